@@ -85,6 +85,7 @@
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/compare/CompareWindows.h"
 #include "wizards/export/MyDataExportF.h"
+#include "wizards/export/MyExportPHPPageWizardF.h"
 #include "wizards/export/MyExportSQLScriptWizardF.h"
 #include "wizards/import/DataImportF.h"
 #include "wizards/import/MyDataImportF.h"
@@ -246,6 +247,11 @@ static void BindExportSQLScriptWizard() {
   DataFrameWizards().ShowExportSQLScriptWizard = [](TManagerDatabase *db, const QString &table,
                                                     const QString &sql, int recordCount) {
     ShowExportSQLScriptWizard(table, sql, db, recordCount);
+  };
+  // The explorer's Export as PHP Page.
+  ExplorerEntryPoints().ShowExportPHPPageWizard = [](const QString &sql, const QString &name,
+                                                     TManagerDatabase *db) {
+    ShowExportPHPPageWizard(sql, name, db);
   };
 }
 

@@ -21,7 +21,6 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("SQLMonitor"), QStringLiteral("the SQL Monitor window")},
       {QStringLiteral("FreeSQLMonitor"), QStringLiteral("the SQL Monitor window")},
       // the explorer's entries
-      {QStringLiteral("ShowExportPHPPageWizard"), QStringLiteral("the Export as PHP wizard")},
       {QStringLiteral("ShowExportWizard"), QStringLiteral("the Export Data wizard")},
       {QStringLiteral("ShowProcedureGenerator"), QStringLiteral("the procedure generator")},
       {QStringLiteral("ShowViewGenerator"), QStringLiteral("the view generator")},

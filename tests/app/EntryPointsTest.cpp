@@ -40,7 +40,9 @@
 #include "tests/support/TestServer.h"
 #include "dataview/BaseDataFm.h"
 #include "frames/ScriptDestinationFm.h"
+#include "wizards/export/MyExportPHPPageWizardF.h"
 #include "wizards/export/MyExportSQLScriptWizardF.h"
+#include <QLineEdit>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -72,7 +74,6 @@ const QStringList UnboundMainEntries = {
     "OpenToolWindow(1)", // the metadata report window
 };
 const QStringList UnboundExplorerEntries = {
-    "ShowExportPHPPageWizard", // export as a PHP page
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead
 };
@@ -618,6 +619,36 @@ TEST_F(EntryPoints, LoadAndSaveDataCommandsOpenTheirWizards) {
   EXPECT_EQ(Text(opened), "TfmLoadData Load Data Wizard. Table name - [t], "
                           "TfmSaveDataWizard Save Data Wizard - [loadsave], "
                           "TfmSaveDataWizard Save Data Wizard - [loadsave]");
+}
+
+// The explorer's Export as PHP Page opens the wizard for the table's statement.
+TEST_F(EntryPoints, ExportAsPhpPageCommandOpensTheWizard) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(9))"), QString());
+  QStringList opened;
+  StartProgram([&](TfmMain *) {
+    TMyDatabase *db = RegisterConnected(QStringLiteral("phpexport"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(ExplorerEntryPoints().ShowExportPHPPageWizard);
+    ExplorerEntryPoints().ShowExportPHPPageWizard(QStringLiteral("SELECT * FROM `t`;"),
+                                                  QStringLiteral("t"), db);
+    QCoreApplication::processEvents();
+    QList<QPointer<TfmMyExportPHPPageWizard>> wizards;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmMyExportPHPPageWizard *>(w))
+        wizards << wizard;
+    for (const QPointer<TfmMyExportPHPPageWizard> &wizard : wizards) {
+      opened << wizard->windowTitle() + QLatin1Char(' ') +
+                    QFileInfo(wizard->edFileName()->text()).fileName() + QLatin1Char(' ') +
+                    wizard->IncludedFields().join(QLatin1Char(','));
+      wizard->Free();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  EXPECT_EQ(Text(opened), "Export as PHP Page Wizard t.php id,name");
 }
 
 } // namespace

@@ -1,0 +1,438 @@
+// The generated PHP page served by PHP's built-in server against a sandbox
+// database, driven by libcurl with a cookie jar: paging, the record pages,
+// posted operations with the session's token, deletes that ask first, keys
+// without a primary key, names with backquotes, the logins; every page and
+// configuration file passes "php -l". The colours, the ".ctf" files and
+// the texts without a server first.
+
+#include "wizards/script/MySQLExportPHPPage.h"
+
+#include "metadata/MySQLMetaDatabase.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/TestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace tessaly::test;
+
+namespace {
+
+TEST(PHPPageOptions, TemplatesWriteTheirColoursAsRgbHex) {
+  struct Case {
+    TCSSTemplate Template;
+    const char *Background, *Caption, *Odd;
+  };
+  for (const Case &c : {Case{csstBW, "#ffffff", "#000000", "#f3f3f3"},
+                        Case{csstClassic, "#333399", "#ff0000", "#006bce"},
+                        Case{csstMurky, "#317676", "#3a9393", "#367800"},
+                        Case{csstOlive, "#ffffff", "#cfc890", "#ffffcf"},
+                        Case{csstPlain, "#ffffff", "#068fe6", "#fffcd9"}}) {
+    SCOPED_TRACE(int(c.Template));
+    TCSSOptions css;
+    css.SetTemplate(c.Template);
+    EXPECT_EQ(CSSColor(css.BackgroundColor), c.Background);
+    EXPECT_EQ(CSSColor(css.CaptionsRowBgColor), c.Caption);
+    EXPECT_EQ(CSSColor(css.OddRowBgColor), c.Odd);
+    EXPECT_EQ(css.TextFontName, "Arial");
+  }
+  // red sits in the low byte of the stored value
+  EXPECT_EQ(CSSColor(ColorValue(0x12, 0x34, 0xAB)), "#1234ab");
+  EXPECT_EQ(ColorValue(0xff, 0, 0), 0xffu);
+  // the same template again changes nothing, even edited colours
+  TCSSOptions css;
+  css.LinkColor = 7;
+  css.SetTemplate(csstPlain);
+  EXPECT_EQ(css.LinkColor, 7u);
+  css.SetTemplate(csstCustom);
+  EXPECT_EQ(css.LinkColor, 7u);
+  EXPECT_EQ(CSSTemplateCaptions().size(), CSSTemplateCount);
+}
+
+TEST(PHPPageOptions, ACssTemplateFileChangesOnlyTheColoursItNames) {
+  QTemporaryDir dir;
+  TCSSOptions css;
+  css.SetTemplate(csstOlive);
+  css.BorderColor = ColorValue(1, 2, 3);
+  const QString all = dir.filePath("all.ctf");
+  css.SaveCSSTemplateToFile(all);
+  TCSSOptions back;
+  back.LoadCSSTemplateFromFile(all);
+  EXPECT_EQ(back.CaptionsRowBgColor, css.CaptionsRowBgColor);
+  EXPECT_EQ(back.BorderColor, css.BorderColor);
+  EXPECT_EQ(back.TextFontColor, css.TextFontColor);
+
+  const QString one = dir.filePath("one.ctf");
+  ASSERT_TRUE(WriteTestFile(one, "[CSSOptions]\r\nLinkColor=255\r\n"));
+  TCSSOptions plain;
+  const TCSSOptions before = plain;
+  plain.LoadCSSTemplateFromFile(one);
+  EXPECT_EQ(CSSColor(plain.LinkColor), "#ff0000");
+  plain.LinkColor = before.LinkColor;
+  EXPECT_EQ(plain.BackgroundColor, before.BackgroundColor);
+  EXPECT_EQ(plain.CaptionsRowBgColor, before.CaptionsRowBgColor);
+  EXPECT_EQ(plain.OddRowBgColor, before.OddRowBgColor);
+  EXPECT_EQ(plain.TextFontName, before.TextFontName);
+}
+
+TEST(PHPPageOptions, TheLocalizersLinesAreSortedByName) {
+  TPHPLocalizer local;
+  QStringList names;
+  for (const QString &line : local.Lines())
+    names << line.section('=', 0, 0);
+  QStringList sorted = names;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  EXPECT_EQ(names, sorted);
+  EXPECT_EQ(names.size(), 15);
+  EXPECT_EQ(local.IndexPage(), "Index Page");
+  EXPECT_EQ(local.Logout(), "[ Logout ]");
+  local.SetValue("Index page", "Start");
+  EXPECT_EQ(local.IndexPage(), "Start");
+  EXPECT_EQ(local.Lines().size(), 15);
+}
+
+// --- through PHP's built-in server ----------------------------------------------
+
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+      getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+size_t Collect(char *data, size_t size, size_t count, void *target) {
+  static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+  return size * count;
+}
+
+// One browser: its cookies kept between requests.
+class Browser {
+public:
+  explicit Browser(const QString &base) : FBase(base.toUtf8()) {
+    FCurl = curl_easy_init();
+    curl_easy_setopt(FCurl, CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(FCurl, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(FCurl, CURLOPT_HEADERFUNCTION, Collect);
+  }
+  ~Browser() { curl_easy_cleanup(FCurl); }
+  QString Get(const QString &path) { return Request(path, nullptr); }
+  QString Post(const QString &path, const QList<QPair<QString, QString>> &fields) {
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+      if (!body.isEmpty())
+        body += '&';
+      body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return Request(path, &body);
+  }
+  QByteArray Headers;
+  long Status = 0;
+
+private:
+  QString Request(const QString &path, const QByteArray *post) {
+    QByteArray body;
+    Headers.clear();
+    const QByteArray url = FBase + path.toUtf8();
+    curl_easy_setopt(FCurl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(FCurl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(FCurl, CURLOPT_HEADERDATA, &Headers);
+    if (post) {
+      curl_easy_setopt(FCurl, CURLOPT_POST, 1L);
+      curl_easy_setopt(FCurl, CURLOPT_POSTFIELDS, post->constData());
+      curl_easy_setopt(FCurl, CURLOPT_POSTFIELDSIZE, long(post->size()));
+    } else {
+      curl_easy_setopt(FCurl, CURLOPT_HTTPGET, 1L);
+    }
+    const CURLcode rc = curl_easy_perform(FCurl);
+    curl_easy_getinfo(FCurl, CURLINFO_RESPONSE_CODE, &Status);
+    if (rc != CURLE_OK)
+      return QStringLiteral("curl: ") + QString::fromUtf8(curl_easy_strerror(rc));
+    return QString::fromUtf8(body);
+  }
+  QByteArray FBase;
+  CURL *FCurl;
+};
+
+// The value of the hidden field of that name in a page.
+QString Hidden(const QString &page, const QString &name) {
+  const QRegularExpression re("<input type=\"hidden\" name=\"" + QRegularExpression::escape(name) +
+                              "\" value=\"([^\"]*)\">");
+  const QRegularExpressionMatch m = re.match(page);
+  return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
+}
+
+QString Unescape(QString html) {
+  html.replace("&quot;", "\"").replace("&#039;", "'").replace("&lt;", "<").replace("&gt;", ">");
+  return html.replace("&amp;", "&");
+}
+
+class PHPPageTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Scratch = std::make_unique<ScratchDatabase>(Sandbox);
+    for (const char *sql :
+         {"CREATE TABLE cats (id INT PRIMARY KEY, title VARCHAR(20))",
+          "INSERT INTO cats VALUES (1, 'tools'), (2, 'toys')",
+          "CREATE TABLE items (id INT PRIMARY KEY AUTO_INCREMENT, cat_id INT, name VARCHAR(60), "
+          "price INT, FOREIGN KEY (cat_id) REFERENCES cats (id))",
+          "INSERT INTO items (cat_id, name, price) SELECT 1 + seq % 2, CONCAT('item', seq), seq "
+          "FROM seq_1_to_450",
+          "CREATE TABLE nokey (a INT, b VARCHAR(10))",
+          "INSERT INTO nokey VALUES (1, 'x'), (1, 'x'), (NULL, 'n')",
+          "CREATE TABLE `we``ird` (id INT PRIMARY KEY, `a``b` VARCHAR(20))",
+          "INSERT INTO `we``ird` VALUES (1, 'one')"})
+      ASSERT_EQ(Scratch->Exec(sql), QString()) << sql;
+    Db = Connected("php", Scratch->Name());
+    ASSERT_TRUE(QDir().mkpath(Dir.filePath("www")));
+    Port = FreePort();
+    Server.setProgram("php");
+    Server.setArguments({"-d", "display_errors=1", "-S", QStringLiteral("127.0.0.1:%1").arg(Port),
+                         "-t", Dir.filePath("www")});
+    Server.setProcessChannelMode(QProcess::MergedChannels);
+    Server.start();
+    ASSERT_TRUE(Server.waitForStarted());
+    Browser probe(Base());
+    for (int i = 0; i < 100 && probe.Get("/").startsWith("curl:"); ++i)
+      QThread::msleep(50);
+  }
+  void TearDown() override {
+    Server.kill();
+    Server.waitForFinished();
+    Scratch.reset();
+    DBDependTest::TearDown();
+  }
+  QString Base() const { return QStringLiteral("http://127.0.0.1:%1").arg(Port); }
+  // Writes the page and checks it and its configuration with php -l.
+  void Generate(TExportPHPPage &page, const QString &file, const QString &sql) {
+    page.SetDatabase(Db);
+    page.SetFileName(Dir.filePath("www/" + file));
+    page.SetSQL(sql);
+    page.Options.Security.MySqlLogin = Sandbox.User;
+    page.Options.Security.MySqlPass = Sandbox.Password;
+    ASSERT_NO_THROW(page.Execute());
+    for (const QString &f : {page.FileName(), page.ConfigFileName()}) {
+      QProcess lint;
+      lint.start("php", {"-l", f});
+      ASSERT_TRUE(lint.waitForFinished(30000));
+      EXPECT_EQ(lint.exitCode(), 0) << lint.readAll().constData();
+    }
+  }
+  QString Scalar(const QString &sql) {
+    return ClientQuery(Sandbox, Scratch->Name(), sql).trimmed();
+  }
+  std::unique_ptr<ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  QTemporaryDir Dir;
+  QProcess Server;
+  int Port = 0;
+};
+
+TEST_F(PHPPageTest, PagesListTheRowsInRangesOfPageLinks) {
+  TExportPHPPage page;
+  Generate(page, "items.php", "SELECT * FROM items ORDER BY id;");
+  EXPECT_EQ(page.TableName(), "items");
+  EXPECT_EQ(page.KeyFields(), QStringList{"id"});
+  Browser b(Base());
+  const QString first = b.Get("/items.php");
+  EXPECT_EQ(first.count("<tr><td class=\"TrRows\""), 100) << first.left(3000).toStdString();
+  EXPECT_EQ(first.count("<tr><td class=\"TrOdd\""), 100);
+  EXPECT_FALSE(first.contains("Prev</a>"));
+  EXPECT_TRUE(first.contains("<a href=\"items.php?page=2\">Next&nbsp;&gt;&gt;</a>"));
+  EXPECT_TRUE(first.contains("<img src=\"vantix_php_images/phpview.jpg\""));
+  EXPECT_TRUE(QFile::exists(Dir.filePath("www/vantix_php_images/phpdrop.jpg")));
+  const QString third = b.Get("/items.php?page=3");
+  EXPECT_EQ(third.count("<tr><td class=\"Tr"), 50);
+  EXPECT_FALSE(third.contains("Next&nbsp;&gt;&gt;"));
+  EXPECT_TRUE(third.contains("item450"));
+
+  TExportPHPPage ranged;
+  ranged.Options.RecordsPerPage = 18; // 450 rows: 25 pages
+  Generate(ranged, "ranged.php", "SELECT * FROM items");
+  const QString twelve = b.Get("/ranged.php?page=12");
+  EXPECT_TRUE(twelve.contains("<a href=\"ranged.php?page=1\">1...10</a>")) << twelve.left(2000).toStdString();
+  EXPECT_TRUE(twelve.contains("<td><b>12</b></td>"));
+  for (int p = 11; p <= 20; ++p)
+    if (p != 12)
+      EXPECT_TRUE(twelve.contains(QStringLiteral("<a href=\"ranged.php?page=%1\">%1</a>").arg(p))) << p;
+  EXPECT_TRUE(twelve.contains("<a href=\"ranged.php?page=21\">21...25</a>"));
+  EXPECT_FALSE(twelve.contains(">22</a>"));
+  // the configuration file says nothing when asked for itself
+  const QString config = b.Get("/items.config.php");
+  EXPECT_TRUE(config.isEmpty()) << config.toStdString();
+  EXPECT_EQ(b.Status, 404);
+}
+
+TEST_F(PHPPageTest, EditsPostWithTheSessionsTokenAndValuesSurviveTheForm) {
+  TExportPHPPage page;
+  Generate(page, "items.php", "SELECT * FROM items");
+  Browser b(Base());
+  const QString edit = b.Get("/items.php?a=edit&recid=0");
+  EXPECT_TRUE(b.Headers.contains("HttpOnly")) << b.Headers.constData();
+  EXPECT_TRUE(b.Headers.contains("SameSite=Strict")) << b.Headers.constData();
+  const QString token = Hidden(edit, "page_token");
+  ASSERT_EQ(token.size(), 32) << edit.toStdString();
+  EXPECT_EQ(Hidden(edit, "xid"), "1");
+  // the foreign key's list holds the referenced values with the record's chosen
+  EXPECT_TRUE(edit.contains("<select name=\"cat_id\"><option value=\"1\">1</option><option "
+                            "value=\"2\" selected>2</option></select>"))
+      << edit.toStdString();
+  EXPECT_TRUE(edit.contains("<textarea cols=\"36\" rows=\"4\" name=\"name\">item1</textarea>"));
+  EXPECT_TRUE(edit.contains("<input type=\"text\" name=\"price\" value=\"1\">"));
+
+  const QString tricky = "q'uo\"te \\ </textarea><b>";
+  const QList<QPair<QString, QString>> fields = {
+      {"sql", "update"}, {"xid", "1"}, {"id", "1"}, {"cat_id", "2"}, {"name", tricky}, {"price", ""}};
+  // without the token, or with another one, nothing changes
+  b.Post("/items.php", fields);
+  EXPECT_EQ(Scalar("SELECT name FROM items WHERE id = 1"), "item1");
+  Browser other(Base());
+  other.Get("/items.php?a=edit&recid=0");
+  other.Post("/items.php", fields + QList<QPair<QString, QString>>{{"page_token", token}});
+  EXPECT_EQ(Scalar("SELECT name FROM items WHERE id = 1"), "item1");
+  const QString list = b.Post("/items.php", fields + QList<QPair<QString, QString>>{{"page_token", token}});
+  EXPECT_TRUE(list.contains("<td class=\"ThRows\">name</td>")) << list.left(2000).toStdString();
+  EXPECT_EQ(Scalar("SELECT CONCAT(name, '|', IFNULL(price, 'NULL')) FROM items WHERE id = 1"),
+            QString(tricky).replace("\\", "\\\\") + "|NULL"); // the client escapes a backslash
+  const QString again = b.Get("/items.php?a=edit&recid=0");
+  const QRegularExpression area("name=\"name\">(.*)</textarea>");
+  const QRegularExpressionMatch m = area.match(again);
+  ASSERT_TRUE(m.hasMatch());
+  EXPECT_EQ(Unescape(m.captured(1)), tricky);
+  // an insert through the add page; an empty id takes the next number
+  const QString add = b.Get("/items.php?a=add");
+  b.Post("/items.php", {{"sql", "insert"}, {"page_token", Hidden(add, "page_token")}, {"id", ""},
+                        {"cat_id", "1"}, {"name", "new"}, {"price", "5"}});
+  EXPECT_EQ(Scalar("SELECT CONCAT(id > 450, cat_id, name, price) FROM items WHERE name = 'new'"),
+            "11new5");
+}
+
+TEST_F(PHPPageTest, DeletesAskFirstAndKeysWithoutAPrimaryKeyHitOneRow) {
+  TExportPHPPage page;
+  Generate(page, "items.php", "SELECT * FROM items");
+  Browser b(Base());
+  const QString ask = b.Get("/items.php?a=del&recid=1");
+  EXPECT_TRUE(ask.contains("<form name=\"delete_form\"")) << ask.toStdString();
+  EXPECT_FALSE(ask.contains("submit()"));
+  EXPECT_TRUE(ask.contains("Do you really want to delete row?"));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM items"), "450");
+  b.Post("/items.php", {{"sql", "delete"}, {"xid", Hidden(ask, "xid")},
+                        {"page_token", Hidden(ask, "page_token")}});
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM items"), "449");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM items WHERE id = 2"), "0");
+
+  // every field forms the key; one of two equal rows changes; an empty key is NULL
+  TExportPHPPage nokey;
+  Generate(nokey, "nokey.php", "SELECT * FROM nokey");
+  EXPECT_EQ(nokey.KeyFields(), QStringList({"a", "b"}));
+  const QString edit = b.Get("/nokey.php?a=edit&recid=0");
+  const QString token = Hidden(edit, "page_token");
+  b.Post("/nokey.php", {{"sql", "update"}, {"xa", "1"}, {"xb", "x"}, {"a", "1"}, {"b", "y"},
+                        {"page_token", token}});
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(b ORDER BY b) FROM nokey WHERE a = 1"), "x,y");
+  b.Post("/nokey.php", {{"sql", "delete"}, {"xa", ""}, {"xb", "n"}, {"page_token", token}});
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM nokey WHERE a IS NULL"), "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM nokey"), "2");
+}
+
+TEST_F(PHPPageTest, AQueryOfTwoTablesOnlyViewsAndBackquotedNamesWork) {
+  TExportPHPPage page;
+  Generate(page, "join.php",
+           "SELECT i.id, i.name, c.title FROM items i JOIN cats c ON c.id = i.cat_id");
+  EXPECT_TRUE(page.IsQuery());
+  Browser b(Base());
+  const QString list = b.Get("/join.php");
+  EXPECT_TRUE(list.contains("phpview.jpg"));
+  EXPECT_FALSE(list.contains("phpedit.jpg"));
+  EXPECT_FALSE(list.contains("phpdrop.jpg"));
+  EXPECT_FALSE(list.contains("a=add"));
+  const QString edit = b.Get("/join.php?a=edit&recid=0");
+  EXPECT_TRUE(edit.contains("<td class=\"ThRows\">title</td>"));
+  EXPECT_FALSE(edit.contains("name=\"sql\""));
+  const QString token = Hidden(b.Get("/join.php?a=view&recid=0"), "page_token");
+  b.Post("/join.php", {{"sql", "delete"}, {"xid", "1"}, {"page_token", token}});
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM items"), "450");
+
+  TExportPHPPage weird;
+  Generate(weird, "weird.php", "SELECT * FROM `we``ird`");
+  EXPECT_EQ(weird.TableName(), "we`ird");
+  const QString shown = b.Get("/weird.php");
+  EXPECT_TRUE(shown.contains("<td class=\"ThRows\">a`b</td>")) << shown.left(2000).toStdString();
+  EXPECT_TRUE(shown.contains(">one</td>"));
+  const QString add = b.Get("/weird.php?a=add");
+  const QString t = Hidden(add, "page_token");
+  b.Post("/weird.php", {{"sql", "insert"}, {"id", "2"}, {"a`b", "two"}, {"page_token", t}});
+  b.Post("/weird.php", {{"sql", "update"}, {"xid", "1"}, {"id", "1"}, {"a`b", "uno"}, {"page_token", t}});
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(`a``b` ORDER BY id) FROM `we``ird`"), "uno,two");
+  b.Post("/weird.php", {{"sql", "delete"}, {"xid", "2"}, {"page_token", t}});
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM `we``ird`"), "1");
+}
+
+TEST_F(PHPPageTest, LoginsGuardThePageAndRenewTheSession) {
+  TExportPHPPage open;
+  open.Header = {"<h1>Shop</h1>"};
+  Generate(open, "open.php", "SELECT * FROM cats");
+  QFile f(open.FileName());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  EXPECT_TRUE(text.contains("<body>\r\n<h1>Shop</h1>\r\n<?php\r\n$conn = connect();"));
+  EXPECT_FALSE(text.contains(Sandbox.Password.toUtf8()));
+
+  TExportPHPPage guarded;
+  guarded.Header = {"<h1>Shop</h1>"};
+  guarded.Options.Security.SecurityType = stPhpAuth;
+  guarded.Options.Security.PhpLogin = "keeper";
+  guarded.Options.Security.PhpPass = "s3cret'\\";
+  Generate(guarded, "guarded.php", "SELECT * FROM cats");
+  QFile g(guarded.FileName());
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(g.readAll().contains("<body>\r\n<?php if (!login()) exit; ?>\r\n<div style=\"float: "
+                                   "right\"><a href=\"guarded.php?a=logout\">[ Logout ]</a></div>"));
+  Browser b(Base());
+  QString page = b.Get("/guarded.php");
+  EXPECT_TRUE(page.contains("<table class=\"bd\"")) << page.toStdString();
+  EXPECT_FALSE(page.contains("tools"));
+  page = b.Post("/guarded.php", {{"login", "keeper"}, {"password", "wrong"}});
+  EXPECT_TRUE(page.contains("Sorry, the login/password combination you&#039;ve entered is invalid"));
+  const QByteArray before = b.Headers;
+  page = b.Post("/guarded.php", {{"login", "keeper"}, {"password", "s3cret'\\"}, {"action", "Login"}});
+  EXPECT_TRUE(page.contains("tools")) << page.toStdString();
+  EXPECT_TRUE(b.Headers.contains("Set-Cookie: PHPSESSID=")) << b.Headers.constData();
+  EXPECT_TRUE(b.Get("/guarded.php").contains("toys"));
+  EXPECT_FALSE(b.Get("/guarded.php?a=logout").contains("toys"));
+  EXPECT_FALSE(b.Get("/guarded.php").contains("toys"));
+  (void)before;
+
+  TExportPHPPage server;
+  server.Options.Security.SecurityType = stMySqlAuth;
+  Generate(server, "server.php", "SELECT * FROM cats");
+  Browser c(Base());
+  EXPECT_FALSE(c.Post("/server.php", {{"login", Sandbox.User}, {"password", "nope"}}).contains("tools"));
+  EXPECT_TRUE(c.Post("/server.php", {{"login", Sandbox.User}, {"password", Sandbox.Password}})
+                  .contains("tools"));
+  QFile conf(server.ConfigFileName());
+  ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(conf.readAll().contains("$page_db_login = '';"));
+}
+
+} // namespace

@@ -1,0 +1,706 @@
+#include "wizards/export/MyExportPHPPageWizardF.h"
+
+#include "wizards/compare/CompareWizardPages.h"
+
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/VantixCommonFunx.h"
+#include "frames/CommonFunx.h"
+#include "frames/controls/krDualList.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
+#include "platform/ui/WizardInfoPanel.h"
+#include "sqlwindows/ProgressFm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Msg(const char *ident, const char *text) {
+  return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
+}
+
+// The scrambling of template passwords (a setting of the program).
+constexpr quint16 kStartKey = 0x5A3C, kMultKey = 0x3D81, kAddKey = 0x1F4B;
+
+QString Scramble(const QString &text) {
+  return ScrambleToHex(text.toUtf8(), kStartKey, kMultKey, kAddKey);
+}
+
+QString Unscramble(const QString &hex) {
+  return QString::fromUtf8(UnscrambleFromHex(hex, kStartKey, kMultKey, kAddKey));
+}
+
+} // namespace
+
+bool PHPSecurityComplete(TSecurityType type, const QString &dbLogin, const QString &phpLogin,
+                         const QString &password, const QString &confirmation) {
+  switch (type) {
+  case stMySqlAuth:
+    return true;
+  case stPhpAuth:
+    return password == confirmation && !dbLogin.trimmed().isEmpty() &&
+           !phpLogin.trimmed().isEmpty();
+  default:
+    return !dbLogin.trimmed().isEmpty();
+  }
+}
+
+TfmMyExportPHPPageWizard::TfmMyExportPHPPageWizard(QWidget *owner) : TfmThreadedWizard(owner) {
+  setObjectName(QStringLiteral("fmMyExportPHPPageWizard"));
+  BuildPages();
+  pcWizard()->SetActivePage(tsBegin());
+  disconnect(aNext(), &QAction::triggered, this, nullptr);
+  connect(aNext(), &QAction::triggered, this, [this] { aNextExecute(); });
+  const QString filter = QStringLiteral("Templates (*.mt);;All Files (*)");
+  dlgLoadTemplate()->setNameFilter(filter);
+  dlgSaveTemplate()->setNameFilter(filter);
+  dlgSaveTemplate()->setDefaultSuffix(QStringLiteral("mt"));
+  FormatCaption();
+}
+
+void TfmMyExportPHPPageWizard::BuildPages() {
+  wipWizard()->SetCaption(Msg("sExportAsPHPPageFmt", "Export as PHP Page Wizard"));
+  laWelcome()->setText(QStringLiteral("Welcome to the Export as PHP Page Wizard!\nThis wizard "
+                                      "writes a PHP page that lists, shows and edits the data of "
+                                      "a table or query."));
+  laWill()->hide();
+  tsBegin()->SetHelpContext(8610);
+  auto *begin = qobject_cast<QVBoxLayout *>(tsBegin()->layout());
+  auto *form = new QFormLayout;
+  FedFileName = new QLineEdit(tsBegin());
+  FedFileName->setObjectName(QStringLiteral("edFileName"));
+  form->addRow(QStringLiteral("&Destination file name"), FedFileName);
+  FedConfigDir = new QLineEdit(tsBegin());
+  FedConfigDir->setObjectName(QStringLiteral("edConfigDir"));
+  FedConfigDir->setPlaceholderText(QStringLiteral("beside the page"));
+  FedConfigDir->setToolTip(QStringLiteral(
+      "The configuration file holds the logins of the page; best in a folder the web server "
+      "does not serve."));
+  form->addRow(QStringLiteral("&Configuration file folder"), FedConfigDir);
+  connect(FedFileName, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  if (begin)
+    begin->insertLayout(begin->count() - 1, form);
+
+  FtsFields = AddPage(QStringLiteral("Fields"), QStringLiteral("tsFields"));
+  FtsFields->SetHelpContext(8620);
+  auto *fields = new QVBoxLayout(FtsFields);
+  FdlFields = new TExtraDualList(FtsFields);
+  FdlFields->setObjectName(QStringLiteral("dlFields"));
+  FdlFields->SetLeftCaption(QStringLiteral("Available Fields"));
+  FdlFields->SetRightCaption(QStringLiteral("Included Fields"));
+  FdlFields->SetButtonCaptions({QStringLiteral("Add all"), QStringLiteral("Add selected"),
+                                QStringLiteral("Remove selected"), QStringLiteral("Remove all")});
+  FdlFields->OnItemAdded = [this](QObject *) { UpdateButtons(); };
+  FdlFields->OnItemRemoved = FdlFields->OnItemAdded;
+  fields->addWidget(FdlFields, 1);
+
+  FtsOptions = AddPage(QStringLiteral("Options"), QStringLiteral("tsOptions"));
+  FtsOptions->SetHelpContext(8630);
+  auto *options = new QVBoxLayout(FtsOptions);
+  FpcOptions = new QTabWidget(FtsOptions);
+  FpcOptions->setObjectName(QStringLiteral("pcOptions"));
+  options->addWidget(FpcOptions);
+  const TExportPHPPage defaults;
+  // PHP options
+  auto *php = new QWidget;
+  auto *phpGrid = new QGridLayout(php);
+  auto *numbers = new QFormLayout;
+  FseRecPerPage = new QSpinBox(php);
+  FseRecPerPage->setObjectName(QStringLiteral("seRecPerPage"));
+  FseRecPerPage->setRange(1, 100000);
+  FseRecPerPage->setValue(defaults.Options.RecordsPerPage);
+  numbers->addRow(QStringLiteral("Records per page"), FseRecPerPage);
+  FsePageRange = new QSpinBox(php);
+  FsePageRange->setObjectName(QStringLiteral("sePageRange"));
+  FsePageRange->setRange(1, 1000);
+  FsePageRange->setValue(defaults.Options.PageRange);
+  numbers->addRow(QStringLiteral("Page range"), FsePageRange);
+  phpGrid->addLayout(numbers, 0, 0, 1, 2);
+  auto *nav = new QGroupBox(QStringLiteral(" Show page navigation "), php);
+  auto *navLayout = new QVBoxLayout(nav);
+  FrgShowPagNav = new QButtonGroup(this);
+  const QStringList navs = ShowPageNavCaptions();
+  for (int i = 0; i < navs.size(); ++i) {
+    auto *b = new QRadioButton(navs[i], nav);
+    FrgShowPagNav->addButton(b, i);
+    navLayout->addWidget(b);
+  }
+  FrgShowPagNav->button(defaults.Options.ShowPageNavigation)->setChecked(true);
+  phpGrid->addWidget(nav, 1, 0);
+  auto *funcs = new QGroupBox(QStringLiteral(" Table functions "), php);
+  auto *funcsLayout = new QVBoxLayout(funcs);
+  const QStringList funcCaptions = TableFuncCaptions();
+  for (int i = 0; i < 4; ++i) {
+    FcgTableFunc[i] = new QCheckBox(funcCaptions[i], funcs);
+    FcgTableFunc[i]->setChecked(defaults.Options.TableFuncs & (1u << i));
+    funcsLayout->addWidget(FcgTableFunc[i]);
+  }
+  phpGrid->addWidget(funcs, 1, 1);
+  FpcOptions->addTab(php, QStringLiteral("PHP Options"));
+  // security
+  auto *security = new QWidget;
+  auto *secLayout = new QVBoxLayout(security);
+  auto *secGroup = new QGroupBox(QStringLiteral(" Security options "), security);
+  auto *secGroupLayout = new QVBoxLayout(secGroup);
+  FrgSecurityOptions = new QButtonGroup(this);
+  const QStringList secs = SecurityTypeCaptions();
+  for (int i = 0; i < secs.size(); ++i) {
+    auto *b = new QRadioButton(secs[i], secGroup);
+    b->setObjectName(QStringLiteral("rgSecurityOptions_%1").arg(i));
+    FrgSecurityOptions->addButton(b, i);
+    secGroupLayout->addWidget(b);
+  }
+  FrgSecurityOptions->button(0)->setChecked(true);
+  connect(FrgSecurityOptions, &QButtonGroup::idToggled, this, [this] { UpdateButtons(); });
+  secLayout->addWidget(secGroup);
+  auto *groups = new QHBoxLayout;
+  FgbDatabase = new QGroupBox(QStringLiteral(" Connection to Database "), security);
+  auto *dbForm = new QFormLayout(FgbDatabase);
+  FedDBLogin = new QLineEdit(FgbDatabase);
+  FedDbPass = new QLineEdit(FgbDatabase);
+  FedDbPass->setEchoMode(QLineEdit::Password);
+  dbForm->addRow(QStringLiteral("Login"), FedDBLogin);
+  dbForm->addRow(QStringLiteral("Password"), FedDbPass);
+  groups->addWidget(FgbDatabase);
+  FgbPhpAuth = new QGroupBox(QStringLiteral(" PHP Page Authorization "), security);
+  auto *phpForm = new QFormLayout(FgbPhpAuth);
+  FedPhpLogin = new QLineEdit(FgbPhpAuth);
+  FedPhpPassword = new QLineEdit(FgbPhpAuth);
+  FedPhpPassword->setEchoMode(QLineEdit::Password);
+  FedPhpConfirmPassword = new QLineEdit(FgbPhpAuth);
+  FedPhpConfirmPassword->setEchoMode(QLineEdit::Password);
+  phpForm->addRow(QStringLiteral("Login"), FedPhpLogin);
+  phpForm->addRow(QStringLiteral("Password"), FedPhpPassword);
+  phpForm->addRow(QStringLiteral("Confirm"), FedPhpConfirmPassword);
+  groups->addWidget(FgbPhpAuth);
+  secLayout->addLayout(groups);
+  FchSavePasswords =
+      new QCheckBox(QStringLiteral("Save the &passwords in templates"), security);
+  secLayout->addWidget(FchSavePasswords);
+  secLayout->addStretch(1);
+  for (QLineEdit *e : {FedDBLogin, FedDbPass, FedPhpLogin, FedPhpPassword, FedPhpConfirmPassword})
+    connect(e, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+  FpcOptions->addTab(security, QStringLiteral("Security"));
+  // preview: the colour template
+  auto *preview = new QWidget;
+  auto *previewLayout = new QVBoxLayout(preview);
+  auto *templateRow = new QHBoxLayout;
+  FcbTemplate = new QComboBox(preview);
+  FcbTemplate->setObjectName(QStringLiteral("cbTemplate"));
+  FcbTemplate->addItems(CSSTemplateCaptions());
+  templateRow->addWidget(new QLabel(QStringLiteral("Template"), preview));
+  templateRow->addWidget(FcbTemplate, 1);
+  auto *load = new QPushButton(QStringLiteral("&Load template..."), preview);
+  load->setObjectName(QStringLiteral("buLoadHTMLTemplate"));
+  auto *save = new QPushButton(QStringLiteral("&Save template... "), preview);
+  save->setObjectName(QStringLiteral("buSaveHTMLTemplate"));
+  templateRow->addWidget(load);
+  templateRow->addWidget(save);
+  previewLayout->addLayout(templateRow);
+  FlaPreview = new QLabel(preview);
+  FlaPreview->setObjectName(QStringLiteral("laPreview"));
+  FlaPreview->setTextFormat(Qt::RichText);
+  FlaPreview->setMinimumHeight(150);
+  previewLayout->addWidget(FlaPreview, 1);
+  connect(FcbTemplate, &QComboBox::currentIndexChanged, this, [this](int index) {
+    FCSS.SetTemplate(TCSSTemplate(index));
+    PaintPreview();
+  });
+  connect(load, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Load CSS template"),
+                                                      FCSSFileName,
+                                                      QStringLiteral("CSS template file (*.ctf)"));
+    if (name.isEmpty())
+      return;
+    FCSS.LoadCSSTemplateFromFile(name);
+    FCSSFileName = name;
+    SetCSSTemplate(csstCustom);
+  });
+  connect(save, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save as CSS template"),
+        FCSSFileName.isEmpty() ? QStringLiteral("custom.ctf") : FCSSFileName,
+        QStringLiteral("CSS template file (*.ctf)"));
+    if (name.isEmpty())
+      return;
+    FCSS.SaveCSSTemplateToFile(name);
+    FCSSFileName = name;
+  });
+  FpcOptions->addTab(preview, QStringLiteral("Preview"));
+  // localization
+  FtlLocal = new QTableWidget(0, 2);
+  FtlLocal->setObjectName(QStringLiteral("tlLocal"));
+  FtlLocal->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+  FtlLocal->horizontalHeader()->setStretchLastSection(true);
+  FtlLocal->verticalHeader()->hide();
+  for (const QString &line : defaults.Local.Lines()) {
+    const int row = FtlLocal->rowCount();
+    FtlLocal->insertRow(row);
+    auto *name = new QTableWidgetItem(line.section(u'=', 0, 0));
+    name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+    FtlLocal->setItem(row, 0, name);
+    FtlLocal->setItem(row, 1, new QTableWidgetItem(line.section(u'=', 1)));
+  }
+  FtlLocal->resizeColumnToContents(0);
+  FpcOptions->addTab(FtlLocal, QStringLiteral("Localization"));
+
+  FtsHeaderFooter = AddPage(QStringLiteral("Header and Footer"), QStringLiteral("tsHeaderFooter"));
+  FtsHeaderFooter->SetHelpContext(8640);
+  auto *hf = new QVBoxLayout(FtsHeaderFooter);
+  FmemHeader = new QPlainTextEdit(FtsHeaderFooter);
+  FmemHeader->setObjectName(QStringLiteral("memHeader"));
+  FmemFooter = new QPlainTextEdit(FtsHeaderFooter);
+  FmemFooter->setObjectName(QStringLiteral("memFooter"));
+  hf->addWidget(new QLabel(QStringLiteral("Header text"), FtsHeaderFooter));
+  hf->addWidget(FmemHeader, 1);
+  hf->addWidget(new QLabel(QStringLiteral("Footer text"), FtsHeaderFooter));
+  hf->addWidget(FmemFooter, 1);
+  const QString start = QStringLiteral(
+      "<table width=\"100%\" border=\"0\" cellspacing=\"1\" cellpadding=\"4\"><tr><td "
+      "class=\"ThRows\">");
+  FmemHeader->setPlainText(start + QStringLiteral("\nHeader text\n</td></tr></table>"));
+  FmemFooter->setPlainText(start + QStringLiteral("\nFooter text\n</td></tr></table>"));
+
+  tsFinish()->SetHelpContext(8650);
+  FProgressFrame = new TProgressFrame(tsFinish());
+  FProgressFrame->SetStatus(QStringLiteral("Click \"Run\" to write the page."));
+  PlaceFinishPage(this, FProgressFrame);
+
+  const QStringList comments = {"Select the page file", "Select the fields of the page",
+                                "Select the options of the page", "Edit the header and footer",
+                                "Click the 'Run' button to write the page"};
+  for (int i = 0; i < comments.size(); ++i)
+    SetPageInfoItem(i, comments[i]);
+  FcbTemplate->setCurrentIndex(FCSS.Template());
+  PaintPreview();
+}
+
+void TfmMyExportPHPPageWizard::PaintPreview() {
+  const TCSSOptions &c = FCSS;
+  const QString cell = QStringLiteral("<td style=\"background-color:%1;color:%2\">%3</td>");
+  QString html = QStringLiteral("<div style=\"background-color:%1;color:%2\">")
+                     .arg(CSSColor(c.BackgroundColor), CSSColor(c.TextFontColor));
+  html += QStringLiteral("<span style=\"color:%1\"><u>Link</u></span> <span style=\"color:%2\"><u>"
+                         "Visited</u></span> <span style=\"color:%3\"><u>Active</u></span>")
+              .arg(CSSColor(c.LinkColor), CSSColor(c.VLinkColor), CSSColor(c.ALinkColor));
+  html += QStringLiteral("<table cellspacing=\"1\" cellpadding=\"3\" width=\"100%\"><tr>");
+  for (const char *caption : {"Caption 1", "Caption 2", "Caption 3"})
+    html += cell.arg(CSSColor(c.CaptionsRowBgColor), CSSColor(c.CaptionsRowFontColor),
+                     QStringLiteral("<b>%1</b>").arg(QLatin1String(caption)));
+  html += QStringLiteral("</tr>");
+  for (int row = 0; row < 4; ++row) {
+    html += QStringLiteral("<tr>");
+    for (int col = 0; col < 3; ++col)
+      html += cell.arg(CSSColor(row % 2 == 0 ? c.TableBgColor : c.OddRowBgColor),
+                       CSSColor(c.TableFontColor), QStringLiteral("Value %1").arg(row * 3 + col + 1));
+    html += QStringLiteral("</tr>");
+  }
+  html += QStringLiteral("</table></div>");
+  FlaPreview->setText(html);
+}
+
+void TfmMyExportPHPPageWizard::SetCSSTemplate(int index) {
+  QSignalBlocker block(FcbTemplate);
+  FcbTemplate->setCurrentIndex(index);
+  FCSS.SetTemplate(TCSSTemplate(index));
+  PaintPreview();
+}
+
+QString TfmMyExportPHPPageWizard::InitialFolder() const {
+  TManagerDatabase *db = ManagerDatabase();
+  const QString last = db ? db->property("ExportLastDir").toString() : QString();
+  return last.isEmpty() ? QDir::currentPath() : last;
+}
+
+void TfmMyExportPHPPageWizard::SetManagerDatabaseValue(TManagerDatabase *database) {
+  TfmThreadedWizard::SetManagerDatabaseValue(database);
+  FedFileName->setText(QDir(InitialFolder()).filePath(QStringLiteral("Query_0.php")));
+  if (database) {
+    FedDBLogin->setText(database->Login());
+    FedDbPass->setText(database->Password());
+  }
+  FormatCaption();
+}
+
+void TfmMyExportPHPPageWizard::SetFileName(const QString &objectName) {
+  FedFileName->setText(QDir(InitialFolder())
+                           .filePath(objectName.isEmpty() ? QStringLiteral("query_result.php")
+                                                          : objectName + QStringLiteral(".php")));
+}
+
+void TfmMyExportPHPPageWizard::SetSQL(const QString &value) {
+  FSQL = value;
+  if (FSQL.trimmed().endsWith(u';'))
+    FSQL = FSQL.trimmed().chopped(1);
+  FdlFields->Clear();
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db)
+    return;
+  QString inner = FSQL;
+  while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == u';' || inner.back() < u' '))
+    inner.chop(1);
+  // the fields of the result, read for no rows: the query whole as a derived table
+  TZMySqlQuery query;
+  query.SetDatabase(db->Connection());
+  query.SetTransaction(db->Transaction());
+  query.SetSql(QStringLiteral("SELECT * FROM (%1\n) AS q LIMIT 0").arg(inner));
+  query.Open();
+  FdlFields->BeginUpdate();
+  for (int i = 0; i < query.FieldCount(); ++i)
+    FdlFields->AddItemToRight(query.Fields()->Fields(i)->FieldName(), 4, i);
+  FdlFields->EndUpdate();
+  UpdateButtons();
+}
+
+QStringList TfmMyExportPHPPageWizard::IncludedFields() const {
+  QStringList list;
+  FdlFields->FillRightList(list);
+  return list;
+}
+
+TSecurityType TfmMyExportPHPPageWizard::SecurityType() const {
+  return TSecurityType(qMax(0, FrgSecurityOptions->checkedId()));
+}
+
+void TfmMyExportPHPPageWizard::SetSecurityType(TSecurityType value) {
+  if (QAbstractButton *b = FrgSecurityOptions->button(int(value)))
+    b->setChecked(true);
+}
+
+void TfmMyExportPHPPageWizard::GetWizardCaption(QString &caption) const {
+  caption = Msg("sExportAsPHPPageFmt", "Export as PHP Page Wizard");
+}
+
+bool TfmMyExportPHPPageWizard::CanGoNext() const {
+  TTabSheet *page = pcWizard()->ActivePage();
+  if (page == tsBegin())
+    return !FedFileName->text().trimmed().isEmpty() && TfmThreadedWizard::CanGoNext();
+  if (page == FtsFields)
+    return FdlFields->RightListView()->Count() > 0 && TfmThreadedWizard::CanGoNext();
+  if (page == FtsOptions)
+    return PHPSecurityComplete(SecurityType(), FedDBLogin->text(), FedPhpLogin->text(),
+                               FedPhpPassword->text(), FedPhpConfirmPassword->text()) &&
+           TfmThreadedWizard::CanGoNext();
+  if (page == tsFinish())
+    return false;
+  return TfmThreadedWizard::CanGoNext();
+}
+
+void TfmMyExportPHPPageWizard::BaseActionsUpdate() {
+  TfmThreadedWizard::BaseActionsUpdate();
+  UpdateSecurityControls();
+}
+
+void TfmMyExportPHPPageWizard::UpdateButtons() {
+  TfmThreadedWizard::UpdateButtons();
+  UpdateSecurityControls();
+}
+
+void TfmMyExportPHPPageWizard::UpdateSecurityControls() {
+  if (!FrgSecurityOptions)
+    return;
+  const TSecurityType type = SecurityType();
+  FgbDatabase->setEnabled(type != stMySqlAuth);
+  FgbPhpAuth->setEnabled(type == stPhpAuth);
+  const bool differs =
+      type == stPhpAuth && FedPhpConfirmPassword->text() != FedPhpPassword->text();
+  QPalette p = FedPhpConfirmPassword->palette();
+  p.setColor(QPalette::Base, differs ? QColor(Qt::red) : palette().color(QPalette::Base));
+  FedPhpConfirmPassword->setPalette(p);
+  FedPhpConfirmPassword->setProperty("differs", differs);
+}
+
+int TfmMyExportPHPPageWizard::AskOverwrite(const QString &file, bool withTimestamp,
+                                           bool &timestamp) {
+  if (OnAskOverwrite)
+    return OnAskOverwrite(file, withTimestamp, timestamp);
+  const QString text = GetMessageStringFmt(QStringLiteral("sFileExists"),
+                                           QStringLiteral("The file '%s' already exists."), {file});
+  const QStringList buttons = {Msg("sOverWrite", "Overwrite"), Msg("sMakeUnique", "Make Unique"),
+                               Msg("sCancel", "Cancel")};
+  if (withTimestamp)
+    return MessageDlgCustomButtonsCheck(text, mtWarning, buttons, timestamp,
+                                        Msg("sAddTimeStamp", "Add timestamp to filename"));
+  return MessageDlgCustomButtons(text, mtWarning, buttons);
+}
+
+void TfmMyExportPHPPageWizard::aNextExecute() {
+  if (pcWizard()->ActivePage() == tsBegin()) {
+    const QString file = FedFileName->text().trimmed();
+    if (QFileInfo::exists(file)) {
+      bool timestamp = true;
+      const int answer = AskOverwrite(file, true, timestamp);
+      if (answer == 102) {
+        FedFileName->setText(MakeUniqueFileName(file, timestamp));
+        return;
+      }
+      if (answer != 101)
+        return;
+      FOverwriteFile = true;
+    }
+  }
+  GoNext();
+}
+
+void TfmMyExportPHPPageWizard::aReadyExecute() {
+  const QString file = FedFileName->text().trimmed();
+  if (!FOverwriteFile && QFileInfo::exists(file)) {
+    bool timestamp = false;
+    const int answer = AskOverwrite(file, false, timestamp);
+    if (answer == 102)
+      FedFileName->setText(MakeUniqueFileName(file, false));
+    else if (answer != 101)
+      return;
+  }
+  FOverwriteFile = false;
+  TfmThreadedWizard::aReadyExecute();
+  if (TManagerDatabase *db = ManagerDatabase())
+    db->setProperty("ExportLastDir", QFileInfo(FedFileName->text().trimmed()).absolutePath());
+}
+
+void TfmMyExportPHPPageWizard::FillExport(TExportPHPPage &page) const {
+  page.SetFileName(FedFileName->text().trimmed());
+  const QString configDir = FedConfigDir->text().trimmed();
+  if (!configDir.isEmpty())
+    page.SetConfigFileName(QDir(configDir).filePath(
+        QFileInfo(page.FileName()).completeBaseName() + QStringLiteral(".config.php")));
+  page.SetSQL(FSQL);
+  page.ExportedFields = IncludedFields();
+  page.Header = FmemHeader->toPlainText().split(u'\n');
+  page.Footer = FmemFooter->toPlainText().split(u'\n');
+  TTableFuncs funcs = 0;
+  for (int i = 0; i < 4; ++i)
+    if (FcgTableFunc[i]->isChecked())
+      funcs |= 1u << i;
+  page.Options.TableFuncs = funcs;
+  page.Options.ShowPageNavigation = TShowPageNav(qMax(0, FrgShowPagNav->checkedId()));
+  page.Options.PageRange = FsePageRange->value();
+  page.Options.RecordsPerPage = FseRecPerPage->value();
+  page.Options.Security.SecurityType = SecurityType();
+  page.Options.Security.MySqlLogin = FedDBLogin->text();
+  page.Options.Security.MySqlPass = FedDbPass->text();
+  page.Options.Security.PhpLogin = FedPhpLogin->text();
+  page.Options.Security.PhpPass = FedPhpPassword->text();
+  for (int row = 0; row < FtlLocal->rowCount(); ++row)
+    page.Local.SetValue(FtlLocal->item(row, 0)->text(), FtlLocal->item(row, 1)->text());
+  page.Options.CSS.Assign(FCSS);
+}
+
+void TfmMyExportPHPPageWizard::SaveTemplate(const QString &fileName) {
+  if (QFile::exists(fileName) && !QFile::remove(fileName))
+    throw Exception(Msg("sFileWriteError", "File write error!"));
+  TMemIniFile ini(fileName);
+  const QString general = QStringLiteral("General"), php = QStringLiteral("PHPOptions");
+  ini.WriteString(general, QStringLiteral("FileName"), FedFileName->text());
+  ini.WriteInteger(general, QStringLiteral("TemplateVersion"), 1);
+  const QStringList fields = IncludedFields();
+  ini.WriteInteger(QStringLiteral("Fields"), QStringLiteral("Count"), int(fields.size()));
+  for (int i = 0; i < fields.size(); ++i)
+    ini.WriteString(QStringLiteral("Fields"), QStringLiteral("Field%1").arg(i), fields[i]);
+  ini.WriteInteger(php, QStringLiteral("RecPerPage"), FseRecPerPage->value());
+  ini.WriteInteger(php, QStringLiteral("PageRange"), FsePageRange->value());
+  ini.WriteInteger(php, QStringLiteral("ShowPagNav"), qMax(0, FrgShowPagNav->checkedId()));
+  const char *funcKeys[] = {"ViewRec", "AddRec", "EditRec", "DelRec"};
+  for (int i = 0; i < 4; ++i)
+    ini.WriteBool(php, QLatin1String(funcKeys[i]), FcgTableFunc[i]->isChecked());
+  ini.WriteInteger(php, QStringLiteral("SecurityOption"), int(SecurityType()));
+  ini.WriteString(php, QStringLiteral("PhpLogin"), FedPhpLogin->text());
+  ini.WriteString(php, QStringLiteral("DBLogin"), FedDBLogin->text());
+  // passwords only when asked for
+  if (FchSavePasswords->isChecked()) {
+    ini.WriteString(php, QStringLiteral("PhpPass"), Scramble(FedPhpPassword->text()));
+    ini.WriteString(php, QStringLiteral("DBPass"), Scramble(FedDbPass->text()));
+  }
+  const QString css = QStringLiteral("CSSOptions");
+  ini.WriteInteger(css, QStringLiteral("TemplateIndex"), int(FCSS.Template()));
+  ini.UpdateFile();
+  if (FCSS.Template() == csstCustom) {
+    // the colour keys of the CSS template file in the same section
+    const QString tmp = fileName + QStringLiteral(".ctf~");
+    FCSS.SaveCSSTemplateToFile(tmp);
+    TMemIniFile colours(tmp);
+    TStringList keys;
+    colours.ReadSection(css, &keys);
+    for (int i = 0; i < keys.Count(); ++i)
+      ini.WriteString(css, keys.Strings(i), colours.ReadString(css, keys.Strings(i), QString()));
+    QFile::remove(tmp);
+  }
+  for (int row = 0; row < FtlLocal->rowCount(); ++row)
+    ini.WriteString(QStringLiteral("Localization"), FtlLocal->item(row, 0)->text(),
+                    FtlLocal->item(row, 1)->text());
+  const QString opts = QStringLiteral("Options");
+  for (const auto &[key, memo] : {std::pair<QString, QPlainTextEdit *>{"Header", FmemHeader},
+                                  std::pair<QString, QPlainTextEdit *>{"Footer", FmemFooter}}) {
+    const QStringList lines = memo->toPlainText().split(u'\n');
+    ini.WriteString(opts, key, lines.join(QStringLiteral("\\n")));
+    ini.WriteInteger(opts, key + QStringLiteral("_Count"), int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i)
+      ini.WriteString(opts, key + QStringLiteral("_%1").arg(i), lines[i]);
+  }
+  ini.UpdateFile();
+}
+
+void TfmMyExportPHPPageWizard::LoadTemplate(const QString &fileName) {
+  TMemIniFile ini(fileName);
+  const QString general = QStringLiteral("General"), php = QStringLiteral("PHPOptions");
+  FedFileName->setText(ini.ReadString(general, QStringLiteral("FileName"), FedFileName->text()));
+  const bool current = ini.ValueExists(general, QStringLiteral("TemplateVersion"));
+  FdlFields->BeginUpdate();
+  FdlFields->RemoveSelected(true);
+  if (FdlFields->LeftListView()->Count() > 0) {
+    const int count = ini.ReadInteger(QStringLiteral("Fields"), QStringLiteral("Count"), 0);
+    for (int i = 0; i < count; ++i)
+      FdlFields->MoveToRight(
+          ini.ReadString(QStringLiteral("Fields"), QStringLiteral("Field%1").arg(i), QString()));
+  }
+  FdlFields->EndUpdate();
+  FseRecPerPage->setValue(ini.ReadInteger(php, QStringLiteral("RecPerPage"), FseRecPerPage->value()));
+  FsePageRange->setValue(ini.ReadInteger(php, QStringLiteral("PageRange"), FsePageRange->value()));
+  if (QAbstractButton *b = FrgShowPagNav->button(
+          ini.ReadInteger(php, QStringLiteral("ShowPagNav"), qMax(0, FrgShowPagNav->checkedId()))))
+    b->setChecked(true);
+  const char *funcKeys[] = {"ViewRec", "AddRec", "EditRec", "DelRec"};
+  for (int i = 0; i < 4; ++i)
+    FcgTableFunc[i]->setChecked(
+        ini.ReadBool(php, QLatin1String(funcKeys[i]), FcgTableFunc[i]->isChecked()));
+  if (current) {
+    SetSecurityType(TSecurityType(qBound(0, ini.ReadInteger(php, QStringLiteral("SecurityOption"), 0), 2)));
+    FedPhpLogin->setText(ini.ReadString(php, QStringLiteral("PhpLogin"), QString()));
+    FedDBLogin->setText(ini.ReadString(php, QStringLiteral("DBLogin"), FedDBLogin->text()));
+    if (ini.ValueExists(php, QStringLiteral("PhpPass")))
+      FedPhpPassword->setText(Unscramble(ini.ReadString(php, QStringLiteral("PhpPass"), QString())));
+    if (ini.ValueExists(php, QStringLiteral("DBPass")))
+      FedDbPass->setText(Unscramble(ini.ReadString(php, QStringLiteral("DBPass"), QString())));
+  } else {
+    // the older form: 0 none, 1 and 2 the server's authorization
+    const int old = ini.ReadInteger(php, QStringLiteral("SecurityType"), 0);
+    SetSecurityType(old == 0 ? stNoSecurity : stMySqlAuth);
+    FedPhpLogin->setText(ini.ReadString(QStringLiteral("CSSOptions"), QStringLiteral("Login"), QString()));
+    FedPhpPassword->setText(
+        ini.ReadString(QStringLiteral("CSSOptions"), QStringLiteral("Password"), QString()));
+  }
+  FedPhpConfirmPassword->setText(FedPhpPassword->text());
+  const int index = qBound(0, ini.ReadInteger(QStringLiteral("CSSOptions"), QStringLiteral("TemplateIndex"),
+                                              int(FCSS.Template())),
+                           CSSTemplateCount - 1);
+  SetCSSTemplate(index);
+  if (index == csstCustom)
+    FCSS.LoadCSSTemplateFromFile(fileName);
+  SetCSSTemplate(csstCustom);
+  for (int row = 0; row < FtlLocal->rowCount(); ++row) {
+    const QString name = FtlLocal->item(row, 0)->text();
+    if (ini.ValueExists(QStringLiteral("Localization"), name))
+      FtlLocal->item(row, 1)->setText(
+          ini.ReadString(QStringLiteral("Localization"), name, QString()));
+  }
+  const QString opts = QStringLiteral("Options");
+  for (const auto &[key, memo] : {std::pair<QString, QPlainTextEdit *>{"Header", FmemHeader},
+                                  std::pair<QString, QPlainTextEdit *>{"Footer", FmemFooter}}) {
+    if (!ini.ValueExists(opts, key + QStringLiteral("_Count")))
+      throw Exception(QStringLiteral("The template has no lines of its %1.").arg(key.toLower()));
+    QStringList lines;
+    const int count = ini.ReadInteger(opts, key + QStringLiteral("_Count"), 0);
+    for (int i = 0; i < count; ++i)
+      lines << ini.ReadString(opts, key + QStringLiteral("_%1").arg(i), QString());
+    memo->setPlainText(lines.join(u'\n'));
+  }
+  UpdateButtons();
+}
+
+TWizardThread *TfmMyExportPHPPageWizard::CreateWizardThread() {
+  auto *thread = new TMyExportPHPPageThread(this, FProgressFrame);
+  thread->SetManagerDatabase(ManagerDatabase());
+  return thread;
+}
+
+// --- TMyExportPHPPageThread -------------------------------------------------------
+
+TMyExportPHPPageThread::TMyExportPHPPageThread(TfmMyExportPHPPageWizard *AWizard,
+                                               QObject *AProgressHWND)
+    : TWizardThread(AWizard, AProgressHWND), FOwner(AWizard),
+      FPHPExport(std::make_unique<TExportPHPPage>()) {
+  AWizard->FillExport(*FPHPExport);
+}
+
+TMyExportPHPPageThread::~TMyExportPHPPageThread() = default;
+
+void TMyExportPHPPageThread::Execute() {
+  auto send = [this](int code, qint64 value = 0, const QString &text = QString()) {
+    if (ProgressHWND())
+      SendProgressMessage(ProgressHWND(), code, value, text);
+  };
+  send(1, 0);
+  send(3, 0, Msg("sPreparing", "Preparing..."));
+  send(3, 0, Msg("sCompleted", "Completed"));
+  send(3, 0, Msg("sExportingData", "Exporting data..."));
+  try {
+    auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+    if (!db)
+      throw Exception(QStringLiteral("Not assigned FDatabase!"));
+    if (!db->Active() && !db->Connect())
+      throw Exception(GetMessageStringFmt(QStringLiteral("sCannotConnectTo"),
+                                          QStringLiteral("Cannot connect to the database %s."),
+                                          {db->Alias()}));
+    FPHPExport->SetDatabase(db);
+    FPHPExport->Execute();
+    if (FPHPExport->ConfigFileName().startsWith(
+            QFileInfo(FPHPExport->FileName()).absolutePath() + u'/'))
+      send(12, 0,
+           QStringLiteral("Warning: the configuration file %1 with the page's logins lies in the "
+                          "page's folder; move it where the web server does not serve it.")
+               .arg(QDir::toNativeSeparators(FPHPExport->ConfigFileName())));
+    send(3, 0, Msg("sCompleted", "Completed"));
+    send(7);
+    send(2, 100);
+  } catch (const std::exception &e) {
+    FOwner->SetFinishedWithErrors(true);
+    const auto *ex = dynamic_cast<const Exception *>(&e);
+    send(12, 0,
+         GetMessageStringFmt(QStringLiteral("sFailedEx"), QStringLiteral("Failed: %s"),
+                             {ex ? ex->Message() : QString::fromUtf8(e.what())}));
+    send(9);
+  }
+}
+
+TfmMyExportPHPPageWizard *ShowExportPHPPageWizard(const QString &sql, const QString &objectName,
+                                                  TManagerDatabase *database) {
+  auto *wizard = CreateForm<TfmMyExportPHPPageWizard>(nullptr);
+  wizard->SetManagerDatabase(database);
+  try {
+    wizard->SetSQL(sql);
+  } catch (...) {
+    wizard->deleteLater();
+    ShowErrorMessage(ExceptionMessage(std::current_exception()));
+    return nullptr;
+  }
+  wizard->SetFileName(objectName);
+  wizard->show();
+  wizard->raise();
+  return wizard;
+}
