@@ -78,6 +78,7 @@
 #include "reports/MyHTMLReportWizardF.h"
 #include "reports/ReportWindows.h"
 #include "reports/UserReportWindows.h"
+#include "reports/MyPrintParamsF.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
@@ -289,6 +290,15 @@ void BindMainEntryPoints() {
   // The modal report designer and viewer, and the print-metadata windows.
   RegisterReportWindows();
   RegisterUserReportWindows();
+  // The object editors' Print: the printing options of the object.
+  TfmDBDependObj::PrintHook() = [](TfmDBDependObj *window) {
+    auto *db = qobject_cast<TMyDatabase *>(window->ManagerDatabase());
+    const int kind = GetObjectTypeImageIndex(window->ObjectType());
+    if (kind == 2)
+      ShowPrintTableParams(window->ObjectName(), db);
+    else
+      ShowPrintObjectParams(window->ObjectName(), kind, db);
+  };
   TMainEntryPoints &entries = MainEntryPoints();
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SQLEditorForm.Register<TfmMySQLEditor>();

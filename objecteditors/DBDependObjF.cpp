@@ -40,6 +40,16 @@ TfmDBDependObj::TExplorerLinks &TfmDBDependObj::ExplorerLinks() {
   return links;
 }
 
+std::function<void(TfmDBDependObj *)> &TfmDBDependObj::PrintHook() {
+  static std::function<void(TfmDBDependObj *)> hook;
+  return hook;
+}
+
+void TfmDBDependObj::Print() {
+  if (PrintHook())
+    PrintHook()(this);
+}
+
 TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   auto *layout = new QVBoxLayout(WorkArea());
   layout->setContentsMargins(0, 0, 0, 0);
@@ -139,6 +149,7 @@ TMyDatabase *TfmDBDependObj::Database() const {
 
 void TfmDBDependObj::FormCreate() {
   TfmBaseDBDependObject::FormCreate();
+  aPrint()->setVisible(bool(PrintHook()));
   FtsData->SetTabVisible(false);
   FtsDescription->SetTabVisible(HasDescriptionPage());
   FtsDDL->SetTabVisible(HasDDLPage());

@@ -66,7 +66,9 @@ public:
   void DoRefreshObject() override;
   TPageControl *GetEditorPages() const override { return FcxPages; }
   bool Compile() override;
-  void Print() override {}
+  // Print opens the printing options of the object, when the program binds
+  // PrintHook (the command is hidden otherwise).
+  void Print() override;
   bool IsObjectKnown(const QString &name) override;
   bool CanChangeDatabase() const override;
   bool CanCompile() const override;
@@ -171,6 +173,7 @@ public:
     std::function<void(const QString &table, TManagerDatabase *db)> RefreshSubObjects;
   };
   static TExplorerLinks &ExplorerLinks();
+  static std::function<void(TfmDBDependObj *window)> &PrintHook();
 
   // The visual designer window that asked for this new object, with its id
   // for the request; told once the object exists: a window message
