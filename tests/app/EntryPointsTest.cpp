@@ -23,6 +23,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "options/OptionsExportF.h"
 #include "reports/MyHTMLReportWizardF.h"
+#include "reports/MyPrintParamsF.h"
 #include "admin/LoadDataWizardF.h"
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
@@ -728,4 +729,42 @@ TEST_F(EntryPoints, ExplorerReportCommandsOpenTheWizardAndTheStoredReport) {
   EXPECT_EQ(Text(wizards), "Create Report Wizard|New_Report1");
   EXPECT_EQ(windows, 1);
   EXPECT_TRUE(shown);
+}
+
+// The table editor's Print opens the printing options of its table.
+TEST_F(EntryPoints, TheTableEditorsPrintOpensThePrintingOptionsOfItsTable) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(20))"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("prn"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmBaseChild *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    QAction *print = editor->findChild<QAction *>(QStringLiteral("aPrint"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    QString shown;
+    int type = -1;
+    bool foreignKeys = false;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *params = qobject_cast<TfmMyPrintParams *>(dialog)) {
+        shown = params->ObjectName();
+        type = params->ObjectType();
+        foreignKeys = params->cbForeignKeys()->isEnabled();
+      }
+      QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrCancel); },
+                                Qt::QueuedConnection);
+    });
+    print->trigger();
+    SetDialogRunHook(nullptr);
+    EXPECT_EQ(shown.toStdString(), "t");
+    EXPECT_EQ(type, 2);
+    EXPECT_TRUE(foreignKeys);
+    editor->SetCloseWithoutQuestions(true);
+  });
 }
