@@ -190,7 +190,7 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   EXPECT_TRUE(tip.contains("the Print Metadata window")) << tip.toStdString();
   EXPECT_TRUE(status.contains("the Print Metadata window")) << status.toStdString();
   ASSERT_EQ(messages.size(), 1);
-  EXPECT_TRUE(messages[0].contains("\"OpenToolWindow(1)\"")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("\"PrintMetadata\"")) << messages[0].toStdString();
   EXPECT_TRUE(messages[0].contains("the Print Metadata window")) << messages[0].toStdString();
 }
 
