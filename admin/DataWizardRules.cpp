@@ -41,6 +41,30 @@ QStringList ReadTemplateFields(TCustomIniFile &ini) {
   return fields;
 }
 
+TDataFileFormat ReadTemplateFileFormat(TCustomIniFile &ini, const TDataFileFormat &current) {
+  const QString options = QStringLiteral("Options");
+  TDataFileFormat f;
+  f.FieldsTerminatedBy =
+      ini.ReadString(options, QStringLiteral("FieldsTerminatedBy"), current.FieldsTerminatedBy);
+  f.FieldsEnclosedBy =
+      ini.ReadString(options, QStringLiteral("FieldsEnclosedBy"), current.FieldsEnclosedBy);
+  f.Optionally = ini.ReadBool(options, QStringLiteral("Optionally"), current.Optionally);
+  f.FieldsEscapedBy =
+      ini.ReadString(options, QStringLiteral("FieldsEscapedBy"), current.FieldsEscapedBy);
+  f.LinesTerminatedBy =
+      ini.ReadString(options, QStringLiteral("LinesTerminatedBy"), current.LinesTerminatedBy);
+  return f;
+}
+
+void WriteTemplateFileFormat(TCustomIniFile &ini, const TDataFileFormat &format) {
+  const QString options = QStringLiteral("Options");
+  ini.WriteString(options, QStringLiteral("FieldsTerminatedBy"), format.FieldsTerminatedBy);
+  ini.WriteString(options, QStringLiteral("FieldsEnclosedBy"), format.FieldsEnclosedBy);
+  ini.WriteBool(options, QStringLiteral("Optionally"), format.Optionally);
+  ini.WriteString(options, QStringLiteral("FieldsEscapedBy"), format.FieldsEscapedBy);
+  ini.WriteString(options, QStringLiteral("LinesTerminatedBy"), format.LinesTerminatedBy);
+}
+
 void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields) {
   ini.WriteInteger(Fields, QStringLiteral("FieldsCount"), int(fields.size()));
   for (int i = 0; i < fields.size(); ++i)

@@ -21,6 +21,18 @@ void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile);
 QStringList ReadTemplateFields(TCustomIniFile &ini);
 void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields);
 
+// The text-file format both wizards keep in "Options" of their templates.
+struct TDataFileFormat {
+  QString FieldsTerminatedBy;
+  QString FieldsEnclosedBy;
+  bool Optionally = false;
+  QString FieldsEscapedBy;
+  QString LinesTerminatedBy;
+};
+// A key the template lacks keeps its value of `current`.
+TDataFileFormat ReadTemplateFileFormat(TCustomIniFile &ini, const TDataFileFormat &current);
+void WriteTemplateFileFormat(TCustomIniFile &ini, const TDataFileFormat &format);
+
 // Raises "Template file %s does not exist!" for a missing file and "Template
 // file %s is invalid!" for a template whose header names another product;
 // a plain file without the header (as older versions wrote) is accepted.

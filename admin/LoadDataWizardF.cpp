@@ -477,6 +477,19 @@ void TfmLoadData::GetTemplateListKey(QString &key) const {
   key = QStringLiteral("\\Software\\Vantix\\Tessaly\\Services\\Load Data\\Templates");
 }
 
+TDataFileFormat TfmLoadData::FileFormat() const {
+  return {FedFieldsTermBy->text(), FedFieldsEnclBy->text(), FchOptionally->isChecked(),
+          FedFieldsEscBy->text(), FedLinesTermBy->text()};
+}
+
+void TfmLoadData::SetFileFormat(const TDataFileFormat &format) {
+  FedFieldsTermBy->setText(format.FieldsTerminatedBy);
+  FedFieldsEnclBy->setText(format.FieldsEnclosedBy);
+  FchOptionally->setChecked(format.Optionally);
+  FedFieldsEscBy->setText(format.FieldsEscapedBy);
+  FedLinesTermBy->setText(format.LinesTerminatedBy);
+}
+
 void TfmLoadData::LoadTemplate(const QString &fileName) {
   TfmMyServiceWizard::LoadTemplate(fileName);
   TMemIniFile ini(fileName);
@@ -488,16 +501,7 @@ void TfmLoadData::LoadTemplate(const QString &fileName) {
   (type == 1 ? FrbLoadXml : FrbLoadText)->setChecked(true);
   FTemplateFields = ReadTemplateFields(ini);
   const QString options = QStringLiteral("Options");
-  FedFieldsTermBy->setText(
-      ini.ReadString(options, QStringLiteral("FieldsTerminatedBy"), FedFieldsTermBy->text()));
-  FedFieldsEnclBy->setText(
-      ini.ReadString(options, QStringLiteral("FieldsEnclosedBy"), FedFieldsEnclBy->text()));
-  FchOptionally->setChecked(
-      ini.ReadBool(options, QStringLiteral("Optionally"), FchOptionally->isChecked()));
-  FedFieldsEscBy->setText(
-      ini.ReadString(options, QStringLiteral("FieldsEscapedBy"), FedFieldsEscBy->text()));
-  FedLinesTermBy->setText(
-      ini.ReadString(options, QStringLiteral("LinesTerminatedBy"), FedLinesTermBy->text()));
+  SetFileFormat(ReadTemplateFileFormat(ini, FileFormat()));
   FedIgnoreLines->setValue(
       ini.ReadInteger(options, QStringLiteral("IgnoreLinesCount"), FedIgnoreLines->value()));
   const QString params = QStringLiteral("Params");
@@ -520,11 +524,7 @@ void TfmLoadData::SaveTemplate(const QString &fileName) {
   ini.WriteInteger(file, QStringLiteral("LoadType"), int(LoadType()));
   WriteTemplateFields(ini, ChosenColumns());
   const QString options = QStringLiteral("Options");
-  ini.WriteString(options, QStringLiteral("FieldsTerminatedBy"), FedFieldsTermBy->text());
-  ini.WriteString(options, QStringLiteral("FieldsEnclosedBy"), FedFieldsEnclBy->text());
-  ini.WriteBool(options, QStringLiteral("Optionally"), FchOptionally->isChecked());
-  ini.WriteString(options, QStringLiteral("FieldsEscapedBy"), FedFieldsEscBy->text());
-  ini.WriteString(options, QStringLiteral("LinesTerminatedBy"), FedLinesTermBy->text());
+  WriteTemplateFileFormat(ini, FileFormat());
   ini.WriteInteger(options, QStringLiteral("IgnoreLinesCount"), FedIgnoreLines->value());
   const QString params = QStringLiteral("Params");
   ini.WriteInteger(params, QStringLiteral("LoadingPriority"),

@@ -5,6 +5,7 @@
 // session of its own; the file lies on the server host or on this machine
 // (LOCAL, sent by the session only for that file).
 
+#include "admin/DataWizardRules.h"
 #include "admin/MyServiceF.h"
 #include "admin/services/DBAMySQLDataServices.h"
 
@@ -84,6 +85,9 @@ protected:
   void rgLoadTypePropertiesChange();
 
 private:
+  // The text-file format edits of the options page, as templates keep them.
+  TDataFileFormat FileFormat() const;
+  void SetFileFormat(const TDataFileFormat &format);
   void BuildPages();
   void RebuildSetExpressions();
   void LoadColumns();

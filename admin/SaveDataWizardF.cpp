@@ -235,22 +235,26 @@ void TfmSaveDataWizard::GetTemplateListKey(QString &key) const {
   key = QStringLiteral("\\Software\\Vantix\\Tessaly\\Services\\Save Data\\Templates");
 }
 
+TDataFileFormat TfmSaveDataWizard::FileFormat() const {
+  return {FedFieldsTerm->text(), FedFieldsEnc->text(), FchOptionally->isChecked(),
+          FedFieldsEsc->text(), FedLinesTerm->text()};
+}
+
+void TfmSaveDataWizard::SetFileFormat(const TDataFileFormat &format) {
+  FedFieldsTerm->setText(format.FieldsTerminatedBy);
+  FedFieldsEnc->setText(format.FieldsEnclosedBy);
+  FchOptionally->setChecked(format.Optionally);
+  FedFieldsEsc->setText(format.FieldsEscapedBy);
+  FedLinesTerm->setText(format.LinesTerminatedBy);
+}
+
 void TfmSaveDataWizard::LoadTemplate(const QString &fileName) {
   TfmMyServiceWizard::LoadTemplate(fileName);
   TMemIniFile ini(fileName);
   FcbFileName->setEditText(ReadTemplateDataFile(ini, fileName, FcbFileName->currentText()));
   FTemplateFields = ReadTemplateFields(ini);
   const QString options = QStringLiteral("Options");
-  FedFieldsTerm->setText(
-      ini.ReadString(options, QStringLiteral("FieldsTerminatedBy"), FedFieldsTerm->text()));
-  FedFieldsEnc->setText(
-      ini.ReadString(options, QStringLiteral("FieldsEnclosedBy"), FedFieldsEnc->text()));
-  FchOptionally->setChecked(
-      ini.ReadBool(options, QStringLiteral("Optionally"), FchOptionally->isChecked()));
-  FedFieldsEsc->setText(
-      ini.ReadString(options, QStringLiteral("FieldsEscapedBy"), FedFieldsEsc->text()));
-  FedLinesTerm->setText(
-      ini.ReadString(options, QStringLiteral("LinesTerminatedBy"), FedLinesTerm->text()));
+  SetFileFormat(ReadTemplateFileFormat(ini, FileFormat()));
   FedLinesStartingBy->setText(
       ini.ReadString(options, QStringLiteral("LinesStartingBy"), FedLinesStartingBy->text()));
   if (pcWizard()->ActivePage() == FtsFields)
@@ -265,11 +269,7 @@ void TfmSaveDataWizard::SaveTemplate(const QString &fileName) {
   WriteTemplateDataFile(ini, FcbFileName->currentText());
   WriteTemplateFields(ini, ChosenColumns());
   const QString options = QStringLiteral("Options");
-  ini.WriteString(options, QStringLiteral("FieldsTerminatedBy"), FedFieldsTerm->text());
-  ini.WriteString(options, QStringLiteral("FieldsEnclosedBy"), FedFieldsEnc->text());
-  ini.WriteBool(options, QStringLiteral("Optionally"), FchOptionally->isChecked());
-  ini.WriteString(options, QStringLiteral("FieldsEscapedBy"), FedFieldsEsc->text());
-  ini.WriteString(options, QStringLiteral("LinesTerminatedBy"), FedLinesTerm->text());
+  WriteTemplateFileFormat(ini, FileFormat());
   ini.WriteString(options, QStringLiteral("LinesStartingBy"), FedLinesStartingBy->text());
   ini.UpdateFile();
 }

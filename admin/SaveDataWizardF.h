@@ -4,6 +4,7 @@
 // result into a file on the server host with SELECT ... INTO OUTFILE, on a
 // session of its own; Stop kills the running statement.
 
+#include "admin/DataWizardRules.h"
 #include "admin/MyServiceF.h"
 #include "admin/services/DBAMySQLDataServices.h"
 
@@ -55,6 +56,9 @@ protected:
   void PageChanged();
 
 private:
+  // The text-file format edits of the options page, as templates keep them.
+  TDataFileFormat FileFormat() const;
+  void SetFileFormat(const TDataFileFormat &format);
   void BuildPages();
   void LoadColumns();
 
