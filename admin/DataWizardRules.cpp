@@ -30,15 +30,27 @@ void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile) {
   ini.WriteString(FileOptions, DataFileKey, dataFile);
 }
 
-QStringList ReadTemplateFields(TCustomIniFile &ini) {
-  QStringList fields;
-  const int count = ini.ReadInteger(Fields, QStringLiteral("FieldsCount"), 0);
+QStringList ReadNumberedNames(TCustomIniFile &ini, const QString &section,
+                              const QString &countKey, const QString &itemFormat) {
+  QStringList names;
+  const int count = ini.ReadInteger(section, countKey, 0);
   for (int i = 0; i < count; ++i) {
-    const QString name = ini.ReadString(Fields, QStringLiteral("Field%1").arg(i), QString());
+    const QString name = ini.ReadString(section, itemFormat.arg(i), QString());
     if (!name.isEmpty())
-      fields << name;
+      names << name;
   }
-  return fields;
+  return names;
+}
+
+void WriteNumberedNames(TCustomIniFile &ini, const QString &section, const QString &countKey,
+                        const QString &itemFormat, const QStringList &names) {
+  ini.WriteInteger(section, countKey, int(names.size()));
+  for (int i = 0; i < names.size(); ++i)
+    ini.WriteString(section, itemFormat.arg(i), names.at(i));
+}
+
+QStringList ReadTemplateFields(TCustomIniFile &ini) {
+  return ReadNumberedNames(ini, Fields, QStringLiteral("FieldsCount"), QStringLiteral("Field%1"));
 }
 
 TDataFileFormat ReadTemplateFileFormat(TCustomIniFile &ini, const TDataFileFormat &current) {
@@ -66,9 +78,7 @@ void WriteTemplateFileFormat(TCustomIniFile &ini, const TDataFileFormat &format)
 }
 
 void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields) {
-  ini.WriteInteger(Fields, QStringLiteral("FieldsCount"), int(fields.size()));
-  for (int i = 0; i < fields.size(); ++i)
-    ini.WriteString(Fields, QStringLiteral("Field%1").arg(i), fields.at(i));
+  WriteNumberedNames(ini, Fields, QStringLiteral("FieldsCount"), QStringLiteral("Field%1"), fields);
 }
 
 void CheckDataTemplateFile(const QString &fileName, const QString &product) {

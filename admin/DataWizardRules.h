@@ -17,6 +17,14 @@ QString ReadTemplateDataFile(TCustomIniFile &ini, const QString &templatePath,
                              const QString &current);
 void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile);
 
+// A list of names in a template section: a count under `countKey`, then one
+// name per key made from `itemFormat` ("Field%1") and its number from 0;
+// empty names are skipped on reading.
+QStringList ReadNumberedNames(TCustomIniFile &ini, const QString &section,
+                              const QString &countKey, const QString &itemFormat);
+void WriteNumberedNames(TCustomIniFile &ini, const QString &section, const QString &countKey,
+                        const QString &itemFormat, const QStringList &names);
+
 // The chosen columns of a template: "FieldsCount" and "Field%d" of "Fields".
 QStringList ReadTemplateFields(TCustomIniFile &ini);
 void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields);

@@ -5,6 +5,7 @@
 #include "shell/AppHelp.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "admin/DataWizardRules.h"
 #include "foundation/localization/VantixCommonFunx.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMeta.h"
@@ -333,25 +334,6 @@ const char *const kTemplateOptions[] = {
     "AddCreateTable", "AddDropTable",       "CreateOptions", "AddLocks",
     "DisableKeys",    "HexBlob",            "InsertIgnore", "ExtendedInsert"};
 
-QStringList ReadNumbered(TCustomIniFile &ini, const QString &section, const QString &countKey,
-                         const QString &itemFormat) {
-  QStringList names;
-  const int count = ini.ReadInteger(section, countKey, 0);
-  for (int i = 0; i < count; ++i) {
-    const QString name = ini.ReadString(section, itemFormat.arg(i), QString());
-    if (!name.isEmpty())
-      names << name;
-  }
-  return names;
-}
-
-void WriteNumbered(TCustomIniFile &ini, const QString &section, const QString &countKey,
-                   const QString &itemFormat, const QStringList &names) {
-  ini.WriteInteger(section, countKey, int(names.size()));
-  for (int i = 0; i < names.size(); ++i)
-    ini.WriteString(section, itemFormat.arg(i), names.at(i));
-}
-
 } // namespace
 
 void TfmDumpDatabaseWizard::SaveTemplate(const QString &fileName) {
@@ -371,13 +353,13 @@ void TfmDumpDatabaseWizard::SaveTemplate(const QString &fileName) {
     ini.WriteBool(options, QLatin1String(key), Option(QLatin1String(key))->isChecked());
   if (!FcbSelectAllDatabases->isChecked()) {
     const QStringList databases = SelectedDatabases();
-    WriteNumbered(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
+    WriteNumberedNames(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
                   QStringLiteral("Item%1"), databases);
     if (!FcbSelectAllTablesViews->isChecked())
       for (const QString &db : databases) {
-        WriteNumbered(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"),
+        WriteNumberedNames(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"),
                       FTables->Chosen(db));
-        WriteNumbered(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"),
+        WriteNumberedNames(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"),
                       FViews->Chosen(db));
       }
   }
@@ -411,14 +393,14 @@ void TfmDumpDatabaseWizard::LoadTemplate(const QString &fileName) {
     Option(key)->setChecked(ini.ReadBool(options, key, o.Default));
   }
   // The template's choices replace the current ones when their pages are shown.
-  FTemplateDatabases = ReadNumbered(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
+  FTemplateDatabases = ReadNumberedNames(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
                                     QStringLiteral("Item%1"));
   FTemplateTables.clear();
   FTemplateViews.clear();
   for (const QString &db : std::as_const(FTemplateDatabases)) {
     FTemplateTables[db] =
-        ReadNumbered(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"));
-    FTemplateViews[db] = ReadNumbered(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"));
+        ReadNumberedNames(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"));
+    FTemplateViews[db] = ReadNumberedNames(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"));
   }
   FTables->SetDatabases({});
   FViews->SetDatabases({});
