@@ -160,7 +160,12 @@ TCustomQueryBuilder::TCustomQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
     if (OnDragDrop)
       OnDragDrop(source, p, accept);
   };
-  FPalette->OnChangePalette = [this] { FWorkArea->ColorsChanged(); };
+  FPalette->OnChangePalette = [this] {
+    FWorkArea->ColorsChanged();
+    if (CanRepaintParts())
+      for (TQBCriterionPanel *panel : {FWherePanel, FHavingPanel})
+        panel->viewport()->update();
+  };
   SetSelectMode();
 }
 
@@ -407,8 +412,7 @@ void TCustomQueryBuilder::RefreshActiveTab() {
   const int tab = FPropPages->currentIndex();
   if (tab == qbtCriterions || tab == qbtGroupCriterions) {
     TQBCriterionPanel *panel = tab == qbtCriterions ? FWherePanel : FHavingPanel;
-    panel->SetFields(FParser->Fields()->ToStringList());
-    panel->RefreshFields();
+    panel->RefreshRows();
   }
   if (FParser->TypeQuery() != tqSelect)
     return;

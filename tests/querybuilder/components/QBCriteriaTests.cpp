@@ -1,13 +1,16 @@
-// The criteria tabs: the grid's rows are the WHERE (HAVING) conditions of
-// the model, and what is typed into them reaches the SQL.
+// The criteria tabs: the condition tree is made from the WHERE (HAVING)
+// criteria of the model, and every edit of a row reaches the model at once.
 
 #include "QBComponentsTestSupport.h"
 
+#include "querybuilder/components/QBClasses_DEVEXP.h"
+#include "querybuilder/components/QBDialogs.h"
 #include "querybuilder/components/QBTable.h"
 #include "querybuilder/components/QBWherePanel.h"
 
-#include <QComboBox>
-#include <QTreeWidget>
+#include "tests/support/WindowShots.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -15,98 +18,426 @@ using qbtest::TBuilderFixture;
 
 namespace {
 
+using Row = TQBCriterionRow;
+
 struct TCriteria : TBuilderFixture {
   TQBCriterionPanel *P = nullptr;
-  TCriteria() {
-    TQBTable *t = Add(QStringLiteral("t"), Set({{"a", ftInteger}, {"b", ftString}}));
-    t->Fields()[0]->SetChecked(true);
-    B->PropPages()->setCurrentIndex(qbtCriterions);
-    P = B->WherePanel();
-  }
-  QStringList Rows() const {
-    QStringList rows;
-    for (int r = 0; r < P->RowCount(); ++r)
-      rows << QStringList({P->Text(r, 0), P->Text(r, 1), P->Text(r, 2)}).join(" | ");
-    return rows;
-  }
-  void Edit(int row, int column, const QString &value) {
-    P->EditCell(row, column, value);
+  TQBTable *T = nullptr;
+  explicit TCriteria(bool having = false) {
+    TQBCriterionPanel::ShowMenus() = false;
+    T = Add(QStringLiteral("t"), Set({{"a", ftInteger}, {"b", ftString}}));
+    T->Fields()[0]->SetChecked(true);
+    B->PropPages()->setCurrentIndex(having ? qbtGroupCriterions : qbtCriterions);
+    P = having ? B->HavingPanel() : B->WherePanel();
     QCoreApplication::processEvents();
   }
+  ~TCriteria() {
+    TQBCriterionPanel::ShowMenus() = true;
+    SetDialogRunHook(nullptr);
+  }
+  // Every confirmation answered with Yes.
+  void AnswerYes() {
+    SetDialogRunHook([](QDialog *d) {
+      QMetaObject::invokeMethod(d, [d] { d->done(mrYes); }, Qt::QueuedConnection);
+    });
+  }
+  Row *Root() const { return P->FirstRow(); }
+  Row *Top(int i) const { return Root()->Rows()->Items(i); }
+  void Click(TQBControl *e) {
+    const QPoint at = P->ElementRect(e).center();
+    QTest::mousePress(P->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(P->viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+  }
+  void AddUnder(Row *r) {
+    P->SetClickedElement(r->Control(Row::ceNumber));
+    P->AddCondition();
+  }
   QString Sql() const { return B->SQL().simplified(); }
+  QStringList MenuItems(TQBPopupMenu *m) const {
+    QStringList items;
+    for (int i = 0; i < m->GetItemCount(); ++i)
+      items << m->Item(i)->text();
+    return items;
+  }
+  // A picture of everything a tree of rows shows, for its state.
+  QStringList Texts() const {
+    QStringList rows;
+    for (Row *r : P->VisibleRows()) {
+      QStringList parts;
+      for (int i = 0; i < r->ControlCount(); ++i)
+        if (r->Control(i)->Width() > 0)
+          parts << r->Control(i)->Text();
+      rows << parts.join(QLatin1Char('|'));
+    }
+    return rows;
+  }
 };
 
 } // namespace
 
-TEST(QBCriteria, TypedConditionsBecomeTheWhereClause) {
+TEST(QBCriteria, ANewRowIsNumberedAndShowsTheDefaultOperatorsPlaceholders) {
   TCriteria f;
-  EXPECT_EQ(f.Rows(), QStringList({" |  | "}));
-  EXPECT_TRUE(f.P->OperatorCaptions().contains(QStringLiteral("BETWEEN")));
-  // A condition typed into the empty row; the operator defaults to the
-  // first one until another is chosen.
-  f.Edit(0, 0, QStringLiteral("t.a"));
-  f.Edit(0, 1, QStringLiteral(">"));
-  f.Edit(0, 2, QStringLiteral("5"));
-  EXPECT_EQ(f.Rows(), QStringList({"t.a | > | 5", " |  | "}));
-  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a > 5"));
-  // A second condition; Any of them.
-  f.Edit(1, 0, QStringLiteral("t.b"));
-  f.Edit(1, 1, QStringLiteral("IN"));
-  f.Edit(1, 2, QStringLiteral("'x', 'y, z'"));
-  f.P->GroupOperator()->setCurrentIndex(1);
-  Q_EMIT f.P->GroupOperator()->activated(1);
-  EXPECT_EQ(f.Sql(),
-            QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a > 5 OR t.b IN ('x', 'y, z')"))
-      << f.Sql().toStdString();
-  // A range; then the first condition cleared: it goes.
-  f.Edit(1, 1, QStringLiteral("BETWEEN"));
-  f.Edit(1, 2, QStringLiteral("'a' AND 'm'"));
-  EXPECT_TRUE(f.Sql().contains(QStringLiteral("t.b BETWEEN 'a' AND 'm'"))) << f.Sql().toStdString();
-  f.Edit(0, 0, QString());
-  EXPECT_EQ(f.Rows(), QStringList({"t.b | BETWEEN | 'a' AND 'm'", " |  | "}));
-  EXPECT_FALSE(f.Sql().contains(QStringLiteral("t.a >"))) << f.Sql().toStdString();
+  f.AddUnder(f.Root());
+  Row *first = f.Top(0);
+  EXPECT_EQ(first->FullIndex(), QStringLiteral("1."));
+  ASSERT_TRUE(first->Operator());
+  EXPECT_EQ(first->Operator()->Caption(), QStringLiteral("="));
+  // The field and one argument for "=", both blank placeholders.
+  EXPECT_EQ(first->Arguments(), QStringList({TQBControl::Placeholder}));
+  EXPECT_EQ(first->ControlCount(), 6);
+  EXPECT_EQ(first->Control(Row::ceFirstArgument)->Text(), QString(9, QLatin1Char(' ')));
+  EXPECT_EQ(f.Root()->FullIndex(), QStringLiteral(" "));
+  // A second row made composite: its parts are numbered below it.
+  f.AddUnder(f.Root());
+  f.P->SetClickedElement(f.Top(1)->Control(Row::ceField));
+  f.P->MakeCompositeCondition();
+  EXPECT_EQ(f.Top(1)->GroupOperator(), QStringLiteral("All"));
+  EXPECT_EQ(f.Top(1)->Rows()->Items(0)->FullIndex(), QStringLiteral("2.1."));
+  f.AddUnder(f.Top(1));
+  EXPECT_EQ(f.Top(1)->Rows()->Items(1)->FullIndex(), QStringLiteral("2.2."));
+  // The hidden parts of the group do not show.
+  EXPECT_EQ(f.Texts()[2], QStringLiteral("2.|All"));
 }
 
-TEST(QBCriteria, TheParsedConditionsAreShownAndKept) {
+TEST(QBCriteria, GroupOperatorCaptionsByFilter) {
   TCriteria f;
   f.B->OnGetTableFields = [&f](const QString &, TDataSet *&ds, TParams *&) {
     ds = f.Set({{"a", ftInteger}, {"b", ftString}});
   };
-  f.B->SetSQL(QStringLiteral(
-      "SELECT t.a FROM t WHERE t.a = 1 AND (t.b = 'x' OR t.b IS NULL) AND t.a BETWEEN 1 AND 9"));
-  ASSERT_TRUE(f.B->Parser()->Success());
-  f.B->PropPages()->setCurrentIndex(qbtSorting);
-  f.B->PropPages()->setCurrentIndex(qbtCriterions);
-  const QStringList rows = f.Rows();
-  ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString();
-  EXPECT_EQ(rows[0], QStringLiteral("t.a | = | 1"));
-  EXPECT_TRUE(rows[1].contains(QStringLiteral("IS NULL"))) << rows[1].toStdString();
-  EXPECT_EQ(rows[2], QStringLiteral("t.a | BETWEEN | 1 AND 9"));
-  // An edit of one condition keeps the group.
-  f.Edit(0, 2, QStringLiteral("2"));
-  const QString sql = f.Sql();
-  EXPECT_TRUE(sql.contains(QStringLiteral("= 2"))) << sql.toStdString();
-  EXPECT_TRUE(sql.contains(QStringLiteral("IS NULL"))) << sql.toStdString();
-  EXPECT_TRUE(sql.contains(QStringLiteral("BETWEEN 1 AND 9"))) << sql.toStdString();
+  const struct {
+    const char *Sql;
+    const char *Root;
+    QStringList Groups;
+  } cases[] = {
+      {"SELECT * FROM t WHERE t.a = 1 AND (t.b = 'x' OR t.b = 'y')", "All", {"Any"}},
+      {"SELECT * FROM t WHERE t.a = 1 OR (t.b = 'x' AND t.b = 'y')", "Any", {"All"}},
+      {"SELECT * FROM t WHERE NOT (t.a = 1 OR t.b = 'x') AND (t.b = 'x' OR t.b = 'y')", "All",
+       {"None", "Any"}},
+  };
+  for (const auto &c : cases) {
+    f.B->SetSQL(QString::fromLatin1(c.Sql));
+    ASSERT_TRUE(f.B->Parser()->Success()) << c.Sql;
+    f.P->RefreshRows();
+    EXPECT_EQ(f.Root()->GroupOperator(), QLatin1String(c.Root)) << c.Sql;
+    QStringList groups;
+    for (int i = 0; i < f.Root()->Rows()->Count(); ++i)
+      if (f.Top(i)->IsGroup())
+        groups << f.Top(i)->GroupOperator();
+    EXPECT_EQ(groups, c.Groups) << c.Sql;
+  }
+  const struct {
+    TQBCriterionFilter Filter;
+    const char *Caption;
+  } captions[] = {{cfAll, "All"}, {cfAny, "Any"}, {cfNone, "None"}, {cfNotAll, "Not all"},
+                  {cfNot, "Not"}};
+  for (const auto &c : captions)
+    EXPECT_EQ(FilterCaption(c.Filter), QLatin1String(c.Caption));
 }
 
-TEST(QBCriteria, ValuesOfListsAndRanges) {
-  const struct {
-    const char *Text;
-    int Count;
-    bool CommaList;
-    QStringList Expected;
-  } cases[] = {
-      {"1, 2,3", 1, true, {"1", "2", "3"}},
-      {"'a,b', f(1, 2)", 1, true, {"'a,b'", "f(1, 2)"}},
-      {"1 AND 5", 2, false, {"1", "5"}},
-      {"'x and y' and 'z'", 2, false, {"'x and y'", "'z'"}},
-      {" 7 ", 1, false, {"7"}},
-      {"", 1, false, {}},
-      {"ignored", 0, false, {}},
+TEST(QBCriteria, LongTextsAreShortenedForTheRowOnly) {
+  TCriteria f;
+  f.AddUnder(f.Root());
+  const QString sixty = QStringLiteral("t.a + ") + QString(54, QLatin1Char('1'));
+  ASSERT_EQ(sixty.size(), 60);
+  f.P->EnterText(f.Top(0)->Control(Row::ceField), sixty);
+  const QString shown = f.Top(0)->Control(Row::ceField)->Text();
+  EXPECT_EQ(shown, sixty.left(49) + QChar(0x2026));
+  // The model keeps the whole text.
+  EXPECT_TRUE(f.Sql().contains(sixty)) << f.Sql().toStdString();
+  TQBControl c(nullptr, 0);
+  c.SetText(QStringLiteral("a\r\nb"));
+  EXPECT_EQ(c.Text(), QStringLiteral("a  b"));
+  c.SetText(QString());
+  EXPECT_EQ(c.Text(), TQBControl::Placeholder);
+}
+
+TEST(QBCriteria, RefusalsLeaveTreeAndModelAsTheyWere) {
+  TCriteria f;
+  f.AddUnder(f.Root());
+  f.P->EnterText(f.Top(0)->Control(Row::ceField), QStringLiteral("t.a"));
+  f.P->EnterText(f.Top(0)->Control(Row::ceFirstArgument), QStringLiteral("1"));
+  f.P->SetClickedElement(f.Top(0)->Control(Row::ceField));
+  f.P->MakeCompositeCondition();
+  const QString sql = f.Sql();
+  const QStringList texts = f.Texts();
+  ASSERT_EQ(sql, QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a = 1"));
+  struct TCase {
+    const char *Message;
+    std::function<void()> Act;
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(TQBCriterionPanel::SplitValues(QString::fromLatin1(c.Text), c.Count, c.CommaList),
-              c.Expected)
-        << c.Text;
+  const TCase cases[] = {
+      {"Selected condition is already composed",
+       [&] {
+         f.P->SetClickedElement(f.Top(0)->Control(Row::ceAggregate1));
+         f.P->MakeCompositeCondition();
+       }},
+      {"Can't delete first row",
+       [&] {
+         f.P->SetClickedElement(f.Root()->Control(Row::ceNumber));
+         f.P->DeleteCondition();
+       }},
+      {"Can't expand/collapse simple condition",
+       [&] {
+         f.P->SetClickedElement(f.Top(0)->Rows()->Items(0)->Control(Row::ceField));
+         f.P->CollapseExpandCondition();
+       }},
+      {"Can't collapse first condition",
+       [&] {
+         f.P->SetClickedElement(f.Root()->Control(Row::ceAggregate1));
+         f.P->CollapseExpandCondition();
+       }},
+      {"There is no active button",
+       [&] {
+         f.P->SetClickedElement(nullptr);
+         f.P->AddCondition();
+       }},
+      {"There is no active button",
+       [&] {
+         // The group menu acts on a group's logic only.
+         f.P->SetClickedElement(f.Top(0)->Control(Row::ceNumber));
+         f.P->ChooseGroupOperator(QStringLiteral("Any"), cfAny);
+       }},
+  };
+  for (const TCase &c : cases) {
+    try {
+      c.Act();
+      ADD_FAILURE() << "no refusal: " << c.Message;
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QLatin1String(c.Message));
+    }
+    EXPECT_EQ(f.Texts(), texts) << c.Message;
+    EXPECT_EQ(f.Sql(), sql) << c.Message;
+  }
+}
+
+TEST(QBCriteria, EditsOfTheTreeReachTheSql) {
+  TCriteria f;
+  f.AnswerYes();
+  f.AddUnder(f.Root());
+  Row *r = f.Top(0);
+  f.P->EnterText(r->Control(Row::ceField), QStringLiteral("t.a"));
+  f.P->SetClickedElement(r->Control(Row::ceOperator));
+  f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QStringLiteral("BETWEEN"))));
+  EXPECT_EQ(r->ControlCount(), 7);
+  f.P->EnterText(r->Control(Row::ceFirstArgument), QStringLiteral("1"));
+  f.P->EnterText(r->Control(Row::ceFirstArgument + 1), QStringLiteral(" 9 "));
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a BETWEEN 1 AND 9"));
+  // A second condition in a group of its own, then Any of them.
+  f.AddUnder(r);
+  Row *second = f.Top(1);
+  f.P->EnterText(second->Control(Row::ceField), QStringLiteral("t.b"));
+  f.P->EnterText(second->Control(Row::ceFirstArgument), QStringLiteral("'x'"));
+  f.P->SetClickedElement(second->Control(Row::ceField));
+  f.P->MakeCompositeCondition();
+  f.AddUnder(second);
+  Row *inner = second->Rows()->Items(1);
+  f.P->EnterText(inner->Control(Row::ceField), QStringLiteral("t.b"));
+  f.P->SetClickedElement(inner->Control(Row::ceOperator));
+  f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QStringLiteral("IS NULL"))));
+  f.P->SetClickedElement(second->Control(Row::ceAggregate1));
+  f.P->ChooseGroupOperator(QStringLiteral("Any"), cfAny);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a BETWEEN 1 AND 9 AND (t.b = "
+                                    "'x' OR t.b IS NULL)"));
+  f.P->SetClickedElement(f.Root()->Control(Row::ceAggregate1));
+  f.P->ChooseGroupOperator(QStringLiteral("Not"), cfNot);
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("WHERE NOT (t.a BETWEEN"))) << f.Sql().toStdString();
+  // The parsed text gives the same tree back.
+  const QStringList texts = f.Texts();
+  f.P->RefreshRows();
+  EXPECT_EQ(f.Texts(), texts);
+  // Deleting the group removes both of its conditions.
+  f.P->SetClickedElement(f.Top(1)->Control(Row::ceNumber));
+  f.P->DeleteCondition();
+  EXPECT_EQ(f.Root()->Rows()->Count(), 1);
+  EXPECT_FALSE(f.Sql().contains(QStringLiteral("t.b"))) << f.Sql().toStdString();
+}
+
+TEST(QBCriteria, DeletingTheLastHavingConditionEmptiesGroupBy) {
+  TCriteria f(true);
+  f.B->OnGetTableFields = [&f](const QString &, TDataSet *&ds, TParams *&) {
+    ds = f.Set({{"a", ftInteger}, {"b", ftString}});
+  };
+  f.B->SetSQL(QStringLiteral("SELECT t.a, SUM(t.b) FROM t GROUP BY t.a HAVING SUM(t.b) > 1"));
+  ASSERT_TRUE(f.B->Parser()->Success());
+  f.P->RefreshRows();
+  ASSERT_EQ(f.Root()->Rows()->Count(), 1);
+  Row *r = f.Top(0);
+  EXPECT_EQ(r->AggregateFunc1().toUpper(), QStringLiteral("SUM"));
+  EXPECT_TRUE(r->Field().contains(QStringLiteral("b"))) << r->Field().toStdString();
+  EXPECT_EQ(r->Arguments(), QStringList({QStringLiteral("1")}));
+  ASSERT_GT(f.B->Parser()->GroupByItems()->Count(), 0);
+  f.AnswerYes();
+  f.P->SetClickedElement(r->Control(Row::ceNumber));
+  f.P->DeleteCondition();
+  EXPECT_EQ(f.B->Parser()->HavingItems()->Count(), 0);
+  EXPECT_EQ(f.B->Parser()->GroupByItems()->Count(), 0);
+  EXPECT_FALSE(f.Sql().contains(QStringLiteral("HAVING"))) << f.Sql().toStdString();
+}
+
+TEST(QBCriteria, AggregatesOfHavingWrapAndUnwrapTheLeftSide) {
+  TCriteria f(true);
+  f.B->Parser()->GroupByItems()->Add(QStringLiteral("t.a"));
+  f.AddUnder(f.Root());
+  Row *r = f.Top(0);
+  f.P->EnterText(r->Control(Row::ceField), QStringLiteral("t.b"));
+  f.P->EnterText(r->Control(Row::ceFirstArgument), QStringLiteral("2"));
+  f.P->SetClickedElement(r->Control(Row::ceAggregate1));
+  f.P->ChooseAggregate(QStringLiteral("COUNT"));
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("HAVING COUNT(t.b) = 2"))) << f.Sql().toStdString();
+  f.P->ChooseAggregate(QStringLiteral("MAX"));
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("HAVING MAX(t.b) = 2"))) << f.Sql().toStdString();
+  // The same text without the aggregate: the field alone again.
+  r->SetAggregateFunc1(QString());
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("HAVING t.b = 2"))) << f.Sql().toStdString();
+}
+
+TEST(QBCriteria, APredicateEmptiesTheFieldAndTakesTheOperatorAway) {
+  TCriteria f;
+  f.AddUnder(f.Root());
+  Row *r = f.Top(0);
+  f.P->EnterText(r->Control(Row::ceField), QStringLiteral("t.a"));
+  ASSERT_TRUE(f.P->Predicates().contains(QStringLiteral("EXISTS")));
+  f.P->SetClickedElement(r->Control(Row::ceAggregate2));
+  f.P->ChooseAggregate(QStringLiteral("EXISTS"));
+  EXPECT_TRUE(r->Field().trimmed().isEmpty());
+  EXPECT_EQ(r->Operator(), nullptr);
+  EXPECT_EQ(r->Criterion()->Operator(), QString());
+  EXPECT_EQ(r->AggregateFunc2(), QStringLiteral("EXISTS"));
+  // A qualifier keeps them.
+  f.AddUnder(f.Root());
+  Row *q = f.Top(1);
+  f.P->EnterText(q->Control(Row::ceField), QStringLiteral("t.b"));
+  f.P->SetClickedElement(q->Control(Row::ceAggregate2));
+  f.P->ChooseAggregate(QStringLiteral("ANY"));
+  EXPECT_EQ(q->Field(), QStringLiteral("t.b"));
+  ASSERT_TRUE(q->Operator());
+}
+
+TEST(QBCriteria, TheRootsButtonAndItsMenu) {
+  TCriteria f;
+  TQBControl *number = f.Root()->Control(Row::ceNumber);
+  f.Click(number);
+  ASSERT_EQ(f.P->LastMenu(), f.P->pmCondition());
+  EXPECT_EQ(f.MenuItems(f.P->pmCondition()), QStringList({"Add condition"}));
+  f.P->pmCondition()->Item(0)->trigger();
+  ASSERT_EQ(f.Root()->Rows()->Count(), 1);
+  // A condition row's menu can delete it and make it composite.
+  f.Click(f.Top(0)->Control(Row::ceNumber));
+  EXPECT_EQ(f.MenuItems(f.P->pmCondition()),
+            QStringList({"Add condition", "Make composite condition", "Delete condition"}));
+  f.P->pmCondition()->Item(1)->trigger();
+  f.Click(f.Top(0)->Control(Row::ceNumber));
+  EXPECT_EQ(f.MenuItems(f.P->pmCondition()),
+            QStringList({"Add condition", "Delete condition", "Collapse condition"}));
+  // The root's number is painted as "...": its button is wide enough.
+  EXPECT_GE(number->Width(), f.P->RowHeight() + f.P->TextWidth(QStringLiteral("..."), true));
+  f.B->resize(700, 420);
+  QCoreApplication::processEvents();
+  f.AddUnder(f.Root());
+  f.P->EnterText(f.Top(1)->Control(Row::ceField), QStringLiteral("t.b"));
+  f.P->SetClickedElement(f.Top(1)->Control(Row::ceOperator));
+  f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QStringLiteral("IN"))));
+  f.P->EnterText(f.Top(1)->Control(Row::ceFirstArgument), QStringLiteral("'x', 'y'"));
+  Shoot(f.B.get(), QStringLiteral("qb-criteria-tree"));
+}
+
+TEST(QBCriteria, TheValueEditorAndTheFieldList) {
+  TCriteria f;
+  f.AddUnder(f.Root());
+  Row *r = f.Top(0);
+  // The field: the editor opens with the field list below it.
+  f.Click(r->Control(Row::ceField));
+  ASSERT_TRUE(f.P->ValueEditor()->isVisible());
+  ASSERT_TRUE(f.P->IsFieldListVisible());
+  QTest::keyClick(f.P->FieldList(), Qt::Key_Escape);
+  EXPECT_FALSE(f.P->IsFieldListVisible());
+  EXPECT_TRUE(f.P->ValueEditor()->isVisible());
+  QTest::keyClicks(f.P->ValueEditor(), QStringLiteral("t.a"));
+  QTest::keyClick(f.P->ValueEditor(), Qt::Key_Return);
+  EXPECT_FALSE(f.P->ValueEditor()->isVisible());
+  EXPECT_EQ(r->Field(), QStringLiteral("t.a"));
+  // With IN the argument's editor opens alone.
+  f.P->SetClickedElement(r->Control(Row::ceOperator));
+  f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QStringLiteral("IN"))));
+  f.Click(r->Control(Row::ceFirstArgument));
+  ASSERT_TRUE(f.P->ValueEditor()->isVisible());
+  EXPECT_FALSE(f.P->IsFieldListVisible());
+  // Shift+Enter opens the list; the field chosen goes in at the caret.
+  QTest::keyClicks(f.P->ValueEditor(), QStringLiteral("1, "));
+  QTest::keyClick(f.P->ValueEditor(), Qt::Key_Return, Qt::ShiftModifier);
+  ASSERT_TRUE(f.P->IsFieldListVisible());
+  QTreeWidgetItem *box = f.P->FieldList()->topLevelItem(0);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->text(0), QStringLiteral("t"));
+  ASSERT_EQ(box->childCount(), 2);
+  f.P->FieldList()->setCurrentItem(box->child(1));
+  QTest::keyClick(f.P->FieldList(), Qt::Key_Return);
+  EXPECT_FALSE(f.P->IsFieldListVisible());
+  EXPECT_EQ(f.P->ValueEditor()->toPlainText(), QStringLiteral("1, `t`.`b`"));
+  QTest::keyClick(f.P->ValueEditor(), Qt::Key_Escape);
+  EXPECT_FALSE(f.P->ValueEditor()->isVisible());
+  // Escape applied nothing.
+  EXPECT_EQ(r->Arguments().value(0), TQBControl::Placeholder);
+}
+
+TEST(QBCriteria, KeysMoveOverTheVisibleElements) {
+  TCriteria f;
+  f.AddUnder(f.Root());
+  f.AddUnder(f.Root());
+  Row *first = f.Top(0), *second = f.Top(1);
+  f.P->setFocus();
+  f.P->SetActiveElement(first->Control(Row::ceFirstArgument));
+  QTest::keyClick(f.P, Qt::Key_Right);
+  // Element 1 of the next row is hidden in the WHERE panel: the field.
+  EXPECT_EQ(f.P->ActiveElement(), second->Control(Row::ceField));
+  QTest::keyClick(f.P, Qt::Key_Left);
+  EXPECT_EQ(f.P->ActiveElement(), first->Control(Row::ceFirstArgument));
+  QTest::keyClick(f.P, Qt::Key_Down);
+  EXPECT_EQ(f.P->ActiveElement(), second->Control(Row::ceFirstArgument));
+  QTest::keyClick(f.P, Qt::Key_Up);
+  QTest::keyClick(f.P, Qt::Key_Up);
+  EXPECT_EQ(f.P->ActiveElement(), f.Root()->Control(Row::ceAggregate1));
+  // Insert adds a condition, Ctrl+Delete deletes one.
+  f.AnswerYes();
+  f.P->SetActiveElement(second->Control(Row::ceField));
+  QTest::keyClick(f.P, Qt::Key_Insert);
+  EXPECT_EQ(f.Root()->Rows()->Count(), 3);
+  f.P->SetActiveElement(f.Top(2)->Control(Row::ceField));
+  QTest::keyClick(f.P, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(f.Root()->Rows()->Count(), 2);
+  EXPECT_EQ(f.B->Parser()->WhereItems()->Count(), 2);
+}
+
+TEST(QBCriteria, FieldsDroppedFromTheWorkArea) {
+  TCriteria f;
+  f.W()->TableToFront(f.T);
+  f.T->SetCurrentItem(f.T->Fields()[1]);
+  // Over no element: a new condition under the root with that field.
+  const QPoint below(200, f.P->viewport()->height() - 5);
+  ASSERT_TRUE(f.P->DragOverAt(below) || !f.W()->SelectionObject());
+  if (!f.W()->SelectionObject())
+    GTEST_SKIP() << "no selected box";
+  ASSERT_TRUE(f.P->DropFieldAt(below));
+  ASSERT_EQ(f.Root()->Rows()->Count(), 1);
+  EXPECT_EQ(f.Top(0)->Field(), QStringLiteral("`t`.`b`"));
+  // Over an argument: the argument takes it.
+  TQBControl *arg = f.Top(0)->Control(Row::ceFirstArgument);
+  f.T->SetCurrentItem(f.T->Fields()[0]);
+  ASSERT_TRUE(f.P->DropFieldAt(f.P->ElementRect(arg).center()));
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("WHERE `t`.`b` = `t`.`a`"))) << f.Sql().toStdString();
+  // The operator is no place for a field.
+  EXPECT_FALSE(f.P->DragOverAt(f.P->ElementRect(f.Top(0)->Control(Row::ceOperator)).center()));
+}
+
+TEST(QBCriteria, GridStyleEditingOfTopLevelConditions) {
+  TCriteria f;
+  f.P->EditCell(0, 0, QStringLiteral("t.a"));
+  f.P->EditCell(0, 1, QStringLiteral(">"));
+  f.P->EditCell(0, 2, QStringLiteral("5"));
+  f.P->EditCell(1, 0, QStringLiteral("t.b"));
+  f.P->EditCell(1, 1, QStringLiteral("BETWEEN"));
+  f.P->EditCell(1, 2, QStringLiteral("'a' AND 'm'"));
+  EXPECT_EQ(f.Sql(),
+            QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a > 5 AND t.b BETWEEN 'a' AND 'm'"));
 }
