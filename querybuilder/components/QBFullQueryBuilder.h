@@ -40,6 +40,8 @@ public:
   TCustomQueryBuilder *QueryBuilder(int Index) const;
   TCustomQueryBuilder *FindQueryBuilder(const QString &Name) const;
   TCustomQueryBuilder *MainQueryBuilder() const;
+  // A parser of the builder's dialect on no page, for reading a text aside.
+  std::unique_ptr<TQBSelectParser> CreateTemporaryParser() { return CreateParser(nullptr); }
   // The builder of the selected tree node; none without a selection.
   TCustomQueryBuilder *ActiveQueryBuilder() const;
   // A union branch (at the end of the top level) or a sub-query page

@@ -1,6 +1,11 @@
 #include "querybuilder/components/QBSelectOrder.h"
 
+#include "querybuilder/components/QBCaseEditor.h"
+#include "querybuilder/components/QBClasses_DEVEXP.h"
+#include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBGridComboDelegate.h"
+#include "querybuilder/components/QBTable.h"
+#include "querybuilder/components/QBWindow.h"
 
 #include "querybuilder/core/QBParser.h"
 #include "querybuilder/core/QBUtils.h"
@@ -49,14 +54,45 @@ QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix) {
 
 } // namespace
 
+// The grid's tree: asks the grid before a cell is edited, and never edits
+// after a right click.
+class TQBSelectTree : public QTreeWidget {
+public:
+  TQBSelectTree(TQBSelectGrid *Grid) : QTreeWidget(Grid), FGrid(Grid) {}
+
+protected:
+  bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override {
+    if (Trigger != QAbstractItemView::AllEditTriggers && Index.isValid()) {
+      if (FGrid->FIsRightButtonClicked && Trigger != QAbstractItemView::EditKeyPressed)
+        return false;
+      if (Trigger != QAbstractItemView::CurrentChanged &&
+          !FGrid->StartEditing(Index.row(), Index.column()))
+        return false;
+    }
+    return QTreeWidget::edit(Index, Trigger, Event);
+  }
+  void mousePressEvent(QMouseEvent *Event) override {
+    FGrid->FIsRightButtonClicked = Event->button() == Qt::RightButton;
+    QTreeWidget::mousePressEvent(Event);
+  }
+
+private:
+  TQBSelectGrid *FGrid;
+};
+
 // --- the grid -----------------------------------------------------------------------------
 
 TQBSelectGrid::TQBSelectGrid(QWidget *AOwner) : QWidget(AOwner) {
   if (!AOwner)
     throw Exception(QStringLiteral("Invalid parent for SelectGrid"));
   setObjectName(QStringLiteral("SelectGrid"));
-  FTree = new QTreeWidget(this);
+  FTree = new TQBSelectTree(this);
   FTree->setObjectName(QStringLiteral("SelectTree"));
+  FpmEdit = new TQBPopupMenu(this);
+  FpmEdit->setObjectName(QStringLiteral("pmEdit"));
+  FTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FTree, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &p) { ShowContextMenu(p); });
   FTree->setHeaderLabels({QStringLiteral("Output"), QStringLiteral("Source field name"),
                           QStringLiteral("Name of output field"), QStringLiteral("Aggregate"),
                           QStringLiteral("Grouping")});
@@ -284,6 +320,169 @@ bool TQBSelectGrid::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// --- calculated columns, the menu and drops -------------------------------------------------
+
+TQBFieldDef *TQBSelectGrid::CalculatedFieldOfRow(int Row) const {
+  QTreeWidgetItem *item = FTree->topLevelItem(Row);
+  if (!item || !FParser)
+    return nullptr;
+  const QString source = item->text(colSource), alias = item->text(colAlias);
+  const bool calculated = HasOperatorChar(source) ||
+                          (source.trimmed().isEmpty() && !alias.trimmed().isEmpty()) ||
+                          source.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) ||
+                          source.contains(QLatin1String("CASE"), Qt::CaseInsensitive);
+  if (!calculated)
+    return nullptr;
+  TQBTableDef *def = FParser->TableDefs()->FindByAlias(QString());
+  TQBFieldDef *field = def ? def->FieldDefs()->FindByAlias(alias) : nullptr;
+  return field && (field->IsCase() || field->IsQuery()) ? field : nullptr;
+}
+
+bool TQBSelectGrid::StartEditing(int Row, int Column) {
+  if (Column == colAlias)
+    return true;
+  TQBFieldDef *field = CalculatedFieldOfRow(Row);
+  if (!field)
+    return true;
+  if (field->IsQuery()) {
+    if (Column == colSource && field->DataParser() && field->DataParser()->Parent())
+      if (TQBQueryPage *page = FParser->Parent())
+        if (TQBFullQueryBuilder *full = page->GetOwnFullQueryBuilder())
+          full->SetActiveQueryBuilder(field->DataParser()->Parent()->PageName());
+    return false;
+  }
+  if (Column != colSource)
+    return true;
+  // The CASE editor after the click that asked for it.
+  QTimer::singleShot(0, this, [this, field] {
+    auto show = OnShowCaseEditor ? OnShowCaseEditor : ShowCaseEditor;
+    if (show(FParser, FFields, field, this) && OnChange)
+      OnChange();
+    if (OnRebuild)
+      OnRebuild();
+  });
+  return false;
+}
+
+void TQBSelectGrid::ShowContextMenu(QPoint At) {
+  FpmEdit->Clear();
+  FpmEdit->Add(QStringLiteral("Delete selected rows"), 0, false, [this] { DeleteSelectedRows(); });
+  bool oldLook = false;
+  TQBFullQueryBuilder *full =
+      FParser && FParser->Parent() ? FParser->Parent()->GetOwnFullQueryBuilder() : nullptr;
+  if (auto *f = dynamic_cast<TFullQueryBuilder *>(full))
+    oldLook = f->Style() && f->Style()->OldStyleLook();
+  if (!oldLook)
+    FpmEdit->Add(QStringLiteral("Insert query"), 1, false, [this] { InsertQuery(); });
+  FpmEdit->Add(QStringLiteral("Insert CASE"), 2, false, [this] { InsertCase(); });
+  const QPoint global = FTree->viewport()->mapToGlobal(At);
+  FpmEdit->Popup(global.x(), global.y());
+}
+
+void TQBSelectGrid::DeleteSelectedRows() {
+  QList<int> rows;
+  for (QTreeWidgetItem *item : FTree->selectedItems())
+    rows << FTree->indexOfTopLevelItem(item);
+  std::sort(rows.begin(), rows.end());
+  for (int row : rows)
+    ReportDeletion(FTree->topLevelItem(row));
+  if (OnRebuild)
+    OnRebuild();
+}
+
+void TQBSelectGrid::InsertQuery() {
+  // An open cell editor ends first.
+  FTree->setFocus();
+  QTreeWidgetItem *item = FTree->currentItem();
+  const bool onRow = item && FTree->indexOfTopLevelItem(item) < FTree->topLevelItemCount() - 1;
+  if (OnSelectField) {
+    if (onRow)
+      OnSelectField(item->text(colSource), item->text(colAggregate), item->text(colAlias),
+                    QString(), true, true, false);
+    else
+      OnSelectField(QString(), QString(), QString(), QString(), true, true, false);
+  }
+  if (OnRebuild)
+    OnRebuild();
+}
+
+void TQBSelectGrid::InsertCase() {
+  auto show = OnShowCaseEditor ? OnShowCaseEditor : ShowCaseEditor;
+  if (show(FParser, FFields, nullptr, this) && OnChange)
+    OnChange();
+  if (OnRebuild)
+    OnRebuild();
+}
+
+void TQBSelectGrid::ApplyAggregateMode(QTreeWidgetItem *Item) {
+  if (AggregateMode() && !IsAggregated(Item)) {
+    FFilling = true;
+    Item->setText(colGrouping, Yes);
+    FFilling = false;
+  }
+}
+
+bool TQBSelectGrid::DropFieldFromWorkArea(int BeforeRow) {
+  TCustomQueryBuilder *builder = nullptr;
+  for (QObject *o = parent(); o && !builder; o = o->parent())
+    builder = qobject_cast<TCustomQueryBuilder *>(o);
+  auto *box = builder ? dynamic_cast<TQBTable *>(builder->WorkArea()->SelectionObject()) : nullptr;
+  if (!box || !box->CurrentItem())
+    return false;
+  DropField(box->Alias(), box->CurrentItem()->Caption(), BeforeRow);
+  return true;
+}
+
+void TQBSelectGrid::DropField(const QString &BoxAlias, const QString &Caption, int BeforeRow) {
+  const QString source = BoxAlias + QLatin1Char('.') + Caption;
+  int row = -1;
+  const int last = FTree->topLevelItemCount() - 1;
+  for (int i = 0; i < last; ++i)
+    if (FTree->topLevelItem(i)->text(colSource) == source &&
+        FTree->topLevelItem(i)->text(colAlias) == Caption)
+      row = i;
+  QTreeWidgetItem *item;
+  if (row < 0) {
+    item = FTree->topLevelItem(last);
+    FFilling = true;
+    item->setText(colSource, source);
+    item->setText(colAlias, Caption);
+    item->setText(colAggregate, QString());
+    item->setText(colGrouping, QString());
+    FFilling = false;
+    AddEmptyRow();
+    row = last;
+  } else {
+    item = FTree->topLevelItem(row);
+  }
+  if (BeforeRow >= 0 && BeforeRow < row) {
+    FFilling = true;
+    FTree->takeTopLevelItem(row);
+    FTree->insertTopLevelItem(BeforeRow, item);
+    FFilling = false;
+    row = BeforeRow;
+  }
+  FTree->setCurrentItem(item);
+  ApplyAggregateMode(item);
+  if (OnSelectField)
+    OnSelectField(source, item->text(colAggregate), item->text(colAlias), QString(), true, false,
+                  item->text(colGrouping) == Yes);
+  // The column takes the place of its row.
+  if (FParser) {
+    TQBTableDefs *defs = FParser->TableDefs();
+    TQBTableDef *def = defs->FindByAlias(BoxAlias);
+    TQBFieldDef *field = def ? def->FieldDefs()->FindByAlias(Caption) : nullptr;
+    for (int t = 0; !field && t < defs->Count(); ++t)
+      field = defs->Items(t)->FieldDefs()->FindByAlias(Caption);
+    if (field)
+      field->SetAbsIndex(row);
+  }
+  if (OnChange)
+    OnChange();
+  if (OnRebuild)
+    OnRebuild();
+}
+
 // --- the panel ------------------------------------------------------------------------------
 
 TQBSelectPanel::TQBSelectPanel(QWidget *AOwner, TQBSelectParser *AParser)
@@ -308,6 +507,7 @@ TQBSelectPanel::TQBSelectPanel(QWidget *AOwner, TQBSelectParser *AParser)
   barLayout->addWidget(FFieldUp);
   barLayout->addWidget(FFieldDown);
   FGrid = new TQBSelectGrid(this);
+  FGrid->SetParser(FParser);
   if (FParser)
     FGrid->SetAggregates(FParser->Aggregates());
   auto *layout = new QVBoxLayout(this);
@@ -326,10 +526,15 @@ TQBSelectPanel::TQBSelectPanel(QWidget *AOwner, TQBSelectParser *AParser)
   connect(FFieldDown, &QPushButton::clicked, this, [this] { MoveField(1); });
   connect(FGrid->Tree(), &QTreeWidget::currentItemChanged, this, [this] { UpdateButtons(); });
   FGrid->OnRebuild = [this] { RefreshFields(); };
+  FGrid->OnChange = [this] {
+    if (OnChange)
+      OnChange();
+  };
 }
 
 void TQBSelectPanel::SetParser(TQBSelectParser *V) {
   FParser = V;
+  FGrid->SetParser(V);
   if (FParser)
     FGrid->SetAggregates(FParser->Aggregates());
 }

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QPushButton;
+class TQBPopupMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TQBFieldDef;
@@ -52,6 +53,26 @@ public:
   void EditCell(int Row, int Column, const QString &Value);
   // Deletes a row as the Delete command does.
   void DeleteRow(int Row);
+  TQBSelectParser *Parser() const { return FParser; }
+  void SetParser(TQBSelectParser *V) { FParser = V; }
+  // Whether a cell may be edited. The source of a CASE column opens the
+  // CASE editor instead; no cell of a sub-query column but its output name
+  // is edited, and its source shows the sub-query's page.
+  bool StartEditing(int Row, int Column);
+  // The CASE or sub-query column of a row (by its output name among the
+  // calculated columns), or none.
+  TQBFieldDef *CalculatedFieldOfRow(int Row) const;
+  TQBPopupMenu *pmEdit() const { return FpmEdit; }
+  void DeleteSelectedRows();
+  void InsertQuery();
+  void InsertCase();
+  // The selected box's current field dropped before a row (-1: at the end).
+  bool DropFieldFromWorkArea(int BeforeRow);
+  // The same with an explicit box alias and field caption.
+  void DropField(const QString &BoxAlias, const QString &Caption, int BeforeRow);
+  // The CASE editor as it is shown (tests and hosts may replace it).
+  std::function<bool(TQBSelectParser *, const QStringList &, TQBFieldDef *, QWidget *)>
+      OnShowCaseEditor;
 
   TQBSelectEvent OnSelectField, OnUnselectField, OnDeleteField;
   TQBChangeFieldAliasEvent OnChangeFieldAlias;
@@ -59,6 +80,8 @@ public:
   std::function<void()> OnAggregateChanged;
   // After an edit: the panel builds the grid again from the model.
   std::function<void()> OnRebuild;
+  // The grid changed the model itself (a CASE column, the column order).
+  std::function<void()> OnChange;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,10 +92,16 @@ private:
   bool IsAggregated(QTreeWidgetItem *Item) const;
   bool Shared(QTreeWidgetItem *Item) const;
   void ReportDeletion(QTreeWidgetItem *Item);
+  void ApplyAggregateMode(QTreeWidgetItem *Item);
+  void ShowContextMenu(QPoint At);
 
   QTreeWidget *FTree;
   QStringList FAggregates, FFields;
   bool FFilling = false;
+  TQBSelectParser *FParser = nullptr;
+  TQBPopupMenu *FpmEdit;
+  bool FIsRightButtonClicked = false;
+  friend class TQBSelectTree;
 };
 
 class TQBSelectPanel : public QWidget {

@@ -160,12 +160,7 @@ TCustomQueryBuilder::TCustomQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
     if (OnDragDrop)
       OnDragDrop(source, p, accept);
   };
-  FPalette->OnChangePalette = [this] {
-    FWorkArea->ColorsChanged();
-    if (CanRepaintParts())
-      for (TQBCriterionPanel *panel : {FWherePanel, FHavingPanel})
-        panel->viewport()->update();
-  };
+  FPalette->OnChangePalette = [this] { FWorkArea->ColorsChanged(); };
   SetSelectMode();
 }
 
@@ -214,9 +209,12 @@ void TCustomQueryBuilder::CreateTabs() {
   FSelectPanel->OnChange = [this] { Changed(); };
   TQBSelectGrid *grid = FSelectPanel->SelectGrid();
   grid->OnSelectField = [this](const QString &field, const QString &aggregate,
-                               const QString &alias, const QString &, bool changeState, bool,
-                               bool groupBy) {
-    HandleSelectField(field, aggregate, alias, changeState, groupBy);
+                               const QString &alias, const QString &, bool changeState,
+                               bool insertQuery, bool groupBy) {
+    if (insertQuery)
+      HandleInsertQuery();
+    else
+      HandleSelectField(field, aggregate, alias, changeState, groupBy);
   };
   grid->OnUnselectField = [this](const QString &field, const QString &, const QString &alias,
                                  const QString &, bool changeState, bool, bool) {
@@ -511,6 +509,13 @@ bool TCustomQueryBuilder::DoAddRemoveLink(TQBLink *Link, TQBAction Action) {
   return accept;
 }
 
+void TCustomQueryBuilder::InvalidateCriteriaPanels() {
+  ++FCriteriaRepaints;
+  for (TQBCriterionPanel *panel : {FWherePanel, FHavingPanel})
+    if (panel)
+      panel->viewport()->update();
+}
+
 void TCustomQueryBuilder::InvalidateWorkArea() {
   ++FWorkAreaRepaints;
   if (FWorkArea)
@@ -665,11 +670,46 @@ void TCustomQueryBuilder::RemoveFromGroupBy(TQBFieldDef *Field, const QString &V
   }
 }
 
+TQBFieldDef *TCustomQueryBuilder::HandleInsertQuery() {
+  auto *full = dynamic_cast<TFullQueryBuilder *>(FFullBuilder);
+  if (!FParser || !full || FInsertingQB)
+    return nullptr;
+  TQBTableDefs *defs = FParser->TableDefs();
+  TQBTableDef *def = defs->FindByAlias(QString());
+  if (!def)
+    def = defs->Add();
+  TQBFieldDef *field = def->FieldDefs()->Add();
+  field->SetAbsIndex(defs->FieldCount() - 1);
+  TCustomQueryBuilder *page = nullptr;
+  FInsertingQB = true;
+  try {
+    page = full->AddQueryBuilder(false);
+  } catch (...) {
+    FInsertingQB = false;
+    delete field;
+    throw;
+  }
+  FInsertingQB = false;
+  if (!page || !page->Parser()) {
+    delete field;
+    return nullptr;
+  }
+  field->SetIsQuery(true);
+  field->SetDataParser(page->Parser());
+  field->SetKind(fkExpression);
+  if (field->StoredAlias().isEmpty())
+    field->SetAlias(field->GenerateAlias(QStringLiteral("FIELD_"), true));
+  field->SetName(QLatin1Char('_') + field->Alias());
+  SetNeedRefreshQueryFields(true);
+  Changed();
+  return field;
+}
+
 void TCustomQueryBuilder::HandleSelectField(const QString &FieldValue,
                                             const QString &AggregateValue,
                                             const QString &AliasValue, bool ChangeState,
                                             bool GroupBy) {
-  if (!FParser || FieldValue.trimmed().isEmpty())
+  if (!FParser || FInsertingQB || FieldValue.trimmed().isEmpty())
     return;
   const TFieldValue v = SplitFieldValue(FieldValue);
   TQBListItem *item = v.Box && !v.Expression ? v.Box->GetFieldItem(v.FieldPart) : nullptr;

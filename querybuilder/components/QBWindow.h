@@ -192,6 +192,9 @@ public:
   // IQBStyleOwner
   bool CanRepaintParts() const override { return !FLoading; }
   void InvalidateWorkArea() override;
+  void InvalidateCriteriaPanels() override;
+  // How many times the criteria panels were asked to repaint.
+  int CriteriaRepaints() const { return FCriteriaRepaints; }
   void SetLoading(bool V) { FLoading = V; }
   // How many times the work area was asked to repaint by the palette.
   int WorkAreaRepaints() const { return FWorkAreaRepaints; }
@@ -225,6 +228,9 @@ public:
   // named, or is deleted; its output name changed (ORDER BY follows).
   void HandleSelectField(const QString &FieldValue, const QString &AggregateValue,
                          const QString &AliasValue, bool ChangeState, bool GroupBy);
+  // A sub-query column: a new page of the full builder whose parser the
+  // column's definition reads (none without a full builder).
+  TQBFieldDef *HandleInsertQuery();
   void HandleUnselectField(const QString &FieldValue, const QString &AliasValue,
                            bool ChangeState);
   void HandleDeleteField(const QString &FieldValue, const QString &AliasValue, bool ChangeState);
@@ -280,5 +286,7 @@ private:
   // takes it.
   int FUnselectedIndex = -1;
   int FWorkAreaRepaints = 0;
+  int FCriteriaRepaints = 0;
+  bool FInsertingQB = false;
   TQBFullQueryBuilder *FFullBuilder = nullptr;
 };

@@ -1,0 +1,210 @@
+// The CASE editor of the selection tab: the text it composes, what OK and
+// Cancel leave in the model, and the selection grid's ways to it.
+
+#include "QBComponentsTestSupport.h"
+
+#include "querybuilder/components/MySQLQueryBuilder.h"
+#include "querybuilder/components/QBCaseEditor.h"
+#include "querybuilder/components/QBClasses_DEVEXP.h"
+#include "querybuilder/components/QBSelectOrder.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "tests/support/WindowShots.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using qbtest::TBuilderFixture;
+
+namespace {
+
+struct TCaseRow {
+  QString When, Then;
+};
+
+// The dialog filled and answered as the user does.
+void Answer(QString Operand, QList<TCaseRow> Rows, QString Alias, int Result,
+            QString *Seen = nullptr) {
+  SetDialogRunHook([=](QDialog *d) {
+    QMetaObject::invokeMethod(
+        d,
+        [=] {
+          auto *editor = qobject_cast<TQBCaseEditor *>(d);
+          if (!editor) {
+            d->done(mrCancel);
+            return;
+          }
+          if (Seen)
+            *Seen = editor->NameBox()->currentText();
+          editor->NameBox()->setEditText(Operand);
+          editor->AliasEdit()->setText(Alias);
+          for (int r = 0; r < Rows.size(); ++r) {
+            editor->Grid()->EditCell(r + 1, 0, Rows[r].When);
+            editor->Grid()->EditCell(r + 1, 1, Rows[r].Then);
+          }
+          Shoot(editor, QStringLiteral("qb-case-editor"));
+          d->done(Result);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+struct TCase : TBuilderFixture {
+  TQBTable *T;
+  TCase() {
+    T = Add(QStringLiteral("t"), Set({{"a", ftInteger}, {"b", ftString}}));
+    T->Fields()[0]->SetChecked(true);
+  }
+  ~TCase() { SetDialogRunHook(nullptr); }
+  int FieldCount() const { return B->Parser()->TableDefs()->FieldCount(); }
+  QString Sql() const { return B->SQL().simplified(); }
+};
+
+} // namespace
+
+TEST(QBCaseEditor, TheComposedText) {
+  using TRows = QList<std::pair<QString, QString>>;
+  const struct {
+    const char *Operand;
+    TRows Rows;
+    const char *Alias, *Expected;
+  } cases[] = {
+      {"t.a", {{"1", "'one'"}, {"2", "'two'"}, {"", ""}}, "x",
+       "CASE t.a  WHEN 1 THEN 'one' WHEN 2 THEN 'two' END AS x"},
+      // The last filled row without "When" is the ELSE branch (two blanks).
+      {"t.a", {{"1", "'one'"}, {"", "'other'"}, {"", ""}}, "",
+       "CASE t.a  WHEN 1 THEN 'one'  ELSE 'other' END"},
+      // A row with only a "When" is left out.
+      {"t.b", {{"'a'", ""}, {"'b'", "2"}, {"", ""}}, "y", "CASE t.b  WHEN 'b' THEN 2 END AS y"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ComposeCaseText(QLatin1String(c.Operand), c.Rows, QLatin1String(c.Alias)),
+              QLatin1String(c.Expected))
+        << c.Expected;
+}
+
+TEST(QBCaseEditor, TheGridKeepsAnEmptyRowAtTheEnd) {
+  QWidget owner;
+  TQBCaseGrid grid(&owner);
+  EXPECT_EQ(grid.GetCount(), 1);
+  // A "When" alone adds nothing; its "Then" does.
+  grid.EditCell(1, 0, QStringLiteral("1"));
+  EXPECT_EQ(grid.GetCount(), 1);
+  grid.EditCell(1, 1, QStringLiteral("'one'"));
+  EXPECT_EQ(grid.GetCount(), 2);
+  // A "Then" without "When" on a later row counts.
+  grid.EditCell(2, 1, QStringLiteral("'other'"));
+  EXPECT_EQ(grid.GetCount(), 3);
+  EXPECT_EQ(grid.GetTexts(1, 2), QStringLiteral("'other'"));
+  // Deleting the trailing row brings a new one.
+  grid.DeleteRow(3);
+  EXPECT_EQ(grid.GetCount(), 3);
+  EXPECT_TRUE(grid.GetTexts(0, 3).isEmpty() && grid.GetTexts(1, 3).isEmpty());
+}
+
+TEST(QBCaseEditor, OkAddsTheColumnAndAnEmptyNameChangesNothing) {
+  TCase f;
+  const int before = f.FieldCount();
+  const QString sql = f.Sql();
+  // No operand: nothing is added.
+  Answer(QString(), {{"1", "'one'"}}, QStringLiteral("x"), mrOk);
+  EXPECT_FALSE(ShowCaseEditor(f.B->Parser(), {}, nullptr, f.B.get()));
+  EXPECT_EQ(f.FieldCount(), before);
+  EXPECT_EQ(f.Sql(), sql);
+  // Cancel: neither.
+  Answer(QStringLiteral("`t`.`a`"), {{"1", "'one'"}}, QStringLiteral("x"), mrCancel);
+  EXPECT_FALSE(ShowCaseEditor(f.B->Parser(), {}, nullptr, f.B.get()));
+  EXPECT_EQ(f.FieldCount(), before);
+  // A full answer: the column with its branches, read back by the parser.
+  Answer(QStringLiteral("`t`.`a`"), {{"1", "'one'"}, {"", "'other'"}}, QStringLiteral("x"),
+         mrOk);
+  ASSERT_TRUE(ShowCaseEditor(f.B->Parser(), {QStringLiteral("`t`.`a`")}, nullptr, f.B.get()));
+  EXPECT_EQ(f.FieldCount(), before + 1);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a`, CASE `t`.`a` WHEN 1 THEN 'one' ELSE 'other' "
+                                    "END AS `x` FROM `t`"))
+      << f.Sql().toStdString();
+  // Editing it again shows its operand; the new branches replace the old.
+  TQBFieldDef *field = f.B->Parser()->TableDefs()->FindByAlias(QString())->FieldDefs()->Items(0);
+  QString seen;
+  Answer(QStringLiteral("`t`.`b`"), {{"'q'", "2"}, {"", ""}}, QStringLiteral("y"), mrOk, &seen);
+  ASSERT_TRUE(ShowCaseEditor(f.B->Parser(), {}, field, f.B.get()));
+  EXPECT_EQ(seen, QStringLiteral("`t`.`a`"));
+  // The second row was emptied: no ELSE any more.
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a`, CASE `t`.`b` WHEN 'q' THEN 2 END AS `y` FROM `t`"))
+      << f.Sql().toStdString();
+}
+
+TEST(QBCaseEditor, TheSelectionGridsWaysToIt) {
+  TCase f;
+  f.B->PropPages()->setCurrentIndex(qbtSelection);
+  TQBSelectGrid *g = f.B->SelectPanel()->SelectGrid();
+  Answer(QStringLiteral("`t`.`a`"), {{"1", "'one'"}}, QStringLiteral("x"), mrOk);
+  g->InsertCase();
+  ASSERT_EQ(g->RowCount(), 3);
+  EXPECT_EQ(g->Text(1, TQBSelectGrid::colAlias), QStringLiteral("x"));
+  ASSERT_TRUE(g->CalculatedFieldOfRow(1));
+  EXPECT_TRUE(g->CalculatedFieldOfRow(1)->IsCase());
+  EXPECT_FALSE(g->CalculatedFieldOfRow(0));
+  // Its source opens the editor instead of a cell editor; other cells edit.
+  QString seen;
+  Answer(QStringLiteral("`t`.`a`"), {}, QStringLiteral("x"), mrCancel, &seen);
+  EXPECT_FALSE(g->StartEditing(1, TQBSelectGrid::colSource));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen, QStringLiteral("`t`.`a`"));
+  EXPECT_TRUE(g->StartEditing(1, TQBSelectGrid::colAlias));
+  EXPECT_TRUE(g->StartEditing(0, TQBSelectGrid::colSource));
+}
+
+TEST(QBSelection, InsertQueryMakesASubQueryColumnAndItsPage) {
+  auto B = std::make_unique<TMySQLQueryBuilder>();
+  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> sets;
+  B->OnGetTableFields = [&sets](const QString &, TDataSet *&ds, TParams *&) {
+    sets.push_back(qbtest::MakeTable({{"a", ftInteger}, {"b", ftString}}));
+    ds = sets.back().get();
+  };
+  B->resize(900, 600);
+  B->show();
+  QCoreApplication::processEvents();
+  B->SetSQL(QStringLiteral("SELECT t.a FROM t"));
+  TCustomQueryBuilder *main = B->MainQueryBuilder();
+  main->PropPages()->setCurrentIndex(qbtSelection);
+  TQBSelectGrid *g = main->SelectPanel()->SelectGrid();
+  // The menu: delete, a sub-query, a CASE column.
+  B->SetActiveQueryBuilder(QStringLiteral("Query 1"));
+  g->Tree()->setCurrentItem(g->Tree()->topLevelItem(1));
+  g->InsertQuery();
+  EXPECT_EQ(B->PageNames(), QStringList({"Query 1", "Query 1.1"}));
+  ASSERT_EQ(g->RowCount(), 3);
+  TQBFieldDef *column = g->CalculatedFieldOfRow(1);
+  ASSERT_TRUE(column);
+  EXPECT_TRUE(column->IsQuery());
+  // Nothing of it is edited but its name; its source shows its page.
+  EXPECT_FALSE(g->StartEditing(1, TQBSelectGrid::colAggregate));
+  EXPECT_TRUE(g->StartEditing(1, TQBSelectGrid::colAlias));
+  B->SetActiveQueryBuilder(QStringLiteral("Query 1"));
+  EXPECT_FALSE(g->StartEditing(1, TQBSelectGrid::colSource));
+  EXPECT_EQ(B->ActiveQueryBuilder()->Name(), QStringLiteral("Query 1.1"));
+  // The sub-query's text is the column's.
+  B->ActiveQueryBuilder()->SetSQL(QStringLiteral("SELECT MAX(u.a) FROM u"));
+  const QString sql = B->SQL().simplified();
+  EXPECT_TRUE(sql.startsWith(QStringLiteral("SELECT `t`.`a`, (SELECT MAX(`u`.`a`)"))) << sql.toStdString();
+  EXPECT_TRUE(sql.endsWith(QStringLiteral("FROM `u`) AS `FIELD_1` FROM `t`"))) << sql.toStdString();
+}
+
+TEST(QBSelection, AFieldDroppedFromTheWorkAreaBecomesARow) {
+  TCase f;
+  f.B->PropPages()->setCurrentIndex(qbtSelection);
+  TQBSelectGrid *g = f.B->SelectPanel()->SelectGrid();
+  f.W()->TableToFront(f.T);
+  f.T->SetCurrentItem(f.T->Fields()[1]);
+  if (!f.W()->SelectionObject())
+    GTEST_SKIP() << "no selected box";
+  // Dropped on the first row: it goes before it, in the model too.
+  ASSERT_TRUE(g->DropFieldFromWorkArea(0));
+  EXPECT_TRUE(f.T->Fields()[1]->Checked());
+  EXPECT_EQ(g->Text(0, TQBSelectGrid::colSource), QStringLiteral("t.b"));
+  EXPECT_EQ(g->Text(1, TQBSelectGrid::colSource), QStringLiteral("t.a"));
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`b`, `t`.`a` FROM `t`"));
+}
