@@ -49,7 +49,12 @@ QList<bool> ShownKinds(const QList<int> &Offered, const QList<int> &PreviouslyOf
 }
 
 QCollator MakeObjectCollator() {
-  QCollator c{QLocale()};
+  // The C locale compares code points whatever the case setting says:
+  // lists there follow the neutral English rules.
+  QLocale locale;
+  if (locale.language() == QLocale::C)
+    locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  QCollator c{locale};
   c.setCaseSensitivity(Qt::CaseInsensitive);
   c.setNumericMode(false);
   return c;
