@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
-#include <QTreeWidget>
+
+#include "frames/ObjectListController.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
 #include <QVBoxLayout>
 
 TfmBaseModalSQLBuilder::TfmBaseModalSQLBuilder(QWidget *owner) : TfmDialog(owner) {
@@ -31,8 +34,14 @@ void TfmBaseModalSQLBuilder::FormCreate() {
   FQueryBuilderFrame->Init();
   // The caller takes a SELECT statement back.
   FQueryBuilderFrame->SetOnlySelect(true);
+  // A double click adds the chosen objects as a drop placed automatically.
   FtlObjects = CreateBuilderObjectList(
-      [this](const QStringList &names) { FQueryBuilderFrame->AddTables(names, -1, -1); });
+      [this] { FQueryBuilderFrame->QueryBuilderDragDrop(FtlObjects, -1, -1); });
+  FBarManager = new TBarManager(this);
+  FpmView = new TBarPopupMenu(FBarManager);
+  FpmView->setObjectName(QStringLiteral("pmView"));
+  FObjectListController = new TObjectListController(FtlObjects, FpmView, this);
+  FObjectListController->SetSortOrder(soBySchemaName);
   auto *split = new QSplitter(Qt::Horizontal);
   split->setObjectName(QStringLiteral("spObjectPanelSplitter"));
   split->addWidget(FQueryBuilderFrame);
@@ -69,9 +78,12 @@ bool TfmBaseModalSQLBuilder::Execute(TManagerDatabase *Database, QString &SQL) {
   FSQL = SQL;
   FQueryBuilderFrame->SetManagerDatabase(Database);
   FQueryBuilderFrame->SetText(SQL);
-  FtlObjects->clear();
-  for (const QString &name : GetObjectNames())
-    FtlObjects->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
+  QList<int> kinds;
+  GetObjectKinds(kinds);
+  FObjectListController->ClearObjectTypes();
+  for (int kind : kinds)
+    FObjectListController->AddObjectType(kind);
+  FObjectListController->SetDatabase(Database);
   if (RunModalDialog(this) != mrOk)
     return false;
   SQL = FQueryBuilderFrame->Text();

@@ -9,8 +9,11 @@
 
 #include "shell/DialogF.h"
 
-class QTreeWidget;
+class TBarManager;
+class TBarPopupMenu;
 class TManagerDatabase;
+class TObjectListController;
+class TTreeList;
 class TQueryBuilderFrame;
 
 class TfmBaseModalSQLBuilder : public TfmDialog {
@@ -19,7 +22,8 @@ public:
   explicit TfmBaseModalSQLBuilder(QWidget *owner = nullptr);
 
   TQueryBuilderFrame *QueryBuilderFrame() const { return FQueryBuilderFrame; }
-  QTreeWidget *tlObjects() const { return FtlObjects; }
+  TTreeList *tlObjects() const { return FtlObjects; }
+  TObjectListController *ObjectListController() const { return FObjectListController; }
   QString GetSettingsSection(int index) const override;
 
   // Shows the dialog for the database with the SQL; on OK the SQL becomes
@@ -31,12 +35,15 @@ public:
 protected:
   void FormCreate() override;
   virtual TQueryBuilderFrame *CreateQueryBuilderFrame() = 0;
-  virtual QStringList GetObjectNames() = 0;
+  virtual void GetObjectKinds(QList<int> &Kinds) = 0;
   TManagerDatabase *ManagerDatabase() const { return FManagerDatabase; }
 
 private:
   TQueryBuilderFrame *FQueryBuilderFrame = nullptr;
-  QTreeWidget *FtlObjects = nullptr;
+  TTreeList *FtlObjects = nullptr;
+  TBarManager *FBarManager = nullptr;
+  TBarPopupMenu *FpmView = nullptr;
+  TObjectListController *FObjectListController = nullptr;
   TManagerDatabase *FManagerDatabase = nullptr;
   QString FSQL;
 };

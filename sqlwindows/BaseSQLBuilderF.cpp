@@ -9,6 +9,10 @@
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/TreeList.h"
+#include "frames/ObjectListController.h"
+#include "foundation/forms/FormPlacement.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -117,8 +121,12 @@ void TfmBaseSQLBuilder::BuildWindow() {
   work->addWidget(spMessage);
 
   // The database's objects: dragged onto the work area or double-clicked.
-  FtlObjects = CreateBuilderObjectList(
-      [this](const QStringList &names) { FQueryBuilderFrame->AddTables(names, -1, -1); });
+  FtlObjects = CreateBuilderObjectList([this] { AddSelectedObjects(); });
+  FpmObjects = new TBarPopupMenu(BarManager());
+  FpmObjects->setObjectName(QStringLiteral("pmObjects"));
+  FObjectListController = new TObjectListController(FtlObjects, FpmObjects, this);
+  // The stored order's default; the menu then offers the nearest one.
+  FObjectListController->SetSortOrder(soBySchemaName);
   TNavBarGroup *objects =
       NavBar()->AddGroup(QStringLiteral("Objects"), QStringLiteral("ngObjects"));
   objects->SetControl(FtlObjects);
@@ -157,43 +165,68 @@ void TfmBaseSQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
     return;
   TfmBaseDBDependTool::SetManagerDatabase(database);
   FQueryBuilderFrame->SetManagerDatabase(database);
-  RefreshObjectList();
+  QList<int> kinds;
+  GetObjectKinds(kinds);
+  FObjectListController->ClearObjectTypes();
+  for (int kind : kinds)
+    FObjectListController->AddObjectType(kind);
+  FObjectListController->SetDatabase(database);
   ShowMessagePane(false, QString(), false);
   FormatCaption();
 }
 
 void TfmBaseSQLBuilder::RefreshObjectList() {
-  FtlObjects->clear();
-  if (!ManagerDatabase())
-    return;
-  for (const QString &name : GetObjectNames())
-    FtlObjects->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
+  FObjectListController->RefreshList(true);
 }
 
 void TfmBaseSQLBuilder::AddSelectedObjects() {
-  FQueryBuilderFrame->AddTables(SelectedObjectNames(FtlObjects), -1, -1);
+  // As a drop of the chosen objects, placed automatically.
+  FQueryBuilderFrame->QueryBuilderDragDrop(FtlObjects, -1, -1);
 }
 
-QStringList SelectedObjectNames(QTreeWidget *List) {
+void TfmBaseSQLBuilder::DoLoadSettings() {
+  TfmBaseDBDependTool::DoLoadSettings();
+  if (TFormStorage *storage = FormStorage()) {
+    // A value that cannot be read leaves the controller's.
+    bool ok = false;
+    const QVariant stored = storage->GetStoredValue(QStringLiteral("SortOrder"));
+    const int order = stored.isValid() ? stored.toInt(&ok) : int(soBySchemaName);
+    if ((ok || !stored.isValid()) && order >= soByTypeName && order <= soBySchemaName)
+      FObjectListController->SetSortOrder(TObjectSortOrder(order));
+    const QVariant tree = storage->GetStoredValue(QStringLiteral("ListAsTree"));
+    if (tree.isValid())
+      FObjectListController->SetListAsTree(tree.toBool());
+  }
+}
+
+void TfmBaseSQLBuilder::DoSaveSettings() {
+  if (TFormStorage *storage = FormStorage()) {
+    storage->SetStoredValue(QStringLiteral("SortOrder"), int(FObjectListController->SortOrder()));
+    storage->SetStoredValue(QStringLiteral("ListAsTree"), FObjectListController->ListAsTree());
+  }
+  TfmBaseDBDependTool::DoSaveSettings();
+}
+
+QStringList SelectedObjectNames(TTreeList *List) {
   QStringList names;
-  for (QTreeWidgetItem *item : List->selectedItems())
-    names << item->text(0);
+  for (TTreeListNode *node : List->SelectedNodes())
+    names << node->Text();
   return names;
 }
 
-QTreeWidget *CreateBuilderObjectList(std::function<void(const QStringList &Names)> AddObjects) {
-  auto *list = new QTreeWidget;
+TTreeList *CreateBuilderObjectList(std::function<void()> Add) {
+  auto *list = new TTreeList;
   list->setObjectName(QStringLiteral("tlObjects"));
-  list->setHeaderHidden(true);
+  list->CreateColumn(QStringLiteral("Name"));
+  list->SetShowHeader(false);
   list->setRootIsDecorated(false);
-  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list->setDragEnabled(true);
-  list->setDragDropMode(QAbstractItemView::DragOnly);
+  list->SetMultiSelect(true);
+  list->SetEditing(false);
+  list->SetDragMode(tdmAutomatic);
+  list->SetImages(SharedMenuImages());
+  // The query builder frames take drops of this list only.
   list->setProperty("qbObjectList", true);
-  QObject::connect(list, &QTreeWidget::itemSelectionChanged, list,
-                   [list] { list->setProperty("qbSelectedNames", SelectedObjectNames(list)); });
-  QObject::connect(list, &QTreeWidget::itemDoubleClicked, list,
-                   [list, AddObjects] { AddObjects(SelectedObjectNames(list)); });
+  list->OnNodeDblClick = [Add](TTreeListNode *) { Add(); };
   return list;
 }
 

@@ -17,15 +17,17 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTreeWidget;
+class TBarPopupMenu;
+class TObjectListController;
 class TQueryBuilderFrame;
+class TTreeList;
 
 // The list of a database's objects for a query builder: several may be
 // chosen and dragged onto the work area (the frame accepts its drops); a
-// double click adds the chosen ones (AddObjects gets their names).
-QTreeWidget *CreateBuilderObjectList(std::function<void(const QStringList &Names)> AddObjects);
-// The names of the objects chosen in such a list, in the order chosen.
-QStringList SelectedObjectNames(QTreeWidget *List);
+// double click adds the chosen ones (Add runs).
+TTreeList *CreateBuilderObjectList(std::function<void()> Add);
+// The texts of the nodes chosen in such a list, in the order chosen.
+QStringList SelectedObjectNames(TTreeList *List);
 
 class TfmBaseSQLBuilder : public TfmBaseDBDependTool {
   Q_OBJECT
@@ -34,7 +36,10 @@ public:
   ~TfmBaseSQLBuilder() override;
 
   TQueryBuilderFrame *QueryBuilderFrame() const { return FQueryBuilderFrame; }
-  QTreeWidget *tlObjects() const { return FtlObjects; }
+  TTreeList *tlObjects() const { return FtlObjects; }
+  TObjectListController *ObjectListController() const { return FObjectListController; }
+  // The object list's menu ("Show Objects").
+  TBarPopupMenu *pmObjects() const { return FpmObjects; }
   QWidget *paMessage() const { return FpaMessage; }
   QPlainTextEdit *mmMessage() const { return FmmMessage; }
   QAction *Action(const QString &Name) const;
@@ -56,7 +61,7 @@ public:
 
   // Shows or hides the message pane with a text; an error shows the icon.
   void ShowMessagePane(bool Show, const QString &Text, bool IsError);
-  // Reads the database's tables and views into the object list again.
+  // Fills the object list again (names reloaded when old).
   void RefreshObjectList();
   // The objects chosen in the list, added as a double click adds them.
   void AddSelectedObjects();
@@ -65,15 +70,19 @@ protected:
   void FormCreate() override;
   // The frame of the server kind.
   virtual TQueryBuilderFrame *CreateQueryBuilderFrame() = 0;
-  // The names of the database's tables and views, in list order.
-  virtual QStringList GetObjectNames() = 0;
+  // The kinds (image indexes) the object list offers.
+  virtual void GetObjectKinds(QList<int> &Kinds) = 0;
+  void DoLoadSettings() override;
+  void DoSaveSettings() override;
 
 private:
   void BuildWindow();
   void BuildActions();
 
   TQueryBuilderFrame *FQueryBuilderFrame = nullptr;
-  QTreeWidget *FtlObjects = nullptr;
+  TTreeList *FtlObjects = nullptr;
+  TBarPopupMenu *FpmObjects = nullptr;
+  TObjectListController *FObjectListController = nullptr;
   QWidget *FpaMessage = nullptr;
   QLabel *FErrorImage = nullptr;
   QPlainTextEdit *FmmMessage = nullptr;

@@ -89,42 +89,17 @@ TQueryBuilderFrame *TfmMySQLBuilder::CreateQueryBuilderFrame() {
   return new TMyQueryBuilderFrame;
 }
 
-namespace {
-
-// The tables and views of the database, sorted.
-QStringList ObjectNamesOf(TManagerDatabase *Database) {
-  QStringList names;
-  auto *db = qobject_cast<TMyDatabase *>(Database);
-  if (!db || !db->Active())
-    return names;
-  TZMySqlQuery query;
-  try {
-    query.SetDatabase(db->Connection());
-    query.SetTransaction(db->Transaction());
-    query.SetSql(QStringLiteral("SHOW FULL TABLES"));
-    query.Open();
-    for (query.First(); !query.Eof(); query.Next())
-      names << query.Fields()->Fields(0)->AsString();
-    query.Close();
-  } catch (const Exception &) {
-    // An object list that cannot be read stays empty; the builder still works.
-  }
-  names.sort(Qt::CaseInsensitive);
-  return names;
-}
-
-} // namespace
-
-QStringList TfmMySQLBuilder::GetObjectNames() {
-  return ObjectNamesOf(ManagerDatabase());
+// Tables and views: what a box can show.
+void TfmMySQLBuilder::GetObjectKinds(QList<int> &Kinds) {
+  Kinds = {2, 28};
 }
 
 TQueryBuilderFrame *TfmMySQLModalSQLBuilder::CreateQueryBuilderFrame() {
   return new TMyQueryBuilderFrame;
 }
 
-QStringList TfmMySQLModalSQLBuilder::GetObjectNames() {
-  return ObjectNamesOf(ManagerDatabase());
+void TfmMySQLModalSQLBuilder::GetObjectKinds(QList<int> &Kinds) {
+  Kinds = {2, 28};
 }
 
 bool ExecuteModalSQLBuilder(TManagerDatabase *Database, QString &SQL, QWidget *Owner) {

@@ -29,7 +29,7 @@ public:
 
 protected:
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;
-  QStringList GetObjectNames() override;
+  void GetObjectKinds(QList<int> &Kinds) override;
 };
 
 class TfmMySQLModalSQLBuilder : public TfmBaseModalSQLBuilder {
@@ -39,7 +39,7 @@ public:
 
 protected:
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;
-  QStringList GetObjectNames() override;
+  void GetObjectKinds(QList<int> &Kinds) override;
 };
 
 // The dialog for a database: true with the built SELECT in SQL on OK.

@@ -16,6 +16,9 @@
 #include "dataview/BaseDataFm.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
+#include "frames/ObjectListController.h"
+#include "appcore/ObjectTypeImages.h"
+#include "platform/ui/TreeList.h"
 
 #include "foundation/localization/MessageStrings.h"
 #include "platform/db/DB.h"
@@ -210,6 +213,109 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
                        {Value->Alias()}),
                    mtConfirmation, mbYesNo, 0) == mrYes)
     LoadQueryFromRegistry();
+}
+
+// --- drops from object lists -------------------------------------------------------------
+
+bool TQueryBuilderFrame::IsDropableNode(const TTreeListNode *Node) const {
+  if (!Node || !TObjectListController::NodeObject(Node))
+    return false;
+  const int image = GetBaseImageIndex(Node->ImageIndex());
+  if (image == 2 || image == 28)
+    return true;
+  return IsProcImage(Node->ImageIndex());
+}
+
+namespace {
+
+TTreeList *ObjectListOf(QObject *Source) {
+  auto *list = qobject_cast<TTreeList *>(Source);
+  return list && list->property("qbObjectList").toBool() ? list : nullptr;
+}
+
+// The nodes a drop from the list carries: the selected ones in the order
+// chosen, else the focused one.
+QList<TTreeListNode *> DroppedNodes(TTreeList *List) {
+  QList<TTreeListNode *> nodes = List->DragNodes();
+  if (nodes.isEmpty())
+    nodes = List->SelectedNodes();
+  if (nodes.isEmpty() && List->FocusedNode())
+    nodes << List->FocusedNode();
+  return nodes;
+}
+
+bool SameHostAndPort(TManagerDatabase *A, TManagerDatabase *B) {
+  return A && B && A->Host().compare(B->Host(), Qt::CaseInsensitive) == 0 && A->Port() == B->Port();
+}
+
+} // namespace
+
+bool TQueryBuilderFrame::QueryBuilderDragOver(QObject *Source) const {
+  TTreeList *list = ObjectListOf(Source);
+  if (!list || !FManagerDatabase)
+    return false;
+  const QList<TTreeListNode *> nodes = DroppedNodes(list);
+  // Objects of another database are taken to the drop, which says why it
+  // refuses them.
+  return !nodes.isEmpty() && IsDropableNode(nodes.first());
+}
+
+void TQueryBuilderFrame::QueryBuilderDragDrop(QObject *Source, int X, int Y) {
+  TTreeList *list = ObjectListOf(Source);
+  if (!list || !FManagerDatabase)
+    return;
+  TManagerDatabase *source = nullptr;
+  QList<TDragObjectItem> items;
+  TBaseServer *server = GetServerKind();
+  // A part that holds a dot is quoted, so that the name is not split there.
+  auto part = [&](const QString &name) {
+    return name.contains(QLatin1Char('.')) && server ? server->FormatIdentifier(name, FManagerDatabase)
+                                                     : name;
+  };
+  for (TTreeListNode *node : DroppedNodes(list)) {
+    // One object that cannot be dropped voids the whole drop.
+    if (!IsDropableNode(node))
+      return;
+    TExplorerObject *eo = TObjectListController::NodeObject(node);
+    TManagerDatabase *db = eo->Database() ? eo->Database() : FManagerDatabase;
+    if (source && db != source)
+      return;
+    source = db;
+    TDragObjectItem item;
+    item.ObjName = eo->Name();
+    item.ObjNameSpace = eo->NameSpace();
+    item.ImgIndex = node->ImageIndex();
+    item.FullName = item.ObjNameSpace.isEmpty()
+                        ? part(item.ObjName)
+                        : part(item.ObjNameSpace) + QLatin1Char('.') + part(item.ObjName);
+    if (db != FManagerDatabase)
+      item.FullName = part(db->Name()) + QLatin1Char('.') + item.FullName;
+    items << item;
+  }
+  if (items.isEmpty())
+    return;
+  if (source != FManagerDatabase &&
+      !(IsCrossDatabaseAllowed() && SameHostAndPort(source, FManagerDatabase))) {
+    MessageDlgEx(GetMessageString(
+                     QStringLiteral("sAnotherDatabase"),
+                     QStringLiteral(
+                         "The source database is different from the current database in Query "
+                         "Builder.")),
+                 mtWarning, mbOKButton, 0);
+    return;
+  }
+  try {
+    AddTables(items, X, Y);
+  } catch (const Exception &e) {
+    ShowErrorMessage(e.Message());
+    return;
+  }
+  if (QWidget *owner = window(); owner && owner != this) {
+    owner->raise();
+    owner->activateWindow();
+  }
+  if (QWidget *area = BuilderWorkArea())
+    area->setFocus();
 }
 
 void TQueryBuilderFrame::ShowError(const QString &Message) {

@@ -29,6 +29,19 @@ class TEditFrame;
 class TManagerDatabase;
 class TQBSelectParser;
 class TSQLUniMemo;
+class TTreeList;
+class TTreeListNode;
+
+// An object dragged from an object list: its schema and name stay separate
+// values; FullName is the name as the builder writes it into SQL (each part
+// quoted when it holds a dot, the source database in front when it is not
+// the builder's).
+struct TDragObjectItem {
+  QString ObjNameSpace;
+  QString FullName;
+  QString ObjName;
+  int ImgIndex = -1;
+};
 
 class TQueryBuilderFrame : public QWidget {
   Q_OBJECT
@@ -76,6 +89,19 @@ public:
   // automatically, else left to right 10 pixels apart); the editor then
   // holds the builder's SQL.
   void AddTables(const QStringList &Names, int X, int Y);
+  void AddTables(const QList<TDragObjectItem> &Items, int X, int Y);
+  // Drops from an object list: accepted for a tree list of an owner's
+  // object list whose dragged nodes are tables, views (or procedures of a
+  // variant); the drop adds the selected objects at X, Y (X < 0: placed
+  // automatically). Objects of another database are refused with a
+  // warning; a selection with one object that cannot be dropped adds
+  // nothing.
+  bool QueryBuilderDragOver(QObject *Source) const;
+  void QueryBuilderDragDrop(QObject *Source, int X, int Y);
+  // A node of a table or view (or a procedure the variant takes).
+  bool IsDropableNode(const TTreeListNode *Node) const;
+  // The work area of the page shown (the builder without pages).
+  QWidget *BuilderWorkArea() const;
   // Empties builder and editor.
   void ClearQuery();
   // The builder reads and offers SELECT statements only.
@@ -157,6 +183,10 @@ protected:
   // Asked before the database changes or the window closes, before the
   // transaction question; an exception cancels silently.
   virtual void BeforeAskTransaction() {}
+  // Images of procedures a variant adds as procedure boxes.
+  virtual bool IsProcImage(int) const { return false; }
+  // Objects of another database on the same host and port may be dropped.
+  virtual bool IsCrossDatabaseAllowed() const { return false; }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -93,13 +93,11 @@ void TQueryBuilderFrame::Init() {
       OnChange();
   };
   // Objects dragged from the owner's object list.
-  FFullBuilder->OnDragOver = [](QObject *source, QPoint, bool &accept) {
-    accept = source && source->property("qbObjectList").toBool();
+  FFullBuilder->OnDragOver = [this](QObject *source, QPoint, bool &accept) {
+    accept = QueryBuilderDragOver(source);
   };
   FFullBuilder->OnDragDrop = [this](QObject *source, QPoint p, bool &) {
-    if (!source || !source->property("qbObjectList").toBool())
-      return;
-    AddTables(source->property("qbSelectedNames").toStringList(), p.x(), p.y());
+    QueryBuilderDragDrop(source, p.x(), p.y());
   };
 }
 
@@ -224,7 +222,14 @@ bool TQueryBuilderFrame::eventFilter(QObject *watched, QEvent *event) {
 // --- objects and clearing -------------------------------------------------------------
 
 void TQueryBuilderFrame::AddTables(const QStringList &Names, int X, int Y) {
-  if (Names.isEmpty() || !FFullBuilder)
+  QList<TDragObjectItem> items;
+  for (const QString &name : Names)
+    items << TDragObjectItem{QString(), name, name, -1};
+  AddTables(items, X, Y);
+}
+
+void TQueryBuilderFrame::AddTables(const QList<TDragObjectItem> &Items, int X, int Y) {
+  if (Items.isEmpty() || !FFullBuilder)
     return;
   TQBTableList *tables = FFullBuilder->Tables();
   if (!tables)
@@ -232,7 +237,8 @@ void TQueryBuilderFrame::AddTables(const QStringList &Names, int X, int Y) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   FFullBuilder->BeginUpdate();
   try {
-    for (const QString &name : Names) {
+    for (const TDragObjectItem &item : Items) {
+      const QString name = item.FullName;
       std::unique_ptr<TDataSet> columns = GetTableData(name);
       if (!columns) {
         ShowError(Format(QStringLiteral("The fields of the table %s could not be read."), {name}));
@@ -254,6 +260,14 @@ void TQueryBuilderFrame::AddTables(const QStringList &Names, int X, int Y) {
   smmEdit()->SetText(FFullBuilder->SQL());
   smmEdit()->SetModified(false);
   UpdateActions();
+}
+
+QWidget *TQueryBuilderFrame::BuilderWorkArea() const {
+  if (!FFullBuilder)
+    return nullptr;
+  if (TCustomQueryBuilder *page = FFullBuilder->ActiveQueryBuilder())
+    return page;
+  return FFullBuilder;
 }
 
 void TQueryBuilderFrame::ClearQuery() {

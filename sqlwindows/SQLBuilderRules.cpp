@@ -100,28 +100,49 @@ QPair<QString, QString> SplitTableName(const QString &Name) {
 TUnboundedChanges FindUnboundedChanges(const QString &Sql, TServerType Dialect) {
   std::unique_ptr<TTokenizer> tokens(TTokenizer::CreateExt(Dialect, toSkipComments));
   tokens->SetText(Sql);
-  // 0: none, 1: the statement's word read, 2: its FROM (SET) read; a WHERE
-  // after that makes the statement a bounded one again.
+  // Per statement (they end at a ";" outside brackets): 0 none, 1 the
+  // statement's word read, 2 its FROM (SET) read; only a WHERE at the
+  // statement's own bracket level bounds it again (a sub-query's WHERE
+  // bounds the sub-query).
+  TUnboundedChanges found;
   int deleting = 0, updating = 0;
+  int depth = 0, deleteDepth = 0, updateDepth = 0;
+  auto endStatement = [&] {
+    found.Delete = found.Delete || deleting == 2;
+    found.Update = found.Update || updating == 2;
+    deleting = updating = 0;
+    depth = 0;
+  };
   for (; !tokens->Token().IsEnd(); tokens->NextToken()) {
     const TToken &t = tokens->Token();
-    if (!t.IsWord())
+    if (!t.IsWord()) {
+      const QString text = t.Text;
+      if (text == QLatin1String("("))
+        ++depth;
+      else if (text == QLatin1String(")"))
+        depth = qMax(0, depth - 1);
+      else if (text == QLatin1String(";") && depth == 0)
+        endStatement();
       continue;
+    }
     const QString word = t.UpperText();
-    if (word == QLatin1String("DELETE") && deleting == 0)
+    if (word == QLatin1String("DELETE") && deleting == 0) {
       deleting = 1;
-    else if (word == QLatin1String("FROM") && deleting == 1)
+      deleteDepth = depth;
+    } else if (word == QLatin1String("FROM") && deleting == 1 && depth == deleteDepth) {
       deleting = 2;
-    else if (word == QLatin1String("UPDATE") && updating == 0)
+    } else if (word == QLatin1String("UPDATE") && updating == 0) {
       updating = 1;
-    else if (word == QLatin1String("SET") && updating == 1)
+      updateDepth = depth;
+    } else if (word == QLatin1String("SET") && updating == 1 && depth == updateDepth) {
       updating = 2;
-    else if (word == QLatin1String("WHERE")) {
-      if (deleting == 2)
+    } else if (word == QLatin1String("WHERE")) {
+      if (deleting == 2 && depth == deleteDepth)
         deleting = 0;
-      if (updating == 2)
+      if (updating == 2 && depth == updateDepth)
         updating = 0;
     }
   }
-  return {deleting == 2, updating == 2};
+  endStatement();
+  return found;
 }

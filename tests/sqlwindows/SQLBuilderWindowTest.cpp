@@ -4,6 +4,9 @@
 // text goes back into the diagram; the window's numbers and captions.
 
 #include "sqlwindows/MySQLBuilderF.h"
+#include "frames/ObjectListController.h"
+#include "platform/ui/TreeList.h"
+#include "platform/ui/BarManager.h"
 #include "sqlwindows/SQLBuilderRules.h"
 
 #include "appcore/EnvironmentOptions.h"
@@ -96,6 +99,13 @@ TEST(SQLBuilderRules, StatementsThatChangeEveryRow) {
       // the first statement is bounded, the second is not
       {"DELETE FROM a WHERE x = 1; DELETE FROM b", true, false},
       {"UPDATE a SET x = 1 WHERE y = 2; DELETE FROM b", true, false},
+      // a later statement's WHERE bounds only that statement
+      {"DELETE FROM b; SELECT * FROM c WHERE x = 1", true, false},
+      {"UPDATE t SET a = 1; UPDATE u SET b = 2 WHERE c = 3", false, true},
+      // a sub-query's WHERE bounds the sub-query, not the statement
+      {"UPDATE t SET a = (SELECT MAX(b) FROM u WHERE u.id = 1)", false, true},
+      {"DELETE FROM t WHERE id IN (SELECT id FROM u WHERE x = 1)", false, false},
+      {"UPDATE t SET a = (SELECT MAX(b) FROM u WHERE u.id = t.id) WHERE t.k = 2", false, false},
       // words in strings, quoted names and comments count for nothing
       {"SELECT 'DELETE FROM t' FROM `UPDATE`", false, false},
       {"DELETE FROM t /* WHERE id = 1 */", true, false},
@@ -226,8 +236,8 @@ struct Builder : ::testing::Test {
 
 TEST_F(Builder, ObjectsTicksAndJoinsRunAsTheClientRunsThem) {
   QStringList listed;
-  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
-    listed << w->tlObjects()->topLevelItem(i)->text(0);
+  for (int i = 0; i < w->tlObjects()->Count(); ++i)
+    listed << w->tlObjects()->Items(i)->Text();
   EXPECT_EQ(listed, QStringList({"big_orders", "customers", "orders"}));
 
   // Two tables dropped at 50, 40 stand side by side, 10 pixels apart.
@@ -263,6 +273,83 @@ TEST_F(Builder, ObjectsTicksAndJoinsRunAsTheClientRunsThem) {
   const QString client = ClientQuery(server, scratch->Name(), outer).trimmed();
   EXPECT_EQ(GridRows(), client);
   EXPECT_EQ(client.count(QLatin1Char('\n')) + 1, 4) << client.toStdString();
+}
+
+// Objects dropped from the object list: the chosen ones, left to right at
+// the drop point; a name with a dot is one name; a trigger in the choice
+// or another database's objects add nothing.
+TEST_F(Builder, ObjectsDroppedFromTheListLineUpAtTheDropPoint) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE `odd.name` (k INT)")), QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral("INSERT INTO `odd.name` VALUES (7), (8)")), QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TRIGGER orders_bi BEFORE INSERT ON orders FOR "
+                                         "EACH ROW SET NEW.note = NEW.note")),
+            QString());
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  TTreeList *list = w->tlObjects();
+  auto node = [list](const QString &text) { return list->FindNodeByText(text); };
+  ASSERT_TRUE(node(QStringLiteral("odd.name")));
+  list->ClearSelectionOfNodes();
+  for (const char *name : {"orders", "big_orders", "customers"})
+    list->SelectNode(node(QLatin1String(name)), true);
+  ASSERT_TRUE(F()->QueryBuilderDragOver(list));
+  F()->QueryBuilderDragDrop(list, 50, 40);
+  ASSERT_EQ(qbwin::BoxCount(F()), 3);
+  QRect previous;
+  for (const char *name : {"orders", "big_orders", "customers"}) {
+    const QRect box = qbwin::BoxBounds(F(), QLatin1String(name));
+    EXPECT_EQ(box.top(), 40) << name;
+    EXPECT_EQ(box.left(), previous.isNull() ? 50 : previous.left() + previous.width() + 10)
+        << name;
+    previous = box;
+  }
+  // A double click adds the chosen object, placed by the builder.
+  F()->ClearQuery();
+  list->ClearSelectionOfNodes();
+  list->SelectNode(node(QStringLiteral("odd.name")), true);
+  list->OnNodeDblClick(node(QStringLiteral("odd.name")));
+  ASSERT_EQ(qbwin::BoxCount(F()), 1);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("odd.name"), QStringLiteral("k"), true) ||
+              qbwin::CheckColumn(F(), QStringLiteral("`odd.name`"), QStringLiteral("k"), true));
+  const QString sql = qbwin::BuilderSQL(F());
+  EXPECT_TRUE(sql.contains(QStringLiteral("`odd.name`"))) << sql.toStdString();
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString();
+  EXPECT_EQ(GridRows(), QStringLiteral("7\n8"));
+
+  // A list that also offers triggers: one in the choice voids the drop.
+  F()->ClearQuery();
+  QWidget form;
+  auto *bars = new TBarManager(&form);
+  auto *menu = new TBarPopupMenu(bars);
+  TTreeList *other = CreateBuilderObjectList([] {});
+  other->setParent(&form);
+  TObjectListController triggers(other, menu);
+  for (int kind : {2, 28, 60})
+    triggers.AddObjectType(kind);
+  triggers.SetDatabase(db);
+  ASSERT_TRUE(other->FindNodeByText(QStringLiteral("orders_bi")));
+  other->SelectNode(other->FindNodeByText(QStringLiteral("customers")), true);
+  other->SelectNode(other->FindNodeByText(QStringLiteral("orders_bi")), true);
+  F()->QueryBuilderDragDrop(other, 10, 10);
+  EXPECT_EQ(qbwin::BoxCount(F()), 0);
+
+  // Another registration's objects: refused with the warning.
+  TMyDatabase *second = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  PointAtSandbox(second, server, scratch->Name());
+  ASSERT_TRUE(second->Connect());
+  triggers.SetDatabase(second);
+  other->ClearSelectionOfNodes();
+  other->SelectNode(other->FindNodeByText(QStringLiteral("customers")), true);
+  DialogAnswers dialogs;
+  dialogs.Install();
+  dialogs.Answers << qMakePair(int(mrOk), false);
+  F()->QueryBuilderDragDrop(other, 10, 10);
+  EXPECT_EQ(qbwin::BoxCount(F()), 0);
+  EXPECT_EQ(dialogs.Asked, QStringList({"The source database is different from the current "
+                                        "database in Query Builder. | OK"}));
+  triggers.SetDatabase(nullptr);
+  second->Disconnect();
 }
 
 TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
@@ -731,8 +818,8 @@ TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
     }
     auto *builder = qobject_cast<TfmBaseModalSQLBuilder *>(dialog);
     ASSERT_TRUE(builder);
-    for (int i = 0; i < builder->tlObjects()->topLevelItemCount(); ++i)
-      listed << builder->tlObjects()->topLevelItem(i)->text(0);
+    for (int i = 0; i < builder->tlObjects()->Count(); ++i)
+      listed << builder->tlObjects()->Items(i)->Text();
     TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
     page = int(frame->ActivePage());
     boxes = qbwin::BoxCount(frame);
@@ -740,9 +827,10 @@ TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
     runnable = frame->Action(QStringLiteral("aRunQuery"))->isEnabled();
     if (!newText.isEmpty()) {
       // A double click on the list adds the chosen object.
-      QTreeWidgetItem *customers = builder->tlObjects()->topLevelItem(1);
-      customers->setSelected(true);
-      Q_EMIT builder->tlObjects()->itemDoubleClicked(customers, 0);
+      TTreeListNode *customers = builder->tlObjects()->Items(1);
+      builder->tlObjects()->ClearSelectionOfNodes();
+      builder->tlObjects()->SelectNode(customers, true);
+      builder->tlObjects()->OnNodeDblClick(customers);
       EXPECT_EQ(qbwin::BoxCount(frame), 2);
       EXPECT_TRUE(SaveScreenshots(builder, QStringLiteral("query-builder-dialog")));
       EXPECT_EQ(ClippedTexts(builder), QStringList());
