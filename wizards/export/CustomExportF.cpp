@@ -19,6 +19,7 @@
 #include "wizards/export/ExportRTFStylePage.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
+#include "wizards/export/ExportXLSPage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -205,7 +206,8 @@ void TfmCustomExport::BuildPages() {
            new TExportDocxPage(engine, FpcExportTypeOptions),
            new TExportODSPage(engine, FpcExportTypeOptions),
            new TExportODTPage(engine, FpcExportTypeOptions),
-           new TExportRTFPage(engine, FpcExportTypeOptions)})
+           new TExportRTFPage(engine, FpcExportTypeOptions),
+           new TExportXLSPage(engine, FpcExportTypeOptions)})
     FpcExportTypeOptions->addWidget(page);
 
   // General options.
@@ -420,6 +422,10 @@ void TfmCustomExport::OpenDataSet(TDataSet *DataSet, int RecordsetNumber) {
 }
 
 TWizardThread *TfmCustomExport::CreateWizardThread() {
+  // The spreadsheet page edits copies of its field and part formats: the
+  // run takes them now.
+  if (auto *xls = qobject_cast<TExportXLSPage *>(OptionsPage(QStringLiteral("tsXLS"))))
+    xls->StoreOptionFormats();
   return new TExportDataThread(this, FProgressFrame);
 }
 

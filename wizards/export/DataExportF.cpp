@@ -1,5 +1,7 @@
 #include "wizards/export/DataExportF.h"
 
+#include "wizards/export/ExportXLSPage.h"
+
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
@@ -11,6 +13,7 @@
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportWizardRules.h"
+#include "wizards/export/ExportXLSPage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -161,6 +164,7 @@ void TfmDataExport::BuildDataPages() {
       if (TField *f = ds ? FindFieldByDisplayLabel(ds, label) : nullptr)
         names << f->FieldName();
     ExportEngine()->SetExportedFields(names);
+    FillXLSFormatLists();
     UpdateButtons();
   };
   FdlFields->OnItemRemoved = FdlFields->OnItemAdded;
@@ -382,7 +386,39 @@ void TfmDataExport::FillFieldList(bool SelectAll) {
   FdlFields->EndUpdate();
   FFilling = false;
   ExportEngine()->SetExportedFields(selected);
+  FillXLSFormatLists();
   UpdateButtons();
+}
+
+void TfmDataExport::FillXLSFormatLists() {
+  auto *page = qobject_cast<TExportXLSPage *>(OptionsPage(QStringLiteral("tsXLS")));
+  TDataSet *ds = ExportEngine()->DataSet();
+  if (!page || !ds)
+    return;
+  // Without a choice every visible field but BLOBs, else the chosen ones in
+  // the order they were chosen.
+  std::vector<TXLSFieldEntry> fields;
+  const QStringList exported = ExportEngine()->ExportedFields();
+  auto add = [&](TField *f) {
+    fields.push_back({f->FieldName(), f->DisplayLabel(), f->DisplayWidth()});
+  };
+  if (exported.isEmpty()) {
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+      TField *f = ds->Fields()->Fields(i);
+      if (f->Visible() && !dynamic_cast<TBlobField *>(f))
+        add(f);
+    }
+  } else {
+    for (const QString &name : exported)
+      for (int i = 0; i < ds->FieldCount(); ++i) {
+        TField *f = ds->Fields()->Fields(i);
+        if (f->Visible() && f->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+          add(f);
+          break;
+        }
+      }
+  }
+  page->SetFields(fields);
 }
 
 bool TfmDataExport::CanGoNext() const {

@@ -74,6 +74,8 @@ private:
   int AskOverwrite(const QString &file, bool withTimestamp, bool &timestamp);
   bool OpenSourceDataSet();
   void FillFieldList(bool SelectAll);
+  // The spreadsheet page's Fields list and chart column boxes.
+  void FillXLSFormatLists();
   void SetEngineFileName(const QString &name);
   void AddQueryToMemo(QPlainTextEdit *memo, bool asTemplate);
   void FreeSource();

@@ -231,6 +231,25 @@ void TExportFontStyleFrame::HideStrikeoutButton() {
   FbuStrikeout->hide();
 }
 
+void TExportFontStyleFrame::StackButtonRows() {
+  auto *grid = qobject_cast<QGridLayout *>(layout());
+  if (!grid)
+    return;
+  auto *underlines = new QHBoxLayout;
+  for (QToolButton *b : FbuUnderline)
+    underlines->addWidget(b);
+  underlines->addStretch(1);
+  grid->addLayout(underlines, 3, 0, 1, 4);
+  auto *row = new QHBoxLayout;
+  for (QToolButton *b : FbuAlign)
+    row->addWidget(b);
+  row->addSpacing(8);
+  for (QToolButton *b : FbuAlignVert)
+    row->addWidget(b);
+  row->addStretch(1);
+  grid->addLayout(row, 4, 0, 1, 4);
+}
+
 void TExportFontStyleFrame::ShowExtraUnderlineButtons() {
   for (int i = 1; i < 4; ++i)
     FbuUnderline[i]->show();

@@ -34,6 +34,9 @@ public:
   void HideAlignVertButtons();
   void HideStrikeoutButton();
   void ShowExtraUnderlineButtons();
+  // The underline and the alignment buttons each on a row of their own
+  // (for narrow places).
+  void StackButtonRows();
 
   QToolButton *buColor() const { return FbuColor; }
   QToolButton *buBold() const { return FbuBold; }
