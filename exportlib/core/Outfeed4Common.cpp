@@ -155,6 +155,87 @@ TOutfeedColType GuessColType(const QString &text, const QString &trueText, const
   return ectString;
 }
 
+QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
+                         const QString &colFormat, const TOutfeedFormats *f,
+                         const TOutfeedFormatSettings &settings) {
+  if (f->KeepOriginalFormat())
+    return FieldToText(field, settings);
+  QString text;
+  using F = TOutfeedFieldType;
+  const TOutfeedFieldType type = field->DataType();
+  const bool dateType =
+      type == F::ftDate || type == F::ftTime || type == F::ftDateTime || type == F::ftTimeStamp;
+  if (dateType && data.metaType().id() == QMetaType::QString) {
+    // A value no date holds (the zero date, a month 0) goes as its text.
+    return data.toString();
+  }
+  switch (type) {
+  case F::ftString:
+  case F::ftMemo:
+  case F::ftFmtMemo:
+  case F::ftFixedChar:
+  case F::ftWideString:
+  case F::ftFixedWideChar:
+  case F::ftWideMemo:
+    text = data.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(data.toByteArray())
+                                                         : data.toString();
+    break;
+  case F::ftSmallint:
+  case F::ftInteger:
+  case F::ftWord:
+  case F::ftShortint:
+  case F::ftByte:
+  case F::ftAutoInc:
+  case F::ftLargeint:
+  case F::ftLongWord:
+    // Every integer goes digit for digit: a double would round 64-bit values.
+    text = FormatBigInt(data, FormatOr(colFormat, f->IntegerFormat()), settings);
+    break;
+  case F::ftBoolean:
+    text = data.toBool() ? f->BooleanTrue() : f->BooleanFalse();
+    break;
+  case F::ftFloat:
+  case F::ftExtended:
+  case F::ftSingle:
+    text = OutfeedFormatFloat(FormatOr(colFormat, f->FloatFormat()), data.toDouble(), settings);
+    break;
+  case F::ftCurrency:
+    text =
+        OutfeedFormatFloat(FormatOr(colFormat, f->CurrencyFormat()), data.toDouble(), settings);
+    break;
+  case F::ftBCD:
+  case F::ftFMTBcd: {
+    const QString fmt =
+        FormatOr(colFormat, field->Currency() ? f->CurrencyFormat() : f->FloatFormat());
+    // An exact decimal (a text) keeps all its digits.
+    const int type = data.metaType().id();
+    if (type == QMetaType::QString || type == QMetaType::QByteArray)
+      text = OutfeedFormatDecimal(fmt, data.toString(), settings);
+    else if (type == QMetaType::LongLong || type == QMetaType::ULongLong)
+      text = OutfeedFormatDecimal(fmt, IntegerText(data), settings);
+    else
+      text = OutfeedFormatFloat(fmt, data.toDouble(), settings);
+    break;
+  }
+  case F::ftDate:
+    text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateFormat()),
+                                 OutfeedVariantToDateTime(data), settings);
+    break;
+  case F::ftTime:
+    text = OutfeedFormatDateTime(FormatOr(colFormat, f->TimeFormat()),
+                                 OutfeedVariantToDateTime(data), settings);
+    break;
+  case F::ftDateTime:
+  case F::ftTimeStamp:
+    text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateTimeFormat()),
+                                 OutfeedVariantToDateTime(data), settings);
+    break;
+  default:
+    text = FieldToText(field, settings);
+  }
+  return text;
+}
+
 void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *formats,
                     const TOutfeedColumns *columns, int index, int skipRecCount, int recordCounter,
                     const TOutfeedFormatSettings &settings, QString &text, QVariant &data) {
@@ -176,83 +257,7 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
       return;
     }
     data = field->Value();
-    if (f->KeepOriginalFormat()) {
-      text = FieldToText(field, settings);
-      return;
-    }
-    using F = TOutfeedFieldType;
-    const TOutfeedFieldType type = field->DataType();
-    const bool dateType =
-        type == F::ftDate || type == F::ftTime || type == F::ftDateTime || type == F::ftTimeStamp;
-    if (dateType && data.metaType().id() == QMetaType::QString) {
-      // A value no date holds (the zero date, a month 0) goes as its text.
-      text = data.toString();
-      return;
-    }
-    switch (type) {
-    case F::ftString:
-    case F::ftMemo:
-    case F::ftFmtMemo:
-    case F::ftFixedChar:
-    case F::ftWideString:
-    case F::ftFixedWideChar:
-    case F::ftWideMemo:
-      text = data.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(data.toByteArray())
-                                                           : data.toString();
-      break;
-    case F::ftSmallint:
-    case F::ftInteger:
-    case F::ftWord:
-    case F::ftShortint:
-    case F::ftByte:
-    case F::ftAutoInc:
-    case F::ftLargeint:
-    case F::ftLongWord:
-      // Every integer goes digit for digit: a double would round 64-bit values.
-      text = FormatBigInt(data, FormatOr(colFormat, f->IntegerFormat()), settings);
-      break;
-    case F::ftBoolean:
-      text = data.toBool() ? f->BooleanTrue() : f->BooleanFalse();
-      break;
-    case F::ftFloat:
-    case F::ftExtended:
-    case F::ftSingle:
-      text = OutfeedFormatFloat(FormatOr(colFormat, f->FloatFormat()), data.toDouble(), settings);
-      break;
-    case F::ftCurrency:
-      text =
-          OutfeedFormatFloat(FormatOr(colFormat, f->CurrencyFormat()), data.toDouble(), settings);
-      break;
-    case F::ftBCD:
-    case F::ftFMTBcd: {
-      const QString fmt =
-          FormatOr(colFormat, field->Currency() ? f->CurrencyFormat() : f->FloatFormat());
-      // An exact decimal (a text) keeps all its digits.
-      const int type = data.metaType().id();
-      if (type == QMetaType::QString || type == QMetaType::QByteArray)
-        text = OutfeedFormatDecimal(fmt, data.toString(), settings);
-      else if (type == QMetaType::LongLong || type == QMetaType::ULongLong)
-        text = OutfeedFormatDecimal(fmt, IntegerText(data), settings);
-      else
-        text = OutfeedFormatFloat(fmt, data.toDouble(), settings);
-      break;
-    }
-    case F::ftDate:
-      text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateFormat()),
-                                   OutfeedVariantToDateTime(data), settings);
-      break;
-    case F::ftTime:
-      text = OutfeedFormatDateTime(FormatOr(colFormat, f->TimeFormat()),
-                                   OutfeedVariantToDateTime(data), settings);
-      break;
-    case F::ftDateTime:
-    case F::ftTimeStamp:
-      text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateTimeFormat()),
-                                   OutfeedVariantToDateTime(data), settings);
-      break;
-    default:
-      text = FieldToText(field, settings);
-    }
+    text = DataSetValueText(field, data, colFormat, f, settings);
     return;
   }
 

@@ -22,6 +22,12 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
                     const TOutfeedColumns *columns, int index, int skipRecCount, int recordCounter,
                     const TOutfeedFormatSettings &settings, QString &text, QVariant &data);
 
+// The export text of a field's value that is not NULL (data: its Value()),
+// by the column's own format (colFormat) or else the formats' one.
+QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
+                         const QString &colFormat, const TOutfeedFormats *formats,
+                         const TOutfeedFormatSettings &settings);
+
 // The field's value as text; binary values as Base64 without line breaks.
 QString FieldToText(const IOutfeedField *field, const TOutfeedFormatSettings &settings);
 

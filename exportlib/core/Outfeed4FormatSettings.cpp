@@ -271,10 +271,11 @@ void RoundedDigits(double value, int decimals, TDigits &intDigits, TDigits &frac
   }
 }
 
-// Lays the digits out by the mask, a minus first where asked: intDigits
-// without leading zeros, fracDigits exactly the mask's decimal places.
-QString ApplyMask(const NumberMask &m, QStringView intDigits, QStringView fracDigits, int exponent,
-                  const TOutfeedFormatSettings &fs, bool minus = false) {
+// Lays the digits out by the mask after what `out` holds, a minus first
+// where asked: intDigits without leading zeros, fracDigits exactly the
+// mask's decimal places.
+void ApplyMaskInto(TText &out, const NumberMask &m, QStringView intDigits, QStringView fracDigits,
+                   int exponent, const TOutfeedFormatSettings &fs, bool minus = false) {
   while (fracDigits.size() > m.minDec && fracDigits.endsWith(u'0'))
     fracDigits.chop(1);
   TDigits padded;
@@ -284,7 +285,6 @@ QString ApplyMask(const NumberMask &m, QStringView intDigits, QStringView fracDi
     intDigits = ViewOf(padded);
   }
 
-  TText out;
   if (minus)
     out.append(u'-');
   int placeholder = 0; // integer placeholders seen
@@ -310,7 +310,7 @@ QString ApplyMask(const NumberMask &m, QStringView intDigits, QStringView fracDi
       out.append(fs.DecimalSeparator.unicode());
       out.append(reinterpret_cast<const char16_t *>(fracDigits.data()), fracDigits.size());
     }
-    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+    return;
   }
   for (const NumberMask::Item &item : m.items) {
     switch (item.kind) {
@@ -357,7 +357,21 @@ QString ApplyMask(const NumberMask &m, QStringView intDigits, QStringView fracDi
   if (m.intPlaces == 0 && !afterPoint)
     while (nextDigit < intDigits.size())
       emitIntDigit(nextDigit++);
-  return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+}
+
+QString TextOf(const TText &text) {
+  return QString(reinterpret_cast<const QChar *>(text.constData()), text.size());
+}
+
+void AppendText(TText &out, const QString &text) {
+  out.append(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+}
+
+QString ApplyMask(const NumberMask &m, QStringView intDigits, QStringView fracDigits, int exponent,
+                  const TOutfeedFormatSettings &fs, bool minus = false) {
+  TText out;
+  ApplyMaskInto(out, m, intDigits, fracDigits, exponent, fs, minus);
+  return TextOf(out);
 }
 
 bool AllZero(QStringView intDigits, QStringView fracDigits) {
@@ -369,11 +383,11 @@ bool AllZero(QStringView intDigits, QStringView fracDigits) {
   return true;
 }
 
-// Formats one section, a minus first for a negative value where asked and
-// the rounded value is not zero; a null text when the number is too large
-// for the mask.
-QString FormatSection(const NumberMask &m, double value, const TOutfeedFormatSettings &fs,
-                      bool &allZero, bool withMinus = false) {
+// Formats one section after what `out` holds, a minus first for a negative
+// value where asked and the rounded value is not zero; false (nothing
+// written) when the number is too large for the mask.
+bool FormatSectionInto(TText &out, const NumberMask &m, double value,
+                       const TOutfeedFormatSettings &fs, bool &allZero, bool withMinus = false) {
   TDigits intDigits, fracDigits;
   int exponent = 0;
   double v = std::fabs(value);
@@ -392,11 +406,12 @@ QString FormatSection(const NumberMask &m, double value, const TOutfeedFormatSet
   } else {
     RoundedDigits(v, m.decPlaces, intDigits, fracDigits);
     if (intDigits.size() > 18)
-      return QString();
+      return false;
   }
   allZero = AllZero(ViewOf(intDigits), ViewOf(fracDigits));
-  return ApplyMask(m, ViewOf(intDigits), ViewOf(fracDigits), exponent, fs,
-                   withMinus && value < 0 && !allZero);
+  ApplyMaskInto(out, m, ViewOf(intDigits), ViewOf(fracDigits), exponent, fs,
+                withMinus && value < 0 && !allZero);
+  return true;
 }
 
 } // namespace
@@ -445,45 +460,89 @@ QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs) {
   return s;
 }
 
+namespace {
+
+// A finite value by a parsed number format, after what `out` holds.
+void FormatFloatInto(TText &out, const NumberFormat &parsed, double value,
+                     const TOutfeedFormatSettings &fs) {
+  const int section = value < 0 && parsed.Has(1) ? 1 : 0;
+  const NumberMask &mask = parsed.masks[section];
+  const qsizetype start = out.size();
+  bool allZero = false;
+  if (!FormatSectionInto(out, mask, value, fs, allZero, section == 0)) {
+    if (mask.intPlaces + mask.decPlaces > 0)
+      AppendText(out, OutfeedFloatText(value, fs));
+    return;
+  }
+  if (allZero && parsed.Has(2)) {
+    out.resize(start);
+    bool dummy = false;
+    if (!FormatSectionInto(out, parsed.masks[2], 0.0, fs, dummy))
+      out.resize(start);
+  }
+}
+
+} // namespace
+
 QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFormatSettings &fs) {
   if (format.isEmpty() || !std::isfinite(value))
     return OutfeedFloatText(value, fs);
-  const NumberFormat &parsed = ParsedFormat(format);
-  const int section = value < 0 && parsed.Has(1) ? 1 : 0;
-  const NumberMask &mask = parsed.masks[section];
-  bool allZero = false;
-  QString text = FormatSection(mask, value, fs, allZero, section == 0);
-  if (text.isNull() && mask.intPlaces + mask.decPlaces > 0)
-    return OutfeedFloatText(value, fs);
-  if (allZero && parsed.Has(2)) {
-    bool dummy = false;
-    return FormatSection(parsed.masks[2], 0.0, fs, dummy);
-  }
-  return text;
+  TText out;
+  FormatFloatInto(out, ParsedFormat(format), value, fs);
+  return TextOf(out);
 }
 
 namespace {
 
 // An integer by its digits without leading zeros (none for zero) and its
-// sign; Value is what a scientific mask formats.
-QString FormatIntegerDigits(const QString &format, QStringView digits, bool negative, double value,
-                            const TOutfeedFormatSettings &fs) {
+// sign, after what `out` holds; Value is what a scientific mask formats.
+// parsed is null for an empty format.
+void FormatIntegerDigitsInto(TText &out, const NumberFormat *parsed, QStringView digits,
+                             bool negative, double value, const TOutfeedFormatSettings &fs) {
   const bool zero = digits.isEmpty();
-  if (format.isEmpty())
-    return (negative && !zero ? QStringLiteral("-") : QString()) +
-           (zero ? QStringLiteral("0") : digits.toString());
-  const NumberFormat &parsed = ParsedFormat(format);
+  if (!parsed) {
+    if (negative && !zero)
+      out.append(u'-');
+    if (zero)
+      out.append(u'0');
+    else
+      out.append(reinterpret_cast<const char16_t *>(digits.data()), digits.size());
+    return;
+  }
   int section = 0;
-  if (negative && !zero && parsed.Has(1))
+  if (negative && !zero && parsed->Has(1))
     section = 1;
-  if (zero && parsed.Has(2))
+  if (zero && parsed->Has(2))
     section = 2;
-  const NumberMask &mask = parsed.masks[section];
-  if (mask.scientific)
-    return OutfeedFormatFloat(format, value, fs);
+  const NumberMask &mask = parsed->masks[section];
+  if (mask.scientific) {
+    if (std::isfinite(value))
+      FormatFloatInto(out, *parsed, value, fs);
+    else
+      AppendText(out, OutfeedFloatText(value, fs));
+    return;
+  }
   TDigits zeros;
   SetZeros(zeros, mask.decPlaces);
-  return ApplyMask(mask, digits, ViewOf(zeros), 0, fs, negative && !zero && section == 0);
+  ApplyMaskInto(out, mask, digits, ViewOf(zeros), 0, fs, negative && !zero && section == 0);
+}
+
+QString FormatIntegerDigits(const QString &format, QStringView digits, bool negative, double value,
+                            const TOutfeedFormatSettings &fs) {
+  TText out;
+  FormatIntegerDigitsInto(out, format.isEmpty() ? nullptr : &ParsedFormat(format), digits,
+                          negative, value, fs);
+  return TextOf(out);
+}
+
+// The digits of a 64-bit integer's magnitude, without leading zeros (none
+// for zero), at the end of buffer.
+QStringView MagnitudeDigits(qint64 value, char16_t (&buffer)[20]) {
+  int n = 0;
+  // The magnitude as unsigned: the lowest value has no positive twin.
+  for (quint64 v = value < 0 ? 0 - quint64(value) : quint64(value); v > 0; v /= 10)
+    buffer[20 - 1 - n++] = char16_t(u'0' + v % 10);
+  return QStringView(buffer + 20 - n, n);
 }
 
 } // namespace
@@ -510,12 +569,38 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
 QString OutfeedFormatInteger(const QString &format, qint64 value,
                              const TOutfeedFormatSettings &fs) {
   char16_t buffer[20];
-  int n = 0;
-  // The magnitude as unsigned: the lowest value has no positive twin.
-  for (quint64 v = value < 0 ? 0 - quint64(value) : quint64(value); v > 0; v /= 10)
-    buffer[sizeof buffer / sizeof *buffer - 1 - n++] = char16_t(u'0' + v % 10);
-  const QStringView digits(buffer + sizeof buffer / sizeof *buffer - n, n);
-  return FormatIntegerDigits(format, digits, value < 0, double(value), fs);
+  return FormatIntegerDigits(format, MagnitudeDigits(value, buffer), value < 0, double(value), fs);
+}
+
+// ---------------------------------------------------------------------------
+
+struct TOutfeedNumberFormat::TParsed : NumberFormat {
+  using NumberFormat::NumberFormat;
+};
+
+TOutfeedNumberFormat::TOutfeedNumberFormat(const QString &format)
+    : FFormat(format), FParsed(format.isEmpty() ? nullptr : std::make_unique<TParsed>(format)) {}
+
+TOutfeedNumberFormat::~TOutfeedNumberFormat() = default;
+
+void TOutfeedNumberFormat::AppendFloat(QString &out, double value,
+                                       const TOutfeedFormatSettings &fs) const {
+  if (!FParsed || !std::isfinite(value)) {
+    out += OutfeedFloatText(value, fs);
+    return;
+  }
+  TText text;
+  FormatFloatInto(text, *FParsed, value, fs);
+  out.append(reinterpret_cast<const QChar *>(text.constData()), text.size());
+}
+
+void TOutfeedNumberFormat::AppendInteger(QString &out, qint64 value,
+                                         const TOutfeedFormatSettings &fs) const {
+  char16_t buffer[20];
+  TText text;
+  FormatIntegerDigitsInto(text, FParsed.get(), MagnitudeDigits(value, buffer), value < 0,
+                          double(value), fs);
+  out.append(reinterpret_cast<const QChar *>(text.constData()), text.size());
 }
 
 QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
@@ -623,6 +708,34 @@ QString OutfeedFormatDateTime(const QString &format, TDateTime value,
     }
   }
   return FormatDateTime(format, value, fs);
+}
+
+TOutfeedDateFormat::TOutfeedDateFormat(const QString &format, const TOutfeedFormatSettings &fs)
+    : FFormat(format), FSettings(fs),
+      FCompiled(format.isEmpty()
+                    ? nullptr
+                    : std::make_unique<const TCompiledDateFormat>(format, fs, DateTimeOptions())) {}
+
+TOutfeedDateFormat::~TOutfeedDateFormat() = default;
+
+void TOutfeedDateFormat::Append(QString &out, TDateTime value) const {
+  if (FCompiled && FCompiled->Compiled()) {
+    TDateTimeFormatFields fields;
+    int msec = 0;
+    DecodeDateTime(value, fields.Year, fields.Month, fields.Day, fields.Hour, fields.Minute,
+                   fields.Second, msec);
+    fields.Fractions = msec * 1000000;
+    Append(out, fields, value);
+    return;
+  }
+  out += FormatDateTime(FFormat, value, FSettings);
+}
+
+void TOutfeedDateFormat::Append(QString &out, const TDateTimeFormatFields &fields,
+                                TDateTime value) const {
+  if (FCompiled && FCompiled->Append(fields, [value] { return DayOfWeek(value); }, out))
+    return;
+  out += FormatDateTime(FFormat, value, FSettings);
 }
 
 std::optional<double> OutfeedTextToFloat(const QString &text, const TOutfeedFormatSettings &fs) {

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
+
+class TCompiledDateFormat;
 
 // The number and date settings that an export formats its values with.
 //
@@ -45,6 +48,47 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
 
 QString OutfeedFormatDateTime(const QString &format, TDateTime value,
                               const TOutfeedFormatSettings &fs);
+
+// A number mask read once, for the many values of one column: appends what
+// OutfeedFormatFloat and OutfeedFormatInteger give with the same mask.
+class TOutfeedNumberFormat {
+public:
+  explicit TOutfeedNumberFormat(const QString &format);
+  ~TOutfeedNumberFormat();
+  TOutfeedNumberFormat(const TOutfeedNumberFormat &) = delete;
+  TOutfeedNumberFormat &operator=(const TOutfeedNumberFormat &) = delete;
+
+  const QString &Format() const { return FFormat; }
+  void AppendFloat(QString &out, double value, const TOutfeedFormatSettings &fs) const;
+  void AppendInteger(QString &out, qint64 value, const TOutfeedFormatSettings &fs) const;
+
+private:
+  struct TParsed;
+  QString FFormat;
+  std::unique_ptr<const TParsed> FParsed; // none for an empty mask
+};
+
+// A date-time format read once, for the many values of one column: appends
+// what OutfeedFormatDateTime gives with the same format and settings.
+class TOutfeedDateFormat {
+public:
+  TOutfeedDateFormat(const QString &format, const TOutfeedFormatSettings &fs);
+  ~TOutfeedDateFormat();
+  TOutfeedDateFormat(const TOutfeedDateFormat &) = delete;
+  TOutfeedDateFormat &operator=(const TOutfeedDateFormat &) = delete;
+
+  // The value given by its date-time number.
+  void Append(QString &out, TDateTime value) const;
+  // The value given by its fields as DecodeDateTime gives them (whole
+  // milliseconds) beside its number, which names the day of the week and
+  // goes to the general writer where the steps cannot write the value.
+  void Append(QString &out, const TDateTimeFormatFields &fields, TDateTime value) const;
+
+private:
+  QString FFormat;
+  TOutfeedFormatSettings FSettings;
+  std::unique_ptr<const TCompiledDateFormat> FCompiled; // none for an empty format
+};
 
 // Reads texts with the settings; nothing when the text is no number or date.
 std::optional<double> OutfeedTextToFloat(const QString &text, const TOutfeedFormatSettings &fs);

@@ -116,6 +116,7 @@ void TOutfeed4ASCII::BeginExport() {
   if (FExportType != etTXT)
     SetAutoCalcColWidth(false);
   FStoppedWhileCounting = false;
+  PrepareColumnTexts();
   TOutfeedWriter *w = GetWriter();
   switch (FExportType) {
   case etTXT:
@@ -290,6 +291,31 @@ QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column)
   return text;
 }
 
+void TOutfeed4ASCII::PrepareColumnTexts() {
+  FColumnTexts.clear();
+  FWroteTypedRows = false;
+  const TOutfeedSourceRef src = SourceRef();
+  if (FExportType != etCSV || src.Kind != esDataSet || !src.DataSet || OnCustomFormat ||
+      OnGetExportText || OnBeforeExportRow)
+    return;
+  std::vector<std::unique_ptr<TOutfeedColumnText>> texts;
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    const TOutfeedColumn *column = Columns()->Items(i);
+    const IOutfeedField *field = src.DataSet->Field(column->Number());
+    if (!field)
+      return; // the general way writes what it writes for a column without a field
+    texts.push_back(std::make_unique<TOutfeedColumnText>(field, column, Formats(), RunSettings()));
+  }
+  FColumnTexts = std::move(texts);
+  FWroteTypedRows = true;
+}
+
+void TOutfeed4ASCII::FillExportRow() {
+  // The values go from the fields into the row when it is written.
+  if (FColumnTexts.empty())
+    TOutfeed4FormatText::FillExportRow();
+}
+
 QString TOutfeed4ASCII::GetDataRow() {
   FColumnIndex = 0;
   if (FExportType == etCSV) {
@@ -306,6 +332,10 @@ QString TOutfeed4ASCII::GetDataRow() {
 // The fields go straight into the row, without a text of their own each:
 // this runs for every value of a CSV export.
 void TOutfeed4ASCII::AppendCSVRow(QString &Row) {
+  if (!FColumnTexts.empty()) {
+    AppendTypedCSVRow(Row);
+    return;
+  }
   const TOutfeedRow *values = ExportRow();
   const qsizetype start = Row.size();
   for (int i = 0; i < values->Count(); ++i) {
@@ -317,6 +347,20 @@ void TOutfeed4ASCII::AppendCSVRow(QString &Row) {
         !column || column->ColType() == ectString || column->ColType() == ectUnknown;
     AppendCSVField(Row, TOutfeed4FormatText::GetColData(NormalString(col->Value()), column),
                    FCSVQuoteStrings && stringType);
+    Row += FCSVComma;
+  }
+  if (Row.size() > start)
+    Row.chop(1);
+  Row += kCRLF;
+}
+
+void TOutfeed4ASCII::AppendTypedCSVRow(QString &Row) {
+  const qsizetype start = Row.size();
+  for (const auto &text : FColumnTexts) {
+    const TOutfeedColType type = text->Column()->ColType();
+    FValueText.resize(0);
+    text->Append(FValueText);
+    AppendCSVField(Row, FValueText, FCSVQuoteStrings && (type == ectString || type == ectUnknown));
     Row += FCSVComma;
   }
   if (Row.size() > start)
@@ -350,6 +394,7 @@ void TOutfeed4ASCII::EndExport() {
     w->WriteLn(QStringLiteral("E"));
     break;
   }
+  FColumnTexts.clear();
   TOutfeed4FormatText::EndExport();
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "exportlib/core/Outfeed4.h"
+#include "exportlib/core/Outfeed4ColumnText.h"
+
+#include <memory>
+#include <vector>
 
 enum TOutfeedASCIIType : uint8_t { etTXT, etCSV, etDIF, etSYLK };
 enum TExportState : uint8_t { stFetching, stWritting };
@@ -44,6 +48,9 @@ public:
   bool DIFFetching() const { return FDIFFetching; }
   void SetDIFFetching(bool value) { FDIFFetching = value; }
   TExportState ExportState() const { return FExportState; }
+  // The last run wrote its values straight from the fields (see
+  // PrepareColumnTexts), not through the export row.
+  bool WroteTypedRows() const { return FWroteTypedRows; }
   // The encoding of the written bytes. DIF and SYLK are byte formats without
   // a mark of their encoding, and no reader takes them in UTF-16 or UTF-32:
   // for those two sets they are written in UTF-8, which carries the same
@@ -56,6 +63,7 @@ public:
   QString GetCaptionRow() override;
   void WriteCaptionRow() override;
   QString GetColData(const QString &value, TOutfeedColumn *column) override;
+  void FillExportRow() override;
   QString GetDataRow() override;
   void WriteDataRow() override;
   void EndExport() override;
@@ -73,6 +81,10 @@ private:
   bool CountDIFRows(); // false when a stop ended the run
   // The CSV text of the export row appended to Row, line end included.
   void AppendCSVRow(QString &Row);
+  // A CSV run of a dataset with no event that reads or changes the row's
+  // values writes each value straight from its field into the row.
+  void PrepareColumnTexts();
+  void AppendTypedCSVRow(QString &Row);
   QString FitToWidth(const QString &text, int width, TOutfeedColAlign align) const;
 
   TOutfeedASCIIType FExportType = etTXT;
@@ -88,6 +100,9 @@ private:
   bool FStoppedWhileCounting = false;
   int FColumnIndex = 0; // column of the caption or value being built
   QString FRowText;     // a CSV row being written, its room kept from row to row
+  QString FValueText;   // a value being written, likewise
+  bool FWroteTypedRows = false;
+  std::vector<std::unique_ptr<TOutfeedColumnText>> FColumnTexts; // empty: the general way
 };
 
 // The writer of the text formats, in the exporter's WrittenCharsetType; DIF

@@ -74,6 +74,15 @@ bool TCompiledDateFormat::Fits(const QString &Format, const TFormatSettings &Set
 
 bool TCompiledDateFormat::Write(const TDateTimeFormatFields &Fields,
                                 const std::function<int()> &DayOfWeek, QString &Text) const {
+  QString text;
+  if (!Append(Fields, DayOfWeek, text))
+    return false;
+  Text = std::move(text);
+  return true;
+}
+
+bool TCompiledDateFormat::Append(const TDateTimeFormatFields &Fields,
+                                 const std::function<int()> &DayOfWeek, QString &Text) const {
   if (!FCompiled)
     return false;
   // A signed time is written with its sign by the general writer.
@@ -143,7 +152,7 @@ bool TCompiledDateFormat::Write(const TDateTimeFormatFields &Fields,
   }
   if (out.Overflow)
     return false;
-  Text = QString(reinterpret_cast<const QChar *>(out.Chars), out.Size);
+  Text.append(reinterpret_cast<const QChar *>(out.Chars), out.Size);
   return true;
 }
 

@@ -32,6 +32,9 @@ public:
   // (not compiled, a negative field, a text too long).
   bool Write(const TDateTimeFormatFields &Fields, const std::function<int()> &DayOfWeek,
              QString &Text) const;
+  // Write's text appended to Text (nothing appended where Write gives false).
+  bool Append(const TDateTimeFormatFields &Fields, const std::function<int()> &DayOfWeek,
+              QString &Text) const;
   // The text of a value, by the steps or else by the general writer.
   QString Text(const TDateTimeFormatFields &Fields, const std::function<int()> &DayOfWeek) const;
 

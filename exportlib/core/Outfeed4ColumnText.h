@@ -1,0 +1,40 @@
+#pragma once
+
+#include "exportlib/core/Outfeed4.h"
+#include "exportlib/core/Outfeed4FormatSettings.h"
+
+#include <QString>
+
+#include <memory>
+
+// The text of one exported dataset column, its kind, format and texts
+// decided once per run: Append writes what GetColumnValue gives for the
+// column's value at the source's current record, without a text of its own
+// for the value where the value's type allows. A text export writes every
+// value of a table through it.
+class TOutfeedColumnText {
+public:
+  // field: the column's field; the formats and settings are the run's and
+  // are not copied (they live as long as the run).
+  TOutfeedColumnText(const IOutfeedField *field, const TOutfeedColumn *column,
+                     const TOutfeedFormats *formats, const TOutfeedFormatSettings &settings);
+  ~TOutfeedColumnText();
+  TOutfeedColumnText(const TOutfeedColumnText &) = delete;
+  TOutfeedColumnText &operator=(const TOutfeedColumnText &) = delete;
+
+  const TOutfeedColumn *Column() const { return FColumn; }
+  void Append(QString &out) const;
+
+private:
+  enum TKind : uint8_t { ckGeneral, ckText, ckInteger, ckFloat, ckBoolean, ckDate };
+
+  void AppendDate(QString &out, const QVariant &data) const;
+
+  const IOutfeedField *FField;
+  const TOutfeedColumn *FColumn;
+  const TOutfeedFormats *FFormats;
+  const TOutfeedFormatSettings &FSettings;
+  TKind FKind = ckGeneral;
+  std::unique_ptr<TOutfeedNumberFormat> FNumber;
+  std::unique_ptr<TOutfeedDateFormat> FDate;
+};

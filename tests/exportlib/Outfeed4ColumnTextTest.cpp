@@ -1,0 +1,213 @@
+// A CSV export of a dataset writes its values straight from the fields. Its
+// bytes are compared with those of the general way (the export row, which an
+// export with a text event takes) over every column kind of the server, with
+// NULLs, in store and in use mode, under several formats.
+
+#include "exportlib/formats/Outfeed4ASCII.h"
+
+#include "MemoryDataSet.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
+#include "platform/rtl/Streams.h"
+#include "tests/support/TestServer.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct FormatCase {
+  const char *name;
+  std::function<void(TOutfeed4ASCII &)> apply;
+};
+
+const FormatCase kFormatCases[] = {
+    {"defaults", [](TOutfeed4ASCII &) {}},
+    {"server forms",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+       e.Formats()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+       e.Formats()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"));
+       e.Formats()->SetNULLString(QStringLiteral("NULL"));
+       e.Formats()->SetIntegerFormat(QString());
+       e.Formats()->SetFloatFormat(QString());
+     }},
+    {"names, masks with sections, other separators",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetDateFormat(QStringLiteral("dddd d mmmm yyyy"));
+       e.Formats()->SetTimeFormat(QStringLiteral("h:nn am/pm"));
+       e.Formats()->SetDateTimeFormat(QStringLiteral("ddd dd/mm/yy hh:nn"));
+       e.Formats()->SetIntegerFormat(QStringLiteral("0;(0);zero"));
+       e.Formats()->SetFloatFormat(QStringLiteral("0.000E+00"));
+       e.Formats()->SetCurrencyFormat(QStringLiteral("\"$\"#,##0.0"));
+       e.Formats()->SetDecimalSeparator(u',');
+       e.Formats()->SetThousandSeparator(u'.');
+       e.Formats()->SetBooleanTrue(QStringLiteral("yes"));
+       e.Formats()->SetBooleanFalse(QStringLiteral("no"));
+       e.Formats()->SetNULLString(QStringLiteral("-"));
+       e.SetCSVComma(u';');
+       e.SetCSVQuoteStrings(false);
+     }},
+    {"original format", [](TOutfeed4ASCII &e) { e.Formats()->SetKeepOriginalFormat(true); }},
+};
+
+// The bytes of one export of the source; typed is whether the rows went
+// straight from the fields.
+QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, bool generalWay,
+                  bool &typed) {
+  TOutfeed4ASCII exporter;
+  exporter.SetDataSet(source);
+  exporter.SetExportType(etCSV);
+  exporter.SetCSVComma(u',');
+  format.apply(exporter);
+  if (generalWay)
+    exporter.OnGetExportText = [](TOutfeed4 *, int, QString &) {};
+  TMemoryStream stream;
+  exporter.ExportToStream(&stream);
+  typed = exporter.WroteTypedRows();
+  return stream.Bytes();
+}
+
+void Connect(TZMySqlDatabase &database, TZMySqlTransact &transact,
+             const tessaly::test::MySqlServer &server, const QString &name) {
+  database.SetHost(server.Host);
+  database.SetPort(QString::number(server.Port));
+  database.SetLogin(server.User);
+  database.SetPassword(server.Password);
+  database.SetDatabase(name);
+  database.SetClientCharset(myctUtf8mb4);
+  transact.SetDatabase(&database);
+  transact.Connect();
+}
+
+TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral(
+                "CREATE TABLE t (id INT PRIMARY KEY, ti TINYINT, si SMALLINT UNSIGNED, "
+                "mi MEDIUMINT, i INT UNSIGNED, bi BIGINT, bu BIGINT UNSIGNED, bo BOOL, "
+                "bt BIT(8), dc DECIMAL(30,4), dm DECIMAL(5,0), f FLOAT, db DOUBLE, "
+                "ch CHAR(5), vc VARCHAR(40), tx TEXT, bl BLOB, vb VARBINARY(8), "
+                "d DATE, tm TIME, tm3 TIME(3), dt DATETIME, dt6 DATETIME(6), ts TIMESTAMP NULL, "
+                "y YEAR, e ENUM('a','b,c'), st SET('x','y'), js JSON) CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(
+      db.Exec(QStringLiteral(
+          "SET SESSION sql_mode = ''; INSERT INTO t VALUES "
+          "(1, -128, 65535, -8388608, 4294967295, -9223372036854775808, 18446744073709551615, 1, "
+          "b'10100101', -12345678901234567890123456.5678, 99999, 3.25, 1234567.891, 'ab', "
+          "'Smith; \"J\", Ωμέγα', 'line\\r\\nbreak', 0x00FF10, 0x0102, '2026-12-21', '-12:30:05', "
+          "'838:59:59.999', '2026-12-21 13:14:15', '2026-12-21 23:59:59.123456', "
+          "'2020-02-29 01:02:03', 2155, 'b,c', 'x,y', '{\"k\": [1, 2]}'),"
+          "(2, 0, 0, 0, 0, 0, 0, 0, b'0', 0, 0, 0, -0.0005, '', '', '', '', '', '0000-00-00', "
+          "'00:00:00', '00:00:00.000', '0000-00-00 00:00:00', '1000-01-01 00:00:00.000001', "
+          "'1970-01-02 00:00:00', 1901, 'a', '', 'null'),"
+          "(3, 127, 1, 8388607, 1, 9223372036854775807, 1, 0, b'11111111', 0.0001, -1, -1.5e-7, "
+          "1e300, 'xyz  ', '007', 'tab\\tquote\"', x'', 0x00, '1000-01-01', '23:59:59', "
+          "'-00:00:01.5', '1899-12-29 12:00:00', '9999-12-31 23:59:59.999999', NULL, 2000, "
+          "NULL, 'y', '[]'),"
+          "(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+          "(5, 5, 5, 5, 5, 5, 5, 1, b'1', 5.5, 5, 5.5, 0.1, 'five', '1,5', 'five', 'five', 'v', "
+          "'1899-12-30', '100:00:00', '12:00:00.5', '1899-12-30 00:00:00', "
+          "'2000-02-29 12:34:56.5', '2038-01-19 03:14:07', 1999, 'a', 'x', '\"s\"')")),
+      QString());
+
+  TZMySqlDatabase database;
+  TZMySqlTransact transact;
+  Connect(database, transact, server, db.Name());
+  for (const bool useMode : {false, true}) {
+    for (const FormatCase &format : kFormatCases) {
+      SCOPED_TRACE(std::string(useMode ? "use mode, " : "store mode, ") + format.name);
+      QByteArray bytes[2];
+      bool typed[2] = {false, false};
+      for (const bool generalWay : {false, true}) {
+        TZMySqlQuery query;
+        query.SetDatabase(&database);
+        query.SetTransaction(&transact);
+        query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
+        query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        query.Open();
+        TOutfeedDBDataSet source(&query);
+        bytes[generalWay] = Export(&source, format, generalWay, typed[generalWay]);
+        query.Close();
+      }
+      EXPECT_TRUE(typed[0]);
+      EXPECT_FALSE(typed[1]);
+      // five rows and the captions
+      EXPECT_GE(bytes[0].count("\r\n"), 6) << bytes[0].toStdString();
+      EXPECT_EQ(bytes[0].toStdString(), bytes[1].toStdString());
+    }
+  }
+}
+
+// Values the server's dataset does not give: booleans, times with
+// milliseconds, dates outside the date-time number, texts as bytes, unsigned
+// and text integers, values of another type than the field's.
+TEST(ExportColumnText, ValuesOfEveryVariantTypeGiveTheBytesOfTheGeneralWay) {
+  MemoryDataSet source;
+  source.AddField(QStringLiteral("b"), ftBoolean);
+  source.AddField(QStringLiteral("i"), ftInteger);
+  source.AddField(QStringLiteral("l"), ftLargeint);
+  source.AddField(QStringLiteral("s"), ftWideString, 20);
+  source.AddField(QStringLiteral("f"), ftFloat);
+  source.AddField(QStringLiteral("c"), ftCurrency);
+  source.AddField(QStringLiteral("d"), ftDate);
+  source.AddField(QStringLiteral("t"), ftTime);
+  source.AddField(QStringLiteral("dt"), ftDateTime);
+  source.AddField(QStringLiteral("bcd"), ftFMTBcd);
+  source.AppendRow({true, 42, QVariant::fromValue<qulonglong>(18446744073709551615ULL),
+                    QByteArray("bytes, \xCE\xA9"), 1.0 / 3, 1234.5, QDate(1, 1, 1),
+                    QTime(23, 59, 59, 999), QDateTime(QDate(1899, 12, 29), QTime(6, 0)),
+                    QStringLiteral("-0.005")});
+  source.AppendRow({false, QStringLiteral("17"), QStringLiteral("123456789012345678901"),
+                    QStringLiteral("line\nbreak"), qInf(), -0.0, QDate(),
+                    QTime(0, 0), QDateTime(QDate(2026, 2, 28), QTime(12, 0, 0, 5)), 12.5});
+  source.AppendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                    QVariant(), QVariant(), QVariant(), QVariant()});
+  source.AppendRow({1, qint64(-5), 7, 3.5, QStringLiteral("2.5"), 0,
+                    QDateTime(QDate(2000, 1, 1), QTime(1, 2, 3)), QTime(12, 0),
+                    QDate(1600, 3, 1), QVariant::fromValue<qlonglong>(-7)});
+  for (const FormatCase &format : kFormatCases) {
+    SCOPED_TRACE(format.name);
+    bool typed = false, general = true;
+    const QByteArray fast = Export(&source, format, false, typed);
+    const QByteArray slow = Export(&source, format, true, general);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(general);
+    EXPECT_EQ(fast.count("\r\n"), 5);
+    EXPECT_EQ(fast.toStdString(), slow.toStdString());
+  }
+}
+
+// Events that read or change the values keep the general way, and see the
+// values they always saw.
+TEST(ExportColumnText, EventsOnTheRowsKeepTheExportRow) {
+  MemoryDataSet source;
+  source.AddField(QStringLiteral("n"), ftInteger);
+  source.AddField(QStringLiteral("s"), ftWideString, 10);
+  source.AppendRow({1500, QStringLiteral("a")});
+  source.AppendRow({-2, QStringLiteral("b")});
+  TOutfeed4ASCII exporter;
+  exporter.SetDataSet(&source);
+  exporter.SetExportType(etCSV);
+  exporter.SetCSVComma(u',');
+  QStringList seen;
+  exporter.OnBeforeExportRow = [&seen](TOutfeed4 *, TOutfeedRow *row, bool &accept) {
+    seen << row->Items(0)->Value() + u'|' + row->Items(1)->Value();
+    accept = row->Items(1)->Value() != QStringLiteral("b");
+  };
+  TMemoryStream stream;
+  exporter.ExportToStream(&stream);
+  EXPECT_FALSE(exporter.WroteTypedRows());
+  EXPECT_EQ(seen, QStringList({QStringLiteral("1,500|a"), QStringLiteral("-2|b")}));
+  EXPECT_EQ(stream.Bytes().mid(3).toStdString(), "\"n\",\"s\"\r\n\"1,500\",\"a\"\r\n");
+}
+
+} // namespace
