@@ -358,6 +358,8 @@ void TZCustomMySqlDataset::PrepareQueryConnection() {
 
 void TZCustomMySqlDataset::InternalOpen() {
   FRowPending = false;
+  FRowsHandedOut = 0;
+  FFirstAgain = false;
   SqlBuffer()->SetShareServerTexts(true);
   try {
     TZDataset::InternalOpen();
@@ -413,6 +415,8 @@ void TZCustomMySqlDataset::InternalClose() {
   KillRunningQuery();
   TZDataset::InternalClose();
   FRowPending = false;
+  FRowsHandedOut = 0;
+  FFirstAgain = false;
   FRoutesReady = false;
   FColumnRoutes.clear();
   if (!FCloned && FUseTransact) {
@@ -748,7 +752,11 @@ TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMo
     return TZDataset::GetRecord(Buffer, GetMode, DoCheck);
   TSqlBuffer *buffer = SqlBuffer();
   TDirQuery *q = FQuery.get();
-  if (GetMode == gmNext || (GetMode == gmCurrent && buffer->Count() == 0)) {
+  if (GetMode == gmNext && FFirstAgain && buffer->Count() > 0) {
+    // The rows cannot be read again, but the first one is still there.
+    FFirstAgain = false;
+  } else if (GetMode == gmNext || (GetMode == gmCurrent && buffer->Count() == 0)) {
+    FFirstAgain = false;
     for (;;) {
       if (!FRowPending) {
         if (q->Eof() || !q->Active())
@@ -769,6 +777,8 @@ TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMo
       if (IsRecordVisible(0))
         break;
     }
+    if (GetMode == gmNext)
+      ++FRowsHandedOut;
   } else if (buffer->Count() == 0) {
     // Current and prior record are the one record there is.
     return GetMode == gmPrior ? grBOF : grError;
@@ -776,6 +786,11 @@ TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMo
   SetCurRec(0);
   PointBufferAt(buffer->GetItem(0), Buffer);
   return grOK;
+}
+
+void TZCustomMySqlDataset::InternalFirst() {
+  TZDataset::InternalFirst();
+  FFirstAgain = HasExtraOption(moDontCacheRecords) && FRowsHandedOut == 1;
 }
 
 bool TZCustomMySqlDataset::IsRecordVisible(int Index) {

@@ -105,6 +105,8 @@ protected:
   void OpenQuery() override;
   // With moDontCacheRecords the dataset moves forward over its one record.
   TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) override;
+  // Without a cache, First on the first row (as after opening) stays there.
+  void InternalFirst() override;
   bool IsRecordVisible(int Index) override;
 
   // A default that the server computes (CURRENT_TIMESTAMP, a zero date) is
@@ -129,6 +131,10 @@ private:
   TZMySqlOptions FExtraOptions = MyOpt(moStoreResult);
   // Without a cache: the only record holds a row not handed out yet.
   bool FRowPending = false;
+  // Without a cache: the rows handed out since the opening, and a First on
+  // the first of them that hands it out again.
+  int FRowsHandedOut = 0;
+  bool FFirstAgain = false;
   QByteArray FScratchText; // a value converted to UTF-8 while it is stored
   // Without a cache: the row being read becomes the active record.
   bool FReplacingActive = false;

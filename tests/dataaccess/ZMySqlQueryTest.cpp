@@ -946,6 +946,39 @@ TEST(ZMySqlQuery, WithoutCacheTheBufferHoldsOnlyTheCurrentRow) {
   }
 }
 
+// Without a cache the rows cannot be read again, but going to the first
+// row while still on it (as an export does after opening) keeps that row.
+TEST(ZMySqlQuery, WithoutCacheFirstOnTheFirstRowKeepsIt) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.query.SetRequestLive(false);
+  for (TZMySqlOptions options :
+       {MyOpt(moDontCacheRecords), MyOpt(moStoreResult) | MyOpt(moDontCacheRecords)}) {
+    for (const bool filtered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << options << (filtered ? " filtered" : ""));
+      f.query.Close();
+      f.query.SetExtraOptions(options);
+      f.query.OnFilterRecord = [](TDataSet *d, bool &accept) {
+        accept = d->FieldByName("seq")->AsInteger() % 2 == 0;
+      };
+      f.query.SetFiltered(filtered);
+      f.query.SetSql("SELECT seq FROM seq_1_to_9");
+      f.query.Open();
+      f.query.First();
+      f.query.First();
+      QStringList seen;
+      for (; !f.query.Eof(); f.query.Next())
+        seen << f.query.FieldByName("seq")->AsString();
+      EXPECT_EQ(seen.join(u','), filtered ? QStringLiteral("2,4,6,8")
+                                          : QStringLiteral("1,2,3,4,5,6,7,8,9"));
+      f.query.Close();
+    }
+  }
+  f.query.SetFiltered(false);
+  f.query.OnFilterRecord = nullptr;
+}
+
 // A local sort over date and time columns agrees with the server's ORDER BY,
 // also for signed times beyond 24 hours and in both field families.
 TEST(ZMySqlQuery, LocalSortOfTimesAndDatesAgreesWithTheServer) {
