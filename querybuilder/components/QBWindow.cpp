@@ -1,6 +1,7 @@
 #include "querybuilder/components/QBWindow.h"
 
 #include "querybuilder/components/LinkPropF.h"
+#include "querybuilder/components/QBData.h"
 #include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBOrderPanel.h"
@@ -243,6 +244,27 @@ void TCustomQueryBuilder::CreateTabs() {
   auto *sorting = new QVBoxLayout(FSheets[qbtSorting]);
   sorting->setContentsMargins(0, 0, 0, 0);
   sorting->addWidget(FOrderPanel);
+  FDataPanel = new TQBDataPanel(FSheets[qbtData], nullptr);
+  TQBDataGrid *data = FDataPanel->DataGrid();
+  data->OnSelectField = [this](const QString &field, const QString &, const QString &,
+                               const QString &, bool changeState, bool, bool) {
+    HandleSelectField(field, QString(), QString(), changeState, false);
+  };
+  data->OnUnselectField = [this](const QString &field, const QString &, const QString &,
+                                 const QString &, bool changeState, bool, bool) {
+    HandleUnselectField(field, QString(), changeState);
+  };
+  data->OnDeleteField = [this](const QString &field, const QString &, const QString &,
+                               const QString &, bool changeState, bool, bool) {
+    HandleDeleteField(field, QString(), changeState);
+  };
+  data->OnChangeFieldData = [this](const QString &field, const QString &value) {
+    HandleChangeFieldData(field, value);
+  };
+  FDataPanel->OnChange = [this] { Changed(); };
+  auto *dataLayout = new QVBoxLayout(FSheets[qbtData]);
+  dataLayout->setContentsMargins(0, 0, 0, 0);
+  dataLayout->addWidget(FDataPanel);
   connect(FPropPages, &QTabWidget::currentChanged, this, [this] { RefreshActiveTab(); });
 }
 
@@ -255,6 +277,7 @@ void TCustomQueryBuilder::SetParser(std::unique_ptr<TQBSelectParser> AParser) {
   FSelectPanel->SetParser(FParser.get());
   FWherePanel->SetParser(FParser.get());
   FHavingPanel->SetParser(FParser.get());
+  FDataPanel->SetParser(FParser.get());
   SetSelectMode();
 }
 
@@ -357,6 +380,7 @@ void TCustomQueryBuilder::SetSelectMode() {
 void TCustomQueryBuilder::SetInsertMode() {
   if (FParser)
     FParser->SetTypeQuery(tqInsert);
+  FDataPanel->SetDataType(dtInsert);
   for (int i = qbtCriterions; i <= qbtSorting; ++i)
     FPropPages->setTabVisible(i, false);
   FPropPages->setTabVisible(qbtData, FVisibleTabs & VisibleTab(qbtData));
@@ -367,6 +391,7 @@ void TCustomQueryBuilder::SetInsertMode() {
 void TCustomQueryBuilder::SetUpdateMode() {
   if (FParser)
     FParser->SetTypeQuery(tqUpdate);
+  FDataPanel->SetDataType(dtUpdate);
   FPropPages->setTabVisible(qbtCriterions, FVisibleTabs & VisibleTab(qbtCriterions));
   for (int i = qbtSelection; i <= qbtSorting; ++i)
     FPropPages->setTabVisible(i, false);
@@ -411,6 +436,10 @@ void TCustomQueryBuilder::RefreshActiveTab() {
   if (tab == qbtCriterions || tab == qbtGroupCriterions) {
     TQBCriterionPanel *panel = tab == qbtCriterions ? FWherePanel : FHavingPanel;
     panel->RefreshRows();
+  }
+  if (tab == qbtData && (FParser->TypeQuery() == tqInsert || FParser->TypeQuery() == tqUpdate)) {
+    FDataPanel->DataGrid()->SetFields(FParser->Fields()->ToStringList());
+    FDataPanel->RefreshFields();
   }
   if (FParser->TypeQuery() != tqSelect)
     return;
@@ -477,6 +506,7 @@ void TCustomQueryBuilder::Clear() {
   FSelectPanel->Clear();
   FWherePanel->Clear();
   FHavingPanel->Clear();
+  FDataPanel->Clear();
   const QList<int> shown = VisibleTabIndexes();
   if (!shown.isEmpty())
     FPropPages->setCurrentIndex(shown.first());
@@ -705,6 +735,31 @@ TQBFieldDef *TCustomQueryBuilder::HandleInsertQuery() {
   return field;
 }
 
+void TCustomQueryBuilder::HandleChangeFieldData(const QString &FieldName,
+                                                 const QString &FieldData) {
+  if (!FParser || FieldName.trimmed().isEmpty())
+    return;
+  const TFieldValue v = SplitFieldValue(FieldName);
+  if (TQBTable *box = FWorkArea->GetTable(v.TablePart))
+    if (TQBListItem *item = box->GetFieldItem(v.FieldPart))
+      item->SetData(FieldData);
+  TQBTableDefs *defs = FParser->TableDefs();
+  TQBTableDef *def = v.TablePart.isEmpty() ? nullptr : defs->FindByAlias(v.TablePart);
+  if (!def)
+    def = defs->FindByAlias(QString());
+  TQBFieldDef *field = def ? def->FieldDefs()->FindByName(v.FieldPart) : nullptr;
+  if (field) {
+    field->SetData(FieldData);
+  } else {
+    for (int t = 0; t < defs->Count(); ++t)
+      for (int f = 0; f < defs->Items(t)->FieldDefs()->Count(); ++f)
+        if (TQBFieldDef *other = defs->Items(t)->FieldDefs()->Items(f);
+            defs->SameIdentifier(other->Name(), v.FieldPart))
+          other->SetData(FieldData);
+  }
+  Changed();
+}
+
 void TCustomQueryBuilder::HandleSelectField(const QString &FieldValue,
                                             const QString &AggregateValue,
                                             const QString &AliasValue, bool ChangeState,
@@ -817,9 +872,11 @@ void TCustomQueryBuilder::HandleDeleteField(const QString &FieldValue, const QSt
   TQBTableDefs *defs = FParser->TableDefs();
   TQBTableDef *own = v.Expression ? defs->FindByAlias(QString()) : TableDefOf(v.Box);
   TQBFieldDef *field = nullptr;
+  // A row without an output name (the data grid) names its column alone.
+  const QString alias = AliasValue.isEmpty() ? v.FieldText : AliasValue;
   if (own)
     for (int f = 0; f < own->FieldDefs()->Count() && !field; ++f)
-      if (own->FieldDefs()->Items(f)->Alias() == AliasValue)
+      if (own->FieldDefs()->Items(f)->Alias() == alias)
         field = own->FieldDefs()->Items(f);
   if (field) {
     RemoveFromGroupBy(field, FieldValue);
@@ -828,7 +885,7 @@ void TCustomQueryBuilder::HandleDeleteField(const QString &FieldValue, const QSt
     for (int t = 0; t < defs->Count(); ++t) {
       TQBFieldDefs *fields = defs->Items(t)->FieldDefs();
       for (int f = fields->Count() - 1; f >= 0; --f)
-        if (fields->Items(f)->Alias() == AliasValue) {
+        if (!AliasValue.isEmpty() && fields->Items(f)->Alias() == AliasValue) {
           RemoveFromGroupBy(fields->Items(f), FieldValue);
           fields->Delete(f);
         }

@@ -24,6 +24,7 @@ class QSplitter;
 class TQBOrderPanel;
 class TQBSelectPanel;
 class TQBCriterionPanel;
+class TQBDataPanel;
 class TQBFieldDef;
 class TQBTable;
 class TQBStoredProc;
@@ -223,11 +224,14 @@ public:
   TQBSelectPanel *SelectPanel() const { return FSelectPanel; }
   TQBCriterionPanel *WherePanel() const { return FWherePanel; }
   TQBCriterionPanel *HavingPanel() const { return FHavingPanel; }
+  TQBDataPanel *DataPanel() const { return FDataPanel; }
 
   // Selection-grid handlers: a row now names a column, drops the column it
   // named, or is deleted; its output name changed (ORDER BY follows).
   void HandleSelectField(const QString &FieldValue, const QString &AggregateValue,
                          const QString &AliasValue, bool ChangeState, bool GroupBy);
+  // The value a data-grid row gives its column (INSERT and UPDATE).
+  void HandleChangeFieldData(const QString &FieldName, const QString &FieldData);
   // A sub-query column: a new page of the full builder whose parser the
   // column's definition reads (none without a full builder).
   TQBFieldDef *HandleInsertQuery();
@@ -282,6 +286,7 @@ private:
   TQBOrderPanel *FOrderPanel = nullptr;
   TQBSelectPanel *FSelectPanel = nullptr;
   TQBCriterionPanel *FWherePanel = nullptr, *FHavingPanel = nullptr;
+  TQBDataPanel *FDataPanel = nullptr;
   // The place of the column a grid row dropped last: the row's new column
   // takes it.
   int FUnselectedIndex = -1;
