@@ -14,6 +14,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
@@ -733,6 +734,65 @@ TQBFieldDef *TCustomQueryBuilder::HandleInsertQuery() {
   SetNeedRefreshQueryFields(true);
   Changed();
   return field;
+}
+
+TQBTable *TCustomQueryBuilder::RefreshTable(TQBTable *ATable, const QString &ANewAlias,
+                                           TDataSet *ADataSet) {
+  if (!ATable || !FParser || !ADataSet || !FWorkArea->Tables().contains(ATable))
+    return nullptr;
+  struct TSavedJoin {
+    QString Left, LeftField, Right, RightField, Operator;
+    TQBJoinKind Kind;
+  };
+  const QString old = ATable->Alias();
+  auto same = [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+  };
+  QList<TQBJoinDef *> dropped;
+  QList<TSavedJoin> saved;
+  TQBJoinDefs *joins = FParser->JoinDefs();
+  for (int i = 0; i < joins->Count(); ++i) {
+    TQBJoinDef *j = joins->Items(i);
+    TQBTable *left = FTables->FindByAlias(j->TableLeft());
+    TQBTable *right = FTables->FindByAlias(j->TableRight());
+    if (!left || !right || !left->GetFieldItem(j->FieldLeftName()) ||
+        !right->GetFieldItem(j->FieldRightName()))
+      continue;
+    if (!same(j->TableLeft(), old) && !same(j->TableRight(), old))
+      continue;
+    saved.append({same(j->TableLeft(), old) ? ANewAlias : j->TableLeft(), j->FieldLeftName(),
+                  same(j->TableRight(), old) ? ANewAlias : j->TableRight(), j->FieldRightName(),
+                  j->Operator(), j->Kind()});
+  }
+  FWorkArea->CloseTable(ATable);
+  QCoreApplication::sendPostedEvents(FWorkArea, 0);
+  if (FWorkArea->Tables().contains(ATable))
+    return nullptr; // the host kept it
+  TQBTable *box = FTables->AddTable(ANewAlias, ANewAlias, ADataSet);
+  if (!box)
+    return nullptr;
+  for (TQBListItem *item : box->Fields())
+    item->SetChecked(true);
+  for (const TSavedJoin &j : saved) {
+    TQBTable *left = FTables->FindByAlias(j.Left);
+    TQBTable *right = FTables->FindByAlias(j.Right);
+    TQBListItem *leftItem = left ? left->GetFieldItem(j.LeftField) : nullptr;
+    TQBListItem *rightItem = right ? right->GetFieldItem(j.RightField) : nullptr;
+    if (!leftItem || !rightItem)
+      continue;
+    TQBLink *link = FLinks->AddLink(left, right, leftItem, rightItem);
+    if (!link)
+      continue;
+    link->SetCondition(j.Operator);
+    link->Join()->SetKind(j.Kind);
+    if (TQBJoinDef *def = joins->Find(left->Alias(), j.LeftField, j.RightField, right->Alias())) {
+      def->SetKind(j.Kind);
+      def->SetOperator(j.Operator);
+    }
+  }
+  FWorkArea->Repaint();
+  Changed();
+  return box;
 }
 
 void TCustomQueryBuilder::HandleChangeFieldData(const QString &FieldName,

@@ -230,6 +230,10 @@ public:
   // named, or is deleted; its output name changed (ORDER BY follows).
   void HandleSelectField(const QString &FieldValue, const QString &AggregateValue,
                          const QString &AliasValue, bool ChangeState, bool GroupBy);
+  // Builds a box again over a dataset whose columns changed (a box that
+  // shows a sub-query): its joins whose fields still exist come back as
+  // links. The new box, or none when the host kept the old one.
+  TQBTable *RefreshTable(TQBTable *ATable, const QString &ANewAlias, TDataSet *ADataSet);
   // The value a data-grid row gives its column (INSERT and UPDATE).
   void HandleChangeFieldData(const QString &FieldName, const QString &FieldData);
   // A sub-query column: a new page of the full builder whose parser the
