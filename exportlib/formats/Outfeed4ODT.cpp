@@ -238,16 +238,12 @@ void TOutfeed4ODT::WriteStyleParts() {
   const QStringList &names = ODFFixedStyleNames();
   ODFWriteStyleFonts(f, o.FontList, sources, o.StripStylesList);
 
+  // The column and cell styles are automatic styles of the content: a text
+  // document's reader takes the look of a table cell from those alone (the
+  // paragraph styles stay common styles).
   f.OpenStream(QStringLiteral("auto.xml"));
   f.OpenWriter();
-  f.WriteSpecificNode(12);
-  f.WriteSpecificNode(14);
-  f.CloseWriter();
-  f.CloseStream();
-
-  f.OpenStream(QStringLiteral("autoStyles.xml"));
-  f.OpenWriter();
-  f.WriteSpecificNode(27);
+  f.WriteSpecificNode(11);
   f.WriteSpecificNode(21, QString(), {kStyleName, kFamily},
                       {QStringLiteral("DefaultColumnStyle"), QStringLiteral("table-column")});
   f.WriteSpecificNode(
@@ -261,6 +257,15 @@ void TOutfeed4ODT::WriteStyleParts() {
     WriteCellStyle(QStringLiteral("StripCellStyle%1").arg(k + 1), o.StripStylesList[k]);
   if (Solid() && FRowCounter > 0)
     WriteEdgeCellStyles();
+  f.WriteSpecificNode(1011);
+  f.WriteSpecificNode(12);
+  f.WriteSpecificNode(14);
+  f.CloseWriter();
+  f.CloseStream();
+
+  f.OpenStream(QStringLiteral("autoStyles.xml"));
+  f.OpenWriter();
+  f.WriteSpecificNode(27);
   for (int i = 0; i < 4; ++i)
     WriteParagraphStyle(names[i], *sources[i]);
   for (size_t k = 0; k < o.StripStylesList.size(); ++k)

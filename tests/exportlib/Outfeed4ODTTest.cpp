@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -34,8 +35,10 @@ protected:
     }
     return rows;
   }
+  // Cell styles are automatic styles of the content, paragraph styles
+  // common styles.
   bool Defines(const QString &style) const {
-    return Styles().contains(QStringLiteral("style:name=\"%1\"").arg(style));
+    return Content().contains(QStringLiteral("style:name=\"%1\"").arg(style));
   }
   void Fill(int columns, int rows) {
     for (int c = 0; c < columns; ++c)
@@ -62,15 +65,15 @@ TEST_F(Odt, EdgeCellsOfTheGridGetTheirVariants) {
       EXPECT_TRUE(Defines(name)) << name.toStdString();
   EXPECT_TRUE(Content().contains(QStringLiteral("<table:table-header-rows><table:table-row>")));
   // the last cell draws all four lines, the first only top and left
-  EXPECT_TRUE(Styles().contains(QStringLiteral(
+  EXPECT_TRUE(Content().contains(QStringLiteral(
       "style:name=\"LayerEnderDataCellStyle\" style:family=\"table-cell\" "
       "><style:table-cell-properties "
       "fo:padding=\"0.035cm\" fo:border-top=\"0.017cm solid #000000\" fo:border-left=\"0.017cm "
       "solid "
       "#000000\" style:vertical-align=\"bottom\" fo:border-bottom=\"0.017cm solid #000000\" "
       "fo:border-right=\"0.017cm solid #000000\"")))
-      << Styles().toStdString();
-  EXPECT_TRUE(Styles().contains(QStringLiteral(
+      << Content().toStdString();
+  EXPECT_TRUE(Content().contains(QStringLiteral(
       "style:name=\"DataCellStyle\" style:family=\"table-cell\" ><style:table-cell-properties "
       "fo:padding=\"0.035cm\" fo:border-top=\"0.017cm solid #000000\" fo:border-left=\"0.017cm "
       "solid "
@@ -85,8 +88,9 @@ TEST_F(Odt, WithoutABorderThereAreNoVariants) {
   const std::vector<QStringList> rows = RowStyles();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[2], (QStringList{"DataCellStyle", "DataCellStyle"}));
-  EXPECT_FALSE(Styles().contains(QStringLiteral("Ender")));
-  EXPECT_FALSE(Styles().contains(QStringLiteral("Layer")));
+  EXPECT_FALSE(Content().contains(QStringLiteral("Ender")));
+  EXPECT_FALSE(Content().contains(QStringLiteral("Layer")));
+  EXPECT_FALSE(Styles().contains(QStringLiteral("table-cell")));
 }
 
 TEST_F(Odt, CaptionsAloneAndAnEmptyTable) {
@@ -119,6 +123,62 @@ TEST_F(Odt, StripsByRowWithTheirLastRowVariant) {
   for (const QStringList &row : rows)
     for (const QString &name : row)
       EXPECT_TRUE(Defines(name)) << name.toStdString();
+}
+
+// LibreOffice Writer takes the cells' borders and backgrounds: as it saves
+// the document again, the cell styles keep their lines and their fill.
+TEST_F(Odt, WriterReadsTheCellBordersAndBackgrounds) {
+  Fill(2, 3);
+  exporter.SetAllowCaptions(false);
+  exporter.ODTOptions().Border.BorderColor = 0x0000CC; // red (00BBGGRR)
+  exporter.ODTOptions().StripStyle = sstRow;
+  exporter.ODTOptions().StripStylesList.resize(2);
+  exporter.ODTOptions().StripStylesList[0].AllowBackground = true;
+  exporter.ODTOptions().StripStylesList[0].BackgroundColor = 0x00CCFF; // #ffcc00
+  exporter.ODTOptions().StripStylesList[1].AllowBackground = true;
+  exporter.ODTOptions().StripStylesList[1].BackgroundColor = 0xFF9933; // #3399ff
+  Run();
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fodt"), QStringLiteral("fodt"), error));
+  ASSERT_FALSE(flat.isEmpty()) << error.toStdString();
+  // The cell styles LibreOffice writes, by name.
+  QHash<QString, QString> cellStyle;
+  const QRegularExpression styles(
+      QStringLiteral("<style:style style:name=\"([^\"]+)\" style:family=\"table-cell\"[^>]*>(.*?)"
+                     "</style:style>"),
+      QRegularExpression::DotMatchesEverythingOption);
+  for (auto it = styles.globalMatch(flat); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    cellStyle.insert(m.captured(1), m.captured(2));
+  }
+  ASSERT_FALSE(cellStyle.isEmpty()) << flat.left(2000).toStdString();
+  // The style of the cell holding the text.
+  auto styleOf = [&](const QString &text) {
+    const QRegularExpression cell(
+        QStringLiteral("<table:table-cell table:style-name=\"([^\"]+)\"[^>]*>\\s*<text:p[^>]*>%1<")
+            .arg(QRegularExpression::escape(text)));
+    const QRegularExpressionMatch m = cell.match(flat);
+    return m.hasMatch() ? cellStyle.value(m.captured(1)) : QString();
+  };
+  // Rows 1 and 3 in the first strip, row 2 in the second.
+  EXPECT_TRUE(styleOf(QStringLiteral("0")).contains(
+      QLatin1String("fo:background-color=\"#ffcc00\"")))
+      << styleOf(QStringLiteral("0")).toStdString();
+  EXPECT_TRUE(styleOf(QStringLiteral("10")).contains(
+      QLatin1String("fo:background-color=\"#3399ff\"")));
+  EXPECT_TRUE(styleOf(QStringLiteral("20")).contains(
+      QLatin1String("fo:background-color=\"#ffcc00\"")));
+  // The grid: top and left lines on every cell, the last row's bottom and
+  // the last column's right.
+  const QRegularExpression top(QStringLiteral("fo:border(-top)?=\"[^\"]*solid #cc0000\""));
+  const QRegularExpression bottom(QStringLiteral("fo:border(-bottom)?=\"[^\"]*solid #cc0000\""));
+  const QRegularExpression right(QStringLiteral("fo:border(-right)?=\"[^\"]*solid #cc0000\""));
+  EXPECT_TRUE(styleOf(QStringLiteral("0")).contains(top)) << styleOf(QStringLiteral("0")).toStdString();
+  EXPECT_FALSE(styleOf(QStringLiteral("0")).contains(bottom));
+  EXPECT_TRUE(styleOf(QStringLiteral("21")).contains(bottom))
+      << styleOf(QStringLiteral("21")).toStdString();
+  EXPECT_TRUE(styleOf(QStringLiteral("21")).contains(right));
 }
 
 TEST_F(Odt, HeaderAndFooterLinesAreParagraphsAroundTheTable) {

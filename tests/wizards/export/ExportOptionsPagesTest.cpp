@@ -1619,9 +1619,9 @@ TEST_F(ExportPagesLive, TheODTPagesStripStylesAndBorderAreFoundByLibreOffice) {
   const auto cells = CellBackgrounds(flat);
   EXPECT_EQ(BackgroundOf(cells, QStringLiteral("2")), QStringLiteral("#ffcc00"));
   EXPECT_EQ(BackgroundOf(cells, QStringLiteral("O'Neil")), QStringLiteral("#3399ff"));
-  // The grid of the table is written into the cell styles of the package.
+  // The grid of the table is written into the cell styles of the content.
   QProcess unzip;
-  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("styles.xml")});
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
   ASSERT_TRUE(unzip.waitForFinished(30000));
   const QString styles = QString::fromUtf8(unzip.readAllStandardOutput());
   EXPECT_TRUE(styles.contains(QStringLiteral("fo:border-top=\"0.052cm solid #CC0000\"")))
