@@ -1125,6 +1125,12 @@ void TQBWorkArea::mouseReleaseEvent(QMouseEvent *event) {
   if (event->button() == Qt::LeftButton) {
     FPressed = false;
     if (FFieldDragging) {
+      if (!viewport()->rect().contains(QPoint(msg.X, msg.Y)) && OnFieldDropOutside) {
+        // Out of the work area: no link, the field goes where it was let go.
+        DropField(QPoint(-1, -1));
+        OnFieldDropOutside(event->globalPosition().toPoint());
+        return;
+      }
       DropField(QPoint(msg.X, msg.Y));
       return;
     }

@@ -250,6 +250,9 @@ public:
   TQBCheckingItemEvent OnCheckingItem;
   TQBChangeAliasEvent OnChangeAlias;
   TQBDragEvent OnDragOver, OnDragDrop;
+  // A field dragged out of a box and let go outside the work area (at a
+  // screen point): the builder hands it to the grid or panel there.
+  std::function<bool(QPoint GlobalPos)> OnFieldDropOutside;
 
   // Used by the boxes and links.
   void RemoveLink(TQBLink *Link, bool Repaint);

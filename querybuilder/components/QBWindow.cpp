@@ -14,13 +14,14 @@
 
 #include "platform/rtl/SysUtils.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Graphics;
@@ -163,6 +164,7 @@ TCustomQueryBuilder::TCustomQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
       OnDragDrop(source, p, accept);
   };
   FPalette->OnChangePalette = [this] { FWorkArea->ColorsChanged(); };
+  FWorkArea->OnFieldDropOutside = [this](QPoint global) { return DropFieldAt(global); };
   SetSelectMode();
 }
 
@@ -793,6 +795,30 @@ TQBTable *TCustomQueryBuilder::RefreshTable(TQBTable *ATable, const QString &ANe
   FWorkArea->Repaint();
   Changed();
   return box;
+}
+
+bool TCustomQueryBuilder::DropFieldAt(QPoint GlobalPos) {
+  auto rowAt = [GlobalPos](QTreeWidget *tree) {
+    QTreeWidgetItem *item = tree->itemAt(tree->viewport()->mapFromGlobal(GlobalPos));
+    return item ? tree->indexOfTopLevelItem(item) : -1;
+  };
+  for (QWidget *w = QApplication::widgetAt(GlobalPos); w; w = w->parentWidget()) {
+    if (w == FWherePanel || w == FHavingPanel) {
+      auto *panel = static_cast<TQBCriterionPanel *>(w);
+      return panel->DropFieldAt(panel->viewport()->mapFromGlobal(GlobalPos));
+    }
+    if (w == FSelectPanel->SelectGrid()) {
+      TQBSelectGrid *grid = FSelectPanel->SelectGrid();
+      return grid->DropFieldFromWorkArea(rowAt(grid->Tree()));
+    }
+    if (w == FDataPanel->DataGrid()) {
+      TQBDataGrid *grid = FDataPanel->DataGrid();
+      return grid->DropFieldFromWorkArea(rowAt(grid->Tree()));
+    }
+    if (w == this)
+      break;
+  }
+  return false;
 }
 
 void TCustomQueryBuilder::HandleChangeFieldData(const QString &FieldName,

@@ -234,6 +234,9 @@ public:
   // shows a sub-query): its joins whose fields still exist come back as
   // links. The new box, or none when the host kept the old one.
   TQBTable *RefreshTable(TQBTable *ATable, const QString &ANewAlias, TDataSet *ADataSet);
+  // A field of the selected box let go at a screen point: the criteria
+  // panel, selection grid or data grid there takes it.
+  bool DropFieldAt(QPoint GlobalPos);
   // The value a data-grid row gives its column (INSERT and UPDATE).
   void HandleChangeFieldData(const QString &FieldName, const QString &FieldData);
   // A sub-query column: a new page of the full builder whose parser the

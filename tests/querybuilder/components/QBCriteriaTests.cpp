@@ -3,6 +3,7 @@
 
 #include "QBComponentsTestSupport.h"
 
+#include "querybuilder/components/MySQLQueryBuilder.h"
 #include "querybuilder/components/QBClasses_DEVEXP.h"
 #include "querybuilder/components/QBDialogs.h"
 #include "querybuilder/components/QBTable.h"
@@ -440,4 +441,56 @@ TEST(QBCriteria, GridStyleEditingOfTopLevelConditions) {
   f.P->EditCell(1, 2, QStringLiteral("'a' AND 'm'"));
   EXPECT_EQ(f.Sql(),
             QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a > 5 AND t.b BETWEEN 'a' AND 'm'"));
+}
+
+TEST(QBCriteria, SubQueriesOfConditions) {
+  auto B = std::make_unique<TMySQLQueryBuilder>();
+  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> sets;
+  B->OnGetTableFields = [&sets](const QString &, TDataSet *&ds, TParams *&) {
+    sets.push_back(qbtest::MakeTable({{"a", ftInteger}, {"b", ftString}}));
+    ds = sets.back().get();
+  };
+  B->resize(900, 600);
+  B->show();
+  QCoreApplication::processEvents();
+  TQBCriterionPanel::ShowMenus() = false;
+  B->SetSQL(QStringLiteral("SELECT t.a FROM t WHERE t.a = 1"));
+  TCustomQueryBuilder *main = B->MainQueryBuilder();
+  main->PropPages()->setCurrentIndex(qbtCriterions);
+  TQBCriterionPanel *p = main->WherePanel();
+  p->RefreshRows();
+  Row *r = p->FirstRow()->Rows()->Items(0);
+  // The right button offers a sub-query for the condition.
+  const QPoint at = p->ElementRect(r->Control(Row::ceField)).center();
+  QTest::mousePress(p->viewport(), Qt::RightButton, {}, at);
+  ASSERT_EQ(p->LastMenu(), p->pmQuery());
+  ASSERT_EQ(p->pmQuery()->GetItemCount(), 1);
+  EXPECT_EQ(p->pmQuery()->Item(0)->text(), QStringLiteral("Insert query"));
+  p->pmQuery()->Item(0)->trigger();
+  ASSERT_EQ(B->PageNames(), QStringList({"Query 1", "Query 1.1"}));
+  B->FindQueryBuilder(QStringLiteral("Query 1.1"))->SetSQL(QStringLiteral("SELECT u.a FROM u"));
+  B->SetActiveQueryBuilder(QStringLiteral("Query 1"));
+  p->RefreshRows();
+  r = p->FirstRow()->Rows()->Items(0);
+  ASSERT_TRUE(r->HasSubQuery());
+  // The qualifier in front of the sub-query is shown now, and chosen.
+  EXPECT_GT(r->Control(Row::ceAggregate2)->Width(), 0);
+  p->SetClickedElement(r->Control(Row::ceAggregate2));
+  p->ChooseAggregate(QStringLiteral("ANY"));
+  const QString sql = B->SQL().simplified();
+  EXPECT_TRUE(sql.contains(QStringLiteral("WHERE `t`.`a` = ANY(SELECT `u`.`a`")) &&
+              sql.endsWith(QStringLiteral("FROM `u`)")))
+      << sql.toStdString();
+  // Its menu now shows and deletes it.
+  QTest::mousePress(p->viewport(), Qt::RightButton, {}, at);
+  EXPECT_EQ(p->pmQuery()->GetItemCount(), 2);
+  SetDialogRunHook([](QDialog *d) {
+    QMetaObject::invokeMethod(d, [d] { d->done(mrYes); }, Qt::QueuedConnection);
+  });
+  p->SetClickedElement(r->Control(Row::ceFirstArgument));
+  p->DeleteQuery();
+  SetDialogRunHook(nullptr);
+  TQBCriterionPanel::ShowMenus() = true;
+  EXPECT_EQ(B->PageNames(), QStringList({"Query 1"}));
+  EXPECT_FALSE(B->SQL().contains(QStringLiteral("SELECT `u`"))) << B->SQL().toStdString();
 }
