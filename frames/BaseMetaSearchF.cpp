@@ -103,29 +103,57 @@ void TSearchMetadataThread::ProgressStart(int count) {
   SendStatus(GetMessageString(QStringLiteral("sPreparing"), QStringLiteral("Preparing...")));
 }
 
+bool TSearchMetadataThread::StatusDue() {
+  if (FStatusClock.isValid() && FStatusClock.elapsed() < kStatusInterval)
+    return false;
+  FStatusClock.start();
+  return true;
+}
+
+void TSearchMetadataThread::FlushFound() {
+  if (FFound.isEmpty())
+    return;
+  Send(wmSearchFound, 1, FFoundType, FFound.join(QChar(0)));
+  FFound.clear();
+  FFoundClock.start();
+}
+
+// The window waits for no status of every object and takes the found ones
+// in batches: a search of thousands of objects is not held up by as many
+// round trips to it.
 void TSearchMetadataThread::SearchItems(TRefreshableMetaCollection *collection) {
   TBaseServer *server = GetServerKind();
   const int count = collection->Count();
   ProgressStart(count);
   const bool down = FInfo.Has(soDown);
   const bool items = qobject_cast<TMetaNamedItemCollection *>(collection) != nullptr;
+  FFound.clear();
+  FFoundClock.start();
   for (int n = 0; n < count && !Terminated(); ++n) {
     const int i = down ? n : count - 1 - n;
     TMetaNamedItem *item = items ? collection->GetItems(i) : GetCollectionItem(collection, i);
     if (!IsSearchable(item))
       continue;
     const int image = server ? server->GetObjectImgIndex(item, false) : -1;
-    SendStatus(
-        GetMessageStringFmt(QStringLiteral("sSearching"), QStringLiteral("Searching in %s - %s"),
-                            {server ? server->GetObjectNames(image) : QString(), item->Name()}));
+    if (StatusDue())
+      SendStatus(GetMessageStringFmt(
+          QStringLiteral("sSearching"), QStringLiteral("Searching in %s - %s"),
+          {server ? server->GetObjectNames(image) : QString(), item->Name()}));
     Post(wmSearchProgress, 2, -1);
     const QString text = image == 31 || image == 32 ? item->Name() : GetSearchText(item);
     FMatcher->Init(text, FInfo.TextToSearch, FInfo.StringSearchOptions);
     if (FMatcher->FindNext()) {
       const std::unique_ptr<TExplorerObject> object = TExplorerObject::MakeByObj(item);
-      Send(wmSearchFound, 0, ImageIndexToObjectType(image), object->GetDisplayName());
+      const int type = ImageIndexToObjectType(image);
+      if (type != FFoundType)
+        FlushFound();
+      FFoundType = type;
+      FFound << object->GetDisplayName();
+      if (FFoundClock.elapsed() >= kStatusInterval)
+        FlushFound();
     }
   }
+  FlushFound();
 }
 
 void TSearchMetadataThread::Execute() {
@@ -150,10 +178,11 @@ void TSearchMetadataThread::Execute() {
       collection->OnRefreshing = [this, server](QObject *, TMetaNamedItem *object, int, bool &stop,
                                                 const QVariant &) {
         stop = Terminated();
-        SendStatus(GetMessageStringFmt(
-            QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
-            {object ? server->GetObjectNames(server->GetObjectImgIndex(object, false))
-                    : QString()}));
+        if (StatusDue())
+          SendStatus(GetMessageStringFmt(
+              QStringLiteral("sRefreshingDB"), QStringLiteral("Refreshing %s"),
+              {object ? server->GetObjectNames(server->GetObjectImgIndex(object, false))
+                      : QString()}));
         Post(wmSearchProgress, 2, -1);
       };
       auto unhook = [collection] {
@@ -357,6 +386,7 @@ void TfmBaseMetaSearch::ClearResults() {
   FbccResults->Tree()->Clear();
   FbccResults->SetText(QString());
   FDatabaseNode = nullptr;
+  FKindNodes.clear();
   FSomethingFound = false;
 }
 
@@ -387,13 +417,19 @@ void TfmBaseMetaSearch::StopThread(bool wait) {
 
 void TfmBaseMetaSearch::ThreadMessage(int message, int code, qint64 value, const QString &text) {
   if (message == wmSearchFound) {
+    // code 1: the names of several found objects of one kind, between zero
+    // characters (no name holds one).
+    const QStringList names = code == 1 ? text.split(QChar(0)) : QStringList{text};
+    if (names.isEmpty())
+      return;
     FSomethingFound = true;
     TBaseServer *server = GetServerKind();
     const QString kind =
         server ? server->GetObjectName(GetObjectTypeImageIndex(int(value))) : QString();
     FfrmDDL->Start(GetMessageStringFmt(QStringLiteral("sObjectFound"),
-                                       QStringLiteral("%s %s found"), {kind, text}));
-    AddResult(text, int(value));
+                                       QStringLiteral("%s %s found"), {kind, names.last()}));
+    for (const QString &name : names)
+      AddResult(name, int(value));
     return;
   }
   if (code == 1)
@@ -401,6 +437,8 @@ void TfmBaseMetaSearch::ThreadMessage(int message, int code, qint64 value, const
         GetMessageString(QStringLiteral("sPleaseWait"), QStringLiteral("Please wait...")));
   ShowToolWindowProgress(FpbProgress, FsbStatus, code, value, text, ShowProgress(),
                          [this](const QString &percent) {
+                           if (percent == FExecPercent)
+                             return;
                            FExecPercent = percent;
                            FormatCaption();
                          });
@@ -474,6 +512,8 @@ void TfmBaseMetaSearch::AddResult(const QString &name, int objectType) {
       kind->SetImageIndex(ItemIconToFolderIcon(image));
       kind->SetSelectedIndex(kind->ImageIndex());
       kind->SetData(ImageIndexToObjectType(image));
+      if (!FKindNodes.contains(ImageIndexToObjectType(image)))
+        FKindNodes.insert(ImageIndexToObjectType(image), kind);
     }
     FDatabaseNode->SetExpanded(true);
     for (TTreeListNode *node = FDatabaseNode; node; node = node->GetNext())
@@ -481,15 +521,14 @@ void TfmBaseMetaSearch::AddResult(const QString &name, int objectType) {
     if (TTreeListNode *copy = CorrespondingNode(FbccResults->Tree(), FDatabaseNode))
       copy->SetExpanded(true);
   }
-  for (TTreeListNode *node = FDatabaseNode; node; node = node->GetNext())
-    if (node->Level() == 1 && node->Data().toInt() == objectType) {
-      TTreeListNode *result = AddResultNode(node, name);
-      const int image = GetObjectTypeImageIndex(objectType);
-      result->SetImageIndex(image);
-      result->SetSelectedIndex(image);
-      MirrorNode(result);
-      return;
-    }
+  // The kind's node, found without walking the results found so far.
+  if (TTreeListNode *node = FKindNodes.value(objectType)) {
+    TTreeListNode *result = AddResultNode(node, name);
+    const int image = GetObjectTypeImageIndex(objectType);
+    result->SetImageIndex(image);
+    result->SetSelectedIndex(image);
+    MirrorNode(result);
+  }
 }
 
 void TfmBaseMetaSearch::AddMatchLines(TTreeListNode *objectNode) {

@@ -11,6 +11,10 @@
 #include "frames/BaseDBDependToolF.h"
 #include "frames/ThreadChannel.h"
 
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
+
 #include <memory>
 
 class IStringMatcher;
@@ -31,7 +35,9 @@ class TfmBaseMetaSearch;
 
 enum TMetaSearchMessage {
   wmSearchProgress = 0xB100, // code: 1 start, 2 step, 3 status, 7 end
-  wmSearchFound = 0xB209     // display name and object-type code of a found object
+  // display name and object-type code of a found object; with code 1 the
+  // names of several found objects of the type, between zero characters
+  wmSearchFound = 0xB209
 };
 
 // One match in a definition: 0-based position and length, and the trimmed
@@ -69,9 +75,19 @@ protected:
   void SendStatus(const QString &text) { Send(wmSearchProgress, 3, 0, text); }
   void ProgressStart(int count);
 
+  // A status text goes to the window at most every kStatusInterval ms.
+  bool StatusDue();
+  // The found objects not sent yet go to the window.
+  void FlushFound();
+
 private:
+  static constexpr int kStatusInterval = 100;
   TSearchInfo FInfo;
   std::unique_ptr<IStringMatcher> FMatcher;
+  QElapsedTimer FStatusClock;
+  QElapsedTimer FFoundClock;
+  QStringList FFound; // display names of one kind
+  int FFoundType = -1;
 };
 
 class TfmBaseMetaSearch : public TfmBaseDBDependTool, public IThreadMessageReceiver {
@@ -156,6 +172,7 @@ private:
 
   TSearchInfo FSearchInfo;
   TTreeListNode *FDatabaseNode = nullptr;
+  QHash<int, TTreeListNode *> FKindNodes; // object type, its node below the database's
   TTreeListNode *FShownNode = nullptr;
   QString FExecPercent = QStringLiteral("0");
   bool FSameInfo = false;

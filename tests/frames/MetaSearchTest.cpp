@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 bool WaitUntil(const std::function<bool()> &condition, int ms = 30000) {
@@ -212,4 +214,33 @@ TEST_F(MetaSearchTest, TheResultsBoxFollowsTheResultsTree) {
   ASSERT_TRUE(WaitUntil([this] { return Window->ThreadTerminated(); }));
   EXPECT_FALSE(box->Visible());
   EXPECT_EQ(dropDown->Count(), 0);
+}
+
+// Many found objects reach the window in batches: every one appears once, in
+// its kind, in the search's order, in both trees.
+TEST_F(MetaSearchTest, ManyFoundObjectsAppearOnceInOrderInBothTrees) {
+  QString sql;
+  for (int i = 0; i < 120; ++i)
+    sql += QStringLiteral("CREATE TABLE w%1 (needle_%1 INT); "
+                          "CREATE VIEW wv%1 AS SELECT needle_%1 FROM w%1; ")
+               .arg(i, 3, 10, QLatin1Char('0'));
+  ASSERT_EQ(Scratch->Exec(sql), "");
+  for (const TStringSearchOptions options : {TStringSearchOptions(soDown), TStringSearchOptions(0)}) {
+    ASSERT_TRUE(Search("needle_", options));
+    EXPECT_EQ(Window->StatusText(), "Process completed successfully!");
+    QStringList tables, views;
+    for (int i = 0; i < 120; ++i) {
+      tables << QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+      views << QStringLiteral("wv%1").arg(i, 3, 10, QLatin1Char('0'));
+    }
+    if (!(options & soDown)) {
+      std::reverse(tables.begin(), tables.end());
+      std::reverse(views.begin(), views.end());
+    }
+    const std::string db = Db->Alias().toStdString();
+    const std::string expected = db + "{Tables{" + tables.join(',').toStdString() + "},Views{" +
+                                 views.join(',').toStdString() + "}}";
+    EXPECT_EQ(Dump(Results()->Root()), expected);
+    EXPECT_EQ(Dump(Window->bccResults()->Tree()->Root()), expected);
+  }
 }
