@@ -494,3 +494,48 @@ TEST(QBCriteria, SubQueriesOfConditions) {
   EXPECT_EQ(B->PageNames(), QStringList({"Query 1"}));
   EXPECT_FALSE(B->SQL().contains(QStringLiteral("SELECT `u`"))) << B->SQL().toStdString();
 }
+
+TEST(QBCriteria, RenamedAliasesAndReloadedOperators) {
+  TCriteria f;
+  f.AddUnder(f.Root());
+  Row *r = f.Top(0);
+  f.P->EnterText(r->Control(Row::ceField), QStringLiteral("t.a + t.b"));
+  f.P->SetClickedElement(r->Control(Row::ceOperator));
+  f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QStringLiteral("LIKE"))));
+  f.P->EnterText(r->Control(Row::ceFirstArgument), QStringLiteral("t.b"));
+  f.P->ChangeAlias(QStringLiteral("s"), QStringLiteral("t"));
+  EXPECT_EQ(r->Field(), QStringLiteral("s.a + s.b"));
+  EXPECT_EQ(r->Arguments(), QStringList({QStringLiteral("s.b")}));
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("WHERE s.a + s.b LIKE"))) << f.Sql().toStdString();
+  // A new operator list: rows find their operator again by name.
+  f.P->PrepareToReloadOperators();
+  EXPECT_EQ(r->Operator(), nullptr);
+  TQBOperators *ops = f.B->Parser()->Operators();
+  TQBOperators copy;
+  copy.Assign(ops);
+  ops->Assign(&copy);
+  f.P->ReloadOperators();
+  ASSERT_TRUE(r->Operator());
+  EXPECT_EQ(r->Operator()->Name(), QStringLiteral("LIKE"));
+  EXPECT_TRUE(f.Sql().contains(QStringLiteral("LIKE"))) << f.Sql().toStdString();
+}
+
+TEST(QBCriteria, TheHavingPanelAsItLooks) {
+  TCriteria f(true);
+  f.B->OnGetTableFields = [&f](const QString &, TDataSet *&ds, TParams *&) {
+    ds = f.Set({{"a", ftInteger}, {"b", ftString}});
+  };
+  f.B->SetSQL(QStringLiteral("SELECT t.a, SUM(t.b) FROM t GROUP BY t.a HAVING SUM(t.b) > 1 AND "
+                             "(COUNT(t.a) BETWEEN 2 AND 5 OR MAX(t.b) < 9)"));
+  ASSERT_TRUE(f.B->Parser()->Success());
+  f.B->resize(760, 420);
+  f.B->PropPages()->setCurrentIndex(qbtGroupCriterions);
+  f.P->RefreshRows();
+  QCoreApplication::processEvents();
+  const QStringList texts = f.Texts();
+  ASSERT_EQ(texts.size(), 5) << texts.join('\n').toStdString();
+  EXPECT_TRUE(texts[1].startsWith(QStringLiteral("1.|SUM|"))) << texts[1].toStdString();
+  EXPECT_EQ(texts[2], QStringLiteral("2.|Any"));
+  EXPECT_TRUE(texts[3].startsWith(QStringLiteral("2.1.|COUNT|"))) << texts[3].toStdString();
+  Shoot(f.B.get(), QStringLiteral("qb-having-tree"));
+}
