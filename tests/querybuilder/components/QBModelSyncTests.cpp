@@ -104,3 +104,28 @@ TEST(QBModelSync, ABoxBuiltAgainKeepsTheLinksOfItsRemainingFields) {
               f.Sql().contains(QStringLiteral("LEFT JOIN")))
       << f.Sql().toStdString();
 }
+
+TEST(QBModelSync, TablesTheHostCannotDescribeAndUnknownColumns) {
+  TSync f;
+  QStringList errors, parseErrors;
+  f.B->OnBuilderError = [&](const QString &m) { errors << m; };
+  f.B->Parser()->OnError = [&](QObject *, const QString &m, const QString &, int, int) {
+    parseErrors << m;
+  };
+  f.B->OnGetTableFields = [&f](const QString &name, TDataSet *&ds, TParams *&) {
+    if (name != QLatin1String("gone"))
+      ds = f.Set({{"id", ftInteger}, {"k", ftInteger}});
+  };
+  // The table without a dataset is named; the tables after it still come.
+  f.B->SetSQL(QStringLiteral("SELECT a.id, c.k FROM a, gone, c"));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("gone"))) << errors[0].toStdString();
+  EXPECT_EQ(f.B->Tables()->Count(), 2);
+  EXPECT_TRUE(f.B->Tables()->FindByAlias(QStringLiteral("c")));
+  // A column the table does not have: error 4, no links.
+  errors.clear();
+  f.B->SetSQL(QStringLiteral("SELECT a.zz FROM a INNER JOIN c ON c.id = a.id"));
+  ASSERT_EQ(parseErrors.size(), 1);
+  EXPECT_TRUE(parseErrors[0].contains(QStringLiteral("Field 'zz' not found."))) << parseErrors[0].toStdString();
+  EXPECT_EQ(f.B->Links()->Count(), 0);
+}
