@@ -108,11 +108,16 @@ void DropTable() {
 const QString kOutput = QDir::temp().filePath(QStringLiteral("tessaly-bench-export.csv"));
 
 const char *const kExportNames[2] = {"CSV export, store mode", "CSV export, use mode"};
+// The same through the export row (the way an export with a text event
+// takes: a text and a variant per value), as every CSV export went before
+// the values were written straight from the fields.
+const char *const kRowWayNames[2] = {"CSV export through the export row, store mode",
+                                     "CSV export through the export row, use mode"};
 const char *const kClientName = "mariadb -B";
 
 // The export of the dataset in store mode (the grid's default) or in use
 // mode without keeping the rows read (what an export of a whole table needs).
-void ExportCSV(benchmark::State &state, bool useMode) {
+void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false) {
   QString error;
   if (!PrepareTable(error)) {
     state.SkipWithError(error.toUtf8().constData());
@@ -135,10 +140,12 @@ void ExportCSV(benchmark::State &state, bool useMode) {
     exporter.SetExportType(etCSV);
     exporter.SetCSVComma(u',');
     exporter.SetFileName(kOutput);
+    if (rowWay)
+      exporter.OnGetExportText = [](TOutfeed4 *, int, QString &) {};
     exporter.Execute();
     rows += exporter.RecordCounter();
     query.Close();
-    measure.Done(state, kExportNames[useMode]);
+    measure.Done(state, rowWay ? kRowWayNames[useMode] : kExportNames[useMode]);
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
   state.counters["bytes"] = double(QFileInfo(kOutput).size());
@@ -151,6 +158,15 @@ void BM_ExportCSVUseMode(benchmark::State &state) {
   ExportCSV(state, true);
 }
 BENCHMARK(BM_ExportCSVUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportCSVRowWay(benchmark::State &state) {
+  ExportCSV(state, false, true);
+}
+BENCHMARK(BM_ExportCSVRowWay)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ExportCSVRowWayUseMode(benchmark::State &state) {
+  ExportCSV(state, true, true);
+}
+BENCHMARK(BM_ExportCSVRowWayUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ClientBatchOutput(benchmark::State &state) {
   QString error;
@@ -195,6 +211,8 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   for (const char *name : kExportNames)
+    bench::printRatio(name, kClientName);
+  for (const char *name : kRowWayNames)
     bench::printRatio(name, kClientName);
   // With a server at hand, a table that could not be made is a failure.
   QString error;
