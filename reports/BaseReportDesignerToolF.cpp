@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportDesigner.h"
 #include "reports/BaseReportViewerF.h"
+#include "reports/frx_ZMyComponents.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -217,6 +218,7 @@ void TdmBaseReportTool::CheckModification() {
 }
 
 TdmMyReportTool::TdmMyReportTool(QObject *owner) : TdmBaseReportTool(owner) {
+  new TfrxZMyComponents(this);
   frxDesigner()->SetRestrictions(0);
 }
 

@@ -9,6 +9,7 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "metadata/MySQLMetaServer.h"
 #include "platform/db/DB.h"
+#include "reports/frx_ZMyComponents.h"
 #include "sqlwindows/MySQLBuilderF.h"
 
 #include <QCloseEvent>
@@ -50,6 +51,8 @@ QString MyReportQueryComponentType() {
 
 TfmMyCreateReport::TfmMyCreateReport(QObject *owner) : TfmBaseCreateReport(owner) {
   setObjectName(QStringLiteral("fmMyCreateReport"));
+  // the designer and the templates know the MySQL components from here on
+  new TfrxZMyComponents(this);
 }
 
 TMyDatabase *TfmMyCreateReport::MyDatabase() const {
@@ -96,17 +99,26 @@ TReportCustomDatabase *TfmMyCreateReport::CreateDatabaseComponent(TManagerDataba
     SetComponentProperty(component, QStringLiteral("Host"), my->Host());
     SetComponentProperty(component, QStringLiteral("Port"), my->Port());
     SetComponentProperty(component, QStringLiteral("Login"), my->Login());
-    SetComponentProperty(component, QStringLiteral("Password"), my->Password());
+    SetComponentProperty(component, QStringLiteral("ClientCharset"),
+                         QString::number(my->ClientEncoding() <= 0 ? int(myctUtf8mb4)
+                                                                   : my->ClientEncoding()));
+    SetComponentProperty(component, QStringLiteral("HttpProxy"), my->HttpProxy());
+    SetComponentProperty(component, QStringLiteral("HttpProxyEnable"),
+                         BoolText(my->DBConnectionType() == dbctHTTP));
     SetComponentProperty(component, QStringLiteral("SSHHost"), my->SSHHost());
     SetComponentProperty(component, QStringLiteral("SSHPort"), QString::number(my->SSHPort()));
     SetComponentProperty(component, QStringLiteral("SSHLogin"), my->SSHLogin());
-    SetComponentProperty(component, QStringLiteral("SSHPassword"), my->SSHPassword());
-    SetComponentProperty(component, QStringLiteral("SSHPassPhrase"), my->SSHPassPhrase());
     SetComponentProperty(component, QStringLiteral("SSHKeyFile"), my->SSHKeyFile());
     SetComponentProperty(component, QStringLiteral("SSHUseKeyFile"), BoolText(my->SSHUseKeyFile()));
     SetComponentProperty(component, QStringLiteral("SSHEnabled"),
                          BoolText(my->DBConnectionType() == dbctSSH));
     component->SetDatabaseName(my->Name());
+    // the secrets stay in memory: templates never hold them
+    if (auto *zmy = qobject_cast<TfrxZMyDatabase *>(component)) {
+      zmy->SetPassword(my->Password());
+      zmy->SetSSHPassword(my->SSHPassword());
+      zmy->SetSSHPassPhrase(my->SSHPassPhrase());
+    }
   }
   component->SetLoginPrompt(false);
   return component;

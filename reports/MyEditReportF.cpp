@@ -5,6 +5,7 @@
 #include "platform/db/DB.h"
 #include "platform/report/Report.h"
 #include "sqlwindows/MySQLBuilderF.h"
+#include "reports/frx_ZMyComponents.h"
 
 std::function<bool(TManagerDatabase *, QString &, QWidget *)> &EditReportQueryHook() {
   static std::function<bool(TManagerDatabase *, QString &, QWidget *)> hook;
@@ -13,6 +14,7 @@ std::function<bool(TManagerDatabase *, QString &, QWidget *)> &EditReportQueryHo
 
 TfmMyEditReport::TfmMyEditReport(QObject *owner) : TfmBaseEditReport(owner) {
   setObjectName(QStringLiteral("fmMyEditReport"));
+  new TfrxZMyComponents(this);
 }
 
 void TfmMyEditReport::ShowSQLHelp() {

@@ -3,8 +3,10 @@
 #include "appcore/MyClassFactory.h"
 #include "reports/BaseReportViewerF.h"
 #include "reports/MyEditReportF.h"
+#include "reports/frx_ZMyComponents.h"
 
 void RegisterReportWindows() {
+  RegisterZMyReportComponents();
   TBaseClassFactory *base = ClassFactory();
   if (!base)
     return;

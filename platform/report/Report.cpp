@@ -613,6 +613,8 @@ const QString RootElement = QStringLiteral("TessalyReport");
 
 void WriteProps(QXmlStreamWriter &w, TReportComponent *c) {
   for (const TReportProperty &p : c->Properties()) {
+    if (!p.Stored)
+      continue;
     const QString value = p.Get();
     if (value != p.Default)
       w.writeAttribute(p.Name, value);

@@ -32,12 +32,15 @@ public:
 constexpr double ReportPixelsPerMm = 96.0 / 25.4;
 
 // One published property of a report object: how it is read and written as
-// text, and its default (a property at its default is not written).
+// text, and its default (a property at its default is not written). A
+// property that is not stored is read from templates but never written
+// (secrets such as a pass phrase).
 struct TReportProperty {
   QString Name;
   std::function<QString()> Get;
   std::function<void(const QString &)> Set;
   QString Default;
+  bool Stored = true;
 };
 using TReportProperties = QList<TReportProperty>;
 

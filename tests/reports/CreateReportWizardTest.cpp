@@ -2,6 +2,7 @@
 // storage, importing a template and storing it as a database or file report.
 
 #include "reports/MyCreateReportF.h"
+#include "reports/frx_ZMyComponents.h"
 
 #include "appcore/MyClassFactory.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -9,6 +10,7 @@
 #include "metadata/MySQLMetaServer.h"
 #include "platform/ui/PageControl.h"
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -322,4 +325,85 @@ TEST_F(CreateReportWizardTest, ANameTakenByAReportOfTheKindIsRefused) {
   EXPECT_EQ(S(Dialogs.Shown[0]), "The report 'taken' already exists in the database 'reports'.");
   ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
   EXPECT_EQ(taken.readAll(), QByteArray("<old/>"));
+}
+
+TEST_F(CreateReportWizardTest, AMasterBandOverAMySqlQueryPrintsTheRowsOfTheTable) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE goods (id INT PRIMARY KEY, name VARCHAR(40), price "
+                            "DECIMAL(6,2)) CHARACTER SET utf8mb4; INSERT INTO goods VALUES "
+                            "(1, 'tea', 3.50), (2, 'mocha \u00fc', 4.20), (3, 'cocoa', 2.10)")),
+            "");
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  QStringList asked;
+  CreateReportQueryHook() = [&](TManagerDatabase *database, QString &text, QWidget *) {
+    EXPECT_EQ(database, Db);
+    asked << text;
+    text = QStringLiteral("SELECT name, price FROM goods ORDER BY id");
+    return true;
+  };
+  TfmMyCreateReport *w = Open();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  w->aMoveAllToReportExecute();
+  QTreeWidgetItem *master = nullptr;
+  QStringList bands;
+  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it) {
+    bands << (*it)->text(0);
+    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+      master = *it;
+  }
+  ASSERT_NE(master, nullptr) << S(bands.join("|"));
+  w->tlReports()->setCurrentItem(master);
+  w->aEditExecute();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+  ASSERT_EQ(asked, QStringList({""}));
+  TReport *report = w->frxReport();
+  const auto queries = report->findChildren<TfrxZMyQuery *>();
+  const auto databases = report->findChildren<TfrxZMyDatabase *>();
+  ASSERT_EQ(queries.size(), 1);
+  ASSERT_EQ(databases.size(), 1);
+  TfrxZMyQuery *query = queries[0];
+  TfrxZMyDatabase *database = databases[0];
+  EXPECT_TRUE(query->Name().startsWith("BRNRQuery_")) << S(query->Name());
+  EXPECT_TRUE(database->Name().startsWith("BRNRDatabase_")) << S(database->Name());
+  EXPECT_EQ(query->Database(), database);
+  EXPECT_EQ(S(database->Host()), S(Db->Host()));
+  EXPECT_EQ(S(database->DatabaseName()), S(Scratch->Name()));
+  QStringList texts;
+  for (TReportMemoView *memo : report->findChildren<TReportMemoView *>())
+    if (memo->TagStr().startsWith(QLatin1String("5")))
+      texts << memo->TagStr() + "=" + memo->Text();
+  EXPECT_EQ(texts, QStringList({"5First=[" + query->Name() + ".\"name\"]",
+                                "5Last=[" + query->Name() + ".\"price\"]"}));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-2-mysql-band"));
+
+  w->aNext()->trigger();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->chOpenReport()->setChecked(false);
+  w->aReady()->trigger();
+  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+
+  // the stored template, read back from the table, prints the rows
+  const QByteArray stored = QByteArray::fromHex(
+      Client(Sandbox, Scratch->Name(),
+             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
+          .toLatin1());
+  ASSERT_FALSE(stored.isEmpty());
+  EXPECT_FALSE(stored.contains("Password"));
+  if (!Sandbox.Password.isEmpty())
+    EXPECT_FALSE(stored.contains(Sandbox.Password.toUtf8()));
+  TReport printed;
+  printed.LoadFromXml(stored);
+  ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
+  printed.ExportToPdf(Dir.filePath("goods.pdf"));
+  const QString text = PdfText(Dir.filePath("goods.pdf"));
+  for (const char *part : {"tea", "3.50", "mocha \u00fc", "cocoa", "2.10"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << S(text);
+  EXPECT_LT(text.indexOf("tea"), text.indexOf("mocha"));
+  EXPECT_LT(text.indexOf("mocha"), text.indexOf("cocoa"));
 }

@@ -471,7 +471,7 @@ bool TReportDesigner::SetProperty(TReportComponent *Object, const QString &Name,
       return true;
     try {
       p.Set(Value);
-    } catch (const EReportError &e) {
+    } catch (const Exception &e) {
       if (Error)
         *Error = e.Message();
       return false;
