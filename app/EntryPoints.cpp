@@ -76,9 +76,11 @@
 #include "reports/DepTreePrintPreviewF.h"
 #include "reports/FRCommon.h"
 #include "reports/MyHTMLReportWizardF.h"
+#include "reports/MyPrintServObjMetadataF.h"
 #include "reports/ReportWindows.h"
 #include "reports/UserReportWindows.h"
 #include "reports/MyPrintParamsF.h"
+#include "objecteditors/serverobjects/BaseHostDependObjectF.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
@@ -269,6 +271,25 @@ static void BindHTMLReportWizard() {
   };
 }
 
+// The Print Metadata window for the main window's Print Metadata.
+static void BindPrintMetadataWindow() {
+  TMainEntryPoints &entries = MainEntryPoints();
+  entries.PrintMetadata = [](TManagerDatabase *db, QObject *host) {
+    ShowMyPrintMetadata(db, qobject_cast<THost *>(host));
+  };
+  // tool window kind 1 (also the desktop restore's)
+  entries.ToolWindowKinds.insert(1);
+  entries.OpenToolWindow = [previous = entries.OpenToolWindow](int kind, TManagerDatabase *db,
+                                                               bool newWindow) {
+    if (kind == 1)
+      ShowMyPrintMetadata(db, nullptr);
+    else if (previous)
+      previous(kind, db, newWindow);
+    else
+      ReportMissingEntry(QStringLiteral("OpenToolWindow(%1)").arg(kind));
+  };
+}
+
 // The data import wizard for the data grids' and the explorer's Import Data.
 static void BindImportWizards() {
   if (TMyClassFactory *factory = MyClassFactory())
@@ -287,6 +308,7 @@ void BindMainEntryPoints() {
   BindExportSQLScriptWizard();
   BindImportWizards();
   BindHTMLReportWizard();
+  BindPrintMetadataWindow();
   // The modal report designer and viewer, and the print-metadata windows.
   RegisterReportWindows();
   RegisterUserReportWindows();
@@ -298,6 +320,12 @@ void BindMainEntryPoints() {
       ShowPrintTableParams(window->ObjectName(), db);
     else
       ShowPrintObjectParams(window->ObjectName(), kind, db);
+  };
+  // The server-object editors' Print: the printing options of the object,
+  // reported through its host.
+  TfmBaseHostDependObject::PrintHook() = [](TfmBaseHostDependObject *window) {
+    ShowPrintServerObjectParams(window->ObjectName(), GetObjectTypeImageIndex(window->ObjectType()),
+                                qobject_cast<TMyHost *>(window->Host()));
   };
   TMainEntryPoints &entries = MainEntryPoints();
   if (TMyClassFactory *factory = MyClassFactory())

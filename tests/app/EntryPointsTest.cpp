@@ -22,6 +22,7 @@
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "options/OptionsExportF.h"
+#include "reports/MyPrintServObjMetadataF.h"
 #include "reports/MyHTMLReportWizardF.h"
 #include "reports/MyPrintParamsF.h"
 #include "admin/LoadDataWizardF.h"
@@ -70,10 +71,7 @@ namespace {
 
 // The entries whose windows this version does not include yet. A window
 // built later must be bound at start-up and leave this list.
-const QStringList UnboundMainEntries = {
-    "PrintMetadata",        // the metadata report window
-    "OpenToolWindow(1)", // the metadata report window
-};
+const QStringList UnboundMainEntries = {};
 const QStringList UnboundExplorerEntries = {
     "ShowProcedureGenerator", // not of this server kind: its tables use
     "ShowViewGenerator",      // "Create from table" instead
@@ -176,6 +174,9 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   QString tip, status;
   bool enabled = true;
   StartProgram([&](TfmMain *main) {
+    // every main command has its window: one is taken away for the test
+    MainEntryPoints().PrintMetadata = nullptr;
+    MainEntryPoints().ToolWindowKinds.remove(1);
     main->UpdateActions();
     QAction *monitor = main->alMain()->ActionByName(QStringLiteral("aPrintMetadata"));
     ASSERT_NE(monitor, nullptr);
@@ -192,6 +193,34 @@ TEST_F(EntryPoints, CommandOfAMissingWindowIsDisabledWithAHintAndSaysSoWhenReach
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("\"PrintMetadata\"")) << messages[0].toStdString();
   EXPECT_TRUE(messages[0].contains("the Print Metadata window")) << messages[0].toStdString();
+}
+
+// The main window's Print Metadata opens the Print Metadata window; a
+// second time it brings that one forward.
+TEST_F(EntryPoints, PrintMetadataCommandOpensThePrintMetadataWindowOnce) {
+  QStringList opened;
+  auto windows = [] {
+    QList<TfmServObjPrintMetadata *> list;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *window = qobject_cast<TfmServObjPrintMetadata *>(w))
+        list << window;
+    return list;
+  };
+  StartProgram([&](TfmMain *main) {
+    QAction *action = main->alMain()->ActionByName(QStringLiteral("aPrintMetadata"));
+    ASSERT_NE(action, nullptr);
+    Q_EMIT action->triggered(false);
+    QCoreApplication::processEvents();
+    Q_EMIT action->triggered(false);
+    QCoreApplication::processEvents();
+    for (TfmServObjPrintMetadata *w : windows())
+      opened << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                    w->windowTitle();
+    for (TfmServObjPrintMetadata *w : windows())
+      w->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  EXPECT_EQ(Text(opened), "TfmMyPrintServObjMetadata Print Metadata");
 }
 
 // The main window's HTML Report opens the HTML report wizard, and so does

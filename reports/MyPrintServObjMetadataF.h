@@ -1,0 +1,25 @@
+#pragma once
+
+// The Print Metadata window of MySQL servers: the parts each object type
+// may print, the server object types of the host, and Preview and Print
+// through the MySQL metadata report module.
+
+#include "reports/ServObjPrintMetadataF.h"
+
+class TfmMyPrintServObjMetadata : public TfmServObjPrintMetadata {
+  Q_OBJECT
+public:
+  explicit TfmMyPrintServObjMetadata(QWidget *owner = nullptr);
+
+protected:
+  void UpdatePrintOptionChecks() override;
+  BaseFRModule::TPrintOptions GetAllowedPrintOptions(int objectType) const override;
+  BaseFRModule::TPrintOptions GetDefaultPrintOptions(int objectType) const override;
+  int GetServerObjectTypeCount() const override;
+  int GetServerObjectType(int index) const override;
+  void RunReport(bool print) override;
+};
+
+// The main window's Print Metadata: the window for the database or host
+// (the current ones when both are nullptr).
+void ShowMyPrintMetadata(TManagerDatabase *database, THost *host);

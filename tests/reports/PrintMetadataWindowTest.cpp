@@ -1,0 +1,248 @@
+// The Print Metadata window on the sandbox server: picking objects, the
+// option boxes over a selection, a database change, and printing the
+// picked objects while the window refuses to close.
+
+#include "reports/MyPrintServObjMetadataF.h"
+
+#include "appcore/MyClassFactory.h"
+#include "metadata/BaseMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "reports/PrintMetadataRules.h"
+#include "shell/AdvancedImageComboBox.h"
+#include "tests/frames/DBDependTestSupport.h"
+#include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/Screenshots.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace BaseFRModule;
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+QStringList Names(QTreeWidget *list) {
+  QStringList out;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    out << list->topLevelItem(i)->text(0);
+  return out;
+}
+
+void Select(QTreeWidget *list, const QStringList &names) {
+  list->clearSelection();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (names.contains(list->topLevelItem(i)->text(0)))
+      list->topLevelItem(i)->setSelected(true);
+}
+
+constexpr TPrintOptions Four = PrintOptionBit(poFields) | PrintOptionBit(poIndices) |
+                               PrintOptionBit(poDescription) | PrintOptionBit(poDDL);
+
+class PrintMetadataWindowTest : public DBDependTest {
+protected:
+  void SetUp() override {
+    DBDependTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Factory = std::make_unique<TMyClassFactory>();
+    SetClassFactory(Factory.get());
+    HostList().SetAllDatabases(Repository().Databases());
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    ASSERT_EQ(S(Scratch->Exec(
+                  "CREATE TABLE goods (id INT PRIMARY KEY, name VARCHAR(40)) COMMENT 'what\\r\\nwe "
+                  "sell'; CREATE TABLE staff (id INT); CREATE VIEW cheap AS SELECT id FROM goods; "
+                  "CREATE PROCEDURE restock(IN n INT) SELECT n")),
+              "");
+    Db = Connected(QStringLiteral("shop"), Scratch->Name());
+  }
+  void TearDown() override {
+    Window.reset();
+    Process();
+    ResetHostList();
+    SetClassFactory(nullptr);
+    Scratch.reset();
+    DBDependTest::TearDown();
+  }
+  TfmMyPrintServObjMetadata *Open() {
+    Window.reset(CreateForm<TfmMyPrintServObjMetadata>());
+    Window->SetManagerDatabase(Db);
+    return Window.get();
+  }
+
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  TMyDatabase *Db = nullptr;
+  std::unique_ptr<TfmMyPrintServObjMetadata> Window;
+};
+
+} // namespace
+
+TEST(PrintMetadataRules, CaptionsOptionsAndCheckStates) {
+  struct {
+    const char *Text;
+    const char *Caption;
+  } captions[] = {{"Federated Servers", "Federated servers"},
+                  {"UDFs", "UDFs"},
+                  {"Log File Groups", "Log file groups"},
+                  {"Tables", "Tables"}};
+  for (const auto &c : captions)
+    EXPECT_EQ(S(TPrintMetadataRules::NavBarCaption(c.Text)), c.Caption) << c.Text;
+  EXPECT_EQ(S(TPrintMetadataRules::NavBarCaption("Federated Servers", false)), "Federated Servers");
+
+  struct {
+    int Type;
+    TPrintOptions Allowed, Default;
+  } types[] = {
+      {2, Four, Four},
+      {26, PrintOptionBit(poFields) | PrintOptionBit(poDescription) | PrintOptionBit(poDDL), Four},
+      {28, PrintOptionBit(poDescription) | PrintOptionBit(poDDL), Four},
+      {137, PrintOptionBit(poDescription) | PrintOptionBit(poDDL), Four},
+      {343, PrintOptionBit(poDDL), PrintOptionBit(poDDL)},
+      {60, PrintOptionBit(poDDL), Four},
+  };
+  for (const auto &t : types) {
+    EXPECT_EQ(TPrintMetadataRules::MyAllowedPrintOptions(t.Type), t.Allowed) << t.Type;
+    EXPECT_EQ(TPrintMetadataRules::MyDefaultPrintOptions(t.Type), t.Default) << t.Type;
+  }
+  EXPECT_EQ(TPrintMetadataRules::CheckStateFromCount(0, 2), Qt::Unchecked);
+  EXPECT_EQ(TPrintMetadataRules::CheckStateFromCount(1, 2), Qt::PartiallyChecked);
+  EXPECT_EQ(TPrintMetadataRules::CheckStateFromCount(2, 2), Qt::Checked);
+  EXPECT_EQ(S(TPrintMetadataRules::DescriptionText("a\r\nb")), "a b");
+
+  // picking, the shown types and the hand-over order
+  TPrintMetadataRules rules;
+  rules.Pick("zeta", 2, "");
+  rules.Pick("fed", 343, "");
+  rules.Pick("Alpha", 28, "");
+  EXPECT_TRUE(rules.IsPicked("zeta", 2));
+  EXPECT_FALSE(rules.IsPicked("zeta", 28));
+  EXPECT_EQ(rules.PickedOfShownType(TPrintMetadataRules::AllDatabaseObjects).size(), 2);
+  EXPECT_EQ(rules.PickedOfShownType(TPrintMetadataRules::AllServerObjects).size(), 1);
+  QStringList order;
+  for (TPrintObject *p : rules.SortedByName())
+    order << p->ObjectName;
+  EXPECT_EQ(order, QStringList({"Alpha", "fed", "zeta"}));
+  rules.DropDatabaseObjects();
+  ASSERT_EQ(rules.Count(), 1);
+  EXPECT_EQ(S(rules.Objects(0)->ObjectName), "fed");
+}
+
+TEST_F(PrintMetadataWindowTest, APickedTableIsListedOnlyForPrintingAfterViewsWereShown) {
+  TfmMyPrintServObjMetadata *w = Open();
+  ASSERT_EQ(w->ManagerDatabase(), Db) << S(w->SelectedHostCaption()) << " of "
+                                      << w->cbServers()->count();
+  ASSERT_EQ(w->ShownObjectType(), 2);
+  ASSERT_EQ(Names(w->tlAllObjects()), QStringList({"goods", "staff"}));
+  EXPECT_EQ(S(w->lbAvailable()->text()), "Available Tables");
+  EXPECT_EQ(S(w->lbForPrinting()->text()), "Tables for Printing");
+  EXPECT_FALSE(w->aPrint()->isEnabled());
+  Select(w->tlAllObjects(), {"goods"});
+  w->AddToPrint(false);
+  EXPECT_TRUE(w->aPrint()->isEnabled());
+  EXPECT_FALSE(w->aCancel()->isEnabled());
+  w->ShowObjects(28, false);
+  EXPECT_EQ(Names(w->tlAllObjects()), QStringList({"cheap"}));
+  EXPECT_TRUE(Names(w->tlPrintObjects()).isEmpty());
+  w->ShowObjects(2, false);
+  EXPECT_EQ(Names(w->tlAllObjects()), QStringList({"staff"}));
+  EXPECT_EQ(Names(w->tlPrintObjects()), QStringList({"goods"}));
+  w->ShowObjects(0, false);
+  EXPECT_EQ(S(w->lbForPrinting()->text()), "Objects for Printing");
+  EXPECT_FALSE(Names(w->tlAllObjects()).contains("goods"));
+  EXPECT_TRUE(Names(w->tlAllObjects()).contains("restock"));
+  EXPECT_TRUE(w->windowTitle().startsWith("Print Metadata - [" + Sandbox.Host))
+      << S(w->windowTitle());
+  ASSERT_NE(w->ObjectTypeAction(28), nullptr);
+  EXPECT_TRUE(w->ObjectTypeAction(28)->isEnabled());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "print-metadata"));
+  // removing returns the object whatever is shown
+  Select(w->tlPrintObjects(), {"goods"});
+  w->RemoveFromPrint(false);
+  EXPECT_EQ(w->Rules().Count(), 0);
+  EXPECT_TRUE(Names(w->tlAllObjects()).contains("goods"));
+  EXPECT_FALSE(w->pnPrintOptions()->isVisibleTo(w));
+}
+
+TEST_F(PrintMetadataWindowTest, OptionBoxesFollowTheSelectionAndChangeOnlyWhatAnObjectMayPrint) {
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  Select(w->tlAllObjects(), {"goods", "restock"});
+  w->AddToPrint(false);
+  ASSERT_EQ(Names(w->tlPrintObjects()).size(), 2);
+  TPrintObject *table = w->Rules().Objects(0);
+  TPrintObject *procedure = w->Rules().Objects(1);
+  Select(w->tlPrintObjects(), {"goods", "restock"});
+  EXPECT_TRUE(w->pnPrintOptions()->isVisibleTo(w));
+  QCheckBox *indices = w->OptionBox(poIndices);
+  EXPECT_EQ(indices->checkState(), Qt::Checked);
+  EXPECT_TRUE(indices->isEnabled());
+  indices->click();
+  EXPECT_FALSE(HasPrintOption(table->PrintOptions, poIndices));
+  EXPECT_FALSE(HasPrintOption(procedure->PrintOptions, poIndices));
+  indices->click();
+  EXPECT_TRUE(HasPrintOption(table->PrintOptions, poIndices));
+  EXPECT_FALSE(HasPrintOption(procedure->PrintOptions, poIndices));
+  // the procedure alone: no indices to choose
+  Select(w->tlPrintObjects(), {"restock"});
+  EXPECT_FALSE(indices->isEnabled());
+  w->OptionBox(poDDL)->click();
+  EXPECT_FALSE(HasPrintOption(procedure->PrintOptions, poDDL));
+  // straight from the procedure alone to both
+  w->tlPrintObjects()->topLevelItem(0)->setSelected(true);
+  EXPECT_TRUE(indices->isEnabled());
+  EXPECT_EQ(w->OptionBox(poDDL)->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(indices->checkState(), Qt::PartiallyChecked);
+}
+
+TEST_F(PrintMetadataWindowTest, AnotherDatabaseDropsThePickedDatabaseObjects) {
+  tessaly::test::ScratchDatabase other(Sandbox);
+  ASSERT_EQ(S(other.Exec("CREATE TABLE other_table (a INT)")), "");
+  TMyDatabase *second = Connected(QStringLiteral("second"), other.Name());
+  TfmMyPrintServObjMetadata *w = Open();
+  EXPECT_EQ(w->cbDatabases()->count(), 3) << "(none), shop, second";
+  Select(w->tlAllObjects(), {"goods"});
+  w->AddToPrint(false);
+  w->SetManagerDatabase(second);
+  EXPECT_EQ(w->Rules().Count(), 0);
+  EXPECT_EQ(Names(w->tlAllObjects()), QStringList({"other_table"}));
+  EXPECT_EQ(S(w->cbDatabases()->currentText()), "second");
+  // "(none)": the database types go
+  w->cbDatabases()->setCurrentIndex(0);
+  EXPECT_EQ(w->ManagerDatabase(), nullptr);
+  EXPECT_FALSE(w->ObjectTypeAction(2)->isEnabled());
+  EXPECT_FALSE(w->ObjectTypeAction(2)->isVisible());
+  EXPECT_FALSE(w->aShowAllDatabase()->isEnabled());
+}
+
+TEST_F(PrintMetadataWindowTest, PrintingThePickedObjectsRefusesToCloseUntilItEnds) {
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  Select(w->tlAllObjects(), {"goods", "cheap", "restock"});
+  w->AddToPrint(false);
+  QTemporaryDir dir;
+  w->SetPrintToFile(dir.filePath("metadata.pdf"));
+  bool closed = true, cancelOffered = false;
+  QMetaObject::invokeMethod(
+      w,
+      [&] {
+        cancelOffered = w->aCancel()->isEnabled();
+        closed = w->close();
+      },
+      Qt::QueuedConnection);
+  w->aPrint()->trigger();
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(cancelOffered);
+  EXPECT_FALSE(w->ShowReportInProgress());
+  EXPECT_TRUE(w->aPrint()->isEnabled());
+  const QString text = PdfText(dir.filePath("metadata.pdf"));
+  for (const char *part : {"goods", "cheap", "restock"})
+    EXPECT_TRUE(text.contains(part)) << part << "\n" << S(text);
+  // tables first, then the other kinds
+  EXPECT_LT(text.indexOf("goods"), text.indexOf("cheap"));
+  EXPECT_FALSE(text.contains("staff"));
+}
