@@ -59,9 +59,8 @@ TfmBaseHostDependObject::TfmBaseHostDependObject(QWidget *owner) : TfmBaseHostDe
                                        QKeySequence(), category);
   FaSQLHelp = ObjectActions()->AddAction(QStringLiteral("aSQLHelp"),
                                          QStringLiteral("Show SQL Help"), QKeySequence(), category);
-  // Printing of object windows comes with the report library; until then
-  // the action stays hidden.
-  FaPrint->setVisible(false);
+  // Printing comes from the report library through PrintHook.
+  FaPrint->setVisible(bool(PrintHook()));
   FaSQLHelp->setVisible(false);
   connect(FaCompile, &QAction::triggered, this, &TfmBaseHostDependObject::aCompileExecute);
   connect(FaPrint, &QAction::triggered, this, [this] { Print(); });
@@ -398,6 +397,7 @@ void TfmBaseHostDependObject::ObjectActionsUpdate() {
   TfmBaseHostDepend::ObjectActionsUpdate();
   bcbHosts()->SetEnabled(CanChangeHost());
   cbServers()->setEnabled(CanChangeHost());
+  FaPrint->setVisible(bool(PrintHook()));
   FaPrint->setEnabled(IsEditMode());
   FaCompile->setEnabled(CanCompile());
   aRefresh()->setEnabled(CanRefreshObject());
@@ -537,4 +537,14 @@ TfmBaseHostDependObject *FindHostObjectWindow(const QString &objectName, int obj
     return window;
   }
   return nullptr;
+}
+
+std::function<void(TfmBaseHostDependObject *)> &TfmBaseHostDependObject::PrintHook() {
+  static std::function<void(TfmBaseHostDependObject *)> hook;
+  return hook;
+}
+
+void TfmBaseHostDependObject::Print() {
+  if (PrintHook())
+    PrintHook()(this);
 }

@@ -101,7 +101,9 @@ public:
   virtual void FillObjectsList() = 0;
   // True when the object was saved on the server.
   virtual bool Compile() = 0;
-  virtual void Print() = 0;
+  // Prints the object through PrintHook (the command is hidden without one).
+  virtual void Print();
+  static std::function<void(TfmBaseHostDependObject *window)> &PrintHook();
 
   // Message 1132: F5 posts it with 1, which refreshes the object.
   static constexpr int wmRefreshObject = 0x46C;

@@ -27,7 +27,6 @@ public:
   int ObjectType() const override { return 160; }
   QString GetLocalizationName() const override { return QStringLiteral("fmFedServersView"); }
   void ShowSQLHelp() override;
-  void Print() override {}
   void SetIsEditMode(bool value) override;
   bool Compile() override;
   void LoadObjectToControls(TMetaObject *obj) override;

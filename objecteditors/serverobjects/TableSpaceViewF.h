@@ -28,7 +28,6 @@ public:
   int ObjectType() const override { return 43; }
   QString GetLocalizationName() const override { return QStringLiteral("fmTableSpaceView"); }
   void ShowSQLHelp() override;
-  void Print() override {}
   bool EditObject(const QString &objectName, THost *host) override;
   void NewObject(const QString &objectNameTemplate, THost *host) override;
   void SetIsEditMode(bool value) override;
@@ -58,7 +57,6 @@ public:
   int ObjectType() const override { return 169; }
   QString GetLocalizationName() const override { return QStringLiteral("fmLogFileGroupView"); }
   void ShowSQLHelp() override;
-  void Print() override {}
   void SetIsEditMode(bool value) override;
   void LoadObjectToControls(TMetaObject *obj) override;
   void SaveControlsToObject(TMetaObject *obj) override;
