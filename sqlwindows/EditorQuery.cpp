@@ -176,14 +176,23 @@ bool TQueriesStoreLock::Acquire(const QString &name, int timeoutMs) {
     ++held.Count;
     return true;
   }
-  if (!held.File) {
-    held.File = std::make_unique<QLockFile>(CrossProcessLockFolder() + QLatin1Char('/') +
-                                            EscapeLockName(name));
+  // The file is named anew at every first hold: the runtime folder may have
+  // been removed or moved since the last one (a lock file there could never
+  // be made again, and every store would wait and fail as if another copy
+  // held it). Naming it also makes the folder again.
+  const QString path = CrossProcessLockFolder() + QLatin1Char('/') + EscapeLockName(name);
+  if (!held.File || held.File->fileName() != path) {
+    held.File = std::make_unique<QLockFile>(path);
     // A holder is only stale when its process is gone, however long it holds.
     held.File->setStaleLockTime(std::numeric_limits<int>::max());
   }
-  if (!held.File->tryLock(timeoutMs < 0 ? -1 : timeoutMs))
-    return false;
+  if (!held.File->tryLock(timeoutMs < 0 ? -1 : timeoutMs)) {
+    if (held.File->error() == QLockFile::LockFailedError)
+      return false;
+    // Not another copy's hold: the file itself cannot be made.
+    throw ECrossProcessLockError(
+        QStringLiteral("Cannot create the lock file \"%1\".").arg(path));
+  }
   held.Count = 1;
   return true;
 }

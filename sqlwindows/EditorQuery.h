@@ -237,6 +237,7 @@ public:
   static QString WritingLockName();
   static QString ReadingLockName();
   // Waits up to timeoutMs (negative: without limit); false on time-out.
+  // Raises ECrossProcessLockError when the lock file cannot be made.
   static bool Acquire(const QString &name, int timeoutMs);
   static void Release(const QString &name);
 };

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QThread>
 
@@ -323,6 +326,24 @@ TEST_F(Store, AStoreHeldByAnotherCopyFailsAfterFiveSeconds) {
   other->waitForFinished(5000);
   EXPECT_EQ(q->Store(), QString());
   EXPECT_EQ(Stored(), QStringList({"&1=changed"}));
+}
+
+// A runtime folder removed (or another one set) after a hold: the next hold
+// makes its lock file again instead of failing as if another copy held it.
+TEST(StoreLock, AHoldAfterTheRuntimeFolderWentMakesItsFileAgain) {
+  const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+  const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", old); });
+  const QString name = TQueriesStoreLock::WritingLockName();
+  for (int round = 0; round < 2; ++round) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    ASSERT_TRUE(TQueriesStoreLock::Acquire(name, 0)) << "round " << round;
+    EXPECT_TRUE(QDir(dir.path() + QStringLiteral("/Tessaly")).exists());
+    TQueriesStoreLock::Release(name);
+  }
 }
 
 TEST(StoreLock, HoldersOfOneCopyCountInsteadOfWaiting) {
