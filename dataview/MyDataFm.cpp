@@ -669,9 +669,7 @@ bool TMyDataFrame::WaitsForRunner(TDataSet *DataSet) const {
   // Only on the frame's own session: a shared one serves the explorer and
   // the other windows on this thread meanwhile. The data pages of tables and
   // views keep their pages, counts and edits on this thread.
-  const int type = GetOwnerObjectType();
-  return type != 1 && type != 30 && !Shared() && MyDatabase() &&
-         qobject_cast<TZDataset *>(DataSet);
+  return !Shared() && MyDatabase() && qobject_cast<TZDataset *>(DataSet);
 }
 
 bool TMyDataFrame::IsSessionBusy() const {

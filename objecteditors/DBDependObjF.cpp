@@ -743,12 +743,19 @@ void TfmDBDependObj::RefreshData(const QString &sql, bool raiseOnError) {
   } catch (const Exception &e) {
     FDataRefreshing = false;
     FLockPages = false;
+    RefreshNavBar();
     if (raiseOnError)
       throw;
-    ShowErrorMessage(e.Message());
+    // A read the user stopped has nothing to say.
+    if (!(FDataFm && FDataFm->Canceled() && e.Message().isEmpty()))
+      ShowErrorMessage(e.Message());
     return;
   }
   FLockPages = false;
+  // A run waited for here served the window meanwhile, and its idle updates
+  // saw the page busy: the page's commands follow its end at once.
+  if (!FDataRefreshing)
+    RefreshNavBar();
 }
 
 void TfmDBDependObj::OnDataExecuted(bool, const QString &error) {

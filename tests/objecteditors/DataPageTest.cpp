@@ -21,6 +21,12 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include "shell/WaitingFm.h"
 
 namespace {
 
@@ -292,4 +298,65 @@ TEST_F(DataPageTest, ACommitThatCannotPostKeepsTheEditAndThePendingChanges) {
   EXPECT_EQ(q->FieldByName("id")->AsInteger(), 1);
   EXPECT_TRUE(w->DataFm()->HasUncommitedChanges());
   EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "2");
+}
+
+// Without asynchronous execution the page's rows are still read off this
+// thread: while a lock of another session holds the read, the window serves
+// its timers and its waiting panel's Cancel stops the read on the server.
+TEST_F(DataPageTest, WithoutAsynchronousExecutionTheRowsAreWaitedForOffThisThread) {
+  QProcess holder;
+  holder.setProcessChannelMode(QProcess::MergedChannels);
+  holder.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                Sandbox.User, "-p" + Sandbox.Password, "-n", "-N", "-B", "-D", Scratch->Name(), "-e",
+                "LOCK TABLES orders WRITE; SELECT 'held'; SELECT SLEEP(60)"});
+  ASSERT_TRUE(holder.waitForStarted(10000));
+  QByteArray said;
+  while (!said.contains("held") && holder.waitForReadyRead(30000))
+    said += holder.readAll();
+  ASSERT_TRUE(said.contains("held")) << said.toStdString();
+  const auto release = qScopeGuard([&] {
+    holder.kill();
+    holder.waitForFinished(10000);
+  });
+
+  TTableEditor *w = Open(false);
+  const QString waiting = QStringLiteral(
+      "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND INFO LIKE "
+      "'%orders%' AND INFO NOT LIKE '%PROCESSLIST%' AND STATE LIKE '%lock%'");
+  bool busy = false, offered = false, served = false;
+  QString session;
+  QTimer poll;
+  poll.setInterval(100);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    served = true;
+    if (!w->DataFm() || (session = Client(waiting)).isEmpty())
+      return;
+    poll.stop();
+    busy = w->IsDataBusy();
+    TWaitingFrame *panel = w->DataFm()->frmWaiting();
+    offered = panel->Started() && panel->Stoppable() && panel->buCancel()->isEnabled();
+    panel->buCancel()->click();
+  });
+  poll.start();
+  Dialogs.Shown.clear();
+  w->cxPages()->SetActivePage(w->tsData());
+  poll.stop();
+  ASSERT_FALSE(session.isEmpty());
+  EXPECT_TRUE(served);
+  EXPECT_TRUE(busy);
+  EXPECT_TRUE(offered);
+  EXPECT_FALSE(w->IsDataBusy());
+  EXPECT_TRUE(w->DataFm()->Canceled());
+  // Stopped by the user: no error box, and nothing left waiting on the server.
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << "[" << Dialogs.Shown.join("]\n[").toStdString() << "]";
+  EXPECT_EQ(Client(waiting), QString());
+  // Once the lock is gone the page reads its rows.
+  holder.kill();
+  holder.waitForFinished(10000);
+  ASSERT_TRUE(WaitFor([this] { return Client("SELECT COUNT(*) FROM orders") == "2"; }));
+  w->cxPages()->SetActivePage(w->tsDDL());
+  w->cxPages()->SetActivePage(w->tsData());
+  ASSERT_TRUE(RowsShown());
+  EXPECT_EQ(w->DataFm()->RecordCount(), 2);
 }
