@@ -444,10 +444,24 @@ bool TDataGridTableView::InsertRecord(bool append) {
   const int row = FocusedRecordIndex();
   if (!append && row >= 0)
     MoveDataSetToRow(row);
+  // Under grouping the new record belongs to the group it is made in: it
+  // starts with that group's values, as the other rows shown around it.
+  QList<QPair<TField *, QVariant>> groupValues;
+  if (FGroupModel->IsGrouped() && row >= 0 && !FModel->IsInsertRow(row))
+    for (const int column : FGroupModel->GroupColumns())
+      if (TField *field = FModel->ColumnField(column); field && !field->ReadOnly())
+        groupValues << qMakePair(field, field->IsNull() ? QVariant() : field->AsVariant());
   if (append)
     ds->Append();
   else
     ds->Insert();
+  if (!groupValues.isEmpty()) {
+    for (const auto &[field, value] : std::as_const(groupValues))
+      if (value.isValid())
+        field->SetAsVariant(value);
+    // Nothing typed yet: left alone, the record is dropped as any empty one.
+    ds->SetModified(false);
+  }
   setFocus();
   FocusInsertRow();
   return true;
@@ -1095,6 +1109,13 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Insert:
       if (InsertRecord())
+        return;
+      break;
+    case Qt::Key_Up:
+      // Up from the first row goes on to the new-item row above it, which
+      // starts a new record there.
+      if (FNewItemRow->isVisible() && ds && ds->State() == dsBrowse && currentIndex().isValid() &&
+          currentIndex().row() == 0 && InsertRecord())
         return;
       break;
     case Qt::Key_Escape:

@@ -13,6 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModels.h"
 #include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
 
@@ -349,6 +350,12 @@ TEST_F(GridTypingTest, EachWayOfAddingARowPostsOneInsertWithTheServersDefaults) 
          EXPECT_GT(row->y(), v->horizontalHeader()->geometry().bottom());
          Shoot(f, QStringLiteral("grid-new-item-row"));
          QTest::mouseClick(row, Qt::LeftButton);
+       },
+       0, true},
+      {"Up from the first row onto the new-item row",
+       [](TMyDataFrame *, TDataGridTableView *v) {
+         v->SetFocusedRecordIndex(0);
+         QTest::keyClick(v, Qt::Key_Up);
        },
        0, true},
   };
@@ -706,6 +713,59 @@ TEST_F(GridTypingTest, AHeaderDroppedOnTheGroupByBoxGroupsByItsColumn) {
   Settings.Grid()->SetRootGroupByBox(false);
   EXPECT_EQ(TableFrame()->RootView()->GroupByBoxWidget(), nullptr);
   Settings.Grid()->SetRootGroupByBox(true);
+}
+
+// A row added under grouping starts in the group it was added in: it takes
+// that group's values and the INSERT carries them; left empty it goes.
+TEST_F(GridTypingTest, ARowAddedUnderGroupingStartsInItsGroup) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, e, nn) VALUES (3, 'red', 'c'), (4, 'blue', 'd')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  const int item = v->ItemOfField(QStringLiteral("e"));
+  v->SetGroupItems({item});
+  TDataGridGroupModel *groups = v->GroupModel();
+  v->ExpandAll(true);
+  ASSERT_GT(groups->GroupRowCount(), 1);
+  // The group of a row, by its group row's place above it.
+  const auto groupOf = [&](int row) {
+    for (int r = row; r >= 0; --r)
+      if (groups->RowKind(r) == TDataGridGroupModel::rkGroup)
+        return S(groups->data(groups->index(r, 0)).toString());
+    return std::string();
+  };
+  int red = -1;
+  for (int r = 0; r < groups->rowCount() && red < 0; ++r)
+    if (groups->RowKind(r) == TDataGridGroupModel::rkData &&
+        v->CellText(groups->index(r, v->ItemOfField(QStringLiteral("id")))) == "3")
+      red = r;
+  ASSERT_GE(red, 0);
+  const std::string redGroup = groupOf(red);
+  v->setFocus();
+  v->setCurrentIndex(groups->index(red, v->ItemOfField(QStringLiteral("nn"))));
+  // Left without typing: nothing is sent and the row goes.
+  QTest::keyClick(v, Qt::Key_Insert);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(v->IsInsertRowFocused());
+  EXPECT_EQ(groupOf(v->currentIndex().row()), redGroup);
+  QTest::keyClick(v, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(v->IsInsertRowFocused());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0).toInt(), 4);
+  // Typed and posted: the row keeps the group's value on the server.
+  v->setCurrentIndex(groups->index(red, v->ItemOfField(QStringLiteral("nn"))));
+  QTest::keyClick(v, Qt::Key_Insert);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(v->IsInsertRowFocused());
+  EXPECT_EQ(groupOf(v->currentIndex().row()), redGroup);
+  TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("77"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  if (v->IsInsertRowFocused())
+    v->PostRecord();
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT CONCAT_WS('|', IFNULL(e, 'NULL'), nn) FROM kinds "
+                                  "WHERE i = 77"))
+                  .join(QLatin1Char(';'))),
+            "red|dflt");
 }
 
 TEST_F(GridTypingTest, ColumnsFitTheirValuesOnFirstOpenAlsoWhenRowsAreReadOnDemand) {
