@@ -1,5 +1,7 @@
 #include "reports/BaseHTMLReportWizardF.h"
 
+#include <QEvent>
+
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
@@ -9,6 +11,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "reports/CSSHighlighter.h"
 #include "reports/HTMLReportWizardRules.h"
 #include "reports/html/HTMLReportCSS.h"
 #include "sqlwindows/ProgressFm.h"
@@ -139,6 +142,7 @@ void TfmBaseHTMLReportWizard::BuildPages() {
   FcbCSSTemplate->setObjectName(QStringLiteral("cbCSSTemplate"));
   FcbCSSTemplate->addItems(Rules::CSSTemplateBoxItems());
   FcbCSSTemplate->setCurrentIndex(1);
+  FcbCSSTemplate->installEventFilter(this);
   auto *templateLabel = new QLabel(QStringLiteral("Template"), preview);
   templateLabel->setBuddy(FcbCSSTemplate);
   templateRow->addWidget(templateLabel);
@@ -169,6 +173,7 @@ void TfmBaseHTMLReportWizard::BuildPages() {
   textLayout->addLayout(fileRow);
   FmemCSS = Memo(text, "memCSS");
   FmemCSS->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  FCSSHighlighter = new TCSSHighlighter(FmemCSS->document());
   textLayout->addWidget(FmemCSS, 1);
   FpcCSSEditor->addTab(text, QStringLiteral("CSS Text"));
   const QString cssFilter = QStringLiteral("CSS Files (*.css);;All Files (*)");
@@ -709,4 +714,11 @@ void TBaseHTMLReportThread::Execute() {
   } catch (const Exception &e) {
     failed(e.Message());
   }
+}
+
+bool TfmBaseHTMLReportWizard::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FcbCSSTemplate && event->type() == QEvent::Wheel &&
+      FpcCSSEditor->currentIndex() == 0 && !FcbCSSTemplate->hasFocus())
+    return true;
+  return TfmThreadedWizard::eventFilter(watched, event);
 }

@@ -19,6 +19,7 @@ class QSlider;
 class QTabWidget;
 class QTextBrowser;
 class QTimer;
+class TCSSHighlighter;
 class THost;
 class TProgressFrame;
 class TTabSheet;
@@ -85,9 +86,13 @@ public:
   QTimer *tiChangeTemplate() const { return FtiChangeTemplate; }
   TTabSheet *tsObjects() const { return FtsObjects; }
   TTabSheet *tsCSS() const { return FtsCSS; }
+  TCSSHighlighter *CSSHighlighter() const { return FCSSHighlighter; }
   TTabSheet *tsOptions() const { return FtsOptions; }
 
 protected:
+  // The wheel over the template box changes nothing while the preview is
+  // shown and the box has not been clicked into.
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void InitWizard() override;
   void BaseActionsUpdate() override;
   TWizardThread *CreateWizardThread() override;
@@ -121,6 +126,7 @@ private:
   TTabSheet *FtsObjects, *FtsCSS, *FtsOptions;
   QGroupBox *FcgReportedObjects;
   QComboBox *FcbCSSTemplate;
+  TCSSHighlighter *FCSSHighlighter = nullptr;
   QTabWidget *FpcCSSEditor;
   QPlainTextEdit *FmemCSS;
   QTextBrowser *FwbCSSPreview;

@@ -2,13 +2,16 @@
 // folder and header, the kinds of the database, templates and style
 // sheets, and runs whose messages, stop and written report are checked.
 
+#include "reports/CSSHighlighter.h"
 #include "reports/HTMLReportWizardRules.h"
 #include "reports/MyHTMLReportWizardF.h"
 #include "reports/html/HTMLReportCSS.h"
 
 #include "appcore/BaseServer.h"
 #include "appcore/MyClassFactory.h"
+#include "foundation/forms/krDialogs.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/ActionButton.h"
 #include "platform/ui/PageControl.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "sqlwindows/ProgressFm.h"
@@ -26,7 +29,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QWheelEvent>
 
 namespace {
 
@@ -299,6 +305,93 @@ TEST_F(HTMLReportWizardTest, StopEndsTheRunAsInterruptedAndOpensNothing) {
   const QString title = ReadText(root + QStringLiteral("/Index.html"));
   EXPECT_TRUE(title.contains(QLatin1String("<P CLASS=\"Base\">Server objects\r\n&nbsp;(0)</P>")))
       << S(title);
+}
+
+TEST(CSSHighlighter, SelectorsPropertiesValuesAndCommentsEachTakeTheirLook) {
+  QTextDocument doc;
+  TCSSHighlighter highlighter(&doc);
+  doc.setPlainText(QStringLiteral("/* a note\n"
+                                  "   over two lines */ TD.Base, P {\n"
+                                  "  font-size: 10pt; color: #000000 }\n"
+                                  "@media print {\n"
+                                  "body { margin: 0 }"));
+  highlighter.rehighlight();
+  using H = TCSSHighlighter;
+  struct Case {
+    int Line;
+    const char *Text; // the first character of this text on the line
+    int Part;
+  };
+  const Case cases[] = {{0, "a note", H::cpComment},    {1, "over", H::cpComment},
+                        {1, "TD.Base", H::cpSelector},  {1, "P {", H::cpSelector},
+                        {1, "{", -1},                   {2, "font-size", H::cpProperty},
+                        {2, "10pt", H::cpValue},        {2, "color", H::cpProperty},
+                        {2, "#000000", H::cpValue},     {2, ";", -1},
+                        {3, "@media", H::cpAtRule},     {4, "body", H::cpSelector},
+                        {4, "margin", H::cpProperty},   {4, "0 }", H::cpValue}};
+  for (const Case &c : cases) {
+    const QTextBlock block = doc.findBlockByNumber(c.Line);
+    const int at = int(block.text().indexOf(QLatin1String(c.Text)));
+    ASSERT_GE(at, 0) << c.Text;
+    EXPECT_EQ(TCSSHighlighter::PartAt(block, at), c.Part) << c.Line << " " << c.Text;
+  }
+  EXPECT_NE(highlighter.Format(H::cpProperty).foreground(),
+            highlighter.Format(H::cpValue).foreground());
+}
+
+TEST_F(HTMLReportWizardTest, TheStyleSheetEditorHighlightsAndTheWheelLeavesTheTemplateAlone) {
+  TfmBaseHTMLReportWizard *w = Open();
+  w->pcWizard()->SetActivePage(w->tsCSS());
+  w->pcCSSEditor()->setCurrentIndex(1);
+  Process();
+  ASSERT_TRUE(w->CSSHighlighter());
+  QPlainTextEdit *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("memCSS"));
+  ASSERT_TRUE(memo);
+  memo->setPlainText(QStringLiteral("TD { color: red }"));
+  EXPECT_EQ(TCSSHighlighter::PartAt(memo->document()->firstBlock(), 5),
+            int(TCSSHighlighter::cpProperty));
+  // On the preview the wheel over the box changes no template.
+  w->pcCSSEditor()->setCurrentIndex(0);
+  w->cbCSSTemplate()->setCurrentIndex(2);
+  w->tiChangeTemplate()->stop();
+  Process();
+  ASSERT_FALSE(w->cbCSSTemplate()->hasFocus());
+  const QPointF at(5, 5);
+  QWheelEvent wheel(at, w->cbCSSTemplate()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(w->cbCSSTemplate(), &wheel);
+  EXPECT_EQ(w->cbCSSTemplate()->currentIndex(), 2);
+  EXPECT_TRUE(wheel.isAccepted());
+}
+
+TEST_F(HTMLReportWizardTest, TheStopButtonAsksAndEndsTheRunAsInterrupted) {
+  TfmBaseHTMLReportWizard *w = Open();
+  w->edOutputDir()->setText(Dir.filePath(QStringLiteral("stop-button")));
+  w->cbShowReport()->setChecked(true);
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Process();
+  w->aReady()->trigger();
+  ASSERT_TRUE(w->Thread());
+  // Held at its first object, the run's button is the Stop button.
+  w->Thread()->SetInternalPause(true);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return w->Thread() && w->Thread()->WaitingAtPause(); }, 60000));
+  TActionButton *run = w->FinishOnNextButton() ? w->buNext() : w->buFinish();
+  ASSERT_EQ(run->Action(), w->aStop());
+  int asked = 0;
+  SetDialogRunHook([&asked](QDialog *dialog) {
+    ++asked;
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+  });
+  run->click();
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
+  Process();
+  const QString log = w->frProgress()->LogText();
+  EXPECT_TRUE(log.contains(QLatin1String("Interrupted by user!"))) << S(log);
+  EXPECT_FALSE(log.contains(QLatin1String("Process completed successfully!"))) << S(log);
+  EXPECT_TRUE(Opened.isEmpty());
+  EXPECT_EQ(run->Action(), w->aReady());
 }
 
 TEST_F(HTMLReportWizardTest, AFolderThatCannotBeMadeEndsTheRunWithFailed) {
