@@ -155,6 +155,45 @@ TEST_F(GridFrameTest, ADetailLevelWhoseQueryFailsIsRemovedAgain) {
   EXPECT_EQ(f->Levels().Count(), 1);
 }
 
+// A detail level whose rows fail only when they are read (the columns came
+// fine) asks whether to delete it: Cancel keeps the level, OK removes it.
+TEST_F(GridFrameTest, AFailedAsynchronousDetailAsksAndOnlyOkRemovesTheLevel) {
+  Db->setProperty("AsyncQueryExecution", true);
+  struct Case {
+    int answer;
+    int levelsLeft;
+  } cases[] = {{mrCancel, 1}, {mrOk, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    TMyDataFrame *f = NewFrame();
+    f->resize(640, 420);
+    f->SetSQL(QStringLiteral("SELECT * FROM city ORDER BY id"));
+    f->Execute();
+    WaitUntil([&] { return f->Active() && !f->Executing() && !f->IsAfterOpen(); }, 10000);
+    ASSERT_TRUE(f->IsAsyncExec());
+    ASSERT_TRUE(f->IsLoadAllRowsMode());
+    TDataGridTableView *root = f->RootView();
+    ASSERT_NE(root, nullptr);
+    TDialogLog dialogs;
+    dialogs.Answer(c.answer);
+    // More than one row in a scalar sub-query: only reading the rows fails.
+    const QString bad =
+        QStringLiteral("SELECT s.*, (SELECT name FROM street) AS other FROM street s");
+    f->AddDetailLevel(root->Level(), QStringLiteral("bad"), true, QStringLiteral("id"),
+                      QStringLiteral("city_id"), bad + QStringLiteral(" WHERE city_id = :id"), bad,
+                      QString());
+    WaitUntil([&] { return !dialogs.Shown.isEmpty() && !f->Executing(); }, 10000);
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Error on opening data of child level")))
+        << S(dialogs.Shown[0]);
+    EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("more than 1 row"))) << S(dialogs.Shown[0]);
+    WaitUntil([&] { return root->Level()->ChildCount() == c.levelsLeft; }, 3000);
+    EXPECT_EQ(root->Level()->ChildCount(), c.levelsLeft);
+    EXPECT_EQ(f->Levels().Count(), 1 + c.levelsLeft);
+    Free(f);
+  }
+}
+
 TEST_F(GridFrameTest, QuickFiltersReachTheServerAsSafeConditions) {
   Db->setProperty("SQLFilter", true);
   TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, note FROM city"));

@@ -375,3 +375,60 @@ TEST_F(CreateTableTest, TheModalDialogCreatesAndAnswersTheName) {
 }
 
 } // namespace
+
+// Insert Field and Edit Field go through the column dialog: what is typed
+// there makes and changes the row; the grid's column widths are kept for
+// the next window.
+TEST_F(CreateTableTest, InsertAndEditFieldGoThroughTheColumnDialogAndTheWidthsAreKept) {
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TCreateTableGrid *grid = f->tlField();
+  QStringList opened;
+  const auto answer = [&opened](const QString &name, const QString &type) {
+    SetDialogRunHook([&opened, name, type](QDialog *dialog) {
+      auto *d = qobject_cast<TfmAddColumn *>(dialog);
+      if (!d) {
+        // The question of a changed type: Yes.
+        opened << QStringLiteral("asked");
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+        return;
+      }
+      TfrmEditColumn *c = d->frmEditColumn();
+      opened << c->edField()->text() + QLatin1Char(' ') + c->cbType()->currentText();
+      c->edField()->setText(name);
+      c->cbType()->setCurrentText(type);
+      QMetaObject::invokeMethod(
+          dialog, [d] { d->frmOkCancel()->buOK()->click(); }, Qt::QueuedConnection);
+    });
+  };
+  answer("price", "INTEGER");
+  grid->SetFocusedNode(grid->Items(grid->Count() - 1));
+  f->InsertField();
+  ASSERT_EQ(f->ColumnRowCount(), 1);
+  EXPECT_EQ(Row(grid, 0).at(G::colName), "price");
+  EXPECT_EQ(Row(grid, 0).at(G::colType), "INTEGER");
+  // The dialog opens on the focused column, and its changes reach the row.
+  answer("cost", "BIGINT");
+  grid->SetFocusedNode(grid->Items(0));
+  f->EditField();
+  SetDialogRunHook({});
+  // A new table has no data to lose, but the type change is asked about as
+  // the column dialog does elsewhere.
+  ASSERT_GE(opened.size(), 2);
+  EXPECT_EQ(opened[1], "price INTEGER");
+  ASSERT_EQ(f->ColumnRowCount(), 1);
+  EXPECT_EQ(Row(grid, 0).at(G::colName), "cost");
+  EXPECT_EQ(Row(grid, 0).at(G::colType), "BIGINT");
+
+  // Widths as a stored set gives them make the columns the user's to size.
+  QList<int> widths(grid->ColumnCount(), 60);
+  f->LoadColumnWidth(widths);
+  grid->Columns(G::colName)->SetWidth(173);
+  grid->Columns(G::colDefault)->SetWidth(91);
+  w->DoSaveSettings();
+  TfmCreateTbl *again = OpenWindow();
+  TCreateTableGrid *other = again->CreateTableFm()->tlField();
+  EXPECT_EQ(other->Columns(G::colName)->Width(), 173);
+  EXPECT_EQ(other->Columns(G::colDefault)->Width(), 91);
+}
