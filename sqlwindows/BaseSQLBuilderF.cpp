@@ -1,6 +1,7 @@
 #include "sqlwindows/BaseSQLBuilderF.h"
 
 #include "sqlwindows/QueryBuilderFm.h"
+#include "sqlwindows/BaseQBPrintPreviewF.h"
 #include "sqlwindows/SQLBuilderRules.h"
 
 #include "foundation/localization/MessageStrings.h"
@@ -15,6 +16,8 @@
 #include "foundation/forms/FormPlacement.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QTabWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -49,8 +52,19 @@ TfmBaseSQLBuilder::TfmBaseSQLBuilder(QWidget *owner) : TfmBaseDBDependTool(owner
 }
 
 TfmBaseSQLBuilder::~TfmBaseSQLBuilder() {
-  if (FQueryBuilderFrame)
+  if (FQueryBuilderFrame) {
     FQueryBuilderFrame->SaveQueryToRegistry();
+    FQueryBuilderFrame->StorePlanSplitters();
+    // The frame goes with the window's children: nothing of it reaches
+    // this window any more.
+    disconnect(FQueryBuilderFrame->Pages(), nullptr, this, nullptr);
+    FQueryBuilderFrame->OnChange = nullptr;
+    FQueryBuilderFrame->OnChangeFilename = nullptr;
+    FQueryBuilderFrame->OnExecuted = nullptr;
+    FQueryBuilderFrame->OnShowError = nullptr;
+    FQueryBuilderFrame->OnGetContentsKey = nullptr;
+  }
+  FQueryBuilderFrame = nullptr;
   AllBuilders().removeAll(this);
 }
 
@@ -81,6 +95,8 @@ void TfmBaseSQLBuilder::BuildWindow() {
   FQueryBuilderFrame->OnExecuted = [this](const QString &message, bool error) {
     ShowMessagePane(true, message, error);
   };
+  FQueryBuilderFrame->OnChangeFilename = [this] { FormatCaption(); };
+  FQueryBuilderFrame->OnChange = [this] { UpdateBuilderActions(); };
   FQueryBuilderFrame->OnShowError = [this](const QString &message) {
     ShowMessagePane(true, message, true);
   };
@@ -136,25 +152,128 @@ void TfmBaseSQLBuilder::BuildWindow() {
 void TfmBaseSQLBuilder::BuildActions() {
   TBarManager *bm = BarManager();
   bmBar1()->SetCaption(QStringLiteral("Query Builder"));
-  bool group = true;
-  for (const char *name :
-       {"aRunQuery", "aExplainQuery", "aClearQuery", "aLoadDiagram", "aSaveDiagram",
-        "aCommitTransaction", "aRollbackTransaction"}) {
-    QAction *a = FQueryBuilderFrame->Action(QString::fromLatin1(name));
-    if (!a)
-      continue;
+  // The window's own commands beside the frame's.
+  auto own = [this](const char *name, const QString &caption, int image,
+                    std::function<void()> run) {
+    QAction *a = ObjectActions()->AddAction(QLatin1String(name), caption);
+    a->setProperty("imageIndex", image);
+    connect(a, &QAction::triggered, this, std::move(run));
+    return a;
+  };
+  own("aCreateView", GetMessageString(QStringLiteral("sCreateView"), QStringLiteral("Create View")),
+      199, [this] { CreateViewCommand(); })
+      ->setToolTip(GetMessageString(QStringLiteral("sCreateViewHint"),
+                                    QStringLiteral("Create view based on this query")));
+  own("aPrintPreview",
+      GetMessageString(QStringLiteral("sPrintPreview"), QStringLiteral("Print Preview")), 20, [this] {
+        if (TCustomQueryBuilder *page = FQueryBuilderFrame->ActiveBuilderPage())
+          ShowQBPrintPreview(page, &FPrintOptions, this);
+      });
+  own("aPrintSetup", GetMessageString(QStringLiteral("sPrintSetup"), QStringLiteral("Print setup")),
+      110, [this] { EditQBPrintOptions(&FPrintOptions, this); });
+
+  auto button = [&](QAction *a, bool group) {
     // The window's own shortcut context: F9 works wherever the focus is.
     a->setShortcutContext(Qt::WindowShortcut);
-    addAction(a);
+    if (!actions().contains(a))
+      addAction(a);
     TBarButton *b = bm->CreateActionButton(a);
-    b->setObjectName(QStringLiteral("bb") + QLatin1String(name + 1));
+    b->setObjectName(QStringLiteral("bb") + a->objectName().mid(1));
+    if (int image = a->property("imageIndex").toInt(); image > 0)
+      b->SetImageIndex(image);
     bmBar1()->ItemLinks()->Add(b, group);
-    group = false;
-    TNavBarItem *item =
-        NavBar()->CreateItem(a->text(), QStringLiteral("nbi") + QLatin1String(name + 1));
+    return b;
+  };
+  // A toolbar button with a drop-down of two more commands.
+  auto dropDown = [&](QAction *a, bool group, const char *first, const char *second,
+                      const QString &menuName) {
+    TBarButton *b = button(a, group);
+    b->SetButtonStyle(TBarButton::bsDropDown);
+    auto *menu = new TBarPopupMenu(bm);
+    menu->setObjectName(menuName);
+    for (const char *name : {first, second})
+      menu->ItemLinks()->Add(bm->CreateActionButton(Action(QLatin1String(name))));
+    b->SetDropDownMenu(menu);
+    return b;
+  };
+  auto frame = [this](const char *name) { return FQueryBuilderFrame->Action(QLatin1String(name)); };
+  button(frame("aRunQuery"), true);
+  for (const char *name : {"aExplainQuery", "aClearQuery"})
+    button(frame(name), false);
+  for (const char *name : {"aCreateView", "aPrintPreview", "aPrintSetup"})
+    button(Action(QLatin1String(name)), false);
+  dropDown(frame("aLoadQuery"), true, "aLoadSQL", "aLoadDiagram", QStringLiteral("pmLoadQuery"));
+  dropDown(frame("aSaveQuery"), false, "aSaveSQL", "aSaveDiagram", QStringLiteral("pmSaveQuery"));
+  button(frame("aCommitTransaction"), true);
+  button(frame("aRollbackTransaction"), false);
+  button(frame("aExportData"), true);
+  button(frame("aExportAsInsert"), false);
+  // "Show Objects": the object list's menu.
+  FbbShowObjects = new TBarButton(bm);
+  FbbShowObjects->setObjectName(QStringLiteral("bbShowObjects"));
+  FbbShowObjects->SetCaption(
+      GetMessageString(QStringLiteral("sShowObjects"), QStringLiteral("Show Objects")));
+  FbbShowObjects->SetButtonStyle(TBarButton::bsDropDown);
+  FbbShowObjects->SetDropDownMenu(FpmObjects);
+  FbbShowObjects->OnClick = [this](TBarItem *) {
+    FpmObjects->Popup(QCursor::pos());
+  };
+  bmBar1()->ItemLinks()->Add(FbbShowObjects, true);
+
+  // Navigation groups.
+  auto link = [this](TNavBarGroup *group, QAction *a, const QString &caption) {
+    TNavBarItem *item = NavBar()->CreateItem(caption, QStringLiteral("nbi") + a->objectName().mid(1) +
+                                                          group->objectName());
     item->SetAction(a);
-    ngGeneral()->CreateLink(item);
-  }
+    group->CreateLink(item);
+  };
+  link(ngGeneral(), frame("aRunQuery"), QStringLiteral("Execute query"));
+  link(ngGeneral(), frame("aExplainQuery"), QStringLiteral("Explain query"));
+  link(ngGeneral(), frame("aClearQuery"), QStringLiteral("Clear query"));
+  link(ngGeneral(), Action(QStringLiteral("aCreateView")), QStringLiteral("Create view"));
+  link(ngGeneral(), Action(QStringLiteral("aPrintPreview")), QStringLiteral("Print preview"));
+  link(ngGeneral(), Action(QStringLiteral("aPrintSetup")), QStringLiteral("Print setup"));
+  FnbgBuilder = NavBar()->AddGroup(QStringLiteral("Visual Builder"), QStringLiteral("nbgBuilder"));
+  link(FnbgBuilder, frame("aLoadDiagram"), QStringLiteral("Load diagram"));
+  link(FnbgBuilder, frame("aSaveDiagram"), QStringLiteral("Save diagram"));
+  FnbgEdit = NavBar()->AddGroup(QStringLiteral("Edit"), QStringLiteral("nbgEdit"));
+  link(FnbgEdit, frame("aLoadSQL"), QStringLiteral("Load query"));
+  link(FnbgEdit, frame("aSaveSQL"), QStringLiteral("Save query"));
+  FnbgData = NavBar()->AddGroup(QStringLiteral("Data Management"), QStringLiteral("nbgData"));
+  link(FnbgData, frame("aCommitTransaction"), QStringLiteral("Commit transaction"));
+  link(FnbgData, frame("aRollbackTransaction"), QStringLiteral("Rollback transaction"));
+  link(FnbgData, frame("aExportData"), QStringLiteral("Export data"));
+  link(FnbgData, frame("aExportAsInsert"), QStringLiteral("Export as SQL script"));
+  connect(FQueryBuilderFrame->Pages(), &QTabWidget::currentChanged, this,
+          [this] { UpdateBuilderActions(); });
+  UpdateBuilderActions();
+}
+
+void TfmBaseSQLBuilder::UpdateBuilderActions() {
+  if (!FQueryBuilderFrame)
+    return;
+  FQueryBuilderFrame->UpdateActions();
+  QAction *view = Action(QStringLiteral("aCreateView"));
+  view->setEnabled(view->isVisible() && ManagerDatabase() && FQueryBuilderFrame->IsSelectQuery() &&
+                   FQueryBuilderFrame->HasViewSource(AllowProcInView()));
+  Action(QStringLiteral("aPrintPreview"))
+      ->setEnabled(FQueryBuilderFrame->ActivePage() == TQueryBuilderFrame::bapBuilder);
+  const auto page = FQueryBuilderFrame->ActivePage();
+  if (FnbgBuilder)
+    FnbgBuilder->SetVisible(page == TQueryBuilderFrame::bapBuilder);
+  if (FnbgEdit)
+    FnbgEdit->SetVisible(page == TQueryBuilderFrame::bapEdit);
+  if (FnbgData)
+    FnbgData->SetVisible(FQueryBuilderFrame->DataFrame() != nullptr);
+  if (FbbShowObjects)
+    FbbShowObjects->SetVisible(FObjectListController->ObjectTypeCount() >= 2);
+}
+
+void TfmBaseSQLBuilder::CreateViewCommand() {
+  if (!Action(QStringLiteral("aCreateView"))->isEnabled())
+    return;
+  if (CreateView(FQueryBuilderFrame->ViewColumnNames()))
+    FObjectListController->RefreshList(true);
 }
 
 void TfmBaseSQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
@@ -171,6 +290,7 @@ void TfmBaseSQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
   for (int kind : kinds)
     FObjectListController->AddObjectType(kind);
   FObjectListController->SetDatabase(database);
+  UpdateBuilderActions();
   ShowMessagePane(false, QString(), false);
   FormatCaption();
 }
@@ -232,7 +352,12 @@ TTreeList *CreateBuilderObjectList(std::function<void()> Add) {
 
 void TfmBaseSQLBuilder::FormatCaption() {
   const QString alias = ManagerDatabase() ? ManagerDatabase()->Alias() : QString();
-  setWindowTitle(FormatSQLBuilderCaption(QString(), alias));
+  QString file;
+  if (FQueryBuilderFrame)
+    file = FQueryBuilderFrame->ActivePage() == TQueryBuilderFrame::bapBuilder
+               ? FQueryBuilderFrame->DiagramFileName()
+               : FQueryBuilderFrame->SQLFileName();
+  setWindowTitle(FormatSQLBuilderCaption(file, alias));
   TfmBaseDBDependTool::FormatCaption();
 }
 

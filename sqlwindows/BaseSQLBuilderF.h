@@ -9,6 +9,7 @@
 // supplies the frame and the object list.
 
 #include "frames/BaseDBDependToolF.h"
+#include "sqlwindows/QBPrintPreviewRules.h"
 
 #include <QStringList>
 
@@ -65,6 +66,14 @@ public:
   void RefreshObjectList();
   // The objects chosen in the list, added as a double click adds them.
   void AddSelectedObjects();
+  // Enables the window's commands and shows the navigation groups for the
+  // page the frame shows.
+  void UpdateBuilderActions();
+  // Create View: the output columns of the query (none for a union or an
+  // edited text) go to CreateView.
+  void CreateViewCommand();
+  // The print options of the preview and the print setup.
+  TQBPrintOptions *PrintOptions() { return &FPrintOptions; }
 
 protected:
   void FormCreate() override;
@@ -72,6 +81,11 @@ protected:
   virtual TQueryBuilderFrame *CreateQueryBuilderFrame() = 0;
   // The kinds (image indexes) the object list offers.
   virtual void GetObjectKinds(QList<int> &Kinds) = 0;
+  // Makes a view of the frame's query with these output columns (empty:
+  // the query's own); false when no view was made.
+  virtual bool CreateView(const QStringList &Columns) = 0;
+  // Procedure boxes may stand in a view's query.
+  virtual bool AllowProcInView() const { return true; }
   void DoLoadSettings() override;
   void DoSaveSettings() override;
 
@@ -83,8 +97,11 @@ private:
   TTreeList *FtlObjects = nullptr;
   TBarPopupMenu *FpmObjects = nullptr;
   TObjectListController *FObjectListController = nullptr;
+  class TBarButton *FbbShowObjects = nullptr;
+  class TNavBarGroup *FnbgBuilder = nullptr, *FnbgEdit = nullptr, *FnbgData = nullptr;
   QWidget *FpaMessage = nullptr;
   QLabel *FErrorImage = nullptr;
   QPlainTextEdit *FmmMessage = nullptr;
   int FQBNumber = 0;
+  TQBPrintOptions FPrintOptions;
 };

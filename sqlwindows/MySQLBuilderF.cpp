@@ -7,9 +7,12 @@
 #include "frames/BaseDBDependF.h"
 #include "shell/MainEntryPoints.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "sqllang/SqlTextRoutines.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 
 #include <QTreeWidget>
 
@@ -87,6 +90,50 @@ TfmMySQLBuilder::TfmMySQLBuilder(QObject *owner)
 
 TQueryBuilderFrame *TfmMySQLBuilder::CreateQueryBuilderFrame() {
   return new TMyQueryBuilderFrame;
+}
+
+bool TfmMySQLBuilder::CreateView(const QStringList &Columns) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active())
+    return false;
+  const QString query = QueryBuilderFrame()->SQL().trimmed();
+  if (query.isEmpty())
+    return false;
+  QString name;
+  if (!InputQueryStr(GetMessageString(QStringLiteral("sCreateView"), QStringLiteral("Create View")),
+                     GetMessageString(QStringLiteral("sViewName"), QStringLiteral("View name:")),
+                     name) ||
+      name.trimmed().isEmpty())
+    return false;
+  if (!QueryBuilderFrame()->CheckTransaction())
+    return false;
+  QString sql = QStringLiteral("CREATE VIEW ") + QuoteMySqlIdentifier(name.trimmed());
+  if (!Columns.isEmpty()) {
+    QStringList quoted;
+    for (const QString &column : Columns)
+      quoted << QuoteMySqlIdentifier(column);
+    sql += QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+  }
+  sql += QStringLiteral(" AS\n") + query;
+  QueryBuilderFrame()->WriteToSQLLog(sql);
+  try {
+    TZMySqlQuery statement;
+    statement.SetDatabase(db->Connection());
+    statement.SetTransaction(db->Transaction());
+    statement.SetParamCheck(false);
+    statement.SetSql(sql);
+    statement.ExecSql();
+  } catch (const Exception &e) {
+    ShowMessagePane(true, e.Message(), true);
+    return false;
+  }
+  // The list shows the new view at once.
+  db->Views()->ResetRefreshed();
+  ShowMessagePane(true,
+                  GetMessageStringFmt(QStringLiteral("sViewCreated"),
+                                      QStringLiteral("View %s created."), {name.trimmed()}),
+                  false);
+  return true;
 }
 
 // Tables and views: what a box can show.

@@ -30,6 +30,10 @@ public:
 protected:
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;
   void GetObjectKinds(QList<int> &Kinds) override;
+  // CREATE VIEW with a name the user gives, over the frame's query; an
+  // open transaction of the result page is ended first (the statement
+  // would commit it unasked).
+  bool CreateView(const QStringList &Columns) override;
 };
 
 class TfmMySQLModalSQLBuilder : public TfmBaseModalSQLBuilder {

@@ -25,6 +25,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QAction>
+#include <QSplitter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QApplication>
@@ -62,11 +63,36 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
   FPages->addTab(FtsPlan, QStringLiteral("Plan"));
   FPages->setTabVisible(PageResult, false);
   FPages->setTabVisible(PagePlan, false);
-  FtlPlan = new QTreeWidget(FtsPlan);
+  FtlPlan = new QTreeWidget;
   FtlPlan->setObjectName(QStringLiteral("tlPlan"));
   FtlPlan->setRootIsDecorated(false);
   FtlPlan->setAlternatingRowColors(true);
-  FtsPlan->layout()->addWidget(FtlPlan);
+  FtlPlanParams = new QTreeWidget;
+  FtlPlanParams->setObjectName(QStringLiteral("tlPlanParams"));
+  FtlPlanParams->setRootIsDecorated(false);
+  FtlPlanParams->setHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
+  FspPlanHor = new QSplitter(Qt::Horizontal);
+  FspPlanHor->setObjectName(QStringLiteral("spPlanHor"));
+  FspPlanHor->addWidget(FtlPlan);
+  FspPlanHor->addWidget(FtlPlanParams);
+  FspPlanHor->setCollapsible(0, false);
+  FspPlanHor->setStretchFactor(0, 1);
+  FtsPlan->layout()->addWidget(FspPlanHor);
+  // Before the pane closes, it remembers its width to open at again.
+  connect(FspPlanHor, &QSplitter::splitterMoved, this, [this] {
+    const int width = FspPlanHor->sizes().value(1);
+    if (width > 10)
+      FPlanReopenPosition = width;
+  });
+  // The chosen plan row, one column per line.
+  connect(FtlPlan, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *row) {
+    FtlPlanParams->clear();
+    if (!row)
+      return;
+    for (int i = 0; i < FtlPlan->columnCount(); ++i)
+      new QTreeWidgetItem(FtlPlanParams, {FtlPlan->headerItem()->text(i), row->text(i)});
+    FtlPlanParams->resizeColumnToContents(0);
+  });
   FPages->tabBar()->installEventFilter(this);
   FfrmEdit = new TEditFrame(FtsEdit);
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
@@ -144,7 +170,94 @@ void TQueryBuilderFrame::BuildActions() {
       name += QStringLiteral(".vqb");
     SaveDiagram(name);
   });
+  add("aExportData", "Export Data", QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+    if (CanExportResult())
+      FDataFm->ExportData();
+  });
+  add("aExportAsInsert", "Export as SQL Script...", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E),
+      [this] {
+        if (CanExportResult())
+          FDataFm->ExportAsInsert();
+      });
+  const QString sqlFilter =
+      GetMessageString(QStringLiteral("sSQLFilesFilter"), QStringLiteral("SQL files (*.sql)")) +
+      QStringLiteral(";;") +
+      GetMessageString(QStringLiteral("sAllFilesFilter"), QStringLiteral("All files (*)"));
+  add("aLoadSQL", "Load SQL", QKeySequence(), [this, sqlFilter] {
+    const QString name = QFileDialog::getOpenFileName(
+        this, GetMessageString(QStringLiteral("sLoadSQL"), QStringLiteral("Load SQL")), QString(),
+        sqlFilter);
+    if (!name.isEmpty())
+      LoadSQL(name);
+  });
+  add("aSaveSQL", "Save SQL", QKeySequence(), [this, sqlFilter] {
+    QString name = QFileDialog::getSaveFileName(
+        this, GetMessageString(QStringLiteral("sSaveSQL"), QStringLiteral("Save SQL")), QString(),
+        sqlFilter);
+    if (name.isEmpty())
+      return;
+    if (QFileInfo(name).suffix().isEmpty())
+      name += QStringLiteral(".sql");
+    SaveSQL(name);
+  });
+  // Load and Save Query: SQL files on the edit page, diagrams on the
+  // builder page.
+  add("aLoadQuery", "Load Query", QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+    Action(FPages->currentIndex() == PageEdit ? QStringLiteral("aLoadSQL")
+                                              : QStringLiteral("aLoadDiagram"))
+        ->trigger();
+  });
+  add("aSaveQuery", "Save Query", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    Action(FPages->currentIndex() == PageEdit ? QStringLiteral("aSaveSQL")
+                                              : QStringLiteral("aSaveDiagram"))
+        ->trigger();
+  });
   UpdateActions();
+}
+
+bool TQueryBuilderFrame::CanExportResult() const {
+  if (FIsExecuting || !FDataFm || !FPages->isTabVisible(PageResult) || !FDataFm->Active())
+    return false;
+  QAction *own = FDataFm->FrameAction(QStringLiteral("aExportData"));
+  return own && own->isEnabled() && own->isVisible();
+}
+
+bool TQueryBuilderFrame::LoadSQL(const QString &FileName) {
+  QString name = FileName;
+  const bool opened = FfrmEdit->LoadFromFile(name, false, QString());
+  FfrmEdit->WaitForLoader();
+  if (!opened || !QFileInfo::exists(FileName)) {
+    ShowError(Format(QStringLiteral("The file %s could not be read."), {FileName}));
+    return false;
+  }
+  FSQLFileName = FileName;
+  smmEdit()->SetModified(true);
+  UpdateActions();
+  if (OnChangeFilename)
+    OnChangeFilename();
+  return true;
+}
+
+bool TQueryBuilderFrame::SaveSQL(const QString &FileName) {
+  const bool modified = smmEdit()->Modified();
+  const bool editPage = FPages->currentIndex() == PageEdit;
+  // From the builder page the builder's query is what is saved.
+  if (!editPage) {
+    smmEdit()->SetText(BuilderSQL());
+    smmEdit()->SetModified(false);
+  }
+  QString name = FileName;
+  const bool saved = FfrmEdit->SaveToFile(name, false, QString());
+  if (editPage)
+    smmEdit()->SetModified(modified);
+  if (!saved) {
+    ShowError(Format(QStringLiteral("The file %s could not be saved."), {FileName}));
+    return false;
+  }
+  FSQLFileName = FileName;
+  if (OnChangeFilename)
+    OnChangeFilename();
+  return true;
 }
 
 void TQueryBuilderFrame::UpdateActions() {
@@ -166,6 +279,13 @@ void TQueryBuilderFrame::UpdateActions() {
   Action(QStringLiteral("aLoadDiagram"))
       ->setEnabled(!FIsExecuting && (page == PageBuilder || page == PageEdit));
   Action(QStringLiteral("aSaveDiagram"))->setEnabled(!FIsExecuting && page == PageBuilder);
+  const bool builderOrEdit = !FIsExecuting && (page == PageBuilder || page == PageEdit);
+  for (const char *name : {"aLoadQuery", "aSaveQuery", "aSaveSQL"})
+    Action(QLatin1String(name))->setEnabled(builderOrEdit);
+  Action(QStringLiteral("aLoadSQL"))->setEnabled(!FIsExecuting && page == PageEdit);
+  const bool exportable = CanExportResult();
+  Action(QStringLiteral("aExportData"))->setEnabled(exportable);
+  Action(QStringLiteral("aExportAsInsert"))->setEnabled(exportable);
 }
 
 void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
@@ -173,8 +293,10 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
     return;
   // The old database's contents stay stored under its own key.
   const bool hadDatabase = FManagerDatabase != nullptr;
-  if (hadDatabase)
+  if (hadDatabase) {
     SaveQueryToRegistry();
+    StorePlanSplitters();
+  }
   // The old database's open transaction ends with it.
   if (FDataFm && InTransaction())
     RollbackTransaction();
@@ -186,6 +308,9 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
   FPages->setTabVisible(PagePlan, false);
   FtlPlan->clear();
   ClearQuery();
+  // The plan layout of this database and window, read now that its key is
+  // known.
+  RestorePlanSplitters();
   if (!Value || !OnGetContentsKey)
     return;
   if (!hadDatabase) {
@@ -213,6 +338,54 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
                        {Value->Alias()}),
                    mtConfirmation, mbYesNo, 0) == mrYes)
     LoadQueryFromRegistry();
+}
+
+// --- the plan page's layout -----------------------------------------------------------
+
+namespace {
+
+constexpr int HorSplitLimit = 1200;
+
+} // namespace
+
+void TQueryBuilderFrame::RestorePlanSplitters() {
+  if (!FManagerDatabase || !OnGetContentsKey)
+    return;
+  const QString key = OnGetContentsKey(FManagerDatabase);
+  if (key.isEmpty())
+    return;
+  int stored = 200;
+  try {
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(QLatin1Char('\\') + key) &&
+        reg.ValueExists(QStringLiteral("HorSplitPosition")))
+      stored = reg.ReadInteger(QStringLiteral("HorSplitPosition"));
+  } catch (...) {
+    // An unreadable value leaves the default.
+  }
+  const TPlanSplitterState state = ReadPlanSplitter(stored, HorSplitLimit);
+  FPlanReopenPosition = state.Position;
+  const int total = qMax(FspPlanHor->width(), state.Position + 200);
+  FspPlanHor->setSizes({state.Closed ? total : total - state.Position,
+                        state.Closed ? 0 : state.Position});
+}
+
+void TQueryBuilderFrame::StorePlanSplitters() {
+  if (!FManagerDatabase || !OnGetContentsKey)
+    return;
+  const QString key = OnGetContentsKey(FManagerDatabase);
+  if (key.isEmpty())
+    return;
+  const int width = FspPlanHor->sizes().value(1);
+  const bool closed = width == 0;
+  try {
+    TRegistry reg;
+    if (reg.OpenKey(QLatin1Char('\\') + key, true))
+      reg.WriteInteger(QStringLiteral("HorSplitPosition"),
+                       StorePlanSplitter(closed, FPlanReopenPosition, width));
+  } catch (...) {
+    // The layout is not worth an error at a database change or a close.
+  }
 }
 
 // --- drops from object lists -------------------------------------------------------------

@@ -57,6 +57,8 @@ public:
   // The builder of the whole statement, and its main query's page.
   TFullQueryBuilder *FullQueryBuilder() const { return FFullBuilder; }
   TCustomQueryBuilder *QueryBuilder() const;
+  // The query page the builder shows.
+  TCustomQueryBuilder *ActiveBuilderPage() const;
   TEditFrame *frmEdit() const { return FfrmEdit; }
   TSQLUniMemo *smmEdit() const;
   QTabWidget *Pages() const { return FPages; }
@@ -65,6 +67,14 @@ public:
   QWidget *tsResult() const { return FtsResult; }
   QWidget *tsPlan() const { return FtsPlan; }
   QTreeWidget *tlPlan() const { return FtlPlan; }
+  // The plan row chosen, one value per line.
+  QTreeWidget *tlPlanParams() const { return FtlPlanParams; }
+  class QSplitter *spPlanHor() const { return FspPlanHor; }
+  // The plan splitter under the database's key ("HorSplitPosition"): read
+  // once a database is set, written before it changes and when the owner
+  // closes.
+  void RestorePlanSplitters();
+  void StorePlanSplitters();
   TBaseDataFrame *DataFrame() const { return FDataFm; }
   QAction *Action(const QString &Name) const;
 
@@ -124,8 +134,24 @@ public:
   // Diagram (".vqb") files: the builder's layout with its SQL.
   bool LoadDiagram(const QString &FileName);
   bool SaveDiagram(const QString &FileName);
-  // Fired after a diagram was loaded or saved.
+  // SQL files of the edit page (the builder's SQL is saved from the
+  // builder page). False when the file could not be read or written.
+  bool LoadSQL(const QString &FileName);
+  bool SaveSQL(const QString &FileName);
+  // The last diagram and SQL file loaded or saved (the window's caption).
+  QString DiagramFileName() const { return FDiagramFileName; }
+  QString SQLFileName() const { return FSQLFileName; }
+  // Fired after a diagram or SQL file was loaded or saved.
   std::function<void()> OnChangeFilename;
+  // The output column names of a view over the builder's query: empty when
+  // the builder does not show the text (an edited editor) or the query is a
+  // union; a repeated name gets the smallest number that makes it unique.
+  QStringList ViewColumnNames() const;
+  // Any page of the builder has a table, and no page with tables uses a
+  // procedure box (unless procedures are allowed).
+  bool HasViewSource(bool AllowProcedures) const;
+  // The result page shows rows that can be exported.
+  bool CanExportResult() const;
 
   // Runs the query into the result page (a statement without rows is
   // executed); false when there was nothing to run. OnExecuted reports the
@@ -212,6 +238,10 @@ private:
   QTabWidget *FPages = nullptr;
   QWidget *FtsBuilder = nullptr, *FtsEdit = nullptr, *FtsResult = nullptr, *FtsPlan = nullptr;
   QTreeWidget *FtlPlan = nullptr;
+  QTreeWidget *FtlPlanParams = nullptr;
+  class QSplitter *FspPlanHor = nullptr;
+  // Where the closed parameter pane opens again.
+  int FPlanReopenPosition = 200;
   TEditFrame *FfrmEdit = nullptr;
   TBaseDataFrame *FDataFm = nullptr;
   // The columns the builder asked for.
@@ -220,6 +250,7 @@ private:
   bool FSqlFromBuilderPage = false;
   bool FHideQBErrors = false;
   bool FEmptyQuery = false;
+  QString FDiagramFileName, FSQLFileName;
   QString FLastParseError;
   int FLastErrorLine = 0, FLastErrorPos = 0;
   QString FRunningSql;

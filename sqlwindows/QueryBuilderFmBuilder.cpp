@@ -54,6 +54,13 @@ TCustomQueryBuilder *TQueryBuilderFrame::QueryBuilder() const {
   return FFullBuilder ? FFullBuilder->MainQueryBuilder() : nullptr;
 }
 
+TCustomQueryBuilder *TQueryBuilderFrame::ActiveBuilderPage() const {
+  if (!FFullBuilder)
+    return nullptr;
+  TCustomQueryBuilder *page = FFullBuilder->ActiveQueryBuilder();
+  return page ? page : FFullBuilder->MainQueryBuilder();
+}
+
 void TQueryBuilderFrame::Init() {
   if (FFullBuilder)
     return;
@@ -379,7 +386,9 @@ bool TQueryBuilderFrame::LoadDiagram(const QString &FileName) {
     smmEdit()->SetText(FFullBuilder->SQL());
     smmEdit()->SetModified(false);
   }
-  if (!loaded)
+  if (loaded)
+    FDiagramFileName = FileName;
+  else
     ShowError(Format(QStringLiteral("The diagram %s could not be read."), {FileName}));
   UpdateActions();
   if (OnChangeFilename)
@@ -391,9 +400,45 @@ bool TQueryBuilderFrame::SaveDiagram(const QString &FileName) {
   if (!FFullBuilder)
     return false;
   const bool saved = FFullBuilder->SaveToIni(FileName, true);
-  if (!saved)
+  if (saved)
+    FDiagramFileName = FileName;
+  else
     ShowError(Format(QStringLiteral("The diagram %s could not be saved."), {FileName}));
   if (OnChangeFilename)
     OnChangeFilename();
   return saved;
+}
+
+// --- views over the query ---------------------------------------------------------------
+
+QStringList TQueryBuilderFrame::ViewColumnNames() const {
+  if (!FFullBuilder || !FFullBuilder->MainParser())
+    return {};
+  if (FPages->currentIndex() != PageBuilder && smmEdit()->Modified())
+    return {};
+  for (int i = 0; i < FFullBuilder->QueryBuilderCount(); ++i)
+    if (FFullBuilder->QueryBuilder(i)->IsUnion())
+      return {};
+  // The output columns in their order: the alias, else the name.
+  TQBTableDefs *defs = FFullBuilder->MainParser()->TableDefs();
+  QList<QPair<QString, QString>> fields;
+  for (int i = 0; i < defs->FieldCount(); ++i)
+    if (TQBFieldDef *field = defs->GetFieldDefs(i))
+      fields << qMakePair(field->Name(), field->StoredAlias());
+  return ::ViewColumnNames(fields);
+}
+
+bool TQueryBuilderFrame::HasViewSource(bool AllowProcedures) const {
+  if (!FFullBuilder)
+    return false;
+  bool tables = false;
+  for (int i = 0; i < FFullBuilder->QueryBuilderCount(); ++i) {
+    TCustomQueryBuilder *page = FFullBuilder->QueryBuilder(i);
+    if (page->Tables()->Count() == 0)
+      continue;
+    tables = true;
+    if (!AllowProcedures && page->Parser() && page->Parser()->TableDefs()->IsProcUsed())
+      return false;
+  }
+  return tables;
 }

@@ -146,3 +146,15 @@ TUnboundedChanges FindUnboundedChanges(const QString &Sql, TServerType Dialect) 
   endStatement();
   return found;
 }
+
+TPlanSplitterState ReadPlanSplitter(int Stored, int Limit) {
+  TPlanSplitterState state;
+  state.Closed = (Stored & PlanSplitterClosedBit) != 0;
+  const int position = Stored & ~PlanSplitterClosedBit;
+  state.Position = position >= 0 && position < Limit ? position : Limit / 3;
+  return state;
+}
+
+int StorePlanSplitter(bool Closed, int ReopenPosition, int PaneSize) {
+  return Closed ? (ReopenPosition | PlanSplitterClosedBit) : PaneSize;
+}

@@ -53,3 +53,16 @@ struct TUnboundedChanges {
   bool Update = false;
 };
 TUnboundedChanges FindUnboundedChanges(const QString &Sql, TServerType Dialect);
+
+// A plan splitter as its registry value keeps it: bit 0x8000 marks a
+// closed splitter, the bits below hold the position it reopens at. A
+// stored position at or above the limit reopens at a third of the limit.
+struct TPlanSplitterState {
+  bool Closed = false;
+  int Position = 0;
+};
+constexpr int PlanSplitterClosedBit = 0x8000;
+TPlanSplitterState ReadPlanSplitter(int Stored, int Limit);
+// The value of a splitter: closed, its reopen position with the bit; open,
+// the size of its pane.
+int StorePlanSplitter(bool Closed, int ReopenPosition, int PaneSize);

@@ -7,6 +7,16 @@
 #include "frames/ObjectListController.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/BarManager.h"
+#include "platform/registry/Registry.h"
+#include <QSplitter>
+#include <QTextStream>
+#include <QPageSize>
+#include "sqlwindows/BaseQBPrintPreviewF.h"
+#include "dataview/BaseDataFm.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include "sqlwindows/SQLBuilderRules.h"
 
 #include "appcore/EnvironmentOptions.h"
@@ -84,6 +94,26 @@ TEST(SQLBuilderRules, SeparatorsCaptionsSectionsAndNames) {
   EXPECT_EQ(SplitTableName(QStringLiteral("`d.b`.`t`")),
             qMakePair(QStringLiteral("d.b"), QStringLiteral("t")));
   EXPECT_EQ(SplitTableName(QStringLiteral("`a.b`")), qMakePair(QString(), QStringLiteral("a.b")));
+}
+
+TEST(SQLBuilderRules, PlanSplittersAsTheirValuesKeepThem) {
+  const struct {
+    int Stored;
+    bool Closed;
+    int Position;
+  } cases[] = {{200, false, 200},
+               // at or above the limit: a third of it
+               {1500, false, 400},
+               {1200, false, 400},
+               {0x8000 + 300, true, 300},
+               {0x8000 + 1300, true, 400}};
+  for (const auto &c : cases) {
+    const TPlanSplitterState state = ReadPlanSplitter(c.Stored, 1200);
+    EXPECT_EQ(state.Closed, c.Closed) << c.Stored;
+    EXPECT_EQ(state.Position, c.Position) << c.Stored;
+  }
+  EXPECT_EQ(StorePlanSplitter(true, 300, 0), 0x8000 + 300);
+  EXPECT_EQ(StorePlanSplitter(false, 300, 250), 250);
 }
 
 TEST(SQLBuilderRules, StatementsThatChangeEveryRow) {
@@ -350,6 +380,176 @@ TEST_F(Builder, ObjectsDroppedFromTheListLineUpAtTheDropPoint) {
                                         "database in Query Builder. | OK"}));
   triggers.SetDatabase(nullptr);
   second->Disconnect();
+}
+
+// Create View: the query's output columns, a repeated name numbered; the
+// view made on the server as the client sees it; a union passes no list.
+TEST_F(Builder, CreateViewMakesAViewOfTheQueryWithUniqueColumnNames) {
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  const QString query = QStringLiteral(
+      "SELECT orders.id, customers.id, customers.name FROM orders INNER JOIN customers ON "
+      "orders.customer_id = customers.id");
+  F()->smmEdit()->SetText(query);
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  EXPECT_EQ(F()->ViewColumnNames(), QStringList({"id", "id1", "name"}));
+  w->UpdateBuilderActions();
+  QAction *view = w->Action(QStringLiteral("aCreateView"));
+  ASSERT_TRUE(view->isEnabled());
+  SetDialogRunHook([](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
+      if (auto *edit = qobject_cast<QLineEdit *>(input->Edit()))
+        edit->setText(QStringLiteral("order_names"));
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  view->trigger();
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(w->mmMessage()->toPlainText(), QStringLiteral("View order_names created."));
+  EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                        QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'order_names' "
+                                       "ORDER BY ORDINAL_POSITION"))
+                .trimmed(),
+            QStringLiteral("id\nid1\nname"));
+  EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                        QStringLiteral("SELECT * FROM order_names ORDER BY 1")),
+            ClientQuery(server, scratch->Name(), query + QStringLiteral(" ORDER BY 1")));
+  // The object list shows the new view.
+  EXPECT_TRUE(w->tlObjects()->FindNodeByText(QStringLiteral("order_names")));
+
+  // A union: no column list (the view takes the first branch's names).
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT id FROM orders UNION SELECT id FROM customers"));
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  EXPECT_EQ(F()->ViewColumnNames(), QStringList());
+  // An edited text on the edit page is not what the builder shows.
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT id, id FROM orders"));
+  EXPECT_EQ(F()->ViewColumnNames(), QStringList());
+}
+
+// The export commands hand the result's query to the export wizards; they
+// are off until a result set is shown.
+TEST_F(Builder, TheResultsExportCommandsHandTheQueryToTheWizards) {
+  const TDataFrameWizards saved = DataFrameWizards();
+  QString exportedSql, exportedFile, scriptSql;
+  DataFrameWizards().ShowDataExportWizard = [&](TManagerDatabase *, const QString &,
+                                                const QString &sql, const QString &file) {
+    exportedSql = sql;
+    exportedFile = file;
+  };
+  DataFrameWizards().ShowExportSQLScriptWizard = [&](TManagerDatabase *, const QString &,
+                                                     const QString &sql, int) { scriptSql = sql; };
+  QAction *exportData = F()->Action(QStringLiteral("aExportData"));
+  QAction *exportScript = F()->Action(QStringLiteral("aExportAsInsert"));
+  EXPECT_FALSE(exportData->isEnabled());
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT id, total FROM orders WHERE total > 100"));
+  ASSERT_TRUE(Run());
+  ASSERT_TRUE(exportData->isEnabled());
+  EXPECT_TRUE(exportScript->isEnabled());
+  DialogAnswers dialogs;
+  dialogs.Install();
+  exportData->trigger();
+  EXPECT_TRUE(exportedSql.contains(QStringLiteral("total > 100"))) << exportedSql.toStdString();
+  EXPECT_EQ(exportedFile, QStringLiteral("Query_Result"));
+  exportScript->trigger();
+  EXPECT_TRUE(scriptSql.contains(QStringLiteral("total > 100"))) << scriptSql.toStdString();
+  // A statement without rows leaves nothing to export.
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'x' WHERE id = 10"));
+  F()->SetActivePage(TQueryBuilderFrame::bapEdit);
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(exportData->isEnabled());
+  DataFrameWizards() = saved;
+}
+
+// The caption names the diagram on the builder page and the SQL file on
+// the edit page; the navigation groups follow the page.
+TEST_F(Builder, TheCaptionNamesTheFileOfThePageShown) {
+  QTemporaryDir dir;
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("note"), true);
+  const QString diagram = dir.filePath(QStringLiteral("orders.vqb"));
+  ASSERT_TRUE(F()->SaveDiagram(diagram));
+  EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Query Builder - [") + diagram + "]"))
+      << w->windowTitle().toStdString() << " file " << F()->DiagramFileName().toStdString()
+      << " page " << int(F()->ActivePage()) << " alias " << db->Alias().toStdString() << " "
+      << FormatSQLBuilderCaption(diagram, db->Alias()).toStdString();
+  EXPECT_TRUE(w->findChild<QObject *>(QStringLiteral("nbgBuilder")) != nullptr);
+  // From the builder page Save SQL writes the builder's query.
+  const QString sqlFile = dir.filePath(QStringLiteral("orders.sql"));
+  ASSERT_TRUE(F()->SaveSQL(sqlFile));
+  QFile saved(sqlFile);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  QTextStream in(&saved);
+  const QString savedText = in.readAll();
+  EXPECT_TRUE(savedText.contains(QStringLiteral("`note`"))) << savedText.toStdString();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  w->FormatCaption();
+  EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("Query Builder - [") + sqlFile + "]"))
+      << w->windowTitle().toStdString();
+  F()->smmEdit()->SetText(QString());
+  ASSERT_TRUE(F()->LoadSQL(sqlFile));
+  EXPECT_TRUE(F()->smmEdit()->Text().contains(QStringLiteral("`note`")));
+  EXPECT_TRUE(F()->smmEdit()->Modified());
+}
+
+// The print preview of the page's diagram: pages down the work area, empty
+// ones passed over when asked, a print run of pages 3 to 10 prints each
+// page from 3 up to the last as its own job, footer macros filled in.
+TEST_F(Builder, ThePrintPreviewCutsTheDiagramIntoPages) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  F()->AddTables({QStringLiteral("customers")}, 20, 3500);
+  TQBPrintOptions options;
+  options.LeftMargin = options.RightMargin = options.TopMargin = options.BottomMargin = 0;
+  options.BotColText = QStringLiteral("Page #PAGE of #PCOUNT");
+  TfmBaseQBPrintPreview preview(F()->ActiveBuilderPage(), &options, w);
+  // An A4 page of a PDF printer.
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  preview.PreparePreview(printer);
+  const TQBPageLayout &layout = preview.Layout();
+  ASSERT_EQ(layout.Across, 1);
+  const int count = preview.GetPageCount();
+  ASSERT_GE(count, 4);
+  // The page that holds the top of the second box.
+  const int second = 1 + 3500 / layout.Internal.height();
+  EXPECT_TRUE(preview.DrawPage(1));
+  EXPECT_FALSE(preview.DrawPage(2));
+  EXPECT_TRUE(preview.DrawPage(second));
+  EXPECT_EQ(preview.NextPage(1), 2);
+  options.SkipEmptyPages = true;
+  EXPECT_EQ(preview.NextPage(1), second);
+  EXPECT_EQ(preview.PrevPage(second), 1);
+  options.SkipEmptyPages = false;
+
+  options.PrintAllPages = false;
+  options.PageFrom = 3;
+  options.PageTo = 10;
+  QTemporaryDir dir;
+  QStringList files;
+  preview.OnStartJob = [&](int page, QPrinter &p) {
+    files << dir.filePath(QStringLiteral("page%1.pdf").arg(page));
+    p.setOutputFileName(files.last());
+  };
+  QList<int> expected;
+  for (int p = 3; p <= count; ++p)
+    expected << p;
+  EXPECT_EQ(preview.PrintPage(0, printer), expected);
+  ASSERT_EQ(files.size(), expected.size());
+  for (const QString &file : files)
+    EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {files.first(), QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Page 3 of %1").arg(count))) << printed.toStdString();
+
+  preview.ShowPage(second);
+  EXPECT_EQ(preview.PageLabel()->text(), QStringLiteral("Page %1 of %2").arg(second).arg(count));
+  EXPECT_TRUE(SaveScreenshots(&preview, QStringLiteral("query-builder-print-preview")));
+  EXPECT_EQ(ClippedTexts(&preview), QStringList());
 }
 
 TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
@@ -734,6 +934,35 @@ TEST_F(Builder, AnAggregateFromTheSelectionTabRunsAsTheClientRunsIt) {
 // Explain Query shows the server's plan of the builder's query on the Plan
 // page, one row per row of the client's EXPLAIN, and logs the text; a text
 // the server refuses says why and leaves the page hidden.
+// The plan page's splitter is kept per database and window: a closed one
+// stays closed with its reopen width; a stored width past the limit opens
+// at a third of it.
+TEST_F(Builder, ThePlanSplitterComesBackForItsDatabase) {
+  F()->AddTables({QStringLiteral("orders")}, 40, 30);
+  ASSERT_TRUE(F()->ExplainQuery());
+  ASSERT_TRUE(F()->tlPlan()->topLevelItemCount() > 0);
+  F()->tlPlan()->setCurrentItem(F()->tlPlan()->topLevelItem(0));
+  // The chosen plan row, one value per line.
+  EXPECT_EQ(F()->tlPlanParams()->topLevelItemCount(), F()->tlPlan()->columnCount());
+  F()->spPlanHor()->setSizes({800, 0});
+  const QString key = QLatin1Char('\\') + SQLBuilderContentsKey(kind->GetDBFormsKey(),
+                                                                   db->Alias(), w->QBNumber());
+  w->SetCloseWithoutQuestions(true);
+  delete w;
+  w = nullptr;
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(key, false));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("HorSplitPosition")), 0x8000 + 200);
+    reg.WriteInteger(QStringLiteral("HorSplitPosition"), 1500);
+  }
+  w = new TfmMySQLBuilder;
+  w->AfterConstruction();
+  w->resize(1280, 1024);
+  w->SetManagerDatabase(db);
+  EXPECT_EQ(F()->spPlanHor()->sizes().value(1), 400);
+}
+
 TEST_F(Builder, ExplainQueryShowsTheServersPlan) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

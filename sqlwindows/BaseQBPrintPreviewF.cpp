@@ -1,0 +1,247 @@
+#include "sqlwindows/BaseQBPrintPreviewF.h"
+
+#include "querybuilder/components/QBWindow.h"
+
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
+                                             TQBPrintOptions *Options, QWidget *Parent)
+    : QDialog(Parent), FQueryBuilder(Builder), FOptions(Options) {
+  setObjectName(QStringLiteral("fmQBPrintPreview"));
+  setWindowTitle(GetMessageString(QStringLiteral("sPrintPreview"), QStringLiteral("Print Preview")));
+  FView = new QLabel;
+  FView->setObjectName(QStringLiteral("pbPage"));
+  FView->setAlignment(Qt::AlignCenter);
+  auto *scroll = new QScrollArea;
+  scroll->setWidget(FView);
+  scroll->setWidgetResizable(true);
+  scroll->setBackgroundRole(QPalette::Dark);
+  auto tool = [this](const char *name, const QString &caption) {
+    auto *b = new QToolButton;
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+  };
+  FPrev = tool("bPrevPage", GetMessageString(QStringLiteral("sPrevPage"), QStringLiteral("Previous Page")));
+  FNext = tool("bNextPage", GetMessageString(QStringLiteral("sNextPage"), QStringLiteral("Next Page")));
+  QToolButton *print = tool("bPrint", GetMessageString(QStringLiteral("sPrint"), QStringLiteral("Print...")));
+  connect(FPrev, &QToolButton::clicked, this, [this] { ShowPage(PrevPage(FCurrentPage)); });
+  connect(FNext, &QToolButton::clicked, this, [this] { ShowPage(NextPage(FCurrentPage)); });
+  connect(print, &QToolButton::clicked, this, [this] {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (RunModalDialog(&dialog) == QDialog::Accepted)
+      PrintPage(0, printer);
+  });
+  FPageLabel = new QLabel;
+  FPageLabel->setObjectName(QStringLiteral("laPage"));
+  auto *bar = new QHBoxLayout;
+  bar->addWidget(FPrev);
+  bar->addWidget(FNext);
+  bar->addWidget(FPageLabel);
+  bar->addStretch(1);
+  bar->addWidget(print);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(scroll, 1);
+  layout->addWidget(buttons);
+  resize(760, 640);
+}
+
+void TfmBaseQBPrintPreview::PreparePreview(QPrinter &Printer) {
+  TQBPrinterMetrics m;
+  if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    m.ScreenDpiX = qRound(screen->logicalDotsPerInchX());
+    m.ScreenDpiY = qRound(screen->logicalDotsPerInchY());
+  }
+  m.PrinterDpiX = m.PrinterDpiY = Printer.resolution();
+  const QRect page = Printer.pageLayout().paintRectPixels(Printer.resolution());
+  const QRect paper = Printer.pageLayout().fullRectPixels(Printer.resolution());
+  m.PrinterWidth = page.width();
+  m.PrinterHeight = page.height();
+  m.OffsetX = page.left() - paper.left();
+  m.OffsetY = page.top() - paper.top();
+  PreparePreview(m);
+}
+
+void TfmBaseQBPrintPreview::PreparePreview(const TQBPrinterMetrics &Printer) {
+  FPrinter = Printer;
+  FFieldSize = FQueryBuilder ? FQueryBuilder->CalcSize() : QSize();
+  const QFont font = FQueryBuilder ? FQueryBuilder->WorkArea()->font() : this->font();
+  FTextHeight = QFontMetrics(font).height();
+  FLayout = LayoutPages(FPrinter, FFieldSize, FTextHeight, *FOptions);
+  ShowPage(1);
+}
+
+bool TfmBaseQBPrintPreview::DrawPage(int Page) {
+  FPicture = QPicture();
+  const QSize size = FLayout.PageSize;
+  FPicture.setBoundingRect(QRect(QPoint(0, 0), size));
+  QPainter p(&FPicture);
+  const QMargins m = FLayout.Margins;
+  const QSize inner = FLayout.Internal;
+  p.setPen(QPen(Qt::black, 0));
+  if (FOptions->ShowBounds)
+    p.drawRect(QRect(m.left() - 1, m.top() - 1, inner.width() + 2, inner.height() + 2));
+  const QFont font = FQueryBuilder ? FQueryBuilder->WorkArea()->font() : this->font();
+  p.setFont(font);
+  const QDateTime now = QDateTime::currentDateTime();
+  const int count = GetPageCount();
+  if (!FOptions->TopColText.isEmpty())
+    p.drawText(QRect(QPoint(m.left(), m.top() - FTextHeight - 2),
+                     QPoint(size.width() - m.right(), m.top() - 2)),
+               FOptions->TopColAlign | Qt::AlignVCenter,
+               ExpandPrintMacros(FOptions->TopColText, Page, count, now));
+  if (!FOptions->BotColText.isEmpty())
+    p.drawText(QRect(QPoint(m.left(), size.height() - m.bottom() + 2),
+                     QPoint(size.width() - m.right(), size.height() - m.bottom() + 2 + FTextHeight)),
+               FOptions->BotColAlign | Qt::AlignVCenter,
+               ExpandPrintMacros(FOptions->BotColText, Page, count, now));
+  FPageNotEmpty = false;
+  if (FQueryBuilder && Page >= 1 && Page <= count) {
+    const QPoint origin = FLayout.Origin(Page);
+    p.setClipRect(QRect(QPoint(m.left(), m.top()), inner));
+    p.translate(m.left(), m.top());
+    FPageNotEmpty = FQueryBuilder->PaintObjectsToCanvas(p, false, false, origin.x(), origin.y(),
+                                                        inner.width(), inner.height());
+  }
+  p.end();
+  return FPageNotEmpty;
+}
+
+bool TfmBaseQBPrintPreview::IsEmptyPage(int Page) {
+  return !DrawPage(Page);
+}
+
+int TfmBaseQBPrintPreview::NextPage(int Page) {
+  return NextPrintPage(Page, GetPageCount(), FOptions->SkipEmptyPages,
+                       [this](int p) { return IsEmptyPage(p); });
+}
+
+int TfmBaseQBPrintPreview::PrevPage(int Page) {
+  return PrevPrintPage(Page, GetPageCount(), FOptions->SkipEmptyPages,
+                       [this](int p) { return IsEmptyPage(p); });
+}
+
+QList<int> TfmBaseQBPrintPreview::PrintPage(int Page, QPrinter &Printer) {
+  const QList<int> pages =
+      PagesToPrint(Page, GetPageCount(), *FOptions, [this](int p) { return IsEmptyPage(p); });
+  // The printer draws in screen pixels: the page picture (and the fonts in
+  // it) replays at its own size, scaled only by what the page layout says.
+  Printer.setResolution(FPrinter.ScreenDpiX);
+  for (int page : pages) {
+    DrawPage(page);
+    if (OnStartJob)
+      OnStartJob(page, Printer);
+    // One job per page: the painter begins and ends the job.
+    QPainter painter;
+    if (!painter.begin(&Printer))
+      break;
+    const QRect target(0, 0, Printer.width(), Printer.height());
+    const QSize size = FLayout.PageSize;
+    if (size.width() > 0 && size.height() > 0)
+      painter.scale(double(target.width()) / size.width(), double(target.height()) / size.height());
+    painter.drawPicture(0, 0, FPicture);
+    painter.end();
+  }
+  ShowPage(FCurrentPage);
+  return pages;
+}
+
+void TfmBaseQBPrintPreview::ShowPage(int Page) {
+  const int count = GetPageCount();
+  FCurrentPage = qBound(1, Page, qMax(1, count));
+  DrawPage(FCurrentPage);
+  QPixmap pixmap(FLayout.PageSize.isEmpty() ? QSize(1, 1) : FLayout.PageSize);
+  pixmap.fill(Qt::white);
+  QPainter p(&pixmap);
+  p.drawPicture(0, 0, FPicture);
+  p.end();
+  FView->setPixmap(pixmap);
+  FPageLabel->setText(GetMessageStringFmt(QStringLiteral("sPageOfFmt"), QStringLiteral("Page %s of %s"),
+                                          {QString::number(FCurrentPage), QString::number(count)}));
+  FPrev->setEnabled(FCurrentPage > 1);
+  FNext->setEnabled(FCurrentPage < count);
+}
+
+int ShowQBPrintPreview(TCustomQueryBuilder *Builder, TQBPrintOptions *Options, QWidget *Parent) {
+  TfmBaseQBPrintPreview preview(Builder, Options, Parent);
+  QPrinter printer(QPrinter::HighResolution);
+  preview.PreparePreview(printer);
+  return RunModalDialog(&preview);
+}
+
+bool EditQBPrintOptions(TQBPrintOptions *Options, QWidget *Parent) {
+  QDialog dialog(Parent);
+  dialog.setObjectName(QStringLiteral("fmQBPrintOptions"));
+  dialog.setWindowTitle(GetMessageString(QStringLiteral("sPrintSetup"), QStringLiteral("Print setup")));
+  auto *form = new QFormLayout;
+  auto margin = [&](const char *name, const QString &caption, int value) {
+    auto *spin = new QSpinBox;
+    spin->setObjectName(QLatin1String(name));
+    spin->setRange(0, 100);
+    spin->setSuffix(QStringLiteral(" mm"));
+    spin->setValue(value);
+    form->addRow(caption, spin);
+    return spin;
+  };
+  QSpinBox *left = margin("seLeftMargin", QStringLiteral("&Left margin:"), Options->LeftMargin);
+  QSpinBox *top = margin("seTopMargin", QStringLiteral("&Top margin:"), Options->TopMargin);
+  QSpinBox *right = margin("seRightMargin", QStringLiteral("&Right margin:"), Options->RightMargin);
+  QSpinBox *bottom =
+      margin("seBottomMargin", QStringLiteral("&Bottom margin:"), Options->BottomMargin);
+  auto *header = new QLineEdit(Options->TopColText);
+  header->setObjectName(QStringLiteral("edHeader"));
+  header->setPlaceholderText(QStringLiteral("#PAGE, #PCOUNT, #DATE, #TIME"));
+  form->addRow(QStringLiteral("&Header:"), header);
+  auto *footer = new QLineEdit(Options->BotColText);
+  footer->setObjectName(QStringLiteral("edFooter"));
+  footer->setPlaceholderText(QStringLiteral("Page #PAGE of #PCOUNT"));
+  form->addRow(QStringLiteral("&Footer:"), footer);
+  auto *bounds = new QCheckBox(QStringLiteral("Show page &bounds"));
+  bounds->setObjectName(QStringLiteral("cbShowBounds"));
+  bounds->setChecked(Options->ShowBounds);
+  form->addRow(bounds);
+  auto *skip = new QCheckBox(QStringLiteral("&Skip empty pages"));
+  skip->setObjectName(QStringLiteral("cbSkipEmptyPages"));
+  skip->setChecked(Options->SkipEmptyPages);
+  form->addRow(skip);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto *layout = new QVBoxLayout(&dialog);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (RunModalDialog(&dialog) != QDialog::Accepted)
+    return false;
+  Options->LeftMargin = left->value();
+  Options->TopMargin = top->value();
+  Options->RightMargin = right->value();
+  Options->BottomMargin = bottom->value();
+  Options->TopColText = header->text();
+  Options->BotColText = footer->text();
+  Options->ShowBounds = bounds->isChecked();
+  Options->SkipEmptyPages = skip->isChecked();
+  return true;
+}

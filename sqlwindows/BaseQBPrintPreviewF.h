@@ -1,0 +1,76 @@
+#pragma once
+
+// The print preview of one query page's diagram: the boxes and links of its
+// work area cut into printer pages with an optional header and footer line,
+// shown page by page (the next and previous commands may pass over empty
+// pages) and printed one print job per page. Each page is drawn once into a
+// picture, which the view and the printer both replay. The page maths are
+// in QBPrintPreviewRules.h.
+
+#include "sqlwindows/QBPrintPreviewRules.h"
+
+#include <QDialog>
+#include <QPicture>
+
+#include <functional>
+
+class QLabel;
+class QPrinter;
+class QToolButton;
+class TCustomQueryBuilder;
+
+class TfmBaseQBPrintPreview : public QDialog {
+  Q_OBJECT
+public:
+  TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder, TQBPrintOptions *Options,
+                        QWidget *Parent = nullptr);
+
+  // The pages for a printer, or for metrics given directly.
+  void PreparePreview(QPrinter &Printer);
+  void PreparePreview(const TQBPrinterMetrics &Printer);
+  const TQBPageLayout &Layout() const { return FLayout; }
+  int GetPageCount() const { return FLayout.PageCount(); }
+  QSize GetPageSize() const { return FLayout.PageSize; }
+  int TextHeight() const { return FTextHeight; }
+
+  // Draws the page (from 1) into the page picture; true when it shows a
+  // box or a link.
+  bool DrawPage(int Page);
+  const QPicture &PagePicture() const { return FPicture; }
+  bool PageNotEmpty() const { return FPageNotEmpty; }
+  int NextPage(int Page);
+  int PrevPage(int Page);
+  // Prints the page, or with 0 the pages of the options; each page is a
+  // print job of its own. Answers the pages printed.
+  QList<int> PrintPage(int Page, QPrinter &Printer);
+  // Before each job starts (tests give every job its own file).
+  std::function<void(int Page, QPrinter &Printer)> OnStartJob;
+
+  int CurrentPage() const { return FCurrentPage; }
+  void ShowPage(int Page);
+  QLabel *PageLabel() const { return FPageLabel; }
+
+private:
+  bool IsEmptyPage(int Page);
+
+  TCustomQueryBuilder *FQueryBuilder;
+  TQBPrintOptions *FOptions;
+  TQBPrinterMetrics FPrinter;
+  TQBPageLayout FLayout;
+  QSize FFieldSize;
+  int FTextHeight = 0;
+  QPicture FPicture;
+  bool FPageNotEmpty = false;
+  int FCurrentPage = 1;
+  QLabel *FView = nullptr;
+  QLabel *FPageLabel = nullptr;
+  QToolButton *FPrev = nullptr, *FNext = nullptr;
+};
+
+// Shows the preview of the page's diagram modally; the dialog's result.
+int ShowQBPrintPreview(TCustomQueryBuilder *Builder, TQBPrintOptions *Options,
+                       QWidget *Parent = nullptr);
+
+// The print setup: margins, page frame, empty pages and the header and
+// footer lines; true when the user confirmed.
+bool EditQBPrintOptions(TQBPrintOptions *Options, QWidget *Parent = nullptr);
