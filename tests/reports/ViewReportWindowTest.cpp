@@ -251,3 +251,40 @@ TEST_F(ViewReportWindowTest, ADatabaseWithoutReportsIsRefused) {
             "The database 'empty' has no reports. Previous database will be applied!");
   EXPECT_EQ(w->ManagerDatabase(), Db);
 }
+
+TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
+  ASSERT_EQ(
+      S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                     "VALUES ('', 'weekly', X'%1')")
+                          .arg(QString::fromLatin1(TitleReport("Every week").toHex())))),
+      "");
+  Db->MyReports()->Refresh();
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *window = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(window, nullptr);
+  TTreeListNode *root = window->tlcObject()->PopupTreeList()->Root();
+  ASSERT_EQ(root->Count(), 3);
+  struct {
+    const char *Name;
+    int Kind;
+    const char *Memo;
+  } choices[] = {{"weekly", 31, "Every week"},
+                 {"sales", 32, "From the file"},
+                 {"sales", 31, "From the table"}};
+  for (const auto &c : choices) {
+    TTreeListNode *node = nullptr;
+    for (int i = 0; i < root->Count(); ++i)
+      if (root->Items(i)->Text() == QLatin1String(c.Name) && root->Items(i)->Data().toInt() == c.Kind)
+        node = root->Items(i);
+    ASSERT_NE(node, nullptr) << c.Name << " " << c.Kind;
+    window->tlcObject()->SelectNode(node);
+    Process();
+    EXPECT_EQ(S(window->ObjectName()), c.Name);
+    EXPECT_EQ(window->ReportType(), c.Kind) << c.Name;
+    EXPECT_EQ(S(MemoText(window->frxReport())), c.Memo) << c.Name;
+    EXPECT_EQ(S(window->tlcBarObject()->Text()), c.Name);
+  }
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+  EXPECT_EQ(Windows().size(), 1);
+}
