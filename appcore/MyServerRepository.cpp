@@ -308,6 +308,7 @@ void TMyServer::ReportDatabaseLogin(QObject *Sender) {
     if (ssh) {
       comp->SetSSHLogin(db->SSHLogin());
       comp->SetSSHPassword(db->SSHPassword());
+      comp->SetSSHPassPhrase(db->SSHPassPhrase());
     }
     if (!comp->LoginPrompt())
       return;

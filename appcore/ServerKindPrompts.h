@@ -65,4 +65,6 @@ public:
   virtual void SetSSHLogin(const QString &value) = 0;
   virtual QString SSHPassword() const = 0;
   virtual void SetSSHPassword(const QString &value) = 0;
+  // The pass phrase of the SSH key (components without one ignore it).
+  virtual void SetSSHPassPhrase(const QString &) {}
 };

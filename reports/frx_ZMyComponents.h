@@ -106,7 +106,7 @@ public:
   bool SSHUseKeyFile() const { return FSSHUseKeyFile; }
   void SetSSHUseKeyFile(bool Value) { FSSHUseKeyFile = Value; }
   QString SSHPassPhrase() const { return FSSHPassPhrase; }
-  void SetSSHPassPhrase(const QString &Value) { FSSHPassPhrase = Value; }
+  void SetSSHPassPhrase(const QString &Value) override { FSSHPassPhrase = Value; }
   // The local port of the open forward (0 without one).
   int SSHListenPort() const;
 

@@ -202,6 +202,7 @@ TEST_F(ZMyComponentsTest, ThroughSshTheHostIsTheRemoteOneWhileTheSessionRunsToTh
   reg->SetSSHPort(ssh.Port);
   reg->SetSSHLogin(ssh.User);
   reg->SetSSHPassword(ssh.Password);
+  reg->SetSSHPassPhrase(QStringLiteral("registered-phrase"));
   TReport report;
   TfrxZMyDatabase *db = AddDatabase(report);
   db->SetSSHEnabled(true);
@@ -212,6 +213,8 @@ TEST_F(ZMyComponentsTest, ThroughSshTheHostIsTheRemoteOneWhileTheSessionRunsToTh
   ASSERT_TRUE(report.PrepareReport()) << S(report.Error());
   ASSERT_TRUE(db->Connected());
   EXPECT_TRUE(LoginCaptions.isEmpty());
+  EXPECT_EQ(S(db->SSHPassword()), S(ssh.Password));
+  EXPECT_EQ(S(db->SSHPassPhrase()), "registered-phrase");
   EXPECT_EQ(S(db->Host()), S(Sandbox.Host));
   EXPECT_EQ(S(db->Port()), S(QString::number(Sandbox.Port)));
   EXPECT_EQ(S(db->Database()->Host()), "127.0.0.1");
