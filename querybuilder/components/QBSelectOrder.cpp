@@ -590,6 +590,25 @@ void TQBSelectPanel::RefreshFields() {
         item->setText(TQBSelectGrid::colGrouping, Yes);
     }
   }
+  // The source of a CASE or sub-query column reads as a link.
+  TCustomQueryBuilder *builder = nullptr;
+  for (QObject *o = parent(); o && !builder; o = o->parent())
+    builder = qobject_cast<TCustomQueryBuilder *>(o);
+  {
+    const QSignalBlocker quiet(tree);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      if (TQBFieldDef *f = FGrid->CalculatedFieldOfRow(i)) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        QFont font = item->font(TQBSelectGrid::colSource);
+        font.setUnderline(true);
+        item->setFont(TQBSelectGrid::colSource, font);
+        if (builder)
+          item->setForeground(TQBSelectGrid::colSource,
+                              builder->WorkArea()->PaletteColor(
+                                  f->IsQuery() ? builder->Palette()->SubQuery()
+                                               : builder->Palette()->Field()));
+      }
+  }
   FGrid->AddEmptyRow();
   if (current >= 0 && current < FGrid->RowCount())
     FGrid->Tree()->setCurrentItem(FGrid->Tree()->topLevelItem(current));

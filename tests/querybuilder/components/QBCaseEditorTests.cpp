@@ -147,6 +147,9 @@ TEST(QBCaseEditor, TheSelectionGridsWaysToIt) {
   ASSERT_TRUE(g->CalculatedFieldOfRow(1));
   EXPECT_TRUE(g->CalculatedFieldOfRow(1)->IsCase());
   EXPECT_FALSE(g->CalculatedFieldOfRow(0));
+  // Its source reads as a link, a plain column's does not.
+  EXPECT_TRUE(g->Tree()->topLevelItem(1)->font(TQBSelectGrid::colSource).underline());
+  EXPECT_FALSE(g->Tree()->topLevelItem(0)->font(TQBSelectGrid::colSource).underline());
   // Its source opens the editor instead of a cell editor; other cells edit.
   QString seen;
   Answer(QStringLiteral("`t`.`a`"), {}, QStringLiteral("x"), mrCancel, &seen);
