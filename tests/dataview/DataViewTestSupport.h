@@ -231,9 +231,14 @@ protected:
     dmTimer = new TdmTimer();
   }
   void TearDown() override {
-    Frames.clear();
-    Owners.clear();
-    WaitUntil([] { return false; }, 50);
+    {
+      // A frame closed with a row still being edited posts it; a refused
+      // post would otherwise wait for a click on its error box.
+      TDialogLog closing;
+      Frames.clear();
+      Owners.clear();
+      WaitUntil([] { return false; }, 50);
+    }
     delete dmTimer;
     dmTimer = nullptr;
     if (Db && Db->Active())

@@ -74,8 +74,15 @@ protected:
     const QModelIndex index = v->model()->index(record, v->ItemOfField(field));
     v->setFocus();
     v->setCurrentIndex(index);
-    v->edit(index);
-    QCoreApplication::processEvents();
+    // On a busy machine the view may still be finishing an earlier edit.
+    WaitUntil(
+        [&] {
+          if (!v->indexWidget(index))
+            v->edit(index);
+          QCoreApplication::processEvents();
+          return v->indexWidget(index) != nullptr;
+        },
+        5000);
     return v->indexWidget(index);
   }
   // The texts of a column, row by row.
