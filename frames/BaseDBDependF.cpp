@@ -187,6 +187,14 @@ QString TfmBaseDBDepend::GetSettingsSection(int) const {
   return TDBDependRules::SettingsSection(db->Alias(), server->GetObjString(ObjectType()));
 }
 
+QString TfmBaseDBDepend::GetDesktopKey() const {
+  const QString key = GetSettingsKey();
+  const QString section = GetSettingsSection(0);
+  if (key.isEmpty() || section.isEmpty())
+    return QString();
+  return key + QLatin1Char('\\') + section;
+}
+
 bool TfmBaseDBDepend::KeepsObjectSettings() const {
   return ManagerDatabase() != nullptr;
 }
@@ -261,13 +269,12 @@ void TfmBaseDBDepend::DoSaveSettings() {
   if (TPageControl *pages = EditorPages())
     if (TTabSheet *page = pages->ActivePage())
       FormStorage()->SetStoredValue(QStringLiteral("ActivePage"), page->objectName());
-  const QString key = GetSettingsKey();
-  const QString section = GetSettingsSection(0);
-  if (!key.isEmpty() && !section.isEmpty()) {
+  const QString desktopKey = GetDesktopKey();
+  if (!desktopKey.isEmpty()) {
     TWindowsManager *manager = WindowsManager();
     const bool active = manager && manager->SaveDesktop() && SaveDesktopOption();
     try {
-      WriteRegBool(key + QLatin1Char('\\') + section, QStringLiteral("IsActive"), active);
+      WriteRegBool(desktopKey, QStringLiteral("IsActive"), active);
     } catch (...) {
       // A broken settings store never keeps a window from closing.
     }

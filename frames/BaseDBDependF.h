@@ -80,6 +80,9 @@ public:
   void ResetToolBar() override;
 
   // --- operations subclasses replace
+  // The key whose "IsActive" tells the desktop restore to open this window
+  // again: the settings key and section joined; empty when either is.
+  virtual QString GetDesktopKey() const;
   virtual bool KeepsObjectSettings() const;
   virtual void DatabaseChanged() {}
   virtual int GetDefaultPageIndex() const { return -1; }

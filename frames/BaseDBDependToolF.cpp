@@ -1,6 +1,9 @@
 #include "frames/BaseDBDependToolF.h"
 
+#include "appcore/BaseServer.h"
 #include "foundation/forms/FormPlacement.h"
+#include "frames/DBDependRules.h"
+#include "metadata/BaseMeta.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Splitter.h"
@@ -60,4 +63,29 @@ void TfmBaseDBDependTool::DoSaveSettings() {
 void TfmBaseDBDependTool::RefreshOptions() {
   if (!IsModal())
     TfmBaseDBDepend::RefreshOptions();
+}
+
+QString TfmBaseDBDependTool::GetDesktopKey() const {
+  if (IsModal())
+    return QString();
+  const char *tail = nullptr;
+  switch (ObjectType()) {
+  case 10:
+    tail = "SQLEditor";
+    break;
+  case 12:
+    tail = "DBTools\\SQLBuilder";
+    break;
+  case 20:
+    tail = "DBTools\\VisualDD";
+    break;
+  default:
+    return TfmBaseDBDepend::GetDesktopKey();
+  }
+  TManagerDatabase *db = ManagerDatabase();
+  TBaseServer *server = GetServerKind();
+  if (!db || !server)
+    return QString();
+  return server->GetDBFormsKey() + QLatin1Char('\\') +
+         TDBDependRules::SettingsSection(db->Alias(), QLatin1String(tail));
 }

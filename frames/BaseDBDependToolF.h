@@ -23,6 +23,10 @@ public:
   void ShowSQLHelp() override {}
   void Print() override {}
   bool SettingsNeedEditMode() const override { return false; }
+  // The SQL editor, query builder and designer keep "IsActive" in the key
+  // of their database the desktop restore reads (one per kind, whatever
+  // the window's number); the other tools where their settings are.
+  QString GetDesktopKey() const override;
 
 protected:
   void FormCreate() override;

@@ -102,6 +102,20 @@ QString Absolute(const QString &Path) {
   return Path.startsWith(QLatin1Char('\\')) ? Path : QLatin1Char('\\') + Path;
 }
 
+// Removes what an earlier save stored under the key: the query and the
+// boxes' and links' subkeys. Other values of the key (the window that holds
+// the builder keeps its own settings there) stay.
+void ClearRegLayout(TRegistry &Reg, const QString &Key) {
+  for (const char *sub : {"\\Tables", "\\Links"})
+    if (Reg.KeyExists(Key + QLatin1String(sub)))
+      Reg.DeleteKey(Key + QLatin1String(sub));
+  if (Reg.OpenKey(Key, false)) {
+    if (Reg.ValueExists(SQLKey))
+      Reg.DeleteValue(SQLKey);
+    Reg.CloseKey();
+  }
+}
+
 void WriteRegBox(TRegistry &Reg, const QString &Key, TQBTable *Box) {
   if (!Reg.OpenKey(Key, true))
     throw ERegistryException(QStringLiteral("Cannot open the key ") + Key);
@@ -215,8 +229,7 @@ bool TCustomQueryBuilder::SaveToRegistry(HKEY ARootKey, const QString &AKeyPath,
     reg.SetRootKey(ARootKey);
     const QString key = Absolute(AKeyPath);
     TRegistryTransaction transaction(reg);
-    if (reg.KeyExists(key))
-      reg.DeleteKey(key);
+    ClearRegLayout(reg, key);
     if (AIncludeSQL) {
       if (!reg.OpenKey(key, true))
         return false;
@@ -338,8 +351,7 @@ bool TFullQueryBuilder::SaveToRegistry(HKEY ARootKey, const QString &AKeyPath, b
     reg.SetRootKey(ARootKey);
     const QString key = Absolute(AKeyPath);
     TRegistryTransaction transaction(reg);
-    if (reg.KeyExists(key))
-      reg.DeleteKey(key);
+    ClearRegLayout(reg, key);
     if (AIncludeSQL) {
       if (!reg.OpenKey(key, true))
         return false;

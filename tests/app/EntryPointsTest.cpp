@@ -37,6 +37,12 @@
 #include "metadata/MySQLMetaServer.h"
 #include "metadata/MySQLMeta.h"
 #include "objecteditors/TableViewF.h"
+#include "objecteditors/VViewF.h"
+#include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/FunctionViewF.h"
+#include "objecteditors/EventViewF.h"
+#include "objecteditors/TriggerF.h"
+#include "appcore/EnvironmentOptions.h"
 #include "platform/ui/MdiArea.h"
 #include "shell/BaseChildF.h"
 #include "tests/support/TestServer.h"
@@ -796,4 +802,82 @@ TEST_F(EntryPoints, TheTableEditorsPrintOpensThePrintingOptionsOfItsTable) {
     EXPECT_TRUE(foreignKeys);
     editor->SetCloseWithoutQuestions(true);
   });
+}
+
+// With "Restore desktop on connection to database" on, the windows a
+// database had open when the program ended come back when it connects in
+// the next start: the editors of six kinds of objects and three tool
+// windows.
+TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  for (const char *sql :
+       {"CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(20))", "CREATE VIEW v AS SELECT id FROM t",
+        "CREATE PROCEDURE p() SELECT 1", "CREATE FUNCTION f() RETURNS INT DETERMINISTIC RETURN 1",
+        "CREATE EVENT ev ON SCHEDULE EVERY 1 DAY DISABLE DO SELECT 1",
+        "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.s = 'x'"})
+    ASSERT_EQ(scratch.Exec(sql), QString()) << sql;
+
+  // The windows of a database as "class: caption", sorted.
+  const auto windowsOf = [](TfmMain *main) {
+    QStringList found;
+    TWindowsManager *manager = main->WindowsManager();
+    for (int i = 0; i < manager->Count(); ++i)
+      if (QWidget *w = manager->GetWindow(i))
+        found << QString::fromLatin1(w->metaObject()->className()) + ": " + w->windowTitle();
+    found.sort();
+    return found;
+  };
+  QStringList before, after;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    GetMyAppSettings()->EnvPreferences()->SetSaveDesktop(true);
+    TMyDatabase *db = RegisterConnected(QStringLiteral("desk"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    db->setProperty("RefreshOnConnect", true);
+    dmGlobal()->SaveRepositoryAfterChange();
+    // One window after the other, as a user opens them.
+    const auto opened = [] { QCoreApplication::processEvents(); };
+    ASSERT_TRUE(ShowTableEditor(QStringLiteral("t"), db));
+    opened();
+    ASSERT_TRUE(ShowViewEditor(QStringLiteral("v"), db));
+    opened();
+    ASSERT_NE(ShowProcedureEditor(QStringLiteral("p"), db), nullptr);
+    opened();
+    ASSERT_NE(ShowFunctionEditor(QStringLiteral("f"), db), nullptr);
+    opened();
+    ASSERT_NE(ShowEventEditor(QStringLiteral("ev"), db), nullptr);
+    opened();
+    ASSERT_NE(ShowTriggerEditor(QStringLiteral("t"), QStringLiteral("tr"), db), nullptr);
+    opened();
+    for (const int kind : {3, 2, 6}) {
+      ASSERT_TRUE(MainEntryPoints().CanOpenToolWindow(kind)) << kind;
+      MainEntryPoints().OpenToolWindow(kind, db, false);
+      opened();
+    }
+    before = windowsOf(main);
+  });
+  ASSERT_EQ(before.size(), 9) << Text(before);
+
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->WindowsManager()->Count(), 0);
+    TManagerDatabase *db =
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("desk"));
+    ASSERT_NE(db, nullptr);
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    // The start-up's own step fills the explorer; then the user connects.
+    main->TimerTimer();
+    ASSERT_TRUE(explorer->OpenDatabase(db, true));
+    QCoreApplication::processEvents();
+    after = windowsOf(main);
+    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
+        child->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Text(after), Text(before));
 }

@@ -184,6 +184,32 @@ TEST(QBLayoutStorage, AThreePageQueryComesBackInPlaceFromTheRegistry) {
   EXPECT_EQ(back.Points, saved.Points);
 }
 
+// The key is shared with the window that holds the builder: a new save
+// replaces the stored query and boxes but keeps the window's own values.
+TEST(QBLayoutStorage, ASaveReplacesTheLayoutAndKeepsTheOtherValuesOfItsKey) {
+  TRegistryFileScope registry;
+  TLayoutFixture f;
+  const QString key = QStringLiteral("Software\\Vantix\\Tests\\QBShared");
+  auto a = f.Make();
+  a->SetSQL(kThreePages);
+  ASSERT_TRUE(a->SaveToRegistry(HKEY_CURRENT_USER, key, true));
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + key, false));
+    reg.WriteBool(QStringLiteral("IsActive"), true);
+  }
+  a->SetSQL(QStringLiteral("SELECT t.a FROM t"));
+  ASSERT_TRUE(a->SaveToRegistry(HKEY_CURRENT_USER, key, false));
+  TRegistry reg(KEY_READ);
+  ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + key, false));
+  EXPECT_TRUE(reg.ReadBool(QStringLiteral("IsActive")));
+  EXPECT_FALSE(reg.ValueExists(QStringLiteral("SQL")));
+  reg.CloseKey();
+  EXPECT_TRUE(reg.KeyExists(QLatin1Char('\\') + key + QStringLiteral("\\Tables\\t")));
+  EXPECT_FALSE(reg.KeyExists(QLatin1Char('\\') + key + QStringLiteral("\\Tables\\v")));
+  EXPECT_FALSE(reg.KeyExists(QLatin1Char('\\') + key + QStringLiteral("\\Links")));
+}
+
 TEST(QBLayoutStorage, TwoBoxesOfOneTableKeepAPlaceEach) {
   TLayoutFixture f;
   QTemporaryDir dir;
