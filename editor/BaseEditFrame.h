@@ -116,6 +116,35 @@ private:
   TCompressedFileHeader FTempHeader;
 };
 
+// Writes a script (a copy of the editor's text taken on the GUI thread) in
+// a character set in a thread of its own, block by block with progress,
+// through a file put in place of the old one only when complete: a failed
+// or stopped save leaves the old file as it was.
+class TSaveThread : public TSafeThread {
+public:
+  TSaveThread(TBaseEditFrame *Owner, const QString &FileName, QString Text, TCharsetType Charset,
+              bool AddBOM);
+  ~TSaveThread() override;
+
+  bool Saved() const { return FSaved; }
+  const QString &Error() const { return FError; }
+
+protected:
+  void Execute() override;
+
+private:
+  void Post(int Code, qint64 Value = 0, const QString &Text = QString());
+
+  QPointer<TBaseEditFrame> FOwner;
+  bool FHasProgress;
+  QString FFileName;
+  QString FText;
+  TCharsetType FCharset;
+  bool FAddBOM;
+  bool FSaved = false;
+  QString FError;
+};
+
 // The frame every window embeds to edit SQL: the SQL editor control with
 // its actions and menus, completion, template and parameter pop-ups,
 // misprint, alias and variable highlighting, automatic correction, macros,
@@ -215,9 +244,14 @@ public:
                     TCharsetType Charset = ctUndefined);
   void LoadFromStream(std::unique_ptr<TStream> Stream, TCharsetType Charset);
   bool SaveToFile(QString &FileName, bool ShowDlg, const QString &InitDir);
+  // True while SaveToFile writes in its thread (the window stays live and
+  // the editor read-only meanwhile).
+  bool IsSavingFile() const { return FSaveThread != nullptr; }
+  // The last save was stopped by the user (the waiting panel's Stop).
+  bool SaveStopped() const { return FSaveStopped; }
   // Waits until the running loader has ended (its text is in the editor).
   void WaitForLoader();
-  // Stops a running loader, as the waiting panel's Stop button does.
+  // Stops a running loader or writer, as the waiting panel's Stop button does.
   void StopLoading();
 
   void Clear();
@@ -343,6 +377,7 @@ protected:
 
 private:
   friend class TEncodeThread;
+  friend class TSaveThread;
   void ApplySettings();
   void CreateActions();
   void LoaderMessage(int Code, qint64 Value, const QString &Text);
@@ -396,6 +431,8 @@ private:
   int FComplPos = 0;
   TCharsetType FCurrCharset = ctUndefined;
   std::unique_ptr<TEncodeThread> FEncodeThread;
+  std::unique_ptr<TSaveThread> FSaveThread;
+  bool FSaveStopped = false;
   bool FFileLoaded = false;
   bool FLoadIntoOwnDocument = false;
   std::unique_ptr<TSearchMemo> FFinder;

@@ -177,6 +177,83 @@ void TEncodeThread::Execute() {
 }
 
 // ---------------------------------------------------------------------------
+// TSaveThread
+
+TSaveThread::TSaveThread(TBaseEditFrame *Owner, const QString &FileName, QString Text,
+                         TCharsetType Charset, bool AddBOM)
+    : FOwner(Owner), FHasProgress(Owner->HasProgress()), FFileName(FileName),
+      FText(std::move(Text)), FCharset(Charset), FAddBOM(AddBOM) {}
+
+TSaveThread::~TSaveThread() {
+  if (isRunning()) {
+    Terminate();
+    WaitFor();
+  }
+}
+
+void TSaveThread::Post(int Code, qint64 Value, const QString &Text) {
+  if (FHasProgress)
+    PostWindowMessage(FOwner.data(), wmEditFrameLoader, Code, qintptr(Value), Text);
+}
+
+void TSaveThread::Execute() {
+  Post(9, 0,
+       GetMessageString(QStringLiteral("sSavingScript"), QStringLiteral("Saving script to file...")));
+  QSaveFile file(FFileName);
+  if (!file.open(QIODevice::WriteOnly)) {
+    FError = QStringLiteral("Cannot save the file \"%1\": %2").arg(FFileName, file.errorString());
+    Post(8, 0);
+    return;
+  }
+  const bool unicode = IsUnicode(FCharset);
+  bool written = true;
+  if (FAddBOM && unicode)
+    written = file.write("\xFF\xFE", 2) == 2;
+  else if (FAddBOM && FCharset == ctUtf8)
+    written = file.write("\xEF\xBB\xBF", 3) == 3;
+  const qsizetype size = FText.size();
+  const qint64 step = LoaderProgressStep(size);
+  if (size > 0)
+    Post(7, size);
+  // Blocks end after a line break (or before a high surrogate), so that no
+  // character is split between two conversions.
+  constexpr qsizetype Block = qsizetype(1) << 20;
+  qint64 posted = 0;
+  for (qsizetype from = 0; written && from < size && !Terminated();) {
+    qsizetype to = std::min(size, from + Block);
+    if (to < size) {
+      const qsizetype lineEnd = FText.lastIndexOf(u'\n', to - 1);
+      if (lineEnd >= from)
+        to = lineEnd + 1;
+      else if (FText.at(to - 1).isHighSurrogate())
+        --to;
+    }
+    const QStringView part = QStringView(FText).mid(from, to - from);
+    const QByteArray data =
+        unicode ? QByteArray(reinterpret_cast<const char *>(part.utf16()), part.size() * 2)
+                : UnicodeToEncoding(part.toString(), FCharset);
+    written = file.write(data) == data.size();
+    from = to;
+    if (from - posted >= step || from == size) {
+      Post(2, from);
+      posted = from;
+    }
+  }
+  if (Terminated()) {
+    file.cancelWriting();
+    Post(8, 0);
+    return;
+  }
+  if (!written || !file.commit()) {
+    FError = QStringLiteral("Cannot save the file \"%1\": %2").arg(FFileName, file.errorString());
+    Post(8, 0);
+    return;
+  }
+  FSaved = true;
+  Post(8, 0);
+}
+
+// ---------------------------------------------------------------------------
 // Loading
 
 void TBaseEditFrame::FreeLoader() {
@@ -299,6 +376,11 @@ void TBaseEditFrame::WaitForLoader() {
 }
 
 void TBaseEditFrame::StopLoading() {
+  if (FSaveThread) {
+    FSaveStopped = true;
+    FSaveThread->Terminate();
+    return;
+  }
   if (!FEncodeThread || FThreadTerminated)
     return;
   FEncodeThread->Resume();
@@ -351,6 +433,12 @@ void TBaseEditFrame::LoaderMessage(int Code, qint64 Value, const QString &Text) 
     FfrmWaiting->Start(GetMessageString(QStringLiteral("sLoadingScript"),
                                         QStringLiteral("Loading script from file...")));
     break;
+  case 9: // a save starts
+    FfrmWaiting->SetStoppable(FProgress != nullptr);
+    FfrmWaiting->setGeometry(rect());
+    FfrmWaiting->Start(Text);
+    SetStatusText(panel, Text);
+    break;
   case 2:
     if (FProgress)
       FProgress->setValue(int(std::min<qint64>(Value, FProgress->maximum())));
@@ -370,7 +458,7 @@ void TBaseEditFrame::LoaderMessage(int Code, qint64 Value, const QString &Text) 
   case 8:
     if (FStatus)
       FStatus->SetPanelVisible(7, false);
-    if (FThreadStopped) {
+    if (FSaveThread ? FSaveStopped : FThreadStopped) {
       SetStatusText(panel, GetMessageString(QStringLiteral("sInterruptedByUser"),
                                             QStringLiteral("Interrupted by user!")));
     } else if (!Text.isEmpty()) {
@@ -439,23 +527,23 @@ bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &
 }
 
 bool TBaseEditFrame::WriteFile(const QString &FileName, TCharsetType Charset, bool AddBOM) {
-  const QString text = GetText();
-  QByteArray data;
-  if (IsUnicode(Charset)) {
-    if (AddBOM)
-      data = QByteArray("\xFF\xFE", 2);
-    data.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-  } else {
-    if (Charset == ctUtf8 && AddBOM)
-      data = QByteArray("\xEF\xBB\xBF", 3);
-    data += UnicodeToEncoding(text, Charset);
-  }
-  // Written beside the old file and put in its place only when complete,
-  // so that a failed save leaves the old file as it was.
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-    ShowErrorMessage(
-        QStringLiteral("Cannot save the file \"%1\": %2").arg(FileName, file.errorString()));
+  if (FSaveThread)
+    return false; // one save at a time
+  // The writer encodes and writes in its thread while the window stays live;
+  // the editor is read-only meanwhile, so that what is marked saved is what
+  // was written.
+  FSaveStopped = false;
+  const bool readOnly = FsmmEdit->isReadOnly();
+  FsmmEdit->setReadOnly(true);
+  FSaveThread = std::make_unique<TSaveThread>(this, FileName, GetText(), Charset, AddBOM);
+  FSaveThread->Start();
+  FSaveThread->WaitFor();
+  QCoreApplication::sendPostedEvents(this, TWindowMessageEvent::Type(wmEditFrameLoader));
+  const std::unique_ptr<TSaveThread> thread = std::move(FSaveThread);
+  FsmmEdit->setReadOnly(readOnly);
+  if (!thread->Saved()) {
+    if (!FSaveStopped && !thread->Error().isEmpty())
+      ShowErrorMessage(thread->Error());
     return false;
   }
   return true;

@@ -548,7 +548,7 @@ bool TfmBaseSQLScript::CanExecute() const {
 void TfmBaseSQLScript::UpdateScriptActions() {
   const bool running = FScriptExecuting;
   Action(QStringLiteral("aOpen"))->setEnabled(!running);
-  Action(QStringLiteral("aSave"))->setEnabled(!running && !FFileOpening);
+  Action(QStringLiteral("aSave"))->setEnabled(!running && !FFileOpening && !FfrmEdit->IsSavingFile());
   const bool exec = CanExecute();
   Action(QStringLiteral("aExecute"))->setEnabled(exec);
   Action(QStringLiteral("aExecuteFromFile"))->setEnabled(exec);
@@ -1425,6 +1425,11 @@ void TfmBaseSQLScript::closeEvent(QCloseEvent *event) {
       return;
     }
     QCoreApplication::sendPostedEvents(this, TScriptThreadEvent::EventType());
+  }
+  // A save in progress ends first (its Stop keeps the old file).
+  if (FfrmEdit->IsSavingFile()) {
+    event->ignore();
+    return;
   }
   if (!CloseWithoutQuestions() && !AskToSave()) {
     event->ignore();

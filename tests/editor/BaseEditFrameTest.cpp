@@ -323,6 +323,62 @@ TEST(EditFrameSaving, CharacterSetsReadBackByIconv) {
   EXPECT_EQ(f.Panel(5), QStringLiteral("Unicode (UCS-2)"));
 }
 
+// A large script is encoded and written in the writer's thread: the event
+// loop runs meanwhile (a timer fires), the editor is read-only while it
+// writes, the progress reaches the frame, and Stop keeps the old file.
+TEST(EditFrameSaving, ALargeScriptIsWrittenOffTheGuiThreadAndStopKeepsTheOldFile) {
+  QTemporaryDir dir;
+  Framed f;
+  Boxes boxes(&f.status);
+  QString text;
+  const QString line = QStringLiteral("select 'Grüße мир', %1;\n");
+  for (int i = 0; text.size() < 24 * 1024 * 1024; ++i)
+    text += line.arg(i);
+  f.frame->SetText(text);
+  f.frame->SetModified(true);
+  const QString path = dir.filePath(QStringLiteral("big.sql"));
+
+  bool ticked = false, readOnlyMeanwhile = false;
+  QTimer::singleShot(0, f.frame, [&] {
+    ticked = true;
+    readOnlyMeanwhile = f.frame->smmEdit()->isReadOnly();
+  });
+  QString name = path;
+  ASSERT_TRUE(f.frame->SaveToFile(name, false, QString()));
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(readOnlyMeanwhile);
+  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
+  EXPECT_FALSE(f.frame->IsSavingFile());
+  EXPECT_FALSE(f.frame->Modified());
+  const QString saved = f.frame->GetText();
+  const QByteArray bytes = ReadFile(path);
+  ASSERT_EQ(bytes.size(), 2 + saved.size() * 2);
+  EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData() + 2),
+                               (bytes.size() - 2) / 2),
+            saved);
+  ASSERT_FALSE(f.log.Messages.isEmpty());
+  EXPECT_EQ(f.log.Messages.first().Code, 9);
+  EXPECT_EQ(f.log.Values(7), QList<qint64>{saved.size()});
+  EXPECT_GT(f.log.Values(2).size(), 3);
+  EXPECT_EQ(f.log.Values(2).last(), saved.size());
+  EXPECT_EQ(f.log.Messages.last().Code, 8);
+
+  // Stopped at once: the old file stays, the script stays modified.
+  f.frame->SetText(text + QStringLiteral("select 'new';\n"));
+  f.frame->SetModified(true);
+  QTimer::singleShot(0, f.frame, [&] { f.frame->StopLoading(); });
+  name = path;
+  EXPECT_FALSE(f.frame->SaveToFile(name, false, QString()));
+  EXPECT_TRUE(f.frame->SaveStopped());
+  EXPECT_TRUE(f.frame->Modified());
+  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
+  EXPECT_EQ(ReadFile(path), bytes);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join('|').toStdString();
+  EXPECT_EQ(f.Panel(6), QStringLiteral("Interrupted by user!"));
+}
+
 TEST(EditFrameSaving, AFailedSaveAnswersFalseAndKeepsTheOldFile) {
   QTemporaryDir dir;
   Framed f;
