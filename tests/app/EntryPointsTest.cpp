@@ -15,6 +15,7 @@
 #include "options/AppearanceFm.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
+#include "frames/BaseSelObjectF.h"
 #include "shell/AppHelp.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "platform/registry/Registry.h"
@@ -62,6 +63,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QProcess>
@@ -880,4 +882,80 @@ TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
         child->SetCloseWithoutQuestions(true);
   });
   EXPECT_EQ(Text(after), Text(before));
+}
+
+// Favorite Objects as a user reaches it in the running program: the popup
+// commands of the database's Favorite Objects make a folder and add a table
+// picked in the object selection dialog; the folder and its table come back
+// in the next start.
+TEST_F(EntryPoints, AnObjectAddedToFavoriteObjectsComesBackInTheNextStart) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  ASSERT_EQ(scratch.Exec("CREATE TABLE u (id INT PRIMARY KEY)"), QString());
+  QStringList picked;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
+      qobject_cast<QLineEdit *>(input->Edit())->setText(QStringLiteral("Work"));
+    if (auto *select = qobject_cast<TfmBaseSelDBObject *>(dialog))
+      for (int i = 0; i < select->lvObj()->count(); ++i) {
+        QListWidgetItem *item = select->lvObj()->item(i);
+        picked << item->text();
+        item->setSelected(item->text() == QLatin1String("t"));
+      }
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  // The favorites of the database as "folder/caption:image".
+  const auto favoritesOf = [](TfmBaseDBExplorer *explorer, TManagerDatabase *db) {
+    QStringList found;
+    TTreeListNode *root = explorer->GetObjectRootNode(explorer->MainTree(), db, 29, QString());
+    for (int i = 0; root && i < root->Count(); ++i)
+      for (int j = 0; j < root->Items(i)->Count(); ++j)
+        found << root->Items(i)->Text() + "/" + root->Items(i)->Items(j)->Text() + ":" +
+                     QString::number(root->Items(i)->Items(j)->ImageIndex());
+    return found;
+  };
+  QStringList added, after;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("fav"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    dmGlobal()->SaveRepositoryAfterChange();
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    TTreeListNode *root = explorer->GetObjectRootNode(explorer->MainTree(), db, 29, QString());
+    ASSERT_NE(root, nullptr);
+    explorer->MainTree()->SetFocusedNode(root);
+    explorer->UpdateActions();
+    QAction *newFolder = explorer->Action(QStringLiteral("aNewSubFolder"));
+    ASSERT_TRUE(newFolder->isEnabled());
+    newFolder->trigger();
+    ASSERT_EQ(root->Count(), 1);
+    explorer->MainTree()->SetFocusedNode(root->Items(0));
+    explorer->UpdateActions();
+    QAction *add = explorer->Action(QStringLiteral("aAddObject"));
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    added = favoritesOf(explorer, db);
+  });
+  EXPECT_TRUE(picked.contains(QStringLiteral("t"))) << Text(picked);
+  ASSERT_EQ(added.size(), 1) << Text(added);
+  EXPECT_TRUE(added[0].startsWith(QStringLiteral("Work/t:"))) << Text(added);
+
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    main->TimerTimer();
+    TManagerDatabase *db =
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("fav"));
+    ASSERT_NE(db, nullptr);
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    after = favoritesOf(explorer, db);
+  });
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(Text(after), Text(added));
 }
