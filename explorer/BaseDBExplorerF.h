@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+struct TFoundOption;
+
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
@@ -525,8 +527,12 @@ public:
   // The alias walk over the databases a registration wizard produced; true
   // when it ran to the end (not aborted). The databases stay the caller's.
   bool RegisterWizardDatabases(const QList<TManagerDatabase *> &databases, bool addTab);
-  void ExecuteRegistrationInfo(int tabID);
-  void RegisterDBInfoWithFind(const QString &dbName);
+  // The registration properties of the focused node's database at a page,
+  // or at a found option when one is given.
+  void ExecuteRegistrationInfo(int tabID, const TFoundOption *option = nullptr);
+  // The registration properties of the database with the alias, opened at
+  // a found option (the option finder); false when there is no such database.
+  bool RegisterDBInfoWithFind(const QString &alias, const TFoundOption &option);
   void aHostRegInfoExecute();
   void ApplyRegistrationChange(TManagerDatabase *db, const QString &oldHostCaption,
                                const QString &oldAlias, TTreeListNode *node);
@@ -931,6 +937,9 @@ public:
   // accepted (the registrations are then saved).
   virtual bool ShowDBRegistrationProps(TManagerDatabase *db, bool &needOpen, bool &needRefresh,
                                        int tabID);
+  // The same, opened at a found option instead of a page.
+  bool ShowDBRegistrationPropsAt(TManagerDatabase *db, bool &needOpen, bool &needRefresh,
+                                 const TFoundOption &option);
   virtual void UnregisterDatabase(TManagerDatabase *db, bool ask);
   virtual void RegisterNewDatabase(TManagerDatabase *db, bool showDialog);
   virtual void ShowRegisterDBDialog(bool singleDB = true, const QString &hostName = QString(),

@@ -277,7 +277,17 @@ bool TfmBaseDBExplorer::ShowDBRegistrationProps(TManagerDatabase *db, bool &need
   return true;
 }
 
-void TfmBaseDBExplorer::ExecuteRegistrationInfo(int tabID) {
+bool TfmBaseDBExplorer::ShowDBRegistrationPropsAt(TManagerDatabase *db, bool &needOpen,
+                                                  bool &needRefresh, const TFoundOption &option) {
+  needOpen = needRefresh = false;
+  if (!db || !EditDatabaseRegistrationEx(db, needOpen, needRefresh, option))
+    return false;
+  TBusyCursor busy;
+  SaveRegistrations();
+  return true;
+}
+
+void TfmBaseDBExplorer::ExecuteRegistrationInfo(int tabID, const TFoundOption *option) {
   TExplorerTree *tree = CurrentTree();
   TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
   while (node && !NodeObject(node))
@@ -290,7 +300,8 @@ void TfmBaseDBExplorer::ExecuteRegistrationInfo(int tabID) {
   TTreeListNode *dbNode = GetDBRootNode(FMainTree, db);
   bool needOpen = false;
   bool needRefresh = false;
-  if (ShowDBRegistrationProps(db, needOpen, needRefresh, tabID)) {
+  if (option ? ShowDBRegistrationPropsAt(db, needOpen, needRefresh, *option)
+             : ShowDBRegistrationProps(db, needOpen, needRefresh, tabID)) {
     if (db->Alias() != oldAlias || GetDatabaseHostDisplayName(db) != oldHost)
       ApplyRegistrationChange(db, oldHost, oldAlias, dbNode);
     if (TExplorerTree *current = CurrentTree())
@@ -309,16 +320,16 @@ void TfmBaseDBExplorer::ExecuteRegistrationInfo(int tabID) {
     CurrentTree()->setFocus();
 }
 
-void TfmBaseDBExplorer::RegisterDBInfoWithFind(const QString &dbName) {
-  TExplorerTree *tree = CurrentTree();
-  if (!tree)
-    return;
-  for (TTreeListNode *node = tree->Count() ? tree->Items(0) : nullptr; node; node = node->GetNext())
-    if (node->Text().trimmed() == dbName) {
-      tree->SetFocusedNode(node);
-      ExecuteRegistrationInfo(-1);
-      return;
-    }
+bool TfmBaseDBExplorer::RegisterDBInfoWithFind(const QString &alias, const TFoundOption &option) {
+  TManagerDatabases *registered = Registrations();
+  TManagerDatabase *db = registered ? registered->FindByAlias(alias, true) : nullptr;
+  TTreeListNode *node = db ? GetDBRootNode(FMainTree, db) : nullptr;
+  if (!node)
+    return false;
+  SetCurrentTree(FMainTree);
+  FMainTree->SetFocusedNode(node);
+  ExecuteRegistrationInfo(-1, &option);
+  return true;
 }
 
 void TfmBaseDBExplorer::aHostRegInfoExecute() {

@@ -4,6 +4,11 @@
 #include "options/MyEditorOptionsF.h"
 #include "options/MyOptionsF.h"
 #include "options/ObjectTemplatesF.h"
+#include "appcore/BaseServer.h"
+#include "appcore/MyClassFactory.h"
+#include "registration/BaseRegDBOptionsF.h"
+#include "metadata/BaseMeta.h"
+#include "shell/SelDictValueF.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
 
@@ -299,6 +304,26 @@ TFindOptionFrame::TFindOptionFrame(QWidget *owner, bool findAllOptions)
   FtlAvailableOptions->installEventFilter(this);
 }
 
+namespace {
+
+// The aliases of the registered databases, each once, blank ones left out.
+QStringList RegisteredAliases() {
+  QStringList aliases;
+  TBaseServer *server = GetServerKind();
+  TMetaRepository *repository = server ? server->Repository() : nullptr;
+  if (!repository)
+    return aliases;
+  TManagerDatabases *databases = repository->Databases();
+  for (int i = 0; i < databases->GetCount(); ++i) {
+    const QString alias = databases->GetItems(i)->Alias();
+    if (!alias.trimmed().isEmpty() && !aliases.contains(alias))
+      aliases << alias;
+  }
+  return aliases;
+}
+
+} // namespace
+
 bool TFindOptionFrame::CanShowOption() const {
   return FbuShow->isEnabled();
 }
@@ -330,6 +355,15 @@ void TFindOptionFrame::PrepareFinder() {
     dialog->LoadTemplates();
     FObjectTemplatesOptions = CollectFormOptions(dialog.get(), okObjectTemplates, false);
   }
+  // The registration properties of a database, when one is registered.
+  if (FDBOptions.isEmpty() && !RegisteredAliases().isEmpty())
+    if (TMyClassFactory *factory = MyClassFactory()) {
+      std::unique_ptr<TfmDialogTree> dialog(factory->CreateRegDBOptionsForm(nullptr));
+      if (dialog) {
+        dialog->AfterConstruction();
+        FDBOptions = CollectFormOptions(dialog.get(), okDB, false);
+      }
+    }
   // The window has its own Show Option command.
   FpaBottom->hide();
 }
@@ -341,6 +375,7 @@ void TFindOptionFrame::TimerTimer() {
   if (FFindAllOptions) {
     FillAvailables(FEnvOptions, text);
     FillAvailables(FEditorOptions, text);
+    FillAvailables(FDBOptions, text);
     FillAvailables(FObjectTemplatesOptions, text);
   } else {
     FillAvailables(FCustomOptions, text);
@@ -421,6 +456,30 @@ void TFindOptionFrame::Search() {
   case okObjectTemplates:
     CreateObjectTemplatesDialog(nullptr)->ShowOptionsEx(FFoundOption, QString());
     break;
+  case okDB: {
+    // One database is taken at once; of several the user picks one.
+    const QStringList aliases = RegisteredAliases();
+    QString alias = aliases.size() == 1 ? aliases.first() : QString();
+    if (aliases.size() > 1) {
+      QList<TDictionaryEntry> entries;
+      for (const QString &name : aliases)
+        entries.append({name, 0});
+      qint64 id = 0;
+      bool allBlank = false;
+      if (!SelectDictionaryValue(
+              entries, GetMessageString(QStringLiteral("sSelectDB"), QStringLiteral("Select database")),
+              QString(), id, allBlank, -1, false, QString(), false, alias))
+        alias.clear();
+    }
+    if (!alias.isEmpty() && FindOptionRegisterDBInfo())
+      FindOptionRegisterDBInfo()(alias, FFoundOption);
+    // The Find Option window takes the focus again.
+    if (QWidget *window = FOwner ? FOwner->window() : nullptr) {
+      window->raise();
+      window->activateWindow();
+    }
+    break;
+  }
   default:
     break;
   }
@@ -468,6 +527,11 @@ void TFindOptionFrame::resizeEvent(QResizeEvent *event) {
   FtlAvailableOptions->setColumnWidth(0, first);
   for (int c = 1; c < 4; ++c)
     FtlAvailableOptions->setColumnWidth(c, other);
+}
+
+std::function<bool(const QString &Alias, const TFoundOption &Option)> &FindOptionRegisterDBInfo() {
+  static std::function<bool(const QString &, const TFoundOption &)> hook;
+  return hook;
 }
 
 QWidget *CreateFindOptionFrame(QWidget *form, QWidget *parent, bool findAllOptions) {

@@ -5,6 +5,7 @@
 #include "shell/LocFm.h"
 
 #include <QList>
+#include <functional>
 #include <QPair>
 
 class QLineEdit;
@@ -74,6 +75,7 @@ public:
   const TOptionFinders &EditorOptions() const { return FEditorOptions; }
   const TOptionFinders &ObjectTemplatesOptions() const { return FObjectTemplatesOptions; }
   const TOptionFinders &CustomOptions() const { return FCustomOptions; }
+  const TOptionFinders &DBOptions() const { return FDBOptions; }
   const TFoundOption &FoundOption() const { return FFoundOption; }
   TOptionKind CurrentKind() const { return FOptionKind; }
 
@@ -93,7 +95,7 @@ private:
 
   QWidget *FOwner;
   bool FFindAllOptions;
-  TOptionFinders FEnvOptions, FEditorOptions, FObjectTemplatesOptions, FCustomOptions;
+  TOptionFinders FEnvOptions, FEditorOptions, FObjectTemplatesOptions, FCustomOptions, FDBOptions;
   QString FCurrentControlName;
   int FCurrentPageIndex = -1;
   QString FFrameName;
@@ -108,6 +110,10 @@ private:
   QWidget *FpaBottom;
   QTimer *FTimer;
 };
+
+// Opens the registration properties of the database with the alias at a
+// found option (bound by the explorer); false when nothing was opened.
+std::function<bool(const QString &Alias, const TFoundOption &Option)> &FindOptionRegisterDBInfo();
 
 // The hook of the tree dialogs and the Find Option window.
 QWidget *CreateFindOptionFrame(QWidget *form, QWidget *parent, bool findAllOptions);

@@ -2,6 +2,7 @@
 
 #include "appcore/MyClassFactory.h"
 #include "metadata/BaseMeta.h"
+#include "explorer/BaseDBExplorerF.h"
 #include "frames/CreateObjFromTableF.h"
 #include "options/FindOptionFm.h"
 #include "options/MyEditorOptionsF.h"
@@ -41,6 +42,12 @@ void RegisterOptionWindows() {
   ObjectTemplatesDialog() = [] { return ShowObjectTemplatesDialog(); };
   ShellHooks().ShowToolOptions = [](int toolType) { return ShowMyToolOptions(toolType); };
   ShellHooks().CreateFindOptionFrame = &CreateFindOptionFrame;
+  // A registration option found opens the database's registration properties
+  // through the explorer, which applies and saves what the dialog changed.
+  FindOptionRegisterDBInfo() = [](const QString &alias, const TFoundOption &option) {
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    return explorer && explorer->RegisterDBInfoWithFind(alias, option);
+  };
 }
 
 void UnregisterOptionWindows() {
@@ -57,4 +64,5 @@ void UnregisterOptionWindows() {
   ObjectTemplatesDialog() = nullptr;
   ShellHooks().ShowToolOptions = nullptr;
   ShellHooks().CreateFindOptionFrame = nullptr;
+  FindOptionRegisterDBInfo() = nullptr;
 }

@@ -16,6 +16,11 @@
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
 #include "frames/BaseSelObjectF.h"
+#include "options/FindOptionFm.h"
+#include "registration/BaseRegDBOptionsF.h"
+#include "shell/FindOptionF.h"
+#include "platform/ui/PageControl.h"
+#include <QTreeWidget>
 #include "shell/AppHelp.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "platform/registry/Registry.h"
@@ -958,4 +963,67 @@ TEST_F(EntryPoints, AnObjectAddedToFavoriteObjectsComesBackInTheNextStart) {
   });
   SetDialogRunHook(nullptr);
   EXPECT_EQ(Text(after), Text(added));
+}
+
+// The Find Option window finds the options of a database's registration
+// and opens that database's registration properties at the option found.
+TEST_F(EntryPoints, FindOptionOpensARegistrationOptionInItsDatabasesProperties) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  QStringList found;
+  QString dialogClass, alias, focused, page;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("findme"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    dmGlobal()->SaveRepositoryAfterChange();
+    main->TimerTimer();
+    TfmFindOption *window = ShowFindOptionWindow();
+    ASSERT_NE(window, nullptr);
+    auto *frame = qobject_cast<TFindOptionFrame *>(window->FindOptionFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->edOption()->setText(QStringLiteral("refresh objects on connection"));
+    frame->TimerTimer();
+    QTreeWidget *list = frame->tlAvailableOptions();
+    QTreeWidgetItem *registration = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *row = list->topLevelItem(i);
+      found << row->text(0) + " | " + row->text(1);
+      if (row->text(1) == QLatin1String("Register database option"))
+        registration = row;
+    }
+    ASSERT_NE(registration, nullptr) << Text(found);
+    list->setCurrentItem(registration);
+    ASSERT_TRUE(frame->CanShowOption());
+    // The properties dialog runs on its own: it is read and cancelled
+    // once it is the modal window.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      watch.stop();
+      dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+      if (auto *options = qobject_cast<TfmBaseRegDBOptions *>(dialog)) {
+        alias = options->StoreDatabase() ? options->StoreDatabase()->Alias() : QString();
+        focused = options->FocusedControl() ? options->FocusedControl()->objectName() : QString();
+        page = options->Pages()->ActivePage() ? options->Pages()->ActivePage()->objectName()
+                                              : QString();
+      }
+      dialog->done(mrCancel);
+    });
+    watch.start();
+    frame->Search();
+    watch.stop();
+    window->close();
+  });
+  EXPECT_TRUE(found.contains("Refresh objects on connection | Register database option"))
+      << Text(found);
+  EXPECT_EQ(dialogClass.toStdString(), "TfmMyRegDBOptions");
+  EXPECT_EQ(alias.toStdString(), "findme");
+  EXPECT_EQ(focused.toStdString(), "chRefreshOnConnect");
+  EXPECT_FALSE(page.isEmpty());
 }
