@@ -531,6 +531,28 @@ public:
     }
     return {list.Rows, list.ByName.value(key(name), -1)};
   }
+  // Every row of a name, in the list's order (names compare without case).
+  struct TFoundAll {
+    const TMyRows &Rows;
+    QList<int> RowsOfName;
+  };
+  TFoundAll FindAll(TMyDatabase &db, const QString &sql, const QString &column,
+                    const QString &name) {
+    TList &list = FLists[sql];
+    if (!list.Read) {
+      list.Rows = db.ReadRows(sql);
+      list.Read = true;
+    }
+    if (list.AllColumn != column || !list.AllRead) {
+      list.AllColumn = column;
+      list.AllRead = true;
+      list.AllByName.clear();
+      const int c = list.Rows.ColumnIndex(column);
+      for (int i = 0; i < list.Rows.Count(); ++i)
+        list.AllByName[list.Rows.Rows.at(i).value(c).toCaseFolded()].append(i);
+    }
+    return {list.Rows, list.AllByName.value(name.toCaseFolded())};
+  }
 
 private:
   struct TList {
@@ -539,6 +561,9 @@ private:
     QString Column;
     bool AnyCase = false;
     QHash<QString, int> ByName;
+    bool AllRead = false;
+    QString AllColumn;
+    QHash<QString, QList<int>> AllByName;
   };
   std::map<QString, TList> FLists; // a found list stays where it is
 };
@@ -1131,7 +1156,16 @@ void TMyStoredObject::DoRefresh() {
       FSQLDataAccess = is.Rows.Value(is.Row, QStringLiteral("SQL_DATA_ACCESS"));
     }
   }
-  LoadParameters(db, text);
+  if (db.UseIS() && SharedLists()) {
+    // One read of the schema's parameters for the whole collection: the
+    // server examines the parameters of all its routines for each read.
+    const TMyObjectLists::TFoundAll params =
+        lists.FindAll(db, MyAllRoutineParametersSql(db.Name(), IsFunction(), db.EscapeMode()),
+                      QStringLiteral("SPECIFIC_NAME"), Name());
+    LoadParameters(db, text, &params.Rows, &params.RowsOfName);
+  } else {
+    LoadParameters(db, text);
+  }
 }
 
 TMyProcedures::TMyProcedures(TMyDatabase *database)

@@ -938,6 +938,9 @@ void ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParamet
 // One routine's parameters; the function result is the row with ORDINAL_POSITION 0.
 QString MyRoutineParametersSql(const QString &db, const QString &routine, bool isFunction,
                                TMySqlEscapeMode mode);
+// The parameter rows of every routine of the kind in the schema, in name
+// and position order.
+QString MyAllRoutineParametersSql(const QString &db, bool isFunction, TMySqlEscapeMode mode);
 
 // Base of procedures and functions.
 class TMyStoredObject : public TMyMetaItem {
@@ -978,8 +981,12 @@ public:
 
 protected:
   void DoRefresh() override;
-  // Parameters (and a function's result) from INFORMATION_SCHEMA or the CREATE text.
-  void LoadParameters(TMyDatabase &db, const QString &createText);
+  // Parameters (and a function's result) from INFORMATION_SCHEMA or the CREATE text;
+  // shared: the parameter rows of every routine of the kind in the schema
+  // and the indices of this routine's rows among them (a refresh of the
+  // whole collection reads them once), else they are read for this routine.
+  void LoadParameters(TMyDatabase &db, const QString &createText,
+                      const TMyRows *shared = nullptr, const QList<int> *sharedRows = nullptr);
   QString DoGetDefinition() const override;
   void BuildScript(QStringList &statements) override;
   QString BuildDropSQL(const QString &objectName) override;

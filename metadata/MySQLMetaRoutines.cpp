@@ -302,16 +302,32 @@ QString MyRoutineParametersSql(const QString &db, const QString &routine, bool i
            isFunction ? QLatin1String("FUNCTION") : QLatin1String("PROCEDURE"));
 }
 
-void TMyStoredObject::LoadParameters(TMyDatabase &db, const QString &createText) {
+QString MyAllRoutineParametersSql(const QString &db, bool isFunction, TMySqlEscapeMode mode) {
+  return QStringLiteral("SELECT SPECIFIC_NAME, ORDINAL_POSITION, PARAMETER_MODE, PARAMETER_NAME, "
+                        "DTD_IDENTIFIER, CHARACTER_SET_NAME FROM information_schema.PARAMETERS "
+                        "WHERE SPECIFIC_SCHEMA = '%1' AND ROUTINE_TYPE = '%2' "
+                        "ORDER BY SPECIFIC_NAME, ORDINAL_POSITION")
+      .arg(EscapeMySqlString(db, false, mode),
+           isFunction ? QLatin1String("FUNCTION") : QLatin1String("PROCEDURE"));
+}
+
+void TMyStoredObject::LoadParameters(TMyDatabase &db, const QString &createText,
+                                     const TMyRows *shared, const QList<int> *sharedRows) {
   FParams.Clear();
   FReturnParam = TMyReturnParameter();
   if (!db.UseIS()) {
     ParseMyRoutineHeader(createText, IsFunction(), FParams, &FReturnParam);
     return;
   }
-  const TMyRows rows =
-      db.ReadRows(MyRoutineParametersSql(db.Name(), Name(), IsFunction(), db.EscapeMode()));
-  for (int r = 0; r < rows.Count(); ++r) {
+  TMyRows own;
+  QList<int> ownRows;
+  if (!shared || !sharedRows) {
+    own = db.ReadRows(MyRoutineParametersSql(db.Name(), Name(), IsFunction(), db.EscapeMode()));
+    for (int r = 0; r < own.Count(); ++r)
+      ownRows.append(r);
+  }
+  const TMyRows &rows = shared && sharedRows ? *shared : own;
+  for (const int r : shared && sharedRows ? *sharedRows : ownRows) {
     const QString mode = rows.Value(r, QStringLiteral("PARAMETER_MODE")).toUpper();
     const bool result = rows.Value(r, QStringLiteral("ORDINAL_POSITION")) == QLatin1String("0");
     TMyBaseParameter *target = &FReturnParam;

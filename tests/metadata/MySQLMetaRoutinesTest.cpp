@@ -98,31 +98,52 @@ TEST(MySQLMetaRoutinesTest, LoadsParametersOnBothPaths) {
                            "DETERMINISTIC NO SQL RETURN 'a'")),
             "");
   ASSERT_EQ(S(scratch.Exec("CREATE PROCEDURE none() BEGIN END")), "");
+  // A function of the procedure's name: each kind keeps its own parameters.
+  ASSERT_EQ(S(scratch.Exec("CREATE FUNCTION `NONE`(y BIGINT) RETURNS INT RETURN y")), "");
+  // Each object refreshed alone, and the whole collections refreshed (their
+  // parameters read once for all their routines).
   for (const bool useIS : {false, true}) {
-    SCOPED_TRACE(useIS ? "information_schema" : "show");
-    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
-    db->Procedures()->RefreshNames();
-    db->Functions()->RefreshNames();
-    TMyProcedure *proc = db->Procedures()->FindByName(QStringLiteral("p #1"));
-    ASSERT_NE(proc, nullptr);
-    proc->Refresh();
-    ASSERT_EQ(proc->Params()->Count(), 4);
-    EXPECT_EQ(proc->Parameters(), proc->Params());
-    EXPECT_EQ(ParamText(*proc->Params()->GetItems(0)), "IN|a|INTEGER|10,-1||1|");
-    EXPECT_EQ(ParamText(*proc->Params()->GetItems(1)), "OUT|b|VARCHAR|20,-1||0|latin1");
-    EXPECT_EQ(ParamText(*proc->Params()->GetItems(2)), "INOUT|c`d|DECIMAL|10,2||0|");
-    EXPECT_EQ(ParamText(*proc->Params()->GetItems(3)), "IN|e|ENUM|-1,-1|('a,b','c')|0|latin1");
-    TMyProcedure *none = db->Procedures()->FindByName(QStringLiteral("none"));
-    ASSERT_NE(none, nullptr);
-    none->Refresh();
-    EXPECT_EQ(none->Params()->Count(), 0);
-    TMyFunction *func = db->Functions()->FindByName(QStringLiteral("f ü"));
-    ASSERT_NE(func, nullptr);
-    func->Refresh();
-    ASSERT_EQ(func->Params()->Count(), 1);
-    EXPECT_EQ(ParamText(*func->Params()->GetItems(0)), "IN|x|INTEGER|11,-1||0|");
-    EXPECT_EQ(ParamText(func->ReturnParam()), "||VARCHAR|5,-1||0|latin1");
-    EXPECT_EQ(S(func->RetTypeAsString()), "VARCHAR(5) CHARSET latin1");
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(std::string(useIS ? "information_schema" : "show") +
+                   (whole ? ", whole collections" : ", each object"));
+      auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
+      if (whole) {
+        db->Procedures()->Refresh();
+        db->Functions()->Refresh();
+      } else {
+        db->Procedures()->RefreshNames();
+        db->Functions()->RefreshNames();
+      }
+      TMyProcedure *proc = db->Procedures()->FindByName(QStringLiteral("p #1"));
+      ASSERT_NE(proc, nullptr);
+      if (!whole)
+        proc->Refresh();
+      ASSERT_EQ(proc->Params()->Count(), 4);
+      EXPECT_EQ(proc->Parameters(), proc->Params());
+      EXPECT_EQ(ParamText(*proc->Params()->GetItems(0)), "IN|a|INTEGER|10,-1||1|");
+      EXPECT_EQ(ParamText(*proc->Params()->GetItems(1)), "OUT|b|VARCHAR|20,-1||0|latin1");
+      EXPECT_EQ(ParamText(*proc->Params()->GetItems(2)), "INOUT|c`d|DECIMAL|10,2||0|");
+      EXPECT_EQ(ParamText(*proc->Params()->GetItems(3)), "IN|e|ENUM|-1,-1|('a,b','c')|0|latin1");
+      TMyProcedure *none = db->Procedures()->FindByName(QStringLiteral("none"));
+      ASSERT_NE(none, nullptr);
+      if (!whole)
+        none->Refresh();
+      EXPECT_EQ(none->Params()->Count(), 0);
+      TMyFunction *func = db->Functions()->FindByName(QStringLiteral("f ü"));
+      ASSERT_NE(func, nullptr);
+      if (!whole)
+        func->Refresh();
+      ASSERT_EQ(func->Params()->Count(), 1);
+      EXPECT_EQ(ParamText(*func->Params()->GetItems(0)), "IN|x|INTEGER|11,-1||0|");
+      EXPECT_EQ(ParamText(func->ReturnParam()), "||VARCHAR|5,-1||0|latin1");
+      EXPECT_EQ(S(func->RetTypeAsString()), "VARCHAR(5) CHARSET latin1");
+      TMyFunction *noneFunc = db->Functions()->FindByName(QStringLiteral("NONE"));
+      ASSERT_NE(noneFunc, nullptr);
+      if (!whole)
+        noneFunc->Refresh();
+      ASSERT_EQ(noneFunc->Params()->Count(), 1);
+      EXPECT_EQ(noneFunc->Params()->GetItems(0)->Name, "y");
+    }
   }
 }
 
