@@ -154,8 +154,11 @@ void TfmThreadedWizard::StopProcess() {
   if (ConfirmYesNo(StopProcessingQuestion())) {
     FThreadStopped = true;
     aStop()->setText(GetMessageString(QStringLiteral("sStopping"), QStringLiteral("Stopping...")));
-    BeforeStoppingThread();
+    // The thread learns of the stop before its statement is cut short, so
+    // that a statement ending without an error on the kill still counts as
+    // stopped, not as done.
     StopThread(false);
+    BeforeStoppingThread();
   }
   if (thread)
     thread->SetInternalPause(false);
