@@ -4,6 +4,7 @@
 #include "querybuilder/components/QBDialogs.h"
 #include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBGridComboDelegate.h"
+#include "querybuilder/components/QBSelectOrder.h"
 #include "querybuilder/components/QBTable.h"
 #include "querybuilder/components/QBWindow.h"
 
@@ -28,26 +29,6 @@ QString CollapseLineBreaks(QString Text) {
   if (Text.endsWith(QLatin1Char(' ')))
     Text.chop(1);
   return Text;
-}
-
-// The first argument, depth-first, that is not a function call.
-QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix) {
-  TQBFunctionDefs *args = Def->Arguments();
-  for (int i = 0; i < args->Count(); ++i) {
-    TQBFunctionDef *a = args->Items(i);
-    if (a->Kind() == fkFunction) {
-      const QString inner = AggregateArgument(a, Prefix);
-      if (!inner.isEmpty())
-        return inner;
-      continue;
-    }
-    if (a->Name() == QLatin1String("*"))
-      return a->Name();
-    if (a->Kind() == fkIdentifier)
-      return Prefix + a->Name();
-    return a->Name();
-  }
-  return QString();
 }
 
 constexpr int PrevFieldRole = Qt::UserRole + 1;

@@ -31,6 +31,8 @@ const QString Yes = QStringLiteral("Yes");
 constexpr int PrevSourceRole = Qt::UserRole + 1;
 constexpr int PrevAliasRole = Qt::UserRole + 2;
 
+} // namespace
+
 // The first argument, depth-first, that is not a function call: the column
 // an aggregate is taken over.
 QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix) {
@@ -51,8 +53,6 @@ QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix) {
   }
   return QString();
 }
-
-} // namespace
 
 // The grid's tree: asks the grid before a cell is edited, and never edits
 // after a right click.

@@ -19,6 +19,7 @@ class TQBPopupMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TQBFieldDef;
+class TQBFunctionDef;
 class TQBSelectParser;
 
 // (source, aggregate, output name, data, ChangeState, InsertQuery, GroupBy)
@@ -27,6 +28,10 @@ using TQBSelectEvent = std::function<void(const QString &, const QString &, cons
 // (source, old output name, var new output name)
 using TQBChangeFieldAliasEvent =
     std::function<void(const QString &, const QString &, QString &)>;
+
+// The first argument, depth-first, that is not a function call: the column
+// an aggregate is taken over.
+QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix);
 
 class TQBSelectGrid : public QWidget {
   Q_OBJECT
