@@ -74,12 +74,7 @@ TfmLoadData::TfmLoadData(QWidget *owner) : TfmMyServiceWizard(owner) {
   setObjectName(QStringLiteral("fmLoadData"));
   BuildPages();
   pcWizard()->SetActivePage(tsBegin());
-  const std::function<void()> change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    PageChanged();
-  };
+  FollowPageChanges([this] { PageChanged(); });
   disconnect(aNext(), &QAction::triggered, this, nullptr);
   connect(aNext(), &QAction::triggered, this, [this] { NextPage(); });
   rgLoadTypePropertiesChange();

@@ -144,12 +144,7 @@ void TDatabaseObjectsChooser::ShowDatabase() {
 void TfmMyHostServiceWizard::FinishPages() {
   FillHostList();
   pcWizard()->SetActivePage(tsBegin());
-  const std::function<void()> change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    PageChanged();
-  };
+  FollowPageChanges([this] { PageChanged(); });
   FormatCaption();
 }
 

@@ -42,12 +42,7 @@ TfmSaveDataWizard::TfmSaveDataWizard(TManagerDatabase *database, const QString &
   setObjectName(QStringLiteral("fmSaveDataWizard"));
   BuildPages();
   pcWizard()->SetActivePage(tsBegin());
-  const std::function<void()> change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    PageChanged();
-  };
+  FollowPageChanges([this] { PageChanged(); });
   SetManagerDatabaseValue(database);
   FtsFields->SetTabVisible(FForTable);
   setMinimumHeight(411);

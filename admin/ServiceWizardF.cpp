@@ -106,6 +106,15 @@ void TfmServiceWizard::SetManagerDatabaseValue(TManagerDatabase *database) {
     FWorkDatabase->Connect();
 }
 
+void TfmServiceWizard::FollowPageChanges(std::function<void()> onPage) {
+  const std::function<void()> change = pcWizard()->OnChange;
+  pcWizard()->OnChange = [change, onPage = std::move(onPage)] {
+    if (change)
+      change();
+    onPage();
+  };
+}
+
 TWizardThread *TfmServiceWizard::CreateWizardThread() {
   return CreateServiceThread();
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class TCustomIniFile;
@@ -68,6 +69,8 @@ public:
   bool CloseWhenDBDisconnect() const override { return false; }
 
 protected:
+  // Has onPage follow the page control's own handling of a page change.
+  void FollowPageChanges(std::function<void()> onPage);
   virtual TServiceThread *CreateServiceThread() = 0;
   TWizardThread *CreateWizardThread() override;
   // The copy without connecting it.

@@ -162,12 +162,7 @@ TfmTableBackup::TfmTableBackup(QWidget *owner) : TfmMyServiceWizard(owner) {
   });
 
   pcWizard()->SetActivePage(tsBegin());
-  const std::function<void()> change = pcWizard()->OnChange;
-  pcWizard()->OnChange = [this, change] {
-    if (change)
-      change();
-    PageChanged();
-  };
+  FollowPageChanges([this] { PageChanged(); });
   disconnect(aNext(), &QAction::triggered, this, nullptr);
   connect(aNext(), &QAction::triggered, this, [this] { NextPage(); });
   FormatCaption();
