@@ -915,12 +915,15 @@ void TInfeed3::RunImportLoop() {
 }
 
 TInfeedRowResult TInfeed3::StoreRowByCommonPattern(bool StopAtImportRecCount) {
+  // A stopped run ends here: the row is not counted, and no block is
+  // committed on its behalf (the count still stands at the last block's
+  // end, so the check below would commit again, with whatever the row's
+  // own handlers wrote before the stop was seen).
+  if (Canceled() && !CanContinue())
+    return rrStop;
   TInfeedRowResult result = rrImported;
   try {
-    if (Canceled() && !CanContinue())
-      result = rrStop;
-    else
-      ImportCurrentRow();
+    ImportCurrentRow();
   } catch (const std::exception &e) {
     try {
       CancelPendingChange();

@@ -25,6 +25,7 @@
 #include "wizards/import/ImportEngine.h"
 #include "wizards/import/ImportProgressFm.h"
 #include "wizards/import/ImportWizardRules.h"
+#include "wizards/import/MyImportEngine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -433,22 +434,64 @@ TEST_F(ImportWizardEnv, CommitSchemes) {
   }
 }
 
+namespace {
+
+// An engine that asks for the stop just before its n-th row is written: the
+// run sees the stop while that row is on its way, at a place fixed by the
+// test and not by the machine's load.
+class TStopAtRowEngine : public TMyImportEngine {
+public:
+  std::function<void()> Stop;
+  int StopAtRow = 0;
+
+protected:
+  void DoImportRowComplete(TInfeed3 *Sender, TInfeedRow *Row) override {
+    if (++FRows == StopAtRow && Stop)
+      Stop();
+    TMyImportEngine::DoImportRowComplete(Sender, Row);
+  }
+
+private:
+  int FRows = 0;
+};
+
+class TStopAtRowImport : public TfmMyDataImport {
+public:
+  using TfmMyDataImport::TfmMyDataImport;
+  static inline int StopAtRow = 0;
+  std::unique_ptr<TImportEngine> CreateImportEngine() const override {
+    auto e = std::make_unique<TStopAtRowEngine>();
+    e->StopAtRow = StopAtRow;
+    e->Stop = [this] { Thread()->Terminate(); };
+    return e;
+  }
+};
+
+} // namespace
+
 TEST_F(ImportWizardEnv, AStopEndsCancelledWithExactlyTheCommittedBlocks) {
-  TfmMyDataImport *w = Wizard(Csv(20000), imtSingleCommands, ctCommitEachBlock);
-  w->aReady()->trigger();
-  ASSERT_TRUE(WaitUntil([&] { return w->ProgressFrame()->Progress().CommittedValue() >= 200; }));
-  w->Thread()->Terminate();
-  ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
-  QCoreApplication::processEvents();
-  const TImportProgress &p = w->ProgressFrame()->Progress();
-  EXPECT_EQ(p.State(), istCancel);
-  EXPECT_EQ(S(p.StateString()), "Interrupted by user!");
-  const int committed = p.CommittedValue();
-  EXPECT_GT(committed, 0);
-  EXPECT_LT(committed, 20000);
-  EXPECT_EQ(committed % 100, 0);
-  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")),
-            QStringList{QString::number(committed)});
+  MyClassFactory()->DataImportWizard.Register<TStopAtRowImport>();
+  // Blocks of 100 rows; the stop comes while the row named is written. The
+  // row right after a block's commit is the one that once committed itself.
+  const struct {
+    int StopAt, Committed;
+  } cases[] = {{100, 0}, {201, 200}, {250, 200}, {301, 300}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.StopAt);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TStopAtRowImport::StopAtRow = c.StopAt;
+    TfmMyDataImport *w = Wizard(Csv(2000), imtSingleCommands, ctCommitEachBlock);
+    ASSERT_TRUE(dynamic_cast<TStopAtRowImport *>(w));
+    Run(w);
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    EXPECT_EQ(p.State(), istCancel);
+    EXPECT_EQ(S(p.StateString()), "Interrupted by user!");
+    EXPECT_EQ(p.CommittedValue(), c.Committed);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), COALESCE(MAX(id), 0) FROM t")),
+              QStringList{QStringLiteral("%1\t%1").arg(c.Committed)});
+    w->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(ImportWizardEnv, EveryPageShowsItsTextsUncut) {
