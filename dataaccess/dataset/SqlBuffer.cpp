@@ -729,6 +729,16 @@ QString TSqlBuffer::WideValueAt(const uint8_t *Value) {
   return slot ? wideValueOf(slot) : QStringLiteral("");
 }
 
+bool TSqlBuffer::WideBytesAt(const uint8_t *Value, QByteArrayView &Utf8, const QString *&Text) {
+  const uintptr_t slot = wideSlot(Value);
+  if (!slot || isSharedText(slot)) {
+    Utf8 = slot ? sharedTextBytes(slot) : QByteArrayView();
+    return true;
+  }
+  Text = reinterpret_cast<const QString *>(slot);
+  return false;
+}
+
 QString *TSqlBuffer::OwnWideText(const TFieldDesc *FieldDesc, PRecordData RecordData) {
   uint8_t *value = FieldBlock(FieldDesc, RecordData) + 1;
   const uintptr_t slot = wideSlot(value);

@@ -162,6 +162,9 @@ public:
   // The text of a not-NULL wide column from its value block (after the null
   // byte), as GetFieldValue gives it: an empty, not a null, text for none.
   static QString WideValueAt(const uint8_t *Value);
+  // The same text where it is kept, without a copy: its UTF-8 bytes in the
+  // shared blocks (true; empty for none), or the record's own text (false).
+  static bool WideBytesAt(const uint8_t *Value, QByteArrayView &Utf8, const QString *&Text);
   // Makes the column's text the record's own (a copy of a shared text, or
   // an empty one) and gives it for changing in place.
   static QString *OwnWideText(const TFieldDesc *FieldDesc, PRecordData RecordData);

@@ -306,15 +306,27 @@ QVariant TZMySqlDateTimeField::PlatformValue(const TSqlDateTime &Value) const {
   return QDateTime(date, TimeOfSql(Value));
 }
 
-QVariant TZMySqlDateTimeField::AsVariant() const {
-  // A value in the server's own form is read where the record keeps it:
-  // an export asks for the value of every row.
+bool TZMySqlDateTimeField::StoredValue(QDate &Date, QTime &Time) const {
   QByteArrayView text;
   TSqlDateTime v;
   TZDataset *source = FReader.Source(this);
-  if (source && source->StoredText(this, text) && ParseServerForm(text, FDataType, v) &&
-      KindOfValue(v) == tkValue)
-    return PlatformValue(v);
+  if (!source || !source->StoredText(this, text) || !ParseServerForm(text, FDataType, v) ||
+      KindOfValue(v) != tkValue)
+    return false;
+  Date = FDataType == ftTime ? QDate() : QDate(v.Year, v.Month, v.Day);
+  Time = FDataType == ftDate ? QTime() : TimeOfSql(v);
+  return true;
+}
+
+QVariant TZMySqlDateTimeField::AsVariant() const {
+  // A value in the server's own form is read where the record keeps it:
+  // an export asks for the value of every row.
+  QDate date;
+  QTime time;
+  if (StoredValue(date, time))
+    return FDataType == ftTime   ? QVariant(time)
+           : FDataType == ftDate ? QVariant(date)
+                                 : QVariant(QDateTime(date, time));
   QVariant stored;
   if (!FDataSet || !FDataSet->GetFieldData(this, stored))
     return Null();

@@ -35,6 +35,10 @@ public:
   virtual QString GetText(bool DisplayText) const;
 
   QVariant AsVariant() const override;
+  // The value AsVariant gives where the record keeps a value in the
+  // server's own form: its date (none for a time) and time (none for a
+  // date); false when AsVariant goes the general way.
+  bool StoredValue(QDate &Date, QTime &Time) const;
   void SetAsVariant(const QVariant &Value) override;
   QString AsString() const override { return GetText(false); }
   void SetAsString(const QString &Value) override;

@@ -747,6 +747,44 @@ void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
   }
 }
 
+namespace {
+// Past the routes of the general dataset.
+constexpr int DateTimeRoute = 1000;
+} // namespace
+
+int TZCustomMySqlDataset::FieldValueRoute(const TField *Field) {
+  if (Field && Field->DataSet() == this && dynamic_cast<const TZMySqlDateTimeField *>(Field))
+    return DateTimeRoute;
+  return TZDataset::FieldValueRoute(Field);
+}
+
+bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
+                                          TFieldValueView &Value) {
+  if (Route != DateTimeRoute)
+    return TZDataset::ReadFieldValue(Field, Route, Value);
+  const TFieldDesc *d = nullptr;
+  const TRecordData *record = FieldRecord(Field, d);
+  if (!record)
+    return false;
+  if (TSqlBuffer::FieldBlock(d, record)[0]) {
+    Value.Kind = TFieldValueView::fvNull;
+    return true;
+  }
+  if (!static_cast<const TZMySqlDateTimeField *>(Field)->StoredValue(Value.Date, Value.Time))
+    return false;
+  switch (Field->DataType()) {
+  case ftDate:
+    Value.Kind = TFieldValueView::fvDate;
+    break;
+  case ftTime:
+    Value.Kind = TFieldValueView::fvTime;
+    break;
+  default:
+    Value.Kind = TFieldValueView::fvDateTime;
+  }
+  return true;
+}
+
 TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) {
   if (!HasExtraOption(moDontCacheRecords))
     return TZDataset::GetRecord(Buffer, GetMode, DoCheck);

@@ -75,6 +75,9 @@ public:
   QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
   // With moDontCacheRecords: the direct query's count of rows.
   int RecordCount() override;
+  // Dates and times kept as the server's text too.
+  int FieldValueRoute(const TField *Field) override;
+  bool ReadFieldValue(const TField *Field, int Route, TFieldValueView &Value) override;
 
 protected:
   void FetchNextRecord() override;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 // ---------------------------------------------------------------------------
 // Field classes
@@ -557,6 +558,63 @@ const TRecordData *TZDataset::FieldRecord(const TField *Field, const TFieldDesc 
     return nullptr;
   Desc = FOffsetDescs[offset];
   return static_cast<const TRecordData *>(buffer->Record);
+}
+
+namespace {
+enum TValueRoute { vrInteger, vrLargeint, vrFloat, vrWideString };
+} // namespace
+
+int TZDataset::FieldValueRoute(const TField *Field) {
+  if (!Field || Field->DataSet() != this)
+    return -1;
+  // Only the field classes whose values come from the record as they are
+  // kept; any other class may read or change them its own way.
+  if (dynamic_cast<const TZIntegerField *>(Field))
+    return vrInteger;
+  if (dynamic_cast<const TZLargeintField *>(Field))
+    return vrLargeint;
+  if (dynamic_cast<const TZFloatField *>(Field))
+    return vrFloat;
+  if (dynamic_cast<const TZWideStringField *>(Field))
+    return vrWideString;
+  return -1;
+}
+
+bool TZDataset::ReadFieldValue(const TField *Field, int Route, TFieldValueView &Value) {
+  const TFieldDesc *d = nullptr;
+  const TRecordData *record = FieldRecord(Field, d);
+  if (!record)
+    return false;
+  static constexpr TFieldType kTypes[] = {ftInteger, ftLargeint, ftFloat, ftWideString};
+  const TFieldType type = Route == vrLargeint ? Field->DataType()
+                          : Route >= 0 && Route < int(std::size(kTypes)) ? kTypes[Route]
+                                                                         : ftUnknown;
+  if (type == ftUnknown || d->FieldType != type)
+    return false;
+  const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
+  if (block[0]) {
+    Value.Kind = TFieldValueView::fvNull;
+    return true;
+  }
+  const uint8_t *p = block + 1;
+  switch (Route) {
+  case vrInteger:
+    Value.Kind = TFieldValueView::fvInteger;
+    Value.Integer = LoadValue<int32_t>(p);
+    return true;
+  case vrLargeint:
+    Value.Kind = TFieldValueView::fvInteger;
+    Value.Integer = LoadValue<int64_t>(p);
+    return true;
+  case vrFloat:
+    Value.Kind = TFieldValueView::fvFloat;
+    Value.Float = LoadValue<double>(p);
+    return true;
+  default:
+    Value.Kind = TSqlBuffer::WideBytesAt(p, Value.Utf8, Value.Text) ? TFieldValueView::fvUtf8
+                                                                    : TFieldValueView::fvText;
+    return true;
+  }
 }
 
 PRecordData TZDataset::CurrentRecord() const {

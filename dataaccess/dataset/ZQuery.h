@@ -19,6 +19,7 @@
 #include "dataaccess/components/ZDirSql.h"
 
 #include "platform/db/DB.h"
+#include "platform/db/FieldValueView.h"
 #include "platform/rtl/Streams.h"
 
 #include <QStringList>
@@ -211,7 +212,10 @@ private:
   TZDataset *FQuery;
 };
 
-class TZDataset : public TDataSet, public TZDatasetLink, public ISqlBufferDataset {
+class TZDataset : public TDataSet,
+                  public TZDatasetLink,
+                  public ISqlBufferDataset,
+                  public IFieldValueReader {
   Q_OBJECT
 public:
   explicit TZDataset(QObject *AOwner = nullptr);
@@ -385,6 +389,10 @@ public:
   // stands (browsing, filtering, calculating), with the field's column;
   // nullptr when its value comes another way (editing, old and new values).
   const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc);
+  // IFieldValueReader: integers, floats and wide strings of the dataset's
+  // own fields, from the record FieldRecord finds, as the fields read them.
+  int FieldValueRoute(const TField *Field) override;
+  bool ReadFieldValue(const TField *Field, int Route, TFieldValueView &Value) override;
 
   // TZDatasetLink
   void CloseDataset() override { Close(); }

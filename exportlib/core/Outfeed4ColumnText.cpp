@@ -2,6 +2,8 @@
 
 #include "exportlib/core/Outfeed4Common.h"
 
+#include "platform/rtl/DateUtils.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -81,6 +83,9 @@ TOutfeedColumnText::TOutfeedColumnText(const IOutfeedField *field, const TOutfee
 TOutfeedColumnText::~TOutfeedColumnText() = default;
 
 void TOutfeedColumnText::Append(QString &out) const {
+  TFieldValueView view;
+  if (FKind != ckGeneral && FField->ReadValue(view) && AppendView(out, view))
+    return;
   if (FField->IsNull()) {
     out += FFormats->NULLString();
     return;
@@ -126,30 +131,118 @@ void TOutfeedColumnText::Append(QString &out) const {
   out += Outfeed4Common::DataSetValueText(FField, data, FColumn->Format(), FFormats, FSettings);
 }
 
-// A Qt date, time or date-time gives its fields as they are; the number is
-// made as the general way makes it (for the day of the week and the general
-// writer). Fractions of a second and values the number cannot hold take the
-// general way from the number.
+namespace {
+
+// UTF-8 bytes appended as text; plain ASCII without a text of its own.
+void AppendUtf8(QString &out, QByteArrayView bytes) {
+  for (const char c : bytes)
+    if (uchar(c) >= 0x80) {
+      out += QString::fromUtf8(bytes.data(), bytes.size());
+      return;
+    }
+  out += QLatin1StringView(bytes.data(), bytes.size());
+}
+
+} // namespace
+
+// What Append below writes for the variant that the view stands for.
+bool TOutfeedColumnText::AppendView(QString &out, const TFieldValueView &view) const {
+  using V = TFieldValueView;
+  if (view.Kind == V::fvNull) {
+    out += FFormats->NULLString();
+    return true;
+  }
+  switch (FKind) {
+  case ckText:
+    if (view.Kind == V::fvUtf8)
+      AppendUtf8(out, view.Utf8);
+    else if (view.Kind == V::fvText)
+      out += *view.Text;
+    else
+      return false;
+    return true;
+  case ckInteger:
+    if (view.Kind != V::fvInteger)
+      return false;
+    FNumber->AppendInteger(out, view.Integer, FSettings);
+    return true;
+  case ckFloat:
+    if (view.Kind == V::fvInteger)
+      FNumber->AppendFloat(out, double(view.Integer), FSettings);
+    else if (view.Kind == V::fvFloat)
+      FNumber->AppendFloat(out, view.Float, FSettings);
+    else
+      return false;
+    return true;
+  case ckDate:
+    switch (view.Kind) {
+    case V::fvDate:
+      AppendDate(out, QMetaType::QDate, view.Date, QTime());
+      return true;
+    case V::fvTime:
+      AppendDate(out, QMetaType::QTime, QDate(), view.Time);
+      return true;
+    case V::fvDateTime:
+      AppendDate(out, QMetaType::QDateTime, view.Date, view.Time);
+      return true;
+    default:
+      return false;
+    }
+  default:
+    return false;
+  }
+}
+
 void TOutfeedColumnText::AppendDate(QString &out, const QVariant &data) const {
-  const TDateTime value = OutfeedVariantToDateTime(data);
-  TDateTimeFormatFields fields;
   switch (data.metaType().id()) {
   case QMetaType::QString:
     // A value no date holds (the zero date, a month 0) goes as its text.
     out += *static_cast<const QString *>(data.constData());
     return;
-  case QMetaType::QDate: {
-    const QDate d = *static_cast<const QDate *>(data.constData());
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
-      break;
-    d.getDate(&fields.Year, &fields.Month, &fields.Day);
-    FDate->Append(out, fields, value);
+  case QMetaType::QDate:
+    AppendDate(out, QMetaType::QDate, *static_cast<const QDate *>(data.constData()), QTime());
+    return;
+  case QMetaType::QTime:
+    AppendDate(out, QMetaType::QTime, QDate(), *static_cast<const QTime *>(data.constData()));
+    return;
+  case QMetaType::QDateTime: {
+    const QDateTime dt = *static_cast<const QDateTime *>(data.constData());
+    AppendDate(out, QMetaType::QDateTime, dt.date(), dt.time());
     return;
   }
+  default:
+    FDate->Append(out, OutfeedVariantToDateTime(data));
+  }
+}
+
+// A date, time or date-time gives its fields as they are; the number is
+// made as the general way makes it (for the day of the week and the general
+// writer). Fractions of a second and values the number cannot hold take the
+// general way from the number.
+void TOutfeedColumnText::AppendDate(QString &out, int type, const QDate &d, const QTime &t) const {
+  TDateTimeFormatFields fields;
+  // The date's fields are taken once (each of them is worked out of the day number).
+  const bool dateOk = type != QMetaType::QTime && d.isValid();
+  if (dateOk)
+    d.getDate(&fields.Year, &fields.Month, &fields.Day);
+  TDateTime day = 0;
+  if (dateOk && !TryEncodeDate(fields.Year, fields.Month, fields.Day, day))
+    day = 0;
+  const bool inRange = dateOk && fields.Year >= 1 && fields.Year <= 9999;
+  switch (type) {
+  case QMetaType::QDate:
+    if (!inRange) {
+      FDate->Append(out, day);
+      return;
+    }
+    FDate->Append(out, fields, day);
+    return;
   case QMetaType::QTime: {
-    const QTime t = *static_cast<const QTime *>(data.constData());
-    if (!t.isValid() || t.msec() != 0)
-      break;
+    const TDateTime value = OutfeedTimeToDateTime(t);
+    if (!t.isValid() || t.msec() != 0) {
+      FDate->Append(out, value);
+      return;
+    }
     fields.Year = 1899;
     fields.Month = 12;
     fields.Day = 30;
@@ -159,21 +252,18 @@ void TOutfeedColumnText::AppendDate(QString &out, const QVariant &data) const {
     FDate->Append(out, fields, value);
     return;
   }
-  case QMetaType::QDateTime: {
-    const QDateTime dt = *static_cast<const QDateTime *>(data.constData());
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    if (!d.isValid() || d.year() < 1 || d.year() > 9999 || !t.isValid() || t.msec() != 0)
-      break;
-    d.getDate(&fields.Year, &fields.Month, &fields.Day);
+  default: {
+    const TDateTime time = OutfeedTimeToDateTime(t);
+    // as OutfeedDateAndTimeToDateTime makes it
+    const TDateTime value = day + (day < 0 ? -time : time);
+    if (!inRange || !t.isValid() || t.msec() != 0) {
+      FDate->Append(out, value);
+      return;
+    }
     fields.Hour = t.hour();
     fields.Minute = t.minute();
     fields.Second = t.second();
     FDate->Append(out, fields, value);
-    return;
   }
-  default:
-    break;
   }
-  FDate->Append(out, value);
 }

@@ -28,7 +28,12 @@ public:
 private:
   enum TKind : uint8_t { ckGeneral, ckText, ckInteger, ckFloat, ckBoolean, ckDate };
 
+  // The value read without a variant (see IOutfeedField::ReadValue); false
+  // when its variant must decide.
+  bool AppendView(QString &out, const TFieldValueView &view) const;
   void AppendDate(QString &out, const QVariant &data) const;
+  // A date (Time none), a time (Date none) or a date-time of both.
+  void AppendDate(QString &out, int type, const QDate &date, const QTime &time) const;
 
   const IOutfeedField *FField;
   const TOutfeedColumn *FColumn;

@@ -4,6 +4,15 @@
 
 #include <QDateTime>
 
+TOutfeedDBField::TOutfeedDBField(TField *field) : FField(field) {
+  if ((FReader = dynamic_cast<IFieldValueReader *>(field->DataSet())))
+    FRoute = FReader->FieldValueRoute(field);
+}
+
+bool TOutfeedDBField::ReadValue(TFieldValueView &value) const {
+  return FRoute >= 0 && FReader->ReadFieldValue(FField, FRoute, value);
+}
+
 int TOutfeedDBField::Precision() const {
   if (const auto *bcd = dynamic_cast<const TBCDField *>(FField))
     return bcd->Precision();

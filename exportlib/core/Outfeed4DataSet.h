@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/db/FieldValueView.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,6 +49,12 @@ public:
 
   virtual bool IsNull() const = 0;
   virtual QVariant Value() const = 0;
+  // The value as Value() gives it, read without a variant where the source
+  // keeps it so (see TFieldValueView); false leaves it to Value().
+  virtual bool ReadValue(TFieldValueView &value) const {
+    Q_UNUSED(value);
+    return false;
+  }
 };
 
 // A dataset: an ordered list of fields over a cursor of records.
@@ -94,7 +101,7 @@ public:
 // stands rather than as some other day.
 class TOutfeedDBField : public IOutfeedField {
 public:
-  explicit TOutfeedDBField(TField *field) : FField(field) {}
+  explicit TOutfeedDBField(TField *field);
   TField *Field() const { return FField; }
 
   QString FieldName() const override { return FField->FieldName(); }
@@ -107,9 +114,12 @@ public:
   bool Visible() const override { return FField->Visible(); }
   bool IsNull() const override { return FField->IsNull(); }
   QVariant Value() const override;
+  bool ReadValue(TFieldValueView &value) const override;
 
 private:
   TField *FField;
+  IFieldValueReader *FReader = nullptr; // the dataset, where it reads its records itself
+  int FRoute = -1;
 };
 
 // The export's view of a platform dataset (the data-access layer's MySQL

@@ -753,27 +753,33 @@ std::optional<TDateTime> OutfeedTextToDateTime(const QString &text,
   return value;
 }
 
+TDateTime OutfeedDateToDateTime(const QDate &d) {
+  TDateTime t = 0;
+  return d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), t) ? t : 0.0;
+}
+
+TDateTime OutfeedTimeToDateTime(const QTime &tm) {
+  TDateTime t = 0;
+  return tm.isValid() && TryEncodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec(), t) ? t
+                                                                                          : 0.0;
+}
+
+TDateTime OutfeedDateAndTimeToDateTime(const QDate &date, const QTime &time) {
+  const TDateTime d = OutfeedDateToDateTime(date);
+  // the time of day counts forward also before 1899-12-30
+  return d + (d < 0 ? -OutfeedTimeToDateTime(time) : OutfeedTimeToDateTime(time));
+}
+
 TDateTime OutfeedVariantToDateTime(const QVariant &v) {
-  auto dateOf = [](const QDate &d) {
-    TDateTime t = 0;
-    return d.isValid() && TryEncodeDate(d.year(), d.month(), d.day(), t) ? t : 0.0;
-  };
-  auto timeOf = [](const QTime &tm) {
-    TDateTime t = 0;
-    return tm.isValid() && TryEncodeTime(tm.hour(), tm.minute(), tm.second(), tm.msec(), t) ? t
-                                                                                            : 0.0;
-  };
   switch (v.metaType().id()) {
   case QMetaType::QDateTime: {
     const QDateTime dt = v.toDateTime();
-    const TDateTime d = dateOf(dt.date());
-    // the time of day counts forward also before 1899-12-30
-    return d + (d < 0 ? -timeOf(dt.time()) : timeOf(dt.time()));
+    return OutfeedDateAndTimeToDateTime(dt.date(), dt.time());
   }
   case QMetaType::QDate:
-    return dateOf(v.toDate());
+    return OutfeedDateToDateTime(v.toDate());
   case QMetaType::QTime:
-    return timeOf(v.toTime());
+    return OutfeedTimeToDateTime(v.toTime());
   default:
     return v.toDouble();
   }

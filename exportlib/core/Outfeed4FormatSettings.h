@@ -99,3 +99,7 @@ std::optional<TDateTime> OutfeedTextToDateTime(const QString &text,
 // A date, time or date-time variant (QDate, QTime, QDateTime or a number of
 // days) as the platform's date-time number.
 TDateTime OutfeedVariantToDateTime(const QVariant &value);
+// The same for a QDate, a QTime and a QDateTime of the two.
+TDateTime OutfeedDateToDateTime(const QDate &date);
+TDateTime OutfeedTimeToDateTime(const QTime &time);
+TDateTime OutfeedDateAndTimeToDateTime(const QDate &date, const QTime &time);

@@ -1,0 +1,3 @@
+#include "platform/db/FieldValueView.h"
+
+IFieldValueReader::~IFieldValueReader() = default;

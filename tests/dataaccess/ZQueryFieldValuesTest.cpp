@@ -1,0 +1,177 @@
+// The values a MySQL dataset gives a text writer straight from its records
+// are those its fields give as variants, for every column kind it reads so,
+// with NULLs, in store and use mode, and while a record is being edited.
+
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "platform/rtl/Variants.h"
+#include "tests/dataaccess/MySqlTestSession.h"
+#include "tests/support/TestServer.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+using tessaly::test::ScratchDatabase;
+
+namespace {
+
+// What differs between the view and the field's variant; empty when they agree.
+std::string Difference(const TFieldValueView &view, const QVariant &v) {
+  using V = TFieldValueView;
+  const int type = v.typeId();
+  switch (view.Kind) {
+  case V::fvNull:
+    return VarIsClear(v) || VarIsNull(v) ? "" : "NULL against " + v.toString().toStdString();
+  case V::fvInteger:
+    if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::Short &&
+        type != QMetaType::UShort)
+      return std::string("an integer against a ") + v.typeName();
+    return v.toLongLong() == view.Integer
+               ? ""
+               : std::to_string(view.Integer) + " against " + v.toString().toStdString();
+  case V::fvFloat: {
+    if (type != QMetaType::Double)
+      return std::string("a float against a ") + v.typeName();
+    const double d = v.toDouble();
+    return std::memcmp(&d, &view.Float, sizeof d) == 0 ? "" : "another float";
+  }
+  case V::fvUtf8:
+  case V::fvText: {
+    if (type != QMetaType::QString)
+      return std::string("a text against a ") + v.typeName();
+    const QString text = view.Kind == V::fvUtf8
+                             ? QString::fromUtf8(view.Utf8.data(), view.Utf8.size())
+                             : *view.Text;
+    return text == v.toString() ? ""
+                                : text.toStdString() + " against " + v.toString().toStdString();
+  }
+  case V::fvDate:
+    return type == QMetaType::QDate && v.toDate() == view.Date && view.Date.isValid()
+               ? ""
+               : view.Date.toString().toStdString() + " against " + v.toString().toStdString();
+  case V::fvTime:
+    return type == QMetaType::QTime && v.toTime() == view.Time && view.Time.isValid()
+               ? ""
+               : view.Time.toString().toStdString() + " against " + v.toString().toStdString();
+  case V::fvDateTime: {
+    const QDateTime dt = v.toDateTime();
+    return type == QMetaType::QDateTime && dt == QDateTime(view.Date, view.Time)
+               ? ""
+               : view.Date.toString().toStdString() + " " + view.Time.toString().toStdString() +
+                     " against " + v.toString().toStdString();
+  }
+  }
+  return "an unknown kind";
+}
+
+// Compares the view of every field of the current record with its
+// variant, counting the kinds read.
+void CheckRecord(TZMySqlQuery &query, std::map<int, int> &kinds) {
+  for (int i = 0; i < query.FieldCount(); ++i) {
+    const TField *field = query.Fields()->Fields(i);
+    const int route = query.FieldValueRoute(field);
+    TFieldValueView view;
+    if (route < 0 || !query.ReadFieldValue(field, route, view))
+      continue;
+    ++kinds[view.Kind];
+    EXPECT_EQ(Difference(view, field->AsVariant()), "")
+        << field->FieldName().toStdString() << " at record " << query.RecNo();
+  }
+}
+
+} // namespace
+
+TEST(ZQueryFieldValues, EveryValueReadFromTheRecordIsTheVariantOfItsField) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (id INT PRIMARY KEY, ti TINYINT, si SMALLINT UNSIGNED, "
+                    "i INT UNSIGNED, bi BIGINT, bu BIGINT UNSIGNED, f FLOAT, db DOUBLE, "
+                    "dc DECIMAL(12,2), ch CHAR(5), vc VARCHAR(40), tx TEXT, y YEAR, "
+                    "d DATE, tm TIME, tm3 TIME(3), dt DATETIME, dt6 DATETIME(6), "
+                    "ts TIMESTAMP NULL) CHARACTER SET utf8mb4"),
+            QString());
+  ASSERT_EQ(
+      db.Exec("SET SESSION sql_mode = ''; INSERT INTO t VALUES "
+              "(1, -128, 65535, 4294967295, -9223372036854775808, 18446744073709551615, 3.25, "
+              "1234567.891, -12.5, 'ab', 'Smith; \"J\", Ωμέγα 😀', 'line\\r\\nbreak', 2155, "
+              "'2026-12-21', '-12:30:05', '838:59:59.999', '2026-12-21 13:14:15', "
+              "'2026-12-21 23:59:59.123456', '2020-02-29 01:02:03'),"
+              "(2, 0, 0, 0, 0, 0, 0, -0.0005, 0, '', '', '', 1901, '0000-00-00', '00:00:00', "
+              "'23:59:59.500', '0000-00-00 00:00:00', '1000-01-01 00:00:00.000001', "
+              "'1970-01-02 00:00:00'),"
+              "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+              "NULL, NULL, NULL, NULL, NULL),"
+              "(4, 127, 1, 1, 9223372036854775807, 1, -1.5e-7, 1e300, 9999999999.99, 'xyz', "
+              "'007', 'x', 2000, '2026-02-30', '100:00:00', '12:00:00.5', "
+              "'1899-12-30 00:00:00', '9999-12-31 23:59:59.999999', NULL)"),
+      QString());
+  MySqlTestSession session(server, db.Name());
+  struct Mode {
+    const char *name;
+    TZMySqlOptions extra;
+    bool allAtOpening;
+  };
+  const Mode modes[] = {{"store", MyOpt(moStoreResult), false},
+                        {"store, all at opening", MyOpt(moStoreResult), true},
+                        {"use without cache", MyOpt(moDontCacheRecords), false},
+                        {"use", 0, false}};
+  for (const Mode &mode : modes) {
+    SCOPED_TRACE(mode.name);
+    TZMySqlQuery query;
+    query.SetDatabase(session.Database.get());
+    query.SetTransaction(session.Transact.get());
+    query.SetExtraOptions(mode.extra);
+    if (mode.allAtOpening)
+      query.SetOptions(query.Options() | ZOpt(doQueryAllRecords));
+    query.SetSql("SELECT * FROM t ORDER BY id");
+    query.Open();
+    std::map<int, int> kinds;
+    int rows = 0;
+    for (; !query.Eof(); query.Next()) {
+      CheckRecord(query, kinds);
+      ++rows;
+    }
+    EXPECT_EQ(rows, 4);
+    // Every kind the records hold was read from them: numbers, texts of the
+    // shared blocks, dates, times and date-times, and NULLs of each.
+    using V = TFieldValueView;
+    for (const V::TKind kind : {V::fvNull, V::fvInteger, V::fvFloat, V::fvUtf8, V::fvDate,
+                                V::fvTime, V::fvDateTime})
+      EXPECT_GT(kinds[kind], 0) << "kind " << int(kind);
+  }
+}
+
+// While a record is edited, what is read is the edited value, or nothing
+// (the field's variant decides then).
+TEST(ZQueryFieldValues, AnEditedRecordGivesItsNewValues) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (id INT PRIMARY KEY, n BIGINT, v VARCHAR(20), d DATETIME)"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO t VALUES (1, 10, 'old', '2026-01-02 03:04:05')"), QString());
+  MySqlTestSession session(server, db.Name());
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetRequestLive(true);
+  query.SetSql("SELECT * FROM t");
+  query.Open();
+  query.Edit();
+  query.FieldByName("n")->SetAsLargeInt(-77);
+  query.FieldByName("v")->SetAsString(QStringLiteral("new ü"));
+  query.FieldByName("d")->SetAsString(QStringLiteral("2027-05-06 07:08:09"));
+  std::map<int, int> kinds;
+  CheckRecord(query, kinds);
+  EXPECT_EQ(query.FieldByName("n")->AsLargeInt(), -77);
+  EXPECT_EQ(query.FieldByName("v")->AsString(), QStringLiteral("new ü"));
+  query.Post();
+  kinds.clear();
+  CheckRecord(query, kinds);
+  EXPECT_GT(kinds[TFieldValueView::fvInteger], 0);
+  EXPECT_GT(kinds[TFieldValueView::fvDateTime], 0);
+  EXPECT_EQ(session.Transact->ExecFunc("SELECT CONCAT(n, v, d) FROM t", false),
+            QStringLiteral("-77new ü2027-05-06 07:08:09"));
+}
