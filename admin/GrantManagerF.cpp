@@ -360,8 +360,25 @@ void TfmGrantManager::BuildActions() {
   // The toolbar.
   TBarManager *manager = BarManager();
   TBarItemLinks *tools = ToolBar()->ItemLinks();
+  FbtvUsers = new TBarTreeCombo(manager);
+  FbtvUsers->setObjectName(QStringLiteral("btvUsers"));
+  FbtvUsers->SetCaption(QStringLiteral("User"));
+  FbtvUsers->SetHint(QStringLiteral("User"));
+  FbtvUsers->SetWidth(200);
+  FbtvUsers->Tree()->SetImages(SharedMenuImages());
+  FbtvUsers->OnChange = [this](TBarControlItem *) {
+    if (FSelectingUser)
+      return;
+    TTreeListNode *chosen = FbtvUsers->Tree()->FocusedNode();
+    const int index = chosen ? chosen->Index() : -1;
+    if (index >= 0 && index < FtlUsers->Count())
+      SelectUser(FtlUsers->Items(index)->Texts(0), FtlUsers->Items(index)->Texts(1));
+    else
+      SelectUser(QString(), QString());
+  };
+  tools->Add(FbtvUsers, true);
   bool group = true;
-  for (QAction *a : {aRefresh, aEdit, aAdd, aDelete, aExtractUser, aExtractAll}) {
+  for (QAction *a : {aRefresh, aEdit, aAdd, aDelete, aExtractUser, aExtractAll, aDefaultSize()}) {
     TBarButton *b = manager->CreateActionButton(a);
     b->setObjectName(QStringLiteral("bb") + a->objectName().mid(1));
     tools->Add(b, group);
@@ -506,6 +523,7 @@ void TfmGrantManager::DoLoadSettings() {
   for (int i = 0; i < FStoredColumnWidths.size() && i < FColumnModel->columnCount(); ++i)
     if (FStoredColumnWidths[i] > 0)
       FgColumnGrants->setColumnWidth(i, FStoredColumnWidths[i]);
+  FColumnGridSized = FStoredColumnWidths.value(0) > 0;
 }
 
 void TfmGrantManager::DoSaveSettings() {
@@ -546,6 +564,8 @@ void TfmGrantManager::ConnectionChanged() {
 
 void TfmGrantManager::ClearAll() {
   FtlUsers->Clear();
+  FbtvUsers->Tree()->Clear();
+  FbtvUsers->SetText(QString());
   FRows.Clear();
   FGridModel->Reload();
   FColumnModel->SetRows({});
@@ -615,23 +635,33 @@ void TfmGrantManager::RebuildObjectType() {
 bool TfmGrantManager::ReloadUserList() {
   TWaitCursor wait;
   TFlag selecting(FSelectingUser);
+  TTreeList *combo = FbtvUsers->Tree();
   FtlUsers->BeginUpdate();
+  combo->BeginUpdate();
   FtlUsers->Clear();
+  combo->Clear();
+  FbtvUsers->SetText(QString());
   bool ok = true;
   try {
     TMyUsers *users = FGrantHost->Users();
     users->Refresh();
     for (int i = 0; i < users->Count(); ++i) {
+      TMyUser *user = users->GetItems(i);
       TTreeListNode *node = FtlUsers->Add();
-      node->SetTexts(0, users->GetItems(i)->Name());
-      node->SetTexts(1, users->GetItems(i)->Host());
+      node->SetTexts(0, user->Name());
+      node->SetTexts(1, user->Host());
       node->SetImageIndex(10);
       node->SetSelectedIndex(10);
+      TTreeListNode *item = combo->Add();
+      item->SetText(QuoteMySqlUserAtHost(user->Name(), user->Host()));
+      item->SetImageIndex(10);
+      item->SetSelectedIndex(10);
     }
   } catch (...) {
     ShowCurrentError();
     ok = false;
   }
+  combo->EndUpdate();
   FtlUsers->EndUpdate();
   return ok;
 }
@@ -705,6 +735,10 @@ bool TfmGrantManager::SelectUser(const QString &name, const QString &host) {
       if ((name.isEmpty() && host.isEmpty()) ||
           (node->Texts(0) == name && node->Texts(1) == host)) {
         FtlUsers->SetFocusedNode(node);
+        if (TTreeListNode *item = FbtvUsers->Tree()->Items(i)) {
+          FbtvUsers->Tree()->SetFocusedNode(item);
+          FbtvUsers->SetText(item->Text());
+        }
         FUserNamePart = node->Texts(0);
         FUserHostPart = node->Texts(1);
         matched = true;
@@ -812,8 +846,13 @@ void TfmGrantManager::RefreshColumnGrid() {
   }
   FColumnModel->SetRows(rows);
   FgColumnGrants->setVisible(!rows.isEmpty());
-  if (!rows.isEmpty())
-    FgColumnGrants->setColumnWidth(0, 180);
+  // The name column's width: the stored one, else a default, once; what
+  // the user makes of it afterwards stays.
+  if (!rows.isEmpty() && !FColumnGridSized) {
+    const int stored = FStoredColumnWidths.value(0);
+    FgColumnGrants->setColumnWidth(0, stored > 0 ? stored : 180);
+    FColumnGridSized = true;
+  }
 }
 
 int TfmGrantManager::FocusedRow() const {

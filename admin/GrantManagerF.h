@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QSplitter;
 class QTableView;
+class TBarTreeCombo;
 class TGlobalPrivilegesFm;
 class TMyHost;
 class TMyUser;
@@ -99,6 +100,8 @@ public:
   TColumnGrantModel *ColumnModel() const { return FColumnModel; }
   TGlobalPrivilegesFm *GlobalPrivilegesFm() const { return FGlobalPrivilegesFm; }
   TTreeList *tlUsers() const { return FtlUsers; }
+  // The toolbar's drop-down of the accounts, 'name'@'host', beside tlUsers.
+  TBarTreeCombo *btvUsers() const { return FbtvUsers; }
   QTableView *dgGrants() const { return FdgGrants; }
   QTableView *gColumnGrants() const { return FgColumnGrants; }
   QComboBox *cbObjectType() const { return FcbObjectType; }
@@ -176,6 +179,7 @@ private:
   TColumnGrantModel *FColumnModel;
   TGlobalPrivilegesFm *FGlobalPrivilegesFm = nullptr;
   TTreeList *FtlUsers = nullptr;
+  TBarTreeCombo *FbtvUsers = nullptr;
   QTableView *FdgGrants = nullptr;
   QTableView *FgColumnGrants = nullptr;
   QSplitter *FspColumnGrants = nullptr;
@@ -188,6 +192,7 @@ private:
   QMenu *FpmColPrivs = nullptr;
   QMenu *FpmUsers = nullptr;
   QList<int> FStoredObjectWidths, FStoredColumnWidths;
+  bool FColumnGridSized = false;
   std::function<void()> FUpdateAccountActions;
 };
 

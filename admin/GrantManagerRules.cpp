@@ -87,7 +87,9 @@ TMyDBObject ImageIndexToMyDBObj(int kind, const IMySqlSupportedFeatures &feature
 int GrantCellState(const TMyGrant *grant, TMyPrivilege privilege) {
   if (!grant)
     return gcsRevoked;
-  if (grant->HasPrivilege(privilege))
+  // ALL PRIVILEGES, as the server reports a grant of every privilege, holds
+  // each of them but GRANT OPTION.
+  if (grant->HasPrivilege(privilege) || (privilege != myprGrant && grant->HasPrivilege(myprAllPrivileges)))
     return grant->HasPrivilege(myprGrant) ? gcsGrantedWithOption : gcsGranted;
   for (const TMyColumnGrant &column : grant->ColumnGrants())
     if (column.Privileges.contains(privilege))

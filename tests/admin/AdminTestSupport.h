@@ -13,6 +13,7 @@
 #include "shell/BaseChildF.h"
 #include "shell/VantixBaseF.h"
 #include "sqllang/SqlTextRoutines.h"
+#include "tests/support/WindowShots.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -95,6 +96,20 @@ protected:
   }
   QString HostCaption() const {
     return Sandbox.Host + QLatin1Char(':') + QString::number(Sandbox.Port);
+  }
+
+  // Pictures of the window in the light and the dark skin (only when
+  // pictures are asked for: the skin is the application's).
+  void Shots(QWidget *window, const QString &name) {
+    if (qEnvironmentVariable("TESSALY_SHOT_DIR").isEmpty())
+      return;
+    Process();
+    Shoot(window, name);
+    TSkinController::Instance()->SetSkinName(QStringLiteral("Dark"));
+    Process();
+    Shoot(window, name);
+    TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
+    Process();
   }
 
   QStringList Accounts;

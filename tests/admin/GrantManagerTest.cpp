@@ -6,6 +6,11 @@
 
 #include "admin/GlobalPrivilegesFrame.h"
 #include "admin/GrantManagerF.h"
+#include "admin/MySQLMonF.h"
+#include "appcore/BaseServer.h"
+#include "foundation/storage/PropRoutines.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
 #include "metadata/MySQLMetaAccounts.h"
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
@@ -15,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -124,7 +130,7 @@ TEST_F(GrantManagerTest, CellsShowTheStatesOfARealAccountAndViewsReadAsTables) {
   EXPECT_EQ(w->GridModel()->ViewRow(Row(w, "p1")), -1);
   EXPECT_GE(w->GridModel()->ViewRow(Row(w, "t1")), 0);
   w->chGrantedOnly()->setChecked(false);
-  Shoot(w, "grant-manager");
+  Shots(w, "grant-manager");
   EXPECT_EQ(ClippedTexts(w), QStringList());
 }
 
@@ -255,6 +261,126 @@ TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {
       << S(text);
   EXPECT_TRUE(text.contains("t1 TO " + Acc)) << S(text);
   EXPECT_TRUE(text.contains("WITH GRANT OPTION")) << S(text);
+}
+
+TEST_F(GrantManagerTest, TheCommandsOnAllRowsSendOneBatchEndingInFlushPrivileges) {
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->edFilter()->setText(QStringLiteral("t"));
+  Focus(w, "t2", myprSelect);
+  Process();
+  const qsizetype before = monitor->Text().size();
+  Run(w, "aGrantAllOnAll");
+  Process();
+  const QString sent = monitor->Text().mid(before);
+  // Both shown tables were granted in one go: one FLUSH, after the grants
+  // of both; v1, hidden by the filter, is not in the batch.
+  EXPECT_EQ(sent.count(QStringLiteral("FLUSH PRIVILEGES")), 1) << S(sent);
+  const QString batch = sent.left(sent.indexOf(QStringLiteral("FLUSH PRIVILEGES")));
+  EXPECT_TRUE(batch.contains(QStringLiteral("`t1`")) || batch.contains(QStringLiteral(".t1 ")))
+      << S(sent);
+  EXPECT_TRUE(batch.contains(QStringLiteral("`t2`")) || batch.contains(QStringLiteral(".t2 ")))
+      << S(sent);
+  EXPECT_FALSE(batch.contains(QStringLiteral("v1"))) << S(sent);
+  EXPECT_TRUE(GrantsText().contains("GRANT SELECT ON " + Db + ".`v1` TO " + Shown_)) << S(GrantsText());
+  const QString grants = GrantsText();
+  EXPECT_TRUE(grants.contains("GRANT ALL PRIVILEGES ON " + Db + ".`t2` TO " + Shown_)) << S(grants);
+  // t1 held GRANT OPTION before and keeps it.
+  EXPECT_TRUE(grants.contains("GRANT ALL PRIVILEGES ON " + Db + ".`t1` TO " + Shown_ +
+                              " WITH GRANT OPTION"))
+      << S(grants);
+  // A single cell: its own batch, also ending in one FLUSH.
+  const qsizetype next = monitor->Text().size();
+  Focus(w, "t2", myprSelect);
+  EXPECT_EQ(Cell(w, "t2", myprSelect), 1) << S(GrantsText());
+  Run(w, "aRevoke");
+  Process();
+  const QString one = monitor->Text().mid(next);
+  EXPECT_EQ(one.count(QStringLiteral("FLUSH PRIVILEGES")), 1) << S(one);
+  EXPECT_TRUE(one.left(one.indexOf(QStringLiteral("FLUSH PRIVILEGES"))).contains(QStringLiteral("REVOKE SELECT")))
+      << S(one);
+  EXPECT_EQ(Cell(w, "t2", myprSelect), 0);
+  EXPECT_EQ(S(Shown()), "");
+}
+
+TEST_F(GrantManagerTest, TheToolbarsAccountListFollowsTheSelectionAndChoosesAnAccount) {
+  const QString other = UserName("gm2");
+  Exec("CREATE USER " + Account(other));
+  Exec("GRANT DELETE ON " + Db + ".t2 TO " + Account(other));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  TBarTreeCombo *combo = w->btvUsers();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->Caption(), QStringLiteral("User"));
+  EXPECT_EQ(combo->Text(), Acc);
+  EXPECT_EQ(combo->Tree()->Count(), w->tlUsers()->Count());
+  TTreeListNode *node = combo->Tree()->FindNodeByText(Account(other));
+  ASSERT_NE(node, nullptr);
+  // Chosen in the drop-down as a click on its node does.
+  QWidget *control = combo->Controls().value(0);
+  ASSERT_NE(control, nullptr);
+  combo->ShowPopup(control);
+  combo->Tree()->SetFocusedNode(node);
+  Q_EMIT combo->Tree()->clicked(combo->Tree()->Model()->IndexOf(node));
+  Process();
+  EXPECT_EQ(w->UserNamePart(), other);
+  EXPECT_EQ(w->UserHostPart(), QStringLiteral("%"));
+  ASSERT_NE(w->tlUsers()->FocusedNode(), nullptr);
+  EXPECT_EQ(w->tlUsers()->FocusedNode()->Texts(0), other);
+  // The grid shows the other account's grants once the queued reload ran.
+  EXPECT_EQ(Cell(w, "t2", myprDelete), 1);
+  EXPECT_EQ(Cell(w, "t1", myprSelect), 0);
+  // Chosen in the list: the drop-down follows.
+  ASSERT_TRUE(w->SelectUser(User, "%"));
+  EXPECT_EQ(combo->Text(), Acc);
+  Process();
+  EXPECT_EQ(Cell(w, "t1", myprSelect), 2);
+}
+
+TEST_F(GrantManagerTest, SelectingAnAccountLoadsItsGrantsThroughTheQueuedMessage) {
+  const QString other = UserName("gm3");
+  Exec("CREATE USER " + Account(other));
+  Exec("GRANT INSERT ON " + Db + ".t2 TO " + Account(other));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Cell(w, "t2", myprInsert), 0);
+  ASSERT_TRUE(w->SelectUser(other, "%"));
+  // Posted, not run inside the selection.
+  EXPECT_EQ(Cell(w, "t2", myprInsert), 0);
+  Process();
+  EXPECT_EQ(Cell(w, "t2", myprInsert), 1);
+  // wParam 2 runs the full refresh: a table made meanwhile shows.
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE t3 (c INT)")), "");
+  QCoreApplication::postEvent(w, new TGrantManagerRefreshEvent(2));
+  EXPECT_EQ(Row(w, "t3"), -1);
+  Process();
+  EXPECT_GE(Row(w, "t3"), 0);
+  EXPECT_EQ(w->UserNamePart(), other);
+}
+
+TEST_F(GrantManagerTest, TheColumnWidthsAreStoredAndTakenBack) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->dgGrants()->setColumnWidth(TGrantGridModel::NameColumn, 177);
+  w->gColumnGrants()->setColumnWidth(0, 133);
+  w->DoSaveSettings();
+  const QString key = GetServerKind()->GetToolFormsKey() + QStringLiteral("\\GrantManager");
+  QList<int> objects(w->GridModel()->columnCount(), 0), columns(5, 0);
+  ReadRegIntArray(objects, HKEY_CURRENT_USER, u';', QStringLiteral("PrivColsWidth"), key);
+  ReadRegIntArray(columns, HKEY_CURRENT_USER, u';', QStringLiteral("FieldPrivColsWidth"), key);
+  EXPECT_EQ(objects.value(TGrantGridModel::NameColumn), 177);
+  EXPECT_EQ(columns.value(0), 133);
+  // Taken back on the next load, also after the rows were made anew.
+  w->dgGrants()->setColumnWidth(TGrantGridModel::NameColumn, 60);
+  w->gColumnGrants()->setColumnWidth(0, 40);
+  w->DoLoadSettings();
+  w->RefreshAll();
+  Process();
+  EXPECT_EQ(w->dgGrants()->columnWidth(TGrantGridModel::NameColumn), 177);
+  EXPECT_EQ(w->gColumnGrants()->columnWidth(0), 133);
 }
 
 TEST_F(GrantManagerTest, TheEntryPointsOpenTheOneWindowAndTheExplorersFiltersItToATable) {
