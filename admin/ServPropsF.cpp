@@ -4,11 +4,16 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
+#include "appcore/forms/SqlReferenceTopics.h"
+#include "dataview/BaseDataFm.h"
+#include "frames/BaseHostWithListF.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
@@ -343,15 +348,55 @@ void TfmServerProps::BuildActions() {
     connect(a, &QAction::triggered, this, handler);
     return a;
   };
-  add("aKillProcess", "&Kill Process", [this] { KillSelected(false); });
-  add("aKillQuery", "Kill &Query", [this] { KillSelected(true); });
-  add("aCopyList", "&Copy List to Clipboard", [this] { CopyList(); });
-  add("aEditVar", "Edit variable", [this] { EditVariable(); });
+  QAction *killProcess = add("aKillProcess", "&Kill Process", [this] { KillSelected(false); });
+  QAction *killQuery = add("aKillQuery", "Kill &Query", [this] { KillSelected(true); });
+  QAction *copy = add("aCopyList", "&Copy List to Clipboard", [this] { CopyList(); });
+  QAction *exportList = add("aExportList", "Export List", [this] { ExportList(); });
+  QAction *edit = add("aEditVar", "Edit variable", [this] { EditVariable(); });
+  QAction *help = add("aSQLHelp", "Show SQL Help", [this] {
+    const QWidget *page = FPages->currentWidget();
+    ShowSqlReferenceTopic(page == FtsVar || page == FtsSysVar ? 8 : 9);
+  });
   QAction *fit = add("aFitColumnsWidths", "Fit Columns Widths", [this] {
     for (QTableView *view : {FtlStatVars, FtlSysVar, FProcView, FgtvGeneralLog, FgInnoDBMetrics})
       view->resizeColumnsToContents();
   });
   fit->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+
+  // The toolbar: after the host box, the page's commands.
+  TBarManager *manager = BarManager();
+  bool group = true;
+  for (QAction *a : {aRefresh(), edit, killProcess, killQuery, copy, exportList, help}) {
+    TBarButton *b = manager->CreateActionButton(a);
+    b->setObjectName(QStringLiteral("bb") + a->objectName().mid(1));
+    bmToolBar()->ItemLinks()->Add(b, group);
+    group = false;
+  }
+  bmToolBar()->SetVisible(true);
+
+  // The navigation bar: SQL help under General, then the groups of the
+  // variables pages and of the process list.
+  auto link = [this](TNavBarGroup *group, QAction *action, const char *caption) {
+    TNavBarItem *item = NavBar()->CreateItem(QLatin1String(caption),
+                                             QStringLiteral("nbi") + action->objectName().mid(1) +
+                                                 QString::number(group->Index()));
+    item->SetAction(action);
+    group->CreateLink(item);
+  };
+  link(ngGeneral(), help, "Show SQL Help");
+  FngVariables = NavBar()->AddGroup(QStringLiteral("Variables"), QStringLiteral("ngVariables"));
+  link(FngVariables, edit, "Edit variable");
+  link(FngVariables, exportList, "Export variables");
+  link(FngVariables, copy, "Copy variables to Clipboard");
+  FngProcessList =
+      NavBar()->AddGroup(QStringLiteral("Process List"), QStringLiteral("ngProcessList"));
+  link(FngProcessList, exportList, "Export process list");
+  link(FngProcessList, copy, "Copy process list to Clipboard");
+  link(FngProcessList, killProcess, "Kill Process");
+  link(FngProcessList, killQuery, "Kill Query");
+  FExportList = new TTreeList(this);
+  FExportList->setObjectName(QStringLiteral("tlExportList"));
+  FExportList->hide();
   for (QAction *a : {Action(QStringLiteral("aKillProcess")), Action(QStringLiteral("aKillQuery"))})
     FProcView->addAction(a);
   FProcView->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -672,6 +717,76 @@ void TfmServerProps::CopyList() {
     lines << cells.join(u'\t');
   }
   QApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+bool TfmServerProps::IsVariablesPage() const {
+  return FPages->currentWidget() == FtsVar || FPages->currentWidget() == FtsSysVar;
+}
+
+TRowsTableModel *TfmServerProps::PageModel() const {
+  const QWidget *page = FPages->currentWidget();
+  return page == FtsProc ? FProcModel : page == FtsVar ? FStatusModel
+                                    : page == FtsSysVar ? FSystemModel
+                                                        : nullptr;
+}
+
+void TfmServerProps::ObjectActionsUpdate() {
+  TfmBaseHost::ObjectActionsUpdate();
+  const bool refresh = aRefresh()->isEnabled();
+  const bool procPage = FPages->currentWidget() == FtsProc;
+  const bool processes = procPage && refresh && FProcModel->rowCount() > 0 &&
+                         FProcView->currentIndex().isValid();
+  TMyHost *host = IsHostActive() ? MyHost() : nullptr;
+  const bool killQuery = processes && host && host->SupportedFeatures() &&
+                         host->SupportedFeatures()->IsKillQuerySupported();
+  Action(QStringLiteral("aKillProcess"))->setEnabled(processes);
+  Action(QStringLiteral("aKillQuery"))->setEnabled(killQuery);
+  const TRowsTableModel *model = PageModel();
+  const bool rows = refresh && model && model->rowCount() > 0;
+  Action(QStringLiteral("aCopyList"))->setEnabled(rows);
+  Action(QStringLiteral("aExportList"))->setEnabled(rows);
+  Action(QStringLiteral("aEditVar"))->setEnabled(refresh && FPages->currentWidget() == FtsSysVar &&
+                                                 FtlSysVar->currentIndex().isValid());
+  Action(QStringLiteral("aSQLHelp"))->setEnabled(true);
+  const int variables = UpdateNavBarGroupLinks(FngVariables, false);
+  const int processLinks = UpdateNavBarGroupLinks(FngProcessList, false);
+  FngVariables->SetVisible(IsVariablesPage() && variables > 0);
+  FngProcessList->SetVisible(procPage && processLinks > 0);
+  UpdateNavBarGroupLinks(ngGeneral(), false);
+}
+
+void TfmServerProps::ExportList() {
+  const TRowsTableModel *model = PageModel();
+  TMyHost *host = MyHost();
+  if (!model || !host || !IsHostActive())
+    return;
+  const QString hostName = host->Name();
+  if (!IsVariablesPage()) {
+    if (DataFrameWizards().ShowDataExportWizard)
+      DataFrameWizards().ShowDataExportWizard(
+          ManagerDatabase(), QString(), ProcessListSql(host->ServerInfo().ServerVersion),
+          hostName + QStringLiteral("_Proccess_List"));
+    return;
+  }
+  // The rows shown, as the export wizard reads a tree list.
+  FExportList->BeginUpdate();
+  FExportList->Clear();
+  while (FExportList->ColumnCount() < model->columnCount())
+    FExportList->CreateColumn();
+  for (int c = 0; c < model->columnCount(); ++c)
+    FExportList->Columns(c)->SetCaption(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  for (int r = 0; r < model->rowCount(); ++r) {
+    TTreeListNode *node = FExportList->Add();
+    for (int c = 0; c < model->columnCount(); ++c)
+      node->SetTexts(c, model->index(r, c).data().toString());
+  }
+  FExportList->EndUpdate();
+  if (TfmBaseHostWithList::ExportListHook())
+    TfmBaseHostWithList::ExportListHook()(
+        FExportList, ManagerDatabase(),
+        Msg("sExportVars", "Export variables from [%s]").replace(QStringLiteral("%s"), hostName),
+        hostName + (FPages->currentWidget() == FtsSysVar ? QStringLiteral("_sysvars")
+                                                         : QStringLiteral("_statvars")));
 }
 
 void ShowServerProperties(TManagerDatabase *database) {

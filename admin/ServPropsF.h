@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class TMyHost;
+class TNavBarGroup;
 class TStatusBar;
 class TTreeList;
 
@@ -112,6 +113,16 @@ public:
   bool EditVariable(const QString *value = nullptr, int scope = 0);
   // The system variables row of a name, -1 when absent.
   int SystemRow(const QString &name) const;
+  // The enabling of the commands and the navigation groups, as on idle.
+  void UpdateActions() { ObjectActionsUpdate(); }
+  TNavBarGroup *ngVariables() const { return FngVariables; }
+  TNavBarGroup *ngProcessList() const { return FngProcessList; }
+  // The rows the Export List command hands to the export wizard (the
+  // shown variables).
+  TTreeList *ExportList() const { return FExportList; }
+
+protected:
+  void ObjectActionsUpdate() override;
 
 private:
   void BuildPages();
@@ -126,6 +137,9 @@ private:
   void ProcTimerTick();
   QList<qint64> SelectedProcessIds() const;
   void CopyList();
+  void ExportList();
+  bool IsVariablesPage() const;
+  TRowsTableModel *PageModel() const;
 
   QTabWidget *FPages;
   QWidget *FtsVar, *FtsSysVar, *FtsProc, *FtsInnoDBStatus, *FtsGeneralLog, *FtsInnoDBMetrics;
@@ -140,6 +154,8 @@ private:
   qint64 FUptime = 0;
   bool FHostChanging = false;
   int FInnoDBStatusIndex = -1, FMetricsIndex = -1;
+  TNavBarGroup *FngVariables = nullptr, *FngProcessList = nullptr;
+  TTreeList *FExportList = nullptr;
 };
 
 // Opens (or brings forward) the server properties of the database's host.

@@ -12,12 +12,16 @@
 #include "appcore/ToolOptions.h"
 #include "dataview/BaseDataFm.h"
 #include "dataview/MyDataFm.h"
+#include "frames/BaseHostWithListF.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/TreeList.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/MainEntryPoints.h"
 #include "tests/support/WindowShots.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -172,24 +176,132 @@ TEST_F(ServerToolsTest, ServerPropertiesShowVariablesTheUptimeAndSetAValue) {
   w->tlSysVar()->setCurrentIndex(w->SystemModel()->index(row, 0));
   const QString modes = QStringLiteral("STRICT_TRANS_TABLES,NO_ZERO_DATE");
   ASSERT_TRUE(w->EditVariable(&modes, 2)) << S(Dialogs.Shown.join('\n'));
+  {
+    TfmSetVaraible dialog(w);
+    dialog.laVarName()->setText(QStringLiteral("sql_mode:"));
+    dialog.edValue()->setText(modes);
+    dialog.show();
+    Shots(&dialog, "set-variable");
+    EXPECT_EQ(ClippedTexts(&dialog), QStringList());
+  }
   EXPECT_EQ(w->SystemModel()->Rows().Rows[row].value(1), modes);
-  Shoot(w, "server-properties");
+  Shots(w, "server-properties");
+}
+
+TEST_F(ServerToolsTest, EachPageOffersItsCommandsAndExportsWhatItShows) {
+  TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 650);
+  ASSERT_TRUE(w->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+  struct TExported {
+    int Rows = -1;
+    QString Caption, FileName, Sql;
+  } exported;
+  // The hooks are given back on every way out of the test.
+  struct TRestore {
+    TfmBaseHostWithList::TExportListHook List = TfmBaseHostWithList::ExportListHook();
+    decltype(DataFrameWizards().ShowDataExportWizard) Data = DataFrameWizards().ShowDataExportWizard;
+    ~TRestore() {
+      TfmBaseHostWithList::ExportListHook() = List;
+      DataFrameWizards().ShowDataExportWizard = Data;
+    }
+  } restore;
+  TfmBaseHostWithList::ExportListHook() = [&](TTreeList *list, TManagerDatabase *,
+                                              const QString &caption, const QString &fileName) {
+    exported.Rows = list->Count();
+    exported.Caption = caption;
+    exported.FileName = fileName;
+    if (list->Count())
+      exported.Sql = list->Items(0)->Texts(0) + u'=' + list->Items(0)->Texts(1);
+  };
+  DataFrameWizards().ShowDataExportWizard = [&](TManagerDatabase *, const QString &,
+                                                const QString &sql, const QString &fileName) {
+    exported.Sql = sql;
+    exported.FileName = fileName;
+  };
+  auto enabled = [&](const char *name) { return w->Action(QLatin1String(name))->isEnabled(); };
+
+  // The system variables: edit, copy and export; the Variables group.
+  w->SelectDivision(false, vdCharset);
+  ASSERT_GT(w->SystemModel()->rowCount(), 0);
+  w->tlSysVar()->setCurrentIndex(w->SystemModel()->index(0, 0));
+  w->UpdateActions();
+  EXPECT_TRUE(enabled("aEditVar"));
+  EXPECT_TRUE(enabled("aCopyList"));
+  EXPECT_TRUE(enabled("aExportList"));
+  EXPECT_FALSE(enabled("aKillProcess"));
+  EXPECT_FALSE(enabled("aKillQuery"));
+  EXPECT_TRUE(w->ngVariables()->Visible());
+  EXPECT_FALSE(w->ngProcessList()->Visible());
+  w->Action(QStringLiteral("aExportList"))->trigger();
+  EXPECT_EQ(exported.Rows, w->SystemModel()->rowCount());
+  EXPECT_EQ(exported.Caption, "Export variables from [" + Sandbox.Host + "]");
+  EXPECT_EQ(exported.FileName, Sandbox.Host + "_sysvars");
+  EXPECT_EQ(exported.Sql, w->SystemModel()->Rows().Rows[0].value(0) + u'=' +
+                              w->SystemModel()->Rows().Rows[0].value(1));
+  // The status variables: no edit.
+  w->SelectDivision(true, vdThreads);
+  w->UpdateActions();
+  EXPECT_FALSE(enabled("aEditVar"));
+  EXPECT_TRUE(enabled("aExportList"));
+  w->Action(QStringLiteral("aExportList"))->trigger();
+  EXPECT_EQ(exported.FileName, Sandbox.Host + "_statvars");
+  EXPECT_EQ(exported.Rows, w->StatusModel()->rowCount());
+  // The process list: kills with a focused row, the Process List group.
+  w->Pages()->setCurrentWidget(w->tsProc());
+  Process();
+  ASSERT_GT(w->ProcModel()->rowCount(), 0);
+  w->ProcView()->setCurrentIndex(w->ProcModel()->index(0, 0));
+  w->UpdateActions();
+  EXPECT_TRUE(enabled("aKillProcess"));
+  EXPECT_TRUE(enabled("aKillQuery"));
+  EXPECT_FALSE(enabled("aEditVar"));
+  EXPECT_FALSE(w->ngVariables()->Visible());
+  EXPECT_TRUE(w->ngProcessList()->Visible());
+  w->Action(QStringLiteral("aExportList"))->trigger();
+  EXPECT_EQ(exported.Sql, QStringLiteral("SHOW FULL PROCESSLIST;"));
+  EXPECT_EQ(exported.FileName, Sandbox.Host + "_Proccess_List");
+  Shots(w, "server-properties-processes");
+  // The InnoDB pages: the engine's status text and its metrics table.
+  w->Pages()->setCurrentWidget(w->tsInnoDBStatus());
+  Process();
+  EXPECT_TRUE(w->mmInnoDBStatus()->toPlainText().contains(QStringLiteral("INNODB MONITOR OUTPUT")))
+      << S(w->mmInnoDBStatus()->toPlainText().left(200));
+  w->UpdateActions();
+  EXPECT_FALSE(enabled("aCopyList"));
+  EXPECT_FALSE(w->ngVariables()->Visible());
+  EXPECT_FALSE(w->ngProcessList()->Visible());
+  w->Pages()->setCurrentWidget(w->tsInnoDBMetrics());
+  Process();
+  const int metrics = w->Pages()->currentIndex();
+  ASSERT_TRUE(w->Pages()->isTabVisible(metrics));
+  auto *grid = w->tsInnoDBMetrics()->findChild<QTableView *>(QStringLiteral("gInnoDBMetrics"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_GT(grid->model()->rowCount(), 10);
+  EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("NAME"));
+  Shots(w, "server-properties-metrics");
 }
 
 TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRest) {
   TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
-  TMyDatabase *sleeper = Connected(QStringLiteral("sleeper"), QStringLiteral("mysql"));
-  const qint64 id = sleeper->ThreadId();
-  std::atomic<bool> done{false};
-  QString error;
-  std::thread worker([&] {
-    try {
-      sleeper->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
-    } catch (const std::exception &e) {
-      error = QString::fromUtf8(e.what());
-    }
-    done = true;
-  });
+  TMyDatabase *sleepers[2] = {Connected(QStringLiteral("sleeper1"), QStringLiteral("mysql")),
+                              Connected(QStringLiteral("sleeper2"), QStringLiteral("mysql"))};
+  qint64 ids[2];
+  std::atomic<bool> done[2] = {false, false};
+  std::thread workers[2];
+  for (int i = 0; i < 2; ++i) {
+    ids[i] = sleepers[i]->ThreadId();
+    workers[i] = std::thread([&, i] {
+      try {
+        sleepers[i]->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
+      } catch (const std::exception &) {
+      }
+      done[i] = true;
+    });
+  }
   QThread::msleep(300);
   MainEntryPoints().ServerProperties(db);
   Process();
@@ -197,29 +309,51 @@ TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRes
   ASSERT_NE(w, nullptr);
   w->Pages()->setCurrentWidget(w->tsProc());
   Process();
-  int row = -1;
-  for (int i = 0; i < w->ProcModel()->rowCount(); ++i)
-    if (w->ProcModel()->Value(i, "Id").toLongLong() == id)
-      row = i;
-  ASSERT_GE(row, 0);
-  w->ProcView()->selectRow(row);
-  // Declined: nothing is killed.
-  Dialogs.Answers = {mrNo};
+  // Both sleeping sessions selected, in the list's order.
+  auto selectBoth = [&] {
+    w->ProcView()->clearSelection();
+    int rows = 0;
+    for (int i = 0; i < w->ProcModel()->rowCount(); ++i) {
+      const qint64 id = w->ProcModel()->Value(i, "Id").toLongLong();
+      if (id == ids[0] || id == ids[1]) {
+        w->ProcView()->selectionModel()->select(
+            w->ProcModel()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ++rows;
+      }
+    }
+    return rows;
+  };
+  const bool found = selectBoth() == 2;
+  if (!found) {
+    for (TMyDatabase *s : sleepers)
+      Exec(QStringLiteral("KILL QUERY %1").arg(s->ThreadId()));
+    for (std::thread &t : workers)
+      t.join();
+    FAIL() << "the sleeping sessions are not in the process list";
+  }
+  // The first question declined: no kill, and no second question.
+  Dialogs.Answers = {mrNo, mrYes};
   w->KillSelected(true);
-  EXPECT_EQ(Dialogs.Shown.value(0), KillQueryQuestion(id));
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(Dialogs.Shown.value(0) == KillQueryQuestion(ids[0]) ||
+              Dialogs.Shown.value(0) == KillQueryQuestion(ids[1]))
+      << S(Dialogs.Shown.join('\n'));
   QThread::msleep(200);
-  EXPECT_FALSE(done);
-  for (int i = 0; i < w->ProcModel()->rowCount(); ++i)
-    if (w->ProcModel()->Value(i, "Id").toLongLong() == id)
-      row = i;
-  w->ProcView()->selectRow(row);
-  Dialogs.Answers = {mrYes};
+  EXPECT_FALSE(done[0]);
+  EXPECT_FALSE(done[1]);
+  // Both agreed: both queries end, their sessions stay.
+  Dialogs.Shown.clear();
+  EXPECT_EQ(selectBoth(), 2);
+  Dialogs.Answers = {mrYes, mrYes};
   w->KillSelected(true);
-  worker.join();
-  EXPECT_TRUE(done);
-  // The session is alive after its query was killed.
-  EXPECT_EQ(sleeper->ThreadId(), id);
-  EXPECT_NO_THROW(sleeper->ExecQuery(QStringLiteral("SELECT 1")));
+  EXPECT_EQ(Dialogs.Shown.size(), 2) << S(Dialogs.Shown.join('\n'));
+  for (std::thread &t : workers)
+    t.join();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(done[i]);
+    EXPECT_EQ(sleepers[i]->ThreadId(), ids[i]);
+    EXPECT_NO_THROW(sleepers[i]->ExecQuery(QStringLiteral("SELECT 1")));
+  }
 }
 
 TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
@@ -260,13 +394,37 @@ TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {
   EXPECT_EQ(w->laCaption()->text(), QStringLiteral("Command: 'Show tables'"));
   ASSERT_NE(w->DataFm(), nullptr);
   EXPECT_FALSE(w->paError()->isVisibleTo(w));
+  // Which of them the server can answer depends on its set-up: the
+  // mariadb client tells which it refuses.
   for (int c = 1; c <= SQLShowCommandCount; ++c) {
-    w->SetSQLShowCmd(TSQLShowCommand(c));
+    const auto command = TSQLShowCommand(c);
+    const QString statement = SQLShowStatement(command, scratch.Name());
+    int code = -1;
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), Sandbox.Password);
+    client.setProcessEnvironment(env);
+    client.start(QStringLiteral("mariadb"),
+                 {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                  Sandbox.User, "-N", "-B", "-e", statement, scratch.Name()});
+    ASSERT_TRUE(client.waitForFinished(30000));
+    code = client.exitCode();
+    w->SetSQLShowCmd(command);
     Process();
-    // Each runs into the grid or says why not.
-    EXPECT_TRUE(w->DataFm() || w->paError()->isVisibleTo(w)) << c;
-    if (w->paError()->isVisibleTo(w))
+    EXPECT_EQ(w->laCaption()->text(), "Command: '" + statement + "'") << c;
+    ASSERT_NE(w->DataFm(), nullptr) << c;
+    if (code == 0) {
+      // Into the grid.
+      EXPECT_FALSE(w->paError()->isVisibleTo(w)) << c << " " << S(w->paError()->text());
+    } else {
+      // The server's refusal, as the error panel tells it.
+      const QString error = QString::fromUtf8(client.readAllStandardError());
+      EXPECT_TRUE(w->paError()->isVisibleTo(w)) << c;
       EXPECT_TRUE(w->paError()->text().startsWith("Error: ")) << c;
+      const QString reason = w->paError()->text().section(QStringLiteral(": "), -1).trimmed();
+      EXPECT_FALSE(reason.isEmpty());
+      EXPECT_TRUE(error.contains(reason)) << S(error) << "\n" << S(w->paError()->text());
+    }
   }
   // The running command again does nothing; Refresh reruns it.
   const int runs = w->Runs();
@@ -286,7 +444,7 @@ TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {
   EXPECT_FALSE(w->paError()->isVisibleTo(w)) << S(w->paError()->text());
   EXPECT_EQ(w->TempDB()->Host(), Sandbox.Host);
   EXPECT_EQ(w->TempDB()->Login(), Sandbox.User);
-  Shoot(w, "show-commands");
+  Shots(w, "show-commands");
   // Nothing chosen: the window asks for a target.
   w->SelectConnection(QString(), -1, 2);
   w->SetSQLShowCmd(sscShowEngines);
@@ -312,7 +470,7 @@ TEST_F(ServerToolsTest, TheMonitorIsOneWindowShowingTheThreadIdOfItsSessions) {
   db->ExecQuery(QStringLiteral("SELECT 'hidden'"));
   Process();
   EXPECT_EQ(int(monitor->Text().size()), size);
-  Shoot(monitor, "sql-monitor");
+  Shots(monitor, "sql-monitor");
 }
 
 } // namespace

@@ -109,7 +109,13 @@ protected:
       DialogHost = user->edHost()->text();
       QMetaObject::invokeMethod(
           dialog,
-          [=] {
+          [=, this] {
+            if (!DialogShot.isEmpty()) {
+              user->resize(user->sizeHint().expandedTo(user->size()));
+              Shots(user, DialogShot);
+              EXPECT_EQ(ClippedTexts(user), QStringList());
+              DialogShot.clear();
+            }
             if (!name.isEmpty())
               user->edName()->setText(name);
             if (editPassword) {
@@ -130,6 +136,8 @@ protected:
 
   TMyDatabase *Registration = nullptr;
   QString DialogCaption, DialogHost;
+  // The picture of the next user dialog, when named.
+  QString DialogShot;
 };
 
 TEST_F(UserManagerTest, AccountsAreListedWithTheirGlobalPrivilegesAndTheGroupsFilterColumns) {
@@ -160,7 +168,7 @@ TEST_F(UserManagerTest, AccountsAreListedWithTheirGlobalPrivilegesAndTheGroupsFi
   // MariaDB lists no dynamic privileges: their columns stay hidden.
   EXPECT_FALSE(w->tlList()->Columns(ColumnOf(w, myprConnectionAdmin))->Visible());
   w->PrivFilterClick(pftAll);
-  Shoot(w, "user-manager");
+  Shots(w, "user-manager");
 }
 
 TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddLeavesNoPhantom) {
@@ -175,6 +183,7 @@ TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddL
   ASSERT_NE(monitor, nullptr);
   const QString user = UserName("add");
   const QString password = QStringLiteral("Se'cr\\et-9");
+  DialogShot = QStringLiteral("user-dialog-add");
   AnswerUserDialog(user, password, true);
   w->aAdd()->trigger();
   Process();
@@ -300,6 +309,9 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateSetsAPasswordWithAQuoteAndABackslash
   EXPECT_FALSE(dialog.AcceptChanges());
   EXPECT_EQ(Dialogs.Shown.value(0), QStringLiteral("Password confirmation doesn't match password!"));
   dialog.edPasswordConfirm()->setText(password);
+  dialog.show();
+  Shots(&dialog, "set-password-old-auth");
+  EXPECT_EQ(ClippedTexts(&dialog), QStringList());
   ASSERT_TRUE(dialog.AcceptChanges()) << S(Dialogs.Shown.join('\n'));
   int code = -1;
   Client("SELECT 1", user, password, &code);
