@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QAbstractItemView>
+#include <QStyledItemDelegate>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -69,6 +71,67 @@ QLabel *TitleLabel(const QString &text, const char *name, QWidget *parent) {
   label->setContentsMargins(4, 4, 4, 2);
   return label;
 }
+
+// The picture box of an editable privilege cell: the four cell states as
+// pictures (their captions as hints and in the drop-down); choosing one
+// runs the grant manager's edit of that value once the box has closed.
+class TGrantCellDelegate : public QStyledItemDelegate {
+public:
+  TGrantCellDelegate(TfmGrantManager *window, QObject *parent)
+      : QStyledItemDelegate(parent), FWindow(window) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                        const QModelIndex &index) const override {
+    const int column = index.column() - TGrantGridModel::FirstPrivilegeColumn;
+    const int row = FWindow->GridModel()->RowIndex(index.row());
+    if (column < 0 || row < 0 || !FWindow->Rows().IsEditable(row, column))
+      return nullptr;
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QStringLiteral("icbGrantCell"));
+    for (int state = gcsRevoked; state <= gcsColumnGrants; ++state) {
+      box->addItem(GrantStateIcon(state), GrantStateCaption(state), state);
+      box->setItemData(state, GrantStateCaption(state), Qt::ToolTipRole);
+    }
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
+    // A choice ends the edit at once.
+    connect(box, &QComboBox::activated, box, [this, box] {
+      auto *self = const_cast<TGrantCellDelegate *>(this);
+      Q_EMIT self->commitData(box);
+      Q_EMIT self->closeEditor(box);
+    });
+    return box;
+  }
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    static_cast<QComboBox *>(editor)->setCurrentIndex(index.data(Qt::UserRole).toInt());
+  }
+  void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override {
+    const int value = static_cast<QComboBox *>(editor)->currentIndex();
+    if (value < 0 || value == index.data(Qt::UserRole).toInt())
+      return;
+    const int row = FWindow->GridModel()->RowIndex(index.row());
+    const int column = index.column() - TGrantGridModel::FirstPrivilegeColumn;
+    // The grid is made anew by the edit: after the editor is gone.
+    QPointer<TfmGrantManager> window = FWindow;
+    QMetaObject::invokeMethod(
+        FWindow,
+        [window, row, column, value] {
+          if (!window)
+            return;
+          window->FocusCell(row, column);
+          window->ChooseCellValue(value);
+        },
+        Qt::QueuedConnection);
+  }
+  void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                            const QModelIndex &) const override {
+    QRect rect = option.rect;
+    rect.setWidth(std::max(rect.width(), editor->minimumSizeHint().width()));
+    editor->setGeometry(rect);
+  }
+
+private:
+  TfmGrantManager *FWindow;
+};
 
 } // namespace
 
@@ -112,12 +175,25 @@ QVariant TGrantGridModel::data(const QModelIndex &index, int role) const {
     return row.Cells.value(c);
   case Qt::BackgroundRole:
     // What cannot be granted on this object looks disabled.
-    return FRows->IsEditable(r, c) ? QVariant() : QVariant(CanPrivilegeColor);
+    // (the skin's button colour unless one is set, so it follows a change of skin).
+    if (FRows->IsEditable(r, c))
+      return {};
+    return CanPrivilegeColor.isValid() ? CanPrivilegeColor
+                                       : QApplication::palette().color(QPalette::Button);
   case Qt::ToolTipRole:
     return GrantStateCaption(row.Cells.value(c));
   default:
     return {};
   }
+}
+
+Qt::ItemFlags TGrantGridModel::flags(const QModelIndex &index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  const int r = RowIndex(index.row());
+  const int c = index.column() - FirstPrivilegeColumn;
+  if (r >= 0 && c >= 0 && FRows->IsEditable(r, c))
+    flags |= Qt::ItemIsEditable;
+  return flags;
 }
 
 QVariant TGrantGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -173,7 +249,6 @@ TfmGrantManager::TfmGrantManager(QWidget *owner)
   setObjectName(QStringLiteral("fmGrantManager"));
   SetObjectName(QStringLiteral("Grant Manager"));
   AssignHelpContext(10130);
-  FGridModel->CanPrivilegeColor = palette().color(QPalette::Button);
   BuildClient();
   BuildActions();
   TheGrantManager() = this;
@@ -255,7 +330,11 @@ void TfmGrantManager::BuildClient() {
   FdgGrants->setObjectName(QStringLiteral("dgGrants"));
   FdgGrants->setModel(FGridModel);
   FdgGrants->setSelectionMode(QAbstractItemView::SingleSelection);
-  FdgGrants->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Editable cells open their picture box on F2 or a click on the focused
+  // cell; a double click grants or revokes.
+  FdgGrants->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+  FdgGrants->setItemDelegate(new TGrantCellDelegate(this, FdgGrants));
   FdgGrants->verticalHeader()->hide();
   FdgGrants->verticalHeader()->setDefaultSectionSize(22);
   FdgGrants->horizontalHeader()->setMinimumSectionSize(24);

@@ -52,6 +52,10 @@ public:
   int columnCount(const QModelIndex &parent = QModelIndex()) const override;
   QVariant data(const QModelIndex &index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // Editable cells take their picture box.
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  // The background of the cells whose privilege the row's object cannot
+  // take; invalid: the application palette's button colour.
   QColor CanPrivilegeColor;
 
 private:

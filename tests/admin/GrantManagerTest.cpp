@@ -167,6 +167,53 @@ TEST_F(GrantManagerTest, EveryEditReachesTheServerAtOnce) {
   EXPECT_EQ(S(Shown()), "");
 }
 
+TEST_F(GrantManagerTest, ThePictureBoxOfAnEditableCellGrantsTheChosenState) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  auto editorOf = [&](const QString &row, TMyPrivilege p) -> QComboBox * {
+    Focus(w, row, p);
+    const QModelIndex index = w->dgGrants()->currentIndex();
+    w->dgGrants()->edit(index);
+    return w->dgGrants()->findChild<QComboBox *>(QStringLiteral("icbGrantCell"));
+  };
+  // A routine takes no SELECT: no box.
+  EXPECT_EQ(editorOf("p1", myprSelect), nullptr);
+  // "Granted with grant option" on a revoked cell.
+  QComboBox *box = editorOf("t2", myprSelect);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->count(), 4);
+  EXPECT_EQ(box->currentIndex(), 0);
+  EXPECT_EQ(box->itemText(2), QStringLiteral("Granted with grant option"));
+  box->setCurrentIndex(2);
+  Q_EMIT box->activated(2);
+  Process();
+  EXPECT_TRUE(GrantsText().contains("GRANT SELECT, UPDATE (`a`) ON " + Db + ".`t2` TO " + Shown_ +
+                                    " WITH GRANT OPTION"))
+      << S(GrantsText());
+  EXPECT_EQ(Cell(w, "t2", myprSelect), 2);
+  // "Revoked" takes the privilege back and leaves GRANT OPTION where it was.
+  box = editorOf("t1", myprInsert);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->currentIndex(), 2);
+  box->setCurrentIndex(0);
+  Q_EMIT box->activated(0);
+  Process();
+  EXPECT_TRUE(GrantsText().contains("GRANT SELECT ON " + Db + ".`t1` TO " + Shown_ +
+                                    " WITH GRANT OPTION"))
+      << S(GrantsText());
+  EXPECT_EQ(Cell(w, "t1", myprInsert), 0);
+  // "Has grants for columns" changes nothing.
+  const QString before = GrantsText();
+  box = editorOf("t1", myprDelete);
+  ASSERT_NE(box, nullptr);
+  box->setCurrentIndex(3);
+  Q_EMIT box->activated(3);
+  Process();
+  EXPECT_EQ(GrantsText(), before);
+  EXPECT_EQ(Cell(w, "t1", myprDelete), 0);
+  EXPECT_EQ(S(Shown()), "");
+}
+
 TEST_F(GrantManagerTest, TheCommandsOnAllRowsSkipFilteredRowsAndEndWithOneReload) {
   TfmGrantManager *w = Open();
   ASSERT_NE(w, nullptr);
@@ -192,7 +239,15 @@ TEST_F(GrantManagerTest, AGrantTheServerRefusesReReadsTheRowBeforeTheError) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(S(Scratch->Exec("DROP TABLE t2")), "");
   Focus(w, "t2", myprDelete);
+  // What the grid holds while the error shows.
+  int atError = -1;
+  Dialogs.Special = [&](QDialog *) {
+    atError = Cell(w, "t2", myprDelete);
+    return false;
+  };
   Run(w, "aGrant");
+  Dialogs.Special = nullptr;
+  EXPECT_EQ(atError, 0);
   ASSERT_EQ(Dialogs.Shown.size(), 1) << S(Shown());
   EXPECT_FALSE(Dialogs.Shown[0].isEmpty());
   // What the server holds: the column grant is gone with the table.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QThread>
@@ -464,6 +465,33 @@ TEST_F(ServerToolsTest, TheMonitorIsOneWindowShowingTheThreadIdOfItsSessions) {
   EXPECT_TRUE(text.contains("SELECT 'watched' FROM DUAL;")) << S(text);
   EXPECT_TRUE(text.contains(QStringLiteral("Thread ID") )) << S(text);
   EXPECT_TRUE(text.contains(QString::number(db->ThreadId()))) << S(text);
+  // The label's number is the session's own, as the server counts it.
+  const TMyRows id = db->ReadRows(QStringLiteral("SELECT CONNECTION_ID()"));
+  ASSERT_EQ(id.Count(), 1);
+  EXPECT_EQ(id.Rows[0].value(0).toLongLong(), db->ThreadId());
+  Process();
+  const QRegularExpression label(QStringLiteral("-- Thread ID *: %1\\b").arg(id.Rows[0].value(0)));
+  EXPECT_TRUE(monitor->Text().contains(label)) << S(monitor->Text().right(400));
+  // Only disconnects shown: a session's DISCONNECT shows, its CONNECT does not.
+  Settings().Tools()->SQLMonitor()->SetSQLMonitorOperations(TSQLMonitorOperations(sqlmDisconnect));
+  qsizetype before = monitor->Text().size();
+  TMyDatabase *brief = Connected(QStringLiteral("brief"), QStringLiteral("mysql"));
+  brief->Disconnect();
+  Process();
+  QString seen = monitor->Text().mid(before);
+  EXPECT_TRUE(seen.contains(QStringLiteral("DISCONNECT"))) << S(seen);
+  EXPECT_EQ(seen.count(QStringLiteral("CONNECT")), seen.count(QStringLiteral("DISCONNECT"))) << S(seen);
+  // Only SHOW: a table whose name holds "show" counts as one.
+  Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mysql.tessaly_showroom (a INT)"));
+  Settings().Tools()->SQLMonitor()->SetSQLMonitorOperations(TSQLMonitorOperations(sqlmShow));
+  before = monitor->Text().size();
+  db->ExecQuery(QStringLiteral("SELECT a FROM tessaly_showroom"));
+  db->ExecQuery(QStringLiteral("SELECT 'not listed'"));
+  Process();
+  seen = monitor->Text().mid(before);
+  EXPECT_TRUE(seen.contains(QStringLiteral("SELECT a FROM tessaly_showroom"))) << S(seen);
+  EXPECT_FALSE(seen.contains(QStringLiteral("not listed"))) << S(seen);
+  Exec(QStringLiteral("DROP TABLE IF EXISTS mysql.tessaly_showroom"));
   // With every kind off nothing more is written.
   Settings().Tools()->SQLMonitor()->SetSQLMonitorOperations(TSQLMonitorOperations());
   const int size = int(monitor->Text().size());

@@ -254,13 +254,30 @@ TEST_F(UserManagerTest, EditSendsThePasswordOnlyWhenEditedAndAMismatchKeepsTheDi
   Client("SELECT 1", user, "first", &code);
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(Grants(Account(user)).join('\n').contains("GRANT PROCESS ON *.*"));
-  // With the password edited the new one does.
+  // With the password edited the new one does; the monitor and its log
+  // see the change, never the password.
+  QTemporaryDir dir;
+  Settings().Tools()->SQLMonitor()->SetLogSQLEvents(true);
+  Settings().Tools()->SQLMonitor()->SetSQLLogFile(dir.filePath("monitor.log"));
+  MainEntryPoints().SQLMonitor();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  const QString second = QStringLiteral("Zw'e\\iT-77");
   w->tlList()->SetFocusedNode(Node(w, user));
-  AnswerUserDialog(QString(), "second", true);
+  AnswerUserDialog(QString(), second, true);
   w->aEdit()->trigger();
   Process();
-  Client("SELECT 1", user, "second", &code);
+  Client("SELECT 1", user, second, &code);
   EXPECT_EQ(code, 0);
+  Process();
+  QFile log(dir.filePath("monitor.log"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString logged = QString::fromUtf16(
+      reinterpret_cast<const char16_t *>(log.readAll().constData()), log.size() / 2);
+  EXPECT_TRUE(logged.contains(user)) << S(logged);
+  for (const QString &seen : {monitor->Text(), logged})
+    for (const char *part : {"Zw'e", "Zw''e", "Zw\\'e", "iT-77"})
+      EXPECT_FALSE(seen.contains(QLatin1String(part))) << part << "\n" << S(seen);
 }
 
 TEST_F(UserManagerTest, DeletingTheLastAccountFocusesTheNewLast) {
