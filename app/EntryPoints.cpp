@@ -237,6 +237,11 @@ static void BindExportWizards() {
                                              const QString &caption, const QString &fileName) {
     ShowTreeListExportWizard(db, list, -1, fileName, caption, false);
   };
+  // The query builder's Export Plan: the rows of the plan list.
+  TQueryBuilderFrame::ExportPlanHook() = [](TManagerDatabase *db, TTreeList *list,
+                                            const QString &fileName) {
+    ShowTreeListExportWizard(db, list, -1, fileName, QString(), true);
+  };
 }
 
 // The export as SQL script wizard for the explorer's and the data grids'

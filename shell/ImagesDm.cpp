@@ -48,6 +48,11 @@ TdmImages::TdmImages(QObject *parent)
   SizeList(FActions, 5);
   SizeList(FBands, 20);
   SizeList(FDiagram, 18);
+  // The plan diagram's nodes: a query block, a table, a derived or
+  // temporary table.
+  for (const auto [index, picture] : {std::pair{0, 507}, std::pair{1, 2}, std::pair{2, 28}})
+    if (SharedMenuImages()->HasImage(picture))
+      FDiagram->SetIcon(index, SharedMenuImages()->Icon(picture));
 
   FMenuBase = FMenuImages->Count();
   for (int i = 0; i < FImageList->Count(); ++i)

@@ -3,6 +3,7 @@
 #include "sqlwindows/BaseSQLBuilderF.h"
 #include "sqlwindows/QueryBuilderFm.h"
 
+#include "foundation/forms/FormPlacement.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 
@@ -29,6 +30,10 @@ QString TfmBaseModalSQLBuilder::GetSettingsSection(int) const {
 }
 
 void TfmBaseModalSQLBuilder::FormCreate() {
+  // The object list's order and shape, kept with the dialog's placement.
+  FormStorage()->StoredValues()->AddValue(QStringLiteral("GridMode"), QString());
+  FormStorage()->StoredValues()->AddValue(QStringLiteral("SortOrder"), int(GetDefaultSortOrder()));
+  FormStorage()->StoredValues()->AddValue(QStringLiteral("ListAsTree"), false);
   TfmDialog::FormCreate();
   FQueryBuilderFrame = CreateQueryBuilderFrame();
   FQueryBuilderFrame->Init();
@@ -41,7 +46,8 @@ void TfmBaseModalSQLBuilder::FormCreate() {
   FpmView = new TBarPopupMenu(FBarManager);
   FpmView->setObjectName(QStringLiteral("pmView"));
   FObjectListController = new TObjectListController(FtlObjects, FpmView, this);
-  FObjectListController->SetSortOrder(soBySchemaName);
+  FObjectListController->SetSortOrder(GetDefaultSortOrder());
+  RestoreListSettings();
   auto *split = new QSplitter(Qt::Horizontal);
   split->setObjectName(QStringLiteral("spObjectPanelSplitter"));
   split->addWidget(FQueryBuilderFrame);
@@ -50,13 +56,23 @@ void TfmBaseModalSQLBuilder::FormCreate() {
   split->setSizes({578, 182});
 
   auto *bottom = new QHBoxLayout;
-  for (const auto &[name, hint, action] :
-       {std::tuple{"bClearQuery", "Clear query", "aClearQuery"},
-        std::tuple{"bRunQuery", "Execute query", "aRunQuery"}}) {
+  for (const auto &[name, hint, action] : {std::tuple{"bClearQuery", "Clear query", "aClearQuery"},
+                                           std::tuple{"bRunQuery", "Execute query", "aRunQuery"},
+                                           std::tuple{"bLoadQuery", "Load query", "aLoadSQL"},
+                                           std::tuple{"bSaveQuery", "Save query", "aSaveSQL"}}) {
     auto *b = new QToolButton;
     b->setObjectName(QLatin1String(name));
+    b->setFixedSize(24, 24);
+    QAction *frameAction = FQueryBuilderFrame->Action(QLatin1String(action));
+    b->setIcon(frameAction->icon());
     b->setToolTip(QLatin1String(hint));
-    b->setDefaultAction(FQueryBuilderFrame->Action(QLatin1String(action)));
+    b->setEnabled(frameAction->isEnabled());
+    connect(frameAction, &QAction::changed, b,
+            [b, frameAction] { b->setEnabled(frameAction->isEnabled()); });
+    const QString buttonName = QLatin1String(name);
+    connect(b, &QToolButton::clicked, this, [this, buttonName] { ButtonClick(buttonName); });
+    if (frameAction->icon().isNull())
+      b->setText(frameAction->text().left(1));
     bottom->addWidget(b);
   }
   bottom->addStretch(1);
@@ -105,4 +121,48 @@ void TfmBaseModalSQLBuilder::done(int result) {
   if (!FQueryBuilderFrame->CheckTransaction(true))
     return;
   TfmDialog::done(result);
+}
+
+void TfmBaseModalSQLBuilder::ButtonClick(const QString &Button) {
+  TQueryBuilderFrame *frame = FQueryBuilderFrame;
+  const TQueryBuilderFrame::TBuilderActivePage page = frame->ActivePage();
+  if (Button == QLatin1String("bClearQuery")) {
+    if (page == TQueryBuilderFrame::bapResult)
+      frame->SetActivePage(TQueryBuilderFrame::bapEdit);
+    frame->Action(QStringLiteral("aClearQuery"))->trigger();
+  } else if (Button == QLatin1String("bRunQuery")) {
+    frame->RunQuery();
+  } else if (Button == QLatin1String("bLoadQuery")) {
+    // A file is read into the text: the edit page shows it.
+    if (page != TQueryBuilderFrame::bapEdit)
+      frame->SetActivePage(TQueryBuilderFrame::bapEdit);
+    if (frame->ActivePage() == TQueryBuilderFrame::bapEdit)
+      frame->Action(QStringLiteral("aLoadSQL"))->trigger();
+  } else if (Button == QLatin1String("bSaveQuery")) {
+    if (page == TQueryBuilderFrame::bapResult)
+      frame->SetActivePage(TQueryBuilderFrame::bapEdit);
+    frame->Action(QStringLiteral("aSaveSQL"))->trigger();
+  }
+}
+
+void TfmBaseModalSQLBuilder::RestoreListSettings() {
+  // A value that cannot be read leaves the controller's.
+  bool ok = false;
+  const QVariant stored = FormStorage()->GetStoredValue(QStringLiteral("SortOrder"));
+  const int order = stored.isValid() ? stored.toInt(&ok) : int(GetDefaultSortOrder());
+  if ((ok || !stored.isValid()) && order >= soByTypeName && order <= soBySchemaName)
+    FObjectListController->SetSortOrder(TObjectSortOrder(order));
+  const QVariant tree = FormStorage()->GetStoredValue(QStringLiteral("ListAsTree"));
+  if (tree.isValid())
+    FObjectListController->SetListAsTree(tree.toBool());
+}
+
+void TfmBaseModalSQLBuilder::DoSaveSettings() {
+  if (FObjectListController) {
+    FormStorage()->SetStoredValue(QStringLiteral("SortOrder"),
+                                  int(FObjectListController->SortOrder()));
+    FormStorage()->SetStoredValue(QStringLiteral("ListAsTree"),
+                                  FObjectListController->ListAsTree());
+  }
+  TfmDialog::DoSaveSettings();
 }

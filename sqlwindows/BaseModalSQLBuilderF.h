@@ -8,6 +8,7 @@
 // committed or rolled back as the user answers, never committed unasked.
 
 #include "shell/DialogF.h"
+#include "frames/ObjectListRules.h"
 
 class TBarManager;
 class TBarPopupMenu;
@@ -31,12 +32,23 @@ public:
   bool Execute(TManagerDatabase *Database, QString &SQL);
 
   void done(int result) override;
+  // The buttons under the builder: "bClearQuery", "bRunQuery", "bLoadQuery"
+  // (on the edit page, which it shows first) and "bSaveQuery" (the edit
+  // page's text when the result page shows).
+  void ButtonClick(const QString &Button);
+  void DoSaveSettings() override;
 
 protected:
   void FormCreate() override;
   virtual TQueryBuilderFrame *CreateQueryBuilderFrame() = 0;
   virtual void GetObjectKinds(QList<int> &Kinds) = 0;
   TManagerDatabase *ManagerDatabase() const { return FManagerDatabase; }
+  virtual TObjectSortOrder GetDefaultSortOrder() const { return soBySchemaName; }
+
+private:
+  // "SortOrder" and "ListAsTree" of the stored values, each ignored when
+  // unreadable.
+  void RestoreListSettings();
 
 private:
   TQueryBuilderFrame *FQueryBuilderFrame = nullptr;

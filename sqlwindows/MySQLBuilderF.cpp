@@ -16,6 +16,8 @@
 
 #include <QTreeWidget>
 
+#include "platform/ui/TreeList.h"
+
 std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active())
@@ -52,8 +54,8 @@ std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name
   return query;
 }
 
-bool TMyQueryBuilderFrame::Explain(const QString &Sql, QTreeWidget *Plan) {
-  Plan->clear();
+bool TMyQueryBuilderFrame::Explain(const QString &Sql, TTreeList *Plan) {
+  Plan->Clear();
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active())
     return false;
@@ -67,22 +69,26 @@ bool TMyQueryBuilderFrame::Explain(const QString &Sql, QTreeWidget *Plan) {
   const int fields = query.FieldCount();
   if (fields == 0)
     return false;
-  QStringList captions;
-  for (int i = 0; i < fields; ++i)
-    captions << query.Fields()->Fields(i)->DisplayLabel();
-  Plan->setColumnCount(fields);
-  Plan->setHeaderLabels(captions);
+  // The list keeps its columns from plan to plan; captions follow the
+  // server's, and columns past the plan's go blank.
+  while (Plan->ColumnCount() < fields)
+    Plan->CreateColumn();
+  for (int i = 0; i < Plan->ColumnCount(); ++i)
+    Plan->Columns(i)->SetCaption(i < fields ? query.Fields()->Fields(i)->DisplayLabel()
+                                            : QString());
+  Plan->BeginUpdate();
   for (query.First(); !query.Eof(); query.Next()) {
-    auto *row = new QTreeWidgetItem(Plan);
+    TTreeListNode *row = Plan->Add();
     for (int i = 0; i < fields; ++i) {
       TField *field = query.Fields()->Fields(i);
-      row->setText(i, i > 0 && field->IsNull() ? QStringLiteral("NULL") : field->AsString());
+      row->SetTexts(i, i > 0 && field->IsNull() ? QStringLiteral("NULL") : field->AsString());
     }
   }
+  Plan->EndUpdate();
   for (int i = 0; i < fields; ++i)
     Plan->resizeColumnToContents(i);
   query.Close();
-  return Plan->topLevelItemCount() > 0;
+  return Plan->Count() > 0;
 }
 
 TfmMySQLBuilder::TfmMySQLBuilder(QObject *owner)
@@ -150,10 +156,15 @@ void TfmMySQLModalSQLBuilder::GetObjectKinds(QList<int> &Kinds) {
 }
 
 bool ExecuteModalSQLBuilder(TManagerDatabase *Database, QString &SQL, QWidget *Owner) {
-  TfmMySQLModalSQLBuilder dialog(Owner);
-  if (!dialog.Constructed())
-    dialog.AfterConstruction();
-  return dialog.Execute(Database, SQL);
+  auto *dialog = new TfmMySQLModalSQLBuilder(Owner);
+  if (!dialog->Constructed())
+    dialog->AfterConstruction();
+  // Freed as a form, so that its settings are stored.
+  struct TFree {
+    TfmMySQLModalSQLBuilder *Dialog;
+    ~TFree() { Dialog->Free(); }
+  } free{dialog};
+  return dialog->Execute(Database, SQL);
 }
 
 void RegisterQueryBuilderWindows() {

@@ -18,7 +18,7 @@ protected:
   std::unique_ptr<TQBSelectParser> CreateParser() override;
   std::unique_ptr<TDataSet> GetTableData(const QString &Name) override;
   TServerType GetTokenizerServerType() const override { return sqlMySQL5; }
-  bool Explain(const QString &Sql, QTreeWidget *Plan) override;
+  bool Explain(const QString &Sql, TTreeList *Plan) override;
 };
 
 class TfmMySQLBuilder : public TfmBaseSQLBuilder {
@@ -44,6 +44,7 @@ public:
 protected:
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;
   void GetObjectKinds(QList<int> &Kinds) override;
+  TObjectSortOrder GetDefaultSortOrder() const override { return soByName; }
 };
 
 // The dialog for a database: true with the built SELECT in SQL on OK.

@@ -18,7 +18,10 @@
 #include "frames/EditFm.h"
 #include "frames/ObjectListController.h"
 #include "appcore/ObjectTypeImages.h"
+#include "platform/ui/ApplicationHint.h"
 #include "platform/ui/TreeList.h"
+#include "shell/ImagesDm.h"
+#include "sqlwindows/PlanTree.h"
 
 #include "foundation/localization/MessageStrings.h"
 #include "platform/db/DB.h"
@@ -29,6 +32,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -63,36 +68,62 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
   FPages->addTab(FtsPlan, QStringLiteral("Plan"));
   FPages->setTabVisible(PageResult, false);
   FPages->setTabVisible(PagePlan, false);
-  FtlPlan = new QTreeWidget;
+  // The plan page: the diagram with the chosen row's values beside it, the
+  // plan's rows below.
+  FptPlan = new TPlanTree;
+  FptPlan->setObjectName(QStringLiteral("ptPlan"));
+  FptPlan->SetHorRange(68);
+  FptPlan->SetVertRange(48);
+  FptPlan->SetMode(pmCompact);
+  FptPlan->SetRootLine(false);
+  FptPlan->SetImages(dmImages()->ilDaigram());
+  FptPlan->SetBorderSingle(false);
+  FptPlan->SetApplicationShowHintEvent(TApplicationHint::Instance());
+  FtlPlan = new TTreeList;
   FtlPlan->setObjectName(QStringLiteral("tlPlan"));
   FtlPlan->setRootIsDecorated(false);
   FtlPlan->setAlternatingRowColors(true);
+  FtlPlan->SetEditing(false);
   FtlPlanParams = new QTreeWidget;
   FtlPlanParams->setObjectName(QStringLiteral("tlPlanParams"));
   FtlPlanParams->setRootIsDecorated(false);
   FtlPlanParams->setHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Value")});
   FspPlanHor = new QSplitter(Qt::Horizontal);
   FspPlanHor->setObjectName(QStringLiteral("spPlanHor"));
-  FspPlanHor->addWidget(FtlPlan);
+  FspPlanHor->addWidget(FptPlan);
   FspPlanHor->addWidget(FtlPlanParams);
   FspPlanHor->setCollapsible(0, false);
   FspPlanHor->setStretchFactor(0, 1);
-  FtsPlan->layout()->addWidget(FspPlanHor);
-  // Before the pane closes, it remembers its width to open at again.
+  FspPlanVert = new QSplitter(Qt::Vertical);
+  FspPlanVert->setObjectName(QStringLiteral("spPlanVert"));
+  FspPlanVert->addWidget(FspPlanHor);
+  FspPlanVert->addWidget(FtlPlan);
+  FspPlanVert->setCollapsible(0, false);
+  FspPlanVert->setStretchFactor(0, 1);
+  FtsPlan->layout()->addWidget(FspPlanVert);
+  // Before a pane closes, it remembers its size to open at again.
   connect(FspPlanHor, &QSplitter::splitterMoved, this, [this] {
     const int width = FspPlanHor->sizes().value(1);
     if (width > 10)
       FPlanReopenPosition = width;
   });
-  // The chosen plan row, one column per line.
-  connect(FtlPlan, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *row) {
-    FtlPlanParams->clear();
-    if (!row)
-      return;
-    for (int i = 0; i < FtlPlan->columnCount(); ++i)
-      new QTreeWidgetItem(FtlPlanParams, {FtlPlan->headerItem()->text(i), row->text(i)});
-    FtlPlanParams->resizeColumnToContents(0);
+  connect(FspPlanVert, &QSplitter::splitterMoved, this, [this] {
+    const int height = FspPlanVert->sizes().value(1);
+    if (height > 10)
+      FPlanVertReopenPosition = height;
   });
+  // The chosen plan row, one column per line, and its node in the diagram.
+  FtlPlan->OnFocusedNodeChanged = [this](TTreeListNode *, TTreeListNode *row) {
+    ShowPlanRow(row ? row->Index() : -1);
+  };
+  FptPlan->OnSelection = [this](TCustomPlanTree *, TPlanNode *node, bool on) {
+    if (!on)
+      return;
+    const int row = node->Data().toInt();
+    if (row >= 0 && row < FtlPlan->Count() && FtlPlan->FocusedNode() != FtlPlan->Items(row))
+      FtlPlan->SetFocusedNode(FtlPlan->Items(row));
+  };
+  BuildPlanMenu();
   FPages->tabBar()->installEventFilter(this);
   FfrmEdit = new TEditFrame(FtsEdit);
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
@@ -107,6 +138,7 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
 
 TQueryBuilderFrame::~TQueryBuilderFrame() {
   DetachBuilder();
+  FptPlan->RestoreApplicationShowHintEvent(TApplicationHint::Instance());
   if (FDataFm)
     FreeDataFrame(FDataFm);
 }
@@ -184,16 +216,22 @@ void TQueryBuilderFrame::BuildActions() {
       QStringLiteral(";;") +
       GetMessageString(QStringLiteral("sAllFilesFilter"), QStringLiteral("All files (*)"));
   add("aLoadSQL", "Load SQL", QKeySequence(), [this, sqlFilter] {
-    const QString name = QFileDialog::getOpenFileName(
-        this, GetMessageString(QStringLiteral("sLoadSQL"), QStringLiteral("Load SQL")), QString(),
-        sqlFilter);
+    const QString name =
+        OnChooseSQLFile
+            ? OnChooseSQLFile(false)
+            : QFileDialog::getOpenFileName(
+                  this, GetMessageString(QStringLiteral("sLoadSQL"), QStringLiteral("Load SQL")),
+                  QString(), sqlFilter);
     if (!name.isEmpty())
       LoadSQL(name);
   });
   add("aSaveSQL", "Save SQL", QKeySequence(), [this, sqlFilter] {
-    QString name = QFileDialog::getSaveFileName(
-        this, GetMessageString(QStringLiteral("sSaveSQL"), QStringLiteral("Save SQL")), QString(),
-        sqlFilter);
+    QString name =
+        OnChooseSQLFile
+            ? OnChooseSQLFile(true)
+            : QFileDialog::getSaveFileName(
+                  this, GetMessageString(QStringLiteral("sSaveSQL"), QStringLiteral("Save SQL")),
+                  QString(), sqlFilter);
     if (name.isEmpty())
       return;
     if (QFileInfo(name).suffix().isEmpty())
@@ -306,7 +344,8 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
     FreeDataFrame(FDataFm);
   FPages->setTabVisible(PageResult, false);
   FPages->setTabVisible(PagePlan, false);
-  FtlPlan->clear();
+  FtlPlan->Clear();
+  FptPlan->Clear();
   ClearQuery();
   // The plan layout of this database and window, read now that its key is
   // known.
@@ -348,26 +387,44 @@ constexpr int HorSplitLimit = 1200;
 
 } // namespace
 
+namespace {
+
+constexpr int VertSplitLimit = 800;
+
+// A stored splitter value; the default when the key or value is missing or
+// unreadable.
+int ReadSplitterValue(const QString &Key, const QString &Name, int Default) {
+  try {
+    TRegistry reg(KEY_READ);
+    if (reg.OpenKeyReadOnly(QLatin1Char('\\') + Key) && reg.ValueExists(Name))
+      return reg.ReadInteger(Name);
+  } catch (...) {
+  }
+  return Default;
+}
+
+// Sizes of a splitter whose second pane takes Position (0 when closed).
+QList<int> SplitterSizes(int Total, const TPlanSplitterState &State) {
+  const int total = qMax(Total, State.Position + 200);
+  return {State.Closed ? total : total - State.Position, State.Closed ? 0 : State.Position};
+}
+
+} // namespace
+
 void TQueryBuilderFrame::RestorePlanSplitters() {
   if (!FManagerDatabase || !OnGetContentsKey)
     return;
   const QString key = OnGetContentsKey(FManagerDatabase);
   if (key.isEmpty())
     return;
-  int stored = 200;
-  try {
-    TRegistry reg(KEY_READ);
-    if (reg.OpenKeyReadOnly(QLatin1Char('\\') + key) &&
-        reg.ValueExists(QStringLiteral("HorSplitPosition")))
-      stored = reg.ReadInteger(QStringLiteral("HorSplitPosition"));
-  } catch (...) {
-    // An unreadable value leaves the default.
-  }
-  const TPlanSplitterState state = ReadPlanSplitter(stored, HorSplitLimit);
-  FPlanReopenPosition = state.Position;
-  const int total = qMax(FspPlanHor->width(), state.Position + 200);
-  FspPlanHor->setSizes({state.Closed ? total : total - state.Position,
-                        state.Closed ? 0 : state.Position});
+  const TPlanSplitterState hor = ReadPlanSplitter(
+      ReadSplitterValue(key, QStringLiteral("HorSplitPosition"), 200), HorSplitLimit);
+  FPlanReopenPosition = hor.Position;
+  FspPlanHor->setSizes(SplitterSizes(FspPlanHor->width(), hor));
+  const TPlanSplitterState vert = ReadPlanSplitter(
+      ReadSplitterValue(key, QStringLiteral("VertSplitPosition"), 100), VertSplitLimit);
+  FPlanVertReopenPosition = vert.Position;
+  FspPlanVert->setSizes(SplitterSizes(FspPlanVert->height(), vert));
 }
 
 void TQueryBuilderFrame::StorePlanSplitters() {
@@ -377,14 +434,127 @@ void TQueryBuilderFrame::StorePlanSplitters() {
   if (key.isEmpty())
     return;
   const int width = FspPlanHor->sizes().value(1);
-  const bool closed = width == 0;
+  const int height = FspPlanVert->sizes().value(1);
   try {
     TRegistry reg;
-    if (reg.OpenKey(QLatin1Char('\\') + key, true))
+    if (reg.OpenKey(QLatin1Char('\\') + key, true)) {
       reg.WriteInteger(QStringLiteral("HorSplitPosition"),
-                       StorePlanSplitter(closed, FPlanReopenPosition, width));
+                       StorePlanSplitter(width == 0, FPlanReopenPosition, width));
+      reg.WriteInteger(QStringLiteral("VertSplitPosition"),
+                       StorePlanSplitter(height == 0, FPlanVertReopenPosition, height));
+    }
   } catch (...) {
     // The layout is not worth an error at a database change or a close.
+  }
+}
+
+// --- the plan's diagram and menu ---------------------------------------------------------
+
+void TQueryBuilderFrame::BuildPlanDiagram() {
+  auto column = [this](const char *name) {
+    for (int i = 0; i < FtlPlan->ColumnCount(); ++i)
+      if (FtlPlan->Columns(i)->Caption().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+        return i;
+    return -1;
+  };
+  const int id = column("id"), selectType = column("select_type"), table = column("table"),
+            type = column("type"), extra = column("Extra");
+  QList<TPlanRow> rows;
+  for (int i = 0; i < FtlPlan->Count(); ++i) {
+    TTreeListNode *node = FtlPlan->Items(i);
+    auto text = [node](int c) { return c >= 0 ? node->Texts(c) : QString(); };
+    rows.append({text(id), text(selectType), text(table), text(type), text(extra)});
+  }
+  FptPlan->BeginUpdate();
+  FptPlan->Clear();
+  QList<TPlanNode *> made;
+  for (const TPlanShapeNode &shape : PlanShape(rows)) {
+    TPlanNode *node = shape.Parent < 0 ? FptPlan->Add() : made.at(shape.Parent)->AddChild();
+    node->SetCaption(shape.Caption);
+    node->SetImageIndex(shape.Image);
+    node->SetData(shape.Row);
+    made.append(node);
+  }
+  FptPlan->EndUpdate();
+}
+
+void TQueryBuilderFrame::ShowPlanRow(int Row) {
+  FtlPlanParams->clear();
+  if (Row < 0 || Row >= FtlPlan->Count())
+    return;
+  TTreeListNode *node = FtlPlan->Items(Row);
+  for (int i = 0; i < FtlPlan->ColumnCount(); ++i)
+    if (FtlPlan->Columns(i)->Visible())
+      new QTreeWidgetItem(FtlPlanParams, {FtlPlan->Columns(i)->Caption(), node->Texts(i)});
+  FtlPlanParams->resizeColumnToContents(0);
+  // The diagram follows the list: the table's node rather than its block's.
+  TPlanNode *shown = nullptr;
+  for (int i = 0; i < FptPlan->NodeCount(); ++i)
+    if (FptPlan->Nodes(i)->Data().toInt() == Row)
+      shown = FptPlan->Nodes(i);
+  if (shown && FptPlan->Selected() != shown) {
+    FptPlan->SetSelected(shown);
+    FptPlan->ShowSelection();
+  }
+}
+
+void TQueryBuilderFrame::SetPlanColumnVisible(int Column, bool Visible) {
+  TTreeListColumn *column = FtlPlan->Columns(Column);
+  if (!column)
+    return;
+  column->SetVisible(Visible);
+  FHiddenPlanColumns.removeAll(column->Caption());
+  if (!Visible)
+    FHiddenPlanColumns << column->Caption();
+  ShowPlanRow(FtlPlan->FocusedNode() ? FtlPlan->FocusedNode()->Index() : -1);
+}
+
+std::function<void(TManagerDatabase *, TTreeList *, const QString &)> &
+TQueryBuilderFrame::ExportPlanHook() {
+  static std::function<void(TManagerDatabase *, TTreeList *, const QString &)> hook;
+  return hook;
+}
+
+void TQueryBuilderFrame::ExportPlan() {
+  if (ExportPlanHook() && FtlPlan->Count() > 0)
+    ExportPlanHook()(FManagerDatabase, FtlPlan, QStringLiteral("plan"));
+}
+
+void TQueryBuilderFrame::BuildPlanMenu() {
+  FpmPlan = new QMenu(this);
+  FpmPlan->setObjectName(QStringLiteral("pmPlan"));
+  QAction *exportPlan = FpmPlan->addAction(
+      GetMessageString(QStringLiteral("sExportPlan"), QStringLiteral("Export Plan...")));
+  exportPlan->setObjectName(QStringLiteral("bbExportPlan"));
+  connect(exportPlan, &QAction::triggered, this, [this] { ExportPlan(); });
+  // The list shows no bands: the band menu stays hidden.
+  QMenu *bands = FpmPlan->addMenu(
+      GetMessageString(QStringLiteral("sVisiblePlanBands"), QStringLiteral("Visible Bands")));
+  bands->setObjectName(QStringLiteral("bsiVisiblePlanBands"));
+  bands->menuAction()->setVisible(false);
+  QMenu *columns = FpmPlan->addMenu(
+      GetMessageString(QStringLiteral("sVisiblePlanColumns"), QStringLiteral("Visible Columns")));
+  columns->setObjectName(QStringLiteral("bsiVisiblePlanColumns"));
+  connect(FpmPlan, &QMenu::aboutToShow, this,
+          [this, exportPlan] { exportPlan->setEnabled(ExportPlanHook() && FtlPlan->Count() > 0); });
+  connect(columns, &QMenu::aboutToShow, this, [this, columns] {
+    columns->clear();
+    for (int i = 0; i < FtlPlan->ColumnCount(); ++i) {
+      TTreeListColumn *column = FtlPlan->Columns(i);
+      if (column->Caption().isEmpty() || !IsVisiblePlanColumn(i))
+        continue;
+      QAction *a = columns->addAction(column->Caption());
+      a->setCheckable(true);
+      a->setChecked(column->Visible());
+      a->setData(i);
+      connect(a, &QAction::toggled, this, [this, i](bool on) { SetPlanColumnVisible(i, on); });
+    }
+  });
+  for (QWidget *area :
+       {static_cast<QWidget *>(FtlPlan), static_cast<QWidget *>(FtlPlan->header())}) {
+    area->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(area, &QWidget::customContextMenuRequested, this,
+            [this, area](const QPoint &pos) { FpmPlan->popup(area->mapToGlobal(pos)); });
   }
 }
 
@@ -609,6 +779,15 @@ bool TQueryBuilderFrame::ExplainQuery() {
     return false;
   }
   if (shown) {
+    for (int i = 0; i < FtlPlan->ColumnCount(); ++i) {
+      TTreeListColumn *column = FtlPlan->Columns(i);
+      if (column->Caption().isEmpty())
+        column->SetVisible(false);
+      else
+        column->SetVisible(IsVisiblePlanColumn(i) &&
+                           !FHiddenPlanColumns.contains(column->Caption()));
+    }
+    BuildPlanDiagram();
     FPages->setTabVisible(PagePlan, true);
     FPages->setCurrentIndex(PagePlan);
   }

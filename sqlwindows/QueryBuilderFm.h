@@ -28,9 +28,12 @@ class TDataSet;
 class TEditFrame;
 class TManagerDatabase;
 class TQBSelectParser;
+class TQBListItem;
+class TQBTable;
 class TSQLUniMemo;
 class TTreeList;
 class TTreeListNode;
+class TPlanTree;
 
 // An object dragged from an object list: its schema and name stay separate
 // values; FullName is the name as the builder writes it into SQL (each part
@@ -66,13 +69,35 @@ public:
   QWidget *tsEdit() const { return FtsEdit; }
   QWidget *tsResult() const { return FtsResult; }
   QWidget *tsPlan() const { return FtsPlan; }
-  QTreeWidget *tlPlan() const { return FtlPlan; }
+  // The plan: the diagram, the rows of the plan below it and the chosen
+  // row's values beside it.
+  TPlanTree *ptPlan() const { return FptPlan; }
+  TTreeList *tlPlan() const { return FtlPlan; }
   // The plan row chosen, one value per line.
   QTreeWidget *tlPlanParams() const { return FtlPlanParams; }
   class QSplitter *spPlanHor() const { return FspPlanHor; }
-  // The plan splitter under the database's key ("HorSplitPosition"): read
-  // once a database is set, written before it changes and when the owner
-  // closes.
+  class QSplitter *spPlanVert() const {
+    return FspPlanVert;
+  }
+  // The plan list's menu: Export Plan..., Visible Bands (shown only when the
+  // list shows bands, which it does not) and Visible Columns.
+  class QMenu *pmPlan() const {
+    return FpmPlan;
+  }
+  // Shows or hides a column of the plan list; the choice holds for later
+  // plans of this frame.
+  void SetPlanColumnVisible(int Column, bool Visible);
+  // A variant hides columns that do not apply.
+  virtual bool IsVisiblePlanColumn(int) const { return true; }
+  // Export Plan...: the data export wizard over the plan's rows, with the
+  // default file name "plan" (bound at start-up; the command stays
+  // disabled without it).
+  static std::function<void(TManagerDatabase *Database, TTreeList *List, const QString &FileName)> &
+  ExportPlanHook();
+  void ExportPlan();
+  // The plan splitters under the database's key ("HorSplitPosition",
+  // "VertSplitPosition"): read once a database is set, written before it
+  // changes and when the owner closes.
   void RestorePlanSplitters();
   void StorePlanSplitters();
   TBaseDataFrame *DataFrame() const { return FDataFm; }
@@ -141,6 +166,9 @@ public:
   // The last diagram and SQL file loaded or saved (the window's caption).
   QString DiagramFileName() const { return FDiagramFileName; }
   QString SQLFileName() const { return FSQLFileName; }
+  // Chooses the SQL file Load SQL reads or Save SQL writes (empty: none);
+  // without it the file dialog asks.
+  std::function<QString(bool Save)> OnChooseSQLFile;
   // Fired after a diagram or SQL file was loaded or saved.
   std::function<void()> OnChangeFilename;
   // The output column names of a view over the builder's query: empty when
@@ -203,7 +231,7 @@ protected:
   virtual std::unique_ptr<TDataSet> GetTableData(const QString &Name) = 0;
   // Fills the plan list with the server's plan of the statement; false
   // when it gives none. Errors are raised.
-  virtual bool Explain(const QString &Sql, QTreeWidget *Plan) = 0;
+  virtual bool Explain(const QString &Sql, TTreeList *Plan) = 0;
   // The dialect the destructive-statement check reads the text in.
   virtual TServerType GetTokenizerServerType() const = 0;
   // Asked before the database changes or the window closes, before the
@@ -230,6 +258,9 @@ private:
   void LeaveBuilder();
   QString BuilderSQL() const;
   bool HasBuilderTables() const;
+  // The parameter dialog for an input item of a procedure box still shown;
+  // an entered value is applied by the box's work area.
+  void EnterProcParameter(TQBTable *Proc, TQBListItem *Item);
   // The builder's events reach the frame no more (the frame is going).
   void DetachBuilder();
 
@@ -237,11 +268,20 @@ private:
   TFullQueryBuilder *FFullBuilder = nullptr;
   QTabWidget *FPages = nullptr;
   QWidget *FtsBuilder = nullptr, *FtsEdit = nullptr, *FtsResult = nullptr, *FtsPlan = nullptr;
-  QTreeWidget *FtlPlan = nullptr;
+  TPlanTree *FptPlan = nullptr;
+  TTreeList *FtlPlan = nullptr;
   QTreeWidget *FtlPlanParams = nullptr;
-  class QSplitter *FspPlanHor = nullptr;
-  // Where the closed parameter pane opens again.
+  class QSplitter *FspPlanHor = nullptr, *FspPlanVert = nullptr;
+  class QMenu *FpmPlan = nullptr;
+  // Where the closed parameter pane and plan list open again.
   int FPlanReopenPosition = 200;
+  int FPlanVertReopenPosition = 100;
+  // Captions of the plan columns the user hid.
+  QStringList FHiddenPlanColumns;
+  // The diagram of the plan list's rows.
+  void BuildPlanDiagram();
+  void ShowPlanRow(int Row);
+  void BuildPlanMenu();
   TEditFrame *FfrmEdit = nullptr;
   TBaseDataFrame *FDataFm = nullptr;
   // The columns the builder asked for.

@@ -10,6 +10,8 @@
 #include "querybuilder/components/QBTable.h"
 #include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBWindow.h"
+#include "querybuilder/components/QBFloatPanel.h"
+#include "querybuilder/components/QBProc.h"
 
 #include "foundation/localization/MessageStrings.h"
 #include "platform/db/DB.h"
@@ -67,11 +69,12 @@ void TQueryBuilderFrame::Init() {
   FFullBuilder = new TFrameQueryBuilder(FtsBuilder, [this] { return CreateParser(); });
   FtsBuilder->layout()->addWidget(FFullBuilder);
   // The value of a procedure's input parameter: the parameter dialog.
-  FFullBuilder->OnEnterProcParameter = [this](TQBTable *, TQBListItem *item) {
-    const bool changed = EditProcParameter(item, this);
-    if (changed)
-      UpdateActions();
-    return changed;
+  // The value of a procedure's input parameter: the parameter dialog, opened
+  // once the click that asked for it has ended.
+  FFullBuilder->OnEnterProcParameter = [this](TQBTable *proc, TQBListItem *item) {
+    QMetaObject::invokeMethod(
+        this, [this, proc, item] { EnterProcParameter(proc, item); }, Qt::QueuedConnection);
+    return false;
   };
   FFullBuilder->CreateWnd();
   FFullBuilder->OnGetTableFields = [this](const QString &name, TDataSet *&ds, TParams *&) {
@@ -441,4 +444,30 @@ bool TQueryBuilderFrame::HasViewSource(bool AllowProcedures) const {
       return false;
   }
   return tables;
+}
+
+void TQueryBuilderFrame::EnterProcParameter(TQBTable *Proc, TQBListItem *Item) {
+  // The box may have gone since the request: only a box still on a page,
+  // with the item still in it, is edited.
+  TQBWorkArea *area = nullptr;
+  for (int i = 0; FFullBuilder && i < FFullBuilder->QueryBuilderCount() && !area; ++i) {
+    TCustomQueryBuilder *page = FFullBuilder->QueryBuilder(i);
+    if (page && page->WorkArea() && page->WorkArea()->Tables().contains(Proc) &&
+        Proc->Fields().contains(Item))
+      area = page->WorkArea();
+  }
+  if (!area)
+    return;
+  if (!EditProcParameter(Item, this))
+    return;
+  // The work area applies the value without asking the builder again.
+  auto handler = std::move(FFullBuilder->OnEnterProcParameter);
+  FFullBuilder->OnEnterProcParameter = nullptr;
+  struct TRestore {
+    TFullQueryBuilder *Builder;
+    std::function<bool(TQBTable *, TQBListItem *)> &Handler;
+    ~TRestore() { Builder->OnEnterProcParameter = std::move(Handler); }
+  } restore{FFullBuilder, handler};
+  area->DoEnterParameter(dynamic_cast<TQBStoredProc *>(Proc), Item);
+  UpdateActions();
 }

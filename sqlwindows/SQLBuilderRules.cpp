@@ -7,7 +7,10 @@
 #include "foundation/localization/MessageStrings.h"
 #include "sqllang/uTokenizer.h"
 
+#include <functional>
 #include <memory>
+
+#include <QHash>
 
 #include <QRegularExpression>
 
@@ -157,4 +160,86 @@ TPlanSplitterState ReadPlanSplitter(int Stored, int Limit) {
 
 int StorePlanSplitter(bool Closed, int ReopenPosition, int PaneSize) {
   return Closed ? (ReopenPosition | PlanSplitterClosedBit) : PaneSize;
+}
+
+namespace {
+
+bool IsNullText(const QString &Text) {
+  return Text.isEmpty() || Text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
+
+// The query blocks a row reads: "<derived2>", "<union1,2>", "<subquery3>".
+QStringList ReadBlocks(const QString &Table) {
+  static const QRegularExpression re(QStringLiteral("^<(?:derived|union|subquery)([0-9,]+)>$"));
+  const QRegularExpressionMatch m = re.match(Table);
+  return m.hasMatch() ? m.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+}
+
+} // namespace
+
+QList<TPlanShapeNode> PlanShape(const QList<TPlanRow> &Rows) {
+  struct Block {
+    QString Id;
+    QList<int> Rows;
+    bool Referenced = false;
+    bool Emitted = false;
+  };
+  QList<Block> blocks;
+  QHash<QString, int> byId;
+  for (int i = 0; i < Rows.size(); ++i) {
+    const QString id = Rows[i].Id.trimmed();
+    if (IsNullText(id) || !byId.contains(id)) {
+      if (!IsNullText(id))
+        byId.insert(id, static_cast<int>(blocks.size()));
+      blocks.append(Block{id, {}, false, false});
+    }
+    blocks[IsNullText(id) ? blocks.size() - 1 : byId.value(id)].Rows << i;
+  }
+  for (int b = 0; b < blocks.size(); ++b)
+    for (int row : blocks[b].Rows)
+      for (const QString &id : ReadBlocks(Rows[row].Table))
+        if (byId.contains(id) && byId.value(id) != b)
+          blocks[byId.value(id)].Referenced = true;
+
+  QList<TPlanShapeNode> nodes;
+  std::function<void(int, int)> emit = [&](int b, int parent) {
+    Block &block = blocks[b];
+    block.Emitted = true;
+    const TPlanRow &first = Rows[block.Rows.first()];
+    const int select = static_cast<int>(nodes.size());
+    nodes.append({parent, block.Rows.first(),
+                  IsNullText(first.SelectType) ? QStringLiteral("SELECT") : first.SelectType,
+                  PlanImageSelect});
+    for (int row : block.Rows) {
+      const TPlanRow &r = Rows[row];
+      const QStringList reads = ReadBlocks(r.Table);
+      QString caption = IsNullText(r.Table) ? r.Extra : r.Table;
+      if (!IsNullText(r.Type))
+        caption += QLatin1Char('\r') + r.Type;
+      const int node = static_cast<int>(nodes.size());
+      nodes.append({select, row, caption, reads.isEmpty() ? PlanImageTable : PlanImageDerived});
+      for (const QString &id : reads)
+        if (byId.contains(id) && !blocks[byId.value(id)].Emitted)
+          emit(byId.value(id), node);
+    }
+  };
+  int firstRoot = -1;
+  for (int b = 0; b < blocks.size(); ++b) {
+    if (blocks[b].Referenced || blocks[b].Emitted)
+      continue;
+    const bool subquery = Rows[blocks[b].Rows.first()].SelectType.contains(
+        QLatin1String("SUBQUERY"), Qt::CaseInsensitive);
+    if (firstRoot >= 0 && subquery) {
+      emit(b, firstRoot);
+      continue;
+    }
+    if (firstRoot < 0)
+      firstRoot = static_cast<int>(nodes.size());
+    emit(b, -1);
+  }
+  // Blocks read only by each other stand as roots of their own.
+  for (int b = 0; b < blocks.size(); ++b)
+    if (!blocks[b].Emitted)
+      emit(b, -1);
+  return nodes;
 }

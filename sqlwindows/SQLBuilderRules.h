@@ -66,3 +66,21 @@ TPlanSplitterState ReadPlanSplitter(int Stored, int Limit);
 // The value of a splitter: closed, its reopen position with the bit; open,
 // the size of its pane.
 int StorePlanSplitter(bool Closed, int ReopenPosition, int PaneSize);
+
+// The plan diagram of an EXPLAIN: a node per query block (its select type)
+// holding a node per table row (the table and its access type); a row that
+// reads a derived table, a union or a materialized subquery holds the blocks
+// it reads; other subqueries hang under the first block. Parents come
+// before their children; Row is the plan row a node stands for.
+struct TPlanRow {
+  QString Id, SelectType, Table, Type, Extra;
+};
+struct TPlanShapeNode {
+  int Parent = -1;
+  int Row = -1;
+  QString Caption;
+  int Image = 0;
+};
+// Images of the diagram list.
+constexpr int PlanImageSelect = 0, PlanImageTable = 1, PlanImageDerived = 2;
+QList<TPlanShapeNode> PlanShape(const QList<TPlanRow> &Rows);

@@ -56,6 +56,8 @@
 #include "frames/ScriptDestinationFm.h"
 #include "wizards/export/MyExportPHPPageWizardF.h"
 #include "wizards/export/MyExportSQLScriptWizardF.h"
+#include "wizards/export/DataExportF.h"
+#include "sqlwindows/MySQLBuilderF.h"
 #include <QLineEdit>
 
 #include <QCoreApplication>
@@ -692,6 +694,46 @@ TEST_F(EntryPoints, ExportAsPhpPageCommandOpensTheWizard) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   });
   EXPECT_EQ(Text(opened), "Export as PHP Page Wizard t.php id,name");
+}
+
+// The query builder's Export Plan opens the data export wizard over the
+// plan's rows, named "plan".
+TEST_F(EntryPoints, ExportPlanOpensTheExportWizardOverThePlan) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  QStringList opened;
+  StartProgram([&](TfmMain *) {
+    TMyDatabase *db = RegisterConnected(QStringLiteral("planexport"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    auto *w = new TfmMySQLBuilder;
+    w->AfterConstruction();
+    w->SetManagerDatabase(db);
+    TQueryBuilderFrame *frame = w->QueryBuilderFrame();
+    ASSERT_TRUE(frame->SwitchToPage(1));
+    frame->smmEdit()->SetText(QStringLiteral("SELECT * FROM t"));
+    ASSERT_TRUE(frame->ExplainQuery());
+    QAction *exportPlan = frame->pmPlan()->findChild<QAction *>(QStringLiteral("bbExportPlan"));
+    ASSERT_TRUE(exportPlan);
+    Q_EMIT frame->pmPlan()->aboutToShow();
+    ASSERT_TRUE(exportPlan->isEnabled());
+    exportPlan->trigger();
+    QCoreApplication::processEvents();
+    QList<QPointer<TfmDataExport>> wizards;
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmDataExport *>(top))
+        wizards << wizard;
+    for (const QPointer<TfmDataExport> &wizard : wizards) {
+      opened << QFileInfo(wizard->edFileName()->text()).completeBaseName();
+      wizard->Free();
+    }
+    w->SetCloseWithoutQuestions(true);
+    delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  });
+  EXPECT_EQ(Text(opened), "plan");
 }
 
 } // namespace

@@ -7,6 +7,13 @@
 #include "querybuilder/components/QBFullQueryBuilder.h"
 #include "querybuilder/components/QBWindow.h"
 #include "sqlwindows/QueryBuilderFm.h"
+#include "querybuilder/components/QBFloatPanel.h"
+#include "querybuilder/components/QBProc.h"
+#include "platform/db/DB.h"
+#include "tests/support/MemoryDataSet.h"
+
+#include <deque>
+#include <memory>
 
 #include <QCoreApplication>
 
@@ -112,6 +119,36 @@ void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->WherePanel()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();
+}
+
+bool AddProcBox(TQueryBuilderFrame *F, const QString &Name, const QStringList &Inputs) {
+  struct TProcData {
+    tessaly::test::MemoryDataSet Columns;
+    TParams Params;
+  };
+  static std::deque<std::unique_ptr<TProcData>> kept;
+  kept.push_back(std::make_unique<TProcData>());
+  TProcData &data = *kept.back();
+  data.Columns.AddColumn(QStringLiteral("result"), ftInteger, 0);
+  for (const QString &input : Inputs)
+    data.Params.CreateParam(ftInteger, input, ptInput);
+  return F->QueryBuilder()->Tables()->AddProc(Name, QString(), &data.Columns, &data.Params) !=
+         nullptr;
+}
+
+bool RequestParameter(TQueryBuilderFrame *F, const QString &BoxName, const QString &Item) {
+  auto *proc = dynamic_cast<TQBStoredProc *>(Box(F, BoxName));
+  TQBWorkArea *area = F->QueryBuilder()->WorkArea();
+  if (!proc || !area->OnEditParameter)
+    return false;
+  for (TQBListItem *item : proc->Fields())
+    if (item->Caption() == Item) {
+      bool handled = false;
+      if (area->OnEditParameter(proc, item, handled))
+        area->DoEnterParameter(proc, item);
+      return handled;
+    }
+  return false;
 }
 
 } // namespace qbwin

@@ -39,4 +39,11 @@ void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
 // An edit of the criteria grid (column 0 field, 1 operator, 2 value).
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 
+// A procedure box with integer input parameters (its columns and
+// parameters live as long as the test program).
+bool AddProcBox(TQueryBuilderFrame *F, const QString &Name, const QStringList &Inputs);
+// The click on an input item of a box that asks for its value, as the box
+// makes it; true when the builder took the request.
+bool RequestParameter(TQueryBuilderFrame *F, const QString &Box, const QString &Item);
+
 } // namespace qbwin

@@ -18,6 +18,12 @@
 #include <QPrinter>
 #include <QProcess>
 #include "sqlwindows/SQLBuilderRules.h"
+#include "sqlwindows/PlanTree.h"
+#include <QMenu>
+#include <QToolButton>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSet>
 
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/MyAppSettings.h"
@@ -114,6 +120,48 @@ TEST(SQLBuilderRules, PlanSplittersAsTheirValuesKeepThem) {
   }
   EXPECT_EQ(StorePlanSplitter(true, 300, 0), 0x8000 + 300);
   EXPECT_EQ(StorePlanSplitter(false, 300, 250), 250);
+}
+
+// The plan diagram of EXPLAIN rows: blocks hold their tables; a row that
+// reads a derived table, a union or a materialized subquery holds the
+// blocks it reads; a plain subquery hangs under the first block.
+TEST(SQLBuilderRules, PlanRowsBecomeADiagramOfBlocksAndTables) {
+  const struct {
+    QList<TPlanRow> Rows;
+    QStringList Nodes; // depth and caption, parents first
+  } cases[] = {
+      {{{"1", "SIMPLE", "o", "ALL", ""}, {"1", "SIMPLE", "c", "eq_ref", ""}},
+       {"0 SIMPLE", "1 o|ALL", "1 c|eq_ref"}},
+      {{{"1", "PRIMARY", "<derived2>", "ALL", ""}, {"2", "DERIVED", "orders", "ALL", ""}},
+       {"0 PRIMARY", "1 <derived2>|ALL", "2 DERIVED", "3 orders|ALL"}},
+      {{{"1", "PRIMARY", "a", "ALL", ""},
+        {"2", "UNION", "b", "ALL", ""},
+        {"NULL", "UNION RESULT", "<union1,2>", "ALL", ""}},
+       {"0 UNION RESULT", "1 <union1,2>|ALL", "2 PRIMARY", "3 a|ALL", "2 UNION", "3 b|ALL"}},
+      {{{"1", "PRIMARY", "a", "ALL", ""}, {"2", "SUBQUERY", "b", "index", ""}},
+       {"0 PRIMARY", "1 a|ALL", "1 SUBQUERY", "2 b|index"}},
+      {{{"1", "SIMPLE", "NULL", "NULL", "No tables used"}}, {"0 SIMPLE", "1 No tables used"}},
+  };
+  for (const auto &c : cases) {
+    const QList<TPlanShapeNode> nodes = PlanShape(c.Rows);
+    QStringList shown;
+    for (const TPlanShapeNode &n : nodes) {
+      int depth = 0;
+      for (int p = n.Parent; p >= 0; p = nodes[p].Parent)
+        ++depth;
+      ASSERT_LT(n.Parent, static_cast<int>(shown.size()));
+      shown << QString::number(depth) + QLatin1Char(' ') +
+                   QString(n.Caption).replace(QLatin1Char('\r'), QLatin1Char('|'));
+    }
+    EXPECT_EQ(shown, c.Nodes);
+  }
+  // Every row has a node of its own.
+  const QList<TPlanShapeNode> union3 = PlanShape(cases[2].Rows);
+  QSet<int> rows;
+  for (const TPlanShapeNode &n : union3)
+    if (n.Image != PlanImageSelect)
+      rows << n.Row;
+  EXPECT_EQ(rows, QSet<int>({0, 1, 2}));
 }
 
 TEST(SQLBuilderRules, StatementsThatChangeEveryRow) {
@@ -940,11 +988,12 @@ TEST_F(Builder, AnAggregateFromTheSelectionTabRunsAsTheClientRunsIt) {
 TEST_F(Builder, ThePlanSplitterComesBackForItsDatabase) {
   F()->AddTables({QStringLiteral("orders")}, 40, 30);
   ASSERT_TRUE(F()->ExplainQuery());
-  ASSERT_TRUE(F()->tlPlan()->topLevelItemCount() > 0);
-  F()->tlPlan()->setCurrentItem(F()->tlPlan()->topLevelItem(0));
+  ASSERT_TRUE(F()->tlPlan()->Count() > 0);
+  F()->tlPlan()->SetFocusedNode(F()->tlPlan()->Items(0));
   // The chosen plan row, one value per line.
-  EXPECT_EQ(F()->tlPlanParams()->topLevelItemCount(), F()->tlPlan()->columnCount());
+  EXPECT_EQ(F()->tlPlanParams()->topLevelItemCount(), F()->tlPlan()->ColumnCount());
   F()->spPlanHor()->setSizes({800, 0});
+  F()->spPlanVert()->setSizes({500, 150});
   const QString key = QLatin1Char('\\') + SQLBuilderContentsKey(kind->GetDBFormsKey(),
                                                                    db->Alias(), w->QBNumber());
   w->SetCloseWithoutQuestions(true);
@@ -954,13 +1003,140 @@ TEST_F(Builder, ThePlanSplitterComesBackForItsDatabase) {
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(key, false));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("HorSplitPosition")), 0x8000 + 200);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("VertSplitPosition")), 150);
     reg.WriteInteger(QStringLiteral("HorSplitPosition"), 1500);
+    reg.WriteInteger(QStringLiteral("VertSplitPosition"), 0x8000 + 120);
   }
   w = new TfmMySQLBuilder;
   w->AfterConstruction();
   w->resize(1280, 1024);
   w->SetManagerDatabase(db);
   EXPECT_EQ(F()->spPlanHor()->sizes().value(1), 400);
+  // The plan list stays closed, opening at its stored height.
+  EXPECT_EQ(F()->spPlanVert()->sizes().value(1), 0);
+  w->SetCloseWithoutQuestions(true);
+  delete w;
+  w = nullptr;
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(key, false));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("VertSplitPosition")), 0x8000 + 120);
+}
+
+// The diagram of a join's plan on the server: one block with a node per
+// table of the client's EXPLAIN; a click on a node chooses its row; hidden
+// columns stay hidden at the next plan; Export Plan hands the rows over.
+TEST_F(Builder, ThePlanDiagramShowsTheJoinAndFollowsTheList) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "CREATE TABLE a_table_with_a_name_too_long_for_its_node (id INT PRIMARY KEY)")),
+            QString());
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  const QString sql = QStringLiteral(
+      "SELECT o.id, c.name FROM orders o JOIN customers c ON c.id = o.customer_id "
+      "JOIN (SELECT customer_id, COUNT(*) n FROM orders GROUP BY customer_id) d "
+      "ON d.customer_id = c.id JOIN a_table_with_a_name_too_long_for_its_node l ON l.id = o.id");
+  F()->smmEdit()->SetText(sql);
+  ASSERT_TRUE(F()->ExplainQuery()) << executed.toStdString();
+  const QStringList client = ClientQuery(server, scratch->Name(), QStringLiteral("EXPLAIN ") + sql)
+                                 .trimmed()
+                                 .split(QLatin1Char('\n'));
+  TPlanTree *diagram = F()->ptPlan();
+  TTreeList *list = F()->tlPlan();
+  ASSERT_EQ(list->Count(), client.size());
+  // Every row has one node, with the row's table and access type.
+  QList<TPlanRow> rows;
+  for (int i = 0; i < client.size(); ++i) {
+    const QStringList cells = client[i].split(QLatin1Char('\t'));
+    rows.append({cells.value(0), cells.value(1), cells.value(2), cells.value(3), cells.value(9)});
+  }
+  const QList<TPlanShapeNode> expected = PlanShape(rows);
+  ASSERT_EQ(diagram->NodeCount(), expected.size());
+  for (int i = 0; i < diagram->NodeCount(); ++i) {
+    TPlanNode *node = diagram->Nodes(i);
+    EXPECT_EQ(node->Caption(), expected[i].Caption);
+    EXPECT_EQ(node->Data().toInt(), expected[i].Row);
+    int parent = -1;
+    for (int j = 0; j < diagram->NodeCount(); ++j)
+      if (diagram->Nodes(j) == node->Parent())
+        parent = j;
+    EXPECT_EQ(parent, expected[i].Parent);
+  }
+  QStringList tables;
+  for (int i = 0; i < diagram->NodeCount(); ++i)
+    if (diagram->Nodes(i)->Count() == 0)
+      tables << diagram->Nodes(i)->Caption().section(QLatin1Char('\r'), 0, 0);
+  tables.sort();
+  EXPECT_TRUE(tables.contains(QStringLiteral("o")) && tables.contains(QStringLiteral("c")) &&
+              tables.contains(QStringLiteral("l")))
+      << tables.join(QLatin1Char(',')).toStdString();
+  // The blocks stand in column 0, their tables in column 1, one per line.
+  TPlanNode *root = diagram->Items(0);
+  EXPECT_EQ(root->Column(), 0);
+  for (int i = 0; i < root->Count(); ++i)
+    EXPECT_EQ(QPoint(root->Items(i)->Column(), root->Items(i)->Line()), QPoint(1, i));
+
+  // A click on the last table's node chooses its row in the list and shows
+  // its values.
+  F()->Pages()->setCurrentWidget(F()->tsPlan());
+  w->show();
+  TPlanNode *last = root->Items(root->Count() - 1);
+  const QPoint at =
+      QPoint(last->Left() + 4, last->Top() + 4) -
+      QPoint(diagram->horizontalScrollBar()->value(), diagram->verticalScrollBar()->value());
+  QMouseEvent press(QEvent::MouseButtonPress, at, diagram->viewport()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, diagram->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(diagram->viewport(), &press);
+  QCoreApplication::sendEvent(diagram->viewport(), &release);
+  ASSERT_EQ(diagram->Selected(), last);
+  ASSERT_TRUE(list->FocusedNode());
+  EXPECT_EQ(list->FocusedNode()->Index(), last->Data().toInt());
+  ASSERT_GT(F()->tlPlanParams()->topLevelItemCount(), 2);
+  EXPECT_EQ(F()->tlPlanParams()->topLevelItem(2)->text(1), list->FocusedNode()->Texts(2));
+  // Choosing a row in the list selects its node.
+  list->SetFocusedNode(list->Items(0));
+  EXPECT_EQ(diagram->Selected()->Data().toInt(), 0);
+  EXPECT_TRUE(diagram->Selected()->Count() == 0);
+
+  // Visible Columns: a hidden column stays hidden for the next plan.
+  QMenu *columns = F()->pmPlan()->findChild<QMenu *>(QStringLiteral("bsiVisiblePlanColumns"));
+  QMenu *bands = F()->pmPlan()->findChild<QMenu *>(QStringLiteral("bsiVisiblePlanBands"));
+  ASSERT_TRUE(columns && bands);
+  EXPECT_FALSE(bands->menuAction()->isVisible());
+  Q_EMIT columns->aboutToShow();
+  ASSERT_EQ(columns->actions().size(), client.value(0).split(QLatin1Char('\t')).size());
+  EXPECT_EQ(columns->actions().value(4)->text(), QStringLiteral("possible_keys"));
+  columns->actions().value(4)->toggle();
+  EXPECT_FALSE(list->Columns(4)->Visible());
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-plan-diagram")));
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  ASSERT_TRUE(F()->ExplainQuery());
+  EXPECT_FALSE(list->Columns(4)->Visible());
+  EXPECT_TRUE(list->Columns(3)->Visible());
+
+  // Export Plan: the plan's rows under the name "plan"; without a wizard
+  // the command is disabled.
+  auto saved = TQueryBuilderFrame::ExportPlanHook();
+  QAction *exportPlan = F()->pmPlan()->findChild<QAction *>(QStringLiteral("bbExportPlan"));
+  ASSERT_TRUE(exportPlan);
+  TQueryBuilderFrame::ExportPlanHook() = nullptr;
+  Q_EMIT F()->pmPlan()->aboutToShow();
+  EXPECT_FALSE(exportPlan->isEnabled());
+  QString name;
+  TTreeList *handed = nullptr;
+  TManagerDatabase *handedDb = nullptr;
+  TQueryBuilderFrame::ExportPlanHook() = [&](TManagerDatabase *d, TTreeList *l, const QString &n) {
+    handedDb = d;
+    handed = l;
+    name = n;
+  };
+  Q_EMIT F()->pmPlan()->aboutToShow();
+  ASSERT_TRUE(exportPlan->isEnabled());
+  exportPlan->trigger();
+  EXPECT_EQ(handed, list);
+  EXPECT_EQ(handedDb, db);
+  EXPECT_EQ(name, QStringLiteral("plan"));
+  TQueryBuilderFrame::ExportPlanHook() = saved;
 }
 
 TEST_F(Builder, ExplainQueryShowsTheServersPlan) {
@@ -985,10 +1161,10 @@ TEST_F(Builder, ExplainQueryShowsTheServersPlan) {
       ClientQuery(server, scratch->Name(), QStringLiteral("EXPLAIN ") + sql)
           .trimmed()
           .split(QLatin1Char('\n'));
-  ASSERT_EQ(F()->tlPlan()->topLevelItemCount(), client.size()) << sql.toStdString();
+  ASSERT_EQ(F()->tlPlan()->Count(), client.size()) << sql.toStdString();
   QStringList tables;
-  for (int i = 0; i < F()->tlPlan()->topLevelItemCount(); ++i)
-    tables << F()->tlPlan()->topLevelItem(i)->text(2);
+  for (int i = 0; i < F()->tlPlan()->Count(); ++i)
+    tables << F()->tlPlan()->Items(i)->Texts(2);
   tables.sort();
   EXPECT_EQ(tables, QStringList({"customers", "orders"}));
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("query-builder-plan")));
@@ -1032,6 +1208,109 @@ TEST_F(Builder, AConditionFromTheCriteriaTabFiltersAsTheClientDoes) {
 // the builder cannot show on the edit page), lists the database's objects;
 // Cancel after a change asks "Save changes?" and Yes returns the new text;
 // Cancel without a change asks nothing and keeps the caller's text.
+// The dialog's Load and Save Query buttons work on the edit page (Load
+// switches to it from the builder page first); the object list's order and
+// shape come back in the next dialog.
+TEST_F(Builder, TheModalDialogLoadsAndSavesQueriesAndKeepsItsListSettings) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString in = dir.filePath(QStringLiteral("in.sql")),
+                out = dir.filePath(QStringLiteral("out.sql"));
+  {
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT note FROM orders WHERE id > 10");
+  }
+  struct Seen {
+    int PageBefore = -1, PageAfter = -1;
+    QString Loaded;
+    QStringList Buttons;
+    int Order = -1;
+    bool Tree = false;
+  } seen;
+  auto run = [&](QDialog *dialog, std::function<void(TfmBaseModalSQLBuilder *)> act) {
+    if (qobject_cast<TMessageForm *>(dialog)) {
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrNo); }, Qt::QueuedConnection);
+      return;
+    }
+    auto *builder = qobject_cast<TfmBaseModalSQLBuilder *>(dialog);
+    ASSERT_TRUE(builder);
+    seen.Order = int(builder->ObjectListController()->SortOrder());
+    seen.Tree = builder->ObjectListController()->ListAsTree();
+    act(builder);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+  };
+  SetDialogRunHook([&](QDialog *d) {
+    run(d, [&](TfmBaseModalSQLBuilder *builder) {
+      TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
+      for (const char *name : {"bClearQuery", "bRunQuery", "bLoadQuery", "bSaveQuery"})
+        if (auto *b = builder->findChild<QToolButton *>(QLatin1String(name));
+            b && b->isVisibleTo(builder) && b->size() == QSize(24, 24))
+          seen.Buttons << b->toolTip();
+      frame->OnChooseSQLFile = [&](bool save) { return save ? out : in; };
+      seen.PageBefore = int(frame->ActivePage());
+      builder->ButtonClick(QStringLiteral("bLoadQuery"));
+      seen.PageAfter = int(frame->ActivePage());
+      seen.Loaded = frame->smmEdit()->Text();
+      frame->smmEdit()->SetText(QStringLiteral("SELECT id FROM customers"));
+      builder->ButtonClick(QStringLiteral("bSaveQuery"));
+      builder->ObjectListController()->SetSortOrder(soByTypeName);
+      builder->ObjectListController()->SetListAsTree(true);
+    });
+  });
+  QString sql = QStringLiteral("SELECT id FROM orders");
+  EXPECT_FALSE(ExecuteModalSQLBuilder(db, sql));
+  EXPECT_EQ(seen.Buttons,
+            QStringList({"Clear query", "Execute query", "Load query", "Save query"}));
+  EXPECT_EQ(seen.PageBefore, int(TQueryBuilderFrame::bapBuilder));
+  EXPECT_EQ(seen.PageAfter, int(TQueryBuilderFrame::bapEdit));
+  EXPECT_EQ(seen.Loaded, QStringLiteral("SELECT note FROM orders WHERE id > 10"));
+  // The first dialog starts with the MySQL order, by name, as a list.
+  EXPECT_EQ(seen.Order, int(soByName));
+  EXPECT_FALSE(seen.Tree);
+  {
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).trimmed(), QStringLiteral("SELECT id FROM customers"));
+  }
+  // The next dialog comes back with the order and shape of the last one.
+  SetDialogRunHook([&](QDialog *d) {
+    run(d, [&](TfmBaseModalSQLBuilder *builder) {
+      builder->ObjectListController()->SetSortOrder(soByName);
+      builder->ObjectListController()->SetListAsTree(false);
+    });
+  });
+  EXPECT_FALSE(ExecuteModalSQLBuilder(db, sql));
+  EXPECT_EQ(seen.Order, int(soByTypeName));
+  EXPECT_TRUE(seen.Tree);
+  SetDialogRunHook(nullptr);
+}
+
+// A procedure box's parameter dialog opens once the click that asked for it
+// has ended, and not at all when the box went in between.
+TEST_F(Builder, AProcedureParameterIsAskedForAfterTheClick) {
+  QStringList opened;
+  SetDialogRunHook([&](QDialog *d) {
+    opened << QString::fromLatin1(d->metaObject()->className());
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrCancel); }, Qt::QueuedConnection);
+  });
+  ASSERT_TRUE(qbwin::AddProcBox(F(), QStringLiteral("p"), {QStringLiteral("n")}));
+  EXPECT_TRUE(qbwin::RequestParameter(F(), QStringLiteral("p"), QStringLiteral("n")));
+  EXPECT_EQ(opened, QStringList());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened, QStringList({"TfmSQLBuilderProcParam"}));
+
+  opened.clear();
+  EXPECT_TRUE(qbwin::RequestParameter(F(), QStringLiteral("p"), QStringLiteral("n")));
+  F()->ClearQuery();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened, QStringList());
+  SetDialogRunHook(nullptr);
+}
+
 TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
   QStringList asked;
   QStringList listed;
