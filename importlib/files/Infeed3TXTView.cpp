@@ -44,6 +44,18 @@ void TInfeed3TXTViewer::LoadFromFile(const QString &AFileName) {
   }
 }
 
+void TInfeed3TXTViewer::SetLines(const QStringList &ALines) {
+  FLines.clear();
+  FMaxLineLength = 0;
+  for (QString line : ALines) {
+    if (FLineCount > 0 && FLines.size() >= FLineCount)
+      break;
+    ExpandTabs(line);
+    FMaxLineLength = std::max(FMaxLineLength, int(line.size()));
+    FLines << line;
+  }
+}
+
 QString TInfeed3TXTViewer::DecodeText(const QByteArray &Bytes) {
   // A byte order mark decides; then the code page set; then UTF-8 when the
   // bytes are valid UTF-8, else the system ANSI code page (the detected

@@ -29,6 +29,9 @@ public:
   // the system ANSI code page and stores what it found. Raises for an
   // empty name, a missing file or a read error.
   void LoadFromFile(const QString &AFileName);
+  // Shows these lines (read elsewhere); tabs are expanded as on loading and
+  // the markers stay.
+  void SetLines(const QStringList &ALines);
   const QStringList &Lines() const { return FLines; }
   int LineCount() const { return FLineCount; }
   void SetLineCount(int Value) { FLineCount = Value; }

@@ -13,12 +13,18 @@
 #include "shell/WindowMessages.h"
 #include "wizards/import/ImportEngine.h"
 #include "wizards/import/ImportProgressFm.h"
+#include "wizards/import/ImportReplacementF.h"
+#include "wizards/import/Infeed3LoadingF.h"
+#include "wizards/import/TXTViewerControl.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -37,6 +43,9 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -99,9 +108,14 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   l->setContentsMargins(0, 0, 0, 0);
   FtlFields = new QTreeView(left);
   FtlFields->setObjectName(QStringLiteral("tlFields"));
-  FFieldModel = new QStandardItemModel(0, 2, this);
-  FFieldModel->setHorizontalHeaderLabels(
-      {ImportMessage("sFields", "Fields"), ImportMessage("sSource", "Source")});
+  const bool fixedWidth = ImportMapKind(type) == mkPosSize;
+  FFieldModel = new QStandardItemModel(0, fixedWidth ? 3 : 2, this);
+  if (fixedWidth)
+    FFieldModel->setHorizontalHeaderLabels(
+        {ImportMessage("sFields", "Fields"), QStringLiteral("P"), QStringLiteral("S")});
+  else
+    FFieldModel->setHorizontalHeaderLabels(
+        {ImportMessage("sFields", "Fields"), ImportMessage("sSource", "Source")});
   FtlFields->setModel(FFieldModel);
   FtlFields->setRootIsDecorated(false);
   FtlFields->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,22 +137,61 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   FedSkip->setObjectName(QStringLiteral("edSkip"));
   FedSkip->setRange(0, 2147483647);
   if (kind != mkName || type == itDBF)
-    editors->addRow(type == itDBF ? ImportMessage("sSkipRows", "Skip Row(s)")
-                                  : ImportMessage("sSkipRows", "Skip Row(s)"),
+    editors->addRow(fixedWidth ? ImportMessage("sSkipLines", "Skip Lines")
+                               : ImportMessage("sSkipRows", "Skip Row(s)"),
                     FedSkip);
   FedSkip->setVisible(kind != mkName);
   l->addLayout(editors);
   auto *buttons = new QHBoxLayout;
-  QPushButton *fill = Button(ImportMessage("sAutoFill", "Auto &Fill"), "btnAutoFill", left);
+  QPushButton *fill = fixedWidth ? Button(ImportMessage("sFill", "&Fill"), "buTXTAutoFill", left)
+                                 : Button(ImportMessage("sAutoFill", "Auto &Fill"), "btnAutoFill", left);
   QPushButton *clear = Button(ImportMessage("sClear", "&Clear"), "btnClear", left);
-  QPushButton *clearAll = Button(ImportMessage("sClearAll", "Clear All"), "btnClearAll", left);
+  QPushButton *clearAll = fixedWidth
+                              ? Button(ImportMessage("sClearAllTXT", "&Clear all"), "buTXTClear", left)
+                              : Button(ImportMessage("sClearAll", "Clear All"), "btnClearAll", left);
   for (QPushButton *b : {fill, clear, clearAll})
     buttons->addWidget(b);
+  // The fixed-width page clears all or nothing: a field is cleared by
+  // removing its markers.
+  clear->setVisible(!fixedWidth);
   l->addLayout(buttons);
+  if (fixedWidth) {
+    auto *help = new QLabel(
+        ImportMessage("sTXTMapHelp",
+                      "Select the target field in the list, and then double-click in the text "
+                      "viewer area to add separators, delimiting the source column bounds. Click "
+                      "between the separators to assign the correspondence. Proceed to the next "
+                      "field when done. "),
+        left);
+    help->setObjectName(QStringLiteral("laTXTHelp"));
+    help->setWordWrap(true);
+    l->addWidget(help);
+  }
 
   auto *right = new QWidget(split);
   auto *r = new QVBoxLayout(right);
   r->setContentsMargins(0, 0, 0, 0);
+  if (type == itXMLDoc) {
+    // The nodes that become rows and where their values are.
+    auto *row = new QHBoxLayout;
+    FedXMLDocXPath = new QLineEdit(QStringLiteral("/"), right);
+    FedXMLDocXPath->setObjectName(QStringLiteral("edXMLDocXPath"));
+    FcbXMLDocDataLocation = new QComboBox(right);
+    FcbXMLDocDataLocation->setObjectName(QStringLiteral("cbXMLDocDataLocation"));
+    FcbXMLDocDataLocation->addItems({ImportMessage("sAttributes", "Attributes"),
+                                     ImportMessage("sSubNodesText", "Sub Nodes Text")});
+    FbtnXMLDocFillGrid = Button(ImportMessage("sFillGrid", "Fill Grid"), "btnXMLDocFillGrid", right);
+    row->addWidget(new QLabel(ImportMessage("sXPath", "XPath"), right));
+    row->addWidget(FedXMLDocXPath, 1);
+    row->addWidget(new QLabel(ImportMessage("sData", "Data"), right));
+    row->addWidget(FcbXMLDocDataLocation);
+    row->addWidget(FbtnXMLDocFillGrid);
+    r->addLayout(row);
+    connect(FbtnXMLDocFillGrid, &QPushButton::clicked, this, [this] {
+      if (OnFillGrid)
+        OnFillGrid(FedXMLDocXPath->text(), FcbXMLDocDataLocation->currentIndex());
+    });
+  }
   FtbSheets = new QTabBar(right);
   FtbSheets->setObjectName(QStringLiteral("tbSheets"));
   FtbSheets->setExpanding(false);
@@ -151,14 +204,23 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   FgrPreview->setSelectionBehavior(QAbstractItemView::SelectColumns);
   FgrPreview->verticalHeader()->setDefaultSectionSize(18);
   r->addWidget(FgrPreview, 1);
-  FmmText = new QPlainTextEdit(right);
-  FmmText->setObjectName(QStringLiteral("vwTXT"));
-  FmmText->setReadOnly(true);
-  FmmText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  FmmText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  r->addWidget(FmmText, 1);
-  FmmText->setVisible(kind == mkPosSize);
-  FgrPreview->setVisible(kind != mkPosSize);
+  if (fixedWidth) {
+    FvwTXT = new TTXTViewerControl(right);
+    FvwTXT->setObjectName(QStringLiteral("vwTXT"));
+    r->addWidget(FvwTXT, 1);
+    TInfeed3TXTViewer &viewer = FvwTXT->Viewer();
+    FvwTXT->OnChangeSelection = [this] { TXTSelectionChanged(); };
+    viewer.OnDeleteArrow = [this](int at) {
+      FixedWidthMarkerRemoved(FMap, at);
+      Refresh();
+    };
+    viewer.OnIntersectArrows = viewer.OnDeleteArrow;
+    viewer.OnMoveArrow = [this](int from, int to) {
+      FixedWidthMarkerMoved(FMap, from, to);
+      Refresh();
+    };
+  }
+  FgrPreview->setVisible(!fixedWidth);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 3);
 
@@ -210,7 +272,8 @@ void TImportMapPage::SetPreview(const TImportPreview &preview) {
   FcbSource->clear();
   FcbSource->addItem(QString());
   FcbSource->addItems(FPreview.SourceFields);
-  FmmText->setPlainText(FPreview.Lines.join(QLatin1Char('\n')));
+  if (FvwTXT)
+    FvwTXT->SetLines(FPreview.Lines);
   ShowSheet();
 }
 
@@ -276,6 +339,36 @@ void TImportMapPage::ShowFocused() {
   const QString s = FMap.Source(FocusedField());
   FedCol->setText(FMap.Kind() == mkNumber && s.isEmpty() ? QStringLiteral("0") : s);
   FcbSource->setCurrentIndex(std::max(0, FcbSource->findText(s)));
+  if (FvwTXT) {
+    // The viewer selects the focused field's column (nothing without one).
+    int pos = -1, size = -1;
+    ParsePosSize(s, pos, size);
+    const bool updating = FUpdating;
+    FUpdating = true;
+    FvwTXT->Viewer().SetSelection(pos, size);
+    FUpdating = updating;
+    FvwTXT->viewport()->update();
+  }
+}
+
+void TImportMapPage::TXTSelectionChanged() {
+  const int i = FocusedField();
+  if (FUpdating || !FvwTXT || i < 0)
+    return;
+  int pos = -1, size = -1;
+  FvwTXT->Viewer().GetSelection(pos, size);
+  FMap.SetSource(i, pos < 0 || size < 0 ? QString()
+                                        : QString::number(pos) + QLatin1Char(';') +
+                                              QString::number(size));
+  Refresh();
+}
+
+void TImportMapPage::AddSourceMarkers() {
+  if (!FvwTXT)
+    return;
+  for (const int at : FixedWidthMarkers(FMap))
+    FvwTXT->Viewer().AddArrow(at);
+  FvwTXT->viewport()->update();
 }
 
 void TImportMapPage::SetFocusedSource(const QString &source) {
@@ -298,6 +391,12 @@ void TImportMapPage::PreviewColumnClicked(int column) {
 }
 
 void TImportMapPage::AutoFill() {
+  if (FvwTXT) {
+    for (const int at : FixedWidthFill(FMap, FvwTXT->Viewer().Lines()))
+      FvwTXT->Viewer().AddArrow(at);
+    Refresh();
+    return;
+  }
   const int sheet = CurrentSheet();
   const int columns = sheet >= 0 ? FPreview.Sheets[size_t(sheet)].ColumnCount() : 0;
   // The XML document's first two columns are the node's name and text.
@@ -315,7 +414,15 @@ void TImportMapPage::Refresh() {
     f.setBold(FMap.Assigned(i));
     name->setFont(f);
     FFieldModel->setItem(i, 0, name);
-    FFieldModel->setItem(i, 1, new QStandardItem(FMap.Source(i)));
+    if (FvwTXT) {
+      // Position and size in their own columns, both empty without a source.
+      const QString s = FMap.Source(i);
+      const bool has = s.contains(QLatin1Char(';'));
+      FFieldModel->setItem(i, 1, new QStandardItem(has ? s.section(QLatin1Char(';'), 0, 0) : QString()));
+      FFieldModel->setItem(i, 2, new QStandardItem(has ? s.section(QLatin1Char(';'), 1, 1) : QString()));
+    } else {
+      FFieldModel->setItem(i, 1, new QStandardItem(FMap.Source(i)));
+    }
   }
   FUpdating = false;
   FocusField(focused < 0 ? 0 : focused);
@@ -403,6 +510,20 @@ void TfmCustomImport::BuildPages() {
         break;
       }
     };
+    if (type == itXMLDoc)
+      map->OnFillGrid = [this, map](const QString &xpath, int location) {
+        FImportEngine->XMLDocXPath = xpath;
+        FImportEngine->XMLDocDataLocation = TXMLDataLocation(location);
+        try {
+          TImportPreview preview;
+          if (ReadPreview(preview)) {
+            map->SetPreview(preview);
+            map->Refresh();
+          }
+        } catch (...) {
+          ShowErrorMessage(ExceptionMessage(std::current_exception()));
+        }
+      };
     map->OnSheetChanged = [this, type, map](const QString &name) {
       TImportEngine *e = FImportEngine.get();
       if (type == itXlsx)
@@ -539,7 +660,52 @@ void TfmCustomImport::BuildFieldFormatsPage() {
     FFieldFormatControls[i] = w;
     form->addRow(QString::fromLatin1(controls[i][1]), w);
   }
-  layout->addWidget(group, 1);
+  auto *column = new QVBoxLayout;
+  column->addWidget(group);
+  auto *replacements = new QGroupBox(ImportMessage("sReplacements", "Replacements"), page);
+  auto *rl = new QVBoxLayout(replacements);
+  FtlReplacements = new QTreeView(replacements);
+  FtlReplacements->setObjectName(QStringLiteral("tlReplacements"));
+  FReplacementModel = new QStandardItemModel(0, 3, this);
+  FReplacementModel->setHorizontalHeaderLabels({ImportMessage("sTextToFind", "Text to find"),
+                                                ImportMessage("sReplaceWith", "Replace with"),
+                                                ImportMessage("sIgnoreCase", "Ignore case")});
+  FtlReplacements->setModel(FReplacementModel);
+  FtlReplacements->setRootIsDecorated(false);
+  FtlReplacements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FtlReplacements->setSelectionBehavior(QAbstractItemView::SelectRows);
+  rl->addWidget(FtlReplacements, 1);
+  auto *buttons = new QHBoxLayout;
+  const char *const actions[3][3] = {{"aAddReplacement", "Add", "Add Replacement"},
+                                     {"aEditReplacement", "Edit", "Edit Replacement"},
+                                     {"aDelReplacement", "Delete", "Delete Replacement"}};
+  QAction **targets[3] = {&FaAddReplacement, &FaEditReplacement, &FaDelReplacement};
+  for (int i = 0; i < 3; ++i) {
+    auto *a = new QAction(ImportMessage(actions[i][0], actions[i][1]), this);
+    a->setObjectName(QLatin1String(actions[i][0]));
+    a->setToolTip(ImportMessage(actions[i][0] + 1, actions[i][2]));
+    *targets[i] = a;
+    auto *b = new QPushButton(a->text(), replacements);
+    b->setObjectName(QStringLiteral("bu") + QLatin1String(actions[i][0] + 1));
+    b->setToolTip(a->toolTip());
+    connect(b, &QPushButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+    buttons->addWidget(b);
+  }
+  buttons->addStretch(1);
+  rl->addLayout(buttons);
+  column->addWidget(replacements, 1);
+  layout->addLayout(column, 1);
+  connect(FaAddReplacement, &QAction::triggered, this, [this] { AddReplacement(); });
+  connect(FaEditReplacement, &QAction::triggered, this, [this] { EditReplacement(); });
+  connect(FaDelReplacement, &QAction::triggered, this, [this] { DeleteReplacement(); });
+  connect(FtlReplacements->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { UpdateReplacementActions(); });
+  connect(FtlReplacements, &QTreeView::doubleClicked, this, [this] {
+    if (FaEditReplacement->isEnabled())
+      FaEditReplacement->trigger();
+  });
+  UpdateReplacementActions();
   connect(FtlFieldFormats->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { ShowFieldFormat(); });
 }
@@ -712,16 +878,24 @@ void TfmCustomImport::EngineToControls() {
                                         0};
     map->SetSkip(skips[e->ImportType()]);
   }
+  if (TImportMapPage *xml = MapPage(itXMLDoc); xml && xml->edXMLDocXPath()) {
+    xml->edXMLDocXPath()->setText(e->XMLDocXPath);
+    xml->cbXMLDocDataLocation()->setCurrentIndex(int(e->XMLDocDataLocation));
+  }
   FIsApplying = false;
   if (FFieldFormatModel->rowCount() > 0)
     FtlFieldFormats->setCurrentIndex(FFieldFormatModel->index(0, 0));
+  else
+    FillReplacementList(nullptr);
   FillKeyColumns();
 }
 
 void TfmCustomImport::ShowFieldFormat() {
   const int i = FtlFieldFormats->currentIndex().row();
-  if (i < 0 || i >= FImportEngine->FieldFormats().Count())
+  if (i < 0 || i >= FImportEngine->FieldFormats().Count()) {
+    FillReplacementList(nullptr);
     return;
+  }
   const TInfeedFieldFormat *f = FImportEngine->FieldFormats().Items(i);
   FIsApplying = true;
   const QString texts[7] = {QString::number(f->GeneratorValue()),
@@ -738,6 +912,84 @@ void TfmCustomImport::ShowFieldFormat() {
   static_cast<QComboBox *>(FFieldFormatControls[9])->setCurrentIndex(f->CharSet());
   FIsApplying = false;
   UpdateFieldFormatControls();
+  FillReplacementList(f);
+}
+
+TInfeedFieldFormat *TfmCustomImport::FocusedFieldFormat() const {
+  const QModelIndex i = FtlFieldFormats->currentIndex();
+  if (!i.isValid() || i.row() >= FImportEngine->FieldFormats().Count())
+    return nullptr;
+  return FImportEngine->FieldFormats().Items(i.row());
+}
+
+void TfmCustomImport::FillReplacementList(const TInfeedFieldFormat *format) {
+  FReplacementModel->setRowCount(0);
+  if (format)
+    for (int i = 0; i < format->Replacements().Count(); ++i) {
+      const TInfeedReplacement *r = format->Replacements().Items(i);
+      auto *ignore = new QStandardItem;
+      ignore->setCheckable(true);
+      ignore->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      ignore->setCheckState(r->IgnoreCase() ? Qt::Checked : Qt::Unchecked);
+      FReplacementModel->appendRow(
+          {new QStandardItem(r->TextToFind()), new QStandardItem(r->ReplaceWith()), ignore});
+    }
+  if (FReplacementModel->rowCount() > 0)
+    FtlReplacements->setCurrentIndex(FReplacementModel->index(0, 0));
+  UpdateReplacementActions();
+}
+
+void TfmCustomImport::UpdateReplacementActions() {
+  const bool format = FocusedFieldFormat() != nullptr;
+  const bool replacement = format && FtlReplacements->currentIndex().isValid();
+  FaAddReplacement->setEnabled(format);
+  FaEditReplacement->setEnabled(replacement);
+  FaDelReplacement->setEnabled(replacement);
+}
+
+void TfmCustomImport::AddReplacement() {
+  TInfeedFieldFormat *f = FocusedFieldFormat();
+  if (!f)
+    return;
+  QString find, with;
+  bool ignore = false;
+  if (!EditImportReplacement(find, with, ignore, this))
+    return;
+  TInfeedReplacement *r = f->Replacements().Add();
+  r->SetTextToFind(find);
+  r->SetReplaceWith(with);
+  r->SetIgnoreCase(ignore);
+  FillReplacementList(f);
+  FtlReplacements->setCurrentIndex(FReplacementModel->index(FReplacementModel->rowCount() - 1, 0));
+  UpdateReplacementActions();
+}
+
+void TfmCustomImport::EditReplacement() {
+  TInfeedFieldFormat *f = FocusedFieldFormat();
+  const int row = FtlReplacements->currentIndex().row();
+  if (!f || row < 0 || row >= f->Replacements().Count())
+    return;
+  TInfeedReplacement *r = f->Replacements().Items(row);
+  QString find = r->TextToFind(), with = r->ReplaceWith();
+  bool ignore = r->IgnoreCase();
+  if (!EditImportReplacement(find, with, ignore, this))
+    return;
+  r->SetTextToFind(find);
+  r->SetReplaceWith(with);
+  r->SetIgnoreCase(ignore);
+  FReplacementModel->item(row, 0)->setText(find);
+  FReplacementModel->item(row, 1)->setText(with);
+  FReplacementModel->item(row, 2)->setCheckState(ignore ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfmCustomImport::DeleteReplacement() {
+  TInfeedFieldFormat *f = FocusedFieldFormat();
+  const int row = FtlReplacements->currentIndex().row();
+  if (!f || row < 0 || row >= f->Replacements().Count())
+    return;
+  f->Replacements().Delete(row);
+  FReplacementModel->removeRow(row);
+  UpdateReplacementActions();
 }
 
 void TfmCustomImport::FieldFormatEdited() {
@@ -813,17 +1065,67 @@ void TfmCustomImport::ControlsToMap(TImportEngine *Engine) const {
     Engine->Map() = map->Map().CollectMapLines();
 }
 
-void TfmCustomImport::LoadSourceFile() {
+bool TfmCustomImport::ReadPreview(TImportPreview &preview) {
+  struct TReading {
+    TImportPreview Preview;
+    std::exception_ptr Error;
+  };
+  // The worker reads with a copy of the engine, so that nothing it uses
+  // changes or goes while it reads, even after a Cancel.
+  auto reading = std::make_shared<TReading>();
+  auto engine = std::make_shared<TImportEngine>();
+  engine->Assign(*FImportEngine);
+  const std::function<TImportPreview(const TImportEngine &)> reader =
+      PreviewReader ? PreviewReader : LoadImportPreview;
+  QThread *worker = QThread::create([reading, engine, reader] {
+    try {
+      reading->Preview = reader(*engine);
+    } catch (...) {
+      reading->Error = std::current_exception();
+    }
+  });
+  worker->setObjectName(QStringLiteral("ImportPreviewReader"));
+  QEventLoop loop;
+  bool cancelled = false;
+  connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+  connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  std::unique_ptr<TfmInfeed3Loading> window(ShowImportLoadingWindow(this, engine->FileName()));
+  window->OnCancel = [&cancelled, &loop] {
+    cancelled = true;
+    loop.quit();
+  };
+  worker->start();
+  if (OnLoadingShown)
+    OnLoadingShown(window.get());
+  if (!cancelled)
+    loop.exec();
+  window.reset();
+  if (cancelled)
+    return false; // the worker ends on its own; its result is dropped
+  if (reading->Error)
+    std::rethrow_exception(reading->Error);
+  preview = std::move(reading->Preview);
+  return true;
+}
+
+bool TfmCustomImport::LoadSourceFile() {
   TImportEngine *e = FImportEngine.get();
   TImportMapPage *map = CurrentMapPage();
   if (!map)
     throw Exception(ImportMessage("sWrongImportFileFormat", "Wrong file format"));
-  const TImportPreview preview = LoadImportPreview(*e);
+  if (e->ImportType() == itXMLDoc && map->edXMLDocXPath()) {
+    e->XMLDocXPath = map->edXMLDocXPath()->text();
+    e->XMLDocDataLocation = TXMLDataLocation(map->cbXMLDocDataLocation()->currentIndex());
+  }
+  TImportPreview preview;
+  if (!ReadPreview(preview))
+    return false;
   const QStringList kept = e->Map();
   map->SetPreview(preview);
   map->SetFields(e->FieldList());
   // A template's map (or the one left by the last visit) comes back.
   map->Map().MapToControls(kept);
+  map->AddSourceMarkers();
   const QString sheet = e->ImportType() == itXlsx  ? e->XlsxSheetName
                         : e->ImportType() == itODS ? e->ODSSheetName
                         : e->ImportType() == itODT ? e->ODTSheetName
@@ -835,6 +1137,7 @@ void TfmCustomImport::LoadSourceFile() {
   map->Refresh();
   e->Map().clear();
   FNeedLoadFile = false;
+  return true;
 }
 
 void TfmCustomImport::Warn(const QString &text) {
@@ -852,8 +1155,8 @@ void TfmCustomImport::aNextExecute() {
     Warn(ImportMessage("sDefineKeys", "Please, don't forget to define key columns"));
     return;
   }
-  if (current == tsBegin()->PageIndex() && FNeedLoadFile)
-    LoadSourceFile();
+  if (current == tsBegin()->PageIndex() && FNeedLoadFile && !LoadSourceFile())
+    return;
   GoNext();
 }
 

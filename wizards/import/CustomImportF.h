@@ -16,16 +16,21 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStandardItemModel;
 class QTabBar;
 class QTableView;
 class QTreeView;
+class QAction;
+class TTXTViewerControl;
 class TDataSet;
 class TExtraDualList;
 class TImportEngine;
 class TImportProgressFrame;
+class TInfeedFieldFormat;
+class TfmInfeed3Loading;
 class TInfeedDataSet;
 class TTabSheet;
 
@@ -62,13 +67,25 @@ public:
   QComboBox *cbSource() const { return FcbSource; }
   QSpinBox *edSkip() const { return FedSkip; }
   QTabBar *tbSheets() const { return FtbSheets; }
+  // The fixed-width text's viewer with its column markers (that page only).
+  TTXTViewerControl *vwTXT() const { return FvwTXT; }
+  // The XML document's node path and data location (that page only).
+  QLineEdit *edXMLDocXPath() const { return FedXMLDocXPath; }
+  QComboBox *cbXMLDocDataLocation() const { return FcbXMLDocDataLocation; }
+  QPushButton *btnXMLDocFillGrid() const { return FbtnXMLDocFillGrid; }
+  // Puts the markers of every assigned fixed-width field into the viewer.
+  void AddSourceMarkers();
 
   std::function<void()> OnChanged;
   std::function<void(int)> OnSkipChanged;
   std::function<void(const QString &)> OnSheetChanged;
+  // "Fill Grid" of the XML document page: read the preview again with the
+  // page's node path and data location.
+  std::function<void(const QString &, int)> OnFillGrid;
 
 private:
   void ShowSheet();
+  void TXTSelectionChanged();
   void ShowFocused();
   void PreviewColumnClicked(int column);
 
@@ -84,7 +101,10 @@ private:
   QTabBar *FtbSheets;
   QTableView *FgrPreview;
   QStandardItemModel *FPreviewModel;
-  QPlainTextEdit *FmmText;
+  TTXTViewerControl *FvwTXT = nullptr;
+  QLineEdit *FedXMLDocXPath = nullptr;
+  QComboBox *FcbXMLDocDataLocation = nullptr;
+  QPushButton *FbtnXMLDocFillGrid = nullptr;
 };
 
 // The import wizard's base window: a threaded, non-modal wizard with
@@ -109,8 +129,17 @@ public:
   // The map of the page of the engine's type into the engine.
   void ControlsToMap(TImportEngine *Engine) const;
   // Reads the source for its page and fills the destination fields, then
-  // applies the engine's map to the page. Raises what the readers raise.
-  void LoadSourceFile();
+  // applies the engine's map to the page. Raises what the readers raise;
+  // false when the user cancelled the reading (the page stays as it was).
+  bool LoadSourceFile();
+  // Reads the preview of the engine's source off the GUI thread, behind the
+  // "Loading..." window with its Cancel; false when cancelled. Raises what
+  // the reader raised.
+  bool ReadPreview(TImportPreview &preview);
+  // The reading itself, run on the worker with a copy of the engine.
+  std::function<TImportPreview(const TImportEngine &)> PreviewReader = LoadImportPreview;
+  // The loading window while a reading runs (tests press its Cancel).
+  std::function<void(TfmInfeed3Loading *)> OnLoadingShown;
   void SetNeedLoadFile() { FNeedLoadFile = true; }
   bool NeedLoadFile() const { return FNeedLoadFile; }
 
@@ -146,6 +175,10 @@ public:
   QPlainTextEdit *FormatMemo(int index) const { return FFormatMemos[index]; }
   QTreeView *tlFieldFormats() const { return FtlFieldFormats; }
   QWidget *FieldFormatControl(int index) const { return FFieldFormatControls[index]; }
+  QTreeView *tlReplacements() const { return FtlReplacements; }
+  QAction *aAddReplacement() const { return FaAddReplacement; }
+  QAction *aEditReplacement() const { return FaEditReplacement; }
+  QAction *aDelReplacement() const { return FaDelReplacement; }
   void FillKeyColumns();
 
   int IconIndex() const override { return 78; }
@@ -175,6 +208,12 @@ private:
   void ShowFieldFormat();
   void FieldFormatEdited();
   void UpdateFieldFormatControls();
+  TInfeedFieldFormat *FocusedFieldFormat() const;
+  void FillReplacementList(const TInfeedFieldFormat *format);
+  void UpdateReplacementActions();
+  void AddReplacement();
+  void EditReplacement();
+  void DeleteReplacement();
   void PageChanged();
 
   std::unique_ptr<TImportEngine> FImportEngine;
@@ -186,6 +225,11 @@ private:
   QTreeView *FtlFieldFormats;
   QStandardItemModel *FFieldFormatModel;
   QWidget *FFieldFormatControls[10];
+  QTreeView *FtlReplacements;
+  QStandardItemModel *FReplacementModel;
+  QAction *FaAddReplacement;
+  QAction *FaEditReplacement;
+  QAction *FaDelReplacement;
   QButtonGroup *FrgImportMode;
   QButtonGroup *FrgImportModeType;
   TExtraDualList *FdlKeyColumns;

@@ -3,6 +3,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "importlib/Infeed3CSVClasses.h"
 #include "importlib/files/Infeed3HTML.h"
+#include "importlib/files/Infeed3TXTView.h"
 #include "importlib/files/Infeed3XMLDoc.h"
 #include "importlib/office/Infeed3Docx.h"
 #include "importlib/office/Infeed3ODS.h"
@@ -82,11 +83,10 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
     LoadCsv(e, p);
     break;
   case itTXT: {
-    QFile f(e.FileName());
-    if (f.open(QIODevice::ReadOnly))
-      for (int i = 0; i < CsvPreviewLines * 5 && !f.atEnd(); ++i)
-        p.Lines
-            << QString::fromUtf8(f.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    TInfeed3TXTViewer viewer;
+    viewer.SetLineCount(FixedWidthPreviewLines);
+    viewer.LoadFromFile(e.FileName());
+    p.Lines = viewer.Lines();
     break;
   }
   case itXlsx: {

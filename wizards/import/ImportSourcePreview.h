@@ -32,3 +32,4 @@ TImportPreview LoadImportPreview(const TImportEngine &Engine);
 constexpr int CsvPreviewLines = 21;
 constexpr int DocumentPreviewRows = 30;
 constexpr int OfficePreviewSize = 256;
+constexpr int FixedWidthPreviewLines = 100;

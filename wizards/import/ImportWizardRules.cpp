@@ -212,3 +212,120 @@ TFieldFormatEnabling FieldFormatEnabling(const QString &constant, const QString 
   e.CaseCharset = step == 0;
   return e;
 }
+
+namespace {
+
+// Position and size of a field of the fixed-width page; false when either
+// is no number.
+bool FieldPosSize(const TImportColumnMap &map, int i, int &pos, int &size) {
+  const QString s = map.Source(i);
+  if (!s.contains(QLatin1Char(';')))
+    return false;
+  bool okPos = false, okSize = false;
+  pos = s.section(QLatin1Char(';'), 0, 0).trimmed().toInt(&okPos);
+  size = s.section(QLatin1Char(';'), 1, 1).trimmed().toInt(&okSize);
+  return okPos && okSize;
+}
+
+QString PosSizeText(int pos, int size) {
+  return QString::number(pos) + QLatin1Char(';') + QString::number(size);
+}
+
+} // namespace
+
+void ParsePosSize(const QString &text, int &pos, int &size) {
+  const qsizetype at = text.indexOf(QLatin1Char(';'));
+  if (at < 0)
+    return;
+  bool ok = false;
+  const int p = text.left(at).trimmed().toInt(&ok);
+  if (ok)
+    pos = p;
+  QString rest = text.mid(at + 1).trimmed();
+  if (rest.endsWith(QLatin1Char(';')))
+    rest.chop(1);
+  const int s = rest.trimmed().toInt(&ok);
+  if (ok)
+    size = s;
+}
+
+int FindTextColumnWidth(const QStringList &lines, int start) {
+  if (start < 1)
+    return 0;
+  // The longest line that reaches the start (the first of equal length).
+  int longest = -1;
+  for (int i = 0; i < lines.size(); ++i)
+    if (lines[i].size() >= start && (longest < 0 || lines[i].size() > lines[longest].size()))
+      longest = i;
+  if (longest < 0)
+    return 0;
+  const QString &line = lines[longest];
+  bool seenText = false;
+  for (int k = start; k <= line.size(); ++k) {
+    const bool blank = line[k - 1].isSpace();
+    if (!blank) {
+      seenText = true;
+      continue;
+    }
+    if (!seenText)
+      continue;
+    bool allBlank = true;
+    for (const QString &other : lines)
+      if (other.size() >= k && !other[k - 1].isSpace()) {
+        allBlank = false;
+        break;
+      }
+    if (allBlank)
+      return k - start;
+  }
+  return 0;
+}
+
+void FixedWidthMarkerRemoved(TImportColumnMap &map, int position) {
+  for (int i = 0; i < map.Count(); ++i) {
+    int pos = 0, size = 0;
+    if (FieldPosSize(map, i, pos, size) && (position == pos || position == pos + size))
+      map.Clear(i);
+  }
+}
+
+void FixedWidthMarkerMoved(TImportColumnMap &map, int from, int to) {
+  for (int i = 0; i < map.Count(); ++i) {
+    int pos = 0, size = 0;
+    if (!FieldPosSize(map, i, pos, size))
+      continue;
+    if (pos == from)
+      map.SetSource(i, PosSizeText(to, size));
+    else if (pos + size == from)
+      map.SetSource(i, PosSizeText(pos, std::max(0, to - pos)));
+  }
+}
+
+std::vector<int> FixedWidthFill(TImportColumnMap &map, const QStringList &lines) {
+  std::vector<int> markers;
+  if (lines.isEmpty())
+    return markers;
+  map.ClearAll();
+  int previousEnd = 0;
+  for (int i = 0; i < map.Count(); ++i) {
+    const int pos = i == 0 ? 0 : previousEnd;
+    const int size = FindTextColumnWidth(lines, pos + 1);
+    map.SetSource(i, PosSizeText(pos, size));
+    markers.push_back(pos);
+    markers.push_back(pos + size);
+    previousEnd = pos + size;
+  }
+  return markers;
+}
+
+std::vector<int> FixedWidthMarkers(const TImportColumnMap &map) {
+  std::vector<int> markers;
+  for (int i = 0; i < map.Count(); ++i) {
+    int pos = 0, size = 0;
+    if (FieldPosSize(map, i, pos, size)) {
+      markers.push_back(pos);
+      markers.push_back(pos + size);
+    }
+  }
+  return markers;
+}

@@ -91,6 +91,28 @@ private:
   QStringList FSources;
 };
 
+// The fixed-width text page: a field's source is "position;size" in
+// characters (the position counts the characters before the column).
+// Reads such a text into pos and size: without ";" nothing changes; each
+// part that is no number keeps its value (a final ";" is allowed).
+void ParsePosSize(const QString &text, int &pos, int &size);
+// The width of the text column that starts at the 1-based position start:
+// up to the first later position, after the column's first character, that
+// is blank in every line long enough to reach it; 0 when there is none.
+int FindTextColumnWidth(const QStringList &lines, int start);
+// A marker at boundary position went: every field starting or ending there
+// loses its source.
+void FixedWidthMarkerRemoved(TImportColumnMap &map, int position);
+// A marker moved from one boundary to another: a field starting there
+// moves (its size stays), a field ending there changes its size.
+void FixedWidthMarkerMoved(TImportColumnMap &map, int from, int to);
+// "&Fill": every field in turn takes the column after the previous one,
+// as wide as FindTextColumnWidth finds. Answers the marker boundaries the
+// fields start and end at; nothing happens without lines.
+std::vector<int> FixedWidthFill(TImportColumnMap &map, const QStringList &lines);
+// The boundaries of every field with a numeric position and size.
+std::vector<int> FixedWidthMarkers(const TImportColumnMap &map);
+
 // Column letters of a 1-based column number (1 = A, 28 = AB) and back (0
 // for a text that is no letters).
 QString ColumnLetters(int column);

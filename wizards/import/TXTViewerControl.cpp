@@ -14,7 +14,11 @@ TTXTViewerControl::TTXTViewerControl(QWidget *Parent) : QAbstractScrollArea(Pare
   viewport()->setMouseTracking(true);
   viewport()->setBackgroundRole(QPalette::Base);
   Measure();
-  FViewer.OnChangeSelection = [this] { viewport()->update(); };
+  FViewer.OnChangeSelection = [this] {
+    viewport()->update();
+    if (OnChangeSelection)
+      OnChangeSelection();
+  };
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScrollTo(); });
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScrollTo(); });
 }
@@ -27,6 +31,12 @@ void TTXTViewerControl::Measure() {
 
 void TTXTViewerControl::LoadFromFile(const QString &FileName) {
   FViewer.LoadFromFile(FileName);
+  FitScrollBars();
+  viewport()->update();
+}
+
+void TTXTViewerControl::SetLines(const QStringList &Lines) {
+  FViewer.SetLines(Lines);
   FitScrollBars();
   viewport()->update();
 }

@@ -4,6 +4,8 @@
 
 #include <QAbstractScrollArea>
 
+#include <functional>
+
 // The fixed-width text page's viewer: the first lines of a file in a
 // fixed-pitch font between two character rulers, with column markers the
 // user adds (double click), drags, deletes (double click on one) and the
@@ -18,6 +20,10 @@ public:
   TInfeed3TXTViewer &Viewer() { return FViewer; }
   // Loads the file and fits the scroll bars; raises as the model does.
   void LoadFromFile(const QString &FileName);
+  // Shows lines read elsewhere (off the GUI thread).
+  void SetLines(const QStringList &Lines);
+  // The selected column changed (after the control's own repaint).
+  std::function<void()> OnChangeSelection;
   QSize sizeHint() const override { return QSize(240, 120); }
 
   static constexpr int RulerHeight = 16;

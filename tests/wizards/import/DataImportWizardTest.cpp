@@ -26,6 +26,11 @@
 #include "wizards/import/ImportProgressFm.h"
 #include "wizards/import/ImportWizardRules.h"
 #include "wizards/import/MyImportEngine.h"
+#include "wizards/import/ImportReplacementF.h"
+#include "wizards/import/Infeed3LoadingF.h"
+#include "wizards/import/TXTViewerControl.h"
+#include "foundation/forms/krDialogs.h"
+#include "platform/ui/SkinController.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -42,6 +47,17 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -511,4 +527,323 @@ TEST_F(ImportWizardEnv, EveryPageShowsItsTextsUncut) {
   }
   Run(w);
   Shoot(w, QStringLiteral("import-wizard-finished"));
+}
+
+TEST(ImportWizardRules, FixedWidthColumnsFollowTheirMarkers) {
+  // A column runs to the first later position blank in every line that
+  // reaches it; the blank belongs to the next column.
+  const QStringList two = {"AB  CD", "ABC DE"};
+  EXPECT_EQ(FindTextColumnWidth(two, 1), 3);
+  EXPECT_EQ(FindTextColumnWidth(two, 4), 0);
+  EXPECT_EQ(FindTextColumnWidth(two, 7), 0);
+  EXPECT_EQ(FindTextColumnWidth({}, 1), 0);
+  TImportColumnMap map;
+  map.SetKind(mkPosSize);
+  map.SetFields({"a", "b"});
+  EXPECT_EQ(FixedWidthFill(map, two), std::vector<int>({0, 3, 3, 3}));
+  EXPECT_EQ(S(map.Source(0)), "0;3");
+  EXPECT_EQ(S(map.Source(1)), "3;0");
+  // A size of 0 maps nothing.
+  EXPECT_EQ(map.CollectMapLines(), QStringList{"a=0;3"});
+  EXPECT_TRUE(FixedWidthFill(map, {}).empty());
+  EXPECT_EQ(S(map.Source(0)), "0;3") << "nothing to fill from changes nothing";
+
+  const struct {
+    const char *Text;
+    int Pos, Size;
+  } texts[] = {{"3;4", 3, 4}, {"x;5", 9, 5}, {"7", 9, 9}, {"2;3;", 2, 3}, {";", 9, 9}};
+  for (const auto &t : texts) {
+    int pos = 9, size = 9;
+    ParsePosSize(QString::fromLatin1(t.Text), pos, size);
+    EXPECT_EQ(pos, t.Pos) << t.Text;
+    EXPECT_EQ(size, t.Size) << t.Text;
+  }
+
+  // The marker at a field's end changes its size only; at its start, its
+  // position only.
+  map.SetFields({"a", "b", "c"});
+  map.SetSource(0, QStringLiteral("0;3"));
+  map.SetSource(1, QStringLiteral("3;4"));
+  map.SetSource(2, QStringLiteral("10;2"));
+  FixedWidthMarkerMoved(map, 3, 5);
+  EXPECT_EQ(map.CollectMapLines(), QStringList({"a=0;5", "b=5;4", "c=10;2"}));
+  EXPECT_EQ(FixedWidthMarkers(map), std::vector<int>({0, 5, 5, 9, 10, 12}));
+  // Removing a marker clears every field that starts or ends at it.
+  FixedWidthMarkerRemoved(map, 5);
+  EXPECT_EQ(map.CollectMapLines(), QStringList({"c=10;2"}));
+  FixedWidthMarkerRemoved(map, 11);
+  EXPECT_EQ(map.CollectMapLines(), QStringList({"c=10;2"}));
+}
+
+namespace {
+
+// Answers the next replacement dialog with these values (OK), or cancels.
+void AnswerReplacement(const QString &find, const QString &with, bool ignore, bool ok,
+                       QString *caption = nullptr, bool *okWhileEmpty = nullptr) {
+  SetDialogRunHook([=](QDialog *d) {
+    auto *r = qobject_cast<TfmImportReplacement *>(d);
+    ASSERT_TRUE(r);
+    if (caption)
+      *caption = r->windowTitle();
+    r->edTextToFind()->setText(QString());
+    if (okWhileEmpty)
+      *okWhileEmpty = r->bOK()->isEnabled();
+    r->edTextToFind()->setText(find);
+    r->edReplaceWith()->setText(with);
+    r->chIgnoreCase()->setChecked(ignore);
+    QTimer::singleShot(0, r, ok ? &QDialog::accept : &QDialog::reject);
+  });
+}
+
+// The window in the light and in the dark skin.
+void ShootBothSkins(QWidget *w, const QString &name) {
+  for (const char *skin : {"Light", "Dark"}) {
+    TSkinController::Instance()->SetSkinName(QLatin1String(skin));
+    QCoreApplication::processEvents();
+    Shoot(w, name);
+  }
+  TSkinController::Instance()->SetSkinName(QStringLiteral("Light"));
+}
+
+} // namespace
+
+TEST_F(ImportWizardEnv, TheFixedWidthPageFillsFromItsMarkersAndTheRowsArrive) {
+  const QString file = Dir.filePath(QStringLiteral("fixed.txt"));
+  WriteFile(file, "1   alpha 10.50 2024-01-02\n"
+                  "22  beta  3.25  2024-02-03\n"
+                  "333 gamma 7.00  2024-03-04\n");
+  TfmDataImport *opened = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  auto *w = qobject_cast<TfmMyDataImport *>(opened);
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itTXT)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  TImportEngine *e = w->ImportEngine();
+  e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  e->Formats().Settings.DateSeparator = u'-';
+  e->Formats().Settings.DecimalSeparator = u'.';
+  e->SetImportModeType(imtUniversal);
+  e->Options().CommitType = ctCommitWhenDone;
+  w->EngineToControls();
+  w->resize(1000, 640);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipTXTOptions));
+  TImportMapPage *page = w->MapPage(itTXT);
+  ASSERT_TRUE(page->vwTXT());
+  TInfeed3TXTViewer &viewer = page->vwTXT()->Viewer();
+  ASSERT_EQ(viewer.Lines().size(), 3);
+  EXPECT_FALSE(w->aNext()->isEnabled()) << "nothing mapped yet";
+
+  QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buTXTAutoFill")),
+                    Qt::LeftButton);
+  // Each field after the one before; the last column has no blank after it.
+  EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=0;3", "name=3;6", "amount=9;6"}));
+  std::vector<int> marks;
+  for (const auto &a : viewer.Arrows())
+    marks.push_back(a.Boundary);
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(marks, std::vector<int>({0, 3, 9, 15}));
+  auto *model = page->tlFields()->model();
+  EXPECT_EQ(S(model->index(1, 1).data().toString()), "3");
+  EXPECT_EQ(S(model->index(1, 2).data().toString()), "6");
+  EXPECT_EQ(S(model->index(3, 1).data().toString()), "15");
+  EXPECT_EQ(S(model->index(3, 2).data().toString()), "0");
+  // Focusing a field selects its column in the viewer.
+  page->FocusField(1);
+  EXPECT_EQ(viewer.SelectionLeft(), 3);
+  EXPECT_EQ(viewer.SelectionRight(), 9);
+
+  // The date: a double click adds the marker at the lines' end, a click
+  // between the markers gives the column to the focused field.
+  page->FocusField(3);
+  EXPECT_FALSE(viewer.SelectionExists());
+  QWidget *port = page->vwTXT()->viewport();
+  const int y = TTXTViewerControl::RulerHeight + viewer.CharHeight() / 2 + 2;
+  QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, QPoint(viewer.PixelOf(26), y));
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(viewer.PixelOf(20) + viewer.CharWidth() / 2, y));
+  EXPECT_EQ(S(page->Map().Source(3)), "15;11");
+  QCoreApplication::processEvents();
+  ShootBothSkins(w, QStringLiteral("import-wizard-fixed-width"));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+
+  // Moving the date's end marker back changes its size only.
+  const int from = viewer.PixelOf(26), to = viewer.PixelOf(25);
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(from, y));
+  QMouseEvent move(QEvent::MouseMove, QPointF(to, y), port->mapToGlobal(QPointF(to, y)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(port, &move);
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(to, y));
+  EXPECT_EQ(S(page->Map().Source(3)), "15;10");
+  EXPECT_EQ(S(page->Map().Source(2)), "9;6");
+  page->SetFocusedSource(QStringLiteral("15;11"));
+  viewer.AddArrow(26);
+
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  // Texts arrive as the columns cut them: the blank before a column is its
+  // first character (numbers and dates are read past it).
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, CONCAT('[', name, ']'), amount, d FROM t ORDER BY id")),
+            QStringList({"1\t[ alpha]\t10.50\t2024-01-02", "22\t[ beta ]\t3.25\t2024-02-03",
+                         "333\t[ gamma]\t7.00\t2024-03-04"}));
+}
+
+TEST_F(ImportWizardEnv, ReplacementsOfAFieldAreEditedOnTheFormatPageAndApplyInTheRun) {
+  TfmMyDataImport *w = Wizard(Csv(5), imtUniversal, ctCommitWhenDone);
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->resize(1000, 640);
+  w->pcWizard()->SetActivePage(w->Page(ipDataFormats));
+  QCoreApplication::processEvents();
+  QAbstractItemModel *formats = w->tlFieldFormats()->model();
+  ASSERT_EQ(formats->rowCount(), 4);
+  w->tlFieldFormats()->setCurrentIndex(formats->index(1, 0));
+  TInfeedFieldFormat *name = w->ImportEngine()->FieldFormats().Items(1);
+  ASSERT_EQ(S(name->FieldName()), "name");
+  EXPECT_TRUE(w->aAddReplacement()->isEnabled());
+  EXPECT_FALSE(w->aEditReplacement()->isEnabled());
+  EXPECT_FALSE(w->aDelReplacement()->isEnabled());
+
+  QString caption;
+  bool okWhileEmpty = true;
+  AnswerReplacement(QStringLiteral("N"), QStringLiteral("x-"), true, true, &caption, &okWhileEmpty);
+  w->aAddReplacement()->trigger();
+  EXPECT_EQ(S(caption), "Add Replacement");
+  EXPECT_FALSE(okWhileEmpty) << "a replacement needs a text to find";
+  ASSERT_EQ(name->Replacements().Count(), 1);
+  EXPECT_TRUE(name->Replacements().Items(0)->IgnoreCase());
+  QAbstractItemModel *list = w->tlReplacements()->model();
+  ASSERT_EQ(list->rowCount(), 1);
+  EXPECT_EQ(S(list->index(0, 0).data().toString()), "N");
+  EXPECT_EQ(list->index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  EXPECT_TRUE(w->aEditReplacement()->isEnabled());
+
+  // Cancel changes nothing; OK writes the three values back.
+  AnswerReplacement(QStringLiteral("zzz"), QString(), false, false);
+  w->aEditReplacement()->trigger();
+  EXPECT_EQ(S(name->Replacements().Items(0)->TextToFind()), "N");
+  AnswerReplacement(QStringLiteral("n"), QStringLiteral("N-"), false, true, &caption);
+  w->aEditReplacement()->trigger();
+  EXPECT_EQ(S(caption), "Edit Replacement");
+  EXPECT_EQ(S(name->Replacements().Items(0)->ReplaceWith()), "N-");
+  EXPECT_FALSE(name->Replacements().Items(0)->IgnoreCase());
+  EXPECT_EQ(S(list->index(0, 1).data().toString()), "N-");
+  // Another field has its own list.
+  w->tlFieldFormats()->setCurrentIndex(formats->index(0, 0));
+  EXPECT_EQ(list->rowCount(), 0);
+  EXPECT_FALSE(w->aDelReplacement()->isEnabled());
+  AnswerReplacement(QStringLiteral("9"), QStringLiteral("8"), false, true);
+  w->aAddReplacement()->trigger();
+  ASSERT_EQ(w->ImportEngine()->FieldFormats().Items(0)->Replacements().Count(), 1);
+  w->aDelReplacement()->trigger();
+  EXPECT_EQ(w->ImportEngine()->FieldFormats().Items(0)->Replacements().Count(), 0);
+  EXPECT_EQ(list->rowCount(), 0);
+  EXPECT_FALSE(w->aEditReplacement()->isEnabled());
+  w->tlFieldFormats()->setCurrentIndex(formats->index(1, 0));
+  EXPECT_EQ(list->rowCount(), 1);
+  QCoreApplication::processEvents();
+  ShootBothSkins(w, QStringLiteral("import-wizard-replacements"));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  Run(w);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM t")),
+            QStringList{"N-1,N-2,N-3,N-4,N-5"});
+}
+
+TEST_F(ImportWizardEnv, TheXmlDocumentPageReadsTheNodesItsPathSelects) {
+  const QString file = Dir.filePath(QStringLiteral("doc.xml"));
+  WriteFile(file, "<r><i id=\"1\" name=\"a\"/><i id=\"2\" name=\"b\"/>"
+                  "<g><i id=\"9\" name=\"z\"/></g></r>");
+  TfmDataImport *opened = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  auto *w = qobject_cast<TfmMyDataImport *>(opened);
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itXMLDoc)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  w->ImportEngine()->SetImportModeType(imtUniversal);
+  w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+  w->EngineToControls();
+  w->resize(1000, 640);
+  TImportMapPage *page = w->MapPage(itXMLDoc);
+  ASSERT_TRUE(page->edXMLDocXPath());
+  page->edXMLDocXPath()->setText(QStringLiteral("/r/i"));
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipXMLDocOptions));
+  EXPECT_EQ(S(w->ImportEngine()->XMLDocXPath), "/r/i");
+  // The heading row and the two nodes under the root.
+  EXPECT_EQ(page->grPreview()->model()->rowCount(), 3);
+
+  page->edXMLDocXPath()->setText(QStringLiteral("//i"));
+  QTest::mouseClick(page->btnXMLDocFillGrid(), Qt::LeftButton);
+  EXPECT_EQ(S(w->ImportEngine()->XMLDocXPath), "//i");
+  QAbstractItemModel *grid = page->grPreview()->model();
+  ASSERT_EQ(grid->rowCount(), 4);
+  EXPECT_EQ(S(grid->index(3, 2).data().toString()), "9");
+  EXPECT_EQ(S(grid->index(3, 3).data().toString()), "z");
+  // Values start at the third column.
+  page->AutoFill();
+  EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=3", "name=4"}));
+  page->edSkip()->setValue(1);
+  QCoreApplication::processEvents();
+  ShootBothSkins(w, QStringLiteral("import-wizard-xml-document"));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, name FROM t ORDER BY id")),
+            QStringList({"1\ta", "2\tb", "9\tz"}));
+}
+
+TEST_F(ImportWizardEnv, TheSourceIsReadOffTheGuiThreadAndCancelKeepsTheFirstPage) {
+  TfmDataImport *opened = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  auto *w = qobject_cast<TfmMyDataImport *>(opened);
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itCSV)->setChecked(true);
+  w->edSourceFileName()->setText(Csv(30));
+  // The reading waits for the test; meanwhile the GUI thread must run.
+  QSemaphore go;
+  std::atomic<int> readings{0};
+  std::atomic<bool> onGuiThread{false};
+  QThread *gui = QThread::currentThread();
+  w->PreviewReader = [&](const TImportEngine &e) {
+    onGuiThread = onGuiThread || QThread::currentThread() == gui;
+    go.acquire();
+    TImportPreview p = LoadImportPreview(e);
+    ++readings;
+    return p;
+  };
+  bool timerRan = false;
+  QString shownFile;
+  w->OnLoadingShown = [&](TfmInfeed3Loading *loading) {
+    shownFile = loading->LoadingInfo();
+    QTimer::singleShot(0, loading, [&timerRan, loading] {
+      timerRan = loading->isVisible();
+      Shoot(loading, QStringLiteral("import-wizard-loading"));
+      QTest::mouseClick(loading->buCancel(), Qt::LeftButton);
+    });
+  };
+  w->aNext()->trigger();
+  EXPECT_TRUE(timerRan);
+  EXPECT_EQ(shownFile, w->ImportEngine()->FileName());
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin()) << "a cancelled reading stays";
+  EXPECT_TRUE(w->NeedLoadFile());
+  go.release();
+  ASSERT_TRUE(WaitUntil([&] { return readings == 1; }));
+
+  // This time the reading ends while the window shows.
+  w->OnLoadingShown = [&](TfmInfeed3Loading *loading) {
+    QTimer::singleShot(0, loading, [&go] { go.release(); });
+  };
+  w->aNext()->trigger();
+  EXPECT_EQ(readings, 2);
+  EXPECT_FALSE(onGuiThread);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->Page(ipCSVOptions));
+  EXPECT_EQ(w->MapPage(itCSV)->grPreview()->model()->rowCount(), 21);
+  EXPECT_FALSE(w->NeedLoadFile());
+  // No loading window is left behind.
+  for (QWidget *top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(qobject_cast<TfmInfeed3Loading *>(top) && top->isVisible());
 }
