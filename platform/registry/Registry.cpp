@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <vector>
 
 // ---------------------------------------------------------------------------
 // The store: one SQLite database per file, one connection per thread.
@@ -85,6 +86,7 @@ public:
     } catch (...) {
       Rollback();
       FDepth = 0;
+      FinalizePrepared();
       sqlite3_close(FDb);
       FDb = nullptr;
       throw;
@@ -100,18 +102,42 @@ public:
   }
 
   ~TRegistryStore() {
+    FinalizePrepared();
     if (FDb)
       sqlite3_close(FDb);
   }
 
-  // A prepared statement that is reset and finalized on scope exit.
+  void FinalizePrepared() {
+    for (auto &[sql, statements] : FPrepared)
+      for (sqlite3_stmt *st : statements)
+        sqlite3_finalize(st);
+    FPrepared.clear();
+  }
+
+  // A prepared statement, reset (its bindings cleared) on scope exit. A
+  // statement is compiled once per store and kept for the next use of the
+  // same text: reading the settings at start runs a few statements some
+  // thousand times. One in use (a nested use of the same text) gets a
+  // second copy.
   class Stmt {
   public:
-    Stmt(TRegistryStore &store, const char *sql) : FStore(store) {
-      if (sqlite3_prepare_v2(store.FDb, sql, -1, &FStmt, nullptr) != SQLITE_OK)
+    Stmt(TRegistryStore &store, const char *sql) : FStore(store), FSql(sql) {
+      std::vector<sqlite3_stmt *> &kept = store.FPrepared[sql];
+      if (!kept.empty()) {
+        FStmt = kept.back();
+        kept.pop_back();
+      } else if (sqlite3_prepare_v2(store.FDb, sql, -1, &FStmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(FStmt);
         store.Fail();
+      }
     }
-    ~Stmt() { sqlite3_finalize(FStmt); }
+    ~Stmt() {
+      sqlite3_reset(FStmt);
+      sqlite3_clear_bindings(FStmt);
+      FStore.FPrepared[FSql].push_back(FStmt);
+    }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
     void Bind(int i, std::int64_t v) { sqlite3_bind_int64(FStmt, i, v); }
     void Bind(int i, const QString &s) {
       const QByteArray u = s.toUtf8();
@@ -141,6 +167,7 @@ public:
 
   private:
     TRegistryStore &FStore;
+    const char *FSql;
     sqlite3_stmt *FStmt = nullptr;
   };
 
@@ -377,6 +404,8 @@ public:
   sqlite3 *FDb = nullptr;
   QString FFileName;
   int FDepth = 0;
+  // Compiled statements not in use, by their text (see Stmt).
+  std::map<const char *, std::vector<sqlite3_stmt *>> FPrepared;
 };
 
 namespace {
