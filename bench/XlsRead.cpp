@@ -1,11 +1,16 @@
 // The workbook reader over a large workbook: sheets of numbers and shared
 // texts, read and every cell's text taken, as the importer does; beside it
-// LibreOffice converting the same file to CSV.
+// LibreOffice converting the same file to CSV. The memory the read added at
+// its peak is reported against the size of the file.
 
 #include "importlib/xls/Infeed3XLSFile.h"
 #include "platform/office/CompoundFile.h"
 
+#include "bench/PeakMemory.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QFileInfo>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -88,6 +93,8 @@ TFixture &Fixture() {
 
 void BM_ReadWorkbook(benchmark::State &state) {
   qint64 cells = 0;
+  Fixture();
+  bench::PeakMemory memory;
   for (auto _ : state) {
     Infeed3Xls::TxlsFile file;
     file.FileName = Fixture().file;
@@ -101,6 +108,10 @@ void BM_ReadWorkbook(benchmark::State &state) {
         }
   }
   state.counters["cells"] = double(cells);
+  const double fileMb = double(QFileInfo(Fixture().file).size()) / (1024.0 * 1024.0);
+  state.counters["file_MB"] = fileMb;
+  state.counters["added_peak_MB"] = memory.AddedMb();
+  state.counters["peak_per_file_size"] = fileMb > 0 ? memory.AddedMb() / fileMb : 0.0;
 }
 BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,12 +1,17 @@
 // The XLSX and ODS readers over a sheet of rows x 10 columns that
 // LibreOffice wrote (numbers, texts and dates), every cell's text taken as
 // the importers do; beside them LibreOffice converting the XLSX to CSV. The
-// peak resident memory of the process is reported after each read.
+// peak resident memory of the process is reported after each read, and the
+// memory a read added at its peak against the size of its file.
 
 #include "importlib/office/Infeed3ODS.h"
 #include "importlib/office/Infeed3Xlsx.h"
 
+#include "bench/PeakMemory.h"
+
 #include <benchmark/benchmark.h>
+
+#include <QFileInfo>
 
 #include <QFile>
 #include <QProcess>
@@ -85,6 +90,15 @@ TFixture &Fixture() {
   return f;
 }
 
+// The memory the read added at its peak, in MB and as a multiple of the
+// file's size.
+void ReportMemory(benchmark::State &state, const bench::PeakMemory &memory, const QString &file) {
+  const double fileMb = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+  state.counters["file_MB"] = fileMb;
+  state.counters["added_peak_MB"] = memory.AddedMb();
+  state.counters["peak_per_file_size"] = fileMb > 0 ? memory.AddedMb() / fileMb : 0.0;
+}
+
 qint64 TakeTexts(const TVantixWideStringGrid &Grid, int Cols, int Rows) {
   qint64 cells = 0;
   for (int r = 0; r < Rows; ++r)
@@ -98,6 +112,7 @@ qint64 TakeTexts(const TVantixWideStringGrid &Grid, int Cols, int Rows) {
 void BM_ReadXlsx(benchmark::State &state) {
   Fixture();
   qint64 cells = 0;
+  bench::PeakMemory memory;
   for (auto _ : state) {
     TXlsxFile file;
     file.SetFileName(Fixture().xlsx);
@@ -107,12 +122,14 @@ void BM_ReadXlsx(benchmark::State &state) {
   }
   state.counters["cells"] = double(cells);
   state.counters["peak_MB"] = PeakMb();
+  ReportMemory(state, memory, Fixture().xlsx);
 }
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ReadOds(benchmark::State &state) {
   Fixture();
   qint64 cells = 0;
+  bench::PeakMemory memory;
   for (auto _ : state) {
     TODSFile file;
     file.SetFileName(Fixture().ods);
@@ -122,6 +139,7 @@ void BM_ReadOds(benchmark::State &state) {
   }
   state.counters["cells"] = double(cells);
   state.counters["peak_MB"] = PeakMb();
+  ReportMemory(state, memory, Fixture().ods);
 }
 BENCHMARK(BM_ReadOds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
