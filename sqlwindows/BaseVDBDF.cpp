@@ -703,11 +703,13 @@ int TfmBaseVDBD::HideSelectedObjects() {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   if (!page)
     return 0;
-  QList<TvDBDTable *> tables;
+  // Boxes of every kind and comments leave the picture; relations follow them.
+  QList<TvDBDFloatObject *> objects;
   for (int i = 0; i < page->SelectionCount(); ++i)
-    if (auto *t = qobject_cast<TvDBDTable *>(page->GetSelection(i)))
-      tables << t;
-  const int hidden = FModel->HideObjects(page, tables);
+    if (TvDBDFloatObject *o = page->GetSelection(i);
+        qobject_cast<TvDBDBaseTable *>(o) || qobject_cast<TvDBDComment *>(o))
+      objects << o;
+  const int hidden = FModel->HideObjects(page, objects);
   UpdateCommands();
   return hidden;
 }
@@ -720,7 +722,8 @@ void TfmBaseVDBD::UpdateCommands() {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   bool selectedTable = false;
   for (int i = 0; page && i < page->SelectionCount(); ++i)
-    selectedTable = selectedTable || qobject_cast<TvDBDTable *>(page->GetSelection(i));
+    selectedTable = selectedTable || qobject_cast<TvDBDBaseTable *>(page->GetSelection(i)) ||
+                    qobject_cast<TvDBDComment *>(page->GetSelection(i));
   Action(QStringLiteral("aHideObjects"))->setEnabled(selectedTable);
   Action(QStringLiteral("aSaveAsImage"))->setEnabled(page != nullptr);
   for (const char *name : {"aPrintDiagram", "aPrintPreview"})

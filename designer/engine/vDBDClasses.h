@@ -724,6 +724,11 @@ public:
   // NewPos; refused when the route would not be valid.
   void MoveSegment(int index, int newPos);
   bool IsRouteValid(const TPointArray &points) const;
+  // Takes back a route kept earlier (page units) when it still fits the two
+  // objects: its ends where the sides and ratios put them, its segments
+  // horizontal or vertical. Otherwise the route stays and false is returned.
+  bool RestoreRoute(const TPointArray &pointsL, int beginSide, double beginRatio, int endSide,
+                    double endRatio);
 
   void MouseCaptured() override;
   TvDBDFloatObject *MouseReleased() override;

@@ -466,6 +466,37 @@ bool TvDBDConnector::IsRouteValid(const TPointArray &points) const {
   return true;
 }
 
+bool TvDBDConnector::RestoreRoute(const TPointArray &pointsL, int beginSide, double beginRatio,
+                                  int endSide, double endRatio) {
+  if (!FBeginObject || !FEndObject || pointsL.size() < 2 || beginSide < 0 || beginSide > 3 ||
+      endSide < 0 || endSide > 3 || !(beginRatio >= 0 && beginRatio <= 1) ||
+      !(endRatio >= 0 && endRatio <= 1))
+    return false;
+  RouteState s = CurrentRoute();
+  s.Points.clear();
+  for (const QPoint &p : pointsL)
+    s.Points << p - BasePointL();
+  for (qsizetype i = 0; i + 1 < s.Points.size(); ++i)
+    if (s.Points[i].x() != s.Points[i + 1].x() && s.Points[i].y() != s.Points[i + 1].y())
+      return false;
+  const TRect b = L2LP(FBeginObject->ObjRectL()), e = L2LP(FEndObject->ObjRectL());
+  if (s.Points.first() != CalcSidePoint(beginSide, b, beginRatio) ||
+      s.Points.last() != CalcSidePoint(endSide, e, endRatio) || !IsRouteValid(s.Points))
+    return false;
+  Bracket bracket(this);
+  FBeginRectLP = b;
+  FEndRectLP = e;
+  s.BeginSide = beginSide;
+  s.EndSide = endSide;
+  s.BeginRatio = beginRatio;
+  s.EndRatio = endRatio;
+  s.CapturedInd = -1;
+  StoreRoute(s);
+  FBeginObjChanged = FEndObjChanged = false;
+  RouteChanged();
+  return true;
+}
+
 void TvDBDConnector::SetSegmentPos(RouteState &s, int index, int newPos) const {
   TPointArray &pts = s.Points;
   if (index < 0 || index + 1 >= pts.size())

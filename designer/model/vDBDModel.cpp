@@ -1,11 +1,14 @@
 #include "designer/model/vDBDModel.h"
 
 #include "designer/engine/vDBDUpdateBracket.h"
+#include "designer/model/vDBDCommentEditor.h"
 
 #include <QFontMetrics>
 #include <QHash>
 #include <QMap>
+#include <QAbstractScrollArea>
 #include <QPainter>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -89,14 +92,51 @@ QString TvDBDEntityMetadata::KeyMarks(const QString &name, bool allowOptional) c
   return text;
 }
 
+const TvDBDAttributeMetadata *TvDBDEntityMetadata::AttributeByName(const QString &name,
+                                                                   TvDBDAttributeType type) const {
+  for (const TvDBDAttributeMetadata &a : Attributes)
+    if (a.Name == name && a.AttrType == type)
+      return &a;
+  return nullptr;
+}
+
+const TvDBDForeignKeyMetadata *TvDBDEntityMetadata::ForeignKeyByName(const QString &name) const {
+  for (const TvDBDForeignKeyMetadata &k : ForeignKeys)
+    if (k.Name == name)
+      return &k;
+  return nullptr;
+}
+
+bool TvDBDEntityMetadata::IsInAlternativeKey(const QString &name) const {
+  for (const QStringList &k : AlternateKeys)
+    if (HasName(k, name))
+      return true;
+  return false;
+}
+
+bool TvDBDEntityMetadata::IsAlternativeKey(const QString &name) const {
+  for (const QStringList &k : AlternateKeys)
+    if (k.size() == 1 && k.first() == name)
+      return true;
+  return false;
+}
+
+QString TvDBDEntityMetadata::GetOptionalInfo(const TvDBDAttributeMetadata &attr) const {
+  return AllowOptionalInfo && attr.AttrType == atField && attr.Nullable ? QStringLiteral("(O)")
+                                                                        : QString();
+}
+
 // ---------------------------------------------------------------------------
-// Table boxes
+// Boxes
 
 namespace {
 
-constexpr int PadL = 5;      // text inside the frame
-constexpr int MinWidthL = 60; // an empty box
-constexpr int EmptyAreaL = 8; // a key or column area without rows
+constexpr int PadL = 4;        // the first item's left edge and its gap below the body's top
+constexpr int MinWidthL = 60;  // an empty box, and the least resized width that counts
+constexpr int MinBodyL = 45;   // the least body height
+constexpr int EmptyKeyL = 16;  // an empty key area, and the area under all-key columns
+constexpr int EmptyParamL = 2; // an empty parameter area
+constexpr int ResizeFrameL = 4; // what the resize frame adds to the box's width and height
 
 QFont BoxFont(const TvDBDFont &font, bool bold) {
   TvDBDFont f = font;
@@ -104,56 +144,157 @@ QFont BoxFont(const TvDBDFont &font, bool bold) {
   return MakeQFont(f, ScreenLogicalDpi());
 }
 
+TvDBDModelOptions *ModelOptionsOf(const TvDBDFloatObject *obj) {
+  return obj->Page() ? qobject_cast<TvDBDModelOptions *>(obj->Page()->Options()) : nullptr;
+}
+
+TvDBDModel *DBModelOf(const TvDBDFloatObject *obj) {
+  return obj->Page() ? qobject_cast<TvDBDModel *>(obj->Page()->Model()) : nullptr;
+}
+
+TvDBDFont FontOf(const TvDBDObjectAttr *attr, const TvDBDFont &fallback) {
+  if (!attr)
+    return fallback;
+  TvDBDFont f = fallback;
+  f.Name = attr->Font()->Name();
+  f.SetSize(attr->Font()->Size());
+  f.Style = attr->Font()->Style();
+  f.Color = attr->Font()->Color();
+  return f;
+}
+
 } // namespace
 
-TvDBDTable::TvDBDTable(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj)
+TvDBDBaseTable::TvDBDBaseTable(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj)
     : TvDBDSelectableObject(APage, AParentObj) {}
 
-void TvDBDTable::InitLook() {
+void TvDBDBaseTable::InitLook() {
   SetBorderWidthL(1);
   SetTextFlags(tfSingleLine | tfAlignVCenter | tfAlignLeft);
 }
 
-void TvDBDTable::SetMetadata(const TvDBDEntityMetadata &value) {
+bool TvDBDBaseTable::KeysFirst() const {
+  const TvDBDModelOptions *options = ModelOptionsOf(this);
+  return !options || options->DrawPKFirst();
+}
+
+bool TvDBDStoredProc::OldStyle() const {
+  const TvDBDModel *model = DBModelOf(this);
+  return model && model->ProcOldStyle();
+}
+
+bool TvDBDStoredProc::KeysFirst() const { return false; }
+
+void TvDBDBaseTable::SetMetadata(const TvDBDEntityMetadata &value) {
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
   FMetadata = value;
-  SetText(value.Name);
+  SetText(DisplayName());
   Layout();
   MarkPropertiesChanged();
 }
 
-void TvDBDTable::SetHideSubitems(bool value) {
+void TvDBDBaseTable::SetHideSubitems(bool value) {
   if (value == FHideSubitems)
     return;
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
   FHideSubitems = value;
   Layout();
   MarkPropertiesChanged();
+  // The box stays selected whichever way it folds.
+  if (Selected()) {
+    SetSelected(false);
+    SetSelected(true);
+  }
 }
 
-QString TvDBDTable::ColumnGUID(const QString &column) {
+void TvDBDBaseTable::SetLinked(bool value) {
+  if (value == FLinked)
+    return;
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  FLinked = value;
+  MarkPropertiesChanged();
+}
+
+void TvDBDBaseTable::SetResizedRect(const TRect &rectL) {
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  FResizedRect = rectL;
+  SetBasePointL(rectL.TopLeft());
+  Layout();
+  MarkPropertiesChanged();
+}
+
+QString TvDBDBaseTable::ColumnGUID(const QString &column) {
   QString &guid = FColumnGUIDs[column];
   if (guid.isEmpty())
     guid = NewObjGUID();
   return guid;
 }
 
-void TvDBDTable::SetColumnGUID(const QString &column, const QString &guid) {
+void TvDBDBaseTable::SetColumnGUID(const QString &column, const QString &guid) {
   if (!guid.isEmpty())
     FColumnGUIDs.insert(column, guid);
 }
 
-QString TvDBDTable::LineText(const TvDBDAttributeMetadata &attr) const {
+int TvDBDBaseTable::ColumnFlags(const TvDBDAttributeMetadata &attr) const {
+  int flags = 0;
+  if (attr.AttrType != atField)
+    return flags;
+  if (FMetadata.IsInPrimaryKey(attr.Name))
+    flags |= cflPrimaryKey;
+  if (FMetadata.IsInAlternativeKey(attr.Name))
+    flags |= cflUnique;
+  if (FMetadata.IsInForeignKey(attr.Name))
+    flags |= cflForeignKey;
+  if (attr.AutoIncrement)
+    flags |= cflAutoInc;
+  if (!attr.Nullable)
+    flags |= cflNotNull;
+  return flags;
+}
+
+QString TvDBDBaseTable::LineText(const TvDBDAttributeMetadata &attr) const {
+  // The name, then the domain or else the type, then the extra information
+  // when the page shows it.
   QString text = attr.Name;
-  if (!attr.DataType.isEmpty())
+  if (!attr.Domain.isEmpty())
+    text += QStringLiteral(": ") + attr.Domain;
+  else if (!attr.DataType.isEmpty())
     text += QStringLiteral(": ") + attr.DataType;
-  const QString marks = FMetadata.KeyMarks(attr.Name);
-  if (!marks.isEmpty())
-    text += QLatin1Char(' ') + marks;
+  const TvDBDModelOptions *options = ModelOptionsOf(this);
+  if (!options || options->ShowAttrInfo()) {
+    QString info;
+    if (attr.AttrType == atField)
+      info = FMetadata.GetOptionalInfo(attr) + FMetadata.KeyMarks(attr.Name);
+    info += attr.ExtInfo;
+    if (!info.isEmpty())
+      text += QLatin1Char(' ') + info;
+  }
   return text;
 }
 
-QStringList TvDBDTable::KeyLines() const {
+QList<QList<int>> TvDBDBaseTable::Sections() const {
+  QList<int> first, second;
+  const QList<TvDBDAttributeMetadata> &attrs = FMetadata.Attributes;
+  if (IsRoutine()) {
+    const bool old = static_cast<const TvDBDStoredProc *>(this)->OldStyle();
+    for (qsizetype i = 0; i < attrs.size(); ++i)
+      (old || attrs[i].AttrType == atParam ? first : second) << int(i);
+    if (old)
+      return {first};
+    return {first, second};
+  }
+  if (!KeysFirst()) {
+    for (qsizetype i = 0; i < attrs.size(); ++i)
+      first << int(i);
+    return {first};
+  }
+  // Key columns first, each part in its own order.
+  for (qsizetype i = 0; i < attrs.size(); ++i)
+    (FMetadata.IsInPrimaryKey(attrs[i].Name) ? first : second) << int(i);
+  return {first, second};
+}
+
+QStringList TvDBDBaseTable::KeyLines() const {
   QStringList lines;
   for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
     if (FMetadata.IsInPrimaryKey(a.Name))
@@ -161,7 +302,7 @@ QStringList TvDBDTable::KeyLines() const {
   return lines;
 }
 
-QStringList TvDBDTable::ColumnLines() const {
+QStringList TvDBDBaseTable::ColumnLines() const {
   QStringList lines;
   for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
     if (!FMetadata.IsInPrimaryKey(a.Name))
@@ -169,34 +310,119 @@ QStringList TvDBDTable::ColumnLines() const {
   return lines;
 }
 
-void TvDBDTable::Layout() {
+void TvDBDBaseTable::Layout() {
   const QFontMetrics plain(BoxFont(Font(), false)), bold(BoxFont(Font(), true));
   FRowHeightL = plain.height() + 2;
   FTitleHeightL = bold.height() + 6;
-  int width = std::max(MinWidthL, bold.horizontalAdvance(FMetadata.Name) + 2 * PadL);
-  const QStringList keys = KeyLines(), columns = ColumnLines();
-  for (const QString &line : keys + columns)
+  FSections = Sections();
+  FSeparatorsLP.clear();
+  FRowTopsLP = QList<int>(FMetadata.Attributes.size(), -1);
+  int width = std::max(MinWidthL, bold.horizontalAdvance(DisplayName()) + 2 * PadL);
+  for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
     // Room to spare: the font drawn at another zoom is not exactly as wide.
-    width = std::max(width, plain.horizontalAdvance(line) * 21 / 20 + 2 * PadL + 4);
+    width = std::max(width, plain.horizontalAdvance(LineText(a)) * 21 / 20 + 2 * PadL + 4);
   if (FHideSubitems) {
     SetRectLP(TRect(0, 0, width, FTitleHeightL));
     return;
   }
-  const int keyArea = keys.isEmpty() ? EmptyAreaL : int(keys.size()) * FRowHeightL + 4;
-  const int columnArea = columns.isEmpty() ? EmptyAreaL : int(columns.size()) * FRowHeightL + 4;
-  SetRectLP(TRect(0, 0, width, FTitleHeightL + keyArea + 1 + columnArea));
+  // The rows from the body's top, with the separators between the sections.
+  int y = FTitleHeightL + PadL;
+  const int empty = IsRoutine() ? EmptyParamL : EmptyKeyL;
+  if (FSections.size() == 2) {
+    const QList<int> &a = FSections[0], &b = FSections[1];
+    if (a.isEmpty()) {
+      y += empty;
+      FSeparatorsLP << y;
+      y += 4;
+    }
+    for (int i : a) {
+      FRowTopsLP[i] = y;
+      y += FRowHeightL;
+    }
+    if (!a.isEmpty() && !b.isEmpty()) {
+      FSeparatorsLP << y;
+      y += 1;
+    }
+    for (int i : b) {
+      FRowTopsLP[i] = y;
+      y += FRowHeightL;
+    }
+    if (!a.isEmpty() && b.isEmpty()) {
+      FSeparatorsLP << y;
+      y += empty;
+    }
+  } else {
+    for (int i : FSections.value(0)) {
+      FRowTopsLP[i] = y;
+      y += FRowHeightL;
+    }
+  }
+  int height = std::max(y + PadL, FTitleHeightL + MinBodyL);
+  // A size the user gave (the resize frame around the box, half its border
+  // outside): at least that wide; rows below its body hidden.
+  const int resizedWidth = FResizedRect.Width() - ResizeFrameL;
+  if (resizedWidth > MinWidthL) {
+    width = std::max(width, resizedWidth);
+    height = std::max(FResizedRect.Height() - ResizeFrameL, FTitleHeightL + 1);
+    for (int &top : FRowTopsLP)
+      if (top + FRowHeightL > height)
+        top = -1;
+    FSeparatorsLP.removeIf([&](int s) { return s >= height; });
+  }
+  SetRectLP(TRect(0, 0, width, height));
 }
 
-QString TvDBDTable::Hint() const {
-  QString text = QStringLiteral("Table: ") + Name();
+int TvDBDBaseTable::AttributeAt(QPoint pointL) const {
+  const QPoint p = pointL - BasePointL();
+  if (FHideSubitems || p.x() < 0 || p.x() >= WidthL())
+    return -1;
+  for (qsizetype i = 0; i < FRowTopsLP.size(); ++i)
+    if (FRowTopsLP[i] >= 0 && p.y() >= FRowTopsLP[i] && p.y() < FRowTopsLP[i] + FRowHeightL)
+      return int(i);
+  return -1;
+}
+
+QString TvDBDBaseTable::AttributeHint(int index) const {
+  if (index < 0 || index >= FMetadata.Attributes.size())
+    return QString();
+  const TvDBDAttributeMetadata &a = FMetadata.Attributes[index];
+  const QChar cr(QLatin1Char('\r'));
+  QString text = a.Name;
+  if (IsRoutine() && a.AttrType == atParam) {
+    if (!a.DataType.isEmpty())
+      text += cr + QStringLiteral("Type: ") + a.DataType;
+    static const char *const directions[] = {"In", "Out", "Inout"};
+    if (a.ParamType >= ptIn && a.ParamType <= ptInOut)
+      text += cr + QLatin1String(directions[a.ParamType]);
+    return text;
+  }
+  if (!a.Domain.isEmpty())
+    text += cr + QStringLiteral("Domain: ") + a.Domain;
+  if (!a.DataType.isEmpty())
+    text += cr + QStringLiteral("Type: ") + a.DataType;
+  const int flags = ColumnFlags(a);
+  if (flags & cflPrimaryKey)
+    text += cr + QStringLiteral("Primary key");
+  if (flags & cflNotNull)
+    text += cr + QStringLiteral("Not Null");
+  if (flags & cflUnique)
+    text += cr + QStringLiteral("Unique");
+  return text;
+}
+
+QString TvDBDBaseTable::Hint() const {
+  // The box's own hint names it; its lines have hints of their own.
+  static const char *const kinds[] = {"Table", "View", "Function", "Procedure"};
+  const int kind = GetAttributeType() - vdbdTable;
+  QString text = QLatin1String(kinds[std::clamp(kind, 0, 3)]) + QStringLiteral(": ") + Name();
   if (!FMetadata.PrimaryKey.isEmpty())
     text += QLatin1Char('\r') + QStringLiteral("Primary key: ") +
             FMetadata.PrimaryKey.join(QStringLiteral(", "));
   return text;
 }
 
-void TvDBDTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScalingSystem &scale,
-                        TvdPaintMode mode, TvDBDBuffer *buffer) {
+void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScalingSystem &scale,
+                            TvdPaintMode mode, TvDBDBuffer *buffer) {
   if (TooSmallToDraw(scale))
     return;
   AssignToCanvas(canvas, csFontValid | csPenValid | csBrushValid, scale);
@@ -205,49 +431,76 @@ void TvDBDTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScaling
   box.Right += 1;
   box.Bottom += 1;
   const bool selected = Selected() && mode != pmPrint;
-  // The title band, the body and the frame.
   const TRect titleL(boxL.Left, boxL.Top, boxL.Right, boxL.Top + FTitleHeightL);
   TRect title = scale.LR2DR(titleL);
   title.Right += 1;
-  canvas.Rectangle(box);
-  canvas.FillRect(title.Inflate(-1, -1).Offset(0, 0),
-                  QBrush(selected ? QColor(0x2f, 0x5f, 0xb0) : QColor(0xdc, 0xe6, 0xf2)));
-  TvDBDFont font = canvas.Font;
+  // The body in the kind's pen, rounded for views, routines and linked tables.
+  const TPenStyle pen = canvas.Pen.Style;
+  canvas.Pen.Style = BodyPenStyle();
+  const int round = scale.L2D(BodyRounding());
+  if (round > 0)
+    canvas.RoundRect(box, round, round);
+  else
+    canvas.Rectangle(box);
+  canvas.Pen.Style = pen;
+  // The title band: the box's fill with a fifth of its kind's tint, so that
+  // it reads on light and dark fills alike.
+  static const QColor tints[] = {QColor(0x2f, 0x5f, 0xb0), QColor(0x2f, 0x90, 0x50),
+                                 QColor(0x80, 0x40, 0xa0), QColor(0xb0, 0x70, 0x20)};
+  const QColor tint = tints[std::clamp(int(GetAttributeType()) - int(vdbdTable), 0, 3)];
+  const QColor fill = QColor::fromRgba(ColorToRgb32(BrushColor()));
+  const QColor band((fill.red() * 4 + tint.red()) / 5, (fill.green() * 4 + tint.green()) / 5,
+                    (fill.blue() * 4 + tint.blue()) / 5);
+  canvas.FillRect(title.Inflate(-std::max(1, round / 3), -1),
+                  QBrush(selected ? QColor(0x2f, 0x5f, 0xb0) : band));
+  const TvDBDFont font = canvas.Font;
   canvas.Font.Style |= fsBold;
   canvas.Font.Color = selected ? Graphics::clWhite : font.Color;
-  DrawObjectText(canvas, Name(), TRect(titleL.Left + PadL, titleL.Top, titleL.Right, titleL.Bottom),
-                 buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
-  // Columns in the plain face of the box's font.
+  DrawObjectText(canvas, DisplayName(),
+                 TRect(titleL.Left + PadL + 1, titleL.Top, titleL.Right, titleL.Bottom), buffer,
+                 mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
   canvas.Font = font;
-  canvas.Font.Style.setFlag(fsBold, false);
   if (FHideSubitems) {
     DrawSelection(canvas, box, selected);
     return;
   }
   canvas.MoveTo(scale.LP2DP(QPoint(boxL.Left, titleL.Bottom)));
   canvas.LineTo(scale.LP2DP(QPoint(boxL.Right, titleL.Bottom)));
-
-  // Key columns, the separator, the other columns.
-  const QStringList keys = KeyLines(), columns = ColumnLines();
-  int y = titleL.Bottom + 2;
-  for (const QString &line : keys) {
-    DrawObjectText(canvas, line, TRect(boxL.Left + PadL, y, boxL.Right, y + FRowHeightL), buffer,
-                   mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
-    y += FRowHeightL;
+  canvas.Pen.Style = BodyPenStyle();
+  for (int s : std::as_const(FSeparatorsLP)) {
+    canvas.MoveTo(scale.LP2DP(QPoint(boxL.Left, boxL.Top + s)));
+    canvas.LineTo(scale.LP2DP(QPoint(boxL.Right, boxL.Top + s)));
   }
-  y = keys.isEmpty() ? titleL.Bottom + EmptyAreaL : y + 2;
-  canvas.MoveTo(scale.LP2DP(QPoint(boxL.Left, y)));
-  canvas.LineTo(scale.LP2DP(QPoint(boxL.Right, y)));
-  y += 3;
-  for (const QString &line : columns) {
-    DrawObjectText(canvas, line, TRect(boxL.Left + PadL, y, boxL.Right, y + FRowHeightL), buffer,
-                   mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
-    y += FRowHeightL;
+  canvas.Pen.Style = pen;
+  // Each line in its column style (parameters in the routine's, never bold).
+  TvDBDModel *model = DBModelOf(this);
+  for (qsizetype i = 0; i < FMetadata.Attributes.size(); ++i) {
+    const int top = FRowTopsLP.value(i, -1);
+    if (top < 0)
+      continue;
+    const TvDBDAttributeMetadata &a = FMetadata.Attributes[i];
+    TvDBDFont rowFont = font;
+    if (IsRoutine()) {
+      rowFont = FontOf(GetAttribute(), font);
+      rowFont.Style.setFlag(fsBold, false);
+    } else if (model && Page()) {
+      rowFont = FontOf(model->ColumnStyle(Page()->Options(), ColumnFlags(a)), font);
+    } else {
+      rowFont.Style.setFlag(fsBold, false);
+    }
+    rowFont.SetSize(font.Size() > 0 ? font.Size() : rowFont.Size());
+    rowFont.Height = font.Height;
+    canvas.Font = rowFont;
+    DrawObjectText(canvas, LineText(a),
+                   TRect(boxL.Left + PadL + 1, boxL.Top + top, boxL.Right,
+                         boxL.Top + top + FRowHeightL),
+                   buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
   }
+  canvas.Font = font;
   DrawSelection(canvas, box, selected);
 }
 
-void TvDBDTable::DrawSelection(TvDBDCanvas &canvas, const TRect &box, bool selected) {
+void TvDBDBaseTable::DrawSelection(TvDBDCanvas &canvas, const TRect &box, bool selected) {
   if (!selected)
     return;
   // Handles at the corners mark the selection.
@@ -258,110 +511,682 @@ void TvDBDTable::DrawSelection(TvDBDCanvas &canvas, const TRect &box, bool selec
 }
 
 // ---------------------------------------------------------------------------
+// Comments
+
+QString TvDBDComment::DefaultText() { return QStringLiteral("Comment\r\nDouble click to edit"); }
+
+TvDBDComment::TvDBDComment(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj)
+    : TvDBDSelectableObject(APage, AParentObj) {}
+
+TvDBDComment::~TvDBDComment() {
+  if (FEditor) {
+    FEditor->Detach();
+    delete FEditor.data();
+  }
+}
+
+bool TvDBDComment::BeginEdit(TvDBDDesignView *view) {
+  // The editor lies on the window that was double-clicked, at its scale.
+  QWidget *host = nullptr;
+  if (auto *area = dynamic_cast<QAbstractScrollArea *>(view))
+    host = area->viewport();
+  else
+    host = dynamic_cast<QWidget *>(view);
+  if (!host || !view->Scale())
+    return false;
+  EndEdit();
+  if (Page())
+    Page()->UnselectAll();
+  const TvDBDScalingSystem &scale = *view->Scale();
+  const TRect r = RectL();
+  const TRect d = scale.LR2DR(
+      TRect(r.Left + 2, r.Top + VerticalAdjustment() - 2, r.Right - 1, r.Bottom - 1));
+  QPointer<TvDBDComment> self(this);
+  FEditor = new TvDBDCommentEditor(host, [self](const QString &text) {
+    if (self)
+      self->CommitEdit(text);
+  });
+  TvDBDFont font = Font();
+  FEditor->setFont(MakeQFont(font, ScreenLogicalDpi() * scale.Zoom() / 100.0));
+  FEditor->setPlainText(TvDBDCommentEditor::ToEditorText(Text()));
+  FEditor->setGeometry(d.Left, d.Top, std::max(20, d.Width()), std::max(12, d.Height()));
+  FEditor->show();
+  FEditor->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void TvDBDComment::EndEdit() {
+  if (!FEditor)
+    return;
+  TvDBDCommentEditor *editor = FEditor.data();
+  FEditor = nullptr;
+  editor->Commit();
+  editor->hide();
+  editor->deleteLater();
+}
+
+void TvDBDComment::SetSelected(bool value) {
+  // Selecting the comment while it is edited ends the edit.
+  if (value && FEditor)
+    EndEdit();
+  TvDBDSelectableObject::SetSelected(value);
+}
+
+void TvDBDComment::DblClick(TvDBDDesignView *sender, TMouseButton, TShiftState, QPoint, QPoint,
+                            TObjectHitTest) {
+  SetSelected(false);
+  BeginEdit(sender);
+}
+
+void TvDBDComment::InitLook() {
+  SetBorderWidthL(1);
+  SetPenStyle(psDot);
+  SetTextFlags(tfWordBreak | tfAlignLeft);
+  SetVerticalAdjustment(4);
+  SetText(DefaultText());
+  SetRectLP(TRect(0, 0, MinWidthL, MinHeightL));
+}
+
+void TvDBDComment::SetCommentText(const QString &value) {
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  SetText(value.isEmpty() ? DefaultText() : value);
+  MarkPropertiesChanged();
+}
+
+void TvDBDComment::SetResizedRect(const TRect &rectL) {
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  const int width = std::max(MinWidthL, rectL.Width() - ResizeBorderL);
+  const int height = std::max(MinHeightL, rectL.Height() - ResizeBorderL);
+  FResizedRect = TRect(rectL.Left, rectL.Top, rectL.Left + width + ResizeBorderL,
+                       rectL.Top + height + ResizeBorderL);
+  SetBasePointL(rectL.TopLeft());
+  SetRectLP(TRect(0, 0, width, height));
+}
+
+void TvDBDComment::CommitEdit(const QString &text) {
+  const QString value = text.isEmpty() ? DefaultText() : text;
+  if (value == Text())
+    return;
+  // The undo entry is taken before the change and holds the whole text.
+  FireUndoEvent();
+  SetCommentText(value);
+}
+
+QString TvDBDComment::Hint() const { return QStringLiteral("Comment:") + QLatin1Char('\r') + Text(); }
+
+void TvDBDComment::SaveState(TUndoRec &rec) const {
+  TvDBDSelectableObject::SaveState(rec);
+  rec.PageObjectName = Name();
+  rec.Text = Text();
+}
+
+void TvDBDComment::RestoreState(const TUndoRec &rec) {
+  TvDBDSelectableObject::RestoreState(rec);
+  auto event = std::move(OnObjectUndoEvent);
+  OnObjectUndoEvent = nullptr;
+  SetCommentText(rec.Text);
+  OnObjectUndoEvent = std::move(event);
+}
+
+void TvDBDComment::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScalingSystem &scale,
+                          TvdPaintMode mode, TvDBDBuffer *buffer) {
+  if (TooSmallToDraw(scale))
+    return;
+  AssignToCanvas(canvas, csFontValid | csPenValid | csBrushValid, scale);
+  const TRect rL = RectL();
+  TRect r = scale.LR2DR(rL);
+  r.Right += 1;
+  r.Bottom += 1;
+  const TPenStyle pen = canvas.Pen.Style;
+  canvas.Pen.Style = psDot;
+  canvas.Rectangle(r);
+  canvas.Pen.Style = pen;
+  QString text = Text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  DrawObjectText(canvas, text,
+                 TRect(rL.Left + 4, rL.Top + VerticalAdjustment(), rL.Right - 4, rL.Bottom - 2),
+                 buffer, mode, tfWordBreak | tfAlignLeft, scale);
+  if (Selected() && mode != pmPrint) {
+    const QColor handle(0x2f, 0x5f, 0xb0);
+    for (const QPoint &p : {QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Top),
+                            QPoint(r.Left, r.Bottom - 1), QPoint(r.Right - 1, r.Bottom - 1)})
+      canvas.FillRect(TRect(p.x() - 3, p.y() - 3, p.x() + 3, p.y() + 3), QBrush(handle));
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Relations
 
-TvDBDRelation::TvDBDRelation(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj)
+TvDBDBaseRelation::TvDBDBaseRelation(TvDBDCustomModelPage *APage,
+                                     TvDBDComplexFloatObject *AParentObj)
     : TvDBDConnector(APage, AParentObj) {}
 
-void TvDBDRelation::Link(TvDBDTable *parent, TvDBDTable *child,
+int TvDBDBaseRelation::PenStyleOf(int type) {
+  switch (type) {
+  case rtIdentifying:
+    return psSolid;
+  case rtNonIdentifying:
+    return psDash;
+  case rtInformative:
+    return psDashDot;
+  case rtVirtual:
+    return psDot;
+  default:
+    return -1;
+  }
+}
+
+void TvDBDBaseRelation::Derive() {
+  TvDBDBaseTable *parent = ParentBox(), *child = ChildBox();
+  // One to one: both column lists are exactly the two primary keys.
+  FOneToOne = false;
+  if (parent) {
+    const QStringList &pk = parent->Metadata().PrimaryKey;
+    FOneToOne = pk.size() == FParentColumns.size();
+    for (const QString &c : FParentColumns)
+      FOneToOne = FOneToOne && pk.contains(c, Qt::CaseInsensitive);
+    bool notNull = true;
+    for (const QString &c : FParentColumns) {
+      const TvDBDAttributeMetadata *a = parent->Metadata().AttributeByName(c);
+      if (!a || a->Nullable) {
+        notNull = false;
+        break;
+      }
+    }
+    FPartParent = notNull ? rpMandatory : rpOptional;
+  }
+  if (child) {
+    const TvDBDEntityMetadata &m = child->Metadata();
+    if (FOneToOne) {
+      FOneToOne = m.PrimaryKey.size() == FChildColumns.size();
+      for (const QString &c : FChildColumns)
+        FOneToOne = FOneToOne && m.PrimaryKey.contains(c, Qt::CaseInsensitive);
+    }
+    bool notNull = !FChildColumns.isEmpty(), inKey = !FChildColumns.isEmpty();
+    for (const QString &c : FChildColumns) {
+      const TvDBDAttributeMetadata *a = m.AttributeByName(c);
+      notNull = notNull && a && !a->Nullable;
+      inKey = inKey && a && m.IsInPrimaryKey(c);
+    }
+    FPartChild = notNull ? rpMandatory : rpOptional;
+    if (FRelationType != rtVirtual)
+      FRelationType = inKey ? rtIdentifying : rtNonIdentifying;
+    FCardinality = rcZeroOrMany;
+    FChildCardinality = -1;
+    if (m.UniqueKeyByAttrs(FChildColumns) >= 0)
+      FCardinality = rcZeroOrOne;
+  }
+  const int pen = PenStyleOf(FRelationType);
+  if (pen >= 0)
+    Line()->SetPenStyle(TPenStyle(pen));
+}
+
+QString TvDBDBaseRelation::Hint() const {
+  const QChar cr(QLatin1Char('\r'));
+  QString text = DisplayName();
+  if (const TvDBDBaseTable *parent = ParentBox())
+    text += cr + QStringLiteral("Parent: ") + parent->Name() + QLatin1Char('(') +
+            FParentColumns.join(QLatin1Char(',')) + QLatin1Char(')');
+  if (const TvDBDBaseTable *child = ChildBox())
+    text += cr + QStringLiteral("Child: ") + child->Name() + QLatin1Char('(') +
+            FChildColumns.join(QLatin1Char(',')) + QLatin1Char(')');
+  return text;
+}
+
+int TvDBDBaseRelation::LetterHeightL() const {
+  TvDBDFont f = Font();
+  f.SetSize(std::max(1, f.Size() * 3 / 4));
+  return QFontMetrics(MakeQFont(f, ScreenLogicalDpi())).height();
+}
+
+TRect TvDBDBaseRelation::LabelRectL() const {
+  const QFontMetrics metrics(MakeQFont(Font(), ScreenLogicalDpi()));
+  const int w = metrics.horizontalAdvance(DisplayName()) + 2, h = metrics.height();
+  const int n = PointsCount();
+  if (n < 2)
+    return TRect(BasePointL().x(), BasePointL().y(), BasePointL().x() + w, BasePointL().y() + h);
+  // The segment of the largest horizontal extent; the earlier one on a tie.
+  int best = 0, extent = -1;
+  for (int i = 0; i + 1 < n; ++i) {
+    const int e = std::abs(GetPointL(i + 1).x() - GetPointL(i).x());
+    if (e > extent) {
+      extent = e;
+      best = i;
+    }
+  }
+  const QPoint a = GetPointL(best), b = GetPointL(best + 1);
+  const int x = std::min(a.x(), b.x()) + extent / 2 - w / 2;
+  int y = std::min(a.y(), b.y()) + 4;
+  if (a.x() == b.x())
+    y += std::abs(b.y() - a.y()) / 2;
+  return TRect(x, y, x + w, y + h);
+}
+
+namespace {
+
+// The unit step from a towards b along the segment: a segment of no
+// length counts as pointing down.
+QPoint Direction(QPoint a, QPoint b) {
+  if (b.x() == a.x())
+    return a.y() > b.y() ? QPoint(0, -1) : QPoint(0, 1);
+  return b.x() < a.x() ? QPoint(-1, 0) : QPoint(1, 0);
+}
+
+TPointArray Across(QPoint p, QPoint d) {
+  TPointArray points;
+  if (d.x() == 0)
+    points << QPoint(p.x() - 5, p.y()) << QPoint(p.x() + 5, p.y());
+  else
+    points << QPoint(p.x(), p.y() - 5) << QPoint(p.x(), p.y() + 5);
+  return points;
+}
+
+} // namespace
+
+TvDBDNotationMarks TvDBDBaseRelation::MarksOf(const TPointArray &pts, int notation,
+                                              TvDBDRelationPartiality partChild,
+                                              TvDBDRelationPartiality partParent,
+                                              TvDBDRelationCardinality cardinality,
+                                              int childCardinality, bool oneToOne,
+                                              QSize letterSize) {
+  TvDBDNotationMarks marks;
+  if (pts.size() < 2)
+    return marks;
+  // The child end first: p0, p1; the parent end last: pn, pm.
+  const QPoint p0 = pts[0], p1 = pts[1], pn = pts.last(), pm = pts[pts.size() - 2];
+  const QPoint d = Direction(p0, p1), e = Direction(pn, pm);
+  if (notation == mnIDEF1x) {
+    switch (cardinality) {
+    case rcZeroOrOne:
+      marks.Letter = QStringLiteral("Z");
+      break;
+    case rcOneOrMany:
+      marks.Letter = QStringLiteral("P");
+      break;
+    case rcExact:
+      marks.Letter = QString::number(childCardinality);
+      break;
+    default:
+      break;
+    }
+    marks.HasDot = true;
+    marks.DotCentre = p0 + 5 * d;
+    marks.DotHollow = partChild == rpOptional;
+    const QPoint c = marks.DotCentre;
+    const int w = letterSize.width(), h = letterSize.height();
+    QPoint at;
+    if (d == QPoint(0, 1))
+      at = QPoint(c.x() + 5, c.y() + 5);
+    else if (d == QPoint(-1, 0))
+      at = QPoint(c.x() - w - 9, c.y() - h - 5);
+    else
+      at = QPoint(c.x() + 5, c.y() - h - 5);
+    if (!marks.Letter.isEmpty())
+      marks.LetterRect = TRect(at.x(), at.y(), at.x() + w, at.y() + h);
+    if (partParent == rpOptional) {
+      const QPoint m = pn + 5 * e;
+      marks.Diamond << QPoint(m.x(), m.y() - 5) << QPoint(m.x() - 5, m.y())
+                    << QPoint(m.x(), m.y() + 5) << QPoint(m.x() + 5, m.y());
+    }
+  } else if (notation == mnIE) {
+    const QPoint b = p0 + 10 * d, c = p0 + 15 * d;
+    if (!oneToOne) {
+      const TPointArray a = Across(p0, d);
+      marks.CrowsFoot << a[0] << b << a[1];
+    }
+    if (partChild == rpOptional) {
+      marks.HasChildCircle = true;
+      marks.ChildCircle = c;
+    } else {
+      marks.ChildBar = Across(b, d);
+    }
+    const QPoint b2 = pn + 10 * e, c2 = pn + 15 * e;
+    if (partParent == rpMandatory) {
+      marks.ParentBar = Across(b2, e);
+    } else {
+      marks.HasParentCircle = true;
+      marks.ParentCircle = c2;
+    }
+  }
+  return marks;
+}
+
+TvDBDNotationMarks TvDBDBaseRelation::Marks() const {
+  // The line runs from the parent to the child; the marks read it from the child.
+  TPointArray points;
+  for (int i = PointsCount() - 1; i >= 0; --i)
+    points << GetPointL(i);
+  const TvDBDModelOptions *options = ModelOptionsOf(this);
+  const int notation = options ? int(options->Notation()) : int(mnIDEF1x);
+  QSize letter(0, LetterHeightL());
+  if (notation == mnIDEF1x) {
+    TvDBDFont f = Font();
+    f.SetSize(std::max(1, f.Size() * 3 / 4));
+    const QFontMetrics metrics(MakeQFont(f, ScreenLogicalDpi()));
+    const QString text = FCardinality == rcZeroOrOne   ? QStringLiteral("Z")
+                         : FCardinality == rcOneOrMany ? QStringLiteral("P")
+                                                       : QString::number(FChildCardinality);
+    letter.setWidth(metrics.horizontalAdvance(text));
+  }
+  return MarksOf(points, notation, FPartChild, FPartParent, FCardinality, FChildCardinality,
+                 FOneToOne, letter);
+}
+
+void TvDBDBaseRelation::DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn,
+                               const TvDBDScalingSystem &scale, TvdPaintMode mode,
+                               TvDBDBuffer *buffer) {
+  TvDBDConnector::DrawTo(canvas, clipRgn, scale, mode, buffer);
+  if (PointsCount() < 2)
+    return;
+  const TvDBDNotationMarks marks = Marks();
+  const QColor ink = QColor::fromRgba(ColorToRgb32(Line()->PenColor()));
+  QPainter *p = canvas.Painter();
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing, true);
+  p->setPen(QPen(ink, 1));
+  auto poly = [&](const TPointArray &pts, bool closed) {
+    if (pts.size() < 2)
+      return;
+    QPolygon polygon;
+    for (const QPoint &q : pts)
+      polygon << scale.LP2DP(q);
+    if (closed)
+      p->drawPolygon(polygon);
+    else
+      p->drawPolyline(polygon);
+  };
+  const int r = std::max(2, scale.L2D(5));
+  if (marks.HasDot) {
+    p->setBrush(marks.DotHollow ? QBrush(Qt::white) : QBrush(ink));
+    p->drawEllipse(scale.LP2DP(marks.DotCentre), r, r);
+  }
+  p->setBrush(Qt::white);
+  poly(marks.Diamond, true);
+  p->setBrush(Qt::NoBrush);
+  poly(marks.CrowsFoot, false);
+  poly(marks.ChildBar, false);
+  poly(marks.ParentBar, false);
+  if (marks.HasChildCircle)
+    p->drawEllipse(scale.LP2DP(marks.ChildCircle), r, r);
+  if (marks.HasParentCircle)
+    p->drawEllipse(scale.LP2DP(marks.ParentCircle), r, r);
+  p->restore();
+  if (!marks.Letter.isEmpty()) {
+    const TvDBDFont font = canvas.Font;
+    canvas.Font.SetSize(std::max(1, font.Size() * 3 / 4));
+    canvas.Font.Color = Graphics::clBlack;
+    canvas.Font.Style = {};
+    DrawObjectText(canvas, marks.Letter, marks.LetterRect, buffer, mode,
+                   tfSingleLine | tfAlignLeft, scale);
+    canvas.Font = font;
+  }
+  const TvDBDModelOptions *options = ModelOptionsOf(this);
+  if (options && options->DrawFKNames() && !DisplayName().isEmpty()) {
+    const TvDBDFont font = canvas.Font;
+    canvas.Font.Color = TColor(0x808080);
+    canvas.Font.Style = fsItalic;
+    DrawObjectText(canvas, DisplayName(), LabelRectL(), buffer, mode, tfSingleLine | tfAlignLeft,
+                   scale);
+    canvas.Font = font;
+  }
+}
+
+void TvDBDRelation::Link(TvDBDBaseTable *parent, TvDBDBaseTable *child,
                          const TvDBDForeignKeyMetadata &key) {
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
   FKey = key;
-  FIdentifying = !key.Columns.isEmpty();
-  for (const QString &c : key.Columns)
-    if (!child->Metadata().IsInPrimaryKey(c))
-      FIdentifying = false;
+  FName = key.Name;
+  FChildColumns = key.Columns;
+  FParentColumns = key.RefColumns;
   SetText(key.Name);
-  Line()->SetPenStyle(FIdentifying ? psSolid : psDash);
   if (BeginObj() != parent)
     SetBeginObj(parent);
   if (EndObj() != child)
     SetEndObj(child);
-  // A relation shows while both of its tables do.
+  Derive();
+  // A relation shows while both of its boxes do; a view's always.
+  SetVisible((parent->Visible() && child->Visible()) ||
+             (child->Visible() && child->GetAttributeType() == vdbdView));
+}
+
+TvDBDVirtualRelation::TvDBDVirtualRelation(TvDBDCustomModelPage *APage,
+                                           TvDBDComplexFloatObject *AParentObj)
+    : TvDBDBaseRelation(APage, AParentObj) {
+  FRelationType = rtVirtual;
+}
+
+void TvDBDVirtualRelation::Link(const QString &name, TvDBDBaseTable *parent,
+                                TvDBDBaseTable *child, const QStringList &childColumns,
+                                const QStringList &parentColumns) {
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  FName = name;
+  FChildColumns = childColumns;
+  FParentColumns = parentColumns;
+  SetText(name);
+  if (BeginObj() != parent)
+    SetBeginObj(parent);
+  if (EndObj() != child)
+    SetEndObj(child);
+  FRelationType = rtVirtual;
+  Derive();
   SetVisible(parent->Visible() && child->Visible());
 }
 
-QString TvDBDRelation::Hint() const {
-  const TvDBDTable *parent = ParentTable(), *child = ChildTable();
-  return QStringLiteral("Relation: ") + FKey.Name + QLatin1Char('\r') +
-         (child ? child->Name() : QString()) + QLatin1Char('(') +
-         FKey.Columns.join(QStringLiteral(", ")) + QStringLiteral(") -> ") +
-         (parent ? parent->Name() : QString()) + QLatin1Char('(') +
-         FKey.RefColumns.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-void TvDBDRelation::DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn,
-                           const TvDBDScalingSystem &scale, TvdPaintMode mode,
-                           TvDBDBuffer *buffer) {
-  TvDBDConnector::DrawTo(canvas, clipRgn, scale, mode, buffer);
-  if (PointsCount() < 2)
-    return;
-  // The child's end: a filled dot (many rows of the child to one parent row).
-  const QPoint end = scale.LP2DP(GetPointL(PointsCount() - 1));
-  const int r = std::max(2, scale.L2D(3));
-  QPainter *p = canvas.Painter();
-  p->save();
-  p->setRenderHint(QPainter::Antialiasing, true);
-  p->setPen(Qt::NoPen);
-  p->setBrush(QColor::fromRgba(ColorToRgb32(Line()->PenColor())));
-  p->drawEllipse(end, r, r);
-  p->restore();
+QString TvDBDVirtualRelation::Hint() const {
+  return QStringLiteral("Virtual relation:") + QLatin1Char('\r') + TvDBDBaseRelation::Hint();
 }
 
 // ---------------------------------------------------------------------------
 // The model
 
-TvDBDModel::TvDBDModel(QObject *AOwner) : TvDBDCustomModel(AOwner) {}
+TvDBDModel::TvDBDModel(QObject *AOwner)
+    : TvDBDCustomModel(AOwner, [](TvDBDCustomModel *model) {
+        return std::make_unique<TvDBDModelOptions>(model);
+      }) {
+  DefaultPageClass = [](TvDBDCustomModel *model, int index) {
+    return new TvDBDCustomModelPage(model, index,
+                                    [](TvDBDCustomModel *m, TvDBDCustomModelPage *p) {
+                                      return std::make_unique<TvDBDModelOptions>(m, p);
+                                    });
+  };
+}
 
-QList<TvDBDTable *> TvDBDModel::Tables(TvDBDCustomModelPage *page) const {
-  QList<TvDBDTable *> list;
+TvDBDModel::~TvDBDModel() = default;
+
+void TvDBDModel::SetProcOldStyle(bool value) {
+  if (value == FProcOldStyle)
+    return;
+  FProcOldStyle = value;
+  for (int p = 0; p < PagesCount(); ++p)
+    for (TvDBDBaseTable *box : Boxes(GetPages(p)))
+      if (qobject_cast<TvDBDStoredProc *>(box)) {
+        TvDBDEntityMetadata m = box->Metadata();
+        box->SetMetadata(m);
+      }
+}
+
+bool TvDBDModel::FetchEntity(TvDBDObjectType kind, const QString &name,
+                             TvDBDEntityMetadata &entity) const {
+  if (GetEntityMetadata)
+    return GetEntityMetadata(kind, name, entity);
+  return kind == vdbdTable && GetTableMetadata && GetTableMetadata(name, entity);
+}
+
+namespace {
+
+template <class T> QList<T *> ObjectsOf(TvDBDCustomModelPage *page) {
+  QList<T *> list;
   if (!page)
     return list;
   for (int i = 0; i < page->ObjectsCount(); ++i)
-    if (auto *t = qobject_cast<TvDBDTable *>(page->GetObject(i)))
+    if (auto *t = qobject_cast<T *>(page->GetObject(i)))
       list << t;
   return list;
 }
 
+// A text that changes whenever one of the styles a merged column style is
+// made of changes.
+QString StyleSignature(const TvDBDObjectAttr *attr) {
+  const TFont *f = attr->Font();
+  return QStringLiteral("%1/%2/%3/%4/%5/%6;")
+      .arg(attr->BackgroundColor())
+      .arg(attr->PenColor())
+      .arg(f->Name())
+      .arg(f->Size())
+      .arg(f->Color())
+      .arg(int(f->Style()));
+}
+
+} // namespace
+
+QList<TvDBDTable *> TvDBDModel::Tables(TvDBDCustomModelPage *page) const {
+  return ObjectsOf<TvDBDTable>(page);
+}
+
+QList<TvDBDBaseTable *> TvDBDModel::Boxes(TvDBDCustomModelPage *page) const {
+  return ObjectsOf<TvDBDBaseTable>(page);
+}
+
 QList<TvDBDRelation *> TvDBDModel::Relations(TvDBDCustomModelPage *page) const {
-  QList<TvDBDRelation *> list;
-  if (!page)
-    return list;
-  for (int i = 0; i < page->ObjectsCount(); ++i)
-    if (auto *r = qobject_cast<TvDBDRelation *>(page->GetObject(i)))
-      list << r;
-  return list;
+  return ObjectsOf<TvDBDRelation>(page);
+}
+
+QList<TvDBDVirtualRelation *> TvDBDModel::VirtualRelations(TvDBDCustomModelPage *page) const {
+  return ObjectsOf<TvDBDVirtualRelation>(page);
+}
+
+QList<TvDBDComment *> TvDBDModel::Comments(TvDBDCustomModelPage *page) const {
+  return ObjectsOf<TvDBDComment>(page);
+}
+
+TvDBDBaseTable *TvDBDModel::BoxByName(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                                      const QString &name) const {
+  for (TvDBDBaseTable *box : Boxes(page))
+    if (box->GetAttributeType() == kind && box->Name() == name)
+      return box;
+  return nullptr;
 }
 
 TvDBDTable *TvDBDModel::TableByName(TvDBDCustomModelPage *page, const QString &name) const {
-  for (TvDBDTable *t : Tables(page))
-    if (t->Name() == name)
-      return t;
+  return static_cast<TvDBDTable *>(BoxByName(page, vdbdTable, name));
+}
+
+TvDBDView *TvDBDModel::ViewByName(TvDBDCustomModelPage *page, const QString &name) const {
+  return static_cast<TvDBDView *>(BoxByName(page, vdbdView, name));
+}
+
+TvDBDStoredProc *TvDBDModel::ProcedureByName(TvDBDCustomModelPage *page,
+                                             const QString &name) const {
+  for (TvDBDStoredProc *p : ObjectsOf<TvDBDStoredProc>(page))
+    if (p->Name() == name)
+      return p;
   return nullptr;
+}
+
+TvDBDStoredFunc *TvDBDModel::FunctionByName(TvDBDCustomModelPage *page,
+                                            const QString &name) const {
+  return static_cast<TvDBDStoredFunc *>(BoxByName(page, vdbdFunction, name));
+}
+
+TvDBDComment *TvDBDModel::CommentByName(TvDBDCustomModelPage *page, const QString &name) const {
+  for (TvDBDComment *c : Comments(page))
+    if (c->Name() == name)
+      return c;
+  return nullptr;
+}
+
+TvDBDBaseRelation *TvDBDModel::RelationByName(TvDBDCustomModelPage *page, const QString &name,
+                                              TvDBDFloatObject *beginObj) const {
+  TvDBDBaseRelation *found = nullptr;
+  for (TvDBDBaseRelation *r : ObjectsOf<TvDBDBaseRelation>(page)) {
+    if (r->Name() != name)
+      continue;
+    if (!beginObj || r->BeginObj() == beginObj)
+      return r;
+    if (!found)
+      found = r;
+  }
+  return found;
 }
 
 TvDBDTable *TvDBDModel::AddTable(TvDBDCustomModelPage *page, const TvDBDEntityMetadata &entity,
                                  QPoint pointL) {
+  return static_cast<TvDBDTable *>(AddBox(page, vdbdTable, entity, pointL));
+}
+
+TvDBDBaseTable *TvDBDModel::AddBox(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                                   const TvDBDEntityMetadata &entity, QPoint pointL) {
   if (!page)
     return nullptr;
-  TvDBDTable *table = TableByName(page, entity.Name);
-  const bool created = !table;
-  if (created)
-    table = TvDBDFloatObject::Create<TvDBDTable>(page, nullptr);
-  TvDBDUpdateBracket<TvDBDFloatObject> bracket(table);
-  table->SetMetadata(entity);
+  TvDBDBaseTable *box = BoxByName(page, kind, entity.Name);
+  const bool created = !box;
+  if (created) {
+    switch (kind) {
+    case vdbdTable:
+      box = TvDBDFloatObject::Create<TvDBDTable>(page, nullptr);
+      break;
+    case vdbdView:
+      box = TvDBDFloatObject::Create<TvDBDView>(page, nullptr);
+      break;
+    case vdbdProcedure:
+      box = TvDBDFloatObject::Create<TvDBDStoredProc>(page, nullptr);
+      break;
+    case vdbdFunction:
+      box = TvDBDFloatObject::Create<TvDBDStoredFunc>(page, nullptr);
+      break;
+    default:
+      return nullptr;
+    }
+  }
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(box);
+  box->SetMetadata(entity);
   if (pointL.x() < 0 || pointL.y() < 0) {
     if (created) {
       const int count = page->ObjectsCount();
       pointL = count <= 1 ? QPoint(20, 20) : QPoint(page->AreaRect().Right + 40, 20);
     } else {
-      pointL = table->BasePointL();
+      pointL = box->BasePointL();
     }
   }
-  table->SetBasePointL(page->AlignToGridLP(pointL));
-  table->SetVisible(true);
-  GrowAreaToObjects(page, table->ObjRectL());
-  return table;
+  box->SetBasePointL(page->AlignToGridLP(pointL));
+  box->SetVisible(true);
+  GrowAreaToObjects(page, box->ObjRectL());
+  return box;
+}
+
+TvDBDComment *TvDBDModel::AddComment(TvDBDCustomModelPage *page, QPoint pointL,
+                                     const QString &text) {
+  if (!page)
+    return nullptr;
+  // Made without undo entries of its own, then recorded as one new object;
+  // the undo state stays as it was.
+  const bool blocked = UndoBlocked();
+  SetUndoBlocked(true);
+  auto *comment = TvDBDFloatObject::Create<TvDBDComment>(page, nullptr);
+  {
+    TvDBDUpdateBracket<TvDBDFloatObject> bracket(comment);
+    comment->SetBasePointL(pointL);
+    if (!text.isEmpty())
+      comment->SetCommentText(text);
+    comment->SetVisible(true);
+  }
+  SetUndoBlocked(blocked);
+  if (!blocked)
+    AddUndoItem(comment, true);
+  GrowAreaToObjects(page, comment->ObjRectL());
+  return comment;
+}
+
+TvDBDVirtualRelation *TvDBDModel::AddVirtualRelation(TvDBDCustomModelPage *page,
+                                                     const QString &name, TvDBDBaseTable *parent,
+                                                     TvDBDBaseTable *child,
+                                                     const QStringList &childColumns,
+                                                     const QStringList &parentColumns) {
+  if (!page || !parent || !child)
+    return nullptr;
+  auto *relation = TvDBDFloatObject::Create<TvDBDVirtualRelation>(page, nullptr);
+  relation->Link(name, parent, child, childColumns, parentColumns);
+  return relation;
 }
 
 void TvDBDModel::GrowAreaToObjects(TvDBDCustomModelPage *page, const TRect &rectL) {
@@ -387,11 +1212,19 @@ void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
   if (!page)
     return;
   TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
-  QHash<QString, TvDBDTable *> byName;
-  for (TvDBDTable *t : Tables(page))
-    byName.insert(t->Name(), t);
+  // Parents by name: a table before a view of the same name.
+  QHash<QString, TvDBDBaseTable *> byName;
+  QList<TvDBDBaseTable *> children;
+  for (TvDBDBaseTable *b : Boxes(page)) {
+    const TvDBDObjectType kind = b->GetAttributeType();
+    if (kind != vdbdTable && kind != vdbdView)
+      continue;
+    children << b;
+    if (kind == vdbdTable || !byName.contains(b->Name()))
+      byName.insert(b->Name(), b);
+  }
   // The relations there are, by child and key name.
-  QHash<QPair<TvDBDTable *, QString>, TvDBDRelation *> existing;
+  QHash<QPair<TvDBDBaseTable *, QString>, TvDBDRelation *> existing;
   QList<TvDBDRelation *> stale;
   for (TvDBDRelation *r : Relations(page)) {
     if (r->ChildTable() && !existing.contains({r->ChildTable(), r->Name()}))
@@ -400,9 +1233,10 @@ void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
       stale << r;
   }
   QSet<TvDBDRelation *> kept;
-  for (TvDBDTable *child : Tables(page))
+  QSet<TvDBDBaseTable *> linked;
+  for (TvDBDBaseTable *child : std::as_const(children))
     for (const TvDBDForeignKeyMetadata &key : child->Metadata().ForeignKeys) {
-      TvDBDTable *parent = byName.value(key.RefEntity);
+      TvDBDBaseTable *parent = byName.value(key.RefEntity);
       if (!parent)
         continue;
       TvDBDRelation *relation = existing.value({child, key.Name});
@@ -410,16 +1244,29 @@ void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
         relation = TvDBDFloatObject::Create<TvDBDRelation>(page, nullptr);
       relation->Link(parent, child, key);
       kept.insert(relation);
+      if (relation->Identifying())
+        linked.insert(child);
     }
   for (TvDBDRelation *r : Relations(page))
     if (!kept.contains(r))
       stale << r;
   for (TvDBDRelation *r : std::as_const(stale))
     TvDBDFloatObject::Free(r);
+  // A child of an identifying relation has rounded corners.
+  for (TvDBDBaseTable *b : std::as_const(children))
+    if (b->GetAttributeType() == vdbdTable)
+      b->SetLinked(linked.contains(b));
 }
 
 int TvDBDModel::HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables) {
-  if (!page || tables.isEmpty())
+  QList<TvDBDFloatObject *> objects;
+  for (TvDBDTable *t : tables)
+    objects << t;
+  return HideObjects(page, objects);
+}
+
+int TvDBDModel::HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDFloatObject *> &objects) {
+  if (!page || objects.isEmpty())
     return 0;
   const bool single = SingleOperation();
   if (!UndoBlocked())
@@ -427,19 +1274,81 @@ int TvDBDModel::HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *
   int hidden = 0;
   {
     TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
-    for (TvDBDTable *t : tables) {
-      if (!t->Visible())
+    for (TvDBDFloatObject *o : objects) {
+      if (!o->Visible())
         continue;
       if (!UndoBlocked())
-        AddUndoItem(t, false);
-      t->SetSelected(false);
-      t->SetVisible(false);
+        AddUndoItem(o, false);
+      o->SetSelected(false);
+      o->SetVisible(false);
       ++hidden;
+    }
+    // The relations of hidden boxes hide with them.
+    for (TvDBDBaseRelation *r : ObjectsOf<TvDBDBaseRelation>(page)) {
+      const bool shown = r->BeginObj() && r->EndObj() && r->BeginObj()->Visible() &&
+                         r->EndObj()->Visible();
+      if (!shown && r->Visible())
+        r->SetVisible(false);
     }
     LinkRelations(page);
   }
   SetSingleOperation(single);
   return hidden;
+}
+
+const TvDBDObjectAttr *TvDBDModel::ColumnStyle(TvDBDCustomModelOptions *options, int flags) const {
+  if (!options)
+    return nullptr;
+  // One flag or none: the element style itself.
+  static const std::pair<int, TvDBDObjectType> order[] = {
+      {cflNotNull, vdbdNotNullField}, {cflAutoInc, vdbdAutoIncrement},
+      {cflForeignKey, vdbdForeignKey}, {cflUnique, vdbdUniqueField},
+      {cflPrimaryKey, vdbdPrimaryKey}};
+  int count = 0;
+  TvDBDObjectType single = vdbdField;
+  for (const auto &[flag, type] : order)
+    if (flags & flag) {
+      ++count;
+      single = type;
+    }
+  if (count <= 1)
+    return options->Attributes(single);
+  const TvDBDObjectAttr *field = options->Attributes(vdbdField);
+  QString signature = StyleSignature(field);
+  for (const auto &[flag, type] : order)
+    if (flags & flag)
+      signature += StyleSignature(options->Attributes(type));
+  std::shared_ptr<TColumnStyle> &entry = FColumnStyles[{options, flags}];
+  if (entry && entry->Signature == signature)
+    return entry->Style.get();
+  // Made again: a copy of the field style with each flag style's
+  // differences from it, in this order, so that the primary key's win.
+  entry = std::make_shared<TColumnStyle>();
+  entry->Signature = signature;
+  entry->Style = std::make_unique<TvDBDObjectAttr>();
+  TvDBDObjectAttr *style = entry->Style.get();
+  style->Assign(const_cast<TvDBDObjectAttr *>(field));
+  for (const auto &[flag, type] : order) {
+    if (!(flags & flag))
+      continue;
+    const TvDBDObjectAttr *a = options->Attributes(type);
+    const TFont *ff = field->Font(), *af = a->Font();
+    TFont *sf = style->MutableFont();
+    if (a->BackgroundColor() != field->BackgroundColor())
+      style->SetBackgroundColor(a->BackgroundColor());
+    if (a->PenColor() != field->PenColor())
+      style->SetPenColor(a->PenColor());
+    if (af->Name() != ff->Name())
+      sf->SetName(af->Name());
+    if (af->Size() != ff->Size())
+      sf->SetSize(af->Size());
+    if (af->Color() != ff->Color())
+      sf->SetColor(af->Color());
+    if (af->Style() != ff->Style())
+      sf->SetStyle(af->Style());
+  }
+  ++FColumnStylesMade;
+  return style;
 }
 
 QList<QPoint> ArrangeBoxes(const QList<QSize> &sizes, const QList<QPair<int, int>> &links, int gap,
@@ -528,10 +1437,15 @@ QList<QPoint> ArrangeBoxes(const QList<QSize> &sizes, const QList<QPair<int, int
 void TvDBDModel::ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables) {
   if (!page)
     return;
-  const QList<TvDBDTable *> list = tables.isEmpty() ? Tables(page) : tables;
-  QHash<TvDBDTable *, int> index;
+  QList<TvDBDBaseTable *> list;
+  if (tables.isEmpty())
+    list = Boxes(page);
+  else
+    for (TvDBDTable *t : tables)
+      list << t;
+  QHash<TvDBDBaseTable *, int> index;
   QList<QSize> sizes;
-  for (TvDBDTable *t : list) {
+  for (TvDBDBaseTable *t : list) {
     index.insert(t, int(sizes.size()));
     sizes << QSize(t->WidthL(), t->HeightL());
   }

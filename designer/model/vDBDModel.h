@@ -1,13 +1,16 @@
 #pragma once
 
 #include "designer/engine/vDBDClasses.h"
+#include "designer/model/vDBDCommentEditor.h"
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The database model of the designer: entity metadata as the database
 // describes a table, table boxes that show it, relations drawn for the
@@ -15,12 +18,19 @@
 // and lays them out. Metadata is plain data, so a worker may read it and
 // hand it to the GUI thread; the boxes are made on the GUI thread only.
 
-// One column of an entity.
+enum TvDBDParamType { ptIn, ptOut, ptInOut, ptReturn };
+enum TvDBDAttributeType { atField, atParam };
+
+// One column of an entity, or one parameter of a routine.
 struct TvDBDAttributeMetadata {
   QString Name;
   QString DataType;
   bool Nullable = true;
   bool AutoIncrement = false;
+  QString Domain;
+  TvDBDAttributeType AttrType = atField;
+  TvDBDParamType ParamType = ptIn;
+  QString ExtInfo;
   friend bool operator==(const TvDBDAttributeMetadata &, const TvDBDAttributeMetadata &) = default;
 };
 
@@ -45,9 +55,26 @@ public:
   QList<QStringList> AlternateKeys;
   QList<QStringList> InversionEntries;
   QList<TvDBDForeignKeyMetadata> ForeignKeys;
+  // The title of the box; the name when empty.
+  QString DisplayName;
+  // Whether nullable columns are marked "(O)".
+  bool AllowOptionalInfo = false;
+  // A view's query, a routine's body, a function's return type: kept for
+  // the diagram file.
+  QString BodySQL;
+  QString ReturnDataType;
 
   // Case-sensitive, as the database compares column names of one table.
   const TvDBDAttributeMetadata *AttributeByName(const QString &name) const;
+  const TvDBDAttributeMetadata *AttributeByName(const QString &name,
+                                                TvDBDAttributeType type) const;
+  const TvDBDForeignKeyMetadata *ForeignKeyByName(const QString &name) const;
+  // Without case, as IsInPrimaryKey.
+  bool IsInAlternativeKey(const QString &name) const;
+  // Some alternative key is made of this one column alone.
+  bool IsAlternativeKey(const QString &name) const;
+  // "(O)" for a nullable column when AllowOptionalInfo is set.
+  QString GetOptionalInfo(const TvDBDAttributeMetadata &attr) const;
   // Column names compare without case here.
   bool IsInPrimaryKey(const QString &name) const;
   bool IsInForeignKey(const QString &name) const;
@@ -65,33 +92,67 @@ public:
 
 class TvDBDModel;
 class TvDBDRelation;
+class TvDBDBaseRelation;
+class TvDBDVirtualRelation;
 
-// A table box: the table's name in the title band, the key columns above
-// a separator line and the other columns below it, each with its type and
-// key marks. Its size follows its content.
-class TvDBDTable : public TvDBDSelectableObject {
+// The flags that choose a column's style.
+enum TvDBDColumnFlag {
+  cflPrimaryKey = 0x1,
+  cflUnique = 0x2,
+  cflForeignKey = 0x4,
+  cflAutoInc = 0x8,
+  cflNotNull = 0x10,
+};
+
+// A box of a database object: the name in the title band and the object's
+// columns or parameters below, in sections split by separator lines (the
+// key columns above the others when the page draws keys first; a routine's
+// parameters above its result columns). Its size follows its content, or
+// the size the user gave it when that is larger.
+class TvDBDBaseTable : public TvDBDSelectableObject {
   Q_OBJECT
 public:
-  TvDBDTable(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj);
+  TvDBDBaseTable(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj);
 
   QString Name() const { return FMetadata.Name; }
+  QString DisplayName() const {
+    return FMetadata.DisplayName.isEmpty() ? FMetadata.Name : FMetadata.DisplayName;
+  }
   const TvDBDEntityMetadata &Metadata() const { return FMetadata; }
-  // Takes the table's metadata and sizes the box to it.
+  // Takes the object's metadata and sizes the box to it.
   void SetMetadata(const TvDBDEntityMetadata &value);
   // The lines of the box: key columns first, then the others.
   QStringList KeyLines() const;
   QStringList ColumnLines() const;
+  // The box's sections in drawing order, each the indexes of its
+  // attributes; an empty section shows as an empty area.
+  QList<QList<int>> Sections() const;
+  // The attribute whose line is at a point of the page, -1 for none.
+  int AttributeAt(QPoint pointL) const;
+  // The hint of one column or parameter.
+  QString AttributeHint(int index) const;
+  // The flags of a column (cflPrimaryKey ...).
+  int ColumnFlags(const TvDBDAttributeMetadata &attr) const;
   // The logical row height and title height of the box's font.
   int RowHeightL() const { return FRowHeightL; }
   int TitleHeightL() const { return FTitleHeightL; }
+  // The top of each separator line, relative to the box.
+  QList<int> SeparatorsLP() const { return FSeparatorsLP; }
   // Only the title shows.
   bool HideSubitems() const { return FHideSubitems; }
   void SetHideSubitems(bool value);
+  // A parent of an identifying relation: drawn with rounded corners.
+  bool Linked() const { return FLinked; }
+  void SetLinked(bool value);
+  // The rectangle the user gave the box (page units), empty when none.
+  const TRect &ResizedRect() const { return FResizedRect; }
+  void SetResizedRect(const TRect &rectL);
   // A column's identity in diagram files: made once, kept while the column is.
   QString ColumnGUID(const QString &column);
   void SetColumnGUID(const QString &column, const QString &guid);
+  // Whether key columns go first, under a separator.
+  virtual bool KeysFirst() const;
 
-  TvDBDObjectType GetAttributeType() const override { return vdbdTable; }
   QString Hint() const override;
   QString UndoLookupName() const override { return Name(); }
   void DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn, const TvDBDScalingSystem &scale,
@@ -99,9 +160,13 @@ public:
 
 protected:
   void InitLook() override;
+  // The body's pen and corner rounding.
+  virtual TPenStyle BodyPenStyle() const { return psSolid; }
+  virtual int BodyRounding() const { return FLinked ? 8 : 0; }
+  virtual bool IsRoutine() const { return false; }
+  void Layout();
 
 private:
-  void Layout();
   static void DrawSelection(TvDBDCanvas &canvas, const TRect &box, bool selected);
   QString LineText(const TvDBDAttributeMetadata &attr) const;
 
@@ -109,70 +174,317 @@ private:
   int FRowHeightL = 16;
   int FTitleHeightL = 20;
   bool FHideSubitems = false;
+  bool FLinked = false;
+  TRect FResizedRect;
+  QList<int> FSeparatorsLP;
+  QList<QList<int>> FSections;
+  QList<int> FRowTopsLP; // by attribute index, -1 when not shown
   QHash<QString, QString> FColumnGUIDs;
 };
 
-// A relation: the connector from the referenced (parent) table to the
-// table with the foreign key (child); solid when the key columns are part
-// of the child's primary key (identifying), dashed otherwise; a dot marks
-// the child's end.
-class TvDBDRelation : public TvDBDConnector {
+class TvDBDTable : public TvDBDBaseTable {
   Q_OBJECT
 public:
-  TvDBDRelation(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj);
+  using TvDBDBaseTable::TvDBDBaseTable;
+  TvDBDObjectType GetAttributeType() const override { return vdbdTable; }
+};
 
-  QString Name() const { return FKey.Name; }
-  const TvDBDForeignKeyMetadata &Key() const { return FKey; }
-  TvDBDTable *ParentTable() const { return qobject_cast<TvDBDTable *>(BeginObj()); }
-  TvDBDTable *ChildTable() const { return qobject_cast<TvDBDTable *>(EndObj()); }
-  bool Identifying() const { return FIdentifying; }
-  void Link(TvDBDTable *parent, TvDBDTable *child, const TvDBDForeignKeyMetadata &key);
+// A view: dotted, with rounded corners.
+class TvDBDView : public TvDBDBaseTable {
+  Q_OBJECT
+public:
+  using TvDBDBaseTable::TvDBDBaseTable;
+  TvDBDObjectType GetAttributeType() const override { return vdbdView; }
 
-  TvDBDObjectType GetAttributeType() const override { return vdbdRelation; }
+protected:
+  TPenStyle BodyPenStyle() const override { return psDot; }
+  int BodyRounding() const override { return 10; }
+};
+
+// A procedure: its parameters above its result columns; dash-dot with
+// rounded corners, or a plain box in the older look (ProcOldStyle).
+class TvDBDStoredProc : public TvDBDBaseTable {
+  Q_OBJECT
+public:
+  using TvDBDBaseTable::TvDBDBaseTable;
+  TvDBDObjectType GetAttributeType() const override { return vdbdProcedure; }
+  bool KeysFirst() const override;
+  bool OldStyle() const;
+
+protected:
+  TPenStyle BodyPenStyle() const override { return OldStyle() ? psSolid : psDashDot; }
+  int BodyRounding() const override { return OldStyle() ? 0 : 10; }
+  bool IsRoutine() const override { return true; }
+};
+
+// A function: as a procedure, always dash-dot-dot.
+class TvDBDStoredFunc : public TvDBDStoredProc {
+  Q_OBJECT
+public:
+  using TvDBDStoredProc::TvDBDStoredProc;
+  TvDBDObjectType GetAttributeType() const override { return vdbdFunction; }
+
+protected:
+  TPenStyle BodyPenStyle() const override { return psDashDotDot; }
+  int BodyRounding() const override { return OldStyle() ? 0 : 10; }
+};
+
+// A free note on the page: word-wrapped text in a dotted frame, at least
+// 150 x 50. An empty text shows the default text. Its name is its GUID.
+class TvDBDComment : public TvDBDSelectableObject {
+  Q_OBJECT
+public:
+  TvDBDComment(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj);
+  ~TvDBDComment() override;
+
+  static QString DefaultText();
+  static constexpr int MinWidthL = 150;
+  static constexpr int MinHeightL = 50;
+  static constexpr int ResizeBorderL = 8;
+
+  QString Name() const { return ObjGUID(); }
+  QString CommentText() const { return Text(); }
+  // An empty text brings the default text back.
+  void SetCommentText(const QString &value);
+  // Resized by the user: the text area is the rectangle less the resize
+  // frame's border, at least the minimum size.
+  void SetResizedRect(const TRect &rectL);
+  const TRect &ResizedRect() const { return FResizedRect; }
+  // The end of an in-place edit: one undo step holding the whole previous
+  // text, nothing when the text is unchanged.
+  void CommitEdit(const QString &text);
+  // The in-place editor over the design window's view: placed on the text
+  // area at that window's zoom, focused; false without a window.
+  bool BeginEdit(TvDBDDesignView *view);
+  TvDBDCommentEditor *Editor() const { return FEditor; }
+  // Ends an open edit, taking its text.
+  void EndEdit();
+
+  TvDBDObjectType GetAttributeType() const override { return vdbdComment; }
   QString Hint() const override;
-  QString UndoLookupName() const override { return FKey.Name; }
+  QString UndoLookupName() const override { return Name(); }
+  void SetSelected(bool value) override;
+  void DblClick(TvDBDDesignView *sender, TMouseButton button, TShiftState shift, QPoint ptL,
+                QPoint ptD, TObjectHitTest hit) override;
+  void SaveState(TUndoRec &rec) const override;
+  void RestoreState(const TUndoRec &rec) override;
   void DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn, const TvDBDScalingSystem &scale,
               TvdPaintMode mode, TvDBDBuffer *buffer) override;
 
+protected:
+  void InitLook() override;
+
 private:
-  TvDBDForeignKeyMetadata FKey;
-  bool FIdentifying = false;
+  TRect FResizedRect;
+  QPointer<TvDBDCommentEditor> FEditor; // freed with the comment
 };
 
-// The designer's model: table boxes made from entity metadata, relations
-// linked between the boxes of one page, and the automatic layout.
+enum TvDBDRelationType { rtIdentifying, rtNonIdentifying, rtInformative, rtVirtual };
+enum TvDBDRelationPartiality { rpMandatory, rpOptional };
+enum TvDBDRelationCardinality { rcZeroOrMany, rcZeroOrOne, rcOneOrMany, rcExact };
+
+// The end marks of a relation in a notation, in page units.
+struct TvDBDNotationMarks {
+  // IDEF1X: the dot at the child end (hollow when optional), the letter
+  // beside it, the diamond at an optional parent end.
+  bool HasDot = false;
+  QPoint DotCentre;
+  bool DotHollow = false;
+  QString Letter;
+  TRect LetterRect;
+  TPointArray Diamond;
+  // IE: the crow's foot, and a bar or a circle at either end.
+  TPointArray CrowsFoot;
+  TPointArray ChildBar, ParentBar;
+  bool HasChildCircle = false, HasParentCircle = false;
+  QPoint ChildCircle, ParentCircle;
+};
+
+// The line between two boxes for a reference from a child (holding the
+// key columns) to a parent. The connector begins at the parent and ends at
+// the child. The relation's type, ends and cardinality follow the columns;
+// the notation of the page draws its end marks.
+class TvDBDBaseRelation : public TvDBDConnector {
+  Q_OBJECT
+public:
+  TvDBDBaseRelation(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj);
+
+  QString Name() const { return FName; }
+  QString DisplayName() const { return FDisplayName.isEmpty() ? FName : FDisplayName; }
+  void SetDisplayName(const QString &value) { FDisplayName = value; }
+  TvDBDBaseTable *ParentBox() const { return qobject_cast<TvDBDBaseTable *>(BeginObj()); }
+  TvDBDBaseTable *ChildBox() const { return qobject_cast<TvDBDBaseTable *>(EndObj()); }
+  // The child's columns and the parent's columns, pair by pair.
+  const QStringList &ChildColumns() const { return FChildColumns; }
+  const QStringList &ParentColumns() const { return FParentColumns; }
+
+  TvDBDRelationType RelationType() const { return FRelationType; }
+  TvDBDRelationPartiality PartParent() const { return FPartParent; }
+  TvDBDRelationPartiality PartChild() const { return FPartChild; }
+  TvDBDRelationCardinality ChildCardinalityType() const { return FCardinality; }
+  int ChildCardinality() const { return FChildCardinality; }
+  bool OneToOne() const { return FOneToOne; }
+  // The pen of a relation type; -1 for a value outside the four.
+  static int PenStyleOf(int type);
+
+  // The name label: centred on the longest horizontal segment, its top 4
+  // below it; drawn when the page draws key names.
+  TRect LabelRectL() const;
+  // The end marks of the page's notation.
+  TvDBDNotationMarks Marks() const;
+  static TvDBDNotationMarks MarksOf(const TPointArray &childToParentL, int notation,
+                                    TvDBDRelationPartiality partChild,
+                                    TvDBDRelationPartiality partParent,
+                                    TvDBDRelationCardinality cardinality, int childCardinality,
+                                    bool oneToOne, QSize letterSize);
+
+  QString Hint() const override;
+  void DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn, const TvDBDScalingSystem &scale,
+              TvdPaintMode mode, TvDBDBuffer *buffer) override;
+
+protected:
+  // Derives the type, ends and cardinality from the boxes' columns.
+  void Derive();
+  QString FName;
+  QString FDisplayName;
+  QStringList FChildColumns;
+  QStringList FParentColumns;
+  TvDBDRelationType FRelationType = rtIdentifying;
+  TvDBDRelationPartiality FPartParent = rpMandatory;
+  TvDBDRelationPartiality FPartChild = rpMandatory;
+  TvDBDRelationCardinality FCardinality = rcZeroOrMany;
+  int FChildCardinality = -1;
+  bool FOneToOne = false;
+
+private:
+  int LetterHeightL() const;
+};
+
+// A foreign key of the database.
+class TvDBDRelation : public TvDBDBaseRelation {
+  Q_OBJECT
+public:
+  using TvDBDBaseRelation::TvDBDBaseRelation;
+
+  const TvDBDForeignKeyMetadata &Key() const { return FKey; }
+  TvDBDBaseTable *ParentTable() const { return ParentBox(); }
+  TvDBDBaseTable *ChildTable() const { return ChildBox(); }
+  bool Identifying() const { return FRelationType == rtIdentifying; }
+  void Link(TvDBDBaseTable *parent, TvDBDBaseTable *child, const TvDBDForeignKeyMetadata &key);
+
+  TvDBDObjectType GetAttributeType() const override { return vdbdForeignKey; }
+  QString UndoLookupName() const override { return FKey.Name; }
+
+private:
+  TvDBDForeignKeyMetadata FKey;
+};
+
+// A reference kept only in the diagram; the database never sees it.
+class TvDBDVirtualRelation : public TvDBDBaseRelation {
+  Q_OBJECT
+public:
+  TvDBDVirtualRelation(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj);
+
+  QString RefDatabaseName() const { return FRefDatabaseName; }
+  void SetRefDatabaseName(const QString &value) { FRefDatabaseName = value; }
+  void Link(const QString &name, TvDBDBaseTable *parent, TvDBDBaseTable *child,
+            const QStringList &childColumns, const QStringList &parentColumns);
+
+  TvDBDObjectType GetAttributeType() const override { return vdbdRelation; }
+  QString Hint() const override;
+  QString UndoLookupName() const override { return FName; }
+
+private:
+  QString FRefDatabaseName;
+};
+
+// The designer's model: boxes made from the database's metadata, relations
+// linked between the boxes of one page, comments and virtual relations, and
+// the automatic layout.
 class TvDBDModel : public TvDBDCustomModel {
   Q_OBJECT
 public:
   explicit TvDBDModel(QObject *AOwner = nullptr);
+  ~TvDBDModel() override;
 
   // Code -1 with a name: a database object named in the diagram does not exist.
   std::function<void(TvDBDModel *sender, int code, const QString &text)> OnError;
   // A table's metadata from the database; false when it has no such table.
   std::function<bool(const QString &name, TvDBDEntityMetadata &entity)> GetTableMetadata;
+  // Any object's metadata (vdbdTable, vdbdView, vdbdProcedure,
+  // vdbdFunction); tables fall back on GetTableMetadata when unset.
+  std::function<bool(TvDBDObjectType kind, const QString &name, TvDBDEntityMetadata &entity)>
+      GetEntityMetadata;
+  bool FetchEntity(TvDBDObjectType kind, const QString &name, TvDBDEntityMetadata &entity) const;
+  // Routines in the older look: plain boxes without separators.
+  bool ProcOldStyle() const { return FProcOldStyle; }
+  void SetProcOldStyle(bool value);
 
   TvDBDTable *TableByName(TvDBDCustomModelPage *page, const QString &name) const;
+  TvDBDView *ViewByName(TvDBDCustomModelPage *page, const QString &name) const;
+  // A procedure or a function of that name.
+  TvDBDStoredProc *ProcedureByName(TvDBDCustomModelPage *page, const QString &name) const;
+  TvDBDStoredFunc *FunctionByName(TvDBDCustomModelPage *page, const QString &name) const;
+  TvDBDBaseTable *BoxByName(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                            const QString &name) const;
+  TvDBDComment *CommentByName(TvDBDCustomModelPage *page, const QString &name) const;
+  // The relation of that name; one beginning at beginObj when there are several.
+  TvDBDBaseRelation *RelationByName(TvDBDCustomModelPage *page, const QString &name,
+                                    TvDBDFloatObject *beginObj = nullptr) const;
   QList<TvDBDTable *> Tables(TvDBDCustomModelPage *page) const;
+  QList<TvDBDBaseTable *> Boxes(TvDBDCustomModelPage *page) const;
   QList<TvDBDRelation *> Relations(TvDBDCustomModelPage *page) const;
+  QList<TvDBDVirtualRelation *> VirtualRelations(TvDBDCustomModelPage *page) const;
+  QList<TvDBDComment *> Comments(TvDBDCustomModelPage *page) const;
   // A new visible box of the table at a point of the page (the default
   // place right of the page's content when none is given), or the box that
   // is already there, with the metadata taken; relations are not linked.
   TvDBDTable *AddTable(TvDBDCustomModelPage *page, const TvDBDEntityMetadata &entity,
                        QPoint pointL = QPoint(-1, -1));
-  // Takes the tables off the page's picture (one undo step; the database is
+  // The same for views, procedures and functions.
+  TvDBDBaseTable *AddBox(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                         const TvDBDEntityMetadata &entity, QPoint pointL = QPoint(-1, -1));
+  // A new comment at a point, recorded as one undo step; the undo state
+  // is as it was before.
+  TvDBDComment *AddComment(TvDBDCustomModelPage *page, QPoint pointL,
+                           const QString &text = QString());
+  // A reference between two boxes of the page kept in the diagram only.
+  TvDBDVirtualRelation *AddVirtualRelation(TvDBDCustomModelPage *page, const QString &name,
+                                           TvDBDBaseTable *parent, TvDBDBaseTable *child,
+                                           const QStringList &childColumns,
+                                           const QStringList &parentColumns);
+  // Takes the boxes off the page's picture (one undo step; the database is
   // not touched): they and their relations are hidden, and adding the
-  // table again shows the same box. Returns how many were hidden.
+  // object again shows the same box. Returns how many were hidden.
   int HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables);
-  // Links one relation per foreign key whose two tables are on the page
+  int HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDFloatObject *> &objects);
+  // Links one relation per foreign key whose two boxes are on the page
   // (once each; relations whose key vanished are removed), in one pass.
   void LinkRelations(TvDBDCustomModelPage *page);
-  // Lays the tables out (all of the page's when the list is empty): parents
+  // Lays the boxes out (all of the page's when the list is empty): parents
   // in a row above their children, each child under the middle of its
-  // parents, unrelated tables after them; rows keep the page about as wide
+  // parents, unrelated boxes after them; rows keep the page about as wide
   // as it is high; boxes never overlap.
   void ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables = {});
   // Widens the page's drawing area (MaxAreaRect) to hold the rectangle.
   static void GrowAreaToObjects(TvDBDCustomModelPage *page, const TRect &rectL);
+
+  // The style of a column with these flags: the element style of its one
+  // flag, or for several flags one style merged from theirs (the primary
+  // key's differences win), made once per flag combination and made again
+  // when an element style changed.
+  const TvDBDObjectAttr *ColumnStyle(TvDBDCustomModelOptions *options, int flags) const;
+  int ColumnStylesMade() const { return FColumnStylesMade; }
+
+private:
+  struct TColumnStyle {
+    QString Signature;
+    std::unique_ptr<TvDBDObjectAttr> Style;
+  };
+  mutable QHash<QPair<const TvDBDCustomModelOptions *, int>, std::shared_ptr<TColumnStyle>>
+      FColumnStyles;
+  mutable int FColumnStylesMade = 0;
+  bool FProcOldStyle = false;
 };
 
 // The places ArrangeObjects gives boxes of these sizes, linked by pairs of

@@ -51,6 +51,22 @@ const char *const kStyleNames[vdbdObjectTypeCount] = {
     "Selected", "Field",   "PrimaryKey", "ForeignKey",    "AutoIncrement", "NotNullField",
     "UniqueField", "Comment"};
 
+QString CommaTextOf(const QStringList &names) {
+  TStringList list;
+  for (const QString &n : names)
+    list.Add(n);
+  return list.CommaText();
+}
+
+QStringList ListOfCommaText(const QString &text) {
+  TStringList list;
+  list.SetCommaText(text);
+  QStringList names;
+  for (int i = 0; i < list.Count(); ++i)
+    names << list[i];
+  return names;
+}
+
 QString BoolText(bool value) {
   return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -106,33 +122,93 @@ void WriteVisual(TXmlOut &out, const TVisualInfo &v) {
   out.Attr("BrushColor", v.BrushColor);
 }
 
+const char *const kBoxElements[] = {"Table", "View", "StoredProc", "StoredFunc", "Comment"};
+
 void WriteTable(TXmlOut &out, const TvDBDFileTable &t) {
-  out.Start("Table");
-  out.Attr("Name", t.Name);
-  out.Attr("GUID", t.GUID);
-  out.Attr("PointLX", t.X);
-  out.Attr("PointLY", t.Y);
-  out.Attr("WidthL", t.Width);
-  out.Attr("HeightL", t.Height);
-  out.Attr("HideSubItems", t.HideSubItems);
+  out.Start(kBoxElements[t.Kind]);
+  switch (t.Kind) {
+  case fbTable:
+    out.Attr("Name", t.Name);
+    out.Attr("GUID", t.GUID);
+    out.Attr("PointLX", t.X);
+    out.Attr("PointLY", t.Y);
+    out.Attr("WidthL", t.Width);
+    out.Attr("HeightL", t.Height);
+    out.Attr("HideSubItems", t.HideSubItems);
+    break;
+  case fbComment:
+    out.Attr("GUID", t.GUID);
+    out.Attr("PointLX", t.X);
+    out.Attr("PointLY", t.Y);
+    out.Attr("WidthL", t.Width);
+    out.Attr("HeightL", t.Height);
+    out.Attr("Comments", t.Comments);
+    break;
+  default:
+    out.Attr("GUID", t.GUID);
+    out.Attr("Name", t.Name);
+    out.Attr("PointLX", t.X);
+    out.Attr("PointLY", t.Y);
+    out.Attr("WidthL", t.Width);
+    out.Attr("HeightL", t.Height);
+    out.Attr("BodySQL", t.BodySQL);
+    if (t.Kind == fbStoredFunc)
+      out.Attr("ReturnDataType", t.ReturnDataType);
+    break;
+  }
   WriteVisual(out, t.Visual);
-  // The caption's and the frame's styles, then one element per column.
-  for (int i = 0; i < 2; ++i) {
+  // The caption's and the frame's styles, then one element per item.
+  for (const TVisualInfo *v : {&t.Caption, &t.Frame}) {
     out.Start("Attribute");
-    WriteVisual(out, TVisualInfo());
+    WriteVisual(out, *v);
     out.End();
   }
-  for (const TvDBDFileColumn &c : t.Columns) {
-    out.Start("Attribute");
-    out.Attr("GUID", c.GUID);
-    out.Attr("Name", c.Name);
-    out.Attr("DataType", c.DataType);
-    out.Attr("NotNull", c.NotNull);
-    out.Attr("PrimaryKey", c.PrimaryKey);
-    out.Attr("Unique", c.Unique);
-    WriteVisual(out, TVisualInfo());
+  if (t.Kind != fbComment)
+    for (const TvDBDFileColumn &c : t.Columns) {
+      out.Start("Attribute");
+      out.Attr("GUID", c.GUID);
+      out.Attr("Name", c.Name);
+      out.Attr("DataType", c.DataType);
+      if (t.Kind == fbTable) {
+        out.Attr("NotNull", c.NotNull);
+        out.Attr("PrimaryKey", c.PrimaryKey);
+        out.Attr("Unique", c.Unique);
+      } else if (t.Kind != fbView) {
+        out.Attr("AttrType", c.AttrType);
+        out.Attr("ParamType", c.ParamType);
+      }
+      WriteVisual(out, c.Visual);
+      out.End();
+    }
+  out.End();
+}
+
+void WritePoints(TXmlOut &out, const QList<QPoint> &points) {
+  for (const QPoint &p : points) {
+    out.Start("Point");
+    out.Attr("PointLX", p.x());
+    out.Attr("PointLY", p.y());
     out.End();
   }
+}
+
+void WriteVirtualRelation(TXmlOut &out, const TvDBDFileVirtualRelation &r) {
+  out.Start("VirtualRelation");
+  out.Attr("GUID", r.GUID);
+  out.Attr("RelName", r.RelName);
+  out.Attr("PointLX", r.X);
+  out.Attr("PointLY", r.Y);
+  out.Attr("PKTable", r.PKTable);
+  out.Attr("RefTableName", r.RefTableName);
+  out.Attr("RefFieldNames", CommaTextOf(r.RefFieldNames));
+  out.Attr("RefDatabaseName", r.RefDatabaseName);
+  out.Attr("FieldNames", CommaTextOf(r.FieldNames));
+  out.Attr("BeginSide", r.BeginSide);
+  out.Attr("BeginRatio", RatioToText(r.BeginRatio));
+  out.Attr("EndSide", r.EndSide);
+  out.Attr("EndRatio", RatioToText(r.EndRatio));
+  out.Attr("PointsCount", int(r.Points.size()));
+  WritePoints(out, r.Points);
   out.End();
 }
 
@@ -161,12 +237,7 @@ void WriteRelation(TXmlOut &out, const TvDBDFileRelation &r) {
     out.Attr("ChildAttribute", child);
     out.End();
   }
-  for (const QPoint &p : r.Points) {
-    out.Start("Point");
-    out.Attr("PointLX", p.x());
-    out.Attr("PointLY", p.y());
-    out.End();
-  }
+  WritePoints(out, r.Points);
   out.End();
 }
 
@@ -224,10 +295,12 @@ void WritePage(TXmlOut &out, const TvDBDFilePage &page) {
   if (!page.Order.isEmpty()) {
     out.Start("PageMetadata");
     for (const TvDBDFileObject &o : page.Order) {
-      if (o.IsTable)
+      if (o.Kind == TvDBDFileObject::Box)
         WriteTable(out, page.Tables[o.Index]);
-      else
+      else if (o.Kind == TvDBDFileObject::Relation)
         WriteRelation(out, page.Relations[o.Index]);
+      else
+        WriteVirtualRelation(out, page.VirtualRelations[o.Index]);
     }
     out.End();
   }
@@ -341,17 +414,34 @@ private:
   xmlNodePtr FNode;
 };
 
-TvDBDFileTable ReadTable(const TXmlElement &e) {
+TvDBDFileTable ReadTable(const TXmlElement &e, TvDBDFileBoxKind kind) {
   TvDBDFileTable t;
-  t.Name = e.Text("Name");
+  t.Kind = kind;
   t.GUID = e.Text("GUID");
   t.X = e.Int("PointLX");
   t.Y = e.Int("PointLY");
-  t.Width = e.Int("WidthL");
-  t.Height = e.Int("HeightL");
-  t.HideSubItems = e.Bool("HideSubItems", false);
+  if (kind == fbTable || kind == fbComment) {
+    t.Width = e.Int("WidthL");
+    t.Height = e.Int("HeightL");
+  } else {
+    t.Width = e.Int("WidthL", 0);
+    t.Height = e.Int("HeightL", 0);
+  }
+  if (kind == fbComment)
+    t.Comments = e.Text("Comments");
+  else
+    t.Name = e.Text("Name");
+  t.HideSubItems = kind == fbTable && e.Bool("HideSubItems", false);
+  t.BodySQL = e.Text("BodySQL");
+  t.ReturnDataType = e.Text("ReturnDataType");
   t.Visual = e.Visual();
   const QList<TXmlElement> attributes = e.Children("Attribute");
+  if (attributes.size() > 0)
+    t.Caption = attributes[0].Visual();
+  if (attributes.size() > 1)
+    t.Frame = attributes[1].Visual();
+  if (kind == fbComment)
+    return t;
   for (qsizetype i = 2; i < attributes.size(); ++i) {
     const TXmlElement &a = attributes[i];
     TvDBDFileColumn c;
@@ -361,9 +451,46 @@ TvDBDFileTable ReadTable(const TXmlElement &e) {
     c.NotNull = a.Bool("NotNull", false);
     c.PrimaryKey = a.Bool("PrimaryKey", false);
     c.Unique = a.Bool("Unique", false);
+    if (kind == fbStoredProc || kind == fbStoredFunc) {
+      c.AttrType = a.Int("AttrType", 0);
+      c.ParamType = a.Int("ParamType", 0);
+    }
+    c.Visual = a.Visual();
     t.Columns << c;
   }
   return t;
+}
+
+QList<QPoint> ReadPoints(const TXmlElement &e) {
+  const int count = e.Int("PointsCount");
+  const QList<TXmlElement> points = e.Children("Point");
+  if (count < 0 || points.size() < count)
+    e.Fail("PointsCount", QStringLiteral("names %1 points, the element holds %2")
+                              .arg(count)
+                              .arg(points.size()));
+  QList<QPoint> list;
+  for (int i = 0; i < count; ++i)
+    list << QPoint(points[i].Int("PointLX"), points[i].Int("PointLY"));
+  return list;
+}
+
+TvDBDFileVirtualRelation ReadVirtualRelation(const TXmlElement &e) {
+  TvDBDFileVirtualRelation r;
+  r.GUID = e.Text("GUID");
+  r.RelName = e.Text("RelName");
+  r.X = e.Int("PointLX");
+  r.Y = e.Int("PointLY");
+  r.PKTable = e.Text("PKTable");
+  r.RefTableName = e.Text("RefTableName");
+  r.RefFieldNames = ListOfCommaText(e.Text("RefFieldNames"));
+  r.RefDatabaseName = e.Text("RefDatabaseName");
+  r.FieldNames = ListOfCommaText(e.Text("FieldNames"));
+  r.BeginSide = e.Int("BeginSide", 0, true);
+  r.BeginRatio = e.Ratio("BeginRatio", 0.5);
+  r.EndSide = e.Int("EndSide", 0, true);
+  r.EndRatio = e.Ratio("EndRatio", 0.5);
+  r.Points = ReadPoints(e);
+  return r;
 }
 
 TvDBDFileRelation ReadRelation(const TXmlElement &e) {
@@ -384,16 +511,9 @@ TvDBDFileRelation ReadRelation(const TXmlElement &e) {
   r.PartChild = e.Int("PartChild");
   r.ChildCardinalityType = e.Int("ChildCardinalityType", 0);
   r.ChildCardinality = e.Int("ChildCardinality");
-  const int count = e.Int("PointsCount");
   for (const TXmlElement &link : e.Children("RelationLink"))
     r.Links << qMakePair(link.Text("ParentAttribute"), link.Text("ChildAttribute"));
-  const QList<TXmlElement> points = e.Children("Point");
-  if (count < 0 || points.size() < count)
-    e.Fail("PointsCount", QStringLiteral("names %1 points, the element holds %2")
-                              .arg(count)
-                              .arg(points.size()));
-  for (int i = 0; i < count; ++i)
-    r.Points << QPoint(points[i].Int("PointLX"), points[i].Int("PointLY"));
+  r.Points = ReadPoints(e);
   return r;
 }
 
@@ -445,18 +565,29 @@ TvDBDFilePage ReadPage(const TXmlElement &e) {
   if (std::optional<TXmlElement> m = e.Child("PageMetadata"))
     for (const TXmlElement &object : m->Children()) {
       const QString kind = object.Name();
-      if (kind == QLatin1String("Table")) {
-        page.Order << TvDBDFileObject{true, int(page.Tables.size())};
-        page.Tables << ReadTable(object);
-      } else if (kind == QLatin1String("Relation")) {
+      bool box = false;
+      for (int k = fbTable; k <= fbComment; ++k)
+        if (kind == QLatin1String(kBoxElements[k])) {
+          page.Order << TvDBDFileObject{TvDBDFileObject::Box, int(page.Tables.size())};
+          page.Tables << ReadTable(object, TvDBDFileBoxKind(k));
+          box = true;
+        }
+      if (box)
+        continue;
+      if (kind == QLatin1String("Relation")) {
         TvDBDFileRelation r = ReadRelation(object);
         if (r.Points.isEmpty())
           continue; // a relation without points is skipped
-        page.Order << TvDBDFileObject{false, int(page.Relations.size())};
+        page.Order << TvDBDFileObject{TvDBDFileObject::Relation, int(page.Relations.size())};
         page.Relations << r;
+      } else if (kind == QLatin1String("VirtualRelation")) {
+        TvDBDFileVirtualRelation r = ReadVirtualRelation(object);
+        if (r.Points.isEmpty())
+          continue;
+        page.Order << TvDBDFileObject{TvDBDFileObject::VirtualRelation,
+                                      int(page.VirtualRelations.size())};
+        page.VirtualRelations << r;
       }
-      // Views, routines, comments and virtual relations are not kept by
-      // this version of the designer; they are passed over.
     }
   return page;
 }
@@ -516,6 +647,98 @@ TvDBDFileModel ReadDiagramXml(const QByteArray &text) {
 // ---------------------------------------------------------------------------
 // The model
 
+namespace {
+
+// The three flags of a style text: bold, italic, underline.
+QString StyleText(TFontStyles style) {
+  QString text;
+  for (TFontStyle f : {fsBold, fsItalic, fsUnderline})
+    text += style.testFlag(f) ? QLatin1Char('*') : QLatin1Char(' ');
+  return text;
+}
+
+TFontStyles StyleOfText(const QString &text) {
+  TFontStyles style;
+  const TFontStyle flags[] = {fsBold, fsItalic, fsUnderline};
+  for (int i = 0; i < 3; ++i)
+    if (i < text.size() && text[i] == QLatin1Char('*'))
+      style |= flags[i];
+  return style;
+}
+
+// An object's deviations from its element style.
+TVisualInfo GetVisualInfo(const TvDBDFloatObject *obj) {
+  TVisualInfo v;
+  const TvDBDObjectAttr *attr = obj ? obj->GetAttribute() : nullptr;
+  if (!attr)
+    return v;
+  const TFont *f = attr->Font();
+  if (obj->FontColor() != f->Color())
+    v.FontColor = obj->FontColor();
+  if (obj->FontSize() != f->Size())
+    v.FontSize = obj->FontSize();
+  if (obj->FontStyle() != f->Style())
+    v.FontStyle = StyleText(obj->FontStyle());
+  if (obj->FontName() != f->Name())
+    v.FontName = obj->FontName();
+  if (obj->PenColor() != attr->PenColor())
+    v.PenColor = obj->PenColor();
+  if (obj->BrushColor() != attr->BackgroundColor())
+    v.BrushColor = obj->BrushColor();
+  return v;
+}
+
+void ApplyVisualInfo(TvDBDFloatObject *obj, const TVisualInfo &v) {
+  if (!v.Valid)
+    return;
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(obj);
+  if (v.FontColor != Graphics::clNone)
+    obj->SetFontColor(v.FontColor);
+  if (v.FontSize > 0)
+    obj->SetFontSize(v.FontSize);
+  if (v.FontStyle != QLatin1String("---"))
+    obj->SetFontStyle(StyleOfText(v.FontStyle));
+  if (!v.FontName.trimmed().isEmpty())
+    obj->SetFontName(v.FontName);
+  if (v.PenColor != Graphics::clNone)
+    obj->SetPenColor(v.PenColor);
+  if (v.BrushColor != Graphics::clNone)
+    obj->SetBrushColor(v.BrushColor);
+}
+
+TvDBDFileBoxKind BoxKindOf(TvDBDObjectType type) {
+  switch (type) {
+  case vdbdView:
+    return fbView;
+  case vdbdProcedure:
+    return fbStoredProc;
+  case vdbdFunction:
+    return fbStoredFunc;
+  default:
+    return fbTable;
+  }
+}
+
+TvDBDObjectType ObjectTypeOf(TvDBDFileBoxKind kind) {
+  switch (kind) {
+  case fbView:
+    return vdbdView;
+  case fbStoredProc:
+    return vdbdProcedure;
+  case fbStoredFunc:
+    return vdbdFunction;
+  case fbComment:
+    return vdbdComment;
+  default:
+    return vdbdTable;
+  }
+}
+
+// The width and height a table's resize rectangle adds to its box.
+constexpr int TableResizeFrameL = 4;
+
+} // namespace
+
 TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
   TvDBDFileModel file;
   file.ActivePage = model.CurrentPage() ? model.IndexOf(model.CurrentPage()) : -1;
@@ -525,6 +748,15 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
     fp.GUID = page->ObjGUID();
     fp.Name = page->Name();
     const TvDBDCustomModelOptions *options = page->Options();
+    if (const auto *m = qobject_cast<const TvDBDModelOptions *>(options)) {
+      fp.Notation = int(m->Notation());
+      fp.ShowEntIcons = m->ShowEntIcons();
+      fp.ShowAttrIcons = m->ShowAttrIcons();
+      fp.DrawPKFirst = m->DrawPKFirst();
+      fp.ShowOnlyNames = m->ShowOnlyNames();
+      fp.DrawFKNames = m->DrawFKNames();
+      fp.ShowAttrInfo = m->ShowAttrInfo();
+    }
     fp.BringFocusedToFront = options->BringFocusedToFront();
     for (int i = 0; i < vdbdObjectTypeCount; ++i) {
       const TvDBDObjectAttr *attr = options->Attributes(TvDBDObjectType(i));
@@ -542,13 +774,14 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
       if (!port->Name().isEmpty())
         fp.ViewPorts << TvDBDFileViewPort{port->Zoom(), port->XOrgD(), port->YOrgD(), port->Name()};
     }
-    // Objects in page order.
+    // Objects in page order; hidden ones are not written.
     for (int i = 0; i < page->ObjectsCount(); ++i) {
       TvDBDFloatObject *obj = page->GetObject(i);
       if (!obj->Visible())
         continue;
-      if (auto *t = qobject_cast<TvDBDTable *>(obj)) {
+      if (auto *t = qobject_cast<TvDBDBaseTable *>(obj)) {
         TvDBDFileTable ft;
+        ft.Kind = BoxKindOf(t->GetAttributeType());
         ft.Name = t->Name();
         ft.GUID = t->ObjGUID();
         ft.X = t->BasePointL().x();
@@ -557,14 +790,34 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
         ft.Height = t->HeightL();
         ft.HideSubItems = t->HideSubitems();
         const TvDBDEntityMetadata &e = t->Metadata();
+        ft.BodySQL = e.BodySQL;
+        ft.ReturnDataType = e.ReturnDataType;
+        ft.Visual = GetVisualInfo(t);
         for (const TvDBDAttributeMetadata &a : e.Attributes) {
-          bool unique = false;
-          for (const QStringList &k : e.AlternateKeys)
-            unique = unique || (k.size() == 1 && k.first() == a.Name);
-          ft.Columns << TvDBDFileColumn{t->ColumnGUID(a.Name), a.Name, a.DataType, !a.Nullable,
-                                        e.IsInPrimaryKey(a.Name), unique};
+          TvDBDFileColumn c;
+          c.GUID = t->ColumnGUID(a.Name);
+          c.Name = a.Name;
+          c.DataType = a.DataType;
+          c.NotNull = !a.Nullable;
+          c.PrimaryKey = e.IsInPrimaryKey(a.Name);
+          c.Unique = e.IsAlternativeKey(a.Name);
+          c.AttrType = int(a.AttrType);
+          c.ParamType = int(a.ParamType);
+          ft.Columns << c;
         }
-        fp.Order << TvDBDFileObject{true, int(fp.Tables.size())};
+        fp.Order << TvDBDFileObject{TvDBDFileObject::Box, int(fp.Tables.size())};
+        fp.Tables << ft;
+      } else if (auto *c = qobject_cast<TvDBDComment *>(obj)) {
+        TvDBDFileTable ft;
+        ft.Kind = fbComment;
+        ft.GUID = c->ObjGUID();
+        ft.X = c->BasePointL().x();
+        ft.Y = c->BasePointL().y();
+        ft.Width = c->WidthL() + TvDBDComment::ResizeBorderL;
+        ft.Height = c->HeightL() + TvDBDComment::ResizeBorderL;
+        ft.Comments = c->CommentText();
+        ft.Visual = GetVisualInfo(c);
+        fp.Order << TvDBDFileObject{TvDBDFileObject::Box, int(fp.Tables.size())};
         fp.Tables << ft;
       } else if (auto *r = qobject_cast<TvDBDRelation *>(obj)) {
         if (!r->ParentTable() || !r->ChildTable())
@@ -572,7 +825,7 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
         TvDBDFileRelation fr;
         fr.GUID = r->ObjGUID();
         fr.Name = r->Name();
-        fr.DisplayName = r->Name();
+        fr.DisplayName = r->DisplayName();
         fr.X = r->BasePointL().x();
         fr.Y = r->BasePointL().y();
         fr.PKTable = r->ParentTable()->Name();
@@ -581,18 +834,39 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
         fr.BeginRatio = r->BeginRatio();
         fr.EndSide = r->EndSide();
         fr.EndRatio = r->EndRatio();
-        fr.RelationType = r->Identifying() ? 0 : 1;
-        bool optional = false;
-        for (const QString &c : r->Key().Columns)
-          if (const TvDBDAttributeMetadata *a = r->ChildTable()->Metadata().AttributeByName(c))
-            optional = optional || a->Nullable;
-        fr.PartParent = optional ? 1 : 0;
+        fr.RelationType = int(r->RelationType());
+        fr.PartParent = int(r->PartParent());
+        fr.PartChild = int(r->PartChild());
+        fr.ChildCardinalityType = int(r->ChildCardinalityType());
+        fr.ChildCardinality = r->ChildCardinality();
         for (qsizetype i = 0; i < r->Key().Columns.size(); ++i)
           fr.Links << qMakePair(r->Key().RefColumns.value(i), r->Key().Columns[i]);
         for (int i = 0; i < r->PointsCount(); ++i)
           fr.Points << r->GetPointL(i);
-        fp.Order << TvDBDFileObject{false, int(fp.Relations.size())};
+        fp.Order << TvDBDFileObject{TvDBDFileObject::Relation, int(fp.Relations.size())};
         fp.Relations << fr;
+      } else if (auto *v = qobject_cast<TvDBDVirtualRelation *>(obj)) {
+        if (!v->ParentBox() || !v->ChildBox())
+          continue;
+        TvDBDFileVirtualRelation fv;
+        fv.GUID = v->ObjGUID();
+        fv.RelName = v->Name();
+        fv.X = v->BasePointL().x();
+        fv.Y = v->BasePointL().y();
+        fv.PKTable = v->ChildBox()->Name();
+        fv.RefTableName = v->ParentBox()->Name();
+        fv.RefFieldNames = v->ParentColumns();
+        fv.RefDatabaseName = v->RefDatabaseName();
+        fv.FieldNames = v->ChildColumns();
+        fv.BeginSide = v->BeginSide();
+        fv.BeginRatio = v->BeginRatio();
+        fv.EndSide = v->EndSide();
+        fv.EndRatio = v->EndRatio();
+        for (int i = 0; i < v->PointsCount(); ++i)
+          fv.Points << v->GetPointL(i);
+        fp.Order << TvDBDFileObject{TvDBDFileObject::VirtualRelation,
+                                    int(fp.VirtualRelations.size())};
+        fp.VirtualRelations << fv;
       }
     }
     file.Pages << fp;
@@ -601,15 +875,19 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
 }
 
 void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
-  // The database's tables, each asked for once.
-  QHash<QString, std::optional<TvDBDEntityMetadata>> entities;
+  // The database's objects, each asked for once.
+  using TKey = QPair<int, QString>;
+  QHash<TKey, std::optional<TvDBDEntityMetadata>> entities;
   QSet<QString> reported;
-  auto entityOf = [&](const QString &name) -> const TvDBDEntityMetadata * {
-    auto it = entities.find(name);
+  auto entityOf = [&](TvDBDObjectType kind, const QString &name) -> const TvDBDEntityMetadata * {
+    const TKey key(int(kind), name);
+    auto it = entities.find(key);
     if (it == entities.end()) {
       TvDBDEntityMetadata e;
-      const bool found = model.GetTableMetadata && model.GetTableMetadata(name, e);
-      it = entities.insert(name, found ? std::optional<TvDBDEntityMetadata>(e) : std::nullopt);
+      const bool found = model.FetchEntity(kind, name, e);
+      if (found && e.Name.isEmpty())
+        e.Name = name;
+      it = entities.insert(key, found ? std::optional<TvDBDEntityMetadata>(e) : std::nullopt);
     }
     return it->has_value() ? &**it : nullptr;
   };
@@ -618,7 +896,8 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
   // lost connection leaves the diagram as it was.
   for (const TvDBDFilePage &fp : file.Pages)
     for (const TvDBDFileTable &ft : fp.Tables)
-      entityOf(ft.Name);
+      if (ft.Kind != fbComment)
+        entityOf(ObjectTypeOf(ft.Kind), ft.Name);
 
   TvDBDUpdateBracket<TvDBDCustomModel> bracket(&model);
   const bool undoBlocked = model.UndoBlocked();
@@ -630,6 +909,15 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
       page->SetObjGUID(fp.GUID);
     page->SetName(fp.Name);
     TvDBDCustomModelOptions *options = page->Options();
+    if (auto *m = qobject_cast<TvDBDModelOptions *>(options)) {
+      m->SetNotation(fp.Notation == int(mnIE) ? mnIE : mnIDEF1x);
+      m->SetShowEntIcons(fp.ShowEntIcons);
+      m->SetShowAttrIcons(fp.ShowAttrIcons);
+      m->SetDrawPKFirst(fp.DrawPKFirst);
+      m->SetShowOnlyNames(fp.ShowOnlyNames);
+      m->SetDrawFKNames(fp.DrawFKNames);
+      m->SetShowAttrInfo(fp.ShowAttrInfo);
+    }
     options->SetBringFocusedToFront(fp.BringFocusedToFront);
     for (const TvDBDFileStyle &s : fp.Styles) {
       TvDBDObjectType type;
@@ -656,12 +944,21 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
           std::make_unique<TvDBDPageViewPort>(page, v.Name, v.Zoom, v.XOrg, v.YOrg));
     // Boxes first, at their places; then the relations whose keys the
     // database still has.
-    QHash<QString, TvDBDTable *> tables;
+    QHash<int, TvDBDFloatObject *> boxes; // by index into fp.Tables
     for (const TvDBDFileObject &o : fp.Order) {
-      if (!o.IsTable)
+      if (o.Kind != TvDBDFileObject::Box)
         continue;
       const TvDBDFileTable &ft = fp.Tables[o.Index];
-      const TvDBDEntityMetadata *e = entityOf(ft.Name);
+      if (ft.Kind == fbComment) {
+        TvDBDComment *c = model.AddComment(page, QPoint(ft.X, ft.Y), ft.Comments);
+        if (!ft.GUID.isEmpty())
+          c->SetObjGUID(ft.GUID);
+        c->SetResizedRect(TRect(ft.X, ft.Y, ft.X + ft.Width, ft.Y + ft.Height));
+        ApplyVisualInfo(c, ft.Visual);
+        boxes.insert(o.Index, c);
+        continue;
+      }
+      const TvDBDEntityMetadata *e = entityOf(ObjectTypeOf(ft.Kind), ft.Name);
       if (!e) {
         if (!reported.contains(ft.Name)) {
           reported.insert(ft.Name);
@@ -670,31 +967,68 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
         }
         continue;
       }
-      TvDBDTable *t = model.AddTable(page, *e, QPoint(ft.X, ft.Y));
+      TvDBDBaseTable *t = model.AddBox(page, ObjectTypeOf(ft.Kind), *e, QPoint(ft.X, ft.Y));
+      if (!t)
+        continue;
       if (!ft.GUID.isEmpty())
         t->SetObjGUID(ft.GUID);
       for (const TvDBDFileColumn &c : ft.Columns)
         if (e->AttributeByName(c.Name))
           t->SetColumnGUID(c.Name, c.GUID);
+      ApplyVisualInfo(t, ft.Visual);
+      if (ft.Kind == fbTable && !ft.HideSubItems)
+        t->SetResizedRect(TRect(ft.X, ft.Y, ft.X + ft.Width + TableResizeFrameL,
+                                ft.Y + ft.Height + TableResizeFrameL));
       t->SetHideSubitems(ft.HideSubItems);
-      tables.insert(t->Name(), t);
+      boxes.insert(o.Index, t);
     }
     model.LinkRelations(page);
-    // The relations take their identities back, and the objects the file's order.
+    // Virtual relations join boxes of the page by name, tables first.
+    auto boxNamed = [&](const QString &name) -> TvDBDBaseTable * {
+      if (TvDBDBaseTable *b = model.BoxByName(page, vdbdTable, name))
+        return b;
+      return model.BoxByName(page, vdbdView, name);
+    };
+    // The relations take their identities and bends back, and the objects
+    // the file's order.
     QList<TvDBDFloatObject *> order;
+    QSet<TvDBDFloatObject *> placed;
     for (const TvDBDFileObject &o : fp.Order) {
-      if (o.IsTable) {
-        if (TvDBDTable *t = tables.value(fp.Tables[o.Index].Name))
-          order << t;
+      if (o.Kind == TvDBDFileObject::Box) {
+        if (TvDBDFloatObject *b = boxes.value(o.Index)) {
+          order << b;
+          placed.insert(b);
+        }
+        continue;
+      }
+      if (o.Kind == TvDBDFileObject::VirtualRelation) {
+        const TvDBDFileVirtualRelation &fv = fp.VirtualRelations[o.Index];
+        TvDBDBaseTable *child = boxNamed(fv.PKTable), *parent = boxNamed(fv.RefTableName);
+        if (!child || !parent)
+          continue;
+        TvDBDVirtualRelation *v = model.AddVirtualRelation(page, fv.RelName, parent, child,
+                                                           fv.FieldNames, fv.RefFieldNames);
+        v->SetRefDatabaseName(fv.RefDatabaseName);
+        if (!fv.GUID.isEmpty())
+          v->SetObjGUID(fv.GUID);
+        v->RestoreRoute(TPointArray(fv.Points.begin(), fv.Points.end()), fv.BeginSide,
+                        fv.BeginRatio, fv.EndSide, fv.EndRatio);
+        order << v;
+        placed.insert(v);
         continue;
       }
       const TvDBDFileRelation &fr = fp.Relations[o.Index];
       for (TvDBDRelation *r : model.Relations(page))
         if (r->Name() == fr.Name && r->ChildTable() && r->ChildTable()->Name() == fr.FKTable &&
-            !order.contains(r)) {
+            !placed.contains(r)) {
           if (!fr.GUID.isEmpty())
             r->SetObjGUID(fr.GUID);
+          if (!fr.DisplayName.isEmpty() && fr.DisplayName != fr.Name)
+            r->SetDisplayName(fr.DisplayName);
+          r->RestoreRoute(TPointArray(fr.Points.begin(), fr.Points.end()), fr.BeginSide,
+                          fr.BeginRatio, fr.EndSide, fr.EndRatio);
           order << r;
+          placed.insert(r);
           break;
         }
     }
@@ -714,13 +1048,112 @@ void SaveToStreamNewFormat(const TvDBDModel &model, QIODevice &device) {
     throw EvDBDFileError(QStringLiteral("The diagram cannot be written: %1").arg(device.errorString()));
 }
 
+namespace {
+
+// Little-endian reading of the older binary form; a record cut off inside
+// refuses the whole file.
+class TBinaryIn {
+public:
+  explicit TBinaryIn(const QByteArray &data) : FData(data) {}
+  bool AtEnd() const { return FPos >= FData.size(); }
+  qsizetype Left() const { return FData.size() - FPos; }
+  quint32 Unsigned(int bytes) {
+    Need(bytes);
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+      value |= quint32(quint8(FData[FPos + i])) << (8 * i);
+    FPos += bytes;
+    return value;
+  }
+  qint32 Int32() { return qint32(Unsigned(4)); }
+  void Skip(qint64 bytes) {
+    Need(bytes);
+    FPos += bytes;
+  }
+  // A 32-bit length and that many 8-bit characters; none for 0 or less.
+  QString Name() {
+    const qint32 length = Int32();
+    if (length <= 0)
+      return QString();
+    Need(length);
+    const QString name = QString::fromLatin1(FData.constData() + FPos, length);
+    FPos += length;
+    return name;
+  }
+
+private:
+  void Need(qint64 bytes) const {
+    if (bytes < 0 || bytes > Left())
+      throw EvDBDFileError(QStringLiteral(
+          "The diagram file of the older binary form is cut off inside a record at byte %1.")
+                               .arg(FPos));
+  }
+  const QByteArray &FData;
+  qsizetype FPos = 0;
+};
+
+} // namespace
+
+TvDBDFileModel ReadDiagramBinary(const QByteArray &data) {
+  TvDBDFileModel file;
+  file.ActivePage = 0;
+  TvDBDFilePage page;
+  TBinaryIn in(data);
+  // A stream that ends between two records ends as at tag 0.
+  while (in.Left() >= 2) {
+    const quint32 tag = in.Unsigned(2);
+    if (tag == 0)
+      break;
+    switch (tag) {
+    case 1:
+      in.Skip(2);
+      break;
+    case 2:
+    case 3:
+      in.Skip(4);
+      break;
+    case 16:
+    case 48:
+    case 64: {
+      TvDBDFileTable t;
+      t.Kind = tag == 16 ? fbTable : tag == 48 ? fbStoredProc : fbView;
+      t.Name = in.Name();
+      t.X = int(in.Unsigned(2));
+      t.Y = int(in.Unsigned(2));
+      in.Skip(18);
+      page.Order << TvDBDFileObject{TvDBDFileObject::Box, int(page.Tables.size())};
+      page.Tables << t;
+      break;
+    }
+    case 32: {
+      TvDBDFileRelation r;
+      r.Name = r.DisplayName = in.Name();
+      r.FKTable = in.Name();
+      r.BeginSide = int(in.Unsigned(2));
+      r.EndSide = int(in.Unsigned(2));
+      const qint32 count = in.Int32();
+      if (count > 0)
+        in.Skip(qint64(count) * 8);
+      page.Order << TvDBDFileObject{TvDBDFileObject::Relation, int(page.Relations.size())};
+      page.Relations << r;
+      break;
+    }
+    default:
+      break; // no payload: the next two bytes are the next tag
+    }
+  }
+  file.Pages << page;
+  return file;
+}
+
 void LoadFromStream(TvDBDModel &model, QIODevice &device) {
   const QByteArray text = device.read(MaxDiagramFileSize + 1);
-  if (!text.isEmpty() && text.at(0) == '\x02')
-    throw EvDBDFileError(
-        QStringLiteral("Diagram files of the older binary form are not read by this version."));
+  if (text.size() > MaxDiagramFileSize)
+    throw EvDBDFileError(QStringLiteral("The diagram file is larger than %1 MB.")
+                             .arg(MaxDiagramFileSize / (1024 * 1024)));
   // Read and checked whole before the model changes.
-  const TvDBDFileModel file = ReadDiagramXml(text);
+  const TvDBDFileModel file =
+      !text.isEmpty() && text.at(0) == '\x02' ? ReadDiagramBinary(text) : ReadDiagramXml(text);
   ApplyDiagram(model, file);
 }
 

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -54,6 +55,7 @@ struct TvDBDFileViewPort {
   QString Name;
 };
 
+// One item of a box: a column, or a routine's parameter or result column.
 struct TvDBDFileColumn {
   QString GUID;
   QString Name;
@@ -61,14 +63,25 @@ struct TvDBDFileColumn {
   bool NotNull = false;
   bool PrimaryKey = false;
   bool Unique = false;
+  int AttrType = 0;  // 0 a column, 1 a parameter
+  int ParamType = 0; // in, out, inout, return
+  TVisualInfo Visual;
 };
 
+// The kinds of boxes, by their element names.
+enum TvDBDFileBoxKind { fbTable, fbView, fbStoredProc, fbStoredFunc, fbComment };
+
 struct TvDBDFileTable {
+  TvDBDFileBoxKind Kind = fbTable;
   QString Name;
   QString GUID;
   int X = 0, Y = 0, Width = 0, Height = 0;
   bool HideSubItems = false;
+  QString BodySQL;
+  QString ReturnDataType;
+  QString Comments; // a comment's text
   TVisualInfo Visual;
+  TVisualInfo Caption, Frame;
   QList<TvDBDFileColumn> Columns;
 };
 
@@ -91,10 +104,29 @@ struct TvDBDFileRelation {
   QList<QPoint> Points;
 };
 
-// One page's objects in page order: tables and relations.
+// A reference kept in the diagram only: from the child (PKTable, its
+// FieldNames) to the parent (RefTableName, RefFieldNames).
+struct TvDBDFileVirtualRelation {
+  QString GUID;
+  QString RelName;
+  int X = 0, Y = 0;
+  QString PKTable;
+  QString RefTableName;
+  QStringList RefFieldNames;
+  QString RefDatabaseName;
+  QStringList FieldNames;
+  int BeginSide = 0;
+  double BeginRatio = 0.5;
+  int EndSide = 0;
+  double EndRatio = 0.5;
+  QList<QPoint> Points;
+};
+
+// One page's objects in page order: boxes, relations and virtual relations.
 struct TvDBDFileObject {
-  bool IsTable = true;
-  int Index = 0; // into Tables or Relations
+  enum TKind { Box, Relation, VirtualRelation };
+  TKind Kind = Box;
+  int Index = 0; // into Tables, Relations or VirtualRelations
 };
 
 struct TvDBDFilePage {
@@ -110,6 +142,7 @@ struct TvDBDFilePage {
   QList<TvDBDFileViewPort> ViewPorts;
   QList<TvDBDFileTable> Tables;
   QList<TvDBDFileRelation> Relations;
+  QList<TvDBDFileVirtualRelation> VirtualRelations;
   QList<TvDBDFileObject> Order;
 };
 
@@ -125,6 +158,11 @@ QByteArray WriteDiagramXml(const TvDBDFileModel &file);
 // type, another root, a missing required attribute or a value that does
 // not convert.
 TvDBDFileModel ReadDiagramXml(const QByteArray &text);
+
+// The older binary form (its first byte 2) as records: one page of tables,
+// procedures and views at their points, and relations by name and child
+// table. Raises EvDBDFileError for a record cut off inside.
+TvDBDFileModel ReadDiagramBinary(const QByteArray &data);
 
 // The model as records, and records made into the model's content.
 TvDBDFileModel DiagramOfModel(const TvDBDModel &model);

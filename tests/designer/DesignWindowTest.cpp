@@ -3,12 +3,15 @@
 // page is not drawn again until the button is released) and by the keys.
 
 #include "designer/window/vDBDDesignWindow.h"
+#include "designer/model/vDBDCommentEditor.h"
+#include "designer/model/vDBDModel.h"
 
 #include "tests/designer/DiagramFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -123,4 +126,52 @@ TEST_F(DesignWindowTest, ClicksBandsAndMoves) {
   EXPECT_EQ(a->BasePointL(), QPoint(30, 0));
   QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
   EXPECT_TRUE(c->Selected());
+}
+
+TEST(CommentEditing, TheEditorLiesOnTheWindowThatWasDoubleClickedAndCommits) {
+  QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+  TvDBDModel db;
+  TvDBDCustomModelPage *mpage = db.Add();
+  db.SetCurrentPage(mpage);
+  TvDBDComment *c = db.AddComment(mpage, QPoint(40, 40), QStringLiteral("one\r\ntwo"));
+  // Two windows on the page; the second, at another zoom, is double-clicked.
+  TvDBDesignWindow first, second;
+  for (TvDBDesignWindow *w : {&first, &second}) {
+    w->resize(500, 400);
+    w->SetModel(&db);
+    w->SetPage(mpage);
+    w->show();
+  }
+  second.SetZoom(200);
+  QApplication::processEvents();
+  c->DblClick(&second, mbLeft, {}, QPoint(50, 50), QPoint(), htTClient);
+  ASSERT_NE(c->Editor(), nullptr);
+  EXPECT_EQ(c->Editor()->parentWidget(), second.viewport());
+  EXPECT_EQ(c->Editor()->toPlainText(), QStringLiteral("one\ntwo"));
+  const TRect d = second.Scale()->LR2DR(c->RectL());
+  EXPECT_GE(c->Editor()->geometry().left(), d.Left);
+  EXPECT_LE(c->Editor()->geometry().right(), d.Right);
+  EXPECT_GT(c->Editor()->width(), 250); // twice the comment's 150 less the margins
+  // Selecting the comment commits the edit, as one undo step.
+  c->Editor()->setPlainText(QStringLiteral("changed\nlines"));
+  const int entries = db.UndoCount();
+  c->SetSelected(true);
+  EXPECT_EQ(c->CommentText(), QStringLiteral("changed\r\nlines"));
+  EXPECT_EQ(c->Editor(), nullptr);
+  EXPECT_EQ(db.UndoCount(), entries + 1);
+  // An emptied edit, committed by leaving it, brings the default text back.
+  c->DblClick(&first, mbLeft, {}, QPoint(50, 50), QPoint(), htTClient);
+  ASSERT_NE(c->Editor(), nullptr);
+  EXPECT_EQ(c->Editor()->parentWidget(), first.viewport());
+  c->Editor()->clear();
+  c->Editor()->Commit();
+  EXPECT_EQ(c->CommentText(), TvDBDComment::DefaultText());
+  db.Undo();
+  EXPECT_EQ(c->CommentText(), QStringLiteral("changed\r\nlines"));
+  // A comment freed while edited takes its editor along.
+  c->DblClick(&first, mbLeft, {}, QPoint(50, 50), QPoint(), htTClient);
+  QPointer<TvDBDCommentEditor> editor = c->Editor();
+  ASSERT_TRUE(editor);
+  TvDBDFloatObject::Free(c);
+  EXPECT_FALSE(editor);
 }

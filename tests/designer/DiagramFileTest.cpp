@@ -20,6 +20,8 @@ namespace {
 // The database as the tests' model sees it.
 struct Schema {
   QHash<QString, TvDBDEntityMetadata> Tables;
+  // Views, procedures and functions by kind and name.
+  QHash<QPair<int, QString>, TvDBDEntityMetadata> Others;
   QStringList Asked;
 
   void Add(const QString &name, const QStringList &columns, const QStringList &key,
@@ -38,6 +40,24 @@ struct Schema {
       if (!Tables.contains(name))
         return false;
       e = Tables.value(name);
+      return true;
+    };
+  }
+  // Every kind of object through the one callback.
+  void BindAll(TvDBDModel &model) {
+    model.GetEntityMetadata = [this](TvDBDObjectType kind, const QString &name,
+                                     TvDBDEntityMetadata &e) {
+      Asked << name;
+      if (kind == vdbdTable) {
+        if (!Tables.contains(name))
+          return false;
+        e = Tables.value(name);
+        return true;
+      }
+      const QPair<int, QString> key(int(kind), name);
+      if (!Others.contains(key))
+        return false;
+      e = Others.value(key);
       return true;
     };
   }
@@ -99,6 +119,75 @@ protected:
     db.SetCurrentPage(second);
   }
   QString Text() const { return GetDiagramText(db); }
+
+  // Fill, and on the first page a view with a key to customers, a
+  // procedure, a function, two comments, a virtual relation, a bent
+  // relation, own styles, and the IE notation with key names.
+  void FillAll() {
+    TvDBDEntityMetadata view;
+    view.Name = QStringLiteral("open orders `x`");
+    view.BodySQL = QStringLiteral("select * from orders where a < 3 & b > 2");
+    view.Attributes << TvDBDAttributeMetadata{QStringLiteral("id"), QStringLiteral("int(11)"), true, false}
+                    << TvDBDAttributeMetadata{QStringLiteral("customer_id"), QStringLiteral("int(11)"), true, false};
+    view.ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("v_customer"), {"customer_id"},
+                                                QStringLiteral("customers"), {"id"}};
+    schema.Others.insert({int(vdbdView), view.Name}, view);
+    TvDBDEntityMetadata proc;
+    proc.Name = QStringLiteral("add_order");
+    proc.BodySQL = QStringLiteral("begin\r\n  select 1;\r\nend");
+    for (const auto &[name, mode] : {std::pair{"p_in", ptIn}, {"p_out", ptOut}, {"p_both", ptInOut}}) {
+      TvDBDAttributeMetadata a{QString::fromLatin1(name), QStringLiteral("int(11)"), true, false};
+      a.AttrType = atParam;
+      a.ParamType = mode;
+      proc.Attributes << a;
+    }
+    proc.Attributes << TvDBDAttributeMetadata{QStringLiteral("result"), QStringLiteral("int(11)"), true, false};
+    schema.Others.insert({int(vdbdProcedure), proc.Name}, proc);
+    TvDBDEntityMetadata func;
+    func.Name = QStringLiteral("order_total");
+    func.ReturnDataType = QStringLiteral("decimal(10,2)");
+    TvDBDAttributeMetadata ret{QString(), QStringLiteral("decimal(10,2)"), true, false};
+    ret.AttrType = atParam;
+    ret.ParamType = ptReturn;
+    TvDBDAttributeMetadata id{QStringLiteral("p_id"), QStringLiteral("int(11)"), true, false};
+    id.AttrType = atParam;
+    func.Attributes << id << ret;
+    schema.Others.insert({int(vdbdFunction), func.Name}, func);
+    schema.BindAll(db);
+
+    Fill();
+    TvDBDCustomModelPage *first = db.GetPages(0);
+    auto *options = qobject_cast<TvDBDModelOptions *>(first->Options());
+    options->SetNotation(mnIE);
+    options->SetDrawFKNames(true);
+    db.AddBox(first, vdbdView, view, QPoint(20, 300));
+    db.AddBox(first, vdbdProcedure, proc, QPoint(270, 300));
+    db.AddBox(first, vdbdFunction, func, QPoint(520, 300));
+    db.AddComment(first, QPoint(20, 500),
+                  QStringLiteral("Line one\r\n\tA & B < C \"q\" 'é' Ж 漢 😀"));
+    db.AddComment(first, QPoint(300, 500))->SetResizedRect(TRect(300, 500, 520, 620));
+    db.LinkRelations(first);
+    TvDBDTable *orders = db.TableByName(first, QStringLiteral("orders"));
+    orders->SetFontStyle(TFontStyles(fsBold) | fsItalic);
+    orders->SetBrushColor(0x00DDEEFF);
+    // The items below and to the right: the relation bends; its middle
+    // segment is dragged off the middle.
+    TvDBDTable *items = db.TableByName(first, QStringLiteral("items"));
+    items->SetBasePointL(QPoint(620, 200));
+    auto *fk = static_cast<TvDBDRelation *>(db.RelationByName(first, QStringLiteral("fk_order")));
+    bentMiddle = -1;
+    for (int i = 1; i + 2 < fk->PointsCount(); ++i)
+      if (fk->GetPointL(i).x() == fk->GetPointL(i + 1).x()) {
+        defaultMiddle = fk->GetPointL(i).x();
+        fk->MoveSegment(i, defaultMiddle + 40);
+        bentMiddle = fk->GetPointL(i).x();
+        break;
+      }
+    db.AddVirtualRelation(first, QStringLiteral("vr_items_customers"),
+                          db.TableByName(first, QStringLiteral("customers")), items, {"line"},
+                          {"id"});
+  }
+  int defaultMiddle = -1, bentMiddle = -1;
 
   Schema schema;
   TvDBDModel db;
@@ -176,6 +265,174 @@ TEST_F(DiagramFileTest, ARoundTripGivesTheSameBytes) {
   lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
   ASSERT_TRUE(lint.waitForFinished(30000));
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST_F(DiagramFileTest, EveryKindOfObjectRoundTrips) {
+  FillAll();
+  ASSERT_NE(bentMiddle, -1);
+  ASSERT_NE(bentMiddle, defaultMiddle);
+  const QByteArray first = Save(db);
+  for (const bool comma : {false, true}) {
+    if (comma)
+      QLocale::setDefault(QLocale(QLocale::German));
+    TvDBDModel other;
+    schema.BindAll(other);
+    Load(other, first);
+    EXPECT_EQ(Save(other), first) << (comma ? "decimal comma" : "decimal point");
+    QLocale::setDefault(QLocale::c());
+    TvDBDCustomModelPage *page = other.GetPages(0);
+    // The objects are back with their identities, texts, bends and styles.
+    EXPECT_NE(other.ViewByName(page, QStringLiteral("open orders `x`")), nullptr);
+    EXPECT_EQ(other.ProcedureByName(page, QStringLiteral("add_order"))->GetAttributeType(), vdbdProcedure);
+    EXPECT_NE(other.FunctionByName(page, QStringLiteral("order_total")), nullptr);
+    ASSERT_EQ(other.Comments(page).size(), 2);
+    EXPECT_EQ(other.Comments(page)[0]->CommentText(),
+              db.Comments(db.GetPages(0))[0]->CommentText());
+    EXPECT_EQ(other.Comments(page)[0]->Name(), db.Comments(db.GetPages(0))[0]->ObjGUID());
+    EXPECT_EQ(other.Comments(page)[1]->WidthL(), 212);
+    ASSERT_EQ(other.VirtualRelations(page).size(), 1);
+    EXPECT_EQ(other.VirtualRelations(page)[0]->ChildColumns(), QStringList{"line"});
+    auto *fk = static_cast<TvDBDRelation *>(other.RelationByName(page, QStringLiteral("fk_order")));
+    auto *was = static_cast<TvDBDRelation *>(db.RelationByName(db.GetPages(0), QStringLiteral("fk_order")));
+    ASSERT_NE(fk, nullptr);
+    ASSERT_EQ(fk->PointsCount(), was->PointsCount());
+    for (int i = 0; i < fk->PointsCount(); ++i)
+      EXPECT_EQ(fk->GetPointL(i), was->GetPointL(i)) << i;
+    EXPECT_EQ(other.TableByName(page, QStringLiteral("orders"))->FontStyle(),
+              TFontStyles(fsBold) | fsItalic);
+    EXPECT_EQ(other.TableByName(page, QStringLiteral("orders"))->BrushColor(), TColor(0x00DDEEFF));
+    EXPECT_EQ(qobject_cast<TvDBDModelOptions *>(page->Options())->Notation(), mnIE);
+    // A view's relation to a table comes back from its metadata.
+    EXPECT_NE(other.RelationByName(page, QStringLiteral("v_customer")), nullptr);
+  }
+  // The element forms of the new kinds.
+  const QString text = QString::fromUtf8(first);
+  EXPECT_TRUE(StartTag(first, QStringLiteral("StoredFunc"))
+                  .startsWith(QStringLiteral("<StoredFunc GUID=\"{")));
+  EXPECT_TRUE(StartTag(first, QStringLiteral("StoredFunc"))
+                  .contains(QStringLiteral("BodySQL=\"\" ReturnDataType=\"decimal(10,2)\" FontColor=")));
+  EXPECT_TRUE(StartTag(first, QStringLiteral("View")).contains(
+      QStringLiteral(" Name=\"open orders `x`\" PointLX=\"20\" PointLY=\"300\" ")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Name=\"p_out\" DataType=\"int(11)\" AttrType=\"1\" ParamType=\"1\" FontColor=")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Name=\"result\" DataType=\"int(11)\" AttrType=\"0\" ParamType=\"0\" FontColor=")));
+  EXPECT_TRUE(text.contains(QStringLiteral("Name=\"customer_id\" DataType=\"int(11)\" FontColor=")));
+  EXPECT_TRUE(StartTag(first, QStringLiteral("Comment")).contains(
+      QStringLiteral("Comments=\"Line one&#13;&#10;&#9;A &amp; B &lt; C &quot;q&quot;")));
+  const QString virt = StartTag(first, QStringLiteral("VirtualRelation"));
+  EXPECT_TRUE(virt.contains(QStringLiteral(" RelName=\"vr_items_customers\" ")));
+  EXPECT_TRUE(virt.contains(QStringLiteral(" PKTable=\"items\" RefTableName=\"customers\" "
+                                           "RefFieldNames=\"id\" RefDatabaseName=\"\" FieldNames=\"line\" ")));
+  // Bold and italic on a plain style.
+  EXPECT_TRUE(StartTag(first, QStringLiteral("Table")).contains(QStringLiteral("FontStyle=\"---\"")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<Table Name=\"orders\"")));
+  const qsizetype orders = text.indexOf(QStringLiteral("<Table Name=\"orders\""));
+  EXPECT_TRUE(text.mid(orders, text.indexOf(QLatin1Char('>'), orders) - orders)
+                  .contains(QStringLiteral("FontStyle=\"** \"")));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile file(dir.filePath(QStringLiteral("all.myd")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(first);
+  file.close();
+  QProcess lint;
+  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
+  ASSERT_TRUE(lint.waitForFinished(30000));
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST_F(DiagramFileTest, StylesHiddenObjectsAndViewsThatVanished) {
+  FillAll();
+  TvDBDCustomModelPage *first = db.GetPages(0);
+  // Strike-out alone has no sign of its own: three blanks.
+  TvDBDTable *customers = db.TableByName(first, QStringLiteral("customers"));
+  customers->SetFontStyle(TFontStyles(fsStrikeOut));
+  // A hidden comment is not written.
+  db.HideObjects(first, QList<TvDBDFloatObject *>{db.Comments(first)[1]});
+  const QByteArray xml = Save(db);
+  EXPECT_TRUE(StartTag(xml, QStringLiteral("Table")).contains(QStringLiteral("FontStyle=\"   \"")));
+  EXPECT_EQ(QString::fromUtf8(xml).count(QStringLiteral("<Comment ")), 1);
+  // The view and the procedure are gone from the database: each reported
+  // once and left out with their relations.
+  schema.Others.remove({int(vdbdView), QStringLiteral("open orders `x`")});
+  schema.Others.remove({int(vdbdProcedure), QStringLiteral("add_order")});
+  TvDBDModel other;
+  schema.BindAll(other);
+  other.OnError = db.OnError;
+  Load(other, xml);
+  EXPECT_EQ(errors, (QStringList{QStringLiteral("-1 open orders `x`"), QStringLiteral("-1 add_order")}));
+  TvDBDCustomModelPage *page = other.GetPages(0);
+  EXPECT_EQ(other.ViewByName(page, QStringLiteral("open orders `x`")), nullptr);
+  EXPECT_EQ(other.RelationByName(page, QStringLiteral("v_customer")), nullptr);
+  EXPECT_NE(other.FunctionByName(page, QStringLiteral("order_total")), nullptr);
+  EXPECT_EQ(other.Boxes(page).size(), 4);
+}
+
+TEST_F(DiagramFileTest, ReadingBoxesRelationsAndStyles) {
+  schema.Add(QStringLiteral("t"), {"id"}, {"id"});
+  schema.Bind(db);
+  const QByteArray head =
+      "<?xml version=\"1.0\"?><VDBDModel><ModelPage Name=\"p\"><Options Notation=\"0\" "
+      "ShowEntIcons=\"1\" ShowAttrIcons=\"1\" BringFocusedToFront=\"0\" DrawPKFirst=\"1\"/>"
+      "<PageMetadata>";
+  const QByteArray tail = "</PageMetadata></ModelPage></VDBDModel>";
+  const QByteArray blanks(255, ' ');
+  Load(db, head +
+               "<Table Name=\"t\" PointLX=\"40\" PointLY=\"60\" WidthL=\"200\" HeightL=\"120\" "
+               "FontColor=\"536870911\" FontSize=\"0\" FontStyle=\"** \" FontName=\"" + blanks +
+               "\" PenColor=\"536870911\" BrushColor=\"255\"/>"
+               "<Comment PointLX=\"40\" PointLY=\"60\" WidthL=\"200\" HeightL=\"120\" Comments=\"c\" "
+               "FontColor=\"255\" FontSize=\"0\" FontStyle=\"---\" PenColor=\"536870911\" BrushColor=\"255\"/>" +
+               tail);
+  TvDBDCustomModelPage *page = db.GetPages(0);
+  TvDBDTable *t = db.TableByName(page, QStringLiteral("t"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->ResizedRect(), TRect(40, 60, 244, 184));
+  EXPECT_EQ(QSize(t->WidthL(), t->HeightL()), QSize(200, 120));
+  EXPECT_EQ(t->FontStyle(), TFontStyles(fsBold) | fsItalic);
+  EXPECT_EQ(t->BrushColor(), TColor(255));
+  ASSERT_EQ(db.Comments(page).size(), 1);
+  TvDBDComment *c = db.Comments(page)[0];
+  EXPECT_EQ(c->ResizedRect(), TRect(40, 60, 240, 180));
+  EXPECT_EQ(c->CommentText(), QStringLiteral("c"));
+  // Its group lacks "FontName": nothing of it is taken.
+  EXPECT_NE(c->FontColor(), TColor(255));
+  EXPECT_NE(c->BrushColor(), TColor(255));
+
+  // A virtual relation without sides and ratios; ratios with a comma; a
+  // routine item without "AttrType".
+  const TvDBDFileModel records = ReadDiagramXml(
+      head +
+      "<VirtualRelation RelName=\"v\" PointLX=\"0\" PointLY=\"0\" PKTable=\"a\" RefTableName=\"b\" "
+      "FieldNames=\"x,&quot;y z&quot;\" PointsCount=\"2\"><Point PointLX=\"1\" PointLY=\"2\"/>"
+      "<Point PointLX=\"3\" PointLY=\"2\"/></VirtualRelation>"
+      "<VirtualRelation RelName=\"w\" PointLX=\"0\" PointLY=\"0\" BeginSide=\"2\" BeginRatio=\"0,25\" "
+      "EndRatio=\"0.75\" PointsCount=\"2\"><Point PointLX=\"1\" PointLY=\"2\"/>"
+      "<Point PointLX=\"3\" PointLY=\"2\"/></VirtualRelation>"
+      "<StoredProc Name=\"p\" PointLX=\"0\" PointLY=\"0\"><Attribute/><Attribute/>"
+      "<Attribute Name=\"r\"/><Attribute Name=\"i\" AttrType=\"1\" ParamType=\"2\"/></StoredProc>" +
+      tail);
+  const TvDBDFilePage &p = records.Pages[0];
+  ASSERT_EQ(p.VirtualRelations.size(), 2);
+  EXPECT_EQ(p.VirtualRelations[0].BeginSide, 0);
+  EXPECT_DOUBLE_EQ(p.VirtualRelations[0].BeginRatio, 0.5);
+  EXPECT_DOUBLE_EQ(p.VirtualRelations[0].EndRatio, 0.5);
+  EXPECT_EQ(p.VirtualRelations[0].FieldNames, (QStringList{"x", "y z"}));
+  EXPECT_EQ(p.VirtualRelations[1].BeginSide, 2);
+  EXPECT_DOUBLE_EQ(p.VirtualRelations[1].BeginRatio, 0.25);
+  EXPECT_DOUBLE_EQ(p.VirtualRelations[1].EndRatio, 0.75);
+  ASSERT_EQ(p.Tables.size(), 1);
+  EXPECT_EQ(p.Tables[0].Kind, fbStoredProc);
+  ASSERT_EQ(p.Tables[0].Columns.size(), 2);
+  EXPECT_EQ(p.Tables[0].Columns[0].AttrType, 0);
+  EXPECT_EQ(p.Tables[0].Columns[1].AttrType, 1);
+  EXPECT_EQ(p.Tables[0].Columns[1].ParamType, 2);
+  // An empty side of a virtual relation is refused, not read as 0.
+  EXPECT_THROW(ReadDiagramXml(head +
+                              "<VirtualRelation RelName=\"v\" PointLX=\"0\" PointLY=\"0\" BeginSide=\"\" "
+                              "PointsCount=\"0\"/>" +
+                              tail),
+               EvDBDFileError);
 }
 
 TEST_F(DiagramFileTest, WhatTheWriterWrites) {
@@ -292,5 +549,85 @@ TEST_F(DiagramFileTest, BrokenFilesAreRefusedAndTheDiagramStaysAsItWas) {
                                                                       << e.Message().toStdString();
     }
     EXPECT_EQ(Text(), before) << c.Name;
+  }
+}
+
+namespace {
+
+// Records of the older binary form, little-endian.
+struct Binary {
+  QByteArray Data;
+  Binary &U16(quint16 v) {
+    Data.append(char(v & 0xff)).append(char(v >> 8));
+    return *this;
+  }
+  Binary &I32(qint32 v) {
+    for (int i = 0; i < 4; ++i)
+      Data.append(char((quint32(v) >> (8 * i)) & 0xff));
+    return *this;
+  }
+  Binary &Name(const QByteArray &name) {
+    I32(qint32(name.size()));
+    Data.append(name);
+    return *this;
+  }
+  Binary &Object(quint16 tag, const QByteArray &name, quint16 x, quint16 y) {
+    U16(tag).Name(name).U16(x).U16(y);
+    Data.append(QByteArray(18, '\0'));
+    return *this;
+  }
+};
+
+} // namespace
+
+TEST_F(DiagramFileTest, TheOlderBinaryForm) {
+  // Tags 1, 2 and 3 and an unknown one are passed over by their sizes.
+  Binary b;
+  b.U16(2).I32(0x01020304).U16(1).U16(0xffff).U16(3).I32(7).U16(99);
+  b.Object(16, "orders", 40, 60).Object(48, "add_order", 300, 60).Object(64, "open", 40, 300);
+  b.U16(16).I32(0).U16(5).U16(6).Data.append(QByteArray(18, '\0'));
+  b.U16(16).I32(-3).U16(5).U16(6).Data.append(QByteArray(18, '\0'));
+  b.U16(32).Name("fk_customer").Name("orders").U16(2).U16(0).I32(2).I32(1).I32(2).I32(3).I32(4);
+  b.U16(0).U16(16); // after the end: never read
+  TvDBDFileModel records = ReadDiagramBinary(b.Data);
+  ASSERT_EQ(records.Pages.size(), 1);
+  const TvDBDFilePage &p = records.Pages[0];
+  ASSERT_EQ(p.Tables.size(), 5);
+  EXPECT_EQ(p.Tables[0].Kind, fbTable);
+  EXPECT_EQ(p.Tables[0].Name, QStringLiteral("orders"));
+  EXPECT_EQ(QPoint(p.Tables[0].X, p.Tables[0].Y), QPoint(40, 60));
+  EXPECT_EQ(p.Tables[1].Kind, fbStoredProc);
+  EXPECT_EQ(p.Tables[2].Kind, fbView);
+  EXPECT_EQ(p.Tables[3].Name, QString()); // a length of 0
+  EXPECT_EQ(p.Tables[4].Name, QString()); // or less
+  ASSERT_EQ(p.Relations.size(), 1);
+  EXPECT_EQ(p.Relations[0].Name, QStringLiteral("fk_customer"));
+  EXPECT_EQ(p.Relations[0].FKTable, QStringLiteral("orders"));
+  // Ending at a record boundary without tag 0 ends the stream.
+  // A file of this form starts with the byte 2: a tag 2 record.
+  Binary open;
+  open.U16(2).I32(0).Object(16, "customers", 10, 10).Object(16, "orders", 300, 10);
+  open.U16(32).Name("fk_customer").Name("orders").U16(2).U16(0).I32(0);
+  Load(db, open.Data);
+  ASSERT_EQ(db.PagesCount(), 1);
+  TvDBDCustomModelPage *page = db.GetPages(0);
+  EXPECT_EQ(db.TableByName(page, QStringLiteral("customers"))->BasePointL(), QPoint(10, 10));
+  EXPECT_EQ(db.TableByName(page, QStringLiteral("orders"))->BasePointL(), QPoint(300, 10));
+  // The relation record found its key among the orders' foreign keys.
+  ASSERT_EQ(db.Relations(page).size(), 1);
+  EXPECT_EQ(db.Relations(page)[0]->Name(), QStringLiteral("fk_customer"));
+
+  // Cut off inside a record, or a name past the end: refused whole, the
+  // diagram as it was.
+  const QString before = Text();
+  Binary cut;
+  cut.U16(2).I32(0).Object(16, "customers", 10, 10).U16(16).Name("orders").U16(3);
+  Binary pastEnd;
+  pastEnd.U16(2).I32(0).Object(16, "customers", 10, 10).U16(16).I32(1000).Data.append("orders");
+  Binary points;
+  points.U16(2).I32(0).U16(32).Name("fk").Name("orders").U16(0).U16(0).I32(5).I32(1);
+  for (const QByteArray &bad : {cut.Data, pastEnd.Data, points.Data}) {
+    EXPECT_THROW(Load(db, bad), EvDBDFileError);
+    EXPECT_EQ(Text(), before);
   }
 }
