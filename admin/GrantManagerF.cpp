@@ -253,6 +253,11 @@ TfmGrantManager::TfmGrantManager(QWidget *owner)
   BuildActions();
   TheGrantManager() = this;
   ClearAll();
+  // The inherited constructor may have chosen the current database already,
+  // before this window could follow: follow now, or a later Execute with
+  // that same database would change nothing and leave the window empty.
+  if (ManagerDatabase() || ManagerHost())
+    ConnectionChanged();
 }
 
 TfmGrantManager::~TfmGrantManager() {

@@ -1,6 +1,7 @@
 #include "admin/ServPropsF.h"
 
 #include "admin/ServPropsRules.h"
+#include "appcore/BaseServer.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
@@ -9,6 +10,7 @@
 #include "frames/BaseHostWithListF.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/storage/PropRoutines.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/BarManager.h"
@@ -524,7 +526,7 @@ void TfmServerProps::LoadProcesses() {
     return;
   }
   const TMyRows rows = host->ReadRows(ProcessListSql(host->ServerInfo().ServerVersion));
-  FProcModel->SetRows(rows, {{"Id", "ID"},
+  SetGridRows(FProcView, FProcModel, FProcWidths, rows, {{"Id", "ID"},
                              {"User", "User"},
                              {"Host", "Host"},
                              {"db", "DB"},
@@ -674,7 +676,8 @@ void TfmServerProps::LoadGeneralLog() {
   const int focused = FgtvGeneralLog->currentIndex().row();
   const QString focusedTime =
       focused >= 0 ? FLogModel->Value(focused, QStringLiteral("event_time")) : QString();
-  FLogModel->SetRows(host->ReadRows(GeneralLogSql(desc, limit, records)),
+  SetGridRows(FgtvGeneralLog, FLogModel, FLogWidths,
+              host->ReadRows(GeneralLogSql(desc, limit, records)),
                      {{"EventDate", "Event Date"},
                       {"EventTime", "Event Time"},
                       {"user_host", "User and Host"},
@@ -717,6 +720,58 @@ void TfmServerProps::CopyList() {
     lines << cells.join(u'\t');
   }
   QApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+void TfmServerProps::SetGridRows(QTableView *view, TRowsTableModel *model, QList<int> &widths,
+                                 const TMyRows &rows,
+                                 const QList<QPair<QString, QString>> &columns) {
+  if (model->columnCount() > 0) {
+    widths.clear();
+    for (int c = 0; c < model->columnCount(); ++c)
+      widths << view->columnWidth(c);
+  }
+  model->SetRows(rows, columns);
+  // The last column stretches: its width follows the others.
+  for (int c = 0; c + 1 < model->columnCount() && c < widths.size(); ++c)
+    if (widths[c] > 0)
+      view->setColumnWidth(c, widths[c]);
+}
+
+QString TfmServerProps::SettingsKey() const {
+  TBaseServer *server = GetServerKind();
+  return (server ? server->GetToolFormsKey() : QString()) + QStringLiteral("\\ServerProps");
+}
+
+void TfmServerProps::DoLoadSettings() {
+  TfmBaseHost::DoLoadSettings();
+  FProcWidths = QList<int>(8, 0);
+  FLogWidths = QList<int>(7, 0);
+  ReadRegIntArray(FProcWidths, HKEY_CURRENT_USER, u';', QStringLiteral("ProcessView"),
+                  SettingsKey() + QStringLiteral("\\Grids"));
+  ReadRegIntArray(FLogWidths, HKEY_CURRENT_USER, u';', QStringLiteral("GeneralLogView"),
+                  SettingsKey() + QStringLiteral("\\Grids"));
+  QList<int> page{-1};
+  ReadRegIntArray(page, HKEY_CURRENT_USER, u';', QStringLiteral("ActivePage"), SettingsKey());
+  if (page[0] >= 0 && page[0] < FPages->count() && FPages->isTabVisible(page[0]))
+    FPages->setCurrentIndex(page[0]);
+}
+
+void TfmServerProps::DoSaveSettings() {
+  TfmBaseHost::DoSaveSettings();
+  auto widths = [](QTableView *view, const QList<int> &kept) {
+    if (!view->model() || view->model()->columnCount() == 0)
+      return kept;
+    QList<int> result;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+      result << view->columnWidth(c);
+    return result;
+  };
+  WriteRegIntArray(widths(FProcView, FProcWidths), HKEY_CURRENT_USER, u';',
+                   QStringLiteral("ProcessView"), SettingsKey() + QStringLiteral("\\Grids"));
+  WriteRegIntArray(widths(FgtvGeneralLog, FLogWidths), HKEY_CURRENT_USER, u';',
+                   QStringLiteral("GeneralLogView"), SettingsKey() + QStringLiteral("\\Grids"));
+  WriteRegIntArray({FPages->currentIndex()}, HKEY_CURRENT_USER, u';', QStringLiteral("ActivePage"),
+                   SettingsKey());
 }
 
 bool TfmServerProps::IsVariablesPage() const {

@@ -76,6 +76,9 @@ public:
   void AfterHostChange() override;
   void DoRefresh() override;
   void RefreshOptions() override;
+  // The column widths of the process and log grids and the active page.
+  void DoLoadSettings() override;
+  void DoSaveSettings() override;
 
   TMyHost *MyHost() const;
   QTabWidget *Pages() const { return FPages; }
@@ -140,6 +143,10 @@ private:
   void ExportList();
   bool IsVariablesPage() const;
   TRowsTableModel *PageModel() const;
+  QString SettingsKey() const;
+  // Sets the rows of a grid keeping its column widths.
+  void SetGridRows(QTableView *view, TRowsTableModel *model, QList<int> &widths,
+                   const TMyRows &rows, const QList<QPair<QString, QString>> &columns);
 
   QTabWidget *FPages;
   QWidget *FtsVar, *FtsSysVar, *FtsProc, *FtsInnoDBStatus, *FtsGeneralLog, *FtsInnoDBMetrics;
@@ -155,6 +162,9 @@ private:
   bool FHostChanging = false;
   int FInnoDBStatusIndex = -1, FMetricsIndex = -1;
   TNavBarGroup *FngVariables = nullptr, *FngProcessList = nullptr;
+  // The widths a grid takes when its rows are next shown (stored, or what
+  // the user made of them before a reload).
+  QList<int> FProcWidths, FLogWidths;
   TTreeList *FExportList = nullptr;
 };
 

@@ -7,12 +7,15 @@
 #include "admin/GlobalPrivilegesFrame.h"
 #include "admin/GrantManagerF.h"
 #include "admin/MySQLMonF.h"
+#include "admin/NewUserF.h"
+#include "admin/UserManagerF.h"
 #include "appcore/BaseServer.h"
 #include "foundation/storage/PropRoutines.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/TreeList.h"
 #include "metadata/MySQLMetaAccounts.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/ShellHooks.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "editor/SQLUniMemo.h"
@@ -436,6 +439,86 @@ TEST_F(GrantManagerTest, TheColumnWidthsAreStoredAndTakenBack) {
   Process();
   EXPECT_EQ(w->dgGrants()->columnWidth(TGrantGridModel::NameColumn), 177);
   EXPECT_EQ(w->gColumnGrants()->columnWidth(0), 133);
+}
+
+TEST_F(GrantManagerTest, AccountsAddedAndDeletedHereReachTheServerAndTheUserManager) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  MainEntryPoints().UserManager(Registration);
+  Process();
+  auto *manager = qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+  ASSERT_NE(manager, nullptr);
+  ASSERT_TRUE(manager->IsHostActive()) << S(Shown());
+  ASSERT_TRUE(w->GrantHost()->Active()) << S(Shown());
+  auto listed = [&](const QString &name) {
+    for (int i = 0; i < manager->tlList()->Count(); ++i)
+      if (manager->tlList()->Items(i)->Texts(0) == name)
+        return true;
+    return false;
+  };
+  const QString added = UserName("gmadd");
+  QString caption, host;
+  Dialogs.Special = [&](QDialog *dialog) {
+    auto *user = qobject_cast<TfmNewUser *>(dialog);
+    if (!user)
+      return false;
+    caption = user->windowTitle();
+    host = user->edHost()->text();
+    QMetaObject::invokeMethod(
+        dialog,
+        [user, added] {
+          user->edName()->setText(added);
+          user->edPassword()->setText(QStringLiteral("pw-1"));
+          user->edPasswordConfirm()->setText(QStringLiteral("pw-1"));
+          Q_EMIT user->edPassword()->textEdited(QStringLiteral("pw-1"));
+          user->done(mrOk);
+        },
+        Qt::QueuedConnection);
+    return true;
+  };
+  w->AddUser();
+  Process();
+  Dialogs.Special = nullptr;
+  EXPECT_EQ(caption, QStringLiteral("Add User"));
+  EXPECT_EQ(host, QStringLiteral("%"));
+  int code = -1;
+  EXPECT_EQ(Client("SELECT CURRENT_USER()", added, QStringLiteral("pw-1"), &code), added + "@%");
+  EXPECT_EQ(code, 0);
+  // The new account is the selected one, and the user manager lists it.
+  EXPECT_EQ(w->UserNamePart(), added);
+  EXPECT_EQ(w->btvUsers()->Text(), Account(added));
+  EXPECT_TRUE(listed(added));
+  // Deleted after the question: gone here, on the server and there.
+  Dialogs.Answers = {mrYes};
+  w->DeleteUser();
+  Process();
+  EXPECT_TRUE(Dialogs.Shown.value(0).startsWith(QStringLiteral("Do you really want to delete user")))
+      << S(Shown());
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM mysql.user WHERE User = '" + added + "'"), "0");
+  EXPECT_EQ(w->tlUsers()->FindNodeByText(added), nullptr);
+  EXPECT_FALSE(listed(added));
+  EXPECT_FALSE(w->UserNamePart().isEmpty());
+}
+
+TEST_F(GrantManagerTest, OpenedOnTheCurrentDatabaseItConnectsToIt) {
+  // The database of the active window is the current one, as in the
+  // main window when its Grant Manager command opens the window for it.
+  struct TRestore {
+    decltype(ShellHooks().CurrentDatabase) Saved = ShellHooks().CurrentDatabase;
+    ~TRestore() { ShellHooks().CurrentDatabase = Saved; }
+  } restore;
+  TMyDatabase *current = Registration;
+  ShellHooks().CurrentDatabase = [current] { return static_cast<TManagerDatabase *>(current); };
+  MainEntryPoints().GrantManager(Registration);
+  Process();
+  TfmGrantManager *w = TfmGrantManager::Instance();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->ManagerDatabase(), nullptr);
+  EXPECT_EQ(w->ManagerDatabase()->Alias(), Registration->Alias());
+  EXPECT_TRUE(w->GrantHost()->Active()) << S(Shown());
+  ASSERT_TRUE(w->SelectUser(User, "%"));
+  Process();
+  EXPECT_EQ(Cell(w, "t1", myprSelect), 2);
 }
 
 TEST_F(GrantManagerTest, TheEntryPointsOpenTheOneWindowAndTheExplorersFiltersItToATable) {

@@ -13,6 +13,8 @@
 #include "dataview/BaseDataFm.h"
 #include "dataview/MyDataFm.h"
 #include "frames/BaseHostWithListF.h"
+#include "appcore/BaseServer.h"
+#include "foundation/storage/PropRoutines.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/StatusBar.h"
@@ -266,6 +268,19 @@ TEST_F(ServerToolsTest, EachPageOffersItsCommandsAndExportsWhatItShows) {
   EXPECT_EQ(exported.Sql, QStringLiteral("SHOW FULL PROCESSLIST;"));
   EXPECT_EQ(exported.FileName, Sandbox.Host + "_Proccess_List");
   Shots(w, "server-properties-processes");
+  // A width the user gave survives the list's reloads and is stored with
+  // the active page.
+  w->ProcView()->setColumnWidth(1, 151);
+  w->LoadPage();
+  EXPECT_EQ(w->ProcView()->columnWidth(1), 151);
+  w->DoSaveSettings();
+  const QString key = GetServerKind()->GetToolFormsKey() + QStringLiteral("\\ServerProps");
+  QList<int> widths(8, 0), page{-1};
+  ReadRegIntArray(widths, HKEY_CURRENT_USER, u';', QStringLiteral("ProcessView"),
+                  key + QStringLiteral("\\Grids"));
+  ReadRegIntArray(page, HKEY_CURRENT_USER, u';', QStringLiteral("ActivePage"), key);
+  EXPECT_EQ(widths.value(1), 151);
+  EXPECT_EQ(page.value(0), w->Pages()->indexOf(w->tsProc()));
   // The InnoDB pages: the engine's status text and its metrics table.
   w->Pages()->setCurrentWidget(w->tsInnoDBStatus());
   Process();
