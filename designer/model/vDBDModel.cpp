@@ -1463,3 +1463,209 @@ void TvDBDModel::ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTab
     GrowAreaToObjects(page, list[i]->ObjRectL());
   }
 }
+
+// ---------------------------------------------------------------------------
+// Operations on the database
+
+namespace {
+
+// A box's kind for the drop lists: 0 table, 1 view, 2 procedure, 3 function.
+int DropKindOf(const TvDBDBaseTable *box) {
+  switch (box->GetAttributeType()) {
+  case vdbdTable:
+    return 0;
+  case vdbdView:
+    return 1;
+  case vdbdFunction:
+    return 3;
+  default:
+    return 2;
+  }
+}
+
+} // namespace
+
+bool TvDBDModel::DoDropSelectedObjects(TvDBDCustomModelPage *page) {
+  if (!page || !OnConfirmation ||
+      !OnConfirmation(QStringLiteral("Are you sure you want to drop selected objects?")))
+    return false;
+  // The selection by kind, each object once, in selection order.
+  QStringList lists[4];
+  QList<TvDBDBaseTable *> selected;
+  for (int i = 0; i < page->SelectionCount(); ++i)
+    if (auto *box = qobject_cast<TvDBDBaseTable *>(page->GetSelection(i)))
+      if (!selected.contains(box)) {
+        selected << box;
+        lists[DropKindOf(box)] << box->Name();
+      }
+  bool refresh = false, asked = false;
+  const TDropEvent *events[4] = {&DropTables, &DropViews, &DropProcs, &DropFuncs};
+  for (int k = 0; k < 4; ++k) {
+    if (lists[k].isEmpty() || !*events[k])
+      continue;
+    bool r = false;
+    (*events[k])(this, lists[k], r);
+    asked = true;
+    refresh = refresh || r;
+  }
+  if (!refresh)
+    return asked;
+  // The boxes of objects the database no longer has leave every page.
+  QSet<QString> names[4];
+  const TNamesEvent *lookups[4] = {&GetTablesList, &GetViewsList, &GetProcsList, &GetFuncsList};
+  for (int k = 0; k < 4; ++k)
+    if (*lookups[k]) {
+      QStringList list;
+      (*lookups[k])(this, list);
+      names[k] = QSet<QString>(list.begin(), list.end());
+    }
+  for (int p = 0; p < PagesCount(); ++p) {
+    TvDBDCustomModelPage *each = GetPages(p);
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(each);
+    for (TvDBDBaseTable *box : Boxes(each))
+      if (!names[DropKindOf(box)].contains(box->Name()))
+        TvDBDFloatObject::Free(box);
+    LinkRelations(each);
+  }
+  return asked;
+}
+
+int TvDBDModel::DoHideObjects(TvDBDCustomModelPage *page) {
+  if (!page)
+    return 0;
+  QList<TvDBDFloatObject *> objects;
+  for (int i = 0; i < page->SelectionCount(); ++i)
+    if (TvDBDFloatObject *o = page->GetSelection(i);
+        qobject_cast<TvDBDBaseTable *>(o) || qobject_cast<TvDBDComment *>(o))
+      objects << o;
+  if (!UndoBlocked())
+    return HideObjects(page, objects);
+  // Nothing to undo it with: the objects go.
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+    for (TvDBDFloatObject *o : std::as_const(objects))
+      TvDBDFloatObject::Free(o);
+    LinkRelations(page);
+  }
+  return int(objects.size());
+}
+
+bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child) {
+  if (!parent || !child || !CreateRelation)
+    return false;
+  bool created = false;
+  QString name = parent->Name() + QLatin1Char('_') + child->Name();
+  CreateRelation(this, created, name, parent, child);
+  if (!created)
+    return false;
+  for (TvDBDBaseTable *box : {child, parent}) {
+    TvDBDEntityMetadata e;
+    if (FetchEntity(box->GetAttributeType(), box->Name(), e))
+      box->SetMetadata(e);
+  }
+  LinkRelations(child->Page());
+  return true;
+}
+
+TvDBDVirtualRelation *TvDBDModel::DoCreateVirtualRelation(TvDBDBaseTable *parent,
+                                                          TvDBDBaseTable *child) {
+  if (!parent || !child || !CreateVirtualRelation)
+    return nullptr;
+  QString name = QStringLiteral("vr_") + parent->Name() + QLatin1Char('_') + child->Name();
+  QString fieldNames, refDatabase, refTable = parent->Name(), refFieldNames;
+  if (!CreateVirtualRelation(this, name, child->Name(), fieldNames, refDatabase, refTable,
+                             refFieldNames))
+    return nullptr;
+  auto split = [](const QString &text) {
+    QStringList list;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      list << part.trimmed();
+    return list;
+  };
+  TvDBDVirtualRelation *relation = AddVirtualRelation(child->Page(), name, parent, child,
+                                                      split(fieldNames), split(refFieldNames));
+  if (relation) {
+    relation->SetRefDatabaseName(refDatabase);
+    if (!UndoBlocked())
+      AddUndoItem(relation, true);
+  }
+  return relation;
+}
+
+void TvDBDModel::RefreshPage(TvDBDCustomModelPage *page) {
+  if (!page)
+    return;
+  // A snapshot of the boxes: each is read once, however the page changes.
+  const QList<TvDBDBaseTable *> boxes = Boxes(page);
+  QList<QPointer<TvDBDBaseTable>> alive;
+  for (TvDBDBaseTable *b : boxes)
+    alive << b;
+  const bool blocked = UndoBlocked();
+  SetUndoBlocked(true);
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+    for (const QPointer<TvDBDBaseTable> &b : std::as_const(alive)) {
+      if (!b)
+        continue;
+      TvDBDEntityMetadata e;
+      if (FetchEntity(b->GetAttributeType(), b->Name(), e)) {
+        if (e.Name.isEmpty())
+          e.Name = b->Name();
+        if (!(e == b->Metadata()))
+          b->SetMetadata(e);
+      } else {
+        TvDBDFloatObject::Free(b.data());
+      }
+    }
+    LinkRelations(page);
+  }
+  SetUndoBlocked(blocked);
+}
+
+TvDBDRelationTool::TvDBDRelationTool(TvDBDModel *model, bool isVirtual)
+    : FModel(model), FVirtual(isVirtual) {
+  if (FModel && FModel->ShowHint)
+    FModel->ShowHint(FirstHint());
+}
+
+TvDBDRelationTool::~TvDBDRelationTool() {
+  if (FModel && FModel->ShowHint)
+    FModel->ShowHint(QString());
+}
+
+QString TvDBDRelationTool::Hint() const { return FParent ? SecondHint() : FirstHint(); }
+
+TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target, bool plainLeft) {
+  if (!plainLeft || !FModel)
+    return trRepaint;
+  auto *box = qobject_cast<TvDBDTable *>(target);
+  if (!box) {
+    if (FModel->OnMessage)
+      FModel->OnMessage(RefusedText());
+    return trRefused;
+  }
+  if (TvDBDCustomModelPage *page = box->Page()) {
+    page->UnselectAll();
+    box->SetSelected(true);
+  }
+  if (!FParent) {
+    FParent = box;
+    if (FModel->ShowHint)
+      FModel->ShowHint(SecondHint());
+    return trFirstPicked;
+  }
+  TvDBDModel *model = FModel;
+  TvDBDBaseTable *parent = FParent;
+  const bool single = model->SingleOperation();
+  model->SetSingleOperation(true);
+  if (FVirtual)
+    model->DoCreateVirtualRelation(parent, box);
+  else
+    model->DoCreateRelation(parent, box);
+  model->SetSingleOperation(single);
+  // The tool has done its work: it leaves the model (which frees it when it
+  // is the model's adder).
+  if (model->Adder() == this)
+    model->SetAdder(nullptr);
+  return trDone;
+}

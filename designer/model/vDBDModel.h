@@ -469,6 +469,46 @@ public:
   // Widens the page's drawing area (MaxAreaRect) to hold the rectangle.
   static void GrowAreaToObjects(TvDBDCustomModelPage *page, const TRect &rectL);
 
+  // Operations on the database, done by the designer window through these
+  // callbacks; each operation does nothing when its callback is unset.
+  // A question answered yes (true) or cancelled; unset means cancel.
+  std::function<bool(const QString &question)> OnConfirmation;
+  // A message the user only reads.
+  std::function<void(const QString &text)> OnMessage;
+  // The tools' guidance in the window's status line; empty clears it.
+  std::function<void(const QString &text)> ShowHint;
+  using TDropEvent = std::function<void(TvDBDModel *sender, const QStringList &names, bool &refresh)>;
+  TDropEvent DropTables, DropViews, DropProcs, DropFuncs;
+  using TNamesEvent = std::function<void(TvDBDModel *sender, QStringList &names)>;
+  TNamesEvent GetTablesList, GetViewsList, GetProcsList, GetFuncsList;
+  std::function<void(TvDBDModel *sender, bool &created, QString &objName, TvDBDBaseTable *parent,
+                     TvDBDBaseTable *child)>
+      CreateRelation;
+  std::function<bool(TvDBDModel *sender, QString &relName, const QString &childName,
+                     QString &fieldNames, QString &refDatabaseName, QString &refTableName,
+                     QString &refFieldNames)>
+      CreateVirtualRelation;
+
+  // Drops the selected boxes of the page in the database after the
+  // question: tables, views, procedures and functions each in one call.
+  // When the window reports a change, the boxes of objects the database no
+  // longer has leave every page. Returns whether anything was asked to drop.
+  bool DoDropSelectedObjects(TvDBDCustomModelPage *page);
+  // Hides the selection: frees it while undo is blocked, else makes it
+  // invisible (one undo step).
+  int DoHideObjects(TvDBDCustomModelPage *page);
+  // A foreign key from the child to the parent, proposed as
+  // "parent_child"; when the window made it, both boxes read their
+  // metadata again and the page's relations are linked.
+  bool DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
+  // A virtual relation proposed as "vr_parent_child"; nothing when refused.
+  TvDBDVirtualRelation *DoCreateVirtualRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
+  // Every box of the page (a snapshot taken first) reads its metadata
+  // again; boxes whose objects are gone are freed; then the relations are
+  // linked once. The undo state is as it was.
+  void RefreshPage(TvDBDCustomModelPage *page);
+  void RefreshCurrentPage() { RefreshPage(CurrentPage()); }
+
   // The style of a column with these flags: the element style of its one
   // flag, or for several flags one style merged from theirs (the primary
   // key's differences win), made once per flag combination and made again
@@ -485,6 +525,35 @@ private:
       FColumnStyles;
   mutable int FColumnStylesMade = 0;
   bool FProcOldStyle = false;
+};
+
+// The two-click tool that draws a relation or a virtual relation: the
+// parent box first, then the child; a click on anything else is refused
+// with a message and keeps the step. The model's hint guides the user.
+class TvDBDRelationTool : public QObject {
+  Q_OBJECT
+public:
+  TvDBDRelationTool(TvDBDModel *model, bool isVirtual);
+  ~TvDBDRelationTool() override;
+
+  enum TResult { trRepaint, trRefused, trFirstPicked, trDone };
+  // A press on the page: target is the object under the mouse (a box, or
+  // nothing); plainLeft is a left press without Shift, Ctrl or Alt.
+  TResult MouseDown(TvDBDFloatObject *target, bool plainLeft);
+  int Step() const { return FParent ? 2 : 1; }
+  QString Hint() const;
+  static QString FirstHint() {
+    return QStringLiteral("Creating relation: Select parent table (Step 1 of 2)");
+  }
+  static QString SecondHint() {
+    return QStringLiteral("Creating relation: Select child table (Step 2 of 2)");
+  }
+  static QString RefusedText() { return QStringLiteral("Relation must begin and end at tables!"); }
+
+private:
+  QPointer<TvDBDModel> FModel;
+  bool FVirtual = false;
+  QPointer<TvDBDBaseTable> FParent;
 };
 
 // The places ArrangeObjects gives boxes of these sizes, linked by pairs of

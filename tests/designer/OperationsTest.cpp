@@ -1,0 +1,237 @@
+// The model's operations on the database through the window's callbacks:
+// dropping a selection by kind, hiding, creating relations and virtual
+// relations with their proposed names, the two-click relation tool, and
+// refreshing a page.
+
+#include "designer/model/vDBDModel.h"
+
+#include "tests/designer/DiagramFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+namespace {
+
+TvDBDEntityMetadata Entity(const QString &name, const QStringList &key = {"id"},
+                           const QList<TvDBDForeignKeyMetadata> &foreign = {}) {
+  TvDBDEntityMetadata e;
+  e.Name = name;
+  TvDBDAttributeMetadata id;
+  id.Name = QStringLiteral("id");
+  id.DataType = QStringLiteral("int");
+  id.Nullable = false;
+  e.Attributes << id;
+  TvDBDAttributeMetadata ref = id;
+  ref.Name = QStringLiteral("ref_id");
+  e.Attributes << ref;
+  e.PrimaryKey = key;
+  e.ForeignKeys = foreign;
+  return e;
+}
+
+class OperationsTest : public DiagramTest {
+protected:
+  void SetUp() override {
+    first = db.Add();
+    second = db.Add();
+    db.SetCurrentPage(first);
+    for (const char *name : {"orders", "items", "gone"})
+      database.insert({int(vdbdTable), QString::fromLatin1(name)}, Entity(QString::fromLatin1(name)));
+    database.insert({int(vdbdView), QStringLiteral("v")}, Entity(QStringLiteral("v"), {}));
+    database.insert({int(vdbdProcedure), QStringLiteral("p")}, Entity(QStringLiteral("p"), {}));
+    database.insert({int(vdbdFunction), QStringLiteral("f")}, Entity(QStringLiteral("f"), {}));
+    db.GetEntityMetadata = [this](TvDBDObjectType kind, const QString &name, TvDBDEntityMetadata &e) {
+      ++fetched;
+      if (!database.contains({int(kind), name}))
+        return false;
+      e = database.value({int(kind), name});
+      return true;
+    };
+    for (const auto &[key, entity] : database.asKeyValueRange())
+      db.AddBox(first, TvDBDObjectType(key.first), entity);
+    db.AddBox(second, vdbdTable, database.value({int(vdbdTable), QStringLiteral("gone")}));
+    db.OnConfirmation = [this](const QString &q) {
+      questions << q;
+      return answer;
+    };
+    db.OnMessage = [this](const QString &m) { messages << m; };
+    db.ShowHint = [this](const QString &h) { hints << h; };
+  }
+  TvDBDBaseTable *Box(TvDBDObjectType kind, const char *name, TvDBDCustomModelPage *p = nullptr) {
+    return db.BoxByName(p ? p : first, kind, QString::fromLatin1(name));
+  }
+  void Select(const QList<TvDBDFloatObject *> &objects) {
+    first->UnselectAll();
+    for (TvDBDFloatObject *o : objects)
+      o->SetSelected(true);
+  }
+
+  TvDBDModel db;
+  TvDBDCustomModelPage *first = nullptr, *second = nullptr;
+  QHash<QPair<int, QString>, TvDBDEntityMetadata> database;
+  int fetched = 0;
+  bool answer = true;
+  QStringList questions, messages, hints;
+};
+
+} // namespace
+
+TEST_F(OperationsTest, DroppingASelectionByKind) {
+  QList<QPair<QString, QStringList>> calls;
+  auto record = [&](const char *kind) {
+    return [&calls, kind](TvDBDModel *, const QStringList &names, bool &refresh) {
+      calls << qMakePair(QString::fromLatin1(kind), names);
+      refresh = true;
+    };
+  };
+  db.DropTables = record("tables");
+  db.DropViews = record("views");
+  db.DropProcs = record("procs");
+  db.DropFuncs = record("funcs");
+  Select({Box(vdbdTable, "gone"), Box(vdbdFunction, "f"), Box(vdbdProcedure, "p")});
+  // Cancelled: nothing is asked of the database.
+  answer = false;
+  EXPECT_FALSE(db.DoDropSelectedObjects(first));
+  EXPECT_EQ(questions, QStringList{QStringLiteral("Are you sure you want to drop selected objects?")});
+  EXPECT_TRUE(calls.isEmpty());
+  // Confirmed: one call per kind; the function never among the procedures.
+  answer = true;
+  database.remove({int(vdbdTable), QStringLiteral("gone")});
+  db.GetTablesList = [this](TvDBDModel *, QStringList &names) {
+    for (const auto &key : database.keys())
+      if (key.first == vdbdTable)
+        names << key.second;
+  };
+  db.GetProcsList = [](TvDBDModel *, QStringList &names) { names << QStringLiteral("p"); };
+  db.GetFuncsList = [](TvDBDModel *, QStringList &names) { names << QStringLiteral("f"); };
+  db.GetViewsList = [](TvDBDModel *, QStringList &names) { names << QStringLiteral("v"); };
+  EXPECT_TRUE(db.DoDropSelectedObjects(first));
+  EXPECT_EQ(calls, (QList<QPair<QString, QStringList>>{{"tables", {"gone"}},
+                                                      {"procs", {"p"}},
+                                                      {"funcs", {"f"}}}));
+  // The vanished table left both pages; the rest stays.
+  EXPECT_EQ(Box(vdbdTable, "gone"), nullptr);
+  EXPECT_EQ(Box(vdbdTable, "gone", second), nullptr);
+  EXPECT_NE(Box(vdbdFunction, "f"), nullptr);
+  EXPECT_NE(Box(vdbdProcedure, "p"), nullptr);
+  EXPECT_NE(Box(vdbdTable, "orders"), nullptr);
+}
+
+TEST_F(OperationsTest, HidingFreesOnlyWhileUndoIsBlocked) {
+  TvDBDBaseTable *orders = Box(vdbdTable, "orders");
+  Select({orders});
+  EXPECT_EQ(db.DoHideObjects(first), 1);
+  EXPECT_FALSE(orders->Visible());
+  db.Undo();
+  EXPECT_TRUE(orders->Visible());
+  QPointer<TvDBDBaseTable> items = Box(vdbdTable, "items");
+  Select({items});
+  db.SetUndoBlocked(true);
+  EXPECT_EQ(db.DoHideObjects(first), 1);
+  EXPECT_TRUE(items.isNull());
+  EXPECT_TRUE(db.UndoBlocked());
+}
+
+TEST_F(OperationsTest, CreatingRelationsProposesNames) {
+  TvDBDBaseTable *orders = Box(vdbdTable, "orders"), *items = Box(vdbdTable, "items");
+  QString proposed;
+  bool make = false;
+  db.CreateRelation = [&](TvDBDModel *, bool &created, QString &name, TvDBDBaseTable *parent,
+                          TvDBDBaseTable *child) {
+    proposed = name;
+    EXPECT_EQ(parent, orders);
+    EXPECT_EQ(child, items);
+    if (make) {
+      // The window adds the key in the database.
+      database[{int(vdbdTable), QStringLiteral("items")}].ForeignKeys
+          << TvDBDForeignKeyMetadata{name, {"ref_id"}, QStringLiteral("orders"), {"id"}};
+      created = true;
+    }
+  };
+  EXPECT_FALSE(db.DoCreateRelation(orders, items));
+  EXPECT_EQ(proposed, QStringLiteral("orders_items"));
+  EXPECT_TRUE(db.Relations(first).isEmpty());
+  make = true;
+  EXPECT_TRUE(db.DoCreateRelation(orders, items));
+  ASSERT_EQ(db.Relations(first).size(), 1);
+  EXPECT_EQ(db.Relations(first)[0]->Name(), QStringLiteral("orders_items"));
+
+  // A virtual relation: "vr_parent_child", the columns from the answer.
+  QString relName;
+  bool accept = false;
+  db.CreateVirtualRelation = [&](TvDBDModel *, QString &name, const QString &child, QString &fields,
+                                 QString &refDatabase, QString &refTable, QString &refFields) {
+    relName = name;
+    EXPECT_EQ(child, QStringLiteral("items"));
+    EXPECT_EQ(refTable, QStringLiteral("orders"));
+    fields = QStringLiteral("ref_id");
+    refFields = QStringLiteral("id");
+    refDatabase = QStringLiteral("other");
+    return accept;
+  };
+  EXPECT_EQ(db.DoCreateVirtualRelation(orders, items), nullptr);
+  EXPECT_EQ(relName, QStringLiteral("vr_orders_items"));
+  EXPECT_TRUE(db.VirtualRelations(first).isEmpty());
+  accept = true;
+  TvDBDVirtualRelation *v = db.DoCreateVirtualRelation(orders, items);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->ChildColumns(), QStringList{"ref_id"});
+  EXPECT_EQ(v->ParentColumns(), QStringList{"id"});
+  EXPECT_EQ(v->RefDatabaseName(), QStringLiteral("other"));
+  // Recorded for undo: undoing it hides it.
+  db.Undo();
+  EXPECT_FALSE(v->Visible());
+}
+
+TEST_F(OperationsTest, TheTwoClickRelationTool) {
+  int asked = 0;
+  db.CreateRelation = [&](TvDBDModel *, bool &, QString &, TvDBDBaseTable *, TvDBDBaseTable *) {
+    ++asked; // refused: nothing is made
+  };
+  auto *tool = new TvDBDRelationTool(&db, false);
+  db.SetAdder(tool);
+  EXPECT_EQ(hints, QStringList{TvDBDRelationTool::FirstHint()});
+  EXPECT_EQ(hints.first(), QStringLiteral("Creating relation: Select parent table (Step 1 of 2)"));
+  // Ctrl+click only repaints; a click on no table is refused, the step kept.
+  EXPECT_EQ(tool->MouseDown(Box(vdbdTable, "orders"), false), TvDBDRelationTool::trRepaint);
+  EXPECT_EQ(tool->Step(), 1);
+  EXPECT_EQ(tool->MouseDown(nullptr, true), TvDBDRelationTool::trRefused);
+  EXPECT_EQ(tool->MouseDown(Box(vdbdView, "v"), true), TvDBDRelationTool::trRefused);
+  EXPECT_EQ(messages, QStringList(2, QStringLiteral("Relation must begin and end at tables!")));
+  EXPECT_EQ(tool->Step(), 1);
+  EXPECT_EQ(tool->MouseDown(Box(vdbdTable, "orders"), true), TvDBDRelationTool::trFirstPicked);
+  EXPECT_TRUE(Box(vdbdTable, "orders")->Selected());
+  EXPECT_EQ(hints.last(), QStringLiteral("Creating relation: Select child table (Step 2 of 2)"));
+  EXPECT_EQ(tool->Step(), 2);
+  EXPECT_EQ(tool->MouseDown(nullptr, true), TvDBDRelationTool::trRefused);
+  EXPECT_EQ(tool->Step(), 2);
+  // The second pick: the create is refused, nothing is added, and the tool
+  // has left the model with the hint cleared.
+  QPointer<TvDBDRelationTool> alive(tool);
+  EXPECT_EQ(tool->MouseDown(Box(vdbdTable, "items"), true), TvDBDRelationTool::trDone);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(alive.isNull());
+  EXPECT_EQ(db.Adder(), nullptr);
+  EXPECT_EQ(hints.last(), QString());
+  EXPECT_TRUE(db.Relations(first).isEmpty());
+}
+
+TEST_F(OperationsTest, RefreshReadsEveryBoxOnceAndKeepsTheUndoState) {
+  // The database changed: one table gone, another with a new key.
+  database.remove({int(vdbdTable), QStringLiteral("gone")});
+  database[{int(vdbdTable), QStringLiteral("items")}].ForeignKeys
+      << TvDBDForeignKeyMetadata{QStringLiteral("fk"), {"ref_id"}, QStringLiteral("orders"), {"id"}};
+  const int boxes = int(db.Boxes(first).size());
+  fetched = 0;
+  for (bool blocked : {false, true}) {
+    db.SetUndoBlocked(blocked);
+    db.RefreshCurrentPage();
+    EXPECT_EQ(db.UndoBlocked(), blocked);
+  }
+  EXPECT_EQ(fetched, boxes + boxes - 1); // each box once per refresh
+  EXPECT_EQ(Box(vdbdTable, "gone"), nullptr);
+  EXPECT_NE(Box(vdbdTable, "gone", second), nullptr); // another page is left alone
+  ASSERT_EQ(db.Relations(first).size(), 1);
+  EXPECT_EQ(db.Relations(first)[0]->Name(), QStringLiteral("fk"));
+}
