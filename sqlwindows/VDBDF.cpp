@@ -2,6 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "designer/model/vDBDModel.h"
+#include "designer/window/vDBDDesignWindow.h"
 #include "appcore/MyClassFactory.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -138,6 +139,7 @@ void TfmVDBD::BeginMetadataCache() {
 }
 
 void RegisterDesignerWindows() {
+  RegisterDesignCursors();
   if (TMyClassFactory *factory = MyClassFactory())
     factory->VDBDForm.Register<TfmVDBD>();
   TMainEntryPoints &entries = MainEntryPoints();
