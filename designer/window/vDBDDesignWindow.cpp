@@ -376,22 +376,21 @@ void TvDBDesignWindow::SetZoomMax(int value) {
 void TvDBDesignWindow::ZoomChanged() {
   if (OnZoomChange)
     OnZoomChange(this);
+  NotifyViewChanged();
+}
+
+void TvDBDesignWindow::NotifyViewChanged() {
+  // The objects learn that this window's view changed. Only this window
+  // shows it differently, and it draws itself again: no update brackets,
+  // which would repaint the objects in every window of the page.
   if (!FPage)
     return;
-  for (int i = 0; i < FPage->ObjectsCount(); ++i) {
-    TvDBDFloatObject *obj = FPage->GetObject(i);
-    TvDBDUpdateBracket<TvDBDFloatObject> bracket(obj);
-    obj->NotifyAreaChanged();
-  }
+  for (int i = 0; i < FPage->ObjectsCount(); ++i)
+    FPage->GetObject(i)->NotifyAreaChanged();
 }
 
 void TvDBDesignWindow::OrgChanged() {
-  if (FPage)
-    for (int i = 0; i < FPage->ObjectsCount(); ++i) {
-      TvDBDFloatObject *obj = FPage->GetObject(i);
-      TvDBDUpdateBracket<TvDBDFloatObject> bracket(obj);
-      obj->NotifyAreaChanged();
-    }
+  NotifyViewChanged();
   if (OnOrgChange)
     OnOrgChange(this);
 }
@@ -592,6 +591,9 @@ void TvDBDesignWindow::paintEvent(QPaintEvent *event) {
       painter.drawRect(s->LR2DR(FMovingRectL).ToQRect().adjusted(-1, -1, 0, 0));
     }
   }
+  if (OnDrawOverlay)
+    OnDrawOverlay(this, painter);
+  painter.end();
   if (OnPaint)
     OnPaint(this);
 }
@@ -1125,6 +1127,8 @@ void TvDBDesignWindow::mouseReleaseEvent(QMouseEvent *event) {
     FMouseMode = mmPoint;
   ResetCursor();
   WindowInvalidate();
+  if (OnMouseUp)
+    OnMouseUp(this, pD);
 }
 
 void TvDBDesignWindow::wheelEvent(QWheelEvent *event) {

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
 class QTimer;
 
 // The control on which the user sees and edits one page of a diagram: it
@@ -157,6 +158,11 @@ public:
   std::function<void(TvDBDesignWindow *)> OnOrgChange;
   std::function<void(TvDBDesignWindow *)> OnModeChanged;
   std::function<void(TvDBDesignWindow *)> OnPaint;
+  // Drawn over the page on every paint (the page itself comes from the
+  // window's cached image), e.g. a navigator's frame of another view.
+  std::function<void(TvDBDesignWindow *, QPainter &)> OnDrawOverlay;
+  // After a button came up in the window (device point).
+  std::function<void(TvDBDesignWindow *, QPoint ptD)> OnMouseUp;
   std::function<void(TvDBDesignWindow *)> OnSelectionChanged;
   std::function<void(TvDBDesignWindow *, TvDBDFloatObject *)> OnDblClick;
   std::function<void(TvDBDesignWindow *, TvDBDFloatObject *, QPoint globalPos)> OnContextMenu;
@@ -228,6 +234,7 @@ private:
   QRect BandRectD() const;
   void SetBand(const TRect &rectL, bool visible);
   void OrgChanged();
+  void NotifyViewChanged();
   void ZoomChanged();
   bool PageBusy() const;
   void ScrollBy(QScrollBar *bar, int delta);
