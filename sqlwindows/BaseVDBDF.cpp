@@ -2,6 +2,8 @@
 
 #include "sqlwindows/VDBDRules.h"
 
+#include "appcore/BaseServer.h"
+#include "appcore/CoreFunx.h"
 #include "designer/engine/vDBDUpdateBracket.h"
 #include "designer/model/vDBDModel.h"
 #include "designer/persist/vDBDPersist.h"
@@ -17,11 +19,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QStyle>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPicture>
 #include <QSaveFile>
+#include <QSvgGenerator>
 #include <QSet>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -101,6 +108,20 @@ QList<TfmBaseVDBD *> &AllDesigners() {
 }
 
 } // namespace
+
+std::function<bool(TvDBDCustomModel *, QWidget *)> &TfmBaseVDBD::PageOptionsDialog() {
+  static std::function<bool(TvDBDCustomModel *, QWidget *)> dialog;
+  return dialog;
+}
+
+void TfmBaseVDBD::ShowPageOptions() {
+  if (!FModel->CurrentPage() || !PageOptionsDialog())
+    return;
+  if (PageOptionsDialog()(FModel.get(), this)) {
+    FMain->WindowInvalidate();
+    FNavigator->WindowInvalidate();
+  }
+}
 
 QList<TfmBaseVDBD *> TfmBaseVDBD::OpenDesigners() {
   return AllDesigners();
@@ -184,9 +205,7 @@ void TfmBaseVDBD::BuildWindow() {
   FcbZoom->setObjectName(QStringLiteral("cbZoom"));
   FcbZoom->setEditable(true);
   FcbZoom->setInsertPolicy(QComboBox::NoInsert);
-  for (int z : {25, 50, 75, 100, 150, 200, 300, 400})
-    FcbZoom->addItem(ZoomText(z));
-  FcbZoom->addItem(GetMessageString(QStringLiteral("sFitModel"), QStringLiteral("Fit model")));
+  FcbZoom->addItems(ZoomComboItems());
   FcbZoom->setMinimumContentsLength(9);
   connect(FcbZoom, &QComboBox::textActivated, this, [this](const QString &text) {
     if (FcbZoom->currentIndex() == FcbZoom->count() - 1 && text == FcbZoom->itemText(FcbZoom->count() - 1))
@@ -239,6 +258,31 @@ void TfmBaseVDBD::BuildWindow() {
   FbtCancel = new QPushButton(GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel")));
   FbtCancel->setObjectName(QStringLiteral("btCancel"));
   connect(FbtCancel, &QPushButton::clicked, this, [this] { CancelReverseEngineering(); });
+  // Find in Diagram: a search edit in the status line while it is on.
+  FlbSearch = new QLabel;
+  FlbSearch->setObjectName(QStringLiteral("lbIncSearch"));
+  FedSearch = new QLineEdit;
+  FedSearch->setObjectName(QStringLiteral("edIncSearch"));
+  FedSearch->setFixedWidth(200);
+  FedSearch->installEventFilter(this);
+  connect(FedSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
+    const bool found = FModel->FocusToObject(text, false);
+    QPalette palette = FedSearch->palette();
+    palette.setColor(QPalette::Text, found || text.isEmpty()
+                                         ? FedSearch->style()->standardPalette().color(QPalette::Text)
+                                         : QColor(Qt::red));
+    FedSearch->setPalette(palette);
+    FSearchFound = found;
+    FMain->WindowInvalidate();
+  });
+  connect(FedSearch, &QLineEdit::editingFinished, this, [this] {
+    if (!FSettingSearch)
+      SetIncSearchMode(false);
+  });
+  statusLayout->addWidget(FlbSearch);
+  statusLayout->addWidget(FedSearch);
+  FlbSearch->hide();
+  FedSearch->hide();
   statusLayout->addWidget(FlbStatus, 1);
   statusLayout->addWidget(FsbProgress);
   statusLayout->addWidget(FbtCancel);
@@ -277,6 +321,27 @@ void TfmBaseVDBD::BuildWindow() {
   objects->SetControl(FtlObjects);
   objects->SetClientHeight(260);
 
+  // The navigator shows the part of the page in Main as a red frame over
+  // its cached picture of the page: moving Main repaints only the frame.
+  FNavigator->OnDrawOverlay = [this](TvDBDesignWindow *nav, QPainter &painter) {
+    if (!nav->Page() || FMain->Page() != nav->Page())
+      return;
+    painter.setClipping(false);
+    painter.setPen(QPen(QColor(Qt::red), 3, Qt::SolidLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(nav->Scale()->LR2DR(FMain->ViewRectL()).ToQRect());
+  };
+  FNavigator->OnMouseUp = [this](TvDBDesignWindow *nav, QPoint ptD) {
+    if (!nav->Page() || (nav->MouseMode() != mmPoint && nav->MouseMode() != mmMoving))
+      return;
+    // Main centred on the spot.
+    const QPoint atMain = FMain->Scale()->LP2DP(nav->Scale()->DP2LP(ptD));
+    FMain->SetOrigin(FMain->XOrg() + atMain.x() - FMain->viewport()->width() / 2,
+                     FMain->YOrg() + atMain.y() - FMain->viewport()->height() / 2);
+    FMain->setFocus();
+  };
+  FMain->OnPaint = [this](TvDBDesignWindow *) { FNavigator->viewport()->update(); };
+  FMain->OnOrgChange = [this](TvDBDesignWindow *) { FNavigator->viewport()->update(); };
   FMain->SetModel(FModel.get());
   FNavigator->SetModel(FModel.get());
   FMain->viewport()->setAcceptDrops(true);
@@ -316,6 +381,24 @@ void TfmBaseVDBD::BuildActions() {
        false},
       {"aFitModel", "Fit model", QKeySequence(), [this] { FitModel(); }, false},
       {"aArrange", "Arrange", QKeySequence(), [this] { ArrangeCurrentPage(); }, true},
+      {"aShowOptions", "Page Options", QKeySequence(), [this] { ShowPageOptions(); }, false},
+      {"aIncSearch", "Find in Diagram", QKeySequence(Qt::CTRL | Qt::Key_F),
+       [this] { SetIncSearchMode(!IncSearchMode()); }, false},
+      {"aAlignLeft", "Align Left Edges", QKeySequence(), [this] { AlignSelection(acAlignLeft); },
+       true},
+      {"aAlignRight", "Align Right Edges", QKeySequence(),
+       [this] { AlignSelection(acAlignRight); }, false},
+      {"aAlignTop", "Align Tops", QKeySequence(), [this] { AlignSelection(acAlignTop); }, false},
+      {"aAlignBottom", "Align Bottoms", QKeySequence(), [this] { AlignSelection(acAlignBottom); },
+       false},
+      {"aAlignHorzCenter", "Align Horizontal Centers", QKeySequence(),
+       [this] { AlignSelection(acAlignHorzCenter); }, false},
+      {"aAlignVertCenter", "Align Vertical Centers", QKeySequence(),
+       [this] { AlignSelection(acAlignVertCenter); }, false},
+      {"aSpaceEquallyHorz", "Space Equally Horizontal", QKeySequence(),
+       [this] { AlignSelection(acSpaceEquallyHorz); }, false},
+      {"aSpaceEquallyVert", "Space Equally Vertical", QKeySequence(),
+       [this] { AlignSelection(acSpaceEquallyVert); }, false},
       {"aReverseEngineer", "Reverse engineer", QKeySequence(),
        [this] { StartReverseEngineering(true); }, true},
       {"aRefreshObjects", "Refresh object list", QKeySequence(), [this] { RefreshObjectList(); },
@@ -337,7 +420,9 @@ void TfmBaseVDBD::BuildActions() {
                                          QStringLiteral("aRedo"), QStringLiteral("aHideObjects"),
                                          QStringLiteral("aDeletePage"),
                                          QStringLiteral("aRefreshObjects")};
-    if (!offBar.contains(QLatin1String(c.Name))) {
+    const QLatin1String name(c.Name);
+    if (!offBar.contains(name) && !name.startsWith(QLatin1String("aAlign")) &&
+        !name.startsWith(QLatin1String("aSpace"))) {
       TBarButton *b = bm->CreateActionButton(a);
       b->setObjectName(QStringLiteral("bb") + QLatin1String(c.Name + 1));
       bmBar1()->ItemLinks()->Add(b, c.Group);
@@ -361,6 +446,23 @@ void TfmBaseVDBD::SetManagerDatabase(TManagerDatabase *database) {
   NewDiagram();
   RefreshObjectList();
   FormatCaption();
+}
+
+QString TfmBaseVDBD::GetSettingsKey() const {
+  TBaseServer *server = GetServerKind();
+  if (!server)
+    return TfmBaseDBDependTool::GetSettingsKey();
+  TManagerDatabase *db = ManagerDatabase();
+  if (!db || ObjectName().isEmpty())
+    return server->GetDBFormsKey();
+  return server->GetDBFormsKey() + QLatin1Char('\\') + EscapeRegKeyName(db->Alias()) +
+         QStringLiteral("\\Designer\\VisualDD_50");
+}
+
+QString TfmBaseVDBD::GetBarsKey() const {
+  TBaseServer *server = GetServerKind();
+  return server ? server->GetCommonBarsKey() + QStringLiteral("\\VisualDD_50")
+                : TfmBaseDBDependTool::GetBarsKey();
 }
 
 void TfmBaseVDBD::FormatCaption() {
@@ -419,6 +521,8 @@ void TfmBaseVDBD::CurrentPageChanged() {
 }
 
 void TfmBaseVDBD::ZoomChanged() {
+  if (FNavigator)
+    FNavigator->viewport()->update();
   if (!FcbZoom->hasFocus())
     FcbZoom->setEditText(ZoomText(FMain->Zoom()));
 }
@@ -431,11 +535,58 @@ void TfmBaseVDBD::ApplyZoomText(const QString &text) {
 }
 
 void TfmBaseVDBD::ZoomIn() {
-  FMain->SetZoom(WheelZoomStep(FMain->Zoom(), true));
+  FMain->SetZoom(FMain->Zoom() + 20);
 }
 
 void TfmBaseVDBD::ZoomOut() {
-  FMain->SetZoom(WheelZoomStep(FMain->Zoom(), false));
+  FMain->SetZoom(FMain->Zoom() - 20);
+}
+
+void TfmBaseVDBD::AlignSelection(TVDBDAlignCommand command) {
+  FMain->viewport()->repaint();
+  FNavigator->viewport()->repaint();
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page || page->SelectionCount() == 0)
+    return;
+  QList<TvDBDTable *> tables;
+  for (int i = 0; i < page->SelectionCount(); ++i)
+    if (auto *t = qobject_cast<TvDBDTable *>(page->GetSelection(i)); t && !tables.contains(t))
+      tables << t;
+  if (tables.isEmpty())
+    return;
+  // The anchor: the table of the focused object, else the first selected.
+  TvDBDFloatObject *focused = page->FocusedObject();
+  while (focused && focused->ParentObj())
+    focused = focused->ParentObj();
+  const int anchor = std::max(0, int(tables.indexOf(qobject_cast<TvDBDTable *>(focused))));
+  QList<TVDBDAlignBox> boxes;
+  for (TvDBDTable *t : std::as_const(tables))
+    boxes << TVDBDAlignBox{t->BasePointL(), t->WidthL(), t->HeightL(), t->WidthL()};
+  const QList<QPoint> points = AlignBoxes(command, boxes, anchor);
+  const bool group = !FModel->UndoBlocked();
+  if (group)
+    FModel->SetSingleOperation(true);
+  try {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+    for (int i = 0; i < tables.size(); ++i) {
+      if (points[i] == boxes[i].Base)
+        continue;
+      if (group)
+        FModel->AddUndoItem(tables[i], false);
+      TvDBDUpdateBracket<TvDBDFloatObject> box(tables[i]);
+      tables[i]->SetBasePointL(points[i]);
+      tables[i]->MarkMoved();
+    }
+  } catch (...) {
+    if (group)
+      FModel->SetSingleOperation(false);
+    throw;
+  }
+  if (group)
+    FModel->SetSingleOperation(false);
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
+  UpdateCommands();
 }
 
 void TfmBaseVDBD::FitModel() {
@@ -468,8 +619,10 @@ bool TfmBaseVDBD::NewDiagram() {
 namespace {
 
 const char *const DiagramFilter = "Diagrams (*.myd);;All files (*)";
-const char *const PictureFilter =
-    "PNG images (*.png);;JPEG images (*.jpg *.jpeg);;Bitmaps (*.bmp);;All Files (*)";
+// Qt writes no GIF and Linux has no metafile producer: PNG stands in for
+// the one, SVG for the other.
+const char *const PictureFilter = "Bitmaps (*.bmp);;JPEG images (*.jpg *.jpeg);;PNG images "
+                                  "(*.png);;SVG drawings (*.svg);;All Files (*)";
 
 } // namespace
 
@@ -640,6 +793,8 @@ bool TfmBaseVDBD::SaveImageTo(const QString &fileName) {
   if (!page)
     return false;
   const QString suffix = QFileInfo(fileName).suffix().toLower();
+  if (suffix == QLatin1String("svg"))
+    return SaveDrawingTo(fileName);
   const QByteArray format = suffix == QLatin1String("png")                               ? "PNG"
                             : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
                                                                                           : "BMP";
@@ -663,6 +818,44 @@ bool TfmBaseVDBD::SaveImageTo(const QString &fileName) {
     return false;
   }
   return true;
+}
+
+bool TfmBaseVDBD::SaveDrawingTo(const QString &fileName) {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page)
+    return false;
+  // The page at zoom 100 as a picture, replayed into the drawing.
+  QPicture picture;
+  QSize size;
+  QSaveFile file(fileName);
+  QString error;
+  try {
+    page->DrawToEMF(picture, size, 100);
+    if (!file.open(QIODevice::WriteOnly))
+      throw EvDBDFileError(file.errorString());
+    QSvgGenerator generator;
+    generator.setOutputDevice(&file);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(QStringLiteral("Visual Database Diagram"));
+    generator.setDescription(page->Name());
+    QPainter painter;
+    if (!painter.begin(&generator))
+      throw EvDBDFileError(QStringLiteral("Cannot start the drawing."));
+    painter.drawPicture(0, 0, picture);
+    painter.end();
+    if (!file.commit())
+      throw EvDBDFileError(file.errorString());
+    return true;
+  } catch (const Exception &e) {
+    error = e.Message();
+  }
+  file.cancelWriting();
+  ShowError(GetMessageString(QStringLiteral("sErrSaveImage"),
+                             QStringLiteral("Not enough resources to save the image. Please use "
+                                            "BMP or SVG image format")) +
+            QStringLiteral("\n") + QStringLiteral("\"%1\": %2").arg(fileName, error));
+  return false;
 }
 
 void TfmBaseVDBD::NewPage() {
@@ -699,9 +892,40 @@ void TfmBaseVDBD::Redo() {
   UpdateCommands();
 }
 
+void TfmBaseVDBD::SetIncSearchMode(bool on) {
+  if (on == IncSearchMode())
+    return;
+  FSettingSearch = true;
+  if (on) {
+    FedSearch->clear();
+    FlbSearch->setText(GetMessageString(QStringLiteral("sIncSearch"),
+                                        QStringLiteral("Incremental Search:")));
+    FlbSearch->show();
+    FedSearch->show();
+    FedSearch->setFocus();
+  } else {
+    FlbSearch->clear();
+    FlbSearch->hide();
+    FedSearch->hide();
+    if (isVisible() && FMain->isEnabled())
+      FMain->setFocus();
+  }
+  FSettingSearch = false;
+}
+
+bool TfmBaseVDBD::IncSearchMode() const {
+  return FedSearch && !FedSearch->isHidden();
+}
+
+void TfmBaseVDBD::FindInDiagram(const QString &text) {
+  SetIncSearchMode(true);
+  FedSearch->setText(text);
+}
+
 int TfmBaseVDBD::HideSelectedObjects() {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
-  if (!page)
+  // While the search edit is shown the Delete key edits its text.
+  if (!page || IncSearchMode())
     return 0;
   // Boxes of every kind and comments leave the picture; relations follow them.
   QList<TvDBDFloatObject *> objects;
@@ -729,6 +953,7 @@ void TfmBaseVDBD::UpdateCommands() {
   for (const char *name : {"aPrintDiagram", "aPrintPreview"})
     Action(QString::fromLatin1(name))->setEnabled(page != nullptr);
   Action(QStringLiteral("aDeletePage"))->setEnabled(page != nullptr);
+  Action(QStringLiteral("aShowOptions"))->setEnabled(page != nullptr && PageOptionsDialog());
 }
 
 void TfmBaseVDBD::ArrangeCurrentPage() {
@@ -790,6 +1015,16 @@ QList<TvDBDTable *> TfmBaseVDBD::DropObjects(const QStringList &names, QPoint po
 }
 
 bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FedSearch && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+    SetIncSearchMode(false);
+    return true;
+  }
+  if (watched == FedSearch && event->type() == QEvent::ShortcutOverride &&
+      static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+    event->accept(); // the edit's own Delete, not the window's command
+    return true;
+  }
   // Tables dragged from the object list onto the diagram.
   if (FMain && watched == FMain->viewport()) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {

@@ -12,6 +12,7 @@
 
 #include "frames/BaseDBDependToolF.h"
 #include "frames/ThreadChannel.h"
+#include "sqlwindows/VDBDRules.h"
 
 #include <QList>
 #include <QPoint>
@@ -22,10 +23,12 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QTreeWidget;
+class TvDBDCustomModel;
 class TvDBDCustomModelPage;
 class TvDBDEntityMetadata;
 class TvDBDModel;
@@ -83,6 +86,10 @@ public:
   QString StatusText() const;
   QAction *Action(const QString &name) const;
   QString FileName() const { return FFileName; }
+  // The page options dialog (the options windows give it at start-up):
+  // true when the page took new options.
+  static std::function<bool(TvDBDCustomModel *, QWidget *)> &PageOptionsDialog();
+  void ShowPageOptions();
   // The open designer windows, in the order they were made.
   static QList<TfmBaseVDBD *> OpenDesigners();
 
@@ -92,6 +99,10 @@ public:
   bool CloseWhenDBDisconnect() const override { return false; }
   void SetManagerDatabase(TManagerDatabase *database) override;
   void FormatCaption() override;
+  // The window's settings: under the database forms key, the alias and
+  // "Designer\VisualDD_50"; its bars under the common bars key.
+  QString GetSettingsKey() const override;
+  QString GetBarsKey() const override;
   QString WindowBarButtonCaption() const override;
   bool Compile() override { return true; }
 
@@ -107,10 +118,14 @@ public:
   // Writes the file beside the old one and puts it in its place, so a
   // failed save leaves the old file; missing folders are made.
   bool SaveDiagramTo(const QString &fileName);
-  // The current page as a picture: PNG, JPEG or bitmap by the name's
-  // extension (a bitmap for any other).
+  // The current page as a picture: PNG, JPEG, bitmap or SVG drawing by the
+  // name's extension (a bitmap for any other).
   bool SaveAsImage();
   bool SaveImageTo(const QString &fileName);
+  // The current page as an SVG drawing (vector, drawn at zoom 100).
+  bool SaveDrawingTo(const QString &fileName);
+  // The alignment palette on the selected tables, as one undo step.
+  void AlignSelection(TVDBDAlignCommand command);
   // Printing: the current page, or every page in one document, with the
   // window's print options; an empty text when it went well, else why not
   // (a page without objects: "There are no objects to print!").
@@ -154,6 +169,14 @@ public:
   QList<TvDBDTable *> DropObjects(const QStringList &names, QPoint pointL);
   // Reads the database's tables into the object list again.
   void RefreshObjectList();
+  // Find in Diagram: while on, a search edit in the status line selects
+  // and shows the first object (on any page) whose name starts with its
+  // text; red text when there is none. Escape or leaving the edit ends it.
+  void SetIncSearchMode(bool on);
+  bool IncSearchMode() const;
+  void FindInDiagram(const QString &text);
+  QLineEdit *edIncSearch() const { return FedSearch; }
+  bool SearchFound() const { return FSearchFound; }
   // The number of objects the last reverse engineering added.
   int LastAdded() const { return FLastAdded; }
 
@@ -205,6 +228,10 @@ private:
   QTreeWidget *FtlErrors = nullptr;
   QComboBox *FcbZoom = nullptr;
   QLabel *FlbStatus = nullptr;
+  QLabel *FlbSearch = nullptr;
+  QLineEdit *FedSearch = nullptr;
+  bool FSettingSearch = false;
+  bool FSearchFound = false;
   QProgressBar *FsbProgress = nullptr;
   QPushButton *FbtCancel = nullptr;
   QString FFileName;

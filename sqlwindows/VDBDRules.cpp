@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 QString BuildVDBDCaption(bool isShort, bool withDatabase, bool fileNameOnly, const QString &alias,
                          const QString &fileName) {
@@ -35,8 +36,6 @@ QString NextDiagramName(const QString &folder, const QString &extension) {
 
 QString NewPageName(const QStringList &names) {
   const QString base = QStringLiteral("New page");
-  if (!names.contains(base))
-    return base;
   for (int n = 1;; ++n) {
     const QString name = base + QStringLiteral(" - %1").arg(n);
     if (!names.contains(name))
@@ -48,16 +47,90 @@ QString ZoomText(int zoom) {
   return QString::number(zoom) + QLatin1Char('%');
 }
 
+QStringList ZoomComboItems() {
+  QStringList items;
+  for (int z : {10, 25, 50, 75, 100, 200, 500, 750, 1000})
+    items << ZoomText(z);
+  items << GetMessageString(QStringLiteral("sFitModel"), QStringLiteral("Fit model"));
+  return items;
+}
+
 bool ParseZoomText(const QString &text, int &zoom) {
-  static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,5})\\s*%?\\s*$"));
-  const QRegularExpressionMatch m = form.match(text);
-  if (!m.hasMatch())
+  const qsizetype percent = text.indexOf(QLatin1Char('%'));
+  const QString number = (percent >= 0 ? text.left(percent) : text).trimmed();
+  static const QRegularExpression digits(QStringLiteral("^\\d{1,6}$"));
+  if (!digits.match(number).hasMatch())
     return false;
-  const int value = m.captured(1).toInt();
+  const int value = number.toInt();
   if (value <= 0)
     return false;
   zoom = value;
   return true;
+}
+
+QList<QPoint> AlignBoxes(TVDBDAlignCommand command, const QList<TVDBDAlignBox> &boxes, int anchor) {
+  QList<QPoint> points;
+  for (const TVDBDAlignBox &b : boxes)
+    points << b.Base;
+  const bool spacing = command == acSpaceEquallyHorz || command == acSpaceEquallyVert;
+  if (boxes.size() < (spacing ? 3 : 2))
+    return points;
+  if (spacing) {
+    const bool horz = command == acSpaceEquallyHorz;
+    auto pos = [horz](const TVDBDAlignBox &b) { return horz ? b.Base.x() : b.Base.y(); };
+    // Horizontally the frames are measured; vertically the heights.
+    auto extent = [horz](const TVDBDAlignBox &b) { return horz ? b.FrameWidth : b.Height; };
+    QList<int> order;
+    for (int i = 0; i < boxes.size(); ++i)
+      order << i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return pos(boxes[a]) < pos(boxes[b]); });
+    const TVDBDAlignBox &first = boxes[order.first()], &last = boxes[order.last()];
+    double sum = 0;
+    for (const TVDBDAlignBox &b : boxes)
+      sum += extent(b);
+    const double gap = (pos(last) + extent(last) - pos(first) - sum) / double(boxes.size() - 1);
+    double p = pos(first) + extent(first);
+    for (int k = 1; k < order.size() - 1; ++k) {
+      const TVDBDAlignBox &b = boxes[order[k]];
+      const int v = int(std::nearbyint(p + k * gap));
+      QPoint &pt = points[order[k]];
+      (horz ? pt.rx() : pt.ry()) = v;
+      p += extent(b);
+    }
+    return points;
+  }
+  anchor = std::clamp(anchor, 0, int(boxes.size()) - 1);
+  const TVDBDAlignBox &a = boxes[anchor];
+  for (int i = 0; i < boxes.size(); ++i) {
+    if (i == anchor)
+      continue;
+    const TVDBDAlignBox &o = boxes[i];
+    QPoint &pt = points[i];
+    switch (command) {
+    case acAlignLeft:
+      pt.rx() = a.Base.x();
+      break;
+    case acAlignRight:
+      pt.rx() = a.Base.x() + a.Width - o.Width;
+      break;
+    case acAlignTop:
+      pt.ry() = a.Base.y();
+      break;
+    case acAlignBottom:
+      pt.ry() = a.Base.y() + a.Height - o.Height;
+      break;
+    case acAlignHorzCenter:
+      pt.rx() = a.Base.x() + a.FrameWidth / 2 - o.FrameWidth / 2;
+      break;
+    case acAlignVertCenter:
+      pt.ry() = a.Base.y() + a.Height / 2 - o.Height / 2;
+      break;
+    default:
+      break;
+    }
+  }
+  return points;
 }
 
 int ReverseProgressStep(int total) {

@@ -9,6 +9,7 @@
 
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
+#include "appcore/CoreFunx.h"
 #include "designer/model/vDBDModel.h"
 #include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
@@ -26,15 +27,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace tessaly::test;
@@ -58,17 +62,20 @@ TEST(VDBDRules, CaptionsNamesZoomTextsAndSteps) {
   }
   EXPECT_EQ(NextDiagramName(dir.path(), QStringLiteral("myd")), QStringLiteral("Diagram3"));
 
-  EXPECT_EQ(NewPageName({}), QStringLiteral("New page"));
+  // A page just added carries "New page" itself.
+  EXPECT_EQ(NewPageName({}), QStringLiteral("New page - 1"));
   EXPECT_EQ(NewPageName({QStringLiteral("New page"), QStringLiteral("New page - 1")}),
             QStringLiteral("New page - 2"));
-  EXPECT_EQ(NewPageName({QStringLiteral("New page - 1")}), QStringLiteral("New page"));
+  EXPECT_EQ(NewPageName({QStringLiteral("New page - 1"), QStringLiteral("New page - 3")}),
+            QStringLiteral("New page - 2"));
 
   const struct {
     const char *Text;
     bool Ok;
     int Zoom;
-  } zooms[] = {{"150%", true, 150}, {" 150 ", true, 150}, {"abc", false, 0},
-               {"", false, 0},      {"0", false, 0},      {"15 0", false, 0}};
+  } zooms[] = {{"150%", true, 150}, {" 150 ", true, 150}, {" 75 %", true, 75},
+               {"150%abc", true, 150}, {"abc", false, 0}, {"", false, 0},
+               {"0", false, 0},      {"15 0", false, 0}, {"-20", false, 0}};
   for (const auto &z : zooms) {
     int zoom = -1;
     EXPECT_EQ(ParseZoomText(QString::fromLatin1(z.Text), zoom), z.Ok) << z.Text;
@@ -76,6 +83,8 @@ TEST(VDBDRules, CaptionsNamesZoomTextsAndSteps) {
       EXPECT_EQ(zoom, z.Zoom) << z.Text;
   }
   EXPECT_EQ(ZoomText(100), QStringLiteral("100%"));
+  EXPECT_EQ(ZoomComboItems(), QStringList({"10%", "25%", "50%", "75%", "100%", "200%", "500%",
+                                           "750%", "1000%", "Fit model"}));
 
   const struct {
     int Total, Step;
@@ -85,6 +94,43 @@ TEST(VDBDRules, CaptionsNamesZoomTextsAndSteps) {
   EXPECT_EQ(ObjectsAddedText(3), QStringLiteral("3 object(s) added"));
   EXPECT_EQ(ObjectNotFoundText(QStringLiteral("t"), QStringLiteral("A")),
             QStringLiteral("Object 't' not found in database 'A'"));
+}
+
+TEST(VDBDRules, AlignmentAndSpacing) {
+  // Four boxes 100 wide, 40..70 high; the anchor is the second.
+  const QList<TVDBDAlignBox> boxes = {{QPoint(0, 10), 100, 40, 100},
+                                      {QPoint(300, 50), 100, 60, 90},
+                                      {QPoint(310, 0), 100, 70, 100},
+                                      {QPoint(900, 30), 100, 50, 100}};
+  using P = QList<QPoint>;
+  const struct {
+    TVDBDAlignCommand Command;
+    P Points;
+  } cases[] = {
+      {acAlignLeft, P{{300, 10}, {300, 50}, {300, 0}, {300, 30}}},
+      {acAlignRight, P{{300, 10}, {300, 50}, {300, 0}, {300, 30}}},
+      {acAlignTop, P{{0, 50}, {300, 50}, {310, 50}, {900, 50}}},
+      {acAlignBottom, P{{0, 70}, {300, 50}, {310, 40}, {900, 60}}},
+      {acAlignHorzCenter, P{{295, 10}, {300, 50}, {295, 0}, {295, 30}}},
+      {acAlignVertCenter, P{{0, 60}, {300, 50}, {310, 45}, {900, 55}}},
+      // Frames 100, 90, 100, 100: 1000 - 390 leaves 610 for three gaps of
+      // 203.33; every gap between neighbouring frames is the same.
+      {acSpaceEquallyHorz, P{{0, 10}, {303, 50}, {597, 0}, {900, 30}}},
+      // Sorted by top: 0 (70 high), 10 (40), 30 (50), 50 (60); the ends
+      // stay; 110 - 220 over three gaps overlaps them by 36.67 each.
+      {acSpaceEquallyVert, P{{0, 33}, {300, 50}, {310, 0}, {900, 37}}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(AlignBoxes(c.Command, boxes, 1), c.Points) << int(c.Command);
+  // Gaps between frames after spacing horizontally.
+  const P spaced = AlignBoxes(acSpaceEquallyHorz, boxes, 0);
+  const int g1 = spaced[1].x() - 100, g2 = spaced[2].x() - (spaced[1].x() + 90),
+            g3 = 900 - (spaced[2].x() + 100);
+  EXPECT_LE(std::abs(g1 - g2), 1);
+  EXPECT_LE(std::abs(g2 - g3), 1);
+  // Too few boxes: nothing moves.
+  EXPECT_EQ(AlignBoxes(acAlignLeft, boxes.mid(0, 1), 0), P({{0, 10}}));
+  EXPECT_EQ(AlignBoxes(acSpaceEquallyHorz, boxes.mid(0, 2), 0), P({{0, 10}, {300, 50}}));
 }
 
 namespace {
@@ -187,6 +233,14 @@ TEST_F(Designer, ANewWindowShowsOneEmptyPageAtZoom100) {
   EXPECT_EQ(w->windowTitle(),
             QStringLiteral("Visual Database Designer [%1] [Untitled]").arg(db->Alias()));
   EXPECT_EQ(w->WindowBarButtonCaption(), QStringLiteral("VDBD [Untitled]"));
+  EXPECT_FALSE(w->Action(QStringLiteral("aUndo"))->isEnabled());
+  EXPECT_FALSE(w->Action(QStringLiteral("aRedo"))->isEnabled());
+  // Settings and bars under the designer's own keys.
+  EXPECT_TRUE(w->GetSettingsKey().endsWith(QLatin1Char('\\') + EscapeRegKeyName(db->Alias()) +
+                                           QStringLiteral("\\Designer\\VisualDD_50")))
+      << w->GetSettingsKey().toStdString();
+  EXPECT_TRUE(w->GetBarsKey().endsWith(QStringLiteral("\\VisualDD_50")));
+  EXPECT_NE(w->GetBarsKey(), QStringLiteral("\\VisualDD_50"));
   // The object list holds the database's tables, not the view nor the
   // program's own table.
   QStringList objects;
@@ -297,6 +351,147 @@ TEST_F(Designer, TablesFromTheObjectListAndMovingThem) {
   w->dm()->Undo();
   EXPECT_EQ(Table("orders")->BasePointL(), before);
   EXPECT_EQ(Table("customers")->BasePointL().y(), before.y());
+}
+
+TEST_F(Designer, PagesZoomTextsAndSpacingCommands) {
+  // Pages: the first is "New page"; the next ones count up; deleting the
+  // last page leaves a new "New page - 1".
+  EXPECT_EQ(Page()->Name(), QStringLiteral("New page"));
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  EXPECT_EQ(Page()->Name(), QStringLiteral("New page - 1"));
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  EXPECT_EQ(Page()->Name(), QStringLiteral("New page - 2"));
+  ASSERT_EQ(w->tcPages()->count(), 3);
+  EXPECT_EQ(w->tcPages()->tabText(2), QStringLiteral("New page - 2"));
+  EXPECT_EQ(w->tcPages()->currentIndex(), 2);
+  while (w->dm()->PagesCount() > 1)
+    w->Action(QStringLiteral("aDeletePage"))->trigger();
+  w->Action(QStringLiteral("aDeletePage"))->trigger();
+  ASSERT_EQ(w->dm()->PagesCount(), 1);
+  EXPECT_EQ(Page()->Name(), QStringLiteral("New page - 1"));
+  EXPECT_EQ(w->tcPages()->tabText(0), QStringLiteral("New page - 1"));
+
+  // The zoom combo: typed texts, a text that is no zoom, and the steps.
+  const struct {
+    const char *Typed;
+    int Zoom;
+  } typed[] = {{"150%", 150}, {"abc", 150}, {" 80 ", 80}, {"", 80}, {"200 %", 200}};
+  for (const auto &t : typed) {
+    w->ApplyZoomText(QString::fromLatin1(t.Typed));
+    EXPECT_EQ(w->Main()->Zoom(), t.Zoom) << t.Typed;
+    EXPECT_EQ(w->cbZoom()->currentText(), ZoomText(t.Zoom)) << t.Typed;
+  }
+  w->Action(QStringLiteral("aZoomIn"))->trigger();
+  EXPECT_EQ(w->Main()->Zoom(), 220);
+  w->Action(QStringLiteral("aZoomOut"))->trigger();
+  w->Action(QStringLiteral("aZoomOut"))->trigger();
+  EXPECT_EQ(w->Main()->Zoom(), 180);
+  EXPECT_EQ(w->cbZoom()->currentText(), QStringLiteral("180%"));
+
+  // Space Equally on left edges 0, 300, 310 and 900: the outer two stay,
+  // the gaps between neighbours are equal; one undo step takes it back.
+  const QStringList names = {"customers", "orders", "products", "order_items"};
+  ASSERT_EQ(w->DropObjects(names, QPoint(0, 0)).size(), 4);
+  const int lefts[] = {0, 300, 310, 900};
+  for (int i = 0; i < 4; ++i)
+    Table(names[i].toLatin1().constData())->SetBasePointL(QPoint(lefts[i], 40 + 30 * i));
+  Page()->UnselectAll();
+  // One table: aligning does nothing.
+  Page()->AddObjToSelection(Table("orders"));
+  w->Action(QStringLiteral("aAlignLeft"))->trigger();
+  EXPECT_EQ(Table("orders")->BasePointL(), QPoint(300, 70));
+  for (const QString &n : names)
+    Page()->AddObjToSelection(Table(n.toLatin1().constData()));
+  const bool undoBefore = w->dm()->UndoEnabled();
+  w->Action(QStringLiteral("aSpaceEquallyHorz"))->trigger();
+  QList<int> gaps;
+  for (int i = 0; i + 1 < 4; ++i) {
+    TvDBDTable *a = Table(names[i].toLatin1().constData());
+    TvDBDTable *b = Table(names[i + 1].toLatin1().constData());
+    gaps << b->BasePointL().x() - (a->BasePointL().x() + a->WidthL());
+  }
+  EXPECT_EQ(Table("customers")->BasePointL(), QPoint(0, 40));
+  EXPECT_EQ(Table("order_items")->BasePointL(), QPoint(900, 130));
+  EXPECT_LE(std::abs(gaps[0] - gaps[1]), 1) << gaps[0] << " " << gaps[1];
+  EXPECT_LE(std::abs(gaps[1] - gaps[2]), 1) << gaps[1] << " " << gaps[2];
+  EXPECT_EQ(Table("orders")->BasePointL().y(), 70);
+  ASSERT_TRUE(w->dm()->UndoEnabled());
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Table(names[i].toLatin1().constData())->BasePointL().x(), lefts[i]) << i;
+  EXPECT_EQ(w->dm()->UndoEnabled(), undoBefore);
+  // Align Tops follows the focused table.
+  Page()->SetFocusedObject(Table("products"));
+  w->Action(QStringLiteral("aAlignTop"))->trigger();
+  for (const QString &n : names)
+    EXPECT_EQ(Table(n.toLatin1().constData())->BasePointL().y(), 100) << n.toStdString();
+}
+
+TEST_F(Designer, TheNavigatorFramesMainFromItsCachedPicture) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->show();
+  w->Main()->SetZoom(200);
+  w->Main()->SetOrigin(0, 0);
+  TvDBDesignWindow *nav = w->Navigator();
+  ASSERT_TRUE(nav->isVisible());
+  nav->ZoomAll();
+  QCoreApplication::processEvents();
+  nav->viewport()->repaint();
+  auto redPixels = [nav] {
+    const QImage image = nav->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+      }
+    return red;
+  };
+  EXPECT_GT(redPixels(), 40);
+  // Main scrolls: the navigator paints its frame again, not the page.
+  const int draws = nav->PageDraws(), paints = nav->PaintCounter();
+  w->Main()->SetOrigin(120, 80);
+  QCoreApplication::processEvents();
+  EXPECT_GT(nav->PaintCounter(), paints);
+  EXPECT_EQ(nav->PageDraws(), draws);
+  // A model change draws it again.
+  Table("orders")->SetBasePointL(Table("orders")->BasePointL() + QPoint(40, 0));
+  QCoreApplication::processEvents();
+  EXPECT_GT(nav->PageDraws(), draws);
+  // A click in the navigator centres Main on that spot.
+  const QPoint spotL(300, 200);
+  const QPoint spotD = nav->Scale()->LP2DP(spotL);
+  Page()->UnselectAll();
+  QTest::mouseClick(nav->viewport(), Qt::LeftButton, Qt::NoModifier, spotD);
+  const QPoint centre = w->Main()->Scale()->LP2DP(nav->Scale()->DP2LP(spotD));
+  EXPECT_LE(std::abs(centre.x() - w->Main()->viewport()->width() / 2), 1);
+  EXPECT_LE(std::abs(centre.y() - w->Main()->viewport()->height() / 2), 1);
+}
+
+TEST_F(Designer, FindInDiagramSelectsTheFirstMatchingTable) {
+  ASSERT_TRUE(ReverseEngineer());
+  EXPECT_FALSE(w->IncSearchMode());
+  w->Action(QStringLiteral("aIncSearch"))->trigger();
+  ASSERT_TRUE(w->IncSearchMode());
+  QTest::keyClicks(w->edIncSearch(), QStringLiteral("CUST"));
+  EXPECT_TRUE(w->SearchFound());
+  ASSERT_EQ(Page()->SelectionCount(), 1);
+  EXPECT_EQ(Page()->GetSelection(0), Table("customers"));
+  w->edIncSearch()->setText(QStringLiteral("order_"));
+  ASSERT_EQ(Page()->SelectionCount(), 1);
+  EXPECT_EQ(Page()->GetSelection(0), Table("order_items"));
+  // Delete while the edit is shown hides nothing.
+  EXPECT_EQ(w->HideSelectedObjects(), 0);
+  EXPECT_TRUE(Table("order_items")->Visible());
+  w->edIncSearch()->setText(QStringLiteral("nothing"));
+  EXPECT_FALSE(w->SearchFound());
+  EXPECT_EQ(Page()->SelectionCount(), 0);
+  EXPECT_EQ(w->edIncSearch()->palette().color(QPalette::Text), QColor(Qt::red));
+  QTest::keyClick(w->edIncSearch(), Qt::Key_Escape);
+  EXPECT_FALSE(w->IncSearchMode());
+  // Ctrl+F again starts with an empty edit.
+  w->Action(QStringLiteral("aIncSearch"))->trigger();
+  EXPECT_TRUE(w->edIncSearch()->text().isEmpty());
 }
 
 TEST_F(Designer, TablesTakenOffTheDiagramComeBackByUndoOrTheObjectList) {
@@ -558,6 +753,36 @@ TEST_F(Designer, ThePageAsAPicture) {
     EXPECT_GT(dark, 100) << c.Name;
     EXPECT_GT(image.width(), Table("orders")->WidthL()) << c.Name;
   }
+}
+
+TEST_F(Designer, ThePageAsAnSvgDrawing) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString name = dir.filePath(QStringLiteral("d.svg"));
+  ASSERT_TRUE(w->SaveImageTo(name));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray svg = file.readAll();
+  EXPECT_TRUE(svg.contains("<svg")) << svg.left(200).toStdString();
+  EXPECT_TRUE(svg.contains("<title>Visual Database Diagram</title>"));
+  // Vector text: the tables' names are in the drawing.
+  for (const char *table : {"customers", "orders", "order_items", "products"})
+    EXPECT_TRUE(svg.contains(QByteArray(">") + table + "<")) << table;
+  QProcess lint;
+  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), name});
+  ASSERT_TRUE(lint.waitForFinished(60000));
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+  // A drawing that cannot be written (its folder is a file): an error
+  // naming SVG, nothing written.
+  shownErrors.clear();
+  QFile plain(dir.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  EXPECT_FALSE(w->SaveImageTo(dir.filePath(QStringLiteral("plain/d.svg"))));
+  ASSERT_EQ(shownErrors.size(), 1);
+  EXPECT_TRUE(shownErrors[0].contains(QStringLiteral("SVG"))) << shownErrors[0].toStdString();
+  EXPECT_EQ(QFileInfo(plain.fileName()).size(), 0);
 }
 
 TEST_F(Designer, PrintingTheDiagramToPdf) {
