@@ -8,9 +8,11 @@
 #include "options/MyEditorOptionsF.h"
 #include "options/MyOptionsF.h"
 #include "options/ObjectTemplatesF.h"
+#include "options/vDBDOptionsF.h"
 #include "options/OptionsExportF.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
+#include "sqlwindows/BaseVDBDF.h"
 
 #include <QApplication>
 
@@ -37,6 +39,9 @@ void RegisterOptionWindows() {
     ShowEnvironmentOptions(QApplication::activeWindow());
   };
   MainEntryPoints().EditorOptions = [] { ShowEditorOptionsDialog(); };
+  TfmBaseVDBD::PageOptionsDialog() = [](TvDBDCustomModel *model, QWidget *owner) {
+    return ShowVisualOptions(model, owner);
+  };
   MainEntryPoints().ObjectTemplates = [] { ShowObjectTemplatesDialog(); };
   MainEntryPoints().SaveSettingsWizard = [] { ShowOptionsExportWizard(); };
   ObjectTemplatesDialog() = [] { return ShowObjectTemplatesDialog(); };
