@@ -65,6 +65,23 @@ void TTripleListState::Add() {
   FFocusedList = FDestination.isEmpty() ? tlMap : tlDestination;
 }
 
+bool TTripleListState::Pair(const QString &destination, const QString &source) {
+  const auto find = [](const QList<TTripleRow> &rows, const QString &name) {
+    for (int i = 0; i < rows.size(); ++i)
+      if (rows.at(i).Name.compare(name, Qt::CaseInsensitive) == 0)
+        return i;
+    return -1;
+  };
+  const int d = find(FDestination, destination);
+  const int s = find(FSource, source);
+  if (d < 0 || s < 0)
+    return false;
+  SetFocused(tlDestination, d);
+  SetFocused(tlSource, s);
+  Add();
+  return true;
+}
+
 void TTripleListState::Remove() {
   if (!CanRemove())
     return;
@@ -231,6 +248,11 @@ void TfrTripleList::FillSource(const QStringList &names, int imageIndex) {
   ShowState();
 }
 
+void TfrTripleList::Pair(const QString &destination, const QString &source) {
+  FState.Pair(destination, source);
+  ShowState();
+}
+
 void TfrTripleList::ClearAll() {
   FState.ClearAll();
   ShowState();
@@ -254,6 +276,8 @@ void TfrTripleList::SetInitFocus() {
 void TfrTripleList::Run(void (TTripleListState::*command)()) {
   (FState.*command)();
   ShowState();
+  if (OnChanged)
+    OnChanged();
   TTreeList *focus = ListOf(FState.FocusedList());
   if (focus->isVisible())
     focus->setFocus();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPushButton;
 class TDataSet;
 class TTreeList;
@@ -48,6 +50,9 @@ public:
   void Clear();
   // Pairs the first destination fields with the first source fields.
   void AutoFill();
+  // Pairs the fields of these names (letter case ignored); false when
+  // either is not in its list.
+  bool Pair(const QString &destination, const QString &source);
 
 private:
   QList<TTripleRow> &Rows(TList list);
@@ -90,6 +95,10 @@ public:
   void ClearAll();
   void SetInitFocus();
   void UpdateActions();
+  // Pairs two fields by name, as a map read from elsewhere does.
+  void Pair(const QString &destination, const QString &source);
+  // After each command that changed the lists.
+  std::function<void()> OnChanged;
 
 protected:
   void resizeEvent(QResizeEvent *event) override;

@@ -158,6 +158,14 @@ QString TInfeed3DBF::FieldText(int Field, const QByteArray &Bytes, bool Binary) 
   // Bytes for a binary column go one character per byte of the system
   // ANSI code page, which the base writes back unchanged.
   QString text = Binary ? AnsiToText(Bytes) : FDecoder->Decode(Bytes);
+  if (!Binary && FDBF->GetFieldType(Field) == 'C') {
+    // A character field is blank-padded to its width: the padding is no
+    // part of the value.
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == u' ')
+      --n;
+    text.truncate(n);
+  }
   if (FDBF->GetFieldType(Field) == 'D' && !text.isEmpty()) {
     // A blank date is dBASE's empty date, not a day.
     if (text.trimmed().isEmpty())

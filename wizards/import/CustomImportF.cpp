@@ -10,6 +10,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "shell/TripleListFm.h"
+#include "importlib/files/Infeed3DBF.h"
 #include "shell/WindowMessages.h"
 #include "wizards/import/ImportEngine.h"
 #include "wizards/import/ImportProgressFm.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -223,6 +226,19 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   FgrPreview->setVisible(!fixedWidth);
   split->setStretchFactor(0, 2);
   split->setStretchFactor(1, 3);
+  if (kind == mkName) {
+    // Named fields pair in three lists: destinations, sources, pairs.
+    FfrLists = new TfrTripleList(this);
+    FfrLists->setObjectName(type == itDBF   ? QStringLiteral("frDBFLists")
+                            : type == itXML ? QStringLiteral("frXMLLists")
+                                            : QStringLiteral("frMDBLists"));
+    split->hide();
+    layout->addWidget(FfrLists);
+    FfrLists->OnChanged = [this] {
+      ListsToMap();
+      Refresh();
+    };
+  }
 
   connect(FtlFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { ShowFocused(); });
@@ -255,6 +271,8 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
 
 void TImportMapPage::SetFields(const QStringList &fields) {
   FMap.SetFields(fields);
+  if (FfrLists)
+    FfrLists->FillDestination(fields, 145);
   Refresh();
   FocusField(0);
 }
@@ -274,6 +292,10 @@ void TImportMapPage::SetPreview(const TImportPreview &preview) {
   FcbSource->addItems(FPreview.SourceFields);
   if (FvwTXT)
     FvwTXT->SetLines(FPreview.Lines);
+  if (FfrLists) {
+    FfrLists->FillSource(FPreview.SourceFields, 145);
+    ListsToMap();
+  }
   ShowSheet();
 }
 
@@ -363,12 +385,31 @@ void TImportMapPage::TXTSelectionChanged() {
   Refresh();
 }
 
-void TImportMapPage::AddSourceMarkers() {
-  if (!FvwTXT)
+void TImportMapPage::SyncViewsWithMap() {
+  if (FvwTXT) {
+    for (const int at : FixedWidthMarkers(FMap))
+      FvwTXT->Viewer().AddArrow(at);
+    FvwTXT->viewport()->update();
+  }
+  if (FfrLists) {
+    for (int i = 0; i < FMap.Count(); ++i)
+      if (FMap.Assigned(i))
+        FfrLists->Pair(FMap.Fields()[i], FMap.Source(i));
+    // A source the file no longer has is no pair.
+    ListsToMap();
+  }
+}
+
+void TImportMapPage::ListsToMap() {
+  if (!FfrLists)
     return;
-  for (const int at : FixedWidthMarkers(FMap))
-    FvwTXT->Viewer().AddArrow(at);
-  FvwTXT->viewport()->update();
+  FMap.ClearAll();
+  for (const TTripleRow &pair : FfrLists->State().Map())
+    for (int i = 0; i < FMap.Count(); ++i)
+      if (FMap.Fields()[i].compare(pair.Name, Qt::CaseInsensitive) == 0) {
+        FMap.SetSource(i, pair.Source);
+        break;
+      }
 }
 
 void TImportMapPage::SetFocusedSource(const QString &source) {
@@ -391,6 +432,10 @@ void TImportMapPage::PreviewColumnClicked(int column) {
 }
 
 void TImportMapPage::AutoFill() {
+  if (FfrLists) {
+    FfrLists->aAutoFill()->trigger();
+    return;
+  }
   if (FvwTXT) {
     for (const int at : FixedWidthFill(FMap, FvwTXT->Viewer().Lines()))
       FvwTXT->Viewer().AddArrow(at);
@@ -479,7 +524,41 @@ void TfmCustomImport::BuildPages() {
     }
     auto *map = new TImportMapPage(type, sheet);
     FMapPages[t] = map;
-    (new QVBoxLayout(sheet))->addWidget(map);
+    auto *sheetLayout = new QVBoxLayout(sheet);
+    sheetLayout->addWidget(map);
+    if (type == itDBF) {
+      auto *row = new QHBoxLayout;
+      FchDBFSkipDeleted =
+          new QCheckBox(ImportMessage("sSkipDeletedRecords", "Skip deleted records"), sheet);
+      FchDBFSkipDeleted->setObjectName(QStringLiteral("chDBFSkipDeleted"));
+      auto *label = new QLabel(ImportMessage("sCharSet", "Char set"), sheet);
+      label->setObjectName(QStringLiteral("laDBFCharSet"));
+      FcbDBFCharSet = new QComboBox(sheet);
+      FcbDBFCharSet->setObjectName(QStringLiteral("cbDBFCharSet"));
+      // Every code page the reader decodes, in the order of its values.
+      FcbDBFCharSet->addItem(ImportMessage("sNone", "None"));
+      for (int cs = 1; cs < DBFCharSetCount; ++cs) {
+        const char *name = TDBFTextDecoder::ConverterName(TDBFCharSet(cs));
+        FcbDBFCharSet->addItem(name                ? QString::fromLatin1(name)
+                               : cs == dcsUtf8    ? QStringLiteral("UTF-8")
+                               : cs == dcsKeybcs2 ? QStringLiteral("KEYBCS2")
+                                                  : QString::number(cs));
+      }
+      label->setBuddy(FcbDBFCharSet);
+      row->addWidget(FchDBFSkipDeleted);
+      row->addStretch(1);
+      row->addWidget(label);
+      row->addWidget(FcbDBFCharSet);
+      sheetLayout->addLayout(row);
+      connect(FchDBFSkipDeleted, &QCheckBox::toggled, this, [this](bool on) {
+        if (!FIsApplying)
+          FImportEngine->DBFSkipDeleted = on;
+      });
+      connect(FcbDBFCharSet, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!FIsApplying && i >= 0)
+          FImportEngine->DBFCharset = TDBFCharSet(i);
+      });
+    }
     map->OnChanged = [this] { UpdateButtons(); };
     map->OnSkipChanged = [this, type](int v) {
       TImportEngine *e = FImportEngine.get();
@@ -878,6 +957,10 @@ void TfmCustomImport::EngineToControls() {
                                         0};
     map->SetSkip(skips[e->ImportType()]);
   }
+  if (FchDBFSkipDeleted) {
+    FchDBFSkipDeleted->setChecked(e->DBFSkipDeleted);
+    FcbDBFCharSet->setCurrentIndex(int(e->DBFCharset));
+  }
   if (TImportMapPage *xml = MapPage(itXMLDoc); xml && xml->edXMLDocXPath()) {
     xml->edXMLDocXPath()->setText(e->XMLDocXPath);
     xml->cbXMLDocDataLocation()->setCurrentIndex(int(e->XMLDocDataLocation));
@@ -1125,7 +1208,7 @@ bool TfmCustomImport::LoadSourceFile() {
   map->SetFields(e->FieldList());
   // A template's map (or the one left by the last visit) comes back.
   map->Map().MapToControls(kept);
-  map->AddSourceMarkers();
+  map->SyncViewsWithMap();
   const QString sheet = e->ImportType() == itXlsx  ? e->XlsxSheetName
                         : e->ImportType() == itODS ? e->ODSSheetName
                         : e->ImportType() == itODT ? e->ODTSheetName

@@ -25,6 +25,8 @@ class QTableView;
 class QTreeView;
 class QAction;
 class TTXTViewerControl;
+class TfrTripleList;
+class QCheckBox;
 class TDataSet;
 class TExtraDualList;
 class TImportEngine;
@@ -73,8 +75,11 @@ public:
   QLineEdit *edXMLDocXPath() const { return FedXMLDocXPath; }
   QComboBox *cbXMLDocDataLocation() const { return FcbXMLDocDataLocation; }
   QPushButton *btnXMLDocFillGrid() const { return FbtnXMLDocFillGrid; }
-  // Puts the markers of every assigned fixed-width field into the viewer.
-  void AddSourceMarkers();
+  // The pairs of the named-field pages (DBF, XML data packet).
+  TfrTripleList *frLists() const { return FfrLists; }
+  // Shows the map in the page's own views: the markers of the fixed-width
+  // fields, the pairs of the named-field lists.
+  void SyncViewsWithMap();
 
   std::function<void()> OnChanged;
   std::function<void(int)> OnSkipChanged;
@@ -86,6 +91,7 @@ public:
 private:
   void ShowSheet();
   void TXTSelectionChanged();
+  void ListsToMap();
   void ShowFocused();
   void PreviewColumnClicked(int column);
 
@@ -102,6 +108,7 @@ private:
   QTableView *FgrPreview;
   QStandardItemModel *FPreviewModel;
   TTXTViewerControl *FvwTXT = nullptr;
+  TfrTripleList *FfrLists = nullptr;
   QLineEdit *FedXMLDocXPath = nullptr;
   QComboBox *FcbXMLDocDataLocation = nullptr;
   QPushButton *FbtnXMLDocFillGrid = nullptr;
@@ -175,6 +182,8 @@ public:
   QPlainTextEdit *FormatMemo(int index) const { return FFormatMemos[index]; }
   QTreeView *tlFieldFormats() const { return FtlFieldFormats; }
   QWidget *FieldFormatControl(int index) const { return FFieldFormatControls[index]; }
+  QCheckBox *chDBFSkipDeleted() const { return FchDBFSkipDeleted; }
+  QComboBox *cbDBFCharSet() const { return FcbDBFCharSet; }
   QTreeView *tlReplacements() const { return FtlReplacements; }
   QAction *aAddReplacement() const { return FaAddReplacement; }
   QAction *aEditReplacement() const { return FaEditReplacement; }
@@ -226,6 +235,8 @@ private:
   QStandardItemModel *FFieldFormatModel;
   QWidget *FFieldFormatControls[10];
   QTreeView *FtlReplacements;
+  QCheckBox *FchDBFSkipDeleted = nullptr;
+  QComboBox *FcbDBFCharSet = nullptr;
   QStandardItemModel *FReplacementModel;
   QAction *FaAddReplacement;
   QAction *FaEditReplacement;

@@ -104,7 +104,7 @@ TEST_F(Infeed3DBF, FoxProTablesStopAtTheTerminatorAndStepByRecordSize) {
   TDBFRead reader(path);
   EXPECT_EQ(reader.FieldCount(), 2);
   EXPECT_EQ(reader.RecordSize(), 13);
-  EXPECT_EQ(Texts(path, "NAME"), QStringList({"alpha", "beta "}));
+  EXPECT_EQ(Texts(path, "NAME"), QStringList({"alpha", "beta"})) << "the padding is no part of a value";
   EXPECT_EQ(Texts(path, "N"), QStringList({"-5", "70000"}));
 }
 

@@ -31,11 +31,15 @@
 #include "wizards/import/TXTViewerControl.h"
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/SkinController.h"
+#include "shell/TripleListFm.h"
+#include "importlib/files/Infeed3DBF.h"
+#include "tests/exportlib/LibreOfficeReader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -846,4 +850,102 @@ TEST_F(ImportWizardEnv, TheSourceIsReadOffTheGuiThreadAndCancelKeepsTheFirstPage
   // No loading window is left behind.
   for (QWidget *top : QApplication::topLevelWidgets())
     EXPECT_FALSE(qobject_cast<TfmInfeed3Loading *>(top) && top->isVisible());
+}
+
+TEST_F(ImportWizardEnv, ADbfMapsItsFieldsInTheThreeListsAndArrivesInItsCharacterSet) {
+  // A table from LibreOffice with UTF-8 texts.
+  const QString csv = Dir.filePath(QStringLiteral("dbf.csv"));
+  WriteFile(csv, "1,\"Ωμέγα 漢字\",1.5,2024-01-02\n2,\"'); DROP TABLE t; --\",2.25,2024-02-03\n"
+                 "3,\"plain\",3,2024-03-04\n");
+  QString error;
+  const QByteArray bytes =
+      ConvertWithLibreOffice(csv, QStringLiteral("dbf:dBase:76"), QStringLiteral("dbf"), error,
+                             QStringLiteral("CSV:44,34,76,1,1/1/2/2/3/1/4/5"));
+  ASSERT_FALSE(bytes.isNull()) << S(error);
+  const QString file = Dir.filePath(QStringLiteral("data.dbf"));
+  WriteFile(file, bytes);
+
+  TfmDataImport *opened = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  auto *w = qobject_cast<TfmMyDataImport *>(opened);
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itDBF)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  TImportEngine *e = w->ImportEngine();
+  e->SetImportModeType(imtSingleCommands);
+  e->Options().CommitType = ctCommitWhenDone;
+  // A map read from a template pairs its fields in the lists.
+  e->Map() = QStringList{"name=N2", "d=N9"};
+  w->EngineToControls();
+  w->resize(1000, 640);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipDBFOptions));
+  TfrTripleList *lists = w->MapPage(itDBF)->frLists();
+  ASSERT_TRUE(lists);
+  ASSERT_EQ(lists->State().Map().size(), 1) << "a source the file lacks is no pair";
+  EXPECT_EQ(S(lists->State().Map()[0].Name), "name");
+  EXPECT_EQ(S(lists->State().Map()[0].Source), "N2");
+  EXPECT_EQ(lists->State().Destination().size(), 3);
+  EXPECT_EQ(lists->State().Source().size(), 4);
+  // Names pair whatever their letter case; Add pairs the focused two.
+  lists->Pair(QStringLiteral("ID"), QStringLiteral("n1"));
+  ASSERT_EQ(lists->State().Map().size(), 2);
+  lists->aClear()->trigger();
+  EXPECT_FALSE(w->MapPage(itDBF)->Map().HasMapping());
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  // Auto Fill pairs by position in the lists as they stand.
+  lists->aAutoFill()->trigger();
+  EXPECT_EQ(w->MapPage(itDBF)->Map().Count(), 4);
+  EXPECT_TRUE(w->MapPage(itDBF)->Map().HasMapping());
+  lists->aClear()->trigger();
+  // Add pairs the focused destination with the focused source.
+  const auto add = [&](const char *destination, const char *source) {
+    const auto index = [](const QList<TTripleRow> &rows, const char *name) {
+      for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].Name == QLatin1String(name))
+          return i;
+      return -1;
+    };
+    const int d = index(lists->State().Destination(), destination);
+    const int s = index(lists->State().Source(), source);
+    ASSERT_GE(d, 0);
+    ASSERT_GE(s, 0);
+    lists->tlDestination()->SetFocusedNode(lists->tlDestination()->Items(d));
+    lists->tlSource()->SetFocusedNode(lists->tlSource()->Items(s));
+    ASSERT_TRUE(lists->aAdd()->isEnabled());
+    lists->aAdd()->trigger();
+  };
+  add("id", "N1");
+  add("name", "N2");
+  add("amount", "N3");
+  add("d", "N4");
+  EXPECT_EQ(w->MapPage(itDBF)->Map().CollectMapLines(),
+            QStringList({"id=N1", "name=N2", "amount=N3", "d=N4"}));
+  EXPECT_TRUE(w->aNext()->isEnabled());
+
+  // The character set and the deleted rows go to the engine.
+  ASSERT_TRUE(w->cbDBFCharSet());
+  EXPECT_EQ(S(w->cbDBFCharSet()->currentText()), "None");
+  w->cbDBFCharSet()->setCurrentIndex(w->cbDBFCharSet()->findText(QStringLiteral("UTF-8")));
+  EXPECT_EQ(e->DBFCharset, dcsUtf8);
+  w->chDBFSkipDeleted()->setChecked(true);
+  EXPECT_TRUE(e->DBFSkipDeleted);
+  QCoreApplication::processEvents();
+  ShootBothSkins(w, QStringLiteral("import-wizard-dbf"));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+
+  e->Formats().Settings.DecimalSeparator = u'.';
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, HEX(name), amount, d FROM t ORDER BY id")),
+            QStringList({"1\t" + QString::fromLatin1(QByteArray("Ωμέγα 漢字").toHex().toUpper()) +
+                             "\t1.50\t2024-01-02",
+                         "2\t" +
+                             QString::fromLatin1(
+                                 QByteArray("'); DROP TABLE t; --").toHex().toUpper()) +
+                             "\t2.25\t2024-02-03",
+                         "3\t" + QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
+                             "\t3.00\t2024-03-04"}));
 }

@@ -14,6 +14,7 @@
 #include "sqllang/SqlTextRoutines.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/exportlib/LibreOfficeReader.h"
+#include "importlib/files/Infeed3DBF.h"
 #include "tests/support/TestServer.h"
 
 #include <QFile>
@@ -444,6 +445,46 @@ TEST_F(ImportRunTest, AnXlsxFromLibreOfficeArrivesWithTheSameValues) {
     e.SetImportModeType(type);
     e.Map() =
         QStringList{"id=A", "name=B", "amount=C", "ratio=D", "d=E", "dt=F", "flag=G", "memo=H"};
+    SetFormats(e);
+    Bind(e);
+    const std::vector<QString> errors = Run(e);
+    EXPECT_TRUE(errors.empty()) << S(errors.front());
+    const QStringList rows =
+        Rows(QStringLiteral("SELECT id, amount, ratio, d, dt, flag, HEX(name), HEX(memo) FROM t "
+                            "ORDER BY id"));
+    ASSERT_EQ(rows.size(), 5) << S(rows.join('\n'));
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(S(rows[i]), S(kExpected[i] + QLatin1Char('\t') + Hex(kAwkward[i]) +
+                              QLatin1Char('\t') + Hex(kAwkward[i])));
+    Query.reset();
+  }
+}
+
+TEST_F(ImportRunTest, ADbfFromLibreOfficeArrivesInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8(kTable)), QString());
+  const QString csv = Dir.filePath(QStringLiteral("data.csv"));
+  WriteFile(csv, AwkwardCsv());
+  // Numbers as numbers, the date as a date; the date and time, having no
+  // field type of its own there, and the texts as texts, in UTF-8.
+  QString error;
+  const QByteArray dbf =
+      ConvertWithLibreOffice(csv, QStringLiteral("dbf:dBase:76"), QStringLiteral("dbf"), error,
+                             QStringLiteral("CSV:44,34,76,1,1/1/2/2/3/1/4/1/5/5/6/2/7/1/8/2"));
+  ASSERT_FALSE(dbf.isNull()) << S(error);
+  const QString file = Dir.filePath(QStringLiteral("data.dbf"));
+  WriteFile(file, dbf);
+  for (TImportModeType type : {imtUniversal, imtBatchInsert, imtSingleCommands}) {
+    SCOPED_TRACE(int(type));
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TMyImportEngine e;
+    e.SetImportType(itDBF);
+    e.SetFileName(file);
+    e.DBFCharset = dcsUtf8;
+    e.SetImportModeType(type);
+    ASSERT_EQ(e.LoadDBFFields(),
+              QStringList({"N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8"}));
+    e.Map() = QStringList{"id=N1", "name=N2", "amount=N3", "ratio=N4",
+                          "d=N5",  "dt=N6",   "flag=N7",   "memo=N8"};
     SetFormats(e);
     Bind(e);
     const std::vector<QString> errors = Run(e);
