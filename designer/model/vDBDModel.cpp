@@ -218,7 +218,9 @@ void TvDBDBaseTable::SetLinked(bool value) {
 void TvDBDBaseTable::SetResizedRect(const TRect &rectL) {
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
   FResizedRect = rectL;
-  SetBasePointL(rectL.TopLeft());
+  // An empty rectangle only forgets the size the user gave.
+  if (rectL.Width() > 0 || rectL.Height() > 0)
+    SetBasePointL(rectL.TopLeft());
   Layout();
   MarkPropertiesChanged();
 }
@@ -1151,6 +1153,29 @@ TvDBDBaseTable *TvDBDModel::AddBox(TvDBDCustomModelPage *page, TvDBDObjectType k
   box->SetBasePointL(page->AlignToGridLP(pointL));
   box->SetVisible(true);
   GrowAreaToObjects(page, box->ObjRectL());
+  return box;
+}
+
+TvDBDBaseTable *TvDBDModel::AddObjectRI(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                                        const QString &name, QPoint pointL, int width,
+                                        int height) {
+  if (!page)
+    return nullptr;
+  TvDBDEntityMetadata e;
+  if (!FetchEntity(kind, name, e)) {
+    if (OnError)
+      OnError(this, -1, name);
+    return nullptr;
+  }
+  if (e.Name.isEmpty())
+    e.Name = name;
+  TvDBDBaseTable *box = AddBox(page, kind, e, pointL);
+  if (box && width >= 0 && height >= 0) {
+    const QPoint at = box->BasePointL();
+    box->SetResizedRect(width == 0 && height == 0
+                            ? TRect()
+                            : TRect(at.x(), at.y(), at.x() + width, at.y() + height));
+  }
   return box;
 }
 

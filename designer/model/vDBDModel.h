@@ -444,6 +444,16 @@ public:
   // The same for views, procedures and functions.
   TvDBDBaseTable *AddBox(TvDBDCustomModelPage *page, TvDBDObjectType kind,
                          const TvDBDEntityMetadata &entity, QPoint pointL = QPoint(-1, -1));
+  // Reverse engineering: the object of that name read from the database and
+  // put at a point (see AddBox). Width -1 leaves the box's resize rectangle
+  // as it is, 0 x 0 clears it, another size sets it. An object the database
+  // does not have is reported through OnError(-1, name) and nothing is added.
+  TvDBDBaseTable *AddObjectRI(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                              const QString &name, QPoint pointL, int width = -1, int height = -1);
+  TvDBDTable *AddTableRI(TvDBDCustomModelPage *page, const QString &name, QPoint pointL,
+                         int width = -1, int height = -1) {
+    return static_cast<TvDBDTable *>(AddObjectRI(page, vdbdTable, name, pointL, width, height));
+  }
   // A new comment at a point, recorded as one undo step; the undo state
   // is as it was before.
   TvDBDComment *AddComment(TvDBDCustomModelPage *page, QPoint pointL,

@@ -235,3 +235,31 @@ TEST_F(OperationsTest, RefreshReadsEveryBoxOnceAndKeepsTheUndoState) {
   ASSERT_EQ(db.Relations(first).size(), 1);
   EXPECT_EQ(db.Relations(first)[0]->Name(), QStringLiteral("fk"));
 }
+
+TEST_F(OperationsTest, ReverseEngineeringOneObjectAtATime) {
+  QStringList errors;
+  db.OnError = [&](TvDBDModel *, int code, const QString &text) {
+    errors << QStringLiteral("%1 %2").arg(code).arg(text);
+  };
+  // A missing object is reported once and adds nothing.
+  EXPECT_EQ(db.AddTableRI(first, QStringLiteral("missing"), QPoint(10, 10)), nullptr);
+  EXPECT_EQ(errors, QStringList{QStringLiteral("-1 missing")});
+  // A size sets the resize rectangle, -1 leaves it, 0 x 0 clears it.
+  TvDBDTable *orders = db.AddTableRI(first, QStringLiteral("orders"), QPoint(100, 100), 304, 204);
+  ASSERT_EQ(orders, Box(vdbdTable, "orders"));
+  EXPECT_EQ(orders->ResizedRect(), TRect(100, 100, 404, 304));
+  EXPECT_EQ(orders->WidthL(), 300);
+  EXPECT_EQ(db.AddTableRI(first, QStringLiteral("orders"), QPoint(120, 100)), orders);
+  EXPECT_EQ(orders->WidthL(), 300);
+  EXPECT_EQ(orders->BasePointL(), QPoint(120, 100));
+  EXPECT_EQ(db.AddTableRI(first, QStringLiteral("orders"), QPoint(120, 100), 0, 0), orders);
+  EXPECT_EQ(orders->ResizedRect(), TRect());
+  EXPECT_LT(orders->WidthL(), 300);
+  EXPECT_EQ(orders->BasePointL(), QPoint(120, 100));
+  // The page finds a box by the start of its name, in any case.
+  database.insert({int(vdbdTable), QStringLiteral("Customers")}, Entity(QStringLiteral("Customers")));
+  TvDBDTable *customers = db.AddTableRI(first, QStringLiteral("Customers"), QPoint(400, 10));
+  EXPECT_EQ(first->FindObject(QStringLiteral("cust"), false), customers);
+  EXPECT_EQ(first->FindObject(QStringLiteral("cust"), true), nullptr);
+  EXPECT_EQ(errors.size(), 1);
+}
