@@ -1,5 +1,7 @@
 #include "admin/UserManagerF.h"
 
+#include <QCloseEvent>
+
 #include "admin/AdminCommon.h"
 #include "admin/NewUserF.h"
 #include "appcore/BaseServer.h"
@@ -193,6 +195,14 @@ void TfmUserManager::AfterHostChange() {
 
 void TfmUserManager::NotifyUsersChanged() {
   NotifyHostUsersChanged(SelectedHostCaption(), this);
+}
+
+void TfmUserManager::closeEvent(QCloseEvent *event) {
+  TfmMyHostWithList::closeEvent(event);
+  // The window is on its way out: it is not named as the cause, since the
+  // notice goes out later, when the window may be gone.
+  if (event->isAccepted())
+    NotifyHostUsersChanged(QString(), nullptr);
 }
 
 void TfmUserManager::NeedRefresh(const QString &name, const QString &a, const QString &b,

@@ -44,6 +44,11 @@ public:
   void LoadList(bool refresh, bool keepFocus, const QString &name = QString(),
                 const QString &host = QString());
 
+protected:
+  // After the window closes the other windows hear that the accounts may
+  // have changed (without naming a host).
+  void closeEvent(QCloseEvent *event) override;
+
 private:
   void NotifyUsersChanged();
 

@@ -1,5 +1,8 @@
 #include "objecteditors/CreateTableF.h"
 
+#include <QFontMetrics>
+#include <algorithm>
+
 #include "appcore/BaseServer.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/ObjectTemplates.h"
@@ -276,7 +279,18 @@ TCreateTableFm::TCreateTableFm(QWidget *parent) : TLocalizedFrame(parent) {
                               "Not Null", "Default Value"})
     FtlField->CreateColumn(QLatin1String(caption));
   FtlField->Columns(TCreateTableGrid::colPrimary)->SetEditable(false);
-  FtlField->header()->setSectionResizeMode(QHeaderView::Stretch);
+  // The user sizes the columns from the start; the last one takes what is
+  // left, so that the grid is filled before any widths were stored.
+  FtlField->header()->setSectionResizeMode(QHeaderView::Interactive);
+  FtlField->header()->setStretchLastSection(true);
+  {
+    const QFontMetrics metrics(FtlField->header()->font());
+    const int least[] = {70, 160, 120, 60, 70, 70, 120};
+    for (int i = 0; i < FtlField->ColumnCount(); ++i)
+      FtlField->Columns(i)->SetWidth(
+          std::max(least[std::min(i, 6)],
+                   metrics.horizontalAdvance(FtlField->Columns(i)->Caption()) + 24));
+  }
   fields->addWidget(FtlField, 1);
 
   FtsPartitions =

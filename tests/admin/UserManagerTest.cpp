@@ -17,6 +17,7 @@
 #include "shell/MainEntryPoints.h"
 #include "tests/support/WindowShots.h"
 
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -344,3 +345,36 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateSetsAPasswordWithAQuoteAndABackslash
 }
 
 } // namespace
+
+namespace {
+// A second user manager that records the notices reaching it.
+class TNoticeProbe : public TfmUserManager {
+public:
+  using TfmUserManager::TfmUserManager;
+  void NeedRefresh(const QString &name, const QString &a, const QString &b, QWidget *cause,
+                   int subObjectType, int objectType) override {
+    Notices << QStringLiteral("%1/%2/%3").arg(name).arg(objectType).arg(subObjectType);
+    TfmUserManager::NeedRefresh(name, a, b, cause, subObjectType, objectType);
+  }
+  QStringList Notices;
+};
+} // namespace
+
+// Closing the window tells the others that the accounts may have changed,
+// naming no host.
+TEST_F(UserManagerTest, ClosingTheWindowSendsTheUsersNoticeWithoutAHost) {
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  auto *probe = new TNoticeProbe;
+  probe->setAttribute(Qt::WA_DeleteOnClose);
+  probe->show();
+  Process();
+  probe->Notices.clear();
+  ASSERT_TRUE(w->close());
+  // The explorer passes notices on after a short delay.
+  EXPECT_TRUE(QTest::qWaitFor([probe] { return probe->Notices.contains(QStringLiteral("/6/5")); },
+                              5000))
+      << probe->Notices.join(u',').toStdString();
+  probe->close();
+  Process();
+}

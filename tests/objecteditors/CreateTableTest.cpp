@@ -16,7 +16,11 @@
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
 
+#include "foundation/storage/PropRoutines.h"
+
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -431,4 +435,32 @@ TEST_F(CreateTableTest, InsertAndEditFieldGoThroughTheColumnDialogAndTheWidthsAr
   TCreateTableGrid *other = again->CreateTableFm()->tlField();
   EXPECT_EQ(other->Columns(G::colName)->Width(), 173);
   EXPECT_EQ(other->Columns(G::colDefault)->Width(), 91);
+}
+
+// Before any widths were stored the columns fill the grid and the user can
+// size them (they used to stretch, which a drag cannot change).
+TEST_F(CreateTableTest, ANewWindowsColumnsFillTheGridAndCanBeSized) {
+  TfmCreateTbl *first = OpenWindow();
+  // No stored widths: a set of zeros keeps the window's own.
+  WriteRegIntArray(QList<int>(first->CreateTableFm()->ColCount(), 0), HKEY_CURRENT_USER,
+                   QLatin1Char(','), QStringLiteral("ColWidths"),
+                   first->GetSettingsKey() + QLatin1Char('\\') + first->GetSettingsSection(0) +
+                       QStringLiteral("\\ListView"));
+  TfmCreateTbl *w = OpenWindow(true);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  TCreateTableGrid *grid = w->CreateTableFm()->tlField();
+  QHeaderView *header = grid->header();
+  int total = 0;
+  for (int c = 0; c < grid->ColumnCount(); ++c) {
+    EXPECT_EQ(header->sectionResizeMode(c), QHeaderView::Interactive) << c;
+    // Every caption fits its column.
+    EXPECT_GE(grid->Columns(c)->Width(),
+              header->fontMetrics().horizontalAdvance(grid->Columns(c)->Caption()))
+        << c;
+    total += grid->Columns(c)->Width();
+  }
+  EXPECT_GE(total, grid->viewport()->width());
+  grid->Columns(G::colName)->SetWidth(211);
+  EXPECT_EQ(grid->Columns(G::colName)->Width(), 211);
 }
