@@ -4,6 +4,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/InstanceManagerF.h"
 #include "shell/ServiceControl.h"
+#include "tests/support/WindowShots.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -307,8 +308,10 @@ TEST_F(InstanceManagerTest, PictureOfBothPages) {
   for (int page = 0; page < 2; ++page) {
     window->pcInstance()->SetActivePageIndex(page);
     QApplication::processEvents();
-    QDir().mkpath(QStringLiteral("pictures"));
-    EXPECT_TRUE(window->grab().save(QStringLiteral("pictures/instance-manager-%1.png").arg(page)));
+    // Kept only when a picture folder is named; never written into the tree.
+    EXPECT_FALSE(window->grab().isNull()) << page;
+    EXPECT_EQ(ClippedTexts(window), QStringList()) << page;
+    Shoot(window, QStringLiteral("instance-manager-%1").arg(page));
   }
 }
 
