@@ -4,7 +4,10 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "metadata/MySQLMetaPartitions.h"
+#include "metadata/MySqlMetaSession.h"
+#include "platform/rtl/IniFiles.h"
 #include "sqllang/SqlTextRoutines.h"
+#include "sqllang/uTokenizer.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -91,8 +94,41 @@ QString IndexKey(TMyIndex *index) {
   return index->Primary() ? QStringLiteral("PRIMARY") : index->Name();
 }
 
-TTableParts PartsOf(TMyTable *table, bool disableAutoincrement) {
+// Sets the comments of a table and its columns to their first n characters
+// for the life of the scope (n 0: left whole).
+class TCutComments {
+public:
+  TCutComments(TMyTable *table, int n) {
+    if (n <= 0)
+      return;
+    Cut(table, n);
+    for (int i = 0; i < table->Fields()->Count(); ++i)
+      Cut(table->Fields()->GetItems(i), n);
+  }
+  ~TCutComments() {
+    for (auto it = FSaved.rbegin(); it != FSaved.rend(); ++it) {
+      TMetaLoadingScope loading(it->first);
+      it->first->SetComment(it->second);
+    }
+  }
+  TCutComments(const TCutComments &) = delete;
+  TCutComments &operator=(const TCutComments &) = delete;
+
+private:
+  void Cut(TMetaObject *object, int n) {
+    const QString comment = object->Comment();
+    if (comment.size() <= n)
+      return;
+    FSaved.push_back({object, comment});
+    TMetaLoadingScope loading(object);
+    object->SetComment(comment.left(n));
+  }
+  std::vector<std::pair<TMetaObject *, QString>> FSaved;
+};
+
+TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 0) {
   table->RefreshIfNeed();
+  const TCutComments cut(table, cutLength);
   const TMySqlSupportedFeaturesPtr features = FeaturesOf(table);
   const QString database = MyDatabaseOf(table)->Name();
   TTableParts parts;
@@ -162,10 +198,22 @@ QString Position(const QStringList &columns, const QString &name) {
                  : QStringLiteral(" AFTER ") + QuoteMySqlIdentifier(columns.at(at - 1));
 }
 
+TnewMyCompareOptions *MyOptionsOf(TdbcDatabaseItem *root) {
+  return root ? qobject_cast<TnewMyCompareOptions *>(root->CompareOptions()) : nullptr;
+}
+
 bool DisableAutoincrementOf(TdbcCompareItem *item) {
-  TdbcDatabaseItem *root = item->DatabaseItem();
-  auto *options = root ? qobject_cast<TnewMyCompareOptions *>(root->CompareOptions()) : nullptr;
+  auto *options = MyOptionsOf(item->DatabaseItem());
   return !options || options->DisableAutoincrement();
+}
+
+int CutLengthOf(TdbcCompareItem *item) {
+  auto *options = MyOptionsOf(item->DatabaseItem());
+  return options && options->CutDescriptions() ? std::max(options->CutDescriptionsLen(), 1) : 0;
+}
+
+bool IsFederated(TMyTable *table) {
+  return table && table->TableType() == TMyTableType::myttFederated;
 }
 
 // The rank of a kind in the ordinary part of the script.
@@ -183,11 +231,191 @@ int KindRank(const TdbcCompareItem *item) {
 
 // --- options -----------------------------------------------------------------------------
 
+namespace {
+
+const QList<TdbcObjectType> kGrantedKinds{otTableList, otViewList, otProcedureList,
+                                          otFunctionList};
+
+} // namespace
+
 TnewMyCompareOptions::TnewMyCompareOptions() {
   for (TdbcObjectType kind :
        {otTableList, otViewList, otProcedureList, otFunctionList, otTriggerList, otEventList})
     AddItems(kind, {piDefinition});
+  AddItems(otUserList,
+           {piGlobalPrivileges, piDatabasePrivileges, piMaxQueries, piMaxUpdates,
+            piMaxConnections, piRequireBy, piRequireByCipher, piRequireByIssuer,
+            piRequireBySubject});
+  for (TdbcObjectType kind : kGrantedKinds)
+    SetDefaults(false, kind, {piGrants});
+  // accounts and grants only when the caller switches them on
   Init();
+}
+
+void TnewMyCompareOptions::AddItems(TdbcObjectType kind,
+                                    const QList<TdbcPropertyIndex> &properties,
+                                    const QList<TdbcPropertyIndex> &readOnly) {
+  if (!kGrantedKinds.contains(kind)) {
+    TdbcCompareOptions::AddItems(kind, properties, readOnly);
+    return;
+  }
+  // Grants are compared and scripted by the granted item itself: the object
+  // is never changed or created again for them.
+  TdbcCompareOptions::AddItems(kind, QList<TdbcPropertyIndex>{piGrants} + properties,
+                               readOnly + QList<TdbcPropertyIndex>{piGrants});
+}
+
+bool TnewMyCompareOptions::IsObjectTypeEnabledByDefault(TdbcObjectType kind) const {
+  return kind != otUserList;
+}
+
+void TnewMyCompareOptions::Assign(TPersistent *source) {
+  TdbcCompareOptions::Assign(source);
+  if (auto *src = qobject_cast<TnewMyCompareOptions *>(source)) {
+    FCompareBroken = src->FCompareBroken;
+    FCutDescriptions = src->FCutDescriptions;
+    FCutDescriptionsLen = src->FCutDescriptionsLen;
+    FDisableAutoincrement = src->FDisableAutoincrement;
+    FDropSurplusAccounts = src->FDropSurplusAccounts;
+  }
+}
+
+void TnewMyCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &section) {
+  TdbcCompareOptions::LoadFromIniFile(ini, section);
+  if (TdbcCompareOptionsCollection *users = GetItem(otUserList)) {
+    const QString s = users->FixedName();
+    if (!ini->ValueExists(s, s + QStringLiteral("Enabled")))
+      users->SetEnabled(false);
+  }
+  FCompareBroken = ini->ReadBool(section, QStringLiteral("CompareBroken"), false);
+  FCutDescriptions = ini->ReadBool(section, QStringLiteral("CutDescriptions"), false);
+  FCutDescriptionsLen =
+      ini->ReadInteger(section, QStringLiteral("CutDescriptionsLen"), FCutDescriptionsLen);
+  if (FCutDescriptionsLen < 1)
+    FCutDescriptionsLen = 50;
+  FDisableAutoincrement = ini->ReadBool(section, QStringLiteral("DisableAutoincrement"), true);
+  FDropSurplusAccounts = ini->ReadBool(section, QStringLiteral("DropSurplusAccounts"), false);
+}
+
+void TnewMyCompareOptions::SaveToIniFile(TCustomIniFile *ini, const QString &section) {
+  TdbcCompareOptions::SaveToIniFile(ini, section);
+  ini->WriteBool(section, QStringLiteral("CompareBroken"), FCompareBroken);
+  ini->WriteBool(section, QStringLiteral("CutDescriptions"), FCutDescriptions);
+  ini->WriteInteger(section, QStringLiteral("CutDescriptionsLen"), FCutDescriptionsLen);
+  ini->WriteBool(section, QStringLiteral("DisableAutoincrement"), FDisableAutoincrement);
+  ini->WriteBool(section, QStringLiteral("DropSurplusAccounts"), FDropSurplusAccounts);
+}
+
+// --- collections -------------------------------------------------------------------------
+
+TnewMyCompareOptions *TMyCompareItemsCollection::MyOptions() const {
+  return MyOptionsOf(DatabaseItem());
+}
+
+namespace {
+
+// Loads the object; a failure that is the object's own marks it broken, a
+// lost connection ends the comparison with the server's error.
+void LoadForFilter(TMetaObject *object) {
+  try {
+    object->RefreshIfNeed();
+  } catch (const Exception &) {
+    TMyDatabase *db = MyDatabaseOf(object);
+    if (!db)
+      throw;
+    db->ReadRows(QStringLiteral("SELECT 1")); // raises when the server is gone
+    if (!object->Broken())
+      object->SetBroken(true);
+  }
+}
+
+} // namespace
+
+bool TMyCompareItemsCollection::IsObjectComparable(TMetaObject *object) {
+  if (!TdbcCompareItemsCollection::IsObjectComparable(object))
+    return false;
+  if (!object)
+    return true;
+  TnewMyCompareOptions *options = MyOptions();
+  if (options && options->CompareBroken())
+    return true;
+  if (qobject_cast<TMyDBCompUser *>(object))
+    return true;
+  LoadForFilter(object);
+  return !object->Broken();
+}
+
+bool TMyCompareItemsCollection::NeedsObjectFilter() {
+  TnewMyCompareOptions *options = MyOptions();
+  return TdbcCompareItemsCollection::NeedsObjectFilter() || !options ||
+         !options->CompareBroken();
+}
+
+bool TMyStoredItems::IsObjectComparable(TMetaObject *object) {
+  if (auto *routine = qobject_cast<TMyStoredObject *>(object)) {
+    LoadForFilter(routine);
+    // without its body a routine cannot be compared, broken or not
+    if (routine->DefinitionIsNull())
+      return false;
+  }
+  return TMyGrantedItemsCollection::IsObjectComparable(object);
+}
+
+TMetaObject *TMyUserItemsCollection::FindCounterpart(TMetaObject *object,
+                                                     TMetaItemsCollection *collection,
+                                                     const QString &) {
+  for (int i = 0; object && collection && i < collection->Count(); ++i) {
+    auto *other = qobject_cast<TMetaObject *>(collection->TCollection::Items(i));
+    if (other && other->Name() == object->Name())
+      return other;
+  }
+  return nullptr;
+}
+
+TdbcCompareItem *TMyGrantedItemsCollection::AddItem(TMetaObject *source, TMetaObject *target) {
+  TdbcCompareItem *item = TdbcCompareItemsCollection::AddItem(source, target);
+  auto *granted = qobject_cast<TMyGrantedItem *>(item);
+  auto *root = qobject_cast<TMyDatabaseItem *>(DatabaseItem());
+  TdbcCompareOptionsCollection *kind = KindOptions();
+  const TdbcCompareOption *grants = kind ? kind->GetItemByIndex(piGrants) : nullptr;
+  if (!granted || !root || !grants || !grants->Enabled() || !kind->Enabled())
+    return item;
+  TMyHost *sourceHost = root->AccountHost(hSource), *targetHost = root->AccountHost(hTarget);
+  if (!sourceHost || !targetHost)
+    return item;
+  const TMyDBObject grantKind = granted->GrantKind();
+  const QString sourceDb = root->Database(hSource)->Name();
+  const QString targetDb = root->Database(hTarget)->Name();
+  const QString sourceName = source ? source->Name() : QString();
+  const QString targetName = target ? target->Name() : QString();
+  QStringList paired;
+  TMyUsers *sourceUsers = sourceHost->Users();
+  TMyUsers *targetUsers = targetHost->Users();
+  for (int i = 0; i < sourceUsers->Count(); ++i) {
+    TMyUser *user = sourceUsers->GetItems(i);
+    if (user->IsRole())
+      continue;
+    TMyGrant *g = source ? user->Grants().FindByName(sourceDb, sourceName, grantKind) : nullptr;
+    if (!g)
+      continue;
+    TMyUser *other = targetUsers->FindByName(user->Name(), user->Host());
+    TMyGrant *t = other && target ? other->Grants().FindByName(targetDb, targetName, grantKind)
+                                  : nullptr;
+    granted->SourceGrants() << g;
+    granted->TargetGrants() << t;
+    if (t)
+      paired << other->FullUserName();
+  }
+  for (int i = 0; target && i < targetUsers->Count(); ++i) {
+    TMyUser *user = targetUsers->GetItems(i);
+    if (user->IsRole() || paired.contains(user->FullUserName()))
+      continue;
+    if (TMyGrant *t = user->Grants().FindByName(targetDb, targetName, grantKind)) {
+      granted->SourceGrants() << nullptr;
+      granted->TargetGrants() << t;
+    }
+  }
+  return item;
 }
 
 // --- the base item -----------------------------------------------------------------------
@@ -195,6 +423,30 @@ TnewMyCompareOptions::TnewMyCompareOptions() {
 QString TMyCompareItem::DatabaseNameOf(TMetaObject *object) {
   TMetaDatabase *db = object ? object->OwnerDatabase() : nullptr;
   return db ? db->Name() : QString();
+}
+
+QString TMyCompareItem::ChangedDatabaseName(TdbcDirection direction) const {
+  TdbcDatabaseItem *root = DatabaseItem();
+  TManagerDatabase *db = root ? root->Database(direction == dSource2Target ? hTarget : hSource)
+                              : nullptr;
+  return db ? db->Name() : QString();
+}
+
+TnewMyCompareOptions *TMyCompareItem::MyOptions() const {
+  return MyOptionsOf(DatabaseItem());
+}
+
+QString MyBodyNormalForm(const QString &text) {
+  TMySQLTokenizer tokenizer;
+  tokenizer.SetText(text);
+  QStringList tokens;
+  for (; !tokenizer.Token().IsEnd(); tokenizer.NextToken()) {
+    // a literal or a comment stays as written
+    const QString token = tokenizer.Token().Text.toString();
+    if (!token.trimmed().isEmpty())
+      tokens << token;
+  }
+  return tokens.join(QLatin1Char(' ')).trimmed();
 }
 
 QString TMyCompareItem::NormalDefinition(TMetaObject *object) {
@@ -249,7 +501,7 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   auto *table = qobject_cast<TMyTable *>(object);
   if (!table)
     return QString();
-  const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this));
+  const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this), CutLengthOf(this));
   QStringList text;
   for (const QString &c : parts.Columns)
     text << parts.Clause.value(c.toLower());
@@ -266,7 +518,7 @@ QString TMyTableItem::DropStatement(TMetaObject *object) {
 
 QString TMyTableItem::CreateStatement(TMetaObject *object) {
   auto *table = qobject_cast<TMyTable *>(object);
-  const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this));
+  const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this), CutLengthOf(this));
   QStringList lines;
   for (const QString &c : parts.Columns)
     lines << QStringLiteral("  ") + parts.Clause.value(c.toLower());
@@ -298,9 +550,9 @@ void TMyTableItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *obje
 }
 
 TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
-                                                  bool disableAutoincrement) {
-  const TTableParts have = PartsOf(from, disableAutoincrement);
-  const TTableParts want = PartsOf(to, disableAutoincrement);
+                                                  bool disableAutoincrement, int cutLength) {
+  const TTableParts have = PartsOf(from, disableAutoincrement, cutLength);
+  const TTableParts want = PartsOf(to, disableAutoincrement, cutLength);
   const QString name = QuoteMySqlIdentifier(from->Name());
   TChanges changes;
   for (auto it = have.ForeignKeys.cbegin(); it != have.ForeignKeys.cend(); ++it)
@@ -361,13 +613,103 @@ void TMyTableItem::AddAlterScript(TMetaObject *object, TdbcDirection direction) 
   auto *to = qobject_cast<TMyTable *>(GetRelativeMetaItem(hSource, direction));
   if (!from || !to)
     return;
-  const TChanges changes = TableChanges(from, to, DisableAutoincrementOf(this));
+  if (IsFederated(from) || IsFederated(to)) {
+    // a FEDERATED table cannot be altered into another: it is made anew
+    // (it holds no rows of its own)
+    GetScript(direction)->Add(DropStatement(from), soDrop, spNormal, 0);
+    GetScript(direction)->Add(CreateStatement(to), soCreate, spNormal, 0);
+    return;
+  }
+  const TChanges changes =
+      TableChanges(from, to, DisableAutoincrementOf(this), CutLengthOf(this));
   for (const QString &s : changes.DropForeignKeys)
     GetScript(direction)->Add(s, soDrop, spBeforeAll, 0);
   for (const QString &s : changes.Alter)
     GetScript(direction)->Add(s, soAlter, spNormal, 0);
   for (const QString &s : changes.AddForeignKeys)
     GetScript(direction)->Add(s, soCreate, spAfterAll, 0);
+}
+
+// --- grants ------------------------------------------------------------------------------
+
+namespace {
+
+QString AccountOf(const TMyGrant *grant) {
+  return grant && grant->Grants() && grant->Grants()->User()
+             ? grant->Grants()->User()->FullUserName()
+             : QString();
+}
+
+} // namespace
+
+bool TMyGrantedItem::GrantsEqual() const {
+  for (int i = 0; i < FSourceGrants.size(); ++i) {
+    const TMyGrant *s = FSourceGrants.at(i), *t = FTargetGrants.value(i);
+    if (!s != !t)
+      return false;
+    if (s && MyGrantPrivilegeKeys(s) != MyGrantPrivilegeKeys(t))
+      return false;
+  }
+  return true;
+}
+
+QString TMyGrantedItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                                          TMetaObject *target, TdbcPropertyIndex property) {
+  if (property != piGrants)
+    return TMyCompareItem::PropertyOperation(operation, source, target, property);
+  switch (operation) {
+  case poIsEqual:
+    return Flag(GrantsEqual());
+  case poGetValue: {
+    const TMyGrantList &list = source == GetMetaItem(hSource) ? FSourceGrants : FTargetGrants;
+    QStringList text;
+    for (const TMyGrant *g : list)
+      if (g)
+        text << AccountOf(g) + QStringLiteral(": ") + MyGrantPrivilegeKeys(g).join(QLatin1Char(','));
+    return text.join(QLatin1Char('\n'));
+  }
+  case poAssign:
+    return QString();
+  }
+  return QString();
+}
+
+QStringList TMyGrantedItem::GrantStatements(TdbcDirection direction, bool revokes) {
+  // the side being copied and the side being changed
+  const bool toTarget = direction == dSource2Target;
+  const TMyGrantList &copied = toTarget ? FSourceGrants : FTargetGrants;
+  const TMyGrantList &changed = toTarget ? FTargetGrants : FSourceGrants;
+  TMetaObject *changedObject = GetRelativeMetaItem(hTarget, direction);
+  TMetaObject *copiedObject = GetRelativeMetaItem(hSource, direction);
+  const QString name = changedObject ? changedObject->Name()
+                                     : copiedObject ? copiedObject->Name() : QString();
+  const QString object = MyGrantObjectText(GrantKind(), ChangedDatabaseName(direction), name);
+  QStringList out;
+  for (int i = 0; i < copied.size() && i < changed.size(); ++i) {
+    const TMyGrant *g = copied.at(i), *t = changed.at(i);
+    if (!g && !t)
+      continue;
+    const QString account = AccountOf(g ? g : t);
+    const QStringList want = MyGrantPrivilegeKeys(g), have = MyGrantPrivilegeKeys(t);
+    if (g && t && want == have)
+      continue;
+    // what the changed object holds goes first, then what it should hold
+    const QString s = revokes ? MyRevokeStatement(have, object, account)
+                              : MyGrantStatement(want, object, account);
+    if (!s.isEmpty())
+      out << s;
+  }
+  return out;
+}
+
+void TMyGrantedItem::ItemCompared(TdbcDirection direction) {
+  TMyCompareItem::ItemCompared(direction);
+  if (Excluded() || FSourceGrants.isEmpty())
+    return;
+  for (const QString &s : GrantStatements(direction, true))
+    GetScript(direction)->Add(s, soAlter, spBeforeAll, 0);
+  for (const QString &s : GrantStatements(direction, false))
+    GetScript(direction)->Add(s, soAlter, spAfterAll, 0);
 }
 
 // --- views, routines, triggers, events ---------------------------------------------------
@@ -385,6 +727,18 @@ QString TMyViewItem::CreateStatement(TMetaObject *object) {
   object->RefreshIfNeed();
   return WithSemicolon(
       WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+}
+
+QString TMyStoredItem::NormalDefinition(TMetaObject *object) {
+  object->RefreshIfNeed();
+  return MyBodyNormalForm(
+      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+}
+
+QString TMyProcedureItem::NormalDefinition(TMetaObject *object) {
+  // a procedure runs with its definer's rights: another definer differs
+  object->RefreshIfNeed();
+  return MyBodyNormalForm(WithoutDatabaseName(object->GetDefinition(), DatabaseNameOf(object)));
 }
 
 QString TMyProcedureItem::DropStatement(TMetaObject *object) {
@@ -415,7 +769,10 @@ TMetaObject *TriggerOf(TMetaObject *object) {
 } // namespace
 
 QString TMyTriggerCompareItem::NormalDefinition(TMetaObject *object) {
-  return TMyCompareItem::NormalDefinition(TriggerOf(object));
+  TMetaObject *trigger = TriggerOf(object);
+  trigger->RefreshIfNeed();
+  return MyBodyNormalForm(
+      WithoutDatabaseName(WithoutDefiner(trigger->GetDefinition()), DatabaseNameOf(trigger)));
 }
 
 QString TMyTriggerCompareItem::CreateStatement(TMetaObject *object) {
@@ -427,29 +784,250 @@ QString TMyEventItem::DropStatement(TMetaObject *object) {
          QLatin1Char(';');
 }
 
+QString TMyEventItem::NormalDefinition(TMetaObject *object) {
+  object->RefreshIfNeed();
+  return MyBodyNormalForm(
+      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+}
+
+// --- accounts ----------------------------------------------------------------------------
+
+namespace {
+
+QString RequireByText(TMyRequireBy value) {
+  return TMyGlobalGrant::GetRequireByAsString(value);
+}
+
+} // namespace
+
+QString TMyUserItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                                       TMetaObject *target, TdbcPropertyIndex property) {
+  auto *s = qobject_cast<TMyDBCompUser *>(source);
+  auto *t = qobject_cast<TMyDBCompUser *>(target);
+  if (!s)
+    return QString();
+  auto value = [property](TMyDBCompUser *u) -> QString {
+    switch (property) {
+    case piGlobalPrivileges:
+      return u->GlobalPrivileges().join(QLatin1Char(','));
+    case piDatabasePrivileges:
+      return u->DatabasePrivileges().join(QLatin1Char(','));
+    case piMaxQueries:
+      return QString::number(u->MaxQueries());
+    case piMaxUpdates:
+      return QString::number(u->MaxUpdates());
+    case piMaxConnections:
+      return QString::number(u->MaxConnections());
+    case piRequireBy:
+      return RequireByText(u->RequireBy());
+    case piRequireByCipher:
+      return u->RequireByCipher();
+    case piRequireByIssuer:
+      return u->RequireByIssuer();
+    case piRequireBySubject:
+      return u->RequireBySubject();
+    default:
+      return u->Name();
+    }
+  };
+  switch (operation) {
+  case poGetValue:
+    return value(s);
+  case poIsEqual:
+    return Flag(t && value(s) == value(t));
+  case poAssign:
+    if (!t)
+      return QString();
+    switch (property) {
+    case piGlobalPrivileges:
+      t->SetGlobalPrivileges(s->GlobalPrivileges());
+      break;
+    case piDatabasePrivileges:
+      t->SetDatabasePrivileges(s->DatabasePrivileges());
+      break;
+    case piMaxQueries:
+      t->SetMaxQueries(s->MaxQueries());
+      break;
+    case piMaxUpdates:
+      t->SetMaxUpdates(s->MaxUpdates());
+      break;
+    case piMaxConnections:
+      t->SetMaxConnections(s->MaxConnections());
+      break;
+    case piRequireBy:
+      t->SetRequireBy(s->RequireBy());
+      break;
+    case piRequireByCipher:
+      t->SetRequireByCipher(s->RequireByCipher());
+      break;
+    case piRequireByIssuer:
+      t->SetRequireByIssuer(s->RequireByIssuer());
+      break;
+    case piRequireBySubject:
+      t->SetRequireBySubject(s->RequireBySubject());
+      break;
+    default:
+      break;
+    }
+    return QString();
+  }
+  return QString();
+}
+
+QString TMyUserItem::DropStatement(TMetaObject *object) {
+  auto *user = qobject_cast<TMyDBCompUser *>(object);
+  return user ? user->GetDropSQL() : QString();
+}
+
+void TMyUserItem::AddDropScript(TMetaObject *object, TdbcDirection direction) {
+  auto *user = qobject_cast<TMyDBCompUser *>(object);
+  if (!user)
+    return;
+  TnewMyCompareOptions *options = MyOptions();
+  if (options && options->DropSurplusAccounts()) {
+    GetScript(direction)->Add(user->GetDropSQL(), soDrop, spAfterAll, 0);
+    return;
+  }
+  // the account stays; it only loses its privileges on the changed database
+  const QString revoke =
+      MyRevokeStatement(user->DatabasePrivileges(),
+                        MyGrantObjectText(mydboDatabase, ChangedDatabaseName(direction), {}),
+                        user->Name());
+  if (!revoke.isEmpty())
+    GetScript(direction)->Add(revoke, soDrop, spBeforeAll, 0);
+}
+
+void TMyUserItem::AddAlterScript(TMetaObject *object, TdbcDirection direction) {
+  auto *user = qobject_cast<TMyDBCompUser *>(object);
+  if (!user)
+    return;
+  const QStringList statements = user->AlterStatements(ChangedDatabaseName(direction));
+  // the changed side keeps the values it was loaded with
+  user->RestoreLoaded();
+  for (const QString &s : statements) {
+    if (s.startsWith(QLatin1String("REVOKE ")))
+      GetScript(direction)->Add(s, soDrop, spBeforeAll, 0);
+    else
+      GetScript(direction)->Add(s, soCreate, spAfterAll, 0);
+  }
+}
+
+void TMyUserItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *object,
+                                      const QString &, TdbcDirection direction) {
+  auto *user = qobject_cast<TMyDBCompUser *>(object);
+  if (user)
+    GetScript(direction)->Add(user->GetCreateSQL(ChangedDatabaseName(direction)), soCreate,
+                              spBeforeAll, 0);
+}
+
 // --- the root item -----------------------------------------------------------------------
+
+TMyDatabaseItem::TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target,
+                                 TdbcCompareOptions *options)
+    : TdbcDatabaseItem(source, target, options) {
+  FUsers[hSource] = std::make_unique<TMyDBCompUsers>(source);
+  FUsers[hTarget] = std::make_unique<TMyDBCompUsers>(target);
+}
+
+TMyDatabaseItem::~TMyDatabaseItem() {
+  // the compare items point at the accounts: they go first
+  if (SubCollections())
+    SubCollections()->Clear();
+  FreeAccounts();
+}
+
+bool TMyDatabaseItem::AccountsWanted() const {
+  TdbcCompareOptions *options = CompareOptions();
+  if (!options)
+    return false;
+  if (options->IsKindEnabled(otUserList))
+    return true;
+  for (TdbcObjectType kind : kGrantedKinds) {
+    TdbcCompareOptionsCollection *c = options->GetItem(kind);
+    const TdbcCompareOption *grants = c ? c->GetItemByIndex(piGrants) : nullptr;
+    if (c && c->Enabled() && grants && grants->Enabled())
+      return true;
+  }
+  return false;
+}
+
+void TMyDatabaseItem::FreeAccounts() {
+  for (TdbcWhose whose : {hSource, hTarget}) {
+    if (FUsers[whose])
+      FUsers[whose]->Clear();
+    FHosts[whose] = nullptr;
+    if (FHostObjects[whose] && FHostObjects[whose]->Active())
+      FHostObjects[whose]->Disconnect();
+    FHostObjects[whose].reset();
+  }
+}
+
+void TMyDatabaseItem::LoadAccounts() {
+  FreeAccounts();
+  if (!AccountsWanted())
+    return;
+  std::array<QString, 2> names;
+  for (TdbcWhose whose : {hSource, hTarget}) {
+    auto *db = qobject_cast<TMyDatabase *>(Database(whose));
+    if (!db)
+      return;
+    names[whose] = db->Name();
+    // the accounts are read on a connection of the comparison's own
+    FHostObjects[whose] = db->CreateHostObject();
+    db->PrepareHostInfo(FHostObjects[whose].get());
+    FHostObjects[whose]->Connect();
+    FHosts[whose] = qobject_cast<TMyHost *>(FHostObjects[whose].get());
+    if (!FHosts[whose])
+      throw EDbComparerError(QStringLiteral("The server of %1 has no accounts.").arg(db->Name()));
+    TMyDBCompUsers::RefreshAccounts(FHosts[whose]);
+  }
+  // the accounts holding privileges on either database, on both sides
+  QStringList accounts = TMyDBCompUsers::AccountsWithPrivilegesOn(FHosts[hSource], names[hSource]);
+  for (const QString &name :
+       TMyDBCompUsers::AccountsWithPrivilegesOn(FHosts[hTarget], names[hTarget]))
+    if (!accounts.contains(name))
+      accounts << name;
+  for (TdbcWhose whose : {hSource, hTarget})
+    FUsers[whose]->Load(FHosts[whose], names[whose], accounts);
+}
+
+void TMyDatabaseItem::Refresh(const TdbcLogEvent &log, const TdbcObjectTypeSet *kinds) {
+  LoadAccounts();
+  TdbcDatabaseItem::Refresh(log, kinds);
+}
 
 void TMyDatabaseItem::CreateSubCollections() {
   TdbcDatabaseItem::CreateSubCollections();
   auto *s = qobject_cast<TMyDatabase *>(Database(hSource));
   auto *t = qobject_cast<TMyDatabase *>(Database(hTarget));
   auto add = [&](TdbcCompareItemClass itemClass, TdbcObjectType kind,
-                 TMetaItemsCollection *(*collection)(TMyDatabase *)) {
+                 TMetaItemsCollection *(*collection)(TMyDatabase *),
+                 TdbcCompareCollectionClass collectionClass) {
     SubCollections()->AddCollection(itemClass, kind, s ? collection(s) : nullptr,
-                                    t ? collection(t) : nullptr);
+                                    t ? collection(t) : nullptr, collectionClass);
   };
+  // accounts first: a new account is there before anything is granted to it
+  SubCollections()->AddCollection(DbcItemClassOf<TMyUserItem>(), otUserList,
+                                  FUsers[hSource].get(), FUsers[hTarget].get(),
+                                  DbcCollectionClassOf<TMyUserItemsCollection>());
   add(DbcItemClassOf<TMyTableItem>(), otTableList,
-      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Tables(); });
+      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Tables(); },
+      DbcCollectionClassOf<TMyGrantedItemsCollection>());
   add(DbcItemClassOf<TMyViewItem>(), otViewList,
-      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Views(); });
+      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Views(); },
+      DbcCollectionClassOf<TMyGrantedItemsCollection>());
   add(DbcItemClassOf<TMyProcedureItem>(), otProcedureList,
-      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Procedures(); });
+      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Procedures(); },
+      DbcCollectionClassOf<TMyStoredItems>());
   add(DbcItemClassOf<TMyFunctionItem>(), otFunctionList,
-      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Functions(); });
+      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Functions(); },
+      DbcCollectionClassOf<TMyStoredItems>());
   add(DbcItemClassOf<TMyTriggerCompareItem>(), otTriggerList,
-      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->TriggerList(); });
+      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->TriggerList(); },
+      DbcCollectionClassOf<TMyCompareItemsCollection>());
   add(DbcItemClassOf<TMyEventItem>(), otEventList,
-      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Events(); });
+      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Events(); },
+      DbcCollectionClassOf<TMyCompareItemsCollection>());
 }
 
 std::unique_ptr<TdbcDepsCalculator> TMyDatabaseItem::CreateDepsCalculator() {
@@ -520,6 +1098,8 @@ TdbcCompareItemClass TMyComparerClassFactory::MetaToDbcItemType(const QMetaObjec
     return DbcItemClassOf<TMyTriggerCompareItem>();
   if (m == &TMyEvent::staticMetaObject)
     return DbcItemClassOf<TMyEventItem>();
+  if (m == &TMyDBCompUser::staticMetaObject)
+    return DbcItemClassOf<TMyUserItem>();
   return nullptr;
 }
 
@@ -536,11 +1116,14 @@ TdbcObjectType TMyComparerClassFactory::MetaToDbcObjectType(const QMetaObject *m
     return otTriggerList;
   if (m == &TMyEvent::staticMetaObject)
     return otEventList;
+  if (m == &TMyDBCompUser::staticMetaObject)
+    return otUserList;
   return otUnknown;
 }
 
 void TMyDatabaseComparer::CreateCompareItems() {
   FCompareOptions = std::make_unique<TnewMyCompareOptions>();
+  FCompareOptions->Assign(&FSettings);
   FDatabaseItem = TdbcDatabaseItem::Make<TMyDatabaseItem>(SourceDatabase(), TargetDatabase(),
                                                           FCompareOptions.get());
 }

@@ -11,24 +11,105 @@
 // column and its key arrive together and no row is lost. Views, routines,
 // triggers and events are compared by their definitions with the definer
 // and the database's own name taken out, and are dropped and created again
-// when they differ. Accounts and grants are not compared.
+// when they differ.
+//
+// Server accounts and object grants take part only when the caller switches
+// them on (the user kind, piGrants of a kind): an option set as made here
+// compares neither. The accounts compared are those holding privileges on
+// one of the two databases; a surplus account loses its privileges on the
+// changed database, and is dropped only when the caller asks for that
+// (DropSurplusAccounts).
 
+#include "compare/MyDBCompUsers.h"
 #include "compare/engine/BaseDbComparer.h"
+#include "metadata/ServObjMeta.h"
+
+#include <array>
+#include <memory>
 
 class TMyDatabase;
 class TMyTable;
+class TMyHost;
+class TMyGrant;
 
 class TnewMyCompareOptions : public TdbcCompareOptions {
   Q_OBJECT
 public:
   TnewMyCompareOptions();
 
+  // Objects the model marked broken take part (false: left out).
+  bool CompareBroken() const { return FCompareBroken; }
+  void SetCompareBroken(bool value) { FCompareBroken = value; }
+  // Table and column comments count up to CutDescriptionsLen characters.
+  bool CutDescriptions() const { return FCutDescriptions; }
+  void SetCutDescriptions(bool value) { FCutDescriptions = value; }
+  int CutDescriptionsLen() const { return FCutDescriptionsLen; }
+  void SetCutDescriptionsLen(int value) { FCutDescriptionsLen = value; }
   // The next AUTO_INCREMENT value of a table is left out of the comparison.
   bool DisableAutoincrement() const { return FDisableAutoincrement; }
   void SetDisableAutoincrement(bool value) { FDisableAutoincrement = value; }
+  // An account only on the side being changed is dropped (false: it only
+  // loses its privileges on the changed database).
+  bool DropSurplusAccounts() const { return FDropSurplusAccounts; }
+  void SetDropSurplusAccounts(bool value) { FDropSurplusAccounts = value; }
+
+  void AddItems(TdbcObjectType kind, const QList<TdbcPropertyIndex> &properties,
+                const QList<TdbcPropertyIndex> &readOnly = {}) override;
+  bool IsObjectTypeEnabledByDefault(TdbcObjectType kind) const override;
+  void Assign(TPersistent *source) override;
+  // A file without the user kind's switch leaves accounts off.
+  void LoadFromIniFile(TCustomIniFile *ini, const QString &section) override;
+  void SaveToIniFile(TCustomIniFile *ini, const QString &section) override;
 
 private:
+  bool FCompareBroken = false;
+  bool FCutDescriptions = false;
+  int FCutDescriptionsLen = 50;
   bool FDisableAutoincrement = true;
+  bool FDropSurplusAccounts = false;
+};
+
+// The item collections of the MySQL kinds: broken objects are left out
+// unless CompareBroken.
+class TMyCompareItemsCollection : public TdbcCompareItemsCollection {
+  Q_OBJECT
+public:
+  using TdbcCompareItemsCollection::TdbcCompareItemsCollection;
+  bool IsObjectComparable(TMetaObject *object) override;
+  bool NeedsObjectFilter() override;
+
+protected:
+  TnewMyCompareOptions *MyOptions() const;
+};
+
+using TMyGrantList = QList<TMyGrant *>;
+
+// Granted kinds (tables, views, routines): the grants of each account on the
+// object, paired account by account, when piGrants of the kind is on.
+class TMyGrantedItemsCollection : public TMyCompareItemsCollection {
+  Q_OBJECT
+public:
+  using TMyCompareItemsCollection::TMyCompareItemsCollection;
+  TdbcCompareItem *AddItem(TMetaObject *source, TMetaObject *target) override;
+};
+
+// Routines: one whose body the server does not show is never compared.
+class TMyStoredItems : public TMyGrantedItemsCollection {
+  Q_OBJECT
+public:
+  using TMyGrantedItemsCollection::TMyGrantedItemsCollection;
+  bool IsObjectComparable(TMetaObject *object) override;
+};
+
+// The accounts, loaded by the root item before the comparison.
+class TMyUserItemsCollection : public TMyCompareItemsCollection {
+  Q_OBJECT
+public:
+  using TMyCompareItemsCollection::TMyCompareItemsCollection;
+  void RefreshMetaCollection(TMetaItemsCollection *) override {}
+  // By the account's full name.
+  TMetaObject *FindCounterpart(TMetaObject *object, TMetaItemsCollection *collection,
+                               const QString &schema) override;
 };
 
 // The base of the MySQL items: the definition compared as normalised text
@@ -59,12 +140,37 @@ public:
 protected:
   // The name of the database the object belongs to.
   static QString DatabaseNameOf(TMetaObject *object);
+  // The name of the database the script of the direction changes.
+  QString ChangedDatabaseName(TdbcDirection direction) const;
+  TnewMyCompareOptions *MyOptions() const;
 };
 
-class TMyTableItem : public TMyCompareItem {
+class TMyGrantedItem : public TMyCompareItem {
   Q_OBJECT
 public:
-  explicit TMyTableItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
+  explicit TMyGrantedItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
+  // Position i of both lists belongs to one account; either may be nil.
+  TMyGrantList &SourceGrants() { return FSourceGrants; }
+  TMyGrantList &TargetGrants() { return FTargetGrants; }
+  // The grant kind of the item's objects.
+  virtual TMyDBObject GrantKind() const = 0;
+  QString PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                            TMetaObject *target, TdbcPropertyIndex property) override;
+  // REVOKE at the start of the script, GRANT at its end.
+  void ItemCompared(TdbcDirection direction) override;
+  // The statements of the direction, without writing them.
+  QStringList GrantStatements(TdbcDirection direction, bool revokes);
+
+private:
+  bool GrantsEqual() const;
+  TMyGrantList FSourceGrants, FTargetGrants;
+};
+
+class TMyTableItem : public TMyGrantedItem {
+  Q_OBJECT
+public:
+  explicit TMyTableItem(TCollection *collection = nullptr) : TMyGrantedItem(collection) {}
+  TMyDBObject GrantKind() const override { return mydboTable; }
   QString NormalDefinition(TMetaObject *object) override;
   QString CreateStatement(TMetaObject *object) override;
   QString DropStatement(TMetaObject *object) override;
@@ -80,29 +186,45 @@ public:
   struct TChanges {
     QStringList DropForeignKeys, Alter, AddForeignKeys;
   };
-  static TChanges TableChanges(TMyTable *from, TMyTable *to, bool disableAutoincrement);
+  // Comments cut to cutLength characters (0: whole).
+  static TChanges TableChanges(TMyTable *from, TMyTable *to, bool disableAutoincrement,
+                               int cutLength = 0);
 };
 
-class TMyViewItem : public TMyCompareItem {
+class TMyViewItem : public TMyGrantedItem {
   Q_OBJECT
 public:
-  explicit TMyViewItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
+  explicit TMyViewItem(TCollection *collection = nullptr) : TMyGrantedItem(collection) {}
+  TMyDBObject GrantKind() const override { return mydboTable; }
   QString DropStatement(TMetaObject *object) override;
   QString NormalDefinition(TMetaObject *object) override;
   QString CreateStatement(TMetaObject *object) override;
 };
 
-class TMyProcedureItem : public TMyCompareItem {
+// Routines: bodies compared in the normal form (layout does not count,
+// comments and literals do).
+class TMyStoredItem : public TMyGrantedItem {
   Q_OBJECT
 public:
-  explicit TMyProcedureItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
-  QString DropStatement(TMetaObject *object) override;
+  explicit TMyStoredItem(TCollection *collection = nullptr) : TMyGrantedItem(collection) {}
+  QString NormalDefinition(TMetaObject *object) override;
 };
 
-class TMyFunctionItem : public TMyCompareItem {
+// A procedure's definer counts; a function's does not.
+class TMyProcedureItem : public TMyStoredItem {
   Q_OBJECT
 public:
-  explicit TMyFunctionItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
+  explicit TMyProcedureItem(TCollection *collection = nullptr) : TMyStoredItem(collection) {}
+  TMyDBObject GrantKind() const override { return mydboProcedure; }
+  QString DropStatement(TMetaObject *object) override;
+  QString NormalDefinition(TMetaObject *object) override;
+};
+
+class TMyFunctionItem : public TMyStoredItem {
+  Q_OBJECT
+public:
+  explicit TMyFunctionItem(TCollection *collection = nullptr) : TMyStoredItem(collection) {}
+  TMyDBObject GrantKind() const override { return mydboFunction; }
   QString DropStatement(TMetaObject *object) override;
 };
 
@@ -122,8 +244,31 @@ class TMyEventItem : public TMyCompareItem {
 public:
   explicit TMyEventItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
   QString DropStatement(TMetaObject *object) override;
+  QString NormalDefinition(TMetaObject *object) override;
   TdbcScriptPosition CreatePosition() const override { return spAfterAll; }
 };
+
+// One account (TMyDBCompUser): created first of all, changed through REVOKE
+// at the start and GRANT at the end, dropped at the end only when the
+// options ask for it.
+class TMyUserItem : public TMyCompareItem {
+  Q_OBJECT
+public:
+  explicit TMyUserItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
+  bool NeedRecreate(TdbcDirection) override { return false; }
+  QString PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                            TMetaObject *target, TdbcPropertyIndex property) override;
+  QString DropStatement(TMetaObject *object) override;
+  void AddDropScript(TMetaObject *object, TdbcDirection direction) override;
+  void AddAlterScript(TMetaObject *object, TdbcDirection direction) override;
+  void AddCopyCreateScript(TMetaItemsCollection *collection, TMetaObject *object,
+                           const QString &schema, TdbcDirection direction) override;
+};
+
+// The normal form of a trigger, routine or event body: the tokens joined by
+// single blanks, so that line breaks, indentation and the amount of white
+// space do not count; comments, literals and the case of words do.
+QString MyBodyNormalForm(const QString &text);
 
 class TMyDepsCalculator : public TdbcDepsCalculator {
 public:
@@ -138,12 +283,27 @@ public:
 class TMyDatabaseItem : public TdbcDatabaseItem {
   Q_OBJECT
 public:
-  TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target, TdbcCompareOptions *options)
-      : TdbcDatabaseItem(source, target, options) {}
+  TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target,
+                  TdbcCompareOptions *options);
+  ~TMyDatabaseItem() override;
   void CreateSubCollections() override;
+  // Loads the accounts (when the user kind or any grants are switched on),
+  // then the collections.
+  void Refresh(const TdbcLogEvent &log, const TdbcObjectTypeSet *kinds = nullptr) override;
+  // The host of a side whose accounts were loaded; nil otherwise.
+  TMyHost *AccountHost(TdbcWhose whose) const { return FHosts[whose]; }
+  TMyDBCompUsers *Users(TdbcWhose whose) const { return FUsers[whose].get(); }
   std::unique_ptr<TdbcDepsCalculator> CreateDepsCalculator() override;
   void DoSortDependenciesByPositions(TdbcDirection direction, const TdbcSortedItems &items,
                                      TdbcDepsCalculator *calculator) override;
+
+private:
+  bool AccountsWanted() const;
+  void LoadAccounts();
+  void FreeAccounts();
+  std::array<std::unique_ptr<TServObjHost>, 2> FHostObjects;
+  std::array<TMyHost *, 2> FHosts{{nullptr, nullptr}};
+  std::array<std::unique_ptr<TMyDBCompUsers>, 2> FUsers;
 };
 
 class TMyComparerClassFactory : public TComparerClassFactory {
@@ -154,7 +314,15 @@ public:
 
 class TMyDatabaseComparer : public TDatabaseComparer {
   Q_OBJECT
+public:
+  // The options every comparison starts from (copied into the fresh option
+  // set of each run); as made, no accounts and no grants.
+  TnewMyCompareOptions *Settings() { return &FSettings; }
+
 protected:
   void CreateCompareItems() override;
   std::unique_ptr<TComparerClassFactory> CreateFactory() override;
+
+private:
+  TnewMyCompareOptions FSettings;
 };

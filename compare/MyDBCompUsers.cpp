@@ -1,0 +1,357 @@
+#include "compare/MyDBCompUsers.h"
+
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySqlMetaSession.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kGrantOption = QStringLiteral("GRANT OPTION");
+
+QStringList Sorted(QStringList list) {
+  for (QString &s : list)
+    s = s.simplified().toUpper();
+  list.removeAll(QStringLiteral("USAGE"));
+  list.removeAll(QString());
+  list.removeDuplicates();
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+QStringList Minus(const QStringList &a, const QStringList &b) {
+  QStringList out;
+  for (const QString &s : a)
+    if (!b.contains(s))
+      out << s;
+  return out;
+}
+
+QString EndWithSemicolon(QString text) {
+  text = text.trimmed();
+  if (!text.endsWith(QLatin1Char(';')))
+    text += QLatin1Char(';');
+  return text;
+}
+
+} // namespace
+
+QStringList MyGrantPrivilegeKeys(const TMyGrant *grant) {
+  if (!grant)
+    return {};
+  QStringList keys;
+  for (TMyPrivilege p : grant->Privileges())
+    keys << (p == myprGrant ? kGrantOption : GetPrivilegeAsString(p));
+  keys << grant->OtherPrivileges();
+  return Sorted(keys);
+}
+
+QString MyGrantObjectText(TMyDBObject kind, const QString &database, const QString &object) {
+  switch (kind) {
+  case mydboGlobal:
+    return QStringLiteral("*.*");
+  case mydboDatabase:
+    return QuoteMySqlIdentifier(database) + QStringLiteral(".*");
+  case mydboProcedure:
+    return QStringLiteral("PROCEDURE ") + QuoteMySqlIdentifier(database) + QLatin1Char('.') +
+           QuoteMySqlIdentifier(object);
+  case mydboFunction:
+    return QStringLiteral("FUNCTION ") + QuoteMySqlIdentifier(database) + QLatin1Char('.') +
+           QuoteMySqlIdentifier(object);
+  default:
+    return QuoteMySqlIdentifier(database) + QLatin1Char('.') + QuoteMySqlIdentifier(object);
+  }
+}
+
+QString MyGrantStatement(const QStringList &privileges, const QString &objectText,
+                         const QString &account) {
+  const QStringList list = Sorted(privileges);
+  const bool option = list.contains(kGrantOption);
+  QStringList granted = list;
+  granted.removeAll(kGrantOption);
+  if (granted.isEmpty() && !option)
+    return QString();
+  return QStringLiteral("GRANT ") +
+         (granted.isEmpty() ? QStringLiteral("USAGE") : granted.join(QStringLiteral(", "))) +
+         QStringLiteral(" ON ") + objectText + QStringLiteral(" TO ") + account +
+         (option ? QStringLiteral(" WITH GRANT OPTION") : QString()) + QLatin1Char(';');
+}
+
+QString MyRevokeStatement(const QStringList &privileges, const QString &objectText,
+                          const QString &account) {
+  const QStringList list = Sorted(privileges);
+  if (list.isEmpty())
+    return QString();
+  return QStringLiteral("REVOKE ") + list.join(QStringLiteral(", ")) + QStringLiteral(" ON ") +
+         objectText + QStringLiteral(" FROM ") + account + QLatin1Char(';');
+}
+
+// --- one account ----------------------------------------------------------------------------
+
+TMyDBCompUser::TMyDBCompUser(TCollection *collection) : TMetaItem(collection) {}
+
+QString TMyDBCompUser::UserPart() const {
+  const QString name = Name();
+  const int at = int(name.indexOf(QStringLiteral("'@'")));
+  return at < 0 ? DequoteName(name, QLatin1Char('\'')) : DequoteName(name.left(at + 1), QLatin1Char('\''));
+}
+
+QString TMyDBCompUser::HostPart() const {
+  const QString name = Name();
+  const int at = int(name.indexOf(QStringLiteral("'@'")));
+  return at < 0 ? QString() : DequoteName(name.mid(at + 2), QLatin1Char('\''));
+}
+
+void TMyDBCompUser::SetGlobalPrivileges(const QStringList &value) {
+  const QStringList v = Sorted(value);
+  if (v == FGlobalPrivileges)
+    return;
+  FGlobalPrivileges = v;
+  FGlobalChanged = true;
+}
+
+void TMyDBCompUser::SetDatabasePrivileges(const QStringList &value) {
+  // the database side only: the global part stays as it was
+  FDatabasePrivileges = Sorted(value);
+}
+
+#define MY_GLOBAL_SETTER(Name, Field, Type)                                                        \
+  void TMyDBCompUser::Set##Name(Type value) {                                                      \
+    if (Field == value)                                                                            \
+      return;                                                                                      \
+    Field = value;                                                                                 \
+    FGlobalChanged = true;                                                                         \
+  }
+MY_GLOBAL_SETTER(MaxQueries, FMaxQueries, qint64)
+MY_GLOBAL_SETTER(MaxUpdates, FMaxUpdates, qint64)
+MY_GLOBAL_SETTER(MaxConnections, FMaxConnections, qint64)
+MY_GLOBAL_SETTER(RequireBy, FRequireBy, TMyRequireBy)
+MY_GLOBAL_SETTER(RequireByCipher, FCipher, const QString &)
+MY_GLOBAL_SETTER(RequireByIssuer, FIssuer, const QString &)
+MY_GLOBAL_SETTER(RequireBySubject, FSubject, const QString &)
+#undef MY_GLOBAL_SETTER
+
+TMyDBCompUser::TValues TMyDBCompUser::Current() const {
+  TValues v;
+  v.Global = FGlobalPrivileges;
+  v.Database = FDatabasePrivileges;
+  v.MaxQueries = FMaxQueries;
+  v.MaxUpdates = FMaxUpdates;
+  v.MaxConnections = FMaxConnections;
+  v.RequireBy = FRequireBy;
+  v.Cipher = FCipher;
+  v.Issuer = FIssuer;
+  v.Subject = FSubject;
+  return v;
+}
+
+void TMyDBCompUser::MarkLoaded() {
+  FLoaded = Current();
+  FGlobalChanged = false;
+}
+
+void TMyDBCompUser::RestoreLoaded() {
+  FGlobalPrivileges = FLoaded.Global;
+  FDatabasePrivileges = FLoaded.Database;
+  FMaxQueries = FLoaded.MaxQueries;
+  FMaxUpdates = FLoaded.MaxUpdates;
+  FMaxConnections = FLoaded.MaxConnections;
+  FRequireBy = FLoaded.RequireBy;
+  FCipher = FLoaded.Cipher;
+  FIssuer = FLoaded.Issuer;
+  FSubject = FLoaded.Subject;
+  FGlobalChanged = false;
+}
+
+void TMyDBCompUser::Assign(TPersistent *source) {
+  TMetaItem::Assign(source);
+  auto *src = qobject_cast<TMyDBCompUser *>(source);
+  if (!src)
+    return;
+  FGlobalPrivileges = src->FGlobalPrivileges;
+  FDatabasePrivileges = src->FDatabasePrivileges;
+  FMaxQueries = src->FMaxQueries;
+  FMaxUpdates = src->FMaxUpdates;
+  FMaxConnections = src->FMaxConnections;
+  FRequireBy = src->FRequireBy;
+  FCipher = src->FCipher;
+  FIssuer = src->FIssuer;
+  FSubject = src->FSubject;
+  FAuthentication = src->FAuthentication;
+  FDatabaseName = src->FDatabaseName;
+}
+
+QString TMyDBCompUser::RequireText() const {
+  switch (FRequireBy) {
+  case mrbSSL:
+    return QStringLiteral("SSL");
+  case mrbX509:
+    return QStringLiteral("X509");
+  case mrbNone:
+    break;
+  }
+  QStringList parts;
+  if (!FCipher.isEmpty())
+    parts << QStringLiteral("CIPHER ") + EscapeMySqlString(FCipher, true);
+  if (!FIssuer.isEmpty())
+    parts << QStringLiteral("ISSUER ") + EscapeMySqlString(FIssuer, true);
+  if (!FSubject.isEmpty())
+    parts << QStringLiteral("SUBJECT ") + EscapeMySqlString(FSubject, true);
+  return parts.isEmpty() ? QStringLiteral("NONE") : parts.join(QStringLiteral(" AND "));
+}
+
+QString TMyDBCompUser::LimitsText() const {
+  return QStringLiteral("MAX_QUERIES_PER_HOUR %1 MAX_UPDATES_PER_HOUR %2 "
+                        "MAX_CONNECTIONS_PER_HOUR %3")
+      .arg(FMaxQueries)
+      .arg(FMaxUpdates)
+      .arg(FMaxConnections);
+}
+
+QString TMyDBCompUser::GetCreateSQL(const QString &database) const {
+  const QString account = Name();
+  QStringList out;
+  if (!FAuthentication.trimmed().isEmpty()) {
+    out << EndWithSemicolon(FAuthentication);
+  } else {
+    out << QStringLiteral("-- The password of %1 is not known: the account is locked").arg(account)
+        << QStringLiteral("CREATE USER %1 ACCOUNT LOCK;").arg(account);
+  }
+  const QString global = MyGrantStatement(FGlobalPrivileges, QStringLiteral("*.*"), account);
+  if (!global.isEmpty())
+    out << global;
+  out << QStringLiteral("ALTER USER %1 REQUIRE %2 WITH %3;").arg(account, RequireText(), LimitsText());
+  const QString db =
+      MyGrantStatement(FDatabasePrivileges, MyGrantObjectText(mydboDatabase, database, {}), account);
+  if (!db.isEmpty())
+    out << db;
+  return out.join(QStringLiteral("\r\n"));
+}
+
+QStringList TMyDBCompUser::AlterStatements(const QString &database) const {
+  const QString account = Name();
+  QStringList revokes, others;
+  auto add = [](QStringList &list, const QString &s) {
+    if (!s.isEmpty())
+      list << s;
+  };
+  if (FGlobalChanged) {
+    add(revokes, MyRevokeStatement(Minus(FLoaded.Global, FGlobalPrivileges), QStringLiteral("*.*"),
+                                   account));
+    add(others, MyGrantStatement(Minus(FGlobalPrivileges, FLoaded.Global), QStringLiteral("*.*"),
+                                 account));
+    const TValues now = Current();
+    if (now.MaxQueries != FLoaded.MaxQueries || now.MaxUpdates != FLoaded.MaxUpdates ||
+        now.MaxConnections != FLoaded.MaxConnections || now.RequireBy != FLoaded.RequireBy ||
+        now.Cipher != FLoaded.Cipher || now.Issuer != FLoaded.Issuer ||
+        now.Subject != FLoaded.Subject)
+      others << QStringLiteral("ALTER USER %1 REQUIRE %2 WITH %3;")
+                    .arg(account, RequireText(), LimitsText());
+  }
+  if (FDatabasePrivileges != FLoaded.Database) {
+    const QString object = MyGrantObjectText(mydboDatabase, database, {});
+    add(revokes, MyRevokeStatement(Minus(FLoaded.Database, FDatabasePrivileges), object, account));
+    add(others, MyGrantStatement(Minus(FDatabasePrivileges, FLoaded.Database), object, account));
+  }
+  return revokes + others;
+}
+
+QString TMyDBCompUser::GetDropSQL() const {
+  return QStringLiteral("DROP USER ") + Name() + QLatin1Char(';');
+}
+
+// --- the accounts -----------------------------------------------------------------------------
+
+TMyDBCompUsers::TMyDBCompUsers(TMetaDatabase *database)
+    : TMetaItemsCollection(database, CollectionItemClassOf<TMyDBCompUser>()) {}
+
+TMyDBCompUser *TMyDBCompUsers::Add() {
+  // a loaded entry, not a pending creation on the server
+  return static_cast<TMyDBCompUser *>(TCollection::Add());
+}
+
+namespace {
+
+bool SameDatabase(const QString &granted, const QString &database) {
+  if (granted == database)
+    return true;
+  // a database granted by name with its wildcards escaped
+  QString plain = granted;
+  plain.replace(QStringLiteral("\\_"), QStringLiteral("_")).replace(QStringLiteral("\\%"), QStringLiteral("%"));
+  return plain == database;
+}
+
+} // namespace
+
+void TMyDBCompUsers::RefreshAccounts(TMyHost *host) {
+  TMyUsers *users = host->Users();
+  users->Refresh();
+  for (int i = 0; i < users->Count(); ++i) {
+    try {
+      users->GetItems(i)->Refresh();
+    } catch (const Exception &e) {
+      if (MyServerErrorCode(e) != 1141) // "There is no such grant defined"
+        throw;
+    }
+  }
+}
+
+QStringList TMyDBCompUsers::AccountsWithPrivilegesOn(TMyHost *host, const QString &database) {
+  QStringList names;
+  if (!host)
+    return names;
+  TMyUsers *users = host->Users();
+  for (int i = 0; i < users->Count(); ++i) {
+    TMyUser *user = users->GetItems(i);
+    const TMyGrants &grants = user->Grants();
+    for (int j = 0; j < grants.Count(); ++j) {
+      const TMyGrant *g = grants.GetItems(j);
+      if (g->ObjectKind() != mydboGlobal && SameDatabase(g->DBName(), database) &&
+          (!MyGrantPrivilegeKeys(g).isEmpty() || !g->ColumnGrants().isEmpty())) {
+        names << user->FullUserName();
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+void TMyDBCompUsers::Load(TMyHost *host, const QString &database, const QStringList &accounts) {
+  Clear();
+  if (!host)
+    return;
+  TMyUsers *users = host->Users();
+  for (int i = 0; i < users->Count(); ++i) {
+    TMyUser *user = users->GetItems(i);
+    const QString name = user->FullUserName();
+    if (!accounts.contains(name))
+      continue;
+    TMyGlobalGrant *global = user->Grants().FindGlobalGrant();
+    if (!global)
+      continue;
+    TMyDBCompUser *item = Add();
+    const TMetaLoadingScope loading(item); // loaded, not a pending change
+    item->SetName(name);
+    item->SetHostUser(user);
+    item->SetDatabaseName(database);
+    item->SetGlobalPrivileges(MyGrantPrivilegeKeys(global));
+    item->SetMaxQueries(global->MaxQueries());
+    item->SetMaxUpdates(global->MaxUpdates());
+    item->SetMaxConnections(global->MaxConnections());
+    item->SetRequireBy(global->GetRequireBy());
+    item->SetRequireByCipher(global->GetRequireByParams(mrbpCipher));
+    item->SetRequireByIssuer(global->GetRequireByParams(mrbpIssuer));
+    item->SetRequireBySubject(global->GetRequireByParams(mrbpSubject));
+    item->SetDatabasePrivileges(
+        MyGrantPrivilegeKeys(user->Grants().FindByName(database, QString(), mydboDatabase)));
+    try {
+      const TMyRows rows = host->ReadRows(QStringLiteral("SHOW CREATE USER ") + name);
+      if (rows.Count() > 0)
+        item->SetAuthentication(rows.Rows[0].value(0));
+    } catch (const Exception &) {
+      // a server without SHOW CREATE USER: the account is written locked
+    }
+    item->MarkLoaded();
+  }
+}

@@ -1,0 +1,600 @@
+// The rules of the MySQL comparer against the sandbox: the options as made
+// and as stored, broken objects, cut comments, FEDERATED tables, the normal
+// form of bodies, the definer rules, the exact order of a script, and the
+// accounts and grants that take part only when the caller switches them on.
+
+#include "compare/MyDatabaseComparer.h"
+
+#include "compare/engine/MyCompareResStrs.h"
+#include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/IniFiles.h"
+#include "tests/compare/ScriptDumpFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tessaly::test;
+
+namespace {
+
+struct Side {
+  TMetaRepository Repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
+  TMyDatabase *Db = qobject_cast<TMyDatabase *>(Repository.RegisterDatabase());
+  Side(const MySqlServer &server, const QString &name) {
+    PointAtSandbox(Db, server, name);
+    Db->Connect();
+  }
+  ~Side() {
+    if (Db->Active())
+      Db->Disconnect();
+  }
+};
+
+using Setup = std::function<void(TnewMyCompareOptions *)>;
+
+// The script of one comparison, one entry per statement group; a check may
+// look at the comparer afterwards.
+QStringList Compare(const MySqlServer &server, const QString &source, const QString &target,
+                    TdbcDirection direction, const Setup &setup = {},
+                    const std::function<void(TMyDatabaseComparer &)> &after = {}) {
+  SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+  Side s(server, source), t(server, target);
+  TMyDatabaseComparer comparer;
+  if (setup)
+    setup(comparer.Settings());
+  comparer.SetSourceDatabase(s.Db);
+  comparer.SetTargetDatabase(t.Db);
+  comparer.SetCompareType(direction);
+  comparer.Compare();
+  if (after)
+    after(comparer);
+  QStringList lines;
+  for (int i = 0; i < comparer.Script()->Count(); ++i)
+    if (!comparer.Script()->Strings(i).isEmpty())
+      lines << comparer.Script()->Strings(i);
+  return lines;
+}
+
+QString Joined(const QStringList &script) {
+  return script.join(QStringLiteral("\n"));
+}
+
+// Runs a script with the client on a database; empty on success.
+QString RunScript(const MySqlServer &server, const QString &database, const QStringList &script) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("sync.sql"));
+  if (!WriteTestFile(file, script.join(QStringLiteral("\r\n")).toUtf8()))
+    return QStringLiteral("cannot write the script");
+  return RunClient(server, ClientTool("mariadb", "mysql"), {database}, file);
+}
+
+void SwitchOnAccounts(TnewMyCompareOptions *options, bool grants) {
+  options->GetItem(otUserList)->SetEnabled(true);
+  if (grants)
+    for (TdbcObjectType kind : {otTableList, otViewList, otProcedureList, otFunctionList})
+      options->GetItem(kind)->GetItemByIndex(piGrants)->SetEnabled(true);
+}
+
+// Throwaway accounts of one test, dropped at its end.
+struct Accounts {
+  const MySqlServer &Server;
+  QStringList Names;
+  explicit Accounts(const MySqlServer &server) : Server(server) {}
+  QString Add(const QString &name, const QString &password = QString()) {
+    const QString account = QStringLiteral("'%1'@'%'").arg(name);
+    ExecOnSandbox(Server, QStringLiteral("DROP USER IF EXISTS ") + account);
+    const QString e = ExecOnSandbox(
+        Server, QStringLiteral("CREATE USER ") + account +
+                    (password.isEmpty() ? QString()
+                                        : QStringLiteral(" IDENTIFIED BY '%1'").arg(password)));
+    Names << account;
+    return e;
+  }
+  ~Accounts() {
+    for (const QString &a : Names)
+      ExecOnSandbox(Server, QStringLiteral("DROP USER IF EXISTS ") + a);
+  }
+};
+
+// An account name of this test alone (tests run side by side).
+QString AccountName(const ScratchDatabase &db, const char *suffix) {
+  return QStringLiteral("c%1_%2").arg(QString::number(qHash(db.Name()) % 100000),
+                                      QString::fromLatin1(suffix));
+}
+
+// --- options ---------------------------------------------------------------------------------
+
+TEST(MyComparerOptions, AsMadeTheyCompareNoAccountsAndNoGrants) {
+  TnewMyCompareOptions options;
+  EXPECT_FALSE(options.IsKindEnabled(otUserList));
+  for (TdbcObjectType kind : {otTableList, otViewList, otProcedureList, otFunctionList}) {
+    ASSERT_TRUE(options.IsKindEnabled(kind));
+    const TdbcCompareOption *grants = options.GetItem(kind)->GetItemByIndex(piGrants);
+    ASSERT_NE(grants, nullptr);
+    EXPECT_FALSE(grants->Enabled()) << int(kind);
+  }
+  EXPECT_FALSE(options.CompareBroken());
+  EXPECT_FALSE(options.CutDescriptions());
+  EXPECT_EQ(options.CutDescriptionsLen(), 50);
+  EXPECT_TRUE(options.DisableAutoincrement());
+  EXPECT_FALSE(options.DropSurplusAccounts());
+}
+
+TEST(MyComparerOptions, TheFourOptionsGoThroughTheIniFileAndAMissingUserSwitchKeepsAccountsOff) {
+  SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+  TMemIniFile ini{QString()};
+  {
+    TnewMyCompareOptions options;
+    options.SetCompareBroken(true);
+    options.SetCutDescriptions(true);
+    options.SetCutDescriptionsLen(12);
+    options.SetDisableAutoincrement(false);
+    options.SetDropSurplusAccounts(true);
+    options.SaveToIniFile(&ini, QStringLiteral("Compare"));
+  }
+  EXPECT_TRUE(ini.ReadBool(QStringLiteral("Compare"), QStringLiteral("CompareBroken"), false));
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("Compare"), QStringLiteral("CutDescriptionsLen"), 0),
+            12);
+  TnewMyCompareOptions loaded;
+  loaded.LoadFromIniFile(&ini, QStringLiteral("Compare"));
+  EXPECT_TRUE(loaded.CompareBroken());
+  EXPECT_TRUE(loaded.CutDescriptions());
+  EXPECT_EQ(loaded.CutDescriptionsLen(), 12);
+  EXPECT_FALSE(loaded.DisableAutoincrement());
+  EXPECT_TRUE(loaded.DropSurplusAccounts());
+  EXPECT_FALSE(loaded.IsKindEnabled(otUserList)); // stored off
+
+  // a file written without the user kind's switch
+  TMemIniFile bare{QString()};
+  bare.WriteBool(QStringLiteral("Compare"), QStringLiteral("UseDeps"), true);
+  TnewMyCompareOptions fromBare;
+  fromBare.GetItem(otUserList)->SetEnabled(true);
+  fromBare.LoadFromIniFile(&bare, QStringLiteral("Compare"));
+  EXPECT_FALSE(fromBare.IsKindEnabled(otUserList));
+  EXPECT_TRUE(fromBare.IsKindEnabled(otTableList));
+  EXPECT_TRUE(fromBare.DisableAutoincrement());
+  EXPECT_EQ(fromBare.CutDescriptionsLen(), 50);
+
+  // a copy keeps the four options and the switches
+  TnewMyCompareOptions copy;
+  copy.Assign(&loaded);
+  EXPECT_EQ(copy.CutDescriptionsLen(), 12);
+  EXPECT_TRUE(copy.DropSurplusAccounts());
+}
+
+// --- tables ------------------------------------------------------------------------------------
+
+struct TableCase {
+  const char *Name;
+  const char *Source, *Target; // ";"-separated statements
+  Setup Options;
+  bool Identical;                       // no statement at all
+  std::vector<const char *> Contains;   // texts the script holds
+  std::vector<const char *> NotContains;
+};
+
+QString ExecAll(const ScratchDatabase &db, const char *statements) {
+  for (const QString &sql : QString::fromUtf8(statements).split(QStringLiteral(";\n"))) {
+    if (sql.trimmed().isEmpty())
+      continue;
+    const QString e = db.Exec(sql);
+    if (!e.isEmpty())
+      return e + QStringLiteral(" in ") + sql;
+  }
+  return QString();
+}
+
+class MyComparerTableCases : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(MyComparerTableCases, GiveTheirStatementsAndLeaveNoDifference) {
+  TESSALY_REQUIRE_MYSQL(server);
+  const TableCase &c = GetParam();
+  ScratchDatabase a(server), b(server);
+  ASSERT_EQ(ExecAll(a, c.Source), QString());
+  ASSERT_EQ(ExecAll(b, c.Target), QString());
+  const QStringList script = Compare(server, a.Name(), b.Name(), dSource2Target, c.Options);
+  const std::string text = Joined(script).toStdString();
+  if (c.Identical) {
+    EXPECT_TRUE(script.isEmpty()) << text;
+    return;
+  }
+  ASSERT_FALSE(script.isEmpty());
+  for (const char *want : c.Contains)
+    EXPECT_TRUE(Joined(script).contains(QString::fromUtf8(want))) << want << "\n" << text;
+  for (const char *never : c.NotContains)
+    EXPECT_FALSE(Joined(script).contains(QString::fromUtf8(never))) << never << "\n" << text;
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString()) << text;
+  const QStringList again = Compare(server, a.Name(), b.Name(), dSource2Target, c.Options);
+  EXPECT_TRUE(again.isEmpty()) << Joined(again).toStdString();
+}
+
+void KeepCounter(TnewMyCompareOptions *o) {
+  o->SetDisableAutoincrement(false);
+}
+void Cut(TnewMyCompareOptions *o) {
+  o->SetCutDescriptions(true);
+}
+
+const QString kLongA = QStringLiteral("x").repeated(50) + QStringLiteral(" first");
+const QString kLongB = QStringLiteral("x").repeated(50) + QStringLiteral(" second");
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MyComparerTableCases,
+    ::testing::Values(
+        TableCase{"MovedToTheFront", "CREATE TABLE t (c INT, a INT, b INT)",
+                  "CREATE TABLE t (a INT, b INT, c INT)", {}, false,
+                  {"MODIFY COLUMN `c` INTEGER(11) NULL DEFAULT NULL FIRST"}, {"`b` int"}},
+        TableCase{"OnlyTheCounterDiffers",
+                  "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY) AUTO_INCREMENT=100",
+                  "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY) AUTO_INCREMENT=7", {}, true,
+                  {}, {}},
+        TableCase{"TheCounterCountsWhenAsked",
+                  "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY) AUTO_INCREMENT=100",
+                  "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY) AUTO_INCREMENT=7",
+                  KeepCounter, false, {"AUTO_INCREMENT=100"}, {}},
+        TableCase{"ANewCounterColumnNumbersTheRowsWithItsKey",
+                  "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, v INT)",
+                  "CREATE TABLE t (v INT);\nINSERT INTO t VALUES (5), (6), (7)", {}, false,
+                  {"ADD COLUMN `id` INTEGER(11) NOT NULL AUTO_INCREMENT FIRST", "ADD PRIMARY KEY"},
+                  {}},
+        TableCase{"ADroppedCounterColumnGoesWithItsKey",
+                  "CREATE TABLE t (v INT)",
+                  "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, v INT);\n"
+                  "INSERT INTO t (v) VALUES (5), (6)",
+                  {}, false, {"DROP PRIMARY KEY", "DROP COLUMN `id`"}, {}}),
+    [](const ::testing::TestParamInfo<TableCase> &info) { return std::string(info.param.Name); });
+
+TEST(MyComparerRules, CommentsCountUpToTheCutLengthOnlyWhenCutDescriptionsIsOn) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  ASSERT_EQ(a.Exec(QStringLiteral("CREATE TABLE t (v INT COMMENT '%1') COMMENT='%1'").arg(kLongA)),
+            QString());
+  ASSERT_EQ(b.Exec(QStringLiteral("CREATE TABLE t (v INT COMMENT '%1') COMMENT='%1'").arg(kLongB)),
+            QString());
+  EXPECT_TRUE(Compare(server, a.Name(), b.Name(), dSource2Target, Cut).isEmpty());
+  const QStringList whole = Compare(server, a.Name(), b.Name(), dSource2Target);
+  EXPECT_TRUE(Joined(whole).contains(kLongA)) << Joined(whole).toStdString();
+  // the model's comments are whole again after a cut comparison
+  Side s(server, a.Name());
+  s.Db->Tables()->Refresh();
+  TMyTable *t = qobject_cast<TMyTable *>(s.Db->Tables()->FindByName(QStringLiteral("t")));
+  ASSERT_NE(t, nullptr);
+  t->RefreshIfNeed();
+  EXPECT_EQ(t->Comment(), kLongA);
+}
+
+TEST(MyComparerRules, ABrokenTableIsLeftOutUnlessCompareBroken) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  ASSERT_EQ(ExecAll(a, "CREATE TABLE part (x INT) ENGINE=MyISAM;\n"
+                       "CREATE TABLE m (x INT) ENGINE=MERGE UNION=(part);\n"
+                       "DROP TABLE part;\n"
+                       "CREATE TABLE fine (x INT)"),
+            QString());
+  const QStringList script = Compare(server, a.Name(), b.Name(), dSource2Target);
+  EXPECT_TRUE(Joined(script).contains("CREATE TABLE `fine`")) << Joined(script).toStdString();
+  EXPECT_FALSE(Joined(script).contains("`m`")) << Joined(script).toStdString();
+  // compared as loaded: the table that cannot be read ends the comparison
+  // with the server's word, never with a script that silently lacks it
+  try {
+    const QStringList all = Compare(server, a.Name(), b.Name(), dSource2Target,
+                                    [](TnewMyCompareOptions *o) { o->SetCompareBroken(true); });
+    EXPECT_TRUE(Joined(all).contains("`m`")) << Joined(all).toStdString();
+  } catch (const Exception &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("underlying table"))) << e.Message().toStdString();
+  }
+}
+
+TEST(MyComparerRules, AChangedFederatedTableIsDroppedAndCreatedAgain) {
+  TESSALY_REQUIRE_MYSQL(server);
+  // the engine is a plugin of the server (installed once per server)
+  const QString installed = ExecOnSandbox(server, QStringLiteral("INSTALL SONAME 'ha_federatedx'"));
+  ASSERT_TRUE(installed.isEmpty() || installed.contains(QStringLiteral("exists")))
+      << installed.toStdString();
+  ScratchDatabase remote(server), a(server), b(server);
+  Accounts accounts(server);
+  const QString user = AccountName(remote, "fed");
+  ASSERT_EQ(accounts.Add(user, QStringLiteral("fedpw")), QString());
+  ASSERT_EQ(ExecOnSandbox(server, QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'")
+                                      .arg(remote.Name(), user)),
+            QString());
+  ASSERT_EQ(remote.Exec("CREATE TABLE base (a INT, b INT)"), QString());
+  const QString connection = QStringLiteral("mysql://%1:fedpw@127.0.0.1:%2/%3/base")
+                                 .arg(user)
+                                 .arg(server.Port)
+                                 .arg(remote.Name());
+  ASSERT_EQ(a.Exec(QStringLiteral("CREATE TABLE f (a INT, b INT) ENGINE=FEDERATED CONNECTION='%1'")
+                       .arg(connection)),
+            QString());
+  ASSERT_EQ(b.Exec(QStringLiteral("CREATE TABLE f (a INT) ENGINE=FEDERATED CONNECTION='%1'")
+                       .arg(connection)),
+            QString());
+  const QStringList script = Compare(server, a.Name(), b.Name(), dSource2Target);
+  ASSERT_EQ(script.size(), 2) << Joined(script).toStdString();
+  EXPECT_EQ(script[0], "DROP TABLE IF EXISTS `f`;");
+  EXPECT_TRUE(script[1].startsWith("CREATE TABLE `f`")) << script[1].toStdString();
+  EXPECT_TRUE(script[1].contains("ENGINE=FEDERATED")) << script[1].toStdString();
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString());
+  EXPECT_TRUE(Compare(server, a.Name(), b.Name(), dSource2Target).isEmpty());
+}
+
+// --- other kinds -----------------------------------------------------------------------------
+
+TEST(MyComparerRules, BodiesCompareInTheirNormalFormWithLiteralsAndCommentsAsWritten) {
+  struct Case {
+    const char *A, *B;
+    bool Equal;
+  } cases[] = {
+      {"BEGIN\n  SET NEW.b = 1;\nEND", "BEGIN SET NEW.b   =  1;\n\n      END", true},
+      {"BEGIN SET NEW.b = 1; END", "BEGIN SET NEW.b = 1; /* why */ END", false},
+      {"BEGIN SET NEW.s = 'a  b'; END", "BEGIN SET NEW.s = 'a b'; END", false},
+      {"BEGIN SET NEW.s = 'a '; END", "BEGIN SET NEW.s = 'a'; END", false},
+      {"BEGIN SET NEW.s = \"x\ty\"; END", "BEGIN  SET NEW.s = \"x\ty\" ; END", true},
+      {"begin set new.b = 1; end", "BEGIN SET NEW.b = 1; END", false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(MyBodyNormalForm(QString::fromUtf8(c.A)) == MyBodyNormalForm(QString::fromUtf8(c.B)),
+              c.Equal)
+        << c.A << " | " << c.B;
+}
+
+TEST(MyComparerRules, TriggersRoutinesAndViewsFollowTheirRules) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  const char *common = "CREATE TABLE t (a INT, b INT, s VARCHAR(10));\n"
+                       "CREATE TABLE orders (id INT)";
+  ASSERT_EQ(ExecAll(a, common), QString());
+  ASSERT_EQ(ExecAll(b, common), QString());
+  ASSERT_EQ(a.Exec("CREATE TRIGGER same BEFORE INSERT ON t FOR EACH ROW BEGIN\n  SET NEW.b = 1;\nEND"),
+            QString());
+  ASSERT_EQ(b.Exec("CREATE TRIGGER same BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.b  =  1;   END"),
+            QString());
+  ASSERT_EQ(a.Exec("CREATE TRIGGER other BEFORE UPDATE ON t FOR EACH ROW SET NEW.s = 'a  b'"),
+            QString());
+  ASSERT_EQ(b.Exec("CREATE TRIGGER other BEFORE UPDATE ON t FOR EACH ROW SET NEW.s = 'a b'"),
+            QString());
+  ASSERT_EQ(a.Exec("CREATE DEFINER='nobody_a'@'%' FUNCTION f() RETURNS INT DETERMINISTIC RETURN 1"),
+            QString());
+  ASSERT_EQ(b.Exec("CREATE DEFINER='nobody_b'@'%' FUNCTION f() RETURNS INT DETERMINISTIC RETURN 1"),
+            QString());
+  ASSERT_EQ(a.Exec("CREATE DEFINER='nobody_a'@'%' PROCEDURE p() SELECT 1"), QString());
+  ASSERT_EQ(b.Exec("CREATE DEFINER='nobody_b'@'%' PROCEDURE p() SELECT 1"), QString());
+  ASSERT_EQ(a.Exec(QStringLiteral("CREATE VIEW v AS SELECT id FROM `%1`.orders").arg(a.Name())),
+            QString());
+  ASSERT_EQ(b.Exec(QStringLiteral("CREATE VIEW v AS SELECT id FROM `%1`.orders").arg(b.Name())),
+            QString());
+  const QStringList script = Compare(server, a.Name(), b.Name(), dSource2Target);
+  const std::string text = Joined(script).toStdString();
+  ASSERT_EQ(script.size(), 4) << text;
+  // the changed trigger: dropped at the start, created at the very end; the
+  // procedure of another definer made again
+  EXPECT_EQ(script[0], "DROP PROCEDURE IF EXISTS `p`;");
+  EXPECT_EQ(script[1], "DROP TRIGGER IF EXISTS `other`;");
+  EXPECT_TRUE(script[2].startsWith("DELIMITER $$\r\nCREATE PROCEDURE `p`")) << text;
+  EXPECT_TRUE(script[3].startsWith("DELIMITER $$\r\nCREATE TRIGGER other")) << text;
+  EXPECT_TRUE(script[3].contains("'a  b'")) << text;
+  EXPECT_FALSE(Joined(script).contains("DEFINER")) << text;
+  EXPECT_FALSE(Joined(script).contains("`same`")) << text;
+  EXPECT_FALSE(Joined(script).contains("`v`")) << text;
+  EXPECT_FALSE(Joined(script).contains("`f`")) << text;
+}
+
+// --- script order --------------------------------------------------------------------------
+
+TEST(MyComparerRules, TheScriptOfOneDirectionFollowsTheMySqlOrder) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  ASSERT_EQ(ExecAll(a, "CREATE TABLE p (id INT PRIMARY KEY);\n"
+                       "CREATE TABLE c (id INT PRIMARY KEY, pid INT, n INT, KEY kp (pid), "
+                       "CONSTRAINT fk FOREIGN KEY (pid) REFERENCES p (id) ON DELETE CASCADE);\n"
+                       "CREATE TABLE fresh (x INT);\n"
+                       "CREATE VIEW v2 AS SELECT id FROM p;\n"
+                       "CREATE VIEW v1 AS SELECT id FROM v2;\n"
+                       "CREATE TRIGGER tr BEFORE INSERT ON c FOR EACH ROW SET NEW.n = 2;\n"
+                       "CREATE PROCEDURE pr() SELECT 2"),
+            QString());
+  ASSERT_EQ(ExecAll(b, "CREATE TABLE p (id INT PRIMARY KEY);\n"
+                       "CREATE TABLE c (id INT PRIMARY KEY, pid INT, KEY kp (pid), "
+                       "CONSTRAINT fk FOREIGN KEY (pid) REFERENCES p (id));\n"
+                       "CREATE TABLE old (x INT);\n"
+                       "CREATE TRIGGER tr BEFORE INSERT ON c FOR EACH ROW SET NEW.pid = 1;\n"
+                       "CREATE PROCEDURE pr() SELECT 1"),
+            QString());
+  const QStringList script = Compare(server, a.Name(), b.Name(), dSource2Target);
+  QStringList heads;
+  for (const QString &s : script)
+    heads << s.section(QStringLiteral("\r\n"), 0, 0).section(QLatin1Char('('), 0, 0).trimmed();
+  const QStringList expected{
+      // foreign-key and trigger drops, and the drops of changed routines, first
+      "ALTER TABLE `c` DROP FOREIGN KEY `fk`;",
+      "DROP PROCEDURE IF EXISTS `pr`;",
+      "DROP TRIGGER IF EXISTS `tr`;",
+      // tables: the surplus one dropped, the new one created, the changed one altered
+      "DROP TABLE IF EXISTS `old`;",
+      "CREATE TABLE `fresh`",
+      "ALTER TABLE `c`",
+      // routines, then the views, each after the new view it reads
+      "DELIMITER $$",
+      "CREATE ALGORITHM=UNDEFINED SQL SECURITY DEFINER VIEW `v2` AS select `p`.`id` AS `id` from `p`;",
+      "CREATE ALGORITHM=UNDEFINED SQL SECURITY DEFINER VIEW `v1` AS select `v2`.`id` AS `id` from `v2`;",
+      // foreign keys and triggers at the end
+      "ALTER TABLE `c` ADD CONSTRAINT `fk` FOREIGN KEY",
+      "DELIMITER $$",
+  };
+  EXPECT_EQ(heads.join("\n").toStdString(), expected.join("\n").toStdString())
+      << Joined(script).toStdString();
+  EXPECT_TRUE(script.last().contains("CREATE TRIGGER tr ")) << script.last().toStdString();
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString()) << Joined(script).toStdString();
+  EXPECT_TRUE(Compare(server, a.Name(), b.Name(), dSource2Target).isEmpty());
+}
+
+// --- accounts and grants -------------------------------------------------------------------
+
+TEST(MyComparerAccounts, AChangedValueOfTheGlobalSideMarksItOnlyThat) {
+  TMyDBCompUser user;
+  user.SetName(QStringLiteral("'it''s'@'%'"));
+  EXPECT_EQ(user.UserPart(), QStringLiteral("it's"));
+  EXPECT_EQ(user.HostPart(), QStringLiteral("%"));
+  user.SetDatabasePrivileges({QStringLiteral("SELECT")});
+  user.MarkLoaded();
+  user.SetDatabasePrivileges({QStringLiteral("SELECT"), QStringLiteral("INSERT")});
+  EXPECT_FALSE(user.GlobalChanged());
+  EXPECT_EQ(user.AlterStatements(QStringLiteral("shop")),
+            QStringList{"GRANT INSERT ON `shop`.* TO 'it''s'@'%';"});
+  user.SetMaxQueries(user.MaxQueries());
+  EXPECT_FALSE(user.GlobalChanged());
+  user.SetMaxQueries(10);
+  EXPECT_TRUE(user.GlobalChanged());
+  const QString text = user.AlterStatements(QStringLiteral("shop")).join("\n");
+  EXPECT_TRUE(text.contains("MAX_QUERIES_PER_HOUR 10")) << text.toStdString();
+  user.RestoreLoaded();
+  EXPECT_FALSE(user.GlobalChanged());
+  EXPECT_TRUE(user.AlterStatements(QStringLiteral("shop")).isEmpty());
+}
+
+TEST(MyComparerAccounts, ANewAccountKeepsItsAuthenticationOrIsLocked) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server);
+  Accounts accounts(server);
+  const QString name = AccountName(a, "auth");
+  ASSERT_EQ(accounts.Add(name, QStringLiteral("Secret-pw1")), QString());
+  ASSERT_EQ(ExecOnSandbox(server, QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'")
+                                      .arg(a.Name(), name)),
+            QString());
+  const QString before = ClientQuery(
+      server, a.Name(),
+      QStringLiteral("SELECT Password FROM mysql.user WHERE User = '%1'").arg(name));
+  ASSERT_FALSE(before.trimmed().isEmpty());
+
+  QString create;
+  {
+    Side s(server, a.Name());
+    std::unique_ptr<TServObjHost> host = s.Db->CreateHostObject();
+    s.Db->PrepareHostInfo(host.get());
+    host->Connect();
+    auto *myHost = qobject_cast<TMyHost *>(host.get());
+    ASSERT_NE(myHost, nullptr);
+    TMyDBCompUsers::RefreshAccounts(myHost);
+    const QStringList names = TMyDBCompUsers::AccountsWithPrivilegesOn(myHost, a.Name());
+    EXPECT_EQ(names, QStringList{QStringLiteral("'%1'@'%'").arg(name)});
+    TMyDBCompUsers users(s.Db);
+    users.Load(myHost, a.Name(), names);
+    ASSERT_EQ(users.Count(), 1);
+    EXPECT_EQ(users.GetItems(0)->DatabasePrivileges(), QStringList{"SELECT"});
+    create = users.GetItems(0)->GetCreateSQL(a.Name());
+    // without its authentication the account is made locked
+    TMyDBCompUser bare;
+    bare.Assign(users.GetItems(0));
+    bare.SetAuthentication(QString());
+    const QString locked = bare.GetCreateSQL(a.Name());
+    EXPECT_TRUE(locked.contains("ACCOUNT LOCK")) << locked.toStdString();
+    EXPECT_FALSE(locked.contains("IDENTIFIED")) << locked.toStdString();
+    host->Disconnect();
+  }
+  EXPECT_FALSE(create.contains("Secret-pw1")) << create.toStdString();
+  EXPECT_FALSE(create.contains("IDENTIFIED BY '")) << create.toStdString();
+  // the statements make the same account again
+  ASSERT_EQ(ExecOnSandbox(server, QStringLiteral("DROP USER '%1'@'%'").arg(name)), QString());
+  ASSERT_EQ(RunScript(server, a.Name(), {create}), QString()) << create.toStdString();
+  EXPECT_EQ(ClientQuery(server, a.Name(),
+                        QStringLiteral("SELECT Password FROM mysql.user WHERE User = '%1'").arg(name)),
+            before);
+  EXPECT_TRUE(ClientQuery(server, a.Name(), QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(name))
+                  .contains(QStringLiteral("GRANT SELECT ON `%1`.*").arg(a.Name())));
+}
+
+TEST(MyComparerAccounts, AccountsAndGrantsTakePartOnlyWhenSwitchedOn) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  Accounts accounts(server);
+  const QString dbOnly = AccountName(a, "db"), tableOnly = AccountName(a, "tab"),
+                differ = AccountName(a, "dif");
+  for (const QString &n : {dbOnly, tableOnly, differ})
+    ASSERT_EQ(accounts.Add(n), QString());
+  ASSERT_EQ(a.Exec("CREATE TABLE t1 (id INT)"), QString());
+  ASSERT_EQ(b.Exec("CREATE TABLE t1 (id INT)"), QString());
+  auto grant = [&](const QString &sql) { ASSERT_EQ(ExecOnSandbox(server, sql), QString()) << sql.toStdString(); };
+  // only the privileges on the compared databases differ
+  grant(QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(a.Name(), dbOnly));
+  grant(QStringLiteral("GRANT SELECT, INSERT ON `%1`.* TO '%2'@'%'").arg(b.Name(), dbOnly));
+  // a table grant only in the source
+  grant(QStringLiteral("GRANT SELECT ON `%1`.t1 TO '%2'@'%'").arg(a.Name(), tableOnly));
+  // differing table grants
+  grant(QStringLiteral("GRANT SELECT ON `%1`.t1 TO '%2'@'%'").arg(a.Name(), differ));
+  grant(QStringLiteral("GRANT INSERT ON `%1`.t1 TO '%2'@'%'").arg(b.Name(), differ));
+
+  // as made: no account, no grant
+  const QStringList none = Compare(server, a.Name(), b.Name(), dSource2Target);
+  EXPECT_TRUE(none.isEmpty()) << Joined(none).toStdString();
+
+  const QString db = QStringLiteral("`%1`").arg(b.Name());
+  QStringList script;
+  QStringList grantDatabases;
+  script = Compare(
+      server, a.Name(), b.Name(), dSource2Target,
+      [](TnewMyCompareOptions *o) { SwitchOnAccounts(o, true); },
+      [&](TMyDatabaseComparer &comparer) {
+        auto *root = qobject_cast<TMyDatabaseItem *>(comparer.DatabaseItem());
+        ASSERT_NE(root, nullptr);
+        for (TdbcWhose whose : {hSource, hTarget}) {
+          TMyHost *host = root->AccountHost(whose);
+          ASSERT_NE(host, nullptr);
+          TMyUser *user = host->Users()->FindByName(differ, QStringLiteral("%"));
+          ASSERT_NE(user, nullptr);
+          for (int i = 0; i < user->Grants().Count(); ++i)
+            if (user->Grants().GetItems(i)->ObjectKind() == mydboTable)
+              grantDatabases << user->Grants().GetItems(i)->DBName();
+        }
+      });
+  const std::string text = Joined(script).toStdString();
+  // every grant object keeps the database it was loaded with (both
+  // databases live on one server: each side's host sees both grants)
+  grantDatabases.sort();
+  EXPECT_EQ(grantDatabases, (QStringList{a.Name(), a.Name(), b.Name(), b.Name()}));
+  const QStringList expected{
+      QStringLiteral("REVOKE INSERT ON %1.* FROM '%2'@'%';").arg(db, dbOnly),
+      QStringLiteral("REVOKE INSERT ON %1.`t1` FROM '%2'@'%';").arg(db, differ),
+      QStringLiteral("GRANT SELECT ON %1.`t1` TO '%2'@'%';").arg(db, tableOnly),
+      QStringLiteral("GRANT SELECT ON %1.`t1` TO '%2'@'%';").arg(db, differ),
+  };
+  // nothing but these four, the revocations first; no global statement
+  QStringList sorted = script;
+  EXPECT_EQ(sorted.size(), 4) << text;
+  for (const QString &s : expected)
+    EXPECT_TRUE(script.contains(s)) << s.toStdString() << "\n" << text;
+  if (script.size() == 4) {
+    EXPECT_TRUE(script[0].startsWith("REVOKE") && script[1].startsWith("REVOKE")) << text;
+    EXPECT_TRUE(script[2].startsWith("GRANT") && script[3].startsWith("GRANT")) << text;
+  }
+  EXPECT_FALSE(Joined(script).contains("*.*")) << text;
+  EXPECT_FALSE(Joined(script).contains("DROP USER")) << text;
+  EXPECT_FALSE(Joined(script).contains("CREATE USER")) << text;
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString()) << text;
+  const QStringList again = Compare(server, a.Name(), b.Name(), dSource2Target,
+                                    [](TnewMyCompareOptions *o) { SwitchOnAccounts(o, true); });
+  EXPECT_TRUE(again.isEmpty()) << Joined(again).toStdString();
+}
+
+TEST(MyComparerAccounts, ASurplusAccountOnlyLosesItsPrivilegesOnTheChangedDatabase) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  Accounts accounts(server);
+  const QString name = AccountName(a, "sur");
+  ASSERT_EQ(accounts.Add(name), QString());
+  ASSERT_EQ(ExecOnSandbox(server, QStringLiteral("GRANT SELECT, UPDATE ON `%1`.* TO '%2'@'%'")
+                                      .arg(b.Name(), name)),
+            QString());
+  const QStringList script =
+      Compare(server, a.Name(), b.Name(), dSource2Target,
+              [](TnewMyCompareOptions *o) { SwitchOnAccounts(o, false); });
+  EXPECT_EQ(script, QStringList{QStringLiteral("REVOKE SELECT, UPDATE ON `%1`.* FROM '%2'@'%';")
+                                    .arg(b.Name(), name)});
+  // the account and its other privileges stay
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString());
+  EXPECT_TRUE(ClientQuery(server, b.Name(), QStringLiteral("SHOW GRANTS FOR '%1'@'%'").arg(name))
+                  .contains("GRANT USAGE ON *.*"));
+}
+
+} // namespace
