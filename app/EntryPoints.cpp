@@ -87,6 +87,7 @@
 #include "dataview/BaseDataFm.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/compare/CompareWindows.h"
+#include "wizards/compare/DragCopyDatabaseF.h"
 #include "wizards/export/MyDataExportF.h"
 #include "wizards/export/MyExportPHPPageWizardF.h"
 #include "wizards/export/MyExportSQLScriptWizardF.h"
@@ -162,6 +163,20 @@ void BindHostObjectEditors() {
   explorer.DragCopyObject = [](TManagerDatabase *from, TManagerDatabase *to, int objectType,
                                const QString &name) {
     DuplicateObjectTo(from, to, objectType, name);
+  };
+  explorer.DragCopyDatabase = [](TManagerDatabase *from, TManagerDatabase *to, QObject *host,
+                                 const QString &hostCaption, int itemImage, bool folder,
+                                 const QStringList &names) {
+    TDragCopyRequest request;
+    request.Source = from;
+    request.Target = to;
+    request.DatabaseToHost = !to;
+    request.Host = host;
+    request.HostCaption = hostCaption;
+    request.Image = itemImage;
+    request.Folder = folder;
+    request.Names = names;
+    ShowDragCopyWizard(request);
   };
   TDuplicateWizardLinks &duplicates = DuplicateWizardLinks();
   duplicates.RefreshObjects = [](TManagerDatabase *db, int objectType) {

@@ -50,7 +50,7 @@ TExplorerEntryPoints &ExplorerEntryPoints() {
 
 // Every std::function of the table is listed below: a new entry that is not
 // listed fails here.
-static_assert(sizeof(TExplorerEntryPoints) == 53 * sizeof(std::function<void()>));
+static_assert(sizeof(TExplorerEntryPoints) == 54 * sizeof(std::function<void()>));
 
 QList<TEntrySlot> ExplorerEntrySlots() {
   const TExplorerEntryPoints &e = ExplorerEntryPoints();
@@ -87,6 +87,7 @@ QList<TEntrySlot> ExplorerEntrySlots() {
       {QStringLiteral("CloseScriptWindows"), bool(e.CloseScriptWindows)},
       {QStringLiteral("ScriptFileRenamed"), bool(e.ScriptFileRenamed)},
       {QStringLiteral("DragCopyObject"), bool(e.DragCopyObject)},
+      {QStringLiteral("DragCopyDatabase"), bool(e.DragCopyDatabase)},
       {QStringLiteral("ShowExportPHPPageWizard"), bool(e.ShowExportPHPPageWizard)},
       {QStringLiteral("FindObjectWindow"), bool(e.FindObjectWindow)},
       {QStringLiteral("ShowExportWizard"), bool(e.ShowExportWizard)},

@@ -215,6 +215,13 @@ struct TExplorerEntryPoints {
   std::function<void(TManagerDatabase *from, TManagerDatabase *to, int objectType,
                      const QString &name)>
       DragCopyObject;
+  // Copies dragged objects (or a folder of them) into the database dropped
+  // on, or a database onto a server (to nil, with that server's object,
+  // nil when it has none), through the copy wizard.
+  std::function<void(TManagerDatabase *from, TManagerDatabase *to, QObject *host,
+                     const QString &hostCaption, int itemImage, bool folder,
+                     const QStringList &names)>
+      DragCopyDatabase;
   // The PHP page export wizard.
   std::function<void(const QString &sql, const QString &name, TManagerDatabase *db)>
       ShowExportPHPPageWizard;

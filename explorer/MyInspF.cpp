@@ -1128,8 +1128,20 @@ void TfmDBExplorer::MainTreeDragOver(TExplorerTree *tree, TTreeList *source, TTr
     return;
   }
   TfmServObjDBExplorer::MainTreeDragOver(tree, source, target, pos, accept);
-  if (accept)
+  // with the copy wizard bound, objects dropped on another database go to it
+  // (a single one too); everything else keeps the base's answer
+  if (accept && !ExplorerEntryPoints().DragCopyDatabase)
     return;
+  const bool baseAccept = accept;
+  accept = false;
+  struct TKeepBase {
+    bool &Accept;
+    bool Base;
+    ~TKeepBase() {
+      if (!Accept)
+        Accept = Base;
+    }
+  } keep{accept, baseAccept};
   const TExplorerNodeKind sKind = GetNodeKind(dragged);
   const TExplorerNodeKind tKind = GetNodeKind(target);
   TManagerDatabase *sDB = NodeDatabase(dragged);
@@ -1160,7 +1172,28 @@ void TfmDBExplorer::MainTreeMoveTo(TExplorerTree *tree, TTreeListNode *attachNod
   }
   if (nodes.isEmpty())
     return;
-  if (FDragCopyType & dctUseCopyDB) {
+  if ((FDragCopyType & dctUseCopyDB) && ExplorerEntryPoints().DragCopyDatabase) {
+    TTreeListNode *first = nodes.first();
+    const bool toHost = FDragCopyType & dctDBToHost;
+    QObject *host = nullptr;
+    if (toHost)
+      if (TExplorerObject *eo = NodeObject(attachNode))
+        host = FindHost(eo->HostName(), eo->HostPort(), eo->HostConnectionType());
+    QStringList names;
+    const bool folder = GetNodeKind(first) == enkCategory;
+    if (!folder)
+      for (TTreeListNode *node : nodes) {
+        TExplorerObject *eo = NodeObject(node);
+        names << (eo ? eo->FullName() : node->Text());
+      }
+    // a folder gives the image of its items
+    const int itemImage = folder ? FolderIconToItemIcon(first->ImageIndex()) : first->ImageIndex();
+    ExplorerEntryPoints().DragCopyDatabase(NodeDatabase(first),
+                                           toHost ? nullptr : NodeDatabase(attachNode), host,
+                                           attachNode->Text(), itemImage, folder, names);
+    isCopy = false;
+    done = true;
+  } else if (FDragCopyType & dctUseCopyDB) {
     if (ExplorerEntryPoints().DragCopyObject) {
       TTreeListNode *first = nodes.first();
       TExplorerObject *eo = NodeObject(first);

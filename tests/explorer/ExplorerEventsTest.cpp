@@ -131,6 +131,44 @@ TEST_F(ExplorerEventsTest, TablesAreDraggedOntoOtherConnectedDatabasesOnly) {
       << Calls.first().toStdString();
 }
 
+TEST_F(ExplorerEventsTest, DroppedTablesGoToTheCopyWizardWithTheirNamesAndKind) {
+  TMyDatabase *other = Register(QStringLiteral("stock"), Schema->Other.Name(), Server);
+  ShowAndConnect(Shop());
+  ASSERT_TRUE(Explorer()->OpenDatabase(other, false));
+  QStringList copies;
+  ExplorerEntryPoints().DragCopyDatabase =
+      [&copies](TManagerDatabase *from, TManagerDatabase *to, QObject *host, const QString &,
+                int image, bool folder, const QStringList &names) {
+        copies << QStringLiteral("%1 -> %2 (%3%4%5): %6")
+                      .arg(from ? from->Alias() : QString(), to ? to->Alias() : QString(),
+                           QString::number(image), folder ? QStringLiteral(" folder") : QString(),
+                           host ? QStringLiteral(" host") : QString(), names.join(','));
+      };
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  TTreeListNode *customers = Object(Shop(), 1, "customers");
+  Tree()->SetFocusedNode(orders);
+  bool accept = false;
+  Explorer()->MainTreeDragOver(Tree(), Tree(), DatabaseNode(other), QPoint(), accept);
+  ASSERT_TRUE(accept);
+  bool isCopy = true, done = false;
+  Explorer()->MainTreeMoveTo(Tree(), DatabaseNode(other), {orders, customers}, isCopy, done);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(isCopy);
+  EXPECT_EQ(copies, QStringList{QStringLiteral("shop -> stock (%1): orders,customers")
+                                    .arg(orders->ImageIndex())});
+  // the tables folder: every table, with the tables' item image
+  TTreeListNode *tables = orders->Parent();
+  ASSERT_NE(tables, nullptr);
+  copies.clear();
+  Tree()->SetFocusedNode(tables);
+  accept = false;
+  Explorer()->MainTreeDragOver(Tree(), Tree(), DatabaseNode(other), QPoint(), accept);
+  ASSERT_TRUE(accept);
+  Explorer()->MainTreeMoveTo(Tree(), DatabaseNode(other), {tables}, isCopy, done);
+  EXPECT_EQ(copies, QStringList{QStringLiteral("shop -> stock (%1 folder): ")
+                                    .arg(orders->ImageIndex())});
+}
+
 TEST_F(ExplorerEventsTest, EditorTextIsTakenOnlyByFavoriteQueries) {
   ShowAndConnect(Shop());
   TTreeListNode *favorites = Child(DatabaseNode(Shop()), "Favorite Queries");

@@ -5,6 +5,7 @@
 #include "compare/engine/MyCompareResStrs.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "frames/FrameExplorerLinks.h"
 #include "frames/ScriptDestinationFm.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/rtl/IniFiles.h"
@@ -393,8 +394,25 @@ void TfmDBComparer::ProcessFinished() {
                     !FScriptFileName.isEmpty() && QFileInfo::exists(FScriptFileName);
   TManagerDatabase *changed = ChangedDatabase();
   TfmThreadedWizard::ProcessFinished();
-  if (open)
-    OpenSQLScript(FScriptFileName, FScriptCharset, true, changed, false, true, true);
+  if (!open)
+    return;
+  // the script window works on the changed database: offer to connect it
+  if (changed && !changed->Active() &&
+      ConfirmYesNo(GetMessageStringFmt(QStringLiteral("sNotActiveConnect"),
+                                       QStringLiteral("The database '%s' is not active. Do you "
+                                                      "wish to connect to this database right "
+                                                      "now?"),
+                                       {changed->Name()}))) {
+    try {
+      if (FrameExplorerLinks().ConnectDatabase)
+        FrameExplorerLinks().ConnectDatabase(changed);
+      else
+        changed->Connect();
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+    }
+  }
+  OpenSQLScript(FScriptFileName, FScriptCharset, true, changed, false, true, true);
 }
 
 // --- TMyCompDatabasesThread -----------------------------------------------------------------

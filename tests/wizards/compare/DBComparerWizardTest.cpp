@@ -17,6 +17,7 @@
 #include "sqlwindows/ProgressFm.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/Screenshots.h"
+#include "foundation/forms/krDialogs.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "wizards/compare/CompareWindows.h"
 
@@ -152,8 +153,25 @@ TEST_F(DBComparerWizardTest, TheScriptWindowGetsATemporaryFileBoundToTheChangedD
   EXPECT_TRUE(w->laInfo()->text().endsWith("Script is executed on database: tgt"));
   EXPECT_TRUE(w->DestinationFrame()->LoadToScript());
   Next(w);
+  // the changed database is not connected: the wizard offers to connect it
+  ASSERT_FALSE(Tgt->Active());
+  QStringList questions;
+  SetDialogRunHook([&questions](QDialog *dialog) {
+    QString text;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      text += label->text();
+    questions << text;
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+  });
   RunAndWait(w);
+  SetDialogRunHook(nullptr);
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_EQ(questions.size(), 1);
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("The database '%1' is not active. Do you wish "
+                                                   "to connect to this database right now?")
+                                        .arg(Target->Name())))
+      << questions[0].toStdString();
+  EXPECT_TRUE(Tgt->Active());
   const QList<TfmBaseSQLScript *> scripts = ScriptWindows();
   ASSERT_EQ(scripts.size(), 1);
   EXPECT_EQ(scripts[0]->InternalFileName(), w->ScriptFileName());
