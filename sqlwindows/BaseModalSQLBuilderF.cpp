@@ -12,9 +12,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 
 #include "frames/ObjectListController.h"
+#include "dataview/BaseDataFm.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/TreeList.h"
 #include <QVBoxLayout>
@@ -58,23 +60,34 @@ void TfmBaseModalSQLBuilder::FormCreate() {
   auto *bottom = new QHBoxLayout;
   for (const auto &[name, hint, action] : {std::tuple{"bClearQuery", "Clear query", "aClearQuery"},
                                            std::tuple{"bRunQuery", "Execute query", "aRunQuery"},
-                                           std::tuple{"bLoadQuery", "Load query", "aLoadSQL"},
-                                           std::tuple{"bSaveQuery", "Save query", "aSaveSQL"}}) {
+                                           std::tuple{"bLoadQuery", "Load query", "aLoadQuery"},
+                                           std::tuple{"bSaveQuery", "Save query", "aSaveQuery"}}) {
     auto *b = new QToolButton;
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(24, 24);
     QAction *frameAction = FQueryBuilderFrame->Action(QLatin1String(action));
     b->setIcon(frameAction->icon());
     b->setToolTip(QLatin1String(hint));
-    b->setEnabled(frameAction->isEnabled());
-    connect(frameAction, &QAction::changed, b,
-            [b, frameAction] { b->setEnabled(frameAction->isEnabled()); });
+    b->setProperty("frameAction", QLatin1String(action));
+    connect(frameAction, &QAction::changed, this, [this] { UpdateButtons(); });
     const QString buttonName = QLatin1String(name);
     connect(b, &QToolButton::clicked, this, [this, buttonName] { ButtonClick(buttonName); });
     if (frameAction->icon().isNull())
       b->setText(frameAction->text().left(1));
     bottom->addWidget(b);
   }
+  // Cancel of a running query, enabled while one runs.
+  FbCancel = new QToolButton;
+  FbCancel->setObjectName(QStringLiteral("bCancel"));
+  FbCancel->setFixedSize(24, 24);
+  FbCancel->setToolTip(
+      GetMessageString(QStringLiteral("sCancelExecution"), QStringLiteral("Cancel execution")));
+  FbCancel->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
+  FbCancel->setEnabled(false);
+  connect(FbCancel, &QToolButton::clicked, this, [this] { FQueryBuilderFrame->CancelExecution(); });
+  bottom->addWidget(FbCancel);
+  FQueryBuilderFrame->OnExecuted = [this](const QString &, bool) { SetExecuting(false); };
+  UpdateButtons();
   bottom->addStretch(1);
   auto *buttons =
       new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help);
@@ -100,6 +113,7 @@ bool TfmBaseModalSQLBuilder::Execute(TManagerDatabase *Database, QString &SQL) {
   for (int kind : kinds)
     FObjectListController->AddObjectType(kind);
   FObjectListController->SetDatabase(Database);
+  UpdateButtons();
   if (RunModalDialog(this) != mrOk)
     return false;
   SQL = FQueryBuilderFrame->Text();
@@ -117,9 +131,17 @@ void TfmBaseModalSQLBuilder::done(int result) {
     else if (answer != mrNo)
       return; // Cancel: the dialog stays
   }
+  // A running query is cancelled before the dialog goes; one that cannot
+  // be keeps the dialog open.
+  if (FQueryBuilderFrame->IsExecuting()) {
+    TBaseDataFrame *frame = FQueryBuilderFrame->DataFrame();
+    if (!frame || !frame->Executing() || !frame->AskCancelAsyncExecution(true, true))
+      return;
+  }
   // The result page's transaction ends as the user says, not by itself.
   if (!FQueryBuilderFrame->CheckTransaction(true))
     return;
+  FQueryBuilderFrame->OnExecuted = nullptr;
   TfmDialog::done(result);
 }
 
@@ -131,7 +153,9 @@ void TfmBaseModalSQLBuilder::ButtonClick(const QString &Button) {
       frame->SetActivePage(TQueryBuilderFrame::bapEdit);
     frame->Action(QStringLiteral("aClearQuery"))->trigger();
   } else if (Button == QLatin1String("bRunQuery")) {
-    frame->RunQuery();
+    SetExecuting(true);
+    if (!frame->RunQuery() || !frame->IsExecuting())
+      SetExecuting(false);
   } else if (Button == QLatin1String("bLoadQuery")) {
     // A file is read into the text: the edit page shows it.
     if (page != TQueryBuilderFrame::bapEdit)
@@ -165,4 +189,22 @@ void TfmBaseModalSQLBuilder::DoSaveSettings() {
                                   FObjectListController->ListAsTree());
   }
   TfmDialog::DoSaveSettings();
+}
+
+void TfmBaseModalSQLBuilder::UpdateButtons() {
+  if (!FbCancel)
+    return;
+  for (const char *name : {"bClearQuery", "bRunQuery", "bLoadQuery", "bSaveQuery"})
+    if (auto *b = findChild<QToolButton *>(QLatin1String(name))) {
+      QAction *a = FQueryBuilderFrame->Action(b->property("frameAction").toString());
+      b->setEnabled(!FExecuting && a && a->isEnabled());
+    }
+  FbCancel->setEnabled(FExecuting);
+}
+
+void TfmBaseModalSQLBuilder::SetExecuting(bool Value) {
+  FExecuting = Value;
+  FtlObjects->setEnabled(!Value);
+  FQueryBuilderFrame->setEnabled(!Value);
+  UpdateButtons();
 }

@@ -49,6 +49,12 @@ private:
   // "SortOrder" and "ListAsTree" of the stored values, each ignored when
   // unreadable.
   void RestoreListSettings();
+  // While a query runs only Cancel is enabled.
+  void SetExecuting(bool Value);
+  // The buttons follow the frame's commands; only Cancel while running.
+  void UpdateButtons();
+  class QToolButton *FbCancel = nullptr;
+  bool FExecuting = false;
 
 private:
   TQueryBuilderFrame *FQueryBuilderFrame = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/TreeList.h"
 #include "frames/ObjectListController.h"
+#include "dataview/BaseDataFm.h"
 #include "foundation/forms/FormPlacement.h"
 
 #include <QApplication>
@@ -172,18 +173,7 @@ void TfmBaseSQLBuilder::BuildActions() {
   own("aPrintSetup", GetMessageString(QStringLiteral("sPrintSetup"), QStringLiteral("Print setup")),
       110, [this] { EditQBPrintOptions(&FPrintOptions, this); });
 
-  auto button = [&](QAction *a, bool group) {
-    // The window's own shortcut context: F9 works wherever the focus is.
-    a->setShortcutContext(Qt::WindowShortcut);
-    if (!actions().contains(a))
-      addAction(a);
-    TBarButton *b = bm->CreateActionButton(a);
-    b->setObjectName(QStringLiteral("bb") + a->objectName().mid(1));
-    if (int image = a->property("imageIndex").toInt(); image > 0)
-      b->SetImageIndex(image);
-    bmBar1()->ItemLinks()->Add(b, group);
-    return b;
-  };
+  auto button = [this](QAction *a, bool group) { return AddToolbarButton(a, group); };
   // A toolbar button with a drop-down of two more commands.
   auto dropDown = [&](QAction *a, bool group, const char *first, const char *second,
                       const QString &menuName) {
@@ -198,6 +188,7 @@ void TfmBaseSQLBuilder::BuildActions() {
   };
   auto frame = [this](const char *name) { return FQueryBuilderFrame->Action(QLatin1String(name)); };
   button(frame("aRunQuery"), true);
+  button(frame("aCancelExecution"), false)->setObjectName(QStringLiteral("bbCancel"));
   for (const char *name : {"aExplainQuery", "aClearQuery"})
     button(frame(name), false);
   for (const char *name : {"aCreateView", "aPrintPreview", "aPrintSetup"})
@@ -228,6 +219,17 @@ void TfmBaseSQLBuilder::BuildActions() {
     group->CreateLink(item);
   };
   link(ngGeneral(), frame("aRunQuery"), QStringLiteral("Execute query"));
+  // Cancel is offered exactly while it can be used.
+  FnbiCancel =
+      NavBar()->CreateItem(QStringLiteral("Cancel execution"), QStringLiteral("nbiCancel"));
+  FnbiCancel->SetAction(frame("aCancelExecution"));
+  ngGeneral()->CreateLink(FnbiCancel);
+  FnbiCancel->SetVisible(frame("aCancelExecution")->isEnabled());
+  connect(frame("aCancelExecution"), &QAction::changed, this, [this] {
+    if (FnbiCancel && FQueryBuilderFrame)
+      FnbiCancel->SetVisible(
+          FQueryBuilderFrame->Action(QStringLiteral("aCancelExecution"))->isEnabled());
+  });
   link(ngGeneral(), frame("aExplainQuery"), QStringLiteral("Explain query"));
   link(ngGeneral(), frame("aClearQuery"), QStringLiteral("Clear query"));
   link(ngGeneral(), Action(QStringLiteral("aCreateView")), QStringLiteral("Create view"));
@@ -244,9 +246,23 @@ void TfmBaseSQLBuilder::BuildActions() {
   link(FnbgData, frame("aRollbackTransaction"), QStringLiteral("Rollback transaction"));
   link(FnbgData, frame("aExportData"), QStringLiteral("Export data"));
   link(FnbgData, frame("aExportAsInsert"), QStringLiteral("Export as SQL script"));
+  BindFrameActions();
   connect(FQueryBuilderFrame->Pages(), &QTabWidget::currentChanged, this,
           [this] { UpdateBuilderActions(); });
   UpdateBuilderActions();
+}
+
+TBarButton *TfmBaseSQLBuilder::AddToolbarButton(QAction *a, bool group) {
+  // The window's own shortcut context: F9 works wherever the focus is.
+  a->setShortcutContext(Qt::WindowShortcut);
+  if (!actions().contains(a))
+    addAction(a);
+  TBarButton *b = BarManager()->CreateActionButton(a);
+  b->setObjectName(QStringLiteral("bb") + a->objectName().mid(1));
+  if (int image = a->property("imageIndex").toInt(); image > 0)
+    b->SetImageIndex(image);
+  bmBar1()->ItemLinks()->Add(b, group);
+  return b;
 }
 
 void TfmBaseSQLBuilder::UpdateBuilderActions() {
@@ -278,6 +294,9 @@ void TfmBaseSQLBuilder::CreateViewCommand() {
 
 void TfmBaseSQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
   if (database == ManagerDatabase())
+    return;
+  // Not while a query runs or its rows are being shown.
+  if (FQueryBuilderFrame->IsExecuting() || FQueryBuilderFrame->ResultJustOpened())
     return;
   // Cancel on the transaction question keeps the database.
   if (ManagerDatabase() && !FQueryBuilderFrame->CheckTransaction())
@@ -362,6 +381,15 @@ void TfmBaseSQLBuilder::FormatCaption() {
 }
 
 bool TfmBaseSQLBuilder::CloseQuery() {
+  // A running query is cancelled first when the user agrees; rows that
+  // have just come keep the window until they are shown.
+  if (FQueryBuilderFrame->IsExecuting() || FQueryBuilderFrame->ResultJustOpened()) {
+    TBaseDataFrame *frame = FQueryBuilderFrame->DataFrame();
+    if (!frame || !frame->Executing() || FQueryBuilderFrame->ResultJustOpened())
+      return false;
+    if (!frame->AskCancelAsyncExecution(!CloseWithoutQuestions(), true))
+      return false;
+  }
   if (!CloseWithoutQuestions() && !FQueryBuilderFrame->CheckTransaction(true))
     return false;
   return TfmBaseDBDependTool::CloseQuery();

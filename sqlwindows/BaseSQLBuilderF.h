@@ -86,6 +86,14 @@ protected:
   virtual bool CreateView(const QStringList &Columns) = 0;
   // Procedure boxes may stand in a view's query.
   virtual bool AllowProcInView() const { return true; }
+  // A variant's window items for frame commands of its own, after the
+  // base's (the data group takes Save Data and the like).
+  virtual void BindFrameActions() {}
+  class TNavBarGroup *nbgData() const {
+    return FnbgData;
+  }
+  // Adds a toolbar button for the command (a group starts before it).
+  class TBarButton *AddToolbarButton(QAction *Action, bool Group);
   void DoLoadSettings() override;
   void DoSaveSettings() override;
 
@@ -98,6 +106,7 @@ private:
   TBarPopupMenu *FpmObjects = nullptr;
   TObjectListController *FObjectListController = nullptr;
   class TBarButton *FbbShowObjects = nullptr;
+  class TNavBarItem *FnbiCancel = nullptr;
   class TNavBarGroup *FnbgBuilder = nullptr, *FnbgEdit = nullptr, *FnbgData = nullptr;
   QWidget *FpaMessage = nullptr;
   QLabel *FErrorImage = nullptr;

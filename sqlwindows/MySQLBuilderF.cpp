@@ -14,7 +14,12 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 
+#include <QAction>
 #include <QTreeWidget>
+
+#include "dataview/MyDataFm.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "platform/ui/NavBar.h"
 
 #include "platform/ui/TreeList.h"
 
@@ -91,8 +96,75 @@ bool TMyQueryBuilderFrame::Explain(const QString &Sql, TTreeList *Plan) {
   return Plan->Count() > 0;
 }
 
+TMyQueryBuilderFrame::TMyQueryBuilderFrame(QWidget *parent) : TQueryBuilderFrame(parent) {
+  auto add = [this](const char *name, const char *caption, std::function<void()> run) {
+    auto *a = new QAction(QString::fromLatin1(caption), this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setProperty("category", QStringLiteral("Query Bulider"));
+    a->setEnabled(false);
+    connect(a, &QAction::triggered, this, std::move(run));
+    addAction(a);
+  };
+  // Both work on the rows of the result page.
+  add("aSaveData", "Save Data to a File...", [this] {
+    if (!Action(QStringLiteral("aSaveData"))->isEnabled())
+      return;
+    if (QAction *save = DataFrame()->findChild<QAction *>(QStringLiteral("aSaveData")))
+      save->trigger();
+  });
+  add("aExportAsPHPPage", "Export as PHP Page...", [this] {
+    if (!Action(QStringLiteral("aExportAsPHPPage"))->isEnabled())
+      return;
+    if (ExplorerEntryPoints().ShowExportPHPPageWizard)
+      ExplorerEntryPoints().ShowExportPHPPageWizard(DataFrame()->SQL(), QStringLiteral("query"),
+                                                    ManagerDatabase());
+  });
+  UpdateActions();
+}
+
+void TMyQueryBuilderFrame::UpdateVariantActions() {
+  // Called from the base's constructor too, before these exist.
+  QAction *save = Action(QStringLiteral("aSaveData"));
+  QAction *php = Action(QStringLiteral("aExportAsPHPPage"));
+  if (!save || !php)
+    return;
+  const bool rows = !IsExecuting() && Pages()->isTabVisible(2) && DataFrame() &&
+                    DataFrame()->Active() && qobject_cast<TMyDataFrame *>(DataFrame());
+  save->setEnabled(rows && DataFrame()->findChild<QAction *>(QStringLiteral("aSaveData")));
+  php->setEnabled(rows && ExplorerEntryPoints().ShowExportPHPPageWizard);
+}
+
 TfmMySQLBuilder::TfmMySQLBuilder(QObject *owner)
     : TfmBaseSQLBuilder(qobject_cast<QWidget *>(owner)) {}
+
+TMySqlSupportedFeaturesPtr TfmMySQLBuilder::SupportedFeatures() const {
+  if (FFeatures)
+    return FFeatures;
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  return db ? db->SupportedFeatures() : nullptr;
+}
+
+void TfmMySQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
+  TfmBaseSQLBuilder::SetManagerDatabase(database);
+  // Create View only where the server has views.
+  TMySqlSupportedFeaturesPtr features = SupportedFeatures();
+  Action(QStringLiteral("aCreateView"))
+      ->setVisible(qobject_cast<TMyDatabase *>(ManagerDatabase()) &&
+                   (!features || features->IsViewSupported()));
+  UpdateBuilderActions();
+}
+
+void TfmMySQLBuilder::BindFrameActions() {
+  for (const auto &[name, caption] :
+       {std::pair{"aSaveData", "Save Data"}, std::pair{"aExportAsPHPPage", "Export as PHP page"}}) {
+    QAction *a = QueryBuilderFrame()->Action(QLatin1String(name));
+    AddToolbarButton(a, false);
+    TNavBarItem *item = NavBar()->CreateItem(QLatin1String(caption),
+                                             QStringLiteral("nbi") + a->objectName().mid(1));
+    item->SetAction(a);
+    nbgData()->CreateLink(item);
+  }
+}
 
 TQueryBuilderFrame *TfmMySQLBuilder::CreateQueryBuilderFrame() {
   return new TMyQueryBuilderFrame;
@@ -142,9 +214,22 @@ bool TfmMySQLBuilder::CreateView(const QStringList &Columns) {
   return true;
 }
 
-// Tables and views: what a box can show.
+namespace {
+
+// Tables, and views where the server has them; nothing without a MySQL
+// database.
+QList<int> MyObjectKinds(TManagerDatabase *Database, TMySqlSupportedFeaturesPtr Features) {
+  if (!qobject_cast<TMyDatabase *>(Database))
+    return {};
+  if (Features && !Features->IsViewSupported())
+    return {2};
+  return {2, 28};
+}
+
+} // namespace
+
 void TfmMySQLBuilder::GetObjectKinds(QList<int> &Kinds) {
-  Kinds = {2, 28};
+  Kinds = MyObjectKinds(ManagerDatabase(), SupportedFeatures());
 }
 
 TQueryBuilderFrame *TfmMySQLModalSQLBuilder::CreateQueryBuilderFrame() {
@@ -152,7 +237,8 @@ TQueryBuilderFrame *TfmMySQLModalSQLBuilder::CreateQueryBuilderFrame() {
 }
 
 void TfmMySQLModalSQLBuilder::GetObjectKinds(QList<int> &Kinds) {
-  Kinds = {2, 28};
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  Kinds = MyObjectKinds(db, db ? db->SupportedFeatures() : nullptr);
 }
 
 bool ExecuteModalSQLBuilder(TManagerDatabase *Database, QString &SQL, QWidget *Owner) {

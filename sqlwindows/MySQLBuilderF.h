@@ -8,13 +8,17 @@
 #include "sqlwindows/BaseModalSQLBuilderF.h"
 #include "sqlwindows/BaseSQLBuilderF.h"
 #include "sqlwindows/QueryBuilderFm.h"
+#include "sqllang/MySqlSupportedFeatures.h"
 
 class TMyQueryBuilderFrame : public TQueryBuilderFrame {
   Q_OBJECT
 public:
-  using TQueryBuilderFrame::TQueryBuilderFrame;
+  // Adds Save Data to a File... ("aSaveData") and Export as PHP Page...
+  // ("aExportAsPHPPage") for the rows of the result page.
+  explicit TMyQueryBuilderFrame(QWidget *parent = nullptr);
 
 protected:
+  void UpdateVariantActions() override;
   std::unique_ptr<TQBSelectParser> CreateParser() override;
   std::unique_ptr<TDataSet> GetTableData(const QString &Name) override;
   TServerType GetTokenizerServerType() const override { return sqlMySQL5; }
@@ -26,14 +30,25 @@ class TfmMySQLBuilder : public TfmBaseSQLBuilder {
 public:
   // The owner is the class factory's argument: a window or nothing.
   explicit TfmMySQLBuilder(QObject *owner = nullptr);
+  // What the server supports, for a window that asks another server's
+  // questions (the database's own when none is set).
+  void SetSupportedFeatures(TMySqlSupportedFeaturesPtr Features) {
+    FFeatures = std::move(Features);
+  }
+  TMySqlSupportedFeaturesPtr SupportedFeatures() const;
+  void SetManagerDatabase(TManagerDatabase *database) override;
 
 protected:
+  void BindFrameActions() override;
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;
   void GetObjectKinds(QList<int> &Kinds) override;
   // CREATE VIEW with a name the user gives, over the frame's query; an
   // open transaction of the result page is ended first (the statement
   // would commit it unasked).
   bool CreateView(const QStringList &Columns) override;
+
+private:
+  TMySqlSupportedFeaturesPtr FFeatures;
 };
 
 class TfmMySQLModalSQLBuilder : public TfmBaseModalSQLBuilder {

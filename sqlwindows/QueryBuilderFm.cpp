@@ -172,6 +172,9 @@ void TQueryBuilderFrame::BuildActions() {
   add("aRollbackTransaction", "Rollback Transaction",
       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), [this] { RollbackTransactionCommand(); });
   add("aRunQuery", "Execute Query", QKeySequence(Qt::Key_F9), [this] { RunQuery(); });
+  add("aCancelExecution", "Cancel execution", QKeySequence(), [this] {
+    CancelExecution();
+  })->setEnabled(false);
   add("aExplainQuery", "Explain Query", QKeySequence(), [this] { ExplainQuery(); });
   add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
     // The statements run before belong to the query cleared.
@@ -324,6 +327,18 @@ void TQueryBuilderFrame::UpdateActions() {
   const bool exportable = CanExportResult();
   Action(QStringLiteral("aExportData"))->setEnabled(exportable);
   Action(QStringLiteral("aExportAsInsert"))->setEnabled(exportable);
+  Action(QStringLiteral("aCancelExecution"))
+      ->setEnabled(FIsExecuting && FDataFm && FDataFm->CancelSupported());
+  UpdateVariantActions();
+}
+
+void TQueryBuilderFrame::CancelExecution() {
+  if (FIsExecuting && FDataFm)
+    FDataFm->buCancelClick();
+}
+
+bool TQueryBuilderFrame::ResultJustOpened() const {
+  return FDataFm && FDataFm->IsAfterOpen();
 }
 
 void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
@@ -718,7 +733,10 @@ void TQueryBuilderFrame::ExecutionFinished(bool Cancelled, const QString &Error)
   UpdateActions();
   if (!Error.isEmpty() || Cancelled) {
     if (OnExecuted)
-      OnExecuted(Error.trimmed().isEmpty() ? QStringLiteral("Cancelled") : Error, true);
+      OnExecuted(SQLBuilderFailureMessage(Cancelled, Error.trimmed(),
+                                          FDataFm ? FDataFm->InfoMessage().trimmed() : QString(),
+                                          FDataFm && FDataFm->OriginalCancelMsg()),
+                 true);
     return;
   }
   const bool rows = ReturnsRows(FRunningSql) && FDataFm->Active();

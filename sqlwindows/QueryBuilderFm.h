@@ -186,6 +186,11 @@ public:
   // message of the result or the error.
   bool RunQuery();
   std::function<void(const QString &Message, bool IsError)> OnExecuted;
+  // Cancel of the running query ("aCancelExecution", enabled while one
+  // runs).
+  void CancelExecution();
+  // The result page's rows have just come and are being shown.
+  bool ResultJustOpened() const;
   // A message for the user (parse errors of the text, tables the builder
   // could not read); the window shows it.
   std::function<void(const QString &Message)> OnShowError;
@@ -234,6 +239,8 @@ protected:
   virtual bool Explain(const QString &Sql, TTreeList *Plan) = 0;
   // The dialect the destructive-statement check reads the text in.
   virtual TServerType GetTokenizerServerType() const = 0;
+  // A variant's own commands follow the frame's state.
+  virtual void UpdateVariantActions() {}
   // Asked before the database changes or the window closes, before the
   // transaction question; an exception cancels silently.
   virtual void BeforeAskTransaction() {}

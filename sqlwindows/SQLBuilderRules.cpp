@@ -243,3 +243,14 @@ QList<TPlanShapeNode> PlanShape(const QList<TPlanRow> &Rows) {
       emit(b, -1);
   return nodes;
 }
+
+QString SQLBuilderFailureMessage(bool Canceled, const QString &Error, const QString &Info,
+                                 bool OriginalCancelMsg) {
+  QString message = Error;
+  if (Canceled && !(OriginalCancelMsg && !Error.isEmpty()))
+    message = GetMessageString(QStringLiteral("sCanceledByUser"),
+                               QStringLiteral("Query execution was canceled by user request."));
+  if (!Info.isEmpty())
+    message = Info + QStringLiteral("\n\n") + message;
+  return message;
+}

@@ -32,6 +32,13 @@ int SmallestFreeNumber(const QList<int> &Taken);
 // "%d rows returned (%s)", "Empty set (%s)", "Query OK, %d rows affected (%s)".
 QString SQLBuilderResultMessage(bool ResultSet, qint64 Rows, const QString &Time);
 
+// The message of a run that was cancelled or failed: the server's own text
+// of a cancel when the data frame keeps it and one came, else "Query
+// execution was canceled by user request."; the error of a failed run; the
+// data frame's information first, a blank line between.
+QString SQLBuilderFailureMessage(bool Canceled, const QString &Error, const QString &Info,
+                                 bool OriginalCancelMsg);
+
 // Whether a statement returns rows (it is opened, not executed).
 bool ReturnsRows(const QString &Sql);
 

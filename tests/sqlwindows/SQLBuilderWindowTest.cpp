@@ -19,6 +19,9 @@
 #include <QProcess>
 #include "sqlwindows/SQLBuilderRules.h"
 #include "sqlwindows/PlanTree.h"
+#include "platform/ui/NavBar.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "sqllang/MySqlSupportedFeatures.h"
 #include <QMenu>
 #include <QToolButton>
 #include <QMouseEvent>
@@ -162,6 +165,30 @@ TEST(SQLBuilderRules, PlanRowsBecomeADiagramOfBlocksAndTables) {
     if (n.Image != PlanImageSelect)
       rows << n.Row;
   EXPECT_EQ(rows, QSet<int>({0, 1, 2}));
+}
+
+// The message of a cancelled or failed run.
+TEST(SQLBuilderRules, TheMessagesOfCancelledAndFailedRuns) {
+  const QString cancel = QStringLiteral("Query execution was canceled by user request.");
+  const struct {
+    bool Canceled;
+    const char *Error, *Info;
+    bool Original;
+    QString Expected;
+  } cases[] = {
+      {true, "", "", false, cancel},
+      {true, "", "", true, cancel},
+      {true, "Query execution was interrupted", "", true, "Query execution was interrupted"},
+      {true, "Query execution was interrupted", "", false, cancel},
+      {true, "", "3 rows fetched", false, "3 rows fetched\n\n" + cancel},
+      {false, "Unknown column 'x'", "", false, "Unknown column 'x'"},
+      {false, "Unknown column 'x'", "Note 1003", false, "Note 1003\n\nUnknown column 'x'"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(SQLBuilderFailureMessage(c.Canceled, QString::fromLatin1(c.Error),
+                                       QString::fromLatin1(c.Info), c.Original),
+              c.Expected)
+        << c.Error;
 }
 
 TEST(SQLBuilderRules, StatementsThatChangeEveryRow) {
@@ -1223,6 +1250,8 @@ TEST_F(Builder, TheModalDialogLoadsAndSavesQueriesAndKeepsItsListSettings) {
   }
   struct Seen {
     int PageBefore = -1, PageAfter = -1;
+    bool LoadEnabled = false;
+    QList<bool> Running;
     QString Loaded;
     QStringList Buttons;
     int Order = -1;
@@ -1251,20 +1280,53 @@ TEST_F(Builder, TheModalDialogLoadsAndSavesQueriesAndKeepsItsListSettings) {
           seen.Buttons << b->toolTip();
       frame->OnChooseSQLFile = [&](bool save) { return save ? out : in; };
       seen.PageBefore = int(frame->ActivePage());
+      // Offered on the builder page too.
+      seen.LoadEnabled =
+          builder->findChild<QToolButton *>(QStringLiteral("bLoadQuery"))->isEnabled();
       builder->ButtonClick(QStringLiteral("bLoadQuery"));
       seen.PageAfter = int(frame->ActivePage());
       seen.Loaded = frame->smmEdit()->Text();
       frame->smmEdit()->SetText(QStringLiteral("SELECT id FROM customers"));
       builder->ButtonClick(QStringLiteral("bSaveQuery"));
+      // While a query runs only Cancel is offered; Cancel stops it.
+      auto *run = builder->findChild<QToolButton *>(QStringLiteral("bRunQuery"));
+      auto *cancel = builder->findChild<QToolButton *>(QStringLiteral("bCancel"));
+      seen.Running << run->isEnabled() << cancel->isEnabled();
+      const QString sleep = QStringLiteral("SELECT SLEEP(20) AS qb_dialog_%1")
+                                .arg(QCoreApplication::applicationPid());
+      frame->smmEdit()->SetText(sleep);
+      builder->ButtonClick(QStringLiteral("bRunQuery"));
+      // Cancel once the server runs it.
+      const QString running =
+          QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                         "'%1%' AND INFO NOT LIKE '%PROCESSLIST%'")
+              .arg(sleep);
+      if (WaitFor(
+              [&] {
+                return ClientQuery(server, QString(), running).trimmed() == QLatin1String("1");
+              },
+              10000)) {
+        seen.Running << run->isEnabled() << cancel->isEnabled()
+                     << builder->tlObjects()->isEnabled();
+        cancel->click();
+        WaitFor([&] { return !frame->IsExecuting(); }, 15000);
+      } else {
+        seen.Running << false << false << false;
+      }
+      seen.Running << run->isEnabled() << cancel->isEnabled() << builder->tlObjects()->isEnabled();
       builder->ObjectListController()->SetSortOrder(soByTypeName);
       builder->ObjectListController()->SetListAsTree(true);
     });
   });
+  db->setProperty("AsyncQueryExecution", true);
   QString sql = QStringLiteral("SELECT id FROM orders");
   EXPECT_FALSE(ExecuteModalSQLBuilder(db, sql));
+  EXPECT_EQ(seen.Running, QList<bool>({true, false, false, true, false, true, false, true}))
+      << seen.Running.size();
   EXPECT_EQ(seen.Buttons,
             QStringList({"Clear query", "Execute query", "Load query", "Save query"}));
   EXPECT_EQ(seen.PageBefore, int(TQueryBuilderFrame::bapBuilder));
+  EXPECT_TRUE(seen.LoadEnabled);
   EXPECT_EQ(seen.PageAfter, int(TQueryBuilderFrame::bapEdit));
   EXPECT_EQ(seen.Loaded, QStringLiteral("SELECT note FROM orders WHERE id > 10"));
   // The first dialog starts with the MySQL order, by name, as a list.
@@ -1309,6 +1371,104 @@ TEST_F(Builder, AProcedureParameterIsAskedForAfterTheClick) {
   QCoreApplication::processEvents();
   EXPECT_EQ(opened, QStringList());
   SetDialogRunHook(nullptr);
+}
+
+// A long query: Cancel is offered while it runs (in the toolbar and the
+// navigation bar), the database stays, closing asks first and No keeps the
+// window; Cancel stops it on the server with the cancel message.
+TEST_F(Builder, ARunningQueryIsCancelledWithItsMessage) {
+  db->setProperty("AsyncQueryExecution", true);
+  QStringList asked;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      asked << form->Model().Message;
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrNo); }, Qt::QueuedConnection);
+  });
+  QAction *cancel = w->Action(QStringLiteral("aCancelExecution"));
+  ASSERT_TRUE(cancel);
+  EXPECT_FALSE(cancel->isEnabled());
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  const QString sleep =
+      QStringLiteral("SELECT SLEEP(30) AS qb_cancel_%1").arg(QCoreApplication::applicationPid());
+  F()->smmEdit()->SetText(sleep);
+  executed.clear();
+  ASSERT_TRUE(F()->RunQuery());
+  ASSERT_TRUE(F()->DataFrame() && F()->DataFrame()->IsAsyncExec());
+  ASSERT_TRUE(WaitFor([&] { return F()->DataFrame()->Executing(); }));
+  EXPECT_TRUE(cancel->isEnabled());
+  TNavBarItem *item = w->findChild<TNavBarItem *>(QStringLiteral("nbiCancel"));
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->Visible());
+  // Neither another database nor a close while it runs, unless the user
+  // agrees to cancel.
+  w->SetManagerDatabase(nullptr);
+  EXPECT_EQ(w->ManagerDatabase(), db);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(asked, QStringList({"Cancel execution?"}));
+  EXPECT_TRUE(F()->IsExecuting());
+  const QString running =
+      QStringLiteral(
+          "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%1%' AND INFO NOT "
+          "LIKE '%PROCESSLIST%'")
+          .arg(sleep);
+  EXPECT_EQ(ClientQuery(server, QString(), running).trimmed(), QStringLiteral("1"));
+  cancel->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !F()->IsExecuting() && !executed.isEmpty(); }, 15000));
+  EXPECT_TRUE(executedError);
+  EXPECT_TRUE(executed.endsWith(QStringLiteral("Query execution was canceled by user request.")))
+      << executed.toStdString();
+  EXPECT_EQ(ClientQuery(server, QString(), running).trimmed(), QStringLiteral("0"));
+  EXPECT_FALSE(cancel->isEnabled());
+  EXPECT_FALSE(item->Visible());
+  SetDialogRunHook(nullptr);
+}
+
+// A server without views: the object list offers tables only and Create
+// View is hidden; with views both come back. Save Data and Export as PHP
+// Page work on the result page's rows.
+TEST_F(Builder, TheServersCapabilitiesChooseTheObjectsAndCommands) {
+  auto listed = [this] {
+    QStringList names;
+    for (int i = 0; i < w->tlObjects()->Count(); ++i)
+      names << w->tlObjects()->Items(i)->Text();
+    return names;
+  };
+  EXPECT_EQ(listed(), QStringList({"big_orders", "customers", "orders"}));
+  EXPECT_TRUE(w->Action(QStringLiteral("aCreateView"))->isVisible());
+  w->SetManagerDatabase(nullptr);
+  w->SetSupportedFeatures(std::make_shared<TMySQLSupportedFeatures>(40100));
+  w->SetManagerDatabase(db);
+  EXPECT_EQ(listed(), QStringList({"customers", "orders"}));
+  EXPECT_FALSE(w->Action(QStringLiteral("aCreateView"))->isVisible());
+  w->SetManagerDatabase(nullptr);
+  w->SetSupportedFeatures(nullptr);
+  w->SetManagerDatabase(db);
+  EXPECT_EQ(listed(), QStringList({"big_orders", "customers", "orders"}));
+  EXPECT_TRUE(w->Action(QStringLiteral("aCreateView"))->isVisible());
+
+  QAction *php = w->Action(QStringLiteral("aExportAsPHPPage"));
+  QAction *save = w->Action(QStringLiteral("aSaveData"));
+  ASSERT_TRUE(php && save);
+  EXPECT_TRUE(w->findChild<TNavBarItem *>(QStringLiteral("nbiExportAsPHPPage")));
+  EXPECT_TRUE(w->findChild<TNavBarItem *>(QStringLiteral("nbiSaveData")));
+  auto previous = ExplorerEntryPoints().ShowExportPHPPageWizard;
+  QString handed;
+  ExplorerEntryPoints().ShowExportPHPPageWizard = [&](const QString &sql, const QString &,
+                                                      TManagerDatabase *d) {
+    if (d == db)
+      handed = sql;
+  };
+  F()->UpdateActions();
+  EXPECT_FALSE(php->isEnabled());
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT id FROM orders"));
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(php->isEnabled());
+  EXPECT_TRUE(save->isEnabled());
+  php->trigger();
+  EXPECT_EQ(handed, QStringLiteral("SELECT id FROM orders"));
+  ExplorerEntryPoints().ShowExportPHPPageWizard = previous;
 }
 
 TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
