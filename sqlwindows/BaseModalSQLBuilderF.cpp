@@ -66,14 +66,18 @@ void TfmBaseModalSQLBuilder::FormCreate() {
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(24, 24);
     QAction *frameAction = FQueryBuilderFrame->Action(QLatin1String(action));
-    b->setIcon(frameAction->icon());
+    // The frame's commands carry no pictures: the style's stand for them.
+    const QStyle::StandardPixmap picture =
+        QLatin1String(name) == QLatin1String("bClearQuery")  ? QStyle::SP_DialogResetButton
+        : QLatin1String(name) == QLatin1String("bRunQuery")  ? QStyle::SP_MediaPlay
+        : QLatin1String(name) == QLatin1String("bLoadQuery") ? QStyle::SP_DialogOpenButton
+                                                             : QStyle::SP_DialogSaveButton;
+    b->setIcon(frameAction->icon().isNull() ? style()->standardIcon(picture) : frameAction->icon());
     b->setToolTip(QLatin1String(hint));
     b->setProperty("frameAction", QLatin1String(action));
     connect(frameAction, &QAction::changed, this, [this] { UpdateButtons(); });
     const QString buttonName = QLatin1String(name);
     connect(b, &QToolButton::clicked, this, [this, buttonName] { ButtonClick(buttonName); });
-    if (frameAction->icon().isNull())
-      b->setText(frameAction->text().left(1));
     bottom->addWidget(b);
   }
   // Cancel of a running query, enabled while one runs.
