@@ -31,6 +31,10 @@
 #include "reports/MyPrintServObjMetadataF.h"
 #include "reports/MyHTMLReportWizardF.h"
 #include "reports/MyPrintParamsF.h"
+#include "objecteditors/serverobjects/FedServersViewF.h"
+#include "metadata/ServObjMeta.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "appcore/ObjectTypeImages.h"
 #include "admin/LoadDataWizardF.h"
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
@@ -851,6 +855,65 @@ TEST_F(EntryPoints, TheTableEditorsPrintOpensThePrintingOptionsOfItsTable) {
     EXPECT_TRUE(foreignKeys);
     editor->SetCloseWithoutQuestions(true);
   });
+}
+
+// A server-object editor's Print opens the printing options of its object,
+// reported through its host.
+TEST_F(EntryPoints, AServerObjectEditorsPrintOpensThePrintingOptionsThroughItsHost) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  // Federated servers belong to the whole server: a name of this process.
+  const QString name =
+      QStringLiteral("prn_fed_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(
+                sandbox, QStringLiteral("CREATE OR REPLACE SERVER %1 FOREIGN DATA WRAPPER mysql "
+                                        "OPTIONS (HOST '10.0.0.1', PORT 3307, USER 'u')")
+                             .arg(name)),
+            QString());
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("prnhost"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    auto *host = qobject_cast<TMyHost *>(
+        HostList().GetByName(db->Host(), db->Port(), MainRepository()->Databases(), dbctDirect));
+    ASSERT_NE(host, nullptr);
+    if (!host->Active())
+      ASSERT_TRUE(host->Connect());
+    host->Servers()->RefreshNames();
+    TfmFedServersView *editor = ShowFederatedServerEditor(name, host);
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    QAction *print = editor->findChild<QAction *>(QStringLiteral("aPrint"));
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    EXPECT_TRUE(print->isEnabled());
+    QString shown;
+    int type = -1;
+    TMyHost *through = nullptr;
+    bool fields = true;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *params = qobject_cast<TfmMyPrintParams *>(dialog)) {
+        shown = params->ObjectName();
+        type = params->ObjectType();
+        through = params->Host();
+        fields = params->cbFields()->isEnabled();
+      }
+      QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrCancel); },
+                                Qt::QueuedConnection);
+    });
+    print->trigger();
+    SetDialogRunHook(nullptr);
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(type, GetObjectTypeImageIndex(160));
+    EXPECT_EQ(through, host);
+    // A server object has no fields to print.
+    EXPECT_FALSE(fields);
+    editor->SetCloseWithoutQuestions(true);
+    editor->close();
+  });
+  tessaly::test::ExecOnSandbox(sandbox, QStringLiteral("DROP SERVER IF EXISTS ") + name);
 }
 
 // With "Restore desktop on connection to database" on, the windows a
