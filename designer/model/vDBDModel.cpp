@@ -304,6 +304,24 @@ QStringList TvDBDBaseTable::KeyLines() const {
   return lines;
 }
 
+TvDBDFont TvDBDBaseTable::RowFont(const TvDBDAttributeMetadata &attr,
+                                  const TvDBDFont &font) const {
+  // Parameters in the routine's style, never bold; columns in their style.
+  TvDBDFont rowFont = font;
+  TvDBDModel *model = DBModelOf(this);
+  if (IsRoutine()) {
+    rowFont = FontOf(GetAttribute(), font);
+    rowFont.Style.setFlag(fsBold, false);
+  } else if (model && Page()) {
+    rowFont = FontOf(model->ColumnStyle(Page()->Options(), ColumnFlags(attr)), font);
+  } else {
+    rowFont.Style.setFlag(fsBold, false);
+  }
+  rowFont.SetSize(font.Size() > 0 ? font.Size() : rowFont.Size());
+  rowFont.Height = font.Height;
+  return rowFont;
+}
+
 QStringList TvDBDBaseTable::ColumnLines() const {
   QStringList lines;
   for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
@@ -320,9 +338,13 @@ void TvDBDBaseTable::Layout() {
   FSeparatorsLP.clear();
   FRowTopsLP = QList<int>(FMetadata.Attributes.size(), -1);
   int width = std::max(MinWidthL, bold.horizontalAdvance(DisplayName()) + 2 * PadL);
-  for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
-    // Room to spare: the font drawn at another zoom is not exactly as wide.
-    width = std::max(width, plain.horizontalAdvance(LineText(a)) * 21 / 20 + 2 * PadL + 4);
+  for (const TvDBDAttributeMetadata &a : FMetadata.Attributes) {
+    // Each line in the font it is drawn in (a key or unique column may be
+    // bold); room to spare: the font drawn at another zoom is not exactly
+    // as wide.
+    const QFontMetrics row(MakeQFont(RowFont(a, Font()), ScreenLogicalDpi()));
+    width = std::max(width, row.horizontalAdvance(LineText(a)) * 21 / 20 + 2 * PadL + 4);
+  }
   if (FHideSubitems) {
     SetRectLP(TRect(0, 0, width, FTitleHeightL));
     return;
@@ -475,24 +497,12 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
   }
   canvas.Pen.Style = pen;
   // Each line in its column style (parameters in the routine's, never bold).
-  TvDBDModel *model = DBModelOf(this);
   for (qsizetype i = 0; i < FMetadata.Attributes.size(); ++i) {
     const int top = FRowTopsLP.value(i, -1);
     if (top < 0)
       continue;
     const TvDBDAttributeMetadata &a = FMetadata.Attributes[i];
-    TvDBDFont rowFont = font;
-    if (IsRoutine()) {
-      rowFont = FontOf(GetAttribute(), font);
-      rowFont.Style.setFlag(fsBold, false);
-    } else if (model && Page()) {
-      rowFont = FontOf(model->ColumnStyle(Page()->Options(), ColumnFlags(a)), font);
-    } else {
-      rowFont.Style.setFlag(fsBold, false);
-    }
-    rowFont.SetSize(font.Size() > 0 ? font.Size() : rowFont.Size());
-    rowFont.Height = font.Height;
-    canvas.Font = rowFont;
+    canvas.Font = RowFont(a, font);
     DrawObjectText(canvas, LineText(a),
                    TRect(boxL.Left + PadL + 1, boxL.Top + top, boxL.Right,
                          boxL.Top + top + FRowHeightL),

@@ -133,6 +133,10 @@ public:
   QString AttributeHint(int index) const;
   // The flags of a column (cflPrimaryKey ...).
   int ColumnFlags(const TvDBDAttributeMetadata &attr) const;
+  // The text of a column's or parameter's line, and the font it is drawn
+  // in (from the box's font: a key or unique column may be bold).
+  QString LineText(const TvDBDAttributeMetadata &attr) const;
+  TvDBDFont RowFont(const TvDBDAttributeMetadata &attr, const TvDBDFont &font) const;
   // The logical row height and title height of the box's font.
   int RowHeightL() const { return FRowHeightL; }
   int TitleHeightL() const { return FTitleHeightL; }
@@ -168,7 +172,6 @@ protected:
 
 private:
   static void DrawSelection(TvDBDCanvas &canvas, const TRect &box, bool selected);
-  QString LineText(const TvDBDAttributeMetadata &attr) const;
 
   TvDBDEntityMetadata FMetadata;
   int FRowHeightL = 16;

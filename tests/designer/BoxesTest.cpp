@@ -232,12 +232,13 @@ TEST_F(BoxesTest, MergedColumnStylesAreMadeOncePerFlagsAndFollowTheirStyles) {
   o->Attributes(vdbdForeignKey)->SetBackgroundColor(0x00DDDD);
   EXPECT_EQ(db.ColumnStyle(o, cflPrimaryKey | cflForeignKey)->BackgroundColor(), TColor(0x00DDDD));
   EXPECT_EQ(db.ColumnStylesMade(), 3);
-  // Drawing a page of such boxes makes no more styles.
+  // Laying out and drawing a page of such boxes makes each combination's
+  // style once.
   TvDBDEntityMetadata e = Entity(QStringLiteral("t"), {Column("a", "int", false), Column("b", "int", false)}, {"a", "b"});
   e.ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("fk"), {"a"}, QStringLiteral("p"), {"id"}};
+  const int made = db.ColumnStylesMade();
   TvDBDTable *t = db.AddTable(mpage, e, QPoint(10, 10));
   EXPECT_EQ(t->ColumnFlags(e.Attributes[0]), cflPrimaryKey | cflForeignKey | cflNotNull);
-  const int made = db.ColumnStylesMade();
   for (int i = 0; i < 3; ++i)
     Draw(QSize(300, 200));
   EXPECT_EQ(db.ColumnStylesMade(), made + 2); // two combinations, once each
@@ -381,4 +382,25 @@ TEST_F(BoxesTest, PicturesOfTheBoxes) {
     EXPECT_GT(darkInk, 5) << b->Name().toStdString();
     EXPECT_LT(darkInk, r.Width() / 2) << b->Name().toStdString();
   }
+}
+
+// A box is as wide as its longest line in the font that line is drawn in:
+// key and unique columns may be bold and were cut off at the box's edge.
+TEST_F(BoxesTest, EveryLineFitsItsBoxInTheFontItIsDrawnIn) {
+  TvDBDEntityMetadata e = Entity(QStringLiteral("customers"),
+                                 {Column("id", "int(11)", false), Column("name", "varchar(40)"),
+                                  Column("email_address_of_the_customer", "varchar(80)", false)},
+                                 {"id"});
+  e.AlternateKeys << QStringList{"email_address_of_the_customer"};
+  TvDBDTable *t = db.AddTable(mpage, e);
+  ASSERT_NE(t, nullptr);
+  bool someBold = false;
+  for (const TvDBDAttributeMetadata &a : t->Metadata().Attributes) {
+    const TvDBDFont font = t->RowFont(a, t->Font());
+    someBold |= font.Style.testFlag(fsBold);
+    const QFontMetrics metrics(MakeQFont(font, ScreenLogicalDpi()));
+    EXPECT_LE(metrics.horizontalAdvance(t->LineText(a)) + 4, t->WidthL()) << a.Name.toStdString();
+  }
+  // The case the rule is for: some line is bold.
+  EXPECT_TRUE(someBold);
 }
