@@ -223,6 +223,16 @@ TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve)
   ASSERT_NE(serv, nullptr);
   ASSERT_EQ(w->pcWizard()->ActivePage(), serv->tsServOptions());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-3-server"));
+  // Federated servers belong to the whole server, where tests running beside
+  // this one make and drop their own: they stay out of this report.
+  QStringList servKinds;
+  for (QCheckBox *box : serv->ReportedServObjectItems()) {
+    servKinds << box->text();
+    if (box->text().contains(QLatin1String("Federated"), Qt::CaseInsensitive))
+      box->setChecked(false);
+  }
+  ASSERT_EQ(servKinds.filter(QStringLiteral("Federated"), Qt::CaseInsensitive).size(), 1)
+      << S(servKinds.join(u','));
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCSS());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-4-css"));
@@ -253,9 +263,9 @@ TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve)
   EXPECT_EQ(S(BrokenLinks(root).join(QLatin1Char('\n'))), "");
   EXPECT_EQ(PagesBelow(root).size(), 3 + 6 + 17);
   const QString title = ReadText(root + QStringLiteral("/Index.html"));
-  // Seven database kinds and three server kinds checked.
+  // Seven database kinds and two server kinds checked.
   EXPECT_TRUE(title.contains(QLatin1String(">Database objects</A>\r\n&nbsp;(7)"))) << S(title);
-  EXPECT_TRUE(title.contains(QLatin1String(">Server objects</A>\r\n&nbsp;(3)"))) << S(title);
+  EXPECT_TRUE(title.contains(QLatin1String(">Server objects</A>\r\n&nbsp;(2)"))) << S(title);
   const QString parent = ReadText(root + QStringLiteral("/Database objects/Tables/parent.html"));
   EXPECT_TRUE(parent.contains(QLatin1String("<font size= +3>")));
   {
