@@ -722,14 +722,25 @@ void TfmServerProps::CopyList() {
   QApplication::clipboard()->setText(lines.join(u'\n'));
 }
 
+namespace {
+
+// The widths of a grid's columns; what was kept when it shows none yet.
+QList<int> GridColumnWidths(const QTableView *view, const QList<int> &kept) {
+  const int count = view->model() ? view->model()->columnCount() : 0;
+  if (count == 0)
+    return kept;
+  QList<int> widths;
+  for (int c = 0; c < count; ++c)
+    widths << view->columnWidth(c);
+  return widths;
+}
+
+} // namespace
+
 void TfmServerProps::SetGridRows(QTableView *view, TRowsTableModel *model, QList<int> &widths,
                                  const TMyRows &rows,
                                  const QList<QPair<QString, QString>> &columns) {
-  if (model->columnCount() > 0) {
-    widths.clear();
-    for (int c = 0; c < model->columnCount(); ++c)
-      widths << view->columnWidth(c);
-  }
+  widths = GridColumnWidths(view, widths);
   model->SetRows(rows, columns);
   // The last column stretches: its width follows the others.
   for (int c = 0; c + 1 < model->columnCount() && c < widths.size(); ++c)
@@ -758,17 +769,9 @@ void TfmServerProps::DoLoadSettings() {
 
 void TfmServerProps::DoSaveSettings() {
   TfmBaseHost::DoSaveSettings();
-  auto widths = [](QTableView *view, const QList<int> &kept) {
-    if (!view->model() || view->model()->columnCount() == 0)
-      return kept;
-    QList<int> result;
-    for (int c = 0; c < view->model()->columnCount(); ++c)
-      result << view->columnWidth(c);
-    return result;
-  };
-  WriteRegIntArray(widths(FProcView, FProcWidths), HKEY_CURRENT_USER, u';',
+  WriteRegIntArray(GridColumnWidths(FProcView, FProcWidths), HKEY_CURRENT_USER, u';',
                    QStringLiteral("ProcessView"), SettingsKey() + QStringLiteral("\\Grids"));
-  WriteRegIntArray(widths(FgtvGeneralLog, FLogWidths), HKEY_CURRENT_USER, u';',
+  WriteRegIntArray(GridColumnWidths(FgtvGeneralLog, FLogWidths), HKEY_CURRENT_USER, u';',
                    QStringLiteral("GeneralLogView"), SettingsKey() + QStringLiteral("\\Grids"));
   WriteRegIntArray({FPages->currentIndex()}, HKEY_CURRENT_USER, u';', QStringLiteral("ActivePage"),
                    SettingsKey());

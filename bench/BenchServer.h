@@ -253,4 +253,27 @@ inline void printRatio(const std::string &what, const std::string &peer) {
               a.seconds, b.seconds, b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0, a.peakMb, b.peakMb);
 }
 
+// The peer of the metadata searches: the schema's definitions written by
+// mariadb-dump, piped into "grep -c TEXT", recorded as "mariadb-dump | grep".
+inline void DumpAndGrep(benchmark::State &state, const QString &text) {
+  for (auto _ : state) {
+    Measure measure;
+    QProcess dump, grep;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), QString::fromUtf8(gServer.password));
+    dump.setProcessEnvironment(env);
+    dump.setStandardOutputProcess(&grep);
+    grep.setStandardOutputFile(QProcess::nullDevice());
+    dump.start(QStringLiteral("mariadb-dump"),
+               {QStringLiteral("-h"), QString::fromUtf8(gServer.host), QStringLiteral("-P"),
+                QString::number(gServer.port), QStringLiteral("-u"),
+                QString::fromUtf8(gServer.user), QStringLiteral("--no-data"),
+                QStringLiteral("--routines"), QString::fromUtf8(gServer.database)});
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-c"), text});
+    if (!dump.waitForFinished(600000) || !grep.waitForFinished(600000) || dump.exitCode() != 0)
+      state.SkipWithError("mariadb-dump failed");
+    measure.Done(state, "mariadb-dump | grep");
+  }
+}
+
 } // namespace bench

@@ -84,24 +84,7 @@ void DependencyTreeLoad(benchmark::State &state) {
 }
 
 void DumpAndGrep(benchmark::State &state) {
-  for (auto _ : state) {
-    Measure measure;
-    QProcess dump, grep;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), QString::fromUtf8(gServer.password));
-    dump.setProcessEnvironment(env);
-    dump.setStandardOutputProcess(&grep);
-    grep.setStandardOutputFile(QProcess::nullDevice());
-    dump.start(QStringLiteral("mariadb-dump"),
-               {QStringLiteral("-h"), QString::fromUtf8(gServer.host), QStringLiteral("-P"),
-                QString::number(gServer.port), QStringLiteral("-u"),
-                QString::fromUtf8(gServer.user), QStringLiteral("--no-data"),
-                QStringLiteral("--routines"), QString::fromUtf8(gServer.database)});
-    grep.start(QStringLiteral("grep"), {QStringLiteral("-c"), SearchText});
-    if (!dump.waitForFinished(600000) || !grep.waitForFinished(600000) || dump.exitCode() != 0)
-      state.SkipWithError("mariadb-dump failed");
-    measure.Done(state, "mariadb-dump | grep");
-  }
+  bench::DumpAndGrep(state, SearchText);
 }
 
 } // namespace
