@@ -185,3 +185,11 @@ void TvDBDModelOptions::Assign(TPersistent *source) {
   FDrawFKNames = other->FDrawFKNames;
   FShowAttrInfo = other->FShowAttrInfo;
 }
+
+void TvDBDModelOptions::SetShowOnlyNames(bool Value) {
+  if (Value == FShowOnlyNames)
+    return;
+  FShowOnlyNames = Value;
+  if (Page() && DiagramLinks().ShowOnlyNamesChanged)
+    DiagramLinks().ShowOnlyNamesChanged(Page());
+}

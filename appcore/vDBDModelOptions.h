@@ -129,12 +129,17 @@ public:
   struct TDiagramLinks {
     std::function<TvDBDCustomModelOptions *(TvDBDCustomModel *)> ModelOptions;
     std::function<void(TvDBDCustomModelPage *)> RefreshObjects;
+    // A page's ShowOnlyNames changed: its boxes fold or unfold.
+    std::function<void(TvDBDCustomModelPage *)> ShowOnlyNamesChanged;
   };
   static TDiagramLinks &DiagramLinks();
 
+protected:
+  // Redraws the objects of the page the set belongs to.
+  void RefreshPage();
+
 private:
   void SetGridSize(int &field, int value, const char *name);
-  void RefreshPage();
 
   TvDBDCustomModel *FModel = nullptr;
   TvDBDCustomModelPage *FPage = nullptr;
@@ -173,22 +178,31 @@ public:
 
   void Assign(TPersistent *source) override;
 
+  // A change of a drawing switch redraws the page's objects; ShowOnlyNames
+  // folds or unfolds every box of the page instead.
   TvdModelNotation Notation() const { return FNotation; }
-  void SetNotation(TvdModelNotation Value) { FNotation = Value; }
+  void SetNotation(TvdModelNotation Value) { SetSwitch(FNotation, Value); }
   bool ShowEntIcons() const { return FShowEntIcons; }
-  void SetShowEntIcons(bool Value) { FShowEntIcons = Value; }
+  void SetShowEntIcons(bool Value) { SetSwitch(FShowEntIcons, Value); }
   bool ShowAttrIcons() const { return FShowAttrIcons; }
-  void SetShowAttrIcons(bool Value) { FShowAttrIcons = Value; }
+  void SetShowAttrIcons(bool Value) { SetSwitch(FShowAttrIcons, Value); }
   bool DrawPKFirst() const { return FDrawPKFirst; }
-  void SetDrawPKFirst(bool Value) { FDrawPKFirst = Value; }
+  void SetDrawPKFirst(bool Value) { SetSwitch(FDrawPKFirst, Value); }
   bool ShowOnlyNames() const { return FShowOnlyNames; }
-  void SetShowOnlyNames(bool Value) { FShowOnlyNames = Value; }
+  void SetShowOnlyNames(bool Value);
   bool DrawFKNames() const { return FDrawFKNames; }
-  void SetDrawFKNames(bool Value) { FDrawFKNames = Value; }
+  void SetDrawFKNames(bool Value) { SetSwitch(FDrawFKNames, Value); }
   bool ShowAttrInfo() const { return FShowAttrInfo; }
-  void SetShowAttrInfo(bool Value) { FShowAttrInfo = Value; }
+  void SetShowAttrInfo(bool Value) { SetSwitch(FShowAttrInfo, Value); }
 
 private:
+  template <class T> void SetSwitch(T &field, T value) {
+    if (field == value)
+      return;
+    field = value;
+    RefreshPage();
+  }
+
   TvdModelNotation FNotation = mnIDEF1x;
   bool FShowEntIcons = true;
   bool FShowAttrIcons = true;

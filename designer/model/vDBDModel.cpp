@@ -1,10 +1,15 @@
 #include "designer/model/vDBDModel.h"
 
 #include "designer/engine/vDBDUpdateBracket.h"
+#include "designer/model/vDBDArrangement.h"
 #include "designer/model/vDBDCommentEditor.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHash>
+#include <QPalette>
+#include <QSvgRenderer>
 #include <QMap>
 #include <QAbstractScrollArea>
 #include <QPainter>
@@ -132,6 +137,7 @@ QString TvDBDEntityMetadata::GetOptionalInfo(const TvDBDAttributeMetadata &attr)
 namespace {
 
 constexpr int PadL = 4;        // the first item's left edge and its gap below the body's top
+constexpr int IconGapL = 2;    // between a picture and its text
 constexpr int MinWidthL = 60;  // an empty box, and the least resized width that counts
 constexpr int MinBodyL = 45;   // the least body height
 constexpr int EmptyKeyL = 16;  // an empty key area, and the area under all-key columns
@@ -163,7 +169,66 @@ TvDBDFont FontOf(const TvDBDObjectAttr *attr, const TvDBDFont &fallback) {
   return f;
 }
 
+const QImage *Shown(const QImage &image) {
+  return image.isNull() ? nullptr : &image;
+}
+
+// A picture drawn into its logical rectangle at the canvas's scale.
+void DrawIcon(TvDBDCanvas &canvas, const QImage &icon, QPoint topLeftL,
+              const TvDBDScalingSystem &scale) {
+  const int s = TvDBDModelIcons::SizeL;
+  const TRect d =
+      scale.LR2DR(TRect(topLeftL.x(), topLeftL.y(), topLeftL.x() + s, topLeftL.y() + s));
+  if (d.Width() < 2 || d.Height() < 2)
+    return;
+  QPainter *p = canvas.Painter();
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p->drawImage(d.ToQRect(), icon);
+  p->restore();
+}
+
+// The "grey text" colour of the application's palette: the boxes' shadows.
+QColor ShadowColor() {
+  return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+}
+
+QImage RenderIcon(const QString &name) {
+  // Drawn larger than shown so that it stays sharp when zoomed in.
+  QSvgRenderer renderer(QStringLiteral(":/designer/%1.svg").arg(name));
+  if (!renderer.isValid())
+    return QImage();
+  QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
+}
+
 } // namespace
+
+TvDBDModelIcons TvDBDModelIcons::Default() {
+  static const TvDBDModelIcons icons = [] {
+    TvDBDModelIcons i;
+    i.TableIcon = RenderIcon(QStringLiteral("TableIcon"));
+    i.ViewIcon = RenderIcon(QStringLiteral("ViewIcon"));
+    i.ProcedureIcon = RenderIcon(QStringLiteral("ProcedureIcon"));
+    i.FunctionIcon = RenderIcon(QStringLiteral("FunctionIcon"));
+    i.CommentIcon = RenderIcon(QStringLiteral("CommentIcon"));
+    i.FieldIcon = RenderIcon(QStringLiteral("FieldIcon"));
+    i.FieldPKIcon = RenderIcon(QStringLiteral("FieldPKIcon"));
+    i.FieldUniqueIcon = RenderIcon(QStringLiteral("FieldUniqueIcon"));
+    i.FieldFKIcon = RenderIcon(QStringLiteral("FieldFKIcon"));
+    i.FieldPFKIcon = RenderIcon(QStringLiteral("FieldPFKIcon"));
+    i.FieldUFKIcon = RenderIcon(QStringLiteral("FieldUFKIcon"));
+    i.ParamInIcon = RenderIcon(QStringLiteral("ParamInIcon"));
+    i.ParamOutIcon = RenderIcon(QStringLiteral("ParamOutIcon"));
+    i.ParamInOutIcon = RenderIcon(QStringLiteral("ParamInOutIcon"));
+    i.ReturnIcon = RenderIcon(QStringLiteral("ReturnIcon"));
+    return i;
+  }();
+  return icons;
+}
 
 TvDBDBaseTable::TvDBDBaseTable(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj)
     : TvDBDSelectableObject(APage, AParentObj) {}
@@ -171,6 +236,74 @@ TvDBDBaseTable::TvDBDBaseTable(TvDBDCustomModelPage *APage, TvDBDComplexFloatObj
 void TvDBDBaseTable::InitLook() {
   SetBorderWidthL(1);
   SetTextFlags(tfSingleLine | tfAlignVCenter | tfAlignLeft);
+}
+
+const QImage *TvDBDBaseTable::TitleIcon() const {
+  const TvDBDModelOptions *options = ModelOptionsOf(this);
+  const TvDBDModel *model = DBModelOf(this);
+  if (!model || (options && !options->ShowEntIcons()))
+    return nullptr;
+  const TvDBDModelIcons &icons = model->Icons();
+  switch (GetAttributeType()) {
+  case vdbdView:
+    return Shown(icons.ViewIcon);
+  case vdbdProcedure:
+    return Shown(icons.ProcedureIcon);
+  case vdbdFunction:
+    return Shown(icons.FunctionIcon);
+  default:
+    return Shown(icons.TableIcon);
+  }
+}
+
+const QImage *TvDBDBaseTable::AttributeIcon(const TvDBDAttributeMetadata &attr) const {
+  const TvDBDModelOptions *options = ModelOptionsOf(this);
+  const TvDBDModel *model = DBModelOf(this);
+  if (!model || (options && !options->ShowAttrIcons()))
+    return nullptr;
+  const TvDBDModelIcons &icons = model->Icons();
+  if (IsRoutine() && attr.AttrType == atParam) {
+    switch (attr.ParamType) {
+    case ptOut:
+      return Shown(icons.ParamOutIcon);
+    case ptInOut:
+      return Shown(icons.ParamInOutIcon);
+    case ptReturn:
+      return Shown(icons.ReturnIcon);
+    default:
+      return Shown(icons.ParamInIcon);
+    }
+  }
+  const int flags = ColumnFlags(attr);
+  const bool pk = flags & cflPrimaryKey, fk = flags & cflForeignKey, unique = flags & cflUnique;
+  if (pk)
+    return Shown(fk ? icons.FieldPFKIcon : icons.FieldPKIcon);
+  if (fk)
+    return Shown(unique ? icons.FieldUFKIcon : icons.FieldFKIcon);
+  return Shown(unique ? icons.FieldUniqueIcon : icons.FieldIcon);
+}
+
+int TvDBDBaseTable::RowTextLeftLP() const {
+  return FRowIconsShown ? PadL + TvDBDModelIcons::SizeL + IconGapL : PadL;
+}
+
+void TvDBDBaseTable::ApplyChanges(TvDBDObjChangeFlags changes, bool &notifyParent) {
+  TvDBDSelectableObject::ApplyChanges(changes, notifyParent);
+  if (changes & cfPageSettings)
+    Layout();
+}
+
+bool TvDBDBaseTable::InRegion(const QRegion &rgn, const TvDBDScalingSystem &scale) const {
+  return TvDBDSelectableObject::InRegion(rgn, scale) || GetObjInvalidateRgn(scale).intersects(rgn);
+}
+
+QRegion TvDBDBaseTable::GetObjInvalidateRgn(const TvDBDScalingSystem &scale) const {
+  QRegion region = TvDBDSelectableObject::GetObjInvalidateRgn(scale);
+  if (HasShadow()) {
+    TRect r = scale.LR2DR(ObjRectL().Offset(QPoint(ShadowL, ShadowL)));
+    region += r.Inflate(1, 1).ToQRect();
+  }
+  return region;
 }
 
 bool TvDBDBaseTable::KeysFirst() const {
@@ -337,13 +470,20 @@ void TvDBDBaseTable::Layout() {
   FSections = Sections();
   FSeparatorsLP.clear();
   FRowTopsLP = QList<int>(FMetadata.Attributes.size(), -1);
-  int width = std::max(MinWidthL, bold.horizontalAdvance(DisplayName()) + 2 * PadL);
+  const int titleIcon = TitleIcon() ? TvDBDModelIcons::SizeL + IconGapL : 0;
+  FRowIconsShown = false;
+  for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
+    FRowIconsShown = FRowIconsShown || AttributeIcon(a);
+  if (FRowIconsShown)
+    FRowHeightL = std::max(FRowHeightL, TvDBDModelIcons::SizeL + 1);
+  int width = std::max(MinWidthL, titleIcon + bold.horizontalAdvance(DisplayName()) + 2 * PadL);
   for (const TvDBDAttributeMetadata &a : FMetadata.Attributes) {
     // Each line in the font it is drawn in (a key or unique column may be
     // bold); room to spare: the font drawn at another zoom is not exactly
     // as wide.
     const QFontMetrics row(MakeQFont(RowFont(a, Font()), ScreenLogicalDpi()));
-    width = std::max(width, row.horizontalAdvance(LineText(a)) * 21 / 20 + 2 * PadL + 4);
+    width =
+        std::max(width, row.horizontalAdvance(LineText(a)) * 21 / 20 + RowTextLeftLP() + PadL + 4);
   }
   if (FHideSubitems) {
     SetRectLP(TRect(0, 0, width, FTitleHeightL));
@@ -458,10 +598,25 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
   const TRect titleL(boxL.Left, boxL.Top, boxL.Right, boxL.Top + FTitleHeightL);
   TRect title = scale.LR2DR(titleL);
   title.Right += 1;
+  const int round = scale.L2D(BodyRounding());
+  // The shadow behind the body, in the body's rounding.
+  if (HasShadow()) {
+    TRect shadow = scale.LR2DR(boxL.Offset(QPoint(ShadowL, ShadowL)));
+    shadow.Right += 1;
+    shadow.Bottom += 1;
+    QPainter *p = canvas.Painter();
+    p->save();
+    p->setPen(Qt::NoPen);
+    p->setBrush(ShadowColor());
+    if (round > 0)
+      p->drawRoundedRect(shadow.ToQRect(), round / 2.0, round / 2.0);
+    else
+      p->drawRect(shadow.ToQRect());
+    p->restore();
+  }
   // The body in the kind's pen, rounded for views, routines and linked tables.
   const TPenStyle pen = canvas.Pen.Style;
   canvas.Pen.Style = BodyPenStyle();
-  const int round = scale.L2D(BodyRounding());
   if (round > 0)
     canvas.RoundRect(box, round, round);
   else
@@ -475,14 +630,26 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
   const QColor fill = QColor::fromRgba(ColorToRgb32(BrushColor()));
   const QColor band((fill.red() * 4 + tint.red()) / 5, (fill.green() * 4 + tint.green()) / 5,
                     (fill.blue() * 4 + tint.blue()) / 5);
+  // A selected box's title in the page's selection style.
+  const TvDBDObjectAttr *selection = Page() ? Page()->Options()->Attributes(vdbdSelected) : nullptr;
+  const QColor selectedFill = selection
+                                  ? QColor::fromRgba(ColorToRgb32(selection->BackgroundColor()))
+                                  : QColor(0x2f, 0x5f, 0xb0);
   canvas.FillRect(title.Inflate(-std::max(1, round / 3), -1),
-                  QBrush(selected ? QColor(0x2f, 0x5f, 0xb0) : band));
+                  QBrush(selected ? selectedFill : band));
   const TvDBDFont font = canvas.Font;
   canvas.Font.Style |= fsBold;
-  canvas.Font.Color = selected ? Graphics::clWhite : font.Color;
-  DrawObjectText(canvas, DisplayName(),
-                 TRect(titleL.Left + PadL + 1, titleL.Top, titleL.Right, titleL.Bottom), buffer,
-                 mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
+  if (selected)
+    canvas.Font.Color = selection ? selection->Font()->Color() : Graphics::clWhite;
+  int textLeft = titleL.Left + PadL + 1;
+  if (const QImage *icon = TitleIcon()) {
+    DrawIcon(canvas, *icon,
+             QPoint(titleL.Left + PadL, titleL.Top + (FTitleHeightL - TvDBDModelIcons::SizeL) / 2),
+             scale);
+    textLeft += TvDBDModelIcons::SizeL + IconGapL;
+  }
+  DrawObjectText(canvas, DisplayName(), TRect(textLeft, titleL.Top, titleL.Right, titleL.Bottom),
+                 buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
   canvas.Font = font;
   if (FHideSubitems) {
     DrawSelection(canvas, box, selected);
@@ -502,9 +669,14 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
     if (top < 0)
       continue;
     const TvDBDAttributeMetadata &a = FMetadata.Attributes[i];
+    if (const QImage *icon = FRowIconsShown ? AttributeIcon(a) : nullptr)
+      DrawIcon(
+          canvas, *icon,
+          QPoint(boxL.Left + PadL, boxL.Top + top + (FRowHeightL - TvDBDModelIcons::SizeL) / 2),
+          scale);
     canvas.Font = RowFont(a, font);
     DrawObjectText(canvas, LineText(a),
-                   TRect(boxL.Left + PadL + 1, boxL.Top + top, boxL.Right,
+                   TRect(boxL.Left + RowTextLeftLP() + 1, boxL.Top + top, boxL.Right,
                          boxL.Top + top + FRowHeightL),
                    buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
   }
@@ -624,6 +796,14 @@ void TvDBDComment::CommitEdit(const QString &text) {
   SetCommentText(value);
 }
 
+const QImage *TvDBDComment::TitleIcon() const {
+  const TvDBDModelOptions *options = ModelOptionsOf(this);
+  const TvDBDModel *model = DBModelOf(this);
+  if (!model || (options && !options->ShowEntIcons()))
+    return nullptr;
+  return Shown(model->Icons().CommentIcon);
+}
+
 QString TvDBDComment::Hint() const { return QStringLiteral("Comment:") + QLatin1Char('\r') + Text(); }
 
 void TvDBDComment::SaveState(TUndoRec &rec) const {
@@ -655,8 +835,13 @@ void TvDBDComment::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScali
   canvas.Pen.Style = pen;
   QString text = Text();
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  int textLeft = rL.Left + 4;
+  if (const QImage *icon = TitleIcon()) {
+    DrawIcon(canvas, *icon, QPoint(rL.Left + 3, rL.Top + 3), scale);
+    textLeft += TvDBDModelIcons::SizeL + IconGapL;
+  }
   DrawObjectText(canvas, text,
-                 TRect(rL.Left + 4, rL.Top + VerticalAdjustment(), rL.Right - 4, rL.Bottom - 2),
+                 TRect(textLeft, rL.Top + VerticalAdjustment(), rL.Right - 4, rL.Bottom - 2),
                  buffer, mode, tfWordBreak | tfAlignLeft, scale);
   if (Selected() && mode != pmPrint) {
     const QColor handle(0x2f, 0x5f, 0xb0);
@@ -991,16 +1176,156 @@ QString TvDBDVirtualRelation::Hint() const {
 // ---------------------------------------------------------------------------
 // The model
 
+TvDBDModelPage::TvDBDModelPage(TvDBDCustomModel *AModel, int APageIndex)
+    : TvDBDCustomModelPage(AModel, APageIndex, [](TvDBDCustomModel *m, TvDBDCustomModelPage *p) {
+        return std::make_unique<TvDBDModelOptions>(m, p);
+      }) {}
+
+TvDBDModelOptions *TvDBDModelPage::ModelOptions() const {
+  return qobject_cast<TvDBDModelOptions *>(Options());
+}
+
+TvDBDModel *TvDBDModelPage::DBModel() const {
+  return qobject_cast<TvDBDModel *>(Model());
+}
+
+TvDBDFloatObject *TvDBDModelPage::FindObject(const QString &aName, bool aCaseSens) const {
+  if (aName.isEmpty())
+    return nullptr;
+  const QString wanted = aCaseSens ? aName : aName.toLower();
+  for (int i = 0; i < ObjectsCount(); ++i) {
+    TvDBDFloatObject *o = GetObject(i);
+    QString name;
+    if (auto *box = qobject_cast<TvDBDBaseTable *>(o))
+      name = box->Name();
+    else if (auto *comment = qobject_cast<TvDBDComment *>(o))
+      name = comment->Name();
+    else
+      continue;
+    if ((aCaseSens ? name : name.toLower()).startsWith(wanted))
+      return o;
+  }
+  return nullptr;
+}
+
+void TvDBDModelPage::ArrangeObjects(const THashedList &aItems) {
+  QList<TvDBDFloatObject *> items;
+  for (int i = 0; i < aItems.Count(); ++i)
+    items << static_cast<TvDBDFloatObject *>(aItems.GetItems(i));
+  ArrangeObjects(items);
+}
+
+void TvDBDModelPage::ArrangeObjects(const QList<TvDBDFloatObject *> &items) {
+  UnselectAll();
+  // Hidden objects (taken off the picture) take no place.
+  QList<TvDBDFloatObject *> source = items;
+  if (source.isEmpty())
+    for (int i = 0; i < ObjectsCount(); ++i)
+      if (GetObject(i)->Visible())
+        source << GetObject(i);
+  QList<TvDBDFloatObject *> tables, links;
+  for (TvDBDFloatObject *o : std::as_const(source))
+    if (!qobject_cast<TvDBDConnector *>(o) && !tables.contains(o)) {
+      tables << o;
+      AddObjToSelection(o);
+    }
+  for (int i = 0; i < ObjectsCount(); ++i)
+    if (qobject_cast<TvDBDConnector *>(GetObject(i)))
+      links << GetObject(i);
+  TvQDArrange arrange(tables, links);
+  TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(this);
+  TRect r;
+  arrange.Arrange(r);
+  // The connectors follow their objects as they move.
+  for (TvDBDFloatObject *o : std::as_const(tables))
+    TvDBDModel::GrowAreaToObjects(this, o->ObjRectL());
+}
+
+void TvDBDModelPage::ResetObjectStyle(bool toSelectedOnly) {
+  QList<TvDBDFloatObject *> objects;
+  for (int i = 0, n = toSelectedOnly ? SelectionCount() : ObjectsCount(); i < n; ++i)
+    objects << (toSelectedOnly ? GetSelection(i) : GetObject(i));
+  TvDBDCustomModel *model = Model();
+  const bool blocked = model->UndoBlocked();
+  model->SetUndoBlocked(true);
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(this);
+    for (TvDBDFloatObject *o : std::as_const(objects)) {
+      // Boxes and comments; a box's rows always follow the column styles.
+      if (!qobject_cast<TvDBDBaseTable *>(o) && !qobject_cast<TvDBDComment *>(o))
+        continue;
+      const TvDBDObjectAttr *attr = o->GetAttribute();
+      if (!attr)
+        continue;
+      TvDBDUpdateBracket<TvDBDFloatObject> box(o);
+      const TFont *font = attr->Font();
+      o->SetBaseBrushColor(attr->BackgroundColor());
+      o->SetBrushColor(attr->BackgroundColor());
+      o->SetBaseFontColor(font->Color());
+      o->SetFontColor(font->Color());
+      o->SetFontStyle(font->Style());
+      o->SetFontName(font->Name());
+      o->SetFontSize(font->Size());
+      o->SetPenColor(attr->PenColor());
+      o->MarkPageSettingsChanged();
+    }
+  }
+  model->SetUndoBlocked(blocked);
+}
+
+void TvDBDModelPage::ApplyStyleOptions(bool resetObjStyle, bool resetToSelectedOnly) {
+  if (resetObjStyle)
+    ResetObjectStyle(resetToSelectedOnly);
+  // The selection is drawn in the selection style: marked again, it shows
+  // the style's colours.
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(this);
+    for (int i = 0; i < SelectionCount(); ++i) {
+      TvDBDFloatObject *o = GetSelection(i);
+      TvDBDUpdateBracket<TvDBDFloatObject> box(o);
+      o->SetSelected(true);
+      o->MarkVisibleChanged();
+    }
+  }
+  Invalidate();
+}
+
 TvDBDModel::TvDBDModel(QObject *AOwner)
     : TvDBDCustomModel(AOwner, [](TvDBDCustomModel *model) {
         return std::make_unique<TvDBDModelOptions>(model);
       }) {
+  static const bool linked = [] {
+    TvDBDCustomModelOptions::DiagramLinks().ShowOnlyNamesChanged = [](TvDBDCustomModelPage *page) {
+      if (auto *model = qobject_cast<TvDBDModel *>(page->Model()))
+        model->ShowOnlyNamesChanged(page);
+    };
+    return true;
+  }();
+  Q_UNUSED(linked);
+  FIcons = TvDBDModelIcons::Default();
   DefaultPageClass = [](TvDBDCustomModel *model, int index) {
-    return new TvDBDCustomModelPage(model, index,
-                                    [](TvDBDCustomModel *m, TvDBDCustomModelPage *p) {
-                                      return std::make_unique<TvDBDModelOptions>(m, p);
-                                    });
+    return new TvDBDModelPage(model, index);
   };
+}
+
+void TvDBDModel::SetIcons(const TvDBDModelIcons &icons) {
+  FIcons = icons;
+  for (int p = 0; p < PagesCount(); ++p)
+    GetPages(p)->RefreshObjects();
+}
+
+void TvDBDModel::ShowOnlyNamesChanged(TvDBDCustomModelPage *page) {
+  const auto *options = qobject_cast<TvDBDModelOptions *>(page->Options());
+  if (!options)
+    return;
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+    for (TvDBDBaseTable *box : Boxes(page))
+      box->SetHideSubitems(options->ShowOnlyNames());
+  }
+  page->Invalidate();
+  if (OnChange)
+    OnChange(this);
 }
 
 TvDBDModel::~TvDBDModel() = default;
@@ -1149,6 +1474,10 @@ TvDBDBaseTable *TvDBDModel::AddBox(TvDBDCustomModelPage *page, TvDBDObjectType k
     default:
       return nullptr;
     }
+    // A new box follows the page's "only names".
+    if (const auto *options = qobject_cast<TvDBDModelOptions *>(page->Options());
+        options && options->ShowOnlyNames())
+      box->SetHideSubitems(true);
   }
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(box);
   box->SetMetadata(entity);

@@ -4,6 +4,7 @@
 #include "designer/model/vDBDCommentEditor.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -104,6 +105,18 @@ enum TvDBDColumnFlag {
   cflNotNull = 0x10,
 };
 
+// The pictures of boxes, columns and parameters (16 x 16 logical units),
+// shown while the page's ShowEntIcons and ShowAttrIcons are on. A null
+// picture shows nothing.
+struct TvDBDModelIcons {
+  QImage TableIcon, ViewIcon, ProcedureIcon, FunctionIcon, CommentIcon;
+  QImage FieldIcon, FieldPKIcon, FieldUniqueIcon, FieldFKIcon, FieldPFKIcon, FieldUFKIcon;
+  QImage ParamInIcon, ParamOutIcon, ParamInOutIcon, ReturnIcon;
+  // The program's own pictures.
+  static TvDBDModelIcons Default();
+  static constexpr int SizeL = 16;
+};
+
 // A box of a database object: the name in the title band and the object's
 // columns or parameters below, in sections split by separator lines (the
 // key columns above the others when the page draws keys first; a routine's
@@ -156,14 +169,26 @@ public:
   void SetColumnGUID(const QString &column, const QString &guid);
   // Whether key columns go first, under a separator.
   virtual bool KeysFirst() const;
+  // The title's picture, null when the page shows none.
+  const QImage *TitleIcon() const;
+  // The picture of a column (by its keys) or a parameter (by its mode),
+  // null when the page shows none.
+  const QImage *AttributeIcon(const TvDBDAttributeMetadata &attr) const;
+  // The shadow behind the body, 4 right of and below it; none while folded.
+  static constexpr int ShadowL = 4;
+  bool HasShadow() const { return !FHideSubitems; }
 
   QString Hint() const override;
   QString UndoLookupName() const override { return Name(); }
   void DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn, const TvDBDScalingSystem &scale,
               TvdPaintMode mode, TvDBDBuffer *buffer) override;
+  bool InRegion(const QRegion &rgn, const TvDBDScalingSystem &scale) const override;
+  QRegion GetObjInvalidateRgn(const TvDBDScalingSystem &scale) const override;
 
 protected:
   void InitLook() override;
+  // A change of the page's options lays the box out again.
+  void ApplyChanges(TvDBDObjChangeFlags changes, bool &notifyParent) override;
   // The body's pen and corner rounding.
   virtual TPenStyle BodyPenStyle() const { return psSolid; }
   virtual int BodyRounding() const { return FLinked ? 8 : 0; }
@@ -172,6 +197,8 @@ protected:
 
 private:
   static void DrawSelection(TvDBDCanvas &canvas, const TRect &box, bool selected);
+  // Where the rows' texts start: right of their pictures when any row has one.
+  int RowTextLeftLP() const;
 
   TvDBDEntityMetadata FMetadata;
   int FRowHeightL = 16;
@@ -182,6 +209,7 @@ private:
   QList<int> FSeparatorsLP;
   QList<QList<int>> FSections;
   QList<int> FRowTopsLP; // by attribute index, -1 when not shown
+  bool FRowIconsShown = false;
   QHash<QString, QString> FColumnGUIDs;
 };
 
@@ -264,6 +292,8 @@ public:
   void EndEdit();
 
   TvDBDObjectType GetAttributeType() const override { return vdbdComment; }
+  // The comment's picture at its top-left corner, null when the page shows none.
+  const QImage *TitleIcon() const;
   QString Hint() const override;
   QString UndoLookupName() const override { return Name(); }
   void SetSelected(bool value) override;
@@ -401,6 +431,31 @@ private:
   QString FRefDatabaseName;
 };
 
+// A page of the database model: search by name, the automatic layout of
+// its objects and the re-styling of its objects from its options.
+class TvDBDModelPage : public TvDBDCustomModelPage {
+  Q_OBJECT
+public:
+  TvDBDModelPage(TvDBDCustomModel *AModel, int APageIndex);
+
+  TvDBDModelOptions *ModelOptions() const;
+  TvDBDModel *DBModel() const;
+  // The first box or comment, in object order, whose name begins with
+  // aName (in lower case both without aCaseSens); none for an empty name.
+  TvDBDFloatObject *FindObject(const QString &aName, bool aCaseSens) const override;
+  // The force layout (TvQDArrange) of the given objects, or of all the
+  // page's visible objects when the list is empty; the objects laid out end
+  // selected.
+  void ArrangeObjects(const THashedList &aItems) override;
+  void ArrangeObjects(const QList<TvDBDFloatObject *> &items);
+  // The selected objects (or all) take their element style again: fill,
+  // font and pen.
+  void ResetObjectStyle(bool toSelectedOnly);
+  // After a change of the element styles: optionally the reset above, then
+  // the selection is marked again and the page repainted.
+  void ApplyStyleOptions(bool resetObjStyle, bool resetToSelectedOnly);
+};
+
 // The designer's model: boxes made from the database's metadata, relations
 // linked between the boxes of one page, comments and virtual relations, and
 // the automatic layout.
@@ -409,6 +464,15 @@ class TvDBDModel : public TvDBDCustomModel {
 public:
   explicit TvDBDModel(QObject *AOwner = nullptr);
   ~TvDBDModel() override;
+
+  // A page's ShowOnlyNames changed (the boxes folded or unfolded).
+  std::function<void(TvDBDModel *sender)> OnChange;
+  // The pictures of boxes, columns and parameters; setting them lays every
+  // box out again.
+  const TvDBDModelIcons &Icons() const { return FIcons; }
+  void SetIcons(const TvDBDModelIcons &icons);
+  // Folds or unfolds every box of the page to its ShowOnlyNames.
+  void ShowOnlyNamesChanged(TvDBDCustomModelPage *page);
 
   // Code -1 with a name: a database object named in the diagram does not exist.
   std::function<void(TvDBDModel *sender, int code, const QString &text)> OnError;
@@ -538,6 +602,7 @@ private:
       FColumnStyles;
   mutable int FColumnStylesMade = 0;
   bool FProcOldStyle = false;
+  TvDBDModelIcons FIcons;
 };
 
 // The two-click tool that draws a relation or a virtual relation: the

@@ -404,3 +404,129 @@ TEST_F(BoxesTest, EveryLineFitsItsBoxInTheFontItIsDrawnIn) {
   // The case the rule is for: some line is bold.
   EXPECT_TRUE(someBold);
 }
+
+// Pictures by kind, keys and parameter mode, shown while the page's icon
+// switches are on; a custom set is drawn where the layout puts it.
+TEST_F(BoxesTest, IconsOfBoxesColumnsAndParameters) {
+  TvDBDEntityMetadata e = Entity(QStringLiteral("t"),
+                                 {Column("id", "int", false), Column("pfk", "int", false),
+                                  Column("ufk"), Column("fk"), Column("u"), Column("plain")},
+                                 {"id", "pfk"});
+  e.AlternateKeys << QStringList{"ufk"} << QStringList{"u"};
+  e.ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("f1"), {"pfk"}, QStringLiteral("p"), {"id"}}
+                << TvDBDForeignKeyMetadata{QStringLiteral("f2"), {"ufk"}, QStringLiteral("p"), {"id"}}
+                << TvDBDForeignKeyMetadata{QStringLiteral("f3"), {"fk"}, QStringLiteral("p"), {"id"}};
+  TvDBDTable *t = db.AddTable(mpage, e, QPoint(20, 20));
+  const TvDBDModelIcons &icons = db.Icons();
+  const QImage *expected[] = {&icons.FieldPKIcon, &icons.FieldPFKIcon, &icons.FieldUFKIcon,
+                              &icons.FieldFKIcon, &icons.FieldUniqueIcon, &icons.FieldIcon};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(t->AttributeIcon(t->Metadata().Attributes[i]), expected[i]) << i;
+    EXPECT_FALSE(expected[i]->isNull()) << i;
+  }
+  EXPECT_EQ(t->TitleIcon(), &icons.TableIcon);
+  TvDBDBaseTable *f = db.AddBox(mpage, vdbdFunction,
+                                Entity(QStringLiteral("f"), {Param("a", ptIn), Param("b", ptOut), Param("c", ptInOut),
+                                                             Param("", ptReturn), Column("r")}),
+                                QPoint(400, 20));
+  const QImage *params[] = {&icons.ParamInIcon, &icons.ParamOutIcon, &icons.ParamInOutIcon,
+                            &icons.ReturnIcon, &icons.FieldIcon};
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(f->AttributeIcon(f->Metadata().Attributes[i]), params[i]) << i;
+  EXPECT_EQ(f->TitleIcon(), &icons.FunctionIcon);
+  EXPECT_EQ(db.AddBox(mpage, vdbdView, Entity(QStringLiteral("v"), {}))->TitleIcon(), &icons.ViewIcon);
+  EXPECT_EQ(db.AddBox(mpage, vdbdProcedure, Entity(QStringLiteral("p"), {}))->TitleIcon(),
+            &icons.ProcedureIcon);
+  EXPECT_EQ(db.AddComment(mpage, QPoint(20, 400))->TitleIcon(), &icons.CommentIcon);
+
+  // A set of plain colours: the title's picture green, the columns' red,
+  // drawn left of the texts.
+  TvDBDModelIcons custom;
+  QImage red(16, 16, QImage::Format_ARGB32), green(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  green.fill(Qt::green);
+  custom.TableIcon = green;
+  custom.FieldIcon = custom.FieldPKIcon = custom.FieldPFKIcon = custom.FieldFKIcon =
+      custom.FieldUFKIcon = custom.FieldUniqueIcon = red;
+  db.SetIcons(custom);
+  const int withIcons = t->WidthL();
+  const int firstRow = t->TitleHeightL() + 4;
+  QImage image = Draw(QSize(800, 500));
+  const QPoint base = t->BasePointL();
+  EXPECT_EQ(image.pixelColor(base + QPoint(4 + 8, t->TitleHeightL() / 2)), QColor(Qt::green));
+  EXPECT_EQ(image.pixelColor(base + QPoint(4 + 8, firstRow + t->RowHeightL() / 2)), QColor(Qt::red));
+  // The switches off: no pictures, narrower boxes.
+  Options()->SetShowAttrIcons(false);
+  EXPECT_EQ(t->AttributeIcon(t->Metadata().Attributes[0]), nullptr);
+  EXPECT_LT(t->WidthL(), withIcons);
+  Options()->SetShowEntIcons(false);
+  EXPECT_EQ(t->TitleIcon(), nullptr);
+  image = Draw(QSize(800, 500));
+  EXPECT_NE(image.pixelColor(base + QPoint(4 + 8, t->TitleHeightL() / 2)), QColor(Qt::green));
+  EXPECT_NE(image.pixelColor(base + QPoint(4 + 8, firstRow + t->RowHeightL() / 2)), QColor(Qt::red));
+  // A picture the set lacks shows nothing and takes no room.
+  Options()->SetShowAttrIcons(true);
+  custom.FieldIcon = QImage();
+  db.SetIcons(custom);
+  EXPECT_EQ(t->AttributeIcon(t->Metadata().Attributes[5]), nullptr);
+  EXPECT_NE(t->AttributeIcon(t->Metadata().Attributes[0]), nullptr);
+}
+
+TEST_F(BoxesTest, ShadowsAndFoldingByThePageOption) {
+  const TvDBDEntityMetadata e = Entity(QStringLiteral("t"), {Column("a"), Column("b")}, {"a"});
+  TvDBDTable *t = db.AddTable(mpage, e, QPoint(40, 40));
+  TvDBDTable *u = db.AddTable(mpage, Entity(QStringLiteral("u"), {Column("x")}), QPoint(300, 40));
+  // The shadow: 4 right of and below the body, in the palette's grey text.
+  const TRect r = t->ObjRectL();
+  QImage image = Draw(QSize(500, 300));
+  const QColor shadow = image.pixelColor(r.Right + 3, r.Bottom + 3);
+  EXPECT_NE(shadow, QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(r.Right + 6, r.Bottom + 6), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(r.Right + 2, r.Top + 1), QColor(Qt::white)); // only from 4 down
+  EXPECT_TRUE(t->GetObjInvalidateRgn(TvDBDScalingSystem()).contains(QPoint(r.Right + 3, r.Bottom + 3)));
+
+  // "Only names" folds every box of the page and tells the model's
+  // listener once; the same value again does nothing.
+  int changes = 0;
+  db.OnChange = [&](TvDBDModel *) { ++changes; };
+  t->SetSelected(true);
+  Options()->SetShowOnlyNames(true);
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(t->HideSubitems());
+  EXPECT_TRUE(u->HideSubitems());
+  EXPECT_TRUE(t->Selected());
+  EXPECT_EQ(t->HeightL(), t->TitleHeightL());
+  Options()->SetShowOnlyNames(true);
+  EXPECT_EQ(changes, 1);
+  // A folded box has no shadow; a new box comes folded.
+  image = Draw(QSize(500, 300));
+  const TRect folded = t->ObjRectL();
+  EXPECT_EQ(image.pixelColor(folded.Right + 3, folded.Bottom + 3), QColor(Qt::white));
+  EXPECT_TRUE(db.AddTable(mpage, Entity(QStringLiteral("v"), {Column("y")}))->HideSubitems());
+  Options()->SetShowOnlyNames(false);
+  EXPECT_EQ(changes, 2);
+  for (TvDBDBaseTable *b : db.Boxes(mpage))
+    EXPECT_FALSE(b->HideSubitems()) << b->Name().toStdString();
+  EXPECT_EQ(t->ObjRectL(), r);
+  // Another page's boxes are not touched.
+  TvDBDCustomModelPage *other = db.Add();
+  TvDBDTable *w = db.AddTable(other, e);
+  Options()->SetShowOnlyNames(true);
+  EXPECT_FALSE(w->HideSubitems());
+  db.OnChange = nullptr;
+}
+
+// The page's drawing switches lay the boxes out again when they change.
+TEST_F(BoxesTest, DrawingSwitchesTakeEffectAtOnce) {
+  TvDBDTable *t = db.AddTable(mpage, Entity(QStringLiteral("t"), {Column("a"), Column("k")}, {"k"}));
+  EXPECT_EQ(t->Sections(), (QList<QList<int>>{{1}, {0}}));
+  Options()->SetDrawPKFirst(false);
+  EXPECT_EQ(t->Sections(), (QList<QList<int>>{{0, 1}}));
+  EXPECT_TRUE(t->SeparatorsLP().isEmpty());
+  TvDBDEntityMetadata x = t->Metadata();
+  x.Attributes[0].ExtInfo = QStringLiteral("[a long piece of extra information]");
+  t->SetMetadata(x);
+  const int wide = t->WidthL();
+  Options()->SetShowAttrInfo(false);
+  EXPECT_LT(t->WidthL(), wide);
+}
