@@ -919,20 +919,48 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
       m->SetShowAttrInfo(fp.ShowAttrInfo);
     }
     options->SetBringFocusedToFront(fp.BringFocusedToFront);
-    for (const TvDBDFileStyle &s : fp.Styles) {
-      TvDBDObjectType type;
-      if (!StrToVDBDObjectType(s.Object, type))
-        continue;
+    // A style's colours and font into an element style; the earlier
+    // scheme's "EntitySelected" gives the selection its background only,
+    // its "Attr" the columns their font only.
+    auto apply = [&](const TvDBDFileStyle &s, TvDBDObjectType type, bool colours, bool fonts) {
       TvDBDObjectAttr *attr = options->Attributes(type);
-      attr->SetBackgroundColor(s.Color);
+      if (colours)
+        attr->SetBackgroundColor(s.Color);
       TFont font;
       font.Assign(const_cast<TFont *>(attr->Font()));
-      font.SetColor(s.TextColor);
-      if (!s.FontName.trimmed().isEmpty())
+      if (colours)
+        font.SetColor(s.TextColor);
+      if (fonts && !s.FontName.trimmed().isEmpty())
         font.SetName(s.FontName);
-      if (s.FontSize > 0)
+      if (fonts && s.FontSize > 0)
         font.SetSize(s.FontSize);
       attr->SetFont(&font);
+    };
+    const auto styleNamed = [&](const char *name) -> const TvDBDFileStyle * {
+      for (const TvDBDFileStyle &s : fp.Styles)
+        if (s.Object.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+          return &s;
+      return nullptr;
+    };
+    const bool earlierScheme = styleNamed("EntitySelected") != nullptr;
+    if (earlierScheme) {
+      if (const TvDBDFileStyle *s = styleNamed("Page"))
+        apply(*s, vdbdPage, true, true);
+      if (const TvDBDFileStyle *s = styleNamed("Entity"))
+        for (TvDBDObjectType t : {vdbdTable, vdbdView, vdbdFunction, vdbdProcedure})
+          apply(*s, t, true, true);
+      if (const TvDBDFileStyle *s = styleNamed("EntitySelected"))
+        options->Attributes(vdbdSelected)->SetBackgroundColor(s->Color);
+      if (const TvDBDFileStyle *s = styleNamed("Attr"))
+        for (TvDBDObjectType t : {vdbdField, vdbdAutoIncrement, vdbdNotNullField, vdbdUniqueField,
+                                  vdbdPrimaryKey, vdbdForeignKey})
+          apply(*s, t, false, true);
+    } else {
+      for (const TvDBDFileStyle &s : fp.Styles) {
+        TvDBDObjectType type;
+        if (StrToVDBDObjectType(s.Object, type))
+          apply(s, type, true, true);
+      }
     }
     options->SetDrawGrid(fp.DrawGrid);
     options->SetSnapToGrid(fp.SnapToGrid);
@@ -1033,6 +1061,10 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
         }
     }
     page->SetObjectOrder(order);
+    // The per-object looks of an earlier-scheme file are dropped: every
+    // object takes its element style.
+    if (auto *modelPage = qobject_cast<TvDBDModelPage *>(page); modelPage && earlierScheme)
+      modelPage->ResetObjectStyle(false);
   }
   if (file.ActivePage >= 0 && file.ActivePage < model.PagesCount())
     model.SetCurrentPage(model.GetPages(file.ActivePage));

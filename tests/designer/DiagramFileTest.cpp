@@ -631,3 +631,63 @@ TEST_F(DiagramFileTest, TheOlderBinaryForm) {
     EXPECT_EQ(Text(), before);
   }
 }
+
+// Files of the earlier style scheme ("Entity", "EntitySelected", "Attr"):
+// the boxes take the colours and font of "Entity", the selection only its
+// background, the columns only the font of "Attr"; every object's own look
+// is dropped after reading.
+TEST_F(DiagramFileTest, EarlierStyleSchemeResetsTheObjectsToTheirStyles) {
+  schema.Add(QStringLiteral("t"), {"id"}, {"id"});
+  schema.Bind(db);
+  auto style = [](const char *object, int color, int text, const char *font, int size) {
+    return QByteArray("<Style Object=\"") + object + "\"><Colors Color=\"" +
+           QByteArray::number(color) + "\" TextColor=\"" + QByteArray::number(text) +
+           "\"/><Font Name=\"" + font + "\" Size=\"" + QByteArray::number(size) + "\"/></Style>";
+  };
+  const QByteArray blanks(255, ' ');
+  const QByteArray body =
+      "<PageMetadata><Table Name=\"t\" PointLX=\"40\" PointLY=\"60\" WidthL=\"200\" HeightL=\"120\" "
+      "FontColor=\"536870911\" FontSize=\"0\" FontStyle=\"---\" FontName=\"" + blanks +
+      "\" PenColor=\"536870911\" BrushColor=\"255\"/></PageMetadata></ModelPage></VDBDModel>";
+  for (bool earlier : {true, false}) {
+    TvDBDModel model;
+    schema.Bind(model);
+    const QByteArray styles =
+        earlier ? style("Page", 0xEEEEEE, 0x111111, "Courier", 9) +
+                      style("entity", 0x00FFFF, 0x800000, "Arial", 12) +
+                      style("EntitySelected", 0x00FF00, 0x0000FF, "Times", 20) +
+                      style("Attr", 0x0000FF, 0x00FF00, "Courier", 8) +
+                      style("AttrSelected", 0xFF0000, 0xFF0000, "Times", 30)
+                : style("Table", 0x00FFFF, 0x800000, "Arial", 12);
+    Load(model, "<?xml version=\"1.0\"?><VDBDModel><ModelPage Name=\"p\"><Options Notation=\"0\" "
+                    "ShowEntIcons=\"1\" ShowAttrIcons=\"1\" BringFocusedToFront=\"0\" DrawPKFirst=\"1\">" +
+                    styles + "</Options>" + body);
+    TvDBDCustomModelPage *page = model.GetPages(0);
+    TvDBDCustomModelOptions *o = page->Options();
+    EXPECT_EQ(o->Attributes(vdbdTable)->BackgroundColor(), TColor(0x00FFFF)) << earlier;
+    EXPECT_EQ(o->Attributes(vdbdTable)->Font()->Color(), TColor(0x800000)) << earlier;
+    EXPECT_EQ(o->Attributes(vdbdTable)->Font()->Name(), QStringLiteral("Arial")) << earlier;
+    TvDBDTable *t = model.TableByName(page, QStringLiteral("t"));
+    ASSERT_NE(t, nullptr);
+    if (!earlier) {
+      // The current scheme keeps the table's own fill.
+      EXPECT_EQ(t->BrushColor(), TColor(255));
+      EXPECT_EQ(o->Attributes(vdbdView)->BackgroundColor(), TColor(Graphics::clWhite));
+      continue;
+    }
+    for (TvDBDObjectType k : {vdbdView, vdbdFunction, vdbdProcedure}) {
+      EXPECT_EQ(o->Attributes(k)->BackgroundColor(), TColor(0x00FFFF)) << k;
+      EXPECT_EQ(o->Attributes(k)->Font()->Size(), 12) << k;
+    }
+    EXPECT_EQ(o->Attributes(vdbdPage)->Font()->Name(), QStringLiteral("Courier"));
+    EXPECT_EQ(o->Attributes(vdbdSelected)->BackgroundColor(), TColor(0x00FF00));
+    EXPECT_NE(o->Attributes(vdbdSelected)->Font()->Size(), 20);
+    EXPECT_EQ(o->Attributes(vdbdField)->Font()->Name(), QStringLiteral("Courier"));
+    EXPECT_EQ(o->Attributes(vdbdPrimaryKey)->Font()->Size(), 8);
+    EXPECT_NE(o->Attributes(vdbdField)->BackgroundColor(), TColor(0x0000FF));
+    // The table's own red fill is gone: it is in the "Entity" look.
+    EXPECT_EQ(t->BrushColor(), TColor(0x00FFFF));
+    EXPECT_EQ(t->FontColor(), TColor(0x800000));
+    EXPECT_EQ(t->FontName(), QStringLiteral("Arial"));
+  }
+}
