@@ -1179,7 +1179,10 @@ QString TvDBDVirtualRelation::Hint() const {
 TvDBDModelPage::TvDBDModelPage(TvDBDCustomModel *AModel, int APageIndex)
     : TvDBDCustomModelPage(AModel, APageIndex, [](TvDBDCustomModel *m, TvDBDCustomModelPage *p) {
         return std::make_unique<TvDBDModelOptions>(m, p);
-      }) {}
+      }) {
+  if (const TvDBDModel *model = DBModel())
+    FPrintOptions = model->PrintOptions();
+}
 
 TvDBDModelOptions *TvDBDModelPage::ModelOptions() const {
   return qobject_cast<TvDBDModelOptions *>(Options());

@@ -2,6 +2,7 @@
 
 #include "designer/engine/vDBDClasses.h"
 #include "designer/model/vDBDCommentEditor.h"
+#include "designer/window/vDBDPrint.h"
 
 #include <QHash>
 #include <QImage>
@@ -440,6 +441,9 @@ public:
 
   TvDBDModelOptions *ModelOptions() const;
   TvDBDModel *DBModel() const;
+  // The page's print settings: a new page copies the model's.
+  TvDBDPrintOptions &PrintOptions() { return FPrintOptions; }
+  const TvDBDPrintOptions &PrintOptions() const { return FPrintOptions; }
   // The first box or comment, in object order, whose name begins with
   // aName (in lower case both without aCaseSens); none for an empty name.
   TvDBDFloatObject *FindObject(const QString &aName, bool aCaseSens) const override;
@@ -454,6 +458,9 @@ public:
   // After a change of the element styles: optionally the reset above, then
   // the selection is marked again and the page repainted.
   void ApplyStyleOptions(bool resetObjStyle, bool resetToSelectedOnly);
+
+private:
+  TvDBDPrintOptions FPrintOptions;
 };
 
 // The designer's model: boxes made from the database's metadata, relations
@@ -465,6 +472,10 @@ public:
   explicit TvDBDModel(QObject *AOwner = nullptr);
   ~TvDBDModel() override;
 
+  // The print settings that every new page copies; after a diagram file
+  // was read, those of its last page.
+  TvDBDPrintOptions &PrintOptions() { return FPrintOptions; }
+  const TvDBDPrintOptions &PrintOptions() const { return FPrintOptions; }
   // A page's ShowOnlyNames changed (the boxes folded or unfolded).
   std::function<void(TvDBDModel *sender)> OnChange;
   // The pictures of boxes, columns and parameters; setting them lays every
@@ -603,6 +614,7 @@ private:
   mutable int FColumnStylesMade = 0;
   bool FProcOldStyle = false;
   TvDBDModelIcons FIcons;
+  TvDBDPrintOptions FPrintOptions;
 };
 
 // The two-click tool that draws a relation or a virtual relation: the

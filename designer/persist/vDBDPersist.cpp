@@ -254,6 +254,27 @@ void WritePage(TXmlOut &out, const TvDBDFilePage &page) {
   out.Attr("ShowOnlyNames", page.ShowOnlyNames);
   out.Attr("DrawFKNames", page.DrawFKNames);
   out.Attr("ShowAttrInfo", page.ShowAttrInfo);
+  if (page.HasPrintOptions) {
+    const TvDBDPrintOptions &p = page.Print;
+    out.Attr("PrnLeftMargin", p.LeftMargin);
+    out.Attr("PrnRightMargin", p.RightMargin);
+    out.Attr("PrnTopMargin", p.TopMargin);
+    out.Attr("PrnBottomMargin", p.BottomMargin);
+    out.Attr("PrnPrintZoom", p.PrintZoom);
+    out.Attr("PrnPagesHorz", p.PagesHorz);
+    out.Attr("PrnPagesVert", p.PagesVert);
+    out.Attr("PrnTopColAlign", p.TopColAlign);
+    out.Attr("PrnBotColAlign", p.BotColAlign);
+    out.Attr("PrnPageFrom", p.PageFrom);
+    out.Attr("PrnPageTo", p.PageTo);
+    out.Attr("PrnTopColText", p.TopColText);
+    out.Attr("PrnBotColText", p.BotColText);
+    out.Attr("PrnPrintSelected", p.PrintSelected);
+    out.Attr("PrnPrintAllPages", p.PrintAllPages);
+    out.Attr("PrnPageArrange", p.PageArrange);
+    out.Attr("PrnShowBounds", p.ShowBounds);
+    out.Attr("PrnSkipEmptyPages", p.SkipEmptyPages);
+  }
   for (const TvDBDFileStyle &s : page.Styles) {
     out.Start("Style");
     out.Attr("Object", s.Object);
@@ -530,6 +551,32 @@ TvDBDFilePage ReadPage(const TXmlElement &e) {
     page.ShowOnlyNames = o->Bool("ShowOnlyNames", false);
     page.DrawFKNames = o->Bool("DrawFKNames", false);
     page.ShowAttrInfo = o->Bool("ShowAttrInfo", true);
+    // The print settings, when the file has them; each one missing keeps
+    // the new page's value.
+    if (!o->Text("PrnLeftMargin").isEmpty()) {
+      page.HasPrintOptions = true;
+      TvDBDPrintOptions &p = page.Print;
+      p.LeftMargin = o->Int("PrnLeftMargin");
+      p.RightMargin = o->Int("PrnRightMargin", p.RightMargin);
+      p.TopMargin = o->Int("PrnTopMargin", p.TopMargin);
+      p.BottomMargin = o->Int("PrnBottomMargin", p.BottomMargin);
+      p.PrintZoom = o->Int("PrnPrintZoom", p.PrintZoom);
+      p.PagesHorz = o->Int("PrnPagesHorz", p.PagesHorz);
+      p.PagesVert = o->Int("PrnPagesVert", p.PagesVert);
+      p.TopColAlign = o->Int("PrnTopColAlign", p.TopColAlign);
+      p.BotColAlign = o->Int("PrnBotColAlign", p.BotColAlign);
+      p.PageFrom = o->Int("PrnPageFrom", p.PageFrom);
+      p.PageTo = o->Int("PrnPageTo", p.PageTo);
+      if (o->Has("PrnTopColText"))
+        p.TopColText = o->Text("PrnTopColText");
+      if (o->Has("PrnBotColText"))
+        p.BotColText = o->Text("PrnBotColText");
+      p.PrintSelected = o->Bool("PrnPrintSelected", p.PrintSelected);
+      p.PrintAllPages = o->Bool("PrnPrintAllPages", p.PrintAllPages);
+      p.PageArrange = o->Bool("PrnPageArrange", p.PageArrange);
+      p.ShowBounds = o->Bool("PrnShowBounds", p.ShowBounds);
+      p.SkipEmptyPages = o->Bool("PrnSkipEmptyPages", p.SkipEmptyPages);
+    }
     for (const TXmlElement &s : o->Children("Style")) {
       TvDBDFileStyle style;
       style.Object = s.Text("Object");
@@ -758,6 +805,10 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
       fp.ShowAttrInfo = m->ShowAttrInfo();
     }
     fp.BringFocusedToFront = options->BringFocusedToFront();
+    if (const auto *modelPage = qobject_cast<const TvDBDModelPage *>(page)) {
+      fp.HasPrintOptions = true;
+      fp.Print = modelPage->PrintOptions();
+    }
     for (int i = 0; i < vdbdObjectTypeCount; ++i) {
       const TvDBDObjectAttr *attr = options->Attributes(TvDBDObjectType(i));
       fp.Styles << TvDBDFileStyle{QString::fromLatin1(kStyleNames[i]), attr->BackgroundColor(),
@@ -919,6 +970,12 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
       m->SetShowAttrInfo(fp.ShowAttrInfo);
     }
     options->SetBringFocusedToFront(fp.BringFocusedToFront);
+    // The model keeps the print settings of the last page read.
+    if (auto *modelPage = qobject_cast<TvDBDModelPage *>(page)) {
+      if (fp.HasPrintOptions)
+        modelPage->PrintOptions() = fp.Print;
+      model.PrintOptions() = modelPage->PrintOptions();
+    }
     // A style's colours and font into an element style; the earlier
     // scheme's "EntitySelected" gives the selection its background only,
     // its "Attr" the columns their font only.

@@ -136,6 +136,9 @@ struct TvDBDFilePage {
   bool ShowEntIcons = true, ShowAttrIcons = true, BringFocusedToFront = false, DrawPKFirst = true,
        ShowOnlyNames = false, DrawFKNames = false, ShowAttrInfo = true;
   QList<TvDBDFileStyle> Styles;
+  // The page's print settings ("Prn" attributes); absent from older files.
+  bool HasPrintOptions = false;
+  TvDBDPrintOptions Print;
   bool DrawGrid = true, SnapToGrid = true;
   int GridXSize = 10, GridYSize = 10;
   TRect Area{0, 0, 10000, 10000};

@@ -691,3 +691,58 @@ TEST_F(DiagramFileTest, EarlierStyleSchemeResetsTheObjectsToTheirStyles) {
     EXPECT_EQ(t->FontName(), QStringLiteral("Arial"));
   }
 }
+
+// Each page keeps its print settings in its "Options"; the model takes
+// those of the last page read; a file without them leaves a new page's.
+TEST_F(DiagramFileTest, PrintSettingsOfEachPage) {
+  db.PrintOptions().TopMargin = 7;
+  auto *first = qobject_cast<TvDBDModelPage *>(db.Add());
+  auto *second = qobject_cast<TvDBDModelPage *>(db.Add());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->PrintOptions().TopMargin, 7); // a new page copies the model's
+  db.AddTableRI(first, QStringLiteral("customers"), QPoint(20, 20));
+  TvDBDPrintOptions &p = first->PrintOptions();
+  p.LeftMargin = 15;
+  p.PrintZoom = 80;
+  p.PagesHorz = 3;
+  p.PagesVert = 2;
+  p.PageArrange = true;
+  p.SkipEmptyPages = true;
+  p.ShowBounds = false;
+  p.TopColText = QStringLiteral("Orders & <customers>\r\n#DATE");
+  p.BotColText = QString();
+  p.TopColAlign = 6;
+  second->PrintOptions().PrintSelected = true;
+  db.SetCurrentPage(second);
+  const QByteArray xml = Save(db);
+  EXPECT_TRUE(xml.contains("PrnLeftMargin=\"15\" PrnRightMargin=\"10\" PrnTopMargin=\"7\""));
+  TvDBDModel other;
+  schema.Bind(other);
+  Load(other, xml);
+  ASSERT_EQ(other.PagesCount(), 2);
+  auto *read = qobject_cast<TvDBDModelPage *>(other.GetPages(0));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->PrintOptions(), first->PrintOptions());
+  EXPECT_EQ(qobject_cast<TvDBDModelPage *>(other.GetPages(1))->PrintOptions(), second->PrintOptions());
+  EXPECT_EQ(other.PrintOptions(), second->PrintOptions());
+  EXPECT_EQ(Save(other), xml);
+
+  // Without "PrnLeftMargin" no "Prn" attribute is read.
+  TvDBDModel old;
+  schema.Bind(old);
+  old.PrintOptions().BottomMargin = 3;
+  Load(old, "<?xml version=\"1.0\"?><VDBDModel><ModelPage Name=\"p\"><Options Notation=\"0\" "
+            "ShowEntIcons=\"1\" ShowAttrIcons=\"1\" BringFocusedToFront=\"0\" DrawPKFirst=\"1\" "
+            "PrnLeftMargin=\"\" PrnRightMargin=\"33\"/><PageMetadata/></ModelPage></VDBDModel>");
+  auto *page = qobject_cast<TvDBDModelPage *>(old.GetPages(0));
+  EXPECT_EQ(page->PrintOptions().RightMargin, 10);
+  EXPECT_EQ(page->PrintOptions().BottomMargin, 3);
+  EXPECT_EQ(old.PrintOptions(), page->PrintOptions());
+  // A letter in one of them refuses the file.
+  EXPECT_THROW(ReadDiagramXml("<?xml version=\"1.0\"?><VDBDModel><ModelPage Name=\"p\"><Options "
+                              "Notation=\"0\" ShowEntIcons=\"1\" ShowAttrIcons=\"1\" "
+                              "BringFocusedToFront=\"0\" DrawPKFirst=\"1\" PrnLeftMargin=\"1\" "
+                              "PrnPagesHorz=\"x\"/></ModelPage></VDBDModel>"),
+               EvDBDFileError);
+}
