@@ -1959,6 +1959,153 @@ TvDBDVirtualRelation *TvDBDModel::DoCreateVirtualRelation(TvDBDBaseTable *parent
   return relation;
 }
 
+namespace {
+
+QString CommaText(const QStringList &names) {
+  return names.join(QStringLiteral(", "));
+}
+
+QStringList CommaList(const QString &text) {
+  QStringList list;
+  for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (!part.trimmed().isEmpty())
+      list << part.trimmed();
+  return list;
+}
+
+} // namespace
+
+TvDBDBaseTable *TvDBDModel::DoCreateObject(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                                           QPoint pointL) {
+  const TCreateEvent *event = kind == vdbdTable       ? &CreateTable
+                              : kind == vdbdView      ? &CreateView
+                              : kind == vdbdProcedure ? &CreateProc
+                              : kind == vdbdFunction  ? &CreateFunc
+                                                      : nullptr;
+  if (!page || !event || !*event)
+    return nullptr;
+  bool created = false;
+  QString name;
+  (*event)(this, created, name);
+  if (!created || name.isEmpty())
+    return nullptr;
+  TvDBDBaseTable *box = AddObjectRI(page, kind, name, pointL, -1, -1);
+  if (!box)
+    return nullptr;
+  LinkRelations(page);
+  if (TvDBDCustomModelPage *current = CurrentPage())
+    current->UnselectAll();
+  page->AddObjToSelection(box);
+  return box;
+}
+
+namespace {
+
+// A box reads its object again: false when the database no longer has it
+// (the box is freed then).
+bool Reread(TvDBDModel *model, TvDBDBaseTable *box) {
+  TvDBDCustomModelPage *page = box->Page();
+  TvDBDEntityMetadata e;
+  if (!model->FetchEntity(box->GetAttributeType(), box->Name(), e)) {
+    TvDBDFloatObject::Free(box);
+    model->LinkRelations(page);
+    return false;
+  }
+  if (e.Name.isEmpty())
+    e.Name = box->Name();
+  box->SetMetadata(e);
+  model->LinkRelations(page);
+  return true;
+}
+
+} // namespace
+
+bool TvDBDModel::DoEditObject(TvDBDBaseTable *box) {
+  if (!box)
+    return false;
+  const TvDBDObjectType kind = box->GetAttributeType();
+  const TEditEvent *event = kind == vdbdTable       ? &EditTable
+                            : kind == vdbdView      ? &EditView
+                            : kind == vdbdFunction  ? &EditFunc
+                            : kind == vdbdProcedure ? &EditProc
+                                                    : nullptr;
+  if (!event || !*event)
+    return false;
+  bool refresh = false;
+  (*event)(this, box->Name(), refresh);
+  if (refresh)
+    Reread(this, box);
+  return refresh;
+}
+
+QStringList TvDBDModel::DoAddTableColumns(TvDBDBaseTable *table) {
+  if (!table || !AddTableColumn)
+    return {};
+  bool refresh = false;
+  AddTableColumn(this, table->Name(), refresh);
+  if (!refresh)
+    return {};
+  QSet<QString> before;
+  for (const TvDBDAttributeMetadata &a : table->Metadata().Attributes)
+    before.insert(a.Name);
+  QPointer<TvDBDBaseTable> alive(table);
+  if (!Reread(this, table) || !alive)
+    return {};
+  QStringList added;
+  for (const TvDBDAttributeMetadata &a : table->Metadata().Attributes)
+    if (!before.contains(a.Name))
+      added << a.Name;
+  return added;
+}
+
+bool TvDBDModel::DoEditTableColumn(TvDBDBaseTable *table, const QString &column) {
+  if (!table || !EditTableColumn)
+    return false;
+  bool refresh = false;
+  EditTableColumn(this, table->Name(), column, refresh);
+  if (refresh)
+    Reread(this, table);
+  return refresh;
+}
+
+bool TvDBDModel::DoEditRelation(TvDBDRelation *relation) {
+  if (!relation || !EditRelation || !relation->ParentTable() || !relation->ChildTable())
+    return false;
+  bool refresh = false;
+  EditRelation(this, relation->Name(), relation->ParentTable()->Name(), refresh);
+  if (refresh)
+    Reread(this, relation->ChildTable());
+  return refresh;
+}
+
+bool TvDBDModel::DoDropRelation(TvDBDRelation *relation) {
+  if (!relation || !DropRelation || !relation->ParentTable() || !relation->ChildTable())
+    return false;
+  TvDBDBaseTable *parent = relation->ParentTable(), *child = relation->ChildTable();
+  bool refresh = parent->GetAttributeType() == vdbdView || child->GetAttributeType() == vdbdView;
+  DropRelation(this, relation->Name(), parent->Name(), refresh);
+  if (refresh)
+    Reread(this, child);
+  return refresh;
+}
+
+bool TvDBDModel::DoEditVirtualRelation(TvDBDVirtualRelation *relation) {
+  if (!relation || !EditVirtualRelation || !relation->ParentBox() || !relation->ChildBox())
+    return false;
+  bool refresh = false;
+  QString name = relation->Name(), fields = CommaText(relation->ChildColumns()),
+          refDatabase = relation->RefDatabaseName(), refTable = relation->ChildBox()->Name(),
+          refFields = CommaText(relation->ParentColumns());
+  EditVirtualRelation(this, name, relation->ParentBox()->Name(), fields, refDatabase, refTable,
+                      refFields, refresh);
+  if (!refresh)
+    return false;
+  relation->Link(name, relation->ParentBox(), relation->ChildBox(), CommaList(fields),
+                 CommaList(refFields));
+  relation->SetRefDatabaseName(refDatabase);
+  return true;
+}
+
 void TvDBDModel::RefreshPage(TvDBDCustomModelPage *page) {
   if (!page)
     return;

@@ -577,6 +577,58 @@ public:
                      QString &refFieldNames)>
       CreateVirtualRelation;
 
+  // The window makes an object (a table, view, procedure or function) and
+  // names it; created false adds nothing.
+  using TCreateEvent = std::function<void(TvDBDModel *sender, bool &created, QString &objName)>;
+  TCreateEvent CreateTable, CreateView, CreateProc, CreateFunc;
+  // The window edits an object by name; refresh true when it changed.
+  using TEditEvent = std::function<void(TvDBDModel *sender, const QString &name, bool &refresh)>;
+  TEditEvent EditTable, EditView, EditProc, EditFunc;
+  // The window adds columns to a table, or edits one of its columns.
+  TEditEvent AddTableColumn;
+  std::function<void(TvDBDModel *sender, const QString &table, const QString &column,
+                     bool &refresh)>
+      EditTableColumn;
+  // The window edits or drops a foreign key by name and its parent table.
+  std::function<void(TvDBDModel *sender, const QString &relName, const QString &pkTable,
+                     bool &refresh)>
+      EditRelation, DropRelation;
+  std::function<void(TvDBDModel *sender, QString &relName, const QString &pkTable,
+                     QString &fieldNames, QString &refDatabaseName, QString &refTableName,
+                     QString &refFieldNames, bool &refresh)>
+      EditVirtualRelation;
+
+  // A new object of the kind at a point of the page, when the window made
+  // one: read from the database, selected alone. Nothing otherwise.
+  TvDBDBaseTable *DoCreateObject(TvDBDCustomModelPage *page, TvDBDObjectType kind, QPoint pointL);
+  TvDBDBaseTable *DoCreateTable(TvDBDCustomModelPage *page, QPoint pointL) {
+    return DoCreateObject(page, vdbdTable, pointL);
+  }
+  TvDBDBaseTable *DoCreateView(TvDBDCustomModelPage *page, QPoint pointL) {
+    return DoCreateObject(page, vdbdView, pointL);
+  }
+  TvDBDBaseTable *DoCreateStoredProc(TvDBDCustomModelPage *page, QPoint pointL) {
+    return DoCreateObject(page, vdbdProcedure, pointL);
+  }
+  TvDBDBaseTable *DoCreateStoredFunc(TvDBDCustomModelPage *page, QPoint pointL) {
+    return DoCreateObject(page, vdbdFunction, pointL);
+  }
+  // The box's object edited by the window of its kind; when it changed the
+  // box reads its metadata again (a box whose object is gone is freed) and
+  // the page's relations are linked. Returns whether it was refreshed.
+  bool DoEditObject(TvDBDBaseTable *box);
+  // Columns added by the window: the box reads its metadata again; returns
+  // the names of the new columns.
+  QStringList DoAddTableColumns(TvDBDBaseTable *table);
+  bool DoEditTableColumn(TvDBDBaseTable *table, const QString &column);
+  // A foreign key edited or dropped by the window: the child reads its
+  // metadata again and the page's relations are linked anew. A drop
+  // involving a view always refreshes.
+  bool DoEditRelation(TvDBDRelation *relation);
+  bool DoDropRelation(TvDBDRelation *relation);
+  // The virtual relation's name and columns as the window edited them.
+  bool DoEditVirtualRelation(TvDBDVirtualRelation *relation);
+
   // Drops the selected boxes of the page in the database after the
   // question: tables, views, procedures and functions each in one call.
   // When the window reports a change, the boxes of objects the database no

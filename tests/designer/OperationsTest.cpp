@@ -263,3 +263,122 @@ TEST_F(OperationsTest, ReverseEngineeringOneObjectAtATime) {
   EXPECT_EQ(first->FindObject(QStringLiteral("cust"), true), nullptr);
   EXPECT_EQ(errors.size(), 1);
 }
+
+// Creating and editing through the window's callbacks: a created object is
+// read from the database and selected alone; an edited one is read again
+// when the window reports a change.
+TEST_F(OperationsTest, CreatingAndEditingThroughTheWindow) {
+  // Refused or unset: nothing is added.
+  EXPECT_EQ(db.DoCreateTable(first, QPoint(500, 500)), nullptr);
+  db.CreateTable = [](TvDBDModel *, bool &created, QString &name) {
+    created = false;
+    name = QStringLiteral("orders");
+  };
+  EXPECT_EQ(db.DoCreateTable(first, QPoint(500, 500)), nullptr);
+  // Made: "extra" appears at the point, selected alone, linked to its parent.
+  database.insert({int(vdbdTable), QStringLiteral("extra")},
+                  Entity(QStringLiteral("extra"), {"id"},
+                         {{QStringLiteral("fk_extra"), {"ref_id"}, QStringLiteral("orders"), {"id"}}}));
+  db.CreateTable = [](TvDBDModel *, bool &created, QString &name) {
+    created = true;
+    name = QStringLiteral("extra");
+  };
+  Select({Box(vdbdTable, "orders")});
+  TvDBDBaseTable *extra = db.DoCreateTable(first, QPoint(500, 500));
+  ASSERT_NE(extra, nullptr);
+  EXPECT_EQ(extra->BasePointL(), QPoint(500, 500));
+  EXPECT_EQ(first->SelectionCount(), 1);
+  EXPECT_TRUE(extra->Selected());
+  ASSERT_NE(db.RelationByName(first, QStringLiteral("fk_extra")), nullptr);
+  // A function is created through its own callback.
+  QStringList called;
+  db.CreateFunc = [&](TvDBDModel *, bool &created, QString &name) {
+    called << QStringLiteral("func");
+    created = true;
+    name = QStringLiteral("f");
+  };
+  EXPECT_EQ(db.DoCreateStoredFunc(first, QPoint(0, 0))->GetAttributeType(), vdbdFunction);
+  EXPECT_EQ(db.DoCreateStoredProc(first, QPoint(0, 0)), nullptr);
+  EXPECT_EQ(called, QStringList{QStringLiteral("func")});
+
+  // Edits by name; a change is read back, a function goes to EditFunc.
+  QStringList edited;
+  bool changed = false;
+  auto edit = [&](const char *kind) {
+    return [&, kind](TvDBDModel *, const QString &name, bool &refresh) {
+      edited << QString::fromLatin1(kind) + QLatin1Char(' ') + name;
+      refresh = changed;
+    };
+  };
+  db.EditTable = edit("table");
+  db.EditProc = edit("proc");
+  db.EditFunc = edit("func");
+  const int before = fetched;
+  EXPECT_FALSE(db.DoEditObject(extra));
+  EXPECT_EQ(fetched, before);
+  changed = true;
+  TvDBDAttributeMetadata note;
+  note.Name = QStringLiteral("note");
+  database[{int(vdbdTable), QStringLiteral("extra")}].Attributes << note;
+  EXPECT_TRUE(db.DoEditObject(extra));
+  EXPECT_EQ(extra->Metadata().Attributes.size(), 3);
+  EXPECT_TRUE(db.DoEditObject(Box(vdbdFunction, "f")));
+  EXPECT_EQ(edited, (QStringList{"table extra", "table extra", "func f"}));
+  // An object the database lost leaves the page after its edit.
+  database.remove({int(vdbdFunction), QStringLiteral("f")});
+  EXPECT_TRUE(db.DoEditObject(Box(vdbdFunction, "f")));
+  EXPECT_EQ(Box(vdbdFunction, "f"), nullptr);
+
+  // Columns: the new names are returned; an edited column is read back.
+  db.AddTableColumn = [&](TvDBDModel *, const QString &table, bool &refresh) {
+    edited << QStringLiteral("add ") + table;
+    TvDBDAttributeMetadata a;
+    a.Name = QStringLiteral("added");
+    database[{int(vdbdTable), table}].Attributes << a;
+    refresh = true;
+  };
+  EXPECT_EQ(db.DoAddTableColumns(extra), QStringList{QStringLiteral("added")});
+  db.EditTableColumn = [&](TvDBDModel *, const QString &table, const QString &column, bool &refresh) {
+    edited << table + QLatin1Char('.') + column;
+    database[{int(vdbdTable), table}].Attributes[3].DataType = QStringLiteral("text");
+    refresh = true;
+  };
+  EXPECT_TRUE(db.DoEditTableColumn(extra, QStringLiteral("added")));
+  EXPECT_EQ(extra->Metadata().Attributes[3].DataType, QStringLiteral("text"));
+  EXPECT_EQ(edited.last(), QStringLiteral("extra.added"));
+
+  // A dropped foreign key: the relation goes once the child is read again.
+  TvDBDRelation *fk = qobject_cast<TvDBDRelation *>(db.RelationByName(first, QStringLiteral("fk_extra")));
+  ASSERT_NE(fk, nullptr);
+  QString droppedWith;
+  db.DropRelation = [&](TvDBDModel *, const QString &name, const QString &pkTable, bool &refresh) {
+    droppedWith = name + QLatin1Char(' ') + pkTable + (refresh ? " view" : "");
+    database[{int(vdbdTable), QStringLiteral("extra")}].ForeignKeys.clear();
+    refresh = true;
+  };
+  EXPECT_TRUE(db.DoDropRelation(fk));
+  EXPECT_EQ(droppedWith, QStringLiteral("fk_extra orders"));
+  EXPECT_EQ(db.RelationByName(first, QStringLiteral("fk_extra")), nullptr);
+
+  // A virtual relation takes the edited name and columns.
+  auto *vr = db.AddVirtualRelation(first, QStringLiteral("vr"), Box(vdbdTable, "orders"), extra,
+                                   {QStringLiteral("ref_id")}, {QStringLiteral("id")});
+  ASSERT_NE(vr, nullptr);
+  db.EditVirtualRelation = [](TvDBDModel *, QString &name, const QString &pkTable, QString &fields,
+                              QString &refDatabase, QString &refTable, QString &refFields,
+                              bool &refresh) {
+    EXPECT_EQ(pkTable, QStringLiteral("orders"));
+    EXPECT_EQ(fields, QStringLiteral("ref_id"));
+    EXPECT_EQ(refTable, QStringLiteral("extra"));
+    name = QStringLiteral("vr_new");
+    fields = QStringLiteral("ref_id, note");
+    refFields = QStringLiteral("id,id");
+    refDatabase = QStringLiteral("other_db");
+    refresh = true;
+  };
+  EXPECT_TRUE(db.DoEditVirtualRelation(vr));
+  EXPECT_EQ(vr->Name(), QStringLiteral("vr_new"));
+  EXPECT_EQ(vr->ChildColumns(), (QStringList{"ref_id", "note"}));
+  EXPECT_EQ(vr->ParentColumns(), (QStringList{"id", "id"}));
+  EXPECT_EQ(vr->RefDatabaseName(), QStringLiteral("other_db"));
+}
