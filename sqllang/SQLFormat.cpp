@@ -68,18 +68,29 @@ struct TStatement {
   TStmtKind Kind = skOther;
 };
 
+// Some letters have no case partner that leads back to them ("ß" upper-cases
+// to "SS", the theta symbol lower-cases to a plain theta): such a change would
+// name another column, so a word whose new case is not a pure change of case
+// keeps the case it was written in.
 QString applyCase(const QString &text, TCaseWord c) {
+  QString changed;
   switch (c) {
   case cwUpper:
-    return text.toUpper();
-  case cwLower:
-    return text.toLower();
-  case cwUpperLower:
-    return text.left(1).toUpper() + text.mid(1).toLower();
-  case cwDefault:
+    changed = text.toUpper();
     break;
+  case cwLower:
+    changed = text.toLower();
+    break;
+  case cwUpperLower:
+    changed = text.left(1).toUpper() + text.mid(1).toLower();
+    break;
+  case cwDefault:
+    return text;
   }
-  return text;
+  if (changed.size() != text.size() || changed.toUpper() != text.toUpper() ||
+      changed.toLower() != text.toLower())
+    return text;
+  return changed;
 }
 
 class TFormatterRun {

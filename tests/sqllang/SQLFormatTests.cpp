@@ -150,6 +150,20 @@ TEST(SQLFormat, ChangesLetterCaseOfWordsOnly) {
                      f.SetOptionInLine(TInLineOptions(0x3fff));
                    }),
             QStringLiteral("SELECT rank, returning\nFROM t"));
+  // A letter whose other case does not lead back to it keeps its word as written: upper-casing
+  // "straße" gives "STRASSE" and lower-casing the theta symbol a plain theta, other names both.
+  const auto identifiers = [](TCaseWord c) {
+    return [c](TSQLFormat &f) {
+      f.SetCaseIdentifier(c);
+      f.SetOptionInLine(TInLineOptions(0x3fff));
+    };
+  };
+  EXPECT_EQ(format(QStringLiteral("select straße, Abc from t"), identifiers(cwUpper)),
+            QStringLiteral("select straße, ABC\nfrom T"));
+  EXPECT_EQ(format(QStringLiteral("select \u03f4ATE, Abc from t"), identifiers(cwLower)),
+            QStringLiteral("select \u03f4ATE, abc\nfrom t"));
+  EXPECT_EQ(format(QStringLiteral("select ßa, aBC from t"), identifiers(cwUpperLower)),
+            QStringLiteral("select ßa, Abc\nfrom T"));
 }
 
 TEST(SQLFormat, SpacesAroundBracketsAsChosenButNeverAfterAFunction) {
