@@ -98,7 +98,19 @@ protected:
     v->setFocus();
     v->SetFocusedItem(v->ItemOfField(field));
     QTest::keyClicks(v, text.left(1));
-    QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+    // The first key opens the cell's editor; on a busy machine it may take the focus only
+    // after a few events.
+    WaitUntil(
+        [&] {
+          QCoreApplication::processEvents();
+          return v->indexWidget(v->currentIndex()) != nullptr && QApplication::focusWidget();
+        },
+        5000);
+    QWidget *editor = QApplication::focusWidget();
+    if (!editor)
+      editor = v->indexWidget(v->currentIndex());
+    ASSERT_NE(editor, nullptr) << "no editor opened by typing into " << field.toStdString();
+    QTest::keyClicks(editor, text.mid(1));
   }
   QString Server(const QString &expr, int id) {
     return Rows(QStringLiteral("SELECT IFNULL(%1, 'NULL') FROM kinds WHERE id = %2")
