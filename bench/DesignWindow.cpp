@@ -30,16 +30,13 @@ bool Smoke() {
   return qEnvironmentVariableIsSet("TESSALY_BENCH_SMOKE");
 }
 
-constexpr int PerRow = 25;
-
-// Tables of six columns in rows of 25, each referring to its left
-// neighbour and about every other one to the table above it, until there
-// are `relations` foreign keys.
+// Tables of six columns in rows, each referring to its left neighbour and
+// to the table above it, until there are `relations` foreign keys.
 struct Diagram {
   TvDBDModel Model;
   TvDBDCustomModelPage *Page = Model.Add();
 
-  Diagram(int tables, int relations) {
+  Diagram(int tables, int relations, int perRow = 25) {
     Model.SetCurrentPage(Page);
     Page->BeginUpdate();
     QList<TvDBDEntityMetadata> entities;
@@ -59,22 +56,22 @@ struct Diagram {
     }
     int left = relations;
     for (int i = 0; i < tables && left > 0; ++i)
-      if (i % PerRow != 0) {
+      if (i % perRow != 0) {
         entities[i].ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("fk_left_%1").arg(i),
                                                            {QStringLiteral("left_id")},
                                                            entities[i - 1].Name,
                                                            {QStringLiteral("id")}};
         --left;
       }
-    for (int i = PerRow; i < tables && left > 0; i += 2) {
+    for (int i = perRow; i < tables && left > 0; ++i) {
       entities[i].ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("fk_up_%1").arg(i),
                                                          {QStringLiteral("up_id")},
-                                                         entities[i - PerRow].Name,
+                                                         entities[i - perRow].Name,
                                                          {QStringLiteral("id")}};
       --left;
     }
     for (int i = 0; i < tables; ++i)
-      Model.AddTable(Page, entities[i], QPoint(20 + (i % PerRow) * 260, 20 + (i / PerRow) * 220));
+      Model.AddTable(Page, entities[i], QPoint(20 + (i % perRow) * 260, 20 + (i / perRow) * 220));
     Model.LinkRelations(Page);
     Page->EndUpdate();
   }
@@ -183,14 +180,13 @@ int PrintRelations() {
   return Smoke() ? 20 : 400;
 }
 
-// A page of 1,000 objects fitted onto 5 x 4 sheets, printed to PDF.
+// A page of 1,000 objects (600 tables in rows of 20, 400 relations) at
+// zoom 60: 5 x 4 sheets of A4, printed to PDF.
 void PrintPageToPdf(benchmark::State &state) {
-  Diagram diagram(PrintTables(), PrintRelations());
+  Diagram diagram(PrintTables(), PrintRelations(), 20);
   QTemporaryDir dir;
   TvDBDPrintOptions options;
-  options.PageArrange = true;
-  options.PagesHorz = 5;
-  options.PagesVert = 4;
+  options.PrintZoom = 60;
   int sheets = 0;
   for (auto _ : state) {
     QPrinter printer(QPrinter::HighResolution);
@@ -211,7 +207,7 @@ void PrintPageToPdf(benchmark::State &state) {
 
 // The floor: the whole page drawn once into a picture at zoom 100.
 void DrawPageToPicture(benchmark::State &state) {
-  Diagram diagram(PrintTables(), PrintRelations());
+  Diagram diagram(PrintTables(), PrintRelations(), 20);
   for (auto _ : state) {
     QPicture picture;
     QSize size;

@@ -49,14 +49,26 @@ struct Diagram {
     Model.LinkRelations(Page);
     Page->EndUpdate();
   }
+  // The boxes back on their first places, so that every layout moves them.
+  void Scatter() {
+    Page->BeginUpdate();
+    const QList<TvDBDBaseTable *> boxes = Model.Boxes(Page);
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+      boxes[i]->SetBasePointL(QPoint(20 + (i % 40) * 150, 20 + (i / 40) * 120));
+    Page->EndUpdate();
+  }
 };
 
 void ForceLayout(benchmark::State &state) {
   const int tables = Smoke() ? 20 : int(state.range(0));
   const int schema = Smoke() ? 10 : int(state.range(1));
   Diagram diagram(tables, schema);
-  for (auto _ : state)
+  for (auto _ : state) {
+    state.PauseTiming();
+    diagram.Scatter();
+    state.ResumeTiming();
     diagram.Page->ArrangeObjects(QList<TvDBDFloatObject *>());
+  }
   state.counters["tables"] = tables;
   state.counters["relations"] = double(diagram.Model.Relations(diagram.Page).size());
 }
@@ -65,8 +77,12 @@ void LayeredLayout(benchmark::State &state) {
   const int tables = Smoke() ? 20 : int(state.range(0));
   const int schema = Smoke() ? 10 : int(state.range(1));
   Diagram diagram(tables, schema);
-  for (auto _ : state)
+  for (auto _ : state) {
+    state.PauseTiming();
+    diagram.Scatter();
+    state.ResumeTiming();
     diagram.Model.ArrangeObjects(diagram.Page);
+  }
   state.counters["tables"] = tables;
 }
 

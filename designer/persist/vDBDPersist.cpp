@@ -662,10 +662,15 @@ TvDBDFileModel ReadDiagramXml(const QByteArray &text) {
     throw EvDBDFileError(QStringLiteral("The diagram file is larger than %1 MB.")
                              .arg(MaxDiagramFileSize / (1024 * 1024)));
   // Outside input: no network, no entity substitution, no document types.
+  // Without a document type no entity can be declared, so the parser's own
+  // size limits (10 MB on one line, and a diagram is written on one) give
+  // way to the file size limit above: a diagram of 1,000 tables is larger.
+  if (text.contains("<!DOCTYPE"))
+    throw EvDBDFileError(QStringLiteral("A diagram file has no document type declaration."));
   xmlResetLastError();
-  std::unique_ptr<xmlDoc, TXmlDocFree> doc(
-      xmlReadMemory(text.constData(), int(text.size()), nullptr, nullptr,
-                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  std::unique_ptr<xmlDoc, TXmlDocFree> doc(xmlReadMemory(
+      text.constData(), int(text.size()), nullptr, nullptr,
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE));
   if (!doc) {
     const xmlError *error = xmlGetLastError();
     throw EvDBDFileError(

@@ -746,3 +746,36 @@ TEST_F(DiagramFileTest, PrintSettingsOfEachPage) {
                               "PrnPagesHorz=\"x\"/></ModelPage></VDBDModel>"),
                EvDBDFileError);
 }
+
+// A diagram is written on one line; one of 1,000 tables is over 10 MB,
+// which the XML parser refuses by default. It reads back whole, while a
+// document type is still refused before parsing.
+TEST(DiagramValues, ALargeDiagramOnOneLineReadsBack) {
+  TvDBDFileModel file;
+  TvDBDFilePage page;
+  page.Name = QStringLiteral("big");
+  TvDBDFileTable comment;
+  comment.Kind = fbComment;
+  comment.Width = 150;
+  comment.Height = 50;
+  comment.Comments = QString(11 * 1024 * 1024, QLatin1Char('x'));
+  page.Tables << comment;
+  for (int i = 0; i < 2000; ++i) {
+    TvDBDFileTable note = comment;
+    note.Comments = QStringLiteral("note %1 ").arg(i) + QString(1000, QLatin1Char('y'));
+    page.Tables << note;
+  }
+  for (int i = 0; i < page.Tables.size(); ++i)
+    page.Order << TvDBDFileObject{TvDBDFileObject::Box, i};
+  file.Pages << page;
+  const QByteArray xml = WriteDiagramXml(file);
+  ASSERT_GT(xml.size(), 12 * 1024 * 1024);
+  EXPECT_LE(xml.count('\n'), 2);
+  const TvDBDFileModel read = ReadDiagramXml(xml);
+  ASSERT_EQ(read.Pages.size(), 1);
+  ASSERT_EQ(read.Pages[0].Tables.size(), 2001);
+  EXPECT_EQ(read.Pages[0].Tables[0].Comments.size(), 11 * 1024 * 1024);
+  EXPECT_EQ(read.Pages[0].Tables[2000].Comments.left(9), QStringLiteral("note 1999"));
+  EXPECT_THROW(ReadDiagramXml("<?xml version=\"1.0\"?>\n<!DOCTYPE VDBDModel>\n<VDBDModel Version=\"1\"/>"),
+               EvDBDFileError);
+}
