@@ -500,8 +500,26 @@ void BindMainEntryPoints() {
   // The Query Builder: kind 2, through the window bound before for the others.
   RegisterQueryBuilderWindows();
 
-  // The Visual Database Designer: kind 6.
+  // The Visual Database Designer: kind 6; its new views and routines are
+  // made in their editors, which report back to the designer.
   RegisterDesignerWindows();
+  TfmBaseVDBD::NewObjectEditorOpener() = [](int objectType, TManagerDatabase *db,
+                                            QObject *designer, int editorId) -> bool {
+    switch (objectType) {
+    case 8:
+      return NewProcedureEditor(db, designer, editorId) != nullptr;
+    case 9:
+      return NewFunctionEditor(db, designer, editorId) != nullptr;
+    case 30:
+      if (TfmViewView *view = NewViewEditor(db)) {
+        view->SetDesignerRequest(designer, editorId);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+    }
+  };
 
   // The desktop restore reopens the tool windows a database had open.
   DesktopOpenRoutines().OpenToolWindow = [](int kind, TMetaDatabase *db) {

@@ -13,7 +13,10 @@
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
+#include "shell/WinManager.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 
 #include <QApplication>
@@ -35,6 +38,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -48,13 +52,18 @@
 // ---------------------------------------------------------------------------
 // The worker
 
-TREThread::TREThread(TfmBaseVDBD *owner, TManagerDatabase *source)
-    : TDatabaseCopyThread(owner, source) {}
+struct TREEntity {
+  TvDBDObjectType Kind = vdbdTable;
+  TvDBDEntityMetadata Entity;
+};
 
-void TREThread::HandOver(QList<TvDBDEntityMetadata> &batch) {
+TREThread::TREThread(TfmBaseVDBD *owner, TManagerDatabase *source, const QList<int> &kinds)
+    : TDatabaseCopyThread(owner, source), FKinds(kinds) {}
+
+void TREThread::HandOver(QList<TREEntity> &batch) {
   if (batch.isEmpty())
     return;
-  const QList<TvDBDEntityMetadata> entities = std::move(batch);
+  const QList<TREEntity> entities = std::move(batch);
   batch.clear();
   if (Terminated())
     return;
@@ -71,25 +80,37 @@ void TREThread::Execute() {
   if (!Database() || !WaitForOwner())
     return;
   ConnectCopy();
-  const QStringList names = ReadNames();
-  Post(wmREStart, 0, names.size());
-  const int step = ReverseProgressStep(int(names.size()));
-  QList<TvDBDEntityMetadata> batch;
-  for (const QString &name : names) {
+  // First the names of every kind, so that the progress knows the total.
+  QList<QPair<int, QStringList>> lists;
+  int total = 0;
+  for (int kind : std::as_const(FKinds)) {
     if (Terminated())
       break;
-    TvDBDEntityMetadata entity;
-    try {
-      if (ReadEntity(name, entity))
-        batch << entity;
-    } catch (const Exception &) {
-      // an object that cannot be read is left out; the run goes on
-    }
-    ++FDone;
-    if (FDone % step == 0) {
-      Post(wmREProgress, 0, FDone);
-      if (batch.size() >= 20)
-        HandOver(batch);
+    const QStringList names = ReadNames(kind);
+    lists << qMakePair(kind, names);
+    total += int(names.size());
+  }
+  Post(wmREStart, 0, total);
+  const int step = ReverseProgressStep(total);
+  QList<TREEntity> batch;
+  for (const auto &[kind, names] : std::as_const(lists)) {
+    for (const QString &name : names) {
+      if (Terminated())
+        break;
+      TREEntity read;
+      read.Kind = DiagramKindOfImage(kind);
+      try {
+        if (ReadEntity(kind, name, read.Entity))
+          batch << read;
+      } catch (const Exception &) {
+        // an object that cannot be read is left out; the run goes on
+      }
+      ++FDone;
+      if (FDone % step == 0) {
+        Post(wmREProgress, 0, FDone);
+        if (batch.size() >= 20)
+          HandOver(batch);
+      }
     }
   }
   HandOver(batch);
@@ -179,18 +200,50 @@ void TfmBaseVDBD::FormCreate() {
 void TfmBaseVDBD::BuildWindow() {
   FModel->OnError = [this](TvDBDModel *, int code, const QString &text) {
     if (code == -1)
-      ReportError(ObjectNotFoundText(
-          text, ManagerDatabase() ? ManagerDatabase()->Alias() : QString()));
+      ReportError(
+          ObjectNotFoundText(text, ManagerDatabase() ? ManagerDatabase()->Alias() : QString()));
     else
       ReportError(text);
   };
   FModel->GetTableMetadata = [this](const QString &name, TvDBDEntityMetadata &entity) {
-    return ReadEntity(name, entity);
+    return ReadObject(vdbdTable, name, entity);
   };
+  FModel->GetEntityMetadata = [this](TvDBDObjectType kind, const QString &name,
+                                     TvDBDEntityMetadata &entity) {
+    return ReadObject(kind, name, entity);
+  };
+  // The names of the database's objects of each kind (for the model's
+  // drops: boxes whose objects are gone leave the diagram).
+  auto names = [this](int kind) {
+    return [this, kind](TvDBDModel *, QStringList &list) {
+      list =
+          ManagerDatabase() && ManagerDatabase()->Active() ? GetObjectNames(kind) : QStringList();
+    };
+  };
+  FModel->GetTablesList = names(2);
+  FModel->GetViewsList = names(28);
+  FModel->GetProcsList = names(26);
+  FModel->GetFuncsList = names(27);
   FModel->OnPagesSetChanged = [this](TvDBDCustomModel *) { ModelPagesChanged(); };
   FModel->OnPageNameChanged = [this](TvDBDCustomModelPage *) { ModelPagesChanged(); };
   FModel->OnPageCurrentChanged = [this](TvDBDCustomModelPage *) { CurrentPageChanged(); };
   FModel->OnAddUndoEntry = [this](TvDBDCustomModel *) { UpdateCommands(); };
+  FModel->OnConfirmation = [this](const QString &question) {
+    if (OnQuestion)
+      return OnQuestion(question) == 0;
+    return MessageDlgEx(question, mtConfirmation, mbYesNo, 0) == mrYes;
+  };
+  FModel->OnMessage = [this](const QString &text) { Inform(text); };
+  // Drops of diagram objects reach the database here.
+  auto drop = [this](int objectType) {
+    return [this, objectType](TvDBDModel *, const QStringList &names, bool &refresh) {
+      DropDatabaseObjects(names, objectType, refresh);
+    };
+  };
+  FModel->DropTables = drop(1);
+  FModel->DropViews = drop(30);
+  FModel->DropProcs = drop(8);
+  FModel->DropFuncs = drop(9);
 
   // Pages as tabs and the zoom above the design window.
   FtcPages = new QTabBar;
@@ -201,6 +254,21 @@ void TfmBaseVDBD::BuildWindow() {
     if (!FUpdatingTabs && index >= 0 && index < FModel->PagesCount())
       FModel->SetCurrentPage(FModel->GetPages(index));
   });
+  // Tabs are reordered by dragging; the pages follow.
+  FtcPages->setMovable(true);
+  connect(FtcPages, &QTabBar::tabMoved, this, [this](int from, int to) {
+    if (FUpdatingTabs || from < 0 || to < 0 || from >= FModel->PagesCount() ||
+        to >= FModel->PagesCount())
+      return;
+    FUpdatingTabs = true;
+    FModel->Move(from, to);
+    FUpdatingTabs = false;
+  });
+  FtcPages->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FtcPages, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+    if (QMenu *menu = TabPopup(FtcPages->tabAt(pos)))
+      menu->popup(FtcPages->mapToGlobal(pos));
+  });
   FcbZoom = new QComboBox;
   FcbZoom->setObjectName(QStringLiteral("cbZoom"));
   FcbZoom->setEditable(true);
@@ -208,7 +276,8 @@ void TfmBaseVDBD::BuildWindow() {
   FcbZoom->addItems(ZoomComboItems());
   FcbZoom->setMinimumContentsLength(9);
   connect(FcbZoom, &QComboBox::textActivated, this, [this](const QString &text) {
-    if (FcbZoom->currentIndex() == FcbZoom->count() - 1 && text == FcbZoom->itemText(FcbZoom->count() - 1))
+    if (FcbZoom->currentIndex() == FcbZoom->count() - 1 &&
+        text == FcbZoom->itemText(FcbZoom->count() - 1))
       FitModel();
     else
       ApplyZoomText(text);
@@ -229,13 +298,20 @@ void TfmBaseVDBD::BuildWindow() {
   FMain->OnZoomChange = [this](TvDBDesignWindow *) { ZoomChanged(); };
   FMain->OnDblClick = [](TvDBDesignWindow *, TvDBDFloatObject *) {};
   FMain->OnSelectionChanged = [this](TvDBDesignWindow *) { UpdateCommands(); };
+  FMain->OnContextMenu = [this](TvDBDesignWindow *, TvDBDFloatObject *object, QPoint globalPos) {
+    ShowContextMenu(object, globalPos);
+  };
 
   // The errors panel under the diagram, shown when there is an error.
   FtlErrors = new QTreeWidget;
   FtlErrors->setObjectName(QStringLiteral("tlErrors"));
-  FtlErrors->setHeaderLabels({GetMessageString(QStringLiteral("sErrors"), QStringLiteral("Errors"))});
+  FtlErrors->setHeaderLabels(
+      {GetMessageString(QStringLiteral("sErrors"), QStringLiteral("Errors"))});
   FtlErrors->setRootIsDecorated(false);
   FtlErrors->hide();
+  FtlErrors->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FtlErrors, &QWidget::customContextMenuRequested, this,
+          [this](QPoint pos) { ErrorsPopup()->popup(FtlErrors->viewport()->mapToGlobal(pos)); });
   auto *spErrors = new QSplitter(Qt::Vertical);
   spErrors->setObjectName(QStringLiteral("spErrors"));
   spErrors->addWidget(FMain);
@@ -255,7 +331,8 @@ void TfmBaseVDBD::BuildWindow() {
   FsbProgress->setObjectName(QStringLiteral("sbProgress"));
   FsbProgress->setFixedWidth(160);
   FsbProgress->setTextVisible(true);
-  FbtCancel = new QPushButton(GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel")));
+  FbtCancel =
+      new QPushButton(GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel")));
   FbtCancel->setObjectName(QStringLiteral("btCancel"));
   connect(FbtCancel, &QPushButton::clicked, this, [this] { CancelReverseEngineering(); });
   // Find in Diagram: a search edit in the status line while it is on.
@@ -268,9 +345,10 @@ void TfmBaseVDBD::BuildWindow() {
   connect(FedSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
     const bool found = FModel->FocusToObject(text, false);
     QPalette palette = FedSearch->palette();
-    palette.setColor(QPalette::Text, found || text.isEmpty()
-                                         ? FedSearch->style()->standardPalette().color(QPalette::Text)
-                                         : QColor(Qt::red));
+    palette.setColor(QPalette::Text,
+                     found || text.isEmpty()
+                         ? FedSearch->style()->standardPalette().color(QPalette::Text)
+                         : QColor(Qt::red));
     FedSearch->setPalette(palette);
     FSearchFound = found;
     FMain->WindowInvalidate();
@@ -293,6 +371,7 @@ void TfmBaseVDBD::BuildWindow() {
   work->setContentsMargins(0, 0, 0, 0);
   work->setSpacing(0);
   work->addWidget(strip);
+  work->addWidget(BuildStyleBar());
   work->addWidget(spErrors, 1);
   work->addWidget(status);
 
@@ -301,9 +380,9 @@ void TfmBaseVDBD::BuildWindow() {
   FNavigator->setObjectName(QStringLiteral("Navigator"));
   FNavigator->SetZoomMax(50);
   FNavigator->setMinimumHeight(150);
-  TNavBarGroup *navigator =
-      NavBar()->AddGroup(GetMessageString(QStringLiteral("sNavigator"), QStringLiteral("Navigator")),
-                         QStringLiteral("ngNavigator"));
+  TNavBarGroup *navigator = NavBar()->AddGroup(
+      GetMessageString(QStringLiteral("sNavigator"), QStringLiteral("Navigator")),
+      QStringLiteral("ngNavigator"));
   navigator->SetControl(FNavigator);
   navigator->SetClientHeight(160);
 
@@ -312,12 +391,15 @@ void TfmBaseVDBD::BuildWindow() {
   FtlObjects->setHeaderHidden(true);
   FtlObjects->setRootIsDecorated(false);
   FtlObjects->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this] { AddSelectedObjects(); });
+  connect(FtlObjects, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+    if (item)
+      PlaceListObject(item->data(0, Qt::UserRole).toInt(), item->text(0));
+  });
   FtlObjects->setDragEnabled(true);
   FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
-  TNavBarGroup *objects = NavBar()->AddGroup(
-      GetMessageString(QStringLiteral("sObjects"), QStringLiteral("Objects")),
-      QStringLiteral("ngObjects"));
+  TNavBarGroup *objects =
+      NavBar()->AddGroup(GetMessageString(QStringLiteral("sObjects"), QStringLiteral("Objects")),
+                         QStringLiteral("ngObjects"));
   objects->SetControl(FtlObjects);
   objects->SetClientHeight(260);
 
@@ -376,6 +458,16 @@ void TfmBaseVDBD::BuildActions() {
        [this] { HideSelectedObjects(); }, false},
       {"aNewPage", "New page", QKeySequence(), [this] { NewPage(); }, true},
       {"aDeletePage", "Delete page", QKeySequence(), [this] { DeleteCurrentPage(); }, false},
+      {"aDeleteAll", "Delete all pages", QKeySequence(), [this] { DeleteAllPages(); }, false},
+      {"aSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A),
+       [this] {
+         if (TvDBDCustomModelPage *page = FModel->CurrentPage()) {
+           page->SelectAll();
+           FMain->WindowInvalidate();
+           UpdateCommands();
+         }
+       },
+       false},
       {"aZoomIn", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomIn(); }, true},
       {"aZoomOut", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ZoomOut(); },
        false},
@@ -386,8 +478,8 @@ void TfmBaseVDBD::BuildActions() {
        [this] { SetIncSearchMode(!IncSearchMode()); }, false},
       {"aAlignLeft", "Align Left Edges", QKeySequence(), [this] { AlignSelection(acAlignLeft); },
        true},
-      {"aAlignRight", "Align Right Edges", QKeySequence(),
-       [this] { AlignSelection(acAlignRight); }, false},
+      {"aAlignRight", "Align Right Edges", QKeySequence(), [this] { AlignSelection(acAlignRight); },
+       false},
       {"aAlignTop", "Align Tops", QKeySequence(), [this] { AlignSelection(acAlignTop); }, false},
       {"aAlignBottom", "Align Bottoms", QKeySequence(), [this] { AlignSelection(acAlignBottom); },
        false},
@@ -399,27 +491,26 @@ void TfmBaseVDBD::BuildActions() {
        [this] { AlignSelection(acSpaceEquallyHorz); }, false},
       {"aSpaceEquallyVert", "Space Equally Vertical", QKeySequence(),
        [this] { AlignSelection(acSpaceEquallyVert); }, false},
-      {"aReverseEngineer", "Reverse engineer", QKeySequence(),
-       [this] { StartReverseEngineering(true); }, true},
+      {"aReverseEngineer", "Reverse engineer", QKeySequence(), [this] { ReverseEngineerCommand(); },
+       true},
       {"aRefreshObjects", "Refresh object list", QKeySequence(), [this] { RefreshObjectList(); },
        false},
   };
   for (const Command &c : commands) {
-    QAction *a = ObjectActions()->AddAction(QString::fromLatin1(c.Name),
-                                            GetMessageString(QString::fromLatin1(c.Name),
-                                                             QString::fromLatin1(c.Caption)),
-                                            c.Key);
+    QAction *a = ObjectActions()->AddAction(
+        QString::fromLatin1(c.Name),
+        GetMessageString(QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption)), c.Key);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
     connect(a, &QAction::triggered, this, c.Run);
     // The bar holds the everyday commands; all are in the navigation bar.
-    static const QSet<QString> offBar = {QStringLiteral("aSaveAs"), QStringLiteral("aNewPage"),
-                                         QStringLiteral("aPrintAll"), QStringLiteral("aUndo"),
-                                         QStringLiteral("aPrintPreview"),
-                                         QStringLiteral("aSaveAsImage"),
-                                         QStringLiteral("aRedo"), QStringLiteral("aHideObjects"),
-                                         QStringLiteral("aDeletePage"),
-                                         QStringLiteral("aRefreshObjects")};
+    static const QSet<QString> offBar = {
+        QStringLiteral("aSaveAs"),       QStringLiteral("aNewPage"),
+        QStringLiteral("aPrintAll"),     QStringLiteral("aUndo"),
+        QStringLiteral("aPrintPreview"), QStringLiteral("aSaveAsImage"),
+        QStringLiteral("aRedo"),         QStringLiteral("aHideObjects"),
+        QStringLiteral("aDeletePage"),   QStringLiteral("aDeleteAll"),
+        QStringLiteral("aSelectAll"),    QStringLiteral("aRefreshObjects")};
     const QLatin1String name(c.Name);
     if (!offBar.contains(name) && !name.startsWith(QLatin1String("aAlign")) &&
         !name.startsWith(QLatin1String("aSpace"))) {
@@ -466,9 +557,8 @@ QString TfmBaseVDBD::GetBarsKey() const {
 }
 
 void TfmBaseVDBD::FormatCaption() {
-  setWindowTitle(BuildVDBDCaption(false, true, false,
-                                  ManagerDatabase() ? ManagerDatabase()->Alias() : QString(),
-                                  FFileName));
+  setWindowTitle(BuildVDBDCaption(
+      false, true, false, ManagerDatabase() ? ManagerDatabase()->Alias() : QString(), FFileName));
   TfmBaseDBDependTool::FormatCaption();
 }
 
@@ -499,6 +589,8 @@ void TfmBaseVDBD::ReportError(const QString &text) {
 // Pages and zoom
 
 void TfmBaseVDBD::ModelPagesChanged() {
+  if (FClickedPage && FModel->IndexOf(FClickedPage) < 0)
+    FClickedPage = nullptr;
   FUpdatingTabs = true;
   while (FtcPages->count() > FModel->PagesCount())
     FtcPages->removeTab(FtcPages->count() - 1);
@@ -701,7 +793,8 @@ bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
     return false;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    ShowError(QStringLiteral("Cannot open the diagram \"%1\": %2").arg(fileName, file.errorString()));
+    ShowError(
+        QStringLiteral("Cannot open the diagram \"%1\": %2").arg(fileName, file.errorString()));
     return false;
   }
   FtlErrors->clear();
@@ -714,7 +807,8 @@ bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
     LoadFromStream(*FModel, file);
   } catch (const Exception &e) {
     FlbStatus->clear();
-    ShowError(QStringLiteral("The diagram \"%1\" cannot be opened.\n%2").arg(fileName, e.Message()));
+    ShowError(
+        QStringLiteral("The diagram \"%1\" cannot be opened.\n%2").arg(fileName, e.Message()));
     return false;
   }
   FlbStatus->clear();
@@ -777,12 +871,12 @@ bool TfmBaseVDBD::SaveAsImage() {
   if (!FModel->CurrentPage())
     return false;
   const QString filter = QString::fromLatin1(PictureFilter);
-  const QString proposed =
-      QDir::current().filePath((FFileName.isEmpty() ? QStringLiteral("Diagram")
-                                                    : QFileInfo(FFileName).completeBaseName()) +
-                               QStringLiteral(".png"));
-  const QString name = OnSaveFileName ? OnSaveFileName(proposed, filter)
-                                      : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+  const QString proposed = QDir::current().filePath(
+      (FFileName.isEmpty() ? QStringLiteral("Diagram") : QFileInfo(FFileName).completeBaseName()) +
+      QStringLiteral(".png"));
+  const QString name = OnSaveFileName
+                           ? OnSaveFileName(proposed, filter)
+                           : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
   if (name.isEmpty())
     return false;
   return SaveImageTo(name);
@@ -795,9 +889,10 @@ bool TfmBaseVDBD::SaveImageTo(const QString &fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   if (suffix == QLatin1String("svg"))
     return SaveDrawingTo(fileName);
-  const QByteArray format = suffix == QLatin1String("png")                               ? "PNG"
-                            : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPEG"
-                                                                                          : "BMP";
+  const QByteArray format = suffix == QLatin1String("png") ? "PNG"
+                            : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")
+                                ? "JPEG"
+                                : "BMP";
   QImage image;
   page->DrawToBMP(image, 100);
   if (image.isNull()) {
@@ -813,8 +908,9 @@ bool TfmBaseVDBD::SaveImageTo(const QString &fileName) {
       !file.commit()) {
     file.cancelWriting();
     ShowError(QStringLiteral("Cannot save the picture \"%1\": %2")
-                  .arg(fileName, writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                              : file.errorString()));
+                  .arg(fileName, writer.error() != QImageWriter::UnknownError
+                                     ? writer.errorString()
+                                     : file.errorString()));
     return false;
   }
   return true;
@@ -898,8 +994,8 @@ void TfmBaseVDBD::SetIncSearchMode(bool on) {
   FSettingSearch = true;
   if (on) {
     FedSearch->clear();
-    FlbSearch->setText(GetMessageString(QStringLiteral("sIncSearch"),
-                                        QStringLiteral("Incremental Search:")));
+    FlbSearch->setText(
+        GetMessageString(QStringLiteral("sIncSearch"), QStringLiteral("Incremental Search:")));
     FlbSearch->show();
     FedSearch->show();
     FedSearch->setFocus();
@@ -953,7 +1049,10 @@ void TfmBaseVDBD::UpdateCommands() {
   for (const char *name : {"aPrintDiagram", "aPrintPreview"})
     Action(QString::fromLatin1(name))->setEnabled(page != nullptr);
   Action(QStringLiteral("aDeletePage"))->setEnabled(page != nullptr);
+  Action(QStringLiteral("aDeleteAll"))->setEnabled(FModel->PagesCount() > 0);
+  Action(QStringLiteral("aSelectAll"))->setEnabled(page && page->ObjectsCount() > 0);
   Action(QStringLiteral("aShowOptions"))->setEnabled(page != nullptr && PageOptionsDialog());
+  UpdateStyleControls();
 }
 
 void TfmBaseVDBD::ArrangeCurrentPage() {
@@ -969,43 +1068,79 @@ void TfmBaseVDBD::RefreshObjectList() {
   FtlObjects->clear();
   if (!ManagerDatabase() || !ManagerDatabase()->Active())
     return;
-  for (const QString &name : GetObjectNames())
-    FtlObjects->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
+  const bool blocked = FModel->UndoBlocked();
+  FModel->SetUndoBlocked(true);
+  for (int kind : GetSupportedObjectList()) {
+    const QIcon icon = SharedMenuImages()->Icon(MenuImageIndex(kind));
+    for (const QString &name : GetObjectNames(kind)) {
+      auto *item = new QTreeWidgetItem(QStringList{name});
+      item->setData(0, Qt::UserRole, kind);
+      item->setIcon(0, icon);
+      FtlObjects->addTopLevelItem(item);
+    }
+  }
+  FModel->SetUndoBlocked(blocked);
 }
 
+namespace {
+
+QList<QPair<int, QString>> ItemsOf(const QList<QTreeWidgetItem *> &items) {
+  QList<QPair<int, QString>> objects;
+  for (QTreeWidgetItem *item : items)
+    objects << qMakePair(item->data(0, Qt::UserRole).toInt(), item->text(0));
+  return objects;
+}
+
+} // namespace
+
 void TfmBaseVDBD::AddSelectedObjects() {
-  QStringList names;
-  for (QTreeWidgetItem *item : FtlObjects->selectedItems())
-    names << item->text(0);
-  DropObjects(names, QPoint(-1, -1));
+  DropObjectsOfKinds(ItemsOf(FtlObjects->selectedItems()), QPoint(-1, -1));
 }
 
 QList<TvDBDTable *> TfmBaseVDBD::DropObjects(const QStringList &names, QPoint pointL) {
-  QList<TvDBDTable *> added;
+  QList<QPair<int, QString>> objects;
+  for (const QString &name : names)
+    objects << qMakePair(2, name);
+  QList<TvDBDTable *> tables;
+  for (TvDBDBaseTable *box : DropObjectsOfKinds(objects, pointL))
+    if (auto *t = qobject_cast<TvDBDTable *>(box))
+      tables << t;
+  return tables;
+}
+
+QList<TvDBDBaseTable *> TfmBaseVDBD::DropObjectsOfKinds(const QList<QPair<int, QString>> &objects,
+                                                        QPoint pointL) {
+  QList<TvDBDBaseTable *> added;
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   if (!page || FREThread)
     return added;
   {
     TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
     QPoint at = pointL;
-    for (const QString &name : names) {
+    for (const auto &[image, name] : objects) {
+      const TvDBDObjectType kind = DiagramKindOfImage(image);
+      if (kind == vdbdPage)
+        continue;
       TvDBDEntityMetadata entity;
-      if (!ReadEntity(name, entity)) {
+      if (!ReadObject(kind, name, entity)) {
         FModel->OnError(FModel.get(), -1, name);
         continue;
       }
-      // Dropped boxes stand left to right from the drop point, 10 apart.
-      TvDBDTable *t = FModel->AddTable(page, entity, at);
-      if (!t)
+      if (entity.Name.isEmpty())
+        entity.Name = name;
+      // Dropped boxes stand left to right from the drop point, at least 10
+      // apart on the grid.
+      TvDBDBaseTable *box = FModel->AddBox(page, kind, entity, at);
+      if (!box)
         continue;
-      added << t;
+      added << box;
       if (at.x() >= 0)
-        at.setX(page->AlignToGridLX(t->ObjRectL().Right + 10 + page->Options()->GridXSize() / 2));
+        at.setX(NextDropX(box->ObjRectL().Right, [page](int x) { return page->AlignToGridLX(x); }));
     }
     FModel->LinkRelations(page);
     page->UnselectAll();
-    for (TvDBDTable *t : std::as_const(added))
-      page->AddObjToSelection(t);
+    for (TvDBDBaseTable *box : std::as_const(added))
+      page->AddObjToSelection(box);
   }
   if (!added.isEmpty())
     FMain->ScrollToObject(added.last());
@@ -1029,17 +1164,29 @@ bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
   if (FMain && watched == FMain->viewport()) {
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto *drag = static_cast<QDropEvent *>(event);
-      if (drag->source() == FtlObjects) {
+      if (drag->source() == FtlObjects && FModel->CurrentPage()) {
         drag->acceptProposedAction();
+        return true;
+      }
+      // From the explorer: only objects of this database.
+      if (auto *tree = qobject_cast<TTreeList *>(drag->source())) {
+        if (AcceptsExplorerNodes(tree->DragNodes()))
+          drag->acceptProposedAction();
+        else
+          drag->ignore();
         return true;
       }
     } else if (event->type() == QEvent::Drop) {
       auto *drop = static_cast<QDropEvent *>(event);
+      if (auto *tree = qobject_cast<TTreeList *>(drop->source())) {
+        DropObjectsOfKinds(PlaceableNodes(tree->DragNodes()),
+                           FMain->Scale()->DP2LP(drop->position().toPoint()));
+        drop->acceptProposedAction();
+        return true;
+      }
       if (drop->source() == FtlObjects) {
-        QStringList names;
-        for (QTreeWidgetItem *item : FtlObjects->selectedItems())
-          names << item->text(0);
-        DropObjects(names, FMain->Scale()->DP2LP(drop->position().toPoint()));
+        DropObjectsOfKinds(ItemsOf(FtlObjects->selectedItems()),
+                           FMain->Scale()->DP2LP(drop->position().toPoint()));
         drop->acceptProposedAction();
         return true;
       }
@@ -1063,7 +1210,8 @@ bool TfmBaseVDBD::StartReverseEngineering(bool newPage) {
   FREPage = page;
   FREAdded.clear();
   FRECancelled = false;
-  FREThread.reset(CreateREThread());
+  FREThread.reset(
+      CreateREThread(ReverseEngineeringKinds(GetSupportedObjectList(), FREngeneerObjs)));
   if (!FREThread)
     return false;
   FREThread->PrepareRun();
@@ -1071,8 +1219,8 @@ bool TfmBaseVDBD::StartReverseEngineering(bool newPage) {
   FsbProgress->setValue(0);
   FsbProgress->show();
   FbtCancel->show();
-  FlbStatus->setText(
-      GetMessageString(QStringLiteral("sRefreshingDatabase"), QStringLiteral("Refreshing database...")));
+  FlbStatus->setText(GetMessageString(QStringLiteral("sRefreshingDatabase"),
+                                      QStringLiteral("Refreshing database...")));
   FModel->BeginUpdate();
   SetBusy(true);
   FREThread->StartRun();
@@ -1105,15 +1253,19 @@ void TfmBaseVDBD::ThreadMessage(int message, int, qint64 value, const QString &)
   }
 }
 
-void TfmBaseVDBD::EntitiesRead(const QList<TvDBDEntityMetadata> &batch) {
+void TfmBaseVDBD::EntitiesRead(const QList<TREEntity> &batch) {
   if (!FREPage || FModel->IndexOf(FREPage) < 0)
     return;
-  for (const TvDBDEntityMetadata &entity : batch)
-    if (TvDBDTable *t = FModel->AddTable(FREPage, entity)) {
-      FREAdded << t;
+  for (const TREEntity &read : batch)
+    if (TvDBDBaseTable *box = FModel->AddBox(FREPage, read.Kind, read.Entity)) {
+      FREAdded << box;
       if (!FModel->UndoBlocked())
-        FModel->ObjectCreated(t);
+        FModel->ObjectCreated(box);
     }
+}
+
+void TfmBaseVDBD::ReverseEngineerCommand() {
+  StartReverseEngineering(true);
 }
 
 void TfmBaseVDBD::ThreadEnded(TSafeThread *thread) {
@@ -1134,7 +1286,10 @@ void TfmBaseVDBD::ThreadEnded(TSafeThread *thread) {
     const bool undoBlocked = FModel->UndoBlocked();
     FModel->SetUndoBlocked(true);
     FModel->LinkRelations(page);
-    FModel->ArrangeObjects(page, FREAdded);
+    // The run fills a page of its own (a new one, or the empty current
+    // one): laying out the whole page lays out what was added.
+    if (!FREAdded.isEmpty())
+      FModel->ArrangeObjects(page);
     FModel->SetUndoBlocked(undoBlocked);
     if (!FREAdded.isEmpty()) {
       if (FMain->CalcZoomAll() >= 100) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,37 +29,50 @@ class QProgressBar;
 class QPushButton;
 class QTabBar;
 class QTreeWidget;
+class QMenu;
+class TTreeListNode;
+class TMetaNamedItem;
 class TvDBDCustomModel;
+class TvDBDBaseTable;
 class TvDBDCustomModelPage;
 class TvDBDEntityMetadata;
+class TvDBDFloatObject;
 class TvDBDModel;
+class TvDBDRelation;
 class TvDBDTable;
 class TvDBDesignWindow;
 class TvDBDPrintOptions;
 class QPrinter;
 class TfmBaseVDBD;
 
+// One object read by reverse engineering: its diagram kind and metadata.
+struct TREEntity;
+
 // The reverse-engineering worker: on its own copy of the window's database
-// it reads the names of the tables, then each table's columns and keys, and
-// hands the entities to the window in batches on the GUI thread. The stop
-// request is read before each object.
+// it reads the names of the objects of each chosen kind (object images: 2
+// tables, 28 views, 26 procedures, 27 functions), then each object's
+// columns, keys or parameters, and hands the entities to the window in
+// batches on the GUI thread. The stop request is read before each object.
 class TREThread : public TDatabaseCopyThread {
   Q_OBJECT
 public:
-  TREThread(TfmBaseVDBD *owner, TManagerDatabase *source);
+  TREThread(TfmBaseVDBD *owner, TManagerDatabase *source, const QList<int> &kinds);
 
-  // Entities handed over so far, and how many objects were considered.
+  // How many objects were considered.
   int Done() const { return FDone; }
+  const QList<int> &Kinds() const { return FKinds; }
 
 protected:
   void Execute() override;
-  // The names of the objects to add, in order (system objects left out).
-  virtual QStringList ReadNames() = 0;
+  // The names of the objects of a kind to add, in order (system objects
+  // left out).
+  virtual QStringList ReadNames(int kind) = 0;
   // One object's metadata; false when it vanished meanwhile.
-  virtual bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) = 0;
+  virtual bool ReadEntity(int kind, const QString &name, TvDBDEntityMetadata &entity) = 0;
 
 private:
-  void HandOver(QList<TvDBDEntityMetadata> &batch);
+  void HandOver(QList<TREEntity> &batch);
+  QList<int> FKinds;
   int FDone = 0;
 };
 
@@ -66,6 +80,17 @@ private:
 enum TREMessage {
   wmREStart = 0xB300, // value: the number of objects
   wmREProgress        // value: objects done
+};
+
+// A new-object editor opened from the designer that has not reported back
+// yet: where its object is to go (logical units, on the grid), its kind
+// (object-type code 8, 9 or 30; 1 for tables), the page that was current
+// and the id handed to the editor.
+struct TNewObjectEditorRecord {
+  QPoint Point;
+  int ObjectType = 0;
+  QString PageName;
+  int EditorID = 0;
 };
 
 class TfmBaseVDBD : public TfmBaseDBDependTool, public IThreadMessageReceiver {
@@ -141,6 +166,14 @@ public:
   // Starts reverse engineering into the current page (a new page when it
   // holds objects); false when a run could not start.
   bool StartReverseEngineering(bool newPage);
+  // The Reverse Engineer command: the base runs at once; a window that
+  // offers more kinds than tables asks which first.
+  virtual void ReverseEngineerCommand();
+  // The kinds of objects the window places (object images, in order): 2
+  // tables here; the kinds reverse engineering brings in (tables at first).
+  virtual QList<int> GetSupportedObjectList() const { return {2}; }
+  const QList<int> &REngeneerObjs() const { return FREngeneerObjs; }
+  void SetREngeneerObjs(const QList<int> &kinds) { FREngeneerObjs = kinds; }
   bool ReverseEngineering() const { return FREThread != nullptr; }
   // Asks the running worker to stop at the next object.
   void CancelReverseEngineering();
@@ -151,8 +184,93 @@ public:
   int HideSelectedObjects();
   // Enables the commands that follow the diagram's state.
   void UpdateCommands();
+
+  // A double-click on an object-list entry: the object goes to the first
+  // free spot of the visible part of the page (or stays where it is when it
+  // is shown already), selected and scrolled into view.
+  TvDBDBaseTable *PlaceListObject(int image, const QString &name);
+  // Places the object of a list or explorer entry at a point of the current
+  // page, or takes the one there (shown again when hidden).
+  virtual TvDBDBaseTable *AddObjectFromNode(int image, const QString &name, QPoint pointL);
+  // Whether a drag from the explorer may drop here: some dragged node is of
+  // a kind the window places and belongs to the window's database.
+  bool AcceptsExplorerNodes(const QList<TTreeListNode *> &nodes) const;
+  // The (image, name) of the dragged nodes that may be placed.
+  QList<QPair<int, QString>> PlaceableNodes(const QList<TTreeListNode *> &nodes) const;
+
+  // New-object editors opened from the designer. The record keeps the
+  // point (aligned to the grid) and the current page's name and gets the
+  // next id.
+  int AddNewObjectEditor(int objectType, QPoint pointL);
+  const QList<TNewObjectEditorRecord> &NewObjectEditors() const { return FNewObjectEditors; }
+  // An editor reported that it created its object: it is placed where the
+  // record says, on the recorded page (the current one when that page is
+  // gone); an id without a record is ignored.
+  void NewObjectCreated(int editorId, const QString &name);
+  // Opens a new-object editor that reports to the designer (object-type
+  // code, database, the designer window, its id); the start-up binds it.
+  // False when it could not open.
+  static std::function<bool(int objectType, TManagerDatabase *database, QObject *designer,
+                            int editorId)> &
+  NewObjectEditorOpener();
+  // New view, procedure or function at a point: a record and its editor.
+  bool NewObjectAt(int objectType, QPoint pointL);
+  // Text style and colours of the selected objects, each one undo step.
+  // Bold, Italic and Underline follow the first selected object: off on
+  // all when it has the style, else on on all.
+  void ToggleFontStyle(int style);
+  void SetSelectionFontName(const QString &name);
+  // Only a whole number is taken; false for any other text.
+  bool SetSelectionFontSize(const QString &text);
+  enum TColorTarget { ctFontColor, ctPenColor, ctBrushColor };
+  void SetSelectionColor(TColorTarget target, const QColor &color);
+  // The colour dialog below the button; the chosen colour is applied.
+  void ChooseColor(TColorTarget target);
+  // The style controls show the selection's shared font and style; they
+  // are enabled with a selection (pen colour: some selected object is no
+  // column or parameter).
+  void UpdateStyleControls();
+  QComboBox *cbFontName() const { return FcbFontName; }
+  QComboBox *cbFontSize() const { return FcbFontSize; }
+  // Answers the colour dialog when set (tests): an invalid colour cancels.
+  std::function<QColor(const QColor &initial)> OnChooseColor;
+  // The message of a new-object editor (first parameter the id, data the name).
+  static constexpr int wmDesignerObjectCreated = 0x477;
   void NewPage();
   void DeleteCurrentPage();
+  // The page whose tab was right-clicked last (the tab popup's page); it
+  // is forgotten when it goes.
+  TvDBDCustomModelPage *ClickedPage() const { return FClickedPage; }
+  void SetClickedPage(TvDBDCustomModelPage *page);
+  // The tab popup's Delete Page: the clicked page (nothing without one);
+  // a new page when none is left.
+  void DeleteClickedPage();
+  // Every page goes; a new page "New page - 1" stays.
+  void DeleteAllPages();
+  // Asks for the page's new name ("Rename Page"); any text is taken, a
+  // cancelled box keeps the name.
+  void RenamePage(TvDBDCustomModelPage *page);
+  // The popup of an object of the current page (a box, a relation, a
+  // comment) or, without one, of the page; pointL is where it was asked
+  // for. The menu is the window's and lives until the next popup.
+  QMenu *BuildPopup(TvDBDFloatObject *object, QPoint pointL);
+  QMenu *TabPopup(int tabIndex);
+  QMenu *ErrorsPopup();
+  // The errors panel's commands.
+  void ClearErrors();
+  void CopySelectedMessage();
+  void CopyAllMessages();
+  // Drops the named objects of a kind (object-type codes 1 tables, 30
+  // views, 8 procedures, 9 functions) in the database: their open editors
+  // close without questions, the objects are marked and committed at once,
+  // and the explorer and the object list are refreshed once. A failure
+  // before the commit withdraws every mark; a failed commit is shown and
+  // leaves the database as it was. refresh tells the model to take the
+  // boxes of dropped objects off the diagram.
+  void DropDatabaseObjects(const QStringList &names, int objectType, bool &refresh);
+  // Closes the open editor of an object without its questions; false when
+  // it stayed open.
+  bool CloseObjectEditor(const QString &name, int objectType);
   void FitModel();
   void ZoomIn();
   void ZoomOut();
@@ -167,7 +285,11 @@ public:
   // already there is shown and moved, not added twice. Drops from the
   // object list come here.
   QList<TvDBDTable *> DropObjects(const QStringList &names, QPoint pointL);
-  // Reads the database's tables into the object list again.
+  // The same for objects of any kind (object images with their names).
+  QList<TvDBDBaseTable *> DropObjectsOfKinds(const QList<QPair<int, QString>> &objects,
+                                             QPoint pointL);
+  // Reads the database's objects of the supported kinds into the object
+  // list again: one entry per object, its kind's image as item data.
   void RefreshObjectList();
   // Find in Diagram: while on, a search edit in the status line selects
   // and shows the first object (on any page) whose name starts with its
@@ -188,23 +310,44 @@ public:
   std::function<int(const QString &text)> OnQuestion;
   std::function<QString(const QString &proposed, const QString &filter)> OnSaveFileName;
   std::function<QString(const QString &filter)> OnOpenFileName;
+  // The input box of Rename Page (caption, prompt, value): true for OK.
+  std::function<bool(const QString &caption, const QString &prompt, QString &value)> OnInputText;
+  // The explorer's refresh of a kind of objects of the database; the
+  // explorer itself when unset.
+  std::function<void(TManagerDatabase *database, int objectType)> OnRefreshObjects;
 
   void ThreadMessage(int message, int code, qint64 value, const QString &text) override;
   void ThreadEnded(TSafeThread *thread) override;
   // A batch of entities from the worker (GUI thread).
-  void EntitiesRead(const QList<TvDBDEntityMetadata> &batch);
+  void EntitiesRead(const QList<TREEntity> &batch);
 
 protected:
   void FormCreate() override;
   bool eventFilter(QObject *watched, QEvent *event) override;
-  virtual TREThread *CreateREThread() = 0;
-  // The names of the database's tables for the object list.
-  virtual QStringList GetObjectNames() = 0;
-  // One table's metadata over the window's own session.
-  virtual bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) = 0;
+  bool event(QEvent *event) override;
+  // The worker of a run over these kinds.
+  virtual TREThread *CreateREThread(const QList<int> &kinds) = 0;
+  // The names of the database's objects of a kind (image) for the object
+  // list.
+  virtual QStringList GetObjectNames(int kind) = 0;
+  // One object's metadata over the window's own session.
+  virtual bool ReadObject(TvDBDObjectType kind, const QString &name,
+                          TvDBDEntityMetadata &entity) = 0;
+  bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) {
+    return ReadObject(vdbdTable, name, entity);
+  }
   // Before many tables are read (a diagram file opens): the names are read
   // again, so that tables dropped meanwhile are known to be gone.
   virtual void BeginMetadataCache() {}
+  // The metadata object of that type (1, 30, 8, 9) and name, or none.
+  virtual TMetaNamedItem *FindDatabaseObject(int objectType, const QString &name) = 0;
+  // Drops a relation's foreign key in the database; true when it went.
+  virtual bool DropForeignKey(TvDBDRelation *relation) = 0;
+  // Opens the editor of a database object; false when none can open.
+  virtual bool EditDatabaseObject(int objectType, const QString &name);
+  // The explorer refreshes the database's objects of a kind (object-type
+  // code) once.
+  void RefreshExplorer(int objectType);
 
   void Inform(const QString &text);
   void ShowError(const QString &text);
@@ -220,7 +363,24 @@ private:
   void SetBusy(bool busy);
   void StopWorker();
 
+  void ShowContextMenu(TvDBDFloatObject *object, QPoint globalPos);
+  QWidget *BuildStyleBar();
+  template <class F> void WithGroupUndo(F change);
+  void AddBoxEntries(QMenu *menu, TvDBDBaseTable *box);
+  void AddPageEntries(QMenu *menu);
+  void SetHideSubitems(TvDBDBaseTable *box, bool value);
+
   std::unique_ptr<TvDBDModel> FModel;
+  QMenu *FpmPopup = nullptr;
+  QComboBox *FcbFontName = nullptr;
+  QComboBox *FcbFontSize = nullptr;
+  QList<QWidget *> FStyleControls;
+  QWidget *FbbPenColor = nullptr;
+  bool FUpdatingStyle = false;
+  QPoint FPopupPointL;
+  QList<TNewObjectEditorRecord> FNewObjectEditors;
+  int FNewObjectEditorIDCounter = 0;
+  TvDBDCustomModelPage *FClickedPage = nullptr;
   TvDBDesignWindow *FMain = nullptr;
   TvDBDesignWindow *FNavigator = nullptr;
   QTabBar *FtcPages = nullptr;
@@ -238,7 +398,8 @@ private:
   QString FOldDiagram;
   std::unique_ptr<TvDBDPrintOptions> FPrintOptions;
   std::unique_ptr<TREThread> FREThread;
-  QList<TvDBDTable *> FREAdded;
+  QList<TvDBDBaseTable *> FREAdded;
+  QList<int> FREngeneerObjs{2};
   TvDBDCustomModelPage *FREPage = nullptr;
   bool FRECancelled = false;
   int FLastAdded = 0;

@@ -8,6 +8,9 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "shell/MainEntryPoints.h"
+#include "sqlwindows/REngineerObjsF.h"
+
+#include <QPointer>
 
 TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table) {
   TvDBDEntityMetadata entity;
@@ -51,68 +54,232 @@ TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table) {
   return entity;
 }
 
+TvDBDEntityMetadata EntityOfMyView(const TMyView &view) {
+  TvDBDEntityMetadata entity;
+  entity.Name = view.Name();
+  TMyFields *fields = view.Fields();
+  for (int i = 0; fields && i < fields->Count(); ++i) {
+    const TMyField *f = fields->GetItems(i);
+    TvDBDAttributeMetadata a;
+    a.Name = f->Name();
+    a.DataType = f->TypeAsIs().isEmpty() ? f->TypeAsString() : f->TypeAsIs();
+    a.Nullable = !(f->Flags() & myffNotNull);
+    a.AutoIncrement = (f->Flags() & myffAutoIncrement) != 0;
+    entity.Attributes << a;
+  }
+  entity.BodySQL = view.Body();
+  return entity;
+}
+
 namespace {
 
-// The database's tables, the program's own system tables left out.
-QStringList TableNames(TMyTables *tables) {
+// A parameter's type as a column shows it: the type name with its size and
+// precision ("decimal(10,2) unsigned"); ENUM and SET by their name alone.
+QString ParamTypeText(const TMyBaseParameter &p) {
+  QString text = TMyField::GetFieldTypeAsString(p.DataType);
+  if (p.DataType != myftEnum && p.DataType != myftSet) {
+    if (p.DataSize >= 0 && p.DataPrec >= 0)
+      text += QStringLiteral("(%1,%2)").arg(p.DataSize).arg(p.DataPrec);
+    else if (p.DataSize >= 0)
+      text += QStringLiteral("(%1)").arg(p.DataSize);
+    if (p.Flags & mypfUnsigned)
+      text += QStringLiteral(" UNSIGNED");
+    if (p.Flags & mypfZeroFill)
+      text += QStringLiteral(" ZEROFILL");
+  }
+  return text.toLower();
+}
+
+} // namespace
+
+TvDBDEntityMetadata EntityOfMyRoutine(const TMyStoredObject &routine) {
+  TvDBDEntityMetadata entity;
+  entity.Name = routine.Name();
+  const TMyParameters *params = routine.Params();
+  for (int i = 0; params && i < params->Count(); ++i) {
+    const TMyParameter *p = params->GetItems(i);
+    TvDBDAttributeMetadata a;
+    a.Name = p->Name;
+    a.DataType = ParamTypeText(*p);
+    a.AttrType = atParam;
+    // A function's parameters are all in.
+    const TMyParamType mode = routine.IsFunction() ? myptIn : p->ParamType;
+    a.ParamType = mode == myptOut ? ptOut : mode == myptInOut ? ptInOut : ptIn;
+    a.ExtInfo = mode == myptOut     ? QStringLiteral("(Out)")
+                : mode == myptInOut ? QStringLiteral("(InOut)")
+                                    : QStringLiteral("(In)");
+    entity.Attributes << a;
+  }
+  if (const auto *function = qobject_cast<const TMyFunction *>(&routine)) {
+    TvDBDAttributeMetadata r;
+    r.Name = QStringLiteral("(Return value)");
+    r.DataType = ParamTypeText(function->ReturnParam());
+    r.AttrType = atParam;
+    r.ParamType = ptReturn;
+    entity.Attributes << r;
+    entity.ReturnDataType = r.DataType;
+  }
+  entity.BodySQL = routine.Body();
+  return entity;
+}
+
+namespace {
+
+TMetaItemsCollection *CollectionOf(TMyDatabase &db, int kind) {
+  switch (kind) {
+  case 2:
+    return db.Tables();
+  case 28:
+    return db.Views();
+  case 26:
+    return db.Procedures();
+  case 27:
+    return db.Functions();
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace
+
+QStringList MyObjectNames(TMyDatabase &db, int kind) {
   QStringList names;
+  TMetaItemsCollection *collection = CollectionOf(db, kind);
+  if (!collection)
+    return names;
   TBaseServer *server = GetServerKind();
-  for (int i = 0; i < tables->Count(); ++i) {
-    const QString name = tables->GetItems(i)->Name();
-    if (!server || !server->IsManagerSysObject(name))
-      names << name;
+  for (int i = 0; i < collection->Count(); ++i) {
+    TMetaNamedItem *item = collection->GetItems(i);
+    if (!item)
+      continue;
+    // The program's own tables and what the server kind hides stay out.
+    if (server && (server->IsManagerSysObject(item->Name()) || !server->IsObjVisible(item)))
+      continue;
+    names << item->Name();
   }
   return names;
 }
 
-} // namespace
+bool MyObjectEntity(TMyDatabase &db, TvDBDObjectType kind, const QString &name,
+                    TvDBDEntityMetadata &entity, bool refresh) {
+  switch (kind) {
+  case vdbdTable: {
+    TMyTable *table = db.Tables()->FindByName(name);
+    if (!table)
+      return false;
+    if (refresh)
+      table->Refresh();
+    entity = EntityOfMyTable(*table);
+    return true;
+  }
+  case vdbdView: {
+    TMyView *view = db.Views()->FindByName(name);
+    if (!view)
+      return false;
+    if (refresh)
+      view->Refresh();
+    else
+      view->RefreshIfNeed();
+    entity = EntityOfMyView(*view);
+    return true;
+  }
+  case vdbdProcedure:
+  case vdbdFunction: {
+    TMyStoredObject *routine = nullptr;
+    if (kind == vdbdFunction)
+      routine = db.Functions()->FindByName(name);
+    else
+      routine = db.Procedures()->FindByName(name);
+    if (!routine)
+      return false;
+    if (refresh)
+      routine->Refresh();
+    else
+      routine->RefreshIfNeed();
+    entity = EntityOfMyRoutine(*routine);
+    return true;
+  }
+  default:
+    return false;
+  }
+}
 
 std::unique_ptr<TMetaRepository> TMyREThread::CreateRepository() {
   return std::make_unique<TMyRepository>();
 }
 
-QStringList TMyREThread::ReadNames() {
+QStringList TMyREThread::ReadNames(int kind) {
   auto *db = qobject_cast<TMyDatabase *>(Database());
-  if (!db)
+  TMetaItemsCollection *collection = db ? CollectionOf(*db, kind) : nullptr;
+  if (!collection)
     return {};
-  TMyTables *tables = db->Tables();
-  // One refresh reads every table's columns and keys in a few statements.
-  tables->OnRefreshing = [this](QObject *, TMetaNamedItem *, int, bool &stop, const QVariant &) {
-    stop = Terminated();
-  };
-  try {
-    tables->Refresh();
-  } catch (...) {
-    tables->OnRefreshing = nullptr;
-    throw;
+  // One refresh reads every object's columns, keys or parameters in a few
+  // statements.
+  if (auto *refreshable = qobject_cast<TRefreshableMetaCollection *>(collection)) {
+    refreshable->OnRefreshing = [this](QObject *, TMetaNamedItem *, int, bool &stop,
+                                       const QVariant &) { stop = Terminated(); };
+    try {
+      refreshable->Refresh();
+    } catch (...) {
+      refreshable->OnRefreshing = nullptr;
+      throw;
+    }
+    refreshable->OnRefreshing = nullptr;
   }
-  tables->OnRefreshing = nullptr;
-  return TableNames(tables);
+  return MyObjectNames(*db, kind);
 }
 
-bool TMyREThread::ReadEntity(const QString &name, TvDBDEntityMetadata &entity) {
+bool TMyREThread::ReadEntity(int kind, const QString &name, TvDBDEntityMetadata &entity) {
   auto *db = qobject_cast<TMyDatabase *>(Database());
-  TMyTable *table = db ? db->Tables()->FindByName(name) : nullptr;
-  if (!table)
-    return false;
-  entity = EntityOfMyTable(*table);
-  return true;
+  return db && MyObjectEntity(*db, DiagramKindOfImage(kind), name, entity, false);
 }
 
 TfmVDBD::TfmVDBD(QObject *owner) : TfmBaseVDBD(qobject_cast<QWidget *>(owner)) {}
 
-TREThread *TfmVDBD::CreateREThread() {
-  return new TMyREThread(this, ManagerDatabase());
+TMySqlSupportedFeaturesPtr TfmVDBD::SupportedFeatures() const {
+  if (FFeatures)
+    return FFeatures;
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  return db ? db->SupportedFeatures() : nullptr;
 }
 
-QStringList TfmVDBD::GetObjectNames() {
+QList<int> TfmVDBD::GetSupportedObjectList() const {
+  QList<int> kinds = {2};
+  const TMySqlSupportedFeaturesPtr features = SupportedFeatures();
+  // Before the first connection the server is not known: every kind.
+  if (!features || features->IsViewSupported())
+    kinds << 28;
+  if (!features || features->IsStoredObjSupported())
+    kinds << 26 << 27;
+  return kinds;
+}
+
+void TfmVDBD::ReverseEngineerCommand() {
+  const QList<int> supported = GetSupportedObjectList();
+  if (supported.size() > 1) {
+    QList<int> selection = REngeneerObjs();
+    const bool ok = OnSelectObjects ? OnSelectObjects(supported, selection)
+                                    : SelectReverseEngineeringObjects(supported, selection, this);
+    if (!ok || selection.isEmpty())
+      return;
+    SetREngeneerObjs(selection);
+  }
+  StartReverseEngineering(true);
+}
+
+TREThread *TfmVDBD::CreateREThread(const QList<int> &kinds) {
+  return new TMyREThread(this, ManagerDatabase(), kinds);
+}
+
+QStringList TfmVDBD::GetObjectNames(int kind) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active())
     return {};
   QStringList names;
   try {
-    db->Tables()->RefreshNamesIfNeed();
-    names = TableNames(db->Tables());
+    if (auto *collection = qobject_cast<TRefreshableMetaCollection *>(CollectionOf(*db, kind)))
+      collection->RefreshNamesIfNeed();
+    names = MyObjectNames(*db, kind);
   } catch (const Exception &) {
     // an object list that cannot be read stays empty; the diagram still works
   }
@@ -120,22 +287,75 @@ QStringList TfmVDBD::GetObjectNames() {
   return names;
 }
 
-bool TfmVDBD::ReadEntity(const QString &name, TvDBDEntityMetadata &entity) {
+bool TfmVDBD::ReadObject(TvDBDObjectType kind, const QString &name, TvDBDEntityMetadata &entity) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active())
     return false;
-  db->Tables()->RefreshNamesIfNeed();
-  TMyTable *table = db->Tables()->FindByName(name);
-  if (!table)
-    return false;
-  table->Refresh();
-  entity = EntityOfMyTable(*table);
-  return true;
+  const int image = ImageOfDiagramKind(kind);
+  if (auto *collection = qobject_cast<TRefreshableMetaCollection *>(CollectionOf(*db, image)))
+    collection->RefreshNamesIfNeed();
+  return MyObjectEntity(*db, kind, name, entity, true);
 }
 
 void TfmVDBD::BeginMetadataCache() {
-  if (auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase()); db && db->Active())
-    db->Tables()->RefreshNames();
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active())
+    return;
+  for (int kind : GetSupportedObjectList())
+    if (auto *collection = qobject_cast<TRefreshableMetaCollection *>(CollectionOf(*db, kind)))
+      collection->RefreshNames();
+}
+
+TMetaNamedItem *TfmVDBD::FindDatabaseObject(int objectType, const QString &name) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active())
+    return nullptr;
+  switch (objectType) {
+  case 1:
+    return db->Tables()->FindByName(name);
+  case 30:
+    return db->Views()->FindByName(name);
+  case 8:
+    return db->Procedures()->FindByName(name);
+  case 9:
+    return db->Functions()->FindByName(name);
+  default:
+    return nullptr;
+  }
+}
+
+bool TfmVDBD::DropForeignKey(TvDBDRelation *relation) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  TvDBDBaseTable *child = relation ? relation->ChildTable() : nullptr;
+  if (!db || !db->Active() || !child)
+    return false;
+  const QString childName = child->Name(), keyName = relation->Name();
+  QPointer<TvDBDBaseTable> box(child);
+  bool dropped = false;
+  if (TMyTable *table = db->Tables()->FindByName(childName)) {
+    try {
+      table->Refresh();
+      TMyForeignKeys *keys = table->ForeignKeys();
+      const int index = keys ? keys->IndexOf(keyName) : -1;
+      if (index >= 0) {
+        keys->Delete(index, true);
+        dropped = table->Commit();
+      }
+    } catch (const Exception &e) {
+      // The commit path put the key back; the server's text tells why.
+      table->Rollback();
+      ShowError(e.Message());
+    }
+  }
+  RefreshExplorer(1);
+  // The box reads its keys again; a relation whose key went leaves.
+  if (box) {
+    TvDBDEntityMetadata entity;
+    if (ReadObject(vdbdTable, childName, entity))
+      box->SetMetadata(entity);
+    dm()->LinkRelations(box->Page());
+  }
+  return dropped;
 }
 
 void RegisterDesignerWindows() {

@@ -1,15 +1,31 @@
 #pragma once
 
-// The designer window of MySQL: tables come from the metadata model of the
-// window's database (the worker's own copy for reverse engineering), with
-// their columns, primary, unique and plain keys and their foreign keys.
+// The designer window of MySQL: tables, views, procedures and functions
+// come from the metadata model of the window's database (the worker's own
+// copy for reverse engineering): tables with their columns, primary,
+// unique and plain keys and their foreign keys, views with their columns,
+// routines with their parameters.
 
 #include "sqlwindows/BaseVDBDF.h"
 
-class TMyTable;
+#include "sqllang/MySqlSupportedFeatures.h"
 
-// The diagram's description of a table.
+class TMyDatabase;
+class TMyStoredObject;
+class TMyTable;
+class TMyView;
+
+// The diagram's description of a table, a view and a routine.
 TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table);
+TvDBDEntityMetadata EntityOfMyView(const TMyView &view);
+TvDBDEntityMetadata EntityOfMyRoutine(const TMyStoredObject &routine);
+// The names of a database's objects of a kind (object images 2, 28, 26,
+// 27), in collection order, without the program's own tables and the
+// objects the server kind hides.
+QStringList MyObjectNames(TMyDatabase &db, int kind);
+// One object's metadata: false when the database has no such object.
+bool MyObjectEntity(TMyDatabase &db, TvDBDObjectType kind, const QString &name,
+                    TvDBDEntityMetadata &entity, bool refresh);
 
 class TMyREThread : public TREThread {
   Q_OBJECT
@@ -18,8 +34,8 @@ public:
 
 protected:
   std::unique_ptr<TMetaRepository> CreateRepository() override;
-  QStringList ReadNames() override;
-  bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) override;
+  QStringList ReadNames(int kind) override;
+  bool ReadEntity(int kind, const QString &name, TvDBDEntityMetadata &entity) override;
 };
 
 class TfmVDBD : public TfmBaseVDBD {
@@ -28,11 +44,31 @@ public:
   // The owner is the class factory's argument: a window or nothing.
   explicit TfmVDBD(QObject *owner = nullptr);
 
+  // Tables, then views when the server has them, then procedures and
+  // functions when it has stored routines.
+  QList<int> GetSupportedObjectList() const override;
+  // With more kinds than tables the "Select objects" dialog asks first.
+  void ReverseEngineerCommand() override;
+  // The server's capabilities (those of the database unless set; tests set
+  // a server of their choice).
+  TMySqlSupportedFeaturesPtr SupportedFeatures() const;
+  void SetSupportedFeatures(TMySqlSupportedFeaturesPtr features) {
+    FFeatures = std::move(features);
+  }
+  // Answers the "Select objects" dialog when set (tests): true for OK, with
+  // the ticked kinds in the selection.
+  std::function<bool(const QList<int> &supported, QList<int> &selection)> OnSelectObjects;
+
 protected:
-  TREThread *CreateREThread() override;
-  QStringList GetObjectNames() override;
-  bool ReadEntity(const QString &name, TvDBDEntityMetadata &entity) override;
+  TREThread *CreateREThread(const QList<int> &kinds) override;
+  QStringList GetObjectNames(int kind) override;
+  bool ReadObject(TvDBDObjectType kind, const QString &name, TvDBDEntityMetadata &entity) override;
   void BeginMetadataCache() override;
+  TMetaNamedItem *FindDatabaseObject(int objectType, const QString &name) override;
+  bool DropForeignKey(TvDBDRelation *relation) override;
+
+private:
+  TMySqlSupportedFeaturesPtr FFeatures;
 };
 
 // Binds the Visual Database Designer command at start-up: the class factory

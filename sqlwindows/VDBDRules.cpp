@@ -154,3 +154,116 @@ QString DiagramChangedText() {
          QLatin1Char(' ') +
          GetMessageString(QStringLiteral("sSaveChanges"), QStringLiteral("Save changes?"));
 }
+
+TvDBDObjectType DiagramKindOfImage(int image) {
+  switch (image) {
+  case 2:
+    return vdbdTable;
+  case 28:
+    return vdbdView;
+  case 26:
+    return vdbdProcedure;
+  case 27:
+    return vdbdFunction;
+  default:
+    return vdbdPage;
+  }
+}
+
+int ObjectTypeOfImage(int image) {
+  switch (image) {
+  case 2:
+    return 1;
+  case 28:
+    return 30;
+  case 26:
+    return 8;
+  case 27:
+    return 9;
+  default:
+    return -1;
+  }
+}
+
+int ImageOfDiagramKind(TvDBDObjectType kind) {
+  switch (kind) {
+  case vdbdTable:
+    return 2;
+  case vdbdView:
+    return 28;
+  case vdbdProcedure:
+    return 26;
+  case vdbdFunction:
+    return 27;
+  default:
+    return -1;
+  }
+}
+
+QList<int> ReverseEngineeringKinds(const QList<int> &supported, const QList<int> &chosen) {
+  QList<int> kinds;
+  for (int kind : supported)
+    if (chosen.contains(kind) && !kinds.contains(kind))
+      kinds << kind;
+  return kinds;
+}
+
+QPoint PlacementPoint(const QRect &viewL, int gridX, int gridY,
+                      const std::function<QPoint(QPoint)> &snap, const QList<QRect> &boxes) {
+  gridX = std::max(1, gridX);
+  gridY = std::max(1, gridY);
+  const QPoint first = snap(QPoint(viewL.left() + gridX, viewL.top() + gridY));
+  if (boxes.isEmpty())
+    return first;
+  QPoint p = first;
+  while (p.y() < viewL.bottom()) {
+    while (p.x() < viewL.right()) {
+      const QRect candidate(p, QSize(100, 50));
+      const QRect *hit = nullptr;
+      for (const QRect &box : boxes)
+        if (box.intersects(candidate)) {
+          hit = &box;
+          break;
+        }
+      if (!hit)
+        return p;
+      // Past the box in the way, or one step on when already past it.
+      const int past = hit->right() + 1 + gridX;
+      if (p.x() < past) {
+        const int before = p.x();
+        p = snap(QPoint(past, p.y()));
+        if (p.x() <= before)
+          p.rx() = before + gridX;
+      } else {
+        p.rx() += gridX;
+      }
+    }
+    const int y = p.y();
+    p = snap(QPoint(viewL.left() + gridX, y + gridY));
+    if (p.y() <= y)
+      p.ry() = y + gridY;
+  }
+  return first;
+}
+
+int NextDropX(int right, const std::function<int(int)> &alignX) {
+  for (int step = 10;; step += 10) {
+    const int x = alignX(right + step);
+    if (x >= right + 10)
+      return x;
+  }
+}
+
+QString RenamePageCaption() {
+  return GetMessageString(QStringLiteral("sRenamePage"), QStringLiteral("Rename Page"));
+}
+
+QString RenamePagePrompt() {
+  return GetMessageString(QStringLiteral("sEnterNewPageName"),
+                          QStringLiteral("Enter new page name"));
+}
+
+QString CannotFindObjectText(const QString &name) {
+  return GetMessageStringFmt(QStringLiteral("sCannotFindObjFmt"),
+                             QStringLiteral("Cannot find object '%s' in the diagram"), {name});
+}

@@ -4,10 +4,15 @@
 // name a new diagram file or page is offered, the zoom combo's texts, the
 // steps of the reverse-engineering progress and the window's messages.
 
+#include "appcore/vDBDModelOptions.h"
+
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // "Visual Database Designer [alias] [file]" (the full path), or with Short
 // "VDBD [file]"; "Untitled" stands for a diagram without file; without a
@@ -64,3 +69,31 @@ QString ObjectsAddedText(int count);
 QString ObjectNotFoundText(const QString &name, const QString &database);
 // "The diagram has been changed. Save changes?"
 QString DiagramChangedText();
+
+// The kinds of database objects a diagram shows, by their images: 2
+// tables, 28 views, 26 procedures, 27 functions. The diagram's kind of an
+// image (vdbdPage for any other) and the object-type code of the metadata
+// model (1, 30, 8, 9; -1 for any other).
+TvDBDObjectType DiagramKindOfImage(int image);
+int ObjectTypeOfImage(int image);
+int ImageOfDiagramKind(TvDBDObjectType kind);
+// The kinds reverse engineering reads: those of the window's list that are
+// also chosen, in the window's order.
+QList<int> ReverseEngineeringKinds(const QList<int> &supported, const QList<int> &chosen);
+
+// Where a double-clicked object goes on the visible part of a page: the
+// first spot, row by row from one grid step right of and below the corner,
+// whose 100 x 50 box meets none of the boxes; on an empty page, or when no
+// spot is free, that first point. snap aligns a point to the page's grid
+// (the identity when the page does not snap).
+QPoint PlacementPoint(const QRect &viewL, int gridX, int gridY,
+                      const std::function<QPoint(QPoint)> &snap, const QList<QRect> &boxes);
+// The next drop point after a box whose right edge is at right: at least 10
+// units further, on the page's grid (alignX).
+int NextDropX(int right, const std::function<int(int)> &alignX);
+
+// "Rename Page", "Enter new page name".
+QString RenamePageCaption();
+QString RenamePagePrompt();
+// "Cannot find object '%s' in the diagram".
+QString CannotFindObjectText(const QString &name);

@@ -4,16 +4,25 @@
 // Cancel and a stop on close; the command of the main window opens it; the
 // window's captions, zoom texts and page names.
 
+#include "sqlwindows/REngineerObjsF.h"
 #include "sqlwindows/VDBDF.h"
 #include "sqlwindows/VDBDRules.h"
 
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "appcore/CoreFunx.h"
+#include "appcore/vDBDModelOptions.h"
 #include "designer/model/vDBDModel.h"
 #include "designer/persist/vDBDPersist.h"
 #include "designer/window/vDBDDesignWindow.h"
 #include "designer/window/vDBDPrint.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "explorer/ExplorerNode.h"
+#include "metadata/BaseMeta.h"
+#include "platform/ui/TreeList.h"
+#include "shell/DBObjectWindow.h"
+#include "shell/VantixBaseF.h"
+#include "shell/WindowMessages.h"
 #include "metadata/MySQLMeta.h"
 #include "shell/MainEntryPoints.h"
 #include "tests/compare/ScriptDumpFixture.h"
@@ -22,7 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,7 +43,10 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QImageReader>
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPrinter>
@@ -73,9 +89,9 @@ TEST(VDBDRules, CaptionsNamesZoomTextsAndSteps) {
     const char *Text;
     bool Ok;
     int Zoom;
-  } zooms[] = {{"150%", true, 150}, {" 150 ", true, 150}, {" 75 %", true, 75},
-               {"150%abc", true, 150}, {"abc", false, 0}, {"", false, 0},
-               {"0", false, 0},      {"15 0", false, 0}, {"-20", false, 0}};
+  } zooms[] = {{"150%", true, 150},    {" 150 ", true, 150}, {" 75 %", true, 75},
+               {"150%abc", true, 150}, {"abc", false, 0},    {"", false, 0},
+               {"0", false, 0},        {"15 0", false, 0},   {"-20", false, 0}};
   for (const auto &z : zooms) {
     int zoom = -1;
     EXPECT_EQ(ParseZoomText(QString::fromLatin1(z.Text), zoom), z.Ok) << z.Text;
@@ -94,6 +110,50 @@ TEST(VDBDRules, CaptionsNamesZoomTextsAndSteps) {
   EXPECT_EQ(ObjectsAddedText(3), QStringLiteral("3 object(s) added"));
   EXPECT_EQ(ObjectNotFoundText(QStringLiteral("t"), QStringLiteral("A")),
             QStringLiteral("Object 't' not found in database 'A'"));
+}
+
+TEST(VDBDRules, PlacementAndDropSteps) {
+  const auto snap = [](QPoint p) {
+    auto align = [](int v) { return (v + 4) / 10 * 10; }; // a half step rounds down
+    return QPoint(align(p.x()), align(p.y()));
+  };
+  const auto none = [](QPoint p) { return p; };
+  const QRect view(0, 0, 800, 600);
+  using R = QList<QRect>;
+  const struct {
+    const char *What;
+    QRect View;
+    std::function<QPoint(QPoint)> Snap;
+    R Boxes;
+    QPoint At;
+  } cases[] = {
+      {"empty page", view, snap, R{}, QPoint(10, 10)},
+      {"scrolled, not snapping", QRect(33, 47, 800, 600), none, R{}, QPoint(43, 57)},
+      {"a free corner", view, snap, R{QRect(400, 300, 100, 100)}, QPoint(10, 10)},
+      // The box in the way at the corner: the spot right of it.
+      {"right of a box", view, snap, R{QRect(0, 0, 200, 100)}, QPoint(210, 10)},
+      {"right of two", view, snap, R{QRect(0, 0, 200, 100), QRect(210, 0, 100, 80)},
+       QPoint(320, 10)},
+      // A full row: the next row that clears the boxes.
+      {"next row", QRect(0, 0, 300, 600), snap, R{QRect(0, 0, 300, 70)}, QPoint(10, 70)},
+      // Nothing free at all: the first point.
+      {"crowded", QRect(0, 0, 300, 200), snap, R{QRect(0, 0, 400, 400)}, QPoint(10, 10)},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(PlacementPoint(c.View, 10, 10, c.Snap, c.Boxes), c.At) << c.What;
+  const auto alignX = [](int x) { return (x + 4) / 10 * 10; };
+  // At least 10 right of the box, on the grid.
+  EXPECT_EQ(NextDropX(100, alignX), 110);
+  EXPECT_EQ(NextDropX(103, alignX), 120);
+  EXPECT_EQ(NextDropX(107, alignX), 120);
+  EXPECT_EQ(NextDropX(103, [](int x) { return x; }), 113);
+  EXPECT_EQ(DiagramKindOfImage(28), vdbdView);
+  EXPECT_EQ(DiagramKindOfImage(26), vdbdProcedure);
+  EXPECT_EQ(DiagramKindOfImage(27), vdbdFunction);
+  EXPECT_EQ(DiagramKindOfImage(3), vdbdPage);
+  EXPECT_EQ(ObjectTypeOfImage(28), 30);
+  EXPECT_EQ(ImageOfDiagramKind(vdbdFunction), 27);
+  EXPECT_EQ(ReverseEngineeringKinds({2, 28, 26, 27}, {27, 2, 5}), QList<int>({2, 27}));
 }
 
 TEST(VDBDRules, AlignmentAndSpacing) {
@@ -241,12 +301,16 @@ TEST_F(Designer, ANewWindowShowsOneEmptyPageAtZoom100) {
       << w->GetSettingsKey().toStdString();
   EXPECT_TRUE(w->GetBarsKey().endsWith(QStringLiteral("\\VisualDD_50")));
   EXPECT_NE(w->GetBarsKey(), QStringLiteral("\\VisualDD_50"));
-  // The object list holds the database's tables, not the view nor the
-  // program's own table.
+  // The object list holds the database's tables, then its views, not the
+  // program's own table; each entry carries its kind's image.
   QStringList objects;
-  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
+  QList<int> kinds;
+  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i) {
     objects << w->tlObjects()->topLevelItem(i)->text(0);
-  EXPECT_EQ(objects, QStringList({"customers", "order_items", "orders", "products"}));
+    kinds << w->tlObjects()->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+  }
+  EXPECT_EQ(objects, QStringList({"customers", "order_items", "orders", "products", "v_orders"}));
+  EXPECT_EQ(kinds, QList<int>({2, 2, 2, 2, 28}));
 }
 
 TEST_F(Designer, ReverseEngineeringDrawsTheTablesKeysAndForeignKeys) {
@@ -278,17 +342,17 @@ TEST_F(Designer, ReverseEngineeringDrawsTheTablesKeysAndForeignKeys) {
   EXPECT_EQ(orders->ColumnLines(),
             QStringList({"customer_id: int(11) (FK)(IE2)", "placed: date (IE1)"}));
 
-  EXPECT_EQ(RelationTexts(), QStringList({"order_items.fk_order -> orders (identifying)",
-                                          "order_items.fk_product -> products",
-                                          "orders.fk_customer -> customers",
-                                          "products.fk_parent -> products"}));
+  EXPECT_EQ(RelationTexts(),
+            QStringList({"order_items.fk_order -> orders (identifying)",
+                         "order_items.fk_product -> products", "orders.fk_customer -> customers",
+                         "products.fk_parent -> products"}));
   // Laid out: no two boxes overlap, and all fit at zoom 100 or were fitted.
   const QList<TvDBDTable *> tables = w->dm()->Tables(Page());
   for (TvDBDTable *a : tables)
     for (TvDBDTable *b : tables)
       if (a != b)
-        EXPECT_FALSE(a->ObjRectL().Intersects(b->ObjRectL())) << a->Name().toStdString() << " "
-                                                              << b->Name().toStdString();
+        EXPECT_FALSE(a->ObjRectL().Intersects(b->ObjRectL()))
+            << a->Name().toStdString() << " " << b->Name().toStdString();
   EXPECT_LE(w->Main()->Zoom(), 100);
 
   // A second run on a page with objects goes to a new page.
@@ -330,7 +394,8 @@ TEST_F(Designer, TablesFromTheObjectListAndMovingThem) {
   QTreeWidget *list = w->tlObjects();
   for (int i = 0; i < list->topLevelItemCount(); ++i)
     list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("orders") ||
-                                       list->topLevelItem(i)->text(0) == QLatin1String("customers"));
+                                       list->topLevelItem(i)->text(0) ==
+                                           QLatin1String("customers"));
   w->AddSelectedObjects();
   ASSERT_NE(Table("orders"), nullptr);
   ASSERT_NE(Table("customers"), nullptr);
@@ -529,10 +594,9 @@ TEST_F(Designer, TablesTakenOffTheDiagramComeBackByUndoOrTheObjectList) {
 }
 
 TEST_F(Designer, DroppedTablesStandLeftToRightOnTheGridAndAreSelected) {
-  const QList<TvDBDTable *> dropped =
-      w->DropObjects({QStringLiteral("customers"), QStringLiteral("orders"),
-                      QStringLiteral("products")},
-                     QPoint(103, 57));
+  const QList<TvDBDTable *> dropped = w->DropObjects(
+      {QStringLiteral("customers"), QStringLiteral("orders"), QStringLiteral("products")},
+      QPoint(103, 57));
   ASSERT_EQ(dropped.size(), 3);
   for (qsizetype i = 0; i < dropped.size(); ++i) {
     EXPECT_TRUE(dropped[i]->Selected());
@@ -655,8 +719,8 @@ TEST_F(Designer, ADiagramSavedAndOpenedAgainAfterTheDatabaseChanged) {
             QStringLiteral("Object 'order_items' not found in database '%1'").arg(db->Alias()));
   EXPECT_EQ(Table("order_items"), nullptr);
   EXPECT_EQ(Table("customers")->ColumnLines(), QStringList{QStringLiteral("name: varchar(40)")});
-  EXPECT_EQ(RelationTexts(), QStringList({"orders.fk_customer -> customers",
-                                          "products.fk_parent -> products"}));
+  EXPECT_EQ(RelationTexts(),
+            QStringList({"orders.fk_customer -> customers", "products.fk_parent -> products"}));
   // The diagram lost an object on the way: closing asks.
   EXPECT_TRUE(w->DiagramChanged());
   Q_UNUSED(text);
@@ -770,7 +834,8 @@ TEST_F(Designer, ThePageAsAnSvgDrawing) {
   for (const char *table : {"customers", "orders", "order_items", "products"})
     EXPECT_TRUE(svg.contains(QByteArray(">") + table + "<")) << table;
   QProcess lint;
-  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--nonet"), name});
+  lint.start(QStringLiteral("xmllint"),
+             {QStringLiteral("--noout"), QStringLiteral("--nonet"), name});
   ASSERT_TRUE(lint.waitForFinished(60000));
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
   // A drawing that cannot be written (its folder is a file): an error
@@ -804,4 +869,534 @@ TEST_F(Designer, PrintingTheDiagramToPdf) {
   for (const char *table : {"customers", "orders", "order_items", "products"})
     EXPECT_TRUE(printed.contains(QString::fromLatin1(table))) << table;
   EXPECT_TRUE(printed.contains(QStringLiteral("Page 1 of 1")));
+}
+
+namespace {
+
+// The lines of a box, key lines first.
+QStringList LinesOf(const TvDBDBaseTable *box) {
+  return box ? box->KeyLines() + box->ColumnLines() : QStringList{QStringLiteral("<none>")};
+}
+
+} // namespace
+
+TEST_F(Designer, ReverseEngineeringThroughTheDialogBringsViewsAndRoutines) {
+  for (const char *sql : {
+           "CREATE PROCEDURE p_total(IN a INT, OUT b DECIMAL(10,2), INOUT c VARCHAR(20)) "
+           "SET b = a",
+           "CREATE FUNCTION f_double(x INT UNSIGNED) RETURNS BIGINT DETERMINISTIC RETURN x * 2",
+       })
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  w->RefreshObjectList();
+  // The dialog offers every kind in the window's order, tables ticked.
+  QList<int> offered, preset;
+  w->OnSelectObjects = [&](const QList<int> &supported, QList<int> &selection) {
+    offered = supported;
+    preset = selection;
+    selection = {27, 2, 28, 26};
+    return true;
+  };
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  EXPECT_EQ(offered, QList<int>({2, 28, 26, 27}));
+  EXPECT_EQ(preset, QList<int>({2}));
+  EXPECT_EQ(w->REngeneerObjs(), QList<int>({27, 2, 28, 26}));
+  EXPECT_EQ(informed, QStringList{QStringLiteral("7 object(s) added")});
+  EXPECT_EQ(w->dm()->Boxes(Page()).size(), 7);
+  EXPECT_EQ(LinesOf(w->dm()->ViewByName(Page(), QStringLiteral("v_orders"))),
+            QStringList({"id: int(11)", "placed: date"}));
+  TvDBDStoredProc *proc = w->dm()->ProcedureByName(Page(), QStringLiteral("p_total"));
+  ASSERT_NE(proc, nullptr);
+  EXPECT_EQ(proc->GetAttributeType(), vdbdProcedure);
+  EXPECT_EQ(LinesOf(proc),
+            QStringList({"a: int (In)", "b: decimal(10,2) (Out)", "c: varchar(20) (InOut)"}));
+  TvDBDStoredFunc *func = w->dm()->FunctionByName(Page(), QStringLiteral("f_double"));
+  ASSERT_NE(func, nullptr);
+  EXPECT_EQ(LinesOf(func), QStringList({"x: int unsigned (In)", "(Return value): bigint"}));
+  EXPECT_EQ(func->Metadata().Attributes.last().ParamType, ptReturn);
+  // The object list names every kind.
+  QStringList listed;
+  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
+    listed << w->tlObjects()->topLevelItem(i)->text(0);
+  EXPECT_TRUE(listed.contains(QStringLiteral("p_total")));
+  EXPECT_TRUE(listed.contains(QStringLiteral("f_double")));
+  // No two boxes overlap after the layout.
+  const QList<TvDBDBaseTable *> boxes = w->dm()->Boxes(Page());
+  for (TvDBDBaseTable *a : boxes)
+    for (TvDBDBaseTable *b : boxes)
+      if (a != b)
+        EXPECT_FALSE(a->ObjRectL().Intersects(b->ObjRectL()))
+            << a->Name().toStdString() << " " << b->Name().toStdString();
+
+  // Saved and opened again: the view and the routines are read from the
+  // database again; one that went meanwhile is listed as an error.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("all.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  const QStringList procLines = LinesOf(proc);
+  ASSERT_EQ(scratch->Exec(QStringLiteral("DROP FUNCTION f_double")), QString());
+  ASSERT_TRUE(w->NewDiagram());
+  ASSERT_TRUE(w->LoadDiagram(file));
+  EXPECT_EQ(w->dm()->Boxes(Page()).size(), 6);
+  EXPECT_EQ(LinesOf(w->dm()->ProcedureByName(Page(), QStringLiteral("p_total"))), procLines);
+  ASSERT_EQ(w->tlErrors()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->tlErrors()->topLevelItem(0)->text(0),
+            QStringLiteral("Object 'f_double' not found in database '%1'").arg(db->Alias()));
+}
+
+TEST_F(Designer, TheObjectTypesDialogNeedsOneTickedKind) {
+  std::unique_ptr<TfmReverseEngObjs> made(CreateForm<TfmReverseEngObjs>(nullptr));
+  TfmReverseEngObjs &dialog = *made;
+  dialog.SetObjects({2, 28, 26, 27}, {2, 26});
+  ASSERT_EQ(dialog.Checks().size(), 4);
+  QStringList captions;
+  for (QCheckBox *check : dialog.Checks())
+    captions << check->text();
+  EXPECT_EQ(captions, QStringList({"Tables", "Views", "Procedures", "Functions"}));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select objects"));
+  EXPECT_EQ(dialog.gbObjectTypes()->title(), QStringLiteral(" Object types "));
+  EXPECT_EQ(dialog.Selection(), QList<int>({2, 26}));
+  EXPECT_TRUE(dialog.buOK()->isEnabled());
+  // Every change rebuilds the selection in the offered order.
+  dialog.Checks()[3]->setChecked(true);
+  dialog.Checks()[0]->setChecked(false);
+  EXPECT_EQ(dialog.Selection(), QList<int>({26, 27}));
+  for (QCheckBox *check : dialog.Checks())
+    check->setChecked(false);
+  EXPECT_TRUE(dialog.Selection().isEmpty());
+  EXPECT_FALSE(dialog.buOK()->isEnabled());
+  dialog.Checks()[1]->setChecked(true);
+  EXPECT_TRUE(dialog.buOK()->isEnabled());
+  dialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SaveScreenshots(&dialog, QStringLiteral("designer-select-objects")));
+  EXPECT_EQ(ClippedTexts(&dialog), QStringList());
+}
+
+TEST_F(Designer, AServerWithoutViewsAndRoutinesSkipsTheDialog) {
+  w->SetSupportedFeatures(std::make_shared<TMySQLSupportedFeatures>(40100));
+  EXPECT_EQ(w->GetSupportedObjectList(), QList<int>({2}));
+  bool asked = false;
+  w->OnSelectObjects = [&](const QList<int> &, QList<int> &) { return asked = true; };
+  w->RefreshObjectList();
+  EXPECT_EQ(w->tlObjects()->topLevelItemCount(), 4); // no view listed
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(informed, QStringList{QStringLiteral("4 object(s) added")});
+  // A cancelled dialog starts nothing.
+  w->SetSupportedFeatures(nullptr);
+  informed.clear();
+  w->OnSelectObjects = [&](const QList<int> &, QList<int> &) { return false; };
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  EXPECT_FALSE(w->ReverseEngineering());
+  EXPECT_EQ(w->dm()->PagesCount(), 1);
+}
+
+namespace {
+
+// An editor of one object: it asks before closing unless it is told that
+// its object is being dropped.
+class TEditorDouble : public QWidget, public IDBObjectWindow {
+public:
+  bool IsDropObj() const override { return Drop; }
+  void SetIsDropObj(bool value) override { Drop = value; }
+  void RefreshObjectsList() override {}
+  bool Drop = false, Asked = false;
+
+protected:
+  void closeEvent(QCloseEvent *event) override {
+    if (!Drop) {
+      Asked = true;
+      event->ignore();
+    }
+  }
+};
+
+// A designer whose look-up of one object fails (the failure while the
+// drops are being marked).
+class TFailingDesigner : public TfmVDBD {
+public:
+  QString Failing;
+
+protected:
+  TMetaNamedItem *FindDatabaseObject(int objectType, const QString &name) override {
+    if (name == Failing)
+      throw EMetaError(QStringLiteral("lookup failed"));
+    return TfmVDBD::FindDatabaseObject(objectType, name);
+  }
+};
+
+QAction *MenuAction(QMenu *menu, const char *name) {
+  for (QAction *a : menu->findChildren<QAction *>(QString::fromLatin1(name)))
+    return a;
+  for (QAction *a : menu->actions())
+    if (a->objectName() == QLatin1String(name))
+      return a;
+  return nullptr;
+}
+
+} // namespace
+
+TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  ASSERT_EQ(w->tcPages()->count(), 3);
+  // Rename: the text given, also a duplicate or an empty one; a cancelled
+  // box keeps the name.
+  QStringList prompts;
+  QString answer = QStringLiteral("Shop & Co");
+  bool ok = true;
+  w->OnInputText = [&](const QString &caption, const QString &prompt, QString &value) {
+    prompts << caption + QStringLiteral("|") + prompt + QStringLiteral("|") + value;
+    value = answer;
+    return ok;
+  };
+  QMenu *menu = w->TabPopup(0);
+  EXPECT_EQ(w->ClickedPage(), w->dm()->GetPages(0));
+  MenuAction(menu, "pmiRenamePage")->trigger();
+  EXPECT_EQ(prompts, QStringList{QStringLiteral("Rename Page|Enter new page name|New page")});
+  EXPECT_EQ(w->dm()->GetPages(0)->Name(), QStringLiteral("Shop & Co"));
+  EXPECT_EQ(w->tcPages()->tabText(0), QStringLiteral("Shop & Co"));
+  ok = false;
+  answer = QStringLiteral("ignored");
+  MenuAction(w->TabPopup(0), "pmiRenamePage")->trigger();
+  EXPECT_EQ(w->dm()->GetPages(0)->Name(), QStringLiteral("Shop & Co"));
+  // Delete Page on the clicked tab, not the current one.
+  TvDBDCustomModelPage *current = Page();
+  MenuAction(w->TabPopup(1), "pmiDeletePage")->trigger();
+  EXPECT_EQ(w->dm()->PagesCount(), 2);
+  EXPECT_EQ(Page(), current);
+  EXPECT_EQ(w->tcPages()->tabText(1), QStringLiteral("New page - 2"));
+  EXPECT_EQ(w->ClickedPage(), nullptr);
+  // Outside the tabs there is no page to delete or rename.
+  menu = w->TabPopup(-1);
+  EXPECT_FALSE(MenuAction(menu, "pmiDeletePage")->isEnabled());
+  EXPECT_FALSE(MenuAction(menu, "pmiRenamePage")->isEnabled());
+  // Dragging a tab moves its page.
+  w->tcPages()->moveTab(0, 1);
+  EXPECT_EQ(w->dm()->GetPages(1)->Name(), QStringLiteral("Shop & Co"));
+  EXPECT_EQ(w->tcPages()->tabText(1), QStringLiteral("Shop & Co"));
+  // Delete All Pages leaves one new page.
+  w->TabPopup(0);
+  w->Action(QStringLiteral("aDeleteAll"))->trigger();
+  ASSERT_EQ(w->dm()->PagesCount(), 1);
+  EXPECT_EQ(Page()->Name(), QStringLiteral("New page - 1"));
+  EXPECT_EQ(w->ClickedPage(), nullptr);
+  EXPECT_EQ(w->tcPages()->count(), 1);
+}
+
+TEST_F(Designer, DroppingATableFromItsPopupClosesItsEditorAndCommitsOnce) {
+  ASSERT_TRUE(ReverseEngineer());
+  QPointer<TEditorDouble> editor = new TEditorDouble;
+  QStringList looked;
+  ExplorerEntryPoints().FindObjectWindow = [&](const QString &name, int type,
+                                               TManagerDatabase *d) -> QWidget * {
+    looked << QStringLiteral("%1/%2").arg(name).arg(type);
+    return d == db && name == QLatin1String("order_items") ? editor.data() : nullptr;
+  };
+  int batches = 0, refreshes = 0;
+  SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    ++batches;
+    batch.ExecuteBatch(sql);
+  });
+  w->OnRefreshObjects = [&](TManagerDatabase *d, int type) {
+    EXPECT_EQ(d, db);
+    EXPECT_EQ(type, 1);
+    ++refreshes;
+  };
+  QStringList asked;
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return 0;
+  };
+  QMenu *menu = w->BuildPopup(Table("order_items"), QPoint());
+  EXPECT_EQ(menu->objectName(), QStringLiteral("pmTable"));
+  QAction *drop = MenuAction(menu, "pmiDropObject");
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->text(), QStringLiteral("Drop Table \"order_items\""));
+  EXPECT_EQ(MenuAction(menu, "pmiRemoveObject")->text(),
+            QStringLiteral("Remove Table \"order_items\""));
+  drop->trigger();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetDDLExecutionHook(nullptr);
+  ExplorerEntryPoints().FindObjectWindow = nullptr;
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to drop selected objects?")});
+  EXPECT_EQ(looked, QStringList{QStringLiteral("order_items/1")});
+  EXPECT_TRUE(editor.isNull()); // closed without its question, and freed
+  EXPECT_EQ(batches, 1);
+  EXPECT_EQ(refreshes, 1);
+  const QString tables = ClientQuery(server, scratch->Name(), QStringLiteral("SHOW TABLES"));
+  EXPECT_FALSE(tables.contains(QStringLiteral("order_items"))) << tables.toStdString();
+  EXPECT_TRUE(tables.contains(QStringLiteral("orders")));
+  EXPECT_EQ(Table("order_items"), nullptr);
+  EXPECT_EQ(RelationTexts(),
+            QStringList({"orders.fk_customer -> customers", "products.fk_parent -> products"}));
+  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
+    EXPECT_NE(w->tlObjects()->topLevelItem(i)->text(0), QStringLiteral("order_items"));
+}
+
+TEST_F(Designer, AFailureWhileMarkingDropsWithdrawsEveryMark) {
+  auto *f = new TFailingDesigner;
+  f->AfterConstruction();
+  f->OnError = [this](const QString &text) { shownErrors << text; };
+  f->OnQuestion = [](const QString &) { return 1; };
+  f->SetManagerDatabase(db);
+  f->Failing = QStringLiteral("customers");
+  int batches = 0;
+  SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    ++batches;
+    batch.ExecuteBatch(sql);
+  });
+  bool refresh = false;
+  f->DropDatabaseObjects({QStringLiteral("order_items"), QStringLiteral("customers")}, 1, refresh);
+  EXPECT_EQ(shownErrors, QStringList{QStringLiteral("lookup failed")});
+  EXPECT_EQ(batches, 0);
+  // Nothing waits for a later commit: an unrelated one drops nothing.
+  EXPECT_NE(db->Tables()->FindByName(QStringLiteral("order_items")), nullptr);
+  db->Commit();
+  EXPECT_EQ(batches, 0);
+  SetDDLExecutionHook(nullptr);
+  const QString tables = ClientQuery(server, scratch->Name(), QStringLiteral("SHOW TABLES"));
+  EXPECT_TRUE(tables.contains(QStringLiteral("order_items"))) << tables.toStdString();
+  EXPECT_TRUE(tables.contains(QStringLiteral("customers")));
+  f->SetCloseWithoutQuestions(true);
+  delete f;
+}
+
+TEST_F(Designer, DropForeignKeyAsksAndDropsItInTheDatabase) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDBaseRelation *relation = w->dm()->RelationByName(Page(), QStringLiteral("fk_customer"));
+  ASSERT_NE(relation, nullptr);
+  QList<int> answers = {1, 0};
+  QStringList asked;
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return answers.takeFirst();
+  };
+  QMenu *menu = w->BuildPopup(relation, QPoint());
+  EXPECT_EQ(menu->objectName(), QStringLiteral("pmRelation"));
+  MenuAction(menu, "pmiDropFK")->trigger(); // No: it stays
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure to drop Foreign Key fk_customer?")});
+  EXPECT_EQ(RelationTexts().size(), 4);
+  MenuAction(w->BuildPopup(relation, QPoint()), "pmiDropFK")->trigger();
+  EXPECT_EQ(RelationTexts(),
+            QStringList({"order_items.fk_order -> orders (identifying)",
+                         "order_items.fk_product -> products", "products.fk_parent -> products"}));
+  const QString create =
+      ClientQuery(server, scratch->Name(), QStringLiteral("SHOW CREATE TABLE orders"));
+  EXPECT_FALSE(create.contains(QStringLiteral("fk_customer"))) << create.toStdString();
+  EXPECT_TRUE(shownErrors.isEmpty());
+}
+
+TEST_F(Designer, TheBoxAndPagePopupsSwitchAndFold) {
+  ASSERT_TRUE(ReverseEngineer());
+  // The page's switches are written into the page.
+  QMenu *menu = w->BuildPopup(nullptr, QPoint(5, 5));
+  EXPECT_EQ(menu->objectName(), QStringLiteral("pmPage"));
+  auto *options = qobject_cast<TvDBDModelOptions *>(Page()->Options());
+  ASSERT_NE(options, nullptr);
+  const bool grid = options->DrawGrid();
+  QAction *drawGrid = MenuAction(menu, "pmiDrawGrid");
+  ASSERT_NE(drawGrid, nullptr);
+  EXPECT_EQ(drawGrid->isChecked(), grid);
+  drawGrid->trigger();
+  EXPECT_EQ(options->DrawGrid(), !grid);
+  const int before = Table("orders")->HeightL();
+  MenuAction(w->BuildPopup(nullptr, QPoint()), "pmiShowOnlyNames")->trigger();
+  EXPECT_TRUE(options->ShowOnlyNames());
+  // Hide Subitems folds the box to its title and back.
+  menu = w->BuildPopup(Table("orders"), QPoint());
+  EXPECT_EQ(Page()->SelectionCount(), 1);
+  QAction *fold = MenuAction(menu, "pmiHideSubitems");
+  ASSERT_NE(fold, nullptr);
+  EXPECT_FALSE(fold->isChecked());
+  fold->trigger();
+  EXPECT_TRUE(Table("orders")->HideSubitems());
+  EXPECT_LT(Table("orders")->HeightL(), before);
+  fold = MenuAction(w->BuildPopup(Table("orders"), QPoint()), "pmiHideSubitems");
+  EXPECT_TRUE(fold->isChecked());
+  fold->trigger();
+  EXPECT_FALSE(Table("orders")->HideSubitems());
+  // Several selected boxes: the drop and removal count them.
+  Page()->SelectAll();
+  menu = w->BuildPopup(Table("orders"), QPoint());
+  EXPECT_EQ(MenuAction(menu, "pmiDropObject")->text(), QStringLiteral("Drop 4 Selected Objects"));
+  EXPECT_EQ(MenuAction(menu, "pmiRemoveObject")->text(),
+            QStringLiteral("Remove 4 Selected Object"));
+  MenuAction(menu, "pmiRemoveObject")->trigger();
+  for (TvDBDTable *t : w->dm()->Tables(Page()))
+    EXPECT_FALSE(t->Visible()) << t->Name().toStdString();
+}
+
+TEST_F(Designer, TheErrorsPanelClearsAndCopies) {
+  EXPECT_TRUE(
+      w->DropObjects({QStringLiteral("gone_1"), QStringLiteral("gone_2")}, QPoint(0, 0)).isEmpty());
+  ASSERT_EQ(w->tlErrors()->topLevelItemCount(), 2);
+  QMenu *menu = w->ErrorsPopup();
+  EXPECT_FALSE(MenuAction(menu, "pmiCopySelectedMessage")->isEnabled());
+  MenuAction(menu, "pmiCopyAllMessages")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral("Object 'gone_1' not found in database '%1'\nObject 'gone_2' not found "
+                           "in database '%1'")
+                .arg(db->Alias()));
+  w->tlErrors()->setCurrentItem(w->tlErrors()->topLevelItem(1));
+  MenuAction(w->ErrorsPopup(), "pmiCopySelectedMessage")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral("Object 'gone_2' not found in database '%1'").arg(db->Alias()));
+  MenuAction(w->ErrorsPopup(), "pmiClearErrors")->trigger();
+  EXPECT_EQ(w->tlErrors()->topLevelItemCount(), 0);
+}
+
+TEST_F(Designer, ADoubleClickPlacesTheObjectOnTheFirstFreeSpot) {
+  w->resize(1280, 900);
+  w->show();
+  QCoreApplication::processEvents();
+  const QRect view = w->Main()->ViewRectL().ToQRect();
+  TvDBDBaseTable *customers = w->PlaceListObject(2, QStringLiteral("customers"));
+  ASSERT_NE(customers, nullptr);
+  // Empty page: one grid step right of and below the visible corner.
+  EXPECT_EQ(customers->BasePointL(), Page()->AlignToGridLP(view.topLeft() + QPoint(10, 10)));
+  EXPECT_TRUE(customers->Selected());
+  // The next one goes to the first free spot of the first row.
+  TvDBDBaseTable *orders = w->PlaceListObject(2, QStringLiteral("orders"));
+  ASSERT_NE(orders, nullptr);
+  EXPECT_FALSE(orders->ObjRectL().Intersects(customers->ObjRectL()));
+  EXPECT_EQ(orders->BasePointL().y(), customers->BasePointL().y());
+  EXPECT_GT(orders->BasePointL().x(), customers->ObjRectL().Right);
+  EXPECT_EQ(Page()->SelectionCount(), 1);
+  // A view by its kind.
+  TvDBDBaseTable *view1 = w->PlaceListObject(28, QStringLiteral("v_orders"));
+  ASSERT_NE(view1, nullptr);
+  EXPECT_EQ(view1->GetAttributeType(), vdbdView);
+  // Shown already: it stays where it is, selected.
+  const QPoint at = customers->BasePointL();
+  EXPECT_EQ(w->PlaceListObject(2, QStringLiteral("customers")), customers);
+  EXPECT_EQ(customers->BasePointL(), at);
+  EXPECT_TRUE(customers->Selected());
+  EXPECT_EQ(w->dm()->Boxes(Page()).size(), 3);
+}
+
+TEST_F(Designer, ExplorerNodesOfAnotherDatabaseAreRefused) {
+  TMyDatabase *other = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  PointAtSandbox(other, server, scratch->Name());
+  other->SetAlias(QStringLiteral("other"));
+  TTreeList source;
+  auto node = [&](TManagerDatabase *d, int image, const char *name) {
+    TTreeListNode *n = source.Add();
+    n->SetText(QString::fromLatin1(name));
+    n->SetImageIndex(image);
+    SetNodeObject(n, TExplorerObject::MakeWithInit(d, image, n->Text()));
+    return n;
+  };
+  TTreeListNode *foreign = node(other, 2, "orders");
+  TTreeListNode *database = node(db, 0, "shop");
+  TTreeListNode *orders = node(db, 2, "orders");
+  TTreeListNode *view = node(db, 28, "v_orders");
+  EXPECT_FALSE(w->AcceptsExplorerNodes({foreign}));
+  EXPECT_FALSE(w->AcceptsExplorerNodes({database}));
+  EXPECT_TRUE(w->AcceptsExplorerNodes({foreign, orders}));
+  const QList<QPair<int, QString>> placeable = w->PlaceableNodes({foreign, database, orders, view});
+  ASSERT_EQ(placeable.size(), 2);
+  EXPECT_EQ(placeable[0], qMakePair(2, QStringLiteral("orders")));
+  EXPECT_EQ(placeable[1], qMakePair(28, QStringLiteral("v_orders")));
+  const QList<TvDBDBaseTable *> dropped = w->DropObjectsOfKinds(placeable, QPoint(100, 60));
+  ASSERT_EQ(dropped.size(), 2);
+  EXPECT_EQ(dropped[0]->BasePointL(), QPoint(100, 60));
+  EXPECT_GE(dropped[1]->ObjRectL().Left - dropped[0]->ObjRectL().Right, 10);
+  EXPECT_TRUE(dropped[0]->Selected() && dropped[1]->Selected());
+}
+
+TEST_F(Designer, ANewViewFromTheDesignerLandsWhereItWasAsked) {
+  QList<int> opened;
+  TfmBaseVDBD::NewObjectEditorOpener() = [&](int type, TManagerDatabase *d, QObject *designer,
+                                             int id) {
+    EXPECT_EQ(d, db);
+    EXPECT_EQ(designer, w);
+    opened << type << id;
+    return true;
+  };
+  // Asked for on the first page at (203, 148); another page is current
+  // when the editor reports.
+  TvDBDCustomModelPage *first = Page();
+  MenuAction(w->BuildPopup(nullptr, QPoint(203, 148)), "pmiNew30")->trigger();
+  ASSERT_EQ(opened, QList<int>({30, 1}));
+  ASSERT_EQ(w->NewObjectEditors().size(), 1);
+  EXPECT_EQ(w->NewObjectEditors()[0].Point, QPoint(200, 150));
+  EXPECT_EQ(w->NewObjectEditors()[0].PageName, QStringLiteral("New page"));
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  ASSERT_NE(Page(), first);
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE VIEW v_new AS SELECT id FROM customers")),
+            QString());
+  // An id nobody asked for, and an empty name, change nothing.
+  SendWindowMessage(w, TfmBaseVDBD::wmDesignerObjectCreated, 7, 0, QStringLiteral("v_new"));
+  SendWindowMessage(w, TfmBaseVDBD::wmDesignerObjectCreated, 1, 0, QString());
+  EXPECT_EQ(w->dm()->ViewByName(first, QStringLiteral("v_new")), nullptr);
+  EXPECT_EQ(w->NewObjectEditors().size(), 1);
+  SendWindowMessage(w, TfmBaseVDBD::wmDesignerObjectCreated, 1, 0, QStringLiteral("v_new"));
+  TvDBDView *created = w->dm()->ViewByName(first, QStringLiteral("v_new"));
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->BasePointL(), QPoint(200, 150));
+  EXPECT_EQ(w->dm()->ViewByName(Page(), QStringLiteral("v_new")), nullptr);
+  EXPECT_TRUE(w->NewObjectEditors().isEmpty());
+  TfmBaseVDBD::NewObjectEditorOpener() = nullptr;
+}
+
+TEST_F(Designer, TextStyleAndColoursOfTheSelection) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDTable *orders = Table("orders"), *customers = Table("customers");
+  Page()->UnselectAll();
+  w->UpdateStyleControls();
+  EXPECT_FALSE(w->cbFontSize()->isEnabled());
+  EXPECT_FALSE(w->Action(QStringLiteral("aBold"))->isEnabled());
+  Page()->AddObjToSelection(orders);
+  Page()->AddObjToSelection(customers);
+  w->UpdateStyleControls();
+  EXPECT_TRUE(w->cbFontSize()->isEnabled());
+  EXPECT_TRUE(w->Action(QStringLiteral("aBold"))->isEnabled());
+  EXPECT_EQ(w->cbFontSize()->currentText(), QString::number(orders->FontSize()));
+  // Bold follows the first selected object: on for all, then off for all.
+  ASSERT_FALSE(orders->FontStyle().testFlag(fsBold));
+  w->Action(QStringLiteral("aBold"))->trigger();
+  EXPECT_TRUE(orders->FontStyle().testFlag(fsBold));
+  EXPECT_TRUE(customers->FontStyle().testFlag(fsBold));
+  EXPECT_TRUE(w->Action(QStringLiteral("aBold"))->isChecked());
+  w->Action(QStringLiteral("aBold"))->trigger();
+  EXPECT_FALSE(orders->FontStyle().testFlag(fsBold));
+  EXPECT_FALSE(customers->FontStyle().testFlag(fsBold));
+  // A size is a whole number; other text is ignored.
+  EXPECT_FALSE(w->SetSelectionFontSize(QStringLiteral("1a")));
+  EXPECT_FALSE(w->SetSelectionFontSize(QString()));
+  EXPECT_TRUE(w->SetSelectionFontSize(QStringLiteral("12")));
+  EXPECT_EQ(orders->FontSize(), 12);
+  EXPECT_EQ(customers->FontSize(), 12);
+  EXPECT_EQ(w->cbFontSize()->currentText(), QStringLiteral("12"));
+  // One undo step takes the size back on both.
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  EXPECT_NE(orders->FontSize(), 12);
+  EXPECT_NE(customers->FontSize(), 12);
+  // Sizes that differ show nothing.
+  orders->SetFontSize(9);
+  customers->SetFontSize(14);
+  w->UpdateStyleControls();
+  EXPECT_TRUE(w->cbFontSize()->currentText().isEmpty());
+  // Colours through the colour dialog; a cancelled dialog changes nothing.
+  w->OnChooseColor = [](const QColor &) { return QColor(255, 0, 0); };
+  w->ChooseColor(TfmBaseVDBD::ctBrushColor);
+  EXPECT_EQ(orders->BrushColor(), TColor(0x0000FF));
+  EXPECT_EQ(customers->BrushColor(), TColor(0x0000FF));
+  w->OnChooseColor = [](const QColor &) { return QColor(); };
+  w->ChooseColor(TfmBaseVDBD::ctFontColor);
+  w->OnChooseColor = [](const QColor &) { return QColor(0, 0, 255); };
+  const TColor font = orders->FontColor();
+  w->ChooseColor(TfmBaseVDBD::ctPenColor);
+  EXPECT_EQ(orders->PenColor(), TColor(0xFF0000));
+  EXPECT_EQ(orders->FontColor(), font);
+  w->SetSelectionFontName(QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(orders->FontName(), QStringLiteral("DejaVu Serif"));
+  w->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-styled")));
 }

@@ -1,0 +1,490 @@
+// The designer window's commands on pages and objects: the tab popup
+// (new, delete, delete all, rename), the popups of boxes, relations and the
+// page, the errors panel, and dropping diagram objects in the database.
+
+#include "sqlwindows/BaseVDBDF.h"
+
+#include "appcore/BaseServer.h"
+#include "designer/model/vDBDModel.h"
+#include "appcore/CoreFunx.h"
+#include "appcore/DesktopOpenRoutines.h"
+#include "appcore/vDBDModelOptions.h"
+#include "designer/engine/vDBDUpdateBracket.h"
+#include "designer/window/vDBDDesignWindow.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "metadata/BaseMeta.h"
+#include "shell/DBObjectWindow.h"
+#include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPointer>
+#include <QTabBar>
+#include <QTreeWidget>
+
+namespace {
+
+QString Quoted(const QString &name) {
+  return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The object-type code of a box.
+int ObjectTypeOfBox(const TvDBDBaseTable *box) {
+  return ObjectTypeOfImage(ImageOfDiagramKind(box->GetAttributeType()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void TfmBaseVDBD::SetClickedPage(TvDBDCustomModelPage *page) {
+  FClickedPage = page && FModel->IndexOf(page) >= 0 ? page : nullptr;
+}
+
+void TfmBaseVDBD::DeleteClickedPage() {
+  if (!FClickedPage || FModel->IndexOf(FClickedPage) < 0) {
+    FClickedPage = nullptr;
+    return;
+  }
+  TvDBDCustomModelPage *page = FClickedPage;
+  FClickedPage = nullptr;
+  const int index = FModel->IndexOf(page);
+  FModel->Remove(page);
+  if (FModel->PagesCount() == 0)
+    NewPage();
+  else if (!FModel->CurrentPage())
+    FModel->SetCurrentPage(FModel->GetPages(std::min(index, FModel->PagesCount() - 1)));
+  UpdateCommands();
+}
+
+void TfmBaseVDBD::DeleteAllPages() {
+  FClickedPage = nullptr;
+  FModel->Clear();
+  NewPage();
+  UpdateCommands();
+}
+
+void TfmBaseVDBD::RenamePage(TvDBDCustomModelPage *page) {
+  if (!page || FModel->IndexOf(page) < 0)
+    return;
+  QString name = page->Name();
+  const bool ok = OnInputText ? OnInputText(RenamePageCaption(), RenamePagePrompt(), name)
+                              : InputQueryStr(RenamePageCaption(), RenamePagePrompt(), name);
+  if (ok)
+    page->SetName(name);
+}
+
+QMenu *TfmBaseVDBD::TabPopup(int tabIndex) {
+  SetClickedPage(tabIndex >= 0 && tabIndex < FModel->PagesCount() ? FModel->GetPages(tabIndex)
+                                                                  : nullptr);
+  if (!FpmPopup)
+    FpmPopup = new QMenu(this);
+  FpmPopup->clear();
+  FpmPopup->setObjectName(QStringLiteral("pmTabs"));
+  FpmPopup->addAction(Action(QStringLiteral("aNewPage")));
+  QAction *del = FpmPopup->addAction(
+      GetMessageString(QStringLiteral("aDeletePage"), QStringLiteral("Delete page")), this,
+      [this] { DeleteClickedPage(); });
+  del->setObjectName(QStringLiteral("pmiDeletePage"));
+  del->setEnabled(FClickedPage != nullptr);
+  FpmPopup->addAction(Action(QStringLiteral("aDeleteAll")));
+  QAction *rename =
+      FpmPopup->addAction(RenamePageCaption(), this, [this] { RenamePage(FClickedPage); });
+  rename->setObjectName(QStringLiteral("pmiRenamePage"));
+  rename->setEnabled(FClickedPage != nullptr);
+  return FpmPopup;
+}
+
+// ---------------------------------------------------------------------------
+// Popups of the diagram
+
+void TfmBaseVDBD::ShowContextMenu(TvDBDFloatObject *object, QPoint globalPos) {
+  if (FREThread || !FModel->CurrentPage())
+    return;
+  const QPoint pointL = FMain->Scale()->DP2LP(FMain->viewport()->mapFromGlobal(globalPos));
+  if (QMenu *menu = BuildPopup(object, pointL); menu && !menu->isEmpty())
+    menu->popup(globalPos);
+}
+
+QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!FpmPopup)
+    FpmPopup = new QMenu(this);
+  FpmPopup->clear();
+  if (!page)
+    return FpmPopup;
+  FPopupPointL = pointL;
+  // What the popup acts on is selected: alone unless it already was.
+  if (object && !object->Selected()) {
+    page->UnselectAll();
+    page->AddObjToSelection(object);
+  }
+  auto add = [this](const QString &name, const QString &caption, std::function<void()> run) {
+    QAction *a = FpmPopup->addAction(caption, this, std::move(run));
+    a->setObjectName(name);
+    return a;
+  };
+  if (auto *box = qobject_cast<TvDBDBaseTable *>(object)) {
+    FpmPopup->setObjectName(QStringLiteral("pmTable"));
+    AddBoxEntries(FpmPopup, box);
+  } else if (auto *relation = qobject_cast<TvDBDRelation *>(object)) {
+    FpmPopup->setObjectName(QStringLiteral("pmRelation"));
+    QPointer<TvDBDRelation> target(relation);
+    add(QStringLiteral("pmiDropFK"),
+        GetMessageStringFmt(QStringLiteral("sDropForeignKey"),
+                            QStringLiteral("Drop Foreign Key %s"), {Quoted(relation->Name())}),
+        [this, target] {
+          if (!target)
+            return;
+          const QString question = GetMessageStringFmt(
+              QStringLiteral("sAreYouSureDropObj"), QStringLiteral("Are you sure to drop %s %s?"),
+              {GetMessageString(QStringLiteral("sForeignKey"), QStringLiteral("Foreign Key")),
+               target->Name()});
+          if (FModel->OnConfirmation && FModel->OnConfirmation(question))
+            DropForeignKey(target);
+          FMain->WindowInvalidate();
+          FNavigator->WindowInvalidate();
+        });
+  } else if (auto *virtualRelation = qobject_cast<TvDBDVirtualRelation *>(object)) {
+    FpmPopup->setObjectName(QStringLiteral("pmVirtualRelation"));
+    QPointer<TvDBDVirtualRelation> target(virtualRelation);
+    add(QStringLiteral("pmiDropVirtualRelation"),
+        GetMessageString(QStringLiteral("sDropVirtualRelation"),
+                         QStringLiteral("Drop Virtual Relation")),
+        [this, target] {
+          if (!target)
+            return;
+          const QString question = GetMessageStringFmt(
+              QStringLiteral("sAreYouSureDropVR"),
+              QStringLiteral("Are you sure to drop virtual relation '%s'?"), {target->Name()});
+          if (!FModel->OnConfirmation || !FModel->OnConfirmation(question))
+            return;
+          // Kept in the diagram only: hidden, so that undo brings it back.
+          if (!FModel->UndoBlocked())
+            FModel->AddUndoItem(target, false);
+          target->SetVisible(false);
+          FMain->WindowInvalidate();
+          FNavigator->WindowInvalidate();
+          UpdateCommands();
+        });
+  } else if (object) {
+    FpmPopup->setObjectName(QStringLiteral("pmObject"));
+    FpmPopup->addAction(Action(QStringLiteral("aHideObjects")));
+  } else {
+    FpmPopup->setObjectName(QStringLiteral("pmPage"));
+    AddPageEntries(FpmPopup);
+  }
+  UpdateCommands();
+  return FpmPopup;
+}
+
+void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  const int type = ObjectTypeOfBox(box);
+  QString kindName;
+  switch (box->GetAttributeType()) {
+  case vdbdView:
+    kindName = QStringLiteral("View");
+    break;
+  case vdbdProcedure:
+    kindName = QStringLiteral("Procedure");
+    break;
+  case vdbdFunction:
+    kindName = QStringLiteral("Function");
+    break;
+  default:
+    kindName = QStringLiteral("Table");
+    break;
+  }
+  // The boxes the drop and the removal act on: the selected ones.
+  int selected = 0;
+  for (int i = 0; i < page->SelectionCount(); ++i)
+    selected += qobject_cast<TvDBDBaseTable *>(page->GetSelection(i)) != nullptr;
+  QPointer<TvDBDBaseTable> target(box);
+  const QString name = box->Name();
+
+  QAction *edit = menu->addAction(GetMessageStringFmt(QStringLiteral("sEdit") + kindName,
+                                                      QStringLiteral("Edit %1 %s").arg(kindName),
+                                                      {Quoted(name)}),
+                                  this, [this, type, name] { EditDatabaseObject(type, name); });
+  edit->setObjectName(QStringLiteral("pmiEditObject"));
+  const bool canEdit = DesktopOpenRoutines().ShowObjectEditor.contains(type);
+  edit->setEnabled(canEdit);
+  if (!canEdit)
+    edit->setToolTip(QStringLiteral("The editor of this kind of object is not available."));
+
+  QAction *create = menu->addAction(GetMessageString(QStringLiteral("sNew") + kindName,
+                                                     QStringLiteral("New %1...").arg(kindName)),
+                                    this, [this, type] { NewObjectAt(type, FPopupPointL); });
+  create->setObjectName(QStringLiteral("pmiNewObject"));
+  // Tables are made in the create-table window, which places nothing.
+  create->setVisible(type != 1);
+  create->setEnabled(bool(NewObjectEditorOpener()) && ManagerDatabase());
+
+  QAction *drop = menu->addAction(
+      selected > 1
+          ? GetMessageStringFmt(QStringLiteral("sDropSelectedNObjects"),
+                                QStringLiteral("Drop %d Selected Objects"), {selected})
+          : GetMessageStringFmt(QStringLiteral("sDrop") + kindName,
+                                QStringLiteral("Drop %1 %s").arg(kindName), {Quoted(name)}),
+      this, [this] {
+        if (TvDBDCustomModelPage *p = FModel->CurrentPage())
+          FModel->DoDropSelectedObjects(p);
+        FMain->WindowInvalidate();
+        FNavigator->WindowInvalidate();
+        RefreshObjectList();
+        UpdateCommands();
+      });
+  drop->setObjectName(QStringLiteral("pmiDropObject"));
+  drop->setEnabled(ManagerDatabase() && ManagerDatabase()->Active());
+  menu->addSeparator();
+
+  QAction *fold = menu->addAction(
+      GetMessageString(QStringLiteral("sHideSubitems"), QStringLiteral("Hide Subitems")));
+  fold->setObjectName(QStringLiteral("pmiHideSubitems"));
+  fold->setCheckable(true);
+  fold->setChecked(box->HideSubitems());
+  connect(fold, &QAction::triggered, this, [this, target](bool checked) {
+    if (target)
+      SetHideSubitems(target, checked);
+  });
+
+  QAction *remove = menu->addAction(
+      selected > 1 ? GetMessageStringFmt(QStringLiteral("sHideNObjects"),
+                                         QStringLiteral("Remove %d Selected Object"), {selected})
+                   : GetMessageStringFmt(QStringLiteral("sHide") + kindName,
+                                         (box->GetAttributeType() == vdbdFunction
+                                              ? QStringLiteral("Hide %1 %s")
+                                              : QStringLiteral("Remove %1 %s"))
+                                             .arg(kindName),
+                                         {Quoted(name)}),
+      this, [this] {
+        HideSelectedObjects();
+        FMain->WindowInvalidate();
+        FNavigator->WindowInvalidate();
+      });
+  remove->setObjectName(QStringLiteral("pmiRemoveObject"));
+}
+
+void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
+  menu->addAction(Action(QStringLiteral("aSelectAll")));
+  menu->addSeparator();
+  QMenu *zoom = menu->addMenu(GetMessageString(QStringLiteral("sZoom"), QStringLiteral("Zoom")));
+  zoom->setObjectName(QStringLiteral("pmiZoom"));
+  for (const char *name : {"aZoomIn", "aZoomOut", "aFitModel"})
+    zoom->addAction(Action(QString::fromLatin1(name)));
+  auto *options = qobject_cast<TvDBDModelOptions *>(FModel->CurrentPage()->Options());
+  // The page's own switches, each written into the page at once.
+  struct Switch {
+    const char *Name, *Caption;
+    bool (TvDBDModelOptions::*Get)() const;
+    std::function<void(TvDBDModelOptions *, bool)> Set;
+    bool Relayout;
+  };
+  auto addSwitches = [this, options](QMenu *sub, const QList<Switch> &switches) {
+    for (const Switch &s : switches) {
+      QAction *a = sub->addAction(
+          GetMessageString(QString::fromLatin1(s.Name), QString::fromLatin1(s.Caption)));
+      a->setObjectName(QStringLiteral("pmi") + QLatin1String(s.Name + 1));
+      a->setCheckable(true);
+      a->setEnabled(options != nullptr);
+      if (!options)
+        continue;
+      a->setChecked((options->*s.Get)());
+      const std::function<void(TvDBDModelOptions *, bool)> set = s.Set;
+      const bool relayout = s.Relayout;
+      connect(a, &QAction::triggered, this, [this, set, relayout](bool on) {
+        TvDBDCustomModelPage *page = FModel->CurrentPage();
+        auto *o = page ? qobject_cast<TvDBDModelOptions *>(page->Options()) : nullptr;
+        if (!o)
+          return;
+        page->BeginUpdate();
+        set(o, on);
+        if (relayout)
+          page->RefreshObjects();
+        page->EndUpdate();
+        FMain->WindowInvalidate();
+        FNavigator->WindowInvalidate();
+      });
+    }
+  };
+  // New objects through their editors, placed where the popup was asked for.
+  QMenu *create =
+      menu->addMenu(GetMessageString(QStringLiteral("sCreate"), QStringLiteral("Create")));
+  create->setObjectName(QStringLiteral("pmiCreate"));
+  const QList<int> kinds = GetSupportedObjectList();
+  for (const auto &[image, caption] : QList<QPair<int, const char *>>{
+           {28, "New View..."}, {26, "New Procedure..."}, {27, "New Function..."}}) {
+    const int type = ObjectTypeOfImage(image);
+    QAction *a = create->addAction(
+        GetMessageString(QStringLiteral("pmiNew%1").arg(image), QString::fromLatin1(caption)), this,
+        [this, type] { NewObjectAt(type, FPopupPointL); });
+    a->setObjectName(QStringLiteral("pmiNew%1").arg(type));
+    a->setEnabled(kinds.contains(image) && NewObjectEditorOpener() && ManagerDatabase());
+  }
+  QMenu *grid = menu->addMenu(GetMessageString(QStringLiteral("sGrid"), QStringLiteral("Grid")));
+  grid->setObjectName(QStringLiteral("pmiGrid"));
+  addSwitches(grid, {{"aDrawGrid", "Draw Grid", &TvDBDModelOptions::DrawGrid,
+                      [](TvDBDModelOptions *o, bool v) { o->SetDrawGrid(v); }, false},
+                     {"aSnapToGrid", "Snap to Grid", &TvDBDModelOptions::SnapToGrid,
+                      [](TvDBDModelOptions *o, bool v) { o->SetSnapToGrid(v); }, false}});
+  QMenu *style = menu->addMenu(GetMessageString(QStringLiteral("sStyle"), QStringLiteral("Style")));
+  style->setObjectName(QStringLiteral("pmiStyle"));
+  addSwitches(
+      style,
+      {{"aDrawPKFirst", "Draw PRIMARY KEY Fields Separately", &TvDBDModelOptions::DrawPKFirst,
+        [](TvDBDModelOptions *o, bool v) { o->SetDrawPKFirst(v); }, true},
+       {"aShowEntIcons", "Draw Entities Icons", &TvDBDModelOptions::ShowEntIcons,
+        [](TvDBDModelOptions *o, bool v) { o->SetShowEntIcons(v); }, true},
+       {"aShowAttrIcons", "Draw Attributes Icons", &TvDBDModelOptions::ShowAttrIcons,
+        [](TvDBDModelOptions *o, bool v) { o->SetShowAttrIcons(v); }, true},
+       {"aShowOnlyNames", "Draw Only Names of Entities", &TvDBDModelOptions::ShowOnlyNames,
+        [](TvDBDModelOptions *o, bool v) { o->SetShowOnlyNames(v); }, true},
+       {"aDrawFKNames", "Draw FOREIGN KEY Names", &TvDBDModelOptions::DrawFKNames,
+        [](TvDBDModelOptions *o, bool v) { o->SetDrawFKNames(v); }, false},
+       {"aShowAttrInfo", "Draw attribute information", &TvDBDModelOptions::ShowAttrInfo,
+        [](TvDBDModelOptions *o, bool v) { o->SetShowAttrInfo(v); }, true}});
+  menu->addSeparator();
+  menu->addAction(Action(QStringLiteral("aReverseEngineer")));
+  menu->addSeparator();
+  menu->addAction(Action(QStringLiteral("aShowOptions")));
+}
+
+void TfmBaseVDBD::SetHideSubitems(TvDBDBaseTable *box, bool value) {
+  // The box's undo record holds no fold state, so folding records no step
+  // (a step would give back the unfolded size to a folded box).
+  box->SetHideSubitems(value);
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
+  UpdateCommands();
+}
+
+bool TfmBaseVDBD::EditDatabaseObject(int objectType, const QString &name) {
+  const auto routine = DesktopOpenRoutines().ShowObjectEditor.value(objectType);
+  if (!routine || !ManagerDatabase())
+    return false;
+  routine(name, ManagerDatabase());
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The errors panel
+
+QMenu *TfmBaseVDBD::ErrorsPopup() {
+  if (!FpmPopup)
+    FpmPopup = new QMenu(this);
+  FpmPopup->clear();
+  FpmPopup->setObjectName(QStringLiteral("pmErrors"));
+  QAction *clear = FpmPopup->addAction(
+      GetMessageString(QStringLiteral("sClearErrors"), QStringLiteral("Clear Errors")), this,
+      [this] { ClearErrors(); });
+  clear->setObjectName(QStringLiteral("pmiClearErrors"));
+  FpmPopup->addSeparator();
+  QAction *one = FpmPopup->addAction(GetMessageString(QStringLiteral("sCopySelectedMessage"),
+                                                      QStringLiteral("Copy Selected Message")),
+                                     this, [this] { CopySelectedMessage(); });
+  one->setObjectName(QStringLiteral("pmiCopySelectedMessage"));
+  one->setEnabled(FtlErrors->currentItem() != nullptr);
+  QAction *all = FpmPopup->addAction(
+      GetMessageString(QStringLiteral("sCopyAllMessages"), QStringLiteral("Copy All Messages")),
+      this, [this] { CopyAllMessages(); });
+  all->setObjectName(QStringLiteral("pmiCopyAllMessages"));
+  all->setEnabled(FtlErrors->topLevelItemCount() > 0);
+  return FpmPopup;
+}
+
+void TfmBaseVDBD::ClearErrors() {
+  FtlErrors->clear();
+}
+
+void TfmBaseVDBD::CopySelectedMessage() {
+  if (QTreeWidgetItem *item = FtlErrors->currentItem())
+    QApplication::clipboard()->setText(item->text(0));
+}
+
+void TfmBaseVDBD::CopyAllMessages() {
+  QStringList lines;
+  for (int i = 0; i < FtlErrors->topLevelItemCount(); ++i)
+    lines << FtlErrors->topLevelItem(i)->text(0);
+  QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+// ---------------------------------------------------------------------------
+// Dropping in the database
+
+bool TfmBaseVDBD::CloseObjectEditor(const QString &name, int objectType) {
+  // The same look-up as the explorer's drops.
+  const auto &find = ExplorerEntryPoints().FindObjectWindow;
+  QWidget *window = find ? find(name, objectType, ManagerDatabase())
+                         : FindObjectWindow(name, objectType, ManagerDatabase(), false);
+  if (!window)
+    return true;
+  // Told that its object goes, the editor closes without its questions.
+  QPointer<QWidget> alive(window);
+  auto *objectWindow = dynamic_cast<IDBObjectWindow *>(window);
+  if (objectWindow)
+    objectWindow->SetIsDropObj(true);
+  const bool closed = window->close();
+  if (objectWindow && alive)
+    objectWindow->SetIsDropObj(false);
+  if (alive && closed && window->testAttribute(Qt::WA_DeleteOnClose) == false)
+    window->deleteLater();
+  return closed;
+}
+
+void TfmBaseVDBD::RefreshExplorer(int objectType) {
+  if (OnRefreshObjects) {
+    OnRefreshObjects(ManagerDatabase(), objectType);
+  } else if (ShellHooks().Explorer) {
+    if (auto *explorer = qobject_cast<TfmBaseDBExplorer *>(ShellHooks().Explorer()))
+      explorer->RefreshObjects(objectType, ManagerDatabase(), true, true, true, false);
+  }
+}
+
+void TfmBaseVDBD::DropDatabaseObjects(const QStringList &names, int objectType, bool &refresh) {
+  refresh = true;
+  TManagerDatabase *db = ManagerDatabase();
+  if (!db)
+    return;
+  bool marked = false;
+  try {
+    for (const QString &name : names) {
+      TMetaNamedItem *object = FindDatabaseObject(objectType, name);
+      auto *collection = qobject_cast<TMetaCollection *>(object ? object->Collection() : nullptr);
+      if (!collection)
+        continue;
+      if (!CloseObjectEditor(name, objectType))
+        continue;
+      collection->Delete(collection->IndexOf(object), true);
+      marked = true;
+    }
+  } catch (const Exception &e) {
+    // Nothing of it may wait for a later, unrelated commit.
+    if (marked)
+      db->Rollback();
+    RefreshObjectList();
+    ShowError(e.Message());
+    return;
+  }
+  if (!marked) {
+    RefreshObjectList();
+    return;
+  }
+  try {
+    db->Commit();
+  } catch (const ETransactionRollback &) {
+    db->Rollback();
+    RefreshObjectList();
+    return;
+  } catch (const Exception &e) {
+    // The commit path rolled the marks back.
+    ShowError(e.Message());
+  }
+  RefreshExplorer(objectType);
+  RefreshObjectList();
+}
