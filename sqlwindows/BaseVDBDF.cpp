@@ -495,6 +495,7 @@ void TfmBaseVDBD::BuildActions() {
        true},
       {"aRefreshObjects", "Refresh object list", QKeySequence(), [this] { RefreshObjectList(); },
        false},
+      {"aExtract", "Extract Metadata", QKeySequence(), [this] { ExtractMetadata(); }, false},
   };
   for (const Command &c : commands) {
     QAction *a = ObjectActions()->AddAction(
@@ -1052,6 +1053,10 @@ void TfmBaseVDBD::UpdateCommands() {
   Action(QStringLiteral("aDeleteAll"))->setEnabled(FModel->PagesCount() > 0);
   Action(QStringLiteral("aSelectAll"))->setEnabled(page && page->ObjectsCount() > 0);
   Action(QStringLiteral("aShowOptions"))->setEnabled(page != nullptr && PageOptionsDialog());
+  bool objects = false;
+  for (int p = 0; p < FModel->PagesCount() && !objects; ++p)
+    objects = !FModel->Boxes(FModel->GetPages(p)).isEmpty();
+  Action(QStringLiteral("aExtract"))->setEnabled(objects && ManagerDatabase());
   UpdateStyleControls();
 }
 
@@ -1262,6 +1267,16 @@ void TfmBaseVDBD::EntitiesRead(const QList<TREEntity> &batch) {
       if (!FModel->UndoBlocked())
         FModel->ObjectCreated(box);
     }
+}
+
+QStringList TfmBaseVDBD::DiagramObjectNames(int kind) const {
+  QStringList names;
+  const TvDBDObjectType type = DiagramKindOfImage(kind);
+  for (int p = 0; p < FModel->PagesCount(); ++p)
+    for (TvDBDBaseTable *box : FModel->Boxes(FModel->GetPages(p)))
+      if (box->GetAttributeType() == type && !names.contains(box->Name()))
+        names << box->Name();
+  return names;
 }
 
 void TfmBaseVDBD::ReverseEngineerCommand() {

@@ -215,6 +215,16 @@ public:
   NewObjectEditorOpener();
   // New view, procedure or function at a point: a record and its editor.
   bool NewObjectAt(int objectType, QPoint pointL);
+  // Extract Metadata: the script of every database object of the diagram
+  // (all pages), opened in a script window as a changed script; false when
+  // the window cannot write one.
+  virtual bool ExtractMetadata() { return false; }
+  // Takes the extracted script instead of a script window when set (tests).
+  std::function<void(const QString &script)> OnExtractedScript;
+  // The database objects of the diagram by kind (object images 2, 28, 26,
+  // 27), each name once, over every page.
+  QStringList DiagramObjectNames(int kind) const;
+
   // Text style and colours of the selected objects, each one undo step.
   // Bold, Italic and Underline follow the first selected object: off on
   // all when it has the style, else on on all.

@@ -351,6 +351,7 @@ void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
         [](TvDBDModelOptions *o, bool v) { o->SetShowAttrInfo(v); }, true}});
   menu->addSeparator();
   menu->addAction(Action(QStringLiteral("aReverseEngineer")));
+  menu->addAction(Action(QStringLiteral("aExtract")));
   menu->addSeparator();
   menu->addAction(Action(QStringLiteral("aShowOptions")));
 }

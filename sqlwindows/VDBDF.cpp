@@ -4,10 +4,12 @@
 #include "designer/model/vDBDModel.h"
 #include "designer/window/vDBDDesignWindow.h"
 #include "appcore/MyClassFactory.h"
+#include "compare/MySqlExtractMetaData.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "shell/MainEntryPoints.h"
+#include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/REngineerObjsF.h"
 
 #include <QPointer>
@@ -356,6 +358,44 @@ bool TfmVDBD::DropForeignKey(TvDBDRelation *relation) {
     dm()->LinkRelations(box->Page());
   }
   return dropped;
+}
+
+QString TfmVDBD::DiagramScript() {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active())
+    return QString();
+  TMyMetaData extract;
+  extract.SetManagerDatabase(db);
+  QStringList tables = DiagramObjectNames(2);
+  tables.sort();
+  extract.SetTableList(tables);
+  extract.SetViewList(DiagramObjectNames(28));
+  extract.SetProcedureList(DiagramObjectNames(26));
+  extract.SetFunctionList(DiagramObjectNames(27));
+  // Tables come in name order: a key may name a table written later.
+  extract.DisableForeignChecks = true;
+  extract.SetOutputCharset(ctUtf8);
+  extract.SetUseExistStream(true);
+  TMemoryStream stream;
+  extract.Extract(&stream);
+  return QString::fromUtf8(static_cast<const char *>(stream.Memory()), int(stream.Size()));
+}
+
+bool TfmVDBD::ExtractMetadata() {
+  QString script;
+  try {
+    script = DiagramScript();
+  } catch (const Exception &e) {
+    ShowError(e.Message());
+    return false;
+  }
+  if (script.isEmpty())
+    return false;
+  if (OnExtractedScript)
+    OnExtractedScript(script);
+  else
+    OpenSQLScriptWithText(script, true, true, ManagerDatabase());
+  return true;
 }
 
 void RegisterDesignerWindows() {

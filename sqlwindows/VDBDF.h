@@ -49,6 +49,10 @@ public:
   QList<int> GetSupportedObjectList() const override;
   // With more kinds than tables the "Select objects" dialog asks first.
   void ReverseEngineerCommand() override;
+  // The diagram's tables (sorted), views, procedures and functions as one
+  // script, foreign-key checks off while it runs.
+  QString DiagramScript();
+  bool ExtractMetadata() override;
   // The server's capabilities (those of the database unless set; tests set
   // a server of their choice).
   TMySqlSupportedFeaturesPtr SupportedFeatures() const;

@@ -51,6 +51,7 @@
 #include <QProgressBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -1399,4 +1400,52 @@ TEST_F(Designer, TextStyleAndColoursOfTheSelection) {
   w->show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-styled")));
+}
+
+TEST_F(Designer, ExtractWritesAScriptThatRecreatesTheDiagramsObjects) {
+  for (const char *sql : {
+           "CREATE PROCEDURE p_count(OUT n INT) SELECT COUNT(*) INTO n FROM orders",
+           "CREATE FUNCTION f_twice(x INT) RETURNS INT DETERMINISTIC RETURN x * 2",
+       })
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  EXPECT_FALSE(w->Action(QStringLiteral("aExtract"))->isEnabled()); // an empty diagram
+  w->OnSelectObjects = [](const QList<int> &supported, QList<int> &selection) {
+    selection = supported;
+    return true;
+  };
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  // Taken off the diagram: not in the script.
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(Table("products"));
+  Page()->AddObjToSelection(Table("order_items"));
+  ASSERT_EQ(w->HideSelectedObjects(), 2);
+  w->dm()->ClearUndoList(0);
+  w->UpdateCommands();
+  ASSERT_TRUE(w->Action(QStringLiteral("aExtract"))->isEnabled());
+  QString script;
+  w->OnExtractedScript = [&](const QString &text) { script = text; };
+  w->Action(QStringLiteral("aExtract"))->trigger();
+  ASSERT_FALSE(script.isEmpty());
+  // Run by the client into an empty database, it makes the same objects.
+  ScratchDatabase target(server);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("diagram.sql"));
+  ASSERT_TRUE(WriteTestFile(file, script.toUtf8()));
+  ASSERT_EQ(RunClient(server, ClientTool("mariadb", "mysql"), {target.Name()}, file), QString())
+      << script.toStdString();
+  const QString objects = ClientQuery(
+      server, target.Name(),
+      QStringLiteral("SELECT CONCAT(ROUTINE_TYPE, ' ', ROUTINE_NAME) FROM "
+                     "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() UNION ALL "
+                     "SELECT CONCAT(TABLE_TYPE, ' ', TABLE_NAME) FROM information_schema.TABLES "
+                     "WHERE TABLE_SCHEMA = DATABASE() ORDER BY 1"));
+  EXPECT_EQ(objects.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QStringList({"BASE TABLE customers", "BASE TABLE orders", "FUNCTION f_twice",
+                         "PROCEDURE p_count", "VIEW v_orders"}))
+      << objects.toStdString();
+  const QString keys =
+      ClientQuery(server, target.Name(), QStringLiteral("SHOW CREATE TABLE orders"));
+  EXPECT_TRUE(keys.contains(QStringLiteral("fk_customer"))) << keys.toStdString();
 }
