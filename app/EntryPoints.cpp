@@ -41,6 +41,7 @@
 #include "objecteditors/SetTableEngineF.h"
 #include "objecteditors/TablePropF.h"
 #include "objecteditors/AddForeignKeyF.h"
+#include "objecteditors/AddVirtualForeignKeyF.h"
 #include "objecteditors/AddIndexF.h"
 #include "objecteditors/EventViewF.h"
 #include "objecteditors/FunctionViewF.h"
@@ -503,8 +504,24 @@ void BindMainEntryPoints() {
   // The Visual Database Designer: kind 6; its new views and routines are
   // made in their editors, which report back to the designer.
   RegisterDesignerWindows();
-  TfmBaseVDBD::NewObjectEditorOpener() = [](int objectType, TManagerDatabase *db,
-                                            QObject *designer, int editorId) -> bool {
+  TfmBaseVDBD::RelationDialogs().AddForeignKey =
+      [](TManagerDatabase *db, const QString &table, QString &keyName, const QString &fieldNames,
+         const QString &refTable, const QString &refFieldNames) {
+        TForeignKeyParams params;
+        params.FieldNames = fieldNames;
+        params.RefDatabaseName = db ? db->Name() : QString();
+        params.RefTableName = refTable;
+        params.RefFieldNames = refFieldNames;
+        return ShowAddForeignKeyParamsDialog(table, db, keyName, params);
+      };
+  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey =
+      [](TManagerDatabase *db, QString &name, const QString &table, QString &refColumns,
+         QString &refTable, QString &refDatabase, QString &ownColumns) {
+        return ShowAddVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
+                                              ownColumns);
+      };
+  TfmBaseVDBD::NewObjectEditorOpener() = [](int objectType, TManagerDatabase *db, QObject *designer,
+                                            int editorId) -> bool {
     switch (objectType) {
     case 8:
       return NewProcedureEditor(db, designer, editorId) != nullptr;

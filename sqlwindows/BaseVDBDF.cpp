@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QFile>
 #include <QFileDialog>
@@ -234,6 +235,29 @@ void TfmBaseVDBD::BuildWindow() {
     return MessageDlgEx(question, mtConfirmation, mbYesNo, 0) == mrYes;
   };
   FModel->OnMessage = [this](const QString &text) { Inform(text); };
+  FModel->ShowHint = [this](const QString &text) {
+    if (FlbStatus)
+      FlbStatus->setText(text);
+  };
+  // A tool that ended (or was taken off) leaves the Select tool on.
+  FModel->ObjAdderChanged = [this](TvDBDCustomModel *) {
+    if (FModel->Adder() || !FMain)
+      return;
+    if (FMain->MouseMode() != mmZoomRect)
+      FMain->SetMouseMode(mmPoint);
+    for (const char *name : {"aCreateRelation", "aCreateVirtualRelation", "aCreateComment"})
+      if (QAction *a = Action(QString::fromLatin1(name)))
+        a->setChecked(false);
+    if (QAction *a = Action(QStringLiteral("aSelectTool")))
+      a->setChecked(true);
+  };
+  FModel->CreateVirtualRelation = [this](TvDBDModel *, QString &name, const QString &child,
+                                         QString &fieldNames, QString &refDatabase,
+                                         QString &refTable, QString &refFieldNames) {
+    const auto &dialog = RelationDialogs().AddVirtualForeignKey;
+    return dialog && ManagerDatabase() &&
+           dialog(ManagerDatabase(), name, child, refFieldNames, refTable, refDatabase, fieldNames);
+  };
   // Drops of diagram objects reach the database here.
   auto drop = [this](int objectType) {
     return [this, objectType](TvDBDModel *, const QStringList &names, bool &refresh) {
@@ -1167,6 +1191,15 @@ bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
   }
   // Tables dragged from the object list onto the diagram.
   if (FMain && watched == FMain->viewport()) {
+    // The relation tools take the presses while they are on.
+    if (qobject_cast<TvDBDRelationTool *>(FModel->Adder()) &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+      auto *mouse = static_cast<QMouseEvent *>(event);
+      RelationToolPress(FMain->Scale()->DP2LP(mouse->position().toPoint()),
+                        mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier);
+      return true;
+    }
     if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
       auto *drag = static_cast<QDropEvent *>(event);
       if (drag->source() == FtlObjects && FModel->CurrentPage()) {

@@ -215,6 +215,31 @@ public:
   NewObjectEditorOpener();
   // New view, procedure or function at a point: a record and its editor.
   bool NewObjectAt(int objectType, QPoint pointL);
+  // The drawing tools of the "New object" bar: Select, and the tools that
+  // draw a foreign key (parent box, then child box), a virtual relation or
+  // a comment. A tool ends after its object; the window is in the Select
+  // tool again.
+  enum TDrawingTool { dtSelect, dtRelation, dtVirtualRelation, dtComment };
+  void SelectDrawingTool(TDrawingTool tool);
+  TDrawingTool DrawingTool() const;
+  // A press on the design window while a relation tool is on: the box
+  // under the point (or nothing) goes to the tool.
+  void RelationToolPress(QPoint pointL, bool plainLeft);
+  // The object editors' dialogs the designer asks for its relations (the
+  // start-up binds them): a new foreign key of a table with preset
+  // columns, and a new virtual relation. True when the user made one.
+  struct TRelationDialogs {
+    std::function<bool(TManagerDatabase *database, const QString &table, QString &keyName,
+                       const QString &fieldNames, const QString &refTable,
+                       const QString &refFieldNames)>
+        AddForeignKey;
+    std::function<bool(TManagerDatabase *database, QString &name, const QString &table,
+                       QString &refColumns, QString &refTable, QString &refDatabase,
+                       QString &ownColumns)>
+        AddVirtualForeignKey;
+  };
+  static TRelationDialogs &RelationDialogs();
+
   // Extract Metadata: the script of every database object of the diagram
   // (all pages), opened in a script window as a changed script; false when
   // the window cannot write one.

@@ -175,6 +175,33 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
   auto *layout = new QHBoxLayout(bar);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->setSpacing(4);
+  // The "New object" tools first.
+  struct Tool {
+    const char *Name, *Caption, *Short;
+    TDrawingTool Tool;
+  };
+  for (const Tool &t :
+       {Tool{"aSelectTool", "Select", "Select", dtSelect},
+        Tool{"aCreateRelation", "Create Relation", "Relation", dtRelation},
+        Tool{"aCreateVirtualRelation", "Create Virtual Relation", "Virtual", dtVirtualRelation},
+        Tool{"aCreateComment", "Create Comment", "Comment", dtComment}}) {
+    QAction *a = ObjectActions()->AddAction(
+        QString::fromLatin1(t.Name),
+        GetMessageString(QString::fromLatin1(t.Name), QString::fromLatin1(t.Caption)),
+        QKeySequence());
+    a->setCheckable(true);
+    a->setChecked(t.Tool == dtSelect);
+    const TDrawingTool tool = t.Tool;
+    connect(a, &QAction::triggered, this, [this, tool] { SelectDrawingTool(tool); });
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("bb") + QLatin1String(t.Name + 1));
+    button->setDefaultAction(a);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setText(QString::fromLatin1(t.Short));
+    button->setToolTip(a->text());
+    layout->addWidget(button);
+  }
+  layout->addSpacing(12);
   auto *fontName = new QFontComboBox;
   fontName->setObjectName(QStringLiteral("cbFontName"));
   fontName->setEditable(true);
@@ -237,15 +264,17 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
     layout->addWidget(button);
   }
   struct Colour {
-    const char *Name, *Caption;
+    const char *Name, *Caption, *Short;
     TColorTarget Target;
   };
-  for (const Colour &c : {Colour{"bbFontColor", "Font Color", ctFontColor},
-                          Colour{"bbPenColor", "Pen Color", ctPenColor},
-                          Colour{"bbBrushColor", "Brush Color", ctBrushColor}}) {
+  for (const Colour &c : {Colour{"bbFontColor", "Font Color", "Font...", ctFontColor},
+                          Colour{"bbPenColor", "Pen Color", "Pen...", ctPenColor},
+                          Colour{"bbBrushColor", "Brush Color", "Brush...", ctBrushColor}}) {
     auto *button = new QToolButton;
     button->setObjectName(QString::fromLatin1(c.Name));
-    button->setText(GetMessageString(QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption)));
+    button->setText(QString::fromLatin1(c.Short));
+    button->setToolTip(
+        GetMessageString(QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption)));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const TColorTarget target = c.Target;
     connect(button, &QToolButton::clicked, this, [this, target] { ChooseColor(target); });

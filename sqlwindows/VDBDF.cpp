@@ -5,6 +5,7 @@
 #include "designer/window/vDBDDesignWindow.h"
 #include "appcore/MyClassFactory.h"
 #include "compare/MySqlExtractMetaData.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -236,7 +237,47 @@ bool TMyREThread::ReadEntity(int kind, const QString &name, TvDBDEntityMetadata 
   return db && MyObjectEntity(*db, DiagramKindOfImage(kind), name, entity, false);
 }
 
-TfmVDBD::TfmVDBD(QObject *owner) : TfmBaseVDBD(qobject_cast<QWidget *>(owner)) {}
+TfmVDBD::TfmVDBD(QObject *owner) : TfmBaseVDBD(qobject_cast<QWidget *>(owner)) {
+  dm()->CreateRelation = [this](TvDBDModel *, bool &created, QString &, TvDBDBaseTable *parent,
+                                TvDBDBaseTable *child) { created = CreateRelation(parent, child); };
+}
+
+bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active() || !parent || !child)
+    return false;
+  TMyTable *refTable = db->Tables()->FindByName(parent->Name());
+  TMyTable *table = db->Tables()->FindByName(child->Name());
+  const TMySqlSupportedFeaturesPtr features = SupportedFeatures();
+  bool innoDB = table && refTable && (!features || features->IsForeignKeysSupported());
+  if (innoDB) {
+    table->Refresh();
+    refTable->Refresh();
+    innoDB = table->TableType() == TMyTableType::myttInnoDB &&
+             refTable->TableType() == TMyTableType::myttInnoDB;
+  }
+  if (!innoDB) {
+    ShowError(
+        GetMessageString(QStringLiteral("sFKOnlyInnoDB"),
+                         QStringLiteral("Foreign keys are supported by InnoDB table type only!")));
+    return false;
+  }
+  // The parent's key, and the child's columns that carry its names.
+  const QStringList refColumns = parent->Metadata().PrimaryKey;
+  QStringList columns;
+  for (const QString &name : refColumns)
+    if (child->Metadata().AttributeByName(name))
+      columns << name;
+  const auto &dialog = RelationDialogs().AddForeignKey;
+  QString keyName;
+  const bool created =
+      dialog &&
+      dialog(db, table->Name(), keyName,
+             columns.size() == refColumns.size() ? columns.join(QLatin1Char(',')) : QString(),
+             refTable->Name(), refColumns.join(QLatin1Char(',')));
+  RefreshExplorer(1);
+  return created;
+}
 
 TMySqlSupportedFeaturesPtr TfmVDBD::SupportedFeatures() const {
   if (FFeatures)

@@ -69,6 +69,11 @@ protected:
   bool ReadObject(TvDBDObjectType kind, const QString &name, TvDBDEntityMetadata &entity) override;
   void BeginMetadataCache() override;
   TMetaNamedItem *FindDatabaseObject(int objectType, const QString &name) override;
+  // A foreign key drawn from the child to the parent: both must be InnoDB
+  // tables ("Foreign keys are supported by InnoDB table type only!"); the
+  // foreign-key dialog opens with the parent's key and the child's
+  // columns of the same names.
+  bool CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
   bool DropForeignKey(TvDBDRelation *relation) override;
 
 private:

@@ -1449,3 +1449,81 @@ TEST_F(Designer, ExtractWritesAScriptThatRecreatesTheDiagramsObjects) {
       ClientQuery(server, target.Name(), QStringLiteral("SHOW CREATE TABLE orders"));
   EXPECT_TRUE(keys.contains(QStringLiteral("fk_customer"))) << keys.toStdString();
 }
+
+TEST_F(Designer, TheRelationToolsDrawKeysBetweenInnoDBTablesOnly) {
+  ASSERT_EQ(
+      scratch->Exec(QStringLiteral("CREATE TABLE notes (id INT PRIMARY KEY, customers_id INT) "
+                                   "ENGINE=MyISAM")),
+      QString());
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w->DropObjects(
+                 {QStringLiteral("customers"), QStringLiteral("notes"), QStringLiteral("products")},
+                 QPoint(20, 20))
+                .size(),
+            3);
+  QStringList dialogs;
+  TfmBaseVDBD::RelationDialogs().AddForeignKey =
+      [&](TManagerDatabase *d, const QString &table, QString &, const QString &fields,
+          const QString &refTable, const QString &refFields) {
+        EXPECT_EQ(d, db);
+        dialogs << QStringLiteral("%1(%2) -> %3(%4)").arg(table, fields, refTable, refFields);
+        return false;
+      };
+  auto press = [this](const char *box) {
+    const TRect r = w->dm()->BoxByName(Page(), vdbdTable, QString::fromLatin1(box))->ObjRectL();
+    w->RelationToolPress(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), true);
+  };
+  // A MyISAM child: the message, no dialog; the tool ends.
+  w->SelectDrawingTool(TfmBaseVDBD::dtRelation);
+  EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtRelation);
+  EXPECT_TRUE(w->Action(QStringLiteral("aCreateRelation"))->isChecked());
+  EXPECT_EQ(w->StatusText(), TvDBDRelationTool::FirstHint());
+  press("customers");
+  EXPECT_EQ(w->StatusText(), TvDBDRelationTool::SecondHint());
+  press("notes");
+  EXPECT_EQ(shownErrors, QStringList{QStringLiteral("Foreign keys are supported by InnoDB table "
+                                                    "type only!")});
+  EXPECT_TRUE(dialogs.isEmpty());
+  EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
+  EXPECT_TRUE(w->Action(QStringLiteral("aSelectTool"))->isChecked());
+  // Between InnoDB tables the foreign-key dialog opens with the parent's key.
+  w->SelectDrawingTool(TfmBaseVDBD::dtRelation);
+  press("customers");
+  press("products");
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("products(id) -> customers(id)")});
+  // A click beside the boxes is refused and keeps the step.
+  w->SelectDrawingTool(TfmBaseVDBD::dtRelation);
+  informed.clear();
+  w->RelationToolPress(QPoint(5000, 5000), true);
+  EXPECT_EQ(informed, QStringList{TvDBDRelationTool::RefusedText()});
+  EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtRelation);
+  w->SelectDrawingTool(TfmBaseVDBD::dtSelect);
+  EXPECT_EQ(w->dm()->Adder(), nullptr);
+  // The virtual relation tool takes its names from its dialog.
+  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey =
+      [](TManagerDatabase *, QString &name, const QString &table, QString &refColumns,
+         QString &refTable, QString &, QString &ownColumns) {
+        EXPECT_EQ(table, QStringLiteral("notes"));
+        EXPECT_EQ(refTable, QStringLiteral("customers"));
+        name = QStringLiteral("vr_notes");
+        refColumns = QStringLiteral("id");
+        ownColumns = QStringLiteral("customers_id");
+        return true;
+      };
+  w->SelectDrawingTool(TfmBaseVDBD::dtVirtualRelation);
+  press("customers");
+  press("notes");
+  const QList<TvDBDVirtualRelation *> virtuals = w->dm()->VirtualRelations(Page());
+  ASSERT_EQ(virtuals.size(), 1);
+  EXPECT_EQ(virtuals[0]->Name(), QStringLiteral("vr_notes"));
+  EXPECT_EQ(virtuals[0]->ChildColumns(), QStringList{QStringLiteral("customers_id")});
+  TfmBaseVDBD::RelationDialogs() = TfmBaseVDBD::TRelationDialogs();
+  // A comment where the page is clicked.
+  w->SelectDrawingTool(TfmBaseVDBD::dtComment);
+  EXPECT_EQ(w->Main()->MouseMode(), mmCreateComment);
+  QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    w->Main()->Scale()->LP2DP(QPoint(600, 400)));
+  ASSERT_EQ(w->dm()->Comments(Page()).size(), 1);
+  EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
+}
