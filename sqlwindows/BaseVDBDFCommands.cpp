@@ -433,8 +433,6 @@ bool TfmBaseVDBD::CloseObjectEditor(const QString &name, int objectType) {
   const bool closed = window->close();
   if (objectWindow && alive)
     objectWindow->SetIsDropObj(false);
-  if (alive && closed && window->testAttribute(Qt::WA_DeleteOnClose) == false)
-    window->deleteLater();
   return closed;
 }
 

@@ -1091,6 +1091,7 @@ TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
 TEST_F(Designer, DroppingATableFromItsPopupClosesItsEditorAndCommitsOnce) {
   ASSERT_TRUE(ReverseEngineer());
   QPointer<TEditorDouble> editor = new TEditorDouble;
+  editor->setAttribute(Qt::WA_DeleteOnClose); // as the program's editors go when closed
   QStringList looked;
   ExplorerEntryPoints().FindObjectWindow = [&](const QString &name, int type,
                                                TManagerDatabase *d) -> QWidget * {
