@@ -399,6 +399,7 @@ private:
   void StopWorker();
 
   void ShowContextMenu(TvDBDFloatObject *object, QPoint globalPos);
+  void RenewPopup();
   QWidget *BuildStyleBar();
   template <class F> void WithGroupUndo(F change);
   void AddBoxEntries(QMenu *menu, TvDBDBaseTable *box);

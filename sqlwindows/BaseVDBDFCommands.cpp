@@ -42,6 +42,13 @@ int ObjectTypeOfBox(const TvDBDBaseTable *box) {
 // ---------------------------------------------------------------------------
 // Pages
 
+void TfmBaseVDBD::RenewPopup() {
+  // A new menu each time: clearing one would keep its submenus.
+  if (FpmPopup)
+    FpmPopup->deleteLater();
+  FpmPopup = new QMenu(this);
+}
+
 void TfmBaseVDBD::SetClickedPage(TvDBDCustomModelPage *page) {
   FClickedPage = page && FModel->IndexOf(page) >= 0 ? page : nullptr;
 }
@@ -82,9 +89,7 @@ void TfmBaseVDBD::RenamePage(TvDBDCustomModelPage *page) {
 QMenu *TfmBaseVDBD::TabPopup(int tabIndex) {
   SetClickedPage(tabIndex >= 0 && tabIndex < FModel->PagesCount() ? FModel->GetPages(tabIndex)
                                                                   : nullptr);
-  if (!FpmPopup)
-    FpmPopup = new QMenu(this);
-  FpmPopup->clear();
+  RenewPopup();
   FpmPopup->setObjectName(QStringLiteral("pmTabs"));
   FpmPopup->addAction(Action(QStringLiteral("aNewPage")));
   QAction *del = FpmPopup->addAction(
@@ -113,9 +118,7 @@ void TfmBaseVDBD::ShowContextMenu(TvDBDFloatObject *object, QPoint globalPos) {
 
 QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
-  if (!FpmPopup)
-    FpmPopup = new QMenu(this);
-  FpmPopup->clear();
+  RenewPopup();
   if (!page)
     return FpmPopup;
   FPopupPointL = pointL;
@@ -377,9 +380,7 @@ bool TfmBaseVDBD::EditDatabaseObject(int objectType, const QString &name) {
 // The errors panel
 
 QMenu *TfmBaseVDBD::ErrorsPopup() {
-  if (!FpmPopup)
-    FpmPopup = new QMenu(this);
-  FpmPopup->clear();
+  RenewPopup();
   FpmPopup->setObjectName(QStringLiteral("pmErrors"));
   QAction *clear = FpmPopup->addAction(
       GetMessageString(QStringLiteral("sClearErrors"), QStringLiteral("Clear Errors")), this,
