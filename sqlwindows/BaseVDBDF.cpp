@@ -517,7 +517,11 @@ void TfmBaseVDBD::BuildActions() {
        [this] { AlignSelection(acSpaceEquallyVert); }, false},
       {"aReverseEngineer", "Reverse engineer", QKeySequence(), [this] { ReverseEngineerCommand(); },
        true},
-      {"aRefreshObjects", "Refresh object list", QKeySequence(), [this] { RefreshObjectList(); },
+      {"aRefreshObjects", "Refresh object list", QKeySequence(),
+       [this] {
+         BeginMetadataCache();
+         RefreshObjectList();
+       },
        false},
       {"aExtract", "Extract Metadata", QKeySequence(), [this] { ExtractMetadata(); }, false},
   };
@@ -543,6 +547,12 @@ void TfmBaseVDBD::BuildActions() {
       b->setObjectName(QStringLiteral("bb") + QLatin1String(c.Name + 1));
       bmBar1()->ItemLinks()->Add(b, c.Group);
     }
+    // The page and diagram commands of the popups stay off the navigation
+    // bar, which keeps room for the navigator and the object list.
+    static const QSet<QString> offNavBar = {
+        QStringLiteral("aDeleteAll"), QStringLiteral("aSelectAll"), QStringLiteral("aExtract")};
+    if (offNavBar.contains(name))
+      continue;
     TNavBarItem *item =
         NavBar()->CreateItem(a->text(), QStringLiteral("nbi") + QLatin1String(c.Name + 1));
     item->SetAction(a);
@@ -1248,6 +1258,13 @@ bool TfmBaseVDBD::StartReverseEngineering(bool newPage) {
   FREPage = page;
   FREAdded.clear();
   FRECancelled = false;
+  // The window's own lists are read again too, so that the object list
+  // shows what the run finds.
+  try {
+    BeginMetadataCache();
+  } catch (const Exception &) {
+    // the worker reads on its own session and reports what fails there
+  }
   FREThread.reset(
       CreateREThread(ReverseEngineeringKinds(GetSupportedObjectList(), FREngeneerObjs)));
   if (!FREThread)
@@ -1307,7 +1324,7 @@ QStringList TfmBaseVDBD::DiagramObjectNames(int kind) const {
   const TvDBDObjectType type = DiagramKindOfImage(kind);
   for (int p = 0; p < FModel->PagesCount(); ++p)
     for (TvDBDBaseTable *box : FModel->Boxes(FModel->GetPages(p)))
-      if (box->GetAttributeType() == type && !names.contains(box->Name()))
+      if (box->Visible() && box->GetAttributeType() == type && !names.contains(box->Name()))
         names << box->Name();
   return names;
 }

@@ -93,6 +93,8 @@ int TfmBaseVDBD::AddNewObjectEditor(int objectType, QPoint pointL) {
 void TfmBaseVDBD::NewObjectCreated(int editorId, const QString &name) {
   if (editorId == 0 || name.isEmpty())
     return;
+  // The new object is in the database: its kind's names are read again.
+  BeginMetadataCache();
   RefreshObjectList();
   for (qsizetype i = 0; i < FNewObjectEditors.size(); ++i) {
     if (FNewObjectEditors[i].EditorID != editorId)

@@ -1614,8 +1614,9 @@ void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
       if (relation->Identifying())
         linked.insert(child);
     }
+  // A relation that lost its child is stale already: freed once.
   for (TvDBDRelation *r : Relations(page))
-    if (!kept.contains(r))
+    if (!kept.contains(r) && !stale.contains(r))
       stale << r;
   for (TvDBDRelation *r : std::as_const(stale))
     TvDBDFloatObject::Free(r);

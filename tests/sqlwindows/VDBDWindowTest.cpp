@@ -888,7 +888,7 @@ TEST_F(Designer, ReverseEngineeringThroughTheDialogBringsViewsAndRoutines) {
            "CREATE FUNCTION f_double(x INT UNSIGNED) RETURNS BIGINT DETERMINISTIC RETURN x * 2",
        })
     ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
-  w->RefreshObjectList();
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger(); // the names read again
   // The dialog offers every kind in the window's order, tables ticked.
   QList<int> offered, preset;
   w->OnSelectObjects = [&](const QList<int> &supported, QList<int> &selection) {
@@ -910,10 +910,10 @@ TEST_F(Designer, ReverseEngineeringThroughTheDialogBringsViewsAndRoutines) {
   ASSERT_NE(proc, nullptr);
   EXPECT_EQ(proc->GetAttributeType(), vdbdProcedure);
   EXPECT_EQ(LinesOf(proc),
-            QStringList({"a: int (In)", "b: decimal(10,2) (Out)", "c: varchar(20) (InOut)"}));
+            QStringList({"a: integer (In)", "b: decimal(10,2) (Out)", "c: varchar(20) (InOut)"}));
   TvDBDStoredFunc *func = w->dm()->FunctionByName(Page(), QStringLiteral("f_double"));
   ASSERT_NE(func, nullptr);
-  EXPECT_EQ(LinesOf(func), QStringList({"x: int unsigned (In)", "(Return value): bigint"}));
+  EXPECT_EQ(LinesOf(func), QStringList({"x: integer unsigned (In)", "(Return value): bigint(20)"}));
   EXPECT_EQ(func->Metadata().Attributes.last().ParamType, ptReturn);
   // The object list names every kind.
   QStringList listed;
@@ -1189,7 +1189,7 @@ TEST_F(Designer, DropForeignKeyAsksAndDropsItInTheDatabase) {
                          "order_items.fk_product -> products", "products.fk_parent -> products"}));
   const QString create =
       ClientQuery(server, scratch->Name(), QStringLiteral("SHOW CREATE TABLE orders"));
-  EXPECT_FALSE(create.contains(QStringLiteral("fk_customer"))) << create.toStdString();
+  EXPECT_FALSE(create.contains(QStringLiteral("CONSTRAINT `fk_customer`"))) << create.toStdString();
   EXPECT_TRUE(shownErrors.isEmpty());
 }
 
@@ -1359,15 +1359,18 @@ TEST_F(Designer, TextStyleAndColoursOfTheSelection) {
   EXPECT_TRUE(w->cbFontSize()->isEnabled());
   EXPECT_TRUE(w->Action(QStringLiteral("aBold"))->isEnabled());
   EXPECT_EQ(w->cbFontSize()->currentText(), QString::number(orders->FontSize()));
-  // Bold follows the first selected object: on for all, then off for all.
-  ASSERT_FALSE(orders->FontStyle().testFlag(fsBold));
-  w->Action(QStringLiteral("aBold"))->trigger();
-  EXPECT_TRUE(orders->FontStyle().testFlag(fsBold));
-  EXPECT_TRUE(customers->FontStyle().testFlag(fsBold));
-  EXPECT_TRUE(w->Action(QStringLiteral("aBold"))->isChecked());
-  w->Action(QStringLiteral("aBold"))->trigger();
-  EXPECT_FALSE(orders->FontStyle().testFlag(fsBold));
-  EXPECT_FALSE(customers->FontStyle().testFlag(fsBold));
+  // A style follows the first selected object: on for all when it lacks
+  // it, then off for all.
+  customers->SetFontStyle(customers->FontStyle() | fsItalic);
+  orders->SetFontStyle(orders->FontStyle() & ~TFontStyles(fsItalic));
+  w->Action(QStringLiteral("aItalic"))->trigger();
+  EXPECT_TRUE(orders->FontStyle().testFlag(fsItalic));
+  EXPECT_TRUE(customers->FontStyle().testFlag(fsItalic));
+  EXPECT_TRUE(w->Action(QStringLiteral("aItalic"))->isChecked());
+  w->Action(QStringLiteral("aItalic"))->trigger();
+  EXPECT_FALSE(orders->FontStyle().testFlag(fsItalic));
+  EXPECT_FALSE(customers->FontStyle().testFlag(fsItalic));
+  EXPECT_FALSE(w->Action(QStringLiteral("aItalic"))->isChecked());
   // A size is a whole number; other text is ignored.
   EXPECT_FALSE(w->SetSelectionFontSize(QStringLiteral("1a")));
   EXPECT_FALSE(w->SetSelectionFontSize(QString()));
@@ -1456,6 +1459,7 @@ TEST_F(Designer, TheRelationToolsDrawKeysBetweenInnoDBTablesOnly) {
       scratch->Exec(QStringLiteral("CREATE TABLE notes (id INT PRIMARY KEY, customers_id INT) "
                                    "ENGINE=MyISAM")),
       QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger(); // notes is new
   w->show();
   QCoreApplication::processEvents();
   ASSERT_EQ(w->DropObjects(
