@@ -1207,8 +1207,9 @@ TEST_F(Designer, TheBoxAndPagePopupsSwitchAndFold) {
   drawGrid->trigger();
   EXPECT_EQ(options->DrawGrid(), !grid);
   const int before = Table("orders")->HeightL();
-  MenuAction(w->BuildPopup(nullptr, QPoint()), "pmiShowOnlyNames")->trigger();
-  EXPECT_TRUE(options->ShowOnlyNames());
+  const bool names = options->DrawFKNames();
+  MenuAction(w->BuildPopup(nullptr, QPoint()), "pmiDrawFKNames")->trigger();
+  EXPECT_EQ(options->DrawFKNames(), !names);
   // Hide Subitems folds the box to its title and back.
   menu = w->BuildPopup(Table("orders"), QPoint());
   EXPECT_EQ(Page()->SelectionCount(), 1);
