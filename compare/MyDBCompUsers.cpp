@@ -1,5 +1,7 @@
 #include "compare/MyDBCompUsers.h"
 
+#include "compare/MyDBCompDatabase.h"
+
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySqlMetaSession.h"
 #include "sqllang/SqlTextRoutines.h"
@@ -214,6 +216,11 @@ QString TMyDBCompUser::GetCreateSQL(const QString &database) const {
   QStringList out;
   if (!FAuthentication.trimmed().isEmpty()) {
     out << EndWithSemicolon(FAuthentication);
+  } else if (auto *db = qobject_cast<TMyDBCompDatabase *>(OwnerDatabase());
+             db && db->HasNewUserPassword()) {
+    // the password the owner of the comparison chose, as its hash only
+    out << QStringLiteral("CREATE USER %1 IDENTIFIED BY PASSWORD %2;")
+               .arg(account, EscapeMySqlString(db->NewUserPasswordHash(), true));
   } else {
     out << QStringLiteral("-- The password of %1 is not known: the account is locked").arg(account)
         << QStringLiteral("CREATE USER %1 ACCOUNT LOCK;").arg(account);

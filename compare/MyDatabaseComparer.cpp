@@ -1,5 +1,7 @@
 #include "compare/MyDatabaseComparer.h"
 
+#include "compare/MyDBCompDatabase.h"
+
 #include "metadata/MyDefinitionBuilder.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -220,11 +222,14 @@ bool IsFederated(TMyTable *table) {
 int KindRank(const TdbcCompareItem *item) {
   if (qobject_cast<const TMyTableItem *>(item))
     return 0;
-  if (qobject_cast<const TMyProcedureItem *>(item) || qobject_cast<const TMyFunctionItem *>(item))
+  // the functions of libraries before the routines and views that call them
+  if (qobject_cast<const TMyUDFItem *>(item))
     return 1;
-  if (qobject_cast<const TMyViewItem *>(item))
+  if (qobject_cast<const TMyProcedureItem *>(item) || qobject_cast<const TMyFunctionItem *>(item))
     return 2;
-  return 3;
+  if (qobject_cast<const TMyViewItem *>(item))
+    return 3;
+  return 4;
 }
 
 } // namespace
@@ -240,7 +245,8 @@ const QList<TdbcObjectType> kGrantedKinds{otTableList, otViewList, otProcedureLi
 
 TnewMyCompareOptions::TnewMyCompareOptions() {
   for (TdbcObjectType kind :
-       {otTableList, otViewList, otProcedureList, otFunctionList, otTriggerList, otEventList})
+       {otTableList, otViewList, otProcedureList, otFunctionList, otUDFList, otTriggerList,
+        otEventList})
     AddItems(kind, {piDefinition});
   AddItems(otUserList,
            {piGlobalPrivileges, piDatabasePrivileges, piMaxQueries, piMaxUpdates,
@@ -790,6 +796,18 @@ QString TMyEventItem::NormalDefinition(TMetaObject *object) {
       WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
 }
 
+// --- user-defined functions --------------------------------------------------------------
+
+QString TMyUDFItem::DropStatement(TMetaObject *object) {
+  return QStringLiteral("DROP FUNCTION IF EXISTS ") + QuoteMySqlIdentifier(object->Name()) +
+         QLatin1Char(';');
+}
+
+QString TMyUDFItem::CreateStatement(TMetaObject *object) {
+  // one statement without a body: no DELIMITER around it
+  return WithSemicolon(object->GetDefinition());
+}
+
 // --- accounts ----------------------------------------------------------------------------
 
 namespace {
@@ -925,8 +943,15 @@ void TMyUserItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *objec
 TMyDatabaseItem::TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target,
                                  TdbcCompareOptions *options)
     : TdbcDatabaseItem(source, target, options) {
-  FUsers[hSource] = std::make_unique<TMyDBCompUsers>(source);
-  FUsers[hTarget] = std::make_unique<TMyDBCompUsers>(target);
+  for (TdbcWhose whose : {hSource, hTarget}) {
+    TManagerDatabase *db = whose == hSource ? source : target;
+    if (auto *compare = qobject_cast<TMyDBCompDatabase *>(db)) {
+      FUsers[whose] = compare->Users();
+    } else {
+      FOwnUsers[whose] = std::make_unique<TMyDBCompUsers>(db);
+      FUsers[whose] = FOwnUsers[whose].get();
+    }
+  }
 }
 
 TMyDatabaseItem::~TMyDatabaseItem() {
@@ -956,6 +981,7 @@ void TMyDatabaseItem::FreeAccounts() {
     if (FUsers[whose])
       FUsers[whose]->Clear();
     FHosts[whose] = nullptr;
+    // (the host of a comparison database is that database's)
     if (FHostObjects[whose] && FHostObjects[whose]->Active())
       FHostObjects[whose]->Disconnect();
     FHostObjects[whose].reset();
@@ -972,11 +998,19 @@ void TMyDatabaseItem::LoadAccounts() {
     if (!db)
       return;
     names[whose] = db->Name();
-    // the accounts are read on a connection of the comparison's own
-    FHostObjects[whose] = db->CreateHostObject();
-    db->PrepareHostInfo(FHostObjects[whose].get());
-    FHostObjects[whose]->Connect();
-    FHosts[whose] = qobject_cast<TMyHost *>(FHostObjects[whose].get());
+    if (auto *compare = qobject_cast<TMyDBCompDatabase *>(db)) {
+      FHosts[whose] = compare->AccountHost();
+      if (!FHosts[whose]->Active()) {
+        compare->PrepareHostInfo(FHosts[whose]);
+        FHosts[whose]->Connect();
+      }
+    } else {
+      // the accounts are read on a connection of the comparison's own
+      FHostObjects[whose] = db->CreateHostObject();
+      db->PrepareHostInfo(FHostObjects[whose].get());
+      FHostObjects[whose]->Connect();
+      FHosts[whose] = qobject_cast<TMyHost *>(FHostObjects[whose].get());
+    }
     if (!FHosts[whose])
       throw EDbComparerError(QStringLiteral("The server of %1 has no accounts.").arg(db->Name()));
     TMyDBCompUsers::RefreshAccounts(FHosts[whose]);
@@ -1008,7 +1042,7 @@ void TMyDatabaseItem::CreateSubCollections() {
   };
   // accounts first: a new account is there before anything is granted to it
   SubCollections()->AddCollection(DbcItemClassOf<TMyUserItem>(), otUserList,
-                                  FUsers[hSource].get(), FUsers[hTarget].get(),
+                                  FUsers[hSource], FUsers[hTarget],
                                   DbcCollectionClassOf<TMyUserItemsCollection>());
   add(DbcItemClassOf<TMyTableItem>(), otTableList,
       [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Tables(); },
@@ -1024,6 +1058,9 @@ void TMyDatabaseItem::CreateSubCollections() {
       DbcCollectionClassOf<TMyStoredItems>());
   add(DbcItemClassOf<TMyTriggerCompareItem>(), otTriggerList,
       [](TMyDatabase *d) -> TMetaItemsCollection * { return d->TriggerList(); },
+      DbcCollectionClassOf<TMyCompareItemsCollection>());
+  add(DbcItemClassOf<TMyUDFItem>(), otUDFList,
+      [](TMyDatabase *d) -> TMetaItemsCollection * { return d->UDFs(); },
       DbcCollectionClassOf<TMyCompareItemsCollection>());
   add(DbcItemClassOf<TMyEventItem>(), otEventList,
       [](TMyDatabase *d) -> TMetaItemsCollection * { return d->Events(); },
@@ -1098,6 +1135,8 @@ TdbcCompareItemClass TMyComparerClassFactory::MetaToDbcItemType(const QMetaObjec
     return DbcItemClassOf<TMyTriggerCompareItem>();
   if (m == &TMyEvent::staticMetaObject)
     return DbcItemClassOf<TMyEventItem>();
+  if (m == &TMyUDF::staticMetaObject)
+    return DbcItemClassOf<TMyUDFItem>();
   if (m == &TMyDBCompUser::staticMetaObject)
     return DbcItemClassOf<TMyUserItem>();
   return nullptr;
@@ -1116,6 +1155,8 @@ TdbcObjectType TMyComparerClassFactory::MetaToDbcObjectType(const QMetaObject *m
     return otTriggerList;
   if (m == &TMyEvent::staticMetaObject)
     return otEventList;
+  if (m == &TMyUDF::staticMetaObject)
+    return otUDFList;
   if (m == &TMyDBCompUser::staticMetaObject)
     return otUserList;
   return otUnknown;

@@ -2,7 +2,7 @@
 
 // The MySQL and MariaDB side of the compare engine: the options, one compare
 // item class per object kind (tables, views, procedures, functions,
-// triggers, events), the root item with the MySQL order of the
+// user-defined functions, triggers, events), the root item with the MySQL order of the
 // synchronisation script, and the driver the compare wizard runs.
 //
 // A table pair is compared by its parts (the column clauses and their
@@ -248,6 +248,18 @@ public:
   TdbcScriptPosition CreatePosition() const override { return spAfterAll; }
 };
 
+// A user-defined function of the server's function table, compared by its
+// return kind, library and aggregate flag (its definition); created before
+// the routines and views that may call it.
+class TMyUDFItem : public TMyCompareItem {
+  Q_OBJECT
+public:
+  explicit TMyUDFItem(TCollection *collection = nullptr) : TMyCompareItem(collection) {}
+  QString DropStatement(TMetaObject *object) override;
+  QString CreateStatement(TMetaObject *object) override;
+  TdbcScriptPosition DropPosition() const override { return spNormal; }
+};
+
 // One account (TMyDBCompUser): created first of all, changed through REVOKE
 // at the start and GRANT at the end, dropped at the end only when the
 // options ask for it.
@@ -283,8 +295,7 @@ public:
 class TMyDatabaseItem : public TdbcDatabaseItem {
   Q_OBJECT
 public:
-  TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target,
-                  TdbcCompareOptions *options);
+  TMyDatabaseItem(TManagerDatabase *source, TManagerDatabase *target, TdbcCompareOptions *options);
   ~TMyDatabaseItem() override;
   void CreateSubCollections() override;
   // Loads the accounts (when the user kind or any grants are switched on),
@@ -292,7 +303,9 @@ public:
   void Refresh(const TdbcLogEvent &log, const TdbcObjectTypeSet *kinds = nullptr) override;
   // The host of a side whose accounts were loaded; nil otherwise.
   TMyHost *AccountHost(TdbcWhose whose) const { return FHosts[whose]; }
-  TMyDBCompUsers *Users(TdbcWhose whose) const { return FUsers[whose].get(); }
+  // The accounts of a side: the comparison database's own (TMyDBCompDatabase),
+  // else a list of the item's.
+  TMyDBCompUsers *Users(TdbcWhose whose) const { return FUsers[whose]; }
   std::unique_ptr<TdbcDepsCalculator> CreateDepsCalculator() override;
   void DoSortDependenciesByPositions(TdbcDirection direction, const TdbcSortedItems &items,
                                      TdbcDepsCalculator *calculator) override;
@@ -303,7 +316,8 @@ private:
   void FreeAccounts();
   std::array<std::unique_ptr<TServObjHost>, 2> FHostObjects;
   std::array<TMyHost *, 2> FHosts{{nullptr, nullptr}};
-  std::array<std::unique_ptr<TMyDBCompUsers>, 2> FUsers;
+  std::array<std::unique_ptr<TMyDBCompUsers>, 2> FOwnUsers;
+  std::array<TMyDBCompUsers *, 2> FUsers{{nullptr, nullptr}};
 };
 
 class TMyComparerClassFactory : public TComparerClassFactory {

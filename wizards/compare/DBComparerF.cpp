@@ -1,6 +1,7 @@
 #include "wizards/compare/DBComparerF.h"
 
 #include "appcore/BaseServer.h"
+#include "compare/MyDBCompDatabase.h"
 #include "compare/MyDatabaseComparer.h"
 #include "compare/engine/MyCompareResStrs.h"
 #include "foundation/forms/krDialogs.h"
@@ -363,9 +364,9 @@ void TfmDBComparer::LoadTemplate(const QString &fileName) {
   FDestinationFrame->SetLoadToScript(!toFile);
   FDestinationFrame->SetFileName(
       ini.ReadString(kGeneral, QStringLiteral("FileName"), FDestinationFrame->FileName()));
-  SelectText(FDestinationFrame->cbFileCharset(),
-             ini.ReadString(kGeneral, QStringLiteral("FileCharset"),
-                            QStringLiteral("Database default")));
+  SelectText(
+      FDestinationFrame->cbFileCharset(),
+      ini.ReadString(kGeneral, QStringLiteral("FileCharset"), QStringLiteral("Database default")));
   UpdateScriptInfo();
   UpdateButtons();
 }
@@ -429,13 +430,26 @@ TMyCompDatabasesThread::~TMyCompDatabasesThread() {
   }
 }
 
+std::unique_ptr<TManagerDatabase> TMyCompDatabasesThread::CompareCopy(TManagerDatabase *database) {
+  std::unique_ptr<TManagerDatabase> copy = CopyDatabaseForThread(database);
+  if (!copy)
+    return nullptr;
+  // the comparison works on a database with a host of its own
+  auto db = std::make_unique<TMyDBCompDatabase>();
+  db->AssignProperties(copy.get());
+  db->SetLoginPrompt(copy->LoginPrompt());
+  db->SetModified(false);
+  db->moveToThread(this);
+  return db;
+}
+
 bool TMyCompDatabasesThread::SetSourceDatabase(TManagerDatabase *database) {
-  FSourceDatabase = CopyDatabaseForThread(database);
+  FSourceDatabase = CompareCopy(database);
   return FSourceDatabase != nullptr;
 }
 
 bool TMyCompDatabasesThread::SetTargetDatabase(TManagerDatabase *database) {
-  FTargetDatabase = CopyDatabaseForThread(database);
+  FTargetDatabase = CompareCopy(database);
   return FTargetDatabase != nullptr;
 }
 

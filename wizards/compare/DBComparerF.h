@@ -103,6 +103,8 @@ private:
   void StopCheck();
 
   TfmThreadedWizard *FOwner;
+  // A private comparison database with the registration's settings.
+  std::unique_ptr<TManagerDatabase> CompareCopy(TManagerDatabase *database);
   std::unique_ptr<TManagerDatabase> FSourceDatabase, FTargetDatabase;
   TdbcDirection FCompareType = dTarget2Source;
   QString FFileName;
