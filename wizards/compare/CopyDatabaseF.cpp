@@ -12,6 +12,8 @@
 #include "platform/rtl/Streams.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "registration/ConnectFm.h"
+#include "registration/LoadConnectInfoFm.h"
 #include "shell/VantixBaseF.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "sqlwindows/ProgressFm.h"
@@ -53,6 +55,18 @@ std::unique_ptr<TManagerDatabase> CopyOf(TManagerDatabase *registration) {
   copy->SetModified(false);
   return copy;
 }
+
+// A combo box that fills its list as it drops down.
+class TPopupComboBox : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnInitPopup;
+  void showPopup() override {
+    if (OnInitPopup)
+      OnInitPopup();
+    QComboBox::showPopup();
+  }
+};
 
 } // namespace
 
@@ -100,9 +114,12 @@ void TfmCopyDB::BuildPages() {
   FrbRegistered = new QRadioButton(QStringLiteral("&Registered database"), destination);
   FrbRegistered->setObjectName(QStringLiteral("rbRegistered"));
   FrbRegistered->setChecked(true);
+  FrbUnregistered = new QRadioButton(QStringLiteral("&Non-registered database"), destination);
+  FrbUnregistered->setObjectName(QStringLiteral("rbUnregistered"));
   FrbNewDatabase = new QRadioButton(QStringLiteral("Into new database"), destination);
   FrbNewDatabase->setObjectName(QStringLiteral("rbNewDatabase"));
   destinationLayout->addWidget(FrbRegistered);
+  destinationLayout->addWidget(FrbUnregistered);
   destinationLayout->addWidget(FrbNewDatabase);
   if (begin) {
     begin->insertLayout(begin->count() - 1, sourceForm);
@@ -113,11 +130,8 @@ void TfmCopyDB::BuildPages() {
     FormatCaption();
     UpdateButtons();
   });
-  connect(FrbRegistered, &QRadioButton::toggled, this, [this] {
-    FpaRegistered->setVisible(FrbRegistered->isChecked());
-    FpaNew->setVisible(!FrbRegistered->isChecked());
-    UpdateButtons();
-  });
+  for (QRadioButton *rb : {FrbRegistered, FrbUnregistered, FrbNewDatabase})
+    connect(rb, &QRadioButton::toggled, this, [this] { UpdateDestination(); });
 
   FtsDatabases = AddPage(QStringLiteral("Destination"), QStringLiteral("tsDatabases"));
   FtsDatabases->SetHelpContext(9262);
@@ -129,21 +143,54 @@ void TfmCopyDB::BuildPages() {
   FcbRegDBs->setPlaceholderText(QStringLiteral("<There are no registered databases on this host>"));
   registered->addRow(QStringLiteral("&Database"), FcbRegDBs);
   FpaNew = new QWidget(FtsDatabases);
-  auto *fresh = new QFormLayout(FpaNew);
+  auto *unregistered = new QVBoxLayout(FpaNew);
+  unregistered->setContentsMargins(0, 0, 0, 0);
+  FfrmConnect = new TConnectFrame(FpaNew);
+  FfrmConnect->setObjectName(QStringLiteral("frmConnect"));
+  FfrmConnect->SetWithNamedPipe(false);
+  FfrmConnect->LoadSettings();
+  FfrmConnect->OnChange = [this](QObject *) { UpdateButtons(); };
+  FfrmLoadConnectInfo = new TLoadConnectInfoFrame(FpaNew);
+  FfrmLoadConnectInfo->setObjectName(QStringLiteral("LoadConnectInfoFrame"));
+  // a registration's server settings, and its database for an existing target
+  FfrmLoadConnectInfo->OnLoadConnectInfo = [this](QObject *, TManagerDatabase *database) {
+    if (!database)
+      return;
+    FfrmConnect->Load(database);
+    if (FrbUnregistered->isChecked())
+      FcbUnregDB->setEditText(database->Name());
+    else
+      FedCreateDB->setFocus();
+    UpdateButtons();
+  };
+  FfrmLoadConnectInfo->Load();
+  auto *connectRow = new QHBoxLayout;
+  connectRow->addWidget(FfrmConnect, 1);
+  connectRow->addWidget(FfrmLoadConnectInfo, 0, Qt::AlignTop);
+  unregistered->addLayout(connectRow);
+  FloNew = new QFormLayout;
+  auto *unregDB = new TPopupComboBox(FpaNew);
+  unregDB->OnInitPopup = [this] { FillUnregisteredDatabases(); };
+  FcbUnregDB = unregDB;
+  FcbUnregDB->setObjectName(QStringLiteral("cbUnregDB"));
+  FcbUnregDB->setEditable(true);
+  FcbUnregDB->setInsertPolicy(QComboBox::NoInsert);
   FedCreateDB = new QLineEdit(FpaNew);
   FedCreateDB->setObjectName(QStringLiteral("edCreateDB"));
   FchCreateProfile = new QCheckBox(QStringLiteral("&Register destination database"), FpaNew);
   FchCreateProfile->setObjectName(QStringLiteral("chCreateProfile"));
-  fresh->addRow(QStringLiteral("&Database"), FedCreateDB);
-  fresh->addRow(FchCreateProfile);
-  fresh->addRow(
-      new QLabel(QStringLiteral("The new database is made on the source's server."), FpaNew));
+  FloNew->addRow(QStringLiteral("&Database"), FcbUnregDB);
+  FloNew->addRow(QStringLiteral("&Database"), FedCreateDB);
+  FloNew->addRow(FchCreateProfile);
+  unregistered->addLayout(FloNew);
   databases->addWidget(FpaRegistered);
   databases->addWidget(FpaNew);
   databases->addStretch(1);
   FpaNew->hide();
   connect(FcbRegDBs, &QComboBox::currentIndexChanged, this, changed);
   connect(FedCreateDB, &QLineEdit::textChanged, this, changed);
+  connect(FcbUnregDB, &QComboBox::editTextChanged, this, changed);
+  UpdateDestination();
 
   FtsCopyType = AddPage(QStringLiteral("Components"), QStringLiteral("tsCopyType"));
   FtsCopyType->SetHelpContext(9263);
@@ -318,8 +365,101 @@ bool TfmCopyDB::LeaveBegin() {
     FPage.Kinds->setCurrentIndex(0);
     FPage.Frame->SetObjectsType(kTables.Image);
     FfrmCopyData->SetObjectsType(kTables.Image);
+    // another server starts from the source's
+    FfrmConnect->Load(FDatabase.get());
   }
   FillTargets();
+  return true;
+}
+
+void TfmCopyDB::UpdateDestination() {
+  FpaRegistered->setVisible(FrbRegistered->isChecked());
+  FpaNew->setVisible(!FrbRegistered->isChecked());
+  FloNew->setRowVisible(FcbUnregDB, FrbUnregistered->isChecked());
+  FloNew->setRowVisible(FedCreateDB, FrbNewDatabase->isChecked());
+  if (FcbAbortOnError)
+    UpdateButtons();
+}
+
+bool TfmCopyDB::FillUnregisteredDatabases() {
+  const QString typed = FcbUnregDB->currentText();
+  try {
+    std::unique_ptr<TManagerDatabase> probe = UnregisteredTarget(QString());
+    auto *my = qobject_cast<TMyDatabase *>(probe.get());
+    if (!my)
+      return false;
+    std::unique_ptr<TServObjHost> host = my->CreateHostObject();
+    my->PrepareHostInfo(host.get());
+    host->Connect();
+    const TMyRows rows =
+        qobject_cast<TMyHost *>(host.get())->Session().ReadRows(QStringLiteral("SHOW DATABASES"));
+    host->Disconnect();
+    const QSignalBlocker block(FcbUnregDB);
+    FcbUnregDB->clear();
+    for (const QStringList &row : rows.Rows)
+      if (!row.isEmpty())
+        FcbUnregDB->addItem(row.at(0));
+    FcbUnregDB->setEditText(typed);
+  } catch (const Exception &e) {
+    ShowErrorMessage(Msg("sCannotObtainDatabases", "Can't obtain database list from the server.") +
+                     QLatin1Char('\n') + e.Message());
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TManagerDatabase> TfmCopyDB::UnregisteredTarget(const QString &name) const {
+  TManagerDatabase *registration = SourceRegistration();
+  std::unique_ptr<TManagerDatabase> target = CopyOf(registration);
+  if (!target)
+    return nullptr;
+  // the source's session settings; its tunnel only while the server is the
+  // source's own
+  const bool sameServer = registration->Host() == FfrmConnect->Host() &&
+                          registration->Port() == FfrmConnect->Port() &&
+                          registration->Login() == FfrmConnect->Login();
+  if (!sameServer)
+    target->SetDBConnectionType(dbctDirect);
+  FfrmConnect->Save(target.get());
+  target->SetLoginPrompt(false);
+  target->SetName(name);
+  target->SetAlias(GetMessageStringFmt(QStringLiteral("sDBAliasTempl"), QStringLiteral("%s on %s"),
+                                       {name, GetDatabaseHostDisplayName(target.get())}));
+  return target;
+}
+
+bool TfmCopyDB::CreateTargetDatabase(TManagerDatabase *target) {
+  // made now, on the target's server, with the source's character set
+  auto *source = qobject_cast<TMyDatabase *>(FDatabase.get());
+  auto *my = qobject_cast<TMyDatabase *>(target);
+  if (!source || !my)
+    return false;
+  try {
+    const TMyRows rows = source->ReadRows(
+        QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
+                       "information_schema.SCHEMATA WHERE SCHEMA_NAME = %1")
+            .arg(EscapeMySqlString(source->Name(), true)));
+    QString create = QStringLiteral("CREATE DATABASE ") + QuoteMySqlIdentifier(my->Name());
+    if (rows.Count() > 0 && rows.Rows.at(0).size() > 1)
+      create += QStringLiteral(" CHARACTER SET ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(0)) +
+                QStringLiteral(" COLLATE ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(1));
+    std::unique_ptr<TServObjHost> host = my->CreateHostObject();
+    my->PrepareHostInfo(host.get());
+    host->Connect();
+    struct TClose {
+      TServObjHost *Host;
+      ~TClose() {
+        try {
+          Host->Disconnect();
+        } catch (...) {
+        }
+      }
+    } close{host.get()};
+    qobject_cast<TMyHost *>(host.get())->Session().Exec(create);
+  } catch (const Exception &e) {
+    ShowErrorMessage(e.Message());
+    return false;
+  }
   return true;
 }
 
@@ -336,33 +476,17 @@ bool TfmCopyDB::LeaveDatabases() {
     }
     target = CopyOf(chosen);
   } else {
-    const QString name = FedCreateDB->text().trimmed();
-    target = CopyOf(SourceRegistration());
-    target->SetName(name);
-    target->SetAlias(GetMessageStringFmt(QStringLiteral("sDBAliasTempl"),
-                                         QStringLiteral("%s on %s"),
-                                         {name, GetDatabaseHostDisplayName(SourceRegistration())}));
-    // made now, on the source's server, with the source's character set
-    auto *source = qobject_cast<TMyDatabase *>(FDatabase.get());
-    try {
-      std::unique_ptr<TServObjHost> host = source->CreateHostObject();
-      source->PrepareHostInfo(host.get());
-      host->Connect();
-      auto *my = qobject_cast<TMyHost *>(host.get());
-      const TMyRows rows = my->Session().ReadRows(
-          QStringLiteral("SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM "
-                         "information_schema.SCHEMATA WHERE SCHEMA_NAME = %1")
-              .arg(EscapeMySqlString(source->Name(), true)));
-      QString create = QStringLiteral("CREATE DATABASE ") + QuoteMySqlIdentifier(name);
-      if (rows.Count() > 0 && rows.Rows.at(0).size() > 1)
-        create += QStringLiteral(" CHARACTER SET ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(0)) +
-                  QStringLiteral(" COLLATE ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(1));
-      my->Session().Exec(create);
-      host->Disconnect();
-    } catch (const Exception &e) {
-      ShowErrorMessage(e.Message());
+    const bool fresh = FrbNewDatabase->isChecked();
+    const QString name = (fresh ? FedCreateDB->text() : FcbUnregDB->currentText()).trimmed();
+    target = UnregisteredTarget(name);
+    if (!target)
       return false;
-    }
+    StartWaitCursor(true);
+    const bool made = !fresh || CreateTargetDatabase(target.get());
+    StopWaitCursor();
+    if (!made)
+      return false;
+    FfrmConnect->SaveSettings();
     if (FchCreateProfile->isChecked()) {
       TBaseServer *server = GetServerKind();
       TMetaRepository *repository = server ? server->Repository() : nullptr;
@@ -428,9 +552,13 @@ bool TfmCopyDB::CanGoNext() const {
   TTabSheet *page = pcWizard()->ActivePage();
   if (page == tsBegin())
     return SourceRegistration() != nullptr;
-  if (page == FtsDatabases)
-    return FrbRegistered->isChecked() ? FcbRegDBs->currentIndex() >= 0
-                                      : !FedCreateDB->text().trimmed().isEmpty();
+  if (page == FtsDatabases) {
+    if (FrbRegistered->isChecked())
+      return FcbRegDBs->currentIndex() >= 0;
+    const QString name =
+        (FrbNewDatabase->isChecked() ? FedCreateDB->text() : FcbUnregDB->currentText()).trimmed();
+    return FfrmConnect->IsReady() && !name.isEmpty();
+  }
   if (page == FtsStructureObjects)
     return FPage.All->isChecked() || !FPage.Frame->ObjectsList().isEmpty();
   if (page == FtsDataObjects)

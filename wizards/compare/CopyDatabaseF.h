@@ -1,8 +1,9 @@
 #pragma once
 
 // The Copy Database wizard: a registered database copied, wholly or in
-// part, structure, data or both, into another registered database or into a
-// new database on the source's server. The thread runs the extractor's
+// part, structure, data or both, into another registered database, into an
+// existing database of a server reached by its connection settings, or into
+// a new database made on such a server. The thread runs the extractor's
 // script on the target while it is produced, object by object and block by
 // block; nothing is saved.
 
@@ -14,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +24,8 @@ class QSpinBox;
 class TMemoryStream;
 class TMyDatabase;
 class TMySqlScript;
+class TConnectFrame;
+class TLoadConnectInfoFrame;
 class TMySelectObjectsFrame;
 class TProgressFrame;
 class TTabSheet;
@@ -56,7 +60,13 @@ public:
   TTabSheet *tsOptions() const { return FtsOptions; }
   QComboBox *cbSourceDB() const { return FcbSourceDB; }
   QRadioButton *rbRegistered() const { return FrbRegistered; }
+  QRadioButton *rbUnregistered() const { return FrbUnregistered; }
   QRadioButton *rbNewDatabase() const { return FrbNewDatabase; }
+  // The server of a non-registered or new target (filled from the source's
+  // settings when the first page is left).
+  TConnectFrame *frmConnect() const { return FfrmConnect; }
+  TLoadConnectInfoFrame *frmLoadConnectInfo() const { return FfrmLoadConnectInfo; }
+  QComboBox *cbUnregDB() const { return FcbUnregDB; }
   QComboBox *cbRegDBs() const { return FcbRegDBs; }
   QLineEdit *edCreateDB() const { return FedCreateDB; }
   QCheckBox *chCreateProfile() const { return FchCreateProfile; }
@@ -86,6 +96,9 @@ public:
   // The block size "Max allowed data block" means: the target's
   // max_allowed_packet; the record count when it cannot be read.
   int MaxDataBlock() const;
+  // Lists the databases of the server in frmConnect into cbUnregDB (as it
+  // drops down); false after the error box when the server cannot be read.
+  bool FillUnregisteredDatabases();
 
   int IconIndex() const override { return 163; }
   int GetDefaultHeight() const override { return 448; }
@@ -106,12 +119,20 @@ private:
   bool LeaveBegin();
   bool LeaveDatabases();
   void UpdatePages();
+  void UpdateDestination();
+  // A target of the connection frame's server (non-registered or new).
+  std::unique_ptr<TManagerDatabase> UnregisteredTarget(const QString &name) const;
+  bool CreateTargetDatabase(TManagerDatabase *target);
 
   TTabSheet *FtsDatabases = nullptr, *FtsCopyType = nullptr, *FtsStructureObjects = nullptr,
             *FtsDataObjects = nullptr, *FtsOptions = nullptr;
   QComboBox *FcbSourceDB = nullptr, *FcbRegDBs = nullptr;
-  QRadioButton *FrbRegistered = nullptr, *FrbNewDatabase = nullptr;
+  QRadioButton *FrbRegistered = nullptr, *FrbUnregistered = nullptr, *FrbNewDatabase = nullptr;
   QWidget *FpaRegistered = nullptr, *FpaNew = nullptr;
+  QFormLayout *FloNew = nullptr;
+  TConnectFrame *FfrmConnect = nullptr;
+  TLoadConnectInfoFrame *FfrmLoadConnectInfo = nullptr;
+  QComboBox *FcbUnregDB = nullptr;
   QLineEdit *FedCreateDB = nullptr;
   QCheckBox *FchCreateProfile = nullptr;
   QRadioButton *FraBoth = nullptr, *FraStructure = nullptr, *FraData = nullptr;

@@ -1,15 +1,18 @@
 #include "wizards/compare/DragCopyDatabaseF.h"
 
 #include "appcore/BaseServer.h"
+#include "explorer/BaseDBExplorerF.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "frames/MySelectObjectsFm.h"
 #include "platform/ui/PageControl.h"
+#include "registration/ConnectFm.h"
 #include "shell/VantixBaseF.h"
 #include "wizards/compare/CompareWizardPages.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,6 +27,9 @@ QString Msg(const char *ident, const char *text) {
 QString MsgFmt(const char *ident, const char *text, const QString &arg) {
   return GetMessageStringFmt(QLatin1String(ident), QString::fromUtf8(text), {arg});
 }
+
+// The object type of a whole database's branch.
+constexpr int kDatabaseNode = 41;
 
 } // namespace
 
@@ -40,26 +46,17 @@ bool TfmDragCopyDB::SetDragParameters(const TDragCopyRequest &request) {
     return false;
   bool withData = false;
   if (request.DatabaseToHost) {
-    if (!request.Host)
+    if (!qobject_cast<THost *>(request.Host))
       throw Exception(Msg("sHostNotFound", "Host not found"));
-    // the wizard copies into a database of a registered server or into a new
-    // database on the source's server; a server of its own is not offered
-    ShowErrorMessage(MsgFmt("sCopyDBToHostNotAvailable",
-                            "A database cannot be copied to the server %s by dropping it; copy "
-                            "it into a registered database of that server instead.",
-                            request.HostCaption));
-    return false;
-  }
-  if (!request.Target)
-    return false;
-  const QString question = MsgFmt("sCopyObjectsConf", "Do you want to copy objects to %s?",
-                                  FormatDatabaseAliasAndName(request.Target));
-  if (request.Image == kTables.Image) {
-    // tables can bring their rows along
-    if (MessageDlgCheck(question, mtConfirmation, mbYesNo, QString(),
-                        Msg("sWithData", "Copy tables with data"), withData) != mrYes)
+    const QString question = GetMessageStringFmt(
+        QStringLiteral("sCopyDBToHost"), QStringLiteral("Do you want to copy '%s' to '%s'?"),
+        {FormatDatabaseAliasAndName(request.Source), request.HostCaption});
+    if (MessageDlgEx(question, mtConfirmation, mbYesNo, 0) != mrYes)
       return false;
-  } else if (MessageDlgEx(question, mtConfirmation, mbYesNo, 0) != mrYes) {
+    withData = true;
+  } else if (!request.Target) {
+    return false;
+  } else if (!ConfirmObjects(request, withData)) {
     return false;
   }
   StartWaitCursor(true);
@@ -72,7 +69,40 @@ bool TfmDragCopyDB::SetDragParameters(const TDragCopyRequest &request) {
     throw;
   }
   StopWaitCursor();
+  if (filled)
+    FRefreshTarget = request.DatabaseToHost ? NewRegistration() : request.Target;
   return filled;
+}
+
+bool TfmDragCopyDB::ConfirmObjects(const TDragCopyRequest &request, bool &withData) {
+  const QString question = MsgFmt("sCopyObjectsConf", "Do you want to copy objects to %s?",
+                                  FormatDatabaseAliasAndName(request.Target));
+  if (request.Image == kTables.Image) {
+    // tables can bring their rows along
+    if (MessageDlgCheck(question, mtConfirmation, mbYesNo, QString(),
+                        Msg("sWithData", "Copy tables with data"), withData) != mrYes)
+      return false;
+  } else if (MessageDlgEx(question, mtConfirmation, mbYesNo, 0) != mrYes) {
+    return false;
+  }
+  return true;
+}
+
+void TfmDragCopyDB::closeEvent(QCloseEvent *event) {
+  TfmCopyDB::closeEvent(event);
+  if (!event->isAccepted())
+    return;
+  // the copied objects show in the target's branch
+  if (FRefreshTarget && FRefreshTarget->Active() && DragCopyRefreshObjects())
+    DragCopyRefreshObjects()(FRefreshTarget, FObjectType ? FObjectType : kDatabaseNode);
+}
+
+TDragCopyRefresh &DragCopyRefreshObjects() {
+  static TDragCopyRefresh refresh = [](TManagerDatabase *target, int objectType) {
+    if (TfmBaseDBExplorer *explorer = DBExplorer())
+      explorer->RefreshObjects(objectType, target, false, true, true, true);
+  };
+  return refresh;
 }
 
 bool TfmDragCopyDB::Fill(const TDragCopyRequest &request, bool withData) {
@@ -95,14 +125,23 @@ bool TfmDragCopyDB::Fill(const TDragCopyRequest &request, bool withData) {
   if (source < 0)
     return false;
   cbSourceDB()->setCurrentIndex(source);
+  if (request.DatabaseToHost)
+    rbUnregistered()->setChecked(true);
   if (!next())
     return false;
-  // destination: the registered database dropped on
-  rbRegistered()->setChecked(true);
-  const int target = cbRegDBs()->findData(QVariant::fromValue<QObject *>(request.Target));
-  if (target < 0)
-    return false;
-  cbRegDBs()->setCurrentIndex(target);
+  if (request.DatabaseToHost) {
+    // a new database of the source's name on the server dropped on
+    frmConnect()->LoadFromHost(qobject_cast<THost *>(request.Host));
+    edCreateDB()->setText(request.Source->Name());
+    rbNewDatabase()->setChecked(true);
+  } else {
+    // the registered database dropped on
+    rbRegistered()->setChecked(true);
+    const int target = cbRegDBs()->findData(QVariant::fromValue<QObject *>(request.Target));
+    if (target < 0)
+      return false;
+    cbRegDBs()->setCurrentIndex(target);
+  }
   if (!next())
     return false;
   // what is copied
@@ -110,6 +149,17 @@ bool TfmDragCopyDB::Fill(const TDragCopyRequest &request, bool withData) {
   QApplication::processEvents();
   if (!next())
     return false;
+  if (request.DatabaseToHost) {
+    // the whole database, every table with its rows
+    chCopyAll()->setChecked(true);
+    if (!next())
+      return false;
+    rbAllData()->setChecked(true);
+    while (pcWizard()->ActivePage() != tsFinish())
+      if (!next())
+        return false;
+    return true;
+  }
   // the objects: a folder means every object of its kind
   FObjectType = request.Image;
   chCopyAll()->setChecked(false);

@@ -1,14 +1,19 @@
 #pragma once
 
 // Copy by drag and drop: schema objects of one database dropped on another
-// connected database, or a database dropped on a server node. The copy
-// wizard is filled page by page as the drop implies and left on its finish
-// page; the user starts the copy with Run.
+// connected database, or a database dropped on a server node (copied into a
+// new database of its name there). The copy wizard is filled page by page as
+// the drop implies and left on its finish page; the user starts the copy
+// with Run. When it closes, the explorer shows what arrived.
 
 #include "wizards/compare/CopyDatabaseF.h"
 
+#include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
+class QCloseEvent;
 class QObject;
 
 // What was dropped where.
@@ -36,11 +41,24 @@ public:
   int ObjectType() const { return FObjectType; }
   bool CanGoNext() const override;
 
+protected:
+  // Closed: the explorer refreshes the copied kind in the target's branch.
+  void closeEvent(QCloseEvent *event) override;
+
 private:
+  bool ConfirmObjects(const TDragCopyRequest &request, bool &withData);
   bool Fill(const TDragCopyRequest &request, bool withData);
   int FObjectType = 0;
+  // The registered database the copy went into (nil: none to refresh).
+  QPointer<TManagerDatabase> FRefreshTarget;
   bool FFilling = false;
 };
+
+// How a closed dialog shows the copied kind (an object type; 41 for the
+// whole database) in the target's branch; the explorer's forced refresh
+// unless replaced.
+using TDragCopyRefresh = std::function<void(TManagerDatabase *target, int objectType)>;
+TDragCopyRefresh &DragCopyRefreshObjects();
 
 // Made on the drop: the wizard shown on its finish page, or nothing when the
 // user declined (or the drop cannot be copied; the reason is shown).

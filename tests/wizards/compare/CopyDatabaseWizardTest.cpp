@@ -7,7 +7,9 @@
 
 #include "wizards/compare/CopyDatabaseF.h"
 
+#include "foundation/forms/krDialogs.h"
 #include "frames/MySelectObjectsFm.h"
+#include "registration/ConnectFm.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/MainEntryPoints.h"
 #include "sqlwindows/ProgressFm.h"
@@ -18,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -145,6 +149,82 @@ TEST_F(CopyWizardTest, ANewDatabaseAndItsRegistrationStayWhenTheWizardIsCancelle
   ASSERT_TRUE(registration);
   EXPECT_TRUE(TfmBaseDBDepend::RegisteredDatabases().contains(registration.data()));
   EXPECT_EQ(ClientQuery(Sandbox, QString(), "SHOW DATABASES LIKE '" + name + "'").trimmed(), name);
+}
+
+// A second server, reached only through the connection frame.
+PrivateMariaDb &OtherServer() {
+  static PrivateMariaDb server({});
+  return server;
+}
+
+void PointFrameAt(TfmCopyDB *w, const MySqlServer &server) {
+  w->frmConnect()->SetHost(server.Host);
+  w->frmConnect()->SetPort(QString::number(server.Port));
+  w->frmConnect()->SetLogin(server.User);
+  w->frmConnect()->SetPassword(server.Password);
+  w->UpdateButtons();
+}
+
+TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
+  PrivateMariaDb &other = OtherServer();
+  ASSERT_TRUE(other.Running()) << other.Error().toStdString();
+  ScratchDatabase source(Sandbox), target(other.Server());
+  ASSERT_EQ(source.Exec("CREATE TABLE `a``b` (id INT PRIMARY KEY, s VARCHAR(20)); INSERT INTO "
+                        "`a``b` SELECT seq, CONCAT('v', seq) FROM seq_1_to_200; CREATE VIEW v AS "
+                        "SELECT COUNT(*) AS n FROM `a``b`"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("unreg"), source.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+  Process();
+  w->rbUnregistered()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+  EXPECT_TRUE(w->cbUnregDB()->isVisible());
+  EXPECT_FALSE(w->edCreateDB()->isVisible());
+  // the frame starts from the source's server
+  EXPECT_EQ(w->frmConnect()->Host(), Sandbox.Host);
+  EXPECT_EQ(w->frmConnect()->Port(), QString::number(Sandbox.Port));
+
+  // a server that does not answer: the error box, nothing listed
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      shown << label->text();
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  MySqlServer closed = other.Server();
+  closed.Port = 1;
+  PointFrameAt(w, closed);
+  EXPECT_FALSE(w->FillUnregisteredDatabases());
+  EXPECT_TRUE(shown.join('\n').contains("Can't obtain database list from the server."))
+      << shown.join('\n').toStdString();
+  SetDialogRunHook(nullptr);
+
+  PointFrameAt(w, other.Server());
+  ASSERT_TRUE(w->FillUnregisteredDatabases());
+  EXPECT_GE(w->cbUnregDB()->findText(target.Name()), 0);
+  EXPECT_LT(w->cbUnregDB()->findText(source.Name()), 0);
+  w->cbUnregDB()->setEditText(target.Name());
+  EXPECT_TRUE(SaveScreenshots(w, "copy-2-unregistered"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+  ASSERT_NE(w->TargetDatabase(), nullptr);
+  EXPECT_TRUE(w->TargetDatabase()->Active());
+  EXPECT_EQ(w->TargetDatabase()->Port(), QString::number(other.Server().Port));
+  EXPECT_EQ(w->NewRegistration(), nullptr);
+  Next(w);
+  w->chCopyAll()->setChecked(true);
+  Next(w);
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "CHECKSUM TABLE `a``b`").section('\t', 1),
+            ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE `a``b`").section('\t', 1));
+  EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "SELECT n FROM v"), "200\n");
 }
 
 TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {

@@ -13,6 +13,7 @@
 #include "wizards/compare/CompareWizardPages.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QRadioButton>
 
 using namespace tessaly::test;
@@ -80,10 +81,21 @@ TEST_F(DragCopyWizardTest, ThreeTablesWithTheirRowsLeaveTheWizardOnItsFinishPage
   RunAndWait(w);
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
   EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SHOW TABLES"), "t1\nt2\nt3\n");
-  EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "CHECKSUM TABLE t1, t2, t3")
-                .replace(target.Name(), "db"),
-            ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE t1, t2, t3")
-                .replace(source.Name(), "db"));
+  EXPECT_EQ(
+      ClientQuery(Sandbox, target.Name(), "CHECKSUM TABLE t1, t2, t3").replace(target.Name(), "db"),
+      ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE t1, t2, t3")
+          .replace(source.Name(), "db"));
+  // closed, the dialog has the explorer show the target's tables again
+  QStringList refreshed;
+  const TDragCopyRefresh explorer = DragCopyRefreshObjects();
+  DragCopyRefreshObjects() = [&refreshed](TManagerDatabase *db, int objectType) {
+    refreshed << QStringLiteral("%1:%2").arg(db->Alias()).arg(objectType);
+  };
+  ASSERT_TRUE(into->Connect());
+  EXPECT_TRUE(w->close());
+  Process();
+  DragCopyRefreshObjects() = explorer;
+  EXPECT_EQ(refreshed, QStringList{QStringLiteral("drag-into:%1").arg(kTables.Image)});
 }
 
 TEST_F(DragCopyWizardTest, AViewIsCopiedWithoutTheDataBoxAsItsStructure) {
@@ -107,6 +119,58 @@ TEST_F(DragCopyWizardTest, AViewIsCopiedWithoutTheDataBoxAsItsStructure) {
   RunAndWait(w);
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
   EXPECT_EQ(ClientQuery(Sandbox, target.Name(), "SELECT one FROM v"), "1\n");
+}
+
+PrivateMariaDb &OtherServer() {
+  static PrivateMariaDb server({});
+  return server;
+}
+
+TEST_F(DragCopyWizardTest, ADatabaseDroppedOnAnotherServerArrivesThereAsANewDatabase) {
+  PrivateMariaDb &other = OtherServer();
+  ASSERT_TRUE(other.Running()) << other.Error().toStdString();
+  ScratchDatabase source(Sandbox);
+  struct TDropThere {
+    const MySqlServer &Server;
+    QString Name;
+    ~TDropThere() {
+      ExecOnSandbox(Server, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Name));
+    }
+  } dropThere{other.Server(), source.Name()};
+  ASSERT_EQ(
+      source.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(9)); INSERT INTO t SELECT "
+                  "seq, CONCAT('r', seq) FROM seq_1_to_120; CREATE VIEW v AS SELECT id FROM t"),
+      QString());
+  TMyDatabase *from = Register(QStringLiteral("db-to-host"), source.Name());
+  ASSERT_TRUE(from->Connect());
+  TMyHost host;
+  host.SetName(other.Server().Host);
+  host.SetPort(QString::number(other.Server().Port));
+  host.SetLogin(other.Server().User);
+  host.SetPassword(other.Server().Password);
+  Answer(mrYes, false);
+  auto *w = CreateForm<TfmDragCopyDB>(nullptr);
+  TDragCopyRequest request;
+  request.Source = from;
+  request.DatabaseToHost = true;
+  request.Host = &host;
+  request.HostCaption = QStringLiteral("other server");
+  ASSERT_TRUE(w->SetDragParameters(request));
+  EXPECT_EQ(Questions, 1);
+  EXPECT_FALSE(Offered);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  EXPECT_TRUE(w->rbNewDatabase()->isChecked());
+  EXPECT_EQ(w->edCreateDB()->text(), source.Name());
+  EXPECT_TRUE(w->raBoth()->isChecked());
+  EXPECT_TRUE(w->chCopyAll()->isChecked());
+  EXPECT_TRUE(w->rbAllData()->isChecked());
+  ASSERT_NE(w->TargetDatabase(), nullptr);
+  EXPECT_EQ(w->TargetDatabase()->Port(), QString::number(other.Server().Port));
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  EXPECT_EQ(ClientQuery(other.Server(), source.Name(), "SHOW TABLES"), "t\nv\n");
+  EXPECT_EQ(ClientQuery(other.Server(), source.Name(), "CHECKSUM TABLE t").section('\t', 1),
+            ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE t").section('\t', 1));
 }
 
 TEST_F(DragCopyWizardTest, NoChangesNothingAndADatabaseOnAServerWithoutItsObjectIsRefused) {
