@@ -124,6 +124,8 @@ public:
     return static_cast<TMyDBCompUser *>(TCollection::Items(index));
   }
   TMyDBCompUser *Add();
+  // Filled by Load alone: a lookup by name never reloads (and so empties) it.
+  bool WorkOffline() const override { return true; }
 
   // Loads the host's accounts and their grants; an account the server holds
   // no grant for has none.

@@ -208,7 +208,10 @@ TEST(MyDBCompDatabase, AccountsAreCreatedAndDroppedOnAnotherServerEndToEnd) {
   }
   const std::string text = script.join("\n").toStdString();
   ASSERT_FALSE(script.isEmpty());
-  EXPECT_TRUE(script.first().startsWith(QStringLiteral("CREATE USER ") + kept)) << text;
+  // the source's own authentication, as the server writes it
+  EXPECT_TRUE(script.first().startsWith(QStringLiteral("CREATE USER `%1`@`%`")
+                                            .arg(AccountName(a, "kept"))))
+      << text;
   EXPECT_EQ(script.last(), QStringLiteral("DROP USER %1;").arg(surplus)) << text;
   EXPECT_FALSE(script.join("\n").contains("Pw-of-test1")) << text;
   ASSERT_EQ(RunScript(other.Server(), b.Name(), script), QString()) << text;
@@ -271,7 +274,7 @@ TEST(MyDBCompDatabase, UserDefinedFunctionsOfTwoServersAreDroppedAndCreatedInThe
   const QStringList creates = compare(dTarget2Source);
   const std::string text = creates.join("\n").toStdString();
   const qsizetype udf = creates.indexOf(
-      "CREATE AGGREGATE FUNCTION `cmp_udf_agg` RETURNS INTEGER SONAME 'lib\\'s.so';");
+      "CREATE AGGREGATE FUNCTION `cmp_udf_agg` RETURNS INTEGER SONAME 'lib''s.so';");
   const qsizetype plain =
       creates.indexOf("CREATE FUNCTION `cmp_udf_s` RETURNS STRING SONAME 'x.so';");
   ASSERT_GE(udf, 0) << text;
