@@ -445,6 +445,8 @@ bool TfmCopyDB::CreateTargetDatabase(TManagerDatabase *target) {
                 QStringLiteral(" COLLATE ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(1));
     std::unique_ptr<TServObjHost> host = my->CreateHostObject();
     my->PrepareHostInfo(host.get());
+    // the session cannot start in the database it is to make
+    host->SetDBName(QString());
     host->Connect();
     struct TClose {
       TServObjHost *Host;
