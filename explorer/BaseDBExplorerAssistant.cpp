@@ -309,9 +309,9 @@ void TfmBaseDBExplorer::ShowObjectDDL(TTreeListNode *node) {
       meta->Refresh();
     else
       meta->RefreshIfNeed();
-    frame->SetText(meta->Definition());
+    frame->RefreshDDL(eo, false);
   } catch (const std::exception &) {
-    frame->SetText(ExceptionMessage(std::current_exception()));
+    frame->ShowRefreshError(eo, ExceptionMessage(std::current_exception()));
   }
 }
 

@@ -554,6 +554,7 @@ void TBaseDependencyFrame::ShowDDL(TExplorerObject *object) {
   try {
     meta->RefreshIfNeed();
     ddl->SetText(meta->Definition());
+    ddl->Stop(); // an earlier error's note goes
   } catch (const Exception &e) {
     ddl->SetText(QString());
     ddl->Info(e.Message());

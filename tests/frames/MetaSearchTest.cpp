@@ -153,7 +153,7 @@ TEST_F(MetaSearchTest, AnUpwardSearchReversesEachKind) {
 
 TEST_F(MetaSearchTest, EndStatesOfASearch) {
   ASSERT_TRUE(Search("no such text"));
-  EXPECT_EQ(Window->frmDDL()->Status(), "String 'no such text' was not found in metadata.");
+  EXPECT_EQ(Window->frmDDL()->Message(), "String 'no such text' was not found in metadata.");
   EXPECT_EQ(Results()->Count(), 0);
   EXPECT_FALSE(Window->aNextMatch()->isEnabled());
 
