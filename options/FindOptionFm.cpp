@@ -29,9 +29,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
-enum TControlKind { ckUnknown, ckRadioButton, ckCheckBox, ckButton, ckLabel, ckTreeList, ckList };
+enum TControlKind {
+  ckUnknown,
+  ckRadioButton,
+  ckRadioGroup,
+  ckCheckBox,
+  ckButton,
+  ckLabel,
+  ckCheckGroup,
+  ckTreeList,
+  ckList
+};
 
 enum TColumnData {
   cdPageIndex = Qt::UserRole,
@@ -44,20 +56,64 @@ enum TColumnData {
   cdOptionKind
 };
 
+// A radio or check group is a group box named "rg..." or "chg..." whose
+// own buttons are its items.
+bool IsButtonGroup(const QObject *object, const char *prefix) {
+  auto *group = qobject_cast<const QGroupBox *>(object);
+  return group && group->objectName().startsWith(QLatin1String(prefix));
+}
+
+// The option dialogs' control classes and the kinds the finder reads them
+// as; the first that fits decides.
+struct TControlClass {
+  TControlKind Kind;
+  std::function<bool(const QObject *)> Fits;
+};
+
+const QList<TControlClass> &ControlClasses() {
+  static const QList<TControlClass> classes = {
+      {ckLabel, [](const QObject *o) { return qobject_cast<const QLabel *>(o) != nullptr; }},
+      {ckRadioButton,
+       [](const QObject *o) { return qobject_cast<const QRadioButton *>(o) != nullptr; }},
+      {ckCheckGroup, [](const QObject *o) { return IsButtonGroup(o, "chg"); }},
+      {ckRadioGroup, [](const QObject *o) { return IsButtonGroup(o, "rg"); }},
+      {ckCheckBox, [](const QObject *o) { return qobject_cast<const QCheckBox *>(o) != nullptr; }},
+      {ckButton,
+       [](const QObject *o) {
+         return qobject_cast<const QPushButton *>(o) || qobject_cast<const QToolButton *>(o);
+       }},
+      {ckTreeList,
+       [](const QObject *o) { return qobject_cast<const QTreeWidget *>(o) != nullptr; }},
+      {ckList, [](const QObject *o) { return qobject_cast<const QListWidget *>(o) != nullptr; }},
+  };
+  return classes;
+}
+
 TControlKind ControlKind(const QObject *object) {
-  if (qobject_cast<const QRadioButton *>(object))
-    return ckRadioButton;
-  if (qobject_cast<const QCheckBox *>(object))
-    return ckCheckBox;
-  if (qobject_cast<const QPushButton *>(object) || qobject_cast<const QToolButton *>(object))
-    return ckButton;
-  if (qobject_cast<const QLabel *>(object))
-    return ckLabel;
-  if (qobject_cast<const QTreeWidget *>(object))
-    return ckTreeList;
-  if (qobject_cast<const QListWidget *>(object))
-    return ckList;
+  for (const TControlClass &c : ControlClasses())
+    if (c.Fits(object))
+      return c.Kind;
   return ckUnknown;
+}
+
+// The items of a radio or check group, in order.
+QList<QAbstractButton *> GroupItems(const QWidget *group, TControlKind kind) {
+  QList<QAbstractButton *> items;
+  for (QAbstractButton *b :
+       group->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly))
+    if (kind == ckRadioGroup ? qobject_cast<QRadioButton *>(b) != nullptr
+                             : qobject_cast<QCheckBox *>(b) != nullptr)
+      items << b;
+  return items;
+}
+
+bool IsGroupItem(const QWidget *control) {
+  const QWidget *parent = control->parentWidget();
+  if (!parent)
+    return false;
+  const TControlKind kind = ControlKind(parent);
+  return (kind == ckRadioGroup && qobject_cast<const QRadioButton *>(control)) ||
+         (kind == ckCheckGroup && qobject_cast<const QCheckBox *>(control));
 }
 
 bool ExplicitlyHidden(const QWidget *widget) {
@@ -161,6 +217,15 @@ void FillComponentValues(TOptionFinder &finder, const QWidget *control, TControl
       finder.FocusControl = label->buddy()->objectName();
     break;
   }
+  case ckRadioGroup:
+  case ckCheckGroup: {
+    auto *group = static_cast<const QGroupBox *>(control);
+    finder.GroupCaption = SmartCaption(group->title()).trimmed();
+    const QList<QAbstractButton *> items = GroupItems(group, kind);
+    for (int i = 0; i < items.size(); ++i)
+      finder.ControlValues.append({SmartCaption(items[i]->text()), i});
+    break;
+  }
   case ckTreeList: {
     auto *tree = static_cast<const QTreeWidget *>(control);
     for (int c = 0; c < tree->columnCount(); ++c)
@@ -189,6 +254,9 @@ void CollectOptions(QWidget *root, QWidget *form, const QString &frameName, TOpt
       CollectOptions(child, form, child->objectName(), kind, false, finders);
       continue;
     }
+    // A group's items are found through the group.
+    if (IsGroupItem(child))
+      continue;
     const TControlKind controlKind = ControlKind(child);
     const bool inFrame = !frameName.isEmpty();
     const auto *label = qobject_cast<const QLabel *>(child);
@@ -213,7 +281,7 @@ void CollectOptions(QWidget *root, QWidget *form, const QString &frameName, TOpt
           finders.append(finder);
       }
     }
-    if (controlKind == ckUnknown)
+    if (controlKind == ckUnknown || controlKind == ckRadioGroup || controlKind == ckCheckGroup)
       CollectOptions(child, form, frameName, kind, labelsAdmitted, finders);
   }
 }
@@ -306,6 +374,8 @@ TFindOptionFrame::TFindOptionFrame(QWidget *owner, bool findAllOptions)
 
 namespace {
 
+int GOptionIndexBuilds = 0;
+
 // The aliases of the registered databases, each once, blank ones left out.
 QStringList RegisteredAliases() {
   QStringList aliases;
@@ -324,6 +394,10 @@ QStringList RegisteredAliases() {
 
 } // namespace
 
+int TFindOptionFrame::OptionIndexBuilds() {
+  return GOptionIndexBuilds;
+}
+
 bool TFindOptionFrame::CanShowOption() const {
   return FbuShow->isEnabled();
 }
@@ -336,34 +410,51 @@ void TFindOptionFrame::PrepareFinder() {
       FCustomOptions = CollectFormOptions(FOwner, okCustom, false);
     return;
   }
-  // Each dialog is made hidden, read and released.
-  if (FEnvOptions.isEmpty()) {
-    std::unique_ptr<TfmBaseOptions> dialog = CreateEnvironmentOptionsDialog(nullptr);
-    dialog->AfterConstruction();
-    dialog->LoadOptions();
-    FEnvOptions = CollectFormOptions(dialog.get(), okEnvironment, true);
+  // The dialogs are made hidden, read and released once per process: they
+  // take long to make, and their options stay as they are. The database
+  // registration dialog is read once a database is registered.
+  static struct {
+    bool Built = false;
+    TOptionFinders Env, Editor, Templates, DB;
+  } index;
+  if (!index.Built) {
+    ++GOptionIndexBuilds;
+    {
+      std::unique_ptr<TfmBaseOptions> dialog = CreateEnvironmentOptionsDialog(nullptr);
+      dialog->AfterConstruction();
+      dialog->LoadOptions();
+      index.Env = CollectFormOptions(dialog.get(), okEnvironment, true);
+    }
+    {
+      std::unique_ptr<TfmBaseEditorOptions> dialog = CreateEditorOptionsDialog(nullptr);
+      dialog->AfterConstruction();
+      dialog->SetControls();
+      index.Editor = CollectFormOptions(dialog.get(), okEditor, false);
+    }
+    {
+      std::unique_ptr<TfmBaseObjectTemplates> dialog = CreateObjectTemplatesDialog(nullptr);
+      dialog->AfterConstruction();
+      dialog->LoadTemplates();
+      index.Templates = CollectFormOptions(dialog.get(), okObjectTemplates, false);
+    }
+    index.Built = true;
   }
-  if (FEditorOptions.isEmpty()) {
-    std::unique_ptr<TfmBaseEditorOptions> dialog = CreateEditorOptionsDialog(nullptr);
-    dialog->AfterConstruction();
-    dialog->SetControls();
-    FEditorOptions = CollectFormOptions(dialog.get(), okEditor, false);
-  }
-  if (FObjectTemplatesOptions.isEmpty()) {
-    std::unique_ptr<TfmBaseObjectTemplates> dialog = CreateObjectTemplatesDialog(nullptr);
-    dialog->AfterConstruction();
-    dialog->LoadTemplates();
-    FObjectTemplatesOptions = CollectFormOptions(dialog.get(), okObjectTemplates, false);
-  }
-  // The registration properties of a database, when one is registered.
-  if (FDBOptions.isEmpty() && !RegisteredAliases().isEmpty())
+  if (index.DB.isEmpty() && !RegisteredAliases().isEmpty())
     if (TMyClassFactory *factory = MyClassFactory()) {
       std::unique_ptr<TfmDialogTree> dialog(factory->CreateRegDBOptionsForm(nullptr));
       if (dialog) {
         dialog->AfterConstruction();
-        FDBOptions = CollectFormOptions(dialog.get(), okDB, false);
+        index.DB = CollectFormOptions(dialog.get(), okDB, false);
       }
     }
+  if (FEnvOptions.isEmpty())
+    FEnvOptions = index.Env;
+  if (FEditorOptions.isEmpty())
+    FEditorOptions = index.Editor;
+  if (FObjectTemplatesOptions.isEmpty())
+    FObjectTemplatesOptions = index.Templates;
+  if (FDBOptions.isEmpty())
+    FDBOptions = index.DB;
   // The window has its own Show Option command.
   FpaBottom->hide();
 }
@@ -467,7 +558,8 @@ void TFindOptionFrame::Search() {
       qint64 id = 0;
       bool allBlank = false;
       if (!SelectDictionaryValue(
-              entries, GetMessageString(QStringLiteral("sSelectDB"), QStringLiteral("Select database")),
+              entries,
+              GetMessageString(QStringLiteral("sSelectDB"), QStringLiteral("Select database")),
               QString(), id, allBlank, -1, false, QString(), false, alias))
         alias.clear();
     }

@@ -61,7 +61,11 @@ class TFindOptionFrame : public TLocalizedFrame, public IFindOptionFrame {
 public:
   TFindOptionFrame(QWidget *owner, bool findAllOptions);
 
+  // Reads the options: in the Find Option window those of every options
+  // dialog (read once per process), on a dialog's page that dialog's.
   void PrepareFinder();
+  // How often this process read the options dialogs.
+  static int OptionIndexBuilds();
   // Opens the current hit's dialog at its control (on the owning dialog's
   // own page: points at it there).
   void Search() override;

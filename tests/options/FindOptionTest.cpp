@@ -153,4 +153,56 @@ TEST_F(FindOption, TheFindOptionWindowUsesTheFrame) {
   delete window;
 }
 
+TEST_F(FindOption, ARadioGroupItemOpensTheDialogOnTheGroupAtThatItem) {
+  TFindOptionFrame frame(nullptr, true);
+  frame.PrepareFinder();
+  const QStringList rows = Found(frame, QStringLiteral("separate"));
+  ASSERT_EQ(rows.size(), 1) << S(rows.join('\n'));
+  // The group's own caption is the row's group.
+  EXPECT_EQ(S(rows[0]), "Separate | Editor option | SQL Words | OR - AND");
+  QString page, focused;
+  int item = -2;
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfmBaseEditorOptions *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    page = dialog->Pages()->ActivePage()->objectName();
+    focused = dialog->FocusedControl() ? dialog->FocusedControl()->objectName() : QString();
+    item = dialog->FocusedGroupIndex();
+    dialog->done(mrCancel);
+  });
+  frame.Search();
+  EXPECT_EQ(S(page), "tsSQLWords");
+  EXPECT_EQ(S(focused), "rgORAND");
+  EXPECT_EQ(item, 1);
+  // A check group's items likewise.
+  ASSERT_FALSE(Found(frame, QStringLiteral("group by")).isEmpty());
+  QTimer::singleShot(0, [] {
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+      dialog->done(mrCancel);
+  });
+  frame.Search();
+  EXPECT_EQ(S(frame.FoundOption().ControlName), "chgCRLFFirstElem");
+  EXPECT_EQ(frame.FoundOption().GroupIndex, 3);
+}
+
+TEST_F(FindOption, TheIndexIsBuiltOncePerProcess) {
+  TFindOptionFrame first(nullptr, true);
+  first.PrepareFinder();
+  const int builds = TFindOptionFrame::OptionIndexBuilds();
+  EXPECT_GE(builds, 1);
+  TFindOptionFrame second(nullptr, true);
+  second.PrepareFinder();
+  EXPECT_EQ(TFindOptionFrame::OptionIndexBuilds(), builds);
+  EXPECT_EQ(second.EnvOptions().size(), first.EnvOptions().size());
+  EXPECT_EQ(Found(second, QStringLiteral("explain query")).size(), 1);
+}
+
+TEST_F(FindOption, WithoutARegisteredDatabaseNoRegistrationOptions) {
+  TFindOptionFrame frame(nullptr, true);
+  frame.PrepareFinder();
+  EXPECT_TRUE(frame.DBOptions().isEmpty());
+  for (const QString &row : Found(frame, QStringLiteral("e")))
+    EXPECT_FALSE(row.contains(QStringLiteral("Register database option"))) << S(row);
+}
+
 } // namespace
