@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,20 +115,7 @@ TKeyMappingFrame::TKeyMappingFrame(QWidget *parent)
   connect(FbuClear, &QPushButton::clicked, this, [this] { buClearClick(); });
   connect(FbuSave, &QPushButton::clicked, this, [this] { buSaveClick(); });
   connect(FbuDelete, &QPushButton::clicked, this, [this] { buDeleteClick(); });
-  connect(FbuExport, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getSaveFileName(
-        this, QString(), QString(), QStringLiteral("Text files (*.txt);;All files (*)"));
-    if (file.isEmpty())
-      return;
-    FbuExport->setEnabled(false);
-    const bool done =
-        ExportTo(file.endsWith(QLatin1String(".txt")) || file.contains(QLatin1Char('.'))
-                     ? file
-                     : file + QStringLiteral(".txt"));
-    FbuExport->setEnabled(true);
-    if (!done)
-      ShowErrorMessage(QStringLiteral("%1 cannot be written.").arg(file));
-  });
+  connect(FbuExport, &QPushButton::clicked, this, [this] { buExportClick(); });
 }
 
 TKeyMappingFrame::~TKeyMappingFrame() = default;
@@ -429,7 +419,7 @@ void TKeyMappingFrame::DeleteDisabledCommand() {
   }
 }
 
-bool TKeyMappingFrame::ExportTo(const QString &fileName) const {
+bool TKeyMappingFrame::ExportTo(const QString &fileName, QString *error) const {
   TsqlCommands &commands = sqlCommands();
   int width = 0;
   for (int i = 0; i < commands.Count(); ++i)
@@ -457,9 +447,42 @@ bool TKeyMappingFrame::ExportTo(const QString &fileName) const {
     }
   }
   QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (error)
+      *error = file.errorString();
     return false;
+  }
   // UTF-16 little-endian without a byte-order mark.
-  QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-  return file.write(bytes) == bytes.size();
+  const QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  const bool written = file.write(bytes) == bytes.size() && file.flush();
+  if (!written && error)
+    *error = file.errorString();
+  file.close();
+  return written;
+}
+
+void TKeyMappingFrame::buExportClick() {
+  QString file =
+      OnChooseExportFile
+          ? OnChooseExportFile()
+          : QFileDialog::getSaveFileName(this, QString(), QString(),
+                                         QStringLiteral("Text files (*.txt);;All files (*)"));
+  if (file.isEmpty())
+    return;
+  if (QFileInfo(file).suffix().isEmpty())
+    file += QStringLiteral(".txt");
+  FbuExport->setEnabled(false);
+  QString error;
+  const bool done = ExportTo(file, &error);
+  // The file is closed and the button back before anything is said.
+  FbuExport->setEnabled(true);
+  if (!done) {
+    ShowErrorMessage(QStringLiteral("%1 cannot be written: %2").arg(file, error));
+    return;
+  }
+  if (MessageDlgEx(GetMessageString(QStringLiteral("sExportCompiteMessage"),
+                                    QStringLiteral("Export completed successfully!\r\nWould you "
+                                                   "like to view the file?")),
+                   mtConfirmation, mbYes | mbNo, 0) == mrYes)
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

@@ -3,6 +3,7 @@
 #include "editorcore/KeyMapping.h"
 #include "shell/LocFm.h"
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -44,8 +45,13 @@ public:
   void buClearClick();
   void buSaveClick();
   void buDeleteClick();
-  // Writes the command list with the current scheme's keys (UTF-16 LE).
-  bool ExportTo(const QString &fileName) const;
+  // Writes the command list with the current scheme's keys (UTF-16 LE);
+  // false with the reason when the file cannot be written.
+  bool ExportTo(const QString &fileName, QString *error = nullptr) const;
+  // Export: asks for the file (OnChooseExportFile when set), writes it and
+  // offers to open it.
+  void buExportClick();
+  std::function<QString()> OnChooseExportFile;
 
   QComboBox *cbSchemeName() const { return FcbSchemeName; }
   QTreeWidget *tlCommands() const { return FtlCommands; }
@@ -56,6 +62,7 @@ public:
   QPushButton *buDelKey() const { return FbuDelKey; }
   QPushButton *buClear() const { return FbuClear; }
   QPushButton *buDelete() const { return FbuDelete; }
+  QPushButton *buExport() const { return FbuExport; }
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

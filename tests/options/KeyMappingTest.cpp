@@ -5,7 +5,9 @@
 #include "editorcore/KeyMapping.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -130,6 +132,82 @@ TEST_F(KeyMappingPage, OkApplyHandsTheMappingBack) {
   Frame->OkApply();
   ASSERT_NE(Global.CurrentScheme(), nullptr);
   EXPECT_EQ(Global.CurrentScheme()->MapCount(), maps);
+}
+
+TEST_F(KeyMappingPage, AddMakesATwoKeystrokeSequenceOnlyWhenItIsFree) {
+  QTreeWidgetItem *command = FocusCommandWithKeys();
+  ASSERT_NE(command, nullptr);
+  // A fresh one-key map of the command, then a second keystroke added.
+  Frame->KeyPressed(Qt::Key_F11, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  Frame->buNewClick();
+  QTreeWidget *keys = Frame->tlKeys();
+  QTreeWidgetItem *row = keys->topLevelItem(keys->topLevelItemCount() - 1);
+  ASSERT_EQ(keys->currentItem(), row);
+  const QString first = row->text(0);
+  Frame->KeyPressed(Qt::Key_K, Qt::ControlModifier);
+  ASSERT_TRUE(Frame->buAdd()->isEnabled());
+  Frame->buAddClick();
+  row = keys->currentItem();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(S(row->text(0)), S(first + QStringLiteral(", Ctrl+K")));
+  EXPECT_TRUE(Messages.isEmpty()) << S(Messages.join('\n'));
+
+  // Its first keystroke alone is now taken: another command is refused it,
+  // with the holder's category and description.
+  QTreeWidget *tree = Frame->tlCommands();
+  QTreeWidgetItem *other = nullptr;
+  for (int c = 0; c < tree->topLevelItemCount() && !other; ++c)
+    for (int i = 0; i < tree->topLevelItem(c)->childCount() && !other; ++i)
+      if (tree->topLevelItem(c)->child(i) != command)
+        other = tree->topLevelItem(c)->child(i);
+  ASSERT_NE(other, nullptr);
+  tree->setCurrentItem(other);
+  const int rows = keys->topLevelItemCount();
+  Frame->KeyPressed(Qt::Key_F11, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  Frame->buNewClick();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(S(Messages[0]),
+            S(QStringLiteral("This key combination already exists (") + command->parent()->text(0) +
+              QStringLiteral("/") + command->text(0) + QStringLiteral(")")));
+  EXPECT_EQ(keys->topLevelItemCount(), rows);
+}
+
+TEST_F(KeyMappingPage, AnExportThatCannotBeWrittenSaysWhyAndChangesNothing) {
+  QTemporaryDir dir;
+  const int maps = Frame->GetCurrentScheme()->MapCount();
+  // A folder of that name: the file cannot be made.
+  const QString blocked = dir.filePath(QStringLiteral("keys.txt"));
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  Frame->OnChooseExportFile = [&] { return blocked; };
+  bool enabledWhenTold = false;
+  SetDialogRunHook([&](QDialog *box) {
+    enabledWhenTold = Frame->buExport()->isEnabled();
+    auto *form = qobject_cast<TMessageForm *>(box);
+    Messages.append(form ? form->MessageLabel()->text() : box->windowTitle());
+    QTimer::singleShot(0, box, [box] { box->done(mrOk); });
+  });
+  Frame->buExportClick();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith(blocked + QStringLiteral(" cannot be written: ")))
+      << S(Messages[0]);
+  EXPECT_TRUE(enabledWhenTold);
+  EXPECT_TRUE(Frame->buExport()->isEnabled());
+  EXPECT_EQ(Frame->GetCurrentScheme()->MapCount(), maps);
+  EXPECT_EQ(Frame->EditedScheme(), nullptr);
+  // A good file ends with the question whether to view it (No here).
+  Messages.clear();
+  Answers = {mrNo};
+  SetDialogRunHook([&](QDialog *box) {
+    auto *form = qobject_cast<TMessageForm *>(box);
+    Messages.append(form ? form->MessageLabel()->text() : box->windowTitle());
+    QTimer::singleShot(0, box, [box] { box->done(mrNo); });
+  });
+  const QString good = dir.filePath(QStringLiteral("list"));
+  Frame->OnChooseExportFile = [&] { return good; };
+  Frame->buExportClick();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Export completed successfully!")));
+  EXPECT_TRUE(QFileInfo(good + QStringLiteral(".txt")).size() > 100);
 }
 
 } // namespace
