@@ -11,6 +11,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "frames/EditFm.h"
 #include "options/AutoReplaceFm.h"
+#include "options/EditorCodeCompletionFm.h"
 #include "options/EditorColorSchemeFm.h"
 #include "options/KeyMappingFm.h"
 #include "options/ControlStyleSQLUniMemo.h"
@@ -450,94 +451,10 @@ void TfmBaseEditorOptions::UpdateFontSample() {
 }
 
 void TfmBaseEditorOptions::CreateCodeCompletionPage() {
-  TEditorCodeCompletion *completion = FTmpPrefs->Editor2()->CodeCompletion();
   TTabSheet *page = NewPage("tsCodeCompletion", QStringLiteral("Code Completion"), 252, 61, 111222,
                             ecCodeCompletion);
-  QVBoxLayout *layout = PageLayout(page);
-  QGroupBox *group =
-      NewGroup(layout, "gbAutomaticFeatures", QStringLiteral(" Automatic features "));
-  QCheckBox *chCode = BoundCheck(group->layout(), "chCodeCompletion",
-                                 QStringLiteral("Code &completion"), completion, "CodeCompletion");
-  QCheckBox *chParams =
-      BoundCheck(group->layout(), "chParametersCompletion",
-                 QStringLiteral("&Parameters completion"), completion, "ParametersCompletion");
-  BoundCheck(group->layout(), "chKeyTemplate", QStringLiteral("Auto launch &keyboard templates"),
-             completion, "UseKeyboardTemplate");
-  BoundCheck(group->layout(), "chSortColumns", QStringLiteral("Sort column names"), completion,
-             "SortColumns");
-  BoundCheck(group->layout(), "chShowHint", QStringLiteral("Show information hints"), completion,
-             "ShowHint");
-  BoundCheck(group->layout(), "chAcceptBySpace", QStringLiteral("Accept by Space key too"),
-             completion, "AcceptBySpace");
-  BoundCheck(group->layout(), "chGroupByType", QStringLiteral("Group by type"), completion,
-             "GroupByType");
-  auto *edDelay = new QDoubleSpinBox;
-  edDelay->setObjectName(QStringLiteral("edDelay"));
-  edDelay->setRange(0.1, 5);
-  edDelay->setSingleStep(0.1);
-  edDelay->setDecimals(2);
-  AddRow(group->layout(), QStringLiteral("&Delay (sec)"), edDelay);
-  Bindings().SpinThousandths(edDelay, completion, "Delay");
-  BoundSpin(group->layout(), "seSensitivity", QStringLiteral("Sensitivity (char)"), 1, 100,
-            completion, "Sensitivity");
-  for (QCheckBox *box : {chCode, chParams})
-    connect(box, &QCheckBox::toggled, this, [this] { UpdateCompletionStates(); });
-
-  // Which kinds of objects the completion list offers.
-  QGroupBox *elements =
-      NewGroup(layout, "gbCompletionObjects", QStringLiteral(" Completion list object "));
-  auto *lbObject = new QListWidget;
-  lbObject->setObjectName(QStringLiteral("lbObject"));
-  lbObject->setMinimumHeight(160);
-  elements->layout()->addWidget(lbObject);
-  auto *buToggle = new QPushButton(QStringLiteral("Disable element"));
-  buToggle->setObjectName(QStringLiteral("buToggleObject"));
-  AddControls(elements->layout(), {buToggle});
-  auto styles = [this] {
-    TEditorScheme *scheme = FTmpPrefs->Editor2()->GetActiveScheme();
-    return scheme ? scheme->CodeCompletion() : nullptr;
-  };
-  auto caption = [](bool enabled) {
-    return enabled ? GetMessageString(QStringLiteral("sDisableElement"),
-                                      QStringLiteral("Disable element"))
-                   : GetMessageString(QStringLiteral("sEnableElement"),
-                                      QStringLiteral("Enable element"));
-  };
-  auto showState = [=] {
-    TEditorCodeCompletionStyles *list = styles();
-    const int row = lbObject->currentRow();
-    buToggle->setEnabled(list && row >= 0 && row < list->Count());
-    if (buToggle->isEnabled())
-      buToggle->setText(caption(list->GetItems(row)->Enabled()));
-  };
-  Bindings().Custom(
-      [=] {
-        lbObject->clear();
-        if (TEditorCodeCompletionStyles *list = styles())
-          for (int i = 0; i < list->Count(); ++i) {
-            auto *item = new QListWidgetItem(list->GetItems(i)->Name(), lbObject);
-            item->setForeground(list->GetItems(i)->Enabled() ? QBrush() : QBrush(Qt::gray));
-          }
-        showState();
-      },
-      nullptr);
-  connect(lbObject, &QListWidget::currentRowChanged, this, showState);
-  connect(buToggle, &QPushButton::clicked, this, [=] {
-    TEditorCodeCompletionStyles *list = styles();
-    const int row = lbObject->currentRow();
-    if (!list || row < 0 || row >= list->Count())
-      return;
-    TEditorCodeCompletionStyle *style = list->GetItems(row);
-    style->SetEnabled(!style->Enabled());
-    lbObject->item(row)->setForeground(style->Enabled() ? QBrush() : QBrush(Qt::gray));
-    showState();
-  });
-}
-
-void TfmBaseEditorOptions::UpdateCompletionStates() {
-  const bool code = IsChecked("chCodeCompletion");
-  EnableControl("edDelay", code || IsChecked("chParametersCompletion"));
-  EnableControl("seSensitivity", code);
+  FfrmEditorCodeCompletion = CreateFrame<TEditorCodeCompletionFrame>();
+  PageLayout(page)->addWidget(FfrmEditorCodeCompletion, 1);
 }
 
 void TfmBaseEditorOptions::CreateFormatterPages() {
@@ -641,9 +558,9 @@ void TfmBaseEditorOptions::SetControls() {
   FIsPropertiesChangeLocked = true;
   Bindings().Load();
   FIsPropertiesChangeLocked = locked;
-  UpdateCompletionStates();
   UpdateFontSample();
   FfrmEditorColorScheme->SetEditorProperties(FTmpPrefs->Editor2());
+  FfrmEditorCodeCompletion->SetEditorProperties(FTmpPrefs->Editor2());
 }
 
 bool TfmBaseEditorOptions::Execute() {

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class TAutoReplaceFrame;
+class TEditorCodeCompletionFrame;
 class TEditorColorSchemeFrame;
 class TKeyMapping;
 class TKeyMappingFrame;
@@ -57,6 +58,7 @@ public:
   TSQLUniMemo *smmFontSample() const { return FsmmFontSample; }
   TAutoReplaceFrame *frmAutoReplace() const { return FfrmAutoReplace; }
   TEditorColorSchemeFrame *frmEditorColorScheme() const { return FfrmEditorColorScheme; }
+  TEditorCodeCompletionFrame *frmEditorCodeCompletion() const { return FfrmEditorCodeCompletion; }
   TKeyMappingFrame *KeyMapping() const { return FKeyMapping; }
   TKeyMapping *TmpKeyMapping() const { return FTmpKeyMapping.get(); }
 
@@ -74,7 +76,6 @@ private:
   void FillComments();
   void DisplayChange();
   void UpdateFontSample();
-  void UpdateCompletionStates();
   void ApplySettings();
 
   TBasePreferences *FTmpPrefs = nullptr;
@@ -84,6 +85,7 @@ private:
   TSQLUniMemo *FsmmFontSample = nullptr;
   TAutoReplaceFrame *FfrmAutoReplace = nullptr;
   TEditorColorSchemeFrame *FfrmEditorColorScheme = nullptr;
+  TEditorCodeCompletionFrame *FfrmEditorCodeCompletion = nullptr;
   std::unique_ptr<TKeyMapping> FTmpKeyMapping;
   TKeyMappingFrame *FKeyMapping = nullptr;
 };
