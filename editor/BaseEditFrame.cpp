@@ -334,6 +334,9 @@ void TBaseEditFrame::ApplySettings() {
                                   SchemeBackground(debugger->ErrorLine())});
   }
   UpdateStatusBarText();
+  // An open completion list takes the new scheme at once.
+  if (CompletionActive())
+    StyleCompletionList();
   FMisprintTimer->start();
 }
 

@@ -143,6 +143,14 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
 
   editor->setProperty("SyntaxMemoOptions", int(general->Options()));
   editor->setProperty("SyntaxMemoOptionsEx", int(general->OptionsEx()));
+  // The editing options QScintilla has a counterpart for; the others are
+  // only kept with the settings.
+  const TSyntaxMemoOptions options = general->Options();
+  editor->setAutoIndent(options.testFlag(soAutoIndentMode));
+  editor->setBackspaceUnindents(options.testFlag(soBackUnindent));
+  editor->SetHideSelection(options.testFlag(soHideSelection));
+  editor->SendScintilla(QsciScintillaBase::SCI_SETENDATLASTLINE,
+                        !options.testFlag(soScrollLastLine));
   editor->setProperty("CollapseLevel", general->CollapseLevel());
   if (const int tab = FirstTabStop(general->TabStops()))
     editor->setTabWidth(tab);

@@ -511,6 +511,12 @@ TEST(EditFrame, TheCompletionListTakesTheSchemesColoursAndItsKindsStyles) {
   // an entry whose kind's style leaves the colour has the scheme's text
   EXPECT_EQ(list->item(1)->foreground().color().name(), QStringLiteral("#e0e0d0"));
   EXPECT_FALSE(list->item(1)->font().bold());
+  // New settings reach the open list at once.
+  scheme->General()->DefaultText()->SetBackgroundColor(QStringLiteral("#203040"));
+  frame->SetEditorProperties(&settings);
+  ASSERT_TRUE(frame->CompletionActive());
+  EXPECT_EQ(frame->CompletionList()->palette().color(QPalette::Base).name(),
+            QStringLiteral("#203040"));
   frame->CloseCompletion();
 }
 

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The theme and fonts of a settings tree of the program.
@@ -246,6 +248,30 @@ TEST_F(ControlStyleTest, ApplyingTheSettingsReportsNoChange) {
   EXPECT_EQ(editor.wrapMode(), QsciScintilla::WrapWord);
   EXPECT_EQ(editor.MaxUndo(), 77);
   ASSERT_TRUE(editor.OnChange); // the handler is back
+}
+
+TEST_F(ControlStyleTest, EditingOptionsWithACounterpartReachTheEditor) {
+  const struct {
+    TSyntaxMemoOption Option;
+    std::function<bool(TSQLUniMemo &)> On;
+  } cases[] = {
+      {soAutoIndentMode, [](TSQLUniMemo &e) { return e.autoIndent(); }},
+      {soBackUnindent, [](TSQLUniMemo &e) { return e.backspaceUnindents(); }},
+      {soHideSelection, [](TSQLUniMemo &e) { return e.HideSelection(); }},
+      {soScrollLastLine,
+       [](TSQLUniMemo &e) {
+         return e.SendScintilla(QsciScintillaBase::SCI_GETENDATLASTLINE) == 0;
+       }},
+  };
+  for (const auto &c : cases)
+    for (const bool set : {true, false}) {
+      TSQLUniMemo editor;
+      TEditorGeneral *general = Editor.General();
+      general->SetOptions(set ? general->Options() | c.Option
+                              : general->Options() & ~TSyntaxMemoOptions(c.Option));
+      ApplyThemeToComponents(&editor, Theme("Light"), &Editor);
+      EXPECT_EQ(c.On(editor), set) << int(c.Option);
+    }
 }
 
 TEST_F(ControlStyleTest, ADialogSqlBoxTakesTheThemeNotTheScheme) {

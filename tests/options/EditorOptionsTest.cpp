@@ -2,7 +2,12 @@
 
 #include "tests/options/OptionsTestSupport.h"
 
+#include "appcore/GlobalDm.h"
 #include "editor/SQLUniMemo.h"
+#include "editorcore/EditorAutoCorrection.h"
+#include "editorcore/KeyMapping.h"
+#include "options/KeyMappingFm.h"
+#include "options/ThemeApplication.h"
 #include "frames/EditFm.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
@@ -16,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <functional>
@@ -233,6 +239,106 @@ TEST_F(EditorOptions, PicturesOfEveryPage) {
         PictureDir() + QStringLiteral("/editor-options-%1.png").arg(page->objectName());
     EXPECT_TRUE(dialog->grab().save(file)) << S(file);
   }
+}
+
+// With the program's data module: its key mapping and the walks that put
+// the settings into every open editor.
+class EditorOptionsInForce : public EditorOptions {
+protected:
+  void SetUp() override {
+    EditorOptions::SetUp();
+    Dm = std::make_unique<TdmGlobal>();
+    ConnectControlStyle(Dm.get());
+  }
+  void TearDown() override {
+    Dm.reset();
+    EditorOptions::TearDown();
+  }
+  // A new key for the first command that has keys, on the dialog's page.
+  static void AddKey(TfmMyEditorOptions &d) {
+    TKeyMappingFrame *page = d.KeyMapping();
+    QTreeWidget *tree = page->tlCommands();
+    for (int c = 0; c < tree->topLevelItemCount(); ++c)
+      for (int i = 0; i < tree->topLevelItem(c)->childCount(); ++i) {
+        tree->setCurrentItem(tree->topLevelItem(c)->child(i));
+        if (page->tlKeys()->topLevelItemCount() > 0) {
+          page->KeyPressed(Qt::Key_F7, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+          page->buNewClick();
+          return;
+        }
+      }
+    ADD_FAILURE() << "no command with keys";
+  }
+  int MapsInForce() const {
+    TKeyMappingScheme *scheme = Dm->KeyMapping()->CurrentScheme();
+    return scheme ? scheme->MapCount() : -1;
+  }
+  std::unique_ptr<TdmGlobal> Dm;
+};
+
+TEST_F(EditorOptionsInForce, ApplyReachesOpenEditorsWithoutTheirChangeHandlers) {
+  Editor()->Display()->SetFontSize(10);
+  QWidget window;
+  auto *memo = new TSQLUniMemo(&window);
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  int memoChanges = 0, frameChanges = 0;
+  memo->OnChange = [&](QObject *) { ++memoChanges; };
+  frame->OnChange = [&](QObject *) { ++frameChanges; };
+  window.show();
+  EXPECT_TRUE(
+      Run([](TfmMyEditorOptions &d) { Child<QSpinBox>(&d, "seEditorFontSize")->setValue(19); }));
+  EXPECT_EQ(memo->font().pointSize(), 19);
+  EXPECT_EQ(frame->smmEdit()->font().pointSize(), 19);
+  EXPECT_EQ(memoChanges, 0);
+  EXPECT_EQ(frameChanges, 0);
+  EXPECT_EQ(Stored()->Editor2()->Display()->FontSize(), 19);
+}
+
+TEST_F(EditorOptionsInForce, KeyMappingEditsReachTheProgramOnlyOnOk) {
+  const int maps = MapsInForce();
+  ASSERT_GT(maps, 0);
+  EXPECT_FALSE(Run([](TfmMyEditorOptions &d) { AddKey(d); }, mrCancel));
+  EXPECT_EQ(MapsInForce(), maps);
+  TKeyMapping stored;
+  stored.SetRegKey(Dm->KeyMapping()->RegKey());
+  stored.Reload();
+  ASSERT_NE(stored.CurrentScheme(), nullptr);
+  EXPECT_EQ(stored.CurrentScheme()->MapCount(), maps);
+  // The same edit with OK is in force and stored.
+  EXPECT_TRUE(Run([](TfmMyEditorOptions &d) { AddKey(d); }));
+  EXPECT_EQ(MapsInForce(), maps + 1);
+  stored.Reload();
+  EXPECT_EQ(stored.CurrentScheme()->MapCount(), maps + 1);
+}
+
+TEST_F(EditorOptionsInForce, ResetAllKeepsTheStoredSubstitutionsOnly) {
+  TEditorAutoCorrection *correction = Editor()->AutoCorrection();
+  correction->Substitutions()->Clear();
+  TSubstitution *from = correction->Substitutions()->Add();
+  from->SetName(QStringLiteral("FROM"));
+  from->Misprints()->Add()->SetName(QStringLiteral("FORM"));
+  const TEditorAutoCorrection defaults;
+  correction->SetMode(defaults.Mode() == scmdNone ? scmdAuto : scmdNone);
+  correction->SetIgnoreCase(!defaults.IgnoreCase());
+  correction->SetMaintainCase(!defaults.MaintainCase());
+  ASSERT_TRUE(Settings->Save());
+  Answers = {mrYes};
+  EXPECT_TRUE(Run([](TfmMyEditorOptions &d) {
+    Child<QCheckBox>(&d, "chWordWrap")
+        ->setChecked(!Child<QCheckBox>(&d, "chWordWrap")->isChecked());
+    d.aResetDefaultExecute();
+  }));
+  ASSERT_EQ(S(Messages.value(0)),
+            "All editor options will be set to default values. Proceed anyway?");
+  const auto stored = Stored();
+  TEditorAutoCorrection *after = stored->Editor2()->AutoCorrection();
+  ASSERT_EQ(after->Substitutions()->Count(), 1);
+  EXPECT_EQ(S(after->Substitutions()->GetItems(0)->Name()), "FROM");
+  ASSERT_EQ(after->Substitutions()->GetItems(0)->Misprints()->Count(), 1);
+  EXPECT_EQ(after->Mode(), defaults.Mode());
+  EXPECT_EQ(after->IgnoreCase(), defaults.IgnoreCase());
+  EXPECT_EQ(after->MaintainCase(), defaults.MaintainCase());
+  EXPECT_EQ(stored->Editor2()->General()->WordWrap(), TEditorProperties().General()->WordWrap());
 }
 
 } // namespace
