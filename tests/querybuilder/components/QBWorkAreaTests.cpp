@@ -367,3 +367,50 @@ TEST(QBLinks, JoinDialogWritesKindAndOperatorWithTheModel) {
   TfmLinkProp empty;
   EXPECT_THROW(empty.FormShow(), Exception);
 }
+
+TEST(QBLinks, BadInputIsAnErrorAndLeavesTheDiagram) {
+  TBuilderFixture f, other;
+  TQBTable *o = f.Add(QStringLiteral("orders"), f.SetOfInts(2), "o");
+  TQBTable *c = f.Add(QStringLiteral("cust"), f.SetOfInts(2), "c");
+  TQBTable *stray = other.Add(QStringLiteral("stray"), other.SetOfInts(1));
+  TQBLink *l = f.B->Links()->AddLink(o, c, o->Fields()[0], c->Fields()[0]);
+  ASSERT_NE(l, nullptr);
+  const QList<QPoint> points = l->Points();
+  const QString sql = f.B->SQL();
+  // A link to a box of another work area.
+  TQBJoin join(o, stray);
+  try {
+    TQBLink bad(f.W(), &join, o->Fields()[0], stray->Fields()[0]);
+    ADD_FAILURE() << "a link to a foreign box was made";
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Invalid table stray in Link control"));
+  }
+  // A box of another work area is never linked.
+  EXPECT_EQ(f.B->Links()->AddLink(o, stray, o->Fields()[1], stray->Fields()[0]), nullptr);
+  // Points out of range.
+  for (int index : {-1, 4, 9})
+    try {
+      l->SetPoint(index, QPoint(1, 1));
+      ADD_FAILURE() << index;
+    } catch (const Exception &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Invalid index = %1 ").arg(index));
+    }
+  try {
+    l->DeletePoint(1); // an anchor's stub
+    ADD_FAILURE();
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Invalid index = 1 "));
+  }
+  EXPECT_EQ(f.W()->Links().size(), 1);
+  EXPECT_EQ(l->Points(), points);
+  EXPECT_EQ(f.B->Parser()->JoinDefs()->Count(), 1);
+  EXPECT_EQ(f.B->SQL(), sql);
+  // The join dialog without a link.
+  TfmLinkProp dialog;
+  try {
+    dialog.FormShow();
+    ADD_FAILURE();
+  } catch (const Exception &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Invalid link"));
+  }
+}
