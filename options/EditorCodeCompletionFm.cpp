@@ -264,7 +264,7 @@ void TEditorCodeCompletionFrame::ResetElementStyle() {
   TEditorSchemes builtIn;
   builtIn.OnInitCodeCompletionStyles = FProperties->Schemes()->OnInitCodeCompletionStyles;
   builtIn.InitCodeCompletionStyles();
-  TEditorScheme *fresh = builtIn.FindByName(FProperties->Scheme());
+  TEditorScheme *fresh = builtIn.FindByName(FProperties->GetActiveScheme()->Name());
   if (!fresh || row < 0 || row >= fresh->CodeCompletion()->Count())
     return;
   FSelectedStyle->Assign(fresh->CodeCompletion()->GetItems(row));

@@ -72,7 +72,8 @@ TEST_F(CodeCompletion, TheFeaturesGoIntoTheSettingsAsTheyChange) {
 }
 
 TEST_F(CodeCompletion, ASwitchedOffElementLeavesTheSampleAndTheStyleEditor) {
-  TEditorProperties properties;
+  // The program's settings: their schemes hold the completion styles.
+  TEditorProperties &properties = *Settings->Editor2();
   auto frame = Open(properties);
   TEditorCodeCompletionStyles *styles = Styles(properties);
   ASSERT_GT(styles->Count(), 2);
@@ -94,11 +95,13 @@ TEST_F(CodeCompletion, ASwitchedOffElementLeavesTheSampleAndTheStyleEditor) {
 }
 
 TEST_F(CodeCompletion, StyleEditsReachTheSchemeAndTheSampleAndResetUndoesThem) {
-  TEditorProperties properties;
+  TEditorProperties &properties = *Settings->Editor2();
   auto frame = Open(properties);
   TEditorCodeCompletionStyles *styles = Styles(properties);
+  ASSERT_GT(styles->Count(), 0);
   // Reset with nothing selected does nothing.
   frame->ResetElementStyle();
+  EXPECT_EQ(frame->SelectedStyle(), nullptr);
   frame->lbObject()->setCurrentRow(0);
   TEditorCodeCompletionStyle *style = styles->GetItems(0);
   const bool bold = style->IsBold();
