@@ -9,6 +9,7 @@
 #include "shell/WindowMessages.h"
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/WindowShots.h"
 
 #include <QVBoxLayout>
 
