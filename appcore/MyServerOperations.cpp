@@ -288,12 +288,12 @@ void TBaseServer::RefreshDDL(TStrings *ALines, const TExplorerObject *EO, bool A
   auto *object = qobject_cast<TMetaObject *>(FindObject(EO, EO->Database()));
   if (!object)
     return;
-  if (ARefresh || !object->Refreshed()) {
-    if (ARefresh)
-      object->RefreshIfOld();
-    else
-      object->RefreshIfNeed();
-  }
+  // An object never read is read whatever the flag says; the flag reads a
+  // read one again once it is old.
+  if (!object->Refreshed())
+    object->RefreshIfNeed();
+  else if (ARefresh)
+    object->RefreshIfOld();
   ALines->SetText(object->Definition());
 }
 

@@ -3,6 +3,7 @@
 
 #include "frames/DDLFrame.h"
 
+#include "appcore/GlobalDm.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
 #include "shell/WaitingFm.h"
@@ -33,6 +34,8 @@ protected:
     if (HasFatalFailure())
       return;
     Kind.InitMainRepository(&Repository());
+    // The program's data module: its lexer colours the view.
+    Dm = std::make_unique<TdmGlobal>();
     Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
     ASSERT_EQ(Scratch->Exec("CREATE TABLE orders (id INT NOT NULL, note VARCHAR(20), "
                             "PRIMARY KEY (id))"),
@@ -43,6 +46,7 @@ protected:
   }
   void TearDown() override {
     delete Frame.data();
+    Dm.reset();
     Kind.InitMainRepository(nullptr);
     DBDependTest::TearDown();
     Scratch.reset();
@@ -52,6 +56,7 @@ protected:
   }
 
   TFailingServer Kind;
+  std::unique_ptr<TdmGlobal> Dm;
   std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
   QWidget Panel;

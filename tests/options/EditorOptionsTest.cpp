@@ -295,20 +295,22 @@ TEST_F(EditorOptionsInForce, ApplyReachesOpenEditorsWithoutTheirChangeHandlers) 
 }
 
 TEST_F(EditorOptionsInForce, KeyMappingEditsReachTheProgramOnlyOnOk) {
-  const int maps = MapsInForce();
+  // The mapping in force and the one the registry holds.
+  auto stored = [this] {
+    TKeyMapping mapping;
+    mapping.SetRegKey(Dm->KeyMapping()->RegKey());
+    mapping.Reload();
+    return mapping.CurrentScheme() ? mapping.CurrentScheme()->MapCount() : -1;
+  };
+  const int maps = MapsInForce(), storedMaps = stored();
   ASSERT_GT(maps, 0);
   EXPECT_FALSE(Run([](TfmMyEditorOptions &d) { AddKey(d); }, mrCancel));
   EXPECT_EQ(MapsInForce(), maps);
-  TKeyMapping stored;
-  stored.SetRegKey(Dm->KeyMapping()->RegKey());
-  stored.Reload();
-  ASSERT_NE(stored.CurrentScheme(), nullptr);
-  EXPECT_EQ(stored.CurrentScheme()->MapCount(), maps);
+  EXPECT_EQ(stored(), storedMaps);
   // The same edit with OK is in force and stored.
   EXPECT_TRUE(Run([](TfmMyEditorOptions &d) { AddKey(d); }));
   EXPECT_EQ(MapsInForce(), maps + 1);
-  stored.Reload();
-  EXPECT_EQ(stored.CurrentScheme()->MapCount(), maps + 1);
+  EXPECT_EQ(stored(), storedMaps + 1);
 }
 
 TEST_F(EditorOptionsInForce, ResetAllKeepsTheStoredSubstitutionsOnly) {

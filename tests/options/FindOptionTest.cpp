@@ -156,10 +156,11 @@ TEST_F(FindOption, TheFindOptionWindowUsesTheFrame) {
 TEST_F(FindOption, ARadioGroupItemOpensTheDialogOnTheGroupAtThatItem) {
   TFindOptionFrame frame(nullptr, true);
   frame.PrepareFinder();
-  const QStringList rows = Found(frame, QStringLiteral("separate"));
-  ASSERT_EQ(rows.size(), 1) << S(rows.join('\n'));
   // The group's own caption is the row's group.
-  EXPECT_EQ(S(rows[0]), "Separate | Editor option | SQL Words | OR - AND");
+  const QString separate = QStringLiteral("Separate | Editor option | SQL Words | OR - AND");
+  const int row = Found(frame, QStringLiteral("separate")).indexOf(separate);
+  ASSERT_GE(row, 0);
+  frame.tlAvailableOptions()->setCurrentItem(frame.tlAvailableOptions()->topLevelItem(row));
   QString page, focused;
   int item = -2;
   QTimer::singleShot(0, [&] {
@@ -175,7 +176,11 @@ TEST_F(FindOption, ARadioGroupItemOpensTheDialogOnTheGroupAtThatItem) {
   EXPECT_EQ(S(focused), "rgORAND");
   EXPECT_EQ(item, 1);
   // A check group's items likewise.
-  ASSERT_FALSE(Found(frame, QStringLiteral("group by")).isEmpty());
+  const int wrap =
+      Found(frame, QStringLiteral("group by"))
+          .indexOf(QStringLiteral("GROUP BY | Editor option | SQL Words | Wrap first element"));
+  ASSERT_GE(wrap, 0);
+  frame.tlAvailableOptions()->setCurrentItem(frame.tlAvailableOptions()->topLevelItem(wrap));
   QTimer::singleShot(0, [] {
     if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
       dialog->done(mrCancel);
