@@ -33,7 +33,9 @@ protected:
     DBDependTest::SetUp();
     if (HasFatalFailure())
       return;
-    Kind.InitMainRepository(&Repository());
+    // The server kind the frame asks is the one made last.
+    Kind = std::make_unique<TFailingServer>();
+    Kind->InitMainRepository(&Repository());
     // The program's data module: its lexer colours the view.
     Dm = std::make_unique<TdmGlobal>();
     Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
@@ -47,7 +49,7 @@ protected:
   void TearDown() override {
     delete Frame.data();
     Dm.reset();
-    Kind.InitMainRepository(nullptr);
+    Kind->InitMainRepository(nullptr);
     DBDependTest::TearDown();
     Scratch.reset();
   }
@@ -55,7 +57,7 @@ protected:
     return TExplorerObject::MakeWithInit(Db, 2, name);
   }
 
-  TFailingServer Kind;
+  std::unique_ptr<TFailingServer> Kind;
   std::unique_ptr<TdmGlobal> Dm;
   std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
@@ -99,14 +101,14 @@ TEST_F(DDLFrameTest, AFailedReadShowsWhyWithoutColouring) {
   const auto orders = Table(QStringLiteral("orders"));
   TBaseDDLFrame *frame = ShowExplorerObjectDDL(Frame, &Panel, true, true, orders.get());
   ASSERT_NE(frame->Memo()->SyntObj(), nullptr);
-  Kind.Fail = QStringLiteral("Lost connection to server");
+  Kind->Fail = QStringLiteral("Lost connection to server");
   ShowExplorerObjectDDL(Frame, &Panel, true, true, orders.get());
   // Never the stale definition.
   EXPECT_EQ(frame->Text(), QStringLiteral("Can't refresh table 'orders'.\r\nLost connection to "
                                           "server"));
   EXPECT_EQ(frame->Memo()->SyntObj(), nullptr);
   // The next good read is coloured again.
-  Kind.Fail.clear();
+  Kind->Fail.clear();
   ShowExplorerObjectDDL(Frame, &Panel, true, true, orders.get());
   EXPECT_TRUE(frame->Text().contains(QStringLiteral("CREATE TABLE")));
   EXPECT_NE(frame->Memo()->SyntObj(), nullptr);

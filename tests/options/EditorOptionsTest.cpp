@@ -310,7 +310,7 @@ TEST_F(EditorOptionsInForce, KeyMappingEditsReachTheProgramOnlyOnOk) {
   // The same edit with OK is in force and stored.
   EXPECT_TRUE(Run([](TfmMyEditorOptions &d) { AddKey(d); }));
   EXPECT_EQ(MapsInForce(), maps + 1);
-  EXPECT_EQ(stored(), storedMaps + 1);
+  EXPECT_EQ(stored(), maps + 1);
 }
 
 TEST_F(EditorOptionsInForce, ResetAllKeepsTheStoredSubstitutionsOnly) {

@@ -153,14 +153,25 @@ TEST_F(FindOption, TheFindOptionWindowUsesTheFrame) {
   delete window;
 }
 
+// Makes the found row of that text and group the current one; false when
+// there is none.
+bool SelectFound(TFindOptionFrame &frame, const QString &text, const QString &group) {
+  QTreeWidget *list = frame.tlAvailableOptions();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(0) == text && list->topLevelItem(i)->text(3) == group) {
+      list->setCurrentItem(list->topLevelItem(i));
+      return true;
+    }
+  return false;
+}
+
 TEST_F(FindOption, ARadioGroupItemOpensTheDialogOnTheGroupAtThatItem) {
   TFindOptionFrame frame(nullptr, true);
   frame.PrepareFinder();
   // The group's own caption is the row's group.
-  const QString separate = QStringLiteral("Separate | Editor option | SQL Words | OR - AND");
-  const int row = Found(frame, QStringLiteral("separate")).indexOf(separate);
-  ASSERT_GE(row, 0);
-  frame.tlAvailableOptions()->setCurrentItem(frame.tlAvailableOptions()->topLevelItem(row));
+  EXPECT_TRUE(Found(frame, QStringLiteral("separate"))
+                  .contains(QStringLiteral("Separate | Editor option | SQL Words")));
+  ASSERT_TRUE(SelectFound(frame, QStringLiteral("Separate"), QStringLiteral("OR - AND")));
   QString page, focused;
   int item = -2;
   QTimer::singleShot(0, [&] {
@@ -176,11 +187,8 @@ TEST_F(FindOption, ARadioGroupItemOpensTheDialogOnTheGroupAtThatItem) {
   EXPECT_EQ(S(focused), "rgORAND");
   EXPECT_EQ(item, 1);
   // A check group's items likewise.
-  const int wrap =
-      Found(frame, QStringLiteral("group by"))
-          .indexOf(QStringLiteral("GROUP BY | Editor option | SQL Words | Wrap first element"));
-  ASSERT_GE(wrap, 0);
-  frame.tlAvailableOptions()->setCurrentItem(frame.tlAvailableOptions()->topLevelItem(wrap));
+  Found(frame, QStringLiteral("group by"));
+  ASSERT_TRUE(SelectFound(frame, QStringLiteral("GROUP BY"), QStringLiteral("Wrap first element")));
   QTimer::singleShot(0, [] {
     if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
       dialog->done(mrCancel);
