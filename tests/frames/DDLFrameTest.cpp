@@ -49,7 +49,8 @@ protected:
   void TearDown() override {
     delete Frame.data();
     Dm.reset();
-    Kind->InitMainRepository(nullptr);
+    if (Kind)
+      Kind->InitMainRepository(nullptr);
     DBDependTest::TearDown();
     Scratch.reset();
   }
