@@ -4,6 +4,7 @@
 // transactions and edit tracking in BaseDataFmTran.cpp.
 
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataPrnPrvw.h"
 
 #include "dataview/BaseAsyncRunThread.h"
 #include "dataview/TimerDm.h"
@@ -98,6 +99,9 @@ TBaseDataFrame::TBaseDataFrame(QObject *AOwner)
 }
 
 TBaseDataFrame::~TBaseDataFrame() {
+  // The preview's items leave the print bar before either goes.
+  if (FPrnPreview)
+    FPrnPreview->FreeBarItems();
   // The concrete frame ran BeforeDestroy; what is left are the components,
   // which go with the widget tree.
   FdgData->OnActiveTabChanged = nullptr;

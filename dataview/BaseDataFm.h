@@ -38,6 +38,7 @@ class TMetaItem;
 class QLineEdit;
 class QMenu;
 class TBlobFrame;
+class TfmDataPrnPrvw;
 class QToolBar;
 class QSpinBox;
 class QTimer;
@@ -327,6 +328,22 @@ public:
   void ExportData();
   void ExportAsInsert();
   void ImportData();
+  // The name the export and import commands show: the table's for the root
+  // view, else the focused level's caption ("Level 2" without one).
+  QString HandOverObjectName() const;
+  void UpdateHandOverCaptions();
+
+  // --- printing: the print page previews the focused view's grid report,
+  // built 50 ms after the page is shown (Esc stops the build)
+  TfmDataPrnPrvw *PrnPreview() const { return FPrnPreview; }
+  QToolBar *PrintBar() const { return FPrintBar; }
+  QTimer *PrintDataTimer() const { return FPrintDataTimer; }
+  bool PrintDataViewAbort() const { return FPrintDataViewAbort; }
+  // The preview and its bar, once, when data are first opened.
+  void CreateGridPrinter();
+  virtual void PrintDataView();
+  void PrintDataTimerTimer();
+  bool IsPrintPageActive() const;
   bool LoadAllRecordsIfAsked();
   TGridMode GridMode();
   virtual void SetGridMode(TGridMode Value);
@@ -678,6 +695,10 @@ public:
   // The frame receives the start of language changes.
   void LocalizerLanguageChanged();
 
+Q_SIGNALS:
+  // After the page control showed another page (grid, form, print, BLOB).
+  void ActivePageChanged();
+
 protected:
   // --- the abstract and virtual operations of the concrete frame
   virtual QString GetDataSetSQL(TDataSet *DataSet) const = 0;
@@ -949,6 +970,12 @@ private:
   QToolBar *FDataBar = nullptr;
   QToolBar *FLimitBar = nullptr;
   bool FDataBarsCleared = false;
+  TfmDataPrnPrvw *FPrnPreview = nullptr;
+  QToolBar *FPrintBar = nullptr;
+  QTimer *FPrintDataTimer = nullptr;
+  bool FPrintDataViewAbort = false;
+  bool FPrintBuilding = false;
+  bool FLimitWasVisible = false;
 
   QList<QPointer<TBaseAsyncRunThread>> FThreadList;
   TFrameNotifyEvent FAsyncOpenEndNotify;

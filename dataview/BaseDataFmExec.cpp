@@ -243,7 +243,10 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   if (FIsExecuteMethod)
     ApplyStoredGridLayouts();
   GridViewsRebuilt();
+  UpdateHandOverCaptions();
   FPages->Pages(1)->SetTabVisible(true);
+  CreateGridPrinter();
+  FPages->Pages(2)->SetTabVisible(true);
   if (BarManager())
     EnableBlobTab(HasBLOBs());
   else

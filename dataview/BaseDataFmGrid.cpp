@@ -560,6 +560,7 @@ void TBaseDataFrame::FocusedViewChanged(TDataGridTableView *Previous, TDataGridT
       SetStatusText(4, QString());
   }
   UpdateFindHint();
+  UpdateHandOverCaptions();
   const bool bothTop = Previous && Previous->Level() && Previous->Level()->IsTopLevel() && level &&
                        level->IsTopLevel();
   if (!FIsAfterOpen && bothTop && Previous != Focused) {

@@ -69,7 +69,7 @@ void TBaseDataFrame::ShowLimitBar(bool Show) {
     return;
   FLimitBarVisible = Show;
   if (FLimitBar)
-    FLimitBar->setVisible(Show);
+    FLimitBar->setVisible(Show && !IsPrintPageActive());
   if (Show)
     UpdateLimitActions();
 }
@@ -334,8 +334,40 @@ TDataFrameWizards &DataFrameWizards() {
 
 void TBaseDataFrame::ImportData() {
   const auto &show = DataFrameWizards().ShowDataImportWizard;
-  if (show)
-    show(Database(), TableName(), GetDataSQL(false, false), TableName().isEmpty());
+  if (!show)
+    return;
+  // A query imports into the table its text reads from.
+  if (!TableName().isEmpty())
+    show(Database(), TableName(), GetDataSQL(false, true), false);
+  else
+    show(Database(), WizardTableName(), GetDataSQL(false, true), true);
+}
+
+QString TBaseDataFrame::HandOverObjectName() const {
+  TDataGridTableView *view = FocusedView();
+  if (!view)
+    return QString();
+  if (!TableName().isEmpty() && view == RootView())
+    return TableName();
+  TDataGridLevel *level = view->Level();
+  QString caption = level ? level->Caption() : QString();
+  if (caption.isEmpty())
+    caption = GetMessageString(QStringLiteral("sLevel"), QStringLiteral("Level")) +
+              QLatin1Char(' ') + QString::number((level ? level->Index() : 0) + 1);
+  return caption;
+}
+
+void TBaseDataFrame::UpdateHandOverCaptions() {
+  // An ampersand of the name is shown, not taken as the accelerator.
+  QString name = HandOverObjectName();
+  name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  for (const auto &[action, ident, text] :
+       {std::tuple{"aExportData", "sExportDataOf", "&Export Data of '%s'..."},
+        {"aExportAsInsert", "sExportAsInsertFrom", "Export '%s' as &SQL Script..."},
+        {"aImportData", "sImportDataTo", "&Import Data to '%s'..."}})
+    if (QAction *a = FrameAction(QLatin1String(action)))
+      a->setText(GetMessageString(QLatin1String(ident), QLatin1String(text))
+                     .replace(QLatin1String("%s"), name));
 }
 
 void TBaseDataFrame::ExportData() {

@@ -3,6 +3,7 @@
 // bars, loading and saving a value file, and BLOB values on the clipboard.
 
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataPrnPrvw.h"
 
 #include "dataview/BlobFm.h"
 
@@ -290,11 +291,25 @@ void TBaseDataFrame::PagesChange() {
     BuildFormView(FocusedDataset());
   else if (FormPanel())
     ClearFormView();
+  if (page == pgPrint) {
+    FLimitWasVisible = FLimitBarVisible;
+    PrintDataView();
+  }
   if (page == pgBlob && FPages->Pages(pgBlob)->TabVisible()) {
     CreateBlobView();
     FBlobView->OpenBlob(SourceOfDataSet(FocusedDataset()), FBlobFieldToOpen,
                         IsReadOnlyDataSet(Query()));
   }
+  // The print page has its own bar in place of the Data and Limit bars.
+  if (FDataBar)
+    FDataBar->setVisible(page != pgPrint);
+  if (FLimitBar)
+    FLimitBar->setVisible(page != pgPrint && FLimitBarVisible);
+  if (FPrintBar)
+    FPrintBar->setVisible(page == pgPrint);
+  if (FPrnPreview)
+    FPrnPreview->SetMarginsVisible(page == pgPrint);
+  Q_EMIT ActivePageChanged();
 }
 
 void TBaseDataFrame::RefreshBlobView() {

@@ -14,6 +14,7 @@
 #include "platform/ui/TreeList.h"
 #include "frames/ObjectListController.h"
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataPrnPrvw.h"
 #include "foundation/forms/FormPlacement.h"
 
 #include <QApplication>
@@ -246,6 +247,18 @@ void TfmBaseSQLBuilder::BuildActions() {
   link(FnbgData, frame("aRollbackTransaction"), QStringLiteral("Rollback transaction"));
   link(FnbgData, frame("aExportData"), QStringLiteral("Export data"));
   link(FnbgData, frame("aExportAsInsert"), QStringLiteral("Export as SQL script"));
+  // The Print group takes the result frame's print preview commands while
+  // its print page shows.
+  FnbgPrint = NavBar()->AddGroup(QStringLiteral("Print"), QStringLiteral("nbgPrint"));
+  for (const auto &[caption, name] : {std::pair{"Page setup", "nbiPageSetup"},
+                                      {"Print", "nbiPrintData"},
+                                      {"Load report", "nbiLoadReport"},
+                                      {"Save report", "nbiSaveReport"}}) {
+    TNavBarItem *item = NavBar()->CreateItem(QLatin1String(caption), QLatin1String(name));
+    FnbgPrint->CreateLink(item);
+    FPrintItems << item;
+  }
+  FnbgPrint->SetVisible(false);
   BindFrameActions();
   connect(FQueryBuilderFrame->Pages(), &QTabWidget::currentChanged, this,
           [this] { UpdateBuilderActions(); });
@@ -281,6 +294,21 @@ void TfmBaseSQLBuilder::UpdateBuilderActions() {
     FnbgEdit->SetVisible(page == TQueryBuilderFrame::bapEdit);
   if (FnbgData)
     FnbgData->SetVisible(FQueryBuilderFrame->DataFrame() != nullptr);
+  if (FnbgPrint) {
+    TBaseDataFrame *data = FQueryBuilderFrame->DataFrame();
+    if (data && FWatchedDataFrame != data) {
+      FWatchedDataFrame = data;
+      connect(data, &TBaseDataFrame::ActivePageChanged, this,
+              &TfmBaseSQLBuilder::UpdateBuilderActions, Qt::UniqueConnection);
+    }
+    TfmDataPrnPrvw *preview = data ? data->PrnPreview() : nullptr;
+    const bool print =
+        preview && page == TQueryBuilderFrame::bapResult && data->IsPrintPageActive();
+    static const char *const actions[] = {"aPageSetup", "aPrint", "aFileLoad", "aFileSave"};
+    for (int i = 0; i < FPrintItems.size(); ++i)
+      FPrintItems[i]->SetAction(print ? preview->Action(QLatin1String(actions[i])) : nullptr);
+    FnbgPrint->SetVisible(print);
+  }
   if (FbbShowObjects)
     FbbShowObjects->SetVisible(FObjectListController->ObjectTypeCount() >= 2);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 // The "Query Builder" window: the query builder frame against one
 // registered database, its objects in a list to drag or double-click onto
 // the work area, the commands to run and clear the query, and a message
@@ -69,6 +71,11 @@ public:
   // Enables the window's commands and shows the navigation groups for the
   // page the frame shows.
   void UpdateBuilderActions();
+  // The Print group and its items: page setup, print, load and save report.
+  class TNavBarGroup *nbgPrint() const {
+    return FnbgPrint;
+  }
+  const QList<class TNavBarItem *> &PrintItems() const { return FPrintItems; }
   // Create View: the output columns of the query (none for a union or an
   // edited text) go to CreateView.
   void CreateViewCommand();
@@ -92,6 +99,7 @@ protected:
   class TNavBarGroup *nbgData() const {
     return FnbgData;
   }
+
   // Adds a toolbar button for the command (a group starts before it).
   class TBarButton *AddToolbarButton(QAction *Action, bool Group);
   void DoLoadSettings() override;
@@ -107,7 +115,12 @@ private:
   TObjectListController *FObjectListController = nullptr;
   class TBarButton *FbbShowObjects = nullptr;
   class TNavBarItem *FnbiCancel = nullptr;
-  class TNavBarGroup *FnbgBuilder = nullptr, *FnbgEdit = nullptr, *FnbgData = nullptr;
+  class TNavBarGroup *FnbgBuilder = nullptr, *FnbgEdit = nullptr, *FnbgData = nullptr,
+                     *FnbgPrint = nullptr;
+  // The Print group's items: page setup, print, load and save report.
+  QList<class TNavBarItem *> FPrintItems;
+  // The result frame whose page changes the Print group follows.
+  QPointer<QObject> FWatchedDataFrame;
   QWidget *FpaMessage = nullptr;
   QLabel *FErrorImage = nullptr;
   QPlainTextEdit *FmmMessage = nullptr;

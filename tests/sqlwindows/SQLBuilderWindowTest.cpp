@@ -13,6 +13,8 @@
 #include <QPageSize>
 #include "sqlwindows/BaseQBPrintPreviewF.h"
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataPrnPrvw.h"
+#include "platform/ui/PageControl.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -536,6 +538,50 @@ TEST_F(Builder, TheResultsExportCommandsHandTheQueryToTheWizards) {
   ASSERT_TRUE(Run());
   EXPECT_FALSE(exportData->isEnabled());
   DataFrameWizards() = saved;
+}
+
+// The Print group shows while the result rows are on their print page and
+// runs the print preview's own commands there.
+TEST_F(Builder, ThePrintGroupTakesTheResultsPrintCommandsOnItsPrintPage) {
+  TNavBarGroup *group = w->findChild<TNavBarGroup *>(QStringLiteral("nbgPrint"));
+  ASSERT_TRUE(group);
+  EXPECT_FALSE(group->Visible());
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("SELECT id, total FROM orders ORDER BY id"));
+  ASSERT_TRUE(Run());
+  TBaseDataFrame *data = F()->DataFrame();
+  ASSERT_TRUE(data && data->PrnPreview());
+  F()->SetActivePage(TQueryBuilderFrame::bapResult);
+  EXPECT_FALSE(group->Visible()) << "the grid page";
+  data->Pages()->SetActivePageIndex(2);
+  EXPECT_TRUE(group->Visible());
+  ASSERT_TRUE(WaitFor(
+      [&] { return data->PrnPreview()->Report().Built() && !data->PrintDataTimer()->isActive(); }));
+  const QList<TNavBarItem *> &items = w->PrintItems();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[0]->Action(), data->PrnPreview()->Action(QStringLiteral("aPageSetup")));
+  EXPECT_EQ(items[1]->Action(), data->PrnPreview()->Action(QStringLiteral("aPrint")));
+  // Loading and saving reports has no counterpart: those items stay hidden.
+  EXPECT_TRUE(items[0]->Visible());
+  EXPECT_FALSE(items[2]->Visible());
+  EXPECT_FALSE(items[3]->Visible());
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("result.pdf"));
+  data->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  };
+  items[1]->Click();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("total"))) << printed.toStdString();
+
+  data->Pages()->SetActivePageIndex(0);
+  EXPECT_FALSE(group->Visible());
+  EXPECT_EQ(items[1]->Action(), nullptr);
 }
 
 // The caption names the diagram on the builder page and the SQL file on

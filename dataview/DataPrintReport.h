@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QPageLayout>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPainter;
+class QPagedPaintDevice;
+
+// One printed column: its header text, its width on screen (pixels at 96
+// dpi) and how its values are aligned.
+struct TDataPrintColumn {
+  QString Caption;
+  int Width = 64;
+  Qt::Alignment Alignment = Qt::AlignLeft;
+};
+
+// The report link's settings that the preview changes and keeps.
+struct TDataPrintSettings {
+  QPageLayout Layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                     QPageLayout::Millimeter};
+  QString Title;
+  bool PageHeaders = true;
+  bool PageFooters = true;
+  bool ShrinkToPageWidth = false;
+  // 0 numerals, 1 letters, 2 capital letters, 3 roman, 4 capital roman.
+  int PageNumberFormat = 0;
+};
+
+// A page number in one of the page-number formats.
+QString FormatPageNumber(int Number, int Format);
+
+// The grid report: the columns and row texts of a grid view cut into
+// printer pages. Rows run down the pages; columns wider together than the
+// page continue on the pages beside (a band of columns per page), unless
+// the report shrinks to the page width. Layout is in points; painting maps
+// a page onto any rectangle, so the preview and the printer draw the same.
+class TDataPrintReport {
+public:
+  TDataPrintReport();
+
+  const TDataPrintSettings &Settings() const { return FSettings; }
+  // New settings lay the pages out again (the rows are kept).
+  void SetSettings(const TDataPrintSettings &Value);
+
+  void Clear();
+  // Reads the rows through Cell; Progress (percent done) is asked every few
+  // rows and stops the build when it answers false. The pages then hold the
+  // rows read so far. False when stopped.
+  bool Build(const QList<TDataPrintColumn> &Columns, int RowCount,
+             const std::function<QString(int Row, int Column)> &Cell,
+             const std::function<bool(int Percent)> &Progress);
+  bool Built() const { return FBuilt; }
+  bool Aborted() const { return FAborted; }
+  int RowCount() const { return static_cast<int>(FRows.size()); }
+  const QList<TDataPrintColumn> &Columns() const { return FColumns; }
+
+  int PageCount() const { return FRowChunks * static_cast<int>(FBands.size()); }
+  // Pages across (column bands) and down (row chunks): "Widen to Source
+  // Width" shows this many at once.
+  int PageColumnCount() const { return static_cast<int>(FBands.size()); }
+  int PageRowCount() const { return FRowChunks; }
+  // The paper in points.
+  QSizeF PageSize() const;
+
+  // Paints the page (0-based) scaled into Target, in the painter's units.
+  void PaintPage(QPainter &Painter, int Page, const QRectF &Target) const;
+  // Prints every page, or From to To (1-based, 0 for all); BeforePage is
+  // called before each page and stops the job when it answers false.
+  // False when stopped or the device refused to start.
+  bool Print(QPagedPaintDevice &Device, int From, int To,
+             const std::function<bool(int Page)> &BeforePage) const;
+
+  // How many rows a page holds (the first page less its title).
+  int RowsPerPage(bool FirstPage) const;
+
+private:
+  void Layout();
+  double RowHeight() const;
+  double HeaderHeight() const;
+  double TitleHeight() const;
+  double ContentScale() const;
+  QSizeF ContentSize() const;
+  QString PageNumberText(int Page) const;
+
+  TDataPrintSettings FSettings;
+  QList<TDataPrintColumn> FColumns;
+  std::vector<QStringList> FRows;
+  QFont FFont, FBoldFont, FTitleFont;
+  // Each band: the first and one past the last column.
+  QList<QPair<int, int>> FBands;
+  int FRowChunks = 1;
+  bool FBuilt = false;
+  bool FAborted = false;
+};

@@ -1,0 +1,375 @@
+// The print page: the grid report cut into pages, its preview's commands by
+// the page count, the zoom box, printing to a file (read back by pdftotext),
+// Esc during a build and during a print, and the kept page settings.
+
+#include "tests/dataview/DataViewTestSupport.h"
+
+#include "appcore/BaseAppSettings.h"
+#include "appcore/MyAppSettings.h"
+#include "tests/support/Screenshots.h"
+#include "appcore/ToolOptions.h"
+#include "dataview/DataPrintReport.h"
+#include "dataview/DataPrnPrvw.h"
+#include "platform/rtl/Classes.h"
+#include "platform/ui/PageControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+using namespace dataview_test;
+
+namespace {
+
+QString PdfText(const QString &pdf) {
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+  if (!text.waitForFinished(30000))
+    return QString();
+  return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+int PdfPages(const QString &pdf) {
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {pdf});
+  info.waitForFinished(30000);
+  for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split('\n'))
+    if (line.startsWith(QStringLiteral("Pages:")))
+      return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+// A report of a few columns and the given number of rows.
+void BuildRows(TDataPrintReport &report, int rows, QList<TDataPrintColumn> columns = {}) {
+  if (columns.isEmpty())
+    columns = {{QStringLiteral("id"), 60, Qt::AlignRight}, {QStringLiteral("name"), 200}};
+  report.Build(
+      columns, rows,
+      [](int row, int column) {
+        return column == 0 ? QString::number(row + 1) : QStringLiteral("name %1").arg(row + 1);
+      },
+      nullptr);
+}
+
+// Rows that fill exactly the given number of pages less a few.
+int RowsForPages(const TDataPrintReport &report, int pages) {
+  return report.RowsPerPage(true) + (pages - 1) * report.RowsPerPage(false) - 3;
+}
+
+void SaveShot(QWidget *w, const char *name) {
+  tessaly::test::SaveScreenshots(w, QLatin1String(name));
+}
+
+void PressKey(QWidget *w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+TEST(DataPrintReport, PageNumbersInEachFormat) {
+  struct Case {
+    int number, format;
+    const char *text;
+  } cases[] = {{1, 0, "1"},  {12, 0, "12"}, {1, 1, "a"},    {27, 1, "aa"},       {3, 2, "C"},
+               {4, 3, "iv"}, {9, 3, "ix"},  {14, 4, "XIV"}, {1994, 4, "MCMXCIV"}};
+  for (const Case &c : cases)
+    EXPECT_EQ(S(FormatPageNumber(c.number, c.format)), c.text) << c.number << " " << c.format;
+}
+
+TEST(DataPrintReport, RowsRunDownThePagesAndWideColumnsContinueBeside) {
+  TDataPrintReport report;
+  BuildRows(report, 0);
+  EXPECT_EQ(report.PageCount(), 1) << "an empty grid still prints its header";
+  BuildRows(report, report.RowsPerPage(true));
+  EXPECT_EQ(report.PageCount(), 1);
+  BuildRows(report, report.RowsPerPage(true) + 1);
+  EXPECT_EQ(report.PageCount(), 2);
+  EXPECT_EQ(report.PageRowCount(), 2);
+
+  // Three columns of 400 pixels (300 points) on an A4 page with 12 mm
+  // margins (about 527 points): one column a page across.
+  QList<TDataPrintColumn> wide;
+  for (const char *name : {"a", "b", "c"})
+    wide << TDataPrintColumn{QLatin1String(name), 400, Qt::AlignLeft};
+  BuildRows(report, 10, wide);
+  EXPECT_EQ(report.PageColumnCount(), 3);
+  EXPECT_EQ(report.PageCount(), 3);
+  TDataPrintSettings s = report.Settings();
+  s.ShrinkToPageWidth = true;
+  report.SetSettings(s);
+  EXPECT_EQ(report.PageColumnCount(), 1) << "shrunk to the page width";
+  EXPECT_EQ(report.PageCount(), 1);
+
+  // A title takes room on the first page only.
+  s.ShrinkToPageWidth = false;
+  report.SetSettings(s);
+  const int plain = report.RowsPerPage(true);
+  s.Title = QStringLiteral("Cities");
+  report.SetSettings(s);
+  EXPECT_LT(report.RowsPerPage(true), plain);
+  EXPECT_EQ(report.RowsPerPage(false), plain);
+}
+
+TEST(DataPrintPreview, TheCommandsFollowThePageCount) {
+  TfmDataPrnPrvw preview;
+  QToolBar bar;
+  preview.CreateBarControls(&bar);
+  preview.resize(800, 600);
+  auto enabled = [&](const char *name) { return preview.Action(QLatin1String(name))->isEnabled(); };
+
+  BuildRows(preview.Report(), 5);
+  preview.InitContent();
+  ASSERT_EQ(preview.Report().PageCount(), 1);
+  EXPECT_FALSE(enabled("aTwoPage"));
+  EXPECT_FALSE(enabled("aFourPage"));
+  for (const char *name : {"aGotoFirstPage", "aGotoPrevPage", "aGotoNextPage", "aGotoLastPage"})
+    EXPECT_FALSE(enabled(name)) << name;
+  EXPECT_FALSE(preview.ActivePageEdit()->isEnabled());
+  EXPECT_EQ(preview.ActivePageEdit()->value(), -1);
+  EXPECT_TRUE(enabled("aPrint"));
+
+  BuildRows(preview.Report(), RowsForPages(preview.Report(), 3));
+  preview.InitContent();
+  ASSERT_EQ(preview.Report().PageCount(), 3);
+  EXPECT_TRUE(enabled("aTwoPage"));
+  EXPECT_FALSE(enabled("aFourPage"));
+  EXPECT_FALSE(enabled("aGotoPrevPage"));
+  EXPECT_TRUE(enabled("aGotoNextPage"));
+  preview.Action(QStringLiteral("aGotoLastPage"))->trigger();
+  EXPECT_EQ(preview.CurrentPage(), 2);
+  EXPECT_EQ(preview.ActivePageEdit()->value(), 3);
+  EXPECT_FALSE(enabled("aGotoNextPage"));
+  EXPECT_TRUE(enabled("aGotoFirstPage"));
+  preview.ActivePageEdit()->setValue(2);
+  EXPECT_EQ(preview.CurrentPage(), 1);
+
+  // What has no counterpart here stays hidden.
+  for (const char *name :
+       {"aReportDesigner", "aFileLoad", "aFileSave", "aPageBackground", "aFormatAutoText", "aHelp"})
+    EXPECT_FALSE(preview.Action(QLatin1String(name))->isVisible()) << name;
+}
+
+TEST(DataPrintPreview, TheZoomBoxTakesTypedFactorsAndModes) {
+  TfmDataPrnPrvw preview;
+  QToolBar bar;
+  preview.CreateBarControls(&bar);
+  preview.resize(900, 700);
+  preview.show();
+  BuildRows(preview.Report(), 300);
+  preview.InitContent();
+  QLineEdit *edit = preview.ZoomCombo()->lineEdit();
+  struct Case {
+    const char *typed, *shown;
+    int factor;
+  } cases[] = {{"150", "150%", 150},
+               {"75%", "75%", 75},
+               {"900", "500%", 500},
+               {"abc", "500%", 500},
+               {"1", "10%", 10}};
+  for (const Case &c : cases) {
+    edit->setText(QLatin1String(c.typed));
+    PressKey(edit, Qt::Key_Return);
+    EXPECT_EQ(S(preview.ZoomCombo()->currentText()), c.shown) << c.typed;
+    EXPECT_EQ(preview.ZoomFactor(), c.factor) << c.typed;
+  }
+  // The modes: whole pages two by one fit two pages beside each other.
+  preview.Action(QStringLiteral("aTwoPage"))->trigger();
+  EXPECT_EQ(preview.ZoomMode(), TfmDataPrnPrvw::zmWholePages);
+  EXPECT_EQ(preview.ZoomColumns(), 2);
+  const QRect first = preview.PageView()->PageRect(0), second = preview.PageView()->PageRect(1);
+  EXPECT_EQ(first.top(), second.top());
+  EXPECT_LT(first.right(), second.left());
+  EXPECT_TRUE(preview.ZoomCombo()->currentText().endsWith(QLatin1Char('%')));
+  edit->setText(QStringLiteral("Page Width"));
+  PressKey(edit, Qt::Key_Return);
+  EXPECT_EQ(preview.ZoomMode(), TfmDataPrnPrvw::zmPageWidth);
+  SaveShot(&preview, "data-print-preview-pagewidth");
+}
+
+TEST(DataPrintPreview, APageSetupIsKeptOnlyWhenItChangedThePages) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto reset = qScopeGuard([] { SetAppSettings(nullptr); });
+  TBaseReportOptions *options = GetAppSettings()->Reports();
+  options->PrintDataPrinterPage()->Values()->Clear();
+  options->SetSavedPrintDataOpts(TBaseReportOptions::AllPrintDataOpts());
+  TfmDataPrnPrvw preview;
+  BuildRows(preview.Report(), 10);
+  preview.InitContent();
+
+  preview.ExecPageSetup = [](QPageLayout &) { return true; };
+  preview.PageSetupClick();
+  EXPECT_EQ(options->PrintDataPrinterPage()->Values()->Count(), 0) << "nothing changed";
+
+  preview.ExecPageSetup = [](QPageLayout &layout) {
+    layout.setPageSize(QPageSize(QPageSize::Letter));
+    layout.setOrientation(QPageLayout::Landscape);
+    return true;
+  };
+  preview.PageSetupClick();
+  EXPECT_EQ(options->PrintDataPrinterPage()->Values()->Values(QStringLiteral("PaperSize")),
+            QString::number(int(QPageSize::Letter)));
+  preview.ExecTitleDialog = [](QString &title) {
+    title = QStringLiteral("Monthly cities");
+    return true;
+  };
+  preview.TitleClick();
+  preview.ExecPageNumberingDialog = [](int &format) {
+    format = 4;
+    return true;
+  };
+  preview.PageNumberingClick();
+
+  // The next preview starts with them; a kind not kept is not read.
+  TfmDataPrnPrvw next;
+  EXPECT_EQ(next.Report().Settings().Layout.pageSize().id(), QPageSize::Letter);
+  EXPECT_EQ(next.Report().Settings().Layout.orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(S(next.Report().Settings().Title), "Monthly cities");
+  EXPECT_EQ(next.Report().Settings().PageNumberFormat, 4);
+  options->SetSavedPrintDataOpts(TBaseReportOptions::AllPrintDataOpts() & ~pdoReportTitle);
+  TfmDataPrnPrvw without;
+  EXPECT_EQ(S(without.Report().Settings().Title), "");
+}
+
+namespace {
+
+class GridPrintTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name VARCHAR(40), "
+                        "country VARCHAR(20))"));
+    Exec(QStringLiteral("INSERT INTO city SELECT seq, CONCAT('city ', seq), "
+                        "IF(seq % 2, 'Norway', 'Chile') FROM seq_1_to_5000"));
+    Connect();
+  }
+  // A table frame on the print page, its report built.
+  TMyDataFrame *PrintPage(const QString &table) {
+    TMyDataFrame *f = NewFrame(1);
+    f->SetTableName(table);
+    f->resize(1000, 700);
+    f->show();
+    f->Execute();
+    EXPECT_TRUE(f->Active());
+    f->Pages()->SetActivePageIndex(2);
+    EXPECT_TRUE(WaitUntil([f] {
+      return f->PrnPreview() && f->PrnPreview()->Report().Built() && !f->PrnPreview()->Building() &&
+             !f->PrintDataTimer()->isActive();
+    }));
+    return f;
+  }
+};
+
+} // namespace
+
+TEST_F(GridPrintTest, ThePrintPageShowsTheGridAndPrintsItsHeaderAndRows) {
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  ASSERT_TRUE(f->PrnPreview());
+  TDataPrintReport &report = f->PrnPreview()->Report();
+  EXPECT_EQ(report.RowCount(), 1000) << "the rows the grid shows";
+  ASSERT_GE(report.Columns().size(), 3);
+  EXPECT_EQ(S(report.Columns()[0].Caption), "id");
+  EXPECT_GT(report.PageCount(), 10);
+  // The print bar in place of the Data and Limit bars.
+  EXPECT_TRUE(f->PrintBar()->isVisible());
+  EXPECT_FALSE(f->DataBar()->isVisible());
+  EXPECT_FALSE(f->LimitBar()->isVisible());
+  SaveShot(f, "data-print-page");
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("grid.pdf"));
+  int jobs = 0;
+  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+    ++jobs;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  };
+  // A print asked for while the first prints does nothing.
+  f->PrnPreview()->OnPrintPage = [&](int page) {
+    if (page == 1)
+      f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  };
+  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  EXPECT_EQ(jobs, 1);
+  EXPECT_FALSE(f->PrnPreview()->Printing());
+  EXPECT_EQ(PdfPages(pdf), report.PageCount());
+  const QString text = PdfText(pdf);
+  for (const char *expected :
+       {"id", "name", "country", "city 1 ", "Norway", "Chile", "city 1000", "Page 1 of"})
+    EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+
+  // Back on the grid page the Data bar returns.
+  f->Pages()->SetActivePageIndex(0);
+  EXPECT_FALSE(f->PrintBar()->isVisible());
+  EXPECT_TRUE(f->DataBar()->isVisible());
+}
+
+TEST_F(GridPrintTest, EscStopsAPrintAtTheNextPage) {
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("stopped.pdf"));
+  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  };
+  QList<int> pages;
+  f->PrnPreview()->OnPrintPage = [&](int page) {
+    pages << page;
+    if (page == 2)
+      QCoreApplication::postEvent(f->PrnPreview()->PageView(),
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  };
+  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  EXPECT_EQ(pages, (QList<int>{0, 1, 2}));
+  EXPECT_FALSE(f->PrnPreview()->Printing());
+  EXPECT_TRUE(f->PrnPreview()->Action(QStringLiteral("aPrint"))->isEnabled());
+}
+
+TEST_F(GridPrintTest, EscStopsALongBuildAndThePreviewShowsWhatWasBuilt) {
+  Db->setProperty("SelectAll", true);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetTableName(QStringLiteral("city"));
+  f->resize(1000, 700);
+  f->show();
+  f->Execute();
+  ASSERT_EQ(f->RecordCount(), 5000);
+  f->Pages()->SetActivePageIndex(2);
+  ASSERT_TRUE(f->PrnPreview());
+  // Esc once the build has begun.
+  QProgressBar *progress = f->PrnPreview()->findChild<QProgressBar *>();
+  ASSERT_TRUE(progress);
+  bool sent = false;
+  QObject::connect(progress, &QProgressBar::valueChanged, f, [&](int value) {
+    if (value > 0 && !sent) {
+      sent = true;
+      QCoreApplication::postEvent(f,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    }
+  });
+  ASSERT_TRUE(
+      WaitUntil([f] { return f->PrnPreview()->Report().Built() && !f->PrnPreview()->Building(); }));
+  EXPECT_TRUE(sent);
+  EXPECT_TRUE(f->PrnPreview()->Report().Aborted());
+  EXPECT_GT(f->PrnPreview()->Report().RowCount(), 0);
+  EXPECT_LT(f->PrnPreview()->Report().RowCount(), 5000);
+  EXPECT_GT(f->PrnPreview()->Report().PageCount(), 0);
+
+  // Shown again, the page is built whole.
+  f->Pages()->SetActivePageIndex(0);
+  f->Pages()->SetActivePageIndex(2);
+  ASSERT_TRUE(
+      WaitUntil([f] { return !f->PrintDataTimer()->isActive() && !f->PrnPreview()->Building(); }));
+  EXPECT_EQ(f->PrnPreview()->Report().RowCount(), 5000);
+  EXPECT_FALSE(f->PrnPreview()->Report().Aborted());
+}
