@@ -17,6 +17,7 @@
 #include "wizards/import/ImportProgressFm.h"
 #include "wizards/import/ImportReplacementF.h"
 #include "wizards/import/Infeed3LoadingF.h"
+#include "wizards/import/ImportXLSMapPage.h"
 #include "wizards/import/TXTViewerControl.h"
 
 #include <QAction>
@@ -133,17 +134,32 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   FedCol->setObjectName(QStringLiteral("edCol"));
   FcbSource = new QComboBox(left);
   FcbSource->setObjectName(QStringLiteral("cbSource"));
-  editors->addRow(colCaption, kind == mkName ? static_cast<QWidget *>(FcbSource) : FedCol);
+  // The XLS page edits its ranges in lists of its own.
+  const bool ranges = kind == mkRanges;
+  if (!ranges)
+    editors->addRow(colCaption, kind == mkName ? static_cast<QWidget *>(FcbSource) : FedCol);
   FcbSource->setVisible(kind == mkName);
-  FedCol->setVisible(kind != mkName);
+  FedCol->setVisible(kind != mkName && !ranges);
   FedSkip = new QSpinBox(left);
   FedSkip->setObjectName(QStringLiteral("edSkip"));
   FedSkip->setRange(0, 2147483647);
-  if (kind != mkName || type == itDBF)
+  if ((kind != mkName && !ranges) || type == itDBF)
     editors->addRow(fixedWidth ? ImportMessage("sSkipLines", "Skip Lines")
                                : ImportMessage("sSkipRows", "Skip Row(s)"),
                     FedSkip);
-  FedSkip->setVisible(kind != mkName);
+  FedSkip->setVisible(kind != mkName && !ranges);
+  if (type == itTXT || type == itCSV) {
+    FcbCharset = new QComboBox(left);
+    FcbCharset->setObjectName(type == itTXT ? QStringLiteral("cbTxtCharset")
+                                            : QStringLiteral("cbCsvCharset"));
+    for (const TImportCharsetItem &item : ImportCharsetItems())
+      FcbCharset->addItem(item.Name, int(item.Charset));
+    editors->addRow(ImportMessage("sCharset", "Charset"), FcbCharset);
+    connect(FcbCharset, &QComboBox::currentIndexChanged, this, [this](int i) {
+      if (!FUpdating && i >= 0 && OnCharsetChanged)
+        OnCharsetChanged(TZfdCharsetType(FcbCharset->itemData(i).toInt()));
+    });
+  }
   l->addLayout(editors);
   auto *buttons = new QHBoxLayout;
   QPushButton *fill = fixedWidth ? Button(ImportMessage("sFill", "&Fill"), "buTXTAutoFill", left)
@@ -157,7 +173,13 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   // The fixed-width page clears all or nothing: a field is cleared by
   // removing its markers.
   clear->setVisible(!fixedWidth);
-  l->addLayout(buttons);
+  if (!ranges)
+    l->addLayout(buttons);
+  else {
+    for (QPushButton *b : {fill, clear, clearAll})
+      b->hide();
+    delete buttons;
+  }
   if (fixedWidth) {
     auto *help = new QLabel(
         ImportMessage("sTXTMapHelp",
@@ -317,6 +339,14 @@ void TImportMapPage::SetSkip(int value) {
   FUpdating = false;
 }
 
+void TImportMapPage::SetCharset(TZfdCharsetType charset) {
+  if (!FcbCharset)
+    return;
+  FUpdating = true;
+  FcbCharset->setCurrentIndex(ImportCharsetItemIndex(charset));
+  FUpdating = false;
+}
+
 void TImportMapPage::ShowSheet() {
   FPreviewModel->clear();
   if (FMap.Kind() == mkName) {
@@ -334,7 +364,7 @@ void TImportMapPage::ShowSheet() {
   FPreviewModel->setColumnCount(columns);
   // The CSV and spreadsheet previews carry their heading row: the grid's
   // own header shows it.
-  const bool headed = FType == itCSV || FMap.Kind() == mkLetters;
+  const bool headed = FType == itCSV || FMap.Kind() == mkLetters || FMap.Kind() == mkRanges;
   QStringList heads;
   for (int c = 1; c <= columns; ++c)
     heads << (headed && !s.Rows.empty() ? s.Rows[0].value(c - 1) : QString::number(c));
@@ -421,6 +451,8 @@ void TImportMapPage::SetFocusedSource(const QString &source) {
 }
 
 void TImportMapPage::PreviewColumnClicked(int column) {
+  if (FMap.Kind() == mkRanges)
+    return; // the XLS page picks its cells itself
   if (FMap.Kind() == mkName) {
     SetFocusedSource(
         FPreview.SourceFields.value(column < 0 ? -1 : FgrPreview->currentIndex().row()));
@@ -472,6 +504,7 @@ void TImportMapPage::Refresh() {
   FUpdating = false;
   FocusField(focused < 0 ? 0 : focused);
   ShowFocused();
+  MapShown();
   if (OnChanged)
     OnChanged();
 }
@@ -522,7 +555,8 @@ void TfmCustomImport::BuildPages() {
       }
       continue;
     }
-    auto *map = new TImportMapPage(type, sheet);
+    TImportMapPage *map =
+        type == itXLS ? new TImportXLSMapPage(sheet) : new TImportMapPage(type, sheet);
     FMapPages[t] = map;
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->addWidget(map);
@@ -585,6 +619,9 @@ void TfmCustomImport::BuildPages() {
       case itODT:
         e->ODTSkipLines = v;
         break;
+      case itXLS:
+        e->XLSSkipRows = v;
+        break;
       default:
         break;
       }
@@ -603,6 +640,26 @@ void TfmCustomImport::BuildPages() {
           ShowErrorMessage(ExceptionMessage(std::current_exception()));
         }
       };
+    if (auto *xls = qobject_cast<TImportXLSMapPage *>(map))
+      xls->OnSkipColsChanged = [this](int v) { FImportEngine->XLSSkipCols = v; };
+    // A text read in another character set is shown again; the map stays.
+    map->OnCharsetChanged = [this, map](TZfdCharsetType charset) {
+      FImportEngine->TextEncoding = charset;
+      for (const TImportType text : {itTXT, itCSV})
+        if (TImportMapPage *other = MapPage(text); other && other != map)
+          other->SetCharset(charset);
+      if (FNeedLoadFile)
+        return;
+      try {
+        TImportPreview preview;
+        if (ReadPreview(preview)) {
+          map->SetPreview(preview);
+          map->Refresh();
+        }
+      } catch (...) {
+        ShowErrorMessage(ExceptionMessage(std::current_exception()));
+      }
+    };
     map->OnSheetChanged = [this, type, map](const QString &name) {
       TImportEngine *e = FImportEngine.get();
       if (type == itXlsx)
@@ -956,6 +1013,13 @@ void TfmCustomImport::EngineToControls() {
                                         0,
                                         0};
     map->SetSkip(skips[e->ImportType()]);
+  }
+  for (const TImportType text : {itTXT, itCSV})
+    if (TImportMapPage *map = MapPage(text))
+      map->SetCharset(e->TextEncoding);
+  if (auto *xls = qobject_cast<TImportXLSMapPage *>(MapPage(itXLS))) {
+    xls->SetSkip(e->XLSSkipRows);
+    xls->SetSkipCols(e->XLSSkipCols);
   }
   if (FchDBFSkipDeleted) {
     FchDBFSkipDeleted->setChecked(e->DBFSkipDeleted);

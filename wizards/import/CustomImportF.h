@@ -48,13 +48,14 @@ public:
 
   TImportType Type() const { return FType; }
   TImportColumnMap &Map() { return FMap; }
+  const TImportColumnMap &Map() const { return FMap; }
   void SetFields(const QStringList &fields);
   void SetPreview(const TImportPreview &preview);
   const TImportPreview &Preview() const { return FPreview; }
   // The sheet or table shown (0-based), -1 without any.
   int CurrentSheet() const;
   void SelectSheet(const QString &name);
-  void SetSkip(int value);
+  virtual void SetSkip(int value);
   // Shows the map again (after a change of the model).
   void Refresh();
   void AutoFill();
@@ -69,6 +70,9 @@ public:
   QComboBox *cbSource() const { return FcbSource; }
   QSpinBox *edSkip() const { return FedSkip; }
   QTabBar *tbSheets() const { return FtbSheets; }
+  // The character set of the text pages (CSV, fixed width); null elsewhere.
+  QComboBox *cbCharset() const { return FcbCharset; }
+  void SetCharset(TZfdCharsetType charset);
   // The fixed-width text's viewer with its column markers (that page only).
   TTXTViewerControl *vwTXT() const { return FvwTXT; }
   // The XML document's node path and data location (that page only).
@@ -84,9 +88,14 @@ public:
   std::function<void()> OnChanged;
   std::function<void(int)> OnSkipChanged;
   std::function<void(const QString &)> OnSheetChanged;
+  std::function<void(TZfdCharsetType)> OnCharsetChanged;
   // "Fill Grid" of the XML document page: read the preview again with the
   // page's node path and data location.
   std::function<void(const QString &, int)> OnFillGrid;
+
+protected:
+  // After the map was shown again: a page's own views follow it.
+  virtual void MapShown() {}
 
 private:
   void ShowSheet();
@@ -104,6 +113,7 @@ private:
   QLineEdit *FedCol;
   QComboBox *FcbSource;
   QSpinBox *FedSkip;
+  QComboBox *FcbCharset = nullptr;
   QTabBar *FtbSheets;
   QTableView *FgrPreview;
   QStandardItemModel *FPreviewModel;

@@ -9,6 +9,7 @@
 #include "importlib/office/Infeed3ODS.h"
 #include "importlib/office/Infeed3ODT.h"
 #include "importlib/office/Infeed3Xlsx.h"
+#include "importlib/xls/Infeed3XLSFile.h"
 #include "wizards/import/ImportWizardRules.h"
 
 #include <QFile>
@@ -70,6 +71,46 @@ void GridSheet(const QString &name, const TVantixWideStringGrid &cells, int cols
   p.Sheets.push_back(std::move(sheet));
 }
 
+// Every sheet of the workbook as its grid: column letters in row 0, sheet
+// row r in row r, each cell as the text the run reads from it.
+void LoadXls(const TImportEngine &e, TImportPreview &p) {
+  Infeed3Xls::TxlsFile file;
+  file.FileName = e.FileName();
+  file.SetFormatSettings(e.Formats().Settings.PlatformSettings());
+  file.Load();
+  for (int s = 0; s < file.SheetCount(); ++s) {
+    const Infeed3Xls::TxlsWorkSheet &ws = file.Sheet(s);
+    TImportPreview::TSheet sheet;
+    sheet.Name = ws.Name;
+    sheet.DataRows = ws.RowCount();
+    sheet.DataColumns = ws.ColCount();
+    const int rows = std::max(std::min(ws.RowCount(), XlsPreviewMaxRows), XlsPreviewMinRows);
+    const int cols = std::max(std::min(ws.ColCount(), OfficePreviewSize), XlsPreviewMinColumns);
+    QStringList head;
+    for (int c = 1; c <= cols; ++c)
+      head << Infeed3Xls::ColNumberToLetters(c);
+    sheet.Rows.push_back(head);
+    QStringList blank;
+    for (int c = 0; c < cols; ++c)
+      blank << QString();
+    for (int r = 0; r < rows; ++r) {
+      QStringList row = blank;
+      if (r < ws.RowCount())
+        for (const auto &cell : ws.RowCells(r)) {
+          if (!cell || cell->Col() >= cols)
+            continue;
+          try {
+            row[cell->Col()] = cell->AsString();
+          } catch (const Exception &) {
+            // A cell that cannot be shown stays empty in the preview.
+          }
+        }
+      sheet.Rows.push_back(row);
+    }
+    p.Sheets.push_back(std::move(sheet));
+  }
+}
+
 } // namespace
 
 TImportPreview LoadImportPreview(const TImportEngine &e) {
@@ -85,6 +126,8 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
   case itTXT: {
     TInfeed3TXTViewer viewer;
     viewer.SetLineCount(FixedWidthPreviewLines);
+    // The charset box's choice; "Windows default" is the system's ANSI page.
+    viewer.SetCodePage(CharsetCodePage(e.TextEncoding));
     viewer.LoadFromFile(e.FileName());
     p.Lines = viewer.Lines();
     break;
@@ -181,6 +224,9 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
     p.Sheets.push_back(std::move(sheet));
     break;
   }
+  case itXLS:
+    LoadXls(e, p);
+    break;
   case itDBF:
     p.SourceFields = e.LoadDBFFields();
     break;

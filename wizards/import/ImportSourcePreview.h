@@ -16,6 +16,8 @@ struct TImportPreview {
     // Rows of cell texts; the CSV and XLSX previews have a heading row 0.
     std::vector<QStringList> Rows;
     int ColumnCount() const;
+    // The rows and columns the source holds (the XLS grid shows more).
+    int DataRows = 0, DataColumns = 0;
   };
   std::vector<TSheet> Sheets;
   // The source fields of the named-field kinds (DBF, XML data packet).
@@ -33,3 +35,8 @@ constexpr int CsvPreviewLines = 21;
 constexpr int DocumentPreviewRows = 30;
 constexpr int OfficePreviewSize = 256;
 constexpr int FixedWidthPreviewLines = 100;
+// The XLS grid: at least 30 rows and 26 columns, at most the sheet's first
+// 25536 rows and 256 columns.
+constexpr int XlsPreviewMinRows = 30;
+constexpr int XlsPreviewMinColumns = 26;
+constexpr int XlsPreviewMaxRows = 25536;

@@ -1,8 +1,13 @@
 #include "wizards/import/ImportWizardRules.h"
 
 #include "importlib/Infeed3Utils.h"
+#include "importlib/xls/Infeed3XLSMapParser.h"
+
+#include "foundation/storage/Charsets.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 std::vector<TImportPage> ImportSourcePages(TImportType type) {
   switch (type) {
@@ -41,7 +46,7 @@ TImportPage ImportMappingPage(TImportType type) {
 }
 
 bool ImportTypeAvailable(TImportType type, QString *reason) {
-  if (type == itXLS || type == itACCDB || type == itMDB) {
+  if (type == itACCDB || type == itMDB) {
     if (reason)
       *reason = ImportMessage("sImportTypeNotInWizard",
                               "The wizard does not map this format yet; save the data as XLSX, "
@@ -85,13 +90,41 @@ QString ChangeImportFileExt(const QString &fileName, const QString &ext) {
   return base + ext;
 }
 
+std::vector<TImportCharsetItem> ImportCharsetItems() {
+  std::vector<TImportCharsetItem> items;
+  for (int cs = 1; cs < ZfdCharsetTypeCount; ++cs) {
+    const auto charset = TZfdCharsetType(cs);
+    const QString name = GetEncodingDisplayName(ZfdCharsetToEncoding(charset));
+    // Two sets of the table may stand for one encoding: it is listed once.
+    if (name.isEmpty() || std::any_of(items.begin(), items.end(),
+                                      [&](const TImportCharsetItem &i) { return i.Name == name; }))
+      continue;
+    items.push_back({name, charset});
+  }
+  std::sort(items.begin(), items.end(),
+            [](const TImportCharsetItem &a, const TImportCharsetItem &b) {
+              return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
+            });
+  items.insert(items.begin(), {ImportMessage("sWindowsDefault", "Windows default"),
+                               TZfdCharsetType::ctWinDefined});
+  return items;
+}
+
+int ImportCharsetItemIndex(TZfdCharsetType charset) {
+  const std::vector<TImportCharsetItem> items = ImportCharsetItems();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].Charset == charset)
+      return int(i);
+  return 0;
+}
+
 TImportMapKind ImportMapKind(TImportType type) {
   switch (type) {
   case itXlsx:
   case itODS:
   case itODT:
   case itXLS:
-    return mkLetters;
+    return mkRanges;
   case itTXT:
     return mkPosSize;
   case itXML:
@@ -328,4 +361,57 @@ std::vector<int> FixedWidthMarkers(const TImportColumnMap &map) {
     }
   }
   return markers;
+}
+
+QStringList XlsRangeTexts(const QString &rangeList) {
+  Infeed3Xls::TMapRow row;
+  Infeed3Xls::ParseMapRange(rangeList, &row);
+  QStringList texts;
+  for (int i = 0; i < row.Count(); ++i)
+    texts << row.Range(i).AsString();
+  return texts;
+}
+
+QString XlsWholeColumnText(const QString &sheet, int column) {
+  return QStringLiteral("[%1]%2-COLFINISH;").arg(sheet, Infeed3Xls::ColNumberToLetters(column));
+}
+
+QString XlsWholeRowText(const QString &sheet, int row) {
+  return QStringLiteral("[%1]%2-ROWFINISH;").arg(sheet).arg(row);
+}
+
+void XlsAutoFill(TImportColumnMap &map, const QString &sheet, int count, bool rows) {
+  for (int i = 0; i < map.Count(); ++i)
+    map.SetSource(i, i >= count ? QString()
+                     : rows     ? XlsWholeRowText(sheet, i + 1)
+                                : XlsWholeColumnText(sheet, i + 1));
+}
+
+bool XlsRangesContainCell(const QString &rangeList, const QString &sheet, int sheetNumber, int row,
+                          int col, int skipRows, int skipCols) {
+  if (rangeList.isEmpty() || (skipRows > 0 && row <= skipRows) || (skipCols > 0 && col <= skipCols))
+    return false;
+  Infeed3Xls::TMapRow ranges;
+  try {
+    Infeed3Xls::ParseMapRange(rangeList, &ranges);
+  } catch (const Exception &) {
+    // The ranges before a bad one still count.
+  }
+  return ranges.ContainsCell(sheet, sheetNumber, row, col);
+}
+
+QString XlsSwapRanges(const QString &rangeList, int i, int j) {
+  QStringList texts = XlsRangeTexts(rangeList);
+  if (i < 0 || j < 0 || i >= texts.size() || j >= texts.size())
+    return rangeList;
+  texts.swapItemsAt(i, j);
+  return texts.join(QString());
+}
+
+QString XlsDeleteRange(const QString &rangeList, int i) {
+  QStringList texts = XlsRangeTexts(rangeList);
+  if (i < 0 || i >= texts.size())
+    return rangeList;
+  texts.removeAt(i);
+  return texts.join(QString());
 }

@@ -50,12 +50,25 @@ QString CharToBoxText(QChar c);
 // The file name with the type's extension in place of its own.
 QString ChangeImportFileExt(const QString &fileName, const QString &ext);
 
+// The items of the text pages' charset boxes: "Windows default" (the
+// system's ANSI code page) first, then every character set the text reader
+// decodes, by display name in alphabetical order.
+struct TImportCharsetItem {
+  QString Name;
+  TZfdCharsetType Charset;
+};
+std::vector<TImportCharsetItem> ImportCharsetItems();
+// The item of a character set in that list; 0 ("Windows default") for one
+// that is not listed.
+int ImportCharsetItemIndex(TZfdCharsetType charset);
+
 // How a mapping page holds a field's source.
 enum TImportMapKind : int {
   mkNumber,  // a 1-based column number, 0 none (CSV, HTML, XML document, DOCX)
   mkLetters, // column letters, empty none (XLSX, ODS, ODT, XLS)
   mkPosSize, // "position;size" of fixed-width text
-  mkName     // a source field name (DBF, XML data packet, Access)
+  mkName,    // a source field name (DBF, XML data packet, Access)
+  mkRanges   // a list of spreadsheet ranges, "[Data]A-COLFINISH;B7;" (XLS)
 };
 TImportMapKind ImportMapKind(TImportType type);
 
@@ -117,6 +130,26 @@ std::vector<int> FixedWidthMarkers(const TImportColumnMap &map);
 // for a text that is no letters).
 QString ColumnLetters(int column);
 int ColumnNumber(const QString &letters);
+
+// The XLS page. A field's source is its list of ranges, each as the
+// range map writes it; these are plain edits of that text.
+// The ranges of a list, each with its ";" (a text that does not parse
+// raises the parser's error).
+QStringList XlsRangeTexts(const QString &rangeList);
+// A whole column (1-based) or a whole row of a sheet named by its name.
+QString XlsWholeColumnText(const QString &sheet, int column);
+QString XlsWholeRowText(const QString &sheet, int row);
+// "Auto Fill Cols" / "Auto Fill Rows": field i takes the whole column
+// (row) i + 1 of the sheet while the sheet has it; the others none.
+void XlsAutoFill(TImportColumnMap &map, const QString &sheet, int count, bool rows);
+// Whether a field's ranges hold the cell (1-based) of the sheet named and
+// numbered so; the skipped first rows and columns hold nothing.
+bool XlsRangesContainCell(const QString &rangeList, const QString &sheet, int sheetNumber, int row,
+                          int col, int skipRows = 0, int skipCols = 0);
+// Range i of the list exchanged with range j (indexes outside the list
+// change nothing), and range i removed.
+QString XlsSwapRanges(const QString &rangeList, int i, int j);
+QString XlsDeleteRange(const QString &rangeList, int i);
 
 // Which controls of the field-format page are enabled: a field is either
 // generated (a step other than 0), or constant, or given null and default

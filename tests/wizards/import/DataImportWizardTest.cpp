@@ -28,6 +28,8 @@
 #include "wizards/import/MyImportEngine.h"
 #include "wizards/import/ImportReplacementF.h"
 #include "wizards/import/Infeed3LoadingF.h"
+#include "wizards/import/ImportXLSMapPage.h"
+#include "wizards/import/ImportXLSRangeEditF.h"
 #include "wizards/import/TXTViewerControl.h"
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/SkinController.h"
@@ -376,9 +378,13 @@ TEST_F(ImportWizardEnv, TheFirstPageFollowsTheType) {
   EXPECT_EQ(e->ImportModeType(), imtSingleCommands);
   w->rgImportModeType()->button(2)->setChecked(true);
   EXPECT_EQ(e->ImportModeType(), imtBatchInsert);
-  // A type this version does not map says why.
-  EXPECT_FALSE(w->rgImportType()->button(itXLS)->isEnabled());
-  EXPECT_FALSE(w->rgImportType()->button(itXLS)->toolTip().isEmpty());
+  // A type this version does not map says why; XLS workbooks are mapped.
+  EXPECT_FALSE(w->rgImportType()->button(itMDB)->isEnabled());
+  EXPECT_FALSE(w->rgImportType()->button(itMDB)->toolTip().isEmpty());
+  EXPECT_TRUE(w->rgImportType()->button(itXLS)->isEnabled());
+  w->rgImportType()->button(itXLS)->setChecked(true);
+  EXPECT_EQ(S(e->FileName()), "/tmp/data.xls");
+  EXPECT_TRUE(w->Page(ipXLSOptions)->TabVisible());
 }
 
 TEST_F(ImportWizardEnv, KeyModesNeedMappedKeyColumnsAndWarnOncePerPress) {
@@ -948,4 +954,375 @@ TEST_F(ImportWizardEnv, ADbfMapsItsFieldsInTheThreeListsAndArrivesInItsCharacter
                              "\t2.25\t2024-02-03",
                          "3\t" + QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
                              "\t3.00\t2024-03-04"}));
+}
+
+// The charset boxes of the text pages: the preview is read again in the
+// chosen set, the map stays, and the run reads the file in it too.
+TEST_F(ImportWizardEnv, TheCharsetBoxesReadTheTextInTheirCharacterSet) {
+  const QByteArray privet("\xCF\xF0\xE8\xE2\xE5\xF2"); // "Привет" in windows-1251
+  const QString word = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+  const QString csv = Dir.filePath(QStringLiteral("cp1251.csv"));
+  WriteFile(csv, "1;" + privet + ";1.5;2024-01-02\n2;plain;2.5;2024-01-03\n");
+  int cp1251 = -1;
+  const std::vector<TImportCharsetItem> items = ImportCharsetItems();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].Charset == TZfdCharsetType::ctCp1251)
+      cp1251 = int(i);
+  ASSERT_GT(cp1251, 0);
+  EXPECT_EQ(S(items[0].Name), "Windows default");
+  EXPECT_EQ(ImportCharsetItemIndex(TZfdCharsetType::ctCp1251), cp1251);
+
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itCSV)->setChecked(true);
+  w->edSourceFileName()->setText(csv);
+  TImportEngine *e = w->ImportEngine();
+  e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  e->Formats().Settings.DateSeparator = u'-';
+  e->Formats().Settings.DecimalSeparator = u'.';
+  e->Options().CommitType = ctCommitWhenDone;
+  w->EngineToControls();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipCSVOptions));
+  TImportMapPage *page = w->MapPage(itCSV);
+  QComboBox *box = page->findChild<QComboBox *>(QStringLiteral("cbCsvCharset"));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->currentIndex(), ImportCharsetItemIndex(TZfdCharsetType::ctUtf8));
+  QAbstractItemModel *preview = page->grPreview()->model();
+  EXPECT_NE(preview->index(0, 1).data().toString(), word) << "read as UTF-8";
+  page->AutoFill();
+  box->setCurrentIndex(cp1251);
+  EXPECT_EQ(e->TextEncoding, TZfdCharsetType::ctCp1251);
+  EXPECT_EQ(S(preview->index(0, 1).data().toString()), S(word));
+  EXPECT_EQ(page->Map().CollectMapLines().size(), 4) << "the map stays";
+  // The fixed-width page's box shows the same set.
+  EXPECT_EQ(w->MapPage(itTXT)->cbCharset()->currentIndex(), cp1251);
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, name FROM t ORDER BY id")),
+            QStringList({QStringLiteral("1\t") + word, QStringLiteral("2\tplain")}));
+
+  // The fixed-width viewer reads its lines again in the chosen set.
+  const QString txt = Dir.filePath(QStringLiteral("cp1251.txt"));
+  WriteFile(txt, "1 " + privet + "\n2 plain\n");
+  auto *t = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(t);
+  t->rgImportType()->button(itTXT)->setChecked(true);
+  t->edSourceFileName()->setText(txt);
+  t->aNext()->trigger();
+  ASSERT_EQ(t->pcWizard()->ActivePage(), t->Page(ipTXTOptions));
+  TImportMapPage *fixed = t->MapPage(itTXT);
+  EXPECT_FALSE(fixed->vwTXT()->Viewer().Lines().value(0).contains(word));
+  fixed->findChild<QComboBox *>(QStringLiteral("cbTxtCharset"))->setCurrentIndex(cp1251);
+  EXPECT_EQ(S(fixed->vwTXT()->Viewer().Lines().value(0)), S(QStringLiteral("1 ") + word));
+  t->resize(1000, 640);
+  QCoreApplication::processEvents();
+  ShootBothSkins(t, QStringLiteral("import-wizard-fixed-width-charset"));
+  EXPECT_EQ(ClippedTexts(t), QStringList());
+}
+
+// The XLS page's edits of a field's range list.
+TEST(ImportWizardRules, XlsRangeListsFillPaintMoveAndDelete) {
+  EXPECT_EQ(S(XlsWholeColumnText(QStringLiteral("Data"), 28)), "[Data]AB-COLFINISH;");
+  EXPECT_EQ(S(XlsWholeRowText(QStringLiteral("Data"), 3)), "[Data]3-ROWFINISH;");
+  EXPECT_EQ(XlsRangeTexts(QStringLiteral("[Data]A2-COLFINISH; B7;[:2]C1-C4")),
+            QStringList({"[Data]A2-COLFINISH;", "B7;", "[:2]C1-C4;"}));
+  EXPECT_THROW(XlsRangeTexts(QStringLiteral("A2-B5")), Exception) << "neither column nor row";
+
+  // Three stored columns and five fields: the last two get nothing.
+  TImportColumnMap map;
+  map.SetKind(ImportMapKind(itXLS));
+  map.SetFields({"a", "b", "c", "d", "e"});
+  XlsAutoFill(map, QStringLiteral("S"), 3, false);
+  EXPECT_EQ(map.CollectMapLines(),
+            QStringList({"a=[S]A-COLFINISH;", "b=[S]B-COLFINISH;", "c=[S]C-COLFINISH;"}));
+  EXPECT_FALSE(map.Assigned(3));
+  XlsAutoFill(map, QStringLiteral("S"), 2, true);
+  EXPECT_EQ(S(map.Source(1)), "[S]2-ROWFINISH;");
+  EXPECT_FALSE(map.Assigned(2));
+  // The lines come back into the fields by name.
+  TImportColumnMap back;
+  back.SetKind(mkRanges);
+  back.SetFields({"b", "a", "x"});
+  back.MapToControls(map.CollectMapLines() << QStringLiteral("zz=[S]C-COLFINISH;"));
+  EXPECT_EQ(S(back.Source(0)), "[S]2-ROWFINISH;");
+  EXPECT_EQ(S(back.Source(1)), "[S]1-ROWFINISH;");
+  EXPECT_FALSE(back.Assigned(2));
+
+  const struct {
+    const char *Ranges;
+    int Row, Col, SkipRows, SkipCols;
+    bool Painted;
+  } cells[] = {
+      {"[S]B-COLFINISH;", 1, 2, 0, 0, true},  {"[S]B-COLFINISH;", 9, 2, 0, 0, true},
+      {"[S]B-COLFINISH;", 1, 3, 0, 0, false}, {"[S]B-COLFINISH;", 2, 2, 2, 0, false},
+      {"[S]B-COLFINISH;", 3, 2, 2, 0, true},  {"[S]B-COLFINISH;", 3, 2, 0, 2, false},
+      {"[T]B-COLFINISH;", 1, 2, 0, 0, false}, {"[S]2-ROWFINISH;", 2, 7, 0, 0, true},
+      {"B3-B5;C9;", 4, 2, 0, 0, true},        {"B3-B5;C9;", 9, 3, 0, 0, true},
+      {"B3-B5;C9;", 6, 2, 0, 0, false},       {"", 1, 1, 0, 0, false},
+  };
+  for (const auto &c : cells)
+    EXPECT_EQ(XlsRangesContainCell(QString::fromLatin1(c.Ranges), QStringLiteral("S"), 1, c.Row,
+                                   c.Col, c.SkipRows, c.SkipCols),
+              c.Painted)
+        << c.Ranges << " " << c.Row << "," << c.Col;
+
+  const QString list = QStringLiteral("A1;B2;C3;");
+  EXPECT_EQ(S(XlsSwapRanges(list, 0, 1)), "B2;A1;C3;");
+  EXPECT_EQ(S(XlsSwapRanges(list, 2, 3)), "A1;B2;C3;") << "no range below the last";
+  EXPECT_EQ(S(XlsDeleteRange(list, 1)), "A1;C3;");
+}
+
+// The range dialog: its controls follow the type, its rows reach the
+// format's last row, and what it reads back.
+TEST(ImportXLSRangeEdit, ControlsFollowTheTypeAndReadTheRangeBack) {
+  using namespace Infeed3Xls;
+  const QStringList sheets{"Data", "Other"};
+  TfmImportXLSRangeEdit d(sheets);
+  d.show();
+  TMapRow parsed;
+  ParseMapRange(QStringLiteral("[Other]B3-COLFINISH;"), &parsed);
+  d.Range().Assign(parsed.Range(0));
+  d.RangeToControls();
+  EXPECT_EQ(d.cbRangeType()->currentIndex(), 0);
+  EXPECT_EQ(S(d.cbCol()->currentText()), "B");
+  EXPECT_TRUE(d.rbStartColRow()->isChecked());
+  EXPECT_EQ(d.edStartRow()->value(), 3);
+  EXPECT_TRUE(d.rbFinishData()->isChecked());
+  EXPECT_TRUE(d.rgDirection()->isEnabled());
+  EXPECT_TRUE(d.rbCustomSheet()->isChecked() && d.rbSheetName()->isChecked());
+  EXPECT_EQ(S(d.edSheetName()->currentText()), "Other");
+  EXPECT_TRUE(d.edSheetName()->isEnabled());
+  EXPECT_FALSE(d.edSheetNumber()->isEnabled());
+  EXPECT_EQ(d.cbCol()->count(), 256);
+  EXPECT_EQ(S(d.cbCol()->itemText(255)), "IV");
+  EXPECT_EQ(d.edSheetNumber()->count(), 2);
+
+  // Rows of the whole format, not only the first 256.
+  d.rbFinishColRow()->setChecked(true);
+  d.edFinishRow()->setValue(40000);
+  EXPECT_EQ(d.edFinishRow()->value(), 40000);
+  EXPECT_FALSE(d.rgDirection()->isEnabled()) << "both ends set";
+  d.ControlsToRange();
+  EXPECT_EQ(S(d.Range().AsString()), "[Other]B3-B40000;");
+  EXPECT_EQ(d.Range().Direction(), rdDown);
+
+  // Equal ends above 1 read in no direction; equal ends of 1 keep theirs.
+  const struct {
+    int Start, Finish;
+    TRangeDirection Before, After;
+  } ends[] = {{5, 5, rdUp, rdUnknown}, {1, 1, rdUp, rdUp}, {9, 4, rdDown, rdUp}};
+  for (const auto &e : ends) {
+    d.Range().SetDirection(e.Before);
+    d.rbStartColRow()->setChecked(true);
+    d.edStartRow()->setValue(e.Start);
+    d.edFinishRow()->setValue(e.Finish);
+    d.ControlsToRange();
+    EXPECT_EQ(d.Range().Direction(), e.After) << e.Start << "-" << e.Finish;
+  }
+
+  // A row range; the captions and editors follow.
+  d.cbRangeType()->setCurrentIndex(1);
+  EXPECT_EQ(S(d.laColRowCell()->text()), "Row");
+  EXPECT_EQ(S(d.rbStartColRow()->text()), "Start Col");
+  EXPECT_EQ(S(d.rbDirection(0)->text()), "Right");
+  EXPECT_FALSE(d.edRow()->isHidden());
+  EXPECT_TRUE(d.cbCol()->isHidden());
+  d.edRow()->setValue(65536);
+  d.rbStartData()->setChecked(true);
+  d.rbFinishData()->setChecked(true);
+  d.rbDirection(1)->setChecked(true);
+  d.rbSheetNumber()->setChecked(true);
+  d.edSheetNumber()->setCurrentIndex(1);
+  d.ControlsToRange();
+  EXPECT_EQ(S(d.Range().AsString()), "[:2]65536-ROWSTART;");
+
+  // A cell; the line controls are off, and a cell that does not parse
+  // keeps the dialog with the focus on it.
+  d.cbRangeType()->setCurrentIndex(2);
+  EXPECT_FALSE(d.rbStartData()->isEnabled());
+  EXPECT_FALSE(d.rbCustomSheet()->isEnabled());
+  d.edCell()->setText(QStringLiteral("1A"));
+  EXPECT_THROW(d.ControlsToRange(), Exception);
+  EXPECT_EQ(d.focusWidget(), d.edCell());
+  d.edCell()->setText(QStringLiteral("C7"));
+  d.ControlsToRange();
+  EXPECT_EQ(d.Range().RangeType(), rtCell);
+  EXPECT_EQ(d.Range().Col1, 3);
+  EXPECT_EQ(d.Range().Row1, 7);
+
+  // Cancel leaves the range as it was; OK copies the dialog's.
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  TMapRange range;
+  range.Col1 = range.Col2 = 2;
+  range.Update();
+  SetDialogRunHook([](QDialog *dialog) {
+    auto *r = qobject_cast<TfmImportXLSRangeEdit *>(dialog);
+    ASSERT_TRUE(r);
+    r->cbCol()->setCurrentText(QStringLiteral("D"));
+    QTimer::singleShot(0, r, &QDialog::reject);
+  });
+  EXPECT_FALSE(EditXLSImportRange(range, sheets));
+  EXPECT_EQ(S(range.AsString()), "B-COLFINISH;");
+  SetDialogRunHook([](QDialog *dialog) {
+    auto *r = qobject_cast<TfmImportXLSRangeEdit *>(dialog);
+    ASSERT_TRUE(r);
+    r->cbCol()->setCurrentText(QStringLiteral("D"));
+    QTimer::singleShot(0, r->bOk(), &QPushButton::click);
+  });
+  EXPECT_TRUE(EditXLSImportRange(range, sheets));
+  EXPECT_EQ(S(range.AsString()), "D-COLFINISH;");
+}
+
+// An XLS workbook of LibreOffice through the whole wizard: the sheets'
+// grids, automatic fill, a header click, the ranges list and its dialog,
+// skipped rows, and the rows in MariaDB as the cells hold them.
+TEST_F(ImportWizardEnv, AnXlsWorkbookIsMappedOnItsPageAndArrives) {
+  auto cell = [](const QString &text) {
+    return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                          "</table:table-cell>")
+        .arg(text.toHtmlEscaped());
+  };
+  auto number = [](const char *v) {
+    return QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\">"
+                          "<text:p>%1</text:p></table:table-cell>")
+        .arg(QLatin1String(v));
+  };
+  auto date = [](const char *v) {
+    return QStringLiteral("<table:table-cell table:style-name=\"d\" office:value-type=\"date\" "
+                          "office:date-value=\"%1\"><text:p>%1</text:p></table:table-cell>")
+        .arg(QLatin1String(v));
+  };
+  // 40 characters, the column's width.
+  const QString tricky = QString::fromUtf8("O'B \"q\" \\ '); DROP TABLE t; -- 1),(2 Ж漢😀");
+  const QString rows = QStringLiteral("<table:table-row>") + cell("id") + cell("name") +
+                       cell("amount") + cell("d") + "</table:table-row><table:table-row>" +
+                       number("1") + cell(tricky) + number("12.5") + date("2024-01-02") +
+                       "</table:table-row><table:table-row>" + number("2") + cell("plain") +
+                       number("3.25") + date("2024-02-03") + "</table:table-row>";
+  const QString fods = Dir.filePath(QStringLiteral("book.fods"));
+  WriteFile(fods,
+            (QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text>
+<number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+<style:style style:name="d" style:family="table-cell" style:data-style-name="N1"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Orders">)") +
+             rows +
+             QStringLiteral("</table:table><table:table table:name=\"Other\"><table:table-row>") +
+             cell("x") +
+             "</table:table-row></table:table></office:spreadsheet></office:body>"
+             "</office:document>")
+                .toUtf8());
+  QString error;
+  const QByteArray bytes =
+      ConvertWithLibreOffice(fods, QStringLiteral("xls:MS Excel 97"), QStringLiteral("xls"), error);
+  ASSERT_FALSE(bytes.isNull()) << S(error);
+  const QString file = Dir.filePath(QStringLiteral("book.xls"));
+  WriteFile(file, bytes);
+
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itXLS)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  TImportEngine *e = w->ImportEngine();
+  e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  e->Formats().Settings.DateSeparator = u'-';
+  e->Formats().Settings.DecimalSeparator = u'.';
+  e->SetImportModeType(imtBatchInsert);
+  e->Options().CommitType = ctCommitWhenDone;
+  w->EngineToControls();
+  w->resize(1000, 640);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipXLSOptions));
+  auto *page = qobject_cast<TImportXLSMapPage *>(w->MapPage(itXLS));
+  ASSERT_TRUE(page);
+  // One tab a sheet; at least 30 rows and 26 columns, letters above.
+  ASSERT_EQ(page->tbSheets()->count(), 2);
+  EXPECT_EQ(S(page->tbSheets()->tabText(1)), "Other");
+  QAbstractItemModel *grid = page->grPreview()->model();
+  EXPECT_EQ(grid->rowCount(), 30);
+  EXPECT_EQ(grid->columnCount(), 26);
+  EXPECT_EQ(S(grid->headerData(25, Qt::Horizontal).toString()), "Z");
+  EXPECT_EQ(S(grid->index(0, 0).data().toString()), "id");
+  EXPECT_EQ(S(grid->index(1, 1).data().toString()), S(tricky));
+  EXPECT_EQ(S(grid->index(1, 3).data().toString()), "2024-01-02");
+  EXPECT_FALSE(w->aNext()->isEnabled()) << "nothing mapped yet";
+
+  QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buXLSFillCols")),
+                    Qt::LeftButton);
+  EXPECT_EQ(page->Map().CollectMapLines(),
+            QStringList({"id=[Orders]A-COLFINISH;", "name=[Orders]B-COLFINISH;",
+                         "amount=[Orders]C-COLFINISH;", "d=[Orders]D-COLFINISH;"}));
+  EXPECT_TRUE(page->CellPainted(1, 1));
+  page->edXLSSkipRows()->setValue(1);
+  EXPECT_EQ(e->XLSSkipRows, 1);
+  EXPECT_FALSE(page->CellPainted(1, 1)) << "the skipped heading";
+  EXPECT_TRUE(page->CellPainted(2, 1));
+  EXPECT_FALSE(page->CellPainted(2, 2)) << "another field's column";
+
+  // A row header gives the focused field that whole row; a column header
+  // gives it the column back.
+  page->FocusField(2);
+  page->grPreview()->verticalHeader()->sectionClicked(2);
+  EXPECT_EQ(S(page->Map().Source(2)), "[Orders]3-ROWFINISH;");
+  page->grPreview()->horizontalHeader()->sectionClicked(2);
+  EXPECT_EQ(S(page->Map().Source(2)), "[Orders]C-COLFINISH;");
+
+  // The ranges list: a range added through the dialog, moved up, deleted.
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  QAbstractItemModel *ranges = page->tlXLSRanges()->model();
+  ASSERT_EQ(ranges->rowCount(), 1);
+  page->UpdateActions();
+  EXPECT_TRUE(page->aAddRange()->isEnabled());
+  EXPECT_FALSE(page->aEditRange()->isEnabled());
+  SetDialogRunHook([](QDialog *dialog) {
+    auto *r = qobject_cast<TfmImportXLSRangeEdit *>(dialog);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(S(r->edSheetName()->currentText()), "Orders");
+    r->cbRangeType()->setCurrentIndex(2);
+    r->edCell()->setText(QStringLiteral("C9"));
+    QTimer::singleShot(0, r->bOk(), &QPushButton::click);
+  });
+  page->aAddRange()->trigger();
+  EXPECT_EQ(S(page->Map().Source(2)), "[Orders]C-COLFINISH;[Orders]C9;");
+  ASSERT_EQ(ranges->rowCount(), 2);
+  EXPECT_EQ(page->tlXLSRanges()->currentIndex().row(), 1);
+  page->UpdateActions();
+  EXPECT_TRUE(page->aMoveRangeUp()->isEnabled());
+  EXPECT_FALSE(page->aMoveRangeDown()->isEnabled());
+  page->aMoveRangeUp()->trigger();
+  EXPECT_EQ(S(page->Map().Source(2)), "[Orders]C9;[Orders]C-COLFINISH;");
+  EXPECT_EQ(page->tlXLSRanges()->currentIndex().row(), 0);
+  QCoreApplication::processEvents();
+  ShootBothSkins(w, QStringLiteral("import-wizard-xls"));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+  page->tlXLSRanges()->selectionModel()->select(ranges->index(0, 0),
+                                                QItemSelectionModel::ClearAndSelect);
+  page->aDeleteRange()->trigger();
+  EXPECT_EQ(S(page->Map().Source(2)), "[Orders]C-COLFINISH;");
+
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  // The texts compared byte for byte (the client escapes backslashes).
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT id, HEX(name), amount, d FROM t ORDER BY id")),
+      QStringList({QStringLiteral("1\t") + QString::fromLatin1(tricky.toUtf8().toHex().toUpper()) +
+                       "\t12.50\t2024-01-02",
+                   QStringLiteral("2\t") +
+                       QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
+                       "\t3.25\t2024-02-03"}));
 }
