@@ -35,7 +35,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +98,43 @@ QString PageComment(int page) {
 const TImportModeType kModeTypeItems[3] = {imtSingleCommands, imtUniversal, imtBatchInsert};
 
 } // namespace
+
+// --- TImportPreviewModel -------------------------------------------------------
+
+void TImportPreviewModel::SetRows(std::vector<QStringList> rows, int first,
+                                  const QStringList &heads) {
+  beginResetModel();
+  FRows = std::move(rows);
+  FFirst = std::min<int>(first, int(FRows.size()));
+  FHeads = heads;
+  FColumns = int(heads.size());
+  for (const QStringList &row : FRows)
+    FColumns = std::max(FColumns, int(row.size()));
+  endResetModel();
+}
+
+int TImportPreviewModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : int(FRows.size()) - FFirst;
+}
+
+int TImportPreviewModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : FColumns;
+}
+
+QVariant TImportPreviewModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    return QVariant();
+  return FRows[size_t(index.row() + FFirst)].value(index.column());
+}
+
+QVariant TImportPreviewModel::headerData(int section, Qt::Orientation orientation,
+                                         int role) const {
+  if (role != Qt::DisplayRole)
+    return QVariant();
+  if (orientation == Qt::Horizontal)
+    return FHeads.value(section, QString::number(section + 1));
+  return section + 1;
+}
 
 // --- TImportMapPage -----------------------------------------------------------
 
@@ -223,7 +263,7 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   r->addWidget(FtbSheets);
   FgrPreview = new QTableView(right);
   FgrPreview->setObjectName(QStringLiteral("grPreview"));
-  FPreviewModel = new QStandardItemModel(this);
+  FPreviewModel = new TImportPreviewModel(this);
   FgrPreview->setModel(FPreviewModel);
   FgrPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FgrPreview->setSelectionBehavior(QAbstractItemView::SelectColumns);
@@ -348,33 +388,27 @@ void TImportMapPage::SetCharset(TZfdCharsetType charset) {
 }
 
 void TImportMapPage::ShowSheet() {
-  FPreviewModel->clear();
   if (FMap.Kind() == mkName) {
-    FPreviewModel->setColumnCount(1);
-    FPreviewModel->setHorizontalHeaderLabels({ImportMessage("sSourceFields", "Source fields")});
+    std::vector<QStringList> rows;
     for (const QString &name : FPreview.SourceFields)
-      FPreviewModel->appendRow(new QStandardItem(name));
+      rows.push_back({name});
+    FPreviewModel->SetRows(std::move(rows), 0, {ImportMessage("sSourceFields", "Source fields")});
     return;
   }
   const int sheet = CurrentSheet();
-  if (sheet < 0)
+  if (sheet < 0) {
+    FPreviewModel->SetRows({}, 0, {});
     return;
+  }
   const TImportPreview::TSheet &s = FPreview.Sheets[size_t(sheet)];
   const int columns = s.ColumnCount();
-  FPreviewModel->setColumnCount(columns);
   // The CSV and spreadsheet previews carry their heading row: the grid's
   // own header shows it.
   const bool headed = FType == itCSV || FMap.Kind() == mkLetters || FMap.Kind() == mkRanges;
   QStringList heads;
   for (int c = 1; c <= columns; ++c)
     heads << (headed && !s.Rows.empty() ? s.Rows[0].value(c - 1) : QString::number(c));
-  FPreviewModel->setHorizontalHeaderLabels(heads);
-  for (size_t y = headed ? 1 : 0; y < s.Rows.size(); ++y) {
-    QList<QStandardItem *> row;
-    for (int c = 0; c < columns; ++c)
-      row << new QStandardItem(s.Rows[y].value(c));
-    FPreviewModel->appendRow(row);
-  }
+  FPreviewModel->SetRows(s.Rows, headed ? 1 : 0, heads);
 }
 
 int TImportMapPage::FocusedField() const {
@@ -555,6 +589,11 @@ void TfmCustomImport::BuildPages() {
       }
       continue;
     }
+    // Both Access kinds map on one page.
+    if (type == itMDB && FMapPages[itACCDB]) {
+      FMapPages[t] = FMapPages[itACCDB];
+      continue;
+    }
     TImportMapPage *map =
         type == itXLS ? new TImportXLSMapPage(sheet) : new TImportMapPage(type, sheet);
     FMapPages[t] = map;
@@ -674,6 +713,7 @@ void TfmCustomImport::BuildPages() {
         e->HTMLTableNumber = map->CurrentSheet() + 1;
     };
   }
+  BuildMDBSourcePage();
   BuildFormatsPage();
   BuildFieldFormatsPage();
   BuildAdvancedPage();
@@ -696,6 +736,111 @@ void TfmCustomImport::BuildPages() {
     pcWizardChange();
     PageChanged();
   };
+}
+
+void TfmCustomImport::BuildMDBSourcePage() {
+  TTabSheet *page = FPages[ipMDBSource];
+  auto *layout = new QVBoxLayout(page);
+  FraMDBTable = new QRadioButton(
+      ImportMessage("sMDBTable", "I would like to import data from a table"), page);
+  FraMDBTable->setObjectName(QStringLiteral("raMDBTable"));
+  FraMDBSQL = new QRadioButton(
+      ImportMessage("sMDBSQL", "I would like to import data from a SQL query"), page);
+  FraMDBSQL->setObjectName(QStringLiteral("raMDBSQL"));
+  FtlMDBTables = new QListWidget(page);
+  FtlMDBTables->setObjectName(QStringLiteral("tlMDBTables"));
+  FfrmMDBSQL = new QPlainTextEdit(page);
+  FfrmMDBSQL->setObjectName(QStringLiteral("frmMDBSQL"));
+  FfrmMDBSQL->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  FbLoadMDBQuery = Button(ImportMessage("sLoadFromFile", "Load From File..."), "bLoadMDBQuery", page);
+  FbSaveMDBQuery = Button(ImportMessage("sSaveToFile", "Save To File..."), "bSaveMDBQuery", page);
+  layout->addWidget(FraMDBTable);
+  layout->addWidget(FtlMDBTables, 1);
+  layout->addWidget(FraMDBSQL);
+  layout->addWidget(FfrmMDBSQL, 1);
+  auto *files = new QHBoxLayout;
+  files->addStretch(1);
+  files->addWidget(FbLoadMDBQuery);
+  files->addWidget(FbSaveMDBQuery);
+  layout->addLayout(files);
+  FraMDBTable->setChecked(true);
+
+  auto kind = [this] {
+    if (!FIsApplying)
+      FImportEngine->AccessSourceType = FraMDBSQL->isChecked() ? isSQL : isTable;
+    UpdateAccessSourceControls();
+    UpdateButtons();
+  };
+  connect(FraMDBTable, &QRadioButton::toggled, this, kind);
+  connect(FtlMDBTables, &QListWidget::currentTextChanged, this, [this](const QString &name) {
+    if (!FIsApplying && !name.isEmpty())
+      FImportEngine->AccessTableName = name;
+    UpdateButtons();
+  });
+  connect(FfrmMDBSQL, &QPlainTextEdit::textChanged, this, [this] {
+    if (!FIsApplying)
+      FImportEngine->AccessSQL = FfrmMDBSQL->toPlainText().split(QLatin1Char('\n'));
+    UpdateButtons();
+  });
+  connect(FbLoadMDBQuery, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getOpenFileName(
+        this, QString(), QString(), QStringLiteral("SQL files (*.sql);;All files (*)"));
+    if (name.isEmpty())
+      return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) {
+      ShowErrorMessage(f.errorString());
+      return;
+    }
+    FfrmMDBSQL->setPlainText(QString::fromUtf8(f.readAll()));
+  });
+  connect(FbSaveMDBQuery, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(
+        this, QString(), QString(), QStringLiteral("SQL files (*.sql);;All files (*)"));
+    if (name.isEmpty())
+      return;
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(FfrmMDBSQL->toPlainText().toUtf8()) < 0)
+      ShowErrorMessage(f.errorString());
+  });
+  UpdateAccessSourceControls();
+}
+
+void TfmCustomImport::UpdateAccessSourceControls() {
+  const bool sql = FraMDBSQL->isChecked();
+  FtlMDBTables->setEnabled(!sql);
+  FfrmMDBSQL->setEnabled(sql);
+  FbLoadMDBQuery->setEnabled(sql);
+  FbSaveMDBQuery->setEnabled(sql);
+}
+
+void TfmCustomImport::FillMDBTables(const TImportPreview &preview) {
+  FIsApplying = true;
+  FtlMDBTables->clear();
+  FtlMDBTables->addItems(preview.Tables);
+  const QList<QListWidgetItem *> found = FtlMDBTables->findItems(preview.Table, Qt::MatchFixedString);
+  if (!found.isEmpty())
+    FtlMDBTables->setCurrentItem(found.front());
+  FIsApplying = false;
+  if (!preview.Table.isEmpty())
+    FImportEngine->AccessTableName = preview.Table;
+}
+
+bool TfmCustomImport::LoadAccessFields() {
+  TImportMapPage *map = CurrentMapPage();
+  if (!map)
+    return true;
+  TImportPreview preview;
+  if (!ReadPreview(preview))
+    return false;
+  // The pairs of fields the new source still has stay.
+  const QStringList kept = map->Map().CollectMapLines();
+  map->SetPreview(preview);
+  map->Map().MapToControls(kept);
+  map->SyncViewsWithMap();
+  map->Refresh();
+  return true;
 }
 
 void TfmCustomImport::BuildFormatsPage() {
@@ -1017,6 +1162,9 @@ void TfmCustomImport::EngineToControls() {
   for (const TImportType text : {itTXT, itCSV})
     if (TImportMapPage *map = MapPage(text))
       map->SetCharset(e->TextEncoding);
+  (e->AccessSourceType == isSQL ? FraMDBSQL : FraMDBTable)->setChecked(true);
+  FfrmMDBSQL->setPlainText(e->AccessSQL.join(QLatin1Char('\n')));
+  UpdateAccessSourceControls();
   if (auto *xls = qobject_cast<TImportXLSMapPage *>(MapPage(itXLS))) {
     xls->SetSkip(e->XLSSkipRows);
     xls->SetSkipCols(e->XLSSkipCols);
@@ -1268,6 +1416,8 @@ bool TfmCustomImport::LoadSourceFile() {
   if (!ReadPreview(preview))
     return false;
   const QStringList kept = e->Map();
+  if (e->ImportType() == itACCDB || e->ImportType() == itMDB)
+    FillMDBTables(preview);
   map->SetPreview(preview);
   map->SetFields(e->FieldList());
   // A template's map (or the one left by the last visit) comes back.
@@ -1304,6 +1454,8 @@ void TfmCustomImport::aNextExecute() {
   }
   if (current == tsBegin()->PageIndex() && FNeedLoadFile && !LoadSourceFile())
     return;
+  if (current == FPages[ipMDBSource]->PageIndex() && !LoadAccessFields())
+    return;
   GoNext();
 }
 
@@ -1318,6 +1470,9 @@ bool TfmCustomImport::CanGoNext() const {
   TTabSheet *page = pcWizard()->ActivePage();
   if (page == tsFinish())
     return false;
+  if (page == FPages[ipMDBSource])
+    return FraMDBSQL->isChecked() ? !FfrmMDBSQL->toPlainText().trimmed().isEmpty()
+                                  : FtlMDBTables->currentItem() != nullptr;
   if (page == FPages[ImportMappingPage(FImportEngine->ImportType())] && page != tsBegin()) {
     TImportMapPage *map = CurrentMapPage();
     return map && map->Map().HasMapping();

@@ -4,16 +4,19 @@
 #include "wizards/import/ImportSourcePreview.h"
 #include "wizards/import/ImportWizardRules.h"
 
+#include <QAbstractTableModel>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,6 +38,25 @@ class TInfeedFieldFormat;
 class TfmInfeed3Loading;
 class TInfeedDataSet;
 class TTabSheet;
+
+// The cells of a preview, shown as they were read: a sheet's rows from
+// `first` on (the rows before are headings) under the given headings.
+class TImportPreviewModel : public QAbstractTableModel {
+public:
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetRows(std::vector<QStringList> rows, int first, const QStringList &heads);
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+private:
+  std::vector<QStringList> FRows;
+  int FFirst = 0;
+  int FColumns = 0;
+  QStringList FHeads;
+};
 
 // One mapping page: the destination fields with the source each takes, an
 // editor for the focused field's source, the skip count, automatic fill
@@ -116,7 +138,7 @@ private:
   QComboBox *FcbCharset = nullptr;
   QTabBar *FtbSheets;
   QTableView *FgrPreview;
-  QStandardItemModel *FPreviewModel;
+  TImportPreviewModel *FPreviewModel;
   TTXTViewerControl *FvwTXT = nullptr;
   TfrTripleList *FfrLists = nullptr;
   QLineEdit *FedXMLDocXPath = nullptr;
@@ -195,6 +217,13 @@ public:
   QCheckBox *chDBFSkipDeleted() const { return FchDBFSkipDeleted; }
   QComboBox *cbDBFCharSet() const { return FcbDBFCharSet; }
   QTreeView *tlReplacements() const { return FtlReplacements; }
+  // The Access source page: a table of the database or an SQL query.
+  QRadioButton *raMDBTable() const { return FraMDBTable; }
+  QRadioButton *raMDBSQL() const { return FraMDBSQL; }
+  QListWidget *tlMDBTables() const { return FtlMDBTables; }
+  QPlainTextEdit *frmMDBSQL() const { return FfrmMDBSQL; }
+  QPushButton *bLoadMDBQuery() const { return FbLoadMDBQuery; }
+  QPushButton *bSaveMDBQuery() const { return FbSaveMDBQuery; }
   QAction *aAddReplacement() const { return FaAddReplacement; }
   QAction *aEditReplacement() const { return FaEditReplacement; }
   QAction *aDelReplacement() const { return FaDelReplacement; }
@@ -224,6 +253,12 @@ private:
   void BuildFieldFormatsPage();
   void BuildAdvancedPage();
   void BuildOptionsPage();
+  void BuildMDBSourcePage();
+  void UpdateAccessSourceControls();
+  void FillMDBTables(const TImportPreview &preview);
+  // The source fields of the chosen Access table or query, read again when
+  // the source page is left; false when the reading was cancelled.
+  bool LoadAccessFields();
   void ShowFieldFormat();
   void FieldFormatEdited();
   void UpdateFieldFormatControls();
@@ -248,6 +283,12 @@ private:
   QCheckBox *FchDBFSkipDeleted = nullptr;
   QComboBox *FcbDBFCharSet = nullptr;
   QStandardItemModel *FReplacementModel;
+  QRadioButton *FraMDBTable = nullptr;
+  QRadioButton *FraMDBSQL = nullptr;
+  QListWidget *FtlMDBTables = nullptr;
+  QPlainTextEdit *FfrmMDBSQL = nullptr;
+  QPushButton *FbLoadMDBQuery = nullptr;
+  QPushButton *FbSaveMDBQuery = nullptr;
   QAction *FaAddReplacement;
   QAction *FaEditReplacement;
   QAction *FaDelReplacement;

@@ -233,6 +233,22 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
   case itXML:
     p.SourceFields = e.LoadXMLFields();
     break;
+  case itACCDB:
+  case itMDB: {
+    // The reader of the engine's copy is the one that opens the file.
+    TImportEngine copy;
+    copy.Assign(e);
+    p.Tables = copy.LoadMDBTables();
+    p.Table = p.Tables.value(0);
+    for (const QString &t : p.Tables)
+      if (t.compare(e.AccessTableName, Qt::CaseInsensitive) == 0)
+        p.Table = t;
+    copy.AccessTableName = p.Table;
+    const bool sql = e.AccessSourceType == isSQL;
+    if (sql ? !e.AccessSQL.join(QString()).trimmed().isEmpty() : !p.Table.isEmpty())
+      p.SourceFields = copy.LoadMDBFields();
+    break;
+  }
   default:
     break;
   }

@@ -24,6 +24,10 @@ struct TImportPreview {
   QStringList SourceFields;
   // The fixed-width text's first lines.
   QStringList Lines;
+  // The tables of an Access database, and the one whose fields are listed
+  // (the engine's when the file has it, else the first).
+  QStringList Tables;
+  QString Table;
 };
 
 // Reads the engine's file for the preview of its type. Raises "File %s does

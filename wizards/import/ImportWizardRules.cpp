@@ -46,13 +46,8 @@ TImportPage ImportMappingPage(TImportType type) {
 }
 
 bool ImportTypeAvailable(TImportType type, QString *reason) {
-  if (type == itACCDB || type == itMDB) {
-    if (reason)
-      *reason = ImportMessage("sImportTypeNotInWizard",
-                              "The wizard does not map this format yet; save the data as XLSX, "
-                              "ODS or CSV and import that.");
-    return false;
-  }
+  if (reason)
+    reason->clear();
   return type >= 0 && type < ImportTypeCount;
 }
 

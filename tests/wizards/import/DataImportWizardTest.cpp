@@ -36,6 +36,7 @@
 #include "shell/TripleListFm.h"
 #include "importlib/files/Infeed3DBF.h"
 #include "tests/exportlib/LibreOfficeReader.h"
+#include "tests/importlib/files/JetFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +45,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -1108,13 +1113,15 @@ TEST(ImportXLSRangeEdit, ControlsFollowTheTypeAndReadTheRangeBack) {
   EXPECT_FALSE(d.rgDirection()->isEnabled()) << "both ends set";
   d.ControlsToRange();
   EXPECT_EQ(S(d.Range().AsString()), "[Other]B3-B40000;");
-  EXPECT_EQ(d.Range().Direction(), rdDown);
+  EXPECT_EQ(d.Range().Direction(), Infeed3Xls::rdDown);
 
   // Equal ends above 1 read in no direction; equal ends of 1 keep theirs.
   const struct {
     int Start, Finish;
     TRangeDirection Before, After;
-  } ends[] = {{5, 5, rdUp, rdUnknown}, {1, 1, rdUp, rdUp}, {9, 4, rdDown, rdUp}};
+  } ends[] = {{5, 5, Infeed3Xls::rdUp, Infeed3Xls::rdUnknown},
+              {1, 1, Infeed3Xls::rdUp, Infeed3Xls::rdUp},
+              {9, 4, Infeed3Xls::rdDown, Infeed3Xls::rdUp}};
   for (const auto &e : ends) {
     d.Range().SetDirection(e.Before);
     d.rbStartColRow()->setChecked(true);
@@ -1150,7 +1157,7 @@ TEST(ImportXLSRangeEdit, ControlsFollowTheTypeAndReadTheRangeBack) {
   EXPECT_EQ(d.focusWidget(), d.edCell());
   d.edCell()->setText(QStringLiteral("C7"));
   d.ControlsToRange();
-  EXPECT_EQ(d.Range().RangeType(), rtCell);
+  EXPECT_EQ(d.Range().RangeType(), Infeed3Xls::rtCell);
   EXPECT_EQ(d.Range().Col1, 3);
   EXPECT_EQ(d.Range().Row1, 7);
 
@@ -1321,6 +1328,88 @@ TEST_F(ImportWizardEnv, AnXlsWorkbookIsMappedOnItsPageAndArrives) {
   EXPECT_EQ(
       Rows(QStringLiteral("SELECT id, HEX(name), amount, d FROM t ORDER BY id")),
       QStringList({QStringLiteral("1\t") + QString::fromLatin1(tricky.toUtf8().toHex().toUpper()) +
+                       "\t12.50\t2024-01-02",
+                   QStringLiteral("2\t") +
+                       QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
+                       "\t3.25\t2024-02-03"}));
+}
+
+// An Access database: its tables on the source page, a query instead of a
+// table, the fields paired in the three lists, and the rows in MariaDB.
+TEST_F(ImportWizardEnv, AnAccessDatabaseGivesATableOrAQueryAndArrives) {
+  using namespace jetfix;
+  const QString text = QString::fromUtf8("'); DROP TABLE t; -- \"q\" \\ Ж");
+  Table orders{"Orders",
+               {{"id", Long}, {"name", Text, 40}, {"amount", Double}, {"d", Text, 10}},
+               {{1, text, 12.5, QString("2024-01-02")}, {2, QString("plain"), 3.25, QString("2024-02-03")}}};
+  const QString file = Dir.filePath(QStringLiteral("orders.mdb"));
+  WriteFile(file, Database({Table{"Empty", {{"Id", Long}}, {}}, orders}));
+
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->rgImportType()->button(itMDB)->isEnabled());
+  w->rgImportType()->button(itMDB)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  TImportEngine *e = w->ImportEngine();
+  e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  e->Formats().Settings.DateSeparator = u'-';
+  e->Formats().Settings.DecimalSeparator = u'.';
+  e->SetImportModeType(imtSingleCommands);
+  e->Options().CommitType = ctCommitWhenDone;
+  e->AccessTableName = QStringLiteral("orders");
+  w->EngineToControls();
+  w->resize(1000, 640);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+  // The engine's table is focused (letter case aside).
+  ASSERT_EQ(w->tlMDBTables()->count(), 2);
+  ASSERT_TRUE(w->tlMDBTables()->currentItem());
+  EXPECT_EQ(S(w->tlMDBTables()->currentItem()->text()), "Orders");
+  EXPECT_EQ(S(e->AccessTableName), "Orders");
+  EXPECT_TRUE(w->tlMDBTables()->isEnabled());
+  EXPECT_FALSE(w->frmMDBSQL()->isEnabled());
+  QCoreApplication::processEvents();
+  ShootBothSkins(w, QStringLiteral("import-wizard-access-source"));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+
+  // A query: the editor and its file buttons instead of the list; the
+  // table stays stored; no Next without a query.
+  w->raMDBSQL()->setChecked(true);
+  EXPECT_EQ(e->AccessSourceType, isSQL);
+  EXPECT_FALSE(w->tlMDBTables()->isEnabled());
+  EXPECT_TRUE(w->frmMDBSQL()->isEnabled() && w->bLoadMDBQuery()->isEnabled() &&
+              w->bSaveMDBQuery()->isEnabled());
+  EXPECT_EQ(S(e->AccessTableName), "Orders");
+  EXPECT_FALSE(w->aNext()->isEnabled());
+  w->frmMDBSQL()->setPlainText(QStringLiteral("SELECT id, name FROM Orders\nWHERE id > 1"));
+  EXPECT_EQ(e->AccessSQL, QStringList({"SELECT id, name FROM Orders", "WHERE id > 1"}));
+  ASSERT_TRUE(w->aNext()->isEnabled());
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBOptions));
+  TImportMapPage *page = w->MapPage(itMDB);
+  EXPECT_EQ(page, w->MapPage(itACCDB));
+  EXPECT_EQ(page->Preview().SourceFields, QStringList({"id", "name"}));
+
+  // Back to the table: its four fields, paired by position.
+  w->aBack()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+  w->raMDBTable()->setChecked(true);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBOptions));
+  EXPECT_EQ(page->Preview().SourceFields, QStringList({"id", "name", "amount", "d"}));
+  page->AutoFill();
+  EXPECT_EQ(page->Map().CollectMapLines(),
+            QStringList({"id=id", "name=name", "amount=amount", "d=d"}));
+  QCoreApplication::processEvents();
+  ShootBothSkins(w, QStringLiteral("import-wizard-access-map"));
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT id, HEX(name), amount, d FROM t ORDER BY id")),
+      QStringList({QStringLiteral("1\t") + QString::fromLatin1(text.toUtf8().toHex().toUpper()) +
                        "\t12.50\t2024-01-02",
                    QStringLiteral("2\t") +
                        QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
