@@ -410,3 +410,48 @@ QString XlsDeleteRange(const QString &rangeList, int i) {
   texts.removeAt(i);
   return texts.join(QString());
 }
+
+namespace {
+
+QString XlsCellText(const QString &sheet, int row, int col) {
+  return QStringLiteral("[%1]%2%3;").arg(sheet, Infeed3Xls::ColNumberToLetters(col)).arg(row);
+}
+
+QString OptimizedRanges(const QString &rangeList) {
+  Infeed3Xls::TMapRow ranges;
+  Infeed3Xls::ParseMapRange(rangeList, &ranges);
+  ranges.Optimize();
+  return ranges.AsString();
+}
+
+} // namespace
+
+QString XlsToggleCell(const QString &selection, const QString &sheet, int sheetNumber, int row,
+                      int col) {
+  Infeed3Xls::TMapRow ranges;
+  Infeed3Xls::ParseMapRange(selection, &ranges);
+  if (ranges.ContainsCell(sheet, sheetNumber, row, col)) {
+    ranges.ExcludeCell(sheet, sheetNumber, row, col);
+    return OptimizedRanges(ranges.AsString());
+  }
+  return OptimizedRanges(selection + XlsCellText(sheet, row, col));
+}
+
+bool XlsExtendSelection(QString &selection, const QString &sheet, int sheetNumber, int anchorRow,
+                        int anchorCol, int row, int col) {
+  if (anchorRow != row && anchorCol != col)
+    return false;
+  Infeed3Xls::TMapRow ranges;
+  Infeed3Xls::ParseMapRange(selection, &ranges);
+  QString text = selection;
+  const int dr = row > anchorRow ? 1 : row < anchorRow ? -1 : 0;
+  const int dc = col > anchorCol ? 1 : col < anchorCol ? -1 : 0;
+  for (int r = anchorRow, c = anchorCol;; r += dr, c += dc) {
+    if (!ranges.ContainsCell(sheet, sheetNumber, r, c))
+      text += XlsCellText(sheet, r, c);
+    if (r == row && c == col)
+      break;
+  }
+  selection = OptimizedRanges(text);
+  return true;
+}

@@ -146,6 +146,15 @@ void XlsAutoFill(TImportColumnMap &map, const QString &sheet, int count, bool ro
 // numbered so; the skipped first rows and columns hold nothing.
 bool XlsRangesContainCell(const QString &rangeList, const QString &sheet, int sheetNumber, int row,
                           int col, int skipRows = 0, int skipCols = 0);
+// The cells picked in the XLS grid before they go to a field, as a range
+// list. A Ctrl-click takes a cell out when the list has it, else adds it;
+// a Shift-click adds the cells from the anchor to the clicked one along
+// their shared column or row (answering false, for a cell in neither, to
+// drop the selection). Neighbouring cells merge into ranges.
+QString XlsToggleCell(const QString &selection, const QString &sheet, int sheetNumber, int row,
+                      int col);
+bool XlsExtendSelection(QString &selection, const QString &sheet, int sheetNumber, int anchorRow,
+                        int anchorCol, int row, int col);
 // Range i of the list exchanged with range j (indexes outside the list
 // change nothing), and range i removed.
 QString XlsSwapRanges(const QString &rangeList, int i, int j);

@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -28,10 +30,16 @@
 
 namespace {
 
-// The colours of cells a field reads, on light and on dark palettes.
+// The colours of cells a field reads and of cells being picked, on light
+// and on dark palettes.
 QColor MappedCellColor(const QPalette &palette) {
   return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x3c, 0x5c, 0x3c)
                                                          : QColor(192, 220, 192);
+}
+
+QColor PickedCellColor(const QPalette &palette) {
+  return palette.color(QPalette::Base).lightness() < 128 ? QColor(0x6a, 0x50, 0x30)
+                                                         : QColor(255, 230, 200);
 }
 
 class TXLSCellDelegate : public QStyledItemDelegate {
@@ -41,7 +49,10 @@ public:
 protected:
   void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (FPage->CellPainted(index.row() + 1, index.column() + 1))
+    const int row = index.row() + 1, col = index.column() + 1;
+    if (FPage->CellSelected(row, col))
+      option->backgroundBrush = PickedCellColor(option->palette);
+    else if (FPage->CellPainted(row, col))
       option->backgroundBrush = MappedCellColor(option->palette);
   }
 
@@ -189,6 +200,8 @@ TImportXLSMapPage::TImportXLSMapPage(QWidget *parent) : TImportMapPage(itXLS, pa
   connect(tlFields()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { MapShown(); });
   grPreview()->setItemDelegate(new TXLSCellDelegate(this));
+  grPreview()->viewport()->installEventFilter(this);
+  grPreview()->installEventFilter(this);
   grPreview()->setSelectionBehavior(QAbstractItemView::SelectItems);
   grPreview()->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(grPreview()->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -364,6 +377,73 @@ void TImportXLSMapPage::MoveRange(int delta) {
     return;
   ranges.swapItemsAt(at, to);
   SetFocusedRanges(ranges, to);
+}
+
+bool TImportXLSMapPage::CellSelected(int row, int col) const {
+  const TImportPreview::TSheet *s = Sheet();
+  return FSelecting && s &&
+         XlsRangesContainCell(FGridSelection, s->Name, CurrentSheet() + 1, row, col);
+}
+
+void TImportXLSMapPage::PickCell(int row, int col, Qt::KeyboardModifiers modifiers) {
+  const TImportPreview::TSheet *s = Sheet();
+  if (!s || row < 1 || col < 1)
+    return;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const bool shift = modifiers & Qt::ShiftModifier;
+  if (!ctrl && !shift) {
+    FAnchorRow = row;
+    FAnchorCol = col;
+    CancelGridSelection();
+    return;
+  }
+  FSelecting = true;
+  if (ctrl) {
+    FGridSelection = XlsToggleCell(FGridSelection, s->Name, CurrentSheet() + 1, row, col);
+  } else if (FAnchorRow < 1 || !XlsExtendSelection(FGridSelection, s->Name, CurrentSheet() + 1,
+                                                   FAnchorRow, FAnchorCol, row, col)) {
+    CancelGridSelection();
+    return;
+  }
+  grPreview()->viewport()->update();
+}
+
+void TImportXLSMapPage::ApplyGridSelection() {
+  const int field = FocusedField();
+  if (field >= 0 && FSelecting && !FGridSelection.isEmpty()) {
+    Map().SetSource(field, Map().Source(field) + FGridSelection);
+    Refresh();
+  }
+  CancelGridSelection();
+}
+
+void TImportXLSMapPage::CancelGridSelection() {
+  FGridSelection.clear();
+  FSelecting = false;
+  grPreview()->viewport()->update();
+}
+
+bool TImportXLSMapPage::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == grPreview()->viewport() && event->type() == QEvent::MouseButtonPress) {
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QModelIndex at = grPreview()->indexAt(mouse->position().toPoint());
+    if (at.isValid() && mouse->button() == Qt::LeftButton)
+      PickCell(at.row() + 1, at.column() + 1, mouse->modifiers());
+  } else if (watched == grPreview() && event->type() == QEvent::KeyPress) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      ApplyGridSelection();
+      return true;
+    }
+    if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Escape && FSelecting) {
+      CancelGridSelection();
+      return true;
+    }
+  } else if (watched == grPreview() && event->type() == QEvent::FocusOut) {
+    CancelGridSelection();
+  }
+  return TImportMapPage::eventFilter(watched, event);
 }
 
 bool TImportXLSMapPage::CellPainted(int row, int col) const {

@@ -43,6 +43,14 @@ public:
   void MoveRange(int delta);
   // Whether the preview colours a cell (1-based sheet row and column).
   bool CellPainted(int row, int col) const;
+  // The cells picked with Ctrl and Shift in the grid, not yet given to a
+  // field (a range list); Enter gives them to the focused field, Escape or
+  // leaving the grid drops them.
+  const QString &GridSelection() const { return FGridSelection; }
+  bool CellSelected(int row, int col) const;
+  void PickCell(int row, int col, Qt::KeyboardModifiers modifiers);
+  void ApplyGridSelection();
+  void CancelGridSelection();
   void UpdateActions();
 
   QTreeView *tlXLSRanges() const { return FtlXLSRanges; }
@@ -59,6 +67,7 @@ public:
 
 protected:
   void MapShown() override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   QStringList FocusedRanges() const;
@@ -73,5 +82,8 @@ private:
   QAction *FaAddRange, *FaEditRange, *FaDeleteRange, *FaMoveRangeUp, *FaMoveRangeDown;
   QMenu *FpmXLSRanges;
   bool FShowing = false;
+  QString FGridSelection;
+  bool FSelecting = false;
+  int FAnchorRow = 0, FAnchorCol = 0;
   int FShownField = -1;
 };

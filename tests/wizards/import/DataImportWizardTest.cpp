@@ -1075,6 +1075,15 @@ TEST(ImportWizardRules, XlsRangeListsFillPaintMoveAndDelete) {
               c.Painted)
         << c.Ranges << " " << c.Row << "," << c.Col;
 
+  // The grid's own selection: cells in and out, a Shift-line merged.
+  QString picked = XlsToggleCell(QString(), QStringLiteral("S"), 1, 2, 2);
+  EXPECT_EQ(S(picked), "[S]B2;");
+  EXPECT_EQ(S(XlsToggleCell(picked, QStringLiteral("S"), 1, 2, 2)), "");
+  EXPECT_TRUE(XlsExtendSelection(picked, QStringLiteral("S"), 1, 2, 2, 5, 2));
+  EXPECT_EQ(S(picked), "[S]B2-B5;");
+  EXPECT_FALSE(XlsExtendSelection(picked, QStringLiteral("S"), 1, 2, 2, 5, 3));
+  EXPECT_EQ(S(XlsToggleCell(picked, QStringLiteral("S"), 1, 3, 2)), "[S]B2;[S]B4-B5;");
+
   const QString list = QStringLiteral("A1;B2;C3;");
   EXPECT_EQ(S(XlsSwapRanges(list, 0, 1)), "B2;A1;C3;");
   EXPECT_EQ(S(XlsSwapRanges(list, 2, 3)), "A1;B2;C3;") << "no range below the last";
@@ -1285,6 +1294,32 @@ TEST_F(ImportWizardEnv, AnXlsWorkbookIsMappedOnItsPageAndArrives) {
   EXPECT_EQ(S(page->Map().Source(2)), "[Orders]3-ROWFINISH;");
   page->grPreview()->horizontalHeader()->sectionClicked(2);
   EXPECT_EQ(S(page->Map().Source(2)), "[Orders]C-COLFINISH;");
+
+  // Cells picked in the grid: a click sets the anchor, Shift extends along
+  // the column, Ctrl takes a cell out, Enter gives them to the field.
+  page->FocusField(3);
+  QWidget *port = page->grPreview()->viewport();
+  auto at = [&](int row, int col) {
+    return page->grPreview()->visualRect(grid->index(row - 1, col - 1)).center();
+  };
+  QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at(2, 4));
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, at(3, 4));
+  EXPECT_EQ(S(page->GridSelection()), "[Orders]D2-D3;");
+  EXPECT_TRUE(page->CellSelected(3, 4));
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, at(3, 4));
+  EXPECT_EQ(S(page->GridSelection()), "[Orders]D2;");
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, at(3, 5));
+  EXPECT_TRUE(page->GridSelection().isEmpty()) << "neither the anchor's row nor column";
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ShiftModifier, at(3, 4));
+  QTest::keyClick(page->grPreview(), Qt::Key_Return);
+  EXPECT_EQ(S(page->Map().Source(3)), "[Orders]D-COLFINISH;[Orders]D2-D3;");
+  EXPECT_TRUE(page->GridSelection().isEmpty());
+  QTest::mouseClick(port, Qt::LeftButton, Qt::ControlModifier, at(4, 4));
+  QTest::keyClick(page->grPreview(), Qt::Key_Escape);
+  EXPECT_TRUE(page->GridSelection().isEmpty());
+  page->grPreview()->horizontalHeader()->sectionClicked(3);
+  EXPECT_EQ(S(page->Map().Source(3)), "[Orders]D-COLFINISH;");
+  page->FocusField(2);
 
   // The ranges list: a range added through the dialog, moved up, deleted.
   const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
