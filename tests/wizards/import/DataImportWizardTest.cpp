@@ -383,10 +383,9 @@ TEST_F(ImportWizardEnv, TheFirstPageFollowsTheType) {
   EXPECT_EQ(e->ImportModeType(), imtSingleCommands);
   w->rgImportModeType()->button(2)->setChecked(true);
   EXPECT_EQ(e->ImportModeType(), imtBatchInsert);
-  // A type this version does not map says why; XLS workbooks are mapped.
-  EXPECT_FALSE(w->rgImportType()->button(itMDB)->isEnabled());
-  EXPECT_FALSE(w->rgImportType()->button(itMDB)->toolTip().isEmpty());
-  EXPECT_TRUE(w->rgImportType()->button(itXLS)->isEnabled());
+  // Every type is mapped; XLS shows its page.
+  for (int t = 0; t < ImportTypeCount; ++t)
+    EXPECT_TRUE(w->rgImportType()->button(t)->isEnabled()) << t;
   w->rgImportType()->button(itXLS)->setChecked(true);
   EXPECT_EQ(S(e->FileName()), "/tmp/data.xls");
   EXPECT_TRUE(w->Page(ipXLSOptions)->TabVisible());
