@@ -26,13 +26,13 @@ int TImportPreview::TSheet::ColumnCount() const {
 
 namespace {
 
-void LoadCsv(const TImportEngine &e, TImportPreview &p) {
+void LoadCsvIn(const TImportEngine &e, TCharsetType encoding, TImportPreview &p) {
   TCSVFileReader reader(512);
   reader.SetFile(e.FileName());
   reader.SetColumnSeparatorCharCode(quint8(e.Delimiter()));
   reader.SetQuoteCharCode(quint8(e.Quote()));
   reader.SetIgnoreEmptyLines(true);
-  reader.SetEncoding(ZfdCharsetToEncoding(e.TextEncoding));
+  reader.SetEncoding(encoding);
   reader.Open();
   TImportPreview::TSheet sheet;
   sheet.Rows.emplace_back();
@@ -48,6 +48,20 @@ void LoadCsv(const TImportEngine &e, TImportPreview &p) {
     sheet.Rows[0] << GetMessageStringFmt(QStringLiteral("sZfdW_CSV_GridCol"),
                                          QStringLiteral("Column_%d"), {i});
   p.Sheets.push_back(std::move(sheet));
+}
+
+void LoadCsv(const TImportEngine &e, TImportPreview &p) {
+  try {
+    LoadCsvIn(e, ZfdCharsetToEncoding(e.TextEncoding), p);
+  } catch (...) {
+    if (e.TextEncoding == TZfdCharsetType::ctWinDefined)
+      throw;
+    // Bytes that are no text of the chosen set: the preview shows them in
+    // the system's set, so that the page opens and the charset box can be
+    // changed (the run still reads in the chosen one).
+    p = TImportPreview();
+    LoadCsvIn(e, ZfdCharsetToEncoding(TZfdCharsetType::ctWinDefined), p);
+  }
 }
 
 void GridSheet(const QString &name, const TVantixWideStringGrid &cells, int cols, int rows,

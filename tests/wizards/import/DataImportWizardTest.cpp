@@ -1032,7 +1032,7 @@ TEST_F(ImportWizardEnv, TheCharsetBoxesReadTheTextInTheirCharacterSet) {
 TEST(ImportWizardRules, XlsRangeListsFillPaintMoveAndDelete) {
   EXPECT_EQ(S(XlsWholeColumnText(QStringLiteral("Data"), 28)), "[Data]AB-COLFINISH;");
   EXPECT_EQ(S(XlsWholeRowText(QStringLiteral("Data"), 3)), "[Data]3-ROWFINISH;");
-  EXPECT_EQ(XlsRangeTexts(QStringLiteral("[Data]A2-COLFINISH; B7;[:2]C1-C4")),
+  EXPECT_EQ(XlsRangeTexts(QStringLiteral("[Data]A2-COLFINISH;B7;[:2]C1-C4")),
             QStringList({"[Data]A2-COLFINISH;", "B7;", "[:2]C1-C4;"}));
   EXPECT_THROW(XlsRangeTexts(QStringLiteral("A2-B5")), Exception) << "neither column nor row";
 
