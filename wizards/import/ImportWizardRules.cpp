@@ -358,9 +358,28 @@ std::vector<int> FixedWidthMarkers(const TImportColumnMap &map) {
   return markers;
 }
 
+namespace {
+
+// The parser reads names in capitals: each sheet name takes back its
+// letter case from the text it came from.
+void RestoreSheetNames(Infeed3Xls::TMapRow &row, const QString &original) {
+  for (int i = 0; i < row.Count(); ++i) {
+    Infeed3Xls::TMapRange &r = row.Range(i);
+    if (r.SheetIDType() != Infeed3Xls::sitName)
+      continue;
+    const qsizetype at =
+        original.indexOf(u'[' + r.SheetName() + u']', 0, Qt::CaseInsensitive);
+    if (at >= 0)
+      r.SetSheetName(original.mid(at + 1, r.SheetName().size()));
+  }
+}
+
+} // namespace
+
 QStringList XlsRangeTexts(const QString &rangeList) {
   Infeed3Xls::TMapRow row;
   Infeed3Xls::ParseMapRange(rangeList, &row);
+  RestoreSheetNames(row, rangeList);
   QStringList texts;
   for (int i = 0; i < row.Count(); ++i)
     texts << row.Range(i).AsString();
@@ -417,9 +436,11 @@ QString XlsCellText(const QString &sheet, int row, int col) {
   return QStringLiteral("[%1]%2%3;").arg(sheet, Infeed3Xls::ColNumberToLetters(col)).arg(row);
 }
 
-QString OptimizedRanges(const QString &rangeList) {
+// The names' letter case is taken from `original`.
+QString OptimizedRanges(const QString &rangeList, const QString &original) {
   Infeed3Xls::TMapRow ranges;
   Infeed3Xls::ParseMapRange(rangeList, &ranges);
+  RestoreSheetNames(ranges, original);
   ranges.Optimize();
   return ranges.AsString();
 }
@@ -432,9 +453,10 @@ QString XlsToggleCell(const QString &selection, const QString &sheet, int sheetN
   Infeed3Xls::ParseMapRange(selection, &ranges);
   if (ranges.ContainsCell(sheet, sheetNumber, row, col)) {
     ranges.ExcludeCell(sheet, sheetNumber, row, col);
-    return OptimizedRanges(ranges.AsString());
+    return OptimizedRanges(ranges.AsString(), selection);
   }
-  return OptimizedRanges(selection + XlsCellText(sheet, row, col));
+  const QString text = selection + XlsCellText(sheet, row, col);
+  return OptimizedRanges(text, text);
 }
 
 bool XlsExtendSelection(QString &selection, const QString &sheet, int sheetNumber, int anchorRow,
@@ -452,6 +474,6 @@ bool XlsExtendSelection(QString &selection, const QString &sheet, int sheetNumbe
     if (r == row && c == col)
       break;
   }
-  selection = OptimizedRanges(text);
+  selection = OptimizedRanges(text, text);
   return true;
 }
