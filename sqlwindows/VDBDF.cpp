@@ -15,10 +15,10 @@
 
 #include <QPointer>
 
-TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table) {
-  TvDBDEntityMetadata entity;
-  entity.Name = table.Name();
-  TMyFields *fields = table.Fields();
+namespace {
+
+// The columns of a table or a view as the diagram's box lists them.
+void AddColumnsOf(TvDBDEntityMetadata &entity, TMyFields *fields) {
   for (int i = 0; fields && i < fields->Count(); ++i) {
     const TMyField *f = fields->GetItems(i);
     TvDBDAttributeMetadata a;
@@ -28,6 +28,14 @@ TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table) {
     a.AutoIncrement = (f->Flags() & myffAutoIncrement) != 0;
     entity.Attributes << a;
   }
+}
+
+} // namespace
+
+TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table) {
+  TvDBDEntityMetadata entity;
+  entity.Name = table.Name();
+  AddColumnsOf(entity, table.Fields());
   TMyIndices *indices = table.Indices();
   for (int i = 0; indices && i < indices->Count(); ++i) {
     const TMyIndex *index = indices->GetItems(i);
@@ -60,16 +68,7 @@ TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table) {
 TvDBDEntityMetadata EntityOfMyView(const TMyView &view) {
   TvDBDEntityMetadata entity;
   entity.Name = view.Name();
-  TMyFields *fields = view.Fields();
-  for (int i = 0; fields && i < fields->Count(); ++i) {
-    const TMyField *f = fields->GetItems(i);
-    TvDBDAttributeMetadata a;
-    a.Name = f->Name();
-    a.DataType = f->TypeAsIs().isEmpty() ? f->TypeAsString() : f->TypeAsIs();
-    a.Nullable = !(f->Flags() & myffNotNull);
-    a.AutoIncrement = (f->Flags() & myffAutoIncrement) != 0;
-    entity.Attributes << a;
-  }
+  AddColumnsOf(entity, view.Fields());
   entity.BodySQL = view.Body();
   return entity;
 }
