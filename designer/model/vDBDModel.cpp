@@ -136,12 +136,12 @@ QString TvDBDEntityMetadata::GetOptionalInfo(const TvDBDAttributeMetadata &attr)
 
 namespace {
 
-constexpr int PadL = 4;        // the first item's left edge and its gap below the body's top
-constexpr int IconGapL = 2;    // between a picture and its text
-constexpr int MinWidthL = 60;  // an empty box, and the least resized width that counts
-constexpr int MinBodyL = 45;   // the least body height
-constexpr int EmptyKeyL = 16;  // an empty key area, and the area under all-key columns
-constexpr int EmptyParamL = 2; // an empty parameter area
+constexpr int PadL = 4;         // the first item's left edge and its gap below the body's top
+constexpr int IconGapL = 2;     // between a picture and its text
+constexpr int MinWidthL = 60;   // an empty box, and the least resized width that counts
+constexpr int MinBodyL = 45;    // the least body height
+constexpr int EmptyKeyL = 16;   // an empty key area, and the area under all-key columns
+constexpr int EmptyParamL = 2;  // an empty parameter area
 constexpr int ResizeFrameL = 4; // what the resize frame adds to the box's width and height
 
 QFont BoxFont(const TvDBDFont &font, bool bold) {
@@ -289,7 +289,9 @@ int TvDBDBaseTable::RowTextLeftLP() const {
 
 void TvDBDBaseTable::ApplyChanges(TvDBDObjChangeFlags changes, bool &notifyParent) {
   TvDBDSelectableObject::ApplyChanges(changes, notifyParent);
-  if (changes & cfPageSettings)
+  // A new font (size, name, bold) measures the lines again, so the box grows
+  // or shrinks with its text.
+  if (changes & (cfPageSettings | cfProperties))
     Layout();
 }
 
@@ -316,7 +318,9 @@ bool TvDBDStoredProc::OldStyle() const {
   return model && model->ProcOldStyle();
 }
 
-bool TvDBDStoredProc::KeysFirst() const { return false; }
+bool TvDBDStoredProc::KeysFirst() const {
+  return false;
+}
 
 void TvDBDBaseTable::SetMetadata(const TvDBDEntityMetadata &value) {
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
@@ -437,8 +441,7 @@ QStringList TvDBDBaseTable::KeyLines() const {
   return lines;
 }
 
-TvDBDFont TvDBDBaseTable::RowFont(const TvDBDAttributeMetadata &attr,
-                                  const TvDBDFont &font) const {
+TvDBDFont TvDBDBaseTable::RowFont(const TvDBDAttributeMetadata &attr, const TvDBDFont &font) const {
   // Parameters in the routine's style, never bold; columns in their style.
   TvDBDFont rowFont = font;
   TvDBDModel *model = DBModelOf(this);
@@ -697,7 +700,9 @@ void TvDBDBaseTable::DrawSelection(TvDBDCanvas &canvas, const TRect &box, bool s
 // ---------------------------------------------------------------------------
 // Comments
 
-QString TvDBDComment::DefaultText() { return QStringLiteral("Comment\r\nDouble click to edit"); }
+QString TvDBDComment::DefaultText() {
+  return QStringLiteral("Comment\r\nDouble click to edit");
+}
 
 TvDBDComment::TvDBDComment(TvDBDCustomModelPage *APage, TvDBDComplexFloatObject *AParentObj)
     : TvDBDSelectableObject(APage, AParentObj) {}
@@ -723,8 +728,8 @@ bool TvDBDComment::BeginEdit(TvDBDDesignView *view) {
     Page()->UnselectAll();
   const TvDBDScalingSystem &scale = *view->Scale();
   const TRect r = RectL();
-  const TRect d = scale.LR2DR(
-      TRect(r.Left + 2, r.Top + VerticalAdjustment() - 2, r.Right - 1, r.Bottom - 1));
+  const TRect d =
+      scale.LR2DR(TRect(r.Left + 2, r.Top + VerticalAdjustment() - 2, r.Right - 1, r.Bottom - 1));
   QPointer<TvDBDComment> self(this);
   FEditor = new TvDBDCommentEditor(host, [self](const QString &text) {
     if (self)
@@ -804,7 +809,9 @@ const QImage *TvDBDComment::TitleIcon() const {
   return Shown(model->Icons().CommentIcon);
 }
 
-QString TvDBDComment::Hint() const { return QStringLiteral("Comment:") + QLatin1Char('\r') + Text(); }
+QString TvDBDComment::Hint() const {
+  return QStringLiteral("Comment:") + QLatin1Char('\r') + Text();
+}
 
 void TvDBDComment::SaveState(TUndoRec &rec) const {
   TvDBDSelectableObject::SaveState(rec);
@@ -834,7 +841,8 @@ void TvDBDComment::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDScali
   canvas.Rectangle(r);
   canvas.Pen.Style = pen;
   QString text = Text();
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
   int textLeft = rL.Left + 4;
   if (const QImage *icon = TitleIcon()) {
     DrawIcon(canvas, *icon, QPoint(rL.Left + 3, rL.Top + 3), scale);
@@ -980,12 +988,10 @@ TPointArray Across(QPoint p, QPoint d) {
 
 } // namespace
 
-TvDBDNotationMarks TvDBDBaseRelation::MarksOf(const TPointArray &pts, int notation,
-                                              TvDBDRelationPartiality partChild,
-                                              TvDBDRelationPartiality partParent,
-                                              TvDBDRelationCardinality cardinality,
-                                              int childCardinality, bool oneToOne,
-                                              QSize letterSize) {
+TvDBDNotationMarks
+TvDBDBaseRelation::MarksOf(const TPointArray &pts, int notation, TvDBDRelationPartiality partChild,
+                           TvDBDRelationPartiality partParent, TvDBDRelationCardinality cardinality,
+                           int childCardinality, bool oneToOne, QSize letterSize) {
   TvDBDNotationMarks marks;
   if (pts.size() < 2)
     return marks;
@@ -1113,8 +1119,8 @@ void TvDBDBaseRelation::DrawTo(TvDBDCanvas &canvas, const QRegion &clipRgn,
     canvas.Font.SetSize(std::max(1, font.Size() * 3 / 4));
     canvas.Font.Color = Graphics::clBlack;
     canvas.Font.Style = {};
-    DrawObjectText(canvas, marks.Letter, marks.LetterRect, buffer, mode,
-                   tfSingleLine | tfAlignLeft, scale);
+    DrawObjectText(canvas, marks.Letter, marks.LetterRect, buffer, mode, tfSingleLine | tfAlignLeft,
+                   scale);
     canvas.Font = font;
   }
   const TvDBDModelOptions *options = ModelOptionsOf(this);
@@ -1152,9 +1158,8 @@ TvDBDVirtualRelation::TvDBDVirtualRelation(TvDBDCustomModelPage *APage,
   FRelationType = rtVirtual;
 }
 
-void TvDBDVirtualRelation::Link(const QString &name, TvDBDBaseTable *parent,
-                                TvDBDBaseTable *child, const QStringList &childColumns,
-                                const QStringList &parentColumns) {
+void TvDBDVirtualRelation::Link(const QString &name, TvDBDBaseTable *parent, TvDBDBaseTable *child,
+                                const QStringList &childColumns, const QStringList &parentColumns) {
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
   FName = name;
   FChildColumns = childColumns;
@@ -1423,8 +1428,7 @@ TvDBDStoredProc *TvDBDModel::ProcedureByName(TvDBDCustomModelPage *page,
   return nullptr;
 }
 
-TvDBDStoredFunc *TvDBDModel::FunctionByName(TvDBDCustomModelPage *page,
-                                            const QString &name) const {
+TvDBDStoredFunc *TvDBDModel::FunctionByName(TvDBDCustomModelPage *page, const QString &name) const {
   return static_cast<TvDBDStoredFunc *>(BoxByName(page, vdbdFunction, name));
 }
 
@@ -1499,8 +1503,7 @@ TvDBDBaseTable *TvDBDModel::AddBox(TvDBDCustomModelPage *page, TvDBDObjectType k
 }
 
 TvDBDBaseTable *TvDBDModel::AddObjectRI(TvDBDCustomModelPage *page, TvDBDObjectType kind,
-                                        const QString &name, QPoint pointL, int width,
-                                        int height) {
+                                        const QString &name, QPoint pointL, int width, int height) {
   if (!page)
     return nullptr;
   TvDBDEntityMetadata e;
@@ -1653,8 +1656,8 @@ int TvDBDModel::HideObjects(TvDBDCustomModelPage *page, const QList<TvDBDFloatOb
     }
     // The relations of hidden boxes hide with them.
     for (TvDBDBaseRelation *r : ObjectsOf<TvDBDBaseRelation>(page)) {
-      const bool shown = r->BeginObj() && r->EndObj() && r->BeginObj()->Visible() &&
-                         r->EndObj()->Visible();
+      const bool shown =
+          r->BeginObj() && r->EndObj() && r->BeginObj()->Visible() && r->EndObj()->Visible();
       if (!shown && r->Visible())
         r->SetVisible(false);
     }
@@ -1668,10 +1671,11 @@ const TvDBDObjectAttr *TvDBDModel::ColumnStyle(TvDBDCustomModelOptions *options,
   if (!options)
     return nullptr;
   // One flag or none: the element style itself.
-  static const std::pair<int, TvDBDObjectType> order[] = {
-      {cflNotNull, vdbdNotNullField}, {cflAutoInc, vdbdAutoIncrement},
-      {cflForeignKey, vdbdForeignKey}, {cflUnique, vdbdUniqueField},
-      {cflPrimaryKey, vdbdPrimaryKey}};
+  static const std::pair<int, TvDBDObjectType> order[] = {{cflNotNull, vdbdNotNullField},
+                                                          {cflAutoInc, vdbdAutoIncrement},
+                                                          {cflForeignKey, vdbdForeignKey},
+                                                          {cflUnique, vdbdUniqueField},
+                                                          {cflPrimaryKey, vdbdPrimaryKey}};
   int count = 0;
   TvDBDObjectType single = vdbdField;
   for (const auto &[flag, type] : order)
@@ -2148,7 +2152,9 @@ TvDBDRelationTool::~TvDBDRelationTool() {
     FModel->ShowHint(QString());
 }
 
-QString TvDBDRelationTool::Hint() const { return FParent ? SecondHint() : FirstHint(); }
+QString TvDBDRelationTool::Hint() const {
+  return FParent ? SecondHint() : FirstHint();
+}
 
 TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target, bool plainLeft) {
   if (!plainLeft || !FModel)

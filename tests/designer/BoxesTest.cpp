@@ -66,7 +66,8 @@ protected:
 } // namespace
 
 TEST(EntityMetadata, OptionalInfoAndLookupsByKind) {
-  TvDBDEntityMetadata e = Entity(QStringLiteral("p"), {Column("a"), Param("a", ptOut), Column("b", "int", false)});
+  TvDBDEntityMetadata e =
+      Entity(QStringLiteral("p"), {Column("a"), Param("a", ptOut), Column("b", "int", false)});
   e.AlternateKeys << QStringList{"b"} << QStringList{"a", "b"};
   EXPECT_EQ(e.AttributeByName(QStringLiteral("a"), atParam), &e.Attributes[1]);
   EXPECT_EQ(e.AttributeByName(QStringLiteral("a"), atField), &e.Attributes[0]);
@@ -80,7 +81,8 @@ TEST(EntityMetadata, OptionalInfoAndLookupsByKind) {
   EXPECT_EQ(e.GetOptionalInfo(e.Attributes[0]), QStringLiteral("(O)"));
   EXPECT_EQ(e.GetOptionalInfo(e.Attributes[1]), QString());
   EXPECT_EQ(e.GetOptionalInfo(e.Attributes[2]), QString());
-  e.ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("fk"), {"a"}, QStringLiteral("t"), {"id"}};
+  e.ForeignKeys << TvDBDForeignKeyMetadata{
+      QStringLiteral("fk"), {"a"}, QStringLiteral("t"), {"id"}};
   EXPECT_EQ(e.ForeignKeyByName(QStringLiteral("fk")), &e.ForeignKeys[0]);
   EXPECT_EQ(e.ForeignKeyByName(QStringLiteral("FK")), nullptr);
 }
@@ -124,16 +126,16 @@ TEST_F(BoxesTest, KeyAndParameterAreasFollowTheSeparators) {
   EXPECT_TRUE(mixed->SeparatorsLP().isEmpty());
 
   // A procedure: empty parameter areas of 2 above or below its separator.
-  auto *results = static_cast<TvDBDStoredProc *>(db.AddBox(
-      mpage, vdbdProcedure, Entity(QStringLiteral("p1"), {Column("r1"), Column("r2")})));
+  auto *results = static_cast<TvDBDStoredProc *>(
+      db.AddBox(mpage, vdbdProcedure, Entity(QStringLiteral("p1"), {Column("r1"), Column("r2")})));
   EXPECT_EQ(results->SeparatorsLP(), QList<int>{body + 2});
   auto *params = static_cast<TvDBDStoredProc *>(db.AddBox(
-      mpage, vdbdProcedure,
-      Entity(QStringLiteral("p2"), {Param("x", ptIn), Param("y", ptOut)})));
+      mpage, vdbdProcedure, Entity(QStringLiteral("p2"), {Param("x", ptIn), Param("y", ptOut)})));
   EXPECT_EQ(params->SeparatorsLP(), QList<int>{body + 2 * row});
   EXPECT_EQ(params->HeightL(), std::max(body + 2 * row + 2 + 4, params->TitleHeightL() + 45));
-  auto *both = db.AddBox(mpage, vdbdFunction,
-                         Entity(QStringLiteral("f"), {Column("r"), Param("x", ptReturn), Param("y", ptIn)}));
+  auto *both =
+      db.AddBox(mpage, vdbdFunction,
+                Entity(QStringLiteral("f"), {Column("r"), Param("x", ptReturn), Param("y", ptIn)}));
   EXPECT_EQ(both->Sections(), (QList<QList<int>>{{1, 2}, {0}}));
   EXPECT_EQ(both->SeparatorsLP(), QList<int>{body + 2 * row});
 }
@@ -142,7 +144,8 @@ TEST_F(BoxesTest, ResizingAndFolding) {
   QList<TvDBDAttributeMetadata> columns;
   for (int i = 0; i < 6; ++i)
     columns << Column(QStringLiteral("c%1").arg(i));
-  TvDBDTable *t = db.AddTable(mpage, Entity(QStringLiteral("t"), columns, {"c0"}), QPoint(100, 100));
+  TvDBDTable *t =
+      db.AddTable(mpage, Entity(QStringLiteral("t"), columns, {"c0"}), QPoint(100, 100));
   const QSize computed(t->WidthL(), t->HeightL());
   // 60 or less wide: the box moves to the rectangle's corner, its size stays.
   t->SetResizedRect(TRect(200, 220, 264, 300));
@@ -171,8 +174,9 @@ TEST_F(BoxesTest, ResizingAndFolding) {
 }
 
 TEST_F(BoxesTest, HintsOfColumnsAndParameters) {
-  TvDBDEntityMetadata e = Entity(QStringLiteral("t"), {Column("id", "int", false), Column("code", "char(3)"), Column("note", "")},
-                                 {"id"});
+  TvDBDEntityMetadata e =
+      Entity(QStringLiteral("t"),
+             {Column("id", "int", false), Column("code", "char(3)"), Column("note", "")}, {"id"});
   e.Attributes[1].Domain = QStringLiteral("d_code");
   e.AlternateKeys << QStringList{"code"};
   TvDBDTable *t = db.AddTable(mpage, e);
@@ -183,8 +187,10 @@ TEST_F(BoxesTest, HintsOfColumnsAndParameters) {
   // The domain is shown instead of the type.
   EXPECT_EQ(t->ColumnLines().first(), QStringLiteral("code: d_code (AK)"));
 
-  TvDBDBaseTable *f = db.AddBox(mpage, vdbdFunction,
-                                Entity(QStringLiteral("f"), {Param("a", ptIn), Param("b", ptInOut), Param("", ptReturn, "decimal(10,2)")}));
+  TvDBDBaseTable *f =
+      db.AddBox(mpage, vdbdFunction,
+                Entity(QStringLiteral("f"), {Param("a", ptIn), Param("b", ptInOut),
+                                             Param("", ptReturn, "decimal(10,2)")}));
   EXPECT_EQ(f->AttributeHint(0), QStringLiteral("a\rType: int\rIn"));
   EXPECT_EQ(f->AttributeHint(1), QStringLiteral("b\rType: int\rInout"));
   // A return value has no direction line.
@@ -234,8 +240,10 @@ TEST_F(BoxesTest, MergedColumnStylesAreMadeOncePerFlagsAndFollowTheirStyles) {
   EXPECT_EQ(db.ColumnStylesMade(), 3);
   // Laying out and drawing a page of such boxes makes each combination's
   // style once.
-  TvDBDEntityMetadata e = Entity(QStringLiteral("t"), {Column("a", "int", false), Column("b", "int", false)}, {"a", "b"});
-  e.ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("fk"), {"a"}, QStringLiteral("p"), {"id"}};
+  TvDBDEntityMetadata e = Entity(
+      QStringLiteral("t"), {Column("a", "int", false), Column("b", "int", false)}, {"a", "b"});
+  e.ForeignKeys << TvDBDForeignKeyMetadata{
+      QStringLiteral("fk"), {"a"}, QStringLiteral("p"), {"id"}};
   const int made = db.ColumnStylesMade();
   TvDBDTable *t = db.AddTable(mpage, e, QPoint(10, 10));
   EXPECT_EQ(t->ColumnFlags(e.Attributes[0]), cflPrimaryKey | cflForeignKey | cflNotNull);
@@ -246,9 +254,12 @@ TEST_F(BoxesTest, MergedColumnStylesAreMadeOncePerFlagsAndFollowTheirStyles) {
 
 TEST_F(BoxesTest, RoutinesAndViewsHaveTheirOwnLook) {
   TvDBDEntityMetadata e = Entity(QStringLiteral("r"), {Param("a", ptIn)});
-  TvDBDStoredProc *proc = static_cast<TvDBDStoredProc *>(db.AddBox(mpage, vdbdProcedure, e, QPoint(20, 20)));
-  TvDBDStoredProc *func = static_cast<TvDBDStoredProc *>(db.AddBox(mpage, vdbdFunction, e, QPoint(20, 120)));
-  TvDBDBaseTable *view = db.AddBox(mpage, vdbdView, Entity(QStringLiteral("v"), {Column("a")}), QPoint(20, 220));
+  TvDBDStoredProc *proc =
+      static_cast<TvDBDStoredProc *>(db.AddBox(mpage, vdbdProcedure, e, QPoint(20, 20)));
+  TvDBDStoredProc *func =
+      static_cast<TvDBDStoredProc *>(db.AddBox(mpage, vdbdFunction, e, QPoint(20, 120)));
+  TvDBDBaseTable *view =
+      db.AddBox(mpage, vdbdView, Entity(QStringLiteral("v"), {Column("a")}), QPoint(20, 220));
   EXPECT_EQ(db.ProcedureByName(mpage, QStringLiteral("r")), proc);
   EXPECT_EQ(db.FunctionByName(mpage, QStringLiteral("r")), func);
   EXPECT_EQ(db.ViewByName(mpage, QStringLiteral("v")), view);
@@ -328,22 +339,33 @@ TEST_F(BoxesTest, PicturesOfTheBoxes) {
   // The same diagram on two pages: one in the default styles, one whose
   // element styles are dark (dark fills, light texts and lines).
   auto fill = [&](TvDBDCustomModelPage *p) {
-    TvDBDEntityMetadata orders = Entity(QStringLiteral("orders"),
-                                        {Column("id", "int(11)", false), Column("customer_id", "int(11)", false),
-                                         Column("note", "varchar(200)")},
-                                        {"id"});
-    orders.ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("fk_c"), {"customer_id"}, QStringLiteral("customers"), {"id"}};
-    db.AddTable(p, Entity(QStringLiteral("customers"), {Column("id", "int(11)", false), Column("name", "varchar(40)")}, {"id"}),
+    TvDBDEntityMetadata orders =
+        Entity(QStringLiteral("orders"),
+               {Column("id", "int(11)", false), Column("customer_id", "int(11)", false),
+                Column("note", "varchar(200)")},
+               {"id"});
+    orders.ForeignKeys << TvDBDForeignKeyMetadata{
+        QStringLiteral("fk_c"), {"customer_id"}, QStringLiteral("customers"), {"id"}};
+    db.AddTable(p,
+                Entity(QStringLiteral("customers"),
+                       {Column("id", "int(11)", false), Column("name", "varchar(40)")}, {"id"}),
                 QPoint(20, 20));
     db.AddTable(p, orders, QPoint(260, 20));
-    db.AddBox(p, vdbdView, Entity(QStringLiteral("open_orders"), {Column("id", "int(11)"), Column("total", "decimal(10,2)")}),
+    db.AddBox(p, vdbdView,
+              Entity(QStringLiteral("open_orders"),
+                     {Column("id", "int(11)"), Column("total", "decimal(10,2)")}),
               QPoint(20, 200));
     db.AddBox(p, vdbdProcedure,
-              Entity(QStringLiteral("add_order"), {Param("p_customer", ptIn), Param("p_id", ptOut), Param("p_total", ptInOut, "decimal(10,2)"), Column("result", "int")}),
+              Entity(QStringLiteral("add_order"),
+                     {Param("p_customer", ptIn), Param("p_id", ptOut),
+                      Param("p_total", ptInOut, "decimal(10,2)"), Column("result", "int")}),
               QPoint(260, 200));
-    db.AddBox(p, vdbdFunction, Entity(QStringLiteral("order_total"), {Param("p_id", ptIn), Param("", ptReturn, "decimal(10,2)")}),
+    db.AddBox(p, vdbdFunction,
+              Entity(QStringLiteral("order_total"),
+                     {Param("p_id", ptIn), Param("", ptReturn, "decimal(10,2)")}),
               QPoint(500, 200));
-    db.AddComment(p, QPoint(500, 20), QStringLiteral("Orders refer to customers;\r\nthe function sums a total."))
+    db.AddComment(p, QPoint(500, 20),
+                  QStringLiteral("Orders refer to customers;\r\nthe function sums a total."))
         ->SetResizedRect(TRect(500, 20, 690, 100));
     db.LinkRelations(p);
   };
@@ -403,6 +425,16 @@ TEST_F(BoxesTest, EveryLineFitsItsBoxInTheFontItIsDrawnIn) {
   }
   // The case the rule is for: some line is bold.
   EXPECT_TRUE(someBold);
+  // A larger font measures the lines again: the box grows with its text, and
+  // every line still fits.
+  const int width = t->WidthL(), height = t->HeightL();
+  t->SetFontSize(t->Font().Size() * 2);
+  EXPECT_GT(t->WidthL(), width);
+  EXPECT_GT(t->HeightL(), height);
+  for (const TvDBDAttributeMetadata &a : t->Metadata().Attributes) {
+    const QFontMetrics metrics(MakeQFont(t->RowFont(a, t->Font()), ScreenLogicalDpi()));
+    EXPECT_LE(metrics.horizontalAdvance(t->LineText(a)) + 4, t->WidthL()) << a.Name.toStdString();
+  }
 }
 
 // Pictures by kind, keys and parameter mode, shown while the page's icon
@@ -413,28 +445,31 @@ TEST_F(BoxesTest, IconsOfBoxesColumnsAndParameters) {
                                   Column("ufk"), Column("fk"), Column("u"), Column("plain")},
                                  {"id", "pfk"});
   e.AlternateKeys << QStringList{"ufk"} << QStringList{"u"};
-  e.ForeignKeys << TvDBDForeignKeyMetadata{QStringLiteral("f1"), {"pfk"}, QStringLiteral("p"), {"id"}}
-                << TvDBDForeignKeyMetadata{QStringLiteral("f2"), {"ufk"}, QStringLiteral("p"), {"id"}}
-                << TvDBDForeignKeyMetadata{QStringLiteral("f3"), {"fk"}, QStringLiteral("p"), {"id"}};
+  e.ForeignKeys
+      << TvDBDForeignKeyMetadata{QStringLiteral("f1"), {"pfk"}, QStringLiteral("p"), {"id"}}
+      << TvDBDForeignKeyMetadata{QStringLiteral("f2"), {"ufk"}, QStringLiteral("p"), {"id"}}
+      << TvDBDForeignKeyMetadata{QStringLiteral("f3"), {"fk"}, QStringLiteral("p"), {"id"}};
   TvDBDTable *t = db.AddTable(mpage, e, QPoint(20, 20));
   const TvDBDModelIcons &icons = db.Icons();
-  const QImage *expected[] = {&icons.FieldPKIcon, &icons.FieldPFKIcon, &icons.FieldUFKIcon,
+  const QImage *expected[] = {&icons.FieldPKIcon, &icons.FieldPFKIcon,    &icons.FieldUFKIcon,
                               &icons.FieldFKIcon, &icons.FieldUniqueIcon, &icons.FieldIcon};
   for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(t->AttributeIcon(t->Metadata().Attributes[i]), expected[i]) << i;
     EXPECT_FALSE(expected[i]->isNull()) << i;
   }
   EXPECT_EQ(t->TitleIcon(), &icons.TableIcon);
-  TvDBDBaseTable *f = db.AddBox(mpage, vdbdFunction,
-                                Entity(QStringLiteral("f"), {Param("a", ptIn), Param("b", ptOut), Param("c", ptInOut),
-                                                             Param("", ptReturn), Column("r")}),
-                                QPoint(400, 20));
+  TvDBDBaseTable *f = db.AddBox(
+      mpage, vdbdFunction,
+      Entity(QStringLiteral("f"), {Param("a", ptIn), Param("b", ptOut), Param("c", ptInOut),
+                                   Param("", ptReturn), Column("r")}),
+      QPoint(400, 20));
   const QImage *params[] = {&icons.ParamInIcon, &icons.ParamOutIcon, &icons.ParamInOutIcon,
                             &icons.ReturnIcon, &icons.FieldIcon};
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(f->AttributeIcon(f->Metadata().Attributes[i]), params[i]) << i;
   EXPECT_EQ(f->TitleIcon(), &icons.FunctionIcon);
-  EXPECT_EQ(db.AddBox(mpage, vdbdView, Entity(QStringLiteral("v"), {}))->TitleIcon(), &icons.ViewIcon);
+  EXPECT_EQ(db.AddBox(mpage, vdbdView, Entity(QStringLiteral("v"), {}))->TitleIcon(),
+            &icons.ViewIcon);
   EXPECT_EQ(db.AddBox(mpage, vdbdProcedure, Entity(QStringLiteral("p"), {}))->TitleIcon(),
             &icons.ProcedureIcon);
   EXPECT_EQ(db.AddComment(mpage, QPoint(20, 400))->TitleIcon(), &icons.CommentIcon);
@@ -454,7 +489,8 @@ TEST_F(BoxesTest, IconsOfBoxesColumnsAndParameters) {
   QImage image = Draw(QSize(800, 500));
   const QPoint base = t->BasePointL();
   EXPECT_EQ(image.pixelColor(base + QPoint(4 + 8, t->TitleHeightL() / 2)), QColor(Qt::green));
-  EXPECT_EQ(image.pixelColor(base + QPoint(4 + 8, firstRow + t->RowHeightL() / 2)), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(base + QPoint(4 + 8, firstRow + t->RowHeightL() / 2)),
+            QColor(Qt::red));
   // The switches off: no pictures, narrower boxes.
   Options()->SetShowAttrIcons(false);
   EXPECT_EQ(t->AttributeIcon(t->Metadata().Attributes[0]), nullptr);
@@ -463,7 +499,8 @@ TEST_F(BoxesTest, IconsOfBoxesColumnsAndParameters) {
   EXPECT_EQ(t->TitleIcon(), nullptr);
   image = Draw(QSize(800, 500));
   EXPECT_NE(image.pixelColor(base + QPoint(4 + 8, t->TitleHeightL() / 2)), QColor(Qt::green));
-  EXPECT_NE(image.pixelColor(base + QPoint(4 + 8, firstRow + t->RowHeightL() / 2)), QColor(Qt::red));
+  EXPECT_NE(image.pixelColor(base + QPoint(4 + 8, firstRow + t->RowHeightL() / 2)),
+            QColor(Qt::red));
   // A picture the set lacks shows nothing and takes no room.
   Options()->SetShowAttrIcons(true);
   custom.FieldIcon = QImage();
@@ -483,7 +520,8 @@ TEST_F(BoxesTest, ShadowsAndFoldingByThePageOption) {
   EXPECT_NE(shadow, QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(r.Right + 6, r.Bottom + 6), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(r.Right + 2, r.Top + 1), QColor(Qt::white)); // only from 4 down
-  EXPECT_TRUE(t->GetObjInvalidateRgn(TvDBDScalingSystem()).contains(QPoint(r.Right + 3, r.Bottom + 3)));
+  EXPECT_TRUE(
+      t->GetObjInvalidateRgn(TvDBDScalingSystem()).contains(QPoint(r.Right + 3, r.Bottom + 3)));
 
   // "Only names" folds every box of the page and tells the model's
   // listener once; the same value again does nothing.
@@ -518,7 +556,8 @@ TEST_F(BoxesTest, ShadowsAndFoldingByThePageOption) {
 
 // The page's drawing switches lay the boxes out again when they change.
 TEST_F(BoxesTest, DrawingSwitchesTakeEffectAtOnce) {
-  TvDBDTable *t = db.AddTable(mpage, Entity(QStringLiteral("t"), {Column("a"), Column("k")}, {"k"}));
+  TvDBDTable *t =
+      db.AddTable(mpage, Entity(QStringLiteral("t"), {Column("a"), Column("k")}, {"k"}));
   EXPECT_EQ(t->Sections(), (QList<QList<int>>{{1}, {0}}));
   Options()->SetDrawPKFirst(false);
   EXPECT_EQ(t->Sections(), (QList<QList<int>>{{0, 1}}));
