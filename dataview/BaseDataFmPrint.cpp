@@ -28,10 +28,11 @@ public:
 
 protected:
   bool eventFilter(QObject *Watched, QEvent *Event) override {
-    if (Event->type() == QEvent::KeyPress) {
-      FAbort = static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape;
-      if (FAbort)
-        return true;
+    // Another key after Esc leaves the stop asked for.
+    if (Event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
+      FAbort = true;
+      return true;
     }
     return QObject::eventFilter(Watched, Event);
   }

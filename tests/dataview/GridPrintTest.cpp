@@ -355,6 +355,8 @@ TEST_F(GridPrintTest, EscStopsALongBuildAndThePreviewShowsWhatWasBuilt) {
       sent = true;
       QCoreApplication::postEvent(f,
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      // A key typed after Esc does not take the stop back.
+      QCoreApplication::postEvent(f, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     }
   });
   ASSERT_TRUE(
