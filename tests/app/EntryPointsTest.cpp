@@ -42,6 +42,8 @@
 #include "reports/MyCreateReportF.h"
 #include "reports/MyViewReportF.h"
 #include "reports/BaseReportDesignerToolF.h"
+#include "objecteditors/DBDependObjF.h"
+#include "sqlwindows/BaseVDBDF.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "platform/report/Report.h"
 #include "metadata/MySQLMetaServer.h"
@@ -582,8 +584,8 @@ TEST_F(EntryPoints, ToolWindowsShowTheirDatabaseInTheSideBarsDatabaseBox) {
       ASSERT_NE(sub, nullptr) << kind;
       auto *box = sub->widget()->findChild<QComboBox *>(QStringLiteral("icbDatabases"));
       ASSERT_NE(box, nullptr) << kind;
-      EXPECT_TRUE(box->currentText().contains(QStringLiteral("sidebar"))) << kind << ": '"
-          << box->currentText().toStdString() << "' of " << box->count();
+      EXPECT_TRUE(box->currentText().contains(QStringLiteral("sidebar")))
+          << kind << ": '" << box->currentText().toStdString() << "' of " << box->count();
       if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
         main->grab().save(QDir(dir).filePath(QStringLiteral("sidebar-%1.png").arg(kind)));
     }
@@ -845,8 +847,8 @@ TEST_F(EntryPoints, TheTableEditorsPrintOpensThePrintingOptionsOfItsTable) {
         type = params->ObjectType();
         foreignKeys = params->cbForeignKeys()->isEnabled();
       }
-      QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrCancel); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
     });
     print->trigger();
     SetDialogRunHook(nullptr);
@@ -865,8 +867,7 @@ TEST_F(EntryPoints, AServerObjectEditorsPrintOpensThePrintingOptionsThroughItsHo
   ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
   tessaly::test::ScratchDatabase scratch(sandbox);
   // Federated servers belong to the whole server: a name of this process.
-  const QString name =
-      QStringLiteral("prn_fed_%1").arg(QCoreApplication::applicationPid());
+  const QString name = QStringLiteral("prn_fed_%1").arg(QCoreApplication::applicationPid());
   ASSERT_EQ(tessaly::test::ExecOnSandbox(
                 sandbox, QStringLiteral("CREATE OR REPLACE SERVER %1 FOREIGN DATA WRAPPER mysql "
                                         "OPTIONS (HOST '10.0.0.1', PORT 3307, USER 'u')")
@@ -900,8 +901,8 @@ TEST_F(EntryPoints, AServerObjectEditorsPrintOpensThePrintingOptionsThroughItsHo
         through = params->Host();
         fields = params->cbFields()->isEnabled();
       }
-      QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrCancel); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
     });
     print->trigger();
     SetDialogRunHook(nullptr);
@@ -1015,7 +1016,8 @@ TEST_F(EntryPoints, AnObjectAddedToFavoriteObjectsComesBackInTheNextStart) {
         picked << item->text();
         item->setSelected(item->text() == QLatin1String("t"));
       }
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
   });
   // The favorites of the database as "folder/caption:image".
   const auto favoritesOf = [](TfmBaseDBExplorer *explorer, TManagerDatabase *db) {
@@ -1131,4 +1133,43 @@ TEST_F(EntryPoints, FindOptionOpensARegistrationOptionInItsDatabasesProperties) 
   EXPECT_EQ(alias.toStdString(), "findme");
   EXPECT_EQ(focused.toStdString(), "chRefreshOnConnect");
   EXPECT_FALSE(page.isEmpty());
+}
+
+// The designer's foreign-key and virtual-key dialogs and its new-object
+// editors are bound at start-up: a new view, procedure or function asked for
+// from a diagram opens its editor.
+TEST_F(EntryPoints, TheDesignersNewObjectsOpenTheirEditors) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("dsg"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(bool(TfmBaseVDBD::RelationDialogs().AddForeignKey));
+    EXPECT_TRUE(bool(TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey));
+    ASSERT_TRUE(bool(TfmBaseVDBD::NewObjectEditorOpener()));
+    const auto editors = [] {
+      QList<TfmDBDependObj *> list;
+      for (QWidget *w : QApplication::allWidgets())
+        if (auto *e = qobject_cast<TfmDBDependObj *>(w))
+          list << e;
+      return list;
+    };
+    QObject designer;
+    const qsizetype before = editors().size();
+    int id = 1;
+    for (int type : {30, 8, 9})
+      EXPECT_TRUE(TfmBaseVDBD::NewObjectEditorOpener()(type, db, &designer, id++)) << type;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editors().size(), before + 3);
+    // Another kind has no editor of its own here.
+    EXPECT_FALSE(TfmBaseVDBD::NewObjectEditorOpener()(2, db, &designer, id++));
+    for (TfmDBDependObj *e : editors()) {
+      e->SetCloseWithoutQuestions(true);
+      e->close();
+    }
+    QCoreApplication::processEvents();
+  });
 }
