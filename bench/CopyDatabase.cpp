@@ -13,6 +13,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/Streams.h"
 
+#include "bench/BenchDatabase.h"
 #include "bench/ScriptDump.h"
 
 #include <benchmark/benchmark.h>
@@ -66,16 +67,6 @@ void FreshTarget(const QByteArray &name) {
   run(m, "DROP DATABASE IF EXISTS `" + name + "`");
   run(m, "CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4");
   mysql_close(m);
-}
-
-void PointAt(TMyDatabase *db, const QByteArray &name) {
-  db->SetName(QString::fromUtf8(name));
-  db->SetAlias(QString::fromUtf8(name));
-  db->SetHost(QString::fromUtf8(gServer.host));
-  db->SetPort(QString::number(gServer.port));
-  db->SetLogin(QString::fromUtf8(gServer.user));
-  db->SetPassword(QString::fromUtf8(gServer.password));
-  db->SetLoginPrompt(false);
 }
 
 QStringList AllNames(TMetaItemsCollection *collection) {

@@ -13,6 +13,7 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 
+#include "bench/BenchDatabase.h"
 #include "bench/ScriptDump.h"
 
 #include <benchmark/benchmark.h>
@@ -70,16 +71,6 @@ void DropSchemas() {
   for (const QByteArray &db : {gSource, gTarget})
     run(m, "DROP DATABASE IF EXISTS `" + db + "`");
   mysql_close(m);
-}
-
-void PointAt(TMyDatabase *db, const QByteArray &name) {
-  db->SetName(QString::fromUtf8(name));
-  db->SetAlias(QString::fromUtf8(name));
-  db->SetHost(QString::fromUtf8(gServer.host));
-  db->SetPort(QString::number(gServer.port));
-  db->SetLogin(QString::fromUtf8(gServer.user));
-  db->SetPassword(QString::fromUtf8(gServer.password));
-  db->SetLoginPrompt(false);
 }
 
 void BM_ComparerComparesTwoSchemas(benchmark::State &state) {
