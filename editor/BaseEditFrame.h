@@ -124,6 +124,11 @@ class TSaveThread : public TSafeThread {
 public:
   TSaveThread(TBaseEditFrame *Owner, const QString &FileName, QString Text, TCharsetType Charset,
               bool AddBOM);
+  // A compressed script: each line of Text ends with CR LF, written in the
+  // given compression level into a part beside FileName that replaces it.
+  static std::unique_ptr<TSaveThread> Compressed(TBaseEditFrame *Owner, const QString &FileName,
+                                                 QString Text, TCharsetType Charset,
+                                                 int Compression);
   ~TSaveThread() override;
 
   bool Saved() const { return FSaved; }
@@ -134,6 +139,7 @@ protected:
 
 private:
   void Post(int Code, qint64 Value = 0, const QString &Text = QString());
+  void WriteCompressed();
 
   QPointer<TBaseEditFrame> FOwner;
   bool FHasProgress;
@@ -141,6 +147,8 @@ private:
   QString FText;
   TCharsetType FCharset;
   bool FAddBOM;
+  bool FCompressed = false;
+  int FCompression = 0;
   bool FSaved = false;
   QString FError;
 };
@@ -386,6 +394,7 @@ private:
   void StartLoader(std::unique_ptr<TEncodeThread> Thread);
   bool WriteFile(const QString &FileName, TCharsetType Charset, bool AddBOM);
   bool WriteCompressedFile(const QString &FileName, TCharsetType Charset);
+  bool RunSaveThread(std::unique_ptr<TSaveThread> Thread);
   void DeleteTempFile();
   QStringList CharsetNames() const;
   bool ExecuteCommand(int &Command, void *Data);

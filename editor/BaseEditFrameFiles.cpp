@@ -198,7 +198,12 @@ void TSaveThread::Post(int Code, qint64 Value, const QString &Text) {
 
 void TSaveThread::Execute() {
   Post(9, 0,
-       GetMessageString(QStringLiteral("sSavingScript"), QStringLiteral("Saving script to file...")));
+       GetMessageString(QStringLiteral("sSavingScript"),
+                        QStringLiteral("Saving script to file...")));
+  if (FCompressed) {
+    WriteCompressed();
+    return;
+  }
   QSaveFile file(FFileName);
   if (!file.open(QIODevice::WriteOnly)) {
     FError = QStringLiteral("Cannot save the file \"%1\": %2").arg(FFileName, file.errorString());
@@ -249,6 +254,89 @@ void TSaveThread::Execute() {
     Post(8, 0);
     return;
   }
+  FSaved = true;
+  Post(8, 0);
+}
+
+std::unique_ptr<TSaveThread> TSaveThread::Compressed(TBaseEditFrame *Owner, const QString &FileName,
+                                                     QString Text, TCharsetType Charset,
+                                                     int Compression) {
+  auto thread = std::make_unique<TSaveThread>(Owner, FileName, std::move(Text), Charset, false);
+  thread->FCompressed = true;
+  thread->FCompression = Compression;
+  return thread;
+}
+
+void TSaveThread::WriteCompressed() {
+  // Written into a part beside the file that replaces it only when whole, so
+  // that a failed or stopped save keeps the old file.
+  QTemporaryFile part(QFileInfo(FFileName).absoluteDir().filePath(QStringLiteral(".zsql-XXXXXX")));
+  if (!part.open()) {
+    FError = QStringLiteral("Cannot save the file \"%1\": %2").arg(FFileName, part.errorString());
+    Post(8, 0);
+    return;
+  }
+  const QString partName = part.fileName();
+  part.close();
+  const qsizetype size = FText.size();
+  const qint64 step = LoaderProgressStep(size);
+  if (size > 0)
+    Post(7, size);
+  try {
+    TCompressedFileStream stream(TCompressionLevel(FCompression), partName, OnePartSize);
+    if (!IsUnicode(FCharset)) {
+      stream.SetUseCharsetConversion(true);
+      stream.SetFileCharsetType(FCharset);
+    } else {
+      stream.WriteBuffer("\xFF\xFE", 2);
+    }
+    // Each line with CR LF, in pieces of whole lines; a line ends where the
+    // editor ends it: at CR LF, LF or CR.
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    QString piece;
+    qint64 posted = 0;
+    for (qsizetype from = 0; !Terminated();) {
+      qsizetype end = from;
+      while (end < size && FText.at(end) != u'\n' && FText.at(end) != u'\r')
+        ++end;
+      piece += QStringView(FText).mid(from, end - from);
+      piece += QStringLiteral("\r\n");
+      const bool last = end >= size;
+      if (!last)
+        end += FText.at(end) == u'\r' && end + 1 < size && FText.at(end + 1) == u'\n' ? 2 : 1;
+      from = end;
+      if (piece.size() >= Piece || last) {
+        stream.WriteBuffer(piece.utf16(), piece.size() * 2);
+        piece.clear();
+      }
+      if (from - posted >= step || last) {
+        Post(2, from);
+        posted = from;
+      }
+      if (last)
+        break;
+    }
+    if (Terminated()) {
+      Post(8, 0);
+      return; // the part goes with its temporary file
+    }
+    stream.Finish();
+  } catch (const Exception &e) {
+    FError = e.Message();
+    Post(8, 0);
+    return;
+  }
+  QFile::setPermissions(partName, QFileInfo::exists(FFileName)
+                                      ? QFile::permissions(FFileName)
+                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  if (std::rename(QFile::encodeName(partName).constData(),
+                  QFile::encodeName(FFileName).constData()) != 0) {
+    FError = QStringLiteral("Cannot save the file \"%1\"").arg(FFileName);
+    Post(8, 0);
+    return;
+  }
+  part.setAutoRemove(false);
   FSaved = true;
   Post(8, 0);
 }
@@ -529,13 +617,29 @@ bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &
 bool TBaseEditFrame::WriteFile(const QString &FileName, TCharsetType Charset, bool AddBOM) {
   if (FSaveThread)
     return false; // one save at a time
+  return RunSaveThread(std::make_unique<TSaveThread>(this, FileName, GetText(), Charset, AddBOM));
+}
+
+bool TBaseEditFrame::WriteCompressedFile(const QString &FileName, TCharsetType Charset) {
+  if (FSaveThread)
+    return false;
+  if (FTempHeader.Name != FileName || FTempHeader.Size <= 0) {
+    FTempHeader.Compression = clFastest;
+    FTempHeader.Size = -1;
+    FTempHeader.Name = FileName;
+  }
+  return RunSaveThread(
+      TSaveThread::Compressed(this, FileName, GetText(), Charset, FTempHeader.Compression));
+}
+
+bool TBaseEditFrame::RunSaveThread(std::unique_ptr<TSaveThread> Thread) {
   // The writer encodes and writes in its thread while the window stays live;
   // the editor is read-only meanwhile, so that what is marked saved is what
   // was written.
   FSaveStopped = false;
   const bool readOnly = FsmmEdit->isReadOnly();
   FsmmEdit->setReadOnly(true);
-  FSaveThread = std::make_unique<TSaveThread>(this, FileName, GetText(), Charset, AddBOM);
+  FSaveThread = std::move(Thread);
   FSaveThread->Start();
   FSaveThread->WaitFor();
   QCoreApplication::sendPostedEvents(this, TWindowMessageEvent::Type(wmEditFrameLoader));
@@ -546,53 +650,5 @@ bool TBaseEditFrame::WriteFile(const QString &FileName, TCharsetType Charset, bo
       ShowErrorMessage(thread->Error());
     return false;
   }
-  return true;
-}
-
-bool TBaseEditFrame::WriteCompressedFile(const QString &FileName, TCharsetType Charset) {
-  if (FTempHeader.Name != FileName || FTempHeader.Size <= 0) {
-    FTempHeader.Compression = clFastest;
-    FTempHeader.Size = -1;
-    FTempHeader.Name = FileName;
-  }
-  QTemporaryFile part(QFileInfo(FileName).absoluteDir().filePath(QStringLiteral(".zsql-XXXXXX")));
-  if (!part.open()) {
-    ShowErrorMessage(
-        QStringLiteral("Cannot save the file \"%1\": %2").arg(FileName, part.errorString()));
-    return false;
-  }
-  const QString partName = part.fileName();
-  part.close();
-  {
-    TCompressedFileStream stream(TCompressionLevel(FTempHeader.Compression), partName, OnePartSize);
-    if (!IsUnicode(Charset)) {
-      stream.SetUseCharsetConversion(true);
-      stream.SetFileCharsetType(Charset);
-    } else {
-      stream.WriteBuffer("\xFF\xFE", 2);
-    }
-    // Each line with CR LF, in pieces of whole lines.
-    QString piece;
-    const int lines = FsmmEdit->LineCount();
-    for (int i = 0; i < lines; ++i) {
-      piece += FsmmEdit->LineText(i);
-      piece += QStringLiteral("\r\n");
-      if (piece.size() >= (1 << 20) || i == lines - 1) {
-        stream.WriteBuffer(piece.utf16(), piece.size() * 2);
-        piece.clear();
-      }
-    }
-    stream.Finish();
-  }
-  QFile::setPermissions(partName, QFileInfo::exists(FileName)
-                                      ? QFile::permissions(FileName)
-                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
-  if (std::rename(QFile::encodeName(partName).constData(),
-                  QFile::encodeName(FileName).constData()) != 0) {
-    ShowErrorMessage(QStringLiteral("Cannot save the file \"%1\"").arg(FileName));
-    return false;
-  }
-  part.setAutoRemove(false);
   return true;
 }

@@ -379,6 +379,62 @@ TEST(EditFrameSaving, ALargeScriptIsWrittenOffTheGuiThreadAndStopKeepsTheOldFile
   EXPECT_EQ(f.Panel(6), QStringLiteral("Interrupted by user!"));
 }
 
+// A compressed script is packed in the writer's thread too: the event loop
+// runs meanwhile, the file reads back line by line with CR LF, and Stop
+// keeps the old file and no part beside it.
+TEST(EditFrameSaving, ACompressedScriptIsPackedOffTheGuiThreadAndStopKeepsTheOldFile) {
+  QTemporaryDir dir;
+  Framed f;
+  Boxes boxes(&f.status);
+  QString text;
+  // Every kind of line end the editor knows, and a last line without one.
+  const QString lines[] = {QStringLiteral("select 'Grüße мир', %1;\n"),
+                           QStringLiteral("select %1;\r\n"), QStringLiteral("-- %1\r")};
+  for (int i = 0; text.size() < 8 * 1024 * 1024; ++i)
+    text += lines[i % 3].arg(i);
+  text += QStringLiteral("select 'end'");
+  f.frame->SetText(text);
+  f.frame->SetModified(true);
+  const QString path = dir.filePath(QStringLiteral("big.zsql"));
+
+  bool ticked = false, readOnlyMeanwhile = false;
+  QTimer::singleShot(0, f.frame, [&] {
+    ticked = true;
+    readOnlyMeanwhile = f.frame->smmEdit()->isReadOnly();
+  });
+  QString name = path;
+  ASSERT_TRUE(f.frame->SaveToFile(name, false, QString()));
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(readOnlyMeanwhile);
+  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
+  EXPECT_FALSE(f.frame->Modified());
+  EXPECT_GT(f.log.Values(2).size(), 3);
+  EXPECT_EQ(f.log.Values(2).last(), text.size());
+  const QByteArray packed = ReadFile(path);
+
+  QString expected = text;
+  expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  expected.replace(u'\r', u'\n');
+  expected.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  expected += QStringLiteral("\r\n");
+  f.frame->Clear();
+  f.Load(path);
+  EXPECT_EQ(f.frame->GetText(), expected);
+
+  // Stopped at once: the old file stays, with no part left beside it.
+  f.frame->SetText(text + QStringLiteral("select 'new';\n"));
+  f.frame->SetModified(true);
+  QTimer::singleShot(0, f.frame, [&] { f.frame->StopLoading(); });
+  name = path;
+  EXPECT_FALSE(f.frame->SaveToFile(name, false, QString()));
+  EXPECT_TRUE(f.frame->SaveStopped());
+  EXPECT_TRUE(f.frame->Modified());
+  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
+  EXPECT_EQ(ReadFile(path), packed);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join('|').toStdString();
+}
+
 TEST(EditFrameSaving, AFailedSaveAnswersFalseAndKeepsTheOldFile) {
   QTemporaryDir dir;
   Framed f;
