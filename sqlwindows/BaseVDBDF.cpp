@@ -1,6 +1,7 @@
 #include "sqlwindows/BaseVDBDF.h"
 
 #include "sqlwindows/VDBDRules.h"
+#include "sqlwindows/vDBDPrintPreview.h"
 
 #include "appcore/BaseServer.h"
 #include "appcore/CoreFunx.h"
@@ -41,7 +42,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -497,6 +497,10 @@ void TfmBaseVDBD::BuildActions() {
        false},
       {"aFitModel", "Fit model", QKeySequence(), [this] { FitModel(); }, false},
       {"aArrange", "Arrange", QKeySequence(), [this] { ArrangeCurrentPage(); }, true},
+      {"aApplyStyleToObjects", "Reset Style of Selected Objects", QKeySequence(),
+       [this] { ResetSelectionStyle(); }, false},
+      {"aSelectHeaders", "Select All Headers", QKeySequence(), [this] { SelectAllHeaders(); },
+       false},
       {"aShowOptions", "Page Options", QKeySequence(), [this] { ShowPageOptions(); }, false},
       {"aIncSearch", "Find in Diagram", QKeySequence(Qt::CTRL | Qt::Key_F),
        [this] { SetIncSearchMode(!IncSearchMode()); }, false},
@@ -534,12 +538,13 @@ void TfmBaseVDBD::BuildActions() {
     connect(a, &QAction::triggered, this, c.Run);
     // The bar holds the everyday commands; all are in the navigation bar.
     static const QSet<QString> offBar = {
-        QStringLiteral("aSaveAs"),       QStringLiteral("aNewPage"),
-        QStringLiteral("aPrintAll"),     QStringLiteral("aUndo"),
-        QStringLiteral("aPrintPreview"), QStringLiteral("aSaveAsImage"),
-        QStringLiteral("aRedo"),         QStringLiteral("aHideObjects"),
-        QStringLiteral("aDeletePage"),   QStringLiteral("aDeleteAll"),
-        QStringLiteral("aSelectAll"),    QStringLiteral("aRefreshObjects")};
+        QStringLiteral("aSaveAs"),        QStringLiteral("aNewPage"),
+        QStringLiteral("aPrintAll"),      QStringLiteral("aUndo"),
+        QStringLiteral("aPrintPreview"),  QStringLiteral("aSaveAsImage"),
+        QStringLiteral("aRedo"),          QStringLiteral("aHideObjects"),
+        QStringLiteral("aDeletePage"),    QStringLiteral("aDeleteAll"),
+        QStringLiteral("aSelectAll"),     QStringLiteral("aRefreshObjects"),
+        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects")};
     const QLatin1String name(c.Name);
     if (!offBar.contains(name) && !name.startsWith(QLatin1String("aAlign")) &&
         !name.startsWith(QLatin1String("aSpace"))) {
@@ -550,7 +555,8 @@ void TfmBaseVDBD::BuildActions() {
     // The page and diagram commands of the popups stay off the navigation
     // bar, which keeps room for the navigator and the object list.
     static const QSet<QString> offNavBar = {
-        QStringLiteral("aDeleteAll"), QStringLiteral("aSelectAll"), QStringLiteral("aExtract")};
+        QStringLiteral("aDeleteAll"), QStringLiteral("aSelectAll"), QStringLiteral("aExtract"),
+        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects")};
     if (offNavBar.contains(name))
       continue;
     TNavBarItem *item =
@@ -774,14 +780,8 @@ void TfmBaseVDBD::PrintDiagram(bool allPages) {
 }
 
 void TfmBaseVDBD::PrintPreview() {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintPreviewDialog preview(&printer, this);
-  QString error;
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [&](QPrinter *p) { error = PrintTo(*p, false); });
-  preview.exec();
-  if (!error.isEmpty())
-    Inform(error);
+  ShowDiagramPreview(
+      FModel->CurrentPage(), this, [this](const QString &text) { Inform(text); }, OnShowPreview);
 }
 
 bool TfmBaseVDBD::DiagramChanged() const {
@@ -1086,6 +1086,9 @@ void TfmBaseVDBD::UpdateCommands() {
   Action(QStringLiteral("aDeletePage"))->setEnabled(page != nullptr);
   Action(QStringLiteral("aDeleteAll"))->setEnabled(FModel->PagesCount() > 0);
   Action(QStringLiteral("aSelectAll"))->setEnabled(page && page->ObjectsCount() > 0);
+  Action(QStringLiteral("aSelectHeaders"))->setEnabled(page && page->ObjectsCount() > 0);
+  Action(QStringLiteral("aApplyStyleToObjects"))->setEnabled(page && page->SelectionCount() > 0);
+  Action(QStringLiteral("aArrange"))->setEnabled(page && page->ObjectsCount() > 0);
   Action(QStringLiteral("aShowOptions"))->setEnabled(page != nullptr && PageOptionsDialog());
   bool objects = false;
   for (int p = 0; p < FModel->PagesCount() && !objects; ++p)
@@ -1095,7 +1098,16 @@ void TfmBaseVDBD::UpdateCommands() {
 }
 
 void TfmBaseVDBD::ArrangeCurrentPage() {
-  FModel->ArrangeObjects(FModel->CurrentPage());
+  TvDBDModelPage *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
+  if (!page)
+    return;
+  struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  } wait;
+  // Every visible object of the page by the force layout: related boxes
+  // pulled together, unrelated ones pushed apart.
+  page->ArrangeObjects(QList<TvDBDFloatObject *>());
   FMain->WindowInvalidate();
   FNavigator->ZoomAll();
 }

@@ -14,6 +14,7 @@
 #include "frames/ThreadChannel.h"
 #include "sqlwindows/VDBDRules.h"
 
+#include <QColor>
 #include <QList>
 #include <QPoint>
 #include <QStringList>
@@ -28,6 +29,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabBar;
+class QToolButton;
 class QTreeWidget;
 class QMenu;
 class TTreeListNode;
@@ -40,10 +42,12 @@ class TvDBDFloatObject;
 class TvDBDModel;
 class TvDBDRelation;
 class TvDBDTable;
+class TvDBDVirtualRelation;
 class TvDBDesignWindow;
 class TvDBDPrintOptions;
 class QPrinter;
 class TfmBaseVDBD;
+class TfPrintPreview;
 
 // One object read by reverse engineering: its diagram kind and metadata.
 struct TREEntity;
@@ -157,7 +161,10 @@ public:
   TvDBDPrintOptions &PrintOptions() { return *FPrintOptions; }
   QString PrintTo(QPrinter &printer, bool allPages);
   void PrintDiagram(bool allPages);
+  // The preview of the current page with the page's print options.
   void PrintPreview();
+  // Runs the preview instead of its modal loop when set (tests).
+  std::function<int(TfPrintPreview &)> OnShowPreview;
   // The diagram differs from the last one made, opened or saved.
   bool DiagramChanged() const;
   // Asks whether to save a changed diagram: false when cancelled.
@@ -177,7 +184,14 @@ public:
   bool ReverseEngineering() const { return FREThread != nullptr; }
   // Asks the running worker to stop at the next object.
   void CancelReverseEngineering();
+  // Arrange Objects: the force layout of the current page's visible objects.
   void ArrangeCurrentPage();
+  // Reset Style of Selected Objects: the selected objects take the page's
+  // element styles again; with more than one selected the user confirms
+  // first. False when nothing was reset.
+  bool ResetSelectionStyle();
+  // Select All Headers: every object of the page selected as a whole box.
+  void SelectAllHeaders();
   void Undo();
   void Redo();
   // The selected tables taken off the diagram (not the database).
@@ -259,8 +273,16 @@ public:
   bool SetSelectionFontSize(const QString &text);
   enum TColorTarget { ctFontColor, ctPenColor, ctBrushColor };
   void SetSelectionColor(TColorTarget target, const QColor &color);
-  // The colour dialog below the button; the chosen colour is applied.
+  // The colour panel: each colour has a swatch; its button (or a click on
+  // the swatch) gives the swatch's colour to the selection, its drop-down
+  // opens the colour dialog below the panel, whose colour the swatch takes
+  // and the selection gets.
+  QColor SwatchColor(TColorTarget target) const;
+  void SetSwatchColor(TColorTarget target, const QColor &color);
+  void ApplySwatchColor(TColorTarget target);
   void ChooseColor(TColorTarget target);
+  // Where the colour dialog of a colour opens (screen coordinates).
+  QPoint ColorDialogPosition(TColorTarget target) const;
   // The style controls show the selection's shared font and style; they
   // are enabled with a selection (pen colour: some selected object is no
   // column or parameter).
@@ -378,6 +400,16 @@ protected:
   virtual TMetaNamedItem *FindDatabaseObject(int objectType, const QString &name) = 0;
   // Drops a relation's foreign key in the database; true when it went.
   virtual bool DropForeignKey(TvDBDRelation *relation) = 0;
+
+public:
+  // Materialize virtual relation: the relation becomes a foreign key of
+  // its child table on the server; it leaves the diagram (the real key's
+  // relation takes its place) only when the key was committed. False when
+  // the window cannot or nothing was made.
+  virtual bool CanMaterializeVirtualRelations() const { return false; }
+  virtual bool MaterializeVirtualRelation(TvDBDVirtualRelation *) { return false; }
+
+protected:
   // Opens the editor of a database object; false when none can open.
   virtual bool EditDatabaseObject(int objectType, const QString &name);
   // The explorer refreshes the database's objects of a kind (object-type
@@ -411,7 +443,10 @@ private:
   QComboBox *FcbFontName = nullptr;
   QComboBox *FcbFontSize = nullptr;
   QList<QWidget *> FStyleControls;
-  QWidget *FbbPenColor = nullptr;
+  QWidget *FColorPanel = nullptr;
+  QToolButton *FColorButtons[3] = {};
+  QToolButton *FColorSwatches[3] = {};
+  QColor FSwatchColors[3] = {QColor(Qt::black), QColor(Qt::black), QColor(255, 255, 225)};
   bool FUpdatingStyle = false;
   QPoint FPopupPointL;
   QList<TNewObjectEditorRecord> FNewObjectEditors;

@@ -153,6 +153,8 @@ QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
           FMain->WindowInvalidate();
           FNavigator->WindowInvalidate();
         });
+    FpmPopup->addSeparator();
+    FpmPopup->addAction(Action(QStringLiteral("aApplyStyleToObjects")));
   } else if (auto *virtualRelation = qobject_cast<TvDBDVirtualRelation *>(object)) {
     FpmPopup->setObjectName(QStringLiteral("pmVirtualRelation"));
     QPointer<TvDBDVirtualRelation> target(virtualRelation);
@@ -175,6 +177,20 @@ QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
           FNavigator->WindowInvalidate();
           UpdateCommands();
         });
+    QAction *materialize = add(QStringLiteral("aMeterializeVirtualRelation"),
+                               GetMessageString(QStringLiteral("sMaterializeVirtualRelation"),
+                                                QStringLiteral("Materialize virtual relation")),
+                               [this, target] {
+                                 if (target && MaterializeVirtualRelation(target)) {
+                                   FMain->WindowInvalidate();
+                                   FNavigator->WindowInvalidate();
+                                   UpdateCommands();
+                                 }
+                               });
+    materialize->setVisible(CanMaterializeVirtualRelations());
+    materialize->setEnabled(ManagerDatabase() && ManagerDatabase()->Active());
+    FpmPopup->addSeparator();
+    FpmPopup->addAction(Action(QStringLiteral("aApplyStyleToObjects")));
   } else if (object) {
     FpmPopup->setObjectName(QStringLiteral("pmObject"));
     FpmPopup->addAction(Action(QStringLiteral("aHideObjects")));
@@ -272,10 +288,13 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
         FNavigator->WindowInvalidate();
       });
   remove->setObjectName(QStringLiteral("pmiRemoveObject"));
+  menu->addSeparator();
+  menu->addAction(Action(QStringLiteral("aApplyStyleToObjects")));
 }
 
 void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
   menu->addAction(Action(QStringLiteral("aSelectAll")));
+  menu->addAction(Action(QStringLiteral("aSelectHeaders")));
   menu->addSeparator();
   QMenu *zoom = menu->addMenu(GetMessageString(QStringLiteral("sZoom"), QStringLiteral("Zoom")));
   zoom->setObjectName(QStringLiteral("pmiZoom"));
@@ -355,6 +374,7 @@ void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
   menu->addSeparator();
   menu->addAction(Action(QStringLiteral("aReverseEngineer")));
   menu->addAction(Action(QStringLiteral("aExtract")));
+  menu->addAction(Action(QStringLiteral("aArrange")));
   menu->addSeparator();
   menu->addAction(Action(QStringLiteral("aShowOptions")));
 }

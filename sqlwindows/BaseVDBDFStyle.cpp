@@ -6,6 +6,7 @@
 
 #include "designer/model/vDBDModel.h"
 #include "designer/window/vDBDDesignWindow.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "shell/ActionList.h"
 
@@ -15,14 +16,11 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 
 namespace {
-
-QColor ToQColor(TColor c) {
-  const TColor rgb = ColorToRGB(c);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 TColor ToTColor(const QColor &c) {
   return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
@@ -119,17 +117,87 @@ void TfmBaseVDBD::SetSelectionColor(TColorTarget target, const QColor &color) {
   });
 }
 
-void TfmBaseVDBD::ChooseColor(TColorTarget target) {
-  const QList<TvDBDFloatObject *> selection = SelectionOf(FModel->CurrentPage());
-  if (selection.isEmpty())
+QColor TfmBaseVDBD::SwatchColor(TColorTarget target) const {
+  return FSwatchColors[target];
+}
+
+void TfmBaseVDBD::SetSwatchColor(TColorTarget target, const QColor &color) {
+  if (!color.isValid())
     return;
-  TvDBDFloatObject *first = selection.first();
-  const QColor initial = ToQColor(target == ctFontColor  ? first->FontColor()
-                                  : target == ctPenColor ? first->PenColor()
-                                                         : first->BrushColor());
-  const QColor chosen =
-      OnChooseColor ? OnChooseColor(initial) : QColorDialog::getColor(initial, this);
-  SetSelectionColor(target, chosen);
+  FSwatchColors[target] = color;
+  if (QToolButton *swatch = FColorSwatches[target]) {
+    QPixmap pixmap(swatch->iconSize());
+    pixmap.fill(color);
+    {
+      QPainter painter(&pixmap);
+      painter.setPen(palette().color(QPalette::WindowText));
+      painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    }
+    swatch->setIcon(QIcon(pixmap));
+  }
+}
+
+void TfmBaseVDBD::ApplySwatchColor(TColorTarget target) {
+  SetSelectionColor(target, FSwatchColors[target]);
+}
+
+QPoint TfmBaseVDBD::ColorDialogPosition(TColorTarget target) const {
+  // Just below the colour panel, at the button's left edge.
+  const QWidget *button = FColorButtons[target];
+  if (!button || !FColorPanel)
+    return QPoint();
+  return FColorPanel->mapToGlobal(QPoint(button->x(), FColorPanel->height()));
+}
+
+void TfmBaseVDBD::ChooseColor(TColorTarget target) {
+  if (SelectionOf(FModel->CurrentPage()).isEmpty())
+    return;
+  QColor chosen;
+  if (OnChooseColor) {
+    chosen = OnChooseColor(FSwatchColors[target]);
+  } else {
+    QColorDialog dialog(FSwatchColors[target], this);
+    dialog.setWindowTitle(FColorButtons[target] ? FColorButtons[target]->toolTip() : QString());
+    dialog.move(ColorDialogPosition(target));
+    if (dialog.exec() == QDialog::Accepted)
+      chosen = dialog.selectedColor();
+  }
+  if (!chosen.isValid())
+    return;
+  SetSwatchColor(target, chosen);
+  ApplySwatchColor(target);
+}
+
+bool TfmBaseVDBD::ResetSelectionStyle() {
+  auto *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
+  if (!page || page->SelectionCount() == 0)
+    return false;
+  if (page->SelectionCount() > 1) {
+    const QString question =
+        GetMessageStringFmt(QStringLiteral("sConfirmResetSelObjStyle"),
+                            QStringLiteral("Style of %d selected objects will be reset. Continue?"),
+                            {page->SelectionCount()});
+    const bool ok = OnQuestion ? OnQuestion(question) == 0
+                               : MessageDlgEx(question, mtConfirmation, mbOKCancel, 0) == mrOk;
+    if (!ok)
+      return false;
+  }
+  page->ApplyStyleOptions(true, true);
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
+  UpdateStyleControls();
+  return true;
+}
+
+void TfmBaseVDBD::SelectAllHeaders() {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page)
+    return;
+  page->SelectAll();
+  page->SetSelectWholeObject(false);
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
+  UpdateCommands();
 }
 
 void TfmBaseVDBD::UpdateStyleControls() {
@@ -145,7 +213,8 @@ void TfmBaseVDBD::UpdateStyleControls() {
   bool pen = false;
   for (TvDBDFloatObject *o : selection)
     pen = pen || !IsItem(o);
-  FbbPenColor->setEnabled(pen);
+  FColorButtons[ctPenColor]->setEnabled(pen);
+  FColorSwatches[ctPenColor]->setEnabled(pen);
   if (!selection.isEmpty()) {
     // The values all selected objects share; empty where they differ.
     QString name = selection.first()->FontName();
@@ -263,26 +332,49 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
     button->setFont(f);
     layout->addWidget(button);
   }
+  // The colour panel: per colour a button that applies its swatch's colour
+  // (so does a click on the swatch) and whose drop-down opens the colour
+  // dialog below the panel.
+  FColorPanel = new QWidget;
+  FColorPanel->setObjectName(QStringLiteral("pnColors"));
+  auto *colours = new QHBoxLayout(FColorPanel);
+  colours->setContentsMargins(0, 0, 0, 0);
+  colours->setSpacing(2);
   struct Colour {
     const char *Name, *Caption, *Short;
     TColorTarget Target;
   };
-  for (const Colour &c : {Colour{"bbFontColor", "Font Color", "Font...", ctFontColor},
-                          Colour{"bbPenColor", "Pen Color", "Pen...", ctPenColor},
-                          Colour{"bbBrushColor", "Brush Color", "Brush...", ctBrushColor}}) {
+  for (const Colour &c : {Colour{"bbFontColor", "Font Color", "Font", ctFontColor},
+                          Colour{"bbPenColor", "Pen Color", "Pen", ctPenColor},
+                          Colour{"bbBrushColor", "Brush Color", "Brush", ctBrushColor}}) {
+    const TColorTarget target = c.Target;
+    const QString caption =
+        GetMessageString(QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption));
     auto *button = new QToolButton;
     button->setObjectName(QString::fromLatin1(c.Name));
     button->setText(QString::fromLatin1(c.Short));
-    button->setToolTip(
-        GetMessageString(QString::fromLatin1(c.Name), QString::fromLatin1(c.Caption)));
+    button->setToolTip(caption);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const TColorTarget target = c.Target;
-    connect(button, &QToolButton::clicked, this, [this, target] { ChooseColor(target); });
-    layout->addWidget(button);
-    FStyleControls << button;
-    if (target == ctPenColor)
-      FbbPenColor = button;
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *drop = new QMenu(button);
+    drop->addAction(caption + QStringLiteral("..."), this, [this, target] { ChooseColor(target); });
+    button->setMenu(drop);
+    connect(button, &QToolButton::clicked, this, [this, target] { ApplySwatchColor(target); });
+    auto *swatch = new QToolButton;
+    swatch->setObjectName(QString::fromLatin1(c.Name) + QStringLiteral("Swatch"));
+    swatch->setAutoRaise(true);
+    swatch->setIconSize(QSize(16, 16));
+    swatch->setToolTip(caption);
+    connect(swatch, &QToolButton::clicked, this, [this, target] { ApplySwatchColor(target); });
+    colours->addWidget(button);
+    colours->addWidget(swatch);
+    colours->addSpacing(4);
+    FColorButtons[target] = button;
+    FColorSwatches[target] = swatch;
+    SetSwatchColor(target, FSwatchColors[target]);
+    FStyleControls << button << swatch;
   }
+  layout->addWidget(FColorPanel);
   layout->addStretch();
   return bar;
 }

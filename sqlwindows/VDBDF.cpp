@@ -366,6 +366,72 @@ TMetaNamedItem *TfmVDBD::FindDatabaseObject(int objectType, const QString &name)
   }
 }
 
+bool TfmVDBD::CanMaterializeVirtualRelations() const {
+  const TMySqlSupportedFeaturesPtr features = SupportedFeatures();
+  return !features || features->IsForeignKeysSupported();
+}
+
+bool TfmVDBD::MaterializeVirtualRelation(TvDBDVirtualRelation *relation) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  TvDBDBaseTable *parent = relation ? relation->ParentBox() : nullptr;
+  TvDBDBaseTable *child = relation ? relation->ChildBox() : nullptr;
+  if (!db || !db->Active() || !parent || !child || !CanMaterializeVirtualRelations())
+    return false;
+  const QString question = GetMessageStringFmt(
+      QStringLiteral("sMaterializeVRQuestion"),
+      QStringLiteral("Do you want to materialize virtual relation '%s'?"), {relation->Name()});
+  if (!dm()->OnConfirmation || !dm()->OnConfirmation(question))
+    return false;
+  // A table gone meanwhile ends it quietly.
+  TMyTable *refTable = db->Tables()->FindByName(parent->Name());
+  TMyTable *table = refTable ? db->Tables()->FindByName(child->Name()) : nullptr;
+  if (!table)
+    return false;
+  refTable->Refresh();
+  table->Refresh();
+  if (refTable->TableType() != TMyTableType::myttInnoDB ||
+      table->TableType() != TMyTableType::myttInnoDB) {
+    ShowError(
+        GetMessageString(QStringLiteral("sFKOnlyInnoDB"),
+                         QStringLiteral("Foreign keys are supported by InnoDB table type only!")));
+    return false;
+  }
+  // The child's columns refer to the parent's, pair by pair.
+  auto *key = qobject_cast<TMyForeignKey *>(table->ForeignKeys()->Add());
+  QPointer<TMyForeignKey> guard(key);
+  const QString refDatabase = relation->RefDatabaseName();
+  try {
+    key->SetName(relation->Name());
+    key->SetFieldNames(relation->ChildColumns());
+    key->SetRefDatabaseName(refDatabase.isEmpty() || refDatabase == db->Name() ? QString()
+                                                                               : refDatabase);
+    key->SetRefTableName(refTable->Name());
+    key->SetRefFieldNames(relation->ParentColumns());
+    key->Commit();
+  } catch (const Exception &e) {
+    // The refused key is discarded; the relation stays in the diagram.
+    if (guard)
+      delete guard.data();
+    try {
+      table->Refresh();
+    } catch (const Exception &) {
+    }
+    ShowError(e.Message());
+    return false;
+  }
+  RefreshExplorer(1);
+  QPointer<TvDBDBaseTable> box(child);
+  TvDBDCustomModelPage *page = child->Page();
+  TvDBDFloatObject::Free(relation);
+  if (box) {
+    TvDBDEntityMetadata entity;
+    if (ReadObject(vdbdTable, box->Name(), entity))
+      box->SetMetadata(entity);
+    dm()->LinkRelations(page);
+  }
+  return true;
+}
+
 bool TfmVDBD::DropForeignKey(TvDBDRelation *relation) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   TvDBDBaseTable *child = relation ? relation->ChildTable() : nullptr;

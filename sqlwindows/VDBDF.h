@@ -76,6 +76,14 @@ protected:
   bool CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
   bool DropForeignKey(TvDBDRelation *relation) override;
 
+public:
+  // Servers with foreign keys: asks "Do you want to materialize virtual
+  // relation '%s'?", then adds the key to the child table (both tables
+  // InnoDB) and commits it; a refused key is shown and the virtual
+  // relation stays.
+  bool CanMaterializeVirtualRelations() const override;
+  bool MaterializeVirtualRelation(TvDBDVirtualRelation *relation) override;
+
 private:
   TMySqlSupportedFeaturesPtr FFeatures;
 };

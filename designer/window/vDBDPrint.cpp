@@ -211,11 +211,16 @@ void TvDBDPrintJob::DrawSheet(QPainter &painter, int horz, int vert, double toDe
 }
 
 int TvDBDPrintJob::Print(QPrinter &printer, QPainter &painter, bool &sheetPrinted) {
+  return PrintRange(printer, painter, sheetPrinted, FFrom, FTo);
+}
+
+int TvDBDPrintJob::PrintRange(QPrinter &printer, QPainter &painter, bool &sheetPrinted, int from,
+                              int to) {
   int printed = 0;
   int sheet = 1;
   for (int v = 0; v < FPagesVert; ++v)
     for (int h = 0; h < FPagesHorz; ++h, ++sheet) {
-      if (sheet < FFrom || sheet > FTo)
+      if (sheet < from || sheet > to)
         continue;
       if (FOptions.SkipEmptyPages && CountInTile(h, v) == 0)
         continue;

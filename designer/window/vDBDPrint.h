@@ -65,6 +65,10 @@ public:
   // printer; a sheet starts a new page unless it is the document's first
   // (sheetPrinted tells, and is set). Returns the number of sheets printed.
   int Print(QPrinter &printer, QPainter &painter, bool &sheetPrinted);
+  // The same for the sheets from..to (from 1, row by row), whatever the
+  // options' range.
+  int PrintRange(QPrinter &printer, QPainter &painter, bool &sheetPrinted, int from, int to);
+  const TvDBDPrintOptions &Options() const { return FOptions; }
   // One sheet (column, row from 0) as a picture of the printed page in
   // screen pixels, for a preview; true when an object was drawn on it.
   bool PrintPageTo(int horz, int vert, QPicture &picture);

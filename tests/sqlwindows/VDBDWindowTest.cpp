@@ -7,6 +7,7 @@
 #include "sqlwindows/REngineerObjsF.h"
 #include "sqlwindows/VDBDF.h"
 #include "sqlwindows/VDBDRules.h"
+#include "sqlwindows/vDBDPrintPreview.h"
 
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
@@ -24,6 +25,8 @@
 #include "shell/VantixBaseF.h"
 #include "shell/WindowMessages.h"
 #include "metadata/MySQLMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
 #include "shell/MainEntryPoints.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/Screenshots.h"
@@ -53,9 +56,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace tessaly::test;
@@ -1532,4 +1537,352 @@ TEST_F(Designer, TheRelationToolsDrawKeysBetweenInnoDBTablesOnly) {
                     w->Main()->Scale()->LP2DP(QPoint(600, 400)));
   ASSERT_EQ(w->dm()->Comments(Page()).size(), 1);
   EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
+}
+
+TEST_F(Designer, ArrangeLaysOutEveryVisibleBoxWithoutOverlaps) {
+  ASSERT_TRUE(ReverseEngineer());
+  // All boxes piled on one spot; one of them taken off the picture.
+  const QList<TvDBDTable *> tables = w->dm()->Tables(Page());
+  ASSERT_EQ(tables.size(), 4);
+  for (TvDBDTable *t : tables)
+    t->SetBasePointL(QPoint(40, 40));
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(Table("products"));
+  ASSERT_EQ(w->HideSelectedObjects(), 1);
+  w->UpdateCommands();
+  // Reached from the page popup as well as the bar.
+  QAction *arrange = MenuAction(w->BuildPopup(nullptr, QPoint()), "aArrange");
+  ASSERT_NE(arrange, nullptr);
+  ASSERT_TRUE(arrange->isEnabled());
+  arrange->trigger();
+  QList<TvDBDTable *> shown;
+  for (TvDBDTable *t : tables)
+    if (t->Visible())
+      shown << t;
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(Table("products")->BasePointL(), QPoint(40, 40));
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    EXPECT_TRUE(shown[i]->Selected()) << shown[i]->Name().toStdString();
+    const TRect a = shown[i]->ObjRectL();
+    for (qsizetype j = i + 1; j < shown.size(); ++j) {
+      const TRect b = shown[j]->ObjRectL();
+      const bool apart =
+          a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+      EXPECT_TRUE(apart) << shown[i]->Name().toStdString() << " / "
+                         << shown[j]->Name().toStdString();
+    }
+  }
+  w->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-arranged")));
+}
+
+TEST_F(Designer, ResetStyleAsksForSeveralObjectsAndIsOnEveryObjectPopup) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDTable *orders = Table("orders"), *customers = Table("customers");
+  const TColor brush = orders->BrushColor(), font = customers->FontColor();
+  const int size = orders->FontSize();
+  orders->SetBrushColor(TColor(0x00FF00));
+  orders->SetFontSize(size + 6);
+  customers->SetFontColor(TColor(0x0000FF));
+  // Each object popup ends with the command.
+  QMenu *menu = w->BuildPopup(orders, QPoint());
+  ASSERT_FALSE(menu->actions().isEmpty());
+  EXPECT_EQ(menu->actions().last()->objectName(), QStringLiteral("aApplyStyleToObjects"));
+  const QList<TvDBDRelation *> relations = w->dm()->Relations(Page());
+  ASSERT_FALSE(relations.isEmpty());
+  menu = w->BuildPopup(relations.first(), QPoint());
+  EXPECT_EQ(menu->actions().last()->objectName(), QStringLiteral("aApplyStyleToObjects"));
+
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(orders);
+  Page()->AddObjToSelection(customers);
+  QStringList asked;
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return 2;
+  };
+  EXPECT_FALSE(w->ResetSelectionStyle());
+  EXPECT_EQ(asked,
+            QStringList{QStringLiteral("Style of 2 selected objects will be reset. Continue?")});
+  EXPECT_EQ(orders->BrushColor(), TColor(0x00FF00));
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return 0;
+  };
+  w->UpdateCommands();
+  QAction *reset = w->Action(QStringLiteral("aApplyStyleToObjects"));
+  ASSERT_TRUE(reset->isEnabled());
+  reset->trigger();
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(orders->BrushColor(), brush);
+  EXPECT_EQ(orders->FontSize(), size);
+  EXPECT_EQ(customers->FontColor(), font);
+  // One object is reset without a question.
+  orders->SetBrushColor(TColor(0x00FF00));
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(orders);
+  EXPECT_TRUE(w->ResetSelectionStyle());
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(orders->BrushColor(), brush);
+  // Nothing selected: nothing to reset, the command is off.
+  Page()->UnselectAll();
+  w->UpdateCommands();
+  EXPECT_FALSE(reset->isEnabled());
+  EXPECT_FALSE(w->ResetSelectionStyle());
+}
+
+TEST_F(Designer, TheColourPanelGivesItsSwatchesToTheSelection) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDTable *orders = Table("orders"), *customers = Table("customers");
+  w->show();
+  QCoreApplication::processEvents();
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(orders);
+  Page()->AddObjToSelection(customers);
+  w->UpdateStyleControls();
+  auto *brushButton = w->findChild<QToolButton *>(QStringLiteral("bbBrushColor"));
+  auto *brushSwatch = w->findChild<QToolButton *>(QStringLiteral("bbBrushColorSwatch"));
+  auto *fontSwatch = w->findChild<QToolButton *>(QStringLiteral("bbFontColorSwatch"));
+  ASSERT_TRUE(brushButton && brushSwatch && fontSwatch);
+  ASSERT_TRUE(brushSwatch->isEnabled());
+  // A click on the swatch or on its button gives its colour.
+  w->SetSwatchColor(TfmBaseVDBD::ctBrushColor, QColor(0, 128, 0));
+  QTest::mouseClick(brushSwatch, Qt::LeftButton);
+  EXPECT_EQ(orders->BrushColor(), TColor(0x008000));
+  EXPECT_EQ(customers->BrushColor(), TColor(0x008000));
+  w->SetSwatchColor(TfmBaseVDBD::ctBrushColor, QColor(0, 0, 128));
+  brushButton->click();
+  EXPECT_EQ(orders->BrushColor(), TColor(0x800000));
+  // One undo step per click.
+  w->Action(QStringLiteral("aUndo"))->trigger();
+  EXPECT_EQ(orders->BrushColor(), TColor(0x008000));
+  EXPECT_EQ(customers->BrushColor(), TColor(0x008000));
+  // The dialog's colour becomes the swatch's; a cancelled one keeps both.
+  QColor offered;
+  w->OnChooseColor = [&](const QColor &initial) {
+    offered = initial;
+    return QColor(200, 10, 20);
+  };
+  w->ChooseColor(TfmBaseVDBD::ctFontColor);
+  EXPECT_EQ(offered, QColor(Qt::black));
+  EXPECT_EQ(w->SwatchColor(TfmBaseVDBD::ctFontColor), QColor(200, 10, 20));
+  EXPECT_EQ(orders->FontColor(), TColor(0x140AC8));
+  w->OnChooseColor = [](const QColor &) { return QColor(); };
+  w->ChooseColor(TfmBaseVDBD::ctFontColor);
+  EXPECT_EQ(w->SwatchColor(TfmBaseVDBD::ctFontColor), QColor(200, 10, 20));
+  // The swatch shows its colour.
+  EXPECT_EQ(fontSwatch->icon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(200, 10, 20));
+  // The dialog opens just below the panel, under its button.
+  auto *panel = w->findChild<QWidget *>(QStringLiteral("pnColors"));
+  ASSERT_NE(panel, nullptr);
+  const QPoint at = w->ColorDialogPosition(TfmBaseVDBD::ctBrushColor);
+  EXPECT_EQ(at, panel->mapToGlobal(QPoint(brushButton->x(), panel->height())));
+  EXPECT_GT(at.x(), panel->mapToGlobal(QPoint(0, 0)).x());
+  // No selection: the panel is off.
+  Page()->UnselectAll();
+  w->UpdateStyleControls();
+  EXPECT_FALSE(brushSwatch->isEnabled());
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-colour-panel")));
+}
+
+namespace {
+
+int PdfPages(const QString &file) {
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {file});
+  if (!info.waitForFinished(60000))
+    return -1;
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                        .match(QString::fromUtf8(info.readAllStandardOutput()));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+TEST_F(Designer, ThePreviewPagesRowByRowAndPassesOverEmptySheets) {
+  // An empty page: no preview, a message.
+  bool shown = false;
+  w->OnShowPreview = [&](TfPrintPreview &) {
+    shown = true;
+    return 1;
+  };
+  w->PrintPreview();
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(informed, QStringList{QStringLiteral("There are no objects to print!")});
+  informed.clear();
+  ASSERT_TRUE(ReverseEngineer());
+  auto *page = qobject_cast<TvDBDModelPage *>(Page());
+  ASSERT_NE(page, nullptr);
+  // One sheet's size in logical units, then three boxes on sheets 1, 4 and
+  // 6 of three across and two down: two related tables one above the other
+  // and a view; the other tables taken off the picture.
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(Table("products"));
+  Page()->AddObjToSelection(Table("order_items"));
+  ASSERT_EQ(w->HideSelectedObjects(), 2);
+  const QList<TvDBDBaseTable *> views =
+      w->DropObjectsOfKinds({{28, QStringLiteral("v_orders")}}, QPoint(20, 20));
+  ASSERT_EQ(views.size(), 1);
+  TvDBDBaseTable *a = Table("customers"), *b = Table("orders"), *c = views.first();
+  for (TvDBDBaseTable *t : {a, b, c})
+    t->SetBasePointL(QPoint(20, 20));
+  QPrinter printer(QPrinter::HighResolution);
+  TvDBDPrintJob probe(page);
+  ASSERT_TRUE(probe.CalcPrintParams(page->PrintOptions(), printer, true));
+  const QSize sheet = probe.PageSizeL();
+  ASSERT_GT(sheet.width(), 300);
+  b->SetBasePointL(QPoint(20, sheet.height() + 20));
+  c->SetBasePointL(QPoint(2 * sheet.width() + 20, sheet.height() + 20));
+
+  struct Case {
+    bool Skip;
+    int From, Next, Prev;
+  } cases[] = {
+      {true, 1, 4, 1}, {true, 4, 6, 1}, {true, 6, 6, 4}, {false, 1, 2, 1}, {false, 4, 5, 3}};
+  for (const Case &k : cases) {
+    page->PrintOptions().SkipEmptyPages = k.Skip;
+    w->OnShowPreview = [&](TfPrintPreview &preview) {
+      EXPECT_EQ(preview.GetPageCount(), 6);
+      EXPECT_EQ(preview.NextPage(k.From), k.Next) << k.Skip << " " << k.From;
+      EXPECT_EQ(preview.PrevPage(k.From), k.Prev) << k.Skip << " " << k.From;
+      return 1;
+    };
+    w->PrintPreview();
+  }
+  page->PrintOptions().SkipEmptyPages = true;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  w->OnShowPreview = [&](TfPrintPreview &preview) {
+    // Page 4 is the first column of the second row: the box b.
+    preview.ShowPage(4);
+    EXPECT_TRUE(preview.PageNotEmpty());
+    EXPECT_FALSE(preview.BadPageNumber());
+    preview.ShowPage(2);
+    EXPECT_FALSE(preview.PageNotEmpty());
+    for (int bad : {0, 7}) {
+      preview.ShowPage(bad);
+      EXPECT_TRUE(preview.BadPageNumber()) << bad;
+      EXPECT_FALSE(preview.PageNotEmpty());
+    }
+    EXPECT_EQ(preview.mf().boundingRect().size(), preview.GetPageSize());
+    // The buttons walk the same way; the spin box follows.
+    preview.show();
+    QCoreApplication::processEvents();
+    preview.bNext()->click();
+    EXPECT_EQ(preview.CurrentPage(), 4);
+    EXPECT_EQ(preview.sPage()->value(), 4);
+    EXPECT_TRUE(SaveScreenshots(&preview, QStringLiteral("designer-preview")));
+    // Printing: every sheet with content; a range; one sheet.
+    auto pdf = [&](const QString &name) {
+      auto *p = new QPrinter(QPrinter::HighResolution);
+      p->setOutputFormat(QPrinter::PdfFormat);
+      p->setOutputFileName(dir.filePath(name));
+      return std::unique_ptr<QPrinter>(p);
+    };
+    auto all = pdf(QStringLiteral("all.pdf"));
+    EXPECT_EQ(preview.PrintPages(0, *all), 3);
+    page->PrintOptions().PrintAllPages = false;
+    page->PrintOptions().PageFrom = 4;
+    page->PrintOptions().PageTo = 5;
+    return 1;
+  };
+  w->PrintPreview();
+  EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("all.pdf"))), 3);
+  // The range comes from the page's options when the preview is made.
+  page->PrintOptions().SkipEmptyPages = false;
+  w->OnShowPreview = [&](TfPrintPreview &preview) {
+    QPrinter range(QPrinter::HighResolution);
+    range.setOutputFormat(QPrinter::PdfFormat);
+    range.setOutputFileName(dir.filePath(QStringLiteral("range.pdf")));
+    EXPECT_EQ(preview.PrintPages(0, range), 2);
+    QPrinter one(QPrinter::HighResolution);
+    one.setOutputFormat(QPrinter::PdfFormat);
+    one.setOutputFileName(dir.filePath(QStringLiteral("one.pdf")));
+    EXPECT_EQ(preview.PrintPages(6, one), 1);
+    return 1;
+  };
+  w->PrintPreview();
+  EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("range.pdf"))), 2);
+  EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("one.pdf"))), 1);
+}
+
+TEST_F(Designer, AVirtualRelationIsMaterializedOnlyWhenTheServerTakesTheKey) {
+  for (const char *sql : {"CREATE TABLE notes (id INT PRIMARY KEY, customers_id INT) ENGINE=InnoDB",
+                          "CREATE TABLE memo (id INT PRIMARY KEY, customers_id INT) ENGINE=MyISAM"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(
+      w->DropObjects({QStringLiteral("customers"), QStringLiteral("notes"), QStringLiteral("memo")},
+                     QPoint(20, 20))
+          .size(),
+      3);
+  TvDBDTable *customers = Table("customers");
+  auto relate = [&](const char *child, const char *name, const char *column) {
+    return w->dm()->AddVirtualRelation(Page(), QString::fromLatin1(name), customers, Table(child),
+                                       {QString::fromLatin1(column)}, {QStringLiteral("id")});
+  };
+  auto constraints = [&] {
+    QStringList list =
+        ClientQuery(server, scratch->Name(),
+                    QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', CONSTRAINT_NAME, ' -> ', "
+                                   "REFERENCED_TABLE_NAME) FROM "
+                                   "information_schema.REFERENTIAL_CONSTRAINTS WHERE "
+                                   "CONSTRAINT_SCHEMA = DATABASE()"))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    list.sort();
+    return list;
+  };
+  const QStringList before = constraints();
+  QPointer<TvDBDVirtualRelation> good(relate("notes", "vr_notes", "customers_id"));
+  QPointer<TvDBDVirtualRelation> myisam(relate("memo", "vr_memo", "customers_id"));
+  QPointer<TvDBDVirtualRelation> refused(relate("notes", "vr_bad", "no_such_column"));
+  ASSERT_TRUE(good && myisam && refused);
+  // The popup offers the command on a server with foreign keys.
+  QAction *materialize = MenuAction(w->BuildPopup(good, QPoint()), "aMeterializeVirtualRelation");
+  ASSERT_NE(materialize, nullptr);
+  EXPECT_TRUE(materialize->isVisible());
+  EXPECT_TRUE(materialize->isEnabled());
+
+  QStringList asked;
+  int answer = 1;
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return answer;
+  };
+  // No: nothing happens.
+  EXPECT_FALSE(w->MaterializeVirtualRelation(good));
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Do you want to materialize virtual relation "
+                                              "'vr_notes'?")});
+  EXPECT_TRUE(good);
+  answer = 0;
+  // A MyISAM child: the message, the relation stays.
+  EXPECT_FALSE(w->MaterializeVirtualRelation(myisam));
+  EXPECT_EQ(shownErrors,
+            QStringList{QStringLiteral("Foreign keys are supported by InnoDB table type only!")});
+  EXPECT_TRUE(myisam);
+  // Refused by the server: its text, the relation stays, no key is left
+  // pending for a later commit.
+  shownErrors.clear();
+  EXPECT_FALSE(w->MaterializeVirtualRelation(refused));
+  ASSERT_EQ(shownErrors.size(), 1);
+  EXPECT_FALSE(shownErrors[0].isEmpty());
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(constraints(), before);
+  TMyTable *notes = db->Tables()->FindByName(QStringLiteral("notes"));
+  ASSERT_NE(notes, nullptr);
+  EXPECT_EQ(notes->ForeignKeys()->FindByName(QStringLiteral("vr_bad")), nullptr);
+  // Taken: the key is on the server and the diagram shows it as a real
+  // relation in place of the virtual one.
+  shownErrors.clear();
+  MenuAction(w->BuildPopup(good, QPoint()), "aMeterializeVirtualRelation")->trigger();
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(good);
+  QStringList expected = before;
+  expected << QStringLiteral("notes.vr_notes -> customers");
+  expected.sort();
+  EXPECT_EQ(constraints(), expected);
+  EXPECT_TRUE(RelationTexts().contains(QStringLiteral("notes.vr_notes -> customers")))
+      << RelationTexts().join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(w->dm()->VirtualRelations(Page()).size(), 2);
 }

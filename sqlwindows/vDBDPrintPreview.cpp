@@ -1,0 +1,226 @@
+#include "sqlwindows/vDBDPrintPreview.h"
+
+#include "designer/model/vDBDModel.h"
+#include "designer/window/vDBDPrint.h"
+#include "foundation/localization/MessageStrings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <climits>
+
+TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, QWidget *parent)
+    : QDialog(parent), FPage(page), FJob(job) {
+  setObjectName(QStringLiteral("fPrintPreview"));
+  setWindowTitle(
+      GetMessageString(QStringLiteral("sPrintPreview"), QStringLiteral("Print Preview")));
+  auto *layout = new QVBoxLayout(this);
+  auto *bar = new QHBoxLayout;
+  auto tool = [this, bar](const char *name, const QString &text) {
+    auto *b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(b);
+    return b;
+  };
+  FbPrev = tool("bPrev", GetMessageString(QStringLiteral("sPrevPage"), QStringLiteral("Previous")));
+  FsPage = new QSpinBox(this);
+  FsPage->setObjectName(QStringLiteral("sPage"));
+  FsPage->setPrefix(GetMessageString(QStringLiteral("sPage"), QStringLiteral("Page")) +
+                    QLatin1Char(' '));
+  bar->addWidget(FsPage);
+  FlbCount = new QLabel(this);
+  bar->addWidget(FlbCount);
+  FbNext = tool("bNext", GetMessageString(QStringLiteral("sNextPage"), QStringLiteral("Next")));
+  bar->addSpacing(12);
+  FbPrint = tool("bPrint", GetMessageString(QStringLiteral("sPrint"), QStringLiteral("Print...")));
+  bar->addStretch();
+  auto *close =
+      new QPushButton(GetMessageString(QStringLiteral("sClose"), QStringLiteral("Close")), this);
+  close->setObjectName(QStringLiteral("btClose"));
+  bar->addWidget(close);
+  layout->addLayout(bar);
+  auto *scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("sbPreview"));
+  scroll->setAlignment(Qt::AlignCenter);
+  scroll->setBackgroundRole(QPalette::Dark);
+  FView = new QLabel;
+  FView->setObjectName(QStringLiteral("pb"));
+  scroll->setWidget(FView);
+  layout->addWidget(scroll, 1);
+  connect(FbPrev, &QToolButton::clicked, this, [this] { GoTo(PrevPage(FCurrent)); });
+  connect(FbNext, &QToolButton::clicked, this, [this] { GoTo(NextPage(FCurrent)); });
+  connect(FsPage, &QSpinBox::valueChanged, this, [this](int n) {
+    if (!FSettingPage) {
+      ShowPage(n);
+      FCurrent = n;
+      UpdateView();
+    }
+  });
+  connect(FbPrint, &QToolButton::clicked, this, [this] {
+    if (OnPrinter) {
+      if (QPrinter *printer = OnPrinter())
+        PrintPages(0, *printer);
+      return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+      PrintPages(0, printer);
+  });
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  resize(900, 700);
+}
+
+int TfPrintPreview::GetPageCount() const {
+  return FJob->PagesHorz() * FJob->PagesVert();
+}
+
+QSize TfPrintPreview::GetPageSize() const {
+  // The printed sheet at the screen's resolution (the job's pictures).
+  QPicture probe;
+  const bool ok = GetPageCount() > 0 && FJob->PrintPageTo(0, 0, probe);
+  Q_UNUSED(ok);
+  return probe.boundingRect().size();
+}
+
+int TfPrintPreview::NextPage(int current) {
+  const bool skip = FJob->Options().SkipEmptyPages;
+  int n = current;
+  if (current < GetPageCount()) {
+    n = current + 1;
+    ShowPage(n);
+    while (skip && !FPageNotEmpty && n < GetPageCount())
+      ShowPage(++n);
+    if (skip && !FPageNotEmpty)
+      n = current;
+  }
+  ShowPage(n);
+  return n;
+}
+
+int TfPrintPreview::PrevPage(int current) {
+  const bool skip = FJob->Options().SkipEmptyPages;
+  int n = current;
+  if (current > 1) {
+    n = current - 1;
+    ShowPage(n);
+    while (skip && !FPageNotEmpty && n > 1)
+      ShowPage(--n);
+    if (skip && !FPageNotEmpty)
+      n = current;
+  }
+  ShowPage(n);
+  return n;
+}
+
+void TfPrintPreview::ShowPage(int n) {
+  const int across = FJob->PagesHorz(), down = FJob->PagesVert();
+  FBadPageNumber = across == 0 || down == 0 || n < 1 || n > across * down;
+  if (!FBadPageNumber) {
+    FPageNotEmpty = FJob->PrintPageTo((n - 1) % across, (n - 1) / across, FPicture);
+    return;
+  }
+  // A sheet of the preview's colour that names the bad number.
+  FPageNotEmpty = false;
+  QSize size = GetPageSize();
+  if (size.isEmpty())
+    size = QSize(794, 1123);
+  FPicture = QPicture();
+  {
+    QPainter painter(&FPicture);
+    painter.fillRect(QRect(QPoint(0, 0), size), palette().color(QPalette::Dark));
+    QFont font(QStringLiteral("Arial"), 16);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter,
+                     GetMessageStringFmt(QStringLiteral("sBadPageNumber"),
+                                         QStringLiteral("#%d is bad page number"), {n}));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1));
+  }
+  FPicture.setBoundingRect(QRect(QPoint(0, 0), size));
+}
+
+int TfPrintPreview::PrintPages(int toPage, QPrinter &printer) {
+  const TvDBDPrintOptions &options = FJob->Options();
+  int from = toPage, to = toPage;
+  if (toPage == 0) {
+    from = options.PrintAllPages ? 1 : std::max(1, options.PageFrom);
+    to = options.PrintAllPages || options.PageTo == 0 ? INT_MAX : options.PageTo;
+  }
+  printer.setDocName(QStringLiteral("Visual Database Diagram"));
+  printer.setFullPage(true);
+  QPainter painter;
+  if (!painter.begin(&printer))
+    return 0;
+  bool sheetPrinted = false;
+  const int printed = FJob->PrintRange(printer, painter, sheetPrinted, from, to);
+  painter.end();
+  return printed;
+}
+
+void TfPrintPreview::PreparePreview() {
+  FSettingPage = true;
+  FsPage->setRange(1, std::max(1, GetPageCount()));
+  FSettingPage = false;
+  FlbCount->setText(QStringLiteral("/ %1").arg(GetPageCount()));
+  ShowPage(1);
+  FCurrent = 1;
+  UpdateView();
+}
+
+void TfPrintPreview::GoTo(int n) {
+  FCurrent = n;
+  UpdateView();
+}
+
+void TfPrintPreview::UpdateView() {
+  FSettingPage = true;
+  FsPage->setValue(FCurrent);
+  FSettingPage = false;
+  FbPrev->setEnabled(FCurrent > 1);
+  FbNext->setEnabled(FCurrent < GetPageCount());
+  const QSize size = FPicture.boundingRect().size();
+  QPixmap pixmap(size.isEmpty() ? QSize(1, 1) : size);
+  pixmap.fill(Qt::white);
+  {
+    QPainter painter(&pixmap);
+    FPicture.play(&painter);
+  }
+  FView->setPixmap(pixmap);
+  FView->resize(pixmap.size());
+}
+
+int ShowDiagramPreview(TvDBDCustomModelPage *page, QWidget *parent,
+                       const std::function<void(const QString &)> &inform,
+                       const std::function<int(TfPrintPreview &)> &show) {
+  auto *modelPage = qobject_cast<TvDBDModelPage *>(page);
+  const QString nothing = GetMessageString(QStringLiteral("sNothingToPrint"),
+                                           QStringLiteral("There are no objects to print!"));
+  if (!modelPage) {
+    inform(nothing);
+    return 2;
+  }
+  TvDBDPrintJob job(modelPage);
+  QPrinter printer(QPrinter::HighResolution);
+  if (!job.CalcPrintParams(modelPage->PrintOptions(), printer, true) ||
+      job.PagesHorz() * job.PagesVert() == 0) {
+    inform(nothing);
+    return 2;
+  }
+  TfPrintPreview preview(page, &job, parent);
+  preview.PreparePreview();
+  return show ? show(preview) : preview.exec();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The print preview of one diagram page: the page's print job cut into
+// sheets, shown one at a time (page n is column (n - 1) mod across and row
+// (n - 1) div across); Next and Previous may pass over empty sheets when
+// the page's print options say so; a number outside the job shows a "bad
+// page number" sheet instead of failing. Each sheet is drawn once into a
+// picture that the view replays.
+
+#include <QDialog>
+#include <QPicture>
+
+#include <functional>
+
+class QLabel;
+class QPrinter;
+class QSpinBox;
+class QToolButton;
+class TvDBDCustomModelPage;
+class TvDBDPrintJob;
+
+class TfPrintPreview : public QDialog {
+  Q_OBJECT
+public:
+  // The job belongs to the caller and is computed already.
+  TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, QWidget *parent = nullptr);
+
+  int GetPageCount() const;
+  // The printed sheet in screen pixels.
+  QSize GetPageSize() const;
+  int NextPage(int current);
+  int PrevPage(int current);
+  // Renders sheet n into the picture.
+  void ShowPage(int n);
+  // Prints sheet toPage, or with 0 every sheet (the options' range unless
+  // they ask for all), into one document; the number of sheets printed.
+  int PrintPages(int toPage, QPrinter &printer);
+  // Shows sheet 1.
+  void PreparePreview();
+
+  const QPicture &mf() const { return FPicture; }
+  bool PageNotEmpty() const { return FPageNotEmpty; }
+  bool BadPageNumber() const { return FBadPageNumber; }
+  int CurrentPage() const { return FCurrent; }
+  QSpinBox *sPage() const { return FsPage; }
+  QToolButton *bPrev() const { return FbPrev; }
+  QToolButton *bNext() const { return FbNext; }
+  QLabel *View() const { return FView; }
+
+  // The printer of the Print button when set (tests), else the print dialog.
+  std::function<QPrinter *()> OnPrinter;
+
+private:
+  void GoTo(int n);
+  void UpdateView();
+
+  TvDBDCustomModelPage *FPage;
+  TvDBDPrintJob *FJob;
+  QPicture FPicture;
+  bool FPageNotEmpty = false;
+  bool FBadPageNumber = false;
+  int FCurrent = 1;
+  bool FSettingPage = false;
+  QSpinBox *FsPage = nullptr;
+  QLabel *FlbCount = nullptr;
+  QToolButton *FbPrev = nullptr, *FbNext = nullptr, *FbPrint = nullptr;
+  QLabel *FView = nullptr;
+};
+
+// The preview of a page, modal: 2 (cancel) after "There are no objects to
+// print!" when nothing is on it, else the dialog's result. inform shows the
+// message; show replaces the modal run when set (tests).
+int ShowDiagramPreview(TvDBDCustomModelPage *page, QWidget *parent,
+                       const std::function<void(const QString &)> &inform,
+                       const std::function<int(TfPrintPreview &)> &show = {});
