@@ -3,11 +3,13 @@
 #include "wizards/compare/CompareWizardPages.h"
 
 #include "appcore/BaseServer.h"
+#include "dataview/BlobFileFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "frames/ScriptDestinationFm.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -40,8 +42,6 @@ namespace {
 QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
 }
-
-const char *const kFormBlobAsStrings = "&Extract BLOB fields as strings";
 
 } // namespace
 
@@ -124,36 +124,13 @@ void TfmBaseExportSQLScriptWizard::BuildPages() {
   dest->addLayout(names);
   dest->addStretch(1);
 
-  // BLOB fields
+  // BLOB fields: the shared option frame
   FtsBlob = AddPage(QStringLiteral("BLOB Fields"), QStringLiteral("tsBlob"));
   FtsBlob->SetHelpContext(8330);
   auto *blob = new QVBoxLayout(FtsBlob);
-  FrbBlobNone = new QRadioButton(QStringLiteral("&Don't extract BLOB fields"), FtsBlob);
-  FrbBlobNone->setObjectName(QStringLiteral("rbBlobNone"));
-  FrbBlobStrings = new QRadioButton(QString::fromUtf8(kFormBlobAsStrings), FtsBlob);
-  FrbBlobStrings->setObjectName(QStringLiteral("rbBlobStrings"));
-  FrbBlobFile = new QRadioButton(QStringLiteral("Extract BLOB fields into a &file"), FtsBlob);
-  FrbBlobFile->setObjectName(QStringLiteral("rbBlobFile"));
-  for (QRadioButton *b : {FrbBlobNone, FrbBlobStrings, FrbBlobFile}) {
-    blob->addWidget(b);
-    connect(b, &QRadioButton::toggled, this, [this] { UpdateBlobControls(); });
-  }
-  auto *blobForm = new QFormLayout;
-  FlaBlobFile = new QLabel(QStringLiteral("BLOB file &name"), FtsBlob);
-  FedBlobFile = new QLineEdit(FtsBlob);
-  FedBlobFile->setObjectName(QStringLiteral("edBlobFile"));
-  FlaBlobFile->setBuddy(FedBlobFile);
-  blobForm->addRow(FlaBlobFile, FedBlobFile);
-  FchCompress = new QCheckBox(QStringLiteral("&Compress BLOB file"), FtsBlob);
-  FchCompress->setObjectName(QStringLiteral("chCompress"));
-  FcbCompressLevel = new QComboBox(FtsBlob);
-  FcbCompressLevel->setObjectName(QStringLiteral("cbCompressLevel"));
-  FcbCompressLevel->addItems({QStringLiteral("None"), QStringLiteral("Fastest"),
-                              QStringLiteral("Default"), QStringLiteral("Best")});
-  FcbCompressLevel->setCurrentIndex(2);
-  blobForm->addRow(FchCompress, FcbCompressLevel);
-  connect(FchCompress, &QCheckBox::toggled, this, [this] { UpdateBlobControls(); });
-  blob->addLayout(blobForm);
+  FfrmBlob = new TBlobFileWithArrayFrame(FtsBlob);
+  FfrmBlob->setObjectName(QStringLiteral("frmBlob"));
+  blob->addWidget(FfrmBlob);
   blob->addStretch(1);
 
   // fields
@@ -221,11 +198,10 @@ void TfmBaseExportSQLScriptWizard::BuildPages() {
     SetPageInfoItem(i, comments[i]);
 
   // the state after creation: a file, the default destination applied
-  FSavedBlobAsStringsStr = FrbBlobStrings->text();
+  FSavedBlobAsStringsStr = FfrmBlob->StringsCaption();
   FfrmDestination->SetInitialDir(QDir::currentPath());
   FfrmDestination->SetLoadToScript(false);
-  FrbBlobStrings->setChecked(true);
-  UpdateBlobControls();
+  rbBlobStrings()->setChecked(true);
 }
 
 QWidget *TfmBaseExportSQLScriptWizard::OptionsPage() const {
@@ -246,23 +222,39 @@ void TfmBaseExportSQLScriptWizard::SetDestination(int value) {
     b->setChecked(true);
 }
 
+QRadioButton *TfmBaseExportSQLScriptWizard::rbBlobNone() const {
+  return FfrmBlob->rbBlobNone();
+}
+
+QRadioButton *TfmBaseExportSQLScriptWizard::rbBlobStrings() const {
+  return FfrmBlob->rbBlobStrings();
+}
+
+QRadioButton *TfmBaseExportSQLScriptWizard::rbBlobFile() const {
+  return FfrmBlob->rbBlobFile();
+}
+
+TcxFilenameEdit *TfmBaseExportSQLScriptWizard::edBlobFile() const {
+  return FfrmBlob->edBlobFileName();
+}
+
+QCheckBox *TfmBaseExportSQLScriptWizard::chCompress() const {
+  return FfrmBlob->chCompressBlob();
+}
+
+QComboBox *TfmBaseExportSQLScriptWizard::cbCompressLevel() const {
+  return FfrmBlob->cbCompression();
+}
+
 TBlobChoice TfmBaseExportSQLScriptWizard::BlobChoice() const {
-  if (FrbBlobFile->isChecked())
+  if (FfrmBlob->BlobIntoFile())
     return bcFile;
-  return FrbBlobStrings->isChecked() ? bcStrings : bcNone;
+  return FfrmBlob->ExtractBlob() ? bcStrings : bcNone;
 }
 
 void TfmBaseExportSQLScriptWizard::SetBlobChoice(TBlobChoice value) {
-  (value == bcFile ? FrbBlobFile : value == bcStrings ? FrbBlobStrings : FrbBlobNone)
+  (value == bcFile ? rbBlobFile() : value == bcStrings ? rbBlobStrings() : rbBlobNone())
       ->setChecked(true);
-}
-
-void TfmBaseExportSQLScriptWizard::UpdateBlobControls() {
-  const bool file = FrbBlobFile->isChecked();
-  FlaBlobFile->setEnabled(file);
-  FedBlobFile->setEnabled(file);
-  FchCompress->setEnabled(file);
-  FcbCompressLevel->setEnabled(file && FchCompress->isChecked());
 }
 
 void TfmBaseExportSQLScriptWizard::UpdateTableDefPage() {
@@ -401,12 +393,13 @@ bool TfmBaseExportSQLScriptWizard::LeaveDestinationPage() {
     DestinationChanged();
   }
   const int d = Destination();
-  FrbBlobStrings->setText(BlobAsStringsCaption(d, GetDefaultDestination(), FSavedBlobAsStringsStr));
+  FfrmBlob->SetStringsCaption(
+      BlobAsStringsCaption(d, GetDefaultDestination(), FSavedBlobAsStringsStr));
   const bool fileOffered = BlobFileOffered(d);
-  FrbBlobFile->setEnabled(fileOffered);
-  if (!fileOffered && FrbBlobFile->isChecked())
-    FrbBlobStrings->setChecked(true);
-  FedBlobFile->setText(FScriptFileName + QStringLiteral(".blo"));
+  if (!fileOffered && FfrmBlob->BlobIntoFile())
+    FfrmBlob->SetBlobIntoFile(false);
+  FfrmBlob->SetBlobFileSupported(fileOffered);
+  FfrmBlob->SetBlobFileName(FScriptFileName + QStringLiteral(".blo"));
   return true;
 }
 
@@ -475,12 +468,13 @@ TSQLScriptTemplate TfmBaseExportSQLScriptWizard::TemplateFromControls() const {
   t.Charset = FfrmDestination->cbFileCharset()->currentIndex();
   t.TableName = FedTableName->text();
   t.Schema = FedSchemaName->text();
-  t.DontExtractBlob = FrbBlobNone->isChecked();
-  t.BlobAsString = FrbBlobStrings->isChecked();
-  t.BlobIntoFile = FrbBlobFile->isChecked();
-  t.BlobFile = FedBlobFile->text();
-  t.Compress = FchCompress->isChecked();
-  t.CompressLevel = FcbCompressLevel->currentIndex();
+  t.DontExtractBlob = !FfrmBlob->ExtractBlob();
+  t.BlobAsString = rbBlobStrings()->isChecked();
+  t.BlobIntoFile = FfrmBlob->BlobIntoFile();
+  t.BlobFile = FfrmBlob->BlobFileName();
+  t.Compress = FfrmBlob->CompressBlob();
+  t.CompressLevel = FfrmBlob->CompressionLevel();
+  t.ArrayIntoFile = FfrmBlob->ExtractArrayTypes();
   t.Fields = SelectedFields();
   t.ReplaceNonPrint = FchReplaceNonPrint->isChecked();
   t.QuoteIdentifiers = FchQuoteIdentifiers->isChecked();
@@ -503,11 +497,12 @@ void TfmBaseExportSQLScriptWizard::ApplyTemplate(const TSQLScriptTemplate &t) {
   FedSchemaName->setText(t.Schema);
   SetBlobChoice(t.BlobIntoFile ? bcFile : t.BlobAsString ? bcStrings : bcNone);
   if (t.BlobIntoFile) {
-    FedBlobFile->setText(t.BlobFile);
-    FchCompress->setChecked(t.Compress);
+    FfrmBlob->SetBlobFileName(t.BlobFile);
+    FfrmBlob->SetCompressBlob(t.Compress);
     if (t.Compress)
-      FcbCompressLevel->setCurrentIndex(qBound(0, t.CompressLevel, 3));
+      FfrmBlob->SetCompressionLevel(qBound(0, t.CompressLevel, 3));
   }
+  FfrmBlob->SetExtractArrayTypes(t.ArrayIntoFile);
   FdlFields->BeginUpdate();
   FdlFields->RemoveSelected(true);
   if (FdlFields->LeftListView()->Count() > 0)
@@ -562,11 +557,11 @@ TSQLScriptExportJob TfmBaseExportSQLScriptWizard::Job() const {
   job.CommitBlock = FchCommitAfterBlock->isChecked();
   job.ReplaceNonPrint = FchReplaceNonPrint->isChecked();
   job.QuoteIdentifiers = FchQuoteIdentifiers->isChecked();
-  job.ExtractBlob = !FrbBlobNone->isChecked();
-  job.BlobIntoFile = FrbBlobFile->isChecked();
-  job.Compress = FchCompress->isChecked();
-  job.CompressLevel = FcbCompressLevel->currentIndex();
-  job.BlobFileName = FedBlobFile->text().trimmed();
+  job.ExtractBlob = FfrmBlob->ExtractBlob();
+  job.BlobIntoFile = FfrmBlob->BlobIntoFile();
+  job.Compress = FfrmBlob->CompressBlob();
+  job.CompressLevel = FfrmBlob->CompressionLevel();
+  job.BlobFileName = FfrmBlob->BlobFileName().trimmed();
   return job;
 }
 

@@ -22,6 +22,8 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 class TAbstractMetaData;
+class TBlobFileWithArrayFrame;
+class TcxFilenameEdit;
 class TDataSet;
 class TExtraDualList;
 class TProgressFrame;
@@ -67,12 +69,14 @@ public:
   QLineEdit *edTableName() const { return FedTableName; }
   QLabel *laSchemaName() const { return FlaSchemaName; }
   QLineEdit *edSchemaName() const { return FedSchemaName; }
-  QRadioButton *rbBlobNone() const { return FrbBlobNone; }
-  QRadioButton *rbBlobStrings() const { return FrbBlobStrings; }
-  QRadioButton *rbBlobFile() const { return FrbBlobFile; }
-  QLineEdit *edBlobFile() const { return FedBlobFile; }
-  QCheckBox *chCompress() const { return FchCompress; }
-  QComboBox *cbCompressLevel() const { return FcbCompressLevel; }
+  // The BLOB page's option frame and its controls.
+  TBlobFileWithArrayFrame *frmBlob() const { return FfrmBlob; }
+  QRadioButton *rbBlobNone() const;
+  QRadioButton *rbBlobStrings() const;
+  QRadioButton *rbBlobFile() const;
+  TcxFilenameEdit *edBlobFile() const;
+  QCheckBox *chCompress() const;
+  QComboBox *cbCompressLevel() const;
   TExtraDualList *dlFields() const { return FdlFields; }
   QCheckBox *chMultiInsert() const { return FchMultiInsert; }
   QCheckBox *chReplaceNonPrint() const { return FchReplaceNonPrint; }
@@ -129,7 +133,6 @@ private:
   bool LeaveDestinationPage();
   void LeaveFieldsPage();
   void UpdateTableDefPage();
-  void UpdateBlobControls();
   int AskOverwrite(const QString &file, bool &timestamp);
   void OpenSourceStructure();
 
@@ -151,11 +154,7 @@ private:
   QLineEdit *FedTableName = nullptr;
   QLabel *FlaSchemaName = nullptr;
   QLineEdit *FedSchemaName = nullptr;
-  QRadioButton *FrbBlobNone = nullptr, *FrbBlobStrings = nullptr, *FrbBlobFile = nullptr;
-  QLabel *FlaBlobFile = nullptr;
-  QLineEdit *FedBlobFile = nullptr;
-  QCheckBox *FchCompress = nullptr;
-  QComboBox *FcbCompressLevel = nullptr;
+  TBlobFileWithArrayFrame *FfrmBlob = nullptr;
   TExtraDualList *FdlFields = nullptr;
   QCheckBox *FchMultiInsert = nullptr, *FchReplaceNonPrint = nullptr,
             *FchQuoteIdentifiers = nullptr, *FchCommitAfterBlock = nullptr;

@@ -5,7 +5,9 @@
 
 #include "wizards/export/MyExportSQLScriptWizardF.h"
 
+#include "dataview/BlobFileFm.h"
 #include "editor/SQLUniMemo.h"
+#include "frames/controls/cxDvsEdit.h"
 #include "frames/ScriptDestinationFm.h"
 #include "frames/controls/krDualList.h"
 #include "platform/ui/TreeList.h"
@@ -120,7 +122,7 @@ TEST_F(ExportSQLScriptWizardTest, TheDialectDecidesSchemaMultiInsertAndTheBlobCh
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBlob());
   EXPECT_EQ(w->rbBlobStrings()->text(), "&Extract BLOB fields as strings (may corrupt your data)");
   EXPECT_TRUE(w->rbBlobFile()->isEnabled());
-  EXPECT_EQ(w->edBlobFile()->text(), Dir.filePath("orders.sql.blo"));
+  EXPECT_EQ(w->edBlobFile()->FileName(), Dir.filePath("orders.sql.blo"));
   Next(w);
   w->chMultiInsert()->setChecked(true);
   Next(w);
@@ -272,6 +274,92 @@ TEST_F(ExportSQLScriptWizardTest, ARunWritesTheScriptAndOpensItInAScriptWindow) 
   QFile t(w->ScriptFileName());
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
   EXPECT_TRUE(t.readAll().contains("INSERT INTO `Query_Result` (`id`) VALUES\r\n  (2);"));
+}
+
+} // namespace
+
+namespace {
+
+// The BLOB page's choice as the script and the BLOB file carry it: the
+// option frame's state is what the run writes.
+TEST_F(ExportSQLScriptWizardTest, TheBlobPagesChoiceReachesTheScriptAndTheBlobFile) {
+  struct Case {
+    TBlobChoice Choice;
+    bool Compress;
+    const char *Script; // the second row as written
+    bool BlobFile;
+  };
+  const Case cases[] = {
+      {bcNone, false, "(2, 'Bob', NULL)", false},
+      {bcStrings, false, "(2, 'Bob', ", false},
+      {bcFile, false, "(2, 'Bob', :b0000000000000000_00000001)", true},
+      {bcFile, true, "(2, 'Bob', :b0000000000000000_00000001)", true},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(n);
+    const QString script = Dir.filePath(QStringLiteral("blob%1.sql").arg(n++));
+    TfmMyExportSQLScriptWizard *w = Open("orders");
+    ASSERT_NE(w, nullptr);
+    w->SetDestination(4);
+    Next(w);
+    w->frmDestination()->SetFileName(script);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBlob());
+    ASSERT_TRUE(w->frmBlob()->isVisibleTo(w));
+    EXPECT_EQ(w->frmBlob()->BlobFileName(), script + ".blo");
+    w->SetBlobChoice(c.Choice);
+    w->frmBlob()->SetCompressBlob(c.Compress);
+    EXPECT_EQ(w->frmBlob()->CompressBlob(), c.Compress && c.Choice == bcFile);
+    w->frmBlob()->SetCompressionLevel(3);
+    if (n == 4)
+      EXPECT_TRUE(SaveScreenshots(w, "export-sql-3-blob"));
+    Next(w);
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains(c.Script)) << text.constData();
+    EXPECT_EQ(text.contains("SET BLOBFILE '" + script.toUtf8() + ".blo'"), c.BlobFile)
+        << text.constData();
+    QFile blo(script + ".blo");
+    ASSERT_EQ(blo.exists(), c.BlobFile);
+    if (c.BlobFile) {
+      ASSERT_TRUE(blo.open(QIODevice::ReadOnly));
+      const QByteArray bytes = blo.readAll();
+      if (c.Compress)
+        EXPECT_TRUE(bytes.startsWith("\x1f\x8b")) << bytes.toHex().constData();
+      else
+        EXPECT_EQ(bytes, QByteArray("\x01", 1));
+    }
+    // the template keeps the page's choices
+    const QString smt = script + ".smt";
+    w->frmBlob()->SetExtractArrayTypes(c.Choice == bcFile);
+    w->SaveTemplate(smt);
+    w->Free();
+    Process();
+    for (TfmBaseSQLScript *s : ScriptWindows()) {
+      s->SetCloseWithoutQuestions(true);
+      s->Free();
+    }
+    Process();
+    w = Open("orders");
+    ASSERT_NE(w, nullptr);
+    w->LoadTemplate(smt);
+    EXPECT_EQ(w->BlobChoice(), c.Choice);
+    EXPECT_EQ(w->frmBlob()->CompressBlob(), c.Compress && c.Choice == bcFile);
+    EXPECT_EQ(w->frmBlob()->ExtractArrayTypes(), c.Choice == bcFile);
+    if (c.Choice == bcFile) {
+      EXPECT_EQ(w->frmBlob()->BlobFileName(), script + ".blo");
+      EXPECT_EQ(w->frmBlob()->CompressionLevel(), c.Compress ? 3 : 0);
+    }
+    w->Free();
+    Process();
+  }
 }
 
 } // namespace
