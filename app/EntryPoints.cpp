@@ -244,6 +244,11 @@ static void BindExportWizards() {
                                                const QString &sql, const QString &fileName) {
     ShowDataExportWizard(db, table, sql, fileName);
   };
+  DataFrameWizards().ShowGridExportWizard = [](TManagerDatabase *db, const QString &table,
+                                               const QString &sql, const QString &fileName,
+                                               TDataGridTableView *view) {
+    ShowDataExportWizard(db, table, sql, fileName, nullptr, -1, 0, false, view);
+  };
   ExplorerEntryPoints().ShowExportWizard = [](TManagerDatabase *db, const QString &objectName,
                                               const QString &fileName) {
     ShowDataExportWizard(db, objectName, QString(), fileName);

@@ -158,6 +158,12 @@ struct TDataFrameWizards {
   std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
                      const QString &fileName)>
       ShowDataExportWizard;
+  // The data export wizard for the rows of a grid view as it shows them
+  // (its filter, order and columns), with the same arguments beside it;
+  // unbound, small results go by their SQL too.
+  std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
+                     const QString &fileName, TDataGridTableView *view)>
+      ShowGridExportWizard;
   // The data import wizard into the frame's table: its database, table
   // name, the SQL of the data and whether it shows a query.
   std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
@@ -326,6 +332,10 @@ public:
   bool AskLoadAllRecords(bool &Yes);
   // Export Data: the data export wizard on the frame's data.
   void ExportData();
+  // Whether the focused view's rows are few enough (fewer than 20001) to
+  // export from the grid: the dataset's records while the view fetches on
+  // demand, else the view's rows; a failed count counts as small.
+  bool IsSmallResult(TDataGridTableView *View);
   void ExportAsInsert();
   void ImportData();
   // The name the export and import commands show: the table's for the root

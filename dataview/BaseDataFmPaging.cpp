@@ -382,7 +382,29 @@ void TBaseDataFrame::ExportData() {
       TableName().isEmpty()
           ? GetMessageString(QStringLiteral("sQueryResult"), QStringLiteral("Query_Result"))
           : TableName();
+  // Small results leave as the grid shows them, without a new query.
+  TDataGridTableView *view = GetFocusedTableView();
+  const auto &fromGrid = DataFrameWizards().ShowGridExportWizard;
+  if (!loadAll && view && fromGrid && IsSmallResult(view)) {
+    if (view->GridMode())
+      view->LoadAllRecords();
+    fromGrid(Database(), TableName(), GetDataSQL(loadAll, false), fileName, view);
+    return;
+  }
   show(Database(), TableName(), GetDataSQL(loadAll, false), fileName);
+}
+
+bool TBaseDataFrame::IsSmallResult(TDataGridTableView *View) {
+  constexpr int kLargeResult = 20001;
+  if (!View)
+    return true;
+  try {
+    const int count =
+        View->GridMode() ? GetDataSetRecordCount(View->DataSet()) : View->FilteredRecordCount();
+    return count < kLargeResult;
+  } catch (...) {
+    return true;
+  }
 }
 
 void TBaseDataFrame::ExportAsInsert() {

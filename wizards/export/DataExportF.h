@@ -2,6 +2,7 @@
 
 #include "wizards/export/CustomExportF.h"
 
+#include <QPointer>
 #include <QStringList>
 
 class QButtonGroup;
@@ -88,7 +89,8 @@ private:
   bool FOverwriteFile = false;
   bool FIsDataFromQuery = false;
   bool FHasExternalCursor = false;
-  QObject *FPreparedDataSource = nullptr;
+  // The window's rows end with it; the copy is taken at once.
+  QPointer<QObject> FPreparedDataSource;
   bool FIncludeSubTrees = false;
   std::unique_ptr<TDataSet> FSourceDataSet;
   TTabSheet *FtsFields;

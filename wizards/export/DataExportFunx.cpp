@@ -5,6 +5,9 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "platform/db/DataSetTableModel.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModels.h"
 #include "platform/ui/TreeList.h"
 #include "wizards/export/DataExportF.h"
 
@@ -17,7 +20,8 @@
 TfmDataExport *ShowDataExportWizard(TManagerDatabase *Database, const QString &ObjectName,
                                     const QString &SQLText, const QString &FileName,
                                     const QStringList *FieldList, int MaxRecCount,
-                                    int RecordsetNumber, bool HasExternalCursor) {
+                                    int RecordsetNumber, bool HasExternalCursor,
+                                    TDataGridTableView *GridView) {
   TBaseClassFactory *factory = ClassFactory();
   if (!Database)
     return nullptr;
@@ -37,6 +41,8 @@ TfmDataExport *ShowDataExportWizard(TManagerDatabase *Database, const QString &O
   wizard->SetIsDataFromQuery(FileName == queryResult || ObjectName == queryResult);
   wizard->SetFileName(FileName);
   wizard->SetRecordsetNumber(RecordsetNumber);
+  if (GridView)
+    wizard->SetPreparedDataSource(GridView, false);
   try {
     wizard->PrepareSource();
   } catch (...) {
@@ -200,6 +206,46 @@ std::unique_ptr<TdxMemDataEx> CopyTreeList(TTreeList *tree, bool includeSubTrees
   return copy;
 }
 
+std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view) {
+  TDataGridProxyModel *proxy = view->ProxyModel();
+  TDataSetTableModel *table = proxy ? proxy->TableModel() : nullptr;
+  if (!table)
+    return nullptr;
+  // The columns as shown: visible ones in their order.
+  QHeaderView *header = view->horizontalHeader();
+  QList<int> columns;
+  for (int visual = 0; visual < header->count(); ++visual) {
+    const int logical = header->logicalIndex(visual);
+    if (!header->isSectionHidden(logical) && table->ColumnField(logical))
+      columns << logical;
+  }
+  auto copy = std::make_unique<TdxMemDataEx>();
+  QStringList given;
+  for (int c : columns) {
+    TField *f = table->ColumnField(c);
+    QString name = f->FieldName();
+    // a column shown twice still gives fields of their own
+    for (int n = 1; given.contains(name, Qt::CaseInsensitive); ++n)
+      name = f->FieldName() + QLatin1Char('_') + QString::number(n);
+    given << name;
+    copy->AddField(name, f->DataType(), f->Size(), f->DisplayLabel());
+  }
+  // The rows that pass the filter in the shown order; not the record
+  // being inserted.
+  for (int r = 0; r < proxy->rowCount(); ++r) {
+    const int row = proxy->mapToSource(proxy->index(r, 0)).row();
+    if (row < 0 || table->IsInsertRow(row))
+      continue;
+    QVector<QVariant> values;
+    values.reserve(columns.size());
+    for (int c : columns)
+      values << table->data(table->index(row, c), Qt::EditRole);
+    copy->AppendRecord(values);
+  }
+  copy->Open();
+  return copy;
+}
+
 std::unique_ptr<TdxMemDataEx> CopyDataSet(TDataSet *source, bool checkFieldCount) {
   auto copy = std::make_unique<TdxMemDataEx>();
   for (int i = 0; i < source->FieldCount(); ++i) {
@@ -246,6 +292,8 @@ std::unique_ptr<TdxMemDataEx> CopyToMemoryDataSet(QObject *Source, bool CheckFie
   } restore;
   if (auto *tree = qobject_cast<TTreeList *>(Source))
     return CopyTreeList(tree, IncludeSubTrees);
+  if (auto *view = qobject_cast<TDataGridTableView *>(Source))
+    return CopyGridView(view);
   if (auto *ds = qobject_cast<TDataSet *>(Source))
     return CopyDataSet(ds, CheckFieldCount);
   return nullptr;

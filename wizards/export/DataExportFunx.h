@@ -11,6 +11,7 @@
 #include <vector>
 
 class QWidget;
+class TDataGridTableView;
 class TTreeList;
 class TManagerDatabase;
 class TfmDataExport;
@@ -18,11 +19,13 @@ class TfmDataExport;
 // Opens the data export wizard non-modally for a table (ObjectName) or a
 // query (SQLText): the class factory's wizard, bound to the database, its
 // source prepared and its file name proposed. None when the source cannot
-// be prepared (the error is shown) or no wizard is registered.
+// be prepared (the error is shown) or no wizard is registered. With a
+// grid view the wizard exports the view's rows as shown, not the query's.
 TfmDataExport *ShowDataExportWizard(TManagerDatabase *Database, const QString &ObjectName,
                                     const QString &SQLText, const QString &FileName,
                                     const QStringList *FieldList = nullptr, int MaxRecCount = -1,
-                                    int RecordsetNumber = 0, bool HasExternalCursor = false);
+                                    int RecordsetNumber = 0, bool HasExternalCursor = false,
+                                    TDataGridTableView *GridView = nullptr);
 
 int GetVisibleFieldCount(TDataSet *DataSet);
 // A second field labelled as an earlier one gets " 2", " 3" ... appended.
@@ -69,7 +72,9 @@ private:
 // The in-memory copy of what a window shows: a tree list (its visible
 // columns as wide-string fields named by their captions made unique, the
 // top-level rows or, with IncludeSubTrees, every node in tree order with
-// its level drawn before the first column) or a dataset (its fields and
+// its level drawn before the first column), a grid view (the fields of
+// its visible columns in their shown order, its rows that pass the filter
+// in their shown order, values as stored) or a dataset (its fields and
 // rows). None for another kind of source, and for a dataset whose copy
 // shows another number of visible fields when CheckFieldCount is set.
 std::unique_ptr<TdxMemDataEx> CopyToMemoryDataSet(QObject *Source, bool CheckFieldCount,

@@ -12,12 +12,14 @@
 #include "dataview/TimerDm.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "frames/controls/krDualList.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AppShellSettings.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/BaseHostWithListF.h"
+#include "tests/dataview/DataViewTestSupport.h"
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -34,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -559,6 +562,106 @@ TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
                     .startsWith(QStringLiteral("Query_Result")));
     EXPECT_FALSE(wizard->buAddToHeader()->isHidden());
     wizard->Free();
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+}
+
+// The rows of a small result leave as the grid shows them (its columns'
+// order, its rows' order, the page of the limit); all records go by SQL.
+TEST_F(ExportWizardEnv, ASmallResultExportsTheGridsRowsAndAllRecordsGoBySQL) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name "
+                                        "VARCHAR(40))")),
+            QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral(
+                "INSERT INTO city SELECT seq, CONCAT('city ', seq) FROM seq_1_to_5000")),
+            QString());
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(scratch.Name());
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->setProperty("LoadAllRowsMode", true);
+  db->setProperty("SelectAll", false);
+  db->setProperty("LimitRecords", 1000);
+  ASSERT_TRUE(db->Connect());
+  DataFrameWizards() = TDataFrameWizards();
+  BindMainEntryPoints();
+  ASSERT_TRUE(DataFrameWizards().ShowGridExportWizard);
+  dmTimer = new TdmTimer();
+  QTemporaryDir dir;
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    frame.setParent(nullptr);
+    frame.SetShowExceptions(false);
+    frame.SetDatabase(db.get());
+    frame.SetTableName(QStringLiteral("city"));
+    frame.Execute();
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    ASSERT_EQ(frame.RecordCount(), 1000);
+    ASSERT_TRUE(frame.ShowLimit());
+    TDataGridTableView *view = frame.FocusedView();
+    ASSERT_TRUE(view);
+    // name before id, as the user dragged it, and the rows by name from Z
+    view->ClickSortItem(1, false);
+    view->ClickSortItem(1, false);
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet() && view->model()->rowCount() > 0; }));
+    view = frame.FocusedView();
+    view->horizontalHeader()->moveSection(1, 0);
+    QAbstractItemModel *shown = view->model();
+    const QString firstShown = QStringLiteral("\"%1\",%2")
+                                   .arg(shown->data(shown->index(0, 1)).toString(),
+                                        shown->data(shown->index(0, 0)).toString());
+    ASSERT_EQ(firstShown, QStringLiteral("\"city 999\",999"));
+
+    struct Case {
+      int Answer;
+      bool FromGrid;
+      int Rows;
+    };
+    for (const Case &c : {Case{mrNo, true, 1000}, Case{mrYes, false, 5000}}) {
+      SCOPED_TRACE(c.Answer);
+      dataview_test::TDialogLog dialogs;
+      dialogs.Answer(c.Answer);
+      frame.FrameAction(QStringLiteral("aExportData"))->trigger();
+      ASSERT_EQ(dialogs.Shown.size(), 1);
+      TfmDataExport *wizard = nullptr;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TfmDataExport *>(w); found && found->isVisible())
+          wizard = found;
+      ASSERT_TRUE(wizard);
+      EXPECT_EQ(wizard->FromPreparedData(), c.FromGrid);
+      wizard->SetFormatIndex(aeCSV);
+      const QString file = dir.filePath(QStringLiteral("city%1.csv").arg(c.Answer));
+      wizard->edFileName()->setText(file);
+      wizard->aReady()->trigger();
+      ASSERT_TRUE(WaitUntil([&] { return wizard->ThreadTerminatedFlag(); }));
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(wizard->ProgressFrame()->Progress().WithErrors());
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+      if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+      ASSERT_EQ(lines.size(), c.Rows + 1);
+      if (c.FromGrid) {
+        // the grid's columns in the grid's order
+        EXPECT_EQ(lines[0], QStringLiteral("\"name\",\"id\""));
+        EXPECT_EQ(lines[1], firstShown);
+      } else {
+        EXPECT_EQ(lines[0], QStringLiteral("\"id\",\"name\""));
+        EXPECT_TRUE(lines.filter(QStringLiteral("\"city 5000\"")).size() == 1)
+            << lines.back().toStdString();
+      }
+      wizard->Free();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(frame.RecordCount(), 1000) << "the data are not reloaded";
   }
   delete dmTimer;
   dmTimer = nullptr;
