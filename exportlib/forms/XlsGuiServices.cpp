@@ -17,7 +17,10 @@ QByteArray Encode(const QImage &image, const char *format) {
 }
 
 QFont ScreenFont(const TxlsFont &f) {
-  QFont font(f.Name(), f.Size());
+  QFont font;
+  SetDefaultFont(font);
+  font.setFamily(f.Name());
+  font.setPointSize(f.Size() > 0 ? f.Size() : 10);
   font.setBold(f.Style() & XlsStyleBit(xfsBold));
   font.setItalic(f.Style() & XlsStyleBit(xfsItalic));
   font.setStrikeOut(f.Style() & XlsStyleBit(xfsStrikeOut));
@@ -25,6 +28,14 @@ QFont ScreenFont(const TxlsFont &f) {
 }
 
 } // namespace
+
+void SetDefaultFont(QFont &font) {
+  font = QFont(QStringLiteral("arial"), 10);
+  font.setBold(false);
+  font.setItalic(false);
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+}
 
 QByteArray TXlsImageDecoder::ToPng(const QByteArray &file) const {
   return Encode(QImage::fromData(file), "PNG");

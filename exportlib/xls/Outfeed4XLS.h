@@ -332,6 +332,11 @@ public:
   bool AsHyperlink() const { return FAsHyperlink; }
   void SetAsHyperlink(bool v) { FAsHyperlink = v; }
 
+protected:
+  // An alternating style of the exporter's own list is "StripStyle_" and
+  // its position.
+  QString GetDisplayName() const override;
+
 private:
   TxlsFont *FFont;
   TxlsBorders FBorders;

@@ -459,6 +459,14 @@ void TxlsFieldFormat::LoadFromIniFile(TQIniFile *ini, const QString &section) {
       std::clamp(ini->ReadInteger(section, QStringLiteral("Aggregate"), 0), 0, int(aggCount)));
 }
 
+QString TxlsFormat::GetDisplayName() const {
+  if (TCollection *owned = Collection())
+    if (const auto *exporter = qobject_cast<const TOutfeed4XLS *>(owned->GetOwner()))
+      if (owned == exporter->StripStyles)
+        return QStringLiteral("StripStyle_") + QString::number(Index());
+  return TxlsCustomItem::GetDisplayName();
+}
+
 QString TxlsFieldFormat::GetDisplayName() const {
   return FieldName().isEmpty() ? TxlsFormat::GetDisplayName() : FieldName();
 }

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -664,6 +666,40 @@ TEST(XlsGuiServices, ScreenFontsMeasureTexts) {
             9 * metrics.TextWidth(plain, QStringLiteral("0")));
   EXPECT_GT(metrics.LineHeightTwips(big), metrics.LineHeightTwips(plain));
   EXPECT_GT(metrics.LineHeightTwips(plain), 150);
+}
+
+TEST(XlsGuiServices, TheDefaultFontIsArialTenWithoutStyleAndMeasuresThePlainCellFont) {
+  QFont font(QStringLiteral("Courier"), 31);
+  font.setBold(true);
+  font.setItalic(true);
+  font.setUnderline(true);
+  font.setStrikeOut(true);
+  SetDefaultFont(font);
+  EXPECT_EQ(font.family(), QStringLiteral("arial"));
+  EXPECT_EQ(font.pointSize(), 10);
+  EXPECT_FALSE(font.bold() || font.italic() || font.underline() || font.strikeOut());
+  // a plain cell's text is measured in that font
+  const TXlsFontMetrics metrics;
+  const TxlsFont plain;
+  const QString text = QStringLiteral("Wide text 0123");
+  EXPECT_DOUBLE_EQ(metrics.TextWidth(plain, text), QFontMetricsF(font).horizontalAdvance(text));
+}
+
+TEST(XlsFormats, TheExportersStripStylesAreNamedByTheirPosition) {
+  TOutfeed4XLS xls;
+  xls.StripStyles->Add();
+  TxlsFormat *second = xls.StripStyles->Add();
+  EXPECT_EQ(xls.StripStyles->Item(0)->DisplayName(), QStringLiteral("StripStyle_0"));
+  EXPECT_EQ(second->DisplayName(), QStringLiteral("StripStyle_1"));
+  // a sheet's own strips and loose formats keep the class's name
+  TxlsSheet *sheet = xls.Sheets->Add();
+  EXPECT_FALSE(sheet->StripStyles->Add()->DisplayName().startsWith(QStringLiteral("StripStyle_")));
+  TxlsFormats loose;
+  EXPECT_FALSE(loose.Add()->DisplayName().startsWith(QStringLiteral("StripStyle_")));
+  // a field format still shows its field
+  TxlsFieldFormat *field = xls.FieldFormats->Add();
+  field->SetFieldName(QStringLiteral("amount"));
+  EXPECT_EQ(field->DisplayName(), QStringLiteral("amount"));
 }
 
 TEST(XlsSheetModel, ItemsValidityAnchorsAndSizes) {
