@@ -465,6 +465,31 @@ bool XlsExtendSelection(QString &selection, const QString &sheet, int sheetNumbe
     return false;
   Infeed3Xls::TMapRow ranges;
   Infeed3Xls::ParseMapRange(selection, &ranges);
+  // The last range, when it holds the anchor and runs along the movement,
+  // is stretched: its end on the pointer's side goes to the clicked cell,
+  // out to grow it or back to shorten it.
+  if (ranges.Count() > 0 && (anchorRow != row || anchorCol != col)) {
+    Infeed3Xls::TMapRange &last = ranges.Range(ranges.Count() - 1);
+    const bool down = anchorCol == col && last.RangeType() == Infeed3Xls::rtCol;
+    const bool across = anchorRow == row && last.RangeType() == Infeed3Xls::rtRow;
+    int &first = down ? last.Row1 : last.Col1;
+    int &second = down ? last.Row2 : last.Col2;
+    if ((down || across) && first > 0 && second > 0 &&
+        last.ContainsCell(sheet, sheetNumber, anchorRow, anchorCol)) {
+      const int anchor = down ? anchorRow : anchorCol;
+      const int target = down ? row : col;
+      const bool forward = second >= first;
+      int &low = forward ? first : second;
+      int &high = forward ? second : first;
+      if (target > anchor)
+        high = target;
+      else
+        low = target;
+      last.Update();
+      selection = OptimizedRanges(ranges.AsString(), selection);
+      return true;
+    }
+  }
   QString text = selection;
   const int dr = row > anchorRow ? 1 : row < anchorRow ? -1 : 0;
   const int dc = col > anchorCol ? 1 : col < anchorCol ? -1 : 0;

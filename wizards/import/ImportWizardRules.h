@@ -150,7 +150,9 @@ bool XlsRangesContainCell(const QString &rangeList, const QString &sheet, int sh
 // list. A Ctrl-click takes a cell out when the list has it, else adds it;
 // a Shift-click adds the cells from the anchor to the clicked one along
 // their shared column or row (answering false, for a cell in neither, to
-// drop the selection). Neighbouring cells merge into ranges.
+// drop the selection); when the last range holds the anchor and runs
+// along the movement, its end on the clicked side moves to the clicked
+// cell instead (a longer or shorter range). Neighbouring cells merge.
 QString XlsToggleCell(const QString &selection, const QString &sheet, int sheetNumber, int row,
                       int col);
 bool XlsExtendSelection(QString &selection, const QString &sheet, int sheetNumber, int anchorRow,

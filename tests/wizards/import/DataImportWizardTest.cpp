@@ -1082,6 +1082,30 @@ TEST(ImportWizardRules, XlsRangeListsFillPaintMoveAndDelete) {
   EXPECT_EQ(S(picked), "[S]B2-B5;");
   EXPECT_FALSE(XlsExtendSelection(picked, QStringLiteral("S"), 1, 2, 2, 5, 3));
   EXPECT_EQ(S(XlsToggleCell(picked, QStringLiteral("S"), 1, 3, 2)), "[S]B2;[S]B4-B5;");
+  // Shift-clicks along the last range that holds the anchor stretch it: the
+  // end on the clicked side follows the pointer, out or back.
+  struct Stretch {
+    const char *Before;
+    int AnchorRow, AnchorCol, Row, Col;
+    const char *After;
+  } stretches[] = {
+      {"[S]B2-B5;", 2, 2, 7, 2, "[S]B2-B7;"},
+      {"[S]B2-B7;", 2, 2, 4, 2, "[S]B2-B4;"},
+      {"[S]B2-B5;", 4, 2, 1, 2, "[S]B1-B5;"},
+      {"[S]B2-B5;", 4, 2, 3, 2, "[S]B3-B5;"},
+      {"[S]B2-E2;", 2, 2, 2, 3, "[S]B2-C2;"},
+      {"[S]B2-E2;", 2, 3, 2, 9, "[S]B2-I2;"},
+      {"[S]B5-B2;", 2, 2, 8, 2, "[S]B8-B2;"},
+      {"[S]C9;[S]B2-B3;", 2, 2, 6, 2, "[S]C9;[S]B2-B6;"},
+      // an anchor outside the last range adds the cells to the clicked one
+      {"[S]B5-B6;", 2, 2, 3, 2, "[S]B5-B6;[S]B2-B3;"},
+  };
+  for (const Stretch &c : stretches) {
+    QString selection = QString::fromLatin1(c.Before);
+    EXPECT_TRUE(XlsExtendSelection(selection, QStringLiteral("S"), 1, c.AnchorRow, c.AnchorCol,
+                                   c.Row, c.Col));
+    EXPECT_EQ(S(selection), c.After) << c.Before << " to " << c.Row << "," << c.Col;
+  }
 
   const QString list = QStringLiteral("A1;B2;C3;");
   EXPECT_EQ(S(XlsSwapRanges(list, 0, 1)), "B2;A1;C3;");
