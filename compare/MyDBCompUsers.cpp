@@ -6,6 +6,8 @@
 #include "metadata/MySqlMetaSession.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -13,8 +15,12 @@ namespace {
 const QString kGrantOption = QStringLiteral("GRANT OPTION");
 
 QStringList Sorted(QStringList list) {
-  for (QString &s : list)
-    s = s.simplified().toUpper();
+  for (QString &s : list) {
+    s = s.simplified();
+    // a column privilege keeps its column's name as written: "SELECT (`Name`)"
+    const qsizetype columns = s.indexOf(QStringLiteral(" ("));
+    s = columns < 0 ? s.toUpper() : s.left(columns).toUpper() + s.mid(columns);
+  }
   list.removeAll(QStringLiteral("USAGE"));
   list.removeAll(QString());
   list.removeDuplicates();
@@ -28,6 +34,30 @@ QStringList Minus(const QStringList &a, const QStringList &b) {
     if (!b.contains(s))
       out << s;
   return out;
+}
+
+// The privilege list of a statement: the columns of one privilege in one
+// item, "SELECT (`a`, `b`)".
+QString PrivilegeList(const QStringList &keys) {
+  QStringList items;
+  QHash<QString, qsizetype> columnsOf; // keyword -> its item
+  for (const QString &key : keys) {
+    const qsizetype open = key.indexOf(QStringLiteral(" ("));
+    if (open < 0 || !key.endsWith(QLatin1Char(')'))) {
+      items << key;
+      continue;
+    }
+    const QString keyword = key.left(open);
+    const QString column = key.mid(open + 2, key.size() - open - 3);
+    if (const auto it = columnsOf.constFind(keyword); it != columnsOf.cend()) {
+      QString &item = items[*it];
+      item.insert(item.size() - 1, QStringLiteral(", ") + column);
+    } else {
+      columnsOf.insert(keyword, items.size());
+      items << key;
+    }
+  }
+  return items.join(QStringLiteral(", "));
 }
 
 QString EndWithSemicolon(QString text) {
@@ -46,6 +76,10 @@ QStringList MyGrantPrivilegeKeys(const TMyGrant *grant) {
   for (TMyPrivilege p : grant->Privileges())
     keys << (p == myprGrant ? kGrantOption : GetPrivilegeAsString(p));
   keys << grant->OtherPrivileges();
+  for (const TMyColumnGrant &column : grant->ColumnGrants())
+    for (TMyPrivilege p : column.Privileges)
+      keys << GetPrivilegeAsString(p) + QStringLiteral(" (") +
+                  QuoteMySqlIdentifier(column.ColumnName) + QLatin1Char(')');
   return Sorted(keys);
 }
 
@@ -75,7 +109,7 @@ QString MyGrantStatement(const QStringList &privileges, const QString &objectTex
   if (granted.isEmpty() && !option)
     return QString();
   return QStringLiteral("GRANT ") +
-         (granted.isEmpty() ? QStringLiteral("USAGE") : granted.join(QStringLiteral(", "))) +
+         (granted.isEmpty() ? QStringLiteral("USAGE") : PrivilegeList(granted)) +
          QStringLiteral(" ON ") + objectText + QStringLiteral(" TO ") + account +
          (option ? QStringLiteral(" WITH GRANT OPTION") : QString()) + QLatin1Char(';');
 }
@@ -85,8 +119,8 @@ QString MyRevokeStatement(const QStringList &privileges, const QString &objectTe
   const QStringList list = Sorted(privileges);
   if (list.isEmpty())
     return QString();
-  return QStringLiteral("REVOKE ") + list.join(QStringLiteral(", ")) + QStringLiteral(" ON ") +
-         objectText + QStringLiteral(" FROM ") + account + QLatin1Char(';');
+  return QStringLiteral("REVOKE ") + PrivilegeList(list) + QStringLiteral(" ON ") + objectText +
+         QStringLiteral(" FROM ") + account + QLatin1Char(';');
 }
 
 // --- one account ----------------------------------------------------------------------------

@@ -23,7 +23,8 @@ class TMyGrant;
 
 // The privileges of a grant as compared and written: upper-case keywords,
 // sorted, "GRANT OPTION" for the grant option, without USAGE. Privileges the
-// model has no value for keep the server's keyword.
+// model has no value for keep the server's keyword. The privileges a table
+// grant gives on single columns follow as "SELECT (`column`)".
 QStringList MyGrantPrivilegeKeys(const TMyGrant *grant);
 // The object of a GRANT or REVOKE: *.*, `db`.*, `db`.`t`, PROCEDURE `db`.`p`,
 // FUNCTION `db`.`f`.

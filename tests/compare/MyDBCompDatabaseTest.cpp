@@ -233,6 +233,56 @@ TEST(MyDBCompDatabase, AccountsAreCreatedAndDroppedOnAnotherServerEndToEnd) {
   EXPECT_TRUE(again.isEmpty()) << again.join("\n").toStdString();
 }
 
+// A new account whose only privileges are on columns of a table: created at
+// the start, its column privileges granted on the target's table at the end.
+TEST(MyDBCompDatabase, ANewAccountArrivesOnAnotherServerWithItsColumnPrivileges) {
+  TESSALY_REQUIRE_MYSQL(server);
+  PrivateMariaDb &other = SecondServer();
+  ASSERT_TRUE(other.Running()) << other.Error().toStdString();
+  ScratchDatabase a(server), b(other.Server());
+  Accounts here(server), there(other.Server());
+  const QString name = AccountName(a, "cols");
+  const QString account = QStringLiteral("'%1'@'%'").arg(name);
+  for (ScratchDatabase *db : {&a, &b})
+    ASSERT_EQ(db->Exec("CREATE TABLE t (id INT PRIMARY KEY, secret INT, note TEXT)"), QString());
+  ASSERT_EQ(
+      here.Add(account,
+               QStringLiteral("GRANT SELECT (id, note), UPDATE (note) ON `%1`.t").arg(a.Name())),
+      QString());
+  there.Forget(account);
+  auto compare = [&] {
+    CompareSide s(server, a.Name()), t(other.Server(), b.Name());
+    TMyDatabaseComparer comparer;
+    comparer.Settings()->GetItem(otTableList)->GetItemByIndex(piGrants)->SetEnabled(true);
+    return Compare(s.Db, t.Db, true, &comparer);
+  };
+  const QStringList script = compare();
+  const std::string text = script.join("\n").toStdString();
+  ASSERT_FALSE(script.isEmpty());
+  EXPECT_TRUE(script.first().startsWith(QStringLiteral("CREATE USER `%1`@`%`").arg(name))) << text;
+  EXPECT_EQ(script.last(), QStringLiteral("GRANT SELECT (`id`, `note`), UPDATE (`note`) ON "
+                                          "`%1`.`t` TO %2;")
+                               .arg(b.Name(), account))
+      << text;
+  ASSERT_EQ(RunScript(other.Server(), b.Name(), script), QString()) << text;
+  auto grants = [&](const MySqlServer &on, const ScratchDatabase &db) {
+    return ClientQuery(
+        on, db.Name(),
+        QStringLiteral("SELECT GRANTEE, TABLE_NAME, COLUMN_NAME, PRIVILEGE_TYPE FROM "
+                       "information_schema.COLUMN_PRIVILEGES WHERE TABLE_SCHEMA = "
+                       "DATABASE() ORDER BY 1, 2, 3, 4"));
+  };
+  const QString wanted = grants(server, a);
+  EXPECT_EQ(wanted.count(QLatin1Char('\n')), 3) << wanted.toStdString();
+  EXPECT_EQ(grants(other.Server(), b).toStdString(), wanted.toStdString());
+  // and logs in with the source's password
+  const QString hash =
+      QStringLiteral("SELECT Password FROM mysql.user WHERE User = '%1'").arg(name);
+  EXPECT_EQ(ClientQuery(other.Server(), b.Name(), hash), ClientQuery(server, a.Name(), hash));
+  const QStringList again = compare();
+  EXPECT_TRUE(again.isEmpty()) << again.join("\n").toStdString();
+}
+
 } // namespace
 
 namespace {
