@@ -75,6 +75,11 @@ QString Delimited(const QString &statement) {
          QStringLiteral("DELIMITER ;");
 }
 
+// The lines of a model text ended with CR LF, as every line of a script.
+QString CrLfLines(const QString &text) {
+  return QString(text).replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\n'), kCrLf);
+}
+
 QString WithSemicolon(QString text) {
   text = text.trimmed();
   if (!text.endsWith(QLatin1Char(';')))
@@ -90,6 +95,7 @@ struct TTableParts {
   QHash<QString, QString> Indexes;     // by name (PRIMARY for the primary key): ADD clause
   QHash<QString, QString> ForeignKeys; // by name: the constraint clause
   QString Options;
+  QString Partitions; // the PARTITION BY clause; empty when not partitioned
 };
 
 QString IndexKey(TMyIndex *index) {
@@ -128,8 +134,137 @@ private:
   std::vector<std::pair<TMetaObject *, QString>> FSaved;
 };
 
-TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 0) {
+// The table properties that are compared one by one, each with its own
+// switch; the rest of a table (columns, keys, partitions, the other options)
+// is its definition.
+const QList<TdbcPropertyIndex> kTableProperties{
+    piComment,  piType,         piRowFormat,        piCheckSum,     piDelayKeyWrite,
+    piPackKeys, piMinRows,      piMaxRows,          piUnionTables,  piCollation,
+    piCharset,  piAvgRowLength, piConnectionString, piAutoincrement};
+// The column properties that can be left out of the columns' comparison.
+const QList<TdbcPropertyIndex> kColumnProperties{piComment, piCollation};
+
+// Which properties of a table and of its columns are left out: their values
+// are those of ValuesFrom (the same-named column of it), or none.
+struct TTableMask {
+  QSet<TdbcPropertyIndex> Table, Columns;
+  TMyTable *ValuesFrom = nullptr;
+  bool IsEmpty() const { return Table.isEmpty() && Columns.isEmpty(); }
+};
+
+QString CharsetOf(const TMyTableOptions &o) {
+  return o.Charset.isEmpty() ? o.Collation.section(QLatin1Char('_'), 0, 0) : o.Charset;
+}
+
+// Gives a table and its columns the values of a mask for the life of the
+// scope, without recording a change.
+class TMaskedTable {
+public:
+  TMaskedTable(TMyTable *table, const TTableMask &mask) : FTable(table) {
+    if (mask.IsEmpty())
+      return;
+    FActive = true;
+    FOptions = table->Options();
+    FEngine = table->EngineName();
+    FComment = table->Comment();
+    const TMyTableOptions none;
+    TMyTable *from = mask.ValuesFrom;
+    const TMyTableOptions &src = from ? from->Options() : none;
+    TMyTableOptions &o = table->Options();
+    TMetaLoadingScope loading(table);
+    const auto off = [&](TdbcPropertyIndex p) { return mask.Table.contains(p); };
+    if (off(piComment))
+      table->SetComment(from ? from->Comment() : QString());
+    if (off(piType))
+      table->SetEngineName(from ? from->EngineName() : QString());
+    if (off(piRowFormat)) {
+      o.RowFormatType = src.RowFormatType;
+      o.RowFormat = src.RowFormat;
+    }
+    if (off(piCheckSum))
+      o.CheckSum = src.CheckSum;
+    if (off(piDelayKeyWrite))
+      o.DelayKeyWrite = src.DelayKeyWrite;
+    if (off(piPackKeys))
+      o.PackKeys = src.PackKeys;
+    if (off(piMinRows))
+      o.MinRows = src.MinRows;
+    if (off(piMaxRows))
+      o.MaxRows = src.MaxRows;
+    if (off(piUnionTables))
+      o.Union = src.Union;
+    if (off(piAvgRowLength))
+      o.AvgRowLength = src.AvgRowLength;
+    if (off(piConnectionString))
+      o.ConnectStr = src.ConnectStr;
+    if (off(piAutoincrement))
+      o.AutoIncrement = src.AutoIncrement;
+    if (off(piCharset) || off(piCollation)) {
+      // a collation belongs to one character set: one kept without the
+      // other only where it still fits
+      const QString charset = off(piCharset) ? CharsetOf(src) : CharsetOf(o);
+      QString collation = off(piCollation) ? src.Collation : o.Collation;
+      if (!collation.isEmpty() && collation.section(QLatin1Char('_'), 0, 0) != charset)
+        collation.clear();
+      o.Charset = charset;
+      o.Collation = collation;
+    }
+    for (int i = 0; !mask.Columns.isEmpty() && i < table->Fields()->Count(); ++i) {
+      TMyField *field = table->Fields()->GetItems(i);
+      TMyField *other = from ? from->Fields()->FindByName(field->Name()) : nullptr;
+      FColumns.push_back({field, field->Comment(), field->Collation()});
+      TMetaLoadingScope columnLoading(field);
+      if (mask.Columns.contains(piComment))
+        field->SetComment(other ? other->Comment() : QString());
+      if (mask.Columns.contains(piCollation))
+        field->SetCollation(other ? other->Collation() : QString());
+    }
+  }
+  ~TMaskedTable() {
+    if (!FActive)
+      return;
+    for (const TColumn &c : FColumns) {
+      TMetaLoadingScope loading(c.Field);
+      c.Field->SetComment(c.Comment);
+      c.Field->SetCollation(c.Collation);
+    }
+    TMetaLoadingScope loading(FTable);
+    FTable->Options() = FOptions;
+    FTable->SetEngineName(FEngine);
+    FTable->SetComment(FComment);
+  }
+  TMaskedTable(const TMaskedTable &) = delete;
+  TMaskedTable &operator=(const TMaskedTable &) = delete;
+
+private:
+  struct TColumn {
+    TMyField *Field;
+    QString Comment, Collation;
+  };
+  TMyTable *FTable;
+  bool FActive = false;
+  TMyTableOptions FOptions;
+  QString FEngine, FComment;
+  std::vector<TColumn> FColumns;
+};
+
+QString OptionsTextOf(const TMyTable &table, const IMySqlSupportedFeatures &features,
+                      bool disableAutoincrement) {
+  QString text = TMyDefinitionBuilder::GetTableOptionsText(table, features);
+  if (disableAutoincrement) {
+    static const QRegularExpression counter(QStringLiteral("\\s*AUTO_INCREMENT\\s*=\\s*\\d+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    text.remove(counter);
+  }
+  return text.trimmed();
+}
+
+TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 0,
+                    const TTableMask &mask = {}) {
   table->RefreshIfNeed();
+  if (mask.ValuesFrom)
+    mask.ValuesFrom->RefreshIfNeed();
+  const TMaskedTable masked(table, mask);
   const TCutComments cut(table, cutLength);
   const TMySqlSupportedFeaturesPtr features = FeaturesOf(table);
   const QString database = MyDatabaseOf(table)->Name();
@@ -154,13 +289,8 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
         key->Name(),
         WithoutDatabaseName(TMyDefinitionBuilder::GetForeignKeyClause(*key, *features), database));
   }
-  QString text = TMyDefinitionBuilder::GetTableOptionsText(*table, *features);
-  if (disableAutoincrement) {
-    static const QRegularExpression counter(QStringLiteral("\\s*AUTO_INCREMENT\\s*=\\s*\\d+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    text.remove(counter);
-  }
-  parts.Options = text.trimmed();
+  parts.Options = OptionsTextOf(*table, *features, disableAutoincrement);
+  parts.Partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table).trimmed();
   return parts;
 }
 
@@ -214,6 +344,22 @@ int CutLengthOf(TdbcCompareItem *item) {
   return options && options->CutDescriptions() ? std::max(options->CutDescriptionsLen(), 1) : 0;
 }
 
+// The properties of a kind that the comparison's options leave out.
+QSet<TdbcPropertyIndex> OffProperties(TdbcCompareItem *item, TdbcObjectType kind,
+                                      const QList<TdbcPropertyIndex> &properties) {
+  QSet<TdbcPropertyIndex> off;
+  TnewMyCompareOptions *options = MyOptionsOf(item->DatabaseItem());
+  if (!options)
+    return off;
+  const TdbcCompareOptionsCollection *collection = options->GetItem(kind);
+  for (TdbcPropertyIndex p : properties) {
+    const TdbcCompareOption *option = collection ? collection->GetItemByIndex(p) : nullptr;
+    if (collection && (!collection->Enabled() || (option && !option->Enabled())))
+      off.insert(p);
+  }
+  return off;
+}
+
 bool IsFederated(TMyTable *table) {
   return table && table->TableType() == TMyTableType::myttFederated;
 }
@@ -244,9 +390,12 @@ const QList<TdbcObjectType> kGrantedKinds{otTableList, otViewList, otProcedureLi
 } // namespace
 
 TnewMyCompareOptions::TnewMyCompareOptions() {
+  AddItems(otTableList, QList<TdbcPropertyIndex>{piDefinition} + kTableProperties);
+  // the columns are part of their table's definition
+  AddItems(otFieldList, kColumnProperties);
+  SetParentCollection(otTableList, {otFieldList});
   for (TdbcObjectType kind :
-       {otTableList, otViewList, otProcedureList, otFunctionList, otUDFList, otTriggerList,
-        otEventList})
+       {otViewList, otProcedureList, otFunctionList, otUDFList, otTriggerList, otEventList})
     AddItems(kind, {piDefinition});
   AddItems(otUserList,
            {piGlobalPrivileges, piDatabasePrivileges, piMaxQueries, piMaxUpdates,
@@ -254,8 +403,13 @@ TnewMyCompareOptions::TnewMyCompareOptions() {
             piRequireBySubject});
   for (TdbcObjectType kind : kGrantedKinds)
     SetDefaults(false, kind, {piGrants});
+  SetDefaults(false, otTableList, {piComment, piAvgRowLength});
   // accounts and grants only when the caller switches them on
   Init();
+  // everything else is compared, table comments and row lengths too; Init
+  // leaves those two out
+  for (TdbcPropertyIndex p : {piComment, piAvgRowLength})
+    GetItem(otTableList)->GetItemByIndex(p)->SetEnabled(true);
 }
 
 void TnewMyCompareOptions::AddItems(TdbcObjectType kind,
@@ -507,14 +661,62 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   auto *table = qobject_cast<TMyTable *>(object);
   if (!table)
     return QString();
-  const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this), CutLengthOf(this));
+  // the table properties are compared each on its own
+  TTableMask mask;
+  mask.Table = QSet<TdbcPropertyIndex>(kTableProperties.cbegin(), kTableProperties.cend());
+  mask.Columns = OffProperties(this, otFieldList, kColumnProperties);
+  const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this), CutLengthOf(this), mask);
   QStringList text;
   for (const QString &c : parts.Columns)
     text << parts.Clause.value(c.toLower());
   QStringList indexes = parts.Indexes.values(), keys = parts.ForeignKeys.values();
   indexes.sort();
   keys.sort();
-  return (text + indexes + keys).join(QLatin1Char('\n')) + QLatin1Char('\n') + parts.Options;
+  return (text + indexes + keys).join(QLatin1Char('\n')) + QLatin1Char('\n') + parts.Options +
+         QLatin1Char('\n') + parts.Partitions;
+}
+
+QString TMyTableItem::PropertyText(TMyTable *table, TdbcPropertyIndex property) {
+  table->RefreshIfNeed();
+  if (property == piComment) {
+    const int cut = CutLengthOf(this);
+    const QString comment = table->Comment();
+    return cut > 0 ? comment.left(cut) : comment;
+  }
+  if (property == piCharset)
+    return CharsetOf(table->Options());
+  // the options text with only this property's clause in it
+  TTableMask mask;
+  for (TdbcPropertyIndex p : kTableProperties)
+    if (p != property)
+      mask.Table.insert(p);
+  const TMaskedTable masked(table, mask);
+  return OptionsTextOf(*table, *FeaturesOf(table), DisableAutoincrementOf(this));
+}
+
+QString TMyTableItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                                        TMetaObject *target, TdbcPropertyIndex property) {
+  auto *s = qobject_cast<TMyTable *>(source), *t = qobject_cast<TMyTable *>(target);
+  if (!kTableProperties.contains(property) || !s)
+    return TMyGrantedItem::PropertyOperation(operation, source, target, property);
+  switch (operation) {
+  case poGetValue:
+    return PropertyText(s, property);
+  case poIsEqual: {
+    if (!t)
+      return QString();
+    QString a = PropertyText(s, property), b = PropertyText(t, property);
+    if (property == piComment) {
+      a.replace(kCrLf, QStringLiteral("\n"));
+      b.replace(kCrLf, QStringLiteral("\n"));
+    }
+    return Flag(a == b);
+  }
+  case poAssign:
+    // the ALTER TABLE is written from both tables
+    return QString();
+  }
+  return QString();
 }
 
 QString TMyTableItem::DropStatement(TMetaObject *object) {
@@ -535,6 +737,7 @@ QString TMyTableItem::CreateStatement(TMetaObject *object) {
          QStringLiteral(" (") + kCrLf + (lines + indexes).join(QStringLiteral(",") + kCrLf) +
          kCrLf + QStringLiteral(")") +
          (parts.Options.isEmpty() ? QString() : QLatin1Char(' ') + parts.Options) +
+         (parts.Partitions.isEmpty() ? QString() : kCrLf + CrLfLines(parts.Partitions)) +
          QLatin1Char(';');
 }
 
@@ -556,9 +759,16 @@ void TMyTableItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *obje
 }
 
 TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
-                                                  bool disableAutoincrement, int cutLength) {
+                                                  bool disableAutoincrement, int cutLength,
+                                                  const QSet<TdbcPropertyIndex> &tableOff,
+                                                  const QSet<TdbcPropertyIndex> &columnsOff) {
+  // what is left out of the comparison stays as the changed table has it
+  TTableMask mask;
+  mask.Table = tableOff;
+  mask.Columns = columnsOff;
+  mask.ValuesFrom = from;
   const TTableParts have = PartsOf(from, disableAutoincrement, cutLength);
-  const TTableParts want = PartsOf(to, disableAutoincrement, cutLength);
+  const TTableParts want = PartsOf(to, disableAutoincrement, cutLength, mask);
   const QString name = QuoteMySqlIdentifier(from->Name());
   TChanges changes;
   for (auto it = have.ForeignKeys.cbegin(); it != have.ForeignKeys.cend(); ++it)
@@ -607,9 +817,21 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
                                    ? QString()
                                    : QStringLiteral(" COMMENT=''"));
   }
+  // A partitioned table takes a key that leaves out a partitioning column
+  // only once it is no longer partitioned, and a new partitioning may read a
+  // column or key the ALTER TABLE brings: the old partitioning goes first,
+  // the new one comes last. The server moves the rows each time.
+  const bool repartition = have.Partitions != want.Partitions;
+  if (repartition && !have.Partitions.isEmpty() &&
+      (!clauses.isEmpty() || want.Partitions.isEmpty()))
+    changes.Alter << QStringLiteral("ALTER TABLE ") + name +
+                         QStringLiteral(" REMOVE PARTITIONING;");
   if (!clauses.isEmpty())
     changes.Alter << QStringLiteral("ALTER TABLE ") + name + kCrLf + QStringLiteral("  ") +
                          clauses.join(QStringLiteral(",") + kCrLf + QStringLiteral("  ")) +
+                         QLatin1Char(';');
+  if (repartition && !want.Partitions.isEmpty())
+    changes.Alter << QStringLiteral("ALTER TABLE ") + name + kCrLf + CrLfLines(want.Partitions) +
                          QLatin1Char(';');
   return changes;
 }
@@ -626,8 +848,9 @@ void TMyTableItem::AddAlterScript(TMetaObject *object, TdbcDirection direction) 
     GetScript(direction)->Add(CreateStatement(to), soCreate, spNormal, 0);
     return;
   }
-  const TChanges changes =
-      TableChanges(from, to, DisableAutoincrementOf(this), CutLengthOf(this));
+  const TChanges changes = TableChanges(from, to, DisableAutoincrementOf(this), CutLengthOf(this),
+                                        OffProperties(this, otTableList, kTableProperties),
+                                        OffProperties(this, otFieldList, kColumnProperties));
   for (const QString &s : changes.DropForeignKeys)
     GetScript(direction)->Add(s, soDrop, spBeforeAll, 0);
   for (const QString &s : changes.Alter)

@@ -6,9 +6,10 @@
 // synchronisation script, and the driver the compare wizard runs.
 //
 // A table pair is compared by its parts (the column clauses and their
-// order, the keys, the foreign keys, the table options) and changed by one
-// ALTER TABLE that holds all of its clauses, so that a new AUTO_INCREMENT
-// column and its key arrive together and no row is lost. Views, routines,
+// order, the keys, the foreign keys, the partitioning, and each table option
+// under its own switch) and changed by one ALTER TABLE that holds all of its
+// clauses, so that a new AUTO_INCREMENT column and its key arrive together
+// and no row is lost. Views, routines,
 // triggers and events are compared by their definitions with the definer
 // and the database's own name taken out, and are dropped and created again
 // when they differ.
@@ -23,6 +24,8 @@
 #include "compare/MyDBCompUsers.h"
 #include "compare/engine/BaseDbComparer.h"
 #include "metadata/ServObjMeta.h"
+
+#include <QSet>
 
 #include <array>
 #include <memory>
@@ -181,14 +184,25 @@ public:
                            const QString &schema, TdbcDirection direction) override;
 
   // The statements that turn the table "from" into the table "to": the
-  // foreign keys to drop (run first), the one ALTER TABLE, the foreign keys
+  // foreign keys to drop (run first), the one ALTER TABLE (a changed
+  // partitioning taken away before it and given after it), the foreign keys
   // to add (run last).
   struct TChanges {
     QStringList DropForeignKeys, Alter, AddForeignKeys;
   };
-  // Comments cut to cutLength characters (0: whole).
+  // Comments cut to cutLength characters (0: whole). The table and column
+  // properties named off keep the values "from" has.
   static TChanges TableChanges(TMyTable *from, TMyTable *to, bool disableAutoincrement,
-                               int cutLength = 0);
+                               int cutLength = 0, const QSet<TdbcPropertyIndex> &tableOff = {},
+                               const QSet<TdbcPropertyIndex> &columnsOff = {});
+  // The table options one at a time (the comment, ENGINE=..., ...), each with
+  // its own switch; the rest of the table is its definition.
+  QString PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                            TMetaObject *target, TdbcPropertyIndex property) override;
+
+private:
+  // The text of one table property as compared.
+  QString PropertyText(TMyTable *table, TdbcPropertyIndex property);
 };
 
 class TMyViewItem : public TMyGrantedItem {

@@ -122,6 +122,34 @@ TEST(MyComparerOptions, AsMadeTheyCompareNoAccountsAndNoGrants) {
   EXPECT_FALSE(options.DropSurplusAccounts());
 }
 
+TEST(MyComparerOptions, TablePropertiesHaveTheirOwnSwitchesAndInitLeavesOutCommentsAndLengths) {
+  SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+  const QList<TdbcPropertyIndex> table{
+      piDefinition,    piComment,  piType,         piRowFormat,        piCheckSum,
+      piDelayKeyWrite, piPackKeys, piMinRows,      piMaxRows,          piUnionTables,
+      piCollation,     piCharset,  piAvgRowLength, piConnectionString, piAutoincrement};
+  TnewMyCompareOptions options;
+  for (TdbcPropertyIndex p : table) {
+    const TdbcCompareOption *o = options.GetItem(otTableList)->GetItemByIndex(p);
+    ASSERT_NE(o, nullptr) << int(p);
+    EXPECT_TRUE(o->Enabled()) << int(p);
+  }
+  const TdbcCompareOptionsCollection *columns = options.GetItem(otFieldList);
+  ASSERT_NE(columns, nullptr);
+  EXPECT_EQ(columns->ParentCollection(), otTableList);
+  for (TdbcPropertyIndex p : {piComment, piCollation})
+    EXPECT_TRUE(columns->GetItemByIndex(p)->Enabled()) << int(p);
+  // switching the tables off leaves the columns out too
+  options.GetItem(otTableList)->SetEnabled(false);
+  EXPECT_FALSE(columns->Enabled());
+  options.GetItem(otTableList)->SetEnabled(true);
+  options.Init();
+  for (TdbcPropertyIndex p : table)
+    EXPECT_EQ(options.GetItem(otTableList)->GetItemByIndex(p)->Enabled(),
+              p != piComment && p != piAvgRowLength)
+        << int(p);
+}
+
 TEST(MyComparerOptions, TheFourOptionsGoThroughTheIniFileAndAMissingUserSwitchKeepsAccountsOff) {
   SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
   TMemIniFile ini{QString()};
@@ -217,6 +245,10 @@ void Cut(TnewMyCompareOptions *o) {
   o->SetCutDescriptions(true);
 }
 
+void Off(TnewMyCompareOptions *o, TdbcObjectType kind, TdbcPropertyIndex property) {
+  o->GetItem(kind)->GetItemByIndex(property)->SetEnabled(false);
+}
+
 const QString kLongA = QStringLiteral("x").repeated(50) + QStringLiteral(" first");
 const QString kLongB = QStringLiteral("x").repeated(50) + QStringLiteral(" second");
 
@@ -243,8 +275,147 @@ INSTANTIATE_TEST_SUITE_P(
                   "CREATE TABLE t (v INT)",
                   "CREATE TABLE t (id INT AUTO_INCREMENT PRIMARY KEY, v INT);\n"
                   "INSERT INTO t (v) VALUES (5), (6)",
-                  {}, false, {"DROP PRIMARY KEY", "DROP COLUMN `id`"}, {}}),
+                  {}, false, {"DROP PRIMARY KEY", "DROP COLUMN `id`"}, {}},
+        // each table property has its own switch; a column's comment and
+        // collation can be left out of its definition
+        TableCase{"ATableCommentLeftOut", "CREATE TABLE t (v INT) COMMENT='a'",
+                  "CREATE TABLE t (v INT) COMMENT='b'",
+                  [](TnewMyCompareOptions *o) { Off(o, otTableList, piComment); }, true, {}, {}},
+        TableCase{"AfterInitTableCommentsAreLeftOut", "CREATE TABLE t (v INT) COMMENT='a'",
+                  "CREATE TABLE t (v INT) COMMENT='b'", [](TnewMyCompareOptions *o) { o->Init(); },
+                  true, {}, {}},
+        TableCase{"TheEngineLeftOutStaysWhileAColumnArrives",
+                  "CREATE TABLE t (v INT, w INT) ENGINE=MyISAM ROW_FORMAT=FIXED",
+                  "CREATE TABLE t (v INT) ENGINE=InnoDB",
+                  [](TnewMyCompareOptions *o) {
+                    Off(o, otTableList, piType);
+                    Off(o, otTableList, piRowFormat);
+                  },
+                  false, {"ADD COLUMN `w`"}, {"MyISAM", "ROW_FORMAT"}},
+        TableCase{"TheRowFormatCountsOnItsOwn", "CREATE TABLE t (v INT) ROW_FORMAT=DYNAMIC",
+                  "CREATE TABLE t (v INT) ROW_FORMAT=COMPACT", {}, false,
+                  {"ROW_FORMAT=DYNAMIC"}, {"ADD", "MODIFY"}},
+        TableCase{"ColumnCommentsAndCollationsLeftOut",
+                  "CREATE TABLE t (v INT COMMENT 'x', s VARCHAR(5) COLLATE utf8mb4_bin)",
+                  "CREATE TABLE t (v INT COMMENT 'y', s VARCHAR(5) COLLATE utf8mb4_general_ci)",
+                  [](TnewMyCompareOptions *o) {
+                    Off(o, otFieldList, piComment);
+                    Off(o, otFieldList, piCollation);
+                  },
+                  true, {}, {}},
+        TableCase{"AChangedColumnKeepsTheCommentLeftOut", "CREATE TABLE t (v BIGINT COMMENT 'x')",
+                  "CREATE TABLE t (v INT COMMENT 'y')",
+                  [](TnewMyCompareOptions *o) { Off(o, otFieldList, piComment); }, false,
+                  {"MODIFY COLUMN `v` BIGINT", "COMMENT 'y'"}, {"'x'"}}),
     [](const ::testing::TestParamInfo<TableCase> &info) { return std::string(info.param.Name); });
+
+// --- partitions ---------------------------------------------------------------------------------
+
+// One table "t" as wanted and as it is on the side being changed, with rows
+// that fit both; the statements the script holds, in their order.
+struct PartitionCase {
+  const char *Name;
+  const char *Wanted, *Have;
+  std::vector<const char *> InOrder;
+  const char *Layout; // "PARTITION BY ..." the changed table shows afterwards; "" for none
+};
+
+struct PartitionParam {
+  PartitionCase Case;
+  TdbcDirection Direction;
+};
+
+class MyComparerPartitions : public ::testing::TestWithParam<PartitionParam> {};
+
+TEST_P(MyComparerPartitions, AreComparedAndScriptedWithTheRowsKept) {
+  TESSALY_REQUIRE_MYSQL(server);
+  const PartitionCase &c = GetParam().Case;
+  const TdbcDirection direction = GetParam().Direction;
+  ScratchDatabase wanted(server), changed(server);
+  ASSERT_EQ(ExecAll(wanted, c.Wanted), QString());
+  ASSERT_EQ(ExecAll(changed, c.Have), QString());
+  ASSERT_EQ(changed.Exec("INSERT INTO t (id, y) VALUES (1, 1995), (2, 2005), (3, 2015)"),
+            QString());
+  // the script of either direction changes the side that is not wanted
+  const bool toTarget = direction == dSource2Target;
+  const QString source = toTarget ? wanted.Name() : changed.Name();
+  const QString target = toTarget ? changed.Name() : wanted.Name();
+  const QStringList script = Compare(server, source, target, direction);
+  const QString text = Joined(script);
+  qsizetype at = 0;
+  for (const char *want : c.InOrder) {
+    const qsizetype found = text.indexOf(QString::fromUtf8(want), at);
+    EXPECT_GE(found, 0) << want << " after position " << at << "\n" << text.toStdString();
+    if (found >= 0)
+      at = found;
+  }
+  ASSERT_EQ(RunScript(server, changed.Name(), script), QString()) << text.toStdString();
+  const QString created =
+      ClientQuery(server, changed.Name(), QStringLiteral("SHOW CREATE TABLE t"));
+  if (*c.Layout)
+    EXPECT_TRUE(created.contains(QString::fromUtf8(c.Layout))) << created.toStdString();
+  else
+    EXPECT_FALSE(created.contains(QStringLiteral("PARTITION"))) << created.toStdString();
+  EXPECT_EQ(ClientQuery(server, changed.Name(),
+                        QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM t"))
+                .trimmed(),
+            QStringLiteral("1,2,3"));
+  const QStringList again = Compare(server, source, target, direction);
+  EXPECT_TRUE(again.isEmpty()) << Joined(again).toStdString();
+}
+
+const PartitionCase kPartitionCases[] = {
+    {"PartitionedOnTheWantedSideOnly",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL) PARTITION BY RANGE (y) "
+     "(PARTITION p_old VALUES LESS THAN (2000), PARTITION p_new VALUES LESS THAN MAXVALUE)",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL)",
+     {"ALTER TABLE `t`\r\nPARTITION BY RANGE", "PARTITION `p_old` VALUES LESS THAN (2000)"},
+     "PARTITION BY RANGE"},
+    {"PartitioningTakenAway",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL)",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL) PARTITION BY HASH (id) PARTITIONS 3",
+     {"ALTER TABLE `t` REMOVE PARTITIONING;"},
+     ""},
+    {"OnePartitionMore",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL) PARTITION BY RANGE (y) "
+     "(PARTITION a VALUES LESS THAN (2000), PARTITION b VALUES LESS THAN (2010), "
+     "PARTITION c VALUES LESS THAN MAXVALUE)",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL) PARTITION BY RANGE (y) "
+     "(PARTITION a VALUES LESS THAN (2000), PARTITION c VALUES LESS THAN MAXVALUE)",
+     {"PARTITION `b` VALUES LESS THAN (2010)"},
+     "PARTITION BY RANGE"},
+    // the key the wanted table has leaves out y: the partitioning goes first
+    {"AKeyWithoutThePartitionColumn",
+     "CREATE TABLE t (id INT NOT NULL PRIMARY KEY, y INT NOT NULL, note VARCHAR(10))",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL, PRIMARY KEY (id, y)) "
+     "PARTITION BY RANGE (y) (PARTITION p0 VALUES LESS THAN (2000), "
+     "PARTITION p1 VALUES LESS THAN MAXVALUE)",
+     {"REMOVE PARTITIONING;", "DROP PRIMARY KEY", "ADD COLUMN `note`"},
+     ""},
+    // and the other way: the key first, the partitioning by it last
+    {"APartitioningThatNeedsTheNewKey",
+     "CREATE TABLE t (id INT NOT NULL, y INT NOT NULL, PRIMARY KEY (id, y)) "
+     "PARTITION BY LIST (y) (PARTITION p90 VALUES IN (1995), "
+     "PARTITION p00 VALUES IN (2005, 2015))",
+     "CREATE TABLE t (id INT NOT NULL PRIMARY KEY, y INT NOT NULL)",
+     {"ADD PRIMARY KEY (`id`, `y`)", "PARTITION BY LIST", "VALUES IN (2005,2015)"},
+     "PARTITION BY LIST"},
+};
+
+std::vector<PartitionParam> PartitionParams() {
+  std::vector<PartitionParam> out;
+  for (const PartitionCase &c : kPartitionCases)
+    for (TdbcDirection d : {dSource2Target, dTarget2Source})
+      out.push_back({c, d});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, MyComparerPartitions, ::testing::ValuesIn(PartitionParams()),
+                         [](const ::testing::TestParamInfo<PartitionParam> &info) {
+                           return std::string(info.param.Case.Name) +
+                                  (info.param.Direction == dSource2Target ? "_ToTarget"
+                                                                          : "_ToSource");
+                         });
 
 TEST(MyComparerRules, CommentsCountUpToTheCutLengthOnlyWhenCutDescriptionsIsOn) {
   TESSALY_REQUIRE_MYSQL(server);
@@ -575,6 +746,71 @@ TEST(MyComparerAccounts, AccountsAndGrantsTakePartOnlyWhenSwitchedOn) {
   const QStringList again = Compare(server, a.Name(), b.Name(), dSource2Target,
                                     [](TnewMyCompareOptions *o) { SwitchOnAccounts(o, true); });
   EXPECT_TRUE(again.isEmpty()) << Joined(again).toStdString();
+}
+
+// Column privileges are part of their table's grant: compared with it,
+// revoked at the start and granted at the end, one item per privilege.
+TEST(MyComparerAccounts, ColumnPrivilegesAreComparedAndScriptedWithTheirTablesGrant) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  Accounts accounts(server);
+  const QString only = AccountName(a, "col"), differ = AccountName(a, "cdf"),
+                gone = AccountName(a, "cgo"), same = AccountName(a, "csm");
+  for (const QString &n : {only, differ, gone, same})
+    ASSERT_EQ(accounts.Add(n), QString());
+  for (ScratchDatabase *db : {&a, &b})
+    ASSERT_EQ(db->Exec("CREATE TABLE `t``c` (id INT, Secret INT, note TEXT)"), QString());
+  auto grant = [&](const QString &privileges, const ScratchDatabase &db, const QString &to) {
+    const QString sql =
+        QStringLiteral("GRANT %1 ON `%2`.`t``c` TO '%3'@'%'").arg(privileges, db.Name(), to);
+    ASSERT_EQ(ExecOnSandbox(server, sql), QString()) << sql.toStdString();
+  };
+  grant(QStringLiteral("SELECT (id, note), UPDATE (note)"), a, only);
+  grant(QStringLiteral("SELECT (id, Secret)"), a, differ);
+  grant(QStringLiteral("SELECT (id), INSERT (note)"), b, differ);
+  grant(QStringLiteral("SELECT (Secret)"), b, gone);
+  grant(QStringLiteral("SELECT, UPDATE (note)"), a, same);
+  grant(QStringLiteral("SELECT, UPDATE (note)"), b, same);
+
+  const auto withGrants = [](TnewMyCompareOptions *o) { SwitchOnAccounts(o, true); };
+  const QStringList script = Compare(server, a.Name(), b.Name(), dSource2Target, withGrants);
+  const std::string text = Joined(script).toStdString();
+  const QString object = QStringLiteral("`%1`.`t``c`").arg(b.Name());
+  const QStringList expected{
+      QStringLiteral("REVOKE INSERT (`note`), SELECT (`id`) ON %1 FROM '%2'@'%';")
+          .arg(object, differ),
+      QStringLiteral("REVOKE SELECT (`Secret`) ON %1 FROM '%2'@'%';").arg(object, gone),
+      QStringLiteral("GRANT SELECT (`id`, `note`), UPDATE (`note`) ON %1 TO '%2'@'%';")
+          .arg(object, only),
+      QStringLiteral("GRANT SELECT (`Secret`, `id`) ON %1 TO '%2'@'%';").arg(object, differ),
+  };
+  EXPECT_EQ(script.size(), expected.size()) << text;
+  for (const QString &s : expected)
+    EXPECT_TRUE(script.contains(s)) << s.toStdString() << "\n" << text;
+  for (int i = 0; i < script.size(); ++i)
+    EXPECT_TRUE(script[i].startsWith(i < 2 ? "REVOKE" : "GRANT")) << text;
+  EXPECT_FALSE(Joined(script).contains(same)) << text;
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString()) << text;
+  // the server holds on the changed database what it holds on the source
+  auto grants = [&](const ScratchDatabase &db) {
+    return ClientQuery(
+        server, db.Name(),
+        QStringLiteral("SELECT GRANTEE, TABLE_NAME, COLUMN_NAME, PRIVILEGE_TYPE FROM "
+                       "information_schema.COLUMN_PRIVILEGES WHERE TABLE_SCHEMA = DATABASE() "
+                       "UNION ALL SELECT GRANTEE, TABLE_NAME, '', PRIVILEGE_TYPE FROM "
+                       "information_schema.TABLE_PRIVILEGES WHERE TABLE_SCHEMA = DATABASE() "
+                       "ORDER BY 1, 2, 3, 4"));
+  };
+  const QString wanted = grants(a);
+  EXPECT_TRUE(wanted.contains(QStringLiteral("'%1'@'%'\tt`c\tSecret\tSELECT").arg(differ)))
+      << wanted.toStdString();
+  EXPECT_EQ(grants(b).toStdString(), wanted.toStdString());
+  const QStringList again = Compare(server, a.Name(), b.Name(), dSource2Target, withGrants);
+  EXPECT_TRUE(again.isEmpty()) << Joined(again).toStdString();
+  // with grants off the column privileges are not looked at
+  grant(QStringLiteral("INSERT (id)"), a, differ);
+  const QStringList off = Compare(server, a.Name(), b.Name(), dSource2Target);
+  EXPECT_TRUE(off.isEmpty()) << Joined(off).toStdString();
 }
 
 TEST(MyComparerAccounts, ASurplusAccountOnlyLosesItsPrivilegesOnTheChangedDatabase) {
