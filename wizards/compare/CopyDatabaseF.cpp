@@ -80,6 +80,8 @@ TfmCopyDB::TfmCopyDB(QWidget *owner) : TfmThreadedWizard(owner) {
   for (const TDatabasePickerItem &item : items)
     if (qobject_cast<TMyDatabase *>(item.Value))
       FcbSourceDB->addItem(item.Description, QVariant::fromValue<QObject *>(item.Value));
+  FillHosts();
+  FillTargets();
   pcWizard()->SetActivePage(tsBegin());
   HookPageEvents(
       this, [this](TTabSheet *page, bool &allow) { pcWizardPageChanging(page, allow); },
@@ -138,6 +140,9 @@ void TfmCopyDB::BuildPages() {
   auto *databases = new QVBoxLayout(FtsDatabases);
   FpaRegistered = new QWidget(FtsDatabases);
   auto *registered = new QFormLayout(FpaRegistered);
+  FcbRegHosts = new QComboBox(FpaRegistered);
+  FcbRegHosts->setObjectName(QStringLiteral("cbRegHosts"));
+  registered->addRow(QStringLiteral("&Host"), FcbRegHosts);
   FcbRegDBs = new QComboBox(FpaRegistered);
   FcbRegDBs->setObjectName(QStringLiteral("cbRegDBs"));
   FcbRegDBs->setPlaceholderText(QStringLiteral("<There are no registered databases on this host>"));
@@ -187,6 +192,11 @@ void TfmCopyDB::BuildPages() {
   databases->addWidget(FpaNew);
   databases->addStretch(1);
   FpaNew->hide();
+  connect(FcbRegHosts, &QComboBox::currentIndexChanged, this, [this] {
+    FillTargets();
+    FormatCaption();
+    UpdateButtons();
+  });
   connect(FcbRegDBs, &QComboBox::currentIndexChanged, this, changed);
   connect(FedCreateDB, &QLineEdit::textChanged, this, changed);
   connect(FcbUnregDB, &QComboBox::editTextChanged, this, changed);
@@ -324,9 +334,23 @@ void TfmCopyDB::GetWizardCaption(QString &caption) const {
                                 {source->Alias(), target});
 }
 
+void TfmCopyDB::FillHosts() {
+  TStringList names;
+  FillHostNameList(&names, false, false);
+  // a host chosen before stays chosen while it is registered
+  const QString was = FcbRegHosts->currentText();
+  const QSignalBlocker block(FcbRegHosts);
+  FcbRegHosts->clear();
+  for (int i = 0; i < names.Count(); ++i)
+    FcbRegHosts->addItem(names.Strings(i));
+  const int at = FcbRegHosts->findText(was);
+  FcbRegHosts->setCurrentIndex(at >= 0 ? at : FcbRegHosts->count() > 0 ? 0 : -1);
+}
+
 void TfmCopyDB::FillTargets() {
   QList<TDatabasePickerItem> items;
-  FillDatabaseComboItems(items, QString(), false, true, 0, false);
+  if (FcbRegHosts->currentIndex() >= 0)
+    FillDatabaseComboItems(items, FcbRegHosts->currentText(), false, true, 0, false);
   TManagerDatabase *source = SourceRegistration();
   const QSignalBlocker block(FcbRegDBs);
   FcbRegDBs->clear();
@@ -368,6 +392,7 @@ bool TfmCopyDB::LeaveBegin() {
     // another server starts from the source's
     FfrmConnect->Load(FDatabase.get());
   }
+  FillHosts();
   FillTargets();
   return true;
 }

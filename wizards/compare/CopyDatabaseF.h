@@ -67,6 +67,9 @@ public:
   TConnectFrame *frmConnect() const { return FfrmConnect; }
   TLoadConnectInfoFrame *frmLoadConnectInfo() const { return FfrmLoadConnectInfo; }
   QComboBox *cbUnregDB() const { return FcbUnregDB; }
+  // The host captions of the registrations; cbRegDBs lists the databases
+  // registered under the chosen one.
+  QComboBox *cbRegHosts() const { return FcbRegHosts; }
   QComboBox *cbRegDBs() const { return FcbRegDBs; }
   QLineEdit *edCreateDB() const { return FedCreateDB; }
   QCheckBox *chCreateProfile() const { return FchCreateProfile; }
@@ -114,6 +117,7 @@ protected:
 
 private:
   void BuildPages();
+  void FillHosts();
   void FillTargets();
   void pcWizardPageChanging(TTabSheet *newPage, bool &allow);
   bool LeaveBegin();
@@ -126,7 +130,7 @@ private:
 
   TTabSheet *FtsDatabases = nullptr, *FtsCopyType = nullptr, *FtsStructureObjects = nullptr,
             *FtsDataObjects = nullptr, *FtsOptions = nullptr;
-  QComboBox *FcbSourceDB = nullptr, *FcbRegDBs = nullptr;
+  QComboBox *FcbSourceDB = nullptr, *FcbRegHosts = nullptr, *FcbRegDBs = nullptr;
   QRadioButton *FrbRegistered = nullptr, *FrbUnregistered = nullptr, *FrbNewDatabase = nullptr;
   QWidget *FpaRegistered = nullptr, *FpaNew = nullptr;
   QFormLayout *FloNew = nullptr;

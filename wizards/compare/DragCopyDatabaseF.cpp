@@ -137,6 +137,10 @@ bool TfmDragCopyDB::Fill(const TDragCopyRequest &request, bool withData) {
   } else {
     // the registered database dropped on
     rbRegistered()->setChecked(true);
+    const int host = cbRegHosts()->findText(GetDatabaseHostDisplayName(request.Target));
+    if (host < 0)
+      return false;
+    cbRegHosts()->setCurrentIndex(host);
     const int target = cbRegDBs()->findData(QVariant::fromValue<QObject *>(request.Target));
     if (target < 0)
       return false;

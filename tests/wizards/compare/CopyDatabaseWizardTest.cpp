@@ -7,6 +7,7 @@
 
 #include "wizards/compare/CopyDatabaseF.h"
 
+#include "appcore/BaseServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/MySelectObjectsFm.h"
 #include "registration/ConnectFm.h"
@@ -82,6 +83,43 @@ TEST_F(CopyWizardTest, AWholeDatabaseCopiedIntoANewOneHasTheSameTablesAndRows) {
   EXPECT_EQ(
       ClientQuery(Sandbox, copy, "CHECKSUM TABLE `odd``name`").section('\t', 1),
       ClientQuery(Sandbox, fixture.Source->Name(), "CHECKSUM TABLE `odd``name`").section('\t', 1));
+}
+
+// The registered destinations go by host: the host list holds every host
+// caption (the first chosen), the database list those of the chosen host
+// without the source's registration.
+TEST_F(CopyWizardTest, TheRegisteredDestinationIsChosenByHostThenDatabase) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  TMyDatabase *far = RegisterOffline(QStringLiteral("far"));
+  TMyDatabase *src = Register(QStringLiteral("from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("into"), target.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+  QComboBox *hosts = w->cbRegHosts();
+  const QString farHost = GetDatabaseHostDisplayName(far), here = GetDatabaseHostDisplayName(src);
+  ASSERT_NE(farHost, here);
+  ASSERT_EQ(hosts->count(), 2);
+  EXPECT_EQ(hosts->itemText(0), farHost);
+  EXPECT_EQ(hosts->itemText(1), here);
+  EXPECT_EQ(hosts->currentIndex(), 0);
+  auto listed = [w] {
+    QList<QObject *> out;
+    for (int i = 0; i < w->cbRegDBs()->count(); ++i)
+      out << w->cbRegDBs()->itemData(i).value<QObject *>();
+    return out;
+  };
+  EXPECT_EQ(listed(), QList<QObject *>{far});
+  hosts->setCurrentIndex(1);
+  Process();
+  // the source's own registration is never offered
+  EXPECT_EQ(listed(), QList<QObject *>{tgt});
+  EXPECT_EQ(w->cbRegDBs()->currentIndex(), 0);
+  EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("into"))) << w->windowTitle().toStdString();
+  EXPECT_TRUE(SaveScreenshots(w, "copy-2-registered-host"));
+  Next(w);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
 }
 
 TEST_F(CopyWizardTest, DataOnlySendsTheRowsAndDeletesTheOldOnesFirst) {
