@@ -3,6 +3,7 @@
 #include "appcore/GlobalDm.h"
 #include "appcore/MyClassFactory.h"
 #include "compare/MyDatabaseComparer.h"
+#include "compare/engine/MyCompareResStrs.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
 #include "wizards/compare/CopyDatabaseF.h"
@@ -28,8 +29,11 @@ void RegisterCompareWindows() {
     ShowDatabaseComparer(database ? database : CurrentDatabase());
   };
   entries.CopyDatabase = [] { ShowCopyDatabaseWizard(CurrentDatabase()); };
-  if (TMyClassFactory *factory = MyClassFactory())
+  if (TMyClassFactory *factory = MyClassFactory()) {
     factory->DatabaseComparer.Register<TMyDatabaseComparer>();
+    factory->ComparerConstsClass = &TMyCompareConsts::staticMetaObject;
+  }
+  InitCompareConsts();
 }
 
 void UnregisterCompareWindows() {
@@ -37,6 +41,14 @@ void UnregisterCompareWindows() {
   entries.ExtractMetadata = nullptr;
   entries.CompareDatabases = nullptr;
   entries.CopyDatabase = nullptr;
-  if (TMyClassFactory *factory = MyClassFactory())
+  if (TMyClassFactory *factory = MyClassFactory()) {
     factory->DatabaseComparer.Unregister();
+    factory->ComparerConstsClass = nullptr;
+  }
+}
+
+void InitCompareConsts() {
+  TBaseClassFactory *factory = ClassFactory();
+  SetCompareInfoProviders(factory ? factory->GetComparerConstsClass()
+                                  : &TMyCompareConsts::staticMetaObject);
 }

@@ -15,6 +15,7 @@
 #include "shell/VantixBaseF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/ProgressFm.h"
+#include "wizards/compare/CompareWindows.h"
 #include "wizards/compare/CompareWizardPages.h"
 #include "wizards/compare/DBComparerRules.h"
 
@@ -420,7 +421,7 @@ void TfmDBComparer::ProcessFinished() {
 
 TMyCompDatabasesThread::TMyCompDatabasesThread(TfmDBComparer *wizard, QObject *progress)
     : TWizardThread(wizard, progress), FOwner(wizard) {
-  SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+  InitCompareConsts();
 }
 
 TMyCompDatabasesThread::~TMyCompDatabasesThread() {

@@ -6,6 +6,7 @@
 // each test.
 
 #include "appcore/MyClassFactory.h"
+#include "compare/engine/MyCompareResStrs.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ThreadedWizardF.h"
 #include "shell/VantixBaseF.h"
@@ -24,6 +25,8 @@ protected:
       return;
     Factory = std::make_unique<TMyClassFactory>();
     Factory->SQLScriptForm.Register<TfmMySQLScript>();
+    // as start-up binds it
+    Factory->ComparerConstsClass = &TMyCompareConsts::staticMetaObject;
     SetClassFactory(Factory.get());
   }
   void TearDown() override {

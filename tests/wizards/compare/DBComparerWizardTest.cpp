@@ -255,6 +255,30 @@ TEST_F(DBComparerWizardTest, TemplatesKeepTheChoicesAndStopAtAnUnknownHost) {
   }
 }
 
+// Start-up binds the compare texts into the class factory and the engine;
+// each comparison thread installs the factory's class again, whatever was
+// installed in between.
+TEST_F(DBComparerWizardTest, StartUpAndEachComparisonThreadInstallTheFactorysCompareTexts) {
+  const QMetaObject *mine = &TMyCompareConsts::staticMetaObject;
+  const QMetaObject *base = &TBaseCompareConsts::staticMetaObject;
+  Factory->ComparerConstsClass = nullptr;
+  EXPECT_THROW(Factory->GetComparerConstsClass(), EClassFactoryError);
+  SetCompareInfoProviders(base);
+  RegisterCompareWindows();
+  EXPECT_EQ(Factory->GetComparerConstsClass(), mine);
+  EXPECT_EQ(CompareInfoProvidersClass(), mine);
+  SetCompareInfoProviders(base);
+  ASSERT_EQ(CompareInfoProvidersClass(), base);
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  Process();
+  {
+    TMyCompDatabasesThread thread(w, w->ProgressFrame());
+    EXPECT_EQ(CompareInfoProvidersClass(), mine);
+  }
+  UnregisterCompareWindows();
+  EXPECT_THROW(Factory->GetComparerConstsClass(), EClassFactoryError);
+}
+
 TEST_F(DBComparerWizardTest, TheMainCommandOpensTheWizardForTheDatabase) {
   RegisterCompareWindows();
   ASSERT_TRUE(MainEntryPoints().CompareDatabases);
