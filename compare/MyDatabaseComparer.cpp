@@ -149,7 +149,10 @@ const QList<TdbcPropertyIndex> kColumnProperties{piComment, piCollation};
 struct TTableMask {
   QSet<TdbcPropertyIndex> Table, Columns;
   TMyTable *ValuesFrom = nullptr;
-  bool IsEmpty() const { return Table.isEmpty() && Columns.isEmpty(); }
+  // The options without a switch of their own (key block size, insert
+  // method, data and index folders) left out too.
+  bool Rest = false;
+  bool IsEmpty() const { return Table.isEmpty() && Columns.isEmpty() && !Rest; }
 };
 
 QString CharsetOf(const TMyTableOptions &o) {
@@ -199,6 +202,13 @@ public:
       o.ConnectStr = src.ConnectStr;
     if (off(piAutoincrement))
       o.AutoIncrement = src.AutoIncrement;
+    if (mask.Rest) {
+      o.KeyBlockSize = src.KeyBlockSize;
+      o.InsertMethod = src.InsertMethod;
+      o.InsertMethodGiven = src.InsertMethodGiven;
+      o.DataDirectory = src.DataDirectory;
+      o.IndexDirectory = src.IndexDirectory;
+    }
     if (off(piCharset) || off(piCollation)) {
       // a collation belongs to one character set: one kept without the
       // other only where it still fits
@@ -212,6 +222,8 @@ public:
     for (int i = 0; !mask.Columns.isEmpty() && i < table->Fields()->Count(); ++i) {
       TMyField *field = table->Fields()->GetItems(i);
       TMyField *other = from ? from->Fields()->FindByName(field->Name()) : nullptr;
+      if (from && !other)
+        continue; // a new column arrives as it is
       FColumns.push_back({field, field->Comment(), field->Collation()});
       TMetaLoadingScope columnLoading(field);
       if (mask.Columns.contains(piComment))
@@ -687,6 +699,7 @@ QString TMyTableItem::PropertyText(TMyTable *table, TdbcPropertyIndex property) 
     return CharsetOf(table->Options());
   // the options text with only this property's clause in it
   TTableMask mask;
+  mask.Rest = true;
   for (TdbcPropertyIndex p : kTableProperties)
     if (p != property)
       mask.Table.insert(p);

@@ -306,7 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"AChangedColumnKeepsTheCommentLeftOut", "CREATE TABLE t (v BIGINT COMMENT 'x')",
                   "CREATE TABLE t (v INT COMMENT 'y')",
                   [](TnewMyCompareOptions *o) { Off(o, otFieldList, piComment); }, false,
-                  {"MODIFY COLUMN `v` BIGINT", "COMMENT 'y'"}, {"'x'"}}),
+                  {"MODIFY COLUMN `v` BIGINT", "COMMENT 'y'"}, {"'x'"}},
+        TableCase{"ANewColumnArrivesWithItsCommentLeftOut",
+                  "CREATE TABLE t (v INT COMMENT 'x', w INT COMMENT 'new')",
+                  "CREATE TABLE t (v INT COMMENT 'y')",
+                  [](TnewMyCompareOptions *o) { Off(o, otFieldList, piComment); }, false,
+                  {"ADD COLUMN `w` INTEGER(11) NULL DEFAULT NULL COMMENT 'new'"}, {"'x'"}}),
     [](const ::testing::TestParamInfo<TableCase> &info) { return std::string(info.param.Name); });
 
 // --- partitions ---------------------------------------------------------------------------------
@@ -416,6 +421,38 @@ INSTANTIATE_TEST_SUITE_P(Tables, MyComparerPartitions, ::testing::ValuesIn(Parti
                                   (info.param.Direction == dSource2Target ? "_ToTarget"
                                                                           : "_ToSource");
                          });
+
+// A table differing in its comment and in an option without a switch of its
+// own shows just those two as different: the comment and the definition.
+TEST(MyComparerRules, EachTableOptionIsComparedOnItsOwn) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  ASSERT_EQ(a.Exec("CREATE TABLE t (v INT) ENGINE=MyISAM KEY_BLOCK_SIZE=8 COMMENT='a'"), QString());
+  ASSERT_EQ(b.Exec("CREATE TABLE t (v INT) ENGINE=MyISAM KEY_BLOCK_SIZE=4 COMMENT='b'"), QString());
+  QList<TdbcPropertyIndex> differing;
+  QString shown;
+  const QStringList script = Compare(
+      server, a.Name(), b.Name(), dSource2Target, {}, [&](TMyDatabaseComparer &comparer) {
+        TdbcCompareCollectionsList *kinds = comparer.DatabaseItem()->SubCollections();
+        TdbcCompareItemsCollection *tables = kinds->GetItem(kinds->IndexOf(otTableList));
+        ASSERT_EQ(tables->Count(), 1);
+        auto *item = qobject_cast<TdbcCompareItem *>(tables->Items(0));
+        ASSERT_NE(item, nullptr);
+        const TdbcCompareOptionsCollection *options =
+            comparer.DatabaseItem()->CompareOptions()->GetItem(otTableList);
+        for (int i = 0; i < options->Count(); ++i) {
+          const TdbcPropertyIndex p = options->GetItem(i)->PropertyIndex();
+          if (!item->PropertyIsEqual(p))
+            differing << p;
+        }
+        shown = item->PropertyValue(piComment, hSource);
+      });
+  EXPECT_EQ(differing, (QList<TdbcPropertyIndex>{piDefinition, piComment}));
+  EXPECT_EQ(shown, QStringLiteral("a"));
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString()) << Joined(script).toStdString();
+  const QStringList again = Compare(server, a.Name(), b.Name(), dSource2Target);
+  EXPECT_TRUE(again.isEmpty()) << Joined(again).toStdString();
+}
 
 TEST(MyComparerRules, CommentsCountUpToTheCutLengthOnlyWhenCutDescriptionsIsOn) {
   TESSALY_REQUIRE_MYSQL(server);
