@@ -538,3 +538,67 @@ void TfrxZMyQuery::Open() {
     throw EReportError(error);
   FQuery->Open();
 }
+
+void TfrxZMyQuery::SetMaster(const QString &Value) {
+  TReportCustomQuery::SetMaster(Value);
+  if (!Loading())
+    LinkMaster();
+}
+
+void TfrxZMyQuery::LinkMaster() {
+  TReportCustomQuery *master = MasterQuery();
+  TDataSet *rows = master ? master->QueryDataSet() : nullptr;
+  if (!rows) {
+    if (FQuery->DataSource()) {
+      FQuery->SetDataSource(nullptr);
+      FQuery->SetOptions(FQuery->Options() | ZOpt(doParamsAsIs));
+    }
+    return;
+  }
+  if (!FMasterSource)
+    FMasterSource = std::make_unique<TDataSource>();
+  if (FMasterSource->DataSet() != rows)
+    FMasterSource->SetDataSet(rows);
+  if (FQuery->DataSource() != FMasterSource.get()) {
+    // raises "Cyclic link in Dataset" for a master that follows this query
+    FQuery->SetDataSource(FMasterSource.get());
+    FQuery->SetOptions(FQuery->Options() & ~ZOpt(doParamsAsIs));
+  }
+}
+
+void TfrxZMyQuery::UpdateParams() {
+  LinkMaster();
+  TParams *params = FQuery->Params();
+  bool changed = false;
+  auto assign = [&](TParam *param, const QVariant &value) {
+    const bool wasNull = param->IsNull();
+    const QVariant before = param->Value();
+    if (value.isNull())
+      param->Clear();
+    else
+      param->SetValue(value);
+    if (wasNull != param->IsNull() || (!wasNull && before != param->Value()))
+      changed = true;
+  };
+  TReportCustomQuery *master = MasterQuery();
+  TDataSet *rows = master ? master->QueryDataSet() : nullptr;
+  const bool masterRows = rows && rows->Active() && !rows->IsEmpty();
+  for (int i = 0; i < params->Count(); ++i) {
+    TParam *param = params->Items(i);
+    // a field of the master wins, as the parameter source fills it at
+    // every open as well
+    if (TField *field = rows ? rows->FindField(param->Name()) : nullptr) {
+      assign(param, masterRows && !field->IsNull() ? field->Value() : QVariant());
+      continue;
+    }
+    for (const TReportQueryParam &p : Params())
+      if (p.Name.compare(param->Name(), Qt::CaseInsensitive) == 0) {
+        assign(param, ParamValue(p));
+        break;
+      }
+  }
+  if (changed && FQuery->Active()) {
+    FQuery->Close();
+    FQuery->Open();
+  }
+}

@@ -163,6 +163,10 @@ public:
   bool PrepareData(QString &Error) override;
   // Connects the database component when needed and opens the query.
   void Open();
+  // The master's current record and the expressions give the owned
+  // query's parameters; the query runs again when one of them changed.
+  void UpdateParams() override;
+  void SetMaster(const QString &Value) override;
 
 private:
   friend class TfrxZMyDatabase;
@@ -170,7 +174,12 @@ private:
   void DatabaseGone();
   TfrxZMyDatabase *FindDatabase(const QString &Name) const;
 
+  // Binds the owned query to the master query's rows as its parameter
+  // source (or unbinds it when the master went).
+  void LinkMaster();
+
   std::unique_ptr<TZMySqlQuery> FQuery;
+  std::unique_ptr<TDataSource> FMasterSource;
   QPointer<TfrxZMyDatabase> FDatabase;
   QString FDatabaseName;
 };

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -589,12 +590,51 @@ TReportProperties TReportCustomDatabase::Properties() {
   return list;
 }
 
-TReportCustomQuery::TReportCustomQuery(QObject *parent) : TReportDataComponent(parent) {}
+TReportCustomQuery::TReportCustomQuery(QObject *parent) : TReportDataComponent(parent) {
+  FLink.OnUpdateParams = [this] { UpdateParams(); };
+}
+
+namespace {
+
+// Parameters in templates: one line each, "name;type;expression" (the
+// expression may hold any character but a line break).
+QString ParamsText(const QList<TReportQueryParam> &Params) {
+  QStringList lines;
+  for (const TReportQueryParam &p : Params)
+    lines << p.Name + u';' + p.DataType + u';' + QString(p.Expression).replace(u'\n', u' ');
+  return lines.join(u'\n');
+}
+
+QList<TReportQueryParam> TextParams(const QString &Text) {
+  QList<TReportQueryParam> out;
+  for (const QString &line : Text.split(u'\n', Qt::SkipEmptyParts)) {
+    const int a = line.indexOf(u';');
+    const int b = a < 0 ? -1 : line.indexOf(u';', a + 1);
+    TReportQueryParam p;
+    p.Name = (a < 0 ? line : line.left(a)).trimmed();
+    if (a >= 0)
+      p.DataType = (b < 0 ? line.mid(a + 1) : line.mid(a + 1, b - a - 1)).trimmed();
+    if (b >= 0)
+      p.Expression = line.mid(b + 1);
+    if (!p.Name.isEmpty())
+      out << p;
+  }
+  return out;
+}
+
+} // namespace
 
 TReportProperties TReportCustomQuery::Properties() {
   TReportProperties list = TReportComponent::Properties();
   list << TextProp(
-      QStringLiteral("SQL"), [this] { return SQL(); }, [this](const QString &v) { SetSQL(v); });
+              QStringLiteral("SQL"), [this] { return SQL(); },
+              [this](const QString &v) { SetSQL(v); })
+       << TextProp(
+              QStringLiteral("Master"), [this] { return FMaster; },
+              [this](const QString &v) { SetMaster(v); })
+       << TextProp(
+              QStringLiteral("Params"), [this] { return ParamsText(FParams); },
+              [this](const QString &v) { FParams = TextParams(v); });
   return list;
 }
 
@@ -602,6 +642,55 @@ TReportDataSet *TReportCustomQuery::DataSet() {
   FLink.SetUserName(Name());
   FLink.SetDataSet(QueryDataSet());
   return &FLink;
+}
+
+TReportCustomQuery *TReportCustomQuery::MasterQuery() const {
+  if (FMaster.isEmpty())
+    return nullptr;
+  // while a template loads the query is not in its report yet: its data
+  // page holds the other queries
+  if (QObject *page = parent())
+    for (auto *q : page->findChildren<TReportCustomQuery *>(QString(), Qt::FindDirectChildrenOnly))
+      if (q->Name() == FMaster && q != this)
+        return q;
+  if (TReport *report = Report())
+    if (auto *q = qobject_cast<TReportCustomQuery *>(report->FindObject(FMaster)); q != this)
+      return q;
+  return nullptr;
+}
+
+QVariant TReportCustomQuery::ParamValue(const TReportQueryParam &Param) const {
+  const QString expr = Param.Expression.trimmed();
+  QVariant value;
+  TReport *report = Report();
+  if (expr.size() >= 2 && expr.front() == u'[' && expr.back() == u']' && expr.indexOf(u'[', 1) < 0)
+    value = report ? report->ReferenceValue(expr.mid(1, expr.size() - 2).trimmed()) : QVariant();
+  else if (!Param.Expression.isEmpty())
+    value = Param.Expression;
+  if (value.isNull() || Param.DataType.isEmpty())
+    return value;
+  const QString type = Param.DataType.toLower();
+  if (type == u"integer" || type == u"largeint") {
+    bool ok = false;
+    const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
+  }
+  if (type == u"float") {
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    return ok ? QVariant(d) : QVariant();
+  }
+  if (type == u"boolean")
+    return QVariant(TextBool(value.toString()) || value.toString() == u"1");
+  if (type == u"date")
+    return value.metaType().id() == QMetaType::QString
+               ? QVariant(QDate::fromString(value.toString().trimmed(), Qt::ISODate))
+               : QVariant(value.toDate());
+  if (type == u"datetime")
+    return value.metaType().id() == QMetaType::QString
+               ? QVariant(QDateTime::fromString(value.toString().trimmed(), Qt::ISODate))
+               : QVariant(value.toDateTime());
+  return value.toString();
 }
 
 // ---------------------------------------------------------------------------

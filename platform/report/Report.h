@@ -287,6 +287,18 @@ private:
   QStringList FParams;
 };
 
+// A parameter of a query: its value is the expression, evaluated when the
+// query's band starts walking it. An expression that is one "[...]"
+// reference (a field, a variable) gives that value; any other text is the
+// value as it stands. A type name ("String", "Integer", "Float",
+// "Boolean", "Date", "DateTime") converts it; empty keeps it as it comes.
+struct TReportQueryParam {
+  QString Name;
+  QString DataType;
+  QString Expression;
+  bool operator==(const TReportQueryParam &) const = default;
+};
+
 // The base of the query components: an SQL text run through a database
 // component, whose result a data band walks (by the component's name).
 class TReportCustomQuery : public TReportDataComponent {
@@ -300,8 +312,24 @@ public:
   // before the report starts.
   virtual TDataSet *QueryDataSet() = 0;
 
+  // The master: another query of the report whose current record gives
+  // the parameters named like its fields; the query follows it as it moves.
+  QString Master() const { return FMaster; }
+  virtual void SetMaster(const QString &Value) { FMaster = Value; }
+  TReportCustomQuery *MasterQuery() const;
+  QList<TReportQueryParam> Params() const { return FParams; }
+  void SetParams(const QList<TReportQueryParam> &Value) { FParams = Value; }
+  // The value of a parameter now (its expression evaluated in the report).
+  QVariant ParamValue(const TReportQueryParam &Param) const;
+  // Before the query is opened and each time a band starts walking it: the
+  // program's component hands the parameters to its query (and runs it
+  // again when they changed).
+  virtual void UpdateParams() {}
+
 private:
   TDBReportDataSet FLink;
+  QString FMaster;
+  QList<TReportQueryParam> FParams;
 };
 
 // Creates data components by type name when a template is read; the
@@ -535,6 +563,8 @@ public:
   // The text of a memo with its references replaced (used by the engine and
   // by the designer's preview of a memo).
   QString EvaluateText(TReportMemoView *Memo, const QString &Text);
+  // The value of one reference (the text between "[" and "]").
+  QVariant ReferenceValue(const QString &Expression);
 
 private:
   friend class TReportEngine;

@@ -38,6 +38,9 @@ public:
   // Data components open their data here (a query runs); false with a
   // reason when it cannot.
   virtual bool Prepare(QString &Error) { return true; }
+  // Before the data are opened and before each walk: a query takes its
+  // parameters again.
+  virtual void UpdateParams() {}
 
 protected:
   virtual void First() = 0;
@@ -83,6 +86,11 @@ public:
   QVariant Value(const QString &Field) override;
   QStringList FieldNames() override;
   bool Prepare(QString &Error) override;
+  void UpdateParams() override {
+    if (OnUpdateParams)
+      OnUpdateParams();
+  }
+  std::function<void()> OnUpdateParams;
 
 protected:
   void First() override;

@@ -120,6 +120,7 @@ void TReportEngine::Run() {
       for (TReportBand *band : page->Bands())
         if (TReportDataSet *ds = DataSetOf(band)) {
           QString error;
+          ds->UpdateParams();
           if (!ds->Prepare(error))
             throw EReportError(error);
         }
@@ -420,6 +421,9 @@ void TReportEngine::PrintBand(TReportBand *Band) {
 
 void TReportEngine::PrintDataBand(TReportBand *Band, TReportBandKind DetailKind) {
   TReportDataSet *ds = DataSetOf(Band);
+  // a detail query follows its master's current record
+  if (ds)
+    ds->UpdateParams();
   auto walk = [&](auto &&body) {
     if (ds) {
       ds->DoFirst();
@@ -521,7 +525,6 @@ bool TReport::PrepareReport(bool ClearLastReport) {
 QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
   if (Memo && !Memo->AllowExpressions())
     return Text;
-  static const QRegularExpression fieldRef(QStringLiteral("^\\s*([^.\"]+)\\.\"(.*)\"\\s*$"));
   QString out;
   int i = 0;
   while (i < Text.size()) {
@@ -546,27 +549,7 @@ QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
       break;
     }
     out += Text.mid(i, open - i);
-    const QString expr = Text.mid(open + 1, close - open - 1).trimmed();
-    QVariant value;
-    if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
-      value = FPageNo;
-    else if (expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
-      value = QString(TotalPagesMark);
-    else if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
-      value = FLineNo;
-    else if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
-      value = QDate::currentDate();
-    else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
-      value = QTime::currentTime();
-    else if (const QRegularExpressionMatch m = fieldRef.match(expr); m.hasMatch()) {
-      // a double quote inside a field name is written twice
-      if (TReportDataSet *ds = FindDataSet(m.captured(1).trimmed()))
-        value = ds->Value(m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
-    } else if (const int v = IndexOfVariable(expr); v >= 0 && !FVariables[v].Value.isNull()) {
-      value = FVariables[v].Value;
-    } else if (OnGetValue) {
-      OnGetValue(expr, value);
-    }
+    const QVariant value = ReferenceValue(Text.mid(open + 1, close - open - 1).trimmed());
     QString text;
     const QString format = Memo ? Memo->FormatStr() : QString();
     if (value.metaType().id() == QMetaType::QDateTime ||
@@ -590,4 +573,29 @@ QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
     i = close + 1;
   }
   return out;
+}
+
+QVariant TReport::ReferenceValue(const QString &expr) {
+  static const QRegularExpression fieldRef(QStringLiteral("^\\s*([^.\"]+)\\.\"(.*)\"\\s*$"));
+  QVariant value;
+  if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
+    value = FPageNo;
+  else if (expr.compare(QLatin1String("TotalPages"), Qt::CaseInsensitive) == 0)
+    value = QString(TotalPagesMark);
+  else if (expr.compare(QLatin1String("Line#"), Qt::CaseInsensitive) == 0)
+    value = FLineNo;
+  else if (expr.compare(QLatin1String("Date"), Qt::CaseInsensitive) == 0)
+    value = QDate::currentDate();
+  else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
+    value = QTime::currentTime();
+  else if (const QRegularExpressionMatch m = fieldRef.match(expr); m.hasMatch()) {
+    // a double quote inside a field name is written twice
+    if (TReportDataSet *ds = FindDataSet(m.captured(1).trimmed()))
+      value = ds->Value(m.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\"")));
+  } else if (const int v = IndexOfVariable(expr); v >= 0 && !FVariables[v].Value.isNull()) {
+    value = FVariables[v].Value;
+  } else if (OnGetValue) {
+    OnGetValue(expr, value);
+  }
+  return value;
 }

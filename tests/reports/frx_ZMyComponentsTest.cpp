@@ -270,3 +270,121 @@ TEST_F(ZMyComponentsTest, PaletteComponentsFormAChainHeadedByTheLatest) {
   EXPECT_TRUE(RegisteredReportDataComponents().contains("ZMyDatabase"));
   EXPECT_TRUE(RegisteredReportDataComponents().contains("ZMyQuery"));
 }
+
+namespace {
+
+// A detail band under the first master band, printing one field of a query.
+void AddDetailBand(TReport &report, const QString &dataSet, const QString &text) {
+  TReportPage *page = qobject_cast<TReportPage *>(report.Pages().last());
+  auto *band = new TReportBand(bkDetailData, page);
+  band->CreateUniqueName();
+  band->SetBounds(0, 80, 0, 20);
+  band->SetDataSetName(dataSet);
+  AddMemo(band, text, 20, 0, 300, 20);
+}
+
+} // namespace
+
+TEST_F(ZMyComponentsTest, ADetailQueryFollowsItsMasterThroughTheTemplateAndIntoThePdf) {
+  Register(QStringLiteral("shop"), Scratch->Name());
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE parts (id INT, part VARCHAR(40)); INSERT INTO parts "
+                            "VALUES (1, 'leaf'), (1, 'bag'), (2, 'bean'), (9, 'stray')")),
+            "");
+  TReport report;
+  TfrxZMyDatabase *db = AddDatabase(report);
+  AddQuery(report, db, QStringLiteral("SELECT id, name FROM goods ORDER BY id"));
+  auto *detail = new TfrxZMyQuery(report.DataPage(true));
+  detail->SetName(QStringLiteral("Parts"));
+  detail->SetDatabase(db);
+  detail->SetSQL(QStringLiteral("SELECT part FROM parts WHERE id = :id ORDER BY part"));
+  detail->SetMaster(QStringLiteral("BRNRQuery_1"));
+  AddDetailBand(report, QStringLiteral("Parts"), QStringLiteral("part [Parts.\"part\"]"));
+
+  // the link and the master survive the template
+  TReport loaded;
+  loaded.LoadFromXml(report.SaveToXml());
+  auto *loadedDetail = qobject_cast<TfrxZMyQuery *>(loaded.FindObject("Parts"));
+  ASSERT_NE(loadedDetail, nullptr);
+  EXPECT_EQ(S(loadedDetail->Master()), "BRNRQuery_1");
+  ASSERT_TRUE(loaded.PrepareReport()) << S(loaded.Error());
+  // each good with its own parts, the third with none, the stray part nowhere
+  EXPECT_EQ(PreparedTexts(loaded),
+            QStringList({"tea", "part bag", "part leaf", "mocha \u00fc", "part bean", "cocoa"}));
+  const QString pdf = Dir.filePath(QStringLiteral("detail.pdf"));
+  loaded.ExportToPdf(pdf);
+  const QStringList lines = PdfText(pdf).split(u'\n', Qt::SkipEmptyParts);
+  QStringList printed;
+  for (const QString &l : lines)
+    printed << l.simplified();
+  printed.removeAll(QString());
+  EXPECT_EQ(printed,
+            QStringList({"tea", "part bag", "part leaf", "mocha \u00fc", "part bean", "cocoa"}));
+}
+
+TEST_F(ZMyComponentsTest, ParametersTakeTheirExpressionsAsValuesNeverAsSqlText) {
+  Register(QStringLiteral("shop"), Scratch->Name());
+  struct Case {
+    const char *Name;
+    QList<TReportQueryParam> Params;
+    QString Variable;
+    QStringList Printed;
+  } cases[] = {
+      {"a literal", {{"pat", "String", "%o%"}}, {}, {"n 2"}},
+      {"a report variable", {{"pat", "", "[Pattern]"}}, "c%", {"n 1"}},
+      {"a master field per record",
+       {{"pat", "String", "[BRNRQuery_1.\"name\"]"}},
+       {},
+       {"tea", "n 1", "mocha \u00fc", "n 1", "cocoa", "n 1"}},
+      {"quotes stay a value", {{"pat", "String", "x' OR '1'='1"}}, {}, {"n 0"}},
+      {"a number that is none", {{"pat", "Integer", "twelve"}}, {}, {"n 0"}},
+  };
+  for (const Case &c : cases) {
+    TReport report;
+    TfrxZMyDatabase *db = AddDatabase(report);
+    const bool perRecord = c.Printed.size() > 1;
+    if (perRecord)
+      AddQuery(report, db, QStringLiteral("SELECT id, name FROM goods ORDER BY id"));
+    auto *count = new TfrxZMyQuery(report.DataPage(true));
+    count->SetName(QStringLiteral("Counted"));
+    count->SetDatabase(db);
+    count->SetSQL(QStringLiteral("SELECT COUNT(*) AS n FROM goods WHERE name LIKE :pat"));
+    count->SetParams(c.Params);
+    if (perRecord) {
+      AddDetailBand(report, QStringLiteral("Counted"), QStringLiteral("n [Counted.\"n\"]"));
+    } else {
+      auto *band = new TReportBand(bkMasterData, report.AddPage());
+      band->CreateUniqueName();
+      band->SetBounds(0, 40, 0, 20);
+      band->SetDataSetName(QStringLiteral("Counted"));
+      AddMemo(band, QStringLiteral("n [Counted.\"n\"]"), 0, 0, 300, 20);
+    }
+    TReport loaded;
+    loaded.LoadFromXml(report.SaveToXml());
+    ASSERT_EQ(qobject_cast<TfrxZMyQuery *>(loaded.FindObject("Counted"))->Params(), c.Params)
+        << c.Name;
+    if (!c.Variable.isEmpty())
+      loaded.SetVariable(QStringLiteral("Pattern"), c.Variable);
+    ASSERT_TRUE(loaded.PrepareReport()) << c.Name << ": " << S(loaded.Error());
+    EXPECT_EQ(PreparedTexts(loaded), c.Printed) << c.Name;
+  }
+  EXPECT_EQ(S(Scratch->Exec("SELECT COUNT(*) FROM goods")), "");
+}
+
+TEST_F(ZMyComponentsTest, QueriesThatAreEachOthersMasterStopTheReport) {
+  Register(QStringLiteral("shop"), Scratch->Name());
+  TReport report;
+  TfrxZMyDatabase *db = AddDatabase(report);
+  TfrxZMyQuery *first = AddQuery(report, db, QStringLiteral("SELECT id, name FROM goods"));
+  auto *second = new TfrxZMyQuery(report.DataPage(true));
+  second->SetName(QStringLiteral("Second"));
+  second->SetDatabase(db);
+  second->SetSQL(QStringLiteral("SELECT name FROM goods WHERE id = :id"));
+  second->SetMaster(first->Name());
+  AddDetailBand(report, QStringLiteral("Second"), QStringLiteral("[Second.\"name\"]"));
+  TReport loaded;
+  QByteArray xml = report.SaveToXml();
+  xml.replace("Name=\"BRNRQuery_1\"", "Name=\"BRNRQuery_1\" Master=\"Second\"");
+  loaded.LoadFromXml(xml);
+  EXPECT_FALSE(loaded.PrepareReport());
+  EXPECT_TRUE(loaded.Error().contains("Cyclic link")) << S(loaded.Error());
+}
