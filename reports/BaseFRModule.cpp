@@ -91,6 +91,37 @@ TdmBaseFastRep::TdmBaseFastRep(QObject *owner) : QObject(owner) {
   });
   NewSection(QStringLiteral("frxuDDL"), [this] { return HasPrintOption(FObjectsForPrint, poDDL); });
 
+  // The data-set report walks the data set and its columns.
+  FfdsxTest = new TDBReportDataSet(this);
+  FfdsxTest->setObjectName(QStringLiteral("fdsxTest"));
+  FfrxuHeader = new TCountedDataSet(QStringLiteral("frxuHeader"), this);
+  FfrxuCell = new TCountedDataSet(QStringLiteral("frxuCell"), this);
+  for (TCountedDataSet *columns : {FfrxuHeader, FfrxuCell}) {
+    columns->Cancelled = [this] { return FCancelGeneration; };
+    columns->Count = [this] {
+      TDataSet *data = DataSet();
+      return data ? data->Fields()->Count() : 0;
+    };
+  }
+  FfrxuHeader->OnSelect = [this](int index) { FHeaderIndex = index; };
+  FfrxuCell->OnSelect = [this](int index) { FCellIndex = index; };
+  FfrxData = new TReport(this);
+  FfrxData->setObjectName(QStringLiteral("frxData"));
+  FfrxData->SetIniFile(QStringLiteral("\\Software\\Fast Reports"));
+  for (TReportDataSet *ds :
+       {static_cast<TReportDataSet *>(FfdsxTest), static_cast<TReportDataSet *>(FfrxuHeader),
+        static_cast<TReportDataSet *>(FfrxuCell)})
+    FfrxData->AddDataSet(ds);
+  FfrxData->OnGetValue = [this](const QString &var, QVariant &value) { value = DataValue(var); };
+  // a laid-out column's header and cell answer for their own field
+  FfrxData->OnBeforePrint = [this](TReportComponent *sender) {
+    if (auto *memo = qobject_cast<TReportMemoView *>(sender);
+        memo && memo->TagStr() == QLatin1String("DataColumn")) {
+      FHeaderIndex = memo->Tag();
+      FCellIndex = memo->Tag();
+    }
+  };
+
   FfrxTableRep = NewKindReport(
       QStringLiteral("frxTableRep"), [this](const QString &name) { return TableValue(name); },
       [this](TReportComponent *sender) {
@@ -433,6 +464,144 @@ QVariant TdmBaseFastRep::DataCellValue(TField *field) {
   default:
     return field->Value();
   }
+}
+
+TDataSet *TdmBaseFastRep::DataSet() const {
+  return FfdsxTest->DataSet();
+}
+
+void TdmBaseFastRep::SetDataSet(TDataSet *value) {
+  FfdsxTest->SetDataSet(value);
+}
+
+QVariant TdmBaseFastRep::DataValue(const QString &VarName) {
+  TDataSet *data = DataSet();
+  TFields *fields = data ? data->Fields() : nullptr;
+  if (VarName == QLatin1String("Header"))
+    return fields && FHeaderIndex >= 0 && FHeaderIndex < fields->Count()
+               ? QVariant(fields->Fields(FHeaderIndex)->FieldName())
+               : QVariant();
+  if (VarName == QLatin1String("Cell"))
+    return fields && FCellIndex >= 0 && FCellIndex < fields->Count()
+               ? DataCellValue(fields->Fields(FCellIndex))
+               : QVariant();
+  if (VarName == QLatin1String("TableName"))
+    return FDataRepTableName;
+  if (VarName == QLatin1String("TableCapt"))
+    return GetMessageString(QStringLiteral("sDataRepTable"), QStringLiteral("Table:"));
+  if (VarName == QLatin1String("LeftMargin"))
+    for (TReportBasePage *page : FfrxData->Pages())
+      if (auto *p = qobject_cast<TReportPage *>(page))
+        return p->LeftMargin();
+  return {};
+}
+
+namespace {
+
+// A copy of a memo in the same band, every published property along.
+TReportMemoView *CloneMemo(TReportMemoView *memo) {
+  auto *copy = new TReportMemoView(memo->parent());
+  const TReportProperties from = memo->Properties();
+  TReportProperties to = copy->Properties();
+  for (const TReportProperty &p : from)
+    for (TReportProperty &q : to)
+      if (q.Name == p.Name && q.Name != QLatin1String("Name")) {
+        q.Set(p.Get());
+        break;
+      }
+  return copy;
+}
+
+} // namespace
+
+void TdmBaseFastRep::LayOutDataColumns() {
+  TDataSet *data = DataSet();
+  const int count = data ? data->Fields()->Count() : 0;
+  for (const QString &prototype : {QStringLiteral("HeaderCell"), QStringLiteral("DataCell")}) {
+    auto *memo = qobject_cast<TReportMemoView *>(FfrxData->FindObject(prototype));
+    if (!memo)
+      continue;
+    // the columns of an earlier run go
+    for (TReportComponent *c : qobject_cast<TReportComponent *>(memo->parent())->Objects())
+      if (c != memo && c->Name().startsWith(prototype + QLatin1Char('_')))
+        delete c;
+    auto *page = qobject_cast<TReportPage *>(memo->parent()->parent());
+    const double line =
+        page ? (page->PaperWidth() - page->LeftMargin() - page->RightMargin()) * ReportPixelsPerMm
+             : 718;
+    // given widths first; the others share what is left
+    QList<double> widths;
+    double given = 0;
+    int open = 0;
+    for (int i = 0; i < count; ++i) {
+      bool ok = false;
+      const double w = FColWidth.value(i).trimmed().toDouble(&ok);
+      widths << (ok && w > 0 ? w : -1);
+      if (ok && w > 0)
+        given += w;
+      else
+        ++open;
+    }
+    const double share = open > 0 ? std::max(24.0, (line - given) / open) : 0;
+    double left = memo->Left();
+    memo->SetTagStr(QStringLiteral("DataColumn"));
+    for (int i = 0; i < count; ++i) {
+      TReportMemoView *column = i == 0 ? memo : CloneMemo(memo);
+      if (i > 0)
+        column->SetName(prototype + QLatin1Char('_') + QString::number(i));
+      column->SetTag(i);
+      column->SetLeft(left);
+      column->SetWidth(widths[i] > 0 ? widths[i] : share);
+      left += column->Width();
+    }
+  }
+}
+
+bool TdmBaseFastRep::LoadDataSetTemplate() {
+  const QString file = TemplateFile(QStringLiteral("DataSet"));
+  if (!QFileInfo::exists(file)) {
+    ShowError(GetMessageString(QStringLiteral("sWarningReports"),
+                               QStringLiteral("Report templates are not found for %s"))
+                  .replace(QStringLiteral("%s"), QFileInfo(file).fileName()));
+    return false;
+  }
+  try {
+    FfrxData->LoadFromFile(file);
+  } catch (const Exception &e) {
+    ShowError(GetMessageString(QStringLiteral("sUnableToLoad"),
+                               QStringLiteral("Unable to load report from file!")) +
+              QLatin1Char('\n') + e.Message());
+    return false;
+  }
+  LayOutDataColumns();
+  return true;
+}
+
+bool TdmBaseFastRep::PrepareDataSetReport() {
+  TDataSet *data = DataSet();
+  if (!data || !data->Active())
+    return false;
+  if (!LoadDataSetTemplate())
+    return false;
+  FHeaderIndex = 0;
+  FCellIndex = 0;
+  // the grid stays where it was
+  const TBookmark mark = data->GetBookmark();
+  const bool ok = FfrxData->PrepareReport(true);
+  if (data->BookmarkValid(mark))
+    data->GotoBookmark(mark);
+  if (!ok && !FCancelGeneration)
+    ShowError(FfrxData->Error());
+  return ok;
+}
+
+void TdmBaseFastRep::ShowDataSetReport() {
+  if (PrepareDataSetReport())
+    ShowReportModal(FfrxData, true);
+}
+
+bool TdmBaseFastRep::PrintDataSetReport() {
+  return PrepareDataSetReport() && PrintPrepared(FfrxData, FPrintToFile);
 }
 
 void TdmBaseFastRep::LoadRichDDL(TReportRichView *view, const QString &lines) {

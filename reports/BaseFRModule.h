@@ -165,6 +165,33 @@ public:
   // The data-set report's cell text of a field of a data set.
   static QVariant DataCellValue(TField *field);
 
+  // --- the data-set report: the rows of a data set as a table, one column
+  // per field ("DataSet.fr3", "DataSetLt.fr3")
+  TReport *frxData() const { return FfrxData; }
+  TDBReportDataSet *fdsxTest() const { return FfdsxTest; }
+  TCountedDataSet *frxuHeader() const { return FfrxuHeader; }
+  TCountedDataSet *frxuCell() const { return FfrxuCell; }
+  TDataSet *DataSet() const;
+  void SetDataSet(TDataSet *value);
+  // The column widths in pixels, one a line, in field order; a missing or
+  // bad one shares the rest of the line.
+  QStringList ColWidth() const { return FColWidth; }
+  void SetColWidth(const QStringList &value) { FColWidth = value; }
+  QStringList Lines() const { return FLines; }
+  void SetLines(const QStringList &value) { FLines = value; }
+  QString DataRepTableName() const { return FDataRepTableName; }
+  void SetDataRepTableName(const QString &value) { FDataRepTableName = value; }
+  QVariant DataValue(const QString &VarName);
+  // Loads the template into frxData and lays out a header and a cell per
+  // field; false (with the reason shown) when the template is missing or
+  // broken.
+  bool LoadDataSetTemplate();
+  // The report of DataSet prepared; false when it failed (the reason is
+  // shown) or there is no open data set.
+  bool PrepareDataSetReport();
+  void ShowDataSetReport();
+  bool PrintDataSetReport();
+
   // Fills a rich view with the lines highlighted as SQL.
   void LoadRichDDL(TReportRichView *view, const QString &lines);
 
@@ -228,6 +255,15 @@ private:
   TCountedDataSet *FfrxdFieldAdd;
   TCountedDataSet *FfrxdIndices;
   TUserDataSet *FfrxuOne;
+  TReport *FfrxData;
+  TDBReportDataSet *FfdsxTest;
+  TCountedDataSet *FfrxuHeader;
+  TCountedDataSet *FfrxuCell;
+  int FHeaderIndex = 0;
+  int FCellIndex = 0;
+  QStringList FColWidth, FLines;
+  QString FDataRepTableName;
+  void LayOutDataColumns();
   QList<TReport *> FReports;
   QList<TReportDataSet *> FDataSets;
   TPrintEntries FTables;

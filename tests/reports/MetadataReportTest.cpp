@@ -300,3 +300,65 @@ TEST_F(MetadataReportTest, SingleObjectReportsPrintAndPreview) {
 }
 
 } // namespace
+
+TEST_F(MetadataReportTest, TheDataSetReportPrintsAColumnPerFieldWithItsCells) {
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE wares (id BIGINT, name VARCHAR(20), note TEXT, pic BLOB, born DATE); "
+                "INSERT INTO wares VALUES (9007199254740993, 'kettle', 'hot', 'x', NULL), "
+                "(2, 'cup \u00fc', NULL, NULL, '2024-02-29')"))),
+            "");
+  TZMySqlQuery query;
+  query.SetDatabase(Db->Connection());
+  query.SetTransaction(Db->Transaction());
+  query.SetSql(QStringLiteral("SELECT * FROM wares ORDER BY id DESC"));
+  query.Open();
+  query.Next();
+  TdmMyFastRep module;
+  module.SetDatabase(Db);
+  module.SetDataSet(&query);
+  module.SetDataRepTableName(QStringLiteral("wares"));
+  module.SetColWidth({QStringLiteral("150"), QStringLiteral("wide")});
+  QTemporaryDir dir;
+  module.SetPrintToFile(dir.filePath("data.pdf"));
+  ASSERT_TRUE(module.PrintDataSetReport()) << S(Dialogs.Shown.join("|"));
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+  // the grid's record stays where it was
+  EXPECT_EQ(query.RecNo(), 2);
+  // one header and one cell per field, the given width first, the rest shared
+  TReport *report = module.frxData();
+  QStringList columns;
+  for (TReportMemoView *memo : report->findChildren<TReportMemoView *>())
+    if (memo->TagStr() == QLatin1String("DataColumn") && memo->Name().startsWith("DataCell"))
+      columns << QString::number(memo->Tag()) + "@" + QString::number(qRound(memo->Left())) + "+" +
+                     QString::number(qRound(memo->Width()));
+  EXPECT_EQ(S(columns.join(",")), "0@0+150,1@150+142,2@292+142,3@434+142,4@576+142");
+
+  const QString text = PdfText(dir.filePath("data.pdf"));
+  QStringList lines;
+  for (const QString &l : text.split(u'\n'))
+    if (!l.simplified().isEmpty())
+      lines << l.simplified();
+  ASSERT_GE(lines.size(), 4) << S(text);
+  EXPECT_EQ(S(lines[0]), "Table: wares");
+  EXPECT_EQ(S(lines[1]), "id name note pic born");
+  EXPECT_EQ(S(lines[2]), "9007199254740993 kettle (MEMO) (BLOB)");
+  EXPECT_TRUE(lines[3].startsWith("2 cup \u00fc (MEMO) (BLOB)")) << S(lines[3]);
+  EXPECT_TRUE(lines[3].contains("2024")) << S(lines[3]);
+
+  // laid out again for another data set: no column of the first run stays
+  TZMySqlQuery two;
+  two.SetDatabase(Db->Connection());
+  two.SetTransaction(Db->Transaction());
+  two.SetSql(QStringLiteral("SELECT name FROM wares"));
+  two.Open();
+  module.SetDataSet(&two);
+  module.SetColWidth({});
+  ASSERT_TRUE(module.PrepareDataSetReport());
+  int cells = 0;
+  for (TReportMemoView *memo : report->findChildren<TReportMemoView *>())
+    cells += memo->Name().startsWith("DataCell") ? 1 : 0;
+  EXPECT_EQ(cells, 1);
+  // no open data set: nothing to print
+  two.Close();
+  EXPECT_FALSE(module.PrepareDataSetReport());
+}
