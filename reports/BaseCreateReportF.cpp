@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -80,6 +82,10 @@ protected:
   }
   QStringList QueryFieldNames(TReportDataComponent *query) override {
     return FWizard->GetQueryFieldDefs(query);
+  }
+  bool EditGroupCondition(const QString &queryName, const QStringList &fields,
+                          QString &condition) override {
+    return FWizard->EditGroupCondition(queryName, fields, condition);
   }
 
 private:
@@ -691,6 +697,41 @@ void TfmBaseCreateReport::PageChanged() {
   else
     aNext()->setEnabled(true);
   UpdateBandActions();
+}
+
+bool TfmBaseCreateReport::EditGroupCondition(const QString &queryName, const QStringList &fields,
+                                             QString &condition) {
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("dlgGroupCondition"));
+  dialog.setWindowTitle(
+      GetMessageString(QStringLiteral("sGroupCondition"), QStringLiteral("Group condition")));
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *label = new QLabel(
+      GetMessageString(QStringLiteral("sGroupConditionPrompt"),
+                       QStringLiteral("A new group starts when this value &changes (empty for "
+                                      "no grouping):")),
+      &dialog);
+  auto *combo = new QComboBox(&dialog);
+  combo->setObjectName(QStringLiteral("cbCondition"));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setMinimumContentsLength(32);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  for (const QString &field : fields)
+    combo->addItem(QStringLiteral("[%1.\"%2\"]")
+                       .arg(queryName, QString(field).replace(u'"', QStringLiteral("\"\""))));
+  combo->setEditText(condition);
+  label->setBuddy(combo);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(label);
+  layout->addWidget(combo);
+  layout->addWidget(buttons);
+  if (RunModalDialog(&dialog) != QDialog::Accepted)
+    return false;
+  condition = combo->currentText();
+  return true;
 }
 
 bool TfmBaseCreateReport::ImportReport() {

@@ -64,6 +64,10 @@ public:
   virtual bool EditQueryText(TManagerDatabase *database, QString &text) = 0;
   virtual void UpdateQueryFields(TReportDataComponent *query) = 0;
   virtual QStringList GetQueryFieldDefs(TReportDataComponent *query) = 0;
+  // The grouping condition of the group header: a field of the master
+  // query or any text with references; false when cancelled.
+  virtual bool EditGroupCondition(const QString &queryName, const QStringList &fields,
+                                  QString &condition);
 
   // Pages and controls.
   TTabSheet *tsBands() const { return FtsBands; }

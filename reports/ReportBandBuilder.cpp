@@ -1,6 +1,7 @@
 #include "reports/ReportBandBuilder.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "sqllang/SqlTextRoutines.h"
 
 #include <QRegularExpression>
 
@@ -426,9 +427,8 @@ bool TReportBandBuilder::EditBand(int code) {
   TReportBand *band = FindBand(code);
   if (!band)
     return false;
-  // A group header's condition is not set by the wizard: nothing to edit.
   if (code == bkGroupHeader)
-    return false;
+    return EditGroupHeader(band);
   TReportBand *header = FindBand(code - 1);
   TReportDataComponent *query = FindQuery(code);
   if (!query) {
@@ -501,6 +501,79 @@ bool TReportBandBuilder::EditBand(int code) {
       ClearBandMemos(FindBand(c - 1));
     }
     FReportBands[i].State = qsCleared;
+  }
+  FModified = true;
+  return true;
+}
+
+bool TReportBandBuilder::GroupConditionHolds(const QString &condition) {
+  static const QRegularExpression reference(
+      QStringLiteral("\\[([^\\]\"]*(\"[^\"]*(\"\"[^\"]*)*\")?)\\]"));
+  static const QRegularExpression fieldRef(QStringLiteral("^\\s*([^.\"]+)\\.\"(.*)\"\\s*$"));
+  static const QStringList own = {QStringLiteral("Page#"), QStringLiteral("Line#"),
+                                  QStringLiteral("Date"), QStringLiteral("Time")};
+  int count = 0;
+  QString rest = condition;
+  for (QRegularExpressionMatchIterator it = reference.globalMatch(condition); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    rest.replace(m.captured(0), QString());
+    const QString expr = m.captured(1).trimmed();
+    ++count;
+    if (own.contains(expr, Qt::CaseInsensitive))
+      continue;
+    const QRegularExpressionMatch f = fieldRef.match(expr);
+    if (!f.hasMatch())
+      return false;
+    auto *query =
+        qobject_cast<TReportDataComponent *>(FReport->FindObject(f.captured(1).trimmed()));
+    if (!query || !query->HasSQL())
+      return false;
+    const QString field = f.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    if (!QueryFieldNames(query).contains(field, Qt::CaseInsensitive))
+      return false;
+  }
+  // a bracket left over is a reference that does not close
+  return count > 0 && !rest.contains(u'[') && !rest.contains(u']');
+}
+
+bool TReportBandBuilder::EditGroupHeader(TReportBand *band) {
+  TReportDataComponent *master = FindQuery(bkMasterData);
+  if (!master)
+    return false;
+  const QString before = band->Condition();
+  QString condition = before;
+  if (!EditGroupCondition(master->Name(), QueryFieldNames(master), condition))
+    return false;
+  condition = condition.trimmed();
+  if (!condition.isEmpty() && !GroupConditionHolds(condition)) {
+    Message(GetMessageString(QStringLiteral("sBadCondition"),
+                             QStringLiteral("Erroneous group condition!")));
+    band->SetCondition(before);
+    return false;
+  }
+  // Groups need the master's rows in the order of the grouping field.
+  const int q1 = condition.indexOf(u'"');
+  const int q2 = q1 < 0 ? -1 : condition.indexOf(u'"', q1 + 1);
+  if (q2 > q1 + 1) {
+    const QString field = condition.mid(q1 + 1, q2 - q1 - 1);
+    QStringList lines = master->SQL().split(u'\n');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+      lines.removeLast();
+    if (!lines.isEmpty() && lines.last().contains(QLatin1String("ORDER"), Qt::CaseInsensitive))
+      lines.removeLast();
+    lines << QStringLiteral("ORDER BY ") + QuoteMySqlIdentifier(field);
+    master->SetSQL(lines.join(u'\n'));
+  }
+  if (condition == before)
+    return false;
+  band->SetCondition(condition);
+  ClearBandMemos(band);
+  if (condition.isEmpty()) {
+    SetState(bkGroupHeader, qsCleared);
+  } else {
+    TReportPage *page = CurPage();
+    AddBandMemo(condition, std::round(page ? page->LeftMargin() : 0), band, -1);
+    SetState(bkGroupHeader, qsQuery);
   }
   FModified = true;
   return true;

@@ -148,6 +148,10 @@ protected:
   // Reads the field list of the query (its field definitions).
   virtual void UpdateQueryFields(TReportDataComponent *query) = 0;
   virtual QStringList QueryFieldNames(TReportDataComponent *query) = 0;
+  // The grouping condition of the group header, offered with the fields of
+  // the master query; false when the user cancelled.
+  virtual bool EditGroupCondition(const QString &queryName, const QStringList &fields,
+                                  QString &condition) = 0;
 
 private:
   bool Confirm(const QString &text) const { return !OnConfirm || OnConfirm(text); }
@@ -155,6 +159,10 @@ private:
   void LayOutFields(TReportBand *band, TReportBand *header, const QString &queryName,
                     const QStringList &fields, double start, double width);
   void SetState(int code, TQueryState state);
+  bool EditGroupHeader(TReportBand *band);
+  // Whether every reference of the condition names a field of a query of
+  // the report (or the engine's own values); the condition needs one.
+  bool GroupConditionHolds(const QString &condition);
   void AddPageNumbers();
 
   QPointer<TReport> FReport;

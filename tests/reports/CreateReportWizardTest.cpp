@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -406,4 +407,89 @@ TEST_F(CreateReportWizardTest, AMasterBandOverAMySqlQueryPrintsTheRowsOfTheTable
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part << "\n" << S(text);
   EXPECT_LT(text.indexOf("tea"), text.indexOf("mocha"));
   EXPECT_LT(text.indexOf("mocha"), text.indexOf("cocoa"));
+}
+
+TEST_F(CreateReportWizardTest, AGroupHeaderChosenInItsDialogPrintsEachGroupBeforeItsRows) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE goods (id INT PRIMARY KEY, kind VARCHAR(20), name "
+                            "VARCHAR(40)); INSERT INTO goods VALUES (1, 'tea', 'green'), "
+                            "(2, 'cocoa', 'dark'), (3, 'tea', 'black'), (4, 'cocoa', 'milk')")),
+            "");
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  CreateReportQueryHook() = [&](TManagerDatabase *, QString &text, QWidget *) {
+    text = QStringLiteral("SELECT kind, name FROM goods\nORDER BY id");
+    return true;
+  };
+  TfmMyCreateReport *w = Open();
+  w->aNext()->trigger();
+  w->aMoveAllToReportExecute();
+  auto focus = [&](int code) {
+    for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole + 1).toInt() == code) {
+        w->tlReports()->setCurrentItem(*it);
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(focus(bkMasterData));
+  w->aEditExecute();
+  // the group header joins the report and takes the first field offered
+  int added = -1;
+  for (int i = 0; i < w->tlBands()->topLevelItemCount(); ++i)
+    if (w->tlBands()->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == bkGroupHeader)
+      added = i;
+  ASSERT_GE(added, 0);
+  w->tlBands()->setCurrentItem(w->tlBands()->topLevelItem(added));
+  w->aMoveToReportExecute();
+  ASSERT_TRUE(focus(bkGroupHeader));
+  QStringList offered;
+  bool pictured = false;
+  Dialogs.Special = [&](QDialog *dialog) {
+    if (dialog->objectName() != QLatin1String("dlgGroupCondition"))
+      return false;
+    auto *combo = dialog->findChild<QComboBox *>("cbCondition");
+    for (int i = 0; i < combo->count(); ++i)
+      offered << combo->itemText(i);
+    combo->setCurrentIndex(0);
+    dialog->show();
+    pictured = tessaly::test::SaveScreenshots(dialog, "create-report-group-condition");
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+    return true;
+  };
+  w->aEditExecute();
+  Dialogs.Special = {};
+  EXPECT_TRUE(pictured);
+  TReport *report = w->frxReport();
+  const auto queries = report->findChildren<TfrxZMyQuery *>();
+  ASSERT_EQ(queries.size(), 1);
+  const QString q = queries[0]->Name();
+  EXPECT_EQ(offered, QStringList({"[" + q + ".\"kind\"]", "[" + q + ".\"name\"]"}));
+  EXPECT_EQ(S(queries[0]->SQL()), "SELECT kind, name FROM goods\nORDER BY `kind`");
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+
+  ASSERT_TRUE(report->PrepareReport()) << S(report->Error());
+  report->ExportToPdf(Dir.filePath("groups.pdf"));
+  QStringList printed;
+  for (const QString &line : PdfText(Dir.filePath("groups.pdf")).split(u'\n'))
+    if (!line.simplified().isEmpty())
+      printed << line.simplified();
+  // each kind once, above its rows
+  const QString text = printed.join("|");
+  const int cocoa = printed.indexOf("cocoa");
+  const int tea = printed.indexOf("tea");
+  ASSERT_GE(cocoa, 0) << S(text);
+  ASSERT_GT(tea, cocoa) << S(text);
+  EXPECT_EQ(printed.count("tea"), 1) << S(text);
+  for (const char *row : {"cocoa dark", "cocoa milk"}) {
+    const int at = printed.indexOf(row);
+    EXPECT_GT(at, cocoa) << row << ": " << S(text);
+    EXPECT_LT(at, tea) << row << ": " << S(text);
+  }
+  for (const char *row : {"tea green", "tea black"})
+    EXPECT_GT(printed.indexOf(row), tea) << row << ": " << S(text);
 }

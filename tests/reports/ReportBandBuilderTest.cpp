@@ -99,6 +99,18 @@ protected:
   QStringList QueryFieldNames(TReportDataComponent *query) override {
     return static_cast<TListQuery *>(query)->FFields;
   }
+  bool EditGroupCondition(const QString &queryName, const QStringList &fields,
+                          QString &condition) override {
+    Offered << queryName + ":" + fields.join(",") + ":" + condition;
+    if (!Accept)
+      return false;
+    condition = NextCondition;
+    return true;
+  }
+
+public:
+  QString NextCondition;
+  QStringList Offered;
 };
 
 QString Captions(const QList<TReportBandBuilder::TReportBandNode> &nodes) {
@@ -528,4 +540,58 @@ TEST(ReportBandBuilder, ABuiltReportPrintsItsRowsInOrder) {
     EXPECT_TRUE(text.contains(part)) << part << "\n" << S(text);
   EXPECT_LT(text.indexOf("tea"), text.indexOf("mocha"));
   EXPECT_LT(text.indexOf("mocha"), text.indexOf("cocoa"));
+}
+
+TEST(ReportBandBuilder, AGroupHeaderTakesAConditionOverTheMasterFieldsAndOrdersTheMaster) {
+  TReport report;
+  TTestBuilder b(&report);
+  b.Results.insert("SELECT kind, name FROM goods\nORDER BY name",
+                   {{"kind", "name"}, {{"tea", "green"}, {"tea", "black"}, {"cocoa", "dark"}}});
+  b.MoveBandsToReport({bkMasterData}, false);
+  b.MoveBandsToReport({bkGroupHeader}, false);
+  EXPECT_FALSE(b.CanEditBand(bkGroupHeader));
+  b.NextText = "SELECT kind, name FROM goods\nORDER BY name";
+  ASSERT_TRUE(b.EditBand(bkMasterData));
+  ASSERT_TRUE(b.CanEditBand(bkGroupHeader));
+  TReportDataComponent *master = b.FindQuery(bkMasterData);
+  TReportBand *group = b.FindBand(bkGroupHeader);
+
+  struct Step {
+    const char *Name;
+    QString Condition;
+    bool Changed;
+    QString Kept;
+    QString Sql;
+    int Messages;
+  } steps[] = {
+      {"a field of the master", "[BRNRQuery_1.\"kind\"]", true, "[BRNRQuery_1.\"kind\"]",
+       "SELECT kind, name FROM goods\nORDER BY `kind`", 0},
+      {"an unknown field", "[BRNRQuery_1.\"colour\"]", false, "[BRNRQuery_1.\"kind\"]",
+       "SELECT kind, name FROM goods\nORDER BY `kind`", 1},
+      {"an unknown query", "[Nowhere.\"kind\"]", false, "[BRNRQuery_1.\"kind\"]",
+       "SELECT kind, name FROM goods\nORDER BY `kind`", 2},
+      {"no reference at all", "kind", false, "[BRNRQuery_1.\"kind\"]",
+       "SELECT kind, name FROM goods\nORDER BY `kind`", 3},
+      {"an open bracket", "[BRNRQuery_1.\"kind\"] [x", false, "[BRNRQuery_1.\"kind\"]",
+       "SELECT kind, name FROM goods\nORDER BY `kind`", 4},
+      {"removed", "", true, "", "SELECT kind, name FROM goods\nORDER BY `kind`", 4},
+  };
+  for (const Step &st : steps) {
+    b.NextCondition = st.Condition;
+    EXPECT_EQ(b.EditBand(bkGroupHeader), st.Changed) << st.Name;
+    EXPECT_EQ(S(group->Condition()), S(st.Kept)) << st.Name;
+    EXPECT_EQ(S(master->SQL()), S(st.Sql)) << st.Name;
+    EXPECT_EQ(b.Messages.size(), st.Messages) << st.Name;
+    EXPECT_EQ(MemoTexts(group), st.Kept.isEmpty() ? QStringList() : QStringList({st.Kept}))
+        << st.Name;
+  }
+  EXPECT_EQ(S(b.Messages.value(0)), "Erroneous group condition!");
+  EXPECT_EQ(S(b.Offered.value(0)), "BRNRQuery_1:kind,name:");
+  EXPECT_EQ(b.ReportBands()[b.IndexOfReportBand(bkGroupHeader)].State,
+            TReportBandBuilder::qsCleared);
+  // cancelled: nothing changes
+  b.NextCondition = "[BRNRQuery_1.\"name\"]";
+  b.Accept = false;
+  EXPECT_FALSE(b.EditBand(bkGroupHeader));
+  EXPECT_EQ(S(group->Condition()), "");
 }
