@@ -406,8 +406,9 @@ TnewMyCompareOptions::TnewMyCompareOptions() {
   // the columns are part of their table's definition
   AddItems(otFieldList, kColumnProperties);
   SetParentCollection(otTableList, {otFieldList});
+  AddItems(otViewList, {piDefinition, piAlgorithmType, piSecurity});
   for (TdbcObjectType kind :
-       {otViewList, otProcedureList, otFunctionList, otUDFList, otTriggerList, otEventList})
+       {otProcedureList, otFunctionList, otUDFList, otTriggerList, otEventList})
     AddItems(kind, {piDefinition});
   AddItems(otUserList,
            {piGlobalPrivileges, piDatabasePrivileges, piMaxQueries, piMaxUpdates,
@@ -961,8 +962,66 @@ QString TMyViewItem::DropStatement(TMetaObject *object) {
          QLatin1Char(';');
 }
 
+namespace {
+
+// The clauses of a view's CREATE text before the word VIEW that have a
+// switch of their own.
+const QRegularExpression &ViewAlgorithm() {
+  static const QRegularExpression re(QStringLiteral("\\s*\\bALGORITHM\\s*=\\s*(\\w+)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+const QRegularExpression &ViewSecurity() {
+  static const QRegularExpression re(QStringLiteral("\\s*\\bSQL\\s+SECURITY\\s+(\\w+)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+// Where the head of a view's text (CREATE ... VIEW) ends.
+qsizetype ViewHeadEnd(const QString &text) {
+  static const QRegularExpression view(QStringLiteral("\\bVIEW\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = view.match(text);
+  return m.hasMatch() ? m.capturedStart() : 0;
+}
+
+// The view's algorithm or SQL SECURITY, the server's default when not given.
+QString ViewClause(const QString &text, const QRegularExpression &clause, const char *otherwise) {
+  const QRegularExpressionMatch m = clause.match(text.left(ViewHeadEnd(text)));
+  return m.hasMatch() ? m.captured(1).toUpper() : QString::fromLatin1(otherwise);
+}
+
+} // namespace
+
 QString TMyViewItem::NormalDefinition(TMetaObject *object) {
-  return TMyCompareItem::NormalDefinition(object);
+  // the algorithm and the SQL SECURITY are compared each on its own
+  QString text = TMyCompareItem::NormalDefinition(object);
+  QString head = text.left(ViewHeadEnd(text));
+  const qsizetype length = head.size();
+  head.remove(ViewAlgorithm()).remove(ViewSecurity());
+  return head + text.mid(length);
+}
+
+QString TMyViewItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                                       TMetaObject *target, TdbcPropertyIndex property) {
+  if ((property != piAlgorithmType && property != piSecurity) || !source)
+    return TMyGrantedItem::PropertyOperation(operation, source, target, property);
+  const auto value = [property](TMetaObject *view) {
+    view->RefreshIfNeed();
+    const QString text = WithoutDefiner(view->GetDefinition());
+    return property == piAlgorithmType ? ViewClause(text, ViewAlgorithm(), "UNDEFINED")
+                                       : ViewClause(text, ViewSecurity(), "DEFINER");
+  };
+  switch (operation) {
+  case poGetValue:
+    return value(source);
+  case poIsEqual:
+    return target ? Flag(value(source) == value(target)) : QString();
+  case poAssign:
+    // a differing view is made again from the other's definition
+    return QString();
+  }
+  return QString();
 }
 
 QString TMyViewItem::CreateStatement(TMetaObject *object) {

@@ -213,6 +213,9 @@ public:
   QString DropStatement(TMetaObject *object) override;
   QString NormalDefinition(TMetaObject *object) override;
   QString CreateStatement(TMetaObject *object) override;
+  // The algorithm and the SQL SECURITY, each with its own switch.
+  QString PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
+                            TMetaObject *target, TdbcPropertyIndex property) override;
 };
 
 // Routines: bodies compared in the normal form (layout does not count,

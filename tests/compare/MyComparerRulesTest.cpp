@@ -589,6 +589,43 @@ TEST(MyComparerRules, TriggersRoutinesAndViewsFollowTheirRules) {
   EXPECT_FALSE(Joined(script).contains("`f`")) << text;
 }
 
+// A view's algorithm and SQL SECURITY count each under its own switch: a
+// view differing in them is made again, unless they are left out.
+TEST(MyComparerRules, AViewsAlgorithmAndSecurityHaveTheirOwnSwitches) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server), b(server);
+  for (ScratchDatabase *db : {&a, &b})
+    ASSERT_EQ(db->Exec("CREATE TABLE t (id INT)"), QString());
+  ASSERT_EQ(a.Exec("CREATE ALGORITHM=MERGE SQL SECURITY INVOKER VIEW v AS SELECT id FROM t"),
+            QString());
+  ASSERT_EQ(b.Exec("CREATE VIEW v AS SELECT id FROM t"), QString());
+  const auto bothOff = [](TnewMyCompareOptions *o) {
+    Off(o, otViewList, piAlgorithmType);
+    Off(o, otViewList, piSecurity);
+  };
+  const auto securityOff = [](TnewMyCompareOptions *o) { Off(o, otViewList, piSecurity); };
+  EXPECT_TRUE(Compare(server, a.Name(), b.Name(), dSource2Target, bothOff).isEmpty());
+  QList<TdbcPropertyIndex> differing;
+  const QStringList script = Compare(
+      server, a.Name(), b.Name(), dSource2Target, securityOff, [&](TMyDatabaseComparer &comparer) {
+        TdbcCompareCollectionsList *kinds = comparer.DatabaseItem()->SubCollections();
+        TdbcCompareItemsCollection *views = kinds->GetItem(kinds->IndexOf(otViewList));
+        ASSERT_EQ(views->Count(), 1);
+        auto *item = qobject_cast<TdbcCompareItem *>(views->Items(0));
+        for (TdbcPropertyIndex p : {piDefinition, piAlgorithmType, piSecurity})
+          if (!item->PropertyIsEqual(p))
+            differing << p;
+        EXPECT_EQ(item->PropertyValue(piAlgorithmType, hTarget), QStringLiteral("UNDEFINED"));
+      });
+  // the definitions are the same but for these two clauses
+  EXPECT_EQ(differing, (QList<TdbcPropertyIndex>{piAlgorithmType, piSecurity}));
+  ASSERT_EQ(script.size(), 2) << Joined(script).toStdString();
+  EXPECT_EQ(script[0], "DROP VIEW IF EXISTS `v`;");
+  ASSERT_EQ(RunScript(server, b.Name(), script), QString()) << Joined(script).toStdString();
+  EXPECT_TRUE(ClientQuery(server, b.Name(), "SHOW CREATE VIEW v").contains("ALGORITHM=MERGE"));
+  EXPECT_TRUE(Compare(server, a.Name(), b.Name(), dSource2Target).isEmpty());
+}
+
 // --- script order --------------------------------------------------------------------------
 
 TEST(MyComparerRules, TheScriptOfOneDirectionFollowsTheMySqlOrder) {
