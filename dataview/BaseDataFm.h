@@ -47,6 +47,7 @@ class TBaseAsyncRunThread;
 class TDataGrid;
 class TDataGridLevel;
 class TDataGridTableView;
+struct TDataPrintDetail;
 class TDataGridNavigator;
 class TFormStorage;
 class TBar;
@@ -336,6 +337,9 @@ public:
   // export from the grid: the dataset's records while the view fetches on
   // demand, else the view's rows; a failed count counts as small.
   bool IsSmallResult(TDataGridTableView *View);
+  // The parts of the detail table levels below a row of the view, for the
+  // print report: the rows that belong to that row, as the levels show them.
+  QList<TDataPrintDetail> PrintDetailsOf(TDataGridTableView *View, int Row) const;
   void ExportAsInsert();
   void ImportData();
   // The name the export and import commands show: the table's for the root

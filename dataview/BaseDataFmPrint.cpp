@@ -4,9 +4,12 @@
 #include "dataview/DataPrnPrvw.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModels.h"
 #include "platform/ui/PageControl.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -149,5 +152,97 @@ void TBaseDataFrame::PrintDataTimerTimer() {
           preview->ShowBuildProgress(percent);
         QCoreApplication::processEvents();
         return self && preview && !FPrintDataViewAbort;
-      });
+      },
+      [&](int row) { return view ? PrintDetailsOf(view, row) : QList<TDataPrintDetail>(); });
+}
+
+namespace {
+
+// The table model's row of a view's row; -1 for a group row.
+int TableRowOfViewRow(TDataGridTableView *View, int Row) {
+  QModelIndex index = View->model()->index(Row, 0);
+  TDataSetTableModel *table = View->ProxyModel() ? View->ProxyModel()->TableModel() : nullptr;
+  while (index.isValid() && index.model() != table) {
+    auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model());
+    if (!proxy)
+      return -1;
+    index = proxy->mapToSource(index);
+  }
+  return index.isValid() ? index.row() : -1;
+}
+
+bool SameKey(const QVariant &A, const QVariant &B) {
+  if (A.isNull() || B.isNull())
+    return false;
+  return A == B || A.toString() == B.toString();
+}
+
+} // namespace
+
+QList<TDataPrintDetail> TBaseDataFrame::PrintDetailsOf(TDataGridTableView *View, int Row) const {
+  QList<TDataPrintDetail> details;
+  TDataGridLevel *level = View->Level();
+  TDataGridProxyModel *masterProxy = View->ProxyModel();
+  TDataSetTableModel *masterTable = masterProxy ? masterProxy->TableModel() : nullptr;
+  const int masterRow = TableRowOfViewRow(View, Row);
+  if (!level || !masterTable || masterRow < 0)
+    return details;
+  for (int i = 0; i < level->ChildCount(); ++i) {
+    TDataGridTableView *detail = level->Children(i) ? level->Children(i)->View() : nullptr;
+    TDataGridProxyModel *proxy = detail ? detail->ProxyModel() : nullptr;
+    TDataSetTableModel *table = proxy ? proxy->TableModel() : nullptr;
+    if (!table || detail->Kind() != vkTable)
+      continue;
+    const QStringList masterNames =
+        detail->MasterKeyFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList detailNames =
+        detail->DetailKeyFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (masterNames.isEmpty() || masterNames.size() != detailNames.size())
+      continue;
+    // Rows read per master row hold the focused master row's details only;
+    // rows read all at once are picked by the keys.
+    const bool perMasterRow = detail->GridMode();
+    if (perMasterRow && View->FocusedRecordIndex() != masterTable->RecordOfRow(masterRow))
+      continue;
+    QList<int> keyColumns;
+    QList<QVariant> keyValues;
+    for (int k = 0; k < masterNames.size(); ++k) {
+      keyColumns << proxy->ColumnOfField(detailNames[k].trimmed());
+      const int masterColumn = masterProxy->ColumnOfField(masterNames[k].trimmed());
+      keyValues << masterTable->index(masterRow, masterColumn).data(Qt::EditRole);
+    }
+    TDataPrintDetail part;
+    QList<int> sections;
+    QHeaderView *header = detail->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+      const int logical = header->logicalIndex(visual);
+      if (header->isSectionHidden(logical))
+        continue;
+      TDataPrintColumn c;
+      c.Caption = table->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+      c.Width = header->sectionSize(logical);
+      const QVariant align = table->rowCount() > 0
+                                 ? table->data(table->index(0, logical), Qt::TextAlignmentRole)
+                                 : QVariant();
+      c.Alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
+      part.Columns << c;
+      sections << logical;
+    }
+    for (int r = 0; r < table->rowCount(); ++r) {
+      if (table->IsInsertRow(r))
+        continue;
+      bool match = true;
+      for (int k = 0; k < keyColumns.size() && match; ++k)
+        match = perMasterRow ||
+                SameKey(table->index(r, keyColumns[k]).data(Qt::EditRole), keyValues[k]);
+      if (!match)
+        continue;
+      QStringList texts;
+      for (int c : sections)
+        texts << table->index(r, c).data(Qt::DisplayRole).toString();
+      part.Rows.push_back(texts);
+    }
+    details << part;
+  }
+  return details;
 }

@@ -14,6 +14,8 @@ namespace {
 // Screen pixels (96 dpi) to points.
 constexpr double PxToPt = 72.0 / 96.0;
 constexpr double CellPadding = 2.0;
+// How far a detail level's lines stand in from the grid's.
+constexpr double DetailIndent = 18.0;
 
 QString Letters(int n, bool upper) {
   // 1 a ... 26 z, 27 aa ... as spreadsheet columns.
@@ -81,6 +83,8 @@ void TDataPrintReport::SetSettings(const TDataPrintSettings &Value) {
 void TDataPrintReport::Clear() {
   FColumns.clear();
   FRows.clear();
+  FDetailColumns.clear();
+  FMasterRows = 0;
   FBuilt = false;
   FAborted = false;
   Layout();
@@ -88,7 +92,8 @@ void TDataPrintReport::Clear() {
 
 bool TDataPrintReport::Build(const QList<TDataPrintColumn> &Columns, int RowCount,
                              const std::function<QString(int, int)> &Cell,
-                             const std::function<bool(int)> &Progress) {
+                             const std::function<bool(int)> &Progress,
+                             const std::function<QList<TDataPrintDetail>(int)> &Details) {
   Clear();
   FColumns = Columns;
   FRows.reserve(std::max(0, RowCount));
@@ -101,7 +106,22 @@ bool TDataPrintReport::Build(const QList<TDataPrintColumn> &Columns, int RowCoun
     values.reserve(FColumns.size());
     for (int column = 0; column < FColumns.size(); ++column)
       values << Cell(row, column);
-    FRows.push_back(std::move(values));
+    FRows.push_back({std::move(values), -1, false});
+    ++FMasterRows;
+    if (!Details)
+      continue;
+    for (TDataPrintDetail &detail : Details(row)) {
+      if (detail.Rows.empty() || detail.Columns.isEmpty())
+        continue;
+      const int index = static_cast<int>(FDetailColumns.size());
+      QStringList captions;
+      for (const TDataPrintColumn &c : detail.Columns)
+        captions << c.Caption;
+      FDetailColumns.push_back(std::move(detail.Columns));
+      FRows.push_back({captions, index, true});
+      for (QStringList &values : detail.Rows)
+        FRows.push_back({std::move(values), index, false});
+    }
   }
   if (!FAborted && Progress)
     Progress(100);
@@ -223,56 +243,75 @@ void TDataPrintReport::PaintPage(QPainter &Painter, int Page, const QRectF &Targ
                      FSettings.Title);
     y += TitleHeight();
   }
-  QList<double> lefts, widths;
-  double x = 0;
-  for (int c = firstColumn; c < lastColumn; ++c) {
-    const double w = std::min(FColumns[c].Width * PxToPt, contentWidth - x);
-    lefts << x;
-    widths << w;
-    x += w;
-  }
-  const double right = x;
-  auto cellRect = [&](int i, double top, double height) {
-    return QRectF(lefts[i] + CellPadding, top, std::max(0.0, widths[i] - 2 * CellPadding), height);
+  // The cells of one set of columns from an indent, cut at the page.
+  struct TCells {
+    QList<double> Lefts, Widths;
+    double Right = 0;
   };
-  // The header row.
-  const double headerHeight = HeaderHeight();
-  Painter.fillRect(QRectF(0, y, right, headerHeight), QColor(0xE0, 0xE0, 0xE0));
-  Painter.setFont(FBoldFont);
-  QFontMetricsF boldMetrics(FBoldFont);
-  for (int i = 0; i < lefts.size(); ++i) {
-    const QRectF r = cellRect(i, y, headerHeight);
-    Painter.drawText(
-        r, Qt::AlignLeft | Qt::AlignVCenter,
-        boldMetrics.elidedText(FColumns[firstColumn + i].Caption, Qt::ElideRight, r.width()));
-  }
-  const double top = y;
-  y += headerHeight;
-  // The rows.
-  Painter.setFont(FFont);
-  QFontMetricsF metrics(FFont);
-  const double rowHeight = RowHeight();
-  for (int row = firstRow; row < lastRow; ++row) {
-    const QStringList &values = FRows[row];
-    for (int i = 0; i < lefts.size(); ++i) {
-      const QRectF r = cellRect(i, y, rowHeight);
-      const TDataPrintColumn &column = FColumns[firstColumn + i];
-      Painter.drawText(r, (column.Alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                       metrics.elidedText(values.value(firstColumn + i).simplified(),
-                                          Qt::ElideRight, r.width()));
+  auto cellsOf = [&](const QList<TDataPrintColumn> &columns, int from, int to, double indent) {
+    TCells cells;
+    double x = indent;
+    for (int c = from; c < to && x < contentWidth; ++c) {
+      const double w = std::min(columns[c].Width * PxToPt, contentWidth - x);
+      cells.Lefts << x;
+      cells.Widths << w;
+      x += w;
     }
-    y += rowHeight;
-  }
-  // Grid lines.
+    cells.Right = x;
+    return cells;
+  };
   QPen pen(QColor(0x80, 0x80, 0x80));
   pen.setWidthF(0.5);
-  Painter.setPen(pen);
-  Painter.drawLine(QPointF(0, top), QPointF(right, top));
-  for (double line = top + headerHeight; line <= y + 0.01; line += rowHeight)
-    Painter.drawLine(QPointF(0, line), QPointF(right, line));
-  for (int i = 0; i <= lefts.size(); ++i) {
-    const double lx = i < lefts.size() ? lefts[i] : right;
-    Painter.drawLine(QPointF(lx, top), QPointF(lx, y));
+  QFontMetricsF metrics(FFont), boldMetrics(FBoldFont);
+  // One line of cells with its frame: a header line bold on grey.
+  auto paintLine = [&](const TCells &cells, const QList<TDataPrintColumn> &columns, int from,
+                       const QStringList &texts, int textFrom, double top, double height,
+                       bool header) {
+    if (cells.Lefts.isEmpty())
+      return;
+    const double left = cells.Lefts.first();
+    if (header)
+      Painter.fillRect(QRectF(left, top, cells.Right - left, height), QColor(0xE0, 0xE0, 0xE0));
+    Painter.setPen(Qt::black);
+    Painter.setFont(header ? FBoldFont : FFont);
+    const QFontMetricsF &m = header ? boldMetrics : metrics;
+    for (int i = 0; i < cells.Lefts.size(); ++i) {
+      const QRectF r(cells.Lefts[i] + CellPadding, top,
+                     std::max(0.0, cells.Widths[i] - 2 * CellPadding), height);
+      const Qt::Alignment align =
+          header ? Qt::AlignLeft : (columns[from + i].Alignment & Qt::AlignHorizontal_Mask);
+      Painter.drawText(
+          r, align | Qt::AlignVCenter,
+          m.elidedText(texts.value(textFrom + i).simplified(), Qt::ElideRight, r.width()));
+    }
+    Painter.setPen(pen);
+    Painter.drawLine(QPointF(left, top), QPointF(cells.Right, top));
+    Painter.drawLine(QPointF(left, top + height), QPointF(cells.Right, top + height));
+    for (int i = 0; i <= cells.Lefts.size(); ++i) {
+      const double lx = i < cells.Lefts.size() ? cells.Lefts[i] : cells.Right;
+      Painter.drawLine(QPointF(lx, top), QPointF(lx, top + height));
+    }
+  };
+
+  const TCells master = cellsOf(FColumns, firstColumn, lastColumn, 0);
+  QStringList captions;
+  for (const TDataPrintColumn &c : FColumns)
+    captions << c.Caption;
+  paintLine(master, FColumns, firstColumn, captions, firstColumn, y, HeaderHeight(), true);
+  y += HeaderHeight();
+  // The rows; a detail's lines, indented, on the first band's pages only.
+  const double rowHeight = RowHeight();
+  const bool firstBand = Page % bands == 0;
+  for (int row = firstRow; row < lastRow; ++row) {
+    const TLine &line = FRows[size_t(row)];
+    if (line.Detail < 0) {
+      paintLine(master, FColumns, firstColumn, line.Values, firstColumn, y, rowHeight, false);
+    } else if (firstBand) {
+      const QList<TDataPrintColumn> &columns = FDetailColumns[size_t(line.Detail)];
+      const TCells cells = cellsOf(columns, 0, int(columns.size()), DetailIndent);
+      paintLine(cells, columns, 0, line.Values, 0, y, rowHeight, line.Header);
+    }
+    y += rowHeight;
   }
   Painter.restore();
 }

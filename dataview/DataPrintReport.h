@@ -20,6 +20,13 @@ struct TDataPrintColumn {
   Qt::Alignment Alignment = Qt::AlignLeft;
 };
 
+// A detail level's part under one master row: the level's columns as shown
+// and the texts of its rows that belong to that row.
+struct TDataPrintDetail {
+  QList<TDataPrintColumn> Columns;
+  std::vector<QStringList> Rows;
+};
+
 // The report link's settings that the preview changes and keeps.
 struct TDataPrintSettings {
   QPageLayout Layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
@@ -51,13 +58,25 @@ public:
   void Clear();
   // Reads the rows through Cell; Progress (percent done) is asked every few
   // rows and stops the build when it answers false. The pages then hold the
-  // rows read so far. False when stopped.
+  // rows read so far. False when stopped. Details, when given, are asked
+  // for each row: their parts follow the row, indented, each with a header
+  // line of its columns, on the pages of the first band of columns.
   bool Build(const QList<TDataPrintColumn> &Columns, int RowCount,
              const std::function<QString(int Row, int Column)> &Cell,
-             const std::function<bool(int Percent)> &Progress);
+             const std::function<bool(int Percent)> &Progress,
+             const std::function<QList<TDataPrintDetail>(int Row)> &Details = nullptr);
   bool Built() const { return FBuilt; }
   bool Aborted() const { return FAborted; }
+  // The printed lines: the rows and, with details, their header lines and
+  // rows.
   int RowCount() const { return static_cast<int>(FRows.size()); }
+  // The lines that are rows of the grid (not of details).
+  int MasterRowCount() const { return FMasterRows; }
+  // A line's texts, and the detail part it belongs to (-1 for a row of the
+  // grid) and whether it is a part's header line.
+  QStringList LineTexts(int Line) const { return FRows.at(size_t(Line)).Values; }
+  int LineDetail(int Line) const { return FRows.at(size_t(Line)).Detail; }
+  bool LineIsHeader(int Line) const { return FRows.at(size_t(Line)).Header; }
   const QList<TDataPrintColumn> &Columns() const { return FColumns; }
 
   int PageCount() const { return FRowChunks * static_cast<int>(FBands.size()); }
@@ -88,9 +107,17 @@ private:
   QSizeF ContentSize() const;
   QString PageNumberText(int Page) const;
 
+  struct TLine {
+    QStringList Values;
+    int Detail = -1; // index into FDetailColumns
+    bool Header = false;
+  };
+
   TDataPrintSettings FSettings;
   QList<TDataPrintColumn> FColumns;
-  std::vector<QStringList> FRows;
+  std::vector<TLine> FRows;
+  std::vector<QList<TDataPrintColumn>> FDetailColumns;
+  int FMasterRows = 0;
   QFont FFont, FBoldFont, FTitleFont;
   // Each band: the first and one past the last column.
   QList<QPair<int, int>> FBands;

@@ -11,6 +11,7 @@
 #include "dataview/DataPrintReport.h"
 #include "dataview/DataPrnPrvw.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
 
 #include <QAction>
@@ -374,4 +375,67 @@ TEST_F(GridPrintTest, EscStopsALongBuildAndThePreviewShowsWhatWasBuilt) {
       WaitUntil([f] { return !f->PrintDataTimer()->isActive() && !f->PrnPreview()->Building(); }));
   EXPECT_EQ(f->PrnPreview()->Report().RowCount(), 5000);
   EXPECT_FALSE(f->PrnPreview()->Report().Aborted());
+}
+
+// A detail level prints under its master rows: each master row that has
+// details is followed by the level's header line and its rows, indented.
+// Rows read all at once are picked by the keys; rows read per master row
+// print under the focused master row.
+TEST_F(GridPrintTest, DetailLevelsPrintUnderTheirMasterRows) {
+  Exec(QStringLiteral("CREATE TABLE street (id INT PRIMARY KEY, city_id INT, sname VARCHAR(20))"));
+  Exec(QStringLiteral("INSERT INTO street VALUES (1, 1, 'Main'), (2, 1, 'Side'), (3, 2, 'High')"));
+  for (const bool allRows : {true, false}) {
+    SCOPED_TRACE(allRows);
+    Db->setProperty("LoadAllRowsMode", allRows);
+    TMyDataFrame *f = NewFrame(10);
+    f->SetSQL(QStringLiteral("SELECT id, name FROM city WHERE id <= 3 ORDER BY id"));
+    f->resize(1000, 700);
+    f->show();
+    f->Execute();
+    ASSERT_TRUE(WaitUntil([f] { return f->IsResultSet(); }));
+    TDataGridTableView *root = f->RootView();
+    root->LoadAllRecords();
+    TDataGridTableView *detail = f->AddDetailLevel(
+        root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
+        QStringLiteral("city_id"),
+        QStringLiteral("SELECT * FROM street WHERE city_id = :id ORDER BY id"),
+        QStringLiteral("SELECT * FROM street ORDER BY id"), QStringLiteral("street"));
+    ASSERT_NE(detail, nullptr);
+    root->SetFocusedRecordIndex(0);
+    ASSERT_TRUE(WaitUntil([detail] { return detail->model()->rowCount() == 2; }));
+    f->Pages()->SetActivePageIndex(2);
+    ASSERT_TRUE(WaitUntil([f] {
+      return f->PrnPreview() && f->PrnPreview()->Report().Built() && !f->PrnPreview()->Building() &&
+             !f->PrintDataTimer()->isActive();
+    }));
+    const TDataPrintReport &report = f->PrnPreview()->Report();
+    EXPECT_EQ(report.MasterRowCount(), 3);
+    QStringList lines;
+    for (int i = 0; i < report.RowCount(); ++i)
+      lines << (report.LineDetail(i) < 0 ? QString()
+                : report.LineIsHeader(i) ? "> "
+                                         : "  ") +
+                   report.LineTexts(i).join(QLatin1Char('|'));
+    QStringList expected = {"1|city 1", "> id|city_id|sname", "  1|1|Main", "  2|1|Side",
+                            "2|city 2"};
+    if (allRows)
+      expected << "> id|city_id|sname"
+               << "  3|2|High";
+    expected << "3|city 3";
+    EXPECT_EQ(lines, expected);
+    if (allRows) {
+      QTemporaryDir dir;
+      const QString pdf = dir.filePath(QStringLiteral("details.pdf"));
+      f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+      };
+      f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+      const QString text = PdfText(pdf);
+      for (const char *word : {"city 1", "sname", "Main", "Side", "High", "city 3"})
+        EXPECT_TRUE(text.contains(QLatin1String(word))) << word << "\n" << S(text);
+      SaveShot(f, "data-print-details");
+    }
+    Free(f);
+  }
 }
