@@ -30,6 +30,22 @@ using namespace dataview_test;
 
 namespace {
 
+// The widget keys go to. A closing message box or pop-up hands the focus back
+// a few events later under the offscreen platform, and later still on a busy
+// machine: wait for it. Without one the test fails here, not in QTest.
+QWidget *Focused() {
+  WaitUntil([] { return QApplication::focusWidget() != nullptr; }, 10000);
+  if (QWidget *focused = QApplication::focusWidget())
+    return focused;
+  ADD_FAILURE() << "no widget has the keyboard focus";
+  static QWidget *const nowhere = new QWidget;
+  return nowhere;
+}
+
+} // namespace
+
+namespace {
+
 class GridTypingTest : public FrameTest {
 protected:
   void SetUp() override {
@@ -169,14 +185,14 @@ TEST_F(GridTypingTest, EveryKindTypedIntoItsEditorReachesTheServerExactly) {
         for (QCheckBox *box : list->Boxes()) {
           EXPECT_EQ(QApplication::focusWidget(), box);
           if (box->isChecked() != wanted.contains(box->text()))
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(Focused(), Qt::Key_Space);
+          QTest::keyClick(Focused(), Qt::Key_Down);
         }
       } else {
-        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        QTest::keyClicks(Focused(), c.typed);
       }
       const bool memo = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
-      QTest::keyClick(QApplication::focusWidget(), memo ? Qt::Key_Tab : Qt::Key_Return);
+      QTest::keyClick(Focused(), memo ? Qt::Key_Tab : Qt::Key_Return);
       QCoreApplication::processEvents();
       EXPECT_EQ(S(Server(read, record + 1)), S(c.stored)) << S(c.typed);
       // The grid shows what the server has, the BIT too, after each post.
@@ -232,7 +248,7 @@ TEST_F(GridTypingTest, UpAndDownInANumberEditorMoveBetweenRows) {
   TMyDataFrame *f = TableFrame();
   TDataGridTableView *v = f->RootView();
   ASSERT_NE(OpenEditor(v, 0, QStringLiteral("i")), nullptr);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(Focused(), Qt::Key_Down);
   QCoreApplication::processEvents();
   EXPECT_EQ(v->FocusedRecordIndex(), 1);
   EXPECT_EQ(v->indexWidget(v->model()->index(0, v->ItemOfField(QStringLiteral("i")))), nullptr);
@@ -240,7 +256,7 @@ TEST_F(GridTypingTest, UpAndDownInANumberEditorMoveBetweenRows) {
   EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), "7");
   EXPECT_EQ(S(Server(QStringLiteral("i"), 2)), "NULL");
   ASSERT_NE(OpenEditor(v, 1, QStringLiteral("ds")), nullptr);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  QTest::keyClick(Focused(), Qt::Key_Up);
   QCoreApplication::processEvents();
   EXPECT_EQ(v->FocusedRecordIndex(), 0);
   EXPECT_EQ(S(Server(QStringLiteral("ds"), 2)), "NULL");
@@ -252,8 +268,8 @@ TEST_F(GridTypingTest, SetToNullFollowsTheFocusedRecordsValue) {
   // An edit of the second row leaves the dataset on it.
   QWidget *editor = OpenEditor(v, 1, QStringLiteral("nn"));
   ASSERT_NE(editor, nullptr);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClicks(Focused(), QStringLiteral("z"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
   QAction *null = f->FrameAction(QStringLiteral("aSetToNull"));
   struct Case {
     int record;
@@ -331,7 +347,7 @@ TEST_F(GridTypingTest, ASetCellOpensOnABoxPerMemberTickedAsTheValueHoldsThem) {
   // Every member in sight below the cell.
   EXPECT_GE(list->height(), list->sizeHint().height());
   Shoot(f, QStringLiteral("grid-set-editor"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  QTest::keyClick(Focused(), Qt::Key_Escape);
   EXPECT_EQ(S(Server(QStringLiteral("st"), 1)), "a,c");
 }
 
@@ -404,11 +420,11 @@ TEST_F(GridTypingTest, EachWayOfAddingARowPostsOneInsertWithTheServersDefaults) 
     ids.insert(c.at < 0 ? ids.size() : c.at, Settings.Grid()->NullText());
     EXPECT_EQ(S(Column(v, QStringLiteral("id"))), S(ids.join(QLatin1Char(' '))));
     TypeIntoCell(v, QStringLiteral("i"), QString::number(value));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(Focused(), Qt::Key_Tab);
     // Nothing is sent while the row is typed.
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM kinds")).value(0).toInt(), rows);
     TypeIntoCell(v, QStringLiteral("ds"), QStringLiteral("%1.0625").arg(value));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
     // One INSERT: the typed values, the server's defaults for the rest.
     EXPECT_EQ(S(Rows(QStringLiteral("SELECT CONCAT_WS('|', ds, nn, IFNULL(d, 'NULL')) FROM kinds "
@@ -451,11 +467,10 @@ TEST_F(GridTypingTest, EscapeDropsARowBeingAddedAndSendsNothing) {
     if (!c.typed.isEmpty()) {
       TypeIntoCell(v, QStringLiteral("i"), c.typed);
       if (c.leaveEditor)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(Focused(), Qt::Key_Tab);
     }
     for (int i = 0; i < c.escapes; ++i) {
-      QTest::keyClick(v->indexWidget(v->currentIndex()) ? QApplication::focusWidget() : v,
-                      Qt::Key_Escape);
+      QTest::keyClick(v->indexWidget(v->currentIndex()) ? Focused() : v, Qt::Key_Escape);
       QCoreApplication::processEvents();
     }
     EXPECT_EQ(v->DataSet()->State(), dsBrowse);
@@ -474,7 +489,7 @@ TEST_F(GridTypingTest, LeavingARowBeingAddedPostsItAndTheFocusGoesWhereTheUserWe
   v->SetFocusedRecordIndex(0);
   QTest::keyClick(v, Qt::Key_Insert);
   TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("77"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(Focused(), Qt::Key_Tab);
   // A click on the row of id 2 (the third row now).
   const QModelIndex target = v->model()->index(2, v->ItemOfField(QStringLiteral("nn")));
   ASSERT_EQ(S(v->CellText(v->model()->index(2, v->ItemOfField(QStringLiteral("id"))))), "2");
@@ -504,9 +519,9 @@ TEST_F(GridTypingTest, ARefusedInsertShowsTheServersMessageAndKeepsTheTypedRow) 
   QTest::keyClick(v, Qt::Key_Insert);
   // The key of the first row again.
   TypeIntoCell(v, QStringLiteral("id"), QStringLiteral("1"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(Focused(), Qt::Key_Tab);
   TypeIntoCell(v, QStringLiteral("nn"), QStringLiteral("kept"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(Focused(), Qt::Key_Return);
   ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
   EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n')).contains(QLatin1String("Duplicate entry")))
       << S(dialogs.Shown.join(QLatin1Char('\n')));
@@ -521,8 +536,8 @@ TEST_F(GridTypingTest, ARefusedInsertShowsTheServersMessageAndKeepsTheTypedRow) 
   // Mended and posted.
   QWidget *editor = OpenEditor(v, row, QStringLiteral("id"));
   ASSERT_NE(editor, nullptr);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("60"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClicks(Focused(), QStringLiteral("60"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
   QCoreApplication::processEvents();
   EXPECT_EQ(S(Rows(QStringLiteral("SELECT nn FROM kinds WHERE id = 60")).value(0)), "kept");
   EXPECT_EQ(v->DataSet()->State(), dsBrowse);
@@ -604,7 +619,7 @@ TEST_F(GridTypingTest, WithAutoSearchTypingFindsTheRowAndEnterOpensTheEditor) {
       QTest::keyClick(v, Qt::Key_Return);
       EXPECT_NE(v->indexWidget(v->currentIndex()), nullptr);
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(Focused(), Qt::Key_Escape);
     // Nothing typed reached the server.
     EXPECT_EQ(S(Rows(QStringLiteral("SELECT GROUP_CONCAT(nn ORDER BY id) FROM kinds")).value(0)),
               "x,y,Alpha,Beta,Alps");
@@ -777,7 +792,7 @@ TEST_F(GridTypingTest, ARowAddedUnderGroupingStartsInItsGroup) {
   ASSERT_TRUE(v->IsInsertRowFocused());
   EXPECT_EQ(groupOf(v->currentIndex().row()), redGroup);
   TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("77"));
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(Focused(), Qt::Key_Return);
   QCoreApplication::processEvents();
   if (v->IsInsertRowFocused())
     v->PostRecord();
