@@ -22,17 +22,22 @@
 #include <mysql.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 using namespace bench;
 
-// Every field of every row read as the grid shows it (its text). With
-// allAtOpening the opening makes every record at once (the grid's "query all
-// records"), straight from the client library; otherwise records are made as
-// the reader moves, from the direct query's store.
+// Every field of every row read as the grid shows it (its text), or with
+// asKept as an export reads it: as the record keeps it (no text made for a
+// number, a date or a text), the field's text only where the dataset has no
+// such read for the column. The second shows what moving through the rows
+// costs, the first that and what the grid's texts add. With allAtOpening the
+// opening makes every record at once (the grid's "query all records"),
+// straight from the client library; otherwise records are made as the
+// reader moves, from the direct query's store.
 void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name,
-             bool allAtOpening = false) {
+             bool allAtOpening = false, bool asKept = false) {
   Session session;
   for (auto _ : state) {
     Measure measure;
@@ -45,11 +50,22 @@ void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name,
     query->SetSql(QStringLiteral("SELECT * FROM t"));
     query->Open();
     const int columns = query->FieldCount();
+    std::vector<TField *> fields;
+    std::vector<int> routes;
+    for (int i = 0; i < columns; ++i) {
+      fields.push_back(query->Fields()->Fields(i));
+      routes.push_back(asKept ? query->FieldValueRoute(fields.back()) : -1);
+    }
     size_t chars = 0;
     long rows = 0;
+    TFieldValueView value;
     for (; !query->Eof(); query->Next()) {
-      for (int i = 0; i < columns; ++i)
-        chars += query->Fields()->Fields(i)->AsString().size();
+      for (int i = 0; i < columns; ++i) {
+        if (routes[i] >= 0 && query->ReadFieldValue(fields[i], routes[i], value))
+          chars += value.Kind == TFieldValueView::fvUtf8 ? size_t(value.Utf8.size()) : 1;
+        else
+          chars += fields[i]->AsString().size();
+      }
       ++rows;
     }
     query->Close();
@@ -70,10 +86,17 @@ BENCHMARK_CAPTURE(Dataset, store_all_at_opening, MyOpt(moStoreResult),
                   "dataset store, all at opening", true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(Dataset, store_as_kept, MyOpt(moStoreResult), "dataset store, values as kept",
+                  false, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BareClientLoop, use, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use, 0, "dataset use")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use_without_cache, MyOpt(moDontCacheRecords),
                   "dataset use without cache")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(Dataset, use_as_kept, 0, "dataset use, values as kept", false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -87,7 +110,9 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   printRatio("dataset store", "C API store");
   printRatio("dataset store, all at opening", "C API store");
+  printRatio("dataset store, values as kept", "C API store");
   printRatio("dataset use", "C API use");
+  printRatio("dataset use, values as kept", "C API use");
   printRatio("dataset use without cache", "C API use");
   dropTable();
   return 0;

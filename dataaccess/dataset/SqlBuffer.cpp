@@ -450,7 +450,64 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {
   throw EConvertError(QStringLiteral("'%1' has more digits than a decimal holds").arg(Text));
 }
 
+namespace {
+
+// The server's own text of a decimal ("-12.50": an optional minus, digits,
+// an optional point and digits) packed in one pass, as packDecimalText
+// packs it; false for any other text and for one whose digits do not fit
+// with their scale, which the general way then reads. Every decimal a
+// dataset reads from the server comes this way.
+bool packServerDecimal(const char *t, qsizetype n, uint8_t *Bcd) {
+  if (n <= 0 || n > FmtBcdMaxDigits + 2)
+    return false;
+  const char *end = t + n;
+  const bool negative = *t == '-';
+  if (negative)
+    ++t;
+  // Leading zeros of the integer part are no digits of the value.
+  const char *digits = t;
+  while (t < end && *t == '0')
+    ++t;
+  const char *first = t;
+  uint8_t packed[FmtBcdDataSize] = {};
+  int count = 0, scale = -1;
+  bool any = first != digits; // "0" and "00" are digits too
+  for (; t < end; ++t) {
+    const char c = *t;
+    if (c == '.') {
+      if (scale >= 0)
+        return false;
+      scale = 0;
+      continue;
+    }
+    if (c < '0' || c > '9' || count >= FmtBcdMaxDigits)
+      return false;
+    any = true;
+    const uint8_t d = uint8_t(c - '0');
+    packed[2 + count / 2] |= (count % 2 == 0) ? uint8_t(d << 4) : d;
+    ++count;
+    if (scale >= 0)
+      ++scale;
+  }
+  // A point needs digits on one side at least.
+  if (!any)
+    return false;
+  if (scale < 0)
+    scale = 0;
+  if (scale > 63)
+    return false;
+  // Without any digit but leading zeros the value has no sign ("-0").
+  packed[0] = uint8_t(std::max(count, 1));
+  packed[1] = uint8_t(scale) | (negative && count > 0 ? 0x80 : 0);
+  std::memcpy(Bcd, packed, FmtBcdDataSize);
+  return true;
+}
+
+} // namespace
+
 bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd) {
+  if (packServerDecimal(Text.data(), Text.size(), Bcd))
+    return true;
   const QByteArrayView t = Text.trimmed();
   bool valid = false;
   return packDecimalText(t.data(), t.size(), Bcd, valid);
@@ -459,31 +516,32 @@ bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd) {
 QString BcdToDecimalText(const uint8_t *Bcd) {
   const int precision = std::min<int>(Bcd[0], FmtBcdMaxDigits);
   const int scale = std::min<int>(Bcd[1] & 0x3F, precision);
-  char digits[FmtBcdMaxDigits];
+  char16_t digits[FmtBcdMaxDigits];
   bool zero = true;
   for (int i = 0; i < precision; ++i) {
     const uint8_t b = Bcd[2 + i / 2];
-    digits[i] = char('0' + ((i % 2 == 0) ? (b >> 4) : (b & 0x0F)));
-    zero = zero && digits[i] == '0';
+    const uint8_t d = (i % 2 == 0) ? (b >> 4) : (b & 0x0F);
+    digits[i] = char16_t(u'0' + d);
+    zero = zero && d == 0;
   }
   // The integer part without leading zeros (at least "0"), then the fraction.
-  char text[FmtBcdMaxDigits + 3];
+  char16_t text[FmtBcdMaxDigits + 3];
   int n = 0;
   if ((Bcd[1] & 0x80) && !zero)
-    text[n++] = '-';
+    text[n++] = u'-';
   int first = 0;
-  while (first < precision - scale - 1 && digits[first] == '0')
+  while (first < precision - scale - 1 && digits[first] == u'0')
     ++first;
   if (first >= precision - scale)
-    text[n++] = '0';
+    text[n++] = u'0';
   for (int i = first; i < precision - scale; ++i)
     text[n++] = digits[i];
   if (scale > 0) {
-    text[n++] = '.';
+    text[n++] = u'.';
     for (int i = precision - scale; i < precision; ++i)
       text[n++] = digits[i];
   }
-  return QString::fromLatin1(text, n);
+  return QString(reinterpret_cast<const QChar *>(text), n);
 }
 
 int CompareDecimalText(const QString &A, const QString &B) {

@@ -164,13 +164,29 @@ public:
         FFormat(Type == ftDate ? Settings.ShortDateFormat
                 : Type == ftTime
                     ? SqlTimeFormat(Digits, Settings)
-                    : Settings.ShortDateFormat + QLatin1Char(' ') +
-                          SqlTimeFormat(Digits, Settings),
+                    : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings),
                 Settings, TDateTimeFormatOptions()) {}
 
   bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
+    if (Type != FType || Digits != FDigits)
+      return false;
     const TFormatSettings &s = FSettings;
-    return Type == FType && Digits == FDigits && Settings.ShortDateFormat == s.ShortDateFormat &&
+    // Settings not changed since the format was made still share every text
+    // with the copy kept here (a change gives the changed text new data):
+    // told without comparing them, as this is asked for every value shown.
+    if (Settings.DateSeparator == s.DateSeparator && Settings.TimeSeparator == s.TimeSeparator &&
+        Shared(Settings.ShortDateFormat, s.ShortDateFormat) &&
+        Shared(Settings.LongDateFormat, s.LongDateFormat) &&
+        Shared(Settings.ShortTimeFormat, s.ShortTimeFormat) &&
+        Shared(Settings.LongTimeFormat, s.LongTimeFormat) &&
+        Shared(Settings.TimeAMString, s.TimeAMString) &&
+        Shared(Settings.TimePMString, s.TimePMString) &&
+        Shared(Settings.ShortMonthNames, s.ShortMonthNames) &&
+        Shared(Settings.LongMonthNames, s.LongMonthNames) &&
+        Shared(Settings.ShortDayNames, s.ShortDayNames) &&
+        Shared(Settings.LongDayNames, s.LongDayNames))
+      return true;
+    return Settings.ShortDateFormat == s.ShortDateFormat &&
            Settings.LongTimeFormat == s.LongTimeFormat &&
            FFormat.Fits(FFormat.Format(), Settings, TDateTimeFormatOptions());
   }
@@ -180,14 +196,18 @@ public:
                                        Value.Minute, Value.Second, Value.Fractions};
     QString text;
     // Day names need a real date, as the general writer has it.
-    if (FFormat.Write(fields,
-                      [&Value] { return IsZeroSqlDateTime(Value) ? 0 : SqlDateTimeDayOfWeek(Value); },
-                      text))
+    if (FFormat.Write(
+            fields, [&Value] { return IsZeroSqlDateTime(Value) ? 0 : SqlDateTimeDayOfWeek(Value); },
+            text))
       return text;
     return SqlDateTimeToString(Value, FFormat.Format(), Settings);
   }
 
 private:
+  template <class T> static bool Shared(const T &A, const T &B) {
+    return A.constData() == B.constData() && A.size() == B.size();
+  }
+
   TFieldType FType;
   int FDigits;
   TFormatSettings FSettings;

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -491,6 +492,60 @@ TEST(SqlBuffer, DecimalsCompareByValue) {
   EXPECT_EQ(BcdToDecimalText(bcd),
             QStringLiteral("-") + QString(35, u'1') + u'.' + QString(30, u'2'));
   EXPECT_THROW(DecimalTextToBcd(QString(66, u'9'), bcd), EConvertError);
+}
+
+// The server's text of a decimal is packed by a quicker reader than any
+// other text: both give the same bytes for every form, and the texts that
+// are no decimal stay refused.
+TEST(SqlBuffer, ServerDecimalTextPacksAsAnyDecimalText) {
+  const QString texts[] = {"0",
+                           "00",
+                           "-0",
+                           "-0.000",
+                           "0.5",
+                           "-0.5",
+                           "12.50",
+                           "-0012.500",
+                           "3.",
+                           ".50",
+                           "-.5",
+                           "7",
+                           "142857.14",
+                           "-99999999.99",
+                           "1000000",
+                           "0000000000000000000000000000000000000000000000000000000000000000000001",
+                           QString(65, u'9'),
+                           QString(64, u'1') + ".5",
+                           "1." + QString(63, u'0'),
+                           "1." + QString(64, u'0'),
+                           QString(60, u'7') + ".10000000",
+                           "-" + QString(35, u'1') + "." + QString(30, u'2'),
+                           " 12.5",
+                           "+4.25",
+                           "1,5"};
+  for (const QString &text : texts) {
+    uint8_t general[FmtBcdDataSize], server[FmtBcdDataSize];
+    std::memset(general, 0xAA, sizeof general);
+    std::memset(server, 0x55, sizeof server);
+    DecimalTextToBcd(text, general);
+    ASSERT_TRUE(DecimalBytesToBcd(text.toLatin1(), server)) << text.toStdString();
+    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(server), FmtBcdDataSize).toHex(),
+              QByteArray(reinterpret_cast<char *>(general), FmtBcdDataSize).toHex())
+        << text.toStdString();
+    EXPECT_EQ(BcdToDecimalText(server), BcdToDecimalText(general));
+  }
+  EXPECT_EQ(BcdToDecimalText([] {
+              static uint8_t bcd[FmtBcdDataSize];
+              DecimalBytesToBcd("-0012.500", bcd);
+              return bcd;
+            }()),
+            "-12.500");
+  for (const char *bad : {"", "-", ".", "-.", "1.2.3", "--5", "1e5", "12a", "0x10", "1 2"}) {
+    uint8_t bcd[FmtBcdDataSize];
+    EXPECT_FALSE(DecimalBytesToBcd(bad, bcd)) << bad;
+  }
+  uint8_t bcd[FmtBcdDataSize];
+  EXPECT_FALSE(DecimalBytesToBcd(QByteArray(66, '9'), bcd));
 }
 
 // Dates, times and date-times kept as the server's text sort as the server

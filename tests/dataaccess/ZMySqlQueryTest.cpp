@@ -349,6 +349,20 @@ TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
     if (*c.plainText)
       EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), QString::fromUtf8(c.plainText));
   }
+  // A setting changed in place (one name, one letter of a format) is seen
+  // by the next value shown, like one given anew.
+  FormatSettings.ShortDateFormat = QStringLiteral("d mmm yyyy");
+  FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  FormatSettings.TimeSeparator = u':';
+  EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31 Dec 1999 23:04:05");
+  FormatSettings.ShortMonthNames[11] = QStringLiteral("Dez");
+  EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31 Dez 1999 23:04:05");
+  FormatSettings.ShortDateFormat.replace(QStringLiteral("mmm"), QStringLiteral("mm"));
+  EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31 12 1999 23:04:05");
+  FormatSettings.DateSeparator = u'.';
+  FormatSettings.ShortDateFormat[1] = u'/';
+  FormatSettings.ShortDateFormat[4] = u'/';
+  EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31.12.1999 23:04:05");
   FormatSettings = saved;
 }
 
@@ -970,8 +984,8 @@ TEST(ZMySqlQuery, WithoutCacheFirstOnTheFirstRowKeepsIt) {
       QStringList seen;
       for (; !f.query.Eof(); f.query.Next())
         seen << f.query.FieldByName("seq")->AsString();
-      EXPECT_EQ(seen.join(u','), filtered ? QStringLiteral("2,4,6,8")
-                                          : QStringLiteral("1,2,3,4,5,6,7,8,9"));
+      EXPECT_EQ(seen.join(u','),
+                filtered ? QStringLiteral("2,4,6,8") : QStringLiteral("1,2,3,4,5,6,7,8,9"));
       f.query.Close();
     }
   }
