@@ -10,7 +10,20 @@ protected:
   void ActiveChanged() override { FModel->Reload(); }
   void LayoutChanged() override { FModel->Reload(); }
   void DataSetChanged() override { FModel->Reload(); }
-  void DataSetScrolled(int) override {}
+  // Moving past the last row read (the keyboard at the end of the grid, a
+  // search going on) reads rows that fetchMore did not: they are shown too,
+  // or the view would keep fewer rows than the dataset holds.
+  void DataSetScrolled(int) override {
+    TDataSet *ds = FModel->DataSet();
+    if (FModel->FUpdating || !ds || FModel->FInsertRow >= 0)
+      return;
+    const int rows = ds->FetchedRecordCount();
+    if (rows <= FModel->FRows)
+      return;
+    FModel->beginInsertRows(QModelIndex(), FModel->FRows, rows - 1);
+    FModel->FRows = rows;
+    FModel->endInsertRows();
+  }
   void RecordChanged(TField *) override {
     if (!FModel->FUpdating && FModel->FRows > 0)
       Q_EMIT FModel->dataChanged(FModel->index(0, 0),

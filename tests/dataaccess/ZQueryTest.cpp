@@ -778,9 +778,23 @@ TEST(ZQuery, TableModelShowsTheDatasetInATableView) {
   EXPECT_LT(model.rowCount(), 1000);
   EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("name"));
   EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("r1"));
+  // Rows the dataset reads while it moves past the rows shown are shown too.
+  const int shown = model.rowCount();
+  int inserted = 0;
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex &, int first, int last) {
+                     EXPECT_EQ(first, shown + inserted);
+                     inserted += last - first + 1;
+                   });
+  EXPECT_EQ(f.query.MoveBy(shown + 4), shown + 4);
+  EXPECT_EQ(model.rowCount(), f.query.FetchedRecordCount());
+  EXPECT_GE(model.rowCount(), shown + 5);
+  EXPECT_EQ(model.data(model.index(shown + 4, 1)).toString(), QStringLiteral("r%1").arg(shown + 5));
+  EXPECT_EQ(f.query.MoveBy(-3), -3);
   while (model.canFetchMore(QModelIndex()))
     model.fetchMore(QModelIndex());
   EXPECT_EQ(model.rowCount(), 1000);
+  EXPECT_EQ(shown + inserted, 1000);
   EXPECT_EQ(model.data(model.index(999, 0)).toString(), QStringLiteral("1000"));
   EXPECT_TRUE(model.setData(model.index(4, 1), QStringLiteral("five")));
   EXPECT_EQ(f.Scalar("SELECT name FROM tv WHERE id = 5"), QStringLiteral("five"));
