@@ -12,6 +12,7 @@
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
 #include "foundation/core/SecretMask.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
@@ -26,6 +27,7 @@
 #include "shell/ShellHooks.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "sqlwindows/FavoriteObserver.h"
+#include "sqlwindows/PlanExport.h"
 #include "sqlwindows/SQLEditorRules.h"
 
 #include <QApplication>
@@ -284,10 +286,15 @@ void TfmBaseSQLEditor::BuildWindow() {
   FtlPlan->setObjectName(QStringLiteral("tlPlan"));
   FtlPlan->setRootIsDecorated(false);
   FtlPlan->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // The plan's menu: its columns shown or hidden. Export Plan waits for the
-  // data export wizard, and the tree has no bands to choose from.
+  // The plan's menu: Export Plan and its columns shown or hidden (the tree
+  // has no bands to choose from).
   FpmPlan = new QMenu(this);
   FpmPlan->setObjectName(QStringLiteral("pmPlan"));
+  QAction *exportPlan = FpmPlan->addAction(Msg("sExportPlan", "Export Plan..."));
+  exportPlan->setObjectName(QStringLiteral("bbExportPlan"));
+  connect(exportPlan, &QAction::triggered, this, [this] { ExportPlan(); });
+  connect(FpmPlan, &QMenu::aboutToShow, this,
+          [this, exportPlan] { exportPlan->setEnabled(FtlPlan->topLevelItemCount() > 0); });
   QMenu *columns = FpmPlan->addMenu(Msg("sVisiblePlanColumns", "Visible Columns"));
   columns->setObjectName(QStringLiteral("bsiVisiblePlanColumns"));
   connect(columns, &QMenu::aboutToShow, this, [this, columns] {
@@ -1989,6 +1996,19 @@ void TfmBaseSQLEditor::ExplainStatement(const QString &sql) {
     ShowPlan();
   else
     HidePlan();
+}
+
+void TfmBaseSQLEditor::ExportPlan() {
+  if (FtlPlan->topLevelItemCount() == 0)
+    return;
+  const QString file = PlanExportFileHook() ? PlanExportFileHook()(this) : QString();
+  if (file.isEmpty())
+    return;
+  try {
+    ExportPlanToFile(FtlPlan, file, PlanExportFormatOf(file));
+  } catch (const Exception &e) {
+    ShowErrorMessage(e.Message());
+  }
 }
 
 void TfmBaseSQLEditor::ExplainQuery() {

@@ -144,6 +144,9 @@ public:
   void StartRun(bool runSelection);
   void RunUnderCursor();
   void ExplainQuery();
+  // Writes the plan's rows (the visible columns) to a file asked for: text,
+  // CSV or XML by its extension; a failure is shown and loses no file.
+  void ExportPlan();
   void ResetExecutionPoint();
   void CommitTransaction();
   void RollbackTransaction();

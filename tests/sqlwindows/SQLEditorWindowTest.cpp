@@ -1,4 +1,5 @@
 #include "sqlwindows/MySQLEditorF.h"
+#include "sqlwindows/PlanExport.h"
 #include "sqlwindows/SQLEditorRules.h"
 
 #include "appcore/BaseFavorites.h"
@@ -11,6 +12,7 @@
 #include "dataview/TimerDm.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
+#include "foundation/forms/krDialogs.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
@@ -28,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -37,6 +40,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 
 #include <unistd.h>
 
@@ -578,6 +582,82 @@ TEST_F(Editor, ThePlanShowsNull) {
   ASSERT_GE(key, 0);
   EXPECT_EQ(plan->topLevelItem(0)->text(key), QStringLiteral("NULL"));
   EXPECT_TRUE(w->PlanVisible());
+}
+
+TEST_F(Editor, ExportPlanWritesTheVisibleColumnsAsTextCsvAndXml) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY, b TEXT)"));
+  SetText(QStringLiteral("SELECT * FROM t WHERE a > 1"));
+  w->smmEdit()->selectAll();
+  w->Action(QStringLiteral("aExplainQuery"))->trigger();
+  QTreeWidget *plan = w->tlPlan();
+  ASSERT_EQ(plan->topLevelItemCount(), 1) << Messages().toStdString();
+  auto *exportPlan = w->pmPlan()->findChild<QAction *>(QStringLiteral("bbExportPlan"));
+  ASSERT_NE(exportPlan, nullptr);
+  Q_EMIT w->pmPlan()->aboutToShow();
+  EXPECT_TRUE(exportPlan->isEnabled());
+  // a value with a comma, a quote and markup, and a hidden column
+  plan->topLevelItem(0)->setText(1, QStringLiteral("SIMPLE, \"x\" <y>"));
+  plan->setColumnHidden(2, true);
+  QStringList header, row;
+  for (int i = 0; i < plan->columnCount(); ++i)
+    if (i != 2) {
+      header << plan->headerItem()->text(i);
+      row << plan->topLevelItem(0)->text(i);
+    }
+  QTemporaryDir dir;
+  QString next;
+  auto restore = PlanExportFileHook();
+  PlanExportFileHook() = [&](QWidget *) { return next; };
+  auto write = [&](const QString &name) {
+    next = dir.filePath(name);
+    exportPlan->trigger();
+    QFile f(next);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  const QString csv = write("plan.csv");
+  const QStringList csvLines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(csvLines.size(), 2) << csv.toStdString();
+  EXPECT_EQ(csvLines[0], header.join(u','));
+  EXPECT_TRUE(csvLines[1].contains(QStringLiteral("\"SIMPLE, \"\"x\"\" <y>\"")))
+      << csvLines[1].toStdString();
+
+  const QString xml = write("plan.xml");
+  QXmlStreamReader reader(xml);
+  QStringList names, values;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement() && reader.name() == u"column") {
+      names << reader.attributes().value(QStringLiteral("name")).toString();
+      values << reader.readElementText();
+    }
+  }
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  EXPECT_EQ(names, header);
+  EXPECT_EQ(values, row);
+
+  const QString text = write("plan.txt");
+  const QStringList textLines = text.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(textLines.size(), 3) << text.toStdString();
+  EXPECT_EQ(textLines[0].simplified(), header.join(u' '));
+  EXPECT_TRUE(textLines[1].startsWith(QStringLiteral("--"))) << textLines[1].toStdString();
+  // the columns start where their captions start
+  const int second = textLines[0].indexOf(header[1]);
+  EXPECT_EQ(textLines[2].mid(second, 6), QStringLiteral("SIMPLE"));
+
+  // a folder that is not there: the reason is shown, nothing is written
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    shown << dialog->windowTitle();
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(0); }, Qt::QueuedConnection);
+  });
+  next = dir.filePath("missing/plan.csv");
+  exportPlan->trigger();
+  SetDialogRunHook({});
+  PlanExportFileHook() = restore;
+  EXPECT_EQ(shown.size(), 1);
+  EXPECT_FALSE(QFile::exists(next));
 }
 
 TEST_F(Editor, AClosedPlanSplitterKeepsItsReopeningSize) {
