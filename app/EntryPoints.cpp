@@ -603,6 +603,14 @@ void BindMainEntryPoints() {
   };
   explorer.NewViewEditor = [](TManagerDatabase *db) { NewViewEditor(db); };
   explorer.NewTableEditor = [](TManagerDatabase *db, bool) { NewTableEditor(db, true); };
+  // The database properties dialog also opens at an option Find Option found.
+  if (TMyClassFactory *factory = MyClassFactory())
+    factory->DBPropsOptionsForm.Register(
+        [](QObject *owner) -> TfmDialogTree * {
+          return new TfmDatabaseProperties(qobject_cast<QWidget *>(owner));
+        },
+        [](TfmDialogTree *product) -> QObject * { return product; },
+        &TfmDatabaseProperties::staticMetaObject, &TfmDialogTree::staticMetaObject);
   explorer.ShowDatabaseProperties = [](TManagerDatabase *db, QString &name) {
     auto *my = qobject_cast<TMyDatabase *>(db);
     return my && ShowDatabaseProperties(my, name);

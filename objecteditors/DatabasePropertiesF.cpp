@@ -35,10 +35,17 @@ TfmDatabaseProperties::TfmDatabaseProperties(QWidget *owner) : TfmDialogTree(own
   FcbCharSet->setObjectName(QStringLiteral("cbCharSet"));
   FcbCollation = new QComboBox(FtsOptions);
   FcbCollation->setObjectName(QStringLiteral("cbCollation"));
-  options->addRow(QStringLiteral("Database name"), FedDBName);
-  options->addRow(QStringLiteral("Server version"), FlaDBVersion);
-  options->addRow(QStringLiteral("&Character set"), FcbCharSet);
-  options->addRow(QStringLiteral("Co&llation"), FcbCollation);
+  // Named labels with their controls: Find Option lists and opens them.
+  auto addRow = [&](const char *name, const QString &caption, QWidget *field) {
+    auto *label = new QLabel(caption, FtsOptions);
+    label->setObjectName(QLatin1String(name));
+    label->setBuddy(field);
+    options->addRow(label, field);
+  };
+  addRow("laDBName", QStringLiteral("Database name"), FedDBName);
+  addRow("laServerVersion", QStringLiteral("Server version"), FlaDBVersion);
+  addRow("laCharSet", QStringLiteral("&Character set"), FcbCharSet);
+  addRow("laCollation", QStringLiteral("Co&llation"), FcbCollation);
   FlaNote = new QLabel(
       QStringLiteral("Note: This MySQL server doesn't support the database character set and "
                      "collation."),
@@ -271,6 +278,22 @@ bool TfmDatabaseProperties::Execute() {
   if (connectedHere)
     FDatabase->Disconnect();
   return ok;
+}
+
+bool TfmDatabaseProperties::ShowOptionsEx(const TFoundOption &option, const QString &name) {
+  TBaseServer *server = GetServerKind();
+  TMetaRepository *repository = server ? server->Repository() : nullptr;
+  if (!repository)
+    return false;
+  TManagerDatabases *databases = repository->Databases();
+  for (int i = 0; i < databases->GetCount() && !FDatabase; ++i)
+    if (databases->GetItems(i)->Alias() == name)
+      FDatabase = qobject_cast<TMyDatabase *>(databases->GetItems(i));
+  if (!FDatabase)
+    return false;
+  AfterConstruction();
+  FindCustomControl(option);
+  return Execute();
 }
 
 bool ShowDatabaseProperties(TMyDatabase *database, QString &name) {

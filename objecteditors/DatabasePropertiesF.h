@@ -35,7 +35,9 @@ public:
   TMyDatabase *Database() const { return FDatabase; }
   void SetDatabase(TMyDatabase *database) { FDatabase = database; }
   bool Execute() override;
-  bool ShowOptionsEx(const TFoundOption &, const QString &) override { return false; }
+  // Opens the properties of the database registered under the alias at a
+  // found option (its page shown, its control focused).
+  bool ShowOptionsEx(const TFoundOption &option, const QString &name) override;
   // Fills the page that is shown.
   void FillPage(TTabSheet *page);
   void FillOptions();

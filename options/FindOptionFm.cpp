@@ -376,8 +376,9 @@ namespace {
 
 int GOptionIndexBuilds = 0;
 
-// The aliases of the registered databases, each once, blank ones left out.
-QStringList RegisteredAliases() {
+// The aliases of the registered databases, each once, blank ones left out;
+// only the connected ones when asked.
+QStringList RegisteredAliases(bool connectedOnly = false) {
   QStringList aliases;
   TBaseServer *server = GetServerKind();
   TMetaRepository *repository = server ? server->Repository() : nullptr;
@@ -386,10 +387,38 @@ QStringList RegisteredAliases() {
   TManagerDatabases *databases = repository->Databases();
   for (int i = 0; i < databases->GetCount(); ++i) {
     const QString alias = databases->GetItems(i)->Alias();
+    if (connectedOnly && !databases->GetItems(i)->Active())
+      continue;
     if (!alias.trimmed().isEmpty() && !aliases.contains(alias))
       aliases << alias;
   }
   return aliases;
+}
+
+// The databases the properties dialog may open: the connected ones when the
+// server kind needs a connection for them.
+QStringList DBPropsAliases() {
+  TBaseServer *server = GetServerKind();
+  return RegisteredAliases(server && server->DbPropsConnectNeeded());
+}
+
+// One database taken at once; of several the user picks one (empty when
+// nothing was picked).
+QString ChooseAlias(const QStringList &aliases) {
+  QString alias = aliases.size() == 1 ? aliases.first() : QString();
+  if (aliases.size() > 1) {
+    QList<TDictionaryEntry> entries;
+    for (const QString &name : aliases)
+      entries.append({name, 0});
+    qint64 id = 0;
+    bool allBlank = false;
+    if (!SelectDictionaryValue(
+            entries,
+            GetMessageString(QStringLiteral("sSelectDB"), QStringLiteral("Select database")),
+            QString(), id, allBlank, -1, false, QString(), false, alias))
+      alias.clear();
+  }
+  return alias;
 }
 
 } // namespace
@@ -415,7 +444,7 @@ void TFindOptionFrame::PrepareFinder() {
   // registration dialog is read once a database is registered.
   static struct {
     bool Built = false;
-    TOptionFinders Env, Editor, Templates, DB;
+    TOptionFinders Env, Editor, Templates, DB, DBProps;
   } index;
   if (!index.Built) {
     ++GOptionIndexBuilds;
@@ -453,8 +482,23 @@ void TFindOptionFrame::PrepareFinder() {
     FEditorOptions = index.Editor;
   if (FObjectTemplatesOptions.isEmpty())
     FObjectTemplatesOptions = index.Templates;
+  // The database properties dialog is read when the server kind has one
+  // and a database it may open is registered.
+  TBaseServer *server = GetServerKind();
+  TMyClassFactory *myFactory = MyClassFactory();
+  if (index.DBProps.isEmpty() && server && server->IsDBPropsOptionsNeeded() && myFactory &&
+      myFactory->DBPropsOptionsForm.Registered() && !DBPropsAliases().isEmpty())
+    if (TBaseClassFactory *factory = myFactory) {
+      std::unique_ptr<TfmDialogTree> dialog(factory->CreateDBPropsOptionsForm(nullptr));
+      if (dialog) {
+        dialog->AfterConstruction();
+        index.DBProps = CollectFormOptions(dialog.get(), okDBProps, false);
+      }
+    }
   if (FDBOptions.isEmpty())
     FDBOptions = index.DB;
+  if (FDBPropsOptions.isEmpty())
+    FDBPropsOptions = index.DBProps;
   // The window has its own Show Option command.
   FpaBottom->hide();
 }
@@ -467,6 +511,7 @@ void TFindOptionFrame::TimerTimer() {
     FillAvailables(FEnvOptions, text);
     FillAvailables(FEditorOptions, text);
     FillAvailables(FDBOptions, text);
+    FillAvailables(FDBPropsOptions, text);
     FillAvailables(FObjectTemplatesOptions, text);
   } else {
     FillAvailables(FCustomOptions, text);
@@ -548,21 +593,7 @@ void TFindOptionFrame::Search() {
     CreateObjectTemplatesDialog(nullptr)->ShowOptionsEx(FFoundOption, QString());
     break;
   case okDB: {
-    // One database is taken at once; of several the user picks one.
-    const QStringList aliases = RegisteredAliases();
-    QString alias = aliases.size() == 1 ? aliases.first() : QString();
-    if (aliases.size() > 1) {
-      QList<TDictionaryEntry> entries;
-      for (const QString &name : aliases)
-        entries.append({name, 0});
-      qint64 id = 0;
-      bool allBlank = false;
-      if (!SelectDictionaryValue(
-              entries,
-              GetMessageString(QStringLiteral("sSelectDB"), QStringLiteral("Select database")),
-              QString(), id, allBlank, -1, false, QString(), false, alias))
-        alias.clear();
-    }
+    const QString alias = ChooseAlias(RegisteredAliases());
     if (!alias.isEmpty() && FindOptionRegisterDBInfo())
       FindOptionRegisterDBInfo()(alias, FFoundOption);
     // The Find Option window takes the focus again.
@@ -570,6 +601,16 @@ void TFindOptionFrame::Search() {
       window->raise();
       window->activateWindow();
     }
+    break;
+  }
+  case okDBProps: {
+    const QString alias = ChooseAlias(DBPropsAliases());
+    if (!alias.isEmpty())
+      if (TBaseClassFactory *factory = MyClassFactory()) {
+        std::unique_ptr<TfmDialogTree> dialog(factory->CreateDBPropsOptionsForm(nullptr));
+        if (dialog)
+          dialog->ShowOptionsEx(FFoundOption, alias);
+      }
     break;
   }
   default:

@@ -80,6 +80,7 @@ public:
   const TOptionFinders &ObjectTemplatesOptions() const { return FObjectTemplatesOptions; }
   const TOptionFinders &CustomOptions() const { return FCustomOptions; }
   const TOptionFinders &DBOptions() const { return FDBOptions; }
+  const TOptionFinders &DBPropsOptions() const { return FDBPropsOptions; }
   const TFoundOption &FoundOption() const { return FFoundOption; }
   TOptionKind CurrentKind() const { return FOptionKind; }
 
@@ -99,7 +100,8 @@ private:
 
   QWidget *FOwner;
   bool FFindAllOptions;
-  TOptionFinders FEnvOptions, FEditorOptions, FObjectTemplatesOptions, FCustomOptions, FDBOptions;
+  TOptionFinders FEnvOptions, FEditorOptions, FObjectTemplatesOptions, FCustomOptions, FDBOptions,
+      FDBPropsOptions;
   QString FCurrentControlName;
   int FCurrentPageIndex = -1;
   QString FFrameName;

@@ -31,6 +31,7 @@
 #include "reports/MyPrintServObjMetadataF.h"
 #include "reports/MyHTMLReportWizardF.h"
 #include "reports/MyPrintParamsF.h"
+#include "objecteditors/DatabasePropertiesF.h"
 #include "objecteditors/serverobjects/FedServersViewF.h"
 #include "metadata/ServObjMeta.h"
 #include "metadata/MySQLMetaHostObjects.h"
@@ -1133,6 +1134,66 @@ TEST_F(EntryPoints, FindOptionOpensARegistrationOptionInItsDatabasesProperties) 
   EXPECT_EQ(alias.toStdString(), "findme");
   EXPECT_EQ(focused.toStdString(), "chRefreshOnConnect");
   EXPECT_FALSE(page.isEmpty());
+}
+
+// Find Option finds the options of the database properties dialog and
+// opens that dialog for the registered database at the option.
+TEST_F(EntryPoints, FindOptionOpensADatabasePropertiesOptionWithItsControlFocused) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  QStringList found;
+  QString dialogClass, database, focused, page;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("props"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    dmGlobal()->SaveRepositoryAfterChange();
+    main->TimerTimer();
+    TfmFindOption *window = ShowFindOptionWindow();
+    ASSERT_NE(window, nullptr);
+    auto *frame = qobject_cast<TFindOptionFrame *>(window->FindOptionFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->edOption()->setText(QStringLiteral("collation"));
+    frame->TimerTimer();
+    QTreeWidget *list = frame->tlAvailableOptions();
+    QTreeWidgetItem *props = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *row = list->topLevelItem(i);
+      found << row->text(0) + " | " + row->text(1) + " | " + row->text(2);
+      if (row->text(1) == QLatin1String("Database properties option"))
+        props = row;
+    }
+    ASSERT_NE(props, nullptr) << Text(found);
+    list->setCurrentItem(props);
+    ASSERT_TRUE(frame->CanShowOption());
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      watch.stop();
+      dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+      if (auto *options = qobject_cast<TfmDatabaseProperties *>(dialog)) {
+        database = options->Database() ? options->Database()->Alias() : QString();
+        focused = options->FocusedControl() ? options->FocusedControl()->objectName() : QString();
+        page = options->Pages()->ActivePage() ? options->Pages()->ActivePage()->objectName()
+                                              : QString();
+      }
+      dialog->done(mrCancel);
+    });
+    watch.start();
+    frame->Search();
+    watch.stop();
+    window->close();
+  });
+  EXPECT_TRUE(found.contains("Collation | Database properties option | Options")) << Text(found);
+  EXPECT_EQ(dialogClass.toStdString(), "TfmDatabaseProperties");
+  EXPECT_EQ(database.toStdString(), "props");
+  EXPECT_EQ(focused.toStdString(), "cbCollation");
+  EXPECT_EQ(page.toStdString(), "tsOptions");
 }
 
 // The designer's foreign-key and virtual-key dialogs and its new-object
