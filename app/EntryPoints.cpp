@@ -525,6 +525,10 @@ void BindMainEntryPoints() {
         return ShowAddVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
                                               ownColumns);
       };
+  TfmBaseVDBD::ColumnDialog() = [](TManagerDatabase *db, const QString &table,
+                                   const QString &column) {
+    return ShowColumnDialog(table, column, db, -2);
+  };
   TfmBaseVDBD::NewObjectEditorOpener() = [](int objectType, TManagerDatabase *db, QObject *designer,
                                             int editorId) -> bool {
     switch (objectType) {

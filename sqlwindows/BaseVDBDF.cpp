@@ -485,11 +485,8 @@ void TfmBaseVDBD::BuildActions() {
       {"aDeleteAll", "Delete all pages", QKeySequence(), [this] { DeleteAllPages(); }, false},
       {"aSelectAll", "Select All", QKeySequence(Qt::CTRL | Qt::Key_A),
        [this] {
-         if (TvDBDCustomModelPage *page = FModel->CurrentPage()) {
-           page->SelectAll();
-           FMain->WindowInvalidate();
-           UpdateCommands();
-         }
+         // The objects, and every line of every box with them.
+         SelectAllFields();
        },
        false},
       {"aZoomIn", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomIn(); }, true},
@@ -501,6 +498,9 @@ void TfmBaseVDBD::BuildActions() {
        [this] { ResetSelectionStyle(); }, false},
       {"aSelectHeaders", "Select All Headers", QKeySequence(), [this] { SelectAllHeaders(); },
        false},
+      {"aSelectAllFields", "Select All Fields", QKeySequence(), [this] { SelectAllFields(); },
+       false},
+      {"aSelectFields", "Select Fields", QKeySequence(), [this] { SelectFields(); }, false},
       {"aShowOptions", "Page Options", QKeySequence(), [this] { ShowPageOptions(); }, false},
       {"aIncSearch", "Find in Diagram", QKeySequence(Qt::CTRL | Qt::Key_F),
        [this] { SetIncSearchMode(!IncSearchMode()); }, false},
@@ -544,7 +544,8 @@ void TfmBaseVDBD::BuildActions() {
         QStringLiteral("aRedo"),          QStringLiteral("aHideObjects"),
         QStringLiteral("aDeletePage"),    QStringLiteral("aDeleteAll"),
         QStringLiteral("aSelectAll"),     QStringLiteral("aRefreshObjects"),
-        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects")};
+        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects"),
+        QStringLiteral("aSelectAllFields"), QStringLiteral("aSelectFields")};
     const QLatin1String name(c.Name);
     if (!offBar.contains(name) && !name.startsWith(QLatin1String("aAlign")) &&
         !name.startsWith(QLatin1String("aSpace"))) {
@@ -556,7 +557,8 @@ void TfmBaseVDBD::BuildActions() {
     // bar, which keeps room for the navigator and the object list.
     static const QSet<QString> offNavBar = {
         QStringLiteral("aDeleteAll"), QStringLiteral("aSelectAll"), QStringLiteral("aExtract"),
-        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects")};
+        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects"),
+        QStringLiteral("aSelectAllFields"), QStringLiteral("aSelectFields")};
     if (offNavBar.contains(name))
       continue;
     TNavBarItem *item =
@@ -1087,6 +1089,8 @@ void TfmBaseVDBD::UpdateCommands() {
   Action(QStringLiteral("aDeleteAll"))->setEnabled(FModel->PagesCount() > 0);
   Action(QStringLiteral("aSelectAll"))->setEnabled(page && page->ObjectsCount() > 0);
   Action(QStringLiteral("aSelectHeaders"))->setEnabled(page && page->ObjectsCount() > 0);
+  Action(QStringLiteral("aSelectAllFields"))->setEnabled(page && page->ObjectsCount() > 0);
+  Action(QStringLiteral("aSelectFields"))->setEnabled(page && page->SelectionCount() > 0);
   Action(QStringLiteral("aApplyStyleToObjects"))->setEnabled(page && page->SelectionCount() > 0);
   Action(QStringLiteral("aArrange"))->setEnabled(page && page->ObjectsCount() > 0);
   Action(QStringLiteral("aShowOptions"))->setEnabled(page != nullptr && PageOptionsDialog());

@@ -192,6 +192,11 @@ public:
   bool ResetSelectionStyle();
   // Select All Headers: every object of the page selected as a whole box.
   void SelectAllHeaders();
+  // Select Fields: every line of the last selected box (or of the box of
+  // the last selected line) selected. Select All Fields: every line of
+  // every box, the boxes selected with them.
+  void SelectFields();
+  void SelectAllFields();
   void Undo();
   void Redo();
   // The selected tables taken off the diagram (not the database).
@@ -253,6 +258,12 @@ public:
         AddVirtualForeignKey;
   };
   static TRelationDialogs &RelationDialogs();
+  // The column dialog of the object editors (the start-up binds it): a new
+  // column of the table with an empty name, else the named column. True
+  // when the user changed the table.
+  static std::function<bool(TManagerDatabase *database, const QString &table,
+                            const QString &column)> &
+  ColumnDialog();
 
   // Extract Metadata: the script of every database object of the diagram
   // (all pages), opened in a script window as a changed script; false when
@@ -435,6 +446,7 @@ private:
   QWidget *BuildStyleBar();
   template <class F> void WithGroupUndo(F change);
   void AddBoxEntries(QMenu *menu, TvDBDBaseTable *box);
+  void AddColumnEntries(QMenu *menu, TvDBDBaseTable *box, const QString &column);
   void AddPageEntries(QMenu *menu);
   void SetHideSubitems(TvDBDBaseTable *box, bool value);
 

@@ -133,7 +133,14 @@ QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
     return a;
   };
   if (auto *box = qobject_cast<TvDBDBaseTable *>(object)) {
-    FpmPopup->setObjectName(QStringLiteral("pmTable"));
+    const int line = box->AttributeAt(pointL);
+    if (line >= 0 && box->GetAttributeType() == vdbdTable) {
+      FpmPopup->setObjectName(QStringLiteral("pmField"));
+      AddColumnEntries(FpmPopup, box, box->Metadata().Attributes[line].Name);
+      FpmPopup->addSeparator();
+    } else {
+      FpmPopup->setObjectName(QStringLiteral("pmTable"));
+    }
     AddBoxEntries(FpmPopup, box);
   } else if (auto *relation = qobject_cast<TvDBDRelation *>(object)) {
     FpmPopup->setObjectName(QStringLiteral("pmRelation"));
@@ -202,6 +209,84 @@ QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
   return FpmPopup;
 }
 
+void TfmBaseVDBD::AddColumnEntries(QMenu *menu, TvDBDBaseTable *box, const QString &column) {
+  // The line the popup was asked on is selected (alone unless it already was).
+  if (!box->ColumnSelected(column)) {
+    box->ClearColumnSelection();
+    box->SelectColumn(column, true);
+  }
+  QPointer<TvDBDBaseTable> target(box);
+  const bool live = ManagerDatabase() && ManagerDatabase()->Active();
+  QAction *edit =
+      menu->addAction(GetMessageStringFmt(QStringLiteral("sEditField"),
+                                          QStringLiteral("Edit Field %s..."), {Quoted(column)}),
+                      this, [this, target, column] {
+                        if (target)
+                          FModel->DoEditTableColumn(target, column);
+                        FMain->WindowInvalidate();
+                        FNavigator->WindowInvalidate();
+                      });
+  edit->setObjectName(QStringLiteral("pmiEditField"));
+  edit->setEnabled(live && ColumnDialog());
+  QAction *add =
+      menu->addAction(GetMessageString(QStringLiteral("sNewField"), QStringLiteral("New Field...")),
+                      this, [this, target] {
+                        if (!target)
+                          return;
+                        // The new column is read from the database, not recorded for undo.
+                        const bool blocked = FModel->UndoBlocked();
+                        FModel->SetUndoBlocked(true);
+                        FModel->DoAddTableColumns(target);
+                        FModel->SetUndoBlocked(blocked);
+                        FMain->WindowInvalidate();
+                        FNavigator->WindowInvalidate();
+                      });
+  add->setObjectName(QStringLiteral("pmiNewField"));
+  add->setEnabled(live && ColumnDialog());
+  const QStringList selected = box->SelectedColumns();
+  QAction *drop = menu->addAction(
+      selected.size() > 1
+          ? GetMessageStringFmt(QStringLiteral("sDropSelectedNFields"),
+                                QStringLiteral("Drop %d Selected Fields"), {int(selected.size())})
+          : GetMessageStringFmt(QStringLiteral("sDropField"), QStringLiteral("Drop Field %s"),
+                                {Quoted(column)}),
+      this, [this, target] {
+        if (target)
+          FModel->DoDropSelectedColumns(target);
+        FMain->WindowInvalidate();
+        FNavigator->WindowInvalidate();
+        UpdateCommands();
+      });
+  drop->setObjectName(QStringLiteral("pmiDropField"));
+  drop->setEnabled(live && bool(FModel->DropTableColumns));
+}
+
+void TfmBaseVDBD::SelectFields() {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
+  if (!page || page->SelectionCount() == 0)
+    return;
+  auto *box = qobject_cast<TvDBDBaseTable *>(page->GetSelection(page->SelectionCount() - 1));
+  if (!box)
+    return;
+  box->SelectAllColumns();
+  UpdateCommands();
+}
+
+void TfmBaseVDBD::SelectAllFields() {
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page)
+    return;
+  page->SelectAll();
+  for (TvDBDBaseTable *box : FModel->Boxes(page))
+    if (box->Visible())
+      box->SelectAllColumns();
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
+  UpdateCommands();
+}
+
 void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   const int type = ObjectTypeOfBox(box);
@@ -262,6 +347,7 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
   drop->setObjectName(QStringLiteral("pmiDropObject"));
   drop->setEnabled(ManagerDatabase() && ManagerDatabase()->Active());
   menu->addSeparator();
+  menu->addAction(Action(QStringLiteral("aSelectFields")));
 
   QAction *fold = menu->addAction(
       GetMessageString(QStringLiteral("sHideSubitems"), QStringLiteral("Hide Subitems")));
@@ -295,6 +381,7 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
 void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
   menu->addAction(Action(QStringLiteral("aSelectAll")));
   menu->addAction(Action(QStringLiteral("aSelectHeaders")));
+  menu->addAction(Action(QStringLiteral("aSelectAllFields")));
   menu->addSeparator();
   QMenu *zoom = menu->addMenu(GetMessageString(QStringLiteral("sZoom"), QStringLiteral("Zoom")));
   zoom->setObjectName(QStringLiteral("pmiZoom"));

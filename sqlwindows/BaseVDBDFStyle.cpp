@@ -195,6 +195,8 @@ void TfmBaseVDBD::SelectAllHeaders() {
     return;
   page->SelectAll();
   page->SetSelectWholeObject(false);
+  for (TvDBDBaseTable *box : FModel->Boxes(page))
+    box->ClearColumnSelection();
   FMain->WindowInvalidate();
   FNavigator->WindowInvalidate();
   UpdateCommands();

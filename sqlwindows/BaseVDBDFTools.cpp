@@ -32,6 +32,12 @@ TfmBaseVDBD::TRelationDialogs &TfmBaseVDBD::RelationDialogs() {
   return dialogs;
 }
 
+std::function<bool(TManagerDatabase *, const QString &, const QString &)> &
+TfmBaseVDBD::ColumnDialog() {
+  static std::function<bool(TManagerDatabase *, const QString &, const QString &)> dialog;
+  return dialog;
+}
+
 TfmBaseVDBD::TDrawingTool TfmBaseVDBD::DrawingTool() const {
   if (auto *tool = qobject_cast<TvDBDRelationTool *>(FModel->Adder()))
     return FMain->MouseMode() == mmCreateVirtualRelation ? dtVirtualRelation : dtRelation;

@@ -11,6 +11,7 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "shell/MainEntryPoints.h"
 #include "sqlwindows/BaseSQLScriptF.h"
+#include "sqllang/SqlTextRoutines.h"
 #include "sqlwindows/REngineerObjsF.h"
 
 #include <QPointer>
@@ -239,6 +240,62 @@ bool TMyREThread::ReadEntity(int kind, const QString &name, TvDBDEntityMetadata 
 TfmVDBD::TfmVDBD(QObject *owner) : TfmBaseVDBD(qobject_cast<QWidget *>(owner)) {
   dm()->CreateRelation = [this](TvDBDModel *, bool &created, QString &, TvDBDBaseTable *parent,
                                 TvDBDBaseTable *child) { created = CreateRelation(parent, child); };
+  // Columns through the object editors' column dialog.
+  dm()->AddTableColumn = [this](TvDBDModel *, const QString &table, bool &refresh) {
+    refresh = EditColumn(table, QString());
+  };
+  dm()->EditTableColumn = [this](TvDBDModel *, const QString &table, const QString &column,
+                                 bool &refresh) { refresh = EditColumn(table, column); };
+  dm()->DropTableColumns = [this](TvDBDModel *, const QString &table, const QStringList &columns,
+                                  bool &refresh) { refresh = DropTableColumns(table, columns); };
+}
+
+bool TfmVDBD::EditColumn(const QString &table, const QString &column) {
+  const auto &dialog = ColumnDialog();
+  if (!dialog || !ManagerDatabase() || !ManagerDatabase()->Active())
+    return false;
+  const bool changed = dialog(ManagerDatabase(), table, column);
+  if (changed)
+    RefreshExplorer(1);
+  return changed;
+}
+
+bool TfmVDBD::DropTableColumns(const QString &tableName, const QStringList &columns) {
+  auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+  if (!db || !db->Active() || columns.isEmpty())
+    return false;
+  const QString question =
+      GetMessageString(QStringLiteral("sAreYouSureDropSelectedFields"),
+                       QStringLiteral("Are you sure you want to drop selected fields?"));
+  if (!dm()->OnConfirmation || !dm()->OnConfirmation(question))
+    return false;
+  TMyTable *table = db->Tables()->FindByName(tableName);
+  if (!table)
+    return true;
+  try {
+    table->Refresh();
+    // All of them in one ALTER TABLE, so that the server takes or refuses
+    // the whole drop (the last column, a column a key still needs ...):
+    // one statement per column would leave the first ones dropped when a
+    // later one is refused.
+    QStringList clauses;
+    for (const QString &column : columns)
+      if (table->Fields() && table->Fields()->FindByName(column))
+        clauses << QStringLiteral("DROP COLUMN ") +
+                       QuoteMySqlIdentifierIfNeeded(column, db->UseQuotes());
+    if (!clauses.isEmpty())
+      db->ExecQuery(QStringLiteral("ALTER TABLE %1 %2")
+                        .arg(QuoteMySqlIdentifierIfNeeded(table->Name(), db->UseQuotes()),
+                             clauses.join(QStringLiteral(", "))));
+  } catch (const Exception &e) {
+    ShowError(e.Message());
+  }
+  try {
+    table->Refresh();
+  } catch (const Exception &) {
+  }
+  RefreshExplorer(1);
+  return true;
 }
 
 bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child) {

@@ -75,6 +75,13 @@ protected:
   // columns of the same names.
   bool CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
   bool DropForeignKey(TvDBDRelation *relation) override;
+  // The column dialog for a new (empty name) or a named column; true when
+  // the table changed.
+  bool EditColumn(const QString &table, const QString &column);
+  // "Are you sure you want to drop selected fields?", then the columns go
+  // in one commit of their table; the server's refusal is shown and the
+  // table stays as it was. True unless the question was answered No.
+  bool DropTableColumns(const QString &table, const QStringList &columns);
 
 public:
   // Servers with foreign keys: asks "Do you want to materialize virtual

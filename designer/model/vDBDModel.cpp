@@ -549,6 +549,73 @@ int TvDBDBaseTable::AttributeAt(QPoint pointL) const {
   return -1;
 }
 
+QStringList TvDBDBaseTable::SelectedColumns() const {
+  QStringList names;
+  for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
+    if (FSelectedColumns.contains(a.Name) && !names.contains(a.Name))
+      names << a.Name;
+  return names;
+}
+
+void TvDBDBaseTable::SelectColumn(const QString &name, bool on) {
+  if (on == FSelectedColumns.contains(name) || (on && !FMetadata.AttributeByName(name)))
+    return;
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  if (on)
+    FSelectedColumns.insert(name);
+  else
+    FSelectedColumns.remove(name);
+  MarkPropertiesChanged();
+}
+
+void TvDBDBaseTable::SelectAllColumns() {
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  for (const TvDBDAttributeMetadata &a : FMetadata.Attributes)
+    FSelectedColumns.insert(a.Name);
+  MarkPropertiesChanged();
+}
+
+void TvDBDBaseTable::ClearColumnSelection() {
+  if (FSelectedColumns.isEmpty())
+    return;
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  FSelectedColumns.clear();
+  MarkPropertiesChanged();
+}
+
+void TvDBDBaseTable::SetSelected(bool value) {
+  if (!value)
+    ClearColumnSelection();
+  TvDBDSelectableObject::SetSelected(value);
+}
+
+void TvDBDBaseTable::MouseDown(TvDBDDesignView *sender, TMouseButton button, TShiftState shift,
+                               QPoint ptL, QPoint ptD, TObjectHitTest hit) {
+  TvDBDSelectableObject::MouseDown(sender, button, shift, ptL, ptD, hit);
+  if (!Selected() || (button != mbLeft && button != mbRight))
+    return;
+  const int index = AttributeAt(ptL);
+  if (index < 0) {
+    // The title or the body: the box as a whole.
+    if (button == mbLeft && !shift.testFlag(ssShift))
+      ClearColumnSelection();
+    return;
+  }
+  const QString name = FMetadata.Attributes[index].Name;
+  if (shift.testFlag(ssShift)) {
+    if (button == mbLeft)
+      SelectColumn(name, !ColumnSelected(name));
+    return;
+  }
+  // A right click keeps a selection it falls into, for the popup's drop.
+  if (button == mbRight && ColumnSelected(name))
+    return;
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  FSelectedColumns.clear();
+  FSelectedColumns.insert(name);
+  MarkPropertiesChanged();
+}
+
 QString TvDBDBaseTable::AttributeHint(int index) const {
   if (index < 0 || index >= FMetadata.Attributes.size())
     return QString();
@@ -672,6 +739,15 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
     if (top < 0)
       continue;
     const TvDBDAttributeMetadata &a = FMetadata.Attributes[i];
+    if (selected && FSelectedColumns.contains(a.Name)) {
+      // A selected line: the selection colour under its text, see-through
+      // so that the text keeps its style's colour in either palette.
+      QColor mark = QGuiApplication::palette().color(QPalette::Highlight);
+      mark.setAlpha(90);
+      canvas.FillRect(scale.LR2DR(TRect(boxL.Left + 1, boxL.Top + top, boxL.Right - 1,
+                                        boxL.Top + top + FRowHeightL)),
+                      QBrush(mark));
+    }
     if (const QImage *icon = FRowIconsShown ? AttributeIcon(a) : nullptr)
       DrawIcon(
           canvas, *icon,
@@ -2070,6 +2146,24 @@ bool TvDBDModel::DoEditTableColumn(TvDBDBaseTable *table, const QString &column)
   EditTableColumn(this, table->Name(), column, refresh);
   if (refresh)
     Reread(this, table);
+  return refresh;
+}
+
+bool TvDBDModel::DoDropSelectedColumns(TvDBDBaseTable *table) {
+  if (!table || !DropTableColumns || table->GetAttributeType() != vdbdTable)
+    return false;
+  const QStringList columns = table->SelectedColumns();
+  if (columns.isEmpty())
+    return false;
+  QPointer<TvDBDBaseTable> box(table);
+  bool refresh = false;
+  DropTableColumns(this, table->Name(), columns, refresh);
+  if (!box)
+    return false;
+  if (refresh) {
+    box->ClearColumnSelection();
+    Reread(this, box);
+  }
   return refresh;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -143,6 +144,18 @@ public:
   QList<QList<int>> Sections() const;
   // The attribute whose line is at a point of the page, -1 for none.
   int AttributeAt(QPoint pointL) const;
+  // Lines selected inside the box, by column or parameter name: a click on
+  // a line selects it alone, Shift and a click adds or removes it; drawn
+  // highlighted. They are forgotten when the box loses its selection, and
+  // a name the object no longer has is dropped.
+  QStringList SelectedColumns() const;
+  bool ColumnSelected(const QString &name) const { return FSelectedColumns.contains(name); }
+  void SelectColumn(const QString &name, bool on);
+  void SelectAllColumns();
+  void ClearColumnSelection();
+  void SetSelected(bool value) override;
+  void MouseDown(TvDBDDesignView *sender, TMouseButton button, TShiftState shift, QPoint ptL,
+                 QPoint ptD, TObjectHitTest hit) override;
   // The hint of one column or parameter.
   QString AttributeHint(int index) const;
   // The flags of a column (cflPrimaryKey ...).
@@ -212,6 +225,7 @@ private:
   QList<int> FRowTopsLP; // by attribute index, -1 when not shown
   bool FRowIconsShown = false;
   QHash<QString, QString> FColumnGUIDs;
+  QSet<QString> FSelectedColumns;
 };
 
 class TvDBDTable : public TvDBDBaseTable {
@@ -589,6 +603,9 @@ public:
   std::function<void(TvDBDModel *sender, const QString &table, const QString &column,
                      bool &refresh)>
       EditTableColumn;
+  std::function<void(TvDBDModel *sender, const QString &table, const QStringList &columns,
+                     bool &refresh)>
+      DropTableColumns;
   // The window edits or drops a foreign key by name and its parent table.
   std::function<void(TvDBDModel *sender, const QString &relName, const QString &pkTable,
                      bool &refresh)>
@@ -621,6 +638,10 @@ public:
   // the names of the new columns.
   QStringList DoAddTableColumns(TvDBDBaseTable *table);
   bool DoEditTableColumn(TvDBDBaseTable *table, const QString &column);
+  // The selected columns of a table dropped in the database by the window
+  // (DropTableColumns); when it reports a change the box reads its
+  // metadata again. Returns whether it was refreshed.
+  bool DoDropSelectedColumns(TvDBDBaseTable *table);
   // A foreign key edited or dropped by the window: the child reads its
   // metadata again and the page's relations are linked anew. A drop
   // involving a view always refreshes.

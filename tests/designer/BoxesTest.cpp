@@ -569,3 +569,33 @@ TEST_F(BoxesTest, DrawingSwitchesTakeEffectAtOnce) {
   Options()->SetShowAttrInfo(false);
   EXPECT_LT(t->WidthL(), wide);
 }
+
+TEST_F(BoxesTest, SelectedLinesFollowTheirBoxAndItsColumnsAndAreDrawnMarked) {
+  QList<TvDBDAttributeMetadata> columns;
+  for (const char *name : {"id", "a", "b", "c"})
+    columns << Column(QString::fromLatin1(name));
+  TvDBDTable *t =
+      db.AddTable(mpage, Entity(QStringLiteral("t"), columns, {"id"}), QPoint(20, 20));
+  t->SetSelected(true);
+  const QImage selectedBox = Draw(QSize(300, 200));
+  // In the object's column order, whatever the order of selection; an
+  // unknown name is refused.
+  t->SelectColumn(QStringLiteral("c"), true);
+  t->SelectColumn(QStringLiteral("a"), true);
+  t->SelectColumn(QStringLiteral("nope"), true);
+  EXPECT_EQ(t->SelectedColumns(), QStringList({"a", "c"}));
+  EXPECT_TRUE(t->ColumnSelected(QStringLiteral("a")));
+  // The marked lines change the picture; only while selected.
+  EXPECT_NE(Draw(QSize(300, 200)), selectedBox);
+  // A column that went is no longer selected; the others stay.
+  QList<TvDBDAttributeMetadata> fewer = {columns[0], columns[2], columns[3]};
+  t->SetMetadata(Entity(QStringLiteral("t"), fewer, {"id"}));
+  EXPECT_EQ(t->SelectedColumns(), QStringList{QStringLiteral("c")});
+  t->SelectAllColumns();
+  EXPECT_EQ(t->SelectedColumns(), QStringList({"id", "b", "c"}));
+  // The box leaves the selection: so do its lines.
+  t->SetSelected(false);
+  EXPECT_TRUE(t->SelectedColumns().isEmpty());
+  t->SetSelected(true);
+  EXPECT_TRUE(t->SelectedColumns().isEmpty());
+}

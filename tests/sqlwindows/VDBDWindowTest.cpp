@@ -1886,3 +1886,148 @@ TEST_F(Designer, AVirtualRelationIsMaterializedOnlyWhenTheServerTakesTheKey) {
       << RelationTexts().join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(w->dm()->VirtualRelations(Page()).size(), 2);
 }
+
+namespace {
+
+// The middle of a box's line of that column, in Main's device units.
+QPoint LineOf(TfmBaseVDBD *w, TvDBDBaseTable *box, const QString &column) {
+  const TRect r = box->ObjRectL();
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const QPoint p((r.Left + r.Right) / 2, y);
+    const int index = box->AttributeAt(p);
+    if (index >= 0 && box->Metadata().Attributes[index].Name == column)
+      return w->Main()->Scale()->LP2DP(p + QPoint(0, box->RowHeightL() / 2));
+  }
+  return QPoint(-1, -1);
+}
+
+} // namespace
+
+TEST_F(Designer, LinesInsideABoxAreSelectedByClicksAndBySelectFields) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->show();
+  QCoreApplication::processEvents();
+  TvDBDTable *customers = Table("customers"), *orders = Table("orders");
+  QWidget *view = w->Main()->viewport();
+  const QPoint name = LineOf(w, customers, QStringLiteral("name"));
+  const QPoint email = LineOf(w, customers, QStringLiteral("email"));
+  ASSERT_GE(name.y(), 0);
+  ASSERT_GE(email.y(), 0);
+  // A click selects the box and that line alone; Shift adds or removes.
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, name);
+  EXPECT_TRUE(customers->Selected());
+  EXPECT_EQ(customers->SelectedColumns(), QStringList{QStringLiteral("name")});
+  QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, email);
+  EXPECT_EQ(customers->SelectedColumns(), QStringList({"name", "email"}));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, name);
+  EXPECT_EQ(customers->SelectedColumns(), QStringList{QStringLiteral("email")});
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, name);
+  EXPECT_EQ(customers->SelectedColumns(), QStringList{QStringLiteral("name")});
+  // A click on the title takes the box as a whole.
+  const TRect r = customers->ObjRectL();
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                    w->Main()->Scale()->LP2DP(QPoint((r.Left + r.Right) / 2, r.Top + 4)));
+  EXPECT_TRUE(customers->Selected());
+  EXPECT_TRUE(customers->SelectedColumns().isEmpty());
+  // Lines live while their box is selected; an unknown name is refused.
+  customers->SelectColumn(QStringLiteral("no_such"), true);
+  EXPECT_TRUE(customers->SelectedColumns().isEmpty());
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, name);
+  Page()->UnselectAll();
+  EXPECT_TRUE(customers->SelectedColumns().isEmpty());
+  // Select Fields: every line of the last selected box.
+  Page()->AddObjToSelection(orders);
+  Page()->AddObjToSelection(customers);
+  w->UpdateCommands();
+  QAction *fields = MenuAction(w->BuildPopup(customers, QPoint()), "aSelectFields");
+  ASSERT_NE(fields, nullptr);
+  ASSERT_TRUE(fields->isEnabled());
+  fields->trigger();
+  EXPECT_EQ(customers->SelectedColumns(), QStringList({"id", "name", "email"}));
+  EXPECT_TRUE(orders->SelectedColumns().isEmpty());
+  // Select All Fields and Ctrl+A: every box and every line.
+  Page()->UnselectAll();
+  QAction *all = MenuAction(w->BuildPopup(nullptr, QPoint()), "aSelectAllFields");
+  ASSERT_NE(all, nullptr);
+  all->trigger();
+  for (TvDBDTable *t : w->dm()->Tables(Page())) {
+    EXPECT_TRUE(t->Selected()) << t->Name().toStdString();
+    EXPECT_EQ(t->SelectedColumns().size(), t->Metadata().Attributes.size())
+        << t->Name().toStdString();
+  }
+  // Select All Headers: the boxes without their lines.
+  w->Action(QStringLiteral("aSelectHeaders"))->trigger();
+  EXPECT_TRUE(customers->Selected());
+  EXPECT_TRUE(customers->SelectedColumns().isEmpty());
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, name);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, email);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-selected-lines")));
+}
+
+TEST_F(Designer, SelectedColumnsAreDroppedInTheDatabaseWithTheServerAsTheCheck) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "CREATE TABLE wide (id INT PRIMARY KEY, a INT, b INT, c INT) ENGINE=InnoDB")),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(w->DropObjects({QStringLiteral("wide")}, QPoint(20, 20)).size(), 1);
+  TvDBDTable *wide = Table("wide");
+  auto columns = [&] {
+    return ClientQuery(server, scratch->Name(),
+                       QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                      "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'wide' ORDER "
+                                      "BY ORDINAL_POSITION"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  };
+  auto lines = [&] {
+    QStringList names;
+    for (const TvDBDAttributeMetadata &a : Table("wide")->Metadata().Attributes)
+      names << a.Name;
+    return names;
+  };
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(wide);
+  wide->SelectColumn(QStringLiteral("a"), true);
+  wide->SelectColumn(QStringLiteral("b"), true);
+  // The column popup: field commands, then the table's.
+  const QPoint at = w->Main()->Scale()->DP2LP(LineOf(w, wide, QStringLiteral("a")));
+  QMenu *menu = w->BuildPopup(wide, at);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("pmField"));
+  EXPECT_EQ(MenuAction(menu, "pmiEditField")->text(), QStringLiteral("Edit Field \"a\"..."));
+  QAction *drop = MenuAction(menu, "pmiDropField");
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->text(), QStringLiteral("Drop 2 Selected Fields"));
+  ASSERT_TRUE(drop->isEnabled());
+  ASSERT_NE(MenuAction(menu, "pmiDropObject"), nullptr);
+  // No: nothing goes.
+  QStringList asked;
+  int answer = 1;
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return answer;
+  };
+  drop->trigger();
+  EXPECT_EQ(asked, QStringList{QStringLiteral("Are you sure you want to drop selected fields?")});
+  EXPECT_EQ(columns(), QStringList({"id", "a", "b", "c"}));
+  // Yes: both in the database, and the box shows what is left.
+  answer = 0;
+  MenuAction(w->BuildPopup(wide, at), "pmiDropField")->trigger();
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(columns(), QStringList({"id", "c"}));
+  EXPECT_EQ(lines(), QStringList({"id", "c"}));
+  // The server refuses to drop every column: its text, and not one column
+  // went (a drop is one statement, taken or refused as a whole).
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(Table("wide"));
+  Table("wide")->SelectAllColumns();
+  EXPECT_FALSE(w->dm()->DoDropSelectedColumns(nullptr));
+  w->dm()->DoDropSelectedColumns(Table("wide"));
+  ASSERT_EQ(shownErrors.size(), 1);
+  EXPECT_FALSE(shownErrors[0].isEmpty());
+  EXPECT_EQ(columns(), QStringList({"id", "c"}));
+  EXPECT_EQ(lines(), QStringList({"id", "c"}));
+  TMyTable *table = db->Tables()->FindByName(QStringLiteral("wide"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(table->Fields()->FindByName(QStringLiteral("id")), nullptr);
+  EXPECT_NE(table->Fields()->FindByName(QStringLiteral("c")), nullptr);
+}
