@@ -40,7 +40,13 @@ public:
   QString PenColor() const { return FPenColor; }
   void SetPenColor(const QString &Value) { SetThemeColorText(FPenColor, Value); }
 
+  // From a designer element attribute (TvDBDObjectAttr): its colours as
+  // "#RRGGBB", its font's name, size and style.
+  void Assign(TPersistent *Source) override;
+
 protected:
+  // To another style, or into a designer element attribute (its change
+  // event kept quiet meanwhile).
   void AssignTo(TPersistent *Dest) override;
 
 private:
@@ -73,9 +79,8 @@ enum TAppearanceVDBDElement {
   vdeCount
 };
 
-// The designer colours of a theme: one element style per element kind. The
-// conversions to and from the designer's own element attributes belong to
-// the designer's model options and come with them.
+// The designer colours of a theme: one element style per element kind, each
+// bound to one element kind of the designer's model options.
 class TAppearanceVDBDOptions : public TPersistent {
   Q_OBJECT
   Q_PROPERTY(TAppearanceVDBDElementStyle *Column READ Column)
@@ -118,8 +123,16 @@ public:
   // The Dark theme's styles: all in "Verdana" 10 on dark grey with light
   // text and pens, comments light yellow, the selection blue.
   void SetDarkStyles();
+  // The designer's element kind (TvDBDObjectType) of a style.
+  static int ElementKind(TAppearanceVDBDElement Index);
+
+  // From the designer's model options (TvDBDCustomModelOptions): each style
+  // takes the attribute of its element kind.
+  void Assign(TPersistent *Source) override;
 
 protected:
+  // To another colour set, or into model options: each element attribute
+  // takes its style.
   void AssignTo(TPersistent *Dest) override;
 
 private:

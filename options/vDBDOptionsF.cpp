@@ -1,9 +1,12 @@
 #include "options/vDBDOptionsF.h"
 
+#include "appcore/AppearanceVDBDOptions.h"
 #include "appcore/BaseAppSettings.h"
+#include "appcore/ManagerAppearanceOptions.h"
 #include "appcore/ToolOptions.h"
 #include "appcore/vDBDModelOptions.h"
 #include "designer/engine/vDBDClasses.h"
+#include "designer/model/vDBDModel.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "options/VDBDOptionsFm.h"
@@ -51,6 +54,20 @@ void ProgramOptions(TBaseVDDOptions *options) {
     options->Init();
 }
 
+// The element styles of the program's active theme, or the built-in ones.
+void ProgramStyles(TAppearanceVDBDOptions *styles) {
+  TBaseAppSettings *settings = GetAppSettings();
+  TManagerAppearanceOptions *appearance = settings ? settings->Appearance() : nullptr;
+  auto *theme =
+      appearance ? dynamic_cast<TManagerAppearanceTheme *>(appearance->GetActiveTheme()) : nullptr;
+  if (theme && theme->VisualDBDesigner()) {
+    styles->Assign(theme->VisualDBDesigner());
+    return;
+  }
+  TAppearanceVDBDOptions defaults;
+  styles->Assign(&defaults);
+}
+
 } // namespace
 
 QString VisualOptionsCaption(const QString &pageName) {
@@ -61,29 +78,33 @@ QString VisualOptionsCaption(const QString &pageName) {
 
 TfmVDBDVisualOptions::TfmVDBDVisualOptions(QWidget *owner)
     : TfmDialog(owner), FTmpVDDOptions(std::make_unique<TBaseVDDOptions>()),
+      FTmpStyles(std::make_unique<TAppearanceVDBDOptions>()),
       FfrmOptions(CreateFrame<TVDBDOptionsFrame>(this)),
       FbuReset(new QPushButton(QStringLiteral("Reset to Defaults"), this)),
       FOkCancel(CreateFrame<TOkCancelFrame>(this)) {
   setObjectName(QStringLiteral("fmVDBDVisualOptions"));
   AssignHelpContext(912904);
   FfrmOptions->setObjectName(QStringLiteral("frmOptions"));
-  // The element styles belong to the program's themes: a page keeps none
-  // of its own, so the page dialog shows the grid and drawing options only.
+  // The page's element styles: the looks of its new objects, and of every
+  // object with "Apply to all existent objects on the page".
   FfrmOptions->gbStyle()->setTitle(QStringLiteral(" Style && color for new objects "));
-  FfrmOptions->gbStyle()->hide();
+  FchApplyToAll = new QCheckBox(QStringLiteral("Apply to all existent objects on the page"), this);
+  FchApplyToAll->setObjectName(QStringLiteral("chApplyToAll"));
   FbuReset->setObjectName(QStringLiteral("buResetToDefaults"));
   FOkCancel->HideHelp();
   connect(FbuReset, &QPushButton::clicked, this, [this] { buResetToDefaultsClick(); });
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FfrmOptions, 1);
+  layout->addWidget(FchApplyToAll);
   auto *buttons = new QHBoxLayout;
   buttons->addWidget(FbuReset);
   buttons->addStretch();
   buttons->addWidget(FOkCancel);
   layout->addLayout(buttons);
   ProgramOptions(FTmpVDDOptions.get());
-  FfrmOptions->SetOptions(FTmpVDDOptions.get(), nullptr);
-  resize(560, sizeHint().height());
+  ProgramStyles(FTmpStyles.get());
+  FfrmOptions->SetOptions(FTmpVDDOptions.get(), FTmpStyles.get());
+  resize(640, sizeHint().height());
 }
 
 TfmVDBDVisualOptions::~TfmVDBDVisualOptions() = default;
@@ -104,9 +125,12 @@ void TfmVDBDVisualOptions::SetModel(TvDBDCustomModel *value) {
   FModelOptions = page ? page->Options() : nullptr;
   setWindowTitle(VisualOptionsCaption(page ? page->Name() : QString()));
   ProgramOptions(FTmpVDDOptions.get());
-  if (FModelOptions)
+  ProgramStyles(FTmpStyles.get());
+  if (FModelOptions) {
     PageToOptions(FModelOptions, FTmpVDDOptions.get());
-  FfrmOptions->SetOptions(FTmpVDDOptions.get(), nullptr);
+    FTmpStyles->Assign(FModelOptions);
+  }
+  FfrmOptions->SetOptions(FTmpVDDOptions.get(), FTmpStyles.get());
   // A page without the database model's drawing switches keeps only the
   // grid and the page borders: the other switches are not offered.
   const bool switches = qobject_cast<TvDBDModelOptions *>(FModelOptions) != nullptr;
@@ -123,12 +147,13 @@ void TfmVDBDVisualOptions::buResetToDefaultsClick() {
       QStringLiteral("sResetVDBDPageOptions"),
       QStringLiteral("Page options will be set to default values as in Environment Options | "
                      "Visual Database Designer. Continue?"));
-  const bool ok = OnConfirm ? OnConfirm(text)
-                            : MessageDlgEx(text, mtConfirmation, mbOKCancel, 0) == mrOk;
+  const bool ok =
+      OnConfirm ? OnConfirm(text) : MessageDlgEx(text, mtConfirmation, mbOKCancel, 0) == mrOk;
   if (!ok)
     return;
   ProgramOptions(FTmpVDDOptions.get());
-  FfrmOptions->SetOptions(FTmpVDDOptions.get(), nullptr);
+  ProgramStyles(FTmpStyles.get());
+  FfrmOptions->SetOptions(FTmpVDDOptions.get(), FTmpStyles.get());
 }
 
 void TfmVDBDVisualOptions::ApplyToPage() {
@@ -137,8 +162,12 @@ void TfmVDBDVisualOptions::ApplyToPage() {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   page->BeginUpdate();
   OptionsToPage(FTmpVDDOptions.get(), FModelOptions);
+  FModelOptions->Assign(FTmpStyles.get());
   page->RefreshObjects();
   page->EndUpdate();
+  // The styles reach the existing objects only when asked for.
+  if (auto *modelPage = qobject_cast<TvDBDModelPage *>(page))
+    modelPage->ApplyStyleOptions(FchApplyToAll->isChecked(), false);
   for (int i = 0; i < FModel->WindowsCount(); ++i)
     FModel->GetDesignWindow(i)->WindowInvalidate();
 }

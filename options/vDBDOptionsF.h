@@ -1,16 +1,20 @@
 #pragma once
 
 // The options of one diagram page (Page Options of the designer window):
-// the designer options frame on a copy of the page's grid and drawing
-// switches; OK puts the copy into the page, Cancel leaves the page as it
-// was, Reset to Defaults takes the program's designer options into the copy.
+// the designer options frame on a copy of the page's grid, drawing switches
+// and element styles; OK puts the copy into the page (the styles into its
+// existing objects too when asked), Cancel leaves the page as it was, Reset
+// to Defaults takes the program's designer options and the active theme's
+// element styles into the copy.
 
 #include "shell/DialogF.h"
 
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QPushButton;
+class TAppearanceVDBDOptions;
 class TBaseVDDOptions;
 class TOkCancelFrame;
 class TVDBDOptionsFrame;
@@ -29,6 +33,8 @@ public:
   void SetModel(TvDBDCustomModel *value);
   TVDBDOptionsFrame *frmOptions() const { return FfrmOptions; }
   TBaseVDDOptions *TmpOptions() const { return FTmpVDDOptions.get(); }
+  TAppearanceVDBDOptions *TmpStyles() const { return FTmpStyles.get(); }
+  QCheckBox *chApplyToAll() const { return FchApplyToAll; }
   QPushButton *buResetToDefaults() const { return FbuReset; }
   QPushButton *buOK() const;
   QPushButton *buCancel() const;
@@ -42,7 +48,9 @@ private:
   TvDBDCustomModel *FModel = nullptr;
   TvDBDCustomModelOptions *FModelOptions = nullptr;
   std::unique_ptr<TBaseVDDOptions> FTmpVDDOptions;
+  std::unique_ptr<TAppearanceVDBDOptions> FTmpStyles;
   TVDBDOptionsFrame *FfrmOptions;
+  QCheckBox *FchApplyToAll = nullptr;
   QPushButton *FbuReset;
   TOkCancelFrame *FOkCancel;
 };

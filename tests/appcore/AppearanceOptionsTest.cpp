@@ -1,4 +1,5 @@
 #include "appcore/ManagerAppearanceOptions.h"
+#include "appcore/vDBDModelOptions.h"
 
 #include "tests/appcore/AppSettingsFixture.h"
 
@@ -242,3 +243,65 @@ TEST_F(AppearanceSettingsTest, OlderColoursMoveIntoTheLightThemeOnce) {
 }
 
 } // namespace
+
+TEST(AppearanceColourSets, DesignerStylesAndElementAttributesConvertBothWays) {
+  // A set of model options with a look of its own for some element kinds.
+  TvDBDCustomModelOptions model(nullptr, nullptr);
+  TvDBDObjectAttr *table = model.Attributes(vdbdTable);
+  table->SetBackgroundColor(TColor(0x336699)); // $00BBGGRR
+  table->SetPenColor(TColor(0x010203));
+  TFont *font = table->MutableFont();
+  font->SetName(QStringLiteral("DejaVu Serif"));
+  font->SetSize(13);
+  font->SetColor(TColor(0x00FF00));
+  font->SetStyle(TFontStyles(fsItalic | fsUnderline));
+  TAppearanceVDBDOptions set;
+  set.Assign(&model);
+  const TAppearanceVDBDElementStyle *style = set.Table();
+  EXPECT_EQ(style->BackgroundColor(), QStringLiteral("#996633"));
+  EXPECT_EQ(style->PenColor(), QStringLiteral("#030201"));
+  EXPECT_EQ(style->FontColor(), QStringLiteral("#00FF00"));
+  EXPECT_EQ(style->Font(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(style->FontSize(), 13);
+  EXPECT_FALSE(style->IsBold());
+  EXPECT_TRUE(style->IsItalic());
+  EXPECT_TRUE(style->IsUnderline());
+  // Each style stands for its own element kind.
+  struct Case {
+    TAppearanceVDBDElement Element;
+    TvDBDObjectType Kind;
+  } cases[] = {{vdeColumn, vdbdField},          {vdeColumnAutoIncrement, vdbdAutoIncrement},
+               {vdeColumnNotNull, vdbdNotNullField}, {vdeColumnUnique, vdbdUniqueField},
+               {vdeComment, vdbdComment},       {vdeKeyForeign, vdbdForeignKey},
+               {vdeKeyPrimary, vdbdPrimaryKey}, {vdeRelation, vdbdRelation},
+               {vdeSelected, vdbdSelected},     {vdeSQLFunction, vdbdFunction},
+               {vdeSQLProcedure, vdbdProcedure}, {vdeTable, vdbdTable},
+               {vdeView, vdbdView},             {vdeWorkspace, vdbdPage}};
+  for (const Case &c : cases)
+    EXPECT_EQ(TAppearanceVDBDOptions::ElementKind(c.Element), int(c.Kind)) << c.Element;
+  // Back into other model options: the same look, and no change reported
+  // meanwhile (whoever applies the styles repaints once).
+  TvDBDCustomModelOptions other(nullptr, nullptr);
+  int reported = 0;
+  other.Attributes(vdbdTable)->OnFontChange = [&] { ++reported; };
+  set.Table()->SetIsBold(true);
+  set.Table()->SetIsUnderline(false);
+  other.Assign(&set);
+  const TvDBDObjectAttr *back = other.Attributes(vdbdTable);
+  EXPECT_EQ(back->BackgroundColor(), TColor(0x336699));
+  EXPECT_EQ(back->PenColor(), TColor(0x010203));
+  EXPECT_EQ(back->Font()->Name(), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(back->Font()->Size(), 13);
+  EXPECT_EQ(back->Font()->Color(), TColor(0x00FF00));
+  EXPECT_EQ(back->Font()->Style(), TFontStyles(fsBold | fsItalic));
+  EXPECT_EQ(reported, 0);
+  ASSERT_TRUE(bool(back->OnFontChange));
+  // The Dark set reaches the attributes too.
+  TAppearanceVDBDOptions dark;
+  dark.SetDarkStyles();
+  other.Assign(&dark);
+  EXPECT_EQ(ThemeColorText(other.Attributes(vdbdPage)->BackgroundColor()),
+            QStringLiteral("#2D2D30"));
+  EXPECT_EQ(ThemeColorText(other.Attributes(vdbdSelected)->BackgroundColor()),
+            QStringLiteral("#007ACC"));
+}

@@ -6,7 +6,9 @@
 
 #include "appcore/ToolOptions.h"
 #include "appcore/vDBDModelOptions.h"
+#include "appcore/AppearanceVDBDOptions.h"
 #include "designer/engine/vDBDClasses.h"
+#include "designer/model/vDBDModel.h"
 #include "options/VDBDOptionsFm.h"
 #include "tests/support/Screenshots.h"
 
@@ -74,8 +76,9 @@ TEST_F(VisualOptions, ShowsTheCurrentPageAndChangesItOnlyOnOk) {
   EXPECT_FALSE(Switch(frame, QStringLiteral("Draw entities icons"))->isEnabled());
   EXPECT_FALSE(frame->cbNotation()->isEnabled());
   EXPECT_TRUE(Switch(frame, QStringLiteral("Draw page borders"))->isEnabled());
-  // The page's own styles are not edited here.
-  EXPECT_TRUE(frame->gbStyle()->isHidden());
+  // The page's element styles are edited with them.
+  EXPECT_FALSE(frame->gbStyle()->isHidden());
+  EXPECT_EQ(frame->gbStyle()->title(), QStringLiteral(" Style && color for new objects "));
   dialog->show();
   tessaly::test::SaveScreenshots(dialog.get(), QStringLiteral("VDBDVisualOptions"));
 }
@@ -100,4 +103,36 @@ TEST_F(VisualOptions, ResetToDefaultsFollowedByCancelLeavesThePage) {
   dialog->buCancel()->click();
   EXPECT_EQ(page->Options()->GridXSize(), 30);
   EXPECT_FALSE(page->Options()->SnapToGrid());
+}
+
+TEST(VisualOptionsStyles, ThePagesStylesAreEditedAndReachItsObjectsOnlyWhenAsked) {
+  TvDBDModel model;
+  TvDBDCustomModelPage *page = model.Add();
+  model.SetCurrentPage(page);
+  TvDBDEntityMetadata entity;
+  entity.Name = QStringLiteral("t");
+  TvDBDAttributeMetadata id;
+  id.Name = QStringLiteral("id");
+  entity.Attributes << id;
+  TvDBDTable *box = model.AddTable(page, entity, QPoint(20, 20));
+  ASSERT_NE(box, nullptr);
+  TvDBDObjectAttr *tableAttr = page->Options()->Attributes(vdbdTable);
+  tableAttr->SetBackgroundColor(TColor(0x0000FF)); // red, as $00BBGGRR
+  const TColor boxBrush = box->BrushColor();
+  for (bool applyToAll : {false, true}) {
+    std::unique_ptr<TfmVDBDVisualOptions> dialog(CreateForm<TfmVDBDVisualOptions>(nullptr));
+    dialog->SetModel(&model);
+    // The page's styles are shown, not the theme's.
+    EXPECT_EQ(dialog->TmpStyles()->Table()->BackgroundColor(),
+              applyToAll ? QStringLiteral("#00FF00") : QStringLiteral("#FF0000"));
+    dialog->TmpStyles()->Table()->SetBackgroundColor(QStringLiteral("#00FF00"));
+    dialog->TmpStyles()->Table()->SetIsItalic(true);
+    EXPECT_EQ(tableAttr->BackgroundColor(), applyToAll ? TColor(0x00FF00) : TColor(0x0000FF));
+    dialog->chApplyToAll()->setChecked(applyToAll);
+    dialog->ApplyToPage();
+    EXPECT_EQ(tableAttr->BackgroundColor(), TColor(0x00FF00));
+    EXPECT_TRUE(tableAttr->Font()->Style().testFlag(fsItalic));
+    // New objects take the style; existing ones only with the check box.
+    EXPECT_EQ(box->BrushColor(), applyToAll ? TColor(0x00FF00) : boxBrush) << applyToAll;
+  }
 }
