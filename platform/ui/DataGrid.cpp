@@ -270,6 +270,15 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
       FRestoringCurrent = false;
     }
   });
+  // Rows added without a reset (read as the view scrolls, or a new record):
+  // the summaries follow, and a record being inserted takes the focus.
+  connect(FGroupModel, &QAbstractItemModel::rowsInserted, this, [this] {
+    if (FResetDepth > 0)
+      return;
+    UpdateSummaries();
+    if (FModel->InsertRow() >= 0)
+      FocusInsertRow();
+  });
   ApplyKind();
 }
 

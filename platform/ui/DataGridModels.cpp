@@ -336,7 +336,8 @@ void TDataGridGroupModel::setSourceModel(QAbstractItemModel *Source) {
     return;
   connect(Source, &QAbstractItemModel::modelReset, this, &TDataGridGroupModel::Rebuild);
   connect(Source, &QAbstractItemModel::layoutChanged, this, &TDataGridGroupModel::Rebuild);
-  connect(Source, &QAbstractItemModel::rowsInserted, this, &TDataGridGroupModel::Rebuild);
+  connect(Source, &QAbstractItemModel::rowsInserted, this,
+          &TDataGridGroupModel::SourceRowsInserted);
   connect(Source, &QAbstractItemModel::rowsRemoved, this, &TDataGridGroupModel::Rebuild);
   connect(Source, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex &from, const QModelIndex &to) {
@@ -466,6 +467,28 @@ void TDataGridGroupModel::Rebuild() {
     FRows.append({rkGroupFooter, g});
   }
   endResetModel();
+}
+
+void TDataGridGroupModel::SourceRowsInserted(const QModelIndex &Parent, int First, int Last) {
+  // Without grouping the rows map one to one, so rows read in blocks are
+  // inserted as they come: a reset per block would map every row again and
+  // make a large result's fetch quadratic.
+  QAbstractItemModel *m = sourceModel();
+  const int count = Last - First + 1;
+  if (IsGrouped() || Parent.isValid() || !m || count <= 0 ||
+      FRows.size() + count != m->rowCount() || FSourceToRow.size() != FRows.size()) {
+    Rebuild();
+    return;
+  }
+  beginInsertRows(QModelIndex(), First, Last);
+  const int rows = m->rowCount();
+  FRows.reserve(rows);
+  FSourceToRow.reserve(rows);
+  for (int r = FRows.size(); r < rows; ++r) {
+    FRows.append({rkData, r});
+    FSourceToRow.append(r);
+  }
+  endInsertRows();
 }
 
 TDataGridGroupModel::TRowKind TDataGridGroupModel::RowKind(int Row) const {

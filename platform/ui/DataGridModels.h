@@ -132,6 +132,7 @@ public:
   void Rebuild();
 
 private:
+  void SourceRowsInserted(const QModelIndex &Parent, int First, int Last);
   struct TGroup {
     int Level;
     int FirstSourceRow; // of the proxy

@@ -125,3 +125,29 @@ TEST(DataGrid, AViewLeftWithoutItsDatasetShowsNothing) {
   view->SetDataSet(nullptr);
   EXPECT_EQ(view->DataSet(), nullptr);
 }
+
+// Rows read in blocks join the view without a reset of its model (a reset
+// per block maps every row again, quadratic over a large result), and the
+// focused record stays where the user put it.
+TEST(DataGrid, RowsReadInBlocksJoinTheViewWithoutAResetAndTheFocusStays) {
+  TDataGrid grid;
+  auto ds = Numbers(1000);
+  TDataGridTableView *view = grid.AddLevel(QStringLiteral("Result 1"), ds.get())->View();
+  view->model()->fetchMore(QModelIndex());
+  const int step = view->DataModel()->FetchStep();
+  ASSERT_EQ(view->model()->rowCount(), step);
+  view->setCurrentIndex(view->model()->index(5, 1));
+  ASSERT_EQ(view->FocusedRecordIndex(), 5);
+  int resets = 0, inserted = 0;
+  QObject::connect(view->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject::connect(view->model(), &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+  while (view->model()->canFetchMore(QModelIndex()))
+    view->model()->fetchMore(QModelIndex());
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(inserted, 1000 - step);
+  EXPECT_EQ(view->model()->rowCount(), 1000);
+  EXPECT_EQ(view->RecordCount(), 1000);
+  EXPECT_EQ(view->FocusedRecordIndex(), 5);
+  EXPECT_EQ(view->model()->index(999, 0).data().toInt(), 1000);
+}
