@@ -198,7 +198,9 @@ TEST(EditFrameLoading, AFileLoadsIntoADocumentOfItsOwnShownWhenComplete) {
   QTemporaryDir dir;
   QByteArray bytes;
   for (int i = 0; bytes.size() < 3000000; ++i)
-    bytes += "INSERT INTO t VALUES (" + QByteArray::number(i) + ", 'Stra\xc3\x9f" "e');\n";
+    bytes += "INSERT INTO t VALUES (" + QByteArray::number(i) +
+             ", 'Stra\xc3\x9f"
+             "e');\n";
   const QString path = WriteFile(dir, QStringLiteral("own.sql"), bytes);
   const QString text = QString::fromUtf8(bytes);
   for (bool stop : {false, true}) {
@@ -225,7 +227,8 @@ TEST(EditFrameLoading, AFileLoadsIntoADocumentOfItsOwnShownWhenComplete) {
     EXPECT_FALSE(memo->isUndoAvailable());
     // positions count UTF-16 units: the last line's "ß" where the text has it
     const int last = int(text.lastIndexOf(QChar(0xDF)));
-    EXPECT_EQ(memo->TextRange(last, 2), QStringLiteral("\u00DF" "e"));
+    EXPECT_EQ(memo->TextRange(last, 2), QStringLiteral("\u00DF"
+                                                       "e"));
     memo->SetCaretPos(0);
     memo->insert(QStringLiteral("-- loaded\n"));
     EXPECT_TRUE(f.frame->Modified());
@@ -323,6 +326,43 @@ TEST(EditFrameSaving, CharacterSetsReadBackByIconv) {
   EXPECT_EQ(f.Panel(5), QStringLiteral("Unicode (UCS-2)"));
 }
 
+namespace {
+// Saves the frame's script to Path and checks that it was written in the
+// writer's thread: the event loop ran meanwhile (a timer fired), with the
+// editor read-only, and the script is saved afterwards.
+bool SaveWatchingTheEventLoop(Framed &f, const QString &path) {
+  bool ticked = false, readOnlyMeanwhile = false;
+  QTimer::singleShot(0, f.frame, [&] {
+    ticked = true;
+    readOnlyMeanwhile = f.frame->smmEdit()->isReadOnly();
+  });
+  QString name = path;
+  const bool saved = f.frame->SaveToFile(name, false, QString());
+  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(readOnlyMeanwhile);
+  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
+  EXPECT_FALSE(f.frame->IsSavingFile());
+  EXPECT_FALSE(f.frame->Modified());
+  return saved;
+}
+
+// A save of a changed script stopped at once: the file at Path keeps its
+// bytes, nothing is left beside it, the script stays modified and editable.
+void StopASaveAtOnce(Framed &f, const QString &path, const QString &text) {
+  const QByteArray old = ReadFile(path);
+  f.frame->SetText(text + QStringLiteral("select 'new';\n"));
+  f.frame->SetModified(true);
+  QTimer::singleShot(0, f.frame, [&] { f.frame->StopLoading(); });
+  QString name = path;
+  EXPECT_FALSE(f.frame->SaveToFile(name, false, QString()));
+  EXPECT_TRUE(f.frame->SaveStopped());
+  EXPECT_TRUE(f.frame->Modified());
+  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+} // namespace
+
 // A large script is encoded and written in the writer's thread: the event
 // loop runs meanwhile (a timer fires), the editor is read-only while it
 // writes, the progress reaches the frame, and Stop keeps the old file.
@@ -338,18 +378,7 @@ TEST(EditFrameSaving, ALargeScriptIsWrittenOffTheGuiThreadAndStopKeepsTheOldFile
   f.frame->SetModified(true);
   const QString path = dir.filePath(QStringLiteral("big.sql"));
 
-  bool ticked = false, readOnlyMeanwhile = false;
-  QTimer::singleShot(0, f.frame, [&] {
-    ticked = true;
-    readOnlyMeanwhile = f.frame->smmEdit()->isReadOnly();
-  });
-  QString name = path;
-  ASSERT_TRUE(f.frame->SaveToFile(name, false, QString()));
-  EXPECT_TRUE(ticked);
-  EXPECT_TRUE(readOnlyMeanwhile);
-  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
-  EXPECT_FALSE(f.frame->IsSavingFile());
-  EXPECT_FALSE(f.frame->Modified());
+  ASSERT_TRUE(SaveWatchingTheEventLoop(f, path));
   const QString saved = f.frame->GetText();
   const QByteArray bytes = ReadFile(path);
   ASSERT_EQ(bytes.size(), 2 + saved.size() * 2);
@@ -365,16 +394,7 @@ TEST(EditFrameSaving, ALargeScriptIsWrittenOffTheGuiThreadAndStopKeepsTheOldFile
   EXPECT_EQ(f.log.Messages.last().Code, 8);
 
   // Stopped at once: the old file stays, the script stays modified.
-  f.frame->SetText(text + QStringLiteral("select 'new';\n"));
-  f.frame->SetModified(true);
-  QTimer::singleShot(0, f.frame, [&] { f.frame->StopLoading(); });
-  name = path;
-  EXPECT_FALSE(f.frame->SaveToFile(name, false, QString()));
-  EXPECT_TRUE(f.frame->SaveStopped());
-  EXPECT_TRUE(f.frame->Modified());
-  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
-  EXPECT_EQ(ReadFile(path), bytes);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  StopASaveAtOnce(f, path, text);
   EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join('|').toStdString();
   EXPECT_EQ(f.Panel(6), QStringLiteral("Interrupted by user!"));
 }
@@ -397,17 +417,7 @@ TEST(EditFrameSaving, ACompressedScriptIsPackedOffTheGuiThreadAndStopKeepsTheOld
   f.frame->SetModified(true);
   const QString path = dir.filePath(QStringLiteral("big.zsql"));
 
-  bool ticked = false, readOnlyMeanwhile = false;
-  QTimer::singleShot(0, f.frame, [&] {
-    ticked = true;
-    readOnlyMeanwhile = f.frame->smmEdit()->isReadOnly();
-  });
-  QString name = path;
-  ASSERT_TRUE(f.frame->SaveToFile(name, false, QString()));
-  EXPECT_TRUE(ticked);
-  EXPECT_TRUE(readOnlyMeanwhile);
-  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
-  EXPECT_FALSE(f.frame->Modified());
+  ASSERT_TRUE(SaveWatchingTheEventLoop(f, path));
   EXPECT_GT(f.log.Values(2).size(), 3);
   EXPECT_EQ(f.log.Values(2).last(), text.size());
   const QByteArray packed = ReadFile(path);
@@ -422,16 +432,7 @@ TEST(EditFrameSaving, ACompressedScriptIsPackedOffTheGuiThreadAndStopKeepsTheOld
   EXPECT_EQ(f.frame->GetText(), expected);
 
   // Stopped at once: the old file stays, with no part left beside it.
-  f.frame->SetText(text + QStringLiteral("select 'new';\n"));
-  f.frame->SetModified(true);
-  QTimer::singleShot(0, f.frame, [&] { f.frame->StopLoading(); });
-  name = path;
-  EXPECT_FALSE(f.frame->SaveToFile(name, false, QString()));
-  EXPECT_TRUE(f.frame->SaveStopped());
-  EXPECT_TRUE(f.frame->Modified());
-  EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
-  EXPECT_EQ(ReadFile(path), packed);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+  StopASaveAtOnce(f, path, text);
   EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join('|').toStdString();
 }
 
