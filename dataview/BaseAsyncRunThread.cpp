@@ -29,13 +29,19 @@ void TBaseAsyncRunThread::KeepAlive(std::vector<std::unique_ptr<QObject>> Object
 }
 
 void TBaseAsyncRunThread::EnableDataSetControls() {
-  if (FDataSet)
+  if (FDataSet) {
+    FDataSet->EndThreadWork();
     FDataSet->EnableControls();
+  }
 }
 
 void TBaseAsyncRunThread::DisableDataSetControls() {
-  if (FDataSet)
+  // From here to the end call the views of the main thread leave the
+  // dataset to this one.
+  if (FDataSet) {
     FDataSet->DisableControls();
+    FDataSet->BeginThreadWork();
+  }
 }
 
 void TBaseAsyncRunThread::Execute() {

@@ -3,29 +3,20 @@
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 
-void TMyAsyncRunThread::Execute() {
-  // The client library initialises itself for each thread on first use.
-  auto *query = qobject_cast<TZDataset *>(FDataSet);
-  const bool skipBlobs = query ? query->SkipBlobs : false;
-  if (query)
-    query->SkipBlobs = true;
-  try {
-    TBaseAsyncRunThread::Execute();
-  } catch (...) {
-    if (query)
-      query->SkipBlobs = skipBlobs;
-    throw;
-  }
-  if (query)
-    query->SkipBlobs = skipBlobs;
-}
+#include <QScopeGuard>
 
 void TMyAsyncRunThread::Run(QString &ErrorMsg, QString &ErrorDetails) {
   Q_UNUSED(ErrorDetails);
+  // The client library initialises itself for each thread on first use.
   auto *query = qobject_cast<TZDataset *>(FDataSet);
   if (!query)
     return;
   ErrorMsg.clear();
+  // Put back before the end call: once the main thread hears of the end the
+  // dataset is its own again.
+  const bool skipBlobs = query->SkipBlobs;
+  query->SkipBlobs = true;
+  const auto restore = qScopeGuard([&] { query->SkipBlobs = skipBlobs; });
   try {
     auto *transact = qobject_cast<TZMySqlTransact *>(query->Transaction());
     if (transact && !transact->Connected())

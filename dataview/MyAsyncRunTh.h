@@ -12,6 +12,5 @@ public:
   using TBaseAsyncRunThread::TBaseAsyncRunThread;
 
 protected:
-  void Execute() override;
   void Run(QString &ErrorMsg, QString &ErrorDetails) override;
 };

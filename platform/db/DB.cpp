@@ -3,6 +3,7 @@
 #include "platform/rtl/Variants.h"
 
 #include <QDate>
+#include <QThread>
 #include <QTime>
 
 #include <cmath>
@@ -298,8 +299,17 @@ void TDataSet::DataEvent(TDataEvent Event, qintptr Info) {
       (FState == dsEdit || FState == dsInsert))
     CalculateFields(FActiveBuffer);
   const QList<TDataSource *> sources = FDataSources; // sources may leave while notified
-  for (TDataSource *s : sources)
+  QThread *here = QThread::currentThread();
+  for (TDataSource *s : sources) {
+    // A source of another thread (a view's, while a thread of its own opens
+    // the dataset) is not called from this one: it hears of the change when
+    // controls are enabled again on its own thread.
+    if (s->thread() != here) {
+      FEventPending = true;
+      continue;
+    }
     s->DataEvent(Event, Info);
+  }
 }
 
 void TDataSet::DisableControls() {

@@ -823,6 +823,16 @@ public:
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return FDisableCount > 0; }
+  // A thread of its own works on the dataset (opens or runs it) while this
+  // thread goes on: views here read nothing of it until the work ends, when
+  // EnableControls tells them what changed. Counted; called on the dataset's
+  // thread.
+  void BeginThreadWork() { ++FThreadWork; }
+  void EndThreadWork() {
+    if (FThreadWork > 0)
+      --FThreadWork;
+  }
+  bool InThreadWork() const { return FThreadWork > 0; }
   bool IsLinkedTo(TDataSource *DataSource) const;
   virtual TDataSource *DataSource() const { return nullptr; }
   virtual void DataEvent(TDataEvent Event, qintptr Info);
@@ -915,6 +925,7 @@ private:
   bool FActiveRecord = false;
   bool FFiltered = false;
   int FDisableCount = 0;
+  int FThreadWork = 0;
   int FCalcFieldCount = 0;
   TDataEvent FPendingEvent = deDataSetChange;
   bool FEventPending = false;

@@ -51,7 +51,11 @@ void TDataSetTableModel::SetDataSource(TDataSource *Value) {
 }
 
 TDataSet *TDataSetTableModel::DataSet() const {
-  return FLink->Active() ? FLink->DataSet() : nullptr;
+  // While a thread of its own works on the dataset the model reads nothing
+  // of it: the view's timers and paints would read and fetch rows beside
+  // that thread.
+  TDataSet *ds = FLink->Active() ? FLink->DataSet() : nullptr;
+  return ds && !ds->InThreadWork() ? ds : nullptr;
 }
 
 TField *TDataSetTableModel::ColumnField(int Column) const {

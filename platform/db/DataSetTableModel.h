@@ -23,6 +23,7 @@ public:
 
   TDataSource *DataSource() const;
   void SetDataSource(TDataSource *Value);
+  // Null while inactive or while another thread works on it.
   TDataSet *DataSet() const;
   // The field shown in a column.
   TField *ColumnField(int Column) const;

@@ -24,7 +24,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
 
 using namespace dataview_test;
 
@@ -313,6 +317,55 @@ TEST_F(GridTypingTest, AHeaderClickSortsByItsColumn) {
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
   EXPECT_EQ(S(column()), "9 7 1 Null");
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// A table page sorts on the server: the click reads the page again on a
+// thread of its own while this one waits and goes on laying out and
+// painting. Until that read ends the view takes nothing from the dataset:
+// rows fetched here beside that thread were lost or doubled, or the grid
+// crashed.
+TEST_F(GridTypingTest, APageReadOnAnotherThreadIsLeftToItUntilTheReadEnds) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, i, nn) VALUES (3, 1, 'c'), (4, 9, 'd')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  auto *q = qobject_cast<TZDataset *>(v->DataSet());
+  ASSERT_NE(q, nullptr);
+  QThread *gui = QThread::currentThread();
+  std::atomic<int> slowReads{0}, readsHereMeanwhile{0};
+  q->OnProgress = [&](QObject *, TZProgressStage stage, TZProgressProc proc, int, int, bool &) {
+    if (proc != ppFetching || stage != psStarting)
+      return;
+    if (QThread::currentThread() == gui) {
+      if (f->Executing())
+        ++readsHereMeanwhile;
+    } else if (q->Active()) {
+      // The other thread reads each row slowly, the dataset open and not
+      // at its end: time for the view to come in between.
+      ++slowReads;
+      QThread::msleep(100);
+    }
+  };
+  // Meanwhile the view lays out again, as on a resize or a scroll, and with
+  // that asks for more rows.
+  QTimer layout;
+  layout.setInterval(5);
+  QObject::connect(&layout, &QTimer::timeout, v, [&] {
+    if (f->Executing())
+      v->doItemsLayout();
+  });
+  layout.start();
+  QHeaderView *header = v->horizontalHeader();
+  const int item = v->ItemOfField(QStringLiteral("i"));
+  const QPoint at(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                  header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  layout.stop();
+  q->OnProgress = nullptr;
+  EXPECT_GT(slowReads.load(), 0) << "the page was not read on another thread";
+  EXPECT_EQ(readsHereMeanwhile.load(), 0);
+  EXPECT_EQ(S(Column(v, QStringLiteral("i"))), "Null 1 7 9");
+  EXPECT_EQ(S(Column(v, QStringLiteral("id"))), "2 3 1 4");
+  EXPECT_EQ(q->RecordCount(), 4);
 }
 
 TEST_F(GridTypingTest, TheFindBoxFindsAndMarksTheRowWhileTyping) {
