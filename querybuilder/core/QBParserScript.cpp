@@ -204,7 +204,12 @@ QString TQBFieldDef::Script() {
       p && p->Parent() && !p->Parent()->IsFirstQueryBuilder() && Name() != QLatin1String("*");
   if (FAlias.isEmpty() && subQuery)
     FAlias = GenerateAlias(Name(), false);
-  if (!FAlias.isEmpty() && (subQuery || FAlias.toUpper() != Name().toUpper()))
+  // An alias equal to the name is left out only where reading the item
+  // back names it so again: a column; anything else (a parameter, an
+  // expression) would come back under a made-up name.
+  const bool namedByItself = Kind() == fkIdentifier || Kind() == fkUnknown;
+  if (!FAlias.isEmpty() &&
+      (subQuery || !namedByItself || FAlias.toUpper() != Name().toUpper()))
     return B + QLatin1Char(' ') + ProcessKeyword(QStringLiteral("AS")) + QLatin1Char(' ') +
            ProcessAlias(FAlias);
   return B;

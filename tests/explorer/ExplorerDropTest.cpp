@@ -217,6 +217,48 @@ TEST_F(ExplorerDropTest, ProgramSystemTablesAreGreyedAndNotEditable) {
   EXPECT_TRUE(Explorer()->CanDropFocusedObject());
 }
 
+// The program's report table holding reports: its drop asks first, and No
+// keeps the table with its reports.
+TEST_F(ExplorerDropTest, TheReportsRepositoryWithReportsGoesOnlyWhenTheUserSaysSo) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE brnreports (id INTEGER AUTO_INCREMENT NOT NULL, repalias "
+                        "VARCHAR(100) NOT NULL, repname VARCHAR(100) NOT NULL, source LONGBLOB "
+                        "NOT NULL, PRIMARY KEY (id), UNIQUE INDEX ui_repname (repname)); "
+                        "INSERT INTO brnreports (repalias, repname, source) VALUES ('', 'sales', "
+                        "'<report/>')")
+                  .isEmpty());
+  ShowAndConnect(Shop());
+  const auto dropReports = [this] {
+    TTreeListNode *reports = Object(Shop(), 1, "brnreports");
+    EXPECT_NE(reports, nullptr);
+    if (!reports)
+      return;
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(reports);
+    Explorer()->DropSelNodes(Tree(), true);
+  };
+  const QString question = QStringLiteral(
+      "'brnreports' table is the reports repository and not empty.\r\nAll reports from "
+      "'brnreports' table will be lost if you drop this table.\r\nDrop this table anyway?");
+  Dialogs.Answers.push_back({mrNo});
+  dropReports();
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(Dialogs.Shown.first(), question);
+  EXPECT_TRUE(Tables(Schema->Main.Name()).contains("brnreports"));
+  EXPECT_EQ(ClientQuery(Server, QStringLiteral("SELECT repname FROM `%1`.brnreports")
+                                    .arg(Schema->Main.Name())),
+            QStringList{"sales"});
+  EXPECT_NE(Object(Shop(), 1, "brnreports"), nullptr);
+  // Yes drops it.
+  Dialogs.Shown.clear();
+  Dialogs.Answers.push_back({mrYes});
+  dropReports();
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(Dialogs.Shown.first(), question);
+  EXPECT_FALSE(Tables(Schema->Main.Name()).contains("brnreports"));
+  EXPECT_EQ(Object(Shop(), 1, "brnreports"), nullptr);
+}
+
 // --- the server kind's operations -------------------------------------------------------
 
 // Records the server kind's questions and boxes and answers them.

@@ -95,6 +95,49 @@ TEST_F(ForeignKeyEditorTest, AKeyIntoAnotherDatabaseCascadesDeletes) {
   EXPECT_EQ(Client("SELECT id FROM orders"), "2");
 }
 
+// Servers older than key names or than ON DELETE and ON UPDATE: the dialog
+// hides the name and greys the rules, and the statement has neither, so
+// that such a server takes it (the sandbox takes it too).
+TEST_F(ForeignKeyEditorTest, AServerWithoutKeyNamesOrRulesGetsAKeyWithoutThem) {
+  const TMyServerInfo real = Db->ServerInfo();
+  struct Case {
+    int version;
+    bool rules;
+    const char *statement;
+  } cases[] = {
+      {32340, false, "ALTER TABLE orders ADD FOREIGN KEY (customer_id) REFERENCES customers (id);"},
+      {40010, true,
+       "ALTER TABLE orders ADD FOREIGN KEY (customer_id) REFERENCES customers (id) ON DELETE "
+       "CASCADE ON UPDATE RESTRICT;"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.version);
+    ASSERT_EQ(Scratch->Exec("ALTER TABLE orders DROP FOREIGN KEY IF EXISTS orders_ibfk_1"),
+              QString());
+    TMyServerInfo old = real;
+    old.ServerType = TMyServerType::mystMySQL;
+    old.ServerVersion = c.version;
+    Db->SetOfflineServerInfo(old);
+    Ddl->Shown.clear();
+    TfmAddForeignKey *dialog = NewDialog("orders");
+    dialog->PrepareAdd();
+    EXPECT_TRUE(dialog->paName()->isHidden());
+    EXPECT_EQ(dialog->cbDeleteRule()->isEnabled(), c.rules);
+    EXPECT_EQ(dialog->cbUpdateRule()->isEnabled(), c.rules);
+    ChooseTable(dialog, "customers");
+    Pair(dialog, "customer_id", "id");
+    if (c.rules)
+      dialog->cbDeleteRule()->setCurrentText("CASCADE");
+    ASSERT_TRUE(dialog->SaveForeignKey()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Ddl->Shown, QStringList{c.statement});
+    EXPECT_TRUE(ShowCreate("orders").contains(
+        "FOREIGN KEY (`customer_id`) REFERENCES `customers` (`id`)"))
+        << ShowCreate("orders").toStdString();
+    EXPECT_EQ(ShowCreate("orders").contains("ON DELETE CASCADE"), c.rules);
+  }
+  Db->SetOfflineServerInfo(real);
+}
+
 TEST_F(ForeignKeyEditorTest, ReferencedColumnsWithoutAKeyAreOfferedOne) {
   TfmAddForeignKey *dialog = NewDialog("orders");
   dialog->PrepareAdd();

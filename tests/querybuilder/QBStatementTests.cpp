@@ -249,3 +249,28 @@ TEST(QBStatements, DialectSwitchesForCommaJoinsAndUnqualifiedAliases) {
   EXPECT_EQ(loose.Tables()->FindByAlias(QStringLiteral("t")), loose.Tables()->Items(0));
   EXPECT_EQ(loose.Tables()->FindByAlias(QStringLiteral("other.t")), nullptr);
 }
+
+// An alias equal to an item's own name is left out only for a column:
+// a parameter or an expression read back without it would be named anew
+// (FIELD_1), so the text changed on every pass.
+template <class TParser> void ExpectAliasesKept() {
+  const struct {
+    const char *sql, *item;
+  } cases[] = {{"SELECT :a AS a", ":a"}, {"SELECT :a a", ":a"}, {"SELECT x AS x FROM t", "x"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    TParsed<TParser> q(QString::fromLatin1(c.sql));
+    ASSERT_TRUE(q.Errors.isEmpty());
+    const QString written = q.Pages.SQL();
+    TParsed<TParser> again(written);
+    EXPECT_TRUE(again.Errors.isEmpty()) << written.toStdString();
+    EXPECT_EQ(again.Pages.SQL(), written);
+    EXPECT_FALSE(written.contains(QStringLiteral("FIELD_"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QString::fromLatin1(c.item))) << written.toStdString();
+  }
+}
+
+TEST(QBStatements, AParameterKeepsTheAliasEqualToItsName) {
+  ExpectAliasesKept<TQBSelectParser>();
+  ExpectAliasesKept<TQBMySelectParser>();
+}
