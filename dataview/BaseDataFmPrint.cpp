@@ -93,6 +93,32 @@ void TBaseDataFrame::PrintDataView() {
   FdgData->EndUpdate();
 }
 
+namespace {
+
+// A view's columns as shown: the visible ones, in their order, at their
+// widths; Sections gets the model's column of each.
+QList<TDataPrintColumn> ShownColumns(QHeaderView *Header, QAbstractItemModel *Model,
+                                     QList<int> &Sections) {
+  QList<TDataPrintColumn> columns;
+  for (int visual = 0; visual < Header->count(); ++visual) {
+    const int logical = Header->logicalIndex(visual);
+    if (Header->isSectionHidden(logical))
+      continue;
+    TDataPrintColumn c;
+    c.Caption = Model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+    c.Width = Header->sectionSize(logical);
+    const QVariant align = Model->rowCount() > 0
+                               ? Model->data(Model->index(0, logical), Qt::TextAlignmentRole)
+                               : QVariant();
+    c.Alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
+    columns << c;
+    Sections << logical;
+  }
+  return columns;
+}
+
+} // namespace
+
 void TBaseDataFrame::PrintDataTimerTimer() {
   FPrintDataTimer->stop();
   if (!FPrnPreview || FPrintBuilding)
@@ -121,22 +147,7 @@ void TBaseDataFrame::PrintDataTimerTimer() {
   QAbstractItemModel *model = view ? view->model() : nullptr;
   int rows = 0;
   if (view && model) {
-    // The columns as shown: in their order, visible ones, at their widths.
-    QHeaderView *header = view->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-      const int logical = header->logicalIndex(visual);
-      if (header->isSectionHidden(logical))
-        continue;
-      TDataPrintColumn c;
-      c.Caption = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-      c.Width = header->sectionSize(logical);
-      const QVariant align = model->rowCount() > 0
-                                 ? model->data(model->index(0, logical), Qt::TextAlignmentRole)
-                                 : QVariant();
-      c.Alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
-      columns << c;
-      sections << logical;
-    }
+    columns = ShownColumns(view->horizontalHeader(), model, sections);
     rows = model->rowCount();
   }
   preview->Report().Build(
@@ -213,21 +224,7 @@ QList<TDataPrintDetail> TBaseDataFrame::PrintDetailsOf(TDataGridTableView *View,
     }
     TDataPrintDetail part;
     QList<int> sections;
-    QHeaderView *header = detail->horizontalHeader();
-    for (int visual = 0; visual < header->count(); ++visual) {
-      const int logical = header->logicalIndex(visual);
-      if (header->isSectionHidden(logical))
-        continue;
-      TDataPrintColumn c;
-      c.Caption = table->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-      c.Width = header->sectionSize(logical);
-      const QVariant align = table->rowCount() > 0
-                                 ? table->data(table->index(0, logical), Qt::TextAlignmentRole)
-                                 : QVariant();
-      c.Alignment = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
-      part.Columns << c;
-      sections << logical;
-    }
+    part.Columns = ShownColumns(detail->horizontalHeader(), table, sections);
     for (int r = 0; r < table->rowCount(); ++r) {
       if (table->IsInsertRow(r))
         continue;
