@@ -82,7 +82,7 @@ void TfmBaseVDBD::RelationToolPress(QPoint pointL, bool plainLeft) {
   for (TvDBDBaseTable *box : FModel->Boxes(page))
     if (box->Visible() && box->ObjRectL().ToQRect().contains(pointL))
       target = box;
-  tool->MouseDown(target, plainLeft);
+  tool->MouseDown(target, plainLeft, pointL);
   FMain->WindowInvalidate();
   FNavigator->WindowInvalidate();
   if (!FModel->Adder())

@@ -239,7 +239,10 @@ bool TMyREThread::ReadEntity(int kind, const QString &name, TvDBDEntityMetadata 
 
 TfmVDBD::TfmVDBD(QObject *owner) : TfmBaseVDBD(qobject_cast<QWidget *>(owner)) {
   dm()->CreateRelation = [this](TvDBDModel *, bool &created, QString &, TvDBDBaseTable *parent,
-                                TvDBDBaseTable *child) { created = CreateRelation(parent, child); };
+                                TvDBDBaseTable *child, const QStringList &refColumns,
+                                const QStringList &columns) {
+    created = CreateRelation(parent, child, refColumns, columns);
+  };
   // Columns through the object editors' column dialog.
   dm()->AddTableColumn = [this](TvDBDModel *, const QString &table, bool &refresh) {
     refresh = EditColumn(table, QString());
@@ -298,7 +301,9 @@ bool TfmVDBD::DropTableColumns(const QString &tableName, const QStringList &colu
   return true;
 }
 
-bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child) {
+bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
+                             const QStringList &pickedRefColumns,
+                             const QStringList &pickedColumns) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active() || !parent || !child)
     return false;
@@ -318,19 +323,22 @@ bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child) {
                          QStringLiteral("Foreign keys are supported by InnoDB table type only!")));
     return false;
   }
-  // The parent's key, and the child's columns that carry its names.
-  const QStringList refColumns = parent->Metadata().PrimaryKey;
-  QStringList columns;
-  for (const QString &name : refColumns)
-    if (child->Metadata().AttributeByName(name))
-      columns << name;
+  // The lines picked in the parent and the child; without any, the
+  // parent's key and the child's columns that carry its names.
+  const QStringList refColumns =
+      pickedRefColumns.isEmpty() ? parent->Metadata().PrimaryKey : pickedRefColumns;
+  QStringList columns = pickedColumns;
+  if (columns.isEmpty()) {
+    for (const QString &name : refColumns)
+      if (child->Metadata().AttributeByName(name))
+        columns << name;
+    if (columns.size() != refColumns.size())
+      columns.clear();
+  }
   const auto &dialog = RelationDialogs().AddForeignKey;
   QString keyName;
-  const bool created =
-      dialog &&
-      dialog(db, table->Name(), keyName,
-             columns.size() == refColumns.size() ? columns.join(QLatin1Char(',')) : QString(),
-             refTable->Name(), refColumns.join(QLatin1Char(',')));
+  const bool created = dialog && dialog(db, table->Name(), keyName, columns.join(QLatin1Char(',')),
+                                        refTable->Name(), refColumns.join(QLatin1Char(',')));
   RefreshExplorer(1);
   return created;
 }

@@ -71,9 +71,11 @@ protected:
   TMetaNamedItem *FindDatabaseObject(int objectType, const QString &name) override;
   // A foreign key drawn from the child to the parent: both must be InnoDB
   // tables ("Foreign keys are supported by InnoDB table type only!"); the
-  // foreign-key dialog opens with the parent's key and the child's
-  // columns of the same names.
-  bool CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
+  // foreign-key dialog opens with the lines picked in the parent and the
+  // child, else with the parent's key and the child's columns of the same
+  // names.
+  bool CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
+                      const QStringList &refColumns = {}, const QStringList &columns = {});
   bool DropForeignKey(TvDBDRelation *relation) override;
   // The column dialog for a new (empty name) or a named column; true when
   // the table changed.

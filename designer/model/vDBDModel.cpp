@@ -1998,12 +1998,13 @@ int TvDBDModel::DoHideObjects(TvDBDCustomModelPage *page) {
   return int(objects.size());
 }
 
-bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child) {
+bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
+                                  const QStringList &refColumns, const QStringList &columns) {
   if (!parent || !child || !CreateRelation)
     return false;
   bool created = false;
   QString name = parent->Name() + QLatin1Char('_') + child->Name();
-  CreateRelation(this, created, name, parent, child);
+  CreateRelation(this, created, name, parent, child, refColumns, columns);
   if (!created)
     return false;
   for (TvDBDBaseTable *box : {child, parent}) {
@@ -2016,11 +2017,15 @@ bool TvDBDModel::DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child)
 }
 
 TvDBDVirtualRelation *TvDBDModel::DoCreateVirtualRelation(TvDBDBaseTable *parent,
-                                                          TvDBDBaseTable *child) {
+                                                          TvDBDBaseTable *child,
+                                                          const QStringList &refColumns,
+                                                          const QStringList &columns) {
   if (!parent || !child || !CreateVirtualRelation)
     return nullptr;
   QString name = QStringLiteral("vr_") + parent->Name() + QLatin1Char('_') + child->Name();
-  QString fieldNames, refDatabase, refTable = parent->Name(), refFieldNames;
+  // The picked lines are the dialog's proposal.
+  QString fieldNames = columns.join(QLatin1Char(',')), refDatabase, refTable = parent->Name(),
+          refFieldNames = refColumns.join(QLatin1Char(','));
   if (!CreateVirtualRelation(this, name, child->Name(), fieldNames, refDatabase, refTable,
                              refFieldNames))
     return nullptr;
@@ -2250,7 +2255,8 @@ QString TvDBDRelationTool::Hint() const {
   return FParent ? SecondHint() : FirstHint();
 }
 
-TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target, bool plainLeft) {
+TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target, bool plainLeft,
+                                                        std::optional<QPoint> pointL) {
   if (!plainLeft || !FModel)
     return trRepaint;
   auto *box = qobject_cast<TvDBDTable *>(target);
@@ -2259,12 +2265,34 @@ TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target
       FModel->OnMessage(RefusedText());
     return trRefused;
   }
+  // The box's lines: a click on a line outside the selection takes that
+  // line alone; the title, or a line already selected, keeps the lines
+  // chosen before (with Shift, say, for a key of several columns).
+  QStringList columns = box->Selected() ? box->SelectedColumns() : QStringList();
+  if (pointL) {
+    const int index = box->AttributeAt(*pointL);
+    if (index >= 0) {
+      const QString name = box->Metadata().Attributes[index].Name;
+      if (!columns.contains(name))
+        columns = QStringList{name};
+    }
+  }
   if (TvDBDCustomModelPage *page = box->Page()) {
     page->UnselectAll();
+    // The parent stays selected beside the child, with its lines.
+    if (FParent && FParent != box && FParent->Page() == page) {
+      FParent->SetSelected(true);
+      for (const QString &name : std::as_const(FParentColumns))
+        FParent->SelectColumn(name, true);
+    }
     box->SetSelected(true);
+    box->ClearColumnSelection();
+    for (const QString &name : std::as_const(columns))
+      box->SelectColumn(name, true);
   }
   if (!FParent) {
     FParent = box;
+    FParentColumns = columns;
     if (FModel->ShowHint)
       FModel->ShowHint(SecondHint());
     return trFirstPicked;
@@ -2273,10 +2301,11 @@ TvDBDRelationTool::TResult TvDBDRelationTool::MouseDown(TvDBDFloatObject *target
   TvDBDBaseTable *parent = FParent;
   const bool single = model->SingleOperation();
   model->SetSingleOperation(true);
+  const QStringList parentColumns = FParentColumns;
   if (FVirtual)
-    model->DoCreateVirtualRelation(parent, box);
+    model->DoCreateVirtualRelation(parent, box, parentColumns, columns);
   else
-    model->DoCreateRelation(parent, box);
+    model->DoCreateRelation(parent, box, parentColumns, columns);
   model->SetSingleOperation(single);
   // The tool has done its work: it leaves the model (which frees it when it
   // is the model's adder).

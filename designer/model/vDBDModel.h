@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The database model of the designer: entity metadata as the database
 // describes a table, table boxes that show it, relations drawn for the
@@ -69,8 +70,7 @@ public:
 
   // Case-sensitive, as the database compares column names of one table.
   const TvDBDAttributeMetadata *AttributeByName(const QString &name) const;
-  const TvDBDAttributeMetadata *AttributeByName(const QString &name,
-                                                TvDBDAttributeType type) const;
+  const TvDBDAttributeMetadata *AttributeByName(const QString &name, TvDBDAttributeType type) const;
   const TvDBDForeignKeyMetadata *ForeignKeyByName(const QString &name) const;
   // Without case, as IsInPrimaryKey.
   bool IsInAlternativeKey(const QString &name) const;
@@ -540,8 +540,8 @@ public:
   // put at a point (see AddBox). Width -1 leaves the box's resize rectangle
   // as it is, 0 x 0 clears it, another size sets it. An object the database
   // does not have is reported through OnError(-1, name) and nothing is added.
-  TvDBDBaseTable *AddObjectRI(TvDBDCustomModelPage *page, TvDBDObjectType kind,
-                              const QString &name, QPoint pointL, int width = -1, int height = -1);
+  TvDBDBaseTable *AddObjectRI(TvDBDCustomModelPage *page, TvDBDObjectType kind, const QString &name,
+                              QPoint pointL, int width = -1, int height = -1);
   TvDBDTable *AddTableRI(TvDBDCustomModelPage *page, const QString &name, QPoint pointL,
                          int width = -1, int height = -1) {
     return static_cast<TvDBDTable *>(AddObjectRI(page, vdbdTable, name, pointL, width, height));
@@ -579,12 +579,16 @@ public:
   std::function<void(const QString &text)> OnMessage;
   // The tools' guidance in the window's status line; empty clears it.
   std::function<void(const QString &text)> ShowHint;
-  using TDropEvent = std::function<void(TvDBDModel *sender, const QStringList &names, bool &refresh)>;
+  using TDropEvent =
+      std::function<void(TvDBDModel *sender, const QStringList &names, bool &refresh)>;
   TDropEvent DropTables, DropViews, DropProcs, DropFuncs;
   using TNamesEvent = std::function<void(TvDBDModel *sender, QStringList &names)>;
   TNamesEvent GetTablesList, GetViewsList, GetProcsList, GetFuncsList;
+  // refColumns and columns are the lines picked in the parent and the
+  // child (empty when none was): the window proposes them for the key.
   std::function<void(TvDBDModel *sender, bool &created, QString &objName, TvDBDBaseTable *parent,
-                     TvDBDBaseTable *child)>
+                     TvDBDBaseTable *child, const QStringList &refColumns,
+                     const QStringList &columns)>
       CreateRelation;
   std::function<bool(TvDBDModel *sender, QString &relName, const QString &childName,
                      QString &fieldNames, QString &refDatabaseName, QString &refTableName,
@@ -661,9 +665,12 @@ public:
   // A foreign key from the child to the parent, proposed as
   // "parent_child"; when the window made it, both boxes read their
   // metadata again and the page's relations are linked.
-  bool DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
+  bool DoCreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
+                        const QStringList &refColumns = {}, const QStringList &columns = {});
   // A virtual relation proposed as "vr_parent_child"; nothing when refused.
-  TvDBDVirtualRelation *DoCreateVirtualRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child);
+  TvDBDVirtualRelation *DoCreateVirtualRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
+                                                const QStringList &refColumns = {},
+                                                const QStringList &columns = {});
   // Every box of the page (a snapshot taken first) reads its metadata
   // again; boxes whose objects are gone are freed; then the relations are
   // linked once. The undo state is as it was.
@@ -693,6 +700,8 @@ private:
 // The two-click tool that draws a relation or a virtual relation: the
 // parent box first, then the child; a click on anything else is refused
 // with a message and keeps the step. The model's hint guides the user.
+// The lines selected in each box when it is picked (a click on a line
+// selects it) become the relation's columns.
 class TvDBDRelationTool : public QObject {
   Q_OBJECT
 public:
@@ -701,8 +710,10 @@ public:
 
   enum TResult { trRepaint, trRefused, trFirstPicked, trDone };
   // A press on the page: target is the object under the mouse (a box, or
-  // nothing); plainLeft is a left press without Shift, Ctrl or Alt.
-  TResult MouseDown(TvDBDFloatObject *target, bool plainLeft);
+  // nothing); plainLeft is a left press without Shift, Ctrl or Alt;
+  // pointL, when given, is where the box was clicked.
+  TResult MouseDown(TvDBDFloatObject *target, bool plainLeft,
+                    std::optional<QPoint> pointL = std::nullopt);
   int Step() const { return FParent ? 2 : 1; }
   QString Hint() const;
   static QString FirstHint() {
@@ -717,9 +728,10 @@ private:
   QPointer<TvDBDModel> FModel;
   bool FVirtual = false;
   QPointer<TvDBDBaseTable> FParent;
+  QStringList FParentColumns;
 };
 
 // The places ArrangeObjects gives boxes of these sizes, linked by pairs of
 // (parent, child) indexes, gap units apart, from the origin.
-QList<QPoint> ArrangeBoxes(const QList<QSize> &sizes, const QList<QPair<int, int>> &links,
-                           int gap, QPoint origin);
+QList<QPoint> ArrangeBoxes(const QList<QSize> &sizes, const QList<QPair<int, int>> &links, int gap,
+                           QPoint origin);

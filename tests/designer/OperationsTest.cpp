@@ -37,11 +37,13 @@ protected:
     second = db.Add();
     db.SetCurrentPage(first);
     for (const char *name : {"orders", "items", "gone"})
-      database.insert({int(vdbdTable), QString::fromLatin1(name)}, Entity(QString::fromLatin1(name)));
+      database.insert({int(vdbdTable), QString::fromLatin1(name)},
+                      Entity(QString::fromLatin1(name)));
     database.insert({int(vdbdView), QStringLiteral("v")}, Entity(QStringLiteral("v"), {}));
     database.insert({int(vdbdProcedure), QStringLiteral("p")}, Entity(QStringLiteral("p"), {}));
     database.insert({int(vdbdFunction), QStringLiteral("f")}, Entity(QStringLiteral("f"), {}));
-    db.GetEntityMetadata = [this](TvDBDObjectType kind, const QString &name, TvDBDEntityMetadata &e) {
+    db.GetEntityMetadata = [this](TvDBDObjectType kind, const QString &name,
+                                  TvDBDEntityMetadata &e) {
       ++fetched;
       if (!database.contains({int(kind), name}))
         return false;
@@ -93,7 +95,8 @@ TEST_F(OperationsTest, DroppingASelectionByKind) {
   // Cancelled: nothing is asked of the database.
   answer = false;
   EXPECT_FALSE(db.DoDropSelectedObjects(first));
-  EXPECT_EQ(questions, QStringList{QStringLiteral("Are you sure you want to drop selected objects?")});
+  EXPECT_EQ(questions,
+            QStringList{QStringLiteral("Are you sure you want to drop selected objects?")});
   EXPECT_TRUE(calls.isEmpty());
   // Confirmed: one call per kind; the function never among the procedures.
   answer = true;
@@ -107,9 +110,8 @@ TEST_F(OperationsTest, DroppingASelectionByKind) {
   db.GetFuncsList = [](TvDBDModel *, QStringList &names) { names << QStringLiteral("f"); };
   db.GetViewsList = [](TvDBDModel *, QStringList &names) { names << QStringLiteral("v"); };
   EXPECT_TRUE(db.DoDropSelectedObjects(first));
-  EXPECT_EQ(calls, (QList<QPair<QString, QStringList>>{{"tables", {"gone"}},
-                                                      {"procs", {"p"}},
-                                                      {"funcs", {"f"}}}));
+  EXPECT_EQ(calls, (QList<QPair<QString, QStringList>>{
+                       {"tables", {"gone"}}, {"procs", {"p"}}, {"funcs", {"f"}}}));
   // The vanished table left both pages; the rest stays.
   EXPECT_EQ(Box(vdbdTable, "gone"), nullptr);
   EXPECT_EQ(Box(vdbdTable, "gone", second), nullptr);
@@ -138,7 +140,7 @@ TEST_F(OperationsTest, CreatingRelationsProposesNames) {
   QString proposed;
   bool make = false;
   db.CreateRelation = [&](TvDBDModel *, bool &created, QString &name, TvDBDBaseTable *parent,
-                          TvDBDBaseTable *child) {
+                          TvDBDBaseTable *child, const QStringList &, const QStringList &) {
     proposed = name;
     EXPECT_EQ(parent, orders);
     EXPECT_EQ(child, items);
@@ -186,8 +188,12 @@ TEST_F(OperationsTest, CreatingRelationsProposesNames) {
 
 TEST_F(OperationsTest, TheTwoClickRelationTool) {
   int asked = 0;
-  db.CreateRelation = [&](TvDBDModel *, bool &, QString &, TvDBDBaseTable *, TvDBDBaseTable *) {
+  QStringList keys;
+  db.CreateRelation = [&](TvDBDModel *, bool &, QString &, TvDBDBaseTable *, TvDBDBaseTable *,
+                          const QStringList &refColumns, const QStringList &columns) {
     ++asked; // refused: nothing is made
+    keys << refColumns.join(QLatin1Char(',')) + QStringLiteral(" <- ") +
+                columns.join(QLatin1Char(','));
   };
   auto *tool = new TvDBDRelationTool(&db, false);
   db.SetAdder(tool);
@@ -215,13 +221,58 @@ TEST_F(OperationsTest, TheTwoClickRelationTool) {
   EXPECT_EQ(db.Adder(), nullptr);
   EXPECT_EQ(hints.last(), QString());
   EXPECT_TRUE(db.Relations(first).isEmpty());
+  EXPECT_EQ(keys, QStringList{QStringLiteral(" <- ")}); // no line was picked
+
+  // The picked lines are the key: the parent's chosen before the tool (a
+  // click on no line keeps them), the child's by a click on one of them;
+  // the parent stays selected with its lines beside the child.
+  TvDBDBaseTable *orders = Box(vdbdTable, "orders"), *items = Box(vdbdTable, "items");
+  Select({orders});
+  orders->SelectColumn(QStringLiteral("id"), true);
+  orders->SelectColumn(QStringLiteral("ref_id"), true);
+  auto line = [items](int index) {
+    const TRect r = items->ObjRectL();
+    for (int y = r.Top; y < r.Bottom; ++y)
+      if (items->AttributeAt(QPoint(r.Left + 5, y)) == index)
+        return QPoint(r.Left + 5, y);
+    return QPoint(-1, -1);
+  };
+  const QPoint idLine = line(0), refLine = line(1);
+  ASSERT_GE(idLine.y(), 0);
+  ASSERT_GE(refLine.y(), 0);
+  for (bool isVirtual : {false, true}) {
+    SCOPED_TRACE(isVirtual ? "virtual" : "real");
+    QStringList virtualKeys;
+    db.CreateVirtualRelation = [&](TvDBDModel *, QString &, const QString &, QString &fields,
+                                   QString &, QString &, QString &refFields) {
+      virtualKeys << refFields + QStringLiteral(" <- ") + fields;
+      return false;
+    };
+    db.SetAdder(new TvDBDRelationTool(&db, isVirtual));
+    auto *picking = qobject_cast<TvDBDRelationTool *>(db.Adder());
+    ASSERT_NE(picking, nullptr);
+    EXPECT_EQ(picking->MouseDown(orders, true), TvDBDRelationTool::trFirstPicked);
+    EXPECT_EQ(orders->SelectedColumns(), QStringList({"id", "ref_id"}));
+    EXPECT_EQ(picking->MouseDown(items, true, refLine), TvDBDRelationTool::trDone);
+    EXPECT_TRUE(orders->Selected());
+    EXPECT_EQ(items->SelectedColumns(), QStringList{QStringLiteral("ref_id")});
+    EXPECT_EQ(isVirtual ? virtualKeys.value(0) : keys.last(),
+              QStringLiteral("id,ref_id <- ref_id"));
+  }
+  // The same table twice: the first pick's lines stay the parent's.
+  Select({});
+  db.SetAdder(new TvDBDRelationTool(&db, false));
+  auto *self = qobject_cast<TvDBDRelationTool *>(db.Adder());
+  self->MouseDown(items, true, idLine);
+  self->MouseDown(items, true, refLine);
+  EXPECT_EQ(keys.last(), QStringLiteral("id <- ref_id"));
 }
 
 TEST_F(OperationsTest, RefreshReadsEveryBoxOnceAndKeepsTheUndoState) {
   // The database changed: one table gone, another with a new key.
   database.remove({int(vdbdTable), QStringLiteral("gone")});
-  database[{int(vdbdTable), QStringLiteral("items")}].ForeignKeys
-      << TvDBDForeignKeyMetadata{QStringLiteral("fk"), {"ref_id"}, QStringLiteral("orders"), {"id"}};
+  database[{int(vdbdTable), QStringLiteral("items")}].ForeignKeys << TvDBDForeignKeyMetadata{
+      QStringLiteral("fk"), {"ref_id"}, QStringLiteral("orders"), {"id"}};
   const int boxes = int(db.Boxes(first).size());
   fetched = 0;
   for (bool blocked : {false, true}) {
@@ -257,7 +308,8 @@ TEST_F(OperationsTest, ReverseEngineeringOneObjectAtATime) {
   EXPECT_LT(orders->WidthL(), 300);
   EXPECT_EQ(orders->BasePointL(), QPoint(120, 100));
   // The page finds a box by the start of its name, in any case.
-  database.insert({int(vdbdTable), QStringLiteral("Customers")}, Entity(QStringLiteral("Customers")));
+  database.insert({int(vdbdTable), QStringLiteral("Customers")},
+                  Entity(QStringLiteral("Customers")));
   TvDBDTable *customers = db.AddTableRI(first, QStringLiteral("Customers"), QPoint(400, 10));
   EXPECT_EQ(first->FindObject(QStringLiteral("cust"), false), customers);
   EXPECT_EQ(first->FindObject(QStringLiteral("cust"), true), nullptr);
@@ -276,9 +328,10 @@ TEST_F(OperationsTest, CreatingAndEditingThroughTheWindow) {
   };
   EXPECT_EQ(db.DoCreateTable(first, QPoint(500, 500)), nullptr);
   // Made: "extra" appears at the point, selected alone, linked to its parent.
-  database.insert({int(vdbdTable), QStringLiteral("extra")},
-                  Entity(QStringLiteral("extra"), {"id"},
-                         {{QStringLiteral("fk_extra"), {"ref_id"}, QStringLiteral("orders"), {"id"}}}));
+  database.insert(
+      {int(vdbdTable), QStringLiteral("extra")},
+      Entity(QStringLiteral("extra"), {"id"},
+             {{QStringLiteral("fk_extra"), {"ref_id"}, QStringLiteral("orders"), {"id"}}}));
   db.CreateTable = [](TvDBDModel *, bool &created, QString &name) {
     created = true;
     name = QStringLiteral("extra");
@@ -338,7 +391,8 @@ TEST_F(OperationsTest, CreatingAndEditingThroughTheWindow) {
     refresh = true;
   };
   EXPECT_EQ(db.DoAddTableColumns(extra), QStringList{QStringLiteral("added")});
-  db.EditTableColumn = [&](TvDBDModel *, const QString &table, const QString &column, bool &refresh) {
+  db.EditTableColumn = [&](TvDBDModel *, const QString &table, const QString &column,
+                           bool &refresh) {
     edited << table + QLatin1Char('.') + column;
     database[{int(vdbdTable), table}].Attributes[3].DataType = QStringLiteral("text");
     refresh = true;
@@ -348,7 +402,8 @@ TEST_F(OperationsTest, CreatingAndEditingThroughTheWindow) {
   EXPECT_EQ(edited.last(), QStringLiteral("extra.added"));
 
   // A dropped foreign key: the relation goes once the child is read again.
-  TvDBDRelation *fk = qobject_cast<TvDBDRelation *>(db.RelationByName(first, QStringLiteral("fk_extra")));
+  TvDBDRelation *fk =
+      qobject_cast<TvDBDRelation *>(db.RelationByName(first, QStringLiteral("fk_extra")));
   ASSERT_NE(fk, nullptr);
   QString droppedWith;
   db.DropRelation = [&](TvDBDModel *, const QString &name, const QString &pkTable, bool &refresh) {
