@@ -3,7 +3,10 @@
 #include "sqlwindows/VDBDRules.h"
 #include "sqlwindows/vDBDPrintPreview.h"
 
+#include "appcore/AppearanceVDBDOptions.h"
+#include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
+#include "appcore/ManagerAppearanceOptions.h"
 #include "appcore/CoreFunx.h"
 #include "designer/engine/vDBDUpdateBracket.h"
 #include "designer/model/vDBDModel.h"
@@ -168,6 +171,14 @@ TfmBaseVDBD::~TfmBaseVDBD() {
 }
 
 void TfmBaseVDBD::StopWorker() {
+  if (FCompileThread) {
+    // It never calls the GUI thread: a plain wait cannot lock.
+    disconnect(FCompileThread.get(), nullptr, this, nullptr);
+    FCompileThread->Terminate();
+    FCompileThread->wait();
+    FCompileThread.reset();
+    SetBusy(false);
+  }
   if (!FREThread)
     return;
   FREThread->DetachOwner();
@@ -193,6 +204,7 @@ void TfmBaseVDBD::FormCreate() {
   BuildWindow();
   BuildActions();
   TfmBaseDBDependTool::FormCreate();
+  ApplyDesignerOptions();
   FOldDiagram = GetDiagramText(*FModel);
   FormatCaption();
   UpdateCommands();
@@ -358,7 +370,12 @@ void TfmBaseVDBD::BuildWindow() {
   FbtCancel =
       new QPushButton(GetMessageString(QStringLiteral("sCancel"), QStringLiteral("Cancel")));
   FbtCancel->setObjectName(QStringLiteral("btCancel"));
-  connect(FbtCancel, &QPushButton::clicked, this, [this] { CancelReverseEngineering(); });
+  connect(FbtCancel, &QPushButton::clicked, this, [this] {
+    if (FCompileThread)
+      CancelCompile();
+    else
+      CancelReverseEngineering();
+  });
   // Find in Diagram: a search edit in the status line while it is on.
   FlbSearch = new QLabel;
   FlbSearch->setObjectName(QStringLiteral("lbIncSearch"));
@@ -537,15 +554,22 @@ void TfmBaseVDBD::BuildActions() {
     addAction(a);
     connect(a, &QAction::triggered, this, c.Run);
     // The bar holds the everyday commands; all are in the navigation bar.
-    static const QSet<QString> offBar = {
-        QStringLiteral("aSaveAs"),        QStringLiteral("aNewPage"),
-        QStringLiteral("aPrintAll"),      QStringLiteral("aUndo"),
-        QStringLiteral("aPrintPreview"),  QStringLiteral("aSaveAsImage"),
-        QStringLiteral("aRedo"),          QStringLiteral("aHideObjects"),
-        QStringLiteral("aDeletePage"),    QStringLiteral("aDeleteAll"),
-        QStringLiteral("aSelectAll"),     QStringLiteral("aRefreshObjects"),
-        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects"),
-        QStringLiteral("aSelectAllFields"), QStringLiteral("aSelectFields")};
+    static const QSet<QString> offBar = {QStringLiteral("aSaveAs"),
+                                         QStringLiteral("aNewPage"),
+                                         QStringLiteral("aPrintAll"),
+                                         QStringLiteral("aUndo"),
+                                         QStringLiteral("aPrintPreview"),
+                                         QStringLiteral("aSaveAsImage"),
+                                         QStringLiteral("aRedo"),
+                                         QStringLiteral("aHideObjects"),
+                                         QStringLiteral("aDeletePage"),
+                                         QStringLiteral("aDeleteAll"),
+                                         QStringLiteral("aSelectAll"),
+                                         QStringLiteral("aRefreshObjects"),
+                                         QStringLiteral("aSelectHeaders"),
+                                         QStringLiteral("aApplyStyleToObjects"),
+                                         QStringLiteral("aSelectAllFields"),
+                                         QStringLiteral("aSelectFields")};
     const QLatin1String name(c.Name);
     if (!offBar.contains(name) && !name.startsWith(QLatin1String("aAlign")) &&
         !name.startsWith(QLatin1String("aSpace"))) {
@@ -555,10 +579,13 @@ void TfmBaseVDBD::BuildActions() {
     }
     // The page and diagram commands of the popups stay off the navigation
     // bar, which keeps room for the navigator and the object list.
-    static const QSet<QString> offNavBar = {
-        QStringLiteral("aDeleteAll"), QStringLiteral("aSelectAll"), QStringLiteral("aExtract"),
-        QStringLiteral("aSelectHeaders"), QStringLiteral("aApplyStyleToObjects"),
-        QStringLiteral("aSelectAllFields"), QStringLiteral("aSelectFields")};
+    static const QSet<QString> offNavBar = {QStringLiteral("aDeleteAll"),
+                                            QStringLiteral("aSelectAll"),
+                                            QStringLiteral("aExtract"),
+                                            QStringLiteral("aSelectHeaders"),
+                                            QStringLiteral("aApplyStyleToObjects"),
+                                            QStringLiteral("aSelectAllFields"),
+                                            QStringLiteral("aSelectFields")};
     if (offNavBar.contains(name))
       continue;
     TNavBarItem *item =
@@ -566,6 +593,32 @@ void TfmBaseVDBD::BuildActions() {
     item->SetAction(a);
     ngGeneral()->CreateLink(item);
   }
+  // Compile gathers the database's pending changes on its worker.
+  disconnect(aCompile(), &QAction::triggered, this, &TfmBaseVDBD::aCompileExecute);
+  aCompile()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+  aCompile()->setShortcutContext(Qt::WindowShortcut);
+  addAction(aCompile());
+  connect(aCompile(), &QAction::triggered, this, [this] { StartCompile(); });
+}
+
+void TfmBaseVDBD::ApplyDesignerOptions() {
+  TvDBDCustomModelOptions *options = FModel->Options();
+  TBaseAppSettings *settings = GetAppSettings();
+  if (!options || !settings)
+    return;
+  if (settings->VisualDD())
+    options->Assign(settings->VisualDD());
+  TManagerAppearanceOptions *appearance = settings->Appearance();
+  if (auto *theme = appearance
+                        ? dynamic_cast<TManagerAppearanceTheme *>(appearance->GetActiveTheme())
+                        : nullptr;
+      theme && theme->VisualDBDesigner())
+    options->Assign(theme->VisualDBDesigner());
+}
+
+void TfmBaseVDBD::RefreshOptions() {
+  TfmBaseDBDependTool::RefreshOptions();
+  ApplyDesignerOptions();
 }
 
 void TfmBaseVDBD::SetManagerDatabase(TManagerDatabase *database) {
@@ -1263,7 +1316,7 @@ bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
 // Reverse engineering
 
 bool TfmBaseVDBD::StartReverseEngineering(bool newPage) {
-  if (FREThread || !ManagerDatabase() || !ManagerDatabase()->Active())
+  if (FREThread || FCompileThread || !ManagerDatabase() || !ManagerDatabase()->Active())
     return false;
   FMain->viewport()->repaint();
   TvDBDCustomModelPage *page = FModel->CurrentPage();
@@ -1303,6 +1356,73 @@ void TfmBaseVDBD::CancelReverseEngineering() {
     FRECancelled = true;
     FREThread->StopRun(false);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Compile
+
+void TCompileThread::Execute() {
+  if (Terminated())
+    return;
+  QString script = ReadScript();
+  if (!Terminated())
+    FScript = std::move(script);
+}
+
+QString TCompileThread::ReadScript() {
+  return FDatabase ? FDatabase->Script() : QString();
+}
+
+bool TfmBaseVDBD::StartCompile() {
+  if (FCompileThread || FREThread || !ManagerDatabase())
+    return false;
+  FCompileThread.reset(CreateCompileThread(ManagerDatabase()));
+  if (!FCompileThread)
+    return false;
+  FCompileCancelled = false;
+  TCompileThread *thread = FCompileThread.get();
+  connect(
+      thread, &QThread::finished, this, [this, thread] { CompileThreadTerminated(thread); },
+      Qt::QueuedConnection);
+  FsbProgress->setRange(0, 0);
+  FsbProgress->setValue(0);
+  FsbProgress->show();
+  FbtCancel->setEnabled(true);
+  FbtCancel->show();
+  FlbStatus->setText(
+      GetMessageString(QStringLiteral("sCompiling"), QStringLiteral("Compiling...")));
+  SetBusy(true);
+  thread->Start();
+  return true;
+}
+
+void TfmBaseVDBD::CancelCompile() {
+  if (!FCompileThread || FCompileCancelled)
+    return;
+  FCompileCancelled = true;
+  FCompileThread->Terminate();
+  FbtCancel->setEnabled(false);
+}
+
+void TfmBaseVDBD::CompileThreadTerminated(TCompileThread *thread) {
+  if (thread != FCompileThread.get())
+    return;
+  std::unique_ptr<TCompileThread> ended = std::move(FCompileThread);
+  ended->wait();
+  QString error;
+  if (std::exception_ptr e = ended->FatalException())
+    error = ThreadErrorText(e);
+  SetBusy(false);
+  FsbProgress->hide();
+  FbtCancel->hide();
+  FbtCancel->setEnabled(true);
+  FlbStatus->setText(FCompileCancelled ? GetMessageString(QStringLiteral("sInterrupted"),
+                                                          QStringLiteral("Interrupted by user!"))
+                                       : QString());
+  if (!error.isEmpty())
+    ReportError(error);
+  else if (!FCompileCancelled)
+    CompileDone(ended->Script());
 }
 
 void TfmBaseVDBD::SetBusy(bool busy) {

@@ -80,6 +80,27 @@ private:
   int FDone = 0;
 };
 
+// The Compile command's worker: the database's pending change script
+// (what a commit would run), gathered off the GUI thread while the window
+// is busy and nothing else of it touches the database. A stop request
+// discards the result.
+class TCompileThread : public TSafeThread {
+public:
+  explicit TCompileThread(TManagerDatabase *database) : FDatabase(database) {}
+
+  TManagerDatabase *Database() const { return FDatabase; }
+  const QString &Script() const { return FScript; }
+
+protected:
+  void Execute() override;
+  // Reads the script; the database's own Script() here.
+  virtual QString ReadScript();
+
+private:
+  TManagerDatabase *FDatabase;
+  QString FScript;
+};
+
 // Messages of the worker (posted through its channel).
 enum TREMessage {
   wmREStart = 0xB300, // value: the number of objects
@@ -134,6 +155,10 @@ public:
   QString GetBarsKey() const override;
   QString WindowBarButtonCaption() const override;
   bool Compile() override { return true; }
+  // The program's designer options and its active theme's element styles
+  // become the model's, which every new page starts with.
+  void ApplyDesignerOptions();
+  void RefreshOptions() override;
 
   // The commands. Those that may ask to save a changed diagram first answer
   // false when the user cancelled.
@@ -184,6 +209,14 @@ public:
   bool ReverseEngineering() const { return FREThread != nullptr; }
   // Asks the running worker to stop at the next object.
   void CancelReverseEngineering();
+  // The Compile command (Ctrl+F9): the compile worker runs with progress
+  // and Cancel; false when one could not start (one runs, or the window is
+  // busy or has no database).
+  bool StartCompile();
+  bool Compiling() const { return FCompileThread != nullptr; }
+  // Cancel: the script is thrown away and CompileDone is not called. The
+  // window stays busy until the worker has let the database go.
+  void CancelCompile();
   // Arrange Objects: the force layout of the current page's visible objects.
   void ArrangeCurrentPage();
   // Reset Style of Selected Objects: the selected objects take the page's
@@ -395,6 +428,12 @@ protected:
   bool event(QEvent *event) override;
   // The worker of a run over these kinds.
   virtual TREThread *CreateREThread(const QList<int> &kinds) = 0;
+  // The compile worker over the window's database, and the step after a
+  // run that was not cancelled (nothing here).
+  virtual TCompileThread *CreateCompileThread(TManagerDatabase *database) {
+    return new TCompileThread(database);
+  }
+  virtual void CompileDone(const QString &script) { Q_UNUSED(script); }
   // The names of the database's objects of a kind (image) for the object
   // list.
   virtual QStringList GetObjectNames(int kind) = 0;
@@ -440,6 +479,7 @@ private:
   void ZoomChanged();
   void SetBusy(bool busy);
   void StopWorker();
+  void CompileThreadTerminated(TCompileThread *thread);
 
   void ShowContextMenu(TvDBDFloatObject *object, QPoint globalPos);
   void RenewPopup();
@@ -481,6 +521,8 @@ private:
   QString FOldDiagram;
   std::unique_ptr<TvDBDPrintOptions> FPrintOptions;
   std::unique_ptr<TREThread> FREThread;
+  std::unique_ptr<TCompileThread> FCompileThread;
+  bool FCompileCancelled = false;
   QList<TvDBDBaseTable *> FREAdded;
   QList<int> FREngeneerObjs{2};
   TvDBDCustomModelPage *FREPage = nullptr;

@@ -9,6 +9,9 @@
 #include "sqlwindows/VDBDRules.h"
 #include "sqlwindows/vDBDPrintPreview.h"
 
+#include "appcore/AppearanceVDBDOptions.h"
+#include "appcore/ManagerAppearanceOptions.h"
+#include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "appcore/CoreFunx.h"
@@ -30,6 +33,7 @@
 #include "shell/MainEntryPoints.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +66,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <atomic>
 
 using namespace tessaly::test;
 
@@ -209,13 +215,28 @@ template <class F> bool WaitFor(F done, int ms = 60000) {
   return done();
 }
 
+// The registered database, keeping every statement sent through it.
+class TRecordingDatabase : public TMyDatabase {
+public:
+  using TMyDatabase::TMyDatabase;
+  void ExecQuery(const QString &sql) override {
+    Statements << sql;
+    TMyDatabase::ExecQuery(sql);
+  }
+  void ExecBatch(const QString &sql) override {
+    Statements << sql;
+    TMyDatabase::ExecBatch(sql);
+  }
+  QStringList Statements;
+};
+
 struct Designer : ::testing::Test {
   std::unique_ptr<TMyServer> kind = std::make_unique<TMyServer>();
   TMyClassFactory factory;
   TBaseClassFactory *previous = ClassFactory();
   MySqlServer server;
   std::unique_ptr<ScratchDatabase> scratch;
-  TMetaRepository repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
+  TMetaRepository repository{nullptr, CollectionItemClassOf<TRecordingDatabase>()};
   TMyDatabase *db = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
   TfmVDBD *w = nullptr;
   QStringList informed;
@@ -1481,9 +1502,10 @@ TEST_F(Designer, TheRelationToolsDrawKeysBetweenInnoDBTablesOnly) {
         dialogs << QStringLiteral("%1(%2) -> %3(%4)").arg(table, fields, refTable, refFields);
         return false;
       };
+  // On the title: no line is picked.
   auto press = [this](const char *box) {
     const TRect r = w->dm()->BoxByName(Page(), vdbdTable, QString::fromLatin1(box))->ObjRectL();
-    w->RelationToolPress(QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), true);
+    w->RelationToolPress(QPoint((r.Left + r.Right) / 2, r.Top + 4), true);
   };
   // A MyISAM child: the message, no dialog; the tool ends.
   w->SelectDrawingTool(TfmBaseVDBD::dtRelation);
@@ -2030,4 +2052,318 @@ TEST_F(Designer, SelectedColumnsAreDroppedInTheDatabaseWithTheServerAsTheCheck) 
   ASSERT_NE(table, nullptr);
   EXPECT_NE(table->Fields()->FindByName(QStringLiteral("id")), nullptr);
   EXPECT_NE(table->Fields()->FindByName(QStringLiteral("c")), nullptr);
+}
+
+TEST_F(Designer, TheRelationToolTakesTheLinesClickedInBothBoxesAsTheKey) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->show();
+  QCoreApplication::processEvents();
+  QStringList dialogs;
+  TfmBaseVDBD::RelationDialogs().AddForeignKey =
+      [&](TManagerDatabase *, const QString &table, QString &, const QString &fields,
+          const QString &refTable, const QString &refFields) {
+        dialogs << QStringLiteral("%1(%2) -> %3(%4)").arg(table, fields, refTable, refFields);
+        return false;
+      };
+  QWidget *view = w->Main()->viewport();
+  TvDBDTable *customers = Table("customers"), *orders = Table("orders"),
+             *products = Table("products");
+  ASSERT_TRUE(customers && orders && products);
+  auto click = [&](TvDBDTable *box, const char *column,
+                   Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    const QPoint at = LineOf(w, box, QString::fromLatin1(column));
+    ASSERT_GE(at.y(), 0) << column;
+    QTest::mouseClick(view, Qt::LeftButton, keys, at);
+  };
+  auto clickTitle = [&](TvDBDTable *box) {
+    const TRect r = box->ObjRectL();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      w->Main()->Scale()->LP2DP(QPoint((r.Left + r.Right) / 2, r.Top + 4)));
+  };
+  QAction *tool = w->Action(QStringLiteral("aCreateRelation"));
+  ASSERT_NE(tool, nullptr);
+
+  // A line of each box: the parent's is referenced, the child's refers.
+  tool->trigger();
+  click(customers, "id");
+  EXPECT_EQ(customers->SelectedColumns(), QStringList{QStringLiteral("id")});
+  EXPECT_EQ(w->StatusText(), TvDBDRelationTool::SecondHint());
+  // Ctrl+click only repaints: the step and the lines stay.
+  click(orders, "placed", Qt::ControlModifier);
+  EXPECT_EQ(w->StatusText(), TvDBDRelationTool::SecondHint());
+  click(orders, "customer_id");
+  // Both ends are shown selected with their lines while the dialog is up.
+  EXPECT_TRUE(customers->Selected());
+  EXPECT_EQ(customers->SelectedColumns(), QStringList{QStringLiteral("id")});
+  EXPECT_EQ(orders->SelectedColumns(), QStringList{QStringLiteral("customer_id")});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-relation-lines")));
+
+  // Lines chosen with Shift before the tool stay when the title is
+  // clicked: a key of several columns.
+  w->SelectDrawingTool(TfmBaseVDBD::dtSelect);
+  click(customers, "id");
+  click(customers, "email", Qt::ShiftModifier);
+  tool->trigger();
+  clickTitle(customers);
+  click(orders, "placed");
+
+  // The same table twice: a self-reference from its own lines.
+  tool->trigger();
+  click(products, "id");
+  click(products, "title");
+
+  // No line on either side: the parent's key and the child's columns of
+  // the same names.
+  tool->trigger();
+  clickTitle(customers);
+  clickTitle(products);
+  EXPECT_EQ(
+      dialogs,
+      QStringList({"orders(customer_id) -> customers(id)", "orders(placed) -> customers(id,email)",
+                   "products(title) -> products(id)", "products(id) -> customers(id)"}));
+  EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
+
+  // The virtual relation tool proposes the same lines to its dialog.
+  QString proposed;
+  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey =
+      [&](TManagerDatabase *, QString &, const QString &table, QString &refColumns,
+          QString &refTable, QString &, QString &ownColumns) {
+        proposed = QStringLiteral("%1(%2) -> %3(%4)").arg(table, ownColumns, refTable, refColumns);
+        return false;
+      };
+  w->Action(QStringLiteral("aCreateVirtualRelation"))->trigger();
+  click(products, "id");
+  click(orders, "placed");
+  EXPECT_EQ(proposed, QStringLiteral("orders(placed) -> products(id)"));
+  EXPECT_TRUE(w->dm()->VirtualRelations(Page()).isEmpty());
+}
+
+TEST_F(Designer, ItsStatementsQuoteNamesAsTheDatabasesOptionSays) {
+  for (const char *sql : {
+           "CREATE TABLE wide (id INT PRIMARY KEY, a INT, b INT) ENGINE=InnoDB",
+           "CREATE TABLE `two words` (id INT PRIMARY KEY, x INT, y INT) ENGINE=InnoDB",
+           "CREATE VIEW v_one AS SELECT 1 AS c",
+           "CREATE VIEW v_two AS SELECT 2 AS c",
+       })
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(w->DropObjects({"wide", "two words", "customers", "orders", "products"}, QPoint(20, 20))
+                .size(),
+            5);
+  auto *recording = dynamic_cast<TRecordingDatabase *>(db);
+  ASSERT_NE(recording, nullptr);
+  w->OnQuestion = [](const QString &) { return 0; }; // Yes to every drop
+  struct Case {
+    bool Quotes;
+    const char *Column, *SpacedColumn, *Key, *KeyTable, *View;
+    QStringList Sent;
+  };
+  const Case cases[] = {
+      {true,
+       "a",
+       "x",
+       "fk_customer",
+       "orders",
+       "v_one",
+       {"ALTER TABLE `wide` DROP COLUMN `a`", "ALTER TABLE `two words` DROP COLUMN `x`",
+        "ALTER TABLE `orders` DROP FOREIGN KEY `fk_customer`", "DROP VIEW `v_one`"}},
+      // Off: only the names that need quotes get them.
+      {false,
+       "b",
+       "y",
+       "fk_parent",
+       "products",
+       "v_two",
+       {"ALTER TABLE wide DROP COLUMN b", "ALTER TABLE `two words` DROP COLUMN y",
+        "ALTER TABLE products DROP FOREIGN KEY fk_parent", "DROP VIEW v_two"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Quotes ? "quotes on" : "quotes off");
+    db->SetUseQuotes(c.Quotes);
+    recording->Statements.clear();
+    // Drop Selected Fields: the window's own statement.
+    for (const auto &[table, column] :
+         {std::pair{"wide", c.Column}, std::pair{"two words", c.SpacedColumn}}) {
+      TvDBDTable *box = Table(table);
+      ASSERT_NE(box, nullptr) << table;
+      Page()->UnselectAll();
+      Page()->AddObjToSelection(box);
+      box->SelectColumn(QString::fromLatin1(column), true);
+      ASSERT_TRUE(w->dm()->DoDropSelectedColumns(box));
+    }
+    // A foreign key from its popup: the table's commit.
+    TvDBDBaseRelation *relation = w->dm()->RelationByName(Page(), QString::fromLatin1(c.Key));
+    ASSERT_NE(relation, nullptr) << c.Key;
+    MenuAction(w->BuildPopup(relation, QPoint()), "pmiDropFK")->trigger();
+    // A view: the database's commit.
+    bool refresh = false;
+    w->DropDatabaseObjects({QString::fromLatin1(c.View)}, 30, refresh);
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+    // The statements that change the schema, one per line, without ends.
+    QStringList sent;
+    for (const QString &batch : std::as_const(recording->Statements))
+      for (QString statement : batch.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        statement = statement.simplified();
+        if (statement.startsWith(QLatin1String("ALTER")) ||
+            statement.startsWith(QLatin1String("DROP")))
+          sent << statement;
+      }
+    EXPECT_EQ(sent, c.Sent) << recording->Statements.join(QLatin1Char('\n')).toStdString();
+    // The server took them.
+    const QString create =
+        ClientQuery(server, scratch->Name(),
+                    QStringLiteral("SHOW CREATE TABLE %1").arg(QString::fromLatin1(c.KeyTable)));
+    EXPECT_FALSE(create.contains(QStringLiteral("CONSTRAINT `%1`").arg(QString::fromLatin1(c.Key))))
+        << create.toStdString();
+  }
+  const QString views = ClientQuery(
+      server, scratch->Name(),
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA = "
+                     "DATABASE() AND TABLE_NAME IN ('v_one', 'v_two')"));
+  EXPECT_EQ(views.trimmed(), QStringLiteral("0"));
+}
+
+namespace {
+
+// A compile worker that waits at its read until the test lets it go (or
+// it is told to stop), so that a run can be watched and cancelled.
+struct TCompileGate {
+  std::atomic<bool> Open{false}, Reading{false};
+};
+
+class TGatedCompileThread : public TCompileThread {
+public:
+  TGatedCompileThread(TManagerDatabase *database, std::shared_ptr<TCompileGate> gate)
+      : TCompileThread(database), FGate(std::move(gate)) {}
+
+protected:
+  QString ReadScript() override {
+    FGate->Reading = true;
+    while (!FGate->Open && !Terminated())
+      QThread::msleep(5);
+    return TCompileThread::ReadScript();
+  }
+
+private:
+  std::shared_ptr<TCompileGate> FGate;
+};
+
+class TCompilingDesigner : public TfmVDBD {
+public:
+  std::shared_ptr<TCompileGate> Gate = std::make_shared<TCompileGate>();
+  QStringList Done;
+
+protected:
+  TCompileThread *CreateCompileThread(TManagerDatabase *database) override {
+    Gate->Reading = false;
+    return new TGatedCompileThread(database, Gate);
+  }
+  void CompileDone(const QString &script) override { Done << script; }
+};
+
+} // namespace
+
+TEST_F(Designer, CompileGathersThePendingChangesOnAWorkerWithCancel) {
+  auto *d = new TCompilingDesigner;
+  d->AfterConstruction();
+  d->OnError = [this](const QString &text) { shownErrors << text; };
+  d->OnQuestion = [](const QString &) { return 1; };
+  d->SetManagerDatabase(db);
+  d->show();
+  QCoreApplication::processEvents();
+  // A drop the database holds back for its next commit.
+  TMyTable *products = db->Tables()->FindByName(QStringLiteral("products"));
+  ASSERT_NE(products, nullptr);
+  db->Tables()->Delete(db->Tables()->IndexOf(products), true);
+  QAction *compile = d->Action(QStringLiteral("aCompile"));
+  ASSERT_NE(compile, nullptr);
+  EXPECT_EQ(compile->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F9));
+  ASSERT_TRUE(compile->isEnabled());
+
+  // The run: busy with progress and Cancel; the GUI thread goes on.
+  compile->trigger();
+  EXPECT_TRUE(d->Compiling());
+  EXPECT_TRUE(d->sbProgress()->isVisible());
+  EXPECT_TRUE(d->btCancel()->isVisible());
+  EXPECT_FALSE(d->Action(QStringLiteral("aReverseEngineer"))->isEnabled());
+  EXPECT_FALSE(d->StartReverseEngineering(true));
+  EXPECT_FALSE(d->StartCompile());
+  ASSERT_TRUE(WaitFor([&] { return d->Gate->Reading.load(); }));
+  EXPECT_TRUE(SaveScreenshots(d, QStringLiteral("designer-compiling")));
+  d->Gate->Open = true;
+  ASSERT_TRUE(WaitFor([&] { return !d->Compiling(); }));
+  ASSERT_EQ(d->Done.size(), 1);
+  EXPECT_TRUE(d->Done[0].contains(QStringLiteral("DROP TABLE"))) << d->Done[0].toStdString();
+  EXPECT_TRUE(d->Done[0].contains(QStringLiteral("products"))) << d->Done[0].toStdString();
+  EXPECT_FALSE(d->btCancel()->isVisible());
+  EXPECT_FALSE(d->sbProgress()->isVisible());
+  EXPECT_TRUE(compile->isEnabled());
+  EXPECT_TRUE(d->Action(QStringLiteral("aReverseEngineer"))->isEnabled());
+
+  // Cancel: the window waits for the worker to let the database go, then
+  // throws the script away.
+  d->Gate->Open = false;
+  compile->trigger();
+  ASSERT_TRUE(WaitFor([&] { return d->Gate->Reading.load(); }));
+  QTest::mouseClick(d->btCancel(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return !d->Compiling(); }));
+  EXPECT_EQ(d->Done.size(), 1);
+  EXPECT_EQ(d->StatusText(), QStringLiteral("Interrupted by user!"));
+  EXPECT_TRUE(compile->isEnabled());
+
+  // Closing during a run stops it without a report and without a lock.
+  compile->trigger();
+  ASSERT_TRUE(WaitFor([&] { return d->Gate->Reading.load(); }));
+  d->SetCloseWithoutQuestions(true);
+  delete d;
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+  // Compiling commits nothing: the drop still waits, and goes back.
+  db->Rollback();
+  EXPECT_TRUE(ClientQuery(server, scratch->Name(), QStringLiteral("SHOW TABLES"))
+                  .contains(QStringLiteral("products")));
+}
+
+TEST_F(Designer, NewPagesStartWithTheProgramsDesignerOptionsAndThemeStyles) {
+  EnsureTestAppConsts();
+  auto settings = std::make_unique<TMyAppSettings>();
+  SetAppSettings(settings.get());
+  struct TUnset {
+    ~TUnset() { SetAppSettings(nullptr); }
+  } unset;
+  TBaseVDDOptions *program = settings->VisualDD();
+  ASSERT_NE(program, nullptr);
+  program->SetGridXSize(20);
+  program->SetNotation(mnIE);
+  program->SetDrawFKNames(true);
+  auto *theme = dynamic_cast<TManagerAppearanceTheme *>(settings->Appearance()->GetActiveTheme());
+  ASSERT_TRUE(theme && theme->VisualDBDesigner());
+  theme->VisualDBDesigner()->Table()->SetBackgroundColor(QStringLiteral("#336699"));
+  auto *d = new TfmVDBD;
+  d->AfterConstruction();
+  d->OnQuestion = [](const QString &) { return 1; };
+  d->SetManagerDatabase(db);
+  auto optionsOf = [](TvDBDCustomModelPage *page) {
+    return qobject_cast<TvDBDModelOptions *>(page ? page->Options() : nullptr);
+  };
+  // The diagram the database brought, and a page added to it.
+  TvDBDCustomModelPage *first = d->dm()->CurrentPage();
+  d->Action(QStringLiteral("aNewPage"))->trigger();
+  TvDBDCustomModelPage *added = d->dm()->CurrentPage();
+  ASSERT_NE(first, added);
+  for (TvDBDCustomModelPage *page : {first, added}) {
+    TvDBDModelOptions *options = optionsOf(page);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GridXSize(), 20);
+    EXPECT_EQ(options->Notation(), mnIE);
+    EXPECT_TRUE(options->DrawFKNames());
+    EXPECT_EQ(options->Attributes(vdbdTable)->BackgroundColor(), TColor(0x996633)); // $00BBGGRR
+  }
+  // Changed options reach the next diagram.
+  program->SetGridXSize(30);
+  d->RefreshOptions();
+  d->Action(QStringLiteral("aNewDiagram"))->trigger();
+  EXPECT_EQ(optionsOf(d->dm()->CurrentPage())->GridXSize(), 30);
+  d->SetCloseWithoutQuestions(true);
+  delete d;
 }
