@@ -49,6 +49,7 @@ public:
   bool NeedQuotes(const QString &Ident) const override;
   bool IsIdentQuote(QChar Ch) const override { return Ch == QLatin1Char('`'); }
   QString QuoteName(const QString &S) const override;
+  QString QuoteTokenName(const QString &Token) const override { return QuoteName(Token); }
   QString ProcessName(const QString &S) const override;
   QString QuoteStr(const QString &S) const override;
   bool IsValueWord(const QString &S) const override;

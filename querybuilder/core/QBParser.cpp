@@ -304,8 +304,7 @@ bool TQBSelectParser::IsFieldStart() const {
   const TTokenKinds k = Kind();
   return Punct("*") || Punct("(") || k.Has(tkFunction) || k.Has(tkInteger) || k.Has(tkFloat) ||
          k.Has(tkLiteral) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean) ||
-         TokIs("CASE") || Punct("-") ||
-         Punct(":");
+         TokIs("CASE") || Punct("-") || Punct(":");
 }
 
 void TQBSelectParser::DoSelect() {
@@ -721,7 +720,7 @@ void TQBSelectParser::NextClause(bool AllowGroup, bool AllowHaving, bool AllowOr
 QString TQBSelectParser::TokenForEntry() const {
   // Names typed without quotes stay as typed; quoted ones are quoted again.
   if (Kind().Has(tkIdent))
-    return FScanner->TokenQuote().isNull() ? Tok() : FScanner->QuoteName(Tok());
+    return FScanner->TokenQuote().isNull() ? Tok() : FScanner->QuoteTokenName(Tok());
   if (Kind().Has(tkString))
     return TokenLiteral();
   return Tok();

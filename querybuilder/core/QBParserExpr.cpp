@@ -56,7 +56,7 @@ QString TQBSelectParser::TokenText(const QString &Token, TTokenKinds Kind) const
     // function, a character set, a date unit); a quoted one is quoted again.
     if (FScanner->TokenQuote().isNull())
       return Token;
-    return FScanner->QuoteName(Token);
+    return FScanner->QuoteTokenName(Token);
   }
   if (Kind.Has(tkString))
     return TokenLiteral();
@@ -138,8 +138,8 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         continue;
       }
       const bool prevValue = prevKind.Has(tkInteger) || prevKind.Has(tkFloat) ||
-                             prevKind.Has(tkLiteral) || prevKind.Has(tkString) || prevKind.Has(tkIdent) ||
-                             prevKind.Has(tkBoolean);
+                             prevKind.Has(tkLiteral) || prevKind.Has(tkString) ||
+                             prevKind.Has(tkIdent) || prevKind.Has(tkBoolean);
       if (expectAlias ||
           (IsNameToken() && prevValue && alias.isEmpty() && prevTok != QLatin1String("."))) {
         alias = tok;
@@ -154,7 +154,8 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       if (aliases && depth == 0 && tok != QLatin1String(".") && tok != QLatin1String(":") &&
           !k.Has(tkOperation) && !k.Has(tkComparison) && alias.isEmpty() &&
           (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkDelim) || k.Has(tkInteger) ||
-           k.Has(tkFloat) || k.Has(tkLiteral) || k.Has(tkString) || k.Has(tkIdent) || k.Has(tkBoolean)) &&
+           k.Has(tkFloat) || k.Has(tkLiteral) || k.Has(tkString) || k.Has(tkIdent) ||
+           k.Has(tkBoolean)) &&
           (FScanner->TokenPlusKind().Has(tkIdent) || FScanner->TokenPlusKind().Has(tkFunction)) &&
           !FScanner->TokenPlusKind().Has(tkKeyword) && FScanner->TokenPlus() != QLatin1String("("))
         expectAlias = true;
@@ -268,7 +269,7 @@ QString TQBSelectParser::QuotedPart(const QString &Token) const {
   // in the path, so that the path is split at its own dots only.
   const QChar open = FScanner->IdentQuote();
   const QChar close = FScanner->GetQuotePair(open);
-  if (!FScanner->TokenQuote().isNull() && !Token.startsWith(open) &&
+  if (!FScanner->TokenQuote().isNull() && !FScanner->TokenRequoted() &&
       (Token.contains(QLatin1Char('.')) || Token.contains(open) || Token.contains(close)))
     return QuoteWith(Token, open, close);
   return Token;

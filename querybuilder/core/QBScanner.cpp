@@ -26,7 +26,7 @@ bool TQBScanner::IsAlphaChar(QChar Ch) const {
 }
 
 bool TQBScanner::IsDelimiter(QChar Ch) const {
-  return Ch == QChar(13) || QStringLiteral(".,/\\;:(){}[]*+-<=>!~").contains(Ch);
+  return QStringLiteral(".,/\\;:(){}[]*+-<=>!~").contains(Ch);
 }
 
 bool TQBScanner::IsDigitChar(QChar Ch) const {
@@ -38,7 +38,10 @@ bool TQBScanner::IsQuote(QChar Ch) const {
 }
 
 bool TQBScanner::IsSpace(QChar Ch) const {
-  return Ch == QLatin1Char(' ') || Ch == QLatin1Char('\t');
+  // A carriage return without a line feed, a form feed and a vertical tab
+  // part words as the server's blanks do (CR LF is a line break).
+  return Ch == QLatin1Char(' ') || Ch == QLatin1Char('\t') || Ch == QChar(13) || Ch == QChar(12) ||
+         Ch == QChar(11);
 }
 
 bool TQBScanner::IsOpenBracket(QChar Ch) const {
@@ -253,10 +256,33 @@ void TQBSQLScanner::InitBooleans() {
 QString TQBSQLScanner::QuoteDottedIdent(const QString &S, bool InQuote) const {
   const QChar open = IdentQuote();
   const QChar close = GetQuotePair(open);
-  if (InQuote && QuoteIdentifiers() && S.contains(QLatin1Char('.')) && S.size() > 1 &&
-      !(S.front() == open && S.back() == close))
+  // Always quoted again, also a name that starts and ends with a quote of
+  // its own: the token is the bare name.
+  if (InQuote && QuoteIdentifiers() && S.contains(QLatin1Char('.')) && S.size() > 1)
     return QuoteWith(S, open, close);
   return S;
+}
+
+bool TQBSQLScanner::TokenRequoted() const {
+  return !FTokenQuote.isNull() && IsIdentQuote(FTokenQuote) && FTokenKind.Has(tkIdent) &&
+         QuoteIdentifiers() && FToken.contains(QLatin1Char('.')) && FToken.size() > 1;
+}
+
+QString TQBSQLScanner::QuoteTokenName(const QString &Token) const {
+  if (TokenRequoted() || !QuoteIdentifiers() || !NeedQuotesBare(Token))
+    return Token;
+  return QuoteWith(Token, IdentQuote(), GetQuotePair(IdentQuote()));
+}
+
+bool TQBSQLScanner::NeedQuotesBare(const QString &Ident) const {
+  if (Ident.isEmpty() || Ident == QLatin1String("*"))
+    return false;
+  if (!IsAlphaChar(Ident[0]))
+    return true;
+  for (QChar c : Ident)
+    if (!IsIdentChar(c))
+      return true;
+  return IsFunction(Ident) || IsKeyword(Ident);
 }
 
 bool TQBSQLScanner::NeedQuotes(const QString &Ident) const {
@@ -280,14 +306,16 @@ bool TQBSQLScanner::NeedQuotes(const QString &Ident) const {
 QString TQBSQLScanner::QuoteName(const QString &S) const {
   const QChar open = IdentQuote();
   const QChar close = GetQuotePair(open);
-  QString result = S;
   // An already quoted name is taken apart first (its doubled quotes made
-  // single), so that quoting it again doubles them only once.
-  if (S.size() >= 3 && IsIdentQuote(S.front()) && S.back() == GetQuotePair(S.front()))
-    result = Dequote(S, S.front(), S.back());
-  if (QuoteIdentifiers() && NeedQuotes(result))
-    return QuoteWith(result, open, close);
-  return result;
+  // single), so that quoting it again doubles them only once; what is left
+  // is the bare name, quoted also when it starts and ends with a quote.
+  if (S.size() >= 3 && IsIdentQuote(S.front()) && S.back() == GetQuotePair(S.front())) {
+    const QString bare = Dequote(S, S.front(), S.back());
+    return QuoteIdentifiers() && NeedQuotesBare(bare) ? QuoteWith(bare, open, close) : bare;
+  }
+  if (QuoteIdentifiers() && NeedQuotes(S))
+    return QuoteWith(S, open, close);
+  return S;
 }
 
 QString TQBSQLScanner::ProcessName(const QString &S) const {
@@ -452,8 +480,8 @@ bool TQBSQLScanner::ReadNumber(int &End, TTokenKinds &Kind) const {
       (At(FPosition + 1) == QLatin1Char('x') || At(FPosition + 1) == QLatin1Char('b'))) {
     const bool hex = At(FPosition + 1) == QLatin1Char('x');
     int p = FPosition + 2;
-    while (p <= FExprLen && (hex ? IsHexDigit(At(p))
-                                 : (At(p) == QLatin1Char('0') || At(p) == QLatin1Char('1'))))
+    while (p <= FExprLen &&
+           (hex ? IsHexDigit(At(p)) : (At(p) == QLatin1Char('0') || At(p) == QLatin1Char('1'))))
       ++p;
     if (p > FPosition + 2 && wordEnds(p)) {
       End = p;

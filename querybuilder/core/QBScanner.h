@@ -197,6 +197,13 @@ public:
   virtual bool NeedQuotes(const QString &Ident) const;
   virtual QString ProcessName(const QString &S) const;
   virtual QString QuoteName(const QString &S) const;
+  // The current quoted name token written again: a name that came with a
+  // dot is quoted already, any other is the bare name and quoted as needed.
+  virtual QString QuoteTokenName(const QString &Token) const;
+  // The current token is a quoted name with a dot, given quoted again.
+  bool TokenRequoted() const;
+  // Whether a bare name (no quotes of its own) needs quotes.
+  bool NeedQuotesBare(const QString &Ident) const;
   virtual QString QuoteStr(const QString &S) const;
   virtual bool IsIdentQuote(QChar Ch) const { return Ch == QLatin1Char('"'); }
   virtual bool IsJoinOperator(const QString &S) const { return FJoinOperators.Has(S); }

@@ -274,3 +274,53 @@ TEST(QBStatements, AParameterKeepsTheAliasEqualToItsName) {
   ExpectAliasesKept<TQBSelectParser>();
   ExpectAliasesKept<TQBMySelectParser>();
 }
+
+// A quoted name made of quotes, or with a dot, is written quoted once and
+// reads back as the same name: a pass lost a pair of quotes before.
+template <class TParser> void ExpectQuotedNamesKept(const char *Sql, const char *Name) {
+  SCOPED_TRACE(Sql);
+  TParsed<TParser> q(QString::fromUtf8(Sql));
+  ASSERT_TRUE(q.Errors.isEmpty());
+  const QString written = q.Pages.SQL();
+  EXPECT_TRUE(written.contains(QString::fromUtf8(Name))) << written.toStdString();
+  TParsed<TParser> again(written);
+  EXPECT_TRUE(again.Errors.isEmpty()) << written.toStdString();
+  EXPECT_EQ(again.Pages.SQL(), written);
+}
+
+TEST(QBStatements, NamesWithQuotesOrDotsKeepTheirQuotes) {
+  const struct {
+    const char *sql, *name;
+  } generic[] = {{R"(SELECT """""" c FROM t)", R"(t."""""" AS c)"},
+                 {R"(SELECT """" c FROM t)", R"(t."""" AS c)"},
+                 {R"(SELECT "a.b" c FROM t)", R"(t."a.b" AS c)"},
+                 {R"(SELECT t."x""" c FROM t)", R"(t."x""" AS c)"},
+                 {R"(SELECT "a"".b" FROM t)", R"(t."a"".b")"}},
+    mysql[] = {{"SELECT ```x``` c FROM t", "`t`.```x``` AS `c`"},
+               {"SELECT `a``.b` FROM t", "`t`.`a``.b`"},
+               {"SELECT `a.b` c FROM t", "`t`.`a.b` AS `c`"}};
+  for (const auto &c : generic)
+    ExpectQuotedNamesKept<TQBSelectParser>(c.sql, c.name);
+  for (const auto &c : mysql)
+    ExpectQuotedNamesKept<TQBMySelectParser>(c.sql, c.name);
+}
+
+// A carriage return without a line feed, a form feed and a vertical tab are
+// blanks: the statement reads as with spaces, and its text is kept on a
+// second pass (a lone CR was a delimiter that the writer dropped).
+TEST(QBStatements, OtherBlanksPartWordsAsSpacesDo) {
+  const QString blanks[] = {QStringLiteral("\r"), QStringLiteral("\f"), QStringLiteral("\v")};
+  for (const QString &blank : blanks) {
+    SCOPED_TRACE(int(blank.at(0).unicode()));
+    for (const char *sql : {"SELECT a b FROM t", "SELECT 0.RO xT", "SELECT E FROM t"}) {
+      SCOPED_TRACE(sql);
+      TParsed<> spaces(QString::fromLatin1(sql));
+      TParsed<> other(QString::fromLatin1(sql).replace(QLatin1Char(' '), blank + QLatin1Char(' ')));
+      ASSERT_TRUE(other.Errors.isEmpty());
+      const QString written = other.Pages.SQL();
+      EXPECT_EQ(written, spaces.Pages.SQL());
+      TParsed<> again(written);
+      EXPECT_EQ(again.Pages.SQL(), written);
+    }
+  }
+}
