@@ -1215,8 +1215,7 @@ void TMyTable::BuildScript(QStringList &statements) {
       dropIndices
           << QStringLiteral("ALTER TABLE %1 %2;").arg(t, DropIndexClause(obj->GetOldName(), this));
     else if (e.SubCollection == FFields)
-      dropColumns
-          << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(t, Q(obj->GetOldName(), this));
+      dropColumns << QStringLiteral("DROP COLUMN ") + Q(obj->GetOldName(), this);
     else if (e.SubCollection == FPartitions)
       dropOthers
           << QStringLiteral("ALTER TABLE %1 DROP PARTITION %2;").arg(t, Q(obj->GetOldName(), this));
@@ -1235,7 +1234,13 @@ void TMyTable::BuildScript(QStringList &statements) {
                       DropForeignKeySql(*this, key->GetOldName(), features);
     }
   }
-  statements << dropOthers << dropKeys << dropIndices << dropColumns;
+  statements << dropOthers << dropKeys << dropIndices;
+  // The columns go in one statement, so that the server takes or refuses the
+  // whole drop: one statement each would leave the first ones dropped when a
+  // later one is refused (the last column, a column a key still needs).
+  if (!dropColumns.isEmpty())
+    statements
+        << QStringLiteral("ALTER TABLE %1 %2;").arg(t, dropColumns.join(QStringLiteral(", ")));
   for (int i = 0; i < FFields->Count(); ++i)
     FieldStatements(*this, *FFields->GetItems(i), features, statements);
   for (int i = 0; i < FIndices->Count(); ++i)

@@ -304,6 +304,54 @@ TEST(MySQLMetaTableDdl, FailedCommitLeavesTheModelAsTheServerAndKeepsTheScript) 
   EXPECT_EQ(S(a->FailedScript()), "");
 }
 
+// Columns dropped in one commit go in one statement: a drop the server
+// refuses (the last columns of a table, a column a foreign key needs) leaves
+// every column in place, not only the later ones.
+TEST(MySQLMetaTableDdl, ColumnsDroppedInOneCommitAreTakenOrRefusedTogether) {
+  TESSALY_REQUIRE_MYSQL(server);
+  const struct {
+    const char *table, *drop; // dropped in this order
+    const char *columns;      // on the server after the commit
+    bool refused;
+  } cases[] = {
+      {"u", "a,b,id", "id,a,b", true},  // a table keeps at least one column
+      {"t", "a,b,p", "id,a,b,p", true}, // p is needed by the foreign key
+      {"t", "b,a", "id,p", false},
+  };
+  TDdlHookCapture hook(TDdlHookCapture::Run);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.drop);
+    ScratchDatabase scratch(server);
+    ASSERT_EQ(S(scratch.Exec(QStringLiteral(
+                  "CREATE TABLE parent (id INT NOT NULL PRIMARY KEY) ENGINE=InnoDB;"
+                  "CREATE TABLE t (id INT NOT NULL PRIMARY KEY, a INT, b INT, p INT, "
+                  "CONSTRAINT fk FOREIGN KEY (p) REFERENCES parent (id)) ENGINE=InnoDB;"
+                  "CREATE TABLE u (id INT NOT NULL PRIMARY KEY, a INT, b INT) ENGINE=InnoDB"))),
+              "");
+    auto db = mysqlmeta_test::FreshModel(server, scratch.Name(), &TMyDatabase::Tables);
+    const QString table = QString::fromLatin1(c.table);
+    TMyTable *t = db->Tables()->FindByName(table);
+    ASSERT_NE(t, nullptr);
+    for (const QString &name : QString::fromLatin1(c.drop).split(QLatin1Char(','))) {
+      TMyField *f = t->Fields()->FindByName(name);
+      ASSERT_NE(f, nullptr);
+      t->Fields()->Delete(t->Fields()->IndexOf(f), true);
+    }
+    if (c.refused)
+      EXPECT_THROW(t->Commit(), Exception) << S(t->Script());
+    else
+      EXPECT_TRUE(t->Commit()) << S(t->FailedScript());
+    const TMyRows rows = db->ReadRows(
+        QStringLiteral("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY ORDINAL_POSITION) FROM "
+                       "information_schema.COLUMNS WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2")
+            .arg(EscapeMySqlString(scratch.Name(), true, db->EscapeMode()),
+                 EscapeMySqlString(table, true, db->EscapeMode())));
+    EXPECT_EQ(S(rows.Rows.value(0).value(0)), c.columns);
+    // the model reads what the server has
+    EXPECT_EQ(Dump(t), ServerDump(server, scratch.Name(), table));
+  }
+}
+
 // The commit path of the framework with a database that records its batches.
 TEST(MetaCommitPath, ReloadsWhatItTouchedAndKeepsAFailedScript) {
   TFakeClockScope clock;
@@ -401,9 +449,8 @@ TEST(MySQLMetaTableDdl, PartitionsAreCreatedAddedDroppedAndCoalesced) {
   p2->SetName(QStringLiteral("p2"));
   p2->SetValue(QStringLiteral("30"));
   ASSERT_TRUE(p2->Commit());
-  EXPECT_EQ(
-      S(hook.Shown.last()),
-      "ALTER TABLE `parted'#` ADD PARTITION (PARTITION `p2` VALUES LESS THAN (30));");
+  EXPECT_EQ(S(hook.Shown.last()),
+            "ALTER TABLE `parted'#` ADD PARTITION (PARTITION `p2` VALUES LESS THAN (30));");
   EXPECT_EQ(partsText(t), serverParts());
   EXPECT_EQ(t->Partitions()->Count(), 3);
 
