@@ -202,7 +202,11 @@ TEST_F(RegDBWizardAccount, MultipleModeListsAgainOnlyAfterTheConnectionChanged) 
   ASSERT_EQ(Page(wizard), wizard->tsDatabases());
   QStringList available = Available(wizard);
   available.removeAll(QStringLiteral("information_schema"));
-  EXPECT_EQ(available, Names());
+  // in the server's order of names, not the order they were made in
+  // ("tst_1_10_..." comes before "tst_1_9_...")
+  QStringList expected = Names();
+  expected.sort();
+  EXPECT_EQ(available, expected);
   EXPECT_FALSE(wizard->HostInfoWasChanged());
 
   // a fourth database granted meanwhile shows only after a change
