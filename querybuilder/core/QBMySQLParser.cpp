@@ -138,6 +138,14 @@ QString TQBMySQLScanner::QuoteName(const QString &S) const {
   return QuoteIdentifiers() ? QuoteMySqlIdentifier(S) : S;
 }
 
+QString TQBMySQLScanner::QuoteTokenName(const QString &Token) const {
+  // The bare name: quoted whole, also when it looks quoted itself (```x```
+  // is the name `x`); a name that came with a dot is quoted already.
+  if (TokenRequoted())
+    return QuoteName(Token);
+  return QuoteIdentifiers() && !Token.isEmpty() ? QuoteMySqlIdentifier(Token) : Token;
+}
+
 QString TQBMySQLScanner::ProcessName(const QString &S) const {
   if (!QuoteIdentifiers() || S.isEmpty() || S == QLatin1String("*") || IsWellQuoted(S))
     return S;

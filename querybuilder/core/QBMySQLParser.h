@@ -49,7 +49,7 @@ public:
   bool NeedQuotes(const QString &Ident) const override;
   bool IsIdentQuote(QChar Ch) const override { return Ch == QLatin1Char('`'); }
   QString QuoteName(const QString &S) const override;
-  QString QuoteTokenName(const QString &Token) const override { return QuoteName(Token); }
+  QString QuoteTokenName(const QString &Token) const override;
   QString ProcessName(const QString &S) const override;
   QString QuoteStr(const QString &S) const override;
   bool IsValueWord(const QString &S) const override;

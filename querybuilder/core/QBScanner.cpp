@@ -3,6 +3,7 @@
 #include "querybuilder/core/QBUtils.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -275,7 +276,7 @@ QString TQBSQLScanner::QuoteTokenName(const QString &Token) const {
 }
 
 bool TQBSQLScanner::NeedQuotesBare(const QString &Ident) const {
-  if (Ident.isEmpty() || Ident == QLatin1String("*"))
+  if (Ident.isEmpty())
     return false;
   if (!IsAlphaChar(Ident[0]))
     return true;
@@ -442,6 +443,15 @@ bool TQBSQLScanner::RunsTogether(const QString &A, const QString &B) const {
   // "- -x" written "--x" or "-- x" would start a comment, "/ *" too.
   if ((last == QLatin1Char('-') && first == QLatin1Char('-')) ||
       (last == QLatin1Char('/') && first == QLatin1Char('*')))
+    return true;
+  // A dot after a number would be read as part of it ("1.e3" "." "x" is no
+  // name 1.e3.x), a word after a number's point too ("5." "e3").
+  static const QRegularExpression numeric(
+      QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  const bool number =
+      (A.front().isDigit() || A.front() == QLatin1Char('.')) && numeric.match(A).hasMatch();
+  if (number &&
+      (first == QLatin1Char('.') || (last == QLatin1Char('.') && first.isLetterOrNumber())))
     return true;
   // "<" before "=", "|" before "|": one longer operator.
   const QString joined = A + first;

@@ -298,7 +298,8 @@ TEST(QBStatements, NamesWithQuotesOrDotsKeepTheirQuotes) {
                  {R"(SELECT "a"".b" FROM t)", R"(t."a"".b")"}},
     mysql[] = {{"SELECT ```x``` c FROM t", "`t`.```x``` AS `c`"},
                {"SELECT `a``.b` FROM t", "`t`.`a``.b`"},
-               {"SELECT `a.b` c FROM t", "`t`.`a.b` AS `c`"}};
+               {"SELECT `a.b` c FROM t", "`t`.`a.b` AS `c`"},
+               {"SELECT a + `````` FROM t", "a + ``````"}};
   for (const auto &c : generic)
     ExpectQuotedNamesKept<TQBSelectParser>(c.sql, c.name);
   for (const auto &c : mysql)
@@ -321,6 +322,29 @@ TEST(QBStatements, OtherBlanksPartWordsAsSpacesDo) {
       EXPECT_EQ(written, spaces.Pages.SQL());
       TParsed<> again(written);
       EXPECT_EQ(again.Pages.SQL(), written);
+    }
+  }
+}
+
+// A dot after a number stays apart from it when written: "1.e3.x5" would
+// read back as a column of a table "1".
+TEST(QBStatements, ADotAfterANumberIsWrittenApart) {
+  for (const char *sql : {"SELECT 1.e3 .x5 FROM t", "SELECT 2 .5 FROM t"}) {
+    SCOPED_TRACE(sql);
+    for (const bool mysql : {false, true}) {
+      TQBPageList pages([mysql](TQBQueryPage *Page) -> std::unique_ptr<TQBSelectParser> {
+        if (mysql)
+          return MakeQBParser<TQBMySelectParser>(Page);
+        return MakeQBParser<TQBSelectParser>(Page);
+      });
+      pages.SetSQL(QString::fromLatin1(sql));
+      ASSERT_TRUE(pages.Success());
+      const QString written = pages.SQL();
+      ASSERT_EQ(pages.MainParser()->TableDefs()->Count(), 1) << written.toStdString();
+      pages.SetSQL(written);
+      ASSERT_TRUE(pages.Success()) << written.toStdString();
+      EXPECT_EQ(pages.MainParser()->TableDefs()->Count(), 1) << written.toStdString();
+      EXPECT_EQ(pages.SQL(), written);
     }
   }
 }
