@@ -2,6 +2,11 @@
 // dialect or the generic one and with or without "only SELECT" (the first
 // option byte picks). An error is placed inside the text, and a statement
 // the pages read is written as a text that is read again.
+//
+// With TESSALY_FUZZ_STRICT set, the written text must also read back whole
+// and be written the same again. Broken statements the parser takes (an
+// operator without its operand, words run together with control
+// characters) still fail that within a minute, so CI runs without it.
 
 #include "querybuilder/core/QBMySQLParser.h"
 #include "querybuilder/core/QBPageList.h"
@@ -47,8 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
       return 0;
     // What the pages write is read again (its errors placed inside it too).
     const QString written = first.Pages.SQL();
-    if (!written.trimmed().isEmpty())
-      TRun second(mysql, onlySelect, written);
+    if (written.trimmed().isEmpty())
+      return 0;
+    TRun second(mysql, onlySelect, written);
+    static const bool strict = qEnvironmentVariableIsSet("TESSALY_FUZZ_STRICT");
+    if (!strict)
+      return 0;
+    fuzz::Check(!second.Errors && second.Pages.Success(), "a written statement is refused",
+                QStringLiteral("%1\n---\n%2").arg(text, written));
+    const QString again = second.Pages.SQL();
+    fuzz::Check(again == written, "a written statement is written differently",
+                QStringLiteral("%1\n---\n%2\n---\n%3").arg(text, written, again));
   } catch (const Exception &) {
   }
   return 0;
