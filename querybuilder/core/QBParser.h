@@ -815,6 +815,10 @@ protected:
   // functions applied and names quoted where needed.
   QString TokenText(const QString &Token, TTokenKinds Kind) const;
   QString QuotedPart(const QString &Token) const;
+  // The current token as a column alias: a quoted name that starts and
+  // ends with a quote of its own stays quoted, so that it is not written
+  // as the name inside those quotes.
+  QString TokenAlias() const;
   bool IsOperandToken() const;
   void ReadRightOperand(TQBCriterion *Criterion);
 

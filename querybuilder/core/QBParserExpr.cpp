@@ -142,7 +142,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
                              prevKind.Has(tkIdent) || prevKind.Has(tkBoolean);
       if (expectAlias ||
           (IsNameToken() && prevValue && alias.isEmpty() && prevTok != QLatin1String("."))) {
-        alias = tok;
+        alias = TokenAlias();
         expectAlias = false;
         prevTok = tok;
         prevKind = k;
@@ -264,6 +264,14 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     FState = ssError;
 }
 
+QString TQBSelectParser::TokenAlias() const {
+  const QString &tok = Tok();
+  if (FScanner->TokenQuote().isNull() || FScanner->TokenRequoted() || tok.size() < 2 ||
+      !FScanner->IsIdentQuote(tok.front()) || tok.back() != FScanner->GetQuotePair(tok.front()))
+    return tok;
+  return QuoteWith(tok, FScanner->IdentQuote(), FScanner->GetQuotePair(FScanner->IdentQuote()));
+}
+
 QString TQBSelectParser::QuotedPart(const QString &Token) const {
   // A quoted name part that holds a dot or a quote character stays quoted
   // in the path, so that the path is split at its own dots only.
@@ -357,10 +365,10 @@ void TQBSelectParser::ParseCase(TQBFieldDef *Field, TQBTableDef *&Table) {
   NextToken();
   if (TokIs("AS")) {
     NextToken();
-    Field->SetAlias(Tok());
+    Field->SetAlias(TokenAlias());
     NextToken();
   } else if (IsNameToken()) {
-    Field->SetAlias(Tok());
+    Field->SetAlias(TokenAlias());
     NextToken();
   }
   Table = nullptr;

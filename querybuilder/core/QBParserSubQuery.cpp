@@ -87,7 +87,7 @@ void TQBSelectParser::ReadSelectListSubQuery() {
     FState = ssError;
     return;
   }
-  field->SetAlias(Tok());
+  field->SetAlias(TokenAlias());
   NextToken();
 }
 

@@ -295,11 +295,13 @@ TEST(QBStatements, NamesWithQuotesOrDotsKeepTheirQuotes) {
                  {R"(SELECT """" c FROM t)", R"(t."""" AS c)"},
                  {R"(SELECT "a.b" c FROM t)", R"(t."a.b" AS c)"},
                  {R"(SELECT t."x""" c FROM t)", R"(t."x""" AS c)"},
-                 {R"(SELECT "a"".b" FROM t)", R"(t."a"".b")"}},
+                 {R"(SELECT "a"".b" FROM t)", R"(t."a"".b")"},
+                 {R"(SELECT a """""" FROM t)", R"(t.a AS """""")"}},
     mysql[] = {{"SELECT ```x``` c FROM t", "`t`.```x``` AS `c`"},
                {"SELECT `a``.b` FROM t", "`t`.`a``.b`"},
                {"SELECT `a.b` c FROM t", "`t`.`a.b` AS `c`"},
-               {"SELECT a + `````` FROM t", "a + ``````"}};
+               {"SELECT a + `````` FROM t", "a + ``````"},
+               {"SELECT a `````` FROM t", "`t`.`a` AS ``````"}};
   for (const auto &c : generic)
     ExpectQuotedNamesKept<TQBSelectParser>(c.sql, c.name);
   for (const auto &c : mysql)
