@@ -1042,10 +1042,10 @@ void TfmTableView::TruncateTimerTimer() {
       db->KillQuery(id);
     } catch (...) {
     }
-    if (thread->WaitEvent(500))
+    if (thread->WaitEvent(500) || !thread->GiveUp())
       return;
-    // The worker does not answer: its session goes, so that it cannot
-    // empty the table later, and the truncation is given up.
+    // The worker does not answer: it runs nothing more, its session goes,
+    // and the truncation is given up.
     try {
       db->ExecQuery(QStringLiteral("KILL %1").arg(id));
     } catch (...) {

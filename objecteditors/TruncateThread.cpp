@@ -15,6 +15,9 @@ TTruncateThread::TTruncateThread(const QString &tableName, TMyDatabase *database
   FDatabase->AssignProperties(database);
   FDatabase->SetDBConnectionType(database->DBConnectionType());
   FDatabase->SetLoginPrompt(false);
+  // A session that is killed or lost stays lost: a reconnect would run the
+  // rest of the work on a new session after the window gave up.
+  FDatabase->SetPerformanceOptions(FDatabase->PerformanceOptions() & ~TMyDatabase::mpoReconnect);
   FDatabase->moveToThread(this);
   start();
 }
@@ -31,10 +34,19 @@ QString TTruncateThread::DeleteSql(const QString &quotedName) {
   return QStringLiteral("DELETE FROM %1;").arg(quotedName);
 }
 
-void TTruncateThread::SignalEvent() {
+bool TTruncateThread::SignalEvent() {
   QMutexLocker lock(&FEventLock);
   FEvent = true;
   FEventSignal.wakeAll();
+  return FGivenUp;
+}
+
+bool TTruncateThread::GiveUp() {
+  QMutexLocker lock(&FEventLock);
+  if (FEvent)
+    return false;
+  FGivenUp = true;
+  return true;
 }
 
 bool TTruncateThread::WaitEvent(int milliseconds) {
@@ -57,8 +69,8 @@ void TTruncateThread::run() {
     try {
       FDatabase->ExecQuery(TruncateSql(name));
     } catch (const Exception &e) {
-      SignalEvent();
-      if (MyServerErrorCode(e) != ErQueryInterrupted)
+      const bool givenUp = SignalEvent();
+      if (MyServerErrorCode(e) != ErQueryInterrupted || givenUp)
         throw;
       FDatabase->ExecQuery(DeleteSql(name));
     }

@@ -31,6 +31,10 @@ public:
   // Signalled when the first statement raised.
   bool WaitEvent(int milliseconds);
   bool EventSignalled() const;
+  // The window stops waiting for a worker that did not answer: true when
+  // the first statement had not raised yet, and then the worker runs
+  // nothing more (no DELETE FROM once its session is killed or lost).
+  bool GiveUp();
   // The statement texts, for the tests of the quoting.
   static QString TruncateSql(const QString &quotedName);
   static QString DeleteSql(const QString &quotedName);
@@ -39,7 +43,8 @@ protected:
   void run() override;
 
 private:
-  void SignalEvent();
+  // Returns whether the window gave up meanwhile.
+  bool SignalEvent();
 
   std::unique_ptr<TMyDatabase> FDatabase;
   QString FTableName;
@@ -48,4 +53,5 @@ private:
   mutable QMutex FEventLock;
   QWaitCondition FEventSignal;
   bool FEvent = false;
+  bool FGivenUp = false;
 };

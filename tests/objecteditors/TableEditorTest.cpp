@@ -38,10 +38,96 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
+
+// Forwards connections to the server on a thread of its own. The server's
+// answers to a connection that sent a given text are held back until
+// Release, as a worker that does not answer in time would hold them.
+class TPausingRelay : public QThread {
+public:
+  TPausingRelay(const QString &host, int port, const QByteArray &holdAfter)
+      : FHost(host), FPort(port), FHoldAfter(holdAfter) {
+    start();
+    FReady.acquire();
+  }
+  ~TPausingRelay() override {
+    quit();
+    wait();
+  }
+  quint16 Port() const { return FListenPort; }
+  bool Holding() const { return FHolding; }
+  void Release() {
+    QMetaObject::invokeMethod(FContext, [this] {
+      FReleased = true;
+      for (const std::function<void()> &flush : FFlushes)
+        flush();
+    });
+  }
+
+protected:
+  void run() override {
+    QTcpServer server;
+    QObject context;
+    FContext = &context;
+    server.listen(QHostAddress::LocalHost, 0);
+    FListenPort = server.serverPort();
+    QObject::connect(&server, &QTcpServer::newConnection, &context, [&] {
+      while (QTcpSocket *client = server.nextPendingConnection()) {
+        auto *upstream = new QTcpSocket(client);
+        auto held = std::make_shared<bool>(false), closed = std::make_shared<bool>(false);
+        auto flush = [this, client = QPointer<QTcpSocket>(client),
+                      upstream = QPointer<QTcpSocket>(upstream), held, closed] {
+          if ((*held && !FReleased) || !client || !upstream)
+            return;
+          client->write(upstream->readAll());
+          if (*closed)
+            client->disconnectFromHost();
+        };
+        FFlushes.push_back(flush);
+        QObject::connect(client, &QTcpSocket::readyRead, client, [this, client, upstream, held] {
+          const QByteArray data = client->readAll();
+          if (!FReleased && data.contains(FHoldAfter))
+            *held = FHolding = true;
+          upstream->write(data);
+        });
+        QObject::connect(upstream, &QTcpSocket::readyRead, client, flush);
+        QObject::connect(upstream, &QTcpSocket::disconnected, client, [closed, flush] {
+          *closed = true;
+          flush();
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, client,
+                         [client] { client->deleteLater(); });
+        upstream->connectToHost(FHost, quint16(FPort));
+      }
+    });
+    FReady.release();
+    exec();
+    FContext = nullptr;
+  }
+
+private:
+  QString FHost;
+  int FPort;
+  QByteArray FHoldAfter;
+  QSemaphore FReady;
+  QObject *FContext = nullptr;
+  quint16 FListenPort = 0;
+  std::atomic<bool> FHolding{false};
+  bool FReleased = false; // on the relay's thread
+  std::vector<std::function<void()>> FFlushes;
+};
 
 // Table editor windows on a scratch database of a server: the windows the
 // test opened are freed after it.
@@ -252,10 +338,8 @@ TEST_F(TableEditorTest, BoxesClickedTwiceAreNoChange) {
   const QString before = CreateText("boxes");
   int clicked = 0;
   for (const char *column : {"id", "code", "price", "made", "stamp", "name", "n", "bin"}) {
-    const int boxes = int(ColumnDialog("boxes", column, -2)
-                              ->frmEditColumn()
-                              ->findChildren<QCheckBox *>()
-                              .size());
+    const int boxes =
+        int(ColumnDialog("boxes", column, -2)->frmEditColumn()->findChildren<QCheckBox *>().size());
     for (int b = 0; b < boxes; ++b) {
       auto dialog = ColumnDialog("boxes", column, -2);
       QCheckBox *same = dialog->frmEditColumn()->findChildren<QCheckBox *>().value(b);
@@ -613,6 +697,56 @@ TEST_F(TableEditorTest, ALockedTableIsEmptiedByDeleteAfterTheKill) {
   ASSERT_EQ(Dialogs.Shown.size(), 2);
   EXPECT_EQ(Dialogs.Shown.at(1), "Table 'orders' has been successfully truncated.");
   EXPECT_EQ(Client("SELECT COUNT(*) FROM orders"), "0");
+}
+
+// A worker that does not answer within 500 ms of the kill of its statement
+// (its answer held on the way) loses its session before the window gives
+// up, so it cannot empty the table later.
+TEST_F(TableEditorTest, AStuckTruncationLosesItsSessionAndLeavesTheRows) {
+  TPausingRelay relay(Sandbox.Host, Sandbox.Port, "TRUNCATE");
+  Db->Disconnect();
+  Db->SetHost(QStringLiteral("127.0.0.1"));
+  Db->SetPort(QString::number(relay.Port()));
+  ASSERT_TRUE(Db->Connect());
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  QProcess holder;
+  holder.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
+                Sandbox.User, "-p" + Sandbox.Password, "-N", "-B", Scratch->Name()});
+  ASSERT_TRUE(holder.waitForStarted());
+  holder.write("BEGIN; SELECT * FROM orders; SELECT SLEEP(20);\n");
+  QThread::msleep(800);
+  Dialogs.Answers = {mrYes, mrOk};
+  QStringList details;
+  Dialogs.Special = [&details](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      details << form->Model().Details;
+    return false;
+  };
+  w->aTruncateExecute();
+  QPointer<TTruncateThread> worker = w->TruncateThread();
+  ASSERT_TRUE(worker);
+  QElapsedTimer clock;
+  clock.start();
+  while (w->TruncateThread() && clock.elapsed() < 15000)
+    Process();
+  EXPECT_FALSE(w->TruncateThread());
+  EXPECT_TRUE(relay.Holding());
+  ASSERT_EQ(Dialogs.Shown.size(), 2);
+  EXPECT_TRUE(Dialogs.Shown.at(1).startsWith("Can't truncate table orders"))
+      << Dialogs.Shown.at(1).toStdString();
+  EXPECT_EQ(details.value(1), "Waiting for table metadata lock");
+  // the held answers arrive: the worker ends without deleting a row
+  relay.Release();
+  clock.restart();
+  while (worker && clock.elapsed() < 15000)
+    Process();
+  EXPECT_FALSE(worker);
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM orders"), "2");
+  holder.kill();
+  holder.waitForFinished();
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM orders"), "2");
 }
 
 TEST_F(TableEditorTest, ARefusedTruncateShowsTheServersText) {

@@ -43,6 +43,7 @@ protected:
                   "TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = '" +
                   trigger + "'");
   }
+  void LoseTheTriggerInAFailedApply(const QString &alsoRun);
   QList<QPointer<TfmTriggerView>> Windows;
 };
 
@@ -155,6 +156,42 @@ TEST_F(TriggerEditorTest, ARefusedTextLeavesTheTriggerWhileTheErrorIsShown) {
     w->Free();
     Process();
   }
+}
+
+// A failed apply that left the trigger gone (the server took the drop, then
+// refused): the old trigger is put back, or a restore the server refuses too
+// is reported with the trigger's name. `alsoRun` runs with the drop.
+void TriggerEditorTest::LoseTheTriggerInAFailedApply(const QString &alsoRun) {
+  TfmTriggerView *w = Track(ShowTriggerEditor("orders", "tr_orders_bi", Db));
+  ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+  w->DefinitionFm()->SetText("SET NEW.qty = 7");
+  SetDDLExecutionHook([&](IDDLBatchExecutor &, const QString &, TMetaDatabase *) {
+    EXPECT_EQ(Scratch->Exec("DROP TRIGGER tr_orders_bi"), QString());
+    if (!alsoRun.isEmpty()) {
+      EXPECT_EQ(Scratch->Exec(alsoRun), QString());
+    }
+    throw Exception(QStringLiteral("refused after the drop"));
+  });
+  EXPECT_FALSE(w->Compile());
+  SetDDLExecutionHook({});
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.first().contains("refused after the drop"))
+      << Dialogs.Shown.first().toStdString();
+}
+
+TEST_F(TriggerEditorTest, AnApplyThatLostTheTriggerPutsTheOldOneBack) {
+  LoseTheTriggerInAFailedApply(QString());
+  EXPECT_EQ(Statement("tr_orders_bi"), "SET NEW.qty = NEW.qty + 1");
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+}
+
+TEST_F(TriggerEditorTest, ARestoreTheServerRefusesIsReported) {
+  // the old body names a column that is gone by then
+  LoseTheTriggerInAFailedApply("ALTER TABLE orders CHANGE qty amount INT");
+  EXPECT_EQ(Statement("tr_orders_bi"), "");
+  ASSERT_EQ(Dialogs.Shown.size(), 2) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.last().startsWith("Can't restore trigger tr_orders_bi: "))
+      << Dialogs.Shown.last().toStdString();
 }
 
 TEST_F(TriggerEditorTest, AFailedNewTriggerRunsNothingElse) {
