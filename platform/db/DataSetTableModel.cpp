@@ -120,17 +120,25 @@ QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
     if (!active || !ds->GetBufferFieldData(*active, f, stored))
       return QVariant();
   } else {
-    TRecordBuffer buffer;
+    // A view reads every cell of every row it paints: the buffer's storage
+    // is kept between cells instead of allocated for each. A read nested in
+    // another (from a dataset's event) takes one of its own.
     auto *self = const_cast<TDataSetTableModel *>(this);
+    TRecordBuffer nested;
+    TRecordBuffer &buffer = self->FCellReads == 0 ? self->FCellBuffer : nested;
+    ++self->FCellReads;
+    const bool updating = FUpdating;
     self->FUpdating = true;
     bool ok = false;
     try {
-      ok = ds->GetRecordAt(RecordOfRow(Index.row()), buffer);
+      ok = ds->GetRecordAt(RecordOfRow(Index.row()), buffer) &&
+           ds->GetBufferFieldData(buffer, f, stored);
     } catch (...) {
       ok = false;
     }
-    self->FUpdating = false;
-    if (!ok || !ds->GetBufferFieldData(buffer, f, stored))
+    self->FUpdating = updating;
+    --self->FCellReads;
+    if (!ok)
       return QVariant();
   }
   const QVariant value = f->ValueOf(stored);

@@ -77,4 +77,7 @@ private:
   int FFetchStep = 256;
   bool FUpdating = false;
   QString FLastError;
+  // Storage of the record read for a cell, kept for the next cell.
+  TRecordBuffer FCellBuffer;
+  int FCellReads = 0;
 };

@@ -481,9 +481,9 @@ void TDataGridGroupModel::SourceRowsInserted(const QModelIndex &Parent, int Firs
     return;
   }
   beginInsertRows(QModelIndex(), First, Last);
+  // No reserve to the exact size: that copies every row held so far on each
+  // block; appending lets the lists grow geometrically.
   const int rows = m->rowCount();
-  FRows.reserve(rows);
-  FSourceToRow.reserve(rows);
   for (int r = FRows.size(); r < rows; ++r) {
     FRows.append({rkData, r});
     FSourceToRow.append(r);
