@@ -332,7 +332,61 @@ QString SqlTimeToSqlText(const TSqlDateTime &value, int digits) {
   return f.Text();
 }
 
+namespace {
+
+// The form the server sends, "YYYY-MM-DD[ hh:mm:ss[.f]]" with one to nine
+// fraction digits, read without the general scanner: a grid reads one per
+// cell it paints. It gives what the scanner gives; false for any other text
+// (blanks, other separators, a minute or second of 60 or more), which takes
+// the scanner.
+bool ReadServerDateTime(QStringView text, TSqlDateTime &value) {
+  const qsizetype size = text.size();
+  if (size != 10 && size != 19 && (size < 21 || size > 29))
+    return false;
+  auto number = [&](qsizetype from, qsizetype digits, int &result) {
+    result = 0;
+    for (qsizetype i = from; i < from + digits; ++i) {
+      const char16_t c = text[i].unicode();
+      if (c < u'0' || c > u'9')
+        return false;
+      result = result * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int year, month, day;
+  if (!number(0, 4, year) || text[4] != u'-' || !number(5, 2, month) || text[7] != u'-' ||
+      !number(8, 2, day))
+    return false;
+  TSqlDateTime v;
+  v.Year = int16_t(year);
+  v.Month = uint8_t(month);
+  v.Day = uint8_t(day);
+  if (size > 10) {
+    int hour, minute, second, fractions = 0;
+    if (text[10] != u' ' || !number(11, 2, hour) || text[13] != u':' || !number(14, 2, minute) ||
+        text[16] != u':' || !number(17, 2, second) || minute >= 60 || second >= 60)
+      return false;
+    if (size > 19) {
+      if (text[19] != u'.' || !number(20, size - 20, fractions))
+        return false;
+      for (qsizetype digits = size - 20; digits < 9; ++digits)
+        fractions *= 10;
+    }
+    v.Hour = int16_t(hour);
+    v.Minute = int8_t(minute);
+    v.Second = int8_t(second);
+    v.Fractions = fractions;
+  }
+  value = v;
+  return true;
+}
+
+} // namespace
+
 TSqlDateTime SqlTextToSqlDateTime(const QString &text) {
+  TSqlDateTime value;
+  if (ReadServerDateTime(text, value))
+    return value;
   return StrToSqlDateTimeAsIs(text, MySqlFormatSettings());
 }
 

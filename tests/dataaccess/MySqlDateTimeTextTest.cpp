@@ -140,6 +140,74 @@ TEST(MySqlDateTimeText, ReadsTheServersText) {
             QStringLiteral("'10:75:00' is not a valid time"));
 }
 
+// The server's own date-time form is read on a short path; every text must
+// read as the general scanner reads it, near forms (which take the scanner)
+// included.
+TEST(MySqlDateTimeText, TheServersFormReadsAsTheGeneralScannerReadsIt) {
+  QStringList texts = {
+      "0000-00-00",
+      "0000-00-00 00:00:00",
+      "2021-02-30 10:20:30",
+      "9999-12-31 23:59:59",
+      "9999-12-31 23:59:59.999999999",
+      "2021-03-04 05:06:07.1",
+      "2021-03-04 05:06:07.12",
+      "2021-03-04 05:06:07.1234567890",
+      "1970-01-01 99:00:00",
+      "2021-03-04 05:60:07",
+      "2021-03-04 05:06:60",
+      "2021-03-04T05:06:07",
+      " 2021-03-04 05:06:07",
+      "2021-03-04 05:06:07 ",
+      "2021-03-04  05:06:07",
+      "2021/03/04 05:06:07",
+      "2021-03-04 05:06:07.",
+      "2021-03-04 05:06:07,5",
+      "2021-3-04 05:06:07",
+      "2021-03-04 5:06:07",
+      "2021-03-04 05:06",
+      "21-03-04 05:06:07",
+      "2021-99-99 00:00:00",
+      "2021-03-04 05:06:07.12x",
+      "2021-03-04 05:06:07 PM",
+      "-2021-03-04 05:06:07",
+      "２021-03-04 05:06:07",
+  };
+  // And a sweep over the fields, with fractions of every width.
+  for (int i = 0; i < 2000; ++i) {
+    QString text = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                       .arg(i * 37 % 10000, 4, 10, QLatin1Char('0'))
+                       .arg(i % 14, 2, 10, QLatin1Char('0'))
+                       .arg(i * 7 % 33, 2, 10, QLatin1Char('0'))
+                       .arg(i * 13 % 25, 2, 10, QLatin1Char('0'))
+                       .arg(i * 11 % 61, 2, 10, QLatin1Char('0'))
+                       .arg(i * 17 % 61, 2, 10, QLatin1Char('0'));
+    if (i % 10 != 0)
+      text += QLatin1Char('.') + QString::number(i * 7919 % 1000000000).left(i % 10);
+    texts << text;
+  }
+  for (const QString &text : texts) {
+    TSqlDateTime general;
+    bool generalOk = true;
+    try {
+      general = StrToSqlDateTimeAsIs(text, MySqlFormatSettings());
+    } catch (const EConvertError &) {
+      generalOk = false;
+    }
+    TSqlDateTime read;
+    bool readOk = true;
+    try {
+      read = SqlTextToSqlDateTime(text);
+    } catch (const EConvertError &) {
+      readOk = false;
+    }
+    ASSERT_EQ(readOk, generalOk) << text.toStdString();
+    if (readOk)
+      EXPECT_TRUE(SameSqlDateTime(read, general))
+          << text.toStdString() << " gave " << Show(read) << ", the scanner " << Show(general);
+  }
+}
+
 TEST(MySqlDateTimeText, NormalisesFormatMasks) {
   EXPECT_EQ(NormalizeFormatMask(QStringLiteral("hh:mm")), QStringLiteral("HH:NN"));
   EXPECT_EQ(NormalizeFormatMask(QStringLiteral("dd.mm.yyyy")), QStringLiteral("DD.MM.YYYY"));
