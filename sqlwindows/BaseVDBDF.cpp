@@ -176,6 +176,8 @@ void TfmBaseVDBD::StopWorker() {
     disconnect(FCompileThread.get(), nullptr, this, nullptr);
     FCompileThread->Terminate();
     FCompileThread->wait();
+    // Nobody waits for its result any more, nor for its error.
+    FCompileThread->FatalException();
     FCompileThread.reset();
     SetBusy(false);
   }

@@ -2229,7 +2229,7 @@ namespace {
 // A compile worker that waits at its read until the test lets it go (or
 // it is told to stop), so that a run can be watched and cancelled.
 struct TCompileGate {
-  std::atomic<bool> Open{false}, Reading{false};
+  std::atomic<bool> Open{false}, Reading{false}, Fail{false};
 };
 
 class TGatedCompileThread : public TCompileThread {
@@ -2242,6 +2242,8 @@ protected:
     FGate->Reading = true;
     while (!FGate->Open && !Terminated())
       QThread::msleep(5);
+    if (FGate->Fail)
+      throw EMetaError(QStringLiteral("the script could not be built"));
     return TCompileThread::ReadScript();
   }
 
@@ -2312,11 +2314,26 @@ TEST_F(Designer, CompileGathersThePendingChangesOnAWorkerWithCancel) {
   EXPECT_EQ(d->StatusText(), QStringLiteral("Interrupted by user!"));
   EXPECT_TRUE(compile->isEnabled());
 
-  // Closing during a run stops it without a report and without a lock.
+  // A worker that fails: its error in the errors panel, no result.
+  d->Gate->Open = true;
+  d->Gate->Fail = true;
+  compile->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !d->Compiling(); }));
+  EXPECT_EQ(d->Done.size(), 1);
+  ASSERT_EQ(d->tlErrors()->topLevelItemCount(), 1);
+  EXPECT_TRUE(
+      d->tlErrors()->topLevelItem(0)->text(0).contains(QStringLiteral("could not be built")));
+
+  // Closing during a run stops it without a report, an error box or a lock.
+  QStringList threadErrors;
+  SetThreadErrorHook([&](const QString &text, const QString &) { threadErrors << text; });
+  d->Gate->Open = false;
   compile->trigger();
   ASSERT_TRUE(WaitFor([&] { return d->Gate->Reading.load(); }));
   d->SetCloseWithoutQuestions(true);
   delete d;
+  SetThreadErrorHook(nullptr);
+  EXPECT_TRUE(threadErrors.isEmpty()) << threadErrors.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
   // Compiling commits nothing: the drop still waits, and goes back.
   db->Rollback();
