@@ -175,6 +175,9 @@ TFullQueryBuilder::TFullQueryBuilder(QWidget *AOwner) : QWidget(AOwner) {
 }
 
 TFullQueryBuilder::~TFullQueryBuilder() {
+  // The query-type box closes its list while the widgets go: by then this
+  // builder is no more.
+  FQueryType->OnCloseUp = nullptr;
   // The layout is kept as the storage says, before anything goes.
   if (FStorage->UsesRegistry())
     SaveToRegistry(FStorage->RegistryRoot(), FStorage->RegistryPath(), FStorage->IncludeSQL());
