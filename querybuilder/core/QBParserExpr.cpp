@@ -216,6 +216,13 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     prevKind = k;
     NextToken();
   }
+  // An operator needs its right operand: "1 -" before a comma or the end
+  // is no expression, and written back it would read as another one.
+  if (!first && (prevKind.Has(tkOperation) || prevKind.Has(tkComparison)) &&
+      prevTok != QLatin1String("*")) {
+    FState = ssError;
+    return;
+  }
   if (path.trimmed().isEmpty() || path.endsWith(QLatin1Char('.'))) {
     path.clear();
     if (kind == fkIdentifier)

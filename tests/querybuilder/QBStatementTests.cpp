@@ -350,3 +350,33 @@ TEST(QBStatements, ADotAfterANumberIsWrittenApart) {
     }
   }
 }
+
+// An operator without its right operand is refused where the item ends; a
+// unary minus and a star still read.
+TEST(QBStatements, AnOperatorWithoutItsOperandIsRefused) {
+  const struct {
+    const char *sql;
+    int linePos; // of the error, 0 when the text reads
+  } cases[] = {{"SELECT 1 -, 2 FROM t", 11},
+               {"SELECT a + FROM t", 12},
+               {"SELECT a || FROM t", 13},
+               {"SELECT 1 - -1, -a, t.*, COUNT(*) FROM t", 0},
+               {"SELECT * FROM t WHERE a = -1", 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    for (const bool mysql : {false, true}) {
+      QList<qbtest::TReportedError> errors;
+      if (mysql)
+        errors = TParsed<TQBMySelectParser>(QString::fromLatin1(c.sql)).Errors;
+      else
+        errors = TParsed<>(QString::fromLatin1(c.sql)).Errors;
+      if (c.linePos == 0) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.value(0).Message.toStdString();
+        continue;
+      }
+      ASSERT_EQ(errors.size(), 1);
+      EXPECT_EQ(errors.first().LineNo, 1);
+      EXPECT_EQ(errors.first().LinePos, c.linePos) << errors.first().Message.toStdString();
+    }
+  }
+}
