@@ -42,6 +42,40 @@ int TextFlags(const TReportMemoView *m) {
   return int(m->HAlign() | m->VAlign()) | (m->WordWrap() ? int(Qt::TextWordWrap) : 0);
 }
 
+// A memo's text broken into lines the way the painter's text drawing breaks
+// it, so that a memo taller than the space left can go on on the next page.
+struct TMemoLines {
+  QList<int> Starts; // where each line starts in the text
+  int Length = 0;    // of the text
+  double Pitch = 0;  // the lines of one font are equally high
+};
+
+TMemoLines BreakMemo(const TReportMemoView *m, const QString &Text) {
+  TMemoLines lines;
+  lines.Length = Text.size();
+  QString text = Text;
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, m->Font(), &MeasureDevice());
+  QTextOption option;
+  option.setWrapMode(m->WordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  layout.setTextOption(option);
+  const double width = std::max(1.0, m->Width() - 2 * TextGapX);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    lines.Starts << line.textStart();
+  }
+  layout.endLayout();
+  if (lines.Starts.isEmpty())
+    return lines;
+  // the pitch from the height the memo is stretched to, so that the
+  // pieces add up to the memo
+  const QFontMetricsF fm(m->Font(), &MeasureDevice());
+  lines.Pitch =
+      fm.boundingRect(QRectF(0, 0, width, 1e7), TextFlags(m), Text).height() / lines.Starts.size();
+  return lines;
+}
+
 } // namespace
 
 // The one-pass layout of a report: pages from the report pages, bands in
@@ -58,6 +92,12 @@ private:
     QColor Fill;
     std::shared_ptr<QTextDocument> Document;
     double Height;
+    // A memo cut by a page: its lines, the first one not printed yet, and
+    // how far it has moved down, as a line that did not fit whole went on
+    // on the next page.
+    mutable std::shared_ptr<TMemoLines> Lines = nullptr;
+    mutable int NextLine = 0;
+    mutable double Shift = 0;
   };
 
   void StartPage();
@@ -71,6 +111,9 @@ private:
   QList<TPlaced> Layout(TReportBand *Band, double &BandHeight);
   void Emit(const QList<TPlaced> &Items, double From, double To, double Y, double Left);
   double CutAt(const QList<TPlaced> &Items, double Cut);
+  // How far the memos cut so far have grown the band.
+  static double Growth(const QList<TPlaced> &Items);
+  static bool EmitMemoPiece(const TPlaced &p, double From, double To, TPreparedObject &o);
   bool HighlightHolds(const TReportMemoView *Memo) const;
   TReportDataSet *DataSetOf(TReportBand *Band);
   void CheckTerminated() const;
@@ -294,7 +337,7 @@ void TReportEngine::Emit(const QList<TPlaced> &Items, double From, double To, do
   for (const TPlaced &p : Items) {
     TReportView *v = p.View;
     const double top = v->Top();
-    const double bottom = top + p.Height;
+    const double bottom = top + p.Height + p.Shift;
     if (bottom <= From || top >= To)
       continue;
     TPreparedObject o;
@@ -316,6 +359,8 @@ void TReportEngine::Emit(const QList<TPlaced> &Items, double From, double To, do
         o.FrameTyp &= ~TReportView::ftTop;
       if (bottom > To)
         o.FrameTyp &= ~TReportView::ftBottom;
+    } else if (EmitMemoPiece(p, From, To, o)) {
+      o.Rect.translate(Left + v->Left(), Y - From);
     } else {
       // Other views print whole in the piece where they begin.
       if (top < From)
@@ -332,6 +377,53 @@ void TReportEngine::Emit(const QList<TPlaced> &Items, double From, double To, do
     }
     page.Objects.append(o);
   }
+}
+
+double TReportEngine::Growth(const QList<TPlaced> &Items) {
+  double growth = 0;
+  for (const TPlaced &p : Items)
+    growth = std::max(growth, p.Shift);
+  return growth;
+}
+
+bool TReportEngine::EmitMemoPiece(const TPlaced &p, double From, double To, TPreparedObject &o) {
+  auto *m = qobject_cast<TReportMemoView *>(p.View);
+  const double top = p.View->Top();
+  const double bottom = top + p.Height + p.Shift;
+  if (!m || p.Document || p.Text.isEmpty() || (top >= From && bottom <= To && !p.Lines))
+    return false;
+  if (!p.Lines)
+    p.Lines = std::make_shared<TMemoLines>(BreakMemo(m, p.Text));
+  const TMemoLines &lines = *p.Lines;
+  const int first = p.NextLine;
+  const double start = std::max(top, From);
+  int count = int(lines.Starts.size()) - first;
+  double height = bottom - start;
+  if (bottom > To) {
+    // The lines whose text box fits above the cut; the box's lower gap may
+    // reach just beyond it.
+    count = lines.Pitch > 0 ? std::clamp(int((To - start + 1e-6) / lines.Pitch), 0, count) : 0;
+    p.Shift += To - start - count * lines.Pitch;
+    p.NextLine = first + count;
+    height = To - start + 2 * TextGapY;
+    o.FrameTyp &= ~TReportView::ftBottom;
+  }
+  if (top < From)
+    o.FrameTyp &= ~TReportView::ftTop;
+  o.Rect = QRectF(0, start, m->Width(), height);
+  if (count > 0) {
+    const int from = lines.Starts[first];
+    const int to = first + count < lines.Starts.size() ? lines.Starts[first + count] : lines.Length;
+    o.Text = p.Text.mid(from, to - from);
+    // a break that ended the piece's last line is not a line of its own
+    if (o.Text.endsWith(QLatin1Char('\n')))
+      o.Text.chop(1);
+  }
+  o.Font = m->Font();
+  o.FontColor = m->FontColor();
+  o.Align = m->HAlign() | (top < From || bottom > To ? Qt::AlignTop : m->VAlign());
+  o.WordWrap = m->WordWrap();
+  return true;
 }
 
 void TReportEngine::Advance(TReportBand *Band) {
@@ -384,7 +476,11 @@ void TReportEngine::PrintBand(TReportBand *Band) {
     FColumn = 0;
   }
   double done = 0;
+  const double laidOut = height;
   for (;;) {
+    // a memo that went on on the next page grows a stretching band
+    if (Band->Stretched())
+      height = laidOut + Growth(items);
     const double avail = FBottom - FY;
     const double left = BandLeft(Band);
     if (height - done <= avail) {

@@ -3,6 +3,8 @@
 #include "platform/report/Report.h"
 #include "tests/support/MemoryDataSet.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -127,6 +129,101 @@ TEST(ReportEngine, AStretchingRichBandSplitsWithoutLosingALine) {
     const int at = text.indexOf(line);
     EXPECT_GT(at, last) << i;
     last = at;
+  }
+}
+
+TEST(ReportEngine, AStretchingMemoTallerThanAPageGoesOnOnTheNextPages) {
+  // Lines broken at line ends, a paragraph wrapped by the memo's width, and
+  // two memos side by side in fonts of other heights, so that a cut for one
+  // crosses a line of the other.
+  struct Case {
+    const char *name;
+    bool wrapped;
+    bool sideBySide;
+  };
+  const Case cases[] = {{"line ends", false, false},
+                        {"wrapped paragraph", true, false},
+                        {"two memos, two fonts", false, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TReport report;
+    TReportPage *page = report.AddPage();
+    AddMemo(AddBand(page, bkPageFooter, 200, 20), QStringLiteral("page [page#]"), 0, 0, 200, 20);
+    auto *band = AddBand(page, bkMasterData, 0, 20);
+    band->SetRowCount(1);
+    band->SetStretched(true);
+    band->SetAllowSplit(true);
+    QStringList words;
+    for (int i = 1; i <= 400; ++i)
+      words << QStringLiteral("word%1").arg(i);
+    auto *memo =
+        AddMemo(band, words.join(c.wrapped ? QLatin1Char(' ') : QLatin1Char('\n')), 0, 0, 300, 20);
+    memo->SetStretched(true);
+    memo->SetWordWrap(c.wrapped);
+    memo->SetFrameTyp(TReportView::ftLeft | TReportView::ftRight | TReportView::ftTop |
+                      TReportView::ftBottom);
+    TReportMemoView *other = nullptr;
+    if (c.sideBySide) {
+      QStringList others;
+      for (int i = 1; i <= 150; ++i)
+        others << QStringLiteral("other%1").arg(i);
+      other = AddMemo(band, others.join(QLatin1Char('\n')), 350, 0, 300, 20);
+      other->SetStretched(true);
+      QFont big = other->Font();
+      big.setPixelSize(23);
+      other->SetFont(big);
+    }
+    ASSERT_TRUE(report.PrepareReport()) << report.Error().toStdString();
+    const int pages = report.PreparedPageCount();
+    ASSERT_GT(pages, 1);
+
+    // Every piece holds whole lines only: its lines fit its text box,
+    // measured as the engine measures, at 96 pixels an inch.
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(96 / 0.0254));
+    device.setDotsPerMeterY(qRound(96 / 0.0254));
+    QList<int> frames;
+    for (const TPreparedPage &p : report.PreparedPages())
+      for (const TPreparedObject &o : p.Objects) {
+        if (!o.Text.startsWith(QLatin1String("word")) && !o.Text.startsWith(QLatin1String("other")))
+          continue;
+        if (o.Text.startsWith(QLatin1String("word")))
+          frames << o.FrameTyp;
+        const QFontMetricsF fm(o.Font, &device);
+        const QRectF need = fm.boundingRect(QRectF(0, 0, o.Rect.width() - 4, 1e7),
+                                            o.WordWrap ? int(Qt::TextWordWrap) : 0, o.Text);
+        EXPECT_LE(need.height(), o.Rect.height() - 2 + 0.01) << o.Text.left(30).toStdString();
+        EXPECT_LE(o.Rect.bottom(), p.SizePixels().height());
+      }
+    // One piece a page; the frame closes only at the memo's real top and
+    // bottom.
+    ASSERT_EQ(frames.size(), pages);
+    for (int i = 0; i < frames.size(); ++i) {
+      EXPECT_EQ(bool(frames[i] & TReportView::ftTop), i == 0) << i;
+      EXPECT_EQ(bool(frames[i] & TReportView::ftBottom), i == frames.size() - 1) << i;
+      EXPECT_TRUE(frames[i] & TReportView::ftLeft);
+    }
+
+    QTemporaryDir dir;
+    const QString pdf = PdfOf(report, dir);
+    EXPECT_EQ(PdfPageCount(pdf), pages);
+    // words of all pages, whatever blanks and page breaks lie between them
+    const QStringList got =
+        PdfText(pdf).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    auto inOrderOnce = [&](const QString &prefix, int count) {
+      int last = -1;
+      for (int i = 1; i <= count; ++i) {
+        const QString word = prefix + QString::number(i);
+        EXPECT_EQ(got.count(word), 1) << word.toStdString();
+        const int at = got.indexOf(word);
+        EXPECT_GT(at, last) << word.toStdString();
+        last = std::max(last, at);
+      }
+    };
+    inOrderOnce(QStringLiteral("word"), 400);
+    if (other)
+      inOrderOnce(QStringLiteral("other"), 150);
+    EXPECT_TRUE(PdfText(pdf, pages).contains(QStringLiteral("page %1").arg(pages)));
   }
 }
 
