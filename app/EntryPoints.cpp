@@ -21,6 +21,7 @@
 #include "editor/SQLRtfCopy.h"
 #include "shell/AppHelp.h"
 #include "sqllang/MySqlSupportedFeatures.h"
+#include "exportlib/forms/Outfeed4PDFMeasure.h"
 #include "exportlib/forms/Outfeed4Shell.h"
 #include "exportlib/forms/XlsGuiServices.h"
 #include "frames/BaseDBDependF.h"
@@ -400,6 +401,7 @@ void BindMainEntryPoints() {
   SQLRtfWriter() = [](const QTextDocument &document) { return DocumentToRtf(document); };
   Outfeed4Xls::InstallXlsGuiServices();
   InstallExportShellHandlers();
+  InstallPdfSystemFontMeasure();
   entries.KeyboardTemplates = [] { ShowKeyTemplates(QApplication::activeWindow()); };
   entries.ExternalTools = [] { return ShowExternalTools(QApplication::activeWindow()); };
   entries.ChangeTablesEngine = [](TManagerDatabase *db) { ShowSetTableEngineWizard(db); };

@@ -2,6 +2,7 @@
 
 #include "foundation/storage/Charsets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -12,6 +13,15 @@ extern const int kHelveticaWidths[256];
 extern const int kTimesRomanWidths[256];
 extern const int kZapfDingbatsWidths[256];
 } // namespace Outfeed4PDFWidths
+
+namespace Outfeed4PDFGlyphs {
+struct TGlyphName {
+  char16_t Code;
+  const char *Name;
+};
+extern const TGlyphName kGlyphNames[];
+extern const int kGlyphNameCount;
+} // namespace Outfeed4PDFGlyphs
 
 namespace {
 
@@ -36,6 +46,44 @@ const int *FamilyWidths(TPDFFontName name) {
 
 QByteArray AnsiBytes(const QString &text) {
   return WideToCodePage(text, SystemAnsiCodePage());
+}
+
+// The character each byte stands for in a single-byte code page; 0 where
+// the code page has none.
+const std::array<char16_t, 256> &CodePageChars(int codePage) {
+  static std::mutex mutex;
+  static QMap<int, std::array<char16_t, 256>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = cache.find(codePage);
+  if (it != cache.end())
+    return *it;
+  std::array<char16_t, 256> chars{};
+  for (int charset = 0; charset < CharsetTypeCount; ++charset) {
+    const auto type = static_cast<TCharsetType>(charset);
+    if (GetEncodingCodePage(charset) != codePage || IsMultiByteEncoding(type))
+      continue;
+    for (int b = 0; b < 256; ++b) {
+      const QByteArray byte(1, char(b));
+      const QString c = EncodingToUnicode(byte, type);
+      // a byte without a character comes back as "?" or does not go back
+      if (c.size() == 1 && c[0] != QChar::ReplacementCharacter &&
+          UnicodeToEncoding(c, type, false) == byte && (c[0] != u'?' || b == '?'))
+        chars[size_t(b)] = c[0].unicode();
+    }
+    break;
+  }
+  return *cache.insert(codePage, chars);
+}
+
+QString GlyphName(char16_t c) {
+  using namespace Outfeed4PDFGlyphs;
+  const TGlyphName *end = kGlyphNames + kGlyphNameCount;
+  const TGlyphName *it = std::lower_bound(
+      kGlyphNames, end, c, [](const TGlyphName &g, char16_t code) { return g.Code < code; });
+  if (it != end && it->Code == c)
+    return QString::fromLatin1(it->Name);
+  return QStringLiteral("uni") +
+         QStringLiteral("%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QString Real(double v, int decimals) {
@@ -68,6 +116,65 @@ QString PDFFontEncodingText(TPDFFontEncoding encoding) {
   return QString::fromLatin1(names[encoding]);
 }
 
+int PDFCharsetCodePage(int charset) {
+  switch (charset) {
+  case 161:
+    return 1253;
+  case 162:
+    return 1254;
+  case 163:
+    return 1258;
+  case 177:
+    return 1255;
+  case 178:
+    return 1256;
+  case 186:
+    return 1257;
+  case 204:
+    return 1251;
+  case 222:
+    return 874;
+  case 238:
+    return 1250;
+  default:
+    return 0;
+  }
+}
+
+QString PDFEncodingText(TPDFFontEncoding encoding, int codePage) {
+  const QString name = PDFFontEncodingText(encoding);
+  static const int withLists[] = {1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
+  if (std::find(std::begin(withLists), std::end(withLists), codePage) == std::end(withLists))
+    return QStringLiteral(" /") + name;
+  // Against WinAnsiEncoding only the codes whose character differs are
+  // listed; the other base encodings get every code from 128 on.
+  const std::array<char16_t, 256> &chars = CodePageChars(codePage);
+  const std::array<char16_t, 256> &ansi = CodePageChars(1252);
+  const bool againstAnsi = encoding == poWinAnsiEncoding;
+  std::array<bool, 257> differs{};
+  for (int b = 128; b < 256; ++b) {
+    const char16_t c = chars[size_t(b)];
+    // WinAnsiEncoding of PDF 1.3 has no glyph at 128, where the code pages
+    // hold the euro sign
+    differs[size_t(b)] = c != 0 && (!againstAnsi || b == 128 || c != ansi[size_t(b)]);
+  }
+  QString list;
+  int next = -1;
+  for (int b = 128; b < 256; ++b) {
+    const char16_t c = chars[size_t(b)];
+    // one equal code between two that differ stays in the run
+    const bool bridge = c != 0 && b > 128 && differs[size_t(b - 1)] && differs[size_t(b + 1)];
+    if (!differs[size_t(b)] && !bridge)
+      continue;
+    if (b != next)
+      list += (list.isEmpty() ? QString() : QStringLiteral(" ")) + QString::number(b) + u' ';
+    list += u'/' + GlyphName(c);
+    next = b + 1;
+  }
+  return QStringLiteral("<</Type/Encoding /BaseEncoding /") + name +
+         QStringLiteral("/Differences [") + list + QStringLiteral("]>>");
+}
+
 // ---------------------------------------------------------------------------
 // TPDFFont
 
@@ -86,14 +193,27 @@ void TPDFFont::CalcFontWidth() {
     std::lock_guard<std::mutex> lock(gMeasureMutex);
     measure = gMeasure;
   }
+  // Each code is measured as the character it stands for in the font's
+  // code page, which is what a reader shows for it.
+  const std::array<char16_t, 256> &chars = CodePageChars(CodePage());
   const int *helvetica = FamilyWidths(poHelvetica);
-  for (int c = 0; c < 256; ++c)
-    FWidths[size_t(c)] =
-        measure ? measure(UserFont, char16_t(c)) : helvetica[c] * UserFont.Size / 1000;
+  for (int c = 0; c < 256; ++c) {
+    const char16_t ch = c < 128 || chars[size_t(c)] == 0 ? char16_t(c) : chars[size_t(c)];
+    FWidths[size_t(c)] = measure ? measure(UserFont, ch) : helvetica[c] * UserFont.Size / 1000;
+  }
+}
+
+int TPDFFont::CodePage() const {
+  const int own = PDFCharsetCodePage(UseUserFont ? UserFont.Charset : Charset);
+  return own ? own : SystemAnsiCodePage();
+}
+
+QByteArray TPDFFont::Encode(const QString &text) const {
+  return WideToCodePage(text, CodePage());
 }
 
 int TPDFFont::TextWidth(const QString &text) const {
-  const QByteArray bytes = AnsiBytes(text);
+  const QByteArray bytes = Encode(text);
   int width = 0;
   if (UseUserFont) {
     for (char b : bytes)
@@ -126,6 +246,12 @@ TPDFDocument::TPDFDocument(TStream *Stream) : FStream(Stream) {}
 // stream in large blocks (a write per operator made a system call each).
 void TPDFDocument::Write(const QString &text) {
   FBuffer += AnsiBytes(text);
+  if (FBuffer.size() >= (1 << 20))
+    Flush();
+}
+
+void TPDFDocument::WriteBytes(const QByteArray &bytes) {
+  FBuffer += bytes;
   if (FBuffer.size() >= (1 << 20))
     Flush();
 }
@@ -190,12 +316,15 @@ void TPDFDocument::AddFont(TPDFFont *NewFont) {
 void TPDFDocument::StringOut(int X, int Y, TColor Color, const QString &Str) {
   if (Color != FFillColor)
     ChangeFillColor(Color);
-  Write(QStringLiteral("BT\r/%1 %2 Tf\r%3 %4 Td (%5) Tj\rET\r")
+  // The string's bytes are those of the font's code page, which its
+  // encoding names glyph by glyph.
+  Write(QStringLiteral("BT\r/%1 %2 Tf\r%3 %4 Td (")
             .arg(FFont.FontName)
             .arg(FFont.Size())
             .arg(X)
-            .arg(Y)
-            .arg(Str));
+            .arg(Y));
+  WriteBytes(FFont.Encode(Str));
+  Write(QStringLiteral(") Tj\rET\r"));
 }
 
 void TPDFDocument::TextOut(int X, int Y, const QStringList &Text) {
@@ -232,9 +361,7 @@ TColor TPDFDocument::ChangeFillColor(TColor Color) {
 }
 
 QString TPDFDocument::FontObject(const TPDFFont &font) const {
-  // The code-page difference lists are not built: every font uses its base
-  // encoding, which holds the system's ANSI code page when that is 1252.
-  const QString encoding = QStringLiteral(" /") + PDFFontEncodingText(font.FontEncoding);
+  const QString encoding = PDFEncodingText(font.FontEncoding, font.CodePage());
   if (!font.UseUserFont)
     return QStringLiteral("<< /Type /Font\r/Subtype /Type1\r/Name /%1\r/BaseFont /%2\r"
                           "/Encoding %3\r/FirstChar 0\r/LastChar 255\r>>")

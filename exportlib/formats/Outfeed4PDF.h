@@ -43,6 +43,14 @@ enum TPDFFontEncoding : uint8_t {
 
 QString PDFFontNameText(TPDFFontName name);
 QString PDFFontEncodingText(TPDFFontEncoding encoding);
+// The Windows code page of a font charset that has a difference list
+// (Greek 161, Turkish 162, Vietnamese 163, Hebrew 177, Arabic 178, Baltic
+// 186, Cyrillic 204, Thai 222, Central European 238); 0 for other charsets.
+int PDFCharsetCodePage(int charset);
+// The /Encoding value of a font whose text goes out in codePage: the base
+// encoding's name, or a dictionary with the glyph names of the code page
+// where they differ from the base.
+QString PDFEncodingText(TPDFFontEncoding encoding, int codePage);
 
 // A system font a PDF font may stand for: it is declared by its widths,
 // not embedded.
@@ -82,7 +90,12 @@ public:
   // The size and colour in use (the system font's when it is used).
   int Size() const { return UseUserFont ? UserFont.Size : FontSize; }
   TColor Color() const { return UseUserFont ? UserFont.Color : FontColor; }
-  // Width of a text (its bytes in the system's ANSI code page), points.
+  // The code page text in this font goes out in: its charset's, or the
+  // system's ANSI code page for charsets without a difference list.
+  int CodePage() const;
+  // The bytes of a text in the font's code page.
+  QByteArray Encode(const QString &text) const;
+  // Width of a text (its bytes in the font's code page), points.
   int TextWidth(const QString &text) const;
   // Width of n average characters, points.
   int AverageWidth(double n) const;
@@ -93,8 +106,8 @@ private:
 
 // Writes a PDF 1.3 file straight to a stream: pages with text, lines and
 // filled rectangles, Type 1 font resources, the page tree, catalog,
-// cross-reference table and trailer. Text goes out in the system's ANSI
-// code page: what it cannot hold shows as "?" (the fonts are not embedded).
+// cross-reference table and trailer. Text goes out in its font's code page
+// (the fonts are not embedded): what that cannot hold shows as "?".
 class TPDFDocument {
 public:
   explicit TPDFDocument(TStream *Stream);
@@ -127,6 +140,7 @@ public:
 
 private:
   void Write(const QString &text);
+  void WriteBytes(const QByteArray &bytes);
   void Flush();
   qint64 Position() const;
   int NextObject();

@@ -1,12 +1,15 @@
 #include "exportlib/formats/Outfeed4PDF.h"
 
 #include "MemoryDataSet.h"
+#include "platform/rtl/Streams.h"
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -176,6 +179,84 @@ TEST(PdfExport, ARuledTableOverPagesThatPopplerReads) {
   EXPECT_TRUE(last.contains(QStringLiteral("The end")));
   // the caption row is on the first page only
   EXPECT_FALSE(last.contains(QStringLiteral("Amount")));
+}
+
+// A page of text in one font, written as the document writes it.
+QString WriteOnePage(const QString &file, const TPDFFont &font, const QStringList &lines) {
+  TFileStream stream(file, fmCreate);
+  TPDFDocument doc(&stream);
+  TPDFFont registered = font;
+  registered.FontName = QStringLiteral("F1");
+  doc.BeginDoc();
+  doc.AddFont(&registered);
+  doc.SetTextFont(registered);
+  doc.NewPage();
+  doc.TextOut(50, 700, lines);
+  doc.EndDoc();
+  return file;
+}
+
+TEST(PdfFont, EachCodePageShowsItsCharacters) {
+  const struct {
+    int charset;
+    const char *text;
+    const char *listStart; // the first run of its difference list
+  } cases[] = {
+      {161, "Ωμέγα Ελιά ΐ", nullptr},
+      {162, "Şeker Ğüzel İyi ıı", nullptr},
+      {163, "Đông Ơn Ưu ₫", nullptr},
+      {177, "שלום", nullptr},
+      {178, "سلام", nullptr},
+      {186, "Ąžuolas ėjo į šilą ų Ū", nullptr},
+      {204, "Привет Ђђ Ѓѓ №", "128 /afii10051/afii10052/quotesinglbase/afii10100 136 /Euro"},
+      {222, "ขอบคุณ", nullptr},
+      {238, "Příliš žluťoučký kůň Śląsk Źdźbło", "128 /Euro 140 /Sacute/Tcaron/Zcaron/Zacute 156"},
+  };
+  // The reader drops a glyph that repeats another at nearly its place, which
+  // fonts without these glyphs make likely: no text holds a letter twice.
+  QTemporaryDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.charset);
+    const QString text = QString::fromUtf8(c.text);
+    for (bool user : {false, true}) {
+      SCOPED_TRACE(user ? "system font" : "standard font");
+      TPDFFont font;
+      font.UseUserFont = user;
+      if (user)
+        font.UserFont.Charset = c.charset;
+      else
+        font.Charset = c.charset;
+      font.CalcFontWidth();
+      const QString file = WriteOnePage(dir.filePath(QStringLiteral("%1.pdf").arg(c.charset)), font,
+                                        {text, QStringLiteral("end")});
+      TFileStream in(file, fmOpenRead);
+      const QString pdf = QString::fromLatin1(in.ReadAll());
+      EXPECT_TRUE(pdf.contains(QStringLiteral(
+          "/Encoding <</Type/Encoding /BaseEncoding /WinAnsiEncoding/Differences [")));
+      if (c.listStart)
+        EXPECT_TRUE(pdf.contains(QStringLiteral("/Differences [") + QLatin1String(c.listStart)))
+            << pdf.toStdString();
+      QString error;
+      QString back = PdfToText(file, 1, error);
+      ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+      // the reader may give right-to-left scripts in visual order
+      QString reversed = text;
+      std::reverse(reversed.begin(), reversed.end());
+      EXPECT_TRUE(back.contains(text) || back.contains(reversed)) << back.toStdString();
+    }
+  }
+  // What the code page cannot hold still shows as "?".
+  TPDFFont central;
+  central.Charset = 238;
+  EXPECT_EQ(central.Encode(QStringLiteral("Жx")), QByteArray("?x"));
+  // Other charsets keep the base encoding's name.
+  EXPECT_EQ(PDFEncodingText(poWinAnsiEncoding, 1252), QStringLiteral(" /WinAnsiEncoding"));
+  EXPECT_EQ(PDFCharsetCodePage(0), 0);
+  // Against another base every code from 128 on is named.
+  EXPECT_TRUE(PDFEncodingText(poStandardEncoding, 1251)
+                  .startsWith(QStringLiteral("<</Type/Encoding /BaseEncoding /StandardEncoding"
+                                             "/Differences [128 /afii10051/afii10052/"
+                                             "quotesinglbase/afii10100")));
 }
 
 TEST(PdfExport, WithoutBreakingEveryRowIsOneLine) {
