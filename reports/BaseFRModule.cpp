@@ -4,10 +4,12 @@
 #include "appcore/GlobalDm.h"
 #include "appcore/ToolOptions.h"
 #include "editor/SQLUniMemo.h"
+#include "exportlib/core/Outfeed4FormatSettings.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
 #include "platform/db/DB.h"
+#include "platform/rtl/DateUtils.h"
 #include "reports/BaseEditReportF.h"
 #include "reports/BaseReportViewerF.h"
 #include "reports/FRCommon.h"
@@ -437,6 +439,42 @@ QVariant TdmBaseFastRep::CommonValue(const QString &VarName) {
   return GetKindValue(FFieldNum, VarName);
 }
 
+namespace {
+
+TDateTime ToDateTime(const QDateTime &dt) {
+  const QDate d = dt.date();
+  const QTime t = dt.time();
+  return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+// The grid's display formats, or the locale's where no settings exist.
+struct TCellFormats {
+  QString Float, Date, Time, DateTime;
+};
+
+TCellFormats GridCellFormats() {
+  TCellFormats f;
+  TBaseAppSettings *settings = GetAppSettings();
+  if (TBaseGridOptions *grid = settings ? settings->Grid() : nullptr) {
+    f.Float = grid->FloatFormat();
+    f.Date = grid->DateFormat();
+    f.Time = grid->TimeFormat();
+    f.DateTime = grid->DateTimeFormat();
+  }
+  const TFormatSettings locale = TOutfeedFormatSettings::System();
+  if (f.Float.isEmpty())
+    f.Float = TBaseGridOptions::GetLocaleFloatFormat(0);
+  if (f.Date.isEmpty())
+    f.Date = locale.ShortDateFormat;
+  if (f.Time.isEmpty())
+    f.Time = locale.LongTimeFormat;
+  if (f.DateTime.isEmpty())
+    f.DateTime = locale.ShortDateFormat + QLatin1Char(' ') + locale.ShortTimeFormat;
+  return f;
+}
+
+} // namespace
+
 QVariant TdmBaseFastRep::DataCellValue(TField *field) {
   if (!field)
     return {};
@@ -453,12 +491,31 @@ QVariant TdmBaseFastRep::DataCellValue(TField *field) {
   case ftTypedBinary:
   case ftOraBlob:
     return QStringLiteral("(BLOB)");
+  default:
+    break;
+  }
+  // Floats, currencies and dates as the grid shows them.
+  if (dynamic_cast<TFloatField *>(field))
+    return field->IsNull() ? QVariant()
+                           : QVariant(OutfeedFormatFloat(GridCellFormats().Float, field->AsFloat(),
+                                                         TOutfeedFormatSettings::System()));
+  switch (field->DataType()) {
   case ftDate:
-    return field->IsNull() ? QString() : field->Value().toDate().toString(Qt::ISODate);
   case ftTime:
   case ftDateTime:
-  case ftTimeStamp:
-    return field->IsNull() ? QString() : field->AsString();
+  case ftTimeStamp: {
+    if (field->IsNull())
+      return QString();
+    const QDateTime value = field->AsDateTime();
+    if (!value.isValid()) // a zero date keeps the server's text
+      return field->AsString();
+    const TCellFormats f = GridCellFormats();
+    // a time of day as the grid shows it, without the zero date
+    return OutfeedFormatDateTime(field->DataType() == ftDate   ? f.Date
+                                 : field->DataType() == ftTime ? f.Time
+                                                               : f.DateTime,
+                                 ToDateTime(value), TOutfeedFormatSettings::System());
+  }
   case ftLargeint:
     return field->IsNull() ? QVariant() : QVariant(field->Value().toLongLong());
   default:

@@ -25,9 +25,15 @@ namespace {
 using namespace BaseFRModule;
 using mysqlmeta_test::S;
 
-QString PdfText(const QString &file) {
+// The text of a PDF, of one page when page is given.
+QString PdfText(const QString &file, int page = 0) {
+  QStringList args{QStringLiteral("-layout")};
+  if (page > 0)
+    args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+         << QString::number(page);
+  args << file << QStringLiteral("-");
   QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+  p.start(QStringLiteral("pdftotext"), args);
   if (!p.waitForFinished(60000))
     return QString();
   return QString::fromUtf8(p.readAllStandardOutput());
@@ -231,6 +237,8 @@ TEST_F(MetadataReportTest, TheGeneralReportPrintsEveryKindInItsOrder) {
       at = next;
   }
   EXPECT_FALSE(text.contains(QStringLiteral("unknown")));
+  // the trigger prints under its own name, not the display name it came with
+  EXPECT_FALSE(text.contains(QStringLiteral("trg_parent on parent")));
   // The page numbers run on through the kinds.
   const int pages = module.frxCompositeRep()->PreparedPageCount();
   // One page at least for each of the seven kinds.
@@ -238,6 +246,10 @@ TEST_F(MetadataReportTest, TheGeneralReportPrintsEveryKindInItsOrder) {
   EXPECT_TRUE(text.contains(QStringLiteral("Page %1").arg(pages))) << pages;
   EXPECT_TRUE(text.contains(QStringLiteral("Page 2")));
   EXPECT_FALSE(text.contains(QStringLiteral("Page %1").arg(pages + 1)));
+  // each page its own number, however often a page asks for it
+  for (int p = 1; p <= pages; ++p)
+    EXPECT_TRUE(PdfText(pdf, p).contains(QRegularExpression(QStringLiteral("Page %1\\b").arg(p))))
+        << p;
 
   // A single report of a tablespace under its second code is refused.
   Dialogs.Shown.clear();
@@ -361,4 +373,43 @@ TEST_F(MetadataReportTest, TheDataSetReportPrintsAColumnPerFieldWithItsCells) {
   // no open data set: nothing to print
   two.Close();
   EXPECT_FALSE(module.PrepareDataSetReport());
+}
+
+TEST_F(MetadataReportTest, DataSetCellsOfFloatsAndDatesTakeTheGridsDisplayFormats) {
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE readings (v DOUBLE, price DECIMAL(10,2), day DATE, at DATETIME, "
+                "t TIME, n INT); "
+                "INSERT INTO readings VALUES (1234.5, 7.25, '2024-02-29', '2024-03-05 07:08:09', "
+                "'10:11:12', 42), (NULL, NULL, NULL, NULL, NULL, NULL)"))),
+            "");
+  Settings().Grid()->SetFloatFormat(QStringLiteral("#,##0.000"));
+  Settings().Grid()->SetDateFormat(QStringLiteral("dd.mm.yyyy"));
+  Settings().Grid()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn"));
+  Settings().Grid()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+  TZMySqlQuery query;
+  query.SetDatabase(Db->Connection());
+  query.SetTransaction(Db->Transaction());
+  query.SetSql(QStringLiteral("SELECT * FROM readings ORDER BY v IS NULL"));
+  query.Open();
+  TdmMyFastRep module;
+  module.SetDatabase(Db);
+  module.SetDataSet(&query);
+  // the cells as the report asks for them, record by record
+  QStringList rows;
+  for (query.First(); !query.Eof(); query.Next()) {
+    QStringList cells;
+    for (int i = 0; i < query.Fields()->Count(); ++i)
+      cells << module.DataCellValue(query.Fields()->Fields(i)).toString();
+    rows << cells.join(u'|');
+  }
+  ASSERT_EQ(rows.size(), 2);
+  // the decimal column keeps its exact value; the integer its own
+  EXPECT_EQ(S(rows[0]), "1,234.500|7.25|29.02.2024|2024-03-05 07:08|10:11:12|42");
+  EXPECT_EQ(S(rows[1]), "|||||");
+  // and so they print
+  QTemporaryDir dir;
+  module.SetPrintToFile(dir.filePath("readings.pdf"));
+  ASSERT_TRUE(module.PrintDataSetReport()) << S(Dialogs.Shown.join("|"));
+  const QString text = PdfText(dir.filePath("readings.pdf")).simplified();
+  EXPECT_TRUE(text.contains("1,234.500 7.25 29.02.2024 2024-03-05 07:08")) << S(text);
 }

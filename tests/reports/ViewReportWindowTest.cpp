@@ -159,6 +159,14 @@ TEST_F(ViewReportWindowTest, AReportThatVanishedIsNotOpened) {
   EXPECT_TRUE(Dialogs.Shown[0].startsWith("Can't refresh report 'gone'.") ||
               Dialogs.Shown[0].startsWith("Report 'gone' not found in current database."))
       << S(Dialogs.Shown[0]);
+  // once the collection has read the names again, the window names the
+  // report and the likely cause
+  Db->MyReports()->RefreshNames();
+  Dialogs.Shown.clear();
+  EXPECT_FALSE(w->EditReport("gone", Db, TMetaReport::DatabaseReportKind));
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_EQ(S(Dialogs.Shown[0]), "Report 'gone' not found in current database.\nProbably it has "
+                                 "been deleted or renamed from outside.");
 }
 
 TEST_F(ViewReportWindowTest, SaveAsProposesTheNameAndLeavesTheStoredReportAlone) {
