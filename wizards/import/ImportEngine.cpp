@@ -383,6 +383,10 @@ void TImportEngine::DoImport() {
   try {
     c->Execute();
   } catch (...) {
+    try {
+      DoImportAborted(c);
+    } catch (...) {
+    }
     FRunning = nullptr;
     throw;
   }
@@ -408,6 +412,8 @@ void TImportEngine::DoNeedCommit(TInfeed3 *Sender) {
   if (OnNeedCommit)
     OnNeedCommit(Sender);
 }
+
+void TImportEngine::DoImportAborted(TInfeed3 *) {}
 
 void TImportEngine::DoAfterImport(TInfeed3 *Sender) {
   if (OnAfterImport)

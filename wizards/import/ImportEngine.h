@@ -245,6 +245,9 @@ protected:
   virtual void DoNeedCommit(TInfeed3 *Sender);
   virtual void DoAfterImport(TInfeed3 *Sender);
   virtual void DoImportError(TInfeed3 *Sender);
+  // The component stopped with an exception before its after-import step:
+  // whatever the run set up on the server is taken down here.
+  virtual void DoImportAborted(TInfeed3 *Sender);
   void DoImportRecord(quint8 Action, int Count);
   // A row the subclass could not write: an error line of that row.
   void ReportImportError(const QString &Msg, int Line = -1);

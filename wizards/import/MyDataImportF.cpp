@@ -51,6 +51,7 @@ void TfmMyDataImport::PrepareRunEngine(TImportEngine *Engine, TManagerDatabase *
     return;
   my->SetTransaction(db->Transaction());
   my->SetEscapeMode(db->EscapeMode());
+  my->SetSchemaName(db->Name());
   if (!TableName().isEmpty())
     my->SetQuotedTableName(QuoteMySqlQualifiedName({db->Name(), PlainName(TableName())}));
 }

@@ -1,10 +1,16 @@
 #include "wizards/import/MyImportEngine.h"
 
+#include "dataaccess/components/ZConnect.h"
 #include "dataaccess/components/ZTransact.h"
 #include "foundation/localization/MessageStrings.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QDateTime>
+
 namespace {
+
+constexpr int kErDupEntry = 1062;
+constexpr int kErNoSuchTable = 1146;
 
 TSqlValueType ValueTypeOf(TInfeedFieldType type) {
   switch (FieldTypeCategory(type)) {
@@ -25,6 +31,21 @@ TSqlValueType ValueTypeOf(TInfeedFieldType type) {
   }
 }
 
+// Batch statements write a date and time by the value: a date alone, a
+// time alone (the day of the zero date) or both.
+TSqlValueType BatchDateTimeType(const QVariant &value, TSqlValueType type) {
+  if (value.typeId() != QMetaType::QDateTime)
+    return type;
+  const QDateTime dt = value.toDateTime();
+  if (!dt.isValid())
+    return type;
+  if (dt.time() == QTime(0, 0))
+    return svtDate;
+  if (dt.date() == QDate(1899, 12, 30))
+    return svtTime;
+  return svtDateTime;
+}
+
 QString ErrorText(std::exception_ptr e) {
   try {
     std::rethrow_exception(e);
@@ -37,6 +58,20 @@ QString ErrorText(std::exception_ptr e) {
   }
 }
 
+int ErrorCodeOf(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const EZDatabaseError &x) {
+    return x.ErrorCode();
+  } catch (...) {
+    return -1;
+  }
+}
+
+bool IsKeyedBatchMode(TInfeedMode mode) {
+  return mode != TInfeedMode::InsertAll;
+}
+
 } // namespace
 
 TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Import,
@@ -44,12 +79,17 @@ TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Impo
   TRowStatement s;
   TInfeedDataSet *ds = DataSet();
   const TSqlLiteralOptions options{FEscapeMode, -1};
+  const bool batch = ImportModeType() == imtBatchInsert;
   for (int i = 0; i < Row->Count(); ++i) {
     const TInfeedCol *col = Row->Get(i);
     const int field = ds ? ds->FindField(col->Name()) : -1;
     if (field < 0)
-      continue;
+      throw EInfeedError(GetMessageStringFmt(
+          QStringLiteral("sFieldNotFound"),
+          QStringLiteral("Column %s is defined in the MAP is not found in the import destination."),
+          {col->Name()}));
     const TInfeedFieldType type = ds->FieldType(field);
+    TSqlValueType valueType = ValueTypeOf(type);
     QVariant value;
     if (IsBinaryFieldType(type)) {
       QByteArray bytes;
@@ -58,17 +98,26 @@ TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Impo
       value = Import->StrIsNull(col->Value()) ? QVariant() : QVariant(bytes);
     } else {
       Import->TextToVariant(col->Value(), type, value);
+      if (batch && valueType == svtDateTime)
+        valueType = BatchDateTimeType(value, valueType);
     }
     const QString name = QuoteMySqlIdentifier(ds->FieldName(field));
-    const QString literal = FieldValueToSqlLiteral(value, ValueTypeOf(type), options);
+    const QString literal = FieldValueToSqlLiteral(value, valueType, options);
     s.Columns << name;
     s.Values << literal;
-    if (Options().HasKeyColumn(col->Name()))
+    s.IsKey << Options().HasKeyColumn(col->Name());
+    if (s.IsKey.back())
       s.KeyConditions << name + QStringLiteral(" <=> ") + literal;
     else
       s.SetClauses << name + QStringLiteral(" = ") + literal;
   }
   return s;
+}
+
+qint64 TMyImportEngine::Exec(const QString &Sql) {
+  if (OnStatement)
+    OnStatement(Sql);
+  return FTransaction->ExecSql(Sql);
 }
 
 void TMyImportEngine::DoBeforeImport(TInfeed3 *Sender) {
@@ -77,142 +126,299 @@ void TMyImportEngine::DoBeforeImport(TInfeed3 *Sender) {
   FBatchValues.clear();
   FBatchLines.clear();
   FBatchLength = 0;
-  if (ImportModeType() != imtUniversal && (!FTransaction || FQuotedTable.isEmpty()))
-    throw EInfeedError(GetMessageStringFmt(QStringLiteral("sTableNotFound"),
-                                           QStringLiteral("Table %s not found"), {TableName()}));
+  FWhereStatement.clear();
+  FUpdateSetStatement.clear();
+  FTempTable.clear();
+  const QString notFound = GetMessageStringFmt(QStringLiteral("sTableNotFound"),
+                                               QStringLiteral("Table %s not found"), {TableName()});
+  if (ImportModeType() == imtUniversal)
+    return;
+  if (!FTransaction || FQuotedTable.isEmpty())
+    throw EInfeedError(notFound);
+  if (ImportModeType() != imtBatchInsert || !IsKeyedBatchMode(Options().ImportMode))
+    return;
+  // A copy of the table's columns, keys and checks, without its foreign
+  // keys, on this session only: it goes with the session whatever happens.
+  const QString name = GenerateTempTableUnpreparedName();
+  const QString temp =
+      FSchema.isEmpty() ? QuoteMySqlIdentifier(name) : QuoteMySqlQualifiedName({FSchema, name});
+  try {
+    Exec(QStringLiteral("CREATE TEMPORARY TABLE ") + temp + QStringLiteral(" LIKE ") +
+         FQuotedTable);
+  } catch (...) {
+    if (ErrorCodeOf(std::current_exception()) == kErNoSuchTable)
+      throw EInfeedError(notFound);
+    throw;
+  }
+  FTempTable = temp;
 }
 
-QString TMyImportEngine::InsertPrefix(const QStringList &Columns) const {
-  return QStringLiteral("INSERT INTO ") + FQuotedTable + QStringLiteral(" (") +
-         Columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ");
+QString TMyImportEngine::InsertPrefix(const QString &Target, const QStringList &Columns) const {
+  return QStringLiteral("INSERT INTO ") + Target + QStringLiteral(" (") +
+         Columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ");
 }
 
-bool TMyImportEngine::RowExists(const TRowStatement &Row) const {
-  const QString sql = QStringLiteral("SELECT EXISTS(SELECT 1 FROM ") + FQuotedTable +
+bool TMyImportEngine::RowExists(const TRowStatement &Row) {
+  const QString sql = QStringLiteral("EXISTS(SELECT 1 FROM ") + FQuotedTable +
                       QStringLiteral(" WHERE ") + Row.KeyConditions.join(QStringLiteral(" AND ")) +
                       QLatin1Char(')');
-  return FTransaction->ExecFunc(sql, false) == QLatin1String("1");
+  if (OnStatement)
+    OnStatement(QStringLiteral("SELECT ") + sql);
+  return FTransaction->ExecFunc(sql) == QLatin1String("1");
 }
 
 void TMyImportEngine::DoImportRowComplete(TInfeed3 *Sender, TInfeedRow *Row) {
   TImportEngine::DoImportRowComplete(Sender, Row);
   if (ImportModeType() == imtUniversal)
     return;
-  TRowStatement s;
   try {
-    s = BuildRowStatement(Sender, Row);
+    const TRowStatement s = BuildRowStatement(Sender, Row);
     if (s.Columns.isEmpty())
       return;
-    if (ImportModeType() == imtBatchInsert && Options().ImportMode == TInfeedMode::InsertAll) {
-      const QString values =
-          QLatin1Char('(') + s.Values.join(QStringLiteral(", ")) + QLatin1Char(')');
-      if (!FBatchValues.empty() &&
-          (s.Columns != FBatchColumns || FBatchLength + values.size() > FMaxStatementLength))
-        FlushBatch();
-      FBatchColumns = s.Columns;
-      FBatchValues.push_back(values);
-      FBatchLines.push_back(Sender->CurrentLineNumber());
-      FBatchLength += values.size() + 2;
-      return;
-    }
-    WriteSingleRow(Sender, s);
+    if (ImportModeType() == imtBatchInsert)
+      AddBatchRow(Sender, s);
+    else
+      WriteSingleRow(s);
   } catch (...) {
     ReportImportError(ErrorText(std::current_exception()));
   }
 }
 
-void TMyImportEngine::WriteSingleRow(TInfeed3 *, const TRowStatement &s) {
+void TMyImportEngine::AddBatchRow(TInfeed3 *Import, const TRowStatement &s) {
+  const TInfeedMode mode = Options().ImportMode;
+  // The join condition and SET list come from the first row and serve the
+  // whole run (every row maps the same columns).
+  if (IsKeyedBatchMode(mode) && FWhereStatement.isEmpty()) {
+    QStringList where, set;
+    for (qsizetype i = 0; i < s.Columns.size(); ++i) {
+      const QString &column = s.Columns[i];
+      const QString pair = FQuotedTable + QLatin1Char('.') + column + QStringLiteral(" <=> ") +
+                           FTempTable + QLatin1Char('.') + column;
+      if (s.IsKey.value(i))
+        where << pair;
+      else
+        set << FQuotedTable + QLatin1Char('.') + column + QStringLiteral(" = ") + FTempTable +
+                   QLatin1Char('.') + column;
+    }
+    FWhereStatement = where.join(QStringLiteral(" AND "));
+    FUpdateSetStatement = set.join(QLatin1Char(','));
+  }
+  const QString values = QLatin1Char('(') + s.Values.join(QLatin1Char(',')) + QLatin1Char(')');
+  if (!FBatchValues.empty() &&
+      (s.Columns != FBatchColumns || FBatchLength + values.size() > FMaxStatementLength))
+    FlushBatch();
+  FBatchColumns = s.Columns;
+  FBatchValues.push_back(values);
+  FBatchLines.push_back(Import->CurrentLineNumber());
+  FBatchLength += values.size() + 2;
+}
+
+void TMyImportEngine::WriteSingleRow(const TRowStatement &s) {
   const QString where = QStringLiteral(" WHERE ") + s.KeyConditions.join(QStringLiteral(" AND "));
-  auto insert = [&] {
-    FTransaction->ExecSql(InsertPrefix(s.Columns) + QLatin1Char('(') +
-                          s.Values.join(QStringLiteral(", ")) + QLatin1Char(')'));
-    DoImportRecord(1, 1);
+  // Writes the row; a duplicate key is skipped without an error when asked.
+  auto insert = [&](bool skipDuplicate) {
+    try {
+      const qint64 n = Exec(InsertPrefix(FQuotedTable, s.Columns) + QLatin1Char('(') +
+                            s.Values.join(QLatin1Char(',')) + QLatin1Char(')'));
+      DoImportRecord(1, int(n));
+    } catch (...) {
+      if (!skipDuplicate || ErrorCodeOf(std::current_exception()) != kErDupEntry)
+        throw;
+    }
   };
-  auto update = [&] {
+  // The rows the key matched; -1 when there is nothing to set.
+  auto update = [&]() -> qint64 {
     if (s.SetClauses.isEmpty())
-      return;
-    const qint64 n =
-        FTransaction->ExecSql(QStringLiteral("UPDATE ") + FQuotedTable + QStringLiteral(" SET ") +
-                              s.SetClauses.join(QStringLiteral(", ")) + where);
-    DoImportRecord(2, int(n));
+      return RowExists(s) ? 0 : -1;
+    const qint64 n = Exec(QStringLiteral("UPDATE ") + FQuotedTable + QStringLiteral(" SET ") +
+                          s.SetClauses.join(QLatin1Char(',')) + where);
+    if (n > 0)
+      DoImportRecord(2, int(n));
+    return n;
   };
-  auto remove = [&] {
-    const qint64 n = FTransaction->ExecSql(QStringLiteral("DELETE FROM ") + FQuotedTable + where);
-    DoImportRecord(3, int(n));
+  auto remove = [&]() -> qint64 {
+    const qint64 n = Exec(QStringLiteral("DELETE FROM ") + FQuotedTable + where);
+    if (n > 0)
+      DoImportRecord(3, int(n));
+    return n;
   };
   switch (Options().ImportMode) {
   case TInfeedMode::InsertAll:
-    insert();
+    insert(false);
     break;
   case TInfeedMode::InsertNew:
-    if (!RowExists(s))
-      insert();
+    insert(true);
     break;
   case TInfeedMode::Update:
     update();
     break;
   case TInfeedMode::UpdateOrInsert:
-    if (RowExists(s))
-      update();
-    else
-      insert();
+    // An unchanged row counts as no row changed: its INSERT then meets the
+    // duplicate key and is skipped.
+    if (update() <= 0)
+      insert(true);
     break;
   case TInfeedMode::Delete:
     remove();
     break;
   case TInfeedMode::DeleteOrInsert:
-    if (RowExists(s))
-      remove();
-    else
-      insert();
+    if (remove() <= 0)
+      insert(false);
     break;
   }
 }
 
-void TMyImportEngine::FlushBatch() {
-  if (FBatchValues.empty())
-    return;
+// Writes the gathered rows into Target as one statement, or, when the server
+// refuses it, row by row; false when no row arrived.
+bool TMyImportEngine::WriteBatchRows(const QString &Target) {
   std::vector<QString> values;
   std::vector<int> lines;
   values.swap(FBatchValues);
   lines.swap(FBatchLines);
   FBatchLength = 0;
-  const QString prefix = InsertPrefix(FBatchColumns);
+  const QString prefix = InsertPrefix(Target, FBatchColumns);
   QString sql = prefix;
   for (size_t i = 0; i < values.size(); ++i) {
     if (i > 0)
-      sql += QStringLiteral(", ");
+      sql += QStringLiteral(",\n");
     sql += values[i];
   }
   try {
-    FTransaction->ExecSql(sql);
-    DoImportRecord(1, int(values.size()));
-    return;
+    const qint64 n = Exec(sql);
+    if (FTempTable.isEmpty() && n > 0)
+      DoImportRecord(1, int(n));
+    return true;
   } catch (...) {
     if (values.size() == 1) {
       ReportImportError(ErrorText(std::current_exception()), lines[0]);
-      return;
+      return false;
     }
   }
-  // The server refused the block as a whole (and wrote none of it): each row
-  // again on its own, so that only the bad ones are missing.
-  int written = 0;
+  // The block as a whole was refused; a table without transactions may
+  // have kept a part of it, which the copy must not apply twice.
+  if (!FTempTable.isEmpty())
+    EmptyTempTable();
+  qint64 written = 0;
   for (size_t i = 0; i < values.size(); ++i) {
     try {
-      FTransaction->ExecSql(prefix + values[i]);
-      ++written;
+      written += Exec(prefix + values[i]);
     } catch (...) {
       ReportImportError(ErrorText(std::current_exception()), lines[i]);
     }
   }
-  if (written > 0)
-    DoImportRecord(1, written);
+  if (FTempTable.isEmpty() && written > 0)
+    DoImportRecord(1, int(written));
+  return written > 0;
+}
+
+QString TMyImportEngine::NotExistsInsert() const {
+  const QString columns = FBatchColumns.join(QLatin1Char(','));
+  QStringList fromTemp;
+  for (const QString &column : FBatchColumns)
+    fromTemp << FTempTable + QLatin1Char('.') + column;
+  return QStringLiteral("INSERT INTO ") + FQuotedTable + QStringLiteral(" (") + columns +
+         QStringLiteral(") SELECT ") + fromTemp.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+         FTempTable + QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM ") + FQuotedTable +
+         QStringLiteral(" WHERE ") + FWhereStatement + QLatin1Char(')');
+}
+
+void TMyImportEngine::ApplyTempTable() {
+  const QString columns = FBatchColumns.join(QLatin1Char(','));
+  switch (Options().ImportMode) {
+  case TInfeedMode::InsertAll:
+    break;
+  case TInfeedMode::InsertNew: {
+    const qint64 n = Exec(NotExistsInsert());
+    if (n > 0)
+      DoImportRecord(1, int(n));
+    break;
+  }
+  case TInfeedMode::Update:
+  case TInfeedMode::UpdateOrInsert: {
+    if (!FUpdateSetStatement.isEmpty()) {
+      const qint64 n = Exec(QStringLiteral("UPDATE ") + FQuotedTable + QStringLiteral(", ") +
+                            FTempTable + QStringLiteral(" SET ") + FUpdateSetStatement +
+                            QStringLiteral(" WHERE ") + FWhereStatement);
+      if (n > 0)
+        DoImportRecord(2, int(n));
+    }
+    if (Options().ImportMode == TInfeedMode::UpdateOrInsert) {
+      const qint64 n = Exec(NotExistsInsert());
+      if (n > 0)
+        DoImportRecord(1, int(n));
+    }
+    break;
+  }
+  case TInfeedMode::Delete:
+  case TInfeedMode::DeleteOrInsert: {
+    // The one statement deletes the matches from both tables; the rows of
+    // the table are what it affected less what left the copy.
+    auto count = [this] {
+      return FTransaction->ExecFunc(QStringLiteral("COUNT(*) FROM ") + FTempTable).toLongLong();
+    };
+    const qint64 before = count();
+    const qint64 n =
+        Exec(QStringLiteral("DELETE ") + FQuotedTable + QStringLiteral(", ") + FTempTable +
+             QStringLiteral(" FROM ") + FQuotedTable + QStringLiteral(", ") + FTempTable +
+             QStringLiteral(" WHERE ") + FWhereStatement);
+    const qint64 deleted = n - (before - count());
+    if (deleted > 0)
+      DoImportRecord(3, int(deleted));
+    if (Options().ImportMode == TInfeedMode::DeleteOrInsert) {
+      QStringList fromTemp;
+      for (const QString &column : FBatchColumns)
+        fromTemp << FTempTable + QLatin1Char('.') + column;
+      const qint64 inserted =
+          Exec(QStringLiteral("INSERT INTO ") + FQuotedTable + QStringLiteral(" (") + columns +
+               QStringLiteral(") SELECT ") + fromTemp.join(QLatin1Char(',')) +
+               QStringLiteral(" FROM ") + FTempTable);
+      if (inserted > 0)
+        DoImportRecord(1, int(inserted));
+    }
+    break;
+  }
+  }
+}
+
+void TMyImportEngine::EmptyTempTable() {
+  if (!FTempTable.isEmpty())
+    Exec(QStringLiteral("DELETE FROM ") + FTempTable);
+}
+
+void TMyImportEngine::FlushBatch() {
+  if (FBatchValues.empty())
+    return;
+  if (FTempTable.isEmpty()) {
+    WriteBatchRows(FQuotedTable);
+    return;
+  }
+  // A step the server refuses fails the whole block once; the copy is
+  // emptied on every path, so that no block is applied twice.
+  try {
+    if (WriteBatchRows(FTempTable))
+      ApplyTempTable();
+  } catch (...) {
+    ReportImportError(ErrorText(std::current_exception()));
+  }
+  try {
+    EmptyTempTable();
+  } catch (...) {
+    ReportImportError(ErrorText(std::current_exception()));
+  }
 }
 
 void TMyImportEngine::DoNeedCommit(TInfeed3 *Sender) {
   if (ImportModeType() == imtBatchInsert)
     FlushBatch();
   TImportEngine::DoNeedCommit(Sender);
+}
+
+void TMyImportEngine::DropTempTable() {
+  if (FTempTable.isEmpty())
+    return;
+  const QString temp = FTempTable;
+  FTempTable.clear();
+  Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + temp);
 }
 
 void TMyImportEngine::DoAfterImport(TInfeed3 *Sender) {
@@ -222,5 +428,16 @@ void TMyImportEngine::DoAfterImport(TInfeed3 *Sender) {
     FlushBatch();
   FBatchValues.clear();
   FBatchLines.clear();
+  try {
+    DropTempTable();
+  } catch (...) {
+    ReportImportError(ErrorText(std::current_exception()));
+  }
   TImportEngine::DoAfterImport(Sender);
+}
+
+void TMyImportEngine::DoImportAborted(TInfeed3 *) {
+  FBatchValues.clear();
+  FBatchLines.clear();
+  DropTempTable();
 }

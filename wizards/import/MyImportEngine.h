@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TZTransact;
@@ -14,9 +15,16 @@ class TZTransact;
 // writes the rows itself, with statements on the run's session. Every name
 // and every value goes through the one quoting core; a value is converted
 // by the destination column's type first, so a text meant for a number can
-// only ever be a number. A batch that the server refuses is written again
-// row by row, so that each bad row is reported with its line and the others
-// arrive.
+// only ever be a number.
+//
+// Batch mode gathers rows into multi-row INSERTs, flushed every
+// CommitRecCount rows and whenever the statement would grow past its
+// length limit. InsertAll writes straight into the table; the keyed modes
+// write the block into a temporary copy of the table ("T_<hex>", made with
+// CREATE TEMPORARY TABLE ... LIKE on the run's session) and apply it with
+// one joined statement per step, then empty the copy. A block the server
+// refuses as a whole is written again row by row, so that each bad row is
+// reported with its line and the others arrive.
 class TMyImportEngine : public TImportEngine {
   Q_OBJECT
 public:
@@ -28,16 +36,25 @@ public:
   void SetTransaction(TZTransact *Value) { FTransaction = Value; }
   const QString &QuotedTableName() const { return FQuotedTable; }
   void SetQuotedTableName(const QString &Value) { FQuotedTable = Value; }
+  // The database the temporary table is made in (the session's default
+  // database when empty).
+  void SetSchemaName(const QString &Value) { FSchema = Value; }
   void SetEscapeMode(TMySqlEscapeMode Value) { FEscapeMode = Value; }
   // The most a multi-row INSERT may hold, in characters (a part of the
   // server's max_allowed_packet).
   void SetMaxStatementLength(int Value) { FMaxStatementLength = Value; }
+  // The quoted temporary table of the running batch import; empty when none.
+  const QString &TempTableName() const { return FTempTable; }
+
+  // Every statement the engine sends, before it goes (the SQL log, tests).
+  std::function<void(const QString &Sql)> OnStatement;
 
   // The statement parts of one row (for tests): the column list and the
   // values, in row order, each value a literal.
   struct TRowStatement {
     QStringList Columns;
     QStringList Values;
+    QList<bool> IsKey;
     QStringList KeyConditions;
     QStringList SetClauses;
   };
@@ -48,17 +65,31 @@ protected:
   void DoImportRowComplete(TInfeed3 *Sender, TInfeedRow *Row) override;
   void DoNeedCommit(TInfeed3 *Sender) override;
   void DoAfterImport(TInfeed3 *Sender) override;
+  void DoImportAborted(TInfeed3 *Sender) override;
 
 private:
-  void WriteSingleRow(TInfeed3 *Import, const TRowStatement &Row);
+  qint64 Exec(const QString &Sql);
+  void WriteSingleRow(const TRowStatement &Row);
+  void AddBatchRow(TInfeed3 *Import, const TRowStatement &Row);
   void FlushBatch();
-  QString InsertPrefix(const QStringList &Columns) const;
-  bool RowExists(const TRowStatement &Row) const;
+  bool WriteBatchRows(const QString &Target);
+  void ApplyTempTable();
+  void EmptyTempTable();
+  void DropTempTable();
+  QString InsertPrefix(const QString &Target, const QStringList &Columns) const;
+  QString NotExistsInsert() const;
+  bool RowExists(const TRowStatement &Row);
 
   TZTransact *FTransaction = nullptr;
   QString FQuotedTable;
+  QString FSchema;
   TMySqlEscapeMode FEscapeMode = emBackslashEscapes;
   int FMaxStatementLength = 1 << 20;
+  // The temporary table of the keyed batch modes, and the join condition
+  // and SET list between it and the table, built from the first row.
+  QString FTempTable;
+  QString FWhereStatement;
+  QString FUpdateSetStatement;
   // The rows waiting for the next multi-row INSERT, with their lines.
   QStringList FBatchColumns;
   std::vector<QString> FBatchValues;

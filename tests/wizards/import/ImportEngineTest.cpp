@@ -537,12 +537,16 @@ TEST_F(ImportRunTest, KeyedModesChangeOnlyTheMatchingRowsAndARefusedRowIsNamed) 
       const QStringList rows =
           Rows(QStringLiteral("SELECT CONCAT(id, ' ', name) FROM k ORDER BY id"));
       EXPECT_EQ(S(rows.join(',')), c.Rows) << "type " << type << " mode " << int(c.Mode);
-      EXPECT_EQ(int(errors.size()), c.Errors) << "type " << type << " mode " << int(c.Mode);
+      // Batches pass every row through a copy of the table, which refuses
+      // "bad" even where the key matches nothing.
+      const bool throughCopy = type == imtBatchInsert && c.Mode != TInfeedMode::InsertAll;
+      EXPECT_EQ(int(errors.size()), throughCopy ? 1 : c.Errors)
+          << "type " << type << " mode " << int(c.Mode);
       // The refused row is named by its line.
       bool namesLine3 = false;
       for (const QString &text : errors)
         namesLine3 = namesLine3 || text.contains(QLatin1String("Line 3:"));
-      if (c.Errors > 0 && type != imtUniversal) {
+      if (!errors.empty() && type != imtUniversal) {
         EXPECT_TRUE(namesLine3) << "type " << type << " mode " << int(c.Mode);
       }
       Query.reset();
@@ -581,4 +585,246 @@ TEST_F(ImportRunTest, BatchesWriteBlocksAndRecordsCountEveryRow) {
   EXPECT_EQ(inserted, QList<int>({100, 100, 50}));
   EXPECT_EQ(countsAtCommit, QStringList({"100", "200", "250"}));
   EXPECT_EQ(Rows(QStringLiteral("SELECT SUM(id) FROM b")), QStringList{"31375"});
+}
+
+namespace {
+
+struct TRecorded {
+  QStringList Statements;
+  QList<QPair<int, int>> Records;
+  std::vector<QString> Errors;
+};
+
+// A CSV file of the test's rows into table b (id key, v text, n number).
+class ImportBatchTest : public ImportRunTest {
+protected:
+  void SetUp() override {
+    ImportRunTest::SetUp();
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE b (id INT PRIMARY KEY, v VARCHAR(20), "
+                                           "n INT, d DATETIME, bin VARBINARY(8)) ENGINE=InnoDB")),
+              QString());
+  }
+  TRecorded Import(const QByteArray &csv, TImportModeType type, TInfeedMode mode,
+                   const QStringList &map = {"id=1", "v=2", "n=3"}, int commitCount = 100) {
+    const QString file = Dir.filePath(QStringLiteral("b.csv"));
+    WriteFile(file, csv);
+    TMyImportEngine e;
+    e.SetImportType(itCSV);
+    e.SetDelimiter(',');
+    e.SetFileName(file);
+    e.SetImportModeType(type);
+    e.Map() = map;
+    e.Options().ImportMode = mode;
+    e.Options().CommitRecCount = commitCount;
+    e.Options().SetKeyColumns({"id"});
+    SetFormats(e);
+    e.Formats().NullValues = QStringLiteral("null");
+    Bind(e, QStringLiteral("b"));
+    e.SetSchemaName(Scratch->Name());
+    TRecorded r;
+    e.OnStatement = [&](const QString &sql) { r.Statements << sql; };
+    e.OnImportRecord = [&](TInfeed3 *, const TImportRecord &x) {
+      r.Records << qMakePair(int(x.Action), x.Count);
+    };
+    r.Errors = Run(e);
+    Query.reset();
+    return r;
+  }
+  QString Table() const { return QuoteMySqlQualifiedName({Scratch->Name(), QStringLiteral("b")}); }
+  // The session the engine used still knows its temporary tables.
+  bool TableOnSession(const QString &quoted) {
+    try {
+      Db->Transaction()->ExecFunc(QStringLiteral("COUNT(*) FROM ") + quoted);
+      return true;
+    } catch (const std::exception &) {
+      return false;
+    }
+  }
+  QString Contents() {
+    return Rows(QStringLiteral("SELECT CONCAT_WS(' ', id, v, n) FROM b ORDER BY id")).join(',');
+  }
+};
+
+} // namespace
+
+TEST_F(ImportBatchTest, ThreeRowsAreOneInsertAndKeyedModesGoThroughATemporaryCopy) {
+  const QByteArray csv = "1,one,10\n2,two,20\n3,three,30\n";
+  const QRegularExpression tempName(
+      QStringLiteral("^CREATE TEMPORARY TABLE (`[^`]+`\\.`T_[0-9A-F]+`) LIKE (.*)$"));
+  const struct {
+    TInfeedMode Mode;
+    const char *Rows;
+    QList<QPair<int, int>> Records;
+  } cases[] = {
+      {TInfeedMode::InsertAll, "", {}},
+      {TInfeedMode::InsertNew, "1 old 1,2 two 20,3 three 30,9 keep 9", {{1, 2}}},
+      {TInfeedMode::Update, "1 one 10,9 keep 9", {{2, 1}}},
+      {TInfeedMode::UpdateOrInsert, "1 one 10,2 two 20,3 three 30,9 keep 9", {{2, 1}, {1, 2}}},
+      {TInfeedMode::Delete, "9 keep 9", {{3, 1}}},
+      {TInfeedMode::DeleteOrInsert, "2 two 20,3 three 30,9 keep 9", {{3, 1}, {1, 2}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(int(c.Mode));
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM b")), QString());
+    if (c.Mode != TInfeedMode::InsertAll)
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO b (id, v, n) VALUES (1,'old',1),"
+                                             "(9,'keep',9)")),
+                QString());
+    const TRecorded r = Import(csv, imtBatchInsert, c.Mode);
+    EXPECT_TRUE(r.Errors.empty()) << S(r.Errors.front());
+    const QString values = QStringLiteral(" (`id`,`v`,`n`) VALUES (1,'one',10),\n(2,'two',20),\n"
+                                          "(3,'three',30)");
+    if (c.Mode == TInfeedMode::InsertAll) {
+      // Straight into the table, one statement, no copy.
+      EXPECT_EQ(r.Statements, QStringList{QStringLiteral("INSERT INTO ") + Table() + values});
+      EXPECT_EQ(r.Records, (QList<QPair<int, int>>{{1, 3}}));
+      EXPECT_EQ(S(Contents()), "1 one 10,2 two 20,3 three 30");
+      continue;
+    }
+    ASSERT_GE(r.Statements.size(), 4);
+    const QRegularExpressionMatch m = tempName.match(r.Statements.front());
+    ASSERT_TRUE(m.hasMatch()) << S(r.Statements.front());
+    const QString temp = m.captured(1);
+    EXPECT_EQ(m.captured(2), Table());
+    EXPECT_EQ(r.Statements[1], QStringLiteral("INSERT INTO ") + temp + values);
+    EXPECT_EQ(r.Statements.back(), QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + temp);
+    EXPECT_EQ(r.Statements[r.Statements.size() - 2], QStringLiteral("DELETE FROM ") + temp);
+    EXPECT_FALSE(TableOnSession(temp));
+    EXPECT_EQ(S(Contents()), c.Rows);
+    EXPECT_EQ(r.Records, c.Records);
+  }
+}
+
+TEST_F(ImportBatchTest, BlocksAreFlushedByCountAndByLength) {
+  QByteArray csv;
+  for (int i = 1; i <= 25; ++i)
+    csv +=
+        QByteArray::number(i) + ",v" + QByteArray::number(i) + "," + QByteArray::number(i) + "\n";
+  for (TInfeedMode mode : {TInfeedMode::InsertAll, TInfeedMode::UpdateOrInsert}) {
+    SCOPED_TRACE(int(mode));
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM b")), QString());
+    const TRecorded r = Import(csv, imtBatchInsert, mode, {"id=1", "v=2", "n=3"}, 10);
+    int inserts = 0;
+    for (const QString &sql : r.Statements)
+      inserts += sql.contains(QLatin1String(") VALUES ("));
+    EXPECT_EQ(inserts, 3);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), SUM(n) FROM b")), QStringList{"25\t325"});
+  }
+  // A length limit smaller than a block splits it.
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM b")), QString());
+  const QString file = Dir.filePath(QStringLiteral("long.csv"));
+  WriteFile(file, csv);
+  TMyImportEngine e;
+  e.SetImportType(itCSV);
+  e.SetDelimiter(',');
+  e.SetFileName(file);
+  e.SetImportModeType(imtBatchInsert);
+  e.Map() = QStringList{"id=1", "v=2", "n=3"};
+  e.Options().CommitRecCount = 100;
+  e.SetMaxStatementLength(60);
+  Bind(e, QStringLiteral("b"));
+  int inserts = 0;
+  e.OnStatement = [&](const QString &sql) {
+    inserts += sql.startsWith(QLatin1String("INSERT"));
+    EXPECT_LE(sql.size() - sql.indexOf(QLatin1String("VALUES")), 80) << S(sql);
+  };
+  EXPECT_TRUE(Run(e).empty());
+  EXPECT_GE(inserts, 5);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), SUM(n) FROM b")), QStringList{"25\t325"});
+}
+
+TEST_F(ImportBatchTest, AFailedBlockIsEmptiedFromTheCopyAndNeverAppliedAgain) {
+  // The table refuses "boom" through a trigger, which the copy does not have:
+  // the block is refused only when it is applied.
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TRIGGER b_boom BEFORE INSERT ON b FOR EACH ROW IF NEW.v = 'boom' THEN "
+                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no boom'; END IF")),
+            QString());
+  const TRecorded r = Import("1,boom,1\n2,x,2\n3,y,3\n4,z,4\n", imtBatchInsert,
+                             TInfeedMode::UpdateOrInsert, {"id=1", "v=2", "n=3"}, 2);
+  ASSERT_EQ(r.Errors.size(), 1u);
+  EXPECT_TRUE(r.Errors[0].contains(QLatin1String("no boom"))) << S(r.Errors[0]);
+  EXPECT_EQ(S(Contents()), "3 y 3,4 z 4");
+  EXPECT_EQ(r.Records, (QList<QPair<int, int>>{{1, 2}}));
+}
+
+TEST_F(ImportBatchTest, ValuesAreConvertedByTheColumnAndRefusedNumbersNeverReachTheStatement) {
+  const QStringList map{"id=1", "v=2", "n=3", "d=4", "bin=5"};
+  const struct {
+    const char *Line;
+    const char *BatchValues;  // the value list in batch mode
+    const char *SingleValues; // the value list in single commands; "" = as batch
+    const char *Error;        // a refused row: part of its message
+  } cases[] = {
+      // The null text in another letter case; an empty number; empty bytes
+      // (no "0x0", which is a zero byte).
+      {"1,NULL,,,", "(1,NULL,NULL,NULL,'')", "", nullptr},
+      // An empty text is a text.
+      {"2,,5,2020-01-02,", "(2,'',5,'2020-01-02','')", "(2,'',5,'2020-01-02 00:00:00','')",
+       nullptr},
+      {"3,a,6,2020-01-02 10:11:12,AB", "(3,'a',6,'2020-01-02 10:11:12',X'4142')", "", nullptr},
+      {"4,a,12.5,,", nullptr, nullptr, "12.5"},
+      {"5,a,abc,,", nullptr, nullptr, "abc"},
+      {"6,a,\"1); DROP TABLE b; --\",,", nullptr, nullptr, "DROP"},
+  };
+  for (TImportModeType type : {imtBatchInsert, imtSingleCommands})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Line) + (type == imtBatchInsert ? " batch" : " single"));
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM b")), QString());
+      const TRecorded r = Import(QByteArray(c.Line) + "\n", type, TInfeedMode::InsertAll, map);
+      if (c.Error) {
+        ASSERT_EQ(r.Errors.size(), 1u);
+        EXPECT_TRUE(r.Errors[0].contains(QLatin1String(c.Error))) << S(r.Errors[0]);
+        EXPECT_TRUE(r.Statements.isEmpty()) << S(r.Statements.join('\n'));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM b")), QStringList{"0"});
+        continue;
+      }
+      EXPECT_TRUE(r.Errors.empty()) << S(r.Errors.front());
+      ASSERT_EQ(r.Statements.size(), 1);
+      const char *values =
+          type == imtSingleCommands && *c.SingleValues ? c.SingleValues : c.BatchValues;
+      EXPECT_EQ(S(r.Statements[0]),
+                S(QStringLiteral("INSERT INTO ") + Table() +
+                  QStringLiteral(" (`id`,`v`,`n`,`d`,`bin`) VALUES ") + QLatin1String(values)));
+      EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM b")), QStringList{"1"});
+    }
+}
+
+TEST_F(ImportBatchTest, AnUnknownColumnOrAMissingTableStopsTheRun) {
+  for (TImportModeType type : {imtBatchInsert, imtSingleCommands}) {
+    QString message;
+    try {
+      Import("1,a,1\n", type, TInfeedMode::InsertAll, {"id=1", "v=2", "nope=3"});
+    } catch (const Exception &x) {
+      message = x.Message();
+    }
+    EXPECT_TRUE(message.startsWith(
+        QLatin1String("Column nope is defined in the MAP is not found in the import destination")))
+        << S(message);
+    Query.reset();
+  }
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM b")), QStringList{"0"});
+
+  // The table went away after the destination was opened.
+  const QString file = Dir.filePath(QStringLiteral("gone.csv"));
+  WriteFile(file, "1,a,1\n");
+  TMyImportEngine e;
+  e.SetImportType(itCSV);
+  e.SetDelimiter(',');
+  e.SetFileName(file);
+  e.SetImportModeType(imtBatchInsert);
+  e.Map() = QStringList{"id=1", "v=2", "n=3"};
+  e.Options().ImportMode = TInfeedMode::UpdateOrInsert;
+  e.Options().SetKeyColumns({"id"});
+  Bind(e, QStringLiteral("b"));
+  // The open destination holds the table until its transaction ends.
+  Db->Transaction()->Commit();
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP TABLE b")), QString());
+  QString message;
+  try {
+    Run(e);
+  } catch (const Exception &x) {
+    message = x.Message();
+  }
+  EXPECT_EQ(S(message), "Table b not found");
 }
