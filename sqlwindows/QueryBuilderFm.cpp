@@ -19,6 +19,7 @@
 #include "frames/ObjectListController.h"
 #include "appcore/ObjectTypeImages.h"
 #include "platform/ui/ApplicationHint.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/ImagesDm.h"
 #include "sqlwindows/PlanTree.h"
@@ -43,6 +44,8 @@
 namespace {
 
 constexpr int PageBuilder = 0, PageEdit = 1, PageResult = 2, PagePlan = 3;
+// The status bar's panel of the running query's time.
+constexpr int kTimePanel = 6;
 
 } // namespace
 
@@ -128,9 +131,20 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
   FfrmEdit = new TEditFrame(FtsEdit);
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
   FtsEdit->layout()->addWidget(FfrmEdit);
+  // Status bar: 0 the editor's macro state, 1 to 5 its caret and state
+  // texts (5 the character set), 6 the time of a running query.
+  FstEdit = new TStatusBar;
+  FstEdit->setObjectName(QStringLiteral("stEdit"));
+  FstEdit->SetPanelCount(7);
+  const int widths[] = {70, 100, 80, 80, 80, 150, -1};
+  for (int i = 0; i < 7; ++i)
+    FstEdit->SetPanelWidth(i, widths[i]);
+  FfrmEdit->SetStatus(FstEdit);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(FPages);
+  layout->setSpacing(0);
+  layout->addWidget(FPages, 1);
+  layout->addWidget(FstEdit);
   BuildActions();
   connect(FPages, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
   connect(smmEdit(), &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
@@ -172,9 +186,10 @@ void TQueryBuilderFrame::BuildActions() {
   add("aRollbackTransaction", "Rollback Transaction",
       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), [this] { RollbackTransactionCommand(); });
   add("aRunQuery", "Execute Query", QKeySequence(Qt::Key_F9), [this] { RunQuery(); });
-  add("aCancelExecution", "Cancel execution", QKeySequence(), [this] {
-    CancelExecution();
-  })->setEnabled(false);
+  QAction *cancel =
+      add("aCancelExecution", "Cancel Execution", QKeySequence(), [this] { CancelExecution(); });
+  cancel->setToolTip(QStringLiteral("Cancel Query Execution"));
+  cancel->setEnabled(false);
   add("aExplainQuery", "Explain Query", QKeySequence(), [this] { ExplainQuery(); });
   add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
     // The statements run before belong to the query cleared.
@@ -302,12 +317,12 @@ bool TQueryBuilderFrame::SaveSQL(const QString &FileName) {
 }
 
 void TQueryBuilderFrame::UpdateActions() {
-  const bool transaction = !FIsExecuting && UseTransactions() && InTransaction();
+  const bool transaction = !IsBusy() && UseTransactions() && InTransaction();
   Action(QStringLiteral("aCommitTransaction"))->setEnabled(transaction);
   Action(QStringLiteral("aRollbackTransaction"))->setEnabled(transaction);
   const int page = FPages->currentIndex();
   bool run = false;
-  if (!FIsExecuting && FManagerDatabase) {
+  if (!IsBusy() && FManagerDatabase) {
     if (page == PageEdit)
       run = !smmEdit()->Text().trimmed().isEmpty();
     else if (page == PageBuilder)
@@ -328,13 +343,28 @@ void TQueryBuilderFrame::UpdateActions() {
   Action(QStringLiteral("aExportData"))->setEnabled(exportable);
   Action(QStringLiteral("aExportAsInsert"))->setEnabled(exportable);
   Action(QStringLiteral("aCancelExecution"))
-      ->setEnabled(FIsExecuting && FDataFm && FDataFm->CancelSupported());
+      ->setEnabled(FIsExecuting && FDataFm && FDataFm->CancelSupported() &&
+                   !FDataFm->IsAfterOpen());
   UpdateVariantActions();
 }
 
 void TQueryBuilderFrame::CancelExecution() {
-  if (FIsExecuting && FDataFm)
+  // No question: the command itself is the answer. The rows of a finished
+  // open are being shown already and are not cancelled.
+  if (FIsExecuting && FDataFm && !FDataFm->IsAfterOpen())
     FDataFm->buCancelClick();
+}
+
+bool TQueryBuilderFrame::IsBusy() const {
+  return FIsExecuting || ResultJustOpened();
+}
+
+void TQueryBuilderFrame::ExecutionTimeNotify(double Time) {
+  const qint64 seconds = qint64(Time * 86400.0 + 0.5);
+  FstEdit->SetPanelText(kTimePanel, QStringLiteral("%1:%2:%3")
+                                        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                                        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                        .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 bool TQueryBuilderFrame::ResultJustOpened() const {
@@ -684,7 +714,7 @@ void TQueryBuilderFrame::ShowError(const QString &Message) {
 // --- running ---------------------------------------------------------------------------
 
 bool TQueryBuilderFrame::RunQuery() {
-  if (FIsExecuting || !FManagerDatabase)
+  if (IsBusy() || !FManagerDatabase)
     return false;
   FSqlFromBuilderPage = FPages->currentIndex() == PageBuilder ||
                         (FPages->currentIndex() == PageResult && FSqlFromBuilderPage);
@@ -715,11 +745,13 @@ bool TQueryBuilderFrame::RunQuery() {
   auto finished = [this](bool cancelled, const QString &message, const QString &) {
     ExecutionFinished(cancelled, message);
   };
+  auto time = [this](double elapsed) { ExecutionTimeNotify(elapsed); };
+  FstEdit->SetPanelText(kTimePanel, QString());
   try {
     if (ReturnsRows(sql))
-      FDataFm->ExecuteExt(nullptr, finished, nullptr, this);
+      FDataFm->ExecuteExt(nullptr, finished, time, this);
     else
-      FDataFm->ExecQueryExt(finished, nullptr, this);
+      FDataFm->ExecQueryExt(finished, time, this);
   } catch (const Exception &e) {
     error = e.Message().isEmpty() ? QStringLiteral(" ") : e.Message();
   }
@@ -887,7 +919,7 @@ void TQueryBuilderFrame::RollbackTransaction() {
 }
 
 void TQueryBuilderFrame::CommitTransactionCommand() {
-  if (!InTransaction() || FIsExecuting)
+  if (!InTransaction() || IsBusy())
     return;
   if (!FDataFm->PostAllIfEditing(true))
     return;
@@ -896,7 +928,7 @@ void TQueryBuilderFrame::CommitTransactionCommand() {
 }
 
 void TQueryBuilderFrame::RollbackTransactionCommand() {
-  if (!InTransaction() || FIsExecuting)
+  if (!InTransaction() || IsBusy())
     return;
   if (ConfirmTransactionEnd(false))
     RollbackTransaction();

@@ -33,6 +33,7 @@ class TQBTable;
 class TSQLUniMemo;
 class TTreeList;
 class TTreeListNode;
+class TStatusBar;
 class TPlanTree;
 
 // An object dragged from an object list: its schema and name stay separate
@@ -119,6 +120,11 @@ public:
   bool SwitchToPage(int Index);
   bool IsSelectQuery() const;
   bool IsExecuting() const { return FIsExecuting; }
+  // A query runs, or the rows of a finished open are still being shown: a
+  // new run, commit and rollback wait.
+  bool IsBusy() const;
+  // Below the pages; panel 6 counts the time of a running query.
+  TStatusBar *stEdit() const { return FstEdit; }
 
   // Adds tables by name at a point of the work area (X < 0: placed
   // automatically, else left to right 10 pixels apart); the editor then
@@ -260,6 +266,7 @@ private:
   void EndTransaction(bool Commit);
   void ShowResultPage(bool Show);
   void ExecutionFinished(bool Cancelled, const QString &Error);
+  void ExecutionTimeNotify(double Time);
   void ShowError(const QString &Message);
   bool EnterBuilder();
   void LeaveBuilder();
@@ -290,6 +297,7 @@ private:
   void ShowPlanRow(int Row);
   void BuildPlanMenu();
   TEditFrame *FfrmEdit = nullptr;
+  TStatusBar *FstEdit = nullptr;
   TBaseDataFrame *FDataFm = nullptr;
   // The columns the builder asked for.
   std::vector<std::unique_ptr<TDataSet>> FTableData;

@@ -43,6 +43,7 @@
 #include "platform/db/DB.h"
 #include "tests/sqlwindows/SQLBuilderTestSupport.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "platform/ui/StatusBar.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestServer.h"
 #include "shell/MainEntryPoints.h"
@@ -1578,3 +1579,84 @@ TEST_F(Builder, TheModalDialogReturnsTheBuiltSelect) {
   EXPECT_EQ(sql, QStringLiteral("SELECT nothere FROM orders"));
   SetDialogRunHook(nullptr);
 }
+
+namespace {
+
+// While a long query runs the status bar counts its time, Cancel is
+// offered and stops it without a question, and commit, rollback and a new
+// run of the open transaction wait; a failing statement ends with the
+// server's message and the result page hidden.
+TEST_F(Builder, ALongQueryCountsItsTimeAndHoldsTheTransactionCommands) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  struct Reset {
+    ~Reset() { SetAppSettings(nullptr); }
+  } reset;
+  ASSERT_EQ(scratch->Exec(QStringLiteral("ALTER TABLE orders ENGINE=InnoDB")), QString());
+  db->setProperty("UseTransactions", true);
+  db->setProperty("AutoCommit", false);
+  db->setProperty("AsyncQueryExecution", true);
+  DialogAnswers dialogs;
+  dialogs.Install();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  // An open transaction, then a long SELECT in it.
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'x' WHERE id = 10"));
+  ASSERT_TRUE(Run());
+  ASSERT_FALSE(executedError) << executed.toStdString();
+  ASSERT_TRUE(F()->InTransaction());
+  const QString sleep =
+      QStringLiteral("SELECT SLEEP(30) AS qb_time_%1").arg(QCoreApplication::applicationPid());
+  F()->smmEdit()->SetText(sleep);
+  executed.clear();
+  ASSERT_TRUE(F()->RunQuery());
+  ASSERT_TRUE(WaitFor([&] { return F()->DataFrame()->Executing(); }));
+  QAction *cancel = F()->Action(QStringLiteral("aCancelExecution"));
+  EXPECT_EQ(cancel->text(), QStringLiteral("Cancel Execution"));
+  EXPECT_EQ(cancel->toolTip(), QStringLiteral("Cancel Query Execution"));
+  EXPECT_TRUE(cancel->isEnabled());
+  TStatusBar *status = F()->stEdit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WaitFor([&] { return status->PanelText(6) == QStringLiteral("00:00:02"); }, 10000))
+      << status->PanelText(6).toStdString();
+  EXPECT_TRUE(SaveScreenshots(w, "query-builder-running"));
+  // Still counting after the editor's own panels were brought up to date.
+  EXPECT_TRUE(WaitFor([&] { return status->PanelText(6) == QStringLiteral("00:00:03"); }, 5000))
+      << status->PanelText(6).toStdString();
+  EXPECT_FALSE(F()->Action(QStringLiteral("aCommitTransaction"))->isEnabled());
+  EXPECT_FALSE(F()->Action(QStringLiteral("aRunQuery"))->isEnabled());
+  F()->CommitTransactionCommand();
+  F()->RollbackTransactionCommand();
+  EXPECT_FALSE(F()->RunQuery());
+  EXPECT_TRUE(F()->InTransaction());
+  EXPECT_EQ(dialogs.Asked, QStringList());
+  cancel->trigger();
+  ASSERT_TRUE(WaitFor([&] { return !F()->IsExecuting() && !executed.isEmpty(); }, 15000));
+  EXPECT_TRUE(executedError);
+  EXPECT_EQ(dialogs.Asked, QStringList());
+  EXPECT_FALSE(cancel->isEnabled());
+  const QString running =
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%1%' "
+                     "AND INFO NOT LIKE '%PROCESSLIST%'")
+          .arg(sleep);
+  EXPECT_EQ(ClientQuery(server, QString(), running).trimmed(), QStringLiteral("0"));
+  // The transaction is still there to commit, with its question.
+  EXPECT_TRUE(F()->InTransaction());
+  EXPECT_TRUE(F()->Action(QStringLiteral("aCommitTransaction"))->isEnabled());
+  dialogs.Answers = {{mrYes, false}};
+  F()->CommitTransactionCommand();
+  EXPECT_EQ(dialogs.Asked, QStringList({"Commit transaction? | &Yes,&No"}));
+  EXPECT_EQ(
+      ClientQuery(server, scratch->Name(), QStringLiteral("SELECT note FROM orders WHERE id = 10"))
+          .trimmed(),
+      QStringLiteral("x"));
+
+  // A failing statement without the worker thread.
+  db->setProperty("AsyncQueryExecution", false);
+  F()->smmEdit()->SetText(QStringLiteral("SELECT nope FROM orders"));
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(executedError);
+  EXPECT_TRUE(executed.contains(QStringLiteral("nope"))) << executed.toStdString();
+  EXPECT_FALSE(F()->Pages()->isTabVisible(2));
+}
+
+} // namespace
