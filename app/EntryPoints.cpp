@@ -278,6 +278,10 @@ static void BindExportSQLScriptWizard() {
                                                     const QString &sql, int recordCount) {
     ShowExportSQLScriptWizard(table, sql, db, recordCount);
   };
+  DataFrameWizards().ShowGridExportSQLScriptWizard =
+      [](TManagerDatabase *db, const QString &table, const QString &sql, TDataGridTableView *view) {
+        ShowExportSQLScriptWizard(table, sql, db, 0, view);
+      };
   // The explorer's Export as PHP Page.
   ExplorerEntryPoints().ShowExportPHPPageWizard = [](const QString &sql, const QString &name,
                                                      TManagerDatabase *db) {

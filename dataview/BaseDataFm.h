@@ -176,6 +176,11 @@ struct TDataFrameWizards {
   std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
                      int recordCount)>
       ShowExportSQLScriptWizard;
+  // The same wizard for the rows of a grid view as it shows them; unbound,
+  // small results go by their SQL too.
+  std::function<void(TManagerDatabase *database, const QString &tableName, const QString &sql,
+                     TDataGridTableView *view)>
+      ShowGridExportSQLScriptWizard;
   // The load-data window for the frame's table.
   std::function<void(TManagerDatabase *database, const QString &tableName)> ShowLoadDataWindow;
   // The save-data wizard for the frame's table (forTable) or query text.

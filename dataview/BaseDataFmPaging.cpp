@@ -414,6 +414,15 @@ void TBaseDataFrame::ExportAsInsert() {
   bool loadAll = false;
   if (!AskLoadAllRecords(loadAll))
     return;
+  // Small results leave as the grid shows them, like the other formats.
+  TDataGridTableView *view = GetFocusedTableView();
+  const auto &fromGrid = DataFrameWizards().ShowGridExportSQLScriptWizard;
+  if (!loadAll && view && fromGrid && IsSmallResult(view)) {
+    if (view->GridMode())
+      view->LoadAllRecords();
+    fromGrid(Database(), TableName(), GetDataSQL(loadAll, false), view);
+    return;
+  }
   TDataSet *ds = FocusedDataset();
   show(Database(), TableName(), GetDataSQL(loadAll, false), ds ? GetDataSetRecordCount(ds) : 0);
 }

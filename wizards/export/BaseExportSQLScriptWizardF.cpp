@@ -301,7 +301,16 @@ QString TfmBaseExportSQLScriptWizard::GetScriptSchemaName(const QString &fullNam
   return dot < 0 ? QString() : fullName.left(dot);
 }
 
+void TfmBaseExportSQLScriptWizard::SetPreparedRows(std::unique_ptr<TDataSet> rows) {
+  FDataset = std::move(rows);
+  FRowsPrepared = FDataset != nullptr;
+  if (FRowsPrepared)
+    FRecordCount = FDataset->RecordCount();
+}
+
 void TfmBaseExportSQLScriptWizard::OpenSourceStructure() {
+  if (FRowsPrepared)
+    return;
   TManagerDatabase *db = ManagerDatabase();
   if (!db)
     throw Exception(Msg("sDatabaseNotSpecified", "Database to extract is not specified"));
@@ -602,6 +611,7 @@ TBaseExportSQLScriptThread::TBaseExportSQLScriptThread(TfmBaseExportSQLScriptWiz
 
 void TBaseExportSQLScriptThread::ReadWizardOptions(TfmBaseExportSQLScriptWizard *wizard) {
   FJob = wizard->Job();
+  FPrepared = wizard->PreparedRows();
 }
 
 void TBaseExportSQLScriptThread::Execute() {
@@ -614,8 +624,8 @@ void TBaseExportSQLScriptThread::Execute() {
     PauseIfNeed();
     return Terminated();
   };
-  FResult = RunSQLScriptExport(FJob, qobject_cast<TMyDatabase *>(ManagerDatabase()), nullptr,
-                               hooks);
+  FResult =
+      RunSQLScriptExport(FJob, qobject_cast<TMyDatabase *>(ManagerDatabase()), FPrepared, hooks);
   if (FResult == 9)
     FOwner->SetFinishedWithErrors(true);
 }

@@ -46,6 +46,10 @@ public:
   void SetSQL(const QString &value) { FSQL = value; }
   int RecordCount() const { return FRecordCount; }
   void SetRecordCount(int value) { FRecordCount = value; }
+  // The rows to write, already read (a grid's rows as it shows them): the
+  // source is opened no more, and the run writes these rows.
+  void SetPreparedRows(std::unique_ptr<TDataSet> rows);
+  TDataSet *PreparedRows() const { return FRowsPrepared ? FDataset.get() : nullptr; }
   // Opens the source's structure, fills the field list and proposes the
   // names; the error of a source that does not open propagates.
   void PrepareWizard();
@@ -143,6 +147,7 @@ private:
   QString FSavedBlobAsStringsStr;
   bool FOnlyStep1BeenViewed = true;
   bool FScriptIsTemporary = false;
+  bool FRowsPrepared = false;
   std::unique_ptr<TDataSet> FDataset;
 
   QButtonGroup *FrgDestination = nullptr;
@@ -183,5 +188,7 @@ protected:
 
 private:
   TfmThreadedWizard *FOwner;
+  // The wizard's prepared rows (owned by the wizard, which waits for the run).
+  TDataSet *FPrepared = nullptr;
   int FResult = 0;
 };

@@ -15,6 +15,8 @@
 #include "platform/rtl/Classes.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "sqlwindows/ProgressFm.h"
+#include "platform/ui/DataGrid.h"
+#include "wizards/export/DataExportFunx.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -122,8 +124,8 @@ void TMyExportSQLScriptThread::ReadWizardOptions(TfmBaseExportSQLScriptWizard *w
 
 TfmBaseExportSQLScriptWizard *ShowExportSQLScriptWizard(const QString &tableName,
                                                         const QString &sql,
-                                                        TManagerDatabase *database,
-                                                        int recordCount) {
+                                                        TManagerDatabase *database, int recordCount,
+                                                        TDataGridTableView *gridView) {
   TBaseClassFactory *factory = ClassFactory();
   if (!database || !factory)
     return nullptr;
@@ -136,6 +138,8 @@ TfmBaseExportSQLScriptWizard *ShowExportSQLScriptWizard(const QString &tableName
   wizard->SetSQL(sql);
   wizard->SetRecordCount(recordCount);
   try {
+    if (gridView)
+      wizard->SetPreparedRows(CopyToMemoryDataSet(gridView, false, false));
     wizard->PrepareWizard();
   } catch (...) {
     wizard->deleteLater();

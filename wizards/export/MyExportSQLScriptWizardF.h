@@ -7,6 +7,7 @@
 
 #include "wizards/export/BaseExportSQLScriptWizardF.h"
 
+class TDataGridTableView;
 class TManagerDatabase;
 
 class TfmMyExportSQLScriptWizard : public TfmBaseExportSQLScriptWizard {
@@ -48,8 +49,8 @@ public:
 // Opens the wizard for a table (its name as the explorer shows it) or, with
 // an empty table name, for the query; the known record count sets the
 // progress steps. The error of a source that does not open is shown and no
-// wizard stays.
-TfmBaseExportSQLScriptWizard *ShowExportSQLScriptWizard(const QString &tableName,
-                                                        const QString &sql,
-                                                        TManagerDatabase *database,
-                                                        int recordCount = 0);
+// wizard stays. With a grid view the wizard writes the view's rows as shown
+// (its visible columns in their order, its filtered rows in their order).
+TfmBaseExportSQLScriptWizard *
+ShowExportSQLScriptWizard(const QString &tableName, const QString &sql, TManagerDatabase *database,
+                          int recordCount = 0, TDataGridTableView *gridView = nullptr);

@@ -28,6 +28,7 @@
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportProgressFm.h"
 #include "wizards/export/ExportWizardRules.h"
+#include "wizards/export/MyExportSQLScriptWizardF.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -657,6 +658,102 @@ TEST_F(ExportWizardEnv, ASmallResultExportsTheGridsRowsAndAllRecordsGoBySQL) {
         EXPECT_EQ(lines[0], QStringLiteral("\"id\",\"name\""));
         EXPECT_TRUE(lines.filter(QStringLiteral("\"city 5000\"")).size() == 1)
             << lines.back().toStdString();
+      }
+      wizard->Free();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(frame.RecordCount(), 1000) << "the data are not reloaded";
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+}
+
+// Export as SQL Script of a small result writes the grid's rows as shown
+// (its columns' order, its rows' order, the page of the limit); all
+// records go by SQL.
+TEST_F(ExportWizardEnv, ASmallResultsSQLScriptHoldsTheGridsRows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name "
+                                        "VARCHAR(40))")),
+            QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral(
+                "INSERT INTO city SELECT seq, CONCAT('city ', seq) FROM seq_1_to_5000")),
+            QString());
+  QTemporaryDir dir;
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(scratch.Name());
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->setProperty("LoadAllRowsMode", true);
+  db->setProperty("SelectAll", false);
+  db->setProperty("LimitRecords", 1000);
+  db->setProperty("ExportLastDir", dir.path());
+  ASSERT_TRUE(db->Connect());
+  DataFrameWizards() = TDataFrameWizards();
+  BindMainEntryPoints();
+  ASSERT_TRUE(DataFrameWizards().ShowGridExportSQLScriptWizard);
+  dmTimer = new TdmTimer();
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    frame.setParent(nullptr);
+    frame.SetShowExceptions(false);
+    frame.SetDatabase(db.get());
+    frame.SetTableName(QStringLiteral("city"));
+    frame.Execute();
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    ASSERT_EQ(frame.RecordCount(), 1000);
+    TDataGridTableView *view = frame.FocusedView();
+    ASSERT_TRUE(view);
+    // name before id, and the rows by name from Z
+    view->ClickSortItem(1, false);
+    view->ClickSortItem(1, false);
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet() && view->model()->rowCount() > 0; }));
+    view = frame.FocusedView();
+    view->horizontalHeader()->moveSection(1, 0);
+
+    struct Case {
+      int Answer;
+      bool FromGrid;
+      int Rows;
+    };
+    for (const Case &c : {Case{mrNo, true, 1000}, Case{mrYes, false, 5000}}) {
+      SCOPED_TRACE(c.Answer);
+      dataview_test::TDialogLog dialogs;
+      dialogs.Answer(c.Answer);
+      frame.FrameAction(QStringLiteral("aExportAsInsert"))->trigger();
+      ASSERT_EQ(dialogs.Shown.size(), 1);
+      TfmBaseExportSQLScriptWizard *wizard = nullptr;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<TfmBaseExportSQLScriptWizard *>(w);
+            found && found->isVisible())
+          wizard = found;
+      ASSERT_TRUE(wizard);
+      EXPECT_EQ(wizard->PreparedRows() != nullptr, c.FromGrid);
+      const QStringList fields = wizard->SelectedFields();
+      EXPECT_EQ(fields, c.FromGrid ? QStringList({"name", "id"}) : QStringList({"id", "name"}));
+      wizard->chLoadScript()->setChecked(false);
+      wizard->chMultiInsert()->setChecked(false);
+      wizard->aReady()->trigger();
+      ASSERT_TRUE(WaitUntil([&] { return !wizard->IsProcessRunning(); }));
+      QCoreApplication::processEvents();
+      EXPECT_FALSE(wizard->FinishedWithErrors());
+      QFile f(wizard->ScriptFileName());
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << wizard->ScriptFileName().toStdString();
+      const QString script = QString::fromUtf8(f.readAll());
+      EXPECT_EQ(script.count(QStringLiteral("INSERT INTO")), c.Rows);
+      if (c.FromGrid) {
+        // the first row shown comes first, in the grid's column order
+        const qsizetype first = script.indexOf(QStringLiteral("INSERT INTO"));
+        EXPECT_EQ(
+            script.mid(first, script.indexOf(QLatin1Char(';'), first) - first + 1).simplified(),
+            QStringLiteral("INSERT INTO `city` (`name`, `id`) VALUES ('city 999',999);"));
+      } else {
+        EXPECT_TRUE(script.contains(QStringLiteral("'city 5000'")));
       }
       wizard->Free();
       QCoreApplication::processEvents();
