@@ -2,8 +2,10 @@
 // each of its mode types: universal (the rows go through the live
 // destination dataset), batch insert (multi-row INSERTs of its own) and
 // single commands (one INSERT a row), each committed in blocks of 10000
-// rows, beside LOAD DATA LOCAL INFILE of the same file; rows per second and
-// the ratios are printed at the end.
+// rows, and batch insert of UpdateOrInsert (every block through the
+// temporary copy of the table), beside LOAD DATA LOCAL INFILE and the
+// server's mariadb-import of the same file; rows per second and the ratios
+// are printed at the end.
 // It uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD and
 // TESSALY_BENCH_ROWS rows (default 1000000; 1000 for the smoke run), and is
 // skipped without a server.
@@ -20,6 +22,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -97,7 +102,55 @@ void BM_LoadDataLocal(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadDataLocal)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void BM_EngineImport(benchmark::State &state, TImportModeType type, const char *name) {
+// The server's import client on the same file (it names the table after the
+// file, so the file is linked as t.csv).
+void BM_MariadbImport(benchmark::State &state) {
+  if (!gHaveServer) {
+    state.SkipWithError("no server (TESSALY_TEST_MYSQL_HOST)");
+    return;
+  }
+  QString tool = QStandardPaths::findExecutable(QStringLiteral("mariadb-import"));
+  if (tool.isEmpty())
+    tool = QStandardPaths::findExecutable(QStringLiteral("mysqlimport"));
+  if (tool.isEmpty()) {
+    state.SkipWithError("no mariadb-import");
+    return;
+  }
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("t.csv"));
+  if (!QFile::link(TableCsv(), file)) {
+    state.SkipWithError("cannot link the CSV file");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyTable();
+    state.ResumeTiming();
+    bench::Measure measure;
+    QProcess import;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), QString::fromUtf8(bench::gServer.password));
+    import.setProcessEnvironment(env);
+    import.start(tool, {QStringLiteral("--local"), QStringLiteral("--fields-terminated-by=,"),
+                        QStringLiteral("--fields-optionally-enclosed-by=\""), QStringLiteral("-h"),
+                        QString::fromUtf8(bench::gServer.host), QStringLiteral("-P"),
+                        QString::number(bench::gServer.port), QStringLiteral("-u"),
+                        QString::fromUtf8(bench::gServer.user),
+                        QString::fromUtf8(bench::gServer.database), file});
+    if (!import.waitForFinished(3600000) || import.exitCode() != 0) {
+      state.SkipWithError(import.readAllStandardError().constData());
+      return;
+    }
+    measure.Done(state, "mariadb-import");
+  }
+  state.counters["rows"] = static_cast<double>(CountRows());
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(bench::gServer.rows),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MariadbImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_EngineImport(benchmark::State &state, TImportModeType type, TInfeedMode mode,
+                     const char *name) {
   if (!gHaveServer) {
     state.SkipWithError("no server (TESSALY_TEST_MYSQL_HOST)");
     return;
@@ -131,6 +184,9 @@ void BM_EngineImport(benchmark::State &state, TImportModeType type, const char *
     s.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
     s.LongTimeFormat = QStringLiteral("hh:nn:ss");
     s.ShortTimeFormat = QStringLiteral("hh:nn:ss");
+    engine.Options().ImportMode = mode;
+    if (mode != TInfeedMode::InsertAll)
+      engine.Options().SetKeyColumns({QStringLiteral("id")});
     engine.Options().CommitType = ctCommitEachBlock;
     engine.Options().CommitRecCount = 10000;
     engine.SetDataSet(&destination);
@@ -139,6 +195,7 @@ void BM_EngineImport(benchmark::State &state, TImportModeType type, const char *
     engine.SetTransaction(&session.transact);
     engine.SetQuotedTableName(
         QuoteMySqlQualifiedName({QString::fromUtf8(bench::gServer.database), QStringLiteral("t")}));
+    engine.SetSchemaName(QString::fromUtf8(bench::gServer.database));
     engine.OnImportError = [&](TInfeed3 *import) {
       if (++errors == 1)
         std::fprintf(stderr, "%s: %s\n", name, qPrintable(import->LastError()));
@@ -154,15 +211,22 @@ void BM_EngineImport(benchmark::State &state, TImportModeType type, const char *
   state.counters["rows_per_s"] = benchmark::Counter(
       static_cast<double>(bench::gServer.rows), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK_CAPTURE(BM_EngineImport, universal, imtUniversal, "universal mode")
+BENCHMARK_CAPTURE(BM_EngineImport, universal, imtUniversal, TInfeedMode::InsertAll,
+                  "universal mode")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EngineImport, batch, imtBatchInsert, "batch insert")
+BENCHMARK_CAPTURE(BM_EngineImport, batch, imtBatchInsert, TInfeedMode::InsertAll, "batch insert")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK_CAPTURE(BM_EngineImport, single, imtSingleCommands, "single commands")
+BENCHMARK_CAPTURE(BM_EngineImport, batch_update_or_insert, imtBatchInsert,
+                  TInfeedMode::UpdateOrInsert, "batch update or insert")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_EngineImport, single, imtSingleCommands, TInfeedMode::InsertAll,
+                  "single commands")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
@@ -181,8 +245,11 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (gHaveServer) {
-    for (const char *mode : {"universal mode", "batch insert", "single commands"})
+    for (const char *mode :
+         {"universal mode", "batch insert", "batch update or insert", "single commands"}) {
       bench::printRatio(mode, "LOAD DATA LOCAL");
+      bench::printRatio(mode, "mariadb-import");
+    }
     bench::dropTable();
   }
   return 0;
