@@ -891,12 +891,17 @@ bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
   }
   FtlErrors->clear();
   FtlErrors->hide();
-  FlbStatus->setText(GetMessageStringFmt(QStringLiteral("sLoadingFromFileDone"),
-                                         QStringLiteral("Loading from file (done %s)..."),
-                                         {QStringLiteral("0%")}));
+  auto loading = [this](int percent) {
+    FlbStatus->setText(GetMessageStringFmt(QStringLiteral("sLoadingFromFileDone"),
+                                           QStringLiteral("Loading from file (done %s)..."),
+                                           {QStringLiteral("%1%").arg(percent)}));
+    // The reading holds the event loop: the line is painted at once.
+    FlbStatus->repaint();
+  };
+  loading(0);
   try {
     BeginMetadataCache();
-    LoadFromStream(*FModel, file);
+    LoadFromStream(*FModel, file, loading);
   } catch (const Exception &e) {
     FlbStatus->clear();
     ShowError(

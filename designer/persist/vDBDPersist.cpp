@@ -930,7 +930,8 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
   return file;
 }
 
-void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
+void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
+                  const TvDBDLoadProgress &progress) {
   // The database's objects, each asked for once.
   using TKey = QPair<int, QString>;
   QHash<TKey, std::optional<TvDBDEntityMetadata>> entities;
@@ -950,10 +951,24 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file) {
 
   // Everything the database is asked happens before the model changes: a
   // lost connection leaves the diagram as it was.
+  // The fetches are what takes time: the progress follows them.
+  qsizetype total = 0, done = 0;
   for (const TvDBDFilePage &fp : file.Pages)
-    for (const TvDBDFileTable &ft : fp.Tables)
+    total += fp.Tables.size();
+  int shown = -1;
+  auto step = [&] {
+    const int percent = total > 0 ? int(++done * 100 / total) : 100;
+    if (progress && percent != shown)
+      progress(shown = percent);
+  };
+  for (const TvDBDFilePage &fp : file.Pages)
+    for (const TvDBDFileTable &ft : fp.Tables) {
       if (ft.Kind != fbComment)
         entityOf(ObjectTypeOf(ft.Kind), ft.Name);
+      step();
+    }
+  if (progress && shown != 100)
+    progress(100);
 
   TvDBDUpdateBracket<TvDBDCustomModel> bracket(&model);
   const bool undoBlocked = model.UndoBlocked();
@@ -1240,7 +1255,7 @@ TvDBDFileModel ReadDiagramBinary(const QByteArray &data) {
   return file;
 }
 
-void LoadFromStream(TvDBDModel &model, QIODevice &device) {
+void LoadFromStream(TvDBDModel &model, QIODevice &device, const TvDBDLoadProgress &progress) {
   const QByteArray text = device.read(MaxDiagramFileSize + 1);
   if (text.size() > MaxDiagramFileSize)
     throw EvDBDFileError(QStringLiteral("The diagram file is larger than %1 MB.")
@@ -1248,7 +1263,7 @@ void LoadFromStream(TvDBDModel &model, QIODevice &device) {
   // Read and checked whole before the model changes.
   const TvDBDFileModel file =
       !text.isEmpty() && text.at(0) == '\x02' ? ReadDiagramBinary(text) : ReadDiagramXml(text);
-  ApplyDiagram(model, file);
+  ApplyDiagram(model, file, progress);
 }
 
 QString GetDiagramText(const TvDBDModel &model) {

@@ -167,14 +167,19 @@ TvDBDFileModel ReadDiagramXml(const QByteArray &text);
 // table. Raises EvDBDFileError for a record cut off inside.
 TvDBDFileModel ReadDiagramBinary(const QByteArray &data);
 
+// How much of a diagram being read has been fetched from the database, in
+// percent (each value once, rising, ending at 100).
+using TvDBDLoadProgress = std::function<void(int percent)>;
+
 // The model as records, and records made into the model's content.
 TvDBDFileModel DiagramOfModel(const TvDBDModel &model);
-void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file);
+void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
+                  const TvDBDLoadProgress &progress = {});
 
 // The model written to a device, and read from one (see above; the device
 // holds at most MaxDiagramFileSize bytes).
 void SaveToStreamNewFormat(const TvDBDModel &model, QIODevice &device);
-void LoadFromStream(TvDBDModel &model, QIODevice &device);
+void LoadFromStream(TvDBDModel &model, QIODevice &device, const TvDBDLoadProgress &progress = {});
 // The diagram's text: two diagrams with the same text are the same.
 QString GetDiagramText(const TvDBDModel &model);
 inline constexpr qint64 MaxDiagramFileSize = 256LL * 1024 * 1024;

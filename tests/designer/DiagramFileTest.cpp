@@ -515,6 +515,37 @@ TEST_F(DiagramFileTest, TablesTheDatabaseNoLongerHasAreReportedOnceAndLeftOut) {
   EXPECT_EQ(other.Tables(other.GetPages(1)).size(), 0);
 }
 
+// Reading reports how far the fetches from the database have come: rising
+// percentages, each once, the last 100, and none before the first fetch.
+TEST_F(DiagramFileTest, ReadingReportsItsProgressInPercent) {
+  Fill();
+  const QByteArray xml = Save(db);
+  TvDBDModel other;
+  schema.Bind(other);
+  schema.Asked.clear();
+  QList<int> percents;
+  QList<qsizetype> asked;
+  QBuffer buffer;
+  buffer.setData(xml);
+  buffer.open(QIODevice::ReadOnly);
+  LoadFromStream(other, buffer, [&](int percent) {
+    percents << percent;
+    asked << schema.Asked.size();
+  });
+  ASSERT_FALSE(percents.isEmpty());
+  EXPECT_EQ(percents.last(), 100);
+  for (qsizetype i = 1; i < percents.size(); ++i)
+    EXPECT_GT(percents[i], percents[i - 1]) << i;
+  EXPECT_GT(percents.size(), 1);
+  EXPECT_GE(asked.first(), 1);
+  EXPECT_EQ(asked.last(), schema.Asked.size());
+  // An empty diagram ends at once.
+  TvDBDModel empty;
+  QList<int> none;
+  ApplyDiagram(empty, TvDBDFileModel(), [&](int percent) { none << percent; });
+  EXPECT_EQ(none, QList<int>{100});
+}
+
 TEST_F(DiagramFileTest, BrokenFilesAreRefusedAndTheDiagramStaysAsItWas) {
   Fill();
   const QString before = Text();
