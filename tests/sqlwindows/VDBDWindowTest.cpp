@@ -1166,6 +1166,34 @@ TEST_F(Designer, DroppingATableFromItsPopupClosesItsEditorAndCommitsOnce) {
     EXPECT_NE(w->tlObjects()->topLevelItem(i)->text(0), QStringLiteral("order_items"));
 }
 
+// Two views to drop, the second gone from the database: the first is
+// dropped, the explorer refreshed once, and nothing is reported.
+TEST_F(Designer, DroppingTwoViewsOfWhichOneIsGoneDropsTheOtherAndRefreshesOnce) {
+  ASSERT_TRUE(ReverseEngineer());
+  int batches = 0, refreshes = 0;
+  SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    ++batches;
+    batch.ExecuteBatch(sql);
+  });
+  w->OnRefreshObjects = [&](TManagerDatabase *d, int type) {
+    EXPECT_EQ(d, db);
+    EXPECT_EQ(type, 30);
+    ++refreshes;
+  };
+  bool refresh = false;
+  w->DropDatabaseObjects({QStringLiteral("v_orders"), QStringLiteral("v_gone")}, 30, refresh);
+  SetDDLExecutionHook(nullptr);
+  EXPECT_TRUE(refresh);
+  EXPECT_EQ(batches, 1);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(u'|').toStdString();
+  const QString views = ClientQuery(
+      server, scratch->Name(),
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.VIEWS WHERE TABLE_SCHEMA = "
+                     "DATABASE() AND TABLE_NAME = 'v_orders'"));
+  EXPECT_EQ(views.trimmed(), QStringLiteral("0"));
+}
+
 TEST_F(Designer, AFailureWhileMarkingDropsWithdrawsEveryMark) {
   auto *f = new TFailingDesigner;
   f->AfterConstruction();
