@@ -59,7 +59,11 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTreeWidget>
+
+#include <functional>
+#include <utility>
 
 using namespace tessaly::test;
 
@@ -263,6 +267,26 @@ template <class F> bool WaitFor(F done, int ms = 30000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
 }
+
+// A data frame that lets a test act in the middle of its after-open step,
+// the moment the rows have come and are being handed to the grid.
+class TAfterOpenHookFrame : public TMyDataFrame {
+public:
+  using TMyDataFrame::TMyDataFrame;
+  static std::function<void(TBaseDataFrame *)> &Hook() {
+    static std::function<void(TBaseDataFrame *)> hook;
+    return hook;
+  }
+
+protected:
+  void UpdateDataSetEditable(TDataSet *DataSet) override {
+    TMyDataFrame::UpdateDataSetEditable(DataSet);
+    if (!IsAfterOpen())
+      return;
+    if (auto hook = std::exchange(Hook(), nullptr))
+      hook(this);
+  }
+};
 
 struct Builder : ::testing::Test {
   std::unique_ptr<TMyServer> kind = std::make_unique<TMyServer>();
@@ -1469,6 +1493,102 @@ TEST_F(Builder, ARunningQueryIsCancelledWithItsMessage) {
   EXPECT_FALSE(cancel->isEnabled());
   EXPECT_FALSE(item->Visible());
   SetDialogRunHook(nullptr);
+}
+
+// A box's columns come from exactly the table named, whatever its name
+// holds: a backquote, "#", "," and blanks, a dot at its end, or a database
+// before it; a table named like the start of another name is not taken.
+TEST_F(Builder, EachBoxTakesTheColumnsOfExactlyItsTable) {
+  for (const char *sql : {"CREATE TABLE `odd``#, name` (w INT)", "CREATE TABLE `odd` (other INT)",
+                          "CREATE TABLE `ends.` (z INT)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  TTreeList *list = w->tlObjects();
+  const QString quotedDb = QLatin1Char('`') + scratch->Name() + QLatin1Char('`');
+  const struct {
+    QString Name; // as the list shows it, or as given to the frame
+    bool FromList;
+    QStringList Boxes; // the names the box may carry
+    QString Column;
+  } cases[] = {
+      {QStringLiteral("odd`#, name"),
+       true,
+       {QStringLiteral("odd`#, name"), QStringLiteral("`odd``#, name`")},
+       QStringLiteral("w")},
+      {QStringLiteral("odd"),
+       true,
+       {QStringLiteral("odd"), QStringLiteral("`odd`")},
+       QStringLiteral("other")},
+      {QStringLiteral("ends."),
+       true,
+       {QStringLiteral("ends."), QStringLiteral("`ends.`")},
+       QStringLiteral("z")},
+      {scratch->Name() + QStringLiteral(".orders"),
+       false,
+       {scratch->Name() + QStringLiteral(".orders"), quotedDb + QStringLiteral(".`orders`")},
+       QStringLiteral("total")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    F()->ClearQuery();
+    if (c.FromList) {
+      TTreeListNode *node = list->FindNodeByText(c.Name);
+      ASSERT_TRUE(node);
+      list->ClearSelectionOfNodes();
+      list->SelectNode(node, true);
+      F()->QueryBuilderDragDrop(list, 20, 20);
+    } else {
+      F()->AddTables({c.Name}, 20, 20);
+    }
+    ASSERT_EQ(qbwin::BoxCount(F()), 1);
+    bool found = false;
+    for (const QString &box : c.Boxes)
+      found = found || qbwin::CheckColumn(F(), box, c.Column, true);
+    EXPECT_TRUE(found) << qbwin::BuilderSQL(F()).toStdString();
+  }
+}
+
+// A close or a change of database that comes while the rows just read are
+// being handed to the grid is refused: the window, its frame and the rows
+// stay; once that step is over the window closes.
+TEST_F(Builder, ClosingWhileAResultHasJustOpenedKeepsTheWindow) {
+  factory.DataFrame.Register<TAfterOpenHookFrame>();
+  const auto unhook = qScopeGuard([] { TAfterOpenHookFrame::Hook() = nullptr; });
+  DialogAnswers dialogs;
+  dialogs.Install();
+  w->show();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async ? "async" : "sync");
+    db->setProperty("AsyncQueryExecution", async);
+    F()->smmEdit()->SetText(QStringLiteral("SELECT id FROM orders ORDER BY id"));
+    int calls = 0;
+    bool justOpened = false, closed = true;
+    TBaseDataFrame *during = nullptr;
+    TManagerDatabase *database = nullptr;
+    TAfterOpenHookFrame::Hook() = [&](TBaseDataFrame *frame) {
+      ++calls;
+      during = frame;
+      justOpened = F()->ResultJustOpened();
+      closed = w->close();
+      w->SetManagerDatabase(nullptr);
+      database = w->ManagerDatabase();
+    };
+    ASSERT_TRUE(Run());
+    ASSERT_FALSE(executedError) << executed.toStdString();
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(justOpened);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(database, db);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(F()->DataFrame(), during);
+    EXPECT_FALSE(F()->ResultJustOpened());
+    EXPECT_EQ(GridRows(), QStringLiteral("10\n11\n12\n13"));
+    EXPECT_EQ(dialogs.Asked, QStringList());
+  }
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(w->isVisible());
 }
 
 // A server without views: the object list offers tables only and Create
