@@ -1194,6 +1194,33 @@ TEST_F(Designer, DroppingTwoViewsOfWhichOneIsGoneDropsTheOtherAndRefreshesOnce) 
   EXPECT_EQ(views.trimmed(), QStringLiteral("0"));
 }
 
+// A drop the server refuses (a table other tables' keys refer to) shows
+// the server's text; the table stays on the server and in the diagram, and
+// nothing waits for a later commit.
+TEST_F(Designer, ADropTheServerRefusesIsShownAndChangesNothing) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->OnQuestion = [](const QString &) { return 0; };
+  MenuAction(w->BuildPopup(Table("customers"), QPoint()), "pmiDropObject")->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shownErrors.size(), 1);
+  EXPECT_TRUE(shownErrors.first().contains(QStringLiteral("foreign key"), Qt::CaseInsensitive))
+      << shownErrors.first().toStdString();
+  const QString tables = ClientQuery(server, scratch->Name(), QStringLiteral("SHOW TABLES"));
+  EXPECT_TRUE(tables.contains(QStringLiteral("customers"))) << tables.toStdString();
+  EXPECT_NE(Table("customers"), nullptr);
+  EXPECT_EQ(RelationTexts().size(), 4);
+  int batches = 0;
+  SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    ++batches;
+    batch.ExecuteBatch(sql);
+  });
+  db->Commit();
+  SetDDLExecutionHook(nullptr);
+  EXPECT_EQ(batches, 0);
+  EXPECT_TRUE(ClientQuery(server, scratch->Name(), QStringLiteral("SHOW TABLES"))
+                  .contains(QStringLiteral("customers")));
+}
+
 TEST_F(Designer, AFailureWhileMarkingDropsWithdrawsEveryMark) {
   auto *f = new TFailingDesigner;
   f->AfterConstruction();
