@@ -7,6 +7,12 @@
 
 void TMyAsyncRunThread::Run(QString &ErrorMsg, QString &ErrorDetails) {
   Q_UNUSED(ErrorDetails);
+  // Given back last, before the end call: whoever waits to use or close the
+  // session goes on without waiting for the main thread.
+  const auto giveBack = qScopeGuard([this] {
+    if (FLoan)
+      FLoan->End();
+  });
   // The client library initialises itself for each thread on first use.
   auto *query = qobject_cast<TZDataset *>(FDataSet);
   if (!query)
@@ -19,7 +25,8 @@ void TMyAsyncRunThread::Run(QString &ErrorMsg, QString &ErrorDetails) {
   const auto restore = qScopeGuard([&] { query->SkipBlobs = skipBlobs; });
   try {
     auto *transact = qobject_cast<TZMySqlTransact *>(query->Transaction());
-    if (transact && !transact->Connected())
+    // A borrowed session was connected by its owner.
+    if (transact && !transact->Connected() && !FLoan)
       transact->Connect();
     if (transact && transact->MySqlHandle())
       SetStmtHandle(transact->MySqlHandle()->Handle());

@@ -666,10 +666,10 @@ bool TMyDataFrame::IsAsyncExec() const {
 }
 
 bool TMyDataFrame::WaitsForRunner(TDataSet *DataSet) const {
-  // Only on the frame's own session: a shared one serves the explorer and
-  // the other windows on this thread meanwhile. The data pages of tables and
-  // views keep their pages, counts and edits on this thread.
-  return !Shared() && MyDatabase() && qobject_cast<TZDataset *>(DataSet);
+  // Also on the database's shared session: the runner borrows it for the
+  // run, and the explorer and the other windows are told it is busy
+  // meanwhile (see CreateAsyncRunner).
+  return MyDatabase() && qobject_cast<TZDataset *>(DataSet);
 }
 
 bool TMyDataFrame::IsSessionBusy() const {
@@ -690,7 +690,41 @@ TBaseAsyncRunThread *TMyDataFrame::CreateAsyncRunner(
     KeepAlive(false);
   if (FCanceling)
     Abort();
-  return new TMyAsyncRunThread(this, DataSet, std::move(EndHandler), ForExecSql);
+  auto *runner = new TMyAsyncRunThread(this, DataSet, std::move(EndHandler), ForExecSql);
+  if (Shared()) {
+    // The explorer, the timers and the other windows use this session on
+    // this thread: it is the runner's alone until its statement is over.
+    auto *ds = qobject_cast<TZDataset *>(DataSet);
+    auto *tr = ds ? qobject_cast<TZMySqlTransact *>(ds->Transaction()) : nullptr;
+    try {
+      if (tr && !tr->Connected())
+        tr->Connect();
+    } catch (...) {
+      delete runner;
+      throw;
+    }
+    if (tr && tr->MySqlHandle() && tr->MySqlHandle()->Handle())
+      runner->BorrowSession(tr->MySqlHandle()->Handle());
+  }
+  return runner;
+}
+
+void TMyDataFrame::KillQueryOnNewSession(unsigned long Thread) const {
+  // The session that runs the statement is lent to its runner: the KILL
+  // goes over a short session of its own with the same settings.
+  TZMySqlDatabase connection;
+  CopyConnection(&connection);
+  TZMySqlTransact transact;
+  transact.SetDatabase(&connection);
+  transact.SetTransactSafe(false);
+  transact.Connect();
+  TMyDatabase *db = MyDatabase();
+  const bool queryOnly =
+      !db || !db->SupportedFeatures() || db->SupportedFeatures()->IsKillQuerySupported();
+  const QString sql = queryOnly ? QStringLiteral("KILL QUERY %1").arg(Thread)
+                                : QStringLiteral("KILL %1").arg(Thread);
+  if (!transact.MySqlHandle()->ExecuteControl(sql))
+    throw EZDatabaseError(transact.MySqlHandle()->GetError());
 }
 
 bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Failed) {
@@ -706,7 +740,9 @@ bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Fail
       // The live session's own number: a session the client library
       // reconnected runs under a new one.
       const unsigned long thread = MySqlThreadId(static_cast<PMYSQL>(handle));
-      if (TMyDatabase *db = MyDatabase())
+      if (MySqlSessionLentElsewhere(static_cast<PMYSQL>(handle)))
+        KillQueryOnNewSession(thread);
+      else if (TMyDatabase *db = MyDatabase())
         db->KillQuery(thread);
     }
     sent = true;
@@ -725,6 +761,9 @@ void TMyDataFrame::AbandonRunner(TBaseAsyncRunThread *Runner) {
     try {
       if (IsTunnelHandle(handle))
         MySqlCancelQuery(static_cast<PMYSQL>(handle));
+      else if (MySqlSessionLentElsewhere(static_cast<PMYSQL>(handle)))
+        // The shared session: its statement stops, the session stays.
+        KillQueryOnNewSession(MySqlThreadId(static_cast<PMYSQL>(handle)));
       else if (TMyDatabase *db = MyDatabase(); db && db->Active())
         db->Transaction()->Kill(MySqlThreadId(static_cast<PMYSQL>(handle)));
     } catch (...) {

@@ -96,6 +96,8 @@ public:
   QString ExtError() const override { return FExtError; }
   bool IsAsyncExec() const override;
   bool IsAsyncFetch() const override { return false; }
+  // The frame runs on the database's shared session, not on sessions of its own.
+  bool Shared() const;
   bool WaitsForRunner(TDataSet *DataSet) const override;
   bool IsSessionBusy() const override;
   bool IsSQLEmpty() const override;
@@ -202,9 +204,10 @@ protected:
   TBlobFrame *CreateBlobFrame() override;
 
 private:
-  bool Shared() const;
   void BindSessions(TMyDatabase *DB);
   void CopyConnection(TZMySqlDatabase *Target) const;
+  // KILL QUERY of a server thread sent over a new session of this database.
+  void KillQueryOnNewSession(unsigned long Thread) const;
   void CountEnded(TBaseAsyncRunThread *Runner);
   void dgDataActiveTabChanged();
   TZMySqlQuery *MakeQuery(const QString &Name);

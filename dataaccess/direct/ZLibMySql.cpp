@@ -5,9 +5,12 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <cerrno>
 #include <cstdio>
@@ -426,6 +429,75 @@ unsigned long MySqlGetClientVersion() {
   return l.get_client_version ? l.get_client_version() : 0;
 }
 
+// ---- sessions lent to one thread ------------------------------------------------
+
+namespace {
+
+QMutex gLoanLock;
+QWaitCondition gLoanEnded;
+QHash<PMYSQL, const QThread *> gLoans;
+QAtomicInt gLoanCount;
+// The lent handle a call of this thread was last refused on: its error
+// calls report the refusal until the thread's next call on it goes through.
+thread_local PMYSQL tRefused = nullptr;
+
+// How long a close waits for a loan to end before it leaves the session
+// open to its borrower (a leak, never a session closed under a statement).
+constexpr unsigned long CloseWaitMs = 15000;
+
+bool lentElsewhere(PMYSQL Handle) {
+  if (!Handle || gLoanCount.loadAcquire() == 0)
+    return false;
+  QMutexLocker lock(&gLoanLock);
+  const auto it = gLoans.constFind(Handle);
+  return it != gLoans.constEnd() && it.value() != QThread::currentThread();
+}
+
+// False (and the refusal noted for the error calls) when the session is
+// another thread's now.
+bool mayTalk(PMYSQL Handle) {
+  if (lentElsewhere(Handle)) {
+    tRefused = Handle;
+    return false;
+  }
+  if (tRefused == Handle)
+    tRefused = nullptr;
+  return true;
+}
+
+bool refused(PMYSQL Handle) {
+  return Handle && tRefused == Handle;
+}
+
+} // namespace
+
+QByteArray MySqlSessionBusyText() {
+  return QByteArrayLiteral("The connection is busy: a statement of another window is running on "
+                           "it. Try again when it has ended or cancel it.");
+}
+
+bool MySqlSessionLentElsewhere(PMYSQL Handle) {
+  return lentElsewhere(Handle);
+}
+
+TMySqlSessionLoan::TMySqlSessionLoan(PMYSQL Handle, const QThread *Thread) : FHandle(Handle) {
+  if (!FHandle)
+    return;
+  QMutexLocker lock(&gLoanLock);
+  gLoans.insert(FHandle, Thread);
+  gLoanCount.storeRelease(int(gLoans.size()));
+}
+
+void TMySqlSessionLoan::End() {
+  if (!FHandle)
+    return;
+  QMutexLocker lock(&gLoanLock);
+  gLoans.remove(FHandle);
+  gLoanCount.storeRelease(int(gLoans.size()));
+  FHandle = nullptr;
+  gLoanEnded.wakeAll();
+}
+
 // ---- wrappers -------------------------------------------------------------------
 
 PMYSQL MySqlInit(const QString &Http) {
@@ -448,6 +520,21 @@ PMYSQL MySqlInit(const QString &Http) {
 void MySqlClose(PMYSQL Handle) {
   if (!Handle)
     return;
+  if (gLoanCount.loadAcquire() != 0) {
+    QMutexLocker lock(&gLoanLock);
+    const QThread *self = QThread::currentThread();
+    auto lent = [&] {
+      const auto it = gLoans.constFind(Handle);
+      return it != gLoans.constEnd() && it.value() != self;
+    };
+    QDeadlineTimer deadline(CloseWaitMs);
+    while (lent() && gLoanEnded.wait(&gLoanLock, deadline))
+      ;
+    if (lent())
+      return;
+  }
+  if (tRefused == Handle)
+    tRefused = nullptr;
   if (TunnelBlock *b = blockOf(Handle)) {
     freeBlock(b);
     return;
@@ -496,18 +583,24 @@ PMYSQL MySqlRealConnect(PMYSQL Handle, const char *Host, const char *User, const
 }
 
 int MySqlQuery(PMYSQL Handle, const char *Sql) {
+  if (!mayTalk(Handle))
+    return MySqlSessionBusyCode;
   if (TZMyTunnelConnection *c = HttpConnectionOf(Handle))
     return c->Execute(text(Sql)) ? 0 : 2000;
   return lib().query(Handle, Sql);
 }
 
 int MySqlRealQuery(PMYSQL Handle, const char *Sql, unsigned long Length) {
+  if (!mayTalk(Handle))
+    return MySqlSessionBusyCode;
   if (TZMyTunnelConnection *c = HttpConnectionOf(Handle))
     return c->Execute(text(Sql)) ? 0 : 2000;
   return lib().real_query(Handle, Sql, Length);
 }
 
 PMYSQL_RES MySqlStoreResult(PMYSQL Handle) {
+  if (!mayTalk(Handle))
+    return nullptr;
   if (TZMyTunnelConnection *c = HttpConnectionOf(Handle)) {
     if (c->ReplyItemCount() <= 2)
       return nullptr;
@@ -522,12 +615,16 @@ PMYSQL_RES MySqlStoreResult(PMYSQL Handle) {
 }
 
 PMYSQL_RES MySqlUseResult(PMYSQL Handle) {
+  if (!mayTalk(Handle))
+    return nullptr;
   if (HttpConnectionOf(Handle))
     return MySqlStoreResult(Handle);
   return lib().use_result(Handle);
 }
 
 int MySqlNextResult(PMYSQL Handle) {
+  if (!mayTalk(Handle))
+    return MySqlSessionBusyCode;
   if (HttpConnectionOf(Handle))
     return -1;
   const Library &l = lib();
@@ -602,6 +699,8 @@ uint64_t MySqlAffectedRows(PMYSQL Handle) {
 }
 
 int MySqlErrno(PMYSQL Handle) {
+  if (refused(Handle))
+    return MySqlSessionBusyCode;
   if (TZMyTunnelConnection *c = HttpConnectionOf(Handle))
     return c->LastErrorCode();
   const Library &l = lib();
@@ -609,12 +708,16 @@ int MySqlErrno(PMYSQL Handle) {
 }
 
 QByteArray MySqlError(PMYSQL Handle) {
+  if (refused(Handle))
+    return MySqlSessionBusyText();
   if (TZMyTunnelConnection *c = HttpConnectionOf(Handle))
     return c->LastError();
   return text(lib().error(Handle));
 }
 
 QByteArray MySqlSqlState(PMYSQL Handle) {
+  if (refused(Handle))
+    return QByteArrayLiteral("HY000");
   if (HttpConnectionOf(Handle))
     return QByteArray();
   const Library &l = lib();
@@ -634,6 +737,9 @@ unsigned MySqlWarningCount(PMYSQL Handle) {
 }
 
 int MySqlPing(PMYSQL Handle) {
+  // A lent session is alive: it is running a statement.
+  if (lentElsewhere(Handle))
+    return 0;
   if (HttpConnectionOf(Handle))
     return 0;
   return lib().ping(Handle);
@@ -677,18 +783,24 @@ QByteArray MySqlGetSslCipher(PMYSQL Handle) {
 }
 
 QByteArray MySqlStat(PMYSQL Handle) {
+  if (!mayTalk(Handle))
+    throw Exception(QString::fromLatin1(MySqlSessionBusyText()));
   if (HttpConnectionOf(Handle))
     throw Exception(QStringLiteral("mysql_stat"));
   return text(lib().stat(Handle));
 }
 
 int MySqlKill(PMYSQL Handle, unsigned long Pid) {
+  if (!mayTalk(Handle))
+    return MySqlSessionBusyCode;
   if (HttpConnectionOf(Handle))
     throw Exception(QStringLiteral("mysql_kill"));
   return lib().kill(Handle, Pid);
 }
 
 int MySqlShutdown(PMYSQL Handle) {
+  if (!mayTalk(Handle))
+    return MySqlSessionBusyCode;
   if (IsTunnelHandle(Handle))
     throw Exception(QStringLiteral("Cannot shutdown server via http proxy"));
   return lib().shutdown(Handle, 0);

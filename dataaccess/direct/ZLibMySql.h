@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 
+class QThread;
+
 using PMYSQL = MYSQL *;
 using PMYSQL_RES = MYSQL_RES *;
 using PMYSQL_ROW = MYSQL_ROW;
@@ -140,3 +142,30 @@ int MySqlKill(PMYSQL Handle, unsigned long Pid);
 int MySqlShutdown(PMYSQL Handle);
 void MySqlSetTunnelTransactions(PMYSQL Handle, bool Value);
 bool MySqlCancelQuery(PMYSQL Handle);
+
+// ---- sessions lent to one thread ------------------------------------------------
+// A session that serves many users on the main thread (a database's shared
+// connection) may be lent to one other thread for a statement. Meanwhile
+// every call from any other thread that would talk to the server (a
+// statement, its results, stat, kill, shutdown) is refused with
+// MySqlSessionBusyCode, and MySqlErrno, MySqlError and MySqlSqlState of that
+// thread say so; a ping answers that the session is alive; a close waits for
+// the loan to end. So two threads never talk on one session at once.
+constexpr int MySqlSessionBusyCode = 2014; // the client's "out of sync" number
+QByteArray MySqlSessionBusyText();
+// Handle is lent to another thread than the caller's.
+bool MySqlSessionLentElsewhere(PMYSQL Handle);
+
+class TMySqlSessionLoan {
+public:
+  // Lends Handle to Thread, which need not run yet.
+  TMySqlSessionLoan(PMYSQL Handle, const QThread *Thread);
+  ~TMySqlSessionLoan() { End(); }
+  TMySqlSessionLoan(const TMySqlSessionLoan &) = delete;
+  TMySqlSessionLoan &operator=(const TMySqlSessionLoan &) = delete;
+  // Gives the session back (from any thread); later calls do nothing.
+  void End();
+
+private:
+  PMYSQL FHandle;
+};

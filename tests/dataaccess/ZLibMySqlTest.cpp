@@ -1,10 +1,15 @@
 #include "dataaccess/direct/ZDirMySql.h"
 #include "dataaccess/direct/ZLibMySql.h"
+#include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/dataaccess/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+
+#include <atomic>
 
 #include <mariadb_version.h>
 
@@ -206,4 +211,95 @@ TEST(MySqlClientLibrary, TunnelSessionsNeedNoClientLibrary) {
   EXPECT_EQ(MySqlPing(session.Handle()), 0);
   session.Close();
   SetMySqlTunnelFactory(nullptr);
+}
+
+namespace {
+
+// The one value of a statement on Handle, or "refused <errno>: <error>".
+QByteArray valueOf(PMYSQL Handle, const char *Sql) {
+  if (MySqlQuery(Handle, Sql) != 0)
+    return "refused " + QByteArray::number(MySqlErrno(Handle)) + ": " + MySqlError(Handle);
+  PMYSQL_RES r = MySqlStoreResult(Handle);
+  if (!r)
+    return "no result " + MySqlError(Handle);
+  MYSQL_ROW row = MySqlFetchRow(r);
+  const QByteArray value = row && row[0] ? QByteArray(row[0]) : QByteArray("NULL");
+  MySqlFreeResult(r);
+  return value;
+}
+
+} // namespace
+
+TEST(MySqlSessionLoan, OnlyTheBorrowerTalksOnALentSessionAndItsErrorsSaySo) {
+  TESSALY_REQUIRE_MYSQL(server);
+  MySqlTestSession s(server, QString());
+  const PMYSQL h = s.Transact->MySqlHandle()->Handle();
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(valueOf(h, "SELECT 1"), "1");
+
+  QByteArray borrowed;
+  std::atomic<bool> started{false}, release{false};
+  std::unique_ptr<QThread> borrower(QThread::create([&] {
+    started = true;
+    while (!release)
+      QThread::msleep(5);
+    borrowed = valueOf(h, "SELECT 'borrower'");
+  }));
+  TMySqlSessionLoan loan(h, borrower.get());
+  borrower->start();
+  while (!started)
+    QThread::msleep(5);
+
+  EXPECT_TRUE(MySqlSessionLentElsewhere(h));
+  const QByteArray busy = "refused 2014: " + MySqlSessionBusyText();
+  EXPECT_EQ(valueOf(h, "SELECT 'main'"), busy);
+  EXPECT_EQ(MySqlRealQuery(h, "SELECT 2", 8), MySqlSessionBusyCode);
+  EXPECT_EQ(MySqlStoreResult(h), nullptr);
+  EXPECT_EQ(MySqlKill(h, 1), MySqlSessionBusyCode);
+  EXPECT_EQ(MySqlErrno(h), MySqlSessionBusyCode);
+  // A lent session is alive; a ping does not touch it.
+  EXPECT_EQ(MySqlPing(h), 0);
+  // The direct layer reports the refusal as the session's error.
+  TDirMySqlQuery *q = s.Query();
+  q->SetSql("SELECT 'through the layer'");
+  q->Open();
+  EXPECT_NE(q->Status(), qsTuplesOk);
+  EXPECT_TRUE(s.Transact->MySqlHandle()->GetError().contains("The connection is busy"))
+      << s.Transact->MySqlHandle()->GetError().toStdString();
+
+  release = true;
+  borrower->wait();
+  EXPECT_EQ(borrowed, "borrower");
+  loan.End();
+  EXPECT_FALSE(MySqlSessionLentElsewhere(h));
+  EXPECT_EQ(valueOf(h, "SELECT 'main again'"), "main again");
+  EXPECT_EQ(MySqlErrno(h), 0);
+}
+
+TEST(MySqlSessionLoan, AClosingSessionWaitsForItsBorrowerToGiveItBack) {
+  TESSALY_REQUIRE_MYSQL(server);
+  MySqlTestSession s(server, QString());
+  const PMYSQL h = s.Transact->MySqlHandle()->Handle();
+  ASSERT_NE(h, nullptr);
+  QByteArray borrowed;
+  std::atomic<bool> started{false}, givenBack{false};
+  std::unique_ptr<TMySqlSessionLoan> loan;
+  std::unique_ptr<QThread> borrower(QThread::create([&] {
+    started = true;
+    borrowed = valueOf(h, "SELECT SLEEP(0.4) + 7");
+    givenBack = true;
+    loan->End();
+  }));
+  loan = std::make_unique<TMySqlSessionLoan>(h, borrower.get());
+  borrower->start();
+  while (!started)
+    QThread::msleep(5);
+  QElapsedTimer t;
+  t.start();
+  s.Transact->Disconnect(); // closes the handle: only once the borrower is done
+  EXPECT_TRUE(givenBack);
+  EXPECT_GE(t.elapsed(), 200);
+  borrower->wait();
+  EXPECT_EQ(borrowed, "7");
+  EXPECT_FALSE(s.Transact->Connected());
 }

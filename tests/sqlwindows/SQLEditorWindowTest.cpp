@@ -16,6 +16,7 @@
 #include "frames/EditFm.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
+#include "metadata/MySqlMetaSession.h"
 #include "platform/db/DB.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/registry/Registry.h"
@@ -750,6 +751,76 @@ TEST_F(Editor, WithoutAsynchronousExecutionALongQueryLeavesTheWindowLiveAndCance
       << Messages().toStdString();
   // The script stopped at the cancelled statement; the next run works.
   EXPECT_FALSE(Messages().contains(QStringLiteral("after")));
+  SetText(QStringLiteral("SELECT 'again'"));
+  Run();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("again")});
+}
+
+TEST_F(Editor, OnTheSharedSessionALongQueryLeavesTheWindowLiveTheSessionToItselfAndCancelStopsIt) {
+  db->setProperty("SharedConnection", true);
+  db->setProperty("AsyncQueryExecution", false);
+  Open();
+  auto *frame = qobject_cast<TMyDataFrame *>(w->DataFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->Shared());
+  const QString sleep =
+      QStringLiteral("SELECT SLEEP(30) AS shared_%1").arg(QCoreApplication::applicationPid());
+  SetText(sleep);
+  auto running = [&] {
+    return ClientQuery(server, QString(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                      "INFO = '%1'")
+                           .arg(sleep))
+        .trimmed();
+  };
+  // Meanwhile this thread serves its timers, and whatever else uses the
+  // database's session here (the explorer's reads, another window's
+  // statement) is told that it is busy and sends nothing.
+  bool cancelled = false;
+  QString explorerError, otherError;
+  QTimer poll;
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!w->Action(QStringLiteral("aCancel"))->isEnabled() || running() != QStringLiteral("1"))
+      return;
+    poll.stop();
+    try {
+      db->Session().ReadRows(QStringLiteral("SELECT 1"));
+    } catch (const Exception &e) {
+      explorerError = e.Message();
+    }
+    try {
+      db->Session().Exec(QStringLiteral("CREATE TABLE busy_t (a INT)"));
+    } catch (const Exception &e) {
+      otherError = e.Message();
+    }
+    w->Action(QStringLiteral("aCancel"))->trigger();
+    cancelled = true;
+  });
+  poll.start();
+  QElapsedTimer t;
+  t.start();
+  w->Action(QStringLiteral("aRunQuery"))->trigger();
+  EXPECT_TRUE(cancelled);
+  EXPECT_LT(t.elapsed(), 20000);
+  EXPECT_TRUE(explorerError.contains(QStringLiteral("The connection is busy")))
+      << explorerError.toStdString();
+  EXPECT_TRUE(otherError.contains(QStringLiteral("The connection is busy")))
+      << otherError.toStdString();
+  EXPECT_FALSE(w->DataFrame()->Executing());
+  EXPECT_EQ(running(), QStringLiteral("0"));
+  EXPECT_TRUE(Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
+      << Messages().toStdString();
+  // Nothing refused reached the server; the session is whole and serves
+  // both again (a KILL QUERY, never a KILL of the session).
+  EXPECT_EQ(
+      ClientQuery(server, scratch->Name(), QStringLiteral("SHOW TABLES LIKE 'busy_t'")).trimmed(),
+      QString());
+  const unsigned long before = db->ThreadId();
+  EXPECT_EQ(
+      db->Session().ReadRows(QStringLiteral("SELECT 'free'")).Value(0, QStringLiteral("free")),
+      QStringLiteral("free"));
+  EXPECT_EQ(db->ThreadId(), before);
   SetText(QStringLiteral("SELECT 'again'"));
   Run();
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("again")});
