@@ -1088,6 +1088,13 @@ TBreakpoint *TSQLUniMemo::AddBreakpoint(int Line, TBreakpointStyle Style) {
   return b;
 }
 
+void TSQLUniMemo::BindBreakpoints(TBreakpoints *List) {
+  FBreakpoints = List;
+  if (List)
+    List->FOwner = this;
+  UpdateMarkers();
+}
+
 void TSQLUniMemo::ClearBreakpoints() {
   if (!FDebugMode || !FBreakpoints)
     return;

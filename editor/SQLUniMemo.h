@@ -242,6 +242,9 @@ public:
   int SQLDialect() const;
   void SetSQLDialect(int Value);
   TBreakpoints *Breakpoints() const { return FBreakpoints; }
+  // Draws and toggles the marks of another list from now on (the debugger
+  // shows a routine it stepped into); none draws no marks.
+  void BindBreakpoints(TBreakpoints *List);
   int CurrentDebugLine() const { return FCurrentDebugLine; }
   void SetCurrentDebugLine(int Value);
   TKeyMapping *KeyMapping() const { return FKeyMapping; }

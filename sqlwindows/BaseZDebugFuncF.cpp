@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -79,6 +80,12 @@ TfmBaseZDebugFunc::TfmBaseZDebugFunc(QWidget *owner)
   auto *layout = new QVBoxLayout(WorkArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  // Over the editor while a called routine is shown: the way to it.
+  FlbCallStack = new QLabel(WorkArea());
+  FlbCallStack->setObjectName(QStringLiteral("lbCallStack"));
+  FlbCallStack->setContentsMargins(4, 2, 4, 2);
+  FlbCallStack->setVisible(false);
+  layout->addWidget(FlbCallStack);
   FfrEdit->setObjectName(QStringLiteral("frEdit"));
   FfrEdit->SetReadOnly(true);
   FfrEdit->SetDebugMode(true);
@@ -232,6 +239,8 @@ void TfmBaseZDebugFunc::BuildActions() {
   FaCommit = add("aCommit", "Commit Retaining");
   FaPause = add("aPause", "Pause", QKeySequence(Qt::CTRL | Qt::Key_P));
   FaStepOver = add("aStepOver", "Step Over", QKeySequence(Qt::Key_F8));
+  // Into the procedure that the current CALL runs; elsewhere a step.
+  FaTraceInto = add("aTraceInto", "Trace Into", QKeySequence(Qt::Key_F7));
   FaRun = add("aRun", "Run", QKeySequence(Qt::Key_F9));
   FaRunToCursor = add("aRunToCursor", "Run to Cursor");
   FaParameters = add("aParameters", "Parameters");
@@ -261,6 +270,8 @@ void TfmBaseZDebugFunc::BuildActions() {
 
   connect(FaStepOver, &QAction::triggered, this,
           [this] { RunLoop([this] { FSession->StepOver(); }); });
+  connect(FaTraceInto, &QAction::triggered, this,
+          [this] { RunLoop([this] { FSession->StepInto(); }); });
   connect(FaRun, &QAction::triggered, this, [this] { RunLoop([this] { FSession->Run(); }); });
   connect(FaRunToCursor, &QAction::triggered, this, [this] {
     const int line = Memo()->SelLine();
@@ -292,7 +303,7 @@ void TfmBaseZDebugFunc::BuildActions() {
 
   TBarManager *manager = BarManager();
   TNavBarGroup *debug = NavBar()->AddGroup(QStringLiteral("Debug"), QStringLiteral("ngDebug"));
-  for (QAction *a : {FaCommit, FaPause, FaStepOver, FaRun, FaRunToCursor, FaParameters,
+  for (QAction *a : {FaCommit, FaPause, FaStepOver, FaTraceInto, FaRun, FaRunToCursor, FaParameters,
                      FaToggleBreakpoint, FaReset}) {
     bmBar1()->ItemLinks()->Add(manager->CreateActionButton(a));
     if (a == FaPause)
@@ -321,6 +332,13 @@ void TfmBaseZDebugFunc::SetSession(TZDebugSession *Session) {
   FSession = Session;
   FSession->SetBreakpoints(FBreakpoints.get());
   FSession->OnShowPosition = [this](int pos) { ShowPosition(pos); };
+  FSession->OnRoutineShown = [this](const QString &text, TBreakpoints *marks) {
+    FfrEdit->SetText(text);
+    FfrEdit->SetModified(false);
+    Memo()->BindBreakpoints(marks);
+    Memo()->SetFirstVisibleLine(0);
+    ShowCallStack();
+  };
   FSession->OnParseError = [this](const QString &text, int pos, int len) {
     MessageDlgEx(text, mtError, mbOKButton, 0);
     Memo()->SetSel(pos, pos + len);
@@ -332,6 +350,12 @@ void TfmBaseZDebugFunc::SetSession(TZDebugSession *Session) {
   };
   FSession->OnQueryParams = [](TParams &params) { return ShowQueryParamsDialog(params); };
   UpdateActions();
+}
+
+void TfmBaseZDebugFunc::ShowCallStack() {
+  const QStringList stack = FSession ? FSession->CallStack() : QStringList();
+  FlbCallStack->setText(QStringLiteral("Call stack: ") + stack.join(QStringLiteral(" > ")));
+  FlbCallStack->setVisible(stack.size() > 1);
 }
 
 void TfmBaseZDebugFunc::ShowPosition(int Pos) {
@@ -524,6 +548,7 @@ void TfmBaseZDebugFunc::ObjectActionsUpdate() {
 void TfmBaseZDebugFunc::UpdateActions() {
   const bool session = FSession != nullptr;
   FaStepOver->setEnabled(session && FSession->StepOverEnabled());
+  FaTraceInto->setEnabled(session && FSession->StepIntoEnabled());
   FaRun->setEnabled(session && FSession->RunEnabled());
   FaRunToCursor->setEnabled(session && FSession->RunToCursorEnabled(Memo()->SelLine()));
   FaPause->setEnabled(session && FSession->PauseEnabled());

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QPlainTextEdit;
 class TBreakpoints;
 class TEditFrame;
@@ -48,8 +49,10 @@ public:
   TSplitter *spPages() const { return FspPages; }
   TSplitter *spMessages() const { return FspMessages; }
   TStatusBar *Status() const { return FStatus; }
+  QLabel *lbCallStack() const { return FlbCallStack; }
 
   QAction *aStepOver() const { return FaStepOver; }
+  QAction *aTraceInto() const { return FaTraceInto; }
   QAction *aRun() const { return FaRun; }
   QAction *aRunToCursor() const { return FaRunToCursor; }
   QAction *aToggleBreakpoint() const { return FaToggleBreakpoint; }
@@ -116,6 +119,7 @@ private:
   void RunLoop(const std::function<void()> &Loop);
   void QuietMarkers();
   void ShowPosition(int Pos);
+  void ShowCallStack();
   void BuildActions();
   void BuildPages();
   void UpdateActions();
@@ -134,6 +138,7 @@ private:
   bool FSplitterMoves = true;
 
   TEditFrame *FfrEdit;
+  QLabel *FlbCallStack = nullptr;
   TStatusBar *FStatus;
   TSplitter *FspPages;
   TPageControl *FpcPages;
@@ -143,7 +148,7 @@ private:
   TSplitter *FspMessages;
   QPlainTextEdit *FmmMessage;
 
-  QAction *FaStepOver, *FaRun, *FaRunToCursor, *FaToggleBreakpoint, *FaReset, *FaPause,
-      *FaCloseDebugger, *FaCommit, *FaParameters, *FaAddWatchFromEdit, *FaAddWatch, *FaEditWatch,
-      *FaDeleteWatch, *FaDeleteAllWatches;
+  QAction *FaStepOver, *FaTraceInto, *FaRun, *FaRunToCursor, *FaToggleBreakpoint, *FaReset,
+      *FaPause, *FaCloseDebugger, *FaCommit, *FaParameters, *FaAddWatchFromEdit, *FaAddWatch,
+      *FaEditWatch, *FaDeleteWatch, *FaDeleteAllWatches;
 };

@@ -14,6 +14,7 @@ TZDebugSession::TZDebugSession()
 TZDebugSession::~TZDebugSession() = default;
 
 void TZDebugSession::SetFuncText(const QString &Value) {
+  UnwindCalls();
   if (Value == FFuncText && FParseCtx)
     return;
   FFuncText = Value;
@@ -111,6 +112,7 @@ bool TZDebugSession::CommitEnabled() const {
 // Reset
 
 bool TZDebugSession::Reset() {
+  UnwindCalls();
   FInpRequested = false;
   FAtEnd = false;
   if (TZTransact *tr = GetTransaction()) {
@@ -210,22 +212,26 @@ void TZDebugSession::StepOver() {
   Changed();
 }
 
-void TZDebugSession::DoStep() {
-  if (!FInpRequested) {
-    try {
-      std::unique_ptr<TParams> params = CreateInputParams();
-      const bool given = RequestInputValues(*params);
-      // A cancelled dialog sends nothing; the next step asks again.
-      if (given)
-        AssignInputParams(*params);
-      FInpRequested = given;
-    } catch (const Exception &e) {
-      Fail(e.Message());
-      return;
-    }
-    if (!FInpRequested)
-      return;
+bool TZDebugSession::EnsureInput() {
+  if (FInpRequested)
+    return true;
+  try {
+    std::unique_ptr<TParams> params = CreateInputParams();
+    const bool given = RequestInputValues(*params);
+    // A cancelled dialog sends nothing; the next step asks again.
+    if (given)
+      AssignInputParams(*params);
+    FInpRequested = given;
+  } catch (const Exception &e) {
+    Fail(e.Message());
+    return false;
   }
+  return FInpRequested;
+}
+
+void TZDebugSession::DoStep() {
+  if (!EnsureInput())
+    return;
   if (FAtEnd) {
     FinishAtEnd();
     return;
@@ -259,6 +265,15 @@ void TZDebugSession::ExecuteCurrent() {
     Fail(e.Message());
     return;
   }
+  // A called routine that ended returns to its caller.
+  while (!FCurSt && !FCalls.empty()) {
+    try {
+      ReturnFromCall();
+    } catch (const Exception &e) {
+      Fail(e.Message());
+      return;
+    }
+  }
   if (FCurSt) {
     FRunState = rsReady;
     if (FDebugKind != dkRun)
@@ -282,10 +297,19 @@ void TZDebugSession::FinishAtEnd() {
 }
 
 void TZDebugSession::Fail(const QString &Text) {
+  // A failure in a called routine ends the whole run; the debugged routine
+  // shows the call it came from.
+  const QString where = FCalls.empty() ? QString() : FFuncName;
+  TZStatement *call = UnwindCalls();
+  if (call)
+    ShowPosition(call);
   FCurSt = nullptr;
   FLastExecutedSt = nullptr;
   FRunState = rsError;
   AddMessage(QStringLiteral("Error"), Text);
+  if (call)
+    AddMessage(QStringLiteral("Information"),
+               QStringLiteral("The error happened in the called routine %1.").arg(where));
   if (OnError)
     OnError(Text);
   EndSession();
@@ -388,7 +412,158 @@ void TZDebugSession::CommitRetaining() {
 QString TZDebugSession::CloseSession() {
   FStopLoop = true;
   FAtEnd = false;
+  UnwindCalls();
   return RollbackAndDisconnect();
+}
+
+// ---------------------------------------------------------------------------
+// Calls stepped into
+
+namespace {
+// Deeper calls run whole: a routine that calls itself without end stops
+// at the server's own limit, not in the debugger's stack.
+constexpr int MaxCallDepth = 64;
+} // namespace
+
+QStringList TZDebugSession::CallStack() const {
+  QStringList names;
+  for (const auto &frame : FCalls)
+    names << frame->FuncName;
+  names << FFuncName;
+  return names;
+}
+
+void TZDebugSession::StepInto() {
+  if (FLooping)
+    return;
+  TDebugCall call;
+  if (EnsureInput() && !FAtEnd && FCurSt && (FRunState == rsReady || FRunState == rsPause) &&
+      int(FCalls.size()) < MaxCallDepth && FindCall(FCurSt, call))
+    EnterCurrentCall(call);
+  else if (FInpRequested)
+    DoStep();
+  Changed();
+}
+
+void TZDebugSession::EnterCurrentCall(const TDebugCall &Call) {
+  TZStatement *st = FCurSt;
+  std::unique_ptr<TZRoutineParser> callee;
+  try {
+    callee = EnterCall(st, Call);
+  } catch (const Exception &e) {
+    ShowPosition(st);
+    Fail(e.Message());
+    return;
+  }
+  if (callee && !callee->Error().isEmpty()) {
+    AddMessage(QStringLiteral("Error"),
+               QStringLiteral("Cannot step into %1: %2; the call runs whole.")
+                   .arg(Call.Name, callee->Error()));
+    callee.reset();
+  }
+  if (!callee) {
+    st->SetPasses(st->Passes() + 1);
+    ExecuteCurrent();
+    return;
+  }
+  st->SetPasses(st->Passes() + 1);
+  if (TBreakpoint *b = BreakpointOf(st);
+      b && (b->Style() == bpsEnabled || b->Style() == bpsDisabled))
+    ++b->Passes;
+  FLastStatement = StatementText(st);
+
+  auto frame = std::make_unique<TCallFrame>();
+  frame->FuncName = FFuncName;
+  frame->FuncText = FFuncText;
+  frame->ParseCtx = std::move(FParseCtx);
+  frame->Statements = FStatements;
+  frame->Breakpoints = FBreakpoints;
+  frame->BreakpointRows = FBreakpointRows;
+  frame->CallSt = st;
+  frame->ReturnTo = st->NextStatement();
+  frame->CalleeBreakpoints = std::make_unique<TBreakpoints>();
+  frame->CalleeBreakpoints->SetBand(FBreakpoints->Band());
+  TBreakpoints *marks = frame->CalleeBreakpoints.get();
+  FCalls.push_back(std::move(frame));
+
+  FFuncName = Call.Name;
+  FFuncText = Call.Text;
+  FParseCtx = std::move(callee);
+  FBreakpoints = marks;
+  FBreakpointRows.clear();
+  FStatements.clear();
+  TZStatement *root = FParseCtx->Statements();
+  Walk(root);
+  FCurSt = nullptr;
+  if (root) {
+    root->SetFirstExecute(true);
+    FCurSt = root->NextStatement();
+  }
+  // The callee's parameters show before its first statement runs.
+  FLastExecutedSt = root;
+  FRunState = rsReady;
+  ShowRoutine();
+  try {
+    RefreshVariables();
+    RefreshWatches();
+    // A routine without statements is left at once.
+    while (!FCurSt && !FCalls.empty())
+      ReturnFromCall();
+  } catch (const Exception &e) {
+    Fail(e.Message());
+    return;
+  }
+  if (FCurSt) {
+    ShowPosition(FCurSt);
+  } else {
+    FRunState = rsStop;
+    FAtEnd = true;
+    ShowEndPosition();
+  }
+}
+
+void TZDebugSession::ReturnFromCall() {
+  LeaveCall(true);
+  TZStatement *call = FCalls.back()->CallSt;
+  PopCall();
+  FLastExecutedSt = call;
+  ShowRoutine();
+  RefreshVariables();
+  RefreshWatches();
+}
+
+void TZDebugSession::PopCall() {
+  std::unique_ptr<TCallFrame> frame = std::move(FCalls.back());
+  FCalls.pop_back();
+  FFuncName = frame->FuncName;
+  FFuncText = frame->FuncText;
+  FParseCtx = std::move(frame->ParseCtx);
+  FStatements = frame->Statements;
+  FBreakpoints = frame->Breakpoints;
+  FBreakpointRows = frame->BreakpointRows;
+  FCurSt = frame->ReturnTo;
+  FLastExecutedSt = nullptr;
+  // The callee's parse and marks go with the frame.
+}
+
+TZStatement *TZDebugSession::UnwindCalls() {
+  if (FCalls.empty())
+    return nullptr;
+  TZStatement *outer = FCalls.front()->CallSt;
+  while (!FCalls.empty()) {
+    try {
+      LeaveCall(false);
+    } catch (...) {
+    }
+    PopCall();
+  }
+  ShowRoutine();
+  return outer;
+}
+
+void TZDebugSession::ShowRoutine() {
+  if (OnRoutineShown)
+    OnRoutineShown(FFuncText, FBreakpoints);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,10 +14,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TBreakpoint;
 class TBreakpoints;
@@ -115,6 +117,11 @@ public:
   // and goes to the first statement; false when the routine does not parse.
   bool Reset();
   void StepOver();
+  // Enters the routine that the current statement calls, when it is one
+  // the debugger can step through; otherwise as Step Over. The callee's
+  // statements step with its own variables; when it ends its output goes
+  // back to the caller, which goes on after the call.
+  void StepInto();
   void Run();
   // Steps until a statement that starts on the line (from 0).
   void RunToCursor(int Line);
@@ -137,6 +144,7 @@ public:
 
   // What the actions may do now.
   bool StepOverEnabled() const { return FStepEnabled && !FLooping; }
+  bool StepIntoEnabled() const { return StepOverEnabled(); }
   bool RunEnabled() const { return FStepEnabled && !FLooping; }
   bool RunToCursorEnabled(int Line) const;
   bool PauseEnabled() const { return FLooping; }
@@ -145,6 +153,10 @@ public:
   // Every statement ran and the session is still open, so that Commit
   // Retaining can keep what the run changed; the next step ends the run.
   bool AtEnd() const { return FAtEnd; }
+  // The routines stepped into and not left yet, the debugged one first;
+  // only that one while no call was entered.
+  QStringList CallStack() const;
+  int CallDepth() const { return int(FCalls.size()); }
 
   // --- what the pages show
   const QList<TDebugVariable> &Variables() const { return FVariables; }
@@ -178,6 +190,9 @@ public:
   // Serves pending window messages between the steps of a loop
   // (QCoreApplication::processEvents when unset).
   std::function<void()> OnProcessEvents;
+  // Another routine is shown (a call entered or left): its text, and the
+  // breakpoint marks of its statements for the editor to draw and toggle.
+  std::function<void(const QString &Text, TBreakpoints *Breakpoints)> OnRoutineShown;
   // The base's input dialog: the query parameter dialog.
   std::function<bool(TParams &Params)> OnQueryParams;
 
@@ -197,6 +212,29 @@ protected:
   // Said once per run, on the Messages page, after a reset.
   virtual QString RunNotice() const { return QString(); }
 
+  // A routine that a statement calls and Step Into may enter.
+  struct TDebugCall {
+    QString Name;
+    QString Text; // its definition
+  };
+  virtual bool FindCall(TZStatement *St, TDebugCall &Call) {
+    Q_UNUSED(St);
+    Q_UNUSED(Call);
+    return false;
+  }
+  // Parses the callee and gives its parameters the call's arguments; none
+  // when it cannot be entered (the call then runs whole). Raises the
+  // server's error. The caller's parse is still FParseCtx.
+  virtual std::unique_ptr<TZRoutineParser> EnterCall(TZStatement *St, const TDebugCall &Call) {
+    Q_UNUSED(St);
+    Q_UNUSED(Call);
+    return nullptr;
+  }
+  // The callee (still FParseCtx) is left: when it Ended, its output goes to
+  // the caller's arguments (raising the server's error); when it is given
+  // up (reset, failure, close), nothing is sent.
+  virtual void LeaveCall(bool Ended) { Q_UNUSED(Ended); }
+
   std::unique_ptr<TZRoutineParser> FParseCtx;
   QList<TDebugVariable> FVariables;
   QList<TDebugWatch> FWatches;
@@ -208,7 +246,17 @@ private:
   void Walk(TZStatement *St);
   // One step: the input values first, then the current statement.
   void DoStep();
+  // Asks for the input values before the first step; false while none were given.
+  bool EnsureInput();
   void ExecuteCurrent();
+  void EnterCurrentCall(const TDebugCall &Call);
+  // The callee ended: back to the statement after its call.
+  void ReturnFromCall();
+  // Every entered call is given up; the debugged routine is shown again.
+  // The outermost call, none when no call was entered.
+  TZStatement *UnwindCalls();
+  void PopCall();
+  void ShowRoutine();
   void Fail(const QString &Text);
   // Rolls a connected session back and disconnects it; a failure becomes
   // a message.
@@ -239,4 +287,17 @@ private:
   std::unique_ptr<TBreakpoints> FOwnBreakpoints;
   TBreakpoints *FBreakpoints;
   QList<QPointer<TBreakpoint>> FBreakpointRows;
+
+  // A routine that called another one, as it was when the call was entered.
+  struct TCallFrame {
+    QString FuncName, FuncText;
+    std::unique_ptr<TZRoutineParser> ParseCtx;
+    QList<TZStatement *> Statements;
+    TBreakpoints *Breakpoints = nullptr;
+    QList<QPointer<TBreakpoint>> BreakpointRows;
+    TZStatement *CallSt = nullptr;   // the call
+    TZStatement *ReturnTo = nullptr; // what follows it
+    std::unique_ptr<TBreakpoints> CalleeBreakpoints;
+  };
+  std::vector<std::unique_ptr<TCallFrame>> FCalls;
 };

@@ -238,6 +238,190 @@ QString TMyDebugSession::RunNotice() const {
 }
 
 // ---------------------------------------------------------------------------
+// Procedures called by the routine
+
+namespace {
+
+// "CALL name", "CALL `db`.`name`(...)": the database (empty when not
+// named), the name and where the text after the name starts; false for
+// any other statement.
+bool ParseCallHead(const QString &Sql, QString &Db, QString &Name, qsizetype &End) {
+  static const QRegularExpression head(
+      QStringLiteral(R"(^\s*CALL\s+(?:(`(?:[^`]|``)+`|[\w$]+)\s*\.\s*)?(`(?:[^`]|``)+`|[\w$]+))"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  const QRegularExpressionMatch m = head.match(Sql);
+  if (!m.hasMatch())
+    return false;
+  auto unquote = [](QString n) {
+    if (n.startsWith(u'`'))
+      n = n.mid(1, n.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+    return n;
+  };
+  Db = unquote(m.captured(1));
+  Name = unquote(m.captured(2));
+  End = m.capturedEnd(0);
+  return true;
+}
+
+// The arguments of "(a, f(b, c), 'x,y')" that starts Rest (after blanks);
+// an empty list for no parentheses; false when the text is not one list.
+bool SplitCallArguments(const QString &Rest, QStringList &Args) {
+  Args.clear();
+  const QString text = Rest.trimmed();
+  QString body = text;
+  while (body.endsWith(u';'))
+    body.chop(1);
+  body = body.trimmed();
+  if (body.isEmpty())
+    return true;
+  if (!body.startsWith(u'(') || !body.endsWith(u')'))
+    return false;
+  int depth = 0;
+  QString current;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const QChar c = body[i];
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      qsizetype j = i + 1;
+      while (j < body.size()) {
+        if (body[j] == u'\\' && c != u'`') {
+          j += 2;
+          continue;
+        }
+        if (body[j] == c) {
+          if (j + 1 < body.size() && body[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      current += body.mid(i, j - i + 1);
+      i = j;
+      continue;
+    }
+    if (c == u'(') {
+      if (depth++ == 0)
+        continue;
+    } else if (c == u')') {
+      if (--depth == 0) {
+        if (i != body.size() - 1)
+          return false; // "(a) + (b)" is no argument list
+        break;
+      }
+    } else if (c == u',' && depth == 1) {
+      Args << current.trimmed();
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (depth != 0)
+    return false;
+  if (!current.trimmed().isEmpty() || !Args.isEmpty())
+    Args << current.trimmed();
+  return true;
+}
+
+// An argument that can take an OUT value: a user variable (the routine's
+// own variables are user variables of the session by now).
+bool IsAssignable(const QString &Arg) {
+  static const QRegularExpression var(QStringLiteral(R"(^@(?:[\w$.]+|`(?:[^`]|``)+`)$)"),
+                                      QRegularExpression::UseUnicodePropertiesOption);
+  return var.match(Arg).hasMatch();
+}
+
+} // namespace
+
+bool TMyDebugSession::FindCall(TZStatement *St, TDebugCall &Call) {
+  auto *my = static_cast<TMyZStatement *>(St);
+  if (!FDatabase || !my || my->ctxStatement()->id != uMyParser::STMT_STATEMENT)
+    return false;
+  QString db, name;
+  qsizetype end = 0;
+  if (!ParseCallHead(StatementText(St), db, name, end))
+    return false;
+  // Only this database's procedures are known to the debugger.
+  if (!db.isEmpty() && db.compare(FDatabase->Name(), Qt::CaseInsensitive) != 0)
+    return false;
+  TMyProcedures *procedures = FDatabase->Procedures();
+  procedures->RefreshNamesIfNeed();
+  TMyProcedure *procedure = procedures->FindByName(name);
+  // Routine names are compared without regard to case by the server.
+  for (int i = 0; !procedure && i < procedures->Count(); ++i)
+    if (auto *p = qobject_cast<TMyProcedure *>(procedures->Items(i));
+        p && p->Name().compare(name, Qt::CaseInsensitive) == 0)
+      procedure = p;
+  if (!procedure)
+    return false;
+  procedure->RefreshIfNeed();
+  Call.Name = procedure->Name();
+  Call.Text = procedure->Definition();
+  return !Call.Text.trimmed().isEmpty();
+}
+
+std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
+                                                            const TDebugCall &Call) {
+  // The arguments as the caller sends them, its variables replaced.
+  const QString sql = static_cast<TMyZStatement *>(St)->ctxStatement()->SqlText();
+  QString db, name;
+  qsizetype end = 0;
+  QStringList args;
+  if (!ParseCallHead(sql, db, name, end) || !SplitCallArguments(sql.mid(end), args))
+    return nullptr;
+  auto parser = std::make_unique<TMyZParser>(Call.Text);
+  if (!parser->Error().isEmpty())
+    return parser;
+  TMyParserContext *ctx = parser->Ctx();
+  ctx->SetCommonQuery(FTransact.get());
+  QList<MyVar *> params;
+  for (MyVar *v : ctx->AllVars())
+    if (v->Kind() == TMyVarKind::mvkParam)
+      params << v;
+  // A call the server would refuse runs whole, so that it reports it.
+  if (params.size() != args.size())
+    return nullptr;
+  QStringList assignments;
+  TCallInfo info;
+  info.CallerKind = FDebugObjType;
+  for (qsizetype i = 0; i < params.size(); ++i) {
+    MyVar *p = params[i];
+    const QString direction = p->Direction().toUpper();
+    const QString target = QStringLiteral("@") + p->GlobalName();
+    if (direction == QLatin1String("OUT") || direction == QLatin1String("INOUT")) {
+      if (!IsAssignable(args[i]))
+        return nullptr;
+      info.Returns << args[i] + QStringLiteral(" = ") + target;
+    }
+    assignments << target + QStringLiteral(" = ") +
+                       (direction == QLatin1String("OUT") ? QStringLiteral("NULL")
+                                                          : p->TypedValue(args[i]));
+  }
+  if (!assignments.isEmpty())
+    ctx->ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
+  FCallInfos << info;
+  FDebugObjType = mpotProc;
+  return parser;
+}
+
+void TMyDebugSession::LeaveCall(bool Ended) {
+  if (FCallInfos.isEmpty())
+    return;
+  const TCallInfo info = FCallInfos.takeLast();
+  FDebugObjType = info.CallerKind;
+  TMyParserContext *ctx = Context();
+  if (!ctx)
+    return;
+  if (!Ended) {
+    ctx->CloseCursors();
+    return;
+  }
+  ctx->CloseCursors();
+  if (!info.Returns.isEmpty())
+    ctx->ExecRequest(QStringLiteral("SET ") + info.Returns.join(QStringLiteral(", ")));
+}
+
+// ---------------------------------------------------------------------------
 // Input values
 
 TMyParameters *TMyDebugSession::RoutineParams() const {

@@ -144,6 +144,9 @@ protected:
   void CreateParser() override;
   bool CanSetBreakpoint(TZStatement *St) override;
   QString RunNotice() const override;
+  bool FindCall(TZStatement *St, TDebugCall &Call) override;
+  std::unique_ptr<TZRoutineParser> EnterCall(TZStatement *St, const TDebugCall &Call) override;
+  void LeaveCall(bool Ended) override;
 
 private:
   QList<uMyParser::TMyVariable *> VisibleVars() const;
@@ -153,6 +156,13 @@ private:
   class TMyField *TriggerColumn(const QString &VarName) const;
   QString EvaluateWatch(const QString &Expression, const QList<uMyParser::TMyVariable *> &Vars);
 
+  // A procedure stepped into: where its OUT and INOUT values go back to
+  // ("SET @arg = @parameter"), and the kind of the routine that called it.
+  struct TCallInfo {
+    QStringList Returns;
+    TMyParamObjType CallerKind = mpotUnknown;
+  };
+  QList<TCallInfo> FCallInfos;
   QPointer<TMyDatabase> FDatabase;
   std::unique_ptr<TZMySqlTransact> FTransact;
   std::unique_ptr<TZMySqlQuery> FDebugQuery;

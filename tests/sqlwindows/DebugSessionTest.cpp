@@ -440,3 +440,112 @@ TEST_F(DebugTest, CommitRetainingAtTheEndKeepsTheLastStatementsChange) {
   EXPECT_TRUE(d.Session.Transact()->Connected());
   EXPECT_FALSE(d.Session.AtEnd());
 }
+
+namespace {
+
+// "caller" hands its locals to walk (OUT a, IN b, INOUT c) and goes on with
+// what came back; "breaks" calls bump, which fails on a duplicate key.
+const char *const CallerSql[] = {
+    "CREATE PROCEDURE caller(IN lim DECIMAL(10,2))\n"
+    "BEGIN\n"
+    "  DECLARE n INT DEFAULT 0;\n"
+    "  DECLARE k INT DEFAULT 5;\n"
+    "  CALL walk(n, lim, k);\n"
+    "  SET n = n + 100;\n"
+    "END",
+    "CREATE PROCEDURE breaks()\n"
+    "BEGIN\n"
+    "  CALL `bump`(1);\n"
+    "  SELECT 2;\n"
+    "END",
+};
+
+// Steps over until the current statement starts with Text; false at the end.
+bool StepTo(Debugger &d, const QString &text) {
+  for (int i = 0; i < 100 && d.Session.CurSt(); ++i) {
+    if (d.Session.StatementText(d.Session.CurSt()).startsWith(text))
+      return true;
+    d.Session.StepOver();
+  }
+  return false;
+}
+
+} // namespace
+
+TEST_F(DebugTest, TraceIntoStepsTheCalledProcedureWithItsOwnVariablesAndReturnsItsOutput) {
+  for (const char *sql : CallerSql)
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  Debugger d(DB, Proc(QStringLiteral("caller")));
+  QStringList shown;
+  d.Session.OnRoutineShown = [&](const QString &text, TBreakpoints *) {
+    shown << text.section(u'(', 0, 0).section(u' ', -1).remove(u'`');
+  };
+  d.Answers << QMap<QString, QVariant>{{QStringLiteral("lim"), QStringLiteral("10")}};
+  ASSERT_TRUE(d.Session.Reset());
+  // Trace Into on a statement that calls nothing is a step
+  d.Session.StepInto();
+  EXPECT_EQ(d.Session.CallDepth(), 0);
+  EXPECT_NE(d.Session.LastExecutedSt(), nullptr);
+  ASSERT_TRUE(StepTo(d, QStringLiteral("CALL walk")));
+  TBreakpoints *callerMarks = d.Session.Breakpoints();
+
+  d.Session.StepInto();
+  ASSERT_EQ(d.Session.CallDepth(), 1) << d.Session.Messages().value(0).Text.toStdString();
+  EXPECT_EQ(d.Session.CallStack(), QStringList({"caller", "walk"}));
+  EXPECT_EQ(d.Session.FuncName(), QStringLiteral("walk"));
+  EXPECT_TRUE(d.Session.FuncText().contains(QStringLiteral("read_loop")));
+  EXPECT_EQ(shown, QStringList{QStringLiteral("walk")});
+  // the callee's parameters with the caller's values, none of the caller's names
+  EXPECT_EQ(QStringList({d.Value("a"), d.Value("b"), d.Value("c")}),
+            QStringList({"Null", "10.00", "5"}));
+  EXPECT_EQ(d.Var("n"), nullptr);
+  EXPECT_EQ(d.Var("lim"), nullptr);
+  // its statements have marks of their own
+  EXPECT_NE(d.Session.Breakpoints(), callerMarks);
+  EXPECT_NE(d.MarkerAt(QStringLiteral("FETCH cur")), nullptr);
+
+  int steps = 0;
+  while (d.Session.CallDepth() == 1 && d.Session.RunState() == rsReady && steps++ < 200)
+    d.Session.StepOver();
+  ASSERT_EQ(d.Session.CallDepth(), 0);
+  EXPECT_EQ(d.Errors, QStringList());
+  EXPECT_GT(steps, 20);
+  EXPECT_EQ(shown, QStringList({"walk", "caller"}));
+  EXPECT_EQ(d.Session.FuncName(), QStringLiteral("caller"));
+  EXPECT_EQ(d.Session.Breakpoints(), callerMarks);
+  ASSERT_NE(d.Session.CurSt(), nullptr);
+  EXPECT_TRUE(d.Session.StatementText(d.Session.CurSt()).startsWith(QStringLiteral("SET n")));
+  // OUT and INOUT came back as a call gives them (3 rows, 5 doubled 3 times)
+  EXPECT_EQ(QStringList({d.Value("n"), d.Value("k")}), QStringList({"3", "40"}));
+  d.Session.StepOver();
+  EXPECT_EQ(d.Value("n"), QStringLiteral("103"));
+  EXPECT_TRUE(d.Session.AtEnd());
+  // the rows walk wrote are the run's, rolled back with it
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
+}
+
+TEST_F(DebugTest, AFailureInACalledProcedureEndsTheRunInTheCaller) {
+  for (const char *sql : CallerSql)
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  Debugger d(DB, Proc(QStringLiteral("breaks")));
+  d.Answers << QMap<QString, QVariant>{};
+  ASSERT_TRUE(d.Session.Reset());
+  d.Session.StepInto(); // the input (none), then into bump
+  ASSERT_EQ(d.Session.CallDepth(), 1);
+  EXPECT_EQ(d.Value("fail"), QStringLiteral("1"));
+  d.Session.StepOver(); // the UPDATE
+  d.Session.StepOver(); // IF fail
+  d.Session.StepOver(); // the duplicate key
+  EXPECT_EQ(d.Session.RunState(), rsError);
+  ASSERT_EQ(d.Errors.size(), 1);
+  EXPECT_TRUE(d.Errors[0].contains(QStringLiteral("Duplicate"))) << d.Errors[0].toStdString();
+  EXPECT_EQ(d.Session.CallDepth(), 0);
+  EXPECT_EQ(d.Session.FuncName(), QStringLiteral("breaks"));
+  EXPECT_TRUE(d.Session.FuncText().contains(QStringLiteral("SELECT 2")));
+  EXPECT_TRUE(d.Session.Messages().last().Text.contains(QStringLiteral("called routine bump")));
+  EXPECT_EQ(Client(QStringLiteral("SELECT price FROM items WHERE id = 1")), QStringList("5.00"));
+  // a reset starts the debugged routine again
+  d.Answers << QMap<QString, QVariant>{};
+  ASSERT_TRUE(d.Session.Reset());
+  EXPECT_EQ(d.Session.CallStack(), QStringList{QStringLiteral("breaks")});
+}

@@ -17,9 +17,11 @@
 #include "sqlwindows/InputFuncParamsF.h"
 
 #include "tests/sqlwindows/DebugTestSupport.h"
+#include "tests/support/Screenshots.h"
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -186,6 +188,77 @@ TEST_F(DebugWindow, TheKeysStepRunToTheCaretToggleBreakpointsAndReset) {
   press(Qt::Key_F2, Qt::ControlModifier);
   EXPECT_EQ(s->LastExecutedSt(), nullptr);
   EXPECT_EQ(s->RunState(), rsReady);
+}
+
+TEST_F(DebugWindow, TraceIntoShowsTheCalledProcedureWithItsMarksAndComesBack) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE caller()\n"
+                                         "BEGIN\n"
+                                         "  DECLARE n INT DEFAULT 0;\n"
+                                         "  DECLARE k INT DEFAULT 1;\n"
+                                         "  CALL walk(n, 10, k);\n"
+                                         "  SET n = n + 1;\n"
+                                         "END")),
+            QString());
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("caller")));
+  ASSERT_NE(w, nullptr);
+  w->resize(900, 650);
+  EXPECT_EQ(w->aTraceInto()->shortcut(), QKeySequence(Qt::Key_F7));
+  EXPECT_TRUE(w->aTraceInto()->isEnabled());
+  TMyDebugSession *s = w->MySession();
+  const QString callerText = w->Memo()->Text();
+  for (int i = 0;
+       i < 5 && s->CurSt() && !s->StatementText(s->CurSt()).startsWith(QStringLiteral("CALL")); ++i)
+    w->aStepOver()->trigger();
+  ASSERT_NE(s->CurSt(), nullptr);
+  const int callLine = s->LineOfPos(s->CurSt()->src_pos());
+  EXPECT_FALSE(w->lbCallStack()->isVisible());
+
+  // F7 on the call: the editor shows walk at its first statement, the
+  // way to it above, its parameters below; its marks toggle in the editor
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F7);
+  ASSERT_EQ(s->CallDepth(), 1);
+  EXPECT_EQ(w->Memo()->Text(), s->FuncText());
+  EXPECT_TRUE(w->Memo()->Text().contains(QStringLiteral("read_loop")));
+  EXPECT_TRUE(w->lbCallStack()->isVisible());
+  EXPECT_EQ(w->lbCallStack()->text(), QStringLiteral("Call stack: caller > walk"));
+  EXPECT_EQ(w->Memo()->CurrentDebugLine(), s->LineOfPos(s->CurSt()->src_pos()));
+  EXPECT_GE(w->tlVariables()->Count(), 3);
+  const int fetch = s->LineOfPos(int(s->FuncText().indexOf(QStringLiteral("FETCH cur"))));
+  w->Memo()->SetCaretXY(0, fetch);
+  w->aToggleBreakpoint()->trigger();
+  ASSERT_EQ(w->tlBreakpoints()->Count(), 1);
+  EXPECT_EQ(w->tlBreakpoints()->Items(0)->Texts(1), QStringLiteral("FETCH cur INTO v_id, v_price"));
+  // Run stops there in the callee
+  w->aRun()->trigger();
+  ASSERT_EQ(s->CallDepth(), 1);
+  EXPECT_EQ(w->Memo()->CurrentDebugLine(), fetch);
+  Process();
+  EXPECT_EQ(ClippedTexts(w), QStringList());
+  Shoot(w, QStringLiteral("routine-debugger-trace-into"));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("routine-debugger-trace-into")));
+
+  // switched off, Run goes on to the caller's end with walk's output back
+  w->Memo()->SetCaretXY(0, fetch);
+  w->aToggleBreakpoint()->trigger();
+  w->aRun()->trigger();
+  EXPECT_EQ(s->CallDepth(), 0);
+  EXPECT_TRUE(s->AtEnd());
+  EXPECT_EQ(w->Memo()->Text(), callerText);
+  EXPECT_FALSE(w->lbCallStack()->isVisible());
+  EXPECT_EQ(w->tlBreakpoints()->Count(), 0);
+  const TDebugVariable *n = nullptr;
+  for (const TDebugVariable &v : s->Variables())
+    if (v.Name == QStringLiteral("n"))
+      n = &v;
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->Value, QStringLiteral("4"));
+  // the caller's own marks are back in the editor
+  w->Memo()->SetCaretXY(0, callLine);
+  w->aToggleBreakpoint()->trigger();
+  EXPECT_EQ(w->tlBreakpoints()->Count(), 1);
 }
 
 TEST_F(DebugWindow, TheListAndTheHintShowAFetchedValueAsItIs) {
