@@ -241,6 +241,35 @@ TEST_F(GridFrameTest, QuickFiltersReachTheServerAsSafeConditions) {
   EXPECT_EQ(S(f->StatusText(3)), "");
 }
 
+// The server cannot read a condition on a result column's alias: the error
+// is shown, the grid keeps no filter it did not apply, and every row is back.
+TEST_F(GridFrameTest, AFilterTheServerRefusesIsShownAndEveryRowComesBack) {
+  Db->setProperty("SQLFilter", true);
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, CONCAT(name, '') AS title FROM city"));
+  ASSERT_TRUE(f->IsSQLFilter());
+  f->SetShowExceptions(true);
+  TDataGridTableView *root = f->RootView();
+  ASSERT_EQ(Column(root, 0).size(), 4);
+  TDialogLog dialogs;
+  TStatementLog log;
+  f->QuickFilter(1, 1, QStringLiteral("Beta"), true);
+  EXPECT_FALSE(log.Matching(QStringLiteral("`title` = 'Beta'")).isEmpty())
+      << S(log.Sql().join("\n"));
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("title"))) << S(dialogs.Shown[0]);
+  root = f->RootView();
+  ASSERT_NE(root, nullptr);
+  EXPECT_FALSE(root->Filter().Filtering());
+  EXPECT_FALSE(f->qData()->Filtered());
+  EXPECT_TRUE(f->qData()->Active());
+  EXPECT_EQ(Column(root, 0), QStringList({"1", "2", "3", "4"}));
+  EXPECT_EQ(S(f->StatusText(3)), "");
+  // A filter the server reads works afterwards.
+  f->QuickFilter(1, 0, 2, true);
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"2"}));
+  EXPECT_EQ(dialogs.Shown.size(), 1);
+}
+
 TEST_F(GridFrameTest, UnderNoBackslashEscapesTheLiteralsStillHold) {
   Db->setProperty("SQLFilter", true);
   TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, note FROM city"));

@@ -107,6 +107,31 @@ TEST_F(WinManagerTest, RemovingTheActiveWindowLeavesNoneActiveAndTheMainWindowIn
   EXPECT_EQ(QApplication::activeWindow(), Main);
 }
 
+// A listed window is told to the list again on each of its own
+// activations. Taking it to the front then would take the activation from a
+// box shown meanwhile, whose own activation would take it back, without end.
+TEST_F(WinManagerTest, AListedWindowsActivationLeavesABoxShownMeanwhileInFront) {
+  const QList<TfmTestWindow *> w = Open(2);
+  Manager->SetActiveWindow(w[1]);
+  ProcessEvents();
+  QWidget box;
+  box.setWindowTitle(QStringLiteral("box"));
+  box.show();
+  box.activateWindow();
+  ProcessEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &box);
+  QMdiSubWindow *sub = MdiSubWindowOf(w[1]) ? Area->activeSubWindow() : nullptr;
+  Manager->AddWindow(w[0]);
+  ProcessEvents();
+  EXPECT_EQ(Manager->Count(), 2);
+  EXPECT_EQ(Manager->ActiveWindow(), w[0]);
+  EXPECT_EQ(Manager->PreviousWindow(), w[1]);
+  EXPECT_TRUE(Manager->WindowButton(0)->Down());
+  EXPECT_EQ(QApplication::activeWindow(), &box);
+  if (sub)
+    EXPECT_EQ(Area->activeSubWindow(), sub);
+}
+
 TEST_F(WinManagerTest, ButtonCaptionsAreShortenedAndMarkedWhenModified) {
   const QString caption = QStringLiteral("0123456789012345678901234567890123456789");
   auto *w = TfmTestWindow::Make(caption);
