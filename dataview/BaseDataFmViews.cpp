@@ -198,6 +198,9 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   v.FocusCellOnCycle = o.FocusCellOnCycle();
   v.TabMovesToNextCell = true;
   v.CardWidth = o.CardWidth() > 0 ? o.CardWidth() : 280;
+  v.CardLayout = o.CardLayoutDirection() == AppOptionTypes::ldVertical
+                     ? TDataGridViewOptions::clVertical
+                     : TDataGridViewOptions::clHorizontal;
   v.ImmediateEditor = o.ImmediateEditor();
   v.AutoSearch = o.AutoSearch();
   v.EditButtons = int(o.ShowEditButtons());

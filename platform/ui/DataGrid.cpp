@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -769,7 +770,9 @@ void TDataGridTableView::ApplyItemVisibility() {
     verticalHeader()->setDefaultSectionSize(CardHeight());
     for (int c = 0; c < h->count(); ++c)
       if (!h->isSectionHidden(c))
-        setColumnWidth(c, qMax(280, viewport()->width() - 4));
+        setColumnWidth(c, CardSize().width());
+    updateGeometries();
+    viewport()->update();
   }
   FFooter->Refresh();
 }
@@ -790,7 +793,252 @@ void TDataGridTableView::ApplyKind() {
   ApplySelectionMode();
   if (!card)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  else {
+    // Cards scroll by pixels along either direction.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  }
   ApplyItemVisibility();
+}
+
+// --- cards
+
+QSize TDataGridTableView::CardSize() const {
+  return QSize(qMax(50, FViewOptions.CardWidth), CardHeight());
+}
+
+int TDataGridTableView::CardColumn() const {
+  return qMax(0, ItemOrder().value(0, 0));
+}
+
+int TDataGridTableView::CardsPerLine() const {
+  if (!IsCardView())
+    return 0;
+  const QSize card = CardSize();
+  const QSize vp = viewport()->size();
+  return FViewOptions.CardLayout == TDataGridViewOptions::clVertical
+             ? qMax(1, vp.width() / card.width())
+             : qMax(1, vp.height() / card.height());
+}
+
+QRect TDataGridTableView::CardRect(int row) const {
+  const QSize card = CardSize();
+  const int perLine = CardsPerLine();
+  const int line = row / perLine;
+  const int place = row % perLine;
+  const bool vertical = FViewOptions.CardLayout == TDataGridViewOptions::clVertical;
+  const QPoint at = vertical ? QPoint(place * card.width(), line * card.height())
+                             : QPoint(line * card.width(), place * card.height());
+  return QRect(at - QPoint(horizontalOffset(), verticalOffset()), card);
+}
+
+void TDataGridTableView::UpdateCardScrollBars() {
+  const QSize card = CardSize();
+  const int rows = model() ? model()->rowCount() : 0;
+  const int perLine = CardsPerLine();
+  const int lines = (rows + perLine - 1) / perLine;
+  const int across = qMin(rows, perLine);
+  const bool vertical = FViewOptions.CardLayout == TDataGridViewOptions::clVertical;
+  const QSize content = vertical ? QSize(across * card.width(), lines * card.height())
+                                 : QSize(lines * card.width(), across * card.height());
+  const QSize vp = viewport()->size();
+  QScrollBar *hbar = horizontalScrollBar();
+  hbar->setSingleStep(qMax(1, card.width() / 4));
+  hbar->setPageStep(qMax(1, vp.width()));
+  hbar->setRange(0, qMax(0, content.width() - vp.width()));
+  QScrollBar *vbar = verticalScrollBar();
+  vbar->setSingleStep(qMax(1, card.height() / 4));
+  vbar->setPageStep(qMax(1, vp.height()));
+  vbar->setRange(0, qMax(0, content.height() - vp.height()));
+}
+
+QRect TDataGridTableView::visualRect(const QModelIndex &index) const {
+  if (!IsCardView())
+    return QTableView::visualRect(index);
+  if (!index.isValid() || index.model() != model())
+    return QRect();
+  return CardRect(index.row());
+}
+
+QModelIndex TDataGridTableView::indexAt(const QPoint &point) const {
+  if (!IsCardView())
+    return QTableView::indexAt(point);
+  const QSize card = CardSize();
+  const QPoint at = point + QPoint(horizontalOffset(), verticalOffset());
+  if (at.x() < 0 || at.y() < 0 || !model())
+    return QModelIndex();
+  const int column = at.x() / card.width();
+  const int row = at.y() / card.height();
+  const bool vertical = FViewOptions.CardLayout == TDataGridViewOptions::clVertical;
+  const int line = vertical ? row : column;
+  const int place = vertical ? column : row;
+  const int perLine = CardsPerLine();
+  if (place >= perLine)
+    return QModelIndex();
+  const int r = line * perLine + place;
+  return r < model()->rowCount() ? model()->index(r, CardColumn()) : QModelIndex();
+}
+
+void TDataGridTableView::scrollTo(const QModelIndex &index, ScrollHint hint) {
+  if (!IsCardView()) {
+    QTableView::scrollTo(index, hint);
+    return;
+  }
+  if (!index.isValid())
+    return;
+  const QRect rect = visualRect(index);
+  const QRect area = viewport()->rect();
+  const auto bring = [](QScrollBar *bar, int start, int end, int size) {
+    if (start < 0)
+      bar->setValue(bar->value() + start);
+    else if (end > size)
+      bar->setValue(bar->value() + qMin(start, end - size));
+  };
+  bring(horizontalScrollBar(), rect.left(), rect.right() + 1, area.width());
+  bring(verticalScrollBar(), rect.top(), rect.bottom() + 1, area.height());
+}
+
+int TDataGridTableView::horizontalOffset() const {
+  return IsCardView() ? horizontalScrollBar()->value() : QTableView::horizontalOffset();
+}
+
+int TDataGridTableView::verticalOffset() const {
+  return IsCardView() ? verticalScrollBar()->value() : QTableView::verticalOffset();
+}
+
+QModelIndex TDataGridTableView::moveCursor(CursorAction cursorAction,
+                                           Qt::KeyboardModifiers modifiers) {
+  if (!IsCardView())
+    return QTableView::moveCursor(cursorAction, modifiers);
+  const int rows = model() ? model()->rowCount() : 0;
+  if (rows == 0)
+    return QModelIndex();
+  const QModelIndex current = currentIndex();
+  if (!current.isValid())
+    return model()->index(0, CardColumn());
+  const int row = current.row();
+  const int perLine = CardsPerLine();
+  const bool vertical = FViewOptions.CardLayout == TDataGridViewOptions::clVertical;
+  const QSize card = CardSize();
+  // Lines of cards a page shows.
+  const int page =
+      qMax(1, vertical ? viewport()->height() / card.height() : viewport()->width() / card.width());
+  int target = row;
+  switch (cursorAction) {
+  case MoveNext:
+    target = row + 1;
+    break;
+  case MovePrevious:
+    target = row - 1;
+    break;
+  case MoveDown:
+    target = vertical ? row + perLine : row + 1;
+    break;
+  case MoveUp:
+    target = vertical ? row - perLine : row - 1;
+    break;
+  case MoveRight:
+    target = vertical ? row + 1 : row + perLine;
+    break;
+  case MoveLeft:
+    target = vertical ? row - 1 : row - perLine;
+    break;
+  case MovePageDown:
+    target = row + page * perLine;
+    break;
+  case MovePageUp:
+    target = row - page * perLine;
+    break;
+  case MoveHome:
+    target = 0;
+    break;
+  case MoveEnd:
+    target = rows - 1;
+    break;
+  }
+  return model()->index(qBound(0, target, rows - 1), current.column());
+}
+
+void TDataGridTableView::setSelection(const QRect &rect,
+                                      QItemSelectionModel::SelectionFlags command) {
+  if (!IsCardView()) {
+    QTableView::setSelection(rect, command);
+    return;
+  }
+  if (!model() || !selectionModel())
+    return;
+  // The cells of the card grid the rectangle touches, line by line.
+  const QSize card = CardSize();
+  const QRect area = rect.normalized().translated(horizontalOffset(), verticalOffset());
+  const bool vertical = FViewOptions.CardLayout == TDataGridViewOptions::clVertical;
+  const int perLine = CardsPerLine();
+  const int rows = model()->rowCount();
+  const int c0 = qMax(0, area.left() / card.width()), c1 = qMax(0, area.right() / card.width());
+  const int r0 = qMax(0, area.top() / card.height()), r1 = qMax(0, area.bottom() / card.height());
+  const int line0 = vertical ? r0 : c0, line1 = vertical ? r1 : c1;
+  const int place0 = vertical ? c0 : r0;
+  const int place1 = qMin(perLine - 1, vertical ? c1 : r1);
+  const int lastColumn = model()->columnCount() - 1;
+  QItemSelection selection;
+  for (int line = line0; line <= line1 && place0 <= place1; ++line) {
+    const int first = line * perLine + place0;
+    const int last = qMin(rows - 1, line * perLine + place1);
+    if (first > last)
+      break;
+    selection.select(model()->index(first, 0), model()->index(last, lastColumn));
+  }
+  selectionModel()->select(selection, command);
+}
+
+QRegion TDataGridTableView::visualRegionForSelection(const QItemSelection &selection) const {
+  if (!IsCardView())
+    return QTableView::visualRegionForSelection(selection);
+  QRegion region;
+  const QRect area = viewport()->rect();
+  for (const QItemSelectionRange &range : selection)
+    for (int row = range.top(); row <= range.bottom(); ++row)
+      if (const QRect rect = CardRect(row); rect.intersects(area))
+        region += rect;
+  return region;
+}
+
+void TDataGridTableView::paintEvent(QPaintEvent *event) {
+  if (!IsCardView()) {
+    QTableView::paintEvent(event);
+    return;
+  }
+  QPainter painter(viewport());
+  const int rows = model() ? model()->rowCount() : 0;
+  if (rows == 0)
+    return;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QStyle::State state = option.state;
+  const int column = CardColumn();
+  const QModelIndex current = currentIndex();
+  // Only the lines of cards in sight.
+  const QSize card = CardSize();
+  const bool vertical = FViewOptions.CardLayout == TDataGridViewOptions::clVertical;
+  const int perLine = CardsPerLine();
+  const int firstLine =
+      vertical ? verticalOffset() / card.height() : horizontalOffset() / card.width();
+  const int lastLine = vertical ? (verticalOffset() + viewport()->height()) / card.height()
+                                : (horizontalOffset() + viewport()->width()) / card.width();
+  const int first = firstLine * perLine;
+  const int last = qMin(rows - 1, (lastLine + 1) * perLine - 1);
+  for (int row = first; row <= last; ++row) {
+    const QRect rect = CardRect(row);
+    if (!rect.intersects(event->rect()))
+      continue;
+    const QModelIndex index = model()->index(row, column);
+    option.rect = rect;
+    option.state = state;
+    if (selectionModel() && selectionModel()->isSelected(index))
+      option.state |= QStyle::State_Selected;
+    if (current.isValid() && current.row() == row && hasFocus())
+      option.state |= QStyle::State_HasFocus;
+    itemDelegateForIndex(index)->paint(&painter, option, index);
+  }
 }
 
 // --- keys
@@ -1055,6 +1303,11 @@ void TDataGridTableView::resizeEvent(QResizeEvent *event) {
 }
 
 void TDataGridTableView::scrollContentsBy(int dx, int dy) {
+  if (IsCardView()) {
+    // The table's headers do not place the cards.
+    viewport()->scroll(dx, dy);
+    return;
+  }
   QTableView::scrollContentsBy(dx, dy);
   if (dx != 0)
     FFooter->update();
@@ -1062,7 +1315,23 @@ void TDataGridTableView::scrollContentsBy(int dx, int dy) {
 
 void TDataGridTableView::updateGeometries() {
   // The table sets the margins of its headers; the footer takes the bottom.
-  QTableView::updateGeometries();
+  // Cards set the scroll bars again (the table's follow its one column),
+  // keeping where the user scrolled to.
+  if (IsCardView()) {
+    QScrollBar *hbar = horizontalScrollBar();
+    QScrollBar *vbar = verticalScrollBar();
+    const QPoint at(hbar->value(), vbar->value());
+    const QSignalBlocker blockH(hbar);
+    const QSignalBlocker blockV(vbar);
+    QTableView::updateGeometries();
+    UpdateCardScrollBars();
+    hbar->setValue(at.x());
+    vbar->setValue(at.y());
+    if (QPoint(hbar->value(), vbar->value()) != at)
+      viewport()->update();
+  } else {
+    QTableView::updateGeometries();
+  }
   if (FInGeometries)
     return;
   FInGeometries = true;

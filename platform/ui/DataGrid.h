@@ -51,6 +51,10 @@ struct TDataGridViewOptions {
   bool CellAutoHeight = false;
   int CellTextMaxLineCount = 0;
   int CardWidth = 280;
+  // Cards in columns filled top to bottom, scrolled sideways; or in rows
+  // filled left to right, scrolled down.
+  enum TCardLayout { clHorizontal, clVertical };
+  int CardLayout = clHorizontal;
   // A row under the header that adds a record when clicked, with its text
   // (shown only while the view may add records).
   bool NewItemRow = false;
@@ -139,6 +143,15 @@ public:
   std::function<void(TDataGridTableView *view)> OnItemsRebuilt;
 
   QString Name() const { return objectName(); }
+
+  // Cards side by side across the scrolling direction (per column when
+  // horizontal, per row when vertical); 0 for a table view.
+  int CardsPerLine() const;
+
+  // A card view places each row on its card; a table view is the table's.
+  QRect visualRect(const QModelIndex &index) const override;
+  QModelIndex indexAt(const QPoint &point) const override;
+  void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
   // --- items: the columns of a table view, the rows of a card
   int ItemCount() const;
@@ -273,6 +286,12 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void contextMenuEvent(QContextMenuEvent *event) override;
   void updateGeometries() override;
+  void paintEvent(QPaintEvent *event) override;
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection &selection) const override;
 
 private:
   friend class TDataGrid;
@@ -290,6 +309,11 @@ private:
   QModelIndex ViewIndexOfRecord(int row, int column) const;
   void LayoutFooter();
   int CardHeight() const;
+  QSize CardSize() const;
+  int CardColumn() const;
+  // The card of a row in viewport coordinates.
+  QRect CardRect(int row) const;
+  void UpdateCardScrollBars();
   void ApplySelectionMode();
 
   TDataGridViewKind FKind;

@@ -5,6 +5,8 @@
 
 #include "tests/dataview/DataViewTestSupport.h"
 
+#include "appcore/GridOptions.h"
+#include "appcore/MyAppSettings.h"
 #include "dataview/GridSummaryF.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "platform/db/DataSetTableModel.h"
@@ -15,6 +17,9 @@
 #include "tests/support/SettingsTestSupport.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QListWidget>
 #include <QRadioButton>
@@ -141,6 +146,44 @@ TEST_F(GridFrameTest, DetailLevelsFollowTheMasterRowInBothGridModes) {
   WaitUntil([&] { return root->Level()->ChildCount() == 1; }, 2000);
   EXPECT_EQ(root->Level()->ChildCount(), 1);
   EXPECT_EQ(f->Levels().Count(), 2);
+}
+
+// The card layout direction of the grid options reaches an open card view.
+TEST_F(GridFrameTest, TheCardLayoutDirectionReachesAnOpenCardView) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto restore = qScopeGuard([] { SetAppSettings(nullptr); });
+  settings.Grid()->SetCardWidth(150);
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT * FROM city"));
+  f->show();
+  f->dgData()->SetFocusedView(f->RootView());
+  f->miTableViewClick(false);
+  ASSERT_TRUE(WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); }, 3000));
+  TDataGridTableView *card = f->RootView();
+  ASSERT_TRUE(WaitUntil([&] { return card->model()->rowCount() == 4; }, 3000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(card->ViewOptions().CardLayout, TDataGridViewOptions::clHorizontal);
+  const QRect first = card->visualRect(card->model()->index(0, 0));
+  EXPECT_EQ(first.width(), 150);
+  // Horizontal: the second city's card under the first.
+  EXPECT_EQ(card->visualRect(card->model()->index(1, 0)).topLeft(),
+            first.bottomLeft() + QPoint(0, 1));
+
+  settings.Grid()->SetCardLayoutDirection(AppOptionTypes::ldVertical);
+  f->RefreshOptions();
+  EXPECT_EQ(card->ViewOptions().CardLayout, TDataGridViewOptions::clVertical);
+  EXPECT_EQ(card->visualRect(card->model()->index(1, 0)).topLeft(),
+            first.topRight() + QPoint(1, 0));
+  // A click on the third card focuses the third city.
+  const QPoint at = card->visualRect(card->model()->index(2, 0)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, card->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(card->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, card->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(card->viewport(), &release);
+  EXPECT_EQ(card->FocusedRecordIndex(), 2);
+  EXPECT_EQ(S(card->FocusedValue(card->ItemOfField(QStringLiteral("name"))).toString()), "O'Brien");
 }
 
 TEST_F(GridFrameTest, ADetailLevelWhoseQueryFailsIsRemovedAgain) {

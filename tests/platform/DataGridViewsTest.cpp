@@ -8,11 +8,15 @@
 #include "platform/rtl/SysUtils.h"
 
 #include "tests/support/MemoryDataSet.h"
+#include "tests/support/WindowShots.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <memory>
@@ -265,6 +269,134 @@ TEST(DataGridViews, CardViewsShowAllRecordsAsCards) {
   // Cards are never grouped.
   view->SetGroupItems({1});
   EXPECT_TRUE(view->GroupItems().isEmpty());
+}
+
+namespace {
+
+std::unique_ptr<MemoryDataSet> ManyOrders(int count) {
+  auto ds = std::make_unique<MemoryDataSet>();
+  ds->AddColumn(QStringLiteral("id"), ftInteger);
+  ds->AddColumn(QStringLiteral("customer"), ftString, 20);
+  for (int i = 1; i <= count; ++i)
+    ds->AddRow({i, QStringLiteral("c%1").arg(i)});
+  ds->Open();
+  return ds;
+}
+
+void Press(TDataGridTableView *view, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &press);
+}
+
+} // namespace
+
+// Cards fill columns top to bottom and scroll sideways, or fill rows left
+// to right and scroll down; a click and the arrow keys follow the layout.
+TEST(DataGridViews, CardsAreLaidOutInTheOptionsDirection) {
+  for (const int layout : {TDataGridViewOptions::clHorizontal, TDataGridViewOptions::clVertical}) {
+    SCOPED_TRACE(layout);
+    const bool vertical = layout == TDataGridViewOptions::clVertical;
+    TDataGrid grid;
+    grid.resize(760, 420);
+    auto ds = ManyOrders(60);
+    TDataGridLevel *level = grid.AddLevel(QStringLiteral("orders"), ds.get(), nullptr, vkCard);
+    TDataGridTableView *view = level->View();
+    view->SetGridMode(false);
+    TDataGridViewOptions options = view->ViewOptions();
+    options.CardWidth = 200;
+    options.CardLayout = layout;
+    view->SetViewOptions(options);
+    grid.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view->model()->rowCount(), 60);
+
+    const QRect first = view->visualRect(view->model()->index(0, 0));
+    const QSize card = first.size();
+    EXPECT_EQ(card.width(), 200);
+    EXPECT_EQ(first.topLeft(), QPoint(0, 0));
+    const QSize vp = view->viewport()->size();
+    const int perLine = view->CardsPerLine();
+    EXPECT_EQ(perLine, vertical ? vp.width() / card.width() : vp.height() / card.height());
+    ASSERT_GE(perLine, 2);
+    for (int row = 0; row < 60; ++row) {
+      const QRect r = view->visualRect(view->model()->index(row, 0));
+      const int line = row / perLine, place = row % perLine;
+      const QPoint expected = vertical ? QPoint(place * card.width(), line * card.height())
+                                       : QPoint(line * card.width(), place * card.height());
+      EXPECT_EQ(r.topLeft(), expected) << row;
+      EXPECT_EQ(view->indexAt(r.center()).row(), row);
+    }
+    // The space past the last card of a line holds no card.
+    EXPECT_FALSE(view->indexAt(vertical ? QPoint(perLine * card.width() + 2, 2)
+                                        : QPoint(2, perLine * card.height() + 2))
+                     .isValid());
+    // Scrolled along the direction only.
+    QScrollBar *along = vertical ? view->verticalScrollBar() : view->horizontalScrollBar();
+    QScrollBar *across = vertical ? view->horizontalScrollBar() : view->verticalScrollBar();
+    EXPECT_GT(along->maximum(), 0);
+    EXPECT_EQ(across->maximum(), 0);
+
+    // A click on the second card of the second line makes its record
+    // current.
+    const int clicked = perLine + 1;
+    const QPoint at = view->visualRect(view->model()->index(clicked, 0)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &release);
+    EXPECT_EQ(view->FocusedRecordIndex(), clicked);
+    EXPECT_EQ(view->SelectedRecordIndexes(), QList<int>({clicked}));
+
+    // Along a line by one card, across lines by a line.
+    Press(view, vertical ? Qt::Key_Right : Qt::Key_Down);
+    EXPECT_EQ(view->FocusedRecordIndex(), clicked + 1);
+    Press(view, vertical ? Qt::Key_Up : Qt::Key_Left);
+    EXPECT_EQ(view->FocusedRecordIndex(), 2);
+    // The last card comes into sight.
+    Press(view, Qt::Key_End);
+    EXPECT_EQ(view->FocusedRecordIndex(), 59);
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(59, 0))));
+    EXPECT_EQ(along->value(), along->maximum());
+    EXPECT_EQ(view->indexAt(view->visualRect(view->model()->index(59, 0)).center()).row(), 59);
+    Press(view, Qt::Key_Home);
+    EXPECT_EQ(view->FocusedRecordIndex(), 0);
+    EXPECT_EQ(along->value(), 0);
+    Press(view, Qt::Key_End);
+    if (!qEnvironmentVariableIsEmpty("TESSALY_SHOT_DIR")) {
+      const QString name = vertical ? QStringLiteral("grid-cards-vertical")
+                                    : QStringLiteral("grid-cards-horizontal");
+      TSkinController *skin = TSkinController::Instance();
+      const QString before = skin->SkinName();
+      Shoot(&grid, name);
+      skin->SetSkinName(QStringLiteral("Dark"));
+      QCoreApplication::processEvents();
+      Shoot(&grid, name);
+      skin->SetSkinName(before);
+    }
+  }
+}
+
+TEST(DataGridViews, CardsFollowALayoutChangedOnAnOpenView) {
+  TDataGrid grid;
+  grid.resize(760, 420);
+  auto ds = ManyOrders(12);
+  TDataGridTableView *view =
+      grid.AddLevel(QStringLiteral("orders"), ds.get(), nullptr, vkCard)->View();
+  view->SetGridMode(false);
+  grid.show();
+  QCoreApplication::processEvents();
+  const QRect first = view->visualRect(view->model()->index(0, 0));
+  // Horizontal by default: the second card is under the first.
+  EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).topLeft(),
+            first.bottomLeft() + QPoint(0, 1));
+  TDataGridViewOptions options = view->ViewOptions();
+  options.CardLayout = TDataGridViewOptions::clVertical;
+  view->SetViewOptions(options);
+  EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).topLeft(),
+            first.topRight() + QPoint(1, 0));
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(DataGridViews, DetailLevelsFollowTheMasterRowAndPlaceTheirTabs) {
