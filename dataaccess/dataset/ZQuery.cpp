@@ -586,7 +586,7 @@ bool TZDataset::ReadFieldValue(const TField *Field, int Route, TFieldValueView &
   if (!record)
     return false;
   static constexpr TFieldType kTypes[] = {ftInteger, ftLargeint, ftFloat, ftWideString};
-  const TFieldType type = Route == vrLargeint ? Field->DataType()
+  const TFieldType type = Route == vrLargeint                            ? Field->DataType()
                           : Route >= 0 && Route < int(std::size(kTypes)) ? kTypes[Route]
                                                                          : ftUnknown;
   if (type == ftUnknown || d->FieldType != type)
@@ -1391,7 +1391,14 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
       }
     }
   }
-  Buffer.Values.fill(QVariant(), RecordValueCount());
+  // The values start out NULL; a buffer read again (a grid reads one per
+  // cell) mostly holds NULLs already, which are left as they are.
+  const int count = RecordValueCount();
+  if (Buffer.Values.size() != count)
+    Buffer.Values.resize(count);
+  for (QVariant &value : Buffer.Values)
+    if (value.isValid())
+      value = QVariant();
   PointBufferAt(FSqlBuffer->GetItem(visible), Buffer);
   CalculateFields(Buffer);
   return true;

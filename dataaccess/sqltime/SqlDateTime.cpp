@@ -1,11 +1,13 @@
 #include "dataaccess/sqltime/SqlDateTime.h"
 
+#include "platform/rtl/CompiledDateFormat.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDate>
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -511,19 +513,31 @@ QString SqlTimeToStr(const TSqlDateTime &value, int digits, const TFormatSetting
 QString SqlDateTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
   // One format, so that the time is written also when it is zero (unlike
   // "c"). It is made again only when the settings or digits change: a grid
-  // asks for it for every value it shows.
+  // asks for it for every value it shows, so it is also kept compiled,
+  // which writes the same text without reading the format for each value.
   struct Cache {
     QString shortDate, longTime, am;
     int digits = -1;
     QString format;
+    std::unique_ptr<TCompiledDateFormat> compiled;
   };
   thread_local Cache cache;
   if (cache.digits != digits || cache.shortDate != settings.ShortDateFormat ||
       cache.longTime != settings.LongTimeFormat || cache.am != settings.TimeAMString) {
-    cache = {settings.ShortDateFormat, settings.LongTimeFormat, settings.TimeAMString, digits,
-             settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, settings)};
+    cache = {settings.ShortDateFormat,
+             settings.LongTimeFormat,
+             settings.TimeAMString,
+             digits,
+             settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, settings),
+             nullptr};
   }
-  return SqlDateTimeToString(value, cache.format, settings);
+  const TDateTimeFormatOptions options;
+  if (!cache.compiled || !cache.compiled->Fits(cache.format, settings, options))
+    cache.compiled = std::make_unique<TCompiledDateFormat>(cache.format, settings, options);
+  const TDateTimeFormatFields fields{value.Year,   value.Month,  value.Day,      value.Hour,
+                                     value.Minute, value.Second, value.Fractions};
+  return cache.compiled->Text(
+      fields, [&value] { return IsZeroSqlDateTime(value) ? 0 : SqlDateTimeDayOfWeek(value); });
 }
 
 bool TryStrToSqlTime(const QString &text, TSqlDateTime &value, const TFormatSettings &settings) {

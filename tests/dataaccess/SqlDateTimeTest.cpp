@@ -183,6 +183,55 @@ TEST(SqlDateTime, WritesDateAndTimeTexts) {
   EXPECT_EQ(SqlTimeToStr(T(0, 0, -1, 5), 1, fs), QStringLiteral("-00:00:01.0"));
 }
 
+// A date-time's text is written by a compiled format kept between values; it
+// must equal what the general writer gives with the same format, also after
+// the settings change in place between two values.
+TEST(SqlDateTime, DateTimeTextsEqualTheGeneralWritersOverSettingsAndValues) {
+  TFormatSettings twelve = Iso();
+  twelve.ShortDateFormat = QStringLiteral("ddd d mmm yy");
+  twelve.LongTimeFormat = QStringLiteral("h:nn:ss AMPM");
+  twelve.TimeAMString = QStringLiteral("AM");
+  twelve.TimePMString = QStringLiteral("PM");
+  TFormatSettings names = Comma();
+  names.ShortDateFormat = QStringLiteral("dddd, dd. mmmm yyyy");
+  TFormatSettings quoted = Iso();
+  quoted.ShortDateFormat = QStringLiteral("\'yyyy\' \"mm\"/dd");
+  TFormatSettings separator = Iso();
+  separator.DateSeparator = QLatin1Char('.');
+  separator.TimeSeparator = QLatin1Char('h');
+  const TSqlDateTime values[] = {EmptySqlDateTime,
+                                 DT(2021, 3, 4),
+                                 DT(2021, 3, 4, 17, 6, 7, 123456789),
+                                 DT(1, 1, 1, 0, 0, 0, 1),
+                                 DT(9999, 12, 31, 23, 59, 59, 999999999),
+                                 DT(2024, 2, 29, 12, 0, 0),
+                                 DT(2021, 0, 0, 1, 2, 3)};
+  for (const TFormatSettings &fs : {Iso(), Comma(), twelve, names, quoted, separator})
+    for (int digits : {0, 1, 3, 6, 9})
+      for (const TSqlDateTime &v : values) {
+        const QString format = fs.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, fs);
+        QString general, compiled;
+        try {
+          general = SqlDateTimeToString(v, format, fs);
+        } catch (const EConvertError &e) {
+          general = QStringLiteral("error: ") + e.Message();
+        }
+        try {
+          compiled = SqlDateTimeToStr(v, digits, fs);
+        } catch (const EConvertError &e) {
+          compiled = QStringLiteral("error: ") + e.Message();
+        }
+        EXPECT_EQ(compiled, general) << format.toStdString() << " " << Show(v);
+      }
+  // A separator changed in place shows in the next value.
+  TFormatSettings changing = Iso();
+  EXPECT_EQ(SqlDateTimeToStr(DT(2021, 3, 4, 5, 6, 7), 0, changing),
+            QStringLiteral("2021-03-04 05:06:07"));
+  changing.DateSeparator = QLatin1Char('.');
+  EXPECT_EQ(SqlDateTimeToStr(DT(2021, 3, 4, 5, 6, 7), 0, changing),
+            QStringLiteral("2021.03.04 05:06:07"));
+}
+
 TEST(SqlDateTime, ScansTextsToValues) {
   const TFormatSettings iso = Iso();
   enum Kind { Time, Date, DateTime, AsIs };
