@@ -569,17 +569,17 @@ TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
   db->Disconnect();
 }
 
-// The rows of a small result leave as the grid shows them (its columns'
-// order, its rows' order, the page of the limit); all records go by SQL.
-TEST_F(ExportWizardEnv, ASmallResultExportsTheGridsRowsAndAllRecordsGoBySQL) {
-  TESSALY_REQUIRE_MYSQL(server);
-  tessaly::test::ScratchDatabase scratch(server);
-  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name "
-                                        "VARCHAR(40))")),
-            QString());
-  ASSERT_EQ(scratch.Exec(QStringLiteral(
-                "INSERT INTO city SELECT seq, CONCAT('city ', seq) FROM seq_1_to_5000")),
-            QString());
+// 5,000 cities on a database that shows the first 1,000 of a result, with
+// the program's entry points bound: a small result to export.
+std::unique_ptr<TMyDatabase> SmallCityDatabase(const tessaly::test::MySqlServer &server,
+                                               tessaly::test::ScratchDatabase &scratch) {
+  if (!scratch.Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name VARCHAR(40))"))
+           .isEmpty() ||
+      !scratch
+           .Exec(QStringLiteral(
+               "INSERT INTO city SELECT seq, CONCAT('city ', seq) FROM seq_1_to_5000"))
+           .isEmpty())
+    return nullptr;
   auto db = std::make_unique<TMyDatabase>();
   db->SetName(scratch.Name());
   db->SetHost(server.Host);
@@ -589,9 +589,20 @@ TEST_F(ExportWizardEnv, ASmallResultExportsTheGridsRowsAndAllRecordsGoBySQL) {
   db->setProperty("LoadAllRowsMode", true);
   db->setProperty("SelectAll", false);
   db->setProperty("LimitRecords", 1000);
-  ASSERT_TRUE(db->Connect());
+  if (!db->Connect())
+    return nullptr;
   DataFrameWizards() = TDataFrameWizards();
   BindMainEntryPoints();
+  return db;
+}
+
+// The rows of a small result leave as the grid shows them (its columns'
+// order, its rows' order, the page of the limit); all records go by SQL.
+TEST_F(ExportWizardEnv, ASmallResultExportsTheGridsRowsAndAllRecordsGoBySQL) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  auto db = SmallCityDatabase(server, scratch);
+  ASSERT_TRUE(db);
   ASSERT_TRUE(DataFrameWizards().ShowGridExportWizard);
   dmTimer = new TdmTimer();
   QTemporaryDir dir;
@@ -675,26 +686,10 @@ TEST_F(ExportWizardEnv, ASmallResultExportsTheGridsRowsAndAllRecordsGoBySQL) {
 TEST_F(ExportWizardEnv, ASmallResultsSQLScriptHoldsTheGridsRows) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase scratch(server);
-  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name "
-                                        "VARCHAR(40))")),
-            QString());
-  ASSERT_EQ(scratch.Exec(QStringLiteral(
-                "INSERT INTO city SELECT seq, CONCAT('city ', seq) FROM seq_1_to_5000")),
-            QString());
   QTemporaryDir dir;
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(scratch.Name());
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
-  db->setProperty("LoadAllRowsMode", true);
-  db->setProperty("SelectAll", false);
-  db->setProperty("LimitRecords", 1000);
+  auto db = SmallCityDatabase(server, scratch);
+  ASSERT_TRUE(db);
   db->setProperty("ExportLastDir", dir.path());
-  ASSERT_TRUE(db->Connect());
-  DataFrameWizards() = TDataFrameWizards();
-  BindMainEntryPoints();
   ASSERT_TRUE(DataFrameWizards().ShowGridExportSQLScriptWizard);
   dmTimer = new TdmTimer();
   {
