@@ -58,6 +58,7 @@ void TfmBaseModalSQLBuilder::FormCreate() {
   split->setSizes({578, 182});
 
   auto *bottom = new QHBoxLayout;
+  FButtonsLayout = bottom;
   for (const auto &[name, hint, action] : {std::tuple{"bClearQuery", "Clear query", "aClearQuery"},
                                            std::tuple{"bRunQuery", "Execute query", "aRunQuery"},
                                            std::tuple{"bLoadQuery", "Load query", "aLoadQuery"},
@@ -80,17 +81,6 @@ void TfmBaseModalSQLBuilder::FormCreate() {
     connect(b, &QToolButton::clicked, this, [this, buttonName] { ButtonClick(buttonName); });
     bottom->addWidget(b);
   }
-  // Cancel of a running query, enabled while one runs.
-  FbCancel = new QToolButton;
-  FbCancel->setObjectName(QStringLiteral("bCancel"));
-  FbCancel->setFixedSize(24, 24);
-  FbCancel->setToolTip(
-      GetMessageString(QStringLiteral("sCancelExecution"), QStringLiteral("Cancel execution")));
-  FbCancel->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
-  FbCancel->setEnabled(false);
-  connect(FbCancel, &QToolButton::clicked, this, [this] { FQueryBuilderFrame->CancelExecution(); });
-  bottom->addWidget(FbCancel);
-  FQueryBuilderFrame->OnExecuted = [this](const QString &, bool) { SetExecuting(false); };
   UpdateButtons();
   bottom->addStretch(1);
   auto *buttons =
@@ -135,13 +125,8 @@ void TfmBaseModalSQLBuilder::done(int result) {
     else if (answer != mrNo)
       return; // Cancel: the dialog stays
   }
-  // A running query is cancelled before the dialog goes; one that cannot
-  // be keeps the dialog open.
-  if (FQueryBuilderFrame->IsExecuting()) {
-    TBaseDataFrame *frame = FQueryBuilderFrame->DataFrame();
-    if (!frame || !frame->Executing() || !frame->AskCancelAsyncExecution(true, true))
-      return;
-  }
+  if (!EndExecution())
+    return;
   // The result page's transaction ends as the user says, not by itself.
   if (!FQueryBuilderFrame->CheckTransaction(true))
     return;
@@ -157,9 +142,7 @@ void TfmBaseModalSQLBuilder::ButtonClick(const QString &Button) {
       frame->SetActivePage(TQueryBuilderFrame::bapEdit);
     frame->Action(QStringLiteral("aClearQuery"))->trigger();
   } else if (Button == QLatin1String("bRunQuery")) {
-    SetExecuting(true);
-    if (!frame->RunQuery() || !frame->IsExecuting())
-      SetExecuting(false);
+    frame->RunQuery();
   } else if (Button == QLatin1String("bLoadQuery")) {
     // A file is read into the text: the edit page shows it.
     if (page != TQueryBuilderFrame::bapEdit)
@@ -196,19 +179,9 @@ void TfmBaseModalSQLBuilder::DoSaveSettings() {
 }
 
 void TfmBaseModalSQLBuilder::UpdateButtons() {
-  if (!FbCancel)
-    return;
   for (const char *name : {"bClearQuery", "bRunQuery", "bLoadQuery", "bSaveQuery"})
     if (auto *b = findChild<QToolButton *>(QLatin1String(name))) {
       QAction *a = FQueryBuilderFrame->Action(b->property("frameAction").toString());
-      b->setEnabled(!FExecuting && a && a->isEnabled());
+      b->setEnabled(a && a->isEnabled());
     }
-  FbCancel->setEnabled(FExecuting);
-}
-
-void TfmBaseModalSQLBuilder::SetExecuting(bool Value) {
-  FExecuting = Value;
-  FtlObjects->setEnabled(!Value);
-  FQueryBuilderFrame->setEnabled(!Value);
-  UpdateButtons();
 }

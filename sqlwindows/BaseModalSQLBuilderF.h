@@ -10,6 +10,7 @@
 #include "shell/DialogF.h"
 #include "frames/ObjectListRules.h"
 
+class QHBoxLayout;
 class TBarManager;
 class TBarPopupMenu;
 class TManagerDatabase;
@@ -35,7 +36,7 @@ public:
   // The buttons under the builder: "bClearQuery", "bRunQuery", "bLoadQuery"
   // (on the edit page, which it shows first) and "bSaveQuery" (the edit
   // page's text when the result page shows).
-  void ButtonClick(const QString &Button);
+  virtual void ButtonClick(const QString &Button);
   void DoSaveSettings() override;
 
 protected:
@@ -44,17 +45,20 @@ protected:
   virtual void GetObjectKinds(QList<int> &Kinds) = 0;
   TManagerDatabase *ManagerDatabase() const { return FManagerDatabase; }
   virtual TObjectSortOrder GetDefaultSortOrder() const { return soBySchemaName; }
+  // The builder's buttons follow the frame's commands.
+  virtual void UpdateButtons();
+  // Before the dialog goes: false keeps it open (a query that still runs).
+  virtual bool EndExecution() { return true; }
+  // The row under the builder: its buttons first, OK, Cancel and Help last.
+  QHBoxLayout *ButtonsLayout() const { return FButtonsLayout; }
+  // How many buttons of the builder lead that row.
+  static constexpr int BuilderButtonCount() { return 4; }
 
 private:
   // "SortOrder" and "ListAsTree" of the stored values, each ignored when
   // unreadable.
   void RestoreListSettings();
-  // While a query runs only Cancel is enabled.
-  void SetExecuting(bool Value);
-  // The buttons follow the frame's commands; only Cancel while running.
-  void UpdateButtons();
-  class QToolButton *FbCancel = nullptr;
-  bool FExecuting = false;
+  QHBoxLayout *FButtonsLayout = nullptr;
 
 private:
   TQueryBuilderFrame *FQueryBuilderFrame = nullptr;

@@ -94,9 +94,6 @@ void TfmBaseSQLBuilder::FormCreate() {
 void TfmBaseSQLBuilder::BuildWindow() {
   FQueryBuilderFrame = CreateQueryBuilderFrame();
   FQueryBuilderFrame->Init();
-  FQueryBuilderFrame->OnExecuted = [this](const QString &message, bool error) {
-    ShowMessagePane(true, message, error);
-  };
   FQueryBuilderFrame->OnChangeFilename = [this] { FormatCaption(); };
   FQueryBuilderFrame->OnChange = [this] { UpdateBuilderActions(); };
   FQueryBuilderFrame->OnShowError = [this](const QString &message) {
@@ -189,7 +186,6 @@ void TfmBaseSQLBuilder::BuildActions() {
   };
   auto frame = [this](const char *name) { return FQueryBuilderFrame->Action(QLatin1String(name)); };
   button(frame("aRunQuery"), true);
-  button(frame("aCancelExecution"), false)->setObjectName(QStringLiteral("bbCancel"));
   for (const char *name : {"aExplainQuery", "aClearQuery"})
     button(frame(name), false);
   for (const char *name : {"aCreateView", "aPrintPreview", "aPrintSetup"})
@@ -220,17 +216,7 @@ void TfmBaseSQLBuilder::BuildActions() {
     group->CreateLink(item);
   };
   link(ngGeneral(), frame("aRunQuery"), QStringLiteral("Execute query"));
-  // Cancel is offered exactly while it can be used.
-  FnbiCancel =
-      NavBar()->CreateItem(QStringLiteral("Cancel execution"), QStringLiteral("nbiCancel"));
-  FnbiCancel->SetAction(frame("aCancelExecution"));
-  ngGeneral()->CreateLink(FnbiCancel);
-  FnbiCancel->SetVisible(frame("aCancelExecution")->isEnabled());
-  connect(frame("aCancelExecution"), &QAction::changed, this, [this] {
-    if (FnbiCancel && FQueryBuilderFrame)
-      FnbiCancel->SetVisible(
-          FQueryBuilderFrame->Action(QStringLiteral("aCancelExecution"))->isEnabled());
-  });
+  AddExecutionItems();
   link(ngGeneral(), frame("aExplainQuery"), QStringLiteral("Explain query"));
   link(ngGeneral(), frame("aClearQuery"), QStringLiteral("Clear query"));
   link(ngGeneral(), Action(QStringLiteral("aCreateView")), QStringLiteral("Create view"));
@@ -323,9 +309,6 @@ void TfmBaseSQLBuilder::CreateViewCommand() {
 void TfmBaseSQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
   if (database == ManagerDatabase())
     return;
-  // Not while a query runs or its rows are being shown.
-  if (FQueryBuilderFrame->IsExecuting() || FQueryBuilderFrame->ResultJustOpened())
-    return;
   // Cancel on the transaction question keeps the database.
   if (ManagerDatabase() && !FQueryBuilderFrame->CheckTransaction())
     return;
@@ -409,15 +392,6 @@ void TfmBaseSQLBuilder::FormatCaption() {
 }
 
 bool TfmBaseSQLBuilder::CloseQuery() {
-  // A running query is cancelled first when the user agrees; rows that
-  // have just come keep the window until they are shown.
-  if (FQueryBuilderFrame->IsExecuting() || FQueryBuilderFrame->ResultJustOpened()) {
-    TBaseDataFrame *frame = FQueryBuilderFrame->DataFrame();
-    if (!frame || !frame->Executing() || FQueryBuilderFrame->ResultJustOpened())
-      return false;
-    if (!frame->AskCancelAsyncExecution(!CloseWithoutQuestions(), true))
-      return false;
-  }
   if (!CloseWithoutQuestions() && !FQueryBuilderFrame->CheckTransaction(true))
     return false;
   return TfmBaseDBDependTool::CloseQuery();

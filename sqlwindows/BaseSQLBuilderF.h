@@ -96,6 +96,9 @@ protected:
   // A variant's window items for frame commands of its own, after the
   // base's (the data group takes Save Data and the like).
   virtual void BindFrameActions() {}
+  // The window's items for a running query, after Execute (the toolbar is
+  // built by then).
+  virtual void AddExecutionItems() {}
   class TNavBarGroup *nbgData() const {
     return FnbgData;
   }
@@ -114,7 +117,6 @@ private:
   TBarPopupMenu *FpmObjects = nullptr;
   TObjectListController *FObjectListController = nullptr;
   class TBarButton *FbbShowObjects = nullptr;
-  class TNavBarItem *FnbiCancel = nullptr;
   class TNavBarGroup *FnbgBuilder = nullptr, *FnbgEdit = nullptr, *FnbgData = nullptr,
                      *FnbgPrint = nullptr;
   // The Print group's items: page setup, print, load and save report.

@@ -135,7 +135,7 @@ void TMyQueryBuilderFrame::UpdateVariantActions() {
 }
 
 TfmMySQLBuilder::TfmMySQLBuilder(QObject *owner)
-    : TfmBaseSQLBuilder(qobject_cast<QWidget *>(owner)) {}
+    : TfmThreadedSQLBuilder(qobject_cast<QWidget *>(owner)) {}
 
 TMySqlSupportedFeaturesPtr TfmMySQLBuilder::SupportedFeatures() const {
   if (FFeatures)
@@ -145,7 +145,7 @@ TMySqlSupportedFeaturesPtr TfmMySQLBuilder::SupportedFeatures() const {
 }
 
 void TfmMySQLBuilder::SetManagerDatabase(TManagerDatabase *database) {
-  TfmBaseSQLBuilder::SetManagerDatabase(database);
+  TfmThreadedSQLBuilder::SetManagerDatabase(database);
   // Create View only where the server has views.
   TMySqlSupportedFeaturesPtr features = SupportedFeatures();
   Action(QStringLiteral("aCreateView"))
@@ -232,22 +232,22 @@ void TfmMySQLBuilder::GetObjectKinds(QList<int> &Kinds) {
   Kinds = MyObjectKinds(ManagerDatabase(), SupportedFeatures());
 }
 
-TQueryBuilderFrame *TfmMySQLModalSQLBuilder::CreateQueryBuilderFrame() {
+TQueryBuilderFrame *TfmMyModalSQLBuilder::CreateQueryBuilderFrame() {
   return new TMyQueryBuilderFrame;
 }
 
-void TfmMySQLModalSQLBuilder::GetObjectKinds(QList<int> &Kinds) {
+void TfmMyModalSQLBuilder::GetObjectKinds(QList<int> &Kinds) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   Kinds = MyObjectKinds(db, db ? db->SupportedFeatures() : nullptr);
 }
 
 bool ExecuteModalSQLBuilder(TManagerDatabase *Database, QString &SQL, QWidget *Owner) {
-  auto *dialog = new TfmMySQLModalSQLBuilder(Owner);
+  auto *dialog = new TfmMyModalSQLBuilder(Owner);
   if (!dialog->Constructed())
     dialog->AfterConstruction();
   // Freed as a form, so that its settings are stored.
   struct TFree {
-    TfmMySQLModalSQLBuilder *Dialog;
+    TfmMyModalSQLBuilder *Dialog;
     ~TFree() { Dialog->Free(); }
   } free{dialog};
   return dialog->Execute(Database, SQL);

@@ -5,9 +5,9 @@
 // the database's own session, and the object list shows the database's
 // tables and views.
 
-#include "sqlwindows/BaseModalSQLBuilderF.h"
-#include "sqlwindows/BaseSQLBuilderF.h"
 #include "sqlwindows/QueryBuilderFm.h"
+#include "sqlwindows/ThreadedModalSQLBuilderF.h"
+#include "sqlwindows/ThreadedSQLBuilderF.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
 class TMyQueryBuilderFrame : public TQueryBuilderFrame {
@@ -25,7 +25,7 @@ protected:
   bool Explain(const QString &Sql, TTreeList *Plan) override;
 };
 
-class TfmMySQLBuilder : public TfmBaseSQLBuilder {
+class TfmMySQLBuilder : public TfmThreadedSQLBuilder {
   Q_OBJECT
 public:
   // The owner is the class factory's argument: a window or nothing.
@@ -51,10 +51,10 @@ private:
   TMySqlSupportedFeaturesPtr FFeatures;
 };
 
-class TfmMySQLModalSQLBuilder : public TfmBaseModalSQLBuilder {
+class TfmMyModalSQLBuilder : public TfmThreadedModalSQLBuilder {
   Q_OBJECT
 public:
-  using TfmBaseModalSQLBuilder::TfmBaseModalSQLBuilder;
+  using TfmThreadedModalSQLBuilder::TfmThreadedModalSQLBuilder;
 
 protected:
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;

@@ -1459,6 +1459,23 @@ TEST_F(Builder, ARunningQueryIsCancelledWithItsMessage) {
   QAction *cancel = w->Action(QStringLiteral("aCancelExecution"));
   ASSERT_TRUE(cancel);
   EXPECT_FALSE(cancel->isEnabled());
+  // Cancel stands right after Run on the toolbar and after Execute in the
+  // navigation bar.
+  TBarItemLinks *links = w->bmBar1()->ItemLinks();
+  QStringList toolbar;
+  for (int i = 0; i < links->Count(); ++i)
+    toolbar << links->Items(i)->Item()->objectName();
+  const int run = toolbar.indexOf(QStringLiteral("bbRunQuery"));
+  ASSERT_GE(run, 0) << toolbar.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(toolbar.value(run + 1), QStringLiteral("bbCancel"))
+      << toolbar.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(toolbar.count(QStringLiteral("bbCancel")), 1);
+  QStringList general;
+  for (int i = 0; i < w->ngGeneral()->LinkCount(); ++i)
+    general << w->ngGeneral()->Links(i)->Item()->objectName();
+  const int execute = general.indexOf(QStringLiteral("nbiRunQueryngGeneral"));
+  ASSERT_GE(execute, 0) << general.join(QLatin1Char(',')).toStdString();
+  EXPECT_EQ(general.value(execute + 1), QStringLiteral("nbiCancel"));
   ASSERT_TRUE(F()->SwitchToPage(1));
   const QString sleep =
       QStringLiteral("SELECT SLEEP(30) AS qb_cancel_%1").arg(QCoreApplication::applicationPid());
