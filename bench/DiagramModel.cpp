@@ -1,6 +1,8 @@
 // Reverse engineering and diagram files with fixture callbacks (no server):
 // 1,000 tables with 1,500 foreign keys added one by one through AddTableRI
-// and their relations linked in one pass; refreshing that page (each box
+// and their relations linked in one pass, and added through
+// AddTableRIForRevers inside the bulk bracket (the name list asked once,
+// relations linked at its end); refreshing that page (each box
 // reads its metadata once); saving and opening diagrams of 250, 500 and
 // 1,000 tables (20 columns each, 1.5 relations a table), where the open
 // re-creates every table from the callbacks. The open time should grow
@@ -91,6 +93,33 @@ void AddTablesOneByOne(benchmark::State &state) {
   state.counters["relations"] = relations;
 }
 
+// The same tables added as reverse engineering does: in the bulk bracket,
+// each existence check answered by the name list asked once.
+void AddTablesForRevers(benchmark::State &state) {
+  const int n = Tables(state);
+  const auto schema = Schema(n);
+  const QStringList names = schema.keys();
+  int relations = 0, lists = 0;
+  for (auto _ : state) {
+    TvDBDModel model;
+    Answer(model, schema);
+    model.GetTablesList = [&names, &lists](TvDBDModel *, QStringList &list) {
+      ++lists;
+      list = names;
+    };
+    TvDBDCustomModelPage *page = model.Add();
+    page->BeginUpdate();
+    model.BeginReverse();
+    for (int i = 0; i < n; ++i)
+      model.AddTableRIForRevers(page, QStringLiteral("table_%1").arg(i), true);
+    model.EndReverse();
+    page->EndUpdate();
+    relations = int(model.Relations(page).size());
+  }
+  state.counters["relations"] = relations;
+  state.counters["lists"] = benchmark::Counter(lists, benchmark::Counter::kAvgIterations);
+}
+
 void RefreshPage(benchmark::State &state) {
   const int n = Tables(state);
   const auto schema = Schema(n);
@@ -146,6 +175,7 @@ void OpenDiagram(benchmark::State &state) {
 } // namespace
 
 BENCHMARK(AddTablesOneByOne)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddTablesForRevers)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefreshPage)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveDiagram)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenDiagram)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Entity metadata
@@ -1596,6 +1597,86 @@ TvDBDBaseTable *TvDBDModel::AddObjectRI(TvDBDCustomModelPage *page, TvDBDObjectT
     box->SetResizedRect(width == 0 && height == 0
                             ? TRect()
                             : TRect(at.x(), at.y(), at.x() + width, at.y() + height));
+  }
+  return box;
+}
+
+void TvDBDModel::BeginReverse() {
+  if (FReverseDepth++ == 0) {
+    FReverseNames.clear();
+    FReversePages.clear();
+  }
+}
+
+void TvDBDModel::EndReverse() {
+  if (FReverseDepth <= 0 || --FReverseDepth > 0)
+    return;
+  FReverseNames.clear();
+  const QList<QPointer<TvDBDCustomModelPage>> pages = std::exchange(FReversePages, {});
+  for (const QPointer<TvDBDCustomModelPage> &page : pages)
+    if (page && IndexOf(page) >= 0)
+      LinkRelations(page);
+}
+
+bool TvDBDModel::CheckIsObjectExists(TvDBDObjectType kind, const QString &name) {
+  const TNamesEvent *event = nullptr;
+  switch (kind) {
+  case vdbdTable:
+    event = &GetTablesList;
+    break;
+  case vdbdView:
+    event = &GetViewsList;
+    break;
+  case vdbdProcedure:
+    event = &GetProcsList;
+    break;
+  case vdbdFunction:
+    event = &GetFuncsList;
+    break;
+  default:
+    return false;
+  }
+  if (!*event)
+    return true;
+  if (InReverse()) {
+    auto it = FReverseNames.find(int(kind));
+    if (it == FReverseNames.end()) {
+      QStringList list;
+      (*event)(this, list);
+      it = FReverseNames.insert(int(kind), QSet<QString>(list.begin(), list.end()));
+    }
+    return it->contains(name);
+  }
+  QStringList list;
+  (*event)(this, list);
+  return list.contains(name);
+}
+
+TvDBDBaseTable *TvDBDModel::AddObjectRIForRevers(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                                                 const QString &name, bool inNewTab,
+                                                 const QStringList *names) {
+  if (!page)
+    return nullptr;
+  TvDBDEntityMetadata e;
+  const bool exists = names ? names->contains(name) : CheckIsObjectExists(kind, name);
+  if (!exists || !FetchEntity(kind, name, e)) {
+    if (OnError)
+      OnError(this, -1, name);
+    return nullptr;
+  }
+  if (e.Name.isEmpty())
+    e.Name = name;
+  QPoint at(-1, -1);
+  if (inNewTab && BoxByName(page, kind, e.Name))
+    at = QPoint(page->AreaRect().Right + 40, 20);
+  TvDBDBaseTable *box = AddBox(page, kind, e, at);
+  if (!box)
+    return nullptr;
+  if (InReverse()) {
+    if (!FReversePages.contains(page))
+      FReversePages << page;
+  } else {
+    LinkRelations(page);
   }
   return box;
 }

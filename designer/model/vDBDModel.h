@@ -546,6 +546,48 @@ public:
                          int width = -1, int height = -1) {
     return static_cast<TvDBDTable *>(AddObjectRI(page, vdbdTable, name, pointL, width, height));
   }
+
+  // Reverse engineering in bulk. Between BeginReverse and the matching
+  // EndReverse (they nest) each kind's name list is asked of the window
+  // once, and the relations of the pages the ...RIForRevers family added to
+  // are linked in one pass at the last EndReverse, when every box exists.
+  // Outside the bracket each addition asks the list again and links the
+  // page's relations at once.
+  void BeginReverse();
+  void EndReverse();
+  bool InReverse() const { return FReverseDepth > 0; }
+  // Whether the database has an object of that kind and name, by the
+  // window's name list (GetTablesList ...); true when that callback is
+  // unset, so that the metadata fetch decides.
+  bool CheckIsObjectExists(TvDBDObjectType kind, const QString &name);
+  bool CheckIsTableExists(const QString &name) { return CheckIsObjectExists(vdbdTable, name); }
+  // The object of that name read from the database, its box visible at the
+  // model's default place (right of the page's content) or, when one is on
+  // the page already, at its own place; with inNewTab (a page opened for
+  // the run) a reused box goes to the default place too. names, when
+  // given, is the list the existence check uses instead of the window's.
+  // A missing object is reported through OnError(-1, name): nil.
+  TvDBDBaseTable *AddObjectRIForRevers(TvDBDCustomModelPage *page, TvDBDObjectType kind,
+                                       const QString &name, bool inNewTab,
+                                       const QStringList *names = nullptr);
+  TvDBDTable *AddTableRIForRevers(TvDBDCustomModelPage *page, const QString &name, bool inNewTab,
+                                  const QStringList *tables = nullptr) {
+    return static_cast<TvDBDTable *>(AddObjectRIForRevers(page, vdbdTable, name, inNewTab, tables));
+  }
+  TvDBDView *AddViewRIForRevers(TvDBDCustomModelPage *page, const QString &name, bool inNewTab,
+                                const QStringList *views = nullptr) {
+    return static_cast<TvDBDView *>(AddObjectRIForRevers(page, vdbdView, name, inNewTab, views));
+  }
+  TvDBDStoredProc *AddProcRIForRevers(TvDBDCustomModelPage *page, const QString &name,
+                                      const QStringList *procs = nullptr) {
+    return static_cast<TvDBDStoredProc *>(
+        AddObjectRIForRevers(page, vdbdProcedure, name, false, procs));
+  }
+  TvDBDStoredFunc *AddFuncRIForRevers(TvDBDCustomModelPage *page, const QString &name,
+                                      const QStringList *funcs = nullptr) {
+    return static_cast<TvDBDStoredFunc *>(
+        AddObjectRIForRevers(page, vdbdFunction, name, false, funcs));
+  }
   // A new comment at a point, recorded as one undo step; the undo state
   // is as it was before.
   TvDBDComment *AddComment(TvDBDCustomModelPage *page, QPoint pointL,
@@ -692,6 +734,11 @@ private:
   mutable QHash<QPair<const TvDBDCustomModelOptions *, int>, std::shared_ptr<TColumnStyle>>
       FColumnStyles;
   mutable int FColumnStylesMade = 0;
+  // The bulk bracket: its depth, the name lists asked so far by kind, and
+  // the pages whose relations wait for its end.
+  int FReverseDepth = 0;
+  QHash<int, QSet<QString>> FReverseNames;
+  QList<QPointer<TvDBDCustomModelPage>> FReversePages;
   bool FProcOldStyle = false;
   TvDBDModelIcons FIcons;
   TvDBDPrintOptions FPrintOptions;

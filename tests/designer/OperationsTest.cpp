@@ -437,3 +437,159 @@ TEST_F(OperationsTest, CreatingAndEditingThroughTheWindow) {
   EXPECT_EQ(vr->ParentColumns(), (QStringList{"id", "id"}));
   EXPECT_EQ(vr->RefDatabaseName(), QStringLiteral("other_db"));
 }
+
+namespace {
+
+// A schema for reverse engineering: an identifying key, a nullable one, a
+// unique one, a self-reference, two keys between the same tables, and a
+// key to a table the run does not add.
+QHash<QString, TvDBDEntityMetadata> ReverseSchema() {
+  const auto fk = [](const char *name, const QStringList &columns, const char *parent) {
+    return TvDBDForeignKeyMetadata{QString::fromLatin1(name), columns, QString::fromLatin1(parent),
+                                   QStringList{QStringLiteral("id")}};
+  };
+  QHash<QString, TvDBDEntityMetadata> schema;
+  const auto add = [&](TvDBDEntityMetadata e) { schema.insert(e.Name, e); };
+  add(Entity(QStringLiteral("customers")));
+  add(Entity(QStringLiteral("orders"), {"id"},
+             {fk("fk_orders_customer", {"ref_id"}, "customers")}));
+  TvDBDEntityMetadata items = Entity(QStringLiteral("items"), {"id"},
+                                     {fk("fk_items_order", {"id"}, "orders"),
+                                      fk("fk_items_customer", {"ref_id"}, "customers"),
+                                      fk("fk_items_outside", {"ref_id"}, "archive")});
+  items.Attributes[1].Nullable = true;
+  items.AlternateKeys << QStringList{QStringLiteral("ref_id")};
+  add(items);
+  add(Entity(QStringLiteral("staff"), {"id"}, {fk("fk_staff_boss", {"ref_id"}, "staff")}));
+  add(Entity(QStringLiteral("archive")));
+  return schema;
+}
+
+QStringList RelationRows(TvDBDModel &model, TvDBDCustomModelPage *page) {
+  QStringList rows;
+  for (TvDBDRelation *r : model.Relations(page))
+    rows << QStringLiteral("%1 %2->%3 type %4 part %5 card %6/%7")
+                .arg(r->Name(), r->ParentBox() ? r->ParentBox()->Name() : QString(),
+                     r->ChildBox() ? r->ChildBox()->Name() : QString())
+                .arg(int(r->RelationType()))
+                .arg(int(r->PartChild()))
+                .arg(int(r->ChildCardinalityType()))
+                .arg(r->ChildCardinality());
+  rows.sort();
+  return rows;
+}
+
+} // namespace
+
+// Adding tables one at a time (each addition linking the page) and adding
+// them in the bulk bracket (linked once at its end) give the same
+// relations; the bracket asks for the name list once.
+TEST_F(OperationsTest, ReverseEngineeringInBulkGivesTheSameRelations) {
+  const auto schema = ReverseSchema();
+  const QStringList names{"staff", "items", "orders", "customers", "missing"};
+  struct Run {
+    TvDBDModel model;
+    TvDBDCustomModelPage *page = nullptr;
+    int lists = 0, fetches = 0;
+    QStringList errors;
+  };
+  const auto prepare = [&](Run &run) {
+    run.page = run.model.Add();
+    run.model.GetTableMetadata = [&](const QString &name, TvDBDEntityMetadata &e) {
+      ++run.fetches;
+      if (!schema.contains(name))
+        return false;
+      e = schema.value(name);
+      return true;
+    };
+    run.model.GetTablesList = [&](TvDBDModel *, QStringList &list) {
+      ++run.lists;
+      list = schema.keys();
+    };
+    run.model.OnError = [&](TvDBDModel *, int code, const QString &text) {
+      run.errors << QStringLiteral("%1 %2").arg(code).arg(text);
+    };
+  };
+
+  Run single;
+  prepare(single);
+  for (const QString &name : names)
+    if (single.model.AddTableRI(single.page, name, QPoint(-1, -1)))
+      single.model.LinkRelations(single.page);
+
+  Run bulk;
+  prepare(bulk);
+  bulk.model.BeginReverse();
+  bulk.model.BeginReverse(); // nested: only the outer end links
+  for (const QString &name : names)
+    bulk.model.AddTableRIForRevers(bulk.page, name, true);
+  bulk.model.EndReverse();
+  EXPECT_TRUE(bulk.model.Relations(bulk.page).isEmpty()); // not before every box exists
+  bulk.model.EndReverse();
+
+  const QStringList rows = RelationRows(single.model, single.page);
+  EXPECT_EQ(rows.size(), 4) << rows.join(QStringLiteral("; ")).toStdString();
+  EXPECT_EQ(RelationRows(bulk.model, bulk.page), rows);
+  for (Run *run : {&single, &bulk}) {
+    EXPECT_EQ(run->errors, QStringList{QStringLiteral("-1 missing")});
+    EXPECT_EQ(run->model.Boxes(run->page).size(), 4);
+    auto *items = run->model.TableByName(run->page, QStringLiteral("items"));
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->Linked());
+  }
+  EXPECT_EQ(bulk.lists, 1);
+  EXPECT_EQ(bulk.fetches, 4); // a name off the list is not fetched
+
+  // Outside the bracket each addition asks the list again and links at
+  // once; a list given by the caller replaces the window's.
+  Run alone;
+  prepare(alone);
+  ASSERT_NE(alone.model.AddTableRIForRevers(alone.page, QStringLiteral("customers"), false),
+            nullptr);
+  ASSERT_NE(alone.model.AddTableRIForRevers(alone.page, QStringLiteral("orders"), false), nullptr);
+  EXPECT_EQ(alone.lists, 2);
+  EXPECT_EQ(alone.model.Relations(alone.page).size(), 1);
+  const QStringList only{QStringLiteral("customers")};
+  EXPECT_EQ(alone.model.AddTableRIForRevers(alone.page, QStringLiteral("staff"), false, &only),
+            nullptr);
+  EXPECT_EQ(alone.errors, QStringList{QStringLiteral("-1 staff")});
+  EXPECT_EQ(alone.lists, 2);
+  // Views and routines go the same way.
+  EXPECT_EQ(alone.model.AddViewRIForRevers(alone.page, QStringLiteral("customers"), false),
+            nullptr);
+  EXPECT_EQ(alone.model.AddProcRIForRevers(alone.page, QStringLiteral("p")), nullptr);
+  EXPECT_EQ(alone.errors.size(), 3);
+}
+
+// The bracket's kinds: views, procedures and functions by their own lists,
+// each asked once; a page freed inside the bracket is skipped at its end.
+TEST_F(OperationsTest, ReverseEngineeringInBulkByKind) {
+  QHash<int, int> asked;
+  const auto list = [&](int kind, QStringList names) {
+    return [&asked, kind, names](TvDBDModel *, QStringList &out) {
+      ++asked[kind];
+      out = names;
+    };
+  };
+  db.GetTablesList = list(vdbdTable, {"orders", "items"});
+  db.GetViewsList = list(vdbdView, {"v"});
+  db.GetProcsList = list(vdbdProcedure, {"p"});
+  db.GetFuncsList = list(vdbdFunction, {"f"});
+  TvDBDCustomModelPage *fresh = db.Add();
+  TvDBDCustomModelPage *doomed = db.Add();
+  db.BeginReverse();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_NE(db.AddViewRIForRevers(fresh, QStringLiteral("v"), true), nullptr);
+    EXPECT_NE(db.AddProcRIForRevers(fresh, QStringLiteral("p")), nullptr);
+    EXPECT_NE(db.AddFuncRIForRevers(fresh, QStringLiteral("f")), nullptr);
+    EXPECT_EQ(db.AddFuncRIForRevers(fresh, QStringLiteral("p")), nullptr);
+    EXPECT_NE(db.AddTableRIForRevers(doomed, QStringLiteral("orders"), true), nullptr);
+  }
+  db.Remove(doomed);
+  db.EndReverse();
+  EXPECT_EQ(asked, (QHash<int, int>{
+                       {vdbdTable, 1}, {vdbdView, 1}, {vdbdProcedure, 1}, {vdbdFunction, 1}}));
+  EXPECT_EQ(db.Boxes(fresh).size(), 3); // reused, not doubled
+  EXPECT_NE(db.FunctionByName(fresh, QStringLiteral("f")), nullptr);
+  EXPECT_EQ(db.FunctionByName(fresh, QStringLiteral("p")), nullptr);
+}
