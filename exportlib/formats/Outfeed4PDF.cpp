@@ -1,4 +1,5 @@
 #include "exportlib/formats/Outfeed4PDF.h"
+#include "exportlib/formats/Outfeed4PDFGlyphs.h"
 
 #include "foundation/storage/Charsets.h"
 
@@ -14,14 +15,6 @@ extern const int kTimesRomanWidths[256];
 extern const int kZapfDingbatsWidths[256];
 } // namespace Outfeed4PDFWidths
 
-namespace Outfeed4PDFGlyphs {
-struct TGlyphName {
-  char16_t Code;
-  const char *Name;
-};
-extern const TGlyphName kGlyphNames[];
-extern const int kGlyphNameCount;
-} // namespace Outfeed4PDFGlyphs
 
 namespace {
 

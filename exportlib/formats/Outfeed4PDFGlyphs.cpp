@@ -1,16 +1,10 @@
-#include "exportlib/formats/Outfeed4PDF.h"
+#include "exportlib/formats/Outfeed4PDFGlyphs.h"
 
-// Glyph names (of the Adobe Glyph List) of the characters the Windows code
+// Glyph names (of the standard PDF glyph list) of the characters the Windows code
 // pages hold above code 127, sorted by character. The "afii" names are
 // preferred where a character has one, as PDF readers of every age know
 // them.
 namespace Outfeed4PDFGlyphs {
-struct TGlyphName {
-  char16_t Code;
-  const char *Name;
-};
-extern const TGlyphName kGlyphNames[];
-extern const int kGlyphNameCount;
 const TGlyphName kGlyphNames[] = {
     {0x00A0, "nbspace"},
     {0x00A1, "exclamdown"},

@@ -296,12 +296,7 @@ bool TQBSQLScanner::NeedQuotes(const QString &Ident) const {
     return false;
   if (Ident.size() >= 2 && IsIdentQuote(Ident.front()) && IsIdentQuote(Ident.back()))
     return false;
-  if (!IsAlphaChar(Ident[0]))
-    return true;
-  for (QChar c : Ident)
-    if (!IsIdentChar(c))
-      return true;
-  return IsFunction(Ident) || IsKeyword(Ident);
+  return NeedQuotesBare(Ident);
 }
 
 QString TQBSQLScanner::QuoteName(const QString &S) const {
