@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QTimer>
@@ -957,6 +958,41 @@ void TSQLUniMemo::SetHideSelection(bool Value) {
   Sci(SB::SCI_HIDESELECTION, (Value && !hasFocus()) ? 1 : 0);
 }
 
+void TSQLUniMemo::SetShowCaretReadOnly(bool Value) {
+  FShowCaretReadOnly = Value;
+  UpdateCaretStyle();
+}
+
+void TSQLUniMemo::setReadOnly(bool ReadOnly) {
+  QsciScintilla::setReadOnly(ReadOnly);
+  UpdateCaretStyle();
+}
+
+void TSQLUniMemo::UpdateCaretStyle() {
+  // Only the insert caret's shape bits change (Scintilla's CARETSTYLE_INS_MASK):
+  // the overwrite caret and the block flag stay as they are.
+  constexpr long insertMask = 0xF;
+  const long style = long(Sci(SB::SCI_GETCARETSTYLE));
+  const bool hidden = isReadOnly() && !FShowCaretReadOnly;
+  const long shape = style & ~insertMask;
+  if (hidden && (style & insertMask) != SB::CARETSTYLE_INVISIBLE) {
+    FShownCaretStyle = style & insertMask;
+    Sci(SB::SCI_SETCARETSTYLE, shape | SB::CARETSTYLE_INVISIBLE);
+  } else if (!hidden && (style & insertMask) == SB::CARETSTYLE_INVISIBLE) {
+    Sci(SB::SCI_SETCARETSTYLE, shape | FShownCaretStyle);
+  }
+}
+
+void TSQLUniMemo::mouseDoubleClickEvent(QMouseEvent *E) {
+  QsciScintilla::mouseDoubleClickEvent(E);
+  if (!FDoubleClickLine || E->button() != Qt::LeftButton)
+    return;
+  const int line = int(Sci(SB::SCI_LINEFROMPOSITION, Sci(SB::SCI_GETCURRENTPOS)));
+  const long start = long(Sci(SB::SCI_POSITIONFROMLINE, line));
+  const long end = long(Sci(SB::SCI_GETLINEENDPOSITION, line));
+  Sci(SB::SCI_SETSEL, start, end);
+}
+
 void TSQLUniMemo::SetMaxUndo(int Value) {
   // QScintilla keeps every step; the limit is kept for the settings.
   FMaxUndo = Value;
@@ -1278,8 +1314,27 @@ void TSQLUniMemo::NextBookmark(bool Forward) {
 // ---------------------------------------------------------------------------
 // Analysis results
 
+void TSQLUniMemo::SetColourInFull(bool Value) {
+  FColourInFull = Value;
+  if (Value)
+    SetThreadedAnalysis(false);
+}
+
 void TSQLUniMemo::RequestAnalysis() {
-  if (!FClient || FAnalysisPending)
+  if (!FClient)
+    return;
+  if (FColourInFull) {
+    if (FInFullAnalysis)
+      return;
+    FInFullAnalysis = true;
+    const auto done = qScopeGuard([this] { FInFullAnalysis = false; });
+    UpdateTextWindow();
+    FClient->RequestAnalysis();
+    FClient->Analyze();
+    ApplyAnalysis();
+    return;
+  }
+  if (FAnalysisPending)
     return;
   FAnalysisPending = true;
   QTimer::singleShot(0, this, [this] {
@@ -1293,7 +1348,7 @@ void TSQLUniMemo::RequestAnalysis() {
 
 void TSQLUniMemo::UpdateTextWindow() {
   TTextWindow window;
-  if (isVisible()) {
+  if (isVisible() && !FColourInFull) {
     const int top = int(Sci(SB::SCI_DOCLINEFROMVISIBLE, firstVisibleLine()));
     int from = 0, to = 0;
     TextWindowLines(top, VisibleLineCount(), from, to);

@@ -141,6 +141,11 @@ public:
   TSQLUniSynLexer *SyntLexer() const { return FLexer; }
   // Analysis on a thread of its own (default) or at once (tests, printing).
   void SetThreadedAnalysis(bool Value);
+  // For a view that is printed or copied as shown: every text it is given
+  // is analysed and coloured in full at once, not only around the visible
+  // lines and not later in the background.
+  void SetColourInFull(bool Value);
+  bool ColourInFull() const { return FColourInFull; }
   // Brings styles, links and folding up to date with the text now.
   void UpdateHighlighting();
 
@@ -223,6 +228,13 @@ public:
   void SetErrorLine(int Value);
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
+  // Whether the caret shows while the text is read-only.
+  bool ShowCaretReadOnly() const { return FShowCaretReadOnly; }
+  void SetShowCaretReadOnly(bool Value);
+  // A double click selects its whole line rather than its word.
+  bool DoubleClickLine() const { return FDoubleClickLine; }
+  void SetDoubleClickLine(bool Value) { FDoubleClickLine = Value; }
+  void setReadOnly(bool ReadOnly) override;
   int MaxUndo() const { return FMaxUndo; }
   void SetMaxUndo(int Value);
   int RightEdge() const { return int(edgeColumn()); }
@@ -405,6 +417,7 @@ protected:
   void keyPressEvent(QKeyEvent *E) override;
   void mousePressEvent(QMouseEvent *E) override;
   void mouseMoveEvent(QMouseEvent *E) override;
+  void mouseDoubleClickEvent(QMouseEvent *E) override;
   bool viewportEvent(QEvent *E) override;
   void contextMenuEvent(QContextMenuEvent *E) override;
   void resizeEvent(QResizeEvent *E) override;
@@ -444,6 +457,8 @@ private:
   std::unique_ptr<TSQLClientSyntAnalyzer> FClient;
   TSQLUniSynLexer *FLexer = nullptr;
   bool FThreadedAnalysis = true;
+  bool FColourInFull = false;
+  bool FInFullAnalysis = false;
   bool FAnalysisPending = false;
 
   QString FCurrentLink;
@@ -458,6 +473,10 @@ private:
   QColor FDrawnLineColors[4];
   int FCurrentDebugLine = -1;
   bool FHideSelection = false;
+  bool FShowCaretReadOnly = true;
+  bool FDoubleClickLine = false;
+  long FShownCaretStyle = 1; // CARETSTYLE_LINE
+  void UpdateCaretStyle();
   int FMaxUndo = 0;
   int FBreakpointsBand = -1;
   QPointer<QMenu> FPopupMenu;

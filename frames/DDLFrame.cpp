@@ -25,6 +25,9 @@ TBaseDDLFrame::TBaseDDLFrame(QWidget *parent) : TBaseFrame(parent) {
   FEditFrame = CreateFrame<TEditFrame>(this);
   FEditFrame->setObjectName(QStringLiteral("frmEdit"));
   FEditFrame->SetReadOnly(true);
+  // Coloured in full at once, not in the background: the view is copied
+  // and printed as it is shown.
+  Memo()->SetColourInFull(true);
   layout->addWidget(FEditFrame, 1);
   // Cancel on the waiting display reaches the owner's handler as well.
   TWaitingFrame *waiting = FEditFrame->frmWaiting();

@@ -151,6 +151,12 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
   editor->SetHideSelection(options.testFlag(soHideSelection));
   editor->SendScintilla(QsciScintillaBase::SCI_SETENDATLASTLINE,
                         !options.testFlag(soScrollLastLine));
+  editor->SetShowCaretReadOnly(options.testFlag(soAlwaysShowCaret));
+  editor->SetDoubleClickLine(options.testFlag(soDoubleClickLine));
+  // A variable scroll bar follows the widest line shown so far.
+  const bool variable = options.testFlag(soVariableHorzScrollBar);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, variable);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, variable ? 1 : 2000);
   editor->setProperty("CollapseLevel", general->CollapseLevel());
   if (const int tab = FirstTabStop(general->TabStops()))
     editor->setTabWidth(tab);

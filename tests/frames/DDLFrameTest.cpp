@@ -5,6 +5,7 @@
 
 #include "appcore/GlobalDm.h"
 #include "editor/SQLUniMemo.h"
+#include "editor/SQLUniSynLexer.h"
 #include "frames/EditFm.h"
 #include "shell/WaitingFm.h"
 #include "shell/WindowMessages.h"
@@ -80,6 +81,36 @@ TEST_F(DDLFrameTest, TheLiveTableShowsTheServersCreateTable) {
   EXPECT_TRUE(frame->EditFrame()->ReadOnly());
   // A second show reuses the frame.
   EXPECT_EQ(ShowExplorerObjectDDL(Frame, &Panel, true, false, orders.get()), frame);
+}
+
+TEST_F(DDLFrameTest, TheWholeTextIsColouredAtOnceAlsoBelowTheVisibleLines) {
+  QStringList columns;
+  for (int i = 0; i < 80; ++i)
+    columns << QStringLiteral("c%1 INT").arg(i);
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE wide (%1, PRIMARY KEY (c0))")
+                              .arg(columns.join(QStringLiteral(", ")))),
+            "");
+  Panel.resize(600, 200);
+  Panel.show();
+  const auto wide = Table(QStringLiteral("wide"));
+  TBaseDDLFrame *frame = ShowExplorerObjectDDL(Frame, &Panel, true, true, wide.get());
+  TSQLUniMemo *memo = frame->Memo();
+  ASSERT_TRUE(memo->isVisible());
+  const QString text = frame->Text();
+  auto styleAt = [memo](qsizetype pos) {
+    return int(memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                   static_cast<unsigned long>(memo->PosToByte(int(pos)))));
+  };
+  const int plain = memo->SyntLexer()->DefaultStyle();
+  // before any event has run: the first keyword and the last one, far
+  // below the lines the view shows
+  const qsizetype first = text.indexOf(QStringLiteral("CREATE"));
+  const qsizetype last = text.lastIndexOf(QStringLiteral("PRIMARY KEY"));
+  ASSERT_GE(first, 0);
+  ASSERT_GT(last, first);
+  ASSERT_GT(memo->LineCount(), 60);
+  EXPECT_NE(styleAt(first), plain);
+  EXPECT_EQ(styleAt(last), styleAt(first));
 }
 
 TEST_F(DDLFrameTest, ACompileErrorIsMarkedBelowTheHeaderLines) {

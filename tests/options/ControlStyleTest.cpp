@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -261,6 +262,32 @@ TEST_F(ControlStyleTest, EditingOptionsWithACounterpartReachTheEditor) {
       {soScrollLastLine,
        [](TSQLUniMemo &e) {
          return e.SendScintilla(QsciScintillaBase::SCI_GETENDATLASTLINE) == 0;
+       }},
+      {soAlwaysShowCaret,
+       [](TSQLUniMemo &e) {
+         e.setReadOnly(true);
+         const bool shown = e.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE) % 16 !=
+                            QsciScintillaBase::CARETSTYLE_INVISIBLE;
+         // an editable text always shows its caret
+         e.setReadOnly(false);
+         const bool editable = e.SendScintilla(QsciScintillaBase::SCI_GETCARETSTYLE) % 16 ==
+                               QsciScintillaBase::CARETSTYLE_LINE;
+         return editable ? shown : !shown;
+       }},
+      {soDoubleClickLine,
+       [](TSQLUniMemo &e) {
+         e.resize(400, 200);
+         e.show();
+         e.SetText(QStringLiteral("select one, two\nfrom t"));
+         const QPoint at(
+             int(e.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 2L)) + 1,
+             int(e.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 2L)) + 4);
+         QTest::mouseDClick(e.viewport(), Qt::LeftButton, {}, at);
+         return e.selectedText() == QStringLiteral("select one, two");
+       }},
+      {soVariableHorzScrollBar,
+       [](TSQLUniMemo &e) {
+         return e.SendScintilla(QsciScintillaBase::SCI_GETSCROLLWIDTHTRACKING) != 0;
        }},
   };
   for (const auto &c : cases)
