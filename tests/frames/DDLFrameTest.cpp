@@ -111,6 +111,7 @@ TEST_F(DDLFrameTest, TheWholeTextIsColouredAtOnceAlsoBelowTheVisibleLines) {
   ASSERT_GT(memo->LineCount(), 60);
   EXPECT_NE(styleAt(first), plain);
   EXPECT_EQ(styleAt(last), styleAt(first));
+  Shoot(&Panel, QStringLiteral("ddl-frame-coloured-in-full"));
 }
 
 TEST_F(DDLFrameTest, ACompileErrorIsMarkedBelowTheHeaderLines) {

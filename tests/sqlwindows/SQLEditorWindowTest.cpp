@@ -23,6 +23,7 @@
 #include "tests/appcore/TestExplorerNodes.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/WindowShots.h"
 
 #include <gtest/gtest.h>
 
@@ -794,6 +795,7 @@ TEST_F(Editor, OnTheSharedSessionALongQueryLeavesTheWindowLiveTheSessionToItself
     } catch (const Exception &e) {
       otherError = e.Message();
     }
+    Shoot(w, QStringLiteral("sql-editor-shared-session-running"));
     w->Action(QStringLiteral("aCancel"))->trigger();
     cancelled = true;
   });
