@@ -1,8 +1,12 @@
-// The workbook reader over a large workbook: sheets of numbers and shared
-// texts, read and every cell's text taken, as the importer does; beside it
-// LibreOffice converting the same file to CSV. The memory the read added at
-// its peak is reported against the size of the file.
+// The workbook reader over a large workbook (16 sheets of 65536 rows x 10
+// columns: numbers, and shared texts): read whole and every cell's text
+// taken; read row by row (the sheets' shapes, then each sheet's rows as the
+// records come) and every cell's text taken; the import of one sheet's ten
+// columns, which reads that way; beside them LibreOffice converting the same
+// file to CSV. The memory each added at its peak is reported against the
+// size of the file.
 
+#include "importlib/xls/Infeed3XLS.h"
 #include "importlib/xls/Infeed3XLSFile.h"
 #include "platform/office/CompoundFile.h"
 
@@ -10,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <QProcess>
@@ -19,6 +24,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -52,8 +58,16 @@ QByteArray Workbook(int sheets, int rows) {
     sst.append(char(t.size())).append('\0').append('\0').append(t);
   }
   Rec(s, 0x00FC, sst);
+  // The sheets' names and where their BOFs lie, filled in below.
+  std::vector<qsizetype> offsets;
+  for (int sh = 0; sh < sheets; ++sh) {
+    const QByteArray name = "Sheet" + QByteArray::number(sh + 1);
+    offsets.push_back(s.size() + 4);
+    Rec(s, 0x0085, QByteArray(6, '\0') + char(name.size()) + '\0' + name);
+  }
   Rec(s, 0x000A, {});
   for (int sh = 0; sh < sheets; ++sh) {
+    qToLittleEndian<quint32>(quint32(s.size()), s.data() + offsets[sh]);
     bof(0x0010);
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < 10; ++c) {
@@ -115,7 +129,63 @@ void BM_ReadWorkbook(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void ReportMemory(benchmark::State &state, const bench::PeakMemory &memory) {
+  const double fileMb = double(QFileInfo(Fixture().file).size()) / (1024.0 * 1024.0);
+  state.counters["file_MB"] = fileMb;
+  state.counters["added_peak_MB"] = memory.AddedMb();
+  state.counters["peak_per_file_size"] = fileMb > 0 ? memory.AddedMb() / fileMb : 0.0;
+}
+
+void BM_ReadWorkbookRows(benchmark::State &state) {
+  qint64 cells = 0;
+  Fixture();
+  bench::PeakMemory memory;
+  for (auto _ : state) {
+    Infeed3Xls::TxlsFile file;
+    file.FileName = Fixture().file;
+    file.LoadShape();
+    cells = 0;
+    for (int s = 0; s < file.SheetCount(); ++s) {
+      Infeed3Xls::TxlsRowReader rows(file, s);
+      while (rows.Next())
+        for (const auto &cell : rows.Cells()) {
+          benchmark::DoNotOptimize(cell->AsString());
+          ++cells;
+        }
+    }
+  }
+  state.counters["cells"] = double(cells);
+  ReportMemory(state, memory);
+}
+BENCHMARK(BM_ReadWorkbookRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import of the first sheet's ten columns into a destination that counts.
+void BM_ImportSheet(benchmark::State &state) {
+  Fixture();
+  qint64 rows = 0;
+  bench::PeakMemory memory;
+  for (auto _ : state) {
+    TInfeed3XLS importer;
+    importer.SetFileName(Fixture().file);
+    importer.SetImportDestination(TInfeedDestination::UserDefined);
+    QStringList map;
+    for (int c = 1; c <= 10; ++c)
+      map << QStringLiteral("c%1=%2-COLFINISH").arg(c).arg(Infeed3Xls::CellName(0, c - 1));
+    importer.SetMap(map);
+    rows = 0;
+    importer.OnUserDefinedImport = [&](TInfeed3 *, TInfeedRow *Row) {
+      benchmark::DoNotOptimize(Row->Get(1)->Value());
+      ++rows;
+    };
+    importer.Execute();
+  }
+  state.counters["rows"] = double(rows);
+  ReportMemory(state, memory);
+}
+BENCHMARK(BM_ImportSheet)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_LibreOfficeToCsv(benchmark::State &state) {
+  Fixture();
   QTemporaryDir profile, out;
   for (auto _ : state) {
     if (Smoke())
@@ -127,10 +197,20 @@ void BM_LibreOfficeToCsv(benchmark::State &state) {
          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
          QStringLiteral("--outdir"), out.path(), Fixture().file});
     soffice.waitForFinished(-1);
+    const QFileInfo csv(out.filePath(QStringLiteral("big.csv")));
+    if (soffice.exitCode() != 0 || !csv.exists())
+      state.SkipWithError("LibreOffice wrote no CSV");
+    state.counters["csv_MB"] = double(csv.size()) / (1024.0 * 1024.0);
   }
 }
 BENCHMARK(BM_LibreOfficeToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,6 +1,6 @@
 // The workbook reader over any bytes, as a plain record stream and as a
-// compound file: it loads, or stops with its error, and ends; every cell it
-// gives answers AsString.
+// compound file: it loads (whole, or its shape and then row by row), or stops
+// with its error, and ends; every cell it gives answers AsString.
 
 #include "importlib/xls/Infeed3XLSFile.h"
 #include "platform/office/CompoundFile.h"
@@ -16,6 +16,17 @@ void Walk(const Infeed3Xls::TxlsFile &file) {
         (void)cell->AsString();
 }
 
+void WalkRows(const QByteArray &stream) {
+  Infeed3Xls::TxlsFile file;
+  file.LoadStreamShape(stream);
+  for (int s = 0; s < file.SheetCount(); ++s) {
+    Infeed3Xls::TxlsRowReader rows(file, s);
+    while (rows.Next())
+      for (const auto &cell : rows.Cells())
+        (void)cell->AsString();
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
@@ -24,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     Infeed3Xls::TxlsFile file;
     file.LoadStream(bytes);
     Walk(file);
+  } catch (const Exception &) {
+  }
+  try {
+    WalkRows(bytes);
   } catch (const Exception &) {
   }
   try {

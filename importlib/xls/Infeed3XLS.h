@@ -13,7 +13,10 @@ enum class TInfeedSheetIDType { sheetByNumber, sheetByName };
 
 // The import component for BIFF8 workbooks: each map line names a field and
 // its range list; record n takes for every field the n-th cell of its list,
-// as the cell's text (formulas by their cached result).
+// as the cell's text (formulas by their cached result). Where every field
+// reads one column downwards (or one cell) of one sheet, the records come
+// from the sheet's rows as they are read, holding only the rows between the
+// lowest and the highest a record needs; other maps read the file whole.
 class TInfeed3XLS : public TInfeed3 {
 public:
   explicit TInfeed3XLS(QObject *Owner = nullptr);
@@ -52,7 +55,11 @@ private:
   int FDefaultSheetNumber = 1;
   QString FDefaultSheetName;
 
+  class TRowWindow;
+  // The sheet that all fields read from top to bottom, -1 when not so.
+  int StreamedSheet() const;
   std::unique_ptr<Infeed3Xls::TxlsFile> FXLS;
+  std::unique_ptr<TRowWindow> FWindow;
   std::unique_ptr<Infeed3Xls::TMapRowList> FMapRowList;
   int FMax = 0;
   int FMin = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -249,14 +250,16 @@ public:
   QString GetFormat(int id) const;
 };
 
-// One worksheet: its cells by row and by column.
+// One worksheet: its cells by row, and where each row and column has cells.
+// A sheet of a file read by LoadShape holds only the latter: its cells are
+// read row by row with a TxlsRowReader.
 class TxlsWorkSheet {
 public:
   QString Name;
-  int RowCount() const { return static_cast<int>(FRows.size()); }
-  int ColCount() const { return static_cast<int>(FCols.size()); }
-  // Zero-based; nullptr where there is no cell. "Invalid Row (%d)" and
-  // "Invalid Column (%d)" outside the format's limits.
+  int RowCount() const { return static_cast<int>(FRowSpans.size()); }
+  int ColCount() const { return static_cast<int>(FColSpans.size()); }
+  // Zero-based; nullptr where there is no cell (or the sheet holds no cells).
+  // "Invalid Row (%d)" and "Invalid Column (%d)" outside the format's limits.
   TbiffCell *GetCells(int row, int col) const;
   // The first and last column (0-based) with a cell in a row, the first and
   // last row with a cell in a column; -1 where there is none.
@@ -264,14 +267,36 @@ public:
   int LastCol(int row) const;
   int FirstRow(int col) const;
   int LastRow(int col) const;
-  // The cells of a row, in column order.
-  const std::vector<std::unique_ptr<TbiffCell>> &RowCells(int row) const { return FRows.at(row); }
+  // The cells of a row, in column order; none in a sheet read by LoadShape.
+  const std::vector<std::unique_ptr<TbiffCell>> &RowCells(int row) const;
+  // Whether the sheet holds its cells (false after LoadShape).
+  bool HoldsCells() const { return FHoldsCells; }
+  // Whether the file gives the sheet's cells row after row (then rows can
+  // be read as the records come).
+  bool InRowOrder() const { return FInRowOrder; }
 
 private:
   friend class TxlsFile;
+  friend class TxlsRowReader;
+  struct TSpan {
+    int First = -1;
+    int Last = -1;
+    void Take(int at) {
+      First = First < 0 ? at : std::min(First, at);
+      Last = std::max(Last, at);
+    }
+  };
+  // Adds a cell to the spans (and to the rows when the sheet holds cells).
   void AddCell(std::unique_ptr<TbiffCell> cell);
+  void AddPlace(int row, int col);
   std::vector<std::vector<std::unique_ptr<TbiffCell>>> FRows;
-  std::vector<std::vector<TbiffCell *>> FCols;
+  std::vector<TSpan> FRowSpans;
+  std::vector<TSpan> FColSpans;
+  bool FHoldsCells = true;
+  bool FInRowOrder = true;
+  int FLastRow = -1;
+  // Where the sheet's records start in the workbook stream (after its BOF).
+  qsizetype FStreamStart = 0;
 };
 
 // Reads a BIFF8 workbook: the "Workbook" stream of a compound file, or a
@@ -286,8 +311,13 @@ public:
   TFunctionEvent OnFunction;
   // Reads the file; every failure raises and leaves Loaded() false.
   void Load();
-  // Reads a record stream from memory.
+  // Reads the file as Load does, with the same checks of every record, but
+  // keeps only the globals, the sheets' shapes and the record stream: the
+  // cells are read afterwards by TxlsRowReader, a row at a time.
+  void LoadShape();
+  // Reads a record stream from memory (LoadStreamShape: as LoadShape).
   void LoadStream(const QByteArray &stream);
+  void LoadStreamShape(const QByteArray &stream);
   void Clear();
   bool Loaded() const { return FLoaded; }
   const TxlsGlobals &Globals() const { return FGlobals; }
@@ -299,9 +329,48 @@ public:
   int IndexOfName(const QString &name) const;
 
 private:
+  friend class TxlsRowReader;
+  QByteArray ReadWorkbookStream() const;
+  void Parse(const QByteArray &stream, bool holdCells);
   TxlsGlobals FGlobals;
   std::vector<std::unique_ptr<TxlsWorkSheet>> FSheets;
+  // The record stream of a file read by LoadShape.
+  QByteArray FStream;
   bool FLoaded = false;
+};
+
+// The cells of one worksheet, a row at a time in row order: only the row at
+// hand is held (with the shared strings and formats of the file). Over a
+// sheet that holds its cells it walks them; over a sheet read by LoadShape
+// it reads the records as they come, or, where the file does not give the
+// cells in row order, reads that one sheet whole first. The cells are those
+// Load gives, each formula with its cached result (a shared formula's cells
+// keep their own tokens).
+class TxlsRowReader {
+public:
+  TxlsRowReader(const TxlsFile &file, int sheet);
+  ~TxlsRowReader();
+  TxlsRowReader(const TxlsRowReader &) = delete;
+  TxlsRowReader &operator=(const TxlsRowReader &) = delete;
+  // Moves to the next row that has cells; false after the last.
+  bool Next();
+  // The row (zero-based) and its cells in column order.
+  int Row() const { return FRow; }
+  const std::vector<std::unique_ptr<TbiffCell>> &Cells() const { return *FView; }
+  // The row's cells moved out of the reader, to be kept past Next(); none
+  // where they stay in a sheet (then Cells() stays valid while the file
+  // and the reader do).
+  std::vector<std::unique_ptr<TbiffCell>> TakeCells();
+
+private:
+  class TWalk;
+  const TxlsWorkSheet *FSheet;
+  std::unique_ptr<TxlsWorkSheet> FWhole; // a sheet not in row order, read whole
+  std::unique_ptr<TWalk> FWalk;
+  int FNextRow = 0; // over a sheet that holds its cells
+  int FRow = -1;
+  std::vector<std::unique_ptr<TbiffCell>> FCells;
+  const std::vector<std::unique_ptr<TbiffCell>> *FView = &FCells;
 };
 
 } // namespace Infeed3Xls

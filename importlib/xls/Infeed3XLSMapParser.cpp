@@ -403,24 +403,29 @@ void TMapRange::Update() {
   }
 }
 
-const TxlsWorkSheet *TMapRange::Sheet() const {
+int TMapRange::SheetIndex() const {
   TxlsFile *file = XLSFile();
   if (!file || file->SheetCount() == 0)
-    return nullptr;
+    return -1;
   if (FSheetNumber > 0) {
     if (FSheetNumber > file->SheetCount())
       throw Exception(
           QStringLiteral("Sheet with number %1 is not found in the source file").arg(FSheetNumber));
-    return &file->Sheet(FSheetNumber - 1);
+    return FSheetNumber - 1;
   }
   if (!FSheetName.isEmpty()) {
     const int i = file->IndexOfName(FSheetName);
     if (i < 0)
       throw Exception(
           QStringLiteral("Sheet with name %1 is not found in the source file").arg(FSheetName));
-    return &file->Sheet(i);
+    return i;
   }
-  return &file->Sheet(0);
+  return 0;
+}
+
+const TxlsWorkSheet *TMapRange::Sheet() const {
+  const int index = SheetIndex();
+  return index < 0 ? nullptr : &XLSFile()->Sheet(index);
 }
 
 void TMapRange::Prepare() {
@@ -555,9 +560,9 @@ void TMapRow::Update() {
     FLength += r->Length();
 }
 
-QString TMapRow::GetCellValue(int index) const {
-  if (!XLSFile() || index < 1 || index > FLength)
-    return QString();
+const TMapRange *TMapRow::CellPosition(int index, int &row, int &col) const {
+  if (index < 1 || index > FLength)
+    return nullptr;
   int rest = index;
   for (const auto &r : FRanges) {
     if (rest > r->Length()) {
@@ -565,20 +570,33 @@ QString TMapRow::GetCellValue(int index) const {
       continue;
     }
     const int a = rest - 1;
-    const TxlsWorkSheet *sheet = r->Sheet();
-    if (!sheet)
-      return QString();
-    int row = r->Row1, col = r->Col1;
+    row = r->Row1;
+    col = r->Col1;
     if (r->RangeType() == rtCol)
       row = r->Direction() == rdUp ? r->Row1 - a : std::max(r->Row1, SkipFirstRows() + 1) + a;
     else if (r->RangeType() == rtRow)
       col = r->Direction() == rdUp ? r->Col1 - a : std::max(r->Col1, SkipFirstCols() + 1) + a;
-    if (row < 1 || col < 1 || row > 65536 || col > 256)
-      return QString();
-    const TbiffCell *cell = sheet->GetCells(row - 1, col - 1);
-    return cell ? cell->AsString() : QString();
+    return r.get();
   }
-  return QString();
+  return nullptr;
+}
+
+bool CellInSheet(int row, int col) {
+  return row >= 1 && col >= 1 && row <= 65536 && col <= 256;
+}
+
+QString TMapRow::GetCellValue(int index) const {
+  if (!XLSFile())
+    return QString();
+  int row = 0, col = 0;
+  const TMapRange *r = CellPosition(index, row, col);
+  if (!r)
+    return QString();
+  const TxlsWorkSheet *sheet = r->Sheet();
+  if (!sheet || !CellInSheet(row, col))
+    return QString();
+  const TbiffCell *cell = sheet->GetCells(row - 1, col - 1);
+  return cell ? cell->AsString() : QString();
 }
 
 int TMapRow::IndexOfRange(const QString &rangeText) const {

@@ -50,8 +50,10 @@ public:
   void Assign(const TMapRange &other);
   QString AsString() const;
   bool ContainsCell(const QString &sheetName, int sheetNumber, int row, int col) const;
-  // The worksheet the range reads: by number, by name, else the first.
+  // The worksheet the range reads: by number, by name, else the first; its
+  // index, -1 without a file or sheets. Raises for a sheet not in the file.
   const TxlsWorkSheet *Sheet() const;
+  int SheetIndex() const;
 
 private:
   TMapRow *FMapRow;
@@ -83,6 +85,9 @@ public:
   // The text of the cell of the 1-based index along the ranges; empty where
   // there is none.
   QString GetCellValue(int absoluteIndex) const;
+  // The range and the cell (1-based row and column, which may lie outside
+  // the sheet) of the 1-based index; nullptr where the ranges end.
+  const TMapRange *CellPosition(int absoluteIndex, int &row, int &col) const;
   // Merges neighbouring ranges.
   void Optimize();
   int IndexOfRange(const QString &rangeText) const;
@@ -133,6 +138,8 @@ void ParseSheetNumber(const QString &text, int &number);
 void ParseSheetName(const QString &text, QString &name);
 
 bool CheckMapRow(int row); // 1..65536
+// Whether a 1-based cell lies inside a worksheet's limits.
+bool CellInSheet(int row, int col);
 bool CheckMapCol(int col); // 1..256
 
 } // namespace Infeed3Xls

@@ -293,12 +293,33 @@ QString TxlsGlobals::GetFormat(int id) const {
 
 // ---------------------------------------------------------------- sheets
 
+namespace {
+
+// Puts a cell into its row in column order; a later cell of the same place
+// replaces the one before.
+void PutInRow(std::vector<std::unique_ptr<TbiffCell>> &cells, std::unique_ptr<TbiffCell> cell) {
+  const int col = cell->Col();
+  auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                             [](const auto &c, int n) { return c->Col() < n; });
+  if (it != cells.end() && (*it)->Col() == col)
+    *it = std::move(cell);
+  else
+    cells.insert(it, std::move(cell));
+}
+
+const std::vector<std::unique_ptr<TbiffCell>> &NoCells() {
+  static const std::vector<std::unique_ptr<TbiffCell>> none;
+  return none;
+}
+
+} // namespace
+
 TbiffCell *TxlsWorkSheet::GetCells(int row, int col) const {
   if (row < 0 || row > 65535)
     throw ExlsFileError(QStringLiteral("Invalid Row (%1)").arg(row));
   if (col < 0 || col > 255)
     throw ExlsFileError(QStringLiteral("Invalid Column (%1)").arg(col));
-  if (row >= RowCount() || col >= ColCount())
+  if (row >= int(FRows.size()) || col >= ColCount())
     return nullptr;
   const auto &cells = FRows[row];
   const auto it = std::lower_bound(cells.begin(), cells.end(), col,
@@ -306,51 +327,48 @@ TbiffCell *TxlsWorkSheet::GetCells(int row, int col) const {
   return it != cells.end() && (*it)->Col() == col ? it->get() : nullptr;
 }
 
+const std::vector<std::unique_ptr<TbiffCell>> &TxlsWorkSheet::RowCells(int row) const {
+  if (!FHoldsCells && row >= 0 && row < RowCount())
+    return NoCells();
+  return FRows.at(row);
+}
+
 int TxlsWorkSheet::FirstCol(int row) const {
-  return row >= 0 && row < RowCount() && !FRows[row].empty() ? FRows[row].front()->Col() : -1;
+  return row >= 0 && row < RowCount() ? FRowSpans[row].First : -1;
 }
 
 int TxlsWorkSheet::LastCol(int row) const {
-  return row >= 0 && row < RowCount() && !FRows[row].empty() ? FRows[row].back()->Col() : -1;
+  return row >= 0 && row < RowCount() ? FRowSpans[row].Last : -1;
 }
 
 int TxlsWorkSheet::FirstRow(int col) const {
-  if (col < 0 || col >= ColCount() || FCols[col].empty())
-    return -1;
-  int best = INT_MAX;
-  for (const TbiffCell *c : FCols[col])
-    best = std::min(best, c->Row());
-  return best;
+  return col >= 0 && col < ColCount() ? FColSpans[col].First : -1;
 }
 
 int TxlsWorkSheet::LastRow(int col) const {
-  if (col < 0 || col >= ColCount() || FCols[col].empty())
-    return -1;
-  int best = -1;
-  for (const TbiffCell *c : FCols[col])
-    best = std::max(best, c->Row());
-  return best;
+  return col >= 0 && col < ColCount() ? FColSpans[col].Last : -1;
+}
+
+void TxlsWorkSheet::AddPlace(int row, int col) {
+  if (row >= RowCount())
+    FRowSpans.resize(row + 1);
+  if (col >= ColCount())
+    FColSpans.resize(col + 1);
+  FRowSpans[row].Take(col);
+  FColSpans[col].Take(row);
+  if (row < FLastRow)
+    FInRowOrder = false;
+  FLastRow = std::max(FLastRow, row);
 }
 
 void TxlsWorkSheet::AddCell(std::unique_ptr<TbiffCell> cell) {
   const int row = cell->Row();
-  const int col = cell->Col();
-  if (row >= RowCount())
+  AddPlace(row, cell->Col());
+  if (!FHoldsCells)
+    return;
+  if (row >= int(FRows.size()))
     FRows.resize(row + 1);
-  if (col >= ColCount())
-    FCols.resize(col + 1);
-  auto &cells = FRows[row];
-  // Cells come in column order; a later cell of the same place replaces it.
-  auto it = std::lower_bound(cells.begin(), cells.end(), col,
-                             [](const auto &c, int n) { return c->Col() < n; });
-  auto &column = FCols[col];
-  if (it != cells.end() && (*it)->Col() == col) {
-    column.erase(std::remove(column.begin(), column.end(), it->get()), column.end());
-    *it = std::move(cell);
-  } else {
-    it = cells.insert(it, std::move(cell));
-  }
-  column.push_back(it->get());
+  PutInRow(FRows[row], std::move(cell));
 }
 
 // ---------------------------------------------------------------- file
@@ -361,7 +379,10 @@ namespace {
 // records gathered onto the record before them.
 class TRecordStream {
 public:
-  explicit TRecordStream(const QByteArray &bytes) : FBytes(bytes) {}
+  explicit TRecordStream(const QByteArray &bytes, qsizetype start = 0)
+      : FBytes(bytes), FPos(start) {}
+  qsizetype Pos() const { return FPos; }
+  void Seek(qsizetype pos) { FPos = pos; }
   bool HasHeader() const { return FPos + 4 <= FBytes.size(); }
   quint16 PeekId() const { return qFromLittleEndian<quint16>(FBytes.constData() + FPos); }
   std::unique_ptr<TbiffRecord> Read() {
@@ -377,6 +398,25 @@ public:
       }
     }
     return record;
+  }
+  // A record read in place, where no CONTINUE follows it and Read would
+  // find nothing wrong with what follows; false (nothing read) otherwise.
+  bool ReadPlain(quint16 &id, const char *&data, int &size) {
+    if (!HasHeader())
+      return false;
+    id = PeekId();
+    size = qFromLittleEndian<quint16>(FBytes.constData() + FPos + 2);
+    const qsizetype next = FPos + 4 + size;
+    if (next > FBytes.size())
+      return false;
+    if (next + 4 <= FBytes.size()) {
+      const quint16 following = qFromLittleEndian<quint16>(FBytes.constData() + next);
+      if (following == kBiffContinueId || following == idString)
+        return false;
+    }
+    data = FBytes.constData() + FPos + 4;
+    FPos = next;
+    return true;
   }
   // Reads a record within a substream: a stream that ends inside it is broken.
   std::unique_ptr<TbiffRecord> ReadInSubstream() {
@@ -446,6 +486,178 @@ std::unique_ptr<TbiffCell> MakeCell(TbiffRecord &raw, const TxlsGlobals *globals
   return cell;
 }
 
+// The cell records of one worksheet substream, from after its BOF to its
+// EOF: each step gives the cells of the next record that has any (a MULRK
+// gives several, all of one row), or only where they lie. An embedded
+// chart's substream is stepped over; a STRING record gives its text to the
+// formula cell just before it. The plain cell records (numbers, shared
+// texts, blanks) are taken in place; where only the places are wanted they
+// are checked as the cells would check them, without making the cells.
+class TSheetRecords {
+public:
+  TSheetRecords(const QByteArray &stream, qsizetype start, const TxlsGlobals *globals,
+                std::vector<std::unique_ptr<TbiffRecord>> *shared = nullptr)
+      : FIn(stream, start), FGlobals(globals), FShared(shared) {}
+
+  qsizetype Pos() const { return FIn.Pos(); }
+
+  // Appends the cells of the next cell record to `out`; false at the EOF.
+  bool Next(std::vector<std::unique_ptr<TbiffCell>> &out) { return Step(&out); }
+  // The place of the next cell record: its row and the first of `count`
+  // columns; false at the EOF.
+  bool NextPlace(int &row, int &col, int &count) {
+    if (!Step(nullptr))
+      return false;
+    row = FRow;
+    col = FCol;
+    count = FCount;
+    return true;
+  }
+
+private:
+  [[noreturn]] static void Refused(quint16 id) {
+    throw ExlsFileError(QStringLiteral("Record with ID 0x%1 is invalid").arg(id, 0, 16));
+  }
+  [[noreturn]] static void ReadError() {
+    throw ExlsFileError(QStringLiteral("Error reading record"));
+  }
+
+  // A plain record in place: true where it was one (its cells given or its
+  // place set), false where it needs the full reading.
+  bool StepPlain(std::vector<std::unique_ptr<TbiffCell>> *out) {
+    const quint16 id = FIn.PeekId();
+    if (id != idNumber && id != idRK && id != idLabelSST && id != idBlank && id != idMulRK &&
+        id != idMulBlank)
+      return false;
+    quint16 rid;
+    const char *d;
+    int size;
+    if (!FIn.ReadPlain(rid, d, size))
+      return false;
+    FCurrent = nullptr;
+    FFormula.reset();
+    if (size < 6)
+      Refused(rid);
+    FRow = qFromLittleEndian<quint16>(d);
+    FCol = qFromLittleEndian<quint16>(d + 2);
+    FCount = 1;
+    if (rid == idMulRK || rid == idMulBlank) {
+      const int entry = rid == idMulRK ? 6 : 2;
+      FCount = (size - 6) / entry;
+      if (out)
+        for (int k = 0; k < FCount; ++k) {
+          QByteArray cell(4 + entry, Qt::Uninitialized);
+          std::memcpy(cell.data(), d, 2);
+          qToLittleEndian<quint16>(quint16(FCol + k), cell.data() + 2);
+          std::memcpy(cell.data() + 4, d + 4 + entry * k, entry);
+          if (rid == idMulRK)
+            out->push_back(std::make_unique<TbiffNumber>(idRK, std::move(cell), FGlobals));
+          else
+            out->push_back(std::make_unique<TbiffCell>(idBlank, std::move(cell), FGlobals));
+        }
+      return true;
+    }
+    if (out) {
+      QByteArray data(d, size);
+      if (rid == idBlank)
+        out->push_back(std::make_unique<TbiffCell>(rid, std::move(data), FGlobals));
+      else if (rid == idLabelSST)
+        out->push_back(std::make_unique<TbiffLabel>(rid, std::move(data), FGlobals));
+      else
+        out->push_back(std::make_unique<TbiffNumber>(rid, std::move(data), FGlobals));
+      return true;
+    }
+    // The checks the cell would make.
+    if (rid == idNumber && size < 14)
+      Invalid();
+    if ((rid == idRK || rid == idLabelSST) && size < 10)
+      ReadError();
+    if (rid == idLabelSST && qFromLittleEndian<quint32>(d + 6) >= FGlobals->SST.size())
+      Invalid();
+    return true;
+  }
+
+  bool Step(std::vector<std::unique_ptr<TbiffCell>> *out) {
+    if (FEnded)
+      return false;
+    for (;;) {
+      if (!FIn.HasHeader())
+        Invalid();
+      if (StepPlain(out)) {
+        if (FCount > 0)
+          return true;
+        continue;
+      }
+      auto r = FIn.ReadInSubstream();
+      const quint16 rid = r->ID();
+      if (rid == idEOF) {
+        FEnded = true;
+        FCurrent = nullptr;
+        FFormula.reset();
+        return false;
+      }
+      if (rid == idBOF8 || rid == idBOF2) {
+        // An embedded chart: its substream holds no cells of the sheet.
+        FIn.SkipSubstream();
+        continue;
+      }
+      if (rid == idMulRK || rid == idMulBlank) {
+        // A MULRK or MULBLANK with CONTINUE records: its first record holds
+        // the cells.
+        const QByteArray &d = r->Data();
+        if (d.size() < 6)
+          Refused(rid);
+        const int entry = rid == idMulRK ? 6 : 2;
+        FRow = r->Word(0);
+        FCol = r->Word(2);
+        FCount = (int(d.size()) - 6) / entry;
+        FCurrent = nullptr;
+        FFormula.reset();
+        if (out)
+          for (int k = 0; k < FCount; ++k) {
+            QByteArray cell = d.left(2) + QByteArray(2, '\0') + d.mid(4 + entry * k, entry);
+            qToLittleEndian<quint16>(quint16(FCol + k), cell.data() + 2);
+            TbiffRecord raw(rid == idMulRK ? idRK : idBlank, cell);
+            out->push_back(MakeCell(raw, FGlobals));
+          }
+        if (FCount > 0)
+          return true;
+      } else if (rid == idShrFmla) {
+        if (FShared)
+          FShared->push_back(std::move(r));
+      } else if (rid == idString) {
+        // Only the formula cell read last takes it: one that a later cell
+        // replaced is gone.
+        if (!FCurrent)
+          Invalid();
+        TRecordCursor c{r.get(), 0};
+        FCurrent->SetStringResult(TxlsString::CreateR(true, c).Value());
+      } else if (auto cell = MakeCell(*r, FGlobals)) {
+        FCurrent = rid == idFormula ? static_cast<TbiffFormula *>(cell.get()) : nullptr;
+        FRow = cell->Row();
+        FCol = cell->Col();
+        FCount = 1;
+        if (out) {
+          FFormula.reset();
+          out->push_back(std::move(cell));
+        } else {
+          // Kept while a STRING record may follow it.
+          FFormula = FCurrent ? std::move(cell) : nullptr;
+        }
+        return true;
+      }
+    }
+  }
+
+  TRecordStream FIn;
+  const TxlsGlobals *FGlobals;
+  std::vector<std::unique_ptr<TbiffRecord>> *FShared;
+  TbiffFormula *FCurrent = nullptr;
+  std::unique_ptr<TbiffCell> FFormula; // the formula of FCurrent, where no one else holds it
+  bool FEnded = false;
+  int FRow = 0, FCol = 0, FCount = 0;
+};
+
 } // namespace
 
 int TxlsFile::IndexOfName(const QString &name) const {
@@ -460,10 +672,11 @@ void TxlsFile::Clear() {
   FGlobals = TxlsGlobals();
   FGlobals.Settings = settings;
   FSheets.clear();
+  FStream.clear();
   FLoaded = false;
 }
 
-void TxlsFile::Load() {
+QByteArray TxlsFile::ReadWorkbookStream() const {
   if (FileName.isEmpty())
     throw ExlsFileError(QStringLiteral("File name is not defined"));
   if (!QFileInfo(FileName).isFile())
@@ -472,24 +685,37 @@ void TxlsFile::Load() {
   if (!file.open(QIODevice::ReadOnly))
     throw ExlsFileError(file.errorString());
   const QByteArray head = file.peek(8);
-  if (head != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-    LoadStream(file.readAll());
-    return;
-  }
+  if (head != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+    return file.readAll();
   file.close();
-  QByteArray stream;
-  {
-    TCompoundFileReader reader(FileName);
-    // The root storage's "Workbook", by its exact name.
-    if (!reader.StreamNames().contains(QStringLiteral("Workbook"), Qt::CaseSensitive))
-      throw ExlsFileError(QStringLiteral("File %1 is not an Excel Workbook").arg(FileName));
-    stream = reader.ReadStream(QStringLiteral("Workbook"));
-  }
-  LoadStream(stream);
+  TCompoundFileReader reader(FileName);
+  // The root storage's "Workbook", by its exact name.
+  if (!reader.StreamNames().contains(QStringLiteral("Workbook"), Qt::CaseSensitive))
+    throw ExlsFileError(QStringLiteral("File %1 is not an Excel Workbook").arg(FileName));
+  return reader.ReadStream(QStringLiteral("Workbook"));
+}
+
+void TxlsFile::Load() {
+  Clear();
+  Parse(ReadWorkbookStream(), true);
+}
+
+void TxlsFile::LoadShape() {
+  Clear();
+  Parse(ReadWorkbookStream(), false);
 }
 
 void TxlsFile::LoadStream(const QByteArray &bytes) {
   Clear();
+  Parse(bytes, true);
+}
+
+void TxlsFile::LoadStreamShape(const QByteArray &bytes) {
+  Clear();
+  Parse(bytes, false);
+}
+
+void TxlsFile::Parse(const QByteArray &bytes, bool holdCells) {
   TRecordStream in(bytes);
   while (in.HasHeader() && in.PeekId() != idEOF && in.PeekId() != 0) {
     auto record = in.Read();
@@ -568,43 +794,25 @@ void TxlsFile::LoadStream(const QByteArray &bytes) {
       } else if (type == 0x0010) {
         auto sheet = std::make_unique<TxlsWorkSheet>();
         sheet->Name = FGlobals.SheetNames.value(int(FSheets.size()));
+        sheet->FHoldsCells = holdCells;
+        sheet->FStreamStart = in.Pos();
         std::vector<std::unique_ptr<TbiffRecord>> shared;
-        TbiffFormula *current = nullptr;
-        for (;;) {
-          auto r = in.ReadInSubstream();
-          const quint16 rid = r->ID();
-          if (rid == idEOF)
-            break;
-          if (rid == idBOF8 || rid == idBOF2) {
-            // An embedded chart: its substream holds no cells of the sheet.
-            in.SkipSubstream();
-            continue;
-          }
-          if (rid == idMulRK || rid == idMulBlank) {
-            const QByteArray &d = r->Data();
-            if (d.size() < 6)
-              throw ExlsFileError(QStringLiteral("Record with ID 0x%1 is invalid").arg(rid, 0, 16));
-            const int entry = rid == idMulRK ? 6 : 2;
-            const int first = r->Word(2);
-            const int count = (int(d.size()) - 6) / entry;
-            for (int k = 0; k < count; ++k) {
-              QByteArray cell = d.left(2) + QByteArray(2, '\0') + d.mid(4 + entry * k, entry);
-              qToLittleEndian<quint16>(quint16(first + k), cell.data() + 2);
-              TbiffRecord raw(rid == idMulRK ? idRK : idBlank, cell);
-              sheet->AddCell(MakeCell(raw, &FGlobals));
+        {
+          TSheetRecords records(bytes, in.Pos(), &FGlobals, holdCells ? &shared : nullptr);
+          if (holdCells) {
+            std::vector<std::unique_ptr<TbiffCell>> cells;
+            while (records.Next(cells)) {
+              for (auto &cell : cells)
+                sheet->AddCell(std::move(cell));
+              cells.clear();
             }
-          } else if (rid == idShrFmla) {
-            shared.push_back(std::move(r));
-          } else if (rid == idString) {
-            if (!current)
-              Invalid();
-            TRecordCursor c{r.get(), 0};
-            current->SetStringResult(TxlsString::CreateR(true, c).Value());
-          } else if (auto cell = MakeCell(*r, &FGlobals)) {
-            if (rid == idFormula)
-              current = static_cast<TbiffFormula *>(cell.get());
-            sheet->AddCell(std::move(cell));
+          } else {
+            int row, col, count;
+            while (records.NextPlace(row, col, count))
+              for (int k = 0; k < count; ++k)
+                sheet->AddPlace(row, quint16(col + k));
           }
+          in.Seek(records.Pos());
         }
         // Shared formulas: each reference takes the tokens of its SHRFMLA.
         for (auto &row : sheet->FRows)
@@ -636,12 +844,85 @@ void TxlsFile::LoadStream(const QByteArray &bytes) {
       in.SkipSubstream();
       auto sheet = std::make_unique<TxlsWorkSheet>();
       sheet->Name = FGlobals.SheetNames.value(int(FSheets.size()));
+      sheet->FHoldsCells = holdCells;
+      sheet->FStreamStart = -1;
       FSheets.push_back(std::move(sheet));
     } else {
       Invalid();
     }
   }
+  if (!holdCells)
+    FStream = bytes;
   FLoaded = true;
+}
+
+// ---------------------------------------------------------------- rows
+
+class TxlsRowReader::TWalk {
+public:
+  TWalk(const QByteArray &stream, qsizetype start, const TxlsGlobals *globals)
+      : FRecords(stream, start, globals) {}
+  TSheetRecords FRecords;
+  // The cells of the record read last, of the row after the one handed out.
+  std::vector<std::unique_ptr<TbiffCell>> FPending;
+};
+
+TxlsRowReader::TxlsRowReader(const TxlsFile &file, int sheet) : FSheet(&file.Sheet(sheet)) {
+  if (FSheet->FHoldsCells || FSheet->FStreamStart < 0)
+    return;
+  FWalk = std::make_unique<TWalk>(file.FStream, FSheet->FStreamStart, &file.FGlobals);
+  if (!FSheet->FInRowOrder) {
+    // Cells out of row order: this sheet is read whole, then walked.
+    FWhole = std::make_unique<TxlsWorkSheet>();
+    std::vector<std::unique_ptr<TbiffCell>> cells;
+    while (FWalk->FRecords.Next(cells)) {
+      for (auto &cell : cells)
+        FWhole->AddCell(std::move(cell));
+      cells.clear();
+    }
+    FWalk.reset();
+    FSheet = FWhole.get();
+  }
+}
+
+TxlsRowReader::~TxlsRowReader() = default;
+
+std::vector<std::unique_ptr<TbiffCell>> TxlsRowReader::TakeCells() {
+  std::vector<std::unique_ptr<TbiffCell>> cells;
+  if (FView == &FCells)
+    cells.swap(FCells);
+  return cells;
+}
+
+bool TxlsRowReader::Next() {
+  FCells.clear();
+  FView = &FCells;
+  if (!FWalk) {
+    if (!FSheet->FHoldsCells)
+      return false; // a chart sheet
+    const auto &rows = FSheet->FRows;
+    while (FNextRow < int(rows.size()) && rows[FNextRow].empty())
+      ++FNextRow;
+    if (FNextRow >= int(rows.size()))
+      return false;
+    FRow = FNextRow++;
+    FView = &rows[FRow];
+    return true;
+  }
+  auto &pending = FWalk->FPending;
+  if (pending.empty() && !FWalk->FRecords.Next(pending))
+    return false;
+  FRow = pending.front()->Row();
+  for (;;) {
+    for (auto &cell : pending)
+      PutInRow(FCells, std::move(cell));
+    pending.clear();
+    if (!FWalk->FRecords.Next(pending))
+      break;
+    if (pending.front()->Row() != FRow)
+      break;
+  }
+  return true;
 }
 
 } // namespace Infeed3Xls

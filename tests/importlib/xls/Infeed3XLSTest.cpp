@@ -56,6 +56,41 @@ QByteArray Workbook() {
   return g + s + Rec(0x000A, {});
 }
 
+// Sheet "Data" of 40 rows: A1..D1 captions, then A = the row's number, B a
+// text, C a number in every third row, D one date in D16; written row after
+// row, or (`byColumn`) column after column.
+QByteArray RowsWorkbook(bool byColumn) {
+  QByteArray g = Bof(0x0005);
+  g += Rec(0x00E0, QByteArray(20, '\0'));
+  g += Rec(0x00E0, U16(0) + U16(14) + QByteArray(16, '\0'));
+  g += Rec(0x0085, QByteArray(6, '\0') + QByteArray("\x04\x00", 2) + "Data");
+  g += Rec(0x000A, {});
+  std::vector<std::vector<QByteArray>> cells(4);
+  for (int col = 0; col < 4; ++col)
+    cells[col].push_back(Label(0, col, "caption " + QByteArray::number(col)));
+  for (int r = 1; r < 40; ++r) {
+    cells[0].push_back(Number(r, 0, r + 1));
+    cells[1].push_back(Label(r, 1, "text " + QByteArray::number(r * 7)));
+    if (r % 3 == 0)
+      cells[2].push_back(Number(r, 2, r * 0.5));
+    if (r == 15)
+      cells[3].push_back(Number(r, 3, 45366, 1));
+  }
+  QByteArray s = Bof(0x0010);
+  if (byColumn) {
+    for (const auto &column : cells)
+      for (const QByteArray &cell : column)
+        s += cell;
+  } else {
+    for (int r = 0; r < 40; ++r)
+      for (const auto &column : cells)
+        for (const QByteArray &cell : column)
+          if (qFromLittleEndian<quint16>(cell.constData() + 4) == r)
+            s += cell;
+  }
+  return g + s + Rec(0x000A, {});
+}
+
 class Infeed3XLS : public ImportFixture {
 protected:
   void PrepareXls(TInfeed3XLS &importer, TMemoryDataSet &table, const QStringList &map) {
@@ -107,6 +142,93 @@ TEST_F(Infeed3XLS, RecordsFollowTheLongestOrShortestRangeList) {
     ASSERT_EQ(table.Rows.size(), 9u);
     EXPECT_EQ(table.Value(0, "a"), QVariant(QStringLiteral("2")));
   }
+}
+
+// Maps whose fields each read one column down (or one cell) of one sheet
+// take the rows as they are read; the same cells named in pieces, or read
+// from a file that gives them column after column, import alike.
+TEST_F(Infeed3XLS, RowsReadAsTheyComeImportAsTheWholeFile) {
+  const QString byRow = Write(QStringLiteral("rows.xls"), RowsWorkbook(false));
+  const QString byColumn = Write(QStringLiteral("columns.xls"), RowsWorkbook(true));
+  const struct {
+    const char *label;
+    QStringList map;
+    QStringList pieces; // the same cells, in several ranges for one field
+    int skipRows;
+    TInfeedRange range;
+    int recCount;
+    size_t rows;
+  } cases[] = {
+      {"columns starting at different rows and one cell",
+       {"a=A2-COLFINISH", "b=B5-COLFINISH", "c=C2-C30", "d=D16"},
+       {"a=A2-A9;A10-COLFINISH", "b=B5-COLFINISH", "c=C2-C30", "d=D16"},
+       0,
+       TInfeedRange::rangeMax,
+       0,
+       39},
+      {"the shortest list",
+       {"a=A2-COLFINISH", "b=B30-COLFINISH", "d=[Data]D16"},
+       {"a=A2-A3;A4-COLFINISH", "b=B30-COLFINISH", "d=[Data]D16"},
+       0,
+       TInfeedRange::rangeMin,
+       0,
+       1},
+      {"skipped rows and a record count",
+       {"a=A1-COLFINISH", "c=[:1]C1-COLFINISH"},
+       {"a=A1-A5;A6-COLFINISH", "c=[:1]C1-COLFINISH"},
+       4,
+       TInfeedRange::rangeMax,
+       20,
+       20},
+      {"an open start",
+       {"b=COLSTART-B12", "a=A12-COLFINISH"},
+       {"b=COLSTART-B6;B7-B12", "a=A12-COLFINISH"},
+       0,
+       TInfeedRange::rangeMax,
+       0,
+       29},
+  };
+  auto run = [&](const QString &file, const QStringList &map, const auto &c) {
+    TMemoryDataSet table({{"a", F::ftWideString},
+                          {"b", F::ftWideString},
+                          {"c", F::ftWideString},
+                          {"d", F::ftWideString}});
+    TInfeed3XLS importer;
+    importer.SetDataSet(&table);
+    importer.SetFileName(file);
+    importer.SetMap(map);
+    importer.SetAddType(TInfeedAddType::Append);
+    importer.Formats().SetDecimalSeparator(QLatin1Char('.'));
+    importer.Formats().SetDateSeparator(QLatin1Char('-'));
+    importer.Formats().SetShortDateFormat(QStringLiteral("yyyy/mm/dd"));
+    importer.SetSkipFirstRows(c.skipRows);
+    importer.SetImportRange(c.range);
+    if (c.recCount > 0)
+      importer.SetImportRecCount(c.recCount);
+    importer.Execute();
+    EXPECT_FALSE(importer.HasErrors()) << c.label;
+    return table.Rows;
+  };
+  for (const auto &c : cases) {
+    const auto rows = run(byRow, c.map, c);
+    EXPECT_EQ(rows.size(), c.rows) << c.label;
+    EXPECT_EQ(run(byRow, c.pieces, c), rows) << c.label << ", in pieces";
+    EXPECT_EQ(run(byColumn, c.map, c), rows) << c.label << ", column after column";
+    EXPECT_EQ(run(byColumn, c.pieces, c), rows) << c.label << ", in pieces, column after column";
+  }
+  // What the first case holds.
+  const auto rows = run(byRow, cases[0].map, cases[0]);
+  ASSERT_EQ(rows.size(), 39u);
+  EXPECT_EQ(rows[0][0], QVariant(QStringLiteral("2")));
+  EXPECT_EQ(rows[0][1], QVariant(QStringLiteral("text 28")));
+  EXPECT_EQ(rows[0][3], QVariant(QStringLiteral("2024-03-15")));
+  EXPECT_EQ(rows[1][0], QVariant(QStringLiteral("3")));
+  EXPECT_EQ(rows[1][2], QVariant(QString()));
+  EXPECT_EQ(rows[2][2], QVariant(QStringLiteral("1.5")));
+  EXPECT_EQ(rows[1][3], QVariant(QString()));
+  EXPECT_EQ(rows[38][0], QVariant(QStringLiteral("40")));
+  EXPECT_EQ(rows[35][1], QVariant(QStringLiteral("text 273")));
+  EXPECT_EQ(rows[36][1], QVariant(QString())) << "B ends three rows before A";
 }
 
 TEST_F(Infeed3XLS, CellsImportAsTheirTexts) {

@@ -157,12 +157,147 @@ TEST(XlsReadWorkbook, CompoundFormAndPlainStreamLoadAlikeAndOthersAreRefused) {
        Globals() + Bof(0x0010) + Rec(0x00FD, Cell(0, 0, 0) + U32(9)) + Eof()},
       {"a short cell", Globals() + Bof(0x0010) + Rec(0x0203, U16(0)) + Eof()},
       {"an unknown top-level record", Globals() + Rec(0x0031, QByteArray(4, '\0'))},
+      // The formula is gone: its text has no cell to go to.
+      {"STRING after the cell that replaced its formula",
+       Globals() + Bof(0x0010) +
+           Rec(0x0006, Cell(0, 0, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + U16(0) +
+                           U32(0) + U16(0)) +
+           Number(0, 0, 1) + Rec(0x04BC, QByteArray(10, '\0')) + Rec(0x0207, Str8("x")) + Eof()},
+      {"a NUMBER without its value",
+       Globals() + Bof(0x0010) + Rec(0x0203, Cell(0, 0, 0) + U32(1)) + Eof()},
+      {"an RK without its value",
+       Globals() + Bof(0x0010) + Rec(0x027E, Cell(0, 0, 0) + U16(1)) + Eof()},
+      {"a LABELSST without its index",
+       Globals() + Bof(0x0010) + Rec(0x00FD, Cell(0, 0, 0)) + Eof()},
+      {"a short MULRK", Globals() + Bof(0x0010) + Rec(0x00BD, U32(0)) + Eof()},
+      {"a short BLANK", Globals() + Bof(0x0010) + Rec(0x0201, U32(0)) + Eof()},
+      {"a NUMBER with a CONTINUE, then a STRING", Globals() + Bof(0x0010) + Number(0, 0, 1) +
+                                                      Rec(0x003C, U16(0)) + Rec(0x0207, Str8("x")) +
+                                                      Eof()},
   };
   for (const auto &b : broken) {
     TxlsFile f;
     EXPECT_THROW(f.LoadStream(b.stream), Exception) << b.label;
     EXPECT_FALSE(f.Loaded()) << b.label;
+    // The shape alone is refused with the same words.
+    auto message = [&](bool shapeOnly) {
+      TxlsFile file;
+      try {
+        shapeOnly ? file.LoadStreamShape(b.stream) : file.LoadStream(b.stream);
+      } catch (const Exception &e) {
+        EXPECT_FALSE(file.Loaded()) << b.label;
+        return e.Message();
+      }
+      return QStringLiteral("loaded");
+    };
+    EXPECT_NE(message(false), QStringLiteral("loaded")) << b.label;
+    EXPECT_EQ(message(true), message(false)) << b.label;
   }
+}
+
+// What a sheet's cells read as: one line per row with cells, each cell's
+// column, kind and text.
+QString CellLine(int row, const std::vector<std::unique_ptr<TbiffCell>> &cells) {
+  QString line = QString::number(row) + u':';
+  for (const auto &cell : cells) {
+    EXPECT_EQ(cell->Row(), row);
+    line += QStringLiteral(" %1/%2=%3")
+                .arg(cell->Col())
+                .arg(int(cell->CellType()))
+                .arg(cell->AsString());
+  }
+  return line;
+}
+
+QStringList SheetRows(const TxlsWorkSheet &sheet) {
+  QStringList rows;
+  for (int r = 0; r < sheet.RowCount(); ++r)
+    if (!sheet.RowCells(r).empty())
+      rows << CellLine(r, sheet.RowCells(r));
+  return rows;
+}
+
+QStringList ReaderRows(const TxlsFile &file, int sheet) {
+  QStringList rows;
+  TxlsRowReader reader(file, sheet);
+  while (reader.Next())
+    rows << CellLine(reader.Row(), reader.Cells());
+  EXPECT_FALSE(reader.Next()) << "and stays at the end";
+  return rows;
+}
+
+// Where a sheet's rows and columns have cells.
+QString ShapeOf(const TxlsWorkSheet &sheet) {
+  QString s = QStringLiteral("%1x%2").arg(sheet.RowCount()).arg(sheet.ColCount());
+  for (int r = -1; r <= sheet.RowCount(); ++r)
+    s += QStringLiteral(" r%1:%2-%3").arg(r).arg(sheet.FirstCol(r)).arg(sheet.LastCol(r));
+  for (int c = -1; c <= sheet.ColCount(); ++c)
+    s += QStringLiteral(" c%1:%2-%3").arg(c).arg(sheet.FirstRow(c)).arg(sheet.LastRow(c));
+  return s;
+}
+
+// The shape read alone and the rows read as the records come are those of
+// the whole read, whatever order the file gives the cells in.
+TEST(XlsReadWorkbook, RowsReadAsTheyComeAreTheCellsOfTheWholeRead) {
+  QByteArray textResult =
+      Cell(2, 1, 0) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + U16(0) + U32(0) + U16(0);
+  QByteArray chart = Bof(0x0020) + Rec(0x1001, QByteArray(2, '\0')) + Eof();
+  QByteArray chartSheet =
+      Rec(0x0850, QByteArray(4, '\0')) + Rec(0x1001, QByteArray(2, '\0')) + Eof();
+  QByteArray ordered = Bof(0x0010) + Number(0, 0, 1) + Rec(0x00FD, Cell(0, 3, 0) + U32(1)) +
+                       Number(2, 0, 25) + Rec(0x0006, textResult) + Rec(0x0207, Str8("text")) +
+                       chart + Rec(0x0201, Cell(2, 4, 0)) + Number(7, 2, 36526, 15) + Eof();
+  const struct {
+    const char *label;
+    QByteArray stream;
+    bool inRowOrder;
+  } books[] = {
+      {"a gap, MULRK, a date, an error and a boolean", Globals() + GapSheet(), false},
+      {"in row order, with a text result, an embedded chart and a blank", Globals() + ordered,
+       true},
+      {"rows out of order",
+       Globals() + Bof(0x0010) + Number(3, 0, 3) + Number(1, 1, 1) + Number(3, 2, 5) +
+           Number(0, 0, 7) + Eof(),
+       false},
+      {"columns out of order and a later cell of the same place",
+       Globals() + Bof(0x0010) + Number(0, 4, 1) + Number(0, 1, 2) + Number(0, 4, 3) +
+           Rec(0x00FD, Cell(1, 0, 0) + U32(0)) + Eof(),
+       true},
+      {"a chart sheet between two sheets", Globals() + ordered + chartSheet + ordered, true},
+      {"an empty sheet", Globals() + Bof(0x0010) + Eof(), true},
+  };
+  for (const auto &b : books) {
+    TxlsFile whole, shape;
+    whole.LoadStream(b.stream);
+    shape.LoadStreamShape(b.stream);
+    ASSERT_TRUE(shape.Loaded()) << b.label;
+    ASSERT_EQ(shape.SheetCount(), whole.SheetCount()) << b.label;
+    for (int s = 0; s < whole.SheetCount(); ++s) {
+      const TxlsWorkSheet &w = whole.Sheet(s);
+      const TxlsWorkSheet &h = shape.Sheet(s);
+      EXPECT_EQ(ShapeOf(h), ShapeOf(w)) << b.label << ", sheet " << s;
+      EXPECT_FALSE(h.HoldsCells()) << b.label;
+      EXPECT_TRUE(w.HoldsCells()) << b.label;
+      for (int r = 0; r < h.RowCount(); ++r) {
+        EXPECT_TRUE(h.RowCells(r).empty()) << b.label;
+        for (int c = 0; c < h.ColCount(); ++c)
+          EXPECT_EQ(h.GetCells(r, c), nullptr) << b.label;
+      }
+      const QStringList rows = SheetRows(w);
+      EXPECT_EQ(ReaderRows(shape, s), rows) << b.label << ", sheet " << s;
+      EXPECT_EQ(ReaderRows(whole, s), rows) << b.label << ", sheet " << s;
+    }
+    EXPECT_EQ(whole.Sheet(0).InRowOrder(), b.inRowOrder) << b.label;
+  }
+  // What the rows hold, once in full.
+  TxlsFile file;
+  file.LoadStreamShape(Globals() + ordered);
+  const QStringList rows = ReaderRows(file, 0);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0], QStringLiteral("0: 0/2=1 3/0=two"));
+  EXPECT_EQ(rows[1], QStringLiteral("2: 0/2=25 1/4=text 4/4="));
+  EXPECT_TRUE(rows[2].startsWith(QStringLiteral("7: 2/3="))) << "a date";
+  EXPECT_GT(rows[2].size(), 7);
 }
 
 TEST(XlsReadWorkbook, FormatIndexesAreRemappedAndSharedFormulasExpanded) {
