@@ -127,6 +127,8 @@ protected:
   // Whether the current token is its source span (Position, TokenLength)
   // or has a text of its own.
   bool TokenIsSource() const { return !FCur.Own; }
+  // Whether the token after the current one has been read ahead.
+  bool HasLookahead() const { return FHasNext; }
   int TokenLength() const { return FCur.Length; }
   // The source span of the token being scanned, from its first character.
   QStringView ScannedText(int Position) const {

@@ -448,9 +448,20 @@ QString TZSqlScanner::ExtractStatement(int &CurrPos, qint64 &CurrLen, qint64 &Cu
       lastOwn = token.toString();
     }
     const int spaces = SkipSpaces();
-    if (FKeepSQLFormatting)
+    if (FKeepSQLFormatting) {
       text.AppendSource(FBufferPos - 1 - spaces, spaces);
-    else if (spaces > 0 && !text.EndsWith(u' '))
+      // A run of tokens that only go into the text is read as a whole.
+      if (!firstWord.isEmpty() && ShowString() && !HasLookahead()) {
+        const int start = FBufferPos;
+        if (SkipPlainSource() > 0) {
+          // Blanks where the run stopped at the end of the text so far.
+          SkipSpaces();
+          text.AppendSource(start - 1, FBufferPos - start);
+          lastStart = start - 1;
+          lastLength = FBufferPos - start;
+        }
+      }
+    } else if (spaces > 0 && !text.EndsWith(u' '))
       text.Append(u' ');
     type = Lex();
   }
@@ -551,6 +562,85 @@ int TZMySqlScanner::ScanSymbol(int &Position, int &LineNo) {
     }
   }
   return TZSqlScanner::ScanSymbol(Position, LineNo);
+}
+
+int TZMySqlScanner::SkipPlainSource() {
+  // Inside a program, a DELIMITER command, after CREATE or ALTER or with a
+  // delimiter of its own every token counts.
+  if (FProcStarted || FCreateStarted || FPrevAlter || FDelimiterStarted ||
+      !FTrimmedDelimiter.isEmpty() || FDone)
+    return 0;
+  const int start = FBufferPos;
+  int p = FBufferPos;
+  // Each step sees the character after the one it reads (p < FBufferLen):
+  // a token cut by the end of the text is left to the token reader, which
+  // asks for more.
+  while (p < FBufferLen) {
+    const char16_t c = FData[p - 1].unicode();
+    if (c >= 128)
+      break;
+    if (c == u' ' || c == u'\t') {
+      ++p;
+      continue;
+    }
+    if (kWordChars.Is[c]) {
+      const int word = p;
+      while (p <= FBufferLen && FData[p - 1].unicode() < 128 && kWordChars.Is[FData[p - 1].unicode()])
+        ++p;
+      const QStringView text(FData + word - 1, p - word);
+      if (p > FBufferLen || sameWord(text, "CREATE") || sameWord(text, "ALTER") ||
+          sameWord(text, "DELIMITER")) {
+        p = word;
+        break;
+      }
+      continue;
+    }
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      FBufferPos = p;
+      ReadQuoted(QChar(c), c != u'`', true, c == u'`' ? tokQuotedIdent : tokString);
+      p = FBufferPos;
+      continue;
+    }
+    const char16_t d = FData[p].unicode();
+    if ((c == u'-' && d == u'-') || (c == u'/' && d == u'*'))
+      break;
+    switch (c) {
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case ',':
+    case ':':
+    case '~':
+    case '!':
+    case '%':
+    case '?':
+    case '|':
+    case '=':
+    case '+':
+    case '-':
+    case '<':
+    case '>':
+    case '/':
+    case '*':
+    case '^':
+    case '@':
+    case '&':
+      ++p;
+      continue;
+    default:
+      break;
+    }
+    break;
+  }
+  FBufferPos = p;
+  if (p == start)
+    return 0;
+  // What the tokens of the run leave behind for the next one.
+  FPrevBlank = FPrevPrevBlank = false;
+  return p - start;
 }
 
 void TZMySqlScanner::SetDelimiter(const QString &Value) {

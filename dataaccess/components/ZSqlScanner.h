@@ -118,6 +118,12 @@ protected:
     EndPos = -1;
   }
   virtual void StartStatement() {}
+  // Reads, from FBufferPos, a run of source that cannot end the statement
+  // nor change how the rest of it is read (no statement end, line break,
+  // comment or word that the dialect follows), as the token reader would
+  // put it into the statement's text; answers its length (0: none). Only
+  // asked while the source layout is kept.
+  virtual int SkipPlainSource() { return 0; }
 
   // Readers shared by the dialects; each starts at FBufferPos (the first
   // character of the token) and leaves FBufferPos past the token.
@@ -154,6 +160,10 @@ protected:
   // A statement that was cut by the end of the text and is scanned again
   // (more text arrived) starts from clean block tracking; the delimiter stays.
   void StartStatement() override { ResetTracking(); }
+  // The values of a dump's INSERT: numbers, strings, names and punctuation
+  // up to the next ";", line break, comment or a word that starts a
+  // program, a block of an ALTER or a DELIMITER command.
+  int SkipPlainSource() override;
 
 private:
   void ResetTracking();

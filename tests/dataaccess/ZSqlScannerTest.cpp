@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -199,6 +200,88 @@ TEST(MySqlScanner, ContinuesStringsAcrossAppendedText) {
   qint64 len = 0, line = 0;
   EXPECT_EQ(scanner.ExtractStatement(pos, len, line), "SELECT 'a;b'");
   EXPECT_EQ(scanner.ExtractStatement(pos, len, line).trimmed(), "SELECT 2");
+}
+
+namespace {
+
+// The same scanner reading every token one at a time: the reference for
+// the runs of plain source that the scanner reads as a whole.
+class TTokenByTokenScanner : public TZMySqlScanner {
+protected:
+  int SkipPlainSource() override { return 0; }
+};
+
+// Every statement with its place, the text given in pieces of Chunk
+// characters (0: at once).
+QStringList splitWith(TZMySqlScanner &scanner, const QString &script, int chunk) {
+  scanner.SetShowEol(true);
+  scanner.SetSkipInitialEmptyLines(true);
+  scanner.SetKeepSQLFormatting(true);
+  int given = chunk > 0 ? std::min<int>(chunk, script.size()) : script.size();
+  scanner.OnAppend = [&](QString &text, int) {
+    if (given < script.size()) {
+      const int n = std::min<int>(chunk, script.size() - given);
+      text += script.mid(given, n);
+      given += n;
+    }
+    return int(text.size());
+  };
+  scanner.SetBuffer(script.left(given));
+  QStringList out;
+  for (int guard = 0; guard < 10000; ++guard) {
+    int pos = 0, fkp = 0, fkl = 0;
+    qint64 len = 0, line = 0;
+    const QString text = scanner.ExtractStatement(pos, len, line, fkp, fkl, true);
+    if (len == 0)
+      break;
+    out << QStringLiteral("%1:%2:%3:%4").arg(pos).arg(len).arg(line).arg(text);
+  }
+  return out;
+}
+
+} // namespace
+
+// The values of long INSERTs are read in runs; wherever a run stops (a
+// statement end, a line break, a comment, a DELIMITER command, a program
+// or an ALTER EVENT, the end of a piece of text) the statements, their
+// places and lines are those of the token-by-token reading.
+TEST(MySqlScanner, RunsOfValuesSplitAsTokenByToken) {
+  QStringList scripts = {
+      "INSERT INTO `t` VALUES (1,'a;b',2.5e-3,NULL,0x1F),(2,\"c\\\";\",-1,'x\ny;',`q;`);\nSELECT 2",
+      "INSERT INTO t VALUES (1)\n\nDELIMITER $$\nSELECT 1$$\nDELIMITER ;\nSELECT 2;",
+      "INSERT INTO t VALUES (1), (2) -- c;\n, (3) # d;\n, (4) /* e; */, (5) /*!50000 , (6) */;",
+      "SET @a = 1--1;SELECT @a - -1, 5/2, a.b, $x, 1 & 2 | 3 ^ 4 ~ 5 != 6 <> 7 <= 8 >= 9;",
+      "SELECT 1, 2 CREATE PROCEDURE p() BEGIN SELECT 1; END; SELECT 3",
+      "SELECT 1 ALTER EVENT e DO BEGIN SELECT 1; END; SELECT 2",
+      "SELECT (1) ALTER\nEVENT e DO BEGIN SELECT 1; END; SELECT 2",
+      "SELECT 'unterminated; string",
+      "SELECT 1,\t2 ,  \"\\\\\" , 'it''s' ;SELECT 'ü', naïve, 3;",
+      "INSERT INTO t VALUES (1,'\\\\'),(2,'\\''),(3,'''');\r\nINSERT INTO t VALUES (4);\r\n",
+      "SELECT 1 delimiter\n\ndelimiter //\nSELECT 2//",
+  };
+  // Dump-like scripts made of fragments in a fixed pseudo-random order.
+  const QStringList fragments = {
+      "(1,'a b',2.50,NULL)", ",", "(12,\"x;y\",-3,'line\nbreak')", " ", "\n", "\n\n", ";\n",
+      "INSERT INTO `t` VALUES ", "-- note;\n", "# note\n", "/* c; */", "/*!40000 ALTER */",
+      "DELIMITER ;;\n", "DELIMITER ;\n", ";;\n", "CREATE PROCEDURE p() BEGIN SELECT 1; END",
+      "ALTER EVENT e DO BEGIN SELECT 2; END", "`a;b`", "'\\';'", "a--1", "-- ", "x/*", "*/",
+      "é", "\t", "@v:=1", "END", "BEGIN", "CASE", "CREATE", "ALTER", "FUNCTION", "delimiter"};
+  quint32 seed = 12345;
+  for (int s = 0; s < 60; ++s) {
+    QString script;
+    for (int i = 0; i < 40; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      script += fragments[(seed >> 16) % fragments.size()];
+    }
+    scripts << script;
+  }
+  for (const QString &script : scripts)
+    for (const int chunk : {0, 1, 3, 7, 64}) {
+      TZMySqlScanner runs;
+      TTokenByTokenScanner tokens;
+      EXPECT_EQ(splitWith(runs, script, chunk), splitWith(tokens, script, chunk))
+          << script.toStdString() << " in pieces of " << chunk;
+    }
 }
 
 TEST(SqlScanners, DialectsByType) {
