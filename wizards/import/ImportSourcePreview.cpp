@@ -86,12 +86,13 @@ void GridSheet(const QString &name, const TVantixWideStringGrid &cells, int cols
 }
 
 // Every sheet of the workbook as its grid: column letters in row 0, sheet
-// row r in row r, each cell as the text the run reads from it.
+// row r in row r, each cell as the text the run reads from it. The sheets'
+// shapes give their sizes; only the rows shown are read, one at a time.
 void LoadXls(const TImportEngine &e, TImportPreview &p) {
   Infeed3Xls::TxlsFile file;
   file.FileName = e.FileName();
   file.SetFormatSettings(e.Formats().Settings.PlatformSettings());
-  file.Load();
+  file.LoadShape();
   for (int s = 0; s < file.SheetCount(); ++s) {
     const Infeed3Xls::TxlsWorkSheet &ws = file.Sheet(s);
     TImportPreview::TSheet sheet;
@@ -107,19 +108,20 @@ void LoadXls(const TImportEngine &e, TImportPreview &p) {
     QStringList blank;
     for (int c = 0; c < cols; ++c)
       blank << QString();
-    for (int r = 0; r < rows; ++r) {
-      QStringList row = blank;
-      if (r < ws.RowCount())
-        for (const auto &cell : ws.RowCells(r)) {
-          if (!cell || cell->Col() >= cols)
-            continue;
-          try {
-            row[cell->Col()] = cell->AsString();
-          } catch (const Exception &) {
-            // A cell that cannot be shown stays empty in the preview.
-          }
+    for (int r = 0; r < rows; ++r)
+      sheet.Rows.push_back(blank);
+    Infeed3Xls::TxlsRowReader reader(file, s);
+    while (reader.Next() && reader.Row() < rows) {
+      QStringList &row = sheet.Rows[reader.Row() + 1];
+      for (const auto &cell : reader.Cells()) {
+        if (!cell || cell->Col() >= cols)
+          continue;
+        try {
+          row[cell->Col()] = cell->AsString();
+        } catch (const Exception &) {
+          // A cell that cannot be shown stays empty in the preview.
         }
-      sheet.Rows.push_back(row);
+      }
     }
     p.Sheets.push_back(std::move(sheet));
   }
