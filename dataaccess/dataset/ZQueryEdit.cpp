@@ -1248,7 +1248,12 @@ void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
   // has one of its own.
   PFieldDesc key = nullptr;
   std::vector<QString> keyTexts;
-  QHash<QString, size_t> placeOfKey;
+  // By the key's value (a negative one as its two's complement: a column
+  // holds either signed or unsigned values).
+  QHash<quint64, size_t> placeOfKey;
+  auto keyValue = [](QStringView text, bool &ok) {
+    return text.startsWith(u'-') ? quint64(text.toLongLong(&ok)) : text.toULongLong(&ok);
+  };
   if (const std::vector<int> keys = GetKeyFieldList(table, true); keys.size() == 1) {
     key = fields->GetItem(keys[0]);
     const TFieldType t = key->FieldType;
@@ -1261,10 +1266,12 @@ void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
       for (qsizetype i = 0; i < text.size() && plain; ++i)
         plain =
             (text[i] >= u'0' && text[i] <= u'9') || (i == 0 && text[i] == u'-' && text.size() > 1);
-      if (!plain || placeOfKey.contains(text))
+      bool ok = plain;
+      const quint64 value = plain ? keyValue(text, ok) : 0;
+      if (!ok || placeOfKey.contains(value))
         key = nullptr;
       else
-        placeOfKey.insert(text, k);
+        placeOfKey.insert(value, k);
       keyTexts.push_back(text);
     }
   }
@@ -1317,21 +1324,26 @@ void TZDataset::RefreshRecords(const std::vector<PRecordData> &Records) {
         continue;
       }
       auto placeOfRow = [&] {
-        return key ? placeOfKey.value(q->Field(keyColumn), Records.size())
-                   : size_t(q->Field(0).toULongLong());
+        if (!key)
+          return size_t(q->Field(0).toULongLong());
+        bool ok = false;
+        const quint64 value = keyValue(q->Field(keyColumn), ok);
+        return ok ? placeOfKey.value(value, Records.size()) : Records.size();
       };
       // A row that matched twins (no key) is left as it is, as one row's
-      // read-back does.
+      // read-back does. Each row's place is found once.
       std::vector<int> seen(Records.size(), 0);
+      std::vector<size_t> placeOfRows;
       for (; q->Active() && !q->Eof(); q->Next()) {
         const size_t k = placeOfRow();
+        placeOfRows.push_back(k);
         if (k < Records.size())
           ++seen[k];
       }
       if (q->Active() && q->RecordCount() > 0) {
         q->First();
-        for (; !q->Eof(); q->Next()) {
-          const size_t k = placeOfRow();
+        for (size_t row = 0; !q->Eof(); q->Next(), ++row) {
+          const size_t k = row < placeOfRows.size() ? placeOfRows[row] : placeOfRow();
           if (k >= Records.size() || seen[k] != 1)
             continue;
           for (int i = 0; i < fields->Count(); ++i) {

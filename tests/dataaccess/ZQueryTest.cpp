@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QCoreApplication>
 #include <QTableView>
 
@@ -343,6 +345,7 @@ TEST(ZQuery, PostBatchReadsRowsBackUnderEveryKindOfKey) {
     const char *table, *key;
     bool inList;
   } cases[] = {{"bk_int", "k BIGINT PRIMARY KEY", true},
+               {"bk_unsigned", "k INT UNSIGNED PRIMARY KEY", true},
                {"bk_text", "k VARCHAR(12) PRIMARY KEY", false},
                {"bk_two", "k BIGINT, j INT, PRIMARY KEY (k, j)", false}};
   Fixture f(server, db.Name());
@@ -362,9 +365,11 @@ TEST(ZQuery, PostBatchReadsRowsBackUnderEveryKindOfKey) {
     f.query.BeginPostBatch([](int, const QString &) {});
     for (int n = 0; n < Count; ++n) {
       f.query.Append();
-      // Negative and large keys too.
+      // Negative and large keys too; unsigned ones beyond the signed range of INT.
       const qint64 k = n % 2 ? -n : qint64(n) * 10000019;
-      f.query.FieldByName("k")->SetAsString(QString::number(k));
+      f.query.FieldByName("k")->SetAsString(
+          table == u"bk_unsigned" ? QString::number(std::numeric_limits<quint32>::max() - quint32(n))
+                                  : QString::number(k));
       if (TField *j = f.query.FindField(QStringLiteral("j")))
         j->SetAsInteger(n % 3);
       f.query.Post();
