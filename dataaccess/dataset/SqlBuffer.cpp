@@ -586,7 +586,7 @@ TSqlBuffer::TSqlBuffer(ISqlBufferDataset *Dataset)
 
 TSqlBuffer::TSqlBuffer(TSqlBuffer *Main, bool)
     : TZItemList(0), FIsCache(true), FSqlFields(Main->FSqlFields), FSqlIndices(Main->FSqlIndices),
-      FDataset(Main->FDataset) {}
+      FDataset(Main->FDataset), FMain(Main) {}
 
 TSqlBuffer *TSqlBuffer::CreateCache(TSqlBuffer *SqlBuffer) {
   return new TSqlBuffer(SqlBuffer, true);
@@ -615,15 +615,6 @@ void TSqlBuffer::SetCache(const TSqlBuffer *SqlBuffer) {
 }
 
 // ---- layout -----------------------------------------------------------------
-
-bool TSqlBuffer::IsBlobType(TFieldType FieldType) {
-  return FieldType == ftBlob || FieldType == ftMemo || FieldType == ftGraphic ||
-         FieldType == ftFmtMemo;
-}
-
-bool TSqlBuffer::IsWideType(TFieldType FieldType) {
-  return FieldType == ftWideString || FieldType == ftWideMemo;
-}
 
 int TSqlBuffer::NaturalDataSize(TFieldType FieldType, int Size) {
   switch (FieldType) {
@@ -713,6 +704,19 @@ void TSqlBuffer::BuildLayout() {
     }
     PrepareFieldDesc(desc);
     running += std::max<int>(desc->DataSize, 4) + 1;
+  }
+  FOwned.clear();
+  FNullBytes.clear();
+  for (int i = 0; i < FSqlFields->Count(); ++i) {
+    const PFieldDesc desc = FSqlFields->GetItem(i);
+    const int value = RecordHeaderSize + desc->Offset + 1;
+    FNullBytes.push_back(value - 1);
+    if (IsWideType(desc->FieldType))
+      FOwned.push_back({desc, value, TOwnedColumn::ocWide});
+    else if (desc->FieldType == ftVariant)
+      FOwned.push_back({desc, value, TOwnedColumn::ocVariant});
+    else if (IsBlobType(desc->FieldType))
+      FOwned.push_back({desc, value, TOwnedColumn::ocBlob});
   }
   FRecBufSize = running + RecordHeaderSize;
   SetItemSize(FRecBufSize);
@@ -850,19 +854,24 @@ void TSqlBuffer::InitRecord(PRecordData Value) {
   Value->Index = FLastIndex++;
   Value->BookmarkFlag = bfCurrent;
   Value->RecordType = ztUnmodified;
-  for (int i = 0; i < FSqlFields->Count(); ++i) {
-    const PFieldDesc desc = FSqlFields->GetItem(i);
-    if (IsWideType(desc->FieldType))
-      store<QString *>(FieldBlock(desc, Value) + 1, nullptr);
-    else if (desc->FieldType == ftVariant)
-      store<QVariant *>(FieldBlock(desc, Value) + 1, nullptr);
-    else if (IsBlobType(desc->FieldType)) {
+  for (const TOwnedColumn &c : OwnedColumns()) {
+    uint8_t *value = bytes + c.Value;
+    switch (c.Kind) {
+    case TOwnedColumn::ocWide:
+      store<QString *>(value, nullptr);
+      break;
+    case TOwnedColumn::ocVariant:
+      store<QVariant *>(value, nullptr);
+      break;
+    case TOwnedColumn::ocBlob: {
       // Every byte was set to 1 above; a NULL blob holds no bytes.
-      PRecordBlob blob = RecordBlob(desc, Value);
-      blob->BlobType = desc->BlobType;
+      auto *blob = reinterpret_cast<PRecordBlob>(value);
+      blob->BlobType = c.Desc->BlobType;
       blob->Handle = TBlobHandle{};
       blob->Data = nullptr;
       blob->Size = 0;
+      break;
+    }
     }
   }
 }
@@ -872,24 +881,30 @@ void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
     return;
   if (FDataset)
     FDataset->FreeRecord(this, Value);
-  for (int i = 0; i < FSqlFields->Count(); ++i) {
-    const PFieldDesc desc = FSqlFields->GetItem(i);
-    uint8_t *block = FieldBlock(desc, Value);
-    if (IsBlobType(desc->FieldType)) {
-      PRecordBlob blob = RecordBlob(desc, Value);
+  auto *bytes = reinterpret_cast<uint8_t *>(Value);
+  for (const TOwnedColumn &c : OwnedColumns()) {
+    uint8_t *value = bytes + c.Value;
+    switch (c.Kind) {
+    case TOwnedColumn::ocBlob: {
+      auto *blob = reinterpret_cast<PRecordBlob>(value);
       if (blob->Data)
         delete[] blob->Data;
       blob->Data = nullptr;
       blob->Size = 0;
-    } else if (IsWideType(desc->FieldType)) {
-      releaseWideSlot(block + 1);
-    } else if (desc->FieldType == ftVariant) {
-      delete load<QVariant *>(block + 1);
-      store<QVariant *>(block + 1, nullptr);
+      break;
     }
-    if (Clear)
-      block[0] = 1;
+    case TOwnedColumn::ocWide:
+      releaseWideSlot(value);
+      break;
+    case TOwnedColumn::ocVariant:
+      delete load<QVariant *>(value);
+      store<QVariant *>(value, nullptr);
+      break;
+    }
   }
+  if (Clear)
+    for (const int nullByte : FMain->FNullBytes)
+      bytes[nullByte] = 1;
 }
 
 void TSqlBuffer::CopyRecord(PRecordData Source, PRecordData Dest, bool Force) {
@@ -960,6 +975,9 @@ void TSqlBuffer::ClearBuffer(bool Force) {
     FIsSortInverse = false;
     FSqlFields->Clear();
     FSqlIndices->Clear();
+    // The descriptions are gone: no record of this layout is made or freed.
+    FMain->FOwned.clear();
+    FMain->FNullBytes.clear();
   }
 }
 

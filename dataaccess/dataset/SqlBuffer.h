@@ -145,7 +145,10 @@ public:
     return const_cast<uint8_t *>(reinterpret_cast<const uint8_t *>(RecordData)) + RecordHeaderSize +
            FieldDesc->Offset;
   }
-  static bool IsBlobType(TFieldType FieldType);
+  static bool IsBlobType(TFieldType FieldType) {
+    return FieldType == ftBlob || FieldType == ftMemo || FieldType == ftGraphic ||
+           FieldType == ftFmtMemo;
+  }
   // A date, time or date-time column with a block above 8 bytes holds the
   // server's literal text (zero dates, long hours and microseconds kept).
   static bool IsDateTimeText(const TFieldDesc *FieldDesc) {
@@ -153,7 +156,9 @@ public:
             FieldDesc->FieldType == ftDateTime) &&
            FieldDesc->DataSize > 8;
   }
-  static bool IsWideType(TFieldType FieldType);
+  static bool IsWideType(TFieldType FieldType) {
+    return FieldType == ftWideString || FieldType == ftWideMemo;
+  }
   // The record's own wide text of a column, or nullptr (also for a text in
   // the shared blocks).
   static QString *WideText(const TFieldDesc *FieldDesc, const TRecordData *RecordData);
@@ -209,6 +214,15 @@ protected:
                                const uint8_t *Value2) const;
 
 private:
+  // A column whose value block owns memory outside the record (a wide text,
+  // a variant, a blob), listed once with the layout: making and freeing a
+  // record visits only these.
+  struct TOwnedColumn {
+    PFieldDesc Desc;
+    int Value; // the value's offset in the record, after the null byte
+    enum : uint8_t { ocWide, ocVariant, ocBlob } Kind;
+  };
+  const std::vector<TOwnedColumn> &OwnedColumns() const { return FMain->FOwned; }
   void BuildLayout();
   void FreeFilterBuffer();
   void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
@@ -233,6 +247,9 @@ private:
   PRecordData FFilterBuffer = nullptr;
   int FPrevDiff = 0;
   std::vector<int> FPositions; // listed position by sequence number, rebuilt when stale
+  TSqlBuffer *FMain = this; // the buffer whose layout a cache buffer shares
+  std::vector<TOwnedColumn> FOwned;
+  std::vector<int> FNullBytes; // every column's null byte in a record
   bool FShareServerTexts = true;
   std::vector<std::unique_ptr<char[]>> FTextBlocks; // the shared texts
   char *FTextBlock = nullptr;                       // the block new texts go into

@@ -165,7 +165,9 @@ public:
                 : Type == ftTime
                     ? SqlTimeFormat(Digits, Settings)
                     : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings),
-                Settings, TDateTimeFormatOptions()) {}
+                Settings, TDateTimeFormatOptions()) {
+    FindFixedLayout();
+  }
 
   bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
     if (Type != FType || Digits != FDigits)
@@ -194,6 +196,8 @@ public:
   QString Write(const TSqlDateTime &Value, const TFormatSettings &Settings) const {
     const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
                                        Value.Minute, Value.Second, Value.Fractions};
+    if (FFixed && InFixedRange(fields, FShownParts))
+      return FixedText(fields);
     QString text;
     // Day names need a real date, as the general writer has it.
     if (FFormat.Write(
@@ -208,10 +212,180 @@ private:
     return A.constData() == B.constData() && A.size() == B.size();
   }
 
+  // A format of zero-padded numbers and fixed texts only (as "dd.MM.yyyy
+  // hh:nn:ss" or "yyyy-MM-dd") writes every value in the same characters
+  // but for its digits: the text is a copy of a template with the digits
+  // put in. Whether the format is one is found by asking the compiled
+  // writer itself: a value with one decimal place of one field changed
+  // must change one character of the text, into that digit, or none; and
+  // every value so tried, and more with all fields changed, must come out
+  // of the template as the writer writes it. Names, a 12-hour clock, day
+  // halves, numbers without zeros before them and anything the writer
+  // leaves to the general one fail that, and keep the writer.
+  enum TPart : uint8_t { fpYear, fpMonth, fpDay, fpHour, fpMinute, fpSecond, fpFraction };
+  struct TDigit {
+    qsizetype Pos;
+    TPart Part;
+    int Divisor; // the digit is (part / Divisor) % 10
+  };
+
+  static int PartOf(const TDateTimeFormatFields &f, TPart Part) {
+    switch (Part) {
+    case fpYear:
+      return f.Year;
+    case fpMonth:
+      return f.Month;
+    case fpDay:
+      return f.Day;
+    case fpHour:
+      return f.Hour;
+    case fpMinute:
+      return f.Minute;
+    case fpSecond:
+      return f.Second;
+    default:
+      return f.Fractions;
+    }
+  }
+  static void SetPart(TDateTimeFormatFields &f, TPart Part, int Value) {
+    switch (Part) {
+    case fpYear:
+      f.Year = Value;
+      break;
+    case fpMonth:
+      f.Month = Value;
+      break;
+    case fpDay:
+      f.Day = Value;
+      break;
+    case fpHour:
+      f.Hour = Value;
+      break;
+    case fpMinute:
+      f.Minute = Value;
+      break;
+    case fpSecond:
+      f.Second = Value;
+      break;
+    default:
+      f.Fractions = Value;
+    }
+  }
+  static constexpr int kLow[] = {0, 1, 1, 0, 0, 0, 0};
+  static constexpr int kHigh[] = {9999, 12, 31, 23, 59, 59, 999999999};
+  // The values tried: every field the text shows in the range of a
+  // calendar value (a time's date fields are 0, and not shown).
+  static bool InFixedRange(const TDateTimeFormatFields &f, unsigned Shown) {
+    for (int part = fpYear; part <= fpFraction; ++part) {
+      const int v = PartOf(f, TPart(part));
+      if ((Shown & (1u << part)) && (v < kLow[part] || v > kHigh[part]))
+        return false;
+    }
+    return true;
+  }
+
+  bool WriterText(const TDateTimeFormatFields &f, QString &Text) const {
+    TSqlDateTime v;
+    v.Year = int16_t(f.Year);
+    v.Month = uint8_t(f.Month);
+    v.Day = uint8_t(f.Day);
+    v.Hour = int16_t(f.Hour);
+    v.Minute = int8_t(f.Minute);
+    v.Second = int8_t(f.Second);
+    v.Fractions = f.Fractions;
+    // Day names as Write gives them, so that a format with them is found out.
+    return FFormat.Write(
+        f, [&v] { return IsZeroSqlDateTime(v) ? 0 : SqlDateTimeDayOfWeek(v); }, Text);
+  }
+
+  QString FixedText(const TDateTimeFormatFields &f) const {
+    QString text(FTemplate.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    std::memcpy(out, FTemplate.constData(), size_t(FTemplate.size()) * sizeof(char16_t));
+    for (const TDigit &d : FFixedDigits)
+      out[d.Pos] = char16_t(u'0' + PartOf(f, d.Part) / d.Divisor % 10);
+    return text;
+  }
+
+  void FindFixedLayout() {
+    static constexpr int kPlaces[] = {4, 2, 2, 2, 2, 2, 9};
+    // Every place of every field holds a digit other than 0 here, and each
+    // one can be changed alone to any digit that still makes a value.
+    const TDateTimeFormatFields base{2111, 11, 11, 11, 11, 11, 111111111};
+    if (!FFormat.Compiled() || !WriterText(base, FTemplate))
+      return;
+    std::vector<TDateTimeFormatFields> tried;
+    for (int part = fpYear; part <= fpFraction; ++part) {
+      int divisor = 1;
+      for (int place = 0; place < kPlaces[part]; ++place, divisor *= 10) {
+        const int baseValue = PartOf(base, TPart(part));
+        const int baseDigit = baseValue / divisor % 10;
+        qsizetype pos = -1;
+        for (int digit = 0; digit <= 9; ++digit) {
+          const int value = baseValue + (digit - baseDigit) * divisor;
+          if (digit == baseDigit || value < kLow[part] || value > kHigh[part])
+            continue;
+          TDateTimeFormatFields probe = base;
+          SetPart(probe, TPart(part), value);
+          tried.push_back(probe);
+          QString text;
+          if (!WriterText(probe, text) || text.size() != FTemplate.size())
+            return;
+          qsizetype changed = -1;
+          for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == FTemplate[i])
+              continue;
+            if (changed >= 0)
+              return;
+            changed = i;
+          }
+          if (changed < 0)
+            continue; // the digit is not shown
+          if (text[changed] != QChar(u'0' + digit) || FTemplate[changed] != QChar(u'0' + baseDigit) ||
+              (pos >= 0 && pos != changed))
+            return;
+          pos = changed;
+        }
+        if (pos >= 0) {
+          FFixedDigits.push_back({pos, TPart(part), divisor});
+          FShownParts |= 1u << part;
+        }
+      }
+    }
+    // Values with every field changed at once, spread over the ranges.
+    uint32_t seed = 12345;
+    auto next = [&seed](int Low, int High) {
+      seed = seed * 1103515245u + 12345u;
+      return Low + int((seed >> 8) % uint32_t(High - Low + 1));
+    };
+    for (int i = 0; i < 64; ++i) {
+      TDateTimeFormatFields f;
+      for (int part = fpYear; part <= fpFraction; ++part)
+        SetPart(f, TPart(part), next(kLow[part], kHigh[part]));
+      tried.push_back(f);
+    }
+    tried.push_back({1, 1, 1, 0, 0, 0, 0});
+    tried.push_back({9999, 12, 31, 23, 59, 59, 999999999});
+    FFixed = true;
+    for (const TDateTimeFormatFields &f : tried) {
+      QString text;
+      if (!WriterText(f, text) || text != FixedText(f)) {
+        FFixed = false;
+        FFixedDigits.clear();
+        FShownParts = 0;
+        return;
+      }
+    }
+  }
+
   TFieldType FType;
   int FDigits;
   TFormatSettings FSettings;
   TCompiledDateFormat FFormat;
+  bool FFixed = false;
+  unsigned FShownParts = 0; // bit (1 << TPart) for each part with digits in the text
+  QString FTemplate;
+  std::vector<TDigit> FFixedDigits;
 };
 
 // The edit text of a value, with the format made again only when the

@@ -366,6 +366,71 @@ TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
   FormatSettings = saved;
 }
 
+// Every row's edit text is the general writer's, whatever digits the
+// fields have: formats of padded numbers (written from a template of the
+// format's text) and formats with unpadded numbers, names, two-digit
+// years and day halves (which are not), over values with one- and
+// two-digit fields, the first and last day of the calendar and fractions.
+TEST(ZMySqlQuery, DateEditTextsOfEveryRowFollowTheUsersFormats) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE er (id INT PRIMARY KEY, d DATE, t TIME(3), dt DATETIME(6), dt0 DATETIME)");
+  const char *stamps[] = {"2024-05-06 07:08:09.123456", "1999-12-31 23:59:59.999999",
+                          "0001-01-01 00:00:00.000000", "9999-12-31 12:00:00.000001",
+                          "2024-02-29 13:01:02.500000", "2010-10-10 10:10:10.101010",
+                          "1970-01-01 00:00:01.000000", "2000-11-09 21:30:00.000000"};
+  int id = 0;
+  for (const char *stamp : stamps) {
+    const QString text = QString::fromLatin1(stamp);
+    f.Exec(QStringLiteral("INSERT INTO er VALUES (%1, '%2', '%3', '%4', '%5')")
+               .arg(++id)
+               .arg(text.left(10), text.mid(11, 12), text, text.left(19))
+               .toUtf8()
+               .constData());
+  }
+  const TFormatSettings saved = FormatSettings;
+  struct Case {
+    const char *shortDate, *longTime;
+    char dateSeparator, timeSeparator;
+  } cases[] = {
+      {"yyyy-mm-dd", "hh:nn:ss", '-', ':'}, {"dd/mm/yyyy", "hh:nn:ss", '.', ':'},
+      {"mm/dd/yyyy", "hh:nn:ss", '/', '.'}, {"yyyymmdd", "hhnnss", '-', ':'},
+      {"dd/mm/yy", "h:nn:ss", '.', ':'},    {"yyyy/m/d", "hh:mm:ss", '/', '.'},
+      {"m/d/yyyy", "h:mm:ss AMPM", '/', ':'}, {"d mmm yyyy", "hh:nn:ss", '-', ':'},
+      {"dddd dd mmmm yyyy", "hh:nn:ss", '-', ':'}, {"yyyy-mm-dd", "hh:nn:ss am/pm", '-', ':'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shortDate + std::string(" ") + c.longTime);
+    FormatSettings.ShortDateFormat = QString::fromUtf8(c.shortDate);
+    FormatSettings.LongTimeFormat = QString::fromUtf8(c.longTime);
+    FormatSettings.DateSeparator = QLatin1Char(c.dateSeparator);
+    FormatSettings.TimeSeparator = QLatin1Char(c.timeSeparator);
+    f.query.SetSql("SELECT * FROM er ORDER BY id");
+    f.query.Open();
+    int rows = 0;
+    for (; !f.query.Eof(); f.query.Next(), ++rows) {
+      const QString stamp = QString::fromLatin1(stamps[rows]);
+      SCOPED_TRACE(stamp.toStdString());
+      TSqlDateTime dt = EmptySqlDateTime;
+      ASSERT_TRUE(TryStrToSqlDateTimeAsIs(stamp, dt, MySqlFormatSettings()));
+      TSqlDateTime time = SqlDateTimeTimePart(dt);
+      time.Fractions = time.Fractions / 1000000 * 1000000;
+      TSqlDateTime whole = dt;
+      whole.Fractions = 0;
+      TSqlDateTime date = EmptySqlDateTime;
+      date.Year = dt.Year, date.Month = dt.Month, date.Day = dt.Day;
+      EXPECT_EQ(f.query.FieldByName("d")->AsString(), SqlDateToStr(date));
+      EXPECT_EQ(f.query.FieldByName("t")->AsString(), SqlTimeToStr(time, 3));
+      EXPECT_EQ(f.query.FieldByName("dt")->AsString(), SqlDateTimeToStr(dt, 6));
+      EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), SqlDateTimeToStr(whole, 0));
+    }
+    EXPECT_EQ(rows, int(std::size(stamps)));
+    f.query.Close();
+  }
+  FormatSettings = saved;
+}
+
 // IsNull tells NULL from the record without making the value: it agrees
 // with the value for every column kind, while browsing, in an edit (before
 // and after a value is set) and in a record filter.
