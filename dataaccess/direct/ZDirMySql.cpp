@@ -1220,9 +1220,7 @@ bool TDirMySqlQuery::ReadStoredRows(const std::function<void()> &Row) {
   return true;
 }
 
-void TDirMySqlQuery::TakeDeferredRows() {
-  if (!FRowsDeferred)
-    return;
+void TDirMySqlQuery::TakeWaitingRows() {
   FRowsDeferred = false;
   std::unique_ptr<TRowStore> rows = ReadRows(SessionHandle(), FHandle);
   if (!rows) {

@@ -160,7 +160,10 @@ private:
 // at opening into blocks of the query's own (a third smaller than the
 // client library's stored form), with the count of rows known and every
 // row reachable; a streamed one comes row by row from the library.
-class TDirMySqlQuery : public TDirQuery {
+// No class derives from it: the calls a reader makes for every value
+// (through a pointer to this class) and the query's own calls go straight
+// to its functions.
+class TDirMySqlQuery final : public TDirQuery {
 public:
   explicit TDirMySqlQuery(TDirMySqlConnect *AConnect = nullptr,
                           TDirMySqlTransact *ATransact = nullptr);
@@ -263,8 +266,13 @@ private:
   // The results after the first one of a stored read; ReadFailed when the
   // first failed already.
   void TakeFurtherResults(bool ReadFailed);
-  // The rows waiting for ReadStoredRows, taken into the query's store.
-  void TakeDeferredRows();
+  // The rows waiting for ReadStoredRows, taken into the query's store
+  // (asked for every value read: the test is here, the work in TakeWaitingRows).
+  void TakeDeferredRows() {
+    if (FRowsDeferred)
+      TakeWaitingRows();
+  }
+  void TakeWaitingRows();
   TDirMySqlTransact *MyTransact() const;
   PMYSQL SessionHandle() const;
   bool SessionReady() const;
