@@ -76,6 +76,18 @@ void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name,
   }
 }
 
+// The same with the dates shown in a format of padded numbers (the
+// locale of the machine may write names or unpadded days).
+void DatasetIsoDates(benchmark::State &state) {
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  FormatSettings.DateSeparator = u'-';
+  FormatSettings.TimeSeparator = u':';
+  Dataset(state, MyOpt(moStoreResult), "dataset store, ISO dates");
+  FormatSettings = saved;
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BareClientLoop, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -90,6 +102,7 @@ BENCHMARK_CAPTURE(Dataset, store_as_kept, MyOpt(moStoreResult), "dataset store, 
                   false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(DatasetIsoDates)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BareClientLoop, use, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use, 0, "dataset use")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Dataset, use_without_cache, MyOpt(moDontCacheRecords),
@@ -111,6 +124,7 @@ int main(int argc, char **argv) {
   printRatio("dataset store", "C API store");
   printRatio("dataset store, all at opening", "C API store");
   printRatio("dataset store, values as kept", "C API store");
+  printRatio("dataset store, ISO dates", "C API store");
   printRatio("dataset use", "C API use");
   printRatio("dataset use, values as kept", "C API use");
   printRatio("dataset use without cache", "C API use");
