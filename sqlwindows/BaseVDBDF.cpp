@@ -24,6 +24,7 @@
 #include "shell/ActionList.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -948,9 +949,22 @@ bool TfmBaseVDBD::SaveDiagramTo(const QString &fileName) {
   }
   QSaveFile file(info.absoluteFilePath());
   try {
-    if (!file.open(QIODevice::WriteOnly))
+    QBuffer text;
+    text.open(QIODevice::WriteOnly);
+    SaveToStreamNewFormat(*FModel, text);
+    const QByteArray &bytes = text.data();
+    // Unbuffered, and a short write retried for the rest: the retry fails
+    // with the reason (disk full, file too large). Through the file's own
+    // buffer the failure would surface only in commit, which puts the cut
+    // file in place of the old one all the same.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
       throw EvDBDFileError(file.errorString());
-    SaveToStreamNewFormat(*FModel, file);
+    for (qint64 done = 0; done < bytes.size();) {
+      const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+      if (written <= 0)
+        throw EvDBDFileError(file.errorString());
+      done += written;
+    }
     if (!file.commit())
       throw EvDBDFileError(file.errorString());
   } catch (const Exception &e) {
@@ -1430,6 +1444,7 @@ void TfmBaseVDBD::CompileThreadTerminated(TCompileThread *thread) {
     ReportError(error);
   else if (!FCompileCancelled)
     CompileDone(ended->Script());
+  ApplyPendingChanges();
 }
 
 void TfmBaseVDBD::SetBusy(bool busy) {
@@ -1521,5 +1536,6 @@ void TfmBaseVDBD::ThreadEnded(TSafeThread *thread) {
   RefreshObjectList();
   if (!error.isEmpty())
     ReportError(error);
+  ApplyPendingChanges();
   Inform(ObjectsAddedText(FLastAdded));
 }

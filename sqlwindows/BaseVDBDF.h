@@ -417,6 +417,27 @@ public:
   // explorer itself when unset.
   std::function<void(TManagerDatabase *database, int objectType)> OnRefreshObjects;
 
+  // A database object changed elsewhere in the program (another window,
+  // the explorer). Object-type code 1, a table: dropped (sub-object type 1)
+  // its boxes leave every page when the database no longer has it; changed
+  // as a whole (0, -1) or in its indexes (3), fields (4) or foreign keys (7)
+  // its boxes read their columns, keys and relations again. Views,
+  // procedures and functions (30, 8, 9) leave the diagram when they are
+  // gone and are read again otherwise. Then the object list is read again
+  // when it lists that kind. While a worker runs, the change waits for its
+  // end.
+  void NeedRefresh(const QString &changedObjectName, const QString &changedSubObjectName,
+                   const QString &changedObjectOldName, QWidget *causeRefreshForm,
+                   int changedSubObjectType, int changedObjectType) override;
+  // An object of the window's database got a new name (the explorer's
+  // rename): the boxes of that kind and name on every page take the new
+  // name, and the foreign keys of the diagram that refer to it follow; for
+  // a field (object-type code 4) the column of its table's boxes (the
+  // parent's type, or tables and views when it is not known) is renamed in
+  // the columns and keys. Nothing for names the diagram does not show.
+  void ObjectRenamed(int objectType, const QString &oldName, const QString &newName,
+                     const QString &parentName = QString(), int parentObjectType = -1);
+
   void ThreadMessage(int message, int code, qint64 value, const QString &text) override;
   void ThreadEnded(TSafeThread *thread) override;
   // A batch of entities from the worker (GUI thread).
@@ -480,6 +501,17 @@ private:
   void SetBusy(bool busy);
   void StopWorker();
   void CompileThreadTerminated(TCompileThread *thread);
+  // The changes made elsewhere while a worker ran, applied at its end.
+  struct TOutsideChange {
+    bool Rename = false;
+    int ObjectType = 0, SubObjectType = 0, ParentObjectType = -1;
+    QString Name, NewName, ParentName;
+  };
+  void ApplyOutsideChange(const TOutsideChange &change);
+  void ApplyPendingChanges();
+  void RefreshChangedObject(int objectType, int subObjectType, const QString &name);
+  void RenameInDiagram(const TOutsideChange &change);
+  QList<TOutsideChange> FPendingChanges;
 
   void ShowContextMenu(TvDBDFloatObject *object, QPoint globalPos);
   void RenewPopup();

@@ -559,6 +559,7 @@ void TfmBaseVDBD::DropDatabaseObjects(const QStringList &names, int objectType, 
   if (!db)
     return;
   bool marked = false;
+  QStringList markedNames;
   try {
     for (const QString &name : names) {
       TMetaNamedItem *object = FindDatabaseObject(objectType, name);
@@ -569,6 +570,7 @@ void TfmBaseVDBD::DropDatabaseObjects(const QStringList &names, int objectType, 
         continue;
       collection->Delete(collection->IndexOf(object), true);
       marked = true;
+      markedNames << name;
     }
   } catch (const Exception &e) {
     // Nothing of it may wait for a later, unrelated commit.
@@ -594,4 +596,10 @@ void TfmBaseVDBD::DropDatabaseObjects(const QStringList &names, int objectType, 
   }
   RefreshExplorer(objectType);
   RefreshObjectList();
+  // The other windows of the database hear of each object that went, as
+  // of the explorer's drops.
+  if (const auto &tell = ExplorerWindowLinks().PostNeedRefresh)
+    for (const QString &name : std::as_const(markedNames))
+      if (!FindDatabaseObject(objectType, name))
+        tell(name, QString(), QString(), db, this, objectType, objectType);
 }

@@ -155,5 +155,26 @@ bool TfmBaseVDBD::event(QEvent *event) {
     event->accept();
     return true;
   }
+  if (TWindowMessageEvent::Is(event, wmObjectRenamed)) {
+    // The explorer renamed an object: the old and the new description.
+    auto *message = static_cast<TWindowMessageEvent *>(event);
+    const auto *oldObject = reinterpret_cast<const TExplorerObject *>(message->WParam());
+    const auto *newObject = reinterpret_cast<const TExplorerObject *>(message->LParam());
+    if (oldObject && newObject && ManagerDatabase() &&
+        oldObject->Database() == ManagerDatabase()) {
+      const int type = ImageIndexToObjectType(GetBaseImageIndex(oldObject->ObjType()));
+      QString table = oldObject->ParentDisplayName();
+      if (table.isEmpty())
+        table = oldObject->ParentName();
+      if (type == 4)
+        ObjectRenamed(type, oldObject->Name(), newObject->Name(), table,
+                      oldObject->ParentObjType() >= 0
+                          ? ImageIndexToObjectType(GetBaseImageIndex(oldObject->ParentObjType()))
+                          : -1);
+      else
+        ObjectRenamed(type, oldObject->Name(), newObject->Name());
+    }
+    return TfmBaseDBDependTool::event(event);
+  }
   return TfmBaseDBDependTool::event(event);
 }

@@ -67,7 +67,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QMap>
+
 #include <atomic>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace tessaly::test;
 
@@ -2438,4 +2443,207 @@ TEST_F(Designer, NewPagesStartWithTheProgramsDesignerOptionsAndThemeStyles) {
   EXPECT_EQ(optionsOf(d->dm()->CurrentPage())->GridXSize(), 30);
   d->SetCloseWithoutQuestions(true);
   delete d;
+}
+
+namespace {
+
+// Writes of this process fail with EFBIG beyond a size while it lives: the
+// soft file-size limit lowered and SIGXFSZ ignored (the signal would end
+// the process), both put back afterwards. It stops root too, whom file
+// permissions would not.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    FSet = getrlimit(RLIMIT_FSIZE, &FOld) == 0;
+    if (FSet) {
+      rlimit lowered = FOld;
+      lowered.rlim_cur = bytes;
+      FSet = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+  }
+  ~TFileSizeLimit() {
+    if (FSet)
+      setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  TFileSizeLimit(const TFileSizeLimit &) = delete;
+  TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
+  bool Set() const { return FSet; }
+
+private:
+  rlimit FOld{};
+  bool FSet = false;
+  void (*FOldHandler)(int) = SIG_DFL;
+};
+
+QByteArray FileBytes(const QString &name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(Designer, ASaveThatFailsWhileWritingKeepsTheOldFileAndTheWindowAsItWas) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = QFileInfo(dir.filePath(QStringLiteral("shop.myd"))).absoluteFilePath();
+  const QString other = QFileInfo(dir.filePath(QStringLiteral("other.myd"))).absoluteFilePath();
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  const QByteArray saved = FileBytes(file);
+  ASSERT_GT(saved.size(), 1024);
+  {
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("another diagram");
+  }
+  Table("orders")->SetBasePointL(QPoint(900, 900));
+  ASSERT_TRUE(w->DiagramChanged());
+  const QString caption = w->windowTitle();
+  w->OnSaveFileName = [&](const QString &, const QString &) { return other; };
+  // Save over the diagram's own file, and Save As over another one.
+  const struct {
+    const char *What;
+    std::function<bool()> Save;
+    QString Target;
+    QByteArray Old;
+  } cases[] = {{"Save", [this] { return w->SaveDiagram(); }, file, saved},
+               {"Save As", [this] { return w->SaveDiagramAs(); }, other, "another diagram"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    shownErrors.clear();
+    bool done = true;
+    {
+      TFileSizeLimit limit(512);
+      ASSERT_TRUE(limit.Set());
+      done = c.Save();
+    }
+    EXPECT_FALSE(done);
+    ASSERT_EQ(shownErrors.size(), 1);
+    EXPECT_TRUE(shownErrors[0].startsWith(QStringLiteral("Cannot save the diagram \"%1\"")
+                                              .arg(c.Target)))
+        << shownErrors[0].toStdString();
+    EXPECT_TRUE(shownErrors[0].contains(QStringLiteral("File too large")))
+        << shownErrors[0].toStdString();
+    EXPECT_EQ(FileBytes(c.Target), c.Old);
+    EXPECT_EQ(w->FileName(), file);
+    EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_TRUE(w->DiagramChanged());
+    EXPECT_EQ(Table("orders")->BasePointL(), QPoint(900, 900));
+    EXPECT_EQ(w->dm()->Tables(Page()).size(), 4);
+    // Nothing half-written is left beside the files.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("other.myd"), QStringLiteral("shop.myd")}));
+  }
+  // Without the limit the same save goes through.
+  shownErrors.clear();
+  EXPECT_TRUE(w->SaveDiagram());
+  EXPECT_TRUE(shownErrors.isEmpty());
+  EXPECT_FALSE(w->DiagramChanged());
+  EXPECT_NE(FileBytes(file), saved);
+  EXPECT_EQ(FileBytes(other), QByteArray("another diagram"));
+}
+
+TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
+  w->show();
+  QCoreApplication::processEvents();
+  Shoot(w, QStringLiteral("designer-walk-1-new"));
+  // Tables and views ticked in the dialog of kinds.
+  QList<int> offered;
+  w->OnSelectObjects = [&](const QList<int> &supported, QList<int> &selection) {
+    offered = supported;
+    selection = {2, 28};
+    return true;
+  };
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  EXPECT_EQ(offered, QList<int>({2, 28, 26, 27}));
+  // The four tables and the view of the database, not the program's own table.
+  EXPECT_EQ(informed, QStringList{QStringLiteral("5 object(s) added")});
+  EXPECT_NE(w->dm()->ViewByName(Page(), QStringLiteral("v_orders")), nullptr);
+  EXPECT_EQ(Page()->Name(), db->Alias());
+  EXPECT_EQ(w->tlErrors()->topLevelItemCount(), 0);
+  QCoreApplication::processEvents();
+  Shoot(w, QStringLiteral("designer-walk-2-reverse-engineered"));
+
+  w->Action(QStringLiteral("aArrange"))->trigger();
+  QCoreApplication::processEvents();
+  const QList<TvDBDTable *> tables = w->dm()->Tables(Page());
+  ASSERT_EQ(tables.size(), 4);
+  // No box on another, none left of or above the page.
+  for (qsizetype i = 0; i < tables.size(); ++i) {
+    const TRect a = tables[i]->ObjRectL();
+    EXPECT_GE(a.Left, 0) << tables[i]->Name().toStdString();
+    EXPECT_GE(a.Top, 0) << tables[i]->Name().toStdString();
+    for (qsizetype j = i + 1; j < tables.size(); ++j) {
+      const TRect b = tables[j]->ObjRectL();
+      EXPECT_TRUE(a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top ||
+                  b.Bottom <= a.Top)
+          << tables[i]->Name().toStdString() << " / " << tables[j]->Name().toStdString();
+    }
+  }
+  EXPECT_EQ(RelationTexts(), QStringList({"order_items.fk_order -> orders (identifying)",
+                                          "order_items.fk_product -> products",
+                                          "orders.fk_customer -> customers",
+                                          "products.fk_parent -> products"}));
+  Shoot(w, QStringLiteral("designer-walk-3-arranged"));
+
+  int previewPages = 0;
+  w->OnShowPreview = [&](TfPrintPreview &preview) {
+    previewPages = preview.GetPageCount();
+    preview.resize(900, 700);
+    preview.show();
+    QCoreApplication::processEvents();
+    Shoot(&preview, QStringLiteral("designer-walk-4-preview"));
+    return 1;
+  };
+  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  EXPECT_GE(previewPages, 1);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = QFileInfo(dir.filePath(QStringLiteral("shop.myd"))).absoluteFilePath();
+  w->OnSaveFileName = [&](const QString &, const QString &) { return file; };
+  w->Action(QStringLiteral("aSaveDiagram"))->trigger();
+  EXPECT_EQ(w->FileName(), file);
+  EXPECT_FALSE(w->DiagramChanged());
+  EXPECT_EQ(w->windowTitle(),
+            QStringLiteral("Visual Database Designer [%1] [%2]").arg(db->Alias(), file));
+  QMap<QString, QPoint> places;
+  for (TvDBDTable *t : tables)
+    places[t->Name()] = t->BasePointL();
+  const QStringList relations = RelationTexts();
+  // Closed without a question: nothing changed since the save.
+  QStringList asked;
+  w->OnQuestion = [&](const QString &text) {
+    asked << text;
+    return 2;
+  };
+  EXPECT_TRUE(w->close());
+  EXPECT_TRUE(asked.isEmpty());
+  delete w;
+  w = nullptr;
+
+  // A new window opens the file: the same boxes at the same places.
+  w = new TfmVDBD;
+  w->AfterConstruction();
+  w->resize(1280, 900);
+  w->OnQuestion = [](const QString &) { return 1; };
+  w->OnError = [this](const QString &text) { shownErrors << text; };
+  w->SetManagerDatabase(db);
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->show();
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+  EXPECT_EQ(w->FileName(), file);
+  EXPECT_FALSE(w->DiagramChanged());
+  QMap<QString, QPoint> reopened;
+  for (TvDBDTable *t : w->dm()->Tables(Page()))
+    reopened[t->Name()] = t->BasePointL();
+  EXPECT_EQ(reopened, places);
+  EXPECT_EQ(RelationTexts(), relations);
+  Shoot(w, QStringLiteral("designer-walk-5-reopened"));
+  EXPECT_EQ(ClippedTexts(w), QStringList());
 }
