@@ -1,5 +1,7 @@
 #include "sqlwindows/BaseVDBDF.h"
 
+#include <limits>
+
 #include "sqlwindows/VDBDRules.h"
 #include "sqlwindows/vDBDPrintPreview.h"
 
@@ -424,11 +426,11 @@ void TfmBaseVDBD::BuildWindow() {
   FNavigator->setObjectName(QStringLiteral("Navigator"));
   FNavigator->SetZoomMax(50);
   FNavigator->setMinimumHeight(150);
-  TNavBarGroup *navigator = NavBar()->AddGroup(
+  FngNavigator = NavBar()->AddGroup(
       GetMessageString(QStringLiteral("sNavigator"), QStringLiteral("Navigator")),
       QStringLiteral("ngNavigator"));
-  navigator->SetControl(FNavigator);
-  navigator->SetClientHeight(160);
+  FngNavigator->SetControl(FNavigator);
+  FngNavigator->SetClientHeight(160);
 
   FtlObjects = new QTreeWidget;
   FtlObjects->setObjectName(QStringLiteral("tlObjects"));
@@ -441,11 +443,12 @@ void TfmBaseVDBD::BuildWindow() {
   });
   FtlObjects->setDragEnabled(true);
   FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
-  TNavBarGroup *objects =
+  FngObjects =
       NavBar()->AddGroup(GetMessageString(QStringLiteral("sObjects"), QStringLiteral("Objects")),
                          QStringLiteral("ngObjects"));
-  objects->SetControl(FtlObjects);
-  objects->SetClientHeight(260);
+  FngObjects->SetControl(FtlObjects);
+  FngObjects->SetClientHeight(260);
+  NavBar()->installEventFilter(this);
 
   // The navigator shows the part of the page in Main as a red frame over
   // its cached picture of the page: moving Main repaints only the frame.
@@ -483,6 +486,19 @@ void TfmBaseVDBD::BuildActions() {
     std::function<void()> Run;
     bool Group;
   };
+  // The groups of the navigation bar, top to bottom: the database, the
+  // file commands, the navigator, the general commands, the pages and the
+  // object list, which takes the height left.
+  FngEdit = NavBar()->AddGroup(GetMessageString(QStringLiteral("sFile"), QStringLiteral("File")),
+                               QStringLiteral("ngEdit"));
+  FngPages = NavBar()->AddGroup(GetMessageString(QStringLiteral("sPages"), QStringLiteral("Pages")),
+                                QStringLiteral("ngPages"));
+  {
+    int at = std::max(0, NavBar()->IndexOfGroup(ngDatabase()) + 1);
+    for (TNavBarGroup *g : {FngEdit, FngNavigator, ngGeneral(), FngPages, FngObjects})
+      if (g)
+        NavBar()->MoveGroup(g, at++);
+  }
   const QList<Command> commands = {
       {"aNewDiagram", "New diagram", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewDiagram(); },
        true},
@@ -580,21 +596,34 @@ void TfmBaseVDBD::BuildActions() {
       b->setObjectName(QStringLiteral("bb") + QLatin1String(c.Name + 1));
       bmBar1()->ItemLinks()->Add(b, c.Group);
     }
-    // The page and diagram commands of the popups stay off the navigation
-    // bar, which keeps room for the navigator and the object list.
-    static const QSet<QString> offNavBar = {QStringLiteral("aDeleteAll"),
-                                            QStringLiteral("aSelectAll"),
-                                            QStringLiteral("aExtract"),
-                                            QStringLiteral("aSelectHeaders"),
-                                            QStringLiteral("aApplyStyleToObjects"),
-                                            QStringLiteral("aSelectAllFields"),
-                                            QStringLiteral("aSelectFields")};
-    if (offNavBar.contains(name))
+    // The navigation bar holds the file, general and page commands in
+    // their groups; the others are on the bars and the popups, which keeps
+    // the navigator and the object list in sight.
+    static const QSet<QString> fileItems = {
+        QStringLiteral("aNewDiagram"), QStringLiteral("aOpenDiagram"),
+        QStringLiteral("aSaveDiagram"), QStringLiteral("aSaveAs"), QStringLiteral("aSaveAsImage")};
+    static const QSet<QString> pageItems = {QStringLiteral("aNewPage"),
+                                            QStringLiteral("aDeletePage"),
+                                            QStringLiteral("aDeleteAll")};
+    static const QSet<QString> generalItems = {
+        QStringLiteral("aUndo"),         QStringLiteral("aRedo"),
+        QStringLiteral("aRefreshObjects"), QStringLiteral("aPrintDiagram"),
+        QStringLiteral("aPrintAll"),     QStringLiteral("aPrintPreview"),
+        QStringLiteral("aShowOptions"),  QStringLiteral("aReverseEngineer")};
+    TNavBarGroup *group = fileItems.contains(name)      ? FngEdit
+                          : pageItems.contains(name)    ? FngPages
+                          : generalItems.contains(name) ? ngGeneral()
+                                                        : nullptr;
+    if (!group)
       continue;
     TNavBarItem *item =
         NavBar()->CreateItem(a->text(), QStringLiteral("nbi") + QLatin1String(c.Name + 1));
     item->SetAction(a);
-    ngGeneral()->CreateLink(item);
+    group->CreateLink(item);
+    if (name == QLatin1String("aUndo"))
+      FnbiUndo = item;
+    else if (name == QLatin1String("aRedo"))
+      FnbiRedo = item;
   }
   // Compile gathers the database's pending changes on its worker.
   disconnect(aCompile(), &QAction::triggered, this, &TfmBaseVDBD::aCompileExecute);
@@ -1150,6 +1179,11 @@ void TfmBaseVDBD::UpdateCommands() {
     return;
   Action(QStringLiteral("aUndo"))->setEnabled(FModel->UndoEnabled());
   Action(QStringLiteral("aRedo"))->setEnabled(FModel->RedoEnabled());
+  // In the navigation bar Undo and Redo show only while they can run.
+  if (FnbiUndo)
+    FnbiUndo->SetVisible(FModel->UndoEnabled());
+  if (FnbiRedo)
+    FnbiRedo->SetVisible(FModel->RedoEnabled());
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   bool selectedTable = false;
   for (int i = 0; page && i < page->SelectionCount(); ++i)
@@ -1183,9 +1217,30 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
   } wait;
-  // Every visible object of the page by the force layout: related boxes
-  // pulled together, unrelated ones pushed apart.
-  page->ArrangeObjects(QList<TvDBDFloatObject *>());
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+    // Every visible object of the page by the force layout: related boxes
+    // pulled together, unrelated ones pushed apart; the layout selects them.
+    page->ArrangeObjects(QList<TvDBDFloatObject *>());
+    // The layout starts on the page's edge: the boxes move a little inside,
+    // where placed boxes stand, so that no border is cut off.
+    constexpr int margin = 20;
+    int left = std::numeric_limits<int>::max(), top = left;
+    for (int i = 0; i < page->SelectionCount(); ++i) {
+      left = std::min(left, page->GetSelection(i)->BasePointL().x());
+      top = std::min(top, page->GetSelection(i)->BasePointL().y());
+    }
+    if (page->SelectionCount() > 0 && (left < margin || top < margin)) {
+      const QPoint shift(std::max(0, margin - left), std::max(0, margin - top));
+      for (int i = 0; i < page->SelectionCount(); ++i) {
+        TvDBDFloatObject *o = page->GetSelection(i);
+        o->SetBasePointL(o->BasePointL() + shift);
+        TvDBDModel::GrowAreaToObjects(page, o->ObjRectL());
+      }
+    }
+  }
+  // The layout's top left corner in sight, at the zoom the user chose.
+  FMain->SetOrigin(0, 0);
   FMain->WindowInvalidate();
   FNavigator->ZoomAll();
 }
@@ -1279,6 +1334,12 @@ QList<TvDBDBaseTable *> TfmBaseVDBD::DropObjectsOfKinds(const QList<QPair<int, Q
 }
 
 bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
+  // The object list takes the height the other groups leave.
+  if (watched == NavBar() && event->type() == QEvent::Resize && FngObjects) {
+    const int height = NavBarStretchGroupHeight(FngObjects, 100);
+    if (height != FngObjects->ClientHeight())
+      FngObjects->SetClientHeight(height);
+  }
   if (watched == FedSearch && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
     SetIncSearchMode(false);

@@ -61,6 +61,7 @@ protected:
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     FPreviousFactory = ClassFactory();
     SetClassFactory(&FFactory);
+    FFactorySet = true;
     FManager = std::make_unique<TWindowsManager>();
     SetWindowsManager(FManager.get());
     // As the program links them: the explorer tells the window manager's
@@ -92,7 +93,7 @@ protected:
     FWindows.clear();
     SetWindowsManager(nullptr);
     FManager.reset();
-    if (FPreviousFactory)
+    if (FFactorySet)
       SetClassFactory(FPreviousFactory);
     ExplorerSandboxTest::TearDown();
   }
@@ -201,6 +202,7 @@ protected:
 private:
   TMyClassFactory FFactory;
   TBaseClassFactory *FPreviousFactory = nullptr;
+  bool FFactorySet = false;
   std::unique_ptr<TWindowsManager> FManager;
   QList<TfmVDBD *> FWindows;
 };

@@ -23,6 +23,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "explorer/ExplorerNode.h"
 #include "metadata/BaseMeta.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/DBObjectWindow.h"
 #include "shell/VantixBaseF.h"
@@ -2549,6 +2550,25 @@ TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
   w->show();
   QCoreApplication::processEvents();
   Shoot(w, QStringLiteral("designer-walk-1-new"));
+  // The navigator and the object list are in sight in the navigation bar,
+  // the list taking the height left; Undo and Redo are not shown there
+  // while there is nothing to undo.
+  for (const char *name : {"ngNavigator", "ngObjects"}) {
+    TNavBarGroup *group = nullptr;
+    for (int i = 0; i < w->NavBar()->GroupCount(); ++i)
+      if (w->NavBar()->Groups(i)->objectName() == QLatin1String(name))
+        group = w->NavBar()->Groups(i);
+    ASSERT_NE(group, nullptr) << name;
+    ASSERT_NE(group->View(), nullptr) << name;
+    const QRect shown = group->View()->visibleRegion().boundingRect();
+    EXPECT_GE(shown.height(), 100) << name;
+  }
+  for (int i = 0; i < w->NavBar()->ItemCount(); ++i) {
+    TNavBarItem *item = w->NavBar()->Items(i);
+    if (item->objectName() == QLatin1String("nbiUndo") ||
+        item->objectName() == QLatin1String("nbiRedo"))
+      EXPECT_FALSE(item->Visible()) << item->objectName().toStdString();
+  }
   // Tables and views ticked in the dialog of kinds.
   QList<int> offered;
   w->OnSelectObjects = [&](const QList<int> &supported, QList<int> &selection) {
