@@ -28,6 +28,27 @@ template <class T> T LoadValue(const uint8_t *p) {
   return v;
 }
 
+// The decimal text of an integer, as QString::number writes it (a minus,
+// the digits), put together on the stack: a grid and an export ask for the
+// text of every value.
+QString IntegerText(qint64 Value) {
+  char16_t digits[20];
+  int n = 0;
+  // The magnitude of the lowest value does not fit its own type.
+  quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
+  do {
+    digits[n++] = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  QString text(n + (Value < 0 ? 1 : 0), Qt::Uninitialized);
+  char16_t *out = reinterpret_cast<char16_t *>(text.data());
+  if (Value < 0)
+    *out++ = u'-';
+  while (n > 0)
+    *out++ = digits[--n];
+  return text;
+}
+
 // A currency as the BCD field holds it: four decimal places.
 double CurrencyOf(const uint8_t *p) {
   return std::round(double(LoadValue<int64_t>(p)) / 10000.0 * 10000.0) / 10000.0;
@@ -81,7 +102,7 @@ QVariant TZIntegerField::AsVariant() const {
 QString TZIntegerField::AsString() const {
   const uint8_t *p;
   if (FReader.Read(this, ftInteger, p))
-    return p ? QString::number(LoadValue<int32_t>(p)) : QString();
+    return p ? IntegerText(LoadValue<int32_t>(p)) : QString();
   return TIntegerField::AsString();
 }
 
@@ -102,7 +123,7 @@ QVariant TZLargeintField::AsVariant() const {
 QString TZLargeintField::AsString() const {
   const uint8_t *p;
   if (FReader.Read(this, FDataType, p))
-    return p ? QString::number(qlonglong(LoadValue<int64_t>(p))) : QString();
+    return p ? IntegerText(LoadValue<int64_t>(p)) : QString();
   return TLargeintField::AsString();
 }
 

@@ -366,6 +366,45 @@ TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
   FormatSettings = saved;
 }
 
+// The text of an integer field is the number's decimal text for every
+// width and sign, the lowest and highest values included.
+TEST(ZMySqlQuery, IntegerTextsOfEveryWidthAndSign) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE it (id INT PRIMARY KEY, i INT, b BIGINT, u INT UNSIGNED, s SMALLINT)");
+  struct Row {
+    qint64 i, b, u, s;
+  } rows[] = {{0, 0, 0, 0},
+              {-1, -1, 1, -1},
+              {9, 10, 99, 100},
+              {-2147483647 - 1, INT64_MIN, 4294967295LL, -32768},
+              {2147483647, INT64_MAX, 2147483648LL, 32767},
+              {-1000000, -9000000000000000000LL, 1000000000, -10}};
+  int id = 0;
+  for (const Row &r : rows)
+    f.Exec(QStringLiteral("INSERT INTO it VALUES (%1, %2, %3, %4, %5)")
+               .arg(++id)
+               .arg(r.i)
+               .arg(r.b)
+               .arg(r.u)
+               .arg(r.s)
+               .toUtf8()
+               .constData());
+  f.query.SetSql("SELECT * FROM it ORDER BY id");
+  f.query.Open();
+  int n = 0;
+  for (; !f.query.Eof(); f.query.Next(), ++n) {
+    const Row &r = rows[n];
+    SCOPED_TRACE(n);
+    EXPECT_EQ(f.query.FieldByName("i")->AsString(), QString::number(r.i));
+    EXPECT_EQ(f.query.FieldByName("b")->AsString(), QString::number(r.b));
+    EXPECT_EQ(f.query.FieldByName("u")->AsString(), QString::number(r.u));
+    EXPECT_EQ(f.query.FieldByName("s")->AsString(), QString::number(r.s));
+  }
+  EXPECT_EQ(n, int(std::size(rows)));
+}
+
 // Every row's edit text is the general writer's, whatever digits the
 // fields have: formats of padded numbers (written from a template of the
 // format's text) and formats with unpadded numbers, names, two-digit
