@@ -337,9 +337,10 @@ TEST_F(DesignerBesideTheExplorer, ATableDroppedFromAnotherDesignerLeavesThisOne)
 TEST_F(DesignerBesideTheExplorer, ObjectsChangedElsewhereAreReadAgainWhenAWindowTellsOfIt) {
   // The broken view of the sample has no columns to show.
   Sql(QStringLiteral("DROP VIEW v_broken"));
-  ASSERT_TRUE(ReverseEngineer(W, {2, 28}));
+  ASSERT_TRUE(ReverseEngineer(W, {2, 28, 26}));
   TvDBDCustomModelPage *page = PageOf(W, 0);
-  ASSERT_EQ(Boxes(W, page), QStringList({"table:customers", "table:orders", "view:v_orders"}));
+  ASSERT_EQ(Boxes(W, page), QStringList({"routine:p_count", "table:customers", "table:orders",
+                                         "view:v_orders"}));
   ASSERT_TRUE(ObjectList(W, 28).contains(QStringLiteral("v_orders")));
   auto box = [&](TvDBDObjectType kind, const char *name) {
     return W->dm()->BoxByName(page, kind, QString::fromLatin1(name));
@@ -388,6 +389,18 @@ TEST_F(DesignerBesideTheExplorer, ObjectsChangedElsewhereAreReadAgainWhenAWindow
        [&] {
          EXPECT_EQ(box(vdbdView, "v_orders"), nullptr);
          EXPECT_FALSE(ObjectList(W, 28).contains(QStringLiteral("v_orders")));
+       }},
+      {"a procedure made again with a parameter",
+       "DROP PROCEDURE p_count; CREATE PROCEDURE p_count(IN least_qty INT) SELECT COUNT(*) "
+       "FROM orders WHERE qty >= least_qty",
+       "p_count", 8, 0,
+       [&] {
+         EXPECT_EQ(Columns(box(vdbdProcedure, "p_count")), QStringList{"least_qty"});
+       }},
+      {"a procedure dropped by another client", "DROP PROCEDURE p_count", "p_count", 8, 0,
+       [&] {
+         EXPECT_EQ(box(vdbdProcedure, "p_count"), nullptr);
+         EXPECT_FALSE(ObjectList(W, 26).contains(QStringLiteral("p_count")));
        }},
       {"a table made by another client appears in the object list",
        "CREATE TABLE fresh (id INT PRIMARY KEY)", "fresh", 1, 0,
