@@ -60,12 +60,21 @@ void TOutfeedWriter::WriteBytes(const QByteArray &bytes) {
     Flush();
 }
 
+void TOutfeedWriter::PendingAdded() {
+  if (FBuffer.size() >= kWriterBufferSize)
+    Flush();
+}
+
 void TOutfeedWriter::Flush() {
   if (FBuffer.isEmpty() || !FStream)
     return;
-  const QByteArray bytes = std::move(FBuffer);
-  FBuffer.clear();
-  FStream->WriteBuffer(bytes);
+  // The buffer keeps its room for the next bytes; it is emptied also when
+  // the stream fails, so that nothing is written twice.
+  struct Empty {
+    QByteArray &buffer;
+    ~Empty() { buffer.resize(0); }
+  } empty{FBuffer};
+  FStream->WriteBuffer(FBuffer);
 }
 
 void TOutfeedWriter::WriteText(const QString &S) {

@@ -383,6 +383,11 @@ public:
   void WriteEncoded(const QString &S, TOutfeedCharsetType charsetType);
   // Appends bytes as they are.
   void WriteBytes(const QByteArray &bytes);
+  // The bytes not yet handed to the stream. A format that makes its bytes
+  // itself appends them here and then calls PendingAdded, which flushes a
+  // full buffer.
+  QByteArray &Pending() { return FBuffer; }
+  void PendingAdded();
   // Hands the buffered bytes to the stream.
   void Flush();
   // Flushes into the current stream and writes into `stream` from now on (a

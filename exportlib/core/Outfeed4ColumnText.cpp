@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <type_traits>
+
 namespace {
 
 const QString &FormatOr(const QString &columnFormat, const QString &named) {
@@ -82,12 +84,44 @@ TOutfeedColumnText::TOutfeedColumnText(const IOutfeedField *field, const TOutfee
 
 TOutfeedColumnText::~TOutfeedColumnText() = default;
 
+namespace {
+
+// UTF-8 bytes appended as text; plain ASCII without a text of its own.
+void PutUtf8(QString &out, QByteArrayView bytes) {
+  for (const char c : bytes)
+    if (uchar(c) >= 0x80) {
+      out += QString::fromUtf8(bytes.data(), bytes.size());
+      return;
+    }
+  out += QLatin1StringView(bytes.data(), bytes.size());
+}
+void PutUtf8(QByteArray &out, QByteArrayView bytes) {
+  OutfeedAppendUtf8Bytes(out, bytes);
+}
+
+void PutText(QString &out, const QString &text) {
+  out += text;
+}
+void PutText(QByteArray &out, const QString &text) {
+  OutfeedAppendUtf8(out, text);
+}
+
+} // namespace
+
 void TOutfeedColumnText::Append(QString &out) const {
+  AppendTo(out);
+}
+
+void TOutfeedColumnText::AppendUtf8(QByteArray &out) const {
+  AppendTo(out);
+}
+
+template <class Out> void TOutfeedColumnText::AppendTo(Out &out) const {
   TFieldValueView view;
   if (FKind != ckGeneral && FField->ReadValue(view) && AppendView(out, view))
     return;
   if (FField->IsNull()) {
-    out += FFormats->NULLString();
+    PutText(out, FFormats->NULLString());
     return;
   }
   const QVariant data = FField->Value();
@@ -95,11 +129,15 @@ void TOutfeedColumnText::Append(QString &out) const {
   switch (FKind) {
   case ckText:
     if (type == QMetaType::QString)
-      out += *static_cast<const QString *>(data.constData());
-    else if (type == QMetaType::QByteArray)
-      out += QString::fromUtf8(*static_cast<const QByteArray *>(data.constData()));
-    else
-      out += data.toString();
+      PutText(out, *static_cast<const QString *>(data.constData()));
+    else if (type == QMetaType::QByteArray) {
+      const QByteArray &bytes = *static_cast<const QByteArray *>(data.constData());
+      if constexpr (std::is_same_v<Out, QString>)
+        out += QString::fromUtf8(bytes);
+      else
+        PutUtf8(out, bytes);
+    } else
+      PutText(out, data.toString());
     return;
   case ckInteger:
     // The types an integer mask takes as a 64-bit number; the others (an
@@ -120,7 +158,7 @@ void TOutfeedColumnText::Append(QString &out) const {
     FNumber->AppendFloat(out, data.toDouble(), FSettings);
     return;
   case ckBoolean:
-    out += data.toBool() ? FFormats->BooleanTrue() : FFormats->BooleanFalse();
+    PutText(out, data.toBool() ? FFormats->BooleanTrue() : FFormats->BooleanFalse());
     return;
   case ckDate:
     AppendDate(out, data);
@@ -128,36 +166,24 @@ void TOutfeedColumnText::Append(QString &out) const {
   case ckGeneral:
     break;
   }
-  out += Outfeed4Common::DataSetValueText(FField, data, FColumn->Format(), FFormats, FSettings);
+  PutText(out,
+          Outfeed4Common::DataSetValueText(FField, data, FColumn->Format(), FFormats, FSettings));
 }
 
-namespace {
-
-// UTF-8 bytes appended as text; plain ASCII without a text of its own.
-void AppendUtf8(QString &out, QByteArrayView bytes) {
-  for (const char c : bytes)
-    if (uchar(c) >= 0x80) {
-      out += QString::fromUtf8(bytes.data(), bytes.size());
-      return;
-    }
-  out += QLatin1StringView(bytes.data(), bytes.size());
-}
-
-} // namespace
-
-// What Append below writes for the variant that the view stands for.
-bool TOutfeedColumnText::AppendView(QString &out, const TFieldValueView &view) const {
+// What AppendTo above writes for the variant that the view stands for.
+template <class Out>
+bool TOutfeedColumnText::AppendView(Out &out, const TFieldValueView &view) const {
   using V = TFieldValueView;
   if (view.Kind == V::fvNull) {
-    out += FFormats->NULLString();
+    PutText(out, FFormats->NULLString());
     return true;
   }
   switch (FKind) {
   case ckText:
     if (view.Kind == V::fvUtf8)
-      AppendUtf8(out, view.Utf8);
+      PutUtf8(out, view.Utf8);
     else if (view.Kind == V::fvText)
-      out += *view.Text;
+      PutText(out, *view.Text);
     else
       return false;
     return true;
@@ -191,6 +217,19 @@ bool TOutfeedColumnText::AppendView(QString &out, const TFieldValueView &view) c
   default:
     return false;
   }
+}
+
+void TOutfeedColumnText::AppendDate(QByteArray &out, const QVariant &data) const {
+  FScratch.resize(0);
+  AppendDate(FScratch, data);
+  OutfeedAppendUtf8(out, FScratch);
+}
+
+void TOutfeedColumnText::AppendDate(QByteArray &out, int type, const QDate &date,
+                                    const QTime &time) const {
+  FScratch.resize(0);
+  AppendDate(FScratch, type, date, time);
+  OutfeedAppendUtf8(out, FScratch);
 }
 
 void TOutfeedColumnText::AppendDate(QString &out, const QVariant &data) const {

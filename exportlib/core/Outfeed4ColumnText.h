@@ -3,6 +3,7 @@
 #include "exportlib/core/Outfeed4.h"
 #include "exportlib/core/Outfeed4FormatSettings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -24,16 +25,24 @@ public:
 
   const TOutfeedColumn *Column() const { return FColumn; }
   void Append(QString &out) const;
+  // The same text in UTF-8, the bytes the writer makes of it in a row (see
+  // OutfeedAppendUtf8): a text read as UTF-8 goes across without a text of
+  // its own.
+  void AppendUtf8(QByteArray &out) const;
 
 private:
   enum TKind : uint8_t { ckGeneral, ckText, ckInteger, ckFloat, ckBoolean, ckDate };
 
+  // Append and AppendUtf8: Out is a QString or a QByteArray of UTF-8.
+  template <class Out> void AppendTo(Out &out) const;
   // The value read without a variant (see IOutfeedField::ReadValue); false
   // when its variant must decide.
-  bool AppendView(QString &out, const TFieldValueView &view) const;
+  template <class Out> bool AppendView(Out &out, const TFieldValueView &view) const;
   void AppendDate(QString &out, const QVariant &data) const;
+  void AppendDate(QByteArray &out, const QVariant &data) const;
   // A date (Time none), a time (Date none) or a date-time of both.
   void AppendDate(QString &out, int type, const QDate &date, const QTime &time) const;
+  void AppendDate(QByteArray &out, int type, const QDate &date, const QTime &time) const;
 
   const IOutfeedField *FField;
   const TOutfeedColumn *FColumn;
@@ -42,4 +51,5 @@ private:
   TKind FKind = ckGeneral;
   std::unique_ptr<TOutfeedNumberFormat> FNumber;
   std::unique_ptr<TOutfeedDateFormat> FDate;
+  mutable QString FScratch; // a date's text on its way into UTF-8
 };

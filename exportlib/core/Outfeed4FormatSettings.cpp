@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -223,6 +224,26 @@ void RoundedDigits(double value, int decimals, TDigits &intDigits, TDigits &frac
   if (a == 0 || !std::isfinite(a)) {
     SetZeros(fracDigits, decimals);
     return;
+  }
+  // A value of at most `decimals` decimals and 15 digits in all (a price, an
+  // amount) is the only decimal of up to 15 digits that reads back as it:
+  // those are its 15-digit form, and the digits come from the integer.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals >= 0 && decimals <= 15) {
+    const double scaled = a * kPow10[decimals];
+    if (scaled < 1e15 && scaled == std::floor(scaled) && scaled / kPow10[decimals] == a) {
+      auto n = quint64(scaled);
+      fracDigits.resize(decimals);
+      for (int i = decimals - 1; i >= 0; --i, n /= 10)
+        fracDigits[i] = char16_t(u'0' + n % 10);
+      char16_t buffer[16];
+      int count = 0;
+      for (; n > 0; n /= 10)
+        buffer[15 - count++] = char16_t(u'0' + n % 10);
+      intDigits.append(buffer + 16 - count, count);
+      return;
+    }
   }
   const SignificantDigits sig(a);
   char digits[16];
@@ -601,6 +622,99 @@ void TOutfeedNumberFormat::AppendInteger(QString &out, qint64 value,
   FormatIntegerDigitsInto(text, FParsed.get(), MagnitudeDigits(value, buffer), value < 0,
                           double(value), fs);
   out.append(reinterpret_cast<const QChar *>(text.constData()), text.size());
+}
+
+void TOutfeedNumberFormat::AppendFloat(QByteArray &out, double value,
+                                       const TOutfeedFormatSettings &fs) const {
+  if (!FParsed || !std::isfinite(value)) {
+    OutfeedAppendUtf8(out, OutfeedFloatText(value, fs));
+    return;
+  }
+  TText text;
+  FormatFloatInto(text, *FParsed, value, fs);
+  OutfeedAppendUtf8(out, QStringView(text.constData(), text.size()));
+}
+
+void TOutfeedNumberFormat::AppendInteger(QByteArray &out, qint64 value,
+                                         const TOutfeedFormatSettings &fs) const {
+  char16_t buffer[20];
+  TText text;
+  FormatIntegerDigitsInto(text, FParsed.get(), MagnitudeDigits(value, buffer), value < 0,
+                          double(value), fs);
+  OutfeedAppendUtf8(out, QStringView(text.constData(), text.size()));
+}
+
+void OutfeedAppendUtf8(QByteArray &out, QStringView text) {
+  const qsizetype had = out.size();
+  const qsizetype n = text.size();
+  out.resize(had + n);
+  char *p = out.data() + had;
+  const char16_t *s = text.utf16();
+  qsizetype i = 0;
+  for (; i < n && s[i] < 0x80; ++i)
+    p[i] = char(s[i]);
+  if (i == n)
+    return;
+  // The rest as the writer's encoder writes it; stateless, so that a lone
+  // surrogate at the end is written (as the replacement character) as it
+  // is inside a row.
+  QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  const QStringView rest = text.mid(i);
+  out.resize(had + i + encoder.requiredSpace(rest.size()));
+  char *end = encoder.appendToBuffer(out.data() + had + i, rest);
+  out.truncate(end - out.constData());
+}
+
+namespace {
+
+// The length of the UTF-8 sequence at p (before end) when it is valid and
+// stands for a character that QString::fromUtf8 and the encoder give back
+// as the same bytes; 0 for anything else (an invalid or cut sequence, a
+// surrogate, a noncharacter, a byte-order mark), which takes the long way.
+int PlainUtf8Sequence(const uchar *p, const uchar *end) {
+  const uchar b = p[0];
+  auto cont = [&](int k) { return p + k < end && (p[k] & 0xC0) == 0x80; };
+  if (b >= 0xC2 && b <= 0xDF)
+    return cont(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!cont(1) || !cont(2))
+      return 0;
+    const char32_t c = (char32_t(b & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF || (c >= 0xFDD0 && c <= 0xFDEF) ||
+        (c & 0xFFFE) == 0xFFFE)
+      return 0;
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3))
+      return 0;
+    const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) |
+                       (char32_t(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+    if (c < 0x10000 || c > 0x10FFFF || (c & 0xFFFE) == 0xFFFE)
+      return 0;
+    return 4;
+  }
+  return 0;
+}
+
+} // namespace
+
+void OutfeedAppendUtf8Bytes(QByteArray &out, QByteArrayView bytes) {
+  const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+  const uchar *end = p + bytes.size();
+  for (const uchar *q = p; q < end;) {
+    if (*q < 0x80) {
+      ++q;
+      continue;
+    }
+    const int n = PlainUtf8Sequence(q, end);
+    if (n == 0) {
+      OutfeedAppendUtf8(out, QString::fromUtf8(bytes));
+      return;
+    }
+    q += n;
+  }
+  OutfeedAppendBytes(out, bytes.data(), bytes.size());
 }
 
 QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,

@@ -2,9 +2,13 @@
 
 #include "platform/rtl/DateUtils.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -23,6 +27,21 @@ struct TOutfeedFormatSettings : TFormatSettings {
   // The list separator of the default locale, "," when it has none.
   static QChar ListSeparator();
 };
+
+// Texts in UTF-8 after what `out` holds, the bytes the export's writer makes
+// of them in a row: a text as the UTF-8 encoder writes it (a lone surrogate
+// as the replacement character), and UTF-8 bytes as the encoder writes what
+// QString::fromUtf8 reads of them (valid bytes are copied as they are,
+// others go that way).
+void OutfeedAppendUtf8(QByteArray &out, QStringView text);
+void OutfeedAppendUtf8Bytes(QByteArray &out, QByteArrayView bytes);
+// Bytes appended as they are (without the general insert of
+// QByteArray::append, for the many short pieces of a row).
+inline void OutfeedAppendBytes(QByteArray &out, const char *bytes, qsizetype count) {
+  const qsizetype had = out.size();
+  out.resize(had + count);
+  std::memcpy(out.data() + had, bytes, size_t(count));
+}
 
 // A double in the platform's general form: up to 15 significant digits, the
 // exponent form beyond them ("1.5E+20", "1E-05"), the settings' decimal point.
@@ -61,6 +80,9 @@ public:
   const QString &Format() const { return FFormat; }
   void AppendFloat(QString &out, double value, const TOutfeedFormatSettings &fs) const;
   void AppendInteger(QString &out, qint64 value, const TOutfeedFormatSettings &fs) const;
+  // The same texts in UTF-8 (see OutfeedAppendUtf8).
+  void AppendFloat(QByteArray &out, double value, const TOutfeedFormatSettings &fs) const;
+  void AppendInteger(QByteArray &out, qint64 value, const TOutfeedFormatSettings &fs) const;
 
 private:
   struct TParsed;

@@ -3,6 +3,10 @@
 #include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 using namespace Outfeed4Common;
 
 namespace {
@@ -294,6 +298,7 @@ QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column)
 void TOutfeed4ASCII::PrepareColumnTexts() {
   FColumnTexts.clear();
   FWroteTypedRows = false;
+  FWroteUtf8Rows = false;
   const TOutfeedSourceRef src = SourceRef();
   if (FExportType != etCSV || src.Kind != esDataSet || !src.DataSet || OnCustomFormat ||
       OnGetExportText || OnBeforeExportRow)
@@ -308,6 +313,17 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
   }
   FColumnTexts = std::move(texts);
   FWroteTypedRows = true;
+  FWroteUtf8Rows = !FColumnTexts.empty() && WrittenCharsetType() == ectUTF8 &&
+                   FCSVComma.unicode() < 0x80 && FCSVQuote.unicode() < 0x80;
+  if (FWroteUtf8Rows) {
+    std::fill(std::begin(FUtf8Special), std::end(FUtf8Special), false);
+    for (const char16_t c : {char16_t(FCSVComma.unicode()), char16_t(FCSVQuote.unicode()),
+                             char16_t(u'"'), char16_t(u'\r'), char16_t(u'\n')})
+      FUtf8Special[c] = true;
+    // A null quote quotes nothing of its own (as NeedsCSVQuotes), unless
+    // the separator is the null character.
+    FUtf8Special[0] = FCSVComma.isNull();
+  }
 }
 
 void TOutfeed4ASCII::FillExportRow() {
@@ -368,9 +384,78 @@ void TOutfeed4ASCII::AppendTypedCSVRow(QString &Row) {
   Row += kCRLF;
 }
 
+// Every byte a field may hold is one of its characters or a part of a
+// character of several bytes, which are none of these ASCII ones.
+void TOutfeed4ASCII::QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool QuoteWanted) const {
+  const bool quoting = !FCSVQuote.isNull();
+  const auto *begin = reinterpret_cast<const uchar *>(Row.constData()) + Start;
+  const auto *end = reinterpret_cast<const uchar *>(Row.constData()) + Row.size();
+  if (!(QuoteWanted && quoting)) {
+    const uchar *p = begin;
+    while (p < end && !FUtf8Special[*p])
+      ++p;
+    if (p == end)
+      return;
+  }
+  const char quote = quoting ? char(FCSVQuote.unicode()) : '"';
+  const qsizetype length = Row.size() - Start;
+  if (!std::memchr(begin, quote, size_t(length))) {
+    // The usual field: its bytes moved up by one between the quotes.
+    Row.resize(Row.size() + 2);
+    char *base = Row.data() + Start;
+    std::memmove(base + 1, base, size_t(length));
+    base[0] = quote;
+    base[length + 1] = quote;
+    return;
+  }
+  qsizetype quotes = 0;
+  for (const uchar *p = begin; p < end; ++p)
+    quotes += *p == uchar(quote);
+  // Moved up from the back, each quote doubled, in the room made at once.
+  Row.resize(Row.size() + quotes + 2);
+  char *base = Row.data() + Start;
+  char *to = base + length + quotes + 2;
+  *--to = quote;
+  for (const char *from = base + length; from > base;) {
+    const char c = *--from;
+    *--to = c;
+    if (c == quote)
+      *--to = quote;
+  }
+  *--to = quote;
+}
+
+void TOutfeed4ASCII::AppendUtf8CSVRow(QByteArray &Row) {
+  const qsizetype start = Row.size();
+  const char comma = char(FCSVComma.unicode());
+  for (const auto &text : FColumnTexts) {
+    const TOutfeedColType type = text->Column()->ColType();
+    const qsizetype field = Row.size();
+    text->AppendUtf8(Row);
+    QuoteUtf8CSVField(Row, field, FCSVQuoteStrings && (type == ectString || type == ectUnknown));
+    Row.append(comma);
+  }
+  if (Row.size() > start)
+    Row.chop(1);
+  OutfeedAppendBytes(Row, "\r\n", 2);
+}
+
 void TOutfeed4ASCII::WriteDataRow() {
   if (FExportType != etCSV) {
     GetWriter()->Write(GetDataRow());
+    return;
+  }
+  if (FWroteUtf8Rows) {
+    TOutfeedWriter *w = GetWriter();
+    QByteArray &pending = w->Pending();
+    const qsizetype start = pending.size();
+    try {
+      AppendUtf8CSVRow(pending);
+    } catch (...) {
+      pending.truncate(start); // no part of a row
+      throw;
+    }
+    w->PendingAdded();
     return;
   }
   FRowText.resize(0);

@@ -51,6 +51,9 @@ public:
   // The last run wrote its values straight from the fields (see
   // PrepareColumnTexts), not through the export row.
   bool WroteTypedRows() const { return FWroteTypedRows; }
+  // Those rows were made in UTF-8 straight into the writer's buffer (a run
+  // in UTF-8 whose separator and quote are ASCII characters).
+  bool WroteUtf8Rows() const { return FWroteUtf8Rows; }
   // The encoding of the written bytes. DIF and SYLK are byte formats without
   // a mark of their encoding, and no reader takes them in UTF-16 or UTF-32:
   // for those two sets they are written in UTF-8, which carries the same
@@ -85,6 +88,10 @@ private:
   // values writes each value straight from its field into the row.
   void PrepareColumnTexts();
   void AppendTypedCSVRow(QString &Row);
+  // The same row in UTF-8 after what Row holds.
+  void AppendUtf8CSVRow(QByteArray &Row);
+  // Quotes the field that Row holds from Start on, as AppendCSVField does.
+  void QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool QuoteWanted) const;
   QString FitToWidth(const QString &text, int width, TOutfeedColAlign align) const;
 
   TOutfeedASCIIType FExportType = etTXT;
@@ -102,6 +109,8 @@ private:
   QString FRowText;     // a CSV row being written, its room kept from row to row
   QString FValueText;   // a value being written, likewise
   bool FWroteTypedRows = false;
+  bool FWroteUtf8Rows = false;
+  bool FUtf8Special[256] = {}; // the bytes that make a field quoted
   std::vector<std::unique_ptr<TOutfeedColumnText>> FColumnTexts; // empty: the general way
 };
 

@@ -25,6 +25,8 @@ namespace {
 struct FormatCase {
   const char *name;
   std::function<void(TOutfeed4ASCII &)> apply;
+  // The rows are made in UTF-8 straight into the writer's buffer.
+  bool utf8Rows = true;
 };
 
 const FormatCase kFormatCases[] = {
@@ -55,12 +57,29 @@ const FormatCase kFormatCases[] = {
        e.SetCSVQuoteStrings(false);
      }},
     {"original format", [](TOutfeed4ASCII &e) { e.Formats()->SetKeepOriginalFormat(true); }},
+    {"single quotes, tab separator",
+     [](TOutfeed4ASCII &e) {
+       e.SetCSVQuote(u'\'');
+       e.SetCSVComma(u'\t');
+     }},
+    {"no quote, nothing quoted but what must be",
+     [](TOutfeed4ASCII &e) {
+       e.SetCSVQuote(QChar());
+       e.SetCSVQuoteStrings(false);
+       e.SetCSVQuoteCaptions(false);
+     }},
+    {"the quote as a separator", [](TOutfeed4ASCII &e) { e.SetCSVComma(u'"'); }},
+    {"a separator beyond ASCII", [](TOutfeed4ASCII &e) { e.SetCSVComma(QChar(0xA6)); }, false},
+    {"a quote beyond ASCII", [](TOutfeed4ASCII &e) { e.SetCSVQuote(QChar(0xAB)); }, false},
+    {"UTF-16", [](TOutfeed4ASCII &e) { e.SetCharsetType(ectUTF16); }, false},
+    {"UTF-8 without a mark", [](TOutfeed4ASCII &e) { e.SetCharsetType(ectUTF8); }},
+    {"the ANSI code page", [](TOutfeed4ASCII &e) { e.SetCharsetType(ectLocalANSI); }, false},
 };
 
 // The bytes of one export of the source; typed is whether the rows went
 // straight from the fields.
 QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, bool generalWay,
-                  bool &typed) {
+                  bool &typed, bool *utf8Rows = nullptr) {
   TOutfeed4ASCII exporter;
   exporter.SetDataSet(source);
   exporter.SetExportType(etCSV);
@@ -71,6 +90,8 @@ QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, bool genera
   TMemoryStream stream;
   exporter.ExportToStream(&stream);
   typed = exporter.WroteTypedRows();
+  if (utf8Rows)
+    *utf8Rows = exporter.WroteUtf8Rows();
   return stream.Bytes();
 }
 
@@ -116,7 +137,11 @@ TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
           "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
           "(5, 5, 5, 5, 5, 5, 5, 1, b'1', 5.5, 5, 5.5, 0.1, 'five', '1,5', 'five', 'five', 'v', "
           "'1899-12-30', '100:00:00', '12:00:00.5', '1899-12-30 00:00:00', "
-          "'2000-02-29 12:34:56.5', '2038-01-19 03:14:07', 1999, 'a', 'x', '\"s\"')")),
+          "'2000-02-29 12:34:56.5', '2038-01-19 03:14:07', 1999, 'a', 'x', '\"s\"'),"
+          "(6, 6, 6, 6, 6, 6, 6, 1, b'1', 6, 6, 6, 6, '\\'q\\'', 'tab\tsep \u00A6 \u00AB', "
+          "'\uFEFFbom \U0001F600 \uFFFD', 'six', 'v', '2000-01-01', '01:00:00', "
+          "'01:00:00.000', '2000-01-01 00:00:00', '2000-01-01 00:00:00.000001', NULL, 2001, "
+          "'b,c', 'x', '\"\\'\"')")),
       QString());
 
   TZMySqlDatabase database;
@@ -127,6 +152,7 @@ TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
       SCOPED_TRACE(std::string(useMode ? "use mode, " : "store mode, ") + format.name);
       QByteArray bytes[2];
       bool typed[2] = {false, false};
+      bool utf8Rows = false;
       for (const bool generalWay : {false, true}) {
         TZMySqlQuery query;
         query.SetDatabase(&database);
@@ -135,13 +161,16 @@ TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
         query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
         query.Open();
         TOutfeedDBDataSet source(&query);
-        bytes[generalWay] = Export(&source, format, generalWay, typed[generalWay]);
+        bytes[generalWay] = Export(&source, format, generalWay, typed[generalWay],
+                                   generalWay ? nullptr : &utf8Rows);
         query.Close();
       }
       EXPECT_TRUE(typed[0]);
       EXPECT_FALSE(typed[1]);
-      // five rows and the captions
-      EXPECT_GE(bytes[0].count("\r\n"), 6) << bytes[0].toStdString();
+      EXPECT_EQ(utf8Rows, format.utf8Rows);
+      // six rows and the captions
+      if (format.utf8Rows)
+        EXPECT_GE(bytes[0].count("\r\n"), 7) << bytes[0].toStdString();
       EXPECT_EQ(bytes[0].toStdString(), bytes[1].toStdString());
     }
   }
@@ -174,14 +203,26 @@ TEST(ExportColumnText, ValuesOfEveryVariantTypeGiveTheBytesOfTheGeneralWay) {
   source.AppendRow({1, qint64(-5), 7, 3.5, QStringLiteral("2.5"), 0,
                     QDateTime(QDate(2000, 1, 1), QTime(1, 2, 3)), QTime(12, 0),
                     QDate(1600, 3, 1), QVariant::fromValue<qlonglong>(-7)});
+  // Texts the encoder writes in its own way: lone surrogates, a byte-order
+  // mark, bytes that are no UTF-8.
+  source.AppendRow({true, 1, 2,
+                    QString(QChar(0xD83D)) + u'\'' + QChar(0xDE00) + u'"' + QChar(0xFEFF) +
+                        QStringLiteral("\t\u00A6\u00AB") + QChar(0xD83D),
+                    0.5, 1, QDate(2000, 1, 1), QTime(1, 0),
+                    QDateTime(QDate(2000, 1, 1), QTime(0, 0)), 1});
+  source.AppendRow({false, 2, 3, QByteArray("\xEF\xBB\xBF" "bom \xC0\xAF \xCE"), 2.5, 2,
+                    QDate(2000, 1, 2), QTime(2, 0), QDateTime(QDate(2000, 1, 2), QTime(0, 0)),
+                    2});
   for (const FormatCase &format : kFormatCases) {
     SCOPED_TRACE(format.name);
-    bool typed = false, general = true;
-    const QByteArray fast = Export(&source, format, false, typed);
+    bool typed = false, general = true, utf8Rows = false;
+    const QByteArray fast = Export(&source, format, false, typed, &utf8Rows);
     const QByteArray slow = Export(&source, format, true, general);
     EXPECT_TRUE(typed);
     EXPECT_FALSE(general);
-    EXPECT_EQ(fast.count("\r\n"), 5);
+    EXPECT_EQ(utf8Rows, format.utf8Rows);
+    if (format.utf8Rows)
+      EXPECT_EQ(fast.count("\r\n"), 7);
     EXPECT_EQ(fast.toStdString(), slow.toStdString());
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QStringEncoder>
 
 #include <cmath>
 #include <cstring>
@@ -130,8 +131,20 @@ TEST(OutfeedFormatFloat, MasksRoundTheFifteenDigitForm) {
   const char *masks[] = {"0", "0.00", "#,##0.000", "0.#####", "#,###,##0.00"};
   QRandomGenerator rng(1227);
   int failures = 0;
+  std::vector<double> values;
   for (int i = 0; i < 20000; ++i) {
-    const double v = (rng.generateDouble() - 0.5) * std::pow(10.0, int(rng.bounded(24)) - 9);
+    values.push_back((rng.generateDouble() - 0.5) * std::pow(10.0, int(rng.bounded(24)) - 9));
+    // amounts of a few decimals, up to the 15 digits and beyond them
+    const qint64 units = qint64(rng.generate64() % 2000000000000000ULL) - 1000000000000000LL;
+    values.push_back(double(units) / std::pow(10.0, int(rng.bounded(8))));
+    values.push_back(double(units % 100000000) / std::pow(10.0, int(rng.bounded(6))));
+    values.push_back(double(rng.bounded(1000000)) * 1.25);
+    values.push_back(double(rng.bounded(1000)) + 0.005 * double(rng.bounded(200)));
+  }
+  for (const double v : {999999999999999.0, 99999999999999.9, 9999999999999.99, 1e15, 1e15 + 2,
+                         0.125, 2.675, 1.005, 0.5, 1.5, 2.5, 1e-3, 5e-4, 4.4999999999999996})
+    values.push_back(v);
+  for (const double v : values) {
     for (const char *mask : masks) {
       const QString got = OutfeedFormatFloat(QString::fromLatin1(mask), v, fs);
       const QString want = OutfeedFormatDecimal(QString::fromLatin1(mask), FifteenDigitText(v), fs);
@@ -268,4 +281,66 @@ TEST(OutfeedFormatInteger, NumbersGoAsTheirDecimalText) {
           OutfeedFormatInteger(QString::fromLatin1(format), value, Settings()),
           OutfeedFormatInteger(QString::fromLatin1(format), QString::number(value), Settings()))
           << format << " " << value;
+}
+
+namespace {
+
+// What the writer wrote for a row of texts: the whole row, which ends in its
+// line break, through one UTF-8 encoder.
+QByteArray EncodedRow(const QString &row) {
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  return encoder.encode(row);
+}
+
+} // namespace
+
+// Texts and UTF-8 bytes appended one by one give the bytes of the row
+// encoded at once: ASCII, every length of sequence, lone surrogates at
+// either end, byte-order marks and noncharacters, invalid and cut bytes.
+TEST(OutfeedAppendUtf8, GivesTheBytesOfTheRowEncodedAtOnce) {
+  const QString texts[] = {
+      QString(),
+      QStringLiteral("plain, \"ascii\"\r\n"),
+      QStringLiteral("Ωμέγα €uro 漢字"),
+      QString::fromUtf16(u"\U0001F600 smile"),
+      QString(QChar(0xD83D)),                     // a high surrogate alone
+      QStringLiteral("end") + QChar(0xD83D),      // at the end
+      QChar(0xDE00) + QStringLiteral("start"),    // a low surrogate first
+      QString(QChar(0xFEFF)) + QStringLiteral("bom"),
+      QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xFDD0),
+      QString(QChar(0)) + QStringLiteral("nul"),
+  };
+  const QByteArray bytes[] = {
+      QByteArray(),
+      QByteArray("ascii only"),
+      QByteArray("\xCE\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"),
+      QByteArray("\xEF\xBB\xBF" "bom first"),
+      QByteArray("mid \xEF\xBB\xBF bom"),
+      QByteArray("\xEF\xBF\xBE \xEF\xBF\xBF \xEF\xB7\x90 \xF4\x8F\xBF\xBF"), // noncharacters
+      QByteArray("\xC0\xAF overlong \xE0\x80\xAF"),
+      QByteArray("\xED\xA0\x80 surrogate"),
+      QByteArray("\xF4\x90\x80\x80 beyond"),
+      QByteArray("cut \xE2\x82"),
+      QByteArray("\xFF\xFE stray \x80"),
+      QByteArray("\xCE"),
+  };
+  for (const QString &a : texts)
+    for (const QString &b : texts) {
+      QByteArray out("x");
+      OutfeedAppendUtf8(out, a);
+      out += ',';
+      OutfeedAppendUtf8(out, b);
+      out += "\r\n";
+      EXPECT_EQ(out.toHex().toStdString(),
+                EncodedRow(u'x' + a + u',' + b + QStringLiteral("\r\n")).toHex().toStdString())
+          << a.toStdString() << " | " << b.toStdString();
+    }
+  for (const QByteArray &a : bytes) {
+    QByteArray out("x");
+    OutfeedAppendUtf8Bytes(out, a);
+    out += ',';
+    EXPECT_EQ(out.toHex().toStdString(),
+              EncodedRow(u'x' + QString::fromUtf8(a) + u',').toHex().toStdString())
+        << a.toHex().toStdString();
+  }
 }
