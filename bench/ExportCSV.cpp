@@ -168,6 +168,45 @@ void BM_ExportCSVRowWayUseMode(benchmark::State &state) {
 }
 BENCHMARK(BM_ExportCSVRowWayUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The rows a grid already holds (the dataset opened in store mode once,
+// outside the measure) written to CSV: the export's own part of the run,
+// each row read back from the dataset's records and written.
+const char *const kHeldRowsName = "CSV export of the rows a grid holds";
+
+void BM_ExportCSVHeldRows(benchmark::State &state) {
+  QString error;
+  if (!PrepareTable(error)) {
+    state.SkipWithError(error.toUtf8().constData());
+    return;
+  }
+  Session s(kDatabase);
+  TZMySqlQuery query;
+  query.SetDatabase(&s.Database);
+  query.SetTransaction(&s.Transact);
+  query.SetExtraOptions(MyOpt(moStoreResult));
+  query.SetSql(QStringLiteral("SELECT * FROM t"));
+  query.Open();
+  query.Last(); // every row read into the dataset, as a grid scrolled to the end
+  query.First();
+  TOutfeedDBDataSet source(&query);
+  qint64 rows = 0;
+  for (auto _ : state) {
+    bench::Measure measure;
+    TOutfeed4ASCII exporter;
+    exporter.SetDataSet(&source);
+    exporter.SetExportType(etCSV);
+    exporter.SetCSVComma(u',');
+    exporter.SetFileName(kOutput);
+    exporter.Execute();
+    rows += exporter.RecordCounter();
+    measure.Done(state, kHeldRowsName);
+  }
+  query.Close();
+  state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+  state.counters["bytes"] = double(QFileInfo(kOutput).size());
+}
+BENCHMARK(BM_ExportCSVHeldRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ClientBatchOutput(benchmark::State &state) {
   QString error;
   if (!PrepareTable(error)) {
@@ -214,6 +253,7 @@ int main(int argc, char **argv) {
     bench::printRatio(name, kClientName);
   for (const char *name : kRowWayNames)
     bench::printRatio(name, kClientName);
+  bench::printRatio(kHeldRowsName, kClientName);
   // With a server at hand, a table that could not be made is a failure.
   QString error;
   const bool failed =
