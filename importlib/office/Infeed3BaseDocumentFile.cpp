@@ -3,6 +3,8 @@
 #include "platform/office/Zip.h"
 
 #include <QFileInfo>
+
+#include <memory>
 #include <QRegularExpression>
 
 bool SameNameAZ(const QString &A, const QString &B) {
@@ -89,6 +91,15 @@ QByteArray TBaseDocumentFile::ReadPart(TZipReader &Package, const QString &Name)
   if (index < 0)
     throw EDocumentFileError(QStringLiteral("The package has no part %1").arg(Name));
   return Package.Read(index);
+}
+
+std::function<qint64(char *, qint64)> TBaseDocumentFile::StreamPart(TZipReader &Package,
+                                                                    const QString &Name) {
+  const int index = Package.IndexOf(Name);
+  if (index < 0)
+    throw EDocumentFileError(QStringLiteral("The package has no part %1").arg(Name));
+  auto entry = std::make_shared<TZipEntryReader>(Package, index);
+  return [entry](char *Buffer, qint64 Count) { return entry->Read(Buffer, Count); };
 }
 
 void TInfeed3DocumentImport::LoadMappedRecord(

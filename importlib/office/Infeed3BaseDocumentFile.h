@@ -47,6 +47,9 @@ public:
   static QString ResolveTarget(const QString &SourcePart, const QString &Target);
   // The bytes of a part; raises when the package has no part of that name.
   static QByteArray ReadPart(TZipReader &Package, const QString &Name);
+  // A part a block at a time (up to the count asked, 0 at its end), for the
+  // large parts read node by node; the same refusal for a missing part.
+  static std::function<qint64(char *, qint64)> StreamPart(TZipReader &Package, const QString &Name);
 
 protected:
   // Reads the format's parts from the package.

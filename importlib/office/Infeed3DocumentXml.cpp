@@ -139,6 +139,31 @@ TXmlPartReader::TXmlPartReader(QByteArray Bytes, const QString &PartName)
     throw EDocumentFileError(QStringLiteral("The part %1 cannot be read").arg(PartName));
 }
 
+TXmlPartReader::TXmlPartReader(TSource Source, const QString &PartName)
+    : FPartName(PartName), FSource(std::move(Source)) {
+  FReader =
+      xmlReaderForIO(&TXmlPartReader::ReadSource, nullptr, this, nullptr, nullptr, kParseOptions);
+  if (!FReader) {
+    if (FSourceError)
+      std::rethrow_exception(FSourceError);
+    throw EDocumentFileError(QStringLiteral("The part %1 cannot be read").arg(PartName));
+  }
+}
+
+// The parser's input callback: no exception may cross the parser, so the
+// source's is kept and raised again by Read.
+int TXmlPartReader::ReadSource(void *Context, char *Buffer, int Length) {
+  auto *self = static_cast<TXmlPartReader *>(Context);
+  if (self->FSourceError)
+    return -1;
+  try {
+    return int(self->FSource(Buffer, Length));
+  } catch (...) {
+    self->FSourceError = std::current_exception();
+    return -1;
+  }
+}
+
 TXmlPartReader::~TXmlPartReader() {
   xmlFreeTextReader(FReader);
 }
@@ -149,6 +174,8 @@ void TXmlPartReader::Fail() const {
 
 bool TXmlPartReader::Read() {
   const int result = xmlTextReaderRead(FReader);
+  if (FSourceError)
+    std::rethrow_exception(FSourceError);
   if (result < 0)
     Fail();
   return result == 1;

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
+#include <functional>
+
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
@@ -49,6 +52,11 @@ private:
 class TXmlPartReader {
 public:
   TXmlPartReader(QByteArray Bytes, const QString &PartName);
+  // Reads the part as `Source` gives it, a block at a time (up to the count
+  // asked, 0 at its end): the part is never whole in memory. An error the
+  // source raises comes out of Read as it was raised.
+  using TSource = std::function<qint64(char *Buffer, qint64 Count)>;
+  TXmlPartReader(TSource Source, const QString &PartName);
   ~TXmlPartReader();
   TXmlPartReader(const TXmlPartReader &) = delete;
   TXmlPartReader &operator=(const TXmlPartReader &) = delete;
@@ -74,8 +82,11 @@ public:
 
 private:
   [[noreturn]] void Fail() const;
+  static int ReadSource(void *Context, char *Buffer, int Length);
   QByteArray FBytes;
   QString FPartName;
+  TSource FSource;
+  std::exception_ptr FSourceError;
   xmlTextReaderPtr FReader = nullptr;
 };
 

@@ -314,7 +314,7 @@ void TOdfTableWalk::Run(TXmlPartReader &Reader) {
 void TODSWorkbook::Load(TZipReader &Package) {
   FSpreadSheets.Clear();
   if (Package.Contains(SContentPart)) {
-    TXmlPartReader reader(TBaseDocumentFile::ReadPart(Package, SContentPart), SContentPart);
+    TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart);
     TOdfTableWalk(FSpreadSheets, !FIsNotExpanding).Run(reader);
   }
   if (FSpreadSheets.Count() == 0)

@@ -59,6 +59,11 @@ void TVantixWideStringGrid::TRow::Put(int Col, const QString &S) {
     Text.clear();
 }
 
+void TVantixWideStringGrid::Squeeze(int ARow) {
+  if (ARow >= 0 && ARow < DataRowCount())
+    FData[size_t(ARow)].Squeeze();
+}
+
 QObject *TVantixWideStringGrid::TRow::Object(int Col) const {
   if (!Objects)
     return nullptr;

@@ -95,6 +95,9 @@ public:
   int RowCellCount(int ARow) const;
   // The highest stored data row + 1.
   int DataRowCount() const { return static_cast<int>(FData.size()); }
+  // Gives back the room a data row's buffers hold beyond its cells, once
+  // the row is filled (as a reader does after each row).
+  void Squeeze(int ARow);
 
   // Moving a column or a row takes its cells along; the cells between move
   // by one place.
@@ -123,6 +126,10 @@ private:
     void Put(int Col, const QString &S);
     QObject *Object(int Col) const;
     void PutObject(int Col, QObject *Object);
+    void Squeeze() {
+      Text.squeeze();
+      Cells.shrink_to_fit();
+    }
     // The first item of a column-sorted list at or past Col.
     template <class TList> static auto Find(TList &List, int Col);
   };

@@ -242,7 +242,7 @@ void TXlsxWorkbook::Load(TZipReader &Package) {
 }
 
 void TXlsxWorkbook::LoadSharedStrings(TZipReader &Package, const QString &Part) {
-  TXmlPartReader reader(TBaseDocumentFile::ReadPart(Package, Part), Part);
+  TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, Part), Part);
   QString text;
   bool inItem = false, inText = false;
   int phonetic = 0;
@@ -374,7 +374,7 @@ QString TXlsxWorkbook::CellText(const QByteArray &Type, int Style, const QByteAr
 }
 
 void TXlsxWorkbook::LoadSheet(TZipReader &Package, const QString &Part, TXlsxWorkSheet &Sheet) {
-  TXmlPartReader reader(TBaseDocumentFile::ReadPart(Package, Part), Part);
+  TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, Part), Part);
   TVantixWideStringGrid &grid = Sheet.FDataCells;
   // The cells present as c elements, when merged areas are to be filled.
   std::vector<quint64> present;
@@ -464,6 +464,8 @@ void TXlsxWorkbook::LoadSheet(TZipReader &Package, const QString &Part, TXlsxWor
         phonetic = std::max(0, phonetic - 1);
       else if (reader.Is("c") && inCell)
         finishCell();
+      else if (reader.Is("row") && rowNumber > 0)
+        grid.Squeeze(rowNumber - 1);
     } else if (reader.IsText()) {
       if (inValue)
         value += reader.ValueBytes();

@@ -536,3 +536,109 @@ QByteArray TZipReader::Read(int index) {
     throw broken("CRC mismatch");
   return out;
 }
+
+// ---------------------------------------------------------------- entry reader
+
+struct TZipEntryReader::TInflate {
+  z_stream Z{};
+  bool Started = false;
+  ~TInflate() {
+    if (Started)
+      inflateEnd(&Z);
+  }
+};
+
+TZipEntryReader::TZipEntryReader(TZipReader &zip, int index)
+    : FIn(zip.FIn), FEntry(zip.FEntries.at(index)) {
+  const TZipEntry &e = FEntry;
+  if (e.Method != zmStored && e.Method != zmDeflate)
+    throw EZipError(
+        QStringLiteral("The entry \"%1\" uses compression method %2.").arg(e.Name).arg(e.Method));
+  if (e.UncompressedSize > (qint64(1) << 20) &&
+      (e.CompressedSize == 0 || e.UncompressedSize / e.CompressedSize > zip.FMaxRatio))
+    throw EZipError(
+        QStringLiteral("The entry \"%1\" is compressed beyond any plausible ratio.").arg(e.Name));
+  const qint64 size = FIn->Size();
+  if (e.LocalHeaderOffset + 30 > size)
+    Broken("its header lies outside the archive");
+  FIn->SetPosition(e.LocalHeaderOffset);
+  const QByteArray lh = FIn->ReadBytes(30);
+  if (lh.size() < 30 || Get32(lh.constData()) != kLocalSig)
+    Broken("no local header");
+  FNext = e.LocalHeaderOffset + 30 + Get16(lh.constData() + 26) + Get16(lh.constData() + 28);
+  if (FNext > size || e.CompressedSize > size - FNext)
+    Broken("its data lies outside the archive");
+  FLeft = e.CompressedSize;
+  if (e.Method == zmStored) {
+    if (e.CompressedSize != e.UncompressedSize)
+      Broken("stored sizes differ");
+  } else {
+    FInflate = std::make_unique<TInflate>();
+    if (inflateInit2(&FInflate->Z, -MAX_WBITS) != Z_OK)
+      Broken("cannot start decompressing");
+    FInflate->Started = true;
+  }
+}
+
+TZipEntryReader::~TZipEntryReader() = default;
+
+void TZipEntryReader::Broken(const char *why) const {
+  throw EZipError(
+      QStringLiteral("The entry \"%1\" is damaged: %2.").arg(FEntry.Name, QLatin1String(why)));
+}
+
+// The next packed bytes, up to `count`.
+qint64 TZipEntryReader::Take(char *buffer, qint64 count) {
+  const qint64 n = std::min(count, FLeft);
+  FIn->SetPosition(FNext);
+  if (n > 0 && FIn->Read(buffer, n) != n)
+    Broken("its data is cut short");
+  FNext += n;
+  FLeft -= n;
+  return n;
+}
+
+qint64 TZipEntryReader::Read(char *buffer, qint64 count) {
+  if (FEnded || count <= 0)
+    return 0;
+  count = std::min<qint64>(count, 1 << 30);
+  qint64 produced = 0;
+  bool finished = false;
+  if (!FInflate) {
+    produced = Take(buffer, count);
+    finished = FLeft == 0;
+  } else {
+    z_stream &z = FInflate->Z;
+    z.next_out = reinterpret_cast<Bytef *>(buffer);
+    z.avail_out = uInt(count);
+    while (z.avail_out > 0) {
+      if (z.avail_in == 0 && FLeft > 0) {
+        if (FPacked.isEmpty())
+          FPacked.resize(1 << 16);
+        const qint64 n = Take(FPacked.data(), FPacked.size());
+        z.next_in = reinterpret_cast<Bytef *>(FPacked.data());
+        z.avail_in = uInt(n);
+      }
+      const int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) {
+        finished = true;
+        break;
+      }
+      if (rc != Z_OK)
+        Broken("the compressed data is invalid");
+    }
+    produced = count - qint64(z.avail_out);
+  }
+  FProduced += produced;
+  if (FProduced > FEntry.UncompressedSize)
+    Broken("it unpacks to more than its declared size");
+  FCrc = ZipCrc32(buffer, produced, FCrc);
+  if (finished) {
+    FEnded = true;
+    if (FProduced != FEntry.UncompressedSize)
+      Broken("the compressed data is invalid");
+    if (FCrc != FEntry.Crc32)
+      Broken("CRC mismatch");
+  }
+  return produced;
+}

@@ -113,6 +113,7 @@ public:
   void SetMaxRatio(int value) { FMaxRatio = value; }
 
 private:
+  friend class TZipEntryReader;
   void ReadDirectory();
   void CheckName(const QString &name) const;
 
@@ -121,6 +122,36 @@ private:
   qint64 FMaxTotalSize;
   int FMaxRatio = kDefaultMaxRatio;
   std::vector<TZipEntry> FEntries;
+};
+
+// One entry's bytes a block at a time, for entries too large to hold whole:
+// the checks of TZipReader::Read (method, compression ratio, where the data
+// lie, the declared size and the CRC) are made as the bytes come, the last
+// two at the end, so a damaged entry raises EZipError before the reading
+// ends. The reader reads the archive's stream, which must outlive it; only
+// one entry reader reads an archive at a time.
+class TZipEntryReader {
+public:
+  TZipEntryReader(TZipReader &zip, int index);
+  ~TZipEntryReader();
+  TZipEntryReader(const TZipEntryReader &) = delete;
+  TZipEntryReader &operator=(const TZipEntryReader &) = delete;
+  // Up to `count` bytes of the entry; 0 at its end.
+  qint64 Read(char *buffer, qint64 count);
+
+private:
+  struct TInflate;
+  [[noreturn]] void Broken(const char *why) const;
+  qint64 Take(char *buffer, qint64 count);
+  TStream *FIn;
+  TZipEntry FEntry;
+  qint64 FNext = 0; // where the packed bytes not read yet start
+  qint64 FLeft = 0; // how many packed bytes are not read yet
+  qint64 FProduced = 0;
+  quint32 FCrc = 0;
+  bool FEnded = false;
+  QByteArray FPacked;
+  std::unique_ptr<TInflate> FInflate;
 };
 
 // The CRC-32 of ZIP (and PNG), continued from `crc`.

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 // unzip -t over the archive: the independent check of what we write.
@@ -221,3 +223,83 @@ TEST(ZipWriter, EntryPastFourGiBUsesZip64) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole entry as the entry reader gives it, in blocks of `block` bytes.
+QByteArray ReadInBlocks(TZipReader &zip, int index, int block) {
+  TZipEntryReader entry(zip, index);
+  QByteArray all, buffer(block, '\0');
+  for (qint64 n; (n = entry.Read(buffer.data(), block)) > 0;)
+    all.append(buffer.constData(), n);
+  EXPECT_EQ(entry.Read(buffer.data(), block), 0) << "and stays at the end";
+  return all;
+}
+
+QString ErrorOf(const std::function<void()> &action) {
+  try {
+    action();
+  } catch (const EZipError &e) {
+    return e.Message();
+  }
+  return QStringLiteral("no error");
+}
+
+} // namespace
+
+// An entry read a block at a time gives the bytes Read gives, and the same
+// refusal where Read refuses.
+TEST(ZipEntryReader, GivesTheEntryInBlocksWithTheChecksOfRead) {
+  QByteArray rows;
+  for (int i = 0; rows.size() < 300000; ++i)
+    rows += "<row r=\"" + QByteArray::number(i) + "\"><c><v>" + QByteArray::number(i * 7) +
+            "</v></c></row>";
+  TMemoryStream out;
+  {
+    TZipWriter zip(&out);
+    zip.AddBytes(QStringLiteral("rows.xml"), rows);
+    zip.AddBytes(QStringLiteral("random"), RandomBytes(100000));
+    zip.AddBytes(QStringLiteral("stored"), RandomBytes(5000), zmStored);
+    zip.AddBytes(QStringLiteral("empty"), QByteArray());
+    zip.Finish();
+  }
+  TBytesStream in(out.Bytes());
+  TZipReader zip(&in);
+  for (int i = 0; i < zip.Count(); ++i)
+    for (int block : {1, 7, 4096, 1 << 20})
+      EXPECT_EQ(ReadInBlocks(zip, i, block), zip.Read(i))
+          << zip.Entry(i).Name.toStdString() << " in blocks of " << block;
+
+  QByteArray crc = ArchiveWithName("x.txt", "payload");
+  crc[crc.indexOf("payload")] = 'P';
+  TMemoryStream bigOut;
+  {
+    TZipWriter w(&bigOut);
+    w.AddBytes(QStringLiteral("big"), QByteArray(5000, 'z'));
+    w.Finish();
+  }
+  QByteArray lying = bigOut.Bytes();
+  lying[lying.indexOf(QByteArray("PK\x01\x02", 4)) + 24] = char(100); // 5000 -> 4964
+  QByteArray longer = bigOut.Bytes();
+  longer[longer.indexOf(QByteArray("PK\x01\x02", 4)) + 25] = char(0x14); // 5000 -> 5256
+  QByteArray cut = ArchiveWithName("x.txt");
+  cut[cut.indexOf(QByteArray("PK\x01\x02", 4)) + 42] = char(0x70);
+  QByteArray packed = bigOut.Bytes();
+  packed[40] = char(~packed[40]); // inside the deflated data
+  const struct {
+    const char *label;
+    QByteArray archive;
+  } damaged[] = {{"a CRC that does not match", crc},
+                 {"fewer bytes declared than it unpacks to", lying},
+                 {"more bytes declared than it unpacks to", longer},
+                 {"data past the archive", cut},
+                 {"damaged deflated data", packed}};
+  for (const auto &d : damaged) {
+    TBytesStream bytes(d.archive);
+    TZipReader reader(&bytes);
+    const QString expected = ErrorOf([&] { reader.Read(0); });
+    EXPECT_NE(expected, QStringLiteral("no error")) << d.label;
+    for (int block : {3, 1 << 16})
+      EXPECT_EQ(ErrorOf([&] { ReadInBlocks(reader, 0, block); }), expected) << d.label;
+  }
+}

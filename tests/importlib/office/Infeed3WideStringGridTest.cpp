@@ -24,6 +24,16 @@ TEST(WideStringGrid, CountsAndCellsFollowTheStoreRules) {
   grid.SetCells(1, 3, QStringLiteral("a longer text"));
   EXPECT_EQ(grid.Cells(2, 3), QStringLiteral("c")) << "a longer neighbour does not spill over";
   EXPECT_EQ(grid.RowCellCount(3), 3);
+  // Squeezed, a row keeps its cells and takes more.
+  grid.Squeeze(3);
+  grid.Squeeze(-1);
+  grid.Squeeze(99);
+  EXPECT_EQ(grid.Cells(1, 3), QStringLiteral("a longer text"));
+  EXPECT_EQ(grid.Cells(2, 3), QStringLiteral("c"));
+  grid.SetCells(7, 3, QStringLiteral("after"));
+  EXPECT_EQ(grid.Cells(7, 3), QStringLiteral("after"));
+  EXPECT_EQ(grid.Cells(0, 3), QStringLiteral("a"));
+  grid.SetCells(7, 3, QString());
   grid.SetCells(2, 3, QString());
   EXPECT_EQ(grid.RowCellCount(3), 2) << "an emptied last cell is removed";
   grid.SetCells(0, 3, QString());

@@ -3,6 +3,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "tests/importlib/office/OfficeFixture.h"
 
+#include <QFile>
+
 namespace {
 
 QByteArray Xml(const QByteArray &Body) {
@@ -247,6 +249,25 @@ TEST_F(Infeed3Xlsx, BrokenAndHostilePackagesAreRefused) {
             QStringLiteral("The cell A1048577 of xl/worksheets/sheet1.xml is outside the "
                            "worksheet's range"));
   EXPECT_TRUE(error({{QStringLiteral("../evil.xml"), "x"}}).contains(QStringLiteral("unsafe")));
+  {
+    // The sheet is read as it unpacks; its CRC is still checked, at its end.
+    const QString path = Package(QStringLiteral("crc.xlsx"),
+                                 sheet({}, Worksheet("<row><c r=\"A1\"><v>1</v></c></row>")));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype name = bytes.indexOf("xl/worksheets/sheet1.xml", bytes.indexOf("PK\x01\x02"));
+    ASSERT_GT(name, 46);
+    bytes[name - 46 + 16] = char(~bytes[name - 46 + 16]); // the CRC in the central directory
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    TXlsxFile file;
+    file.SetFileName(path);
+    EXPECT_EQ(ErrorOf([&] { file.Load(); }),
+              QStringLiteral("The entry \"xl/worksheets/sheet1.xml\" is damaged: CRC mismatch."));
+    EXPECT_FALSE(file.Loaded());
+  }
   {
     // Entities of a document type are not expanded.
     TXlsxFile file;
