@@ -425,7 +425,9 @@ public:
   // as a whole (0, -1) or in its indexes (3), fields (4) or foreign keys (7)
   // its boxes read their columns, keys and relations again. Views,
   // procedures and functions (30, 8, 9) leave the diagram when they are
-  // gone and are read again otherwise. Then the object list is read again
+  // gone and are read again otherwise. A drop (the sub-object type is the
+  // object's own) takes off every box of the kind whose object is gone,
+  // as the explorer tells of several dropped objects once. Then the object list is read again
   // when it lists that kind. While a worker runs, the change waits for its
   // end.
   void NeedRefresh(const QString &changedObjectName, const QString &changedSubObjectName,

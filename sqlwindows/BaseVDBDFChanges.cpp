@@ -124,17 +124,45 @@ void TfmBaseVDBD::RefreshChangedObject(int objectType, int subObjectType, const 
   if (!db || !db->Active())
     return;
   const TvDBDObjectType kind = KindOfObjectType(objectType);
+  bool namesRead = false;
+  // A drop (told with the object's own type as the part) is told once for
+  // several objects dropped together (the explorer names the first): every
+  // box of the kind whose object is gone leaves.
+  if (subObjectType == objectType) {
+    QList<QPointer<TvDBDBaseTable>> ofKind;
+    for (int p = 0; p < FModel->PagesCount(); ++p)
+      for (TvDBDBaseTable *box : FModel->Boxes(FModel->GetPages(p)))
+        if (box->GetAttributeType() == kind && box->Name() != name)
+          ofKind << box;
+    if (!ofKind.isEmpty()) {
+      try {
+        BeginMetadataCache();
+        namesRead = true;
+        TUndoBlock undo(FModel.get());
+        for (const QPointer<TvDBDBaseTable> &box : std::as_const(ofKind)) {
+          if (!box || FModel->CheckIsObjectExists(kind, box->Name()))
+            continue;
+          TvDBDCustomModelPage *page = box->Page();
+          TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+          TvDBDFloatObject::Free(box.data());
+          FModel->LinkRelations(page);
+        }
+      } catch (const Exception &e) {
+        ReportError(e.Message());
+      }
+    }
+  }
   QList<QPointer<TvDBDBaseTable>> boxes;
   if (kind != vdbdTable || TableChangeShows(subObjectType))
     for (int p = 0; p < FModel->PagesCount(); ++p)
       if (TvDBDBaseTable *box = FModel->BoxByName(FModel->GetPages(p), kind, name))
         boxes << box;
-  bool namesRead = false;
   if (!boxes.isEmpty()) {
     try {
       // The names again, so that an object dropped meanwhile is known to
       // be gone; then the object itself once for every page.
-      BeginMetadataCache();
+      if (!namesRead)
+        BeginMetadataCache();
       namesRead = true;
       TvDBDEntityMetadata entity;
       const bool exists = FModel->CheckIsObjectExists(kind, name) && ReadObject(kind, name, entity);

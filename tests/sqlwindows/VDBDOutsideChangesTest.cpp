@@ -314,6 +314,33 @@ TEST_F(DesignerBesideTheExplorer, ATableDroppedInTheExplorerLeavesEveryPage) {
   EXPECT_EQ(W->tlErrors()->topLevelItemCount(), 0);
 }
 
+TEST_F(DesignerBesideTheExplorer, TablesDroppedTogetherInTheExplorerAllLeave) {
+  Sql(QStringLiteral("CREATE TABLE t1 (id INT PRIMARY KEY); CREATE TABLE t2 (id INT PRIMARY KEY)"));
+  Explorer()->RefreshObjects(1, Shop(), true, true, true, true);
+  Process();
+  ASSERT_TRUE(ReverseEngineer(W));
+  ASSERT_EQ(Boxes(W, PageOf(W, 0)),
+            QStringList({"table:customers", "table:orders", "table:t1", "table:t2"}));
+  Tree()->SetMultiSelect(true);
+  TTreeListNode *t1 = Object(Shop(), 1, "t1"), *t2 = Object(Shop(), 1, "t2");
+  ASSERT_TRUE(t1 && t2);
+  Tree()->SetFocusedNode(t1);
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SelectNode(t1, true);
+  Tree()->SelectNode(t2, true);
+  ASSERT_EQ(Tree()->SelectionCount(), 2);
+  Told.clear();
+  ASSERT_TRUE(Explorer()->DropSelNodes(Tree(), true));
+  const QStringList tables =
+      ServerRows(Server, Schema->Main.Name(), QStringLiteral("SHOW TABLES"));
+  EXPECT_FALSE(tables.contains(QStringLiteral("t1")));
+  EXPECT_FALSE(tables.contains(QStringLiteral("t2")));
+  // The explorer tells of the first only.
+  ASSERT_EQ(Told.size(), 1);
+  EXPECT_EQ(Boxes(W, PageOf(W, 0)), QStringList({"table:customers", "table:orders"}));
+  EXPECT_EQ(ObjectList(W), QStringList({"customers", "orders"}));
+}
+
 TEST_F(DesignerBesideTheExplorer, ATableDroppedFromAnotherDesignerLeavesThisOne) {
   ASSERT_TRUE(ReverseEngineer(W));
   TfmVDBD *other = Open();
