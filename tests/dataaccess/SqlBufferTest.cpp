@@ -464,6 +464,61 @@ TEST(SqlBuffer, CacheBufferSharesTheLayout) {
   EXPECT_EQ(cache->GetFieldValue(main.SqlFields()->GetItem(1), old).toString(), "old");
 }
 
+// A record is made with every column NULL and nothing owned, and freeing
+// it (with clearing) gives back what its blobs, variants and wide texts own
+// and leaves every column NULL: in the main buffer, in a cache buffer of
+// its layout, and again after the main buffer took another layout.
+TEST(SqlBuffer, RecordsOfEveryColumnKindAreMadeAndFreedInMainAndCache) {
+  TSqlBuffer main(nullptr);
+  main.BindFields(nullptr, {info(0, "i", ftInteger), info(1, "b", ftBlob),
+                            info(2, "v", ftVariant), info(3, "w", ftWideString, 5),
+                            info(4, "m", ftWideMemo)});
+  std::unique_ptr<TSqlBuffer> cache(TSqlBuffer::CreateCache(&main));
+  cache->SetCache(&main);
+  auto desc = [&](int i) { return main.SqlFields()->GetItem(i); };
+  auto fill = [&](TSqlBuffer &buffer, PRecordData r) {
+    buffer.SetFieldValue(desc(0), 7, r);
+    buffer.SetFieldValue(desc(1), QByteArray("bytes"), r);
+    buffer.SetFieldValue(desc(2), QVariant(2.5), r);
+    buffer.SetFieldValue(desc(3), QString("text"), r);
+    buffer.StoreServerValue(desc(4), "shared", r);
+  };
+  auto allNull = [&](const TSqlBuffer &buffer, PRecordData r) {
+    for (int i = 0; i < 5; ++i)
+      if (!buffer.GetFieldNull(desc(i), r))
+        return false;
+    return TSqlBuffer::RecordBlob(desc(1), r)->Data == nullptr &&
+           TSqlBuffer::WideText(desc(3), r) == nullptr;
+  };
+  for (TSqlBuffer *buffer : {&main, cache.get()}) {
+    SCOPED_TRACE(buffer == &main ? "main" : "cache");
+    PRecordData r = buffer->Add();
+    EXPECT_TRUE(allNull(*buffer, r));
+    fill(*buffer, r);
+    EXPECT_EQ(buffer->GetFieldValue(desc(0), r).toInt(), 7);
+    EXPECT_EQ(buffer->GetFieldValue(desc(1), r).toByteArray(), "bytes");
+    EXPECT_EQ(buffer->GetFieldValue(desc(2), r).toDouble(), 2.5);
+    EXPECT_EQ(buffer->GetFieldValue(desc(3), r).toString(), "text");
+    EXPECT_EQ(buffer->GetFieldValue(desc(4), r).toString(), "shared");
+    buffer->FreeRecord(r, true);
+    EXPECT_TRUE(allNull(*buffer, r));
+    fill(*buffer, r);
+  }
+  main.ClearBuffer(true);
+  main.BindFields(nullptr, {info(0, "w", ftWideString, 5), info(1, "i", ftInteger)});
+  cache->SetCache(&main);
+  PRecordData r = cache->Add();
+  const PFieldDesc w = main.SqlFields()->GetItem(0), i = main.SqlFields()->GetItem(1);
+  EXPECT_TRUE(cache->GetFieldNull(w, r));
+  EXPECT_EQ(TSqlBuffer::WideText(w, r), nullptr);
+  cache->SetFieldValue(w, QString("again"), r);
+  cache->SetFieldValue(i, 3, r);
+  EXPECT_EQ(cache->GetFieldValue(w, r).toString(), "again");
+  cache->FreeRecord(r, true);
+  EXPECT_TRUE(cache->GetFieldNull(w, r));
+  EXPECT_TRUE(cache->GetFieldNull(i, r));
+}
+
 TEST(SqlBuffer, DecimalsCompareByValue) {
   EXPECT_EQ(CompareDecimalText("12.5", "12.50"), 0);
   EXPECT_LT(CompareDecimalText("-3", "2"), 0);
