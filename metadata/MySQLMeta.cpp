@@ -110,7 +110,8 @@ QString MyTableStatusSql(const QString &db, const QString &table, bool useIS,
 
 QString MyAllTablesStatusSql(const QString &db, bool useIS, TMySqlEscapeMode mode) {
   if (useIS)
-    return QStringLiteral("SELECT %1 FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%2'")
+    return QStringLiteral(
+               "SELECT %1, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%2'")
         .arg(QLatin1String(TableStatusColumns), Lit(db, mode));
   return QStringLiteral("SHOW TABLE STATUS FROM %1").arg(Q(db));
 }
@@ -199,15 +200,18 @@ QString MyAllIndexesSql(const QString &db, const IMySqlSupportedFeatures &featur
                                               : QLatin1String("NULL"),
            Lit(db, mode));
 }
-QString MyAllForeignKeysSql(const QString &db, TMySqlEscapeMode mode) {
-  return QStringLiteral(
-             "SELECT k.CONSTRAINT_NAME, k.COLUMN_NAME, k.REFERENCED_TABLE_SCHEMA, "
-             "k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, r.UPDATE_RULE, r.DELETE_RULE, "
-             "k.TABLE_NAME FROM information_schema.KEY_COLUMN_USAGE k JOIN "
-             "information_schema.REFERENTIAL_CONSTRAINTS r ON r.CONSTRAINT_NAME = "
-             "k.CONSTRAINT_NAME AND r.TABLE_NAME = k.TABLE_NAME WHERE k.TABLE_SCHEMA = '%1' AND "
-             "r.CONSTRAINT_SCHEMA = '%1' ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, "
-             "k.ORDINAL_POSITION")
+QString MyAllForeignKeyColumnsSql(const QString &db, TMySqlEscapeMode mode) {
+  return QStringLiteral("SELECT CONSTRAINT_NAME, COLUMN_NAME, REFERENCED_TABLE_SCHEMA, "
+                        "REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME, TABLE_NAME FROM "
+                        "information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = '%1' AND "
+                        "REFERENCED_TABLE_NAME IS NOT NULL ORDER BY TABLE_NAME, CONSTRAINT_NAME, "
+                        "ORDINAL_POSITION")
+      .arg(Lit(db, mode));
+}
+QString MyAllForeignKeyRulesSql(const QString &db, TMySqlEscapeMode mode) {
+  return QStringLiteral("SELECT CONSTRAINT_NAME, TABLE_NAME, UPDATE_RULE, DELETE_RULE FROM "
+                        "information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = "
+                        "'%1'")
       .arg(Lit(db, mode));
 }
 QString MyAllPartitionsSql(const QString &db, TMySqlEscapeMode mode) {
@@ -370,6 +374,43 @@ QHash<QString, TMyRows> MyRowsByTable(const TMyRows &rows, const QString &column
     if (share.Columns.isEmpty())
       share.Columns = rows.Columns;
     share.Rows.append(row);
+  }
+  return out;
+}
+
+TMyRows MyJoinForeignKeyRows(const TMyRows &columns, const TMyRows &rules) {
+  TMyRows out;
+  out.Columns = QStringList{QStringLiteral("CONSTRAINT_NAME"),
+                            QStringLiteral("COLUMN_NAME"),
+                            QStringLiteral("REFERENCED_TABLE_SCHEMA"),
+                            QStringLiteral("REFERENCED_TABLE_NAME"),
+                            QStringLiteral("REFERENCED_COLUMN_NAME"),
+                            QStringLiteral("UPDATE_RULE"),
+                            QStringLiteral("DELETE_RULE"),
+                            QStringLiteral("TABLE_NAME")};
+  // A key's name is its own within the database; with its table it finds
+  // the rules.
+  const int ruleName = rules.ColumnIndex(QStringLiteral("CONSTRAINT_NAME")),
+            ruleTable = rules.ColumnIndex(QStringLiteral("TABLE_NAME")),
+            onUpdate = rules.ColumnIndex(QStringLiteral("UPDATE_RULE")),
+            onDelete = rules.ColumnIndex(QStringLiteral("DELETE_RULE"));
+  QHash<QPair<QString, QString>, int> ruleOf;
+  for (int i = 0; i < rules.Count(); ++i)
+    ruleOf.insert({rules.Rows.at(i).value(ruleTable), rules.Rows.at(i).value(ruleName)}, i);
+  const int name = columns.ColumnIndex(QStringLiteral("CONSTRAINT_NAME")),
+            column = columns.ColumnIndex(QStringLiteral("COLUMN_NAME")),
+            refSchema = columns.ColumnIndex(QStringLiteral("REFERENCED_TABLE_SCHEMA")),
+            refTable = columns.ColumnIndex(QStringLiteral("REFERENCED_TABLE_NAME")),
+            refColumn = columns.ColumnIndex(QStringLiteral("REFERENCED_COLUMN_NAME")),
+            table = columns.ColumnIndex(QStringLiteral("TABLE_NAME"));
+  for (const QStringList &row : columns.Rows) {
+    const int r = ruleOf.value({row.value(table), row.value(name)}, -1);
+    if (r < 0)
+      continue;
+    const QStringList &rule = rules.Rows.at(r);
+    out.Rows.append(QStringList{row.value(name), row.value(column), row.value(refSchema),
+                                row.value(refTable), row.value(refColumn), rule.value(onUpdate),
+                                rule.value(onDelete), row.value(table)});
   }
   return out;
 }

@@ -42,12 +42,11 @@ void SortEntries(QList<TMetaNameEntry> &names) {
 }
 
 // Table and view names with their kind, on either path.
-QList<TMetaNameEntry> LoadTableNames(TMyDatabase &db, bool views) {
-  const TMyRows rows =
-      db.ReadRows(MyTableNamesSql(db.Name(), db.UseIS(), db.ServerVersion(), db.EscapeMode()));
+// The names of the rows whose kind is in column KindColumn.
+QList<TMetaNameEntry> TableNamesOfRows(const TMyRows &rows, int kindColumn, bool views) {
   QList<TMetaNameEntry> names;
   for (const QStringList &row : rows.Rows) {
-    const QString kind = row.value(1).toUpper();
+    const QString kind = row.value(kindColumn).toUpper();
     const bool isView = kind == QLatin1String("VIEW") || kind == QLatin1String("SYSTEM VIEW");
     // MariaDB's sequences are not modelled
     if (kind == QLatin1String("SEQUENCE") || isView != views)
@@ -56,6 +55,12 @@ QList<TMetaNameEntry> LoadTableNames(TMyDatabase &db, bool views) {
   }
   SortEntries(names);
   return names;
+}
+
+QList<TMetaNameEntry> LoadTableNames(TMyDatabase &db, bool views) {
+  return TableNamesOfRows(
+      db.ReadRows(MyTableNamesSql(db.Name(), db.UseIS(), db.ServerVersion(), db.EscapeMode())), 1,
+      views);
 }
 
 qint64 ToInt64(const QString &text) {
@@ -379,11 +384,14 @@ struct TMyTableRows {
 // (the SHOW path takes them from each CREATE TABLE text, as one table does).
 class TMyDatabaseTableRows {
 public:
-  explicit TMyDatabaseTableRows(TMyDatabase &db) : FLowerCase(db.ServerInfo().LowerCaseTableNames) {
+  // Status: the rows of MyAllTablesStatusSql when they were read already.
+  explicit TMyDatabaseTableRows(TMyDatabase &db, const TMyRows *readStatus = nullptr)
+      : FLowerCase(db.ServerInfo().LowerCaseTableNames) {
     const bool useIS = db.UseIS();
     const TMySqlEscapeMode mode = db.EscapeMode();
     const IMySqlSupportedFeatures &features = *db.SupportedFeatures();
-    const TMyRows status = db.ReadRows(MyAllTablesStatusSql(db.Name(), useIS, mode));
+    const TMyRows status =
+        readStatus ? *readStatus : db.ReadRows(MyAllTablesStatusSql(db.Name(), useIS, mode));
     bool partitioned = false;
     for (const QStringList &row : status.Rows) {
       FStatus.insert(MyTableKey(row.value(0), FLowerCase), row);
@@ -401,8 +409,10 @@ public:
           db.ReadRows(MyTriggersSql(db.Name(), useIS, mode)),
           useIS ? QStringLiteral("EVENT_OBJECT_TABLE") : QStringLiteral("Table"), FLowerCase);
     if (useIS) {
-      FForeignKeys =
-          MyRowsByTable(db.ReadRows(MyAllForeignKeysSql(db.Name(), mode)), table, FLowerCase);
+      FForeignKeys = MyRowsByTable(
+          MyJoinForeignKeyRows(db.ReadRows(MyAllForeignKeyColumnsSql(db.Name(), mode)),
+                               db.ReadRows(MyAllForeignKeyRulesSql(db.Name(), mode))),
+          table, FLowerCase);
       // the create options name partitioned tables: without one, the server
       // is not asked to open every table once more
       if (features.IsTablePartitionsSupported())
@@ -443,7 +453,23 @@ public:
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
     FRows.reset();
     FBulkFailed = false;
-    return LoadTableNames(MyRequireOpenDatabase(MyDatabaseOf(c)), false);
+    TMyDatabase &db = MyRequireOpenDatabase(MyDatabaseOf(c));
+    // A whole refresh on the INFORMATION_SCHEMA path reads the tables' kinds
+    // with their status, one statement instead of two over every table.
+    if (c.Refreshing() && db.UseIS()) {
+      try {
+        const TMyRows status = db.ReadRows(MyAllTablesStatusSql(db.Name(), true, db.EscapeMode()));
+        const int kind = status.ColumnIndex(QStringLiteral("TABLE_TYPE"));
+        if (kind >= 0) {
+          FRows = std::make_unique<TMyDatabaseTableRows>(db, &status);
+          return TableNamesOfRows(status, kind, false);
+        }
+      } catch (const Exception &) {
+        // the names alone, and each kind of rows read with the first table
+        FRows.reset();
+      }
+    }
+    return LoadTableNames(db, false);
   }
   void LoadObject(TRefreshableMetaCollection &c, TMetaNamedItem &item) override {
     auto *table = qobject_cast<TMyTable *>(&item);

@@ -64,7 +64,9 @@ QString MyTableNamesSql(const QString &db, bool useIS, int serverVersion, TMySql
 // only the row whose name equals the table (MyFindStatusRow).
 QString MyTableStatusSql(const QString &db, const QString &table, bool useIS,
                          TMySqlEscapeMode mode);
-// The status of all tables of the database in one statement.
+// The status of all tables of the database in one statement; on the
+// INFORMATION_SCHEMA path each row's kind (TABLE_TYPE) follows, so that a
+// whole refresh takes the names from it too.
 QString MyAllTablesStatusSql(const QString &db, bool useIS, TMySqlEscapeMode mode);
 QString MyShowCreateSql(const QString &kind, const QString &db, const QString &name);
 QString MyColumnsSql(const QString &db, const QString &table, bool useIS, int serverVersion,
@@ -84,7 +86,13 @@ QString MyAllColumnsSql(const QString &db, const IMySqlSupportedFeatures &featur
                         TMySqlEscapeMode mode);
 QString MyAllIndexesSql(const QString &db, const IMySqlSupportedFeatures &features,
                         TMySqlEscapeMode mode);
-QString MyAllForeignKeysSql(const QString &db, TMySqlEscapeMode mode);
+// The foreign keys of the database come as their columns and their rules,
+// two statements that the server answers from its table definitions one
+// at a time (the join of the two views opens every table again for each
+// key); MyJoinForeignKeyRows puts them together in the columns of
+// MyForeignKeysSql with TABLE_NAME last, keys without rules left out.
+QString MyAllForeignKeyColumnsSql(const QString &db, TMySqlEscapeMode mode);
+QString MyAllForeignKeyRulesSql(const QString &db, TMySqlEscapeMode mode);
 QString MyAllPartitionsSql(const QString &db, TMySqlEscapeMode mode);
 // The triggers of the database, or with a table name those of that table.
 QString MyTriggersSql(const QString &db, bool useIS, TMySqlEscapeMode mode,
@@ -127,6 +135,7 @@ QString MyTableKey(const QString &name, int lowerCaseTableNames);
 // under MyTableKey), each share with the statement's column names.
 QHash<QString, TMyRows> MyRowsByTable(const TMyRows &rows, const QString &column,
                                       int lowerCaseTableNames);
+TMyRows MyJoinForeignKeyRows(const TMyRows &columns, const TMyRows &rules);
 
 // The sql_mode a stored program was created under, from the column of a
 // SHOW CREATE, SHOW TRIGGERS or INFORMATION_SCHEMA row; unset when the

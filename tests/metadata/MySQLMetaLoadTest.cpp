@@ -668,3 +668,31 @@ TEST(MySQLMetaForeignKeys, UnknownActionWordsAreKept) {
   EXPECT_EQ(key.DeleteAction(), myfaRestrict);
   EXPECT_FALSE(key.HasUnknownAction());
 }
+
+// The database's key columns and key rules read apart are put together by
+// table and key name, in the order of the columns; a key without rules is
+// not a foreign key.
+TEST(MySQLMetaForeignKeys, KeyColumnsAndRulesJoinByTableAndName) {
+  TMyRows columns;
+  columns.Columns = QStringList{"CONSTRAINT_NAME",        "COLUMN_NAME", "REFERENCED_TABLE_SCHEMA",
+                                "REFERENCED_TABLE_NAME",  "REFERENCED_COLUMN_NAME", "TABLE_NAME"};
+  columns.Rows = {{"fk", "a", "db", "p", "id", "t1"},
+                  {"fk2", "x", "other", "q", "a", "t1"},
+                  {"fk2", "y", "other", "q", "b", "t1"},
+                  {"fk", "c", "db", "p", "id", "t2"},
+                  {"lost", "z", "db", "p", "id", "t3"}};
+  TMyRows rules;
+  rules.Columns = QStringList{"CONSTRAINT_NAME", "TABLE_NAME", "UPDATE_RULE", "DELETE_RULE"};
+  rules.Rows = {{"fk", "t2", "CASCADE", "SET NULL"},
+                {"fk2", "t1", "NO ACTION", "RESTRICT"},
+                {"fk", "t1", "RESTRICT", "CASCADE"}};
+  const TMyRows joined = MyJoinForeignKeyRows(columns, rules);
+  EXPECT_EQ(joined.Columns.last(), "TABLE_NAME");
+  QStringList got;
+  for (const QStringList &row : joined.Rows)
+    got << row.join(u'|');
+  EXPECT_EQ(got, QStringList({"fk|a|db|p|id|RESTRICT|CASCADE|t1",
+                              "fk2|x|other|q|a|NO ACTION|RESTRICT|t1",
+                              "fk2|y|other|q|b|NO ACTION|RESTRICT|t1",
+                              "fk|c|db|p|id|CASCADE|SET NULL|t2"}));
+}
