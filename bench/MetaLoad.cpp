@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,17 @@ QByteArray gObjectsDatabase;
 // wall times of the last whole load per path and of the dump tool, in ms
 double gWholeMs[2] = {0, 0};
 double gDumpMs = 0;
+// every round's wall time per kind of load and path, in ms: the ratios of
+// the two paths are printed from their medians
+std::vector<double> gRounds[3][2];
+enum { kNames, kTables, kObjects };
+
+double Median(std::vector<double> v) {
+  if (v.empty())
+    return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 bool HasExtras(long i) {
   return i % 10 == 9;
@@ -105,7 +117,10 @@ std::unique_ptr<TMyDatabase> connectModel(bool useIS, const QByteArray &name = g
 void ModelTableNames(benchmark::State &state, bool useIS) {
   auto db = connectModel(useIS);
   for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
     db->Tables()->RefreshNames();
+    gRounds[kNames][useIS].push_back(double(wall.nsecsElapsed()) / 1e6);
     if (db->Tables()->Count() != gTables)
       state.SkipWithError("not every table was listed");
     state.counters["tables"] = static_cast<double>(db->Tables()->Count());
@@ -129,6 +144,7 @@ void ModelWholeTables(benchmark::State &state, bool useIS) {
       triggers += t->Triggers()->Count();
     }
     gWholeMs[useIS] = double(wall.nsecsElapsed()) / 1e6;
+    gRounds[kTables][useIS].push_back(gWholeMs[useIS]);
     // a foreign key brings an index of its own
     if (db->Tables()->Count() != gTables || columns != 5 * gTables + extras ||
         indexes != 2 * gTables + extras || keys != extras || triggers != extras)
@@ -141,6 +157,8 @@ void ModelWholeTables(benchmark::State &state, bool useIS) {
 void ModelWholeObjects(benchmark::State &state, bool useIS) {
   auto db = connectModel(useIS, gObjectsDatabase);
   for (auto _ : state) {
+    QElapsedTimer wall;
+    wall.start();
     db->Views()->Refresh();
     db->Procedures()->Refresh();
     db->Functions()->Refresh();
@@ -158,6 +176,7 @@ void ModelWholeObjects(benchmark::State &state, bool useIS) {
       loaded += !db->Functions()->GetItems(i)->Broken();
     for (int i = 0; i < db->Events()->Count(); ++i)
       loaded += !db->Events()->GetItems(i)->Broken();
+    gRounds[kObjects][useIS].push_back(double(wall.nsecsElapsed()) / 1e6);
     if (loaded != 4 * gObjects || fields != 3 * gObjects || params != 2 * gObjects)
       state.SkipWithError("the model did not load every view, routine and event");
     state.counters["objects"] = static_cast<double>(loaded);
@@ -249,6 +268,15 @@ int main(int argc, char **argv) {
                     "(%.0f ms)\n",
                     useIS ? "INFORMATION_SCHEMA" : "SHOW", gTables, gWholeMs[useIS],
                     gWholeMs[useIS] / gDumpMs, gDumpMs);
+  const char *kinds[] = {"table names", "whole tables", "views, routines and events"};
+  for (int k = 0; k < 3; ++k)
+    if (!gRounds[k][0].empty() && !gRounds[k][1].empty())
+      std::printf("%s, %ld %s: INFORMATION_SCHEMA path %.1f ms = %.2f x the SHOW path "
+                  "(%.1f ms; medians of %zu and %zu rounds)\n",
+                  kinds[k], k == kObjects ? 4 * gObjects : gTables,
+                  k == kObjects ? "objects" : "tables", Median(gRounds[k][1]),
+                  Median(gRounds[k][1]) / std::max(Median(gRounds[k][0]), 1e-9),
+                  Median(gRounds[k][0]), gRounds[k][1].size(), gRounds[k][0].size());
   dropTable();
   MYSQL *m = connectRaw(QByteArray());
   run(m, "DROP DATABASE IF EXISTS `" + gObjectsDatabase + "`");
