@@ -280,8 +280,8 @@ TEST_F(DesignerBesideTheExplorer, AFieldRenamedInTheExplorerIsRenamedInItsColumn
 TEST_F(DesignerBesideTheExplorer, AParentKeyColumnRenamedIsFollowedByTheChildsForeignKey) {
   ASSERT_TRUE(ReverseEngineer(W));
   TvDBDCustomModelPage *page = PageOf(W, 0);
-  // The same call the explorer's message makes (the server keeps such a
-  // column from being renamed while a key refers to it in some versions).
+  // The same call the explorer's message makes, here without a rename on
+  // the server: the diagram's own names follow.
   W->ObjectRenamed(4, QStringLiteral("id"), QStringLiteral("cid"), QStringLiteral("customers"), 1);
   EXPECT_EQ(Columns(W->dm()->TableByName(page, QStringLiteral("customers"))),
             QStringList({"cid", "name", "city"}));
