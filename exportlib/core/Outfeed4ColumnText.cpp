@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -220,6 +221,10 @@ bool TOutfeedColumnText::AppendView(Out &out, const TFieldValueView &view) const
 }
 
 void TOutfeedColumnText::AppendDate(QByteArray &out, const QVariant &data) const {
+  if (data.metaType().id() == QMetaType::QDate) {
+    AppendDate(out, QMetaType::QDate, *static_cast<const QDate *>(data.constData()), QTime());
+    return;
+  }
   FScratch.resize(0);
   AppendDate(FScratch, data);
   OutfeedAppendUtf8(out, FScratch);
@@ -227,9 +232,33 @@ void TOutfeedColumnText::AppendDate(QByteArray &out, const QVariant &data) const
 
 void TOutfeedColumnText::AppendDate(QByteArray &out, int type, const QDate &date,
                                     const QTime &time) const {
+  if (type != QMetaType::QDate || !date.isValid()) {
+    FScratch.resize(0);
+    AppendDate(FScratch, type, date, time);
+    OutfeedAppendUtf8(out, FScratch);
+    return;
+  }
+  // A date's text is made of the day alone (the format and settings are the
+  // run's): made once per day, then copied.
+  constexpr int kDays = 4096;
+  if (!FDayTexts)
+    FDayTexts = std::make_unique<TDayText[]>(kDays);
+  const qint64 day = date.toJulianDay();
+  TDayText &entry = FDayTexts[size_t(quint64(day) % kDays)];
+  if (entry.Day == day) {
+    OutfeedAppendBytes(out, entry.Text, entry.Size);
+    return;
+  }
+  const qsizetype start = out.size();
   FScratch.resize(0);
   AppendDate(FScratch, type, date, time);
   OutfeedAppendUtf8(out, FScratch);
+  const qsizetype size = out.size() - start;
+  if (size <= qsizetype(sizeof entry.Text)) {
+    entry.Day = day;
+    entry.Size = quint8(size);
+    std::memcpy(entry.Text, out.constData() + start, size_t(size));
+  }
 }
 
 void TOutfeedColumnText::AppendDate(QString &out, const QVariant &data) const {

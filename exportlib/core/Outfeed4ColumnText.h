@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 // The text of one exported dataset column, its kind, format and texts
@@ -52,4 +53,12 @@ private:
   std::unique_ptr<TOutfeedNumberFormat> FNumber;
   std::unique_ptr<TOutfeedDateFormat> FDate;
   mutable QString FScratch; // a date's text on its way into UTF-8
+  // The UTF-8 texts of the days a date column met, by day number modulo
+  // their count: a column holds few days many times over (made on first use).
+  struct TDayText {
+    qint64 Day = std::numeric_limits<qint64>::min();
+    quint8 Size = 0;
+    char Text[39];
+  };
+  mutable std::unique_ptr<TDayText[]> FDayTexts;
 };

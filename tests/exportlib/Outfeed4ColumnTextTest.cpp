@@ -227,6 +227,35 @@ TEST(ExportColumnText, ValuesOfEveryVariantTypeGiveTheBytesOfTheGeneralWay) {
   }
 }
 
+// A date column's days come back in any order, some of them many times, and
+// days that lie a multiple of 4096 days apart: each has its own text.
+TEST(ExportColumnText, DaysMetAgainGiveTheirOwnTexts) {
+  MemoryDataSet source;
+  source.AddField(QStringLiteral("d"), ftDate);
+  source.AddField(QStringLiteral("dt"), ftDateTime);
+  const QDate base(2001, 2, 3);
+  const int steps[] = {0, 1, 4096, 0, -4096, 8192, 1, 2, 4095, 0, 4096, 3, -1, 0};
+  for (int round = 0; round < 3; ++round)
+    for (const int step : steps)
+      source.AppendRow({base.addDays(step + round), base.addDays(step)});
+  source.AppendRow({QDate(1, 1, 1), QDate(1, 1, 1)});
+  source.AppendRow({QDate(1, 1, 1).addDays(4096), QDate(9999, 12, 31)});
+  source.AppendRow({QDate(9999, 12, 31), QDate(9999, 12, 31)});
+  source.AppendRow({QDate(), QDate()});
+  source.AppendRow({QDate(10000, 1, 1), QDate(-1, 12, 31)});
+  source.AppendRow({QDate(-1, 12, 31), QDate(10000, 1, 1)});
+  source.AppendRow({base, base});
+  for (const FormatCase &format : kFormatCases) {
+    SCOPED_TRACE(format.name);
+    bool typed = false, general = true;
+    const QByteArray fast = Export(&source, format, false, typed);
+    const QByteArray slow = Export(&source, format, true, general);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(general);
+    EXPECT_EQ(fast.toStdString(), slow.toStdString());
+  }
+}
+
 // Events that read or change the values keep the general way, and see the
 // values they always saw.
 TEST(ExportColumnText, EventsOnTheRowsKeepTheExportRow) {
