@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <QProcess>
@@ -105,11 +106,20 @@ TFixture &Fixture() {
   return f;
 }
 
+// The seconds each read took, for its ratio to LibreOffice's conversion.
+double gWholeSeconds = 0, gRowsSeconds = 0;
+
+double Seconds(const QElapsedTimer &timer) {
+  return double(timer.nsecsElapsed()) / 1e9;
+}
+
 void BM_ReadWorkbook(benchmark::State &state) {
   qint64 cells = 0;
   Fixture();
   bench::PeakMemory memory;
   for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
     Infeed3Xls::TxlsFile file;
     file.FileName = Fixture().file;
     file.Load();
@@ -120,6 +130,7 @@ void BM_ReadWorkbook(benchmark::State &state) {
           benchmark::DoNotOptimize(cell->AsString());
           ++cells;
         }
+    gWholeSeconds = Seconds(timer);
   }
   state.counters["cells"] = double(cells);
   const double fileMb = double(QFileInfo(Fixture().file).size()) / (1024.0 * 1024.0);
@@ -141,6 +152,8 @@ void BM_ReadWorkbookRows(benchmark::State &state) {
   Fixture();
   bench::PeakMemory memory;
   for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
     Infeed3Xls::TxlsFile file;
     file.FileName = Fixture().file;
     file.LoadShape();
@@ -153,6 +166,7 @@ void BM_ReadWorkbookRows(benchmark::State &state) {
           ++cells;
         }
     }
+    gRowsSeconds = Seconds(timer);
   }
   state.counters["cells"] = double(cells);
   ReportMemory(state, memory);
@@ -190,6 +204,8 @@ void BM_LibreOfficeToCsv(benchmark::State &state) {
   for (auto _ : state) {
     if (Smoke())
       continue; // LibreOffice is compared in full runs only
+    QElapsedTimer timer;
+    timer.start();
     QProcess soffice;
     soffice.start(
         QStringLiteral("soffice"),
@@ -201,6 +217,10 @@ void BM_LibreOfficeToCsv(benchmark::State &state) {
     if (soffice.exitCode() != 0 || !csv.exists())
       state.SkipWithError("LibreOffice wrote no CSV");
     state.counters["csv_MB"] = double(csv.size()) / (1024.0 * 1024.0);
+    // The reads above against this conversion (the goal: at most 1).
+    const double peer = Seconds(timer);
+    state.counters["whole_read_per_soffice"] = peer > 0 ? gWholeSeconds / peer : 0.0;
+    state.counters["rows_read_per_soffice"] = peer > 0 ? gRowsSeconds / peer : 0.0;
   }
 }
 BENCHMARK(BM_LibreOfficeToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);

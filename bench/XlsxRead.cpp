@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <QFile>
@@ -90,6 +91,9 @@ TFixture &Fixture() {
   return f;
 }
 
+// The seconds the XLSX read took, for its ratio to LibreOffice's conversion.
+double gXlsxSeconds = 0;
+
 // The memory the read added at its peak, in MB and as a multiple of the
 // file's size.
 void ReportMemory(benchmark::State &state, const bench::PeakMemory &memory, const QString &file) {
@@ -114,11 +118,14 @@ void BM_ReadXlsx(benchmark::State &state) {
   qint64 cells = 0;
   bench::PeakMemory memory;
   for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
     TXlsxFile file;
     file.SetFileName(Fixture().xlsx);
     file.Load();
     const TXlsxWorkSheet &sheet = *file.Workbook().WorkSheets().GetFirstSheet();
     cells = TakeTexts(sheet.DataCells(), sheet.ColCount(), sheet.RowCount());
+    gXlsxSeconds = double(timer.nsecsElapsed()) / 1e9;
   }
   state.counters["cells"] = double(cells);
   state.counters["peak_MB"] = PeakMb();
@@ -149,7 +156,12 @@ void BM_LibreOfficeToCsv(benchmark::State &state) {
   for (auto _ : state) {
     if (Smoke())
       continue; // LibreOffice is compared in full runs only
+    QElapsedTimer timer;
+    timer.start();
     Convert(Fixture().profile.path(), Fixture().xlsx, QStringLiteral("csv"), out.path());
+    // The XLSX read against this conversion (the goal: at most 1).
+    const double peer = double(timer.nsecsElapsed()) / 1e9;
+    state.counters["xlsx_read_per_soffice"] = peer > 0 ? gXlsxSeconds / peer : 0.0;
   }
 }
 BENCHMARK(BM_LibreOfficeToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
