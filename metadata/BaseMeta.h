@@ -651,6 +651,9 @@ public:
   bool RefreshedNames() const { return (FNamesTime != 0 || FRefreshTime != 0) && !FStopped; }
   bool GetRefreshedNames() const { return RefreshedNames(); }
   bool Refreshing() const { return FRefreshing; }
+  // The names being loaded are the first step of a refresh of every object
+  // (not of the names alone).
+  bool LoadingNamesOfWholeRefresh() const { return FWholeNames; }
   bool Stopped() const { return FStopped; }
   // Asks a running refresh to stop after the current object.
   void StopRefresh() { FStopRequested = true; }
@@ -680,6 +683,7 @@ private:
   qint64 FNamesTime = 0;
   qint64 FRefreshPeriodMs = 5 * 60 * 1000;
   bool FRefreshing = false;
+  bool FWholeNames = false;
   bool FStopped = false;
   bool FStopRequested = false;
   bool FLoadingMark = false;

@@ -4,6 +4,7 @@
 
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <limits>
@@ -374,6 +375,8 @@ void TRefreshableMetaCollection::Refresh() {
     FNamesTime = FRefreshTime;
   };
   try {
+    FWholeNames = true;
+    const auto names = qScopeGuard([this] { FWholeNames = false; });
     LoadNamesStep();
   } catch (const Exception &e) {
     finish();

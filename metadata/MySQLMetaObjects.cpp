@@ -456,7 +456,7 @@ public:
     TMyDatabase &db = MyRequireOpenDatabase(MyDatabaseOf(c));
     // A whole refresh on the INFORMATION_SCHEMA path reads the tables' kinds
     // with their status, one statement instead of two over every table.
-    if (c.Refreshing() && db.UseIS()) {
+    if (c.LoadingNamesOfWholeRefresh() && db.UseIS()) {
       try {
         const TMyRows status = db.ReadRows(MyAllTablesStatusSql(db.Name(), true, db.EscapeMode()));
         const int kind = status.ColumnIndex(QStringLiteral("TABLE_TYPE"));

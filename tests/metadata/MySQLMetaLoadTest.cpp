@@ -1,11 +1,15 @@
 #include "metadata/MySQLMeta.h"
 
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/direct/ZDirMySql.h"
+
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -695,4 +699,50 @@ TEST(MySQLMetaForeignKeys, KeyColumnsAndRulesJoinByTableAndName) {
                               "fk2|x|other|q|a|NO ACTION|RESTRICT|t1",
                               "fk2|y|other|q|b|NO ACTION|RESTRICT|t1",
                               "fk|c|db|p|id|CASCADE|SET NULL|t2"}));
+}
+
+// On the INFORMATION_SCHEMA path a whole refresh of the tables takes their
+// names from the status statement it reads anyway; the names alone are
+// still read by their own light statement. Both give the tables (no view)
+// that the SHOW path gives.
+TEST(MySQLMetaLoad, TableNamesComeWithTheStatusOfAWholeRefreshOnly) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE `b t` (a INT)")), "");
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE `a` (a INT)")), "");
+  ASSERT_EQ(S(scratch.Exec("CREATE VIEW `v` AS SELECT 1 AS x")), "");
+  QStringList sent;
+  TZMonitor monitor;
+  monitor.OnMonitorEvent = [&](const QString &sql, const QString &, const QString &, bool started,
+                               double, int, int) {
+    if (started)
+      sent << sql;
+  };
+  MonitorList()->AddMonitor(&monitor);
+  const auto remove = qScopeGuard([&] { MonitorList()->DeleteMonitor(&monitor); });
+  auto names = [](TMyDatabase &db) {
+    QStringList out;
+    for (int i = 0; i < db.Tables()->Count(); ++i)
+      out << db.Tables()->GetItems(i)->Name();
+    return out;
+  };
+  auto count = [&](const char *part) {
+    return int(sent.filter(QString::fromLatin1(part), Qt::CaseInsensitive).size());
+  };
+  auto show = mysqlmeta_test::ConnectedModel(server, scratch.Name(), false);
+  show->Tables()->RefreshNames();
+  const QStringList expected = names(*show);
+  EXPECT_EQ(expected, QStringList({"a", "b t"}));
+  auto is = mysqlmeta_test::ConnectedModel(server, scratch.Name(), true);
+  sent.clear();
+  is->Tables()->RefreshNames();
+  EXPECT_EQ(names(*is), expected);
+  EXPECT_EQ(count("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES"), 1);
+  EXPECT_EQ(count("TABLE_COMMENT"), 0);
+  sent.clear();
+  is->Tables()->Refresh();
+  EXPECT_EQ(names(*is), expected);
+  EXPECT_EQ(count("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES"), 0);
+  EXPECT_EQ(count("TABLE_COMMENT, TABLE_TYPE FROM information_schema.TABLES"), 1);
+  EXPECT_FALSE(is->Tables()->FindByName("b t")->Broken());
 }
