@@ -680,6 +680,8 @@ TEST_F(Editor, QueriesComeBackWithTheNextWindow) {
   SetText(QStringLiteral("SELECT 'kept'"));
   w->NewQuery(QStringLiteral("SELECT 'second'"));
   ASSERT_TRUE(w->close());
+  // Freed here, as the event loop would, and not in a later test's run.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   w = nullptr;
   w = new TfmMySQLEditor;
   w->AfterConstruction();
