@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -154,75 +155,153 @@ template <class View> bool ParseServerForm(View s, TFieldType type, TSqlDateTime
   return true;
 }
 
-// The edit text of a date, time or date-time value in the user's format,
-// read once into the steps of the compiled writer (the general writer
-// writes what those leave).
-class TEditTextFormat {
+// The text of a value in a format of zero-padded numbers and fixed texts
+// only (as "dd.MM.yyyy hh:nn:ss" or "yyyy-MM-dd"): every value is written
+// in the same characters but for its digits, so the text is a copy of a
+// template with the digits put in. Whether a format is one is found by
+// asking its compiled writer: a value with one decimal place of one field
+// changed must change one character of the text, into that digit, or
+// none; and every value so tried, and more with all fields changed, must
+// come out of the template as the writer writes it. Names, a 12-hour
+// clock, day halves, numbers without zeros before them and anything the
+// writer leaves to the general one fail that, and keep the writer.
+class TDigitLayout {
 public:
-  TEditTextFormat(TFieldType Type, int Digits, const TFormatSettings &Settings)
-      : FType(Type), FDigits(Digits), FSettings(Settings),
-        FFormat(Type == ftDate ? Settings.ShortDateFormat
-                : Type == ftTime
-                    ? SqlTimeFormat(Digits, Settings)
-                    : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings),
-                Settings, TDateTimeFormatOptions()) {
-    FindFixedLayout();
-  }
-
-  bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
-    if (Type != FType || Digits != FDigits)
+  bool Find(const TCompiledDateFormat &Format) {
+    static constexpr int kPlaces[] = {4, 2, 2, 2, 2, 2, 9};
+    // Every place of every field holds a digit other than 0 here, and each
+    // one can be changed alone to any digit that still makes a value.
+    const TDateTimeFormatFields base{2111, 11, 11, 11, 11, 11, 111111111};
+    if (!Format.Compiled() || !WriterText(Format, base, FTemplate))
       return false;
-    const TFormatSettings &s = FSettings;
-    // Settings not changed since the format was made still share every text
-    // with the copy kept here (a change gives the changed text new data):
-    // told without comparing them, as this is asked for every value shown.
-    if (Settings.DateSeparator == s.DateSeparator && Settings.TimeSeparator == s.TimeSeparator &&
-        Shared(Settings.ShortDateFormat, s.ShortDateFormat) &&
-        Shared(Settings.LongDateFormat, s.LongDateFormat) &&
-        Shared(Settings.ShortTimeFormat, s.ShortTimeFormat) &&
-        Shared(Settings.LongTimeFormat, s.LongTimeFormat) &&
-        Shared(Settings.TimeAMString, s.TimeAMString) &&
-        Shared(Settings.TimePMString, s.TimePMString) &&
-        Shared(Settings.ShortMonthNames, s.ShortMonthNames) &&
-        Shared(Settings.LongMonthNames, s.LongMonthNames) &&
-        Shared(Settings.ShortDayNames, s.ShortDayNames) &&
-        Shared(Settings.LongDayNames, s.LongDayNames))
-      return true;
-    return Settings.ShortDateFormat == s.ShortDateFormat &&
-           Settings.LongTimeFormat == s.LongTimeFormat &&
-           FFormat.Fits(FFormat.Format(), Settings, TDateTimeFormatOptions());
+    std::vector<TDateTimeFormatFields> tried;
+    for (int part = fpYear; part <= fpFraction; ++part) {
+      int divisor = 1;
+      for (int place = 0; place < kPlaces[part]; ++place, divisor *= 10) {
+        const int baseValue = PartOf(base, TPart(part));
+        const int baseDigit = baseValue / divisor % 10;
+        qsizetype pos = -1;
+        for (int digit = 0; digit <= 9; ++digit) {
+          const int value = baseValue + (digit - baseDigit) * divisor;
+          if (digit == baseDigit || value < kLow[part] || value > kHigh[part])
+            continue;
+          TDateTimeFormatFields probe = base;
+          SetPart(probe, TPart(part), value);
+          tried.push_back(probe);
+          QString text;
+          if (!WriterText(Format, probe, text) || text.size() != FTemplate.size())
+            return Fail();
+          qsizetype changed = -1;
+          for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == FTemplate[i])
+              continue;
+            if (changed >= 0)
+              return Fail();
+            changed = i;
+          }
+          if (changed < 0)
+            continue; // the digit is not shown
+          if (text[changed] != QChar(u'0' + digit) ||
+              FTemplate[changed] != QChar(u'0' + baseDigit) || (pos >= 0 && pos != changed))
+            return Fail();
+          pos = changed;
+        }
+        if (pos >= 0) {
+          FDigits.push_back({pos, TPart(part), divisor});
+          FShown |= 1u << part;
+        }
+      }
+    }
+    for (const TDateTimeFormatFields &f : Spread())
+      tried.push_back(f);
+    for (const TDateTimeFormatFields &f : tried) {
+      QString text;
+      if (!WriterText(Format, f, text) || text != Text(f))
+        return Fail();
+    }
+    FFound = true;
+    return true;
   }
 
-  QString Write(const TSqlDateTime &Value, const TFormatSettings &Settings) const {
-    const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
-                                       Value.Minute, Value.Second, Value.Fractions};
-    if (FFixed && InFixedRange(fields, FShownParts))
-      return FixedText(fields);
-    QString text;
-    // Day names need a real date, as the general writer has it.
-    if (FFormat.Write(
-            fields, [&Value] { return IsZeroSqlDateTime(Value) ? 0 : SqlDateTimeDayOfWeek(Value); },
-            text))
-      return text;
-    return SqlDateTimeToString(Value, FFormat.Format(), Settings);
+  bool Found() const { return FFound; }
+  qsizetype Size() const { return FTemplate.size(); }
+  // The values tried: every field the text shows in the range of a
+  // calendar value (a time's date fields are 0, and not shown).
+  bool Fits(const TDateTimeFormatFields &f) const {
+    for (int part = fpYear; part <= fpFraction; ++part) {
+      const int v = PartOf(f, TPart(part));
+      if ((FShown & (1u << part)) && (v < kLow[part] || v > kHigh[part]))
+        return false;
+    }
+    return true;
+  }
+  // The text written into Out (Size() characters).
+  void Write(const TDateTimeFormatFields &f, char16_t *Out) const {
+    std::memcpy(Out, FTemplate.constData(), size_t(FTemplate.size()) * sizeof(char16_t));
+    for (const TDigit &d : FDigits)
+      Out[d.Pos] = char16_t(u'0' + PartOf(f, d.Part) / d.Divisor % 10);
+  }
+  QString Text(const TDateTimeFormatFields &f) const {
+    QString text(FTemplate.size(), Qt::Uninitialized);
+    Write(f, reinterpret_cast<char16_t *>(text.data()));
+    return text;
+  }
+
+  // The compiled writer's text, with day names as the edit text has them
+  // (so that a format with them is found out).
+  static bool WriterText(const TCompiledDateFormat &Format, const TDateTimeFormatFields &f,
+                         QString &Text) {
+    TSqlDateTime v;
+    v.Year = int16_t(f.Year);
+    v.Month = uint8_t(f.Month);
+    v.Day = uint8_t(f.Day);
+    v.Hour = int16_t(f.Hour);
+    v.Minute = int8_t(f.Minute);
+    v.Second = int8_t(f.Second);
+    v.Fractions = f.Fractions;
+    // A day name of a day the calendar does not have cannot be written.
+    try {
+      return Format.Write(
+          f, [&v] { return IsZeroSqlDateTime(v) ? 0 : SqlDateTimeDayOfWeek(v); }, Text);
+    } catch (const Exception &) {
+      return false;
+    }
+  }
+  // Values with every field changed at once, spread over the ranges, and
+  // the first and last of them.
+  static std::vector<TDateTimeFormatFields> Spread() {
+    std::vector<TDateTimeFormatFields> values;
+    uint32_t seed = 12345;
+    auto next = [&seed](int Low, int High) {
+      seed = seed * 1103515245u + 12345u;
+      return Low + int((seed >> 8) % uint32_t(High - Low + 1));
+    };
+    for (int i = 0; i < 64; ++i) {
+      TDateTimeFormatFields f;
+      for (int part = fpYear; part <= fpFraction; ++part)
+        SetPart(f, TPart(part), next(kLow[part], kHigh[part]));
+      // Days the calendar has, for formats with day names.
+      f.Year = std::max(f.Year, 1);
+      f.Day = std::min(f.Day, QDate(f.Year, f.Month, 1).daysInMonth());
+      values.push_back(f);
+    }
+    values.push_back({1, 1, 1, 0, 0, 0, 0});
+    values.push_back({9999, 12, 31, 23, 59, 59, 999999999});
+    return values;
+  }
+  static bool InCalendarRange(const TDateTimeFormatFields &f) {
+    for (int part = fpYear; part <= fpFraction; ++part) {
+      const int v = PartOf(f, TPart(part));
+      if (v < kLow[part] || v > kHigh[part])
+        return false;
+    }
+    return true;
   }
 
 private:
-  template <class T> static bool Shared(const T &A, const T &B) {
-    return A.constData() == B.constData() && A.size() == B.size();
-  }
-
-  // A format of zero-padded numbers and fixed texts only (as "dd.MM.yyyy
-  // hh:nn:ss" or "yyyy-MM-dd") writes every value in the same characters
-  // but for its digits: the text is a copy of a template with the digits
-  // put in. Whether the format is one is found by asking the compiled
-  // writer itself: a value with one decimal place of one field changed
-  // must change one character of the text, into that digit, or none; and
-  // every value so tried, and more with all fields changed, must come out
-  // of the template as the writer writes it. Names, a 12-hour clock, day
-  // halves, numbers without zeros before them and anything the writer
-  // leaves to the general one fail that, and keep the writer.
   enum TPart : uint8_t { fpYear, fpMonth, fpDay, fpHour, fpMinute, fpSecond, fpFraction };
+  static constexpr int kLow[] = {0, 1, 1, 0, 0, 0, 0};
+  static constexpr int kHigh[] = {9999, 12, 31, 23, 59, 59, 999999999};
   struct TDigit {
     qsizetype Pos;
     TPart Part;
@@ -271,121 +350,140 @@ private:
       f.Fractions = Value;
     }
   }
-  static constexpr int kLow[] = {0, 1, 1, 0, 0, 0, 0};
-  static constexpr int kHigh[] = {9999, 12, 31, 23, 59, 59, 999999999};
-  // The values tried: every field the text shows in the range of a
-  // calendar value (a time's date fields are 0, and not shown).
-  static bool InFixedRange(const TDateTimeFormatFields &f, unsigned Shown) {
-    for (int part = fpYear; part <= fpFraction; ++part) {
-      const int v = PartOf(f, TPart(part));
-      if ((Shown & (1u << part)) && (v < kLow[part] || v > kHigh[part]))
-        return false;
-    }
-    return true;
+  bool Fail() {
+    FDigits.clear();
+    FShown = 0;
+    return false;
   }
 
-  bool WriterText(const TDateTimeFormatFields &f, QString &Text) const {
-    TSqlDateTime v;
-    v.Year = int16_t(f.Year);
-    v.Month = uint8_t(f.Month);
-    v.Day = uint8_t(f.Day);
-    v.Hour = int16_t(f.Hour);
-    v.Minute = int8_t(f.Minute);
-    v.Second = int8_t(f.Second);
-    v.Fractions = f.Fractions;
-    // Day names as Write gives them, so that a format with them is found out.
-    return FFormat.Write(
-        f, [&v] { return IsZeroSqlDateTime(v) ? 0 : SqlDateTimeDayOfWeek(v); }, Text);
+  bool FFound = false;
+  unsigned FShown = 0; // bit (1 << TPart) for each part with digits in the text
+  QString FTemplate;
+  std::vector<TDigit> FDigits;
+};
+
+// The edit text of a date, time or date-time value in the user's format,
+// read once into the steps of the compiled writer (the general writer
+// writes what those leave). A format of padded numbers is written from its
+// template (TDigitLayout). A date-time whose time part is one and whose
+// text is its date's text, a space and its time's text (as the writer
+// writes them apart, for every value tried) keeps its date's text while
+// rows of the same day follow one another, and writes only the time's
+// digits into a copy of it.
+class TEditTextFormat {
+public:
+  TEditTextFormat(TFieldType Type, int Digits, const TFormatSettings &Settings)
+      : FType(Type), FDigits(Digits), FSettings(Settings),
+        FFormat(Type == ftDate ? Settings.ShortDateFormat
+                : Type == ftTime
+                    ? SqlTimeFormat(Digits, Settings)
+                    : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings),
+                Settings, TDateTimeFormatOptions()) {
+    if (!FLayout.Find(FFormat) && Type == ftDateTime)
+      FindSplit(Settings);
   }
 
-  QString FixedText(const TDateTimeFormatFields &f) const {
-    QString text(FTemplate.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    std::memcpy(out, FTemplate.constData(), size_t(FTemplate.size()) * sizeof(char16_t));
-    for (const TDigit &d : FFixedDigits)
-      out[d.Pos] = char16_t(u'0' + PartOf(f, d.Part) / d.Divisor % 10);
-    return text;
+  bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
+    if (Type != FType || Digits != FDigits)
+      return false;
+    const TFormatSettings &s = FSettings;
+    // Settings not changed since the format was made still share every text
+    // with the copy kept here (a change gives the changed text new data):
+    // told without comparing them, as this is asked for every value shown.
+    if (Settings.DateSeparator == s.DateSeparator && Settings.TimeSeparator == s.TimeSeparator &&
+        Shared(Settings.ShortDateFormat, s.ShortDateFormat) &&
+        Shared(Settings.LongDateFormat, s.LongDateFormat) &&
+        Shared(Settings.ShortTimeFormat, s.ShortTimeFormat) &&
+        Shared(Settings.LongTimeFormat, s.LongTimeFormat) &&
+        Shared(Settings.TimeAMString, s.TimeAMString) &&
+        Shared(Settings.TimePMString, s.TimePMString) &&
+        Shared(Settings.ShortMonthNames, s.ShortMonthNames) &&
+        Shared(Settings.LongMonthNames, s.LongMonthNames) &&
+        Shared(Settings.ShortDayNames, s.ShortDayNames) &&
+        Shared(Settings.LongDayNames, s.LongDayNames))
+      return true;
+    return Settings.ShortDateFormat == s.ShortDateFormat &&
+           Settings.LongTimeFormat == s.LongTimeFormat &&
+           FFormat.Fits(FFormat.Format(), Settings, TDateTimeFormatOptions());
   }
 
-  void FindFixedLayout() {
-    static constexpr int kPlaces[] = {4, 2, 2, 2, 2, 2, 9};
-    // Every place of every field holds a digit other than 0 here, and each
-    // one can be changed alone to any digit that still makes a value.
-    const TDateTimeFormatFields base{2111, 11, 11, 11, 11, 11, 111111111};
-    if (!FFormat.Compiled() || !WriterText(base, FTemplate))
+  QString Write(const TSqlDateTime &Value, const TFormatSettings &Settings) const {
+    const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
+                                       Value.Minute, Value.Second, Value.Fractions};
+    if (FLayout.Found() && FLayout.Fits(fields))
+      return FLayout.Text(fields);
+    if (FSplit && TDigitLayout::InCalendarRange(fields) && SplitText(fields))
+      return FSplitText;
+    QString text;
+    // Day names need a real date, as the general writer has it.
+    if (FFormat.Write(
+            fields, [&Value] { return IsZeroSqlDateTime(Value) ? 0 : SqlDateTimeDayOfWeek(Value); },
+            text))
+      return text;
+    return SqlDateTimeToString(Value, FFormat.Format(), Settings);
+  }
+
+private:
+  template <class T> static bool Shared(const T &A, const T &B) {
+    return A.constData() == B.constData() && A.size() == B.size();
+  }
+
+  void FindSplit(const TFormatSettings &Settings) {
+    FDateFormat = std::make_unique<TCompiledDateFormat>(Settings.ShortDateFormat, Settings,
+                                                        TDateTimeFormatOptions());
+    TCompiledDateFormat time(SqlTimeFormat(FDigits, Settings), Settings, TDateTimeFormatOptions());
+    if (!FDateFormat->Compiled() || !FTimeLayout.Find(time))
       return;
-    std::vector<TDateTimeFormatFields> tried;
-    for (int part = fpYear; part <= fpFraction; ++part) {
-      int divisor = 1;
-      for (int place = 0; place < kPlaces[part]; ++place, divisor *= 10) {
-        const int baseValue = PartOf(base, TPart(part));
-        const int baseDigit = baseValue / divisor % 10;
-        qsizetype pos = -1;
-        for (int digit = 0; digit <= 9; ++digit) {
-          const int value = baseValue + (digit - baseDigit) * divisor;
-          if (digit == baseDigit || value < kLow[part] || value > kHigh[part])
-            continue;
-          TDateTimeFormatFields probe = base;
-          SetPart(probe, TPart(part), value);
-          tried.push_back(probe);
-          QString text;
-          if (!WriterText(probe, text) || text.size() != FTemplate.size())
-            return;
-          qsizetype changed = -1;
-          for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == FTemplate[i])
-              continue;
-            if (changed >= 0)
-              return;
-            changed = i;
-          }
-          if (changed < 0)
-            continue; // the digit is not shown
-          if (text[changed] != QChar(u'0' + digit) || FTemplate[changed] != QChar(u'0' + baseDigit) ||
-              (pos >= 0 && pos != changed))
-            return;
-          pos = changed;
-        }
-        if (pos >= 0) {
-          FFixedDigits.push_back({pos, TPart(part), divisor});
-          FShownParts |= 1u << part;
-        }
-      }
-    }
-    // Values with every field changed at once, spread over the ranges.
-    uint32_t seed = 12345;
-    auto next = [&seed](int Low, int High) {
-      seed = seed * 1103515245u + 12345u;
-      return Low + int((seed >> 8) % uint32_t(High - Low + 1));
-    };
-    for (int i = 0; i < 64; ++i) {
-      TDateTimeFormatFields f;
-      for (int part = fpYear; part <= fpFraction; ++part)
-        SetPart(f, TPart(part), next(kLow[part], kHigh[part]));
-      tried.push_back(f);
-    }
-    tried.push_back({1, 1, 1, 0, 0, 0, 0});
-    tried.push_back({9999, 12, 31, 23, 59, 59, 999999999});
-    FFixed = true;
+    std::vector<TDateTimeFormatFields> tried = TDigitLayout::Spread();
+    // Days of one month, one year and one week, and every month.
+    for (int day = 1; day <= 31; ++day)
+      tried.push_back({2024, 5, day, day % 24, day, day, day * 1000});
+    for (int month = 1; month <= 12; ++month)
+      tried.push_back({1999, month, 28, 23 - month, 59 - month, month, 0});
     for (const TDateTimeFormatFields &f : tried) {
-      QString text;
-      if (!WriterText(f, text) || text != FixedText(f)) {
-        FFixed = false;
-        FFixedDigits.clear();
-        FShownParts = 0;
+      QString whole, date;
+      if (!TDigitLayout::WriterText(FFormat, f, whole) ||
+          !TDigitLayout::WriterText(*FDateFormat, f, date) ||
+          whole != date + QLatin1Char(' ') + FTimeLayout.Text(f))
         return;
-      }
     }
+    FSplit = true;
+  }
+
+  // FSplitText made the value's text (its date's text kept from the last
+  // value of the same day); false when the date writer cannot write it.
+  bool SplitText(const TDateTimeFormatFields &f) const {
+    if (FSplitText.isNull() || f.Year != FSplitDay.Year || f.Month != FSplitDay.Month ||
+        f.Day != FSplitDay.Day) {
+      QString date;
+      if (!TDigitLayout::WriterText(*FDateFormat, f, date))
+        return false;
+      FSplitDay = f;
+      FSplitDateSize = date.size();
+      FSplitText = date + QLatin1Char(' ') + FTimeLayout.Text(f);
+      return true;
+    }
+    // A new string each time: the one handed out last may still be held.
+    QString text(FSplitText.size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    std::memcpy(out, FSplitText.constData(), size_t(FSplitDateSize + 1) * sizeof(char16_t));
+    FTimeLayout.Write(f, out + FSplitDateSize + 1);
+    FSplitText = text;
+    return true;
   }
 
   TFieldType FType;
   int FDigits;
   TFormatSettings FSettings;
   TCompiledDateFormat FFormat;
-  bool FFixed = false;
-  unsigned FShownParts = 0; // bit (1 << TPart) for each part with digits in the text
-  QString FTemplate;
-  std::vector<TDigit> FFixedDigits;
+  TDigitLayout FLayout;
+  // The date and time written apart.
+  bool FSplit = false;
+  std::unique_ptr<TCompiledDateFormat> FDateFormat;
+  TDigitLayout FTimeLayout;
+  mutable TDateTimeFormatFields FSplitDay;
+  mutable qsizetype FSplitDateSize = 0;
+  mutable QString FSplitText;
 };
 
 // The edit text of a value, with the format made again only when the

@@ -409,7 +409,9 @@ TEST(ZMySqlQuery, IntegerTextsOfEveryWidthAndSign) {
 // fields have: formats of padded numbers (written from a template of the
 // format's text) and formats with unpadded numbers, names, two-digit
 // years and day halves (which are not), over values with one- and
-// two-digit fields, the first and last day of the calendar and fractions.
+// two-digit fields, the first and last day of the calendar, fractions, and
+// rows of one day after one another and between others (a date's text is
+// kept while the day stays).
 TEST(ZMySqlQuery, DateEditTextsOfEveryRowFollowTheUsersFormats) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
@@ -418,7 +420,9 @@ TEST(ZMySqlQuery, DateEditTextsOfEveryRowFollowTheUsersFormats) {
   const char *stamps[] = {"2024-05-06 07:08:09.123456", "1999-12-31 23:59:59.999999",
                           "0001-01-01 00:00:00.000000", "9999-12-31 12:00:00.000001",
                           "2024-02-29 13:01:02.500000", "2010-10-10 10:10:10.101010",
-                          "1970-01-01 00:00:01.000000", "2000-11-09 21:30:00.000000"};
+                          "1970-01-01 00:00:01.000000", "2000-11-09 21:30:00.000000",
+                          "2000-11-09 21:30:01.000000", "2000-11-09 09:05:00.250000",
+                          "2000-11-10 00:00:00.000000", "2000-11-09 23:59:59.999999"};
   int id = 0;
   for (const char *stamp : stamps) {
     const QString text = QString::fromLatin1(stamp);
