@@ -6,6 +6,15 @@
 // ("LIMIT <rows - 1000>, 1000" in the key's order) beside the same statement
 // in `mariadb`. The ratios printed at the end are the frame's cost.
 //
+// The Data page as a user meets it (FrameLive, in both grid modes): the
+// frame shown, Select All executed, and the event loop left running while
+// the rows come; meanwhile the grid is scrolled to its end and back again
+// and again, each position painted. Recorded: the time until the first rows
+// were painted, until every row was there, the longest pause of the GUI
+// thread (the largest gap between the ticks of a 1 ms timer, less the 1 ms)
+// and the peak memory, beside the store-mode dataset alone (every row
+// read into its records) for the memory.
+//
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD (as the test
 // script sets them) and TESSALY_BENCH_ROWS rows (default 1000000; 1000 for
 // the smoke run of TESSALY_BENCH_SMOKE). Runs under the offscreen platform.
@@ -14,6 +23,7 @@
 
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "metadata/MySQLMeta.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/BaseChildF.h"
 
@@ -23,6 +33,10 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTimer>
 
 #include <memory>
 
@@ -43,7 +57,7 @@ QByteArray PageSQL() {
   return "SELECT * FROM `t` ORDER BY `id` LIMIT " + QByteArray::number(PageOffset()) + ", 1000";
 }
 
-std::unique_ptr<TMyDatabase> Registration(bool selectAll) {
+std::unique_ptr<TMyDatabase> Registration(bool selectAll, bool loadAllRows = false) {
   auto db = std::make_unique<TMyDatabase>();
   db->SetName(QString::fromUtf8(gServer.database));
   db->SetHost(QString::fromUtf8(gServer.host));
@@ -52,6 +66,7 @@ std::unique_ptr<TMyDatabase> Registration(bool selectAll) {
   db->SetPassword(QString::fromUtf8(gServer.password));
   db->setProperty("SelectAll", selectAll);
   db->setProperty("LimitRecords", 1000);
+  db->setProperty("LoadAllRowsMode", loadAllRows);
   if (!db->Connect()) {
     std::fprintf(stderr, "connect failed\n");
     std::exit(1);
@@ -112,6 +127,103 @@ void FramePage(benchmark::State &state) {
   }
 }
 
+// The store-mode dataset alone with every row in its records, as the data
+// frame opens it: the peer of the frame's memory.
+void DatasetStore(benchmark::State &state) {
+  Session session;
+  for (auto _ : state) {
+    Measure measure;
+    auto query = std::make_unique<TZMySqlQuery>();
+    query->SetDatabase(&session.database);
+    query->SetTransaction(&session.transact);
+    query->SetExtraOptions(MyOpt(moStoreResult) | MyOpt(moGridDateTime));
+    query->SetSql(QStringLiteral("SELECT * FROM t"));
+    query->Open();
+    while (query->CanFetchMore())
+      query->FetchMore(4096);
+    state.counters["rows"] = query->RecordCount();
+    measure.Done(state, "dataset store");
+    query.reset();
+  }
+}
+
+// The Data page shown and live: see the head of the file.
+void FrameLive(benchmark::State &state, bool loadAllRows) {
+  auto db = Registration(true, loadAllRows);
+  const std::string name = loadAllRows ? "frame live, all rows" : "frame live, visible rows";
+  for (auto _ : state) {
+    Measure measure;
+    TTableWindow window;
+    auto frame = std::make_unique<TMyDataFrame>(&window);
+    frame->SetShowExceptions(false);
+    frame->SetDatabase(db.get());
+    frame->SetTableName(QStringLiteral("t"));
+    frame->resize(800, 600);
+    frame->show();
+    QElapsedTimer clock;
+    clock.start();
+    frame->Execute();
+    TDataGridTableView *view = frame->RootView();
+    if (!view) {
+      state.SkipWithError("no grid");
+      break;
+    }
+    view->viewport()->repaint();
+    state.counters["first_rows_s"] = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    // The GUI thread's pauses: gaps between the ticks of a 1 ms timer.
+    qint64 last = clock.nsecsElapsed();
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      longest = std::max(longest, now - last);
+      last = now;
+    });
+    // The user: to the end, painted; back to the top, painted; again.
+    QEventLoop loop;
+    int moves = 0;
+    int movesAfterEnd = -1;
+    double allRows = 0;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QScrollBar *bar = view->verticalScrollBar();
+      bar->setValue(moves % 2 == 0 ? bar->maximum() : 0);
+      view->viewport()->repaint();
+      ++moves;
+      if (movesAfterEnd < 0 && !view->DataModel()->canFetchMore(QModelIndex())) {
+        allRows = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        movesAfterEnd = 0;
+      }
+      // Twice to the end and back once every row is there.
+      if (movesAfterEnd >= 0 && ++movesAfterEnd > 4)
+        loop.quit();
+      // In visible-rows mode without a stream rows come only as the grid
+      // scrolls to its end: 200 moves (4 s) are enough for the figure.
+      if (moves > 200 && movesAfterEnd < 0) {
+        allRows = -1;
+        loop.quit();
+      }
+    });
+    last = clock.nsecsElapsed();
+    probe.start();
+    user.start();
+    loop.exec();
+    probe.stop();
+    user.stop();
+    state.counters["all_rows_s"] = allRows;
+    state.counters["longest_pause_ms"] = static_cast<double>(longest) / 1e6 - 1.0;
+    state.counters["rows"] = view->RecordCount();
+    measure.Done(state, name);
+    std::printf("%s: first rows %.3f s, every row %.3f s, longest GUI pause %.1f ms, %d rows\n",
+                name.c_str(), state.counters["first_rows_s"].value, allRows,
+                static_cast<double>(longest) / 1e6 - 1.0, view->RecordCount());
+    frame.reset();
+  }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(ClientLoop, select_all, QByteArray("SELECT * FROM t"), "mariadb select all")
@@ -123,6 +235,9 @@ BENCHMARK_CAPTURE(ClientLoop, page, PageSQL(), "mariadb page")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(FramePage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(DatasetStore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(FrameLive, all_rows, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(FrameLive, visible_rows, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -137,6 +252,9 @@ int main(int argc, char **argv) {
   printRatio("frame select all", "C API store");
   printRatio("frame select all", "mariadb select all");
   printRatio("frame page", "mariadb page");
+  printRatio("frame live, all rows", "dataset store");
+  printRatio("frame live, visible rows", "dataset store");
+  printRatio("dataset store", "C API store");
   dropTable();
   return 0;
 }

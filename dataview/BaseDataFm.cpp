@@ -142,6 +142,8 @@ void TBaseDataFrame::CreateComponents() {
   FNavigator = new TDataGridNavigator(FtsGrid);
   FNavigator->setObjectName(QStringLiteral("Navigator"));
   gridLayout->addWidget(FNavigator);
+  CreateFetchBar(FtsGrid);
+  gridLayout->addWidget(FFetchBar);
   layout->addWidget(FPages, 1);
 
   FstData = new TStatusBar(this);
@@ -280,6 +282,8 @@ void TBaseDataFrame::BeforeDestroy() {
   if (FBeforeDestroyDone)
     return;
   FBeforeDestroyDone = true;
+  if (FFetchStepTimer)
+    FFetchStepTimer->stop();
   if (dmTimer)
     dmTimer->DelFromTimer(this, &TBaseDataFrame::AsyncTimerTick);
   if (Executing() && !AskCancelAsyncExecution(false, true)) {

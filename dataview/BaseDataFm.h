@@ -33,6 +33,8 @@
 class QAction;
 class QCheckBox;
 class QKeyEvent;
+class QLabel;
+class QPushButton;
 class QScrollArea;
 class TMetaItem;
 class QLineEdit;
@@ -317,6 +319,22 @@ public:
   int RunnerCount() const;
   // The waiting frame's Cancel.
   void buCancelClick();
+
+  // --- rows read in steps
+  // The root view's rows (all of them when the view loads all rows, and
+  // always those of a streamed result) are read in steps of a few
+  // milliseconds from the event loop after the open, so that the grid
+  // shows the first rows at once and stays live: rows come in blocks and
+  // the scroll bar grows. The fetch bar below the grid tells how many
+  // came and stops the reading.
+  bool FetchingInSteps() const;
+  // Stops it: the rows read stay; a streamed result ends on the server.
+  void StopFetchInSteps();
+  // Reads every row still missing now (before an edit of the data, and
+  // for those who need them all).
+  void FinishFetchInSteps();
+  QWidget *FetchBar() const { return FFetchBar; }
+  QPushButton *FetchStopButton() const { return FbuStopFetch; }
 
   // --- paging and counting
   int RecordFrom() const { return FRecordFrom; }
@@ -744,6 +762,15 @@ protected:
   virtual void UpdateRecordsTotal(TDataSet *DataSet);
   virtual int GetDataSetRecordCount(TDataSet *DataSet);
   virtual void DataFetched(TDataSet *DataSet, int Fetched, int Total);
+  // Whether the data set's rows come over a stream of the server that
+  // waits for them to be read: they are read to the end in steps in every
+  // grid mode, and an edit waits until they are all there.
+  virtual bool DataSetStreams(TDataSet *DataSet) const {
+    Q_UNUSED(DataSet);
+    return false;
+  }
+  // Ends such a stream where it is; the rows read stay.
+  virtual void EndDataSetStream(TDataSet *DataSet) { Q_UNUSED(DataSet); }
   virtual bool NeedsGridMode(TDataSet *DataSet);
   virtual bool SkipTimeInRecordsStatus() const { return true; }
   virtual void UpdateExtraStatus() {}
@@ -941,6 +968,19 @@ private:
   QTimer *FRecsFetchedTimer = nullptr;
   QTimer *FSetGridModeTimer = nullptr;
   bool FLimitBarVisible = false;
+  // Rows read in steps.
+  QTimer *FFetchStepTimer = nullptr;
+  QWidget *FFetchBar = nullptr;
+  QLabel *FlaFetch = nullptr;
+  QPushButton *FbuStopFetch = nullptr;
+  // The total shown is the count of rows once they are all read.
+  bool FTotalFromFetch = false;
+  void CreateFetchBar(QWidget *Parent);
+  // After an open: the first step done, the rest from the event loop.
+  void StartFetchInSteps(TDataSet *DataSet);
+  void FetchStepTimerTimer();
+  void FetchInStepsEnded();
+  void UpdateFetchBar();
 
   TLevelInfoColl FLevels;
   bool FCardViewSelected = false;

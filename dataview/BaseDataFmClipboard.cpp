@@ -115,6 +115,7 @@ void TBaseDataFrame::aCopySelectedExecute() {
 }
 
 void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
+  FinishFetchInSteps();
   TDataSet *q = Query();
   TDataGridTableView *view = GetFocusedTableView();
   TDataSet *ds = view ? view->DataSet() : nullptr;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <QScopeGuard>
+#include <QTimer>
 
 // ---------------------------------------------------------------------------
 // Statement and table
@@ -181,6 +182,13 @@ void TBaseDataFrame::BeforeOpenQuery(TDataSet *DataSet) {
   UpdateRecordsText();
 }
 
+namespace {
+
+// The first step of reading a streamed result during the open.
+constexpr int kFirstFetchStepMs = 40;
+
+} // namespace
+
 void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   const auto end = qScopeGuard([&] {
     if (FAsyncReopening)
@@ -223,8 +231,21 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
   }
   if (!DataStaticOptions()->DontRestoreSorting())
     RestoreSorting(view);
+  // A streamed result is read on to its end in steps in every grid mode;
+  // the first step now, so that a small one is whole before it is counted.
+  const bool streams = DataSetStreams(DataSet);
+  if (streams && view->GridMode())
+    view->LoadRecordsFor(kFirstFetchStepMs);
+  FTotalFromFetch = false;
   FLoadedAllRecs = AllRecordsLoaded(DataSet);
   UpdateRecordsTotal(DataSet);
+  // A total taken from the rows held while more are on their way is no
+  // total yet: it is shown once the last row came.
+  if (streams && view->CanLoadMoreRecords() && FRecordsTotal >= 0 &&
+      FRecordsTotal <= GetDataSetRecordCount(DataSet)) {
+    FRecordsTotal = -1;
+    FTotalFromFetch = true;
+  }
   LimitChanged();
   // The view reads rows as it scrolls; the rows the data set already holds
   // (all of a stored result) count as fetched too.
@@ -253,6 +274,7 @@ void TBaseDataFrame::AfterOpenDataSet(TDataSet *DataSet) {
     FPages->SetShowTabs(true);
   if (FPages->ActivePageIndex() == 1)
     BuildFormView(FocusedDataset());
+  StartFetchInSteps(DataSet);
 }
 
 void TBaseDataFrame::CreateResultSetViews() {
@@ -380,6 +402,10 @@ void TBaseDataFrame::FreeLevelDataSet(TDataSet *DataSet) {
 }
 
 void TBaseDataFrame::CloseQuery(bool Reopen) {
+  // Rows still read in steps stop coming; closing ends their stream.
+  FFetchStepTimer->stop();
+  FFetchBar->hide();
+  FTotalFromFetch = false;
   const bool wasStoppable = FfrmWaiting->Stoppable();
   const bool showWaiting = !FReconnecting;
   if (showWaiting) {

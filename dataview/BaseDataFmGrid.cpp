@@ -118,6 +118,9 @@ TDataGridTableView *TBaseDataFrame::CreateLevelView(TDataGridLevel *Level, TData
       Name.isEmpty()
           ? GetViewName(Level->ParentLevel() ? Level->ParentLevel()->View() : nullptr, TableView)
           : Name);
+  // The data's own rows are read in steps after the open; details and
+  // further result sets at once.
+  view->SetLoadInSteps(DataSet && DataSet == Query() && Level->IsTopLevel());
   view->SetGridMode(!IsLoadAllRowsMode());
   view->SetDataSet(DataSet);
   ApplyGridModeOptions(view);

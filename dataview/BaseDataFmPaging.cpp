@@ -374,6 +374,8 @@ void TBaseDataFrame::ExportData() {
   const auto &show = DataFrameWizards().ShowDataExportWizard;
   if (!show)
     return;
+  // The grid's rows leave as shown: all of them, not those read so far.
+  FinishFetchInSteps();
   bool loadAll = false;
   if (!AskLoadAllRecords(loadAll))
     return;
@@ -411,6 +413,8 @@ void TBaseDataFrame::ExportAsInsert() {
   const auto &show = DataFrameWizards().ShowExportSQLScriptWizard;
   if (!show)
     return;
+  // The grid's rows leave as shown: all of them, not those read so far.
+  FinishFetchInSteps();
   bool loadAll = false;
   if (!AskLoadAllRecords(loadAll))
     return;

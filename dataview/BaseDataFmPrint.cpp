@@ -85,6 +85,7 @@ void TBaseDataFrame::CreateGridPrinter() {
 }
 
 void TBaseDataFrame::PrintDataView() {
+  FinishFetchInSteps();
   if (!FPrintDataTimer)
     return;
   // Built once the page change has been painted.

@@ -199,9 +199,23 @@ bool TBaseDataFrame::IsReadOnlyDataSet(const TDataSet *DataSet) {
 void TBaseDataFrame::HookDataSetEvents(TDataSet *DataSet) {
   if (!DataSet)
     return;
-  DataSet->BeforeInsert = [this](TDataSet *d) { BeforeInsertRecord(d); };
-  DataSet->BeforeEdit = [this](TDataSet *d) { CheckReadOnly(d); };
-  DataSet->BeforeDelete = [this](TDataSet *d) { BeforeDeleteRecord(d); };
+  // A change of the data waits for the rows still on their way: a stream
+  // left open would hold the server's locks while the change runs.
+  DataSet->BeforeInsert = [this](TDataSet *d) {
+    if (d == Query())
+      FinishFetchInSteps();
+    BeforeInsertRecord(d);
+  };
+  DataSet->BeforeEdit = [this](TDataSet *d) {
+    if (d == Query())
+      FinishFetchInSteps();
+    CheckReadOnly(d);
+  };
+  DataSet->BeforeDelete = [this](TDataSet *d) {
+    if (d == Query())
+      FinishFetchInSteps();
+    BeforeDeleteRecord(d);
+  };
   auto error = [this](TDataSet *d, EDatabaseError &e, TDataAction &a) { DataSetError(d, e, a); };
   DataSet->OnPostError = error;
   DataSet->OnEditError = error;

@@ -417,11 +417,54 @@ bool TMyDataFrame::IsSQLEmpty() const {
   return sql.isEmpty() || (!FLastTableSQL.isEmpty() && sql == FLastTableSQL);
 }
 
+bool TMyDataFrame::StreamsTablePage() {
+  // A table's rows stream over a session of the dataset's own, so that
+  // the first ones show at once and the rest come in steps; a query's
+  // result, a page read whole on purpose and a session that cannot stream
+  // are stored whole. The stream's session sees only what was committed:
+  // with changes of the frame's own transaction pending the rows come
+  // over that transaction. Only InnoDB tables stream, where the stream's
+  // reading holds no lock that a change of a row would wait for.
+  if (FTableName.isEmpty() || !IsSQLEmpty() || Shared() || FetchAll() || !FdbData ||
+      FdbData->HttpProxyEnable())
+    return false;
+  if (TZMySqlTransact *tr = Transaction(); !tr || tr->HasUncommittedChanges())
+    return false;
+  TMyDatabase *db = MyDatabase();
+  if (!db || !db->Connection() || db->Connection()->HttpProxyEnable())
+    return false;
+  try {
+    TMyTable *table = db->Tables()->FindByName(FTableName);
+    if (!table && !db->Tables()->Refreshed()) {
+      db->Tables()->Refresh();
+      table = db->Tables()->FindByName(FTableName);
+    }
+    if (table && table->EngineName().isEmpty() && !table->Refreshed())
+      table->Refresh();
+    return table && table->EngineName().compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TMyDataFrame::DataSetStreams(TDataSet *DataSet) const {
+  TZMySqlQuery *q = MyQuery(DataSet);
+  return q && !q->HasExtraOption(moStoreResult);
+}
+
+void TMyDataFrame::EndDataSetStream(TDataSet *DataSet) {
+  if (TZMySqlQuery *q = MyQuery(DataSet))
+    q->EndStream();
+}
+
 void TMyDataFrame::SetupDataSet(TDataSet *DataSet) {
   TZMySqlQuery *q = MyQuery(DataSet);
   if (!q)
     return;
-  q->SetExtraOptions(q->ExtraOptions() | MyOpt(moStoreResult) | MyOpt(moGridDateTime));
+  if (DataSet == FqData && StreamsTablePage())
+    q->SetExtraOptions((q->ExtraOptions() & ~MyOpt(moStoreResult)) | MyOpt(moGridDateTime));
+  else
+    q->SetExtraOptions(q->ExtraOptions() | MyOpt(moStoreResult) | MyOpt(moGridDateTime));
   TZDatasetOptions options = ZOpt(doHourGlass) | ZOpt(doAutoFillDefs) | ZOpt(doQuickOpen) |
                              ZOpt(doUseRowId) | ZOpt(doSqlFilter) | ZOpt(doRefreshAfterPost) |
                              ZOpt(doReadOnlyPartialQuery);
@@ -432,6 +475,15 @@ void TMyDataFrame::SetupDataSet(TDataSet *DataSet) {
 
 void TMyDataFrame::HookDataSetEvents(TDataSet *DataSet) {
   TZThreadedDataFrame::HookDataSetEvents(DataSet);
+  if (DataSet && DataSet == FqData)
+    DataSet->BeforeOpen = [this](TDataSet *d) {
+      // Opened again with changes of the frame's transaction pending (a
+      // reopen, the next page): the rows come over that transaction.
+      TZMySqlQuery *q = MyQuery(d);
+      TZMySqlTransact *tr = q ? qobject_cast<TZMySqlTransact *>(q->Transaction()) : nullptr;
+      if (q && !q->HasExtraOption(moStoreResult) && (!tr || tr->HasUncommittedChanges()))
+        q->SetExtraOptions(q->ExtraOptions() | MyOpt(moStoreResult));
+    };
   if (DataSet)
     DataSet->OnNewRecord = [this](TDataSet *d) { BeforeInsertRecord(d); };
   if (TZMySqlQuery *q = MyQuery(DataSet))
@@ -442,6 +494,8 @@ void TMyDataFrame::HookDataSetEvents(TDataSet *DataSet) {
 
 void TMyDataFrame::UnhookDataSetEvents(TDataSet *DataSet) {
   TZThreadedDataFrame::UnhookDataSetEvents(DataSet);
+  if (DataSet && DataSet == FqData)
+    DataSet->BeforeOpen = nullptr;
   if (DataSet)
     DataSet->OnNewRecord = nullptr;
   if (TZMySqlQuery *q = MyQuery(DataSet))

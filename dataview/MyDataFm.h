@@ -184,6 +184,8 @@ protected:
   void OpenQuery() override;
   void ExecDataSet(TDataSet *DataSet) override;
   void AfterOpenDataSet(TDataSet *DataSet) override;
+  bool DataSetStreams(TDataSet *DataSet) const override;
+  void EndDataSetStream(TDataSet *DataSet) override;
   void CollectRecordSets() override;
   void UpdateDataSetEditable(TDataSet *DataSet) override;
   int CountRecords() override;
@@ -204,6 +206,9 @@ protected:
   TBlobFrame *CreateBlobFrame() override;
 
 private:
+  // Whether the table page about to be read streams its rows (see
+  // SetupDataSet).
+  bool StreamsTablePage();
   void BindSessions(TMyDatabase *DB);
   void CopyConnection(TZMySqlDatabase *Target) const;
   // KILL QUERY of a server thread sent over a new session of this database.

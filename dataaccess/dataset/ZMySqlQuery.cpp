@@ -411,6 +411,18 @@ void TZCustomMySqlDataset::KillRunningQuery() {
   kill.Execute();
 }
 
+void TZCustomMySqlDataset::EndStream() {
+  TDirMySqlQuery *q = MySqlQuery();
+  if (FCloned || !q || q->StoreResult() || !q->Active() || q->Eof())
+    return;
+  KillRunningQuery();
+  q->Close();
+  if (FUseTransact) {
+    FUseTransact->Close();
+    FUseConnect->Disconnect();
+  }
+}
+
 void TZCustomMySqlDataset::InternalClose() {
   KillRunningQuery();
   TZDataset::InternalClose();

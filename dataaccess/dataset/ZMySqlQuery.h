@@ -67,6 +67,11 @@ public:
   TFieldType GetOriginalFieldType(const TField *Field);
   TFieldType GetOriginalFieldType(const TFieldDesc *FieldDesc) const;
 
+  // Use mode: a stream not read to its end stops where it is. The server
+  // stops the statement, what is left of the stream is drained and the
+  // private connection closed; the records read stay, no more come.
+  // Nothing for a stored result or a stream read to its end.
+  void EndStream();
   // The private connection of use mode and its transaction.
   TDirMySqlConnect *UseConnect() const { return FUseConnect.get(); }
   TDirMySqlTransact *UseTransact() const { return FUseTransact.get(); }

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -328,7 +329,7 @@ void TDataGridTableView::SetGridMode(bool value) {
     return;
   FGridMode = value;
   if (!FGridMode)
-    LoadAllRecords();
+    LoadMissingRecords();
 }
 
 int TDataGridTableView::RecordCount() const {
@@ -346,6 +347,46 @@ void TDataGridTableView::LoadAllRecords() {
     FModel->fetchMore(QModelIndex());
   FModel->SetFetchStep(step);
   FProxy->Refresh();
+}
+
+void TDataGridTableView::LoadMissingRecords() {
+  if (FLoadInSteps)
+    LoadRecordsFor(kFirstLoadStepMs);
+  else
+    LoadAllRecords();
+}
+
+bool TDataGridTableView::CanLoadMoreRecords() const {
+  return FModel->canFetchMore(QModelIndex());
+}
+
+bool TDataGridTableView::LoadRecordsFor(int milliseconds) {
+  if (!FModel->canFetchMore(QModelIndex()))
+    return false;
+  // Blocks small enough that the clock is looked at often, large enough
+  // that each insert notice covers many rows.
+  constexpr int kBlock = 2048;
+  const int step = FModel->FetchStep();
+  FModel->SetFetchStep(kBlock);
+  QElapsedTimer clock;
+  clock.start();
+  bool more = true;
+  do {
+    const int before = FModel->rowCount();
+    FModel->fetchMore(QModelIndex());
+    more = FModel->canFetchMore(QModelIndex());
+    if (FModel->rowCount() == before)
+      break;
+  } while (more && clock.elapsed() < milliseconds);
+  FModel->SetFetchStep(step);
+  if (!more) {
+    // Rows added to a filtered or sorted proxy came in at its end
+    // unsorted: the last block puts every row in its place.
+    if (FProxy->Rearranges())
+      FProxy->Refresh();
+    UpdateSummaries();
+  }
+  return more;
 }
 
 QModelIndex TDataGridTableView::SourceIndexOf(const QModelIndex &viewIndex) const {
@@ -553,7 +594,7 @@ void TDataGridTableView::RebuildItems() {
   const int oldCount = FItemHidden.size();
   FModel->Reload();
   if (!FGridMode)
-    LoadAllRecords();
+    LoadMissingRecords();
   if (FModel->columnCount() != oldCount) {
     FItemHidden = QList<bool>(FModel->columnCount(), false);
     FItemProperties = QList<TDataGridItemProperties>(FModel->columnCount());
@@ -588,7 +629,7 @@ void TDataGridTableView::ReloadRecords() {
     return;
   }
   if (!FGridMode)
-    LoadAllRecords();
+    LoadMissingRecords();
   ApplyFilterToModels();
   ApplyProxySorting();
   ApplyItemVisibility();

@@ -110,6 +110,19 @@ public:
   int FilteredRecordCount() const;
   // Reads every row the dataset still has to read and shows them.
   void LoadAllRecords();
+  // Off grid mode the rows still missing are read at once when the items
+  // are rebuilt or reloaded; with LoadInSteps only as many as
+  // LoadRecordsFor reads in its first step, and the owner reads the rest
+  // step by step (calling LoadRecordsFor again) while the view stays live.
+  bool LoadInSteps() const { return FLoadInSteps; }
+  void SetLoadInSteps(bool value) { FLoadInSteps = value; }
+  // Reads rows the dataset still has to read, in blocks, until about the
+  // given time went by; shows them (the scroll bar grows). True while rows
+  // are left to read. After the last one, a filter or an order in memory
+  // is applied to every row and the summaries are computed again.
+  bool LoadRecordsFor(int milliseconds);
+  // Whether the dataset has rows left to read.
+  bool CanLoadMoreRecords() const;
   // The dataset row of the focused record, -1 for none (or a group row).
   int FocusedRecordIndex() const;
   void SetFocusedRecordIndex(int row);
@@ -296,6 +309,10 @@ protected:
 private:
   friend class TDataGrid;
   friend class TDataGridLevel;
+  // The time the first step of LoadInSteps reads rows for.
+  static constexpr int kFirstLoadStepMs = 40;
+  // Off grid mode: every missing row, or the first step of them.
+  void LoadMissingRecords();
   void ApplyKind();
   void ApplyItemVisibility();
   void ApplyProxySorting();
@@ -331,6 +348,7 @@ private:
   TDataGridGroupByBox *FGroupByBox;
   TDataGridDelegate *FDelegate;
   bool FGridMode = true;
+  bool FLoadInSteps = false;
   QList<bool> FItemHidden;
   QString FMasterKeyFieldNames;
   QString FDetailKeyFieldNames;

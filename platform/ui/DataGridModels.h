@@ -72,6 +72,11 @@ public:
 
   // Rebuilds filter and order after the source's rows changed.
   void Refresh();
+  // Whether rows are filtered or ordered in memory (a refresh may move them).
+  bool Rearranges() const {
+    return (FFilterInMemory && FFilter.Filtering()) || !FKeyColumns.isEmpty() ||
+           (FSortInMemory && !FSortColumns.isEmpty());
+  }
 
 protected:
   bool filterAcceptsRow(int SourceRow, const QModelIndex &SourceParent) const override;

@@ -1,0 +1,159 @@
+// Rows read in steps from the event loop after an open, while the grid
+// stays live.
+
+#include "dataview/BaseDataFm.h"
+
+#include "dataview/DataSetInfo.h"
+#include "foundation/localization/MessageStrings.h"
+#include "platform/db/DB.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <climits>
+
+namespace {
+
+// One step reads rows for about this long, then the event loop runs
+// (paints, scrolling, the keyboard, Stop) before the next one.
+constexpr int kFetchStepMs = 25;
+// A step that must wait (a runner has the data set) looks again after this.
+constexpr int kFetchRetryMs = 50;
+
+} // namespace
+
+void TBaseDataFrame::CreateFetchBar(QWidget *Parent) {
+  FFetchBar = new QWidget(Parent);
+  FFetchBar->setObjectName(QStringLiteral("FetchBar"));
+  auto *layout = new QHBoxLayout(FFetchBar);
+  layout->setContentsMargins(4, 1, 4, 1);
+  FlaFetch = new QLabel(FFetchBar);
+  FlaFetch->setObjectName(QStringLiteral("laFetch"));
+  layout->addWidget(FlaFetch, 1);
+  FbuStopFetch = new QPushButton(
+      GetMessageString(QStringLiteral("sStopFetching"), QStringLiteral("Stop")), FFetchBar);
+  FbuStopFetch->setObjectName(QStringLiteral("buStopFetch"));
+  FbuStopFetch->setToolTip(GetMessageString(QStringLiteral("sStopFetchingHint"),
+                                            QStringLiteral("Stop reading rows; the rows read stay")));
+  layout->addWidget(FbuStopFetch);
+  connect(FbuStopFetch, &QPushButton::clicked, this, [this] { StopFetchInSteps(); });
+  FFetchBar->hide();
+  FFetchStepTimer = new QTimer(this);
+  FFetchStepTimer->setObjectName(QStringLiteral("FetchStepTimer"));
+  FFetchStepTimer->setSingleShot(true);
+  connect(FFetchStepTimer, &QTimer::timeout, this, &TBaseDataFrame::FetchStepTimerTimer);
+}
+
+bool TBaseDataFrame::FetchingInSteps() const {
+  return FFetchStepTimer && FFetchStepTimer->isActive();
+}
+
+void TBaseDataFrame::StartFetchInSteps(TDataSet *DataSet) {
+  FFetchStepTimer->stop();
+  TDataGridTableView *view = RootView();
+  if (FDestroying || !view || !DataSet || DataSet != Query() || view->DataSet() != DataSet)
+    return;
+  const bool streams = DataSetStreams(DataSet);
+  if ((view->GridMode() && !streams) || !view->CanLoadMoreRecords())
+    return;
+  UpdateFetchBar();
+  FFetchBar->show();
+  FFetchStepTimer->start(0);
+}
+
+void TBaseDataFrame::FetchStepTimerTimer() {
+  TDataGridTableView *view = RootView();
+  TDataSet *ds = Query();
+  if (FDestroying || !view || !ds || !ds->Active() || view->DataSet() != ds) {
+    FFetchBar->hide();
+    return;
+  }
+  if (ds->InThreadWork() || Executing() || ds->State() != dsBrowse) {
+    FFetchStepTimer->start(kFetchRetryMs);
+    return;
+  }
+  bool more = false;
+  try {
+    more = view->LoadRecordsFor(kFetchStepMs);
+  } catch (const Exception &e) {
+    // The rows read stay; the stream is given up.
+    FetchInStepsEnded();
+    try {
+      EndDataSetStream(ds);
+    } catch (...) {
+    }
+    ShowMessageText(e.Message());
+    return;
+  }
+  if (more) {
+    UpdateFetchBar();
+    FFetchStepTimer->start(0);
+    return;
+  }
+  FetchInStepsEnded();
+}
+
+void TBaseDataFrame::FetchInStepsEnded() {
+  FFetchStepTimer->stop();
+  FFetchBar->hide();
+  TDataSet *ds = Query();
+  TDataGridTableView *view = RootView();
+  if (FDestroying || !ds || !ds->Active() || !view)
+    return;
+  const int fetched = view->RecordCount();
+  if (FTotalFromFetch) {
+    FTotalFromFetch = false;
+    FRecordsTotal = ds->Filtered() ? fetched : GetDataSetRecordCount(ds);
+    if (TDataSetInfo *info = FDataSetInfoMap.Get(ds))
+      info->RecordsTotal = FRecordsTotal;
+    if (DataStaticOptions()->SelectAll() && FLoadedAllRecs)
+      FRecordCount = FRecordsTotal;
+  }
+  FLoadedAllRecs = FLoadedAllRecs || AllRecordsLoaded(ds);
+  DataFetched(ds, fetched, FRecordsTotal);
+  UpdateRecordsStatus();
+  LimitChanged();
+  UpdateStatusBarText();
+}
+
+void TBaseDataFrame::StopFetchInSteps() {
+  if (!FetchingInSteps() && FFetchBar->isHidden())
+    return;
+  FFetchStepTimer->stop();
+  FFetchBar->hide();
+  TDataSet *ds = Query();
+  if (ds && ds->Active() && DataSetStreams(ds)) {
+    try {
+      EndDataSetStream(ds);
+    } catch (const Exception &e) {
+      ShowMessageText(e.Message());
+    }
+  }
+  FetchInStepsEnded();
+}
+
+void TBaseDataFrame::FinishFetchInSteps() {
+  if (!FetchingInSteps())
+    return;
+  FFetchStepTimer->stop();
+  if (TDataGridTableView *view = RootView(); view && view->DataSet() == Query()) {
+    try {
+      view->LoadRecordsFor(INT_MAX);
+    } catch (...) {
+      FetchInStepsEnded();
+      throw;
+    }
+  }
+  FetchInStepsEnded();
+}
+
+void TBaseDataFrame::UpdateFetchBar() {
+  TDataGridTableView *view = RootView();
+  const int rows = view ? view->RecordCount() : 0;
+  FlaFetch->setText(GetMessageString(QStringLiteral("sFetchingRows"),
+                                     QStringLiteral("Reading rows: %1 so far"))
+                        .arg(rows));
+}
