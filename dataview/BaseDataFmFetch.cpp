@@ -36,8 +36,9 @@ void TBaseDataFrame::CreateFetchBar(QWidget *Parent) {
   FbuStopFetch = new QPushButton(
       GetMessageString(QStringLiteral("sStopFetching"), QStringLiteral("Stop")), FFetchBar);
   FbuStopFetch->setObjectName(QStringLiteral("buStopFetch"));
-  FbuStopFetch->setToolTip(GetMessageString(QStringLiteral("sStopFetchingHint"),
-                                            QStringLiteral("Stop reading rows; the rows read stay")));
+  FbuStopFetch->setToolTip(
+      GetMessageString(QStringLiteral("sStopFetchingHint"),
+                       QStringLiteral("Stop reading rows; the rows read stay")));
   layout->addWidget(FbuStopFetch);
   connect(FbuStopFetch, &QPushButton::clicked, this, [this] { StopFetchInSteps(); });
   FFetchBar->hide();
@@ -153,7 +154,7 @@ void TBaseDataFrame::FinishFetchInSteps() {
 void TBaseDataFrame::UpdateFetchBar() {
   TDataGridTableView *view = RootView();
   const int rows = view ? view->RecordCount() : 0;
-  FlaFetch->setText(GetMessageString(QStringLiteral("sFetchingRows"),
-                                     QStringLiteral("Reading rows: %1 so far"))
-                        .arg(rows));
+  FlaFetch->setText(
+      GetMessageString(QStringLiteral("sFetchingRows"), QStringLiteral("Reading rows: %1 so far"))
+          .arg(rows));
 }

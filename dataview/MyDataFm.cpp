@@ -428,7 +428,8 @@ bool TMyDataFrame::StreamsTablePage() {
   if (FTableName.isEmpty() || !IsSQLEmpty() || Shared() || FetchAll() || !FdbData ||
       FdbData->HttpProxyEnable())
     return false;
-  if (TZMySqlTransact *tr = Transaction(); !tr || tr->HasUncommittedChanges())
+  if (TZMySqlTransact *tr = Transaction();
+      !tr || (tr->TransactSafe() && tr->HasUncommittedChanges()))
     return false;
   TMyDatabase *db = MyDatabase();
   if (!db || !db->Connection() || db->Connection()->HttpProxyEnable())
@@ -481,7 +482,8 @@ void TMyDataFrame::HookDataSetEvents(TDataSet *DataSet) {
       // reopen, the next page): the rows come over that transaction.
       TZMySqlQuery *q = MyQuery(d);
       TZMySqlTransact *tr = q ? qobject_cast<TZMySqlTransact *>(q->Transaction()) : nullptr;
-      if (q && !q->HasExtraOption(moStoreResult) && (!tr || tr->HasUncommittedChanges()))
+      if (q && !q->HasExtraOption(moStoreResult) &&
+          (!tr || (tr->TransactSafe() && tr->HasUncommittedChanges())))
         q->SetExtraOptions(q->ExtraOptions() | MyOpt(moStoreResult));
     };
   if (DataSet)

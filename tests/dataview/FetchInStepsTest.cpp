@@ -41,9 +41,7 @@ protected:
     f->resize(700, 400);
     return f;
   }
-  static bool Streams(TMyDataFrame *f) {
-    return !f->qData()->HasExtraOption(moStoreResult);
-  }
+  static bool Streams(TMyDataFrame *f) { return !f->qData()->HasExtraOption(moStoreResult); }
   // The server thread of the stream's own session, 0 without one.
   static unsigned long StreamSession(TMyDataFrame *f) {
     TDirMySqlTransact *tr = f->qData()->UseTransact();
@@ -83,13 +81,15 @@ TEST_F(FetchInStepsTest, RowsComeInStepsUntilEveryRowIsThereInBothGridModes) {
     QList<int> seen{first};
     int scrollMax = view->verticalScrollBar()->maximum();
     bool barGrew = false;
-    ASSERT_TRUE(WaitUntil([&] {
-      if (view->RecordCount() != seen.last())
-        seen << view->RecordCount();
-      barGrew = barGrew || view->verticalScrollBar()->maximum() > scrollMax;
-      scrollMax = std::max(scrollMax, view->verticalScrollBar()->maximum());
-      return !f->FetchingInSteps();
-    }, 120000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          if (view->RecordCount() != seen.last())
+            seen << view->RecordCount();
+          barGrew = barGrew || view->verticalScrollBar()->maximum() > scrollMax;
+          scrollMax = std::max(scrollMax, view->verticalScrollBar()->maximum());
+          return !f->FetchingInSteps();
+        },
+        120000));
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GT(seen.size(), 2) << "rows came in one block";
     EXPECT_TRUE(barGrew);
@@ -98,8 +98,8 @@ TEST_F(FetchInStepsTest, RowsComeInStepsUntilEveryRowIsThereInBothGridModes) {
     EXPECT_EQ(SumOfIds(f), qint64(kLargeRows) * (kLargeRows + 1) / 2);
     EXPECT_EQ(f->RecordsTotal(), kLargeRows);
     EXPECT_EQ(f->RecordsFetched(), kLargeRows);
-    EXPECT_EQ(S(f->StatusText(0)), "Fetched: " + std::to_string(kLargeRows) + "/" +
-                                       std::to_string(kLargeRows));
+    EXPECT_EQ(S(f->StatusText(0)),
+              "Fetched: " + std::to_string(kLargeRows) + "/" + std::to_string(kLargeRows));
     EXPECT_FALSE(f->FetchBar()->isVisibleTo(f));
     EXPECT_FALSE(f->qData()->CanFetchMore());
     Free(f);
@@ -171,6 +171,7 @@ TEST_F(FetchInStepsTest, StopKeepsTheRowsReadAndEndsTheStreamOnTheServer) {
 }
 
 TEST_F(FetchInStepsTest, AnEditWaitsForTheRestOfTheRowsAndClosingEndsTheStream) {
+  Db->setProperty("UseTransactions", true);
   TMyDataFrame *f = TableFrame(QStringLiteral("big"));
   f->show();
   f->Execute();
@@ -187,13 +188,16 @@ TEST_F(FetchInStepsTest, AnEditWaitsForTheRestOfTheRowsAndClosingEndsTheStream) 
   // With that change pending in the frame's transaction (other sessions
   // do not see it yet) the rows come over the transaction itself, the
   // change among them.
-  ASSERT_TRUE(f->InTransaction());
+  ASSERT_TRUE(f->HasUncommitedChanges());
   EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM big WHERE id = 1")),
             QStringList{QStringLiteral("row 1 of a large table")});
   f->Execute();
   EXPECT_FALSE(Streams(f));
   EXPECT_EQ(S(f->qData()->FieldByName(QStringLiteral("name"))->AsString()), "first");
+  // Stored whole, its records are still made in steps.
+  EXPECT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }, 120000));
   EXPECT_EQ(f->RootView()->RecordCount(), kLargeRows);
+  EXPECT_EQ(f->RecordsTotal(), kLargeRows);
 
   // Closed while rows come: the stream's session goes and the database's
   // own session is free.
@@ -208,4 +212,24 @@ TEST_F(FetchInStepsTest, AnEditWaitsForTheRestOfTheRowsAndClosingEndsTheStream) 
   TMyDataFrame *h = TableFrame(QStringLiteral("small"));
   ASSERT_NO_THROW(h->Execute());
   EXPECT_EQ(h->RootView()->RecordCount(), 300);
+}
+
+TEST_F(FetchInStepsTest, AnOpenOnAWorkerThreadStreamsTooAndCountsEveryRowAtTheEnd) {
+  Db->setProperty("AsyncQueryExecution", true);
+  for (const bool loadAll : {true, false}) {
+    SCOPED_TRACE(loadAll ? "load all rows" : "load visible rows");
+    Db->setProperty("LoadAllRowsMode", loadAll);
+    TMyDataFrame *f = TableFrame(QStringLiteral("big"));
+    f->show();
+    ASSERT_NO_THROW(f->Execute());
+    ASSERT_TRUE(WaitUntil([&] { return !f->Executing() && f->RootView(); }));
+    EXPECT_TRUE(Streams(f));
+    ASSERT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }, 120000));
+    EXPECT_EQ(f->RootView()->RecordCount(), kLargeRows);
+    EXPECT_EQ(SumOfIds(f), qint64(kLargeRows) * (kLargeRows + 1) / 2);
+    EXPECT_EQ(f->RecordsTotal(), kLargeRows);
+    EXPECT_EQ(S(f->StatusText(0)), "Fetched: " + std::to_string(kLargeRows) + "/" +
+                                       std::to_string(kLargeRows));
+    Free(f);
+  }
 }
