@@ -11,7 +11,8 @@
 // the rows come; meanwhile the grid is scrolled to its end and back again
 // and again, each position painted. Recorded: the time until the first rows
 // were painted, until every row was there, the longest pause of the GUI
-// thread (the largest gap between the ticks of a 1 ms timer, less the 1 ms)
+// thread (the largest gap between the ticks of a 1 ms timer, less the 1 ms,
+// the first gap reaching back to the start of Execute)
 // and the peak memory, beside the store-mode dataset alone (every row
 // read into its records) for the memory.
 //
@@ -170,15 +171,20 @@ void FrameLive(benchmark::State &state, bool loadAllRows) {
     }
     view->viewport()->repaint();
     state.counters["first_rows_s"] = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    // The GUI thread's pauses: gaps between the ticks of a 1 ms timer.
-    qint64 last = clock.nsecsElapsed();
+    // The GUI thread's pauses: gaps between the ticks of a 1 ms timer, the
+    // first from the start of Execute (which runs on this thread).
+    qint64 last = 0;
     qint64 longest = 0;
+    qint64 longestAt = 0;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
       const qint64 now = clock.nsecsElapsed();
-      longest = std::max(longest, now - last);
+      if (now - last > longest) {
+        longest = now - last;
+        longestAt = last;
+      }
       last = now;
     });
     // The user: to the end, painted; back to the top, painted; again.
@@ -207,7 +213,6 @@ void FrameLive(benchmark::State &state, bool loadAllRows) {
         loop.quit();
       }
     });
-    last = clock.nsecsElapsed();
     probe.start();
     user.start();
     loop.exec();
@@ -217,9 +222,11 @@ void FrameLive(benchmark::State &state, bool loadAllRows) {
     state.counters["longest_pause_ms"] = static_cast<double>(longest) / 1e6 - 1.0;
     state.counters["rows"] = view->RecordCount();
     measure.Done(state, name);
-    std::printf("%s: first rows %.3f s, every row %.3f s, longest GUI pause %.1f ms, %d rows\n",
+    std::printf("%s: first rows %.3f s, every row %.3f s, longest GUI pause %.1f ms (from %.3f "
+                "s on), %d rows\n",
                 name.c_str(), state.counters["first_rows_s"].value, allRows,
-                static_cast<double>(longest) / 1e6 - 1.0, view->RecordCount());
+                static_cast<double>(longest) / 1e6 - 1.0, static_cast<double>(longestAt) / 1e9,
+                view->RecordCount());
     frame.reset();
   }
 }

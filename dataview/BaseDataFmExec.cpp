@@ -185,7 +185,7 @@ void TBaseDataFrame::BeforeOpenQuery(TDataSet *DataSet) {
 namespace {
 
 // The first step of reading a streamed result during the open.
-constexpr int kFirstFetchStepMs = 40;
+constexpr int kFirstFetchStepMs = 5;
 
 } // namespace
 

@@ -228,6 +228,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   setTabKeyNavigation(false);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setResizeContentsPrecision(kMeasuredRows);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setSectionsMovable(true);
@@ -590,6 +591,26 @@ QList<int> TDataGridTableView::SelectedRecordIndexes() const {
   return rows;
 }
 
+void TDataGridTableView::FitColumnsToContents() {
+  // Measuring a cell takes some 20 us: a shown view measures the rows in
+  // sight and the next kMeasuredRows (the header's precision), one not
+  // shown yet would measure every row it holds, and a large table's first
+  // rows are measured instead.
+  const int rows = model()->rowCount();
+  if (isVisible() || rows <= kMeasuredRows) {
+    resizeColumnsToContents();
+    return;
+  }
+  QHeaderView *header = horizontalHeader();
+  const int grid = showGrid() ? 1 : 0;
+  for (int c = 0; c < model()->columnCount(); ++c) {
+    int width = header->isHidden() ? 0 : header->sectionSizeHint(c);
+    for (int r = 0; r < kMeasuredRows; ++r)
+      width = qMax(width, sizeHintForIndex(model()->index(r, c)).width() + grid);
+    header->resizeSection(c, width);
+  }
+}
+
 void TDataGridTableView::RebuildItems() {
   const int oldCount = FItemHidden.size();
   FModel->Reload();
@@ -611,7 +632,7 @@ void TDataGridTableView::RebuildItems() {
   if (OnItemsRebuilt)
     OnItemsRebuilt(this);
   if (!IsCardView()) {
-    resizeColumnsToContents();
+    FitColumnsToContents();
     // A long text never makes a column wider than a third of the view.
     const int limit = qMax(120, viewport()->width() / 3);
     for (int c = 0; c < FModel->columnCount(); ++c)

@@ -310,9 +310,14 @@ private:
   friend class TDataGrid;
   friend class TDataGridLevel;
   // The time the first step of LoadInSteps reads rows for.
-  static constexpr int kFirstLoadStepMs = 40;
+  static constexpr int kFirstLoadStepMs = 5;
   // Off grid mode: every missing row, or the first step of them.
   void LoadMissingRecords();
+  // Columns as wide as the values of the rows in sight and of about this
+  // many more (not of every row: a first screen of a large table is sized
+  // without a pause).
+  static constexpr int kMeasuredRows = 100;
+  void FitColumnsToContents();
   void ApplyKind();
   void ApplyItemVisibility();
   void ApplyProxySorting();
