@@ -170,6 +170,30 @@ TEST(ExportEngineRun, OnlyTheNumberModeLimitsTheRecords) {
   }
 }
 
+// The engine's CSV run, with its progress event, writes the values straight
+// from the fields as UTF-8 rows.
+TEST(ExportEngineRun, ACsvRunWritesItsRowsStraightFromTheFields) {
+  QTemporaryDir dir;
+  MemoryDataSet ds;
+  FillRows(ds, 3);
+  TExportEngine engine;
+  engine.SetExportType(aeCSV);
+  engine.SetDataSet(&ds);
+  const QString file = dir.filePath(QStringLiteral("rows.csv"));
+  engine.SetFileName(file);
+  engine.ASCIIOptions()->SetCSVComma(QLatin1Char(','));
+  int exported = 0;
+  engine.OnExportedRecord = [&exported](TOutfeed4 *, int) { ++exported; };
+  engine.DoExport();
+  const auto *ascii = qobject_cast<TOutfeed4ASCII *>(engine.CurrentExport());
+  ASSERT_NE(ascii, nullptr);
+  EXPECT_TRUE(ascii->WroteUtf8Rows());
+  EXPECT_EQ(exported, 3);
+  EXPECT_EQ(CsvLines(file), QStringList({QStringLiteral("\"id\",\"name\""),
+                                         QStringLiteral("1,\"n1\""), QStringLiteral("2,\"n2\""),
+                                         QStringLiteral("3,\"n3\"")}));
+}
+
 TEST(ExportEngineRun, HtmlWithoutMultiFileWritesOnePageAndKeepsMaxRecords) {
   QTemporaryDir dir;
   MemoryDataSet ds;
