@@ -211,6 +211,7 @@ void TfmBaseVDBD::FormCreate() {
   TfmBaseDBDependTool::FormCreate();
   ApplyDesignerOptions();
   FOldDiagram = GetDiagramText(*FModel);
+  ResetModified();
   FormatCaption();
   UpdateCommands();
 }
@@ -245,7 +246,13 @@ void TfmBaseVDBD::BuildWindow() {
   FModel->OnPagesSetChanged = [this](TvDBDCustomModel *) { ModelPagesChanged(); };
   FModel->OnPageNameChanged = [this](TvDBDCustomModelPage *) { ModelPagesChanged(); };
   FModel->OnPageCurrentChanged = [this](TvDBDCustomModelPage *) { CurrentPageChanged(); };
-  FModel->OnAddUndoEntry = [this](TvDBDCustomModel *) { UpdateCommands(); };
+  FModel->OnAddUndoEntry = [this](TvDBDCustomModel *) {
+    // A step recorded at or before the saved one replaced the steps that
+    // led to the saved state: no undo reaches it any more.
+    if (FSavedUndoPosition >= 0 && FModel->UndoListPosition() <= FSavedUndoPosition)
+      FSavedUndoPosition = -2;
+    UpdateCommands();
+  };
   FModel->OnConfirmation = [this](const QString &question) {
     if (OnQuestion)
       return OnQuestion(question) == 0;
@@ -717,6 +724,7 @@ void TfmBaseVDBD::ReportError(const QString &text) {
 // Pages and zoom
 
 void TfmBaseVDBD::ModelPagesChanged() {
+  MarkChangedOutsideUndo();
   if (FClickedPage && FModel->IndexOf(FClickedPage) < 0)
     FClickedPage = nullptr;
   FUpdatingTabs = true;
@@ -828,6 +836,7 @@ bool TfmBaseVDBD::NewDiagram() {
   FcbZoom->setEditText(ZoomText(100));
   FModel->ClearUndoList(0);
   FOldDiagram = GetDiagramText(*FModel);
+  ResetModified();
   FormatCaption();
   UpdateCommands();
   return true;
@@ -946,6 +955,9 @@ bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
   RefreshObjectList();
   // A diagram that lost objects on the way counts as changed.
   FOldDiagram = FtlErrors->topLevelItemCount() > 0 ? QString() : GetDiagramText(*FModel);
+  ResetModified();
+  if (FOldDiagram.isEmpty())
+    MarkChangedOutsideUndo();
   FormatCaption();
   UpdateCommands();
   return true;
@@ -1003,6 +1015,7 @@ bool TfmBaseVDBD::SaveDiagramTo(const QString &fileName) {
   }
   FFileName = info.absoluteFilePath();
   FOldDiagram = GetDiagramText(*FModel);
+  ResetModified();
   FormatCaption();
   return true;
 }
@@ -1174,7 +1187,28 @@ int TfmBaseVDBD::HideSelectedObjects() {
   return hidden;
 }
 
+void TfmBaseVDBD::ResetModified() {
+  FSavedUndoPosition = FModel->UndoListPosition();
+  FChangedOutsideUndo = false;
+  UpdateModified();
+}
+
+void TfmBaseVDBD::MarkChangedOutsideUndo() {
+  FChangedOutsideUndo = true;
+  UpdateModified();
+}
+
+void TfmBaseVDBD::UpdateModified() {
+  const bool modified =
+      FChangedOutsideUndo || FModel->UndoListPosition() != FSavedUndoPosition;
+  if (modified == FModified)
+    return;
+  FModified = modified;
+  UpdateModifiedState();
+}
+
 void TfmBaseVDBD::UpdateCommands() {
+  UpdateModified();
   if (FREThread || !Action(QStringLiteral("aUndo")))
     return;
   Action(QStringLiteral("aUndo"))->setEnabled(FModel->UndoEnabled());
@@ -1590,6 +1624,8 @@ void TfmBaseVDBD::ThreadEnded(TSafeThread *thread) {
   FsbProgress->hide();
   FbtCancel->hide();
   FLastAdded = int(FREAdded.size());
+  if (FLastAdded > 0)
+    MarkChangedOutsideUndo();
   FREAdded.clear();
   FlbStatus->setText(FRECancelled ? GetMessageString(QStringLiteral("sInterrupted"),
                                                      QStringLiteral("Interrupted by user!"))

@@ -194,6 +194,11 @@ public:
   std::function<int(TfPrintPreview &)> OnShowPreview;
   // The diagram differs from the last one made, opened or saved.
   bool DiagramChanged() const;
+  // The modified flag the window list and the window bar mark: set by a
+  // change since the last new, open or save, cleared by them and by undo
+  // back to the step that was saved. Kept from the undo position (no
+  // diagram text is made per change).
+  bool GetIsModified() const override { return FModified; }
   // Asks whether to save a changed diagram: false when cancelled.
   bool CheckSave();
   bool CloseQuery() override;
@@ -561,6 +566,17 @@ private:
   QPushButton *FbtCancel = nullptr;
   QString FFileName;
   QString FOldDiagram;
+  bool FModified = false;
+  // The undo position at the last new, open or save; -2 once the steps
+  // after it were replaced by others (that state is out of undo's reach).
+  int FSavedUndoPosition = -1;
+  // A change undo does not record (pages, reverse engineering, boxes
+  // refreshed or dropped with their objects, a file that lost objects).
+  bool FChangedOutsideUndo = false;
+  // The diagram as it is counts as saved.
+  void ResetModified();
+  void MarkChangedOutsideUndo();
+  void UpdateModified();
   std::unique_ptr<TvDBDPrintOptions> FPrintOptions;
   std::unique_ptr<TREThread> FREThread;
   std::unique_ptr<TCompileThread> FCompileThread;

@@ -185,6 +185,7 @@ void TfmBaseVDBD::RefreshChangedObject(int objectType, int subObjectType, const 
     }
     FMain->WindowInvalidate();
     FNavigator->WindowInvalidate();
+    MarkChangedOutsideUndo();
     UpdateCommands();
   }
   if (GetSupportedObjectList().contains(ImageOfDiagramKind(kind))) {
@@ -291,6 +292,7 @@ void TfmBaseVDBD::RenameInDiagram(const TOutsideChange &change) {
   if (changed) {
     FMain->WindowInvalidate();
     FNavigator->WindowInvalidate();
+    MarkChangedOutsideUndo();
     UpdateCommands();
   }
   if (!field && GetSupportedObjectList().contains(ImageOfDiagramKind(kinds.first())))

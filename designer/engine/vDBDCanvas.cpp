@@ -41,6 +41,24 @@ QFont MakeQFont(const TvDBDFont &font, double dpi) {
   return f;
 }
 
+QFont FitFontToRect(QFont font, const QString &text, QSizeF room) {
+  if (room.width() <= 0 || room.height() <= 0 || font.pixelSize() <= 0)
+    return font;
+  // Smaller by the part it overflows, then a pixel at a time while the
+  // hinted glyphs still do not fit.
+  for (int round = 0; round < 4 && font.pixelSize() > 1; ++round) {
+    const QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text), height = metrics.height();
+    if (width <= room.width() && height <= room.height())
+      break;
+    const double ratio =
+        std::min(width > 0 ? room.width() / width : 1.0, room.height() / height);
+    const int px = font.pixelSize();
+    font.setPixelSize(std::clamp(int(std::floor(px * ratio)), 1, px - 1));
+  }
+  return font;
+}
+
 TvDBDCanvas::TvDBDCanvas(QPainter *painter, double dpi) : FPainter(painter), FDpi(dpi) {}
 
 QPen TvDBDCanvas::QtPen() const {
@@ -189,7 +207,10 @@ void TvDBDCanvas::DrawText(const QString &text, const TRect &r, int textFlags) {
   FPainter->save();
   if (!(textFlags & tfDontClip))
     FPainter->setClipRect(r.ToQRect(), Qt::IntersectClip);
-  FPainter->setFont(MakeQFont(Font, FDpi));
+  QFont font = MakeQFont(Font, FDpi);
+  if (textFlags & tfFitToRect)
+    font = FitFontToRect(font, text, QSizeF(r.Width(), r.Height()));
+  FPainter->setFont(font);
   FPainter->setPen(QColor::fromRgba(ColorToRgb32(Font.Color)));
   QString shown = text;
   if (textFlags & tfShowEndEllipsis)

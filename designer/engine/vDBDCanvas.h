@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -47,6 +48,10 @@ enum : int {
   tfShowPrefix = 0x200,
   tfWordBreak = 0x400,
   tfShowEndEllipsis = 0x800,
+  // Not stored: a single line drawn smaller when the font at the drawing's
+  // scale came out larger than the rectangle scaled with it (a font size
+  // is rounded at each zoom, the boxes are not).
+  tfFitToRect = 0x10000,
 };
 
 struct TvDBDPen {
@@ -90,6 +95,9 @@ double ScreenLogicalDpi();
 
 // A Qt font of a diagram font at a resolution; point sizes become pixel sizes.
 QFont MakeQFont(const TvDBDFont &font, double dpi);
+// The font, smaller where one line of the text in it would overflow the
+// room (device pixels); the font itself where it fits.
+QFont FitFontToRect(QFont font, const QString &text, QSizeF room);
 
 // The canvas the diagram objects draw on: the current font, pen and brush,
 // and the primitives with the platform's edge rules (a rectangle covers its

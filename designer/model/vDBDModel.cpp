@@ -540,6 +540,15 @@ void TvDBDBaseTable::Layout() {
   SetRectLP(TRect(0, 0, width, height));
 }
 
+TRect TvDBDBaseTable::RowTextRectL(int index) const {
+  const int top = FHideSubitems ? -1 : FRowTopsLP.value(index, -1);
+  if (top < 0)
+    return TRect();
+  const TRect boxL = RectL();
+  return TRect(boxL.Left + RowTextLeftLP() + 1, boxL.Top + top, boxL.Right,
+               boxL.Top + top + FRowHeightL);
+}
+
 int TvDBDBaseTable::AttributeAt(QPoint pointL) const {
   const QPoint p = pointL - BasePointL();
   if (FHideSubitems || p.x() < 0 || p.x() >= WidthL())
@@ -720,7 +729,7 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
     textLeft += TvDBDModelIcons::SizeL + IconGapL;
   }
   DrawObjectText(canvas, DisplayName(), TRect(textLeft, titleL.Top, titleL.Right, titleL.Bottom),
-                 buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
+                 buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft | tfFitToRect, scale);
   canvas.Font = font;
   if (FHideSubitems) {
     DrawSelection(canvas, box, selected);
@@ -755,10 +764,8 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
           QPoint(boxL.Left + PadL, boxL.Top + top + (FRowHeightL - TvDBDModelIcons::SizeL) / 2),
           scale);
     canvas.Font = RowFont(a, font);
-    DrawObjectText(canvas, LineText(a),
-                   TRect(boxL.Left + RowTextLeftLP() + 1, boxL.Top + top, boxL.Right,
-                         boxL.Top + top + FRowHeightL),
-                   buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft, scale);
+    DrawObjectText(canvas, LineText(a), RowTextRectL(int(i)), buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft | tfFitToRect,
+                   scale);
   }
   canvas.Font = font;
   DrawSelection(canvas, box, selected);

@@ -169,6 +169,8 @@ public:
   int TitleHeightL() const { return FTitleHeightL; }
   // The top of each separator line, relative to the box.
   QList<int> SeparatorsLP() const { return FSeparatorsLP; }
+  // Where a line's text is drawn (page units); empty when it is not shown.
+  TRect RowTextRectL(int index) const;
   // Only the title shows.
   bool HideSubitems() const { return FHideSubitems; }
   void SetHideSubitems(bool value);

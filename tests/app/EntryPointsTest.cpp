@@ -79,6 +79,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
@@ -592,6 +594,91 @@ TEST_F(EntryPoints, ToolWindowsShowTheirDatabaseInTheSideBarsDatabaseBox) {
     }
     for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+}
+
+// The designer opened from its command in the program as it starts: its
+// side bar's database box names its database, and choosing another one there
+// binds the window to it with a new diagram, after asking to save a changed
+// one; Cancel keeps the window where it was.
+TEST_F(EntryPoints, TheDesignerSwitchesDatabaseFromItsSideBar) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase first(sandbox), second(sandbox);
+  ASSERT_EQ(first.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  ASSERT_EQ(second.Exec("CREATE TABLE u (id INT PRIMARY KEY)"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *a = RegisterConnected(QStringLiteral("dsgfirst"), sandbox, first);
+    TMyDatabase *b = RegisterConnected(QStringLiteral("dsgsecond"), sandbox, second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    MainEntryPoints().OpenToolWindow(6, a, true);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto *w = qobject_cast<TfmBaseVDBD *>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    auto *box = w->findChild<QComboBox *>(QStringLiteral("icbDatabases"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->currentText().contains(QStringLiteral("dsgfirst")))
+        << box->currentText().toStdString();
+    QStringList asked;
+    int answer = 1;
+    w->OnQuestion = [&](const QString &text) {
+      asked << text;
+      return answer;
+    };
+    const auto place = [&] {
+      ASSERT_GT(w->tlObjects()->topLevelItemCount(), 0);
+      w->tlObjects()->clearSelection();
+      w->tlObjects()->topLevelItem(0)->setSelected(true);
+      w->AddSelectedObjects();
+      ASSERT_TRUE(w->DiagramChanged());
+    };
+    const auto choose = [&](const char *alias) {
+      // The box fills itself as it is opened.
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(box, &press);
+      for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains(QLatin1String(alias))) {
+          box->setCurrentIndex(i);
+          break;
+        }
+      QCoreApplication::processEvents();
+    };
+    place();
+    ASSERT_EQ(w->tlObjects()->topLevelItem(0)->text(0), QStringLiteral("t"));
+    // No: the other database, a new diagram and its own objects listed.
+    choose("dsgsecond");
+    EXPECT_EQ(asked, QStringList{QStringLiteral("The diagram has been changed. Save changes?")});
+    EXPECT_EQ(w->ManagerDatabase(), b);
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("[dsgsecond]")))
+        << w->windowTitle().toStdString();
+    EXPECT_EQ(w->tcPages()->count(), 1);
+    ASSERT_EQ(w->tlObjects()->topLevelItemCount(), 1);
+    EXPECT_EQ(w->tlObjects()->topLevelItem(0)->text(0), QStringLiteral("u"));
+    EXPECT_FALSE(w->IsModified());
+    // Cancel: the window stays on its database, and the box says so.
+    place();
+    asked.clear();
+    answer = 2;
+    choose("dsgfirst");
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(w->ManagerDatabase(), b);
+    EXPECT_TRUE(box->currentText().contains(QStringLiteral("dsgsecond")))
+        << box->currentText().toStdString();
+    EXPECT_TRUE(w->DiagramChanged()); // the diagram kept
+    EXPECT_TRUE(w->IsModified());
+    if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+      main->grab().save(QDir(dir).filePath(QStringLiteral("designer-switch.png")));
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(s->widget()))
         child->SetCloseWithoutQuestions(true);
   });
 }

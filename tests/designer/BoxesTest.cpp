@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -435,6 +436,52 @@ TEST_F(BoxesTest, EveryLineFitsItsBoxInTheFontItIsDrawnIn) {
     const QFontMetrics metrics(MakeQFont(t->RowFont(a, t->Font()), ScreenLogicalDpi()));
     EXPECT_LE(metrics.horizontalAdvance(t->LineText(a)) + 4, t->WidthL()) << a.Name.toStdString();
   }
+}
+
+// At a zoom the font size is rounded, the boxes are not: each line is drawn
+// in a font that fits its scaled row, and at 100% in the font it was laid
+// out in.
+TEST_F(BoxesTest, EveryLineFitsItsRowAtEveryZoom) {
+  TvDBDEntityMetadata e = Entity(QStringLiteral("customers"),
+                                 {Column("id", "int(11)", false), Column("name", "varchar(40)"),
+                                  Column("email_address_of_the_customer", "varchar(80)", false),
+                                  Column("w", "mediumtext")},
+                                 {"id"});
+  TvDBDTable *t = db.AddTable(mpage, e);
+  ASSERT_NE(t, nullptr);
+  t->SetBasePointL(QPoint(37, 53));
+  int overflowing = 0; // before fitting: the case the fitting is for
+  for (const int size : {7, 8, 9, 10, 11, 12, 14}) {
+    t->SetFontSize(size);
+    for (const int zoom : {30, 50, 66, 77, 90, 100, 110, 125, 150, 175, 200}) {
+      TvDBDScalingSystem scale;
+      scale.SetZoom(zoom);
+      for (int i = 0; i < t->Metadata().Attributes.size(); ++i) {
+        const TvDBDAttributeMetadata &a = t->Metadata().Attributes[i];
+        TvDBDFont font = t->RowFont(a, t->Font());
+        font.SetSize(scale.L2D(t->FontSize()));
+        if (font.Size() <= 0)
+          continue; // greeked, no text
+        const QString text = t->LineText(a);
+        const TRect rect = scale.LR2DR(t->RowTextRectL(i));
+        const QSizeF room(rect.Width(), rect.Height());
+        const QFont drawn = MakeQFont(font, ScreenLogicalDpi());
+        const QFont fitted = FitFontToRect(drawn, text, room);
+        const QFontMetricsF metrics(fitted);
+        const std::string where = a.Name.toStdString() + " size " + std::to_string(size) +
+                                  " zoom " + std::to_string(zoom);
+        EXPECT_LE(metrics.horizontalAdvance(text), room.width()) << where;
+        EXPECT_LE(metrics.height(), room.height()) << where;
+        if (zoom == 100)
+          EXPECT_EQ(fitted.pixelSize(), drawn.pixelSize()) << where;
+        else
+          EXPECT_GE(fitted.pixelSize(), drawn.pixelSize() * 3 / 4) << where;
+        if (QFontMetricsF(drawn).horizontalAdvance(text) > room.width())
+          ++overflowing;
+      }
+    }
+  }
+  EXPECT_GT(overflowing, 0);
 }
 
 // Pictures by kind, keys and parameter mode, shown while the page's icon

@@ -32,6 +32,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/ShellHooks.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SettingsTestSupport.h"
@@ -72,6 +73,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -754,8 +757,10 @@ TEST_F(Designer, ADiagramSavedAndOpenedAgainAfterTheDatabaseChanged) {
   EXPECT_EQ(Table("customers")->ColumnLines(), QStringList{QStringLiteral("name: varchar(40)")});
   EXPECT_EQ(RelationTexts(),
             QStringList({"orders.fk_customer -> customers", "products.fk_parent -> products"}));
-  // The diagram lost an object on the way: closing asks.
+  // The diagram lost an object on the way: closing asks, and the window
+  // list marks it.
   EXPECT_TRUE(w->DiagramChanged());
+  EXPECT_TRUE(w->IsModified());
   Q_UNUSED(text);
 }
 
@@ -825,6 +830,74 @@ TEST_F(Designer, TheClosePromptAsksOnlyForAChangedDiagram) {
   asked.clear();
   EXPECT_TRUE(w->CloseQuery());
   EXPECT_TRUE(asked.isEmpty());
+}
+
+// The window list and the window bar mark a changed diagram: from the undo
+// position against the saved one, and from the changes undo does not record.
+TEST_F(Designer, TheModifiedMarkFollowsChangesSavesAndUndo) {
+  const bool marked = ShellSettings()->MarkModifiedObjects();
+  ShellSettings()->SetMarkModifiedObjects(true);
+  int reloads = 0;
+  auto previousReload = ShellHooks().ReloadWindowsCaptions;
+  ShellHooks().ReloadWindowsCaptions = [&] { ++reloads; };
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(WaitFor([this] { return !w->IsLoading(); }));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("m.myd"));
+  auto move = [this](Qt::Key key) {
+    Page()->SelectAll();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Main(), &press);
+  };
+  struct Step {
+    const char *what;
+    std::function<void()> run;
+    bool modified;
+  };
+  const std::vector<Step> steps = {
+      {"a new diagram", [] {}, false},
+      {"a table placed",
+       [this] {
+         w->tlObjects()->topLevelItem(0)->setSelected(true);
+         w->AddSelectedObjects();
+       },
+       true},
+      {"undone back to the empty diagram", [this] { w->Undo(); }, false},
+      {"redone", [this] { w->Redo(); }, true},
+      {"moved", [&] { move(Qt::Key_Right); }, true},
+      {"saved", [&] { ASSERT_TRUE(w->SaveDiagramTo(file)); }, false},
+      {"moved after the save", [&] { move(Qt::Key_Down); }, true},
+      {"undone back to the saved step", [this] { w->Undo(); }, false},
+      {"undone past the saved step", [this] { w->Undo(); }, true},
+      {"redone to the saved step", [this] { w->Redo(); }, false},
+      {"undone, then another step in place of the saved one",
+       [&] {
+         w->Undo();
+         move(Qt::Key_Left);
+       },
+       true},
+      // The saved state is out of undo's reach now.
+      {"undone once more", [this] { w->Undo(); }, true},
+      {"redone once more", [this] { w->Redo(); }, true},
+      {"saved again", [&] { ASSERT_TRUE(w->SaveDiagramTo(file)); }, false},
+      {"a page added (no undo step)", [this] { w->NewPage(); }, true},
+      {"opened from its file", [&] { ASSERT_TRUE(w->LoadDiagram(file)); }, false},
+      {"moved after opening", [&] { move(Qt::Key_Right); }, true},
+      {"a new diagram", [this] { ASSERT_TRUE(w->NewDiagram()); }, false}, // "No" to saving
+  };
+  bool was = w->IsModified();
+  for (const Step &step : steps) {
+    const int before = reloads;
+    step.run();
+    EXPECT_EQ(w->IsModified(), step.modified) << step.what;
+    // The captions are made again exactly when the mark changes.
+    EXPECT_EQ(reloads > before, was != step.modified) << step.what;
+    was = w->IsModified();
+  }
+  ShellHooks().ReloadWindowsCaptions = previousReload;
+  ShellSettings()->SetMarkModifiedObjects(marked);
 }
 
 TEST_F(Designer, ThePageAsAPicture) {
