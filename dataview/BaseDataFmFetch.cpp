@@ -5,11 +5,13 @@
 
 #include "dataview/DataSetInfo.h"
 #include "foundation/localization/MessageStrings.h"
+#include "metadata/BaseMeta.h"
 #include "platform/db/DB.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,7 +25,34 @@ constexpr int kFetchStepMs = 25;
 // A step that must wait (a runner has the data set) looks again after this.
 constexpr int kFetchRetryMs = 50;
 
+// The frames that have begun reading their rows in steps (some may have
+// ended since, or be gone).
+QList<QPointer<TBaseDataFrame>> &FramesFetchingInSteps() {
+  static QList<QPointer<TBaseDataFrame>> frames;
+  return frames;
+}
+
 } // namespace
+
+void TBaseDataFrame::FinishStreamsBeforeDDL() {
+  const QList<QPointer<TBaseDataFrame>> frames = FramesFetchingInSteps();
+  FramesFetchingInSteps().clear();
+  for (const QPointer<TBaseDataFrame> &frame : frames) {
+    if (!frame || frame->FDestroying || !frame->FetchingInSteps())
+      continue;
+    TDataSet *ds = frame->Query();
+    if (!ds || !ds->Active() || !frame->DataSetStreams(ds)) {
+      FramesFetchingInSteps() << frame;
+      continue;
+    }
+    try {
+      frame->FinishFetchInSteps();
+    } catch (...) {
+      // The rows read stay; the stream, and with it the lock, is given up.
+      frame->StopFetchInSteps();
+    }
+  }
+}
 
 void TBaseDataFrame::CreateFetchBar(QWidget *Parent) {
   FFetchBar = new QWidget(Parent);
@@ -63,6 +92,12 @@ void TBaseDataFrame::StartFetchInSteps(TDataSet *DataSet) {
   UpdateFetchBar();
   FFetchBar->show();
   FFetchStepTimer->start(0);
+  static const bool hooked = (SetBeforeOwnDDLHook(&TBaseDataFrame::FinishStreamsBeforeDDL), true);
+  (void)hooked;
+  QList<QPointer<TBaseDataFrame>> &frames = FramesFetchingInSteps();
+  frames.removeAll(nullptr);
+  if (!frames.contains(this))
+    frames << this;
 }
 
 void TBaseDataFrame::FetchStepTimerTimer() {

@@ -3,7 +3,9 @@
 #include "foundation/core/SecretMask.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <chrono>
 
@@ -38,8 +40,17 @@ TMetaRepository *mainRepository = nullptr;
 QObject *serverKind = nullptr;
 std::shared_ptr<IMetaClock> metaClock;
 QMutex clockLock;
+std::function<void()> beforeOwnDDLHook;
 } // namespace
 
+void SetBeforeOwnDDLHook(std::function<void()> hook) {
+  beforeOwnDDLHook = std::move(hook);
+}
+void RunBeforeOwnDDLHook() {
+  QCoreApplication *app = QCoreApplication::instance();
+  if (beforeOwnDDLHook && app && QThread::currentThread() == app->thread())
+    beforeOwnDDLHook();
+}
 void SetDDLExecutionHook(TDDLExecutionHook hook) {
   ddlHook = std::move(hook);
 }

@@ -129,6 +129,7 @@ qint64 ExecuteSQL(TMetaDatabase *database, const QString &sql, const QVariantLis
 }
 
 void TMetaDatabase::ExecuteBatch(const QString &sql) {
+  RunBeforeOwnDDLHook();
   try {
     ExecBatch(sql);
   } catch (...) {

@@ -233,3 +233,26 @@ TEST_F(FetchInStepsTest, AnOpenOnAWorkerThreadStreamsTooAndCountsEveryRowAtTheEn
     Free(f);
   }
 }
+
+// The program's own DDL on a table whose rows are still streaming: the
+// stream's session holds the table's metadata lock and its rows come on this
+// thread, so the data page reads the rest first. The DDL's wait is cut short,
+// so that a page that did not would show as a lock-wait error, not a hang.
+TEST_F(FetchInStepsTest, TheProgramsOwnDDLOnAStreamingTableReadsTheRestOfTheRowsFirst) {
+  TMyDataFrame *f = TableFrame(QStringLiteral("big"));
+  f->show();
+  ASSERT_NO_THROW(f->Execute());
+  ASSERT_TRUE(Streams(f));
+  ASSERT_TRUE(f->FetchingInSteps());
+  Db->Session().Exec(QStringLiteral("SET SESSION lock_wait_timeout = 3"));
+  ASSERT_NO_THROW(Db->ExecuteBatch(QStringLiteral("ALTER TABLE big COMMENT 'changed while read'")));
+  EXPECT_FALSE(f->FetchingInSteps());
+  EXPECT_EQ(f->RootView()->RecordCount(), kLargeRows);
+  EXPECT_EQ(SumOfIds(f), qint64(kLargeRows) * (kLargeRows + 1) / 2);
+  EXPECT_EQ(Db->Session()
+                .ReadRows(QStringLiteral("SELECT TABLE_COMMENT FROM information_schema.TABLES "
+                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'big'"))
+                .Value(0, QStringLiteral("TABLE_COMMENT")),
+            QStringLiteral("changed while read"));
+  Free(f);
+}
