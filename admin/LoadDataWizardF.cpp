@@ -37,10 +37,6 @@
 
 namespace {
 
-QString Msg(const char *ident, const char *builtIn) {
-  return GetMessageString(QLatin1String(ident), QString::fromUtf8(builtIn));
-}
-
 QRadioButton *Radio(QWidget *parent, const char *name, const char *caption, int tag) {
   auto *button = new QRadioButton(QString::fromUtf8(caption), parent);
   button->setObjectName(QLatin1String(name));

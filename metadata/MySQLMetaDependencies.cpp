@@ -12,10 +12,6 @@
 
 namespace {
 
-QString Fold(const QString &name, bool caseInsensitive) {
-  return caseInsensitive ? name.toLower() : name;
-}
-
 bool ContainsName(const QStringList &list, const QString &name, bool caseInsensitive) {
   for (const QString &n : list)
     if (n.compare(name, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)

@@ -39,7 +39,7 @@ TfmBaseVDBD::ColumnDialog() {
 }
 
 TfmBaseVDBD::TDrawingTool TfmBaseVDBD::DrawingTool() const {
-  if (auto *tool = qobject_cast<TvDBDRelationTool *>(FModel->Adder()))
+  if (qobject_cast<TvDBDRelationTool *>(FModel->Adder()))
     return FMain->MouseMode() == mmCreateVirtualRelation ? dtVirtualRelation : dtRelation;
   if (qobject_cast<TvDBDFloatObjectAdder *>(FModel->Adder()))
     return dtComment;

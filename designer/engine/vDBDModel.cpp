@@ -106,10 +106,15 @@ int TvDBDCustomModel::RegisterPage(TvDBDCustomModelPage *page, int index) {
 void TvDBDCustomModel::UnregisterPage(TvDBDCustomModelPage *page) {
   const int index = IndexOf(page);
   if (page == FCurrentPage) {
-    if (FDestroying || FModelPages.size() < 2)
+    if (FDestroying || FModelPages.size() < 2) {
       FCurrentPage = nullptr;
-    else
+      // The windows showing the last page let it go before it is freed.
+      if (!FDestroying)
+        for (TvDBDDesignView *window : FDesignWindows)
+          window->SetPage(nullptr);
+    } else {
       SetCurrentPage(FModelPages.at(index + 1 < FModelPages.size() ? index + 1 : index - 1));
+    }
   }
   if (OnPageBeforeUnregister)
     OnPageBeforeUnregister(page);
