@@ -1065,8 +1065,9 @@ TEST(MyObjectDdlLive, FlushRunsEachMemberAndKeepsTheReadLockOffTheSharedSession)
   ScratchDatabase scratch(server);
   ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT)")), "");
   auto db = ConnectedModel(server, scratch.Name());
-  // other tests use the server at the same time: nothing waits for long
-  db->SetLockWaitTimeout(10);
+  // other tests use the server at the same time (a data page's stream holds
+  // its table for a few seconds): nothing waits for long
+  db->SetLockWaitTimeout(60);
   EXPECT_EQ(S(db->Flush(MyFlushSet(myfoHosts) | MyFlushSet(myfoLogs) | MyFlushSet(myfoPrivileges) |
                         MyFlushSet(myfoTables) | MyFlushSet(myfoStatus))),
             "");
@@ -1076,7 +1077,7 @@ TEST(MyObjectDdlLive, FlushRunsEachMemberAndKeepsTheReadLockOffTheSharedSession)
   // no read lock on the shared session: it still writes
   ASSERT_NO_THROW(db->ExecQuery(QStringLiteral("INSERT INTO t VALUES (1)")));
 
-  std::unique_ptr<TMyGlobalReadLock> lock = db->FlushTablesWithReadLock(10);
+  std::unique_ptr<TMyGlobalReadLock> lock = db->FlushTablesWithReadLock(60);
   ASSERT_TRUE(lock->Held());
   EXPECT_NE(lock->ThreadId(), db->ThreadId());
   db->SetLockWaitTimeout(1);

@@ -274,8 +274,16 @@ TEST(ScriptBatchThread, PauseStopsAfterTheRunningStatementAndACancelWhilePausedE
   while (RowsOf(server, scratch.Name(), QStringLiteral("t")) < 1 && t.elapsed() < 20000)
     run.owner.Pump(20);
   run.thread.PauseWork();
-  run.owner.Pump(400); // the statement in progress ends
-  const int paused = RowsOf(server, scratch.Name(), QStringLiteral("t"));
+  // The statement in progress ends: then the count stays put (running on, it
+  // grows every 0.1 s). A loaded machine may take longer than a fixed wait.
+  int paused = -1;
+  for (int i = 0; i < 25; ++i) {
+    run.owner.Pump(200);
+    const int now = RowsOf(server, scratch.Name(), QStringLiteral("t"));
+    if (now == paused)
+      break;
+    paused = now;
+  }
   run.owner.Pump(600);
   EXPECT_EQ(RowsOf(server, scratch.Name(), QStringLiteral("t")), paused);
   EXPECT_LT(paused, 20);
