@@ -764,8 +764,8 @@ void TvDBDBaseTable::DrawTo(TvDBDCanvas &canvas, const QRegion &, const TvDBDSca
           QPoint(boxL.Left + PadL, boxL.Top + top + (FRowHeightL - TvDBDModelIcons::SizeL) / 2),
           scale);
     canvas.Font = RowFont(a, font);
-    DrawObjectText(canvas, LineText(a), RowTextRectL(int(i)), buffer, mode, tfSingleLine | tfAlignVCenter | tfAlignLeft | tfFitToRect,
-                   scale);
+    DrawObjectText(canvas, LineText(a), RowTextRectL(int(i)), buffer, mode,
+                   tfSingleLine | tfAlignVCenter | tfAlignLeft | tfFitToRect, scale);
   }
   canvas.Font = font;
   DrawSelection(canvas, box, selected);
