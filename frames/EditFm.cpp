@@ -95,10 +95,10 @@ void TEditFrame::SetGutterImages() {
   TSQLUniMemo *memo = smmEdit();
   for (int n = 0; n < 10; ++n)
     memo->SetGutterImage(n, picture(375 + n));
-  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsUnknown, picture(234));
-  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsAvailable, picture(234));
-  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsEnabled, picture(221));
-  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + bpsDisabled, picture(498));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + int(bpsUnknown), picture(234));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + int(bpsAvailable), picture(234));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + int(bpsEnabled), picture(221));
+  memo->SetGutterImage(TSQLUniMemo::gmBreakpoint + int(bpsDisabled), picture(498));
   memo->SetGutterImage(TSQLUniMemo::gmExecutionPoint, picture(233));
   memo->SetGutterImage(TSQLUniMemo::gmGutterBag, picture(65));
   // Every selection gets its bag.

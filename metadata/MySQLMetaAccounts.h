@@ -150,7 +150,7 @@ struct TMyColumnGrant {
   QString ColumnName;
   QList<TMyPrivilege> Privileges;
   // Granted or revoked since the pending changes were last forgotten.
-  QList<TMyPrivilege> Added, Removed;
+  QList<TMyPrivilege> Added{}, Removed{};
 };
 
 class TMyGrants;

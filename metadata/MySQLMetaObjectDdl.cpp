@@ -117,7 +117,7 @@ QString DataAccessText(const QString &value) {
 // was created under.
 struct TServerCreateText {
   QString Text;
-  std::optional<QString> SqlMode;
+  std::optional<QString> SqlMode{};
 };
 
 // The object's CREATE text as the server has it now (the model's copy may

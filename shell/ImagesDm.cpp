@@ -50,7 +50,7 @@ TdmImages::TdmImages(QObject *parent)
   SizeList(FDiagram, 18);
   // The plan diagram's nodes: a query block, a table, a derived or
   // temporary table.
-  for (const auto [index, picture] : {std::pair{0, 507}, std::pair{1, 2}, std::pair{2, 28}})
+  for (const auto &[index, picture] : {std::pair{0, 507}, std::pair{1, 2}, std::pair{2, 28}})
     if (SharedMenuImages()->HasImage(picture))
       FDiagram->SetIcon(index, SharedMenuImages()->Icon(picture));
 

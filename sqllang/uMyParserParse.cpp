@@ -26,12 +26,6 @@ struct ParseFailure {
   int Len;
 };
 
-// Where a variable reference is seen, to know which identifiers are names
-// of the statement (columns, tables, functions) rather than variables.
-bool IsBareWord(const Tok &t) {
-  return (t.Type == LEX_IDENT || t.Type == LEX_KEYWORD) && !t.Text.startsWith(QLatin1Char('`'));
-}
-
 QString IdentName(const Tok &t) {
   if (t.Text.startsWith(QLatin1Char('`')))
     return DequoteName(t.Text, QLatin1Char('`'));

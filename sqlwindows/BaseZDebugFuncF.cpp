@@ -526,8 +526,8 @@ void TfmBaseZDebugFunc::QuietMarkers() {
   // A statement's marker is a quiet grey square until it is switched on
   // (the placeholder colour of the editor draws in full black).
   const QColor grey = palette().color(QPalette::Mid);
-  Memo()->setMarkerBackgroundColor(grey, TSQLUniMemo::gmBreakpoint + bpsAvailable);
-  Memo()->setMarkerForegroundColor(grey, TSQLUniMemo::gmBreakpoint + bpsAvailable);
+  Memo()->setMarkerBackgroundColor(grey, TSQLUniMemo::gmBreakpoint + int(bpsAvailable));
+  Memo()->setMarkerForegroundColor(grey, TSQLUniMemo::gmBreakpoint + int(bpsAvailable));
 }
 
 void TfmBaseZDebugFunc::FormShow() {

@@ -203,7 +203,7 @@ bool TfmSQLBuilderProcParam::EditorEmpty() const {
     return e->value() == e->minimum();
   if (auto *e = qobject_cast<QDoubleSpinBox *>(FEditControl))
     return e->value() == e->minimum();
-  if (auto *e = qobject_cast<QTimeEdit *>(FEditControl))
+  if (qobject_cast<QTimeEdit *>(FEditControl))
     return false;
   if (auto *e = qobject_cast<QDateTimeEdit *>(FEditControl))
     return e->dateTime() == e->minimumDateTime();

@@ -820,7 +820,7 @@ void TZDataset::DefineFieldDefs() {
       };
       ownType = family(FQuery->FieldDataType(i)) != family(source->FieldType);
     }
-    PFieldDesc d;
+    PFieldDesc d = nullptr;
     TFieldType type;
     int size;
     if (source && !ownType) {

@@ -31,10 +31,10 @@ struct TvDBDAttributeMetadata {
   QString DataType;
   bool Nullable = true;
   bool AutoIncrement = false;
-  QString Domain;
+  QString Domain{};
   TvDBDAttributeType AttrType = atField;
   TvDBDParamType ParamType = ptIn;
-  QString ExtInfo;
+  QString ExtInfo{};
   friend bool operator==(const TvDBDAttributeMetadata &, const TvDBDAttributeMetadata &) = default;
 };
 

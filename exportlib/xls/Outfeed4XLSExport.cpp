@@ -246,7 +246,7 @@ void TOutfeed4XLS::WriteNumberCell(int row, int col, double value, quint16 xf) {
 }
 
 void TOutfeed4XLS::WriteBlankCell(int row, int col, quint16 xf) {
-  quint8 *b = CellHead(row, col, xf);
+  CellHead(row, col, xf);
   Record(0x0201, 6);
 }
 

@@ -968,8 +968,9 @@ TEST_F(EntryPoints, AServerObjectEditorsPrintOpensThePrintingOptionsThroughItsHo
     auto *host = qobject_cast<TMyHost *>(
         HostList().GetByName(db->Host(), db->Port(), MainRepository()->Databases(), dbctDirect));
     ASSERT_NE(host, nullptr);
-    if (!host->Active())
+    if (!host->Active()) {
       ASSERT_TRUE(host->Connect());
+    }
     host->Servers()->RefreshNames();
     TfmFedServersView *editor = ShowFederatedServerEditor(name, host);
     ASSERT_NE(editor, nullptr);

@@ -97,8 +97,9 @@ TEST_F(AppSettingsTest, TheAsynchronousFlagFollowsTheToolOptionUntilANewerProgra
     ASSERT_TRUE(settings->Load());
     settings->Grid()->SetAsyncQueryExecution(true);
     ASSERT_TRUE(settings->Save());
-    if (!c.Copied)
+    if (!c.Copied) {
       EXPECT_EQ(settings->Version(), QLatin1String(c.Version)) << "a newer version stays";
+    }
     auto next = NewSettings();
     ASSERT_TRUE(next->Load());
     EXPECT_TRUE(next->Grid()->AsyncQueryExecution()) << c.Version;

@@ -183,8 +183,9 @@ TEST_F(AppSettingsTest, EnvironmentDefaultsAndCopies) {
   auto settings = NewSettings();
   TBaseConfirmations *confirmations = settings->Confirmations();
   for (const TPropInfo &p : GetPropInfos(confirmations))
-    if (p.IsBoolean())
+    if (p.IsBoolean()) {
       EXPECT_TRUE(GetOrdProp(confirmations, p)) << p.Name().toStdString();
+    }
   EXPECT_EQ(confirmations->TranConfirmations(), etcTranCommit | etcTranRollback);
   EXPECT_TRUE(settings->Windows()->MDIStyle());
   EXPECT_FALSE(settings->Windows()->EditorsRestricted());

@@ -202,9 +202,10 @@ TEST(MySqlDateTimeText, TheServersFormReadsAsTheGeneralScannerReadsIt) {
       readOk = false;
     }
     ASSERT_EQ(readOk, generalOk) << text.toStdString();
-    if (readOk)
+    if (readOk) {
       EXPECT_TRUE(SameSqlDateTime(read, general))
           << text.toStdString() << " gave " << Show(read) << ", the scanner " << Show(general);
+    }
   }
 }
 

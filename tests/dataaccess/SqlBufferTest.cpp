@@ -131,8 +131,9 @@ TEST(SqlBuffer, NewRecordIsAllNull) {
     EXPECT_TRUE(buffer.GetFieldNull(desc, r)) << i;
     EXPECT_TRUE(VarIsNull(buffer.GetFieldValue(desc, r))) << i;
     EXPECT_FALSE(buffer.GetFieldData(desc, nullptr, r));
-    if (TSqlBuffer::IsWideType(desc->FieldType))
+    if (TSqlBuffer::IsWideType(desc->FieldType)) {
       EXPECT_EQ(TSqlBuffer::WideText(desc, r), nullptr);
+    }
   }
 }
 
@@ -377,8 +378,9 @@ TEST(SqlBuffer, HundredThousandRecordsInsertEditDeleteSortFilterAndFind) {
     const auto &p = expected[buffer[i - 1]->Index + 0];
     const auto &q = expected[buffer[i]->Index + 0];
     ASSERT_TRUE(p.first < q.first || (p.first == q.first && p.second <= q.second)) << i;
-    if (p == q)
-      ASSERT_LT(buffer[i - 1]->Index + 0, buffer[i]->Index + 0); // equal keys keep fetch order
+    if (p == q) { // equal keys keep fetch order
+      ASSERT_LT(buffer[i - 1]->Index + 0, buffer[i]->Index + 0);
+    }
   }
   // Every bookmark is found again; a deleted one is not.
   for (const auto &[index, row] : expected) {
@@ -698,8 +700,9 @@ TEST(SqlBuffer, ServerTextsReadBackAsTheyWouldStoredTheGeneralWay) {
     EXPECT_EQ(buffer.GetFieldValue(desc(c.column), fast),
               buffer.GetFieldValue(desc(c.column), general));
     QString plainText;
-    if (buffer.ValueText(desc(c.column), fast, plainText))
+    if (buffer.ValueText(desc(c.column), fast, plainText)) {
       EXPECT_EQ(plainText, buffer.GetFieldValue(desc(c.column), fast).toString());
+    }
   }
 }
 

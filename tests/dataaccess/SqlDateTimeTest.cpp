@@ -299,8 +299,9 @@ TEST(SqlDateTime, ScansTextsToValues) {
       break;
     }
     EXPECT_EQ(ok, c.ok) << c.text;
-    if (ok && c.ok && QByteArray(c.text) != "03-04")
+    if (ok && c.ok && QByteArray(c.text) != "03-04") {
       EXPECT_TRUE(SameSqlDateTime(v, c.value)) << c.text << " gave " << Show(v);
+    }
   }
 }
 

@@ -161,8 +161,9 @@ TEST(SqlParser, FindsTablesColumnsAndInsertsFilterAndOrderThatRun) {
     dataset.Filter = c.filter;
     parser.SetExtraOrderBy(c.order);
     const QString text = parser.Text();
-    if (*c.expected)
+    if (*c.expected) {
       EXPECT_EQ(text, c.expected);
+    }
     EXPECT_EQ(db.Exec(text), "") << text.toStdString();
     EXPECT_TRUE(parser.IsSelect());
   }

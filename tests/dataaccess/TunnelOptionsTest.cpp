@@ -149,8 +149,9 @@ TEST(TunnelOptions, IniRoundTripKeepsThePasswordNeverInClear) {
     TMemIniFile ini(file);
     const QString stored =
         ini.ReadString(QStringLiteral("Tunnel"), QStringLiteral("SSHPassword"), QString());
-    if (crypt)
+    if (crypt) {
       EXPECT_EQ(QString::fromLocal8Bit(UnscrambleFromHex(stored)), o.SSHPassword());
+    }
     EXPECT_FALSE(stored.isEmpty());
 
     TTunnelOptions back(&c);

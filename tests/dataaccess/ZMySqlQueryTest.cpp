@@ -346,8 +346,9 @@ TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
     EXPECT_EQ(f.query.FieldByName("t")->AsString(), SqlTimeToStr(time, 3));
     EXPECT_EQ(f.query.FieldByName("dt")->AsString(), SqlDateTimeToStr(stamp, 6));
     EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), SqlDateTimeToStr(plain, 0));
-    if (*c.plainText)
+    if (*c.plainText) {
       EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), QString::fromUtf8(c.plainText));
+    }
   }
   // A setting changed in place (one name, one letter of a format) is seen
   // by the next value shown, like one given anew.

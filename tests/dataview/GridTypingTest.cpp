@@ -454,8 +454,9 @@ TEST_F(GridTypingTest, EachWayOfAddingARowPostsOneInsertWithTheServersDefaults) 
     Settings.Grid()->SetRootNewItemRow(c.newItemRow);
     TMyDataFrame *f = TableFrame();
     Settings.Grid()->SetRootNewItemRow(false);
-    if (!c.newItemRow)
+    if (!c.newItemRow) {
       EXPECT_EQ(f->RootView()->NewItemRowWidget(), nullptr);
+    }
     TDataGridTableView *v = f->RootView();
     ASSERT_NE(v, nullptr);
     v->setFocus();

@@ -62,8 +62,9 @@ TEST(DatabaseLayout, ParentsStandAboveTheirChildrenAndNothingOverlaps) {
   const QList<QPoint> places = ArrangeBoxes(sizes, links, 50, QPoint(20, 20));
   ASSERT_EQ(places.size(), sizes.size());
   for (const auto &[parent, child] : links)
-    if (parent != child)
+    if (parent != child) {
       EXPECT_LT(places[parent].y() + sizes[parent].height(), places[child].y());
+    }
   for (qsizetype i = 0; i < sizes.size(); ++i) {
     EXPECT_GE(places[i].x(), 20);
     EXPECT_GE(places[i].y(), 20);

@@ -210,8 +210,9 @@ TEST(DiagramValues, RatiosAreWrittenWithAPointAndReadEitherWay) {
   for (const auto &c : cases) {
     double value = -1;
     EXPECT_EQ(TextToRatio(QString::fromLatin1(c.Text), value), c.Ok) << c.Text;
-    if (c.Ok)
+    if (c.Ok) {
       EXPECT_DOUBLE_EQ(value, c.Value) << c.Text;
+    }
   }
   QLocale::setDefault(QLocale(QLocale::German));
   EXPECT_EQ(RatioToText(0.25), QStringLiteral("0.25"));

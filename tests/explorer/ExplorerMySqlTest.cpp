@@ -364,12 +364,14 @@ TEST_F(ExplorerMySqlTest, TheClientCharacterSetQuestion) {
     EXPECT_EQ(Shop()->ClientEncoding(), c.ClientAfter);
     EXPECT_EQ(Settings().Confirmations()->AskProperClientCharset(), c.AskAfter);
     EXPECT_EQ(saved, c.Answer == mrYes ? 1 : 0);
-    if (c.Answer == mrYes)
+    if (c.Answer == mrYes) {
       EXPECT_EQ(
           Shop()->ReadRows(QStringLiteral("SELECT @@character_set_client")).Rows.value(0).value(0),
           QString::fromLatin1(c.DatabaseSet));
-    if (Shop()->Active())
+    }
+    if (Shop()->Active()) {
       ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+    }
     Dialogs.Answers.clear();
   }
 }

@@ -169,8 +169,9 @@ TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
       EXPECT_FALSE(typed[1]);
       EXPECT_EQ(utf8Rows, format.utf8Rows);
       // six rows and the captions
-      if (format.utf8Rows)
+      if (format.utf8Rows) {
         EXPECT_GE(bytes[0].count("\r\n"), 7) << bytes[0].toStdString();
+      }
       EXPECT_EQ(bytes[0].toStdString(), bytes[1].toStdString());
     }
   }
@@ -221,8 +222,9 @@ TEST(ExportColumnText, ValuesOfEveryVariantTypeGiveTheBytesOfTheGeneralWay) {
     EXPECT_TRUE(typed);
     EXPECT_FALSE(general);
     EXPECT_EQ(utf8Rows, format.utf8Rows);
-    if (format.utf8Rows)
+    if (format.utf8Rows) {
       EXPECT_EQ(fast.count("\r\n"), 7);
+    }
     EXPECT_EQ(fast.toStdString(), slow.toStdString());
   }
 }

@@ -214,8 +214,9 @@ TEST_F(Odt, AwkwardValuesComeBackThroughLibreOffice) {
   for (const QStringList &row : OfficeAwkwardGrid())
     for (const QString &cell : row)
       for (const QString &line : cell.split(u'\n'))
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
           EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+        }
 }
 
 } // namespace

@@ -233,9 +233,10 @@ TEST(PdfFont, EachCodePageShowsItsCharacters) {
       const QString pdf = QString::fromLatin1(in.ReadAll());
       EXPECT_TRUE(pdf.contains(QStringLiteral(
           "/Encoding <</Type/Encoding /BaseEncoding /WinAnsiEncoding/Differences [")));
-      if (c.listStart)
+      if (c.listStart) {
         EXPECT_TRUE(pdf.contains(QStringLiteral("/Differences [") + QLatin1String(c.listStart)))
             << pdf.toStdString();
+      }
       QString error;
       QString back = PdfToText(file, 1, error);
       ASSERT_TRUE(error.isEmpty()) << error.toStdString();

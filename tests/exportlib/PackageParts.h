@@ -59,8 +59,9 @@ protected:
     exporter.Execute();
     parts = ReadPackageParts(file);
     for (auto it = parts.cbegin(); it != parts.cend(); ++it)
-      if (it.key().endsWith(QLatin1String(".xml")) || it.key().endsWith(QLatin1String(".rels")))
+      if (it.key().endsWith(QLatin1String(".xml")) || it.key().endsWith(QLatin1String(".rels"))) {
         EXPECT_EQ(XmlLintError(it.value()), QString()) << it.key().toStdString();
+      }
   }
   QString Part(const QString &name) const { return QString::fromUtf8(parts.value(name)); }
 

@@ -131,8 +131,9 @@ TEST(KeyTemplates, DefaultsGoToTheRegistryOnlyWhenMissing) {
   for (const auto &s : samples) {
     ASSERT_TRUE(reg.OpenKey(path + QStringLiteral("\\Item%1").arg(s.item), false)) << s.item;
     EXPECT_EQ(reg.ReadString(QStringLiteral("Name")), QLatin1String(s.name));
-    if (s.value)
+    if (s.value) {
       EXPECT_EQ(reg.ReadString(QStringLiteral("Value")), QLatin1String(s.value));
+    }
     EXPECT_EQ(reg.ReadString(QStringLiteral("Active")), QStringLiteral("True"));
     reg.CloseKey();
   }

@@ -353,8 +353,9 @@ TEST(EncoderStream, ReadingAndWritingUseTheSameMappingForEveryCharset) {
     // character, the character comes back as one of them and reads the same).
     const QByteArray back = UnicodeToEncoding(viaString, charset, true);
     EXPECT_EQ(EncodingToUnicode(back, charset), viaString);
-    if (codec.FixedCharSize() != 1)
+    if (codec.FixedCharSize() != 1) {
       EXPECT_EQ(back, bytes);
+    }
     ++checked;
   }
   EXPECT_GE(checked, 60);

@@ -67,7 +67,7 @@ TEST(PasswordCipher, StoredFormLengthsAndRoundTrip) {
 }
 
 TEST(PasswordCipher, PasswordEndingInByteOneSurvives) {
-  for (const QByteArray pw : {QByteArray("abc\x01"), QByteArray("1234567\x01"),
+  for (const QByteArray &pw : {QByteArray("abc\x01"), QByteArray("1234567\x01"),
                               QByteArray("\x01\x01"), QByteArray("12345678\x01\x01")}) {
     const QString stored = EncipherStoredPassword(pw);
     EXPECT_EQ(DecipherStoredPassword(stored.toLatin1()), pw) << pw.toHex().constData();

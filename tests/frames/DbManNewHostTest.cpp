@@ -27,8 +27,9 @@ TEST(DbManNewHost, OKFillsTheHostAndCancelLeavesItAlone) {
       defaults = form->edHost()->text() == QStringLiteral("localhost") &&
                  form->sePort()->value() == 3306 &&
                  form->windowTitle() == QStringLiteral("Connect to New Host");
-      if (ok)
+      if (ok) {
         EXPECT_TRUE(tessaly::test::SaveScreenshots(form, QStringLiteral("DbManNewHost")));
+      }
       form->edHost()->setText(QStringLiteral("  db.example  "));
       form->sePort()->setValue(3307);
       QPushButton *button = ok ? form->frmOkCancel()->buOK() : form->frmOkCancel()->buCancel();

@@ -250,8 +250,9 @@ TEST(NavBarSplitter, DotsCoverNarrowBarsAndTheMiddleThirdOfWideOnes) {
     EXPECT_EQ(image.pixelColor(x, 1), QColor(Qt::blue)) << width;
     EXPECT_EQ(image.pixelColor(x + 2, 3), QColor(Qt::red)) << width;
     // Nothing is drawn outside the grip.
-    if (width == 300)
+    if (width == 300) {
       EXPECT_EQ(image.pixelColor(50, 2), splitter.palette().color(QPalette::Window));
+    }
   }
   // The last dot of a 12-pixel bar's second row ends at its right edge.
   splitter.resize(12, 8);

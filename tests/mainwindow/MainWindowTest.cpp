@@ -331,8 +331,9 @@ TEST_F(MainWindowTest, AFirstParameterEndingInSqlOpensTheScriptOnceTheWindowIsUp
     EXPECT_TRUE(Scripts.isEmpty()); // nothing before the timer
     Main->TimerTimer();
     EXPECT_EQ(Scripts, row.Opened) << row.Arguments.join(' ').toStdString();
-    if (!row.Arguments.isEmpty())
+    if (!row.Arguments.isEmpty()) {
       EXPECT_FALSE(Main->windowState() & Qt::WindowMinimized);
+    }
     Main->Free();
     ProcessEvents();
   }

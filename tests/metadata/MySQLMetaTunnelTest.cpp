@@ -243,8 +243,9 @@ TEST_F(TunnelFixture, AHostOfATunnelledRegistrationGoesThroughTheSameTunnel) {
     TStringList names;
     host.GetDatabaseNames(&names, {});
     EXPECT_GE(names.IndexOf(scratch.Name()), 0);
-    if (type == dbctSSH)
+    if (type == dbctSSH) {
       EXPECT_GT(host.SSHListenPort(), 0);
+    }
     host.Disconnect();
     EXPECT_EQ(host.SSHListenPort(), 0);
   }

@@ -52,7 +52,7 @@ protected:
   }
   // The next partition dialog takes these texts and OK.
   void Answer(const QString &name, const QString &value, const QString &comment) {
-    OnDialog = [=](QDialog *d) {
+    OnDialog = [=, this](QDialog *d) {
       auto *dialog = qobject_cast<TfmAddPart *>(d);
       ASSERT_TRUE(dialog);
       Seen << dialog->windowTitle();

@@ -304,7 +304,7 @@ TEST_F(TableEditorPagesTest, AListPartitionTakesItsValuesFromTheValueListEditor)
       auto *editor = qobject_cast<TfmValuesEditor *>(inner);
       ASSERT_TRUE(editor);
       valuesCaption = editor->windowTitle();
-      for (const QString &v : {"3", "4"}) {
+      for (const char *v : {"3", "4"}) {
         editor->fmValues()->SetCurrentValue(v);
         editor->fmValues()->aAddExecute();
       }

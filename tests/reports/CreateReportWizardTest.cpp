@@ -396,8 +396,9 @@ TEST_F(CreateReportWizardTest, AMasterBandOverAMySqlQueryPrintsTheRowsOfTheTable
           .toLatin1());
   ASSERT_FALSE(stored.isEmpty());
   EXPECT_FALSE(stored.contains("Password"));
-  if (!Sandbox.Password.isEmpty())
+  if (!Sandbox.Password.isEmpty()) {
     EXPECT_FALSE(stored.contains(Sandbox.Password.toUtf8()));
+  }
   TReport printed;
   printed.LoadFromXml(stored);
   ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());

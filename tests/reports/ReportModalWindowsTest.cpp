@@ -142,10 +142,11 @@ TEST_F(ReportModalWindowsTest, DesignerConfirmsOrPutsTheReportBack) {
     };
     EXPECT_EQ(EditReportModal(nullptr, report.get()), c.Result) << c.Name;
     EXPECT_EQ(Dialogs.Shown.size(), c.Questions) << c.Name;
-    if (c.Questions)
+    if (c.Questions) {
       EXPECT_EQ(Dialogs.Shown.value(0).toStdString(),
                 "The report has been modified. Do you wish to save changes?")
           << c.Name;
+    }
     EXPECT_EQ(stayedOpen, c.Answers.size() == 1 && c.Answers.front() == mrCancel) << c.Name;
     auto *caption = qobject_cast<TReportMemoView *>(report->FindObject(QStringLiteral("Caption")));
     ASSERT_NE(caption, nullptr) << c.Name;
@@ -237,8 +238,9 @@ TEST_F(ReportModalWindowsTest, ViewerShowsPreparedReportsAsTheyAreAndPutsOptions
     auto report = SmallReport();
     int runs = 0;
     report->OnBeginDoc = [&] { ++runs; };
-    if (prepared)
+    if (prepared) {
       ASSERT_TRUE(report->PrepareReport());
+    }
     report->PreviewOptions().Buttons |= pbLoad;
     report->PreviewOptions().Zoom = 75;
     const TReportPreviewOptions before = report->PreviewOptions();

@@ -125,8 +125,9 @@ TEST_F(ZMyComponentsTest, ATemplateKeepsNoSecretsLoadsDisconnectedAndConnectsWhe
   EXPECT_TRUE(xml.contains("Database=\"BRNRDatabase_1\"")) << xml.constData();
   for (const char *secret : {"ssh-secret-5811", "phrase-secret-7702", "Password"})
     EXPECT_FALSE(xml.contains(secret)) << secret << "\n" << xml.constData();
-  if (!Sandbox.Password.isEmpty())
+  if (!Sandbox.Password.isEmpty()) {
     EXPECT_FALSE(xml.contains(Sandbox.Password.toUtf8()));
+  }
 
   // a template that carries a pass phrase from elsewhere still loads
   QByteArray foreign = xml;

@@ -71,7 +71,7 @@ class TfmTestThreadedWizard : public TfmThreadedWizard {
   Q_OBJECT
 public:
   explicit TfmTestThreadedWizard(bool finishOnNext = true)
-      : FFinishOnNext(finishOnNext), Progress(new TProgressReceiver(this)) {
+      : Progress(new TProgressReceiver(this)), FFinishOnNext(finishOnNext) {
     Middle = AddPage(QStringLiteral("Settings"), QStringLiteral("tsSettings"));
   }
   bool FinishOnNextButton() const override { return FFinishOnNext; }

@@ -128,8 +128,9 @@ TEST_F(WinManagerTest, AListedWindowsActivationLeavesABoxShownMeanwhileInFront) 
   EXPECT_EQ(Manager->PreviousWindow(), w[1]);
   EXPECT_TRUE(Manager->WindowButton(0)->Down());
   EXPECT_EQ(QApplication::activeWindow(), &box);
-  if (sub)
+  if (sub) {
     EXPECT_EQ(Area->activeSubWindow(), sub);
+  }
 }
 
 TEST_F(WinManagerTest, ButtonCaptionsAreShortenedAndMarkedWhenModified) {

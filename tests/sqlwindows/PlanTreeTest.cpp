@@ -36,7 +36,7 @@ QPoint Middle(const TPlanNode *Node) {
 } // namespace
 
 TEST(PlanTree, OneRootTakesOneCellWithTheRangesAroundIt) {
-  for (const auto [hor, vert] : {std::pair{64, 32}, std::pair{68, 48}, std::pair{16, 8}}) {
+  for (const auto &[hor, vert] : {std::pair{64, 32}, std::pair{68, 48}, std::pair{16, 8}}) {
     TPlanTree tree;
     tree.SetHorRange(hor);
     tree.SetVertRange(vert);
@@ -81,8 +81,9 @@ TEST(PlanTree, NormalAndCompactLayouts) {
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(Line(children[i]), QPoint(1, i));
     EXPECT_EQ(Line(b), QPoint(0, c.SecondRootLine));
-    if (bChild)
+    if (bChild) {
       EXPECT_EQ(Line(bChild), QPoint(1, c.SecondRootLine));
+    }
     // Neighbours in the column, lines rising.
     EXPECT_EQ(b->UpperNode(), a);
     EXPECT_EQ(a->LowerNode(), b);
@@ -256,8 +257,9 @@ TEST(PlanTree, AClickSelectsAndADragPans) {
     const QPoint start = at - QPoint(10, 10);
     Mouse(&tree, QEvent::MouseButtonPress, start, Qt::LeftButton);
     Mouse(&tree, QEvent::MouseMove, start - c.Move, Qt::LeftButton);
-    if (!c.Selects)
+    if (!c.Selects) {
       EXPECT_EQ(tree.CurrentCursor(), TCustomPlanTree::crPanGet);
+    }
     Mouse(&tree, QEvent::MouseButtonRelease, start - c.Move, Qt::NoButton);
     EXPECT_EQ(tree.Selected(), c.Selects ? root : nullptr);
     // A drag moves the diagram with the mouse.

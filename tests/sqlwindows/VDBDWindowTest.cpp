@@ -116,8 +116,9 @@ TEST(VDBDRules, CaptionsNamesZoomTextsAndSteps) {
   for (const auto &z : zooms) {
     int zoom = -1;
     EXPECT_EQ(ParseZoomText(QString::fromLatin1(z.Text), zoom), z.Ok) << z.Text;
-    if (z.Ok)
+    if (z.Ok) {
       EXPECT_EQ(zoom, z.Zoom) << z.Text;
+    }
   }
   EXPECT_EQ(ZoomText(100), QStringLiteral("100%"));
   EXPECT_EQ(ZoomComboItems(), QStringList({"10%", "25%", "50%", "75%", "100%", "200%", "500%",
@@ -386,9 +387,10 @@ TEST_F(Designer, ReverseEngineeringDrawsTheTablesKeysAndForeignKeys) {
   const QList<TvDBDTable *> tables = w->dm()->Tables(Page());
   for (TvDBDTable *a : tables)
     for (TvDBDTable *b : tables)
-      if (a != b)
+      if (a != b) {
         EXPECT_FALSE(a->ObjRectL().Intersects(b->ObjRectL()))
             << a->Name().toStdString() << " " << b->Name().toStdString();
+      }
   EXPECT_LE(w->Main()->Zoom(), 100);
 
   // A second run on a page with objects goes to a new page.
@@ -638,8 +640,9 @@ TEST_F(Designer, DroppedTablesStandLeftToRightOnTheGridAndAreSelected) {
     EXPECT_TRUE(dropped[i]->Selected());
     EXPECT_EQ(dropped[i]->BasePointL().x() % 10, 0);
     EXPECT_EQ(dropped[i]->BasePointL().y(), 60);
-    if (i > 0)
+    if (i > 0) {
       EXPECT_GE(dropped[i]->ObjRectL().Left - dropped[i - 1]->ObjRectL().Right, 10);
+    }
   }
   EXPECT_EQ(dropped[0]->BasePointL().x(), 100);
   // A table the database does not have is listed as an error, not added.
@@ -1030,9 +1033,10 @@ TEST_F(Designer, ReverseEngineeringThroughTheDialogBringsViewsAndRoutines) {
   const QList<TvDBDBaseTable *> boxes = w->dm()->Boxes(Page());
   for (TvDBDBaseTable *a : boxes)
     for (TvDBDBaseTable *b : boxes)
-      if (a != b)
+      if (a != b) {
         EXPECT_FALSE(a->ObjRectL().Intersects(b->ObjRectL()))
             << a->Name().toStdString() << " " << b->Name().toStdString();
+      }
 
   // Saved and opened again: the view and the routines are read from the
   // database again; one that went meanwhile is listed as an error.
@@ -2639,8 +2643,9 @@ TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
   for (int i = 0; i < w->NavBar()->ItemCount(); ++i) {
     TNavBarItem *item = w->NavBar()->Items(i);
     if (item->objectName() == QLatin1String("nbiUndo") ||
-        item->objectName() == QLatin1String("nbiRedo"))
+        item->objectName() == QLatin1String("nbiRedo")) {
       EXPECT_FALSE(item->Visible()) << item->objectName().toStdString();
+    }
   }
   // Tables and views ticked in the dialog of kinds.
   QList<int> offered;

@@ -170,7 +170,7 @@ private:
   struct TPageField {
     QString Name;
     bool Memo = false;
-    QString FKTable, FKField; // the referenced column of a foreign key
+    QString FKTable{}, FKField{}; // the referenced column of a foreign key
   };
   void Analyse(TDataSet *Query);
   bool Func(TTableFunc F) const { return Options.TableFuncs & TableFunc(F); }

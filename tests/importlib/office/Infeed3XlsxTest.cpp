@@ -278,9 +278,10 @@ TEST_F(Infeed3Xlsx, BrokenAndHostilePackagesAreRefused) {
                                            "><sheetData><row><c r=\"A1\" t=\"str\"><v>&b;</v>"
                                            "</c></row></sheetData></worksheet>"))));
     ErrorOf([&] { file.Load(); });
-    if (file.Loaded())
+    if (file.Loaded()) {
       EXPECT_FALSE(file.Workbook().WorkSheets().Items(0)->DataCells().Cells(0, 0).contains(
           QStringLiteral("aaaa")));
+    }
   }
 
   {

@@ -25,8 +25,9 @@ protected:
     Host = qobject_cast<TMyHost *>(
         HostList().GetByName(Db->Host(), Db->Port(), Repository().Databases(), dbctDirect));
     ASSERT_NE(Host, nullptr);
-    if (!Host->Active())
+    if (!Host->Active()) {
       ASSERT_TRUE(Host->Connect());
+    }
   }
   void TearDown() override {
     for (QPointer<QWidget> &w : Windows) {

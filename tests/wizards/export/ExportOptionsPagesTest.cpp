@@ -215,8 +215,9 @@ TEST_F(ExportPagesEnv, EachTypeShowsItsPageAndTheBoxesEnableEachOther) {
     w->SetFormatIndex(c.Type);
     const bool shown = *c.Page != 0;
     EXPECT_EQ(w->tsExportTypeOptions()->TabVisible(), shown);
-    if (shown)
+    if (shown) {
       EXPECT_EQ(w->pcExportTypeOptions()->currentWidget()->objectName(), QLatin1String(c.Page));
+    }
   }
 
   // TXT and CSV share the page, each with its own group.

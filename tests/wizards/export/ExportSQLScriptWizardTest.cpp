@@ -312,8 +312,9 @@ TEST_F(ExportSQLScriptWizardTest, TheBlobPagesChoiceReachesTheScriptAndTheBlobFi
     w->frmBlob()->SetCompressBlob(c.Compress);
     EXPECT_EQ(w->frmBlob()->CompressBlob(), c.Compress && c.Choice == bcFile);
     w->frmBlob()->SetCompressionLevel(3);
-    if (n == 4)
+    if (n == 4) {
       EXPECT_TRUE(SaveScreenshots(w, "export-sql-3-blob"));
+    }
     Next(w);
     Next(w);
     Next(w);

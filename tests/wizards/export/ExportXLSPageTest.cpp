@@ -146,8 +146,9 @@ TEST(ExportXLSPageRules, TheOpenButtonTakesOnlyAddressesAndPlainFiles) {
   for (const Case &c : cases) {
     QUrl url;
     EXPECT_EQ(XLSHyperlinkTargetToOpen(c.Target, url), c.Opens) << c.Target.toStdString();
-    if (c.Opens)
+    if (c.Opens) {
       EXPECT_TRUE(url.isValid());
+    }
   }
 }
 

@@ -666,10 +666,11 @@ TEST_F(ImportBatchTest, ThreeRowsAreOneInsertAndKeyedModesGoThroughATemporaryCop
   for (const auto &c : cases) {
     SCOPED_TRACE(int(c.Mode));
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM b")), QString());
-    if (c.Mode != TInfeedMode::InsertAll)
+    if (c.Mode != TInfeedMode::InsertAll) {
       ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO b (id, v, n) VALUES (1,'old',1),"
                                              "(9,'keep',9)")),
                 QString());
+    }
     const TRecorded r = Import(csv, imtBatchInsert, c.Mode);
     EXPECT_TRUE(r.Errors.empty()) << S(r.Errors.front());
     const QString values = QStringLiteral(" (`id`,`v`,`n`) VALUES (1,'one',10),\n(2,'two',20),\n"

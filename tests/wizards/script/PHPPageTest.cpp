@@ -273,8 +273,9 @@ TEST_F(PHPPageTest, PagesListTheRowsInRangesOfPageLinks) {
   EXPECT_TRUE(twelve.contains("<a href=\"ranged.php?page=1\">1...10</a>")) << twelve.left(2000).toStdString();
   EXPECT_TRUE(twelve.contains("<td><b>12</b></td>"));
   for (int p = 11; p <= 20; ++p)
-    if (p != 12)
+    if (p != 12) {
       EXPECT_TRUE(twelve.contains(QStringLiteral("<a href=\"ranged.php?page=%1\">%1</a>").arg(p))) << p;
+    }
   EXPECT_TRUE(twelve.contains("<a href=\"ranged.php?page=21\">21...25</a>"));
   EXPECT_FALSE(twelve.contains(">22</a>"));
   // the configuration file says nothing when asked for itself
