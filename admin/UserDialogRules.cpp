@@ -43,11 +43,19 @@ void WriteGlobalPrivileges(TMyUser *user, const QList<TMyPrivilege> &boxes,
                            const TGlobalPrivileges &values) {
   if (!user)
     return;
-  for (TMyPrivilege p : boxes) {
-    if (values.Checked.contains(p))
-      user->GrantPrivilege(p, QString(), mydboGlobal, QString());
-    else
-      user->RevokePrivilege(p, QString(), mydboGlobal, QString());
+  const TMyGlobalGrant *global = user->Grants().FindGlobalGrant();
+  if (!boxes.isEmpty() && values.Checked.isEmpty() && global &&
+      global->HasPrivilege(myprAllPrivileges)) {
+    // Every box cleared on an account that holds ALL PRIVILEGES: it is
+    // revoked as a whole, with the privileges the boxes do not show.
+    user->RevokePrivilege(myprAllPrivileges, QString(), mydboGlobal, QString());
+  } else {
+    for (TMyPrivilege p : boxes) {
+      if (values.Checked.contains(p))
+        user->GrantPrivilege(p, QString(), mydboGlobal, QString());
+      else
+        user->RevokePrivilege(p, QString(), mydboGlobal, QString());
+    }
   }
   if (values.WithGrantOption)
     user->GrantPrivilege(myprGrant, QString(), mydboGlobal, QString());

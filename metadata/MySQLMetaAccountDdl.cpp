@@ -408,10 +408,23 @@ QString TMyGrant::GetChangeScript() const {
     columnsRemoved = columnsRemoved || !c.Removed.isEmpty();
   }
   QStringList parts;
-  if (!FRemoved.isEmpty() || columnsRemoved)
-    parts << QStringLiteral("REVOKE %1 ON %2 FROM %3;")
-                 .arg(PrivilegeText(FRemoved, csRemoved, true, false), ObjectText(),
-                      GranteeOf(FOwner));
+  auto revoke = [&](const QString &list) {
+    parts << QStringLiteral("REVOKE %1 ON %2 FROM %3;").arg(list, ObjectText(), GranteeOf(FOwner));
+  };
+  if (FRemoved.contains(myprAllPrivileges)) {
+    // The servers take ALL PRIVILEGES in a REVOKE ... ON only alone. GRANT
+    // OPTION and column privileges go first in a statement of their own:
+    // revoking ALL PRIVILEGES on a table also takes its columns' privileges,
+    // and a later revoke of them would find no such grant.
+    QList<TMyPrivilege> others = FRemoved;
+    others.removeAll(myprAllPrivileges);
+    const QString list = PrivilegeText(others, csRemoved, true, false);
+    if (!list.isEmpty())
+      revoke(list);
+    revoke(GetPrivilegeAsString(myprAllPrivileges));
+  } else if (!FRemoved.isEmpty() || columnsRemoved) {
+    revoke(PrivilegeText(FRemoved, csRemoved, true, false));
+  }
   const bool global = FKind == mydboGlobal;
   const bool options = global && FOptionsChanged;
   const bool tls = HostOf(FOwner)->SupportedFeatures()->IsGrantTLSResourceOptionSupported();

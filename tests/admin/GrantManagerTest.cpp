@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 
 namespace {
@@ -301,6 +302,65 @@ TEST_F(GrantManagerTest, AHostTargetListsItsRegisteredDatabasesWithTheHostColumn
   Focus(w, Scratch->Name(), myprEvent);
   Run(w, "aGrant");
   EXPECT_TRUE(GrantsText().contains("GRANT EVENT ON " + Db + ".* TO " + Shown_)) << S(GrantsText());
+}
+
+// A row that holds ALL PRIVILEGES with GRANT OPTION is revoked in the two
+// statements the server takes, on every level the window edits.
+TEST_F(GrantManagerTest, RevokeAllTakesEveryLevelBackIncludingItsGrantOption) {
+  Exec("GRANT ALL PRIVILEGES ON " + Db + ".`t1` TO " + Acc + " WITH GRANT OPTION");
+  Exec("GRANT ALL PRIVILEGES ON " + Db + ".`v1` TO " + Acc + " WITH GRANT OPTION");
+  Exec("GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE " + Db + ".`p1` TO " + Acc +
+       " WITH GRANT OPTION");
+  Exec("GRANT SELECT (a), UPDATE (a) ON " + Db + ".`t2` TO " + Acc + " WITH GRANT OPTION");
+  Exec("GRANT ALL PRIVILEGES ON " + Db + ".* TO " + Acc + " WITH GRANT OPTION");
+  Exec("GRANT ALL PRIVILEGES ON *.* TO " + Acc + " WITH GRANT OPTION");
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  // Table and routine rows of a database.
+  for (const char *row : {"t1", "p1"}) {
+    Focus(w, row, myprExecute);
+    Run(w, "aRevokeAll");
+    EXPECT_FALSE(GrantsText().contains(QStringLiteral("`%1`").arg(row))) << S(GrantsText());
+    EXPECT_EQ(Cell(w, row, myprExecute), 0) << row;
+    EXPECT_EQ(S(Shown()), "") << row;
+  }
+  // The columns of a table.
+  Focus(w, "t2", myprSelect);
+  ASSERT_EQ(w->ColumnModel()->Rows().size(), 1);
+  w->FocusColumnGridCell(0, 0);
+  QMenu *columnMenu = w->findChild<QMenu *>(QStringLiteral("pmColPrivs"));
+  ASSERT_NE(columnMenu, nullptr);
+  Q_EMIT columnMenu->aboutToShow();
+  QAction *colRevokeAll = w->Action(QStringLiteral("aColRevokeAll"));
+  ASSERT_TRUE(colRevokeAll->isEnabled());
+  colRevokeAll->trigger();
+  Process();
+  EXPECT_FALSE(GrantsText().contains("(`a`)")) << S(GrantsText());
+  EXPECT_EQ(S(Shown()), "");
+  // Revoke All on All takes the view too.
+  Run(w, "aRevokeAllonAll");
+  EXPECT_FALSE(GrantsText().contains("`v1`")) << S(GrantsText());
+  EXPECT_EQ(S(Shown()), "");
+  // A database row of the host.
+  w->SelectConnection(HostCaption(), 11, 2);
+  Process();
+  ASSERT_TRUE(w->SelectUser(User, "%"));
+  Process();
+  Focus(w, Scratch->Name(), myprSelect);
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 2);
+  Run(w, "aRevokeAll");
+  EXPECT_FALSE(GrantsText().contains(Db + ".*")) << S(GrantsText());
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 0);
+  EXPECT_EQ(S(Shown()), "");
+  // The global grant: "All privileges" and the grant option cleared.
+  TGlobalPrivilegesFm *frame = w->GlobalPrivilegesFm();
+  ASSERT_EQ(frame->chAllPriv()->checkState(), Qt::Checked);
+  ASSERT_TRUE(frame->chGrantPriv()->isChecked());
+  frame->chAllPriv()->click();
+  frame->chGrantPriv()->click();
+  Process();
+  EXPECT_EQ(GrantsText(), "GRANT USAGE ON *.* TO " + Shown_);
+  EXPECT_EQ(S(Shown()), "");
 }
 
 TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {

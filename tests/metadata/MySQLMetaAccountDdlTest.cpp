@@ -327,6 +327,78 @@ TEST(MySQLMetaAccountDdl, RevokingFromAllPrivilegesLeavesTheOthers) {
             "REVOKE ALL PRIVILEGES ON shop.* FROM 'ann'@'%';");
 }
 
+// ALL PRIVILEGES stands alone in a REVOKE ... ON on both servers: GRANT
+// OPTION and column privileges go in a statement before it.
+TEST(MySQLMetaAccountDdl, RevokingAllWithGrantOptionIsTwoStatementsOnEveryLevel) {
+  struct {
+    TServerCase Server;
+    QStringList Lines;
+    const char *Db, *Object;
+    TMyDBObject Kind;
+    const char *Column;
+    const char *Expected;
+  } cases[] = {
+      {kMariaDB,
+       {"GRANT ALL PRIVILEGES ON *.* TO `bob`@`%` WITH GRANT OPTION"},
+       "",
+       "",
+       mydboGlobal,
+       nullptr,
+       "REVOKE GRANT OPTION ON *.* FROM 'bob'@'%';\r\n\r\n"
+       "REVOKE ALL PRIVILEGES ON *.* FROM 'bob'@'%';"},
+      {kMySQL80,
+       {"GRANT ALL PRIVILEGES ON `shop`.* TO `bob`@`%` WITH GRANT OPTION"},
+       "shop",
+       "",
+       mydboDatabase,
+       nullptr,
+       "REVOKE GRANT OPTION ON shop.* FROM 'bob'@'%';\r\n\r\n"
+       "REVOKE ALL PRIVILEGES ON shop.* FROM 'bob'@'%';"},
+      {kMariaDB,
+       {"GRANT ALL PRIVILEGES ON `shop`.`t` TO `bob`@`%` WITH GRANT OPTION",
+        "GRANT UPDATE (`a`) ON `shop`.`t` TO `bob`@`%`"},
+       "shop",
+       "t",
+       mydboTable,
+       "a",
+       "REVOKE UPDATE (a), GRANT OPTION ON shop.t FROM 'bob'@'%';\r\n\r\n"
+       "REVOKE ALL PRIVILEGES ON shop.t FROM 'bob'@'%';"},
+      {kMariaDB,
+       {"GRANT EXECUTE, ALTER ROUTINE ON PROCEDURE `shop`.`p` TO `bob`@`%` WITH GRANT OPTION"},
+       "shop",
+       "p",
+       mydboProcedure,
+       nullptr,
+       "REVOKE GRANT OPTION, EXECUTE, ALTER ROUTINE ON PROCEDURE shop.p FROM 'bob'@'%';"},
+      {kMySQL80,
+       {"GRANT EXECUTE, ALTER ROUTINE ON FUNCTION `shop`.`f` TO `bob`@`%` WITH GRANT OPTION"},
+       "shop",
+       "f",
+       mydboFunction,
+       nullptr,
+       "REVOKE GRANT OPTION, EXECUTE, ALTER ROUTINE ON FUNCTION shop.f FROM 'bob'@'%';"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Server.Label);
+    auto host = OfflineHost(c.Server);
+    auto user = LoadedUser(*host, "bob", "%", c.Lines);
+    if (c.Column)
+      user->RevokePrivilege(myprUpdate, c.Db, c.Column, c.Object);
+    // As the grant manager's Revoke All does it: GRANT OPTION, then ALL.
+    user->RevokePrivilege(myprGrant, c.Db, c.Kind, c.Object);
+    user->RevokePrivilege(myprAllPrivileges, c.Db, c.Kind, c.Object);
+    const TMyGrant *grant =
+        c.Kind == mydboGlobal
+            ? user->Grants().FindGlobalGrant()
+            : user->Grants().FindByName(c.Db,
+                                        c.Kind == mydboDatabase ? QStringLiteral("*")
+                                                                : QString::fromLatin1(c.Object),
+                                        c.Kind);
+    ASSERT_NE(grant, nullptr);
+    EXPECT_EQ(S(grant->GetChangeScript()), c.Expected);
+  }
+}
+
 TEST(MySQLMetaAccountDdl, PrivilegesApplicableToEachTarget) {
   auto f50 = CreateMySqlSupportedFeatures(TMyServerType::mystMySQL, 50096);
   auto f40 = CreateMySqlSupportedFeatures(TMyServerType::mystMySQL, 40001);
