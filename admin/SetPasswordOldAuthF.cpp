@@ -78,6 +78,8 @@ void TfmSetPasswordOldAuth::done(int result) {
 
 void UpdateOldAuthPassword(QObject *connection, const QString &oldPassword,
                            const QString &newPassword) {
+  // The copy connects with secure authentication off: the password it logs
+  // in with is the one stored with the old hash.
   auto run = [&](auto &copy, TMySqlEscapeMode mode) {
     copy.ExecQuery(QStringLiteral("SET old_passwords = 0"));
     copy.ExecQuery(SetOldAuthPasswordSql(newPassword, mode));
@@ -87,6 +89,7 @@ void UpdateOldAuthPassword(QObject *connection, const QString &oldPassword,
     copy.AssignProperties(db);
     copy.SetPassword(oldPassword);
     copy.SetLoginPrompt(false);
+    copy.SetSecureAuth(false);
     if (!copy.Connect())
       throw Exception(QStringLiteral("Can't connect to the server."));
     run(copy, copy.EscapeMode());
@@ -98,6 +101,7 @@ void UpdateOldAuthPassword(QObject *connection, const QString &oldPassword,
     copy.AssignProperties(host);
     copy.SetPassword(oldPassword);
     copy.SetLoginPrompt(false);
+    copy.SetSecureAuth(false);
     if (!copy.Connect())
       throw Exception(QStringLiteral("Can't connect to the server."));
     run(copy, copy.ServerInfo().EscapeMode());

@@ -125,6 +125,7 @@ void TMyDatabase::DoConnect() {
   p.Compress = FCompress;
   p.Interactive = FInteractive;
   p.ConnectTimeout = unsigned(qMax(0, FConnectTimeout));
+  p.SecureAuth = FSecureAuth;
   p.Reconnect = ReconnectEnabled();
   p.AutoCommit = false;
   FSession->SetLockWaitTimeout(FLockWaitTimeout);
@@ -358,6 +359,7 @@ void TMyHost::DoConnect() {
   p.Compress = FCompress;
   p.Interactive = FInteractive;
   p.ConnectTimeout = unsigned(qMax(0, FConnectTimeout));
+  p.SecureAuth = FSecureAuth;
   p.Reconnect = true;
   p.AutoCommit = true;
   FServerInfo = ConnectThroughTunnel(this, *FSession, p, [this] { return Name(); });

@@ -131,6 +131,11 @@ public:
   bool SSL() const { return FSSL; }
   void SetSSL(bool v) { FSSL = v; }
   void SetConnectTimeout(int seconds) { FConnectTimeout = seconds; }
+  // Secure authentication turns away passwords stored with the old hash;
+  // it is off only for the connection that replaces such a password. Not
+  // stored.
+  bool SecureAuth() const { return FSecureAuth; }
+  void SetSecureAuth(bool v) { FSecureAuth = v; }
 
   TMySqlMetaSession &Session() const { return *FSession; }
   TZMySqlDatabase *Connection() const;
@@ -309,6 +314,7 @@ private:
   QString FNamedPipe, FSSLCA, FSSLCert, FSSLKey;
   int FClientEncoding = 0;
   bool FCompress = false, FInteractive = false, FUseQuotes = true, FQuoteUserNames = true;
+  bool FSecureAuth = true;
   bool FUseIStoRefreshMetadata = false, FSSL = false;
   int FConnectTimeout = 0;
   int FLockWaitTimeout = 0;
@@ -391,6 +397,11 @@ public:
   }
   void SetCompress(bool v) { FCompress = v; }
   void SetInteractive(bool v) { FInteractive = v; }
+  // Secure authentication turns away passwords stored with the old hash;
+  // it is off only for the connection that replaces such a password. Not
+  // stored.
+  bool SecureAuth() const { return FSecureAuth; }
+  void SetSecureAuth(bool v) { FSecureAuth = v; }
   void SetConnectTimeout(int seconds) { FConnectTimeout = seconds; }
 
   void ExecQuery(const QString &sql);
@@ -433,6 +444,7 @@ private:
   QString FNamedPipe;
   std::unique_ptr<TMyUsers> FUsers;
   bool FSSL = false, FCompress = false, FInteractive = false;
+  bool FSecureAuth = true;
   QString FSSLCA, FSSLCert, FSSLKey;
   int FConnectTimeout = 0;
   std::unique_ptr<TMyFederatedServers> FServers;

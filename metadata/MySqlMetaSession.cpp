@@ -78,6 +78,7 @@ void TMySqlMetaSession::OpenSession() {
   c.SetHttpProxy(FParams.HttpTunnelUrl);
   c.SetHttpProxyEnable(!FParams.HttpTunnelUrl.isEmpty());
   c.MySqlHandle()->SetConnectTimeout(FParams.ConnectTimeout);
+  c.MySqlHandle()->SetSecureAuth(FParams.SecureAuth);
   // The model asks for the login itself (through its hook) before it
   // connects; the component never prompts.
   c.SetLoginPrompt(false);

@@ -91,6 +91,8 @@ struct TMySessionParams {
   bool Compress = false;
   bool Interactive = false;
   unsigned ConnectTimeout = 0;
+  // Off lets a password stored with the old hash log in.
+  bool SecureAuth = true;
   // The session may reopen a lost connection by itself (only while nothing
   // that lives in the session would be lost). The client library never
   // reconnects on its own.

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace {
@@ -342,6 +344,41 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateSetsAPasswordWithAQuoteAndABackslash
   dialog.edPasswordOld()->setText("nope");
   EXPECT_FALSE(dialog.AcceptChanges());
   EXPECT_EQ(Dialogs.Shown.size(), 1);
+}
+
+// The case the dialog exists for: the account's password is stored with the
+// old hash (the server lets such logins in while its secure_auth is off).
+TEST_F(UserManagerTest, TheOldPasswordUpdateReplacesAPasswordStoredWithTheOldHash) {
+  Exec("SET GLOBAL secure_auth = 0");
+  const auto restore = qScopeGuard([this] { Exec("SET GLOBAL secure_auth = 1"); });
+  const QString user = UserName("oldhash");
+  for (const char *host : {"%", "localhost", "127.0.0.1"})
+    Client("SET old_passwords = 1; CREATE USER " + Account(user, QLatin1String(host)) +
+           " IDENTIFIED BY 'before'");
+  ASSERT_EQ(Client("SELECT DISTINCT plugin FROM mysql.user WHERE User = '" + user + "'"),
+            "mysql_old_password");
+  TMyDatabase *db = Register(QStringLiteral("oldhash"), QStringLiteral("information_schema"));
+  db->SetLogin(user);
+  db->SetPassword(QStringLiteral("before"));
+  TfmSetPasswordOldAuth dialog;
+  dialog.SetConnection(db);
+  dialog.edPasswordOld()->setText("before");
+  dialog.edPasswordNew()->setText("after");
+  dialog.edPasswordConfirm()->setText("after");
+  dialog.show();
+  auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("buOK"));
+  ASSERT_NE(ok, nullptr);
+  ok->click();
+  Process();
+  EXPECT_EQ(dialog.result(), int(mrOk)) << S(Dialogs.Shown.join('\n'));
+  EXPECT_FALSE(dialog.isVisible());
+  // What the server holds for the logged-in account now.
+  int code = -1;
+  const QString current = Client("SELECT CURRENT_USER()", user, QStringLiteral("after"), &code);
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(
+      Client("SELECT plugin FROM mysql.user WHERE CONCAT(User, '@', Host) = '" + current + "'"),
+      "mysql_native_password");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "metadata/MySqlMetaSession.h"
 
+#include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "metadata/MySQLMeta.h"
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
@@ -169,6 +171,27 @@ TEST(MySqlMetaSession, HostRunsBatchesOnItsOwnSession) {
             QStringLiteral("5"));
   EXPECT_THROW(host.ExecBatch(QStringLiteral("SELECT * FROM no_such_table_here")), EMyBatchError);
   host.PingServer();
+}
+
+// Secure authentication is on for every connection; the one that replaces
+// a password stored with the old hash turns it off for itself.
+TEST(MySqlMetaSession, SecureAuthenticationIsOffOnlyWhereItWasTurnedOff) {
+  TESSALY_REQUIRE_MYSQL(server);
+  for (const bool secure : {true, false}) {
+    TMyHost host;
+    host.TMetaNamedItem::SetName(server.Host);
+    host.SetPort(QString::number(server.Port));
+    host.SetLogin(server.User);
+    host.SetPassword(server.Password);
+    if (!secure)
+      host.SetSecureAuth(false);
+    host.Connect();
+    ASSERT_NE(host.Session().Connection(), nullptr);
+    EXPECT_EQ(host.Session().Connection()->MySqlHandle()->SecureAuth(), secure);
+    TMyHost copy;
+    copy.AssignProperties(&host);
+    EXPECT_TRUE(copy.SecureAuth()) << "a copy connects securely unless told otherwise";
+  }
 }
 
 TEST(MySqlMetaSession, KillQueryStopsTheStatementOfAnotherSession) {
