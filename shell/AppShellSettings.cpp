@@ -3,11 +3,18 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/ToolOptions.h"
+#include "appcore/forms/ApplyGlobalShortcuts.h"
 #include "foundation/core/AppSettingsClasses.h"
 
 namespace {
 TBaseAppSettings *Settings() {
   return GetAppSettings();
+}
+
+TGlobalShortCut *ShortCutEntry(const QString &actionName) {
+  TBaseAppSettings *settings = Settings();
+  return settings ? settings->Preferences()->GlobalShortCuts()->FindByActionName(actionName)
+                  : nullptr;
 }
 } // namespace
 
@@ -103,4 +110,17 @@ QStringList TAppShellSettings::LanguageNames() const {
   for (int i = 0; i < languages->Count(); ++i)
     names << languages->GetItems(i)->Name();
   return names;
+}
+
+std::optional<QKeySequence> TAppShellSettings::GlobalShortCut(const QString &actionName) const {
+  if (const TGlobalShortCut *entry = ShortCutEntry(actionName))
+    return ShortCutToKeySequence(entry->ShortCut());
+  return TShellSettings::GlobalShortCut(actionName);
+}
+
+void TAppShellSettings::SetGlobalShortCut(const QString &actionName, const QKeySequence &key) {
+  if (TGlobalShortCut *entry = ShortCutEntry(actionName))
+    entry->SetShortCut(KeySequenceToShortCut(key));
+  else
+    TShellSettings::SetGlobalShortCut(actionName, key);
 }

@@ -22,4 +22,8 @@ public:
   int ActiveLanguage() const override;
   void SetActiveLanguage(int value) override;
   QStringList LanguageNames() const override;
+  // The table of the environment options' Global Shortcuts page; names it
+  // does not list keep the framework's own table.
+  std::optional<QKeySequence> GlobalShortCut(const QString &actionName) const override;
+  void SetGlobalShortCut(const QString &actionName, const QKeySequence &key) override;
 };

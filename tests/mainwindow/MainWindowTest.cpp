@@ -8,16 +8,22 @@
 #include "shell/AppHelp.h"
 #include "shell/ExplorerLink.h"
 #include "mainwindow/Main.h"
+#include "options/AddLangF.h"
+#include "options/MyOptionsF.h"
 #include "shell/SelectWndF.h"
 #include "shell/WinManager.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -187,6 +193,78 @@ TEST_F(MainWindowTest, CommandsOfWindowsNotBuiltStayPresentAndDisabled) {
   ASSERT_TRUE(ShellHooks().MainCommand);
   EXPECT_EQ(ShellHooks().MainCommand(QStringLiteral("bbCreateDB")),
             Main->BarItem(QStringLiteral("bbCreateDB"))->LinkAction());
+}
+
+// A global shortcut changed in the environment options acts in the open
+// main window at once and in the next one; the old key does nothing.
+TEST_F(MainWindowTest, AChangedGlobalShortcutActsAtOnceAndAfterARestart) {
+  int opened = 0;
+  MainEntryPoints().OpenToolWindow = [&opened](int kind, TManagerDatabase *, bool) {
+    if (kind == 5)
+      ++opened;
+  };
+  MainEntryPoints().ToolWindowKinds = {5};
+  Register(QStringLiteral("shop"));
+  Open();
+  Main->UpdateActions();
+  auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    Main->activateWindow();
+    QTest::keyClick(Main, key, modifiers);
+    ProcessEvents();
+  };
+  const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  press(Qt::Key_T, ctrlShift);
+  ASSERT_EQ(opened, 1) << "the default key of the To-Do List";
+  // The Global Shortcuts page: To-Do List to Ctrl+Alt+Y, then Apply and OK.
+  SetDialogRunHook([](QDialog *dialog) {
+    QTimer::singleShot(0, dialog, [dialog] {
+      if (auto *edit = qobject_cast<TfmShortCutEdit *>(dialog)) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+        QCoreApplication::sendEvent(edit->edKey(), &key);
+        dialog->done(mrOk);
+      } else {
+        dialog->done(mrCancel);
+      }
+    });
+  });
+  {
+    TfmMyOptions options;
+    options.AfterConstruction();
+    options.LoadOptions();
+    auto *tree = options.findChild<QTreeWidget *>(QStringLiteral("tlGlobalShortcuts"));
+    ASSERT_NE(tree, nullptr);
+    const QList<QTreeWidgetItem *> found =
+        tree->findItems(QStringLiteral("To-Do List"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->setCurrentItem(found.first());
+    options.findChild<QPushButton *>(QStringLiteral("buEditShortcut"))->click();
+    EXPECT_EQ(found.first()->text(1).toStdString(), "Ctrl+Alt+Y");
+    options.findChild<QPushButton *>(QStringLiteral("buApply"))->click();
+    options.done(mrOk);
+  }
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(Main->MainCommand(QStringLiteral("aToDo"))->shortcut(), QKeySequence("Ctrl+Alt+Y"));
+  press(Qt::Key_T, ctrlShift);
+  EXPECT_EQ(opened, 1) << "the old key still works";
+  press(Qt::Key_Y, ctrlAlt);
+  EXPECT_EQ(opened, 2) << "the new key does nothing";
+  // The next start reads the stored key.
+  Main->Free();
+  ProcessEvents();
+  auto restarted = std::make_unique<TMyAppSettings>();
+  restarted->SetRootKey(HKEY_CURRENT_USER);
+  restarted->SetKeyPath(Server->GetAppKeyPath());
+  ASSERT_TRUE(restarted->Load());
+  SetAppSettings(restarted.get());
+  Settings = std::move(restarted);
+  Open();
+  Main->UpdateActions();
+  EXPECT_EQ(Main->MainCommand(QStringLiteral("aToDo"))->shortcut(), QKeySequence("Ctrl+Alt+Y"));
+  press(Qt::Key_Y, ctrlAlt);
+  EXPECT_EQ(opened, 3);
+  press(Qt::Key_T, ctrlShift);
+  EXPECT_EQ(opened, 3);
 }
 
 // One opener serves every tool-window kind: only the kinds it opens enable
