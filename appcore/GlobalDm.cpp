@@ -309,6 +309,12 @@ void TdmGlobal::SQLParsInitLexer(QObject *Sender, TServerType ServerType, int Di
   }
   if (FRepository)
     server->FillSQLKeywords(FSQLPars, FRepository.get());
+  ApplySchemeFormats();
+}
+
+void TdmGlobal::ApplySchemeFormats() {
+  if (!FSQLPars)
+    return;
   TBaseAppSettings *settings = GetAppSettings();
   if (TEditorScheme *scheme = settings ? settings->Editor2()->GetActiveScheme() : nullptr)
     FSQLPars->Formats()->Assign(scheme);
@@ -330,7 +336,10 @@ void TdmGlobal::AddBackgroundFormats() {
       {"AdditionalLinesFormat", diff->AdditionalLinesColor(), diff->AdditionalFontColor()},
       {"DeletedLinesFormat", diff->DeletedLinesColor(), diff->DeletedFontColor()}};
   for (const auto &f : formats) {
-    TSyntaxFormat *format = FSQLPars->Formats()->Add();
+    // Applied again with every scheme change: an existing format is kept.
+    TSyntaxFormat *format = FSQLPars->Formats()->StyleByName(QLatin1String(f.Name));
+    if (!format)
+      format = FSQLPars->Formats()->Add();
     format->SetDisplayNameText(QLatin1String(f.Name));
     format->SetEnabled(true);
     format->SetFormatType(ftBackGround);

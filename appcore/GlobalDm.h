@@ -111,6 +111,9 @@ public:
   // The SQL lexer every editor shares, and the editor key mapping.
   TSQLUniSyn *SQLPars() const { return FSQLPars; }
   TKeyMapping *KeyMapping() const { return FKeyMapping; }
+  // The shared lexer takes the styles of the stored active colour scheme
+  // (and the background formats); the editors redraw.
+  void ApplySchemeFormats();
   const QList<TCodeTemplate> &CodeTemplates() const { return FCodeTemplates; }
   // The letter case of inserted templates (0 as is, 1 upper, 2 lower, 3 first upper).
   int CodeTemplateCase() const { return FCodeTemplateCase; }

@@ -1,6 +1,7 @@
 #include "editor/BaseEditFrame.h"
 #include "editor/EditorCommandHooks.h"
 
+#include "appcore/GlobalDm.h"
 #include "editor/BaseReplaceTextF.h"
 #include "editor/SQLActns.h"
 #include "editor/SQLUniMemo.h"
@@ -117,8 +118,12 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
   FsmmEdit->setMarginSensitivity(0, true);
   FsmmEdit->setMarginSensitivity(1, true);
   FsmmEdit->installEventFilter(this);
+  // The program's key mapping: its current scheme binds the editor's keys.
+  if (TdmGlobal *dm = dmGlobal())
+    FsmmEdit->SetKeyMapping(dm->KeyMapping());
 
   CreateActions();
+  SyncCommandShortcuts();
 
   FCompletionTimer->setSingleShot(true);
   connect(FCompletionTimer, &QTimer::timeout, this, [this] { ShowCompletion(); });
@@ -277,6 +282,14 @@ void TBaseEditFrame::CreateActions() {
   UpdateMacroState();
 }
 
+void TBaseEditFrame::SyncCommandShortcuts() {
+  for (TsqlBaseAction *a : FEditorActions)
+    if (auto *command = qobject_cast<TsqlCustomCommandAction *>(a)) {
+      command->SetKeyMappingSync(true);
+      command->SyncShortcuts(FsmmEdit);
+    }
+}
+
 QAction *TBaseEditFrame::Action(const QString &Name) const {
   return FrameActions()->ActionByName(Name);
 }
@@ -302,6 +315,7 @@ void TBaseEditFrame::ApplySettings() {
   TEditorProperties *settings = EditorProperties();
   if (!settings)
     return;
+  SyncCommandShortcuts();
   SetDebugMode(DebugMode());
   const TEditorAutoCorrection *correction = settings->AutoCorrection();
   FMisprints.Build(correction);

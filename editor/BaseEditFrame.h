@@ -388,6 +388,8 @@ private:
   friend class TSaveThread;
   void ApplySettings();
   void CreateActions();
+  // The command actions take their shortcuts from the editor's key mapping.
+  void SyncCommandShortcuts();
   void LoaderMessage(int Code, qint64 Value, const QString &Text);
   void LoaderTerminated(TEncodeThread *Thread);
   void FreeLoader();

@@ -169,25 +169,28 @@ bool TsqlCustomCommandAction::Accepts(TSQLUniMemo *Memo) {
                      sqlCommands().FindCommand(FCommand) >= 0;
   if (!Memo || !known || !Memo->IsCommandEnabled(FCommand))
     return false;
-  if (FKeyMappingSync) {
-    // The first binding gives the shortcut, the others the further ones.
-    QList<TShortKeys> bindings;
-    if (const TKeyMapping *mapping = Memo->KeyMapping(); mapping && mapping->CurrentScheme()) {
-      const TKeyMappingScheme *scheme = mapping->CurrentScheme();
-      for (int i = scheme->FindMapByCommand(FCommand); i >= 0;
-           i = scheme->FindMapByCommand(FCommand, i + 1))
-        bindings << scheme->GetMap(i)->Keys;
-    } else {
-      const TsqlCommands &commands = sqlCommands();
-      for (int i = commands.FindCommand(FCommand); i >= 0;
-           i = commands.FindCommand(FCommand, i + 1))
-        bindings << commands.Get(i)->KeyMap.Keys;
-    }
-    const TShortKeys firstKeys = bindings.isEmpty() ? TShortKeys() : bindings.takeFirst();
-    const QList<TShortKeys> &further = bindings;
-    CopyShortcuts(firstKeys, further);
-  }
+  if (FKeyMappingSync)
+    SyncShortcuts(Memo);
   return true;
+}
+
+void TsqlCustomCommandAction::SyncShortcuts(const TSQLUniMemo *Memo) {
+  if (!Memo || FCommand == 0)
+    return;
+  // The first binding gives the shortcut, the others the further ones.
+  QList<TShortKeys> bindings;
+  if (const TKeyMapping *mapping = Memo->KeyMapping(); mapping && mapping->CurrentScheme()) {
+    const TKeyMappingScheme *scheme = mapping->CurrentScheme();
+    for (int i = scheme->FindMapByCommand(FCommand); i >= 0;
+         i = scheme->FindMapByCommand(FCommand, i + 1))
+      bindings << scheme->GetMap(i)->Keys;
+  } else {
+    const TsqlCommands &commands = sqlCommands();
+    for (int i = commands.FindCommand(FCommand); i >= 0; i = commands.FindCommand(FCommand, i + 1))
+      bindings << commands.Get(i)->KeyMap.Keys;
+  }
+  const TShortKeys firstKeys = bindings.isEmpty() ? TShortKeys() : bindings.takeFirst();
+  CopyShortcuts(firstKeys, bindings);
 }
 
 void TsqlCustomCommandAction::Run() {

@@ -83,6 +83,9 @@ public:
   // Caption and hint when the action has none of its own, shortcuts and tag
   // from the command table.
   void RefreshProps();
+  // The shortcuts of the command in the editor's key mapping (its current
+  // scheme), else in the command table: the first binding, then the others.
+  void SyncShortcuts(const TSQLUniMemo *Memo);
   void Update() override;
   void Execute() override;
   bool HandlesTarget(QObject *Target) const override;

@@ -140,6 +140,7 @@ void TfmBaseEditorOptions::FormCreate() {
       previous();
     // Nothing to reset on the option search page.
     buDefaults()->setEnabled(Pages()->ActivePage() != tsFindOption());
+    RefreshSamples();
   };
   SetControls();
 }
@@ -169,7 +170,6 @@ void TfmBaseEditorOptions::CreatePages() {
   PageLayout(page)->addWidget(FfrmAutoReplace, 1);
   FfrmAutoReplace->SetProperties(FTmpPrefs->Editor2()->AutoCorrection());
   FfrmAutoReplace->Init();
-  FKeyMapping->ResetToDefaults();
 }
 
 // --- pages -----------------------------------------------------------------------
@@ -446,6 +446,15 @@ void TfmBaseEditorOptions::DisplayChange() {
   UpdateFontSample();
 }
 
+void TfmBaseEditorOptions::RefreshSamples() {
+  // The samples show what every page holds so far, whichever page is shown.
+  if (FIsPropertiesChangeLocked || !FfrmEditorColorScheme)
+    return;
+  Bindings().Save();
+  UpdateFontSample();
+  FfrmEditorColorScheme->RefreshSample();
+}
+
 void TfmBaseEditorOptions::UpdateFontSample() {
   TSQLUniMemoStyleUpdater().UpdateCodeEditor(FsmmFontSample, FTmpPrefs->Editor2());
 }
@@ -592,8 +601,12 @@ void TfmBaseEditorOptions::ApplySettings() {
     ShowErrorMessage(GetMessageStringFmt(QStringLiteral("sSettingsNotSavedFmt"),
                                          QStringLiteral("The settings could not be stored: %s"),
                                          {settings->LastError()}));
-  if (TdmGlobal *dm = dmGlobal(); dm && dm->KeyMapping())
-    dm->KeyMapping()->Assign(FTmpKeyMapping.get());
+  if (TdmGlobal *dm = dmGlobal()) {
+    // The open editors' lexer takes the stored scheme's styles.
+    dm->ApplySchemeFormats();
+    if (dm->KeyMapping())
+      dm->KeyMapping()->Assign(FTmpKeyMapping.get());
+  }
   ApplyDisableLexer();
   const QList<QWidget *> widgets = QApplication::allWidgets();
   if (TdmGlobal *dm = dmGlobal())

@@ -75,6 +75,8 @@ private:
   void CreateFormatterPages();
   void FillComments();
   void DisplayChange();
+  // Both samples anew from the working copy, the pages' controls saved first.
+  void RefreshSamples();
   void UpdateFontSample();
   void ApplySettings();
 

@@ -1,10 +1,12 @@
 #include "options/EditorColorSchemeFm.h"
 
+#include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
 #include "editor/SQLUniMemo.h"
 #include "editorcore/EditorFontStyles.h"
 #include "editorcore/EditorOptions.h"
 #include "editorcore/EditorSchemes.h"
+#include "editorcore/SQLUniSyn.h"
 #include "options/ControlStyleSQLUniMemo.h"
 #include "options/EditorFontStyleFm.h"
 
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QDebug>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,7 +64,8 @@ QString GroupCaption(const QString &group) {
 
 TEditorColorSchemeFrame::TEditorColorSchemeFrame(QWidget *parent)
     : TLocalizedFrame(parent), FcbScheme(new QComboBox), FtlStyles(new QTreeWidget),
-      FfrmFontStyle(CreateFrame<TEditorFontStyleFrame>()), FmeSample(new TSQLUniMemo) {
+      FfrmFontStyle(CreateFrame<TEditorFontStyleFrame>()), FmeSample(new TSQLUniMemo),
+      FsySample(new TSQLUniSyn(this)) {
   setObjectName(QStringLiteral("frmEditorColorScheme"));
   FcbScheme->setObjectName(QStringLiteral("cbScheme"));
   FtlStyles->setObjectName(QStringLiteral("tlStyles"));
@@ -78,9 +82,21 @@ TEditorColorSchemeFrame::TEditorColorSchemeFrame(QWidget *parent)
   FmeSample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FmeSample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FmeSample->setMinimumHeight(140);
-  // The program's lexer colours the sample when it exists.
-  if (TdmGlobal *dm = dmGlobal(); dm && dm->SQLPars())
-    FmeSample->SetSyntObj(dm->SQLPars());
+  // The sample has a lexer of its own, for the server kind, so that it shows
+  // the scheme being edited while the open editors keep the stored one.
+  FsySample->OnInitLexer = [this](QObject *, TServerType type, int dialect) {
+    sySampleInitLexer(int(type), dialect);
+  };
+  if (TBaseServer *server = GetServerKind()) {
+    FsySample->SetAdjustEndOfStatement(server->IsStatementEndAdjustable());
+    FsySample->SetSQLDialect(server->GetSQLDialect(nullptr));
+    const TServerType type = server->GetEditorServerType(nullptr);
+    if (type == FsySample->ServerType())
+      sySampleInitLexer(int(type), FsySample->SQLDialect());
+    else
+      FsySample->SetServerType(type);
+  }
+  FmeSample->SetSyntObj(FsySample);
   FmeSample->SetText(
       QStringLiteral("/* A sample of the scheme */\nSELECT c.id, c.name, 'text', 42\n"
                      "  FROM customers c\n WHERE c.created > NOW() -- recent\n"));
@@ -188,7 +204,30 @@ void TEditorColorSchemeFrame::ResetStyle() {
   RefreshSample();
 }
 
+void TEditorColorSchemeFrame::sySampleInitLexer(int serverType, int dialect) {
+  TBaseServer *server = GetServerKind();
+  if (!server)
+    return;
+  try {
+    server->LoadLexer(FsySample, TServerType(serverType), dialect);
+  } catch (const std::exception &e) {
+    // A sample without highlighting still shows the other styles.
+    qWarning() << "the sample's SQL lexer could not be loaded:" << e.what();
+    return;
+  }
+  if (TdmGlobal *dm = dmGlobal(); dm && dm->Repository())
+    server->FillSQLKeywords(FsySample, dm->Repository());
+  if (FActiveScheme) {
+    FsySample->Formats()->Assign(FActiveScheme);
+    FsySample->FormatsChanged();
+  }
+}
+
 void TEditorColorSchemeFrame::RefreshSample() {
+  if (FActiveScheme && !FsySample->IsEmpty()) {
+    FsySample->Formats()->Assign(FActiveScheme);
+    FsySample->FormatsChanged();
+  }
   if (FProperties)
     TSQLUniMemoStyleUpdater().UpdateCodeEditor(FmeSample, FProperties);
 }

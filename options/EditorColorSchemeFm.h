@@ -9,6 +9,7 @@ class TEditorFontStyleFrame;
 class TEditorProperties;
 class TEditorScheme;
 class TSQLUniMemo;
+class TSQLUniSyn;
 
 // The "Color Scheme" page of the editor options: the active scheme, every
 // element of the editor that has a style, the style editor and a sample.
@@ -30,6 +31,8 @@ public:
   QTreeWidget *tlStyles() const { return FtlStyles; }
   TEditorFontStyleFrame *frmFontStyle() const { return FfrmFontStyle; }
   TSQLUniMemo *meSample() const { return FmeSample; }
+  // The sample's own lexer: it draws the scheme being edited.
+  TSQLUniSyn *sySample() const { return FsySample; }
 
   // The style of an element of a scheme by its group ("General", "SQL",
   // "Debugger") and property name.
@@ -40,6 +43,7 @@ private:
   void FillStyles();
   void ShowFocusedElement();
   void cbSchemePropertiesChange();
+  void sySampleInitLexer(int serverType, int dialect);
 
   TEditorProperties *FProperties = nullptr;
   TEditorScheme *FActiveScheme = nullptr;
@@ -48,4 +52,5 @@ private:
   QTreeWidget *FtlStyles;
   TEditorFontStyleFrame *FfrmFontStyle;
   TSQLUniMemo *FmeSample;
+  TSQLUniSyn *FsySample;
 };

@@ -65,9 +65,13 @@ QColor TEditorCustomColorFrame::GetContrastColor(const QColor &color) {
 
 void TEditorCustomColorFrame::RefreshSwatch() {
   if (FteCustomColor->isEnabled() && FCustomColor.isValid()) {
+    // A push button paints a style sheet's background only with a border of
+    // the sheet's own.
     FteCustomColor->setStyleSheet(
-        QStringLiteral("background-color: %1; color: %2;")
-            .arg(FCustomColor.name(), GetContrastColor(FCustomColor).name()));
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
+                       "padding: 2px 6px; }")
+            .arg(FCustomColor.name(), GetContrastColor(FCustomColor).name(),
+                 FCustomColor.darker(150).name()));
     FteCustomColor->setText(RgbColorText(FCustomColor));
   } else {
     FteCustomColor->setStyleSheet(QString());

@@ -6,6 +6,9 @@
 #include "editor/SQLUniMemo.h"
 #include "editorcore/EditorAutoCorrection.h"
 #include "editorcore/KeyMapping.h"
+#include "options/EditorColorSchemeFm.h"
+#include "options/EditorCustomColorFm.h"
+#include "options/EditorFontStyleFm.h"
 #include "options/KeyMappingFm.h"
 #include "options/ThemeApplication.h"
 #include "frames/EditFm.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/BaseFm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -23,7 +27,9 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -128,6 +134,26 @@ TEST_F(EditorOptions, DisplayPageWritesAsItChanges) {
   EXPECT_EQ(Editor()->Display()->FontSize(), 13);
   dialog->buApplyClick();
   EXPECT_EQ(Editor()->Display()->FontSize(), 17);
+}
+
+// Each sample shows what every page holds when its page is shown: the
+// Display page's font in the scheme's sample, a General box in the Display
+// page's sample.
+TEST_F(EditorOptions, TheSamplesShowEveryPageWhenTheirPageIsShown) {
+  Editor()->General()->SetWordWrap(false);
+  auto d = Open();
+  d->SelectPage(d->Page(QStringLiteral("tsDisplay")));
+  Child<QSpinBox>(d.get(), "seEditorFontSize")->setValue(17);
+  EXPECT_EQ(d->smmFontSample()->font().pointSize(), 17);
+  d->SelectPage(d->Page(QStringLiteral("tsColorScheme")));
+  EXPECT_EQ(d->frmEditorColorScheme()->meSample()->font().pointSize(), 17);
+  d->SelectPage(d->Page(QStringLiteral("tsGeneral")));
+  Child<QCheckBox>(d.get(), "chWordWrap")->setChecked(true);
+  EXPECT_EQ(d->smmFontSample()->wrapMode(), QsciScintilla::WrapNone);
+  d->SelectPage(d->Page(QStringLiteral("tsDisplay")));
+  EXPECT_EQ(d->smmFontSample()->wrapMode(), QsciScintilla::WrapWord);
+  // Nothing of it is stored before Apply.
+  EXPECT_FALSE(Editor()->General()->WordWrap());
 }
 
 TEST_F(EditorOptions, CompletionDelayAndItsEnabledStates) {
@@ -269,6 +295,38 @@ protected:
       }
     ADD_FAILURE() << "no command with keys";
   }
+  // Focuses the command with that description on the key mapping page.
+  static bool FocusCommand(TKeyMappingFrame *page, const QString &description) {
+    QTreeWidget *tree = page->tlCommands();
+    for (int c = 0; c < tree->topLevelItemCount(); ++c)
+      for (int i = 0; i < tree->topLevelItem(c)->childCount(); ++i)
+        if (tree->topLevelItem(c)->child(i)->text(0) == description) {
+          tree->setCurrentItem(tree->topLevelItem(c)->child(i));
+          return true;
+        }
+    return false;
+  }
+  // Binds the command to one key instead of its others, through the page's
+  // buttons.
+  static void Rebind(TKeyMappingFrame *page, const QString &description, Qt::Key key,
+                     Qt::KeyboardModifiers modifiers) {
+    ASSERT_TRUE(FocusCommand(page, description)) << S(description);
+    if (page->buClear()->isEnabled())
+      page->buClear()->click(); // the question is answered Yes
+    QTest::keyClick(page->edKey(), key, modifiers);
+    ASSERT_TRUE(page->buNew()->isEnabled());
+    page->buNew()->click();
+  }
+  // The text of a fresh editor line after the key on its whole selection.
+  static QString AfterKey(TEditFrame *frame, const QString &text, Qt::Key key,
+                          Qt::KeyboardModifiers modifiers) {
+    TSQLUniMemo *memo = frame->smmEdit();
+    memo->SetText(text);
+    memo->selectAll();
+    memo->setFocus();
+    QTest::keyClick(memo, key, modifiers);
+    return memo->text();
+  }
   int MapsInForce() const {
     TKeyMappingScheme *scheme = Dm->KeyMapping()->CurrentScheme();
     return scheme ? scheme->MapCount() : -1;
@@ -311,6 +369,141 @@ TEST_F(EditorOptionsInForce, KeyMappingEditsReachTheProgramOnlyOnOk) {
   EXPECT_TRUE(Run([](TfmMyEditorOptions &d) { AddKey(d); }));
   EXPECT_EQ(MapsInForce(), maps + 1);
   EXPECT_EQ(stored(), maps + 1);
+}
+
+// Bindings changed on the Key Mapping page act at once in the open editors,
+// in new ones and after a restart; the edited unnamed scheme is there when
+// the dialog opens again.
+TEST_F(EditorOptionsInForce, KeyBindingsActInOpenAndNewEditorsAndAfterARestart) {
+  const QString upper = QStringLiteral("Upper case to current selection or current char");
+  const QString comment = QStringLiteral("Comment/Uncomment selected lines");
+  const Qt::KeyboardModifiers shiftCtrl = Qt::ShiftModifier | Qt::ControlModifier;
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *open = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(open);
+  window.show();
+  ASSERT_EQ(S(AfterKey(open, "select 1", Qt::Key_W, shiftCtrl)), "select 1");
+  Answers = {mrYes, mrYes};
+  EXPECT_TRUE(
+      Run([&](TfmMyEditorOptions &d) { Rebind(d.KeyMapping(), upper, Qt::Key_W, shiftCtrl); }));
+  EXPECT_EQ(S(AfterKey(open, "select 1", Qt::Key_W, shiftCtrl)), "SELECT 1");
+  auto *fresh = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(fresh);
+  EXPECT_EQ(S(AfterKey(fresh, "select 2", Qt::Key_W, shiftCtrl)), "SELECT 2");
+  // The unnamed scheme comes back with the dialog; Comment moves in a scheme
+  // saved as "Mine".
+  Inputs = {QStringLiteral("Mine")};
+  EXPECT_TRUE(Run([&](TfmMyEditorOptions &d) {
+    TKeyMappingFrame *page = d.KeyMapping();
+    EXPECT_NE(page->EditedScheme(), nullptr);
+    EXPECT_TRUE(page->cbSchemeName()->currentText().isEmpty());
+    ASSERT_TRUE(FocusCommand(page, upper));
+    ASSERT_EQ(page->tlKeys()->topLevelItemCount(), 1);
+    EXPECT_EQ(S(page->tlKeys()->topLevelItem(0)->text(0)), "Shift+Ctrl+W");
+    Rebind(page, comment, Qt::Key_K, shiftCtrl);
+    Child<QPushButton>(page, "buSave")->click();
+    EXPECT_EQ(S(page->cbSchemeName()->currentText()), "Mine");
+  }));
+  const QString commented = AfterKey(open, "select 3", Qt::Key_K, shiftCtrl);
+  EXPECT_NE(S(commented), "select 3");
+  EXPECT_TRUE(commented.contains("select 3")) << S(commented);
+  EXPECT_EQ(S(AfterKey(open, "select 4", Qt::Key_Slash, Qt::ControlModifier)), "select 4");
+  // After a restart the stored scheme is in force.
+  Dm.reset();
+  Dm = std::make_unique<TdmGlobal>();
+  ASSERT_NE(Dm->KeyMapping()->CurrentScheme(), nullptr);
+  EXPECT_EQ(S(Dm->KeyMapping()->CurrentScheme()->Name()), "Mine");
+  auto *restarted = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(restarted);
+  EXPECT_EQ(S(AfterKey(restarted, "select 5", Qt::Key_W, shiftCtrl)), "SELECT 5");
+  EXPECT_NE(S(AfterKey(restarted, "select 6", Qt::Key_K, shiftCtrl)), "select 6");
+}
+
+// The style the editor draws the first character of the word with, once the
+// lexer has run: foreground (0xRRGGBB), bold, italic.
+struct TDrawnStyle {
+  int Foreground = -1;
+  bool Bold = false, Italic = false;
+  bool operator==(const TDrawnStyle &) const = default;
+};
+void PrintTo(const TDrawnStyle &s, std::ostream *os) {
+  *os << QString::number(s.Foreground, 16).toStdString() << (s.Bold ? " bold" : "")
+      << (s.Italic ? " italic" : "");
+}
+TDrawnStyle DrawnStyle(TSQLUniMemo *memo, const QString &word) {
+  using SB = QsciScintillaBase;
+  const int pos = int(memo->text().toUtf8().indexOf(word.toUtf8()));
+  TDrawnStyle drawn;
+  if (pos < 0)
+    return drawn;
+  // The lexer styles the text after the event loop ran; a text that stays
+  // unstyled reads as style 0.
+  if (!QTest::qWaitFor([&] { return memo->SendScintilla(SB::SCI_GETSTYLEAT, pos) != 0; }, 3000))
+    return drawn;
+  const long style = memo->SendScintilla(SB::SCI_GETSTYLEAT, pos);
+  const long bgr = memo->SendScintilla(SB::SCI_STYLEGETFORE, style);
+  drawn.Foreground = int((bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF));
+  // The editor keeps Qt's weights (as negative numbers); 600 and up is bold.
+  drawn.Bold = std::abs(memo->SendScintilla(SB::SCI_STYLEGETWEIGHT, style)) >= 600;
+  drawn.Italic = memo->SendScintilla(SB::SCI_STYLEGETITALIC, style) != 0;
+  return drawn;
+}
+
+// A style edited on the Color Scheme page shows in the page's sample at
+// once, and in the open editors on OK only.
+TEST_F(EditorOptionsInForce, SchemeStylesShowInTheSampleAtOnceAndInOpenEditorsOnOk) {
+  Dm->ApplySchemeFormats();
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *open = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(open);
+  window.resize(600, 300);
+  window.show();
+  const QString text = QStringLiteral("SELECT 1 /* note */");
+  open->smmEdit()->SetText(text);
+  const TDrawnStyle keywordBefore = DrawnStyle(open->smmEdit(), "SELECT");
+  const TDrawnStyle pink{0xFF00FF, false, true}, red{0xFF0000, true, false};
+  ASSERT_NE(keywordBefore, pink);
+  EXPECT_TRUE(Run([&](TfmMyEditorOptions &d) {
+    d.resize(900, 650);
+    d.SelectPage(d.Page(QStringLiteral("tsColorScheme")));
+    d.show();
+    TEditorColorSchemeFrame *page = d.frmEditorColorScheme();
+    TEditorFontStyleFrame *style = page->frmFontStyle();
+    auto choose = [&](const char *element, const QColor &color, bool bold, bool italic) {
+      const auto found = page->tlStyles()->findItems(QLatin1String(element),
+                                                     Qt::MatchExactly | Qt::MatchRecursive);
+      ASSERT_EQ(found.size(), 1);
+      page->tlStyles()->setCurrentItem(found.first());
+      style->chBold()->setChecked(bold);
+      style->chItalic()->setChecked(italic);
+      style->frmForegroundColor()->chUseCustomColor()->setChecked(true);
+      NextColor = color;
+      style->frmForegroundColor()->teCustomColor()->click();
+    };
+    choose("Keyword", QColor(0xFF, 0x00, 0xFF), false, true);
+    choose("Comment", QColor(0xFF, 0x00, 0x00), true, false);
+    page->meSample()->SetText(text);
+    EXPECT_EQ(DrawnStyle(page->meSample(), "SELECT"), pink);
+    EXPECT_EQ(DrawnStyle(page->meSample(), "note"), red);
+    // The swatch shows the colour itself.
+    QApplication::processEvents();
+    const QImage shot = d.grab().toImage();
+    shot.save(PictureDir() + QStringLiteral("/editor-options-color-scheme-edited.png"));
+    QPushButton *swatch = style->frmForegroundColor()->teCustomColor();
+    const QPoint inside = swatch->mapTo(&d, QPoint(4, swatch->height() / 2));
+    EXPECT_EQ(shot.pixelColor(inside), QColor(0xFF, 0x00, 0x00));
+    // Nothing of it in the open editor before OK.
+    EXPECT_EQ(DrawnStyle(open->smmEdit(), "SELECT"), keywordBefore);
+  }));
+  EXPECT_EQ(DrawnStyle(open->smmEdit(), "SELECT"), pink);
+  EXPECT_EQ(DrawnStyle(open->smmEdit(), "note"), red);
+  // A new editor draws it too.
+  auto *fresh = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(fresh);
+  fresh->smmEdit()->SetText(text);
+  EXPECT_EQ(DrawnStyle(fresh->smmEdit(), "note"), red);
 }
 
 TEST_F(EditorOptionsInForce, ResetAllKeepsTheStoredSubstitutionsOnly) {
