@@ -447,6 +447,21 @@ void TfmBaseOptions::ResetCategory() {
     s->Windows()->Init();
     break;
   default:
-    ResetCustomCategory(category);
+    if (Pages()->ActivePage() == Page(QStringLiteral("tsDBExplorerSearch")))
+      ResetExplorerSearch();
+    else
+      ResetCustomCategory(category);
   }
+}
+
+void TfmBaseOptions::ResetExplorerSearch() {
+  // The page has no category of its own: what it shows takes its defaults,
+  // the rest of the explorer's options stays.
+  TBaseDBExplorerOptions *explorer = FTmpSettings->DBExplorer();
+  TBaseDBExplorerOptions defaults;
+  defaults.Init();
+  explorer->SetSearchByCategory(defaults.SearchByCategory());
+  explorer->SetUseCaseSensitiveSearch(defaults.UseCaseSensitiveSearch());
+  explorer->SetSearchInCollapsedNodes(defaults.SearchInCollapsedNodes());
+  explorer->SetSearchStartWith(defaults.SearchStartWith());
 }

@@ -70,6 +70,8 @@ public:
   virtual void ApplyOptions();
   virtual TBaseAppSettings *CreateTmpSettings() = 0;
   virtual void ResetCategory();
+  // Reset of the Search page: its four search options only.
+  void ResetExplorerSearch();
   virtual void ResetCustomCategory(int category) = 0;
   bool GetCanResetCategory() const override;
   int GetActiveCategory() const override;

@@ -306,6 +306,32 @@ TEST_F(OptionsDialog, ResetCurrentCategoryKeepsTheEditsOfOtherPages) {
   EXPECT_FALSE(Child<QCheckBox>(dialog.get(), "chMsgWhenDone")->isChecked());
 }
 
+// The Search page has no category of its own: its reset takes back what it
+// shows and leaves the rest of the explorer's options.
+TEST_F(OptionsDialog, ResetCurrentCategoryOnTheSearchPageResetsItsBoxes) {
+  auto dialog = Open();
+  dialog->SelectPage(dialog->Page(QStringLiteral("tsDBExplorerSearch")));
+  const char *boxes[] = {"chSearchByGroup", "chCaseSensitiveSearsh", "chNotSearchInCollapsed",
+                         "chSearchStartWith"};
+  QList<bool> defaults;
+  for (const char *name : boxes) {
+    QCheckBox *box = Child<QCheckBox>(dialog.get(), name);
+    defaults << box->isChecked();
+    box->setChecked(!box->isChecked());
+  }
+  QCheckBox *sortByAliases = Child<QCheckBox>(dialog.get(), "cbSortByAliases");
+  sortByAliases->setChecked(!sortByAliases->isChecked());
+  const bool sorted = sortByAliases->isChecked();
+  Answers = {mrYes};
+  dialog->aResetCurrent()->trigger();
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_EQ(S(Messages[0]), "Environment options in 'Search' category will be set to default "
+                            "values. Proceed anyway?");
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Child<QCheckBox>(dialog.get(), boxes[i])->isChecked(), defaults[i]) << boxes[i];
+  EXPECT_EQ(sortByAliases->isChecked(), sorted);
+}
+
 TEST_F(OptionsDialog, ResetAllCategoriesKeepsTheThemeNameButNotItsColours) {
   Settings->Appearance()->SetTheme(QStringLiteral("Dark"));
   Settings->Appearance()->Themes()->Dark()->SetControlColor(0x123456);
