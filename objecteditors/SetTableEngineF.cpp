@@ -53,6 +53,8 @@ void TMySelectObjectsWithEngineFrame::SetDatabase(TMyDatabase *database) {
     return;
   if (!database->Active())
     database->Connect();
+  // Tables created since the names were read are listed too.
+  database->Tables()->RefreshNames();
   database->Tables()->RefreshBaseProperties();
   FdlObjects->BeginUpdate();
   int order = 0;

@@ -59,11 +59,24 @@ bool IsMergeOrFederatedEngine(const QString &engineName) {
          e == QLatin1String("MRG_MYISAM") || e == QLatin1String("MRG_ISAM");
 }
 
+bool CanHoldConvertedTable(TMyTableType engine) {
+  switch (engine) {
+  case TMyTableType::myttFederated:
+  case TMyTableType::myttMerge:
+  case TMyTableType::myttMrgISAM: // a merge table: the rows would be gone
+  case TMyTableType::myttPerfomanceSchema:
+  case TMyTableType::myttNDBInfo:
+    return false;
+  default:
+    return true;
+  }
+}
+
 QList<TMyTableType> OfferedEngines(TMyDatabase &database) {
   QList<TMyTableType> engines;
   for (int i = int(TMyTableType::myttMyISAM); i <= int(TMyTableType::myttSphinxSE); ++i) {
     const auto type = TMyTableType(i);
-    if (type == TMyTableType::myttFederated || type == TMyTableType::myttMerge)
+    if (!CanHoldConvertedTable(type))
       continue;
     if (database.IsEngineSupported(TMyStorageEngine::GetTableTypeAsString(type)))
       engines << type;

@@ -30,6 +30,10 @@ void ApplyRecommendedType(TMyField &field, const QString &typeText);
 
 // FEDERATED and MERGE tables are never converted (nor offered as targets).
 bool IsMergeOrFederatedEngine(const QString &engineName);
+// An engine a table can be converted to: not FEDERATED or MERGE (in either
+// name), and none that only shows the server's own tables
+// (PERFORMANCE_SCHEMA, ndbinfo).
+bool CanHoldConvertedTable(TMyTableType engine);
 // The engines the database offers as targets, in the model's order.
 QList<TMyTableType> OfferedEngines(TMyDatabase &database);
 // "ALTER TABLE `t` ENGINE=InnoDB", the name through the quoting core.

@@ -188,12 +188,22 @@ TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
   w->NextPage();
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
   EXPECT_EQ(w->cbTableEngine()->currentText(), "InnoDB");
-  EXPECT_LT(w->cbTableEngine()->findText("FEDERATED"), 0);
-  EXPECT_LT(w->cbTableEngine()->findText("MERGE"), 0);
+  // Only engines that can hold the converted rows: PERFORMANCE_SCHEMA and
+  // MRG_MyISAM (which leaves an empty merge table) are not offered.
+  ASSERT_GE(w->cbTableEngine()->findText("MyISAM"), 0);
+  for (const char *no : {"FEDERATED", "MERGE", "MRG_MYISAM", "PERFORMANCE_SCHEMA", "NDBINFO"})
+    EXPECT_LT(w->cbTableEngine()->findText(no, Qt::MatchFixedString), 0) << no;
   TTreeList *left = w->SelectFrame()->dlObjects()->LeftListView();
   // the MERGE table is not offered
   ASSERT_EQ(left->Count(), 3);
   EXPECT_EQ(left->Items(0)->Texts(1), "MyISAM");
+  // A table made since the names were read shows after Back and Next.
+  ASSERT_EQ(scratch.Exec("CREATE TABLE m4 (a INT) ENGINE=MyISAM"), "");
+  w->aBack()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
+  EXPECT_EQ(left->Count(), 4);
 
   QTemporaryDir dir;
   w->SelectFrame()->SelectTables({"m1", "m2"});
