@@ -75,15 +75,18 @@ bool CheckBackupRestoreSupported(TfmMyServiceWizard *wizard,
   }
   if (!wasActive)
     wizard->DisconnectIfOpenedByWizard();
-  if (!supported) {
-    QString text = GetMessageStringFmt(
-        QStringLiteral("sServiceNotSupported"),
-        QStringLiteral("Service '%s' is not supported on this server version"), {serviceName});
-    if (!serverString.isEmpty())
-      text += QStringLiteral(" (%1).").arg(serverString);
-    ShowErrorMessage(text);
-  }
+  if (!supported)
+    ShowServiceNotSupported(serviceName, serverString);
   return supported;
+}
+
+void ShowServiceNotSupported(const QString &serviceName, const QString &serverString) {
+  QString text = GetMessageStringFmt(
+      QStringLiteral("sServiceNotSupported"),
+      QStringLiteral("Service '%s' is not supported on this server version"), {serviceName});
+  if (!serverString.isEmpty())
+    text += QStringLiteral(" (%1).").arg(serverString);
+  ShowErrorMessage(text);
 }
 
 // --- TfmTableBackup ------------------------------------------------------------

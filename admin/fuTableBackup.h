@@ -83,5 +83,8 @@ private:
 bool CheckBackupRestoreSupported(TfmMyServiceWizard *wizard,
                                  const TMySqlSupportedFeaturesPtr &features,
                                  const QString &serviceName);
+// "Service '%s' is not supported on this server version", with the server's
+// version text when known, as an error box.
+void ShowServiceNotSupported(const QString &serviceName, const QString &serverString);
 
 TfmTableBackup *ShowBackupTablesWizard(TManagerDatabase *database);

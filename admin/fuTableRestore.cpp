@@ -473,12 +473,42 @@ void TfmTableRestore::NextPage() {
     if (!chosen)
       return;
     SetManagerDatabaseValue(chosen);
-    if (!CheckBackupRestoreSupported(this, FFeatures, QStringLiteral("Restore Tables")))
+    const QString service = QStringLiteral("Restore Tables");
+    if (Registered() ? !CheckBackupRestoreSupported(this, FFeatures, service)
+                     : !TypedServerSupportsRestore(service))
       return;
     ChooseTablesPage();
   }
   GoNext();
   FbuDel->setEnabled(!FtlTables->selectedItems().isEmpty());
+}
+
+bool TfmTableRestore::TypedServerSupportsRestore(const QString &serviceName) {
+  // The server given by hand is the one the tables go to: it is asked, not
+  // the registered database's.
+  TMySqlSupportedFeaturesPtr features = FFeatures;
+  QString serverString;
+  if (!features) {
+    TMyHost host;
+    host.SetName(FfrmConnect->Host());
+    host.SetPort(FfrmConnect->Port());
+    host.SetLogin(FfrmConnect->Login());
+    host.SetPassword(FfrmConnect->Password());
+    host.SetLoginPrompt(false);
+    try {
+      host.Connect();
+      features = host.SupportedFeatures();
+      serverString = host.ServerInfo().ServerString;
+      host.Disconnect();
+    } catch (...) {
+      ShowErrorMessage(ExceptionMessage(std::current_exception()));
+      return false;
+    }
+  }
+  if (features && features->IsBackupRestoreSupported())
+    return true;
+  ShowServiceNotSupported(serviceName, serverString);
+  return false;
 }
 
 void TfmTableRestore::GetTemplateListKey(QString &key) const {

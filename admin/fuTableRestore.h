@@ -79,6 +79,8 @@ protected:
 private:
   friend class TTableRestoreThread;
   void ChooseTablesPage();
+  // The server given by hand has RESTORE TABLE; false after saying why not.
+  bool TypedServerSupportsRestore(const QString &serviceName);
   TTabSheet *FtsDatabase, *FtsTables;
   QWidget *FpaRegistered, *FpaNonRegistered;
   QLineEdit *FedPath;

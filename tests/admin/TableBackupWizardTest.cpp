@@ -158,6 +158,55 @@ TEST_F(TableBackupWizardTest, BackupTemplateChoosesItsTablesOnTheSecondPage) {
   EXPECT_EQ(chosen, QStringList{"i"});
 }
 
+// The sandbox has no RESTORE TABLE: Next on the database page says so, for a
+// registered database and for a server given by hand, and stays there.
+TEST_F(TableBackupWizardTest, RestoreOnAServerWithoutRestoreTableSaysSo) {
+  for (const bool registered : {true, false}) {
+    SCOPED_TRACE(registered ? "registered" : "given by hand");
+    Dialogs.Shown.clear();
+    TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+    Process();
+    w->edPath()->setText(QStringLiteral("/srv/tables"));
+    if (!registered)
+      w->rbNonRegistered()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+    if (!registered) {
+      w->frmConnect()->SetHost(Sandbox.Host);
+      w->frmConnect()->SetPort(QString::number(Sandbox.Port));
+      w->frmConnect()->SetLogin(Sandbox.User);
+      w->frmConnect()->SetPassword(Sandbox.Password);
+      w->cbNonRegDBs()->setEditText(Scratch->Name());
+      Process();
+    }
+    Next(w);
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Shown[0].startsWith(
+        "Service 'Restore Tables' is not supported on this server version"))
+        << Dialogs.Shown[0].toStdString();
+    w->close();
+    Process();
+  }
+  // The server given by hand is the one asked, not the registered database's.
+  Dialogs.Shown.clear();
+  TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+  Process();
+  w->SetSupportedFeatures(nullptr);
+  w->edPath()->setText(QStringLiteral("/srv/tables"));
+  w->rbNonRegistered()->setChecked(true);
+  Next(w);
+  w->frmConnect()->SetHost(QStringLiteral("127.0.0.1"));
+  w->frmConnect()->SetPort(QStringLiteral("1"));
+  w->frmConnect()->SetLogin(Sandbox.User);
+  w->cbNonRegDBs()->setEditText(Scratch->Name());
+  Process();
+  Next(w);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_FALSE(Dialogs.Shown[0].startsWith("Service")) << Dialogs.Shown[0].toStdString();
+}
+
 TEST_F(TableBackupWizardTest, RestoreOffersTheFolderFilesOfALocalServer) {
   QTemporaryDir dir;
   for (const char *name : {"a.frm", "b.frm", "c.txt"}) {
