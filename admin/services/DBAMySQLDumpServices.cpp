@@ -186,15 +186,31 @@ void TMyClientProgramService::DeleteTempConfigFile() {
   FTempConfigFileName.clear();
 }
 
+QString ClientLineExcerpt(const QString &line, int maxLength) {
+  QString text;
+  text.reserve(qMin(line.size(), qsizetype(maxLength) + 3));
+  for (const QChar c : line) {
+    if (text.size() >= maxLength) {
+      text += QStringLiteral("...");
+      break;
+    }
+    const bool printable =
+        c == u'\t' || c.isSurrogate() || (c.isPrint() && c != QChar::ReplacementCharacter);
+    text += printable ? c : QLatin1Char('?');
+  }
+  return text;
+}
+
 bool TMyClientProgramService::ReadWrapperMessages() {
   if (!FWrapper->GetOutput(nullptr, &FWrapperMessages)) {
     DoMessage(FWrapper->GetError(), smsError);
     return false;
   }
   const QString prefix = WarningPrefix();
-  for (const QString &line : FWrapperMessages) {
-    if (line.isEmpty())
+  for (const QString &message : FWrapperMessages) {
+    if (message.isEmpty())
       continue;
+    const QString line = ClientLineExcerpt(message);
     if (line.startsWith(QLatin1Char('-')))
       DoMessage(line, smsInfo);
     else if (line.startsWith(prefix))

@@ -269,6 +269,10 @@ QString ClientOptionFileText(const QString &group, const QString &password);
 // The arguments as a person reads them: the program's file name without its
 // folder, arguments with blanks or quotes in double quotes.
 QString ShownCommandLine(const QString &program, const QStringList &arguments);
+// A line a client program printed, as the log shows it: control characters
+// and undecodable bytes as '?', and no more than maxLength characters (cut
+// with "..."). A client fed a binary file quotes it in its errors.
+QString ClientLineExcerpt(const QString &line, int maxLength = 200);
 
 // The run of a client program for a service: the option file that carries
 // the password (mode 0600 in a private folder, deleted on every way out, none

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,38 @@ TEST_F(DumpRestoreLive, AScriptThatPrintsManyRowsRestoresCompletely) {
   script.close();
   Restore({script.fileName()}, Sandbox.User, Sandbox.Password);
   EXPECT_EQ(Client("SELECT n FROM `" + Db + "`.c"), "42");
+}
+
+// A file of random bytes fails with the client's error, shown as a short
+// printable excerpt instead of the bytes it quotes.
+TEST_F(DumpRestoreLive, ARestoreOfRandomBytesReportsAShortPrintableError) {
+  QFile file(Dir.filePath("random.sql"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  QRandomGenerator random(122);
+  QByteArray bytes(200000, Qt::Uninitialized);
+  for (char &b : bytes)
+    b = char(random.bounded(256));
+  file.write(bytes);
+  file.close();
+  TMyRestoreDatabaseDumpService restore;
+  restore.SetClientPath(Mysql);
+  restore.FCharset = "utf8mb4";
+  restore.AddFile(file.fileName());
+  Run(restore, Sandbox.User, Sandbox.Password);
+  EXPECT_FALSE(restore.Success());
+  QStringList errors;
+  for (const TMsg &m : Messages)
+    if (m.Status == smsError)
+      errors << m.Text;
+  ASSERT_FALSE(errors.isEmpty()) << Log().toStdString();
+  EXPECT_TRUE(errors.first().startsWith("ERROR")) << errors.first().toStdString();
+  for (const QString &line : errors) {
+    EXPECT_LE(line.size(), 203) << line.toStdString();
+    for (const QChar c : line)
+      EXPECT_TRUE(c == u'\t' || c.isSurrogate() ||
+                  (c.isPrint() && c != QChar::ReplacementCharacter))
+          << "U+" << QString::number(c.unicode(), 16).toStdString();
+  }
 }
 
 } // namespace
