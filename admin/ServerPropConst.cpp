@@ -11,7 +11,7 @@ QString ServerVarDivisionCaption(TServerVarDivision division) {
   } captions[] = {
       {"svdGeneral", "General"},
       {"svdThreads", "Threads"},
-      {"svdFaetures", "Faetures"},
+      {"svdFaetures", "Features"},
       {"svdTemporary", "Temporary"},
       {"svdDirFile", "DirFile"},
       {"svdLogs", "Logs"},

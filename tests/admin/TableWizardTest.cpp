@@ -108,6 +108,39 @@ TEST_F(TableWizardTest, ACheckRunShowsTheServersVerdictPerTable) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// Every maintenance run logs where it starts and where it ends.
+TEST_F(TableWizardTest, EachRunLogsItsStartAndItsEnd) {
+  const struct {
+    TfmTableWizard *(*Show)(TManagerDatabase *);
+    const char *Start, *End;
+  } cases[] = {{ShowCheckTablesWizard, "Checking started", "Checking finished"},
+               {ShowRepairTablesWizard, "Reparing started", "Repairing finished"},
+               {ShowAnalyzeTablesWizard, "Analyzing started", "Analyzing finished"},
+               {ShowOptimizeTablesWizard, "Optimizing started", "Optimizing finished"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Start);
+    TfmTableWizard *w = c.Show(Db);
+    Process();
+    w->aNext()->trigger();
+    Process();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    w->dlObjects()->MoveToRight("m");
+    Process();
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled()) {
+      w->aNext()->trigger();
+      Process();
+    }
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    const QString log = w->ProgressFrame()->LogText();
+    const int start = int(log.indexOf(QLatin1String(c.Start)));
+    EXPECT_GE(start, 0) << log.toStdString();
+    EXPECT_GT(log.indexOf(QLatin1String(c.End)), start) << log.toStdString();
+    w->close();
+    Process();
+  }
+}
+
 TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
   QTemporaryDir dir;
   const QString file = dir.filePath("repair.mt");
