@@ -28,11 +28,14 @@ TFieldDisplay BaseFieldDisplay(const TField *Field, const TBaseGridOptions &Opti
   TFieldDisplay d;
   if (!Field)
     return d;
-  // Floats have the platform's 15 digits of precision.
-  if (dynamic_cast<const TFloatField *>(Field)) {
+  // Floats have the platform's 15 digits of precision; one the server writes
+  // with a fixed count of decimals shows them all, as DECIMAL does.
+  if (auto *floating = dynamic_cast<const TFloatField *>(Field)) {
+    const int scale = std::clamp(floating->Decimals(), 0, 30);
     d.HasFormat = true;
-    d.Format = Options.FloatFormat().isEmpty() ? TBaseGridOptions::GetLocaleFloatFormat(0)
-                                               : Options.FloatFormat();
+    d.Format = Options.FloatFormat().isEmpty()
+                   ? TBaseGridOptions::GetLocaleFloatFormat(quint8(scale))
+                   : Options.FloatFormat();
     d.HasWidth = true;
     d.Width = LengthAtLeast(d.Format, 15);
   } else if (auto *bcd = dynamic_cast<const TFMTBCDField *>(Field)) {

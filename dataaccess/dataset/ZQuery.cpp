@@ -917,6 +917,15 @@ void TZDataset::BindBuffers() {
     if (d->FieldNo >= 0 && d->FieldNo < FFieldDefs.Count())
       FOffsetDescs[size_t(d->FieldNo)] = d;
   }
+  // A floating column that the server writes with a fixed count of
+  // decimals keeps it for the display (below 31, the servers' mark of a
+  // floating value).
+  for (int i = 0; i < FFields.Count(); ++i)
+    if (auto *f = dynamic_cast<TFloatField *>(FFields[i]);
+        f && f->FieldNo() >= 1 && f->FieldNo() <= FResultFields.Count()) {
+      const int decimals = FResultFields.GetItem(f->FieldNo() - 1)->Decimals;
+      f->SetDecimals(decimals >= 0 && decimals < 31 ? decimals : -1);
+    }
   // The descriptions keep the table and column found for the result.
   for (int i = 0; i < FSqlBuffer->SqlFields()->Count(); ++i) {
     PFieldDesc d = FSqlBuffer->SqlFields()->GetItem(i);

@@ -369,6 +369,13 @@ public:
   explicit TFloatField(TFieldType DataType = ftFloat) : TNumericField(DataType) {}
   QVariant ValueOf(const QVariant &Stored) const override;
   QString TextOf(const QVariant &Value) const override;
+  // The fixed count of decimals the server writes the column with (a
+  // DOUBLE(M,D), a progress it computes); -1 for a floating value.
+  int Decimals() const { return FDecimals; }
+  void SetDecimals(int Value) { FDecimals = Value; }
+
+private:
+  int FDecimals = -1;
 };
 class TCurrencyField : public TFloatField {
 public:

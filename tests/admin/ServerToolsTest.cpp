@@ -15,6 +15,7 @@
 #include "frames/BaseHostWithListF.h"
 #include "appcore/BaseServer.h"
 #include "foundation/storage/PropRoutines.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/StatusBar.h"
@@ -169,6 +170,14 @@ TEST_F(ServerToolsTest, ServerPropertiesShowVariablesTheUptimeAndSetAValue) {
   const qint64 before = w->Uptime();
   QMetaObject::invokeMethod(w->UpTimer(), "timeout", Qt::DirectConnection);
   EXPECT_EQ(w->Uptime(), before + 1);
+  // The system variables' general group lists its sub-groups by caption.
+  ASSERT_GT(w->tlSystemTree()->Count(), 0);
+  TTreeListNode *general = w->tlSystemTree()->Items(0);
+  QStringList groups;
+  for (int i = 0; i < general->Count(); ++i)
+    groups << general->Items(i)->Text();
+  EXPECT_EQ(S(general->Text()), "General");
+  EXPECT_TRUE(groups.contains("Features")) << S(groups.join(", "));
   w->SelectDivision(true, vdThreads);
   for (int i = 0; i < w->StatusModel()->rowCount(); ++i)
     EXPECT_TRUE(w->StatusModel()->Rows().Rows[i].value(0).startsWith("Threads_"));
@@ -465,6 +474,47 @@ TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {
   w->SelectConnection(QString(), -1, 2);
   w->SetSQLShowCmd(sscShowEngines);
   EXPECT_TRUE(Dialogs.Shown.contains("Please, select host or database")) << S(Dialogs.Shown.join('\n'));
+}
+
+// The grid shows a SHOW result as the server sent it: the fraction digits of
+// a DATETIME(n) and the scale of a DECIMAL.
+TEST_F(ServerToolsTest, ShowResultsKeepFractionsAndScale) {
+  tessaly::test::ScratchDatabase scratch(Sandbox);
+  ASSERT_EQ(S(scratch.Exec("CREATE TABLE t (a INT);"
+                           "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.a = 1")),
+            "");
+  TMyDatabase *db = Connected(QStringLiteral("precise"), scratch.Name());
+  MainEntryPoints().ShowMySQLShowWindow(sscShowTriggers, db);
+  Process();
+  auto *w = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  auto cell = [&](const QString &column, const QString &keyColumn, const QString &key) {
+    TDataGridTableView *v = w->DataFm() ? w->DataFm()->RootView() : nullptr;
+    if (!v)
+      return QStringLiteral("(no grid)");
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+      if (v->CellText(v->model()->index(r, v->ItemOfField(keyColumn))) == key)
+        return v->CellText(v->model()->index(r, v->ItemOfField(column)));
+    return QStringLiteral("(no row)");
+  };
+  const QString created = Client(QStringLiteral("SELECT CREATED FROM information_schema.TRIGGERS "
+                                                "WHERE TRIGGER_SCHEMA = '%1'")
+                                     .arg(scratch.Name()));
+  ASSERT_EQ(created.size(), 22) << S(created); // 2000-01-01 00:00:00.00
+  // The date in the grid's date format, the time with its two fraction digits.
+  const QString shown = cell("Created", "Trigger", "tr");
+  EXPECT_TRUE(shown.endsWith(" " + created.mid(11))) << S(shown) << " / " << S(created);
+  // Every session's progress with its three decimals (0.000 for most).
+  w->SetSQLShowCmd(sscShowProcesslist);
+  Process();
+  TDataGridTableView *v = w->DataFm() ? w->DataFm()->RootView() : nullptr;
+  ASSERT_NE(v, nullptr);
+  ASSERT_GT(v->model()->rowCount(), 0);
+  const QRegularExpression threeDecimals(QStringLiteral("^\\d+\\.\\d{3}$"));
+  for (int r = 0; r < v->model()->rowCount(); ++r) {
+    const QString progress = v->CellText(v->model()->index(r, v->ItemOfField("Progress")));
+    EXPECT_TRUE(threeDecimals.match(progress).hasMatch()) << S(progress);
+  }
 }
 
 TEST_F(ServerToolsTest, TheMonitorIsOneWindowShowingTheThreadIdOfItsSessions) {
