@@ -61,9 +61,11 @@ TfmBaseSQLBuilder::~TfmBaseSQLBuilder() {
     // this window any more.
     disconnect(FQueryBuilderFrame->Pages(), nullptr, this, nullptr);
     FQueryBuilderFrame->OnChange = nullptr;
+    FQueryBuilderFrame->OnActionsUpdate = nullptr;
     FQueryBuilderFrame->OnChangeFilename = nullptr;
     FQueryBuilderFrame->OnExecuted = nullptr;
     FQueryBuilderFrame->OnShowError = nullptr;
+    FQueryBuilderFrame->OnClearMessage = nullptr;
     FQueryBuilderFrame->OnGetContentsKey = nullptr;
   }
   FQueryBuilderFrame = nullptr;
@@ -96,6 +98,10 @@ void TfmBaseSQLBuilder::BuildWindow() {
   FQueryBuilderFrame->Init();
   FQueryBuilderFrame->OnChangeFilename = [this] { FormatCaption(); };
   FQueryBuilderFrame->OnChange = [this] { UpdateBuilderActions(); };
+  FQueryBuilderFrame->OnActionsUpdate = [this] { UpdateWindowActions(); };
+  FQueryBuilderFrame->OnClearMessage = [this](bool keepVisible) {
+    ShowMessagePane(keepVisible && !FpaMessage->isHidden(), QString(), false);
+  };
   FQueryBuilderFrame->OnShowError = [this](const QString &message) {
     ShowMessagePane(true, message, true);
   };
@@ -265,9 +271,14 @@ TBarButton *TfmBaseSQLBuilder::AddToolbarButton(QAction *a, bool group) {
 }
 
 void TfmBaseSQLBuilder::UpdateBuilderActions() {
-  if (!FQueryBuilderFrame)
+  // The frame's update ends in the window's.
+  if (FQueryBuilderFrame)
+    FQueryBuilderFrame->UpdateActions();
+}
+
+void TfmBaseSQLBuilder::UpdateWindowActions() {
+  if (!FQueryBuilderFrame || !Action(QStringLiteral("aCreateView")))
     return;
-  FQueryBuilderFrame->UpdateActions();
   QAction *view = Action(QStringLiteral("aCreateView"));
   view->setEnabled(view->isVisible() && ManagerDatabase() && FQueryBuilderFrame->IsSelectQuery() &&
                    FQueryBuilderFrame->HasViewSource(AllowProcInView()));
@@ -295,7 +306,7 @@ void TfmBaseSQLBuilder::UpdateBuilderActions() {
       FPrintItems[i]->SetAction(print ? preview->Action(QLatin1String(actions[i])) : nullptr);
     FnbgPrint->SetVisible(print);
   }
-  if (FbbShowObjects)
+  if (FbbShowObjects && FObjectListController)
     FbbShowObjects->SetVisible(FObjectListController->ObjectTypeCount() >= 2);
 }
 

@@ -68,8 +68,8 @@ public:
   void RefreshObjectList();
   // The objects chosen in the list, added as a double click adds them.
   void AddSelectedObjects();
-  // Enables the window's commands and shows the navigation groups for the
-  // page the frame shows.
+  // Enables the frame's and the window's commands and shows the navigation
+  // groups for the page the frame shows.
   void UpdateBuilderActions();
   // The Print group and its items: page setup, print, load and save report.
   class TNavBarGroup *nbgPrint() const {
@@ -84,6 +84,8 @@ public:
 
 protected:
   void FormCreate() override;
+  // The window's part of the update, after every update of the frame's.
+  void UpdateWindowActions();
   // The frame of the server kind.
   virtual TQueryBuilderFrame *CreateQueryBuilderFrame() = 0;
   // The kinds (image indexes) the object list offers.

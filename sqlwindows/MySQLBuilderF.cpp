@@ -170,48 +170,20 @@ TQueryBuilderFrame *TfmMySQLBuilder::CreateQueryBuilderFrame() {
   return new TMyQueryBuilderFrame;
 }
 
+std::function<bool(TManagerDatabase *, const QString &)> &TfmMySQLBuilder::NewViewEditorOpener() {
+  static std::function<bool(TManagerDatabase *, const QString &)> opener;
+  return opener;
+}
+
 bool TfmMySQLBuilder::CreateView(const QStringList &Columns) {
+  Q_UNUSED(Columns);
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
-  if (!db || !db->Active())
+  if (!db || !db->Active() || !NewViewEditorOpener())
     return false;
   const QString query = QueryBuilderFrame()->SQL().trimmed();
-  if (query.isEmpty())
+  if (query.isEmpty() || !QueryBuilderFrame()->CheckTransaction())
     return false;
-  QString name;
-  if (!InputQueryStr(GetMessageString(QStringLiteral("sCreateView"), QStringLiteral("Create View")),
-                     GetMessageString(QStringLiteral("sViewName"), QStringLiteral("View name:")),
-                     name) ||
-      name.trimmed().isEmpty())
-    return false;
-  if (!QueryBuilderFrame()->CheckTransaction())
-    return false;
-  QString sql = QStringLiteral("CREATE VIEW ") + QuoteMySqlIdentifier(name.trimmed());
-  if (!Columns.isEmpty()) {
-    QStringList quoted;
-    for (const QString &column : Columns)
-      quoted << QuoteMySqlIdentifier(column);
-    sql += QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
-  }
-  sql += QStringLiteral(" AS\n") + query;
-  QueryBuilderFrame()->WriteToSQLLog(sql);
-  try {
-    TZMySqlQuery statement;
-    statement.SetDatabase(db->Connection());
-    statement.SetTransaction(db->Transaction());
-    statement.SetParamCheck(false);
-    statement.SetSql(sql);
-    statement.ExecSql();
-  } catch (const Exception &e) {
-    ShowMessagePane(true, e.Message(), true);
-    return false;
-  }
-  // The list shows the new view at once.
-  db->Views()->ResetRefreshed();
-  ShowMessagePane(true,
-                  GetMessageStringFmt(QStringLiteral("sViewCreated"),
-                                      QStringLiteral("View %s created."), {name.trimmed()}),
-                  false);
-  return true;
+  return NewViewEditorOpener()(db, query);
 }
 
 namespace {

@@ -37,14 +37,20 @@ public:
   }
   TMySqlSupportedFeaturesPtr SupportedFeatures() const;
   void SetManagerDatabase(TManagerDatabase *database) override;
+  // Opens a new view editor for the database with the next free default
+  // name of the object templates and the query as the view's (the start-up
+  // binds it to the object editors); false when none opened.
+  static std::function<bool(TManagerDatabase *database, const QString &query)> &
+  NewViewEditorOpener();
 
 protected:
   void BindFrameActions() override;
   TQueryBuilderFrame *CreateQueryBuilderFrame() override;
   void GetObjectKinds(QList<int> &Kinds) override;
-  // CREATE VIEW with a name the user gives, over the frame's query; an
-  // open transaction of the result page is ended first (the statement
-  // would commit it unasked).
+  // A new view editor with the frame's query: the user names the view and
+  // saves it there. An open transaction of the result page is ended first
+  // (the view's statement would commit it unasked). The output names are
+  // not used: the editor keeps the query as it is.
   bool CreateView(const QStringList &Columns) override;
 
 private:

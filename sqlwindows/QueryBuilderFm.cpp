@@ -127,7 +127,6 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
       FtlPlan->SetFocusedNode(FtlPlan->Items(row));
   };
   BuildPlanMenu();
-  FPages->tabBar()->installEventFilter(this);
   FfrmEdit = new TEditFrame(FtsEdit);
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
   FtsEdit->layout()->addWidget(FfrmEdit);
@@ -146,7 +145,10 @@ TQueryBuilderFrame::TQueryBuilderFrame(QWidget *parent) : QWidget(parent) {
   layout->addWidget(FPages, 1);
   layout->addWidget(FstEdit);
   BuildActions();
-  connect(FPages, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
+  // Every page change keeps the text and the builder in step, however it
+  // came: a click, the keyboard, an accessibility action or the program.
+  FCurrentPage = FPages->currentIndex();
+  connect(FPages, &QTabWidget::currentChanged, this, [this](int index) { PagesChanged(index); });
   connect(smmEdit(), &QsciScintilla::textChanged, this, [this] { UpdateActions(); });
 }
 
@@ -193,6 +195,7 @@ void TQueryBuilderFrame::BuildActions() {
   add("aExplainQuery", "Explain Query", QKeySequence(), [this] { ExplainQuery(); });
   add("aClearQuery", "Clear Query", QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] {
     // The statements run before belong to the query cleared.
+    ClearMessage(false);
     ClearQuery();
     FEmptyQuery = true;
     RollbackTransaction();
@@ -203,17 +206,24 @@ void TQueryBuilderFrame::BuildActions() {
                          GetMessageString(QStringLiteral("sAllFilesFilter"),
                                           QStringLiteral("All files (*)"));
   add("aLoadDiagram", "Load Diagram", QKeySequence(), [this, filter] {
-    const QString name = QFileDialog::getOpenFileName(
-        this, GetMessageString(QStringLiteral("sLoadDiagram"), QStringLiteral("Load diagram")),
-        QString(), filter);
+    const QString name =
+        OnChooseDiagramFile
+            ? OnChooseDiagramFile(false)
+            : QFileDialog::getOpenFileName(
+                  this,
+                  GetMessageString(QStringLiteral("sLoadDiagram"), QStringLiteral("Load diagram")),
+                  QString(), filter);
     if (!name.isEmpty())
       LoadDiagram(name);
   });
   add("aSaveDiagram", "Save Diagram", QKeySequence(), [this, filter] {
-    QString name = QFileDialog::getSaveFileName(
-        this,
-        GetMessageString(QStringLiteral("sSaveDiagramAs"), QStringLiteral("Save diagram as")),
-        QString(), filter);
+    QString name =
+        OnChooseDiagramFile
+            ? OnChooseDiagramFile(true)
+            : QFileDialog::getSaveFileName(this,
+                                           GetMessageString(QStringLiteral("sSaveDiagramAs"),
+                                                            QStringLiteral("Save diagram as")),
+                                           QString(), filter);
     if (name.isEmpty())
       return;
     if (QFileInfo(name).suffix().isEmpty())
@@ -278,7 +288,13 @@ bool TQueryBuilderFrame::CanExportResult() const {
   return own && own->isEnabled() && own->isVisible();
 }
 
+void TQueryBuilderFrame::ClearMessage(bool KeepVisible) {
+  if (OnClearMessage)
+    OnClearMessage(KeepVisible);
+}
+
 bool TQueryBuilderFrame::LoadSQL(const QString &FileName) {
+  ClearMessage(false);
   QString name = FileName;
   const bool opened = FfrmEdit->LoadFromFile(name, false, QString());
   FfrmEdit->WaitForLoader();
@@ -346,6 +362,8 @@ void TQueryBuilderFrame::UpdateActions() {
       ->setEnabled(FIsExecuting && FDataFm && FDataFm->CancelSupported() &&
                    !FDataFm->IsAfterOpen());
   UpdateVariantActions();
+  if (OnActionsUpdate)
+    OnActionsUpdate();
 }
 
 void TQueryBuilderFrame::CancelExecution() {
@@ -726,6 +744,7 @@ bool TQueryBuilderFrame::RunQuery() {
     return false;
   if (!ConfirmUnboundedChanges(sql))
     return false;
+  ClearMessage(true);
   WriteToSQLLog(sql);
   ShowResultPage(false);
   if (FDataFm && FDataFm->NeedRecreate() && !InTransaction())
@@ -762,6 +781,9 @@ bool TQueryBuilderFrame::RunQuery() {
 
 void TQueryBuilderFrame::ExecutionFinished(bool Cancelled, const QString &Error) {
   FIsExecuting = false;
+  // The result's frame wrote into the status bar the editor shares with
+  // it: the editor's character set is shown again.
+  FfrmEdit->SetCurrCharset(FfrmEdit->CurrCharset());
   UpdateActions();
   if (!Error.isEmpty() || Cancelled) {
     if (OnExecuted)
@@ -815,6 +837,7 @@ bool TQueryBuilderFrame::ExplainQuery() {
     sql.chop(1);
   if (sql.trimmed().isEmpty())
     return false;
+  ClearMessage(false);
   WriteToSQLLog(sql);
   FPages->setTabVisible(PagePlan, false);
   bool shown = false;

@@ -116,7 +116,10 @@ public:
   void SetText(const QString &Value);
   TBuilderActivePage ActivePage() const;
   void SetActivePage(TBuilderActivePage Page);
-  // The page change with the text exchange; false when it was refused.
+  // Shows a page; false when the change was refused (a text the builder
+  // cannot show). Any change of the page, this one or the user's, runs the
+  // exchange: leaving the builder gives the editor its SQL, entering it
+  // gives it the editor's text.
   bool SwitchToPage(int Index);
   bool IsSelectQuery() const;
   bool IsExecuting() const { return FIsExecuting; }
@@ -175,6 +178,8 @@ public:
   // Chooses the SQL file Load SQL reads or Save SQL writes (empty: none);
   // without it the file dialog asks.
   std::function<QString(bool Save)> OnChooseSQLFile;
+  // The same for diagram files (Load and Save Diagram).
+  std::function<QString(bool Save)> OnChooseDiagramFile;
   // Fired after a diagram or SQL file was loaded or saved.
   std::function<void()> OnChangeFilename;
   // The output column names of a view over the builder's query: empty when
@@ -192,6 +197,10 @@ public:
   // message of the result or the error.
   bool RunQuery();
   std::function<void(const QString &Message, bool IsError)> OnExecuted;
+  // A command starts whose outcome replaces what the window reported
+  // before (a run, an explain, a load, clearing the query): the message of
+  // an earlier one goes. keepVisible: a run keeps the pane as it is.
+  std::function<void(bool keepVisible)> OnClearMessage;
   // Cancel of the running query ("aCancelExecution", enabled while one
   // runs).
   void CancelExecution();
@@ -202,6 +211,9 @@ public:
   std::function<void(const QString &Message)> OnShowError;
   // The query changed in the builder or the editor.
   std::function<void()> OnChange;
+  // The frame's commands were enabled anew (after any change of the query,
+  // the page or a run): the window's own commands follow.
+  std::function<void()> OnActionsUpdate;
 
   // The statement separator of the server kind.
   virtual QString StatementSeparator() const { return QStringLiteral(";"); }
@@ -255,10 +267,9 @@ protected:
   // Objects of another database on the same host and port may be dropped.
   virtual bool IsCrossDatabaseAllowed() const { return false; }
 
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+  void PagesChanged(int Index);
+  void ClearMessage(bool KeepVisible);
   void BuildActions();
   // The DELETE and UPDATE questions for statements without WHERE; false
   // when the user declines.
@@ -303,6 +314,10 @@ private:
   std::vector<std::unique_ptr<TDataSet>> FTableData;
   bool FIsExecuting = false;
   bool FSqlFromBuilderPage = false;
+  // The page shown before the current change, and a change the frame makes
+  // itself without an exchange.
+  int FCurrentPage = 0;
+  bool FSettingPage = false;
   bool FHideQBErrors = false;
   bool FEmptyQuery = false;
   QString FDiagramFileName, FSQLFileName;

@@ -20,8 +20,6 @@
 
 #include <QApplication>
 #include <QLayout>
-#include <QMouseEvent>
-#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -128,6 +126,8 @@ QString TQueryBuilderFrame::SQL() const {
 
 void TQueryBuilderFrame::SetText(const QString &Value) {
   smmEdit()->SetText(Value);
+  // The text went to the builder already: the page change exchanges nothing.
+  FSettingPage = true;
   if (EnterBuilder()) {
     FPages->setCurrentIndex(PageBuilder);
   } else {
@@ -136,6 +136,7 @@ void TQueryBuilderFrame::SetText(const QString &Value) {
     smmEdit()->SetModified(true);
     FPages->setCurrentIndex(PageEdit);
   }
+  FSettingPage = false;
   UpdateActions();
 }
 
@@ -202,31 +203,30 @@ bool TQueryBuilderFrame::EnterBuilder() {
 }
 
 bool TQueryBuilderFrame::SwitchToPage(int Index) {
-  const int current = FPages->currentIndex();
-  if (Index == current)
-    return true;
-  if (current == PageBuilder)
-    LeaveBuilder();
-  if (Index == PageBuilder && !EnterBuilder()) {
-    FPages->setCurrentIndex(PageEdit);
-    smmEdit()->setFocus();
-    return false;
-  }
-  FPages->setCurrentIndex(Index);
-  return true;
+  if (Index != FPages->currentIndex())
+    FPages->setCurrentIndex(Index);
+  return FPages->currentIndex() == Index;
 }
 
-bool TQueryBuilderFrame::eventFilter(QObject *watched, QEvent *event) {
-  // A click on a tab goes through the text exchange.
-  if (watched == FPages->tabBar() && event->type() == QEvent::MouseButtonPress) {
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    const int index = FPages->tabBar()->tabAt(mouse->position().toPoint());
-    if (index >= 0 && index != FPages->currentIndex()) {
-      SwitchToPage(index);
-      return true;
+void TQueryBuilderFrame::PagesChanged(int Index) {
+  const int from = FCurrentPage;
+  FCurrentPage = Index;
+  if (!FSettingPage && from != Index && FFullBuilder) {
+    if (from == PageBuilder) {
+      LeaveBuilder();
+    } else if (Index == PageBuilder && !EnterBuilder()) {
+      // Refused: the page that was left stays (the edit page when that
+      // one is gone), with the text that could not be shown.
+      const int back = from >= 0 && FPages->isTabVisible(from) ? from : PageEdit;
+      FSettingPage = true;
+      FPages->setCurrentIndex(back);
+      FSettingPage = false;
+      FCurrentPage = FPages->currentIndex();
+      if (FCurrentPage == PageEdit)
+        smmEdit()->setFocus();
     }
   }
-  return QWidget::eventFilter(watched, event);
+  UpdateActions();
 }
 
 // --- objects and clearing -------------------------------------------------------------
@@ -382,6 +382,7 @@ bool TQueryBuilderFrame::LoadQueryFromRegistry() {
 bool TQueryBuilderFrame::LoadDiagram(const QString &FileName) {
   if (!FFullBuilder)
     return false;
+  ClearMessage(false);
   FTableData.clear();
   FLastParseError.clear();
   const bool loaded = FFullBuilder->LoadFromIni(FileName, true);

@@ -139,6 +139,9 @@ QString TQBDataGrid::Text(int Row, int Column) const {
 }
 
 void TQBDataGrid::CheckField(TQBFieldDef *FieldDef) {
+  // A target without an alias is known by its name from here on.
+  if (FieldDef->StoredAlias().isEmpty())
+    FieldDef->SetAlias(FieldDef->Name());
   QTreeWidgetItem *item = FTree->topLevelItem(FTree->topLevelItemCount() - 1);
   const QString table = FieldDef->TableAlias();
   const QString prefix = table.trimmed().isEmpty() ? QString() : table + QLatin1Char('.');

@@ -12,10 +12,12 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -30,6 +32,10 @@ const QString Yes = QStringLiteral("Yes");
 // replaces.
 constexpr int PrevSourceRole = Qt::UserRole + 1;
 constexpr int PrevAliasRole = Qt::UserRole + 2;
+// The place of a row's column among the columns the grid showed when it
+// was built: which field definition a row stands for after the rows were
+// sorted or moved.
+constexpr int FieldOrdinalRole = Qt::UserRole + 3;
 
 } // namespace
 
@@ -55,10 +61,14 @@ QString AggregateArgument(TQBFunctionDef *Def, const QString &Prefix) {
 }
 
 // The grid's tree: asks the grid before a cell is edited, and never edits
-// after a right click.
+// after a right click. A row dragged with the left button moves before the
+// row it is dropped on; the source of a sub-query column shows the hand.
 class TQBSelectTree : public QTreeWidget {
 public:
-  TQBSelectTree(TQBSelectGrid *Grid) : QTreeWidget(Grid), FGrid(Grid) {}
+  TQBSelectTree(TQBSelectGrid *Grid) : QTreeWidget(Grid), FGrid(Grid) {
+    viewport()->setMouseTracking(true);
+  }
+  bool Dragging() const { return FDragging; }
 
 protected:
   bool edit(const QModelIndex &Index, EditTrigger Trigger, QEvent *Event) override {
@@ -73,11 +83,62 @@ protected:
   }
   void mousePressEvent(QMouseEvent *Event) override {
     FGrid->FIsRightButtonClicked = Event->button() == Qt::RightButton;
+    FDragRow = -1;
+    FDragging = false;
+    if (Event->button() == Qt::LeftButton && Event->modifiers() == Qt::NoModifier) {
+      QTreeWidgetItem *item = itemAt(Event->position().toPoint());
+      const int row = item ? indexOfTopLevelItem(item) : -1;
+      // The trailing empty row is not dragged.
+      if (row >= 0 && row < topLevelItemCount() - 1) {
+        FDragRow = row;
+        FPressAt = Event->position().toPoint();
+      }
+    }
     QTreeWidget::mousePressEvent(Event);
+  }
+  void mouseMoveEvent(QMouseEvent *Event) override {
+    const QPoint at = Event->position().toPoint();
+    if (FDragRow >= 0 && (Event->buttons() & Qt::LeftButton)) {
+      if (!FDragging && (at - FPressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        FDragging = true;
+        viewport()->setCursor(Qt::DragMoveCursor);
+      }
+      if (FDragging)
+        return;
+    }
+    UpdateCursor(at);
+    QTreeWidget::mouseMoveEvent(Event);
+  }
+  void mouseReleaseEvent(QMouseEvent *Event) override {
+    if (FDragging) {
+      FDragging = false;
+      const int from = FDragRow;
+      FDragRow = -1;
+      UpdateCursor(Event->position().toPoint());
+      QTreeWidgetItem *target = itemAt(Event->position().toPoint());
+      FGrid->MoveRow(from, target ? indexOfTopLevelItem(target) : -1);
+      return;
+    }
+    FDragRow = -1;
+    QTreeWidget::mouseReleaseEvent(Event);
   }
 
 private:
+  void UpdateCursor(QPoint At) {
+    QTreeWidgetItem *item = itemAt(At);
+    const bool query =
+        item && columnAt(At.x()) == TQBSelectGrid::colSource &&
+        item->text(TQBSelectGrid::colSource).contains(QLatin1String("SELECT"), Qt::CaseInsensitive);
+    if (query)
+      viewport()->setCursor(Qt::PointingHandCursor);
+    else
+      viewport()->unsetCursor();
+  }
+
   TQBSelectGrid *FGrid;
+  int FDragRow = -1;
+  bool FDragging = false;
+  QPoint FPressAt;
 };
 
 // --- the grid -----------------------------------------------------------------------------
@@ -123,6 +184,13 @@ TQBSelectGrid::TQBSelectGrid(QWidget *AOwner) : QWidget(AOwner) {
   header->setStretchLastSection(false);
   header->resizeSection(colAggregate, 90);
   header->resizeSection(colGrouping, 80);
+  // A click on a header sorts the columns of the query by that column.
+  header->setSectionsClickable(true);
+  connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+    SortByColumn(column, column == FSortColumn && FSortOrder == Qt::AscendingOrder
+                             ? Qt::DescendingOrder
+                             : Qt::AscendingOrder);
+  });
   FTree->installEventFilter(this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +247,7 @@ void TQBSelectGrid::CheckField(TQBFieldDef *Field, TQBSelectParser *Parser) {
     item->setText(colSource, Field->PureScript());
   }
   item->setText(colAlias, alias);
+  item->setData(colOutput, FieldOrdinalRole, FTree->topLevelItemCount() - 1);
   item->setData(colSource, PrevSourceRole, item->text(colSource));
   item->setData(colAlias, PrevAliasRole, alias);
   FFilling = false;
@@ -318,6 +387,87 @@ bool TQBSelectGrid::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// --- the order of the columns ----------------------------------------------------------------
+
+QList<TQBFieldDef *> TQBSelectGrid::ShownFields() const {
+  QList<TQBFieldDef *> shown;
+  if (!FParser)
+    return shown;
+  TQBTableDefs *defs = FParser->TableDefs();
+  for (int i = 0; i < defs->FieldCount(); ++i) {
+    TQBFieldDef *f = defs->GetFieldDefs(i);
+    if (!f || (!f->IsQuery() &&
+               (f->Scope() == ptInput || f->Scope() == ptInputOutput ||
+                f->Name().trimmed().isEmpty() || FParser->IsSubQueryAlias(f->TableAlias()))))
+      continue;
+    shown << f;
+  }
+  return shown;
+}
+
+void TQBSelectGrid::SortByColumn(int Column, Qt::SortOrder Order) {
+  if (Column <= colOutput || Column > colGrouping || FTree->topLevelItemCount() < 2)
+    return;
+  FFilling = true;
+  FTree->sortItems(Column, Order);
+  // The empty row stays last.
+  for (int i = 0; i < FTree->topLevelItemCount(); ++i)
+    if (!FTree->topLevelItem(i)->data(colOutput, FieldOrdinalRole).isValid()) {
+      FTree->addTopLevelItem(FTree->takeTopLevelItem(i));
+      break;
+    }
+  FFilling = false;
+  FSortColumn = Column;
+  FSortOrder = Order;
+  FTree->header()->setSortIndicatorShown(true);
+  FTree->header()->setSortIndicator(Column, Order);
+  ApplyRowOrder();
+}
+
+void TQBSelectGrid::SwitchSortingOff() {
+  FSortColumn = -1;
+  FTree->header()->setSortIndicatorShown(false);
+}
+
+void TQBSelectGrid::MoveRow(int From, int Before) {
+  const int last = FTree->topLevelItemCount() - 1;
+  if (From < 0 || From >= last)
+    return;
+  if (Before < 0 || Before > last)
+    Before = last;
+  // Sorting gives way to the order the user makes.
+  SwitchSortingOff();
+  if (Before == From || Before == From + 1)
+    return;
+  FFilling = true;
+  QTreeWidgetItem *item = FTree->takeTopLevelItem(From);
+  FTree->insertTopLevelItem(Before > From ? Before - 1 : Before, item);
+  FFilling = false;
+  const int row = FTree->indexOfTopLevelItem(item);
+  ApplyRowOrder();
+  FTree->setCurrentItem(FTree->topLevelItem(row));
+}
+
+void TQBSelectGrid::ApplyRowOrder() {
+  // Every row gives its column its place, up to the first row whose
+  // column is not known.
+  const QList<TQBFieldDef *> shown = ShownFields();
+  QList<TQBFieldDef *> order;
+  for (int i = 0; i < FTree->topLevelItemCount() - 1; ++i) {
+    bool ok = false;
+    const int ordinal = FTree->topLevelItem(i)->data(colOutput, FieldOrdinalRole).toInt(&ok);
+    if (!ok || ordinal < 0 || ordinal >= shown.size())
+      break;
+    order << shown[ordinal];
+  }
+  for (qsizetype i = 0; i < order.size(); ++i)
+    order[i]->SetAbsIndex(int(i));
+  if (OnChange)
+    OnChange();
+  if (OnRebuild)
+    OnRebuild();
 }
 
 // --- calculated columns, the menu and drops -------------------------------------------------
@@ -618,23 +768,13 @@ void TQBSelectPanel::RefreshFields() {
 TQBFieldDef *TQBSelectPanel::FieldOfRow(int Row) const {
   if (!FParser || Row < 0 || Row >= FGrid->RowCount() - 1)
     return nullptr;
-  // The rows stand in the order of the columns: the row's column is the
-  // field definition of that place among those the grid shows.
-  int shown = -1;
-  TQBTableDefs *defs = FParser->TableDefs();
-  for (int i = 0; i < defs->FieldCount(); ++i) {
-    TQBFieldDef *f = defs->GetFieldDefs(i);
-    if (!f || (!f->IsQuery() && (f->Scope() == ptInput || f->Scope() == ptInputOutput ||
-                                 f->Name().trimmed().isEmpty() ||
-                                 FParser->IsSubQueryAlias(f->TableAlias()))))
-      continue;
-    if (++shown == Row)
-      return f;
-  }
-  return nullptr;
+  // The rows stand in the order of the columns.
+  return FGrid->ShownFields().value(Row);
 }
 
 void TQBSelectPanel::MoveField(int Delta) {
+  // Sorting gives way to the order the user makes.
+  FGrid->SwitchSortingOff();
   const int row = FGrid->Tree()->indexOfTopLevelItem(FGrid->Tree()->currentItem());
   TQBFieldDef *field = FieldOfRow(row);
   TQBFieldDef *other = FieldOfRow(row + Delta);

@@ -75,6 +75,19 @@ public:
   bool DropFieldFromWorkArea(int BeforeRow);
   // The same with an explicit box alias and field caption.
   void DropField(const QString &BoxAlias, const QString &Caption, int BeforeRow);
+  // The columns the grid shows, in the order of the SELECT list (the
+  // procedure parameters, unnamed columns and those of sub-queries in FROM
+  // left out).
+  QList<TQBFieldDef *> ShownFields() const;
+  // A click on a header: the rows sorted by that column (the empty row
+  // last) and the SELECT list in their new order.
+  void SortByColumn(int Column, Qt::SortOrder Order);
+  // Up, Down or a dragged row make the order by hand: no column sorts.
+  void SwitchSortingOff();
+  int SortColumn() const { return FSortColumn; }
+  // A row dragged onto another: it moves before that row (-1: before the
+  // empty row), and its column in the SELECT list with it.
+  void MoveRow(int From, int Before);
   // The CASE editor as it is shown (tests and hosts may replace it).
   std::function<bool(TQBSelectParser *, const QStringList &, TQBFieldDef *, QWidget *)>
       OnShowCaseEditor;
@@ -99,6 +112,7 @@ private:
   void ReportDeletion(QTreeWidgetItem *Item);
   void ApplyAggregateMode(QTreeWidgetItem *Item);
   void ShowContextMenu(QPoint At);
+  void ApplyRowOrder();
 
   QTreeWidget *FTree;
   QStringList FAggregates, FFields;
@@ -106,6 +120,8 @@ private:
   TQBSelectParser *FParser = nullptr;
   TQBPopupMenu *FpmEdit;
   bool FIsRightButtonClicked = false;
+  int FSortColumn = -1;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   friend class TQBSelectTree;
 };
 

@@ -65,6 +65,14 @@ void PlaceBox(TQBTable *Box, int Left, int Top, int Height, int Width) {
     Box->SetWidth(Width);
 }
 
+// Another box of the page shows the same table.
+bool SharesTable(const QList<TQBTable *> &Boxes, const TQBTable *Box) {
+  for (const TQBTable *other : Boxes)
+    if (other != Box && other->TableName().compare(Box->TableName(), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 void ReadBox(TCustomIniFile &Ini, const QString &Section, TQBTable *Box) {
   PlaceBox(Box, Ini.ReadInteger(Section, QStringLiteral("Left"), -1),
            Ini.ReadInteger(Section, QStringLiteral("Top"), -1),
@@ -293,11 +301,19 @@ bool TFullQueryBuilder::SaveToIni(const QString &FileName, bool IncludeSQL) {
     ini.EraseSection(DiagramSection);
     if (IncludeSQL)
       ini.WriteString(DiagramSection, SQLKey, EncodeLayoutSQL(SQL()));
-    // A box's section is named by its page and alias: two boxes of one
-    // table on a page keep a place each.
-    for (TCustomQueryBuilder *page : FPages)
-      for (TQBTable *box : page->WorkArea()->Tables())
-        WriteBox(ini, page->Name() + QStringLiteral(": ") + box->Alias(), box);
+    // A box's section is named by its page and table. Two boxes of one
+    // table on a page share that section (the later one's place), so each
+    // of them also gets a section by its alias, which a reader of the
+    // table-named form passes over.
+    for (TCustomQueryBuilder *page : FPages) {
+      const QList<TQBTable *> boxes = page->WorkArea()->Tables();
+      for (TQBTable *box : boxes) {
+        const QString prefix = page->Name() + QStringLiteral(": ");
+        WriteBox(ini, prefix + box->TableName(), box);
+        if (SharesTable(boxes, box) && box->Alias() != box->TableName())
+          WriteBox(ini, prefix + box->Alias(), box);
+      }
+    }
     for (TCustomQueryBuilder *page : FPages)
       for (TQBLink *link : page->WorkArea()->Links())
         WriteLink(ini, page->Name() + QStringLiteral(": ") + link->LinkID(), link);
@@ -327,11 +343,15 @@ bool TFullQueryBuilder::LoadFromIni(const QString &FileName, bool IncludeSQL) {
     }
     for (TCustomQueryBuilder *page : FPages) {
       const QString prefix = paged ? page->Name() + QStringLiteral(": ") : QString();
-      for (TQBTable *box : page->WorkArea()->Tables()) {
-        // By alias; files of older versions name the section by the table.
-        QString section = prefix + box->Alias();
-        if (!ini.SectionExists(section))
-          section = prefix + box->TableName();
+      const QList<TQBTable *> boxes = page->WorkArea()->Tables();
+      for (TQBTable *box : boxes) {
+        // By table name; a box that shares its table with another is
+        // looked for by its alias first. Files of earlier versions named
+        // every section by the alias.
+        QString section = prefix + box->TableName();
+        const QString byAlias = prefix + box->Alias();
+        if ((SharesTable(boxes, box) || !ini.SectionExists(section)) && ini.SectionExists(byAlias))
+          section = byAlias;
         ReadBox(ini, section, box);
       }
       for (TQBLink *link : page->WorkArea()->Links())

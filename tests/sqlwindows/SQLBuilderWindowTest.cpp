@@ -58,7 +58,9 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QScopeGuard>
 #include <QTreeWidget>
 
@@ -484,39 +486,49 @@ TEST_F(Builder, ObjectsDroppedFromTheListLineUpAtTheDropPoint) {
   second->Disconnect();
 }
 
-// Create View: the query's output columns, a repeated name numbered; the
-// view made on the server as the client sees it; a union passes no list.
-TEST_F(Builder, CreateViewMakesAViewOfTheQueryWithUniqueColumnNames) {
+// Create View: a new view editor of the window's database with the
+// builder's query; the command is on exactly while the query is a SELECT
+// with a table, however the query came or went. The output names are
+// made unique for the view's columns (a union has none).
+TEST_F(Builder, CreateViewOpensAViewEditorOnTheQuery) {
+  QStringList opened;
+  TfmMySQLBuilder::NewViewEditorOpener() = [&](TManagerDatabase *d, const QString &query) {
+    EXPECT_EQ(d, db);
+    opened << query;
+    return true;
+  };
+  const auto reset = qScopeGuard([] { TfmMySQLBuilder::NewViewEditorOpener() = nullptr; });
+  QAction *view = w->Action(QStringLiteral("aCreateView"));
+  ASSERT_TRUE(view->isVisible());
+  // An empty builder: nothing to make a view of.
+  EXPECT_FALSE(view->isEnabled());
+  view->trigger();
+  EXPECT_TRUE(opened.isEmpty());
+  // One table is enough.
+  F()->AddTables({QStringLiteral("orders")}, 40, 30);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true));
+  EXPECT_TRUE(view->isEnabled());
+  view->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0], F()->SQL().trimmed());
+  EXPECT_TRUE(opened[0].contains(QStringLiteral("`orders`.`id`"))) << opened[0].toStdString();
+  // Cleared by its command: off again.
+  F()->Action(QStringLiteral("aClearQuery"))->trigger();
+  EXPECT_FALSE(view->isEnabled());
+  // A text typed on the edit page and shown in the builder.
   ASSERT_TRUE(F()->SwitchToPage(1));
   const QString query = QStringLiteral(
       "SELECT orders.id, customers.id, customers.name FROM orders INNER JOIN customers ON "
       "orders.customer_id = customers.id");
   F()->smmEdit()->SetText(query);
   ASSERT_TRUE(F()->SwitchToPage(0));
+  EXPECT_TRUE(view->isEnabled());
   EXPECT_EQ(F()->ViewColumnNames(), QStringList({"id", "id1", "name"}));
-  w->UpdateBuilderActions();
-  QAction *view = w->Action(QStringLiteral("aCreateView"));
-  ASSERT_TRUE(view->isEnabled());
-  SetDialogRunHook([](QDialog *dialog) {
-    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
-      if (auto *edit = qobject_cast<QLineEdit *>(input->Edit()))
-        edit->setText(QStringLiteral("order_names"));
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
-  view->trigger();
-  SetDialogRunHook(nullptr);
-  EXPECT_EQ(w->mmMessage()->toPlainText(), QStringLiteral("View order_names created."));
-  EXPECT_EQ(ClientQuery(server, scratch->Name(),
-                        QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
-                                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'order_names' "
-                                       "ORDER BY ORDINAL_POSITION"))
-                .trimmed(),
-            QStringLiteral("id\nid1\nname"));
-  EXPECT_EQ(ClientQuery(server, scratch->Name(),
-                        QStringLiteral("SELECT * FROM order_names ORDER BY 1")),
-            ClientQuery(server, scratch->Name(), query + QStringLiteral(" ORDER BY 1")));
-  // The object list shows the new view.
-  EXPECT_TRUE(w->tlObjects()->FindNodeByText(QStringLiteral("order_names")));
+  // A statement that is not a SELECT: off.
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'x' WHERE id = 10"));
+  ASSERT_TRUE(F()->SwitchToPage(0));
+  EXPECT_FALSE(view->isEnabled());
 
   // A union: no column list (the view takes the first branch's names).
   ASSERT_TRUE(F()->SwitchToPage(1));
@@ -530,8 +542,104 @@ TEST_F(Builder, CreateViewMakesAViewOfTheQueryWithUniqueColumnNames) {
   EXPECT_EQ(F()->ViewColumnNames(), QStringList());
 }
 
-// The export commands hand the result's query to the export wizards; they
-// are off until a result set is shown.
+// The text and the builder follow each other on every change of the page:
+// the program's own, the keyboard's on the tab bar and the tab widget's
+// Ctrl+Tab, as on a click.
+TEST_F(Builder, TheBuilderAndEditPagesKeepInStepOnEveryPageChange) {
+  w->show();
+  QCoreApplication::processEvents();
+  QTabWidget *pages = F()->Pages();
+  F()->AddTables({QStringLiteral("orders")}, 40, 30);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true));
+  // The program shows the edit page: it holds the builder's SQL.
+  pages->setCurrentIndex(1);
+  EXPECT_EQ(F()->smmEdit()->Text(), qbwin::BuilderSQL(F()));
+  EXPECT_FALSE(F()->smmEdit()->Modified());
+  // A text typed there reaches the diagram when the keyboard goes back.
+  F()->smmEdit()->SetText(QStringLiteral("SELECT o.note FROM orders o"));
+  QTabBar *bar = pages->tabBar();
+  bar->setFocus();
+  QTest::keyClick(bar, Qt::Key_Left);
+  ASSERT_EQ(pages->currentIndex(), 0);
+  EXPECT_EQ(qbwin::BoxCount(F()), 1);
+  EXPECT_TRUE(qbwin::ColumnChecked(F(), QStringLiteral("o"), QStringLiteral("note")));
+  EXPECT_FALSE(qbwin::ColumnChecked(F(), QStringLiteral("o"), QStringLiteral("id")));
+  // A change in the diagram reaches the text on Ctrl+Tab.
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("o"), QStringLiteral("total"), true));
+  QTest::keyClick(pages, Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(pages->currentIndex(), 1);
+  EXPECT_TRUE(F()->smmEdit()->Text().contains(QStringLiteral("`o`.`total`")))
+      << F()->smmEdit()->Text().toStdString();
+  // A text the builder cannot show: the change is refused, the edit page
+  // stays with the text, and the reason is shown.
+  F()->smmEdit()->SetText(QStringLiteral("SELECT FROM WHERE"));
+  pages->setCurrentIndex(0);
+  EXPECT_EQ(pages->currentIndex(), 1);
+  EXPECT_EQ(F()->smmEdit()->Text(), QStringLiteral("SELECT FROM WHERE"));
+  EXPECT_TRUE(F()->smmEdit()->Modified());
+  EXPECT_TRUE(w->mmMessage()->toPlainText().startsWith(
+      QStringLiteral("Query Builder can't visualize the query.")))
+      << w->mmMessage()->toPlainText().toStdString();
+}
+
+// An error shown in the message pane goes when a later command succeeds:
+// an explain, a diagram or an SQL file loaded, the query cleared.
+TEST_F(Builder, TheMessagePaneForgetsAnOldErrorAfterALaterSuccess) {
+  w->show();
+  QCoreApplication::processEvents();
+  const auto fail = [this] {
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(QStringLiteral("SELECT FROM WHERE"));
+    ASSERT_FALSE(F()->SwitchToPage(0));
+    ASSERT_TRUE(w->paMessage()->isVisibleTo(w));
+    ASSERT_FALSE(w->mmMessage()->toPlainText().isEmpty());
+  };
+  const auto forgotten = [this](const char *what) {
+    EXPECT_FALSE(w->mmMessage()->toPlainText().contains(QStringLiteral("visualize")))
+        << what << ": " << w->mmMessage()->toPlainText().toStdString();
+    EXPECT_FALSE(w->paMessage()->isVisibleTo(w)) << what;
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A diagram to load, and an SQL file.
+  F()->AddTables({QStringLiteral("orders")}, 40, 30);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("orders"), QStringLiteral("id"), true));
+  const QString diagram = dir.filePath(QStringLiteral("q.vqb"));
+  ASSERT_TRUE(F()->SaveDiagram(diagram));
+  const QString sqlFile = dir.filePath(QStringLiteral("q.sql"));
+  {
+    QFile f(sqlFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT id FROM customers");
+  }
+  F()->OnChooseDiagramFile = [&](bool) { return diagram; };
+  F()->OnChooseSQLFile = [&](bool) { return sqlFile; };
+
+  fail();
+  F()->smmEdit()->SetText(QStringLiteral("SELECT id FROM orders"));
+  w->Action(QStringLiteral("aExplainQuery"))->trigger();
+  forgotten("explain");
+
+  fail();
+  F()->Action(QStringLiteral("aLoadDiagram"))->trigger();
+  forgotten("a diagram loaded");
+
+  fail();
+  F()->Action(QStringLiteral("aLoadSQL"))->trigger();
+  forgotten("an SQL file loaded");
+  EXPECT_EQ(F()->smmEdit()->Text(), QStringLiteral("SELECT id FROM customers"));
+
+  fail();
+  F()->Action(QStringLiteral("aClearQuery"))->trigger();
+  forgotten("cleared");
+
+  // A load that fails says so.
+  F()->OnChooseDiagramFile = [&](bool) { return dir.filePath(QStringLiteral("none.vqb")); };
+  F()->Action(QStringLiteral("aLoadDiagram"))->trigger();
+  EXPECT_TRUE(w->mmMessage()->toPlainText().contains(QStringLiteral("could not be read")))
+      << w->mmMessage()->toPlainText().toStdString();
+}
+
 TEST_F(Builder, TheResultsExportCommandsHandTheQueryToTheWizards) {
   const TDataFrameWizards saved = DataFrameWizards();
   QString exportedSql, exportedFile, scriptSql;

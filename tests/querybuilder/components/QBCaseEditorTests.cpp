@@ -12,6 +12,7 @@
 #include "tests/support/WindowShots.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,24 @@ TEST(QBSelection, InsertQueryMakesASubQueryColumnAndItsPage) {
   const QString sql = B->SQL().simplified();
   EXPECT_TRUE(sql.startsWith(QStringLiteral("SELECT `t`.`a`, (SELECT MAX(`u`.`a`)"))) << sql.toStdString();
   EXPECT_TRUE(sql.endsWith(QStringLiteral("FROM `u`) AS `FIELD_1` FROM `t`"))) << sql.toStdString();
+  // Over the sub-query's source the mouse shows the hand, over a plain
+  // column's the arrow.
+  B->SetActiveQueryBuilder(QStringLiteral("Query 1"));
+  QCoreApplication::processEvents();
+  QTreeWidget *tree = g->Tree();
+  const auto hover = [tree](int row, int column) {
+    const QRect cell = tree->visualRect(tree->model()->index(row, column));
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()),
+                     tree->viewport()->mapToGlobal(QPointF(cell.center())), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &move);
+    return tree->viewport()->cursor().shape();
+  };
+  ASSERT_TRUE(g->Text(1, TQBSelectGrid::colSource).contains(QLatin1String("SELECT")))
+      << g->Text(1, TQBSelectGrid::colSource).toStdString();
+  EXPECT_EQ(hover(1, TQBSelectGrid::colSource), Qt::PointingHandCursor);
+  EXPECT_EQ(hover(1, TQBSelectGrid::colAlias), Qt::ArrowCursor);
+  EXPECT_EQ(hover(0, TQBSelectGrid::colSource), Qt::ArrowCursor);
 }
 
 TEST(QBSelection, AFieldDroppedFromTheWorkAreaBecomesARow) {

@@ -110,6 +110,30 @@ TEST(QBData, AnUpdateSetsItsColumnsAndHidesDataFromQuery) {
   EXPECT_FALSE(f.P->BottomPanel()->isHidden());
 }
 
+// A target shown on the tab without an alias is known by its name from
+// then on; the statements do not change by it.
+TEST(QBData, ATargetWithoutAnAliasTakesItsNameAsAlias) {
+  TData f(true);
+  f.T->Fields()[1]->SetChecked(true);
+  TQBFieldDef *field = f.B->Parser()->TableDefs()->FindByAlias(QStringLiteral("t"))
+                           ? f.B->Parser()
+                                 ->TableDefs()
+                                 ->FindByAlias(QStringLiteral("t"))
+                                 ->FieldDefs()
+                                 ->FindByName(QStringLiteral("b"))
+                           : nullptr;
+  ASSERT_NE(field, nullptr);
+  field->SetAlias(QString());
+  f.B->RefreshActiveTab();
+  EXPECT_EQ(f.Rows(), QStringList({"t.b | ", Empty}));
+  EXPECT_EQ(field->StoredAlias(), QStringLiteral("b"));
+  EXPECT_EQ(f.Sql(), QStringLiteral("UPDATE `t` SET `b` = NULL"));
+  f.B->SetInsertMode();
+  EXPECT_EQ(f.Sql(), QStringLiteral("INSERT INTO `t`( `b`) VALUES( NULL)"));
+  f.B->SetSelectMode();
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`b` FROM `t`"));
+}
+
 TEST(QBData, TheQueryLabelShowsAShortForm) {
   QWidget owner;
   TQBQueryLabel label(&owner);

@@ -221,6 +221,12 @@ TEST(QBLayoutStorage, TwoBoxesOfOneTableKeepAPlaceEach) {
   boxes[0]->SetTopLeft(QPoint(40, 50));
   boxes[1]->SetTopLeft(QPoint(400, 150));
   ASSERT_TRUE(a->SaveToIni(file, true));
+  // The table's section (the later box's place) and one per alias.
+  const QString text = FileText(file);
+  EXPECT_TRUE(text.contains(QStringLiteral("[Query 1: t]\r\nLeft=400\r\nTop=150\r\n")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("[Query 1: x]"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("[Query 1: y]"))) << text.toStdString();
   auto b = f.Make();
   ASSERT_TRUE(b->LoadFromIni(file, true));
   boxes = b->MainQueryBuilder()->WorkArea()->Tables();
@@ -228,7 +234,7 @@ TEST(QBLayoutStorage, TwoBoxesOfOneTableKeepAPlaceEach) {
   EXPECT_EQ(boxes[0]->TopLeft(), QPoint(40, 50));
   EXPECT_EQ(boxes[1]->TopLeft(), QPoint(400, 150));
 
-  // A file of an older version names the section by the table.
+  // A file that names the sections by the table only.
   {
     TVantixIniFile ini(file);
     ini.EraseSection(QStringLiteral("Query 1: x"));
@@ -239,6 +245,45 @@ TEST(QBLayoutStorage, TwoBoxesOfOneTableKeepAPlaceEach) {
   ASSERT_TRUE(b->LoadFromIni(file, true));
   for (TQBTable *box : b->MainQueryBuilder()->WorkArea()->Tables())
     EXPECT_EQ(box->TopLeft(), QPoint(77, 88));
+}
+
+// A box's section is named by its page and its table, whatever its alias;
+// files that named it by the alias are read too.
+TEST(QBLayoutStorage, ABoxSectionIsNamedByItsTableAndOlderAliasSectionsAreRead) {
+  TLayoutFixture f;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("q.vqb"));
+  auto a = f.Make();
+  a->SetSQL(QStringLiteral("SELECT c.a FROM t c INNER JOIN u ON c.a = u.a"));
+  const auto boxOfT = [](TMySQLQueryBuilder *b) -> TQBTable * {
+    for (TQBTable *box : b->MainQueryBuilder()->WorkArea()->Tables())
+      if (box->TableName() == QLatin1String("t"))
+        return box;
+    return nullptr;
+  };
+  ASSERT_NE(boxOfT(a.get()), nullptr);
+  boxOfT(a.get())->SetTopLeft(QPoint(60, 70));
+  ASSERT_TRUE(a->SaveToIni(file, true));
+  const QString text = FileText(file);
+  EXPECT_TRUE(text.contains(QStringLiteral("[Query 1: t]\r\nLeft=60\r\nTop=70\r\n")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("[Query 1: u]"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("[Query 1: c]"))) << text.toStdString();
+  auto b = f.Make();
+  ASSERT_TRUE(b->LoadFromIni(file, true));
+  ASSERT_NE(boxOfT(b.get()), nullptr);
+  EXPECT_EQ(boxOfT(b.get())->TopLeft(), QPoint(60, 70));
+  // The earlier form: the section by the alias.
+  {
+    TVantixIniFile ini(file);
+    ini.EraseSection(QStringLiteral("Query 1: t"));
+    ini.WriteInteger(QStringLiteral("Query 1: c"), QStringLiteral("Left"), 210);
+    ini.WriteInteger(QStringLiteral("Query 1: c"), QStringLiteral("Top"), 220);
+  }
+  auto c = f.Make();
+  ASSERT_TRUE(c->LoadFromIni(file, true));
+  ASSERT_NE(boxOfT(c.get()), nullptr);
+  EXPECT_EQ(boxOfT(c.get())->TopLeft(), QPoint(210, 220));
 }
 
 TEST(QBLayoutStorage, ASingleBuilderFileNamesItsSectionsByAlias) {

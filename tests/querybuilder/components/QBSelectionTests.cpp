@@ -5,10 +5,15 @@
 
 #include "querybuilder/components/QBSelectOrder.h"
 #include "querybuilder/components/QBTable.h"
+#include "tests/support/WindowShots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -200,4 +205,98 @@ TEST(QBSelection, TheCellEditorsOfferTheLists) {
   d->setModelData(box, tree->model(), tree->model()->index(0, TQBSelectGrid::colSource));
   QCoreApplication::processEvents();
   EXPECT_EQ(f.Rows()[0], QStringLiteral("t.b | b |  | "));
+}
+
+namespace {
+
+// A press, a move past the drag distance and a release, from one row's
+// cell to another's, as the mouse makes them.
+void DragRow(QTreeWidget *tree, int from, int onto) {
+  QWidget *view = tree->viewport();
+  const auto at = [tree](int row) {
+    QTreeWidgetItem *item = tree->topLevelItem(row);
+    return tree->visualItemRect(item).center();
+  };
+  const QPoint start = at(from), end = onto >= 0 ? at(onto) : QPoint(start.x(), view->height() - 2);
+  QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
+  QMouseEvent move(QEvent::MouseMove,
+                   QPointF(start + QPoint(0, 3 * QApplication::startDragDistance())),
+                   view->mapToGlobal(QPointF(start)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &move);
+  QMouseEvent over(QEvent::MouseMove, QPointF(end), view->mapToGlobal(QPointF(end)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &over);
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, end);
+  QCoreApplication::processEvents();
+}
+
+void ClickHeader(QTreeWidget *tree, int column) {
+  QHeaderView *header = tree->header();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A click on a header sorts the rows by that column, the empty row staying
+// last, and the SELECT list takes their order; a second click sorts the
+// other way.
+TEST(QBSelection, AHeaderClickSortsTheColumnsOfTheQuery) {
+  TSelection f;
+  for (int i : {2, 0, 3, 1})
+    f.T->Fields()[i]->SetChecked(true);
+  f.Edit(0, TQBSelectGrid::colAlias, QStringLiteral("zeta"));
+  ASSERT_EQ(f.Rows(), QStringList({"t.c | zeta |  | ", "t.a | a |  | ", "t.d | d |  | ",
+                                   "t.b | b |  | ", Empty}));
+  QTreeWidget *tree = f.G->Tree();
+  ClickHeader(tree, TQBSelectGrid::colSource);
+  EXPECT_EQ(f.Rows(), QStringList({"t.a | a |  | ", "t.b | b |  | ", "t.c | zeta |  | ",
+                                   "t.d | d |  | ", Empty}));
+  EXPECT_EQ(f.Sql(),
+            QStringLiteral("SELECT `t`.`a`, `t`.`b`, `t`.`c` AS `zeta`, `t`.`d` FROM `t`"));
+  EXPECT_TRUE(tree->header()->isSortIndicatorShown());
+  Shoot(f.B.get(), QStringLiteral("qb-selection-sorted"));
+  ClickHeader(tree, TQBSelectGrid::colSource);
+  EXPECT_EQ(f.Rows(), QStringList({"t.d | d |  | ", "t.c | zeta |  | ", "t.b | b |  | ",
+                                   "t.a | a |  | ", Empty}));
+  EXPECT_EQ(f.Sql(),
+            QStringLiteral("SELECT `t`.`d`, `t`.`c` AS `zeta`, `t`.`b`, `t`.`a` FROM `t`"));
+  // By the output names.
+  ClickHeader(tree, TQBSelectGrid::colAlias);
+  EXPECT_EQ(f.Rows(), QStringList({"t.a | a |  | ", "t.b | b |  | ", "t.d | d |  | ",
+                                   "t.c | zeta |  | ", Empty}));
+  EXPECT_EQ(f.Sql(),
+            QStringLiteral("SELECT `t`.`a`, `t`.`b`, `t`.`d`, `t`.`c` AS `zeta` FROM `t`"));
+  // Up and down make the order by hand: sorting gives way.
+  tree->setCurrentItem(tree->topLevelItem(1));
+  f.P->FieldUp()->click();
+  EXPECT_FALSE(tree->header()->isSortIndicatorShown());
+  EXPECT_EQ(f.Sql(),
+            QStringLiteral("SELECT `t`.`b`, `t`.`a`, `t`.`d`, `t`.`c` AS `zeta` FROM `t`"));
+}
+
+// A row dragged onto another moves before it, and its column in the SELECT
+// list with it; dropped below the rows it goes last; the empty row is not
+// dragged.
+TEST(QBSelection, ARowDraggedOntoAnotherMovesItsColumn) {
+  TSelection f;
+  for (int i : {0, 1, 2, 3})
+    f.T->Fields()[i]->SetChecked(true);
+  QTreeWidget *tree = f.G->Tree();
+  DragRow(tree, 3, 0);
+  EXPECT_EQ(f.Rows(), QStringList({"t.d | d |  | ", "t.a | a |  | ", "t.b | b |  | ",
+                                   "t.c | c |  | ", Empty}));
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`d`, `t`.`a`, `t`.`b`, `t`.`c` FROM `t`"));
+  EXPECT_EQ(tree->indexOfTopLevelItem(tree->currentItem()), 0);
+  DragRow(tree, 1, 3);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`d`, `t`.`b`, `t`.`a`, `t`.`c` FROM `t`"));
+  DragRow(tree, 0, -1);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`b`, `t`.`a`, `t`.`c`, `t`.`d` FROM `t`"));
+  EXPECT_EQ(f.Rows().last(), Empty);
+  DragRow(tree, 4, 0);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`b`, `t`.`a`, `t`.`c`, `t`.`d` FROM `t`"));
+  // A plain click still selects and edits as before.
+  EXPECT_TRUE(f.Checked(0) && f.Checked(1) && f.Checked(2) && f.Checked(3));
 }
