@@ -75,6 +75,7 @@
 #include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/MySQLEditorF.h"
 #include "frames/BaseDepTreeF.h"
+#include "app/DiagramPrintSetup.h"
 #include "reports/DepTreePrintPreviewF.h"
 #include "reports/FRCommon.h"
 #include "reports/MyHTMLReportWizardF.h"
@@ -422,6 +423,8 @@ void BindMainEntryPoints() {
   // The dependency tree's Print and Print Setup.
   DepTreePrintHooks().Print = [](TfmBaseDepTree *window) { ShowDepTreePrintPreview(window); };
   DepTreePrintHooks().PrintSetup = [](TfmBaseDepTree *window) { EditDepTreePrintOptions(window); };
+  // The designer's Print Setup, Print and Print All, and its preview's setup.
+  BindDiagramPrintSetup();
   // The routine editors' Debug action opens the routine debugger.
   RoutineDebuggerHook() = [](TManagerDatabase *db, TMetaObject *object, const QString &editor) {
     ShowRoutineDebugger(db, object, editor);
@@ -511,6 +514,10 @@ void BindMainEntryPoints() {
 
   // The Query Builder: kind 2, through the window bound before for the others.
   RegisterQueryBuilderWindows();
+  // Its Create View opens a new view editor on the query.
+  TfmMySQLBuilder::NewViewEditorOpener() = [](TManagerDatabase *db, const QString &query) {
+    return NewViewEditor(db, query) != nullptr;
+  };
 
   // The Visual Database Designer: kind 6; its new views and routines are
   // made in their editors, which report back to the designer.
@@ -531,6 +538,9 @@ void BindMainEntryPoints() {
         return ShowAddVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
                                               ownColumns);
       };
+  TfmBaseVDBD::CreateTableDialog() = [](TManagerDatabase *db, QString &name) {
+    return ShowCreateTableDialog(db, name);
+  };
   TfmBaseVDBD::ColumnDialog() = [](TManagerDatabase *db, const QString &table,
                                    const QString &column) {
     return ShowColumnDialog(table, column, db, -2);

@@ -156,8 +156,7 @@ QList<TfmBaseVDBD *> TfmBaseVDBD::OpenDesigners() {
 }
 
 TfmBaseVDBD::TfmBaseVDBD(QWidget *owner)
-    : TfmBaseDBDependTool(owner), FModel(std::make_unique<TvDBDModel>()),
-      FPrintOptions(std::make_unique<TvDBDPrintOptions>()) {
+    : TfmBaseDBDependTool(owner), FModel(std::make_unique<TvDBDModel>()) {
   setObjectName(QStringLiteral("fmVDBD"));
   AllDesigners().append(this);
   resize(1100, 760);
@@ -210,7 +209,7 @@ void TfmBaseVDBD::FormCreate() {
   BuildActions();
   TfmBaseDBDependTool::FormCreate();
   ApplyDesignerOptions();
-  FOldDiagram = GetDiagramText(*FModel);
+  FOldDiagram = GetDiagramContentText(*FModel);
   ResetModified();
   FormatCaption();
   UpdateCommands();
@@ -269,7 +268,8 @@ void TfmBaseVDBD::BuildWindow() {
       return;
     if (FMain->MouseMode() != mmZoomRect)
       FMain->SetMouseMode(mmPoint);
-    for (const char *name : {"aCreateRelation", "aCreateVirtualRelation", "aCreateComment"})
+    for (const char *name :
+         {"aCreateTable", "aCreateRelation", "aCreateVirtualRelation", "aCreateComment"})
       if (QAction *a = Action(QString::fromLatin1(name)))
         a->setChecked(false);
     if (QAction *a = Action(QStringLiteral("aSelectTool")))
@@ -431,6 +431,9 @@ void TfmBaseVDBD::BuildWindow() {
   // The navigator and the object list in the navigation bar.
   FNavigator = new TvDBDesignWindow;
   FNavigator->setObjectName(QStringLiteral("Navigator"));
+  // An overview: pages open in it at zoom 20, and it never shows more
+  // than half size.
+  FNavigator->SetDefZoom(20);
   FNavigator->SetZoomMax(50);
   FNavigator->setMinimumHeight(150);
   FngNavigator = NavBar()->AddGroup(
@@ -515,8 +518,9 @@ void TfmBaseVDBD::BuildActions() {
        [this] { SaveDiagram(); }, false},
       {"aSaveAs", "Save diagram as...", QKeySequence(), [this] { SaveDiagramAs(); }, false},
       {"aSaveAsImage", "Save as picture...", QKeySequence(), [this] { SaveAsImage(); }, false},
+      {"aPrintSetup", "Print setup", QKeySequence(), [this] { PrintSetup(); }, true},
       {"aPrintDiagram", "Print", QKeySequence(Qt::CTRL | Qt::Key_P),
-       [this] { PrintDiagram(false); }, true},
+       [this] { PrintDiagram(false); }, false},
       {"aPrintAll", "Print all", QKeySequence(), [this] { PrintDiagram(true); }, false},
       {"aPrintPreview", "Print preview", QKeySequence(), [this] { PrintPreview(); }, false},
       {"aUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); }, true},
@@ -604,8 +608,8 @@ void TfmBaseVDBD::BuildActions() {
       bmBar1()->ItemLinks()->Add(b, c.Group);
     }
     // The navigation bar holds the file, general and page commands in
-    // their groups; the others are on the bars and the popups, which keeps
-    // the navigator and the object list in sight.
+    // their groups; the others (Print setup too) are on the bars and the
+    // popups, which keeps the navigator and the object list in sight.
     static const QSet<QString> fileItems = {
         QStringLiteral("aNewDiagram"), QStringLiteral("aOpenDiagram"),
         QStringLiteral("aSaveDiagram"), QStringLiteral("aSaveAs"), QStringLiteral("aSaveAsImage")};
@@ -668,7 +672,7 @@ void TfmBaseVDBD::SetManagerDatabase(TManagerDatabase *database) {
     throw EAbort(QString());
   TfmBaseDBDependTool::SetManagerDatabase(database);
   // Asked above: the new database starts a new diagram without a question.
-  FOldDiagram = GetDiagramText(*FModel);
+  FOldDiagram = GetDiagramContentText(*FModel);
   NewDiagram();
   RefreshObjectList();
   FormatCaption();
@@ -835,7 +839,7 @@ bool TfmBaseVDBD::NewDiagram() {
   FMain->SetZoom(100);
   FcbZoom->setEditText(ZoomText(100));
   FModel->ClearUndoList(0);
-  FOldDiagram = GetDiagramText(*FModel);
+  FOldDiagram = GetDiagramContentText(*FModel);
   ResetModified();
   FormatCaption();
   UpdateCommands();
@@ -862,26 +866,72 @@ QString TfmBaseVDBD::PrintTo(QPrinter &printer, bool allPages) {
       pages << FModel->GetPages(i);
   else if (FModel->CurrentPage())
     pages << FModel->CurrentPage();
-  return PrintPages(pages, *FPrintOptions, printer);
+  // One page with its own print options, all of them with the model's.
+  auto *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
+  return PrintPages(pages, allPages || !page ? FModel->PrintOptions() : page->PrintOptions(),
+                    printer);
+}
+
+bool TfmBaseVDBD::EditPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool printerOnly) {
+  const TvDBDPrintOptions before = options;
+  if (!DiagramPrintHooks().PrintSetup ||
+      !DiagramPrintHooks().PrintSetup(options, forPrint, printerOnly))
+    return false;
+  // The options are kept in the diagram's file: a change undo does not record.
+  if (!(options == before))
+    MarkChangedOutsideUndo();
+  return true;
+}
+
+bool TfmBaseVDBD::PrintSetup() {
+  auto *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
+  if (!page || !EditPrintOptions(page->PrintOptions(), false, false))
+    return false;
+  FModel->PrintOptions() = page->PrintOptions();
+  return true;
 }
 
 void TfmBaseVDBD::PrintDiagram(bool allPages) {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted)
+  auto *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
+  if (!allPages && !page)
     return;
-  const QString error = PrintTo(printer, allPages);
+  QString error;
+  if (DiagramPrintHooks().PrintSetup) {
+    // The setup dialog first, its OK captioned for printing: the page's
+    // options, or for all pages the model's reduced to the printer.
+    TvDBDPrintOptions &options = allPages ? FModel->PrintOptions() : page->PrintOptions();
+    if (!EditPrintOptions(options, true, allPages))
+      return;
+    QPrinter *printer = DiagramPrintHooks().Printer ? DiagramPrintHooks().Printer() : nullptr;
+    if (printer) {
+      error = PrintTo(*printer, allPages);
+    } else {
+      QPrinter local(QPrinter::HighResolution);
+      error = PrintTo(local, allPages);
+    }
+  } else {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+      return;
+    error = PrintTo(printer, allPages);
+  }
   if (!error.isEmpty())
     ShowError(error);
 }
 
 void TfmBaseVDBD::PrintPreview() {
+  auto *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
+  const TvDBDPrintOptions before = page ? page->PrintOptions() : TvDBDPrintOptions();
   ShowDiagramPreview(
       FModel->CurrentPage(), this, [this](const QString &text) { Inform(text); }, OnShowPreview);
+  // Its print setup writes into the page's options.
+  if (page && FModel->IndexOf(page) >= 0 && !(page->PrintOptions() == before))
+    MarkChangedOutsideUndo();
 }
 
 bool TfmBaseVDBD::DiagramChanged() const {
-  return GetDiagramText(*FModel) != FOldDiagram;
+  return GetDiagramContentText(*FModel) != FOldDiagram;
 }
 
 bool TfmBaseVDBD::CheckSave() {
@@ -954,7 +1004,7 @@ bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
   FNavigator->ZoomAll();
   RefreshObjectList();
   // A diagram that lost objects on the way counts as changed.
-  FOldDiagram = FtlErrors->topLevelItemCount() > 0 ? QString() : GetDiagramText(*FModel);
+  FOldDiagram = FtlErrors->topLevelItemCount() > 0 ? QString() : GetDiagramContentText(*FModel);
   ResetModified();
   if (FOldDiagram.isEmpty())
     MarkChangedOutsideUndo();
@@ -1014,7 +1064,7 @@ bool TfmBaseVDBD::SaveDiagramTo(const QString &fileName) {
     return false;
   }
   FFileName = info.absoluteFilePath();
-  FOldDiagram = GetDiagramText(*FModel);
+  FOldDiagram = GetDiagramContentText(*FModel);
   ResetModified();
   FormatCaption();
   return true;
@@ -1023,15 +1073,42 @@ bool TfmBaseVDBD::SaveDiagramTo(const QString &fileName) {
 bool TfmBaseVDBD::SaveAsImage() {
   if (!FModel->CurrentPage())
     return false;
-  const QString filter = QString::fromLatin1(PictureFilter);
+  const QStringList filters = QString::fromLatin1(PictureFilter).split(QStringLiteral(";;"));
+  int type = PictureTypePng;
   const QString proposed = QDir::current().filePath(
       (FFileName.isEmpty() ? QStringLiteral("Diagram") : QFileInfo(FFileName).completeBaseName()) +
-      QStringLiteral(".png"));
-  const QString name = OnSaveFileName
-                           ? OnSaveFileName(proposed, filter)
-                           : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+      PictureExtension(type));
+  QString name;
+  if (OnSavePictureName) {
+    name = OnSavePictureName(proposed, filters, type);
+  } else {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Asked below, for the name with the type's extension.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(type));
+    dialog.selectFile(proposed);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      name = dialog.selectedFiles().constFirst();
+      type = int(filters.indexOf(dialog.selectedNameFilter()));
+    }
+  }
   if (name.isEmpty())
     return false;
+  // The chosen type decides: the name takes its extension.
+  name = NameWithPictureExtension(name, type);
+  if (QFileInfo::exists(name)) {
+    const QString question =
+        GetMessageStringFmt(QStringLiteral("sFileExists"),
+                            QStringLiteral("The file '%s' already exists."), {name}) +
+        QLatin1Char('\n') +
+        GetMessageString(QStringLiteral("sReplaceIt"), QStringLiteral("Do you want replace it?"));
+    const bool replace = OnQuestion ? OnQuestion(question) == 0
+                                    : MessageDlgEx(question, mtConfirmation, mbYesNo, 0) == mrYes;
+    if (!replace)
+      return false;
+  }
   return SaveImageTo(name);
 }
 
@@ -1227,6 +1304,11 @@ void TfmBaseVDBD::UpdateCommands() {
   Action(QStringLiteral("aSaveAsImage"))->setEnabled(page != nullptr);
   for (const char *name : {"aPrintDiagram", "aPrintPreview"})
     Action(QString::fromLatin1(name))->setEnabled(page != nullptr);
+  QAction *setup = Action(QStringLiteral("aPrintSetup"));
+  setup->setEnabled(page != nullptr && bool(DiagramPrintHooks().PrintSetup));
+  setup->setToolTip(DiagramPrintHooks().PrintSetup
+                        ? setup->text()
+                        : QStringLiteral("The print setup dialog is not available."));
   Action(QStringLiteral("aDeletePage"))->setEnabled(page != nullptr);
   Action(QStringLiteral("aDeleteAll"))->setEnabled(FModel->PagesCount() > 0);
   Action(QStringLiteral("aSelectAll"))->setEnabled(page && page->ObjectsCount() > 0);
@@ -1236,6 +1318,12 @@ void TfmBaseVDBD::UpdateCommands() {
   Action(QStringLiteral("aApplyStyleToObjects"))->setEnabled(page && page->SelectionCount() > 0);
   Action(QStringLiteral("aArrange"))->setEnabled(page && page->ObjectsCount() > 0);
   Action(QStringLiteral("aShowOptions"))->setEnabled(page != nullptr && PageOptionsDialog());
+  if (QAction *table = Action(QStringLiteral("aCreateTable"))) {
+    table->setEnabled(page && CanCreateTables());
+    table->setToolTip(CreateTableDialog()
+                          ? table->text()
+                          : QStringLiteral("The create-table dialog is not available."));
+  }
   bool objects = false;
   for (int p = 0; p < FModel->PagesCount() && !objects; ++p)
     objects = !FModel->Boxes(FModel->GetPages(p)).isEmpty();

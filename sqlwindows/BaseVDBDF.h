@@ -174,21 +174,29 @@ public:
   // Writes the file beside the old one and puts it in its place, so a
   // failed save leaves the old file; missing folders are made.
   bool SaveDiagramTo(const QString &fileName);
+  // Save as Picture: the type chosen in the dialog decides, the name takes
+  // its extension; an existing file is replaced only when the user agrees.
+  bool SaveAsImage();
   // The current page as a picture: PNG, JPEG, bitmap or SVG drawing by the
   // name's extension (a bitmap for any other).
-  bool SaveAsImage();
   bool SaveImageTo(const QString &fileName);
   // The current page as an SVG drawing (vector, drawn at zoom 100).
   bool SaveDrawingTo(const QString &fileName);
   // The alignment palette on the selected tables, as one undo step.
   void AlignSelection(TVDBDAlignCommand command);
-  // Printing: the current page, or every page in one document, with the
-  // window's print options; an empty text when it went well, else why not
-  // (a page without objects: "There are no objects to print!").
-  TvDBDPrintOptions &PrintOptions() { return *FPrintOptions; }
+  // Printing: the current page with its print options, or every page in
+  // one document with the model's; an empty text when it went well, else
+  // why not (a page without objects: "There are no objects to print!").
   QString PrintTo(QPrinter &printer, bool allPages);
+  // Print and Print All: the print setup dialog first (its OK prints; for
+  // all pages only the printer is chosen), then the program's printer.
+  // Without the dialog, the system's print dialog.
   void PrintDiagram(bool allPages);
-  // The preview of the current page with the page's print options.
+  // Print Setup: the current page's print options in the print setup
+  // dialog (the layout shown); on OK the model's options take a copy.
+  bool PrintSetup();
+  // The preview of the current page with the page's print options; its
+  // setup button edits them.
   void PrintPreview();
   // Runs the preview instead of its modal loop when set (tests).
   std::function<int(TfPrintPreview &)> OnShowPreview;
@@ -274,11 +282,12 @@ public:
   NewObjectEditorOpener();
   // New view, procedure or function at a point: a record and its editor.
   bool NewObjectAt(int objectType, QPoint pointL);
-  // The drawing tools of the "New object" bar: Select, and the tools that
-  // draw a foreign key (parent box, then child box), a virtual relation or
-  // a comment. A tool ends after its object; the window is in the Select
-  // tool again.
-  enum TDrawingTool { dtSelect, dtRelation, dtVirtualRelation, dtComment };
+  // The drawing tools of the "New object" bar, in its order: Select, and
+  // the tools that place a new table (made in the create-table dialog where
+  // the page is clicked), draw a foreign key (parent box, then child box),
+  // a virtual relation or a comment. A tool ends after its object; the
+  // window is in the Select tool again.
+  enum TDrawingTool { dtSelect, dtTable, dtRelation, dtVirtualRelation, dtComment };
   void SelectDrawingTool(TDrawingTool tool);
   TDrawingTool DrawingTool() const;
   // A press on the design window while a relation tool is on: the box
@@ -298,6 +307,12 @@ public:
         AddVirtualForeignKey;
   };
   static TRelationDialogs &RelationDialogs();
+  // The create-table dialog of the object editors (the start-up binds it):
+  // true when a table was created, its name in name (which, when given, is
+  // proposed).
+  static std::function<bool(TManagerDatabase *database, QString &name)> &CreateTableDialog();
+  // New tables can be made: the dialog is there and the database connected.
+  bool CanCreateTables() const;
   // The column dialog of the object editors (the start-up binds it): a new
   // column of the table with an empty name, else the named column. True
   // when the user changed the table.
@@ -417,6 +432,10 @@ public:
   std::function<void(const QString &text)> OnError;
   std::function<int(const QString &text)> OnQuestion;
   std::function<QString(const QString &proposed, const QString &filter)> OnSaveFileName;
+  // The picture dialog: the proposed name and the filters in, the chosen
+  // name out, type the index of the chosen filter (in and out).
+  std::function<QString(const QString &proposed, const QStringList &filters, int &type)>
+      OnSavePictureName;
   std::function<QString(const QString &filter)> OnOpenFileName;
   // The input box of Rename Page (caption, prompt, value): true for OK.
   std::function<bool(const QString &caption, const QString &prompt, QString &value)> OnInputText;
@@ -576,8 +595,10 @@ private:
   // The diagram as it is counts as saved.
   void ResetModified();
   void MarkChangedOutsideUndo();
+  // The print setup dialog on a set of options; a change counts as a
+  // change of the diagram.
+  bool EditPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool printerOnly);
   void UpdateModified();
-  std::unique_ptr<TvDBDPrintOptions> FPrintOptions;
   std::unique_ptr<TREThread> FREThread;
   std::unique_ptr<TCompileThread> FCompileThread;
   bool FCompileCancelled = false;

@@ -322,13 +322,25 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
   if (!canEdit)
     edit->setToolTip(QStringLiteral("The editor of this kind of object is not available."));
 
+  // A new table is made in the create-table dialog and placed where the
+  // popup was asked for; views and routines in their editors, placed when
+  // they are saved.
   QAction *create = menu->addAction(GetMessageString(QStringLiteral("sNew") + kindName,
                                                      QStringLiteral("New %1...").arg(kindName)),
-                                    this, [this, type] { NewObjectAt(type, FPopupPointL); });
+                                    this, [this, type] {
+                                      if (type != 1) {
+                                        NewObjectAt(type, FPopupPointL);
+                                        return;
+                                      }
+                                      if (TvDBDCustomModelPage *p = FModel->CurrentPage())
+                                        FModel->DoCreateTable(p, FPopupPointL);
+                                      FMain->WindowInvalidate();
+                                      FNavigator->WindowInvalidate();
+                                      UpdateCommands();
+                                    });
   create->setObjectName(QStringLiteral("pmiNewObject"));
-  // Tables are made in the create-table window, which places nothing.
-  create->setVisible(type != 1);
-  create->setEnabled(bool(NewObjectEditorOpener()) && ManagerDatabase());
+  create->setEnabled(type == 1 ? CanCreateTables()
+                               : bool(NewObjectEditorOpener()) && ManagerDatabase());
 
   QAction *drop = menu->addAction(
       selected > 1
@@ -422,10 +434,15 @@ void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
       });
     }
   };
-  // New objects through their editors, placed where the popup was asked for.
+  // The drawing tools; then new views and routines through their editors,
+  // placed where the popup was asked for.
   QMenu *create =
       menu->addMenu(GetMessageString(QStringLiteral("sCreate"), QStringLiteral("Create")));
   create->setObjectName(QStringLiteral("pmiCreate"));
+  for (const char *name : {"aSelectTool", "aCreateTable", "aCreateRelation",
+                           "aCreateVirtualRelation", "aCreateComment"})
+    create->addAction(Action(QString::fromLatin1(name)));
+  create->addSeparator();
   const QList<int> kinds = GetSupportedObjectList();
   for (const auto &[image, caption] : QList<QPair<int, const char *>>{
            {28, "New View..."}, {26, "New Procedure..."}, {27, "New Function..."}}) {

@@ -253,6 +253,7 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
   };
   for (const Tool &t :
        {Tool{"aSelectTool", "Select", "Select", dtSelect},
+        Tool{"aCreateTable", "Create Table", "Table", dtTable},
         Tool{"aCreateRelation", "Create Relation", "Relation", dtRelation},
         Tool{"aCreateVirtualRelation", "Create Virtual Relation", "Virtual", dtVirtualRelation},
         Tool{"aCreateComment", "Create Comment", "Comment", dtComment}}) {
@@ -262,6 +263,8 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
         QKeySequence());
     a->setCheckable(true);
     a->setChecked(t.Tool == dtSelect);
+    // The bar's short caption; menus show the whole one.
+    a->setIconText(QString::fromLatin1(t.Short));
     const TDrawingTool tool = t.Tool;
     connect(a, &QAction::triggered, this, [this, tool] { SelectDrawingTool(tool); });
     auto *button = new QToolButton;
@@ -269,7 +272,7 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
     button->setDefaultAction(a);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setText(QString::fromLatin1(t.Short));
-    button->setToolTip(a->text());
+    // The action's tip: the command, or why it cannot run.
     layout->addWidget(button);
   }
   layout->addSpacing(12);

@@ -1,13 +1,18 @@
-// The designer window's drawing tools: Select, Create Relation, Create
-// Virtual Relation and Create Comment, one checked at a time.
+// The designer window's drawing tools: Select, Create Table, Create
+// Relation, Create Virtual Relation and Create Comment, one checked at a
+// time.
 
 #include "sqlwindows/BaseVDBDF.h"
 
 #include "designer/model/vDBDModel.h"
 #include "designer/window/vDBDDesignWindow.h"
+#include "metadata/BaseMeta.h"
 #include "shell/ActionList.h"
 
 #include <QAction>
+#include <QPointer>
+
+#include <iterator>
 
 namespace {
 
@@ -25,7 +30,58 @@ protected:
   void PlaceObject(TvDBDFloatObject *) override {}
 };
 
+// Places a new table where the page was clicked: the model asks the window
+// for it (the create-table dialog) and adds its box there, selected. The
+// dialog opens once the click is over, so that it does not run inside the
+// design window's mouse press.
+class TTableAdder : public TvDBDFloatObjectAdder {
+public:
+  using TvDBDFloatObjectAdder::TvDBDFloatObjectAdder;
+
+  void MouseDown(TvDBDesignWindow *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                 bool doubleClick, QPoint ptL, QPoint, TObjectHitTest) override {
+    if (button == Qt::LeftButton && shift == Qt::NoModifier && !doubleClick && !FPending) {
+      FptL = ptL;
+      FPending = true;
+      // Posted to the model: the adder goes in the call, and an object is
+      // not deleted while it handles an event of its own.
+      QPointer<TTableAdder> self(this);
+      QMetaObject::invokeMethod(
+          FModel,
+          [self] {
+            if (self)
+              self->AddNewObject();
+          },
+          Qt::QueuedConnection);
+    }
+    sender->WindowInvalidate();
+  }
+
+protected:
+  TvDBDFloatObject *CreateObject() override {
+    auto *model = qobject_cast<TvDBDModel *>(FModel);
+    return model && model->CurrentPage() ? model->DoCreateTable(model->CurrentPage(), FptL)
+                                         : nullptr;
+  }
+  void PlaceObject(TvDBDFloatObject *) override {}
+
+private:
+  bool FPending = false;
+};
+
+const char *const ToolActionNames[] = {"aSelectTool", "aCreateTable", "aCreateRelation",
+                                       "aCreateVirtualRelation", "aCreateComment"};
+
 } // namespace
+
+std::function<bool(TManagerDatabase *, QString &)> &TfmBaseVDBD::CreateTableDialog() {
+  static std::function<bool(TManagerDatabase *, QString &)> dialog;
+  return dialog;
+}
+
+bool TfmBaseVDBD::CanCreateTables() const {
+  return bool(CreateTableDialog()) && ManagerDatabase() && ManagerDatabase()->Active();
+}
 
 TfmBaseVDBD::TRelationDialogs &TfmBaseVDBD::RelationDialogs() {
   static TRelationDialogs dialogs;
@@ -41,6 +97,8 @@ TfmBaseVDBD::ColumnDialog() {
 TfmBaseVDBD::TDrawingTool TfmBaseVDBD::DrawingTool() const {
   if (qobject_cast<TvDBDRelationTool *>(FModel->Adder()))
     return FMain->MouseMode() == mmCreateVirtualRelation ? dtVirtualRelation : dtRelation;
+  if (dynamic_cast<TTableAdder *>(FModel->Adder()))
+    return dtTable;
   if (qobject_cast<TvDBDFloatObjectAdder *>(FModel->Adder()))
     return dtComment;
   return dtSelect;
@@ -48,6 +106,8 @@ TfmBaseVDBD::TDrawingTool TfmBaseVDBD::DrawingTool() const {
 
 void TfmBaseVDBD::SelectDrawingTool(TDrawingTool tool) {
   if (tool != dtSelect && !FModel->CurrentPage())
+    tool = dtSelect;
+  if (tool == dtTable && !CanCreateTables())
     tool = dtSelect;
   switch (tool) {
   case dtSelect:
@@ -58,6 +118,10 @@ void TfmBaseVDBD::SelectDrawingTool(TDrawingTool tool) {
     FModel->SetAdder(new TvDBDRelationTool(FModel.get(), tool == dtVirtualRelation));
     FMain->SetMouseMode(tool == dtVirtualRelation ? mmCreateVirtualRelation : mmCreateRelation);
     break;
+  case dtTable:
+    FModel->SetAdder(new TTableAdder(FModel.get(), nullptr));
+    FMain->SetMouseMode(mmCreateTable);
+    break;
   case dtComment:
     FModel->SetAdder(new TCommentAdder(FModel.get(), nullptr));
     FMain->SetMouseMode(mmCreateComment);
@@ -65,10 +129,8 @@ void TfmBaseVDBD::SelectDrawingTool(TDrawingTool tool) {
   }
   // The tool buttons follow whatever the model's tool is now.
   const TDrawingTool now = DrawingTool();
-  const char *names[] = {"aSelectTool", "aCreateRelation", "aCreateVirtualRelation",
-                         "aCreateComment"};
-  for (int i = 0; i < 4; ++i)
-    if (QAction *a = Action(QString::fromLatin1(names[i])))
+  for (int i = 0; i < int(std::size(ToolActionNames)); ++i)
+    if (QAction *a = Action(QString::fromLatin1(ToolActionNames[i])))
       a->setChecked(i == int(now));
 }
 

@@ -243,6 +243,10 @@ TfmVDBD::TfmVDBD(QObject *owner) : TfmBaseVDBD(qobject_cast<QWidget *>(owner)) {
                                 const QStringList &columns) {
     created = CreateRelation(parent, child, refColumns, columns);
   };
+  // New tables through the create-table dialog; the model places the box.
+  dm()->CreateTable = [this](TvDBDModel *, bool &created, QString &name) {
+    created = CreateNewTable(name);
+  };
   // Columns through the object editors' column dialog.
   dm()->AddTableColumn = [this](TvDBDModel *, const QString &table, bool &refresh) {
     refresh = EditColumn(table, QString());
@@ -251,6 +255,15 @@ TfmVDBD::TfmVDBD(QObject *owner) : TfmBaseVDBD(qobject_cast<QWidget *>(owner)) {
                                  bool &refresh) { refresh = EditColumn(table, column); };
   dm()->DropTableColumns = [this](TvDBDModel *, const QString &table, const QStringList &columns,
                                   bool &refresh) { refresh = DropTableColumns(table, columns); };
+}
+
+bool TfmVDBD::CreateNewTable(QString &name) {
+  if (!CanCreateTables() || !CreateTableDialog()(ManagerDatabase(), name))
+    return false;
+  // The names read again: the box reads the new table from them.
+  BeginMetadataCache();
+  RefreshObjectList();
+  return true;
 }
 
 bool TfmVDBD::EditColumn(const QString &table, const QString &column) {

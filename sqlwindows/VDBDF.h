@@ -77,6 +77,9 @@ protected:
   bool CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
                       const QStringList &refColumns = {}, const QStringList &columns = {});
   bool DropForeignKey(TvDBDRelation *relation) override;
+  // The create-table dialog; true when a table was made (its name in
+  // name), and the object list then shows it.
+  bool CreateNewTable(QString &name);
   // The column dialog for a new (empty name) or a named column; true when
   // the table changed.
   bool EditColumn(const QString &table, const QString &column);

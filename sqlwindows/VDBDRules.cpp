@@ -34,6 +34,25 @@ QString NextDiagramName(const QString &folder, const QString &extension) {
   }
 }
 
+QString PictureExtension(int type) {
+  switch (type) {
+  case PictureTypeJpeg:
+    return QStringLiteral(".jpg");
+  case PictureTypePng:
+    return QStringLiteral(".png");
+  case PictureTypeSvg:
+    return QStringLiteral(".svg");
+  default:
+    return QStringLiteral(".bmp");
+  }
+}
+
+QString NameWithPictureExtension(const QString &name, int type) {
+  const QString suffix = QFileInfo(name).suffix();
+  const QString base = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
+  return base + PictureExtension(type);
+}
+
 QString NewPageName(const QStringList &names) {
   const QString base = QStringLiteral("New page");
   for (int n = 1;; ++n) {

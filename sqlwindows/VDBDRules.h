@@ -22,6 +22,14 @@ QString BuildVDBDCaption(bool isShort, bool withDatabase, bool fileNameOnly, con
 // "Diagram" and the smallest number from 1 whose file "DiagramN.<ext>" is not
 // in the folder (without the extension).
 QString NextDiagramName(const QString &folder, const QString &extension);
+// The picture types of Save as Picture, in the order of its filters:
+// bitmap, JPEG, PNG, SVG drawing and "All Files", which writes a bitmap.
+enum { PictureTypeBmp, PictureTypeJpeg, PictureTypePng, PictureTypeSvg, PictureTypeAll };
+// ".bmp", ".jpg", ".png", ".svg"; ".bmp" for any other type.
+QString PictureExtension(int type);
+// The chosen type decides the picture: the name's extension (its last
+// one) is replaced by the type's, or the type's is added.
+QString NameWithPictureExtension(const QString &name, int type);
 // The name of a page just added: it carries the default name "New page"
 // itself, so it becomes "New page - N" with the smallest N from 1 that no
 // other page carries.

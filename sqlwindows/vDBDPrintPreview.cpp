@@ -2,7 +2,9 @@
 
 #include "designer/model/vDBDModel.h"
 #include "designer/window/vDBDPrint.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,24 @@
 #include <QVBoxLayout>
 
 #include <climits>
+
+TDiagramPrintHooks &DiagramPrintHooks() {
+  static TDiagramPrintHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+// The printer the sheets are cut for: the program's, else one of the
+// default kind.
+template <class F> auto WithPrinter(F use) {
+  if (QPrinter *printer = DiagramPrintHooks().Printer ? DiagramPrintHooks().Printer() : nullptr)
+    return use(*printer);
+  QPrinter printer(QPrinter::HighResolution);
+  return use(printer);
+}
+
+} // namespace
 
 TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, QWidget *parent)
     : QDialog(parent), FPage(page), FJob(job) {
@@ -43,6 +63,12 @@ TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, Q
   bar->addWidget(FlbCount);
   FbNext = tool("bNext", GetMessageString(QStringLiteral("sNextPage"), QStringLiteral("Next")));
   bar->addSpacing(12);
+  FbPrintSetup = tool("bPrintSetup", GetMessageString(QStringLiteral("sPrintSetup"),
+                                                      QStringLiteral("Print setup...")));
+  FbPrintSetup->setEnabled(bool(DiagramPrintHooks().PrintSetup));
+  if (!DiagramPrintHooks().PrintSetup)
+    FbPrintSetup->setToolTip(QStringLiteral("The print setup dialog is not available."));
+  connect(FbPrintSetup, &QToolButton::clicked, this, [this] { EditPrintOptions(); });
   FbPrint = tool("bPrint", GetMessageString(QStringLiteral("sPrint"), QStringLiteral("Print...")));
   bar->addStretch();
   auto *close =
@@ -181,6 +207,38 @@ void TfPrintPreview::PreparePreview() {
   UpdateView();
 }
 
+bool TfPrintPreview::EditPrintOptions() {
+  auto *page = qobject_cast<TvDBDModelPage *>(FPage);
+  if (!page || !DiagramPrintHooks().PrintSetup)
+    return false;
+  TvDBDPrintOptions options = page->PrintOptions();
+  if (!DiagramPrintHooks().PrintSetup(options, false, false))
+    return false;
+  const TvDBDPrintOptions before = page->PrintOptions();
+  auto cut = [this](const TvDBDPrintOptions &o) {
+    return WithPrinter(
+        [this, &o](QPrinter &printer) { return FJob->CalcPrintParams(o, printer, true); });
+  };
+  try {
+    cut(options);
+    page->PrintOptions() = options;
+  } catch (const Exception &e) {
+    // Margins that leave no room on the sheet: the page keeps its options.
+    cut(before);
+    MessageDlgEx(e.Message(), mtError, mbOKButton, 0);
+    return false;
+  }
+  const int current = FCurrent;
+  FSettingPage = true;
+  FsPage->setRange(1, std::max(1, GetPageCount()));
+  FSettingPage = false;
+  FlbCount->setText(QStringLiteral("/ %1").arg(GetPageCount()));
+  FCurrent = current >= 1 && current <= GetPageCount() ? current : 1;
+  ShowPage(FCurrent);
+  UpdateView();
+  return true;
+}
+
 void TfPrintPreview::GoTo(int n) {
   FCurrent = n;
   UpdateView();
@@ -214,9 +272,10 @@ int ShowDiagramPreview(TvDBDCustomModelPage *page, QWidget *parent,
     return 2;
   }
   TvDBDPrintJob job(modelPage);
-  QPrinter printer(QPrinter::HighResolution);
-  if (!job.CalcPrintParams(modelPage->PrintOptions(), printer, true) ||
-      job.PagesHorz() * job.PagesVert() == 0) {
+  const bool paged = WithPrinter([&job, modelPage](QPrinter &printer) {
+    return job.CalcPrintParams(modelPage->PrintOptions(), printer, true);
+  });
+  if (!paged || job.PagesHorz() * job.PagesVert() == 0) {
     inform(nothing);
     return 2;
   }

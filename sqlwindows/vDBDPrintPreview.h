@@ -18,6 +18,18 @@ class QSpinBox;
 class QToolButton;
 class TvDBDCustomModelPage;
 class TvDBDPrintJob;
+class TvDBDPrintOptions;
+
+// The program's print setup reached from the designer (the start-up binds
+// it to the report library's dialog): the dialog on a set of print options
+// (forPrint captions its OK for printing; printerOnly leaves the printer
+// choice alone), true on OK with the options changed; and the printer it
+// chose.
+struct TDiagramPrintHooks {
+  std::function<bool(TvDBDPrintOptions &options, bool forPrint, bool printerOnly)> PrintSetup;
+  std::function<QPrinter *()> Printer;
+};
+TDiagramPrintHooks &DiagramPrintHooks();
 
 class TfPrintPreview : public QDialog {
   Q_OBJECT
@@ -37,6 +49,10 @@ public:
   int PrintPages(int toPage, QPrinter &printer);
   // Shows sheet 1.
   void PreparePreview();
+  // The print setup button: the page's print options in the setup dialog;
+  // on OK the page keeps them and the sheets are cut again, the preview
+  // staying on its sheet where that is still there. False when cancelled.
+  bool EditPrintOptions();
 
   const QPicture &mf() const { return FPicture; }
   bool PageNotEmpty() const { return FPageNotEmpty; }
@@ -45,6 +61,7 @@ public:
   QSpinBox *sPage() const { return FsPage; }
   QToolButton *bPrev() const { return FbPrev; }
   QToolButton *bNext() const { return FbNext; }
+  QToolButton *bPrintSetup() const { return FbPrintSetup; }
   QLabel *View() const { return FView; }
 
   // The printer of the Print button when set (tests), else the print dialog.
@@ -63,7 +80,7 @@ private:
   bool FSettingPage = false;
   QSpinBox *FsPage = nullptr;
   QLabel *FlbCount = nullptr;
-  QToolButton *FbPrev = nullptr, *FbNext = nullptr, *FbPrint = nullptr;
+  QToolButton *FbPrev = nullptr, *FbNext = nullptr, *FbPrint = nullptr, *FbPrintSetup = nullptr;
   QLabel *FView = nullptr;
 };
 

@@ -479,9 +479,13 @@ bool TvDBDConnector::RestoreRoute(const TPointArray &pointsL, int beginSide, dou
   for (qsizetype i = 0; i + 1 < s.Points.size(); ++i)
     if (s.Points[i].x() != s.Points[i + 1].x() && s.Points[i].y() != s.Points[i + 1].y())
       return false;
+  // A route as it was saved comes back as it was: its ends on the sides
+  // and, for a line from a box to itself, its bends. The stubs may be
+  // shorter than the router makes new ones (moving a box shortens them).
   const TRect b = L2LP(FBeginObject->ObjRectL()), e = L2LP(FEndObject->ObjRectL());
   if (s.Points.first() != CalcSidePoint(beginSide, b, beginRatio) ||
-      s.Points.last() != CalcSidePoint(endSide, e, endRatio) || !IsRouteValid(s.Points))
+      s.Points.last() != CalcSidePoint(endSide, e, endRatio) ||
+      (FBeginObject == FEndObject && s.Points.size() < 4))
     return false;
   Bracket bracket(this);
   FBeginRectLP = b;

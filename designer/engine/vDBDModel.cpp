@@ -161,6 +161,10 @@ void TvDBDCustomModel::Invalidate() {
 
 void TvDBDCustomModel::EndUpdate() {
   if (FUpdating > 0 && --FUpdating == 0 && !FDestroying) {
+    // The pages put off measuring what their objects cover while the
+    // model was updating (a diagram read from a file, reverse engineering).
+    for (int i = 0; i < PagesCount(); ++i)
+      GetPages(i)->UpdateAreaRect();
     Invalidate();
     PagesSetChanged();
     CurrentPageChanged();

@@ -2223,12 +2223,20 @@ QStringList TvDBDModel::DoAddTableColumns(TvDBDBaseTable *table) {
   for (const TvDBDAttributeMetadata &a : table->Metadata().Attributes)
     before.insert(a.Name);
   QPointer<TvDBDBaseTable> alive(table);
+  if (TvDBDCustomModelPage *current = CurrentPage())
+    current->UnselectAll();
   if (!Reread(this, table) || !alive)
     return {};
+  // The new columns end selected: the lines of their box.
   QStringList added;
   for (const TvDBDAttributeMetadata &a : table->Metadata().Attributes)
     if (!before.contains(a.Name))
       added << a.Name;
+  if (!added.isEmpty() && table->Page()) {
+    table->Page()->AddObjToSelection(table);
+    for (const QString &name : std::as_const(added))
+      table->SelectColumn(name, true);
+  }
   return added;
 }
 

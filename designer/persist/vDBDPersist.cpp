@@ -20,8 +20,15 @@
 QString RatioToText(double value) {
   if (!std::isfinite(value))
     value = 0.5;
-  // Fixed notation with "." and without an exponent, trailing zeros dropped.
-  QString text = QString::number(value, 'f', 15);
+  // Fixed notation with "." and without an exponent, trailing zeros
+  // dropped, with the digits that read back as the same number (a line's
+  // end point is computed from it and must land where it was).
+  QString text;
+  for (int digits = 15; digits <= 40; ++digits) {
+    text = QString::number(value, 'f', digits);
+    if (text.toDouble() == value)
+      break;
+  }
   if (text.contains(QLatin1Char('.'))) {
     while (text.endsWith(QLatin1Char('0')))
       text.chop(1);
@@ -1208,11 +1215,16 @@ TvDBDFileModel ReadDiagramBinary(const QByteArray &data) {
   file.ActivePage = 0;
   TvDBDFilePage page;
   TBinaryIn in(data);
-  // A stream that ends between two records ends as at tag 0.
+  // A stream that ends between two records ends as at tag 0, but one that
+  // holds neither its end nor a single object is no diagram at all (any
+  // file whose first byte is 2 would read as an empty page).
+  bool ended = false;
   while (in.Left() >= 2) {
     const quint32 tag = in.Unsigned(2);
-    if (tag == 0)
+    if (tag == 0) {
+      ended = true;
       break;
+    }
     switch (tag) {
     case 1:
       in.Skip(2);
@@ -1251,6 +1263,9 @@ TvDBDFileModel ReadDiagramBinary(const QByteArray &data) {
       break; // no payload: the next two bytes are the next tag
     }
   }
+  if (!ended && page.Order.isEmpty())
+    throw EvDBDFileError(QStringLiteral(
+        "The file is not a diagram: it holds no object and no end of the older binary form."));
   file.Pages << page;
   return file;
 }
@@ -1268,4 +1283,14 @@ void LoadFromStream(TvDBDModel &model, QIODevice &device, const TvDBDLoadProgres
 
 QString GetDiagramText(const TvDBDModel &model) {
   return QString::fromUtf8(WriteDiagramXml(DiagramOfModel(model)));
+}
+
+QString GetDiagramContentText(const TvDBDModel &model) {
+  TvDBDFileModel file = DiagramOfModel(model);
+  file.ActivePage = -1;
+  for (TvDBDFilePage &page : file.Pages) {
+    page.ViewPorts.clear();
+    page.Area = TvDBDFilePage().Area;
+  }
+  return QString::fromUtf8(WriteDiagramXml(file));
 }

@@ -182,6 +182,11 @@ void SaveToStreamNewFormat(const TvDBDModel &model, QIODevice &device);
 void LoadFromStream(TvDBDModel &model, QIODevice &device, const TvDBDLoadProgress &progress = {});
 // The diagram's text: two diagrams with the same text are the same.
 QString GetDiagramText(const TvDBDModel &model);
+// The same without what only the view holds: the page shown, each
+// window's zoom and scroll position on a page, and how far a page's
+// area has grown. Two diagrams with the same content text differ for the
+// user in nothing but where they look.
+QString GetDiagramContentText(const TvDBDModel &model);
 inline constexpr qint64 MaxDiagramFileSize = 256LL * 1024 * 1024;
 
 // Ratios: "." whatever the locale, never an exponent; read with "." or ","

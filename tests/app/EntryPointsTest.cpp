@@ -89,6 +89,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/app/ProgramFixture.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,59 +115,6 @@ QStringList Unbound(const QList<TEntrySlot> &slots) {
       names << slot.Name;
   return names;
 }
-
-class EntryPoints : public ::testing::Test {
-protected:
-  void SetUp() override {
-    FOldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    FOldRegistry = qgetenv("TESSALY_REGISTRY");
-    QDir().mkpath(FDir.filePath("run"));
-    QFile::setPermissions(FDir.filePath("run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", FDir.filePath("run").toUtf8());
-    qputenv("TESSALY_REGISTRY", FDir.filePath("registry.sqlite").toUtf8());
-  }
-  void TearDown() override {
-    MainBlockHooks() = TMainBlockHooks();
-    MainEntryPoints() = TMainEntryPoints();
-    ExplorerEntryPoints() = TExplorerEntryPoints();
-    CloseRegistryConnections();
-    qputenv("XDG_RUNTIME_DIR", FOldRuntime);
-    qputenv("TESSALY_REGISTRY", FOldRegistry);
-  }
-
-  // Starts the program as main() does; withMain runs while its main window
-  // is open, which then closes as a user closes it.
-  void StartProgram(const std::function<void(TfmMain *)> &withMain) {
-    TModuleInitList modules(ProgramModules());
-    modules.Initialize();
-    InstallProgramWindows();
-    TMainBlockHooks &hooks = MainBlockHooks();
-    hooks.ShowFirstRunPreferences = [] { return true; };
-    hooks.ShowSplash = nullptr;
-    hooks.CreateMainWindow = [withMain, create = hooks.CreateMainWindow]() -> QObject * {
-      auto *main = qobject_cast<TfmMain *>(create());
-      EXPECT_NE(main, nullptr);
-      if (!main)
-        return nullptr;
-      main->tmHideSplash()->stop();
-      withMain(main);
-      GetMyAppSettings()->Confirmations()->SetAppExit(false);
-      QPointer<TfmMain> open = main;
-      main->close();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      if (open)
-        open->Free();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      return nullptr;
-    };
-    EXPECT_EQ(RunMainBlock(), 0);
-    modules.Finalize();
-  }
-
-  QTemporaryDir FDir;
-  QByteArray FOldRuntime, FOldRegistry;
-};
 
 TEST_F(EntryPoints, OnlyTheWindowsStillToComeAreUnboundAfterStartUp) {
   QStringList main, explorer;
@@ -464,21 +413,6 @@ TEST_F(EntryPoints, CopyAsRtfPutsTheHighlightingOnTheClipboardForOfficePrograms)
   EXPECT_FALSE(styleOf(QStringLiteral("SELECT")).contains(name.name()));
 }
 
-// A database of the sandbox registered in the running program and connected
-// (null when it does not connect).
-TMyDatabase *RegisterConnected(const QString &alias, const tessaly::test::MySqlServer &sandbox,
-                               const tessaly::test::ScratchDatabase &scratch) {
-  auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
-  db->SetAlias(alias);
-  db->SetName(scratch.Name());
-  db->SetHost(sandbox.Host);
-  db->SetPort(QString::number(sandbox.Port));
-  db->SetLogin(sandbox.User);
-  db->SetPassword(sandbox.Password);
-  db->SetLoginPrompt(false);
-  return db->Connect() ? db : nullptr;
-}
-
 } // namespace
 // The main window in each theme, as a user sees it at 1280x1024 (pictures
 // in TESSALY_SHOT_DIR): the SQL assistant's caption strip reads and the
@@ -664,6 +598,9 @@ TEST_F(EntryPoints, TheDesignerSwitchesDatabaseFromItsSideBar) {
     ASSERT_EQ(w->tlObjects()->topLevelItemCount(), 1);
     EXPECT_EQ(w->tlObjects()->topLevelItem(0)->text(0), QStringLiteral("u"));
     EXPECT_FALSE(w->IsModified());
+    // Shown and painted, the new diagram is unchanged for the close question too.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->DiagramChanged());
     // Cancel: the window stays on its database, and the box says so.
     place();
     asked.clear();

@@ -201,6 +201,10 @@ TEST(DiagramValues, RatiosAreWrittenWithAPointAndReadEitherWay) {
   EXPECT_EQ(RatioToText(0), QStringLiteral("0"));
   EXPECT_EQ(RatioToText(1), QStringLiteral("1"));
   EXPECT_EQ(RatioToText(1e-6), QStringLiteral("0.000001"));
+  // Every ratio reads back as the same number: a line's end is computed
+  // from it.
+  for (double v : {1.0 / 3, 40.0 / 217, 20.0 / 161, 0.12422360248447205, 1e-9, 0.999999999999})
+    EXPECT_EQ(RatioToText(v).toDouble(), v) << RatioToText(v).toStdString();
   const struct {
     const char *Text;
     bool Ok;
@@ -562,15 +566,21 @@ TEST_F(DiagramFileTest, BrokenFilesAreRefusedAndTheDiagramStaysAsItWas) {
        "not well-formed"},
       {"another root", QByteArray("<?xml version=\"1.0\"?><Diagram/>"), "root element"},
       {"no Notation",
-       QByteArray("<VDBDModel><ModelPage Name=\"p\"><Options ShowEntIcons=\"1\"/></ModelPage></VDBDModel>"),
+       QByteArray("<VDBDModel><ModelPage Name=\"p\"><Options "
+                  "ShowEntIcons=\"1\"/></ModelPage></VDBDModel>"),
        "\"Notation\""},
       {"a letter in an integer", QByteArray(good).replace("PointLX=\"20\"", "PointLX=\"2O\""),
        "is not an integer"},
       {"fewer points than counted", missingPoint, "PointsCount"},
-      {"entities", QByteArray("<?xml version=\"1.0\"?><!DOCTYPE VDBDModel [<!ENTITY a \"aaaa\">]>"
-                              "<VDBDModel Version=\"1\"/>"),
+      {"entities",
+       QByteArray("<?xml version=\"1.0\"?><!DOCTYPE VDBDModel [<!ENTITY a \"aaaa\">]>"
+                  "<VDBDModel Version=\"1\"/>"),
        "document type"},
       {"the older binary form, cut off", QByteArray("\x02\x00\x10\x00", 4), "binary form"},
+      // Its first byte makes it the binary form; nothing else in it does.
+      {"18 bytes of junk starting with 2",
+       QByteArray("\x02\xA5\x5A\xC3\x3C\x99\x66\x81\x7E\xE7\x18\xDB\x24\xBD\x42\xF0\x0F\x96", 18),
+       "not a diagram"},
   };
   for (const auto &c : cases) {
     try {

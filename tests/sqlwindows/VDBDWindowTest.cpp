@@ -8,6 +8,7 @@
 #include "sqlwindows/VDBDF.h"
 #include "sqlwindows/VDBDRules.h"
 #include "sqlwindows/vDBDPrintPreview.h"
+#include "tests/sqlwindows/VDBDTestSupport.h"
 
 #include "appcore/AppearanceVDBDOptions.h"
 #include "appcore/ManagerAppearanceOptions.h"
@@ -215,118 +216,16 @@ TEST(VDBDRules, AlignmentAndSpacing) {
   EXPECT_EQ(AlignBoxes(acSpaceEquallyHorz, boxes.mid(0, 2), 0), P({{0, 10}, {300, 50}}));
 }
 
-namespace {
-
-template <class F> bool WaitFor(F done, int ms = 60000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
-
-// The registered database, keeping every statement sent through it.
-class TRecordingDatabase : public TMyDatabase {
-public:
-  using TMyDatabase::TMyDatabase;
-  void ExecQuery(const QString &sql) override {
-    Statements << sql;
-    TMyDatabase::ExecQuery(sql);
-  }
-  void ExecBatch(const QString &sql) override {
-    Statements << sql;
-    TMyDatabase::ExecBatch(sql);
-  }
-  QStringList Statements;
-};
-
-struct Designer : ::testing::Test {
-  std::unique_ptr<TMyServer> kind = std::make_unique<TMyServer>();
-  TMyClassFactory factory;
-  TBaseClassFactory *previous = ClassFactory();
-  MySqlServer server;
-  std::unique_ptr<ScratchDatabase> scratch;
-  TMetaRepository repository{nullptr, CollectionItemClassOf<TRecordingDatabase>()};
-  TMyDatabase *db = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
-  TfmVDBD *w = nullptr;
-  QStringList informed;
-  QStringList shownErrors;
-
-  static void SetUpTestSuite() {
-    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
-  }
-  void SetUp() override {
-    SetClassFactory(&factory);
-    QString why;
-    ASSERT_TRUE(FindSandboxServer(server, why)) << why.toStdString();
-    scratch = std::make_unique<ScratchDatabase>(server);
-    PointAtSandbox(db, server, scratch->Name());
-    for (const char *sql : {
-             "CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL, "
-             "email VARCHAR(80), UNIQUE KEY uq_email (email)) ENGINE=InnoDB",
-             "CREATE TABLE products (id INT PRIMARY KEY, parent_id INT NULL, title VARCHAR(60), "
-             "CONSTRAINT fk_parent FOREIGN KEY (parent_id) REFERENCES products (id)) "
-             "ENGINE=InnoDB",
-             "CREATE TABLE orders (id INT AUTO_INCREMENT PRIMARY KEY, customer_id INT NOT NULL, "
-             "placed DATE, KEY ix_placed (placed), CONSTRAINT fk_customer FOREIGN KEY "
-             "(customer_id) REFERENCES customers (id)) ENGINE=InnoDB",
-             "CREATE TABLE order_items (order_id INT NOT NULL, line INT NOT NULL, product_id INT "
-             "NULL, PRIMARY KEY (order_id, line), CONSTRAINT fk_order FOREIGN KEY (order_id) "
-             "REFERENCES orders (id), CONSTRAINT fk_product FOREIGN KEY (product_id) REFERENCES "
-             "products (id)) ENGINE=InnoDB",
-             "CREATE VIEW v_orders AS SELECT id, placed FROM orders",
-             // the program's own table in a user's database
-             "CREATE TABLE brnfavorites (id INT PRIMARY KEY)",
-         })
-      ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
-    ASSERT_TRUE(db->Connect());
-    w = new TfmVDBD;
-    w->AfterConstruction();
-    w->resize(1280, 900);
-    w->OnInformation = [this](const QString &text) { informed << text; };
-    // No box ever waits for an answer: "No" to saving, errors collected.
-    w->OnQuestion = [](const QString &) { return 1; };
-    w->OnError = [this](const QString &text) { shownErrors << text; };
-    w->SetManagerDatabase(db);
-  }
-  void TearDown() override {
-    if (w) {
-      w->SetCloseWithoutQuestions(true);
-      delete w;
-    }
-    if (db->Active())
-      db->Disconnect();
-    SetClassFactory(previous);
-  }
-  bool ReverseEngineer() {
-    if (!w->StartReverseEngineering(true))
-      return false;
-    return WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); });
-  }
-  TvDBDCustomModelPage *Page() const { return w->dm()->CurrentPage(); }
-  TvDBDTable *Table(const char *name) const {
-    return w->dm()->TableByName(Page(), QString::fromLatin1(name));
-  }
-  // "child.key -> parent" for every relation of the page, sorted.
-  QStringList RelationTexts() const {
-    QStringList list;
-    for (TvDBDRelation *r : w->dm()->Relations(Page()))
-      list << QStringLiteral("%1.%2 -> %3%4")
-                  .arg(r->ChildTable() ? r->ChildTable()->Name() : QString(), r->Name(),
-                       r->ParentTable() ? r->ParentTable()->Name() : QString(),
-                       r->Identifying() ? QStringLiteral(" (identifying)") : QString());
-    list.sort();
-    return list;
-  }
-};
-
-} // namespace
-
 TEST_F(Designer, ANewWindowShowsOneEmptyPageAtZoom100) {
   EXPECT_EQ(w->dm()->PagesCount(), 1);
   EXPECT_EQ(Page()->ObjectsCount(), 0);
   EXPECT_EQ(w->Main()->Zoom(), 100);
   EXPECT_EQ(w->cbZoom()->currentText(), QStringLiteral("100%"));
+  // The navigator shows an overview, never above half size.
+  EXPECT_EQ(w->Navigator()->Zoom(), 20);
+  EXPECT_EQ(w->Navigator()->ZoomMax(), 50);
+  w->NewPage();
+  EXPECT_EQ(w->Navigator()->Zoom(), 20);
   EXPECT_EQ(w->windowTitle(),
             QStringLiteral("Visual Database Designer [%1] [Untitled]").arg(db->Alias()));
   EXPECT_EQ(w->WindowBarButtonCaption(), QStringLiteral("VDBD [Untitled]"));
@@ -790,6 +689,23 @@ TEST_F(Designer, ABrokenFileIsRefusedAndTheDiagramStays) {
   // A file that is not there.
   EXPECT_FALSE(w->LoadDiagram(dir.filePath(QStringLiteral("none.myd"))));
   EXPECT_EQ(errors.size(), 2);
+  // Eighteen bytes of junk whose first byte is 2 (the older binary form's
+  // mark), opened by the command.
+  const QString junk = dir.filePath(QStringLiteral("junk.myd"));
+  {
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        QByteArray("\x02\x7F\x31\xC4\x9E\x55\xA0\x13\xEB\x6D\x88\x2A\xF1\x47\xB9\x0C\xD3\x66", 18));
+  }
+  w->OnOpenFileName = [&](const QString &) { return junk; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  ASSERT_EQ(errors.size(), 3);
+  EXPECT_TRUE(errors[2].contains(QStringLiteral("not a diagram"))) << errors[2].toStdString();
+  EXPECT_EQ(w->FileName(), good);
+  EXPECT_EQ(w->dm()->Tables(Page()).size(), 4);
+  EXPECT_FALSE(w->DiagramChanged());
+  errors.removeLast();
   // A save that cannot be written is reported and changes nothing: here
   // the folder of the target is a file.
   Table("orders")->SetBasePointL(QPoint(900, 900));
@@ -885,6 +801,14 @@ TEST_F(Designer, TheModifiedMarkFollowsChangesSavesAndUndo) {
       {"undone once more", [this] { w->Undo(); }, true},
       {"redone once more", [this] { w->Redo(); }, true},
       {"saved again", [&] { ASSERT_TRUE(w->SaveDiagramTo(file)); }, false},
+      // Where the user looks is no change of the diagram.
+      {"zoomed and scrolled",
+       [this] {
+         w->ZoomIn();
+         w->Main()->SetOrigin(w->Main()->XOrg() + 300, w->Main()->YOrg() + 200);
+         QCoreApplication::processEvents();
+       },
+       false},
       {"a page added (no undo step)", [this] { w->NewPage(); }, true},
       {"opened from its file", [&] { ASSERT_TRUE(w->LoadDiagram(file)); }, false},
       {"moved after opening", [&] { move(Qt::Key_Right); }, true},
@@ -895,6 +819,8 @@ TEST_F(Designer, TheModifiedMarkFollowsChangesSavesAndUndo) {
     const int before = reloads;
     step.run();
     EXPECT_EQ(w->IsModified(), step.modified) << step.what;
+    // The close question agrees with the mark.
+    EXPECT_EQ(w->DiagramChanged(), step.modified) << step.what;
     // The captions are made again exactly when the mark changes.
     EXPECT_EQ(reloads > before, was != step.modified) << step.what;
     was = w->IsModified();
@@ -969,7 +895,7 @@ TEST_F(Designer, PrintingTheDiagramToPdf) {
   ASSERT_TRUE(ReverseEngineer());
   const QString file = dir.filePath(QStringLiteral("diagram.pdf"));
   printer.setOutputFileName(file);
-  w->PrintOptions().TopColText = QStringLiteral("#PAGE");
+  qobject_cast<TvDBDModelPage *>(Page())->PrintOptions().TopColText = QStringLiteral("#PAGE");
   EXPECT_EQ(w->PrintTo(printer, false), QString());
   QProcess text;
   text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
@@ -2046,22 +1972,6 @@ TEST_F(Designer, AVirtualRelationIsMaterializedOnlyWhenTheServerTakesTheKey) {
       << RelationTexts().join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(w->dm()->VirtualRelations(Page()).size(), 2);
 }
-
-namespace {
-
-// The middle of a box's line of that column, in Main's device units.
-QPoint LineOf(TfmBaseVDBD *w, TvDBDBaseTable *box, const QString &column) {
-  const TRect r = box->ObjRectL();
-  for (int y = r.Top; y < r.Bottom; ++y) {
-    const QPoint p((r.Left + r.Right) / 2, y);
-    const int index = box->AttributeAt(p);
-    if (index >= 0 && box->Metadata().Attributes[index].Name == column)
-      return w->Main()->Scale()->LP2DP(p + QPoint(0, box->RowHeightL() / 2));
-  }
-  return QPoint(-1, -1);
-}
-
-} // namespace
 
 TEST_F(Designer, LinesInsideABoxAreSelectedByClicksAndBySelectFields) {
   ASSERT_TRUE(ReverseEngineer());

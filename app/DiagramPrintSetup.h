@@ -1,0 +1,6 @@
+#pragma once
+
+// Binds the designer's print setup (its Print Setup, Print, Print All and
+// the preview's setup button) to the report library's print setup dialog
+// and the program's printer.
+void BindDiagramPrintSetup();

@@ -1,0 +1,278 @@
+// The designer and the query builder in the running program, with the
+// object editors' dialogs they open: a table drawn in the designer and its
+// foreign key reach the server as drawn, Create View opens the view editor,
+// and the designer's print setup is the program's dialog.
+
+#include "tests/app/ProgramFixture.h"
+
+#include "designer/model/vDBDModel.h"
+#include "designer/window/vDBDDesignWindow.h"
+#include "editor/Qsci.h"
+#include "explorer/ExplorerNode.h"
+#include "foundation/forms/krDialogs.h"
+#include "shell/OkCancelFr.h"
+#include "objecteditors/AddForeignKeyF.h"
+#include "objecteditors/CreateTableF.h"
+#include "objecteditors/TablePropFm.h"
+#include "objecteditors/VViewF.h"
+#include "platform/ui/MdiArea.h"
+#include "platform/ui/TreeList.h"
+#include "reports/BasePrintOptionsF.h"
+#include "sqlwindows/BaseVDBDF.h"
+#include "sqlwindows/CompileF.h"
+#include "sqlwindows/MySQLBuilderF.h"
+#include "tests/compare/ScriptDumpFixture.h"
+#include "tests/sqlwindows/VDBDTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList FolderNames(TTreeListNode *folder) {
+  QStringList names;
+  for (int i = 0; i < folder->Count(); ++i)
+    names << folder->Items(i)->Text();
+  return names;
+}
+
+// A cell of the new-table grid typed into as the user types.
+void TypeIntoGrid(TCreateTableGrid *grid, int row, int column, const QString &text) {
+  grid->setCurrentIndex(grid->Model()->IndexOf(grid->Items(row), column));
+  QTest::keyClick(grid, text.at(0).toLatin1());
+  if (QWidget *editor = grid->indexWidget(grid->currentIndex()))
+    QTest::keyClicks(editor, text.mid(1));
+  grid->CloseEditor();
+}
+
+} // namespace
+
+// A table drawn in the designer: the Create Table tool opens the program's
+// create-table dialog where the page is clicked, the relation tool draws its
+// foreign key to a table of the diagram in the foreign-key dialog, and the
+// server has the table exactly as drawn.
+TEST_F(EntryPoints, ATableDrawnInTheDesignerIsCreatedOnTheServerAsDrawn) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40)) "
+                         "ENGINE=InnoDB"),
+            QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("drawn"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    MainEntryPoints().OpenToolWindow(6, db, true);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto *w = qobject_cast<TfmBaseVDBD *>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    sub->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(40, 40)).size(), 1);
+    QStringList dialogs;
+    SetDialogRunHook([&](QDialog *dialog) {
+      dialogs << QString::fromLatin1(dialog->metaObject()->className());
+      QTimer::singleShot(0, dialog, [dialog] {
+        if (auto *create = qobject_cast<TfmCreateTableM *>(dialog)) {
+          TCreateTableFm *f = create->CreateTableFm();
+          f->frmTableProp()->edTable()->setText(QStringLiteral("rentals"));
+          TCreateTableGrid *grid = f->tlField();
+          TypeIntoGrid(grid, grid->Count() - 1, TCreateTableGrid::colName, QStringLiteral("id"));
+          TypeIntoGrid(grid, grid->Count() - 1, TCreateTableGrid::colName,
+                       QStringLiteral("customer_id"));
+          TypeIntoGrid(grid, grid->Count() - 1, TCreateTableGrid::colName, QStringLiteral("note"));
+          grid->Items(2)->SetTexts(TCreateTableGrid::colType, QStringLiteral("VARCHAR"));
+          grid->Items(2)->SetTexts(TCreateTableGrid::colSize, QStringLiteral("60"));
+          f->ToggleKeyMark(grid->Items(0));
+          create->frmOkCancel()->buOK()->click();
+        } else if (auto *key = qobject_cast<TfmAddForeignKey *>(dialog)) {
+          key->frmOkCancel()->buOK()->click();
+        } else if (qobject_cast<TfmCompile *>(dialog)) {
+          // The statement as the compile window shows it, run.
+          dialog->done(mrOk);
+        } else {
+          dialog->done(mrCancel);
+        }
+      });
+    });
+    w->Action(QStringLiteral("aCreateTable"))->trigger();
+    QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w->Main()->Scale()->LP2DP(QPoint(500, 60)));
+    QElapsedTimer wait;
+    wait.start();
+    TvDBDCustomModelPage *page = w->dm()->CurrentPage();
+    while (!w->dm()->TableByName(page, QStringLiteral("rentals")) && wait.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    TvDBDTable *rentals = w->dm()->TableByName(page, QStringLiteral("rentals"));
+    ASSERT_NE(rentals, nullptr) << dialogs.join(',').toStdString();
+    EXPECT_TRUE(rentals->Selected());
+    // The key from the customer's id to the rental's customer_id.
+    TvDBDTable *customers = w->dm()->TableByName(page, QStringLiteral("customers"));
+    w->Action(QStringLiteral("aCreateRelation"))->trigger();
+    QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      LineOf(w, customers, QStringLiteral("id")));
+    QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      LineOf(w, rentals, QStringLiteral("customer_id")));
+    QCoreApplication::processEvents();
+    SetDialogRunHook(nullptr);
+    EXPECT_EQ(dialogs,
+              QStringList({"TfmCreateTableM", "TfmCompile", "TfmAddForeignKey", "TfmCompile"}));
+    const QString ddl = tessaly::test::ClientQuery(sandbox, scratch.Name(),
+                                                   QStringLiteral("SHOW CREATE TABLE rentals"));
+    for (const char *part :
+         {"`id` int(11) NOT NULL", "`customer_id` int(11)", "`note` varchar(60)",
+          "PRIMARY KEY (`id`)", "FOREIGN KEY (`customer_id`) REFERENCES `customers` (`id`)"})
+      EXPECT_TRUE(ddl.contains(QString::fromLatin1(part))) << part << "\n" << ddl.toStdString();
+    // The diagram draws the key as a relation between the two boxes.
+    bool related = false;
+    for (TvDBDRelation *r : w->dm()->Relations(page))
+      related = related || (r->ParentTable() == customers && r->ChildTable() &&
+                            r->ChildTable()->Name() == QStringLiteral("rentals"));
+    EXPECT_TRUE(related);
+    if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+      main->grab().save(QDir(dir).filePath(QStringLiteral("designer-drawn-table.png")));
+    w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// The query builder's Create View opens the view editor of the window's
+// database with the next free default name and the builder's query; saved
+// there, the view is on the server and in the explorer.
+TEST_F(EntryPoints, CreateViewInTheQueryBuilderOpensTheViewEditor) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE items (id INT PRIMARY KEY, title VARCHAR(40))"), QString());
+  ASSERT_EQ(scratch.Exec("CREATE VIEW new_view1 AS SELECT 1 AS one"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("views"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    // The explorer shows the database's views.
+    TfmBaseDBExplorer *explorer = nullptr;
+    for (QWidget *widget : QApplication::allWidgets())
+      if (auto *e = qobject_cast<TfmBaseDBExplorer *>(widget))
+        explorer = e;
+    ASSERT_NE(explorer, nullptr);
+    explorer->AddRegisteredDatabase(db);
+    QCoreApplication::processEvents();
+    explorer->RefreshDatabaseNode(db, true, true, false, true);
+    QCoreApplication::processEvents();
+    TTreeListNode *views = explorer->GetObjectRootNode(explorer->MainTree(), db, 30, QString());
+    ASSERT_NE(views, nullptr);
+    views->SetExpanded(true);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FolderNames(views), QStringList{QStringLiteral("new_view1")});
+    MainEntryPoints().OpenToolWindow(2, db, true);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto *w = qobject_cast<TfmMySQLBuilder *>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    w->QueryBuilderFrame()->AddTables({QStringLiteral("items")}, 40, 30);
+    const QString query = w->QueryBuilderFrame()->SQL().trimmed();
+    QAction *view = w->Action(QStringLiteral("aCreateView"));
+    ASSERT_TRUE(view->isEnabled());
+    view->trigger();
+    QCoreApplication::processEvents();
+    TfmViewView *editor = nullptr;
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      if (auto *e = qobject_cast<TfmViewView *>(s->widget()))
+        editor = e;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->edView()->text(), QStringLiteral("new_view2"));
+    QStringList texts;
+    for (QsciScintilla *text : editor->findChildren<QsciScintilla *>())
+      texts << text->text().trimmed();
+    EXPECT_TRUE(texts.contains(query)) << texts.join(QStringLiteral(" | ")).toStdString();
+    // Saved: the compile window shows the statement, and OK runs it.
+    QString compiled;
+    SetDialogRunHook([&](QDialog *dialog) {
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        if (auto *compile = qobject_cast<TfmCompile *>(dialog)) {
+          if (auto *sql = compile->findChild<QsciScintilla *>())
+            compiled = sql->text();
+          dialog->done(mrOk);
+        } else {
+          dialog->done(mrCancel);
+        }
+      });
+    });
+    editor->aCompile()->trigger();
+    QCoreApplication::processEvents();
+    SetDialogRunHook(nullptr);
+    EXPECT_TRUE(compiled.contains(QStringLiteral("VIEW `new_view2` AS SELECT")))
+        << compiled.toStdString();
+    const QString created = tessaly::test::ClientQuery(
+        sandbox, scratch.Name(),
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.VIEWS WHERE TABLE_SCHEMA = "
+                       "DATABASE() ORDER BY 1"));
+    EXPECT_EQ(created.trimmed(), QStringLiteral("new_view1\nnew_view2"));
+    EXPECT_EQ(FolderNames(views), QStringList({"new_view1", "new_view2"}));
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseDBDependTool *>(s->widget()))
+        child->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// The designer's Print Setup is the program's print setup dialog: the
+// header typed there is the current page's and the model's.
+TEST_F(EntryPoints, TheDesignersPrintSetupIsTheProgramsDialog) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("prn"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    MainEntryPoints().OpenToolWindow(6, db, true);
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<TfmBaseVDBD *>(main->MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(w, nullptr);
+    QAction *setup = w->Action(QStringLiteral("aPrintSetup"));
+    ASSERT_TRUE(setup->isEnabled());
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      auto *dialog =
+          qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      seen = dialog->mmPageFooter()->toPlainText();
+      dialog->mmPageHeader()->setPlainText(QStringLiteral("Diagram of #DATE"));
+      if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+        dialog->grab().save(QDir(dir).filePath(QStringLiteral("designer-print-setup.png")));
+      dialog->buOK()->click();
+    });
+    setup->trigger();
+    EXPECT_EQ(seen, QStringLiteral("Page #PAGE of #PCOUNT"));
+    auto *page = qobject_cast<TvDBDModelPage *>(w->dm()->CurrentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->PrintOptions().TopColText, QStringLiteral("Diagram of #DATE"));
+    EXPECT_EQ(w->dm()->PrintOptions().TopColText, QStringLiteral("Diagram of #DATE"));
+    w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
