@@ -119,7 +119,7 @@ void ReadRegMultiSzList(TRegistry &registry, const QString &name, TStrings *list
   if (type != REG_MULTI_SZ)
     throw ERegistryException(Format(QStringLiteral("Invalid data type for '%s'"), {name}));
   // The stored text lacks only the list's final zero.
-  const QString text = QString::fromUtf8(data) + QChar(u'\0');
+  const QString text = RegistryTextOfStore(data) + QChar(u'\0');
   const qsizetype last = text.size() - 1;
   qsizetype pos = 0;
   while (pos < last) {
@@ -157,11 +157,11 @@ void WriteRegMultiSz(TRegistry &registry, const QString &name, const QString &te
 }
 
 QString ReadRegStringUTF8(TRegistry &registry, const QString &name) {
-  return QString::fromUtf8(UnicodeToAnsi(registry.ReadString(name)));
+  return RegistryTextOfStore(UnicodeToAnsi(registry.ReadString(name)));
 }
 
 void WriteRegStringUTF8(TRegistry &registry, const QString &name, const QString &text) {
-  registry.WriteString(name, AnsiToUnicode(text.toUtf8()));
+  registry.WriteString(name, AnsiToUnicode(RegistryStoreText(text)));
 }
 
 bool WriteRegValue(TRegistry &registry, const QString &name, const void *data, quint32 type,
@@ -173,7 +173,7 @@ bool WriteRegValue(TRegistry &registry, const QString &name, const void *data, q
     QString text(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
     if (text.endsWith(QChar(u'\0')))
       text.chop(1);
-    raw = text.toUtf8();
+    raw = RegistryStoreText(text);
   }
   try {
     registry.WriteRaw(name, type, raw);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <sqlite3.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -140,7 +142,7 @@ public:
     Stmt &operator=(const Stmt &) = delete;
     void Bind(int i, std::int64_t v) { sqlite3_bind_int64(FStmt, i, v); }
     void Bind(int i, const QString &s) {
-      const QByteArray u = s.toUtf8();
+      const QByteArray u = RegistryStoreText(s);
       sqlite3_bind_text(FStmt, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     }
     void Bind(int i, const QByteArray &b) {
@@ -157,8 +159,9 @@ public:
     }
     std::int64_t Int(int c) { return sqlite3_column_int64(FStmt, c); }
     QString Text(int c) {
-      return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(FStmt, c)),
-                               sqlite3_column_bytes(FStmt, c));
+      return RegistryTextOfStore(
+          QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(FStmt, c)),
+                         sqlite3_column_bytes(FStmt, c)));
     }
     QByteArray Blob(int c) {
       const void *p = sqlite3_column_blob(FStmt, c);
@@ -370,7 +373,14 @@ public:
   }
 
   // Copies the values and subkeys of from into to (inside a transaction).
+  // The keys the copy makes are no part of what it copies, so that a copy
+  // into the key's own subtree copies the tree as it was and ends.
   void CopyTree(std::int64_t from, std::int64_t to) {
+    std::set<std::int64_t> made{to};
+    CopyTree(from, to, made);
+  }
+
+  void CopyTree(std::int64_t from, std::int64_t to, std::set<std::int64_t> &made) {
     {
       Stmt st(*this, "INSERT INTO vals(key, name, lname, type, data) "
                      "SELECT ?, name, lname, type, data FROM vals WHERE key = ? ORDER BY id "
@@ -382,6 +392,8 @@ public:
     }
     for (const QString &sub : SubKeys(from)) {
       const std::int64_t src = Child(from, sub);
+      if (!src || made.count(src))
+        continue;
       std::int64_t dst = Child(to, sub);
       if (!dst) {
         Stmt st(*this, "INSERT INTO keys(parent, name, lname) VALUES(?, ?, ?)");
@@ -391,8 +403,33 @@ public:
         st.Step();
         dst = sqlite3_last_insert_rowid(FDb);
       }
-      CopyTree(src, dst);
+      made.insert(dst);
+      CopyTree(src, dst, made);
     }
+  }
+
+  // Whether key lies in the subtree of ancestor (or is it).
+  bool IsWithin(std::int64_t key, std::int64_t ancestor) {
+    while (key) {
+      if (key == ancestor)
+        return true;
+      Stmt st(*this, "SELECT parent FROM keys WHERE id = ?");
+      st.Bind(1, key);
+      key = st.Step() ? st.Int(0) : 0;
+    }
+    return false;
+  }
+
+  // The deepest key of the path names below base that exists.
+  std::int64_t DeepestExisting(std::int64_t base, const QStringList &names) {
+    std::int64_t id = base;
+    for (const QString &n : names) {
+      const std::int64_t next = Child(id, n);
+      if (!next)
+        break;
+      id = next;
+    }
+    return id;
   }
 
   bool IsRoot(std::int64_t id) {
@@ -442,6 +479,62 @@ QString RegistryStoreFileName() {
 
 void CloseRegistryConnections() {
   tlStores.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Texts of the store
+
+QByteArray RegistryStoreText(const QString &text) {
+  QByteArray out;
+  qsizetype from = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+        QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+      ++i;
+      continue;
+    }
+    if (!QChar::isSurrogate(c))
+      continue;
+    out += QStringView(text).mid(from, i - from).toUtf8();
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+    from = i + 1;
+  }
+  if (from == 0)
+    return text.toUtf8();
+  out += QStringView(text).mid(from).toUtf8();
+  return out;
+}
+
+namespace {
+
+QString Utf8KeepingMark(QByteArrayView bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
+}
+
+} // namespace
+
+QString RegistryTextOfStore(QByteArrayView bytes) {
+  QString out;
+  qsizetype from = 0;
+  for (qsizetype i = 0; i + 2 < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes.at(i));
+    const auto b1 = static_cast<unsigned char>(bytes.at(i + 1));
+    const auto b2 = static_cast<unsigned char>(bytes.at(i + 2));
+    if (b != 0xED || b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80)
+      continue;
+    out += Utf8KeepingMark(bytes.sliced(from, i - from));
+    out += QChar(char16_t(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F)));
+    from = i + 3;
+    i += 2;
+  }
+  if (from == 0)
+    return Utf8KeepingMark(bytes);
+  out += Utf8KeepingMark(bytes.sliced(from));
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -565,6 +658,9 @@ void TRegistry::MoveKey(const QString &OldName, const QString &NewName, bool Del
   const bool relative = !NewName.startsWith(QLatin1Char('\\')) && FCurrentKey != 0;
   const std::int64_t base = relative ? FCurrentKey : Store().RootId(FRootKey);
   TRegistryStore &s = Store();
+  // A key moved into its own subtree would be deleted with its copy.
+  if (Delete && s.IsWithin(s.DeepestExisting(base, SplitKey(NewName)), from))
+    return;
   const std::int64_t to = s.CreatePath(base, SplitKey(NewName));
   if (!to)
     return;
@@ -654,9 +750,8 @@ int DataSizeOf(std::uint32_t type, const QByteArray &data) {
   switch (type) {
   case REG_SZ:
   case REG_EXPAND_SZ:
-    return int(QString::fromUtf8(data).size() + 1) * 2;
   case REG_MULTI_SZ:
-    return int(QString::fromUtf8(data).size() + 1) * 2;
+    return int(RegistryTextOfStore(data).size() + 1) * 2;
   default:
     return int(data.size());
   }
@@ -706,7 +801,7 @@ QString TRegistry::ReadString(const QString &Name) {
     return QString();
   if (t != REG_SZ && t != REG_EXPAND_SZ)
     throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(Name));
-  return QString::fromUtf8(d);
+  return RegistryTextOfStore(d);
 }
 
 QStringList TRegistry::ReadMultiString(const QString &Name) {
@@ -720,7 +815,7 @@ QStringList TRegistry::ReadMultiString(const QString &Name) {
   int start = 0;
   for (int i = 0; i < d.size(); ++i)
     if (d.at(i) == '\0') {
-      out << QString::fromUtf8(d.mid(start, i - start));
+      out << RegistryTextOfStore(QByteArrayView(d).sliced(start, i - start));
       start = i + 1;
     }
   return out;
@@ -760,11 +855,11 @@ QByteArray TRegistry::ReadBinaryData(const QString &Name) {
 }
 
 void TRegistry::WriteString(const QString &Name, const QString &Value) {
-  WriteRaw(Name, REG_SZ, Value.toUtf8());
+  WriteRaw(Name, REG_SZ, RegistryStoreText(Value));
 }
 
 void TRegistry::WriteExpandString(const QString &Name, const QString &Value) {
-  WriteRaw(Name, REG_EXPAND_SZ, Value.toUtf8());
+  WriteRaw(Name, REG_EXPAND_SZ, RegistryStoreText(Value));
 }
 
 void TRegistry::WriteMultiString(const QString &Name, const QStringList &Value) {
@@ -772,7 +867,7 @@ void TRegistry::WriteMultiString(const QString &Name, const QStringList &Value) 
   for (const QString &s : Value) {
     QString clean = s;
     clean.remove(QChar(0)); // a NUL would split the line on reading
-    d += clean.toUtf8();
+    d += RegistryStoreText(clean);
     d += '\0';
   }
   WriteRaw(Name, REG_MULTI_SZ, d);
@@ -840,7 +935,7 @@ QString TRegIniFile::ReadString(const QString &Section, const QString &Ident,
     QByteArray d;
     if (FRegistry.ReadRaw(Ident, t, d)) {
       if (t == REG_SZ || t == REG_EXPAND_SZ)
-        result = QString::fromUtf8(d);
+        result = RegistryTextOfStore(d);
       else if (t == REG_DWORD && d.size() == 4)
         result = IntToStr(qFromLittleEndian<qint32>(d.constData()));
     }
@@ -868,7 +963,7 @@ int TRegIniFile::ReadInteger(const QString &Section, const QString &Ident, int D
     QByteArray d;
     if (FRegistry.ReadRaw(Ident, t, d)) {
       if (t == REG_SZ || t == REG_EXPAND_SZ)
-        result = StrToIntDef(QString::fromUtf8(d), Default);
+        result = StrToIntDef(RegistryTextOfStore(d), Default);
       else if (t == REG_DWORD && d.size() == 4)
         result = qFromLittleEndian<qint32>(d.constData());
     }
@@ -914,7 +1009,7 @@ void TRegIniFile::ReadSectionValues(const QString &Section, TStrings *Strings) {
         continue;
       QString text;
       if (t == REG_SZ || t == REG_EXPAND_SZ)
-        text = QString::fromUtf8(d);
+        text = RegistryTextOfStore(d);
       else if (t == REG_DWORD && d.size() == 4)
         text = IntToStr(qFromLittleEndian<qint32>(d.constData()));
       lines << name + QLatin1Char('=') + text;

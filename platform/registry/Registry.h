@@ -4,6 +4,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -80,6 +81,12 @@ QString RegistryStoreFileName();
 // Closes this thread's cached connections to registry store files (a process
 // that forks must do so before the fork).
 void CloseRegistryConnections();
+// The form in which the store keeps texts (string data, names), and back:
+// UTF-8, where a lone surrogate takes the three bytes of its code point and
+// a leading byte-order mark is a character of the text, so that every text
+// reads back exactly as it was written.
+QByteArray RegistryStoreText(const QString &Text);
+QString RegistryTextOfStore(QByteArrayView Bytes);
 
 class TRegistryStore;
 
@@ -111,6 +118,9 @@ public:
   bool DeleteKey(const QString &Key);
   bool KeyExists(const QString &Key);
   void CloseKey();
+  // Copies the key with its subtree to NewName (which must not exist yet)
+  // and, with Delete, deletes the old key; a key is never moved into its own
+  // subtree (a copy there copies the tree as it was).
   void MoveKey(const QString &OldName, const QString &NewName, bool Delete);
 
   void GetKeyNames(TStrings *Strings);

@@ -117,6 +117,67 @@ TEST(Registry, RootsAreSeparateTreesAndKeysMove) {
   reg.DeleteKey(QStringLiteral("Software\\TestMove"));
 }
 
+// Names pasted from a file with its byte-order mark, lone surrogates of a
+// UTF-16 text and control characters read back exactly; a name read back
+// as "" would open the key itself again.
+TEST(Registry, NamesValuesAndStringsReadBackExactly) {
+  const QString texts[] = {
+      QString(QChar(0xFEFF)),
+      QString(QChar(0xFEFF)) + QChar(0xFEFF),
+      QString(QChar(0xFEFF)) + QStringLiteral("a"),
+      QString(QChar(0xD800)),
+      QStringLiteral("a") + QChar(0xDC00) + QStringLiteral("b"),
+      QString(QChar(0xDBFF)) + QChar(0xFEFF),
+      QStringLiteral("x\u00e4\U0001F600\t \x01"),
+  };
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\TestExact"), true));
+  for (const QString &text : texts) {
+    SCOPED_TRACE(text.toUtf8().toHex().toStdString());
+    reg.CloseKey();
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\TestExact\\") + text, true));
+    reg.WriteString(text, text);
+    reg.WriteMultiString(QStringLiteral("m"), {text, text});
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\TestExact"), false));
+    EXPECT_EQ(reg.KeyNames(), QStringList{text});
+    ASSERT_TRUE(reg.OpenKey(text, false));
+    EXPECT_EQ(reg.ValueNames(), QStringList({text, QStringLiteral("m")}));
+    EXPECT_EQ(reg.ReadString(text), text);
+    EXPECT_EQ(reg.ReadMultiString(QStringLiteral("m")), QStringList({text, text}));
+    EXPECT_EQ(reg.GetDataSize(text), int(text.size() + 1) * 2);
+    EXPECT_FALSE(reg.HasSubKeys());
+    reg.CloseKey();
+    reg.DeleteKey(QStringLiteral("\\Software\\TestExact\\") + text);
+  }
+  reg.DeleteKey(QStringLiteral("\\Software\\TestExact"));
+}
+
+// A copy into the key's own subtree copies the tree as it was; a move
+// there, which would delete the copy with the old key, is refused.
+TEST(Registry, KeysAreNotMovedIntoTheirOwnSubtree) {
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\TestInto\\A\\S"), true));
+  reg.WriteInteger(QStringLiteral("n"), 1);
+  reg.CloseKey();
+  reg.MoveKey(QStringLiteral("Software\\TestInto\\A"),
+              QStringLiteral("Software\\TestInto\\A\\S\\B"), true);
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\TestInto\\A\\S"), false));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("n")), 1);
+  EXPECT_FALSE(reg.HasSubKeys());
+  reg.CloseKey();
+  reg.MoveKey(QStringLiteral("Software\\TestInto\\A"), QStringLiteral("Software\\TestInto\\A\\B"),
+              false);
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("Software\\TestInto\\A"), false));
+  EXPECT_EQ(reg.KeyNames(), QStringList({"B", "S"}));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("B"), false));
+  EXPECT_EQ(reg.KeyNames(), QStringList({"S"}));
+  ASSERT_TRUE(reg.OpenKey(QStringLiteral("S"), false));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("n")), 1);
+  EXPECT_FALSE(reg.HasSubKeys());
+  reg.CloseKey();
+  reg.DeleteKey(QStringLiteral("\\Software\\TestInto"));
+}
+
 TEST(RegIniFile, SectionsAreSubkeysAndNumbersAreText) {
   {
     TRegIniFile ini(QStringLiteral("Software\\TestRegIni"));
