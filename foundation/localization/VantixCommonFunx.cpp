@@ -561,30 +561,30 @@ QString ReadRegQuoted(const QString &line, qsizetype &pos, bool &closed) {
   return result;
 }
 
+// The bytes of a string's hexadecimal data less its one terminating zero
+// (a zero character of the text itself stays).
 QString DecodeHex2(QString data, bool utf16) {
   data.remove(QLatin1Char(','));
   data.remove(QLatin1Char(' '));
-  data = data.toLower();
   QByteArray bytes;
-  if (utf16) {
-    while (data.size() >= 4 && data.endsWith(QStringLiteral("0000")))
-      data.chop(4);
-  } else {
-    while (data.size() >= 2 && data.endsWith(QStringLiteral("00")))
-      data.chop(2);
-  }
   for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
     if (!IsHexDigit(data.at(i)) || !IsHexDigit(data.at(i + 1)))
       break;
     bytes.append(static_cast<char>(QStringView(data).mid(i, 2).toUInt(nullptr, 16)));
   }
   if (utf16) {
+    if (bytes.size() % 2)
+      bytes.chop(1);
+    if (bytes.endsWith(QByteArray(2, '\0')))
+      bytes.chop(2);
     QString text;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
       text += QChar(static_cast<char16_t>(static_cast<quint8>(bytes.at(i)) |
                                           (static_cast<quint8>(bytes.at(i + 1)) << 8)));
     return text;
   }
+  if (bytes.endsWith('\0'))
+    bytes.chop(1);
   return AnsiToUnicode(bytes);
 }
 
@@ -618,7 +618,8 @@ public:
     if (line.isEmpty())
       return;
     if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-      FSectionName = Trim(line.mid(1, line.size() - 2));
+      // A key name may end in blanks or control characters of its own.
+      FSectionName = TrimLeft(line.mid(1, line.size() - 2));
       KeyLine(FSectionName);
     }
     else if (FKeyOpen)
@@ -632,7 +633,14 @@ private:
       const qsizetype slash = path.indexOf(QLatin1Char('\\'));
       const QString rootName = slash < 0 ? path : path.left(slash);
       HKEY root;
-      if (RootByName(rootName, root) && root != FReg.RootKey())
+      if (!RootByName(rootName, root)) {
+        // A root this store does not have: its keys would land elsewhere.
+        FReg.CloseKey();
+        if (FSkipped)
+          FSkipped->append(FSectionName);
+        return;
+      }
+      if (root != FReg.RootKey())
         FReg.SetRootKey(root);
       path = slash < 0 ? QString() : path.mid(slash);
     }

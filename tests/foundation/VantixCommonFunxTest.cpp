@@ -559,6 +559,71 @@ TEST_F(RegistryImportTest, WrittenRegistryTextReadsBackEveryValueExactly) {
   EXPECT_EQ(reg.ReadString(QStringLiteral("Deep")), QStringLiteral("d"));
 }
 
+// Key and value names as a settings file holds them: a name pasted with a
+// byte-order mark, names ending in blanks or control characters, a string
+// ending in a zero character. The export walks the tree once (a name read
+// back as "" would open its own key again) and the import writes it back.
+TEST_F(RegistryImportTest, SettingsFileKeepsEveryNameItWrites) {
+  const QString key = QStringLiteral("\\Software\\Vantix\\Tessaly\\Names");
+  const QString names[] = {QString(QChar(0xFEFF)), QStringLiteral("blank "),
+                           QStringLiteral("tab\t"), QStringLiteral("ctl\x01"),
+                           QStringLiteral(" lead")};
+  QTemporaryDir dir;
+  const QString store = dir.filePath(QStringLiteral("back.sqlite"));
+  {
+    TRegistry reg;
+    for (const QString &name : names) {
+      ASSERT_TRUE(reg.OpenKey(key + QLatin1Char('\\') + name, true));
+      reg.WriteString(name, QStringLiteral("v") + QChar(0));
+      ASSERT_TRUE(reg.OpenKey(key + QLatin1Char('\\') + name + QLatin1Char('\\') + name, true));
+      reg.WriteInteger(QStringLiteral("n"), 1);
+    }
+  }
+  const QString file = dir.filePath(QStringLiteral("settings.reg"));
+  {
+    TRegistrySerializer writer(file);
+    writer.ExportKeyToStream(HKEY_CURRENT_USER, key, true);
+  }
+  TRegistry back(KEY_ALL_ACCESS, store);
+  EXPECT_EQ(ImportKeysToRegistry(file, QStringLiteral("\\Software\\Vantix\\Tessaly"), &back),
+            QStringList());
+  back.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(back.OpenKeyReadOnly(key));
+  EXPECT_EQ(back.KeyNames().size(), qsizetype(std::size(names)));
+  for (const QString &name : names) {
+    SCOPED_TRACE(name.toUtf8().toHex().toStdString());
+    ASSERT_TRUE(back.OpenKeyReadOnly(key + QLatin1Char('\\') + name));
+    EXPECT_EQ(back.ValueNames(), QStringList{name});
+    EXPECT_EQ(back.ReadString(name), QStringLiteral("v") + QChar(0));
+    EXPECT_EQ(back.KeyNames(), QStringList{name});
+    ASSERT_TRUE(back.OpenKeyReadOnly(name));
+    EXPECT_EQ(back.ReadInteger(QStringLiteral("n")), 1);
+    EXPECT_FALSE(back.HasSubKeys());
+  }
+  TRegistry().DeleteKey(key);
+}
+
+// A section under a root the store does not have is left out and named, not
+// written below the root that was current.
+TEST_F(RegistryImportTest, SectionsOfUnknownRootsAreSkippedAndNamed) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("s.reg"));
+  WriteFile(file, "REGEDIT4\r\n\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\A]\r\n"
+                  "\"a\"=\"1\"\r\n"
+                  "[HKEY_FOO\\Software\\Vantix\\Tessaly\\B]\r\n"
+                  "\"b\"=\"2\"\r\n"
+                  "[HKEY_FOO]\r\n"
+                  "\"c\"=\"3\"\r\n");
+  TRegistry reg(KEY_ALL_ACCESS, dir.filePath(QStringLiteral("r.sqlite")));
+  EXPECT_EQ(ImportKeysToRegistry(file, QStringLiteral("\\Software\\Vantix\\Tessaly"), &reg),
+            (QStringList{"HKEY_FOO\\Software\\Vantix\\Tessaly\\B", "HKEY_FOO"}));
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vantix\\Tessaly")));
+  EXPECT_EQ(reg.KeyNames(), QStringList{"A"});
+  EXPECT_TRUE(reg.ValueNames().isEmpty());
+}
+
 // --- registry values ----------------------------------------------------------
 
 TEST(RegistryValues, MultiStringsKeepEmptyEntriesAndRoundTrip) {
