@@ -55,11 +55,10 @@ QString Quoted(const QString &line) {
   return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-// The INI reader may have taken the outer quotes off already.
+// The INI reader has taken the outer quotes off; taking a second pair would
+// empty a line made only of double quotes.
 QString Dequoted(const QString &value) {
   QString inner = value;
-  if (inner.size() >= 2 && inner.startsWith(QLatin1Char('"')) && inner.endsWith(QLatin1Char('"')))
-    inner = inner.mid(1, inner.size() - 2);
   inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
   return inner;
 }

@@ -121,6 +121,16 @@ TEST(HTMLReportWizardRules, TemplatesKeepTheirKeysInOrder) {
   read = Rules::LoadTemplate(file, Rules::TSettings());
   EXPECT_TRUE(read.CSSModified);
   EXPECT_EQ(read.CSS, s.CSS);
+  // Lines made of quotes and blanks come back as they were.
+  s.CSS = {QStringLiteral("\""),
+           QStringLiteral("\"\""),
+           QStringLiteral("\"a\""),
+           QStringLiteral(" "),
+           QString(),
+           QStringLiteral("'x'"),
+           QStringLiteral("a\"")};
+  Rules::SaveTemplate(file, s);
+  EXPECT_EQ(Rules::LoadTemplate(file, Rules::TSettings()).CSS, s.CSS);
 
   try {
     Rules::LoadTemplate(dir.filePath(QStringLiteral("none.rtp")), Rules::TSettings());
