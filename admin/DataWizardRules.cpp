@@ -34,8 +34,10 @@ QStringList ReadNumberedNames(TCustomIniFile &ini, const QString &section,
                               const QString &countKey, const QString &itemFormat) {
   QStringList names;
   const int count = ini.ReadInteger(section, countKey, 0);
-  for (int i = 0; i < count; ++i) {
-    const QString name = ini.ReadString(section, itemFormat.arg(i), QString());
+  const qsizetype at = itemFormat.indexOf(QStringLiteral("%1"));
+  for (const QString &ident :
+       NumberedIdents(ini, section, itemFormat.left(at), itemFormat.mid(at + 2), count)) {
+    const QString name = ini.ReadString(section, ident, QString());
     if (!name.isEmpty())
       names << name;
   }

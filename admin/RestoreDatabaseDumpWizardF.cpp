@@ -253,16 +253,17 @@ void TfmRestoreDatabaseDumpWizard::LoadTemplate(const QString &fileName) {
   FTemplateDatabases.clear();
   FTemplateTables.clear();
   const int count = ini.ReadInteger(QStringLiteral("Databases"), QStringLiteral("Count"), 0);
-  for (int i = 0; i < count; ++i) {
-    const QString db =
-        ini.ReadString(QStringLiteral("Databases"), QStringLiteral("Item%1").arg(i), QString());
+  for (const QString &ident :
+       NumberedIdents(ini, QStringLiteral("Databases"), QStringLiteral("Item"), QString(), count)) {
+    const QString db = ini.ReadString(QStringLiteral("Databases"), ident, QString());
     if (db.isEmpty())
       continue;
     FTemplateDatabases << db;
     QStringList tables;
     const int tableCount = ini.ReadInteger(db, QStringLiteral("TablesCount"), 0);
-    for (int t = 0; t < tableCount; ++t) {
-      const QString table = ini.ReadString(db, QStringLiteral("Table%1").arg(t), QString());
+    for (const QString &tableIdent :
+         NumberedIdents(ini, db, QStringLiteral("Table"), QString(), tableCount)) {
+      const QString table = ini.ReadString(db, tableIdent, QString());
       if (!table.isEmpty())
         tables << table;
     }

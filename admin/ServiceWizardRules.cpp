@@ -43,9 +43,9 @@ void CheckServiceTemplateFile(const QString &fileName, const QString &product) {
 QStringList ReadTemplateTables(TCustomIniFile &ini) {
   QStringList tables;
   const int count = ini.ReadInteger(QStringLiteral("General"), QStringLiteral("Count"), 0);
-  for (int i = 0; i < count; ++i) {
-    const QString name =
-        ini.ReadString(QStringLiteral("Tables"), QStringLiteral("Table_%1").arg(i), QString());
+  for (const QString &ident :
+       NumberedIdents(ini, QStringLiteral("Tables"), QStringLiteral("Table_"), QString(), count)) {
+    const QString name = ini.ReadString(QStringLiteral("Tables"), ident, QString());
     if (!name.isEmpty())
       tables << name;
   }

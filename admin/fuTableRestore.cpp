@@ -567,11 +567,11 @@ void TfmTableRestore::LoadTemplate(const QString &fileName) {
   }
   FTemplateFiles = ReadTemplateTables(ini);
   FtlTables->clear();
-  const int count = ini.ReadInteger(QStringLiteral("RemoteTables"), QStringLiteral("Item_Count"), 0);
-  for (int i = 0; i < count; ++i)
-    AddTableName(ini.ReadString(QStringLiteral("RemoteTables"), QStringLiteral("Item_%1").arg(i),
-                                QString()),
-                 false);
+  const int count =
+      ini.ReadInteger(QStringLiteral("RemoteTables"), QStringLiteral("Item_Count"), 0);
+  for (const QString &ident : NumberedIdents(ini, QStringLiteral("RemoteTables"),
+                                             QStringLiteral("Item_"), QString(), count))
+    AddTableName(ini.ReadString(QStringLiteral("RemoteTables"), ident, QString()), false);
 }
 
 void TfmTableRestore::SaveTemplate(const QString &fileName) {

@@ -104,9 +104,9 @@ TEngineTemplate LoadEngineTemplate(TCustomIniFile &ini) {
       ini.ReadString(QStringLiteral("General"), QStringLiteral("Database"), QString());
   entries.Host = ini.ReadString(QStringLiteral("General"), QStringLiteral("Host"), QString());
   const int count = ini.ReadInteger(QStringLiteral("General"), QStringLiteral("Count"), 0);
-  for (int i = 0; i < count; ++i) {
-    const QString name =
-        ini.ReadString(QStringLiteral("Tables"), QStringLiteral("Table_%1").arg(i), QString());
+  for (const QString &ident :
+       NumberedIdents(ini, QStringLiteral("Tables"), QStringLiteral("Table_"), QString(), count)) {
+    const QString name = ini.ReadString(QStringLiteral("Tables"), ident, QString());
     if (!name.isEmpty())
       entries.Tables << name;
   }

@@ -79,9 +79,9 @@ TChoices LoadTemplate(const QString &fileName) {
     choices.Options[i] = ini.ReadBool(Options, TemplateKey(TOption(i)), true);
   choices.IncludePasswords = ini.ReadBool(Options, PasswordsKey, false);
   const int count = ini.ReadInteger(Databases, QStringLiteral("Count"), 0);
-  for (int i = 0; i < count; ++i) {
-    const QString caption =
-        ini.ReadString(Databases, QStringLiteral("Database_%1").arg(i), QString());
+  for (const QString &ident :
+       NumberedIdents(ini, Databases, QStringLiteral("Database_"), QString(), count)) {
+    const QString caption = ini.ReadString(Databases, ident, QString());
     if (!caption.isEmpty())
       choices.Databases << caption;
   }

@@ -473,11 +473,8 @@ void TdbcCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &sec
     if (ini->ValueExists(s, kItemCount)) {
       c->ExcludeAlways()->Clear();
       const int count = ini->ReadInteger(s, kItemCount, 0);
-      for (int i = 0; i < count; ++i) {
-        const QString key = kItemFormat.arg(i);
-        if (ini->ValueExists(s, key))
-          c->ExcludeAlways()->Add(ini->ReadString(s, key, QString()));
-      }
+      for (const QString &key : NumberedIdents(*ini, s, QStringLiteral("Item_"), QString(), count))
+        c->ExcludeAlways()->Add(ini->ReadString(s, key, QString()));
     }
     for (int i = 0; i < c->Count(); ++i) {
       TdbcCompareOption *option = c->GetItem(i);

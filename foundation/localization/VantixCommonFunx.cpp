@@ -435,11 +435,10 @@ void LoadListFromIni(const QString &fileName, const QString &section, TStrings *
   const int count = StrToIntDef(ini.ReadString(section, countIdent, QString()), 0);
   list->BeginUpdate();
   list->Clear();
-  for (int i = 0; i < count; ++i) {
-    const QString ident = ItemIdent(itemFormat, i);
-    if (ini.ValueExists(section, ident))
-      list->Add(ini.ReadString(section, ident, QString()));
-  }
+  const qsizetype at = itemFormat.indexOf(QStringLiteral("%d"));
+  for (const QString &ident :
+       NumberedIdents(ini, section, itemFormat.left(at), itemFormat.mid(at + 2), count))
+    list->Add(ini.ReadString(section, ident, QString()));
   list->EndUpdate();
 }
 

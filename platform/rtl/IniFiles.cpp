@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <map>
+
 QString IniDequote(const QString &Value) {
   if (Value.size() >= 2) {
     const QChar first = Value.at(0);
@@ -13,6 +15,33 @@ QString IniDequote(const QString &Value) {
       return Value.mid(1, Value.size() - 2);
   }
   return Value;
+}
+
+QStringList NumberedIdents(TCustomIniFile &Ini, const QString &Section, const QString &Prefix,
+                           const QString &Suffix, int Count) {
+  if (Count <= 0)
+    return {};
+  TStringList keys;
+  Ini.ReadSection(Section, &keys);
+  std::map<int, QString> found; // the first of equal idents, as reading finds it
+  for (int k = 0; k < keys.Count(); ++k) {
+    const QString key = keys.Get(k);
+    const qsizetype digits = key.size() - Prefix.size() - Suffix.size();
+    if (digits < 1 || digits > 10 || !key.startsWith(Prefix, Qt::CaseInsensitive) ||
+        !key.endsWith(Suffix, Qt::CaseInsensitive))
+      continue;
+    const QStringView number = QStringView(key).mid(Prefix.size(), digits);
+    bool ok = false;
+    const int i = number.toInt(&ok);
+    // The decimal form of i only: "Item_01" is no ident of the loop.
+    if (!ok || i < 0 || i >= Count || number != QString::number(i))
+      continue;
+    found.emplace(i, key);
+  }
+  QStringList idents;
+  for (const auto &[i, key] : found)
+    idents << key;
+  return idents;
 }
 
 // ---------------------------------------------------------------------------

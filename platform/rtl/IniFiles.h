@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // INI files with the Windows rules: section and key names compared without
 // regard to case, sections and keys kept in file order, blanks round names and
@@ -110,6 +111,13 @@ public:
   void EraseSection(const QString &Section) override;
   void DeleteKey(const QString &Section, const QString &Ident) override;
 };
+
+// The idents Prefix + i + Suffix (i in decimal) of a section that exist, for
+// i from 0 to Count - 1, in the order of i: what a loop over a count key
+// reads, found among the keys the section holds, so that a count larger
+// than the file holds costs nothing.
+QStringList NumberedIdents(TCustomIniFile &Ini, const QString &Section, const QString &Prefix,
+                           const QString &Suffix, int Count);
 
 // Strips one pair of enclosing double or single quotes, as the INI reader does.
 QString IniDequote(const QString &Value);

@@ -7,6 +7,7 @@
 
 #include "admin/DataWizardRules.h"
 #include "admin/LoadDataWizardF.h"
+#include "admin/ServiceWizardRules.h"
 #include "admin/SaveDataWizardF.h"
 #include "admin/ServiceProgressFm.h"
 #include "dataview/FieldsAddFm.h"
@@ -297,6 +298,36 @@ TEST(DataWizardRules, TemplatesAndSetExpressionRows) {
   EXPECT_EQ(SetExpressionColumns({"a", "B", "c", "d"}, {"b", "d"}), (QStringList{"a", "c"}));
   EXPECT_EQ(LoadDataFileFilter(true), "XML files (*.xml);;All files (*)");
   EXPECT_EQ(LoadDataFileFilter(false), "Text files (*.txt);;All files (*)");
+}
+
+// The count keys of the service templates are bounded by the items the file
+// holds: a damaged count reads the items there at once.
+TEST(DataWizardRules, TemplateCountsReadOnlyTheItemsThere) {
+  QTemporaryDir dir;
+  const struct {
+    const char *Text;
+    QStringList (*Read)(TCustomIniFile &);
+    QStringList Items;
+  } cases[] = {
+      {"[Fields]\r\nFieldsCount=2000000000\r\nField0=a\r\nField2=c\r\n",
+       ReadTemplateFields,
+       {"a", "c"}},
+      {"[Fields]\r\nFieldsCount=1\r\nField0=a\r\nField1=b\r\n", ReadTemplateFields, {"a"}},
+      {"[General]\r\nCount=2000000000\r\n[Tables]\r\nTable_1=t1\r\nTable_0=t0\r\n",
+       ReadTemplateTables,
+       {"t0", "t1"}},
+      {"[General]\r\nCount=-3\r\n[Tables]\r\nTable_0=t0\r\n", ReadTemplateTables, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    const QString path = dir.filePath("count.mt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.Text);
+    f.close();
+    TMemIniFile ini(path);
+    EXPECT_EQ(c.Read(ini), c.Items);
+  }
 }
 
 } // namespace

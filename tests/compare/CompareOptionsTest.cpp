@@ -240,6 +240,28 @@ TEST(CompareOptions, FirstNonEmptySchemaWinsAndBadValuesGiveDefaults) {
   EXPECT_EQ(o.GetItem(otFieldList)->Filter()->Patterns(), QStringList{"abc"});
 }
 
+// The exclusion count is bounded by the items the options file holds.
+TEST(CompareOptions, ExclusionCountReadsOnlyTheItemsThere) {
+  TTextsInstalled texts;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("o.ini"));
+  const struct {
+    const char *Count;
+    QStringList Items;
+  } cases[] = {{"2000000000", {"a", "c"}}, {"2", {"a"}}, {"-1", {}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Count);
+    TStringList lines;
+    lines.SetStrings({"[Tables Compare Options]", QStringLiteral("Item_Count=") + c.Count,
+                      "Item_0=a", "Item_3=c"});
+    lines.SaveToFile(file);
+    TIniFile ini(file);
+    TCmpOptions o;
+    o.LoadFromIniFile(&ini, QStringLiteral("Compare"));
+    EXPECT_EQ(o.GetItem(otTableList)->ExcludeAlways()->ToStringList(), c.Items);
+  }
+}
+
 TEST(CompareOptions, RegistryRoundTrip) {
   TTextsInstalled texts;
   const QString key = QStringLiteral("Software\\Tessaly Test\\CompareOptions");

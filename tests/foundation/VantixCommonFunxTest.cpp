@@ -135,7 +135,9 @@ TEST(FolderTree, DeletesContentsButNeverFollowsLinksOut) {
 TEST(IniLists, LoadAndSaveKeepLinesUnderCountAndNumberedIdents) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("t.ini"));
-  WriteFile(file, "[S]\r\nLineCount=3\r\nLine0=zero\r\nLine2=two\r\n[Bad]\r\nLine0=x\r\n");
+  // A count beyond what the file holds costs nothing: the lines there are read.
+  WriteFile(file, "[S]\r\nLineCount=2000000000\r\nLine0=zero\r\nLine2=two\r\n[Bad]\r\n"
+                  "Line0=x\r\n");
   TStringList list;
   list.Add(QStringLiteral("old"));
   LoadListFromIni(file, QStringLiteral("S"), &list, QStringLiteral("Line%d"));

@@ -131,6 +131,24 @@ TEST(OptionsExportRules, TemplatesKeepTheChoicesAndMissingKeysReadAsTicked) {
   EXPECT_THROW(Rules::SaveTemplate(dir.filePath(QStringLiteral("busy.omt")), c), Exception);
 }
 
+// The database count of a template is bounded by the entries it holds.
+TEST(OptionsExportRules, TemplateDatabaseCountReadsOnlyTheEntriesThere) {
+  QTemporaryDir dir;
+  const struct {
+    const char *Count;
+    QStringList Databases;
+  } cases[] = {{"2000000000", {"a [x]", "c [z]"}}, {"2", {"a [x]"}}, {"-1", {}}, {"many", {}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Count);
+    QFile f(dir.filePath(QStringLiteral("count.omt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("[Databases]\r\nCount=") + c.Count +
+            "\r\nDatabase_0=a [x]\r\nDatabase_1=\r\nDatabase_3=c [z]\r\n");
+    f.close();
+    EXPECT_EQ(Rules::LoadTemplate(f.fileName()).Databases, c.Databases);
+  }
+}
+
 TEST(OptionsExportRules, TheDatabaseListGoesOnlyWithMostOfTheDatabases) {
   const struct {
     int Selected, Registered;

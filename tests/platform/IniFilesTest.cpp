@@ -108,3 +108,35 @@ TEST(IniFile, WritesThroughToTheFile) {
   ini.EraseSection(QStringLiteral("main"));
   EXPECT_FALSE(TMemIniFile(path).SectionExists(QStringLiteral("Main")));
 }
+
+// A count key drives the loop of a template reader: what it reads is the
+// numbered idents that exist below the count, in number order, whatever the
+// count says (a damaged "Count=2000000000" reads the two items at once).
+TEST(IniFile, NumberedIdentsAreTheItemsBelowTheCountThatExist) {
+  QTemporaryDir dir;
+  TMemIniFile ini(WriteFile(dir, "n.ini",
+                            "[T]\r\nItem_2=c\r\nitem_0=a\r\nItem_01=leading zero\r\n"
+                            "Item_+1=sign\r\nItem_x=word\r\nItem_-1=minus\r\nItem_0=again\r\n"
+                            "Item_3s=suffix\r\nItem_99999999999=long\r\n"));
+  const struct {
+    const char *Prefix, *Suffix;
+    int Count;
+    QStringList Idents;
+  } cases[] = {
+      {"Item_", "", 2000000000, {"item_0", "Item_2"}},
+      {"Item_", "", 3, {"item_0", "Item_2"}},
+      {"Item_", "", 2, {"item_0"}},
+      {"Item_", "", 0, {}},
+      {"Item_", "", -5, {}},
+      {"Item_", "s", 10, {"Item_3s"}},
+      {"Other", "", 10, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Prefix) + " " + std::to_string(c.Count));
+    EXPECT_EQ(NumberedIdents(ini, QStringLiteral("t"), QString::fromLatin1(c.Prefix),
+                             QString::fromLatin1(c.Suffix), c.Count),
+              c.Idents);
+  }
+  EXPECT_TRUE(NumberedIdents(ini, QStringLiteral("Missing"), QStringLiteral("Item_"), QString(), 10)
+                  .isEmpty());
+}
