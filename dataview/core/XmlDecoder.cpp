@@ -311,11 +311,25 @@ int TXmlDecoder::ReadMarkup(QString &name, QString &text) {
   }
   if (QStringView(FSource).mid(FPosition).startsWith(QLatin1String("<!DOCTYPE"),
                                                      Qt::CaseInsensitive)) {
-    // The internal subset in brackets may hold ">" of its own.
-    int depth = 0, i = FPosition;
+    // The internal subset in brackets may hold ">" of its own, and quoted
+    // literals, comments and processing instructions may hold brackets.
+    int depth = 0, i = FPosition + 9;
+    auto skipTo = [&](QLatin1String end, int from) {
+      const int at = int(FSource.indexOf(end, from));
+      return at < 0 ? int(FSource.size()) : at + int(end.size()) - 1;
+    };
     for (; i < FSource.size(); ++i) {
       const QChar c = FSource.at(i);
-      if (c == QLatin1Char('['))
+      const QStringView rest = QStringView(FSource).mid(i);
+      if (c == QLatin1Char('"'))
+        i = skipTo(QLatin1String("\""), i + 1);
+      else if (c == QLatin1Char('\''))
+        i = skipTo(QLatin1String("'"), i + 1);
+      else if (depth > 0 && rest.startsWith(QLatin1String("<!--")))
+        i = skipTo(QLatin1String("-->"), i + 4);
+      else if (depth > 0 && rest.startsWith(QLatin1String("<?")))
+        i = skipTo(QLatin1String("?>"), i + 2);
+      else if (c == QLatin1Char('['))
         ++depth;
       else if (c == QLatin1Char(']'))
         --depth;
@@ -323,6 +337,30 @@ int TXmlDecoder::ReadMarkup(QString &name, QString &text) {
         break;
     }
     return take(QStringLiteral("!DOCTYPE"), i < FSource.size() ? i + 1 : -1);
+  }
+  if (QStringView(FSource).mid(FPosition).startsWith(QLatin1String("<?"))) {
+    // A processing instruction or declaration ends at "?>" only: its data
+    // may hold ">" and quotes of any count. Without "?>" the tag is read as
+    // any other, up to its ">".
+    const int end = int(FSource.indexOf(QLatin1String("?>"), FPosition + 2));
+    if (end < 0)
+      return -1;
+    const QString inner = FSource.mid(FPosition + 2, end - FPosition - 2);
+    int blank = 0;
+    while (blank < inner.size() && !IsBlank(inner.at(blank)))
+      ++blank;
+    name = inner.left(blank);
+    text = inner.mid(blank);
+    // The blanks after the target are no part of the data; its own trailing
+    // blanks are, except in the declaration.
+    int lead = 0;
+    while (lead < text.size() && IsBlank(text.at(lead)))
+      ++lead;
+    text = text.mid(lead);
+    if (name.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
+      text = text.trimmed();
+    FPosition = end + 2;
+    return xnkDeclaration;
   }
   return -1;
 }

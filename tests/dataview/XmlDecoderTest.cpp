@@ -148,6 +148,15 @@ TEST(XmlDecoder, ValuesTheTokenizerOnceBrokeAreReadWholeAndWrittenAsRead) {
       {"3c612f3e78", "<a />x"},                        // <a/>x
       {"78", "x"},                                     // only text
       {"3c723e3c782f3e0a207461696c0a3c2f723e", "<r><x />\n tail\n</r>"},
+      {"3c21444f43545950452072205b3c21454e54495459206520225d223e5d3e3c72202f3e",
+       "<!DOCTYPE r [<!ENTITY e \"]\">]><r />"}, // a "]" in a quoted literal of the internal subset
+      {"3c21444f43545950452072205b3c212d2d205d202d2d3e5d3e3c722f3e",
+       "<!DOCTYPE r [<!-- ] -->]><r />"}, // and in a comment there
+      {"3c3f7069206122623f3e3c722f3e",
+       "<?pi a\"b?><r />"}, // a PI with an odd count of double quotes
+      {"3c3f70687020696620282461203e203129206563686f20323b203f3e3c722f3e",
+       "<?php if ($a > 1) echo 2; ?><r />"},                    // a PI with ">" in its data
+      {"3c723e3c3f706920783f3f3e3c2f723e", "<r><?pi x?\?></r>"}, // a PI whose data ends in "?"
   };
   for (const Case &c : cases) {
     const QByteArray in = QByteArray::fromHex(c.hex);
