@@ -483,6 +483,7 @@ QString TMyField::GetFieldTypeAsString(TMyFieldType type) {
 }
 
 TMyColumnType ParseMyColumnType(const QString &typeText) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
   TMyColumnType result;
   const QString text = typeText.trimmed();
   const int open = text.indexOf(QLatin1Char('('));
@@ -514,7 +515,7 @@ TMyColumnType ParseMyColumnType(const QString &typeText) {
     rest = text.mid(i + 1);
   } else {
     // "double unsigned": the attributes follow the keyword
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
     head = words.value(0);
     if (words.size() >= 2 &&
         words.at(0).compare(QLatin1String("double"), Qt::CaseInsensitive) == 0 &&
@@ -539,7 +540,7 @@ TMyColumnType ParseMyColumnType(const QString &typeText) {
       }
     }
   }
-  const QStringList attributes = rest.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QStringList attributes = rest.toLower().split(blanks, Qt::SkipEmptyParts);
   if (attributes.contains(QLatin1String("unsigned")))
     result.Flags |= myffUnsigned;
   if (attributes.contains(QLatin1String("zerofill")))

@@ -633,6 +633,7 @@ void TMyStoredObject::SetParams(const TMyParameters &params) {
     return;
   AddModification(macHardModify);
   FParams.Assign(params);
+  FParamsUnread = false;
 }
 
 void TMyFunction::SetReturnParam(const TMyReturnParameter &value) {
@@ -640,6 +641,7 @@ void TMyFunction::SetReturnParam(const TMyReturnParameter &value) {
     return;
   AddModification(macHardModify);
   FReturnParam = value;
+  FReturnUnread = false;
 }
 
 QString TMyStoredObject::GetParamList() const {
@@ -702,6 +704,12 @@ void TMyStoredObject::BuildScript(QStringList &statements) {
         QStringLiteral("sRoutineDefinitionUnknown"),
         QStringLiteral("The definition of %s %s could not be read with this account, so it "
                        "cannot be dropped and created again."),
+        {KindKeyword(), QuoteName(GetOldName())}));
+  if (hard && HeaderUnread())
+    throw EMetaError(TranslateFmt(
+        QStringLiteral("sRoutineHeaderUnread"),
+        QStringLiteral("The parameters of %s %s could not be read whole, so it cannot be "
+                       "created again from them: set its parameters first."),
         {KindKeyword(), QuoteName(GetOldName())}));
   if (IsNew()) {
     statements += InSqlMode({MyDelimitedStatement(CreateStatement())});
@@ -767,6 +775,8 @@ void TMyStoredObject::SaveState() {
   FSaved.BodyEdited = FBodyEdited;
   FSaved.SQLSecurity = FSQLSecurity;
   FSaved.Deterministic = FDeterministic;
+  FSaved.ParamsUnread = FParamsUnread;
+  FSaved.ReturnUnread = FReturnUnread;
   FSaved.Params.Assign(FParams);
   FSaved.ReturnParam = FReturnParam;
 }
@@ -779,6 +789,8 @@ void TMyStoredObject::RestoreState() {
   FBodyEdited = FSaved.BodyEdited;
   FSQLSecurity = FSaved.SQLSecurity;
   FDeterministic = FSaved.Deterministic;
+  FParamsUnread = FSaved.ParamsUnread;
+  FReturnUnread = FSaved.ReturnUnread;
   FParams.Assign(FSaved.Params);
   FReturnParam = FSaved.ReturnParam;
 }
@@ -800,6 +812,8 @@ void TMyStoredObject::Assign(TPersistent *source) {
     FSQLSecurity = src->FSQLSecurity;
     FDeterministic = src->FDeterministic;
     FAccessDenied = src->FAccessDenied;
+    FParamsUnread = src->FParamsUnread;
+    FReturnUnread = src->FReturnUnread;
     FBody = src->Body();
     FBodyEdited = true;
     FParams.Assign(src->FParams);

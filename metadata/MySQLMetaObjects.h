@@ -896,8 +896,10 @@ public:
   QString Charset; // empty: the database's
   virtual void Assign(const TMyBaseParameter &source);
   // Fills the type fields from a declaration such as
-  // "varchar(20) CHARSET utf8mb4 COLLATE utf8mb4_bin".
-  void SetTypeFromText(const QString &typeText);
+  // "varchar(20) CHARSET utf8mb4 COLLATE utf8mb4_bin" (the collation is no
+  // field: it is left out). False when the fields cannot hold the text: an
+  // unknown type, a size that is no number, an unclosed list, other words.
+  bool SetTypeFromText(const QString &typeText);
   // The type as it is declared: "DECIMAL(10,2) UNSIGNED", "VARCHAR(5) CHARSET latin1".
   QString TypeDefinition() const;
   virtual QString GetDefinition() const { return TypeDefinition(); }
@@ -932,9 +934,12 @@ private:
 
 // The parameter list of a CREATE PROCEDURE / CREATE FUNCTION text (the
 // server's own form) and, for a function, its RETURNS type. Quoted names,
-// strings and nested parentheses are respected.
-void ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParameters &params,
-                          TMyReturnParameter *returnParam);
+// strings and nested parentheses are respected. False when the parameter
+// list cannot be read whole (an unclosed list, a type the parameters cannot
+// hold), and returnRead false when the RETURNS type cannot: a header written
+// from such parameters would be another one.
+bool ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParameters &params,
+                          TMyReturnParameter *returnParam, bool *returnRead = nullptr);
 // One routine's parameters; the function result is the row with ORDINAL_POSITION 0.
 QString MyRoutineParametersSql(const QString &db, const QString &routine, bool isFunction,
                                TMySqlEscapeMode mode);
@@ -959,6 +964,9 @@ public:
   bool DefinitionIsNull() const { return FAccessDenied; }
   TMyParameters *Params() const { return &FParams; }
   TMyParameters *Parameters() const { return &FParams; }
+  // The server's parameter list or result type could not be read whole: the
+  // routine is not created again from them until they are set anew.
+  bool HeaderUnread() const { return FParamsUnread || FReturnUnread; }
   QString GetParamList() const;
   // The routine body: as edited, else taken from the server's CREATE text
   // (empty when the definition is unknown).
@@ -1005,6 +1013,7 @@ protected:
   bool ReplacesInPlace() const;
   mutable TMyParameters FParams;
   TMyReturnParameter FReturnParam;
+  bool FReturnUnread = false;
 
 private:
   friend class TMyRoutinesLoader;
@@ -1012,12 +1021,13 @@ private:
   TMySQLSecurity FSQLSecurity = mysUnknown;
   bool FDeterministic = false;
   bool FAccessDenied = false;
+  bool FParamsUnread = false;
   QString FBody;
   bool FBodyEdited = false;
   struct TSaved {
     QString Definer, SQLDataAccess, Body, CreateText;
     TMySQLSecurity SQLSecurity = mysUnknown;
-    bool Deterministic = false, BodyEdited = false;
+    bool Deterministic = false, BodyEdited = false, ParamsUnread = false, ReturnUnread = false;
     TMyParameters Params;
     TMyReturnParameter ReturnParam;
   } FSaved;

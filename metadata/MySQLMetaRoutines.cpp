@@ -6,10 +6,13 @@
 namespace {
 
 // Index just past a quoted run starting at i (backquote, ' or "); doubled
-// quotes and, in strings, backslashes stay inside.
-int SkipQuoted(const QString &text, int i) {
+// quotes and, in strings, backslashes stay inside. An unclosed run ends
+// with the text (closed, when given, tells which).
+int SkipQuoted(const QString &text, int i, bool *closed = nullptr) {
   const QChar quote = text.at(i);
   ++i;
+  if (closed)
+    *closed = false;
   while (i < text.size()) {
     const QChar c = text.at(i);
     if (c == QLatin1Char('\\') && quote != QLatin1Char('`')) {
@@ -21,11 +24,13 @@ int SkipQuoted(const QString &text, int i) {
         i += 2;
         continue;
       }
+      if (closed)
+        *closed = true;
       return i + 1;
     }
     ++i;
   }
-  return i;
+  return int(text.size());
 }
 
 bool IsQuote(QChar c) {
@@ -64,9 +69,12 @@ QString TakeName(QString &text) {
   if (text.isEmpty())
     return QString();
   if (text.at(0) == QLatin1Char('`') || text.at(0) == QLatin1Char('"')) {
-    const int end = SkipQuoted(text, 0);
+    bool closed = false;
+    const int end = SkipQuoted(text, 0, &closed);
     const QString quoted = text.left(end);
     text = text.mid(end).trimmed();
+    if (!closed)
+      return QString(); // no name that can be read
     const QChar q = quoted.at(0);
     return quoted.mid(1, quoted.size() - 2).replace(QString(2, q), QString(q));
   }
@@ -106,28 +114,70 @@ void TMyBaseParameter::Assign(const TMyBaseParameter &source) {
   Charset = source.Charset;
 }
 
-void TMyBaseParameter::SetTypeFromText(const QString &typeText) {
-  QString type = typeText.trimmed();
-  // CHARSET and COLLATE come after the size or value list; they are looked
-  // for only there, so a value such as 'CHARSET x' in an ENUM stays a value
-  const int close = type.lastIndexOf(QLatin1Char(')'));
-  QString head = close >= 0 ? type.left(close + 1) : QString();
+namespace {
+
+// The charset name after CHARSET or CHARACTER SET at i: a word or a quoted
+// name (its doubled quotes undoubled); the index past it in end.
+QString TakeCharsetName(const QString &text, int i, int &end) {
+  if (i < text.size() && IsQuote(text.at(i))) {
+    bool closed = false;
+    end = SkipQuoted(text, i, &closed);
+    const QChar q = text.at(i);
+    const QString quoted = text.mid(i, end - i);
+    if (!closed)
+      return QString();
+    return quoted.mid(1, quoted.size() - 2).replace(QString(2, q), QString(q));
+  }
+  end = i;
+  while (end < text.size() && !text.at(end).isSpace())
+    ++end;
+  return text.mid(i, end - i);
+}
+
+// Whether the size and scale text of a type is "n" or "n,m".
+bool IsSizeList(const QString &inner) {
+  static const QRegularExpression sizes(QStringLiteral("^\\s*\\d+\\s*(,\\s*\\d+\\s*)?$"));
+  return sizes.match(inner).hasMatch();
+}
+
+} // namespace
+
+bool TMyBaseParameter::SetTypeFromText(const QString &typeText) {
+  const QString type = typeText.trimmed();
+  bool whole = true;
+  // The size or value list: from the first "(" to its ")" outside the
+  // list's quoted values. CHARSET and COLLATE come after it; they are looked
+  // for only there, so a value such as 'CHARSET x' in an ENUM stays a value.
+  const int open = int(type.indexOf(QLatin1Char('(')));
+  int close = -1;
+  if (open >= 0) {
+    int i = open + 1;
+    while (i < type.size() && type.at(i) != QLatin1Char(')'))
+      i = type.at(i) == QLatin1Char('\'') ? SkipQuoted(type, i) : i + 1;
+    if (i < type.size())
+      close = i;
+    else
+      whole = false; // an unclosed list
+  }
+  const QString head = close >= 0 ? type.left(close + 1) : QString();
   QString tail = close >= 0 ? type.mid(close + 1) : type;
   static const QRegularExpression charsetRe(
-      QStringLiteral("\\s+(?:CHARSET|CHARACTER\\s+SET)\\s+(\\S+)"),
+      QStringLiteral("\\s+(?:CHARSET|CHARACTER\\s+SET)\\s+"),
       QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression collateRe(QStringLiteral("\\s+COLLATE\\s+\\S+"),
                                             QRegularExpression::CaseInsensitiveOption);
   Charset.clear();
   const QRegularExpressionMatch m = charsetRe.match(tail);
   if (m.hasMatch()) {
-    Charset = m.captured(1);
-    if (Charset.size() >= 2 && IsQuote(Charset.at(0)))
-      Charset = Charset.mid(1, Charset.size() - 2);
-    tail.remove(m.capturedStart(), m.capturedLength());
+    int end = 0;
+    Charset = TakeCharsetName(tail, int(m.capturedEnd()), end);
+    if (Charset.isEmpty())
+      whole = false;
+    tail.remove(m.capturedStart(), end - m.capturedStart());
   }
   tail.remove(collateRe);
-  const TMyColumnType parsed = ParseMyColumnType((head + tail).trimmed());
+  const QString core = (head + tail).trimmed();
+  const TMyColumnType parsed = ParseMyColumnType(core);
   DataType = parsed.FieldType;
   DataSize = parsed.Size;
   DataPrec = parsed.Precision;
@@ -139,6 +189,31 @@ void TMyBaseParameter::SetTypeFromText(const QString &typeText) {
     Flags |= mypfZeroFill;
   if (parsed.Flags & myffBinary)
     Flags |= mypfBinary;
+  // What the fields cannot hold: an unknown type, a size that is no number,
+  // words after the type that are no attribute of it.
+  if (DataType == myftUnknown)
+    whole = false;
+  QString rest = tail;
+  if (close >= 0) {
+    const QString inner = type.mid(open + 1, close - open - 1);
+    if (DataType != myftEnum && DataType != myftSet &&
+        (!IsSizeList(inner) || DataSize < 0 ||
+         (inner.contains(QLatin1Char(',')) && DataPrec < 0)))
+      whole = false;
+    rest = type.left(open) + QLatin1Char(' ') + tail;
+  }
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  QStringList words = rest.split(blanks, Qt::SkipEmptyParts);
+  const bool twoWords = words.size() >= 2 &&
+                        words.at(0).compare(QLatin1String("DOUBLE"), Qt::CaseInsensitive) == 0 &&
+                        words.at(1).compare(QLatin1String("PRECISION"), Qt::CaseInsensitive) == 0;
+  words.remove(0, twoWords ? 2 : qMin<qsizetype>(1, words.size()));
+  static const QStringList attributes = {QStringLiteral("UNSIGNED"), QStringLiteral("SIGNED"),
+                                         QStringLiteral("ZEROFILL"), QStringLiteral("BINARY")};
+  for (const QString &word : words)
+    if (!attributes.contains(word, Qt::CaseInsensitive))
+      whole = false;
+  return whole;
 }
 
 QString TMyBaseParameter::TypeDefinition() const {
@@ -207,9 +282,13 @@ int TMyParameters::IndexOf(const QString &name) const {
 // ---------------------------------------------------------------------------
 // Loading
 
-void ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParameters &params,
-                          TMyReturnParameter *returnParam) {
+bool ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParameters &params,
+                          TMyReturnParameter *returnParam, bool *returnRead) {
   params.Clear();
+  bool whole = true;
+  bool returnDummy = true;
+  bool &returnWhole = returnRead ? *returnRead : returnDummy;
+  returnWhole = !isFunction;
   int i = 0;
   while (i < createText.size() && createText.at(i) != QLatin1Char('(')) {
     if (IsQuote(createText.at(i)))
@@ -218,7 +297,7 @@ void ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParamet
       ++i;
   }
   if (i >= createText.size())
-    return;
+    return false; // no parameter list at all
   const int open = i;
   int depth = 0;
   while (i < createText.size()) {
@@ -233,12 +312,17 @@ void ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParamet
       break;
     ++i;
   }
+  if (i >= createText.size())
+    whole = false; // the list is not closed: it took the rest of the text
   const QString list = createText.mid(open + 1, i - open - 1);
-  for (QString part : SplitTopLevel(list)) {
-    if (part.isEmpty())
+  const QStringList parts = SplitTopLevel(list);
+  for (QString part : parts) {
+    if (part.isEmpty()) {
+      whole = false;
       continue;
+    }
     TMyParameter *p = params.Add();
-    if (!isFunction) {
+    if (!isFunction && !IsQuote(part.at(0))) {
       QString rest = part;
       const QString word = TakeName(rest).toUpper();
       if (word == QLatin1String("IN") || word == QLatin1String("OUT") ||
@@ -250,46 +334,64 @@ void ParseMyRoutineHeader(const QString &createText, bool isFunction, TMyParamet
       }
     }
     p->Name = TakeName(part);
-    p->SetTypeFromText(part);
+    if (p->Name.isEmpty() || !p->SetTypeFromText(part))
+      whole = false;
   }
   if (!isFunction || !returnParam || i >= createText.size())
-    return;
+    return whole;
   // "RETURNS type" up to the first characteristic or the body
   QString rest = createText.mid(i + 1).trimmed();
   if (!rest.startsWith(QLatin1String("RETURNS"), Qt::CaseInsensitive))
-    return;
+    return whole;
   rest = rest.mid(7);
   int end = 0;
   int typeDepth = 0;
   int wordStart = -1;
+  QString previous; // the word before, for the SET of CHARACTER SET
+  auto endsType = [&previous](const QString &word) {
+    const bool charset = word.compare(QLatin1String("SET"), Qt::CaseInsensitive) == 0 &&
+                         previous.compare(QLatin1String("CHARACTER"), Qt::CaseInsensitive) == 0;
+    previous = word;
+    return !charset && EndsReturnType(word);
+  };
   for (end = 0; end < rest.size(); ++end) {
     const QChar c = rest.at(end);
+    if (typeDepth > 0) {
+      // the size or value list ends at its first ")" outside the values'
+      // quotes, as the type reader takes it
+      if (c == QLatin1Char('\''))
+        end = SkipQuoted(rest, end) - 1;
+      else if (c == QLatin1Char(')'))
+        typeDepth = 0;
+      continue;
+    }
     if (IsQuote(c)) {
       end = SkipQuoted(rest, end) - 1;
+      wordStart = -1;
+      previous.clear();
       continue;
     }
     if (c == QLatin1Char('(')) {
       // a word before "(" names the type (SET(...), DECIMAL(...))
-      ++typeDepth;
+      typeDepth = 1;
       wordStart = -1;
-    } else if (c == QLatin1Char(')'))
-      --typeDepth;
-    if (typeDepth > 0)
       continue;
-    if (c.isLetter() || c == QLatin1Char('_')) {
+    }
+    if (c.isLetter() || c == QLatin1Char('_') || (wordStart >= 0 && c.isDigit())) {
       if (wordStart < 0)
         wordStart = end;
     } else if (wordStart >= 0) {
-      if (EndsReturnType(rest.mid(wordStart, end - wordStart))) {
+      if (endsType(rest.mid(wordStart, end - wordStart))) {
         end = wordStart;
         break;
       }
       wordStart = -1;
     }
   }
-  if (end >= rest.size() && wordStart >= 0 && EndsReturnType(rest.mid(wordStart)))
+  if (end >= rest.size() && wordStart >= 0 && endsType(rest.mid(wordStart)))
     end = wordStart;
-  returnParam->SetTypeFromText(rest.left(end).trimmed());
+  returnWhole = returnParam->SetTypeFromText(rest.left(end).trimmed());
+  return whole;
 }
 
 QString MyRoutineParametersSql(const QString &db, const QString &routine, bool isFunction,
@@ -315,8 +417,14 @@ void TMyStoredObject::LoadParameters(TMyDatabase &db, const QString &createText,
                                      const TMyRows *shared, const QList<int> *sharedRows) {
   FParams.Clear();
   FReturnParam = TMyReturnParameter();
+  FParamsUnread = FReturnUnread = false;
   if (!db.UseIS()) {
-    ParseMyRoutineHeader(createText, IsFunction(), FParams, &FReturnParam);
+    if (createText.isNull())
+      return; // the definition is unknown to this account
+    bool returnRead = true;
+    FParamsUnread = !ParseMyRoutineHeader(createText, IsFunction(), FParams, &FReturnParam,
+                                          &returnRead);
+    FReturnUnread = !returnRead;
     return;
   }
   TMyRows own;
@@ -339,7 +447,8 @@ void TMyStoredObject::LoadParameters(TMyDatabase &db, const QString &createText,
                                                       : myptIn;
       target = p;
     }
-    target->SetTypeFromText(rows.Value(r, QStringLiteral("DTD_IDENTIFIER")));
+    if (!target->SetTypeFromText(rows.Value(r, QStringLiteral("DTD_IDENTIFIER"))))
+      (result ? FReturnUnread : FParamsUnread) = true;
     if (target->Charset.isEmpty())
       target->Charset = rows.Value(r, QStringLiteral("CHARACTER_SET_NAME"));
   }

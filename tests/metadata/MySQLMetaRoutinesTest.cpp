@@ -72,6 +72,105 @@ TEST(MySQLMetaRoutinesTest, ReadsParameterListsFromCreateText) {
   }
 }
 
+namespace {
+
+// The header a routine is created with from its parameters.
+QString WrittenHeader(bool function, const TMyParameters &params, const TMyReturnParameter &ret) {
+  QStringList list;
+  for (int i = 0; i < params.Count(); ++i) {
+    const TMyParameter *p = params.GetItems(i);
+    list << (function ? QuoteMySqlIdentifier(p->Name) + QLatin1Char(' ') + p->TypeDefinition()
+                      : p->GetDefinition());
+  }
+  return (function ? QStringLiteral("CREATE FUNCTION f(") : QStringLiteral("CREATE PROCEDURE p(")) +
+         list.join(QStringLiteral(", ")) + QLatin1Char(')') +
+         (function ? QStringLiteral(" RETURNS ") + ret.TypeDefinition() : QString()) +
+         QStringLiteral("\nBEGIN END");
+}
+
+} // namespace
+
+// A header is read to parameters that write it back as the same
+// parameters, or the reader says that it cannot read it.
+TEST(MySQLMetaRoutinesTest, HeadersReadBackOrAreReportedUnread) {
+  struct Case {
+    const char *text;
+    bool function, paramsRead, returnRead;
+    std::vector<std::string> params;
+    std::string result;
+  } cases[] = {
+      // an unclosed list takes the rest of the header
+      {"CREATE PROCEDURE p(a ENUM('x', b INT) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(a ENUM('x)) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(a INT, b SET('x') BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(a DECIMAL(1=,2)) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(a DECIMAL(99999999999)) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(a FOO(3)) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(a INT ASCII) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(a INT, ) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(`a INT) BEGIN END", false, false, true, {}, ""},
+      {"CREATE FUNCTION f(x INT) RETURNS INET6 RETURN NULL", true, true, false, {}, ""},
+      {"CREATE FUNCTION f(x INT) NO SQL RETURN 1", true, true, false, {}, ""},
+      // read whole
+      {"CREATE PROCEDURE p(b VARCHAR(5) CHARSET `a``b`) BEGIN END",
+       false,
+       true,
+       true,
+       {"IN|b|VARCHAR|5,-1||0|a`b"},
+       ""},
+      {"CREATE PROCEDURE p(`in` INT, OUT c INT\tUNSIGNED\tZEROFILL) BEGIN END",
+       false,
+       true,
+       true,
+       {"IN|in|INTEGER|-1,-1||0|", "OUT|c|INTEGER|-1,-1||3|"},
+       ""},
+      {"CREATE FUNCTION f() RETURNS VARCHAR(5) CHARACTER SET latin1 DETERMINISTIC RETURN 'a'",
+       true,
+       true,
+       true,
+       {},
+       "||VARCHAR|5,-1||0|latin1"},
+      {"CREATE FUNCTION f() RETURNS ENUM('x)', 'y') CHARSET 'a b' RETURN 'x)'",
+       true,
+       true,
+       true,
+       {},
+       "||ENUM|-1,-1|('x)', 'y')|0|a b"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    TMyParameters params;
+    TMyReturnParameter ret;
+    bool returnRead = false;
+    EXPECT_EQ(ParseMyRoutineHeader(QString::fromUtf8(c.text), c.function, params, &ret,
+                                   &returnRead),
+              c.paramsRead);
+    EXPECT_EQ(returnRead, c.returnRead);
+    if (!c.paramsRead || !c.returnRead)
+      continue;
+    std::vector<std::string> got;
+    for (int i = 0; i < params.Count(); ++i)
+      got.push_back(ParamText(*params.GetItems(i)));
+    EXPECT_EQ(got, c.params);
+    if (c.function) {
+      EXPECT_EQ(ParamText(ret), c.result);
+    }
+    // written from the parameters and read again: the same parameters
+    const QString written = WrittenHeader(c.function, params, ret);
+    TMyParameters again;
+    TMyReturnParameter againRet;
+    bool againReturnRead = false;
+    EXPECT_TRUE(ParseMyRoutineHeader(written, c.function, again, &againRet, &againReturnRead))
+        << S(written);
+    EXPECT_TRUE(againReturnRead) << S(written);
+    std::vector<std::string> gotAgain;
+    for (int i = 0; i < again.Count(); ++i)
+      gotAgain.push_back(ParamText(*again.GetItems(i)));
+    EXPECT_EQ(gotAgain, got) << S(written);
+    EXPECT_EQ(ParamText(againRet), ParamText(ret)) << S(written);
+  }
+}
+
 TEST(MySQLMetaRoutinesTest, ParameterDefinitionsAndCopies) {
   TMyParameters params;
   TMyParameter *p = params.Add();
@@ -145,6 +244,43 @@ TEST(MySQLMetaRoutinesTest, LoadsParametersOnBothPaths) {
       EXPECT_EQ(noneFunc->Params()->GetItems(0)->Name, "y");
     }
   }
+}
+
+// A routine whose parameter type the model cannot hold is not dropped and
+// created again from what was read; setting its parameters anew lifts that.
+TEST(MySQLMetaRoutinesTest, RoutineWithAnUnreadParameterIsNotCreatedAgain) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(S(scratch.Exec("CREATE PROCEDURE u(a INET6, b INT) BEGIN SELECT a; END")), "");
+  for (const bool useIS : {false, true}) {
+    SCOPED_TRACE(useIS ? "information_schema" : "show");
+    auto db = mysqlmeta_test::ConnectedModel(server, scratch.Name(), useIS);
+    db->Procedures()->Refresh();
+    TMyProcedure *p = db->Procedures()->FindByName(QStringLiteral("u"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->HeaderUnread());
+    p->SetBody(QStringLiteral("BEGIN SELECT b; END"));
+    try {
+      p->Commit();
+      FAIL() << "the routine was created again from parameters read in part";
+    } catch (const EMetaError &e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String("could not be read whole"))) << S(e.Message());
+    }
+    p->Rollback();
+    TMyParameters params;
+    params.Assign(*p->Params());
+    params.GetItems(0)->SetTypeFromText(QStringLiteral("VARCHAR(39)"));
+    p->SetParams(params);
+    EXPECT_FALSE(p->HeaderUnread());
+    EXPECT_NO_THROW(p->Script());
+    p->Rollback();
+  }
+  // the server kept the routine as it was
+  auto fresh = mysqlmeta_test::ConnectedModel(server, scratch.Name(), true);
+  fresh->Procedures()->Refresh();
+  TMyProcedure *u = fresh->Procedures()->FindByName(QStringLiteral("u"));
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(S(u->Body()), "BEGIN SELECT a; END");
 }
 
 TEST(MySQLMetaRoutinesTest, ReadsSessionAndGlobalVariables) {
