@@ -392,12 +392,17 @@ void TQBSelectParser::DoFieldDefs() {
       FState = ssError;
     }
   }
-  if (FState == ssError) {
+  const bool onlyStar =
+      FTableDefs->Count() == 1 && FTableDefs->Items(0)->FieldDefs()->Count() == 1 &&
+      FTableDefs->Items(0)->FieldDefs()->Items(0)->Name().trimmed() == QLatin1String("*");
+  // "SELECT *" of no table selects nothing the builder can show: written
+  // back it would be no statement at all.
+  if (FState != ssError && onlyStar && FTypeQuery == tqSelect && FState != ssFrom)
+    FState = ssError;
+  if (FState == ssError)
     DropTables();
-  } else if (FTableDefs->Count() == 1 && FTableDefs->Items(0)->FieldDefs()->Count() == 1 &&
-             FTableDefs->Items(0)->FieldDefs()->Items(0)->Name().trimmed() == QLatin1String("*")) {
+  else if (onlyStar)
     FTableDefs->Items(0)->FieldDefs()->Clear();
-  }
 }
 
 void TQBSelectParser::CheckUnion() {

@@ -477,7 +477,12 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
     return f.Kind() == fkInteger || f.Kind() == fkFloat || f.Kind() == fkString ||
            f.Kind() == fkExpression || f.Kind() == fkFunction || f.Kind() == fkParameter;
   };
-  if (lt && rt && !leftText.isEmpty() && !rightText.isEmpty()) {
+  // A condition of a join names the joined table on one side and another
+  // table on the other; any other condition links other tables, and the
+  // joined table would be shown as a cross join: another result.
+  const bool linksJoined =
+      lt != rt && (!joinRight || lt == joinRight || rt == joinRight);
+  if (lt && rt && !leftText.isEmpty() && !rightText.isEmpty() && linksJoined) {
     FLastTableAlias = lt->Alias().isEmpty() ? lt->Name() : lt->Alias();
     auto aliasOf = [](TQBTableDef *t) { return t->Alias().isEmpty() ? t->Name() : t->Alias(); };
     bool swap = false;
@@ -516,7 +521,16 @@ bool TQBSelectParser::IsOperandToken() const {
 void TQBSelectParser::ReadRightOperand(TQBCriterion *Criterion) {
   TQBFunctionDef *operand = Criterion->RightSide()->Add();
   TQBTableDef *t = nullptr;
+  // An operator needs its operand: "a =" at the end or before AND is no
+  // comparison, and written back it would be another condition.
+  if (IsEnd()) {
+    FState = ssError;
+    return;
+  }
+  const int start = FScanner->TokenStart();
   ParseExpression(operand, t, kOperandStops, QStringLiteral("."), 1);
+  if (FState != ssError && FScanner->TokenStart() == start)
+    FState = ssError;
   if (Punct("(+)")) {
     operand->SetOraclePlus(true);
     NextToken();

@@ -66,7 +66,8 @@ bool IsProcInput(const TQBFieldDef *F) {
 // Operands
 
 QString TQBFunctionDef::Script() {
-  if (Name().trimmed().isEmpty())
+  // A string literal's name is its value, which may be empty or blank.
+  if (Name().trimmed().isEmpty() && FKind != fkString)
     return QString();
   bool skip = false;
   if (SubQueryActive(FIsQuery, FDataParser, skip))
@@ -217,7 +218,7 @@ QString TQBFieldDef::Script() {
 
 QString TQBFieldDefs::Script() {
   for (int i = Count() - 1; i >= 0; --i)
-    if (Items(i)->Name().trimmed().isEmpty())
+    if (Items(i)->Name().trimmed().isEmpty() && Items(i)->Kind() != fkString)
       Delete(i);
   QStringList lines;
   for (int i = 0; i < Count(); ++i) {

@@ -380,3 +380,80 @@ TEST(QBStatements, AnOperatorWithoutItsOperandIsRefused) {
     }
   }
 }
+
+// A join condition that does not name the joined table would make that
+// table a cross join of the diagram: the statement is refused as it stands
+// (the page keeps the text), never shown as another result.
+TEST(QBStatements, AJoinWhoseConditionMissesTheJoinedTableIsRefused) {
+  const struct {
+    const char *sql;
+    const char *written; // in the written text, empty when refused
+  } cases[] = {
+      {"SELECT * FROM a LEFT OUTER JOIN b ON b.x = a.x LEFT OUTER JOIN c ON b.y = a.y", ""},
+      {"SELECT * FROM a LEFT OUTER JOIN b ON b.x = a.x AND a.y = a.z", ""},
+      {"SELECT * FROM a INNER JOIN b ON b.x = b.y", ""},
+      {"SELECT * FROM a LEFT OUTER JOIN b ON b.x = a.x LEFT OUTER JOIN c ON c.y = a.y",
+       "LEFT OUTER JOIN c"},
+      {"SELECT * FROM a LEFT OUTER JOIN b ON a.x = b.x AND b.y = a.y", "LEFT OUTER JOIN b"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    for (const bool mysql : {false, true}) {
+      SCOPED_TRACE(mysql ? "MySQL" : "generic");
+      const QString sql = QString::fromLatin1(c.sql);
+      QList<qbtest::TReportedError> errors;
+      QString written;
+      if (mysql) {
+        TParsed<TQBMySelectParser> q(sql);
+        errors = q.Errors;
+        written = q.Pages.SQL();
+      } else {
+        TParsed<> q(sql);
+        errors = q.Errors;
+        written = q.Pages.SQL();
+      }
+      if (*c.written) {
+        EXPECT_TRUE(errors.isEmpty()) << errors.value(0).Message.toStdString();
+        EXPECT_TRUE(QString(written).remove(QLatin1Char('`')).contains(QLatin1String(c.written)))
+            << written.toStdString();
+        continue;
+      }
+      ASSERT_EQ(errors.size(), 1) << written.toStdString();
+      EXPECT_EQ(errors.first().Message, QStringLiteral("Inadmissible JOIN expression."));
+    }
+  }
+}
+
+// What the builder reads it writes with the same meaning, or it refuses the
+// statement: empty and blank strings are values, an operator needs its
+// operand, a star selects from a table.
+TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
+  const struct {
+    const char *sql;
+    std::vector<const char *> written; // parts of the written text; none: refused
+  } cases[] = {
+      {"SELECT ''x, b FROM t", {"'' AS x", "t.b"}},
+      {"SELECT ' ' FROM t", {"' ' AS FIELD_1"}},
+      {"SELECT a FROM t WHERE a = '' AND b = ' '", {"a = '' AND", "b = ' '"}},
+      {"SELECT a FROM t WHERE a IN ('', 'x')", {"a IN ('', 'x')"}},
+      {"SELECT a FROM t WHERE a =", {}},
+      {"SELECT a FROM t WHERE a = AND b = 1", {}},
+      {"INSERT INTO t SELECT*", {}},
+      {"SELECT *", {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    TParsed<> q(QString::fromLatin1(c.sql));
+    const QString written = q.Pages.SQL();
+    if (c.written.empty()) {
+      EXPECT_FALSE(q.Pages.Success()) << written.toStdString();
+      EXPECT_EQ(q.Errors.size(), 1) << written.toStdString();
+      continue;
+    }
+    ASSERT_TRUE(q.Errors.isEmpty()) << q.Errors.value(0).Message.toStdString();
+    for (const char *part : c.written)
+      EXPECT_TRUE(written.contains(QLatin1String(part))) << written.toStdString();
+    TParsed<> again(written);
+    EXPECT_EQ(again.Pages.SQL(), written);
+  }
+}
