@@ -647,6 +647,19 @@ private:
       FReg.CloseKey();
       return;
     }
+    // The registry's own limit: a tree 512 levels deep at most (a deeper one
+    // would take every walker of the tree, Save Settings among them, past
+    // its stack).
+    const QString full = path.startsWith(QLatin1Char('\\'))
+                             ? path
+                             : FReg.CurrentPath() + QLatin1Char('\\') + path;
+    if (full.count(QLatin1Char('\\')) > 512 &&
+        full.split(QLatin1Char('\\'), Qt::SkipEmptyParts).size() > 512) {
+      FReg.CloseKey();
+      if (FSkipped)
+        FSkipped->append(FSectionName);
+      return;
+    }
     if (FAccept && !FAccept(FReg.RootKey(), path.startsWith(QLatin1Char('\\')) ? path.mid(1) : path)) {
       FReg.CloseKey();
       if (FSkipped)

@@ -606,24 +606,40 @@ TEST_F(RegistryImportTest, SettingsFileKeepsEveryNameItWrites) {
 }
 
 // A section under a root the store does not have is left out and named, not
-// written below the root that was current.
-TEST_F(RegistryImportTest, SectionsOfUnknownRootsAreSkippedAndNamed) {
+// written below the root that was current; so is a key deeper than the
+// registry's 512 levels (every walker of the tree would run past its stack).
+TEST_F(RegistryImportTest, SectionsTheStoreCannotHoldAreSkippedAndNamed) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("s.reg"));
+  QByteArray deep, deeper;
+  for (int i = 3; i < 512; ++i) // 512 levels with Software\Vantix\Tessaly
+    deep += "\\d";
+  deeper = deep + "\\d";
   WriteFile(file, "REGEDIT4\r\n\r\n"
                   "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\A]\r\n"
                   "\"a\"=\"1\"\r\n"
                   "[HKEY_FOO\\Software\\Vantix\\Tessaly\\B]\r\n"
                   "\"b\"=\"2\"\r\n"
                   "[HKEY_FOO]\r\n"
-                  "\"c\"=\"3\"\r\n");
+                  "\"c\"=\"3\"\r\n"
+                  "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly" +
+                      deep +
+                      "]\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly" +
+                      deeper + "]\r\n");
   TRegistry reg(KEY_ALL_ACCESS, dir.filePath(QStringLiteral("r.sqlite")));
-  EXPECT_EQ(ImportKeysToRegistry(file, QStringLiteral("\\Software\\Vantix\\Tessaly"), &reg),
-            (QStringList{"HKEY_FOO\\Software\\Vantix\\Tessaly\\B", "HKEY_FOO"}));
+  EXPECT_EQ(
+      ImportKeysToRegistry(file, QStringLiteral("\\Software\\Vantix\\Tessaly"), &reg),
+      (QStringList{"HKEY_FOO\\Software\\Vantix\\Tessaly\\B", "HKEY_FOO",
+                   "HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly" + QString::fromLatin1(deeper)}));
   reg.SetRootKey(HKEY_CURRENT_USER);
   ASSERT_TRUE(reg.OpenKeyReadOnly(QStringLiteral("\\Software\\Vantix\\Tessaly")));
-  EXPECT_EQ(reg.KeyNames(), QStringList{"A"});
+  EXPECT_EQ(reg.KeyNames(), (QStringList{"A", "d"}));
   EXPECT_TRUE(reg.ValueNames().isEmpty());
+  EXPECT_TRUE(
+      reg.KeyExists(QStringLiteral("\\Software\\Vantix\\Tessaly") + QString::fromLatin1(deep)));
+  EXPECT_FALSE(
+      reg.KeyExists(QStringLiteral("\\Software\\Vantix\\Tessaly") + QString::fromLatin1(deeper)));
 }
 
 // --- registry values ----------------------------------------------------------
