@@ -5,7 +5,7 @@
 #include "shell/AppHelp.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
-#include "admin/DataWizardRules.h"
+#include "admin/services/DataWizardRules.h"
 #include "foundation/localization/VantixCommonFunx.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMeta.h"

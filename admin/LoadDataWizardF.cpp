@@ -1,6 +1,6 @@
 #include "admin/LoadDataWizardF.h"
 
-#include "admin/DataWizardRules.h"
+#include "admin/services/DataWizardRules.h"
 #include "admin/ServiceProgressFm.h"
 #include "dataview/FieldsAddFm.h"
 #include "foundation/forms/krDialogs.h"

@@ -5,7 +5,7 @@
 // session of its own; the file lies on the server host or on this machine
 // (LOCAL, sent by the session only for that file).
 
-#include "admin/DataWizardRules.h"
+#include "admin/services/DataWizardRules.h"
 #include "admin/MyServiceF.h"
 #include "admin/services/DBAMySQLDataServices.h"
 

@@ -1,7 +1,7 @@
 #include "admin/MyServiceF.h"
 
 #include "admin/ServiceProgressFm.h"
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 #include "admin/services/DBAMySQLServices.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMeta.h"

@@ -1,6 +1,6 @@
 #include "admin/SaveDataWizardF.h"
 
-#include "admin/DataWizardRules.h"
+#include "admin/services/DataWizardRules.h"
 #include "admin/ServiceProgressFm.h"
 #include "appcore/BaseServer.h"
 #include "dataview/FieldsAddFm.h"

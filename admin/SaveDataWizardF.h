@@ -4,7 +4,7 @@
 // result into a file on the server host with SELECT ... INTO OUTFILE, on a
 // session of its own; Stop kills the running statement.
 
-#include "admin/DataWizardRules.h"
+#include "admin/services/DataWizardRules.h"
 #include "admin/MyServiceF.h"
 #include "admin/services/DBAMySQLDataServices.h"
 

@@ -1,6 +1,6 @@
 #include "admin/ServiceWizardF.h"
 
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 #include "appcore/BaseServer.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"

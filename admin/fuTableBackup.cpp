@@ -1,7 +1,7 @@
 #include "admin/fuTableBackup.h"
 
 #include "admin/ServiceProgressFm.h"
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 #include "admin/krBrowseFolder.h"
 #include "admin/services/DBAMySQLServices.h"
 #include "appcore/BaseServer.h"

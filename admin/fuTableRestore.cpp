@@ -2,7 +2,7 @@
 
 #include "admin/SelectTablesDlgF.h"
 #include "admin/ServiceProgressFm.h"
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 #include "admin/fuTableBackup.h"
 #include "admin/krBrowseFolder.h"
 #include "admin/services/DBAMySQLServices.h"

@@ -5,7 +5,7 @@
 // second, the run with its log and result rows on the last.
 
 #include "admin/MyServiceF.h"
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options/OptionsExportRules.h"
+#include "options/rules/OptionsExportRules.h"
 #include "shell/ThreadedWizardF.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "admin/DataWizardRules.h"
+#include "admin/services/DataWizardRules.h"
 
 #include "foundation/localization/MessageStrings.h"
 #include "platform/rtl/IniFiles.h"

@@ -1,4 +1,4 @@
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 
 #include "foundation/localization/MessageStrings.h"
 #include "platform/rtl/IniFiles.h"

@@ -1,4 +1,4 @@
-#include "options/OptionsExportRules.h"
+#include "options/rules/OptionsExportRules.h"
 
 #include "foundation/localization/MessageStrings.h"
 #include "platform/rtl/IniFiles.h"

@@ -5,9 +5,9 @@
 
 #include "tests/admin/AdminTestSupport.h"
 
-#include "admin/DataWizardRules.h"
+#include "admin/services/DataWizardRules.h"
 #include "admin/LoadDataWizardF.h"
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 #include "admin/SaveDataWizardF.h"
 #include "admin/ServiceProgressFm.h"
 #include "dataview/FieldsAddFm.h"

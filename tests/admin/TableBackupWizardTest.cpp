@@ -7,7 +7,7 @@
 
 #include "admin/SelectTablesDlgF.h"
 #include "admin/ServiceProgressFm.h"
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 #include "admin/fuTableBackup.h"
 #include "admin/fuTableRestore.h"
 #include "admin/krBrowseFolder.h"

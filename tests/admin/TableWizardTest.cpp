@@ -5,7 +5,7 @@
 #include "tests/admin/AdminTestSupport.h"
 
 #include "admin/ServiceProgressFm.h"
-#include "admin/ServiceWizardRules.h"
+#include "admin/services/ServiceWizardRules.h"
 #include "admin/fuTableWizard.h"
 #include "frames/controls/krDualList.h"
 #include "platform/rtl/IniFiles.h"

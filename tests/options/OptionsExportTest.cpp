@@ -1,5 +1,5 @@
 #include "options/OptionsExportF.h"
-#include "options/OptionsExportRules.h"
+#include "options/rules/OptionsExportRules.h"
 
 #include "tests/options/OptionsTestSupport.h"
 #include "tests/support/Screenshots.h"
