@@ -350,6 +350,50 @@ def main():
                                      "SELECT x'41', b'01', N'it''s', _latin1'x', 0x41, 0b01, 1e5, .5, 1.e3 FROM t",
                                      "SELECT a FROM t WHERE b IN (x'41', b'1') AND c = - -1"]):
         write("QueryBuilder", "query%02d" % i, bytes([i % 4]) + text(s))
+    # Settings files: registry text as Save Settings writes it (UTF-16 with
+    # its mark) and as older files hold it (REGEDIT4, 8-bit).
+    reg_text = ("Windows Registry Editor Version 5.00\r\n\r\n"
+                "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Preferences]\r\n"
+                "\"Name\"=\"sel \\\"all\\\" \\\\ x\"\r\n\"Count\"=dword:0000000a\r\n"
+                "\"Bin\"=hex:01,02,\\\r\n  03\r\n\"Multi\"=hex(7):41,00,00,00,42,00,00,00,00,00\r\n"
+                "\"Line\"=hex(1):61,00,0a,00,00,00\r\n\"\"=\"default\"\r\n\r\n"
+                "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Preferences\\\ufeff]\r\n"
+                "\"\ufeff\"=\"mark\"\r\n\r\n"
+                "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\blank ]\r\n"
+                "[HKEY_FOO\\Software]\r\n\"x\"=\"y\"\r\n")
+    write("SettingsFile", "utf16", b"\xff\xfe" + reg_text.encode("utf-16-le"))
+    write("SettingsFile", "regedit4", b"REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
+          b"\"E\"=hex(2):41,00\r\n\"D\"=dword:ffffffff\r\n[Relative]\r\n\"R\"=\"\xe4\"\r\n")
+    # Wizard templates: option byte 0 Save Settings, 1 Load/Save Data, 2 a table service.
+    write("Templates", "settings", bytes([0]) + "\ufeff[General]\r\nFileName=/x/s.reg\r\n[Options]\r\n"
+          "RegInfo=1\r\nMRUs=0\r\n[Databases]\r\nCount=2000000000\r\nDatabase_0=a [x]\r\n"
+          "Database_1= \"b [y]\" \r\n".encode("utf-8"))
+    write("Templates", "data", bytes([1]) + b"[#General#]\r\nProduct=MySQLLoadDataService\r\n"
+          b"[FileOptions]\r\nDataFile=/d.txt\r\n[Fields]\r\nFieldsCount=3\r\nField0=a\r\nField2=c\r\n"
+          b"[Options]\r\nFieldsTerminatedBy=\\t\r\nFieldsEnclosedBy='\"'\r\nOptionally=1\r\n")
+    write("Templates", "service", bytes([2]) + b"[#General#]\r\nProduct=MySQLCheckService\r\nVersion=1\r\n"
+          b"[#Comment#]\r\nLine0=c\r\n[General]\r\nCount=2\r\nDatabase=db [h]\r\n[Tables]\r\n"
+          b"Table_0=t1\r\nTable_1=t2\r\n")
+    write("CompareOptions", "options", b"[Compare]\r\nCaseSensitive=1\r\nUseDeps=0\r\n"
+          b"[Tables Compare Options]\r\nTablesEnabled=1\r\nFilter=a*\r\nFilterRegExp=0\r\n"
+          b"MasterSchema=s\r\nItem_Count=2000000000\r\nItem_0=a\r\nItem_3=c\r\nComment=0\r\n"
+          b"[Views Compare Options]\r\nTargetSchema=t\r\n")
+    # The server's CREATE texts: option byte bit 0, a function.
+    creates = [
+        (0, "CREATE DEFINER=`a(b`@`%` PROCEDURE `p(``x`(IN a INT(10) UNSIGNED, OUT b VARCHAR(20) "
+            "CHARSET latin1, INOUT `c``d, e` DECIMAL(10,2), e enum('a,b','c)'))\nbegin end"),
+        (1, "CREATE DEFINER=`root`@`localhost` FUNCTION `f`(x int) RETURNS varchar(5) CHARSET "
+            "utf8mb4 COLLATE utf8mb4_general_ci\n    NO SQL\n    DETERMINISTIC\nreturn 'a'"),
+        (1, "CREATE FUNCTION f() RETURNS set('x','y') CHARACTER SET `a``b`\nRETURN 'x'"),
+        (0, "CREATE PROCEDURE p(a ENUM('x', b DECIMAL(1=,2)) BEGIN END"),
+    ]
+    for i, (flag, s) in enumerate(creates):
+        write("CreateTexts", "create%02d" % i, bytes([flag]) + text(s))
+    write("QueryBuilder", "joins", bytes([1]) + text(
+        "SELECT * FROM a LEFT OUTER JOIN b ON b.x = a.x LEFT OUTER JOIN c ON b.y = a.y"))
+    for i, value in enumerate([b'<!DOCTYPE r [<!ENTITY e "]">]><r />', b'<?pi a"b?><r/>',
+                               b'<?php if ($a > 1) echo 2; ?><r/>']):
+        write("XmlDecoder", "markup%02d" % i, bytes([2]) + value)
     write("CompoundFile", "workbook", compound_file([
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
         ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))

@@ -1,0 +1,55 @@
+// The compare options file of any bytes, read into the options of a MySQL
+// comparison: it loads what it can, bounded by what the file holds, and the
+// options written from it read back to the same options.
+
+#include "compare/MyDatabaseComparer.h"
+#include "compare/engine/MyCompareResStrs.h"
+#include "platform/rtl/IniFiles.h"
+
+#include "fuzz/FuzzSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kSection = QStringLiteral("Compare");
+
+QString Written(TnewMyCompareOptions &options, TMemIniFile &ini) {
+  options.SaveToIniFile(&ini, kSection);
+  TStringList lines;
+  ini.GetStrings(&lines);
+  return lines.Text();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  fuzz::InitApplication();
+  static const bool once = [] {
+    SetCompareInfoProviders(&TMyCompareConsts::staticMetaObject);
+    return true;
+  }();
+  (void)once;
+  static const QString file = QDir::temp().filePath(
+      QStringLiteral("tessaly-fuzz-compare-%1.ini").arg(QCoreApplication::applicationPid()));
+  static const QString none = file + QStringLiteral(".none");
+  {
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return 0;
+    f.write(reinterpret_cast<const char *>(Data), qint64(Size));
+  }
+  TnewMyCompareOptions options;
+  {
+    TMemIniFile ini(file);
+    options.LoadFromIniFile(&ini, kSection);
+  }
+  TMemIniFile out(none);
+  const QString written = Written(options, out);
+  TnewMyCompareOptions again;
+  again.LoadFromIniFile(&out, kSection);
+  TMemIniFile out2(none);
+  fuzz::Check(Written(again, out2) == written, "compare options read back differently", written);
+  return 0;
+}

@@ -1,0 +1,73 @@
+// The server's CREATE PROCEDURE / CREATE FUNCTION texts (the first option
+// byte picks the kind): the header is read to parameters, or the reader
+// says that it cannot read it; a header written from parameters read whole
+// reads back to the same parameters. The body found lies inside the text.
+
+#include "metadata/MySQLMetaObjects.h"
+#include "sqllang/SqlTextRoutines.h"
+
+#include "fuzz/FuzzSupport.h"
+
+#include <QStringList>
+
+namespace {
+
+QString ParamsText(const TMyParameters &params, const TMyReturnParameter &ret) {
+  QStringList out;
+  for (int i = 0; i < params.Count(); ++i) {
+    const TMyParameter *p = params.GetItems(i);
+    out << QStringLiteral("%1|%2|%3|%4,%5|%6|%7|%8")
+               .arg(TMyParameter::GetParamTypeAsString(p->ParamType), p->Name,
+                    TMyField::GetFieldTypeAsString(p->DataType), QString::number(p->DataSize),
+                    QString::number(p->DataPrec), p->DataEnum, QString::number(p->Flags),
+                    p->Charset);
+  }
+  out << QStringLiteral("%1|%2,%3|%4|%5|%6")
+             .arg(TMyField::GetFieldTypeAsString(ret.DataType), QString::number(ret.DataSize),
+                  QString::number(ret.DataPrec), ret.DataEnum, QString::number(ret.Flags),
+                  ret.Charset);
+  return out.join(QLatin1Char('\n'));
+}
+
+// The header a routine is created with from its parameters.
+QString WrittenHeader(bool function, const TMyParameters &params, const TMyReturnParameter &ret) {
+  QStringList list;
+  for (int i = 0; i < params.Count(); ++i) {
+    const TMyParameter *p = params.GetItems(i);
+    list << (function ? QuoteMySqlIdentifier(p->Name) + QLatin1Char(' ') + p->TypeDefinition()
+                      : p->GetDefinition());
+  }
+  return (function ? QStringLiteral("CREATE FUNCTION `f`(") : QStringLiteral("CREATE PROCEDURE `p`(")) +
+         list.join(QStringLiteral(", ")) + QLatin1Char(')') +
+         (function ? QStringLiteral(" RETURNS ") + ret.TypeDefinition() : QString()) +
+         QStringLiteral("\nDETERMINISTIC\nBEGIN END");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
+  fuzz::TInput in(Data, Size);
+  const bool function = in.Flag();
+  const QString text = in.Text();
+  const QString body = TMyStoredObject::BodyFromCreateText(text, function);
+  fuzz::Check(body.isEmpty() || text.contains(body.trimmed()), "the body comes from the text", text);
+  TMyParameters params;
+  TMyReturnParameter ret;
+  bool returnRead = false;
+  const bool read = ParseMyRoutineHeader(text, function, params, &ret, &returnRead);
+  if (!read || !returnRead)
+    return 0;
+  const QString first = ParamsText(params, ret);
+  const QString written = WrittenHeader(function, params, ret);
+  TMyParameters again;
+  TMyReturnParameter againRet;
+  bool againReturnRead = false;
+  const bool againRead = ParseMyRoutineHeader(written, function, again, &againRet, &againReturnRead);
+  fuzz::Check(againRead && againReturnRead, "a header written from parameters read whole is refused",
+              text + QStringLiteral("\n---\n") + written);
+  fuzz::Check(ParamsText(again, againRet) == first,
+              "a header written from its parameters reads back other parameters",
+              text + QStringLiteral("\n---\n") + written + QStringLiteral("\n---\n") + first +
+                  QStringLiteral("\n---\n") + ParamsText(again, againRet));
+  return 0;
+}
