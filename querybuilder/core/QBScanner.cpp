@@ -586,6 +586,12 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
   while (FPosition <= FExprLen) {
     const QChar C = At(FPosition);
     const QChar next = At(FPosition + 1);
+    // A control character outside quotes and comments is no part of any
+    // word, name or blank of SQL: a statement holding one is not read
+    // (written back, its words would run together or apart).
+    if (FPrevQuote.isNull() && (C.unicode() < 0x20 || C.unicode() == 0x7F) && !IsSpace(C) &&
+        C != QChar(10) && C != QChar(13))
+      throw EQBScannerError(QStringLiteral("Invalid character."));
     if (FPrevQuote.isNull() && C == QLatin1Char('\'') && IsQuote(C) && !S.isEmpty() &&
         IsLiteralPrefix(S)) {
       // x'41', N'text': the prefix and its quoted text are one constant.

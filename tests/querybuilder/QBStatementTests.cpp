@@ -426,7 +426,8 @@ TEST(QBStatements, AJoinWhoseConditionMissesTheJoinedTableIsRefused) {
 
 // What the builder reads it writes with the same meaning, or it refuses the
 // statement: empty and blank strings are values, an operator needs its
-// operand, a star selects from a table.
+// operand, a star selects from a table, a control character stands only
+// inside quotes.
 TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
   const struct {
     const char *sql;
@@ -440,6 +441,11 @@ TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT a FROM t WHERE a = AND b = 1", {}},
       {"INSERT INTO t SELECT*", {}},
       {"SELECT *", {}},
+      // control characters outside quotes belong to no word
+      {"SELECT a FROM t WHERE b = c\x02d", {}},
+      {"SELECT x'41'\x01N'a' FROM t", {}},
+      {"SELECT a\x7f FROM t", {}},
+      {"SELECT 'a\x01b' FROM t", {"'a\x01b' AS FIELD_1"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sql);
