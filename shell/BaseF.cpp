@@ -5,10 +5,12 @@
 #include "shell/ActionList.h"
 #include "shell/LocalF.h"
 #include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
 #include "shell/WindowBarForm.h"
 #include "shell/WindowMessages.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 
 TBaseForm::TBaseForm(QWidget *owner) : TVantixBaseForm(owner) {
   connect(aLocalize(), &QAction::triggered, this, &TBaseForm::aLocalizeExecute);
@@ -130,7 +132,20 @@ void TBaseForm::Activated() {
 bool TBaseForm::event(QEvent *event) {
   if (event->type() == QEvent::WindowActivate && Constructed())
     Activated();
-  return TVantixBaseForm::event(event);
+  const bool show = event->type() == QEvent::Show && !event->spontaneous();
+  const bool result = TVantixBaseForm::event(event);
+  if (show && !FShownOnce && Constructed() && IsWindowBarForm()) {
+    FShownOnce = true;
+    // A new window comes up in front of the active one: the window system
+    // may map it behind and never activate it. Listing it brings it
+    // forward, once the show is through.
+    QTimer::singleShot(0, this, [this] {
+      TWindowsManager *manager = WindowsManager();
+      if (isVisible() && ShellHooks().AddWindow && manager && manager->IndexOf(this) < 0)
+        ShellHooks().AddWindow(this);
+    });
+  }
+  return result;
 }
 
 void TBaseForm::closeEvent(QCloseEvent *event) {

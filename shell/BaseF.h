@@ -54,4 +54,7 @@ protected:
 
   bool event(QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
+
+private:
+  bool FShownOnce = false;
 };

@@ -54,8 +54,11 @@ void BringToFront(QWidget *form) {
   if (!form)
     return;
   if (QMdiSubWindow *sub = MdiSubWindowOf(form)) {
+    // The area does nothing for the sub-window it takes as active already,
+    // even when another covers it.
     if (QMdiArea *area = sub->mdiArea())
       area->setActiveSubWindow(sub);
+    sub->raise();
     form->setFocus();
     return;
   }

@@ -133,6 +133,54 @@ TEST_F(WinManagerTest, AListedWindowsActivationLeavesABoxShownMeanwhileInFront) 
   }
 }
 
+// A new window comes up in front, listed without a word from the window
+// system, and its button brings it forward again, also while the manager
+// still takes it as the active one.
+TEST_F(WinManagerTest, ANewWindowOpensInFrontAndItsButtonBringsItBack) {
+  auto inFront = [this](QWidget *w) {
+    if (QMdiSubWindow *sub = MdiSubWindowOf(w))
+      return Area->activeSubWindow() == sub;
+    return QApplication::activeWindow() == w;
+  };
+  // Shown as a window system does that maps a new window without
+  // activating it.
+  auto make = [](const QString &caption) {
+    auto *w = CreateForm<TfmTestWindow>(caption, 1);
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    w->show();
+    return w;
+  };
+  TfmTestWindow *first = make(QStringLiteral("first"));
+  ProcessEvents();
+  ASSERT_EQ(Manager->IndexOf(first), 0);
+  EXPECT_EQ(Manager->ActiveWindow(), first);
+  EXPECT_TRUE(inFront(first));
+  TfmTestWindow *second = make(QStringLiteral("second"));
+  ProcessEvents();
+  ASSERT_EQ(Manager->IndexOf(second), 1);
+  EXPECT_EQ(Manager->ActiveWindow(), second);
+  EXPECT_TRUE(inFront(second));
+  ASSERT_NE(Manager->WindowButton(0), nullptr);
+  Manager->WindowButton(0)->Click();
+  ProcessEvents();
+  EXPECT_EQ(Manager->ActiveWindow(), first);
+  EXPECT_TRUE(inFront(first));
+  EXPECT_TRUE(Manager->WindowButton(0)->Down());
+  // Another window took the front meanwhile.
+  QWidget box;
+  box.setWindowTitle(QStringLiteral("box"));
+  box.show();
+  box.activateWindow();
+  if (QMdiSubWindow *sub = MdiSubWindowOf(second))
+    Area->setActiveSubWindow(sub);
+  ProcessEvents();
+  ASSERT_FALSE(inFront(first));
+  Manager->WindowButton(0)->Click();
+  ProcessEvents();
+  EXPECT_TRUE(inFront(first));
+  EXPECT_EQ(Manager->Count(), 2);
+}
+
 TEST_F(WinManagerTest, ButtonCaptionsAreShortenedAndMarkedWhenModified) {
   const QString caption = QStringLiteral("0123456789012345678901234567890123456789");
   auto *w = TfmTestWindow::Make(caption);
