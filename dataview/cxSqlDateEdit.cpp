@@ -1,5 +1,6 @@
 #include "dataview/cxSqlDateEdit.h"
 
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -7,6 +8,11 @@ namespace {
 
 QString InvalidDate() {
   return QStringLiteral("Invalid Date");
+}
+
+bool IsIsoTextChar(QChar c) {
+  return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(':') ||
+         c == QLatin1Char(' ') || c == QLatin1Char('.');
 }
 
 // The short date format with two-digit days and months and four-digit
@@ -128,6 +134,31 @@ void TcxCustomSqlDateEditProperties::Changed() {
     FEditMask = dateMask.left(dateMask.size() - 4) + QLatin1Char(' ') + timeMask;
   }
   FMask = TEditMask(FEditMask, QLatin1Char(':'), FormatSettings.DateSeparator);
+  // Where "-" parts the editor's own form, it cannot also start the ISO one.
+  FIsoTyping = FormatSettings.DateSeparator != QLatin1Char('-');
+}
+
+bool TcxCustomSqlDateEditProperties::IsIsoText(const QString &text) const {
+  if (!FIsoTyping || text.size() < 5 || text.at(4) != QLatin1Char('-'))
+    return false;
+  for (int i = 0; i < 4; ++i)
+    if (!text.at(i).isDigit())
+      return false;
+  return true;
+}
+
+QString TcxCustomSqlDateEditProperties::TypedForms() const {
+  QString own = FDateFormat;
+  own.replace(QLatin1Char('/'), FormatSettings.DateSeparator);
+  QString iso = QStringLiteral("yyyy-mm-dd");
+  if (FKind == ckDateTime) {
+    QString time = FTime.DisplayFormat();
+    time.replace(QLatin1Char('n'), QLatin1Char('m'));
+    time.replace(QLatin1Char('z'), QLatin1Char('f'));
+    own += QLatin1Char(' ') + time;
+    iso += QStringLiteral(" hh:mm:ss");
+  }
+  return FIsoTyping ? own + QStringLiteral(" or ") + iso : own;
 }
 
 TFormatSettings TcxCustomSqlDateEditProperties::DateSettings() const {
@@ -175,10 +206,30 @@ bool TcxCustomSqlDateEditProperties::IsEditValueValid(const QVariant &value) con
 }
 
 bool TcxCustomSqlDateEditProperties::IsDisplayValueValid(const QString &text) const {
-  return IsEmptyText(text) || FMask.IsComplete(FMask.Fit(text));
+  return IsEmptyText(text) || IsIsoText(text) || FMask.IsComplete(FMask.Fit(text));
 }
 
 bool TcxCustomSqlDateEditProperties::CheckChar(QString &text, int &caret, QChar c) const {
+  if (IsIsoText(text)) {
+    if (!IsIsoTextChar(c))
+      return false;
+    caret = std::clamp(caret, 0, int(text.size()));
+    text.insert(caret, c);
+    ++caret;
+    return true;
+  }
+  if (c == QLatin1Char('-') && FIsoTyping && caret <= FDateTextLength) {
+    // The year typed first: the rest follows in the ISO form.
+    QString digits;
+    for (QChar d : text.left(caret))
+      if (d.isDigit())
+        digits += d;
+    if (digits.size() == 4) {
+      text = digits + c;
+      caret = int(text.size());
+      return true;
+    }
+  }
   if (FKind == ckDateTime && caret > FDateTextLength) {
     const int offset = FDateTextLength + 1;
     QString time = text.mid(offset);
@@ -243,7 +294,9 @@ QVariant TcxSqlDateEditCore::PrepareEditValue(const QString &text) const {
   TSqlDateTime v;
   QString body = text;
   body.replace(QLatin1Char('_'), QLatin1Char(' '));
-  if (!TryStrToSqlDateTimeAsIs(body.trimmed(), v, FProperties.DateSettings()))
+  const TFormatSettings settings =
+      FProperties.IsIsoText(text) ? MySqlFormatSettings() : FProperties.DateSettings();
+  if (!TryStrToSqlDateTimeAsIs(body.trimmed(), v, settings))
     throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
   const bool zero = IsZeroSqlDateTime(SqlDateTimeDatePart(v));
   if (!zero && !IsValidSqlDateTime(v))
@@ -265,7 +318,8 @@ bool TcxSqlDateEditCore::ValidateDisplayValue(QString &text, QString &error) {
     try {
       value = PrepareEditValue(text);
     } catch (const EConvertError &) {
-      error = InvalidDate();
+      // Said with the forms it reads, so that the user can mend the text.
+      error = InvalidDate() + QStringLiteral(": type it as ") + FProperties.TypedForms();
     }
   }
   if (error.isEmpty() && VarIsSqlDateTime(value)) {

@@ -64,8 +64,15 @@ public:
   QString EmptyText() const;
   bool IsEmptyText(const QString &text) const;
   // The typing rule of a character at the caret: the time part follows the
-  // time edit, the date part takes digits only.
+  // time edit, the date part takes digits only. Unless "-" parts the
+  // editor's own form, a "-" after four digits turns the text into the ISO
+  // form ("2022-06-15 13:14:08"), typed freely from there on.
   bool CheckChar(QString &text, int &caret, QChar c) const;
+  // The text is in the ISO form rather than the editor's own.
+  bool IsIsoText(const QString &text) const;
+  // The forms a typed value may take, for the message about a text that
+  // reads as neither ("dd/mm/yyyy hh:mm:ss or yyyy-mm-dd hh:mm:ss").
+  QString TypedForms() const;
   // The system's date settings with "." before a fraction.
   TFormatSettings DateSettings() const;
 
@@ -82,6 +89,7 @@ private:
   TcxCalendarView FView = cavDefault;
   TSqlDateTime FMinDate, FMaxDate;
   QString FDisplayFormat, FEditMask, FDateFormat;
+  bool FIsoTyping = true; // a "-" typed after the year starts the ISO form
   TEditMask FMask;
   int FDateTextLength = 0;
   TcxSqlTimeEditProperties FTime;

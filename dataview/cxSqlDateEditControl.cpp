@@ -123,6 +123,7 @@ TcxCustomSqlDateEdit::TcxCustomSqlDateEdit(QWidget *parent)
   CheckChar = [this](QString &text, int &caret, QChar c) {
     return FProperties.CheckChar(text, caret, c);
   };
+  IsFreeText = [this](const QString &text) { return FProperties.IsIsoText(text); };
   OnDropDown = [this] { DropDown(); };
   connect(this, &QLineEdit::textEdited, this, [this] {
     if (OnChange)

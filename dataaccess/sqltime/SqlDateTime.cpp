@@ -43,7 +43,11 @@ struct Scanner {
     return digits > 0;
   }
   bool Char(QChar c) {
+    const int start = Pos;
     SkipBlanks();
+    // A blank separator (a date shown as "15 06 2022") is the blanks passed over.
+    if (c == QLatin1Char(' '))
+      return Pos > start;
     if (!c.isNull() && Pos < S.size() && S[Pos] == c) {
       ++Pos;
       return true;

@@ -43,8 +43,11 @@ bool TMaskSpinEdit::TypeChar(QChar c) {
     return false;
   QString s = text();
   int caret = cursorPosition();
-  if (hasSelectedText())
+  if (hasSelectedText()) {
     caret = selectionStart();
+    if (FreeText())
+      s.remove(caret, selectedText().size());
+  }
   bool accepted;
   if (CheckChar) {
     accepted = CheckChar(s, caret, c);
@@ -59,12 +62,16 @@ bool TMaskSpinEdit::TypeChar(QChar c) {
   }
   if (!accepted)
     return false;
-  const int next = FMask.NextEditPlace(caret);
+  const int next = IsFreeText && IsFreeText(s) ? caret : FMask.NextEditPlace(caret);
   setText(s);
   setCursorPosition(next >= 0 ? next : int(s.size()));
   setModified(true);
   Q_EMIT textEdited(s);
   return true;
+}
+
+bool TMaskSpinEdit::FreeText() const {
+  return IsFreeText && IsFreeText(text());
 }
 
 void TMaskSpinEdit::ClearPlace(bool backward) {
@@ -113,6 +120,10 @@ void TMaskSpinEdit::keyPressEvent(QKeyEvent *event) {
   if (event->matches(QKeySequence::Paste)) {
     for (QChar c : QApplication::clipboard()->text())
       TypeChar(c);
+    return;
+  }
+  if (FreeText() && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
+    QLineEdit::keyPressEvent(event);
     return;
   }
   switch (event->key()) {

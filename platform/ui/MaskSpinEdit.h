@@ -25,6 +25,10 @@ public:
   // The character check at the caret: false refuses it, otherwise the text
   // and caret are updated. Without one the mask alone decides.
   std::function<bool(QString &text, int &caret, QChar c)> CheckChar;
+  // A text the mask does not hold (a form typed out in full): typed
+  // characters still pass CheckChar, but go in at the caret, and Backspace,
+  // Delete and the caret keys edit it as plain text.
+  std::function<bool(const QString &text)> IsFreeText;
   // A spin step: forward or backward, fast (Page keys); the editor's own
   // text is read and written by the handler.
   std::function<void(bool forward, bool fast)> OnSpin;
@@ -43,6 +47,7 @@ protected:
 private:
   void Spin(bool forward, bool fast);
   void ClearPlace(bool backward);
+  bool FreeText() const;
 
   TEditMask FMask;
   QAction *FUp, *FDown, *FDrop;

@@ -31,6 +31,15 @@ TFormatSettings Comma() {
   return fs;
 }
 
+// Day-month-year parted by blanks, as the C locale writes its short date.
+TFormatSettings Blank() {
+  TFormatSettings fs = Comma();
+  fs.DateSeparator = QLatin1Char(' ');
+  fs.ShortDateFormat = QStringLiteral("dd mm yyyy");
+  fs.DecimalSeparator = QLatin1Char('.');
+  return fs;
+}
+
 } // namespace
 
 TEST(SqlDateTime, RecordHasTheFixedLittleEndianLayout) {
@@ -317,10 +326,23 @@ TEST(SqlDateTime, OwnTextReadsBackUnderACommaLocale) {
       SameSqlDateTime(StrToSqlTime(QStringLiteral("-100:00:00.5"), de), T(-100, 0, 0, 500000000)));
 }
 
+TEST(SqlDateTime, ReadsADateWhoseSeparatorIsABlank) {
+  const TFormatSettings fs = Blank();
+  TSqlDateTime v;
+  ASSERT_TRUE(TryStrToSqlDateTimeAsIs(QStringLiteral("15 06 2022 13:14:08"), v, fs));
+  EXPECT_TRUE(SameSqlDateTime(v, DT(2022, 6, 15, 13, 14, 8))) << Show(v);
+  ASSERT_TRUE(TryStrToSqlDate(QStringLiteral("15 06 2022"), v, fs));
+  EXPECT_TRUE(SameSqlDateTime(v, DT(2022, 6, 15))) << Show(v);
+  ASSERT_TRUE(TryStrToSqlDateTime(QStringLiteral("15  06 2022 01:02"), v, fs));
+  EXPECT_TRUE(SameSqlDateTime(v, DT(2022, 6, 15, 1, 2))) << Show(v);
+  EXPECT_FALSE(TryStrToSqlDate(QStringLiteral("1506 2022"), v, fs));
+}
+
 TEST(SqlDateTime, RoundTripsThroughLocaleText) {
   const TFormatSettings settings[] = {
       Iso(),
       Comma(),
+      Blank(),
       TFormatSettings(),
       TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US"))),
       TFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE"))),

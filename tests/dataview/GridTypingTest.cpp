@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -246,6 +247,63 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
     QCoreApplication::processEvents();
     EXPECT_EQ(S(Server(QString::fromLatin1(c.read), 1)), c.kept);
   }
+}
+
+// A locale whose short date parts day, month and year with blanks (the C
+// locale's): the editor's own form, typed in full, and the ISO form, typed or
+// pasted, post exactly; a text that reads as neither is named with the
+// forms that are read, and the cell stays open.
+TEST_F(GridTypingTest, TypedDatesInTheEditorsFormOrInIsoFormPostExactly) {
+  FormatSettings.ShortDateFormat = QStringLiteral("d MMM yyyy");
+  FormatSettings.DateSeparator = QLatin1Char(' ');
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    const char *field;
+    QString typed;
+    bool paste; // through the clipboard and Ctrl+V
+    QString stored;
+  } cases[] = {
+      {"dt", QStringLiteral("15 06 2022 13:14:08"), false, QStringLiteral("2022-06-15 13:14:08")},
+      {"dt", QStringLiteral("2021-12-31 23:59:58"), false, QStringLiteral("2021-12-31 23:59:58")},
+      {"dt", QStringLiteral("2020-02-29 01:02:03"), true, QStringLiteral("2020-02-29 01:02:03")},
+      {"d", QStringLiteral("16 06 2022"), false, QStringLiteral("2022-06-16")},
+      {"d", QStringLiteral("2023-01-05"), false, QStringLiteral("2023-01-05")},
+      {"d", QStringLiteral("2024-07-08"), true, QStringLiteral("2024-07-08")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(S(c.typed) + (c.paste ? " pasted" : " typed"));
+    const QString field = QString::fromLatin1(c.field);
+    QWidget *editor = OpenEditor(v, 0, field);
+    ASSERT_NE(editor, nullptr);
+    if (c.paste) {
+      QApplication::clipboard()->setText(c.typed);
+      QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClicks(Focused(), c.typed);
+    }
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+    EXPECT_EQ(S(Server(field, 1)), S(c.stored));
+  }
+  TDialogLog dialogs;
+  QWidget *editor = OpenEditor(v, 0, QStringLiteral("dt"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("45 13 2022 10:00:00"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+  EXPECT_TRUE(dialogs.Shown.join(QLatin1Char('\n'))
+                  .contains(QLatin1String("dd mm yyyy hh:mm:ss or yyyy-mm-dd hh:mm:ss")))
+      << S(dialogs.Shown.join(QLatin1Char('\n')));
+  EXPECT_EQ(v->indexWidget(v->currentIndex()), editor);
+  EXPECT_EQ(S(Server(QStringLiteral("dt"), 1)), "2020-02-29 01:02:03");
+  QApplication::setActiveWindow(f);
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(S(Server(QStringLiteral("dt"), 1)), "2020-02-29 01:02:03");
 }
 
 TEST_F(GridTypingTest, UpAndDownInANumberEditorMoveBetweenRows) {

@@ -101,7 +101,7 @@ TEST(SqlDateEdit, InvalidEntryByDateOnError) {
   core.SetDate(At(2020, 5, 1));
   QString text = QStringLiteral("2020-13-45"), error;
   EXPECT_FALSE(core.ValidateDisplayValue(text, error));
-  EXPECT_EQ(error, QStringLiteral("Invalid Date"));
+  EXPECT_EQ(error, QStringLiteral("Invalid Date: type it as yyyy-mm-dd"));
   EXPECT_EQ(text, QStringLiteral("2020-05-01")); // the previous text returns
   p.SetDateOnError(deNull);
   text = QStringLiteral("2020-99-99");

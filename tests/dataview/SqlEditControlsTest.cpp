@@ -124,7 +124,7 @@ TEST(SqlDateEditControl, InvalidEntryShowsInvalidDateAndThePreviousTextReturns) 
   QTest::keyClicks(&edit, QStringLiteral("1399"));
   EXPECT_EQ(edit.text(), QStringLiteral("2020-13-99"));
   EXPECT_FALSE(edit.ValidateEdit());
-  EXPECT_EQ(shown, QStringLiteral("Invalid Date"));
+  EXPECT_EQ(shown, QStringLiteral("Invalid Date: type it as yyyy-mm-dd"));
   EXPECT_EQ(edit.text(), QStringLiteral("2020-05-01"));
   QTest::keyClick(&edit, Qt::Key_X);
   EXPECT_EQ(edit.text(), QStringLiteral("2020-05-01")); // letters are refused
