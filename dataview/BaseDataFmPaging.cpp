@@ -4,6 +4,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
+#include "dataview/DataSetInfo.h"
 #include "foundation/forms/FormPlacement.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -129,6 +130,10 @@ void TBaseDataFrame::ReopenPage(bool LoadAll) {
     StartWaitCursor(true);
     try {
       FLoadedAllRecs = LoadAll;
+      // The rows fetched are the new page's: its count starts again.
+      FRecordsFetched = 0;
+      if (TDataSetInfo *info = FDataSetInfoMap.Get(Query()))
+        info->RecordsFetched = 0;
       OpenTablePage(LoadAll);
       if (DataStaticOptions()->SelectAll() && FRecordsTotal > 0)
         FRecordCount = FRecordsTotal;

@@ -51,8 +51,8 @@ QString RollbackCaption() {
 }
 QString UncommitedTransaction() {
   return GetMessageString(QStringLiteral("sUncommitedTransaction"),
-                          QStringLiteral("There is uncommited transaction. Do "
-                                         "you want to commit or rollback it?"));
+                          QStringLiteral("There is an uncommitted transaction. Do "
+                                         "you want to commit or roll it back?"));
 }
 QString CommitTransactionError() {
   return GetMessageString(QStringLiteral("sCommitTransactionError"),
@@ -204,17 +204,27 @@ QString ExecResultText(const TExecResultFacts &facts) {
       text = GetMessageStringFmt(QStringLiteral("sEmptySet"), QStringLiteral("Empty set (%s)"),
                                  {facts.OpenTime});
     else if (facts.ExactRowCount)
-      text = GetMessageStringFmt(QStringLiteral("sRowsReturned"),
-                                 QStringLiteral("%d rows returned (%s)"),
-                                 {facts.RecordCount, facts.OpenTime});
+      text = facts.RecordCount == 1
+                 ? GetMessageStringFmt(QStringLiteral("sRowReturned"),
+                                       QStringLiteral("1 row returned (%s)"), {facts.OpenTime})
+                 : GetMessageStringFmt(QStringLiteral("sRowsReturned"),
+                                       QStringLiteral("%d rows returned (%s)"),
+                                       {facts.RecordCount, facts.OpenTime});
+    else if (const int fetched =
+                 facts.RecordsFetched != 0 ? facts.RecordsFetched : facts.RecordCount;
+             fetched == 1)
+      text = GetMessageStringFmt(QStringLiteral("sRowFetched"), QStringLiteral("1 row fetched (%s)"),
+                                 {facts.OpenTime});
     else
-      text = GetMessageStringFmt(
-          QStringLiteral("sRowsFetched"), QStringLiteral("%d rows fetched (%s)"),
-          {facts.RecordsFetched != 0 ? facts.RecordsFetched : facts.RecordCount, facts.OpenTime});
+      text = GetMessageStringFmt(QStringLiteral("sRowsFetched"),
+                                 QStringLiteral("%d rows fetched (%s)"), {fetched, facts.OpenTime});
   } else if (facts.QueryOpen) {
     text = GetMessageStringFmt(QStringLiteral("sRecordSetsReturned"),
                                QStringLiteral("%d recordsets returned (%s)"),
                                {facts.FurtherResultSets + 1, facts.OpenTime});
+  } else if (facts.RowsAffected == 1) {
+    text = GetMessageStringFmt(QStringLiteral("sQueryOKRow"),
+                               QStringLiteral("Query OK, 1 row affected (%s)"), {facts.OpenTime});
   } else {
     text = GetMessageStringFmt(QStringLiteral("sQueryOK"),
                                QStringLiteral("Query OK, %d rows affected (%s)"),

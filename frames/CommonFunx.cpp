@@ -485,6 +485,24 @@ QString MakeCaptionFromName(const QString &identifier) {
   return MakeCaptionFromName(identifier, server ? server->SkipLowerCase() : QString());
 }
 
+QString UpperCaseOutsideQuotes(const QString &text) {
+  QString result;
+  result.reserve(text.size());
+  QChar closing;
+  for (QChar c : text) {
+    if (!closing.isNull()) {
+      if (c == closing)
+        closing = QChar();
+      result += c;
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+      closing = c;
+    result += c.toUpper();
+  }
+  return result;
+}
+
 QString LowerCaseOutsideQuotes(const QString &text) {
   bool outsideBmp = false;
   for (QChar c : text)

@@ -146,6 +146,9 @@ QString MakeCaptionFromName(const QString &identifier);
 // Lower case outside '...', "..." and [...], first character and texts with
 // characters outside the basic plane unchanged; trailing dots removed.
 QString LowerCaseOutsideQuotes(const QString &text);
+// Upper case outside '...', "..." and `...` (a column type's keywords, not the
+// members of its SET or ENUM).
+QString UpperCaseOutsideQuotes(const QString &text);
 // Middle folders replaced by "..." until the path fits maxLength (or only the
 // last part is left); the path itself when that is not shorter. Splits at "/"
 // when the path has one, else at "\".

@@ -547,6 +547,8 @@ void TfmDBDependObj::DoRefreshObject() {
       return;
     }
     LoadObjectToFields(object);
+    // the editors hold what the server has: loading is no edit
+    MarkEditorsSaved();
     if (HasDescriptionPage())
       RefreshDescription(object);
     RefreshDDL();
@@ -853,6 +855,14 @@ bool TfmDBDependObj::CloseQuery() {
     SetCloseWithoutQuestions(true);
     QTimer::singleShot(50, this, [this] { CloseForm(); });
     return false;
+  }
+  // Grid edits not yet committed are asked about while the window is still
+  // on screen, with Cancel to keep it and them.
+  if (FDataFm && !CloseWithoutQuestions() && !IsDataBusy()) {
+    if (!FDataFm->PostAllIfEditing(true))
+      return false;
+    if (FDataFm->HasUncommitedChanges() && !FDataFm->CloseTran(true, false))
+      return false;
   }
   return true;
 }

@@ -765,10 +765,10 @@ void TfmTableView::FillExplorerItems(int objectType) {
     root->DeleteChildren();
     if (!table)
       continue;
+    // The description follows the name in brackets, drawn by the tree.
     auto add = [&](const QString &name, const QString &text, const QString &description) {
       TTreeListNode *node = root->AddChild();
-      node->SetText(description.isEmpty() ? text
-                                          : QStringLiteral("%1 (%2)").arg(text, description));
+      node->SetText(text);
       node->SetImageIndex(KindImage(kind));
       SetExplObject(node, TExplObject{name, QString(), description, unsigned(kind), 0});
     };
@@ -776,7 +776,7 @@ void TfmTableView::FillExplorerItems(int objectType) {
     case 4:
       for (int k = 0; k < table->Fields()->Count(); ++k) {
         TMyField *field = table->Fields()->GetItems(k);
-        add(field->Name(), field->Name(), field->TypeAsIs().toUpper());
+        add(field->Name(), field->Name(), UpperCaseOutsideQuotes(field->TypeAsIs()));
       }
       break;
     case 3:

@@ -150,6 +150,7 @@ void TfmTriggerView::NewObject(const QString &objectNameTemplate, TManagerDataba
   TfmDBDependSubObj::NewObject(objectNameTemplate, database);
   GenerateNewName();
   FDefinitionFm->SetText(QStringLiteral("BEGIN\r\n\r\nEND"));
+  FDefinitionFm->SetModified(false); // the template is no edit of the user's
   FcbDefiner->setCurrentText(QStringLiteral("CURRENT_USER"));
   SetIsObjectChanged(false);
 }

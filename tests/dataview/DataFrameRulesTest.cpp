@@ -111,6 +111,8 @@ TEST(DataFrameRules, ResultTexts) {
   f.OpenTime = QStringLiteral("12 ms");
   f.RowsAffected = 3;
   EXPECT_EQ(ExecResultText(f), QStringLiteral("Query OK, 3 rows affected (12 ms)"));
+  f.RowsAffected = 1;
+  EXPECT_EQ(ExecResultText(f), QStringLiteral("Query OK, 1 row affected (12 ms)"));
   f.QueryOpen = true;
   f.RecordCount = 0;
   EXPECT_EQ(ExecResultText(f), QStringLiteral("Empty set (12 ms)"));
@@ -123,6 +125,13 @@ TEST(DataFrameRules, ResultTexts) {
   EXPECT_EQ(ExecResultText(f), QStringLiteral("40 rows fetched (12 ms)"));
   f.ExactRowCount = true;
   EXPECT_EQ(ExecResultText(f), QStringLiteral("40 rows returned (12 ms)"));
+  // One row is said in the singular.
+  f.RecordCount = 1;
+  EXPECT_EQ(ExecResultText(f), QStringLiteral("1 row returned (12 ms)"));
+  f.ExactRowCount = false;
+  EXPECT_EQ(ExecResultText(f), QStringLiteral("1 row fetched (12 ms)"));
+  f.ExactRowCount = true;
+  f.RecordCount = 40;
   f.FurtherResultSets = 2;
   f.InfoMessage = QStringLiteral("Data truncated");
   f.ExtError = QStringLiteral("Table 'x' doesn't exist");

@@ -75,7 +75,7 @@ TEST_F(ExecutionTest, ThreeResultSetsShowAsThreeTabsAndWarningsComeFirst) {
 
   Open(f, QStringLiteral("SELECT CAST('12abc' AS SIGNED) AS v"));
   const QString text = Result(f);
-  EXPECT_TRUE(text.startsWith(QStringLiteral("Truncated incorrect INTEGER value: '12abc'\n1 rows "
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Truncated incorrect INTEGER value: '12abc'\n1 row "
                                              "fetched (")))
       << S(text);
   // A new run leaves one tab.

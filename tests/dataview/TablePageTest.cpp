@@ -141,6 +141,12 @@ TEST_F(TablePageTest, PagingMovesByPagesAndTheLastPageFollowsTheTotal) {
   EXPECT_EQ(S(big->aLimitNext()->toolTip()), "LIMIT 1000, 1000");
   EXPECT_EQ(S(big->StatusText(5)), "LIMIT 0, 1000");
   EXPECT_EQ(S(big->StatusText(0)), "Fetched: 1000/2500");
+  // The last page holds what is left: the count is that page's.
+  big->aLimitLast()->trigger();
+  EXPECT_EQ(big->RecordFrom(), 2000);
+  EXPECT_EQ(S(big->StatusText(0)), "Fetched: 500/2500");
+  big->aLimitFirst()->trigger();
+  EXPECT_EQ(S(big->StatusText(0)), "Fetched: 1000/2500");
   // A record limit of 0 is a page of one.
   big->LimitEditor()->setValue(0);
   big->ApplyLimitEditor();

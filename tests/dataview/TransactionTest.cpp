@@ -46,7 +46,7 @@ TEST_F(TransactionTest, TheCloseQuestionCommitsRollsBackOrCancelsInEitherOrder) 
   EXPECT_TRUE(f->CloseTran(true, false));
   EXPECT_TRUE(Committed(10));
   EXPECT_EQ(S(dialogs.Shown.value(0)),
-            "There is uncommited transaction. Do you want to commit or rollback it?");
+            "There is an uncommitted transaction. Do you want to commit or roll it back?");
   EXPECT_EQ(dialogs.Buttons.value(0), (QStringList{"Commit", "Rollback", "Cancel"}));
 
   f->SetSQL(QStringLiteral("INSERT INTO t VALUES (11, 'new')"));

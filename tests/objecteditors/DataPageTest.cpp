@@ -251,6 +251,55 @@ TEST_F(DataPageTest, CommitAndRollbackReachTheServerAsAnotherSessionSeesIt) {
   Shoot(w, "editor-data-page");
 }
 
+// Closing the window with grid edits not yet committed asks first, the
+// window still on screen, with Commit, Rollback and Cancel; Cancel keeps the
+// window and the pending change.
+TEST_F(DataPageTest, ClosingWithUncommittedEditsAsksBeforeTheWindowGoes) {
+  Db->setProperty("UseTransactions", true);
+  struct Case {
+    int id, qty;
+    int answer; // 101 Commit, 102 Rollback
+    const char *stored;
+  } cases[] = {{1, 50, 101, "50"}, {2, 70, 102, "3"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    TTableEditor *w = Open(false);
+    w->show();
+    w->cxPages()->SetActivePage(w->tsData());
+    ASSERT_TRUE(RowsShown());
+    SetQty(c.id, c.qty);
+    QStringList buttons;
+    bool shownWhileAsked = false;
+    Dialogs.Special = [&](QDialog *dialog) {
+      if (auto *form = qobject_cast<TMessageForm *>(dialog))
+        for (const TMessageFormButton &b : form->Model().Buttons)
+          buttons << b.Caption;
+      shownWhileAsked = w->isVisible();
+      return false;
+    };
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {103}; // Cancel
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(Dialogs.Shown, QStringList({"There is an uncommitted transaction. Do you want to "
+                                          "commit or roll it back?"}));
+    EXPECT_EQ(buttons, QStringList({"Commit", "Rollback", "Cancel"}));
+    EXPECT_TRUE(shownWhileAsked);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->DataFm()->HasUncommitedChanges());
+    EXPECT_NE(Client(QString("SELECT qty FROM orders WHERE id = %1").arg(c.id)),
+              QString::number(c.qty));
+    Dialogs.Answers = {c.answer};
+    EXPECT_TRUE(w->close());
+    Process();
+    EXPECT_EQ(Dialogs.Shown.size(), 2);
+    EXPECT_EQ(Client(QString("SELECT qty FROM orders WHERE id = %1").arg(c.id)), c.stored);
+    Dialogs.Special = nullptr;
+    if (Window)
+      Window->Free();
+    Process();
+  }
+}
+
 TEST_F(DataPageTest, TheObjectGroupListsWhatThePageCanRun) {
   // Without transactions and without a data command service the data page
   // has nothing to list.

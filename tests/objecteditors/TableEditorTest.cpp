@@ -274,11 +274,29 @@ TEST_F(TableEditorTest, ForeignKeysShowOnlyForEnginesThatHaveThem) {
   EXPECT_FALSE(myisam->FindExplorerRootNode(GetObjectTypeImageIndex(7)));
   EXPECT_FALSE(innodb->PartitionsAllowed());
   EXPECT_FALSE(innodb->tsPartitions()->TabVisible());
-  // the column items carry the server's type
+  // the column items carry the server's type, once, after the name
   TTreeListNode *fields = innodb->FindExplorerRootNode(GetObjectTypeImageIndex(4));
   ASSERT_TRUE(fields);
   ASSERT_EQ(fields->Count(), 5);
-  EXPECT_EQ(fields->Items(1)->Text(), "customer_id (INT(11))");
+  EXPECT_EQ(fields->Items(1)->Text(), "customer_id");
+  EXPECT_EQ(TfmDBDependObjWithExplorer::ExplorerNodeNote(fields->Items(1)), "[INT(11)]");
+}
+
+TEST_F(TableEditorTest, TheSidePanelKeepsTheMembersOfASetAsTheyAre) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE marks (id INT, s SET('a','B','c d'), "
+                          "e ENUM('x','Y') NOT NULL)"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TfmTableView *w = Open("marks");
+  ASSERT_TRUE(w);
+  TTreeListNode *fields = w->FindExplorerRootNode(GetObjectTypeImageIndex(4));
+  ASSERT_TRUE(fields);
+  ASSERT_EQ(fields->Count(), 3);
+  QStringList shown;
+  for (int i = 0; i < fields->Count(); ++i)
+    shown << fields->Items(i)->Text() + ' ' +
+                 TfmDBDependObjWithExplorer::ExplorerNodeNote(fields->Items(i));
+  EXPECT_EQ(shown, QStringList({"id [INT(11)]", "s [SET('a','B','c d')]", "e [ENUM('x','Y')]"}));
 }
 
 TEST_F(TableEditorTest, NewColumnsGoFirstInTheMiddleOrLast) {

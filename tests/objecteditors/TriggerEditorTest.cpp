@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -213,6 +214,23 @@ TEST_F(TriggerEditorTest, FoundByDisplayNameAndByTableDotName) {
   EXPECT_TRUE(w->FindObjectByName("tr_orders_bi on orders"));
   EXPECT_TRUE(w->FindObjectByName("orders.tr_orders_bi"));
   EXPECT_FALSE(w->FindObjectByName("orders.nothing"));
+}
+
+// The editor's status bar says "Modified" after an edit of the user's only,
+// not for the body a new trigger starts with or one read from the server.
+TEST_F(TriggerEditorTest, ModifiedShowsOnlyAfterAnEdit) {
+  TfmTriggerView *fresh = Track(NewTriggerEditor("orders", Db));
+  TfmTriggerView *stored = Track(ShowTriggerEditorByDisplayName("tr_orders_bi on orders", Db));
+  ASSERT_TRUE(fresh && stored);
+  for (TfmTriggerView *w : {fresh, stored}) {
+    w->show();
+    Process();
+    EXPECT_EQ(w->stEditor()->PanelText(2), "") << w->DefinitionFm()->Text().toStdString();
+    w->DefinitionFm()->smmEdit()->setFocus();
+    QTest::keyClicks(w->DefinitionFm()->smmEdit(), "x");
+    Process();
+    EXPECT_EQ(w->stEditor()->PanelText(2), "Modified");
+  }
 }
 
 TEST_F(TriggerEditorTest, PageListsAndDropsTriggers) {

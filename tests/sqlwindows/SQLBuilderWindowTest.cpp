@@ -835,7 +835,7 @@ TEST_F(Builder, TheTextGoesBackIntoTheDiagram) {
   EXPECT_EQ(GridRows(), QStringLiteral("4"));
   F()->smmEdit()->SetText(QStringLiteral("UPDATE orders SET note = 'z' WHERE id = 10"));
   ASSERT_TRUE(Run());
-  EXPECT_TRUE(executed.startsWith(QStringLiteral("Query OK, 1 rows affected")))
+  EXPECT_TRUE(executed.startsWith(QStringLiteral("Query OK, 1 row affected")))
       << executed.toStdString();
 }
 
