@@ -328,10 +328,11 @@ public:
   // the scroll bar grows. The fetch bar below the grid tells how many
   // came and stops the reading.
   bool FetchingInSteps() const;
-  // Before DDL of the program's own: every data page still streaming a
-  // table's rows reads the rest of them (or gives the stream up on an
-  // error), so that no stream holds a lock the DDL would wait for.
-  static void FinishStreamsBeforeDDL();
+  // Before DDL (the program's own or typed in the SQL editor): every data
+  // page still streaming a table's rows stops there, so that no stream
+  // holds a lock the DDL would wait for, and no DDL waits for the rest of
+  // a large table. The rows read stay; the fetch bar says why it stopped.
+  static void StopStreamsBeforeDDL();
   // Stops it: the rows read stay; a streamed result ends on the server.
   void StopFetchInSteps();
   // Reads every row still missing now (before an edit of the data, and

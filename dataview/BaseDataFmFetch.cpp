@@ -34,7 +34,7 @@ QList<QPointer<TBaseDataFrame>> &FramesFetchingInSteps() {
 
 } // namespace
 
-void TBaseDataFrame::FinishStreamsBeforeDDL() {
+void TBaseDataFrame::StopStreamsBeforeDDL() {
   const QList<QPointer<TBaseDataFrame>> frames = FramesFetchingInSteps();
   FramesFetchingInSteps().clear();
   for (const QPointer<TBaseDataFrame> &frame : frames) {
@@ -45,12 +45,17 @@ void TBaseDataFrame::FinishStreamsBeforeDDL() {
       FramesFetchingInSteps() << frame;
       continue;
     }
-    try {
-      frame->FinishFetchInSteps();
-    } catch (...) {
-      // The rows read stay; the stream, and with it the lock, is given up.
-      frame->StopFetchInSteps();
-    }
+    // The stream, and with it the lock, is given up; the rows read stay.
+    frame->StopFetchInSteps();
+    TDataGridTableView *view = frame->RootView();
+    frame->FlaFetch->setText(
+        GetMessageString(QStringLiteral("sFetchStoppedForDDL"),
+                         QStringLiteral("Reading rows stopped at %1, so that a change of a "
+                                        "table's structure need not wait for the rest. "
+                                        "Refresh reads them all."))
+            .arg(view ? view->RecordCount() : 0));
+    frame->FbuStopFetch->hide();
+    frame->FFetchBar->show();
   }
 }
 
@@ -90,9 +95,10 @@ void TBaseDataFrame::StartFetchInSteps(TDataSet *DataSet) {
   if ((view->GridMode() && !streams) || !view->CanLoadMoreRecords())
     return;
   UpdateFetchBar();
+  FbuStopFetch->show();
   FFetchBar->show();
   FFetchStepTimer->start(0);
-  static const bool hooked = (SetBeforeOwnDDLHook(&TBaseDataFrame::FinishStreamsBeforeDDL), true);
+  static const bool hooked = (SetBeforeOwnDDLHook(&TBaseDataFrame::StopStreamsBeforeDDL), true);
   (void)hooked;
   QList<QPointer<TBaseDataFrame>> &frames = FramesFetchingInSteps();
   frames.removeAll(nullptr);
@@ -189,7 +195,12 @@ void TBaseDataFrame::FinishFetchInSteps() {
 void TBaseDataFrame::UpdateFetchBar() {
   TDataGridTableView *view = RootView();
   const int rows = view ? view->RecordCount() : 0;
-  FlaFetch->setText(
+  QString text =
       GetMessageString(QStringLiteral("sFetchingRows"), QStringLiteral("Reading rows: %1 so far"))
-          .arg(rows));
+          .arg(rows);
+  // Filtered or sorted here, the newest rows take their places in steps.
+  if (view && view->ProxyModel()->Rearranges())
+    text += GetMessageString(QStringLiteral("sFetchingRowsOrder"),
+                             QStringLiteral(" (in full order once all are read)"));
+  FlaFetch->setText(text);
 }

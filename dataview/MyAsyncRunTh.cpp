@@ -30,6 +30,15 @@ void TMyAsyncRunThread::Run(QString &ErrorMsg, QString &ErrorDetails) {
       transact->Connect();
     if (transact && transact->MySqlHandle())
       SetStmtHandle(transact->MySqlHandle()->Handle());
+    // Rows streamed over a session of the dataset's own: the statement runs
+    // there, and a cancel goes to it.
+    auto *mysql = qobject_cast<TZCustomMySqlDataset *>(query);
+    if (mysql)
+      mysql->OnUseSessionOpened = [this](void *handle) { SetStmtHandle(handle); };
+    const auto forget = qScopeGuard([mysql] {
+      if (mysql)
+        mysql->OnUseSessionOpened = nullptr;
+    });
     const TZDatasetOptions options = query->Options();
     query->SetOptions(options & ~ZOpt(doHourGlass));
     try {

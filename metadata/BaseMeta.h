@@ -134,11 +134,11 @@ using TDDLExecutionHook =
     std::function<void(IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *database)>;
 void SetDDLExecutionHook(TDDLExecutionHook hook);
 const TDDLExecutionHook &DDLExecutionHook();
-// Runs on the GUI thread before a database sends DDL of the program's own.
-// A data page still reading a table's rows in steps holds the table's
-// metadata lock on the stream's session: the DDL would wait for it while the
-// rows, read on this same thread, could not come. The data pages read the
-// rest of their rows first.
+// Runs on the GUI thread before a database sends DDL of the program's own
+// (and before DDL typed in the SQL editor). A data page still reading a
+// table's rows in steps holds the table's metadata lock on the stream's
+// session: the DDL would wait for it while the rows, read on this same
+// thread, could not come. The data pages stop reading first.
 void SetBeforeOwnDDLHook(std::function<void()> hook);
 void RunBeforeOwnDDLHook();
 

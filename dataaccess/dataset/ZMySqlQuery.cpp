@@ -354,6 +354,8 @@ void TZCustomMySqlDataset::PrepareQueryConnection() {
   q->SetConnect(FUseConnect.get());
   q->SetTransact(FUseTransact.get());
   q->SetStoreResult(false);
+  if (OnUseSessionOpened)
+    OnUseSessionOpened(FUseTransact->Handle());
 }
 
 void TZCustomMySqlDataset::InternalOpen() {

@@ -14,6 +14,7 @@
 #include "dataaccess/dataset/ZQuery.h"
 #include "dataaccess/direct/ZDirMySql.h"
 
+#include <functional>
 #include <memory>
 
 enum TZMySqlOption {
@@ -76,6 +77,10 @@ public:
   TDirMySqlConnect *UseConnect() const { return FUseConnect.get(); }
   TDirMySqlTransact *UseTransact() const { return FUseTransact.get(); }
   bool Cloned() const { return FCloned; }
+  // Told the client-library handle of the use mode's private session once
+  // it is open, before the statement goes to it, on the thread that opens
+  // (a runner cancels the statement there, not on the shared session).
+  std::function<void(void *handle)> OnUseSessionOpened;
 
   QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
   // With moDontCacheRecords: the direct query's count of rows.

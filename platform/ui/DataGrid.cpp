@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -385,7 +386,13 @@ bool TDataGridTableView::LoadRecordsFor(int milliseconds) {
     // unsorted: the last block puts every row in its place.
     if (FProxy->Rearranges())
       FProxy->Refresh();
+    FRowsArranged = 0;
     UpdateSummaries();
+  } else if (FProxy->Rearranges() && FModel->rowCount() >= FRowsArranged + FRowsArranged / 2) {
+    // Meanwhile the rows read are put in order each time they grew by half:
+    // the order holds for all but the newest, at a few sorts in all.
+    FProxy->Refresh();
+    FRowsArranged = std::max(FModel->rowCount(), 1);
   }
   return more;
 }

@@ -118,8 +118,9 @@ public:
   void SetLoadInSteps(bool value) { FLoadInSteps = value; }
   // Reads rows the dataset still has to read, in blocks, until about the
   // given time went by; shows them (the scroll bar grows). True while rows
-  // are left to read. After the last one, a filter or an order in memory
-  // is applied to every row and the summaries are computed again.
+  // are left to read. A filter or an order in memory is applied again
+  // whenever the rows grew by half, and to every row after the last one,
+  // when the summaries are computed again too.
   bool LoadRecordsFor(int milliseconds);
   // Whether the dataset has rows left to read.
   bool CanLoadMoreRecords() const;
@@ -347,6 +348,8 @@ private:
   TDataSource *FDataSource;
   TDataSetTableModel *FModel;
   TDataGridProxyModel *FProxy;
+  // Rows the proxy last put in order while rows are read in steps.
+  int FRowsArranged = 0;
   TDataGridGroupModel *FGroupModel;
   TDataGridFooter *FFooter;
   TDataGridNewItemRow *FNewItemRow;

@@ -11,7 +11,10 @@
 #include "platform/ui/DataGrid.h"
 #include "tests/support/WindowShots.h"
 
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace dataview_test;
@@ -236,23 +239,127 @@ TEST_F(FetchInStepsTest, AnOpenOnAWorkerThreadStreamsTooAndCountsEveryRowAtTheEn
 
 // The program's own DDL on a table whose rows are still streaming: the
 // stream's session holds the table's metadata lock and its rows come on this
-// thread, so the data page reads the rest first. The DDL's wait is cut short,
-// so that a page that did not would show as a lock-wait error, not a hang.
-TEST_F(FetchInStepsTest, TheProgramsOwnDDLOnAStreamingTableReadsTheRestOfTheRowsFirst) {
+// thread, so the data page stops reading (the rows read stay) and says why,
+// and the DDL goes through at once rather than after the rest of the table.
+// The DDL's wait is cut short, so that a page that kept its stream would
+// show as a lock-wait error, not a hang.
+TEST_F(FetchInStepsTest, TheProgramsOwnDDLStopsAStreamOnTheTableAndTheStopIsSaid) {
   TMyDataFrame *f = TableFrame(QStringLiteral("big"));
   f->show();
   ASSERT_NO_THROW(f->Execute());
   ASSERT_TRUE(Streams(f));
   ASSERT_TRUE(f->FetchingInSteps());
+  const unsigned long stream = StreamSession(f);
+  ASSERT_NE(stream, 0u);
   Db->Session().Exec(QStringLiteral("SET SESSION lock_wait_timeout = 3"));
   ASSERT_NO_THROW(Db->ExecuteBatch(QStringLiteral("ALTER TABLE big COMMENT 'changed while read'")));
   EXPECT_FALSE(f->FetchingInSteps());
-  EXPECT_EQ(f->RootView()->RecordCount(), kLargeRows);
-  EXPECT_EQ(SumOfIds(f), qint64(kLargeRows) * (kLargeRows + 1) / 2);
+  const int read = f->RootView()->RecordCount();
+  EXPECT_GT(read, 0);
+  EXPECT_LT(read, kLargeRows);
+  EXPECT_TRUE(f->FetchBar()->isVisibleTo(f));
+  EXPECT_FALSE(f->FetchStopButton()->isVisibleTo(f));
+  const QString said = f->FetchBar()->findChild<QLabel *>(QStringLiteral("laFetch"))->text();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("Reading rows stopped at %1,").arg(read)))
+      << S(said);
   EXPECT_EQ(Db->Session()
                 .ReadRows(QStringLiteral("SELECT TABLE_COMMENT FROM information_schema.TABLES "
                                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'big'"))
                 .Value(0, QStringLiteral("TABLE_COMMENT")),
             QStringLiteral("changed while read"));
+  // The stream's session is gone from the server.
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE ID = %1")
+                       .arg(stream))
+                  .isEmpty());
+  // Reading again reads every row, and the bar says nothing more.
+  ASSERT_NO_THROW(f->Execute());
+  ASSERT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }, 120000));
+  EXPECT_EQ(f->RootView()->RecordCount(), kLargeRows);
+  EXPECT_FALSE(f->FetchBar()->isVisibleTo(f));
+  Free(f);
+}
+
+// Sorted in memory while the rows still come: the rows read are kept in
+// order as they come (all but the newest block), and the bar says that the
+// order is complete once all are read.
+TEST_F(FetchInStepsTest, RowsSortedInMemoryStayInOrderWhileTheyCome) {
+  Db->setProperty("SQLSort", false);
+  TMyDataFrame *f = TableFrame(QStringLiteral("big"));
+  f->show();
+  ASSERT_NO_THROW(f->Execute());
+  ASSERT_TRUE(f->FetchingInSteps());
+  TDataGridTableView *view = f->RootView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->ServerSorting());
+  // Descending by the key: the rows the server sends come last.
+  view->ClickSortItem(0, false);
+  view->ClickSortItem(0, false);
+  ASSERT_TRUE(view->Sorting().value(0).Descending);
+  auto firstShown = [&] {
+    return view->model()->index(0, 0).data(Qt::EditRole).toLongLong();
+  };
+  qint64 best = firstShown();
+  int checks = 0;
+  while (f->FetchingInSteps() && checks < 400) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const int rows = view->RecordCount();
+    if (rows > 2 * 4096 && f->FetchingInSteps()) {
+      const QString bar = f->FetchBar()->findChild<QLabel *>(QStringLiteral("laFetch"))->text();
+      EXPECT_TRUE(bar.contains(QStringLiteral("in full order once all are read"))) << S(bar);
+      // The largest key read so far heads the view, give or take the newest rows.
+      const qint64 first = firstShown();
+      EXPECT_GE(first, best);
+      EXPECT_GE(first, qint64(rows) * 2 / 3) << rows;
+      best = first;
+      ++checks;
+    }
+  }
+  EXPECT_GT(checks, 0) << "the rows came too fast to be seen coming";
+  ASSERT_TRUE(WaitUntil([&] { return !f->FetchingInSteps(); }, 120000));
+  EXPECT_EQ(firstShown(), kLargeRows);
+  Free(f);
+}
+
+// Cancel while an open on a worker thread waits for its first row: the
+// statement runs on the stream's own session, and that statement is the
+// one stopped.
+TEST_F(FetchInStepsTest, CancellingAnOpenThatStreamsStopsTheStreamsStatement) {
+  Db->setProperty("AsyncQueryExecution", true);
+  QProcess holder;
+  holder.setProcessChannelMode(QProcess::MergedChannels);
+  holder.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", Server.Host, "-P", QString::number(Server.Port), "-u",
+                Server.User, "-p" + Server.Password, "-n", "-N", "-B", "-D", Scratch->Name(),
+                "-e", "LOCK TABLES big WRITE; SELECT 'held'; SELECT SLEEP(60)"});
+  ASSERT_TRUE(holder.waitForStarted(10000));
+  QByteArray said;
+  while (!said.contains("held") && holder.waitForReadyRead(30000))
+    said += holder.readAll();
+  ASSERT_TRUE(said.contains("held")) << said.toStdString();
+  const auto release = qScopeGuard([&] {
+    holder.kill();
+    holder.waitForFinished(10000);
+  });
+  TStatementLog log;
+  TMyDataFrame *f = TableFrame(QStringLiteral("big"));
+  f->show();
+  bool ended = false, canceled = false;
+  f->ExecuteExt(
+      nullptr,
+      [&](bool wasCanceled, const QString &, const QString &) {
+        ended = true;
+        canceled = wasCanceled;
+      },
+      nullptr);
+  const QString waiting = QStringLiteral(
+      "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND INFO LIKE "
+      "'%big%' AND INFO NOT LIKE '%PROCESSLIST%' AND STATE LIKE '%lock%'");
+  QString session;
+  ASSERT_TRUE(WaitUntil([&] { return !(session = Rows(waiting).value(0)).isEmpty(); }));
+  EXPECT_TRUE(f->AskCancelAsyncExecution(false, false));
+  ASSERT_TRUE(WaitUntil([&] { return ended; }));
+  EXPECT_TRUE(canceled);
+  EXPECT_EQ(log.Matching(QStringLiteral("KILL")), QStringList{QStringLiteral("KILL QUERY ") + session});
+  EXPECT_TRUE(Rows(waiting).isEmpty());
   Free(f);
 }
