@@ -205,6 +205,10 @@ public:
   void SetSelEnd(int Value) { SetSelLength(Value - SelStart()); }
   void SetSel(int Start, int End);
   QString SelText() const { return selectedText(); }
+  // Asked of the editor itself: the widget's own hasSelectedText() hears of a
+  // changed selection only later, and still says "selected" right after the
+  // selection was typed over.
+  bool HasSelection() const { return SelLength() > 0; }
   int SelLine() const;
   int SelCol() const;
   void SetSelLine(int Value);

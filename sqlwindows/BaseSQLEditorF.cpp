@@ -408,9 +408,9 @@ void TfmBaseSQLEditor::BuildActions() {
     return a;
   };
   add("aRunQuery", "Execute", QKeySequence(Qt::Key_F9),
-      [this] { StartRun(smmEdit()->hasSelectedText() && EditorOptions()->ExecuteSelText()); });
+      [this] { StartRun(smmEdit()->HasSelection() && EditorOptions()->ExecuteSelText()); });
   add("aRunSelected", "Execute Selected Only", QKeySequence(Qt::ALT | Qt::Key_F9), [this] {
-    if (smmEdit()->hasSelectedText())
+    if (smmEdit()->HasSelection())
       StartRun(true);
   });
   add("aRunUnderCursor", "Execute under Cursor", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9),
@@ -435,10 +435,13 @@ void TfmBaseSQLEditor::BuildActions() {
     const int index = CurrentTab();
     if (index < 0 || index >= FQueries->Count())
       return;
-    QString name = FQueries->Items(index)->Name();
+    // The caption as the tab shows it, without the mnemonic's "&"; left as
+    // it was, the name keeps its mnemonic.
+    const QString shown = RemoveAccelerators(FQueries->Items(index)->Name());
+    QString name = shown;
     const QString caption = Msg("sRenameTab", "Rename Query");
     const QString prompt = Msg("sEnterNewTabName", "Enter new tab name");
-    if (InputQuery(caption, prompt, name))
+    if (InputQuery(caption, prompt, name) && name != shown)
       RenameCurrentQuery(name);
   });
   add("aSaveHistory", "Save Queries", {}, [this] {
@@ -1014,7 +1017,7 @@ void TfmBaseSQLEditor::UpdateEditorActions() {
   Action(QStringLiteral("aRollback"))->setEnabled(tran);
   QWidget *page = FPages->currentWidget();
   Action(QStringLiteral("aFindText"))->setEnabled(page == FtsEdit || page == FtsLogs);
-  Action(QStringLiteral("aRunSelected"))->setEnabled(FDataFm && smmEdit()->hasSelectedText());
+  Action(QStringLiteral("aRunSelected"))->setEnabled(FDataFm && smmEdit()->HasSelection());
   Action(QStringLiteral("aRunUnderCursor"))
       ->setEnabled(FParserThread && !FParserThread->Terminated());
   const bool open = FDataFm && FDataFm->Active();
@@ -1741,6 +1744,10 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
   } else {
     if (ResultsPanelVisible())
       HideResultsPanel();
+    // It would wait on the server for the data pages still streaming a
+    // table's rows, which come on this thread: they stop reading first.
+    if (WaitsForTableReaders(s->IntStatementType(), s->Sql()))
+      RunBeforeOwnDDLHook();
     try {
       FDataFm->ExecQueryExt(finished, progress, this);
       stop = FAsyncExecWhenRun;
@@ -1983,7 +1990,7 @@ void TfmBaseSQLEditor::ResetExecutionPoint() {
 }
 
 QString TfmBaseSQLEditor::SelectedOrCurrentText() const {
-  if (smmEdit()->hasSelectedText() && EditorOptions()->ExecuteSelText())
+  if (smmEdit()->HasSelection() && EditorOptions()->ExecuteSelText())
     return smmEdit()->SelText();
   if (std::shared_ptr<TBaseStatement> s = StatementUnderCursor())
     return s->Sql();
@@ -2015,7 +2022,7 @@ void TfmBaseSQLEditor::ExplainQuery() {
   FGettingPlan = true;
   ClearErrors(true);
   ClearMessages(false);
-  const bool selected = smmEdit()->hasSelectedText() && EditorOptions()->ExecuteSelText();
+  const bool selected = smmEdit()->HasSelection() && EditorOptions()->ExecuteSelText();
   const QString text = SelectedOrCurrentText();
   if (!selected && text.isEmpty())
     Information(Msg("sCantFindCurrentStatement", "Can't find a statement under cursor."));
@@ -2034,6 +2041,12 @@ bool TfmBaseSQLEditor::AskEndTransaction(bool closing) {
   TBaseAppSettings *settings = GetAppSettings();
   // the status bar takes the question's ending when the next run ends
   FTransactionNoteShown.clear();
+  // A transaction that only read has nothing to keep or lose: it ends
+  // without a question or a word.
+  if (!FDataFm->HasUncommitedChanges() && !FDataFm->CurRecordModified()) {
+    FinishTransaction(true, closing);
+    return true;
+  }
   // Before a run or a change of database the option may answer; closing with
   // a pending change always asks, the window still on screen.
   if (!closing && settings && settings->Tools()->DisableTransactConfirm()) {

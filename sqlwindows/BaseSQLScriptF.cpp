@@ -158,13 +158,13 @@ void TfmBaseSQLScript::BuildWindow() {
   add("aSaveSharedScriptAs", "Save to Shared Scripts as...", {}, nullptr)->setEnabled(false);
   QAction *exec = add("aExecute", "Execute Script", QKeySequence(Qt::Key_F9), nullptr);
   connect(exec, &QAction::triggered, this, [this] {
-    const bool sel = FsmmEdit->hasSelectedText() && ScriptOptions()->ExecuteSelText();
+    const bool sel = FsmmEdit->HasSelection() && ScriptOptions()->ExecuteSelText();
     RunFromEditor(sel ? emSelected : emAll);
   });
   QAction *execSel = add("aExecuteSelected", "Execute Selected Only",
                          QKeySequence(Qt::CTRL | Qt::Key_F9), nullptr);
   connect(execSel, &QAction::triggered, this, [this] {
-    if (FsmmEdit->hasSelectedText())
+    if (FsmmEdit->HasSelection())
       RunFromEditor(emSelected);
     else if (Ask(QStringLiteral("No text is selected. Execute the entire script?"),
                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
@@ -1021,6 +1021,8 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
 void TfmBaseSQLScript::EndOfRun(int statementIndex) {
   FResults.CloseFile();
   FScriptExecuting = false;
+  // the caption loses its percentage before anything is said of the end
+  FormatCaption();
   const QString result = FHadErrors ? QStringLiteral("Done with errors")
                          : FIsStop  ? QStringLiteral("Interrupted by user!")
                                     : QStringLiteral("Done");

@@ -114,6 +114,32 @@ QString RunResultCaption(int statement, int resultSet, const QString &sql) {
   return text.isEmpty() ? number : number + QStringLiteral(": ") + text;
 }
 
+bool WaitsForTableReaders(int statementType, const QString &sql) {
+  using T = TMyStatementType;
+  switch (T(statementType & 0x7F)) {
+  case T::mystDropDatabase:
+  case T::mystDropTable:
+  case T::mystAlterTable:
+  case T::mystCreateIndex:
+  case T::mystDropIndex:
+  case T::mystCreateTrigger:
+  case T::mystDropTrigger:
+  case T::mystLockTables:
+  case T::mystOptimizeTable:
+  case T::mystRepairTable:
+  case T::mystFlush:
+    return true;
+  default:
+    break;
+  }
+  // Kinds the parser has no name for.
+  static const QRegularExpression other(
+      QStringLiteral("^\\s*(?:(?:/\\*.*?\\*/|(?:--|#)[^\\n]*(?:\\n|$))\\s*)*"
+                     "(?:TRUNCATE|RENAME)\\b"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return other.match(sql).hasMatch();
+}
+
 int MyStatementTypeToObjectType(int statementType) {
   using T = TMyStatementType;
   switch (T(statementType & 0x7F)) {

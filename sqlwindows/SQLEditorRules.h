@@ -52,6 +52,10 @@ QString RunResultCaption(int statement, int resultSet, const QString &sql);
 
 // The explorer object type a MySQL statement kind refreshes, -1 for none.
 int MyStatementTypeToObjectType(int statementType);
+// A statement that takes a table's metadata lock for itself (a change of
+// structure, LOCK TABLES, FLUSH): on the server it waits for every reader of
+// that table, a data page still streaming its rows included.
+bool WaitsForTableReaders(int statementType, const QString &sql);
 
 // The texts of Execute and Explain Query while a batch is paused or not.
 QString RunHint(bool batch);

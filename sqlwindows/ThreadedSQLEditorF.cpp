@@ -46,7 +46,7 @@ void TfmThreadedSQLEditor::UpdateEditorActions() {
   FaCancel->setEnabled(executing && frame->CancelSupported());
   const bool run = !executing;
   Action(QStringLiteral("aRunQuery"))->setEnabled(run);
-  Action(QStringLiteral("aRunSelected"))->setEnabled(run && smmEdit()->hasSelectedText());
+  Action(QStringLiteral("aRunSelected"))->setEnabled(run && smmEdit()->HasSelection());
   Action(QStringLiteral("aRunUnderCursor"))
       ->setEnabled(run && ParserThread() && !ParserThread()->Terminated());
   for (const char *name : {"aDeleteQuery", "aClearHistory", "aExplainQuery"})

@@ -1,4 +1,5 @@
 #include "sqlwindows/MySQLEditorF.h"
+#include "sqlwindows/MySQLScriptF.h"
 #include "sqlwindows/PlanExport.h"
 #include "sqlwindows/SQLEditorRules.h"
 
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -311,6 +314,107 @@ TEST_F(Editor, TheMessageCountsEveryRowOfTheResult) {
   EXPECT_EQ(Rows().size(), 4);
   EXPECT_TRUE(Messages().startsWith(QStringLiteral("4 rows fetched (")))
       << Messages().toStdString();
+  SetText(QStringLiteral("SELECT * FROM c WHERE id = 2"));
+  Run();
+  EXPECT_EQ(Rows(), QStringList({"2"}));
+  EXPECT_TRUE(Messages().startsWith(QStringLiteral("1 row fetched (")))
+      << Messages().toStdString();
+  SetText(QStringLiteral("DELETE FROM c WHERE id = 3"));
+  Run();
+  EXPECT_TRUE(Messages().startsWith(QStringLiteral("Query OK, 1 row affected (")))
+      << Messages().toStdString();
+}
+
+// A script run (delimiters changed and set back) leaves nothing behind that
+// keeps a SQL editor opened afterwards from running what it is given.
+TEST_F(Editor, ASqlEditorOpenedAfterAScriptRunRunsItsText) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+  {
+    auto *script = new TfmMySQLScript;
+    script->AfterConstruction();
+    script->OnAsk = [](const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; };
+    script->SetManagerDatabase(db);
+    script->SetScriptText(QStringLiteral("DELIMITER ;;\nCREATE PROCEDURE p() BEGIN SELECT 1; "
+                                         "END;;\nDELIMITER ;\nINSERT INTO t VALUES (1);\n"));
+    script->Action(QStringLiteral("aExecute"))->trigger();
+    WaitFor([script] { return !script->ScriptExecuting(); });
+    EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+    delete script;
+  }
+  w->SetCloseWithoutQuestions(true);
+  delete w;
+  w = new TfmMySQLEditor;
+  w->AfterConstruction();
+  w->OnQuestion = [this](const QString &text, const QStringList &) {
+    asked << text;
+    return 0;
+  };
+  w->OnInformation = [this](const QString &text) { informed << text; };
+  w->SetManagerDatabase(db);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->smmEdit()->setFocus();
+  QTest::keyClicks(w->smmEdit(), QStringLiteral("INSERT INTO t VALUES (2)"));
+  QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2")) << Messages().toStdString();
+  QTest::keyClick(w->smmEdit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(w->smmEdit(), QStringLiteral("CALL p()"));
+  QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
+}
+
+// The text that runs is the text the editor shows, however it came there:
+// typed over the whole old text, pasted over it, after a run or a failure.
+TEST_F(Editor, TextTypedOrPastedOverTheOldTextIsWhatRuns) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QsciScintilla *edit = w->smmEdit();
+  edit->setFocus();
+  auto runKey = [&] {
+    QTest::keyClick(edit, Qt::Key_F9);
+    WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    Pump(50);
+  };
+  auto overType = [&](const QString &text) {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+  };
+  QTest::keyClicks(edit, QStringLiteral("INSERT INTO t VALUES (1)"));
+  runKey();
+  ASSERT_EQ(Values(server, scratch->Name()), QStringLiteral("1")) << Messages().toStdString();
+  overType(QStringLiteral("INSERT INTO t VALUES (2)"));
+  runKey();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2")) << Messages().toStdString();
+  // A result on the Results page, then text typed over the old one.
+  overType(QStringLiteral("SELECT a FROM t ORDER BY a"));
+  runKey();
+  EXPECT_EQ(Rows(), QStringList({"1", "2"})) << Messages().toStdString();
+  w->Pages()->setCurrentWidget(w->tsEdit());
+  edit->setFocus();
+  overType(QStringLiteral("INSERT INTO t VALUES (3)"));
+  w->Action(QStringLiteral("aRunQuery"))->trigger();
+  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2 3")) << Messages().toStdString();
+  QApplication::clipboard()->setText(QStringLiteral("INSERT INTO t VALUES (4)"));
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(edit->text(), QStringLiteral("INSERT INTO t VALUES (4)"));
+  runKey();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2 3 4")) << Messages().toStdString();
+  // A failing statement typed over the text is sent, and its error shows.
+  overType(QStringLiteral("SELECT nope FROM t"));
+  runKey();
+  EXPECT_TRUE(Messages().contains(QStringLiteral("Unknown column 'nope'")))
+      << Messages().toStdString();
+  overType(QStringLiteral("INSERT INTO t VALUES (5)"));
+  runKey();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2 3 4 5"))
+      << Messages().toStdString();
 }
 
 TEST_F(Editor, AFailingStatementOfASelectionMarksItsLineInTheWholeText) {
@@ -501,6 +605,75 @@ TEST_F(Editor, ThePendingTransactionIsCommittedVisiblyAndClosingAsks) {
   EXPECT_TRUE(w->close());
   EXPECT_EQ(asked.size(), 2);
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+}
+
+// The next Execute in another query tab ends the window's transaction: a
+// transaction that only read ends without a word; one that changed rows is
+// committed and said so (the default) or asked about, Cancel running nothing.
+TEST_F(Editor, OnlyATransactionThatChangedRowsIsSpokenOfByTheNextRun) {
+  for (const bool confirmOff : {true, false}) {
+    SCOPED_TRACE(confirmOff ? "committed by the option" : "asked");
+    TMyAppSettings settings;
+    SetAppSettings(&settings);
+    struct Reset {
+      ~Reset() { SetAppSettings(nullptr); }
+    } reset;
+    settings.Tools()->SetDisableTransactConfirm(confirmOff);
+    db->setProperty("UseTransactions", true);
+    db->setProperty("AutoCommit", false);
+    if (!db->Active())
+      Open();
+    scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS t"));
+    scratch->Exec(QStringLiteral("CREATE TABLE t (a INT) ENGINE=InnoDB"));
+    asked.clear();
+    answers.clear();
+    const QString committed = QStringLiteral("The pending transaction was committed.");
+    SetText(QStringLiteral("SELECT 1 AS a"));
+    Run();
+    ASSERT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
+    w->Action(QStringLiteral("aNewQuery"))->trigger();
+    SetText(QStringLiteral("SELECT 2 AS a"));
+    Run();
+    EXPECT_EQ(Rows(), QStringList({"2"})) << Messages().toStdString();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_FALSE(Messages().contains(committed)) << Messages().toStdString();
+
+    SetText(QStringLiteral("INSERT INTO t VALUES (1)"));
+    Run();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(Values(server, scratch->Name()), QString()); // not committed yet
+    w->Action(QStringLiteral("aNewQuery"))->trigger();
+    SetText(QStringLiteral("SELECT COUNT(*) AS n FROM t"));
+    if (confirmOff) {
+      Run();
+      EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+      EXPECT_TRUE(Messages().contains(committed)) << Messages().toStdString();
+      EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+    } else {
+      answers = {2}; // Cancel: nothing runs, the change stays pending
+      Run();
+      ASSERT_EQ(asked.size(), 1);
+      EXPECT_TRUE(asked.first().endsWith(QStringLiteral("Commit transaction?")))
+          << asked.first().toStdString();
+      EXPECT_TRUE(Rows().isEmpty());
+      EXPECT_EQ(Values(server, scratch->Name()), QString());
+      answers = {0}; // Commit
+      Run();
+      EXPECT_EQ(asked.size(), 2);
+      EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
+      EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
+      EXPECT_FALSE(Messages().contains(committed)) << Messages().toStdString();
+    }
+    // The commit ended the change: the next run asks and says nothing.
+    asked.clear();
+    SetText(QStringLiteral("SELECT 3 AS a"));
+    Run();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_FALSE(Messages().contains(committed)) << Messages().toStdString();
+    // Its reading transaction would keep the table from the next round's drop.
+    answers = {0};
+    w->CommitTransaction();
+  }
 }
 
 TEST_F(Editor, ATickedBoxSwitchesTheCommitQuestionOffWhateverTheAnswer) {

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -103,6 +104,43 @@ TEST(ScriptWindow, F9RunsTheSelectionOnlyWithExecuteSelText) {
               selText ? QStringLiteral("2") : QStringLiteral("1 2 3"));
     EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
   }
+}
+
+// The caption tells how far a run got while it goes, and no more once it
+// ended, the question about its end included.
+TEST(ScriptWindow, TheCaptionShowsThePercentageOnlyWhileARunGoes) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  QString sleeps;
+  for (int i = 0; i < 10; ++i)
+    sleeps += QStringLiteral("SELECT SLEEP(0.1);\n");
+  win.w->SetScriptText(sleeps);
+  const bool said = win.w->ScriptOptions()->MsgWhenDone();
+  const auto restore = qScopeGuard([&] { win.w->ScriptOptions()->SetMsgWhenDone(said); });
+  win.w->ScriptOptions()->SetMsgWhenDone(true);
+  QString atTheEnd;
+  win.w->OnAsk = [&](const QString &text, QMessageBox::StandardButtons) {
+    win.asked << text;
+    atTheEnd = win.w->windowTitle();
+    return QMessageBox::Ok;
+  };
+  win.w->show();
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  QString during;
+  QElapsedTimer t;
+  t.start();
+  while (win.w->ScriptExecuting() && t.elapsed() < 30000) {
+    if (win.w->windowTitle().contains(QLatin1Char('%')))
+      during = win.w->windowTitle();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  win.WaitForRun();
+  win.Pump(100);
+  EXPECT_TRUE(during.startsWith(QLatin1String("SQL Script [Untitled] - "))) << during.toStdString();
+  EXPECT_EQ(win.asked, QStringList{QStringLiteral("Done")});
+  EXPECT_EQ(atTheEnd, QStringLiteral("SQL Script [Untitled]"));
+  EXPECT_EQ(win.w->windowTitle(), QStringLiteral("SQL Script [Untitled]"));
 }
 
 TEST(ScriptWindow, CtrlF9WithoutASelectionAsksBeforeRunningEverything) {
