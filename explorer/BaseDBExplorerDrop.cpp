@@ -305,13 +305,47 @@ bool TfmBaseDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TMan
       } catch (const std::exception &) {
       }
   };
-  try {
+  auto find = [&](TExplorerObject *eo) -> TMetaNamedItem * {
+    return eo->ObjType() == 31 || eo->ObjType() == 32
+               ? (db ? db->FindReport(eo->DisplayName(), eo->ObjType()) : nullptr)
+               : server->FindObject(eo, db);
+  };
+  // Names read earlier may hold objects another session dropped since: the
+  // names are read again first, so that one of them gone does not fail the
+  // drop of the others; it is reported and leaves the tree.
+  QList<TTreeListNode *> gone;
+  if (db) {
+    QList<TRefreshableMetaCollection *> reread;
     for (TTreeListNode *node : list) {
       TExplorerObject *eo = NodeObject(node);
-      TMetaNamedItem *object =
-          eo->ObjType() == 31 || eo->ObjType() == 32
-              ? (db ? db->FindReport(eo->DisplayName(), eo->ObjType()) : nullptr)
-              : server->FindObject(eo, db);
+      if (eo->ObjType() == 31 || eo->ObjType() == 32 || server->IsSubObject(eo->ObjType()))
+        continue;
+      TMetaNamedItem *object = find(eo);
+      auto *collection =
+          qobject_cast<TRefreshableMetaCollection *>(object ? object->Collection() : nullptr);
+      if (!collection || reread.contains(collection))
+        continue;
+      reread << collection;
+      try {
+        collection->RefreshNames();
+      } catch (const std::exception &) {
+        // the drop itself tells what the server says
+      }
+    }
+    if (!reread.isEmpty())
+      for (TTreeListNode *node : list) {
+        TExplorerObject *eo = NodeObject(node);
+        if (eo->ObjType() != 31 && eo->ObjType() != 32 && !server->IsSubObject(eo->ObjType()) &&
+            !find(eo))
+          gone << node;
+      }
+  }
+  try {
+    for (TTreeListNode *node : list) {
+      if (gone.contains(node))
+        continue;
+      TExplorerObject *eo = NodeObject(node);
+      TMetaNamedItem *object = find(eo);
       auto *collection =
           qobject_cast<TRefreshableMetaCollection *>(object ? object->Collection() : nullptr);
       if (!collection)
@@ -348,8 +382,27 @@ bool TfmBaseDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TMan
     reloadNames();
     throw;
   }
-  if (marked.isEmpty())
-    return false;
+  auto reportGone = [&] {
+    if (gone.isEmpty())
+      return;
+    QStringList names;
+    QMap<QString, int> refreshed;
+    bool notified = false;
+    TTreeList *tree = gone.first()->TreeList();
+    for (TTreeListNode *node : gone) {
+      names << NodeObject(node)->FullName();
+      if (NodeInTree(tree, node))
+        DeleteNodeFromTree(node, &refreshed, notified);
+    }
+    ShowInformation(GetMessageStringFmt(
+        QStringLiteral("sObjectsAlreadyDropped"),
+        QStringLiteral("These objects were no longer on the server: %s."),
+        {names.join(QStringLiteral(", "))}));
+  };
+  if (marked.isEmpty()) {
+    reportGone();
+    return !gone.isEmpty();
+  }
   try {
     if (db) {
       CommitDrop(db, marked);
@@ -378,6 +431,7 @@ bool TfmBaseDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TMan
     name.chop(QString::number(it.value()).size());
     RefreshSubObjects(name, it.value(), db);
   }
+  reportGone();
   return true;
 }
 

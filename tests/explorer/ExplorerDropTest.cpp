@@ -186,6 +186,36 @@ TEST_F(ExplorerDropTest, AnEditorThatRefusesToCloseKeepsItsTableWhileTheOthersGo
   EXPECT_TRUE(Tables(Schema->Main.Name()).contains("t3"));
 }
 
+// A view another session dropped after the names were read: the others go,
+// the one already gone is reported and leaves the tree.
+TEST_F(ExplorerDropTest, AnObjectAlreadyGoneIsReportedAndTheOthersAreDropped) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE VIEW v_a AS SELECT 1 AS a; CREATE VIEW v_gone AS SELECT 2 AS b; "
+                        "CREATE VIEW v_c AS SELECT 3 AS c")
+                  .isEmpty());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  ShowAndConnect(Shop());
+  Folder(Shop(), 30)->SetExpanded(true);
+  Process();
+  ASSERT_NE(Object(Shop(), 30, "v_gone"), nullptr);
+  ASSERT_TRUE(Schema->Main.Exec("DROP VIEW v_gone").isEmpty());
+  Tree()->SetMultiSelect(true);
+  Select({Object(Shop(), 30, "v_a"), Object(Shop(), 30, "v_gone"), Object(Shop(), 30, "v_c")});
+  EXPECT_TRUE(Explorer()->DropSelNodes(Tree(), true));
+  const QStringList views = ClientQuery(
+      Server, QStringLiteral("SELECT table_name FROM information_schema.views WHERE "
+                             "table_schema = '%1' AND table_name IN ('v_a', 'v_gone', 'v_c')")
+                  .arg(Schema->Main.Name()));
+  EXPECT_TRUE(views.isEmpty()) << views.join(' ').toStdString();
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith("These objects were no longer on the server: "))
+      << Dialogs.Shown.first().toStdString();
+  EXPECT_TRUE(Dialogs.Shown.first().contains("v_gone"));
+  EXPECT_FALSE(Dialogs.Shown.first().contains("v_a"));
+  for (const char *name : {"v_a", "v_gone", "v_c"})
+    EXPECT_EQ(Object(Shop(), 30, name), nullptr) << name;
+}
+
 TEST_F(ExplorerDropTest, DecliningTheStatementsLeavesEveryNodeAndTheModel) {
   ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE t1 (id INT); CREATE TABLE t2 (id INT)").isEmpty());
   Settings().Environment()->Confirmations()->SetDropObject(false);
