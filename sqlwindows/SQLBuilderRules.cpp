@@ -58,9 +58,16 @@ int SmallestFreeNumber(const QList<int> &Taken) {
 }
 
 QString SQLBuilderResultMessage(bool ResultSet, qint64 Rows, const QString &Time) {
+  // One row is said in the singular, as the data frame says it.
+  if (!ResultSet && Rows == 1)
+    return GetMessageStringFmt(QStringLiteral("sQueryOKRow"),
+                               QStringLiteral("Query OK, 1 row affected (%s)"), {Time});
   if (!ResultSet)
     return GetMessageStringFmt(QStringLiteral("sQueryOK"),
                                QStringLiteral("Query OK, %d rows affected (%s)"), {Rows, Time});
+  if (Rows == 1)
+    return GetMessageStringFmt(QStringLiteral("sRowReturned"),
+                               QStringLiteral("1 row returned (%s)"), {Time});
   if (Rows > 0)
     return GetMessageStringFmt(QStringLiteral("sRowsReturned"),
                                QStringLiteral("%d rows returned (%s)"), {Rows, Time});

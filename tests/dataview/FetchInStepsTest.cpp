@@ -12,9 +12,7 @@
 #include "tests/support/WindowShots.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 
 using namespace dataview_test;
@@ -262,6 +260,7 @@ TEST_F(FetchInStepsTest, TheProgramsOwnDDLStopsAStreamOnTheTableAndTheStopIsSaid
   const QString said = f->FetchBar()->findChild<QLabel *>(QStringLiteral("laFetch"))->text();
   EXPECT_TRUE(said.startsWith(QStringLiteral("Reading rows stopped at %1,").arg(read)))
       << S(said);
+  Shoot(f, QStringLiteral("data-page-reading-stopped-for-ddl"));
   EXPECT_EQ(Db->Session()
                 .ReadRows(QStringLiteral("SELECT TABLE_COMMENT FROM information_schema.TABLES "
                                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'big'"))
@@ -325,21 +324,8 @@ TEST_F(FetchInStepsTest, RowsSortedInMemoryStayInOrderWhileTheyCome) {
 // one stopped.
 TEST_F(FetchInStepsTest, CancellingAnOpenThatStreamsStopsTheStreamsStatement) {
   Db->setProperty("AsyncQueryExecution", true);
-  QProcess holder;
-  holder.setProcessChannelMode(QProcess::MergedChannels);
-  holder.start(QStringLiteral("mariadb"),
-               {"--no-defaults", "-h", Server.Host, "-P", QString::number(Server.Port), "-u",
-                Server.User, "-p" + Server.Password, "-n", "-N", "-B", "-D", Scratch->Name(),
-                "-e", "LOCK TABLES big WRITE; SELECT 'held'; SELECT SLEEP(60)"});
-  ASSERT_TRUE(holder.waitForStarted(10000));
-  QByteArray said;
-  while (!said.contains("held") && holder.waitForReadyRead(30000))
-    said += holder.readAll();
-  ASSERT_TRUE(said.contains("held")) << said.toStdString();
-  const auto release = qScopeGuard([&] {
-    holder.kill();
-    holder.waitForFinished(10000);
-  });
+  tessaly::test::TTableWriteLock lock(Server, Scratch->Name(), QStringLiteral("big"));
+  ASSERT_TRUE(lock.Held()) << lock.Said().toStdString();
   TStatementLog log;
   TMyDataFrame *f = TableFrame(QStringLiteral("big"));
   f->show();

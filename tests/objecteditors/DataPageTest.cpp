@@ -21,9 +21,7 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include "shell/WaitingFm.h"
@@ -353,21 +351,8 @@ TEST_F(DataPageTest, ACommitThatCannotPostKeepsTheEditAndThePendingChanges) {
 // thread: while a lock of another session holds the read, the window serves
 // its timers and its waiting panel's Cancel stops the read on the server.
 TEST_F(DataPageTest, WithoutAsynchronousExecutionTheRowsAreWaitedForOffThisThread) {
-  QProcess holder;
-  holder.setProcessChannelMode(QProcess::MergedChannels);
-  holder.start(QStringLiteral("mariadb"),
-               {"--no-defaults", "-h", Sandbox.Host, "-P", QString::number(Sandbox.Port), "-u",
-                Sandbox.User, "-p" + Sandbox.Password, "-n", "-N", "-B", "-D", Scratch->Name(), "-e",
-                "LOCK TABLES orders WRITE; SELECT 'held'; SELECT SLEEP(60)"});
-  ASSERT_TRUE(holder.waitForStarted(10000));
-  QByteArray said;
-  while (!said.contains("held") && holder.waitForReadyRead(30000))
-    said += holder.readAll();
-  ASSERT_TRUE(said.contains("held")) << said.toStdString();
-  const auto release = qScopeGuard([&] {
-    holder.kill();
-    holder.waitForFinished(10000);
-  });
+  tessaly::test::TTableWriteLock lock(Sandbox, Scratch->Name(), QStringLiteral("orders"));
+  ASSERT_TRUE(lock.Held()) << lock.Said().toStdString();
 
   TTableEditor *w = Open(false);
   const QString waiting = QStringLiteral(
@@ -401,8 +386,7 @@ TEST_F(DataPageTest, WithoutAsynchronousExecutionTheRowsAreWaitedForOffThisThrea
   EXPECT_TRUE(Dialogs.Shown.isEmpty()) << "[" << Dialogs.Shown.join("]\n[").toStdString() << "]";
   EXPECT_EQ(Client(waiting), QString());
   // Once the lock is gone the page reads its rows.
-  holder.kill();
-  holder.waitForFinished(10000);
+  lock.Release();
   ASSERT_TRUE(WaitFor([this] { return Client("SELECT COUNT(*) FROM orders") == "2"; }));
   w->cxPages()->SetActivePage(w->tsDDL());
   w->cxPages()->SetActivePage(w->tsData());

@@ -297,6 +297,9 @@ TEST_F(TableEditorTest, TheSidePanelKeepsTheMembersOfASetAsTheyAre) {
     shown << fields->Items(i)->Text() + ' ' +
                  TfmDBDependObjWithExplorer::ExplorerNodeNote(fields->Items(i));
   EXPECT_EQ(shown, QStringList({"id [INT(11)]", "s [SET('a','B','c d')]", "e [ENUM('x','Y')]"}));
+  w->resize(900, 500);
+  w->show();
+  Shoot(w, "table-editor-side-panel");
 }
 
 TEST_F(TableEditorTest, NewColumnsGoFirstInTheMiddleOrLast) {

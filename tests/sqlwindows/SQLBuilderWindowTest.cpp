@@ -100,6 +100,10 @@ TEST(SQLBuilderRules, SeparatorsCaptionsSectionsAndNames) {
             QStringLiteral("3 rows returned (0.01 s)"));
   EXPECT_EQ(SQLBuilderResultMessage(true, 0, QStringLiteral("0 ms")),
             QStringLiteral("Empty set (0 ms)"));
+  EXPECT_EQ(SQLBuilderResultMessage(true, 1, QStringLiteral("1 ms")),
+            QStringLiteral("1 row returned (1 ms)"));
+  EXPECT_EQ(SQLBuilderResultMessage(false, 1, QStringLiteral("1 ms")),
+            QStringLiteral("Query OK, 1 row affected (1 ms)"));
   EXPECT_EQ(SQLBuilderResultMessage(false, 2, QStringLiteral("5 ms")),
             QStringLiteral("Query OK, 2 rows affected (5 ms)"));
   EXPECT_TRUE(ReturnsRows(QStringLiteral("  /* x */ select 1")));

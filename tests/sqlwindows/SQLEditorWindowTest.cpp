@@ -21,6 +21,7 @@
 #include "platform/db/DB.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/registry/Registry.h"
+#include "shell/BaseChildF.h"
 #include "tests/appcore/TestExplorerNodes.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/TestServer.h"
@@ -323,6 +324,46 @@ TEST_F(Editor, TheMessageCountsEveryRowOfTheResult) {
   Run();
   EXPECT_TRUE(Messages().startsWith(QStringLiteral("Query OK, 1 row affected (")))
       << Messages().toStdString();
+}
+
+// A table window's Data page of the shared kind.
+class TfmTableLikeChild : public TfmBaseChild {
+public:
+  int ObjectType() const override { return 1; }
+};
+
+// DDL typed in the editor while a Data page still streams the table's rows:
+// the page stops reading (its stream holds the table's lock), so the DDL goes
+// through at once rather than waiting for the rest of the table.
+TEST_F(Editor, DDLTypedInTheEditorDoesNotWaitForAStreamingDataPage) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(60)) "
+                               "ENGINE=InnoDB"));
+  scratch->Exec(QStringLiteral("INSERT INTO big SELECT seq, CONCAT('row ', seq, ' of a large "
+                               "table') FROM seq_1_to_400000"));
+  db->setProperty("SelectAll", true);
+  TfmTableLikeChild owner;
+  TMyDataFrame page(&owner);
+  page.setParent(nullptr);
+  page.SetShowExceptions(false);
+  page.SetDatabase(db);
+  page.SetTableName(QStringLiteral("big"));
+  page.resize(600, 300);
+  page.show();
+  ASSERT_NO_THROW(page.Execute());
+  ASSERT_TRUE(page.FetchingInSteps());
+  SetText(QStringLiteral("SET SESSION lock_wait_timeout = 2;\n"
+                         "ALTER TABLE big COMMENT 'changed while read';"));
+  Run();
+  EXPECT_FALSE(Messages().contains(QStringLiteral("Lock wait timeout"))) << Messages().toStdString();
+  EXPECT_FALSE(page.FetchingInSteps());
+  EXPECT_LT(page.RootView()->RecordCount(), 400000);
+  EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                        QStringLiteral("SELECT TABLE_COMMENT FROM information_schema.TABLES WHERE "
+                                       "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'big'"))
+                .trimmed(),
+            QStringLiteral("changed while read"));
+  page.close();
 }
 
 // A script run (delimiters changed and set back) leaves nothing behind that

@@ -231,4 +231,34 @@ PrivateMariaDb::~PrivateMariaDb() {
                     {QStringLiteral("stop"), FDir});
 }
 
+TTableWriteLock::TTableWriteLock(const MySqlServer &server, const QString &database,
+                                 const QString &table) {
+  FHolder.setProcessChannelMode(QProcess::MergedChannels);
+  FHolder.start(QStringLiteral("mariadb"),
+                {QStringLiteral("--no-defaults"), QStringLiteral("-h"), server.Host,
+                 QStringLiteral("-P"), QString::number(server.Port), QStringLiteral("-u"),
+                 server.User, QStringLiteral("-p") + server.Password, QStringLiteral("-n"),
+                 QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-D"), database,
+                 QStringLiteral("-e"),
+                 QStringLiteral("LOCK TABLES `%1` WRITE; SELECT 'held'; SELECT SLEEP(60)")
+                     .arg(table)});
+  if (!FHolder.waitForStarted(10000))
+    return;
+  while (!FSaid.contains("held") && FHolder.waitForReadyRead(30000))
+    FSaid += FHolder.readAll();
+  FHeld = FSaid.contains("held");
+}
+
+TTableWriteLock::~TTableWriteLock() {
+  Release();
+}
+
+void TTableWriteLock::Release() {
+  if (FHolder.state() == QProcess::NotRunning)
+    return;
+  FHolder.kill();
+  FHolder.waitForFinished(10000);
+  FHeld = false;
+}
+
 } // namespace tessaly::test

@@ -112,6 +112,25 @@ private:
   QString FError;
 };
 
+// A table held under LOCK TABLES ... WRITE by a client session of its own
+// (the mariadb program) while the object lives: other sessions' statements on
+// it wait for its metadata lock.
+class TTableWriteLock {
+public:
+  TTableWriteLock(const MySqlServer &server, const QString &database, const QString &table);
+  ~TTableWriteLock();
+  // The lock is taken; otherwise what the client said.
+  bool Held() const { return FHeld; }
+  QString Said() const { return QString::fromUtf8(FSaid); }
+  // Ends the holding session, and with it the lock.
+  void Release();
+
+private:
+  QProcess FHolder;
+  QByteArray FSaid;
+  bool FHeld = false;
+};
+
 } // namespace tessaly::test
 
 #define TESSALY_REQUIRE_HTTP_TUNNEL(var)                                                           \
