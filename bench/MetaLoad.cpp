@@ -268,6 +268,13 @@ int main(int argc, char **argv) {
                     "(%.0f ms)\n",
                     useIS ? "INFORMATION_SCHEMA" : "SHOW", gTables, gWholeMs[useIS],
                     gWholeMs[useIS] / gDumpMs, gDumpMs);
+  if (gDumpMs > 0)
+    for (int useIS = 0; useIS < 2; ++useIS)
+      if (!gRounds[kNames][useIS].empty())
+        std::printf("ratio table names, %s path / the dump tool: time %.2fx (%.1f ms, median of "
+                    "%zu rounds / %.0f ms; %ld tables)\n",
+                    useIS ? "INFORMATION_SCHEMA" : "SHOW", Median(gRounds[kNames][useIS]) / gDumpMs,
+                    Median(gRounds[kNames][useIS]), gRounds[kNames][useIS].size(), gDumpMs, gTables);
   const char *kinds[] = {"table names", "whole tables", "views, routines and events"};
   for (int k = 0; k < 3; ++k)
     if (!gRounds[k][0].empty() && !gRounds[k][1].empty())

@@ -1,8 +1,11 @@
 // The XLSX and ODS readers over a sheet of rows x 10 columns that
-// LibreOffice wrote (numbers, texts and dates), every cell's text taken as
-// the importers do; beside them LibreOffice converting the XLSX to CSV. The
+// LibreOffice wrote (numbers and texts), every cell's text taken as the
+// importers do; beside them LibreOffice converting each file to CSV. The
 // peak resident memory of the process is reported after each read, and the
-// memory a read added at its peak against the size of its file.
+// memory a read added at its peak against the size of its file; the ratios
+// of each read to its conversion and of its memory to its file are printed
+// at the end. TESSALY_BENCH_ROWS and TESSALY_BENCH_COLS set the sheet's size
+// (default 100000 x 10, a file of about 4 MB).
 
 #include "importlib/office/Infeed3ODS.h"
 #include "importlib/office/Infeed3Xlsx.h"
@@ -21,6 +24,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -52,6 +56,8 @@ struct TFixture {
     // TESSALY_BENCH_ROWS sets another size (10^6 rows for the full figure).
     const char *wanted = std::getenv("TESSALY_BENCH_ROWS");
     const int rows = Smoke() ? 100 : wanted ? std::atoi(wanted) : 100000;
+    const char *wantedCols = std::getenv("TESSALY_BENCH_COLS");
+    const int cols = wantedCols && std::atoi(wantedCols) > 0 ? std::atoi(wantedCols) : 10;
     const QString fods = dir.filePath(QStringLiteral("big.fods"));
     QFile f(fods);
     f.open(QIODevice::WriteOnly);
@@ -64,7 +70,7 @@ struct TFixture {
 )");
     for (int r = 0; r < rows; ++r) {
       QByteArray row = "<table:table-row>";
-      for (int c = 0; c < 10; ++c) {
+      for (int c = 0; c < cols; ++c) {
         if (c % 3 == 0) {
           const QByteArray v = QByteArray::number(r * 10.25 + c);
           row += "<table:table-cell office:value-type=\"float\" office:value=\"" + v +
@@ -81,6 +87,7 @@ struct TFixture {
     f.close();
     Convert(profile.path(), fods, QStringLiteral("xlsx"), dir.path());
     Convert(profile.path(), fods, QStringLiteral("ods"), dir.path());
+    QFile::remove(fods); // the flat file is ten times the others
     xlsx = dir.filePath(QStringLiteral("big.xlsx"));
     ods = dir.filePath(QStringLiteral("big.ods"));
   }
@@ -91,13 +98,21 @@ TFixture &Fixture() {
   return f;
 }
 
-// The seconds the XLSX read took, for its ratio to LibreOffice's conversion.
-double gXlsxSeconds = 0;
+// Each read's seconds and added peak memory (MB), and the seconds of
+// LibreOffice's conversion of the same file, for the ratios printed at the
+// end.
+struct TFigures {
+  double ReadSeconds = 0, AddedMb = 0, FileMb = 0, PeerSeconds = 0;
+};
+TFigures gXlsx, gOds;
 
 // The memory the read added at its peak, in MB and as a multiple of the
 // file's size.
-void ReportMemory(benchmark::State &state, const bench::PeakMemory &memory, const QString &file) {
+void ReportMemory(benchmark::State &state, const bench::PeakMemory &memory, const QString &file,
+                  TFigures &figures) {
   const double fileMb = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+  figures.FileMb = fileMb;
+  figures.AddedMb = memory.AddedMb();
   state.counters["file_MB"] = fileMb;
   state.counters["added_peak_MB"] = memory.AddedMb();
   state.counters["peak_per_file_size"] = fileMb > 0 ? memory.AddedMb() / fileMb : 0.0;
@@ -125,11 +140,11 @@ void BM_ReadXlsx(benchmark::State &state) {
     file.Load();
     const TXlsxWorkSheet &sheet = *file.Workbook().WorkSheets().GetFirstSheet();
     cells = TakeTexts(sheet.DataCells(), sheet.ColCount(), sheet.RowCount());
-    gXlsxSeconds = double(timer.nsecsElapsed()) / 1e9;
+    gXlsx.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
   }
   state.counters["cells"] = double(cells);
   state.counters["peak_MB"] = PeakMb();
-  ReportMemory(state, memory, Fixture().xlsx);
+  ReportMemory(state, memory, Fixture().xlsx, gXlsx);
 }
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -138,19 +153,22 @@ void BM_ReadOds(benchmark::State &state) {
   qint64 cells = 0;
   bench::PeakMemory memory;
   for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
     TODSFile file;
     file.SetFileName(Fixture().ods);
     file.Load();
     const TODSSpreadSheet &sheet = *file.Workbook().SpreadSheets().Items(0);
     cells = TakeTexts(sheet.DataCells(), sheet.ColCount(), sheet.RowCount());
+    gOds.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
   }
   state.counters["cells"] = double(cells);
   state.counters["peak_MB"] = PeakMb();
-  ReportMemory(state, memory, Fixture().ods);
+  ReportMemory(state, memory, Fixture().ods, gOds);
 }
 BENCHMARK(BM_ReadOds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_LibreOfficeToCsv(benchmark::State &state) {
+void LibreOfficeToCsv(benchmark::State &state, bool xlsx) {
   Fixture();
   QTemporaryDir out;
   for (auto _ : state) {
@@ -158,14 +176,36 @@ void BM_LibreOfficeToCsv(benchmark::State &state) {
       continue; // LibreOffice is compared in full runs only
     QElapsedTimer timer;
     timer.start();
-    Convert(Fixture().profile.path(), Fixture().xlsx, QStringLiteral("csv"), out.path());
-    // The XLSX read against this conversion (the goal: at most 1).
+    if (!Convert(Fixture().profile.path(), xlsx ? Fixture().xlsx : Fixture().ods,
+                 QStringLiteral("csv"), out.path()) ||
+        QFileInfo(out.filePath(QStringLiteral("big.csv"))).size() == 0)
+      state.SkipWithError("LibreOffice wrote no CSV");
     const double peer = double(timer.nsecsElapsed()) / 1e9;
-    state.counters["xlsx_read_per_soffice"] = peer > 0 ? gXlsxSeconds / peer : 0.0;
+    TFigures &figures = xlsx ? gXlsx : gOds;
+    figures.PeerSeconds = peer;
+    state.counters["read_per_soffice"] = peer > 0 ? figures.ReadSeconds / peer : 0.0;
+    QFile::remove(out.filePath(QStringLiteral("big.csv")));
   }
 }
-BENCHMARK(BM_LibreOfficeToCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(LibreOfficeToCsv, xlsx, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(LibreOfficeToCsv, ods, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void PrintRatios(const char *kind, const TFigures &f) {
+  if (f.PeerSeconds > 0)
+    std::printf("ratio %s read / soffice to CSV: time %.2fx (%.3f s / %.3f s)\n", kind,
+                f.ReadSeconds / f.PeerSeconds, f.ReadSeconds, f.PeerSeconds);
+  if (f.FileMb > 0)
+    std::printf("ratio %s read / file: peak memory added %.2fx (%.1f MB / %.1f MB)\n", kind,
+                f.AddedMb / f.FileMb, f.AddedMb, f.FileMb);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintRatios("XLSX", gXlsx);
+  PrintRatios("ODS", gOds);
+  return 0;
+}
