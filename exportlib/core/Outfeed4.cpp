@@ -517,7 +517,11 @@ void TOutfeed4Text::Execute() {
       throw;
     }
     FShownFileName = FFileName;
-    StartShowResult();
+    // Only a file to be opened or printed needs the main thread afterwards:
+    // without one, a run on a worker ends without waiting for that thread,
+    // which may itself be waiting for the run.
+    if (FShowFile || FPrintFile)
+      StartShowResult();
   } catch (...) {
     RestoreFileName();
     throw;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+
 using namespace Outfeed4Common;
 
 namespace {
@@ -480,6 +482,36 @@ TEST(ExportToFile, ShowsEachRunItsOwnFile) {
   EXPECT_EQ(shown,
             QStringList({QStringLiteral("open ") + dir.filePath(QStringLiteral("one.txt")),
                          QStringLiteral("open ") + dir.filePath(QStringLiteral("two.txt"))}));
+}
+
+// A run on a worker thread (as the export wizard runs) while the main
+// thread waits for it: with no file to open or print, the run leaves
+// nothing for the main thread to do and so nothing to wait for; with one,
+// the display is still pending until the main thread gets to it.
+TEST(ExportToFile, AWorkerRunWithNothingToShowLeavesNoWaitForTheMainThread) {
+  QTemporaryDir dir;
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("A"), TOutfeedFieldType::ftString, 5);
+  QStringList shown;
+  TOutfeed4Text::SetShellHandler(
+      [&](const QString &verb, const QString &name) { shown << verb + u' ' + name; });
+  for (const bool show : {false, true}) {
+    LineFileExporter exporter;
+    exporter.SetDataSet(&ds);
+    exporter.SetShowFile(show);
+    exporter.SetFileName(dir.filePath(QStringLiteral("run.txt")));
+    bool nothingPending = false;
+    std::thread run([&] {
+      exporter.Execute();
+      nothingPending = exporter.WaitForShowResult(0);
+    });
+    run.join();
+    EXPECT_EQ(nothingPending, !show) << "show file " << show;
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("run.txt"))));
+    ASSERT_TRUE(exporter.WaitForShowResult(5000)) << "the main thread shows the file";
+  }
+  TOutfeed4Text::SetShellHandler(nullptr);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("open ") + dir.filePath(QStringLiteral("run.txt"))});
 }
 
 TEST(ExportSources, ForgetACustomSourceThatIsDestroyed) {
