@@ -52,12 +52,13 @@ bool Convert(const QString &Profile, const QString &Source, const QString &Filte
 struct TFixture {
   QTemporaryDir dir, profile;
   QString xlsx, ods;
+  int cols = 10;
   TFixture() {
     // TESSALY_BENCH_ROWS sets another size (10^6 rows for the full figure).
     const char *wanted = std::getenv("TESSALY_BENCH_ROWS");
     const int rows = Smoke() ? 100 : wanted ? std::atoi(wanted) : 100000;
     const char *wantedCols = std::getenv("TESSALY_BENCH_COLS");
-    const int cols = wantedCols && std::atoi(wantedCols) > 0 ? std::atoi(wantedCols) : 10;
+    cols = wantedCols && std::atoi(wantedCols) > 0 ? std::atoi(wantedCols) : 10;
     const QString fods = dir.filePath(QStringLiteral("big.fods"));
     QFile f(fods);
     f.open(QIODevice::WriteOnly);
@@ -104,7 +105,7 @@ TFixture &Fixture() {
 struct TFigures {
   double ReadSeconds = 0, AddedMb = 0, FileMb = 0, PeerSeconds = 0;
 };
-TFigures gXlsx, gOds;
+TFigures gXlsx, gXlsxImport, gOds;
 
 // The memory the read added at its peak, in MB and as a multiple of the
 // file's size.
@@ -168,6 +169,36 @@ void BM_ReadOds(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadOds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The import of the sheet's columns, each mapped from its first cell down,
+// into a destination that counts the rows: the way the import wizard reads
+// a sheet.
+void BM_ImportXlsx(benchmark::State &state) {
+  Fixture();
+  qint64 rows = 0;
+  bench::PeakMemory memory;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    TInfeed3Xlsx importer;
+    importer.SetFileName(Fixture().xlsx);
+    importer.SetImportDestination(TInfeedDestination::UserDefined);
+    QStringList map;
+    for (int c = 1; c <= Fixture().cols; ++c)
+      map << QStringLiteral("c%1=%2-COLFINISH").arg(c).arg(TXlsxRangeItem::CellName(c, 1));
+    importer.SetMap(map);
+    rows = 0;
+    importer.OnUserDefinedImport = [&](TInfeed3 *, TInfeedRow *Row) {
+      benchmark::DoNotOptimize(Row->Get(1)->Value());
+      ++rows;
+    };
+    importer.Execute();
+    gXlsxImport.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
+  }
+  state.counters["rows"] = double(rows);
+  ReportMemory(state, memory, Fixture().xlsx, gXlsxImport);
+}
+BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void LibreOfficeToCsv(benchmark::State &state, bool xlsx) {
   Fixture();
   QTemporaryDir out;
@@ -183,6 +214,8 @@ void LibreOfficeToCsv(benchmark::State &state, bool xlsx) {
     const double peer = double(timer.nsecsElapsed()) / 1e9;
     TFigures &figures = xlsx ? gXlsx : gOds;
     figures.PeerSeconds = peer;
+    if (xlsx)
+      gXlsxImport.PeerSeconds = peer;
     state.counters["read_per_soffice"] = peer > 0 ? figures.ReadSeconds / peer : 0.0;
     QFile::remove(out.filePath(QStringLiteral("big.csv")));
   }
@@ -206,6 +239,7 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintRatios("XLSX", gXlsx);
+  PrintRatios("XLSX import", gXlsxImport);
   PrintRatios("ODS", gOds);
   return 0;
 }

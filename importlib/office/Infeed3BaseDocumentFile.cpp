@@ -29,6 +29,17 @@ void TBaseDocumentFile::Clear() {
   FLoaded = false;
 }
 
+std::unique_ptr<TZipReader> TBaseDocumentFile::OpenPackage() const {
+  if (FFileName.isEmpty())
+    throw EInfeedError(QStringLiteral("File name is not defined"));
+  if (!QFileInfo(FFileName).isFile())
+    throw EInfeedError(QStringLiteral("File %1 not found").arg(FFileName));
+  auto package = std::make_unique<TZipReader>(FFileName, FMaxPackageSize);
+  if (package->Count() == 0)
+    return nullptr;
+  return package;
+}
+
 void TBaseDocumentFile::Load() {
   if (FFileName.isEmpty())
     throw EInfeedError(QStringLiteral("File name is not defined"));
@@ -36,10 +47,10 @@ void TBaseDocumentFile::Load() {
     throw EInfeedError(QStringLiteral("File %1 not found").arg(FFileName));
   if (FLoaded)
     return;
-  TZipReader package(FFileName, FMaxPackageSize);
-  if (package.Count() == 0)
+  const std::unique_ptr<TZipReader> package = OpenPackage();
+  if (!package)
     return;
-  LoadFromPackage(package);
+  LoadFromPackage(*package);
   FLoaded = true;
 }
 

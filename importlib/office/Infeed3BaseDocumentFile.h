@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class TStream;
 class TZipReader;
@@ -33,6 +34,9 @@ public:
   // of the same file reads nothing again; a package without entries leaves
   // Loaded false. Errors of the package or of its parts reach the caller.
   void Load();
+  // The file's package opened for a reader that reads its parts later, with
+  // the checks of Load; nullptr for a package without entries.
+  std::unique_ptr<TZipReader> OpenPackage() const;
   // Reads a package from a stream (not owned) in place of the file.
   void LoadStream(TStream &Stream);
 

@@ -6,7 +6,10 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <deque>
 
 using namespace DocumentXml;
 
@@ -188,6 +191,18 @@ TXlsxWorkSheet *TXlsxWorkSheetList::GetSheetByID(int ID) const {
 TXlsxWorkbook::TXlsxWorkbook() : FSettings(FormatSettings) {}
 
 void TXlsxWorkbook::Load(TZipReader &Package) {
+  LoadBook(Package);
+  LoadCells(Package);
+}
+
+void TXlsxWorkbook::LoadCells(TZipReader &Package) {
+  for (int i = 0; i < FWorkSheets.Count(); ++i) {
+    TXlsxWorkSheet &sheet = *FWorkSheets.Items(i);
+    LoadSheet(Package, sheet.FPart, sheet);
+  }
+}
+
+void TXlsxWorkbook::LoadBook(TZipReader &Package) {
   FWorkSheets.Clear();
   FStyles.Clear();
   FStyleKinds.clear();
@@ -237,7 +252,7 @@ void TXlsxWorkbook::Load(TZipReader &Package) {
     // A target written from the root without its "/" (xl/worksheets/...).
     if (!Package.Contains(part) && part.startsWith(QLatin1String("xl/xl/")))
       part.remove(0, 3);
-    LoadSheet(Package, part, sheet);
+    sheet.FPart = part;
   }
 }
 
@@ -373,106 +388,277 @@ QString TXlsxWorkbook::CellText(const QByteArray &Type, int Style, const QByteAr
   return QString::fromUtf8(Value);
 }
 
-void TXlsxWorkbook::LoadSheet(TZipReader &Package, const QString &Part, TXlsxWorkSheet &Sheet) {
-  TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, Part), Part);
-  TVantixWideStringGrid &grid = Sheet.FDataCells;
-  // The cells present as c elements, when merged areas are to be filled.
-  std::vector<quint64> present;
-  int rowsRead = 0;
-  int rowNumber = 0;
-  int lastCol = 0;
-  bool skipRows = false;
-  // The cell being read.
-  QByteArray ref, type, value, style;
-  QString inlineText;
-  bool inCell = false, inValue = false, inInline = false, inText = false, hasValue = false;
-  int phonetic = 0;
+// ------------------------------------------------------------ cell reader
 
-  auto finishCell = [&] {
-    inCell = false;
-    int col = 0, row = 0;
-    if (!ref.isEmpty()) {
-      SplitCellRef(ref, col, row);
-      if (col == 0 || row == 0 || row > XlsxMaxRow)
-        OutOfRange(Part, QString::fromLatin1(ref));
-    } else {
-      // Without a reference a cell follows the one before it.
-      col = lastCol + 1;
-      row = std::max(rowNumber, 1);
-      if (col > XlsxMaxColumn || row > XlsxMaxRow)
-        OutOfRange(Part, QStringLiteral("R%1C%2").arg(row).arg(col));
-    }
-    lastCol = col;
-    rowNumber = row;
-    Sheet.FColCount = std::max(Sheet.FColCount, col);
-    Sheet.FRowCount = std::max(Sheet.FRowCount, row);
-    bool ok = false;
-    const int s = style.toInt(&ok);
-    const QString text = CellText(type, ok ? s : -1, hasValue ? value : QByteArray(),
-                                  inInline ? DecodeXlsxEscapes(inlineText) : QString());
-    // When two cells name one place, the first keeps it.
-    if (!text.isEmpty() && grid.CellIsEmpty(col - 1, row - 1))
-      grid.SetCells(col - 1, row - 1, text);
-    if (FNeedFillMerge)
-      present.push_back((quint64(row) << 16) | quint64(col));
-  };
+struct TXlsxCellReader::TState {
+  TState(TZipReader &Package, const QString &Part)
+      : Reader(TBaseDocumentFile::StreamPart(Package, Part), Part) {}
+  TXmlPartReader Reader;
+};
 
+TXlsxCellReader::TXlsxCellReader(const TXlsxWorkbook &Book, TZipReader &Package,
+                                 const QString &Part)
+    : FBook(Book), FPart(Part), FState(std::make_unique<TState>(Package, Part)) {}
+
+TXlsxCellReader::~TXlsxCellReader() = default;
+
+void TXlsxCellReader::FinishCell() {
+  FInCell = false;
+  int col = 0, row = 0;
+  if (!FRef.isEmpty()) {
+    SplitCellRef(FRef, col, row);
+    if (col == 0 || row == 0 || row > XlsxMaxRow)
+      OutOfRange(FPart, QString::fromLatin1(FRef));
+  } else {
+    // Without a reference a cell follows the one before it.
+    col = FLastCol + 1;
+    row = std::max(FRowNumber, 1);
+    if (col > XlsxMaxColumn || row > XlsxMaxRow)
+      OutOfRange(FPart, QStringLiteral("R%1C%2").arg(row).arg(col));
+  }
+  FLastCol = col;
+  FRowNumber = row;
+  FCol = col;
+  FRow = row;
+  bool ok = false;
+  const int s = FStyle.toInt(&ok);
+  FText = FBook.CellText(FType, ok ? s : -1, FHasValue ? FValue : QByteArray(),
+                         FInInline ? DecodeXlsxEscapes(FInlineText) : QString());
+}
+
+TXlsxCellReader::TEvent TXlsxCellReader::Next() {
+  TXmlPartReader &reader = FState->Reader;
   while (reader.Read()) {
     if (reader.IsStart()) {
       if (reader.Is("row")) {
-        if (FImportRecCount > 0 && rowsRead >= FImportRecCount)
-          skipRows = true;
-        ++rowsRead;
+        if (FBook.ImportRecCount() > 0 && FRowsRead >= FBook.ImportRecCount())
+          FSkipRows = true;
+        ++FRowsRead;
         bool ok = false;
         const int r = reader.AttrBytes("r").toInt(&ok);
-        rowNumber = ok && r > 0 ? r : rowNumber + 1;
-        lastCol = 0;
-      } else if (reader.Is("c") && !skipRows) {
-        inCell = true;
-        ref = reader.AttrBytes("r");
-        type = reader.AttrBytes("t");
-        style = reader.AttrBytes("s");
-        value.clear();
-        inlineText.clear();
-        hasValue = inInline = false;
-        phonetic = 0;
-        if (reader.IsEmptyElement())
-          finishCell();
-      } else if (inCell && reader.Is("v")) {
-        hasValue = true;
-        value = QByteArray("");
-        inValue = !reader.IsEmptyElement();
-      } else if (inCell && reader.Is("is")) {
-        inInline = true;
-      } else if (inInline && reader.Is("rPh") && !reader.IsEmptyElement()) {
-        ++phonetic;
-      } else if (inInline && reader.Is("t")) {
-        inText = !reader.IsEmptyElement();
+        FRowNumber = ok && r > 0 ? r : FRowNumber + 1;
+        FLastCol = 0;
+      } else if (reader.Is("c") && !FSkipRows) {
+        FInCell = true;
+        FRef = reader.AttrBytes("r");
+        FType = reader.AttrBytes("t");
+        FStyle = reader.AttrBytes("s");
+        FValue.clear();
+        FInlineText.clear();
+        FHasValue = FInInline = false;
+        FPhonetic = 0;
+        if (reader.IsEmptyElement()) {
+          FinishCell();
+          return ceCell;
+        }
+      } else if (FInCell && reader.Is("v")) {
+        FHasValue = true;
+        FValue = QByteArray("");
+        FInValue = !reader.IsEmptyElement();
+      } else if (FInCell && reader.Is("is")) {
+        FInInline = true;
+      } else if (FInInline && reader.Is("rPh") && !reader.IsEmptyElement()) {
+        ++FPhonetic;
+      } else if (FInInline && reader.Is("t")) {
+        FInText = !reader.IsEmptyElement();
       } else if (reader.Is("mergeCell")) {
         TXlsxMerge merge;
         merge.SetRange(reader.Attr("ref"));
         if (merge.BeginCol() > 0 && merge.BeginRow() > 0 && merge.EndCol() >= merge.BeginCol() &&
             merge.EndRow() >= merge.BeginRow())
-          Sheet.FMergeCells.push_back(merge);
+          FMerges.push_back(merge);
       }
     } else if (reader.IsEnd()) {
       if (reader.Is("v"))
-        inValue = false;
+        FInValue = false;
       else if (reader.Is("t"))
-        inText = false;
+        FInText = false;
       else if (reader.Is("rPh"))
-        phonetic = std::max(0, phonetic - 1);
-      else if (reader.Is("c") && inCell)
-        finishCell();
-      else if (reader.Is("row") && rowNumber > 0)
-        grid.Squeeze(rowNumber - 1);
+        FPhonetic = std::max(0, FPhonetic - 1);
+      else if (reader.Is("c") && FInCell) {
+        FinishCell();
+        return ceCell;
+      } else if (reader.Is("row") && FRowNumber > 0) {
+        FRow = FRowNumber;
+        return ceRowEnd;
+      }
     } else if (reader.IsText()) {
-      if (inValue)
-        value += reader.ValueBytes();
-      else if (inText && phonetic == 0)
-        inlineText += reader.Value();
+      if (FInValue)
+        FValue += reader.ValueBytes();
+      else if (FInText && FPhonetic == 0)
+        FInlineText += reader.Value();
     }
   }
+  return ceEnd;
+}
+
+namespace {
+
+// Reads a tag's attributes from At (past the element's name) to the tag's
+// end, the reference r of a cell's: false where the tag is not closed
+// within End, or for a cell that is not plain (a prefixed attribute, an
+// entity in the reference).
+bool ScanCellTag(const char *&At, const char *End, bool Cell, QByteArray &Ref, bool &HasRef) {
+  HasRef = false;
+  const char *p = At;
+  while (p < End) {
+    while (p < End && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+      ++p;
+    if (p >= End)
+      return false;
+    if (*p == '>' || *p == '/') {
+      const char *close = static_cast<const char *>(memchr(p, '>', size_t(End - p)));
+      if (!close)
+        return false;
+      At = close + 1;
+      return true;
+    }
+    const char *name = p;
+    while (p < End && *p != '=' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' &&
+           *p != '>' && *p != '/')
+      ++p;
+    const QByteArrayView attr(name, p - name);
+    if (Cell && attr.contains(':'))
+      return false;
+    while (p < End && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+      ++p;
+    if (p >= End || *p != '=')
+      return false;
+    ++p;
+    while (p < End && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+      ++p;
+    if (p >= End || (*p != '"' && *p != '\''))
+      return false;
+    const char quote = *p++;
+    const char *value = p;
+    const char *close = static_cast<const char *>(memchr(p, quote, size_t(End - p)));
+    if (!close)
+      return false;
+    p = close + 1;
+    if (attr == "r") {
+      Ref = QByteArray(value, close - value);
+      if (Ref.contains('&'))
+        return false;
+      HasRef = true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+bool TXlsxWorkbook::ScanSheetOrder(TZipReader &Package, TXlsxWorkSheet &Sheet) const {
+  const auto source = TBaseDocumentFile::StreamPart(Package, Sheet.FPart);
+  // The part's bytes from the last tag not yet read whole.
+  QByteArray buffer;
+  constexpr qint64 kBlock = 1 << 16;
+  int lastRow = 0, maxCol = 0;
+  bool ended = false, start = true;
+  while (!ended) {
+    const qsizetype kept = buffer.size();
+    buffer.resize(kept + kBlock);
+    const qint64 got = source(buffer.data() + kept, kBlock);
+    buffer.resize(kept + std::max<qint64>(got, 0));
+    ended = got <= 0;
+    const char *p = buffer.constData();
+    const char *end = p + buffer.size();
+    const char *done = p;
+    while (p < end) {
+      const char *open = static_cast<const char *>(memchr(p, '<', size_t(end - p)));
+      if (!open) {
+        done = end;
+        break;
+      }
+      done = open;
+      p = open + 1;
+      if (p >= end)
+        break;
+      if (*p == '!')
+        return false; // a comment, a section of text or a declaration
+      if (*p == '?') {
+        // the XML declaration, at the start of the part only
+        if (!start)
+          return false;
+        const char *close = static_cast<const char *>(memchr(p, '>', size_t(end - p)));
+        if (!close)
+          break;
+        p = close + 1;
+        done = p;
+        start = false;
+        continue;
+      }
+      start = false;
+      if (*p == '/') {
+        const char *close = static_cast<const char *>(memchr(p, '>', size_t(end - p)));
+        if (!close)
+          break;
+        p = close + 1;
+        done = p;
+        continue;
+      }
+      const char *name = p;
+      while (p < end && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '>' &&
+             *p != '/')
+        ++p;
+      if (p >= end)
+        break;
+      const QByteArrayView element(name, p - name);
+      const qsizetype colon = element.lastIndexOf(':');
+      // the reader takes elements by their local names
+      if (colon >= 0 && element.sliced(colon + 1) == "c")
+        return false;
+      const bool cell = element == "c";
+      QByteArray ref;
+      bool hasRef = false;
+      const char *at = p;
+      if (!ScanCellTag(at, end, cell, ref, hasRef)) {
+        // a tag that goes on in the next block, or one that is not plain
+        if (memchr(p, '>', size_t(end - p)))
+          return false;
+        break;
+      }
+      p = at;
+      done = p;
+      if (!cell)
+        continue;
+      int col = 0, row = 0;
+      if (!hasRef)
+        return false;
+      SplitCellRef(ref, col, row);
+      if (col == 0 || row == 0 || row > XlsxMaxRow || row < lastRow)
+        return false;
+      lastRow = row;
+      maxCol = std::max(maxCol, col);
+    }
+    buffer.remove(0, done - buffer.constData());
+    if (buffer.size() > (1 << 20))
+      return false; // no tag is that long
+  }
+  Sheet.FRowCount = lastRow;
+  Sheet.FColCount = maxCol;
+  return true;
+}
+
+void TXlsxWorkbook::LoadSheet(TZipReader &Package, const QString &Part, TXlsxWorkSheet &Sheet) {
+  TXlsxCellReader cells(*this, Package, Part);
+  TVantixWideStringGrid &grid = Sheet.FDataCells;
+  // The cells present as c elements, when merged areas are to be filled.
+  std::vector<quint64> present;
+  for (TXlsxCellReader::TEvent e; (e = cells.Next()) != TXlsxCellReader::ceEnd;) {
+    if (e == TXlsxCellReader::ceRowEnd) {
+      grid.Squeeze(cells.Row() - 1);
+      continue;
+    }
+    const int col = cells.Col(), row = cells.Row();
+    Sheet.FColCount = std::max(Sheet.FColCount, col);
+    Sheet.FRowCount = std::max(Sheet.FRowCount, row);
+    // When two cells name one place, the first keeps it.
+    if (!cells.Text().isEmpty() && grid.CellIsEmpty(col - 1, row - 1))
+      grid.SetCells(col - 1, row - 1, cells.Text());
+    if (FNeedFillMerge)
+      present.push_back((quint64(row) << 16) | quint64(col));
+  }
+  Sheet.FMergeCells = std::move(cells.Merges());
   std::sort(present.begin(), present.end());
   // Each area visits the present cells of its rows, row by row where the
   // area is narrow; a sheet of areas that would cost more than a bounded
@@ -528,9 +714,102 @@ void TInfeed3Xlsx::PrepareMapParsers() {
     FMapParserRows.Add(line, SkipFirstRows(), FSkipFirstCols);
 }
 
+// The rows of the streamed sheet that the records still need, read in
+// order as they ask for them: a record's cells are read up to the highest
+// row it asks for, and the rows below the lowest it asked for are let go
+// after it (every map line walks downwards, so no later record goes back).
+class TInfeed3Xlsx::TSheetStream {
+public:
+  TSheetStream(const TXlsxWorkbook &Book, TZipReader &Package, const QString &Part)
+      : FCells(Book, Package, Part) {}
+  QString Cell(int Row, int Col) {
+    while (!FEnded && FLastRow <= Row) {
+      const TXlsxCellReader::TEvent e = FCells.Next();
+      if (e == TXlsxCellReader::ceEnd) {
+        FEnded = true;
+        break;
+      }
+      if (e != TXlsxCellReader::ceCell)
+        continue;
+      FLastRow = FCells.Row();
+      if (FCells.Text().isEmpty())
+        continue;
+      if (FRows.empty() || FRows.back().Row != FLastRow)
+        FRows.push_back({FLastRow, {}});
+      auto &cells = FRows.back().Cells;
+      const int col = FCells.Col();
+      const auto at = std::lower_bound(cells.begin(), cells.end(), col,
+                                       [](const auto &c, int n) { return c.first < n; });
+      // When two cells name one place, the first keeps it.
+      if (at == cells.end() || at->first != col)
+        cells.insert(at, {col, FCells.Text()});
+    }
+    const auto row = std::lower_bound(FRows.begin(), FRows.end(), Row,
+                                      [](const TRow &r, int n) { return r.Row < n; });
+    if (row == FRows.end() || row->Row != Row)
+      return QString();
+    const auto cell = std::lower_bound(row->Cells.begin(), row->Cells.end(), Col,
+                                       [](const auto &c, int n) { return c.first < n; });
+    return cell != row->Cells.end() && cell->first == Col ? cell->second : QString();
+  }
+  void Release(int Row) {
+    while (!FRows.empty() && FRows.front().Row < Row)
+      FRows.pop_front();
+  }
+
+private:
+  struct TRow {
+    int Row = 0;
+    std::vector<std::pair<int, QString>> Cells;
+  };
+  TXlsxCellReader FCells;
+  std::deque<TRow> FRows;
+  int FLastRow = 0;
+  bool FEnded = false;
+};
+
+TXlsxWorkSheet *TInfeed3Xlsx::SheetOf(const QString &SheetName, int SheetIndex) const {
+  const TXlsxWorkSheetList &sheets = FXlsxFile->Workbook().WorkSheets();
+  const QString name = SheetName.isEmpty() ? FSheetName : SheetName;
+  if (SheetIndex <= 0)
+    return sheets.GetSheetByName(name);
+  if (TXlsxWorkSheet *sheet = sheets.GetSheetByID(SheetIndex))
+    return sheet;
+  return sheets.GetSheetByName(name);
+}
+
+TXlsxWorkSheet *TInfeed3Xlsx::StreamableSheet() const {
+  TXlsxWorkSheet *streamed = nullptr;
+  for (int i = 0; i < FMapParserRows.Count(); ++i) {
+    const TXlsxRangeItems &ranges = FMapParserRows.Items(i)->Ranges();
+    int below = 0; // the lowest row the line's next range may start at
+    for (int r = 0; r < ranges.Count(); ++r) {
+      const TXlsxRangeItem &range = *ranges.Items(r);
+      const TXlsxRangeDirection direction = range.Direction();
+      if (direction != xdCell && direction != xdColDown && direction != xdRowRight)
+        return nullptr;
+      if (range.FirstRow < below)
+        return nullptr;
+      below = range.LastRow + (direction == xdColDown ? 1 : 0);
+      TXlsxWorkSheet *sheet = SheetOf(range.SheetName, range.SheetIndex);
+      if (!sheet)
+        continue;
+      if (streamed && sheet != streamed)
+        return nullptr;
+      streamed = sheet;
+    }
+  }
+  // The count of records comes from the run's own sheet.
+  const TXlsxWorkSheet *own = FXlsxFile->Workbook().WorkSheets().GetSheetByName(FSheetName);
+  return own && own != streamed ? nullptr : streamed;
+}
+
 void TInfeed3Xlsx::BeforeImportRun() {
   FEndImportFlag = false;
   PrepareMapParsers();
+  FStream.reset();
+  FPackage.reset();
+  FStreamSheet = nullptr;
   FXlsxFile = std::make_unique<TXlsxFile>();
   TXlsxWorkbook &book = FXlsxFile->Workbook();
   book.SetImportRecCount(0);
@@ -539,43 +818,63 @@ void TInfeed3Xlsx::BeforeImportRun() {
   // Cell texts are written in the run's formats, which read them back.
   book.SetSettings(Formats().Settings().PlatformSettings());
   FXlsxFile->SetFileName(FileName());
-  FXlsxFile->Load();
+  // Without merged areas to fill, a sheet whose rows come in order is read
+  // as the records ask for its rows, so that the run holds only those;
+  // otherwise every sheet is read whole first.
+  std::unique_ptr<TZipReader> package = FNeedFillMerge ? nullptr : FXlsxFile->OpenPackage();
+  if (package) {
+    book.LoadBook(*package);
+    TXlsxWorkSheet *sheet = StreamableSheet();
+    if (sheet && book.ScanSheetOrder(*package, *sheet)) {
+      FStream = std::make_unique<TSheetStream>(book, *package, sheet->Part());
+      FStreamSheet = sheet;
+      FPackage = std::move(package);
+    } else {
+      book.LoadCells(*package);
+    }
+  } else {
+    FXlsxFile->Load();
+  }
   if (TXlsxWorkSheet *sheet = book.WorkSheets().GetSheetByName(FSheetName))
     FTotalRecCount = std::max(0, sheet->RowCount() - SkipFirstRows());
   TInfeed3::BeforeImportRun();
 }
 
 void TInfeed3Xlsx::AfterImportRun() {
+  FStream.reset();
+  FStreamSheet = nullptr;
+  FPackage.reset();
   FXlsxFile.reset();
   TInfeed3::AfterImportRun();
 }
 
 void TInfeed3Xlsx::LoadCurrentRecord() {
   FEndImportFlag = true;
-  const TXlsxWorkSheetList &sheets = FXlsxFile->Workbook().WorkSheets();
+  // The lowest row of the streamed sheet this record asks for.
+  int lowest = INT_MAX;
   LoadMappedRecord([&](int MapIndex) {
     QString text;
     int cellRow = 0, cellCol = 0, sheetIndex = 0;
     QString sheetName;
     const TXlsxWorkSheet *sheet = nullptr;
     if (FMapParserRows.Items(MapIndex)->GetNextRange(cellRow, cellCol, sheetName, sheetIndex)) {
-      if (sheetName.isEmpty())
-        sheetName = FSheetName;
-      if (sheetIndex <= 0)
-        sheet = sheets.GetSheetByName(sheetName);
-      else {
-        sheet = sheets.GetSheetByID(sheetIndex);
-        if (!sheet)
-          sheet = sheets.GetSheetByName(sheetName);
+      sheet = SheetOf(sheetName, sheetIndex);
+      if (sheet && sheet->RowCount() >= cellRow && sheet->ColCount() >= cellCol) {
+        if (sheet == FStreamSheet) {
+          text = FStream->Cell(cellRow, cellCol);
+          lowest = std::min(lowest, cellRow);
+        } else {
+          text = sheet->DataCells().Cells(cellCol - 1, cellRow - 1);
+        }
       }
-      if (sheet && sheet->RowCount() >= cellRow && sheet->ColCount() >= cellCol)
-        text = sheet->DataCells().Cells(cellCol - 1, cellRow - 1);
     }
     // The run goes on while a field has a cell within its sheet's rows.
     if (!text.isEmpty() || (sheet && sheet->RowCount() >= cellRow))
       FEndImportFlag = false;
     return text;
   });
+  if (FStream && lowest != INT_MAX)
+    FStream->Release(lowest);
   // The record past the data reaches StoreCurrentRecord, which drops it,
   // rather than being counted as an empty row.
   if (FEndImportFlag)

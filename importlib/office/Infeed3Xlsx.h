@@ -73,10 +73,15 @@ public:
   const TVantixWideStringGrid &DataCells() const { return FDataCells; }
   TVantixWideStringGrid &DataCells() { return FDataCells; }
 
+  // The package part that holds the sheet's cells (known once the workbook
+  // is loaded).
+  const QString &Part() const { return FPart; }
+
 private:
   friend class TXlsxWorkbook;
   QString FName;
   QString FRelationId;
+  QString FPart;
   int FSheetID = 0;
   int FColCount = 0;
   int FRowCount = 0;
@@ -123,6 +128,17 @@ public:
   void SetSettings(const TFormatSettings &Value) { FSettings = Value; }
 
   void Load(TZipReader &Package);
+  // The cells of every sheet, after LoadBook.
+  void LoadCells(TZipReader &Package);
+  // The workbook without its sheets' cells: the shared strings, the styles
+  // and the sheets with their parts, for the cells to be read as a stream.
+  void LoadBook(TZipReader &Package);
+  // Reads a sheet's part forward without taking its cells' values: true when
+  // every cell names its place and the rows come in order (a row's cells
+  // never follow a later row's), in which case the sheet's column and row
+  // counts are set as the whole load sets them. False when that cannot be
+  // told (a cell without a reference, a comment, a prefixed cell).
+  bool ScanSheetOrder(TZipReader &Package, TXlsxWorkSheet &Sheet) const;
   // The text of a shared string; empty outside the list.
   QString GetSharedString(int Index) const;
   int SharedStringCount() const { return static_cast<int>(FSharedStrings.size()); }
@@ -149,6 +165,42 @@ private:
   int FImportRecCount = 0;
   bool FDate1904 = false;
   TFormatSettings FSettings;
+};
+
+// One sheet's cells read forward from its part as the part holds them, each
+// with its display text: the reader of the whole load and of the import that
+// takes the rows as they come. Next gives a cell (its column, row and text,
+// empty for a cell without one) or the end of a row element (Row is the row
+// it last named); the merged areas are known at the end.
+class TXlsxCellReader {
+public:
+  TXlsxCellReader(const TXlsxWorkbook &Book, TZipReader &Package, const QString &Part);
+  ~TXlsxCellReader();
+  TXlsxCellReader(const TXlsxCellReader &) = delete;
+  TXlsxCellReader &operator=(const TXlsxCellReader &) = delete;
+  enum TEvent { ceCell, ceRowEnd, ceEnd };
+  TEvent Next();
+  int Col() const { return FCol; }
+  int Row() const { return FRow; }
+  const QString &Text() const { return FText; }
+  std::vector<TXlsxMerge> &Merges() { return FMerges; }
+
+private:
+  struct TState;
+  void FinishCell();
+  const TXlsxWorkbook &FBook;
+  QString FPart;
+  std::unique_ptr<TState> FState;
+  std::vector<TXlsxMerge> FMerges;
+  int FCol = 0, FRow = 0;
+  QString FText;
+  int FRowsRead = 0, FRowNumber = 0, FLastCol = 0;
+  bool FSkipRows = false;
+  // The cell being read.
+  QByteArray FRef, FType, FValue, FStyle;
+  QString FInlineText;
+  bool FInCell = false, FInValue = false, FInInline = false, FInText = false, FHasValue = false;
+  int FPhonetic = 0;
 };
 
 class TXlsxFile : public TBaseDocumentFile {
@@ -197,13 +249,24 @@ protected:
   void WriteReaderSettings(TCustomIniFile &Ini) override;
 
 private:
+  class TSheetStream;
   void PrepareMapParsers();
+  // The sheet whose rows the run may read as they come: every map line's
+  // ranges walk downwards (or are single cells or run along one row) from
+  // row to row, all on this sheet (or on none there is); nullptr otherwise.
+  TXlsxWorkSheet *StreamableSheet() const;
+  // The sheet a range names, as the records find it.
+  TXlsxWorkSheet *SheetOf(const QString &SheetName, int SheetIndex) const;
 
   QString FSheetName;
   bool FLoadHiddenSheet = false;
   bool FNeedFillMerge = false;
   TXlsxMapParserItems FMapParserRows;
   std::unique_ptr<TXlsxFile> FXlsxFile;
+  // A streamed run: the package stays open while its sheet's rows are read.
+  std::unique_ptr<TZipReader> FPackage;
+  std::unique_ptr<TSheetStream> FStream;
+  const TXlsxWorkSheet *FStreamSheet = nullptr;
   int FCounter = 0;
   bool FEndImportFlag = false;
 };

@@ -416,3 +416,110 @@ TEST_F(Infeed3Xlsx, AWorkbookOfLibreOfficeImports) {
   EXPECT_EQ(table.Value(0, "name"), QVariant(QStringLiteral("smile 😀 Ж")));
   EXPECT_EQ(table.Value(0, "amount").toDouble(), 12.5);
 }
+
+// A run whose map lines walk downwards reads its sheet's rows as they come
+// (when the sheet shows its rows in order) and imports what a run over the
+// whole sheet imports; sheets whose order cannot be told are read whole.
+TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
+  const QByteArray shared = "<si><t>first</t></si><si><t>second</t></si><si><t>x &amp; y</t></si>";
+  struct TCase {
+    const char *Name;
+    QByteArray Sheet;
+    bool InOrder;
+  };
+  const QByteArray plain =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>1.5</v></c>"
+      "<c r=\"C1\" s=\"1\"><v>45000</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>in line</t></is></c>"
+      "<c r=\"B2\" t=\"s\"><v>2</v></c><c r=\"C2\"/><c r=\"B2\" t=\"str\"><v>again</v></c></row>"
+      "<row r=\"3\"><c r=\"C3\" t=\"str\"><v>c3</v></c><c r=\"A3\" t=\"b\"><v>1</v></c></row>"
+      "<row r=\"5\"><c r=\"A5\"><v>5</v></c><c r=\"A5\"><v>55</v></c><c r=\"C5\" s=\"3\"><v>0.25</v></c></row>"
+      "<row r=\"6\"><c r=\"B6\" t=\"s\"><v>1</v></c><c r=\"A7\"><v>7</v></c></row>"
+      "<row r=\"8\"><c r=\"C8\" t=\"str\"><v>eight</v></c><c r=\"D9\"/></row>";
+  const std::vector<TCase> cases = {
+      {"rows in order", Worksheet(plain, "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells>"), true},
+      {"quotes and markup in attributes",
+       Worksheet("<row r='1' spans=\"1:3\"><c r='A1' t=\"str\" x=\"a&gt;b/\"><v>q</v></c>"
+                 "<c r=\"B1\" t='str'><v>&lt;tag&gt;</v></c></row>\n  <row r=\"2\">\r\n<c r=\"A2\" "
+                 "t=\"str\"><v>two</v></c></row>"),
+       true},
+      {"a row before the one above it",
+       Worksheet("<row r=\"2\"><c r=\"A2\"><v>2</v></c></row><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                 "<c r=\"B1\"><v>11</v></c></row><row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"),
+       false},
+      {"a cell of an earlier row inside a later row",
+       Worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"3\"><c r=\"A3\"><v>3</v></c>"
+                 "<c r=\"B2\"><v>22</v></c></row>"),
+       false},
+      {"cells without references",
+       Worksheet("<row r=\"1\"><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"), false},
+      {"a comment among the rows",
+       Worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><!-- <c r=\"A9\"/> --><row r=\"2\">"
+                 "<c r=\"A2\"><v>2</v></c></row>"),
+       false},
+      {"prefixed elements",
+       Xml("<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<x:sheetData><x:row r=\"1\"><x:c r=\"A1\"><x:v>1</x:v></x:c></x:row><x:row r=\"2\">"
+           "<x:c r=\"B2\" t=\"str\"><x:v>b</x:v></x:c></x:row></x:sheetData></x:worksheet>"),
+       false},
+  };
+  const QStringList streamedMap = {"a=A1-COLFINISH", "b=B1-COLFINISH", "c=C2-C3;C5-COLFINISH",
+                                   "d=A2"};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBook book;
+    book.Shared = shared;
+    book.Styles = kStyles;
+    book.Sheets = {{"Data", {}, {}, c.Sheet},
+                   {"Other", {}, {}, Worksheet("<row><c r=\"A1\" t=\"str\"><v>o</v></c></row>")}};
+    const QString path = Package(QStringLiteral("stream.xlsx"), book.Parts());
+    {
+      // which way the run goes, and the counts a whole read gives
+      TXlsxFile whole;
+      whole.SetFileName(path);
+      whole.Load();
+      TXlsxFile shape;
+      shape.SetFileName(path);
+      const auto package = shape.OpenPackage();
+      ASSERT_TRUE(package);
+      shape.Workbook().LoadBook(*package);
+      TXlsxWorkSheet &sheet = *shape.Workbook().WorkSheets().Items(0);
+      EXPECT_EQ(shape.Workbook().ScanSheetOrder(*package, sheet), c.InOrder);
+      if (c.InOrder) {
+        EXPECT_EQ(sheet.RowCount(), whole.Workbook().WorkSheets().Items(0)->RowCount());
+        EXPECT_EQ(sheet.ColCount(), whole.Workbook().WorkSheets().Items(0)->ColCount());
+      }
+    }
+    for (const int skip : {0, 2}) {
+      // The same run, once as the map allows streaming and once with a line
+      // on the other sheet, which makes it read every sheet whole.
+      auto run = [&](const QStringList &Map, int &Total) {
+        TMemoryDataSet table({{"a", F::ftWideString},
+                              {"b", F::ftWideString},
+                              {"c", F::ftWideString},
+                              {"d", F::ftWideString},
+                              {"x", F::ftWideString}});
+        TInfeed3Xlsx importer;
+        PrepareImport(importer, table, path, Map);
+        importer.Formats().SetDecimalSeparator(QLatin1Char(','));
+        importer.SetSkipFirstRows(skip);
+        importer.Execute();
+        Total = importer.TotalRecCount();
+        QStringList rows;
+        for (size_t r = 0; r < table.Rows.size(); ++r) {
+          QStringList values;
+          for (const char *field : {"a", "b", "c", "d"})
+            values << table.Value(int(r), field).toString();
+          rows << values.join(u'|');
+        }
+        return rows;
+      };
+      int streamedTotal = 0, wholeTotal = 0;
+      const QStringList streamed = run(streamedMap, streamedTotal);
+      const QStringList whole = run(streamedMap + QStringList{"x=[Other]A1"}, wholeTotal);
+      EXPECT_EQ(streamed, whole) << "skip " << skip;
+      EXPECT_EQ(streamedTotal, wholeTotal) << "skip " << skip;
+      EXPECT_FALSE(streamed.isEmpty());
+    }
+  }
+}
