@@ -105,7 +105,7 @@ TFixture &Fixture() {
 struct TFigures {
   double ReadSeconds = 0, AddedMb = 0, FileMb = 0, PeerSeconds = 0;
 };
-TFigures gXlsx, gXlsxImport, gOds;
+TFigures gXlsx, gXlsxImport, gOds, gOdsImport;
 
 // The memory the read added at its peak, in MB and as a multiple of the
 // file's size.
@@ -199,6 +199,34 @@ void BM_ImportXlsx(benchmark::State &state) {
 }
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same for the ODS file: its columns by their letters.
+void BM_ImportOds(benchmark::State &state) {
+  Fixture();
+  qint64 rows = 0;
+  bench::PeakMemory memory;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    TInfeed3ODS importer;
+    importer.SetFileName(Fixture().ods);
+    importer.SetImportDestination(TInfeedDestination::UserDefined);
+    QStringList map;
+    for (int c = 1; c <= Fixture().cols; ++c)
+      map << QStringLiteral("c%1=%2").arg(c).arg(ColumnNumberToLetters(c));
+    importer.SetMap(map);
+    rows = 0;
+    importer.OnUserDefinedImport = [&](TInfeed3 *, TInfeedRow *Row) {
+      benchmark::DoNotOptimize(Row->Get(1)->Value());
+      ++rows;
+    };
+    importer.Execute();
+    gOdsImport.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
+  }
+  state.counters["rows"] = double(rows);
+  ReportMemory(state, memory, Fixture().ods, gOdsImport);
+}
+BENCHMARK(BM_ImportOds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void LibreOfficeToCsv(benchmark::State &state, bool xlsx) {
   Fixture();
   QTemporaryDir out;
@@ -214,8 +242,7 @@ void LibreOfficeToCsv(benchmark::State &state, bool xlsx) {
     const double peer = double(timer.nsecsElapsed()) / 1e9;
     TFigures &figures = xlsx ? gXlsx : gOds;
     figures.PeerSeconds = peer;
-    if (xlsx)
-      gXlsxImport.PeerSeconds = peer;
+    (xlsx ? gXlsxImport : gOdsImport).PeerSeconds = peer;
     state.counters["read_per_soffice"] = peer > 0 ? figures.ReadSeconds / peer : 0.0;
     QFile::remove(out.filePath(QStringLiteral("big.csv")));
   }
@@ -241,5 +268,6 @@ int main(int argc, char **argv) {
   PrintRatios("XLSX", gXlsx);
   PrintRatios("XLSX import", gXlsxImport);
   PrintRatios("ODS", gOds);
+  PrintRatios("ODS import", gOdsImport);
   return 0;
 }

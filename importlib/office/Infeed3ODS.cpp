@@ -5,6 +5,8 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 
 using namespace DocumentXml;
 
@@ -39,9 +41,29 @@ TODSSpreadSheet *TODSSpreadSheetList::GetSheetByName(const QString &Name) const 
 // that holds it.
 class TOdfTableWalk {
 public:
-  TOdfTableWalk(TODSSpreadSheetList &Sheets, bool Expand) : FSheets(Sheets), FExpand(Expand) {}
+  // What the walk keeps of the tables' cells: every cell; none (the tables
+  // and their extents only, a shape); or the cells of one table, the
+  // Target-th to start, for a reader that takes its rows as they come.
+  enum TMode { wmWhole, wmShape, wmStream };
+  TOdfTableWalk(TODSSpreadSheetList &Sheets, bool Expand, TMode Mode = wmWhole, int Target = -1)
+      : FSheets(Sheets), FExpand(Expand), FMode(Mode), FTarget(Target) {}
 
-  void Run(TXmlPartReader &Reader);
+  void Run(TXmlPartReader &Reader) {
+    while (Step(Reader)) {
+    }
+  }
+  // Takes the next node; false at the part's end.
+  bool Step(TXmlPartReader &Reader);
+  // Of a streamed walk: the rows of the target table that are final (no
+  // later node changes a row above its last row read), all of them once
+  // the table has ended.
+  qint64 FinalRows() const {
+    return FTargetEnded ? std::numeric_limits<qint64>::max() : FTargetTable ? FTargetTable->NextRow : 0;
+  }
+  // The target's cell kept, empty where there is none.
+  QString Cell(qint64 Row, qint64 Col) const;
+  // Lets the target's rows above Row go.
+  void Release(qint64 Row);
 
 private:
   struct TCell {
@@ -88,9 +110,37 @@ private:
 
   TODSSpreadSheetList &FSheets;
   bool FExpand;
+  TMode FMode;
+  int FTarget;
   std::vector<std::unique_ptr<TTable>> FStack;
   qint64 FPlaced = 0;
+  // Notes, comments and frames inside a cell are not its text: the depth
+  // of the one being passed over, -1 outside.
+  int FSkipDepth = -1;
+  // The target table while it is read, and its rows kept from FBase on
+  // (each a list of columns and texts in column order).
+  const TTable *FTargetTable = nullptr;
+  bool FTargetEnded = false;
+  std::deque<std::vector<std::pair<int, QString>>> FRows;
+  qint64 FBase = 0;
 };
+
+QString TOdfTableWalk::Cell(qint64 Row, qint64 Col) const {
+  if (Row < FBase || Row - FBase >= qint64(FRows.size()))
+    return QString();
+  const auto &cells = FRows[size_t(Row - FBase)];
+  const auto at = std::lower_bound(cells.begin(), cells.end(), Col,
+                                   [](const auto &c, qint64 n) { return c.first < n; });
+  return at != cells.end() && at->first == Col ? at->second : QString();
+}
+
+void TOdfTableWalk::Release(qint64 Row) {
+  while (FBase < Row && !FRows.empty()) {
+    FRows.pop_front();
+    ++FBase;
+  }
+  FBase = std::max(FBase, Row);
+}
 
 QString TOdfTableWalk::TableName() const {
   return FStack.empty() ? QString() : FStack.back()->Sheet->FName;
@@ -120,8 +170,11 @@ void TOdfTableWalk::StartTable(TXmlPartReader &Reader) {
   if (Reader.HasAttr("is-sub-table") && parent && parent->InCell) {
     table->Own = std::make_unique<TODSSpreadSheet>();
     table->Sheet = table->Own.get();
-  } else
+  } else {
     table->Sheet = FSheets.Add();
+    if (FMode == wmStream && FSheets.Count() - 1 == FTarget)
+      FTargetTable = table.get();
+  }
   table->Sheet->FName = Reader.Attr("name");
   FStack.push_back(std::move(table));
 }
@@ -129,6 +182,10 @@ void TOdfTableWalk::StartTable(TXmlPartReader &Reader) {
 void TOdfTableWalk::EndTable() {
   std::unique_ptr<TTable> table = std::move(FStack.back());
   FStack.pop_back();
+  if (table.get() == FTargetTable) {
+    FTargetTable = nullptr;
+    FTargetEnded = true;
+  }
   TODSSpreadSheet &sheet = *table->Sheet;
   sheet.FDataCells.SetColCount(sheet.FColCount);
   sheet.FDataCells.SetRowCount(sheet.FRowCount);
@@ -223,7 +280,20 @@ void TOdfTableWalk::Put(TTable &Table, qint64 Col, qint64 Row, const QString &Te
     throw EDocumentFileError(
         QStringLiteral("The document holds more cells than can be read (%1)").arg(kMaxPlacedCells));
   TODSSpreadSheet &sheet = *Table.Sheet;
-  sheet.FDataCells.SetCells(int(Col), int(Row), Text);
+  // A sub-table keeps its cells for the table it is laid out in.
+  if (FMode == wmWhole || Table.Own)
+    sheet.FDataCells.SetCells(int(Col), int(Row), Text);
+  else if (&Table == FTargetTable && Row >= FBase) {
+    if (Row - FBase >= qint64(FRows.size()))
+      FRows.resize(size_t(Row - FBase + 1));
+    auto &cells = FRows[size_t(Row - FBase)];
+    const auto at = std::lower_bound(cells.begin(), cells.end(), Col,
+                                     [](const auto &c, qint64 n) { return c.first < n; });
+    if (at != cells.end() && at->first == Col)
+      at->second = Text;
+    else
+      cells.insert(at, {int(Col), Text});
+  }
   sheet.FColCount = std::max<qint64>(sheet.FColCount, Col + 1);
   sheet.FRowCount = std::max<qint64>(sheet.FRowCount, Row + 1);
 }
@@ -247,16 +317,17 @@ void TOdfTableWalk::Place(TTable &Table, const TCell &Cell, qint64 Row) {
   }
 }
 
-void TOdfTableWalk::Run(TXmlPartReader &Reader) {
-  // Notes, comments and frames inside a cell are not its text.
-  int skipDepth = -1;
-  while (Reader.Read()) {
+bool TOdfTableWalk::Step(TXmlPartReader &Reader) {
+  int &skipDepth = FSkipDepth;
+  if (!Reader.Read())
+    return false;
+  {
     const bool start = Reader.IsStart();
     const bool end = Reader.IsEnd() || (start && Reader.IsEmptyElement());
     if (skipDepth >= 0) {
       if (Reader.IsEnd() && Reader.Depth() == skipDepth)
         skipDepth = -1;
-      continue;
+      return true;
     }
     TTable *t = FStack.empty() ? nullptr : FStack.back().get();
     if (start) {
@@ -265,15 +336,15 @@ void TOdfTableWalk::Run(TXmlPartReader &Reader) {
           // A sub-table outside a cell has no place to be laid out in.
           if (!Reader.IsEmptyElement())
             skipDepth = Reader.Depth();
-          continue;
+          return true;
         }
         StartTable(Reader);
       } else if (!t)
-        continue;
+        return true;
       else if (t->InCell && (Reader.Is("annotation") || Reader.Is("note") || Reader.Is("frame"))) {
         if (!Reader.IsEmptyElement())
           skipDepth = Reader.Depth();
-        continue;
+        return true;
       } else if (!t->InCell && Reader.Is("table-row"))
         StartRow(Reader);
       else if (t->InRow && !t->InCell && Reader.Is("table-cell"))
@@ -309,6 +380,7 @@ void TOdfTableWalk::Run(TXmlPartReader &Reader) {
     } else if (!start && t && t->InParagraph && Reader.IsText())
       t->Paragraph += Reader.Value();
   }
+  return true;
 }
 
 void TODSWorkbook::Load(TZipReader &Package) {
@@ -321,40 +393,100 @@ void TODSWorkbook::Load(TZipReader &Package) {
     throw EDocumentFileError(NoTablesMessage());
 }
 
+void TODSWorkbook::LoadShape(TZipReader &Package) {
+  FSpreadSheets.Clear();
+  if (Package.Contains(SContentPart)) {
+    TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart);
+    TOdfTableWalk(FSpreadSheets, !FIsNotExpanding, TOdfTableWalk::wmShape).Run(reader);
+  }
+  if (FSpreadSheets.Count() == 0)
+    throw EDocumentFileError(NoTablesMessage());
+}
+
+// ------------------------------------------------------------- table stream
+
+struct TOdfTableStream::TState {
+  TState(TZipReader &Package, int Table, bool Expand)
+      : Reader(TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart),
+        Walk(Sheets, Expand, TOdfTableWalk::wmStream, Table) {}
+  TXmlPartReader Reader;
+  // The tables the second walk meets; their cells are not kept.
+  TODSSpreadSheetList Sheets;
+  TOdfTableWalk Walk;
+  bool Ended = false;
+};
+
+TOdfTableStream::TOdfTableStream(TZipReader &Package, int Table, bool Expand)
+    : FState(std::make_unique<TState>(Package, Table, Expand)) {}
+
+TOdfTableStream::~TOdfTableStream() = default;
+
+QString TOdfTableStream::Cell(int Row, int Col) {
+  TState &s = *FState;
+  while (!s.Ended && s.Walk.FinalRows() <= Row)
+    s.Ended = !s.Walk.Step(s.Reader);
+  return s.Walk.Cell(Row, Col);
+}
+
+void TOdfTableStream::Release(int Row) {
+  FState->Walk.Release(Row);
+}
+
 // --------------------------------------------------------------- importer
+
+TInfeed3OdfTables::~TInfeed3OdfTables() = default;
 
 void TInfeed3OdfTables::BeforeImportRun() {
   // The document is read before the run takes the destination over, so that
   // a file that does not load leaves the destination as it was. A table
-  // that is not there gives no records.
-  FSheet = LoadTables().GetSheetByName(FSheetName);
+  // that is not there gives no records. A first pass over the content finds
+  // the tables and their extents; the records then take the rows of their
+  // table from a second pass as they come, so that the run holds only the
+  // rows it is at, not the document.
+  FStream.reset();
+  FPackage.reset();
+  TODSWorkbook *book = nullptr;
+  FDocument = CreateDocument(book);
+  FDocument->SetFileName(FileName());
+  FPackage = FDocument->OpenPackage();
+  if (FPackage)
+    book->LoadShape(*FPackage);
+  const TODSSpreadSheetList &tables = book->SpreadSheets();
+  FSheet = tables.GetSheetByName(FSheetName);
   FTotalRecCount = FSheet ? std::max(0, FSheet->RowCount() - SkipFirstRows()) : 0;
+  for (int i = 0; FSheet && i < tables.Count(); ++i)
+    if (tables.Items(i) == FSheet)
+      FStream = std::make_unique<TOdfTableStream>(*FPackage, i, !book->IsNotExpanding());
   TInfeed3::BeforeImportRun();
 }
 
 void TInfeed3OdfTables::AfterImportRun() {
   FSheet = nullptr;
-  ReleaseTables();
+  FStream.reset();
+  FPackage.reset();
+  FDocument.reset();
   TInfeed3::AfterImportRun();
 }
 
 void TInfeed3OdfTables::LoadCurrentRecord() {
   LoadMappedRecord([&](int MapIndex) {
     const int column = ColLettersToNumber(MapLineValue(Map()[MapIndex]));
-    return FSheet && column > 0 ? FSheet->DataCells().Cells(column - 1, FCounter) : QString();
+    return FStream && column > 0 ? FStream->Cell(FCounter, column - 1) : QString();
   });
+  // Records go down the table one row at a time.
+  if (FStream)
+    FStream->Release(FCounter);
 }
 
 TInfeed3ODS::TInfeed3ODS(QObject *Owner) : TInfeed3OdfTables(Owner) {}
 
 TInfeed3ODS::~TInfeed3ODS() = default;
 
-const TODSSpreadSheetList &TInfeed3ODS::LoadTables() {
-  FODSFile = std::make_unique<TODSFile>();
-  FODSFile->Workbook().SetIsNotExpanding(FNotExpandMergedValue);
-  FODSFile->SetFileName(FileName());
-  FODSFile->Load();
-  return FODSFile->Workbook().SpreadSheets();
+std::unique_ptr<TBaseDocumentFile> TInfeed3ODS::CreateDocument(TODSWorkbook *&Book) {
+  auto file = std::make_unique<TODSFile>();
+  file->Workbook().SetIsNotExpanding(FNotExpandMergedValue);
+  Book = &file->Workbook();
+  return file;
 }
 
 void TInfeed3ODS::ReadReaderSettings(TCustomIniFile &Ini) {

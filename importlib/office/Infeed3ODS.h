@@ -60,6 +60,10 @@ public:
   void SetIsNotExpanding(bool Value) { FIsNotExpanding = Value; }
   // Raises NoTablesMessage when the content part holds no table.
   void Load(TZipReader &Package);
+  // The tables with their names and extents but not their cells, as the
+  // first pass of a read that takes one table's rows as they come
+  // (TOdfTableStream); the same refusals as Load.
+  void LoadShape(TZipReader &Package);
 
 protected:
   virtual QString NoTablesMessage() const { return QStringLiteral("No spreadsheets were found"); }
@@ -81,19 +85,40 @@ private:
   TODSWorkbook FWorkbook;
 };
 
+// One table's rows read from the content part as they are asked for, in
+// order: the Table-th table of the part (as Load lists them), laid out as
+// Load lays it out (Expand: spanned cells fill their spans). A row is read
+// once the part has gone past it; the rows above the one Release names are
+// let go.
+class TOdfTableStream {
+public:
+  TOdfTableStream(TZipReader &Package, int Table, bool Expand);
+  ~TOdfTableStream();
+  TOdfTableStream(const TOdfTableStream &) = delete;
+  TOdfTableStream &operator=(const TOdfTableStream &) = delete;
+  // The cell of zero-based row and column; empty where there is none.
+  QString Cell(int Row, int Col);
+  void Release(int Row);
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
+
 // The importer of ODS and ODT tables: record n reads row n of the table
 // named SheetName; each map line's value is the column's letters.
 class TInfeed3OdfTables : public TInfeed3DocumentImport {
 public:
   using TInfeed3DocumentImport::TInfeed3DocumentImport;
+  ~TInfeed3OdfTables() override;
 
   const QString &SheetName() const { return FSheetName; }
   void SetSheetName(const QString &Value) { FSheetName = Value; }
 
 protected:
-  // Loads the document of the run and gives its tables.
-  virtual const TODSSpreadSheetList &LoadTables() = 0;
-  virtual void ReleaseTables() = 0;
+  // A document of the run's kind with the run's settings (not loaded) and
+  // its workbook.
+  virtual std::unique_ptr<TBaseDocumentFile> CreateDocument(TODSWorkbook *&Book) = 0;
   // Rows skipped before the first record.
   virtual int SkippedRows() const { return SkipFirstRows(); }
 
@@ -107,11 +132,16 @@ protected:
   void AdvanceRecord() override { ++FCounter; }
   void EndRead() override { RequestFinalCommit(); }
 
+  // The run's table, as the first pass found it (its extent, without its
+  // cells).
   const TODSSpreadSheet *FSheet = nullptr;
   int FCounter = 0;
 
 private:
   QString FSheetName;
+  std::unique_ptr<TBaseDocumentFile> FDocument;
+  std::unique_ptr<TZipReader> FPackage;
+  std::unique_ptr<TOdfTableStream> FStream;
 };
 
 class TInfeed3ODS : public TInfeed3OdfTables {
@@ -123,12 +153,10 @@ public:
   void SetNotExpandMergedValue(bool Value) { FNotExpandMergedValue = Value; }
 
 protected:
-  const TODSSpreadSheetList &LoadTables() override;
-  void ReleaseTables() override { FODSFile.reset(); }
+  std::unique_ptr<TBaseDocumentFile> CreateDocument(TODSWorkbook *&Book) override;
   void ReadReaderSettings(TCustomIniFile &Ini) override;
   void WriteReaderSettings(TCustomIniFile &Ini) override;
 
 private:
   bool FNotExpandMergedValue = true;
-  std::unique_ptr<TODSFile> FODSFile;
 };

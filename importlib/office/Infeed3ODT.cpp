@@ -1,5 +1,6 @@
 #include "importlib/office/Infeed3ODT.h"
 
+#include "platform/office/Zip.h"
 #include "platform/rtl/IniFiles.h"
 
 namespace {
@@ -10,11 +11,10 @@ TInfeed3ODT::TInfeed3ODT(QObject *Owner) : TInfeed3OdfTables(Owner) {}
 
 TInfeed3ODT::~TInfeed3ODT() = default;
 
-const TODSSpreadSheetList &TInfeed3ODT::LoadTables() {
-  FODTFile = std::make_unique<TODTFile>();
-  FODTFile->SetFileName(FileName());
-  FODTFile->Load();
-  return FODTFile->Workbook().SpreadSheets();
+std::unique_ptr<TBaseDocumentFile> TInfeed3ODT::CreateDocument(TODSWorkbook *&Book) {
+  auto file = std::make_unique<TODTFile>();
+  Book = &file->Workbook();
+  return file;
 }
 
 void TInfeed3ODT::BeginRead() {

@@ -35,8 +35,7 @@ public:
   void SetUseComplexTables(bool Value) { FUseComplexTables = Value; }
 
 protected:
-  const TODSSpreadSheetList &LoadTables() override;
-  void ReleaseTables() override { FODTFile.reset(); }
+  std::unique_ptr<TBaseDocumentFile> CreateDocument(TODSWorkbook *&Book) override;
   int SkippedRows() const override { return SkipFirstRows() + (FUseHeader ? 1 : 0); }
   void BeginRead() override;
   void ReadReaderSettings(TCustomIniFile &Ini) override;
@@ -45,5 +44,4 @@ protected:
 private:
   bool FUseHeader = false;
   bool FUseComplexTables = true;
-  std::unique_ptr<TODTFile> FODTFile;
 };

@@ -209,3 +209,100 @@ TEST_F(OdfTables, TextTablesLayOutSubTables) {
       Package(QStringLiteral("empty.odt"), {{QStringLiteral("content.xml"), Content({})}}));
   EXPECT_EQ(ErrorOf([&] { empty.Load(); }), QStringLiteral("No tables were found"));
 }
+
+// The records of a run, which takes its table's rows from the content part
+// as they come, are the rows of the table as the whole load lays it out:
+// repeats, spans filled or not, covered cells, sub-tables, tables nested in
+// cells, annotations, rows skipped, a table after another.
+TEST_F(OdfTables, RecordsReadAsTheyComeAreTheRowsOfTheWholeLoad) {
+  const QByteArray spans =
+      Table("First", Row(Cell("1") + Cell("2"), " table:number-rows-repeated=\"40\"")) +
+      Table("Data",
+            Row(Cell("a") + Cell("b")) + Row(Cell("r") + Cell("s"), " table:number-rows-repeated=\"3\"") +
+                Row("<table:table-cell table:number-columns-repeated=\"2\"/>" + Cell("far")) +
+                Row(Cell("x", " table:number-columns-repeated=\"3\"") + Cell("after")) +
+                Row(Cell("span", " table:number-columns-spanned=\"2\" table:number-rows-spanned=\"3\"") +
+                    "<table:covered-table-cell/>" + Cell("c")) +
+                Row("<table:covered-table-cell table:number-columns-repeated=\"2\"/>" + Cell("d")) +
+                Row(Cell("", " table:number-columns-repeated=\"5\""), " table:number-rows-repeated=\"4\"") +
+                Row(Cell("low", " table:number-rows-spanned=\"2\"") +
+                    Cell("x<office:annotation><text:p>note</text:p></office:annotation>y")) +
+                kTrailing);
+  const QByteArray sub = "<table:table table:is-sub-table=\"true\">" +
+                         Row(Cell("s1") + Cell("s2") + Cell("s3")) +
+                         Row(Cell("t1") + Cell("t2") + Cell("t3")) +
+                         Row(Cell("u1")) + "</table:table>";
+  const QByteArray text = Table(
+      "Outer", Row(Cell("a") + "<table:table-cell table:number-columns-spanned=\"3\">" + sub +
+                   "</table:table-cell><table:covered-table-cell/><table:covered-table-cell/>") +
+                   Row(Cell("b") + "<table:table-cell><text:p>own</text:p>" +
+                       "<table:table table:name=\"Inner\">" + Row(Cell("in") + Cell("two")) +
+                       Row(Cell("in2")) + "</table:table></table:table-cell>") +
+                   Row(Cell("top", " table:number-rows-spanned=\"2\"") + Cell("x")) +
+                   Row("<table:covered-table-cell/>" + Cell("next")));
+  struct TCase {
+    const char *Name;
+    QByteArray Body;
+    QString Table;
+    bool Odt;
+  };
+  const std::vector<TCase> cases = {{"after another table", spans, QStringLiteral("data"), false},
+                                    {"the first table", spans, QString(), false},
+                                    {"sub-tables", text, QStringLiteral("Outer"), true},
+                                    {"a table in a cell", text, QStringLiteral("Inner"), true}};
+  const QStringList map = {"a=A", "b=B", "c=C", "d=D", "e=E"};
+  qsizetype compared = 0;
+  for (const TCase &c : cases)
+    for (const bool expand : {false, true})
+      for (const int skip : {0, 1, 3}) {
+        SCOPED_TRACE(QStringLiteral("%1, expand %2, skip %3")
+                         .arg(QLatin1String(c.Name))
+                         .arg(expand)
+                         .arg(skip)
+                         .toStdString());
+        if (c.Odt && expand)
+          continue; // text tables never fill their spans
+        const QString path =
+            c.Odt ? Package(QStringLiteral("t%1.odt").arg(++FCount),
+                            {{QStringLiteral("content.xml"), Content(c.Body)}})
+                  : Ods(c.Body);
+        QStringList expected;
+        {
+          std::unique_ptr<TODSFile> ods;
+          std::unique_ptr<TODTFile> odt;
+          const TODSSpreadSheetList &tables =
+              c.Odt ? (odt = Load<TODTFile>(path))->Workbook().SpreadSheets()
+                    : (ods = Load<TODSFile>(path, expand))->Workbook().SpreadSheets();
+          const TODSSpreadSheet &sheet = *tables.GetSheetByName(c.Table);
+          for (int r = skip; r < sheet.RowCount(); ++r)
+            expected << RowOf(sheet.DataCells(), r, 5).join(u'|');
+        }
+        TMemoryDataSet table({{"a", F::ftWideString},
+                              {"b", F::ftWideString},
+                              {"c", F::ftWideString},
+                              {"d", F::ftWideString},
+                              {"e", F::ftWideString}});
+        TInfeed3ODS ods;
+        TInfeed3ODT odt;
+        TInfeed3 &importer = c.Odt ? static_cast<TInfeed3 &>(odt) : ods;
+        ods.SetNotExpandMergedValue(!expand);
+        ods.SetSheetName(c.Table);
+        odt.SetSheetName(c.Table);
+        importer.SetDataSet(&table);
+        importer.SetFileName(path);
+        importer.SetMap(map);
+        importer.SetAddType(TInfeedAddType::Append);
+        importer.SetSkipFirstRows(skip);
+        importer.Execute();
+        QStringList imported;
+        for (size_t r = 0; r < table.Rows.size(); ++r) {
+          QStringList values;
+          for (const char *field : {"a", "b", "c", "d", "e"})
+            values << table.Value(int(r), field).toString();
+          imported << values.join(u'|');
+        }
+        EXPECT_EQ(imported, expected);
+        compared += expected.size();
+      }
+  EXPECT_GT(compared, 100);
+}
