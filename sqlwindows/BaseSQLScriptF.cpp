@@ -1404,6 +1404,12 @@ void TfmBaseSQLScript::FormShow() {
   TfmBaseChildWithNavBar::FormShow();
   // Typing goes to the script, not to the first control of the navigation
   // bar or the explorer the command came from; once the child window is up.
+  // Only on the first show: a maximized MDI child is shown again when
+  // another child is activated, and taking the focus then would bring this
+  // window back in front of the one the user chose.
+  if (FFocusedOnShow)
+    return;
+  FFocusedOnShow = true;
   QTimer::singleShot(0, this, [this] {
     if (FsmmEdit && isVisible() && FPages->currentIndex() == 0)
       FsmmEdit->setFocus();

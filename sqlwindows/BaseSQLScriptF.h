@@ -252,6 +252,7 @@ private:
   std::unique_ptr<TFillTreeThread> FFillTreeThread;
   TExecutionMode FExecutionMode = emAll;
   bool FFileChanged = false;
+  bool FFocusedOnShow = false; // the editor took the focus on the first show
   std::unique_ptr<TBatchThread> FBatchThread;
   std::unique_ptr<TBaseCompileSequence> FStatements;
   std::unique_ptr<TBaseSQLScriptOptions> FOwnOptions;

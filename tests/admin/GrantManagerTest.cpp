@@ -12,10 +12,14 @@
 #include "appcore/BaseServer.h"
 #include "foundation/storage/PropRoutines.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/MdiArea.h"
 #include "platform/ui/TreeList.h"
 #include "metadata/MySQLMetaAccounts.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/ShellHooks.h"
+#include "shell/BaseChildF.h"
+#include "shell/BaseF.h"
+#include "shell/WinManager.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "editor/SQLUniMemo.h"
@@ -25,7 +29,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTableView>
 
 namespace {
@@ -379,6 +385,73 @@ TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {
       << S(text);
   EXPECT_TRUE(text.contains("t1 TO " + Acc)) << S(text);
   EXPECT_TRUE(text.contains("WITH GRANT OPTION")) << S(text);
+}
+
+// In the MDI area with the window manager: the script window of the
+// extracted grants opens in front, both windows are listed, and the grant
+// manager comes forward from its window-bar button and Next Window (the
+// script, shown maximized, took the focus back on every show).
+TEST_F(GrantManagerTest, TheExtractedScriptCanBeSentBackByTheWindowBarAndNextWindow) {
+  auto *main = CreateForm<TBaseForm>();
+  main->resize(1200, 900);
+  auto *bars = new TBarManager(main);
+  auto *area = new TMdiArea(main);
+  area->resize(1100, 800);
+  main->show();
+  TWindowsManager manager(bars);
+  SetWindowsManager(&manager);
+  ShellHooks().MainWindow = [main] { return static_cast<QWidget *>(main); };
+  ShellHooks().MdiArea = [area] { return area; };
+  ShellHooks().AddWindow = [&manager](QWidget *w) { manager.AddWindow(w); };
+  ShellHooks().RemoveWindow = [&manager](QWidget *w) { manager.RemoveWindow(w); };
+  const auto restore = qScopeGuard([&] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *child = qobject_cast<TfmBaseChild *>(w))
+        child->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *sub : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+    area->closeAllSubWindows();
+    Process();
+    SetWindowsManager(nullptr);
+    ShellHooks().AddWindow = nullptr;
+    ShellHooks().RemoveWindow = nullptr;
+    ShellHooks().MdiArea = nullptr;
+    ShellHooks().MainWindow = nullptr;
+    delete main;
+  });
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->SubWindow(), nullptr);
+  w->Action(QStringLiteral("aExtractUser"))->trigger();
+  Process();
+  TfmBaseSQLScript *script = nullptr;
+  for (QMdiSubWindow *sub : area->subWindowList())
+    if (auto *s = qobject_cast<TfmBaseSQLScript *>(sub->widget()))
+      script = s;
+  ASSERT_NE(script, nullptr) << S(Shown());
+  auto inFront = [area](QWidget *form) {
+    return area->activeSubWindow() == MdiSubWindowOf(form);
+  };
+  EXPECT_TRUE(inFront(script));
+  // The window list holds both.
+  EXPECT_EQ(manager.Count(), 2);
+  EXPECT_GE(manager.IndexOf(w), 0);
+  EXPECT_GE(manager.IndexOf(script), 0);
+  // The grant manager's button brings it forward, and it stays there.
+  TBarButton *button = manager.WindowButton(manager.IndexOf(w));
+  ASSERT_NE(button, nullptr);
+  button->Click();
+  Process();
+  EXPECT_TRUE(inFront(w));
+  EXPECT_EQ(manager.ActiveWindow(), w);
+  // Next Window goes to the script and back.
+  manager.NextWindow();
+  Process();
+  EXPECT_TRUE(inFront(script));
+  manager.NextWindow();
+  Process();
+  EXPECT_TRUE(inFront(w));
 }
 
 TEST_F(GrantManagerTest, TheCommandsOnAllRowsSendOneBatchEndingInFlushPrivileges) {
