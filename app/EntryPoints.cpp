@@ -283,11 +283,12 @@ static void BindExportSQLScriptWizard() {
       [](TManagerDatabase *db, const QString &table, const QString &sql, TDataGridTableView *view) {
         ShowExportSQLScriptWizard(table, sql, db, 0, view);
       };
-  // The explorer's Export as PHP Page.
+  // The explorer's and the data grids' Export as PHP Page.
   ExplorerEntryPoints().ShowExportPHPPageWizard = [](const QString &sql, const QString &name,
                                                      TManagerDatabase *db) {
     ShowExportPHPPageWizard(sql, name, db);
   };
+  DataFrameWizards().ShowExportPHPPageWizard = ExplorerEntryPoints().ShowExportPHPPageWizard;
 }
 
 // The HTML report wizard for the main window's HTML Report and the

@@ -156,7 +156,7 @@ TfmBaseAddGridLevel::TfmBaseAddGridLevel(QWidget *owner)
   builderRow->addStretch(1);
   builderRow->addWidget(FbuQueryBuilder);
   query->addLayout(builderRow);
-  // The visual query builder is not part of the program yet.
+  // The server's wizard shows it with its own query builder.
   FbuQueryBuilder->setVisible(false);
 
   // Bind fields.
@@ -223,6 +223,14 @@ TfmBaseAddGridLevel::TfmBaseAddGridLevel(QWidget *owner)
   FfrmEdit->OnChange = [this](QObject *) { UpdateButtons(); };
   FfrmEdit2->OnChange = [this](QObject *) { UpdateButtons(); };
   resize(640, 480);
+}
+
+QString TfmBaseAddGridLevel::QueryText() const {
+  return FfrmEdit->Text();
+}
+
+void TfmBaseAddGridLevel::SetQueryText(const QString &Text) {
+  FfrmEdit->SetText(Text);
 }
 
 void TfmBaseAddGridLevel::FormCreate() {

@@ -53,6 +53,9 @@ public:
   TEditFrame *frmEdit() const { return FfrmEdit; }
   TEditFrame *frmEdit2() const { return FfrmEdit2; }
   QPushButton *buQueryBuilder() const { return FbuQueryBuilder; }
+  // The text of the query page.
+  QString QueryText() const;
+  void SetQueryText(const QString &Text);
   QListWidget *tlMasterFields() const { return FtlMasterFields; }
   QListWidget *tlDetailFields() const { return FtlDetailFields; }
   QListWidget *tlLinks() const { return FtlLinks; }

@@ -259,7 +259,6 @@ void TBaseDataFrame::CreateActions() {
   FaLimitLast = add("aLimitLast", QStringLiteral("Last Page"), limit, &TBaseDataFrame::sbLastClick);
   FaReopenData = add("aReopenData", QStringLiteral("Reopen Data"), QString(),
                      &TBaseDataFrame::aReopenDataExecute);
-  FaReopenData->setVisible(false);
   FaProperties =
       actions->AddAction(QStringLiteral("aProperties"), QStringLiteral("&Properties..."));
   FaProperties->setProperty("Category", QStringLiteral("Grid"));

@@ -154,7 +154,7 @@ using TAsyncExecTimerProc = std::function<void(double Time)>;
 using TFrameNotifyEvent = std::function<void(QObject *Sender)>;
 
 // The wizards the data frame's commands open, bound at start-up; a command
-// whose wizard is not bound stays hidden.
+// whose wizard is not bound is disabled with a hint that names it.
 struct TDataFrameWizards {
   // The data export wizard for the frame's data: its database, table name
   // (empty for a query), the SQL of the data and the proposed file name.
@@ -188,6 +188,10 @@ struct TDataFrameWizards {
   // The save-data wizard for the frame's table (forTable) or query text.
   std::function<void(TManagerDatabase *database, const QString &tableOrSql, bool forTable)>
       ShowSaveDataWizard;
+  // The PHP page wizard for a statement, its pages named after the object
+  // (a table, or empty for a query).
+  std::function<void(const QString &sql, const QString &objectName, TManagerDatabase *database)>
+      ShowExportPHPPageWizard;
 };
 TDataFrameWizards &DataFrameWizards();
 
@@ -598,6 +602,10 @@ public:
   QMenu *GridModeMenu() const { return FGridModeSubMenu; }
   // An action of the frame's list by name ("aCopy", "aSetToNull", ...).
   QAction *FrameAction(const QString &Name) const;
+  // The host window's own commands of these names run the frame's and
+  // carry the keys: the frame's commands give theirs up, which would make
+  // the keys ambiguous in the window.
+  void YieldShortCuts(const QStringList &Names);
   // The data menu's state when it opens; false (no popup) without views.
   bool PrepareDataMenu();
   void pmDataPopup(const QPoint &GlobalPos);

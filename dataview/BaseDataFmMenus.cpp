@@ -13,6 +13,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
+#include "shell/MissingWindows.h"
 
 #include <QActionGroup>
 #include <QClipboard>
@@ -72,6 +73,12 @@ QAction *TBaseDataFrame::FrameAction(const QString &Name) const {
   return const_cast<TBaseDataFrame *>(this)->FrameActions()->ActionByName(Name);
 }
 
+void TBaseDataFrame::YieldShortCuts(const QStringList &Names) {
+  for (const QString &name : Names)
+    if (QAction *a = FrameAction(name))
+      a->setShortcuts({});
+}
+
 // ---------------------------------------------------------------------------
 // Actions and menus
 
@@ -92,18 +99,15 @@ void TBaseDataFrame::CreateMenuActions() {
   };
   const char *io = "Export/Import";
   // The export and import wizards are bound at start-up; a command whose
-  // wizard is not bound stays hidden.
-  add("aExportData", "&Export Data...", io, [this] { ExportData(); })
-      ->setVisible(bool(DataFrameWizards().ShowDataExportWizard));
-  add("aExportAsInsert", "Export as &SQL Script...", io, [this] { ExportAsInsert(); })
-      ->setVisible(bool(DataFrameWizards().ShowExportSQLScriptWizard));
-  add("aImportData", "&Import Data...", io, [this] { ImportData(); })
-      ->setVisible(bool(DataFrameWizards().ShowDataImportWizard));
+  // wizard is not bound is disabled with a hint (UpdateActions).
+  add("aExportData", "&Export Data...", io, [this] { ExportData(); });
+  add("aExportAsInsert", "Export as &SQL Script...", io, [this] { ExportAsInsert(); });
+  add("aImportData", "&Import Data...", io, [this] { ImportData(); });
   // Loading and saving on the server host, for MySQL data.
   add("aLoadData", "&Load Data...", io, [this] {
     if (DataFrameWizards().ShowLoadDataWindow && !TableName().isEmpty())
       DataFrameWizards().ShowLoadDataWindow(Database(), TableName());
-  })->setVisible(bool(DataFrameWizards().ShowLoadDataWindow));
+  });
   add("aSaveData", "Save Data to File on Server...", io, [this] {
     if (!DataFrameWizards().ShowSaveDataWizard)
       return;
@@ -111,7 +115,7 @@ void TBaseDataFrame::CreateMenuActions() {
       DataFrameWizards().ShowSaveDataWizard(Database(), GetDataSQL(true, false), false);
     else
       DataFrameWizards().ShowSaveDataWizard(Database(), TableName(), true);
-  })->setVisible(bool(DataFrameWizards().ShowSaveDataWizard));
+  })->setToolTip(QStringLiteral("Save Data to File on Server"));
   const char *set = "Set Field Value";
   add("aSetToNull", "Set to &NULL", set, [this] { aSetToNullExecute(); });
   add("aSetToEmptyString", "Set to Empty &String", set, [this] { aSetToEmptyStringExecute(); });
@@ -179,7 +183,7 @@ void TBaseDataFrame::CreatePopupMenus() {
   for (const char *name : {"aExportData", "aExportAsInsert", "aImportData"})
     FDataManipulationMenu->addAction(action(name));
   FDataManipulationMenu->addSeparator();
-  for (const char *name : {"aSaveData", "aLoadData"})
+  for (const char *name : {"aLoadData", "aSaveData"})
     FDataManipulationMenu->addAction(action(name));
   FDataMenu->addSeparator();
   FFilterSubMenu = FDataMenu->addMenu(QString());
@@ -233,9 +237,6 @@ void TBaseDataFrame::CreatePopupMenus() {
   FDefaultModeBtn = mode(gmDefault);
   FLoadAllRowsBtn->setChecked(true);
   FDataMenu->addAction(aProperties());
-
-  // Its commands wait for the export and import wizards.
-  FDataManipulationMenu->menuAction()->setVisible(false);
   SetMenuCaptions();
 
   FFormViewMenu = new QMenu(this);
@@ -357,11 +358,19 @@ void TBaseDataFrame::UpdateActions() {
   const QVariant value = view && field ? view->FocusedValue(view->FocusedItem()) : QVariant();
   const bool hasValue = value.isValid() && !value.isNull();
 
-  set("aExportData", R && CanExport());
-  set("aExportAsInsert", R && CanExport());
-  set("aImportData", R && D && CanImport());
-  set("aLoadData", R && D && CanImport() && !TableName().isEmpty());
-  set("aSaveData", R && CanExport());
+  const TDataFrameWizards &wizards = DataFrameWizards();
+  const auto entry = [this](const char *name, bool canRun, bool bound, const char *entryName) {
+    EnableEntryCommand(FrameAction(QLatin1String(name)), canRun, bound, QLatin1String(entryName));
+  };
+  entry("aExportData", R && CanExport(), bool(wizards.ShowDataExportWizard),
+        "ShowDataExportWizard");
+  entry("aExportAsInsert", R && CanExport(), bool(wizards.ShowExportSQLScriptWizard),
+        "ShowExportSQLScriptWizard");
+  entry("aImportData", R && D && CanImport(), bool(wizards.ShowDataImportWizard),
+        "ShowDataImportWizard");
+  entry("aLoadData", R && D && CanImport() && !TableName().isEmpty(),
+        bool(wizards.ShowLoadDataWindow), "ShowLoadDataWindow");
+  entry("aSaveData", R && CanExport(), bool(wizards.ShowSaveDataWizard), "ShowSaveDataWizard");
   set("aCopyAll", R && V);
   set("aCopySelected", R && view && !view->SelectedRecordIndexes().isEmpty());
   set("aCopy", F && view && view->FocusedRecordIndex() >= 0 && hasValue);

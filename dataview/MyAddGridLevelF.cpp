@@ -7,12 +7,14 @@
 #include "metadata/MySQLMeta.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/ImagesDm.h"
+#include "shell/MissingWindows.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "sqllang/uTokenizer.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 
@@ -78,6 +80,27 @@ void TfmMyAddGridLevel::FormCreate() {
   TfmBaseAddGridLevel::FormCreate();
   rbSourceTable()->setChecked(true);
   rbTableView()->setChecked(true);
+  buQueryBuilder()->setVisible(true);
+  if (QueryBuilderHook()) {
+    buQueryBuilder()->setEnabled(true);
+  } else {
+    buQueryBuilder()->setEnabled(false);
+    buQueryBuilder()->setToolTip(MissingWindowHint(QStringLiteral("ExecuteModalSQLBuilder")));
+  }
+  connect(buQueryBuilder(), &QPushButton::clicked, this, [this] { buQueryBuilderClick(); });
+}
+
+TfmMyAddGridLevel::TQueryBuilderHook &TfmMyAddGridLevel::QueryBuilderHook() {
+  static TQueryBuilderHook hook;
+  return hook;
+}
+
+void TfmMyAddGridLevel::buQueryBuilderClick() {
+  if (!QueryBuilderHook())
+    return;
+  QString sql = QueryText();
+  if (QueryBuilderHook()(Database(), sql, this))
+    SetQueryText(sql);
 }
 
 TMyDatabase *TfmMyAddGridLevel::MyDatabase() const {

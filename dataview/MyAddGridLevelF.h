@@ -7,6 +7,8 @@
 
 #include "dataview/BaseAddGridLevelF.h"
 
+#include <functional>
+
 class TMyDatabase;
 class TZMySqlQuery;
 
@@ -32,6 +34,14 @@ public:
   void TestParamQuery(const QString &SQL) override;
   QString QuoteName(const QString &Name) const override;
   bool HasTable(const QString &Name) const override;
+
+  // The modal query builder of a database over a text: true with the built
+  // text on OK. Bound at start-up; without it the Query Builder button is
+  // disabled with a hint.
+  using TQueryBuilderHook =
+      std::function<bool(TManagerDatabase *Database, QString &SQL, QWidget *Owner)>;
+  static TQueryBuilderHook &QueryBuilderHook();
+  void buQueryBuilderClick();
 
 protected:
   void FormCreate() override;

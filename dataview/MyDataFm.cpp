@@ -117,6 +117,7 @@ TMyDataFrame::TMyDataFrame(QObject *AOwner) : TZThreadedDataFrame(AOwner) {
     dgDataActiveTabChanged();
   };
   CreateValueActions();
+  CreateExportActions();
 }
 
 TMyDataFrame::~TMyDataFrame() {
@@ -988,6 +989,8 @@ QString TMyDataFrame::GetDataSQL(bool LoadAll, bool ForImport) {
       temp.SetTransaction(db->Transaction());
     }
     temp.SetSql(focused->Sql());
+    // The values the query ran with go into the text.
+    temp.Params()->AssignValues(focused->Params());
     if (IsSQLFilter() && !focused->Filter().isEmpty()) {
       temp.SetFilterText(focused->Filter());
       temp.SetFiltered(true);
@@ -1005,6 +1008,14 @@ QString TMyDataFrame::GetDataSQL(bool LoadAll, bool ForImport) {
     return temp.RealSQL();
   }
   QString sql = focused->Sql();
+  if (focused->ParamCount() > 0) {
+    // The values the query ran with go into the text: the wizards run it on
+    // sessions of their own, without the parameters.
+    TZMySqlQuery temp;
+    temp.SetSql(sql);
+    temp.Params()->AssignValues(focused->Params());
+    sql = temp.RealSQL();
+  }
   if (!FTableName.isEmpty() && ShowLimit() && RecordFrom() + RecordCount() < RecordsTotal() &&
       (LoadAll || ForImport)) {
     const int at = sql.lastIndexOf(QLatin1String("LIMIT"), -1, Qt::CaseInsensitive);

@@ -162,6 +162,9 @@ public:
   void UpdateActions() override;
   void aSetToZeroExecute();
   void aSetToUnixTimeExecute();
+  // Export as PHP Page: a table page's SELECT of the whole table, else the
+  // statement of the shown rows.
+  void ExportDataAsPHPPage();
   // The Unix-time dialog; true on OK. Tests replace it.
   std::function<bool(QDateTime &Value, bool &Now)> SelectUnixTimeHook;
   // --- form view
@@ -218,6 +221,7 @@ private:
   TZMySqlQuery *MakeQuery(const QString &Name);
   TMyTable *ColumnsTable();
   void CreateValueActions();
+  void CreateExportActions();
 
   TZMySqlQuery *FqData;
   TZMySqlTransact *FtrData;

@@ -27,6 +27,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/ActionList.h"
+#include "shell/MissingWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -312,6 +313,34 @@ void TMyDataFrame::CreateValueActions() {
   add("aSetToUnixTime", QStringLiteral("Set to UNIX Time"), &TMyDataFrame::aSetToUnixTimeExecute);
 }
 
+void TMyDataFrame::CreateExportActions() {
+  QAction *php = FrameActions()->AddAction(QStringLiteral("aExportAsPHPPage"),
+                                           QStringLiteral("Export as PHP Page..."));
+  php->setProperty("Category", QStringLiteral("Export/Import"));
+  php->setToolTip(QStringLiteral("Export as PHP Page"));
+  connect(php, &QAction::triggered, this, [this] {
+    try {
+      ExportDataAsPHPPage();
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  });
+  // After the frame's own export and import, before Load and Save Data.
+  DataManipulationMenu()->insertAction(FrameAction(QStringLiteral("aLoadData")), php);
+}
+
+void TMyDataFrame::ExportDataAsPHPPage() {
+  const auto &show = DataFrameWizards().ShowExportPHPPageWizard;
+  if (!show || !qobject_cast<TZMySqlQuery *>(FocusedDataset()))
+    return;
+  RefreshQueryParams();
+  const int owner = GetOwnerObjectType();
+  if (!TableName().isEmpty() && owner != 10 && owner != 12)
+    show(QStringLiteral("SELECT * FROM %1;").arg(QuoteName(TableName())), TableName(), Database());
+  else
+    show(GetDataSQL(true, false), TableName(), Database());
+}
+
 bool TMyDataFrame::CanSetEmptyString(TField *Field) {
   if (!TZThreadedDataFrame::CanSetEmptyString(Field))
     return false;
@@ -387,6 +416,10 @@ void TMyDataFrame::UpdateActions() {
                     !dynamic_cast<TZMySqlTimeStringField *>(field) &&
                     !IsReadOnlyDataSet(field->DataSet());
   FrameAction(QStringLiteral("aSetToUnixTime"))->setEnabled(unix);
+  EnableEntryCommand(FrameAction(QStringLiteral("aExportAsPHPPage")),
+                     IsResultSet() && CanExport() && qobject_cast<TZMySqlQuery *>(FocusedDataset()),
+                     bool(DataFrameWizards().ShowExportPHPPageWizard),
+                     QStringLiteral("ShowExportPHPPageWizard"));
   QuickFilterMenu()->setEnabled(QuickFilterMenu()->isEnabled() && field && !IsEditAsBlob(field));
 }
 

@@ -113,6 +113,10 @@ void TfmDBExplorer::CreateTableActions() {
   for (const char *name :
        {"aCreateSUIDProcs", "aCreateUIDView", "aCreateQueryProc", "aCreateQueryView"})
     Action(QLatin1String(name))->setShortcut(QKeySequence());
+  // This server kind makes no procedure and no view from a favorite query
+  // (no favorite suits one), so the two commands are not offered.
+  for (const char *name : {"aCreateQueryProc", "aCreateQueryView"})
+    Action(QLatin1String(name))->setVisible(false);
 
   TBarManager *bm = bmDBExplorer();
   for (const TMyCreateEntry &entry : MyCreateEntries)
@@ -276,9 +280,6 @@ void TfmDBExplorer::UpdateActions() {
       ->ItemByName(QStringLiteral("bbProps"))
       ->SetEnabled(objProps ||
                    (node && GetNodeKind(node) == enkDatabase && !tools.ShowDatabaseProperties));
-  // Procedures and views made from a favorite query are not built in yet.
-  for (const char *name : {"aCreateQueryProc", "aCreateQueryView"})
-    Action(QLatin1String(name))->setEnabled(false);
   // Several selected tables are truncated together (the state of Load Data
   // would allow one only).
   const int selected = tree ? tree->SelectionCount() : 0;

@@ -74,8 +74,8 @@ TfmBaseDBDepend::TfmBaseDBDepend(QWidget *owner) : TfmBaseChildWithNavBar(owner)
   FaSQLHelp =
       ObjectActions()->AddAction(QStringLiteral("aSQLHelp"), QStringLiteral("Show SQL Help"));
   FaSQLHelp->setVisible(false);
-  // Printing of object windows comes with the report library; until then
-  // the action stays hidden.
+  // The object editors show Print with their printing options (PrintHook);
+  // the tool windows print through commands of their own.
   FaPrint->setVisible(false);
   connect(FaCompile, &QAction::triggered, this, &TfmBaseDBDepend::aCompileExecute);
   connect(FaPrint, &QAction::triggered, this, [this] { Print(); });

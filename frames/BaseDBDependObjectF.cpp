@@ -17,6 +17,7 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/WindowMessages.h"
 
+#include <QMdiSubWindow>
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -233,8 +234,14 @@ bool TfmBaseDBDependObject::DoEditObject(const QString &objectName, TManagerData
   SetObjectName(objectName);
   if (ObjectName().isEmpty())
     return false;
-  if (isHidden() && !IsFormProcess(mfpClosure))
-    show();
+  if (!IsFormProcess(mfpClosure)) {
+    if (isHidden())
+      show();
+    // A window of the work area shows with its sub-window, also when the
+    // focus stayed in another top-level window as it opened.
+    if (QMdiSubWindow *sub = SubWindow(); sub && sub->isHidden())
+      sub->show();
+  }
   SetIsObjectChanged(false);
   SetIsDescriptionSaved(true);
   TBaseServer *server = Server();

@@ -20,6 +20,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
+#include "shell/MissingWindows.h"
 #include "shell/WindowMessages.h"
 #include "sqlwindows/BaseSQLEditorF.h"
 #include "sqlwindows/TransactionQuestions.h"
@@ -336,11 +337,9 @@ bool TfmDBDependObj::IsActionAvailable(QAction *action) const {
     return HasDescriptionPage();
   if (action == FaCommitData || action == FaRollbackData)
     return HasDataPage();
-  // The export, import, load and save commands are there once a data
-  // command service is.
   if (action == FaExportData || action == FaExportAsInsert || action == FaImportData ||
       action == FaSaveData || action == FaLoadData || action == FaExportAsPHPPage)
-    return HasDataPage() && bool(DataCommand());
+    return HasDataPage();
   return false;
 }
 
@@ -697,8 +696,41 @@ bool TfmDBDependObj::IsDataBusy() const {
   return FDataRefreshing || (FDataFm && (FDataFm->Executing() || FDataFm->IsAfterOpen()));
 }
 
+namespace {
+
+// The data commands by the explorer's number: the data page's command that
+// runs them, and the entry of the window it opens.
+struct TDataCommandEntry {
+  const char *FrameAction;
+  const char *Entry;
+  bool (*Bound)(const TDataFrameWizards &);
+};
+constexpr TDataCommandEntry DataCommands[] = {
+    {"aExportData", "ShowDataExportWizard",
+     [](const TDataFrameWizards &w) { return bool(w.ShowDataExportWizard); }},
+    {"aExportAsInsert", "ShowExportSQLScriptWizard",
+     [](const TDataFrameWizards &w) { return bool(w.ShowExportSQLScriptWizard); }},
+    {"aImportData", "ShowDataImportWizard",
+     [](const TDataFrameWizards &w) { return bool(w.ShowDataImportWizard); }},
+    {"aLoadData", "ShowLoadDataWindow",
+     [](const TDataFrameWizards &w) { return bool(w.ShowLoadDataWindow); }},
+    {"aSaveData", "ShowSaveDataWizard",
+     [](const TDataFrameWizards &w) { return bool(w.ShowSaveDataWizard); }},
+    {"aExportAsPHPPage", "ShowExportPHPPageWizard",
+     [](const TDataFrameWizards &w) { return bool(w.ShowExportPHPPageWizard); }},
+};
+
+} // namespace
+
 void TfmDBDependObj::CreateDataFrame() {
   EnsureDataFrame(FDataFm, this, FtsData, ManagerDatabase());
+  // The window's data commands carry the keys.
+  if (FDataFm) {
+    QStringList names;
+    for (const TDataCommandEntry &command : DataCommands)
+      names << QLatin1String(command.FrameAction);
+    FDataFm->YieldShortCuts(names);
+  }
 }
 
 void TfmDBDependObj::ReleaseDataFrame() {
@@ -785,14 +817,19 @@ void TfmDBDependObj::ManipulateData(int type) {
   RunDataManipulation(type);
 }
 
-TfmDBDependObj::TDataCommand &TfmDBDependObj::DataCommand() {
-  static TDataCommand command;
-  return command;
-}
-
 void TfmDBDependObj::RunDataManipulation(int type) {
-  if (FDataFm && DataCommand())
-    DataCommand()(this, FDataFm, type);
+  if (!FDataFm || type < 0 || type >= int(std::size(DataCommands)))
+    return;
+  const TDataCommandEntry &command = DataCommands[type];
+  if (!command.Bound(DataFrameWizards())) {
+    ReportMissingEntry(QLatin1String(command.Entry), ObjectName());
+    return;
+  }
+  // The page's own command, as its popup menu runs it.
+  FDataFm->UpdateActions();
+  QAction *action = FDataFm->FrameAction(QLatin1String(command.FrameAction));
+  if (action && action->isEnabled())
+    action->trigger();
 }
 
 void TfmDBDependObj::aCommitDataExecute() {
@@ -830,12 +867,17 @@ void TfmDBDependObj::UpdateDataActions() {
   FaCommitData->setEnabled(FaCommitData->isVisible() && idle && FDataFm->InTransaction() &&
                            FDataFm->TransactSafe());
   FaRollbackData->setEnabled(FaCommitData->isEnabled());
-  FaExportData->setEnabled(FaExportData->isVisible() && idle && FDataFm->IsResultSet());
-  for (QAction *action : {FaExportAsInsert, FaExportAsPHPPage, FaSaveData})
-    action->setEnabled(action->isVisible() && FaExportData->isEnabled());
-  FaImportData->setEnabled(FaImportData->isVisible() && FaExportData->isEnabled() &&
-                           !TBaseDataFrame::IsReadOnlyDataSet(FDataFm->Query()));
-  FaLoadData->setEnabled(FaLoadData->isVisible() && FaImportData->isEnabled());
+  const bool exportable = FaExportData->isVisible() && idle && FDataFm->IsResultSet();
+  const bool importable = exportable && !TBaseDataFrame::IsReadOnlyDataSet(FDataFm->Query());
+  const TDataFrameWizards &wizards = DataFrameWizards();
+  QAction *const actions[] = {FaExportData, FaExportAsInsert, FaImportData,
+                              FaLoadData,   FaSaveData,       FaExportAsPHPPage};
+  for (int type = 0; type < int(std::size(DataCommands)); ++type) {
+    QAction *action = actions[type];
+    const bool canRun = action == FaImportData || action == FaLoadData ? importable : exportable;
+    EnableEntryCommand(action, canRun && action->isVisible(), DataCommands[type].Bound(wizards),
+                       QLatin1String(DataCommands[type].Entry));
+  }
 }
 
 bool TfmDBDependObj::event(QEvent *event) {

@@ -144,16 +144,12 @@ public:
   // 3 load, 4 save to file on the server, 5 PHP page): shows the data page
   // and runs the command once the rows are there.
   void ManipulateData(int type);
-  // Runs one data command on the frame through DataCommand.
+  // Runs one data command through the data page's own command.
   void RunDataManipulation(int type);
   // Commit and rollback of the data page's transaction, with the question
   // the transaction confirmations ask for.
   void aCommitDataExecute();
   void aRollbackDataExecute();
-  // The data commands; the export and import wizards fill it (nothing runs
-  // while it is empty).
-  using TDataCommand = std::function<void(TfmDBDependObj *window, TBaseDataFrame *frame, int type)>;
-  static TDataCommand &DataCommand();
 
   // Marks the object changed (the edit page's controls call it).
   void ObjectPropertyChanged();

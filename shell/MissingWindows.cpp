@@ -33,6 +33,14 @@ const QHash<QString, QString> &WindowNames() {
       {QStringLiteral("ShowDatabaseProperties"), QStringLiteral("the Database Properties dialog")},
       {QStringLiteral("ShowDuplicateWizard"), QStringLiteral("the Duplicate Object wizard")},
       {QStringLiteral("DuplicateObject"), QStringLiteral("the Duplicate Object wizard")},
+      {QStringLiteral("ShowExportPHPPageWizard"), QStringLiteral("the Export as PHP Page wizard")},
+      // the data grids' entries
+      {QStringLiteral("ShowDataExportWizard"), QStringLiteral("the Export Data wizard")},
+      {QStringLiteral("ShowExportSQLScriptWizard"),
+       QStringLiteral("the Export as SQL Script wizard")},
+      {QStringLiteral("ShowDataImportWizard"), QStringLiteral("the Import Data wizard")},
+      {QStringLiteral("ExecuteModalSQLBuilder"), QStringLiteral("the Query Builder")},
+      {QStringLiteral("OpenToolWindow(2)"), QStringLiteral("the Query Builder")},
   };
   return names;
 }

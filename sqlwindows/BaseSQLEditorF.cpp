@@ -1,6 +1,7 @@
 #include "sqlwindows/BaseSQLEditorF.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/BaseClassFactory.h"
 #include "appcore/BaseFavorites.h"
 #include "appcore/BaseServer.h"
 #include "appcore/CoreFunx.h"
@@ -26,7 +27,10 @@
 #include "shell/BaseFm.h"
 #include "shell/ShellHooks.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "shell/MissingWindows.h"
+#include "sqlwindows/BaseSQLBuilderF.h"
 #include "sqlwindows/FavoriteObserver.h"
+#include "sqlwindows/QueryBuilderFm.h"
 #include "sqlwindows/PlanExport.h"
 #include "sqlwindows/SQLEditorRules.h"
 
@@ -496,15 +500,15 @@ void TfmBaseSQLEditor::BuildActions() {
       search->trigger();
   });
   add("aClearLogs", "Clear Logs", {}, [this] { ClearLogs(); });
-  // The data frame's export and import come with the export wizard.
-  add("aExportData", "Export Data", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), nullptr)
-      ->setVisible(false);
+  // The result's export and import are the data frame's own commands.
+  add("aExportData", "Export Data", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E),
+      [this] { RunDataFrameCommand(QStringLiteral("aExportData")); });
   add("aExportAsInsert", "Export as SQL Script...", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I),
-      nullptr)
-      ->setVisible(false);
-  add("aImportData", "Import Data", {}, nullptr)->setVisible(false);
-  add("aVisualBuilder", "Run Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B), nullptr)
-      ->setVisible(false);
+      [this] { RunDataFrameCommand(QStringLiteral("aExportAsInsert")); });
+  add("aImportData", "Import Data", {},
+      [this] { RunDataFrameCommand(QStringLiteral("aImportData")); });
+  add("aVisualBuilder", "Run Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B),
+      [this] { RunQueryBuilder(); });
   FbbResultsOnSameTab = add("bbResultsOnSameTab", "Show Results on Edit Tab",
                             QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
   FbbResultsOnSameTab->setCheckable(true);
@@ -545,10 +549,30 @@ void TfmBaseSQLEditor::BuildActions() {
   TBarManager *bm = BarManager();
   bmBar1()->SetCaption(QStringLiteral("SQL Editor"));
   bool group = true;
-  for (const char *name :
-       {"aRunQuery", "aExplainQuery", "aCancel", "|", "aCommit", "aRollback", "|", "aNewQuery",
-        "aDeleteQuery", "aRenameQuery", "|", "aLoadFile", "aSaveFile", "aSaveAllToFile", "|",
-        "bbResultsOnSameTab", "bbExplainOnExec"}) {
+  static const char *const buttons[] = {"aRunQuery",
+                                        "aExplainQuery",
+                                        "aCancel",
+                                        "|",
+                                        "aCommit",
+                                        "aRollback",
+                                        "|",
+                                        "aNewQuery",
+                                        "aDeleteQuery",
+                                        "aRenameQuery",
+                                        "|",
+                                        "aLoadFile",
+                                        "aSaveFile",
+                                        "aSaveAllToFile",
+                                        "|",
+                                        "aExportData",
+                                        "aExportAsInsert",
+                                        "aImportData",
+                                        "|",
+                                        "aVisualBuilder",
+                                        "|",
+                                        "bbResultsOnSameTab",
+                                        "bbExplainOnExec"};
+  for (const char *name : buttons) {
     if (*name == '|') {
       group = true;
       continue;
@@ -578,8 +602,8 @@ void TfmBaseSQLEditor::BuildNavBar() {
     g->CreateLink(i);
     return i;
   };
-  for (const char *name :
-       {"aRunQuery", "aExplainQuery", "aRunSelected", "aRunUnderCursor", "aCancel"})
+  for (const char *name : {"aRunQuery", "aExplainQuery", "aRunSelected", "aRunUnderCursor",
+                           "aVisualBuilder", "aCancel"})
     item(ngGeneral(), name);
   FnbiResultsOnEditTab = item(ngGeneral(), "bbResultsOnSameTab");
   TNavBarGroup *queries =
@@ -757,8 +781,11 @@ void TfmBaseSQLEditor::InitDataFrame() {
     return;
   QWidget *parent = EditorOptions()->QueryResultsOnSameTab() ? FpaResults : FtsResults;
   EnsureDataFrame(FDataFm, this, parent, ManagerDatabase());
-  if (FDataFm)
-    FDataFm->SetStatus(FstEditor);
+  if (!FDataFm)
+    return;
+  FDataFm->SetStatus(FstEditor);
+  FDataFm->YieldShortCuts({QStringLiteral("aExportData"), QStringLiteral("aExportAsInsert"),
+                           QStringLiteral("aImportData")});
 }
 
 void TfmBaseSQLEditor::PlaceResults() {
@@ -1007,6 +1034,27 @@ bool TfmBaseSQLEditor::DropFiles(const QStringList &files) {
   return LoadQueryFromFile(files.first().left(255));
 }
 
+void TfmBaseSQLEditor::RunDataFrameCommand(const QString &name) {
+  if (!FDataFm)
+    return;
+  FDataFm->UpdateActions();
+  QAction *own = FDataFm->FrameAction(name);
+  if (own && own->isEnabled())
+    own->trigger();
+}
+
+void TfmBaseSQLEditor::RunQueryBuilder() {
+  auto *builder =
+      qobject_cast<TfmBaseSQLBuilder *>(OpenToolWindow(2, true, ManagerDatabase(), false, true));
+  if (!builder || !builder->QueryBuilderFrame())
+    return;
+  // A text the builder cannot read waits on its SQL page, with the reason.
+  TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
+  frame->SetText(smmEdit()->Text());
+  if (!frame->LastParseError().isEmpty())
+    ShowErrorMessage(frame->LastParseError());
+}
+
 bool TfmBaseSQLEditor::DataFrameBusy() const {
   return FDataFm && (FDataFm->Executing() || FDataFm->IsAfterOpen());
 }
@@ -1020,10 +1068,20 @@ void TfmBaseSQLEditor::UpdateEditorActions() {
   Action(QStringLiteral("aRunSelected"))->setEnabled(FDataFm && smmEdit()->HasSelection());
   Action(QStringLiteral("aRunUnderCursor"))
       ->setEnabled(FParserThread && !FParserThread->Terminated());
-  const bool open = FDataFm && FDataFm->Active();
-  Action(QStringLiteral("aExportData"))->setEnabled(open && FDataFm->IsResultSet());
-  Action(QStringLiteral("aExportAsInsert"))->setEnabled(open && FDataFm->IsResultSet());
-  Action(QStringLiteral("aImportData"))->setEnabled(false);
+  // The result's commands follow the data frame's own, while it is idle.
+  const bool idle = FDataFm && FDataFm->Active() && !FDataFm->Executing() &&
+                    !FDataFm->Canceling() && !FDataFm->IsAfterOpen();
+  const TDataFrameWizards &wizards = DataFrameWizards();
+  const auto follow = [&](const char *name, bool bound, const char *entry) {
+    QAction *own = idle ? FDataFm->FrameAction(QLatin1String(name)) : nullptr;
+    EnableEntryCommand(Action(QLatin1String(name)), own && own->isEnabled(), bound,
+                       QLatin1String(entry));
+  };
+  follow("aExportData", bool(wizards.ShowDataExportWizard), "ShowDataExportWizard");
+  follow("aExportAsInsert", bool(wizards.ShowExportSQLScriptWizard), "ShowExportSQLScriptWizard");
+  follow("aImportData", bool(wizards.ShowDataImportWizard), "ShowDataImportWizard");
+  EnableEntryCommand(Action(QStringLiteral("aVisualBuilder")), ManagerDatabase() != nullptr,
+                     GetToolFormClass(2) != nullptr, QStringLiteral("OpenToolWindow(2)"));
   Action(QStringLiteral("aAddToFavorites"))
       ->setEnabled(ManagerDatabase() && dmGlobal() && dmGlobal()->Hooks().CreateFavorite);
   Action(QStringLiteral("aSaveChangesToFavorite"))
@@ -1035,13 +1093,15 @@ void TfmBaseSQLEditor::ObjectActionsUpdate() {
   TfmBaseDBDependTool::ObjectActionsUpdate();
   UpdateEditorActions();
   // These items are offered only while they can run.
-  for (const char *name : {"aCommit", "aRollback", "aRunQuery", "aRunSelected", "aRunUnderCursor",
-                           "aFindText", "aCancel", "aSaveChangesToFavorite"})
+  for (const char *name :
+       {"aCommit", "aRollback", "aRunQuery", "aRunSelected", "aRunUnderCursor", "aFindText",
+        "aCancel", "aSaveChangesToFavorite", "aExportData", "aExportAsInsert", "aImportData"})
     if (TNavBarItem *item = FNavItems.value(QString::fromLatin1(name)))
       item->SetVisible(Action(QString::fromLatin1(name))->isEnabled());
   FngEdit->SetVisible(FPages->currentWidget() == FtsEdit);
   FngLogs->SetVisible(FPages->currentWidget() == FtsLogs);
-  FngDataManagement->SetVisible(Action(QStringLiteral("aCommit"))->isEnabled());
+  FngDataManagement->SetVisible(Action(QStringLiteral("aCommit"))->isEnabled() ||
+                                Action(QStringLiteral("aExportData"))->isEnabled());
   FbbExplainOnExec->setChecked(EditorOptions()->ExplainQuery());
   const bool same = FDataFm && FDataFm->parentWidget() == FpaResults;
   if (FDataFm && FbbResultsOnSameTab->isChecked() != same)

@@ -202,6 +202,11 @@ protected:
   virtual void ExecutionProgress(double elapsed);
   // The data frame may be busy: executing or opening a result.
   bool DataFrameBusy() const;
+  // Runs a command of the result's data frame (Export Data and its kin) as
+  // its popup menu does.
+  void RunDataFrameCommand(const QString &name);
+  // Opens the query builder of the window's database with the editor's text.
+  void RunQueryBuilder();
   bool IsAsyncRun() const { return FAsyncExecWhenRun; }
   bool HadError() const { return FHadError; }
   bool GettingPlan() const { return FGettingPlan; }

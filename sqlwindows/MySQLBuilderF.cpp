@@ -3,6 +3,7 @@
 #include "sqlwindows/SQLBuilderRules.h"
 
 #include "appcore/MyClassFactory.h"
+#include "dataview/MyAddGridLevelF.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "frames/BaseDBDependF.h"
 #include "shell/MainEntryPoints.h"
@@ -228,6 +229,11 @@ bool ExecuteModalSQLBuilder(TManagerDatabase *Database, QString &SQL, QWidget *O
 void RegisterQueryBuilderWindows() {
   if (TMyClassFactory *factory = MyClassFactory())
     factory->SQLBuilderForm.Register<TfmMySQLBuilder>();
+  // The add-level wizard of the data grids edits its query in the dialog.
+  TfmMyAddGridLevel::QueryBuilderHook() = [](TManagerDatabase *database, QString &sql,
+                                             QWidget *owner) {
+    return ExecuteModalSQLBuilder(database, sql, owner);
+  };
   TMainEntryPoints &entries = MainEntryPoints();
   entries.ToolWindowKinds.insert(2);
   entries.OpenToolWindow = [previous = entries.OpenToolWindow](int kind, TManagerDatabase *database,

@@ -114,6 +114,8 @@ public:
   // A text for the builder: on the builder page when it can show it, else
   // on the edit page.
   void SetText(const QString &Value);
+  // Why the last text did not go into the builder; empty when it did.
+  QString LastParseError() const { return FLastParseError; }
   TBuilderActivePage ActivePage() const;
   void SetActivePage(TBuilderActivePage Page);
   // Shows a page; false when the change was refused (a text the builder

@@ -51,9 +51,6 @@ void TfmThreadedSQLEditor::UpdateEditorActions() {
       ->setEnabled(run && ParserThread() && !ParserThread()->Terminated());
   for (const char *name : {"aDeleteQuery", "aClearHistory", "aExplainQuery"})
     Action(QString::fromLatin1(name))->setEnabled(run);
-  const bool data = idle && frame->Active() && frame->IsResultSet();
-  Action(QStringLiteral("aExportData"))->setEnabled(data);
-  Action(QStringLiteral("aExportAsInsert"))->setEnabled(data);
 }
 
 bool TfmThreadedSQLEditor::CloseQuery() {

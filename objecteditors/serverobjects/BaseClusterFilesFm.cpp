@@ -1,6 +1,8 @@
 #include "objecteditors/serverobjects/BaseClusterFilesFm.h"
 
+#include "frames/BaseHostWithListF.h"
 #include "frames/CommonFunx.h"
+#include "shell/MissingWindows.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "objecteditors/serverobjects/AddClusterFileF.h"
 #include "platform/ui/TreeList.h"
@@ -10,8 +12,6 @@
 TBaseClusterFilesFrame::TBaseClusterFilesFrame(QWidget *parent) : TfrmSubitemList(parent) {
   FtlcDataFile = tlItems()->CreateColumn(QStringLiteral("File"));
   FtlcInitialSize = tlItems()->CreateColumn(QStringLiteral("Initial size"));
-  // The rows' export belongs to the data export wizard, which lists no files.
-  aExportList()->setVisible(false);
   aDuplicateItem()->setVisible(false);
 }
 
@@ -136,7 +136,23 @@ bool TBaseClusterFilesFrame::DoDrop() {
   return true;
 }
 
-void TBaseClusterFilesFrame::ExportMetadata() {}
+void TBaseClusterFilesFrame::ExportMetadata() {
+  const auto &hook = TfmBaseHostWithList::ExportListHook();
+  if (!hook) {
+    ReportMissingEntry(QStringLiteral("ShowExportWizard"));
+    return;
+  }
+  TMyHostItem *owner = OwnerItem();
+  hook(tlItems(), nullptr, QString(),
+       owner && !owner->Name().isEmpty() ? owner->Name() + QStringLiteral("_files") : QString());
+}
+
+void TBaseClusterFilesFrame::UpdateItemActions() {
+  TfrmSubitemList::UpdateItemActions();
+  EnableEntryCommand(aExportList(), IsExtractMetadata(),
+                     bool(TfmBaseHostWithList::ExportListHook()),
+                     QStringLiteral("ShowExportWizard"));
+}
 
 bool TLFGUndoFilesFrame::IsEditEnabled() const {
   return !EditMode() && tlItems()->FocusedNode();

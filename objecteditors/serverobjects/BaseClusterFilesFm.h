@@ -38,7 +38,10 @@ public:
   int GetEditImageIndex() const override { return 722; }
   int GetDropImageIndex() const override { return 723; }
   TTreeListColumn *GetNameCol() const override { return FtlcDataFile; }
+  // Export List: the data export wizard over the rows, named after the
+  // owning tablespace or log-file group.
   void ExportMetadata() override;
+  void UpdateItemActions() override;
 
   // A row of a new object's draft was added, edited or dropped (the
   // frame's OnChange also follows the focus).

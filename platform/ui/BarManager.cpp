@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QSet>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -207,7 +208,21 @@ void TBarItem::SetShortCut(const QKeySequence &shortcut) {
 void TBarItem::SetAction(QAction *action) {
   if (FAction == action)
     return;
+  if (FAction)
+    disconnect(FAction, &QAction::visibleChanged, this, nullptr);
   FAction = action;
+  // Bars leave hidden actions out: one shown later, that no bar or menu
+  // holds yet, comes back. One already on a bar shows there by itself.
+  if (action)
+    connect(action, &QAction::visibleChanged, this, [this] {
+      if (!FAction || !FAction->isVisible())
+        return;
+      for (QObject *owner : FAction->associatedObjects())
+        if (qobject_cast<QToolBar *>(owner) || qobject_cast<QMenuBar *>(owner) ||
+            qobject_cast<QMenu *>(owner))
+          return;
+      FManager->RequestLaterRebuild();
+    });
   RefreshIcon();
   FManager->RequestRebuild(nullptr);
   Q_EMIT Changed();
@@ -1257,6 +1272,16 @@ void TBarManager::RequestRebuild(TBar *bar) {
     return;
   }
   bar->Rebuild();
+}
+
+void TBarManager::RequestLaterRebuild() {
+  if (FDestroying || FLaterRebuild)
+    return;
+  FLaterRebuild = true;
+  QTimer::singleShot(0, this, [this] {
+    FLaterRebuild = false;
+    RequestRebuild(nullptr);
+  });
 }
 
 void TBarManager::RequestRebuild(QObject *menuOwner, const std::function<void()> &rebuild) {

@@ -573,6 +573,9 @@ public:
   // Rebuild requests of bars and menus (deferred while updating).
   void RequestRebuild(TBar *bar);
   void RequestRebuild(QObject *menuOwner, const std::function<void()> &rebuild);
+  // Everything once the events of the moment are handled: an action shown or
+  // hidden from its own handler must not lose its button under it.
+  void RequestLaterRebuild();
   void RearrangeDocks();
   QActionGroup *ButtonGroup(int groupIndex, bool allowAllUp);
 
@@ -617,4 +620,5 @@ private:
     bool Moved = false;
   } FDrag;
   bool FDestroying = false;
+  bool FLaterRebuild = false;
 };

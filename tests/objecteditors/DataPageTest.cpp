@@ -64,12 +64,13 @@ protected:
                             "INSERT INTO orders VALUES (1, 2), (2, 3)"),
               QString());
     Db = Connected("shop", Scratch->Name());
+    SavedWizards = DataFrameWizards();
   }
   void TearDown() override {
     if (Window)
       Window->Free();
     Process();
-    TfmDBDependObj::DataCommand() = {};
+    DataFrameWizards() = SavedWizards;
     SetClassFactory(nullptr);
     DBDependTest::TearDown();
     Scratch.reset();
@@ -107,6 +108,7 @@ protected:
   }
 
   TMyClassFactory Factory;
+  TDataFrameWizards SavedWizards;
   std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
   QPointer<TTableEditor> Window;
@@ -143,21 +145,35 @@ TEST_F(DataPageTest, ARunThatEndedOnAnotherPageIsNotRepeated) {
 }
 
 TEST_F(DataPageTest, ADataCommandAskedWhileLoadingRunsWhenTheRowsArrive) {
-  QList<int> commands;
-  TfmDBDependObj::DataCommand() = [&](TfmDBDependObj *, TBaseDataFrame *frame, int type) {
-    EXPECT_TRUE(frame->Active());
-    commands << type;
+  QStringList commands;
+  TTableEditor *w = nullptr;
+  // The exports of the page's rows: the grid's (a small result) or the
+  // table's.
+  const auto reached = [&](const char *kind, const QString &table) {
+    EXPECT_TRUE(w->DataFm()->Active());
+    commands << QLatin1String(kind) + table;
   };
-  TTableEditor *w = Open(true);
+  TDataFrameWizards &wizards = DataFrameWizards();
+  wizards.ShowExportSQLScriptWizard = [&](TManagerDatabase *, const QString &table, const QString &,
+                                          int) { reached("sql ", table); };
+  wizards.ShowGridExportSQLScriptWizard = [&](TManagerDatabase *, const QString &table,
+                                              const QString &,
+                                              TDataGridTableView *) { reached("sql ", table); };
+  wizards.ShowDataExportWizard = [&](TManagerDatabase *, const QString &table, const QString &,
+                                     const QString &) { reached("data ", table); };
+  wizards.ShowGridExportWizard = [&](TManagerDatabase *, const QString &table, const QString &,
+                                     const QString &,
+                                     TDataGridTableView *) { reached("data ", table); };
+  w = Open(true);
   // The explorer's message shows the data page and asks for the export.
   SendWindowMessage(w, wmRunEditorDataCommand, 1);
   EXPECT_TRUE(w->IsDataPageActive());
   EXPECT_TRUE(commands.isEmpty());
   ASSERT_TRUE(RowsShown());
-  EXPECT_EQ(commands, QList<int>({1}));
+  EXPECT_EQ(commands, QStringList({"sql orders"}));
   // Asked again with the rows there, it runs at once.
   w->ManipulateData(0);
-  EXPECT_EQ(commands, QList<int>({1, 0}));
+  EXPECT_EQ(commands, QStringList({"sql orders", "data orders"}));
 }
 
 TEST_F(DataPageTest, AWindowWhoseFrameHandlesAnOpenClosesWhenThatEnds) {
@@ -194,14 +210,15 @@ TEST_F(DataPageTest, CommitAndRollbackReachTheServerAsAnotherSessionSeesIt) {
   ASSERT_TRUE(RowsShown());
   ASSERT_TRUE(w->DataFm()->InTransaction());
   EXPECT_EQ(w->ngObject()->Caption(), "&Data Manipulation");
-  EXPECT_EQ(Links(), QStringList({"Commit Transaction", "Rollback Transaction"}));
+  EXPECT_EQ(Links().mid(0, 3),
+            QStringList({"Commit Transaction", "Rollback Transaction", "Export Data..."}));
   w->UpdateActions();
   EXPECT_TRUE(w->aCommitData()->isVisible() && w->aCommitData()->isEnabled());
   EXPECT_TRUE(w->aRollbackData()->isEnabled());
-  // The toolbar carries them; the export button waits for its service.
+  // The toolbar carries them and the data commands.
   ASSERT_TRUE(w->bm()->ItemByName("bbCommitData"));
   EXPECT_TRUE(w->bm()->ItemByName("bbCommitData")->Visible());
-  EXPECT_FALSE(w->bm()->ItemByName("bbExportData")->Visible());
+  EXPECT_TRUE(w->bm()->ItemByName("bbExportData")->Visible());
 
   SetQty(1, 20);
   EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "2");
@@ -299,31 +316,43 @@ TEST_F(DataPageTest, ClosingWithUncommittedEditsAsksBeforeTheWindowGoes) {
 }
 
 TEST_F(DataPageTest, TheObjectGroupListsWhatThePageCanRun) {
-  // Without transactions and without a data command service the data page
-  // has nothing to list.
+  // Without transactions the data page lists its data commands; without
+  // their wizards they are disabled, with a hint that names the wizard.
+  DataFrameWizards() = TDataFrameWizards();
   TTableEditor *w = Open(false);
   w->cxPages()->SetActivePage(w->tsData());
   ASSERT_TRUE(RowsShown());
-  EXPECT_TRUE(Links().isEmpty());
-  EXPECT_FALSE(w->ngObject()->Visible());
-  EXPECT_FALSE(w->aExportData()->isVisible());
+  const QStringList all = {"Export Data...",        "Export as SQL Script...",
+                           "Export as PHP Page...", "Import Data...",
+                           "Load Data...",          "Save Data to File on Server..."};
+  EXPECT_EQ(Links(), all);
+  EXPECT_TRUE(w->ngObject()->Visible());
+  w->UpdateActions();
+  EXPECT_TRUE(w->aExportData()->isVisible());
+  EXPECT_FALSE(w->aExportData()->isEnabled());
+  EXPECT_TRUE(w->aExportData()->statusTip().contains("the Export Data wizard"))
+      << w->aExportData()->statusTip().toStdString();
+  EXPECT_TRUE(w->aLoadData()->statusTip().contains("the Load Data window"))
+      << w->aLoadData()->statusTip().toStdString();
   w->cxPages()->SetActivePage(w->tsDDL());
   EXPECT_EQ(w->ngObject()->Caption(), "DDL");
   EXPECT_EQ(Links(), QStringList({"Save DDL to File...", "Open DDL in SQL Editor"}));
   Window->Free();
   Process();
 
-  // A data command service brings the export, import, load and save items.
-  TfmDBDependObj::DataCommand() = [](TfmDBDependObj *, TBaseDataFrame *, int) {};
+  // With the wizards bound the commands are enabled.
+  DataFrameWizards().ShowDataExportWizard = [](TManagerDatabase *, const QString &, const QString &,
+                                               const QString &) {};
+  DataFrameWizards().ShowDataImportWizard = [](TManagerDatabase *, const QString &, const QString &,
+                                               bool) {};
   w = Open(false);
   w->cxPages()->SetActivePage(w->tsData());
   ASSERT_TRUE(RowsShown());
-  EXPECT_EQ(Links(),
-            QStringList({"Export Data...", "Export as SQL Script...", "Export as PHP Page...",
-                         "Import Data...", "Load Data...", "Save Data to File on Server..."}));
+  EXPECT_EQ(Links(), all);
   w->UpdateActions();
   EXPECT_TRUE(w->aExportData()->isEnabled());
   EXPECT_TRUE(w->aImportData()->isEnabled());
+  EXPECT_FALSE(w->aLoadData()->isEnabled());
 }
 
 TEST_F(DataPageTest, ACommitThatCannotPostKeepsTheEditAndThePendingChanges) {

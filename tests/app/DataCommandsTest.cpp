@@ -1,0 +1,624 @@
+// The data commands of the program's grids and editors, reached the way a
+// user reaches them (the grid's popup menu and its "Data Manipulation"
+// submenu, the editors' toolbars, the SQL editor's keys), in the running
+// program with its wizards: what each wizard received, and what reached
+// the file or the server.
+
+#include "tests/app/ProgramTestSupport.h"
+#include "tests/support/MenuPath.h"
+
+#include "admin/LoadDataWizardF.h"
+#include "admin/SaveDataWizardF.h"
+#include "dataview/BaseDataFm.h"
+#include "dataview/MyAddGridLevelF.h"
+#include "sqlwindows/BaseModalSQLBuilderF.h"
+#include "foundation/forms/krDialogs.h"
+#include "frames/controls/krDualList.h"
+#include "objecteditors/DBDependObjF.h"
+#include "objecteditors/StoredObjF.h"
+#include "objecteditors/TableViewF.h"
+#include "objecteditors/VViewF.h"
+#include "objecteditors/serverobjects/BaseClusterFilesFm.h"
+#include "objecteditors/serverobjects/TableSpaceViewF.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "platform/ui/TreeList.h"
+#include "wizards/export/ExportEngine.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/PageControl.h"
+#include "shell/WindowMessages.h"
+#include "sqlwindows/BaseSQLBuilderF.h"
+#include "sqlwindows/BaseSQLEditorF.h"
+#include "sqlwindows/InputParamsF.h"
+#include "frames/InputParamsFm.h"
+#include "sqlwindows/QueryBuilderFm.h"
+#include "editor/SQLUniMemo.h"
+#include "wizards/export/BaseExportSQLScriptWizardF.h"
+#include "wizards/export/DataExportF.h"
+#include "wizards/export/MyExportPHPPageWizardF.h"
+#include "wizards/import/DataImportF.h"
+#include "wizards/import/ImportEngine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tessaly::test;
+
+namespace {
+
+// The windows of a class the program shows now.
+template <class T> QList<T *> ShownWindows() {
+  QList<T *> found;
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *window = qobject_cast<T *>(w); window && window->isVisible())
+      found << window;
+  return found;
+}
+
+template <class T> void FreeWindows() {
+  for (T *w : ShownWindows<T>())
+    w->Free();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The first cell of the frame's grid, where the user right-clicks.
+QPoint FirstCell(TBaseDataFrame *frame) {
+  TDataGridTableView *view = frame->FocusedView();
+  return view->visualRect(view->model()->index(0, 0)).center();
+}
+
+QWidget *Grid(TBaseDataFrame *frame) {
+  return frame->FocusedView()->viewport();
+}
+
+// The items of the grid's Data Manipulation submenu as "caption" or
+// "caption (disabled)"; hidden ones are left out.
+QStringList DataManipulationItems(TBaseDataFrame *frame) {
+  QStringList items;
+  QMenu *popup = RightClick(Grid(frame), FirstCell(frame));
+  QString why;
+  QAction *sub = popup ? FollowMenu(popup, {QStringLiteral("Data Manipulation")}, &why) : nullptr;
+  if (!sub || !sub->menu()) {
+    ClosePopups();
+    return {QStringLiteral("no submenu: ") + (popup ? why : QStringLiteral("no popup"))};
+  }
+  for (QAction *a : sub->menu()->actions())
+    if (!a->isSeparator() && a->isVisible())
+      items << ReadCaption(a) + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+  ClosePopups();
+  return items;
+}
+
+// Runs a command of the grid's Data Manipulation submenu; the load-all
+// question, when asked, is answered No.
+bool RunDataCommand(TBaseDataFrame *frame, const QString &item) {
+  QString why;
+  const bool ran = RunPopupCommand(Grid(frame), FirstCell(frame),
+                                   {QStringLiteral("Data Manipulation"), item}, &why);
+  EXPECT_TRUE(ran) << item.toStdString() << ": " << why.toStdString();
+  QApplication::processEvents();
+  return ran;
+}
+
+// What each wizard that is open received, one line per wizard, and the
+// wizards closed.
+QStringList ReceivedByWizards() {
+  QApplication::processEvents();
+  QStringList got;
+  for (TfmDataExport *w : ShownWindows<TfmDataExport>())
+    got << QStringLiteral("export table=%1 query=%2 grid=%3 file=%4 fields=%5")
+               .arg(w->TableName())
+               .arg(w->IsDataFromQuery())
+               .arg(w->FromPreparedData())
+               .arg(QFileInfo(w->edFileName()->text()).completeBaseName())
+               .arg(w->dlFields()->RightListView()->Count());
+  for (TfmBaseExportSQLScriptWizard *w : ShownWindows<TfmBaseExportSQLScriptWizard>())
+    got << QStringLiteral("sql table=%1 grid=%2 fields=%3")
+               .arg(w->edTableName()->text())
+               .arg(w->PreparedRows() != nullptr)
+               .arg(w->SelectedFields().join(QLatin1Char(',')));
+  for (TfmDataImport *w : ShownWindows<TfmDataImport>())
+    got << QStringLiteral("import table=%1 fields=%2")
+               .arg(w->TableName(), w->ImportEngine()->FieldList().join(QLatin1Char(',')));
+  for (TfmMyExportPHPPageWizard *w : ShownWindows<TfmMyExportPHPPageWizard>())
+    got << QStringLiteral("php sql=%1 fields=%2")
+               .arg(w->SQL().simplified(), w->IncludedFields().join(QLatin1Char(',')));
+  for (TfmLoadData *w : ShownWindows<TfmLoadData>())
+    got << QStringLiteral("load table=%1").arg(w->TableName());
+  for (TfmSaveDataWizard *w : ShownWindows<TfmSaveDataWizard>())
+    got << QStringLiteral("save table=%1 select=%2")
+               .arg(w->ForTable())
+               .arg(w->SelectSQL().simplified());
+  FreeWindows<TfmDataExport>();
+  FreeWindows<TfmBaseExportSQLScriptWizard>();
+  FreeWindows<TfmDataImport>();
+  FreeWindows<TfmMyExportPHPPageWizard>();
+  FreeWindows<TfmLoadData>();
+  FreeWindows<TfmSaveDataWizard>();
+  return got;
+}
+
+std::string Lines(const QStringList &lines) {
+  return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The main window active and the focus in the widget, as after a click on
+// it: a window's keys reach its commands only while the focus is inside it.
+bool FocusIn(QWidget *main, QWidget *widget) {
+  main->activateWindow();
+  if (!QTest::qWaitForWindowActive(main))
+    return false;
+  for (QWidget *w = widget; w; w = w->parentWidget())
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && sub->mdiArea())
+      sub->mdiArea()->setActiveSubWindow(sub);
+  const bool in = WaitUntil(
+      [widget] {
+        widget->setFocus();
+        return QApplication::focusWidget() == widget;
+      },
+      5000);
+  if (!in)
+    ADD_FAILURE() << "focus in "
+                  << (QApplication::focusWidget()
+                          ? QApplication::focusWidget()->metaObject()->className()
+                          : "no widget")
+                  << ", active "
+                  << (QApplication::activeWindow()
+                          ? QApplication::activeWindow()->metaObject()->className()
+                          : "no window");
+  return in;
+}
+
+// The editor's data page with its rows.
+TBaseDataFrame *ShowDataPage(TfmDBDependObj *editor) {
+  editor->cxPages()->SetActivePage(editor->tsData());
+  if (!WaitUntil([editor] {
+        return editor->DataFm() && editor->DataFm()->Active() && !editor->IsDataBusy();
+      }))
+    return nullptr;
+  return editor->DataFm();
+}
+
+// The SQL editor of the database with the result of the text.
+TfmBaseSQLEditor *SqlEditorWithResult(TMyDatabase *db, const QString &sql) {
+  MainEntryPoints().OpenToolWindow(3, db, true);
+  QList<TfmBaseSQLEditor *> editors = ShownWindows<TfmBaseSQLEditor>();
+  if (editors.isEmpty())
+    return nullptr;
+  TfmBaseSQLEditor *editor = editors.constLast();
+  editor->smmEdit()->SetText(sql);
+  editor->Action(QStringLiteral("aRunQuery"))->trigger();
+  if (!WaitUntil([editor] {
+        TBaseDataFrame *f = editor->DataFrame();
+        return f && f->Active() && !f->Executing() && !f->IsAfterOpen();
+      }))
+    return nullptr;
+  editor->UpdateActions();
+  return editor;
+}
+
+class DataCommands : public TProgramWithScratchTest {
+protected:
+  void SetUp() override {
+    SetUpScratch("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20));"
+                 "INSERT INTO t VALUES (1, 'ant'), (2, 'bee'), (3, 'cat');"
+                 "CREATE VIEW v AS SELECT id, name FROM t");
+  }
+};
+
+} // namespace
+
+// Every grid of the program offers the Data Manipulation submenu of its
+// popup menu, and each of its commands opens its wizard with the grid's
+// table or query: a table's and a view's Data page, the SQL editor's
+// results and the query builder's result page.
+TEST_F(DataCommands, EveryGridsDataManipulationSubmenuOpensTheWizardsWithItsData) {
+  struct Case {
+    const char *Grid;
+    std::function<TBaseDataFrame *(TMyDatabase *)> Open;
+    QStringList Items;
+    QStringList Received;
+  };
+  const QStringList commands = {"aExportData",      "aExportAsInsert", "aImportData",
+                                "aExportAsPHPPage", "aLoadData",       "aSaveData"};
+  const Case cases[] = {
+      {"table page",
+       [](TMyDatabase *db) {
+         auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+         return editor ? ShowDataPage(editor) : nullptr;
+       },
+       {"Export Data of 't'", "Export 't' as SQL Script", "Import Data to 't'",
+        "Export as PHP Page", "Load Data", "Save Data to File on Server"},
+       {"export table=t query=0 grid=1 file=t fields=2", "sql table=t grid=1 fields=id,name",
+        "import table=t fields=id,name", "php sql=SELECT * FROM `t` fields=id,name", "load table=t",
+        "save table=1 select=t"}},
+      {"view page",
+       [](TMyDatabase *db) {
+         EXPECT_TRUE(ShowViewEditor(QStringLiteral("v"), db));
+         QList<TfmViewView *> views = ShownWindows<TfmViewView>();
+         TfmViewView *editor = views.isEmpty() ? nullptr : views.constLast();
+         return editor ? ShowDataPage(editor) : nullptr;
+       },
+       {"Export Data of 'v'", "Export 'v' as SQL Script", "Import Data to 'v'",
+        "Export as PHP Page", "Load Data", "Save Data to File on Server"},
+       {"export table=v query=0 grid=1 file=v fields=2", "sql table=v grid=1 fields=id,name",
+        "import table=v fields=id,name", "php sql=SELECT * FROM `v` fields=id,name", "load table=v",
+        "save table=1 select=v"}},
+      {"SQL editor results",
+       [](TMyDatabase *db) {
+         TfmBaseSQLEditor *editor =
+             SqlEditorWithResult(db, QStringLiteral("SELECT id, name FROM t WHERE id < 3"));
+         return editor ? editor->DataFrame() : nullptr;
+       },
+       {"Export Data of 'SQL Editor'", "Export 'SQL Editor' as SQL Script",
+        "Import Data to 'SQL Editor'", "Export as PHP Page", "Load Data (disabled)",
+        "Save Data to File on Server"},
+       {"export table= query=1 grid=1 file=Query_Result fields=2",
+        "sql table=Query_Result grid=1 fields=id,name", "import table=t fields=id,name",
+        "php sql=SELECT id, name FROM t WHERE id < 3 fields=id,name",
+        "save table=0 select=SELECT id, name FROM t WHERE id < 3"}},
+      {"query builder result",
+       [](TMyDatabase *db) -> TBaseDataFrame * {
+         MainEntryPoints().OpenToolWindow(2, db, true);
+         QList<TfmBaseSQLBuilder *> builders = ShownWindows<TfmBaseSQLBuilder>();
+         if (builders.isEmpty())
+           return nullptr;
+         TQueryBuilderFrame *frame = builders.constLast()->QueryBuilderFrame();
+         frame->SetText(QStringLiteral("SELECT id, name FROM t WHERE id > 1"));
+         frame->Action(QStringLiteral("aRunQuery"))->trigger();
+         if (!WaitUntil([frame] {
+               return frame->DataFrame() && frame->DataFrame()->Active() && !frame->IsBusy();
+             }))
+           return nullptr;
+         return frame->DataFrame();
+       },
+       {"Export Data of 'Result 1'", "Export 'Result 1' as SQL Script", "Import Data to 'Result 1'",
+        "Export as PHP Page", "Load Data (disabled)", "Save Data to File on Server"},
+       {"export table= query=1 grid=1 file=Query_Result fields=2",
+        "sql table=Query_Result grid=1 fields=id,name", "import table=`t` fields=id,name",
+        "php sql=SELECT `t`.`id`, `t`.`name` FROM `t` WHERE `id` > 1 fields=id,name",
+        "save table=0 select=SELECT `t`.`id`, `t`.`name` FROM `t` WHERE `id` > 1"}},
+  };
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("grids"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.Grid);
+      TBaseDataFrame *frame = c.Open(db);
+      ASSERT_NE(frame, nullptr);
+      EXPECT_EQ(Lines(DataManipulationItems(frame)), Lines(c.Items));
+      QStringList received;
+      for (const QString &command : commands) {
+        QMenu *popup = RightClick(Grid(frame), FirstCell(frame));
+        QAction *item = FollowMenu(popup, {QStringLiteral("Data Manipulation"), command});
+        const bool enabled = item && item->isEnabled();
+        ClosePopups();
+        if (!enabled)
+          continue;
+        RunDataCommand(frame, command);
+        received << ReceivedByWizards();
+      }
+      EXPECT_EQ(Lines(received), Lines(c.Received));
+    }
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+}
+// An object editor opened after a wizard of another editor closed (the
+// focus left in no window of the work area) shows in the work area.
+TEST_F(DataCommands, AnEditorOpenedAfterAWizardClosedShows) {
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("shows"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *table = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(table, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(table);
+    ASSERT_NE(frame, nullptr);
+    RunDataCommand(frame, QStringLiteral("aExportData"));
+    EXPECT_EQ(Lines(ReceivedByWizards()), "export table=t query=0 grid=1 file=t fields=2");
+    ASSERT_TRUE(ShowViewEditor(QStringLiteral("v"), db));
+    QList<TfmViewView *> views = ShownWindows<TfmViewView>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views[0]->ObjectName(), QStringLiteral("v"));
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+}
+
+// The SQL editor's keys and toolbar reach its result's commands: Export Data
+// (Ctrl+Shift+E), Export as SQL Script (Ctrl+Alt+I, its script holds the
+// result's rows), Import Data into the query's table, and Run Query Builder
+// (Ctrl+Alt+B) with the editor's text, which the builder reads or keeps on
+// its SQL page with the reason shown.
+TEST_F(DataCommands, TheSqlEditorsKeysReachItsResultAndTheQueryBuilder) {
+  QTemporaryDir dir;
+  QStringList messages;
+  SetDialogRunHook([&messages](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      messages << box->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    TMyDatabase *db = RegisterConnected(QStringLiteral("keys"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    db->setProperty("ExportLastDir", dir.path());
+    const QString sql = QStringLiteral("SELECT id, name FROM t WHERE id >= 2");
+    TfmBaseSQLEditor *editor = SqlEditorWithResult(db, sql);
+    ASSERT_NE(editor, nullptr);
+    QWidget *keys = editor->smmEdit();
+    ASSERT_TRUE(FocusIn(main, keys));
+    QTest::keyClick(keys, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Lines(ReceivedByWizards()),
+              "export table= query=1 grid=1 file=Query_Result fields=2");
+
+    // In the editor the key inserts a tab (its key mapping): pressed in the
+    // result's grid, the main window active again once the wizard closed.
+    QWidget *grid = editor->DataFrame()->FocusedView();
+    ASSERT_TRUE(FocusIn(main, grid));
+    QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QList<TfmBaseExportSQLScriptWizard *> scripts = ShownWindows<TfmBaseExportSQLScriptWizard>();
+    ASSERT_EQ(scripts.size(), 1);
+    TfmBaseExportSQLScriptWizard *script = scripts[0];
+    script->chMultiInsert()->setChecked(false);
+    script->aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([script] { return !script->IsProcessRunning(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(script->FinishedWithErrors());
+    QFile file(script->ScriptFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << script->ScriptFileName().toStdString();
+    // One statement per row, the rows of the result.
+    const QString text = QString::fromUtf8(file.readAll()).remove(QLatin1Char('\r'));
+    EXPECT_EQ(text.count(QStringLiteral("INSERT INTO `Query_Result` (`id`, `name`) VALUES")), 2)
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("VALUES\n  (2,'bee');\nINSERT INTO `Query_Result` "
+                                             "(`id`, `name`) VALUES\n  (3,'cat');")))
+        << text.toStdString();
+    ReceivedByWizards();
+
+    // Import Data from the toolbar: into the table the query reads.
+    QAction *import = editor->Action(QStringLiteral("aImportData"));
+    QToolButton *button = ToolbarButton(editor->bmBar1()->ToolBar(), import);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(import->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(Lines(ReceivedByWizards()), "import table=t fields=id,name");
+
+    // The builder reads the text; one it cannot read waits on its SQL page.
+    for (const QString &text : {sql, QStringLiteral("SELECT FROM WHERE")}) {
+      SCOPED_TRACE(text.toStdString());
+      messages.clear();
+      editor->smmEdit()->SetText(text);
+      // Back on the Edit page, where the text is.
+      editor->Pages()->setCurrentWidget(editor->tsEdit());
+      ASSERT_TRUE(FocusIn(main, keys));
+      QTest::keyClick(keys, Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+      QApplication::processEvents();
+      QList<TfmBaseSQLBuilder *> builders = ShownWindows<TfmBaseSQLBuilder>();
+      ASSERT_EQ(builders.size(), 1);
+      TQueryBuilderFrame *frame = builders[0]->QueryBuilderFrame();
+      EXPECT_EQ(builders[0]->ManagerDatabase(), db);
+      if (text == sql) {
+        EXPECT_EQ(frame->ActivePage(), TQueryBuilderFrame::bapBuilder);
+        EXPECT_EQ(frame->SQL().simplified().toStdString(),
+                  "SELECT `t`.`id`, `t`.`name` FROM `t` WHERE `id` >= 2");
+        EXPECT_TRUE(messages.isEmpty()) << Lines(messages);
+      } else {
+        EXPECT_EQ(frame->ActivePage(), TQueryBuilderFrame::bapEdit);
+        EXPECT_EQ(frame->Text().toStdString(), text.toStdString());
+        EXPECT_EQ(messages.size(), 1);
+      }
+      builders[0]->SetCloseWithoutQuestions(true);
+      builders[0]->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+}
+
+// The Add Grid Level dialog's Query Builder button, reached from the grid's
+// popup: the modal builder edits the query page's text and OK puts the
+// built text back.
+TEST_F(DataCommands, TheAddGridLevelDialogsQueryBuilderEditsItsQuery) {
+  QString before, shownInBuilder, after;
+  bool buttonShown = false, buttonEnabled = false;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *builder = qobject_cast<TfmBaseModalSQLBuilder *>(dialog)) {
+      shownInBuilder = builder->QueryBuilderFrame()->SQL().simplified();
+      builder->QueryBuilderFrame()->SetText(QStringLiteral("SELECT id FROM t WHERE id = 2"));
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+      return;
+    }
+    if (auto *level = qobject_cast<TfmMyAddGridLevel *>(dialog)) {
+      QMetaObject::invokeMethod(
+          dialog,
+          [&, level] {
+            level->rbSourceQuery()->setChecked(true);
+            level->SetQueryText(QStringLiteral("SELECT id, name FROM t"));
+            before = level->QueryText();
+            buttonShown = !level->buQueryBuilder()->isHidden();
+            buttonEnabled = level->buQueryBuilder()->isEnabled();
+            level->buQueryBuilder()->click();
+            after = level->QueryText();
+            level->done(mrCancel);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("levels"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    QString why;
+    EXPECT_TRUE(RunPopupCommand(Grid(frame), FirstCell(frame),
+                                {QStringLiteral("Grid Levels"), QStringLiteral("aAddLevel")}, &why))
+        << why.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !after.isEmpty(); }));
+    editor->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_TRUE(buttonShown);
+  EXPECT_TRUE(buttonEnabled);
+  EXPECT_EQ(before.toStdString(), "SELECT id, name FROM t");
+  EXPECT_EQ(shownInBuilder.toStdString(), "SELECT `t`.`id`, `t`.`name` FROM `t`");
+  EXPECT_EQ(after.simplified().toStdString(), "SELECT `t`.`id` FROM `t` WHERE `id` = 2");
+}
+
+// The table editor's own data commands, from its toolbar, and the
+// explorer's message that asks an editor for one: each opens its wizard on
+// the table. Reopen Data from the grid's popup shows a row another session
+// added meanwhile.
+TEST_F(DataCommands, TheTableEditorsToolbarRunsItsDataCommandsAndReopenReadsTheRowsAgain) {
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("editor"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    editor->UpdateActions();
+    QStringList received;
+    for (QAction *command :
+         {editor->aExportData(), editor->aExportAsInsert(), editor->aExportAsPHPPage(),
+          editor->aImportData(), editor->aLoadData(), editor->aSaveData()}) {
+      SCOPED_TRACE(command->objectName().toStdString());
+      QToolButton *button = ToolbarButton(editor->bmBar1()->ToolBar(), command);
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(command->isVisible());
+      ASSERT_TRUE(button->isEnabled()) << command->statusTip().toStdString();
+      button->click();
+      received << ReceivedByWizards();
+    }
+    EXPECT_EQ(Lines(received), "export table=t query=0 grid=1 file=t fields=2\n"
+                               "sql table=t grid=1 fields=id,name\n"
+                               "php sql=SELECT * FROM `t` fields=id,name\n"
+                               "import table=t fields=id,name\n"
+                               "load table=t\n"
+                               "save table=1 select=t");
+    // The window's key for Export Data, pressed in the grid: the page's own
+    // command gave its key up to the window's.
+    ASSERT_TRUE(FocusIn(main, frame->FocusedView()));
+    QTest::keyClick(frame->FocusedView(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Lines(ReceivedByWizards()), "export table=t query=0 grid=1 file=t fields=2");
+    // The explorer opens the editor and asks for Export as PHP Page.
+    SendWindowMessage(editor, wmRunEditorDataCommand, 5);
+    ASSERT_TRUE(WaitUntil([] { return !ShownWindows<TfmMyExportPHPPageWizard>().isEmpty(); }));
+    EXPECT_EQ(Lines(ReceivedByWizards()), "php sql=SELECT * FROM `t` fields=id,name");
+
+    ASSERT_EQ(Scratch->Exec("INSERT INTO t VALUES (4, 'dog')"), QString());
+    EXPECT_EQ(frame->Query()->RecordCount(), 3);
+    QString why;
+    EXPECT_TRUE(
+        RunPopupCommand(Grid(frame), FirstCell(frame), {QStringLiteral("aReopenData")}, &why))
+        << why.toStdString();
+    EXPECT_TRUE(WaitUntil(
+        [frame] { return frame->Query()->Active() && frame->Query()->RecordCount() == 4; }));
+    editor->SetCloseWithoutQuestions(true);
+  });
+}
+
+// A new tablespace's file list: Export List from the list's popup menu
+// writes the list's rows through the data export wizard.
+TEST_F(DataCommands, ATablespacesFileListExportsItsRows) {
+  QTemporaryDir dir;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("files"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *host = qobject_cast<TMyHost *>(
+        HostList().GetByName(db->Host(), db->Port(), MainRepository()->Databases(), dbctDirect));
+    ASSERT_NE(host, nullptr);
+    TfmTableSpaceView *editor = NewTablespaceEditor(host);
+    ASSERT_NE(editor, nullptr);
+    TTableSpaceDataFilesFrame *files = editor->frmDataFiles();
+    files->AddRow(QStringLiteral("ts1.dat"), 134217728);
+    files->AddRow(QStringLiteral("ts2.dat"), -1);
+    QWidget *list = files->tlItems()->viewport();
+    QString why;
+    ASSERT_TRUE(RunPopupCommand(list, QPoint(5, 5), {QStringLiteral("aExportList")}, &why))
+        << why.toStdString();
+    QList<TfmDataExport *> wizards = ShownWindows<TfmDataExport>();
+    ASSERT_EQ(wizards.size(), 1);
+    TfmDataExport *wizard = wizards[0];
+    wizard->SetFormatIndex(aeCSV);
+    const QString file = dir.filePath(QStringLiteral("files.csv"));
+    wizard->edFileName()->setText(file);
+    wizard->aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([wizard] { return wizard->ThreadTerminatedFlag(); }));
+    QApplication::processEvents();
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromUtf8(csv.readAll()).toStdString(),
+        "\"File\",\"Initial size\"\r\n\"ts1.dat\",\"134217728\"\r\n\"ts2.dat\",\"DEFAULT\"\r\n");
+    ReceivedByWizards();
+    editor->SetCloseWithoutQuestions(true);
+    editor->close();
+  });
+}
+
+// A query with a parameter: the commands that hand its statement to a
+// wizard (Save Data, Export as PHP Page) give it with the value the query
+// ran with, since the wizards run it on sessions of their own.
+TEST_F(DataCommands, AParameterQuerysStatementReachesTheWizardsWithItsValue) {
+  SetDialogRunHook([](QDialog *dialog) {
+    if (auto *params = qobject_cast<TfmInputParams *>(dialog)) {
+      QTest::keyClicks(params->frmParams()->Editors()[0], QStringLiteral("2"));
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+      return;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("params"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    TfmBaseSQLEditor *editor =
+        SqlEditorWithResult(db, QStringLiteral("SELECT id, name FROM t WHERE id >= :low"));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = editor->DataFrame();
+    ASSERT_EQ(frame->Query()->RecordCount(), 2);
+    QStringList received;
+    for (const char *command : {"aSaveData", "aExportAsPHPPage"}) {
+      RunDataCommand(frame, QLatin1String(command));
+      received << ReceivedByWizards();
+    }
+    EXPECT_EQ(Lines(received), "save table=0 select=SELECT id, name FROM t WHERE id >= '2'\n"
+                               "php sql=SELECT id, name FROM t WHERE id >= '2' fields=id,name");
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+}
