@@ -348,15 +348,22 @@ void TQBSelectParser::DoFieldDefs() {
     return FState == ssError || FState == ssEnd || FState == ssInto || FState == ssFrom ||
            FState == ssWhere || FState == ssAppendix || FState == ssValues;
   };
+  // A comma wants an item after it: "SELECT a, FROM t" is no list.
+  bool itemDue = false;
   while (!listEnds()) {
     if (++steps > 1000)
       throw EPassCountError();
     if (IsEnd()) {
-      FState = ssEnd;
+      FState = itemDue ? ssError : ssEnd;
       break;
     }
     // CASE starts an item in dialects that list it as a keyword.
     if (IsOnlyKeyword() && !TokIs("NULL") && !(FTypeQuery == tqSelect && TokIs("CASE"))) {
+      // A keyword that ends the list right after a comma.
+      if (itemDue && (FTypeQuery != tqSelect || TokIs("FROM") || TokIs("INTO"))) {
+        FState = ssError;
+        break;
+      }
       if (FTypeQuery == tqSelect) {
         if (TokIs("FROM"))
           FState = ssFrom;
@@ -376,10 +383,12 @@ void TQBSelectParser::DoFieldDefs() {
     } else {
       ParseField();
     }
+    itemDue = false;
     if (listEnds())
       break;
     if (Punct(",")) {
       NextToken();
+      itemDue = true;
     } else if (Punct(")")) {
       if (FTypeQuery == tqInsert) {
         NextToken();

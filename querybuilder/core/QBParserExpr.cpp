@@ -294,10 +294,15 @@ void TQBSelectParser::ParseField() {
   TQBFieldDef scratch(nullptr);
   scratch.SetParser(this);
   TQBTableDef *table = nullptr;
+  const int start = FScanner->TokenStart();
   if (TokIs("CASE"))
     ParseCase(&scratch, table);
   else
     ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QStringLiteral("AS,NULL"), 3);
+  // An item of nothing ("SELECT a,,b") is no item: written back, the list
+  // would lose it and read as another one.
+  if (FState != ssError && FScanner->TokenStart() == start)
+    FState = ssError;
   if (FState == ssError)
     return;
   bool usedExactly = false;

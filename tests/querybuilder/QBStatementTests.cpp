@@ -441,6 +441,10 @@ TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT a FROM t WHERE a = AND b = 1", {}},
       {"INSERT INTO t SELECT*", {}},
       {"SELECT *", {}},
+      {"SELECT a,, b FROM t", {}},
+      {"SELECT *,,, FROM t", {}},
+      {"SELECT a, FROM t", {}},
+      {"SELECT a,", {}},
       // control characters outside quotes belong to no word
       {"SELECT a FROM t WHERE b = c\x02d", {}},
       {"SELECT x'41'\x01N'a' FROM t", {}},
