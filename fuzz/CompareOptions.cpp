@@ -8,9 +8,6 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include <QDir>
-#include <QFile>
-
 namespace {
 
 const QString kSection = QStringLiteral("Compare");
@@ -31,15 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
     return true;
   }();
   (void)once;
-  static const QString file = QDir::temp().filePath(
-      QStringLiteral("tessaly-fuzz-compare-%1.ini").arg(QCoreApplication::applicationPid()));
-  static const QString none = file + QStringLiteral(".none");
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return 0;
-    f.write(reinterpret_cast<const char *>(Data), qint64(Size));
-  }
+  const QString file = fuzz::InputFile(
+      "compare.ini", QByteArray(reinterpret_cast<const char *>(Data), qsizetype(Size)));
+  if (file.isEmpty())
+    return 0;
+  const QString none = file + QStringLiteral(".none");
   TnewMyCompareOptions options;
   {
     TMemIniFile ini(file);

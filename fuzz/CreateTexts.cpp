@@ -4,7 +4,7 @@
 // reads back to the same parameters. The body found lies inside the text.
 
 #include "metadata/MySQLMetaObjects.h"
-#include "sqllang/SqlTextRoutines.h"
+#include "tests/metadata/RoutineHeaderText.h"
 
 #include "fuzz/FuzzSupport.h"
 
@@ -29,20 +29,6 @@ QString ParamsText(const TMyParameters &params, const TMyReturnParameter &ret) {
   return out.join(QLatin1Char('\n'));
 }
 
-// The header a routine is created with from its parameters.
-QString WrittenHeader(bool function, const TMyParameters &params, const TMyReturnParameter &ret) {
-  QStringList list;
-  for (int i = 0; i < params.Count(); ++i) {
-    const TMyParameter *p = params.GetItems(i);
-    list << (function ? QuoteMySqlIdentifier(p->Name) + QLatin1Char(' ') + p->TypeDefinition()
-                      : p->GetDefinition());
-  }
-  return (function ? QStringLiteral("CREATE FUNCTION `f`(") : QStringLiteral("CREATE PROCEDURE `p`(")) +
-         list.join(QStringLiteral(", ")) + QLatin1Char(')') +
-         (function ? QStringLiteral(" RETURNS ") + ret.TypeDefinition() : QString()) +
-         QStringLiteral("\nDETERMINISTIC\nBEGIN END");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
@@ -50,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   const bool function = in.Flag();
   const QString text = in.Text();
   const QString body = TMyStoredObject::BodyFromCreateText(text, function);
-  fuzz::Check(body.isEmpty() || text.contains(body.trimmed()), "the body comes from the text", text);
+  fuzz::Check(body.isEmpty() || text.contains(body.trimmed()), "the body comes from the text",
+              text);
   TMyParameters params;
   TMyReturnParameter ret;
   bool returnRead = false;
@@ -58,12 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   if (!read || !returnRead)
     return 0;
   const QString first = ParamsText(params, ret);
-  const QString written = WrittenHeader(function, params, ret);
+  const QString written = WrittenRoutineHeader(function, params, ret);
   TMyParameters again;
   TMyReturnParameter againRet;
   bool againReturnRead = false;
-  const bool againRead = ParseMyRoutineHeader(written, function, again, &againRet, &againReturnRead);
-  fuzz::Check(againRead && againReturnRead, "a header written from parameters read whole is refused",
+  const bool againRead =
+      ParseMyRoutineHeader(written, function, again, &againRet, &againReturnRead);
+  fuzz::Check(againRead && againReturnRead,
+              "a header written from parameters read whole is refused",
               text + QStringLiteral("\n---\n") + written);
   fuzz::Check(ParamsText(again, againRet) == first,
               "a header written from its parameters reads back other parameters",

@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TvDBDModel again;
   BindDatabase(again);
   fuzz::Check(Load(again, saved), "a saved diagram cannot be opened", QString::fromUtf8(saved));
-  fuzz::Check(GetDiagramText(again) == GetDiagramText(model), "a saved diagram opens to another model",
-              QString::fromUtf8(saved));
+  fuzz::Check(GetDiagramText(again) == GetDiagramText(model),
+              "a saved diagram opens to another model", QString::fromUtf8(saved));
   fuzz::Check(Save(again) == saved, "a diagram is saved differently the second time",
               QString::fromUtf8(saved));
   return 0;

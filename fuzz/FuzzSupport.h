@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -55,6 +57,19 @@ inline void InitApplication() {
   static char name[] = "fuzz";
   static char *argv[] = {name, nullptr};
   static QCoreApplication app(argc, argv);
+}
+
+// The input as a file (for readers that open one): one file per name and
+// process, written again for every input; empty when it cannot be written.
+inline QString InputFile(const char *Name, const QByteArray &Bytes) {
+  const QString file = QDir::temp().filePath(QStringLiteral("tessaly-fuzz-%1-%2")
+                                                 .arg(QLatin1String(Name))
+                                                 .arg(QCoreApplication::applicationPid()));
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return QString();
+  f.write(Bytes);
+  return file;
 }
 
 } // namespace fuzz

@@ -15,9 +15,8 @@
 
 namespace {
 
-const HKEY kRoots[] = {HKEY_CLASSES_ROOT,     HKEY_CURRENT_USER,   HKEY_LOCAL_MACHINE,
-                       HKEY_USERS,            HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG,
-                       HKEY_DYN_DATA};
+const HKEY kRoots[] = {HKEY_CLASSES_ROOT,     HKEY_CURRENT_USER,   HKEY_LOCAL_MACHINE, HKEY_USERS,
+                       HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA};
 
 // Every key below the open one with its values: type and bytes.
 void Dump(TRegistry &reg, const QString &path, QString &out, int depth) {

@@ -13,7 +13,6 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace {
@@ -107,15 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   fuzz::InitApplication();
   fuzz::TInput in(Data, Size);
   const uint8_t kind = in.Byte() % 3;
-  static const QString file = QDir::temp().filePath(
-      QStringLiteral("tessaly-fuzz-template-%1.ini").arg(QCoreApplication::applicationPid()));
-  static const QString other = file + QStringLiteral(".saved");
-  {
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      return 0;
-    f.write(in.Rest());
-  }
+  const QString file = fuzz::InputFile("template.ini", in.Rest());
+  if (file.isEmpty())
+    return 0;
+  const QString other = file + QStringLiteral(".saved");
   QFile::remove(other);
   switch (kind) {
   case 0:

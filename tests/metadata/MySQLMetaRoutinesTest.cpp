@@ -1,6 +1,7 @@
 #include "metadata/MySQLMeta.h"
 
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
+#include "tests/metadata/RoutineHeaderText.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -72,24 +73,6 @@ TEST(MySQLMetaRoutinesTest, ReadsParameterListsFromCreateText) {
   }
 }
 
-namespace {
-
-// The header a routine is created with from its parameters.
-QString WrittenHeader(bool function, const TMyParameters &params, const TMyReturnParameter &ret) {
-  QStringList list;
-  for (int i = 0; i < params.Count(); ++i) {
-    const TMyParameter *p = params.GetItems(i);
-    list << (function ? QuoteMySqlIdentifier(p->Name) + QLatin1Char(' ') + p->TypeDefinition()
-                      : p->GetDefinition());
-  }
-  return (function ? QStringLiteral("CREATE FUNCTION f(") : QStringLiteral("CREATE PROCEDURE p(")) +
-         list.join(QStringLiteral(", ")) + QLatin1Char(')') +
-         (function ? QStringLiteral(" RETURNS ") + ret.TypeDefinition() : QString()) +
-         QStringLiteral("\nBEGIN END");
-}
-
-} // namespace
-
 // A header is read to parameters that write it back as the same
 // parameters, or the reader says that it cannot read it.
 TEST(MySQLMetaRoutinesTest, HeadersReadBackOrAreReportedUnread) {
@@ -156,7 +139,7 @@ TEST(MySQLMetaRoutinesTest, HeadersReadBackOrAreReportedUnread) {
       EXPECT_EQ(ParamText(ret), c.result);
     }
     // written from the parameters and read again: the same parameters
-    const QString written = WrittenHeader(c.function, params, ret);
+    const QString written = WrittenRoutineHeader(c.function, params, ret);
     TMyParameters again;
     TMyReturnParameter againRet;
     bool againReturnRead = false;
