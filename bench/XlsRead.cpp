@@ -10,6 +10,7 @@
 #include "importlib/xls/Infeed3XLSFile.h"
 #include "platform/office/CompoundFile.h"
 
+#include "bench/ImportCount.h"
 #include "bench/PeakMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -180,18 +181,10 @@ void BM_ImportSheet(benchmark::State &state) {
   bench::PeakMemory memory;
   for (auto _ : state) {
     TInfeed3XLS importer;
-    importer.SetFileName(Fixture().file);
-    importer.SetImportDestination(TInfeedDestination::UserDefined);
     QStringList map;
     for (int c = 1; c <= 10; ++c)
       map << QStringLiteral("c%1=%2-COLFINISH").arg(c).arg(Infeed3Xls::CellName(0, c - 1));
-    importer.SetMap(map);
-    rows = 0;
-    importer.OnUserDefinedImport = [&](TInfeed3 *, TInfeedRow *Row) {
-      benchmark::DoNotOptimize(Row->Get(1)->Value());
-      ++rows;
-    };
-    importer.Execute();
+    rows = bench::CountImportedRows(importer, Fixture().file, map);
   }
   state.counters["rows"] = double(rows);
   ReportMemory(state, memory);

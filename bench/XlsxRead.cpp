@@ -10,6 +10,7 @@
 #include "importlib/office/Infeed3ODS.h"
 #include "importlib/office/Infeed3Xlsx.h"
 
+#include "bench/ImportCount.h"
 #include "bench/PeakMemory.h"
 
 #include <benchmark/benchmark.h>
@@ -169,61 +170,39 @@ void BM_ReadOds(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadOds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The import of the sheet's columns, each mapped from its first cell down,
-// into a destination that counts the rows: the way the import wizard reads
-// a sheet.
-void BM_ImportXlsx(benchmark::State &state) {
-  Fixture();
+// The import of the sheet's columns into a destination that counts the
+// rows: the way the import wizard reads a sheet.
+template <class TImporter>
+void ImportSheet(benchmark::State &state, const QString &File, const QStringList &Map,
+                 TFigures &Figures) {
   qint64 rows = 0;
   bench::PeakMemory memory;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    TInfeed3Xlsx importer;
-    importer.SetFileName(Fixture().xlsx);
-    importer.SetImportDestination(TInfeedDestination::UserDefined);
-    QStringList map;
-    for (int c = 1; c <= Fixture().cols; ++c)
-      map << QStringLiteral("c%1=%2-COLFINISH").arg(c).arg(TXlsxRangeItem::CellName(c, 1));
-    importer.SetMap(map);
-    rows = 0;
-    importer.OnUserDefinedImport = [&](TInfeed3 *, TInfeedRow *Row) {
-      benchmark::DoNotOptimize(Row->Get(1)->Value());
-      ++rows;
-    };
-    importer.Execute();
-    gXlsxImport.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
+    TImporter importer;
+    rows = bench::CountImportedRows(importer, File, Map);
+    Figures.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
   }
   state.counters["rows"] = double(rows);
-  ReportMemory(state, memory, Fixture().xlsx, gXlsxImport);
+  ReportMemory(state, memory, File, Figures);
+}
+
+// Each column mapped from its first cell down.
+void BM_ImportXlsx(benchmark::State &state) {
+  QStringList map;
+  for (int c = 1; c <= Fixture().cols; ++c)
+    map << QStringLiteral("c%1=%2-COLFINISH").arg(c).arg(TXlsxRangeItem::CellName(c, 1));
+  ImportSheet<TInfeed3Xlsx>(state, Fixture().xlsx, map, gXlsxImport);
 }
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The same for the ODS file: its columns by their letters.
+// Each column by its letters.
 void BM_ImportOds(benchmark::State &state) {
-  Fixture();
-  qint64 rows = 0;
-  bench::PeakMemory memory;
-  for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    TInfeed3ODS importer;
-    importer.SetFileName(Fixture().ods);
-    importer.SetImportDestination(TInfeedDestination::UserDefined);
-    QStringList map;
-    for (int c = 1; c <= Fixture().cols; ++c)
-      map << QStringLiteral("c%1=%2").arg(c).arg(ColumnNumberToLetters(c));
-    importer.SetMap(map);
-    rows = 0;
-    importer.OnUserDefinedImport = [&](TInfeed3 *, TInfeedRow *Row) {
-      benchmark::DoNotOptimize(Row->Get(1)->Value());
-      ++rows;
-    };
-    importer.Execute();
-    gOdsImport.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
-  }
-  state.counters["rows"] = double(rows);
-  ReportMemory(state, memory, Fixture().ods, gOdsImport);
+  QStringList map;
+  for (int c = 1; c <= Fixture().cols; ++c)
+    map << QStringLiteral("c%1=%2").arg(c).arg(ColumnNumberToLetters(c));
+  ImportSheet<TInfeed3ODS>(state, Fixture().ods, map, gOdsImport);
 }
 BENCHMARK(BM_ImportOds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
