@@ -105,7 +105,21 @@ TFixture &Fixture() {
 // end.
 struct TFigures {
   double ReadSeconds = 0, AddedMb = 0, FileMb = 0, PeerSeconds = 0;
+  QString Error; // the read refused the file
 };
+
+// Runs a read; a file the reader refuses (a package above its cap) is
+// reported as the benchmark's error and in the ratios.
+template <class TRead> bool Guarded(benchmark::State &state, TFigures &Figures, TRead Read) {
+  try {
+    Read();
+    return true;
+  } catch (const std::exception &e) {
+    Figures.Error = QString::fromUtf8(e.what());
+    state.SkipWithError(e.what());
+    return false;
+  }
+}
 TFigures gXlsx, gXlsxImport, gOds, gOdsImport;
 
 // The memory the read added at its peak, in MB and as a multiple of the
@@ -137,11 +151,14 @@ void BM_ReadXlsx(benchmark::State &state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    TXlsxFile file;
-    file.SetFileName(Fixture().xlsx);
-    file.Load();
-    const TXlsxWorkSheet &sheet = *file.Workbook().WorkSheets().GetFirstSheet();
-    cells = TakeTexts(sheet.DataCells(), sheet.ColCount(), sheet.RowCount());
+    if (!Guarded(state, gXlsx, [&] {
+          TXlsxFile file;
+          file.SetFileName(Fixture().xlsx);
+          file.Load();
+          const TXlsxWorkSheet &sheet = *file.Workbook().WorkSheets().GetFirstSheet();
+          cells = TakeTexts(sheet.DataCells(), sheet.ColCount(), sheet.RowCount());
+        }))
+      return;
     gXlsx.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
   }
   state.counters["cells"] = double(cells);
@@ -157,11 +174,14 @@ void BM_ReadOds(benchmark::State &state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    TODSFile file;
-    file.SetFileName(Fixture().ods);
-    file.Load();
-    const TODSSpreadSheet &sheet = *file.Workbook().SpreadSheets().Items(0);
-    cells = TakeTexts(sheet.DataCells(), sheet.ColCount(), sheet.RowCount());
+    if (!Guarded(state, gOds, [&] {
+          TODSFile file;
+          file.SetFileName(Fixture().ods);
+          file.Load();
+          const TODSSpreadSheet &sheet = *file.Workbook().SpreadSheets().Items(0);
+          cells = TakeTexts(sheet.DataCells(), sheet.ColCount(), sheet.RowCount());
+        }))
+      return;
     gOds.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
   }
   state.counters["cells"] = double(cells);
@@ -180,8 +200,11 @@ void ImportSheet(benchmark::State &state, const QString &File, const QStringList
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    TImporter importer;
-    rows = bench::CountImportedRows(importer, File, Map);
+    if (!Guarded(state, Figures, [&] {
+          TImporter importer;
+          rows = bench::CountImportedRows(importer, File, Map);
+        }))
+      return;
     Figures.ReadSeconds = double(timer.nsecsElapsed()) / 1e9;
   }
   state.counters["rows"] = double(rows);
@@ -230,6 +253,10 @@ BENCHMARK_CAPTURE(LibreOfficeToCsv, xlsx, true)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(LibreOfficeToCsv, ods, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void PrintRatios(const char *kind, const TFigures &f) {
+  if (!f.Error.isEmpty()) {
+    std::printf("ratio %s read: the file was refused (%s)\n", kind, qPrintable(f.Error));
+    return;
+  }
   if (f.PeerSeconds > 0)
     std::printf("ratio %s read / soffice to CSV: time %.2fx (%.3f s / %.3f s)\n", kind,
                 f.ReadSeconds / f.PeerSeconds, f.ReadSeconds, f.PeerSeconds);
