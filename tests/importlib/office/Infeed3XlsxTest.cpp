@@ -463,8 +463,9 @@ TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
            "<x:c r=\"B2\" t=\"str\"><x:v>b</x:v></x:c></x:row></x:sheetData></x:worksheet>"),
        false},
   };
-  const QStringList streamedMap = {"a=A1-COLFINISH", "b=B1-COLFINISH", "c=C2-C3;C5-COLFINISH",
-                                   "d=A2"};
+  // The lines as the import wizard writes them for whole columns, and others.
+  const QStringList streamedMap = {"a=[Data]A-COLFINISH;", "b=B1-COLFINISH",
+                                   "c=C2-C3;C5-COLFINISH", "d=A2"};
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
     TBook book;
