@@ -365,7 +365,13 @@ TMyStatement *TMyStatement::ExecuteRequest() {
           return RunHandler(*h, declaring, next);
       return next;
     }
-    return guarded([this] { FContext->ExecRequest(FSql); }, successor);
+    return guarded(
+        [this] {
+          FContext->ExecRequest(FSql);
+          if (!FSetsLocals)
+            FContext->SaveSessionState();
+        },
+        successor);
   case STMT_RETURN:
     return guarded([this] { FContext->ExecRequest(FSql); },
                    []() -> TMyStatement * { return nullptr; });
@@ -406,6 +412,7 @@ TMyStatement *TMyStatement::ExecuteRequest() {
         [this] {
           FCursor->FCursor = FContext->OpenRequest(FCursor->FCursorQuery);
           FCursor->FCursorFetched = false;
+          FContext->SaveSessionState(); // opening runs the cursor's query
         },
         successor);
   case STMT_CLOSE:
@@ -497,7 +504,11 @@ bool TMyParserContext::ExecSelectInto(const QString &Sql) {
   if (q.Status() != qsCommandOk)
     throw EZDatabaseError(transact->Error(), transact->ErrorCode());
   CheckSameSession();
-  if (MySqlWarningCount(transact->Handle()) == 0)
+  const unsigned warnings = MySqlWarningCount(transact->Handle());
+  // Before SHOW WARNINGS, which is a statement of its own; a SELECT without
+  // tables keeps the warnings of the one before.
+  SaveSessionState();
+  if (warnings == 0)
     return false;
   std::unique_ptr<TDirMySqlQuery> w = OpenRequest(QStringLiteral("SHOW WARNINGS"));
   const int code = w->FieldIndex(QStringLiteral("Code"));
@@ -556,6 +567,24 @@ void TMyParserContext::SetValues(const QList<QPair<TMyVariable *, QVariant>> &Va
   ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
   for (const auto &[v, value] : Values)
     v->FValue = value;
+}
+
+QString TMyParserContext::SessionStateVariable(const QString &FunctionName) {
+  if (FunctionName == u"FOUND_ROWS")
+    return QStringLiteral("vantixdbg_found_rows");
+  if (FunctionName == u"ROW_COUNT")
+    return QStringLiteral("vantixdbg_row_count");
+  if (FunctionName == u"LAST_INSERT_ID")
+    return QStringLiteral("vantixdbg_last_insert_id");
+  return QString();
+}
+
+void TMyParserContext::SaveSessionState() {
+  // One request, so that each function is read before it changes.
+  ExecRequest(QStringLiteral("SELECT FOUND_ROWS(), ROW_COUNT(), LAST_INSERT_ID() INTO @%1, @%2, @%3")
+                  .arg(SessionStateVariable(QStringLiteral("FOUND_ROWS")),
+                       SessionStateVariable(QStringLiteral("ROW_COUNT")),
+                       SessionStateVariable(QStringLiteral("LAST_INSERT_ID"))));
 }
 
 void TMyParserContext::CloseCursors() {

@@ -174,7 +174,9 @@ private:
   QList<TMyHandler> FHandlers;
   TMyStatement *FTarget = nullptr;      // LEAVE and ITERATE
   bool FCaseNotFound = false;           // the last WHEN of a CASE without ELSE
-  bool FDeclare = false;                // a DECLARE of local variables (SET of their defaults)
+  // Assigns routine variables only (a DECLARE's defaults, a SET of them):
+  // the routine itself sends no statement for it.
+  bool FSetsLocals = false;
   TMyStatement *FScopeParent = nullptr; // for a handler body: the block that declares it
   bool FSelectInto = false;             // SELECT ... INTO: no row is the NOT FOUND condition
 };
@@ -216,10 +218,21 @@ public:
   // Closes every open cursor.
   void CloseCursors();
 
+  // FOUND_ROWS(), ROW_COUNT() and LAST_INSERT_ID() tell about the statement
+  // before; the requests in between (reading the variables, the watches, a
+  // condition) would change the first two. What the routine's last
+  // statement left is kept in session variables of their own, which the
+  // routine's statements and the watches read instead.
+  // The session variable (without "@") for a function's upper-case name,
+  // empty for any other name.
+  static QString SessionStateVariable(const QString &FunctionName);
+  // Keeps what the statement just sent left; a run starts with it too.
+  void SaveSessionState();
+
   // Sends a statement and raises the server's error.
   void ExecRequest(const QString &Sql);
   // Sends a SELECT ... INTO; true when it found no row (the server's
-  // warning 1329, which a NOT FOUND handler takes).
+  // warning 1329, which a NOT FOUND handler takes); then SaveSessionState.
   bool ExecSelectInto(const QString &Sql);
   // Sends a SELECT and answers its open result (the first row is current).
   std::unique_ptr<TDirMySqlQuery> OpenRequest(const QString &Sql);

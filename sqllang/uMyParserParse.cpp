@@ -146,7 +146,8 @@ private:
   QString ParseConditionValue();
 
   QString Rewrite(int fromTok, int toTok);
-  QString RewriteSet(int fromTok, int toTok);
+  // LocalsOnly: every assignment targets a routine variable.
+  QString RewriteSet(int fromTok, int toTok, bool *LocalsOnly = nullptr);
   TMyVariable *TriggerVar(const Tok &side, const Tok &column);
 
   TMyParserContext *FCtx;
@@ -770,7 +771,7 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
     def = Rewrite(d, SkipExpression({}, true));
   }
   TMyStatement *s = NewStmt(STMT_STATEMENT, from);
-  s->FDeclare = true;
+  s->FSetsLocals = true;
   s->Parent = parent;
   QStringList assignments;
   for (const QString &name : names) {
@@ -840,7 +841,13 @@ TMyStatement *TMyRoutineParser::ParsePlain(TMyStatement *parent, int from) {
     ++FPos;
   }
   TMyStatement *s = NewStmt(STMT_STATEMENT, from);
-  s->FSql = FToks[from].Up == u"SET" ? RewriteSet(from, int(FPos)) : Rewrite(from, int(FPos));
+  if (FToks[from].Up == u"SET") {
+    bool localsOnly = false;
+    s->FSql = RewriteSet(from, int(FPos), &localsOnly);
+    s->FSetsLocals = localsOnly;
+  } else {
+    s->FSql = Rewrite(from, int(FPos));
+  }
   if (FToks[from].Up == u"SELECT") {
     int d = 0;
     for (int i = from; i < int(FPos); ++i) {
@@ -939,6 +946,17 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
     }
     if (t.Up == u"VALUES" || t.Up == u"VALUE" || t.Up == u"SELECT" || t.Up == u"SET")
       sawValues = true;
+    // What the previous statement left (FOUND_ROWS(), ROW_COUNT(),
+    // LAST_INSERT_ID()) is read from where the run keeps it, since the
+    // debugger's own requests come in between.
+    if (const QString kept = TMyParserContext::SessionStateVariable(t.Up);
+        !kept.isEmpty() && !(prev && prev->Type == LEX_DELIM && prev->Text == u".") && next &&
+        next->Type == LEX_DELIM && next->Text == u"(" && i + 2 < toTok &&
+        FToks[i + 2].Type == LEX_DELIM && FToks[i + 2].Text == u")") {
+      replace(i, i + 2, QStringLiteral("@") + kept);
+      i += 2;
+      continue;
+    }
     if (t.Type != LEX_IDENT)
       continue;
     if (columnListDepth >= 0 && depth >= columnListDepth)
@@ -976,8 +994,9 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
 }
 
 // SET of routine variables: each value takes the kind of its variable.
-QString TMyRoutineParser::RewriteSet(int fromTok, int toTok) {
+QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly) {
   QStringList parts;
+  bool locals = true;
   int depth = 0, start = fromTok + 1;
   const auto flush = [&](int end) {
     if (end <= start)
@@ -990,8 +1009,10 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok) {
     if (v && assign && v->Kind() != TMyVarKind::mvkCursor && start + 2 < end)
       parts << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") +
                    TypedExpression(Rewrite(start + 2, end), v);
-    else
+    else {
       parts << Rewrite(start, end);
+      locals = false;
+    }
   };
   for (int i = fromTok + 1; i < toTok; ++i) {
     const Tok &t = FToks[i];
@@ -1007,6 +1028,8 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok) {
     }
   }
   flush(toTok);
+  if (LocalsOnly)
+    *LocalsOnly = locals;
   return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
 }
 

@@ -27,7 +27,6 @@ void TZDebugSession::SetFuncText(const QString &Value) {
   FBreakpoints->Clear();
   FParseCtx.reset();
   FStepEnabled = false;
-  FAtEnd = false;
   FRunState = rsStop;
 }
 
@@ -114,7 +113,6 @@ bool TZDebugSession::CommitEnabled() const {
 bool TZDebugSession::Reset() {
   UnwindCalls();
   FInpRequested = false;
-  FAtEnd = false;
   if (TZTransact *tr = GetTransaction()) {
     try {
       if (tr->Connected())
@@ -232,10 +230,6 @@ bool TZDebugSession::EnsureInput() {
 void TZDebugSession::DoStep() {
   if (!EnsureInput())
     return;
-  if (FAtEnd) {
-    FinishAtEnd();
-    return;
-  }
   if (FRunState == rsStop || FRunState == rsError || !FCurSt) {
     ShowEndPosition();
     return;
@@ -280,15 +274,13 @@ void TZDebugSession::ExecuteCurrent() {
       ShowPosition(FCurSt);
     return;
   }
-  // The end: the session stays open until the next step, so that the last
-  // statement's change can still be committed.
-  FRunState = rsStop;
-  FAtEnd = true;
-  ShowEndPosition();
+  EndOfRoutine();
 }
 
-void TZDebugSession::FinishAtEnd() {
-  FAtEnd = false;
+// The last statement ran: the session is rolled back and goes, so that no
+// transaction stays open behind a run that has ended.
+void TZDebugSession::EndOfRoutine() {
+  FRunState = rsStop;
   ShowEndPosition();
   EndSession();
   AddMessage(QStringLiteral("Information"),
@@ -383,6 +375,7 @@ void TZDebugSession::RunLoop(const std::function<bool()> &StopsHere) {
 void TZDebugSession::FinishRun() {
   if (FRunState == rsStop) {
     ShowEndPosition();
+    EndSession();
   } else if (FRunState == rsError) {
     EndSession();
   } else {
@@ -411,7 +404,6 @@ void TZDebugSession::CommitRetaining() {
 
 QString TZDebugSession::CloseSession() {
   FStopLoop = true;
-  FAtEnd = false;
   UnwindCalls();
   return RollbackAndDisconnect();
 }
@@ -437,7 +429,7 @@ void TZDebugSession::StepInto() {
   if (FLooping)
     return;
   TDebugCall call;
-  if (EnsureInput() && !FAtEnd && FCurSt && (FRunState == rsReady || FRunState == rsPause) &&
+  if (EnsureInput() && FCurSt && (FRunState == rsReady || FRunState == rsPause) &&
       int(FCalls.size()) < MaxCallDepth && FindCall(FCurSt, call))
     EnterCurrentCall(call);
   else if (FInpRequested)
@@ -513,13 +505,10 @@ void TZDebugSession::EnterCurrentCall(const TDebugCall &Call) {
     Fail(e.Message());
     return;
   }
-  if (FCurSt) {
+  if (FCurSt)
     ShowPosition(FCurSt);
-  } else {
-    FRunState = rsStop;
-    FAtEnd = true;
-    ShowEndPosition();
-  }
+  else
+    EndOfRoutine();
 }
 
 void TZDebugSession::ReturnFromCall() {

@@ -149,10 +149,7 @@ public:
   bool RunToCursorEnabled(int Line) const;
   bool PauseEnabled() const { return FLooping; }
   bool CommitEnabled() const;
-  bool WatchActionsEnabled() const { return FRunState != rsStop || FAtEnd; }
-  // Every statement ran and the session is still open, so that Commit
-  // Retaining can keep what the run changed; the next step ends the run.
-  bool AtEnd() const { return FAtEnd; }
+  bool WatchActionsEnabled() const { return FRunState != rsStop; }
   // The routines stepped into and not left yet, the debugged one first;
   // only that one while no call was entered.
   QStringList CallStack() const;
@@ -262,7 +259,7 @@ private:
   // a message.
   void EndSession();
   // The step after the end: the run's session goes, with a message.
-  void FinishAtEnd();
+  void EndOfRoutine();
   // The error text of the rollback or disconnect, empty when none.
   QString RollbackAndDisconnect();
   void RunLoop(const std::function<bool()> &StopsHere);
@@ -281,7 +278,6 @@ private:
   bool FStepEnabled = false;
   bool FLooping = false;
   bool FStopLoop = false;
-  bool FAtEnd = false;
   QList<TDebugMessage> FMessages;
   QString FLastStatement;
   std::unique_ptr<TBreakpoints> FOwnBreakpoints;

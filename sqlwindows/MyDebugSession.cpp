@@ -527,6 +527,8 @@ void TMyDebugSession::AssignInputParams(TParams &Params) {
     values << qMakePair(v, value);
   }
   ctx->SetValues(values);
+  // The routine's statements read what the session left from here on.
+  ctx->SaveSessionState();
 }
 
 // ---------------------------------------------------------------------------
@@ -709,6 +711,23 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
           ++end;
       }
       const QString whole = s.mid(i, end - i).toLower();
+      // FOUND_ROWS() and its kin: what the routine's last statement left.
+      if (const QString kept = TMyParserContext::SessionStateVariable(whole.toUpper());
+          !kept.isEmpty() && !qualifiedBefore(i)) {
+        qsizetype k = end;
+        while (k < n && s[k].isSpace())
+          ++k;
+        if (k < n && s[k] == u'(') {
+          ++k;
+          while (k < n && s[k].isSpace())
+            ++k;
+          if (k < n && s[k] == u')') {
+            out += QStringLiteral("@") + kept;
+            i = k + 1;
+            continue;
+          }
+        }
+      }
       if (!qualifiedBefore(i) && names.contains(whole)) {
         out += names.value(whole);
         i = end;

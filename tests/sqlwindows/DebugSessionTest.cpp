@@ -110,31 +110,79 @@ TEST_F(DebugTest, SteppingAProcedureGivesTheOutValuesOfACall) {
   EXPECT_EQ(d.Session.RunState(), rsStop);
   EXPECT_EQ(d.Errors, QStringList());
   EXPECT_EQ(QStringList({d.Value("a"), d.Value("c")}), QStringList({"3", "24"}));
-  // at the end the session is still open, its rows not yet seen by others
-  EXPECT_TRUE(d.Session.AtEnd());
-  EXPECT_TRUE(d.Session.Transact()->Connected());
-  EXPECT_TRUE(d.Session.CommitEnabled());
-  EXPECT_TRUE(d.Session.StepOverEnabled());
-  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
-  // the next step rolls them back with the session, which goes, and says so once
-  const qsizetype messages = d.Session.Messages().size();
-  d.Session.StepOver();
-  EXPECT_FALSE(d.Session.AtEnd());
-  ASSERT_EQ(d.Session.Messages().size(), messages + 1);
-  EXPECT_EQ(d.Session.Messages().last().Type, QStringLiteral("Information"));
-  EXPECT_TRUE(d.Session.Messages().last().Text.contains(QStringLiteral("rolled back")));
-  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
+  // at the end the session is rolled back and gone, the run commands off, said once
   EXPECT_FALSE(d.Session.Transact()->Connected());
   EXPECT_FALSE(d.Session.StepOverEnabled());
   EXPECT_FALSE(d.Session.RunEnabled());
   EXPECT_FALSE(d.Session.CommitEnabled());
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
+  const qsizetype messages = d.Session.Messages().size();
+  ASSERT_GT(messages, 0);
+  EXPECT_EQ(d.Session.Messages().last().Type, QStringLiteral("Information"));
+  EXPECT_TRUE(d.Session.Messages().last().Text.contains(QStringLiteral("rolled back")));
   d.Session.StepOver();
-  EXPECT_EQ(d.Session.Messages().size(), messages + 1);
+  EXPECT_EQ(d.Session.Messages().size(), messages);
   // a new run starts with the OUT parameter null again, as a call does
   d.Answers << QMap<QString, QVariant>{{QStringLiteral("b"), 1}, {QStringLiteral("c"), 1}};
   ASSERT_TRUE(d.Session.Reset());
   d.Session.StepOver();
   EXPECT_EQ(QStringList({d.Value("a"), d.Value("c")}), QStringList({"Null", "1"}));
+}
+
+// Values that tell about the statement before: the routine sees what its own
+// statements left, whatever the debugger reads between the steps (a
+// condition, the variables, a watch that reads the same function).
+TEST_F(DebugTest, WhatTheLastStatementLeftIsWhatACallSees) {
+  struct TCase {
+    const char *Function;
+    const char *Body; // fills OUT r; x is a local to set in between
+  };
+  const TCase cases[] = {
+      {"FOUND_ROWS",
+       "  SELECT id FROM items WHERE id >= p;\n"
+       "  IF p > 0 THEN SET x = 1; END IF;\n"
+       "  SELECT FOUND_ROWS() INTO r;\n"},
+      {"ROW_COUNT",
+       "  INSERT INTO out_log (id, kind) VALUES (p, 'a'), (p, 'b');\n"
+       "  SET x = 2;\n"
+       "  SELECT ROW_COUNT() INTO r;\n"},
+      {"LAST_INSERT_ID",
+       "  INSERT INTO out_log (id, kind) VALUES (p, 'c');\n"
+       "  SELECT id FROM items;\n"
+       "  SELECT LAST_INSERT_ID() - (SELECT MAX(seq) FROM out_log) + 7 INTO r;\n"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Function);
+    const QString name = QStringLiteral("state_%1").arg(QString::fromLatin1(c.Function).toLower());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(IN p INT, OUT r BIGINT)\n"
+                                           "BEGIN\n  DECLARE x INT DEFAULT 0;\n%2END")
+                                .arg(name, QLatin1String(c.Body))),
+              QString());
+    // the rows of the routine's SELECT, then r
+    const QStringList call = Client(QStringLiteral("CALL %1(1, @r); SELECT @r").arg(name));
+    ASSERT_FALSE(call.isEmpty());
+    const QString called = call.last();
+    EXPECT_NE(called, QStringLiteral("NULL"));
+    DB->Procedures()->RefreshNames();
+    Debugger d(DB, Proc(name));
+    d.Session.AddWatch(QStringLiteral("%1()").arg(QLatin1String(c.Function)));
+    d.Answers << QMap<QString, QVariant>{{QStringLiteral("p"), 1}};
+    ASSERT_TRUE(d.Session.Reset());
+    // the watch after the first statement shows what the routine would read
+    d.Session.StepOver(); // DECLARE
+    d.Session.StepOver();
+    const QString watched = d.Session.Watches().value(0).Value;
+    d.StepToEnd();
+    EXPECT_EQ(d.Errors, QStringList());
+    EXPECT_EQ(d.Session.RunState(), rsStop);
+    EXPECT_EQ(d.Value("r"), called);
+    if (QLatin1String(c.Function) != QLatin1String("LAST_INSERT_ID")) {
+      EXPECT_EQ(watched, QLatin1String(c.Function) == QLatin1String("FOUND_ROWS")
+                             ? QStringLiteral("3")
+                             : QStringLiteral("2"));
+    }
+    Client(QStringLiteral("DELETE FROM out_log"));
+  }
 }
 
 TEST_F(DebugTest, SteppingAFunctionGivesWhatSelectingItGives) {
@@ -411,34 +459,42 @@ TEST_F(DebugTest, ResetAndAFailingStatementUndoWhatTheRunChanged) {
   EXPECT_EQ(Client(QStringLiteral("SELECT price FROM items WHERE id = 1")), QStringList("6.00"));
 }
 
-TEST_F(DebugTest, CommitRetainingAtTheEndKeepsTheLastStatementsChange) {
+TEST_F(DebugTest, TheEndOfTheRoutineLeavesNoTransactionOpen) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE stamp()\n"
                                          "BEGIN\n"
-                                         "  SET @seen = 1;\n"
+                                         "  INSERT INTO out_log (id, kind) VALUES (8, 'kept');\n"
                                          "  INSERT INTO out_log (id, kind) VALUES (9, 'last');\n"
                                          "END")),
             QString());
   DB->Procedures()->RefreshNames();
   Debugger d(DB, Proc(QStringLiteral("stamp")));
   ASSERT_TRUE(d.Session.Reset());
+  const auto transactions = [this] {
+    return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx t JOIN "
+                                 "information_schema.processlist p ON p.id = t.trx_mysql_thread_id "
+                                 "WHERE p.db = '%1'")
+                      .arg(Scratch->Name()));
+  };
+  d.Session.StepOver();
+  EXPECT_EQ(transactions(), QStringList("1"));
+  // Commit Retaining keeps what ran so far
+  d.Session.CommitRetaining();
+  EXPECT_EQ(Client(QStringLiteral("SELECT kind FROM out_log WHERE id = 8")), QStringList("kept"));
   d.Session.Run();
-  ASSERT_TRUE(d.Session.AtEnd());
   EXPECT_EQ(d.Session.RunState(), rsStop);
   EXPECT_EQ(d.Session.CurSt(), nullptr);
-  EXPECT_FALSE(d.Session.RunToCursorEnabled(d.LineOf(QStringLiteral("INSERT"))));
-  EXPECT_TRUE(d.Session.WatchActionsEnabled());
-  d.Session.CommitRetaining();
-  EXPECT_EQ(Client(QStringLiteral("SELECT kind FROM out_log WHERE id = 9")), QStringList("last"));
-  EXPECT_TRUE(d.Session.AtEnd());
-  // Run at the end finishes the run as a step does; the commit stays
-  d.Session.Run();
-  EXPECT_FALSE(d.Session.AtEnd());
+  // the last statement's change went with the session, which is gone
   EXPECT_FALSE(d.Session.Transact()->Connected());
-  EXPECT_EQ(Client(QStringLiteral("SELECT kind FROM out_log WHERE id = 9")), QStringList("last"));
+  EXPECT_EQ(transactions(), QStringList("0"));
+  EXPECT_EQ(Client(QStringLiteral("SELECT kind FROM out_log ORDER BY id")), QStringList("kept"));
+  EXPECT_FALSE(d.Session.StepOverEnabled());
+  EXPECT_FALSE(d.Session.RunEnabled());
+  EXPECT_FALSE(d.Session.RunToCursorEnabled(d.LineOf(QStringLiteral("INSERT"))));
+  EXPECT_FALSE(d.Session.WatchActionsEnabled());
   // a new run starts on a new session
   ASSERT_TRUE(d.Session.Reset());
   EXPECT_TRUE(d.Session.Transact()->Connected());
-  EXPECT_FALSE(d.Session.AtEnd());
+  EXPECT_TRUE(d.Session.StepOverEnabled());
 }
 
 namespace {
@@ -519,7 +575,8 @@ TEST_F(DebugTest, TraceIntoStepsTheCalledProcedureWithItsOwnVariablesAndReturnsI
   EXPECT_EQ(QStringList({d.Value("n"), d.Value("k")}), QStringList({"3", "40"}));
   d.Session.StepOver();
   EXPECT_EQ(d.Value("n"), QStringLiteral("103"));
-  EXPECT_TRUE(d.Session.AtEnd());
+  EXPECT_EQ(d.Session.RunState(), rsStop);
+  EXPECT_FALSE(d.Session.Transact()->Connected());
   // the rows walk wrote are the run's, rolled back with it
   EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
 }

@@ -4,11 +4,14 @@
 
 #include "sqlwindows/DebugF.h"
 
+#include "dataaccess/direct/ZMySqlTr.h"
+
 #include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/EditFm.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/MdiArea.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/TreeList.h"
@@ -22,6 +25,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -146,6 +150,48 @@ TEST_F(DebugWindow, OpensOncePerRoutineAndDatabaseWithItsCaptionAndPages) {
   Shoot(w, QStringLiteral("routine-debugger"));
 }
 
+// The routine's text is shown from its first column while it is stepped,
+// and at the end the session is gone and the run commands are off.
+TEST_F(DebugWindow, TheTextStaysAtItsFirstColumnAndTheEndTurnsTheRunCommandsOff) {
+  // in the main window's area beside the routine's editor, as the program
+  // opens it: made hidden, shown after its first reset
+  TMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  ShellHooks().MdiArea = [&area] { return &area; };
+  QWidget *editor = new QWidget;
+  area.AddChild(editor)->show();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+  ASSERT_NE(w, nullptr);
+  Process();
+  const auto offset = [w] { return w->Memo()->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET); };
+  EXPECT_EQ(offset(), 0);
+  TMyDebugSession *s = w->MySession();
+  w->aStepOver()->trigger();
+  Process();
+  ASSERT_NE(s->LastExecutedSt(), nullptr);
+  EXPECT_EQ(offset(), 0);
+  Shoot(&area, QStringLiteral("routine-debugger-first-step"));
+  w->aRun()->trigger();
+  Process();
+  EXPECT_EQ(s->RunState(), rsStop);
+  EXPECT_EQ(offset(), 0);
+  for (QAction *a : {w->aStepOver(), w->aTraceInto(), w->aRun(), w->aRunToCursor()})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  EXPECT_FALSE(s->Transact()->Connected());
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx t JOIN "
+                                  "information_schema.processlist p ON p.id = "
+                                  "t.trx_mysql_thread_id WHERE p.db = '%1'")
+                       .arg(Scratch->Name())),
+            QStringList("0"));
+  // Reset starts a new run on a new session
+  w->aReset()->trigger();
+  EXPECT_TRUE(w->aStepOver()->isEnabled());
+  EXPECT_TRUE(s->Transact()->Connected());
+  delete w;
+  ShellHooks().MdiArea = nullptr;
+}
+
 TEST_F(DebugWindow, TheKeysStepRunToTheCaretToggleBreakpointsAndReset) {
   TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
   ASSERT_NE(w, nullptr);
@@ -245,7 +291,7 @@ TEST_F(DebugWindow, TraceIntoShowsTheCalledProcedureWithItsMarksAndComesBack) {
   w->aToggleBreakpoint()->trigger();
   w->aRun()->trigger();
   EXPECT_EQ(s->CallDepth(), 0);
-  EXPECT_TRUE(s->AtEnd());
+  EXPECT_EQ(s->RunState(), rsStop);
   EXPECT_EQ(w->Memo()->Text(), callerText);
   EXPECT_FALSE(w->lbCallStack()->isVisible());
   EXPECT_EQ(w->tlBreakpoints()->Count(), 0);
@@ -292,17 +338,15 @@ TEST_F(DebugWindow, TheListAndTheHintShowAFetchedValueAsItIs) {
                   int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, byte)) + 3);
   EXPECT_EQ(w->HintAt(at), QStringLiteral("'it''s\nodd\\'"));
   EXPECT_EQ(w->HintAt(QPoint(at.x(), at.y() + 200)), QString());
-  // at the end the run's changes can still be committed; the next step ends it
-  EXPECT_TRUE(w->aCommit()->isEnabled());
-  EXPECT_TRUE(w->aStepOver()->isEnabled());
+  // at the end the session is gone: nothing to commit, nothing to step, said once
+  EXPECT_FALSE(w->aCommit()->isEnabled());
+  EXPECT_FALSE(w->aStepOver()->isEnabled());
+  EXPECT_FALSE(w->aRun()->isEnabled());
   EXPECT_FALSE(w->aRunToCursor()->isEnabled());
   const int messages = w->tlMessages()->Count();
   w->aStepOver()->trigger();
   Process();
-  EXPECT_FALSE(w->aCommit()->isEnabled());
-  EXPECT_FALSE(w->aStepOver()->isEnabled());
-  EXPECT_FALSE(w->aRun()->isEnabled());
-  EXPECT_EQ(w->tlMessages()->Count(), messages + 1);
+  EXPECT_EQ(w->tlMessages()->Count(), messages);
 }
 
 TEST_F(DebugWindow, DeletingOneWatchAsksAndDeletingAllDoesNot) {
