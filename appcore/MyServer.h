@@ -120,6 +120,9 @@ public:
   bool GetParameters(TStrings *List, const QString &ProcedureName) override;
   quint64 GetEditorAttributes() override;
   int GetAliases(ISqlSyntaxAnalysis *Memo, TStrings *List, TStrings *Tables) override;
+  // The columns of the tables and views the statement at the caret names.
+  void AddCurTableFieldsToAutoComplete(ISqlEditFrame *Frame, TStrings *List,
+                                       TStrings *Display) override;
   bool IsQuoteSupported() override;
   void FillCharsetList(TStrings *List) override;
   int GetDBDefaultCharset(TMetaDatabase *DB) override;

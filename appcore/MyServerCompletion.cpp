@@ -9,6 +9,9 @@
 #include "foundation/localization/MetaFrameworkServices.h"
 
 #include <QScopeGuard>
+#include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -160,30 +163,51 @@ bool TMyServer::GetParameters(TStrings *List, const QString &ProcedureName) {
   return true;
 }
 
-int TMyServer::GetAliases(ISqlSyntaxAnalysis *Memo, TStrings *List, TStrings *Tables) {
-  if (!Memo || !List)
-    return -1;
+namespace {
+
+// The statement at the caret (its range index), -1 when the caret is in none.
+int StatementAtCaret(ISqlSyntaxAnalysis *Memo) {
   int pos = Memo->CaretPos();
   const int prior = Memo->PriorTokenAt(pos);
   if (prior >= 0)
     pos = Memo->TokenStartPos(prior);
-  const int statement = Memo->MaxRangeIndexAtPosByRule(pos, QStringLiteral("Statement Start"));
-  if (statement < 0)
-    return -1;
-  List->Clear();
-  if (Tables)
-    Tables->Clear();
-  const TSqlSyntaxRange &stmt = Memo->Range(statement);
+  return Memo->MaxRangeIndexAtPosByRule(pos, QStringLiteral("Statement Start"));
+}
+
+// Visit(first, last token) for each table list of the statement.
+void ForEachTableList(ISqlSyntaxAnalysis *Memo, int Statement,
+                      const std::function<void(int, int)> &Visit) {
+  const TSqlSyntaxRange &stmt = Memo->Range(Statement);
   const int stmtEnd =
       stmt.EndToken >= 0 ? Memo->TokenEndPos(stmt.EndToken) : std::numeric_limits<int>::max();
-  for (int r = statement + 1; r < Memo->RangeCount(); ++r) {
+  for (int r = Statement + 1; r < Memo->RangeCount(); ++r) {
     const TSqlSyntaxRange &range = Memo->Range(r);
     if (range.StartToken >= 0 && Memo->TokenStartPos(range.StartToken) > stmtEnd)
       break;
     if (range.RuleName != QLatin1String("Table List Start") || range.StartToken < 0 ||
         range.EndToken < 0 || range.EndToken >= Memo->TokenCount())
       continue;
-    for (int t = range.EndToken; t >= range.StartToken; --t) {
+    Visit(range.StartToken, range.EndToken);
+  }
+}
+
+bool IsFullStop(ISqlSyntaxAnalysis *Memo, int Token) {
+  return Token >= 0 && Token < Memo->TokenCount() && Memo->TokenText(Token) == u".";
+}
+
+} // namespace
+
+int TMyServer::GetAliases(ISqlSyntaxAnalysis *Memo, TStrings *List, TStrings *Tables) {
+  if (!Memo || !List)
+    return -1;
+  const int statement = StatementAtCaret(Memo);
+  if (statement < 0)
+    return -1;
+  List->Clear();
+  if (Tables)
+    Tables->Clear();
+  ForEachTableList(Memo, statement, [&](int first, int last) {
+    for (int t = last; t >= first; --t) {
       if (Memo->TokenTypeName(t) != QLatin1String("Alias"))
         continue;
       const QString alias = DeleteQuotes(Memo->TokenText(t));
@@ -199,8 +223,48 @@ int TMyServer::GetAliases(ISqlSyntaxAnalysis *Memo, TStrings *List, TStrings *Ta
         List->Add(alias);
       }
     }
-  }
+  });
   return statement;
+}
+
+void TMyServer::AddCurTableFieldsToAutoComplete(ISqlEditFrame *Frame, TStrings *List,
+                                                TStrings *Display) {
+  ISqlSyntaxAnalysis *memo = Frame ? Frame->SyntaxAnalysis() : nullptr;
+  TMyDatabase *db = FMyCurrentDatabase;
+  if (!memo || !List || !db)
+    return;
+  // The names in the table lists: "film", "sakila.film" of this database;
+  // a name after a full stop of another qualifier is another database's.
+  const int statement = StatementAtCaret(memo);
+  if (statement < 0)
+    return;
+  QStringList tables;
+  ForEachTableList(memo, statement, [&](int first, int last) {
+    for (int t = first; t <= last; ++t) {
+      if (memo->TokenTypeName(t) != QLatin1String("Identifier") || IsFullStop(memo, t + 1))
+        continue;
+      if (IsFullStop(memo, t - 1) &&
+          DeleteQuotes(memo->TokenText(t - 2)).compare(db->Name(), Qt::CaseInsensitive) != 0)
+        continue;
+      const QString name = DeleteQuotes(memo->TokenText(t));
+      if (!tables.contains(name, Qt::CaseInsensitive))
+        tables << name;
+    }
+  });
+  // A column that two of the tables have is listed once.
+  QSet<QString> seen;
+  for (const QString &table : tables) {
+    TStringList names, lines;
+    AddObjectsToAutoComplete(table, 2, &names, &lines, true);
+    for (int i = 0; i < names.Count(); ++i) {
+      if (seen.contains(names.Get(i).toLower()))
+        continue;
+      seen.insert(names.Get(i).toLower());
+      List->Add(names.Get(i));
+      if (Display)
+        Display->Add(lines.Get(i));
+    }
+  }
 }
 
 QString TMyServer::GetAutoCompleteInfoString(TMetaDatabase *DB, const QString &DispString) {

@@ -280,15 +280,25 @@ void TBaseEditFrame::ShowTemplatePopup() {
   TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;
   if (!templates)
     return;
-  QStringList names;
+  // The word before the caret narrows the list to the templates it begins;
+  // when it begins none, all are offered and the choice goes in at the
+  // caret, the word kept.
+  int start = 0;
+  const int caret = FsmmEdit->CaretPos();
+  QString word = WordAt(caret, &start);
+  word.truncate(qMax(0, caret - start));
+  QStringList names, matching;
   for (int i = 0; i < templates->Count(); ++i)
-    if (templates->GetItems(i)->Active())
-      names << templates->GetItems(i)->Name();
+    if (const TKeyTemplate *t = templates->GetItems(i); t->Active()) {
+      names << t->Name();
+      if (!word.isEmpty() && t->Name().startsWith(word, Qt::CaseInsensitive))
+        matching << t->Name();
+    }
   if (names.isEmpty())
     return;
-  int start = 0;
-  const QString word = WordAt(FsmmEdit->CaretPos(), &start);
-  FCompletionWordStart = word.isEmpty() ? FsmmEdit->CaretPos() : start;
+  if (!matching.isEmpty())
+    names = matching;
+  FCompletionWordStart = matching.isEmpty() ? caret : start;
   FKeyboardTemplatesOff = true;
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETORDER, SB::SC_ORDER_CUSTOM);
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETSEPARATOR, '\n');

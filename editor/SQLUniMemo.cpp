@@ -463,6 +463,8 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
   Sci(SB::SCI_CLEARALLCMDKEYS);
   FLexer = new TSQLUniSynLexer(this);
   FMacro = new QsciMacro(this);
+  // The server type's default until the owner sets another.
+  FFormatter.reset(TSQLFormat::CreateFormatter(sqlMySQL, nullptr));
 
   setMargins(kFoldMargin + 1); // the four gutter bands of a code editor
   setMarginType(kLeadingMargin, SymbolMargin);
@@ -1191,12 +1193,24 @@ void TSQLUniMemo::SetDebugPos(int Line, int Col) {
   if (Line >= 0 && Col >= 0)
     SetCaretXY(Col, Line);
   SetCurrentDebugLine(Line);
-  EnsureCursorPosVisible();
+  ShowDebugPos();
 }
 
 void TSQLUniMemo::SetDebugPos(int APos) {
   SetCaretPos(APos);
   SetCurrentDebugLine(SelLine());
+  ShowDebugPos();
+}
+
+// The position comes into view from the first column on where it fits. An
+// editor not shown yet has no width to measure with (the view would scroll
+// sideways to a caret beyond it and stay so): it shows the position once
+// it is on screen.
+void TSQLUniMemo::ShowDebugPos() {
+  FDebugPosPending = !isVisible();
+  if (FDebugPosPending)
+    return;
+  Sci(SB::SCI_SETXOFFSET, 0);
   EnsureCursorPosVisible();
 }
 
@@ -1804,7 +1818,15 @@ void TSQLUniMemo::contextMenuEvent(QContextMenuEvent *E) {
 
 void TSQLUniMemo::resizeEvent(QResizeEvent *E) {
   QsciScintilla::resizeEvent(E);
+  if (FDebugPosPending)
+    ShowDebugPos();
   RequestAnalysis();
+}
+
+void TSQLUniMemo::showEvent(QShowEvent *E) {
+  QsciScintilla::showEvent(E);
+  if (FDebugPosPending)
+    ShowDebugPos();
 }
 
 void TSQLUniMemo::focusInEvent(QFocusEvent *E) {

@@ -425,6 +425,7 @@ protected:
   bool viewportEvent(QEvent *E) override;
   void contextMenuEvent(QContextMenuEvent *E) override;
   void resizeEvent(QResizeEvent *E) override;
+  void showEvent(QShowEvent *E) override;
   void focusInEvent(QFocusEvent *E) override;
   void focusOutEvent(QFocusEvent *E) override;
   void changeEvent(QEvent *E) override;
@@ -432,6 +433,8 @@ protected:
 private:
   friend class TSQLUniSynLexer;
   friend class TBreakpoints;
+  void ShowDebugPos();
+  bool FDebugPosPending = false; // a debug position to show once on screen
   void TextModified(int Position, int ModificationType, const char *Text, int Length,
                     int LinesAdded, int Line);
   void AdjustMarks(int Pos, int LineChange);

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -77,6 +78,12 @@ TEditFrame::TEditFrame(QWidget *Parent) : TBaseEditFrame(Parent) {
     }
     if (dmGlobal() && dmGlobal()->Hooks().ShowObjectByName)
       dmGlobal()->Hooks().ShowObjectByName(db, Name);
+  };
+  // Format SQL lays the text out with the formatter options of the settings.
+  smmEdit()->OnReadFormatterParams = [](QObject *Formatter) {
+    auto *formatter = qobject_cast<TSQLFormat *>(Formatter);
+    if (TBaseAppSettings *settings = GetAppSettings(); settings && formatter)
+      settings->Formatter()->AssignToFormatter(formatter);
   };
   smmEdit()->OnBookmarkHint = [](int Bookmark) {
     return GetMessageString(QStringLiteral("sBookmark"), QStringLiteral("Bookmark")) +
@@ -143,6 +150,7 @@ void TEditFrame::SetDatabase(TManagerDatabase *Value) {
   if (!kind)
     return;
   kind->SetCurrentDatabase(Value);
+  smmEdit()->SetServerType(kind->GetEditorServerType(Value));
   smmEdit()->update();
   TEditorProperties *settings = EditorProperties();
   if (Value->Active() && settings && settings->CodeCompletion()->RefreshCodeCompletionNames()) {
@@ -358,6 +366,11 @@ void TEditFrame::GeneralCompletion(TStrings *List, TStrings *Display) {
       settings && settings->General()->SeekVariables() &&
       !kind->ShowFirstInAutoComplete(aciVariable))
     kind->AddVariableToAutoComplete(&variables, &items, &lines);
+  // The aliases of the statement at the caret, as it stands now.
+  TStringList aliases;
+  SetTableAliases(kind->GetAliases(SyntaxAnalysis(), &aliases, nullptr) >= 0
+                      ? aliases.ToStringList()
+                      : QStringList());
   if (!TableAliases().isEmpty() && settings && settings->General()->ResolveAliases() &&
       !kind->ShowFirstInAutoComplete(aciAlias))
     kind->AddAliasesToAutoComplete(TableAliases(), &items, &lines);
@@ -370,6 +383,18 @@ void TEditFrame::GeneralCompletion(TStrings *List, TStrings *Display) {
     lines.Add(kind->CompletionImageTag(StaticCompletionImage(FStaticImages[i])) + FStaticItems[i]);
   }
   SortPair(items, lines, settings && settings->CodeCompletion()->GroupByType());
+  // A word of two kinds (TIME the type and TIME() the function) is listed once.
+  QSet<QString> listed;
+  for (int i = 0; i < items.Count();) {
+    if (listed.contains(items.Get(i))) {
+      items.Delete(i);
+      if (i < lines.Count())
+        lines.Delete(i);
+      continue;
+    }
+    listed.insert(items.Get(i));
+    ++i;
+  }
   List->Assign(&items);
   Display->Assign(&lines);
   kind->AddShownFirstItemsToAutoComplete(this, List, Display);

@@ -8,6 +8,7 @@
 
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
+#include "editor/SQLActns.h"
 #include "editor/SQLUniMemo.h"
 #include "editorcore/EditorCodeCompletionStyles.h"
 #include "editorcore/EditorOptions.h"
@@ -15,14 +16,19 @@
 #include "editorcore/SQLUniSyn.h"
 #include "foundation/forms/krDialogs.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "foundation/core/AppSettingsClasses.h"
+#include "appcore/EnvironmentOptions.h"
+#include "sqllang/SQLFormat.h"
 
 #include "tests/frames/FramesTestSupport.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +195,101 @@ TEST_F(EditFrame, GeneralListOrderedByNameOrByKind) {
   EXPECT_EQ(byKind.indexOf("ABS") >= 0, true);
   const int tables = int(byKind.indexOf("orders"));
   EXPECT_FALSE(byKind.mid(tables, 2).contains("f_one"));
+}
+
+// Ctrl+Space in the select list: the columns of the statement's tables and
+// its aliases are offered beside the objects, keywords and functions, each
+// name once.
+TEST_F(EditFrame, TheGeneralListOffersTheStatementsColumnsAndAliases) {
+  Repository->KeyWords()->Add(QStringLiteral("TIME"));
+  Repository->Functions()->Add(QStringLiteral("TIME"));
+  const QString text = QStringLiteral("select na from users u join orders o on o.uid = u.id");
+  Frame->SetText(text);
+  Frame->smmEdit()->setFocus();
+  Frame->smmEdit()->SetCaretPos(int(text.indexOf(QStringLiteral(" from"))));
+  Frame->smmEdit()->UpdateHighlighting();
+  Frame->Items.clear();
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(Frame->CompletionActive());
+  for (const char *name : {"name", "id", "oid", "uid", "u", "o", "users", "orders", "SELECT"})
+    EXPECT_EQ(Frame->Items.count(QLatin1String(name)), 1) << name;
+  EXPECT_EQ(Frame->Items.count(QStringLiteral("TIME")), 1);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&Window, QStringLiteral("EditFrameGeneralColumns")));
+  // a column chosen goes in for the typed part
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+  EXPECT_EQ(Frame->GetText(), text.left(7) + Kind->GetAutoCompleteInsertItem(nullptr, "name", 4) +
+                                  text.mid(9));
+}
+
+// Ctrl+J after a typed name lists the templates that name begins; Return
+// puts the chosen one in the word's place. A word that begins none keeps
+// its place and the whole list is offered at the caret.
+TEST_F(EditFrame, TheTemplateListOpensOnTheTemplatesOfTheTypedName) {
+  TKeyTemplates *templates = Settings->KeyTemplates();
+  templates->Clear();
+  for (const auto &[name, value] : {std::pair{"ins", "INSERT INTO t VALUES (1)"},
+                                    std::pair{"sel", "SELECT 1"},
+                                    std::pair{"selw", "SELECT 2 WHERE 1"}}) {
+    TKeyTemplate *t = templates->Add();
+    t->SetName(QLatin1String(name));
+    t->SetValue(QLatin1String(value));
+    t->SetActive(true);
+  }
+  const auto choose = [this](const QString &typed, int downs) {
+    Frame->SetText(QString());
+    Frame->smmEdit()->setFocus();
+    QTest::keyClicks(Frame->smmEdit(), typed);
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_TRUE(Frame->smmEdit()->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE))
+        << typed.toStdString();
+    for (int i = 0; i < downs; ++i)
+      QTest::keyClick(Frame->smmEdit(), Qt::Key_Down);
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+    return Frame->GetText();
+  };
+  EXPECT_EQ(choose(QStringLiteral("sel"), 0), QStringLiteral("SELECT 1"));
+  EXPECT_EQ(choose(QStringLiteral("SEL"), 1), QStringLiteral("SELECT 2 WHERE 1"));
+  EXPECT_EQ(choose(QStringLiteral("x "), 0), QStringLiteral("x INSERT INTO t VALUES (1)"));
+  EXPECT_EQ(choose(QStringLiteral("zz"), 0), QStringLiteral("zzINSERT INTO t VALUES (1)"));
+}
+
+// Format SQL lays the whole text, or only the selection, out with the
+// formatter options of the settings: by its key and from Quick Code.
+TEST_F(EditFrame, FormatSqlFormatsTheTextOrTheSelectionWithTheOptions) {
+  Settings->Formatter()->SetCaseReservedWord(cwUpper);
+  const auto formatted = [this](const QString &text, int column = 0) {
+    TSQLFormat formatter;
+    Settings->Formatter()->AssignToFormatter(&formatter);
+    formatter.SetText(text);
+    return formatter.GetFormattedText(column);
+  };
+  const QString text = QStringLiteral("select id, name from users where id = 1 order by name");
+  Frame->SetText(text);
+  Frame->smmEdit()->setFocus();
+  QTest::keyClick(Frame->smmEdit(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Frame->GetText(), formatted(text));
+  EXPECT_NE(Frame->GetText(), text);
+  EXPECT_TRUE(Frame->GetText().startsWith(QStringLiteral("SELECT")));
+
+  // the selection only, from the Quick Code menu
+  const QString first = QStringLiteral("select 1;\n");
+  const QString second = QStringLiteral("select a from users where a = 2");
+  Frame->SetText(first + second);
+  Frame->smmEdit()->SetSel(int(first.size()), int(first.size() + second.size()));
+  QAction *format = Frame->Action(QStringLiteral("sqlFormatSQL"));
+  ASSERT_NE(format, nullptr);
+  QApplication::setActiveWindow(&Window);
+  Frame->smmEdit()->setFocus();
+  QCoreApplication::processEvents();
+  TsqlBaseAction::UpdateActions();
+  EXPECT_TRUE(format->isEnabled());
+  bool inQuickCode = false;
+  for (QAction *a : Frame->PopupMenu()->actions())
+    if (a->menu())
+      inQuickCode = inQuickCode || a->menu()->actions().contains(format);
+  EXPECT_TRUE(inQuickCode);
+  format->trigger();
+  EXPECT_EQ(Frame->GetText(), first + formatted(second));
 }
 
 TEST_F(EditFrame, AcceptingFunctionsAndQuotedNames) {
