@@ -451,6 +451,9 @@ private:
   TfmBaseReplaceText *FReplaceDialog = nullptr;
   TCodePageOpenDlg *FdlgOpen = nullptr;
   TCodePageSaveDlg *FdlgSave = nullptr;
+  // Whether a save without the dialog writes the byte-order mark: as the
+  // save dialog last chose.
+  bool FCurrAddBOM = true;
   bool FModified = false;
   bool FReadOnly = false;
   bool FShowModified = true;

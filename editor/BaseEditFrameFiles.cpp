@@ -568,7 +568,8 @@ void TBaseEditFrame::LoaderMessage(int Code, qint64 Value, const QString &Text) 
 
 bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &InitDir) {
   TCharsetType charset = FCurrCharset;
-  bool addBOM = true;
+  // Without the dialog the text goes as the last dialog wrote it.
+  bool addBOM = FCurrAddBOM;
   if (ShowDlg) {
     TCodePageSaveDlg *dlg = dlgSave();
     const QString dir = FileName.isEmpty() ? InitDir : QFileInfo(FileName).absolutePath();
@@ -599,6 +600,7 @@ bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &
       settings->SetLastSaveByteOrderMark(!dlg->DontAddBOM());
     }
     addBOM = !dlg->DontAddBOM();
+    FCurrAddBOM = addBOM;
   }
   bool saved;
   try {

@@ -10,6 +10,7 @@
 #include "appcore/GlobalDm.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/BaseDataFm.h"
+#include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
 #include "foundation/core/SecretMask.h"
@@ -40,7 +41,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QSaveFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QHeaderView>
@@ -468,11 +468,10 @@ void TfmBaseSQLEditor::BuildActions() {
   });
   add("aSaveChangesToFavorite", "Save Changes to Favorite Query", {},
       [this] { SaveChangesToFavorite(); });
-  add("aLoadFile", "Load from File...", QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
-    const QString file = ChooseFile(false, FFileNames.value(CurrentTab()));
-    if (!file.isEmpty())
-      LoadQueryFromFile(file);
-  });
+  // The code-page dialogs of the editor frame: the file, its character set
+  // and, when saving, whether Unicode gets a byte-order mark.
+  add("aLoadFile", "Load from File...", QKeySequence(Qt::CTRL | Qt::Key_L),
+      [this] { LoadQueryFromFile(FFileNames.value(CurrentTab()), true); });
   add("aSaveFile", "Save to File", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
     const QString current = FFileNames.value(CurrentTab());
     if (!current.isEmpty()) {
@@ -485,14 +484,16 @@ void TfmBaseSQLEditor::BuildActions() {
     QString proposed = FFileNames.value(CurrentTab());
     if (proposed.isEmpty())
       proposed = FileNameFromTabCaption(FtcHistory->tabText(CurrentTab()).trimmed());
-    const QString file = ChooseFile(true, proposed);
-    if (!file.isEmpty())
-      SaveQueryToFile(file);
+    SaveQueryToFile(InFileFolder(proposed), true);
   });
   add("aSaveAllToFile", "Save All...", {}, [this] {
-    const QString file = ChooseFile(true, QStringLiteral("queries.sql"));
-    if (!file.isEmpty())
-      SaveAllQueriesToFile(file, "UTF-16LE", true);
+    TCodePageSaveDlg *dlg = FfrmEdit->dlgSave();
+    dlg->selectFile(InFileFolder(QStringLiteral("queries.sql")));
+    dlg->SetCharsetList(ScriptCharsetNames());
+    if (!dlg->Execute())
+      return;
+    SaveAllQueriesToFile(dlg->FileName(), FindEncodingByDisplayName(dlg->CharsetName()),
+                         !dlg->DontAddBOM());
   });
   add("aFindText", "Find Text", {}, [this] {
     TBaseEditFrame *frame = FPages->currentWidget() == FtsLogs ? FfrmLog : FfrmEdit;
@@ -654,16 +655,11 @@ int TfmBaseSQLEditor::Question(const QString &text, const QStringList &buttons,
   return int(added.indexOf(box.clickedButton()));
 }
 
-QString TfmBaseSQLEditor::ChooseFile(bool save, const QString &proposed) {
-  if (OnChooseFile)
-    return OnChooseFile(save, proposed);
+QString TfmBaseSQLEditor::InFileFolder(const QString &proposed) const {
   const QString folder = StatusFileFolder();
-  const QString start = QFileInfo(proposed).isAbsolute() ? proposed
-                        : folder.isEmpty()               ? proposed
-                                                         : folder + QLatin1Char('/') + proposed;
-  const QString filter = QStringLiteral("SQL scripts (*.sql);;Text files (*.txt);;All files (*)");
-  return save ? QFileDialog::getSaveFileName(this, QString(), start, filter)
-              : QFileDialog::getOpenFileName(this, QString(), start, filter);
+  return QFileInfo(proposed).isAbsolute() || folder.isEmpty()
+             ? proposed
+             : folder + QLatin1Char('/') + proposed;
 }
 
 bool TfmBaseSQLEditor::InputQuery(const QString &caption, const QString &prompt, QString &value) {
@@ -1179,9 +1175,9 @@ void TfmBaseSQLEditor::SetTabFileName(int index, const QString &fileName) {
   FormatCaption();
 }
 
-bool TfmBaseSQLEditor::LoadQueryFromFile(const QString &fileName) {
+bool TfmBaseSQLEditor::LoadQueryFromFile(const QString &fileName, bool showDialog) {
   QString name = fileName.trimmed();
-  if (!FfrmEdit->LoadFromFile(name, false, StatusFileFolder()))
+  if (!FfrmEdit->LoadFromFile(name, showDialog, StatusFileFolder()))
     return false;
   FfrmEdit->WaitForLoader();
   RememberFolder(name);
@@ -1189,9 +1185,9 @@ bool TfmBaseSQLEditor::LoadQueryFromFile(const QString &fileName) {
   return true;
 }
 
-bool TfmBaseSQLEditor::SaveQueryToFile(const QString &fileName) {
+bool TfmBaseSQLEditor::SaveQueryToFile(const QString &fileName, bool showDialog) {
   QString name = fileName;
-  if (!FfrmEdit->SaveToFile(name, false, StatusFileFolder()))
+  if (!FfrmEdit->SaveToFile(name, showDialog, StatusFileFolder()))
     return false;
   RememberFolder(name);
   SetTabFileName(CurrentTab(), name);
@@ -1199,7 +1195,7 @@ bool TfmBaseSQLEditor::SaveQueryToFile(const QString &fileName) {
   return true;
 }
 
-bool TfmBaseSQLEditor::SaveAllQueriesToFile(const QString &fileName, const QByteArray &codec,
+bool TfmBaseSQLEditor::SaveAllQueriesToFile(const QString &fileName, TCharsetType charset,
                                             bool bom) {
   SaveCurrentQuery(false);
   QList<QPair<QString, QString>> tabs;
@@ -1208,16 +1204,23 @@ bool TfmBaseSQLEditor::SaveAllQueriesToFile(const QString &fileName, const QByte
   TBaseServer *server = GetServerKind();
   const QString text =
       SaveAllQueriesText(server ? server->GetProductName() : QStringLiteral("Tessaly"), tabs);
-  // The code page chosen is the one written.
-  auto encoding = QStringConverter::encodingForName(codec.constData());
-  QStringEncoder encoder(encoding.value_or(QStringConverter::Utf8),
-                         bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+  // The code page chosen is the one written; Unicode is UTF-16, little end
+  // first, as the editor writes it.
+  QByteArray bytes;
+  if (charset == ctUndefined || charset == ctUnicode) {
+    if (bom)
+      bytes = QByteArray("\xFF\xFE", 2);
+    bytes += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  } else {
+    if (bom && charset == ctUtf8)
+      bytes = QByteArray("\xEF\xBB\xBF", 3);
+    bytes += UnicodeToEncoding(text, charset);
+  }
   // Written beside the old file and put in its place only when complete,
   // so that a failed save leaves the old file as it was.
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     return false;
-  const QByteArray bytes = encoder.encode(text);
   return file.write(bytes) == bytes.size() && file.commit();
 }
 

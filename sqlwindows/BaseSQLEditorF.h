@@ -9,6 +9,7 @@
 // SQLEditorRules.h. The threaded and MySQL windows build on it.
 
 #include "frames/BaseDBDependToolF.h"
+#include "foundation/storage/Charsets.h"
 #include "sqlwindows/EditorQuery.h"
 #include "sqlwindows/SQLEditorParserThread.h"
 
@@ -132,11 +133,13 @@ public:
   void RefreshTab(int index);
 
   // --- files
-  bool LoadQueryFromFile(const QString &fileName);
-  bool SaveQueryToFile(const QString &fileName);
-  // All tabs into one file in the code page chosen (UTF-16 with a mark, or
-  // UTF-8 and the like).
-  bool SaveAllQueriesToFile(const QString &fileName, const QByteArray &codec, bool bom);
+  // showDialog: the code-page dialog of the editor frame asks for the file
+  // (and its character set), starting at fileName.
+  bool LoadQueryFromFile(const QString &fileName, bool showDialog = false);
+  bool SaveQueryToFile(const QString &fileName, bool showDialog = false);
+  // All tabs into one file in the code page chosen, with or without the
+  // byte-order mark of UTF-16 and UTF-8.
+  bool SaveAllQueriesToFile(const QString &fileName, TCharsetType charset, bool bom);
   // One dropped file is loaded into the current tab; several are ignored.
   bool DropFiles(const QStringList &files);
 
@@ -171,8 +174,6 @@ public:
       OnCheckQuestion;
   std::function<void(const QString &text)> OnInformation;
   std::function<bool(const QString &caption, const QString &prompt, QString &value)> OnInputQuery;
-  // The file a save or load dialog chose; empty for Cancel.
-  std::function<QString(bool save, const QString &proposed)> OnChooseFile;
   // The explorer refresh a run asks for (object type of the database).
   std::function<void(TManagerDatabase *database, int objectType)> OnRefreshObjects;
 
@@ -229,8 +230,9 @@ protected:
   int Question(const QString &text, const QStringList &buttons, const QString &check,
                bool &checked);
   bool YesNo(const QString &text);
-  // The file and text dialogs, or the hooks that stand in for them.
-  QString ChooseFile(bool save, const QString &proposed);
+  // A proposed file name in the folder of the window's files.
+  QString InFileFolder(const QString &proposed) const;
+  // The text dialogs, or the hooks that stand in for them.
   bool InputQuery(const QString &caption, const QString &prompt, QString &value);
   void Information(const QString &text);
   // The data frame's commit or rollback with the window's questions; false:

@@ -30,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1122,8 +1124,8 @@ TEST_F(Editor, SaveAllWritesTheCodePageChosen) {
   QTemporaryDir dir;
   const QString utf8 = dir.filePath(QStringLiteral("a.sql"));
   const QString utf16 = dir.filePath(QStringLiteral("b.sql"));
-  ASSERT_TRUE(w->SaveAllQueriesToFile(utf8, "UTF-8", false));
-  ASSERT_TRUE(w->SaveAllQueriesToFile(utf16, "UTF-16LE", true));
+  ASSERT_TRUE(w->SaveAllQueriesToFile(utf8, ctUtf8, false));
+  ASSERT_TRUE(w->SaveAllQueriesToFile(utf16, ctUnicode, true));
   QFile a(utf8), b(utf16);
   ASSERT_TRUE(a.open(QIODevice::ReadOnly));
   ASSERT_TRUE(b.open(QIODevice::ReadOnly));
@@ -1137,12 +1139,76 @@ TEST_F(Editor, SaveAllWritesTheCodePageChosen) {
   const QString second = dir.filePath(QStringLiteral("second.sql"));
   ASSERT_EQ(::link(QFile::encodeName(utf8).constData(), QFile::encodeName(second).constData()), 0);
   SetText(QStringLiteral("SELECT 'new'"));
-  ASSERT_TRUE(w->SaveAllQueriesToFile(utf8, "UTF-8", false));
+  ASSERT_TRUE(w->SaveAllQueriesToFile(utf8, ctUtf8, false));
   QFile again(utf8), old(second);
   ASSERT_TRUE(again.open(QIODevice::ReadOnly));
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_TRUE(again.readAll().contains("SELECT 'new'"));
   EXPECT_EQ(old.readAll(), bytes);
+}
+
+namespace {
+
+// Answers the next code-page file dialog as a user does: the file, the
+// entry of the code page list that holds the given text, and the mark box;
+// the offered entries are kept.
+struct TFileDialogAnswer {
+  QStringList Offered;
+  bool MarkBoxShown = false;
+  void Next(const QString &file, const QString &codePage, bool noMark = false) {
+    QTimer::singleShot(0, [this, file, codePage, noMark] {
+      auto *dlg = qobject_cast<TCustomDlg *>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      Offered.clear();
+      for (int i = 0; i < dlg->cbCodePage()->count(); ++i)
+        Offered << dlg->cbCodePage()->itemText(i);
+      MarkBoxShown = dlg->chDontAddBOM()->isVisibleTo(dlg);
+      dlg->cbCodePage()->setCurrentIndex(dlg->cbCodePage()->findText(codePage, Qt::MatchContains));
+      dlg->chDontAddBOM()->setChecked(noMark);
+      dlg->selectFile(file);
+      static_cast<QDialog *>(dlg)->accept();
+    });
+  }
+};
+
+QByteArray FileBytes(const QString &name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST_F(Editor, TheFileCommandsAskForTheCodePageAndWriteTheOneChosen) {
+  Open();
+  SetText(QStringLiteral("SELECT '\u00e4'"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("q.sql"));
+  TFileDialogAnswer answer;
+  answer.Next(file, QStringLiteral("UTF-8"), true);
+  w->Action(QStringLiteral("aSaveAs"))->trigger();
+  EXPECT_TRUE(answer.MarkBoxShown);
+  EXPECT_EQ(answer.Offered.value(0), QStringLiteral("Unicode (UCS-2)"));
+  EXPECT_EQ(FileBytes(file), QByteArray("SELECT '\xC3\xA4'"));
+  // Save writes as the dialog chose, without asking again
+  SetText(QStringLiteral("SELECT '\u00f6'"));
+  w->Action(QStringLiteral("aSaveFile"))->trigger();
+  EXPECT_EQ(FileBytes(file), QByteArray("SELECT '\xC3\xB6'"));
+
+  // the open dialog starts with the autodetection, which reads the file back
+  SetText(QString());
+  answer.Next(file, QStringLiteral("- Autodetect character set -"));
+  w->Action(QStringLiteral("aLoadFile"))->trigger();
+  EXPECT_EQ(answer.Offered.mid(0, 3),
+            QStringList({"- Autodetect character set -", "- Select character set manually -",
+                         "Unicode (UCS-2)"}));
+  EXPECT_FALSE(answer.MarkBoxShown);
+  EXPECT_EQ(w->smmEdit()->Text(), QStringLiteral("SELECT '\u00f6'"));
+
+  // Unicode with its mark, the whole history at once
+  const QString all = dir.filePath(QStringLiteral("all.sql"));
+  answer.Next(all, QStringLiteral("Unicode (UCS-2)"), false);
+  w->Action(QStringLiteral("aSaveAllToFile"))->trigger();
+  EXPECT_TRUE(FileBytes(all).startsWith(QByteArray("\xFF\xFE/\0*\0", 6)));
 }
 
 // --- favorite tabs --------------------------------------------------------
