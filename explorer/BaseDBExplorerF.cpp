@@ -4,6 +4,7 @@
 #include "shell/MissingWindows.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/forms/ApplyGlobalShortcuts.h"
 #include "appcore/ObjectTypeImages.h"
 #include "appcore/ToolOptions.h"
 #include "foundation/core/ObjectKindImages.h"
@@ -729,6 +730,10 @@ void TfmBaseDBExplorer::FormShow() {
 
 void TfmBaseDBExplorer::hideEvent(QHideEvent *event) {
   TBaseForm::hideEvent(event);
+  // Only the explorer hidden itself: when the window around it goes (the
+  // main window closing), the explorer is still to come back with it.
+  if (!isHidden())
+    return;
   if (QAction *button = ExplorerWindowLinks().MainAction
                             ? ExplorerWindowLinks().MainAction(QStringLiteral("aDBExplorer"))
                             : nullptr)
@@ -944,6 +949,24 @@ void TfmBaseDBExplorer::RefreshStyle() {
 
 void TfmBaseDBExplorer::LoadShortCuts() {
   TBaseForm::LoadShortCuts();
+  // The keys of the global shortcut table (Shift+Del drops, Ctrl+R renames,
+  // ...). A key of the explorer's own that the table replaced stays as a
+  // second one while no other action of the explorer has it.
+  for (TActionList *list : findChildren<TActionList *>(QString(), Qt::FindDirectChildrenOnly)) {
+    QHash<QAction *, QKeySequence> own;
+    for (QAction *action : list->Actions())
+      own.insert(action, action->shortcut());
+    ApplyGlobalShortcuts(list->Actions());
+    QList<QKeySequence> used;
+    for (QAction *action : list->Actions())
+      used << action->shortcut();
+    for (QAction *action : list->Actions()) {
+      const QKeySequence previous = own.value(action);
+      if (!previous.isEmpty() && !action->shortcut().isEmpty() && previous != action->shortcut() &&
+          !used.contains(previous))
+        action->setShortcuts({action->shortcut(), previous});
+    }
+  }
   if (QAction *remove = Action(QStringLiteral("aDeleteObject")))
     FDeleteObjectShortCut = remove->shortcut();
 }
@@ -1017,7 +1040,20 @@ bool TfmBaseDBExplorer::eventFilter(QObject *watched, QEvent *event) {
     tree = qobject_cast<TExplorerTree *>(watched->parent());
   if (tree) {
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // A key of the explorer's commands is the explorer's while its tree has
+      // the focus, before the windows around it see it as theirs.
+      if (watched == tree && ExplorerKeyAction(tree, static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+      }
+      break;
     case QEvent::KeyPress:
+      if (watched == tree)
+        if (QAction *action = ExplorerKeyAction(tree, static_cast<QKeyEvent *>(event))) {
+          action->trigger();
+          return true;
+        }
       if (watched == tree && MainTreeKeyDown(tree, static_cast<QKeyEvent *>(event)))
         return true;
       break;
@@ -1042,6 +1078,26 @@ bool TfmBaseDBExplorer::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return TBaseForm::eventFilter(watched, event);
+}
+
+QAction *TfmBaseDBExplorer::ExplorerKeyAction(TExplorerTree *tree, QKeyEvent *event) {
+  if (tree->IsEditing())
+    return nullptr;
+  const QKeySequence key(event->keyCombination());
+  // F2 renames: in place when the option says so (the tree's own editing),
+  // else through Rename Object.
+  if (key == QKeySequence(Qt::Key_F2)) {
+    TBaseDBExplorerOptions *options =
+        GetAppSettings() ? GetAppSettings()->DBExplorer() : nullptr;
+    QAction *rename = Action(QStringLiteral("aRenameObject"));
+    return (options && options->RenameInPlace()) || !rename || !rename->isEnabled() ? nullptr
+                                                                                    : rename;
+  }
+  for (TActionList *list : findChildren<TActionList *>(QString(), Qt::FindDirectChildrenOnly))
+    for (QAction *action : list->Actions())
+      if (action->isEnabled() && action->shortcuts().contains(key))
+        return action;
+  return nullptr;
 }
 
 // --- trees, node kinds and categories ----------------------------------------------

@@ -26,6 +26,7 @@
 
 struct TFoundOption;
 
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QTimer;
@@ -1001,6 +1002,9 @@ protected:
   static QColor CountColorFor(const QPalette &palette);
   void resizeEvent(QResizeEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  // The enabled command of the explorer whose key the event is (F2: Rename
+  // Object unless names are edited in place), none while a name is edited.
+  QAction *ExplorerKeyAction(TExplorerTree *tree, QKeyEvent *event);
 
   // A Create entry for a kind (its picture from the kind), clicked into bbCreateTableClick.
   TBarButton *AddCreateEntry(const QString &name, const QString &caption, int kind);

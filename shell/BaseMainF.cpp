@@ -1195,6 +1195,10 @@ void TfmBaseMain::aDBExplorerExecute() {
   if (TBarButton *button = qobject_cast<TBarButton *>(B("bbDBInspector")))
     button->SetDown(visible);
   ApplyExplorerVisibility();
+  // The explorer itself follows (it was hidden when the program started
+  // without it) and fills its tree.
+  if (FExplorer)
+    FExplorer->SetInspectorVisible(visible);
 }
 
 void TfmBaseMain::aExtToolsExecute() {

@@ -55,10 +55,16 @@
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/EventViewF.h"
 #include "objecteditors/TriggerF.h"
+#include "sqlwindows/DebugF.h"
+#include "editor/SQLUniMemo.h"
 #include "appcore/EnvironmentOptions.h"
 #include "platform/ui/MdiArea.h"
 #include "shell/BaseChildF.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/Screenshots.h"
+#include "shell/ShellHooks.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/TreeList.h"
 #include "dataview/BaseDataFm.h"
 #include "frames/ScriptDestinationFm.h"
 #include "wizards/export/MyExportPHPPageWizardF.h"
@@ -1019,6 +1025,130 @@ TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
         child->SetCloseWithoutQuestions(true);
   });
   EXPECT_EQ(Text(after), Text(before));
+}
+
+// The explorer as a user leaves it at Exit (File > Exit) comes back so at
+// the next start; there F11 hides it and brings back a working explorer,
+// whose tree lists the registered database and connects it.
+TEST_F(EntryPoints, TheExplorerComesBackAsItWasAtExitAndF11AlwaysBringsItBack) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  // Keys go to the active main window, as they do on a screen.
+  const auto press = [](TfmMain *main, Qt::Key key) {
+    QApplication::setActiveWindow(main);
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main, key);
+    QCoreApplication::processEvents();
+  };
+  const auto explorerShown = [](TfmMain *main) {
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    return explorer && explorer->isVisible() && explorer->MainTree()->isVisible() &&
+           explorer->MainTree()->width() > 50 &&
+           main->findChild<QAction *>(QStringLiteral("aDBExplorer"))->isChecked();
+  };
+  for (const bool shownAtExit : {true, false}) {
+    SCOPED_TRACE(shownAtExit ? "shown at exit" : "hidden at exit");
+    StartProgram([&](TfmMain *main) {
+      main->resize(1000, 700);
+      main->show();
+      main->TimerTimer();
+      if (!GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("ex"))) {
+        TMyDatabase *db = RegisterConnected(QStringLiteral("ex"), sandbox, scratch);
+        ASSERT_NE(db, nullptr);
+        db->Disconnect();
+        dmGlobal()->SaveRepositoryAfterChange();
+      }
+      ASSERT_TRUE(explorerShown(main));
+      if (!shownAtExit) {
+        press(main, Qt::Key_F11);
+        EXPECT_FALSE(DBExplorer()->isVisible());
+      }
+      GetMyAppSettings()->Confirmations()->SetAppExit(false);
+      TBarItem *exit = main->bmMain()->ItemByName(QStringLiteral("bbExit"));
+      ASSERT_NE(exit, nullptr);
+      main->setProperty("closedByTest", true);
+      exit->Click();
+    });
+    {
+      TRegistry reg(KEY_READ);
+      ASSERT_TRUE(reg.OpenKeyReadOnly(ShellFormsKey() + QStringLiteral("\\MainForm")));
+      EXPECT_EQ(reg.ReadString(QStringLiteral("DBExplorerVisible")),
+                shownAtExit ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    StartProgram([&](TfmMain *main) {
+      main->resize(1000, 700);
+      main->show();
+      main->TimerTimer();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(explorerShown(main), shownAtExit);
+      for (int i = 0; i < 2; ++i) {
+        press(main, Qt::Key_F11);
+        EXPECT_EQ(explorerShown(main), i == 0 ? !shownAtExit : shownAtExit);
+      }
+      if (!explorerShown(main))
+        press(main, Qt::Key_F11);
+      ASSERT_TRUE(explorerShown(main));
+      TfmBaseDBExplorer *explorer = DBExplorer();
+      TManagerDatabase *db =
+          GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("ex"));
+      ASSERT_NE(db, nullptr);
+      TTreeListNode *node = explorer->MainTree()->FindNodeByText(db->Alias());
+      ASSERT_NE(node, nullptr);
+      explorer->MainTree()->SetFocusedNode(node);
+      explorer->UpdateActions();
+      QAction *connect = explorer->Action(QStringLiteral("aConnectToDb"));
+      ASSERT_TRUE(connect->isEnabled());
+      connect->trigger();
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(db->Active());
+      tessaly::test::SaveScreenshots(main, shownAtExit ? QStringLiteral("explorer-after-exit-shown")
+                                                       : QStringLiteral("explorer-after-exit-hidden"));
+      db->Disconnect();
+    });
+  }
+}
+
+// The debugger opened from a procedure's editor (its Debug command) shows
+// the routine from the first column on, also after a step.
+TEST_F(EntryPoints, TheDebuggerOpenedFromTheEditorShowsTheRoutineFromItsFirstColumn) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE PROCEDURE stepped()\nBEGIN\n    DECLARE n INT DEFAULT 1;\n"
+                         "    SET n = n + 1;\n    SELECT n;\nEND"),
+            QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("dbg"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    TfmBaseChild *editor = ShowProcedureEditor(QStringLiteral("stepped"), db);
+    ASSERT_NE(editor, nullptr);
+    QCoreApplication::processEvents();
+    QAction *debug = editor->findChild<QAction *>(QStringLiteral("aDebug"));
+    ASSERT_NE(debug, nullptr);
+    debug->trigger();
+    QCoreApplication::processEvents();
+    TfmDebug *debugger = nullptr;
+    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+      if (auto *w = qobject_cast<TfmDebug *>(main->WindowsManager()->GetWindow(i)))
+        debugger = w;
+    ASSERT_NE(debugger, nullptr);
+    const auto offset = [debugger] {
+      return debugger->Memo()->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET);
+    };
+    EXPECT_EQ(offset(), 0);
+    debugger->aStepOver()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offset(), 0);
+    tessaly::test::SaveScreenshots(main, QStringLiteral("debugger-from-editor"));
+    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
+        child->SetCloseWithoutQuestions(true);
+  });
 }
 
 // Favorite Objects as a user reaches it in the running program: the popup

@@ -66,10 +66,12 @@ protected:
       if (!main)
         return nullptr;
       main->tmHideSplash()->stop();
+      QPointer<TfmMain> open = main;
       withMain(main);
       GetMyAppSettings()->Confirmations()->SetAppExit(false);
-      QPointer<TfmMain> open = main;
-      main->close();
+      // A main window the test closed as a user does is not closed again.
+      if (open && !open->property("closedByTest").toBool())
+        main->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       if (open)
         open->Free();

@@ -6,12 +6,19 @@
 #include "ExplorerTestSupport.h"
 
 #include "appcore/ServerKindPrompts.h"
+#include "foundation/forms/krDialogs.h"
 #include "dataaccess/components/ZConnect.h"
 #include "metadata/BaseMeta.h"
 #include "shell/DBObjectWindow.h"
 #include "explorer/ExplorerNode.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QScopeGuard>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -131,6 +138,76 @@ TEST_F(ExplorerDropTest, ThreeColumnsOfATableGoWithOneRefreshAndFocusTheColumnFo
   ASSERT_NE(focused, nullptr);
   EXPECT_EQ(focused->Text(), QStringLiteral("Fields"));
   EXPECT_EQ(focused->Parent(), Object(Shop(), 1, "wide"));
+}
+
+// The default keys of the explorer's commands act with the focus in its tree,
+// also where the window around it has a command of the same key.
+TEST_F(ExplorerDropTest, RenameAndDropKeysActWithTheFocusInTheTree) {
+  for (const char *sql : {"CREATE TABLE k1 (id INT)", "CREATE TABLE k2 (id INT)",
+                          "CREATE TABLE k3 (id INT)"})
+    ASSERT_TRUE(Schema->Main.Exec(sql).isEmpty()) << sql;
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  layout->addWidget(Explorer());
+  auto *other = new QAction(&window);
+  other->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  int otherRuns = 0;
+  QObject::connect(other, &QAction::triggered, &window, [&otherRuns] { ++otherRuns; });
+  window.addAction(other);
+  window.resize(400, 600);
+  // The explorer is the fixture's again at the end, with its dialog answers.
+  auto restore = qScopeGuard([&] {
+    layout->removeWidget(Explorer());
+    Explorer()->setParent(nullptr);
+    Dialogs.Install();
+  });
+  window.show();
+  ShowAndConnect(Shop());
+  QString newName;
+  SetDialogRunHook([&](QDialog *dialog) {
+    int result = mrYes;
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog)) {
+      qobject_cast<QLineEdit *>(input->Edit())->setText(newName);
+      result = mrOk;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+  });
+  const auto press = [&](const char *table, QKeyCombination key) {
+    TTreeListNode *node = Object(Shop(), 1, QLatin1String(table));
+    ASSERT_NE(node, nullptr) << table;
+    QApplication::setActiveWindow(&window);
+    Tree()->setFocus();
+    Tree()->SetFocusedNode(node);
+    Explorer()->UpdateActions();
+    Process();
+    QTest::keyClick(Tree(), key.key(), key.keyboardModifiers());
+    Process();
+  };
+  EXPECT_EQ(Explorer()->Action(QStringLiteral("aRenameObject"))->shortcut(),
+            QKeySequence(Qt::CTRL | Qt::Key_R));
+  newName = QStringLiteral("k1_renamed");
+  press("k1", QKeyCombination(Qt::CTRL, Qt::Key_R));
+  newName = QStringLiteral("k2_renamed");
+  press("k2", QKeyCombination(Qt::Key_F2));
+  press("k3", QKeyCombination(Qt::SHIFT, Qt::Key_Delete));
+  EXPECT_EQ(otherRuns, 0);
+  const QStringList tables = Tables(Schema->Main.Name());
+  EXPECT_TRUE(tables.contains("k1_renamed")) << tables.join(',').toStdString();
+  EXPECT_TRUE(tables.contains("k2_renamed")) << tables.join(',').toStdString();
+  EXPECT_FALSE(tables.contains("k1"));
+  EXPECT_FALSE(tables.contains("k2"));
+  EXPECT_FALSE(tables.contains("k3"));
+  // the explorer's own Ctrl+Del still drops
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE k4 (id INT)").isEmpty());
+  Explorer()->aRefreshExecute();
+  Process();
+  SetDialogRunHook([](QDialog *dialog) {
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrYes); }, Qt::QueuedConnection);
+  });
+  press("k4", QKeyCombination(Qt::CTRL, Qt::Key_Delete));
+  EXPECT_FALSE(Tables(Schema->Main.Name()).contains("k4"));
 }
 
 TEST_F(ExplorerDropTest, DroppingATableTakesItsTriggersOutOfTheTriggerFolder) {
