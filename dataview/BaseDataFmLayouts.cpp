@@ -46,7 +46,11 @@ QString TBaseDataFrame::CurrentLayoutSubKey() {
     return QString();
   const int type = GetOwnerObjectType();
   const QString name = server->GetObjString(type);
-  return name.isEmpty() ? QString() : LayoutSubKey(name, type, SQL());
+  if (name.isEmpty())
+    return QString();
+  const QString object =
+      TableName().isEmpty() ? qobject_cast<TfmBaseChild *>(Owner())->ObjectName() : TableName();
+  return LayoutSubKey(name, type, SQL(), FDatabase ? FDatabase->Alias() : QString(), object);
 }
 
 QString TBaseDataFrame::GridLayoutKey(bool ForSaving) {

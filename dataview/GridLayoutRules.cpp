@@ -110,9 +110,18 @@ QString DecodeLevelSql(const QString &Stored) {
   return result;
 }
 
-QString LayoutSubKey(const QString &ObjectTypeName, int ObjectType, const QString &Sql) {
-  if (ObjectType != 10 && ObjectType != 12)
-    return ObjectTypeName;
+QString LayoutSubKey(const QString &ObjectTypeName, int ObjectType, const QString &Sql,
+                     const QString &Alias, const QString &ObjectName) {
+  if (ObjectType != 10 && ObjectType != 12) {
+    QString key = ObjectTypeName;
+    if (ObjectName.isEmpty())
+      return key;
+    // A backslash would open a key level of its own.
+    for (QString part : {Alias, ObjectName})
+      if (!part.isEmpty())
+        key += QLatin1Char('\\') + part.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return key;
+  }
   const QString tail =
       Sql.isEmpty()
           ? Sql

@@ -37,8 +37,12 @@ QString DecodeLevelSql(const QString &Stored);
 // The sub key of an owner window's layouts: the object type's name, for
 // SQL editor and query builder windows (types 10 and 12) followed by
 // "\CustomQueries\" and the SHA-1 of the UTF-8 SQL text in upper-case hex
-// (the text itself when it is empty).
-QString LayoutSubKey(const QString &ObjectTypeName, int ObjectType, const QString &Sql);
+// (the text itself when it is empty). The window of one object (a table,
+// a view) adds "\", the registration's alias, "\" and the object's name,
+// so that each object keeps the layout the user gave it: a layout by
+// column names would move another table's columns of the same name.
+QString LayoutSubKey(const QString &ObjectTypeName, int ObjectType, const QString &Sql,
+                     const QString &Alias = QString(), const QString &ObjectName = QString());
 // More stored custom queries than this drop them all.
 constexpr int MaxCustomQueries = 20;
 

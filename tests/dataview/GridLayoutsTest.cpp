@@ -13,6 +13,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QHeaderView>
+
 using namespace dataview_test;
 using namespace GridLayoutRules;
 
@@ -38,6 +40,8 @@ TEST(GridLayoutRules, LevelQueriesEscapeControlCharactersAndKeepUtf8) {
 
 TEST(GridLayoutRules, KeysStaleEntriesAndLevelOrder) {
   EXPECT_EQ(S(LayoutSubKey("Table", 1, "SELECT 1")), "Table");
+  EXPECT_EQ(S(LayoutSubKey("Table", 1, "SELECT 1", "shop", "film")), "Table\\shop\\film");
+  EXPECT_EQ(S(LayoutSubKey("Table", 1, "", "", "a\\b")), "Table\\a/b");
   EXPECT_EQ(S(LayoutSubKey("SQLEditor", 10, "SELECT 1")),
             "SQLEditor\\CustomQueries\\42364A017B73EF516A0ECA9827E6FA00623257EE");
   EXPECT_EQ(S(LayoutSubKey("SQLEditor", 10, "")), "SQLEditor\\CustomQueries\\");
@@ -114,7 +118,7 @@ TEST_F(GridLayoutsTest, WidthsSummariesAndTheViewKindComeBack) {
   v->setColumnWidth(name, 211);
   v->SetSummary(amount, spFooter, TDataGridSummary{skSum, QStringLiteral(",0.00")});
   Free(f);
-  const QString table = Server.GetObjString(1);
+  const QString table = Server.GetObjString(1) + QStringLiteral("\\p");
   TRegistry reg(KEY_READ);
   ASSERT_TRUE(reg.OpenKeyReadOnly(Key(table) + QStringLiteral("\\frmData.View_0T")));
   EXPECT_EQ(S(reg.ReadString(QStringLiteral("FooterSummary"))), "amount,1,\",0.00\"");
@@ -148,7 +152,7 @@ TEST_F(GridLayoutsTest, DetailLevelsAreRebuiltButNotOneWithoutItsCaption) {
                     QStringLiteral("c2"));
   ASSERT_EQ(root->ChildCount(), 2);
   Free(f);
-  const QString key = Key(Server.GetObjString(1));
+  const QString key = Key(Server.GetObjString(1) + QStringLiteral("\\p"));
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(key + QStringLiteral("\\frmData.View_0_1T"), false));
   EXPECT_EQ(S(reg.ReadString(QStringLiteral("LevelCapt"))), "others");
@@ -172,6 +176,34 @@ TEST_F(GridLayoutsTest, AColumnAddedElsewhereKeepsTheOtherWidths) {
   ASSERT_EQ(v->ItemCount(), 4);
   EXPECT_EQ(v->columnWidth(v->ItemOfField(QStringLiteral("amount"))), 177);
   EXPECT_TRUE(v->IsItemVisible(v->ItemOfField(QStringLiteral("added"))));
+}
+
+// A column moved by the user in one table stays moved in that table; another
+// table with a column of the same name shows its columns in its own order.
+TEST_F(GridLayoutsTest, EachTableKeepsItsOwnColumnOrder) {
+  Exec(QStringLiteral("CREATE TABLE q (z INT PRIMARY KEY, name VARCHAR(20), amount INT)"));
+  const auto fields = [](TDataGridTableView *v) {
+    QStringList names;
+    for (int item : v->ItemOrder())
+      names << v->ItemField(item)->FieldName();
+    return names;
+  };
+  TMyDataFrame *f = Open(1, QStringLiteral("p"));
+  TDataGridTableView *v = f->RootView();
+  QHeaderView *header = v->horizontalHeader();
+  header->moveSection(header->visualIndex(v->ItemOfField(QStringLiteral("amount"))), 0);
+  EXPECT_EQ(fields(v), QStringList({"amount", "id", "name"}));
+  Free(f);
+  f = Open(1, QStringLiteral("q"));
+  EXPECT_EQ(fields(f->RootView()), QStringList({"z", "name", "amount"}));
+  Free(f);
+  f = Open(1, QStringLiteral("p"));
+  EXPECT_EQ(fields(f->RootView()), QStringList({"amount", "id", "name"}));
+  // the same table of another registration is another layout
+  Free(f);
+  Db->SetAlias(QStringLiteral("second"));
+  f = Open(1, QStringLiteral("p"));
+  EXPECT_EQ(fields(f->RootView()), QStringList({"id", "name", "amount"}));
 }
 
 TEST_F(GridLayoutsTest, MoreThanTwentyStoredQueriesAreDroppedTogether) {
