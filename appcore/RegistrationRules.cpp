@@ -422,6 +422,28 @@ TTunnelSupport HostTunnelSupport() {
   return TunnelSupportOf(CreateHostObject().get());
 }
 
+bool SameConnection(TManagerDatabase *a, TManagerDatabase *b) {
+  if (!a || !b || a->Host().compare(b->Host(), Qt::CaseInsensitive) != 0 ||
+      a->Port() != b->Port() || a->Name() != b->Name() ||
+      a->DBConnectionType() != b->DBConnectionType())
+    return false;
+  switch (a->DBConnectionType()) {
+  case dbctSSH: {
+    auto *x = dynamic_cast<ISSHTunnel *>(a);
+    auto *y = dynamic_cast<ISSHTunnel *>(b);
+    return x && y && x->SSHHost().compare(y->SSHHost(), Qt::CaseInsensitive) == 0 &&
+           x->SSHPort() == y->SSHPort();
+  }
+  case dbctHTTP: {
+    auto *x = dynamic_cast<IHttpTunnel *>(a);
+    auto *y = dynamic_cast<IHttpTunnel *>(b);
+    return x && y && x->HttpProxy().trimmed() == y->HttpProxy().trimmed();
+  }
+  default:
+    return true;
+  }
+}
+
 THostKeyRefusal HostKeyRefusalOf(ISSHTunnel *tunnel, const QString &errorMessage) {
   THostKeyRefusal refusal;
   if (!tunnel)

@@ -89,6 +89,14 @@ bool IsHttpTunnelPlaceholder(const QString &url);
 // empty for any other URL and for the placeholder.
 QString HttpTunnelUrlWarning(const QString &url);
 
+// --- Registering a database twice -------------------------------------------------
+
+// Whether two registrations reach the same database the same way: host,
+// port, database name and connection kind, and for a tunnel its SSH server
+// and port or its script's URL (the same host and port behind two tunnels
+// are two servers).
+bool SameConnection(TManagerDatabase *a, TManagerDatabase *b);
+
 // --- Character sets ------------------------------------------------------------
 
 // The 19 font character set names "DEFAULT_CHARSET" ... "OEM_CHARSET" in

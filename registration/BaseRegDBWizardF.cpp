@@ -788,7 +788,9 @@ void TfmBaseRegDBWizard::UpdateButtons() {
 namespace {
 
 // Before one database is registered: a second registration of the same
-// server and database is asked for, and the login is tried; a failed login
+// database reached the same way (tunnel included) is asked for, since a
+// No keeps the wizard open and a Yes goes on as before; then the login is
+// tried; a failed login
 // is shown and may still be saved after a clear question. False keeps the
 // wizard open.
 bool ConfirmSingleRegistration(TfmBaseRegDBWizard *wizard) {
@@ -799,9 +801,7 @@ bool ConfirmSingleRegistration(TfmBaseRegDBWizard *wizard) {
     TManagerDatabases *databases = repository->Databases();
     for (int i = 0; i < databases->Count(); ++i) {
       TManagerDatabase *db = databases->GetItems(i);
-      if (db->Host().compare(probe->Host(), Qt::CaseInsensitive) == 0 &&
-          db->Port() == probe->Port() && db->Name() == probe->Name() &&
-          db->DBConnectionType() == probe->DBConnectionType()) {
+      if (SameConnection(db, probe.get())) {
         if (!ConfirmYesNo(GetMessageStringFmt(
                 QStringLiteral("sDatabaseRegisteredAlready"),
                 QStringLiteral("The database '%s' of the server '%s' is registered already as "

@@ -58,6 +58,47 @@ TEST_F(RegistrationRules, DefaultAliasesCountUpFromOneAmongTheRegistrations) {
   EXPECT_EQ(S(MakeUniqueAliasIn("SHOP ON H", Databases())), "SHOP ON H(2)");
 }
 
+// A database counts as registered already only when it is reached the same way.
+TEST_F(RegistrationRules, TheSameConnectionMeansTheSameTunnelToo) {
+  const auto make = [this](const QString &alias, const QString &host, TDBConnectionType kind,
+                           const QString &tunnelHost, int tunnelPort, const QString &url) {
+    auto *db = qobject_cast<TMyDatabase *>(Register(alias));
+    db->SetHost(host);
+    db->SetPort(QStringLiteral("3306"));
+    db->SetName(QStringLiteral("shop"));
+    db->SetDBConnectionType(kind);
+    db->SetSSHHost(tunnelHost);
+    db->SetSSHPort(tunnelPort);
+    db->SetHttpProxy(url);
+    return db;
+  };
+  TMyDatabase *direct = make("direct", "db.lan", dbctDirect, "", 22, "");
+  TMyDatabase *ssh = make("ssh", "db.lan", dbctSSH, "gw1", 22, "");
+  TMyDatabase *http = make("http", "db.lan", dbctHTTP, "", 22, "https://a/t.php");
+  const struct {
+    TMyDatabase *Other;
+    bool Same;
+  } cases[] = {
+      {make("direct again", "DB.LAN", dbctDirect, "gw9", 2222, "x"), true},
+      {make("other port", "db.lan", dbctDirect, "", 22, ""), false},
+      {make("ssh same", "db.lan", dbctSSH, "GW1", 22, ""), true},
+      {make("ssh other server", "db.lan", dbctSSH, "gw2", 22, ""), false},
+      {make("ssh other port", "db.lan", dbctSSH, "gw1", 2222, ""), false},
+      {make("http same", "db.lan", dbctHTTP, "", 22, "https://a/t.php"), true},
+      {make("http other", "db.lan", dbctHTTP, "", 22, "https://b/t.php"), false},
+  };
+  cases[1].Other->SetPort(QStringLiteral("3307"));
+  for (const auto &c : cases) {
+    TMyDatabase *first = c.Other->DBConnectionType() == dbctSSH    ? ssh
+                         : c.Other->DBConnectionType() == dbctHTTP ? http
+                                                                   : direct;
+    EXPECT_EQ(SameConnection(first, c.Other), c.Same) << S(c.Other->Alias());
+    EXPECT_EQ(SameConnection(c.Other, first), c.Same) << S(c.Other->Alias());
+  }
+  EXPECT_FALSE(SameConnection(direct, ssh));
+  EXPECT_FALSE(SameConnection(ssh, http));
+}
+
 TEST_F(RegistrationRules, ASavedAliasLosesAClashingNumberAndTakesTheFirstFreeOne) {
   TManagerDatabase *edited = Register(QStringLiteral("crm(2)"));
   Register(QStringLiteral("crm"));

@@ -175,6 +175,12 @@ TEST_F(RegDBWizardAccount, FinishTriesTheLoginAndAsksBeforeARegistrationTwice) {
   wizard->NextPage();
   wizard->cbDBName()->setEditText(Names().at(0));
   wizard->UpdateButtons();
+  // the same host and port behind an SSH server is another server: not asked about
+  auto *tunneled = qobject_cast<TMyDatabase *>(Repository->RegisterDatabase());
+  wizard->SaveToDatabase(tunneled, false);
+  tunneled->SetAlias(QStringLiteral("tunneled"));
+  tunneled->SetSSHEnabled(true);
+  tunneled->SetSSHHost(QStringLiteral("gateway.invalid"));
   TManagerDatabase *existing = Repository->RegisterDatabase();
   wizard->SaveToDatabase(existing, false);
   existing->SetAlias(QStringLiteral("first"));
