@@ -608,6 +608,10 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
                  (FPosition == FExprLen || IsQuoteEnd(C, S, next, FPrevQuote));
       if (FPrevQuote.isNull() || closes) {
         if (!S.isEmpty() || FEmptyString) {
+          // A name of nothing ("SELECT `` FROM t") names no column: the
+          // builder took it for none and wrote another statement.
+          if (S.isEmpty() && IsIdentQuote(C) && !IsQuote(C))
+            throw EQBScannerError(QStringLiteral("Empty name."));
           if (!FPrevQuote.isNull()) {
             if (IsIdentQuote(C)) {
               Kind.Include(tkIdent);

@@ -467,3 +467,35 @@ TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
     EXPECT_EQ(again.Pages.SQL(), written);
   }
 }
+// An empty quoted name names nothing: the builder once took the item for
+// none and wrote SELECT * (the server refuses the statement as written).
+// Quotes that hold a text or a doubled quote still read.
+TEST(QBStatements, AnEmptyQuotedNameIsRefused) {
+  const struct {
+    const char *sql;
+    int linePos;         // of the error (its closing quote), 0 when the text reads
+    const char *written; // in the written text when it reads
+  } cases[] = {
+      {"SELECT `` FROM t", 9, ""},
+      {"SELECT ``x FROM t", 9, ""},
+      {"SELECT ``1 FROM t", 9, ""},
+      {"SELECT a AS `` FROM t", 14, ""},
+      {"SELECT a FROM ``", 16, ""},
+      {"SELECT '' FROM t", 0, "'' AS `FIELD_1`"},
+      {"SELECT `a``b` FROM t", 0, "`t`.`a``b`"},
+      {"SELECT `a`x FROM t", 0, "`t`.`a` AS `x`"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    TParsed<TQBMySelectParser> q(QString::fromLatin1(c.sql));
+    const QString written = q.Pages.SQL();
+    if (c.linePos == 0) {
+      ASSERT_TRUE(q.Errors.isEmpty()) << q.Errors.value(0).Message.toStdString();
+      EXPECT_TRUE(written.contains(QLatin1String(c.written))) << written.toStdString();
+      continue;
+    }
+    EXPECT_FALSE(q.Pages.Success()) << written.toStdString();
+    ASSERT_EQ(q.Errors.size(), 1) << written.toStdString();
+    EXPECT_EQ(q.Errors.first().LinePos, c.linePos) << q.Errors.first().Message.toStdString();
+  }
+}
