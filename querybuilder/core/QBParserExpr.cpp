@@ -161,6 +161,13 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         expectAlias = true;
       const bool skipPath = bare && ((tok == QLatin1String(")") && prevKind.Has(tkIdent)) ||
                                      (tok == QLatin1String("(") && prevKind.Has(tkFunction)));
+      // A star ends a name ("t.*"): "*.e" names no column, and written
+      // back it read as a column of a table "*".
+      if (!broken && !skipPath && !path.isEmpty() && prevTok == QLatin1String("*") &&
+          tok == QLatin1String(".")) {
+        FState = ssError;
+        return;
+      }
       if (!broken && !skipPath) {
         if (!path.isEmpty() &&
             ((prevTok == QLatin1String(".") && (namePart || tok == QLatin1String("*"))) ||

@@ -445,6 +445,11 @@ TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT *,,, FROM t", {}},
       {"SELECT a, FROM t", {}},
       {"SELECT a,", {}},
+      // a star ends a name
+      {"SELECT *.e", {}},
+      {"SELECT *.e FROM t", {}},
+      {"SELECT t.*.e FROM t", {}},
+      {"SELECT a * .5, t.* FROM t", {"t.*"}},
       // control characters outside quotes belong to no word
       {"SELECT a FROM t WHERE b = c\x02d", {}},
       {"SELECT x'41'\x01N'a' FROM t", {}},
