@@ -60,11 +60,16 @@ TSQLUniSyn::TSQLUniSyn(QObject *AOwner)
 }
 
 TSQLUniSyn::~TSQLUniSyn() {
+  // A client's highlighter thread may be inside an analysis that reads this
+  // analyzer (its definition, its range event): each client lets go of it
+  // only between two analyses.
+  for (TSQLClientSyntAnalyzer *client : FClients) {
+    QMutexLocker work(&client->FWorkLock);
+    client->FOwner = nullptr;
+  }
   FLinks->OnChange = nullptr;
   FPreParserStatementKeys->OnChange = nullptr;
   TokenTypeNames()->OnChange = nullptr;
-  for (TSQLClientSyntAnalyzer *client : FClients)
-    client->FOwner = nullptr;
 }
 
 void TSQLUniSyn::SetCapitalizeLinks(bool Value) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <atomic>
 
 namespace {
 
@@ -387,6 +389,34 @@ TEST(LexerThread, AnalysesOffTheCallersThread) {
   EXPECT_EQ(result->Tokens.At(0).Length(), 7);
   EXPECT_EQ(result->Tokens.At(result->Tokens.Count() - 1).StartPos, text.size() + 8);
   EXPECT_LT(result->Tokens.At(result->WindowLast).StartPos, 3000);
+}
+
+// An analyzer freed while an editor's highlighter thread is in the middle of
+// an analysis (as when the program's data module goes at the end of a run):
+// the analysis ends with it, then the client is left without an owner.
+TEST(LexerThread, AnAnalyzerFreedDuringAnAnalysisLetsItEndFirst) {
+  auto *owner = new TSQLUniSyn;
+  owner->LoadFromResourceName(QStringLiteral("LEXER"));
+  QSemaphore entered, release;
+  std::atomic<int> calls{0};
+  owner->OnAdjustRange = [&](QObject *, TSyntRange &) {
+    if (calls++ == 0) {
+      entered.release();
+      release.tryAcquire(1, 300);
+    }
+    return true;
+  };
+  auto client = owner->AddClient();
+  client->SetThreaded(true);
+  client->SetText(QStringLiteral("SELECT 1;\nSELECT 2;\nSELECT 3;\nSELECT 4;\n"));
+  client->SetTextWindow(TTextWindow{true, 0, 100});
+  client->RequestAnalysis();
+  ASSERT_TRUE(entered.tryAcquire(1, 10000));
+  delete owner;
+  release.release();
+  client->WaitIdle();
+  EXPECT_EQ(client->Owner(), nullptr);
+  EXPECT_GE(calls.load(), 2); // every range of the analysis was seen
 }
 
 TEST(LexerThread, ALongTextStaysOutOfTheResults) {
