@@ -99,9 +99,8 @@ TBaseDataFrame::TBaseDataFrame(QObject *AOwner)
 }
 
 TBaseDataFrame::~TBaseDataFrame() {
-  // The preview's items leave the print bar before either goes.
-  if (FPrnPreview)
-    FPrnPreview->FreeBarItems();
+  // The preview takes its items off the print bar as it goes (before the
+  // bar, which comes after the pages).
   // The concrete frame ran BeforeDestroy; what is left are the components,
   // which go with the widget tree.
   FdgData->OnActiveTabChanged = nullptr;

@@ -238,7 +238,10 @@ TfmDataPrnPrvw::TfmDataPrnPrvw(QWidget *Parent) : QWidget(Parent) {
 
 TfmDataPrnPrvw::~TfmDataPrnPrvw() {
   qApp->removeEventFilter(this);
-  FreeBarItems();
+  // The preview may go with the whole window around it: its zoom box and
+  // page edit are not given back to it (a widget moved between dying
+  // parents breaks the window's focus chain) but go with it.
+  TakeBarItemsOff(false);
 }
 
 QAction *TfmDataPrnPrvw::AddAction(const QString &Name, const QString &Caption,
@@ -418,18 +421,24 @@ void TfmDataPrnPrvw::CreateBarControls(QToolBar *Bar) {
 }
 
 void TfmDataPrnPrvw::FreeBarItems() {
+  TakeBarItemsOff(true);
+}
+
+void TfmDataPrnPrvw::TakeBarItemsOff(bool KeepControls) {
   if (!FBar)
     return;
   for (QAction *a : FBarItems)
     FBar->removeAction(a);
   FBarItems.clear();
-  // The combo and spin edit come back to the preview, hidden.
   for (QWidget *w :
-       {static_cast<QWidget *>(FPredefinedZoom), static_cast<QWidget *>(FActivePageEdt)})
-    if (w) {
+       {static_cast<QWidget *>(FPredefinedZoom), static_cast<QWidget *>(FActivePageEdt)}) {
+    if (!KeepControls) {
+      delete w;
+    } else if (w) {
       w->hide();
       w->setParent(this);
     }
+  }
   FBar = nullptr;
 }
 

@@ -103,6 +103,9 @@ protected:
 
 private:
   void CreateActions();
+  // The items off the bar; the zoom box and page edit back to the preview
+  // (KeepControls) or freed.
+  void TakeBarItemsOff(bool KeepControls);
   QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut,
                      int Tag, std::function<void()> Handler, bool Checkable = false);
   void ZoomComboChanged();

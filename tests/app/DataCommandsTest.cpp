@@ -10,6 +10,7 @@
 #include "admin/LoadDataWizardF.h"
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataPrnPrvw.h"
 #include "dataview/MyAddGridLevelF.h"
 #include "sqlwindows/BaseModalSQLBuilderF.h"
 #include "foundation/forms/krDialogs.h"
@@ -49,8 +50,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -621,4 +624,43 @@ TEST_F(DataCommands, AParameterQuerysStatementReachesTheWizardsWithItsValue) {
     for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
       w->SetCloseWithoutQuestions(true);
   });
+}
+
+// When the desktop session ends the program closes its databases but not
+// its windows; the main window then goes with every window in it. A table
+// editor whose Data page shows its print preview goes with it.
+TEST_F(DataCommands, AnEditorOnItsPrintPageGoesWithTheProgramWhenTheSessionEnds) {
+  QPointer<TfmDBDependObj> gone;
+  QPointer<QToolBar> printBar;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("session"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    // The "Print Data" tab of the Data page, clicked.
+    QTabBar *tabs = frame->Pages()->TabBar();
+    ASSERT_TRUE(tabs->isVisible());
+    int print = -1;
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Print Data"))
+        print = i;
+    ASSERT_GE(print, 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(print).center());
+    ASSERT_TRUE(WaitUntil([frame] {
+      return frame->PrnPreview() && frame->PrnPreview()->Report().Built() &&
+             !frame->PrnPreview()->Building() && !frame->PrintDataTimer()->isActive();
+    }));
+    ASSERT_TRUE(frame->PrintBar() && frame->PrintBar()->isVisible());
+    EXPECT_EQ(frame->PrnPreview()->Report().RowCount(), 3);
+    gone = editor;
+    printBar = frame->PrintBar();
+    EXPECT_TRUE(main->QueryEndSession());
+    // The editor is still open when the main window closes.
+    EXPECT_TRUE(gone && gone->isVisible());
+  });
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_TRUE(printBar.isNull());
 }
