@@ -436,7 +436,23 @@ TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
       "<row r=\"5\"><c r=\"A5\"><v>5</v></c><c r=\"A5\"><v>55</v></c><c r=\"C5\" s=\"3\"><v>0.25</v></c></row>"
       "<row r=\"6\"><c r=\"B6\" t=\"s\"><v>1</v></c><c r=\"A7\"><v>7</v></c></row>"
       "<row r=\"8\"><c r=\"C8\" t=\"str\"><v>eight</v></c><c r=\"D9\"/></row>";
+  // Parts of several hundred kilobytes, read in blocks: tags cut at every
+  // place between them.
+  QByteArray many, manyLate;
+  for (int r = 1; r <= 6000; ++r) {
+    const QByteArray n = QByteArray::number(r);
+    const QByteArray row = "<row r=\"" + n + "\" spans=\"1:3\" customFormat=\"false\"><c r=\"A" + n +
+                           "\" s=\"0\" t=\"str\"><v>a" + n + "</v></c><c r=\"C" + n +
+                           "\"><v>" + QByteArray::number(r * 3) + "</v></c></row>\n";
+    many += row;
+    // the fifth row comes again after the 5000th
+    manyLate += row;
+    if (r == 5000)
+      manyLate += "<row r=\"5\"><c r=\"B5\" t=\"str\"><v>late</v></c></row>";
+  }
   const std::vector<TCase> cases = {
+      {"many rows in order", Worksheet(many), true},
+      {"a row out of order far into the part", Worksheet(manyLate), false},
       {"rows in order", Worksheet(plain, "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells>"), true},
       {"quotes and markup in attributes",
        Worksheet("<row r='1' spans=\"1:3\"><c r='A1' t=\"str\" x=\"a&gt;b/\"><v>q</v></c>"
