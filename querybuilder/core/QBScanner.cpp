@@ -448,6 +448,13 @@ bool TQBSQLScanner::RunsTogether(const QString &A, const QString &B) const {
   if (number &&
       (first == QLatin1Char('.') || (last == QLatin1Char('.') && first.isLetterOrNumber())))
     return true;
+  // Two words written together are one ("&" "b" is no "&b").
+  const auto word = [this](QChar C) {
+    return !IsDelimiter(C) && !IsSpace(C) && !IsQuote(C) && !IsIdentQuote(C) &&
+           C != QChar(10) && C != QChar(13);
+  };
+  if (word(last) && word(first))
+    return true;
   // "<" before "=", "|" before "|": one longer operator.
   const QString joined = A + first;
   for (const TWordList *list : {&FCompareOperators, &FComplexOperators, &FOperations})

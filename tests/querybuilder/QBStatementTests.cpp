@@ -450,6 +450,9 @@ TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT *.e FROM t", {}},
       {"SELECT t.*.e FROM t", {}},
       {"SELECT a * .5, t.* FROM t", {"t.*"}},
+      // words written together would read as one
+      {"SELECT -& @=E", {"- & @= E"}},
+      {"SELECT a & b FROM t", {"a & b"}},
       // control characters outside quotes belong to no word
       {"SELECT a FROM t WHERE b = c\x02d", {}},
       {"SELECT x'41'\x01N'a' FROM t", {}},
