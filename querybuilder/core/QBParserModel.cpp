@@ -352,8 +352,9 @@ QString TQBFieldDef::GenerateAlias(const QString &AName, bool Force) {
 
 QString TQBFieldDef::ProcessAlias(const QString &S) const {
   TQBSelectParser *p = Parser();
+  // An alias is one name: its dots part nothing ("AS `a.b`").
   if (p && p->Scanner() && p->Scanner()->ProcessAliases())
-    return p->Scanner()->ProcessName(S);
+    return p->Scanner()->QuoteName(S);
   return S;
 }
 
@@ -489,8 +490,9 @@ bool TQBTableDef::IsEmptyName() const {
 
 QString TQBTableDef::ProcessAlias(const QString &S) const {
   TQBSelectParser *p = Parser();
+  // An alias is one name: its dots part nothing ("AS `a.b`").
   if (p && p->Scanner() && p->Scanner()->ProcessAliases())
-    return p->Scanner()->ProcessName(S);
+    return p->Scanner()->QuoteName(S);
   return S;
 }
 
@@ -916,7 +918,7 @@ void TQBCriterias::Assign(TPersistent *Source) {
 
 QString TQBStringList::ProcessAlias(const QString &S) const {
   if (FParser && FParser->Scanner() && FParser->Scanner()->ProcessAliases())
-    return FParser->Scanner()->ProcessName(S);
+    return FParser->Scanner()->QuoteName(S);
   return S;
 }
 

@@ -507,3 +507,26 @@ TEST(QBStatements, AnEmptyQuotedNameIsRefused) {
     EXPECT_EQ(q.Errors.first().LinePos, c.linePos) << q.Errors.first().Message.toStdString();
   }
 }
+// An alias is one name: a dot in it parts nothing ("AS `a.`" was written
+// "AS `a`.``", no name at all).
+TEST(QBStatements, AnAliasIsWrittenAsOneName) {
+  const struct {
+    const char *sql;
+    const char *written;
+  } cases[] = {
+      {"SELECT 1 AS `a.` FROM t", "1 AS `a.`"},
+      {"SELECT 1 AS `a.b`, x.c AS `d``e` FROM t x", "`x`.`c` AS `d``e`"},
+      {"SELECT 1 AS `a.b` FROM t", "1 AS `a.b`"},
+      {"SELECT a FROM t AS `x.y`", "`t` `x.y`"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    TParsed<TQBMySelectParser> q(QString::fromLatin1(c.sql));
+    ASSERT_TRUE(q.Errors.isEmpty()) << q.Errors.value(0).Message.toStdString();
+    const QString written = q.Pages.SQL();
+    EXPECT_TRUE(written.contains(QLatin1String(c.written))) << written.toStdString();
+    TParsed<TQBMySelectParser> again(written);
+    EXPECT_TRUE(again.Errors.isEmpty()) << written.toStdString();
+    EXPECT_EQ(again.Pages.SQL(), written);
+  }
+}
