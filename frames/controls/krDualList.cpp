@@ -73,6 +73,8 @@ TExtraDualList::TExtraDualList(QWidget *parent)
     auto *button = new QPushButton(FButtonsPanel);
     button->setObjectName(QStringLiteral("Button%1").arg(tag));
     button->setToolTip(DefaultButtonText(tag));
+    // Read out by screen readers: a glyph or ">>" says nothing.
+    button->setAccessibleName(DefaultButtonText(tag));
     button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QPushButton::clicked, this, [this, tag] { ButtonClick(tag); });
     FBtns[tag] = button;

@@ -236,6 +236,7 @@ TEST_F(TDualListFixture, ButtonsShowGlyphsOrTextsAndFollowTheirSet) {
     EXPECT_TRUE(list.Buttons(i)->text().isEmpty());
     EXPECT_FALSE(list.Buttons(i)->icon().isNull());
     EXPECT_EQ(list.Buttons(i)->toolTip(), TExtraDualList::DefaultButtonText(i));
+    EXPECT_EQ(list.Buttons(i)->accessibleName(), TExtraDualList::DefaultButtonText(i));
   }
   EXPECT_EQ(list.Buttons(4), nullptr);
   list.SetButtonCaptions(Split(">>,>"));
@@ -243,6 +244,7 @@ TEST_F(TDualListFixture, ButtonsShowGlyphsOrTextsAndFollowTheirSet) {
   list.SetBtnsWidth(110);
   EXPECT_EQ(list.Buttons(0)->text(), S(">>"));
   EXPECT_EQ(list.Buttons(1)->text(), S(">"));
+  EXPECT_EQ(list.Buttons(1)->accessibleName(), S("Add selected")); // not ">"
   EXPECT_EQ(list.Buttons(2)->text(), S("Remove selected"));
   EXPECT_EQ(list.Buttons(3)->text(), S("Remove all"));
   EXPECT_EQ(list.BtnsWidth(), 110);
