@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
-
-class TMetaDatabase;
 
 // The options of a text search, as the find and replace windows fill them
 // and the search engine reads them. Two records live for the whole process,
@@ -40,7 +40,9 @@ enum TSearchScope { ssGlobal, ssSelectedText };
 constexpr int SearchResultAll = 12;
 
 struct TSearchInfo {
-  TMetaDatabase *Database = nullptr; // the metadata search's, not the editor's
+  // The metadata search's database (not the editor's). The records outlive
+  // any registration, so the pointer lets go when the database is freed.
+  QPointer<QObject> Database;
   TStringSearchOptions StringSearchOptions = soDown;
   TMetaSearchOptions MetaOptions = 0;
   TSearchOptions Options = 0;

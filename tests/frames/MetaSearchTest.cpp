@@ -6,6 +6,7 @@
 
 #include "editorcore/SearchEngine.h"
 #include "frames/DDLFrame.h"
+#include "frames/FindTextF.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
 #include "platform/ui/BarManager.h"
@@ -145,6 +146,21 @@ TEST_F(MetaSearchTest, FoundObjectsListTheirMatchingLines) {
   EXPECT_EQ(Results()->Count(), 1);
 }
 
+TEST_F(MetaSearchTest, TheFindWindowForgetsTheSearchedDatabaseOnceItsRegistrationGoes) {
+  ASSERT_TRUE(Search("orders"));
+  std::unique_ptr<TfmFindText> before(CreateForm<TfmFindText>());
+  EXPECT_EQ(before->GetDatabase(), Db) << "the next search starts in the searched database";
+  before.reset();
+  Window->Free();
+  Window = nullptr;
+  Process();
+  Repository().Databases()->Delete(Repository().Databases()->IndexOf(Db));
+  Db = nullptr;
+  EXPECT_EQ(FindSearchInfo().Database, nullptr);
+  std::unique_ptr<TfmFindText> after(CreateForm<TfmFindText>());
+  EXPECT_EQ(after->GetDatabase(), nullptr);
+}
+
 TEST_F(MetaSearchTest, AnUpwardSearchReversesEachKind) {
   ASSERT_TRUE(Search("orders", 0));
   const std::string db = Db->Alias().toStdString();
@@ -201,8 +217,7 @@ TEST_F(MetaSearchTest, TheResultsBoxFollowsTheResultsTree) {
   dropDown->SetFocusedNode(copy->Items(1));
   box->OnChange(box);
   ASSERT_EQ(Results()->FocusedNode(), first->Items(1));
-  EXPECT_EQ(Window->frmDDL()->Text().mid(
-                Window->frmDDL()->EditFrame()->smmEdit()->CaretPos(), 5),
+  EXPECT_EQ(Window->frmDDL()->Text().mid(Window->frmDDL()->EditFrame()->smmEdit()->CaretPos(), 5),
             "order");
 
   // A new search empties and hides the box until something is found.
@@ -225,7 +240,8 @@ TEST_F(MetaSearchTest, ManyFoundObjectsAppearOnceInOrderInBothTrees) {
                           "CREATE VIEW wv%1 AS SELECT needle_%1 FROM w%1; ")
                .arg(i, 3, 10, QLatin1Char('0'));
   ASSERT_EQ(Scratch->Exec(sql), "");
-  for (const TStringSearchOptions options : {TStringSearchOptions(soDown), TStringSearchOptions(0)}) {
+  for (const TStringSearchOptions options :
+       {TStringSearchOptions(soDown), TStringSearchOptions(0)}) {
     ASSERT_TRUE(Search("needle_", options));
     EXPECT_EQ(Window->StatusText(), "Process completed successfully!");
     QStringList tables, views;
