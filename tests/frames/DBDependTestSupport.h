@@ -106,6 +106,9 @@ protected:
     for (TManagerDatabase *db : TfmBaseDBDepend::RegisteredDatabases())
       if (db->Active())
         db->Disconnect();
+    // The host list lives for the process: hosts a test made (or that its
+    // registrations lent their host to) would answer the next test's lookups.
+    ResetHostList();
     DBDependLinks() = TDBDependLinks();
     SetWindowsManager(nullptr);
     FManager.reset();
