@@ -695,6 +695,9 @@ TEST(ZLibHttpComponents, TunnelledSessionWorksWithoutTheClientLibrary) {
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
   tessaly::test::ScratchDatabase db(server);
   ASSERT_EQ(db.Exec("CREATE TABLE t (a INT, b VARCHAR(10)) ENGINE=InnoDB"), QString());
+  // Tests before this one in the process may have bound the library.
+  UnloadMySqlClientLibrary();
+  ASSERT_FALSE(MySqlClientLibraryLoaded());
   {
     TZMySqlDatabase database;
     TZMySqlTransact transact;
