@@ -344,6 +344,8 @@ TEST_F(GridPrintTest, EscStopsALongBuildAndThePreviewShowsWhatWasBuilt) {
   f->resize(1000, 700);
   f->show();
   f->Execute();
+  // The table streams: its total is known once the last row came.
+  ASSERT_TRUE(WaitUntil([f] { return !f->FetchingInSteps(); }));
   ASSERT_EQ(f->RecordCount(), 5000);
   f->Pages()->SetActivePageIndex(2);
   ASSERT_TRUE(f->PrnPreview());

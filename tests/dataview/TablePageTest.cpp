@@ -71,6 +71,8 @@ TEST_F(TablePageTest, SelectAllReadsEveryRowAndServerSortLeavesTheOrderToTheData
   Db->setProperty("SelectAll", true);
   TMyDataFrame *all = TableFrame(QStringLiteral("city"));
   all->Execute();
+  // The table streams: its total is known once the last row came.
+  ASSERT_TRUE(WaitUntil([all] { return !all->FetchingInSteps(); }));
   EXPECT_EQ(S(all->qData()->Sql()), "SELECT * FROM `city`;");
   EXPECT_EQ(all->RecordCount(), 2500);
   EXPECT_FALSE(all->ShowLimit());
