@@ -1,4 +1,5 @@
 #include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZLibHttp.h"
 #include "dataaccess/direct/ZLibMySql.h"
 #include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/dataaccess/QtPrinters.h"
@@ -165,6 +166,14 @@ public:
 
 TEST(MySqlClientLibrary, TunnelSessionsNeedNoClientLibrary) {
   LibraryGuard guard;
+  // The process installs its HTTP tunnel once: the tests after this one get
+  // it back.
+  struct TunnelFactoryGuard {
+    ~TunnelFactoryGuard() {
+      SetMySqlTunnelFactory(
+          [](const QString &url) -> TZMyTunnelConnection * { return new TZMyHttpConnection(url); });
+    }
+  } tunnelGuard;
   UnloadMySqlClientLibrary();
   SetMySqlClientLibraryName("libnosuchclient.so.9");
   FakeTunnel *tunnel = nullptr;
@@ -210,7 +219,6 @@ TEST(MySqlClientLibrary, TunnelSessionsNeedNoClientLibrary) {
   EXPECT_EQ(errorOf([&] { MySqlKill(session.Handle(), 1); }), "mysql_kill");
   EXPECT_EQ(MySqlPing(session.Handle()), 0);
   session.Close();
-  SetMySqlTunnelFactory(nullptr);
 }
 
 namespace {
