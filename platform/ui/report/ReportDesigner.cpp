@@ -3,6 +3,7 @@
 #include "platform/ui/report/ReportPreview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -300,17 +301,30 @@ TReportDesigner::TReportDesigner(QWidget *parent) : QWidget(parent) {
   design->setStretchFactor(1, 1);
   design->setSizes({160, 600, 240});
   FPages->addTab(design, QStringLiteral("Page"));
-  // The data page: components and the SQL of the selected one.
-  auto *data = new QSplitter(Qt::Vertical, FPages);
+  // The data page: components, and the properties and the SQL of the
+  // chosen one.
+  auto *data = new QSplitter(Qt::Horizontal, FPages);
   data->setObjectName(QStringLiteral("spData"));
   FComponents = new QListWidget(data);
   FComponents->setObjectName(QStringLiteral("lbComponents"));
-  FSQL = new QPlainTextEdit(data);
+  auto *dataRight = new QSplitter(Qt::Vertical, data);
+  FDataProps = new QTableWidget(0, 2, dataRight);
+  FDataProps->setObjectName(QStringLiteral("tbDataProperties"));
+  FDataProps->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+  FDataProps->horizontalHeader()->setStretchLastSection(true);
+  FDataProps->verticalHeader()->hide();
+  FDataProps->verticalHeader()->setDefaultSectionSize(FDataProps->fontMetrics().height() + 6);
+  FSQL = new QPlainTextEdit(dataRight);
   FSQL->setObjectName(QStringLiteral("mmSQL"));
   FSQL->setPlaceholderText(QStringLiteral("SQL of the selected query"));
   QFont mono(QStringLiteral("monospace"));
   mono.setStyleHint(QFont::TypeWriter);
   FSQL->setFont(mono);
+  data->addWidget(FComponents);
+  data->addWidget(dataRight);
+  data->setStretchFactor(1, 1);
+  data->setSizes({220, 680});
+  dataRight->setSizes({320, 200});
   FPages->addTab(data, QStringLiteral("Data"));
   root->addWidget(FPages, 1);
 
@@ -319,26 +333,32 @@ TReportDesigner::TReportDesigner(QWidget *parent) : QWidget(parent) {
       return;
     Select(qobject_cast<TReportComponent *>(item->data(0, Qt::UserRole).value<QObject *>()));
   });
-  connect(FProps, &QTableWidget::cellChanged, this, &TReportDesigner::PropertyEdited);
-  connect(FComponents, &QListWidget::currentRowChanged, this, [this](int row) {
+  connect(FProps, &QTableWidget::cellChanged, this, [this](int row, int column) {
+    if (column == 1)
+      PropertyEdited(FProps, FSelected, row);
+  });
+  connect(FDataProps, &QTableWidget::cellChanged, this, [this](int row, int column) {
+    if (column == 1)
+      PropertyEdited(FDataProps, CurrentDataComponent(), row);
+  });
+  connect(FComponents, &QListWidget::currentRowChanged, this, [this] {
     if (FRefreshing)
       return;
-    TReportDataPage *page = FReport ? FReport->DataPage() : nullptr;
-    auto *c =
-        page && row >= 0 && row < page->Components().size() ? page->Components()[row] : nullptr;
+    TReportDataComponent *c = CurrentDataComponent();
     FRefreshing = true;
     FSQL->setPlainText(c && c->HasSQL() ? c->SQL() : QString());
     FSQL->setEnabled(c && c->HasSQL());
     FRefreshing = false;
+    FillProperties(FDataProps, c);
+    UpdateActions();
   });
+  connect(FPages, &QTabWidget::currentChanged, this, [this] { UpdateActions(); });
   connect(FSQL, &QPlainTextEdit::textChanged, this, [this] {
     if (FRefreshing || !FReport || !FReport->DataPage())
       return;
-    const int row = FComponents->currentRow();
-    const auto components = FReport->DataPage()->Components();
-    if (row >= 0 && row < components.size() && components[row]->HasSQL()) {
-      components[row]->SetSQL(FSQL->toPlainText());
-      Changed();
+    if (TReportDataComponent *c = CurrentDataComponent(); c && c->HasSQL()) {
+      c->SetSQL(FSQL->toPlainText());
+      SetModified(true);
     }
   });
   UpdateActions();
@@ -390,12 +410,14 @@ void TReportDesigner::UpdateActions() {
   FaSave->setEnabled(!(FRestrictions & drDontSaveReport) && FReport);
   FaSaveAs->setEnabled(!(FRestrictions & drDontSaveReport) && FReport);
   FaPreview->setEnabled(!(FRestrictions & drDontPreviewReport) && FReport);
-  FaDelete->setEnabled(FSelected != nullptr);
+  FaDelete->setEnabled(FPages->currentIndex() == 1 ? CurrentDataComponent() != nullptr
+                                                   : FSelected != nullptr);
 }
 
 void TReportDesigner::Changed() {
   SetModified(true);
   RefreshTree();
+  RefreshData();
   RefreshProperties();
   FCanvas->Relayout();
 }
@@ -424,38 +446,115 @@ void TReportDesigner::RefreshTree() {
 }
 
 void TReportDesigner::RefreshProperties() {
+  FillProperties(FProps, FSelected);
+  FillProperties(FDataProps, CurrentDataComponent());
+}
+
+TReportDataComponent *TReportDesigner::CurrentDataComponent() const {
+  TReportDataPage *page = FReport ? FReport->DataPage() : nullptr;
+  const int row = FComponents->currentRow();
+  if (!page || row < 0)
+    return nullptr;
+  const QList<TReportDataComponent *> components = page->Components();
+  return row < components.size() ? components[row] : nullptr;
+}
+
+QStringList TReportDesigner::PropertyChoices(TReportComponent *Object, const QString &Name) const {
+  if (!Object || !FReport)
+    return {};
+  QStringList names;
+  if (Name == QLatin1String("Database") && qobject_cast<TReportCustomQuery *>(Object)) {
+    for (TReportComponent *c : FReport->AllObjects())
+      if (qobject_cast<TReportCustomDatabase *>(c))
+        names << c->Name();
+  } else if (Name == QLatin1String("Master") && qobject_cast<TReportCustomQuery *>(Object)) {
+    for (TReportComponent *c : FReport->AllObjects())
+      if (qobject_cast<TReportCustomQuery *>(c) && c != Object)
+        names << c->Name();
+  } else if (Name == QLatin1String("DataSet") && qobject_cast<TReportBand *>(Object)) {
+    for (TReportDataSet *d : FReport->DataSets())
+      names << d->UserName();
+  } else {
+    for (const TReportProperty &p : Object->Properties())
+      if (p.Name == Name &&
+          (p.Default == QLatin1String("true") || p.Default == QLatin1String("false")))
+        return {QStringLiteral("false"), QStringLiteral("true")};
+    return {};
+  }
+  names.prepend(QString());
+  return names;
+}
+
+void TReportDesigner::FillProperties(QTableWidget *Table, TReportComponent *Object) {
+  const bool refreshing = FRefreshing;
   FRefreshing = true;
-  FProps->setRowCount(0);
-  if (FSelected) {
-    const TReportProperties props = FSelected->Properties();
-    FProps->setRowCount(props.size());
+  Table->setRowCount(0);
+  if (Object) {
+    TReportProperties props = Object->Properties();
+    // the SQL memo below the table edits the text of a query
+    if (Table == FDataProps)
+      props.removeIf([](const TReportProperty &p) {
+        return p.Name == QLatin1String("SQL") || p.Name == QLatin1String("ecSQL");
+      });
+    Table->setRowCount(props.size());
     for (int i = 0; i < props.size(); ++i) {
       auto *name = new QTableWidgetItem(props[i].Name);
       name->setFlags(Qt::ItemIsEnabled);
-      FProps->setItem(i, 0, name);
-      FProps->setItem(i, 1, new QTableWidgetItem(props[i].Get()));
+      Table->setItem(i, 0, name);
+      const QString value = props[i].Get();
+      const QStringList choices = PropertyChoices(Object, props[i].Name);
+      if (choices.isEmpty()) {
+        Table->setItem(i, 1, new QTableWidgetItem(value));
+        continue;
+      }
+      auto *box = new QComboBox;
+      box->setObjectName(QStringLiteral("cb") + props[i].Name);
+      box->addItems(choices);
+      if (!choices.contains(value))
+        box->addItem(value); // a name no object has (yet): kept as it stands
+      box->setCurrentIndex(box->findText(value));
+      Table->setItem(i, 1, new QTableWidgetItem(value));
+      Table->setCellWidget(i, 1, box);
+      const QString property = props[i].Name;
+      const QPointer<TReportComponent> object(Object);
+      connect(box, &QComboBox::currentIndexChanged, this, [this, box, object, property] {
+        if (FRefreshing || !object)
+          return;
+        QString error;
+        if (!SetProperty(object, property, box->currentText(), &error)) {
+          RefreshProperties();
+          if (!error.isEmpty())
+            QMessageBox::warning(this, QStringLiteral("Property"), error);
+        }
+      });
     }
   }
-  FRefreshing = false;
+  FRefreshing = refreshing;
 }
 
 void TReportDesigner::RefreshData() {
+  const bool refreshing = FRefreshing;
   FRefreshing = true;
+  const int row = FComponents->currentRow();
   FComponents->clear();
   if (FReport && FReport->DataPage())
     for (TReportDataComponent *c : FReport->DataPage()->Components())
       FComponents->addItem(QStringLiteral("%1 (%2)").arg(c->Name(), c->TypeName()));
-  FSQL->clear();
-  FSQL->setEnabled(false);
-  FRefreshing = false;
+  FComponents->setCurrentRow(row < FComponents->count() ? row : FComponents->count() - 1);
+  TReportDataComponent *c = CurrentDataComponent();
+  if (FSQL->toPlainText() != (c && c->HasSQL() ? c->SQL() : QString()))
+    FSQL->setPlainText(c && c->HasSQL() ? c->SQL() : QString());
+  FSQL->setEnabled(c && c->HasSQL());
+  FRefreshing = refreshing;
+  FillProperties(FDataProps, c);
 }
 
-void TReportDesigner::PropertyEdited(int Row, int Column) {
-  if (FRefreshing || Column != 1 || !FSelected)
+void TReportDesigner::PropertyEdited(QTableWidget *Table, TReportComponent *Object, int Row) {
+  if (FRefreshing || !Object || !Table->item(Row, 0) || !Table->item(Row, 1))
     return;
-  const QString name = FProps->item(Row, 0)->text();
+  const QString name = Table->item(Row, 0)->text();
   QString error;
-  if (!SetProperty(FSelected, name, FProps->item(Row, 1)->text(), &error)) {
+  if (!SetProperty(Object, name, Table->item(Row, 1)->text(), &error)) {
     RefreshProperties();
     if (!error.isEmpty())
       QMessageBox::warning(this, QStringLiteral("Property"), error);
@@ -471,9 +570,12 @@ bool TReportDesigner::SetProperty(TReportComponent *Object, const QString &Name,
       return true;
     try {
       p.Set(Value);
-    } catch (const Exception &e) {
-      if (Error)
-        *Error = e.Message();
+    } catch (const std::exception &e) {
+      // a refused value, or a connection the server refused
+      if (Error) {
+        const auto *own = dynamic_cast<const Exception *>(&e);
+        *Error = own ? own->Message() : QString::fromLocal8Bit(e.what());
+      }
       return false;
     }
     Changed();
@@ -541,14 +643,29 @@ TReportDataComponent *TReportDesigner::AddDataComponent(const QString &TypeName)
   if (!c)
     return nullptr;
   c->CreateUniqueName();
-  RefreshData();
-  Changed();
+  // a new query takes the report's first database
+  c->DesignCreate();
   FPages->setCurrentIndex(1);
+  RefreshData();
+  FRefreshing = true;
   FComponents->setCurrentRow(FComponents->count() - 1);
+  FRefreshing = false;
+  Changed();
+  UpdateActions();
   return c;
 }
 
 void TReportDesigner::DeleteSelected() {
+  if (FPages->currentIndex() == 1) {
+    if (TReportDataComponent *c = CurrentDataComponent()) {
+      if (FSelected == c)
+        FSelected = nullptr;
+      delete c;
+      Changed();
+      UpdateActions();
+    }
+    return;
+  }
   if (!FSelected || qobject_cast<TReportBasePage *>(FSelected.data()))
     return;
   delete FSelected.data();

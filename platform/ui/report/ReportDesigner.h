@@ -27,8 +27,10 @@ enum TDesignerRestriction {
 
 // The report designer: the report page with its bands and views (add,
 // remove, move, resize), the properties of the selected object, the data
-// page with its components and their SQL, File and Edit menus a host may
-// hide or extend, and the modified flag.
+// page with its components, their properties and their SQL, File and Edit
+// menus a host may hide or extend, and the modified flag. A property that
+// names another object of the report (a query's database, a band's data
+// set, a query's master) is chosen from the objects there are.
 class TReportDesigner : public QWidget {
   Q_OBJECT
 public:
@@ -66,6 +68,11 @@ public:
                    QString *Error = nullptr);
   TReportComponent *Selected() const { return FSelected; }
   void Select(TReportComponent *Object);
+  // The names a property may take (the empty name first: none), or an empty
+  // list when it takes any text.
+  QStringList PropertyChoices(TReportComponent *Object, const QString &Name) const;
+  // The data component chosen on the data page, or nullptr.
+  TReportDataComponent *CurrentDataComponent() const;
   TReportPage *CurrentPage() const;
 
   // Commands (the File menu's), with the restrictions and events applied.
@@ -95,7 +102,8 @@ private:
   void RefreshProperties();
   void RefreshData();
   void UpdateActions();
-  void PropertyEdited(int Row, int Column);
+  void FillProperties(QTableWidget *Table, TReportComponent *Object);
+  void PropertyEdited(QTableWidget *Table, TReportComponent *Object, int Row);
 
   QPointer<TReport> FReport;
   QPointer<TReportComponent> FSelected;
@@ -111,6 +119,7 @@ private:
   TReportDesignCanvas *FCanvas;
   QTableWidget *FProps;
   QListWidget *FComponents;
+  QTableWidget *FDataProps;
   QPlainTextEdit *FSQL;
   friend class TReportDesignCanvas;
 };
