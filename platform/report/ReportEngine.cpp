@@ -478,9 +478,10 @@ void TReportEngine::PrintBand(TReportBand *Band) {
   double done = 0;
   const double laidOut = height;
   for (;;) {
-    // a memo that went on on the next page grows a stretching band
-    if (Band->Stretched())
-      height = laidOut + Growth(items);
+    // A memo that went on on the next page moves its last lines down by
+    // the room it left at the page's end: the band grows by as much, so
+    // that none of them run past it (a band that does not stretch too).
+    height = laidOut + Growth(items);
     const double avail = FBottom - FY;
     const double left = BandLeft(Band);
     if (height - done <= avail) {
@@ -489,15 +490,12 @@ void TReportEngine::PrintBand(TReportBand *Band) {
       FColumnBottom = std::max(FColumnBottom, FY);
       break;
     }
-    if (!Band->AllowSplit()) {
-      if (!FFresh) {
-        Advance(Band);
-        continue;
-      }
-      // Taller than a whole page: it prints cut off at the page's end.
-      Emit(items, done, done + avail, FY, left);
-      FY += avail;
-      break;
+    // A band that may not split starts on a new page; one taller than a
+    // whole page goes on over the next pages as a splitting band does, so
+    // that nothing of it is lost.
+    if (!Band->AllowSplit() && !FFresh && done == 0) {
+      Advance(Band);
+      continue;
     }
     double cut = CutAt(items, done + avail);
     if (cut <= done) {

@@ -132,18 +132,27 @@ TEST(ReportEngine, AStretchingRichBandSplitsWithoutLosingALine) {
   }
 }
 
-TEST(ReportEngine, AStretchingMemoTallerThanAPageGoesOnOnTheNextPages) {
+TEST(ReportEngine, AMemoTallerThanAPageGoesOnOnTheNextPages) {
   // Lines broken at line ends, a paragraph wrapped by the memo's width, and
   // two memos side by side in fonts of other heights, so that a cut for one
-  // crosses a line of the other.
+  // crosses a line of the other; a band that may not split, and a band that
+  // does not stretch, as tall as its memo's text.
   struct Case {
     const char *name;
     bool wrapped;
     bool sideBySide;
+    bool allowSplit = true;
+    bool stretched = true;
   };
   const Case cases[] = {{"line ends", false, false},
                         {"wrapped paragraph", true, false},
-                        {"two memos, two fonts", false, true}};
+                        {"two memos, two fonts", false, true},
+                        {"a band that may not split", false, false, false},
+                        {"a band that does not stretch", false, false, true, false},
+                        {"neither splits nor stretches", false, false, false, false}};
+  QImage device(1, 1, QImage::Format_ARGB32);
+  device.setDotsPerMeterX(qRound(96 / 0.0254));
+  device.setDotsPerMeterY(qRound(96 / 0.0254));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TReport report;
@@ -151,17 +160,27 @@ TEST(ReportEngine, AStretchingMemoTallerThanAPageGoesOnOnTheNextPages) {
     AddMemo(AddBand(page, bkPageFooter, 200, 20), QStringLiteral("page [page#]"), 0, 0, 200, 20);
     auto *band = AddBand(page, bkMasterData, 0, 20);
     band->SetRowCount(1);
-    band->SetStretched(true);
-    band->SetAllowSplit(true);
+    band->SetStretched(c.stretched);
+    band->SetAllowSplit(c.allowSplit);
     QStringList words;
     for (int i = 1; i <= 400; ++i)
       words << QStringLiteral("word%1").arg(i);
     auto *memo =
         AddMemo(band, words.join(c.wrapped ? QLatin1Char(' ') : QLatin1Char('\n')), 0, 0, 300, 20);
-    memo->SetStretched(true);
+    memo->SetStretched(c.stretched);
     memo->SetWordWrap(c.wrapped);
     memo->SetFrameTyp(TReportView::ftLeft | TReportView::ftRight | TReportView::ftTop |
                       TReportView::ftBottom);
+    if (!c.stretched) {
+      // the memo and its band exactly as tall as the text
+      const QFontMetricsF fm(memo->Font(), &device);
+      const double need = fm.boundingRect(QRectF(0, 0, 296, 1e7), 0, memo->Text()).height() + 2;
+      memo->SetHeight(need);
+      band->SetHeight(need);
+    }
+    // a band after it starts below its last line
+    auto *after = AddBand(page, bkReportSummary, 100, 20);
+    AddMemo(after, QStringLiteral("after the memo"), 0, 0, 200, 20);
     TReportMemoView *other = nullptr;
     if (c.sideBySide) {
       QStringList others;
@@ -179,12 +198,16 @@ TEST(ReportEngine, AStretchingMemoTallerThanAPageGoesOnOnTheNextPages) {
 
     // Every piece holds whole lines only: its lines fit its text box,
     // measured as the engine measures, at 96 pixels an inch.
-    QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(qRound(96 / 0.0254));
-    device.setDotsPerMeterY(qRound(96 / 0.0254));
     QList<int> frames;
+    double lastBottom = 0, afterTop = -1;
     for (const TPreparedPage &p : report.PreparedPages())
       for (const TPreparedObject &o : p.Objects) {
+        if (o.Text.startsWith(QLatin1String("word")) && &p == &report.PreparedPages().last())
+          lastBottom = std::max(lastBottom, o.Rect.bottom());
+        if (o.Text == QLatin1String("after the memo")) {
+          EXPECT_EQ(&p, &report.PreparedPages().last());
+          afterTop = o.Rect.top();
+        }
         if (!o.Text.startsWith(QLatin1String("word")) && !o.Text.startsWith(QLatin1String("other")))
           continue;
         if (o.Text.startsWith(QLatin1String("word")))
@@ -224,6 +247,7 @@ TEST(ReportEngine, AStretchingMemoTallerThanAPageGoesOnOnTheNextPages) {
     if (other)
       inOrderOnce(QStringLiteral("other"), 150);
     EXPECT_TRUE(PdfText(pdf, pages).contains(QStringLiteral("page %1").arg(pages)));
+    EXPECT_GE(afterTop, lastBottom - 2 - 0.01);
   }
 }
 
