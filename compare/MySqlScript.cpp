@@ -1,8 +1,31 @@
 #include "compare/MySqlScript.h"
 
+#include "compare/engine/DbComparerTypes.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
 #include "sqllang/SqlTextRoutines.h"
+
+namespace {
+
+// Statements whose text the server keeps as the object's body: their lines
+// end as the command-line client sends them (LF), whatever the script file
+// has, so that a script written with CR LF gives the bodies it was made from.
+bool KeepsItsText(TMyStatementType type) {
+  switch (type) {
+  case TMyStatementType::mystCreateTrigger:
+  case TMyStatementType::mystCreateView:
+  case TMyStatementType::mystAlterView:
+  case TMyStatementType::mystCreateProcedure:
+  case TMyStatementType::mystCreateStoredFunction:
+  case TMyStatementType::mystCreateEvent:
+  case TMyStatementType::mystAlterEvent:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
 
 TMySqlScript::TMySqlScript() {
   OnGetStatementType = [](TBaseStatement *statement) { return MyScriptStatementKind(statement); };
@@ -28,7 +51,7 @@ void TMySqlScript::DoExecuteStatement(TBaseStatement &statement, const QString &
   // a lone delimiter leaves nothing to send
   if (text.trimmed().isEmpty())
     return;
-  db->ExecQuery(text);
+  db->ExecQuery(my && KeepsItsText(my->StatementType()) ? ScriptLineEnds(text, u"\n") : text);
   FQueryProcessId = db->ThreadId(); // a lost session may have been reopened
   const QString created = DatabaseNameOf(statement);
   if (my && my->StatementType() == TMyStatementType::mystCreateDatabase &&

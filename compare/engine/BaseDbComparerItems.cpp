@@ -28,7 +28,8 @@ TdbcBaseScript::~TdbcBaseScript() = default;
 TdbcItemScript::TdbcItemScript(TdbcCompareItem *item, const QString &text, TdbcScriptType type,
                                TdbcScriptPosition position, int tag)
     : TdbcBaseScript(item), FScriptType(type), FScriptPostion(position), FTag(tag) {
-  FScriptText = text;
+  // bodies and definitions come from the server with bare LF
+  FScriptText = ScriptLineEnds(text);
 }
 
 TdbcItemScript *TdbcItemScriptList::Add(const QString &text, TdbcScriptType type,

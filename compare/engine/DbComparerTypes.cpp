@@ -163,3 +163,61 @@ QString DbcBoolToStr(bool value) {
   return value ? TranslateResString(QStringLiteral("sYes"), QStringLiteral("Yes"))
                : TranslateResString(QStringLiteral("sNo"), QStringLiteral("No"));
 }
+
+QString ScriptLineEnds(const QString &text, QStringView lineEnd) {
+  enum { sCode, sQuoted, sLineComment, sBlockComment } state = sCode;
+  QChar quote;
+  QString out;
+  bool changed = false;
+  qsizetype copied = 0; // text before this is in out (once anything changed)
+  const qsizetype n = text.size();
+  const auto at = [&](qsizetype i) { return i < n ? text[i] : QChar(); };
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (state == sQuoted) {
+      if (c == u'\\' && quote != u'`')
+        ++i;
+      else if (c == quote && at(i + 1) == quote)
+        ++i;
+      else if (c == quote)
+        state = sCode;
+      continue;
+    }
+    if (c == u'\r' || c == u'\n') {
+      if (state == sLineComment)
+        state = sCode;
+      const qsizetype length = c == u'\r' && at(i + 1) == u'\n' ? 2 : 1;
+      if (QStringView(text).mid(i, length) != lineEnd) {
+        out += QStringView(text).mid(copied, i - copied);
+        out += lineEnd;
+        copied = i + length;
+        changed = true;
+      }
+      i += length - 1;
+      continue;
+    }
+    if (state == sLineComment)
+      continue;
+    if (state == sBlockComment) {
+      if (c == u'*' && at(i + 1) == u'/') {
+        ++i;
+        state = sCode;
+      }
+      continue;
+    }
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      quote = c;
+      state = sQuoted;
+    } else if (c == u'#' ||
+               (c == u'-' && at(i + 1) == u'-' && (i + 2 >= n || at(i + 2).isSpace()))) {
+      state = sLineComment;
+    } else if (c == u'/' && at(i + 1) == u'*') {
+      ++i;
+      state = sBlockComment;
+    }
+  }
+  if (!changed)
+    return text;
+  out += QStringView(text).mid(copied);
+  return out;
+}

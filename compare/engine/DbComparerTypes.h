@@ -243,3 +243,12 @@ const TdbcPropertyInfo *PropertyInfoOrNull(TdbcPropertyIndex property);
 
 // The display texts of a Boolean property value: "Yes" and "No".
 QString DbcBoolToStr(bool value);
+
+// The text with every line of it ended by LineEnd (CR LF, as generated
+// scripts end their lines; LF, as the command-line client reads a script
+// and the server keeps a body): each LF, CR LF and lone CR becomes
+// LineEnd, also in comments. A line break inside a quoted string or name
+// ('...', "...", `...`, with backslash escapes in the first two) is part of
+// a value and stays as it is, so that running the script gives the same
+// objects and rows.
+QString ScriptLineEnds(const QString &text, QStringView lineEnd = u"\r\n");

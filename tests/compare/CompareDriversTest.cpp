@@ -74,8 +74,31 @@ TEST(CompareDrivers, ExplicitPairsFillTheCollections) {
   comparer.AddCompareObject(t, s);
   comparer.SetCompareType(dSource2Target);
   comparer.Compare();
+  // the object's two statements, each line ended as a script's lines are
   EXPECT_EQ(comparer.Script()->ToStringList(),
-            (QStringList{"RENAME TABLE y TO x;\nALTER TABLE x COMMENT '1' ENGINE=InnoDB;"}));
+            (QStringList{"RENAME TABLE y TO x;\r\nALTER TABLE x COMMENT '1' ENGINE=InnoDB;"}));
+}
+
+TEST(CompareDrivers, ScriptLinesEndWithCrLfButLineBreaksInQuotesStay) {
+  struct Case {
+    const char *In, *Out;
+  } cases[] = {
+      {"a\nb\r\nc\rd", "a\r\nb\r\nc\r\nd"},
+      {"SELECT 'x\ny', \"p\nq\", `n\nm`\nEND", "SELECT 'x\ny', \"p\nq\", `n\nm`\r\nEND"},
+      {"SET s = 'it\\'s\n'\n-- don't\n/* it's\n*/ x",
+       "SET s = 'it\\'s\n'\r\n-- don't\r\n/* it's\r\n*/ x"},
+      {"# a ' quote\nSELECT 'a''\nb'", "# a ' quote\r\nSELECT 'a''\nb'"},
+      {"no line end", "no line end"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ScriptLineEnds(QString::fromUtf8(c.In)), QString::fromUtf8(c.Out)) << c.In;
+    // and back as the client sends a body
+    EXPECT_EQ(ScriptLineEnds(QString::fromUtf8(c.Out), u"\n"),
+              ScriptLineEnds(QString::fromUtf8(c.In), u"\n"))
+        << c.In;
+  }
+  EXPECT_EQ(ScriptLineEnds("BEGIN\r\n  SELECT 'a\r\nb';\r\nEND", u"\n"),
+            "BEGIN\n  SELECT 'a\r\nb';\nEND");
 }
 
 TEST(CompareDrivers, RefreshHandlerReplacesTheEnginesRefresh) {
