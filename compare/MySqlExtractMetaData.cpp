@@ -1,5 +1,6 @@
 #include "compare/MySqlExtractMetaData.h"
 
+#include "compare/engine/DbComparerTypes.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MyDefinitionBuilder.h"
@@ -11,6 +12,7 @@
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -27,6 +29,48 @@ QString Delimited(const QString &comment, QString definition) {
     definition.chop(1);
   return QStringLiteral("DELIMITER $$") + kTwoCrLf + comment + definition + QStringLiteral("$$") +
          kTwoCrLf + QStringLiteral("DELIMITER ;") + kTwoCrLf;
+}
+
+// Where the expression first matches at a place outside any quoted name or
+// text, from the position on; -1 when it does not.
+qsizetype FindOutsideQuotes(const QString &text, qsizetype from, const QRegularExpression &re) {
+  QChar quote;
+  for (qsizetype i = from; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == u'\\' && quote == u'\'')
+        ++i;
+      else if (c == quote)
+        quote = QChar();
+    } else if (c == u'\'' || c == u'`' || c == u'"') {
+      quote = c;
+    } else if (re.match(text, i, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption)
+                   .hasMatch()) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// A GRANT statement without its IDENTIFIED ... clause (up to WITH GRANT
+// OPTION, a limit, REQUIRE or the end), so that it changes no password.
+QString WithoutAuthentication(const QString &grant) {
+  static const QRegularExpression identified(QStringLiteral("\\sIDENTIFIED\\s"),
+                                             QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression stop(
+      QStringLiteral("\\s(WITH\\s+(GRANT|MAX_|ADMIN)|REQUIRE|PASSWORD\\s+EXPIRE|ACCOUNT)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const qsizetype from = FindOutsideQuotes(grant, 0, identified);
+  if (from < 0)
+    return grant;
+  qsizetype to = FindOutsideQuotes(grant, from + 1, stop);
+  if (to < 0)
+    to = grant.size();
+  QString out = grant.left(from) + grant.mid(to);
+  while (out.endsWith(u';'))
+    out.chop(1);
+  return out.trimmed();
 }
 
 // The message key and built-in text of an object's comment.
@@ -217,8 +261,9 @@ bool TMyMetaData::OpenNextBlock(TDataSet *DataSet, const QString &Table, int Off
 }
 
 void TMyMetaData::Write(const QString &Text) {
+  // definitions come from the server with bare LF
   if (!Text.isEmpty())
-    WriteBufToStream(Text, FStream);
+    WriteBufToStream(ScriptLineEnds(Text), FStream);
 }
 
 QString TMyMetaData::Comment(const QString &Text) const {
@@ -343,6 +388,8 @@ void TMyMetaData::WriteGrants() {
   if (OnExtractPrivStart)
     OnExtractPrivStart(this);
   for (const QString &account : AccountNames()) {
+    if (GrantsOfCopiedAccounts && FUserList->IndexOf(account) < 0)
+      continue;
     if (OnExtractPriv)
       OnExtractPriv(this, account);
     QString text;
@@ -352,7 +399,9 @@ void TMyMetaData::WriteGrants() {
     try {
       const TMyRows rows = FMyHost->ReadRows(QStringLiteral("SHOW GRANTS FOR ") + account);
       for (const QStringList &row : rows.Rows)
-        text += EnsureTrailingSemicolon(row.value(0)) + kCrLf;
+        text += EnsureTrailingSemicolon(GrantsOfCopiedAccounts ? WithoutAuthentication(row.value(0))
+                                                               : row.value(0)) +
+                kCrLf;
     } catch (const Exception &e) {
       if (MyServerErrorCode(e) == 1141) // an account without any grant
         continue;

@@ -64,6 +64,10 @@ public:
   // The password written for an account whose authentication the server
   // does not report; without one such an account is created locked.
   QString NewUserPassword;
+  // The GRANT part covers only the accounts of UserList, without their
+  // authentication (which comes with CREATE USER): a copy to a server whose
+  // own accounts must keep their passwords.
+  bool GrantsOfCopiedAccounts = false;
   // name=value: an object of that kind is written under the new name.
   TStringList *RenameProc() const { return FRenameProc.get(); }
   TStringList *RenameViews() const { return FRenameViews.get(); }

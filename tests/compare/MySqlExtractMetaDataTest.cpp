@@ -1,4 +1,5 @@
 #include "compare/MySqlExtractMetaData.h"
+#include "compare/MySqlScript.h"
 
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "foundation/localization/MessageStrings.h"
@@ -157,8 +158,77 @@ TEST(MySqlExtract, WritesTheHeaderAndClosingTextsAndDelimitsRoutines) {
   EXPECT_TRUE(s.endsWith(
       QStringLiteral("/*!40101 SET COLLATION_CONNECTION=@OLD_COLLATION_CONNECTION */;")));
   EXPECT_TRUE(s.contains(QStringLiteral("DELIMITER $$\r\n\r\n")));
-  EXPECT_TRUE(s.contains(QStringLiteral("END CASE;\nEND$$\r\n\r\nDELIMITER ;\r\n\r\n")))
+  EXPECT_TRUE(s.contains(QStringLiteral("END CASE;\r\nEND$$\r\n\r\nDELIMITER ;\r\n\r\n")))
       << s.toStdString();
+}
+
+// The positions of the line feeds not preceded by a carriage return.
+QList<qsizetype> BareLineFeeds(const QString &s) {
+  QList<qsizetype> at;
+  for (qsizetype i = s.indexOf(u'\n'); i >= 0; i = s.indexOf(u'\n', i + 1))
+    if (i == 0 || s[i - 1] != u'\r')
+      at << i;
+  return at;
+}
+
+TEST(MySqlExtract, EveryLineEndsWithCrLfAndBodiesComeBackAsTheServerHadThem) {
+  TESSALY_REQUIRE_MYSQL(server);
+  Source source(server);
+  ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
+  // a body with a line break inside a literal, which is a value, not a line
+  ASSERT_EQ(source.Dump.Source
+                ->Exec(QStringLiteral("CREATE PROCEDURE two_lines()\nBEGIN\n  # a comment's "
+                                      "quote\n  SELECT 'first\nsecond' AS t;\nEND"))
+                .toStdString(),
+            "");
+  TMyMetaData e;
+  e.SetManagerDatabase(source.Db);
+  ChooseAll(e);
+  e.SetProcedureList({QStringLiteral("restock"), QStringLiteral("two_lines")});
+  e.GenerateSetNames = true;
+  const QString script = ExtractToText(e);
+  const QList<qsizetype> bare = BareLineFeeds(script);
+  ASSERT_EQ(bare.size(), 1) << script.toStdString();
+  EXPECT_EQ(script.mid(bare[0] - 6, 13).toStdString(), "'first\nsecond");
+  EXPECT_TRUE(script.contains(QStringLiteral("  # a comment's quote\r\n  SELECT")));
+
+  // loaded by the client and by the program's own script runner: the same
+  // bodies, byte for byte, as the source has
+  const auto bodies = [&](const QString &db) {
+    return ClientQuery(server, QStringLiteral("mysql"),
+                       QStringLiteral("SELECT name, HEX(body) FROM mysql.proc WHERE db = '%1' "
+                                      "ORDER BY name; SELECT TRIGGER_NAME, "
+                                      "HEX(ACTION_STATEMENT) FROM information_schema.TRIGGERS "
+                                      "WHERE TRIGGER_SCHEMA = '%1'; SELECT EVENT_NAME, "
+                                      "HEX(EVENT_DEFINITION) FROM information_schema.EVENTS "
+                                      "WHERE EVENT_SCHEMA = '%1'")
+                           .arg(db));
+  };
+  const QString want = bodies(source.Name());
+  ASSERT_TRUE(want.contains(QStringLiteral("two_lines"))) << want.toStdString();
+  ScratchDatabase byClient(server), byProgram(server);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("x.sql"));
+  ASSERT_TRUE(WriteTestFile(file, script.toUtf8()));
+  const QString err = RunClient(server, ClientTool("mariadb", "mysql"),
+                                {QStringLiteral("--comments"), byClient.Name()}, file);
+  ASSERT_TRUE(err.isEmpty()) << err.toStdString();
+  EXPECT_EQ(bodies(byClient.Name()).toStdString(), want.toStdString());
+
+  TMetaRepository repository{nullptr, CollectionItemClassOf<TMyDatabase>()};
+  auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  PointAtSandbox(target, server, byProgram.Name());
+  TMySqlScript runner;
+  runner.SetDatabase(target);
+  QStringList errors;
+  runner.OnError = [&](TBaseStatement *, const TScriptError &e) { errors << e.Message; };
+  TMemoryStream stream;
+  const QByteArray bytes = script.toUtf8();
+  stream.Write(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  EXPECT_TRUE(runner.ExecuteScript(&stream, ctUtf8)) << errors.join(u'|').toStdString();
+  target->Disconnect();
+  EXPECT_EQ(bodies(byProgram.Name()).toStdString(), want.toStdString());
 }
 
 TEST(MySqlExtract, BlocksOfRowsCarryTheirLimitsAndLimitListCutsTheRows) {
