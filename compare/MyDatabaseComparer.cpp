@@ -1,7 +1,7 @@
 #include "compare/MyDatabaseComparer.h"
 
 #include "compare/MyDBCompDatabase.h"
-
+#include "foundation/localization/MetaFrameworkServices.h"
 #include "metadata/MyDefinitionBuilder.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -143,16 +143,24 @@ const QList<TdbcPropertyIndex> kTableProperties{
     piCharset,  piAvgRowLength, piConnectionString, piAutoincrement};
 // The column properties that can be left out of the columns' comparison.
 const QList<TdbcPropertyIndex> kColumnProperties{piComment, piCollation};
+// The index and foreign-key properties that can be left out.
+const QList<TdbcPropertyIndex> kIndexProperties{
+    piOrder, piFields, piIndexType, piIndexUsing, piKeyBlockSize, piParserName, piComment};
+const QList<TdbcPropertyIndex> kForeignKeyProperties{piUpdateAction, piDeleteAcion, piRefFields,
+                                                     piRefTableName, piFields,      piRefDBName};
 
 // Which properties of a table and of its columns are left out: their values
 // are those of ValuesFrom (the same-named column of it), or none.
 struct TTableMask {
-  QSet<TdbcPropertyIndex> Table, Columns;
+  QSet<TdbcPropertyIndex> Table, Columns, Indexes, ForeignKeys;
   TMyTable *ValuesFrom = nullptr;
   // The options without a switch of their own (key block size, insert
   // method, data and index folders) left out too.
   bool Rest = false;
-  bool IsEmpty() const { return Table.isEmpty() && Columns.isEmpty() && !Rest; }
+  bool IsEmpty() const {
+    return Table.isEmpty() && Columns.isEmpty() && Indexes.isEmpty() && ForeignKeys.isEmpty() &&
+           !Rest;
+  }
 };
 
 QString CharsetOf(const TMyTableOptions &o) {
@@ -231,10 +239,76 @@ public:
       if (mask.Columns.contains(piCollation))
         field->SetCollation(other ? other->Collation() : QString());
     }
+    for (int i = 0; !mask.Indexes.isEmpty() && i < table->Indices()->Count(); ++i) {
+      TMyIndex *index = table->Indices()->GetItems(i);
+      TMyIndex *other = from ? from->Indices()->FindByName(index->Name()) : nullptr;
+      if (from && !other)
+        continue;
+      FIndexes.push_back({index, index->IndexType(), index->IndexUsing(), index->Collation(),
+                          index->Parts(), index->ParserName(), index->KeyBlockSize(),
+                          index->Comment()});
+      TMetaLoadingScope indexLoading(index);
+      const auto off = [&](TdbcPropertyIndex p) { return mask.Indexes.contains(p); };
+      if (off(piOrder))
+        index->SetCollation(other ? other->Collation() : icAscending);
+      if (off(piFields))
+        index->Parts() = other ? other->Parts() : QList<TMyIndexPart>();
+      if (off(piIndexType))
+        index->SetIndexType(other ? other->IndexType() : mitNone);
+      if (off(piIndexUsing))
+        index->SetIndexUsing(other ? other->IndexUsing() : miuDefault);
+      if (off(piKeyBlockSize))
+        index->SetKeyBlockSize(other ? other->KeyBlockSize() : 0);
+      if (off(piParserName))
+        index->SetParserName(other ? other->ParserName() : QString());
+      if (off(piComment))
+        index->SetComment(other ? other->Comment() : QString());
+    }
+    for (int i = 0; !mask.ForeignKeys.isEmpty() && i < table->ForeignKeys()->Count(); ++i) {
+      TMyForeignKey *key = table->ForeignKeys()->GetItems(i);
+      TMyForeignKey *other = from ? from->ForeignKeys()->FindByName(key->Name()) : nullptr;
+      if (from && !other)
+        continue;
+      FKeys.push_back({key, key->FieldNames(), key->RefFieldNames(), key->RefTableName(),
+                       key->RefDatabaseName(), key->DeleteActionText(), key->UpdateActionText()});
+      TMetaLoadingScope keyLoading(key);
+      const auto off = [&](TdbcPropertyIndex p) { return mask.ForeignKeys.contains(p); };
+      if (off(piUpdateAction))
+        key->SetUpdateActionText(other ? other->UpdateActionText() : QString());
+      if (off(piDeleteAcion))
+        key->SetDeleteActionText(other ? other->DeleteActionText() : QString());
+      if (off(piRefFields))
+        key->SetRefFieldNames(other ? other->RefFieldNames() : QStringList());
+      if (off(piRefTableName))
+        key->SetRefTableName(other ? other->RefTableName() : QString());
+      if (off(piFields))
+        key->SetFieldNames(other ? other->FieldNames() : QStringList());
+      if (off(piRefDBName))
+        key->SetRefDatabaseName(other ? other->RefDatabaseName() : QString());
+    }
   }
   ~TMaskedTable() {
     if (!FActive)
       return;
+    for (const TKey &k : FKeys) {
+      TMetaLoadingScope loading(k.Key);
+      k.Key->SetFieldNames(k.Fields);
+      k.Key->SetRefFieldNames(k.RefFields);
+      k.Key->SetRefTableName(k.RefTable);
+      k.Key->SetRefDatabaseName(k.RefDatabase);
+      k.Key->SetDeleteActionText(k.OnDelete);
+      k.Key->SetUpdateActionText(k.OnUpdate);
+    }
+    for (const TIndex &x : FIndexes) {
+      TMetaLoadingScope loading(x.Index);
+      x.Index->SetIndexType(x.Type);
+      x.Index->SetIndexUsing(x.Using);
+      x.Index->SetCollation(x.Order);
+      x.Index->Parts() = x.Parts;
+      x.Index->SetParserName(x.Parser);
+      x.Index->SetKeyBlockSize(x.KeyBlockSize);
+      x.Index->SetComment(x.Comment);
+    }
     for (const TColumn &c : FColumns) {
       TMetaLoadingScope loading(c.Field);
       c.Field->SetComment(c.Comment);
@@ -253,11 +327,28 @@ private:
     TMyField *Field;
     QString Comment, Collation;
   };
+  struct TIndex {
+    TMyIndex *Index;
+    TMyIndexType Type;
+    TMyIndexUsing Using;
+    TMyIndexCollation Order;
+    QList<TMyIndexPart> Parts;
+    QString Parser;
+    int KeyBlockSize;
+    QString Comment;
+  };
+  struct TKey {
+    TMyForeignKey *Key;
+    QStringList Fields, RefFields;
+    QString RefTable, RefDatabase, OnDelete, OnUpdate;
+  };
   TMyTable *FTable;
   bool FActive = false;
   TMyTableOptions FOptions;
   QString FEngine, FComment;
   std::vector<TColumn> FColumns;
+  std::vector<TIndex> FIndexes;
+  std::vector<TKey> FKeys;
 };
 
 QString OptionsTextOf(const TMyTable &table, const IMySqlSupportedFeatures &features,
@@ -403,13 +494,23 @@ const QList<TdbcObjectType> kGrantedKinds{otTableList, otViewList, otProcedureLi
 
 TnewMyCompareOptions::TnewMyCompareOptions() {
   AddItems(otTableList, QList<TdbcPropertyIndex>{piDefinition} + kTableProperties);
-  // the columns are part of their table's definition
+  // the columns, indexes and foreign keys are parts of their table's
+  // definition
   AddItems(otFieldList, kColumnProperties);
-  SetParentCollection(otTableList, {otFieldList});
-  AddItems(otViewList, {piDefinition, piAlgorithmType, piSecurity});
-  for (TdbcObjectType kind :
-       {otProcedureList, otFunctionList, otUDFList, otTriggerList, otEventList})
-    AddItems(kind, {piDefinition});
+  AddItems(otIndexList, kIndexProperties);
+  AddItems(otForeignKeyList, kForeignKeyProperties);
+  SetParentCollection(otTableList, {otFieldList, otIndexList, otForeignKeyList});
+  AddItems(otTriggerList, {piBody, piEvent, piType, piDefiner});
+  AddItems(otViewList, {piDefinition, piDefiner, piAlgorithmType, piSecurity});
+  AddItems(otUDFList, {piReturns, piLibName, piAggregate});
+  AddItems(otProcedureList, {piComment, piParams, piDeterministic, piSecurity, piDefinition,
+                             piDefiner, piSQLDataAccess});
+  AddItems(otFunctionList, {piComment, piDeterministic, piSecurity, piParams, piReturnType,
+                            piDefinition, piSQLDataAccess});
+  AddItems(otEventList,
+           {piComment, piBody, piLastExecuted, piEnds, piStarts, piIntervalValue, piInterval,
+            piExecuteAt, piPreserve, piEventType, piEnabled, piDefiner},
+           {piLastExecuted});
   AddItems(otUserList,
            {piGlobalPrivileges, piDatabasePrivileges, piMaxQueries, piMaxUpdates,
             piMaxConnections, piRequireBy, piRequireByCipher, piRequireByIssuer,
@@ -638,6 +739,20 @@ QString TMyCompareItem::CreateStatement(TMetaObject *object) {
 
 QString TMyCompareItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
                                           TMetaObject *target, TdbcPropertyIndex property) {
+  if (OwnProperties().contains(property)) {
+    QString shown, compared, other, otherCompared;
+    switch (operation) {
+    case poGetValue:
+      return source && OwnProperty(source, property, shown, compared) ? shown : QString();
+    case poIsEqual:
+      return Flag(source && target && OwnProperty(source, property, shown, compared) &&
+                  OwnProperty(target, property, other, otherCompared) && otherCompared == compared);
+    case poAssign:
+      // the statements are written from both objects; the target stays as loaded
+      return QString();
+    }
+    return QString();
+  }
   if (property != piDefinition)
     return TdbcCompareItem::PropertyOperation(operation, source, target, property);
   switch (operation) {
@@ -678,6 +793,8 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   TTableMask mask;
   mask.Table = QSet<TdbcPropertyIndex>(kTableProperties.cbegin(), kTableProperties.cend());
   mask.Columns = OffProperties(this, otFieldList, kColumnProperties);
+  mask.Indexes = OffProperties(this, otIndexList, kIndexProperties);
+  mask.ForeignKeys = OffProperties(this, otForeignKeyList, kForeignKeyProperties);
   const TTableParts parts = PartsOf(table, DisableAutoincrementOf(this), CutLengthOf(this), mask);
   QStringList text;
   for (const QString &c : parts.Columns)
@@ -775,11 +892,15 @@ void TMyTableItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *obje
 TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
                                                   bool disableAutoincrement, int cutLength,
                                                   const QSet<TdbcPropertyIndex> &tableOff,
-                                                  const QSet<TdbcPropertyIndex> &columnsOff) {
+                                                  const QSet<TdbcPropertyIndex> &columnsOff,
+                                                  const QSet<TdbcPropertyIndex> &indexesOff,
+                                                  const QSet<TdbcPropertyIndex> &foreignKeysOff) {
   // what is left out of the comparison stays as the changed table has it
   TTableMask mask;
   mask.Table = tableOff;
   mask.Columns = columnsOff;
+  mask.Indexes = indexesOff;
+  mask.ForeignKeys = foreignKeysOff;
   mask.ValuesFrom = from;
   const TTableParts have = PartsOf(from, disableAutoincrement, cutLength);
   const TTableParts want = PartsOf(to, disableAutoincrement, cutLength, mask);
@@ -862,9 +983,12 @@ void TMyTableItem::AddAlterScript(TMetaObject *object, TdbcDirection direction) 
     GetScript(direction)->Add(CreateStatement(to), soCreate, spNormal, 0);
     return;
   }
-  const TChanges changes = TableChanges(from, to, DisableAutoincrementOf(this), CutLengthOf(this),
-                                        OffProperties(this, otTableList, kTableProperties),
-                                        OffProperties(this, otFieldList, kColumnProperties));
+  const TChanges changes =
+      TableChanges(from, to, DisableAutoincrementOf(this), CutLengthOf(this),
+                   OffProperties(this, otTableList, kTableProperties),
+                   OffProperties(this, otFieldList, kColumnProperties),
+                   OffProperties(this, otIndexList, kIndexProperties),
+                   OffProperties(this, otForeignKeyList, kForeignKeyProperties));
   for (const QString &s : changes.DropForeignKeys)
     GetScript(direction)->Add(s, soDrop, spBeforeAll, 0);
   for (const QString &s : changes.Alter)
@@ -1030,16 +1154,144 @@ QString TMyViewItem::CreateStatement(TMetaObject *object) {
       WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
 }
 
-QString TMyStoredItem::NormalDefinition(TMetaObject *object) {
-  object->RefreshIfNeed();
-  return MyBodyNormalForm(
-      WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+bool TMyViewItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                              QString &compared) {
+  auto *view = qobject_cast<TMyView *>(object);
+  if (!view || property != piDefiner)
+    return false;
+  view->RefreshIfNeed();
+  shown = compared = view->Definer();
+  return true;
 }
 
-QString TMyProcedureItem::NormalDefinition(TMetaObject *object) {
+namespace {
+
+// A comment as it is compared: CR LF and LF are one line end.
+QString CommentKey(const QString &comment) {
+  return QString(comment).replace(kCrLf, QStringLiteral("\n"));
+}
+
+// A body as shown and as compared (its normal form), without the
+// qualifiers of its own database.
+void BodyTexts(TMetaObject *object, const QString &body, QString &shown, QString &compared) {
+  TMetaDatabase *db = object->OwnerDatabase();
+  shown = body;
+  compared = MyBodyNormalForm(WithoutDatabaseName(body, db ? db->Name() : QString()));
+}
+
+QString YesNo(bool value) {
+  return DbcBoolToStr(value);
+}
+
+} // namespace
+
+bool TMyStoredItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                                QString &compared) {
+  auto *routine = qobject_cast<TMyStoredObject *>(object);
+  if (!routine)
+    return false;
+  routine->RefreshIfNeed();
+  switch (property) {
+  case piComment:
+    shown = routine->Comment();
+    compared = CommentKey(shown);
+    return true;
+  case piParams: {
+    shown = routine->GetParamList().trimmed();
+    QStringList params;
+    for (int i = 0; i < routine->Params()->Count(); ++i)
+      params << routine->Params()->GetItems(i)->GetDefinition();
+    compared = params.join(QLatin1Char('\n'));
+    return true;
+  }
+  case piDeterministic:
+    shown = compared = YesNo(routine->Deterministic());
+    return true;
+  case piSecurity:
+    // DEFINER when not given
+    shown = compared = TMyStoredObject::GetSQLSecurityAsString(
+        routine->SQLSecurity() == mysInvoker ? mysInvoker : mysDefiner);
+    return true;
+  case piDefinition:
+    BodyTexts(routine, routine->Body(), shown, compared);
+    return true;
+  case piSQLDataAccess:
+    shown = compared = routine->SQLDataAccess().isEmpty() ? QStringLiteral("CONTAINS SQL")
+                                                          : routine->SQLDataAccess().toUpper();
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool TMyProcedureItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                                   QString &compared) {
   // a procedure runs with its definer's rights: another definer differs
-  object->RefreshIfNeed();
-  return MyBodyNormalForm(WithoutDatabaseName(object->GetDefinition(), DatabaseNameOf(object)));
+  if (property == piDefiner)
+    if (auto *routine = qobject_cast<TMyStoredObject *>(object)) {
+      routine->RefreshIfNeed();
+      shown = compared = routine->Definer();
+      return true;
+    }
+  return TMyStoredItem::OwnProperty(object, property, shown, compared);
+}
+
+bool TMyFunctionItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                                  QString &compared) {
+  if (property == piReturnType)
+    if (auto *function = qobject_cast<TMyFunction *>(object)) {
+      function->RefreshIfNeed();
+      shown = compared = function->GetRetTypeAsString();
+      return true;
+    }
+  return TMyStoredItem::OwnProperty(object, property, shown, compared);
+}
+
+namespace {
+
+// The properties an ALTER PROCEDURE or ALTER FUNCTION changes.
+bool AlterableRoutineProperty(TdbcPropertyIndex property) {
+  return property == piComment || property == piSecurity || property == piSQLDataAccess ||
+         property == piGrants;
+}
+
+} // namespace
+
+bool TMyStoredItem::NeedRecreate(TdbcDirection) {
+  for (int i = 0; i < DiffPropertiesList().Count(); ++i)
+    if (!AlterableRoutineProperty(DiffPropertiesList().GetItem(i)))
+      return true;
+  return false;
+}
+
+void TMyStoredItem::AddAlterScript(TMetaObject *object, TdbcDirection direction) {
+  auto *wanted = qobject_cast<TMyStoredObject *>(GetRelativeMetaItem(hSource, direction));
+  if (!wanted || !object)
+    return;
+  QStringList clauses;
+  for (int i = 0; i < DiffPropertiesList().Count(); ++i)
+    switch (DiffPropertiesList().GetItem(i)) {
+    case piComment:
+      clauses << QStringLiteral("COMMENT ") + EscapeMySqlString(wanted->Comment(), true);
+      break;
+    case piSecurity:
+      clauses << QStringLiteral("SQL SECURITY ") +
+                     TMyStoredObject::GetSQLSecurityAsString(
+                         wanted->SQLSecurity() == mysInvoker ? mysInvoker : mysDefiner);
+      break;
+    case piSQLDataAccess:
+      clauses << (wanted->SQLDataAccess().isEmpty() ? QStringLiteral("CONTAINS SQL")
+                                                    : wanted->SQLDataAccess().toUpper());
+      break;
+    default:
+      break;
+    }
+  if (clauses.isEmpty())
+    return;
+  GetScript(direction)->Add(QStringLiteral("ALTER ") + KindWord() + QLatin1Char(' ') +
+                                QuoteMySqlIdentifier(object->Name()) + QLatin1Char(' ') +
+                                clauses.join(QLatin1Char(' ')) + QLatin1Char(';'),
+                            soAlter, spNormal, 0);
 }
 
 QString TMyProcedureItem::DropStatement(TMetaObject *object) {
@@ -1080,6 +1332,32 @@ QString TMyTriggerCompareItem::CreateStatement(TMetaObject *object) {
   return TMyCompareItem::CreateStatement(TriggerOf(object));
 }
 
+bool TMyTriggerCompareItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property,
+                                        QString &shown, QString &compared) {
+  auto *trigger = qobject_cast<TMyTrigger *>(TriggerOf(object));
+  if (!trigger)
+    return false;
+  trigger->RefreshIfNeed();
+  switch (property) {
+  case piBody:
+    BodyTexts(trigger, trigger->Body(), shown, compared);
+    return true;
+  case piEvent:
+    // a trigger of that name on another table differs too
+    shown = TMyTrigger::GetTriggerEventAsString(trigger->Event());
+    compared = shown + QStringLiteral(" ON ") + trigger->OnTableName().toLower();
+    return true;
+  case piType:
+    shown = compared = TMyTrigger::GetTriggerTypeAsString(trigger->TrigType());
+    return true;
+  case piDefiner:
+    shown = compared = trigger->Definer();
+    return true;
+  default:
+    return false;
+  }
+}
+
 QString TMyEventItem::DropStatement(TMetaObject *object) {
   return QStringLiteral("DROP EVENT IF EXISTS ") + QuoteMySqlIdentifier(object->Name()) +
          QLatin1Char(';');
@@ -1089,6 +1367,60 @@ QString TMyEventItem::NormalDefinition(TMetaObject *object) {
   object->RefreshIfNeed();
   return MyBodyNormalForm(
       WithoutDatabaseName(WithoutDefiner(object->GetDefinition()), DatabaseNameOf(object)));
+}
+
+bool TMyEventItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                               QString &compared) {
+  auto *event = qobject_cast<TMyEvent *>(object);
+  if (!event)
+    return false;
+  event->RefreshIfNeed();
+  switch (property) {
+  case piComment:
+    shown = event->Comment();
+    compared = CommentKey(shown);
+    return true;
+  case piBody:
+    BodyTexts(event, event->Body(), shown, compared);
+    return true;
+  case piLastExecuted:
+    // shown by its day, compared to the second
+    compared = event->LastExecuted();
+    shown = compared.section(QLatin1Char(' '), 0, 0);
+    return true;
+  case piEnds:
+    shown = compared = event->Ends();
+    return true;
+  case piStarts:
+    shown = compared = event->Starts();
+    return true;
+  case piIntervalValue:
+    shown = compared = event->IntervalValue();
+    return true;
+  case piInterval:
+    shown = compared = TMyEvent::GetEventIntervalAsString(event->Interval());
+    return true;
+  case piExecuteAt:
+    shown = compared = event->ExecuteAt();
+    return true;
+  case piPreserve:
+    shown = compared = YesNo(event->Preserve());
+    return true;
+  case piEventType:
+    shown = compared =
+        event->EventType() == myetRecurring
+            ? TranslateResString(QStringLiteral("sRecurring"), QStringLiteral("Recurring"))
+            : TranslateResString(QStringLiteral("sOneTime"), QStringLiteral("One Time"));
+    return true;
+  case piEnabled:
+    shown = compared = YesNo(event->Enabled());
+    return true;
+  case piDefiner:
+    shown = compared = event->Definer();
+    return true;
+  default:
+    return false;
+  }
 }
 
 // --- user-defined functions --------------------------------------------------------------
@@ -1101,6 +1433,26 @@ QString TMyUDFItem::DropStatement(TMetaObject *object) {
 QString TMyUDFItem::CreateStatement(TMetaObject *object) {
   // one statement without a body: no DELIMITER around it
   return WithSemicolon(object->GetDefinition());
+}
+
+bool TMyUDFItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                             QString &compared) {
+  auto *udf = qobject_cast<TMyUDF *>(object);
+  if (!udf)
+    return false;
+  switch (property) {
+  case piReturns:
+    shown = compared = udf->GetReturnsAsString();
+    return true;
+  case piLibName:
+    shown = compared = udf->LibName();
+    return true;
+  case piAggregate:
+    shown = compared = YesNo(udf->Aggregate());
+    return true;
+  default:
+    return false;
+  }
 }
 
 // --- accounts ----------------------------------------------------------------------------

@@ -7,12 +7,16 @@
 //
 // A table pair is compared by its parts (the column clauses and their
 // order, the keys, the foreign keys, the partitioning, and each table option
-// under its own switch) and changed by one ALTER TABLE that holds all of its
-// clauses, so that a new AUTO_INCREMENT column and its key arrive together
-// and no row is lost. Views, routines,
-// triggers and events are compared by their definitions with the definer
-// and the database's own name taken out, and are dropped and created again
-// when they differ.
+// under its own switch; the switches of the columns, indexes and foreign
+// keys leave those parts' properties out) and changed by one ALTER TABLE
+// that holds all of its clauses, so that a new AUTO_INCREMENT column and its
+// key arrive together and no row is lost. Views, routines, triggers, events
+// and user-defined functions are compared property by property, each under
+// its own switch (a body in its normal form, the definer, the comment, ...),
+// with the database's own name taken out, and are dropped and created again
+// when they differ (a routine that differs only in its comment, SQL SECURITY
+// or data access is changed by ALTER). The script never names a definer: the
+// objects it makes belong to the account that runs it.
 //
 // Server accounts and object grants take part only when the caller switches
 // them on (the user kind, piGrants of a kind): an option set as made here
@@ -132,6 +136,16 @@ public:
   // The object's definition as compared: no definer, no name of its own
   // database, no trailing blanks.
   virtual QString NormalDefinition(TMetaObject *object);
+  // The kind's own properties, compared by OwnProperty and never assigned
+  // (the statements are written from both objects).
+  virtual QList<TdbcPropertyIndex> OwnProperties() const { return {}; }
+  // One of the kind's own properties of the object: the text shown and the
+  // text compared; false when the object is not of the kind.
+  virtual bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                           QString &compared) {
+    (void)object, (void)property, (void)shown, (void)compared;
+    return false;
+  }
   // The CREATE statement for the other database.
   virtual QString CreateStatement(TMetaObject *object);
   // "DROP <kind> IF EXISTS `name`;"
@@ -194,7 +208,9 @@ public:
   // properties named off keep the values "from" has.
   static TChanges TableChanges(TMyTable *from, TMyTable *to, bool disableAutoincrement,
                                int cutLength = 0, const QSet<TdbcPropertyIndex> &tableOff = {},
-                               const QSet<TdbcPropertyIndex> &columnsOff = {});
+                               const QSet<TdbcPropertyIndex> &columnsOff = {},
+                               const QSet<TdbcPropertyIndex> &indexesOff = {},
+                               const QSet<TdbcPropertyIndex> &foreignKeysOff = {});
   // The table options one at a time (the comment, ENGINE=..., ...), each with
   // its own switch; the rest of the table is its definition.
   QString PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
@@ -216,15 +232,29 @@ public:
   // The algorithm and the SQL SECURITY, each with its own switch.
   QString PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
                             TMetaObject *target, TdbcPropertyIndex property) override;
+  // The definer.
+  QList<TdbcPropertyIndex> OwnProperties() const override { return {piDefiner}; }
+  bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                   QString &compared) override;
 };
 
-// Routines: bodies compared in the normal form (layout does not count,
-// comments and literals do).
+// Routines: the body (piDefinition) compared in the normal form (layout does
+// not count, comments and literals do), the parameters, the comment,
+// DETERMINISTIC, SQL SECURITY and the data access each on its own. A change
+// of only the comment, the security or the data access is an ALTER.
 class TMyStoredItem : public TMyGrantedItem {
   Q_OBJECT
 public:
   explicit TMyStoredItem(TCollection *collection = nullptr) : TMyGrantedItem(collection) {}
-  QString NormalDefinition(TMetaObject *object) override;
+  QList<TdbcPropertyIndex> OwnProperties() const override {
+    return {piComment, piParams, piDeterministic, piSecurity, piDefinition, piSQLDataAccess};
+  }
+  bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                   QString &compared) override;
+  bool NeedRecreate(TdbcDirection direction) override;
+  void AddAlterScript(TMetaObject *object, TdbcDirection direction) override;
+  // "PROCEDURE" or "FUNCTION".
+  virtual QString KindWord() const = 0;
 };
 
 // A procedure's definer counts; a function's does not.
@@ -234,18 +264,32 @@ public:
   explicit TMyProcedureItem(TCollection *collection = nullptr) : TMyStoredItem(collection) {}
   TMyDBObject GrantKind() const override { return mydboProcedure; }
   QString DropStatement(TMetaObject *object) override;
-  QString NormalDefinition(TMetaObject *object) override;
+  QString KindWord() const override { return QStringLiteral("PROCEDURE"); }
+  QList<TdbcPropertyIndex> OwnProperties() const override {
+    return TMyStoredItem::OwnProperties() + QList<TdbcPropertyIndex>{piDefiner};
+  }
+  bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                   QString &compared) override;
 };
 
+// A function's return type counts besides.
 class TMyFunctionItem : public TMyStoredItem {
   Q_OBJECT
 public:
   explicit TMyFunctionItem(TCollection *collection = nullptr) : TMyStoredItem(collection) {}
   TMyDBObject GrantKind() const override { return mydboFunction; }
   QString DropStatement(TMetaObject *object) override;
+  QString KindWord() const override { return QStringLiteral("FUNCTION"); }
+  QList<TdbcPropertyIndex> OwnProperties() const override {
+    return TMyStoredItem::OwnProperties() + QList<TdbcPropertyIndex>{piReturnType};
+  }
+  bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                   QString &compared) override;
 };
 
 // (The model's entry of the database's trigger list is TMyTriggerItem.)
+// The body in its normal form, the event (with the table it is on), the
+// timing and the definer.
 class TMyTriggerCompareItem : public TMyCompareItem {
   Q_OBJECT
 public:
@@ -254,8 +298,15 @@ public:
   QString NormalDefinition(TMetaObject *object) override;
   QString CreateStatement(TMetaObject *object) override;
   TdbcScriptPosition CreatePosition() const override { return spAfterAll; }
+  QList<TdbcPropertyIndex> OwnProperties() const override {
+    return {piBody, piEvent, piType, piDefiner};
+  }
+  bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                   QString &compared) override;
 };
 
+// The body in its normal form, the comment, the schedule's parts, the
+// completion, the state and the definer.
 class TMyEventItem : public TMyCompareItem {
   Q_OBJECT
 public:
@@ -263,11 +314,17 @@ public:
   QString DropStatement(TMetaObject *object) override;
   QString NormalDefinition(TMetaObject *object) override;
   TdbcScriptPosition CreatePosition() const override { return spAfterAll; }
+  QList<TdbcPropertyIndex> OwnProperties() const override {
+    return {piComment,  piBody,      piLastExecuted, piEnds,      piStarts,  piIntervalValue,
+            piInterval, piExecuteAt, piPreserve,     piEventType, piEnabled, piDefiner};
+  }
+  bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                   QString &compared) override;
 };
 
 // A user-defined function of the server's function table, compared by its
-// return kind, library and aggregate flag (its definition); created before
-// the routines and views that may call it.
+// return kind, library and aggregate flag; created before the routines and
+// views that may call it.
 class TMyUDFItem : public TMyCompareItem {
   Q_OBJECT
 public:
@@ -275,6 +332,11 @@ public:
   QString DropStatement(TMetaObject *object) override;
   QString CreateStatement(TMetaObject *object) override;
   TdbcScriptPosition DropPosition() const override { return spNormal; }
+  QList<TdbcPropertyIndex> OwnProperties() const override {
+    return {piReturns, piLibName, piAggregate};
+  }
+  bool OwnProperty(TMetaObject *object, TdbcPropertyIndex property, QString &shown,
+                   QString &compared) override;
 };
 
 // One account (TMyDBCompUser): created first of all, changed through REVOKE

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +60,8 @@ TfmDBComparer::TfmDBComparer(QWidget *owner) : TfmThreadedWizard(owner) {
       [this] {
         if (pcWizard()->ActivePage() == FtsScript)
           UpdateScriptInfo();
+        if (pcWizard()->ActivePage() == FtsOptions && !FCompareOptions)
+          FillOptions();
         UpdateButtons();
       });
   dlgLoadTemplate()->setNameFilter(QStringLiteral("Templates (*.cmt);;All Files (*)"));
@@ -151,6 +154,23 @@ void TfmDBComparer::BuildPages() {
   for (QRadioButton *rb : {FraSourceToTarget, FraTargetToSource})
     connect(rb, &QRadioButton::toggled, this, [this] { UpdateScriptInfo(); });
 
+  FtsOptions = AddPage(QStringLiteral("Options"), QStringLiteral("tsOptions"));
+  FtsOptions->SetHelpContext(9293);
+  auto *options = new QVBoxLayout(FtsOptions);
+  auto *optionsText = new QLabel(
+      Msg("sCompareOptionsHint",
+          "Compare these object kinds and, of each, these properties (an object whose only "
+          "differences are in properties left out counts as identical):"),
+      FtsOptions);
+  optionsText->setWordWrap(true);
+  FtvOptions = new QTreeWidget(FtsOptions);
+  FtvOptions->setObjectName(QStringLiteral("tvOptions"));
+  FtvOptions->setHeaderHidden(true);
+  options->addWidget(optionsText);
+  options->addWidget(FtvOptions, 1);
+  connect(FtvOptions, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem *item) { OptionChanged(item); });
+
   FtsFile = AddPage(QStringLiteral("File"), QStringLiteral("tsFile"));
   FtsFile->SetHelpContext(9294);
   auto *file = new QVBoxLayout(FtsFile);
@@ -169,12 +189,78 @@ void TfmDBComparer::BuildPages() {
   tsFinish()->SetHelpContext(9295);
   FProgressFrame = new TProgressFrame(tsFinish());
   PlaceFinishPage(this, FProgressFrame);
-  const QStringList comments = {"Select the source database", "Select the target database",
+  const QStringList comments = {"Select the source database",
+                                "Select the target database",
                                 "Select the type of the synchronization script",
+                                "Select what the comparison looks at",
                                 "Select the destination of the script",
                                 "Click \"Run\" to compare the databases"};
   for (int i = 0; i < comments.size(); ++i)
     SetPageInfoItem(i, comments[i]);
+}
+
+namespace {
+
+constexpr int KindRole = Qt::UserRole + 1;
+constexpr int PropertyRole = Qt::UserRole + 2;
+
+} // namespace
+
+TnewMyCompareOptions *TfmDBComparer::CompareOptions() {
+  if (!FCompareOptions) {
+    // the kinds and properties are named by the server kind's compare texts
+    InitCompareConsts();
+    FCompareOptions = std::make_unique<TnewMyCompareOptions>();
+  }
+  return FCompareOptions.get();
+}
+
+void TfmDBComparer::FillOptions() {
+  CompareOptions();
+  const QSignalBlocker block(FtvOptions);
+  FtvOptions->clear();
+  QHash<int, QTreeWidgetItem *> kinds;
+  // parents first: a sub-kind goes under its parent's entry
+  QList<TdbcCompareOptionsCollection *> order;
+  for (int i = 0; i < FCompareOptions->Count(); ++i)
+    order << FCompareOptions->Get(i);
+  std::stable_partition(order.begin(), order.end(), [](TdbcCompareOptionsCollection *c) {
+    return c->ParentCollection() == otUnknown;
+  });
+  for (TdbcCompareOptionsCollection *c : order) {
+    QTreeWidgetItem *parent = kinds.value(int(c->ParentCollection()));
+    auto *kind = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(FtvOptions);
+    kind->setText(0, c->ObjectTypeName());
+    kind->setData(0, KindRole, int(c->ObjectType()));
+    kind->setFlags(kind->flags() | Qt::ItemIsUserCheckable);
+    kind->setCheckState(0, c->IsEnabled() ? Qt::Checked : Qt::Unchecked);
+    kinds.insert(int(c->ObjectType()), kind);
+    for (int j = 0; j < c->Count(); ++j) {
+      TdbcCompareOption *option = c->GetItem(j);
+      auto *property = new QTreeWidgetItem;
+      property->setText(0, option->Name());
+      property->setData(0, KindRole, int(c->ObjectType()));
+      property->setData(0, PropertyRole, int(option->PropertyIndex()));
+      property->setFlags(property->flags() | Qt::ItemIsUserCheckable);
+      property->setCheckState(0, option->Enabled() ? Qt::Checked : Qt::Unchecked);
+      // the properties before the sub-kinds
+      kind->insertChild(j, property);
+    }
+  }
+}
+
+void TfmDBComparer::OptionChanged(QTreeWidgetItem *item) {
+  TdbcCompareOptionsCollection *c =
+      FCompareOptions->GetItem(TdbcObjectType(item->data(0, KindRole).toInt()));
+  if (!c)
+    return;
+  const bool on = item->checkState(0) == Qt::Checked;
+  FOptionsChanged = true;
+  const QVariant property = item->data(0, PropertyRole);
+  if (!property.isValid())
+    c->SetEnabled(on);
+  else if (TdbcCompareOption *option = c->GetItemByIndex(TdbcPropertyIndex(property.toInt())))
+    option->SetEnabled(on);
 }
 
 void TfmDBComparer::FillHosts(QComboBox *hosts) {
@@ -288,7 +374,7 @@ bool TfmDBComparer::CanGoNext() const {
     return SourceDatabase() != nullptr;
   if (page == FtsTargetDatabase)
     return TargetDatabase() != nullptr;
-  if (page == FtsScript)
+  if (page == FtsScript || page == FtsOptions)
     return true;
   if (page == FtsFile)
     return FDestinationFrame->LoadToScript() || !FDestinationFrame->FileName().trimmed().isEmpty();
@@ -304,6 +390,8 @@ void TfmDBComparer::UpdateButtons() {
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
+// The switches of the options page (the options file's keys).
+const QString kCompareOptions = QStringLiteral("CompareOptions");
 
 // Chooses the entry of exactly that text; false when there is none.
 bool SelectText(QComboBox *box, const QString &text) {
@@ -328,6 +416,10 @@ void TfmDBComparer::SaveTemplate(const QString &fileName) {
                    FDestinationFrame->LoadToScript() ? 0 : 1);
   ini.WriteString(kGeneral, QStringLiteral("FileName"), FDestinationFrame->FileName());
   ini.WriteString(kGeneral, QStringLiteral("FileCharset"), FDestinationFrame->CharsetString());
+  // the switches only where the user changed them: the file stays as it
+  // was without
+  if (FCompareOptions && FOptionsChanged)
+    FCompareOptions->SaveToIniFile(&ini, kCompareOptions);
   ini.UpdateFile();
 }
 
@@ -368,6 +460,12 @@ void TfmDBComparer::LoadTemplate(const QString &fileName) {
   SelectText(
       FDestinationFrame->cbFileCharset(),
       ini.ReadString(kGeneral, QStringLiteral("FileCharset"), QStringLiteral("Database default")));
+  // a template without the switches keeps those of the page
+  if (ini.SectionExists(kCompareOptions)) {
+    CompareOptions()->LoadFromIniFile(&ini, kCompareOptions);
+    FillOptions();
+    FOptionsChanged = true;
+  }
   UpdateScriptInfo();
   UpdateButtons();
 }
@@ -386,6 +484,8 @@ TWizardThread *TfmDBComparer::CreateWizardThread() {
   thread->SetCompareType(CompareTypeFor(FraSourceToTarget->isChecked()));
   thread->SetFileName(FScriptFileName);
   thread->SetOutputCharset(FScriptCharset);
+  if (FCompareOptions)
+    thread->SetCompareOptions(FCompareOptions.get());
   if (!logged)
     FScriptFileName.clear(); // the thread then ends as failed without comparing
   return thread.release();
@@ -444,6 +544,11 @@ std::unique_ptr<TManagerDatabase> TMyCompDatabasesThread::CompareCopy(TManagerDa
   return db;
 }
 
+void TMyCompDatabasesThread::SetCompareOptions(const TnewMyCompareOptions *value) {
+  FCompareOptions = std::make_unique<TnewMyCompareOptions>();
+  FCompareOptions->Assign(const_cast<TnewMyCompareOptions *>(value));
+}
+
 bool TMyCompDatabasesThread::SetSourceDatabase(TManagerDatabase *database) {
   FSourceDatabase = CompareCopy(database);
   return FSourceDatabase != nullptr;
@@ -486,6 +591,8 @@ void TMyCompDatabasesThread::Execute() {
     if (!FSourceDatabase || !FTargetDatabase || FFileName.isEmpty())
       throw Exception(Msg("sLoginCancelled", "The login to a database was cancelled."));
     TMyDatabaseComparer comparer;
+    if (FCompareOptions)
+      comparer.Settings()->Assign(FCompareOptions.get());
     comparer.SetSourceDatabase(FSourceDatabase.get());
     comparer.SetTargetDatabase(FTargetDatabase.get());
     comparer.SetCompareType(FCompareType);

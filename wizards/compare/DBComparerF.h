@@ -2,8 +2,10 @@
 
 // The Database Comparer wizard: a source and a target among the registered
 // databases, which of the two the synchronisation script changes, and where
-// the script goes (a script window or a file). The comparison runs in a
-// thread of its own on private copies of both databases.
+// the script goes (a script window or a file), and what the comparison
+// looks at: the object kinds and each kind's properties, each under its own
+// switch. The comparison runs in a thread of its own on private copies of
+// both databases.
 
 #include "compare/engine/BaseDbComparer.h"
 #include "foundation/storage/Charsets.h"
@@ -14,6 +16,9 @@
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TnewMyCompareOptions;
 class TProgressFrame;
 class TScriptDestinationFrame;
 class TTabSheet;
@@ -26,6 +31,14 @@ public:
 
   TTabSheet *tsTargetDatabase() const { return FtsTargetDatabase; }
   TTabSheet *tsScript() const { return FtsScript; }
+  TTabSheet *tsOptions() const { return FtsOptions; }
+  // The kinds (checkable) and under each its properties (checkable); the
+  // columns, indexes and foreign keys under the tables.
+  QTreeWidget *tvOptions() const { return FtvOptions; }
+  // What the next run compares (as the comparer makes its options: every
+  // kind but the accounts, every property but the grants); made when the
+  // options page first shows.
+  TnewMyCompareOptions *CompareOptions();
   TTabSheet *tsFile() const { return FtsFile; }
   QComboBox *cbSourceHost() const { return FcbSourceHost; }
   QComboBox *cbSourceDB() const { return FcbSourceDB; }
@@ -63,8 +76,14 @@ private:
   void FillDatabases(QComboBox *hosts, QComboBox *databases, TManagerDatabase *except);
   void pcWizardPageChanging(TTabSheet *newPage, bool &allow);
   void UpdateScriptInfo();
+  void FillOptions();
+  void OptionChanged(QTreeWidgetItem *item);
 
-  TTabSheet *FtsTargetDatabase = nullptr, *FtsScript = nullptr, *FtsFile = nullptr;
+  TTabSheet *FtsTargetDatabase = nullptr, *FtsScript = nullptr, *FtsOptions = nullptr,
+            *FtsFile = nullptr;
+  QTreeWidget *FtvOptions = nullptr;
+  std::unique_ptr<TnewMyCompareOptions> FCompareOptions;
+  bool FOptionsChanged = false;
   QComboBox *FcbSourceHost = nullptr, *FcbSourceDB = nullptr, *FcbRegHosts = nullptr,
             *FcbTargetDatabase = nullptr;
   QRadioButton *FraSourceToTarget = nullptr, *FraTargetToSource = nullptr;
@@ -94,6 +113,8 @@ public:
   void SetCompareType(TdbcDirection value) { FCompareType = value; }
   void SetFileName(const QString &value) { FFileName = value; }
   void SetOutputCharset(TCharsetType value) { FOutputCharset = value; }
+  // The wizard's switches (copied: the wizard may change its own meanwhile).
+  void SetCompareOptions(const TnewMyCompareOptions *value);
 
 protected:
   void Execute() override;
@@ -109,6 +130,7 @@ private:
   TdbcDirection FCompareType = dTarget2Source;
   QString FFileName;
   TCharsetType FOutputCharset = ctUtf8;
+  std::unique_ptr<TnewMyCompareOptions> FCompareOptions;
 };
 
 TfmDBComparer *ShowDatabaseComparer(TManagerDatabase *database);

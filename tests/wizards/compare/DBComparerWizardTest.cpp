@@ -26,6 +26,10 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 using namespace tessaly::test;
 
@@ -105,8 +109,27 @@ protected:
     Process();
     EXPECT_TRUE(SaveScreenshots(w, "compare-3-script"));
     Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    if (OnOptions)
+      OnOptions(w);
+    Next(w);
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
   }
+  // The entry of the options page with that text under the kind's entry
+  // (the kind itself for an empty property).
+  static QTreeWidgetItem *OptionItem(TfmDBComparer *w, const QString &kind,
+                                     const QString &property) {
+    for (QTreeWidgetItemIterator it(w->tvOptions()); *it; ++it)
+      if ((*it)->text(0) == kind) {
+        if (property.isEmpty())
+          return *it;
+        for (int i = 0; i < (*it)->childCount(); ++i)
+          if ((*it)->child(i)->text(0) == property)
+            return (*it)->child(i);
+      }
+    return nullptr;
+  }
+  std::function<void(TfmDBComparer *)> OnOptions;
   std::unique_ptr<ScratchDatabase> Source, Target;
   TMyDatabase *Src = nullptr, *Tgt = nullptr;
 };
@@ -145,6 +168,83 @@ TEST_F(DBComparerWizardTest, AFileScriptRunOnTheSourceLeavesNoDifference) {
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Source->Name()}, file), QString());
   EXPECT_EQ(Differences(dTarget2Source), QStringList());
   EXPECT_EQ(ClientQuery(Sandbox, Source->Name(), "SELECT id, a FROM t"), "1\tone\n");
+}
+
+TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
+  // a procedure that differs in its definer, its comment and its body, one
+  // that differs only in its comment, and a table whose index differs only
+  // in its comment and key block size
+  ASSERT_EQ(Source->Exec("CREATE DEFINER='nobody_a'@'%' PROCEDURE p() COMMENT 'new' "
+                         "SELECT 2; CREATE PROCEDURE q() COMMENT 'mine' SELECT 1; "
+                         "CREATE TABLE k (id INT, KEY ki (id) COMMENT 'fast')"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE DEFINER='nobody_b'@'%' PROCEDURE p() COMMENT 'old' "
+                         "SELECT 1; CREATE PROCEDURE q() COMMENT 'yours' SELECT 1; "
+                         "CREATE TABLE k (id INT, KEY ki (id))"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  bool shown = false;
+  OnOptions = [&](TfmDBComparer *wizard) {
+    QTreeWidgetItem *definer = OptionItem(wizard, "Procedures", "Definer");
+    QTreeWidgetItem *comment = OptionItem(wizard, "Procedures", "Comment");
+    QTreeWidgetItem *indexComment = OptionItem(wizard, "Indices", "Comment");
+    ASSERT_TRUE(definer && comment && indexComment);
+    for (QTreeWidgetItem *item : {definer, comment, indexComment}) {
+      EXPECT_EQ(item->checkState(0), Qt::Checked);
+      item->setCheckState(0, Qt::Unchecked);
+    }
+    // accounts are off as the comparer has them
+    ASSERT_NE(OptionItem(wizard, "Users", ""), nullptr);
+    EXPECT_EQ(OptionItem(wizard, "Users", "")->checkState(0), Qt::Unchecked);
+    // the index kind sits under the tables
+    ASSERT_NE(OptionItem(wizard, "Indices", "")->parent(), nullptr);
+    wizard->tvOptions()->expandAll();
+    shown = SaveScreenshots(wizard, "compare-3b-options");
+  };
+  ToFilePage(w, false);
+  EXPECT_TRUE(shown);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
+  ASSERT_GE(utf8, 0);
+  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString script = QString::fromUtf8(f.readAll());
+  // p's body changed: made again; q and the index differ only where the
+  // switches are off: left alone
+  EXPECT_TRUE(script.contains("DROP PROCEDURE IF EXISTS `p`;")) << script.toStdString();
+  EXPECT_TRUE(script.contains("SELECT 2")) << script.toStdString();
+  EXPECT_FALSE(script.contains("`q`")) << script.toStdString();
+  EXPECT_FALSE(script.contains("`k`")) << script.toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT ROUTINE_DEFINITION, ROUTINE_COMMENT FROM "
+                        "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() AND "
+                        "ROUTINE_NAME = 'p'"),
+            "SELECT 2\tnew\n");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT ROUTINE_COMMENT FROM information_schema.ROUTINES WHERE "
+                        "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = 'q'"),
+            "yours\n");
+
+  // the switches go into a template and come back from it
+  const QString saved = dir.filePath("options.cmt");
+  w->SaveTemplate(saved);
+  w->Free();
+  w = ShowDatabaseComparer(Src);
+  EXPECT_TRUE(w->CompareOptions()->GetItem(otProcedureList)->GetItemByIndex(piDefiner)->Enabled());
+  w->LoadTemplate(saved);
+  ASSERT_NE(OptionItem(w, "Procedures", "Definer"), nullptr);
+  EXPECT_EQ(OptionItem(w, "Procedures", "Definer")->checkState(0), Qt::Unchecked);
+  EXPECT_EQ(OptionItem(w, "Procedures", "Definition")->checkState(0), Qt::Checked);
+  EXPECT_FALSE(w->CompareOptions()->GetItem(otIndexList)->GetItemByIndex(piComment)->Enabled());
+  w->Free();
 }
 
 TEST_F(DBComparerWizardTest, TheScriptWindowGetsATemporaryFileBoundToTheChangedDatabase) {
