@@ -43,6 +43,7 @@ const QList<TOptionBox> kOptionBoxes = {
     {"chDropObject", "Drop &object if exists", false, false},
     {"chDisableChecks", "Disable &foreign key checks", true, false},
     {"cbDependent", "Copy dependent objects", false, false},
+    {"chCopyPriv", "Copy privileges", false, false},
 };
 
 // A database object of the server kind with the registration's settings.
@@ -85,14 +86,25 @@ TfmCopyDB::TfmCopyDB(QWidget *owner) : TfmThreadedWizard(owner) {
   pcWizard()->SetActivePage(tsBegin());
   HookPageEvents(
       this, [this](TTabSheet *page, bool &allow) { pcWizardPageChanging(page, allow); },
-      [this] { UpdateButtons(); });
+      [this] {
+        // the accounts are read from the server when the page first shows
+        if (pcWizard()->ActivePage() == FtsServerObjects && !FServerObjectsListed) {
+          FServerObjectsListed = true;
+          try {
+            FServerPage.Frame->SetObjectsType(FServerPage.Kinds->currentData().toInt());
+          } catch (const Exception &e) {
+            ShowErrorMessage(e.Message());
+          }
+        }
+        UpdateButtons();
+      });
   bTemplates()->hide();
   UpdatePages();
   FormatCaption();
 }
 
 TfmCopyDB::~TfmCopyDB() {
-  for (TMySelectObjectsFrame *frame : {FPage.Frame, FfrmCopyData})
+  for (TMySelectObjectsFrame *frame : {FPage.Frame, FServerPage.Frame, FfrmCopyData})
     frame->OnObjectsListChanged = nullptr;
 }
 
@@ -226,6 +238,22 @@ void TfmCopyDB::BuildPages() {
                            QStringLiteral("chCopyAll"), QStringLiteral("&Objects to copy"),
                            QStringLiteral("cbObjects"), QStringLiteral("frmCopyObjects"), changed);
 
+  FtsServerObjects = AddPage(QStringLiteral("Server objects"), QStringLiteral("tsServerObjects"));
+  FtsServerObjects->SetHelpContext(9265);
+  FServerPage = BuildObjectsPage(
+      FtsServerObjects, QStringLiteral("Copy &all server objects"),
+      QStringLiteral("cbCopyAllServer"), QStringLiteral("Server &objects to copy"),
+      QStringLiteral("cbServerObjects"), QStringLiteral("frmCopyServerObjects"), changed);
+  connect(FServerPage.Kinds, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index < 0)
+      return;
+    try {
+      FServerPage.Frame->SetObjectsType(FServerPage.Kinds->itemData(index).toInt());
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+    }
+  });
+
   FtsDataObjects = AddPage(QStringLiteral("Data"), QStringLiteral("tsDataObjects"));
   FtsDataObjects->SetHelpContext(9266);
   const TDataPage dataPage =
@@ -288,8 +316,15 @@ void TfmCopyDB::BuildPages() {
   auto *versionRow = new QFormLayout;
   versionRow->addRow(QStringLiteral("Extract structure for version"), FcbExtractForVersion);
   structureLayout->addLayout(versionRow);
+  auto *connection = new QGroupBox(QStringLiteral(" Connection options "), FtsOptions);
+  connection->setObjectName(QStringLiteral("gbConnectOption"));
+  auto *connectionLayout = new QVBoxLayout(connection);
+  FchUseCompress = new QCheckBox(QStringLiteral("Use &compression protocol"), connection);
+  FchUseCompress->setObjectName(QStringLiteral("chUseCompress"));
+  connectionLayout->addWidget(FchUseCompress);
   options->addWidget(FgbData);
   options->addWidget(structure);
+  options->addWidget(connection);
   options->addStretch(1);
 
   tsFinish()->SetHelpContext(9268);
@@ -303,6 +338,7 @@ void TfmCopyDB::BuildPages() {
                                 "Specify the destination database for copying objects to",
                                 "Select database components to copy",
                                 "Select database objects to copy their structure",
+                                "Select server objects to copy ",
                                 "Select database objects to copy their data",
                                 "Set additional options for copy process",
                                 "Click the \"Run\" button for start the copy process"};
@@ -383,8 +419,9 @@ bool TfmCopyDB::LeaveBegin() {
     StopWaitCursor();
     source->SetLoginPrompt(false);
     FDatabase = std::move(source);
-    for (TMySelectObjectsFrame *frame : {FPage.Frame, FfrmCopyData})
+    for (TMySelectObjectsFrame *frame : {FPage.Frame, FServerPage.Frame, FfrmCopyData})
       frame->SetDatabase(FDatabase.get());
+    FillServerObjectKinds();
     FillObjectKinds(FPage.Kinds);
     FPage.Kinds->setCurrentIndex(0);
     FPage.Frame->SetObjectsType(kTables.Image);
@@ -395,6 +432,29 @@ bool TfmCopyDB::LeaveBegin() {
   FillHosts();
   FillTargets();
   return true;
+}
+
+void TfmCopyDB::FillServerObjectKinds() {
+  const QSignalBlocker block(FServerPage.Kinds);
+  FServerPage.Kinds->clear();
+  // the accounts first; the other kinds where the source's server has them
+  FServerPage.Kinds->addItem(Msg("sUsers", "Users"), TMySelectObjectsFrame::UsersKind);
+  auto *my = qobject_cast<TMyDatabase *>(FDatabase.get());
+  if (TBaseServer *kind = GetServerKind(); kind && my) {
+    try {
+      // the server's kinds are known once its host is connected
+      std::unique_ptr<TServObjHost> host = my->CreateHostObject();
+      my->PrepareHostInfo(host.get());
+      host->Connect();
+      for (int image : kind->GetServerObjectTypes(host.get()))
+        FServerPage.Kinds->addItem(kind->GetObjectNames(image), image);
+      host->Disconnect();
+    } catch (const Exception &) {
+      // a server that cannot say offers its accounts only
+    }
+  }
+  FServerPage.Kinds->setCurrentIndex(0);
+  FServerObjectsListed = false;
 }
 
 void TfmCopyDB::UpdateDestination() {
@@ -560,6 +620,7 @@ void TfmCopyDB::UpdatePages() {
   const bool structure = !FraData->isChecked();
   const bool data = !FraStructure->isChecked();
   FtsStructureObjects->SetTabVisible(structure);
+  FtsServerObjects->SetTabVisible(structure);
   FtsDataObjects->SetTabVisible(data);
   if (QCheckBox *drop = Option(QStringLiteral("chDropObject"))) {
     drop->setEnabled(structure);
@@ -622,6 +683,8 @@ TCopyChoices TfmCopyDB::Choices() const {
                    : FrbDataSame->isChecked() && FrbDataSame->isEnabled() ? cdtPrevious
                                                                           : cdtSelected;
   c.CopyAll = FPage.All->isChecked();
+  c.CopyServerAll = FServerPage.All->isChecked();
+  c.UseCompress = FchUseCompress->isChecked();
   c.AbortOnError = FcbAbortOnError->isChecked();
   auto on = [this](const char *name) {
     QCheckBox *box = Option(QLatin1String(name));
@@ -633,6 +696,7 @@ TCopyChoices TfmCopyDB::Choices() const {
   c.DropObject = on("chDropObject");
   c.DisableChecks = on("chDisableChecks");
   c.Dependent = on("cbDependent");
+  c.Privileges = on("chCopyPriv");
   c.ByVersion = MySqlVersionByIndex(FcbExtractForVersion->currentIndex());
   c.TrimComments =
       Option(QStringLiteral("chTrimCommnets"))->isChecked() ? FseTrimCommnets->value() : 0;
@@ -651,6 +715,12 @@ TCopyChoices TfmCopyDB::Choices() const {
     c.UDFs = ChosenObjects(FPage.Frame, kUDFs.Image);
     c.Events = ChosenObjects(FPage.Frame, kEvents.Image);
     c.Triggers = ChosenObjects(FPage.Frame, kTriggers.Image);
+  }
+  if (!c.CopyServerAll && c.CopyType != ctData) {
+    c.Users = ChosenObjects(FServerPage.Frame, TMySelectObjectsFrame::UsersKind);
+    c.Servers = ChosenObjects(FServerPage.Frame, kServers.Image);
+    c.LogFileGroups = ChosenObjects(FServerPage.Frame, kLogFileGroups.Image);
+    c.Tablespaces = ChosenObjects(FServerPage.Frame, kTablespaces.Image);
   }
   if (c.CopyType != ctMetadata && c.CopyDataType == cdtSelected)
     c.DataTables = ChosenObjects(FfrmCopyData, kTables.Image);
@@ -675,7 +745,7 @@ void TfmCopyDB::ProcessFinished() {
 
 void TfmCopyDB::FormDestroy() {
   TfmThreadedWizard::FormDestroy();
-  for (TMySelectObjectsFrame *frame : {FPage.Frame, FfrmCopyData})
+  for (TMySelectObjectsFrame *frame : {FPage.Frame, FServerPage.Frame, FfrmCopyData})
     frame->SetDatabase(nullptr);
   for (TManagerDatabase *db :
        {static_cast<TManagerDatabase *>(FTargetDatabase.get()), FDatabase.get()})
@@ -758,6 +828,8 @@ void TCopyWizardThread::Run() {
       }
     }
   } release;
+  // the compression protocol for the target's connection, as the wizard asked
+  target->setProperty("Compress", FChoices.UseCompress);
   for (TMyDatabase *db : {target, source}) {
     db->LockDatabase();
     release.Dbs << db;
@@ -804,6 +876,26 @@ void TCopyWizardThread::Run() {
       md.SetEventList(c.Events);
       md.SetTriggerList(c.Triggers);
     }
+    if (c.CopyServerAll) {
+      std::unique_ptr<TServObjHost> host = source->CreateHostObject();
+      source->PrepareHostInfo(host.get());
+      host->Connect();
+      if (auto *my = qobject_cast<TMyHost *>(host.get())) {
+        md.SetServerList(AllNames(my->Servers()));
+        md.SetLogFileGroupList(AllNames(my->LogFileGroups()));
+        md.SetTablespaceList(AllNames(my->TableSpaces()));
+        QStringList accounts;
+        for (const auto &account : my->GetAccountNames())
+          accounts << QuoteMySqlUserAtHost(account.first, account.second);
+        md.SetUserList(accounts);
+      }
+      host->Disconnect();
+    } else {
+      md.SetUserList(c.Users);
+      md.SetServerList(c.Servers);
+      md.SetLogFileGroupList(c.LogFileGroups);
+      md.SetTablespaceList(c.Tablespaces);
+    }
   }
   QStringList dataTables;
   if (c.CopyType != ctMetadata)
@@ -822,6 +914,11 @@ void TCopyWizardThread::Run() {
   md.WithDependencies = c.Dependent;
   md.ByVersion = c.ByVersion;
   md.TrimComments = c.TrimComments;
+  md.SetPrivileges(c.Privileges);
+  // The accounts' GRANT statements would carry their password hashes: the
+  // copied accounts get their grants without them (their passwords came
+  // with CREATE USER), and the target server's own accounts keep theirs.
+  md.GrantsOfCopiedAccounts = true;
   md.GenerateUse = md.GenerateCreate = md.GenerateDropDatabase = false;
   md.GenerateSetNames = false;
   md.SetInsertComments(false);
@@ -847,6 +944,31 @@ void TCopyWizardThread::Run() {
     RunStream();
     Send(2, -1);
     Send(3, 0, Msg("sCompleted", "Completed"));
+  };
+  // accounts and server-level objects: one group each
+  const auto serverObject = [this, stop](const QString &name, bool &abort) {
+    Send(3, 0,
+         GetMessageStringFmt(QStringLiteral("sCreatingObjectFmt"),
+                             QStringLiteral("Creating '%s'..."), {name}));
+    stop(abort);
+    RunStream();
+    Send(3, 0, Msg("sCompleted", "Completed"));
+    Send(2, -1);
+    if (FMetaData && FMetaData->Aborted())
+      abort = true;
+  };
+  md.OnExtractUser = [serverObject](TAbstractMetaData *, const QString &account, bool &abort) {
+    serverObject(account, abort);
+  };
+  md.OnExtractServerObjectEvent = [serverObject](TAbstractMetaData *, TMyHostItem *object,
+                                                 bool &abort) {
+    serverObject(object ? object->Name() : QString(), abort);
+  };
+  md.OnExtractPriv = [this](TAbstractMetaData *, const QString &account) {
+    RunStream();
+    Send(3, 0,
+         GetMessageStringFmt(QStringLiteral("sCopingPrivs"),
+                             QStringLiteral("Coping privileges for '%s'"), {account}));
   };
   md.OnExtractDataStart = [this](TAbstractMetaData *, const QString &table) {
     RunStream(); // what came before the rows (the header, a DELETE)
@@ -883,7 +1005,8 @@ void TCopyWizardThread::Run() {
   int count = 0;
   for (TStrings *list : std::initializer_list<TStrings *>{
            md.TableList(), md.UDFList(), md.ProcedureList(), md.FunctionList(), md.ViewList(),
-           md.EventList(), md.TriggerList()})
+           md.EventList(), md.TriggerList(), md.UserList(), md.ServerList(), md.LogFileGroupList(),
+           md.TablespaceList()})
     count += list->Count();
   Send(1, count + dataTables.size());
   Send(3, 0, Msg("sPreparing", "Preparing..."));

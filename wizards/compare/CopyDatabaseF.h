@@ -3,9 +3,12 @@
 // The Copy Database wizard: a registered database copied, wholly or in
 // part, structure, data or both, into another registered database, into an
 // existing database of a server reached by its connection settings, or into
-// a new database made on such a server. The thread runs the extractor's
-// script on the target while it is produced, object by object and block by
-// block; nothing is saved.
+// a new database made on such a server, with the server's accounts,
+// federated servers, tablespaces and log-file groups and the accounts'
+// privileges when asked for (accounts as the server reports them: with the
+// hash of their password, never a password in the clear). The thread runs
+// the extractor's script on the target while it is produced, object by
+// object and block by block; nothing is saved.
 
 #include "compare/MySqlExtractMetaData.h"
 #include "shell/ThreadedWizardF.h"
@@ -38,6 +41,13 @@ struct TCopyChoices {
   TCopyType CopyType = ctBoth;
   TCopyDataType CopyDataType = cdtSelected;
   bool CopyAll = false;
+  // Every account and server-level object of the source's server (else the
+  // lists below).
+  bool CopyServerAll = false;
+  // The GRANT statements of the server's accounts.
+  bool Privileges = false;
+  // The target's connection uses the compression protocol.
+  bool UseCompress = false;
   bool AbortOnError = true;
   bool CommitBlock = true, DeleteAllRecords = false, Dependent = false, DropObject = false,
        DisableChecks = false, DataAfterDefinition = false;
@@ -45,6 +55,8 @@ struct TCopyChoices {
   TMyExtractRecordBlockType RecordBlockSizeType = merbtRecordCount;
   int ByVersion = 0, TrimComments = 0;
   QStringList Tables, Views, Procedures, Functions, UDFs, Events, Triggers, DataTables;
+  // Accounts as 'user'@'host'; federated servers, log-file groups, tablespaces.
+  QStringList Users, Servers, LogFileGroups, Tablespaces;
 };
 
 class TfmCopyDB : public TfmThreadedWizard {
@@ -56,6 +68,7 @@ public:
   TTabSheet *tsDatabases() const { return FtsDatabases; }
   TTabSheet *tsCopyType() const { return FtsCopyType; }
   TTabSheet *tsStructureObjects() const { return FtsStructureObjects; }
+  TTabSheet *tsServerObjects() const { return FtsServerObjects; }
   TTabSheet *tsDataObjects() const { return FtsDataObjects; }
   TTabSheet *tsOptions() const { return FtsOptions; }
   QComboBox *cbSourceDB() const { return FcbSourceDB; }
@@ -78,6 +91,11 @@ public:
   QRadioButton *raData() const { return FraData; }
   QCheckBox *chCopyAll() const { return FPage.All; }
   TMySelectObjectsFrame *frmCopyObjects() const { return FPage.Frame; }
+  QCheckBox *cbCopyAllServer() const { return FServerPage.All; }
+  // "Users" and the server-level kinds the source's server has.
+  QComboBox *cbServerObjects() const { return FServerPage.Kinds; }
+  TMySelectObjectsFrame *frmCopyServerObjects() const { return FServerPage.Frame; }
+  QCheckBox *chUseCompress() const { return FchUseCompress; }
   QRadioButton *rbAllData() const { return FrbAllData; }
   QRadioButton *rbDataSame() const { return FrbDataSame; }
   QRadioButton *rbSelData() const { return FrbSelData; }
@@ -128,8 +146,13 @@ private:
   std::unique_ptr<TManagerDatabase> UnregisteredTarget(const QString &name) const;
   bool CreateTargetDatabase(TManagerDatabase *target);
 
+  void FillServerObjectKinds();
+
   TTabSheet *FtsDatabases = nullptr, *FtsCopyType = nullptr, *FtsStructureObjects = nullptr,
-            *FtsDataObjects = nullptr, *FtsOptions = nullptr;
+            *FtsServerObjects = nullptr, *FtsDataObjects = nullptr, *FtsOptions = nullptr;
+  TObjectsPage FServerPage;
+  bool FServerObjectsListed = false;
+  QCheckBox *FchUseCompress = nullptr;
   QComboBox *FcbSourceDB = nullptr, *FcbRegHosts = nullptr, *FcbRegDBs = nullptr;
   QRadioButton *FrbRegistered = nullptr, *FrbUnregistered = nullptr, *FrbNewDatabase = nullptr;
   QWidget *FpaRegistered = nullptr, *FpaNew = nullptr;

@@ -323,9 +323,12 @@ void TfmExtractMetadata::SetManagerDatabaseValue(TManagerDatabase *database) {
   bool hostKinds = false;
   if (server && my) {
     try {
+      // the server's kinds are known once its host is connected
       std::unique_ptr<TServObjHost> host = my->CreateHostObject();
       my->PrepareHostInfo(host.get());
+      host->Connect();
       hostKinds = !server->GetServerObjectTypes(host.get()).isEmpty();
+      host->Disconnect();
     } catch (const Exception &) {
       hostKinds = false;
     }
@@ -392,10 +395,13 @@ bool TfmExtractMetadata::OpenSourceDatabase() {
     QSignalBlocker block(FcbServerObjects);
     FcbServerObjects->clear();
     if (FchExtractServerObjects->isEnabled() && my) {
+      // the server's kinds are known once its host is connected
       std::unique_ptr<TServObjHost> host = my->CreateHostObject();
       my->PrepareHostInfo(host.get());
+      host->Connect();
       for (int image : GetServerKind()->GetServerObjectTypes(host.get()))
         FcbServerObjects->addItem(GetServerKind()->GetObjectNames(image), image);
+      host->Disconnect();
     }
     if (FcbServerObjects->count() > 0) {
       FcbServerObjects->setCurrentIndex(0);

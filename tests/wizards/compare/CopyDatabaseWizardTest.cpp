@@ -70,6 +70,8 @@ TEST_F(CopyWizardTest, AWholeDatabaseCopiedIntoANewOneHasTheSameTablesAndRows) {
   w->chCopyAll()->setChecked(true);
   EXPECT_TRUE(SaveScreenshots(w, "copy-4-objects"));
   Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
+  Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
   w->rbAllData()->setChecked(true);
   Next(w);
@@ -254,6 +256,8 @@ TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
   Next(w);
   w->chCopyAll()->setChecked(true);
   Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
+  Next(w);
   w->rbAllData()->setChecked(true);
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
@@ -263,6 +267,120 @@ TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
   EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "CHECKSUM TABLE `a``b`").section('\t', 1),
             ClientQuery(Sandbox, source.Name(), "CHECKSUM TABLE `a``b`").section('\t', 1));
   EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "SELECT n FROM v"), "200\n");
+}
+
+// An account with its password hash and its privileges, and a federated
+// server, copied to another server; the target's own accounts keep theirs.
+TEST_F(CopyWizardTest, ChosenAccountsServersAndPrivilegesReachAnotherServerAsHashes) {
+  PrivateMariaDb &other = OtherServer();
+  ASSERT_TRUE(other.Running()) << other.Error().toStdString();
+  ScratchDatabase source(Sandbox), target(other.Server());
+  const QString tag = QString::number(qHash(source.Name()) % 100000);
+  const QString user = QStringLiteral("cpy") + tag, server = QStringLiteral("fs") + tag;
+  const QString account = QStringLiteral("'%1'@'%'").arg(user);
+  struct Cleanup {
+    QList<std::pair<MySqlServer, QString>> Statements;
+    ~Cleanup() {
+      for (const auto &[on, sql] : Statements)
+        ExecOnSandbox(on, sql);
+    }
+  } cleanup;
+  for (const MySqlServer &on : {Sandbox, other.Server()}) {
+    cleanup.Statements.push_back({on, QStringLiteral("DROP USER IF EXISTS ") + account});
+    cleanup.Statements.push_back({on, QStringLiteral("DROP SERVER IF EXISTS ") + server});
+  }
+  ASSERT_EQ(ExecOnSandbox(Sandbox,
+                          QStringLiteral("CREATE USER %1 IDENTIFIED BY 'pw-%2'").arg(account, tag)),
+            QString());
+  ASSERT_EQ(ExecOnSandbox(
+                Sandbox,
+                QStringLiteral("GRANT SELECT, INSERT ON `%1`.* TO %2").arg(source.Name(), account)),
+            QString());
+  ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql "
+                                                  "OPTIONS (HOST '192.0.2.1', DATABASE 'far', "
+                                                  "USER 'far', PORT 3306)")
+                                       .arg(server)),
+            QString());
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT); INSERT INTO t VALUES (1); CREATE VIEW v2 AS "
+                        "SELECT 2 AS two"),
+            QString());
+  // a trigger on the target records whether the copy's session compresses
+  ASSERT_EQ(target.Exec("CREATE TABLE t (id INT); CREATE TABLE audit (c VARCHAR(10)); CREATE "
+                        "TRIGGER tt AFTER INSERT ON t FOR EACH ROW INSERT INTO audit SELECT "
+                        "VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE "
+                        "VARIABLE_NAME = 'COMPRESSION'"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("accounts"), source.Name());
+  TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+  Process();
+  w->rbUnregistered()->setChecked(true);
+  Next(w);
+  PointFrameAt(w, other.Server());
+  w->cbUnregDB()->setEditText(target.Name());
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+  Next(w);
+  // the structure of a view only: the target keeps its table and trigger
+  auto *kinds = w->findChild<QComboBox *>(QStringLiteral("cbObjects"));
+  ASSERT_NE(kinds, nullptr);
+  kinds->setCurrentIndex(kinds->findText("Views"));
+  Process();
+  ASSERT_TRUE(w->frmCopyObjects()->dlObjects()->MoveToRight("v2"));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
+  // the accounts first, then the server-level kinds the source's server has
+  ASSERT_GE(w->cbServerObjects()->count(), 2);
+  EXPECT_EQ(w->cbServerObjects()->itemText(0).toStdString(), "Users");
+  EXPECT_FALSE(w->cbCopyAllServer()->isChecked());
+  ASSERT_TRUE(w->frmCopyServerObjects()->dlObjects()->MoveToRight(account))
+      << account.toStdString();
+  const int servers = w->cbServerObjects()->findText("Federated servers");
+  ASSERT_GE(servers, 0);
+  w->cbServerObjects()->setCurrentIndex(servers);
+  ASSERT_TRUE(w->frmCopyServerObjects()->dlObjects()->MoveToRight(server));
+  Process();
+  EXPECT_TRUE(SaveScreenshots(w, "copy-5-server-objects"));
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDataObjects());
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->Option("chCopyPriv")->setChecked(true);
+  w->chUseCompress()->setChecked(true);
+  EXPECT_TRUE(SaveScreenshots(w, "copy-6b-options"));
+  const TCopyChoices choices = w->Choices();
+  EXPECT_EQ(choices.Users, QStringList{account});
+  EXPECT_EQ(choices.Servers, QStringList{server});
+  EXPECT_TRUE(choices.Privileges);
+  EXPECT_TRUE(choices.UseCompress);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+
+  // the account has the source's password hash and its privileges there
+  const QString passwordOf =
+      QStringLiteral("SELECT JSON_VALUE(Priv, '$.authentication_string') FROM mysql.global_priv "
+                     "WHERE User = '%1' AND Host = '%'")
+          .arg(user);
+  const QString want = ClientQuery(Sandbox, QStringLiteral("mysql"), passwordOf);
+  ASSERT_TRUE(want.startsWith('*')) << want.toStdString();
+  EXPECT_EQ(ClientQuery(other.Server(), QStringLiteral("mysql"), passwordOf).toStdString(),
+            want.toStdString());
+  EXPECT_TRUE(ClientQuery(other.Server(), QStringLiteral("mysql"),
+                          QStringLiteral("SHOW GRANTS FOR ") + account)
+                  .contains(QStringLiteral("GRANT SELECT, INSERT ON `%1`.*").arg(source.Name())));
+  EXPECT_EQ(ClientQuery(other.Server(), QStringLiteral("mysql"),
+                        QStringLiteral("SELECT Host, Db FROM mysql.servers WHERE Server_name = "
+                                       "'%1'")
+                            .arg(server)),
+            "192.0.2.1\tfar\n");
+  // the target's root still logs in with its own password
+  QString error;
+  ClientQuery(other.Server(), target.Name(), QStringLiteral("SELECT 1"), &error);
+  EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  // the rows went over a compressed session
+  EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "SELECT c FROM audit"), "ON\n");
 }
 
 TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {
