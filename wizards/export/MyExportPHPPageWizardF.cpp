@@ -18,9 +18,11 @@
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "sqlwindows/ProgressFm.h"
+#include "wizards/export/VPanel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -31,6 +33,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,8 +203,7 @@ void TfmMyExportPHPPageWizard::BuildPages() {
   phpForm->addRow(QStringLiteral("Confirm"), FedPhpConfirmPassword);
   groups->addWidget(FgbPhpAuth);
   secLayout->addLayout(groups);
-  FchSavePasswords =
-      new QCheckBox(QStringLiteral("Save the &passwords in templates"), security);
+  FchSavePasswords = new QCheckBox(QStringLiteral("Save the &passwords in templates"), security);
   secLayout->addWidget(FchSavePasswords);
   secLayout->addStretch(1);
   for (QLineEdit *e : {FedDBLogin, FedDbPass, FedPhpLogin, FedPhpPassword, FedPhpConfirmPassword})
@@ -223,19 +225,15 @@ void TfmMyExportPHPPageWizard::BuildPages() {
   templateRow->addWidget(load);
   templateRow->addWidget(save);
   previewLayout->addLayout(templateRow);
-  FlaPreview = new QLabel(preview);
-  FlaPreview->setObjectName(QStringLiteral("laPreview"));
-  FlaPreview->setTextFormat(Qt::RichText);
-  FlaPreview->setMinimumHeight(150);
-  previewLayout->addWidget(FlaPreview, 1);
+  BuildPreview(preview);
   connect(FcbTemplate, &QComboBox::currentIndexChanged, this, [this](int index) {
     FCSS.SetTemplate(TCSSTemplate(index));
     PaintPreview();
   });
   connect(load, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Load CSS template"),
-                                                      FCSSFileName,
-                                                      QStringLiteral("CSS template file (*.ctf)"));
+    const QString name =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Load CSS template"), FCSSFileName,
+                                     QStringLiteral("CSS template file (*.ctf)"));
     if (name.isEmpty())
       return;
     FCSS.LoadCSSTemplateFromFile(name);
@@ -301,28 +299,212 @@ void TfmMyExportPHPPageWizard::BuildPages() {
   PaintPreview();
 }
 
-void TfmMyExportPHPPageWizard::PaintPreview() {
-  const TCSSOptions &c = FCSS;
-  const QString cell = QStringLiteral("<td style=\"background-color:%1;color:%2\">%3</td>");
-  QString html = QStringLiteral("<div style=\"background-color:%1;color:%2\">")
-                     .arg(CSSColor(c.BackgroundColor), CSSColor(c.TextFontColor));
-  html += QStringLiteral("<span style=\"color:%1\"><u>Link</u></span> <span style=\"color:%2\"><u>"
-                         "Visited</u></span> <span style=\"color:%3\"><u>Active</u></span>")
-              .arg(CSSColor(c.LinkColor), CSSColor(c.VLinkColor), CSSColor(c.ALinkColor));
-  html += QStringLiteral("<table cellspacing=\"1\" cellpadding=\"3\" width=\"100%\"><tr>");
-  for (const char *caption : {"Caption 1", "Caption 2", "Caption 3"})
-    html += cell.arg(CSSColor(c.CaptionsRowBgColor), CSSColor(c.CaptionsRowFontColor),
-                     QStringLiteral("<b>%1</b>").arg(QLatin1String(caption)));
-  html += QStringLiteral("</tr>");
-  for (int row = 0; row < 4; ++row) {
-    html += QStringLiteral("<tr>");
-    for (int col = 0; col < 3; ++col)
-      html += cell.arg(CSSColor(row % 2 == 0 ? c.TableBgColor : c.OddRowBgColor),
-                       CSSColor(c.TableFontColor), QStringLiteral("Value %1").arg(row * 3 + col + 1));
-    html += QStringLiteral("</tr>");
+namespace {
+
+// The scheme keeps colours with red in the low byte.
+QColor SchemeColor(quint32 value) {
+  return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+quint32 SchemeValue(const QColor &color) {
+  return quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16);
+}
+
+void Paint(QWidget *w, QPalette::ColorRole role, const QColor &color) {
+  QPalette p = w->palette();
+  p.setColor(role, color);
+  w->setPalette(p);
+}
+
+// The area of a part of the preview, by the prefix of its object name.
+constexpr std::pair<const char *, TfmMyExportPHPPageWizard::TPreviewArea> kAreaNames[] = {
+    {"paHTMLBackgroundColor", TfmMyExportPHPPageWizard::paBackground},
+    {"laHTMLTextFontColor", TfmMyExportPHPPageWizard::paTextFont},
+    {"laHTMLLinkColor", TfmMyExportPHPPageWizard::paLink},
+    {"laHTMLVLinkColor", TfmMyExportPHPPageWizard::paVLink},
+    {"laHTMLALinkColor", TfmMyExportPHPPageWizard::paALink},
+    {"paHTMLCaptionsRowBgColor_", TfmMyExportPHPPageWizard::paCaptionsRowBg},
+    {"laHTMLCaptionsRowFontColor", TfmMyExportPHPPageWizard::paCaptionsRowFont},
+    {"paHTMLTableBgColor_", TfmMyExportPHPPageWizard::paTableBg},
+    {"paHTMLOddRowBgColor_", TfmMyExportPHPPageWizard::paOddRowBg},
+    {"laHTMLTableFontColor_", TfmMyExportPHPPageWizard::paTableFont}};
+
+} // namespace
+
+void TfmMyExportPHPPageWizard::BuildPreview(QWidget *preview) {
+  auto *previewLayout = qobject_cast<QVBoxLayout *>(preview->layout());
+  FpaHTMLBackgroundColor = new TVPanel(preview);
+  FpaHTMLBackgroundColor->setObjectName(QStringLiteral("paHTMLBackgroundColor"));
+  FpaHTMLBackgroundColor->setToolTip(QStringLiteral("Click to select background color"));
+  FpaHTMLBackgroundColor->installEventFilter(this);
+  previewLayout->addWidget(FpaHTMLBackgroundColor, 1);
+  auto *layout = new QVBoxLayout(FpaHTMLBackgroundColor);
+  const auto label = [this](QWidget *parent, const QString &name, const QString &text,
+                            const QString &hint) {
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setToolTip(hint);
+    l->setCursor(Qt::PointingHandCursor);
+    l->installEventFilter(this);
+    return l;
+  };
+  auto *top = new QGridLayout;
+  FBackgroundLabels = {
+      label(FpaHTMLBackgroundColor, QStringLiteral("laHTMLTextFontColor"),
+            QStringLiteral("Default text"), QStringLiteral("Click to select default font color")),
+      label(FpaHTMLBackgroundColor, QStringLiteral("laHTMLLinkColor"),
+            QStringLiteral("Non-visited link"),
+            QStringLiteral("Click to select non-visited link color")),
+      label(FpaHTMLBackgroundColor, QStringLiteral("laHTMLVLinkColor"),
+            QStringLiteral("Visited link"), QStringLiteral("Click to select visited link color")),
+      label(FpaHTMLBackgroundColor, QStringLiteral("laHTMLALinkColor"),
+            QStringLiteral("Active link"), QStringLiteral("Click to select active link color"))};
+  top->addWidget(FBackgroundLabels[0], 0, 0, 1, 3);
+  for (int i = 1; i < 4; ++i) {
+    QFont f = FBackgroundLabels[i]->font();
+    f.setUnderline(true);
+    FBackgroundLabels[i]->setFont(f);
+    top->addWidget(FBackgroundLabels[i], 1, i - 1);
   }
-  html += QStringLiteral("</table></div>");
-  FlaPreview->setText(html);
+  layout->addLayout(top);
+
+  auto *table = new QGridLayout;
+  table->setSpacing(2);
+  const auto panel = [this](const QString &name, const QString &hint) {
+    auto *p = new TVPanel(FpaHTMLBackgroundColor);
+    p->setObjectName(name);
+    p->setFrameShape(QFrame::Panel);
+    p->setFrameShadow(QFrame::Sunken);
+    p->setToolTip(hint);
+    p->installEventFilter(this);
+    (new QHBoxLayout(p))->setContentsMargins(4, 2, 4, 2);
+    return p;
+  };
+  const char *captions[3] = {"Num", "Title", "Rate"};
+  for (int c = 0; c < 3; ++c) {
+    TVPanel *p = panel(QStringLiteral("paHTMLCaptionsRowBgColor_%1").arg(c + 1),
+                       QStringLiteral("Click to select caption row color"));
+    QLabel *l =
+        label(p, QStringLiteral("laHTMLCaptionsRowFontColor_%1").arg(c + 1),
+              QLatin1String(captions[c]), QStringLiteral("Click to select caption font color"));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    p->layout()->addWidget(l);
+    FCaptionPanels << p;
+    FCaptionLabels << l;
+    table->addWidget(p, 0, c);
+  }
+  const char *values[12] = {"1", "Academy",    "0.99", "2", "Ace",    "4.99",
+                            "3", "Adaptation", "2.99", "4", "Affair", "2.99"};
+  for (int r = 0; r < 4; ++r) {
+    const bool odd = r % 2 == 1; // the page's "TrOdd" rows are the second, fourth ...
+    for (int c = 0; c < 3; ++c) {
+      QList<TVPanel *> &kind = odd ? FOddPanels : FTablePanels;
+      TVPanel *p = panel(odd ? QStringLiteral("paHTMLOddRowBgColor_%1").arg(kind.size() + 1)
+                             : QStringLiteral("paHTMLTableBgColor_%1").arg(kind.size() + 1),
+                         odd ? QStringLiteral("Click to select odd row color")
+                             : QStringLiteral("Click to select row color"));
+      QLabel *l = label(p, QStringLiteral("laHTMLTableFontColor_%1").arg(r * 3 + c + 1),
+                        QLatin1String(values[r * 3 + c]),
+                        QStringLiteral("Click to select table font color"));
+      p->layout()->addWidget(l);
+      kind << p;
+      FRowLabels << l;
+      table->addWidget(p, r + 1, c);
+    }
+  }
+  // Hovering a panel raises every panel of its kind.
+  for (QList<TVPanel *> *kind : {&FCaptionPanels, &FTablePanels, &FOddPanels})
+    for (TVPanel *p : *kind) {
+      p->OnMouseEnter = [kind](TVPanel *) {
+        for (TVPanel *other : *kind)
+          other->setFrameShadow(QFrame::Raised);
+      };
+      p->OnMouseLeave = [kind](TVPanel *) {
+        for (TVPanel *other : *kind)
+          other->setFrameShadow(QFrame::Sunken);
+      };
+    }
+  layout->addLayout(table);
+  layout->addStretch(1);
+}
+
+QColor TfmMyExportPHPPageWizard::AreaColor(TPreviewArea area) const {
+  const TCSSOptions &c = FCSS;
+  switch (area) {
+  case paBackground:
+    return SchemeColor(c.BackgroundColor);
+  case paTextFont:
+    return SchemeColor(c.TextFontColor);
+  case paLink:
+    return SchemeColor(c.LinkColor);
+  case paVLink:
+    return SchemeColor(c.VLinkColor);
+  case paALink:
+    return SchemeColor(c.ALinkColor);
+  case paCaptionsRowBg:
+    return SchemeColor(c.CaptionsRowBgColor);
+  case paCaptionsRowFont:
+    return SchemeColor(c.CaptionsRowFontColor);
+  case paTableBg:
+    return SchemeColor(c.TableBgColor);
+  case paOddRowBg:
+    return SchemeColor(c.OddRowBgColor);
+  case paTableFont:
+    return SchemeColor(c.TableFontColor);
+  }
+  return {};
+}
+
+void TfmMyExportPHPPageWizard::ClickArea(TPreviewArea area) {
+  QColor color = AreaColor(area);
+  if (OnChooseColor) {
+    if (!OnChooseColor(color))
+      return;
+  } else {
+    const QColor picked = QColorDialog::getColor(color, this);
+    if (!picked.isValid())
+      return;
+    color = picked;
+  }
+  quint32 *fields[] = {&FCSS.BackgroundColor,      &FCSS.TextFontColor, &FCSS.LinkColor,
+                       &FCSS.VLinkColor,           &FCSS.ALinkColor,    &FCSS.CaptionsRowBgColor,
+                       &FCSS.CaptionsRowFontColor, &FCSS.TableBgColor,  &FCSS.OddRowBgColor,
+                       &FCSS.TableFontColor};
+  *fields[area] = SchemeValue(color);
+  // the colours are the user's own now
+  SetCSSTemplate(csstCustom);
+}
+
+bool TfmMyExportPHPPageWizard::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    const QString name = watched->objectName();
+    for (const auto &[prefix, area] : kAreaNames)
+      if (name.startsWith(QLatin1String(prefix))) {
+        ClickArea(area);
+        return true;
+      }
+  }
+  return TfmThreadedWizard::eventFilter(watched, event);
+}
+
+void TfmMyExportPHPPageWizard::PaintPreview() {
+  Paint(FpaHTMLBackgroundColor, QPalette::Window, AreaColor(paBackground));
+  const TPreviewArea background[] = {paTextFont, paLink, paVLink, paALink};
+  for (int i = 0; i < FBackgroundLabels.size(); ++i)
+    Paint(FBackgroundLabels[i], QPalette::WindowText, AreaColor(background[i]));
+  for (TVPanel *p : FCaptionPanels)
+    Paint(p, QPalette::Window, AreaColor(paCaptionsRowBg));
+  for (QLabel *l : FCaptionLabels)
+    Paint(l, QPalette::WindowText, AreaColor(paCaptionsRowFont));
+  for (TVPanel *p : FTablePanels)
+    Paint(p, QPalette::Window, AreaColor(paTableBg));
+  for (TVPanel *p : FOddPanels)
+    Paint(p, QPalette::Window, AreaColor(paOddRowBg));
+  for (QLabel *l : FRowLabels)
+    Paint(l, QPalette::WindowText, AreaColor(paTableFont));
 }
 
 void TfmMyExportPHPPageWizard::SetCSSTemplate(int index) {
@@ -363,7 +545,8 @@ void TfmMyExportPHPPageWizard::SetSQL(const QString &value) {
   if (!db)
     return;
   QString inner = FSQL;
-  while (!inner.isEmpty() && (inner.back().isSpace() || inner.back() == u';' || inner.back() < u' '))
+  while (!inner.isEmpty() &&
+         (inner.back().isSpace() || inner.back() == u';' || inner.back() < u' '))
     inner.chop(1);
   // the fields of the result, read for no rows: the query whole as a derived table
   TZMySqlQuery query;
@@ -428,8 +611,7 @@ void TfmMyExportPHPPageWizard::UpdateSecurityControls() {
   const TSecurityType type = SecurityType();
   FgbDatabase->setEnabled(type != stMySqlAuth);
   FgbPhpAuth->setEnabled(type == stPhpAuth);
-  const bool differs =
-      type == stPhpAuth && FedPhpConfirmPassword->text() != FedPhpPassword->text();
+  const bool differs = type == stPhpAuth && FedPhpConfirmPassword->text() != FedPhpPassword->text();
   QPalette p = FedPhpConfirmPassword->palette();
   p.setColor(QPalette::Base, differs ? QColor(Qt::red) : palette().color(QPalette::Base));
   FedPhpConfirmPassword->setPalette(p);
@@ -488,8 +670,8 @@ void TfmMyExportPHPPageWizard::FillExport(TExportPHPPage &page) const {
   page.SetFileName(FedFileName->text().trimmed());
   const QString configDir = FedConfigDir->text().trimmed();
   if (!configDir.isEmpty())
-    page.SetConfigFileName(QDir(configDir).filePath(
-        QFileInfo(page.FileName()).completeBaseName() + QStringLiteral(".config.php")));
+    page.SetConfigFileName(QDir(configDir).filePath(QFileInfo(page.FileName()).completeBaseName() +
+                                                    QStringLiteral(".config.php")));
   page.SetSQL(FSQL);
   page.ExportedFields = IncludedFields();
   page.Header = FmemHeader->toPlainText().split(u'\n');
@@ -580,7 +762,8 @@ void TfmMyExportPHPPageWizard::LoadTemplate(const QString &fileName) {
           ini.ReadString(QStringLiteral("Fields"), QStringLiteral("Field%1").arg(i), QString()));
   }
   FdlFields->EndUpdate();
-  FseRecPerPage->setValue(ini.ReadInteger(php, QStringLiteral("RecPerPage"), FseRecPerPage->value()));
+  FseRecPerPage->setValue(
+      ini.ReadInteger(php, QStringLiteral("RecPerPage"), FseRecPerPage->value()));
   FsePageRange->setValue(ini.ReadInteger(php, QStringLiteral("PageRange"), FsePageRange->value()));
   if (QAbstractButton *b = FrgShowPagNav->button(
           ini.ReadInteger(php, QStringLiteral("ShowPagNav"), qMax(0, FrgShowPagNav->checkedId()))))
@@ -590,24 +773,28 @@ void TfmMyExportPHPPageWizard::LoadTemplate(const QString &fileName) {
     FcgTableFunc[i]->setChecked(
         ini.ReadBool(php, QLatin1String(funcKeys[i]), FcgTableFunc[i]->isChecked()));
   if (current) {
-    SetSecurityType(TSecurityType(qBound(0, ini.ReadInteger(php, QStringLiteral("SecurityOption"), 0), 2)));
+    SetSecurityType(
+        TSecurityType(qBound(0, ini.ReadInteger(php, QStringLiteral("SecurityOption"), 0), 2)));
     FedPhpLogin->setText(ini.ReadString(php, QStringLiteral("PhpLogin"), QString()));
     FedDBLogin->setText(ini.ReadString(php, QStringLiteral("DBLogin"), FedDBLogin->text()));
     if (ini.ValueExists(php, QStringLiteral("PhpPass")))
-      FedPhpPassword->setText(Unscramble(ini.ReadString(php, QStringLiteral("PhpPass"), QString())));
+      FedPhpPassword->setText(
+          Unscramble(ini.ReadString(php, QStringLiteral("PhpPass"), QString())));
     if (ini.ValueExists(php, QStringLiteral("DBPass")))
       FedDbPass->setText(Unscramble(ini.ReadString(php, QStringLiteral("DBPass"), QString())));
   } else {
     // the older form: 0 none, 1 and 2 the server's authorization
     const int old = ini.ReadInteger(php, QStringLiteral("SecurityType"), 0);
     SetSecurityType(old == 0 ? stNoSecurity : stMySqlAuth);
-    FedPhpLogin->setText(ini.ReadString(QStringLiteral("CSSOptions"), QStringLiteral("Login"), QString()));
+    FedPhpLogin->setText(
+        ini.ReadString(QStringLiteral("CSSOptions"), QStringLiteral("Login"), QString()));
     FedPhpPassword->setText(
         ini.ReadString(QStringLiteral("CSSOptions"), QStringLiteral("Password"), QString()));
   }
   FedPhpConfirmPassword->setText(FedPhpPassword->text());
-  const int index = qBound(0, ini.ReadInteger(QStringLiteral("CSSOptions"), QStringLiteral("TemplateIndex"),
-                                              int(FCSS.Template())),
+  const int index = qBound(0,
+                           ini.ReadInteger(QStringLiteral("CSSOptions"),
+                                           QStringLiteral("TemplateIndex"), int(FCSS.Template())),
                            CSSTemplateCount - 1);
   SetCSSTemplate(index);
   if (index == csstCustom)
@@ -669,9 +856,10 @@ void TMyExportPHPPageThread::Execute() {
                                           {db->Alias()}));
     FPHPExport->SetDatabase(db);
     FPHPExport->Execute();
-    if (FPHPExport->ConfigFileName().startsWith(
-            QFileInfo(FPHPExport->FileName()).absolutePath() + u'/'))
-      send(12, 0,
+    // a warning line of the log: the page works, the run has no error
+    if (FPHPExport->ConfigFileName().startsWith(QFileInfo(FPHPExport->FileName()).absolutePath() +
+                                                u'/'))
+      send(14, 0,
            QStringLiteral("Warning: the configuration file %1 with the page's logins lies in the "
                           "page's folder; move it where the web server does not serve it.")
                .arg(QDir::toNativeSeparators(FPHPExport->ConfigFileName())));

@@ -24,6 +24,7 @@ class QTabWidget;
 class TExtraDualList;
 class TProgressFrame;
 class TTabSheet;
+class TVPanel;
 
 // Whether Next may leave the options page: "No security" needs a database
 // login, MySQL authorization nothing, the page's own login a database
@@ -34,6 +35,21 @@ bool PHPSecurityComplete(TSecurityType type, const QString &dbLogin, const QStri
 class TfmMyExportPHPPageWizard : public TfmThreadedWizard {
   Q_OBJECT
 public:
+  // The parts of the colour preview, each showing and editing one colour of
+  // the page: a click asks for it, and the template becomes "Custom".
+  enum TPreviewArea {
+    paBackground,
+    paTextFont,
+    paLink,
+    paVLink,
+    paALink,
+    paCaptionsRowBg,
+    paCaptionsRowFont,
+    paTableBg,  // the rows of class "TrRows"
+    paOddRowBg, // the rows of class "TrOdd"
+    paTableFont
+  };
+
   explicit TfmMyExportPHPPageWizard(QWidget *owner = nullptr);
 
   void SetSQL(const QString &value);
@@ -46,6 +62,13 @@ public:
   const TCSSOptions &CSS() const { return FCSS; }
   TCSSOptions &CSS() { return FCSS; }
   void SetCSSTemplate(int index);
+  // The colour the area shows (from the colour scheme).
+  QColor AreaColor(TPreviewArea area) const;
+  // What a click on the area does.
+  void ClickArea(TPreviewArea area);
+  // Asks for a colour, starting from the current one; false when
+  // cancelled. Unset: the colour dialog.
+  std::function<bool(QColor &color)> OnChooseColor;
 
   QLineEdit *edFileName() const { return FedFileName; }
   QLineEdit *edConfigDir() const { return FedConfigDir; }
@@ -66,6 +89,7 @@ public:
   QLineEdit *edPhpConfirmPassword() const { return FedPhpConfirmPassword; }
   QCheckBox *chSavePasswords() const { return FchSavePasswords; }
   QComboBox *cbTemplate() const { return FcbTemplate; }
+  TVPanel *paHTMLBackgroundColor() const { return FpaHTMLBackgroundColor; }
   QTableWidget *tlLocal() const { return FtlLocal; }
   QPlainTextEdit *memHeader() const { return FmemHeader; }
   QPlainTextEdit *memFooter() const { return FmemFooter; }
@@ -92,9 +116,11 @@ protected:
   TWizardThread *CreateWizardThread() override;
   void BaseActionsUpdate() override;
   void aReadyExecute() override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void BuildPages();
+  void BuildPreview(QWidget *preview);
   void aNextExecute();
   int AskOverwrite(const QString &file, bool withTimestamp, bool &timestamp);
   void PaintPreview();
@@ -119,7 +145,12 @@ private:
             *FedPhpPassword = nullptr, *FedPhpConfirmPassword = nullptr;
   QCheckBox *FchSavePasswords = nullptr;
   QComboBox *FcbTemplate = nullptr;
-  QLabel *FlaPreview = nullptr;
+  TVPanel *FpaHTMLBackgroundColor = nullptr;
+  // The labels on the background, the caption row's panels and labels, the
+  // panels of the even and of the odd rows, and the rows' labels.
+  QList<QLabel *> FBackgroundLabels;
+  QList<TVPanel *> FCaptionPanels, FTablePanels, FOddPanels;
+  QList<QLabel *> FCaptionLabels, FRowLabels;
   QTableWidget *FtlLocal = nullptr;
   QPlainTextEdit *FmemHeader = nullptr, *FmemFooter = nullptr;
   TProgressFrame *FProgressFrame = nullptr;

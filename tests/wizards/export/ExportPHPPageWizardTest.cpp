@@ -3,6 +3,7 @@
 // and the older form, and a run that writes a page PHP accepts.
 
 #include "wizards/export/MyExportPHPPageWizardF.h"
+#include "wizards/export/VPanel.h"
 
 #include "frames/controls/krDualList.h"
 #include "platform/ui/TreeList.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tessaly::test;
 
@@ -118,6 +120,124 @@ TEST_F(ExportPHPPageWizardTest, SecurityChoicesEnableTheirGroupsAndGuardNext) {
   EXPECT_FALSE(w->edPhpConfirmPassword()->property("differs").toBool());
 }
 
+TEST_F(ExportPHPPageWizardTest, ThePreviewsPartsEditTheirColoursAndRaiseTheirKindOnHover) {
+  TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
+  ASSERT_NE(w, nullptr);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  auto *options = w->findChild<QTabWidget *>("pcOptions");
+  options->setCurrentIndex(2);
+  w->resize(720, 520);
+  Process();
+  w->cbTemplate()->setCurrentIndex(csstOlive);
+  EXPECT_TRUE(SaveScreenshots(w, "export-php-3-preview-olive"));
+  QColor offered;
+  QColor answer(0x12, 0x34, 0x56);
+  w->OnChooseColor = [&](QColor &color) {
+    offered = color;
+    color = answer;
+    return true;
+  };
+  struct Part {
+    const char *Name;
+    quint32 TCSSOptions::*Field;
+  };
+  const Part parts[] = {{"paHTMLBackgroundColor", &TCSSOptions::BackgroundColor},
+                        {"laHTMLTextFontColor", &TCSSOptions::TextFontColor},
+                        {"laHTMLLinkColor", &TCSSOptions::LinkColor},
+                        {"laHTMLVLinkColor", &TCSSOptions::VLinkColor},
+                        {"laHTMLALinkColor", &TCSSOptions::ALinkColor},
+                        {"paHTMLCaptionsRowBgColor_2", &TCSSOptions::CaptionsRowBgColor},
+                        {"laHTMLCaptionsRowFontColor_3", &TCSSOptions::CaptionsRowFontColor},
+                        {"paHTMLTableBgColor_4", &TCSSOptions::TableBgColor},
+                        {"paHTMLOddRowBgColor_6", &TCSSOptions::OddRowBgColor},
+                        {"laHTMLTableFontColor_12", &TCSSOptions::TableFontColor}};
+  int n = 0;
+  for (const Part &part : parts) {
+    SCOPED_TRACE(part.Name);
+    auto *widget = w->findChild<QWidget *>(QLatin1String(part.Name));
+    ASSERT_NE(widget, nullptr);
+    TCSSOptions before = w->CSS();
+    answer = QColor(0x10 + n, 0x20 + 2 * n, 0x30 + 3 * n);
+    ++n;
+    // a click where the label or panel is, as the mouse gives it
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(3, 3));
+    const quint32 value = w->CSS().*part.Field;
+    EXPECT_EQ(offered,
+              QColor(int((before.*part.Field) & 0xff), int(((before.*part.Field) >> 8) & 0xff),
+                     int(((before.*part.Field) >> 16) & 0xff)));
+    EXPECT_EQ(value, quint32(answer.red()) | (quint32(answer.green()) << 8) |
+                         (quint32(answer.blue()) << 16));
+    EXPECT_EQ(w->cbTemplate()->currentText(), "Custom");
+  }
+  // every panel and label of a kind shows its colour
+  const QColor rows = w->AreaColor(TfmMyExportPHPPageWizard::paTableBg);
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("paHTMLTableBgColor_%1").arg(i))
+                  ->palette()
+                  .color(QPalette::Window),
+              rows);
+  for (int i = 1; i <= 12; ++i)
+    EXPECT_EQ(w->findChild<QWidget *>(QStringLiteral("laHTMLTableFontColor_%1").arg(i))
+                  ->palette()
+                  .color(QPalette::WindowText),
+              w->AreaColor(TfmMyExportPHPPageWizard::paTableFont));
+  // a cancelled dialog changes nothing
+  w->OnChooseColor = [](QColor &) { return false; };
+  const quint32 kept = w->CSS().BackgroundColor;
+  QTest::mouseClick(static_cast<QWidget *>(w->paHTMLBackgroundColor()), Qt::LeftButton, {},
+                    QPoint(2, 2));
+  EXPECT_EQ(w->CSS().BackgroundColor, kept);
+
+  // the mouse over a caption raises the three captions, over a row panel
+  // the six panels of its kind, and leaving lowers them
+  auto shadows = [&](const QString &prefix, int count) {
+    QString s;
+    for (int i = 1; i <= count; ++i)
+      s += w->findChild<QFrame *>(prefix + QString::number(i))->frameShadow() == QFrame::Raised
+               ? 'R'
+               : 's';
+    return s.toStdString();
+  };
+  auto *caption = w->findChild<QWidget *>("paHTMLCaptionsRowBgColor_1");
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QCoreApplication::sendEvent(caption, &enter);
+  EXPECT_EQ(shadows("paHTMLCaptionsRowBgColor_", 3), "RRR");
+  EXPECT_EQ(shadows("paHTMLOddRowBgColor_", 6), "ssssss");
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(caption, &leave);
+  EXPECT_EQ(shadows("paHTMLCaptionsRowBgColor_", 3), "sss");
+  auto *odd = w->findChild<QWidget *>("paHTMLOddRowBgColor_2");
+  QCoreApplication::sendEvent(odd, &enter);
+  EXPECT_EQ(shadows("paHTMLOddRowBgColor_", 6), "RRRRRR");
+  EXPECT_EQ(shadows("paHTMLTableBgColor_", 6), "ssssss");
+  EXPECT_TRUE(SaveScreenshots(w, "export-php-3-preview"));
+  QCoreApplication::sendEvent(odd, &leave);
+
+  // the page is written with the colours chosen
+  w->edDbPass()->setText(Sandbox.Password);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsHeaderFooter());
+  Process();
+  // the header above the middle of the page, the footer's title below it
+  const int middle = w->tsHeaderFooter()->height() / 2;
+  EXPECT_LE(w->memHeader()->geometry().bottom(), middle + 8);
+  EXPECT_GE(w->memFooter()->geometry().top(), middle);
+  EXPECT_GE(w->memHeader()->height(), w->memFooter()->height() - 8);
+  EXPECT_TRUE(SaveScreenshots(w, "export-php-4-header-footer"));
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile page(Dir.filePath("t.php"));
+  ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+  const QByteArray text = page.readAll().toLower();
+  for (const QColor &c : {w->AreaColor(TfmMyExportPHPPageWizard::paTableBg),
+                          w->AreaColor(TfmMyExportPHPPageWizard::paOddRowBg),
+                          w->AreaColor(TfmMyExportPHPPageWizard::paCaptionsRowBg)})
+    EXPECT_TRUE(text.contains(c.name().toLatin1())) << c.name().toStdString();
+}
+
 TEST_F(ExportPHPPageWizardTest, TemplatesLoadColoursAsCustomAndOldSecurityTypes) {
   TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
   ASSERT_NE(w, nullptr);
@@ -169,7 +289,13 @@ TEST_F(ExportPHPPageWizardTest, ARunWritesAPagePhpAccepts) {
   RunAndWait(w);
   EXPECT_TRUE(SaveScreenshots(w, "export-php-5-finish"));
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-  EXPECT_TRUE(w->ProgressFrame()->LogText().contains("configuration file"));
+  // the configuration file beside the page is a warning, not an error
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_TRUE(log.contains("Warning: the configuration file")) << log.toStdString();
+  EXPECT_FALSE(log.contains("Error:")) << log.toStdString();
+  EXPECT_EQ(w->ProgressFrame()->ErrorCount(), 0);
+  EXPECT_TRUE(w->ProgressFrame()->ErrorLines().isEmpty());
+  EXPECT_EQ(w->ProgressFrame()->Status().toStdString(), "Process completed successfully!");
   for (const char *name : {"t.php", "t.config.php"}) {
     QProcess lint;
     lint.start("php", {"-l", Dir.filePath(name)});
