@@ -1,6 +1,7 @@
 #include "reports/html/MySQLHTMLReport.h"
 
 #include "tests/reports/html/HTMLReportSupport.h"
+#include "tests/support/HeadlessBrowser.h"
 
 #include <QTemporaryDir>
 
@@ -117,6 +118,52 @@ TEST_F(MySQLHTMLReport, DatabaseTextIsTextNotMarkUp) {
   EXPECT_TRUE(list.Text.contains(QStringLiteral("<script>x</script> & y")));
   for (const QString &page : PagesBelow(Root))
     EXPECT_FALSE(ReadPage(page).Elements.contains(QStringLiteral("script"))) << S(page);
+}
+
+// The index and a table page as a browser shows them: names and comments
+// with mark-up in them are text on the page, no script of them is there or
+// runs, and the index has the look of a page (a picture of some colours).
+TEST_F(MySQLHTMLReport, TheIndexAndATablePageRenderInABrowserWithTheirNamesAsText) {
+  tessaly::test::HeadlessBrowser browser;
+  ASSERT_TRUE(browser.Found()) << S(browser.Error());
+  auto report = Report(AllKinds);
+  // the pictures the wizard gives the report
+  auto image = [](const char *name) {
+    QFile file(QStringLiteral(":/reports/html/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  ASSERT_FALSE(image("GoPrev.bmp").isEmpty());
+  report->SetPrevImage(image("GoPrev.bmp"));
+  report->SetIndexImage(image("GoIndex.bmp"));
+  report->SetNextImage(image("GoNext.bmp"));
+  report->Generate();
+  const QString index = browser.DumpDom(QUrl::fromLocalFile(Page("Index.html")).toString());
+  ASSERT_FALSE(index.isEmpty()) << S(browser.Error());
+  EXPECT_TRUE(index.contains(QLatin1String("Database objects"))) << S(index);
+  EXPECT_TRUE(index.contains(QLatin1String("Database%20objects/Tables/Index.html"))) << S(index);
+  const QString tables =
+      browser.DumpDom(QUrl::fromLocalFile(Page("Database objects/Tables/Index.html")).toString());
+  ASSERT_FALSE(tables.isEmpty()) << S(browser.Error());
+  // every table of the fixture is listed, the odd names as text
+  for (const char *name : {"parent", "child", "lonely", "flat", "a:b", "50%#off", "parted",
+                           "x&lt;script&gt;alert(1)&lt;/script&gt;&amp;y"})
+    EXPECT_TRUE(tables.contains(QLatin1String(name))) << name << "\n" << S(tables);
+  const QString name = QStringLiteral("x<script>alert(1)</script>&y");
+  const QString page = Page(QStringLiteral("Database objects/Tables/") +
+                            MakeValidPageFileName(name) + QStringLiteral(".html"));
+  const QString dom = browser.DumpDom(QUrl::fromLocalFile(page).toString());
+  ASSERT_FALSE(dom.isEmpty()) << S(browser.Error());
+  EXPECT_FALSE(dom.contains(QLatin1String("<script"), Qt::CaseInsensitive)) << S(dom);
+  EXPECT_TRUE(dom.contains(QLatin1String("&lt;script&gt;x&lt;/script&gt; &amp; y"))) << S(dom);
+  EXPECT_TRUE(dom.contains(QLatin1String("&lt;b&gt;bold&lt;/b&gt; &amp; \"quoted\""))) << S(dom);
+  // the user's own header is mark-up
+  EXPECT_TRUE(dom.contains(QLatin1String("Head of <b>report</b>"))) << S(dom);
+  const QImage shot = browser.Screenshot(QUrl::fromLocalFile(Page("Index.html")).toString(),
+                                         Dir.filePath(QStringLiteral("index.png")), {900, 600});
+  ASSERT_FALSE(shot.isNull()) << S(browser.Error());
+  EXPECT_EQ(shot.size(), QSize(900, 600));
+  EXPECT_GE(tessaly::test::DistinctColours(shot), 3);
+  tessaly::test::KeepBrowserPicture(shot, QStringLiteral("html-report-index-browser"));
 }
 
 TEST_F(MySQLHTMLReport, TablePagesShowTheirSections) {

@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/HeadlessBrowser.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
@@ -326,6 +327,67 @@ TEST_F(PHPPageTest, EditsPostWithTheSessionsTokenAndValuesSurviveTheForm) {
                         {"cat_id", "1"}, {"name", "new"}, {"price", "5"}});
   EXPECT_EQ(Scalar("SELECT CONCAT(id > 450, cat_id, name, price) FROM items WHERE name = 'new'"),
             "11new5");
+}
+
+// The list, record and edit pages as a browser shows them, with the rows of
+// the table (a title with accents and a "<script>"-like value among them,
+// shown as text); an edit posted to the page reaches the server.
+TEST_F(PHPPageTest, ListViewAndEditPagesRenderInABrowserAndAnEditReachesTheServer) {
+  ASSERT_EQ(Scratch->Exec("UPDATE items SET name = 'Caf\u00e9 cr\u00e8me \u00fc' WHERE id = 1; "
+                          "UPDATE items SET name = '<script>document.body.id=\\'ran\\'</"
+                          "script>' WHERE id = 2"),
+            QString());
+  TExportPHPPage page;
+  Generate(page, "items.php", "SELECT * FROM items ORDER BY id");
+  tessaly::test::HeadlessBrowser browser;
+  ASSERT_TRUE(browser.Found()) << browser.Error().toStdString();
+  const QString list = browser.DumpDom(Base() + "/items.php");
+  ASSERT_FALSE(list.isEmpty()) << browser.Error().toStdString();
+  EXPECT_TRUE(list.contains(QStringLiteral("Caf\u00e9 cr\u00e8me \u00fc")))
+      << list.left(3000).toStdString();
+  EXPECT_TRUE(list.contains("&lt;script&gt;document.body.id='ran'&lt;/script&gt;"))
+      << list.left(3000).toStdString();
+  EXPECT_FALSE(list.contains("id=\"ran\"")) << list.left(3000).toStdString();
+  for (const char *row : {"item3", "item50", "item200"})
+    EXPECT_TRUE(list.contains(QLatin1String(row))) << row;
+  EXPECT_FALSE(list.contains("item201")); // the first page holds 200 rows
+  EXPECT_EQ(list.count("class=\"TrRows\""), list.count("class=\"TrOdd\""))
+      << list.left(2000).toStdString();
+  EXPECT_GE(list.count("class=\"TrRows\""), 100);
+  const QString view = browser.DumpDom(Base() + "/items.php?a=view&recid=0");
+  ASSERT_FALSE(view.isEmpty()) << browser.Error().toStdString();
+  EXPECT_TRUE(view.contains(QStringLiteral("Caf\u00e9 cr\u00e8me \u00fc")))
+      << view.left(3000).toStdString();
+  EXPECT_FALSE(view.contains("item2<")) << view.left(3000).toStdString();
+  const QString edit = browser.DumpDom(Base() + "/items.php?a=edit&recid=0");
+  ASSERT_FALSE(edit.isEmpty()) << browser.Error().toStdString();
+  EXPECT_TRUE(edit.contains("<form")) << edit.left(3000).toStdString();
+  EXPECT_TRUE(edit.contains(QStringLiteral("name=\"name\">Caf\u00e9 cr\u00e8me \u00fc</textarea>")))
+      << edit.left(3000).toStdString();
+  EXPECT_TRUE(edit.contains("<option value=\"2\" selected=\"\">2</option>"))
+      << edit.left(3000).toStdString();
+  const QImage shot =
+      browser.Screenshot(Base() + "/items.php", Dir.filePath("list.png"), {1000, 700});
+  ASSERT_FALSE(shot.isNull()) << browser.Error().toStdString();
+  EXPECT_GE(tessaly::test::DistinctColours(shot), 4);
+  tessaly::test::KeepBrowserPicture(shot, QStringLiteral("php-list-browser"));
+
+  // the edit form posted with its session's token reaches the server
+  Browser b(Base());
+  const QString form = b.Get("/items.php?a=edit&recid=0");
+  const QString token = Hidden(form, "page_token");
+  ASSERT_EQ(token.size(), 32) << form.toStdString();
+  b.Post("/items.php", {{"sql", "update"},
+                        {"xid", "1"},
+                        {"id", "1"},
+                        {"cat_id", "1"},
+                        {"name", QStringLiteral("\u00e9dit\u00e9")},
+                        {"price", "77"},
+                        {"page_token", token}});
+  EXPECT_EQ(Scalar("SELECT CONCAT(name, '|', price, '|', cat_id) FROM items WHERE id = 1"),
+            QStringLiteral("\u00e9dit\u00e9|77|1"));
+  const QString after = browser.DumpDom(Base() + "/items.php?a=view&recid=0");
+  EXPECT_TRUE(after.contains(QStringLiteral("\u00e9dit\u00e9"))) << after.left(2000).toStdString();
 }
 
 TEST_F(PHPPageTest, DeletesAskFirstAndKeysWithoutAPrimaryKeyHitOneRow) {
