@@ -14,12 +14,16 @@ void TMySelectObjectsFrame::SetObjectsType(int value) {
   if (!host)
     return; // nothing changes without a MySQL host
   SetObjectsTypeField(value);
-  if (!host->Active())
+  if (!host->Active()) {
+    // the server's host object may come from another database of the same
+    // server (one that may be gone by now): it connects as this one does
+    db->PrepareHostInfo(host);
     host->Connect();
+  }
   TMyUsers *users = host->Users();
-  // Every server has at least the account we logged in with.
-  if (users->Count() == 0)
-    users->Refresh();
+  // the accounts as the server has them now (one may have been made since
+  // the host last read them)
+  users->Refresh();
   TExtraDualList *list = dlObjects();
   list->BeginUpdate();
   struct TUnlock {

@@ -227,12 +227,13 @@ TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
 
   // a server that does not answer: the error box, nothing listed
   QStringList shown;
-  SetDialogRunHook([&shown](QDialog *dialog) {
+  const auto hook = [&shown](QDialog *dialog) {
     for (QLabel *label : dialog->findChildren<QLabel *>())
       shown << label->text();
     QMetaObject::invokeMethod(
         dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
-  });
+  };
+  SetDialogRunHook(hook);
   MySqlServer closed = other.Server();
   closed.Port = 1;
   PointFrameAt(w, closed);
@@ -255,7 +256,12 @@ TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
   EXPECT_EQ(w->NewRegistration(), nullptr);
   Next(w);
   w->chCopyAll()->setChecked(true);
+  // the server objects page lists the source's accounts without an error box
+  shown.clear();
+  SetDialogRunHook(hook);
   Next(w);
+  SetDialogRunHook(nullptr);
+  EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
   Next(w);
   w->rbAllData()->setChecked(true);
