@@ -528,6 +528,12 @@ TQBTableDef *TQBSelectParser::ParseTable() {
   if (IsNameToken() && !TokIs("UNION") && !IsJoinKeyword(Tok())) {
     item.SetAlias(Tok());
     NextToken();
+    // A second name after the alias ("FROM t x y") is no table of its
+    // own: taken as one, the statement was written as a cross join.
+    if (IsNameToken() && !Kind().Has(tkKeyword) && !TokIs("UNION") && !IsJoinKeyword(Tok())) {
+      FState = ssError;
+      return nullptr;
+    }
   }
   if (item.Alias() == item.Name())
     item.SetAlias(QString());

@@ -453,6 +453,10 @@ TEST(QBStatements, StatementsAreWrittenWithTheirMeaningOrRefused) {
       // words written together would read as one
       {"SELECT -& @=E", {"- & @= E"}},
       {"SELECT a & b FROM t", {"a & b"}},
+      // a name after a table's alias
+      {"SELECT a FROM t W b", {}},
+      {"SELECT a FROM t AS x y, u", {}},
+      {"SELECT a FROM t x, u y WHERE x.a = y.a", {"t x,", "u y"}},
       // control characters outside quotes belong to no word
       {"SELECT a FROM t WHERE b = c\x02d", {}},
       {"SELECT x'41'\x01N'a' FROM t", {}},
