@@ -792,7 +792,10 @@ QString TQBSQLScanner::GetNextToken() {
     throw EQBScannerError(QStringLiteral("Unterminated string."));
   }
   FTokenQuote = FInQuote ? FPrevQuote : QChar();
-  if ((kind.Has(tkString) || kind.Has(tkIdent)) &&
+  // In quotes that only names take (MySQL's backquotes) the text is a name
+  // whatever it holds ("`a.`" is the alias a.).
+  const bool onlyName = !FTokenQuote.isNull() && IsIdentQuote(FTokenQuote) && !IsQuote(FTokenQuote);
+  if (!onlyName && (kind.Has(tkString) || kind.Has(tkIdent)) &&
       ((S.contains(QLatin1Char('.')) && S.contains(QLatin1Char(' '))) ||
        (S.contains(QLatin1Char('.')) && S.indexOf(QLatin1Char('.')) == S.size() - 1)))
     kind.Exclude(tkIdent);

@@ -512,7 +512,8 @@ TEST(QBStatements, AnEmptyQuotedNameIsRefused) {
   }
 }
 // An alias is one name: a dot in it parts nothing ("AS `a.`" was written
-// "AS `a`.``", no name at all).
+// "AS `a`.``", no name at all); a backquoted name ending in a dot or holding
+// a dot and a blank kept no quotes ("1 `a.`" was written "1 a.").
 TEST(QBStatements, AnAliasIsWrittenAsOneName) {
   const struct {
     const char *sql;
@@ -522,6 +523,12 @@ TEST(QBStatements, AnAliasIsWrittenAsOneName) {
       {"SELECT 1 AS `a.b`, x.c AS `d``e` FROM t x", "`x`.`c` AS `d``e`"},
       {"SELECT 1 AS `a.b` FROM t", "1 AS `a.b`"},
       {"SELECT a FROM t AS `x.y`", "`t` `x.y`"},
+      // in backquotes a dot or a blank is part of the name
+      {"SELECT 1 `a.` FROM t", "1 AS `a.`"},
+      {"SELECT b `a. b` FROM t", "`t`.`b` AS `a. b`"},
+      {"SELECT -`. ` FROM t", "- `. ` AS"},
+      {"SELECT `x.`.a FROM `x.`", "`x.`.`a`"},
+      {"SELECT \"a. b\" FROM t", "\"a. b\" AS"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sql);
