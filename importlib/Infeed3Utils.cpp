@@ -474,7 +474,8 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
     } else {
       p = pos(one);
       if (p >= 1 && p <= len()) {
-        pieceLength = 1;
+        // A one-letter tag stands for one or two digits ("d" of "29 Feb").
+        pieceLength = p < len() && v.at(p - 1).isDigit() && v.at(p).isDigit() ? 2 : 1;
         tagLength = 1;
       } else
         return false;
@@ -580,6 +581,37 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
   return date + time;
 }
 
+bool TryParseIsoDateTime(const QString &Text, TDateTime &DateTime) {
+  static const QRegularExpression dateTime(QStringLiteral(
+      "^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?"
+      "(?:Z|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
+  static const QRegularExpression timeOnly(
+      QStringLiteral("^(\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?$"));
+  const QString s = Text.trimmed();
+  QRegularExpressionMatch m = dateTime.match(s);
+  int field = 4;
+  TDateTime date = 0;
+  if (m.hasMatch()) {
+    if (!TryEncodeDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), date))
+      return false;
+  } else {
+    m = timeOnly.match(s);
+    if (!m.hasMatch())
+      return false;
+    field = 1;
+  }
+  TDateTime time = 0;
+  // The fraction to milliseconds, the finer digits dropped.
+  const int msec = m.captured(field + 3).isEmpty()
+                       ? 0
+                       : (m.captured(field + 3) + QStringLiteral("00")).left(3).toInt();
+  if (!TryEncodeTime(m.captured(field).toInt(), m.captured(field + 1).toInt(),
+                     m.captured(field + 2).toInt(), msec, time))
+    return false;
+  DateTime = date + time;
+  return true;
+}
+
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TFormatSettings &Settings) {
   DateTime = 0;
@@ -595,6 +627,12 @@ bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
     DateTime = value;
     return true;
   }
+  // Files of other programs write ISO dates and times whatever the date
+  // format setting is.
+  if (TryParseIsoDateTime(s, value)) {
+    DateTime = value;
+    return true;
+  }
   TFormatSettings system = TFormatSettings::FromLocale(QLocale::system());
   system.ShortDateFormat = Settings.ShortDateFormat;
   if (TryStrToDateTime(s, value, system)) {
@@ -602,11 +640,6 @@ bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
     return true;
   }
   if (TryStrToFloat(s, value, Settings)) {
-    DateTime = value;
-    return true;
-  }
-  value = ParseDateTimeByFormat(s, QStringLiteral("yyyy-mm-ddThh:nn:ss"));
-  if (value > 0) {
     DateTime = value;
     return true;
   }

@@ -190,9 +190,13 @@ bool IsBinaryFieldType(TInfeedFieldType FieldType);
 
 // A date-time serial number; 0 when Value does not match Mask.
 TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask);
-// Tries the run's formats, its short date mask, the system formats with
-// the run's short date mask, a serial number and ISO with "T", in that
-// order.
+// An ISO 8601 date ("2024-02-29"), date and time ("2024-02-29 13:45",
+// "2024-02-29T13:45:10.250", an offset or "Z" after it is read past: the
+// value is the time written) or time alone ("13:45:10").
+bool TryParseIsoDateTime(const QString &Text, TDateTime &DateTime);
+// Tries the run's formats, its short date mask, ISO dates and times, the
+// system formats with the run's short date mask and a serial number, in
+// that order.
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TFormatSettings &Settings);
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,

@@ -49,6 +49,14 @@ TEST(Infeed3Utils, ParsesDatesByMask) {
        QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC)},
       {"2020-01-02 03:04:05.250", "yyyy-mm-dd hh:nn:ss.zzz",
        QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 250), Qt::UTC)},
+      // A one-letter tag reads one or two digits: days from 10 on, two-digit
+      // months and hours under the formats without leading zeros.
+      {"29 Feb 2024", "d mmm yyyy", QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC)},
+      {"2 Jan 2024", "d mmm yyyy", QDateTime(QDate(2024, 1, 2), QTime(0, 0), Qt::UTC)},
+      {"5.11.2024", "d.m.yyyy", QDateTime(QDate(2024, 11, 5), QTime(0, 0), Qt::UTC)},
+      {"31.1.2024 9:05", "d.m.yyyy h:nn", QDateTime(QDate(2024, 1, 31), QTime(9, 5), Qt::UTC)},
+      {"1.1.2024 23:5:7", "d.m.yyyy h:n:s",
+       QDateTime(QDate(2024, 1, 1), QTime(23, 5, 7), Qt::UTC)},
       // The month piece "3-" reads as 3; then "-" does not match "1".
       {"2021-3-15", "yyyy-mm-dd", QDateTime()},
       {"2021-02-30", "yyyy-mm-dd", QDateTime()},
@@ -89,6 +97,43 @@ TEST(Infeed3Utils, TriesDateTimeTextsInOrder) {
   dt = 7;
   EXPECT_FALSE(TryParseImportDateTime(QStringLiteral("not a date"), dt, s));
   EXPECT_EQ(dt, 0);
+}
+
+// Files of other programs hold ISO dates: they read in every date format
+// setting, the wizard's default "d MMM yyyy" among them.
+TEST(Infeed3Utils, ReadsIsoDatesAndTimesInEveryDateFormat) {
+  const struct {
+    const char *Format;
+    char Separator;
+  } formats[] = {{"d MMM yyyy", ' '}, {"dd/mm/yyyy", '.'}, {"mm/dd/yyyy", '/'},
+                 {"dd-mm-yy", '-'},   {"yyyy.mm.dd", '.'}, {"d.m.yyyy", '.'}};
+  const struct {
+    const char *Text;
+    QDateTime Expected;
+  } texts[] = {
+      {"2024-02-29", QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC)},
+      {"2024-02-29 13:45", QDateTime(QDate(2024, 2, 29), QTime(13, 45), Qt::UTC)},
+      {"2024-02-29T13:45:10", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10), Qt::UTC)},
+      {"2024-02-29T13:45:10.25Z", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10, 250), Qt::UTC)},
+      {"1999-12-31 23:59:59+02:00", QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC)},
+  };
+  for (const auto &f : formats) {
+    TInfeedFormatSettings s = DmySettings();
+    s.ShortDateFormat = QString::fromLatin1(f.Format);
+    s.DateSeparator = QLatin1Char(f.Separator);
+    for (const auto &t : texts) {
+      double dt = 0;
+      ASSERT_TRUE(TryParseImportDateTime(QString::fromLatin1(t.Text), dt, s))
+          << t.Text << " in " << f.Format;
+      EXPECT_EQ(Dt(dt), t.Expected) << t.Text << " in " << f.Format;
+    }
+  }
+  double dt = 0;
+  ASSERT_TRUE(TryParseIsoDateTime(QStringLiteral("07:08:09"), dt));
+  EXPECT_EQ(Dt(dt), QDateTime(QDate(1899, 12, 30), QTime(7, 8, 9), Qt::UTC));
+  for (const char *wrong : {"2023-02-29", "2024-13-01", "2024-02-29T25:00", "2024-2-29",
+                            "2024-02-29x", "0000-00-00"})
+    EXPECT_FALSE(TryParseIsoDateTime(QString::fromLatin1(wrong), dt)) << wrong;
 }
 
 TEST(Infeed3Utils, ConvertsCharacterCodes) {

@@ -167,8 +167,11 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   l->addWidget(FtlFields, 1);
   auto *editors = new QFormLayout;
   const TImportMapKind kind = FMap.Kind();
+  // The office pages name their editors "Col" and "Skip".
+  const bool office = kind == mkLetters || type == itDocx;
   const QString colCaption = kind == mkPosSize ? ImportMessage("sPosSize", "Position;size")
                              : kind == mkName  ? ImportMessage("sSourceField", "Source field")
+                             : office          ? ImportMessage("sOfficeCol", "Col")
                                                : ImportMessage("sColumn", "Column");
   FedCol = new QLineEdit(left);
   FedCol->setObjectName(QStringLiteral("edCol"));
@@ -185,6 +188,7 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
   FedSkip->setRange(0, 2147483647);
   if ((kind != mkName && !ranges) || type == itDBF)
     editors->addRow(fixedWidth ? ImportMessage("sSkipLines", "Skip Lines")
+                    : office   ? ImportMessage("sOfficeSkip", "Skip")
                                : ImportMessage("sSkipRows", "Skip Row(s)"),
                     FedSkip);
   FedSkip->setVisible(kind != mkName && !ranges);

@@ -1,5 +1,6 @@
 #include "wizards/import/ImportProgressFm.h"
 
+#include "foundation/localization/MessageStrings.h"
 #include "platform/rtl/DateUtils.h"
 #include "shell/WindowMessages.h"
 #include "wizards/import/ImportEngine.h"
@@ -88,6 +89,14 @@ int TImportProgress::Apply(int code, qint64 value, const QString &text) {
     StepIt();
     if (FState != istCancel)
       FPosition = 100;
+    else
+      // A stop says what it leaves on the server.
+      AddLogLine(GetMessageStringFmt(QStringLiteral("sImportStoppedInfo"),
+                                     QStringLiteral("Import stopped after %d processed records: "
+                                                    "%d committed, the changes not committed "
+                                                    "rolled back, the rest not imported."),
+                                     {FProcessed, FCommitted}),
+                 true);
     return -1;
   case 6:
     FRowCount = int(value);

@@ -118,6 +118,7 @@ TImportMapKind ImportMapKind(TImportType type) {
   case itXlsx:
   case itODS:
   case itODT:
+    return mkLetters;
   case itXLS:
     return mkRanges;
   case itTXT:

@@ -65,7 +65,7 @@ int ImportCharsetItemIndex(TZfdCharsetType charset);
 // How a mapping page holds a field's source.
 enum TImportMapKind : int {
   mkNumber,  // a 1-based column number, 0 none (CSV, HTML, XML document, DOCX)
-  mkLetters, // column letters, empty none (XLSX, ODS, ODT, XLS)
+  mkLetters, // column letters, empty none (XLSX, ODS, ODT)
   mkPosSize, // "position;size" of fixed-width text
   mkName,    // a source field name (DBF, XML data packet, Access)
   mkRanges   // a list of spreadsheet ranges, "[Data]A-COLFINISH;B7;" (XLS)

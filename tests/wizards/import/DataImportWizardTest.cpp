@@ -152,6 +152,17 @@ TEST(ImportWizardRules, MapLinesRoundTripEveryKindAndAutoFillStopsAtTheLastColum
       EXPECT_EQ(S(back.Source(i)), S(c.Sources[i])) << ImportTypeName(c.Type) << " " << i;
     EXPECT_TRUE(back.Source(3).isEmpty());
   }
+  // The spreadsheet and text-document pages hold column letters only.
+  for (const TImportType type : {itXlsx, itODS, itODT}) {
+    EXPECT_EQ(ImportMapKind(type), mkLetters) << ImportTypeName(type);
+    TImportColumnMap letters;
+    letters.SetKind(ImportMapKind(type));
+    letters.SetFields({"a", "b"});
+    letters.SetSource(0, QStringLiteral("12"));
+    letters.SetSource(1, QStringLiteral("ab"));
+    EXPECT_EQ(letters.CollectMapLines(), QStringList({"b=AB"})) << ImportTypeName(type);
+  }
+  EXPECT_EQ(ImportMapKind(itXLS), mkRanges);
   // Six fields on four columns: four lines, the last two fields unassigned.
   TImportColumnMap html;
   html.SetKind(mkNumber);
@@ -517,6 +528,14 @@ TEST_F(ImportWizardEnv, AStopEndsCancelledWithExactlyTheCommittedBlocks) {
     EXPECT_EQ(p.State(), istCancel);
     EXPECT_EQ(S(p.StateString()), "Interrupted by user!");
     EXPECT_EQ(p.CommittedValue(), c.Committed);
+    // The log ends saying what the stop left on the server.
+    ASSERT_FALSE(p.Log().empty());
+    EXPECT_TRUE(p.Log().back().Error);
+    EXPECT_EQ(S(p.Log().back().Text),
+              S(QStringLiteral("Import stopped after %1 processed records: %2 committed, the "
+                               "changes not committed rolled back, the rest not imported.")
+                    .arg(p.ProcessedRows())
+                    .arg(c.Committed)));
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), COALESCE(MAX(id), 0) FROM t")),
               QStringList{QStringLiteral("%1\t%1").arg(c.Committed)});
     w->Free();
@@ -1390,6 +1409,181 @@ TEST_F(ImportWizardEnv, AnXlsWorkbookIsMappedOnItsPageAndArrives) {
                    QStringLiteral("2\t") +
                        QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
                        "\t3.25\t2024-02-03"}));
+}
+
+// The spreadsheet and text-document formats written by LibreOffice: each
+// maps on its page with the Col and Skip editors, Auto Fill, Clear, Clear
+// All, the sheet tabs and a click on a preview column, and the rows reach
+// the server exactly (a text "007", decimals, ISO dates under the default
+// date format).
+TEST_F(ImportWizardEnv, OfficeSheetsAndTablesAreMappedOnTheirPageAndArrive) {
+  const QString tricky = QString::fromUtf8("O'B \"q\" \\ Ж漢😀");
+  auto cell = [](const QString &text) {
+    return QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p>"
+                          "</table:table-cell>")
+        .arg(text.toHtmlEscaped());
+  };
+  auto number = [](const char *v) {
+    return QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\">"
+                          "<text:p>%1</text:p></table:table-cell>")
+        .arg(QLatin1String(v));
+  };
+  auto date = [](const char *v) {
+    return QStringLiteral("<table:table-cell table:style-name=\"d\" office:value-type=\"date\" "
+                          "office:date-value=\"%1\"><text:p>%1</text:p></table:table-cell>")
+        .arg(QLatin1String(v));
+  };
+  auto row = [](const QStringList &cells) {
+    return QStringLiteral("<table:table-row>") + cells.join(QString()) +
+           QStringLiteral("</table:table-row>");
+  };
+  const QString orders = row({cell("id"), cell("name"), cell("amount"), cell("d")}) +
+                         row({number("1"), cell("007"), number("12.5"), date("2024-01-02")}) +
+                         row({number("2"), cell(tricky), number("3.25"), date("2024-02-29")});
+  const QString other = row({cell("x"), cell("y")});
+  const QString namespaces = QStringLiteral(
+      R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2")");
+  const QString styles = QStringLiteral(R"(<office:automatic-styles>
+<number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text>
+<number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+<style:style style:name="d" style:family="table-cell" style:data-style-name="N1"/>
+</office:automatic-styles>)");
+  auto table = [](const char *name, const QString &rows, int columns) {
+    return QStringLiteral("<table:table table:name=\"%1\"><table:table-column "
+                          "table:number-columns-repeated=\"%2\"/>%3</table:table>")
+        .arg(QLatin1String(name))
+        .arg(columns)
+        .arg(rows);
+  };
+  const QString tables = table("Orders", orders, 4) + table("Other", other, 2);
+  const QString fods = Dir.filePath(QStringLiteral("book.fods"));
+  WriteFile(fods, (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document") +
+                   namespaces +
+                   QStringLiteral(" office:mimetype=\"application/vnd.oasis.opendocument."
+                                  "spreadsheet\">") +
+                   styles + "<office:body><office:spreadsheet>" + tables +
+                   "</office:spreadsheet></office:body></office:document>")
+                      .toUtf8());
+  const QString fodt = Dir.filePath(QStringLiteral("doc.fodt"));
+  WriteFile(fodt, (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document") +
+                   namespaces +
+                   QStringLiteral(" office:mimetype=\"application/vnd.oasis.opendocument.text\">") +
+                   styles + "<office:body><office:text>" + tables +
+                   "</office:text></office:body></office:document>")
+                      .toUtf8());
+
+  const struct {
+    TImportType Type;
+    const char *Source, *Filter, *Ext;
+  } cases[] = {{itXlsx, "book.fods", "xlsx:Calc MS Excel 2007 XML", "xlsx"},
+               {itODS, "book.fods", "ods", "ods"},
+               {itODT, "doc.fodt", "odt", "odt"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ImportTypeName(c.Type));
+    QString error;
+    const QByteArray bytes = ConvertWithLibreOffice(
+        Dir.filePath(QLatin1String(c.Source)), QLatin1String(c.Filter), QLatin1String(c.Ext), error);
+    ASSERT_FALSE(bytes.isNull()) << S(error);
+    const QString file = Dir.filePath(QStringLiteral("in.") + QLatin1String(c.Ext));
+    WriteFile(file, bytes);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(c.Type)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    TImportEngine *e = w->ImportEngine();
+    // The date format stays the default one: the ISO dates read in it.
+    e->Formats().Settings.DecimalSeparator = u'.';
+    e->SetImportModeType(imtBatchInsert);
+    e->Options().CommitType = ctCommitWhenDone;
+    w->EngineToControls();
+    w->resize(1000, 640);
+    w->aNext()->trigger();
+    TImportMapPage *page = w->MapPage(c.Type);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
+    EXPECT_TRUE(page->edCol()->isVisibleTo(w));
+    EXPECT_TRUE(page->edSkip()->isVisibleTo(w));
+    for (const char *button : {"btnAutoFill", "btnClear", "btnClearAll"}) {
+      auto *b = page->findChild<QPushButton *>(QLatin1String(button));
+      ASSERT_TRUE(b) << button;
+      EXPECT_TRUE(b->isVisibleTo(w)) << button;
+    }
+    ASSERT_EQ(page->tbSheets()->count(), 2);
+    EXPECT_TRUE(page->tbSheets()->isVisibleTo(w));
+    EXPECT_EQ(S(page->tbSheets()->tabText(0)), "Orders");
+    EXPECT_EQ(S(page->tbSheets()->tabText(1)), "Other");
+    EXPECT_FALSE(w->aNext()->isEnabled()) << "nothing mapped yet";
+
+    auto click = [&](const char *name) {
+      QTest::mouseClick(page->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+    };
+    click("btnAutoFill");
+    EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=A", "name=B", "amount=C", "d=D"}));
+    EXPECT_TRUE(w->aNext()->isEnabled());
+    EXPECT_EQ(S(page->edCol()->text()), "A");
+    click("btnClear");
+    EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"name=B", "amount=C", "d=D"}));
+    click("btnClearAll");
+    EXPECT_TRUE(page->Map().CollectMapLines().isEmpty());
+    EXPECT_FALSE(w->aNext()->isEnabled());
+
+    // The other sheet's tab names the sheet to read; back on the first, a
+    // click on a preview column gives the focused field that column, and
+    // letters typed in Col do the same.
+    page->tbSheets()->setCurrentIndex(1);
+    const QString &sheet = c.Type == itXlsx ? e->XlsxSheetName
+                           : c.Type == itODS ? e->ODSSheetName
+                                             : e->ODTSheetName;
+    EXPECT_EQ(S(sheet), "Other");
+    page->tbSheets()->setCurrentIndex(0);
+    EXPECT_EQ(S(sheet), "Orders");
+    for (int field = 0; field < 3; ++field) {
+      page->FocusField(field);
+      QHeaderView *header = page->grPreview()->horizontalHeader();
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(header->sectionViewportPosition(field) + 5, header->height() / 2));
+      EXPECT_EQ(S(page->edCol()->text()), S(ColumnLetters(field + 1)));
+    }
+    page->FocusField(3);
+    QTest::keyClicks(page->edCol(), QStringLiteral("d"));
+    EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=A", "name=B", "amount=C", "d=D"}));
+    page->edSkip()->setValue(1);
+    const int skip = c.Type == itXlsx ? e->XlsxSkipLines
+                     : c.Type == itODS ? e->ODSSkipLines
+                                       : e->ODTSkipLines;
+    EXPECT_EQ(skip, 1);
+    if (c.Type == itODS) {
+      QCoreApplication::processEvents();
+      ShootBothSkins(w, QStringLiteral("import-wizard-ods"));
+      EXPECT_EQ(ClippedTexts(w), QStringList());
+    }
+
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    Run(w);
+    QString log;
+    for (const auto &line : w->ProgressFrame()->Progress().Log())
+      log += line.Text + QLatin1Char('\n');
+    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+        << S(log);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, HEX(name), amount, d FROM t ORDER BY id")),
+              QStringList({QStringLiteral("1\t") +
+                               QString::fromLatin1(QByteArray("007").toHex().toUpper()) +
+                               "\t12.50\t2024-01-02",
+                           QStringLiteral("2\t") +
+                               QString::fromLatin1(tricky.toUtf8().toHex().toUpper()) +
+                               "\t3.25\t2024-02-29"}));
+    w->WaitThread();
+    delete w;
+  }
 }
 
 // An Access database: its tables on the source page, a query instead of a
