@@ -649,9 +649,12 @@ void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &
   valueType = GetODFValueType(colType);
   attNames.clear();
   attValues.clear();
+  // A text cell holds its exact text in office:string-value: spreadsheet
+  // readers take it over the paragraphs, whose tab and line-break elements
+  // some of them drop.
   const auto asString = [&] {
     valueType = QStringLiteral("string");
-    attNames << QStringLiteral("office:value");
+    attNames << QStringLiteral("office:string-value");
     attValues << EscapeODFAttribute(shownText);
   };
   if (!data.isValid() || data.isNull() || colType == ectUnknown || valueType == u"string") {

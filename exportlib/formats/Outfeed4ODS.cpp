@@ -112,9 +112,12 @@ void TOutfeed4ODS::WriteLineRow(const QStringList &lines, const QString &style) 
   TBaseODFFile &f = *FODSFile;
   f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
                       {QStringLiteral("DefaultRowStyle")});
+  // The exact text beside the paragraphs, as a data cell has it.
   f.WriteSpecificNode(17, QString(),
-                      {QStringLiteral("table:style-name"), QStringLiteral("office:value-type")},
-                      {style, QStringLiteral("string")});
+                      {QStringLiteral("table:style-name"), QStringLiteral("office:value-type"),
+                       QStringLiteral("office:string-value")},
+                      {style, QStringLiteral("string"),
+                       EscapeODFAttribute(lines.join(QLatin1Char('\n')))});
   for (const QString &line : lines)
     WriteCellParagraphs(f, line);
   f.WriteSpecificNode(1017);
@@ -146,10 +149,13 @@ void TOutfeed4ODS::WriteCaptionRow() {
   f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
                       {QStringLiteral("DefaultRowStyle")});
   for (int i = 0; i < Columns()->Count(); ++i) {
+    const QString caption = GetColCaption(i);
     f.WriteSpecificNode(17, QString(),
-                        {QStringLiteral("table:style-name"), QStringLiteral("office:value-type")},
-                        {QStringLiteral("CaptionRow"), QStringLiteral("string")});
-    WriteCellParagraphs(f, GetColCaption(i));
+                        {QStringLiteral("table:style-name"), QStringLiteral("office:value-type"),
+                         QStringLiteral("office:string-value")},
+                        {QStringLiteral("CaptionRow"), QStringLiteral("string"),
+                         EscapeODFAttribute(caption)});
+    WriteCellParagraphs(f, caption);
     f.WriteSpecificNode(1017);
   }
   f.WriteSpecificNode(1016);

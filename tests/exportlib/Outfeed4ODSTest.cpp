@@ -138,7 +138,7 @@ TEST_F(Ods, ValuesAreTypedAndNullsAreText) {
       QStringLiteral("office:value-type=\"time\" office:time-value=\"PT13H05M09S\"")));
   EXPECT_TRUE(Content().contains(QStringLiteral("<text:p>a <text:s/>b</text:p>")));
   EXPECT_EQ(tags[4], QStringLiteral("<table:table-cell office:value-type=\"string\" "
-                                    "office:value=\"(null)\" table:style-name=\"DataStyle\" >"));
+                                    "office:string-value=\"(null)\" table:style-name=\"DataStyle\" >"));
 }
 
 TEST_F(Ods, StripsByRowCycleThroughTheStyles) {
@@ -167,6 +167,7 @@ TEST_F(Ods, HeaderLinesShareOneCellAndAnEmptySheetNameIsRefused) {
   Run();
   EXPECT_TRUE(
       Content().contains(QStringLiteral("table:style-name=\"Header\" office:value-type=\"string\" "
+                                        "office:string-value=\"x&#10;y\" "
                                         "><text:p>x</text:p><text:p>y</text:p>")));
   exporter.SetSheetName(QString());
   try {
@@ -185,10 +186,8 @@ TEST_F(Ods, AwkwardValuesComeBackThroughLibreOffice) {
   std::vector<QStringList> grid;
   QString error;
   ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error, true)) << error.toStdString();
-  std::vector<QStringList> expected = OfficeAwkwardRawGrid();
-  // The reader drops the tab of a spreadsheet cell (its own files alike).
-  for (QStringList &row : expected)
-    row[0].remove(u'\t');
+  // Tabs, line breaks and runs of blanks come back as they were.
+  const std::vector<QStringList> expected = OfficeAwkwardRawGrid();
   ASSERT_EQ(grid.size(), expected.size());
   for (size_t i = 0; i < grid.size(); ++i)
     EXPECT_EQ(grid[i], expected[i]) << i;
