@@ -138,8 +138,11 @@ TOutfeed4XLS::TOutfeed4XLS(QObject *owner)
       Cells(new TxlsCells(this)), Aggregates(new TXLSAggregateList(this)),
       MergedCells(new TxlsMergedCellList(this)), Background(new TxlsGraphic),
       PageSetup(new TXlsPageSetup(this)), Sheets(new TxlsSheets(this)) {
+  // Owned collections hold their owner apart from their QObject parent:
+  // these go with the exporter like the others.
   for (TCollection *c : std::initializer_list<TCollection *>{
-           Hyperlinks, Notes, Charts, Pictures, Images, Cells, Aggregates, MergedCells, Sheets})
+           FieldFormats, StripStyles, Hyperlinks, Notes, Charts, Pictures, Images, Cells,
+           Aggregates, MergedCells, Sheets})
     c->setParent(this);
   Background->setParent(this);
   const std::vector<TColor> &palette = XlsDefaultPalette();

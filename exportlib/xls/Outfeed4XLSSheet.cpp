@@ -465,8 +465,9 @@ TxlsSheet::TxlsSheet(TCollection *collection)
       Charts(new TxlsCharts(this)), Images(new TxlsImages(this)), Cells(new TxlsCells(this)),
       Aggregates(new TXLSAggregateList(this)), MergedCells(new TxlsMergedCellList(this)),
       Background(new TxlsGraphic), FFormats(new TOutfeedFormats(this)) {
-  for (TCollection *c : std::initializer_list<TCollection *>{Hyperlinks, Notes, Charts, Images,
-                                                             Cells, Aggregates, MergedCells})
+  for (TCollection *c : std::initializer_list<TCollection *>{FieldFormats, StripStyles, Hyperlinks,
+                                                             Notes, Charts, Images, Cells,
+                                                             Aggregates, MergedCells})
     c->setParent(this);
   Background->setParent(this);
   if (collection && OutfeedXLS()) {
