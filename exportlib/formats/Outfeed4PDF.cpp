@@ -576,6 +576,46 @@ void TOutfeed4PDF::WriteLines(const QStringList &lines, const TPDFFont &font) {
   }
 }
 
+// Each column as wide as its data (and its caption) needs. A table wider
+// than the page is never cut: a column wider than the page is narrowed to it
+// and its values wrap, and the columns go in bands that each fit the page.
+void TOutfeed4PDF::LayOutColumns() {
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
+  const int room = std::max(1, trim.Right - trim.Left);
+  const int count = Columns()->Count();
+  FWidths.assign(size_t(count), 0);
+  FWrapped.assign(size_t(count), false);
+  for (int i = 0; i < count; ++i) {
+    const TOutfeedColumn *column = Columns()->Items(i);
+    int width = FOptions.DataFont.AverageWidth(column->Width() + FOptions.ColSpacing);
+    if (AllowCaptions())
+      width = std::max(width, FOptions.CaptionFont.AverageWidth(column->Caption().size() +
+                                                                2 * FOptions.ColSpacing));
+    if (width > room) {
+      width = room;
+      FWrapped[size_t(i)] = true;
+    }
+    FWidths[size_t(i)] = width;
+  }
+  FBands.clear();
+  int first = 0, used = 0;
+  for (int i = 0; i < count; ++i) {
+    if (i > first && used + FWidths[size_t(i)] > room) {
+      FBands.emplace_back(first, i - 1);
+      first = i;
+      used = 0;
+    }
+    used += FWidths[size_t(i)];
+  }
+  if (count > 0)
+    FBands.emplace_back(first, count - 1);
+  // The edges of the first band; the others get theirs when drawn.
+  FEdges = {trim.Left};
+  const int last = FBands.empty() ? -1 : FBands.front().second;
+  for (int i = 0; i <= last; ++i)
+    FEdges.push_back(FEdges.back() + FWidths[size_t(i)]);
+}
+
 void TOutfeed4PDF::BeginExport() {
   TOutfeed4FormatText::BeginExport();
   for (TPDFFont *font :
@@ -583,10 +623,11 @@ void TOutfeed4PDF::BeginExport() {
     font->CalcFontWidth();
   const TPDFBox trim = FOptions.PageOptions.TrimBox();
   FPosition = FTableTop = trim.Top;
-  FEdges = {trim.Left};
-  for (int i = 0; i < Columns()->Count(); ++i)
-    FEdges.push_back(FEdges.back() + FOptions.DataFont.AverageWidth(Columns()->Items(i)->Width() +
-                                                                    FOptions.ColSpacing));
+  FCaptions = false;
+  FFirstGroup = true;
+  FPending.clear();
+  FPendingHeight = 0;
+  LayOutColumns();
   TPDFDocument &doc = Document();
   doc.MediaBox = FOptions.PageOptions.MediaBox();
   doc.TrimBox = trim;
@@ -605,37 +646,37 @@ void TOutfeed4PDF::BeginExport() {
     doc.AddFont(font);
 }
 
-void TOutfeed4PDF::WriteCaptionRow() {
+void TOutfeed4PDF::DrawCaptions(int first, int last) {
   TPDFDocument &doc = Document();
   const TPDFFont &font = FOptions.CaptionFont;
   doc.SetTextFont(font);
-  for (int i = 0; i < Columns()->Count(); ++i) {
-    const int needed =
-        font.AverageWidth(Columns()->Items(i)->Caption().size() + 2 * FOptions.ColSpacing);
-    const int have = FEdges[size_t(i) + 1] - FEdges[size_t(i)];
-    if (have < needed)
-      for (size_t k = size_t(i) + 1; k < FEdges.size(); ++k)
-        FEdges[k] += needed - have;
-  }
   GridLine(FPosition);
   FPosition -= HalfStep(font);
   const int indent = font.AverageWidth(FOptions.ColSpacing / 2);
-  for (int i = 0; i < Columns()->Count(); ++i)
-    doc.StringOut(FEdges[size_t(i)] + indent, FPosition, font.Color(), GetColCaption(i));
+  for (int i = first; i <= last; ++i)
+    doc.StringOut(FEdges[size_t(i - first)] + indent, FPosition, font.Color(), GetColCaption(i));
   FPosition -= Gap(font);
   GridLine(FPosition);
 }
 
+void TOutfeed4PDF::WriteCaptionRow() {
+  FCaptions = true;
+  // A table in bands writes its captions on each band's page.
+  if (FBands.size() > 1)
+    return;
+  DrawCaptions(0, Columns()->Count() - 1);
+}
+
 int TOutfeed4PDF::LineCount(const QString &text, int col) const {
-  switch (FBreakString) {
+  const bool wrapped = FWrapped[size_t(col)];
+  switch (wrapped ? bscWidth : FBreakString) {
   case bscNone:
     return 1;
   case bscData:
     return 1 + int(text.left(qMax<qsizetype>(0, text.size() - 1)).count(u'\n'));
   case bscWidth: {
     const TPDFFont &font = FOptions.DataFont;
-    const int room =
-        FEdges[size_t(col) + 1] - FEdges[size_t(col)] - font.AverageWidth(FOptions.ColSpacing);
+    const int room = FWidths[size_t(col)] - font.AverageWidth(FOptions.ColSpacing);
     if (room <= 0)
       return 1; // no room to divide: one line that overruns its cell
     return qMax(1, int(std::ceil(double(font.TextWidth(text)) / room)));
@@ -644,11 +685,11 @@ int TOutfeed4PDF::LineCount(const QString &text, int col) const {
   return 1;
 }
 
-QStringList TOutfeed4PDF::Pieces(const QString &text, int lines) const {
+QStringList TOutfeed4PDF::Pieces(const QString &text, int lines, bool byWidth) const {
   if (lines < 2)
     return {text};
   QStringList pieces;
-  if (FBreakString == bscWidth) {
+  if (byWidth) {
     const qsizetype each = text.size() / lines;
     for (int i = 0; i < lines - 1; ++i)
       pieces << text.mid(i * each, each);
@@ -671,50 +712,54 @@ QStringList TOutfeed4PDF::Pieces(const QString &text, int lines) const {
   return pieces;
 }
 
-void TOutfeed4PDF::WriteDataRow() {
-  TPDFDocument &doc = Document();
+// The values unescaped: a row is cut into pieces first, and each piece
+// escaped on its own, so that no cut falls inside an escape.
+TOutfeed4PDF::TPDFRowCells TOutfeed4PDF::PrepareRow() {
+  TPDFRowCells row;
   const TPDFFont &font = FOptions.DataFont;
-  const TPDFBox trim = FOptions.PageOptions.TrimBox();
-  doc.SetTextFont(font);
-  // The values unescaped: a row is cut into pieces first, and each piece
-  // escaped on its own, so that no cut falls inside an escape.
-  QStringList values;
-  int lines = 1;
   for (int i = 0; i < ExportRow()->Count(); ++i) {
     const TOutfeedCol *col = ExportRow()->Items(i);
     TOutfeedColumn *column = Columns()->Items(col->ColumnIndex());
-    values << TOutfeed4FormatText::GetColData(col->Value(), column);
-    if (FBreakString != bscNone)
-      lines = qMax(lines, LineCount(values.back(), i));
+    row.Values << TOutfeed4FormatText::GetColData(col->Value(), column);
+    if (FBreakString != bscNone || FWrapped[size_t(i)])
+      row.Lines = qMax(row.Lines, LineCount(row.Values.back(), i));
   }
-  const int lineHeight = LineHeight(font);
-  if (FPosition - lineHeight < trim.Bottom ||
-      (FBreakString != bscNone && FPosition - lines * lineHeight < trim.Bottom)) {
-    CloseTable();
-    FPosition = FTableTop = trim.Top;
-    doc.NewPage();
-    doc.ChangeFillColor(font.Color());
-    doc.ChangeLineColor(FOptions.GridLineColor);
-    GridLine(FPosition);
-  }
-  FPosition -= HalfStep(font);
-  const int baseline = FPosition;
-  int lowest = baseline;
-  const int indent = font.AverageWidth(FOptions.ColSpacing / 2);
-  for (int i = 0; i < values.size(); ++i) {
+  for (int i = 0; i < row.Values.size(); ++i) {
     const TOutfeedColumn *column = Columns()->Items(ExportRow()->Items(i)->ColumnIndex());
     TPDFFont cellFont = font;
     TOutfeedColAlign align = column->ColAlign();
     TColor background = 0xFFFFFF;
     if (OnGetPDFCellParams) {
-      OnGetPDFCellParams(this, RecordCounter(), i, values[i], align, cellFont, background);
+      OnGetPDFCellParams(this, RecordCounter(), i, row.Values[i], align, cellFont, background);
     } else {
       unsigned bg = background;
-      GetCellParams(RecordCounter(), i, values[i], align, bg);
+      GetCellParams(RecordCounter(), i, row.Values[i], align, bg);
       background = TColor(bg);
     }
-    const int left = FEdges[size_t(i)], right = FEdges[size_t(i) + 1];
-    const int valueLines = FBreakString == bscNone ? 1 : LineCount(values[i], i);
+    row.Fonts.push_back(cellFont);
+    row.Aligns.push_back(align);
+    row.Backgrounds.push_back(background);
+  }
+  return row;
+}
+
+void TOutfeed4PDF::DrawRow(const TPDFRowCells &row, int first, int last) {
+  TPDFDocument &doc = Document();
+  const TPDFFont &font = FOptions.DataFont;
+  doc.SetTextFont(font);
+  FPosition -= HalfStep(font);
+  const int baseline = FPosition;
+  int lowest = baseline;
+  const int indent = font.AverageWidth(FOptions.ColSpacing / 2);
+  const int lines = row.Lines;
+  for (int i = first; i <= last && i < row.Values.size(); ++i) {
+    const TPDFFont &cellFont = row.Fonts[size_t(i)];
+    const TOutfeedColAlign align = row.Aligns[size_t(i)];
+    const TColor background = row.Backgrounds[size_t(i)];
+    const int left = FEdges[size_t(i - first)], right = FEdges[size_t(i - first) + 1];
+    const bool wrapped = FWrapped[size_t(i)];
+    const int valueLines =
+        FBreakString == bscNone && !wrapped ? 1 : LineCount(row.Values[i], i);
     if (background != 0xFFFFFF) {
       const double top = baseline - font.Size() * FOptions.RowSpacing / 2;
       const double height = font.Size() * (FOptions.RowSpacing + 1) + (lines - 1) * HalfStep(font) -
@@ -722,7 +767,8 @@ void TOutfeed4PDF::WriteDataRow() {
       doc.FillRect(left, top - (lines - 1) * HalfStep(font), right - left, height, background);
     }
     int y = baseline;
-    const QStringList pieces = Pieces(values[i], valueLines);
+    const QStringList pieces =
+        Pieces(row.Values[i], valueLines, wrapped || FBreakString == bscWidth);
     for (qsizetype p = 0; p < pieces.size(); ++p) {
       if (p > 0)
         y -= HalfStep(font);
@@ -744,10 +790,81 @@ void TOutfeed4PDF::WriteDataRow() {
   GridLine(FPosition);
 }
 
+int TOutfeed4PDF::RowHeight(const TPDFRowCells &row) const {
+  const TPDFFont &font = FOptions.DataFont;
+  return HalfStep(font) * row.Lines + Gap(font);
+}
+
+void TOutfeed4PDF::WriteDataRow() {
+  TPDFDocument &doc = Document();
+  const TPDFFont &font = FOptions.DataFont;
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
+  TPDFRowCells row = PrepareRow();
+  if (FBands.size() > 1) {
+    // A page of rows is written once per band: the rows wait until the page
+    // is full (captions on every band page).
+    const int captions =
+        FCaptions ? HalfStep(FOptions.CaptionFont) + Gap(FOptions.CaptionFont) : 0;
+    const int room = (FFirstGroup ? FTableTop : trim.Top) - trim.Bottom - captions;
+    const int height = RowHeight(row);
+    if (!FPending.empty() && FPendingHeight + height > room)
+      FlushBands();
+    FPendingHeight += height;
+    FPending.push_back(std::move(row));
+    return;
+  }
+  const int lineHeight = LineHeight(font);
+  if (FPosition - lineHeight < trim.Bottom ||
+      ((FBreakString != bscNone || row.Lines > 1) &&
+       FPosition - row.Lines * lineHeight < trim.Bottom)) {
+    CloseTable();
+    FPosition = FTableTop = trim.Top;
+    doc.NewPage();
+    doc.ChangeFillColor(font.Color());
+    doc.ChangeLineColor(FOptions.GridLineColor);
+    GridLine(FPosition);
+  }
+  DrawRow(row, 0, Columns()->Count() - 1);
+}
+
+// The pending rows, once per band of columns, each band on a page of its
+// own (the first one on the page the header is on).
+void TOutfeed4PDF::FlushBands() {
+  TPDFDocument &doc = Document();
+  const TPDFBox trim = FOptions.PageOptions.TrimBox();
+  for (size_t b = 0; b < FBands.size(); ++b) {
+    const auto [first, last] = FBands[b];
+    if (!(FFirstGroup && b == 0)) {
+      doc.NewPage();
+      doc.ChangeFillColor(FOptions.DataFont.Color());
+      doc.ChangeLineColor(FOptions.GridLineColor);
+      FPosition = FTableTop = trim.Top;
+    }
+    FEdges = {trim.Left};
+    for (int i = first; i <= last; ++i)
+      FEdges.push_back(FEdges.back() + FWidths[size_t(i)]);
+    if (FCaptions)
+      DrawCaptions(first, last);
+    else
+      GridLine(FPosition);
+    for (const TPDFRowCells &row : FPending)
+      DrawRow(row, first, last);
+    CloseTable();
+  }
+  FPending.clear();
+  FPendingHeight = 0;
+  FFirstGroup = false;
+}
+
 void TOutfeed4PDF::EndExport() {
   const TPDFBox trim = FOptions.PageOptions.TrimBox();
-  if (FPosition != trim.Top)
+  if (FBands.size() > 1) {
+    // The last page of rows, or the captions alone of a table without rows.
+    if (!FPending.empty() || FFirstGroup)
+      FlushBands();
+  } else if (FPosition != trim.Top) {
     CloseTable();
+  }
   if (!Footer().isEmpty())
     WriteLines(Footer(), FOptions.FooterFont);
   Document().EndDoc();

@@ -195,7 +195,22 @@ public:
   double MarginBottom() const;
   void SetMarginBottom(double value);
 
-  // In points.
+  // In points. The size setters make the page user-defined, as Width and
+  // Height do.
+  void SetWidthDots(int value) {
+    FWidth = value;
+    FFormat = Outfeed4Common::pfUser;
+  }
+  void SetHeightDots(int value) {
+    FHeight = value;
+    FFormat = Outfeed4Common::pfUser;
+  }
+  void SetMarginDots(int left, int right, int top, int bottom) {
+    FLeft = left;
+    FRight = right;
+    FTop = top;
+    FBottom = bottom;
+  }
   int WidthDots() const { return FWidth; }
   int HeightDots() const { return FHeight; }
   int LeftDots() const { return FLeft; }
@@ -252,23 +267,50 @@ public:
   QString NormalString(const QString &S) override;
   QByteArray GetSpecialChars() override { return QByteArray("\\"); }
 
-  // The column edges of the run: the first column's left, then each right.
+  // The column edges of the run: the first column's left, then each right
+  // (of the first band of columns when the table is wider than the page).
   const std::vector<int> &ColumnEdges() const { return FEdges; }
+  // The bands of columns (first and last index) that share a page: one band
+  // when the table fits the page's width; else each page of rows is written
+  // once per band, the bands one after the other on following pages.
+  const std::vector<std::pair<int, int>> &ColumnBands() const { return FBands; }
 
 private:
+  // One data row laid out before it is drawn.
+  struct TPDFRowCells {
+    QStringList Values;
+    std::vector<TPDFFont> Fonts;
+    std::vector<TOutfeedColAlign> Aligns;
+    std::vector<TColor> Backgrounds;
+    int Lines = 1;
+  };
+
   TPDFDocument &Document() const;
   int LineHeight(const TPDFFont &font) const;
   int HalfStep(const TPDFFont &font) const;
   int Gap(const TPDFFont &font) const;
   int LineCount(const QString &text, int col) const;
-  QStringList Pieces(const QString &text, int lines) const;
+  QStringList Pieces(const QString &text, int lines, bool byWidth) const;
   void GridLine(int y);
   void CloseTable();
   void WriteLines(const QStringList &lines, const TPDFFont &font);
+  void LayOutColumns();
+  TPDFRowCells PrepareRow();
+  void DrawRow(const TPDFRowCells &row, int first, int last);
+  void DrawCaptions(int first, int last);
+  int RowHeight(const TPDFRowCells &row) const;
+  void FlushBands();
 
   TPDFOptions FOptions;
   int FPosition = 0;
   int FTableTop = 0;
   std::vector<int> FEdges;
   TBreakStringCriteria FBreakString = bscWidth;
+  std::vector<int> FWidths;    // each column's width, points
+  std::vector<bool> FWrapped;  // narrowed to the page: its values wrap
+  std::vector<std::pair<int, int>> FBands;
+  bool FCaptions = false;      // the caption row is written (on every band page)
+  bool FFirstGroup = true;     // the rows of the first page are pending
+  std::vector<TPDFRowCells> FPending;
+  int FPendingHeight = 0;
 };

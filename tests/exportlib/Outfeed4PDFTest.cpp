@@ -181,6 +181,60 @@ TEST(PdfExport, ARuledTableOverPagesThatPopplerReads) {
   EXPECT_FALSE(last.contains(QStringLiteral("Amount")));
 }
 
+// A table wider than the page is never cut: its columns go in bands that
+// each fit the page, a column wider than the page wraps inside it, and every
+// caption and value is on some page.
+TEST(PdfExport, AWideTableGoesInBandsOfColumnsThatFitThePage) {
+  MemoryDataSet ds;
+  QStringList names;
+  for (int c = 0; c < 12; ++c) {
+    names << QStringLiteral("column_number_%1").arg(c);
+    ds.AddField(names.back(), TOutfeedFieldType::ftString, 24);
+  }
+  names << QStringLiteral("notes");
+  ds.AddField(names.back(), TOutfeedFieldType::ftString, 400);
+  const QString longValue = QString(380, u'x');
+  for (int r = 0; r < 70; ++r) {
+    QVariantList row;
+    for (int c = 0; c < 12; ++c)
+      row << QStringLiteral("r%1c%2").arg(r).arg(c);
+    row << longValue;
+    ds.AppendRow(row);
+  }
+  QTemporaryDir dir;
+  TOutfeed4PDF exporter;
+  exporter.SetDataSet(&ds);
+  exporter.SetHeader({QStringLiteral("Wide report")});
+  // A column asked to be wider than the page.
+  exporter.SetColumnsWidth({QStringLiteral("notes=200")});
+  exporter.SetFileName(dir.filePath(QStringLiteral("wide.pdf")));
+  exporter.Execute();
+  const TPDFBox trim = exporter.Options().PageOptions.TrimBox();
+  const auto &bands = exporter.ColumnBands();
+  ASSERT_GT(bands.size(), 2u);
+  EXPECT_EQ(bands.front().first, 0);
+  EXPECT_EQ(bands.back().second, 12);
+  EXPECT_EQ(bands.back().first, 12) << "the column wider than the page has a band of its own";
+  for (size_t b = 1; b < bands.size(); ++b)
+    EXPECT_EQ(bands[b].first, bands[b - 1].second + 1);
+  EXPECT_LE(exporter.ColumnEdges().back(), trim.Right);
+  const QString file = exporter.FileName();
+  const int pages = PdfPages(file);
+  EXPECT_EQ(pages % int(bands.size()), 0) << "each page of rows once per band";
+  QString all, error;
+  for (int page = 1; page <= pages; ++page)
+    all += PdfToText(file, page, error);
+  ASSERT_FALSE(all.isEmpty()) << error.toStdString();
+  for (const QString &name : names)
+    EXPECT_TRUE(all.contains(name)) << name.toStdString();
+  for (int r = 0; r < 70; ++r)
+    for (int c = 0; c < 12; ++c)
+      EXPECT_TRUE(all.contains(QStringLiteral("r%1c%2").arg(r).arg(c))) << r << " " << c;
+  // The wrapped value: every character of it, in pieces on lines of their own.
+  EXPECT_EQ(all.count(u'x'), 380 * 70);
+  EXPECT_EQ(all.count(QStringLiteral("Wide report")), 1);
+}
+
 // A page of text in one font, written as the document writes it.
 QString WriteOnePage(const QString &file, const TPDFFont &font, const QStringList &lines) {
   TFileStream stream(file, fmCreate);
