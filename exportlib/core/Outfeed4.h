@@ -93,6 +93,15 @@ public:
   void SetNULLString(const QString &value);
   bool KeepOriginalFormat() const { return FKeepOriginalFormat; }
   void SetKeepOriginalFormat(bool value) { FKeepOriginalFormat = value; }
+  // Integer (and YEAR) values, and DECIMAL and floating values, of a column
+  // without a format of its own go as their exact text: digits without
+  // grouping, every digit of a decimal, the shortest text that reads back to
+  // the same double. The integer and float formats then stay the display
+  // formats of the spreadsheet writers, whose cells hold the value itself.
+  bool ExactIntegers() const { return FExactIntegers; }
+  void SetExactIntegers(bool value) { FExactIntegers = value; }
+  bool ExactFloats() const { return FExactFloats; }
+  void SetExactFloats(bool value) { FExactFloats = value; }
 
   // The format string for a column type; empty for types without one.
   QString FormatForType(TOutfeedColType type) const;
@@ -124,6 +133,8 @@ private:
   QChar FSavedDateSeparator;
   QChar FSavedTimeSeparator;
   bool FKeepOriginalFormat = false;
+  bool FExactIntegers = false;
+  bool FExactFloats = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -149,6 +160,11 @@ struct TOutfeedSourceRef {
   QByteArray GetBookmark() const;
   void GotoBookmark(const QByteArray &bookmark) const;
   void FreeBookmark(const QByteArray &bookmark) const;
+  // Back to the bookmark's record after a pass over the rows; a source that
+  // cannot go back to it (a bookmark it no longer finds, a dataset read only
+  // forwards) goes to its first record, opened again when nothing else
+  // brings it back. wasAtEnd: the source was at its end at the bookmark.
+  void Rewind(const QByteArray &bookmark, bool wasAtEnd) const;
   void Open() const;
   void Close() const;
 };

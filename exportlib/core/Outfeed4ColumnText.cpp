@@ -46,7 +46,12 @@ TOutfeedColumnText::TOutfeedColumnText(const IOutfeedField *field, const TOutfee
   case F::ftLargeint:
   case F::ftLongWord:
     FKind = ckInteger;
-    FNumber = std::make_unique<TOutfeedNumberFormat>(FormatOr(colFormat, FFormats->IntegerFormat()));
+    // An exact integer is its digits: the mask "0".
+    FNumber = std::make_unique<TOutfeedNumberFormat>(
+        FFormats->ExactIntegers() &&
+                (colFormat.isEmpty() || colFormat == FFormats->IntegerFormat())
+            ? QStringLiteral("0")
+            : FormatOr(colFormat, FFormats->IntegerFormat()));
     break;
   case F::ftBoolean:
     FKind = ckBoolean;
@@ -54,6 +59,9 @@ TOutfeedColumnText::TOutfeedColumnText(const IOutfeedField *field, const TOutfee
   case F::ftFloat:
   case F::ftExtended:
   case F::ftSingle:
+    // An exact value goes the general way (its shortest digits).
+    if (FFormats->ExactFloats() && (colFormat.isEmpty() || colFormat == FFormats->FloatFormat()))
+      break;
     FKind = ckFloat;
     FNumber = std::make_unique<TOutfeedNumberFormat>(FormatOr(colFormat, FFormats->FloatFormat()));
     break;

@@ -148,6 +148,8 @@ void TOutfeedFormats::Assign(const TOutfeedFormats &source) {
   SetDateSeparator(source.FDateSeparator);
   SetTimeSeparator(source.FTimeSeparator);
   FKeepOriginalFormat = source.FKeepOriginalFormat;
+  FExactIntegers = source.FExactIntegers;
+  FExactFloats = source.FExactFloats;
 }
 
 void TOutfeedFormats::SetDecimalSeparator(QChar value) {
@@ -308,6 +310,25 @@ void TOutfeedSourceRef::GotoBookmark(const QByteArray &bookmark) const {
 void TOutfeedSourceRef::FreeBookmark(const QByteArray &bookmark) const {
   if (Kind == esDataSet && DataSet && !bookmark.isEmpty())
     DataSet->FreeBookmark(bookmark);
+}
+
+void TOutfeedSourceRef::Rewind(const QByteArray &bookmark, bool wasAtEnd) const {
+  try {
+    GotoBookmark(bookmark);
+    if (wasAtEnd || !Eof(0, 0, 0))
+      return;
+  } catch (...) {
+  }
+  try {
+    First();
+    if (wasAtEnd || !Eof(0, 0, 0))
+      return;
+    if (Kind == esDataSet) {
+      Close();
+      Open();
+    }
+  } catch (...) {
+  }
 }
 
 void TOutfeedSourceRef::Open() const {
@@ -589,17 +610,16 @@ void TOutfeedColumns::AutoCalcColWidth(bool allowCaptions, const TOutfeedFormatS
                : (FSettings.Formats ? FSettings.Formats->ApplyParams()
                                     : TOutfeedFormats().ApplyParams());
   const QByteArray bookmark = src.GetBookmark();
+  const bool wasAtEnd = src.Eof(0, 0, 0);
   struct Restore {
     const TOutfeedSourceRef &src;
     const QByteArray &bookmark;
+    bool wasAtEnd;
     ~Restore() {
-      try {
-        src.GotoBookmark(bookmark);
-      } catch (...) {
-      }
+      src.Rewind(bookmark, wasAtEnd);
       src.FreeBookmark(bookmark);
     }
-  } restore{src, bookmark};
+  } restore{src, bookmark, wasAtEnd};
 
   src.First();
   if (src.Empty())

@@ -160,6 +160,11 @@ QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
                          const TOutfeedFormatSettings &settings) {
   if (f->KeepOriginalFormat())
     return FieldToText(field, settings);
+  // A column without a format of its own may go exactly (see ExactIntegers).
+  const bool exactInteger =
+      f->ExactIntegers() && (colFormat.isEmpty() || colFormat == f->IntegerFormat());
+  const bool exactFloat =
+      f->ExactFloats() && (colFormat.isEmpty() || colFormat == f->FloatFormat());
   QString text;
   using F = TOutfeedFieldType;
   const TOutfeedFieldType type = field->DataType();
@@ -189,7 +194,9 @@ QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
   case F::ftLargeint:
   case F::ftLongWord:
     // Every integer goes digit for digit: a double would round 64-bit values.
-    text = FormatBigInt(data, FormatOr(colFormat, f->IntegerFormat()), settings);
+    text = FormatBigInt(
+        data, exactInteger ? QStringLiteral("0") : FormatOr(colFormat, f->IntegerFormat()),
+        settings);
     break;
   case F::ftBoolean:
     text = data.toBool() ? f->BooleanTrue() : f->BooleanFalse();
@@ -197,7 +204,10 @@ QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
   case F::ftFloat:
   case F::ftExtended:
   case F::ftSingle:
-    text = OutfeedFormatFloat(FormatOr(colFormat, f->FloatFormat()), data.toDouble(), settings);
+    if (exactFloat)
+      text = OutfeedExactFloatText(data.toDouble(), settings);
+    else
+      text = OutfeedFormatFloat(FormatOr(colFormat, f->FloatFormat()), data.toDouble(), settings);
     break;
   case F::ftCurrency:
     text =
@@ -209,7 +219,14 @@ QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
         FormatOr(colFormat, field->Currency() ? f->CurrencyFormat() : f->FloatFormat());
     // An exact decimal (a text) keeps all its digits.
     const int type = data.metaType().id();
-    if (type == QMetaType::QString || type == QMetaType::QByteArray)
+    if (exactFloat && !field->Currency()) {
+      if (type == QMetaType::QString || type == QMetaType::QByteArray)
+        text = OutfeedExactDecimalText(data.toString(), settings);
+      else if (type == QMetaType::LongLong || type == QMetaType::ULongLong)
+        text = IntegerText(data);
+      else
+        text = OutfeedExactFloatText(data.toDouble(), settings);
+    } else if (type == QMetaType::QString || type == QMetaType::QByteArray)
       text = OutfeedFormatDecimal(fmt, data.toString(), settings);
     else if (type == QMetaType::LongLong || type == QMetaType::ULongLong)
       text = OutfeedFormatDecimal(fmt, IntegerText(data), settings);
@@ -272,6 +289,10 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
 
   const bool keep = f->KeepOriginalFormat();
   const QString raw = text;
+  const bool exactInteger =
+      f->ExactIntegers() && (colFormat.isEmpty() || colFormat == f->IntegerFormat());
+  const bool exactFloat =
+      f->ExactFloats() && (colFormat.isEmpty() || colFormat == f->FloatFormat());
   switch (column->ColType()) {
   case ectInteger: {
     int v = 0;
@@ -279,8 +300,9 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
       v = 0;
     data = v;
     if (!keep)
-      text = OutfeedFormatInteger(FormatOr(colFormat, f->IntegerFormat()), QString::number(v),
-                                  settings);
+      text = OutfeedFormatInteger(exactInteger ? QStringLiteral("0")
+                                               : FormatOr(colFormat, f->IntegerFormat()),
+                                  QString::number(v), settings);
     break;
   }
   case ectBigint: {
@@ -289,7 +311,9 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
       v = 0;
     data = v;
     if (!keep)
-      text = FormatBigInt(v, FormatOr(colFormat, f->IntegerFormat()), settings);
+      text = FormatBigInt(
+          v, exactInteger ? QStringLiteral("0") : FormatOr(colFormat, f->IntegerFormat()),
+          settings);
     break;
   }
   case ectFloat:
@@ -299,7 +323,9 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
     if (!v)
       break; // the raw text is exported, the data stays empty
     data = *v;
-    if (!keep)
+    if (!keep && exactFloat && column->ColType() != ectCurrency)
+      text = OutfeedExactFloatText(*v, settings);
+    else if (!keep)
       text = OutfeedFormatFloat(FormatOr(colFormat, column->ColType() == ectCurrency
                                                         ? f->CurrencyFormat()
                                                         : f->FloatFormat()),
@@ -350,19 +376,19 @@ void SetSystemCodePages(int oem, int mac) {
   gMacCodePage = mac;
 }
 
-QByteArray WideToCodePage(const QString &S, int codePage) {
+QByteArray WideToCodePage(const QString &S, int codePage, bool strict) {
   if (S.isEmpty())
     return QByteArray();
   if (codePage == SystemAnsiCodePage())
-    return SystemAnsiCodec().Encode(S, false);
+    return SystemAnsiCodec().Encode(S, strict);
   if (codePage == 10000)
-    return UnicodeToEncoding(S, ctMacroman, false);
+    return UnicodeToEncoding(S, ctMacroman, strict);
   for (int charset = 0; charset < CharsetTypeCount; ++charset) {
     const TCharsetType type = static_cast<TCharsetType>(charset);
     if (type == ctUtf16 || type == ctUtf32 || type == ctUnicode || type == ctBase64)
       continue;
     if (GetEncodingCodePage(charset) == codePage)
-      return UnicodeToEncoding(S, type, false);
+      return UnicodeToEncoding(S, type, strict);
   }
   throw EOutfeedError(QStringLiteral("The code page %1 is not supported").arg(codePage));
 }

@@ -56,8 +56,9 @@ int SystemMacCodePage();
 void SetSystemCodePages(int oem, int mac);
 
 // Converts a text to a Windows code page; characters without a mapping
-// become "?". Raises EOutfeedError for a code page the system cannot convert to.
-QByteArray WideToCodePage(const QString &S, int codePage);
+// become "?" (strict: raise the character set's encoding error). Raises
+// EOutfeedError for a code page the system cannot convert to.
+QByteArray WideToCodePage(const QString &S, int codePage, bool strict = false);
 
 // ---------------------------------------------------------------------------
 // Wide-string helpers (positions from 1; 0 means not found)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -478,6 +479,59 @@ QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs) {
     if (sig.count < sig.exponent + 1)
       s += QString(sig.exponent + 1 - sig.count, u'0');
   }
+  return s;
+}
+
+QString OutfeedExactFloatText(double value, const TOutfeedFormatSettings &fs) {
+  if (!std::isfinite(value))
+    return QString::number(value).toUpper();
+  if (value == 0)
+    return QStringLiteral("0");
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                               std::chars_format::scientific);
+  // "d.ddde+XX": the digits and the exponent.
+  QByteArray digits;
+  const char *p = buf;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.')
+      digits += *p;
+  const int exponent = p < r.ptr ? std::atoi(p + 1) : 0;
+  QString s;
+  if (value < 0)
+    s += u'-';
+  const int count = int(digits.size());
+  if (exponent < -6 || exponent >= 21) {
+    s += QLatin1Char(digits.at(0));
+    if (count > 1) {
+      s += fs.DecimalSeparator;
+      s += QLatin1StringView(digits.constData() + 1, count - 1);
+    }
+    s += exponent < 0 ? u"E-" : u"E+";
+    s += QString::number(std::abs(exponent)).rightJustified(2, u'0');
+  } else if (exponent < 0) {
+    s += u'0';
+    s += fs.DecimalSeparator;
+    s += QString(-exponent - 1, u'0');
+    s += QLatin1StringView(digits);
+  } else {
+    const int ints = exponent + 1;
+    s += QLatin1StringView(digits.constData(), std::min(ints, count));
+    if (count < ints)
+      s += QString(ints - count, u'0');
+    if (count > ints) {
+      s += fs.DecimalSeparator;
+      s += QLatin1StringView(digits.constData() + ints, count - ints);
+    }
+  }
+  return s;
+}
+
+QString OutfeedExactDecimalText(const QString &text, const TOutfeedFormatSettings &fs) {
+  QString s = text.trimmed();
+  const qsizetype point = s.indexOf(u'.');
+  if (point >= 0)
+    s[point] = fs.DecimalSeparator;
   return s;
 }
 

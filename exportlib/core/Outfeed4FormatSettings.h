@@ -47,6 +47,15 @@ inline void OutfeedAppendBytes(QByteArray &out, const char *bytes, qsizetype cou
 // exponent form beyond them ("1.5E+20", "1E-05"), the settings' decimal point.
 QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs);
 
+// A double as the shortest text that reads back to the same value, in
+// fixed notation from 1E-06 to below 1E+21 ("-0.000123", "3.14159265358979",
+// "1000000") and in the exponent form beyond ("1.5E+21", "1E-07"), with the
+// settings' decimal point and no grouping.
+QString OutfeedExactFloatText(double value, const TOutfeedFormatSettings &fs);
+// A decimal's exact text ("-12.3400", as the server gives it) with the
+// settings' decimal point.
+QString OutfeedExactDecimalText(const QString &text, const TOutfeedFormatSettings &fs);
+
 // Formats a number by a mask ("#,###,##0.00", "0.000E+00", "0;(0);zero", quoted
 // literals) as the platform's float formatting does; values are rounded half
 // away from zero from their 15 significant digits.

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <exception>
 
@@ -36,7 +37,55 @@ QByteArray CutUtf8(const QByteArray &bytes, int size) {
   return bytes.left(end);
 }
 
+// The text in the code page, false when the code page lacks one of its
+// characters.
+bool EncodeExactly(const QString &text, int codePage, QByteArray &bytes) {
+  try {
+    bytes = WideToCodePage(text, codePage, true);
+    return true;
+  } catch (const EOutfeedError &) {
+    throw; // a code page this system cannot convert to
+  } catch (const Exception &) {
+    return false;
+  }
+}
+
 } // namespace
+
+const std::vector<TDBFCodePage> &DBFCodePages() {
+  static const std::vector<TDBFCodePage> pages = {
+      {1252, 0x03, "1252 Windows ANSI (Western European)"},
+      {1250, 0xC8, "1250 Windows Eastern European"},
+      {1251, 0xC9, "1251 Windows Cyrillic"},
+      {1253, 0xCB, "1253 Windows Greek"},
+      {1254, 0xCA, "1254 Windows Turkish"},
+      {1257, 0xCC, "1257 Windows Baltic"},
+      {1255, 0x7D, "1255 Windows Hebrew"},
+      {1256, 0x7E, "1256 Windows Arabic"},
+      {874, 0x7C, "874 Windows Thai"},
+      {932, 0x7B, "932 Japanese (Shift-JIS)"},
+      {936, 0x7A, "936 Chinese Simplified (GBK)"},
+      {949, 0x79, "949 Korean"},
+      {950, 0x78, "950 Chinese Traditional (Big5)"},
+      {437, 0x01, "437 MS-DOS US"},
+      {850, 0x02, "850 MS-DOS International"},
+      {852, 0x64, "852 MS-DOS Eastern European"},
+      {866, 0x65, "866 MS-DOS Russian"},
+      {865, 0x66, "865 MS-DOS Nordic"},
+      {861, 0x67, "861 MS-DOS Icelandic"},
+      {737, 0x6A, "737 MS-DOS Greek"},
+      {857, 0x6B, "857 MS-DOS Turkish"},
+      {10000, 0x04, "10000 Macintosh Roman"},
+  };
+  return pages;
+}
+
+quint8 DBFLanguageDriver(int codePage) {
+  for (const TDBFCodePage &p : DBFCodePages())
+    if (p.CodePage == codePage)
+      return p.LanguageDriver;
+  return 0;
+}
 
 QString TShortFieldNameGenerator::GetShortFieldName(const QString &Name) {
   const QString cut = Name.left(10);
@@ -125,9 +174,106 @@ void TOutfeed4DBF::Precision(const TOutfeedColumn *column, int &size, int &decim
   }
 }
 
+// The code page of the run: the one set, else the first of the list (the
+// system's ANSI code page first) that holds every text the run writes.
+int TOutfeed4DBF::ChooseCodePage() {
+  if (CharsetType() == ectUTF8)
+    return 0;
+  if (FCodePage != 0)
+    return FCodePage;
+  if (CharsetType() == ectLocalOEM)
+    return SystemOemCodePage();
+  if (CharsetType() == ectLocalMAC)
+    return SystemMacCodePage();
+  QString chars; // every character met once
+  QSet<char16_t> seen;
+  const auto take = [&](const QString &text) {
+    for (const QChar c : text)
+      if (c.unicode() >= 0x80 && !seen.contains(c.unicode())) {
+        seen.insert(c.unicode());
+        chars += c;
+      }
+  };
+  std::vector<int> textColumns;
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    const TOutfeedColumn *column = Columns()->Items(i);
+    take(column->Caption());
+    if ((IsMemoColumn(column) && (column->IsMemo() || !column->IsBlob())) ||
+        column->ColType() == ectString || column->ColType() == ectUnknown ||
+        (FExportTimeAsStr &&
+         (column->ColType() == ectTime || column->ColType() == ectDateTime)))
+      textColumns.push_back(i);
+  }
+  // Every record from the first one (the run's own start is kept).
+  const TOutfeedSourceRef src = SourceRef();
+  if (!textColumns.empty() && !src.Empty()) {
+    const QByteArray bookmark = src.GetBookmark();
+    // Back where the run starts (see Rewind).
+    const bool wasAtEnd = src.Eof(0, 0, 0);
+    struct Restore {
+      const TOutfeedSourceRef &src;
+      const QByteArray &bookmark;
+      bool wasAtEnd;
+      ~Restore() {
+        src.Rewind(bookmark, wasAtEnd);
+        src.FreeBookmark(bookmark);
+      }
+    } restore{src, bookmark, wasAtEnd};
+    src.First();
+    int counter = 0;
+    for (int k = 0; k < SkipRecCount(); ++k)
+      src.Next(counter);
+    counter = 0;
+    while (!src.Eof(SkipRecCount(), ExportRecCount(), counter) &&
+           (ExportRecCount() == 0 || counter < ExportRecCount())) {
+      for (const int i : textColumns) {
+        QString text;
+        QVariant data;
+        GetColumnValue(src, Formats(), Columns(), i, SkipRecCount(), counter, RunSettings(), text,
+                       data);
+        take(text);
+      }
+      src.Next(counter);
+    }
+  }
+  std::vector<int> candidates{SystemAnsiCodePage()};
+  for (const TDBFCodePage &p : DBFCodePages())
+    if (p.CodePage != candidates.front())
+      candidates.push_back(p.CodePage);
+  for (const int codePage : candidates) {
+    QByteArray bytes;
+    bool holds = false;
+    try {
+      holds = EncodeExactly(chars, codePage, bytes);
+    } catch (const EOutfeedError &) {
+    }
+    if (holds)
+      return codePage;
+  }
+  throw EOutfeedError(
+      QStringLiteral("No code page of a dBASE table holds every text of the export (\"%1\"): "
+                     "choose UTF-8, or a code page and export the values it holds.")
+          .arg(chars.left(40)));
+}
+
+// The text in the run's code page; a text the code page cannot hold fails
+// the run rather than turning into "?".
+QByteArray TOutfeed4DBF::Encode(const QString &text, const QString &what) const {
+  if (FUsedCodePage == 0)
+    return text.toUtf8();
+  QByteArray bytes;
+  if (!EncodeExactly(text, FUsedCodePage, bytes))
+    throw EOutfeedError(QStringLiteral("%1 cannot be written in code page %2: choose a code page "
+                                       "that holds it, or UTF-8.")
+                            .arg(what)
+                            .arg(FUsedCodePage));
+  return bytes;
+}
+
 void TOutfeed4DBF::BeginExport() {
   TOutfeed4Text::BeginExport();
   CheckCharset();
+  FUsedCodePage = ChooseCodePage();
   FFields.clear();
   FAsText.clear();
   FRecCount = 0;
@@ -137,9 +283,15 @@ void TOutfeed4DBF::BeginExport() {
   for (int i = 0; i < Columns()->Count(); ++i) {
     const TOutfeedColumn *column = Columns()->Items(i);
     TDBFFieldDef def;
-    QByteArray name = WideToCodePage(column->Caption(), SystemAnsiCodePage());
+    // The name in the table's code page (UTF-8 tables: the system's).
+    const auto nameBytes = [&](const QString &text) {
+      if (FUsedCodePage == 0)
+        return WideToCodePage(text, SystemAnsiCodePage());
+      return Encode(text, QStringLiteral("The column name \"%1\"").arg(text));
+    };
+    QByteArray name = nameBytes(column->Caption());
     if (name.size() > 10)
-      name = WideToCodePage(names.GetShortFieldName(column->Caption()), SystemAnsiCodePage());
+      name = nameBytes(names.GetShortFieldName(column->Caption()));
     for (char &c : name)
       if (c >= 'a' && c <= 'z')
         c = char(c - 'a' + 'A');
@@ -221,6 +373,7 @@ void TOutfeed4DBF::BeginExport() {
   header[1] = char(today.year() - 2000);
   header[2] = char(today.month());
   header[3] = char(today.day());
+  header[29] = char(DBFLanguageDriver(FUsedCodePage));
   PutLE(header, 8, quint32(32 * FFields.size() + 33), 2);
   PutLE(header, 10, quint32(1 + displacement), 2);
   w->WriteBytes(header);
@@ -254,9 +407,25 @@ void TOutfeed4DBF::AfterExportRows() {
   TOutfeed4Text::AfterExportRows();
 }
 
-QByteArray TOutfeed4DBF::FieldBytes(const TDBFFieldDef &def, const QString &text) const {
-  QByteArray bytes = EncodeText(text, CharsetType());
-  bytes = CharsetType() == ectUTF8 ? CutUtf8(bytes, def.Length) : bytes.left(def.Length);
+QByteArray TOutfeed4DBF::FieldBytes(const TDBFFieldDef &def, const QString &text,
+                                    const TOutfeedColumn *column) const {
+  const auto what = [&] {
+    return QStringLiteral("The value \"%1\" of column '%2' (record %3)")
+        .arg(text.left(60), column ? column->Name() : QString())
+        .arg(FRecCount);
+  };
+  QByteArray bytes = Encode(text, what());
+  if (FUsedCodePage == 0) {
+    bytes = CutUtf8(bytes, def.Length);
+  } else if (bytes.size() > def.Length) {
+    // A text longer than its field is cut between characters (a double-byte
+    // code page has characters of two bytes).
+    QString cut = text;
+    while (!cut.isEmpty() && bytes.size() > def.Length) {
+      cut.chop(cut.size() > 1 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+      bytes = Encode(cut, what());
+    }
+  }
   QByteArray field(def.Length, ' ');
   if (def.Type == 'N')
     field.replace(def.Length - bytes.size(), bytes.size(), bytes);
@@ -293,7 +462,7 @@ QByteArray TOutfeed4DBF::NumberBytes(const TDBFFieldDef &def, const TOutfeedColu
                                        "characters.")
                             .arg(text, column->Name())
                             .arg(def.Length));
-  return FieldBytes(def, text);
+  return FieldBytes(def, text, column);
 }
 
 QByteArray TOutfeed4DBF::DateBytes(const TDBFFieldDef &def, const TOutfeedCol *col) const {
@@ -318,7 +487,7 @@ QByteArray TOutfeed4DBF::DateBytes(const TDBFFieldDef &def, const TOutfeedCol *c
     date = QDate(year, month, day);
   }
   }
-  return FieldBytes(def, date.toString(QStringLiteral("yyyyMMdd")));
+  return FieldBytes(def, date.toString(QStringLiteral("yyyyMMdd")), nullptr);
 }
 
 int TOutfeed4DBF::WriteMemo(const TOutfeedColumn *column) {
@@ -334,7 +503,10 @@ int TOutfeed4DBF::WriteMemo(const TOutfeedColumn *column) {
   const TOutfeedFieldType type = field->DataType();
   QByteArray bytes = type == TOutfeedFieldType::ftMemo || type == TOutfeedFieldType::ftWideMemo ||
                              v.metaType().id() == QMetaType::QString
-                         ? EncodeText(v.toString(), CharsetType())
+                         ? Encode(v.toString(),
+                                  QStringLiteral("The text of column '%1' (record %2)")
+                                      .arg(column->Name())
+                                      .arg(FRecCount))
                          : v.toByteArray();
   if (bytes.isEmpty())
     return -1;
@@ -382,7 +554,7 @@ void TOutfeed4DBF::WriteDataRow() {
       break;
     }
     default:
-      record += FieldBytes(def, GetExportedValue(const_cast<TOutfeedCol *>(col)));
+      record += FieldBytes(def, GetExportedValue(const_cast<TOutfeedCol *>(col)), column);
     }
   }
   w->WriteBytes(record);

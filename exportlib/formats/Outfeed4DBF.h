@@ -28,12 +28,30 @@ struct TDBFFieldDef {
   QByteArray Bytes() const;
 };
 
+// A code page a dBASE table can name in its header (the language driver
+// byte at offset 29, as the format's readers know them).
+struct TDBFCodePage {
+  int CodePage;
+  quint8 LanguageDriver;
+  const char *Name;
+};
+// The code pages offered, in the order the automatic choice tries them
+// after the system's ANSI code page.
+const std::vector<TDBFCodePage> &DBFCodePages();
+// The language driver byte of a code page; 0 for one the list lacks.
+quint8 DBFLanguageDriver(int codePage);
+
 // Writes the rows as a dBASE III table, with the BLOB columns in a memo
 // file (".dbt") beside it when the output is a file. The run refuses the
 // UTF-16 and UTF-32 character sets before any file is made (a field of a
 // fixed byte length holds no such text), fails on a number longer than its
 // field (cutting it would write another number), and cuts UTF-8 text only
-// between characters.
+// between characters. Text goes in one code page that the header names:
+// CodePage, or with CodePage 0 (the default) the first of DBFCodePages that
+// holds every text of the run (the rows are read once more for it); a
+// value the code page cannot hold fails the run with its column and record
+// (never a "?"). With the UTF-8 charset type the text is UTF-8 and the
+// header names no code page.
 class TOutfeed4DBF : public TOutfeed4Text {
   Q_OBJECT
   Q_PROPERTY(QStringList Captions READ Captions WRITE SetCaptions)
@@ -43,6 +61,7 @@ class TOutfeed4DBF : public TOutfeed4Text {
   Q_PROPERTY(int DefaultFloatDecimal READ DefaultFloatDecimal WRITE SetDefaultFloatDecimal)
   Q_PROPERTY(bool ExportTimeAsStr READ ExportTimeAsStr WRITE SetExportTimeAsStr)
   Q_PROPERTY(QString NullValue READ NullValue WRITE SetNullValue)
+  Q_PROPERTY(int CodePage READ CodePage WRITE SetCodePage)
 public:
   explicit TOutfeed4DBF(QObject *AOwner = nullptr);
   ~TOutfeed4DBF() override;
@@ -57,6 +76,10 @@ public:
   void SetExportTimeAsStr(bool value) { FExportTimeAsStr = value; }
   QString NullValue() const { return Formats()->NULLString(); }
   void SetNullValue(const QString &value) { Formats()->SetNULLString(value); }
+  int CodePage() const { return FCodePage; }
+  void SetCodePage(int value) { FCodePage = value; }
+  // The code page of the last run's text; 0 for UTF-8.
+  int UsedCodePage() const { return FUsedCodePage; }
 
   const std::vector<TDBFFieldDef> &FieldDefs() const { return FFields; }
 
@@ -71,8 +94,11 @@ public:
 
 private:
   void CheckCharset() const;
+  int ChooseCodePage();
+  QByteArray Encode(const QString &text, const QString &what) const;
   void Precision(const TOutfeedColumn *column, int &size, int &decimals) const;
-  QByteArray FieldBytes(const TDBFFieldDef &def, const QString &text) const;
+  QByteArray FieldBytes(const TDBFFieldDef &def, const QString &text,
+                        const TOutfeedColumn *column) const;
   QByteArray NumberBytes(const TDBFFieldDef &def, const TOutfeedColumn *column,
                          const TOutfeedCol *col) const;
   QByteArray DateBytes(const TDBFFieldDef &def, const TOutfeedCol *col) const;
@@ -83,6 +109,8 @@ private:
   int FDefaultFloatSize = 15;
   int FDefaultFloatDecimal = 4;
   bool FExportTimeAsStr = false;
+  int FCodePage = 0;
+  int FUsedCodePage = 0;
 
   std::vector<TDBFFieldDef> FFields;
   std::vector<bool> FAsText; // a time column written as text
