@@ -140,6 +140,9 @@ void TfmCustomExport::BuildPages() {
     FFormatLabels[i] = new QLabel(QString::fromUtf8(kFormats[i].Caption), FtsFormats);
     FFormatEdits[i] = new QLineEdit(FtsFormats);
     FFormatEdits[i]->setObjectName(QLatin1String(kFormats[i].Name));
+    if (i < 2)
+      FFormatEdits[i]->setPlaceholderText(
+          ExportMessage("sExactValue", "the exact value (no format)"));
     FFormatLabels[i]->setBuddy(FFormatEdits[i]);
     formats->addWidget(FFormatLabels[i], i, 0);
     formats->addWidget(FFormatEdits[i], i, 1);
@@ -200,6 +203,7 @@ void TfmCustomExport::BuildPages() {
            new TExportASCIIPage(engine, FpcExportTypeOptions),
            new TExportXMLPage(engine, FpcExportTypeOptions),
            new TExportSQLPage(engine, FpcExportTypeOptions),
+           new TExportDBFPage(engine, FpcExportTypeOptions),
            new TExportHTMLPage(engine, FpcExportTypeOptions),
            new TExportPDFPage(engine, FpcExportTypeOptions),
            new TExportXlsxPage(engine, FpcExportTypeOptions),
@@ -426,6 +430,10 @@ TWizardThread *TfmCustomExport::CreateWizardThread() {
   // run takes them now.
   if (auto *xls = qobject_cast<TExportXLSPage *>(OptionsPage(QStringLiteral("tsXLS"))))
     xls->StoreOptionFormats();
+  // Each run starts with an empty log and counts: a run that fails before
+  // its first record does not end with the counts of the one before.
+  if (FProgressFrame)
+    FProgressFrame->ResetProgress();
   return new TExportDataThread(this, FProgressFrame);
 }
 

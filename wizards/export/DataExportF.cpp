@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kDestFormats[18] = {"MS Excel",
@@ -370,17 +372,33 @@ void TfmDataExport::FillFieldList(bool SelectAll) {
   QStringList selected;
   if (TDataSet *ds = ExportEngine()->DataSet()) {
     const QStringList exported = ExportEngine()->ExportedFields();
+    std::vector<int> chosen;
     for (int i = 0; i < ds->FieldCount(); ++i) {
       TField *f = ds->Fields()->Fields(i);
       if (!f->Visible())
         continue;
-      const bool right = SelectAll || exported.contains(f->FieldName(), Qt::CaseInsensitive);
-      if (right) {
-        FdlFields->AddItemToRight(f->DisplayLabel(), 145, i);
-        selected << f->FieldName();
-      } else {
+      if (SelectAll || exported.contains(f->FieldName(), Qt::CaseInsensitive))
+        chosen.push_back(i);
+      else
         FdlFields->AddItemToLeft(f->DisplayLabel(), 145, i);
-      }
+    }
+    // The chosen fields keep the order they were chosen in (a template's
+    // order comes back as it was saved).
+    if (!SelectAll)
+      std::stable_sort(chosen.begin(), chosen.end(), [&](int a, int b) {
+        const auto at = [&](int i) {
+          const QString name = ds->Fields()->Fields(i)->FieldName();
+          for (qsizetype k = 0; k < exported.size(); ++k)
+            if (exported[k].compare(name, Qt::CaseInsensitive) == 0)
+              return k;
+          return exported.size();
+        };
+        return at(a) < at(b);
+      });
+    for (const int i : chosen) {
+      TField *f = ds->Fields()->Fields(i);
+      FdlFields->AddItemToRight(f->DisplayLabel(), 145, i);
+      selected << f->FieldName();
     }
   }
   FdlFields->EndUpdate();

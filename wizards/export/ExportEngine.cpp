@@ -27,6 +27,8 @@
 #include <QMetaProperty>
 #include <QRegularExpression>
 
+#include <cmath>
+
 using namespace Outfeed4Xls;
 using namespace Outfeed4Common;
 
@@ -40,7 +42,7 @@ const TExportTypeInfo kTypes[ExportTypeCount] = {
   {"aeACCDB", "accdb", "Microsoft Access 2007 files (*.accdb)|*.accdb",                    true,  false, false, false, false, false},
   {"aeODS",   "ods",   "OpenDocument Format Spreadsheets files (*.ods)|*.ods",             true,  false, false, false, false, false},
   {"aeODT",   "odt",   "OpenDocument Format Text files(*.odt)|*.odt",                      true,  false, false, false, false, false},
-  {"aeDBF",   "dbf",   "DBF files (*.dbf)|*.dbf",                                          false, false, false, false, false, false},
+  {"aeDBF",   "dbf",   "DBF files (*.dbf)|*.dbf",                                          true,  false, false, false, false, false},
   {"aeTXT",   "txt",   "Text files (*.txt)|*.txt",                                         true,  true,  true,  true,  true,  true},
   {"aeCSV",   "csv",   "CSV files (*.csv)|*.csv",                                          true,  true,  true,  true,  false, false},
   {"aeRTF",   "rtf",   "RTF files (*.rtf)|*.rtf",                                          true,  true,  true,  true,  true,  true},
@@ -209,8 +211,7 @@ void TExportOptions::SaveToIniFile(TCustomIniFile *ini, const QString &section) 
 
 TExportFormats::TExportFormats(QObject *parent) : TPersistent(parent) {
   const TOutfeedFormats defaults;
-  FIntegerFormat = TOutfeedFormats::DefaultIntegerFormat();
-  FFloatFormat = TOutfeedFormats::DefaultFloatFormat();
+  // No integer or float format: the values go exactly (see ApplyTo).
   FDateFormat = TOutfeedFormats::DefaultDateFormat();
   FTimeFormat = TOutfeedFormats::DefaultTimeFormat();
   FDateTimeFormat = TOutfeedFormats::DefaultDateTimeFormat();
@@ -639,6 +640,29 @@ namespace {
 TOutfeedPDFPageOptions &PageOf(TExportEngine *engine) {
   return engine->PDFExport()->Options().PageOptions;
 }
+// A template holds the sizes in the page's units with every digit and reads
+// them back to the nearest point: the page's own unit values are rounded
+// for display (two decimals of an inch), which moved A4 to 594 points.
+double ExactUnits(Outfeed4Common::TOutfeedUnits units, int dots) {
+  switch (units) {
+  case Outfeed4Common::unInch:
+    return DotToInch(dots);
+  case Outfeed4Common::unMillimeter:
+    return DotToMM(dots);
+  default:
+    return dots;
+  }
+}
+int NearestDots(Outfeed4Common::TOutfeedUnits units, double value) {
+  double dots = value;
+  if (units == Outfeed4Common::unInch)
+    dots = value * 72;
+  else if (units == Outfeed4Common::unMillimeter)
+    dots = value / 25.4 * 72;
+  if (!std::isfinite(dots) || std::abs(dots) > 1e9)
+    return 0;
+  return int(std::lround(dots));
+}
 } // namespace
 
 int TPDFOptionsView::PageUnits() const {
@@ -652,8 +676,15 @@ int TPDFOptionsView::PageFormat() const {
   return PageOf(FEngine).Format();
 }
 void TPDFOptionsView::SetPageFormat(int v) {
-  if (v >= Outfeed4Common::pfLetter && v <= Outfeed4Common::pfUser)
-    PageOf(FEngine).SetFormat(Outfeed4Common::TOutfeedPageFormat(v));
+  if (v < Outfeed4Common::pfLetter || v > Outfeed4Common::pfUser)
+    return;
+  // The format's size in the page's current orientation, so that the
+  // orientation read next turns it as it turned the saved page.
+  TOutfeedPDFPageOptions &p = PageOf(FEngine);
+  const TOutfeedPageOrientation orientation = p.Orientation();
+  p.SetOrientation(poPortrait);
+  p.SetFormat(Outfeed4Common::TOutfeedPageFormat(v));
+  p.SetOrientation(orientation);
 }
 int TPDFOptionsView::PageOrientation() const {
   return PageOf(FEngine).Orientation();
@@ -662,40 +693,53 @@ void TPDFOptionsView::SetPageOrientation(int v) {
   PageOf(FEngine).SetOrientation(v == poLandscape ? poLandscape : poPortrait);
 }
 double TPDFOptionsView::PageWidth() const {
-  return PageOf(FEngine).Width();
+  return ExactUnits(PageOf(FEngine).Units(), PageOf(FEngine).WidthDots());
 }
+// The size is read only for a user-defined page; a named format has its own.
 void TPDFOptionsView::SetPageWidth(double v) {
-  PageOf(FEngine).SetWidth(v);
+  TOutfeedPDFPageOptions &p = PageOf(FEngine);
+  if (p.Format() == Outfeed4Common::pfUser)
+    p.SetWidthDots(NearestDots(p.Units(), v));
 }
 double TPDFOptionsView::PageHeight() const {
-  return PageOf(FEngine).Height();
+  return ExactUnits(PageOf(FEngine).Units(), PageOf(FEngine).HeightDots());
 }
 void TPDFOptionsView::SetPageHeight(double v) {
-  PageOf(FEngine).SetHeight(v);
+  TOutfeedPDFPageOptions &p = PageOf(FEngine);
+  if (p.Format() == Outfeed4Common::pfUser)
+    p.SetHeightDots(NearestDots(p.Units(), v));
 }
+namespace {
+enum TMarginSide { msLeft, msRight, msTop, msBottom };
+void SetMargin(TOutfeedPDFPageOptions &p, TMarginSide side, double v) {
+  int m[] = {p.LeftDots(), p.RightDots(), p.TopDots(), p.BottomDots()};
+  m[side] = NearestDots(p.Units(), v);
+  p.SetMarginDots(m[msLeft], m[msRight], m[msTop], m[msBottom]);
+}
+} // namespace
 double TPDFOptionsView::MarginLeft() const {
-  return PageOf(FEngine).MarginLeft();
+  return ExactUnits(PageOf(FEngine).Units(), PageOf(FEngine).LeftDots());
 }
 void TPDFOptionsView::SetMarginLeft(double v) {
-  PageOf(FEngine).SetMarginLeft(v);
+  SetMargin(PageOf(FEngine), msLeft, v);
 }
 double TPDFOptionsView::MarginRight() const {
-  return PageOf(FEngine).MarginRight();
+  return ExactUnits(PageOf(FEngine).Units(), PageOf(FEngine).RightDots());
 }
 void TPDFOptionsView::SetMarginRight(double v) {
-  PageOf(FEngine).SetMarginRight(v);
+  SetMargin(PageOf(FEngine), msRight, v);
 }
 double TPDFOptionsView::MarginTop() const {
-  return PageOf(FEngine).MarginTop();
+  return ExactUnits(PageOf(FEngine).Units(), PageOf(FEngine).TopDots());
 }
 void TPDFOptionsView::SetMarginTop(double v) {
-  PageOf(FEngine).SetMarginTop(v);
+  SetMargin(PageOf(FEngine), msTop, v);
 }
 double TPDFOptionsView::MarginBottom() const {
-  return PageOf(FEngine).MarginBottom();
+  return ExactUnits(PageOf(FEngine).Units(), PageOf(FEngine).BottomDots());
 }
 void TPDFOptionsView::SetMarginBottom(double v) {
-  PageOf(FEngine).SetMarginBottom(v);
+  SetMargin(PageOf(FEngine), msBottom, v);
 }
 double TPDFOptionsView::ColSpacing() const {
   return FEngine->PDFExport()->Options().ColSpacing;
@@ -890,6 +934,15 @@ void TExportEngine::SetXLSPageBackground(const QString &v) {
   FXLSExport->Background->SetFileName(v);
 }
 
+int TExportEngine::DBFCodePage() const {
+  return FDBFExport->CharsetType() == ectUTF8 ? DBFUtf8 : FDBFExport->CodePage();
+}
+void TExportEngine::SetDBFCodePage(int v) {
+  const bool utf8 = v == DBFUtf8;
+  FDBFExport->SetCharsetType(utf8 ? ectUTF8 : ectLocalANSI);
+  FDBFExport->SetCodePage(utf8 || !DBFLanguageDriver(v) ? 0 : v);
+}
+
 TOutfeed4 *TExportEngine::CurrentExport() const {
   switch (FExportType) {
   case aeXlsx:
@@ -978,6 +1031,7 @@ void TExportEngine::Assign(TPersistent *Source) {
   FODTExport->SetODTOptions(o->FODTExport->ODTOptions());
   FODTExport->SetTableName(o->FODTExport->TableName());
   FDBFExport->SetExportTimeAsStr(o->FDBFExport->ExportTimeAsStr());
+  SetDBFCodePage(o->DBFCodePage());
   FSQL = o->FSQL;
   FCheckHeaderFooterTemplate = o->FCheckHeaderFooterTemplate;
 }
@@ -1063,8 +1117,12 @@ void TExportEngine::ApplyToExporter(TOutfeed4 *e) {
     a->SetColumnsAlign(FFieldAligns);
 
   TOutfeedFormats *f = e->Formats();
+  // An empty integer or float format asks for the exact values; the
+  // spreadsheet writers keep their display formats for them.
   f->SetIntegerFormat(FFormats->IntegerFormat());
   f->SetFloatFormat(FFormats->FloatFormat());
+  f->SetExactIntegers(FFormats->IntegerFormat().isEmpty());
+  f->SetExactFloats(FFormats->FloatFormat().isEmpty());
   f->SetDateFormat(FFormats->DateFormat());
   f->SetTimeFormat(FFormats->TimeFormat());
   f->SetDateTimeFormat(FFormats->DateTimeFormat());

@@ -132,9 +132,11 @@ private:
   TExportMode FExportMode = exmFetched;
 };
 
-// The value formats of an export; an empty format text restores the export
-// library's default when it is handed to an exporter, a separator of 0 the
-// locale's.
+// The value formats of an export. An empty integer or float format (the
+// default) exports those values exactly, the spreadsheet writers showing
+// them in the library's default display format; another empty format text
+// restores the library's default when it is handed to an exporter, a
+// separator of 0 the locale's.
 class TExportFormats : public TPersistent {
   Q_OBJECT
   Q_PROPERTY(QString IntegerFormat MEMBER FIntegerFormat)
@@ -505,6 +507,7 @@ class TExportEngine : public TUniStoringPersistent {
   Q_PROPERTY(TASCIIOptions *ASCIIOptions READ ASCIIOptions)
   Q_PROPERTY(TSQLOptions *SQLOptions READ SQLOptions)
   Q_PROPERTY(TPDFOptionsView *PDFOptions READ PDFOptions)
+  Q_PROPERTY(int DBFCodePage READ DBFCodePage WRITE SetDBFCodePage)
 public:
   using TNotifyEvent = std::function<void(TOutfeed4 *Sender)>;
   using TExportedRecordEvent = std::function<void(TOutfeed4 *Sender, int RecNo)>;
@@ -547,6 +550,11 @@ public:
   void SetXLSAutoCalcColWidth(bool v);
   QString XLSPageBackground() const;
   void SetXLSPageBackground(const QString &v);
+  // The code page of a DBF table: 0 the first that holds the data, 65001
+  // UTF-8, else that code page (see TOutfeed4DBF).
+  static constexpr int DBFUtf8 = 65001;
+  int DBFCodePage() const;
+  void SetDBFCodePage(int v);
   TMDBOptions *MDBOptions() const { return FMDBOptions.get(); }
   THTMLOptionsEx *HTMLOptions() const { return FHTMLOptions.get(); }
   TASCIIOptions *ASCIIOptions() const { return FASCIIOptions.get(); }

@@ -43,6 +43,20 @@ QStringList FromCommaText(const QString &text) {
   return list;
 }
 
+// The lists are comma texts whose first and last items may be quoted: they
+// are read as written, not through the INI reader's removal of a pair of
+// enclosing quotes (which split "first name","last name" into three items
+// and made the one-item list "" empty).
+class TTemplateIniFile : public TMemIniFile {
+public:
+  using TMemIniFile::TMemIniFile;
+  QStringList ReadList(const QString &section, const QString &key) const {
+    bool found = false;
+    const QString text = RawValue(section, key, found);
+    return found ? FromCommaText(text) : QStringList();
+  }
+};
+
 // The values of a section in key order.
 QStringList SectionValues(TCustomIniFile *ini, const QString &section) {
   TStringList keys;
@@ -131,7 +145,7 @@ void TExportEngine::LoadTemplateFile(const QString &fileName) {
 }
 
 void TExportEngine::DoLoadIniFile() {
-  TMemIniFile ini(IniFileName());
+  TTemplateIniFile ini(IniFileName());
   if (ini.SectionExists(QStringLiteral("GENERAL"))) {
     LoadSectionedTemplate(&ini);
     return;
@@ -150,7 +164,7 @@ void TExportEngine::DoLoadIniFile() {
                                                           {"Header", &FHeader},
                                                           {"Footer", &FFooter}};
   for (const auto &[key, list] : lists)
-    *list = FromCommaText(ini.ReadString(kRoot, QLatin1String(key), QString()));
+    *list = ini.ReadList(kRoot, QLatin1String(key));
 }
 
 void TExportEngine::LoadSectionedTemplate(TCustomIniFile *ini) {

@@ -1,5 +1,6 @@
 #include "wizards/export/ExportOptionsPages.h"
 
+#include "exportlib/formats/Outfeed4DBF.h"
 #include "exportlib/formats/Outfeed4XML.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportOptionsPageRules.h"
@@ -235,6 +236,37 @@ void TExportXMLPage::DoFillFromEngine() {
   FcbXMLType->setCurrentIndex(int(o->DocumentType()));
   FchXMLExportXSDSchema->setChecked(o->ExportXSDSchema());
   FchXMLExportXSDSchema->setEnabled(XMLSchemaEnabled(FcbXMLType->currentIndex()));
+}
+
+// --- TExportDBFPage ---------------------------------------------------------
+
+TExportDBFPage::TExportDBFPage(TExportEngine *engine, QWidget *parent)
+    : TExportOptionsPage(engine, parent) {
+  setObjectName(QStringLiteral("tsDBF"));
+  auto *page = new QVBoxLayout(this);
+  QGroupBox *group = Group(this, "gbDBFOptions", ExportMessage("sDBFOptions", " DBF options "));
+  auto *form = new QFormLayout(group);
+  FcbDBFCodePage = Named(new QComboBox(group), "cbDBFCodePage");
+  FcbDBFCodePage->addItem(
+      ExportMessage("sDBFCodePageAuto", "Automatic: the first code page that holds the data"), 0);
+  FcbDBFCodePage->addItem(ExportMessage("sDBFCodePageUtf8", "UTF-8 (the header names no code page)"),
+                          TExportEngine::DBFUtf8);
+  for (const TDBFCodePage &p : DBFCodePages())
+    FcbDBFCodePage->addItem(QString::fromLatin1(p.Name), p.CodePage);
+  FcbDBFCodePage->setToolTip(
+      ExportMessage("sDBFCodePageHint", "A value the code page cannot hold stops the export with "
+                                        "its column and record."));
+  AddRow(form, "laDBFCodePage", ExportMessage("sCodePage", "Code page"), FcbDBFCodePage);
+  page->addWidget(group);
+  page->addStretch(1);
+  connect(FcbDBFCodePage, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!Filling() && index >= 0)
+      Engine()->SetDBFCodePage(FcbDBFCodePage->itemData(index).toInt());
+  });
+}
+
+void TExportDBFPage::DoFillFromEngine() {
+  FcbDBFCodePage->setCurrentIndex(std::max(0, FcbDBFCodePage->findData(Engine()->DBFCodePage())));
 }
 
 // --- TExportSQLPage ---------------------------------------------------------

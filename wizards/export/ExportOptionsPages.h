@@ -111,6 +111,20 @@ private:
   QLineEdit *FedSQLStatementTerm;
 };
 
+// "tsDBF": the code page of the table's text.
+class TExportDBFPage : public TExportOptionsPage {
+  Q_OBJECT
+public:
+  TExportDBFPage(TExportEngine *engine, QWidget *parent);
+  QComboBox *cbDBFCodePage() const { return FcbDBFCodePage; }
+
+protected:
+  void DoFillFromEngine() override;
+
+private:
+  QComboBox *FcbDBFCodePage;
+};
+
 // "tsMDB": the Access table (reached from templates only: nothing on this
 // system writes Access files, so the destinations are disabled).
 class TExportMDBPage : public TExportOptionsPage {

@@ -47,14 +47,29 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
     FStatus = estAbort;
     AddLogLine(ExportMessage("sInterrupted", "Interrupted by user!"), true);
     return -1;
-  case 8:
-    FStatus = estEnd;
-    AddLogLine(StatusText(), FWithErr);
-    AddLogLine(GetMessageStringFmt(QStringLiteral("sExportFinishInfo"),
-                                   QStringLiteral("Skipped records: %d\r\nExported records: %d"),
-                                   {FSkippedRows, FExportedRows}),
-               false);
+  case 8: {
+    // A stopped run stays stopped: what it wrote is the start of the data.
+    const bool stopped = FStatus == estAbort;
+    if (!stopped)
+      FStatus = estEnd;
+    if (stopped)
+      AddLogLine(GetMessageStringFmt(
+                     QStringLiteral("sExportStoppedInfo"),
+                     QStringLiteral("Export stopped: the file holds only the %d records "
+                                    "exported before the stop and is not complete."),
+                     {FExportedRows}),
+                 true);
+    else
+      AddLogLine(StatusText(), FWithErr);
+    if (FWithErr && FExportedRows == 0)
+      AddLogLine(ExportMessage("sNothingExported", "Nothing was exported."), true);
+    else
+      AddLogLine(GetMessageStringFmt(QStringLiteral("sExportFinishInfo"),
+                                     QStringLiteral("Skipped records: %d\r\nExported records: %d"),
+                                     {FSkippedRows, FExportedRows}),
+                 false);
     return -1;
+  }
   case 10:
     AddLogLine(
         GetMessageStringFmt(QStringLiteral("sErrorFmt"), QStringLiteral("Error: %s"), {text}),

@@ -27,6 +27,7 @@ TExportPagesState ExportPagesFor(int t) {
                              {aeACCDB, "tsMDB", "MS Access"},
                              {aeODS, "tsODS", "OpenDocument Spreadsheet"},
                              {aeODT, "tsODT", "OpenDocument Format text"},
+                             {aeDBF, "tsDBF", "DBF"},
                              {aeTXT, "tsASCII", "TXT"},
                              {aeCSV, "tsASCII", "CSV"},
                              {aeRTF, "tsRTF", "MS Word 97-2003 (RTF)"},

@@ -383,16 +383,38 @@ TEST_F(ExportWizardEnv, AStoppedRunEndsAtTheNextRecordAndSaysSo) {
   const TExportProgress &p = w.Wizard->ProgressFrame()->Progress();
   EXPECT_GE(yes.Asked, 1);
   EXPECT_LT(p.ExportedRows(), 200000);
-  bool interrupted = false;
-  for (const auto &line : p.Log())
+  bool interrupted = false, finished = false;
+  for (const auto &line : p.Log()) {
     interrupted =
         interrupted || (line.Error && line.Text == QStringLiteral("Interrupted by user!"));
+    finished = finished || line.Text.contains(QStringLiteral("finished"));
+  }
   EXPECT_TRUE(interrupted);
+  // A stop stays a stop, and says what the file holds.
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(p.Status(), estAbort);
+  EXPECT_EQ(p.StatusText(), QStringLiteral("Interrupted by user!"));
+  EXPECT_EQ(w.Wizard->ProgressFrame()->laInfo()->text(), QStringLiteral("Interrupted by user!"));
+  ASSERT_GE(p.Log().size(), 2u);
+  EXPECT_EQ(p.Log()[p.Log().size() - 2].Text,
+            QStringLiteral("Export stopped: the file holds only the %1 records exported before "
+                           "the stop and is not complete.")
+                .arg(p.ExportedRows()));
+  // The file holds the caption line and exactly the records counted.
+  QFile file(w.Dir.filePath(QStringLiteral("out.csv")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  EXPECT_EQ(int(lines.size()) - 2, p.ExportedRows());
 }
 
 TEST_F(ExportWizardEnv, AnExportThatCannotStartFailsAndTheWizardStaysOpen) {
-  // The folder of the file cannot be made: a file stands where it would be.
+  // A run that works first: the failed one after it starts with a log of
+  // its own.
   TPreparedWizard w(3);
+  ASSERT_TRUE(w.Run());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w.Wizard->ProgressFrame()->Progress().ExportedRows(), 3);
+  // The folder of the file cannot be made: a file stands where it would be.
   const QString blocker = w.Dir.filePath(QStringLiteral("file"));
   QFile(blocker).open(QIODevice::WriteOnly);
   w.Wizard->ExportEngine()->SetFileName(blocker + QStringLiteral("/sub/out.csv"));
@@ -407,9 +429,13 @@ TEST_F(ExportWizardEnv, AnExportThatCannotStartFailsAndTheWizardStaysOpen) {
   int red = 0;
   for (const auto &line : p.Log())
     red += line.Error ? 1 : 0;
-  EXPECT_EQ(red, 2);
-  EXPECT_TRUE(
-      w.Wizard->ProgressFrame()->reLog()->toPlainText().contains(QStringLiteral("Failed: ")));
+  EXPECT_EQ(red, 3);
+  EXPECT_EQ(p.ExportedRows(), 0);
+  EXPECT_EQ(p.Log().back().Text, QStringLiteral("Nothing was exported."));
+  const QString shown = w.Wizard->ProgressFrame()->reLog()->toPlainText();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Failed: ")));
+  EXPECT_FALSE(shown.contains(QStringLiteral("Exported records"))) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(QStringLiteral("successfully"))) << shown.toStdString();
 }
 
 TEST_F(ExportWizardEnv, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {

@@ -407,6 +407,92 @@ TEST(ExportTemplates, ASavedTemplateLoadsToAnEqualEngine) {
   EXPECT_FALSE(b.ASCIIOptions()->CSVQuoteStrings());
 }
 
+// Every list a template holds loads back item for item, whatever the
+// quotes, blanks and commas of its first and last items.
+TEST(ExportTemplates, ListsLoadBackItemForItem) {
+  const QList<QStringList> cases = {
+      {"first name", "last name"},
+      {""},
+      {"", ""},
+      {"Header line äö"},
+      {"\"quoted\"", "a,b", " lead", "trail ", "x"},
+      {"'single'"},
+      {"😀 emoji", "\"", "\"\""},
+      {},
+  };
+  QTemporaryDir dir;
+  for (const QStringList &list : cases) {
+    TExportEngine a;
+    a.SetExportType(aeCSV);
+    a.SetExportedFields(list);
+    a.SetFieldCaptions(list);
+    a.SetFieldWidths(list);
+    a.SetFieldAligns(list);
+    a.SetHeader(list);
+    a.SetFooter(list);
+    const QString file = dir.filePath(QStringLiteral("lists.exp"));
+    ASSERT_TRUE(a.SaveTemplateFile(file));
+    TExportEngine b;
+    b.LoadTemplateFile(file);
+    const QString shown = list.join(QLatin1Char('|'));
+    EXPECT_EQ(b.ExportedFields(), list) << shown.toStdString();
+    EXPECT_EQ(b.FieldCaptions(), list) << shown.toStdString();
+    EXPECT_EQ(b.FieldWidths(), list) << shown.toStdString();
+    EXPECT_EQ(b.FieldAligns(), list) << shown.toStdString();
+    EXPECT_EQ(b.Header(), list) << shown.toStdString();
+    EXPECT_EQ(b.Footer(), list) << shown.toStdString();
+  }
+}
+
+// The page format and every size of the PDF page come back as saved.
+TEST(ExportTemplates, PdfPagesLoadBackExactly) {
+  struct Page {
+    TOutfeedUnits Units;
+    TOutfeedPageFormat Format;
+    TOutfeedPageOrientation Orientation;
+    int Width, Height; // points, for the user-defined page
+  };
+  const Page cases[] = {
+      {unInch, pfA4, poPortrait, 0, 0},        {unInch, pfA4, poLandscape, 0, 0},
+      {unMillimeter, pfLetter, poPortrait, 0, 0}, {unInch, pfUser, poPortrait, 601, 853},
+      {unMillimeter, pfUser, poLandscape, 700, 500}, {unDot, pfA3, poLandscape, 0, 0},
+  };
+  QTemporaryDir dir;
+  for (const Page &c : cases) {
+    TExportEngine a;
+    a.SetExportType(aePDF);
+    TOutfeedPDFPageOptions &p = a.PDFExport()->Options().PageOptions;
+    p.SetUnits(c.Units);
+    p.SetFormat(c.Format);
+    if (c.Format == pfUser) {
+      p.SetWidthDots(c.Width);
+      p.SetHeightDots(c.Height);
+    }
+    p.SetOrientation(c.Orientation);
+    p.SetMarginDots(41, 43, 57, 59);
+    const QString file = dir.filePath(QStringLiteral("page.exp"));
+    ASSERT_TRUE(a.SaveTemplateFile(file));
+    // Loaded into an engine whose page is another one.
+    TExportEngine b;
+    TOutfeedPDFPageOptions &q = b.PDFExport()->Options().PageOptions;
+    q.SetOrientation(c.Orientation == poPortrait ? poLandscape : poPortrait);
+    q.SetFormat(pfLegal);
+    b.LoadTemplateFile(file);
+    const std::string name = QStringLiteral("format %1 units %2 orientation %3")
+                                 .arg(int(c.Format)).arg(int(c.Units)).arg(int(c.Orientation))
+                                 .toStdString();
+    EXPECT_EQ(q.Format(), p.Format()) << name;
+    EXPECT_EQ(q.Units(), p.Units()) << name;
+    EXPECT_EQ(q.Orientation(), p.Orientation()) << name;
+    EXPECT_EQ(q.WidthDots(), p.WidthDots()) << name;
+    EXPECT_EQ(q.HeightDots(), p.HeightDots()) << name;
+    EXPECT_EQ(q.LeftDots(), 41) << name;
+    EXPECT_EQ(q.RightDots(), 43) << name;
+    EXPECT_EQ(q.TopDots(), 57) << name;
+    EXPECT_EQ(q.BottomDots(), 59) << name;
+  }
+}
+
 TEST(ExportTemplates, AFileThatCannotBeReadLeavesTheEngineAsItWas) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("bad.exp"));

@@ -1,0 +1,484 @@
+// Runs of the data export wizard on a table of the sandbox server, the file
+// read back by other programs (Python's csv module, xmllint, pdftotext,
+// LibreOffice) or byte for byte: the values leave as the server holds them
+// unless the user sets a format, a wide PDF keeps every column, a DBF names
+// and holds its code page, and a template loads back what it saved.
+
+#include "wizards/export/MyDataExportF.h"
+
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyClassFactory.h"
+#include "appcore/MyServer.h"
+#include "exportlib/formats/Outfeed4DBF.h"
+#include "exportlib/formats/Outfeed4PDF.h"
+#include "foundation/forms/krDialogs.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "shell/AppShellSettings.h"
+#include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TestServer.h"
+#include "wizards/export/DataExportFunx.h"
+#include "wizards/export/ExportEngine.h"
+#include "wizards/export/ExportOptionsPages.h"
+#include "wizards/export/ExportProgressFm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
+  QElapsedTimer guard;
+  guard.start();
+  while (!condition()) {
+    if (guard.elapsed() > ms)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// The standard output of a program; empty with `error` set when it fails.
+QByteArray RunProgram(const QString &program, const QStringList &args, QString &error) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    error = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QByteArray();
+  }
+  return p.readAllStandardOutput();
+}
+
+// A CSV file read by Python's csv module.
+std::vector<QStringList> PythonCsv(const QString &file, QChar separator, QString &error) {
+  const QString script = QStringLiteral(
+      "import csv, json, sys\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+      "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2]))))\n");
+  const QByteArray out =
+      RunProgram(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), script, file, QString(separator)}, error);
+  std::vector<QStringList> rows;
+  for (const QJsonValue &row : QJsonDocument::fromJson(out).array()) {
+    QStringList cells;
+    for (const QJsonValue &cell : row.toArray())
+      cells << cell.toString();
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+QByteArray ReadFile(const QString &name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ExportValuesEnv : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureTestAppConsts();
+    Registry = std::make_unique<TRegistryFileScope>();
+    Server = std::make_unique<TMyServer>();
+    if (!ClassFactory()) {
+      Factory = std::make_unique<TMyClassFactory>();
+      SetClassFactory(Factory.get());
+    }
+    MyClassFactory()->DataExportWizard.Register<TfmMyDataExport>();
+    Settings = std::make_unique<TMyAppSettings>();
+    SetAppSettings(Settings.get());
+    SetShellSettings(std::make_unique<TAppShellSettings>());
+    ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << S(WhyNot);
+    Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+    Db = std::make_unique<TMyDatabase>();
+    Db->SetName(Scratch->Name());
+    Db->SetAlias(Scratch->Name());
+    Db->SetHost(Sandbox.Host);
+    Db->SetPort(QString::number(Sandbox.Port));
+    Db->SetLogin(Sandbox.User);
+    Db->SetPassword(Sandbox.Password);
+    Db->SetLoginPrompt(false);
+    ASSERT_TRUE(Db->Connect());
+    Db->setProperty("ExportDir", Dir.path());
+  }
+  void TearDown() override {
+    QList<QPointer<TfmCustomExport>> wizards;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *wizard = qobject_cast<TfmCustomExport *>(w))
+        wizards << wizard;
+    for (const QPointer<TfmCustomExport> &wizard : wizards)
+      if (wizard) {
+        wizard->WaitThread();
+        delete wizard.data();
+      }
+    if (Db)
+      Db->Disconnect();
+    MyClassFactory()->DataExportWizard.Unregister();
+    SetAppSettings(nullptr);
+    if (Factory)
+      SetClassFactory(nullptr);
+  }
+  // The wizard on a table, the format chosen as the user chooses it.
+  QPointer<TfmDataExport> Wizard(const QString &table, TAllowedExport type) {
+    QPointer<TfmDataExport> w = ShowDataExportWizard(Db.get(), table, QString(), table);
+    EXPECT_TRUE(w);
+    if (!w)
+      return w;
+    w->rgDestFormat()->button(type)->setChecked(true);
+    EXPECT_EQ(w->ExportEngine()->ExportType(), type);
+    w->cbCloseWizard()->setChecked(false);
+    return w;
+  }
+  // Runs the wizard; the progress of the run.
+  const TExportProgress &Run(TfmDataExport *w) {
+    w->aReady()->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
+    QCoreApplication::processEvents();
+    return w->ProgressFrame()->Progress();
+  }
+  // The server's own text of a query's values, row by row.
+  QStringList Rows(const QString &sql) {
+    return dataview_test::ClientQuery(Sandbox,
+                                      QStringLiteral("USE `%1`; %2").arg(Scratch->Name(), sql));
+  }
+
+  std::unique_ptr<TRegistryFileScope> Registry;
+  std::unique_ptr<TMyServer> Server;
+  std::unique_ptr<TMyClassFactory> Factory;
+  std::unique_ptr<TMyAppSettings> Settings;
+  tessaly::test::MySqlServer Sandbox;
+  QString WhyNot;
+  std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
+  std::unique_ptr<TMyDatabase> Db;
+  QTemporaryDir Dir;
+};
+
+const char *const kValuesTable =
+    "CREATE TABLE v (id SMALLINT UNSIGNED PRIMARY KEY, release_year YEAR, length INT, "
+    "big BIGINT UNSIGNED, cost DECIMAL(20,10), rate DECIMAL(4,2), ratio DOUBLE, code VARCHAR(10), "
+    "title VARCHAR(40)) CHARACTER SET utf8mb4";
+const char *const kValuesRows =
+    "INSERT INTO v VALUES "
+    "(1, 2006, 1000, 18446744073709551615, 12345678.1234567890, 0.99, -0.000123, '007', "
+    "'ACADEMY DINOSAUR'),"
+    "(2, 1901, 1234567, 0, -0.0000000001, 4.99, 3.14159265358979, '0042', 'Ωμέγα 漢字 😀'),"
+    "(3, 2155, -5, 1, 0, 10.00, 1e300, '', 'x')";
+
+} // namespace
+
+// With the default formats every number leaves as the server holds it: no
+// grouping on integers and YEAR, every digit of a DECIMAL, the shortest
+// exact text of a DOUBLE. A format the user sets is kept.
+TEST_F(ExportValuesEnv, NumbersLeaveExactlyUnlessTheUserSetsAFormat) {
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8(kValuesTable)), QString());
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8(kValuesRows)), QString());
+  // The server's text of each value (the client writes a DOUBLE in its
+  // shortest exact form too).
+  const QStringList server = Rows(QStringLiteral(
+      "SELECT id, release_year, length, big, cost, rate, ratio, code, title FROM v ORDER BY id"));
+  ASSERT_EQ(server.size(), 3);
+  std::vector<QStringList> expected;
+  for (const QString &line : server)
+    expected.push_back(line.split(QLatin1Char('\t')));
+  // 1e300 as the client writes it, and as an exact text has it.
+  EXPECT_EQ(S(expected[2][6]), "1e300");
+  expected[2][6] = QStringLiteral("1E+300");
+  // The titles as inserted (the client's own character set shows no emoji).
+  expected[0][8] = QStringLiteral("ACADEMY DINOSAUR");
+  expected[1][8] = QString::fromUtf8("Ωμέγα 漢字 😀");
+
+  {
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("v"), aeCSV);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->findChild<QLineEdit *>(QStringLiteral("edIntegerFormat"))->text().isEmpty());
+    EXPECT_TRUE(w->findChild<QLineEdit *>(QStringLiteral("edFloatFormat"))->text().isEmpty());
+    w->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString error;
+    const std::vector<QStringList> csv = PythonCsv(file, u';', error);
+    ASSERT_EQ(csv.size(), 4u) << S(error);
+    for (size_t r = 0; r < 3; ++r)
+      EXPECT_EQ(csv[r + 1], expected[r]) << r;
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+  // The other text formats: every exact text is there, no rounded or
+  // grouped one.
+  const struct {
+    TAllowedExport Type;
+    const char *Name;
+  } texts[] = {{aeTXT, "TXT"},   {aeHTML, "HTML"}, {aeXML, "XML"},
+               {aeDIF, "DIF"},   {aeSYLK, "SYLK"}, {aeTEX, "LaTeX"}};
+  for (const auto &t : texts) {
+    SCOPED_TRACE(t.Name);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("v"), t.Type);
+    ASSERT_TRUE(w);
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString text = QString::fromUtf8(ReadFile(file));
+    if (t.Type == aeXML || t.Type == aeHTML) {
+      // The values as an XML reader gives them.
+      QString error;
+      QStringList args{QStringLiteral("--xpath"),
+                       t.Type == aeXML ? QStringLiteral("//ROW/@*") : QStringLiteral("//td")};
+      if (t.Type == aeHTML)
+        args.prepend(QStringLiteral("--html"));
+      text = QString::fromUtf8(RunProgram(QStringLiteral("xmllint"), args << file, error));
+      ASSERT_FALSE(text.isEmpty()) << S(error);
+    }
+    for (const char *exact : {"2006", "1000", "1234567", "18446744073709551615",
+                              "12345678.1234567890", "-0.0000000001", "-0.000123",
+                              "3.14159265358979", "0.99"})
+      EXPECT_TRUE(text.contains(QLatin1String(exact))) << exact << "\n" << S(text);
+    for (const char *changed : {"2,006", "1,000", "1,234,567", "12,345,678"})
+      EXPECT_FALSE(text.contains(QLatin1String(changed))) << changed;
+    // No DOUBLE cut to two places.
+    EXPECT_EQ(text.count(QStringLiteral("3.14")), text.count(QStringLiteral("3.14159265358979")));
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+  // A format the user sets is kept.
+  {
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("v"), aeCSV);
+    ASSERT_TRUE(w);
+    auto *integer = w->findChild<QLineEdit *>(QStringLiteral("edIntegerFormat"));
+    auto *floating = w->findChild<QLineEdit *>(QStringLiteral("edFloatFormat"));
+    integer->setText(QStringLiteral("#,##0"));
+    integer->textEdited(integer->text());
+    floating->setText(QStringLiteral("0.00"));
+    floating->textEdited(floating->text());
+    w->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
+    w->ExportEngine()->Formats()->SetThousandSeparator(QLatin1Char(','));
+    w->ExportEngine()->Formats()->SetDecimalSeparator(QLatin1Char('.'));
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString error;
+    const std::vector<QStringList> csv = PythonCsv(file, u';', error);
+    ASSERT_EQ(csv.size(), 4u) << S(error);
+    EXPECT_EQ(S(csv[1][2]), "1,000");
+    EXPECT_EQ(S(csv[2][2]), "1,234,567");
+    EXPECT_EQ(S(csv[1][6]), "0.00");
+    EXPECT_EQ(S(csv[2][6]), "3.14");
+    EXPECT_EQ(S(csv[1][7]), "007");
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// A table wider than the page keeps every column: pdftotext reads every
+// column name and every value back.
+TEST_F(ExportValuesEnv, AWideTableKeepsEveryColumnInThePdf) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE film (film_id SMALLINT UNSIGNED PRIMARY KEY, title VARCHAR(128), "
+                "description TEXT, release_year YEAR, language_id TINYINT UNSIGNED, "
+                "original_language_id TINYINT UNSIGNED, rental_duration TINYINT UNSIGNED, "
+                "rental_rate DECIMAL(4,2), length SMALLINT UNSIGNED, replacement_cost "
+                "DECIMAL(5,2), rating ENUM('G','PG','PG-13','R','NC-17'), special_features "
+                "SET('Trailers','Commentaries','Deleted Scenes','Behind the Scenes'), "
+                "last_update TIMESTAMP) CHARACTER SET utf8mb4")),
+            QString());
+  QString insert = QStringLiteral("INSERT INTO film VALUES ");
+  for (int i = 1; i <= 60; ++i)
+    insert += QStringLiteral("%1(%2, 'TITLE %2', 'A Epic Drama of a Feminist And a Mad Scientist "
+                             "who must Battle a Teacher in The Canadian Rockies %2', 2006, 1, "
+                             "NULL, 6, 0.99, %3, 20.99, 'PG', 'Deleted Scenes,Behind the Scenes', "
+                             "'2006-02-15 05:03:42')")
+                  .arg(i > 1 ? QStringLiteral(",") : QString())
+                  .arg(i)
+                  .arg(80 + i);
+  ASSERT_EQ(Scratch->Exec(insert), QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("film"), aePDF);
+  ASSERT_TRUE(w);
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  EXPECT_EQ(p.ExportedRows(), 60);
+  QString error;
+  const QString text = QString::fromUtf8(
+      RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")},
+                 error));
+  ASSERT_FALSE(text.isEmpty()) << S(error);
+  for (const char *name :
+       {"film_id", "title", "description", "release_year", "language_id", "original_language_id",
+        "rental_duration", "rental_rate", "length", "replacement_cost", "rating",
+        "special_features", "last_update"})
+    EXPECT_TRUE(text.contains(QLatin1String(name))) << name;
+  // Every row's title and length, and the last column's value of each row.
+  for (int i = 1; i <= 60; ++i) {
+    EXPECT_TRUE(text.contains(QStringLiteral("TITLE %1\n").arg(i)) ||
+                text.contains(QStringLiteral("TITLE %1 ").arg(i)))
+        << i;
+    EXPECT_TRUE(text.contains(QStringLiteral(" %1 ").arg(80 + i)) ||
+                text.contains(QStringLiteral(" %1\n").arg(80 + i)))
+        << i;
+  }
+  EXPECT_EQ(text.count(QStringLiteral("Behind the Scenes")), 60);
+  // No text runs off a page: pdftotext's bounding boxes stay inside it.
+  const QString box = QString::fromUtf8(
+      RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")},
+                 error));
+  ASSERT_FALSE(box.isEmpty()) << S(error);
+  const double pageWidth = box.section(QStringLiteral("<page width=\""), 1).section(u'"', 0, 0).toDouble();
+  ASSERT_GT(pageWidth, 0);
+  const QStringList words = box.split(QStringLiteral("<word "));
+  for (qsizetype i = 1; i < words.size(); ++i) {
+    const double right = words[i].section(QStringLiteral("xMax=\""), 1).section(u'"', 0, 0).toDouble();
+    EXPECT_LE(right, pageWidth) << S(words[i].left(80));
+  }
+}
+
+// A DBF table holds its texts in the code page its header names: the first
+// that holds the data by default, the one chosen otherwise; a value the
+// chosen one cannot hold fails the run with its column instead of a "?".
+TEST_F(ExportValuesEnv, ADbfNamesAndHoldsItsCodePage) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE g (id INT PRIMARY KEY, name VARCHAR(20)) "
+                                         "CHARACTER SET utf8mb4")),
+            QString());
+  const struct {
+    const char *Text;
+    int Choice; // the code page box's value: 0 automatic
+    int CodePage, Driver;
+    const char *Decoder; // empty: the run fails
+  } cases[] = {
+      {"Ωμέγα abc", 0, 1253, 0xCB, "windows-1253"},
+      {"Grüße", 0, 1252, 0x03, "windows-1252"},
+      {"漢字テスト", 0, 932, 0x7B, "Shift_JIS"},
+      {"Привет", 866, 866, 0x65, "IBM866"},
+      {"Ωμέγα", 1252, 1252, 0x03, ""},
+      {"Ωμέγα 漢字", 0, 0, 0, ""},
+      {"Ωμέγα 漢字", TExportEngine::DBFUtf8, 0, 0, "UTF-8"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Text);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM g")), QString());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO g VALUES (1, '%1'), (2, 'plain')")
+                                .arg(QString::fromUtf8(c.Text))),
+              QString());
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("g"), aeDBF);
+    ASSERT_TRUE(w);
+    auto *page = w->findChild<TExportDBFPage *>(QStringLiteral("tsDBF"));
+    ASSERT_TRUE(page);
+    QComboBox *box = page->cbDBFCodePage();
+    EXPECT_EQ(box->currentIndex(), 0) << "automatic by default";
+    box->setCurrentIndex(box->findData(c.Choice));
+    ASSERT_EQ(w->ExportEngine()->DBFCodePage(), c.Choice);
+    const QString file = w->edFileName()->text();
+    QFile::remove(file);
+    const TExportProgress &p = Run(w);
+    QString log;
+    for (const auto &line : p.Log())
+      log += line.Text + QLatin1Char('\n');
+    if (!*c.Decoder) {
+      EXPECT_TRUE(p.WithErrors());
+      EXPECT_TRUE(log.contains(c.Choice ? QStringLiteral("cannot be written in code page 1252")
+                                        : QStringLiteral("No code page")))
+          << S(log);
+      w->Free();
+      QCoreApplication::processEvents();
+      continue;
+    }
+    ASSERT_FALSE(p.WithErrors()) << S(log);
+    const QByteArray bytes = ReadFile(file);
+    ASSERT_GT(bytes.size(), 32 + 64 + 1);
+    EXPECT_EQ(int(quint8(bytes[29])), c.Driver);
+    // The records after the header and two descriptors; the NAME field
+    // follows the 11 digits of ID and the deletion flag.
+    const int headerSize = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+    const int recordSize = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+    const QByteArray name = bytes.mid(headerSize + 1 + 11, recordSize - 12);
+    QStringDecoder decode(c.Decoder);
+    ASSERT_TRUE(decode.isValid());
+    EXPECT_EQ(S(QString(decode(name)).trimmed()), c.Text) << bytes.toHex(' ').toStdString();
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// A template saved from the wizard loads back what was set: the header and
+// footer lines with blanks, commas, quotes and Unicode, the fields, the
+// default A4 PDF page, the formats.
+TEST_F(ExportValuesEnv, ATemplateLoadsBackWhatItSaved) {
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8(kValuesTable)), QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("v"), aePDF);
+  ASSERT_TRUE(w);
+  const QStringList header{QStringLiteral("Header line äö"), QStringLiteral("\"quoted\", and more"),
+                           QStringLiteral("  two leading"), QStringLiteral("😀 ,\"")};
+  const QStringList footer{QStringLiteral("\"first\",\"last\"")};
+  w->mmHeader()->setPlainText(header.join(QLatin1Char('\n')));
+  w->mmFooter()->setPlainText(footer.join(QLatin1Char('\n')));
+  TExportEngine *e = w->ExportEngine();
+  ASSERT_EQ(e->Header(), header);
+  e->SetExportedFields({QStringLiteral("title"), QStringLiteral("code")});
+  e->SetFieldCaptions({QStringLiteral("first name"), QStringLiteral("last, name")});
+  e->Formats()->SetDateFormat(QStringLiteral("yyyy-mm-dd"));
+  const TOutfeedPDFPageOptions page = e->PDFExport()->Options().PageOptions;
+  EXPECT_EQ(page.Format(), Outfeed4Common::pfA4);
+  const QString file = Dir.filePath(QStringLiteral("all.exp"));
+  auto choose = [&](const QString &name) {
+    SetDialogRunHook([name](QDialog *dialog) {
+      if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        files->selectFile(name);
+      QMetaObject::invokeMethod(dialog, [dialog] { dialog->QDialog::accept(); },
+                                Qt::QueuedConnection);
+    });
+  };
+  choose(file);
+  w->aSaveTemplate()->trigger();
+  SetDialogRunHook(nullptr);
+  ASSERT_TRUE(QFile::exists(file));
+
+  QPointer<TfmDataExport> back = Wizard(QStringLiteral("v"), aeCSV);
+  ASSERT_TRUE(back);
+  choose(file);
+  back->aLoadTemplate()->trigger();
+  SetDialogRunHook(nullptr);
+  TExportEngine *b = back->ExportEngine();
+  EXPECT_EQ(b->ExportType(), aePDF);
+  EXPECT_EQ(b->Header(), header);
+  EXPECT_EQ(b->Footer(), footer);
+  EXPECT_EQ(back->mmHeader()->toPlainText(), header.join(QLatin1Char('\n')));
+  EXPECT_EQ(back->mmFooter()->toPlainText(), footer.join(QLatin1Char('\n')));
+  EXPECT_EQ(b->FieldCaptions(), e->FieldCaptions());
+  EXPECT_EQ(b->Formats()->DateFormat(), QStringLiteral("yyyy-mm-dd"));
+  EXPECT_TRUE(b->Formats()->IntegerFormat().isEmpty());
+  const TOutfeedPDFPageOptions &loaded = b->PDFExport()->Options().PageOptions;
+  EXPECT_EQ(loaded.Format(), Outfeed4Common::pfA4);
+  EXPECT_EQ(loaded.WidthDots(), page.WidthDots());
+  EXPECT_EQ(loaded.HeightDots(), page.HeightDots());
+  EXPECT_EQ(loaded.RightDots(), page.RightDots());
+  // Saved again, the file is the same.
+  const QString again = Dir.filePath(QStringLiteral("again.exp"));
+  choose(again);
+  back->aSaveTemplate()->trigger();
+  SetDialogRunHook(nullptr);
+  const QStringList first = QString::fromUtf8(ReadFile(file)).split(QStringLiteral("\r\n"));
+  const QStringList second = QString::fromUtf8(ReadFile(again)).split(QStringLiteral("\r\n"));
+  EXPECT_EQ(second.size(), first.size());
+  for (qsizetype i = 0; i < std::min(first.size(), second.size()); ++i)
+    EXPECT_EQ(S(second[i]), S(first[i])) << i;
+}
