@@ -398,6 +398,32 @@ def main():
         ("Workbook", struct.pack("<HHHH", 0x0809, 8, 0x0600, 5) + b"\0" * 4 + b"\x0a\0\0\0" * 1200),
         ("\x05SummaryInformation", b"\xfe\xff" + b"\0" * 300), ("empty", b"")]))
 
+    # The wizards' template files: the property form and the older sectioned one.
+    write("ExportTemplate", "properties", text(
+        "[ExportOptions]\r\nExportType=aePDF\r\nFileName=/tmp/out.pdf\r\n"
+        "ExportedFields=\"first name\",\"last name\"\r\nFieldCaptions=a,\"b, c\",\"\"\"q\"\"\"\r\n"
+        "FieldWidths=10,20\r\nFieldAligns=\r\nHeader=\"Header line \u00e4\u00f6\",\" lead\"\r\n"
+        "Footer=\"\"\r\nXLSStripType=1\r\nDBFCodePage=1253\r\n"
+        "[ExportOptions\\Options]\r\nExportRecCount=5\r\nExportMode=1\r\n"
+        "[ExportOptions\\Formats]\r\nIntegerFormat=#,##0\r\nFloatFormat=\r\nDecimalSeparator=,\r\n"
+        "[ExportOptions\\PDFOptions]\r\nPageUnits=1\r\nPageFormat=8\r\nPageOrientation=1\r\n"
+        "PageWidth=210.5\r\nPageHeight=297\r\nMarginLeft=20\r\nMarginRight=14.8166666666667\r\n"
+        "[ExportOptions\\XLSStripStyles\\Item0]\r\nFontName=Arial\r\n"))
+    write("ExportTemplate", "sectioned", text(
+        "[GENERAL]\nExportType=12\nFileName=a.xls\n[FORMATS]\nFloat=0.000\n"
+        "[FIELDS]\nf1=name\nf2=id\n[HEADER]\nl1=one, two\n[XLS]\nSheetTitle=Orders\nStripType=1\n"
+        "[XLS_STYLE_2]\nFontName=Second\n[PDF]\nPageFormat=8\nPageWidth=8\nPageHeight=11\n"))
+    write("ImportTemplate", "current", text(
+        "[Import]\r\nImportType=itCSV\r\nFileName=/tmp/in.csv\r\nDelimiter=59\r\nQuote=34\r\n"
+        "CSVSkipLines=1\r\nXlsxSheetName=\"Sheet 1\"\r\nMap=id=1,\"first name=2\"\r\n"
+        "ImportModeType=imtBatchInsert\r\n[Import\\Formats]\r\nDecimalSeparator=.\r\n"
+        "ShortDateFormat=yyyy-mm-dd\r\nNullValues=NULL,\"\"\r\n[Import\\Options]\r\n"
+        "CommitRecCount=100\r\nImportMode=UpdateOrInsert\r\nKeyColumns=id\r\n"
+        "[Import\\FieldFormats\\Item0]\r\nFieldName=name\r\nLeftQuote=\"\r\n"
+        "[Import\\FieldFormats\\Item0\\Item0]\r\nTextToFind=a\r\nReplaceWith=b\r\n"))
+    write("ImportTemplate", "legacy", text(
+        "[FIRST_STEP]\nFileName=in.txt\nImportType=5\n[TXT_MAP]\nid=0;3\nname=3;10\n"))
+
 
 if __name__ == "__main__":
     main()
