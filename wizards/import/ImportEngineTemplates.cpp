@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString kRoot = QStringLiteral("Import");
@@ -18,12 +20,19 @@ QString Sub(const QString &name) {
   return kRoot + QLatin1Char('\\') + name;
 }
 
+// What the file's reader trims from both ends of a value: blanks and
+// control characters.
+bool Trimmed(QChar c) {
+  return c.unicode() <= u' ' || c.isSpace();
+}
+
 // A list as one text: entries separated by commas, an entry that holds a
-// blank, a comma or a quote in double quotes with inner quotes doubled.
+// blank or control character, a comma or a quote in double quotes with
+// inner quotes doubled.
 QString CommaText(const QStringList &list) {
   QStringList parts;
   for (const QString &item : list) {
-    const bool quote = item.isEmpty() || item.contains(QLatin1Char(' ')) ||
+    const bool quote = item.isEmpty() || std::any_of(item.begin(), item.end(), Trimmed) ||
                        item.contains(QLatin1Char(',')) || item.contains(QLatin1Char('"'));
     parts << (quote ? QLatin1Char('"') +
                           QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
@@ -67,12 +76,12 @@ QStringList FromCommaText(const QString &text) {
   return list;
 }
 
-// The reader takes a value in quotes (or with blanks around it) apart, so
-// such a value goes in one more pair of quotes.
+// The reader takes a value in quotes (or with blanks or control characters
+// around it) apart, so such a value goes in one more pair of quotes.
 void WriteText(TCustomIniFile &ini, const QString &section, const QString &key,
                const QString &value) {
   const bool wrap = !value.isEmpty() &&
-                    (value.front().isSpace() || value.back().isSpace() ||
+                    (Trimmed(value.front()) || Trimmed(value.back()) ||
                      ((value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
                       value.back() == value.front() && value.size() >= 2));
   ini.WriteString(section, key, wrap ? QLatin1Char('"') + value + QLatin1Char('"') : value);

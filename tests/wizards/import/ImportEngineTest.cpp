@@ -223,6 +223,24 @@ TEST(ImportTemplates, TheCurrentLayoutKeepsEverythingButThePassword) {
   EXPECT_TRUE(b.Map().isEmpty());
 }
 
+TEST(ImportTemplates, ControlCharactersAtTheEndsOfValuesAndEntriesLoadBack) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("t.imt"));
+  for (const QString &edge : {QStringLiteral("\x1b"), QStringLiteral("\t"), QStringLiteral("\x01x\x7f")}) {
+    SCOPED_TRACE(S(edge));
+    TImportEngine a;
+    a.SetFileName(edge + QStringLiteral("in.csv") + edge);
+    a.Map() = QStringList{edge + QStringLiteral("ID=1"), QStringLiteral("NAME=2") + edge};
+    a.Formats().NullValues = QStringLiteral("NULL\n") + edge;
+    ASSERT_TRUE(a.SaveTemplateFile(file));
+    TImportEngine b;
+    b.LoadTemplateFile(file);
+    EXPECT_EQ(b.FileName(), a.FileName());
+    EXPECT_EQ(b.Map(), a.Map());
+    EXPECT_EQ(b.Formats().NullValues, a.Formats().NullValues);
+  }
+}
+
 TEST(ImportTemplates, TheOlderLayoutIsReadAndWinsOverTheCurrentOne) {
   QTemporaryDir dir;
   const struct {
