@@ -169,6 +169,25 @@ struct TOutfeedSourceRef {
   void Close() const;
 };
 
+// A pass over the rows that leaves the source where it found it: the place
+// is taken when the pass begins and gone back to (Rewind) when it ends.
+class TOutfeedSourcePass {
+public:
+  explicit TOutfeedSourcePass(const TOutfeedSourceRef &source)
+      : FSource(source), FBookmark(source.GetBookmark()), FWasAtEnd(source.Eof(0, 0, 0)) {}
+  ~TOutfeedSourcePass() {
+    FSource.Rewind(FBookmark, FWasAtEnd);
+    FSource.FreeBookmark(FBookmark);
+  }
+  TOutfeedSourcePass(const TOutfeedSourcePass &) = delete;
+  TOutfeedSourcePass &operator=(const TOutfeedSourcePass &) = delete;
+
+private:
+  const TOutfeedSourceRef &FSource;
+  const QByteArray FBookmark;
+  const bool FWasAtEnd;
+};
+
 // ---------------------------------------------------------------------------
 // Columns
 

@@ -609,17 +609,7 @@ void TOutfeedColumns::AutoCalcColWidth(bool allowCaptions, const TOutfeedFormatS
       settings ? *settings
                : (FSettings.Formats ? FSettings.Formats->ApplyParams()
                                     : TOutfeedFormats().ApplyParams());
-  const QByteArray bookmark = src.GetBookmark();
-  const bool wasAtEnd = src.Eof(0, 0, 0);
-  struct Restore {
-    const TOutfeedSourceRef &src;
-    const QByteArray &bookmark;
-    bool wasAtEnd;
-    ~Restore() {
-      src.Rewind(bookmark, wasAtEnd);
-      src.FreeBookmark(bookmark);
-    }
-  } restore{src, bookmark, wasAtEnd};
+  const TOutfeedSourcePass pass(src);
 
   src.First();
   if (src.Empty())

@@ -207,18 +207,8 @@ int TOutfeed4DBF::ChooseCodePage() {
   // Every record from the first one (the run's own start is kept).
   const TOutfeedSourceRef src = SourceRef();
   if (!textColumns.empty() && !src.Empty()) {
-    const QByteArray bookmark = src.GetBookmark();
     // Back where the run starts (see Rewind).
-    const bool wasAtEnd = src.Eof(0, 0, 0);
-    struct Restore {
-      const TOutfeedSourceRef &src;
-      const QByteArray &bookmark;
-      bool wasAtEnd;
-      ~Restore() {
-        src.Rewind(bookmark, wasAtEnd);
-        src.FreeBookmark(bookmark);
-      }
-    } restore{src, bookmark, wasAtEnd};
+    const TOutfeedSourcePass pass(src);
     src.First();
     int counter = 0;
     for (int k = 0; k < SkipRecCount(); ++k)
