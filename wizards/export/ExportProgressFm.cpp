@@ -22,6 +22,12 @@ void TExportProgress::Reset() {
 }
 
 int TExportProgress::Apply(int code, qintptr value, const QString &text) {
+  // The thread's counts may still come after its stop: they count, but the
+  // run stays stopped.
+  const auto setStatus = [this](TOutfeedStatus status) {
+    if (FStatus != estAbort)
+      FStatus = status;
+  };
   switch (code) {
   case 1:
     Reset();
@@ -30,18 +36,18 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
     AddLogLine(ExportMessage("sExportingData", "Exporting data..."), false);
     return +1;
   case 3:
-    FStatus = estSkipping;
+    setStatus(estSkipping);
     ++FSkippedRows;
     return +1;
   case 4:
-    FStatus = estExporting;
+    setStatus(estExporting);
     FExportedRows += int(value);
     return +1;
   case 5:
-    FStatus = estPause;
+    setStatus(estPause);
     return -1;
   case 6:
-    FStatus = estContinue;
+    setStatus(estContinue);
     return +1;
   case 7:
     FStatus = estAbort;

@@ -24,6 +24,7 @@
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
+#include "tests/wizards/export/ExportWizardTestSupport.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportProgressFm.h"
@@ -49,17 +50,7 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!condition()) {
-    if (guard.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
+using export_test::WaitUntil;
 
 // The MySQL wizard that tells which server session its run read from.
 class TfmSessionExport : public TfmMyDataExport {
@@ -76,41 +67,7 @@ public:
   std::atomic<unsigned long> RunSession{0};
 };
 
-class ExportWizardEnv : public ::testing::Test {
-protected:
-  void SetUp() override {
-    EnsureTestAppConsts();
-    Registry = std::make_unique<TRegistryFileScope>();
-    Server = std::make_unique<TMyServer>();
-    if (!ClassFactory()) {
-      Factory = std::make_unique<TMyClassFactory>();
-      SetClassFactory(Factory.get());
-    }
-    MyClassFactory()->DataExportWizard.Register<TfmSessionExport>();
-    Settings = std::make_unique<TMyAppSettings>();
-    SetAppSettings(Settings.get());
-    SetShellSettings(std::make_unique<TAppShellSettings>());
-  }
-  void TearDown() override {
-    QList<QPointer<TfmCustomExport>> wizards;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *wizard = qobject_cast<TfmCustomExport *>(w))
-        wizards << wizard;
-    for (const QPointer<TfmCustomExport> &wizard : wizards)
-      if (wizard) {
-        wizard->WaitThread();
-        delete wizard.data();
-      }
-    MyClassFactory()->DataExportWizard.Unregister();
-    SetAppSettings(nullptr);
-    if (Factory)
-      SetClassFactory(nullptr);
-  }
-  std::unique_ptr<TRegistryFileScope> Registry;
-  std::unique_ptr<TMyServer> Server;
-  std::unique_ptr<TMyClassFactory> Factory;
-  std::unique_ptr<TMyAppSettings> Settings;
-};
+using ExportWizardEnv = export_test::ExportWizardFixture<TfmSessionExport>;
 
 TEST(ExportWizardRules, PagesSeparatorsAndNames) {
   struct Page {
@@ -181,10 +138,25 @@ TEST(ExportProgress, CodesGiveCountsStatusAndLog) {
   int red = 0;
   for (const auto &line : p.Log())
     red += line.Error ? 1 : 0;
-  EXPECT_EQ(red, 2);
+  // The error, the status and that nothing was exported.
+  EXPECT_EQ(red, 3);
   EXPECT_EQ(p.StatusText(), QStringLiteral("Export finished with errors"));
+  EXPECT_EQ(p.Log().back().Text, QStringLiteral("Nothing was exported."));
+
+  // A stop: the counts the thread sends after it still count, the run
+  // stays stopped.
+  p.Apply(1, 0, {});
+  p.Apply(4, 40, {});
   p.Apply(7, 0, {});
   EXPECT_EQ(p.Log().back().Text, QStringLiteral("Interrupted by user!"));
+  p.Apply(4, 2, {});
+  p.Apply(11, 0, {});
+  p.Apply(8, 0, {});
+  EXPECT_EQ(p.Status(), estAbort);
+  EXPECT_EQ(p.ExportedRows(), 42);
+  EXPECT_EQ(p.StatusText(), QStringLiteral("Interrupted by user!"));
+  for (const auto &line : p.Log())
+    EXPECT_FALSE(line.Text.contains(QStringLiteral("finished"))) << line.Text.toStdString();
 }
 
 TEST_F(ExportWizardEnv, PagesFollowTheTypeAndAccessIsDisabledWithTheReason) {
@@ -194,7 +166,8 @@ TEST_F(ExportWizardEnv, PagesFollowTheTypeAndAccessIsDisabledWithTheReason) {
   EXPECT_FALSE(w->FormatEdit(7)->isEnabled());
   w->SetFormatIndex(aeDBF);
   EXPECT_FALSE(w->tsFormats()->TabVisible());
-  EXPECT_FALSE(w->tsExportTypeOptions()->TabVisible());
+  // The DBF options: its code page.
+  EXPECT_TRUE(w->tsExportTypeOptions()->TabVisible());
   w->SetFormatIndex(aeDIF);
   EXPECT_TRUE(w->tsFormats()->TabVisible());
   EXPECT_FALSE(w->tsHeaderFooter()->TabVisible());

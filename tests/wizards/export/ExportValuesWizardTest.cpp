@@ -17,6 +17,7 @@
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
+#include "tests/wizards/export/ExportWizardTestSupport.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportOptionsPages.h"
@@ -48,17 +49,7 @@ std::string S(const QString &s) {
   return s.toStdString();
 }
 
-bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!condition()) {
-    if (guard.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
+using export_test::WaitUntil;
 
 // The standard output of a program; empty with `error` set when it fails.
 QByteArray RunProgram(const QString &program, const QStringList &args, QString &error) {
@@ -95,20 +86,10 @@ QByteArray ReadFile(const QString &name) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ExportValuesEnv : public ::testing::Test {
+class ExportValuesEnv : public export_test::ExportWizardFixture<TfmMyDataExport> {
 protected:
   void SetUp() override {
-    EnsureTestAppConsts();
-    Registry = std::make_unique<TRegistryFileScope>();
-    Server = std::make_unique<TMyServer>();
-    if (!ClassFactory()) {
-      Factory = std::make_unique<TMyClassFactory>();
-      SetClassFactory(Factory.get());
-    }
-    MyClassFactory()->DataExportWizard.Register<TfmMyDataExport>();
-    Settings = std::make_unique<TMyAppSettings>();
-    SetAppSettings(Settings.get());
-    SetShellSettings(std::make_unique<TAppShellSettings>());
+    ExportWizardFixture::SetUp();
     ASSERT_TRUE(tessaly::test::FindSandboxServer(Sandbox, WhyNot)) << S(WhyNot);
     Scratch = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
     Db = std::make_unique<TMyDatabase>();
@@ -123,21 +104,11 @@ protected:
     Db->setProperty("ExportDir", Dir.path());
   }
   void TearDown() override {
-    QList<QPointer<TfmCustomExport>> wizards;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *wizard = qobject_cast<TfmCustomExport *>(w))
-        wizards << wizard;
-    for (const QPointer<TfmCustomExport> &wizard : wizards)
-      if (wizard) {
-        wizard->WaitThread();
-        delete wizard.data();
-      }
+    // The wizards go first: a run may still read from the connection.
+    CloseWizards();
     if (Db)
       Db->Disconnect();
-    MyClassFactory()->DataExportWizard.Unregister();
-    SetAppSettings(nullptr);
-    if (Factory)
-      SetClassFactory(nullptr);
+    ExportWizardFixture::TearDown();
   }
   // The wizard on a table, the format chosen as the user chooses it.
   QPointer<TfmDataExport> Wizard(const QString &table, TAllowedExport type) {
@@ -163,10 +134,6 @@ protected:
                                       QStringLiteral("USE `%1`; %2").arg(Scratch->Name(), sql));
   }
 
-  std::unique_ptr<TRegistryFileScope> Registry;
-  std::unique_ptr<TMyServer> Server;
-  std::unique_ptr<TMyClassFactory> Factory;
-  std::unique_ptr<TMyAppSettings> Settings;
   tessaly::test::MySqlServer Sandbox;
   QString WhyNot;
   std::unique_ptr<tessaly::test::ScratchDatabase> Scratch;
