@@ -382,7 +382,8 @@ TEST_F(ExportWizardEnv, AStoppedRunEndsAtTheNextRecordAndSaysSo) {
 
 TEST_F(ExportWizardEnv, AnExportThatCannotStartFailsAndTheWizardStaysOpen) {
   // A run that works first: the failed one after it starts with a log of
-  // its own.
+  // its own (the wizard asks before it runs again).
+  TYesToDialogs yes;
   TPreparedWizard w(3);
   ASSERT_TRUE(w.Run());
   QCoreApplication::processEvents();
@@ -393,6 +394,7 @@ TEST_F(ExportWizardEnv, AnExportThatCannotStartFailsAndTheWizardStaysOpen) {
   w.Wizard->ExportEngine()->SetFileName(blocker + QStringLiteral("/sub/out.csv"));
   w.Wizard->cbCloseWizard()->setChecked(true);
   ASSERT_TRUE(w.Run());
+  EXPECT_EQ(yes.Asked, 1);
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   ASSERT_TRUE(w.Wizard);

@@ -73,7 +73,7 @@ TEST(ExportEngineTypes, TableGivesExtensionFilterCapabilitiesAndExporter) {
        "TOutfeed4ODS"},
       {aeODT, "odt", "OpenDocument Format Text", true, false, false, false, false, false,
        "TOutfeed4ODT"},
-      {aeDBF, "dbf", "DBF files", false, false, false, false, false, false, "TOutfeed4DBF"},
+      {aeDBF, "dbf", "DBF files", true, false, false, false, false, false, "TOutfeed4DBF"},
       {aeTXT, "txt", "Text files", true, true, true, true, true, true, "TOutfeed4ASCII"},
       {aeCSV, "csv", "CSV files", true, true, true, true, false, false, "TOutfeed4ASCII"},
       {aeRTF, "rtf", "RTF files", true, true, true, true, true, true, "TOutfeed4RTF"},

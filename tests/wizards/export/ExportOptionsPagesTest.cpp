@@ -209,7 +209,7 @@ TEST_F(ExportPagesEnv, EachTypeShowsItsPageAndTheBoxesEnableEachOther) {
   const PageCase pages[] = {{aeTXT, "tsASCII"}, {aeCSV, "tsASCII"}, {aeXML, "tsXML"},
                             {aeSQL, "tsSQL"},   {aeMDB, "tsMDB"},   {aeACCDB, "tsMDB"},
                             {aeODS, "tsODS"},   {aeODT, "tsODT"},   {aeRTF, "tsRTF"},
-                            {aeDOC, "tsRTF"},   {aeDBF, ""},        {aeDIF, ""}};
+                            {aeDOC, "tsRTF"},   {aeDBF, "tsDBF"},   {aeDIF, ""}};
   for (const PageCase &c : pages) {
     SCOPED_TRACE(int(c.Type));
     w->SetFormatIndex(c.Type);
