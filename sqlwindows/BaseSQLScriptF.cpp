@@ -155,7 +155,13 @@ void TfmBaseSQLScript::BuildWindow() {
   connect(save, &QAction::triggered, this, [this] { SaveScript(); });
   QAction *saveAs = add("aSaveAs", "Save Script as...", {}, nullptr);
   connect(saveAs, &QAction::triggered, this, [this] { SaveScriptAsDialog(); });
-  add("aSaveSharedScriptAs", "Save to Shared Scripts as...", {}, nullptr)->setEnabled(false);
+  // Always off in this window: shared scripts are saved from the explorer's
+  // Shared Scripts folder. Say so where the command shows.
+  QAction *saveShared = add("aSaveSharedScriptAs", "Save to Shared Scripts as...", {}, nullptr);
+  saveShared->setEnabled(false);
+  saveShared->setStatusTip(QStringLiteral(
+      "Not available in this window: create shared scripts in the explorer's Shared Scripts folder"));
+  saveShared->setToolTip(saveShared->statusTip());
   QAction *exec = add("aExecute", "Execute Script", QKeySequence(Qt::Key_F9), nullptr);
   connect(exec, &QAction::triggered, this, [this] {
     const bool sel = FsmmEdit->HasSelection() && ScriptOptions()->ExecuteSelText();
