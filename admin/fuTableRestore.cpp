@@ -370,14 +370,20 @@ void TfmTableRestore::ChooseTablesPage() {
   }
 }
 
-void TfmTableRestore::FillNonRegDatabaseList() {
-  FcbNonRegDBs->clear();
-  TMyHost host;
+// A host of its own for the server the connection page names, asking for
+// no login: the page holds it.
+void TfmTableRestore::SetUpHost(TMyHost &host) const {
   host.SetName(FfrmConnect->Host());
   host.SetPort(FfrmConnect->Port());
   host.SetLogin(FfrmConnect->Login());
   host.SetPassword(FfrmConnect->Password());
   host.SetLoginPrompt(false);
+}
+
+void TfmTableRestore::FillNonRegDatabaseList() {
+  FcbNonRegDBs->clear();
+  TMyHost host;
+  SetUpHost(host);
   try {
     host.Connect();
     TStringList names;
@@ -490,11 +496,7 @@ bool TfmTableRestore::TypedServerSupportsRestore(const QString &serviceName) {
   QString serverString;
   if (!features) {
     TMyHost host;
-    host.SetName(FfrmConnect->Host());
-    host.SetPort(FfrmConnect->Port());
-    host.SetLogin(FfrmConnect->Login());
-    host.SetPassword(FfrmConnect->Password());
-    host.SetLoginPrompt(false);
+    SetUpHost(host);
     try {
       host.Connect();
       features = host.SupportedFeatures();

@@ -9,6 +9,8 @@
 #include "admin/MyServiceF.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
+class TMyHost;
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -58,6 +60,7 @@ public:
   void LoadTableNames(const QString &fileName);
   void SaveTableNames(const QString &fileName) const;
   void FillNonRegDatabaseList();
+  void SetUpHost(TMyHost &host) const;
   void SetSupportedFeatures(TMySqlSupportedFeaturesPtr value) { FFeatures = std::move(value); }
 
   QString GetServiceProduct() const override { return QStringLiteral("MySQLRestoreService"); }
