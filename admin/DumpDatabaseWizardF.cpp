@@ -393,20 +393,30 @@ void TfmDumpDatabaseWizard::LoadTemplate(const QString &fileName) {
     Option(key)->setChecked(ini.ReadBool(options, key, o.Default));
   }
   // The template's choices replace the current ones when their pages are shown.
-  FTemplateDatabases = ReadNumberedNames(ini, QStringLiteral("Databases"), QStringLiteral("Count"),
-                                    QStringLiteral("Item%1"));
+  QStringList damaged;
+  const TCountedValues databases = ReadNumberedNames(ini, QStringLiteral("Databases"),
+                                                     QStringLiteral("Count"), QStringLiteral("Item%1"));
+  if (databases.Damaged)
+    damaged << QStringLiteral("Databases");
+  FTemplateDatabases = databases.Values;
   FTemplateTables.clear();
   FTemplateViews.clear();
   for (const QString &db : std::as_const(FTemplateDatabases)) {
-    FTemplateTables[db] =
+    const TCountedValues tables =
         ReadNumberedNames(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table%1"));
-    FTemplateViews[db] = ReadNumberedNames(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"));
+    const TCountedValues views =
+        ReadNumberedNames(ini, db, QStringLiteral("ViewsCount"), QStringLiteral("View%1"));
+    if ((tables.Damaged || views.Damaged) && !damaged.contains(db))
+      damaged << db;
+    FTemplateTables[db] = tables.Values;
+    FTemplateViews[db] = views.Values;
   }
   FTables->SetDatabases({});
   FViews->SetDatabases({});
   FUpdateSelectedDatabases = true;
   FUpdateSelectedObjects = true;
   UpdateButtons();
+  ShowDamagedTemplate(fileName, damaged);
 }
 
 void TfmDumpDatabaseWizard::UpdateButtons() {

@@ -490,7 +490,8 @@ void TfmLoadData::LoadTemplate(const QString &fileName) {
   (onServer || !FrbFileOnClient->isEnabled() ? FrbFileOnServer : FrbFileOnClient)->setChecked(true);
   const int type = ini.ReadInteger(file, QStringLiteral("LoadType"), int(LoadType()));
   (type == 1 ? FrbLoadXml : FrbLoadText)->setChecked(true);
-  FTemplateFields = ReadTemplateFields(ini);
+  const TCountedValues fields = ReadTemplateFields(ini);
+  FTemplateFields = fields.Values;
   const QString options = QStringLiteral("Options");
   SetFileFormat(ReadTemplateFileFormat(ini, FileFormat()));
   FedIgnoreLines->setValue(
@@ -503,6 +504,8 @@ void TfmLoadData::LoadTemplate(const QString &fileName) {
   if (pcWizard()->ActivePage() == FtsFields)
     LoadColumns();
   UpdateButtons();
+  if (fields.Damaged)
+    ShowDamagedTemplate(fileName, {QStringLiteral("Fields")});
 }
 
 void TfmLoadData::SaveTemplate(const QString &fileName) {

@@ -252,17 +252,22 @@ void TfmRestoreDatabaseDumpWizard::LoadTemplate(const QString &fileName) {
   // The template's choices replace the current ones when their pages are shown.
   FTemplateDatabases.clear();
   FTemplateTables.clear();
-  const int count = ini.ReadInteger(QStringLiteral("Databases"), QStringLiteral("Count"), 0);
-  for (const QString &ident :
-       NumberedIdents(ini, QStringLiteral("Databases"), QStringLiteral("Item"), QString(), count)) {
+  QStringList damaged;
+  const TCountedIdents databases = CountedIdents(ini, QStringLiteral("Databases"),
+                                                 QStringLiteral("Count"), QStringLiteral("Item"), QString());
+  if (databases.Damaged)
+    damaged << QStringLiteral("Databases");
+  for (const QString &ident : databases.Idents) {
     const QString db = ini.ReadString(QStringLiteral("Databases"), ident, QString());
     if (db.isEmpty())
       continue;
     FTemplateDatabases << db;
     QStringList tables;
-    const int tableCount = ini.ReadInteger(db, QStringLiteral("TablesCount"), 0);
-    for (const QString &tableIdent :
-         NumberedIdents(ini, db, QStringLiteral("Table"), QString(), tableCount)) {
+    const TCountedIdents tableIdents =
+        CountedIdents(ini, db, QStringLiteral("TablesCount"), QStringLiteral("Table"), QString());
+    if (tableIdents.Damaged)
+      damaged << db;
+    for (const QString &tableIdent : tableIdents.Idents) {
       const QString table = ini.ReadString(db, tableIdent, QString());
       if (!table.isEmpty())
         tables << table;
@@ -273,6 +278,7 @@ void TfmRestoreDatabaseDumpWizard::LoadTemplate(const QString &fileName) {
   FUpdateSelectedDatabases = true;
   FUpdateSelectedObjects = true;
   UpdateButtons();
+  ShowDamagedTemplate(fileName, damaged);
 }
 
 void TfmRestoreDatabaseDumpWizard::UpdateButtons() {

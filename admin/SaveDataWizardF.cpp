@@ -247,7 +247,8 @@ void TfmSaveDataWizard::LoadTemplate(const QString &fileName) {
   TfmMyServiceWizard::LoadTemplate(fileName);
   TMemIniFile ini(fileName);
   FcbFileName->setEditText(ReadTemplateDataFile(ini, fileName, FcbFileName->currentText()));
-  FTemplateFields = ReadTemplateFields(ini);
+  const TCountedValues fields = ReadTemplateFields(ini);
+  FTemplateFields = fields.Values;
   const QString options = QStringLiteral("Options");
   SetFileFormat(ReadTemplateFileFormat(ini, FileFormat()));
   FedLinesStartingBy->setText(
@@ -255,6 +256,8 @@ void TfmSaveDataWizard::LoadTemplate(const QString &fileName) {
   if (pcWizard()->ActivePage() == FtsFields)
     LoadColumns();
   UpdateButtons();
+  if (fields.Damaged)
+    ShowDamagedTemplate(fileName, {QStringLiteral("Fields")});
 }
 
 void TfmSaveDataWizard::SaveTemplate(const QString &fileName) {

@@ -276,9 +276,15 @@ void TfmTableBackup::LoadTemplate(const QString &fileName) {
   FchBackupAll->setChecked(
       ini.ReadBool(general, QStringLiteral("BackupAll"), FchBackupAll->isChecked()));
   FTemplateTableNames.clear();
-  if (!FchBackupAll->isChecked())
-    FTemplateTableNames = ReadTemplateTables(ini);
+  bool damaged = false;
+  if (!FchBackupAll->isChecked()) {
+    const TCountedValues tables = ReadTemplateTables(ini);
+    FTemplateTableNames = tables.Values;
+    damaged = tables.Damaged;
+  }
   UpdateButtons();
+  if (damaged)
+    ShowDamagedTemplate(fileName, {QStringLiteral("Tables")});
 }
 
 void TfmTableBackup::SaveTemplate(const QString &fileName) {

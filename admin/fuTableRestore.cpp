@@ -188,6 +188,8 @@ TfmTableRestore::TfmTableRestore(QWidget *owner) : TfmMyServiceWizard(owner) {
   FfrmTableFiles->SetExtentions({QStringLiteral("frm")});
   FfrmTableFiles->SetShowExt(false);
   FfrmTableFiles->SetImageIndex(TableImage);
+  FfrmTableFiles->dlFiles()->SetLeftCaption(QStringLiteral("Available tables"));
+  FfrmTableFiles->dlFiles()->SetRightCaption(QStringLiteral("Selected tables"));
   files->addWidget(FfrmTableFiles);
   FtsNotLoadFiles = new QWidget(FpcTables);
   FtsNotLoadFiles->setObjectName(QStringLiteral("tsNotLoadFiles"));
@@ -478,12 +480,13 @@ void TfmTableRestore::NextPage() {
     TManagerDatabase *chosen = GetSelectedComboDatabase(FcbRegDBs);
     if (!chosen)
       return;
+    // This lists the folder and selects a template's files on the tables
+    // page; listing the folder again would take them back.
     SetManagerDatabaseValue(chosen);
     const QString service = QStringLiteral("Restore Tables");
     if (Registered() ? !CheckBackupRestoreSupported(this, FFeatures, service)
                      : !TypedServerSupportsRestore(service))
       return;
-    ChooseTablesPage();
   }
   GoNext();
   FbuDel->setEnabled(!FtlTables->selectedItems().isEmpty());
@@ -567,13 +570,20 @@ void TfmTableRestore::LoadTemplate(const QString &fileName) {
     FfrmConnect->SetPort(QString::number(ini.ReadInteger(
         connection, QStringLiteral("Port"), FfrmConnect->Port().toInt())));
   }
-  FTemplateFiles = ReadTemplateTables(ini);
+  QStringList damaged;
+  const TCountedValues files = ReadTemplateTables(ini);
+  if (files.Damaged)
+    damaged << QStringLiteral("Tables");
+  FTemplateFiles = files.Values;
   FtlTables->clear();
-  const int count =
-      ini.ReadInteger(QStringLiteral("RemoteTables"), QStringLiteral("Item_Count"), 0);
-  for (const QString &ident : NumberedIdents(ini, QStringLiteral("RemoteTables"),
-                                             QStringLiteral("Item_"), QString(), count))
-    AddTableName(ini.ReadString(QStringLiteral("RemoteTables"), ident, QString()), false);
+  const QString remote = QStringLiteral("RemoteTables");
+  const TCountedIdents names =
+      CountedIdents(ini, remote, QStringLiteral("Item_Count"), QStringLiteral("Item_"), QString());
+  if (names.Damaged)
+    damaged << remote;
+  for (const QString &ident : names.Idents)
+    AddTableName(ini.ReadString(remote, ident, QString()), false);
+  ShowDamagedTemplate(fileName, damaged);
 }
 
 void TfmTableRestore::SaveTemplate(const QString &fileName) {

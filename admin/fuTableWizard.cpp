@@ -328,8 +328,11 @@ void TfmTableWizard::LoadTemplate(const QString &fileName) {
     if (QCheckBox *box = findChild<QCheckBox *>(QLatin1String(option.Name)))
       box->setChecked(
           ini.ReadBool(QStringLiteral("Options"), QLatin1String(option.Key), box->isChecked()));
-  FTemplateTables = ReadTemplateTables(ini);
+  const TCountedValues tables = ReadTemplateTables(ini);
+  FTemplateTables = tables.Values;
   UpdateButtons();
+  if (tables.Damaged)
+    ShowDamagedTemplate(fileName, {QStringLiteral("Tables")});
 }
 
 void TfmTableWizard::SaveTemplate(const QString &fileName) {

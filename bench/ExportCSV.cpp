@@ -1,7 +1,9 @@
 // Writing a server table to CSV: the text exporter over the MySQL dataset
 // (opened and read as a grid shows it), beside the server's own client
 // writing the same table with "mariadb -B -e 'SELECT ...' > file". The table has 10^6 rows
-// (TESSALY_BENCH_EXPORT_ROWS changes it; the smoke run uses 1000). Needs the
+// (TESSALY_BENCH_EXPORT_ROWS changes it; the smoke run uses 1000); a second
+// one, td, is the same with its amount a DECIMAL, exported with exact numbers
+// (the export wizard's default), beside the client's run over td. Needs the
 // sandbox server of scripts/test (TESSALY_TEST_MYSQL_*). The ratios printed
 // at the end are of the median times (--benchmark_repetitions), as the
 // machine is shared.
@@ -88,7 +90,11 @@ bool PrepareTable(QString &error) {
                                 "seq * 1.25, DATE '2020-01-01' + INTERVAL MOD(seq, 3000) DAY "
                                 "FROM `%1`.seq_1_to_%2")
                      .arg(kDatabase)
-                     .arg(RowCount()));
+                     .arg(RowCount())) &&
+          s.Exec(QStringLiteral("CREATE TABLE `%1`.td (id INT PRIMARY KEY, name VARCHAR(40), "
+                                "amount DECIMAL(14,2), d DATE) CHARACTER SET utf8mb4")
+                     .arg(kDatabase)) &&
+          s.Exec(QStringLiteral("INSERT INTO `%1`.td SELECT * FROM `%1`.t").arg(kDatabase));
       why = s.Error;
       state = ok ? 1 : 2;
     }
@@ -114,10 +120,14 @@ const char *const kExportNames[2] = {"CSV export, store mode", "CSV export, use 
 const char *const kRowWayNames[2] = {"CSV export through the export row, store mode",
                                      "CSV export through the export row, use mode"};
 const char *const kClientName = "mariadb -B";
+// The table with the DECIMAL column, exact numbers.
+const char *const kDecimalNames[2] = {"CSV export with a DECIMAL column, store mode",
+                                      "CSV export with a DECIMAL column, use mode"};
+const char *const kDecimalClientName = "mariadb -B, DECIMAL column";
 
 // The export of the dataset in store mode (the grid's default) or in use
 // mode without keeping the rows read (what an export of a whole table needs).
-void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false) {
+void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false, bool decimal = false) {
   QString error;
   if (!PrepareTable(error)) {
     state.SkipWithError(error.toUtf8().constData());
@@ -132,7 +142,7 @@ void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false) {
     query.SetDatabase(&s.Database);
     query.SetTransaction(&s.Transact);
     query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
-    query.SetSql(QStringLiteral("SELECT * FROM t"));
+    query.SetSql(decimal ? QStringLiteral("SELECT * FROM td") : QStringLiteral("SELECT * FROM t"));
     query.Open();
     TOutfeedDBDataSet source(&query);
     TOutfeed4ASCII exporter;
@@ -140,12 +150,15 @@ void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false) {
     exporter.SetExportType(etCSV);
     exporter.SetCSVComma(u',');
     exporter.SetFileName(kOutput);
+    exporter.Formats()->SetExactFloats(decimal);
     if (rowWay)
       exporter.OnGetExportText = [](TOutfeed4 *, int, QString &) {};
     exporter.Execute();
     rows += exporter.RecordCounter();
     query.Close();
-    measure.Done(state, rowWay ? kRowWayNames[useMode] : kExportNames[useMode]);
+    measure.Done(state, decimal  ? kDecimalNames[useMode]
+                        : rowWay ? kRowWayNames[useMode]
+                                 : kExportNames[useMode]);
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
   state.counters["bytes"] = double(QFileInfo(kOutput).size());
@@ -167,6 +180,15 @@ void BM_ExportCSVRowWayUseMode(benchmark::State &state) {
   ExportCSV(state, true, true);
 }
 BENCHMARK(BM_ExportCSVRowWayUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportCSVDecimal(benchmark::State &state) {
+  ExportCSV(state, false, false, true);
+}
+BENCHMARK(BM_ExportCSVDecimal)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ExportCSVDecimalUseMode(benchmark::State &state) {
+  ExportCSV(state, true, false, true);
+}
+BENCHMARK(BM_ExportCSVDecimalUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rows a grid already holds (the dataset opened in store mode once,
 // outside the measure) written to CSV: the export's own part of the run,
@@ -207,7 +229,8 @@ void BM_ExportCSVHeldRows(benchmark::State &state) {
 }
 BENCHMARK(BM_ExportCSVHeldRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ClientBatchOutput(benchmark::State &state) {
+// The client writing table (t or td), recorded as name.
+void ClientBatchOutput(benchmark::State &state, const QString &table, const char *name) {
   QString error;
   if (!PrepareTable(error)) {
     state.SkipWithError(error.toUtf8().constData());
@@ -225,22 +248,29 @@ void BM_ClientBatchOutput(benchmark::State &state) {
                  {QStringLiteral("-h"), qEnvironmentVariable("TESSALY_TEST_MYSQL_HOST"),
                   QStringLiteral("-P"), qEnvironmentVariable("TESSALY_TEST_MYSQL_PORT"),
                   QStringLiteral("-u"), qEnvironmentVariable("TESSALY_TEST_MYSQL_USER"),
-                  QStringLiteral("-B"), QStringLiteral("-e"), QStringLiteral("SELECT * FROM t"),
-                  kDatabase});
+                  QStringLiteral("-B"), QStringLiteral("-e"),
+                  QStringLiteral("SELECT * FROM ") + table, kDatabase});
     if (!client.waitForFinished(-1) || client.exitCode() != 0) {
       state.SkipWithError("the mariadb client failed");
       return;
     }
     rows += RowCount();
-    measure.Done(state, kClientName);
+    measure.Done(state, name);
     // The client's own peak memory (the largest of any child so far).
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    bench::Measure::Figures()[kClientName].peakMb = double(usage.ru_maxrss) / 1024.0;
+    bench::Measure::Figures()[name].peakMb = double(usage.ru_maxrss) / 1024.0;
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
+void BM_ClientBatchOutput(benchmark::State &state) {
+  ClientBatchOutput(state, QStringLiteral("t"), kClientName);
+}
 BENCHMARK(BM_ClientBatchOutput)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ClientBatchOutputDecimal(benchmark::State &state) {
+  ClientBatchOutput(state, QStringLiteral("td"), kDecimalClientName);
+}
+BENCHMARK(BM_ClientBatchOutputDecimal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -254,6 +284,8 @@ int main(int argc, char **argv) {
   for (const char *name : kRowWayNames)
     bench::printRatio(name, kClientName);
   bench::printRatio(kHeldRowsName, kClientName);
+  for (const char *name : kDecimalNames)
+    bench::printRatio(name, kDecimalClientName);
   // With a server at hand, a table that could not be made is a failure.
   QString error;
   const bool failed =

@@ -1,6 +1,7 @@
 // A table through the export wizard's engine on a worker thread, as a run
 // of the data export wizard does it (its own session, the rows streamed
-// from the server, the engine's copy of the settings), to CSV and to XLSX,
+// from the server unless the run reads them twice, the engine's copy of the
+// settings), to CSV and to XLSX,
 // beside the server's own client writing the same rows with
 // "mariadb -B -e 'SELECT ...'". The ratios printed at the end give the time
 // and peak memory of each against the client.
@@ -45,7 +46,9 @@ void EngineRun(benchmark::State &state, TAllowedExport type, const char *name) {
         TZMySqlQuery query;
         query.SetDatabase(&session.database);
         query.SetTransaction(&session.transact);
-        query.SetExtraOptions(MyOpt(moDontCacheRecords));
+        // The wizard's source: the rows streamed unless the run reads them twice.
+        query.SetExtraOptions(engine.ReadsRowsTwice() ? MyOpt(moStoreResult)
+                                                      : MyOpt(moDontCacheRecords));
         query.SetSql(QStringLiteral("SELECT * FROM t"));
         query.Open();
         engine.SetDataSet(&query);

@@ -554,8 +554,8 @@ void TnewMyCompareOptions::Assign(TPersistent *source) {
   }
 }
 
-void TnewMyCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &section) {
-  TdbcCompareOptions::LoadFromIniFile(ini, section);
+QStringList TnewMyCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &section) {
+  const QStringList damaged = TdbcCompareOptions::LoadFromIniFile(ini, section);
   if (TdbcCompareOptionsCollection *users = GetItem(otUserList)) {
     const QString s = users->FixedName();
     if (!ini->ValueExists(s, s + QStringLiteral("Enabled")))
@@ -569,6 +569,7 @@ void TnewMyCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &s
     FCutDescriptionsLen = 50;
   FDisableAutoincrement = ini->ReadBool(section, QStringLiteral("DisableAutoincrement"), true);
   FDropSurplusAccounts = ini->ReadBool(section, QStringLiteral("DropSurplusAccounts"), false);
+  return damaged;
 }
 
 void TnewMyCompareOptions::SaveToIniFile(TCustomIniFile *ini, const QString &section) {

@@ -65,7 +65,7 @@ public:
   bool IsObjectTypeEnabledByDefault(TdbcObjectType kind) const override;
   void Assign(TPersistent *source) override;
   // A file without the user kind's switch leaves accounts off.
-  void LoadFromIniFile(TCustomIniFile *ini, const QString &section) override;
+  QStringList LoadFromIniFile(TCustomIniFile *ini, const QString &section) override;
   void SaveToIniFile(TCustomIniFile *ini, const QString &section) override;
 
 private:

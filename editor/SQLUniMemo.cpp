@@ -2467,7 +2467,15 @@ void TSQLUniMemo::FormatSQL() {
   beginUndoAction();
   if (hasSelectedText()) {
     const int start = SelStart();
-    const int column = start - PosOfLine(LineOfPos(start));
+    // The column the selection starts at on screen: the formatter's lines
+    // after the first line up under it, tabs before it as wide as the
+    // formatter counts them.
+    const int line = LineOfPos(start);
+    const QString before = LineText(line).left(start - PosOfLine(line));
+    const int tab = FFormatter->TabSpaces();
+    int column = 0;
+    for (const QChar c : before)
+      column = c == QLatin1Char('\t') ? (column / tab + 1) * tab : column + 1;
     FFormatter->SetText(selectedText());
     const QString formatted = FFormatter->GetFormattedText(column);
     replaceSelectedText(formatted);

@@ -66,7 +66,6 @@ void TfmBaseDBExplorer::aRenameObjectExecute() {
   QString name = database && eo->Database() ? eo->Database()->Name() : eo->Name();
   if (!PromptNewObjectName(Server()->GetObjectName(node->ImageIndex()), name))
     return;
-  node->SetText(name);
   try {
     MainTreeEdited(tree, node, name);
   } catch (...) {

@@ -21,6 +21,7 @@
 #include "explorer/ExplorerFavorites.h"
 #include "explorer/ExplorerNode.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -448,6 +449,9 @@ void TfmBaseDBExplorer::MainTreeExpanded(TExplorerTree *tree, TTreeListNode *nod
 }
 
 void TfmBaseDBExplorer::MainTreeDeletion(TTreeListNode *node) {
+  if (FPendingRename.Node &&
+      (FPendingRename.Node == node || FPendingRename.Node->HasAsParent(node)))
+    FPendingRename = {};
   if (node == FHintedNode) {
     FHintedNode = nullptr;
     FMainTreeHint.clear();
@@ -679,7 +683,7 @@ void TfmBaseDBExplorer::MainTreeEdited(TExplorerTree *tree, TTreeListNode *node,
   if (tree->FocusedNode() != node)
     tree->SetFocusedNode(node);
   SetCurrentTree(tree);
-  RenameNodeInPlace();
+  RenameNodeInPlace(text);
   FObjSignature.clear();
 }
 
@@ -694,13 +698,12 @@ int TfmBaseDBExplorer::CountSiblingsNamed(TTreeListNode *node, const QString &ca
   return count;
 }
 
-bool TfmBaseDBExplorer::RenameNodeInPlace() {
+bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   TExplorerTree *tree = CurrentTree();
   TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
   TExplorerObject *eo = NodeObject(node);
   if (!eo)
     return false;
-  const QString caption = node->Text();
   if (caption == FOldObjName)
     return false;
   if (caption.isEmpty()) {
@@ -711,6 +714,8 @@ bool TfmBaseDBExplorer::RenameNodeInPlace() {
   }
   const int image = node->ImageIndex();
   if (OneOf(image, {8, 187, 224})) {
+    // Nothing on the server: the caption is the name.
+    node->SetText(caption);
     if (CountSiblingsNamed(node, caption, image) < 2) {
       ApplyNodeRename(node, caption, FOldObjName);
       if (GetNodeCategory(node) == 187)
@@ -747,6 +752,8 @@ bool TfmBaseDBExplorer::RenameNodeInPlace() {
   const QString oldName = object->Name();
   auto oldEO = TExplorerObject::MakeClone(eo);
   try {
+    FChangeTimer->stop();
+    const QScopedValueRollback renaming(FRenamingObject, true);
     RenameMetaObject(object, newName);
   } catch (const std::exception &) {
     const std::exception_ptr error = std::current_exception();
@@ -779,7 +786,7 @@ bool TfmBaseDBExplorer::RenameNodeInPlace() {
   else if (kind == enkSubItem)
     newCaption = eo->Name();
   else if (eo->ObjType() == eoDatabase)
-    newCaption = node->Text();
+    newCaption = caption;
   else
     newCaption = eo->GetExplorerNodeText();
   ApplyNodeRename(node, newCaption, FOldObjName);

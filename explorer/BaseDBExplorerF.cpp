@@ -30,13 +30,70 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 TfmBaseDBExplorer *GExplorer = nullptr;
+
+// A node's place in its tree by the captions and images from the top, so
+// that it is found again after the tree's top levels were rebuilt.
+QString NodePlace(const TTreeListNode *node) {
+  QString place;
+  for (; node && node->Parent(); node = node->Parent())
+    place.prepend(QString::number(node->ImageIndex()) + QLatin1Char(':') + node->Text() +
+                  QChar(0x1f));
+  return place;
+}
+
+// What the user left open and selected in a tree.
+struct TTreeLook {
+  QSet<QString> Expanded;
+  QString Focused;
+  QStringList Selected;
+};
+
+TTreeLook TakeTreeLook(const TTreeList *tree) {
+  TTreeLook look;
+  for (TTreeListNode *node = tree->Root()->GetFirstChild(); node; node = node->GetNext())
+    if (tree->isExpanded(tree->Model()->IndexOf(node)))
+      look.Expanded.insert(NodePlace(node));
+  look.Focused = NodePlace(tree->FocusedNode());
+  for (TTreeListNode *node : tree->SelectedNodes())
+    look.Selected << NodePlace(node);
+  return look;
+}
+
+void RestoreTreeLook(TTreeList *tree, const TTreeLook &look) {
+  TTreeListNode *focused = nullptr;
+  QList<TTreeListNode *> selected;
+  for (TTreeListNode *node = tree->Root()->GetFirstChild(); node; node = node->GetNext()) {
+    const QString place = NodePlace(node);
+    const QModelIndex index = tree->Model()->IndexOf(node);
+    if (look.Expanded.contains(place) && !tree->isExpanded(index)) {
+      // A node below a folded one keeps its mark, but the rebuilt view forgot it.
+      if (node->Expanded())
+        tree->setExpanded(index, true);
+      else
+        node->SetExpanded(true);
+    }
+    if (!look.Focused.isEmpty() && place == look.Focused)
+      focused = node;
+    if (look.Selected.contains(place))
+      selected << node;
+  }
+  if (!focused)
+    return;
+  tree->ClearSelectionOfNodes();
+  tree->SetFocusedNode(focused);
+  for (TTreeListNode *node : selected)
+    tree->SelectNode(node, true);
+}
 
 } // namespace
 
@@ -398,10 +455,19 @@ void TfmBaseDBExplorer::BindTree(TExplorerTree *tree) {
     MainTreeEditing(tree, node, allow);
   };
   tree->OnEdited = [this, tree](TTreeListNode *node, int, const QString &text, bool &accept) {
-    // The rename decides the caption itself (also when it puts the old one back).
+    // The rename decides the caption itself (also when it puts the old one
+    // back). It runs once the in-place editor has closed, so that while its
+    // commit asks the tree shows the name the server has.
     accept = false;
-    node->SetText(text);
-    MainTreeEdited(tree, node, text);
+    FPendingRename = {tree, node, text};
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const TPendingRename pending = std::exchange(FPendingRename, {});
+          if (pending.Tree && pending.Node)
+            MainTreeEdited(pending.Tree, pending.Node, pending.Text);
+        },
+        Qt::QueuedConnection);
   };
   tree->OnNodeFreed = [this](TTreeListNode *node) { MainTreeDeletion(node); };
   connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
@@ -875,7 +941,15 @@ void TfmBaseDBExplorer::ShowInspector(bool visible) {
     if (docked && ExplorerWindowLinks().ShowExplorerPanel)
       ExplorerWindowLinks().ShowExplorerPanel(false);
   }
+  // Hidden and shown again, the tree is as the user left it: the same
+  // folders open, the same nodes focused and selected.
+  QList<TTreeLook> looks;
+  for (int i = 0; i < GetTreeListCount(); ++i)
+    looks << (GetTreeLists(i) ? TakeTreeLook(GetTreeLists(i)) : TTreeLook());
   FillObjectsTree();
+  for (int i = 0; i < GetTreeListCount() && i < looks.size(); ++i)
+    if (TExplorerTree *tree = GetTreeLists(i))
+      RestoreTreeLook(tree, looks.at(i));
 }
 
 void TfmBaseDBExplorer::resizeEvent(QResizeEvent *event) {

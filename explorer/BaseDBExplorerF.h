@@ -773,7 +773,9 @@ public:
   virtual void ShowObjectDetails(TTreeListNode *node) = 0;
   virtual bool ReloadObjectsOnRefresh() { return false; }
   virtual void RenameMetaObject(TMetaNamedItem *object, const QString &newName);
-  virtual bool RenameNodeInPlace();
+  // Renames the focused node's object to caption; the node shows the new
+  // name only once the server has it.
+  virtual bool RenameNodeInPlace(const QString &caption);
   // Closes the objects' windows, marks them for drop and commits; false
   // when nothing was marked or the commit was declined (the nodes stay).
   virtual bool DropNodeObjects(const QList<TTreeListNode *> &list, TManagerDatabase *db,
@@ -1116,6 +1118,12 @@ protected:
   QSet<TManagerDatabase *> FConnectingDatabases;
   QSet<TManagerDatabase *> FClosingDatabases;
   QString FEditStartText;
+  // A name typed in place, renamed once the in-place editor has closed.
+  struct TPendingRename {
+    QPointer<TExplorerTree> Tree;
+    TTreeListNode *Node = nullptr;
+    QString Text;
+  } FPendingRename;
   int FAssistantKindTag = 0;
   int FCreateButtonKind = -1;
   int FNavPaneMaxVisibleGroups = -1;
@@ -1191,6 +1199,9 @@ private:
   TBar *FSearchPanel = nullptr;
   TActionList *FActionList = nullptr;
   QTimer *FChangeTimer = nullptr;
+  // Set while a rename runs on the server: the object's metadata already has
+  // the new name, the node still the old one, so the details wait.
+  bool FRenamingObject = false;
   QTimer *FRefresh = nullptr;
   std::unique_ptr<TTabItem> FWindowListTab;
   std::unique_ptr<TExplorerFavorites> FFavorites;

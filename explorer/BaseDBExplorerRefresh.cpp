@@ -53,6 +53,11 @@ void TfmBaseDBExplorer::ChangeTimerTimer() {
   FChangeTimer->stop();
   if (QCoreApplication::closingDown())
     return;
+  if (FRenamingObject) {
+    // The node's name is not the object's yet: looked up now it would seem gone.
+    FChangeTimer->start();
+    return;
+  }
   if (TBaseServer *server = Server())
     if (TMetaRepository *repository = server->Repository())
       repository->Databases()->RefreshActiveCount();

@@ -96,6 +96,8 @@ TfmBaseDBDependObject::TfmBaseDBDependObject(QWidget *owner) : TfmBaseDBDepend(o
   connect(FaSaveDesc, &QAction::triggered, this, [this] { SaveDescription(false); });
   connect(FaRefreshObject, &QAction::triggered, this,
           &TfmBaseDBDependObject::aRefreshObjectExecute);
+  // F5 is Toggle Breakpoint in the window's SQL editors: there it is theirs.
+  KeyByPreview(FaRefreshObject);
 
   FnbiRefreshObject =
       NavBar()->CreateItem(QStringLiteral("Refresh"), QStringLiteral("nbiRefreshObject"));

@@ -79,11 +79,21 @@ TEditFrame::TEditFrame(QWidget *Parent) : TBaseEditFrame(Parent) {
     if (dmGlobal() && dmGlobal()->Hooks().ShowObjectByName)
       dmGlobal()->Hooks().ShowObjectByName(db, Name);
   };
-  // Format SQL lays the text out with the formatter options of the settings.
-  smmEdit()->OnReadFormatterParams = [](QObject *Formatter) {
+  // Format SQL lays the text out with the formatter options of the settings,
+  // lines broken at the editor's right margin, tabs as wide as the editor's
+  // tab stops say and indents written with tabs when the editor's are.
+  smmEdit()->OnReadFormatterParams = [this](QObject *Formatter) {
     auto *formatter = qobject_cast<TSQLFormat *>(Formatter);
-    if (TBaseAppSettings *settings = GetAppSettings(); settings && formatter)
+    if (!formatter)
+      return;
+    if (TBaseAppSettings *settings = GetAppSettings())
       settings->Formatter()->AssignToFormatter(formatter);
+    formatter->SetRightBorder(smmEdit()->RightEdge());
+    bool number = false;
+    const TEditorProperties *editor = EditorProperties();
+    const int tab = editor ? editor->General()->TabStops().trimmed().toInt(&number) : 0;
+    formatter->SetTabSpaces(number && tab > 0 ? tab : 4);
+    formatter->SetUseTabs(editor && editor->General()->TabMode() == tmTabChar);
   };
   smmEdit()->OnBookmarkHint = [](int Bookmark) {
     return GetMessageString(QStringLiteral("sBookmark"), QStringLiteral("Bookmark")) +

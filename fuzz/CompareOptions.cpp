@@ -1,6 +1,7 @@
 // The compare options file of any bytes, read into the options of a MySQL
 // comparison: it loads what it can, bounded by what the file holds, and the
-// options written from it read back to the same options.
+// options written from it read back to the same options, with no damaged
+// exclude list.
 
 #include "compare/MyDatabaseComparer.h"
 #include "compare/engine/MyCompareResStrs.h"
@@ -41,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   TMemIniFile out(none);
   const QString written = Written(options, out);
   TnewMyCompareOptions again;
-  again.LoadFromIniFile(&out, kSection);
+  const QStringList damaged = again.LoadFromIniFile(&out, kSection);
+  fuzz::Check(damaged.isEmpty(), "written compare options read back damaged",
+              damaged.join(QStringLiteral(", ")) + QStringLiteral("\n") + written);
   TMemIniFile out2(none);
   fuzz::Check(Written(again, out2) == written, "compare options read back differently", written);
   return 0;

@@ -3,10 +3,9 @@
 // option byte picks). An error is placed inside the text, and a statement
 // the pages read is written as a text that is read again.
 //
-// With TESSALY_FUZZ_STRICT set, the written text must also read back whole
-// and be written the same again. Broken statements the parser takes (an
-// operator without its operand, words run together with control
-// characters) still fail that within a minute, so CI runs without it.
+// With TESSALY_FUZZ_STRICT set (as CI runs it), the written text must also
+// read back whole and be written the same again: the builder writes a
+// statement with its meaning or refuses it.
 
 #include "querybuilder/core/QBMySQLParser.h"
 #include "querybuilder/core/QBPageList.h"

@@ -1,6 +1,9 @@
 // The SQL formatter in several option sets: it never changes the tokens of
 // the text (only blanks, line breaks and the letter case of words), so a
-// formatted statement means what the original meant.
+// formatted statement means what the original meant. With
+// TESSALY_FUZZ_STRICT set, its layout must keep them too: the formatter
+// gives back the text as it stood when its layout would change them, which
+// hides the fault from the user but is one all the same.
 
 #include "sqllang/SQLFormat.h"
 #include "sqllang/uTokenizer.h"
@@ -23,7 +26,7 @@ QStringList significantTokens(const QString &sql) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   fuzz::TInput in(Data, Size);
-  const uint8_t a = in.Byte(), b = in.Byte(), c = in.Byte();
+  const uint8_t a = in.Byte(), b = in.Byte(), c = in.Byte(), d = in.Byte(), t = in.Byte();
   const QString text = in.Text();
   TSQLFormat formatter;
   formatter.SetCaseReservedWord(TCaseWord(a & 3));
@@ -33,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
   formatter.SetOptionInLine(TInLineOptions(c & 1 ? 0x3fff : (c & 2 ? 0x0101 : 0)));
   formatter.SetOptionCRLFFirstElement(TCRLFFirstElementOptions(c & 4 ? 0x3fff : 0));
   formatter.SetListIndent(c >> 4);
+  formatter.SetRightBorder(d % 100); // 0: no border
+  formatter.SetTabSpaces((t & 7) + 1);
+  formatter.SetUseTabs(t & 8);
   formatter.SetText(text);
   const QString out = formatter.GetFormattedText(a >> 6);
   const QStringList before = significantTokens(text), after = significantTokens(out);
@@ -45,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
         QStringLiteral("token %1: [%2] became [%3]\n").arg(i).arg(before.value(i), after.value(i)) +
             text + QStringLiteral("\n->\n") + out);
   }
+  static const bool strict = qEnvironmentVariableIsSet("TESSALY_FUZZ_STRICT");
+  if (strict && formatter.LayoutRefused())
+    fuzz::Fail("the layout keeps the tokens", text);
   formatter.FormatSelection(text, b, c);
+  if (strict && formatter.LayoutRefused())
+    fuzz::Fail("the layout of a selection keeps the tokens",
+               QStringLiteral("from %1, %2 characters\n").arg(b).arg(c) + text);
   return 0;
 }

@@ -3,7 +3,8 @@
 // service template. Each loads what the file holds, its counts bounded by
 // the items there, and what it loads is saved and loaded again to the same
 // choices, up to what an INI value cannot hold (blanks and control
-// characters round it, one pair of enclosing quotes, line breaks).
+// characters round it, one pair of enclosing quotes, line breaks); the
+// saved template reads back with no damaged count.
 
 #include "admin/services/DataWizardRules.h"
 #include "admin/services/ServiceWizardRules.h"
@@ -51,12 +52,14 @@ void SettingsTemplate(const QString &file, const QString &other) {
               "the options read back otherwise");
   fuzz::Check(back.Databases == ReadBack(read.Databases), "the databases read back otherwise",
               Joined(read.Databases) + QStringLiteral("\n---\n") + Joined(back.Databases));
+  fuzz::Check(back.DamagedSections.isEmpty(), "a saved template reads back damaged",
+              Joined(back.DamagedSections));
 }
 
 void DataTemplate(const QString &file, const QString &other) {
   TMemIniFile ini(file);
   const QString dataFile = ReadTemplateDataFile(ini, file, QStringLiteral("current"));
-  const QStringList fields = ReadTemplateFields(ini);
+  const QStringList fields = ReadTemplateFields(ini).Values;
   const TDataFileFormat format = ReadTemplateFileFormat(ini, TDataFileFormat());
   {
     TMemIniFile out(other);
@@ -68,8 +71,10 @@ void DataTemplate(const QString &file, const QString &other) {
   TMemIniFile back(other);
   fuzz::Check(ReadTemplateDataFile(back, other, QStringLiteral("current")) == ReadBack(dataFile),
               "the data file reads back otherwise", dataFile);
-  fuzz::Check(ReadTemplateFields(back) == ReadBack(fields), "the fields read back otherwise",
+  const TCountedValues fieldsBack = ReadTemplateFields(back);
+  fuzz::Check(fieldsBack.Values == ReadBack(fields), "the fields read back otherwise",
               Joined(fields));
+  fuzz::Check(!fieldsBack.Damaged, "saved fields read back damaged", Joined(fields));
   const TDataFileFormat again = ReadTemplateFileFormat(back, TDataFileFormat());
   fuzz::Check(again.FieldsTerminatedBy == ReadBack(format.FieldsTerminatedBy) &&
                   again.FieldsEnclosedBy == ReadBack(format.FieldsEnclosedBy) &&
@@ -87,7 +92,7 @@ void ServiceTemplate(const QString &file, const QString &other) {
     // a template of another service or none at all: refused with its message
   }
   TMemIniFile ini(file);
-  const QStringList tables = ReadTemplateTables(ini);
+  const QStringList tables = ReadTemplateTables(ini).Values;
   {
     TMemIniFile out(other);
     WriteServiceTemplateHeader(out, product, {QStringLiteral("comment")});
@@ -96,8 +101,10 @@ void ServiceTemplate(const QString &file, const QString &other) {
   }
   CheckServiceTemplateFile(other, product);
   TMemIniFile back(other);
-  fuzz::Check(ReadTemplateTables(back) == ReadBack(tables), "the tables read back otherwise",
+  const TCountedValues tablesBack = ReadTemplateTables(back);
+  fuzz::Check(tablesBack.Values == ReadBack(tables), "the tables read back otherwise",
               Joined(tables));
+  fuzz::Check(!tablesBack.Damaged, "saved tables read back damaged", Joined(tables));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 # Writes the seed inputs of the fuzz programs into fuzz/seeds/<program>/:
 # texts taken from the tests, each behind the option bytes its program reads
 # first. Run again after changing this file; the fuzzers grow their own
-# corpora from these elsewhere (see scripts/fuzz).
+# corpora from these elsewhere (see scripts/fuzz). The seeds written here are
+# named "gen-..." and only those are replaced: seeds of any other name (files
+# made by hand or by another program, such as the diagrams and documents)
+# stay as they are.
 import os
-import shutil
 import io
 import struct
 import zipfile
@@ -146,11 +148,29 @@ DECODE = [
 ]
 
 
+GENERATED = "gen-"
+
+
 def write(program, name, data):
     folder = os.path.join(ROOT, program)
     os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, name), "wb") as f:
+    with open(os.path.join(folder, GENERATED + name), "wb") as f:
         f.write(data)
+
+
+def remove_generated():
+    """Removes the seeds an earlier run wrote, and the folders left empty."""
+    if not os.path.isdir(ROOT):
+        return
+    for program in os.listdir(ROOT):
+        folder = os.path.join(ROOT, program)
+        if not os.path.isdir(folder):
+            continue
+        for name in os.listdir(folder):
+            if name.startswith(GENERATED):
+                os.remove(os.path.join(folder, name))
+        if not os.listdir(folder):
+            os.rmdir(folder)
 
 
 def text(s):
@@ -206,15 +226,29 @@ def compound_file(streams):
     return header + b"".join(sectors)
 
 
+# Statements longer than a line, for the formatter's right border.
+LONG_CONDITIONS = [
+    "select customer_id, first_name, last_name from customer where store_id = 1 and active = 1 "
+    "and create_date > '2006-01-01' or (email like '%@x' and not (a between 1 and 2 or b in (1, 2, 3)))",
+    "select a from t1 join t2 on t1.id = t2.id and t1.kind = t2.kind left join t3 on t3.a = t2.a "
+    "or t3.b = -1 where x in (select y from u where z = 1 and w = 2) group by a having count(*) > 1 "
+    "and sum(b) < 10",
+    "select case when a and b then 1 when c or d then 2 end, concat(a, ' and ', b) from t "
+    "where a = 1--1 and b = 'x' /* and */ and c = `and or` -- tail\n and d = 2",
+]
+
+
 def main():
-    if os.path.isdir(ROOT):
-        shutil.rmtree(ROOT)
+    remove_generated()
     for i, s in enumerate(SCRIPTS):
         write("ScriptSplitter", "script%02d" % i, bytes([i * 37 % 256, 0 if i % 2 else 7]) + text(s))
     for i, s in enumerate(SCRIPTS + QUERIES):
         write("SqlTokenizer", "sql%02d" % i, bytes([i * 11 % 256, i % 16]) + text(s))
-    for i, s in enumerate(QUERIES + SCRIPTS[4:8]):
-        write("SqlFormatter", "sql%02d" % i, bytes([i * 29 % 256, i * 13 % 64, i * 7 % 256]) + text(s))
+    # option bytes: cases and placement, switches, clause sets and indent,
+    # right border (0: none), tab width and tabs
+    for i, s in enumerate(QUERIES + SCRIPTS[4:8] + LONG_CONDITIONS):
+        write("SqlFormatter", "sql%02d" % i,
+              bytes([i * 29 % 256, i * 13 % 64, i * 7 % 256, i * 17 % 100, i * 5 % 16]) + text(s))
     for i, s in enumerate(ROUTINES):
         write("RoutineParser", "routine%02d" % i, text(s))
     for i, s in enumerate(FILTERS):
@@ -423,6 +457,45 @@ def main():
         "[Import\\FieldFormats\\Item0\\Item0]\r\nTextToFind=a\r\nReplaceWith=b\r\n"))
     write("ImportTemplate", "legacy", text(
         "[FIRST_STEP]\nFileName=in.txt\nImportType=5\n[TXT_MAP]\nid=0;3\nname=3;10\n"))
+
+    # The byte reader of XML parts: content.xml parts read as it reads them
+    # and parts it leaves to the parser, behind the block size byte.
+    def content(body, prolog=b'<?xml version="1.0" encoding="UTF-8"?>\r\n'):
+        return (prolog + b'<office:document-content xmlns:office="urn:o" xmlns:table="urn:t" '
+                b'xmlns:text="urn:x"><office:body><office:spreadsheet>' + body +
+                b'</office:spreadsheet></office:body></office:document-content>\n')
+    byte_parts = [
+        ("tables", 127, content(
+            b'<table:table table:name="A&amp;B"><table:table-row table:number-rows-repeated="2">'
+            b'<table:table-cell table:number-columns-spanned="2" table:number-rows-spanned="2">'
+            b'<text:p>a<text:s text:c="3"/>b<text:tab/>c<text:line-break/><text:span>d</text:span>'
+            b'</text:p><text:p/><office:annotation><text:p>n</text:p></office:annotation>'
+            b'</table:table-cell><table:covered-table-cell table:number-columns-repeated="3"/>'
+            b'</table:table-row></table:table>')),
+        ("markup", 6, content(
+            b'<!-- c --><table:table table:name=\'x "y"\tz\r\nw\'>\r\n  <table:table-row>'
+            b'<table:table-cell><text:p>&#233;&#x41;&lt;&gt;&quot;&apos;<!-- <a> --><![CDATA[<a> & b]]>'
+            b'<![CDATA[]]>\r\nz</text:p></table:table-cell></table:table-row><?pi data?></table:table>')),
+        ("prefixes", 200, content(
+            b'<t:table xmlns:t="urn:t" t:name="n"><t:table-row><t:table-cell><p xmlns="urn:d">'
+            b'\xc3\xa9\xe6\xbc\xa2\xf0\x9f\x98\x80</p></t:table-cell></t:table-row></t:table>'
+            b'<table:table table:is-sub-table="true"><table:table-row><table:table-cell>'
+            b'<table:table table:name="in"/></table:table-cell></table:table-row></table:table>',
+            prolog=b'\xef\xbb\xbf<?xml version="1.0" encoding="UTF-8" standalone="yes"?>')),
+        ("doctype", 0, b'<?xml version="1.0"?><!DOCTYPE d [<!ENTITY e "x">]><d>&e;</d>'),
+        ("latin1", 20, b'<?xml version="1.0" encoding="ISO-8859-1"?><d a="\xe9">\xe9</d>'),
+        ("undeclared", 3, content(b'<q:table q:name="x"/>')),
+        ("mismatched", 1, content(b'<table:table><text:p></table:table></text:p>')),
+        ("cut", 64, content(b'<table:table table:name="x">')[:-30]),
+        ("cdata-cr", 9, content(b'<text:p><![CDATA[a\r\nb\rc]]></text:p>')),
+        ("ns-reference", 2, content(b'<u:table xmlns:u="u&amp;v" u:name="x"/>')),
+    ]
+    # Parts built from steps (0xFF first): elements, ends, texts, sections
+    # of text, comments, processing instructions.
+    byte_parts += [("built", 40, b"\xff" + bytes(range(256))),
+                   ("built-nested", 3, b"\xff" + bytes([0, 8, 3, 16, 11, 5, 2, 25, 6, 2, 7, 48, 4]))]
+    for name, block, part in byte_parts:
+        write("XmlByteReader", name, bytes([block]) + part)
 
 
 if __name__ == "__main__":

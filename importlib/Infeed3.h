@@ -88,6 +88,8 @@ public:
   int IndexOf(const TInfeedCol *Col) const;
   TInfeedCol *ColByName(const QString &Name) const;
   void SetValue(const QString &AName, const QString &AValue, bool AIsBinary);
+  // SetValue of the column at Index (as the name hash gives it).
+  void SetValueAt(int Index, const QString &AValue, bool AIsBinary);
   void ClearValues();
   void Delete(int Index);
   void Clear();

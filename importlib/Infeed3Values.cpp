@@ -51,9 +51,15 @@ TInfeedCol *TInfeedRow::ColByName(const QString &Name) const {
 
 void TInfeedRow::SetValue(const QString &AName, const QString &AValue, bool AIsBinary) {
   std::intptr_t index = -1;
-  if (!FMapNameIdxHash.TryGetValue(AName, index) || index < 0 || index >= Count())
+  if (!FMapNameIdxHash.TryGetValue(AName, index))
     return;
-  TInfeedCol *col = FItems[static_cast<size_t>(index)].get();
+  SetValueAt(int(index), AValue, AIsBinary);
+}
+
+void TInfeedRow::SetValueAt(int Index, const QString &AValue, bool AIsBinary) {
+  if (Index < 0 || Index >= Count())
+    return;
+  TInfeedCol *col = FItems[static_cast<size_t>(Index)].get();
   if (AIsBinary && FOwner && FOwner->DecodeBase64Blobs()) {
     // One character per decoded byte, so that every byte reaches the field.
     col->FValue = QString::fromLatin1(QByteArray::fromBase64(AValue.toLatin1()));

@@ -101,6 +101,9 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   FaSaveDescriptionToFile = add("aSaveDescriptionToFile", "Save Description to File...");
   FaCopyDescToClipboard = add("aCopyDescToClipboard", "Copy Description to Clipboard");
   ApplyGlobalShortcuts(FalObject);
+  // Ctrl+I is Incremental Search in the window's SQL editors and the data
+  // grid's own Import Data: there it is theirs.
+  KeyByPreview(FaImportData);
 
   connect(FaCommitData, &QAction::triggered, this, &TfmDBDependObj::aCommitDataExecute);
   connect(FaRollbackData, &QAction::triggered, this, &TfmDBDependObj::aRollbackDataExecute);

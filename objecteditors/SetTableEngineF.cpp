@@ -10,6 +10,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "shell/WizardWithTemplateF.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -158,11 +159,19 @@ TfmSetTableEngine::TfmSetTableEngine(QWidget *owner) : TfmWizard(owner) {
   FSelectFrame->dlObjects()->OnItemAdded = [this](QObject *) { UpdateButtons(); };
   FSelectFrame->dlObjects()->OnItemRemoved = [this](QObject *) { UpdateButtons(); };
   connect(buLoad, &QPushButton::clicked, this, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                      QStringLiteral("Templates (*.ini)"));
+    QFileDialog dialog(this, QString(), QString(), QStringLiteral("Templates (*.ini)"));
+    dialog.setObjectName(QStringLiteral("dlgLoadTemplate"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+      return;
+    const QString file = dialog.selectedFiles().first();
     QString error;
-    if (!file.isEmpty() && !LoadTemplate(file, &error))
+    QStringList damaged;
+    if (!LoadTemplate(file, &error, &damaged))
       ShowErrorMessage(error);
+    else if (!damaged.isEmpty())
+      ShowErrorMessage(TfmWizardWithTemplate::DamagedTemplateText(file, damaged));
   });
   connect(buSave, &QPushButton::clicked, this, [this] {
     const QString file = QFileDialog::getSaveFileName(this, QString(), QString(),
@@ -287,7 +296,8 @@ void TfmSetTableEngine::done(int result) {
   TfmWizard::done(result);
 }
 
-bool TfmSetTableEngine::LoadTemplate(const QString &fileName, QString *error) {
+bool TfmSetTableEngine::LoadTemplate(const QString &fileName, QString *error,
+                                     QStringList *damaged) {
   TMemIniFile ini(fileName);
   const TEngineTemplate entries = LoadEngineTemplate(ini);
   int found = -1;
@@ -312,6 +322,8 @@ bool TfmSetTableEngine::LoadTemplate(const QString &fileName, QString *error) {
   FcbDatabase->setCurrentIndex(found);
   FLoadedEngine = entries.Engine;
   FLoadedTables = entries.Tables;
+  if (damaged)
+    *damaged = entries.DamagedSections;
   return true;
 }
 

@@ -66,8 +66,10 @@ public:
   void UpdateButtons() override;
   void Run();
   // The template file: false with the message for a host or database that
-  // is not registered.
-  bool LoadTemplate(const QString &fileName, QString *error = nullptr);
+  // is not registered; else the sections whose count was damaged (the tables
+  // there were loaded) in `damaged`.
+  bool LoadTemplate(const QString &fileName, QString *error = nullptr,
+                    QStringList *damaged = nullptr);
   void SaveTemplate(const QString &fileName);
 
 protected:

@@ -103,13 +103,12 @@ TEngineTemplate LoadEngineTemplate(TCustomIniFile &ini) {
   entries.Database =
       ini.ReadString(QStringLiteral("General"), QStringLiteral("Database"), QString());
   entries.Host = ini.ReadString(QStringLiteral("General"), QStringLiteral("Host"), QString());
-  const int count = ini.ReadInteger(QStringLiteral("General"), QStringLiteral("Count"), 0);
-  for (const QString &ident :
-       NumberedIdents(ini, QStringLiteral("Tables"), QStringLiteral("Table_"), QString(), count)) {
-    const QString name = ini.ReadString(QStringLiteral("Tables"), ident, QString());
-    if (!name.isEmpty())
-      entries.Tables << name;
-  }
+  const TCountedValues tables =
+      CountedValues(ini, QStringLiteral("General"), QStringLiteral("Count"),
+                    QStringLiteral("Tables"), QStringLiteral("Table_"), QString());
+  entries.Tables = tables.Values;
+  if (tables.Damaged)
+    entries.DamagedSections << QStringLiteral("Tables");
   entries.Engine = ini.ReadInteger(QStringLiteral("General"), QStringLiteral("Engine"),
                                    int(TMyTableType::myttInnoDB));
   return entries;

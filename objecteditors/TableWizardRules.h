@@ -44,6 +44,9 @@ struct TEngineTemplate {
   QString Host, Database;
   QStringList Tables;
   int Engine = int(TMyTableType::myttInnoDB);
+  // Read only: "Tables" when the count is no number, below zero or larger
+  // than the tables there (those there are read).
+  QStringList DamagedSections;
 };
 void SaveEngineTemplate(TCustomIniFile &ini, const TEngineTemplate &entries);
 TEngineTemplate LoadEngineTemplate(TCustomIniFile &ini);

@@ -360,6 +360,7 @@ void TfmOptionsExport::LoadTemplate(const QString &fileName) {
   for (const QString &caption : choices.Databases)
     FdlDatabases->MoveToRight(caption);
   RegInfoChanged();
+  ShowDamagedTemplate(fileName, choices.DamagedSections);
 }
 
 void TfmOptionsExport::SaveTemplate(const QString &fileName) {

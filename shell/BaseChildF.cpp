@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
@@ -103,6 +104,7 @@ TfmBaseChild::TfmBaseChild(QWidget *owner)
   TMdiArea *area = ShellSettings()->MDIStyle() ? ShellMdiArea() : nullptr;
   if (area) {
     QMdiSubWindow *sub = area->AddChild(this);
+    TakeSubWindowClose(sub);
     // Setting a maximized state shows the sub-window, so the first child
     // takes the state when it is made (FormCreate): shown here, it would run
     // its creation step inside this constructor, without its own parts.
@@ -360,6 +362,26 @@ void TfmBaseChild::aDefaultSizeExecute() {
 
 void TfmBaseChild::aResizeExecute() {
   SetWindowState(WindowState() == wsMaximized ? wsNormal : wsMaximized);
+}
+
+void TfmBaseChild::TakeSubWindowClose(QMdiSubWindow *sub) {
+  // The sub-window's menu closes the window through the window's own Close:
+  // the sub-window's own Close held Ctrl+F4 (and Ctrl+W) as well, and
+  // one key on two live commands runs neither.
+  QMenu *menu = sub ? sub->systemMenu() : nullptr;
+  if (!menu)
+    return;
+  const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+  for (QAction *own : menu->actions()) {
+    bool closes = false;
+    for (const QKeySequence &key : own->shortcuts())
+      closes = closes || closeKeys.contains(key) || key == FaClose1->shortcut();
+    if (!closes)
+      continue;
+    own->setShortcuts({});
+    menu->insertAction(own, FaClose1);
+    menu->removeAction(own);
+  }
 }
 
 void TfmBaseChild::aClose1Execute() {

@@ -143,6 +143,7 @@ protected:
 
 private:
   QWidget *StateTarget() const;
+  void TakeSubWindowClose(QMdiSubWindow *sub);
   void JoinIfActive();
 
   QString FObjectName;

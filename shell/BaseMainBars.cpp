@@ -209,6 +209,9 @@ void TfmBaseMain::BuildBars() {
     if (MainEntryPoints().OpenSQLScript)
       MainEntryPoints().OpenSQLScript(QString(), false);
   });
+  // The explorer's New Sub Folder has the same key: in the explorer it is
+  // the explorer's.
+  KeyByPreview(A("aSQLScript"));
   on(AddAction("aNewSQLScript", "New SQL Script", K(Qt::SHIFT | Qt::Key_F9), tools), [] {
     if (MainEntryPoints().OpenSQLScript)
       MainEntryPoints().OpenSQLScript(QString(), true);

@@ -325,8 +325,12 @@ void TfmBaseMain::CreateExplorer() {
        {"bbRegister", "bbUnregister", "bbRegistrationInfo", "bbRegistrationManager", "bbRegHost",
         "bbUnregHost", "bbHostRegistrationInfo", "bbConnect", "bbDisconnect"})
     if (QAction *action = FExplorer->ExplorerAction(QLatin1String(name)))
-      if (TBarItem *item = B(name))
+      if (TBarItem *item = B(name)) {
         item->SetAction(action);
+        // The button's key works in the whole window, not only in the
+        // explorer that holds the action.
+        KeyByPreview(action, false);
+      }
   if (FFormStorage->GetStoredValue(QStringLiteral("MDISQLAssistantHeight")).toInt() > 0)
     FExplorer->SetAssistantHeight(
         FFormStorage->GetStoredValue(QStringLiteral("MDISQLAssistantHeight")).toInt());

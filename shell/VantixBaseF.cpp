@@ -28,8 +28,21 @@ public:
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
       return false;
+    auto *key = static_cast<QKeyEvent *>(event);
     TVantixBaseForm *form = TVantixBaseForm::FormOf(static_cast<QWidget *>(watched));
-    return form && form->PreviewKeyPress(static_cast<QKeyEvent *>(event));
+    if (!form)
+      return false;
+    if (form->PreviewKeyPress(key))
+      return true;
+    // A key no command inside took: the innermost window around the focus
+    // that holds it runs it, up to the top-level window.
+    for (TVantixBaseForm *f = form; f;
+         f = f->isWindow() ? nullptr : TVantixBaseForm::FormOf(f->parentWidget()))
+      if (QAction *action = f->Constructed() ? f->PreviewKeyAction(key) : nullptr) {
+        action->trigger();
+        return true;
+      }
+    return false;
   }
 };
 
@@ -117,6 +130,9 @@ TVantixBaseForm::TVantixBaseForm(QWidget *owner)
                                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
   connect(FaReloadLocalization, &QAction::triggered, this,
           &TVantixBaseForm::aReloadLocalizationExecute);
+  // Every window has these two: the one the focus is in runs them.
+  KeyByPreview(FaLocalize);
+  KeyByPreview(FaReloadLocalization);
 }
 
 TVantixBaseForm::~TVantixBaseForm() {
@@ -278,6 +294,24 @@ void TVantixBaseForm::DoUpdateActions() {
 
 bool TVantixBaseForm::PreviewKeyPress(QKeyEvent *event) {
   return FConstructed && FormKeyDown(event);
+}
+
+void TVantixBaseForm::KeyByPreview(QAction *action, bool narrow) {
+  if (!action)
+    return;
+  if (narrow)
+    action->setShortcutContext(Qt::WidgetShortcut);
+  if (!FKeyByPreview.contains(action))
+    FKeyByPreview.append(action);
+}
+
+QAction *TVantixBaseForm::PreviewKeyAction(const QKeyEvent *event) const {
+  const QKeySequence key(
+      QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+  for (const QPointer<QAction> &action : FKeyByPreview)
+    if (action && action->isEnabled() && action->isVisible() && action->shortcuts().contains(key))
+      return action;
+  return nullptr;
 }
 
 bool TVantixBaseForm::FormKeyDown(QKeyEvent *event) {

@@ -4,6 +4,7 @@
 #include "shell/ConstructionScope.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -85,6 +86,14 @@ public:
   void UpdateActions();
   // The key preview: the window sees a key before the focused control.
   bool PreviewKeyPress(QKeyEvent *event);
+  // A key of this window that windows or frames inside it hold too: Qt
+  // leaves a key held by two live commands to neither, so the action's
+  // shortcut is live only on the widget it is on (narrow) and the key
+  // preview runs it where the focus is in this window and no command of a
+  // window or frame inside took the key (the innermost holder wins).
+  void KeyByPreview(QAction *action, bool narrow = true);
+  // The enabled, shown action of KeyByPreview holding the key.
+  QAction *PreviewKeyAction(const QKeyEvent *event) const;
 
   // The innermost window of the framework a widget belongs to.
   static TVantixBaseForm *FormOf(QWidget *widget);
@@ -115,6 +124,7 @@ private:
   TActionList *FBaseActions;
   QAction *FaLocalize;
   QAction *FaReloadLocalization;
+  QList<QPointer<QAction>> FKeyByPreview;
   quint8 FFormProcess = 0;
   int FHelpContext = 0;
   bool FConstructed = false;

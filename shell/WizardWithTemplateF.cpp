@@ -184,6 +184,22 @@ bool TfmWizardWithTemplate::LoadTemplateFile(const QString &fileName) {
   return true;
 }
 
+QString TfmWizardWithTemplate::DamagedTemplateText(const QString &fileName,
+                                                  const QStringList &sections) {
+  return GetMessageStringFmt(
+      QStringLiteral("sDamagedTemplate"),
+      QStringLiteral("The template file '%s' is damaged: the count of [%s] is no number, below "
+                     "zero or larger than the items there. The items there were loaded."),
+      {fileName, sections.join(QStringLiteral("], ["))});
+}
+
+void TfmWizardWithTemplate::ShowDamagedTemplate(const QString &fileName,
+                                                const QStringList &sections) {
+  if (sections.isEmpty())
+    return;
+  ShowErrorMessage(DamagedTemplateText(fileName, sections));
+}
+
 void TfmWizardWithTemplate::aLoadTemplateExecute() {
   if (RunModalDialog(FdlgLoadTemplate) != QDialog::Accepted)
     return;

@@ -45,6 +45,12 @@ public:
   // wizard refuses, is reported and leaves the settings as they were.
   // True when it was loaded.
   bool LoadTemplateFile(const QString &fileName);
+  // Tells that a template's sections are damaged (a count that is no number,
+  // below zero or counts more items than the section holds); what they hold
+  // is loaded. Nothing for no sections.
+  void ShowDamagedTemplate(const QString &fileName, const QStringList &sections);
+  // Its text, for windows that load a template without being one of these.
+  static QString DamagedTemplateText(const QString &fileName, const QStringList &sections);
   // The recent list as another instance may have changed it.
   void ReloadTemplateList();
   // The file moves to (or enters at) the top of the list, which is stored.

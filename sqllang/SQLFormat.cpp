@@ -32,7 +32,8 @@ enum TClause {
 
 struct TFmtToken {
   QString Text;
-  QString Upper; // words only
+  QString Upper;     // words only
+  QString Delimiter; // the terminator a DELIMITER command set, if any
   TTokenTypes Types;
   int Start = 0; // 0-based
   int End = 0;
@@ -108,7 +109,14 @@ private:
     TClause Clause = ckNone;
     bool InLine = false;
     bool BreakCommas = false;
-    bool Between = false;
+    bool Between = false; // an AND ahead belongs to BETWEEN
+    // The open CASE expressions, inner last: the indent of their WHEN and
+    // ELSE lines, or -1 for one kept on its line. Their conditions stay as
+    // they are.
+    QList<int> Cases;
+    // Whether the AND and OR of the condition at hand break its line: decided
+    // where the condition starts, by whether it would pass the right border.
+    enum { Undecided, Kept, Broken } AndOr = Undecided;
     bool Started = false;
     bool InsertSeen = false;
     bool DeleteSeen = false;
@@ -126,11 +134,90 @@ private:
   // Drops the blanks the layout put at the end of FOut; a comment or an open
   // string that ends in blanks keeps them.
   void ChopLayoutBlanks() {
-    while (FOut.size() > FTokenEnd && FOut.endsWith(QLatin1Char(' ')))
+    while (FOut.size() > FTokenEnd &&
+           (FOut.endsWith(QLatin1Char(' ')) || FOut.endsWith(QLatin1Char('\t'))))
       FOut.chop(1);
+  }
+  // The blanks that bring a new line to column: tabs for whole tab widths
+  // when the indent is written with tabs.
+  QString Indent(int column) const {
+    if (!O.UseTabs())
+      return QString(column, QLatin1Char(' '));
+    const int tab = O.TabSpaces();
+    return QString(column / tab, QLatin1Char('\t')) + QString(column % tab, QLatin1Char(' '));
   }
   void Put(int i, const QString &shown);
   void PutToken(int i) { Put(i, Shown(i)); }
+  // Writes the comments after token i and the token after them; answers
+  // that token's index (i when the text ends first).
+  int PutNext(int i, int e) {
+    const int n = NextSignificant(i + 1, e);
+    if (n < 0)
+      return i;
+    while (++i < n)
+      PutComment(i);
+    PutToken(n);
+    return n;
+  }
+  // The column at which the next character of FOut would stand.
+  int Column() const;
+  // Whether the last token written is the word DELIMITER with nothing but
+  // blanks before it on its line.
+  bool DelimiterWordStartsLine() const {
+    const QString &word = T[FPrev].Text;
+    if (!T[FPrev].IsWord() || word.compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) ||
+        FTokenEnd != FOut.size())
+      return false;
+    for (qsizetype k = FTokenEnd - word.size() - 1; k >= 0 && FOut.at(k) != QLatin1Char('\n'); --k)
+      if (FOut.at(k) != QLatin1Char(' ') && FOut.at(k) != QLatin1Char('\t'))
+        return false;
+    return true;
+  }
+  // The width of the list element that starts at token i, written on one line.
+  int ElementWidth(int i) const;
+  // Whether token j ends the condition of a query level: a clause or a join
+  // starts there.
+  bool EndsCondition(int j, int e) const;
+  // Whether the word at i starts a join: JOIN or the first of the words
+  // before it ("LEFT OUTER JOIN").
+  bool StartsJoin(int i, int b, int e) const;
+  // How far a width is measured: to the end of a bracket or list element,
+  // of the condition of a query level, or of a join with its condition.
+  enum TReach { rcExpr, rcCondition, rcJoin };
+  // The width from token i to the end of what it starts, written on one
+  // line; more than limit once it passes limit.
+  int ConditionWidth(int i, int b, int e, TReach reach, int limit) const;
+  // Decides whether the condition that starts at token i breaks at its AND
+  // and OR: whether it would pass the right border on the line.
+  void DecideAndOr(TCtx &ctx, int i, int e);
+  // Writes the AND or OR at i: on the line, or breaking it at indent as the
+  // placement option says.
+  void PutAndOr(TCtx &ctx, int i, int e, int indent);
+  // Where the lines of a broken condition of the level start: under its
+  // first line, and under the join for an ON condition.
+  int Continuation(const TCtx &ctx) const {
+    const bool from = ctx.K == TCtx::Query && ctx.Clause == ckFrom;
+    return ctx.Base + O.ListIndent() * (from ? 2 : 1);
+  }
+  // Whether the join that starts at i, with its condition, would pass the
+  // right border on the line.
+  bool JoinPassesBorder(int i, int b, int e) const {
+    if (O.RightBorder() <= 0 || FCompact || FPendingLine)
+      return false;
+    const int limit = O.RightBorder() - Column();
+    return ConditionWidth(i, b, e, rcJoin, limit) > limit;
+  }
+  // Writes the AND or OR at i with the line broken as the placement option says.
+  void BreakAtAndOr(int i, int indent);
+  // Writes any other token of a condition, following BETWEEN and CASE: a
+  // CASE that would pass the right border gets a line for each WHEN and ELSE.
+  void PutWord(TCtx &ctx, int i, int e);
+  // After a comma of a list kept on one line: the next element goes to a new
+  // line at indent when it would pass the right border.
+  void AllowWrap(int indent) {
+    FWrapAfter = FPrev;
+    FWrapIndent = indent;
+  }
   void PutComment(int i);
   bool WantSpace(int prev, int cur) const;
   QString Shown(int i) const;
@@ -157,6 +244,8 @@ private:
   int FPendingIndent = 0;
   int FLineIndent = 0;
   bool FCompact = false;
+  int FWrapAfter = -1; // the comma after which the line may wrap
+  int FWrapIndent = 0;
 };
 
 void TFormatterRun::Tokenize() {
@@ -174,6 +263,8 @@ void TFormatterRun::Tokenize() {
     const bool afterDot = !T.empty() && T.back().IsText(".");
     if (f.IsWord() && !afterDot)
       f.Upper = t.Text.toUpper();
+    if (tokenizer.Delimiter() != QLatin1String(";"))
+      f.Delimiter = tokenizer.Delimiter();
     const QStringView gap = QStringView(FText).mid(prevEnd, f.Start - prevEnd);
     f.SpaceBefore = !gap.isEmpty();
     f.LinesBefore = int(gap.count(QLatin1Char('\n')));
@@ -283,11 +374,20 @@ QString TFormatterRun::Shown(int i) const {
   const TFmtToken &t = T[i];
   if (!t.IsWord())
     return t.Text;
+  QString shown = t.Text;
+  // A name that starts with a digit keeps its case: "0XC" lower-cased would
+  // be the number 0xc.
+  if (t.Text.at(0).isDigit())
+    return t.Text;
   if (t.IsReserved() && MySqlReservedWordIn(t.Text) == riBoth)
-    return applyCase(t.Text, O.CaseReservedWord());
-  if (!t.IsReserved())
-    return applyCase(t.Text, O.CaseIdentifier());
-  return t.Text;
+    shown = applyCase(t.Text, O.CaseReservedWord());
+  else if (!t.IsReserved())
+    shown = applyCase(t.Text, O.CaseIdentifier());
+  // A word must not become the terminator a DELIMITER command set ("r"
+  // upper-cased after DELIMITER R).
+  if (!t.Delimiter.isEmpty() && shown.contains(t.Delimiter) && !t.Text.contains(t.Delimiter))
+    return t.Text;
+  return shown;
 }
 
 // A bare word directly followed by "(" that is no name before a column list.
@@ -355,7 +455,216 @@ void TFormatterRun::NewLine(int indent) {
   FPendingIndent = qMax(0, indent);
 }
 
+int TFormatterRun::Column() const {
+  const int lineStart = int(FOut.lastIndexOf(QLatin1Char('\n'))) + 1;
+  const int tab = O.TabSpaces();
+  int column = lineStart == 0 ? FStartColumn : 0;
+  for (int k = lineStart; k < FOut.size(); ++k)
+    column = FOut.at(k) == QLatin1Char('\t') ? (column / tab + 1) * tab : column + 1;
+  return column;
+}
+
+int TFormatterRun::ElementWidth(int i) const {
+  // A clause word after the last element starts a line of its own.
+  const auto clauseWord = [](const TFmtToken &t) {
+    return t.IsReserved() && (t.Is("FROM") || t.Is("WHERE") || t.Is("GROUP") || t.Is("ORDER") ||
+                              t.Is("HAVING") || t.Is("LIMIT") || t.Is("INTO") || t.Is("UNION"));
+  };
+  int depth = 0;
+  int width = 0;
+  for (int j = i; j < int(T.size()); ++j) {
+    const TFmtToken &t = T[j];
+    if (t.IsComment() || t.Types.testFlag(ttTerminator) || t.IsText(";"))
+      break;
+    if (t.IsText("("))
+      ++depth;
+    else if (t.IsText(")") && --depth < 0)
+      return width + 1; // the list's bracket stays on the element's line
+    if (depth == 0 && t.IsText(","))
+      return width + 1; // and so does the comma after it
+    if (depth == 0 && clauseWord(t))
+      break;
+    width += (j > i && WantSpace(j - 1, j) ? 1 : 0) + int(Shown(j).size());
+  }
+  return width;
+}
+
+bool TFormatterRun::EndsCondition(int j, int e) const {
+  const TFmtToken &t = T[j];
+  if (!t.IsReserved())
+    return false;
+  if (t.Is("LEFT") || t.Is("RIGHT")) { // LEFT(s, 2) is a function
+    const int n = NextSignificant(j + 1, e);
+    return n < 0 || !T[n].IsText("(");
+  }
+  static const char *const words[] = {
+      "FROM",   "WHERE",     "GROUP",  "ORDER",     "HAVING", "LIMIT",   "INTO",         "UNION",
+      "EXCEPT", "INTERSECT", "WINDOW", "RETURNING", "SELECT", "SET",     "FOR",          "LOCK",
+      "ON",     "USING",     "JOIN",   "INNER",     "CROSS",  "NATURAL", "STRAIGHT_JOIN"};
+  for (const char *word : words)
+    if (t.Is(word))
+      return true;
+  return false;
+}
+
+bool TFormatterRun::StartsJoin(int i, int b, int e) const {
+  const TFmtToken &t = T[i];
+  const int p = PrevSignificant(i, b);
+  if (p >= 0 && (T[p].Is("LEFT") || T[p].Is("RIGHT") || T[p].Is("INNER") || T[p].Is("CROSS") ||
+                 T[p].Is("OUTER") || T[p].Is("NATURAL")))
+    return false;
+  if (t.Is("JOIN") || t.Is("STRAIGHT_JOIN"))
+    return true;
+  if (!(t.Is("INNER") || t.Is("CROSS") || t.Is("LEFT") || t.Is("RIGHT") || t.Is("NATURAL")))
+    return false;
+  const int n = NextSignificant(i + 1, e);
+  return n < 0 || !T[n].IsText("("); // LEFT(s, 2) is a function
+}
+
+int TFormatterRun::ConditionWidth(int i, int b, int e, TReach reach, int limit) const {
+  const bool subQueryLines = O.Option().testFlag(opFormatSubQuery) && !FCompact;
+  int depth = 0;
+  int caseDepth = 0;
+  int width = 0;
+  for (int j = i; j < e; ++j) {
+    const TFmtToken &t = T[j];
+    if (t.IsLineComment()) // the line ends with it
+      return width + (j > i ? 1 : 0) + int(t.Text.size());
+    if (t.Types.testFlag(ttTerminator) || t.IsText(";"))
+      break;
+    if (depth == 0 && caseDepth == 0 && j > i) {
+      if (t.IsText(","))
+        return width + 1; // the comma stays on the line
+      if (reach == rcCondition && EndsCondition(j, e))
+        break;
+      // A join runs over its own words and its ON or USING condition to the
+      // next join or clause.
+      const bool joinWord = t.Is("JOIN") || t.Is("STRAIGHT_JOIN") || t.Is("INNER") ||
+                            t.Is("CROSS") || t.Is("LEFT") || t.Is("RIGHT") || t.Is("NATURAL");
+      if (reach == rcJoin && EndsCondition(j, e) && !t.Is("ON") && !t.Is("USING") &&
+          (!joinWord || StartsJoin(j, b, e)))
+        break;
+    }
+    const bool space = j > i ? WantSpace(j - 1, j) : FPrev >= 0 && WantSpace(FPrev, j);
+    width += (space ? 1 : 0) + int(Shown(j).size());
+    if (t.IsText("(")) {
+      // A sub-query laid out on lines of its own ends the line here.
+      int n = NextSignificant(j + 1, e);
+      while (n >= 0 && T[n].IsText("("))
+        n = NextSignificant(n + 1, e);
+      if (subQueryLines && n >= 0 && (T[n].Is("SELECT") || T[n].Is("WITH")))
+        return width;
+      ++depth;
+    } else if (t.IsText(")") && --depth < 0) {
+      // The bracket that closes the condition: a comma after it, or an AND
+      // or OR placed at the line's end, stays on its line.
+      const int n = NextSignificant(j + 1, e);
+      if (n >= 0 && n == j + 1 &&
+          (T[n].IsText(",") ||
+           (O.OptionOrAnd() == opOrAndRight && (T[n].Is("AND") || T[n].Is("OR")))))
+        width += (WantSpace(j, n) ? 1 : 0) + int(Shown(n).size());
+      return width;
+    } else if (t.Is("CASE")) {
+      ++caseDepth;
+    } else if (t.Is("END") && caseDepth > 0) {
+      --caseDepth;
+    }
+    if (width > limit)
+      return width;
+  }
+  return width;
+}
+
+void TFormatterRun::BreakAtAndOr(int i, int indent) {
+  switch (O.OptionOrAnd()) {
+  case opOrAndLeft:
+    NewLine(indent);
+    PutToken(i);
+    break;
+  case opOrAndRight:
+    PutToken(i);
+    NewLine(indent);
+    break;
+  case opOrAndFull:
+    NewLine(indent);
+    PutToken(i);
+    NewLine(indent);
+    break;
+  }
+}
+
+void TFormatterRun::DecideAndOr(TCtx &ctx, int i, int e) {
+  const int border = O.RightBorder();
+  if (border <= 0 || FCompact) {
+    ctx.AndOr = TCtx::Kept;
+    return;
+  }
+  const int column = FPendingLine ? FStartColumn + FPendingIndent : Column();
+  const int limit = border - column;
+  const TReach reach = ctx.K == TCtx::Query ? rcCondition : rcExpr;
+  ctx.AndOr = ConditionWidth(i, 0, e, reach, limit) > limit ? TCtx::Broken : TCtx::Kept;
+}
+
+void TFormatterRun::PutWord(TCtx &ctx, int i, int e) {
+  const TFmtToken &t = T[i];
+  if (t.Is("BETWEEN")) {
+    ctx.Between = true;
+  } else if (t.Is("CASE")) {
+    int whenIndent = -1;
+    const int border = O.RightBorder();
+    if (border > 0 && !FCompact) {
+      const int column = FPendingLine ? FStartColumn + FPendingIndent : Column();
+      const int limit = border - column;
+      const TReach reach = ctx.K == TCtx::Query ? rcCondition : rcExpr;
+      if (ConditionWidth(i, 0, e, reach, limit) > limit)
+        whenIndent =
+            qMax(FPendingLine ? FPendingIndent : FLineIndent, Continuation(ctx)) + O.ListIndent();
+    }
+    ctx.Cases << whenIndent;
+  } else if ((t.Is("WHEN") || t.Is("ELSE")) && !ctx.Cases.isEmpty()) {
+    if (ctx.Cases.last() >= 0)
+      NewLine(ctx.Cases.last());
+  } else if (t.Is("END") && !ctx.Cases.isEmpty()) {
+    const int whenIndent = ctx.Cases.takeLast();
+    if (whenIndent >= 0)
+      NewLine(whenIndent - O.ListIndent());
+  }
+  PutToken(i);
+}
+
+void TFormatterRun::PutAndOr(TCtx &ctx, int i, int e, int indent) {
+  if (ctx.Between && T[i].Is("AND")) {
+    ctx.Between = false;
+    PutToken(i);
+    return;
+  }
+  if (!ctx.Cases.isEmpty() || O.RightBorder() <= 0 || FCompact) {
+    PutToken(i);
+    return;
+  }
+  if (ctx.AndOr == TCtx::Undecided)
+    DecideAndOr(ctx, i, e);
+  if (ctx.AndOr == TCtx::Broken)
+    BreakAtAndOr(i, indent);
+  else
+    PutToken(i);
+}
+
 void TFormatterRun::Put(int i, const QString &shown) {
+  if (FWrapAfter >= 0 && FWrapAfter == FPrev && !FPendingLine && O.RightBorder() > 0 && !FCompact) {
+    const int column = Column();
+    if (column > FStartColumn + FWrapIndent &&
+        column + (WantSpace(FPrev, i) ? 1 : 0) + ElementWidth(i) > O.RightBorder())
+      NewLine(FWrapIndent);
+  }
+  FWrapAfter = -1;
+  // The word DELIMITER first on a line and a blank after it would make a
+  // client command of the line: the next token goes to a line of its own.
+  if (!FPendingLine && FPrev >= 0 && !T[FPrev].IsComment() && WantSpace(FPrev, i) &&
+      DelimiterWordStartsLine()) {
+    FPendingLine = true; // even in a one-line layout
+    FPendingIndent = FLineIndent;
+  }
   // "--" written by two minus signs must never be followed by a blank: it
   // would start a comment.
   if (FOut.endsWith(QLatin1String("--")) && FPrev >= 0 && T[FPrev].IsText("-")) {
@@ -368,7 +677,7 @@ void TFormatterRun::Put(int i, const QString &shown) {
   if (FPendingLine) {
     ChopLayoutBlanks();
     FOut += QLatin1Char('\n');
-    FOut += QString(FStartColumn + FPendingIndent, QLatin1Char(' '));
+    FOut += Indent(FStartColumn + FPendingIndent);
     FLineIndent = FPendingIndent;
     FPendingLine = false;
   } else if (WantSpace(FPrev, i)) {
@@ -403,8 +712,12 @@ void TFormatterRun::FormatOriginal(int b, int e) {
   for (int i = b; i < e; ++i) {
     if (i > b) {
       QString gap = FText.mid(T[i - 1].End, T[i].Start - T[i - 1].End);
+      // The statement may now start its line (after the one before it).
+      if (!gap.isEmpty() && !gap.contains(QLatin1Char('\n')) && FPrev == i - 1 &&
+          DelimiterWordStartsLine())
+        gap = QStringLiteral("\n");
       if (FStartColumn > 0)
-        gap.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(FStartColumn, QLatin1Char(' ')));
+        gap.replace(QLatin1Char('\n'), QLatin1Char('\n') + Indent(FStartColumn));
       FOut += gap;
     } else if (FPendingLine || FPrev >= 0) {
       Put(i, Shown(i));
@@ -466,6 +779,8 @@ void TFormatterRun::StartClause(TCtx &ctx, TClause clause, int &i, int e, int wo
   ctx.Started = true;
   ctx.Clause = clause;
   ctx.Between = false;
+  ctx.Cases.clear();
+  ctx.AndOr = TCtx::Undecided;
   ctx.InLine = O.OptionInLine().testFlag(TInLineOption(1 << clause));
   ctx.BreakCommas = clause != ckInsert && clause != ckDelete && clause != ckExecute &&
                     clause != ckWhere && clause != ckHaving && clause != ckUpdate;
@@ -483,11 +798,6 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
     const int n = NextSignificant(i + 1, e);
     return n >= 0 && T[n].Is(word);
   };
-  // The words of a join before JOIN itself ("LEFT OUTER JOIN").
-  const auto joinWord = [&](int p) {
-    return p >= 0 && (T[p].Is("LEFT") || T[p].Is("RIGHT") || T[p].Is("INNER") || T[p].Is("CROSS") ||
-                      T[p].Is("OUTER") || T[p].Is("NATURAL"));
-  };
   for (int i = b; i < e; ++i) {
     const TFmtToken &t = T[i];
     if (t.IsComment()) {
@@ -495,6 +805,14 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
       continue;
     }
     TCtx &ctx = stack.last();
+    // A condition is measured where it starts: after its clause word, its
+    // join, a comma or an opening bracket. A clause or a join ends it.
+    if (ctx.K == TCtx::Query && EndsCondition(i, e)) {
+      ctx.AndOr = TCtx::Undecided;
+      ctx.Between = false;
+    } else if (ctx.AndOr == TCtx::Undecided && !t.IsText(",") && !t.IsText(")")) {
+      DecideAndOr(ctx, i, e);
+    }
     if (t.IsText("(")) {
       int n = NextSignificant(i + 1, e);
       while (n >= 0 && T[n].IsText("("))
@@ -516,8 +834,10 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
         if (inner.K == TCtx::DefList)
           NewLine(inner.Base);
       } else {
+        // Its lines, when it wraps, stand under the lines of the level it
+        // opens in.
         inner.K = TCtx::Expr;
-        inner.Base = ctx.Base;
+        inner.Base = Continuation(ctx);
       }
       stack << inner;
       continue;
@@ -525,9 +845,11 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
     if (t.IsText(")")) {
       if (stack.size() > 1) {
         const TCtx inner = stack.takeLast();
-        if (inner.K == TCtx::Query && O.Option().testFlag(opFormatSubQuery) && !FCompact)
+        if (inner.K == TCtx::Query && O.Option().testFlag(opFormatSubQuery) && !FCompact) {
           NewLine(inner.OpenIndent);
-        else if (inner.K == TCtx::DefList)
+          // The condition goes on after the sub-query's lines: measured anew.
+          stack.last().AndOr = TCtx::Undecided;
+        } else if (inner.K == TCtx::DefList)
           NewLine(inner.OpenIndent);
       }
       PutToken(i);
@@ -535,14 +857,22 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
     }
     if (t.IsText(",")) {
       PutToken(i);
+      ctx.AndOr = TCtx::Undecided;
+      ctx.Between = false;
       if (ctx.K == TCtx::DefList)
         NewLine(ctx.Base);
       else if (ctx.K == TCtx::Query && ctx.BreakCommas && !ctx.InLine)
         NewLine(ctx.Base + indent);
+      else
+        AllowWrap(ctx.Base + indent);
       continue;
     }
     if (ctx.K != TCtx::Query || !t.IsWord()) {
-      PutToken(i);
+      if (t.Is("AND") || t.Is("OR")) {
+        PutAndOr(ctx, i, e, Continuation(ctx));
+      } else {
+        PutWord(ctx, i, e);
+      }
       ctx.Started = true;
       continue;
     }
@@ -599,15 +929,14 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
       NewLine(ctx.Base);
       PutToken(i);
       if (nextIs(i, "ALL") || nextIs(i, "DISTINCT"))
-        PutToken(++i);
+        i = PutNext(i, e);
       ctx.Clause = ckNone;
       ctx.Started = true;
-    } else if (ctx.Clause == ckFrom && !ctx.InLine &&
-               (((t.Is("JOIN") || t.Is("STRAIGHT_JOIN")) && !joinWord(prev)) ||
-                ((t.Is("INNER") || t.Is("CROSS") || t.Is("LEFT") || t.Is("RIGHT") ||
-                  t.Is("NATURAL")) &&
-                 !nextIs(i, "(") && !joinWord(prev)))) {
-      NewLine(ctx.Base + indent);
+    } else if (ctx.Clause == ckFrom && StartsJoin(i, b, e)) {
+      // A join starts a line of its own; in a FROM kept on one line only
+      // when it would pass the right border.
+      if (!ctx.InLine || JoinPassesBorder(i, b, e))
+        NewLine(ctx.Base + indent);
       PutToken(i);
     } else if ((t.Is("AND") || t.Is("OR")) && (ctx.Clause == ckWhere || ctx.Clause == ckHaving) &&
                !ctx.InLine) {
@@ -615,26 +944,14 @@ void TFormatterRun::FormatQuery(int b, int e, int base) {
         ctx.Between = false;
         PutToken(i);
       } else {
-        switch (O.OptionOrAnd()) {
-        case opOrAndLeft:
-          NewLine(ctx.Base + indent);
-          PutToken(i);
-          break;
-        case opOrAndRight:
-          PutToken(i);
-          NewLine(ctx.Base + indent);
-          break;
-        case opOrAndFull:
-          NewLine(ctx.Base + indent);
-          PutToken(i);
-          NewLine(ctx.Base + indent);
-          break;
-        }
+        BreakAtAndOr(i, ctx.Base + indent);
       }
+    } else if (t.Is("AND") || t.Is("OR")) {
+      // A condition kept on one line, or an ON condition: broken at the
+      // right border.
+      PutAndOr(ctx, i, e, Continuation(ctx));
     } else {
-      if (t.Is("BETWEEN"))
-        ctx.Between = true;
-      PutToken(i);
+      PutWord(ctx, i, e);
     }
     ctx.Started = true;
   }
@@ -674,8 +991,8 @@ void TFormatterRun::FormatRoutine(int b, int e, int base) {
         NewLine(level);
       PutToken(i);
       if (nextIs(i, "NOT")) {
-        PutToken(++i);
-        PutToken(++i); // ATOMIC
+        i = PutNext(i, e);
+        i = PutNext(i, e); // ATOMIC
       }
       open('B');
       continue;
@@ -688,7 +1005,7 @@ void TFormatterRun::FormatRoutine(int b, int e, int base) {
       PutToken(i);
       if (nextIs(i, "IF") || nextIs(i, "LOOP") || nextIs(i, "WHILE") || nextIs(i, "REPEAT") ||
           nextIs(i, "CASE"))
-        PutToken(++i);
+        i = PutNext(i, e);
       const int n = NextSignificant(i + 1, e);
       if (n >= 0 && n == i + 1 && (T[n].IsWord() && !T[n].IsReserved()))
         PutToken(++i); // END label
@@ -827,8 +1144,13 @@ void TFormatterRun::FormatStatement(const TStatement &s) {
   if (s.Terminator >= 0) {
     // A line comment at the end keeps the terminator off its line.
     if (FPendingLine) {
-      FOut += QLatin1Char('\n') + QString(FStartColumn + FPendingIndent, QLatin1Char(' '));
+      FOut += QLatin1Char('\n') + Indent(FStartColumn + FPendingIndent);
       FPendingLine = false;
+    } else if (T[s.Terminator].SpaceBefore && T[s.Terminator].Text != QLatin1String(";")) {
+      // The terminator of a DELIMITER command keeps the blank it was written
+      // after: joined to the statement's last token the two could read as
+      // others ("$" and "$$" as "$$$", "3" and "E" as the number "3E").
+      FOut += QLatin1Char(' ');
     }
     FOut += T[s.Terminator].Text;
     FTokenEnd = int(FOut.size());
@@ -847,8 +1169,7 @@ QString TFormatterRun::Run() {
       FOut += QLatin1Char('\n');
       if (T[s.Begin].LinesBefore > 1)
         FOut += QLatin1Char('\n');
-      if (FStartColumn > 0)
-        FOut += QString(FStartColumn, QLatin1Char(' '));
+      FOut += Indent(FStartColumn);
     }
     FormatStatement(s);
   }
@@ -891,26 +1212,31 @@ bool sameTokens(const QString &a, const QString &b) {
 
 // The layout of a text; the text as it is should the layout ever change
 // what it says (the rules meeting a text they were not made for).
-QString formatted(const TSQLFormat &options, const QString &text, int startColumn) {
+QString formatted(const TSQLFormat &options, const QString &text, int startColumn, bool &refused) {
   TFormatterRun run(options, text, startColumn);
   const QString out = run.Run();
-  return sameTokens(text, out) ? out : text;
+  refused = !sameTokens(text, out);
+  return refused ? text : out;
 }
 
 } // namespace
 
 QString TSQLFormat::GetFormattedText(int startColumn) const {
-  return formatted(*this, FText, qMax(0, startColumn));
+  return formatted(*this, FText, qMax(0, startColumn), FLayoutRefused);
 }
 
 QString TSQLFormat::FormatSelection(const QString &text, int selStart, int selLength) const {
   if (!FOption.testFlag(opFormatSelection) || selLength <= 0 || selStart < 0 ||
       selStart >= text.size())
-    return formatted(*this, text, 0);
+    return formatted(*this, text, 0, FLayoutRefused);
   selLength = qMin(selLength, int(text.size()) - selStart);
   const int lineStart =
       selStart > 0 ? int(text.lastIndexOf(QLatin1Char('\n'), selStart - 1)) + 1 : 0;
+  // The selection's column on screen, tabs before it as wide as a tab.
+  int column = 0;
+  for (int k = lineStart; k < selStart; ++k)
+    column = text.at(k) == QLatin1Char('\t') ? (column / FTabSpaces + 1) * FTabSpaces : column + 1;
   return text.left(selStart) +
-         formatted(*this, text.mid(selStart, selLength), selStart - lineStart) +
+         formatted(*this, text.mid(selStart, selLength), column, FLayoutRefused) +
          text.mid(selStart + selLength);
 }

@@ -113,6 +113,18 @@ public:
   void SetOption(TOptions value) { FOption = value; }
   int ListIndent() const { return FListIndent; }
   void SetListIndent(int value) { FListIndent = qBound(0, value, 32); }
+  // The column a line may reach: a condition kept on one line that would
+  // pass it breaks at its AND and OR, and the next element of a list kept on
+  // one line starts a new line. 0: lines are not wrapped.
+  int RightBorder() const { return FRightBorder; }
+  void SetRightBorder(int value) { FRightBorder = qMax(0, value); }
+  // How many columns a tab takes, in measuring a line and in indenting.
+  int TabSpaces() const { return FTabSpaces; }
+  void SetTabSpaces(int value) { FTabSpaces = qBound(1, value, 32); }
+  // Indents are written with a tab for every whole tab width, the rest with
+  // blanks; else with blanks only.
+  bool UseTabs() const { return FUseTabs; }
+  void SetUseTabs(bool value) { FUseTabs = value; }
 
   void SetText(const QString &text) { FText = text; }
   const QString &Text() const { return FText; }
@@ -125,6 +137,11 @@ public:
   // set (the selection then starts at its own column), else all of it.
   QString FormatSelection(const QString &text, int selStart, int selLength) const;
 
+  // Whether the last formatting gave back a text as it stood because its
+  // layout would have changed the tokens: a fault of the layout rules, never
+  // of the text.
+  bool LayoutRefused() const { return FLayoutRefused; }
+
 private:
   TCaseWord FCaseReservedWord = cwDefault;
   TCaseWord FCaseIdentifier = cwDefault;
@@ -133,5 +150,9 @@ private:
   TCRLFFirstElementOptions FOptionCRLFFirstElement;
   TOptions FOption = TOptions(opFormatSubQuery) | opFormatQuery;
   int FListIndent = 2;
+  int FRightBorder = 0;
+  int FTabSpaces = 4;
+  bool FUseTabs = false;
   QString FText;
+  mutable bool FLayoutRefused = false;
 };

@@ -126,6 +126,7 @@ private:
   TMyVariable *NewVar(const QString &name, const QString &type, TMyVarKind kind);
 
   void ParseHeader();
+  QString ReadQualifiedName();
   void ParseParams();
   QString ParseReturnType();
   void SkipCharacteristics();
@@ -256,6 +257,21 @@ void TMyRoutineParser::Run() {
   FCtx->FStatements = FRoot;
 }
 
+// A name, or a schema's name, a dot and a name: the last part. A dot with
+// no name after it is an error (not a step past the end of the text).
+QString TMyRoutineParser::ReadQualifiedName() {
+  QString name;
+  for (;;) {
+    if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
+      Fail();
+    name = IdentName(Cur());
+    ++FPos;
+    if (!AtDelim("."))
+      return name;
+    ++FPos;
+  }
+}
+
 // CREATE [OR REPLACE] [DEFINER = ...] [AGGREGATE] {PROCEDURE | FUNCTION |
 // TRIGGER | EVENT} [IF NOT EXISTS] name ...
 void TMyRoutineParser::ParseHeader() {
@@ -272,15 +288,7 @@ void TMyRoutineParser::ParseHeader() {
     ExpectWord("NOT");
     ExpectWord("EXISTS");
   }
-  if (Cur().Type != LEX_IDENT && Cur().Type != LEX_KEYWORD)
-    Fail();
-  FCtx->FRoutineName = IdentName(Cur());
-  ++FPos;
-  if (AtDelim(".")) {
-    ++FPos;
-    FCtx->FRoutineName = IdentName(Cur());
-    ++FPos;
-  }
+  FCtx->FRoutineName = ReadQualifiedName();
   const QString &kind = FCtx->FRoutineKind;
   if (kind == u"PROCEDURE" || kind == u"FUNCTION") {
     ParseParams();
@@ -297,13 +305,7 @@ void TMyRoutineParser::ParseHeader() {
       Fail();
     ++FPos;
     ExpectWord("ON");
-    FCtx->FTriggerTable = IdentName(Cur());
-    ++FPos;
-    if (AtDelim(".")) {
-      ++FPos;
-      FCtx->FTriggerTable = IdentName(Cur());
-      ++FPos;
-    }
+    FCtx->FTriggerTable = ReadQualifiedName();
     ExpectWord("FOR");
     ExpectWord("EACH");
     ExpectWord("ROW");

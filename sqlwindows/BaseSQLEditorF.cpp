@@ -104,6 +104,13 @@ TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) 
   FSameQueriesForAllDb = EditorOptions()->SameQueriesForAllDb();
   BuildWindow();
   BuildActions();
+  // The editor's own Load and the log's Save keep their keys in their menus
+  // but leave them to Load from File and Save to File: one key on two live
+  // commands would run neither.
+  for (TBaseEditFrame *frame : {static_cast<TBaseEditFrame *>(FfrmEdit), FfrmLog})
+    for (const char *own : {"sqlLoadFromFile", "sqlSaveToFile"})
+      if (QAction *a = frame->Action(QLatin1String(own)))
+        a->setShortcutContext(Qt::WidgetShortcut);
   BuildNavBar();
   TBaseServer *server = GetServerKind();
   FParser = server ? server->CreateSqlParser() : nullptr;
@@ -508,11 +515,17 @@ void TfmBaseSQLEditor::BuildActions() {
       [this] { RunDataFrameCommand(QStringLiteral("aExportAsInsert")); });
   add("aImportData", "Import Data", {},
       [this] { RunDataFrameCommand(QStringLiteral("aImportData")); });
+  // Ctrl+I is the editor's Incremental Search too, and the result's own
+  // Import Data in the grid: where the focus is in neither, it is this one.
+  KeyByPreview(Action(QStringLiteral("aImportData")));
   add("aVisualBuilder", "Run Query Builder", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B),
       [this] { RunQueryBuilder(); });
   FbbResultsOnSameTab = add("bbResultsOnSameTab", "Show Results on Edit Tab",
                             QKeySequence(Qt::CTRL | Qt::Key_D), nullptr);
   FbbResultsOnSameTab->setCheckable(true);
+  // Ctrl+D switches the results' place in this window; Restore Default Size
+  // of the window base keeps its commands without the key.
+  aDefaultSize()->setShortcuts({});
   FbbResultsOnSameTab->setChecked(EditorOptions()->QueryResultsOnSameTab());
   connect(FbbResultsOnSameTab, &QAction::triggered, this,
           [this](bool on) { SetResultsOnSameTab(on); });

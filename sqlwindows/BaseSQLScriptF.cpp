@@ -269,6 +269,12 @@ void TfmBaseSQLScript::BuildWindow() {
       GetMessageString(QStringLiteral("sContentOfSQLLog"), QStringLiteral("Content of SQL log"));
   FfrmRes->SetShowModified(false);
   FfrmRes->SetReadOnly(true);
+  // The script's and the results' own Save keep their key in their menus
+  // but leave it to Save Script: one key on two live commands would run
+  // neither.
+  for (TBaseEditFrame *frame : {static_cast<TBaseEditFrame *>(FfrmEdit), FfrmRes})
+    if (QAction *own = frame->Action(QStringLiteral("sqlSaveToFile")))
+      own->setShortcutContext(Qt::WidgetShortcut);
   FsmmResults = FfrmRes->smmEdit();
   FPages->addTab(tsScript, QStringLiteral("Script"));
   FPages->addTab(FfrmRes, QStringLiteral("Results"));

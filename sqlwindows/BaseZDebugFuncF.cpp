@@ -265,8 +265,15 @@ void TfmBaseZDebugFunc::BuildActions() {
     a->setShortcutContext(Qt::WidgetShortcut);
     FtlWatch->addAction(a);
   }
-  // The editor's own toggle command keeps the key mapping's key: the same
-  // key on both would leave it to neither.
+  // The editor's own toggle command takes this command's key (the program's
+  // shortcut table gives both F5), but leaves the key to this command, which
+  // runs the same toggle: one key on two live commands would run neither.
+  if (QAction *own = FfrEdit->Action(QStringLiteral("sqlBreakpointToggle"))) {
+    own->setShortcutContext(Qt::WidgetShortcut);
+    const auto follow = [this, own] { own->setShortcuts(FaToggleBreakpoint->shortcuts()); };
+    follow();
+    connect(FaToggleBreakpoint, &QAction::changed, own, follow);
+  }
 
   connect(FaStepOver, &QAction::triggered, this,
           [this] { RunLoop([this] { FSession->StepOver(); }); });

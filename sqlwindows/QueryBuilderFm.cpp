@@ -278,6 +278,12 @@ void TQueryBuilderFrame::BuildActions() {
                                               : QStringLiteral("aSaveDiagram"))
         ->trigger();
   });
+  // The editor's own Load and Save keep their keys in its menu but leave
+  // them to Load Query and Save Query, which load and save the SQL on the
+  // edit page: one key on two live commands would run neither.
+  for (const char *own : {"sqlLoadFromFile", "sqlSaveToFile"})
+    if (QAction *a = FfrmEdit->Action(QLatin1String(own)))
+      a->setShortcutContext(Qt::WidgetShortcut);
   UpdateActions();
 }
 
@@ -310,13 +316,18 @@ bool TQueryBuilderFrame::LoadSQL(const QString &FileName) {
   return true;
 }
 
+void TQueryBuilderFrame::MarkEditorUnmodified() {
+  smmEdit()->SetModified(false);
+  FfrmEdit->SetModified(false);
+}
+
 bool TQueryBuilderFrame::SaveSQL(const QString &FileName) {
   const bool modified = smmEdit()->Modified();
   const bool editPage = FPages->currentIndex() == PageEdit;
   // From the builder page the builder's query is what is saved.
   if (!editPage) {
     smmEdit()->SetText(BuilderSQL());
-    smmEdit()->SetModified(false);
+    MarkEditorUnmodified();
   }
   QString name = FileName;
   const bool saved = FfrmEdit->SaveToFile(name, false, QString());
@@ -430,7 +441,7 @@ void TQueryBuilderFrame::SetManagerDatabase(TManagerDatabase *Value) {
   }
   if (!stored) {
     FEmptyQuery = true;
-    smmEdit()->SetModified(false);
+    MarkEditorUnmodified();
     return;
   }
   if (MessageDlgEx(GetMessageStringFmt(
@@ -590,11 +601,16 @@ void TQueryBuilderFrame::BuildPlanMenu() {
       GetMessageString(QStringLiteral("sExportPlan"), QStringLiteral("Export Plan...")));
   exportPlan->setObjectName(QStringLiteral("bbExportPlan"));
   connect(exportPlan, &QAction::triggered, this, [this] { ExportPlan(); });
-  // The list shows no bands: the band menu stays hidden.
+  // The list shows no bands: the band menu is there, off, and says why.
   QMenu *bands = FpmPlan->addMenu(
       GetMessageString(QStringLiteral("sVisiblePlanBands"), QStringLiteral("Visible Bands")));
   bands->setObjectName(QStringLiteral("bsiVisiblePlanBands"));
-  bands->menuAction()->setVisible(false);
+  bands->menuAction()->setEnabled(false);
+  const QString bandsHint = GetMessageString(
+      QStringLiteral("sVisiblePlanBandsHint"),
+      QStringLiteral("The plan list has no bands to show or hide; its columns are under Visible Columns."));
+  bands->menuAction()->setToolTip(bandsHint);
+  bands->menuAction()->setStatusTip(bandsHint);
   QMenu *columns = FpmPlan->addMenu(
       GetMessageString(QStringLiteral("sVisiblePlanColumns"), QStringLiteral("Visible Columns")));
   columns->setObjectName(QStringLiteral("bsiVisiblePlanColumns"));

@@ -283,6 +283,9 @@ private:
   void ShowError(const QString &Message);
   bool EnterBuilder();
   void LeaveBuilder();
+  // The text the program put into the editor: neither the builder's mark
+  // nor the editor's "Modified" shows a change until the user edits.
+  void MarkEditorUnmodified();
   QString BuilderSQL() const;
   bool HasBuilderTables() const;
   // The parameter dialog for an input item of a procedure box still shown;

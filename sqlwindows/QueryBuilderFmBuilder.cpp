@@ -129,6 +129,8 @@ void TQueryBuilderFrame::SetText(const QString &Value) {
   // The text went to the builder already: the page change exchanges nothing.
   FSettingPage = true;
   if (EnterBuilder()) {
+    // The builder holds the text: nothing is changed until the user edits.
+    MarkEditorUnmodified();
     FPages->setCurrentIndex(PageBuilder);
   } else {
     FFullBuilder->Clear();
@@ -161,7 +163,7 @@ bool TQueryBuilderFrame::IsSelectQuery() const {
 
 void TQueryBuilderFrame::LeaveBuilder() {
   smmEdit()->SetText(FFullBuilder->SQL());
-  smmEdit()->SetModified(false);
+  MarkEditorUnmodified();
 }
 
 bool TQueryBuilderFrame::EnterBuilder() {
@@ -268,7 +270,7 @@ void TQueryBuilderFrame::AddTables(const QList<TDragObjectItem> &Items, int X, i
   FFullBuilder->EndUpdate();
   QApplication::restoreOverrideCursor();
   smmEdit()->SetText(FFullBuilder->SQL());
-  smmEdit()->SetModified(false);
+  MarkEditorUnmodified();
   UpdateActions();
 }
 
@@ -285,7 +287,7 @@ void TQueryBuilderFrame::ClearQuery() {
     FFullBuilder->Clear();
   FTableData.clear();
   smmEdit()->SetText(QString());
-  smmEdit()->SetModified(false);
+  MarkEditorUnmodified();
   UpdateActions();
 }
 
@@ -373,7 +375,7 @@ bool TQueryBuilderFrame::LoadQueryFromRegistry() {
     FFullBuilder->Clear();
     FEmptyQuery = true;
   }
-  smmEdit()->SetModified(false);
+  MarkEditorUnmodified();
   FFullBuilder->update();
   UpdateActions();
   return loaded;
@@ -388,7 +390,7 @@ bool TQueryBuilderFrame::LoadDiagram(const QString &FileName) {
   const bool loaded = FFullBuilder->LoadFromIni(FileName, true);
   if (FPages->currentIndex() != PageBuilder) {
     smmEdit()->SetText(FFullBuilder->SQL());
-    smmEdit()->SetModified(false);
+    MarkEditorUnmodified();
   }
   if (loaded)
     FDiagramFileName = FileName;

@@ -30,18 +30,10 @@ void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile) {
   ini.WriteString(FileOptions, DataFileKey, dataFile);
 }
 
-QStringList ReadNumberedNames(TCustomIniFile &ini, const QString &section,
-                              const QString &countKey, const QString &itemFormat) {
-  QStringList names;
-  const int count = ini.ReadInteger(section, countKey, 0);
+TCountedValues ReadNumberedNames(TCustomIniFile &ini, const QString &section,
+                                 const QString &countKey, const QString &itemFormat) {
   const qsizetype at = itemFormat.indexOf(QStringLiteral("%1"));
-  for (const QString &ident :
-       NumberedIdents(ini, section, itemFormat.left(at), itemFormat.mid(at + 2), count)) {
-    const QString name = ini.ReadString(section, ident, QString());
-    if (!name.isEmpty())
-      names << name;
-  }
-  return names;
+  return CountedValues(ini, section, countKey, section, itemFormat.left(at), itemFormat.mid(at + 2));
 }
 
 void WriteNumberedNames(TCustomIniFile &ini, const QString &section, const QString &countKey,
@@ -51,7 +43,7 @@ void WriteNumberedNames(TCustomIniFile &ini, const QString &section, const QStri
     ini.WriteString(section, itemFormat.arg(i), names.at(i));
 }
 
-QStringList ReadTemplateFields(TCustomIniFile &ini) {
+TCountedValues ReadTemplateFields(TCustomIniFile &ini) {
   return ReadNumberedNames(ini, Fields, QStringLiteral("FieldsCount"), QStringLiteral("Field%1"));
 }
 

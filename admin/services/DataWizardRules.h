@@ -5,10 +5,10 @@
 // list offers, the file filters, the recent data files and the refusal of
 // a template of another wizard.
 
+#include "platform/rtl/IniFiles.h"
+
 #include <QString>
 #include <QStringList>
-
-class TCustomIniFile;
 
 // The data file of a template, in "FileOptions": under the fixed key
 // "DataFile", else under the key older templates used (their own full path
@@ -19,14 +19,15 @@ void WriteTemplateDataFile(TCustomIniFile &ini, const QString &dataFile);
 
 // A list of names in a template section: a count under `countKey`, then one
 // name per key made from `itemFormat` ("Field%1") and its number from 0;
-// empty names are skipped on reading.
-QStringList ReadNumberedNames(TCustomIniFile &ini, const QString &section,
-                              const QString &countKey, const QString &itemFormat);
+// reading takes the names there, skips empty ones and tells a damaged count
+// (no number, below zero or larger than the names there).
+TCountedValues ReadNumberedNames(TCustomIniFile &ini, const QString &section,
+                                 const QString &countKey, const QString &itemFormat);
 void WriteNumberedNames(TCustomIniFile &ini, const QString &section, const QString &countKey,
                         const QString &itemFormat, const QStringList &names);
 
 // The chosen columns of a template: "FieldsCount" and "Field%d" of "Fields".
-QStringList ReadTemplateFields(TCustomIniFile &ini);
+TCountedValues ReadTemplateFields(TCustomIniFile &ini);
 void WriteTemplateFields(TCustomIniFile &ini, const QStringList &fields);
 
 // The text-file format both wizards keep in "Options" of their templates.

@@ -40,16 +40,9 @@ void CheckServiceTemplateFile(const QString &fileName, const QString &product) {
                                         {fileName}));
 }
 
-QStringList ReadTemplateTables(TCustomIniFile &ini) {
-  QStringList tables;
-  const int count = ini.ReadInteger(QStringLiteral("General"), QStringLiteral("Count"), 0);
-  for (const QString &ident :
-       NumberedIdents(ini, QStringLiteral("Tables"), QStringLiteral("Table_"), QString(), count)) {
-    const QString name = ini.ReadString(QStringLiteral("Tables"), ident, QString());
-    if (!name.isEmpty())
-      tables << name;
-  }
-  return tables;
+TCountedValues ReadTemplateTables(TCustomIniFile &ini) {
+  return CountedValues(ini, QStringLiteral("General"), QStringLiteral("Count"),
+                       QStringLiteral("Tables"), QStringLiteral("Table_"), QString());
 }
 
 void WriteTemplateTables(TCustomIniFile &ini, const QStringList &tables) {

@@ -5,11 +5,10 @@
 // run's result rows, and the caption and texts of each table service.
 
 #include "admin/services/DBAMySQLServices.h"
+#include "platform/rtl/IniFiles.h"
 
 #include <QString>
 #include <QStringList>
-
-class TCustomIniFile;
 
 // The header of every service template: "#General#" with the service's
 // product and version 1, then the comment lines ("#Comment#", "Line%d"),
@@ -21,8 +20,10 @@ void WriteServiceTemplateHeader(TCustomIniFile &ini, const QString &product,
 void CheckServiceTemplateFile(const QString &fileName, const QString &product);
 
 // The tables of a template: "Count" of "General", then "Table_0"... of
-// "Tables"; empty values are dropped.
-QStringList ReadTemplateTables(TCustomIniFile &ini);
+// "Tables"; the tables there are read, empty values dropped, and a count
+// that is no number, below zero or larger than the tables there is damage
+// of "Tables".
+TCountedValues ReadTemplateTables(TCustomIniFile &ini);
 void WriteTemplateTables(TCustomIniFile &ini, const QStringList &tables);
 // The offered names that the template lists (letter case ignored), in the
 // order offered; names no longer offered are dropped.

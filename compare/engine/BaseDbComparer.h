@@ -314,8 +314,10 @@ public:
   bool IsKindEnabled(TdbcObjectType kind) const;
 
   void Assign(TPersistent *source) override;
-  // Missing keys and values that are no numbers give the defaults.
-  virtual void LoadFromIniFile(TCustomIniFile *ini, const QString &section);
+  // Missing keys and values that are no numbers give the defaults. The
+  // exclude lists read the items there; the sections whose "Item_Count" is
+  // no number, below zero or larger than the items there are returned.
+  virtual QStringList LoadFromIniFile(TCustomIniFile *ini, const QString &section);
   virtual void SaveToIniFile(TCustomIniFile *ini, const QString &section);
   // The per-kind settings below HKEY_CURRENT_USER: key\<kind ordinal>.
   void LoadFromRegistry(const QString &key);

@@ -451,7 +451,8 @@ bool TdbcCompareOptions::Schema2Schema() {
   return false;
 }
 
-void TdbcCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &section) {
+QStringList TdbcCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &section) {
+  QStringList damaged;
   FCaseSensitive = ReadIniBool(ini, section, QStringLiteral("CaseSensitive"), false);
   FUseDependency = ReadIniBool(ini, section, QStringLiteral("UseDeps"), true);
   FAnalyzeRenamedObjects = ReadIniBool(ini, section, QStringLiteral("AnalyzeRenamedObjects"), true);
@@ -472,8 +473,10 @@ void TdbcCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &sec
       FTargetSchema = ini->ReadString(s, kTargetSchema, QString());
     if (ini->ValueExists(s, kItemCount)) {
       c->ExcludeAlways()->Clear();
-      const int count = ini->ReadInteger(s, kItemCount, 0);
-      for (const QString &key : NumberedIdents(*ini, s, QStringLiteral("Item_"), QString(), count))
+      const TCountedIdents items = CountedIdents(*ini, s, kItemCount, QStringLiteral("Item_"), QString());
+      if (items.Damaged && !damaged.contains(s, Qt::CaseInsensitive))
+        damaged << s;
+      for (const QString &key : items.Idents)
         c->ExcludeAlways()->Add(ini->ReadString(s, key, QString()));
     }
     for (int i = 0; i < c->Count(); ++i) {
@@ -481,6 +484,7 @@ void TdbcCompareOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &sec
       option->SetEnabled(ReadIniBool(ini, s, option->DefaultName(), true));
     }
   }
+  return damaged;
 }
 
 void TdbcCompareOptions::SaveToIniFile(TCustomIniFile *ini, const QString &section) {

@@ -503,7 +503,61 @@ bool packServerDecimal(const char *t, qsizetype n, uint8_t *Bcd) {
   return true;
 }
 
+// A decimal from the server is kept in its record as the server's own text
+// where that text is the one the packed form reads back as (no leading
+// zeros, no negative zero) and fits: a tag byte (a bit the precision of the
+// packed form never has, with the text's length), then the text. Readers
+// then give it as it came, without packing and unpacking it again.
+constexpr uint8_t DecimalTextTag = 0x80;
+constexpr int DecimalTextMax = FmtBcdDataSize - 1;
+
+bool isPlainDecimalText(QByteArrayView t) {
+  qsizetype i = 0;
+  const qsizetype n = t.size();
+  if (n == 0 || n > DecimalTextMax)
+    return false;
+  const bool negative = t[0] == '-';
+  if (negative)
+    ++i;
+  if (i >= n || t[i] < '0' || t[i] > '9')
+    return false;
+  bool nonZero = t[i] != '0';
+  if (t[i] == '0' && i + 1 < n && t[i + 1] != '.')
+    return false; // a leading zero
+  for (++i; i < n && t[i] != '.'; ++i) {
+    if (t[i] < '0' || t[i] > '9')
+      return false;
+    nonZero = true;
+  }
+  if (i < n) {
+    if (++i >= n)
+      return false; // a point needs digits after it here
+    for (; i < n; ++i) {
+      if (t[i] < '0' || t[i] > '9')
+        return false;
+      nonZero = nonZero || t[i] != '0';
+    }
+  }
+  return !negative || nonZero;
+}
+
 } // namespace
+
+bool StoreDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize) {
+  if (DataSize < 1 + DecimalTextMax || !isPlainDecimalText(Text))
+    return false;
+  Value[0] = uint8_t(DecimalTextTag | Text.size());
+  std::memcpy(Value + 1, Text.data(), size_t(Text.size()));
+  return true;
+}
+
+bool StoredDecimalText(const uint8_t *Value, QByteArrayView &Text) {
+  if (!(Value[0] & DecimalTextTag))
+    return false;
+  Text = QByteArrayView(reinterpret_cast<const char *>(Value + 1),
+                        std::min<int>(Value[0] & ~DecimalTextTag, DecimalTextMax));
+  return true;
+}
 
 bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd) {
   if (packServerDecimal(Text.data(), Text.size(), Bcd))
@@ -514,6 +568,8 @@ bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd) {
 }
 
 QString BcdToDecimalText(const uint8_t *Bcd) {
+  if (QByteArrayView text; StoredDecimalText(Bcd, text))
+    return QString::fromLatin1(text.data(), text.size());
   const int precision = std::min<int>(Bcd[0], FmtBcdMaxDigits);
   const int scale = std::min<int>(Bcd[1] & 0x3F, precision);
   char16_t digits[FmtBcdMaxDigits];
@@ -1064,6 +1120,12 @@ bool TSqlBuffer::GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
     *static_cast<QVariant *>(Buffer) = v ? *v : QVariant();
   } else {
     std::memcpy(Buffer, value, size_t(FieldDesc->DataSize));
+    // A decimal kept as its text is handed out packed, as it is written.
+    if (QByteArrayView text; FieldDesc->FieldType == ftFMTBcd && StoredDecimalText(value, text)) {
+      uint8_t bcd[FmtBcdDataSize];
+      if (DecimalBytesToBcd(text, bcd))
+        std::memcpy(Buffer, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
+    }
   }
   return true;
 }
@@ -1437,6 +1499,10 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
     return true;
   }
   if (type == ftFMTBcd) {
+    if (StoreDecimalText(Text, block + 1, FieldDesc->DataSize)) {
+      block[0] = 0;
+      return true;
+    }
     uint8_t bcd[FmtBcdDataSize];
     if (!DecimalBytesToBcd(Text, bcd))
       return false;

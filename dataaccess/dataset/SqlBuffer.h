@@ -285,6 +285,15 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
 // The same for the server's text of a decimal; false for one that is no
 // decimal or has too many digits.
 bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd);
+// The text of a record's decimal value: the packed form, or the server's
+// text where the record keeps that (see StoreDecimalText).
 QString BcdToDecimalText(const uint8_t *Bcd);
+// Keeps a decimal's text in a record's value of DataSize bytes in place of
+// its packed form, where the text is the one the packed form would read
+// back as and fits; false (nothing written) otherwise. Every reader of the
+// value above takes either form.
+bool StoreDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize);
+// The text of a value kept so; false for the packed form.
+bool StoredDecimalText(const uint8_t *Value, QByteArrayView &Text);
 // Negative, zero or positive as A is below, equal to or above B.
 int CompareDecimalText(const QString &A, const QString &B);

@@ -3,7 +3,9 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 const QString SListIndexError = QStringLiteral("List Index Error at %d");
@@ -28,6 +30,13 @@ void TZPointerList::MoveGap(size_t Index) {
 }
 
 void TZPointerList::insert(int Index, uint8_t *Item) {
+  if (FGap == 0 && size_t(Index) == FItems.size()) {
+    // Appending without a gap: the vector grows as it does (or into the
+    // room reserved).
+    FItems.push_back(Item);
+    FStart = FItems.size();
+    return;
+  }
   MoveGap(size_t(Index));
   if (FGap == 0) {
     // Doubling keeps a run of inserts linear.
@@ -37,6 +46,11 @@ void TZPointerList::insert(int Index, uint8_t *Item) {
   }
   FItems[FStart++] = Item;
   --FGap;
+}
+
+void TZPointerList::reserve(int Count) {
+  if (FGap == 0 && Count > 0)
+    FItems.reserve(size_t(Count));
 }
 
 void TZPointerList::erase(int Index) {
@@ -74,23 +88,39 @@ void TZItemList::CheckIndex(int Index) const {
 void TZItemList::SetCapacity(int Value) {
   if (Value < FCount || Value > MaxListSize)
     Error(SListCapacityError, Value);
-  if (Value <= FCapacity)
+  while (FCapacity < Value)
+    AddBlock(Value - FCapacity);
+}
+
+void TZItemList::AddBlock(int Slots) {
+  // A list grows by about half of what it holds, from BlockSize slots on,
+  // in blocks of up to MaxBlockBytes.
+  constexpr size_t MaxBlockBytes = 1024 * 1024;
+  const size_t slotBytes = size_t(FItemSize);
+  size_t slots = std::max<size_t>({size_t(Slots), size_t(BlockSize), size_t(FCapacity) / 2});
+  slots = std::min(slots, std::max<size_t>(size_t(Slots), MaxBlockBytes / slotBytes));
+  slots = std::min(slots, size_t(MaxListSize - FCapacity));
+  auto *block = static_cast<uint8_t *>(std::malloc(slots * slotBytes));
+  if (!block)
+    throw std::bad_alloc();
+  // Slots are filled as they are handed out (TakeUnused).
+  FBuffer.push_back(block);
+  FBlockSlots.push_back(int(slots));
+  FCapacity += int(slots);
+}
+
+void TZItemList::Reserve(int Count) {
+  if (Count <= FCount || Count > MaxListSize)
     return;
-  const int newCapacity = (Value + BlockSize - 1) / BlockSize * BlockSize;
-  while (FCapacity < newCapacity) {
-    auto *block = new uint8_t[size_t(FItemSize) * BlockSize];
-    std::memset(block, FFillValue, size_t(FItemSize) * BlockSize);
-    FBuffer.push_back(block);
-    // Handed out in the order of their addresses: the first one last.
-    FUnused.insert(FUnused.begin(), BlockSize, nullptr);
-    for (int i = 0; i < BlockSize; ++i)
-      FUnused[size_t(BlockSize - 1 - i)] = block + size_t(i) * FItemSize;
-    FCapacity += BlockSize;
-  }
+  const int more = Count - FCount;
+  if (FFillCount + more > FCapacity)
+    AddBlock(FFillCount + more - FCapacity);
+  FList.reserve(Count);
+  FFillList.reserve(FFillCount + more);
 }
 
 void TZItemList::Grow() {
-  SetCapacity(FCapacity + BlockSize);
+  AddBlock(1);
 }
 
 TZItemList *TZItemList::Expand() {
@@ -115,8 +145,12 @@ void TZItemList::ExtendCount(int NewCount) {
 }
 
 uint8_t *TZItemList::TakeUnused() {
-  uint8_t *slot = FUnused.back();
-  FUnused.pop_back();
+  while (FTakeSlot == FBlockSlots[FTakeBlock]) {
+    ++FTakeBlock;
+    FTakeSlot = 0;
+  }
+  uint8_t *slot = FBuffer[FTakeBlock] + size_t(FTakeSlot++) * size_t(FItemSize);
+  std::memset(slot, FFillValue, size_t(FItemSize));
   slot[FHeader - 1] = isListed;
   return slot;
 }
@@ -321,13 +355,15 @@ void TZItemList::ClearFilter() {
 
 void TZItemList::Clear() {
   for (uint8_t *block : FBuffer)
-    delete[] block;
+    std::free(block);
   FBuffer.clear();
+  FBlockSlots.clear();
   FList.clear();
   FFillList.clear();
   FList.shrink_to_fit();
   FFillList.shrink_to_fit();
-  std::vector<uint8_t *>().swap(FUnused);
+  FTakeBlock = 0;
+  FTakeSlot = 0;
   FInsertedSlot = nullptr;
   FInsertedAt = -1;
   FCapacity = 0;

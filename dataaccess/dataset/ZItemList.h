@@ -1,7 +1,8 @@
 #pragma once
 
-// A list of equal-sized items allocated in blocks of 1024, for the rows and
-// column and index descriptions a dataset keeps in memory. It keeps two
+// A list of equal-sized items allocated in blocks (1024 items at first,
+// larger ones as the list grows), for the rows and column and index
+// descriptions a dataset keeps in memory. It keeps two
 // orders at once: the order in which items were handed out (fill order) and
 // the order in which they are shown (listed order). Sorting and filtering
 // rearrange only the listed order; items never move, so an item pointer
@@ -29,6 +30,8 @@ public:
   void insert(int Index, uint8_t *Item);
   void erase(int Index);
   void push_back(uint8_t *Item) { insert(size(), Item); }
+  // Room for Count items appended without moving the list.
+  void reserve(int Count);
   void clear();
   void shrink_to_fit() { FItems.shrink_to_fit(); }
 
@@ -92,6 +95,10 @@ public:
   int FillCount() const { return FFillCount; }
   int Capacity() const { return FCapacity; }
   void SetCapacity(int Value);
+  // Room for Count items in all, for a list whose size is known before it
+  // is filled: its slots in one block (whose pages are taken as the slots
+  // are used) and its orders without growing.
+  void Reserve(int Count);
   int ItemSize() const { return FItemSize - FHeader; }
   bool Sorted() const { return FSorted; }
   bool Filtered() const { return FFiltered; }
@@ -114,10 +121,17 @@ protected:
   void RebuildListed();
   void QuickSort(int L, int R);
 
-  std::vector<uint8_t *> FBuffer; // blocks of BlockSize slots
+  // Adds a block of at least Slots slots.
+  void AddBlock(int Slots);
+
+  std::vector<uint8_t *> FBuffer; // the blocks of slots, in fill order
+  std::vector<int> FBlockSlots;   // the slots of each block
   TZPointerList FList;            // item pointers in listed order
   TZPointerList FFillList;        // slot pointers in fill order, handed out only
-  std::vector<uint8_t *> FUnused; // slots not handed out yet, the next one last
+  // The next slot handed out: slots are handed out in the order of the
+  // blocks and of their addresses in a block, and never given back.
+  size_t FTakeBlock = 0;
+  int FTakeSlot = 0;
   // Where the last inserted slot went in fill order: the next row inserted
   // at the same place goes before it without a search.
   uint8_t *FInsertedSlot = nullptr;

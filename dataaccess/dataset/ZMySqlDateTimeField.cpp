@@ -207,8 +207,9 @@ public:
           pos = changed;
         }
         if (pos >= 0) {
-          FDigits.push_back({pos, TPart(part), divisor});
+          FDigits.push_back({pos, TPart(part), place});
           FShown |= 1u << part;
+          FPlaces[part] = std::max(FPlaces[part], place + 1);
         }
       }
     }
@@ -238,8 +239,16 @@ public:
   // The text written into Out (Size() characters).
   void Write(const TDateTimeFormatFields &f, char16_t *Out) const {
     std::memcpy(Out, FTemplate.constData(), size_t(FTemplate.size()) * sizeof(char16_t));
+    // The digits of each field shown, worked out once from its last place
+    // on (a division by 10 each), not a division by its power per digit.
+    char16_t digits[fpFraction + 1][9];
+    for (int part = fpYear; part <= fpFraction; ++part) {
+      int v = PartOf(f, TPart(part));
+      for (int place = 0; place < FPlaces[part]; ++place, v /= 10)
+        digits[part][place] = char16_t(u'0' + v % 10);
+    }
     for (const TDigit &d : FDigits)
-      Out[d.Pos] = char16_t(u'0' + PartOf(f, d.Part) / d.Divisor % 10);
+      Out[d.Pos] = digits[d.Part][d.Place];
   }
   QString Text(const TDateTimeFormatFields &f) const {
     QString text(FTemplate.size(), Qt::Uninitialized);
@@ -305,7 +314,7 @@ private:
   struct TDigit {
     qsizetype Pos;
     TPart Part;
-    int Divisor; // the digit is (part / Divisor) % 10
+    int Place; // the digit is (part / 10^Place) % 10
   };
 
   static int PartOf(const TDateTimeFormatFields &f, TPart Part) {
@@ -353,11 +362,13 @@ private:
   bool Fail() {
     FDigits.clear();
     FShown = 0;
+    std::fill(std::begin(FPlaces), std::end(FPlaces), 0);
     return false;
   }
 
   bool FFound = false;
   unsigned FShown = 0; // bit (1 << TPart) for each part with digits in the text
+  int FPlaces[fpFraction + 1] = {}; // places of each part up to its highest one shown
   QString FTemplate;
   std::vector<TDigit> FDigits;
 };

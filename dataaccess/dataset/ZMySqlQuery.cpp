@@ -722,6 +722,10 @@ void TZCustomMySqlDataset::FetchNextRecord() {
       buffer->ReuseSharedTexts();
     buffer->SetShareServerTexts(alone);
   } else {
+    // A stored result tells its count: the records and their lists are
+    // made room for once, not grown row by row.
+    if (buffer->FillCount() == 0 && q->StoreResult())
+      buffer->Reserve(int(std::min<qint64>(q->RecordCount(), TZItemList::MaxListSize)));
     record = buffer->Add();
   }
   FRowPending = true;

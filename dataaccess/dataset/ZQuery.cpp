@@ -582,7 +582,7 @@ const TRecordData *TZDataset::FieldRecord(const TField *Field, const TFieldDesc 
 }
 
 namespace {
-enum TValueRoute { vrInteger, vrLargeint, vrFloat, vrWideString };
+enum TValueRoute { vrInteger, vrLargeint, vrFloat, vrWideString, vrDecimal };
 } // namespace
 
 int TZDataset::FieldValueRoute(const TField *Field) {
@@ -598,6 +598,8 @@ int TZDataset::FieldValueRoute(const TField *Field) {
     return vrFloat;
   if (dynamic_cast<const TZWideStringField *>(Field))
     return vrWideString;
+  if (dynamic_cast<const TZFMTBCDField *>(Field))
+    return vrDecimal;
   return -1;
 }
 
@@ -606,7 +608,7 @@ bool TZDataset::ReadFieldValue(const TField *Field, int Route, TFieldValueView &
   const TRecordData *record = FieldRecord(Field, d);
   if (!record)
     return false;
-  static constexpr TFieldType kTypes[] = {ftInteger, ftLargeint, ftFloat, ftWideString};
+  static constexpr TFieldType kTypes[] = {ftInteger, ftLargeint, ftFloat, ftWideString, ftFMTBcd};
   const TFieldType type = Route == vrLargeint                            ? Field->DataType()
                           : Route >= 0 && Route < int(std::size(kTypes)) ? kTypes[Route]
                                                                          : ftUnknown;
@@ -630,6 +632,13 @@ bool TZDataset::ReadFieldValue(const TField *Field, int Route, TFieldValueView &
   case vrFloat:
     Value.Kind = TFieldValueView::fvFloat;
     Value.Float = LoadValue<double>(p);
+    return true;
+  case vrDecimal:
+    // The server's text where the record keeps it; the packed form goes
+    // the general way.
+    if (!StoredDecimalText(p, Value.Utf8))
+      return false;
+    Value.Kind = TFieldValueView::fvUtf8;
     return true;
   default:
     Value.Kind = TSqlBuffer::WideBytesAt(p, Value.Utf8, Value.Text) ? TFieldValueView::fvUtf8
@@ -1321,6 +1330,7 @@ void TZDataset::SetRecNo(int Value) {
 }
 
 void TZDataset::Resync(TResyncMode Mode) {
+  FVisiblePlace = TVisiblePlace();
   const bool saved = SkipBlobs;
   SkipBlobs = true;
   try {
@@ -1333,6 +1343,7 @@ void TZDataset::Resync(TResyncMode Mode) {
 }
 
 void TZDataset::DataEvent(TDataEvent Event, qintptr Info) {
+  FVisiblePlace = TVisiblePlace();
   if (Event != deDataSetChange) {
     TDataSet::DataEvent(Event, Info);
     return;
@@ -1409,17 +1420,9 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
       return false;
     visible = RecIndex;
   } else {
-    int seen = -1;
-    for (int i = 0;; ++i) {
-      while (i >= FSqlBuffer->Count() && !FQuery->Eof())
-        FetchRow();
-      if (i >= FSqlBuffer->Count())
-        return false;
-      if (IsRecordVisible(i) && ++seen == RecIndex) {
-        visible = i;
-        break;
-      }
-    }
+    visible = VisibleRowAt(RecIndex);
+    if (visible < 0)
+      return false;
   }
   // The values start out NULL; a buffer read again (a grid reads one per
   // cell) mostly holds NULLs already, which are left as they are.
@@ -1432,6 +1435,49 @@ bool TZDataset::GetRecordAt(int RecIndex, TRecordBuffer &Buffer) {
   PointBufferAt(FSqlBuffer->GetItem(visible), Buffer);
   CalculateFields(Buffer);
   return true;
+}
+
+int TZDataset::VisibleRowAt(int RecIndex) {
+  // A place found before serves while only the filter expression decides
+  // (a filter event may look at anything) and the rows are as they were.
+  TVisiblePlace &place = FVisiblePlace;
+  const bool keep = !OnFilterRecord && KeepsFetchedRows();
+  if (!keep || place.Buffer != FSqlBuffer.get() || place.Rows != FSqlBuffer->Count() ||
+      place.Row >= FSqlBuffer->Count() || place.Equation != FParser.Equation())
+    place = TVisiblePlace();
+  int seen = -1;
+  int row = 0;
+  if (place.Visible >= 0 && RecIndex < place.Visible && RecIndex >= place.Visible / 2) {
+    // Back from the place: a grid scrolled up.
+    seen = place.Visible;
+    for (int i = place.Row - 1; i >= 0; --i)
+      if (IsRecordVisible(i) && --seen == RecIndex) {
+        place.Visible = RecIndex;
+        place.Row = i;
+        return i;
+      }
+    place = TVisiblePlace();
+    seen = -1;
+  } else if (place.Visible >= 0 && RecIndex >= place.Visible) {
+    seen = place.Visible - 1;
+    row = place.Row;
+  }
+  for (int i = row;; ++i) {
+    while (i >= FSqlBuffer->Count() && !FQuery->Eof())
+      FetchRow();
+    if (i >= FSqlBuffer->Count())
+      return -1;
+    if (IsRecordVisible(i) && ++seen == RecIndex) {
+      if (keep) {
+        place.Visible = RecIndex;
+        place.Row = i;
+        place.Rows = FSqlBuffer->Count();
+        place.Buffer = FSqlBuffer.get();
+        place.Equation = FParser.Equation();
+      }
+      return i;
+    }
+  }
 }
 
 int TZDataset::FetchedRecordCount() {

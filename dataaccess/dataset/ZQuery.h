@@ -451,6 +451,9 @@ protected:
   virtual bool IsDefaultApplicable(const TFieldDesc *FieldDesc);
   virtual bool IsRecordVisible(int Index);
   bool LocalFilterActive() const;
+  // Whether the rows of the buffer stay put between fetches (false where one
+  // record is reused for every row), so a place found among them holds.
+  virtual bool KeepsFetchedRows() { return true; }
   virtual void PrepareInsertedRecord(PRecordData Record) { Q_UNUSED(Record); }
   virtual void ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData NewRecord);
   // A column of the table of new rows (its position in the record buffer's
@@ -608,6 +611,19 @@ private:
   bool FNewValueState = false;
   qint64 FRowsAffected = 0;
   int FCurRec = -1;
+  // Where GetRecordAt last found a record under a local filter expression
+  // (its visible number and its row), so that reading the records in turn
+  // walks on from there instead of counting from the first row each time.
+  // Any data event, a resync, another row count or filter drops it.
+  struct TVisiblePlace {
+    int Visible = -1;
+    int Row = -1;
+    int Rows = -1;
+    const TSqlBuffer *Buffer = nullptr;
+    QString Equation;
+  };
+  TVisiblePlace FVisiblePlace;
+  int VisibleRowAt(int RecIndex);
   TParams FParams;
   TParams FMacros;
   TZSqlParamList FParserParams;

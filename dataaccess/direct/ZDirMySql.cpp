@@ -7,7 +7,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 // Well-known names only: names that OpenSSL no longer offers (static DH,
 // IANA spellings, 3DES) are left out, since the library refuses them.
@@ -775,7 +779,10 @@ QString TDirMySqlTransact::GetWarningMsg() {
 // The rows of a stored result, packed in blocks: per row the length of each
 // value (NullLength for NULL), then the values, each with a NUL after it so
 // that a value is also a C string as the library's rows are. Blocks are
-// freed whole once the reader has passed every row in them.
+// freed whole once the reader has passed every row in them. They double in
+// size from a small first one (most results are a few rows) up to
+// MaxBlockBytes; the large ones are asked for huge pages, so that copying a
+// large result in takes a page fault per 2 MB rather than per 4 KB.
 class TDirMySqlQuery::TRowStore {
 public:
   explicit TRowStore(unsigned Columns) : FColumns(Columns), FMaxLengths(Columns, 0) {}
@@ -791,24 +798,27 @@ public:
       if (Row[i])
         size += Lengths[i] + 1;
     size = (size + 3) & ~size_t(3); // the lengths of the next row stay aligned
-    if (FBlocks.empty() || FBlocks.back().Used + size > FBlocks.back().Capacity)
+    if (!FTail || FTail->Used + size > FTail->Capacity)
       AddBlock(size);
-    TBlock &block = FBlocks.back();
+    TBlock &block = *FTail;
     char *p = block.Data.get() + block.Used;
     block.Offsets.push_back(uint32_t(block.Used));
     block.Used += size;
     auto *lengths = reinterpret_cast<uint32_t *>(p);
     p += FColumns * sizeof(uint32_t);
+    unsigned long *maxLengths = FMaxLengths.data();
     for (unsigned i = 0; i < FColumns; ++i) {
       if (!Row[i]) {
         lengths[i] = NullLength;
         continue;
       }
-      lengths[i] = uint32_t(Lengths[i]);
-      std::memcpy(p, Row[i], Lengths[i]);
-      p[Lengths[i]] = 0;
-      p += Lengths[i] + 1;
-      FMaxLengths[i] = std::max(FMaxLengths[i], Lengths[i]);
+      const unsigned long length = Lengths[i];
+      lengths[i] = uint32_t(length);
+      std::memcpy(p, Row[i], length);
+      p[length] = 0;
+      p += length + 1;
+      if (length > maxLengths[i])
+        maxLengths[i] = length;
     }
     ++FCount;
   }
@@ -858,11 +868,26 @@ public:
 
 private:
   static constexpr uint32_t NullLength = 0xFFFFFFFF;
-  static constexpr size_t BlockBytes = 256 * 1024;
+  static constexpr size_t FirstBlockBytes = 16 * 1024;
+  static constexpr size_t HugePageBytes = 2 * 1024 * 1024;
+  static constexpr size_t MaxBlockBytes = 4 * 1024 * 1024;
+
+  // A large block is mapped apart from the heap, so that its pages go back
+  // to the system when it is freed (a reader's records may take their place).
+  struct TFree {
+    TFree() noexcept : Mapped(0) {}
+    size_t Mapped; // the bytes of a mapped block; 0 for one from the heap
+    void operator()(char *p) const {
+      if (Mapped)
+        munmap(p, Mapped);
+      else
+        std::free(p);
+    }
+  };
 
   struct TBlock {
     qint64 First = 0; // number of the block's first row
-    std::unique_ptr<char[]> Data;
+    std::unique_ptr<char, TFree> Data;
     size_t Used = 0, Capacity = 0;
     std::vector<uint32_t> Offsets; // start of each row in Data
   };
@@ -870,13 +895,49 @@ private:
   void AddBlock(size_t RowSize) {
     TBlock block;
     block.First = FCount;
-    block.Capacity = std::max(BlockBytes, RowSize);
-    block.Data.reset(new char[block.Capacity]);
+    size_t capacity = FTail ? std::min(FTail->Capacity * 2, MaxBlockBytes) : FirstBlockBytes;
+    capacity = std::max(capacity, RowSize);
+    char *data;
+    if (capacity >= HugePageBytes) {
+      capacity = (capacity + HugePageBytes - 1) & ~(HugePageBytes - 1);
+      data = MapHugeBlock(capacity);
+      block.Data.get_deleter().Mapped = capacity;
+    } else {
+      data = static_cast<char *>(std::malloc(capacity));
+    }
+    if (!data)
+      throw std::bad_alloc();
+    block.Data.reset(data);
+    block.Capacity = capacity;
     // Rows of a result are alike in size: a block takes about as many as
-    // the one before, without growing its offsets step by step.
-    if (!FBlocks.empty())
-      block.Offsets.reserve(FBlocks.back().Offsets.size() + FBlocks.back().Offsets.size() / 8 + 1);
+    // the one before for its size, without growing its offsets step by step.
+    if (FTail) {
+      const size_t rows = FTail->Offsets.size();
+      block.Offsets.reserve(size_t(double(rows) * double(capacity) / double(FTail->Capacity)) +
+                            rows / 8 + 1);
+    }
     FBlocks.push_back(std::move(block));
+    FTail = &FBlocks.back();
+  }
+
+  // Bytes (a multiple of HugePageBytes) mapped at a huge page's boundary;
+  // nullptr when the system has no memory for them.
+  static char *MapHugeBlock(size_t Bytes) {
+    void *p = mmap(nullptr, Bytes + HugePageBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+      return nullptr;
+    auto *start = static_cast<char *>(p);
+    auto *aligned = reinterpret_cast<char *>(
+        (reinterpret_cast<uintptr_t>(start) + HugePageBytes - 1) & ~uintptr_t(HugePageBytes - 1));
+    // What lies before and after the aligned run goes back at once.
+    if (aligned > start)
+      munmap(start, size_t(aligned - start));
+    if (const size_t after = size_t(start + Bytes + HugePageBytes - (aligned + Bytes)))
+      munmap(aligned + Bytes, after);
+    // Only advice: where huge pages are off, the block has small ones.
+    madvise(aligned, Bytes, MADV_HUGEPAGE);
+    return aligned;
   }
 
   const TBlock *BlockOf(qint64 Index) {
@@ -900,6 +961,7 @@ private:
   unsigned FColumns;
   std::vector<unsigned long> FMaxLengths;
   std::vector<TBlock> FBlocks;
+  TBlock *FTail = nullptr; // the block rows are added to
   size_t FLastBlock = 0;
   size_t FReleased = 0;
   qint64 FCount = 0;

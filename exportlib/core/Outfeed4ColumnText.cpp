@@ -59,11 +59,20 @@ TOutfeedColumnText::TOutfeedColumnText(const IOutfeedField *field, const TOutfee
   case F::ftFloat:
   case F::ftExtended:
   case F::ftSingle:
-    // An exact value goes the general way (its shortest digits).
-    if (FFormats->ExactFloats() && (colFormat.isEmpty() || colFormat == FFormats->FloatFormat()))
+    // An exact value goes as its shortest digits.
+    if (FFormats->ExactFloats() && (colFormat.isEmpty() || colFormat == FFormats->FloatFormat())) {
+      FKind = ckExactFloat;
       break;
+    }
     FKind = ckFloat;
     FNumber = std::make_unique<TOutfeedNumberFormat>(FormatOr(colFormat, FFormats->FloatFormat()));
+    break;
+  case F::ftBCD:
+  case F::ftFMTBcd:
+    // An exact decimal without a format of its own goes as its digits.
+    if (FFormats->ExactFloats() && !field->Currency() &&
+        (colFormat.isEmpty() || colFormat == FFormats->FloatFormat()))
+      FKind = ckExactDecimal;
     break;
   case F::ftCurrency:
     FKind = ckFloat;
@@ -113,6 +122,23 @@ void PutText(QString &out, const QString &text) {
 }
 void PutText(QByteArray &out, const QString &text) {
   OutfeedAppendUtf8(out, text);
+}
+
+void PutExactFloat(QString &out, double value, const TOutfeedFormatSettings &fs) {
+  out += OutfeedExactFloatText(value, fs);
+}
+void PutExactFloat(QByteArray &out, double value, const TOutfeedFormatSettings &fs) {
+  OutfeedAppendExactFloat(out, value, fs);
+}
+
+void PutChar(QString &out, QChar c) {
+  out += c;
+}
+void PutChar(QByteArray &out, QChar c) {
+  if (c.unicode() < 0x80)
+    OutfeedAppendByte(out, char(c.unicode()));
+  else
+    OutfeedAppendUtf8(out, QStringView(&c, 1));
 }
 
 } // namespace
@@ -172,6 +198,8 @@ template <class Out> void TOutfeedColumnText::AppendTo(Out &out) const {
   case ckDate:
     AppendDate(out, data);
     return;
+  case ckExactDecimal:
+  case ckExactFloat:
   case ckGeneral:
     break;
   }
@@ -209,6 +237,29 @@ bool TOutfeedColumnText::AppendView(Out &out, const TFieldValueView &view) const
     else
       return false;
     return true;
+  case ckExactFloat:
+    if (view.Kind == V::fvInteger)
+      PutExactFloat(out, double(view.Integer), FSettings);
+    else if (view.Kind == V::fvFloat)
+      PutExactFloat(out, view.Float, FSettings);
+    else
+      return false;
+    return true;
+  case ckExactDecimal: {
+    // The digits as they are, with the run's separator for the point (as
+    // OutfeedExactDecimalText writes a decimal's text).
+    if (view.Kind != V::fvUtf8)
+      return false;
+    const qsizetype point = view.Utf8.indexOf('.');
+    if (point < 0) {
+      PutUtf8(out, view.Utf8);
+      return true;
+    }
+    PutUtf8(out, view.Utf8.first(point));
+    PutChar(out, FSettings.DecimalSeparator);
+    PutUtf8(out, view.Utf8.sliced(point + 1));
+    return true;
+  }
   case ckDate:
     switch (view.Kind) {
     case V::fvDate:
@@ -233,6 +284,11 @@ void TOutfeedColumnText::AppendDate(QByteArray &out, const QVariant &data) const
     AppendDate(out, QMetaType::QDate, *static_cast<const QDate *>(data.constData()), QTime());
     return;
   }
+  if (data.metaType().id() == QMetaType::QDateTime) {
+    const QDateTime dt = *static_cast<const QDateTime *>(data.constData());
+    AppendDate(out, QMetaType::QDateTime, dt.date(), dt.time());
+    return;
+  }
   FScratch.resize(0);
   AppendDate(FScratch, data);
   OutfeedAppendUtf8(out, FScratch);
@@ -240,6 +296,8 @@ void TOutfeedColumnText::AppendDate(QByteArray &out, const QVariant &data) const
 
 void TOutfeedColumnText::AppendDate(QByteArray &out, int type, const QDate &date,
                                     const QTime &time) const {
+  if (type == QMetaType::QDateTime && AppendDateTimeParts(out, date, time))
+    return;
   if (type != QMetaType::QDate || !date.isValid()) {
     FScratch.resize(0);
     AppendDate(FScratch, type, date, time);
@@ -261,12 +319,53 @@ void TOutfeedColumnText::AppendDate(QByteArray &out, int type, const QDate &date
   FScratch.resize(0);
   AppendDate(FScratch, type, date, time);
   OutfeedAppendUtf8(out, FScratch);
-  const qsizetype size = out.size() - start;
-  if (size <= qsizetype(sizeof entry.Text)) {
-    entry.Day = day;
-    entry.Size = quint8(size);
-    std::memcpy(entry.Text, out.constData() + start, size_t(size));
+  entry.Keep(day, out, start);
+}
+
+// A date-time of whole seconds from the day the date-time numbers count
+// from on, by a format that begins with the date: the date's part is made
+// once per day, then copied. False (nothing appended) leaves the value to
+// the general way of AppendDate.
+bool TOutfeedColumnText::AppendDateTimeParts(QByteArray &out, const QDate &date,
+                                             const QTime &time) const {
+  if (!FDate->SplitsAtTime() || !date.isValid() || !time.isValid() || time.msec() != 0)
+    return false;
+  TDateTimeFormatFields fields;
+  date.getDate(&fields.Year, &fields.Month, &fields.Day);
+  // Before the day 0 of the numbers a date-time's number has the time
+  // taken off its day: those keep the general way.
+  constexpr qint64 kDayZero = 2415019; // 30 Dec 1899
+  const qint64 day = date.toJulianDay();
+  if (fields.Year < 1 || fields.Year > 9999 || day < kDayZero)
+    return false;
+  const auto dayOfWeek = [&fields] {
+    TDateTime number = 0;
+    return TryEncodeDate(fields.Year, fields.Month, fields.Day, number) ? DayOfWeek(number) : 0;
+  };
+  const qsizetype start = out.size();
+  constexpr int kDays = 4096;
+  if (!FDatePartTexts)
+    FDatePartTexts = std::make_unique<TDayText[]>(kDays);
+  TDayText &entry = FDatePartTexts[size_t(quint64(day) % kDays)];
+  if (entry.Day == day) {
+    OutfeedAppendBytes(out, entry.Text, entry.Size);
+  } else {
+    FScratch.resize(0);
+    if (!FDate->AppendDatePart(FScratch, fields, dayOfWeek))
+      return false;
+    OutfeedAppendUtf8(out, FScratch);
+    entry.Keep(day, out, start);
   }
+  fields.Hour = time.hour();
+  fields.Minute = time.minute();
+  fields.Second = time.second();
+  FScratch.resize(0);
+  if (!FDate->AppendTimePart(FScratch, fields, dayOfWeek)) {
+    out.truncate(start);
+    return false;
+  }
+  OutfeedAppendUtf8(out, FScratch);
+  return true;
 }
 
 void TOutfeedColumnText::AppendDate(QString &out, const QVariant &data) const {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -32,7 +33,16 @@ public:
   void AppendUtf8(QByteArray &out) const;
 
 private:
-  enum TKind : uint8_t { ckGeneral, ckText, ckInteger, ckFloat, ckBoolean, ckDate };
+  enum TKind : uint8_t {
+    ckGeneral,
+    ckText,
+    ckInteger,
+    ckFloat,
+    ckBoolean,
+    ckDate,
+    ckExactDecimal,
+    ckExactFloat
+  };
 
   // Append and AppendUtf8: Out is a QString or a QByteArray of UTF-8.
   template <class Out> void AppendTo(Out &out) const;
@@ -44,6 +54,7 @@ private:
   // A date (Time none), a time (Date none) or a date-time of both.
   void AppendDate(QString &out, int type, const QDate &date, const QTime &time) const;
   void AppendDate(QByteArray &out, int type, const QDate &date, const QTime &time) const;
+  bool AppendDateTimeParts(QByteArray &out, const QDate &date, const QTime &time) const;
 
   const IOutfeedField *FField;
   const TOutfeedColumn *FColumn;
@@ -59,6 +70,18 @@ private:
     qint64 Day = std::numeric_limits<qint64>::min();
     quint8 Size = 0;
     char Text[39];
+    // Keeps the text that Out holds from Start on, where it fits.
+    void Keep(qint64 day, const QByteArray &out, qsizetype start) {
+      const qsizetype size = out.size() - start;
+      if (size > qsizetype(sizeof Text))
+        return;
+      Day = day;
+      Size = quint8(size);
+      std::memcpy(Text, out.constData() + start, size_t(size));
+    }
   };
   mutable std::unique_ptr<TDayText[]> FDayTexts;
+  // Likewise the texts of the date part of the date-times (see
+  // TOutfeedDateFormat::SplitsAtTime).
+  mutable std::unique_ptr<TDayText[]> FDatePartTexts;
 };

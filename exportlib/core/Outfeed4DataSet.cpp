@@ -27,6 +27,24 @@ QVariant TOutfeedDBField::Value() const {
   case ftTime:
   case ftDateTime:
   case ftTimeStamp: {
+    // The dataset's own reading gives the fields of the value: no local
+    // date-time (and no look-up of the zone) is made for each of them.
+    // The exporters read only the date and the time of a value.
+    TFieldValueView view;
+    if (ReadValue(view)) {
+      switch (view.Kind) {
+      case TFieldValueView::fvNull:
+        return QVariant();
+      case TFieldValueView::fvDate:
+        return view.Date;
+      case TFieldValueView::fvTime:
+        return view.Time;
+      case TFieldValueView::fvDateTime:
+        return QDateTime(view.Date, view.Time, Qt::UTC);
+      default:
+        break;
+      }
+    }
     const QVariant v = FField->AsVariant();
     switch (v.typeId()) {
     case QMetaType::QDate:

@@ -482,25 +482,48 @@ QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs) {
   return s;
 }
 
+namespace {
+
+// The shortest digits that read back as the value's magnitude, and the
+// exponent of the first of them ("d.ddde+XX" without its point).
+struct TShortestDigits {
+  char Digits[32];
+  int Count = 0;
+  int Exponent = 0;
+
+  explicit TShortestDigits(double Value) {
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(Value), std::chars_format::scientific);
+    const char *p = buf;
+    for (; p < r.ptr && *p != 'e'; ++p)
+      if (*p != '.' && Count < int(sizeof Digits))
+        Digits[Count++] = *p;
+    // The exponent ends where the converted text does: the buffer is not
+    // terminated, and what lies after it is no part of the number.
+    if (p < r.ptr) {
+      const char *e = p + 1;
+      if (e < r.ptr && *e == '+')
+        ++e;
+      std::from_chars(e, r.ptr, Exponent);
+    }
+  }
+};
+
+} // namespace
+
 QString OutfeedExactFloatText(double value, const TOutfeedFormatSettings &fs) {
   if (!std::isfinite(value))
     return QString::number(value).toUpper();
   if (value == 0)
     return QStringLiteral("0");
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                               std::chars_format::scientific);
-  // "d.ddde+XX": the digits and the exponent.
-  QByteArray digits;
-  const char *p = buf;
-  for (; p < r.ptr && *p != 'e'; ++p)
-    if (*p != '.')
-      digits += *p;
-  const int exponent = p < r.ptr ? std::atoi(p + 1) : 0;
+  TShortestDigits d(value);
+  const QByteArray digits(d.Digits, d.Count);
+  const int exponent = d.Exponent;
   QString s;
   if (value < 0)
     s += u'-';
-  const int count = int(digits.size());
+  const int count = d.Count;
   if (exponent < -6 || exponent >= 21) {
     s += QLatin1Char(digits.at(0));
     if (count > 1) {
@@ -525,6 +548,60 @@ QString OutfeedExactFloatText(double value, const TOutfeedFormatSettings &fs) {
     }
   }
   return s;
+}
+
+void OutfeedAppendExactFloat(QByteArray &out, double value, const TOutfeedFormatSettings &fs) {
+  const char16_t point = fs.DecimalSeparator.unicode();
+  if (!std::isfinite(value) || point >= 0x80) {
+    OutfeedAppendUtf8(out, OutfeedExactFloatText(value, fs));
+    return;
+  }
+  if (value == 0) {
+    OutfeedAppendByte(out, '0');
+    return;
+  }
+  // The text OutfeedExactFloatText makes, from the same digits, in bytes.
+  const TShortestDigits d(value);
+  const char *digits = d.Digits;
+  const int count = d.Count, exponent = d.Exponent;
+  char text[96];
+  char *t = text;
+  if (value < 0)
+    *t++ = '-';
+  if (exponent < -6 || exponent >= 21) {
+    *t++ = digits[0];
+    if (count > 1) {
+      *t++ = char(point);
+      std::memcpy(t, digits + 1, size_t(count - 1));
+      t += count - 1;
+    }
+    *t++ = 'E';
+    *t++ = exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10)
+      *t++ = '0';
+    t = std::to_chars(t, text + sizeof text, magnitude).ptr;
+  } else if (exponent < 0) {
+    *t++ = '0';
+    *t++ = char(point);
+    for (int i = 0; i < -exponent - 1; ++i)
+      *t++ = '0';
+    std::memcpy(t, digits, size_t(count));
+    t += count;
+  } else {
+    const int ints = exponent + 1;
+    const int lead = std::min(ints, count);
+    std::memcpy(t, digits, size_t(lead));
+    t += lead;
+    for (int i = count; i < ints; ++i)
+      *t++ = '0';
+    if (count > ints) {
+      *t++ = char(point);
+      std::memcpy(t, digits + ints, size_t(count - ints));
+      t += count - ints;
+    }
+  }
+  OutfeedAppendBytes(out, text, t - text);
 }
 
 QString OutfeedExactDecimalText(const QString &text, const TOutfeedFormatSettings &fs) {
@@ -650,7 +727,13 @@ QString OutfeedFormatInteger(const QString &format, qint64 value,
 // ---------------------------------------------------------------------------
 
 struct TOutfeedNumberFormat::TParsed : NumberFormat {
-  using NumberFormat::NumberFormat;
+  explicit TParsed(const QString &format) : NumberFormat(format) {
+    const NumberMask &m = masks[0];
+    // One section of placeholders alone: a number is its digits, padded and
+    // grouped, and its decimals down to the mask's fixed ones (see ApplyMaskInto).
+    Plain = m.placeholdersOnly && !Has(1) && !Has(2);
+  }
+  bool Plain = false;
 };
 
 TOutfeedNumberFormat::TOutfeedNumberFormat(const QString &format)
@@ -684,6 +767,51 @@ void TOutfeedNumberFormat::AppendFloat(QByteArray &out, double value,
     OutfeedAppendUtf8(out, OutfeedFloatText(value, fs));
     return;
   }
+  if (FParsed->Plain) {
+    const NumberMask &m = FParsed->masks[0];
+    const char16_t separator = fs.ThousandSeparator.unicode();
+    const char16_t point = fs.DecimalSeparator.unicode();
+    TDigits intDigits, fracDigits;
+    if ((!m.thousands || separator < 0x80) && (m.decPlaces == 0 || point < 0x80)) {
+      RoundedDigits(value, m.decPlaces, intDigits, fracDigits);
+      // What FormatSectionInto and ApplyMaskInto make of one section of
+      // placeholders, its bytes written straight; a number too large for
+      // the mask takes the general way.
+      if (intDigits.size() <= 18) {
+        const bool minus = value < 0 && !AllZero(ViewOf(intDigits), ViewOf(fracDigits));
+        qsizetype frac = fracDigits.size();
+        while (frac > m.minDec && fracDigits[frac - 1] == u'0')
+          --frac;
+        const int n = int(intDigits.size());
+        const int total = std::max(n, m.minInt);
+        const qsizetype most = 1 + total + total / 3 + 1 + frac;
+        char local[128];
+        const qsizetype had = out.size();
+        if (most > qsizetype(sizeof local))
+          out.resize(had + most);
+        char *const start = most > qsizetype(sizeof local) ? out.data() + had : local;
+        char *p = start;
+        if (minus)
+          *p++ = '-';
+        for (int i = 0; i < total; ++i) {
+          *p++ = i < total - n ? '0' : char(intDigits[i - (total - n)]);
+          const int fromRight = total - i;
+          if (m.thousands && fromRight > 1 && (fromRight - 1) % 3 == 0)
+            *p++ = char(separator);
+        }
+        if (frac > 0) {
+          *p++ = char(point);
+          for (qsizetype i = 0; i < frac; ++i)
+            *p++ = char(fracDigits[i]);
+        }
+        if (start == local)
+          OutfeedAppendBytes(out, local, p - local);
+        else
+          out.truncate(p - out.constData());
+        return;
+      }
+    }
+  }
   TText text;
   FormatFloatInto(text, *FParsed, value, fs);
   OutfeedAppendUtf8(out, QStringView(text.constData(), text.size()));
@@ -691,6 +819,44 @@ void TOutfeedNumberFormat::AppendFloat(QByteArray &out, double value,
 
 void TOutfeedNumberFormat::AppendInteger(QByteArray &out, qint64 value,
                                          const TOutfeedFormatSettings &fs) const {
+  if (FParsed && FParsed->Plain) {
+    const NumberMask &m = FParsed->masks[0];
+    const char16_t separator = fs.ThousandSeparator.unicode();
+    const char16_t point = fs.DecimalSeparator.unicode();
+    if ((!m.thousands || separator < 0x80) && (m.minDec == 0 || point < 0x80)) {
+      // The bytes ApplyMaskInto's text has in UTF-8, written straight.
+      char digits[20];
+      int n = 0;
+      for (quint64 v = value < 0 ? 0 - quint64(value) : quint64(value); v > 0; v /= 10)
+        digits[20 - 1 - n++] = char('0' + v % 10);
+      const int total = std::max(n, m.minInt);
+      const qsizetype most = 1 + total + total / 3 + 1 + m.minDec;
+      char local[96];
+      const qsizetype had = out.size();
+      if (most > qsizetype(sizeof local))
+        out.resize(had + most);
+      char *const start = most > qsizetype(sizeof local) ? out.data() + had : local;
+      char *p = start;
+      if (value < 0)
+        *p++ = '-';
+      for (int i = 0; i < total; ++i) {
+        *p++ = i < total - n ? '0' : digits[20 - n + (i - (total - n))];
+        const int fromRight = total - i;
+        if (m.thousands && fromRight > 1 && (fromRight - 1) % 3 == 0)
+          *p++ = char(separator);
+      }
+      if (m.minDec > 0) {
+        *p++ = char(point);
+        for (int i = 0; i < m.minDec; ++i)
+          *p++ = '0';
+      }
+      if (start == local)
+        OutfeedAppendBytes(out, local, p - local);
+      else
+        out.truncate(p - out.constData());
+      return;
+    }
+  }
   char16_t buffer[20];
   TText text;
   FormatIntegerDigitsInto(text, FParsed.get(), MagnitudeDigits(value, buffer), value < 0,
@@ -882,7 +1048,24 @@ TOutfeedDateFormat::TOutfeedDateFormat(const QString &format, const TOutfeedForm
     : FFormat(format), FSettings(fs),
       FCompiled(format.isEmpty()
                     ? nullptr
-                    : std::make_unique<const TCompiledDateFormat>(format, fs, DateTimeOptions())) {}
+                    : std::make_unique<const TCompiledDateFormat>(format, fs, DateTimeOptions())) {
+  if (FCompiled && FCompiled->Compiled()) {
+    const int dateSteps = FCompiled->DateStepCount();
+    if (dateSteps > 0 && dateSteps < FCompiled->StepCount())
+      FDateSteps = dateSteps;
+  }
+}
+
+bool TOutfeedDateFormat::AppendDatePart(QString &out, const TDateTimeFormatFields &fields,
+                                        const std::function<int()> &dayOfWeek) const {
+  return FDateSteps > 0 && FCompiled->AppendSteps(fields, dayOfWeek, out, 0, FDateSteps);
+}
+
+bool TOutfeedDateFormat::AppendTimePart(QString &out, const TDateTimeFormatFields &fields,
+                                        const std::function<int()> &dayOfWeek) const {
+  return FDateSteps > 0 &&
+         FCompiled->AppendSteps(fields, dayOfWeek, out, FDateSteps, FCompiled->StepCount());
+}
 
 TOutfeedDateFormat::~TOutfeedDateFormat() = default;
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,11 +37,29 @@ struct TOutfeedFormatSettings : TFormatSettings {
 void OutfeedAppendUtf8(QByteArray &out, QStringView text);
 void OutfeedAppendUtf8Bytes(QByteArray &out, QByteArrayView bytes);
 // Bytes appended as they are (without the general insert of
-// QByteArray::append, for the many short pieces of a row).
+// QByteArray::append, for the many short pieces of a row). Where the array
+// is not shared and has the room (the writer's buffer keeps it from row to
+// row), they go straight after its bytes, its terminating zero after them.
 inline void OutfeedAppendBytes(QByteArray &out, const char *bytes, qsizetype count) {
+  QByteArray::DataPointer &d = out.data_ptr();
+  if (!d.needsDetach() && d.freeSpaceAtEnd() > count) {
+    std::memcpy(d.data() + d.size, bytes, size_t(count));
+    d.size += count;
+    d.data()[d.size] = 0;
+    return;
+  }
   const qsizetype had = out.size();
   out.resize(had + count);
   std::memcpy(out.data() + had, bytes, size_t(count));
+}
+inline void OutfeedAppendByte(QByteArray &out, char byte) {
+  QByteArray::DataPointer &d = out.data_ptr();
+  if (!d.needsDetach() && d.freeSpaceAtEnd() > 1) {
+    d.data()[d.size++] = byte;
+    d.data()[d.size] = 0;
+    return;
+  }
+  out.append(byte);
 }
 
 // A double in the platform's general form: up to 15 significant digits, the
@@ -52,6 +71,8 @@ QString OutfeedFloatText(double value, const TOutfeedFormatSettings &fs);
 // "1000000") and in the exponent form beyond ("1.5E+21", "1E-07"), with the
 // settings' decimal point and no grouping.
 QString OutfeedExactFloatText(double value, const TOutfeedFormatSettings &fs);
+// The same text in UTF-8 after what `out` holds.
+void OutfeedAppendExactFloat(QByteArray &out, double value, const TOutfeedFormatSettings &fs);
 // A decimal's exact text ("-12.3400", as the server gives it) with the
 // settings' decimal point.
 QString OutfeedExactDecimalText(const QString &text, const TOutfeedFormatSettings &fs);
@@ -114,10 +135,22 @@ public:
   // milliseconds) beside its number, which names the day of the week and
   // goes to the general writer where the steps cannot write the value.
   void Append(QString &out, const TDateTimeFormatFields &fields, TDateTime value) const;
+  // The format begins with a part that reads the date alone and goes on with
+  // the time (see TCompiledDateFormat::DateStepCount): the text of a value
+  // given by its fields is that of the date part followed by that of the
+  // time part, so that a writer of many values keeps the first per day.
+  bool SplitsAtTime() const { return FDateSteps > 0; }
+  // Each part of a value's text; false (nothing appended) where the value
+  // takes the general writer.
+  bool AppendDatePart(QString &out, const TDateTimeFormatFields &fields,
+                      const std::function<int()> &dayOfWeek) const;
+  bool AppendTimePart(QString &out, const TDateTimeFormatFields &fields,
+                      const std::function<int()> &dayOfWeek) const;
 
 private:
   QString FFormat;
   TOutfeedFormatSettings FSettings;
+  int FDateSteps = 0; // the steps of the date part where the format splits, else 0
   std::unique_ptr<const TCompiledDateFormat> FCompiled; // none for an empty format
 };
 

@@ -425,15 +425,53 @@ void TOutfeed4ASCII::QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool Qu
   *--to = quote;
 }
 
+// A field that is always quoted gets its opening quote before its text, so
+// that the text is not moved; only a quote in it is doubled afterwards.
+void TOutfeed4ASCII::AppendQuotedUtf8CSVField(QByteArray &Row, const TOutfeedColumnText &Text,
+                                              char Quote) const {
+  OutfeedAppendByte(Row, Quote);
+  const qsizetype start = Row.size();
+  Text.AppendUtf8(Row);
+  const qsizetype length = Row.size() - start;
+  const char *begin = Row.constData() + start;
+  const void *first = std::memchr(begin, Quote, size_t(length));
+  if (!first) {
+    OutfeedAppendByte(Row, Quote);
+    return;
+  }
+  qsizetype quotes = 0;
+  for (const char *p = static_cast<const char *>(first); p < begin + length; ++p)
+    quotes += *p == Quote;
+  // Moved up from the back, each quote doubled, in the room made at once.
+  const qsizetype firstAt = static_cast<const char *>(first) - begin;
+  Row.resize(Row.size() + quotes + 1);
+  char *base = Row.data() + start;
+  char *to = base + length + quotes + 1;
+  *--to = Quote;
+  for (const char *from = base + length; from > base + firstAt;) {
+    const char c = *--from;
+    *--to = c;
+    if (c == Quote)
+      *--to = Quote;
+  }
+}
+
 void TOutfeed4ASCII::AppendUtf8CSVRow(QByteArray &Row) {
   const qsizetype start = Row.size();
   const char comma = char(FCSVComma.unicode());
+  const bool quoting = !FCSVQuote.isNull();
+  const char quote = char(FCSVQuote.unicode());
   for (const auto &text : FColumnTexts) {
     const TOutfeedColType type = text->Column()->ColType();
-    const qsizetype field = Row.size();
-    text->AppendUtf8(Row);
-    QuoteUtf8CSVField(Row, field, FCSVQuoteStrings && (type == ectString || type == ectUnknown));
-    Row.append(comma);
+    const bool quoteWanted = FCSVQuoteStrings && (type == ectString || type == ectUnknown);
+    if (quoteWanted && quoting) {
+      AppendQuotedUtf8CSVField(Row, *text, quote);
+    } else {
+      const qsizetype field = Row.size();
+      text->AppendUtf8(Row);
+      QuoteUtf8CSVField(Row, field, quoteWanted);
+    }
+    OutfeedAppendByte(Row, comma);
   }
   if (Row.size() > start)
     Row.chop(1);

@@ -92,6 +92,8 @@ private:
   void AppendUtf8CSVRow(QByteArray &Row);
   // Quotes the field that Row holds from Start on, as AppendCSVField does.
   void QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool QuoteWanted) const;
+  // The same for a field quoted in any case, its text appended between the quotes.
+  void AppendQuotedUtf8CSVField(QByteArray &Row, const TOutfeedColumnText &Text, char Quote) const;
   QString FitToWidth(const QString &text, int width, TOutfeedColAlign align) const;
 
   TOutfeedASCIIType FExportType = etTXT;

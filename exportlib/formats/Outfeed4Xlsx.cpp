@@ -423,6 +423,8 @@ QString TXlsxFileMaker::CellRef(int col, int row) {
 void TXlsxFileMaker::AddCell(int col, int row, int styleId, TOutfeedColType colType,
                              const QString &value, int colCount) {
   TQXMLWriter &w = *FExportWriter;
+  FLastRow = qMax(FLastRow, row);
+  FLastCol = qMax(FLastCol, col + 1);
   if (col == 0) {
     w.BeginNode(QStringLiteral("row"));
     w.AddAttr(QStringLiteral("r"), QString::number(row));
@@ -561,7 +563,13 @@ void TXlsxFileMaker::WriteColumnsWidth(const TOutfeedColumns *columns, bool auto
                                                       SheetPartName() + QStringLiteral(".xml")),
                                     fmCreate, 0600);
   FExportStream->SetPosition(0);
-  sheet->CopyFrom(FExportStream.get(), FSizeHeader);
+  // The head names the range the cells take, known only now.
+  QByteArray head(int(FSizeHeader), Qt::Uninitialized);
+  FExportStream->ReadBuffer(head.data(), FSizeHeader);
+  if (FLastRow > 0 && (FLastRow > 1 || FLastCol > 1))
+    head.replace(QByteArrayLiteral("<dimension ref=\"A1\"/>"),
+                 "<dimension ref=\"A1:" + CellRef(FLastCol - 1, FLastRow).toUtf8() + "\"/>");
+  sheet->WriteBuffer(head);
   bool anyWidth = autoWidth;
   for (int i = 0; i < columns->Count() && !anyWidth; ++i)
     anyWidth = columns->Items(i)->HasFixedWidth();

@@ -159,6 +159,9 @@ private:
   TXlsxStyleList FStyleList;
   TXlsxStyleList FCustomStyleList;
   qint64 FSizeHeader = 0;
+  // The range the cells take, for the sheet's dimension.
+  int FLastRow = 0;
+  int FLastCol = 0;
   QString FSheetName = QStringLiteral("sheet1");
   QString FExportFileName;
   bool FRightToLeftExcelMode = false;

@@ -113,21 +113,38 @@ std::function<qint64(char *, qint64)> TBaseDocumentFile::StreamPart(TZipReader &
   return [entry](char *Buffer, qint64 Count) { return entry->Read(Buffer, Count); };
 }
 
+void TInfeed3DocumentImport::BeforeImportRun() {
+  FMapped.clear();
+  TInfeed3::BeforeImportRun();
+}
+
 void TInfeed3DocumentImport::LoadMappedRecord(
     const std::function<QString(int MapIndex)> &CellText) {
   TInfeedRow &row = *ImportRow();
+  // The row's columns and the map stay as the run built them.
+  if (FMapped.size() != size_t(row.Count())) {
+    FMapped.assign(size_t(row.Count()), TMappedCol());
+    for (int i = 0; i < row.Count(); ++i) {
+      std::intptr_t k = -1, index = -1;
+      if (row.MapNameIdxHash().TryGetValue(row.Get(i)->Name(), k) && k >= 0 && k < Map().size()) {
+        FMapped[size_t(i)].MapIndex = int(k);
+        if (row.MapNameIdxHash().TryGetValue(MapLineName(Map()[int(k)]), index))
+          FMapped[size_t(i)].ValueIndex = int(index);
+      }
+    }
+  }
   row.ClearValues();
   FRowIsEmpty = true;
   for (int i = 0; i < row.Count(); ++i) {
     TInfeedCol *col = row.Get(i);
-    std::intptr_t k = -1;
-    if (row.MapNameIdxHash().TryGetValue(col->Name(), k) && k >= 0 && k < Map().size()) {
-      QString text = CellText(int(k));
+    const TMappedCol &mapped = FMapped[size_t(i)];
+    if (mapped.MapIndex >= 0) {
+      QString text = CellText(mapped.MapIndex);
       if (AutoTrimValue())
         text = text.trimmed();
       if (!text.isEmpty())
         FRowIsEmpty = false;
-      row.SetValue(MapLineName(Map()[int(k)]), text, IsBinaryColumn(col->ColumnIndex()));
+      row.SetValueAt(mapped.ValueIndex, text, IsBinaryColumn(col->ColumnIndex()));
     }
     ApplyFieldFormat(col);
   }

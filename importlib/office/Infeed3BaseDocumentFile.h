@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TStream;
 class TZipReader;
@@ -82,8 +83,18 @@ public:
   using TInfeed3::TInfeed3;
 
 protected:
+  void BeforeImportRun() override;
   // Fills the import row with the text CellText gives for each map line of
   // a column (trimmed with AutoTrimValue), then applies every column's value
   // rules; FRowIsEmpty tells whether every text was empty.
   void LoadMappedRecord(const std::function<QString(int MapIndex)> &CellText);
+
+private:
+  // Of each column of the run's row: its map line and the column its value
+  // goes to (-1 for none), found once a run.
+  struct TMappedCol {
+    int MapIndex = -1;
+    int ValueIndex = -1;
+  };
+  std::vector<TMappedCol> FMapped;
 };

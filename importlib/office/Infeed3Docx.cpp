@@ -4,8 +4,10 @@
 #include "platform/office/Zip.h"
 #include "platform/rtl/IniFiles.h"
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 
 using namespace DocumentXml;
 
@@ -19,139 +21,311 @@ const QString SDocumentRels = QStringLiteral("word/_rels/document.xml.rels");
 constexpr int kMaxGridSpan = 16384;
 constexpr qint64 kMaxCells = qint64(1) << 22;
 
-// The picture relationships of the main part: id to target.
+// The relationships of the main part: id to target, and whether the target
+// is outside the package.
 using TRelations = std::map<QString, std::pair<QString, bool>>;
 
-xmlNode *Find(xmlNode *Node, const char *LocalName) {
-  for (xmlNode *c = FirstElement(Node); c; c = NextElement(c)) {
-    if (Is(c, LocalName))
-      return c;
-    if (xmlNode *found = Find(c, LocalName))
-      return found;
+TRelations ReadRelations(TZipReader &Package) {
+  TRelations relations;
+  if (Package.Contains(SDocumentRels)) {
+    const TXmlDocumentPart rels(TBaseDocumentFile::ReadPart(Package, SDocumentRels), SDocumentRels);
+    for (xmlNode *r = Child(rels.Root(), "Relationship"); r; r = Next(r, "Relationship"))
+      relations[Attr(r, "Id")] = {Attr(r, "Target"),
+                                  Attr(r, "TargetMode") == QLatin1String("External")};
   }
-  return nullptr;
+  return relations;
 }
 
-class TDocxReader {
-public:
-  TDocxReader(TZipReader &Package, std::vector<TDocxTable> &Tables, bool Fill)
-      : FPackage(Package), FTables(Tables), FFill(Fill) {}
+// The part of a picture by its relationship, from inside the package only.
+QString PicturePart(TZipReader &Package, const TRelations &Relations, const QString &Id) {
+  const auto rel = Relations.find(Id);
+  if (rel == Relations.end())
+    throw EDocumentFileError(QStringLiteral("The picture %1 has no relationship").arg(Id));
+  if (rel->second.second)
+    throw EDocumentFileError(QStringLiteral("The picture %1 links to \"%2\" outside the package")
+                                 .arg(Id, rel->second.first));
+  const QString part = TBaseDocumentFile::ResolveTarget(SDocumentPart, rel->second.first);
+  if (!Package.Contains(part))
+    throw EDocumentFileError(QStringLiteral("The package has no part %1").arg(part));
+  return part;
+}
 
-  void Run(xmlNode *Root) {
-    if (FPackage.Contains(SDocumentRels)) {
-      const TXmlDocumentPart rels(TBaseDocumentFile::ReadPart(FPackage, SDocumentRels),
-                                  SDocumentRels);
-      for (xmlNode *r = Child(rels.Root(), "Relationship"); r; r = Next(r, "Relationship"))
-        FRelations[Attr(r, "Id")] = {Attr(r, "Target"),
-                                     Attr(r, "TargetMode") == QLatin1String("External")};
+bool IsRunContainer(std::string_view Name) {
+  return SameBytes(Name, "hyperlink") || SameBytes(Name, "ins") || SameBytes(Name, "smartTag") ||
+         SameBytes(Name, "sdt") || SameBytes(Name, "sdtContent") || SameBytes(Name, "fldSimple");
+}
+
+// Walks the main part once, node by node: every table in document order (a
+// table before the tables nested in it), the rows that are its own tr
+// elements, the cells that are their tc elements, and of each cell the runs
+// of its own paragraphs, also inside hyperlinks, insertions, smart tags,
+// content controls and simple fields; paragraphs are joined with CR. A cell
+// spanning n grid columns gives n entries; with Fill they and the cells
+// going on with a vertical merge repeat the merged cell's text. A picture
+// in a cell (a run's first drawing, in a run without text) becomes the
+// Base64 of its part's bytes.
+class TDocxTableWalk {
+public:
+  // What the walk keeps: every table's rows (dmWhole), only how many rows
+  // each table has (dmShape, which checks the pictures' parts without
+  // reading them), or the rows of the Target-th table as they come
+  // (dmStream).
+  enum TMode { dmWhole, dmShape, dmStream };
+  TDocxTableWalk(TZipReader &Package, const TRelations &Relations, bool Fill, TMode Mode,
+                 int Target = -1)
+      : FPackage(Package), FRelations(Relations), FFill(Fill), FMode(Mode), FTarget(Target) {}
+
+  // Takes the next node; false at the part's end.
+  template <class TReader> bool Step(TReader &Reader) {
+    if (!Reader.Read())
+      return false;
+    if (Reader.IsStart()) {
+      const std::string_view name = Reader.LocalName();
+      const int depth = Reader.Depth();
+      Start(Reader, name, depth);
+      if (Reader.IsEmptyElement())
+        End(depth);
+    } else if (Reader.IsEnd()) {
+      End(Reader.Depth());
+    } else if (Reader.IsText() && !FStack.empty()) {
+      TTable &t = FStack.back();
+      if (t.TextDepth >= 0 && t.Keep)
+        t.RunText += Reader.Value();
     }
-    Walk(Root);
+    return true;
   }
+
+  // dmWhole: the tables and their rows.
+  std::vector<TDocxTable> Tables;
+  // The rows of each table met so far.
+  std::vector<int> RowCounts;
+  // dmStream: the target's rows from Base on, kept until they are let go,
+  // and whether the target has ended.
+  std::deque<TDocxRow> Rows;
+  int Base = 0;
+  bool TargetEnded = false;
 
 private:
-  // Tables in document order: a table before the tables nested in it.
-  void Walk(xmlNode *Node) {
-    for (xmlNode *c = FirstElement(Node); c; c = NextElement(c)) {
-      if (Is(c, "tbl"))
-        ReadTable(c);
-      Walk(c);
-    }
-  }
+  struct TTable {
+    int Index = 0, Depth = 0;
+    // Its texts are kept.
+    bool Keep = false;
+    // The last row read, which a vertical merge goes on from.
+    TDocxRow Last;
+    bool HasLast = false;
+    int RowDepth = -1;
+    TDocxRow Row;
+    int CellDepth = -1;
+    TDocxCol Col;
+    bool FirstParagraph = true;
+    // The cell's first properties, and their first merge and span.
+    bool SeenProps = false, SeenMerge = false, MergeHasValue = false, SeenSpan = false;
+    int PropsDepth = -1;
+    QString MergeValue, Span;
+    // The paragraph, and the deepest of the containers open in it whose
+    // runs are its own.
+    int ParagraphDepth = -1, Reach = -1;
+    bool ParagraphHasText = false;
+    // The run, its text and its first drawing's first picture.
+    int RunDepth = -1, TextDepth = -1, DrawingDepth = -1;
+    bool RunHasText = false, SeenDrawing = false, SeenBlip = false;
+    QString RunText, BlipId;
+  };
 
-  void ReadTable(xmlNode *Table) {
-    FTables.emplace_back();
-    const size_t index = FTables.size() - 1;
-    for (xmlNode *tr = Child(Table, "tr"); tr; tr = Next(tr, "tr")) {
-      TDocxRow row;
-      for (xmlNode *tc = Child(tr, "tc"); tc; tc = Next(tc, "tc")) {
-        TDocxCol col = CellText(tc);
-        xmlNode *pr = Child(tc, "tcPr");
-        const std::vector<TDocxRow> &rows = FTables[index].Rows;
-        if (xmlNode *merge = Child(pr, "vMerge"); merge && FFill) {
-          // A merge goes on without a value or with "continue".
-          bool hasValue = false;
-          const QString value = Attr(merge, "val", &hasValue);
-          const size_t at = row.Cols.size();
-          if ((!hasValue || value == QLatin1String("continue")) && !rows.empty() &&
-              at < rows.back().Cols.size())
-            col = rows.back().Cols[at];
-        }
-        int span = 1;
-        if (xmlNode *grid = Child(pr, "gridSpan"))
-          span = Attr(grid, "val").toInt();
-        if (span > kMaxGridSpan)
-          throw EDocumentFileError(QStringLiteral("A cell spans %1 columns").arg(span));
-        FCells += std::max(span, 1);
-        if (FCells > kMaxCells)
-          throw EDocumentFileError(
-              QStringLiteral("The document holds more cells than can be read (%1)").arg(kMaxCells));
-        row.Cols.push_back(col);
-        for (int i = 1; i < span; ++i)
-          row.Cols.push_back(FFill ? TDocxCol{col.Text, false} : TDocxCol());
+  template <class TReader> void Start(TReader &Reader, std::string_view Name, int Depth) {
+    if (SameBytes(Name, "tbl")) {
+      TTable table;
+      table.Index = int(RowCounts.size());
+      table.Depth = Depth;
+      table.Keep = FMode == dmWhole || (FMode == dmStream && table.Index == FTarget);
+      RowCounts.push_back(0);
+      if (FMode == dmWhole)
+        Tables.emplace_back();
+      FStack.push_back(std::move(table));
+      return;
+    }
+    if (FStack.empty())
+      return;
+    TTable &t = FStack.back();
+    if (t.RowDepth < 0) {
+      if (Depth == t.Depth + 1 && SameBytes(Name, "tr")) {
+        t.RowDepth = Depth;
+        t.Row = TDocxRow();
       }
-      FTables[index].Rows.push_back(std::move(row));
+      return;
     }
-  }
-
-  // The runs of the cell's paragraphs, also inside hyperlinks, insertions,
-  // smart tags and content controls; paragraphs are joined with CR.
-  TDocxCol CellText(xmlNode *Cell) {
-    TDocxCol col;
-    bool firstParagraph = true;
-    for (xmlNode *p = Child(Cell, "p"); p; p = Next(p, "p")) {
-      bool paragraphHasText = false;
-      std::function<void(xmlNode *)> runs = [&](xmlNode *Parent) {
-        for (xmlNode *r = FirstElement(Parent); r; r = NextElement(r)) {
-          if (Is(r, "hyperlink") || Is(r, "ins") || Is(r, "smartTag") || Is(r, "sdt") ||
-              Is(r, "sdtContent") || Is(r, "fldSimple")) {
-            runs(r);
-            continue;
-          }
-          if (!Is(r, "r"))
-            continue;
-          QString text;
-          bool hasText = false;
-          for (xmlNode *t = Child(r, "t"); t; t = Next(t, "t")) {
-            text += Text(t);
-            hasText = true;
-          }
-          if (hasText) {
-            if (!paragraphHasText && !firstParagraph && !col.Text.isEmpty())
-              col.Text += u'\r';
-            paragraphHasText = true;
-            col.Text += text;
-          } else if (xmlNode *drawing = Child(r, "drawing")) {
-            if (xmlNode *blip = Find(drawing, "blip")) {
-              col.Text = Picture(Attr(blip, "r", "embed"));
-              col.DisplayAsIcon = true;
-            }
-          }
+    if (t.CellDepth < 0) {
+      if (Depth == t.RowDepth + 1 && SameBytes(Name, "tc")) {
+        t.CellDepth = Depth;
+        t.Col = TDocxCol();
+        t.FirstParagraph = true;
+        t.SeenProps = t.SeenMerge = t.MergeHasValue = t.SeenSpan = false;
+        t.MergeValue.clear();
+        t.Span.clear();
+      }
+      return;
+    }
+    if (Depth == t.CellDepth + 1) {
+      if (SameBytes(Name, "tcPr") && !t.SeenProps) {
+        t.SeenProps = true;
+        t.PropsDepth = Depth;
+      } else if (SameBytes(Name, "p")) {
+        t.ParagraphDepth = t.Reach = Depth;
+        t.ParagraphHasText = false;
+      }
+      return;
+    }
+    if (t.PropsDepth >= 0 && Depth == t.PropsDepth + 1) {
+      if (SameBytes(Name, "vMerge") && !t.SeenMerge) {
+        t.SeenMerge = true;
+        t.MergeHasValue = Reader.HasAttr("val");
+        t.MergeValue = Reader.Attr("val");
+      } else if (SameBytes(Name, "gridSpan") && !t.SeenSpan) {
+        t.SeenSpan = true;
+        t.Span = Reader.Attr("val");
+      }
+      return;
+    }
+    if (t.ParagraphDepth < 0)
+      return;
+    if (t.RunDepth < 0) {
+      if (Depth == t.Reach + 1) {
+        if (IsRunContainer(Name)) {
+          t.Reach = Depth;
+        } else if (SameBytes(Name, "r")) {
+          t.RunDepth = Depth;
+          t.RunText.clear();
+          t.BlipId.clear();
+          t.RunHasText = t.SeenDrawing = t.SeenBlip = false;
         }
-      };
-      runs(p);
-      firstParagraph = false;
+      }
+      return;
     }
-    return col;
+    if (Depth == t.RunDepth + 1) {
+      if (SameBytes(Name, "t")) {
+        t.RunHasText = true;
+        t.TextDepth = Depth;
+      } else if (SameBytes(Name, "drawing") && !t.SeenDrawing) {
+        t.SeenDrawing = true;
+        t.DrawingDepth = Depth;
+      }
+    } else if (t.DrawingDepth >= 0 && Depth > t.DrawingDepth && !t.SeenBlip &&
+               SameBytes(Name, "blip")) {
+      t.SeenBlip = true;
+      t.BlipId = QString::fromUtf8(Reader.QualifiedAttrBytes("r:embed"));
+    }
   }
 
-  // A picture by its relationship, from inside the package only.
-  QString Picture(const QString &Id) {
-    const auto rel = FRelations.find(Id);
-    if (rel == FRelations.end())
-      throw EDocumentFileError(QStringLiteral("The picture %1 has no relationship").arg(Id));
-    if (rel->second.second)
-      throw EDocumentFileError(QStringLiteral("The picture %1 links to \"%2\" outside the package")
-                                   .arg(Id, rel->second.first));
-    const QString part = TBaseDocumentFile::ResolveTarget(SDocumentPart, rel->second.first);
-    return QString::fromLatin1(TBaseDocumentFile::ReadPart(FPackage, part).toBase64());
+  // The end of the element at Depth: the open elements of the walk lie at
+  // different depths.
+  void End(int Depth) {
+    if (FStack.empty())
+      return;
+    TTable &t = FStack.back();
+    if (Depth == t.Depth) {
+      if (t.Index == FTarget)
+        TargetEnded = true;
+      FStack.pop_back();
+    } else if (Depth == t.DrawingDepth) {
+      t.DrawingDepth = -1;
+    } else if (Depth == t.TextDepth) {
+      t.TextDepth = -1;
+    } else if (Depth == t.RunDepth) {
+      EndRun(t);
+    } else if (t.ParagraphDepth >= 0 && Depth == t.Reach && t.Reach > t.ParagraphDepth) {
+      --t.Reach;
+    } else if (Depth == t.ParagraphDepth) {
+      t.ParagraphDepth = t.Reach = -1;
+      t.FirstParagraph = false;
+    } else if (Depth == t.PropsDepth) {
+      t.PropsDepth = -1;
+    } else if (Depth == t.CellDepth) {
+      EndCell(t);
+    } else if (Depth == t.RowDepth) {
+      EndRow(t);
+    }
+  }
+
+  void EndRun(TTable &T) {
+    T.RunDepth = T.TextDepth = T.DrawingDepth = -1;
+    if (T.RunHasText) {
+      if (!T.ParagraphHasText && !T.FirstParagraph && !T.Col.Text.isEmpty())
+        T.Col.Text += u'\r';
+      T.ParagraphHasText = true;
+      T.Col.Text += T.RunText;
+    } else if (T.SeenBlip) {
+      const QString part = PicturePart(FPackage, FRelations, T.BlipId);
+      T.Col.Text = T.Keep
+                       ? QString::fromLatin1(TBaseDocumentFile::ReadPart(FPackage, part).toBase64())
+                       : QString();
+      T.Col.DisplayAsIcon = true;
+    }
+  }
+
+  void EndCell(TTable &T) {
+    T.CellDepth = T.PropsDepth = T.ParagraphDepth = T.Reach = -1;
+    TDocxCol col = std::move(T.Col);
+    if (T.SeenMerge && FFill) {
+      // A merge goes on without a value or with "continue".
+      const size_t at = T.Row.Cols.size();
+      if ((!T.MergeHasValue || T.MergeValue == QLatin1String("continue")) && T.HasLast &&
+          at < T.Last.Cols.size())
+        col = T.Last.Cols[at];
+    }
+    const int span = T.SeenSpan ? T.Span.toInt() : 1;
+    if (span > kMaxGridSpan)
+      throw EDocumentFileError(QStringLiteral("A cell spans %1 columns").arg(span));
+    FCells += std::max(span, 1);
+    if (FCells > kMaxCells)
+      throw EDocumentFileError(
+          QStringLiteral("The document holds more cells than can be read (%1)").arg(kMaxCells));
+    T.Row.Cols.push_back(col);
+    for (int i = 1; i < span; ++i)
+      T.Row.Cols.push_back(FFill ? TDocxCol{col.Text, false} : TDocxCol());
+  }
+
+  void EndRow(TTable &T) {
+    T.RowDepth = -1;
+    ++RowCounts[size_t(T.Index)];
+    if (!T.Keep)
+      return;
+    T.Last = T.Row;
+    T.HasLast = true;
+    if (FMode == dmWhole)
+      Tables[size_t(T.Index)].Rows.push_back(std::move(T.Row));
+    else
+      Rows.push_back(std::move(T.Row));
+    T.Row = TDocxRow();
   }
 
   TZipReader &FPackage;
-  std::vector<TDocxTable> &FTables;
+  const TRelations &FRelations;
   bool FFill;
-  TRelations FRelations;
+  TMode FMode;
+  int FTarget;
+  std::vector<TTable> FStack;
   qint64 FCells = 0;
 };
+
+// Runs a walk that Make gives over the main part's bytes where they can be
+// read so (see TXmlByteReader), else, from the start again with a new walk,
+// over the parser's nodes: true when the bytes were read.
+bool RunWalk(TZipReader &Package, const std::function<std::unique_ptr<TDocxTableWalk>()> &Make,
+             std::unique_ptr<TDocxTableWalk> &Walk) {
+  try {
+    Walk = Make();
+    TXmlByteReader bytes(TBaseDocumentFile::StreamPart(Package, SDocumentPart));
+    while (Walk->Step(bytes)) {
+    }
+    return true;
+  } catch (const EXmlNotSure &) {
+  }
+  Walk = Make();
+  TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, SDocumentPart), SDocumentPart);
+  while (Walk->Step(reader)) {
+  }
+  return false;
+}
 
 } // namespace
 
@@ -159,9 +333,66 @@ void TDocxFile::LoadFromPackage(TZipReader &Package) {
   FTables.clear();
   if (!Package.Contains(SDocumentPart))
     return;
-  const TXmlDocumentPart doc(ReadPart(Package, SDocumentPart), SDocumentPart);
-  TDocxReader(Package, FTables, FNeedFillMerge).Run(doc.Root());
+  const TRelations relations = ReadRelations(Package);
+  std::unique_ptr<TDocxTableWalk> walk;
+  RunWalk(
+      Package,
+      [&] {
+        return std::make_unique<TDocxTableWalk>(Package, relations, FNeedFillMerge,
+                                                TDocxTableWalk::dmWhole);
+      },
+      walk);
+  FTables = std::move(walk->Tables);
 }
+
+// The rows of one table read from the main part as the records ask for
+// them, in order: a row is read once the part has gone past it, and the
+// rows above the one Release names are let go. Bytes: the part is read at
+// the level of its bytes, as the first pass showed it can be.
+class TInfeed3Docx::TTableStream {
+public:
+  TTableStream(TZipReader &Package, TRelations Relations, bool Fill, int Table, bool Bytes)
+      : FRelations(std::move(Relations)),
+        FWalk(Package, FRelations, Fill, TDocxTableWalk::dmStream, Table) {
+    if (Bytes)
+      FBytes =
+          std::make_unique<TXmlByteReader>(TBaseDocumentFile::StreamPart(Package, SDocumentPart));
+    else
+      FParser = std::make_unique<TXmlPartReader>(
+          TBaseDocumentFile::StreamPart(Package, SDocumentPart), SDocumentPart);
+  }
+  // Row N (from 0) of the table; null past its rows.
+  const TDocxRow *Row(int N) {
+    while (!FEnded && !FWalk.TargetEnded && FWalk.Base + int(FWalk.Rows.size()) <= N)
+      FEnded = !Step();
+    const int at = N - FWalk.Base;
+    return at >= 0 && at < int(FWalk.Rows.size()) ? &FWalk.Rows[size_t(at)] : nullptr;
+  }
+  void Release(int N) {
+    while (FWalk.Base < N && !FWalk.Rows.empty()) {
+      FWalk.Rows.pop_front();
+      ++FWalk.Base;
+    }
+  }
+
+private:
+  bool Step() {
+    if (FParser)
+      return FWalk.Step(*FParser);
+    try {
+      return FWalk.Step(*FBytes);
+    } catch (const EXmlNotSure &) {
+      // the first pass read these bytes to their end
+      throw EDocumentFileError(
+          QStringLiteral("The part %1 changed while it was read").arg(SDocumentPart));
+    }
+  }
+  TRelations FRelations;
+  TDocxTableWalk FWalk;
+  std::unique_ptr<TXmlByteReader> FBytes;
+  std::unique_ptr<TXmlPartReader> FParser;
+  bool FEnded = false;
+};
 
 // --------------------------------------------------------------- importer
 
@@ -170,23 +401,46 @@ TInfeed3Docx::TInfeed3Docx(QObject *Owner) : TInfeed3DocumentImport(Owner) {}
 TInfeed3Docx::~TInfeed3Docx() = default;
 
 void TInfeed3Docx::BeforeImportRun() {
-  FDocxFile = std::make_unique<TDocxFile>();
-  FDocxFile->SetFileName(FileName());
-  FDocxFile->SetNeedFillMerge(FNeedFillMerge);
-  FDocxFile->Load();
-  const int count = static_cast<int>(FDocxFile->Tables().size());
+  // A first pass over the main part counts the tables and their rows and
+  // checks the pictures' parts; the records then take the rows of their
+  // table from a second pass as they come, so that the run holds only the
+  // rows it is at, not the document. Both read the part's bytes themselves
+  // where the first finds that they can be read so.
+  FStream.reset();
+  FPackage.reset();
+  TDocxFile file;
+  file.SetFileName(FileName());
+  std::unique_ptr<TZipReader> package = file.OpenPackage();
+  std::vector<int> rows;
+  TRelations relations;
+  bool bytes = false;
+  if (package && package->Contains(SDocumentPart)) {
+    relations = ReadRelations(*package);
+    std::unique_ptr<TDocxTableWalk> shape;
+    bytes = RunWalk(
+        *package,
+        [&] {
+          return std::make_unique<TDocxTableWalk>(*package, relations, FNeedFillMerge,
+                                                  TDocxTableWalk::dmShape);
+        },
+        shape);
+    rows = shape->RowCounts;
+  }
+  const int count = static_cast<int>(rows.size());
   if (FTableNumber < 1 || FTableNumber > count)
     throw EInfeedError(QStringLiteral("Table %1 is not in the document, which has %2 tables")
                            .arg(FTableNumber)
                            .arg(count));
-  FTable = &FDocxFile->Tables()[FTableNumber - 1];
-  FTotalRecCount = std::max(0, static_cast<int>(FTable->Rows.size()) - SkipFirstRows());
+  FTotalRecCount = std::max(0, rows[size_t(FTableNumber - 1)] - SkipFirstRows());
+  FStream = std::make_unique<TTableStream>(*package, std::move(relations), FNeedFillMerge,
+                                           FTableNumber - 1, bytes);
+  FPackage = std::move(package);
   // A binary field takes a cell's text as Base64 (a picture's bytes), byte
   // for byte.
   FSavedDecodeBase64 = DecodeBase64Blobs();
   SetDecodeBase64Blobs(true);
   try {
-    TInfeed3::BeforeImportRun();
+    TInfeed3DocumentImport::BeforeImportRun();
   } catch (...) {
     SetDecodeBase64Blobs(FSavedDecodeBase64);
     throw;
@@ -194,8 +448,8 @@ void TInfeed3Docx::BeforeImportRun() {
 }
 
 void TInfeed3Docx::AfterImportRun() {
-  FTable = nullptr;
-  FDocxFile.reset();
+  FStream.reset();
+  FPackage.reset();
   SetDecodeBase64Blobs(FSavedDecodeBase64);
   TInfeed3::AfterImportRun();
 }
@@ -207,11 +461,12 @@ void TInfeed3Docx::LoadCurrentRecord() {
     const int n = value.trimmed().toInt(&ok);
     if (!ok)
       throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(value));
-    if (!FTable || FCounter >= int(FTable->Rows.size()))
-      return QString();
-    const TDocxRow &source = FTable->Rows[FCounter];
-    return n >= 1 && n <= int(source.Cols.size()) ? source.Cols[n - 1].Text : QString();
+    const TDocxRow *source = FStream ? FStream->Row(FCounter) : nullptr;
+    return source && n >= 1 && n <= int(source->Cols.size()) ? source->Cols[n - 1].Text : QString();
   });
+  // Records go down the table one row at a time.
+  if (FStream)
+    FStream->Release(FCounter);
 }
 
 void TInfeed3Docx::ReadReaderSettings(TCustomIniFile &Ini) {

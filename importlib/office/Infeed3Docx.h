@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // The tables of Office Open XML word-processing documents: tables, rows and
@@ -68,10 +69,12 @@ protected:
   void WriteReaderSettings(TCustomIniFile &Ini) override;
 
 private:
+  class TTableStream;
   int FTableNumber = 0;
   bool FNeedFillMerge = false;
-  std::unique_ptr<TDocxFile> FDocxFile;
-  const TDocxTable *FTable = nullptr;
+  // The package stays open while the run's table is read.
+  std::unique_ptr<TZipReader> FPackage;
+  std::unique_ptr<TTableStream> FStream;
   int FCounter = 0;
   bool FSavedDecodeBase64 = false;
 };

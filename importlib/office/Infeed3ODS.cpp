@@ -19,6 +19,7 @@ const QString SContentPart = QStringLiteral("content.xml");
 constexpr qint64 kMaxPlacedCells = qint64(1) << 26;
 constexpr qint64 kMaxBlanks = 65536;
 const QString SLineBreak = QStringLiteral("\r\n");
+const QString SShapeText = QStringLiteral("t");
 
 } // namespace
 
@@ -42,23 +43,30 @@ TODSSpreadSheet *TODSSpreadSheetList::GetSheetByName(const QString &Name) const 
 class TOdfTableWalk {
 public:
   // What the walk keeps of the tables' cells: every cell; none (the tables
-  // and their extents only, a shape); or the cells of one table, the
-  // Target-th to start, for a reader that takes its rows as they come.
-  enum TMode { wmWhole, wmShape, wmStream };
+  // and their extents only, a shape); the cells of one table, the Target-th
+  // to start, for a reader that takes its rows as they come; or the cells of
+  // every table's first rows and columns (SetHead).
+  enum TMode { wmWhole, wmShape, wmStream, wmHead };
   TOdfTableWalk(TODSSpreadSheetList &Sheets, bool Expand, TMode Mode = wmWhole, int Target = -1)
       : FSheets(Sheets), FExpand(Expand), FMode(Mode), FTarget(Target) {}
 
-  void Run(TXmlPartReader &Reader) {
+  template <class TReader> void Run(TReader &Reader) {
     while (Step(Reader)) {
     }
   }
+  void SetHead(qint64 Rows, qint64 Cols) {
+    FHeadRows = Rows;
+    FHeadCols = Cols;
+  }
   // Takes the next node; false at the part's end.
-  bool Step(TXmlPartReader &Reader);
+  template <class TReader> bool Step(TReader &Reader);
   // Of a streamed walk: the rows of the target table that are final (no
   // later node changes a row above its last row read), all of them once
   // the table has ended.
   qint64 FinalRows() const {
-    return FTargetEnded ? std::numeric_limits<qint64>::max() : FTargetTable ? FTargetTable->NextRow : 0;
+    return FTargetEnded   ? std::numeric_limits<qint64>::max()
+           : FTargetTable ? FTargetTable->NextRow
+                          : 0;
   }
   // The target's cell kept, empty where there is none.
   QString Cell(qint64 Row, qint64 Col) const;
@@ -95,12 +103,12 @@ private:
     QString Paragraph;
   };
 
-  qint64 Count(TXmlPartReader &Reader, const char *Name, qint64 Limit) const;
-  void StartTable(TXmlPartReader &Reader);
+  template <class TReader> qint64 Count(TReader &Reader, const char *Name, qint64 Limit) const;
+  template <class TReader> void StartTable(TReader &Reader);
   void EndTable();
-  void StartRow(TXmlPartReader &Reader);
+  template <class TReader> void StartRow(TReader &Reader);
   void EndRow();
-  void StartCell(TXmlPartReader &Reader, bool Covered);
+  template <class TReader> void StartCell(TReader &Reader, bool Covered);
   void EndCell();
   void EndParagraph();
   void Put(TTable &Table, qint64 Col, qint64 Row, const QString &Text);
@@ -112,6 +120,7 @@ private:
   bool FExpand;
   TMode FMode;
   int FTarget;
+  qint64 FHeadRows = 0, FHeadCols = 0;
   std::vector<std::unique_ptr<TTable>> FStack;
   qint64 FPlaced = 0;
   // Notes, comments and frames inside a cell are not its text: the depth
@@ -151,7 +160,8 @@ void TOdfTableWalk::TooLarge() const {
       QStringLiteral("The table %1 is larger than a worksheet can hold").arg(TableName()));
 }
 
-qint64 TOdfTableWalk::Count(TXmlPartReader &Reader, const char *Name, qint64 Limit) const {
+template <class TReader>
+qint64 TOdfTableWalk::Count(TReader &Reader, const char *Name, qint64 Limit) const {
   const QByteArray text = Reader.AttrBytes(Name);
   if (text.isEmpty())
     return 1;
@@ -164,7 +174,7 @@ qint64 TOdfTableWalk::Count(TXmlPartReader &Reader, const char *Name, qint64 Lim
   return std::min(value, Limit);
 }
 
-void TOdfTableWalk::StartTable(TXmlPartReader &Reader) {
+template <class TReader> void TOdfTableWalk::StartTable(TReader &Reader) {
   auto table = std::make_unique<TTable>();
   TTable *parent = FStack.empty() ? nullptr : FStack.back().get();
   if (Reader.HasAttr("is-sub-table") && parent && parent->InCell) {
@@ -206,7 +216,7 @@ void TOdfTableWalk::EndTable() {
   parent.AfterSubTable = true;
 }
 
-void TOdfTableWalk::StartRow(TXmlPartReader &Reader) {
+template <class TReader> void TOdfTableWalk::StartRow(TReader &Reader) {
   TTable &t = *FStack.back();
   t.InRow = true;
   t.RowRepeat = Count(Reader, "number-rows-repeated", TVantixWideStringGrid::kMaxRows + 1);
@@ -235,7 +245,7 @@ void TOdfTableWalk::EndRow() {
   t.Sheet->FRowCount = std::max<qint64>(t.Sheet->FRowCount, t.NextRow);
 }
 
-void TOdfTableWalk::StartCell(TXmlPartReader &Reader, bool Covered) {
+template <class TReader> void TOdfTableWalk::StartCell(TReader &Reader, bool Covered) {
   TTable &t = *FStack.back();
   t.InCell = true;
   t.Cell = TCell();
@@ -281,7 +291,7 @@ void TOdfTableWalk::Put(TTable &Table, qint64 Col, qint64 Row, const QString &Te
         QStringLiteral("The document holds more cells than can be read (%1)").arg(kMaxPlacedCells));
   TODSSpreadSheet &sheet = *Table.Sheet;
   // A sub-table keeps its cells for the table it is laid out in.
-  if (FMode == wmWhole || Table.Own)
+  if (FMode == wmWhole || Table.Own || (FMode == wmHead && Row < FHeadRows && Col < FHeadCols))
     sheet.FDataCells.SetCells(int(Col), int(Row), Text);
   else if (&Table == FTargetTable && Row >= FBase) {
     if (Row - FBase >= qint64(FRows.size()))
@@ -317,7 +327,7 @@ void TOdfTableWalk::Place(TTable &Table, const TCell &Cell, qint64 Row) {
   }
 }
 
-bool TOdfTableWalk::Step(TXmlPartReader &Reader) {
+template <class TReader> bool TOdfTableWalk::Step(TReader &Reader) {
   int &skipDepth = FSkipDepth;
   if (!Reader.Read())
     return false;
@@ -377,54 +387,98 @@ bool TOdfTableWalk::Step(TXmlPartReader &Reader) {
         EndCell();
       else if (t->InRow && !t->InCell && Reader.Is("table-row"))
         EndRow();
-    } else if (!start && t && t->InParagraph && Reader.IsText())
-      t->Paragraph += Reader.Value();
+    } else if (!start && t && t->InParagraph && Reader.IsText()) {
+      // A shape needs to know only whether a cell has a text.
+      if (FMode != wmShape)
+        t->Paragraph += Reader.Value();
+      else if (t->Paragraph.isEmpty() && Reader.HasValue())
+        t->Paragraph = SShapeText;
+    }
   }
   return true;
 }
 
-void TODSWorkbook::Load(TZipReader &Package) {
+// The walk over the content part's bytes where they can be read so (see
+// TXmlByteReader); else, from the start again, over the parser's nodes.
+void TODSWorkbook::Walk(TZipReader &Package, int Mode, int Rows, int Cols) {
   FSpreadSheets.Clear();
   if (Package.Contains(SContentPart)) {
-    TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart);
-    TOdfTableWalk(FSpreadSheets, !FIsNotExpanding).Run(reader);
+    auto walk = [&](auto &Reader) {
+      TOdfTableWalk walker(FSpreadSheets, !FIsNotExpanding, TOdfTableWalk::TMode(Mode));
+      walker.SetHead(Rows, Cols);
+      walker.Run(Reader);
+    };
+    bool done = false;
+    try {
+      FReadBytes = true;
+      TXmlByteReader bytes(TBaseDocumentFile::StreamPart(Package, SContentPart));
+      walk(bytes);
+      done = true;
+    } catch (const EXmlNotSure &) {
+      FReadBytes = false;
+      FSpreadSheets.Clear();
+    }
+    if (!done) {
+      TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart);
+      walk(reader);
+    }
   }
   if (FSpreadSheets.Count() == 0)
     throw EDocumentFileError(NoTablesMessage());
 }
 
+void TODSWorkbook::Load(TZipReader &Package) {
+  Walk(Package, TOdfTableWalk::wmWhole, 0, 0);
+}
+
 void TODSWorkbook::LoadShape(TZipReader &Package) {
-  FSpreadSheets.Clear();
-  if (Package.Contains(SContentPart)) {
-    TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart);
-    TOdfTableWalk(FSpreadSheets, !FIsNotExpanding, TOdfTableWalk::wmShape).Run(reader);
-  }
-  if (FSpreadSheets.Count() == 0)
-    throw EDocumentFileError(NoTablesMessage());
+  Walk(Package, TOdfTableWalk::wmShape, 0, 0);
+}
+
+void TODSWorkbook::LoadHead(TZipReader &Package, int Rows, int Cols) {
+  Walk(Package, TOdfTableWalk::wmHead, Rows, Cols);
 }
 
 // ------------------------------------------------------------- table stream
 
 struct TOdfTableStream::TState {
-  TState(TZipReader &Package, int Table, bool Expand)
-      : Reader(TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart),
-        Walk(Sheets, Expand, TOdfTableWalk::wmStream, Table) {}
-  TXmlPartReader Reader;
+  TState(TZipReader &Package, int Table, bool Expand, bool Bytes)
+      : Walk(Sheets, Expand, TOdfTableWalk::wmStream, Table) {
+    if (Bytes)
+      ByteReader =
+          std::make_unique<TXmlByteReader>(TBaseDocumentFile::StreamPart(Package, SContentPart));
+    else
+      Reader = std::make_unique<TXmlPartReader>(
+          TBaseDocumentFile::StreamPart(Package, SContentPart), SContentPart);
+  }
+  bool Step() {
+    if (!ByteReader)
+      return Walk.Step(*Reader);
+    try {
+      return Walk.Step(*ByteReader);
+    } catch (const EXmlNotSure &) {
+      // the first pass read these bytes to their end
+      throw EDocumentFileError(
+          QStringLiteral("The part %1 changed while it was read").arg(SContentPart));
+    }
+  }
+  std::unique_ptr<TXmlPartReader> Reader;
+  std::unique_ptr<TXmlByteReader> ByteReader;
   // The tables the second walk meets; their cells are not kept.
   TODSSpreadSheetList Sheets;
   TOdfTableWalk Walk;
   bool Ended = false;
 };
 
-TOdfTableStream::TOdfTableStream(TZipReader &Package, int Table, bool Expand)
-    : FState(std::make_unique<TState>(Package, Table, Expand)) {}
+TOdfTableStream::TOdfTableStream(TZipReader &Package, int Table, bool Expand, bool Bytes)
+    : FState(std::make_unique<TState>(Package, Table, Expand, Bytes)) {}
 
 TOdfTableStream::~TOdfTableStream() = default;
 
 QString TOdfTableStream::Cell(int Row, int Col) {
   TState &s = *FState;
   while (!s.Ended && s.Walk.FinalRows() <= Row)
-    s.Ended = !s.Walk.Step(s.Reader);
+    s.Ended = !s.Step();
   return s.Walk.Cell(Row, Col);
 }
 
@@ -442,7 +496,8 @@ void TInfeed3OdfTables::BeforeImportRun() {
   // that is not there gives no records. A first pass over the content finds
   // the tables and their extents; the records then take the rows of their
   // table from a second pass as they come, so that the run holds only the
-  // rows it is at, not the document.
+  // rows it is at, not the document. Both passes read the part's bytes
+  // themselves where the first finds that they can be read so.
   FStream.reset();
   FPackage.reset();
   TODSWorkbook *book = nullptr;
@@ -456,8 +511,9 @@ void TInfeed3OdfTables::BeforeImportRun() {
   FTotalRecCount = FSheet ? std::max(0, FSheet->RowCount() - SkipFirstRows()) : 0;
   for (int i = 0; FSheet && i < tables.Count(); ++i)
     if (tables.Items(i) == FSheet)
-      FStream = std::make_unique<TOdfTableStream>(*FPackage, i, !book->IsNotExpanding());
-  TInfeed3::BeforeImportRun();
+      FStream = std::make_unique<TOdfTableStream>(*FPackage, i, !book->IsNotExpanding(),
+                                                  book->ReadBytes());
+  TInfeed3DocumentImport::BeforeImportRun();
 }
 
 void TInfeed3OdfTables::AfterImportRun() {

@@ -64,13 +64,23 @@ public:
   // first pass of a read that takes one table's rows as they come
   // (TOdfTableStream); the same refusals as Load.
   void LoadShape(TZipReader &Package);
+  // The tables with their extents and the cells of their first Rows rows
+  // and Cols columns only; the same refusals as Load.
+  void LoadHead(TZipReader &Package, int Rows, int Cols);
+  // Load, LoadShape and LoadHead read the content part's bytes themselves
+  // where that gives exactly what the XML parser gives (DocumentXml::
+  // TXmlByteReader), else they read it again with the parser: true when the
+  // last one did not need the parser.
+  bool ReadBytes() const { return FReadBytes; }
 
 protected:
   virtual QString NoTablesMessage() const { return QStringLiteral("No spreadsheets were found"); }
 
 private:
+  void Walk(TZipReader &Package, int Mode, int Rows, int Cols);
   TODSSpreadSheetList FSpreadSheets;
   bool FIsNotExpanding = true;
+  bool FReadBytes = false;
 };
 
 class TODSFile : public TBaseDocumentFile {
@@ -89,10 +99,11 @@ private:
 // order: the Table-th table of the part (as Load lists them), laid out as
 // Load lays it out (Expand: spanned cells fill their spans). A row is read
 // once the part has gone past it; the rows above the one Release names are
-// let go.
+// let go. Bytes: the part is read at the level of its bytes, as a first pass
+// that read it so to its end (TODSWorkbook::ReadBytes) showed it can be.
 class TOdfTableStream {
 public:
-  TOdfTableStream(TZipReader &Package, int Table, bool Expand);
+  TOdfTableStream(TZipReader &Package, int Table, bool Expand, bool Bytes = false);
   ~TOdfTableStream();
   TOdfTableStream(const TOdfTableStream &) = delete;
   TOdfTableStream &operator=(const TOdfTableStream &) = delete;

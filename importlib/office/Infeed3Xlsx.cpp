@@ -28,6 +28,106 @@ bool ParseNumber(const QByteArray &Text, double &Value) {
   return ok && std::isfinite(Value);
 }
 
+// A number of one to nine digits and nothing else (an index, a style, a
+// row): false for any other text, which is then read the general way.
+bool PlainDigits(QByteArrayView Text, int &Value) {
+  if (Text.isEmpty() || Text.size() > 9)
+    return false;
+  int v = 0;
+  for (const char c : Text) {
+    if (c < '0' || c > '9')
+      return false;
+    v = v * 10 + (c - '0');
+  }
+  Value = v;
+  return true;
+}
+
+// QByteArray::toInt of the text, without a copy for plain digits.
+int ToInt(QByteArrayView Text, bool *Ok) {
+  int value = 0;
+  if (PlainDigits(Text, value)) {
+    *Ok = true;
+    return value;
+  }
+  return Text.toByteArray().toInt(Ok);
+}
+
+std::string_view ViewOf(const QByteArray &Bytes) {
+  return std::string_view(Bytes.constData(), size_t(Bytes.size()));
+}
+
+void SetBytes(QByteArray &To, QByteArrayView From) {
+  To.resize(From.size());
+  if (!From.isEmpty())
+    std::memcpy(To.data(), From.data(), size_t(From.size()));
+}
+
+// FloatToStr of a number written as plain decimal digits ([-]d[.d], with
+// digits on both sides of a point) of at most 15 significant digits, which
+// a double holds exactly to that many digits, made from the digits as they
+// are written: null for any other text (an exponent, blanks, a sign of its
+// own, more digits, a value that FloatToStr writes with an exponent), which
+// is then converted the general way.
+QString PlainNumberText(QByteArrayView Text, QChar DecimalSeparator) {
+  const qsizetype n = Text.size();
+  if (n == 0 || n > 40)
+    return QString();
+  const bool negative = Text[0] == '-';
+  // The significant digits, and the value as 0.digits * 10^exponent.
+  char digits[40];
+  int count = 0, exponent = 0, before = 0, after = 0;
+  bool point = false;
+  for (qsizetype i = negative ? 1 : 0; i < n; ++i) {
+    const char c = Text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < '0' || c > '9')
+      return QString();
+    ++(point ? after : before);
+    if (count == 0 && c == '0') {
+      if (point)
+        --exponent;
+      continue;
+    }
+    digits[count++] = c;
+    if (!point)
+      ++exponent;
+  }
+  if (before == 0 || (point && after == 0))
+    return QString();
+  while (count > 0 && digits[count - 1] == '0')
+    --count;
+  if (count == 0)
+    return QStringLiteral("0");
+  if (count > 15 || exponent > 15 || exponent < -3)
+    return QString();
+  QString out;
+  out.reserve(count + 8);
+  if (negative)
+    out += u'-';
+  if (exponent <= 0) {
+    out += u'0';
+    out += DecimalSeparator;
+    for (int k = 0; k < -exponent; ++k)
+      out += u'0';
+    for (int k = 0; k < count; ++k)
+      out += QLatin1Char(digits[k]);
+  } else {
+    int k = 0;
+    for (; k < exponent; ++k)
+      out += k < count ? QLatin1Char(digits[k]) : QLatin1Char('0');
+    if (count > exponent) {
+      out += DecimalSeparator;
+      for (; k < count; ++k)
+        out += QLatin1Char(digits[k]);
+    }
+  }
+  return out;
+}
+
 // Half to even at n decimals.
 double RoundTo(double Value, int Decimals) {
   const double scale = std::pow(10.0, Decimals);
@@ -77,7 +177,7 @@ QString FormatPercentValue(const QByteArray &Text, double Value, const TFormatSe
 }
 
 // A cell reference's column and row (B7: 2, 7); 0 for a part missing.
-void SplitCellRef(const QByteArray &Ref, int &Col, int &Row) {
+void SplitCellRef(QByteArrayView Ref, int &Col, int &Row) {
   Col = 0;
   Row = 0;
   qsizetype i = 0;
@@ -202,6 +302,35 @@ void TXlsxWorkbook::LoadCells(TZipReader &Package) {
   }
 }
 
+void TXlsxWorkbook::LoadHead(TZipReader &Package, int Rows, int Cols) {
+  LoadBook(Package);
+  for (int i = 0; i < FWorkSheets.Count(); ++i) {
+    TXlsxWorkSheet &sheet = *FWorkSheets.Items(i);
+    // In order, the counts are known and the first row past the head ends
+    // the read; otherwise every cell is passed for the counts.
+    const bool ordered = ScanSheetOrder(Package, sheet);
+    TXlsxCellReader cells(*this, Package, sheet.FPart);
+    TVantixWideStringGrid &grid = sheet.FDataCells;
+    for (TXlsxCellReader::TEvent e; (e = cells.Next()) != TXlsxCellReader::ceEnd;) {
+      if (e == TXlsxCellReader::ceRowEnd)
+        continue;
+      const int col = cells.Col(), row = cells.Row();
+      if (ordered && row > Rows)
+        break;
+      if (!ordered) {
+        sheet.FColCount = std::max(sheet.FColCount, col);
+        sheet.FRowCount = std::max(sheet.FRowCount, row);
+      }
+      // When two cells name one place, the first keeps it.
+      if (row <= Rows && col <= Cols && !cells.Text().isEmpty() &&
+          grid.CellIsEmpty(col - 1, row - 1))
+        grid.SetCells(col - 1, row - 1, cells.Text());
+    }
+    grid.SetColCount(std::min(sheet.FColCount, Cols));
+    grid.SetRowCount(std::min(sheet.FRowCount, Rows));
+  }
+}
+
 void TXlsxWorkbook::LoadBook(TZipReader &Package) {
   FWorkSheets.Clear();
   FStyles.Clear();
@@ -257,11 +386,21 @@ void TXlsxWorkbook::LoadBook(TZipReader &Package) {
 }
 
 void TXlsxWorkbook::LoadSharedStrings(TZipReader &Package, const QString &Part) {
-  TXmlPartReader reader(TBaseDocumentFile::StreamPart(Package, Part), Part);
+  TXmlForwardReader reader(
+      [&Package, Part] { return TBaseDocumentFile::StreamPart(Package, Part); }, Part);
   QString text;
   bool inItem = false, inText = false;
   int phonetic = 0;
-  while (reader.Read()) {
+  // Where the parser reads on, the texts since the last element come again.
+  qsizetype mark = 0;
+  bool afterText = false;
+  reader.SetOnRestart([&] { text.truncate(mark); });
+  for (;;) {
+    if (!afterText)
+      mark = text.size();
+    if (!reader.Read())
+      break;
+    afterText = reader.IsText();
     if (reader.IsStart()) {
       if (reader.Is("si")) {
         text.clear();
@@ -362,18 +501,21 @@ QString TXlsxWorkbook::NumberFormatText(int Style, const QByteArray &Value) cons
 QString TXlsxWorkbook::CellText(const QByteArray &Type, int Style, const QByteArray &Value,
                                 const QString &Inline) const {
   const bool hasValue = !Value.isNull();
-  if (Type == "s" && hasValue) {
+  if (SameBytes(ViewOf(Type), "s") && hasValue) {
+    int plain = 0;
+    if (PlainDigits(Value, plain))
+      return GetSharedString(plain);
     double index = -1;
     return ParseNumber(Value, index) && index < 2147483647.0
                ? GetSharedString(static_cast<int>(std::lround(index)))
                : QString();
   }
-  if (Type == "str" && hasValue)
+  if (SameBytes(ViewOf(Type), "str") && hasValue)
     return QString::fromUtf8(Value);
-  if (Type == "inlineStr") {
+  if (SameBytes(ViewOf(Type), "inlineStr")) {
     if (!Inline.isEmpty())
       return Inline;
-  } else if (Type == "b" && hasValue) {
+  } else if (SameBytes(ViewOf(Type), "b") && hasValue) {
     return Value.trimmed().toInt() != 0 ? QStringLiteral("True") : QStringLiteral("False");
   } else if (Style >= 0) {
     const QString text = NumberFormatText(Style, Value);
@@ -382,6 +524,9 @@ QString TXlsxWorkbook::CellText(const QByteArray &Type, int Style, const QByteAr
   }
   if (!hasValue)
     return QString();
+  QString plain = PlainNumberText(Value, FSettings.DecimalSeparator);
+  if (!plain.isNull())
+    return plain;
   double v = 0;
   if (ParseNumber(Value, v))
     return FloatToStr(v, FSettings);
@@ -392,13 +537,26 @@ QString TXlsxWorkbook::CellText(const QByteArray &Type, int Style, const QByteAr
 
 struct TXlsxCellReader::TState {
   TState(TZipReader &Package, const QString &Part)
-      : Reader(TBaseDocumentFile::StreamPart(Package, Part), Part) {}
-  TXmlPartReader Reader;
+      : Reader([&Package, Part] { return TBaseDocumentFile::StreamPart(Package, Part); }, Part) {}
+  TXmlForwardReader Reader;
+  QByteArray Scratch;
+  // The lengths of the cell's texts at the last element, and whether the
+  // last node was a text.
+  qsizetype ValueMark = 0, InlineMark = 0;
+  bool AfterText = false;
 };
 
 TXlsxCellReader::TXlsxCellReader(const TXlsxWorkbook &Book, TZipReader &Package,
                                  const QString &Part)
-    : FBook(Book), FPart(Part), FState(std::make_unique<TState>(Package, Part)) {}
+    : FBook(Book), FPart(Part), FState(std::make_unique<TState>(Package, Part)) {
+  // Where the parser reads on, the texts since the last element come again.
+  FState->Reader.SetOnRestart([this] {
+    FValue.truncate(FState->ValueMark);
+    FInlineText.truncate(FState->InlineMark);
+  });
+  // The buffers are kept from cell to cell.
+  FValue.reserve(64);
+}
 
 TXlsxCellReader::~TXlsxCellReader() = default;
 
@@ -420,30 +578,43 @@ void TXlsxCellReader::FinishCell() {
   FRowNumber = row;
   FCol = col;
   FRow = row;
-  bool ok = false;
-  const int s = FStyle.toInt(&ok);
-  FText = FBook.CellText(FType, ok ? s : -1, FHasValue ? FValue : QByteArray(),
+  FText = FBook.CellText(FType, FStyle, FHasValue ? FValue : QByteArray(),
                          FInInline ? DecodeXlsxEscapes(FInlineText) : QString());
 }
 
 TXlsxCellReader::TEvent TXlsxCellReader::Next() {
-  TXmlPartReader &reader = FState->Reader;
-  while (reader.Read()) {
+  TState &state = *FState;
+  TXmlForwardReader &reader = state.Reader;
+  for (;;) {
+    if (!state.AfterText) {
+      state.ValueMark = FValue.size();
+      state.InlineMark = FInlineText.size();
+    }
+    if (!reader.Read())
+      return ceEnd;
+    state.AfterText = reader.IsText();
+    if (state.AfterText) {
+      if (FInValue) {
+        const QByteArrayView text = reader.ValueView(state.Scratch);
+        FValue.append(text.data(), text.size());
+      } else if (FInText && FPhonetic == 0) {
+        FInlineText += reader.Value();
+      }
+      continue;
+    }
+    const std::string_view name = reader.LocalName();
+    if (name.empty())
+      continue;
     if (reader.IsStart()) {
-      if (reader.Is("row")) {
-        if (FBook.ImportRecCount() > 0 && FRowsRead >= FBook.ImportRecCount())
-          FSkipRows = true;
-        ++FRowsRead;
-        bool ok = false;
-        const int r = reader.AttrBytes("r").toInt(&ok);
-        FRowNumber = ok && r > 0 ? r : FRowNumber + 1;
-        FLastCol = 0;
-      } else if (reader.Is("c") && !FSkipRows) {
+      if (SameBytes(name, "c")) {
+        if (FSkipRows)
+          continue;
         FInCell = true;
-        FRef = reader.AttrBytes("r");
-        FType = reader.AttrBytes("t");
-        FStyle = reader.AttrBytes("s");
-        FValue.clear();
+        SetBytes(FRef, reader.AttrView("r", state.Scratch));
+        SetBytes(FType, reader.AttrView("t", state.Scratch));
+        bool ok = false;
+        const int style = ToInt(reader.AttrView("s", state.Scratch), &ok);
+        FStyle = ok ? style : -1;
         FInlineText.clear();
         FHasValue = FInInline = false;
         FPhonetic = 0;
@@ -451,17 +622,28 @@ TXlsxCellReader::TEvent TXlsxCellReader::Next() {
           FinishCell();
           return ceCell;
         }
-      } else if (FInCell && reader.Is("v")) {
+      } else if (FInCell && SameBytes(name, "v")) {
         FHasValue = true;
-        FValue = QByteArray("");
+        // a value not null, also when empty
+        if (FValue.isNull())
+          FValue = QByteArray("");
+        FValue.resize(0);
         FInValue = !reader.IsEmptyElement();
-      } else if (FInCell && reader.Is("is")) {
+      } else if (SameBytes(name, "row")) {
+        if (FBook.ImportRecCount() > 0 && FRowsRead >= FBook.ImportRecCount())
+          FSkipRows = true;
+        ++FRowsRead;
+        bool ok = false;
+        const int r = ToInt(reader.AttrView("r", state.Scratch), &ok);
+        FRowNumber = ok && r > 0 ? r : FRowNumber + 1;
+        FLastCol = 0;
+      } else if (FInCell && SameBytes(name, "is")) {
         FInInline = true;
-      } else if (FInInline && reader.Is("rPh") && !reader.IsEmptyElement()) {
+      } else if (FInInline && SameBytes(name, "rPh") && !reader.IsEmptyElement()) {
         ++FPhonetic;
-      } else if (FInInline && reader.Is("t")) {
+      } else if (FInInline && SameBytes(name, "t")) {
         FInText = !reader.IsEmptyElement();
-      } else if (reader.Is("mergeCell")) {
+      } else if (SameBytes(name, "mergeCell")) {
         TXlsxMerge merge;
         merge.SetRange(reader.Attr("ref"));
         if (merge.BeginCol() > 0 && merge.BeginRow() > 0 && merge.EndCol() >= merge.BeginCol() &&
@@ -469,27 +651,23 @@ TXlsxCellReader::TEvent TXlsxCellReader::Next() {
           FMerges.push_back(merge);
       }
     } else if (reader.IsEnd()) {
-      if (reader.Is("v"))
+      if (SameBytes(name, "v"))
         FInValue = false;
-      else if (reader.Is("t"))
+      else if (SameBytes(name, "c")) {
+        if (FInCell) {
+          FinishCell();
+          return ceCell;
+        }
+      } else if (SameBytes(name, "t"))
         FInText = false;
-      else if (reader.Is("rPh"))
+      else if (SameBytes(name, "rPh"))
         FPhonetic = std::max(0, FPhonetic - 1);
-      else if (reader.Is("c") && FInCell) {
-        FinishCell();
-        return ceCell;
-      } else if (reader.Is("row") && FRowNumber > 0) {
+      else if (SameBytes(name, "row") && FRowNumber > 0) {
         FRow = FRowNumber;
         return ceRowEnd;
       }
-    } else if (reader.IsText()) {
-      if (FInValue)
-        FValue += reader.ValueBytes();
-      else if (FInText && FPhonetic == 0)
-        FInlineText += reader.Value();
     }
   }
-  return ceEnd;
 }
 
 namespace {
@@ -517,8 +695,8 @@ bool ScanCellTag(const char *&At, const char *End, bool Cell, QByteArray &Ref, b
     while (p < End && *p != '=' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' &&
            *p != '>' && *p != '/')
       ++p;
-    const QByteArrayView attr(name, p - name);
-    if (Cell && attr.contains(':'))
+    const std::string_view attr(name, size_t(p - name));
+    if (Cell && memchr(name, ':', attr.size()))
       return false;
     while (p < End && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
       ++p;
@@ -535,7 +713,7 @@ bool ScanCellTag(const char *&At, const char *End, bool Cell, QByteArray &Ref, b
     if (!close)
       return false;
     p = close + 1;
-    if (attr == "r") {
+    if (SameBytes(attr, "r")) {
       Ref = QByteArray(value, close - value);
       if (Ref.contains('&'))
         return false;
@@ -602,12 +780,12 @@ bool TXlsxWorkbook::ScanSheetOrder(TZipReader &Package, TXlsxWorkSheet &Sheet) c
         ++p;
       if (p >= end)
         break;
-      const QByteArrayView element(name, p - name);
-      const qsizetype colon = element.lastIndexOf(':');
+      const std::string_view element(name, size_t(p - name));
+      const size_t colon = element.rfind(':');
       // the reader takes elements by their local names
-      if (colon >= 0 && element.sliced(colon + 1) == "c")
+      if (colon != std::string_view::npos && SameBytes(element.substr(colon + 1), "c"))
         return false;
-      const bool cell = element == "c";
+      const bool cell = SameBytes(element, "c");
       QByteArray ref;
       bool hasRef = false;
       const char *at = p;
@@ -837,7 +1015,7 @@ void TInfeed3Xlsx::BeforeImportRun() {
   }
   if (TXlsxWorkSheet *sheet = book.WorkSheets().GetSheetByName(FSheetName))
     FTotalRecCount = std::max(0, sheet->RowCount() - SkipFirstRows());
-  TInfeed3::BeforeImportRun();
+  TInfeed3DocumentImport::BeforeImportRun();
 }
 
 void TInfeed3Xlsx::AfterImportRun() {

@@ -133,6 +133,12 @@ public:
   // The workbook without its sheets' cells: the shared strings, the styles
   // and the sheets with their parts, for the cells to be read as a stream.
   void LoadBook(TZipReader &Package);
+  // The workbook with the cells of every sheet's first Rows rows and Cols
+  // columns only, and each sheet's counts as the whole load gives them: the
+  // rest of a sheet whose rows come in order (ScanSheetOrder) is not read,
+  // the other sheets are read through without keeping their cells. Merged
+  // areas are neither read nor filled.
+  void LoadHead(TZipReader &Package, int Rows, int Cols);
   // Reads a sheet's part forward without taking its cells' values: true when
   // every cell names its place and the rows come in order (a row's cells
   // never follow a later row's), in which case the sheet's column and row
@@ -197,7 +203,8 @@ private:
   int FRowsRead = 0, FRowNumber = 0, FLastCol = 0;
   bool FSkipRows = false;
   // The cell being read.
-  QByteArray FRef, FType, FValue, FStyle;
+  QByteArray FRef, FType, FValue;
+  int FStyle = -1;
   QString FInlineText;
   bool FInCell = false, FInValue = false, FInInline = false, FInText = false, FHasValue = false;
   int FPhonetic = 0;

@@ -78,13 +78,11 @@ TChoices LoadTemplate(const QString &fileName) {
   for (int i = 0; i < OptionCount; ++i)
     choices.Options[i] = ini.ReadBool(Options, TemplateKey(TOption(i)), true);
   choices.IncludePasswords = ini.ReadBool(Options, PasswordsKey, false);
-  const int count = ini.ReadInteger(Databases, QStringLiteral("Count"), 0);
-  for (const QString &ident :
-       NumberedIdents(ini, Databases, QStringLiteral("Database_"), QString(), count)) {
-    const QString caption = ini.ReadString(Databases, ident, QString());
-    if (!caption.isEmpty())
-      choices.Databases << caption;
-  }
+  const TCountedValues databases = CountedValues(ini, Databases, QStringLiteral("Count"), Databases,
+                                                 QStringLiteral("Database_"), QString());
+  choices.Databases = databases.Values;
+  if (databases.Damaged)
+    choices.DamagedSections << Databases;
   return choices;
 }
 

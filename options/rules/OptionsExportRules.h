@@ -47,6 +47,9 @@ struct TChoices {
   QStringList Databases;
   // False when the program has no object templates to save.
   bool ObjTemplatesShown = true;
+  // Read only: the template's sections whose count is damaged (no number,
+  // below zero or larger than the entries there).
+  QStringList DamagedSections;
 
   TChoices() { Options.fill(true); }
   bool Has(TOption option) const {
@@ -61,7 +64,8 @@ bool SettingsChosen(const TChoices &choices);
 
 // The template file: General/FileName, the Booleans of Options (a missing
 // key reads as ticked; IncludePasswords as clear) and the chosen databases
-// as Databases/Count and Database_0, Database_1, ... Load raises "Could not
+// as Databases/Count and Database_0, Database_1, ... (the entries there
+// are read; a damaged count is told in DamagedSections). Load raises "Could not
 // find the template file %s!" for a missing file; Save removes an older
 // file first and raises "File write error!" when it cannot.
 TChoices LoadTemplate(const QString &fileName);

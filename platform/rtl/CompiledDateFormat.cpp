@@ -81,9 +81,32 @@ bool TCompiledDateFormat::Write(const TDateTimeFormatFields &Fields,
   return true;
 }
 
+int TCompiledDateFormat::DateStepCount() const {
+  for (size_t i = 0; i < FSteps.size(); ++i)
+    switch (FSteps[i].Kind) {
+    case skHour:
+    case skHour12:
+    case skHalf:
+    case skMinute:
+    case skSecond:
+    case skFraction:
+    case skMilliseconds:
+      return int(i);
+    default:
+      break;
+    }
+  return int(FSteps.size());
+}
+
 bool TCompiledDateFormat::Append(const TDateTimeFormatFields &Fields,
                                  const std::function<int()> &DayOfWeek, QString &Text) const {
-  if (!FCompiled)
+  return AppendSteps(Fields, DayOfWeek, Text, 0, int(FSteps.size()));
+}
+
+bool TCompiledDateFormat::AppendSteps(const TDateTimeFormatFields &Fields,
+                                      const std::function<int()> &DayOfWeek, QString &Text,
+                                      int First, int Last) const {
+  if (!FCompiled || First < 0 || Last > int(FSteps.size()))
     return false;
   // A signed time is written with its sign by the general writer.
   if (Fields.Year < 0 || Fields.Month < 0 || Fields.Day < 0 || Fields.Hour < 0 ||
@@ -96,7 +119,8 @@ bool TCompiledDateFormat::Append(const TDateTimeFormatFields &Fields,
       dayOfWeek = DayOfWeek ? DayOfWeek() : 0;
     return NameAt(Long ? FSettings.LongDayNames : FSettings.ShortDayNames, dayOfWeek - 1);
   };
-  for (const TStep &step : FSteps) {
+  for (int i = First; i < Last; ++i) {
+    const TStep &step = FSteps[size_t(i)];
     switch (step.Kind) {
     case skText:
       out.Add(step.Text);

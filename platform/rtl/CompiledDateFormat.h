@@ -35,6 +35,16 @@ public:
   // Write's text appended to Text (nothing appended where Write gives false).
   bool Append(const TDateTimeFormatFields &Fields, const std::function<int()> &DayOfWeek,
               QString &Text) const;
+  // The steps before the first that reads the time of day read the date
+  // alone: their count (all of them where none reads the time). Append's
+  // text is that of these steps followed by that of the others, so that a
+  // writer of many values may keep the first part of each day.
+  int StepCount() const { return int(FSteps.size()); }
+  int DateStepCount() const;
+  // Append with the steps from First up to Last alone (false where Append
+  // gives false for the value, or the part is too long).
+  bool AppendSteps(const TDateTimeFormatFields &Fields, const std::function<int()> &DayOfWeek,
+                   QString &Text, int First, int Last) const;
   // The text of a value, by the steps or else by the general writer.
   QString Text(const TDateTimeFormatFields &Fields, const std::function<int()> &DayOfWeek) const;
 

@@ -44,6 +44,37 @@ QStringList NumberedIdents(TCustomIniFile &Ini, const QString &Section, const QS
   return idents;
 }
 
+TCountedIdents CountedIdents(TCustomIniFile &Ini, const QString &Section, const QString &CountIdent,
+                             const QString &Prefix, const QString &Suffix) {
+  return CountedIdents(Ini, Section, CountIdent, Section, Prefix, Suffix);
+}
+
+TCountedIdents CountedIdents(TCustomIniFile &Ini, const QString &CountSection,
+                             const QString &CountIdent, const QString &Section,
+                             const QString &Prefix, const QString &Suffix) {
+  TCountedIdents result;
+  if (!Ini.ValueExists(CountSection, CountIdent))
+    return result;
+  // Read as ReadInteger reads it.
+  int count = 0;
+  const bool number = TryStrToInt(Ini.ReadString(CountSection, CountIdent, QString()), count);
+  result.Idents = NumberedIdents(Ini, Section, Prefix, Suffix, number ? count : 0);
+  result.Damaged = !number || count < 0 || count > result.Idents.size();
+  return result;
+}
+
+TCountedValues CountedValues(TCustomIniFile &Ini, const QString &CountSection,
+                             const QString &CountIdent, const QString &Section,
+                             const QString &Prefix, const QString &Suffix) {
+  const TCountedIdents idents = CountedIdents(Ini, CountSection, CountIdent, Section, Prefix, Suffix);
+  TCountedValues result;
+  result.Damaged = idents.Damaged;
+  for (const QString &ident : idents.Idents)
+    if (const QString value = Ini.ReadString(Section, ident, QString()); !value.isEmpty())
+      result.Values << value;
+  return result;
+}
+
 // ---------------------------------------------------------------------------
 // TCustomIniFile
 

@@ -119,5 +119,31 @@ public:
 QStringList NumberedIdents(TCustomIniFile &Ini, const QString &Section, const QString &Prefix,
                            const QString &Suffix, int Count);
 
+// The numbered idents below the value of a count key (as NumberedIdents,
+// 0 when the key is missing or no number), and whether the section is
+// damaged: its count is no number, below zero, or counts more items than
+// the section holds. A missing count is no damage.
+struct TCountedIdents {
+  QStringList Idents;
+  bool Damaged = false;
+};
+TCountedIdents CountedIdents(TCustomIniFile &Ini, const QString &Section, const QString &CountIdent,
+                             const QString &Prefix, const QString &Suffix);
+// The same for a count kept in another section than its items (a count in
+// "General" of the items of "Tables").
+TCountedIdents CountedIdents(TCustomIniFile &Ini, const QString &CountSection,
+                             const QString &CountIdent, const QString &Section,
+                             const QString &Prefix, const QString &Suffix);
+
+// The non-empty values of the counted idents of Section, in their order, and
+// whether the section is damaged (as CountedIdents).
+struct TCountedValues {
+  QStringList Values;
+  bool Damaged = false;
+};
+TCountedValues CountedValues(TCustomIniFile &Ini, const QString &CountSection,
+                             const QString &CountIdent, const QString &Section,
+                             const QString &Prefix, const QString &Suffix);
+
 // Strips one pair of enclosing double or single quotes, as the INI reader does.
 QString IniDequote(const QString &Value);

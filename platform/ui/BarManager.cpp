@@ -211,6 +211,21 @@ void TBarItem::SetAction(QAction *action) {
   if (FAction)
     disconnect(FAction, &QAction::visibleChanged, this, nullptr);
   FAction = action;
+  // Bound to an action that holds the item's key, the item leaves the key to
+  // it: one key on two live commands would run neither.
+  if (!FOwnKeys.isEmpty()) {
+    FOwnAction->setShortcuts(FOwnKeys);
+    FOwnKeys.clear();
+  }
+  if (action && !FOwnAction->shortcuts().isEmpty()) {
+    bool held = true;
+    for (const QKeySequence &key : FOwnAction->shortcuts())
+      held = held && action->shortcuts().contains(key);
+    if (held) {
+      FOwnKeys = FOwnAction->shortcuts();
+      FOwnAction->setShortcuts({});
+    }
+  }
   // Bars leave hidden actions out: one shown later, that no bar or menu
   // holds yet, comes back. One already on a bar shows there by itself.
   if (action)

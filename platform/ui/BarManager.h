@@ -162,6 +162,7 @@ private:
   int FImageIndex = -1;
   int FCategory = 0;
   QPointer<QAction> FAction;
+  QList<QKeySequence> FOwnKeys; // given over to the bound action
 };
 
 // A button: plain, or checked (down/up) in a group where one is down.

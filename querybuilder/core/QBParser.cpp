@@ -115,6 +115,7 @@ void TQBSelectParser::ClearModel() {
   FClearing = true;
   FJoinDefs->Clear();
   FTableDefs->Clear();
+  FFromTablesPlaced = 0;
   FWhereItems->Clear();
   FWhereItems->SetFilter(cfAll);
   FGroupByItems->Clear();
@@ -128,6 +129,7 @@ void TQBSelectParser::ClearModel() {
 void TQBSelectParser::DropTables() {
   FClearing = true;
   FTableDefs->Clear();
+  FFromTablesPlaced = 0;
   FClearing = false;
 }
 
@@ -353,8 +355,9 @@ void TQBSelectParser::DoFieldDefs() {
   while (!listEnds()) {
     if (++steps > 1000)
       throw EPassCountError();
+    // An INSERT's column list ends at its ")": "INSERT INTO t(" is no statement.
     if (IsEnd()) {
-      FState = itemDue ? ssError : ssEnd;
+      FState = itemDue || FTypeQuery == tqInsert ? ssError : ssEnd;
       break;
     }
     // CASE starts an item in dialects that list it as a keyword.
@@ -430,8 +433,17 @@ TQBTableDef *TQBSelectParser::HolderTable() {
 }
 
 TQBTableDef *TQBSelectParser::MergeTable(TQBTableDef *Item) {
-  TQBTableDef *found = !Item->Alias().isEmpty() ? FTableDefs->FindByAlias(Item->Alias())
-                                                : FTableDefs->FindByName(Item->Name());
+  TQBTableDef *found = nullptr;
+  if (!Item->Alias().isEmpty()) {
+    found = FTableDefs->FindByAlias(Item->Alias());
+  } else {
+    // The table of that very name first: "t" and "T" may be two tables.
+    for (int i = 0; i < FTableDefs->Count() && !found; ++i)
+      if (FTableDefs->Items(i)->Name() == Item->Name())
+        found = FTableDefs->Items(i);
+    if (!found)
+      found = FTableDefs->FindByName(Item->Name());
+  }
   if (!found && Item->Alias().isEmpty())
     found = FTableDefs->FindByAlias(Item->Name());
   if (!found)
@@ -459,16 +471,31 @@ TQBTableDef *TQBSelectParser::MergeTable(TQBTableDef *Item) {
 }
 
 bool TQBSelectParser::ReadDottedName(QString &Name) {
-  Name = Tok();
+  // A part of nothing ('' in FROM t.'') names no table, nor does a sign
+  // ("JOIN . ON", "JOIN = ON"); a string taken for a name holds no dot
+  // (FROM '.' was written as a name of two empty parts).
+  const auto stringWithDot = [this]() {
+    return Kind().Has(tkString) && !Kind().Has(tkIdent) && Tok().contains(QLatin1Char('.'));
+  };
+  if (Tok().isEmpty() || stringWithDot() ||
+      (!Kind().Has(tkIdent) && !Kind().Has(tkString) && !Kind().Has(tkFunction) &&
+       !Kind().Has(tkKeyword))) {
+    FState = ssError;
+    return false;
+  }
+  // A quoted part holding a dot or a quote stays quoted, so that the name
+  // is split at its own dots only.
+  Name = QuotedPart(Tok());
   while (PlusIs(".")) {
     NextToken();
     NextToken();
-    if (!Kind().Has(tkIdent) && !Kind().Has(tkString) && !Kind().Has(tkFunction) &&
-        !Kind().Has(tkKeyword) && !Punct("*")) {
+    if ((!Kind().Has(tkIdent) && !Kind().Has(tkString) && !Kind().Has(tkFunction) &&
+         !Kind().Has(tkKeyword) && !Punct("*")) ||
+        Tok().isEmpty() || stringWithDot()) {
       FState = ssError;
       return false;
     }
-    Name += QLatin1Char('.') + Tok();
+    Name += QLatin1Char('.') + QuotedPart(Tok());
   }
   return true;
 }
@@ -478,10 +505,21 @@ TQBTableDef *TQBSelectParser::ParseTable() {
     return nullptr;
   if (Punct("(")) {
     NextToken();
-    if (!TokIs("SELECT"))
+    if (!TokIs("SELECT")) {
+      ++FFromBrackets;
       return nullptr; // a bracket around FROM items: only skipped
+    }
   }
   if (TokIs("SELECT")) {
+    // A derived table stands in brackets: "FROM t SELECT 0) x" is none.
+    const QString &text = FScanner->Expression();
+    qsizetype before = FScanner->TokenStart() - 2; // the index before the token
+    while (before >= 0 && text.at(before).isSpace())
+      --before;
+    if (before < 0 || text.at(before) != QLatin1Char('(')) {
+      FState = ssError;
+      return nullptr;
+    }
     ReadFromSubQuery(FInJoin);
     if (FState == ssError)
       return nullptr;
@@ -520,13 +558,14 @@ TQBTableDef *TQBSelectParser::ParseTable() {
   if (Punct("(")) {
     item.SetTableDefType(qttStoredProc);
     ParseProcParams(&item);
-    if (Punct(")"))
-      NextToken();
+    if (FState == ssError)
+      return nullptr;
+    NextToken();
   }
   if (TokIs("AS"))
     NextToken();
   if (IsNameToken() && !TokIs("UNION") && !IsJoinKeyword(Tok())) {
-    item.SetAlias(Tok());
+    item.SetAlias(TokenAlias()); // an alias of quotes ("""""") stays one
     NextToken();
     // A second name after the alias ("FROM t x y") is no table of its
     // own: taken as one, the statement was written as a cross join.
@@ -538,6 +577,20 @@ TQBTableDef *TQBSelectParser::ParseTable() {
   if (item.Alias() == item.Name())
     item.SetAlias(QString());
   TQBTableDef *table = MergeTable(&item);
+  // A FROM item known by the name of one already in the list ("FROM t JOIN
+  // t", "FROM t x JOIN t") is no table of its own in the model: it was
+  // written as the other one, and the server refuses the name twice.
+  if (table->Index() < FFromTablesPlaced) {
+    FState = ssError;
+    return nullptr;
+  }
+  // The list of tables keeps the FROM list's order: a table that a
+  // qualified column made earlier, or the one holding the columns read
+  // before FROM, would else be written in another place of it.
+  if (table->Index() >= FFromTablesPlaced) {
+    table->SetIndex(FFromTablesPlaced);
+    ++FFromTablesPlaced;
+  }
   if (TokIs("CROSS") && PlusIs("JOIN")) {
     NextToken();
     NextToken();
@@ -585,8 +638,12 @@ void TQBSelectParser::ParseJoin() {
       while (FState != ssError && Kind().Has(tkKeyword) && IsJoinKeyword(Tok())) {
         ParseJoin();
       }
-      if (Punct(")"))
-        NextToken();
+      // The bracket closes after the joins inside it.
+      if (FState != ssError && !Punct(")"))
+        FState = ssError;
+      if (FState == ssError)
+        return;
+      NextToken();
       FLeftTableAlias = left;
       FRightTableAlias = right ? right->Alias() : QString();
     } else {
@@ -606,8 +663,32 @@ void TQBSelectParser::ParseJoin() {
 }
 
 void TQBSelectParser::DoTableDefs() {
-  while (Punct("("))
+  // FROM with no table before UNION (a word of no generic keyword list).
+  bool anyTable = false;
+  for (int i = 0; i < FTableDefs->Count() && !anyTable; ++i)
+    anyTable = !FTableDefs->Items(i)->IsEmptyName();
+  if (TokIs("UNION") && !anyTable) {
+    FState = ssError;
+    return;
+  }
+  // Brackets around FROM items are skipped, each ")" closing one that was
+  // opened: "FROM a)b" is no list of tables.
+  FFromBrackets = 0;
+  const auto closeBrackets = [this]() {
+    for (; Punct(")"); NextToken())
+      if (FFromBrackets-- == 0) {
+        FState = ssError;
+        return false;
+      }
+    return true;
+  };
+  while (Punct("(")) {
     NextToken();
+    ++FFromBrackets;
+  }
+  // The last one opens a derived table, which reads its own ")".
+  if (FFromBrackets > 0 && TokIs("SELECT"))
+    --FFromBrackets;
   if (!IsNameToken() && !Kind().Has(tkString) && !TokIs("SELECT")) {
     bool plain = FTableDefs->Count() == 0;
     if (FTableDefs->Count() == 1) {
@@ -636,11 +717,17 @@ void TQBSelectParser::DoTableDefs() {
       do {
         ParseJoin();
       } while (FState != ssError && TokIs("AND"));
+      // A second ON of the same join ("JOIN n ON b = o ON b = a.x") was
+      // read as a join of its own.
+      if (FState != ssError && TokIs("ON")) {
+        FState = ssError;
+        break;
+      }
       if (Punct(","))
         NextToken();
     } else if (!Kind().Has(tkKeyword) || TokIs("SELECT")) {
-      while (Punct(")"))
-        NextToken();
+      if (!closeBrackets())
+        break;
       if (!IsEnd()) {
         if (Punct(",") ||
             (!IsNameToken() && !Kind().Has(tkString) && !Punct("(") && !TokIs("SELECT"))) {
@@ -650,10 +737,16 @@ void TQBSelectParser::DoTableDefs() {
         ParseTable();
         if (FState == ssError)
           break;
+        // Two tables without a comma ("FROM k r (SELECT 1) a") are none.
+        if (Punct("(") || (!Kind().Has(tkKeyword) && !TokIs("UNION") &&
+                           (IsNameToken() || Kind().Has(tkString)))) {
+          FState = ssError;
+          break;
+        }
         if (Punct(","))
           NextToken();
-        while (Punct(")"))
-          NextToken();
+        if (!closeBrackets())
+          break;
       }
     } else if (TokIs("WHERE")) {
       FState = ssWhere;
@@ -677,6 +770,10 @@ void TQBSelectParser::DoTableDefs() {
       FState = ssAppendix;
     }
   }
+  // A bracket around FROM items that is never closed ("FROM a JOIN (b") is
+  // no FROM clause.
+  if (FFromBrackets > 0)
+    FState = ssError;
   if (FState == ssError) {
     DropTables();
     return;

@@ -889,6 +889,10 @@ protected:
   QString FLastTableAlias, FLeftTableAlias, FRightTableAlias;
   std::unique_ptr<TQBScriptFormat> FScriptFormat;
   TQBJoinKind FPrevJoinKind = qbjInnerJoin;
+  // Tables of the FROM list read so far: they stand first, in its order.
+  int FFromTablesPlaced = 0;
+  // Brackets around FROM items opened and not closed yet.
+  int FFromBrackets = 0;
   bool FCaseSensitiveIdentifiers = false;
   int FLastErrorCode = 0;
   // Reading the table of a join: its FROM sub-query page is placed under the

@@ -13,6 +13,14 @@ bool IsLiteralKind(TQBFunctionKind K) {
   return K == fkInteger || K == fkFloat || K == fkString;
 }
 
+// An operator that ends an expression has lost its right operand; a star
+// that stands for all columns is none.
+bool DanglingOperator(const QString &PrevTok, TTokenKinds PrevKind, bool StarAll) {
+  if (!PrevKind.Has(tkOperation) && !PrevKind.Has(tkComparison))
+    return false;
+  return PrevTok != QLatin1String("*") || !StarAll;
+}
+
 QString WithoutOuterBrackets(const QString &S) {
   if (S.size() >= 2 && S.front() == QLatin1Char('(') && S.back() == QLatin1Char(')'))
     return S.mid(1, S.size() - 2);
@@ -84,8 +92,14 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   QString funcName;
   TQBFunctionKind kind = fkUnknown;
   bool expectAlias = false;
+  // AS was written: a name must follow it.
+  bool afterAs = false;
+  // The last star stands for all columns ("*", "t.*"), not for a product.
+  bool starAll = false;
   QString prevTok;
   TTokenKinds prevKind;
+  // A dot that joins names, not a quoted "." ('.' FROM t).
+  bool prevDot = false;
   bool first = true;
   bool stringValueSet = false;
   QString stringValue;
@@ -96,13 +110,29 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     const TTokenKinds k = Kind();
     // Punctuation only outside quotes: a string ')' is no bracket.
     const bool bare = FScanner->TokenQuote().isNull();
+    const bool wasFirst = first;
     if (!first && depth == 0 && Kind().Has(tkKeyword) && IsJoinKeyword(tok)) {
       const QString plus = FScanner->TokenPlus();
       if (plus.compare(QLatin1String("JOIN"), Qt::CaseInsensitive) == 0 ||
           plus.compare(QLatin1String("OUTER"), Qt::CaseInsensitive) == 0)
         break;
     }
-    const bool namePart = prevTok == QLatin1String(".") && !path.isEmpty() && !broken &&
+    // A string right after a constant or a name ('a' 'b', 1 'b', a 'b'):
+    // the server joins the two or takes the string for an alias; the
+    // builder shows neither. A character set's introducer (_utf8 'x') is
+    // part of the constant.
+    const bool stringBeside = k.Has(tkString) && !k.Has(tkIdent) &&
+                              (prevKind.Has(tkString) || prevKind.Has(tkInteger) ||
+                               prevKind.Has(tkFloat) || prevKind.Has(tkLiteral) ||
+                               (prevKind.Has(tkIdent) && !prevTok.startsWith(QLatin1Char('_'))));
+    // A number right after a string ('' .5) is no item either.
+    const bool numberAfterString = (k.Has(tkInteger) || k.Has(tkFloat) || k.Has(tkLiteral)) &&
+                                   prevKind.Has(tkString) && !prevKind.Has(tkIdent);
+    if (!first && !expectAlias && (stringBeside || numberAfterString)) {
+      FState = ssError;
+      return;
+    }
+    const bool namePart = prevDot && !path.isEmpty() && !broken &&
                           (k.Has(tkKeyword) || k.Has(tkFunction) || k.Has(tkIdent));
     if (k.Meets(StopKinds) && !namePart && !stopWords.contains(tok.trimmed().toUpper())) {
       const bool both = k.Has(tkKeyword) && k.Has(tkFunction) &&
@@ -131,21 +161,41 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       if (--depth < 0)
         break;
     }
+    // Nothing goes on from a lone star ("*f.y" is no name of a column).
+    if (!first && kind == fkUnknown) {
+      FState = ssError;
+      return;
+    }
     if (aliases && depth == 0 && !first) {
       if (k.Has(tkKeyword) && TokIs("AS")) {
+        // "a * AS b" is no product.
+        if (DanglingOperator(prevTok, prevKind, starAll)) {
+          FState = ssError;
+          return;
+        }
         expectAlias = true;
+        afterAs = true;
         NextToken();
         continue;
       }
       const bool prevValue = prevKind.Has(tkInteger) || prevKind.Has(tkFloat) ||
                              prevKind.Has(tkLiteral) || prevKind.Has(tkString) ||
                              prevKind.Has(tkIdent) || prevKind.Has(tkBoolean);
-      if (expectAlias ||
-          (IsNameToken() && prevValue && alias.isEmpty() && prevTok != QLatin1String("."))) {
+      if (expectAlias || (IsNameToken() && prevValue && alias.isEmpty() && !prevDot)) {
+        // After AS comes a name or a text ("AS *", "AS ." or "AS 1" name
+        // nothing; written back quoted they would name a column).
+        const bool quoted = !FScanner->TokenQuote().isNull();
+        if (afterAs && !quoted &&
+            !(k.Has(tkIdent) || k.Has(tkFunction) || k.Has(tkKeyword) || k.Has(tkString))) {
+          FState = ssError;
+          return;
+        }
+        afterAs = false;
         alias = TokenAlias();
         expectAlias = false;
         prevTok = tok;
         prevKind = k;
+        prevDot = false;
         NextToken();
         continue;
       }
@@ -168,11 +218,28 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         FState = ssError;
         return;
       }
+      // ": p" is no parameter (written ":p" it would be one).
+      if (kind == fkParameter && prevTok == QLatin1String(":") && FScanner->SpacesSkipped() > 0) {
+        FState = ssError;
+        return;
+      }
+      // A dot after no name and before a number ("*. 1", "-.\n2") would
+      // be written into that number; after a string it qualifies nothing.
+      const bool afterName =
+          prevKind.Has(tkIdent) || prevKind.Has(tkKeyword) || prevKind.Has(tkFunction);
+      // Nor does a number with its own point follow a dot (v. .4).
+      if (bare && tok == QLatin1String(".") &&
+          (FScanner->TokenPlusKind().Has(tkFloat) ||
+           (!afterName && (prevKind.Has(tkString) || FScanner->TokenPlusKind().Has(tkInteger))))) {
+        FState = ssError;
+        return;
+      }
       if (!broken && !skipPath) {
-        if (!path.isEmpty() &&
-            ((prevTok == QLatin1String(".") && (namePart || tok == QLatin1String("*"))) ||
-             (prevTok != QLatin1String(".") && tok == QLatin1String(".")))) {
-          path += tok == QLatin1String(".") || tok == QLatin1String("*") ? tok : QuotedPart(tok);
+        if (!path.isEmpty() && ((prevDot && (namePart || tok == QLatin1String("*"))) ||
+                                (!prevDot && bare && tok == QLatin1String(".")))) {
+          path += bare && (tok == QLatin1String(".") || tok == QLatin1String("*"))
+                      ? tok
+                      : QuotedPart(tok);
         } else if (path.isEmpty() && k.Has(tkIdent)) {
           path = QuotedPart(tok);
         } else {
@@ -188,6 +255,11 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
         expr += QLatin1Char(' ');
       expr += TokenText(tok, k);
     } else {
+      // Nor does an item start with one (". .5").
+      if (bare && tok == QLatin1String(".")) {
+        FState = ssError;
+        return;
+      }
       kind = KindOfToken(k);
       if (kind == fkIdentifier && FScanner->TokenQuote().isNull() && FScanner->IsValueWord(tok))
         kind = fkExpression;
@@ -219,14 +291,31 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
       }
       first = false;
     }
+    starAll = bare && tok == QLatin1String("*") && (wasFirst || prevDot);
     prevTok = tok;
     prevKind = k;
+    prevDot = bare && tok == QLatin1String(".");
     NextToken();
+  }
+  // AS without its name ("SELECT a AS FROM t").
+  if (afterAs) {
+    FState = ssError;
+    return;
+  }
+  // A dot joins names: an item that ends in one ("t.", "*f.") names
+  // nothing, and written back it was read as another item.
+  if (!first && prevDot) {
+    FState = ssError;
+    return;
+  }
+  // A parameter needs its name: a lone ":" was dropped from the list.
+  if (kind == fkParameter && prevTok == QLatin1String(":")) {
+    FState = ssError;
+    return;
   }
   // An operator needs its right operand: "1 -" before a comma or the end
   // is no expression, and written back it would read as another one.
-  if (!first && (prevKind.Has(tkOperation) || prevKind.Has(tkComparison)) &&
-      prevTok != QLatin1String("*")) {
+  if (!first && alias.isEmpty() && DanglingOperator(prevTok, prevKind, starAll)) {
     FState = ssError;
     return;
   }
@@ -240,7 +329,7 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
   const bool split = !path.isEmpty() && kind != fkString;
   const QString qualifier = split ? ExtractTablePart(path, open, close) : QString();
   const QString column = split ? ExtractFieldPart(path, open, close) : QString();
-  FLastExprText = funcName + expr;
+  FLastExprText = (kind == fkParameter ? QStringLiteral(":") : QString()) + funcName + expr;
   Target->Arguments()->Clear();
   if (kind == fkFunction) {
     Target->SetRealName(funcName);
@@ -258,7 +347,12 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
     Target->SetRealName(field ? column : path);
     Target->SetKind(fkIdentifier);
   } else {
-    if (kind == fkString && !AllowConstJoins() && stringValueSet)
+    // A value in quotes of its own ('''a''') is kept as written: stored
+    // bare it would be taken for a quoted text and lose its quotes.
+    const QChar q = FScanner->StringQuote();
+    const bool looksQuoted =
+        stringValue.size() > 1 && stringValue.front() == q && stringValue.back() == q;
+    if (kind == fkString && !AllowConstJoins() && stringValueSet && !looksQuoted)
       Target->SetRealName(stringValue);
     else
       Target->SetRealName(funcName + expr);
@@ -291,8 +385,10 @@ QString TQBSelectParser::QuotedPart(const QString &Token) const {
   // in the path, so that the path is split at its own dots only.
   const QChar open = FScanner->IdentQuote();
   const QChar close = FScanner->GetQuotePair(open);
+  // A quoted "*" is a column of that name, not all of them.
   if (!FScanner->TokenQuote().isNull() && !FScanner->TokenRequoted() &&
-      (Token.contains(QLatin1Char('.')) || Token.contains(open) || Token.contains(close)))
+      (Token.contains(QLatin1Char('.')) || Token.contains(open) || Token.contains(close) ||
+       Token == QLatin1String("*")))
     return QuoteWith(Token, open, close);
   return Token;
 }
@@ -396,9 +492,13 @@ void TQBSelectParser::ParseCase(TQBFieldDef *Field, TQBTableDef *&Table) {
 void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
   Table->SetTableDefType(qttStoredProc);
   NextToken();
+  // The list ends at its ")", and a comma wants a value after it: "t(,,"
+  // and "t(a," are no call.
+  bool itemDue = false;
   for (int steps = 0; !Punct(")") && !IsEnd() && FState != ssError; ++steps) {
     if (steps >= 1000)
       throw EPassCountError();
+    itemDue = false;
     bool reference = false;
     if (Punct(":")) {
       reference = true;
@@ -408,6 +508,12 @@ void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
     operand.SetParser(this);
     TQBTableDef *t = nullptr;
     ParseExpression(&operand, t, TTokenKinds(), QStringLiteral("NULL"), 1);
+    if (FState == ssError)
+      return;
+    if (operand.Name().trimmed().isEmpty()) {
+      FState = ssError;
+      return;
+    }
     TQBFieldDef *param = Table->FieldDefs()->Add();
     param->SetRealName(operand.Name());
     param->SetKind(fkIdentifier);
@@ -429,9 +535,13 @@ void TQBSelectParser::ParseProcParams(TQBTableDef *Table) {
       param->SetDataType(ftUnknown);
     }
     param->SetScope(ptInput);
-    if (Punct(","))
+    if (Punct(",")) {
       NextToken();
+      itemDue = true;
+    }
   }
+  if (itemDue || !Punct(")"))
+    FState = ssError;
 }
 
 bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
@@ -492,8 +602,7 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
   // A condition of a join names the joined table on one side and another
   // table on the other; any other condition links other tables, and the
   // joined table would be shown as a cross join: another result.
-  const bool linksJoined =
-      lt != rt && (!joinRight || lt == joinRight || rt == joinRight);
+  const bool linksJoined = lt != rt && (!joinRight || lt == joinRight || rt == joinRight);
   if (lt && rt && !leftText.isEmpty() && !rightText.isEmpty() && linksJoined) {
     FLastTableAlias = lt->Alias().isEmpty() ? lt->Name() : lt->Alias();
     auto aliasOf = [](TQBTableDef *t) { return t->Alias().isEmpty() ? t->Name() : t->Alias(); };

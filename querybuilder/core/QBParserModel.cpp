@@ -353,9 +353,7 @@ QString TQBFieldDef::GenerateAlias(const QString &AName, bool Force) {
 QString TQBFieldDef::ProcessAlias(const QString &S) const {
   TQBSelectParser *p = Parser();
   // An alias is one name: its dots part nothing ("AS `a.b`").
-  if (p && p->Scanner() && p->Scanner()->ProcessAliases())
-    return p->Scanner()->QuoteName(S);
-  return S;
+  return p && p->Scanner() ? p->Scanner()->AliasName(S) : S;
 }
 
 TQBFieldDefs::TQBFieldDefs(QObject *AParent, TCollectionItemClass ItemClass)
@@ -491,9 +489,7 @@ bool TQBTableDef::IsEmptyName() const {
 QString TQBTableDef::ProcessAlias(const QString &S) const {
   TQBSelectParser *p = Parser();
   // An alias is one name: its dots part nothing ("AS `a.b`").
-  if (p && p->Scanner() && p->Scanner()->ProcessAliases())
-    return p->Scanner()->QuoteName(S);
-  return S;
+  return p && p->Scanner() ? p->Scanner()->AliasName(S) : S;
 }
 
 void TQBTableDef::FindFieldsWOPrefix(TDataSet *ADataSet) {

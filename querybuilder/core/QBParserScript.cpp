@@ -96,8 +96,9 @@ QString TQBFunctionDef::Script() {
       qualifier = owner->Alias().isEmpty() ? owner->Name() : owner->Alias();
       const bool process =
           (p && p->Scanner() && p->Scanner()->ProcessAliases()) || qualifier == owner->Name();
-      if (process)
-        qualifier = ProcessName(qualifier);
+      qualifier = process             ? ProcessName(qualifier)
+                  : p && p->Scanner() ? p->Scanner()->AliasName(qualifier)
+                                      : qualifier;
     }
     const QString column = Name() == QLatin1String("*") ? Name() : ProcessName(Name());
     return qualifier.isEmpty() ? column : qualifier + QLatin1Char('.') + column;
@@ -209,8 +210,7 @@ QString TQBFieldDef::Script() {
   // back names it so again: a column; anything else (a parameter, an
   // expression) would come back under a made-up name.
   const bool namedByItself = Kind() == fkIdentifier || Kind() == fkUnknown;
-  if (!FAlias.isEmpty() &&
-      (subQuery || !namedByItself || FAlias.toUpper() != Name().toUpper()))
+  if (!FAlias.isEmpty() && (subQuery || !namedByItself || FAlias.toUpper() != Name().toUpper()))
     return B + QLatin1Char(' ') + ProcessKeyword(QStringLiteral("AS")) + QLatin1Char(' ') +
            ProcessAlias(FAlias);
   return B;
@@ -702,7 +702,12 @@ QString TQBHavingItems::Script() {
 // GROUP BY, ORDER BY, VALUES
 
 QString TQBGroupByItems::Script() {
-  if (FParser && Count() == 0) {
+  // A query of no table (no FROM) has no rows to group, and GROUP BY
+  // without FROM is no statement the parser reads back.
+  bool anyTable = false;
+  for (int i = 0; FParser && i < FParser->TableDefs()->Count() && !anyTable; ++i)
+    anyTable = !FParser->TableDefs()->Items(i)->IsEmptyName();
+  if (anyTable && Count() == 0) {
     // An empty list is made from the select list when the query groups:
     // its plain columns beside aggregates or HAVING conditions. A list the
     // parser or the user filled stays as it is.

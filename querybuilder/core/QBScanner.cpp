@@ -314,8 +314,36 @@ QString TQBSQLScanner::QuoteName(const QString &S) const {
   return S;
 }
 
+QString TQBSQLScanner::AliasName(const QString &S) const {
+  // An alias "*" (AS `*`) is a name only in quotes.
+  if (QuoteIdentifiers() && S.trimmed() == QLatin1String("*"))
+    return QuoteWith(S, IdentQuote(), GetQuotePair(IdentQuote()));
+  if (ProcessAliases())
+    return QuoteName(S);
+  // "AS "a b"" read as the alias a b: written bare it is two words, and a
+  // keyword (AS "on") no name. An alias kept in quotes (its text has
+  // quotes at both ends) is written so.
+  bool plain = !S.isEmpty() && IsAlphaChar(S[0]) && !IsKeyword(S);
+  for (int i = 0; plain && i < S.size(); ++i)
+    plain = IsIdentChar(S[i]);
+  const bool quoted =
+      S.size() >= 2 && IsIdentQuote(S.front()) && S.back() == GetQuotePair(S.front());
+  if (S.isEmpty() || plain || quoted)
+    return S;
+  return QuoteWith(S, IdentQuote(), GetQuotePair(IdentQuote()));
+}
+
 QString TQBSQLScanner::ProcessName(const QString &S) const {
-  if (!QuoteIdentifiers() || !NeedQuotes(S))
+  if (!QuoteIdentifiers())
+    return S;
+  // A name with a quoted part ("x y"."a""b") keeps that part as it stands;
+  // its other parts are quoted where they need it (written bare, x y was
+  // two words).
+  const QChar open = IdentQuote();
+  const QChar close = GetQuotePair(open);
+  const bool quotedPart = S.contains(QString(QLatin1Char('.')) + open) ||
+                          S.contains(QString(close) + QLatin1Char('.'));
+  if (!quotedPart && !NeedQuotes(S))
     return S;
   QString result;
   QString part;
@@ -324,11 +352,15 @@ QString TQBSQLScanner::ProcessName(const QString &S) const {
   int count = 0;
   auto flush = [&]() {
     QString p = part;
-    if (partQuoted)
-      p = Dequote(p, quote, pair);
     if (!result.isEmpty())
       result += QLatin1Char('.');
-    result += QuoteName(p);
+    if (partQuoted && quotedPart) {
+      result += p;
+    } else {
+      if (partQuoted)
+        p = Dequote(p, quote, pair);
+      result += QuoteName(p);
+    }
     part.clear();
     partQuoted = false;
     count = 0;
@@ -450,10 +482,14 @@ bool TQBSQLScanner::RunsTogether(const QString &A, const QString &B) const {
     return true;
   // Two words written together are one ("&" "b" is no "&b").
   const auto word = [this](QChar C) {
-    return !IsDelimiter(C) && !IsSpace(C) && !IsQuote(C) && !IsIdentQuote(C) &&
-           C != QChar(10) && C != QChar(13);
+    return !IsDelimiter(C) && !IsSpace(C) && !IsQuote(C) && !IsIdentQuote(C) && C != QChar(10) &&
+           C != QChar(13);
   };
   if (word(last) && word(first))
+    return true;
+  // A number's point after a word would make the word its qualifier
+  // ("@" ".5" is no "@.5").
+  if (word(last) && first == QLatin1Char('.') && B.size() > 1 && B[1].isDigit())
     return true;
   // "<" before "=", "|" before "|": one longer operator.
   const QString joined = A + first;
@@ -535,8 +571,14 @@ bool TQBSQLScanner::ReadNumber(int &End, TTokenKinds &Kind) const {
       exponent = true;
     }
   }
-  // Plain digits are read as a word (an integer); "1.2.3" is no number.
-  if ((!fraction && !exponent) || !wordEnds(p) || At(p) == QLatin1Char('.'))
+  // Plain digits are read as a word (an integer).
+  if (!fraction && !exponent)
+    return false;
+  // "1.2.3" and ".5.x" are no number and no name: written back, their
+  // parts would come apart.
+  if (At(p) == QLatin1Char('.'))
+    throw EQBScannerError(QStringLiteral("Invalid number."));
+  if (!wordEnds(p))
     return false;
   End = p;
   Kind = TTokenKinds{tkFloat};
@@ -549,7 +591,7 @@ bool TQBSQLScanner::ReadQuotedConstant(QString &Text) {
   int lineNo = FLineNo, lineStart = FLineStart;
   for (int p = FPosition + 1; p <= FExprLen; ++p) {
     const QChar c = At(p);
-    if (c == quote && (p == FExprLen || IsQuoteEnd(c, inner, At(p + 1), quote))) {
+    if (c == quote && IsQuoteEnd(c, inner, At(p + 1), quote)) {
       Text = quote + inner + quote;
       FPosition = p + 1;
       FLineNo = lineNo;
@@ -611,13 +653,14 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
     if (IsQuote(C) || IsIdentQuote(C)) {
       bool closes = false;
       if (!FPrevQuote.isNull())
-        closes = C == GetQuotePair(FPrevQuote) &&
-                 (FPosition == FExprLen || IsQuoteEnd(C, S, next, FPrevQuote));
+        closes = C == GetQuotePair(FPrevQuote) && IsQuoteEnd(C, S, next, FPrevQuote);
       if (FPrevQuote.isNull() || closes) {
         if (!S.isEmpty() || FEmptyString) {
           // A name of nothing ("SELECT `` FROM t") names no column: the
-          // builder took it for none and wrote another statement.
-          if (S.isEmpty() && IsIdentQuote(C) && !IsQuote(C))
+          // builder took it for none and wrote another statement. Where
+          // the quote of names also quotes strings ("" in the generic
+          // dialect) the builder still takes it for a name.
+          if (S.isEmpty() && IsIdentQuote(C))
             throw EQBScannerError(QStringLiteral("Empty name."));
           if (!FPrevQuote.isNull()) {
             if (IsIdentQuote(C)) {
@@ -673,7 +716,8 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
         Kind.Include(tkSpace);
         return QString();
       }
-      if (C == QLatin1Char('.') && IsNumber(S)) {
+      // "5." after a dot is a name's part (`t`.5.), no number.
+      if (C == QLatin1Char('.') && IsNumber(S) && At(FPosition - int(S.size()) - 1) != C) {
         int p = FPosition + 1;
         while (p <= FExprLen && IsDigitChar(At(p)))
           ++p;
@@ -762,7 +806,8 @@ QString TQBSQLScanner::GetNextToken() {
     } else if (IsIdent(S) || IsIdent(ProcessIdent(S))) {
       kind = TTokenKinds{tkIdent};
     }
-    if (IsOperation(S))
+    // A quoted text is no operator ("`.`", '-').
+    if (!FInQuote && IsOperation(S))
       kind.Include(tkOperation);
     UpdateLinePos();
     if (kind.Has(tkQuote) || kind.Has(tkSpace) || kind.Has(tkEol)) {

@@ -197,6 +197,9 @@ public:
   virtual bool NeedQuotes(const QString &Ident) const;
   virtual QString ProcessName(const QString &S) const;
   virtual QString QuoteName(const QString &S) const;
+  // An alias as written: quoted as a name where the dialect quotes aliases,
+  // else as it stands unless it would not read back as one name.
+  QString AliasName(const QString &S) const;
   // The current quoted name token written again: a name that came with a
   // dot is quoted already, any other is the bare name and quoted as needed.
   virtual QString QuoteTokenName(const QString &Token) const;

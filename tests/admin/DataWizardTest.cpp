@@ -284,6 +284,63 @@ TEST_F(DataWizardTest, StopEndsTheRunningStatementOnTheServer) {
       << w->ProgressFrame()->LogText().toStdString();
 }
 
+// A template whose fields count disagrees with the fields there, opened with
+// Load Template of either data wizard: the fields there are chosen and the
+// Fields section is named once; a template the wizard saved opens without
+// a word.
+TEST_F(DataWizardTest, ADamagedFieldsCountIsToldAndTheFieldsThereAreChosen) {
+  QTemporaryDir dir;
+  const QStringList both{"code", "id"};
+  // The wizard shown, its way to the columns page and its template.
+  auto check = [&](const char *name, auto open, auto toFields) {
+    SCOPED_TRACE(name);
+    const QString saved = dir.filePath(QString::fromLatin1(name) + ".mt");
+    {
+      auto *w = open();
+      toFields(w);
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFields());
+      for (const QString &field : both)
+        ASSERT_TRUE(w->frmFields()->dlFieldsList()->MoveToRight(field));
+      w->SaveTemplate(saved);
+      w->Free();
+      Process();
+    }
+    for (const tessaly::test::TCountCase &c : tessaly::test::TwoItemCountCases()) {
+      SCOPED_TRACE(c.Count);
+      const QString file = tessaly::test::CopyWithCount(saved, "Fields", "FieldsCount", c.Count);
+      ASSERT_FALSE(file.isEmpty());
+      auto *w = open();
+      EXPECT_EQ(LoadTemplateAsUser(w, file),
+                tessaly::test::DamagedTemplateMessages(file, c.Damaged, {"Fields"}));
+      toFields(w);
+      EXPECT_EQ(w->ChosenColumns(), both.mid(0, c.Loaded));
+      w->Free();
+      Process();
+    }
+  };
+  check(
+      "load",
+      [&] {
+        TfmLoadData *w = ShowLoadDataWindow(Db, QStringLiteral("u"));
+        Process();
+        w->edFileName()->setText("/data/in.txt");
+        return w;
+      },
+      [&](TfmLoadData *w) {
+        Next(w);
+        Next(w);
+      });
+  check(
+      "save",
+      [&] {
+        TfmSaveDataWizard *w = CreateSaveDataWizard(Db, QStringLiteral("t"), true);
+        Process();
+        w->cbFileName()->setEditText("/data/out.txt");
+        return w;
+      },
+      [&](TfmSaveDataWizard *w) { Next(w); });
+}
+
 TEST(DataWizardRules, TemplatesAndSetExpressionRows) {
   QTemporaryDir dir;
   const QString path = dir.filePath("t.mt");
@@ -294,29 +351,36 @@ TEST(DataWizardRules, TemplatesAndSetExpressionRows) {
   WriteTemplateDataFile(ini, "/by/fixed/key");
   EXPECT_EQ(ReadTemplateDataFile(ini, dir.filePath("moved.mt"), "kept"), "/by/fixed/key");
   WriteTemplateFields(ini, {"b", "a"});
-  EXPECT_EQ(ReadTemplateFields(ini), (QStringList{"b", "a"}));
+  EXPECT_EQ(ReadTemplateFields(ini).Values, (QStringList{"b", "a"}));
+  EXPECT_FALSE(ReadTemplateFields(ini).Damaged);
   EXPECT_EQ(SetExpressionColumns({"a", "B", "c", "d"}, {"b", "d"}), (QStringList{"a", "c"}));
   EXPECT_EQ(LoadDataFileFilter(true), "XML files (*.xml);;All files (*)");
   EXPECT_EQ(LoadDataFileFilter(false), "Text files (*.txt);;All files (*)");
 }
 
 // The count keys of the service templates are bounded by the items the file
-// holds: a damaged count reads the items there at once.
+// holds: a damaged count reads the items there at once, and is told.
 TEST(DataWizardRules, TemplateCountsReadOnlyTheItemsThere) {
   QTemporaryDir dir;
   const struct {
     const char *Text;
-    QStringList (*Read)(TCustomIniFile &);
+    TCountedValues (*Read)(TCustomIniFile &);
     QStringList Items;
+    bool Damaged;
   } cases[] = {
       {"[Fields]\r\nFieldsCount=2000000000\r\nField0=a\r\nField2=c\r\n",
        ReadTemplateFields,
-       {"a", "c"}},
-      {"[Fields]\r\nFieldsCount=1\r\nField0=a\r\nField1=b\r\n", ReadTemplateFields, {"a"}},
+       {"a", "c"},
+       true},
+      {"[Fields]\r\nFieldsCount=1\r\nField0=a\r\nField1=b\r\n", ReadTemplateFields, {"a"}, false},
+      {"[Fields]\r\nFieldsCount=2\r\nField0=a\r\nField1=\r\n", ReadTemplateFields, {"a"}, false},
       {"[General]\r\nCount=2000000000\r\n[Tables]\r\nTable_1=t1\r\nTable_0=t0\r\n",
        ReadTemplateTables,
-       {"t0", "t1"}},
-      {"[General]\r\nCount=-3\r\n[Tables]\r\nTable_0=t0\r\n", ReadTemplateTables, {}},
+       {"t0", "t1"},
+       true},
+      {"[General]\r\nCount=-3\r\n[Tables]\r\nTable_0=t0\r\n", ReadTemplateTables, {}, true},
+      {"[General]\r\nCount=one\r\n[Tables]\r\nTable_0=t0\r\n", ReadTemplateTables, {}, true},
+      {"[Tables]\r\nTable_0=t0\r\n", ReadTemplateTables, {}, false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Text);
@@ -326,7 +390,9 @@ TEST(DataWizardRules, TemplateCountsReadOnlyTheItemsThere) {
     f.write(c.Text);
     f.close();
     TMemIniFile ini(path);
-    EXPECT_EQ(c.Read(ini), c.Items);
+    const TCountedValues read = c.Read(ini);
+    EXPECT_EQ(read.Values, c.Items);
+    EXPECT_EQ(read.Damaged, c.Damaged);
   }
 }
 

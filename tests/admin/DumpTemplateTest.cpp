@@ -15,7 +15,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -44,6 +46,14 @@ protected:
     w->aNext()->trigger();
     Process();
   }
+  // From the first page: the database, its table u and its view v chosen.
+  void ChooseTheObjects(TfmDumpDatabaseWizard *w) {
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+    Next(w);
+    ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("u"));
+    w->Views()->SetChosen(Scratch->Name(), {"v"});
+  }
   std::unique_ptr<ScratchDatabase> Scratch;
   TMyDatabase *Db = nullptr;
   QTemporaryDir Dir;
@@ -54,11 +64,7 @@ TEST_F(DumpTemplateTest, DumpTemplateKeepsTheOptionsAndTheChosenObjects) {
   {
     TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
     Process();
-    Next(w);
-    ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
-    Next(w);
-    ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("u"));
-    w->Views()->SetChosen(Scratch->Name(), {"v"});
+    ChooseTheObjects(w);
     Next(w);
     w->rbDumpToFolder()->setChecked(true);
     w->edFolderPath()->setText(Dir.filePath("out/"));
@@ -104,7 +110,66 @@ TEST_F(DumpTemplateTest, DumpTemplateKeepsTheOptionsAndTheChosenObjects) {
   EXPECT_EQ(w->Views()->Chosen(Scratch->Name()), QStringList{"v"});
 }
 
-TEST_F(DumpTemplateTest, RestoreTemplateKeepsTheFolderChoices) {
+// A dump template whose counts disagree with the items there, opened with
+// Load Template: the items there are chosen and each damaged section (the
+// database list, a database's tables or views) is named once; the template
+// the wizard saved opens without a word.
+TEST_F(DumpTemplateTest, DumpTemplateTellsADamagedCountAndChoosesTheItemsThere) {
+  const QString saved = Dir.filePath("dump.mt");
+  {
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    ChooseTheObjects(w);
+    w->SaveTemplate(saved);
+    w->Free();
+    Process();
+  }
+  const QString db = Scratch->Name();
+  const QStringList one{db}, u{"u"}, v{"v"};
+  const struct {
+    const char *Section; // "db" for the database's own section
+    const char *Key;
+    const char *Count;
+    QStringList Databases, Tables, Views;
+    bool Damaged;
+  } cases[] = {
+      {"Databases", "Count", "1", one, u, v, false},
+      {"Databases", "Count", "2", one, u, v, true},
+      {"Databases", "Count", "2000000000", one, u, v, true},
+      {"Databases", "Count", "-1", {}, {}, {}, true},
+      {"Databases", "Count", "one", {}, {}, {}, true},
+      {"db", "TablesCount", "4", one, u, v, true},
+      {"db", "TablesCount", "-7", one, {}, v, true},
+      {"db", "ViewsCount", "v1", one, u, {}, true},
+      {"db", "ViewsCount", "0", one, u, {}, false},
+  };
+  for (const auto &c : cases) {
+    const QString section = QLatin1String(c.Section) == "db" ? db : QString::fromLatin1(c.Section);
+    SCOPED_TRACE(std::string(c.Key) + "=" + c.Count);
+    const QString file = Dir.filePath(QStringLiteral("%1-%2.mt").arg(c.Key, c.Count));
+    ASSERT_TRUE(QFile::copy(saved, file));
+    ASSERT_TRUE(tessaly::test::SetTemplateLine(file, section, c.Key, c.Count));
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    EXPECT_EQ(LoadTemplateAsUser(w, file),
+              c.Damaged ? QStringList{tessaly::test::DamagedTemplateMessage(file, {section})}
+                        : QStringList());
+    Next(w);
+    EXPECT_EQ(w->SelectedDatabases(), c.Databases);
+    if (!c.Databases.isEmpty()) {
+      Next(w);
+      EXPECT_EQ(w->Tables()->Chosen(db), c.Tables);
+      EXPECT_EQ(w->Views()->Chosen(db), c.Views);
+    }
+    w->Free();
+    Process();
+  }
+}
+
+// A saved template loads without a message; one whose counts exceed the
+// items there (Count=2000000000 loads at once) is told once, through the
+// Templates menu's Load Template, and the items there are chosen.
+TEST_F(DumpTemplateTest, RestoreTemplateKeepsTheFolderChoicesAndTellsADamagedCount) {
   // A folder dump of two tables of the database.
   const QString folder = Dir.filePath("dump");
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -151,6 +216,46 @@ TEST_F(DumpTemplateTest, RestoreTemplateKeepsTheFolderChoices) {
   EXPECT_EQ(w->Tables()->Chosen(Scratch->Name()), QStringList{"u"});
   EXPECT_EQ(w->GetRestoreFiles(),
             QStringList{QDir(folder).filePath(Scratch->Name() + "_u.sql")});
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  w->Free();
+  Process();
+
+  const QString damaged = Dir.filePath("damaged.mt");
+  ASSERT_TRUE(QFile::copy(file, damaged));
+  {
+    TMemIniFile ini(damaged);
+    ini.WriteInteger("Databases", "Count", 2000000000);
+    ini.WriteInteger(Scratch->Name(), "TablesCount", 5);
+    ini.UpdateFile();
+  }
+  w = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  Dialogs.Shown.clear();
+  Dialogs.Special = [damaged](QDialog *dialog) {
+    auto *files = qobject_cast<QFileDialog *>(dialog);
+    if (!files)
+      return false;
+    files->selectFile(damaged);
+    QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    return true;
+  };
+  ASSERT_TRUE(w->pmTemplates()->actions().contains(w->aLoadTemplate()));
+  w->aLoadTemplate()->trigger();
+  Process();
+  Dialogs.Special = {};
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Dialogs.Shown[0], "The template file '" + damaged +
+                                  "' is damaged: the count of [Databases], [" + Scratch->Name() +
+                                  "] is no number, below zero or larger than the items there. The items "
+                                  "there were loaded.");
+  EXPECT_TRUE(w->rbRestoreFromFolder()->isChecked());
+  Next(w);
+  Next(w);
+  chosen.clear();
+  w->dlDatabases()->FillRightList(chosen);
+  EXPECT_EQ(chosen, QStringList{Scratch->Name()});
+  Next(w);
+  EXPECT_EQ(w->Tables()->Chosen(Scratch->Name()), QStringList{"u"});
 }
 
 } // namespace

@@ -158,6 +158,125 @@ TEST_F(TableBackupWizardTest, BackupTemplateChoosesItsTablesOnTheSecondPage) {
   EXPECT_EQ(chosen, QStringList{"i"});
 }
 
+// A template line changed before a case loads it.
+struct TTemplateEdit {
+  const char *Section, *Key, *Value;
+};
+
+// A backup template whose table count disagrees with the tables there,
+// opened with Load Template: the tables there are chosen on the second page
+// and the Tables section is named once; the template the wizard saved
+// opens without a word.
+TEST_F(TableBackupWizardTest, ADamagedBackupTableCountIsToldAndTheTablesThereAreChosen) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("backup.mt");
+  {
+    TfmTableBackup *w = ShowBackupTablesWizard(Db);
+    Process();
+    w->SetSupportedFeatures(OldServer());
+    w->edPath()->setText(QStringLiteral("/srv/bk"));
+    Next(w);
+    ASSERT_TRUE(w->frmSelectTables()->dlObjects()->MoveToRight("m"));
+    ASSERT_TRUE(w->frmSelectTables()->dlObjects()->MoveToRight("i"));
+    w->SaveTemplate(saved);
+    w->Free();
+    Process();
+  }
+  const QStringList order{"m", "i"};
+  for (const tessaly::test::TCountCase &c : tessaly::test::TwoItemCountCases()) {
+    SCOPED_TRACE(c.Count);
+    const QString file = tessaly::test::CopyWithCount(saved, "General", "Count", c.Count);
+    ASSERT_FALSE(file.isEmpty());
+    TfmTableBackup *w = ShowBackupTablesWizard(nullptr);
+    Process();
+    EXPECT_EQ(LoadTemplateAsUser(w, file),
+              tessaly::test::DamagedTemplateMessages(file, c.Damaged, {"Tables"}));
+    EXPECT_EQ(w->edPath()->text(), "/srv/bk");
+    w->SetSupportedFeatures(OldServer());
+    Next(w);
+    QStringList chosen, expected = order.mid(0, c.Loaded);
+    w->frmSelectTables()->GetObjects(2, &chosen, false);
+    chosen.sort();
+    expected.sort();
+    EXPECT_EQ(chosen, expected);
+    w->Free();
+    Process();
+  }
+}
+
+// A restore template whose counts disagree with the items there (the chosen
+// files, the typed table names), opened with Load Template: the items there
+// are chosen and each damaged section is named once; the template the
+// wizard saved opens without a word.
+TEST_F(TableBackupWizardTest, ADamagedRestoreCountIsToldAndTheItemsThereAreChosen) {
+  QTemporaryDir dir;
+  for (const char *name : {"a.frm", "b.frm", "c.frm"}) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const QString saved = dir.filePath("restore.mt");
+  {
+    TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+    Process();
+    w->SetSupportedFeatures(OldServer());
+    w->edPath()->setText(dir.path());
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    ASSERT_TRUE(w->frmTableFiles()->dlFiles()->MoveToRight("a"));
+    ASSERT_TRUE(w->frmTableFiles()->dlFiles()->MoveToRight("b"));
+    w->pcTables()->setCurrentWidget(w->tsNotLoadFiles());
+    for (const char *name : {"t1", "t2"}) {
+      w->edAdd()->setText(name);
+      QTest::keyClick(w->edAdd(), Qt::Key_Return);
+    }
+    ASSERT_EQ(w->TypedTables(), (QStringList{"t1", "t2"}));
+    w->SaveTemplate(saved);
+    w->Free();
+    Process();
+  }
+  const QStringList files{"a", "b"}, typed{"t1", "t2"};
+  const struct {
+    QList<TTemplateEdit> Edits;
+    QStringList Files, Typed, Sections;
+  } cases[] = {
+      {{}, files, typed, {}},
+      {{{"General", "Count", "3"}}, files, typed, {"Tables"}},
+      {{{"General", "Count", "-1"}}, {}, typed, {"Tables"}},
+      {{{"RemoteTables", "Item_Count", "zz"}}, files, {}, {"RemoteTables"}},
+      {{{"RemoteTables", "Item_Count", "1"}}, files, {"t1"}, {}},
+      {{{"General", "Count", "2000000000"}, {"RemoteTables", "Item_Count", "2000000000"}},
+       files,
+       typed,
+       {"Tables", "RemoteTables"}},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(n);
+    const QString file = dir.filePath(QStringLiteral("case-%1.mt").arg(n++));
+    ASSERT_TRUE(QFile::copy(saved, file));
+    for (const TTemplateEdit &e : c.Edits)
+      ASSERT_TRUE(tessaly::test::SetTemplateLine(file, e.Section, e.Key, e.Value));
+    TfmTableRestore *w = ShowRestoreTablesWizard(nullptr);
+    Process();
+    EXPECT_EQ(LoadTemplateAsUser(w, file),
+              c.Sections.isEmpty()
+                  ? QStringList()
+                  : QStringList{tessaly::test::DamagedTemplateMessage(file, c.Sections)});
+    EXPECT_EQ(w->TypedTables(), c.Typed);
+    w->SetSupportedFeatures(OldServer());
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    QStringList chosen;
+    w->frmTableFiles()->GetFileList(chosen);
+    chosen.sort();
+    EXPECT_EQ(chosen, c.Files);
+    w->Free();
+    Process();
+  }
+}
+
 // The sandbox has no RESTORE TABLE: Next on the database page says so, for a
 // registered database and for a server given by hand, and stays there.
 TEST_F(TableBackupWizardTest, RestoreOnAServerWithoutRestoreTableSaysSo) {
@@ -234,6 +353,9 @@ TEST_F(TableBackupWizardTest, RestoreOffersTheFolderFilesOfALocalServer) {
     offered << left->Items(i)->Texts(0);
   offered.sort();
   EXPECT_EQ(offered, (QStringList{"a", "b"}));
+  EXPECT_EQ(left->Columns(0)->Caption(), QStringLiteral("Available tables"));
+  EXPECT_EQ(w->frmTableFiles()->dlFiles()->RightListView()->Columns(0)->Caption(),
+            QStringLiteral("Selected tables"));
   EXPECT_FALSE(w->aNext()->isEnabled());
   ASSERT_TRUE(w->frmTableFiles()->dlFiles()->MoveToRight("a"));
   Process();

@@ -16,9 +16,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -108,6 +110,36 @@ TEST_F(TableWizardTest, ACheckRunShowsTheServersVerdictPerTable) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// The result's table names are read in full: the name column takes the
+// width of the longest one when the run ends.
+TEST_F(TableWizardTest, TheResultShowsWholeTableNames) {
+  const QString name = QStringLiteral("a_table_whose_name_is_long_enough_to_need_room");
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE %1 (id INT) ENGINE=MyISAM").arg(name)),
+            QString());
+  TfmTableWizard *w = ShowCheckTablesWizard(Db);
+  Process();
+  w->aNext()->trigger();
+  Process();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  w->dlObjects()->MoveToRight(name);
+  w->dlObjects()->MoveToRight("m");
+  Process();
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled()) {
+    w->aNext()->trigger();
+    Process();
+  }
+  RunAndWait(w);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "check-wizard-6-long-name"));
+  QTreeView *view = w->ProgressFrame()->tlResult();
+  ASSERT_EQ(w->ProgressFrame()->pcDetails()->currentWidget(), w->ProgressFrame()->tsResult());
+  ASSERT_EQ(view->model()->rowCount(), 2);
+  const QString shown = view->model()->index(0, 0).data().toString();
+  EXPECT_TRUE(shown.endsWith(name)) << shown.toStdString();
+  EXPECT_GE(view->header()->sectionSize(0), view->fontMetrics().horizontalAdvance(shown))
+      << shown.toStdString();
+  EXPECT_GE(view->header()->sectionSize(0), view->header()->sectionSizeHint(0));
+}
+
 // Every maintenance run logs where it starts and where it ends.
 TEST_F(TableWizardTest, EachRunLogsItsStartAndItsEnd) {
   const struct {
@@ -162,7 +194,8 @@ TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
   EXPECT_EQ(ini.ReadString("#General#", "Product", ""), "MySQLRepairService");
   EXPECT_TRUE(ini.ReadString("General", "Database", "").startsWith("tw ["));
   EXPECT_TRUE(ini.ReadBool("Options", "Extended", false));
-  EXPECT_EQ(ReadTemplateTables(ini), (QStringList{"m", "i1", "i2"}));
+  EXPECT_EQ(ReadTemplateTables(ini).Values, (QStringList{"m", "i1", "i2"}));
+  EXPECT_FALSE(ReadTemplateTables(ini).Damaged);
   ASSERT_EQ(Scratch->Exec("DROP TABLE i2"), QString());
 
   TfmTableWizard *w = ShowRepairTablesWizard(nullptr);
@@ -187,6 +220,43 @@ TEST_F(TableWizardTest, ATemplateChoosesTheTablesThatStillExist) {
   } catch (const Exception &e) {
     EXPECT_EQ(e.Message(),
               QStringLiteral("Template file %1 does not exist!").arg(dir.filePath("gone.mt")));
+  }
+}
+
+// A table service template whose count disagrees with the tables there,
+// opened with Load Template: the tables there are chosen and the Tables
+// section is named once; the template the wizard saved opens without a word.
+TEST_F(TableWizardTest, ADamagedTableCountIsToldAndTheTablesThereAreChosen) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("analyze.mt");
+  {
+    TfmTableWizard *w = ShowAnalyzeTablesWizard(Db);
+    Process();
+    w->aNext()->trigger();
+    Process();
+    for (const char *t : {"m", "i1"})
+      ASSERT_TRUE(w->dlObjects()->MoveToRight(t));
+    w->SaveTemplate(saved);
+    w->Free();
+    Process();
+  }
+  const QStringList order{"m", "i1"};
+  for (const tessaly::test::TCountCase &c : tessaly::test::TwoItemCountCases()) {
+    SCOPED_TRACE(c.Count);
+    const QString file = tessaly::test::CopyWithCount(saved, "General", "Count", c.Count);
+    ASSERT_FALSE(file.isEmpty());
+    TfmTableWizard *w = ShowAnalyzeTablesWizard(nullptr);
+    Process();
+    EXPECT_EQ(LoadTemplateAsUser(w, file),
+              tessaly::test::DamagedTemplateMessages(file, c.Damaged, {"Tables"}));
+    w->aNext()->trigger();
+    Process();
+    QStringList chosen = w->SelectedTables(), expected = order.mid(0, c.Loaded);
+    chosen.sort();
+    expected.sort();
+    EXPECT_EQ(chosen, expected);
+    w->Free();
+    Process();
   }
 }
 

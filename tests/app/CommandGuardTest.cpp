@@ -23,13 +23,18 @@
 #include "objecteditors/serverobjects/FedServersViewF.h"
 #include "objecteditors/serverobjects/TableSpaceViewF.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/TreeList.h"
 #include "shell/BaseChildF.h"
 #include "shell/VantixBaseF.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/ShellHooks.h"
 #include "sqlwindows/BaseSQLEditorF.h"
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataPrnPrvw.h"
+#include "editor/SQLUniMemo.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -41,6 +46,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QSet>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -282,6 +290,151 @@ private:
   QString FWindow;
 };
 
+// What answers a key in the program: an action or a shortcut object, its
+// keys, its context and the widgets that context is measured from.
+struct TKeyOwner {
+  QString Name;
+  QList<QKeySequence> Keys;
+  Qt::ShortcutContext Context;
+  QList<QWidget *> On;
+  bool Enabled, Shown;
+};
+
+// The widgets an action's key is measured from: those it was added to,
+// and for a menu the widgets its menu entry was added to (the menu bar, a
+// button), as the key dispatch goes.
+void AddKeyWidgets(QAction *action, QList<QWidget *> &on, int depth = 0) {
+  if (depth > 8)
+    return;
+  for (QObject *object : action->associatedObjects())
+    if (auto *menu = qobject_cast<QMenu *>(object))
+      AddKeyWidgets(menu->menuAction(), on, depth + 1);
+    else if (auto *widget = qobject_cast<QWidget *>(object); widget && !on.contains(widget))
+      on << widget;
+}
+
+QString KeyOwnerName(const QObject *object, const QString &text) {
+  const QString name = object->objectName().isEmpty() ? QString(text).remove(QLatin1Char('&'))
+                                                      : object->objectName();
+  const QObject *parent = object->parent();
+  return name + QStringLiteral(" (") +
+         QString::fromLatin1(parent ? parent->metaObject()->className() : "no parent") +
+         QLatin1Char(')');
+}
+
+// Every action and shortcut object of the program that carries a key.
+QList<TKeyOwner> KeyOwners() {
+  QList<TKeyOwner> owners;
+  QSet<QAction *> seen;
+  for (QWidget *w : QApplication::allWidgets())
+    for (QAction *a : w->actions()) {
+      if (seen.contains(a) || a->shortcuts().isEmpty())
+        continue;
+      seen.insert(a);
+      TKeyOwner owner{KeyOwnerName(a, a->text()),
+                      a->shortcuts(),
+                      a->shortcutContext(),
+                      {},
+                      a->isEnabled(),
+                      a->isVisible()};
+      AddKeyWidgets(a, owner.On);
+      owners << owner;
+    }
+  for (QWidget *w : QApplication::topLevelWidgets())
+    for (QShortcut *s : w->findChildren<QShortcut *>())
+      if (!s->keys().isEmpty())
+        if (auto *parent = qobject_cast<QWidget *>(s->parent()))
+          owners << TKeyOwner{
+              KeyOwnerName(s, QString()), s->keys(), s->context(), {parent}, s->isEnabled(), true};
+  return owners;
+}
+
+// Whether a key in a context measured from on is live while focus is on
+// focus (Qt's rules for the key dispatch).
+bool KeyLive(Qt::ShortcutContext context, QWidget *on, QWidget *focus) {
+  switch (context) {
+  case Qt::ApplicationShortcut:
+    return true;
+  case Qt::WidgetShortcut:
+    return on == focus;
+  case Qt::WidgetWithChildrenShortcut: {
+    QWidget *w = focus;
+    while (w && w != on &&
+           (w->windowType() == Qt::Widget || w->windowType() == Qt::Popup ||
+            w->windowType() == Qt::SubWindow))
+      w = w->parentWidget();
+    return w == on;
+  }
+  case Qt::WindowShortcut: {
+    QWidget *sub = on;
+    while (sub && sub->windowType() != Qt::SubWindow && !sub->isWindow())
+      sub = sub->parentWidget();
+    if (sub && sub->windowType() == Qt::SubWindow) {
+      for (QWidget *w = focus; w; w = w->parentWidget())
+        if (w == sub)
+          return true;
+      return false;
+    }
+    return on->window() == focus->window();
+  }
+  }
+  return false;
+}
+
+// Two commands with one key, both live at once with focus somewhere in a
+// window, leave the key to neither: each such key of the window, with the
+// commands that hold it. Focus is tried on every widget of the window that
+// takes focus (the window's pages whether shown or not: each can come up);
+// the commands are those enabled now (enabledOnly) or those not hidden.
+QStringList KeyClashes(QWidget *window, bool enabledOnly) {
+  const QList<TKeyOwner> owners = KeyOwners();
+  QHash<QString, QList<qsizetype>> byKey;
+  for (qsizetype i = 0; i < owners.size(); ++i) {
+    const TKeyOwner &o = owners[i];
+    if (enabledOnly ? !o.Enabled : !o.Shown)
+      continue;
+    QSet<QString> keys;
+    for (const QKeySequence &k : o.Keys)
+      if (!k.isEmpty())
+        keys.insert(k.toString(QKeySequence::PortableText));
+    for (const QString &k : keys)
+      byKey[k] << i;
+  }
+  QList<QWidget *> focus{window};
+  for (QWidget *w : window->findChildren<QWidget *>()) {
+    bool inner = false;
+    for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      if (qobject_cast<QMdiSubWindow *>(p) || p->isWindow())
+        inner = true;
+    if (!inner && !w->isWindow() && w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+      focus << w;
+  }
+  QStringList clashes;
+  for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+    if (it.value().size() < 2)
+      continue;
+    for (QWidget *f : focus) {
+      QStringList live;
+      for (qsizetype i : it.value()) {
+        const TKeyOwner &o = owners[i];
+        for (QWidget *on : o.On)
+          if (KeyLive(o.Context, on, f)) {
+            live << o.Name;
+            break;
+          }
+      }
+      if (live.size() > 1) {
+        live.sort();
+        clashes << it.key() + QStringLiteral(": ") + live.join(QStringLiteral(", ")) +
+                       QStringLiteral(" (focus on ") +
+                       QString::fromLatin1(f->metaObject()->className()) + QLatin1Char(')');
+        break;
+      }
+    }
+  }
+  return clashes;
+}
+
 // The top-level windows and work-area windows open now.
 QList<QWidget *> OpenWindows() {
   QList<QWidget *> open;
@@ -316,132 +469,335 @@ protected:
                  "CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET NEW.name = NEW.name;"
                  "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DISABLE DO SELECT 1");
   }
+
+  // Opens each kind of window the program has and hands it to visit once it
+  // shows (the main window first); modal dialogs that a command opens are
+  // visited as they run and then cancelled. Returns the windows visited.
+  QStringList VisitEveryKindOfWindow(const std::function<void(QWidget *, const QString &)> &visit) {
+    QStringList walked;
+    SetDialogRunHook([&](QDialog *dialog) {
+      const QString name = QString::fromLatin1(dialog->metaObject()->className());
+      walked << name;
+      visit(dialog, name);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+    });
+    StartProgram([&](TfmMain *main) {
+      main->show();
+      TMyDatabase *db = RegisterConnected(QStringLiteral("guard"), Sandbox, *Scratch);
+      ASSERT_NE(db, nullptr);
+      auto *host = qobject_cast<TMyHost *>(
+          HostList().GetByName(db->Host(), db->Port(), MainRepository()->Databases(), dbctDirect));
+      ASSERT_NE(host, nullptr);
+      TMainEntryPoints &entries = MainEntryPoints();
+      // Each opener shows one kind of window.
+      const std::pair<const char *, std::function<void()>> openers[] = {
+          {"table editor",
+           [&] {
+             if (auto *w =
+                     qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db))) {
+               w->cxPages()->SetActivePage(w->tsData());
+               WaitUntil([w] { return w->DataFm() && w->DataFm()->Active() && !w->IsDataBusy(); });
+             }
+           }},
+          {"view editor", [&] { ShowViewEditor(QStringLiteral("v"), db); }},
+          {"procedure editor", [&] { ShowProcedureEditor(QStringLiteral("p"), db); }},
+          {"function editor", [&] { ShowFunctionEditor(QStringLiteral("f"), db); }},
+          {"trigger editor",
+           [&] { ShowTriggerEditor(QStringLiteral("t"), QStringLiteral("tr"), db); }},
+          {"event editor", [&] { ShowEventEditor(QStringLiteral("e"), db); }},
+          {"UDF editor", [&] { NewUDFEditor(db); }},
+          {"tablespace editor", [&] { NewTablespaceEditor(host); }},
+          {"SQL editor", [&] { entries.OpenToolWindow(3, db, true); }},
+          {"SQL script", [&] { entries.OpenToolWindow(4, db, true); }},
+          {"query builder", [&] { entries.OpenToolWindow(2, db, true); }},
+          {"designer", [&] { entries.OpenToolWindow(6, db, true); }},
+          {"to-do list", [&] { entries.OpenToolWindow(5, db, true); }},
+          {"print metadata", [&] { entries.OpenToolWindow(1, db, true); }},
+          {"export wizard",
+           [&] {
+             DataFrameWizards().ShowDataExportWizard(db, QStringLiteral("t"), QString(),
+                                                     QStringLiteral("t"));
+           }},
+          {"SQL script export wizard",
+           [&] {
+             DataFrameWizards().ShowExportSQLScriptWizard(db, QStringLiteral("t"), QString(), 2);
+           }},
+          {"import wizard",
+           [&] {
+             DataFrameWizards().ShowDataImportWizard(db, QStringLiteral("t"), QString(), false);
+           }},
+          {"PHP page wizard",
+           [&] {
+             DataFrameWizards().ShowExportPHPPageWizard(QStringLiteral("SELECT * FROM t"),
+                                                        QStringLiteral("t"), db);
+           }},
+          {"load data", [&] { DataFrameWizards().ShowLoadDataWindow(db, QStringLiteral("t")); }},
+          {"save data",
+           [&] { DataFrameWizards().ShowSaveDataWizard(db, QStringLiteral("t"), true); }},
+          {"server properties", [&] { entries.ServerProperties(db); }},
+          {"user manager", [&] { entries.UserManager(db); }},
+          {"grant manager", [&] { entries.GrantManager(db); }},
+          {"SQL monitor", [&] { entries.SQLMonitor(); }},
+          {"SHOW window", [&] { entries.ShowMySQLShowWindow(0, db); }},
+          {"dependency tree", [&] { entries.ShowDependencyTree(db); }},
+          {"metadata search", [&] { entries.ShowMetaSearch(); }},
+          {"extract metadata", [&] { entries.ExtractMetadata(); }},
+          {"compare databases", [&] { entries.CompareDatabases(db); }},
+          {"copy database", [&] { entries.CopyDatabase(); }},
+          {"HTML report", [&] { entries.ShowHTMLReportWizard(db, nullptr); }},
+          {"dump database", [&] { entries.DumpDatabase(db); }},
+          {"table service", [&] { entries.TableService(QStringLiteral("Analyze"), db); }},
+          {"report designer", [&] { entries.ShowReportDesigner(); }},
+          {"save settings", [&] { entries.SaveSettingsWizard(); }},
+      };
+      visit(main, QStringLiteral("TfmMain"));
+      walked << QStringLiteral("TfmMain");
+      for (const auto &[kind, open] : openers) {
+        SCOPED_TRACE(kind);
+        const QList<QWidget *> before = OpenWindows();
+        const qsizetype dialogs = walked.size();
+        open();
+        QList<QWidget *> opened;
+        // Some windows come up from the event loop.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+          QApplication::processEvents(QEventLoop::AllEvents, 20);
+        WaitUntil(
+            [&] {
+              opened.clear();
+              for (QWidget *w : OpenWindows())
+                if (!before.contains(w) && w != main)
+                  opened << w;
+              return !opened.isEmpty();
+            },
+            5000);
+        // A modal dialog was walked as it ran.
+        EXPECT_TRUE(!opened.isEmpty() || walked.size() > dialogs) << "no window opened";
+        for (QWidget *w : opened) {
+          const QString name = QString::fromLatin1(w->metaObject()->className());
+          walked << name;
+          visit(w, name);
+        }
+        for (QWidget *w : opened)
+          if (auto *child = qobject_cast<TfmBaseChild *>(w)) {
+            child->SetCloseWithoutQuestions(true);
+            child->close();
+          } else if (auto *form = qobject_cast<TVantixBaseForm *>(w)) {
+            form->Free();
+          } else {
+            w->close();
+          }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+      }
+    });
+    SetDialogRunHook(nullptr);
+    return walked;
+  }
 };
 
 } // namespace
 
-// Each kind of window the program opens, walked once it shows; modal dialogs
-// that a command opens are walked as they run and then cancelled.
 TEST_F(CommandGuard, EveryCommandAWindowOffersIsShownHandledAndHintedWhenDisabled) {
   QList<TFinding> findings;
   TCommandWalker walker(findings);
-  QStringList walked;
+  const QStringList walked =
+      VisitEveryKindOfWindow([&](QWidget *w, const QString &name) { walker.Walk(w, name); });
+  EXPECT_EQ(Report(findings).toStdString(), "") << "walked: " << walked.join(", ").toStdString();
+}
+
+// In no window does one key belong to two commands that can be live at the
+// same time (the key would run neither).
+TEST_F(CommandGuard, NoKeyIsHeldByTwoCommandsLiveInTheSameWindow) {
+  QStringList clashes;
+  const QStringList walked = VisitEveryKindOfWindow([&](QWidget *w, const QString &name) {
+    for (const QString &clash : KeyClashes(w, false))
+      clashes << name + QStringLiteral(": ") + clash;
+  });
+  clashes.removeDuplicates();
+  EXPECT_EQ(clashes.join(QLatin1Char('\n')).toStdString(), "")
+      << "walked: " << walked.join(", ").toStdString();
+}
+
+namespace {
+
+// The action's name and the window it belongs to, as a user would say it.
+QString Who(const QAction *action) {
+  QObject *owner = action->parent();
+  while (owner && !qobject_cast<TVantixBaseForm *>(owner))
+    owner = owner->parent();
+  return action->objectName() + QStringLiteral(" of ") +
+         QString::fromLatin1(owner ? owner->metaObject()->className() : "no window");
+}
+
+// Presses the key on the widget with the focus in it and answers which of
+// the program's actions holding the key ran ("" for none).
+QString Press(QWidget *main, QWidget *focus, QKeyCombination key) {
+  if (!FocusIn(main, focus))
+    return QStringLiteral("no focus");
+  const QKeySequence sequence(key);
+  QSet<QAction *> holders;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    for (QAction *a : w->findChildren<QAction *>())
+      if (a->shortcuts().contains(sequence))
+        holders.insert(a);
+  QStringList ran;
+  QList<QMetaObject::Connection> watches;
+  for (QAction *a : std::as_const(holders))
+    watches << QObject::connect(a, &QAction::triggered, a, [&ran, a] { ran << Who(a); });
+  QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+  QApplication::processEvents();
+  for (const QMetaObject::Connection &c : watches)
+    QObject::disconnect(c);
+  ran.sort();
+  return ran.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+// A key that a window and a window or frame inside it both hold runs the
+// command of the innermost one around the focus, the outer one elsewhere,
+// and one command that two items show runs once.
+TEST_F(CommandGuard, AKeyOfTwoCommandsRunsTheOneWhereTheFocusIs) {
+  QStringList dialogs;
   SetDialogRunHook([&](QDialog *dialog) {
-    const QString name = QString::fromLatin1(dialog->metaObject()->className());
-    walked << name;
-    walker.Walk(dialog, name);
+    dialogs << QString::fromLatin1(dialog->metaObject()->className());
     QMetaObject::invokeMethod(
         dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
   });
-  StartProgram([&](TfmMain *main) {
-    main->show();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("guard"), Sandbox, *Scratch);
-    ASSERT_NE(db, nullptr);
-    auto *host = qobject_cast<TMyHost *>(
-        HostList().GetByName(db->Host(), db->Port(), MainRepository()->Databases(), dbctDirect));
-    ASSERT_NE(host, nullptr);
-    TMainEntryPoints &entries = MainEntryPoints();
-    // Each opener shows one kind of window.
-    const std::pair<const char *, std::function<void()>> openers[] = {
-        {"table editor",
-         [&] {
-           if (auto *w = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db))) {
-             w->cxPages()->SetActivePage(w->tsData());
-             WaitUntil([w] { return w->DataFm() && w->DataFm()->Active() && !w->IsDataBusy(); });
-           }
-         }},
-        {"view editor", [&] { ShowViewEditor(QStringLiteral("v"), db); }},
-        {"procedure editor", [&] { ShowProcedureEditor(QStringLiteral("p"), db); }},
-        {"function editor", [&] { ShowFunctionEditor(QStringLiteral("f"), db); }},
-        {"trigger editor",
-         [&] { ShowTriggerEditor(QStringLiteral("t"), QStringLiteral("tr"), db); }},
-        {"event editor", [&] { ShowEventEditor(QStringLiteral("e"), db); }},
-        {"UDF editor", [&] { NewUDFEditor(db); }},
-        {"tablespace editor", [&] { NewTablespaceEditor(host); }},
-        {"SQL editor", [&] { entries.OpenToolWindow(3, db, true); }},
-        {"SQL script", [&] { entries.OpenToolWindow(4, db, true); }},
-        {"query builder", [&] { entries.OpenToolWindow(2, db, true); }},
-        {"designer", [&] { entries.OpenToolWindow(6, db, true); }},
-        {"to-do list", [&] { entries.OpenToolWindow(5, db, true); }},
-        {"print metadata", [&] { entries.OpenToolWindow(1, db, true); }},
-        {"export wizard",
-         [&] {
-           DataFrameWizards().ShowDataExportWizard(db, QStringLiteral("t"), QString(),
-                                                   QStringLiteral("t"));
-         }},
-        {"SQL script export wizard",
-         [&] {
-           DataFrameWizards().ShowExportSQLScriptWizard(db, QStringLiteral("t"), QString(), 2);
-         }},
-        {"import wizard",
-         [&] {
-           DataFrameWizards().ShowDataImportWizard(db, QStringLiteral("t"), QString(), false);
-         }},
-        {"PHP page wizard",
-         [&] {
-           DataFrameWizards().ShowExportPHPPageWizard(QStringLiteral("SELECT * FROM t"),
-                                                      QStringLiteral("t"), db);
-         }},
-        {"load data", [&] { DataFrameWizards().ShowLoadDataWindow(db, QStringLiteral("t")); }},
-        {"save data",
-         [&] { DataFrameWizards().ShowSaveDataWizard(db, QStringLiteral("t"), true); }},
-        {"server properties", [&] { entries.ServerProperties(db); }},
-        {"user manager", [&] { entries.UserManager(db); }},
-        {"grant manager", [&] { entries.GrantManager(db); }},
-        {"SQL monitor", [&] { entries.SQLMonitor(); }},
-        {"SHOW window", [&] { entries.ShowMySQLShowWindow(0, db); }},
-        {"dependency tree", [&] { entries.ShowDependencyTree(db); }},
-        {"metadata search", [&] { entries.ShowMetaSearch(); }},
-        {"extract metadata", [&] { entries.ExtractMetadata(); }},
-        {"compare databases", [&] { entries.CompareDatabases(db); }},
-        {"copy database", [&] { entries.CopyDatabase(); }},
-        {"HTML report", [&] { entries.ShowHTMLReportWizard(db, nullptr); }},
-        {"dump database", [&] { entries.DumpDatabase(db); }},
-        {"table service", [&] { entries.TableService(QStringLiteral("Analyze"), db); }},
-        {"report designer", [&] { entries.ShowReportDesigner(); }},
-        {"save settings", [&] { entries.SaveSettingsWizard(); }},
-    };
-    walker.Walk(main, QStringLiteral("TfmMain"));
-    walked << QStringLiteral("TfmMain");
-    for (const auto &[kind, open] : openers) {
-      SCOPED_TRACE(kind);
-      const QList<QWidget *> before = OpenWindows();
-      const qsizetype dialogs = walked.size();
-      open();
-      QList<QWidget *> opened;
-      // Some windows come up from the event loop.
-      QElapsedTimer settle;
-      settle.start();
-      while (settle.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-      WaitUntil(
-          [&] {
-            opened.clear();
-            for (QWidget *w : OpenWindows())
-              if (!before.contains(w) && w != main)
-                opened << w;
-            return !opened.isEmpty();
-          },
-          5000);
-      // A modal dialog was walked as it ran.
-      EXPECT_TRUE(!opened.isEmpty() || walked.size() > dialogs) << "no window opened";
-      for (QWidget *w : opened) {
-        const QString name = QString::fromLatin1(w->metaObject()->className());
-        walked << name;
-        walker.Walk(w, name);
-      }
-      for (QWidget *w : opened)
-        if (auto *child = qobject_cast<TfmBaseChild *>(w)) {
-          child->SetCloseWithoutQuestions(true);
-          child->close();
-        } else if (auto *form = qobject_cast<TVantixBaseForm *>(w)) {
-          form->Free();
-        } else {
-          w->close();
-        }
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      QApplication::processEvents();
+  // Windows that run modally on their own (the localization editor, the
+  // registration wizard) are closed as they show.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+    if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+      dialogs << QString::fromLatin1(d->metaObject()->className());
+      d->reject();
     }
   });
-  EXPECT_EQ(Report(findings).toStdString(), "") << "walked: " << walked.join(", ").toStdString();
+  closer.start(50);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1200, 800);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    TMyDatabase *db = RegisterConnected(QStringLiteral("keys"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    QWidget *tree = explorer->MainTree();
+
+    MainEntryPoints().OpenToolWindow(3, db, true);
+    QList<TfmBaseSQLEditor *> editors = ShownWindows<TfmBaseSQLEditor>();
+    ASSERT_EQ(editors.size(), 1);
+    TfmBaseSQLEditor *editor = editors[0];
+    QWidget *memo = editor->smmEdit();
+    // Localize is there while an interface language is chosen.
+    ShellSettings()->SetActiveLanguage(0);
+    // Unregister Database is there with a database chosen in the explorer.
+    main->TimerTimer();
+    explorer->OpenDatabase(db, true);
+    TTreeListNode *node = explorer->MainTree()->FindNodeByText(db->Alias());
+    ASSERT_NE(node, nullptr);
+    explorer->MainTree()->SetFocusedNode(node);
+    for (TVantixBaseForm *form :
+         {static_cast<TVantixBaseForm *>(editor), static_cast<TVantixBaseForm *>(explorer),
+          static_cast<TVantixBaseForm *>(main)})
+      form->UpdateActions();
+    const QKeyCombination ctrlShift(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_unknown);
+    const auto with = [](QKeyCombination mods, Qt::Key key) {
+      return QKeyCombination(mods.keyboardModifiers(), key);
+    };
+    const struct {
+      const char *Where;
+      QWidget *Focus;
+      QKeyCombination Key;
+      const char *Runs;
+    } cases[] = {
+        {"SQL editor", memo, with(ctrlShift, Qt::Key_L), "aLocalize of TfmMySQLEditor"},
+        {"explorer", tree, with(ctrlShift, Qt::Key_L), "aLocalize of TfmDBExplorer"},
+        {"SQL editor", memo, with(ctrlShift, Qt::Key_F12), "aReloadLocalization of TfmMySQLEditor"},
+        {"explorer", tree, with(ctrlShift, Qt::Key_F12), "aReloadLocalization of TfmDBExplorer"},
+        {"SQL editor", memo, QKeyCombination(Qt::ControlModifier, Qt::Key_I),
+         "sqlIncrementalSearch of TfmMySQLEditor"},
+        {"SQL editor", memo, QKeyCombination(Qt::ControlModifier, Qt::Key_D),
+         "bbResultsOnSameTab of TfmMySQLEditor"},
+        {"SQL editor", memo, QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_R),
+         "aRegisterDB of TfmDBExplorer"},
+        {"explorer", tree, QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_R),
+         "aRegisterDB of TfmDBExplorer"},
+        {"SQL editor", memo, QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_U),
+         "aUnregisterDB of TfmDBExplorer"},
+        {"SQL editor", memo, with(ctrlShift, Qt::Key_S), "aSQLScript of TfmMain"},
+    };
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.Where) + " " +
+                   QKeySequence(c.Key).toString(QKeySequence::PortableText).toStdString());
+      EXPECT_EQ(Press(main, c.Focus, c.Key).toStdString(), c.Runs);
+      // What the command opened goes again (a dialog was cancelled).
+      for (TfmBaseChild *child : ShownWindows<TfmBaseChild>())
+        if (child != editor) {
+          child->SetCloseWithoutQuestions(true);
+          child->close();
+        }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ShellSettings()->SetActiveLanguage(-1);
+    EXPECT_TRUE(dialogs.contains(QStringLiteral("TfmFormLocalize")))
+        << dialogs.join(", ").toStdString();
+
+    // Ctrl+F4 closes the window by its own Close, once.
+    QPointer<TfmBaseSQLEditor> closing(editor);
+    EXPECT_EQ(Press(main, memo, QKeyCombination(Qt::ControlModifier, Qt::Key_F4)).toStdString(),
+              "aClose1 of TfmMySQLEditor");
+    EXPECT_TRUE(WaitUntil([&] { return closing.isNull(); }, 5000));
+
+    // In a routine's editor F5 toggles a breakpoint.
+    TfmProcedureView *procedure = ShowProcedureEditor(QStringLiteral("p"), db);
+    ASSERT_NE(procedure, nullptr);
+    TSQLUniMemo *body = nullptr;
+    for (TSQLUniMemo *m : procedure->findChildren<TSQLUniMemo *>())
+      if (!body && m->isVisible())
+        body = m;
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(Press(main, body, QKeyCombination(Qt::NoModifier, Qt::Key_F5)).toStdString(),
+              "sqlBreakpointToggle of TfmProcedureView");
+    procedure->SetCloseWithoutQuestions(true);
+    procedure->close();
+
+    // In a table's data, Ctrl+I imports and Ctrl+W closes the window; in its
+    // print preview Ctrl+W widens the page.
+    auto *table = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(table, nullptr);
+    table->cxPages()->SetActivePage(table->tsData());
+    ASSERT_TRUE(WaitUntil(
+        [table] { return table->DataFm() && table->DataFm()->Active() && !table->IsDataBusy(); }));
+    TBaseDataFrame *data = table->DataFm();
+    const QString import =
+        Press(main, data->FocusedView(), QKeyCombination(Qt::ControlModifier, Qt::Key_I));
+    EXPECT_TRUE(import.startsWith(QStringLiteral("aImportData of TfmTableView")))
+        << import.toStdString();
+    for (TVantixBaseForm *w : ShownWindows<TVantixBaseForm>())
+      if (w->isWindow() && w != main)
+        w->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(ShowPrintDataTab(data));
+    QWidget *page = nullptr;
+    for (QWidget *w : data->PrnPreview()->findChildren<QWidget *>())
+      if (!page && w->isVisible() && w->focusPolicy() != Qt::NoFocus)
+        page = w;
+    ASSERT_NE(page, nullptr);
+    QPointer<TfmDBDependObj> open(table);
+    EXPECT_EQ(Press(main, page, QKeyCombination(Qt::ControlModifier, Qt::Key_W)).toStdString(),
+              "aWidenToSourceWidth of TfmTableView");
+    QApplication::processEvents();
+    EXPECT_FALSE(open.isNull());
+    QTabBar *tabs = data->Pages()->TabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ASSERT_TRUE(WaitUntil([data] { return data->FocusedView()->isVisible(); }));
+    EXPECT_EQ(Press(main, data->FocusedView(), QKeyCombination(Qt::ControlModifier, Qt::Key_W))
+                  .toStdString(),
+              "");
+    EXPECT_TRUE(WaitUntil([&] { return open.isNull(); }, 5000));
+  });
 }

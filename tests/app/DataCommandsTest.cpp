@@ -26,6 +26,7 @@
 #include "wizards/export/ExportEngine.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/StatusBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/WindowMessages.h"
 #include "sqlwindows/BaseSQLBuilderF.h"
@@ -65,15 +66,6 @@
 using namespace tessaly::test;
 
 namespace {
-
-// The windows of a class the program shows now.
-template <class T> QList<T *> ShownWindows() {
-  QList<T *> found;
-  for (QWidget *w : QApplication::allWidgets())
-    if (auto *window = qobject_cast<T *>(w); window && window->isVisible())
-      found << window;
-  return found;
-}
 
 template <class T> void FreeWindows() {
   for (T *w : ShownWindows<T>())
@@ -160,33 +152,6 @@ QStringList ReceivedByWizards() {
 
 std::string Lines(const QStringList &lines) {
   return lines.join(QLatin1Char('\n')).toStdString();
-}
-
-// The main window active and the focus in the widget, as after a click on
-// it: a window's keys reach its commands only while the focus is inside it.
-bool FocusIn(QWidget *main, QWidget *widget) {
-  main->activateWindow();
-  if (!QTest::qWaitForWindowActive(main))
-    return false;
-  for (QWidget *w = widget; w; w = w->parentWidget())
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && sub->mdiArea())
-      sub->mdiArea()->setActiveSubWindow(sub);
-  const bool in = WaitUntil(
-      [widget] {
-        widget->setFocus();
-        return QApplication::focusWidget() == widget;
-      },
-      5000);
-  if (!in)
-    ADD_FAILURE() << "focus in "
-                  << (QApplication::focusWidget()
-                          ? QApplication::focusWidget()->metaObject()->className()
-                          : "no widget")
-                  << ", active "
-                  << (QApplication::activeWindow()
-                          ? QApplication::activeWindow()->metaObject()->className()
-                          : "no window");
-  return in;
 }
 
 // The editor's data page with its rows.
@@ -423,15 +388,27 @@ TEST_F(DataCommands, TheSqlEditorsKeysReachItsResultAndTheQueryBuilder) {
       ASSERT_EQ(builders.size(), 1);
       TQueryBuilderFrame *frame = builders[0]->QueryBuilderFrame();
       EXPECT_EQ(builders[0]->ManagerDatabase(), db);
+      TStatusBar *status = frame->stEdit();
       if (text == sql) {
         EXPECT_EQ(frame->ActivePage(), TQueryBuilderFrame::bapBuilder);
         EXPECT_EQ(frame->SQL().simplified().toStdString(),
                   "SELECT `t`.`id`, `t`.`name` FROM `t` WHERE `id` >= 2");
         EXPECT_TRUE(messages.isEmpty()) << Lines(messages);
+        // Nothing is modified until the user edits: the SQL page's tab,
+        // then a typed key.
+        EXPECT_EQ(status->PanelText(2), QString());
+        QTabBar *tabs = frame->Pages()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ASSERT_EQ(frame->ActivePage(), TQueryBuilderFrame::bapEdit);
+        EXPECT_EQ(status->PanelText(2), QString());
+        QTest::keyClick(frame->smmEdit(), Qt::Key_Space);
+        EXPECT_EQ(status->PanelText(2), QStringLiteral("Modified"));
       } else {
         EXPECT_EQ(frame->ActivePage(), TQueryBuilderFrame::bapEdit);
         EXPECT_EQ(frame->Text().toStdString(), text.toStdString());
         EXPECT_EQ(messages.size(), 1);
+        // A text the builder could not read is newer than the diagram.
+        EXPECT_EQ(status->PanelText(2), QStringLiteral("Modified"));
       }
       builders[0]->SetCloseWithoutQuestions(true);
       builders[0]->close();
@@ -641,18 +618,8 @@ TEST_F(DataCommands, AnEditorOnItsPrintPageGoesWithTheProgramWhenTheSessionEnds)
     TBaseDataFrame *frame = ShowDataPage(editor);
     ASSERT_NE(frame, nullptr);
     // The "Print Data" tab of the Data page, clicked.
-    QTabBar *tabs = frame->Pages()->TabBar();
-    ASSERT_TRUE(tabs->isVisible());
-    int print = -1;
-    for (int i = 0; i < tabs->count(); ++i)
-      if (tabs->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Print Data"))
-        print = i;
-    ASSERT_GE(print, 0);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(print).center());
-    ASSERT_TRUE(WaitUntil([frame] {
-      return frame->PrnPreview() && frame->PrnPreview()->Report().Built() &&
-             !frame->PrnPreview()->Building() && !frame->PrintDataTimer()->isActive();
-    }));
+    ASSERT_TRUE(frame->Pages()->TabBar()->isVisible());
+    ASSERT_TRUE(ShowPrintDataTab(frame));
     ASSERT_TRUE(frame->PrintBar() && frame->PrintBar()->isVisible());
     EXPECT_EQ(frame->PrnPreview()->Report().RowCount(), 3);
     gone = editor;

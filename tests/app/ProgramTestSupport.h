@@ -6,11 +6,17 @@
 
 #include "tests/app/ProgramFixture.h"
 
+#include "dataview/BaseDataFm.h"
+#include "dataview/DataPrnPrvw.h"
 #include "foundation/forms/krDialogs.h"
+#include "platform/ui/PageControl.h"
 #include "tests/support/TestServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +35,59 @@ inline bool WaitUntil(const std::function<bool()> &done, int ms = 20000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// The windows of a class the program shows now.
+template <class T> QList<T *> ShownWindows() {
+  QList<T *> found;
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *window = qobject_cast<T *>(w); window && window->isVisible())
+      found << window;
+  return found;
+}
+
+// The "Print Data" tab of a Data page clicked, and its preview waited for
+// until its report is built; false when the tab is missing or never builds.
+inline bool ShowPrintDataTab(TBaseDataFrame *frame) {
+  QTabBar *tabs = frame->Pages()->TabBar();
+  int print = -1;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Print Data"))
+      print = i;
+  if (print < 0)
+    return false;
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(print).center());
+  return WaitUntil([frame] {
+    return frame->PrnPreview() && frame->PrnPreview()->Report().Built() &&
+           !frame->PrnPreview()->Building() && !frame->PrintDataTimer()->isActive();
+  });
+}
+
+// The main window active and the focus in the widget, as after a click on
+// it: a window's keys reach its commands only while the focus is inside it.
+inline bool FocusIn(QWidget *main, QWidget *widget) {
+  main->activateWindow();
+  if (!QTest::qWaitForWindowActive(main))
+    return false;
+  for (QWidget *w = widget; w; w = w->parentWidget())
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub && sub->mdiArea())
+      sub->mdiArea()->setActiveSubWindow(sub);
+  const bool in = WaitUntil(
+      [widget] {
+        widget->setFocus();
+        return QApplication::focusWidget() == widget;
+      },
+      5000);
+  if (!in)
+    ADD_FAILURE() << "focus in "
+                  << (QApplication::focusWidget()
+                          ? QApplication::focusWidget()->metaObject()->className()
+                          : "no widget")
+                  << ", active "
+                  << (QApplication::activeWindow()
+                          ? QApplication::activeWindow()->metaObject()->className()
+                          : "no window");
+  return in;
 }
 
 class TProgramWithScratchTest : public programtest::EntryPoints {

@@ -590,6 +590,26 @@ TEST(SqlBuffer, ServerDecimalTextPacksAsAnyDecimalText) {
               QByteArray(reinterpret_cast<char *>(general), FmtBcdDataSize).toHex())
         << text.toStdString();
     EXPECT_EQ(BcdToDecimalText(server), BcdToDecimalText(general));
+    // A record keeps the text as it came where it reads back the same; its
+    // value, its text, its packed bytes and its order are those of the packed form.
+    TSqlBuffer buffer(nullptr);
+    buffer.BindFields(nullptr, {info(0, "d", ftFMTBcd)});
+    const PFieldDesc d = buffer.SqlFields()->GetItem(0);
+    const PRecordData record = buffer.Add(), packed = buffer.Add();
+    if (!buffer.StoreServerValue(d, text.toLatin1(), record))
+      continue; // the general way reads it (a space, a plus)
+    buffer.SetFieldValue(d, text, packed);
+    EXPECT_EQ(buffer.GetFieldValue(d, record), QVariant(BcdToDecimalText(general)));
+    QString value;
+    ASSERT_TRUE(buffer.ValueText(d, record, value));
+    EXPECT_EQ(value, BcdToDecimalText(general));
+    uint8_t raw[FmtBcdDataSize];
+    ASSERT_TRUE(buffer.GetFieldData(d, raw, record));
+    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(raw), FmtBcdDataSize).toHex(),
+              QByteArray(reinterpret_cast<char *>(general), FmtBcdDataSize).toHex())
+        << text.toStdString();
+    const int32_t byD[] = {0};
+    EXPECT_EQ(buffer.CompareRecord(record, packed, byD, 1), 0) << text.toStdString();
   }
   EXPECT_EQ(BcdToDecimalText([] {
               static uint8_t bcd[FmtBcdDataSize];

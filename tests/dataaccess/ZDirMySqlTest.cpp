@@ -99,12 +99,19 @@ TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
   ScratchDatabase db(server);
   MySqlTestSession s(server, db.Name());
   TDirMySqlQuery *q = s.Query();
-  q->SetSql("SELECT seq, IF(seq % 3 = 0, NULL, REPEAT('x', seq % 7)) AS t, "
-            "CONCAT('row ', seq, ' of the result') AS r FROM seq_1_to_40000");
+  // About 10 MB in all, so that the rows fill small blocks and large ones;
+  // one value alone is larger than any block.
+  constexpr int rows = 200000, large = 150001;
+  q->SetSql(QStringLiteral("SELECT seq, IF(seq % 3 = 0, NULL, REPEAT('x', IF(seq = %1, 5000000, "
+                           "seq % 7))) AS t, CONCAT('row ', seq, ' of the result') AS r "
+                           "FROM seq_1_to_%2")
+                .arg(large)
+                .arg(rows));
   auto expectRow = [&](int seq) {
     EXPECT_EQ(q->Field(0), QString::number(seq));
     EXPECT_EQ(q->FieldIsNull(1), seq % 3 == 0) << seq;
-    EXPECT_EQ(q->Field(1), QString(seq % 3 == 0 ? 0 : seq % 7, u'x')) << seq;
+    const int length = seq % 3 == 0 ? 0 : seq == large ? 5000000 : seq % 7;
+    EXPECT_EQ(q->Field(1), QString(length, u'x')) << seq;
     EXPECT_EQ(q->Field(2), QStringLiteral("row %1 of the result").arg(seq));
   };
   for (bool release : {false, true}) {
@@ -112,18 +119,19 @@ TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
     q->SetReleasePassedRows(release);
     q->Open();
     ASSERT_EQ(q->Status(), qsTuplesOk) << q->Error().toStdString();
-    EXPECT_EQ(q->RecordCount(), 40000);
+    EXPECT_EQ(q->RecordCount(), rows);
     int seq = 0;
     for (; !q->Eof(); q->Next())
       expectRow(++seq);
-    EXPECT_EQ(seq, 40000);
+    EXPECT_EQ(seq, rows);
     q->Go(12344);
     if (release) {
       EXPECT_TRUE(q->FieldIsNull(0)); // given back
     } else {
-      expectRow(12345);
-      q->First();
-      expectRow(1);
+      for (const int row : {12345, large, large + 1, rows, large - 1, 1}) {
+        q->Go(row - 1);
+        expectRow(row);
+      }
     }
     q->Close();
   }

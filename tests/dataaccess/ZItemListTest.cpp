@@ -56,6 +56,39 @@ TEST(ZItemList, NewItemsAreFillBytesAndGrowByOneBlock) {
   EXPECT_EQ(TZItemList::ItemState(extra), TZItemList::isListed);
 }
 
+// A list of a known size takes its room once: the items added up to it
+// need no further block and keep their places, and the list still takes
+// inserts, deletes and more items than were reserved.
+TEST(ZItemList, ReservedRoomHoldsTheItemsWithoutGrowing) {
+  TZItemList list(sizeof(int));
+  list.SetFillValue(0xAB);
+  addValue(list, -1);
+  list.Reserve(5000);
+  const int capacity = list.Capacity();
+  EXPECT_GE(capacity, 5000);
+  std::vector<void *> items;
+  for (int i = 0; i < 4999; ++i)
+    items.push_back(addValue(list, i));
+  EXPECT_EQ(list.Capacity(), capacity);
+  EXPECT_EQ(list.Count(), 5000);
+  for (int i = 0; i < 4999; ++i)
+    ASSERT_EQ(list.Get(i + 1), items[size_t(i)]);
+  EXPECT_EQ(valueOf(list.Get(4999)), 4998);
+  // A slot handed out has the fill bytes but for what was written.
+  void *fresh = list.Insert(2);
+  EXPECT_EQ(static_cast<unsigned char *>(fresh)[0], 0xAB);
+  std::memcpy(fresh, &capacity, sizeof capacity);
+  list.Delete(0);
+  for (int i = 0; i < capacity; ++i)
+    addValue(list, 7);
+  EXPECT_GT(list.Capacity(), capacity);
+  EXPECT_EQ(valueOf(list.Get(0)), 0);
+  EXPECT_EQ(valueOf(list.Get(1)), capacity);
+  EXPECT_EQ(valueOf(list.Get(2)), 1);
+  EXPECT_EQ(list.GetRealIndex(fresh), 2); // in front of the item it went before
+  EXPECT_EQ(list.Count(), 5000 + capacity);
+}
+
 TEST(ZItemList, DeletedItemsStayInFillOrderAndAreNotReused) {
   TZItemList list(sizeof(int));
   for (int i = 0; i < 5; ++i)

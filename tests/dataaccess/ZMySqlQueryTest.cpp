@@ -650,6 +650,72 @@ TEST(ZMySqlQuery, ExactDecimalsKeepTheirScale) {
   }
 }
 
+// Decimals short and long (a record keeps the short ones as the server's
+// text) read, sort, filter and find their row for an update alike: in a
+// table without a key the update finds the row by every old value.
+TEST(ZMySqlQuery, ShortAndLongDecimalsReadSortFilterAndUpdateAlike) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE dk (id INT, m DECIMAL(12,2), w DECIMAL(65,30))");
+  const QString big = QStringLiteral("12345678901234567890123456789012345.5");
+  f.Exec("INSERT INTO dk VALUES (1, -0.50, " + big + "), (2, 0, -1), "
+         "(3, 999.99, 0.000000000000000000000000000001), "
+         "(4, NULL, -99999999999999999999999999999999999.999999999999999999999999999999)");
+  const QStringList texts = {
+      "1 -0.50 12345678901234567890123456789012345.500000000000000000000000000000",
+      "2 0.00 -1.000000000000000000000000000000",
+      "3 999.99 0.000000000000000000000000000001",
+      "4  -99999999999999999999999999999999999.999999999999999999999999999999"};
+  auto rows = [&] {
+    QStringList seen;
+    for (f.query.First(); !f.query.Eof(); f.query.Next())
+      seen << f.query.FieldByName("id")->AsString() + u' ' + f.query.FieldByName("m")->AsString() +
+                  u' ' + f.query.FieldByName("w")->AsVariant().toString();
+    return seen;
+  };
+  auto ids = [&] {
+    QString seen;
+    for (f.query.First(); !f.query.Eof(); f.query.Next())
+      seen += f.query.FieldByName("id")->AsString();
+    return seen;
+  };
+  for (const TZMySqlOptions options : {MyOpt(moStoreResult), TZMySqlOptions()}) {
+    SCOPED_TRACE(options == TZMySqlOptions() ? "use" : "store");
+    f.query.Close();
+    f.query.SetExtraOptions(options);
+    f.query.SetSql("SELECT * FROM dk ORDER BY id");
+    f.query.Open();
+    EXPECT_EQ(rows(), texts);
+    f.query.SortByField("m");
+    EXPECT_EQ(ids(), "4123");
+    f.query.SortDescByField("w");
+    EXPECT_EQ(ids(), "1324");
+    f.query.SortClear();
+    f.query.OnFilterRecord = [](TDataSet *d, bool &accept) {
+      accept = !d->FieldByName("m")->IsNull() && d->FieldByName("m")->AsFloat() < 1;
+    };
+    f.query.SetFiltered(true);
+    EXPECT_EQ(ids(), "12");
+    f.query.SetFiltered(false);
+    f.query.OnFilterRecord = nullptr;
+  }
+  // Each row updated by its old values, the short and the long decimal.
+  for (const char *id : {"1", "3", "4"}) {
+    ASSERT_TRUE(f.query.Locate("id", QString::fromLatin1(id), {}));
+    f.query.Edit();
+    f.query.FieldByName("id")->SetAsInteger(f.query.FieldByName("id")->AsInteger() + 10);
+    f.query.Post();
+  }
+  EXPECT_EQ(f.Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM dk"), "2,11,13,14");
+  f.query.Edit();
+  f.query.FieldByName("m")->SetAsString("-7.25");
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT m FROM dk WHERE id = 14"), "-7.25");
+  EXPECT_EQ(f.query.FieldByName("m")->AsString(), "-7.25");
+  f.query.Close();
+}
+
 // The time 00:00:00 and the date-time 0 are values, not NULL.
 TEST(ZMySqlQuery, ZeroTimeIsAValueNotNull) {
   TESSALY_REQUIRE_MYSQL(server);

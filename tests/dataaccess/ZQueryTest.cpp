@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include <QCoreApplication>
@@ -1196,5 +1197,107 @@ TEST(ZQuery, LocalSortOfDatesAndTimesAgreesWithTheServerOnTheGeneralBuffer) {
       ordered.Open();
       EXPECT_EQ(ids(local), ids(ordered)) << column << direction;
     }
+  }
+}
+
+// Under a local filter the grid reads record n of the visible ones for every
+// cell; after each edit, move, refresh, sort or new filter every row it reads,
+// forward, backward or skipping about, is the one a walk with Next reaches.
+TEST(ZQuery, FilteredGridRowsAreTheVisibleRecordsAfterEveryChange) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE fe (id INT PRIMARY KEY, n INT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO fe SELECT seq, seq % 5 FROM seq_1_to_300"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT * FROM fe ORDER BY id");
+  f.query.SetFilterText("n > 1");
+  f.query.SetFiltered(true);
+  TDataSource src;
+  src.SetDataSet(&f.query);
+  TDataSetTableModel model;
+  model.SetDataSource(&src);
+  f.query.Open();
+  auto walked = [&] {
+    QStringList ids;
+    for (f.query.First(); !f.query.Eof(); f.query.Next())
+      ids << f.query.FieldByName("id")->AsString();
+    return ids;
+  };
+  auto cell = [&](int row) { return model.data(model.index(row, 0)).toString(); };
+  auto edit = [&](int id, int n) {
+    ASSERT_TRUE(f.query.Locate("id", id, 0));
+    f.query.Edit();
+    f.query.FieldByName("n")->SetAsInteger(n);
+    f.query.Post();
+  };
+  const std::vector<std::pair<const char *, std::function<void()>>> changes = {
+      {"opened", [] {}},
+      {"a shown row edited out", [&] { edit(3, 0); }},
+      {"a hidden row edited in, the filter off meanwhile", [&] {
+         f.query.SetFiltered(false);
+         edit(5, 4);
+         f.query.SetFiltered(true);
+       }},
+      {"a shown row edited and kept", [&] { edit(152, 3); }},
+      {"a row appended", [&] {
+         f.query.Append();
+         f.query.FieldByName("id")->SetAsInteger(1000);
+         f.query.FieldByName("n")->SetAsInteger(3);
+         f.query.Post();
+       }},
+      {"a hidden row appended", [&] {
+         f.query.Append();
+         f.query.FieldByName("id")->SetAsInteger(1001);
+         f.query.FieldByName("n")->SetAsInteger(0);
+         f.query.Post();
+       }},
+      {"a shown row deleted", [&] {
+         ASSERT_TRUE(f.query.Locate("id", 4, 0));
+         f.query.Delete();
+       }},
+      {"a row changed on the server, then refreshed", [&] {
+         ASSERT_EQ(db.Exec("UPDATE fe SET n = 4 WHERE id IN (10, 20, 30)"), QString());
+         ASSERT_EQ(db.Exec("UPDATE fe SET n = 0 WHERE id IN (7, 8, 9)"), QString());
+         f.query.Refresh();
+       }},
+      {"sorted down by n", [&] { f.query.SetSortFields({"n=DESC"}); }},
+      {"sorted inverse", [&] { f.query.SortInverse(); }},
+      {"another filter", [&] { f.query.SetFilterText("n = 3 OR id < 40"); }},
+      {"sort cleared", [&] { f.query.SortClear(); }},
+      {"filter off", [&] { f.query.SetFiltered(false); }},
+      {"filter on", [&] { f.query.SetFiltered(true); }},
+  };
+  for (const auto &[name, change] : changes) {
+    SCOPED_TRACE(name);
+    // The grid has read up to some row before the change.
+    for (int row = 0; row < 40; ++row)
+      cell(row);
+    change();
+    while (model.canFetchMore(QModelIndex()))
+      model.fetchMore(QModelIndex());
+    const QStringList ids = walked();
+    ASSERT_GT(ids.size(), 20);
+    ASSERT_EQ(model.rowCount(), ids.size());
+    // Forward on from where the grid was, then the rows before it.
+    QStringList forward = ids, backward, skipping;
+    for (int k = 0; k < ids.size(); ++k) {
+      const int row = (39 + k) % ids.size();
+      forward[row] = cell(row);
+    }
+    for (int row = ids.size() - 1; row >= 0; --row)
+      backward.prepend(cell(row));
+    for (int row = 0; row < ids.size(); ++row)
+      skipping << QString();
+    for (int step : {7, 3, 1})
+      for (int row = ids.size() - 1 - step; row >= 0; row -= step)
+        skipping[row] = cell(row), skipping[ids.size() - 1 - row / 2] = cell(ids.size() - 1 - row / 2);
+    for (int row = 0; row < ids.size(); ++row)
+      if (skipping[row].isNull())
+        skipping[row] = cell(row);
+    EXPECT_EQ(forward, ids);
+    EXPECT_EQ(backward, ids);
+    EXPECT_EQ(skipping, ids);
+    TRecordBuffer past;
+    EXPECT_FALSE(f.query.GetRecordAt(ids.size(), past));
   }
 }

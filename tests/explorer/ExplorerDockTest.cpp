@@ -107,6 +107,65 @@ TEST_F(ExplorerDockTest, ChangesReachTheOtherWindowsOfTheDatabase) {
   EXPECT_EQ(other->Told, QStringList({"v/28"}));
 }
 
+// F11 hides the explorer and brings it back as the user left it: the same
+// folders open, the same node focused and selected.
+TEST_F(ExplorerDockTest, F11BringsTheTreeBackAsItWas) {
+  tessaly::test::MySqlServer sandbox;
+  QString whyNot;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, whyNot)) << whyNot.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE a (id INT); CREATE TABLE b (id INT)")),
+            QString());
+  const QString port = QString::number(sandbox.Port);
+  for (const QString &alias : {QStringLiteral("first"), QStringLiteral("second")}) {
+    TMyDatabase *db = Register(alias, sandbox.Host, port);
+    db->SetName(alias == QLatin1String("first") ? QStringLiteral("mysql") : scratch.Name());
+    db->SetLogin(sandbox.User);
+    db->SetPassword(sandbox.Password);
+  }
+  Open();
+  TfmDBExplorer *explorer = Explorer();
+  ASSERT_NE(explorer, nullptr);
+  TExplorerTree *tree = explorer->MainTree();
+  TManagerDatabase *db = Repository->Databases()->FindByAlias(QStringLiteral("second"), true);
+  ASSERT_TRUE(explorer->OpenDatabase(db, false));
+  ProcessEvents();
+  TTreeListNode *tables = explorer->GetObjectRootNode(tree, db, 1, QString());
+  ASSERT_NE(tables, nullptr);
+  tables->SetExpanded(true);
+  ProcessEvents();
+  TTreeListNode *b = tables->Count() > 1 ? tables->Items(1) : nullptr;
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->Text(), QStringLiteral("b"));
+  tree->SetFocusedNode(b);
+  tree->setFocus();
+  ProcessEvents();
+  QAction *toggle = Main->findChild<QAction *>(QStringLiteral("aDBExplorer"));
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(toggle->isChecked());
+  for (int i = 0; i < 2; ++i) {
+    QApplication::setActiveWindow(Main);
+    ProcessEvents();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : Main.data(),
+                    Qt::Key_F11);
+    ProcessEvents();
+    EXPECT_EQ(explorer->isVisible(), i == 1);
+  }
+  ASSERT_TRUE(toggle->isChecked());
+  // The nodes are the same ones: nothing was built anew.
+  ASSERT_EQ(explorer->GetObjectRootNode(tree, db, 1, QString()), tables);
+  const auto shownOpen = [tree](TTreeListNode *node) {
+    return node->Expanded() && tree->isExpanded(tree->Model()->IndexOf(node));
+  };
+  EXPECT_TRUE(shownOpen(tables->Parent()));
+  EXPECT_TRUE(shownOpen(tables));
+  EXPECT_EQ(tree->FocusedNode(), b);
+  EXPECT_EQ(tree->SelectedNodes(), QList<TTreeListNode *>{b});
+  if (const QString shots = qEnvironmentVariable("TESSALY_SHOT_DIR");
+      !shots.isEmpty() && QDir().mkpath(shots))
+    Main->grab().save(shots + QStringLiteral("/explorer-after-f11.png"));
+}
+
 TEST_F(ExplorerDockTest, TheRegistrationManagerOpensOnTheFocusedDatabaseAndChangesTheTree) {
   tessaly::test::MySqlServer sandbox;
   QString whyNot;

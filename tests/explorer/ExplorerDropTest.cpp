@@ -5,11 +5,14 @@
 
 #include "ExplorerTestSupport.h"
 
+#include "appcore/DDLCommitHook.h"
 #include "appcore/ServerKindPrompts.h"
 #include "foundation/forms/krDialogs.h"
 #include "dataaccess/components/ZConnect.h"
 #include "metadata/BaseMeta.h"
 #include "shell/DBObjectWindow.h"
+#include "editor/BaseEditFrame.h"
+#include "sqlwindows/CompileF.h"
 #include "explorer/ExplorerNode.h"
 
 #include <QAction>
@@ -208,6 +211,108 @@ TEST_F(ExplorerDropTest, RenameAndDropKeysActWithTheFocusInTheTree) {
   });
   press("k4", QKeyCombination(Qt::CTRL, Qt::Key_Delete));
   EXPECT_FALSE(Tables(Schema->Main.Name()).contains("k4"));
+}
+
+// F2 asks for the name (or opens the in-place editor), the compile window
+// shows the RENAME: while it is up the tree and the server (another
+// connection) keep the old name; the tree shows the new one once the server
+// has it, and keeps the old one when the user declines the text or the
+// server refuses it.
+TEST_F(ExplorerDropTest, TheTreeShowsTheNewNameOnlyOnceTheServerHasIt) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE r1 (id INT); CREATE TABLE taken (id INT)").isEmpty());
+  Settings().Confirmations()->SetShowCompileWindow(true);
+  InstallDDLCommitHook();
+  InstallCompileWindow();
+  auto restore = qScopeGuard([] {
+    RemoveCompileWindow();
+    RemoveDDLCommitHook();
+  });
+  ShowAndConnect(Shop());
+  struct TCase {
+    const char *From;
+    const char *NewName;
+    bool Execute;
+    bool InPlace;
+    const char *Kept; // the name the server and the tree have afterwards
+  };
+  const TCase cases[] = {{"r1", "r2", false, false, "r1"},
+                         {"r1", "taken", true, false, "r1"},
+                         {"r1", "r2", true, false, "r2"},
+                         {"r2", "r3", false, true, "r2"},
+                         {"r2", "r3", true, true, "r3"}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.NewName) + (c.Execute ? " executed" : " declined") +
+                 (c.InPlace ? " in place" : ""));
+    Options()->SetRenameInPlace(c.InPlace);
+    TTreeListNode *node = Object(Shop(), 1, QLatin1String(c.From));
+    ASSERT_NE(node, nullptr);
+    QString shownSql, captionMeanwhile, serverError;
+    QStringList serverMeanwhile;
+    bool editorMeanwhile = false;
+    SetDialogRunHook([&](QDialog *dialog) {
+      if (auto *input = qobject_cast<TInputQueryForm *>(dialog)) {
+        qobject_cast<QLineEdit *>(input->Edit())->setText(QLatin1String(c.NewName));
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+        return;
+      }
+      auto *compile = qobject_cast<TfmCompile *>(dialog);
+      ASSERT_NE(compile, nullptr) << dialog->windowTitle().toStdString();
+      shownSql = compile->frmSql()->GetText();
+      captionMeanwhile = node->Text();
+      serverMeanwhile = Tables(Schema->Main.Name());
+      for (QLineEdit *edit : Tree()->findChildren<QLineEdit *>())
+        editorMeanwhile = editorMeanwhile || edit->isVisible();
+      QMetaObject::invokeMethod(
+          compile,
+          [compile, &c, &serverError] {
+            if (c.Execute)
+              compile->buRepeat()->click();
+            // A refused text keeps the window open with the server's message.
+            if (compile->isVisible()) {
+              serverError = compile->ErrMsg();
+              compile->buRollback()->click();
+            }
+          },
+          Qt::QueuedConnection);
+    });
+    QApplication::setActiveWindow(Explorer());
+    Tree()->setFocus();
+    Tree()->SetFocusedNode(node);
+    Explorer()->UpdateActions();
+    Process();
+    QTest::keyClick(Tree(), Qt::Key_F2);
+    Process();
+    if (c.InPlace) {
+      QLineEdit *edit = nullptr;
+      for (QLineEdit *e : Tree()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+          edit = e;
+      ASSERT_NE(edit, nullptr) << "no in-place editor";
+      edit->setText(QLatin1String(c.NewName));
+      QTest::keyClick(edit, Qt::Key_Return);
+      // The editor commits, closes, and then the rename asks.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !shownSql.isEmpty(); }, 5000));
+      Process();
+    }
+    EXPECT_TRUE(shownSql.contains(QStringLiteral("RENAME TABLE"))) << shownSql.toStdString();
+    EXPECT_EQ(captionMeanwhile, QLatin1String(c.From));
+    EXPECT_FALSE(editorMeanwhile);
+    EXPECT_TRUE(serverMeanwhile.contains(QLatin1String(c.From))) << c.From;
+    EXPECT_NE(serverMeanwhile.contains(QLatin1String(c.NewName)),
+              QLatin1String(c.NewName) != QLatin1String("taken"))
+        << serverMeanwhile.join(',').toStdString();
+    EXPECT_EQ(serverError.isEmpty(), QLatin1String(c.NewName) != QLatin1String("taken"))
+        << serverError.toStdString();
+    const QStringList tables = Tables(Schema->Main.Name());
+    EXPECT_TRUE(tables.contains(QLatin1String(c.Kept))) << tables.join(',').toStdString();
+    EXPECT_NE(Object(Shop(), 1, QLatin1String(c.Kept)), nullptr);
+    if (QLatin1String(c.NewName) == QLatin1String("taken"))
+      continue;
+    const char *gone = QLatin1String(c.Kept) == QLatin1String(c.From) ? c.NewName : c.From;
+    EXPECT_FALSE(tables.contains(QLatin1String(gone)));
+    EXPECT_EQ(Object(Shop(), 1, QLatin1String(gone)), nullptr);
+  }
 }
 
 TEST_F(ExplorerDropTest, DroppingATableTakesItsTriggersOutOfTheTriggerFolder) {

@@ -56,6 +56,44 @@ const FormatCase kFormatCases[] = {
        e.SetCSVComma(u';');
        e.SetCSVQuoteStrings(false);
      }},
+    {"exact numbers, a comma for the point",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetExactFloats(true);
+       e.Formats()->SetExactIntegers(true);
+       e.Formats()->SetDecimalSeparator(u',');
+       e.SetCSVComma(u';');
+     }},
+    {"exact numbers, a point beyond ASCII",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetExactFloats(true);
+       e.Formats()->SetDecimalSeparator(QChar(0x066B));
+     }},
+    {"masks of placeholders: padded, fixed decimals, no group separator",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetIntegerFormat(QStringLiteral("#,000000.0#"));
+       e.Formats()->SetFloatFormat(QStringLiteral("000,000.00##;"));
+       e.Formats()->SetThousandSeparator(QChar());
+     }},
+    {"masks of placeholders: no integer places, an empty zero",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetIntegerFormat(QStringLiteral("#"));
+       e.Formats()->SetFloatFormat(QStringLiteral(".00"));
+       e.SetCSVQuote(u'|');
+     }},
+    {"masks of placeholders, separators beyond ASCII",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetIntegerFormat(QStringLiteral("#,##0.0"));
+       e.Formats()->SetFloatFormat(QStringLiteral("#,##0.000"));
+       e.Formats()->SetThousandSeparator(QChar(0xA0));
+       e.Formats()->SetDecimalSeparator(QChar(0x066B));
+     }},
+    {"exact numbers, no group separator",
+     [](TOutfeed4ASCII &e) {
+       e.Formats()->SetExactFloats(true);
+       e.Formats()->SetExactIntegers(true);
+       e.Formats()->SetThousandSeparator(QChar());
+       e.SetCSVQuoteStrings(false);
+     }},
     {"original format", [](TOutfeed4ASCII &e) { e.Formats()->SetKeepOriginalFormat(true); }},
     {"single quotes, tab separator",
      [](TOutfeed4ASCII &e) {
@@ -93,6 +131,19 @@ QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, bool genera
   if (utf8Rows)
     *utf8Rows = exporter.WroteUtf8Rows();
   return stream.Bytes();
+}
+
+// In every format, the typed way writes the texts the general way writes.
+void ExpectTypedWayAsGeneralWay(MemoryDataSet &source) {
+  for (const FormatCase &format : kFormatCases) {
+    SCOPED_TRACE(format.name);
+    bool typed = false, general = true;
+    const QByteArray fast = Export(&source, format, false, typed);
+    const QByteArray slow = Export(&source, format, true, general);
+    EXPECT_TRUE(typed);
+    EXPECT_FALSE(general);
+    EXPECT_EQ(fast.toStdString(), slow.toStdString());
+  }
 }
 
 void Connect(TZMySqlDatabase &database, TZMySqlTransact &transact,
@@ -247,19 +298,36 @@ TEST(ExportColumnText, DaysMetAgainGiveTheirOwnTexts) {
   source.AppendRow({QDate(10000, 1, 1), QDate(-1, 12, 31)});
   source.AppendRow({QDate(-1, 12, 31), QDate(10000, 1, 1)});
   source.AppendRow({base, base});
-  for (const FormatCase &format : kFormatCases) {
-    SCOPED_TRACE(format.name);
-    bool typed = false, general = true;
-    const QByteArray fast = Export(&source, format, false, typed);
-    const QByteArray slow = Export(&source, format, true, general);
-    EXPECT_TRUE(typed);
-    EXPECT_FALSE(general);
-    EXPECT_EQ(fast.toStdString(), slow.toStdString());
-  }
+  ExpectTypedWayAsGeneralWay(source);
 }
 
 // Events that read or change the values keep the general way, and see the
 // values they always saw.
+// A date-time's date part is made once per day: days met again, days 4096
+// apart, the day the date-time numbers count from and the one before it,
+// whole seconds and fractions, each with its own text.
+TEST(ExportColumnText, DateTimesOfDaysMetAgainGiveTheirOwnTexts) {
+  MemoryDataSet source;
+  source.AddField(QStringLiteral("dt"), ftDateTime);
+  source.AddField(QStringLiteral("ts"), ftTimeStamp);
+  const QDate base(2001, 2, 3);
+  const int steps[] = {0, 1, 4096, 0, -4096, 8192, 1, 2, 4095, 0, 4096, 3, -1, 0};
+  int second = 0;
+  for (int round = 0; round < 3; ++round)
+    for (const int step : steps) {
+      const QTime time = QTime(0, 0).addSecs(second += 3671);
+      source.AppendRow({QDateTime(base.addDays(step), time),
+                        QDateTime(base.addDays(step + round), time.addMSecs(round * 250))});
+    }
+  const QDate dayZero(1899, 12, 30);
+  for (const QDate &d : {dayZero, dayZero.addDays(-1), dayZero.addDays(1), dayZero.addDays(-1),
+                         dayZero, QDate(1, 1, 1), QDate(9999, 12, 31)})
+    source.AppendRow({QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(23, 59, 59))});
+  source.AppendRow({QDateTime(QDate(), QTime(1, 2, 3)), QDateTime(base, QTime())});
+  source.AppendRow({QDateTime(QDate(10000, 1, 1), QTime(1, 2)), QDateTime(base, QTime(12, 0))});
+  ExpectTypedWayAsGeneralWay(source);
+}
+
 TEST(ExportColumnText, EventsOnTheRowsKeepTheExportRow) {
   MemoryDataSet source;
   source.AddField(QStringLiteral("n"), ftInteger);

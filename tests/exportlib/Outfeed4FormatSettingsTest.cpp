@@ -344,3 +344,138 @@ TEST(OutfeedAppendUtf8, GivesTheBytesOfTheRowEncodedAtOnce) {
         << a.toHex().toStdString();
   }
 }
+
+namespace {
+// Leaves digits in the stack below the caller, where the next call's own
+// buffers are.
+[[gnu::noinline]] void LeaveDigitsOnTheStack() {
+  volatile char digits[512];
+  for (size_t i = 0; i < sizeof digits; ++i)
+    digits[i] = char('0' + i % 10);
+}
+
+[[gnu::noinline]] QString ExactTextAfterDigits(double value, const TOutfeedFormatSettings &fs) {
+  LeaveDigitsOnTheStack();
+  return OutfeedExactFloatText(value, fs);
+}
+} // namespace
+
+// A double's exact text ends with its exponent, whatever memory follows the
+// digits the conversion wrote.
+TEST(OutfeedExactFloatText, TheExponentIsOnlyTheConvertedDigits) {
+  TOutfeedFormatSettings fs;
+  fs.DecimalSeparator = u'.';
+  const std::pair<double, const char *> cases[] = {{1e300, "1E+300"},
+                                                   {-0.000123, "-0.000123"},
+                                                   {1.5e-7, "1.5E-07"},
+                                                   {2.5e21, "2.5E+21"},
+                                                   {-1e-300, "-1E-300"},
+                                                   {123.25, "123.25"}};
+  for (const auto &[value, text] : cases)
+    EXPECT_EQ(ExactTextAfterDigits(value, fs).toStdString(), text);
+}
+
+namespace {
+
+// Doubles of every magnitude and kind: round values, the edges of the
+// fixed form, amounts, thirds, random bit patterns, subnormals, extremes.
+std::vector<double> AwkwardDoubles() {
+  std::vector<double> values = {
+      0.0,  -0.0,    1.0,     -1.0,      0.5,    0.1,   1e-7,    1e-6,      9.99e-7, 1e20,
+      1e21, 9.99e20, 123.25,  -0.000123, 1234.5, 0.005, -0.005,  0.0049999, 999.995, 1e15,
+      1e16, 1e18,    9.99e17, 1e19,      2.5e21, 1e300, -1e-300, 5e-324,    1.0 / 3, -2.0 / 3};
+  values.push_back(std::numeric_limits<double>::max());
+  values.push_back(std::numeric_limits<double>::min());
+  for (int e = -12; e <= 22; ++e)
+    for (double m : {1.0, 1.25, 9.5, 9.999999999999999})
+      values.push_back(m * std::pow(10.0, e));
+  QRandomGenerator random(20261231);
+  for (int i = 0; i < 3000; ++i) {
+    quint64 bits = random.generate64();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isfinite(value))
+      values.push_back(value);
+    values.push_back(double(qint64(random.generate64()) >> (i % 60)) / 100);
+  }
+  return values;
+}
+
+} // namespace
+
+// The UTF-8 writers of a number give the bytes of its text, for every kind
+// of mask, separators in and beyond ASCII, and the null group separator.
+TEST(OutfeedNumberFormat, TheBytesInUtf8AreThoseOfTheText) {
+  const char *masks[] = {"0",
+                         "#,###,##0",
+                         "#,###,##0.00",
+                         "#,000000.0#",
+                         "#",
+                         ".00",
+                         "000,000.00##;",
+                         "0.00;",
+                         "0;(0);zero",
+                         "0.000E+00",
+                         "\"$\"#,##0.0",
+                         "#,##0.###",
+                         "00.0000000000"};
+  const std::pair<QChar, QChar> separators[] = {{u'.', u','},
+                                                {u',', u'.'},
+                                                {u'.', QChar()},
+                                                {QChar(0x066B), QChar(0xA0)},
+                                                {u'.', QChar(0xA0)}};
+  const std::vector<double> doubles = AwkwardDoubles();
+  std::vector<qint64> integers = {0,
+                                  1,
+                                  -1,
+                                  7,
+                                  999,
+                                  1000,
+                                  -1000,
+                                  123456789,
+                                  std::numeric_limits<qint64>::max(),
+                                  std::numeric_limits<qint64>::min()};
+  for (double d : doubles)
+    if (std::fabs(d) < 9e18)
+      integers.push_back(qint64(d));
+  for (const char *mask : masks)
+    for (const auto &[decimal, thousand] : separators) {
+      SCOPED_TRACE(testing::Message()
+                   << mask << ' ' << int(decimal.unicode()) << ' ' << int(thousand.unicode()));
+      const TOutfeedFormatSettings fs = Settings(decimal, thousand);
+      const TOutfeedNumberFormat format(QString::fromLatin1(mask));
+      for (double value : doubles) {
+        QString text;
+        format.AppendFloat(text, value, fs);
+        QByteArray bytes("x");
+        format.AppendFloat(bytes, value, fs);
+        ASSERT_EQ(bytes.toHex().toStdString(), ("x" + text.toUtf8()).toHex().toStdString())
+            << std::setprecision(17) << value;
+      }
+      for (qint64 value : integers) {
+        QString text;
+        format.AppendInteger(text, value, fs);
+        QByteArray bytes("x");
+        format.AppendInteger(bytes, value, fs);
+        ASSERT_EQ(bytes.toHex().toStdString(), ("x" + text.toUtf8()).toHex().toStdString())
+            << value;
+      }
+    }
+}
+
+TEST(OutfeedExactFloatText, TheBytesInUtf8AreThoseOfTheText) {
+  std::vector<double> values = AwkwardDoubles();
+  values.push_back(qInf());
+  values.push_back(-qInf());
+  values.push_back(qQNaN());
+  for (const QChar decimal : {QChar(u'.'), QChar(u','), QChar(0x066B)}) {
+    const TOutfeedFormatSettings fs = Settings(decimal);
+    for (double value : values) {
+      QByteArray bytes("x");
+      OutfeedAppendExactFloat(bytes, value, fs);
+      ASSERT_EQ(bytes.toStdString(),
+                ("x" + OutfeedExactFloatText(value, fs).toUtf8()).toStdString())
+          << std::setprecision(17) << value;
+    }
+  }
+}

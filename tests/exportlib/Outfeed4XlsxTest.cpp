@@ -64,6 +64,7 @@ TEST_F(Xlsx, PackageHoldsItsPartsAndTheSheetLayout) {
       "\r\n</sheetView>\r\n</sheetViews>\r\n<sheetFormatPr "
       "defaultRowHeight=\"15\"/>\r\n<sheetData>")));
   // two header rows, the caption row 3, the data row 4, the footer row 5
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<dimension ref=\"A1:A5\"/>")));
   EXPECT_EQ(SharedOf(QStringLiteral("A1")), QStringLiteral("h1"));
   EXPECT_EQ(SharedOf(QStringLiteral("A2")), QStringLiteral("h2"));
   EXPECT_EQ(SharedOf(QStringLiteral("A3")), QStringLiteral("N"));
@@ -113,6 +114,8 @@ TEST_F(Xlsx, BooleansDatesAndTextsAsTheirKindAsks) {
   // beyond 2^53 a reader's double would round: the digits go as text
   EXPECT_EQ(SharedOf(QStringLiteral("D1")), QStringLiteral("9007199254740993"));
   EXPECT_TRUE(Cell(QStringLiteral("D2")).contains(QStringLiteral("<v>-5</v>")));
+  // the range the cells take
+  EXPECT_TRUE(Part(kSheet).contains(QStringLiteral("<dimension ref=\"A1:D2\"/>")));
 }
 
 TEST_F(Xlsx, AValueThatIsNoNumberGoesAsText) {
@@ -228,6 +231,7 @@ TEST_F(Xlsx, NoRowsWithAFixedWidthStillGivesAWellFormedSheet) {
       "<sheetFormatPr defaultRowHeight=\"15\"/>\r\n<cols><col min=\"1\" max=\"1\" width=\"17\"/>"
       "\r\n</cols>\r\n<sheetData/>\r\n")))
       << Part(kSheet).toStdString();
+  EXPECT_TRUE(Part(kSheet).contains(QStringLiteral("<dimension ref=\"A1\"/>")));
 }
 
 TEST_F(Xlsx, AttributeTextsAreEscaped) {

@@ -14,12 +14,16 @@
 #include "metadata/ServObjMeta.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
+#include "shell/WizardWithTemplateF.h"
 
 #include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TemplateFiles.h"
 #include "tests/support/TestServer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 
@@ -153,6 +157,22 @@ protected:
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Loads a template as the user does: Load Template of the Templates menu,
+  // the file chosen in its dialog. The messages shown meanwhile.
+  QStringList LoadTemplateAsUser(TfmWizardWithTemplate *w, const QString &file) {
+    Dialogs.Shown.clear();
+    Dialogs.Special = [file](QDialog *dialog) {
+      return tessaly::test::ChooseFileIn(dialog, file);
+    };
+    Dialogs.Install();
+    EXPECT_TRUE(w->pmTemplates()->actions().contains(w->aLoadTemplate()));
+    EXPECT_TRUE(w->aLoadTemplate()->isEnabled());
+    w->aLoadTemplate()->trigger();
+    Process();
+    Dialogs.Special = {};
+    return Dialogs.Shown;
   }
 
   tessaly::test::MySqlServer Sandbox;

@@ -292,6 +292,57 @@ TEST_F(EditFrame, FormatSqlFormatsTheTextOrTheSelectionWithTheOptions) {
   EXPECT_EQ(Frame->GetText(), first + formatted(second));
 }
 
+// Format SQL wraps the lists it keeps on one line at the editor's right
+// margin, tabs of the text counted as wide as the editor's tab stops say.
+TEST_F(EditFrame, FormatSqlWrapsAtTheRightMarginWithTheEditorsTabWidth) {
+  Settings->Formatter()->SetOptionInLine(TInLineOptions(ilSelect) | ilWhere);
+  // As the editor options give it to the editor.
+  Frame->smmEdit()->SetRightEdge(30);
+  const auto formatSql = [this](const QString &text) {
+    Frame->SetText(text);
+    Frame->smmEdit()->setFocus();
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    return Frame->GetText();
+  };
+  const QString out = formatSql(QStringLiteral(
+      "select customer_id, first_name, last_name, email, address_id, active from customer"));
+  EXPECT_EQ(out.toStdString(), "select customer_id,\n"
+                               "  first_name, last_name,\n"
+                               "  email, address_id, active\n"
+                               "from customer");
+  const struct {
+    const char *TabStops;
+    bool Wrapped;
+  } cases[] = {{"8", true}, {"2", false}, {"x", false}}; // not a number: 4
+  Frame->smmEdit()->SetRightEdge(19);
+  for (const auto &c : cases) {
+    Settings->Editor2()->General()->SetTabStops(QLatin1String(c.TabStops));
+    EXPECT_EQ(formatSql(QStringLiteral("select /*\t*/ a, b from t")),
+              c.Wrapped ? QStringLiteral("select /*\t*/ a,\n  b\nfrom t")
+                        : QStringLiteral("select /*\t*/ a, b\nfrom t"))
+        << c.TabStops;
+  }
+  // A selection after a tab: the lines after its first stand under it on
+  // screen, in tabs when the editor writes tabs.
+  Settings->Editor2()->General()->SetTabStops(QStringLiteral("4"));
+  Frame->smmEdit()->SetRightEdge(80);
+  const struct {
+    TTabMode Mode;
+    const char *Expected;
+  } modes[] = {{tmSpaces, "\tx = select a, b\n        from t"},
+               {tmTabChar, "\tx = select a, b\n\t\tfrom t"},
+               {tmSmartTab, "\tx = select a, b\n        from t"}};
+  for (const auto &m : modes) {
+    Settings->Editor2()->General()->SetTabMode(m.Mode);
+    const QString head = QStringLiteral("\tx = ");
+    Frame->SetText(head + QStringLiteral("select a, b from t"));
+    Frame->smmEdit()->SetSel(int(head.size()), int(Frame->GetText().size()));
+    Frame->smmEdit()->setFocus();
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Frame->GetText().toStdString(), m.Expected) << int(m.Mode);
+  }
+}
+
 TEST_F(EditFrame, AcceptingFunctionsAndQuotedNames) {
   TypeAndComplete(QStringLiteral("SELECT "), QStringLiteral("f_o"));
   ASSERT_TRUE(Frame->CompletionActive());

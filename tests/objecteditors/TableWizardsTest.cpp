@@ -14,12 +14,14 @@
 #include "shell/WindowMessages.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/TemplateFiles.h"
 #include "tests/support/WindowShots.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -78,7 +80,7 @@ TEST(TableWizardRules, TemplatesKeepTheirKeys) {
   const QString file = dir.filePath("engines.ini");
   {
     TMemIniFile ini(file);
-    SaveEngineTemplate(ini, {"db1:3306", "shop", {"t1", "t2"}, 9});
+    SaveEngineTemplate(ini, {"db1:3306", "shop", {"t1", "t2"}, 9, {}});
     ini.UpdateFile();
   }
   TMemIniFile ini(file);
@@ -235,4 +237,51 @@ TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
   EXPECT_EQ(engine("m1"), "InnoDB") << second->mmLog()->toPlainText().toStdString();
   EXPECT_EQ(engine("m2"), "InnoDB");
   Shoot(second.get(), "change-table-engine");
+}
+
+// A change-engine template whose table count disagrees with the tables
+// there, opened with the tables page's Load Template button: the tables
+// there are chosen and the Tables section is named once; the template the
+// wizard saved opens without a word.
+TEST_F(TableWizardsTest, ADamagedEngineTemplateCountIsToldAndTheTablesThereAreChosen) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE a (x INT) ENGINE=MyISAM;"
+                          "CREATE TABLE b (x INT) ENGINE=MyISAM;"
+                          "CREATE TABLE c (x INT) ENGINE=MyISAM"),
+            "");
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("engine.ini");
+  {
+    std::unique_ptr<TfmSetTableEngine> w(CreateForm<TfmSetTableEngine>());
+    w->SetDatabase(Db);
+    w->NextPage();
+    w->NextPage();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
+    w->SelectFrame()->SelectTables({"a", "c"});
+    w->SaveTemplate(saved);
+  }
+  const QStringList both{"a", "c"};
+  for (const tessaly::test::TCountCase &c : tessaly::test::TwoItemCountCases()) {
+    SCOPED_TRACE(c.Count);
+    const QString file = tessaly::test::CopyWithCount(saved, "General", "Count", c.Count);
+    ASSERT_FALSE(file.isEmpty());
+    std::unique_ptr<TfmSetTableEngine> w(CreateForm<TfmSetTableEngine>());
+    w->SetDatabase(Db);
+    w->NextPage();
+    w->NextPage();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
+    auto *load = w->findChild<QPushButton *>("buLoadTemplate");
+    ASSERT_NE(load, nullptr);
+    Dialogs.Shown.clear();
+    Dialogs.Special = [file](QDialog *dialog) { return tessaly::test::ChooseFileIn(dialog, file); };
+    load->click();
+    Process();
+    Dialogs.Special = {};
+    EXPECT_EQ(Dialogs.Shown, tessaly::test::DamagedTemplateMessages(file, c.Damaged, {"Tables"}));
+    // The template's tables are chosen when the tables page is next shown.
+    w->aBack()->trigger();
+    Process();
+    w->NextPage();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
+    EXPECT_EQ(w->SelectFrame()->SelectedTables(), both.mid(0, c.Loaded));
+  }
 }

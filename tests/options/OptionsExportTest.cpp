@@ -557,3 +557,32 @@ TEST_F(OptionsExportTest, ATemplateRestoresTheChoicesAndNamesItselfInTheCaption)
                                 FormatDatabaseAliasAndName(Dbs[1])}));
   EXPECT_EQ(Wizard->ExportStepsCount(), 8);
 }
+
+// A template whose database count disagrees with the entries there, opened
+// with Load Template: the entries there are chosen and the Databases
+// section is named once; a template the wizard saved opens without a word.
+TEST_F(OptionsExportTest, ADamagedDatabaseCountIsToldAndTheDatabasesThereAreChosen) {
+  Open();
+  Select({4, 1});
+  const QString saved = Dir.filePath(QStringLiteral("saved.omt"));
+  Wizard->SaveTemplate(saved);
+  const QStringList both = {FormatDatabaseAliasAndName(Dbs[4]),
+                            FormatDatabaseAliasAndName(Dbs[1])};
+  for (const tessaly::test::TCountCase &c : tessaly::test::TwoItemCountCases()) {
+    SCOPED_TRACE(c.Count);
+    const QString file = tessaly::test::CopyWithCount(saved, QStringLiteral("Databases"),
+                                                      QStringLiteral("Count"), c.Count);
+    ASSERT_FALSE(file.isEmpty());
+    Messages.clear();
+    Files = {file};
+    ASSERT_TRUE(Wizard->aLoadTemplate()->isEnabled());
+    Wizard->aLoadTemplate()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Files.isEmpty());
+    QStringList chosen;
+    Wizard->dlDatabases()->FillRightList(chosen);
+    EXPECT_EQ(chosen, both.mid(0, c.Loaded));
+    EXPECT_EQ(Messages, tessaly::test::DamagedTemplateMessages(file, c.Damaged,
+                                                               {QStringLiteral("Databases")}));
+  }
+}

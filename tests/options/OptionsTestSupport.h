@@ -12,6 +12,7 @@
 #include "shell/ShellHooks.h"
 
 #include "tests/support/SettingsTestSupport.h"
+#include "tests/support/TemplateFiles.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -76,6 +77,11 @@ protected:
         QTimer::singleShot(0, box, [box] { box->done(QDialog::Accepted); });
         return;
       }
+      // A file dialog chooses the next of the files.
+      if (!Files.isEmpty() && tessaly::test::ChooseFileIn(box, Files.first())) {
+        Files.removeFirst();
+        return;
+      }
       // Input boxes take the next of the inputs.
       if (auto *input = qobject_cast<TInputQueryForm *>(box)) {
         if (auto *edit = qobject_cast<QLineEdit *>(input->Edit()))
@@ -130,5 +136,6 @@ protected:
   QStringList Messages;
   std::deque<int> Answers;
   QStringList Inputs;
+  QStringList Files;
   QColor NextColor;
 };

@@ -140,3 +140,47 @@ TEST(CompiledDateFormat, LongNamesLeaveTheTextToTheInterpreter) {
             FormatDateTimeFields(format, sample.Fields, settings, ServerTexts()));
   EXPECT_EQ(compiled.Text(sample.Fields, nullptr).size(), 3 * 70 + 10);
 }
+
+// A value's text is the text of the steps that read the date alone followed
+// by that of the others; those first steps give the same text for any time
+// of the day.
+TEST(CompiledDateFormat, TheDateStepsAndTheOthersMakeTheWholeText) {
+  int split = 0;
+  for (const TDateTimeFormatOptions &kind : {ServerTexts(), DateTimeTexts()}) {
+    const TFormatSettings settings = Settings(QChar(u'/'), QChar(u':'));
+    for (const char *f : kFormats) {
+      const TCompiledDateFormat compiled(QString::fromUtf8(f), settings, kind);
+      if (!compiled.Compiled())
+        continue;
+      const int dateSteps = compiled.DateStepCount();
+      ASSERT_GE(dateSteps, 0);
+      ASSERT_LE(dateSteps, compiled.StepCount());
+      for (const TSample &sample : kSamples) {
+        SCOPED_TRACE(testing::Message() << f << " " << sample.Fields.Year << " "
+                                        << sample.Fields.Hour << ":" << sample.Fields.Minute);
+        const auto dayOfWeek = [&sample] { return sample.DayOfWeek; };
+        QString whole, parts;
+        const bool written = compiled.Append(sample.Fields, dayOfWeek, whole);
+        EXPECT_EQ(compiled.AppendSteps(sample.Fields, dayOfWeek, parts, 0, dateSteps) &&
+                      compiled.AppendSteps(sample.Fields, dayOfWeek, parts, dateSteps,
+                                           compiled.StepCount()),
+                  written);
+        if (!written)
+          continue;
+        EXPECT_EQ(parts.toStdString(), whole.toStdString());
+        TDateTimeFormatFields otherTime = sample.Fields;
+        otherTime.Hour = (otherTime.Hour + 13) % 24;
+        otherTime.Minute = 41;
+        otherTime.Second = 17;
+        otherTime.Fractions = 250000000;
+        QString first, firstOther;
+        ASSERT_TRUE(compiled.AppendSteps(sample.Fields, dayOfWeek, first, 0, dateSteps));
+        ASSERT_TRUE(compiled.AppendSteps(otherTime, dayOfWeek, firstOther, 0, dateSteps));
+        EXPECT_EQ(first.toStdString(), firstOther.toStdString());
+        split += dateSteps > 0 && dateSteps < compiled.StepCount();
+      }
+    }
+  }
+  // The date-time formats among them have both parts.
+  EXPECT_GT(split, 50);
+}

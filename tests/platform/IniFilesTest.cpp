@@ -140,3 +140,49 @@ TEST(IniFile, NumberedIdentsAreTheItemsBelowTheCountThatExist) {
   EXPECT_TRUE(NumberedIdents(ini, QStringLiteral("Missing"), QStringLiteral("Item_"), QString(), 10)
                   .isEmpty());
 }
+
+// A count and the items below it: damaged when the count is no number, below
+// zero or counts more items than are there; a missing count is no damage.
+TEST(IniFile, CountedIdentsTellADamagedCount) {
+  QTemporaryDir dir;
+  TMemIniFile ini(WriteFile(dir, "c.ini",
+                            "[Whole]\r\nCount=2\r\nItem_0=a\r\nItem_1=b\r\n"
+                            "[Short]\r\nCount=2000000000\r\nItem_0=a\r\nItem_5=f\r\n"
+                            "[Word]\r\nCount=two\r\nItem_0=a\r\n"
+                            "[Fewer]\r\nCount=1\r\nItem_0=a\r\nItem_1=b\r\n"
+                            "[Below]\r\nCount=-1\r\nItem_0=a\r\n"
+                            "[NoCount]\r\nItem_0=a\r\n"
+                            "[General]\r\nCount=3\r\n[Tables]\r\nItem_0=a\r\nItem_2=c\r\n"));
+  const struct {
+    const char *Section;
+    QStringList Idents;
+    bool Damaged;
+  } cases[] = {
+      {"Whole", {"Item_0", "Item_1"}, false},
+      {"Short", {"Item_0", "Item_5"}, true},
+      {"Word", {}, true},
+      {"Fewer", {"Item_0"}, false},
+      {"Below", {}, true},
+      {"NoCount", {}, false},
+      {"Missing", {}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Section);
+    const TCountedIdents counted =
+        CountedIdents(ini, QString::fromLatin1(c.Section), QStringLiteral("Count"),
+                      QStringLiteral("Item_"), QString());
+    EXPECT_EQ(counted.Idents, c.Idents);
+    EXPECT_EQ(counted.Damaged, c.Damaged);
+  }
+  // A count of the items of another section.
+  const TCountedIdents tables = CountedIdents(ini, QStringLiteral("General"), QStringLiteral("Count"),
+                                              QStringLiteral("Tables"), QStringLiteral("Item_"),
+                                              QString());
+  EXPECT_EQ(tables.Idents, QStringList({"Item_0", "Item_2"}));
+  EXPECT_TRUE(tables.Damaged);
+  const TCountedIdents none = CountedIdents(ini, QStringLiteral("General"), QStringLiteral("Size"),
+                                            QStringLiteral("Tables"), QStringLiteral("Item_"),
+                                            QString());
+  EXPECT_TRUE(none.Idents.isEmpty());
+  EXPECT_FALSE(none.Damaged);
+}

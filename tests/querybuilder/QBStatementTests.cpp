@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using qbtest::TParsed;
 
 TEST(QBStatements, InsertUpdateDeleteShapes) {
@@ -539,5 +542,170 @@ TEST(QBStatements, AnAliasIsWrittenAsOneName) {
     TParsed<TQBMySelectParser> again(written);
     EXPECT_TRUE(again.Errors.isEmpty()) << written.toStdString();
     EXPECT_EQ(again.Pages.SQL(), written);
+  }
+}
+
+// Statements the strict round trip of the fuzz program found: each is
+// written with its meaning (and written the same again) or refused, in the
+// generic dialect, the MySQL one or both.
+namespace {
+
+struct TRoundTripCase {
+  const char *sql;
+  const char *dialects;              // "g" generic, "m" MySQL
+  std::vector<const char *> written; // parts of the written text; none: refused
+  const char *absent = nullptr;      // not in the written text
+};
+
+template <class TParser> void ExpectWrittenOrRefused(const TRoundTripCase &c) {
+  TParsed<TParser> q(QString::fromLatin1(c.sql));
+  const QString written = q.Pages.SQL();
+  if (c.written.empty()) {
+    EXPECT_FALSE(q.Pages.Success()) << written.toStdString();
+    EXPECT_EQ(q.Errors.size(), 1) << written.toStdString();
+    return;
+  }
+  ASSERT_TRUE(q.Errors.isEmpty()) << q.Errors.value(0).Message.toStdString();
+  for (const char *part : c.written)
+    EXPECT_TRUE(written.contains(QLatin1String(part))) << written.toStdString();
+  if (c.absent) {
+    EXPECT_FALSE(written.contains(QLatin1String(c.absent))) << written.toStdString();
+  }
+  TParsed<TParser> again(written);
+  EXPECT_TRUE(again.Errors.isEmpty()) << written.toStdString();
+  EXPECT_EQ(again.Pages.SQL(), written);
+}
+
+} // namespace
+
+TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
+  const TRoundTripCase cases[] = {
+      // a quote closes a text only where its doubled quotes leave it one
+      {"SELECT ''''''' FROM t", "gm", {}},
+      {"SELECT E'''", "gm", {}},
+      {"SELECT 'it''s', '''' FROM t", "gm", {"'it''s' AS", "'''' AS"}},
+      // an INSERT's column list ends at its bracket
+      {"INSERT INTO t(", "gm", {}},
+      {"INSERT INTO t(a", "gm", {}},
+      // no number runs into a dot
+      {"SELECT 1.5.x", "gm", {}},
+      {"SELECT -~.5.x", "gm", {}},
+      {"SELECT 1.5 x, .5, 1e5 FROM t", "gm", {"1.5 AS", ".5 AS", "1e5 AS"}},
+      // a dot after a sign or a number
+      {"SELECT v*. 1", "gm", {}},
+      {"SELECT -*.\n2", "gm", {}},
+      {"SELECT -~.5 x", "gm", {"- ~ .5 AS"}},
+      // a dot before or after an item, a quoted "." or "*" is a name
+      {"SELECT 1,. .5", "gm", {}},
+      {"SELECT t. , a FROM t", "m", {}},
+      {"SELECT`5`.5.", "m", {}},
+      {"SELECT*FROM R JOIN c ON*f.=1", "m", {}},
+      {"SELECT '.' FROM t", "gm", {"'.' AS"}},
+      {"SELECT `.`, t.`*` FROM t", "m", {"`.`,", "`t`.`*`"}},
+      {"SELECT*FROM a JOIN=ON*f.y=1", "m", {}},
+      {"SELECT * FROM a JOIN . ON b = a", "m", {}},
+      {"SELECT * f FROM t", "gm", {}},
+      {"SELECT`5`@ .5", "m", {"`5` @ .5 AS"}},
+      {"SELECT * FROM r JOIN b ON r.b = :a", "m", {"= :a)"}},
+      // a derived table stands in brackets
+      {"SELECT a FROM t SELECT 0) t S", "gm", {}},
+      {"SELECT a FROM (SELECT 0 a) t, s", "m", {"(SELECT 0 AS `a`) `t`"}},
+      {"SELECT'' .5", "g", {}},
+      {"SELECT 1 FROM k r (SELECT 1) a", "gm", {}},
+      {"SELECT T.U FROM t U", "g", {"FROM\r\n  t U,\r\n  T"}},
+      {"SELECT-v. .4", "m", {}},
+      {"select 0 FROM UNION SELECT T", "g", {}},
+      {"SELECT b FROM t \"\"\"\"\"\"", "g", {"t \"\"\"\"\"\""}},
+      // one ON for one join
+      {"SELECT*FROM a L JOIN N ON b=O ON b=a.x", "m", {}},
+      {"SELECT * FROM a JOIN b ON a.x = b.x JOIN c ON c.y = b.y", "m", {"INNER JOIN `c` ON"}},
+      // brackets in FROM close only those opened
+      {"SELECT a FROM E)X)X()E", "gm", {}},
+      {"SELECT a FROM(SELECT a)E)E)z", "gm", {}},
+      {"SELECT * FROM (a JOIN b ON a.x = b.x)", "g", {"INNER JOIN b ON (a.x = b.x)"}},
+      // and those opened are closed
+      {"SELECT*FROM a LEFT JOIN(bb R JOIN b ON x=x ON(bb.y=a", "gm", {}},
+      {"SELECT * FROM (a", "gm", {}},
+      // a value in quotes of its own keeps them
+      {"SELECT '''a''' x FROM t WHERE a = '''b'''", "gm", {"'''a''' AS", "= '''b'''"}},
+      {"SELECT ''''''''", "g", {"'''''''' AS"}},
+      // a dot after a string qualifies nothing; a name's quoted part with a
+      // dot or a quote stays quoted
+      {"SELECT \".\".x.x", "g", {}},
+      {"SELECT a FROM '.'", "g", {}},
+      {"SELECT \"\"\"\".x.x", "g", {"FROM\r\n  \"\"\"\".x"}},
+      {"SELECT a FROM \"a.b\".c", "g", {"FROM\r\n  \"a.b\".c"}},
+      {"SELECT a FROM \"x y\".\"a\"\"b\"", "g", {"FROM\r\n  \"x y\".\"a\"\"b\""}},
+      {"SELECT a FROM \"a\"\"b\".\"x y\"", "g", {"FROM\r\n  \"a\"\"b\".\"x y\""}},
+      // a string beside a constant or a name
+      {"SELECT 'a' 'b' FROM t", "gm", {}},
+      {"SELECT ''\r''x", "gm", {}},
+      {"SELECT 1 'b' FROM t", "gm", {}},
+      {"SELECT a 'b' FROM t", "gm", {}},
+      {"SELECT DATE '2020-01-01', _utf8 'x' FROM t", "m", {"DATE '2020-01-01' AS", "_utf8 'x' AS"}},
+      {"SELECT 'a' AS 'b' FROM t", "m", {"'a' AS `b`"}},
+      // "" names nothing where double quotes quote names
+      {"SELECT \"\" FROM t", "g", {}},
+      {"SELECT a FROM t WHERE a = \"\"", "g", {}},
+      {"SELECT \"\" x FROM t", "m", {"\"\" AS `x`"}},
+      // a parameter has a name right after its colon
+      {"SELECT :, a FROM t", "gm", {}},
+      {"SELECT : FROM t", "gm", {}},
+      {"SELECT :a, b FROM t", "gm", {":a AS"}},
+      // a procedure's arguments end at their bracket, each one there
+      {"SELECT a FROM t(,,", "gm", {}},
+      {"SELECT a FROM t(1,)", "gm", {}},
+      {"SELECT a FROM t(1, 'x') x", "gm", {"(1, 'x')"}},
+      // a table's name has no empty part
+      {"SELECT a FROM t.''", "m", {}},
+      {"SELECT a FROM ''", "m", {}},
+      // no GROUP BY where there is no FROM
+      {"select a,count()", "gm", {"count() AS"}, "GROUP"},
+      {"select a,count(*) from t", "g", {"GROUP BY\r\n  t.a"}},
+      // the FROM list keeps its order, also when a column named a table
+      // first or stands before FROM without one
+      {"SELECT 2,o FROM e,c", "gm", {"FROM\r\n  "}},
+      {"SELECT B+y,n.s,t FROM t", "g", {"FROM\r\n  t,\r\n  n"}},
+      // generic aliases are quoted where written bare they would not read
+      {"SELECT s \"a b\" FROM t", "g", {"AS \"a b\""}},
+      {"SELECT s AS \"a\"\"b\" FROM t", "g", {"AS \"a\"\"b\""}},
+      {"SELECT s \"\"\"\"", "g", {"AS \"\"\"\""}},
+      {"SELECT s FROM t \"a b\"", "g", {"\"a b\".s", "t \"a b\""}},
+      {"SELECT s AS x FROM t", "g", {"t.s AS x"}},
+      {"INSERT INTO t SELECT i.on", "g", {"i.\"on\" AS \"on\""}},
+      // comments and prefixed constants
+      {"SELECT 1--1, a-- b", "m", {"1 - -1 AS", "`a`"}},
+      {"SELECT 1--1, a", "g", {"1 AS FIELD_1"}, "  a"},
+      {"SELECT x'41' a, b'01'b, N'it''s'c FROM t", "gm", {"x'41' AS", "b'01' AS", "N'it''s' AS"}},
+      // an operator after an operator is written as it stands
+      {"SELECT a - & b FROM t", "g", {"a - & b AS"}},
+      // AS is followed by a name, and an operator before it by its operand
+      {"SELECT a*as*, count(*) FROM t", "gm", {}},
+      {"SELECT a AS . FROM t", "gm", {}},
+      {"SELECT a AS 1 FROM t", "gm", {}},
+      {"SELECT a AS FROM t", "gm", {}},
+      {"SELECT a* FROM t", "gm", {}},
+      {"SELECT a AS `*`, count(*) FROM t", "m", {"AS `*`", "GROUP BY\r\n  `t`.`a`"}},
+      {"SELECT t.*, b * 2 AS c FROM t", "m", {"`t`.*", "* 2 AS `c`"}},
+      // a FROM item names no table already in the list
+      {"SELECT c FROM t1 R JOIN t2 ON R.a=t2.a JOIN t2 ON t1.b=t2.b", "gm", {}},
+      {"SELECT c FROM t1 JOIN t2 ON t1.a=t2.a JOIN t2 ON t1.b=t2.b", "gm", {}},
+      {"SELECT c FROM t x JOIN t ON x.a=t.a", "gm", {}},
+      {"SELECT c FROM t, t", "gm", {}},
+      {"SELECT x.c FROM t x JOIN t y ON x.a=y.a", "g", {"t x", "JOIN t y ON"}},
+      {"SELECT x.c FROM t x JOIN t y ON x.a=y.a", "m", {"`t` `x`", "JOIN `t` `y` ON"}},
+      {"SELECT t.c FROM t JOIN u ON t.a=u.a", "g", {"JOIN u ON"}},
+      {"SELECT t.c FROM t JOIN u ON t.a=u.a", "m", {"JOIN `u` ON"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    if (std::strchr(c.dialects, 'g')) {
+      SCOPED_TRACE("generic");
+      ExpectWrittenOrRefused<TQBSelectParser>(c);
+    }
+    if (std::strchr(c.dialects, 'm')) {
+      SCOPED_TRACE("MySQL");
+      ExpectWrittenOrRefused<TQBMySelectParser>(c);
+    }
   }
 }

@@ -19,7 +19,10 @@ QString format(const QString &sql, const std::function<void(TSQLFormat &)> &setu
   if (setup)
     setup(formatter);
   formatter.SetText(sql);
-  return formatter.GetFormattedText(column);
+  const QString out = formatter.GetFormattedText(column);
+  // The text given back as it stood would hide a layout that changed it.
+  EXPECT_FALSE(formatter.LayoutRefused()) << sql.toStdString();
+  return out;
 }
 
 const QString kSelect = QStringLiteral(
@@ -61,6 +64,11 @@ QList<std::function<void(TSQLFormat &)>> optionSets() {
         f.SetOption(TOptions(opFormatBeginEnd));
       },
       [](TSQLFormat &f) { f.SetOption(TOptions()); },
+      [](TSQLFormat &f) {
+        f.SetOptionInLine(TInLineOptions(0x3fff));
+        f.SetRightBorder(12);
+        f.SetTabSpaces(2);
+      },
   };
 }
 
@@ -164,6 +172,13 @@ TEST(SQLFormat, ChangesLetterCaseOfWordsOnly) {
             QStringLiteral("select \u03f4ATE, abc\nfrom t"));
   EXPECT_EQ(format(QStringLiteral("select ßa, aBC from t"), identifiers(cwUpperLower)),
             QStringLiteral("select ßa, Abc\nfrom T"));
+  // Nor does a name that its new case would make a number.
+  EXPECT_EQ(format(QStringLiteral("select 0XC, 0B1, 1Ab from t"), identifiers(cwLower)),
+            QStringLiteral("select 0XC, 0B1, 1Ab\nfrom t"));
+  // Nor does a word that its new case would make the terminator of a
+  // DELIMITER command, even inside it.
+  EXPECT_EQ(format(QStringLiteral("DELIMITER R\nselect r, x, ar from t R"), identifiers(cwUpper)),
+            QStringLiteral("DELIMITER R\nselect r, X, ar\nfrom T R"));
 }
 
 TEST(SQLFormat, SpacesAroundBracketsAsChosenButNeverAfterAFunction) {
@@ -243,6 +258,16 @@ TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
       // a word DELIMITER that a blank after it would make a client command
       "select 1;\nDELIMITER-;",
       "select a, delimiter x from t",
+      "DELIMITER\nR",
+      "select 1;\n  delimiter /* c */ ;",
+      "select 1;DELIMITER :",
+      // a terminator that would begin at the statement's last character
+      "DELIMITER $$\nselect $ $$",
+      "DELIMITER E\nselect 3 E",
+      // a line comment between the words of END IF, UNION ALL, BEGIN NOT ATOMIC
+      "DELIMITER /\nCREATE FUNCTION f() BEGIN IF 1 THEN SET @a = 1; END # c\nIF; END/",
+      "select 1 union -- c\n all select 2",
+      "CREATE PROCEDURE p() BEGIN # c\n NOT # d\n ATOMIC SELECT 1; END",
   };
   for (const auto &setup : optionSets())
     for (const char *text : texts) {
@@ -272,6 +297,192 @@ TEST(SQLFormat, LaysOutTheQueryOfAView) {
   // A column list before AS: the view keeps its own layout.
   const QString withColumns = QStringLiteral("CREATE VIEW v (x)  AS SELECT 1");
   EXPECT_EQ(format(withColumns), withColumns);
+}
+
+TEST(SQLFormat, WrapsListsKeptOnOneLineAtTheRightBorder) {
+  const QString sql = QStringLiteral(
+      "select customer_id, first_name, last_name, email, address_id, active, create_date "
+      "from customer where store_id in (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12)");
+  const auto inLine = [](int border, int tab = 4) {
+    return [border, tab](TSQLFormat &f) {
+      f.SetOptionInLine(TInLineOptions(ilSelect) | ilWhere);
+      f.SetRightBorder(border);
+      f.SetTabSpaces(tab);
+    };
+  };
+  // No border: the lists stay on their lines.
+  EXPECT_EQ(format(sql, inLine(0)),
+            QStringLiteral("select customer_id, first_name, last_name, email, address_id, active, "
+                           "create_date\nfrom customer\nwhere store_id in (1, 2, 3, 4, 5, 6, 7, "
+                           "8, 9, 10, 11, 12)"));
+  EXPECT_EQ(format(sql, inLine(40)), QStringLiteral("select customer_id, first_name,\n"
+                                                    "  last_name, email, address_id, active,\n"
+                                                    "  create_date\n"
+                                                    "from customer\n"
+                                                    "where store_id in (1, 2, 3, 4, 5, 6, 7,\n"
+                                                    "    8, 9, 10, 11, 12)"));
+  const QString wrapped = format(sql, inLine(30));
+  for (const QString &line : wrapped.split(QLatin1Char('\n')))
+    EXPECT_LE(line.size(), 30) << wrapped.toStdString();
+  // An element longer than the border starts a line of its own; its own
+  // lists wrap too.
+  EXPECT_EQ(format(QStringLiteral("select a, concat(first_name, last_name) from t"), inLine(12)),
+            QStringLiteral("select a,\n  concat(first_name,\n    last_name)\nfrom t"));
+  // The text's own tabs count by the tab width: the comment ends at column
+  // 16 with tabs of 8, at 10 with tabs of 2.
+  const QString tabbed = QStringLiteral("select /*\t*/ a, b from t");
+  EXPECT_EQ(format(tabbed, inLine(19, 8)), QStringLiteral("select /*\t*/ a,\n  b\nfrom t"));
+  EXPECT_EQ(format(tabbed, inLine(19, 2)), QStringLiteral("select /*\t*/ a, b\nfrom t"));
+  // The first line stands at the start column.
+  EXPECT_EQ(format(QStringLiteral("select aaa, bbb from t"), inLine(20), 10),
+            QStringLiteral("select aaa,\n            bbb\n          from t"));
+}
+
+// Lines that would pass the right border break: a condition at its AND and
+// OR, placed as chosen, a list at its commas; a text that fits keeps its
+// lines. Strings, quoted names and comments stay whole.
+TEST(SQLFormat, BreaksLinesThatWouldPassTheRightBorder) {
+  const auto with = [](TInLineOptions inLine, TOrAndOption orAnd = opOrAndRight) {
+    return [inLine, orAnd](TSQLFormat &f) {
+      f.SetOptionInLine(inLine);
+      f.SetOptionOrAnd(orAnd);
+    };
+  };
+  const QString where = QStringLiteral(
+      "select a from t where first_name = 'Anna' and last_name = 'Smith' or age > 30");
+  const struct {
+    QString Sql;
+    int Border;
+    std::function<void(TSQLFormat &)> Setup;
+    QString Expected;
+  } cases[] = {
+      // a condition kept on one line, in each placement of AND and OR
+      {where, 40, with(ilWhere, opOrAndRight),
+       "select a\nfrom t\nwhere first_name = 'Anna' and\n  last_name = 'Smith' or\n  age > 30"},
+      {where, 40, with(ilWhere, opOrAndLeft),
+       "select a\nfrom t\nwhere first_name = 'Anna'\n  and last_name = 'Smith'\n  or age > 30"},
+      {where, 40, with(ilWhere, opOrAndFull),
+       "select a\nfrom t\nwhere first_name = 'Anna'\n  and\n"
+       "  last_name = 'Smith'\n  or\n  age > 30"},
+      // it fits: one line, as without a border
+      {where, 64, with(ilWhere),
+       "select a\nfrom t\nwhere first_name = 'Anna' and last_name = 'Smith' or age > 30"},
+      {where, 0, with(ilWhere),
+       "select a\nfrom t\nwhere first_name = 'Anna' and last_name = 'Smith' or age > 30"},
+      // HAVING likewise
+      {"select a from t group by a having count(*) > 10 and sum(b) < 100", 30, with(ilHaving),
+       "select a\nfrom t\ngroup by a\nhaving count(*) > 10 and\n  sum(b) < 100"},
+      // an ON condition breaks under its join
+      {"select a from t1 join t2 on t1.id = t2.id and t1.kind = t2.kind and t2.active = 1 "
+       "where a = 1",
+       40, with({}),
+       "select a\nfrom t1\n  join t2 on t1.id = t2.id and\n    t1.kind = t2.kind and\n"
+       "    t2.active = 1\nwhere a = 1"},
+      {"select a from t1 join t2 on t1.id = t2.id and t1.kind = t2.kind", 40, with({}, opOrAndLeft),
+       "select a\nfrom t1\n  join t2 on t1.id = t2.id\n    and t1.kind = t2.kind"},
+      // in a FROM kept on one line, a join that would pass the border starts a line
+      {"select a from customer c join address a on a.address_id = c.address_id join city ci on "
+       "ci.city_id = a.city_id",
+       80, with(ilFrom),
+       "select a\nfrom customer c join address a on a.address_id = c.address_id\n"
+       "  join city ci on ci.city_id = a.city_id"},
+      {"select a from customer c left outer join address a on a.address_id = c.address_id and "
+       "a.active = 1",
+       50, with(ilFrom),
+       "select a\nfrom customer c\n  left outer join address a on a.address_id = c.address_id and\n"
+       "    a.active = 1"},
+      // bracketed conditions: the outer level breaks first, a bracket that
+      // still does not fit breaks under it
+      {"select a from t where (a = 1 or b = 2 or c = 3) and (d = 4 or e = 5)", 30, with(ilWhere),
+       "select a\nfrom t\nwhere (a = 1 or\n    b = 2 or\n    c = 3) and\n  (d = 4 or e = 5)"},
+      {"select a from t where (a = 1 or b = 2 or c = 3) and (d = 4 or e = 5)", 30,
+       with(ilWhere, opOrAndLeft),
+       "select a\nfrom t\nwhere (a = 1\n    or b = 2\n    or c = 3)\n  and (d = 4 or e = 5)"},
+      // BETWEEN keeps its AND
+      {"select a from t where a between 1 and 100 and b between 200 and 300", 30, with(ilWhere),
+       "select a\nfrom t\nwhere a between 1 and 100 and\n  b between 200 and 300"},
+      // a long select list kept on one line wraps at its commas
+      {"select customer_id, first_name, last_name, email from customer", 30, with(ilSelect),
+       "select customer_id,\n  first_name, last_name, email\nfrom customer"},
+      // a long IN list, and a function's arguments, under their condition
+      {"select a from t where id in (1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008) and b = 2", 30,
+       with({}),
+       "select a\nfrom t\nwhere id in (1001, 1002, 1003,\n    1004, 1005, 1006, 1007,\n    1008) "
+       "and\n"
+       "  b = 2"},
+      {"select concat(first_name, ' ', last_name, ' <', email, '>') as who from t", 30, with({}),
+       "select concat(first_name, ' ',\n    last_name, ' <', email,\n    '>') as who\nfrom t"},
+      // a sub-query's own condition breaks at its level
+      {"select a from t where b in (select c from u where d = 1 and e = 2 and f = 3 and g = 4)", 30,
+       with(ilWhere),
+       "select a\nfrom t\nwhere b in (\n  select c\n  from u\n  where d = 1 and\n    e = 2 and\n"
+       "    f = 3 and\n    g = 4\n)"},
+      // a CASE that would pass the border: a line for each WHEN and ELSE
+      {"select case when a = 1 then 'one' when a = 2 then 'two' else 'many' end as n, b from t", 40,
+       with({}),
+       "select case\n    when a = 1 then 'one'\n    when a = 2 then 'two'\n    else 'many'\n"
+       "  end as n,\n  b\nfrom t"},
+      {"select case when a = 1 then 'one' when a = 2 then 'two' else 'many' end as n, b from t", 77,
+       with({}),
+       "select case when a = 1 then 'one' when a = 2 then 'two' else 'many' end as n,\n  b\nfrom "
+       "t"},
+      // a string longer than the border stays whole on a line of its own
+      {"select a from t where a = 'a string much longer than the border' and b = 2", 20,
+       with(ilWhere),
+       "select a\nfrom t\nwhere a = 'a string much longer than the border' and\n  b = 2"},
+      {"select 'a string much longer than the border', `a quoted name as long`, b from t", 20,
+       with(ilSelect),
+       "select 'a string much longer than the border',\n  `a quoted name as long`,\n  b\nfrom t"},
+      // comments stay whole; a line comment ends its line
+      {"select a from t where a = 1 /* the first condition */ and b = 2", 30, with(ilWhere),
+       "select a\nfrom t\nwhere a = 1 /* the first condition */ and\n  b = 2"},
+      {"select a from t where a = 1 and b = 2 -- the two conditions\n", 30, with(ilWhere),
+       "select a\nfrom t\nwhere a = 1 and\n  b = 2 -- the two conditions\n"},
+  };
+  for (const auto &c : cases) {
+    const QString out = format(c.Sql, [&c](TSQLFormat &f) {
+      c.Setup(f);
+      f.SetRightBorder(c.Border);
+    });
+    EXPECT_EQ(out.toStdString(), c.Expected.toStdString()) << c.Sql.toStdString();
+    EXPECT_EQ(significantTokens(out), significantTokens(c.Sql)) << c.Sql.toStdString();
+  }
+}
+
+// Indents are written with tabs for whole tab widths when asked, the rest
+// with blanks; the start column counts too.
+TEST(SQLFormat, WritesIndentsWithTabsWhenAsked) {
+  const QString sql = QStringLiteral("select a from t where b in (select c from u where d = 1)");
+  const auto tabs = [](int width, bool useTabs) {
+    return [width, useTabs](TSQLFormat &f) {
+      f.SetTabSpaces(width);
+      f.SetUseTabs(useTabs);
+      f.SetListIndent(3);
+    };
+  };
+  EXPECT_EQ(
+      format(sql, tabs(4, false)),
+      QStringLiteral("select a\nfrom t\nwhere b in (\n   select c\n   from u\n   where d = 1\n)"));
+  EXPECT_EQ(
+      format(sql, tabs(3, true)),
+      QStringLiteral("select a\nfrom t\nwhere b in (\n\tselect c\n\tfrom u\n\twhere d = 1\n)"));
+  EXPECT_EQ(format(sql, tabs(2, true)), QStringLiteral("select a\nfrom t\nwhere b in (\n\t select "
+                                                       "c\n\t from u\n\t where d = 1\n)"));
+  // From column 9: the lines after the first start at 9 and 12.
+  EXPECT_EQ(format(sql, tabs(4, true), 9),
+            QStringLiteral("select a\n\t\t from t\n\t\t where b in (\n\t\t\tselect c\n\t\t\tfrom "
+                           "u\n\t\t\twhere d = 1\n\t\t )"));
+  // Tabs of the indent count by the tab width at the border.
+  const QString list = QStringLiteral("select a from t where b in (select c from u where d in "
+                                      "(10, 20, 30, 4))");
+  const QString out = format(list, [](TSQLFormat &f) {
+    f.SetTabSpaces(8);
+    f.SetUseTabs(true);
+    f.SetListIndent(8);
+    f.SetRightBorder(30);
+  });
+  EXPECT_EQ(out.toStdString(), "select a\nfrom t\nwhere b in (\n\tselect c\n\tfrom u\n\twhere d in "
+                               "(10, 20,\n\t\t\t30, 4)\n)");
 }
 
 TEST(SQLFormat, IndentsFollowingLinesByTheStartColumn) {

@@ -258,6 +258,11 @@ TEST(uMyParser, ReportsErrorPositionAndLength) {
       {"CREATE FUNCTION f() RETURNS INT CHARSET", "Syntax error", "", 0},
       {"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW FOLLOWS", "Syntax error", "", 0},
       {"CREATE EVENT e ON SCHEDULE EVERY 1 DAY", "Syntax error", "", 0},
+      // a dot in a name with no name after it
+      {"CREATE EVENT e .", "Syntax error", "", 0},
+      {"CREATE PROCEDURE s.", "Syntax error", "", 0},
+      {"CREATE PROCEDURE s.(", "Syntax error", "(", 0},
+      {"CREATE TRIGGER t BEFORE INSERT ON s.", "Syntax error", "", 0},
   };
   for (const ErrorCase &c : cases) {
     const QString text = QString::fromUtf8(c.Text);

@@ -15,6 +15,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/TreeList.h"
+#include "shell/AppShellSettings.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 #include "sqlwindows/InputFuncParamsF.h"
@@ -236,6 +237,45 @@ TEST_F(DebugWindow, TheKeysStepRunToTheCaretToggleBreakpointsAndReset) {
   EXPECT_EQ(s->RunState(), rsReady);
 }
 
+// With the program's shortcut table the debugger's commands take the
+// table's keys: F5 toggles a breakpoint (once), the window's own Ctrl+F8 no
+// longer does.
+TEST_F(DebugWindow, TheShortcutTableGivesToggleBreakpointF5) {
+  // Made as the program makes them: after the server kind, which decides
+  // the table's debugger entries.
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  SetShellSettings(std::make_unique<TAppShellSettings>());
+  struct Reset {
+    TMyAppSettings *Fixture;
+    ~Reset() {
+      SetShellSettings(nullptr);
+      SetAppSettings(Fixture);
+    }
+  } reset{Settings.get()};
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->aToggleBreakpoint()->shortcut().toString().toStdString(), "F5");
+  EXPECT_EQ(w->aStepOver()->shortcut().toString().toStdString(), "F8");
+  auto press = [w](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), key, modifiers);
+    Process();
+  };
+  TMyDebugSession *s = w->MySession();
+  const int fetch = s->LineOfPos(int(s->FuncText().indexOf(QStringLiteral("FETCH cur"))));
+  w->Memo()->SetCaretXY(0, fetch);
+  press(Qt::Key_F5);
+  ASSERT_EQ(w->tlBreakpoints()->Count(), 1);
+  EXPECT_EQ(w->tlBreakpoints()->Items(0)->Texts(0), QString::number(fetch + 1));
+  press(Qt::Key_F8, Qt::ControlModifier);
+  EXPECT_EQ(w->tlBreakpoints()->Count(), 1);
+  press(Qt::Key_F5);
+  EXPECT_EQ(w->tlBreakpoints()->Count(), 0);
+}
+
 TEST_F(DebugWindow, TraceIntoShowsTheCalledProcedureWithItsMarksAndComesBack) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE caller()\n"
                                          "BEGIN\n"
@@ -435,3 +475,4 @@ TEST_F(DebugWindow, TheSplitterStateIsKeptPerDatabase) {
 }
 
 } // namespace
+

@@ -644,6 +644,40 @@ TEST_F(Builder, TheMessagePaneForgetsAnOldErrorAfterALaterSuccess) {
       << w->mmMessage()->toPlainText().toStdString();
 }
 
+// Ctrl+L and Ctrl+S typed in the SQL on the edit page load and save it (the
+// builder's Load Query and Save Query hold the keys the editor's own Load
+// and Save also show).
+TEST_F(Builder, CtrlLAndCtrlSInTheEditPageLoadAndSaveTheSql) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString in = dir.filePath(QStringLiteral("in.sql")),
+                out = dir.filePath(QStringLiteral("out.sql"));
+  {
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT id FROM customers");
+  }
+  F()->OnChooseSQLFile = [&](bool save) { return save ? out : in; };
+  w->show();
+  F()->Pages()->setCurrentIndex(1);
+  QApplication::setActiveWindow(w);
+  F()->smmEdit()->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(F()->smmEdit(), Qt::Key_L, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(F()->smmEdit()->Text().toStdString(), "SELECT id FROM customers");
+  F()->smmEdit()->SetText(QStringLiteral("SELECT name FROM customers"));
+  QTest::keyClick(F()->smmEdit(), Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  QFile saved(out);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  // With or without a byte order mark, as the editor's encoding setting says.
+  QByteArray text = saved.readAll();
+  if (text.startsWith("\xEF\xBB\xBF"))
+    text.remove(0, 3);
+  EXPECT_EQ(text.trimmed().toStdString(), "SELECT name FROM customers");
+}
+
 TEST_F(Builder, TheResultsExportCommandsHandTheQueryToTheWizards) {
   const TDataFrameWizards saved = DataFrameWizards();
   QString exportedSql, exportedFile, scriptSql;
@@ -1312,7 +1346,9 @@ TEST_F(Builder, ThePlanDiagramShowsTheJoinAndFollowsTheList) {
   QMenu *columns = F()->pmPlan()->findChild<QMenu *>(QStringLiteral("bsiVisiblePlanColumns"));
   QMenu *bands = F()->pmPlan()->findChild<QMenu *>(QStringLiteral("bsiVisiblePlanBands"));
   ASSERT_TRUE(columns && bands);
-  EXPECT_FALSE(bands->menuAction()->isVisible());
+  EXPECT_TRUE(bands->menuAction()->isVisible());
+  EXPECT_FALSE(bands->menuAction()->isEnabled());
+  EXPECT_FALSE(bands->menuAction()->statusTip().isEmpty());
   Q_EMIT columns->aboutToShow();
   ASSERT_EQ(columns->actions().size(), client.value(0).split(QLatin1Char('\t')).size());
   EXPECT_EQ(columns->actions().value(4)->text(), QStringLiteral("possible_keys"));

@@ -9,10 +9,13 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
+#include "appcore/forms/ApplyGlobalShortcuts.h"
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
+#include "editor/SQLActns.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
+#include "editorcore/EditorOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMeta.h"
@@ -21,6 +24,8 @@
 #include "platform/db/DB.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/registry/Registry.h"
+#include "sqllang/SQLFormat.h"
+#include "shell/AppShellSettings.h"
 #include "shell/BaseChildF.h"
 #include "tests/appcore/TestExplorerNodes.h"
 #include "tests/compare/ScriptDumpFixture.h"
@@ -1517,6 +1522,120 @@ TEST_F(Editor, TheWindowAsItLooks) {
   EXPECT_TRUE(w->grab().save(file));
   EXPECT_EQ(w->tcHistory()->count(), 2);
   EXPECT_TRUE(w->MessageAreaOpen());
+}
+
+// The program's shortcut table reaches the SQL editor's commands: a key
+// changed there runs the query (what the options' Apply does for every open
+// window), the old one no longer does; a command the table has no entry for
+// keeps the window's own key.
+TEST_F(Editor, AKeyChangedInTheShortcutTableRunsTheQuery) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  SetShellSettings(std::make_unique<TAppShellSettings>());
+  struct Reset {
+    ~Reset() {
+      SetShellSettings(nullptr);
+      SetAppSettings(nullptr);
+    }
+  } reset;
+  TGlobalShortCut *entry =
+      settings.Preferences()->GlobalShortCuts()->FindByActionName(QStringLiteral("aRunQuery"));
+  ASSERT_NE(entry, nullptr);
+  const QKeySequence changed(QStringLiteral("Ctrl+Alt+Y"));
+  entry->SetShortCut(KeySequenceToShortCut(changed));
+  w->LoadShortCuts();
+  EXPECT_EQ(w->Action(QStringLiteral("aRunQuery"))->shortcut(), changed);
+  // the table's default over the window's Ctrl+Del; no entry: the window's own
+  EXPECT_EQ(w->Action(QStringLiteral("aDeleteQuery"))->shortcut(),
+            QKeySequence(QStringLiteral("Shift+Alt+Del")));
+  EXPECT_EQ(w->Action(QStringLiteral("aResetExecPoint"))->shortcut(),
+            QKeySequence(QStringLiteral("Ctrl+Alt+F2")));
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  SetText(QStringLiteral("SELECT 5 AS a"));
+  w->smmEdit()->setFocus();
+  QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+  Pump(300);
+  EXPECT_FALSE(w->DataFrame()->Executing());
+  EXPECT_TRUE(Rows().isEmpty()) << Rows().join(',').toStdString();
+  QTest::keyClick(w->smmEdit(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Rows(), QStringList({"5"})) << Messages().toStdString();
+}
+
+// Format SQL in the SQL editor window: a long statement breaks at the
+// editor's right margin (the select list at its commas, the condition at its
+// AND), by the key and from the Quick Code menu; the indents are tabs when
+// the editor writes tabs; a selection is laid out from its own column.
+TEST_F(Editor, FormatSqlBreaksALongStatementAtTheRightMargin) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  struct Reset {
+    ~Reset() { SetAppSettings(nullptr); }
+  } reset;
+  settings.Formatter()->SetOptionInLine(TInLineOptions(ilSelect) | ilWhere);
+  TEditorGeneral *general = settings.Editor2()->General();
+  general->SetTabStops(QStringLiteral("4"));
+  general->SetTabMode(tmSpaces);
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  TSQLUniMemo *memo = w->smmEdit();
+  // As the editor options give them to the editor.
+  memo->SetRightEdge(40);
+  memo->setTabWidth(4);
+  const QString statement = QStringLiteral(
+      "select customer_id, first_name, last_name from customer where store_id = 1 and "
+      "active = 1 and create_date > '2006-01-01'");
+  SetText(statement);
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  // The layout, its lines after the clause lines indented by indent.
+  const auto layout = [](const QString &indent) {
+    return QStringLiteral("select customer_id, first_name,\n%1last_name\nfrom customer\n"
+                          "where store_id = 1 and\n%1active = 1 and\n"
+                          "%1create_date > '2006-01-01'")
+        .arg(indent)
+        .toStdString();
+  };
+  EXPECT_EQ(memo->text().toStdString(), layout(QStringLiteral("  ")));
+  for (const QString &line : memo->text().split(u'\n'))
+    EXPECT_LE(line.size(), 40) << line.toStdString();
+
+  // From the Quick Code menu, indents of a tab width written as tabs.
+  general->SetTabMode(tmTabChar);
+  settings.Formatter()->SetListIndent(4);
+  SetText(statement);
+  QAction *format = w->frmEdit()->Action(QStringLiteral("sqlFormatSQL"));
+  ASSERT_NE(format, nullptr);
+  auto *quickCode =
+      w->frmEdit()->PopupMenu()->findChild<QMenu *>(QStringLiteral("QuickCodeSubMenu"));
+  ASSERT_NE(quickCode, nullptr);
+  ASSERT_TRUE(quickCode->actions().contains(format));
+  memo->setFocus();
+  QCoreApplication::processEvents();
+  TsqlBaseAction::UpdateActions();
+  ASSERT_TRUE(format->isEnabled());
+  format->trigger();
+  EXPECT_EQ(memo->text().toStdString(), layout(QStringLiteral("\t")));
+
+  // A selection from column 15: its lines stand under it, tabs for whole
+  // tab widths and blanks for the rest, and its condition breaks at the margin.
+  settings.Formatter()->SetListIndent(2);
+  const QString head = QStringLiteral("SELECT * FROM (");
+  const QString inner = QStringLiteral("select a, b from t where x = 1 and y = 2 and z = 3");
+  SetText(head + inner + QStringLiteral(") AS v"));
+  memo->SetSel(int(head.size()), int(head.size() + inner.size()));
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(memo->text().toStdString(), "SELECT * FROM (select a, b\n"
+                                        "\t\t\t   from t\n"
+                                        "\t\t\t   where x = 1 and\n"
+                                        "\t\t\t\t y = 2 and\n"
+                                        "\t\t\t\t z = 3) AS v");
+  w->resize(900, 500);
+  EXPECT_TRUE(w->grab().save(QDir::temp().filePath(QStringLiteral("sqleditor-format-sql.png"))));
 }
 
 } // namespace

@@ -461,13 +461,15 @@ void TfmDBComparer::LoadTemplate(const QString &fileName) {
       FDestinationFrame->cbFileCharset(),
       ini.ReadString(kGeneral, QStringLiteral("FileCharset"), QStringLiteral("Database default")));
   // a template without the switches keeps those of the page
+  QStringList damaged;
   if (ini.SectionExists(kCompareOptions)) {
-    CompareOptions()->LoadFromIniFile(&ini, kCompareOptions);
+    damaged = CompareOptions()->LoadFromIniFile(&ini, kCompareOptions);
     FillOptions();
     FOptionsChanged = true;
   }
   UpdateScriptInfo();
   UpdateButtons();
+  ShowDamagedTemplate(fileName, damaged);
 }
 
 TWizardThread *TfmDBComparer::CreateWizardThread() {

@@ -630,15 +630,20 @@ const QList<QPair<const char *, const char *>> &TemplateOptionKeys() {
   return keys;
 }
 
-// A section's entries "<caption without its last letter>_<n>".
-QStringList ReadObjectSection(TCustomIniFile &ini, const QString &section) {
+// A section's entries "<caption without its last letter>_<n>", only those
+// there (a count of 2000000000 costs nothing); a section whose count is no
+// number or larger than its entries is added to the damaged ones.
+QStringList ReadObjectSection(TCustomIniFile &ini, const QString &section, QStringList &damaged) {
   QStringList names;
   QString item = section;
   item.chop(1);
-  const int count = ini.ReadInteger(section, QStringLiteral("Count"), 0);
-  for (int i = 0; i < count; ++i)
-    names << ini.ReadString(section, QStringLiteral("%1_%2").arg(item).arg(i), QString());
+  const TCountedIdents entries =
+      CountedIdents(ini, section, QStringLiteral("Count"), item + QLatin1Char('_'), QString());
+  for (const QString &ident : entries.Idents)
+    names << ini.ReadString(section, ident, QString());
   names.removeAll(QString());
+  if (entries.Damaged)
+    damaged << section;
   return names;
 }
 
@@ -751,13 +756,15 @@ void TfmExtractMetadata::ApplyTemplate(const QString &fileName) {
       Qt::MatchExactly);
   if (charset >= 0)
     FfrmScript->cbFileCharset()->setCurrentIndex(charset);
+  QStringList damaged;
   for (const TObjectKind &kind : DatabaseObjectKinds())
-    FfrmMetaObjects->SetObjects(kind.Image, ReadObjectSection(ini, KindCaption(kind)));
+    FfrmMetaObjects->SetObjects(kind.Image, ReadObjectSection(ini, KindCaption(kind), damaged));
   if (FrbSelData->isChecked())
     FfrmDataObjects->SetObjects(kTables.Image,
-                                ReadObjectSection(ini, QStringLiteral("DataTables")));
+                                ReadObjectSection(ini, QStringLiteral("DataTables"), damaged));
   FcbObjects->setCurrentIndex(0);
   UpdateButtons();
+  ShowDamagedTemplate(fileName, damaged);
 }
 
 TWizardThread *TfmExtractMetadata::CreateWizardThread() {

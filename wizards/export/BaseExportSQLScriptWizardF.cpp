@@ -529,7 +529,9 @@ void TfmBaseExportSQLScriptWizard::ApplyTemplate(const TSQLScriptTemplate &t) {
 }
 
 void TfmBaseExportSQLScriptWizard::LoadTemplate(const QString &fileName) {
-  ApplyTemplate(ReadSQLScriptTemplate(fileName));
+  const TSQLScriptTemplate t = ReadSQLScriptTemplate(fileName);
+  ApplyTemplate(t);
+  ShowDamagedTemplate(fileName, t.DamagedSections);
 }
 
 void TfmBaseExportSQLScriptWizard::SaveTemplate(const QString &fileName) {

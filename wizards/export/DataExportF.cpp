@@ -289,8 +289,9 @@ bool TfmDataExport::PrepareSource() {
   SetFromPreparedData(false);
   bool prepared = false;
   if (FPreparedDataSource) {
-    std::unique_ptr<TdxMemDataEx> copy = CopyToMemoryDataSet(
-        FPreparedDataSource, !FSql.isEmpty() || !FTableName.isEmpty(), FIncludeSubTrees);
+    std::unique_ptr<TdxMemDataEx> copy =
+        CopyToMemoryDataSet(FPreparedDataSource, !FSql.isEmpty() || !FTableName.isEmpty(),
+                            FIncludeSubTrees, cdPlatformFields);
     if (copy) {
       FreeSource();
       FSourceDataSet = std::move(copy);

@@ -2,6 +2,9 @@
 
 #include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
+#include "dataaccess/sqltime/SqlDateTimeField.h"
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
@@ -12,6 +15,7 @@
 #include "wizards/export/DataExportF.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QSet>
 
@@ -89,11 +93,25 @@ TField *FindFieldByDisplayLabel(TDataSet *DataSet, const QString &Text) {
 
 TdxMemDataEx::TdxMemDataEx(QObject *owner) : TDataSet(owner) {
   setObjectName(QStringLiteral("MemData"));
-  FColumns.push_back({QStringLiteral("RecId"), ftInteger, 0, QString()});
+  FColumns.push_back({QStringLiteral("RecId"), ftInteger, 0, QString(), {}});
 }
 
-void TdxMemDataEx::AddField(const QString &name, TFieldType type, int size, const QString &label) {
-  FColumns.push_back({name, type, size, label});
+void TdxMemDataEx::AddField(const QString &name, TFieldType type, int size, const QString &label,
+                            TFieldMaker Make) {
+  FColumns.push_back({name, type, size, label, std::move(Make)});
+}
+
+// The base makes one field per definition, in their order: the columns'.
+void TdxMemDataEx::CreateFields() {
+  FCreating = 0;
+  TDataSet::CreateFields();
+}
+
+std::unique_ptr<TField> TdxMemDataEx::CreateFieldOfType(TFieldType DataType) {
+  const size_t column = FCreating++;
+  if (column < FColumns.size() && FColumns[column].Make)
+    return FColumns[column].Make();
+  return TDataSet::CreateFieldOfType(DataType);
 }
 
 void TdxMemDataEx::AppendRecord(const QVector<QVariant> &values) {
@@ -206,7 +224,84 @@ std::unique_ptr<TdxMemDataEx> CopyTreeList(TTreeList *tree, bool includeSubTrees
   return copy;
 }
 
-std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view) {
+// A grid's SQL date, time and date-time fields report the variant type; a
+// copy with cdPlatformFields gives them the platform's date, time and
+// date-time fields, so that an exporter knows them as dates.
+TFieldType CopiedFieldType(const TField *field) {
+  if (dynamic_cast<const TSqlDateField *>(field))
+    return ftDate;
+  if (dynamic_cast<const TSqlTimeField *>(field) ||
+      dynamic_cast<const TSqlTimeIntervalField *>(field))
+    return ftTime;
+  if (dynamic_cast<const TSqlDateTimeField *>(field))
+    return ftDateTime;
+  return field->DataType();
+}
+
+template <class T> TdxMemDataEx::TFieldMaker FieldMaker(int size) {
+  return [size]() -> std::unique_ptr<TField> {
+    auto f = std::make_unique<T>();
+    f->SetSize(size);
+    return f;
+  };
+}
+
+// The grid's own class of an SQL date, time or date-time field, for a copy
+// that keeps the SQL values: its field still tells a DATE from a DATETIME
+// (the values alone do not). None for another field.
+TdxMemDataEx::TFieldMaker SqlFieldMaker(const TField *field) {
+  if (dynamic_cast<const TSqlDateField *>(field))
+    return FieldMaker<TSqlDateField>(field->Size());
+  if (dynamic_cast<const TSqlTimeIntervalField *>(field))
+    return FieldMaker<TSqlTimeIntervalField>(field->Size());
+  if (dynamic_cast<const TSqlTimeField *>(field))
+    return FieldMaker<TSqlTimeField>(field->Size());
+  if (dynamic_cast<const TSqlDateTimeField *>(field))
+    return FieldMaker<TSqlDateTimeField>(field->Size());
+  return {};
+}
+
+bool IsClockTime(const TSqlDateTime &v) {
+  return v.Hour >= 0 && v.Hour < 24 && v.Minute >= 0 && v.Minute < 60 && v.Second >= 0 &&
+         v.Second < 60 && v.Fractions >= 0;
+}
+
+// The value of a replaced field as a Qt date, time or date-time. One that no
+// Qt value holds (the zero date, a month 0, a time beyond 24 hours or below
+// zero) keeps the text the field shows, so it is exported as it stands
+// rather than as some other day. Date-times are made in UTC: only their
+// fields are read, and no zone has to be looked up for each of them.
+QVariant CopiedValue(const TField *field, TFieldType type, const QVariant &value) {
+  if (type == field->DataType())
+    return value;
+  const TSqlDateTime *sql = nullptr;
+  if (value.metaType() == QMetaType::fromType<TSqlDateTimeData>())
+    sql = &static_cast<const TSqlDateTimeData *>(value.constData())->Value();
+  else if (value.metaType() == QMetaType::fromType<TSqlTimeIntervalData>())
+    sql = &static_cast<const TSqlTimeIntervalData *>(value.constData())->Value();
+  if (!sql)
+    return value;
+  const QTime time = IsClockTime(*sql)
+                         ? QTime(sql->Hour, sql->Minute, sql->Second, sql->Fractions / 1000000)
+                         : QTime();
+  const bool date = IsCalendarDate(*sql);
+  switch (type) {
+  case ftDate:
+    if (date)
+      return QDate(sql->Year, sql->Month, sql->Day);
+    break;
+  case ftTime:
+    if (time.isValid())
+      return time;
+    break;
+  default:
+    if (date && time.isValid())
+      return QDateTime(QDate(sql->Year, sql->Month, sql->Day), time, Qt::UTC);
+  }
+  return field->TextOf(value);
+}
+
+std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates dates) {
   TDataGridProxyModel *proxy = view->ProxyModel();
   TDataSetTableModel *table = proxy ? proxy->TableModel() : nullptr;
   if (!table)
@@ -221,6 +316,7 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view) {
   }
   auto copy = std::make_unique<TdxMemDataEx>();
   QStringList given;
+  std::vector<TFieldType> types;
   for (int c : columns) {
     TField *f = table->ColumnField(c);
     QString name = f->FieldName();
@@ -228,7 +324,9 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view) {
     for (int n = 1; given.contains(name, Qt::CaseInsensitive); ++n)
       name = f->FieldName() + QLatin1Char('_') + QString::number(n);
     given << name;
-    copy->AddField(name, f->DataType(), f->Size(), f->DisplayLabel());
+    types.push_back(dates == cdPlatformFields ? CopiedFieldType(f) : f->DataType());
+    copy->AddField(name, types.back(), types.back() == f->DataType() ? f->Size() : 0,
+                   f->DisplayLabel(), dates == cdSqlValues ? SqlFieldMaker(f) : nullptr);
   }
   // The rows that pass the filter in the shown order; not the record
   // being inserted.
@@ -238,8 +336,9 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view) {
       continue;
     QVector<QVariant> values;
     values.reserve(columns.size());
-    for (int c : columns)
-      values << table->data(table->index(row, c), Qt::EditRole);
+    for (int i = 0; i < columns.size(); ++i)
+      values << CopiedValue(table->ColumnField(columns[i]), types[size_t(i)],
+                            table->data(table->index(row, columns[i]), Qt::EditRole));
     copy->AppendRecord(values);
   }
   copy->Open();
@@ -285,7 +384,7 @@ std::unique_ptr<TdxMemDataEx> CopyDataSet(TDataSet *source, bool checkFieldCount
 } // namespace
 
 std::unique_ptr<TdxMemDataEx> CopyToMemoryDataSet(QObject *Source, bool CheckFieldCount,
-                                                  bool IncludeSubTrees) {
+                                                  bool IncludeSubTrees, TCopyDates Dates) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   struct TRestore {
     ~TRestore() { QApplication::restoreOverrideCursor(); }
@@ -293,7 +392,7 @@ std::unique_ptr<TdxMemDataEx> CopyToMemoryDataSet(QObject *Source, bool CheckFie
   if (auto *tree = qobject_cast<TTreeList *>(Source))
     return CopyTreeList(tree, IncludeSubTrees);
   if (auto *view = qobject_cast<TDataGridTableView *>(Source))
-    return CopyGridView(view);
+    return CopyGridView(view, Dates);
   if (auto *ds = qobject_cast<TDataSet *>(Source))
     return CopyDataSet(ds, CheckFieldCount);
   return nullptr;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,11 @@ class TdxMemDataEx : public TDataSet {
   Q_OBJECT
 public:
   explicit TdxMemDataEx(QObject *owner = nullptr);
-  // A field of the copy (before Open).
-  void AddField(const QString &name, TFieldType type, int size = 0, const QString &label = {});
+  // Makes a field of the copy in place of the platform's class of its type.
+  using TFieldMaker = std::function<std::unique_ptr<TField>()>;
+  // A field of the copy (before Open); made by Make when one is given.
+  void AddField(const QString &name, TFieldType type, int size = 0, const QString &label = {},
+                TFieldMaker Make = {});
   // One record: the values of the copied columns, in order.
   void AppendRecord(const QVector<QVariant> &values);
   int RecordCount() override { return static_cast<int>(FRows.size()); }
@@ -55,6 +59,8 @@ protected:
   void InternalLast() override { FCur = static_cast<int>(FRows.size()); }
   TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode Mode, bool) override;
   void InternalGotoBookmark(const TBookmark &B) override { FCur = B.toInt(); }
+  void CreateFields() override;
+  std::unique_ptr<TField> CreateFieldOfType(TFieldType DataType) override;
 
 private:
   struct TColumn {
@@ -62,11 +68,13 @@ private:
     TFieldType Type;
     int Size;
     QString Label;
+    TFieldMaker Make;
   };
   std::vector<TColumn> FColumns;
   std::vector<QVector<QVariant>> FRows;
   int FCur = -1;
   bool FOpen = false;
+  size_t FCreating = 0; // the column whose field CreateFields makes next
 };
 
 // The in-memory copy of what a window shows: a tree list (its visible
@@ -77,8 +85,20 @@ private:
 // in their shown order, values as stored) or a dataset (its fields and
 // rows). None for another kind of source, and for a dataset whose copy
 // shows another number of visible fields when CheckFieldCount is set.
+// Dates: what a grid copy makes of the grid's SQL date, time and date-time
+// fields (see TCopyDates).
+enum TCopyDates {
+  // Kept as they are, the SQL values themselves (zero dates, fractions to
+  // the nanosecond, signed times) in fields of the grid's own SQL classes:
+  // the SQL script export writes them exactly, each in its type's form.
+  cdSqlValues,
+  // The platform's date, time and date-time fields with Qt values, which
+  // the data exporters know as dates.
+  cdPlatformFields
+};
 std::unique_ptr<TdxMemDataEx> CopyToMemoryDataSet(QObject *Source, bool CheckFieldCount,
-                                                  bool IncludeSubTrees);
+                                                  bool IncludeSubTrees,
+                                                  TCopyDates Dates = cdSqlValues);
 // The unique field name of a tree-list column: the caption, then the
 // caption with "_1", "_2" ...; an empty caption is "Column_1" ...
 QString UniqueTreeListFieldName(const QString &caption, QStringList &given);

@@ -1147,6 +1147,15 @@ void TExportEngine::ApplyToExporter(TOutfeed4 *e) {
   e->SetAllowCaptions(FOptions->AllowCaptions());
 }
 
+bool TExportEngine::ReadsRowsTwice() const {
+  const TOutfeed4 *e = CurrentExport();
+  if (!e)
+    return false;
+  if (e == FASCIIExport)
+    return FExportType == aeTXT && e->AutoCalcColWidth();
+  return e->AutoCalcColWidth();
+}
+
 void TExportEngine::DoExport() {
   TOutfeed4 *e = CurrentExport();
   if (!e)

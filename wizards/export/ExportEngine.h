@@ -521,6 +521,12 @@ public:
   // Runs the export; raises EExportEngineError when it cannot start and
   // passes the exporter's exceptions on.
   void DoExport();
+  // The run of the current type reads its rows twice (it measures its
+  // columns over every row first), so its source must keep them; any other
+  // run takes each row once, as it arrives. The text exporter measures for
+  // fixed-width text only (its setting for that is the TXT option, which
+  // a CSV, DIF or SYLK run does not use).
+  bool ReadsRowsTwice() const;
 
   TAllowedExport ExportType() const { return FExportType; }
   void SetExportType(TAllowedExport v) { FExportType = v; }

@@ -4,7 +4,6 @@
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
-#include "exportlib/core/Outfeed4.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportWizardRules.h"
@@ -25,9 +24,8 @@ TDataSet *TfmMyDataExport::CreateSourceDataSet(TManagerDatabase *Database, const
   query->SetSql(SQL);
   // The rows stream from the server, unless the exporter measures its
   // columns first and so reads every row twice.
-  TOutfeed4 *exporter = Engine->CurrentExport();
-  const bool keepRows = exporter && exporter->AutoCalcColWidth();
-  query->SetExtraOptions(keepRows ? MyOpt(moStoreResult) : MyOpt(moDontCacheRecords));
+  query->SetExtraOptions(Engine->ReadsRowsTwice() ? MyOpt(moStoreResult)
+                                                  : MyOpt(moDontCacheRecords));
   return query;
 }
 

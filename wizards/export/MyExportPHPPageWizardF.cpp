@@ -753,13 +753,22 @@ void TfmMyExportPHPPageWizard::LoadTemplate(const QString &fileName) {
   const QString general = QStringLiteral("General"), php = QStringLiteral("PHPOptions");
   FedFileName->setText(ini.ReadString(general, QStringLiteral("FileName"), FedFileName->text()));
   const bool current = ini.ValueExists(general, QStringLiteral("TemplateVersion"));
+  // The counts read only the items there (a count of 2000000000 costs
+  // nothing); one larger than the items, or no number, is told at the end.
+  QStringList damaged;
+  const auto counted = [&ini, &damaged](const QString &section, const QString &countIdent,
+                                        const QString &prefix) {
+    const TCountedIdents idents = CountedIdents(ini, section, countIdent, prefix, QString());
+    if (idents.Damaged)
+      damaged << section;
+    return idents.Idents;
+  };
   FdlFields->BeginUpdate();
   FdlFields->RemoveSelected(true);
   if (FdlFields->LeftListView()->Count() > 0) {
-    const int count = ini.ReadInteger(QStringLiteral("Fields"), QStringLiteral("Count"), 0);
-    for (int i = 0; i < count; ++i)
-      FdlFields->MoveToRight(
-          ini.ReadString(QStringLiteral("Fields"), QStringLiteral("Field%1").arg(i), QString()));
+    const QString fields = QStringLiteral("Fields");
+    for (const QString &ident : counted(fields, QStringLiteral("Count"), QStringLiteral("Field")))
+      FdlFields->MoveToRight(ini.ReadString(fields, ident, QString()));
   }
   FdlFields->EndUpdate();
   FseRecPerPage->setValue(
@@ -811,13 +820,16 @@ void TfmMyExportPHPPageWizard::LoadTemplate(const QString &fileName) {
                                   std::pair<QString, QPlainTextEdit *>{"Footer", FmemFooter}}) {
     if (!ini.ValueExists(opts, key + QStringLiteral("_Count")))
       throw Exception(QStringLiteral("The template has no lines of its %1.").arg(key.toLower()));
+    // The string-list form: lines missing from the file are skipped.
     QStringList lines;
-    const int count = ini.ReadInteger(opts, key + QStringLiteral("_Count"), 0);
-    for (int i = 0; i < count; ++i)
-      lines << ini.ReadString(opts, key + QStringLiteral("_%1").arg(i), QString());
+    for (const QString &ident :
+         counted(opts, key + QStringLiteral("_Count"), key + QStringLiteral("_")))
+      lines << ini.ReadString(opts, ident, QString());
     memo->setPlainText(lines.join(u'\n'));
   }
   UpdateButtons();
+  damaged.removeDuplicates();
+  ShowDamagedTemplate(fileName, damaged);
 }
 
 TWizardThread *TfmMyExportPHPPageWizard::CreateWizardThread() {

@@ -352,6 +352,9 @@ void TImportMapPage::SetPreview(const TImportPreview &preview) {
     FtbSheets->addTab(s.Name);
   FtbSheets->setVisible(FPreview.Sheets.size() > 1 ||
                         (!FPreview.Sheets.empty() && !FPreview.Sheets[0].Name.isEmpty()));
+  // Tabs added while the bar is hidden leave its size as it was (none) in
+  // the layout.
+  FtbSheets->updateGeometry();
   FUpdating = false;
   FcbSource->clear();
   FcbSource->addItem(QString());

@@ -9,6 +9,7 @@
 #include "importlib/office/Infeed3ODS.h"
 #include "importlib/office/Infeed3ODT.h"
 #include "importlib/office/Infeed3Xlsx.h"
+#include "platform/office/Zip.h"
 #include "importlib/xls/Infeed3XLSFile.h"
 #include "wizards/import/ImportWizardRules.h"
 
@@ -149,9 +150,12 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
     break;
   }
   case itXlsx: {
+    // Only the rows and columns shown are kept; the sheets' sizes are those
+    // of the whole workbook.
     TXlsxFile file;
     file.SetFileName(e.FileName());
-    file.Load();
+    if (const std::unique_ptr<TZipReader> package = file.OpenPackage())
+      file.Workbook().LoadHead(*package, OfficePreviewSize, OfficePreviewSize);
     const TXlsxWorkSheetList &sheets = file.Workbook().WorkSheets();
     for (int i = 0; i < sheets.Count(); ++i) {
       const TXlsxWorkSheet *s = sheets.Items(i);
@@ -162,18 +166,20 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
   case itODS:
   case itODT: {
     std::unique_ptr<TBaseDocumentFile> file;
-    const TODSSpreadSheetList *sheets = nullptr;
+    TODSWorkbook *book = nullptr;
     if (e.ImportType() == itODS) {
       auto *ods = new TODSFile;
       file.reset(ods);
-      sheets = &ods->Workbook().SpreadSheets();
+      book = &ods->Workbook();
     } else {
       auto *odt = new TODTFile;
       file.reset(odt);
-      sheets = &odt->Workbook().SpreadSheets();
+      book = &odt->Workbook();
     }
     file->SetFileName(e.FileName());
-    file->Load();
+    if (const std::unique_ptr<TZipReader> package = file->OpenPackage())
+      book->LoadHead(*package, OfficePreviewSize, OfficePreviewSize);
+    const TODSSpreadSheetList *sheets = &book->SpreadSheets();
     for (int i = 0; i < sheets->Count(); ++i) {
       const TODSSpreadSheet *s = sheets->Items(i);
       GridSheet(s->Name(), s->DataCells(), s->ColCount(), s->RowCount(), true, p);

@@ -165,9 +165,13 @@ TSQLScriptTemplate ReadSQLScriptTemplate(const QString &fileName) {
       t.CompressLevel = ini.ReadInteger(kBlob, QStringLiteral("CompressLevel"), 0);
     t.ArrayIntoFile = ini.ReadBool(kBlob, QStringLiteral("ArrayIntoFile"), false);
   }
-  const int count = ini.ReadInteger(kFields, QStringLiteral("Count"), 0);
-  for (int i = 0; i < count; ++i)
-    t.Fields << ini.ReadString(kFields, QStringLiteral("Field%1").arg(i), QString());
+  // Only the fields there: a count of 2000000000 costs nothing.
+  const TCountedIdents fields =
+      CountedIdents(ini, kFields, QStringLiteral("Count"), QStringLiteral("Field"), QString());
+  for (const QString &ident : fields.Idents)
+    t.Fields << ini.ReadString(kFields, ident, QString());
+  if (fields.Damaged)
+    t.DamagedSections << kFields;
   t.ReplaceNonPrint = ini.ReadBool(kOptions, QStringLiteral("ReplaceNonPrint"), false);
   t.QuoteIdentifiers = ini.ReadBool(kOptions, QStringLiteral("QuoteIdentifiers"), true);
   t.Block = ini.ReadInteger(kOptions, QStringLiteral("Block"), 500);

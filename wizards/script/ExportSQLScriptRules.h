@@ -89,6 +89,9 @@ struct TSQLScriptTemplate {
   int ExtractForVersionIndex = 0;
   bool LoadIntoEditor = true;
   bool CloseAfterComplete = false;
+  // Read only: the sections whose count is no number or larger than the
+  // items there (the items there are read).
+  QStringList DamagedSections;
 };
 // Reads a template; a missing key keeps its default (a file without a "Blob"
 // section reads as BLOB fields as strings).

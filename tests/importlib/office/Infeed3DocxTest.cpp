@@ -174,3 +174,76 @@ TEST_F(Infeed3Docx, RecordsAreTheRowsOfTheChosenTable) {
   EXPECT_TRUE(back.NeedFillMerge());
   EXPECT_TRUE(ReadFile(config).contains(QStringLiteral("[DOCX_OPTIONS]")));
 }
+
+// The import reads its table's rows as they come: each table of a document
+// (one nested in a cell, merged and spanned cells, pictures, runs inside
+// hyperlinks and content controls, paragraphs and rows that are not the
+// cell's or the table's own) imports as the whole read gives it, also where
+// the document has a name the byte reader leaves to the parser.
+TEST_F(Infeed3Docx, EachTableImportsAsTheWholeReadGivesIt) {
+  const QByteArray inner = Tbl(Tr(Tc(P(R("inner1")))) + Tr(Tc(P(R("inner2")))));
+  const QByteArray first =
+      Tbl(Tr(Tc(P(R("a")) + P(R("b"))) + Tc(P(R("c")), "<w:gridSpan w:val=\"2\"/>") +
+             Tc(P("<w:sdt><w:sdtContent>" + R("d") + "</w:sdtContent></w:sdt>"))) +
+          Tr(Tc(P(R("e")), "<w:vMerge w:val=\"restart\"/>") + Tc(P(R("f")) + inner) +
+             Tc("<w:sdt><w:sdtContent>" + P(R("not own")) + "</w:sdtContent></w:sdt>")) +
+          Tr(Tc(P({}), "<w:vMerge/>") + Tc(P(Picture("rId5")))) + "<w:sdt><w:sdtContent>" +
+          Tr(Tc(P(R("not a row")))) + "</w:sdtContent></w:sdt>" +
+          Tr(Tc(P("<w:hyperlink>" + R("g") + "</w:hyperlink>")) + Tc(P(R("h")))));
+  const QByteArray last = Tbl(Tr(Tc(P(R("x")))) + Tr({}) + Tr(Tc(P(R("y")))));
+  const QByteArray odd = "<w:\xc3\xa9/>";
+  for (const QByteArray &extra : {QByteArray(), odd}) {
+    const TParts parts = With(
+        Docx(first + P(R("between")) + extra + Tbl({}) + last, Rel("rId5", "media/image1.png")),
+        QStringLiteral("word/media/image1.png"), kPng);
+    const QString path = Package(QStringLiteral("tables%1.docx").arg(++FCount), parts);
+    for (const bool fill : {false, true}) {
+      auto whole = Open(parts, fill);
+      const std::vector<TDocxTable> &tables = whole->Tables();
+      ASSERT_EQ(tables.size(), 4u);
+      for (int t = 1; t <= 4; ++t)
+        for (const int skip : {0, 1}) {
+          SCOPED_TRACE(QStringLiteral("table %1, fill %2, skip %3, %4")
+                           .arg(t)
+                           .arg(fill)
+                           .arg(skip)
+                           .arg(extra.isEmpty() ? "bytes" : "parser")
+                           .toStdString());
+          TMemoryDataSet table({{"c1", F::ftWideString},
+                                {"c2", F::ftWideString},
+                                {"c3", F::ftWideString},
+                                {"c4", F::ftWideString},
+                                {"c5", F::ftWideString}});
+          TInfeed3Docx importer;
+          importer.SetDataSet(&table);
+          importer.SetFileName(path);
+          importer.SetMap({"c1=1", "c2=2", "c3=3", "c4=4", "c5=5"});
+          importer.SetAddType(TInfeedAddType::Append);
+          importer.SetTableNumber(t);
+          importer.SetNeedFillMerge(fill);
+          importer.SetSkipFirstRows(skip);
+          importer.Execute();
+          QStringList imported, expected;
+          for (size_t r = 0; r < table.Rows.size(); ++r) {
+            QStringList values;
+            for (const char *field : {"c1", "c2", "c3", "c4", "c5"})
+              values << table.Value(int(r), field).toString();
+            imported << values.join(u'|');
+          }
+          const std::vector<TDocxRow> &rows = tables[size_t(t - 1)].Rows;
+          for (size_t r = size_t(skip); r < rows.size(); ++r) {
+            QStringList values = Texts(rows[r]).mid(0, 5);
+            while (values.size() < 5)
+              values << QString();
+            expected << values.join(u'|');
+          }
+          EXPECT_EQ(imported, expected);
+          EXPECT_EQ(importer.TotalRecCount(), std::max(0, int(rows.size()) - skip));
+        }
+      EXPECT_EQ(Texts(tables[0].Rows[0]), (QStringList{"a\rb", "c", fill ? "c" : "", "d"}));
+      EXPECT_EQ(tables[0].Rows.size(), 4u) << "rows inside a content control are not its own";
+      EXPECT_EQ(Texts(tables[1].Rows[1]), QStringList{"inner2"});
+      EXPECT_TRUE(tables[2].Rows.empty());
+    }
+  }
+}

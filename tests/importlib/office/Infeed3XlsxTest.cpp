@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <random>
+
 namespace {
 
 QByteArray Xml(const QByteArray &Body) {
@@ -420,20 +422,26 @@ TEST_F(Infeed3Xlsx, AWorkbookOfLibreOfficeImports) {
 // A run whose map lines walk downwards reads its sheet's rows as they come
 // (when the sheet shows its rows in order) and imports what a run over the
 // whole sheet imports; sheets whose order cannot be told are read whole.
-TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
-  const QByteArray shared = "<si><t>first</t></si><si><t>second</t></si><si><t>x &amp; y</t></si>";
-  struct TCase {
-    const char *Name;
-    QByteArray Sheet;
-    bool InOrder;
-  };
+namespace {
+
+const QByteArray kOrderShared =
+    "<si><t>first</t></si><si><t>second</t></si><si><t>x &amp; y</t></si>";
+struct TOrderCase {
+  const char *Name;
+  QByteArray Sheet;
+  bool InOrder;
+};
+
+// Sheets whose rows come in order and sheets whose order cannot be told.
+std::vector<TOrderCase> OrderCases() {
   const QByteArray plain =
       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>1.5</v></c>"
       "<c r=\"C1\" s=\"1\"><v>45000</v></c></row>"
       "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>in line</t></is></c>"
       "<c r=\"B2\" t=\"s\"><v>2</v></c><c r=\"C2\"/><c r=\"B2\" t=\"str\"><v>again</v></c></row>"
       "<row r=\"3\"><c r=\"C3\" t=\"str\"><v>c3</v></c><c r=\"A3\" t=\"b\"><v>1</v></c></row>"
-      "<row r=\"5\"><c r=\"A5\"><v>5</v></c><c r=\"A5\"><v>55</v></c><c r=\"C5\" s=\"3\"><v>0.25</v></c></row>"
+      "<row r=\"5\"><c r=\"A5\"><v>5</v></c><c r=\"A5\"><v>55</v></c><c r=\"C5\" "
+      "s=\"3\"><v>0.25</v></c></row>"
       "<row r=\"6\"><c r=\"B6\" t=\"s\"><v>1</v></c><c r=\"A7\"><v>7</v></c></row>"
       "<row r=\"8\"><c r=\"C8\" t=\"str\"><v>eight</v></c><c r=\"D9\"/></row>";
   // Parts of several hundred kilobytes, read in blocks: tags cut at every
@@ -441,19 +449,20 @@ TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
   QByteArray many, manyLate;
   for (int r = 1; r <= 6000; ++r) {
     const QByteArray n = QByteArray::number(r);
-    const QByteArray row = "<row r=\"" + n + "\" spans=\"1:3\" customFormat=\"false\"><c r=\"A" + n +
-                           "\" s=\"0\" t=\"str\"><v>a" + n + "</v></c><c r=\"C" + n +
-                           "\"><v>" + QByteArray::number(r * 3) + "</v></c></row>\n";
+    const QByteArray row = "<row r=\"" + n + "\" spans=\"1:3\" customFormat=\"false\"><c r=\"A" +
+                           n + "\" s=\"0\" t=\"str\"><v>a" + n + "</v></c><c r=\"C" + n + "\"><v>" +
+                           QByteArray::number(r * 3) + "</v></c></row>\n";
     many += row;
     // the fifth row comes again after the 5000th
     manyLate += row;
     if (r == 5000)
       manyLate += "<row r=\"5\"><c r=\"B5\" t=\"str\"><v>late</v></c></row>";
   }
-  const std::vector<TCase> cases = {
+  return {
       {"many rows in order", Worksheet(many), true},
       {"a row out of order far into the part", Worksheet(manyLate), false},
-      {"rows in order", Worksheet(plain, "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells>"), true},
+      {"rows in order",
+       Worksheet(plain, "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells>"), true},
       {"quotes and markup in attributes",
        Worksheet("<row r='1' spans=\"1:3\"><c r='A1' t=\"str\" x=\"a&gt;b/\"><v>q</v></c>"
                  "<c r=\"B1\" t='str'><v>&lt;tag&gt;</v></c></row>\n  <row r=\"2\">\r\n<c r=\"A2\" "
@@ -468,7 +477,8 @@ TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
                  "<c r=\"B2\"><v>22</v></c></row>"),
        false},
       {"cells without references",
-       Worksheet("<row r=\"1\"><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"), false},
+       Worksheet("<row r=\"1\"><c><v>1</v></c><c><v>2</v></c></row><row><c><v>3</v></c></row>"),
+       false},
       {"a comment among the rows",
        Worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><!-- <c r=\"A9\"/> --><row r=\"2\">"
                  "<c r=\"A2\"><v>2</v></c></row>"),
@@ -479,9 +489,17 @@ TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
            "<x:c r=\"B2\" t=\"str\"><x:v>b</x:v></x:c></x:row></x:sheetData></x:worksheet>"),
        false},
   };
+}
+
+} // namespace
+
+TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
+  const QByteArray shared = kOrderShared;
+  using TCase = TOrderCase;
+  const std::vector<TCase> cases = OrderCases();
   // The lines as the import wizard writes them for whole columns, and others.
-  const QStringList streamedMap = {"a=[Data]A-COLFINISH;", "b=B1-COLFINISH",
-                                   "c=C2-C3;C5-COLFINISH", "d=A2"};
+  const QStringList streamedMap = {"a=[Data]A-COLFINISH;", "b=B1-COLFINISH", "c=C2-C3;C5-COLFINISH",
+                                   "d=A2"};
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
     TBook book;
@@ -537,6 +555,184 @@ TEST_F(Infeed3Xlsx, RowsReadAsTheyComeImportAsTheWholeSheet) {
       EXPECT_EQ(streamed, whole) << "skip " << skip;
       EXPECT_EQ(streamedTotal, wholeTotal) << "skip " << skip;
       EXPECT_FALSE(streamed.isEmpty());
+    }
+  }
+}
+
+// The first rows and columns of every sheet, read alone, are the whole
+// read's cells there, with the whole read's counts, whether the sheet's
+// rows come in order (the rest is not read) or not (every cell is passed).
+TEST_F(Infeed3Xlsx, TheFirstRowsReadAloneAreTheWholeReadsCells) {
+  const std::pair<int, int> heads[] = {{1, 1}, {2, 3}, {3, 2}, {5, 4}, {7, 9}, {6000, 2}};
+  int compared = 0;
+  for (const TOrderCase &c : OrderCases()) {
+    SCOPED_TRACE(c.Name);
+    TBook book;
+    book.Shared = kOrderShared;
+    book.Styles = kStyles;
+    book.Sheets = {{"Data", {}, {}, c.Sheet},
+                   {"Other", {}, {}, Worksheet("<row><c r=\"A1\" t=\"str\"><v>o</v></c></row>")}};
+    const QString path = Package(QStringLiteral("head.xlsx"), book.Parts());
+    TXlsxFile whole;
+    whole.SetFileName(path);
+    whole.Load();
+    for (const auto &[rows, cols] : heads) {
+      SCOPED_TRACE(QStringLiteral("%1 x %2").arg(rows).arg(cols).toStdString());
+      TXlsxFile head;
+      head.SetFileName(path);
+      const auto package = head.OpenPackage();
+      ASSERT_TRUE(package);
+      head.Workbook().LoadHead(*package, rows, cols);
+      const TXlsxWorkSheetList &all = whole.Workbook().WorkSheets();
+      const TXlsxWorkSheetList &some = head.Workbook().WorkSheets();
+      ASSERT_EQ(some.Count(), all.Count());
+      for (int s = 0; s < all.Count(); ++s) {
+        const TXlsxWorkSheet &a = *all.Items(s), &b = *some.Items(s);
+        EXPECT_EQ(b.Name().toStdString(), a.Name().toStdString());
+        EXPECT_EQ(b.RowCount(), a.RowCount());
+        EXPECT_EQ(b.ColCount(), a.ColCount());
+        for (int r = 0; r < std::min(rows, a.RowCount()); ++r) {
+          EXPECT_EQ(RowOf(b.DataCells(), r, std::min(cols, a.ColCount())),
+                    RowOf(a.DataCells(), r, std::min(cols, a.ColCount())))
+              << "row " << r;
+          ++compared;
+        }
+        // nothing is kept beyond the head
+        EXPECT_LE(b.DataCells().DataRowCount(), rows);
+        for (int r = 0; r < b.DataCells().DataRowCount(); ++r)
+          EXPECT_LE(b.DataCells().RowCellCount(r), cols);
+      }
+    }
+  }
+  EXPECT_GT(compared, 200);
+}
+
+// Parts that the reader of bytes leaves to the parser part way (a name that
+// is not ASCII, inside a cell's value after some of its text, inside an
+// inline text, between rows, inside a shared string): the cells are read
+// on from where the bytes stopped, each once and whole, by the whole read
+// and by the import that takes the rows as they come.
+TEST_F(Infeed3Xlsx, CellsAfterWhereTheBytesStopAreReadOnce) {
+  const QByteArray odd = "<\xc3\xa9/>";
+  auto rows = [](const QByteArray &Third) {
+    return "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>1.5</v></c></row>"
+           "<row r=\"2\"><c r=\"A2\" t=\"str\"><v>two</v></c><c r=\"B2\"><v>2</v></c></row>" +
+           Third + "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>1</v></c><c r=\"B4\"><v>4</v></c></row>";
+  };
+  const struct {
+    const char *Name;
+    QByteArray Sheet, Shared;
+    QStringList Rows;
+  } cases[] = {
+      {"in a value",
+       rows("<row r=\"3\"><c r=\"A3\"><v>12<![CDATA[3]]>" + odd +
+            "4</v></c><c r=\"B3\"><v>3</v>"
+            "</c></row>"),
+       {},
+       {"first|1,5", "two|2", "1234|3", "second|4"}},
+      {"in an inline text",
+       rows("<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>in&amp;" + odd +
+            "line</t></is></c><c r=\"B3\"><v>3</v></c></row>"),
+       {},
+       {"first|1,5", "two|2", "in&line|3", "second|4"}},
+      {"between rows",
+       rows(odd + "<row r=\"3\"><c r=\"A3\" t=\"str\"><v>three</v></c><c r=\"B3\"><v>3</v></c>"
+                  "</row>"),
+       {},
+       {"first|1,5", "two|2", "three|3", "second|4"}},
+      {"in a shared string",
+       rows("<row r=\"3\"><c r=\"A3\" t=\"s\"><v>2</v></c><c r=\"B3\"><v>3</v></c></row>"),
+       "<si><t>first</t></si><si><t>second</t></si><si><t>thi" + odd + "rd</t></si>",
+       {"first|1,5", "two|2", "third|3", "second|4"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TBook book;
+    book.Shared = c.Shared.isEmpty() ? "<si><t>first</t></si><si><t>second</t></si>" : c.Shared;
+    book.Sheets = {{"Data", {}, {}, Worksheet(c.Sheet)}};
+    const QString path = Package(QStringLiteral("bytes.xlsx"), book.Parts());
+    TXlsxFile whole;
+    whole.Workbook().SetSettings(RunSettings());
+    whole.SetFileName(path);
+    whole.Load();
+    const TXlsxWorkSheet &sheet = *whole.Workbook().WorkSheets().Items(0);
+    QStringList loaded;
+    for (int r = 0; r < sheet.RowCount(); ++r)
+      loaded << RowOf(sheet.DataCells(), r, 2).join(u'|');
+    EXPECT_EQ(loaded, c.Rows);
+    EXPECT_EQ(sheet.ColCount(), 2);
+
+    TMemoryDataSet table({{"a", F::ftWideString}, {"b", F::ftWideString}});
+    TInfeed3Xlsx importer;
+    PrepareImport(importer, table, path, {"a=A1-COLFINISH", "b=B1-COLFINISH"});
+    importer.Formats().SetDecimalSeparator(QLatin1Char(','));
+    importer.Execute();
+    QStringList imported;
+    for (size_t r = 0; r < table.Rows.size(); ++r)
+      imported << table.Value(int(r), "a").toString() + u'|' + table.Value(int(r), "b").toString();
+    EXPECT_EQ(imported, c.Rows);
+  }
+}
+
+// A number cell's text is FloatToStr of its value, whatever way the digits
+// are written: numbers of every length, with and without a point, leading
+// and trailing zeros, signs, and texts that are no plain number at all.
+TEST(XlsxCellText, NumbersAreWrittenAsFloatToStrWritesTheirValues) {
+  QList<QByteArray> texts = {"0",
+                             "-0",
+                             "0.000",
+                             "100",
+                             "007",
+                             "1e5",
+                             "1E-3",
+                             ".5",
+                             "5.",
+                             "-",
+                             "",
+                             " 12",
+                             "12 ",
+                             "+3",
+                             "0.0001",
+                             "0.00001",
+                             "-0.000123",
+                             "1.2.3",
+                             "1,5",
+                             "123456789012345",
+                             "1234567890123456",
+                             "999999999999999.5",
+                             "0.1",
+                             "100000000000000",
+                             "1000000000000000",
+                             "-99.990",
+                             "0000000000000000000000000000000000000000000001.5"};
+  std::mt19937 random(20261231);
+  for (int i = 0; i < 20000; ++i) {
+    QByteArray t;
+    if (random() % 4 == 0)
+      t += '-';
+    const int before = int(random() % 18), after = int(random() % 10);
+    for (int k = 0; k < before; ++k)
+      t += char('0' + (random() % 3 == 0 ? 0 : random() % 10));
+    if (before == 0 || random() % 3 == 0)
+      t += '0';
+    if (after > 0) {
+      t += '.';
+      for (int k = 0; k < after; ++k)
+        t += char('0' + (random() % 3 == 0 ? 0 : random() % 10));
+    }
+    texts << t;
+  }
+  TXlsxWorkbook book;
+  for (const QChar separator : {QChar(u'.'), QChar(u',')}) {
+    TFormatSettings settings = book.Settings();
+    settings.DecimalSeparator = separator;
+    book.SetSettings(settings);
+    for (const QByteArray &text : texts) {
+      bool ok = false;
+      const double value = text.trimmed().toDouble(&ok);
+      const QString expected = ok ? FloatToStr(value, settings) : QString::fromUtf8(text);
+      EXPECT_EQ(book.CellText("n", -1, text, QString()), expected) << text.constData();
+      EXPECT_EQ(book.CellText(QByteArray(), -1, text, QString()), expected) << text.constData();
     }
   }
 }

@@ -10,11 +10,14 @@
 #include "platform/ui/PageControl.h"
 #include "shell/ThreadedWizardF.h"
 #include "shell/VantixBaseF.h"
+#include "shell/WizardWithTemplateF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/MySQLScriptF.h"
 #include "tests/frames/DBDependTestSupport.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QMenu>
 #include <QTest>
 
 class CompareWizardTest : public DBDependTest {

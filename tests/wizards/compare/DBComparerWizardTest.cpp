@@ -247,6 +247,60 @@ TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButT
   w->Free();
 }
 
+// A template whose exclude list count disagrees with the names there,
+// opened with Load Template: the names there are excluded and the kind's
+// section is named once; the template the wizard saved opens without a word.
+TEST_F(DBComparerWizardTest, ADamagedExcludeCountIsToldAndTheNamesThereAreExcluded) {
+  const QString section = "Tables Compare Options";
+  OnOptions = [](TfmDBComparer *wizard) {
+    QTreeWidgetItem *definer = OptionItem(wizard, "Procedures", "Definer");
+    ASSERT_NE(definer, nullptr);
+    definer->setCheckState(0, Qt::Unchecked);
+  };
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, true);
+  QTemporaryDir dir;
+  const QString first = dir.filePath("first.cmt");
+  w->SaveTemplate(first);
+  w->Free();
+  Process();
+  {
+    // Two names excluded, as the options kept in the registry may have them.
+    TMemIniFile ini(first);
+    ASSERT_TRUE(ini.ValueExists(section, "Item_Count"));
+    ini.WriteInteger(section, "Item_Count", 2);
+    ini.WriteString(section, "Item_0", "extra");
+    ini.WriteString(section, "Item_1", "gone");
+    ini.UpdateFile();
+  }
+  w = ShowDatabaseComparer(Src);
+  Process();
+  EXPECT_EQ(LoadTemplateAsUser(w, first), QStringList());
+  const QString saved = dir.filePath("saved.cmt");
+  w->SaveTemplate(saved);
+  w->Free();
+  Process();
+  const QStringList both{"extra", "gone"};
+  for (const TCountCase &c : TwoItemCountCases()) {
+    SCOPED_TRACE(c.Count);
+    const QString file = CopyWithCount(saved, section, "Item_Count", c.Count);
+    ASSERT_FALSE(file.isEmpty());
+    w = ShowDatabaseComparer(Src);
+    Process();
+    EXPECT_EQ(LoadTemplateAsUser(w, file), DamagedTemplateMessages(file, c.Damaged, {section}));
+    const TStringList *excluded = w->CompareOptions()->GetItem(otTableList)->ExcludeAlways();
+    QStringList names;
+    for (int i = 0; i < excluded->Count(); ++i)
+      names << excluded->Get(i);
+    EXPECT_EQ(names, both.mid(0, c.Loaded));
+    // The Definer switch of the same template is read all the same.
+    ASSERT_NE(OptionItem(w, "Procedures", "Definer"), nullptr);
+    EXPECT_EQ(OptionItem(w, "Procedures", "Definer")->checkState(0), Qt::Unchecked);
+    w->Free();
+    Process();
+  }
+}
+
 TEST_F(DBComparerWizardTest, TheScriptWindowGetsATemporaryFileBoundToTheChangedDatabase) {
   TfmDBComparer *w = ShowDatabaseComparer(Src);
   ToFilePage(w, false);

@@ -430,4 +430,36 @@ TEST_F(ExtractWizardTest, TemplatesReopenTheChoicesOnceTheFirstPageIsLeft) {
   }
 }
 
+// The chosen objects of a template: only the entries there are read, so
+// Count=2000000000 loads at once; a count larger than the entries is told
+// once (when the template is applied, after the first page) with the file
+// and the section, and the entries there are chosen.
+TEST_F(ExtractWizardTest, ATemplatesObjectCountReadsTheEntriesThereAndTellsADamagedOne) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT); CREATE TABLE u (id INT)"), QString());
+  TMyDatabase *db = Register(QStringLiteral("counts"), source.Name());
+  QTemporaryDir dir;
+  const QString damaged = dir.filePath("damaged.emt");
+  ASSERT_TRUE(WriteTestFile(damaged, "[General]\r\nTemplateVersion=306\r\nExtractMetadata=1\r\n"
+                                     "ExtractAll=0\r\n[Tables]\r\nCount=2000000000\r\n"
+                                     "Table_0=u\r\n"));
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  Process();
+  EXPECT_TRUE(LoadTemplateAsUser(w, damaged).isEmpty());
+  Next(w);
+  QStringList chosen;
+  w->frmMetaObjects()->GetObjects(2, &chosen, false);
+  EXPECT_EQ(chosen, QStringList{"u"});
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Dialogs.Shown[0], "The template file '" + damaged +
+                                  "' is damaged: the count of [Tables] is no number, below zero or larger "
+                                  "than the items there. The items there were loaded.");
+  const QString saved = dir.filePath("saved.emt");
+  w->SaveTemplate(saved);
+  EXPECT_TRUE(LoadTemplateAsUser(w, saved).isEmpty());
+  chosen.clear();
+  w->frmMetaObjects()->GetObjects(2, &chosen, false);
+  EXPECT_EQ(chosen, QStringList{"u"});
+}
+
 } // namespace

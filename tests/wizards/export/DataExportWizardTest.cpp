@@ -5,6 +5,7 @@
 #include "appcore/MyClassFactory.h"
 #include "appcore/MyServer.h"
 #include "dataaccess/components/ZTransact.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataview/BaseDataFm.h"
@@ -21,10 +22,13 @@
 #include "frames/BaseHostWithListF.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/exportlib/LibreOfficeReader.h"
+#include "tests/exportlib/PackageParts.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/MenuPath.h"
 #include "tests/wizards/export/ExportWizardTestSupport.h"
+#include "tests/wizards/export/ScriptReplay.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportProgressFm.h"
@@ -42,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
@@ -62,12 +67,27 @@ public:
       if (auto *db = qobject_cast<TMyDatabase *>(database))
         if (db->Transaction() && db->Transaction()->MySqlHandle())
           RunSession = MySqlThreadId(db->Transaction()->MySqlHandle()->Handle());
-    return TfmMyDataExport::CreateSourceDataSet(database, sql, engine);
+    TDataSet *source = TfmMyDataExport::CreateSourceDataSet(database, sql, engine);
+    if (auto *query = qobject_cast<TZMySqlQuery *>(source))
+      RunKeptRows = query->HasExtraOption(moStoreResult) ? 1 : 0;
+    return source;
   }
   std::atomic<unsigned long> RunSession{0};
+  std::atomic<int> RunKeptRows{-1}; // the run's source kept every row read (-1: no run yet)
 };
 
 using ExportWizardEnv = export_test::ExportWizardFixture<TfmSessionExport>;
+
+// Runs the wizard as Run does, the wizard kept open at the end; false when
+// the run did not end.
+bool RunToTheEnd(TfmDataExport *wizard) {
+  wizard->cbCloseWizard()->setChecked(false);
+  wizard->aReady()->trigger();
+  if (!WaitUntil([&] { return wizard->ThreadTerminatedFlag(); }))
+    return false;
+  QCoreApplication::processEvents();
+  return true;
+}
 
 TEST(ExportWizardRules, PagesSeparatorsAndNames) {
   struct Page {
@@ -254,10 +274,7 @@ TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFor
     f->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
     f->SetTimeFormat(QStringLiteral("hh:nn:ss"));
     wizard->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
-    wizard->cbCloseWizard()->setChecked(false);
-    wizard->aReady()->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return wizard->ThreadTerminatedFlag(); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(RunToTheEnd(wizard));
     const TExportProgress &progress = wizard->ProgressFrame()->Progress();
     ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
     EXPECT_EQ(progress.ExportedRows(), 3);
@@ -281,6 +298,70 @@ TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFor
     EXPECT_EQ(grid[1].value(0).toDouble(), 1);
     EXPECT_EQ(grid[3].value(0).toDouble(), 3);
     EXPECT_EQ(grid[3].value(4), QString());
+    // Dates, date-times and times in the formats set above (the spreadsheet
+    // formats carry them as number formats).
+    if (type == aeXlsx || type == aeXLS) {
+      EXPECT_EQ(grid[1].mid(6, 3),
+                (QStringList{QStringLiteral("2026-12-21"), QStringLiteral("2026-12-21 10:11:12"),
+                             QStringLiteral("23:59:59")}));
+      EXPECT_EQ(grid[2].mid(6, 3),
+                (QStringList{QStringLiteral("1999-01-31"), QStringLiteral("1999-01-31 00:00:00"),
+                             QStringLiteral("00:00:00")}));
+    }
+    wizard->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// A CSV run reads the table's rows once, as the server sends them, without
+// keeping them; fixed-width text with its automatic widths (the default)
+// measures over every row first and so keeps them.
+TEST_F(ExportWizardEnv, OnlyAFixedWidthTextRunKeepsTheRowsItReads) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kCreate)), QString());
+  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kInsert)), QString());
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(scratch.Name());
+  db->SetAlias(scratch.Name());
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetPassword(server.Password);
+  db->SetLoginPrompt(false);
+  ASSERT_TRUE(db->Connect());
+  QTemporaryDir dir;
+  db->setProperty("ExportDir", dir.path());
+  struct Case {
+    TAllowedExport Type;
+    bool AutoWidths;
+    int KeptRows;
+    const char *FirstRow; // the start of the first row, its leading blanks aside
+  };
+  const Case cases[] = {
+      {aeCSV, true, 0, "1,18446744073709551615,12345678901234.5678,0.5,\"Smith; \"\"J\"\""},
+      {aeTXT, true, 1, "1 18446744073709551615 12345678901234.5678          0.5 Smith;"},
+      {aeTXT, false, 0, "1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Type) << ' ' << c.AutoWidths);
+    QPointer<TfmDataExport> wizard =
+        ShowDataExportWizard(db.get(), QStringLiteral("src"), QString(), QStringLiteral("src"));
+    ASSERT_TRUE(wizard);
+    wizard->rgDestFormat()->button(c.Type)->setChecked(true);
+    wizard->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(','));
+    wizard->ExportEngine()->ASCIIOptions()->SetTXTAutoCalcColWidth(c.AutoWidths);
+    ASSERT_TRUE(RunToTheEnd(wizard));
+    const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+    ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+    EXPECT_EQ(progress.ExportedRows(), 3);
+    EXPECT_EQ(static_cast<TfmSessionExport *>(wizard.data())->RunKeptRows.load(), c.KeptRows);
+    QFile f(wizard->edFileName()->text());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[1].trimmed().startsWith(QString::fromUtf8(c.FirstRow)))
+        << lines[1].toStdString();
     wizard->Free();
     QCoreApplication::processEvents();
   }
@@ -525,12 +606,10 @@ TEST_F(ExportWizardEnv, TheHostListsExportTheirRowsThroughTheWizard) {
   EXPECT_FALSE(text.contains(QStringLiteral("RecId")));
 }
 
-TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
-  TESSALY_REQUIRE_MYSQL(server);
-  tessaly::test::ScratchDatabase scratch(server);
-  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10))")),
-            QString());
-  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')")), QString());
+// The scratch database connected as a grid reads it (every row at once),
+// with the program's entry points bound.
+std::unique_ptr<TMyDatabase> GridDatabase(const tessaly::test::MySqlServer &server,
+                                          const tessaly::test::ScratchDatabase &scratch) {
   auto db = std::make_unique<TMyDatabase>();
   db->SetName(scratch.Name());
   db->SetHost(server.Host);
@@ -538,9 +617,30 @@ TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
   db->SetLogin(server.User);
   db->SetPassword(server.Password);
   db->setProperty("LoadAllRowsMode", true);
-  ASSERT_TRUE(db->Connect());
+  if (!db->Connect())
+    return nullptr;
   DataFrameWizards() = TDataFrameWizards();
   BindMainEntryPoints();
+  return db;
+}
+
+// The export wizard a command opened.
+TfmDataExport *ShownExportWizard() {
+  TfmDataExport *wizard = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *found = qobject_cast<TfmDataExport *>(w); found && found->isVisible())
+      wizard = found;
+  return wizard;
+}
+
+TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10))")),
+            QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b')")), QString());
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
   dmTimer = new TdmTimer();
   {
     TMyDataFrame frame(nullptr);
@@ -552,10 +652,7 @@ TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
     frame.Execute();
     ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
     frame.FrameAction(QStringLiteral("aExportData"))->trigger();
-    TfmDataExport *wizard = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *found = qobject_cast<TfmDataExport *>(w); found && found->isVisible())
-        wizard = found;
+    TfmDataExport *wizard = ShownExportWizard();
     ASSERT_TRUE(wizard);
     EXPECT_TRUE(wizard->IsDataFromQuery());
     EXPECT_EQ(wizard->dlFields()->RightListView()->Count(), 2);
@@ -568,6 +665,81 @@ TEST_F(ExportWizardEnv, TheDataGridsExportDataOpensTheWizardOnItsQuery) {
   delete dmTimer;
   dmTimer = nullptr;
   db->Disconnect();
+}
+
+// The grid's Export Data to a spreadsheet with the wizard's own formats:
+// dates, date-times and times become day numbers a spreadsheet computes
+// with, and the sheet states the range its cells take.
+TEST_F(ExportWizardEnv, AnXlsxFromTheGridHoldsDateCellsAndItsUsedRange) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10), "
+                                        "d DATE, dt DATETIME, tm TIME)")),
+            QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral(
+                "INSERT INTO t VALUES (1, 'a', '2022-06-15', '2022-06-15 13:14:08', '13:14:08'), "
+                "(2, 'b', '1999-01-31', '1999-01-31 00:00:00', '00:00:01'), "
+                "(3, NULL, NULL, NULL, NULL), "
+                "(4, 'd', '2026-12-30', '2026-12-30 23:59:59', '23:59:59'); SET sql_mode = ''; "
+                "INSERT INTO t VALUES (5, 'z', '0000-00-00', '0000-00-00 00:00:00', '100:00:00')")),
+            QString());
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  dmTimer = new TdmTimer();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("out.xlsx"));
+  {
+    TMyDataFrame frame(nullptr);
+    frame.setParent(nullptr);
+    frame.SetShowExceptions(false);
+    frame.SetDatabase(db.get());
+    frame.SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    frame.Execute();
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    frame.FrameAction(QStringLiteral("aExportData"))->trigger();
+    TfmDataExport *wizard = ShownExportWizard();
+    ASSERT_TRUE(wizard);
+    wizard->rgDestFormat()->button(aeXlsx)->click();
+    ASSERT_EQ(wizard->ExportEngine()->ExportType(), aeXlsx);
+    wizard->edFileName()->setText(file);
+    ASSERT_TRUE(RunToTheEnd(wizard));
+    const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+    ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+    EXPECT_EQ(progress.ExportedRows(), 5);
+    wizard->Free();
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+
+  const QString sheet =
+      QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+  // Captions in row 1, five rows below them, five columns.
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<dimension ref=\"A1:E6\"/>"))) << sheet.toStdString();
+  for (const char *ref : {"C2", "D2", "E2", "C3", "D3", "E3", "D5"}) {
+    const QRegularExpression cell(QStringLiteral("<c r=\"%1\"[^>]*>").arg(QLatin1String(ref)));
+    const QString tag = cell.match(sheet).captured(0);
+    EXPECT_FALSE(tag.isEmpty() || tag.contains(QStringLiteral("t=\"s\"")))
+        << ref << tag.toStdString();
+  }
+  // What a spreadsheet makes of the cells: dates, date-times and times.
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fods"), QStringLiteral("fods"), error));
+  ASSERT_FALSE(flat.isEmpty()) << error.toStdString();
+  // (LibreOffice writes a date-time at midnight as the day alone.)
+  QStringList cells;
+  const QRegularExpression typed(
+      QStringLiteral("office:value-type=\"(date|time)\" office:\\1-value=\"([^\"]*)\""));
+  for (auto it = typed.globalMatch(flat); it.hasNext();)
+    cells << it.next().captured(2);
+  EXPECT_EQ(cells, (QStringList{"2022-06-15", "2022-06-15T13:14:08", "PT13H14M08S", "1999-01-31",
+                                "1999-01-31", "PT00H00M01S", "2026-12-30", "2026-12-30T23:59:59",
+                                "PT23H59M59S"}));
+  // The zero date and a time beyond a day hold no day number: they stay as the server's texts.
+  for (const char *text :
+       {">0000-00-00</text:p>", ">0000-00-00 00:00:00</text:p>", ">100:00:00</text:p>"})
+    EXPECT_TRUE(flat.contains(QLatin1String(text))) << text;
 }
 
 // 5,000 cities on a database that shows the first 1,000 of a result, with
@@ -755,6 +927,68 @@ TEST_F(ExportWizardEnv, ASmallResultsSQLScriptHoldsTheGridsRows) {
       QCoreApplication::processEvents();
     }
     EXPECT_EQ(frame.RecordCount(), 1000) << "the data are not reloaded";
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+}
+
+// The SQL script of a grid's rows (the grid's popup, Data Manipulation >
+// Export as SQL Script) writes each date and time value in its type's own
+// form, as the server has it: a DATE without a time, fractions to the
+// microsecond, times past a day and below zero, the zero date. Fed to the
+// client in an empty database, the script gives the same rows.
+TEST_F(ExportWizardEnv, AGridsSQLScriptKeepsItsDatesAsTheServerHasThem) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QLatin1String(export_test::DateTimeTableSql())), QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("SET sql_mode = ''; ") +
+                         QLatin1String(export_test::DateTimeRowsSql())),
+            QString());
+  QTemporaryDir dir;
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  db->setProperty("ExportLastDir", dir.path());
+  dmTimer = new TdmTimer();
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    frame.setParent(nullptr);
+    frame.SetShowExceptions(false);
+    frame.SetDatabase(db.get());
+    frame.SetTableName(QStringLiteral("t"));
+    frame.Execute();
+    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    dataview_test::TDialogLog dialogs;
+    dialogs.Answer(mrNo);
+    TDataGridTableView *view = frame.FocusedView();
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+        {QStringLiteral("Data Manipulation"), QStringLiteral("Export 't' as SQL Script")}, &why))
+        << why.toStdString();
+    TfmBaseExportSQLScriptWizard *wizard = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *found = qobject_cast<TfmBaseExportSQLScriptWizard *>(w);
+          found && found->isVisible())
+        wizard = found;
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(wizard->PreparedRows());
+    wizard->chLoadScript()->setChecked(false);
+    wizard->chMultiInsert()->setChecked(false);
+    wizard->aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !wizard->IsProcessRunning(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(wizard->FinishedWithErrors());
+    QFile f(wizard->ScriptFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << wizard->ScriptFileName().toStdString();
+    const QByteArray bytes = f.readAll();
+    wizard->Free();
+    QCoreApplication::processEvents();
+    export_test::ExpectScriptRecreatesDateTimeRows(server, scratch.Name(), bytes);
   }
   delete dmTimer;
   dmTimer = nullptr;

@@ -194,6 +194,40 @@ TEST(ExportEngineRun, ACsvRunWritesItsRowsStraightFromTheFields) {
                                          QStringLiteral("3,\"n3\"")}));
 }
 
+// Only a run that measures its columns over every row first needs a source
+// that keeps its rows: the text exporter measures for fixed-width text alone,
+// though its TXT option (on by default) stays set for the other text types.
+TEST(ExportEngineRun, OnlyARunThatMeasuresItsColumnsFirstReadsItsRowsTwice) {
+  struct Case {
+    TAllowedExport Type;
+    bool TXTAutoWidths, XLSAutoWidths, Twice;
+  };
+  const Case cases[] = {
+      {aeCSV, true, false, false},  {aeDIF, true, false, false}, {aeSYLK, true, false, false},
+      {aeTXT, true, false, true},   {aeTXT, false, false, false}, {aeXLS, true, true, true},
+      {aeXLS, true, false, false},  {aeCSV, true, true, false},  {aeXlsx, true, false, false},
+      {aeHTML, true, false, false}, {aeSQL, true, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Type) << ' ' << c.TXTAutoWidths << ' '
+                                    << c.XLSAutoWidths);
+    TExportEngine engine;
+    engine.ASCIIOptions()->SetTXTAutoCalcColWidth(c.TXTAutoWidths);
+    engine.SetXLSAutoCalcColWidth(c.XLSAutoWidths);
+    engine.SetExportType(c.Type);
+    EXPECT_EQ(engine.ReadsRowsTwice(), c.Twice);
+    // The run's copy of the engine decides alike.
+    TExportEngine copy;
+    copy.Assign(&engine);
+    EXPECT_EQ(copy.ReadsRowsTwice(), c.Twice);
+  }
+  // A fresh engine writes CSV from rows read once, as they arrive.
+  TExportEngine fresh;
+  fresh.SetExportType(aeCSV);
+  EXPECT_TRUE(fresh.ASCIIOptions()->TXTAutoCalcColWidth());
+  EXPECT_FALSE(fresh.ReadsRowsTwice());
+}
+
 TEST(ExportEngineRun, HtmlWithoutMultiFileWritesOnePageAndKeepsMaxRecords) {
   QTemporaryDir dir;
   MemoryDataSet ds;

@@ -20,6 +20,7 @@
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
+#include "tests/wizards/export/ScriptReplay.h"
 #include "wizards/export/DataExportFunx.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportHTMLOptionsPage.h"
@@ -1177,39 +1178,8 @@ TEST_F(ExportPagesEnv, TheRTFPageCountsItsStyleFilesFromZeroAndAsksBeforeResetAl
 
 // --- real exports -----------------------------------------------------------------
 
-// Statements of a file through the `mariadb` client, in a database.
-QString ReplayScript(const tessaly::test::MySqlServer &server, const QString &db,
-                     const QByteArray &script, const QString &sqlMode) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral("mariadb"),
-          {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
-           QStringLiteral("-u"), server.User, QStringLiteral("-D"), db,
-           QStringLiteral("--default-character-set=utf8mb4"),
-           QStringLiteral("--init-command=SET sql_mode='%1'").arg(sqlMode)});
-  p.write(script);
-  p.closeWriteChannel();
-  if (!p.waitForFinished(30000))
-    return QStringLiteral("timeout");
-  return p.exitCode() == 0 ? QString() : QString::fromUtf8(p.readAllStandardError());
-}
-
-QStringList ClientRows(const tessaly::test::MySqlServer &server, const QString &db,
-                       const QString &sql) {
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("MYSQL_PWD"), server.Password);
-  p.setProcessEnvironment(env);
-  p.start(QStringLiteral("mariadb"),
-          {QStringLiteral("-h"), server.Host, QStringLiteral("-P"), QString::number(server.Port),
-           QStringLiteral("-u"), server.User, QStringLiteral("-D"), db, QStringLiteral("-N"),
-           QStringLiteral("-B"), QStringLiteral("-e"), sql});
-  p.waitForFinished(30000);
-  const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-  return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-}
+using export_test::ClientRows;
+using export_test::ReplayScript;
 
 class ExportPagesLive : public ExportPagesEnv {
 protected:

@@ -277,6 +277,40 @@ TEST_F(ExportPHPPageWizardTest, TemplatesLoadColoursAsCustomAndOldSecurityTypes)
   EXPECT_EQ(w->memHeader()->toPlainText(), "<b>H</b>");
 }
 
+// A template's counts read only the items there: Count=2000000000 loads at
+// once. A count larger than the items, or no number, is told once with the
+// file and its sections, and the items there are loaded; a template the
+// wizard saved itself loads without a word.
+TEST_F(ExportPHPPageWizardTest, TemplateCountsReadTheItemsThereAndADamagedOneIsTold) {
+  TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
+  ASSERT_NE(w, nullptr);
+  Process();
+  const QString damaged = Dir.filePath("damaged.mt");
+  ASSERT_TRUE(WriteTestFile(damaged, "[General]\r\nTemplateVersion=1\r\n[Fields]\r\n"
+                                     "Count=2000000000\r\nField0=name\r\n[Options]\r\n"
+                                     "Header_Count=2\r\nHeader_0=<b>H</b>\r\nFooter_Count=x\r\n"));
+  const QStringList shown = LoadTemplateAsUser(w, damaged);
+  QStringList fields;
+  w->dlFields()->FillRightList(fields);
+  EXPECT_EQ(fields, QStringList{"name"});
+  EXPECT_EQ(w->memHeader()->toPlainText(), "<b>H</b>");
+  EXPECT_EQ(w->memFooter()->toPlainText(), "");
+  ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+  EXPECT_EQ(shown[0], "The template file '" + damaged +
+                          "' is damaged: the count of [Fields], [Options] is no number, below zero or larger "
+                          "than the items there. The items there were loaded.");
+
+  w->memFooter()->setPlainText("one\n\nthree");
+  const QString saved = Dir.filePath("saved.mt");
+  w->SaveTemplate(saved);
+  w->memFooter()->clear();
+  EXPECT_TRUE(LoadTemplateAsUser(w, saved).isEmpty());
+  EXPECT_EQ(w->memFooter()->toPlainText(), "one\n\nthree");
+  fields.clear();
+  w->dlFields()->FillRightList(fields);
+  EXPECT_EQ(fields, QStringList{"name"});
+}
+
 TEST_F(ExportPHPPageWizardTest, ARunWritesAPagePhpAccepts) {
   TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
   ASSERT_NE(w, nullptr);

@@ -15,6 +15,7 @@
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/Screenshots.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "tests/wizards/export/ScriptReplay.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -224,6 +225,28 @@ TEST_F(ExportSQLScriptWizardTest, TemplatesKeepTheChoicesAndOldOnesReadAsStrings
   EXPECT_TRUE(w->frmDestination()->LoadToScript());
 }
 
+// The selected fields of a template: only those there are read, so
+// Count=2000000000 loads at once; the count larger than the fields is told
+// once with the file and the section, and the fields there are chosen.
+TEST_F(ExportSQLScriptWizardTest, ATemplatesFieldCountReadsTheFieldsThereAndTellsADamagedOne) {
+  TfmMyExportSQLScriptWizard *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  Process();
+  const QString damaged = Dir.filePath("damaged.smt");
+  ASSERT_TRUE(WriteTestFile(damaged, "[General]\r\nServer=3\r\n[Fields]\r\nCount=2000000000\r\n"
+                                     "Field0=customer\r\nField7=id\r\n"));
+  const QStringList shown = LoadTemplateAsUser(w, damaged);
+  EXPECT_EQ(w->SelectedFields(), QStringList({"customer", "id"}));
+  ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+  EXPECT_EQ(shown[0], "The template file '" + damaged +
+                          "' is damaged: the count of [Fields] is no number, below zero or larger "
+                          "than the items there. The items there were loaded.");
+  const QString saved = Dir.filePath("saved.smt");
+  w->SaveTemplate(saved);
+  EXPECT_TRUE(LoadTemplateAsUser(w, saved).isEmpty());
+  EXPECT_EQ(w->SelectedFields(), QStringList({"customer", "id"}));
+}
+
 TEST_F(ExportSQLScriptWizardTest, ARunWritesTheScriptAndOpensItInAScriptWindow) {
   TfmMyExportSQLScriptWizard *w = Open("orders");
   ASSERT_NE(w, nullptr);
@@ -274,6 +297,27 @@ TEST_F(ExportSQLScriptWizardTest, ARunWritesTheScriptAndOpensItInAScriptWindow) 
   QFile t(w->ScriptFileName());
   ASSERT_TRUE(t.open(QIODevice::ReadOnly));
   EXPECT_TRUE(t.readAll().contains("INSERT INTO `Query_Result` (`id`) VALUES\r\n  (2);"));
+}
+
+// A table's script (not a grid's) writes each date and time value in its
+// type's own form, and the client makes the same rows of it in an empty
+// database.
+TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesDatesAndTimesAsTheServerHasThem) {
+  ASSERT_EQ(Scratch->Exec(QLatin1String(export_test::DateTimeTableSql())), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("SET sql_mode = ''; ") +
+                          QLatin1String(export_test::DateTimeRowsSql())),
+            QString());
+  TfmMyExportSQLScriptWizard *w = Open("t");
+  ASSERT_NE(w, nullptr);
+  w->chMultiInsert()->setChecked(false);
+  for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+    Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(w->ScriptFileName());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
+  export_test::ExpectScriptRecreatesDateTimeRows(Sandbox, Scratch->Name(), f.readAll());
 }
 
 } // namespace

@@ -35,6 +35,10 @@
 #include "platform/ui/SkinController.h"
 #include "shell/TripleListFm.h"
 #include "importlib/files/Infeed3DBF.h"
+#include "importlib/office/Infeed3ODS.h"
+#include "importlib/office/Infeed3ODT.h"
+#include "importlib/office/Infeed3Xlsx.h"
+#include "wizards/import/ImportSourcePreview.h"
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/importlib/files/JetFixture.h"
 
@@ -1581,6 +1585,163 @@ TEST_F(ImportWizardEnv, OfficeSheetsAndTablesAreMappedOnTheirPageAndArrive) {
                            QStringLiteral("2\t") +
                                QString::fromLatin1(tricky.toUtf8().toHex().toUpper()) +
                                "\t3.25\t2024-02-29"}));
+    w->WaitThread();
+    delete w;
+  }
+}
+
+// A workbook of several sheets in each office format, as LibreOffice writes
+// it: the source page's Next shows every sheet's tab and, on each, the first
+// rows and columns exactly as a read of the whole workbook gives them (a
+// column met only below the rows shown still widens the grid; a sheet wider
+// or longer than the preview is cut at its limit).
+TEST_F(ImportWizardEnv, ThePreviewShowsEachSheetsFirstRowsAsTheWholeWorkbookHasThem) {
+  auto cell = [](const QString &text, const QString &attrs = QString()) {
+    return QStringLiteral("<table:table-cell office:value-type=\"string\"%2><text:p>%1</text:p>"
+                          "</table:table-cell>")
+        .arg(text.toHtmlEscaped(), attrs);
+  };
+  auto row = [](const QString &cells, const QString &attrs = QString()) {
+    return QStringLiteral("<table:table-row%1>").arg(attrs) + cells +
+           QStringLiteral("</table:table-row>");
+  };
+  QString longRows;
+  for (int r = 1; r <= OfficePreviewSize + 44; ++r)
+    longRows +=
+        row(cell(QStringLiteral("r%1").arg(r)) + cell(QStringLiteral("b%1").arg(r)) +
+            (r == OfficePreviewSize + 20
+                 ? QStringLiteral("<table:table-cell table:number-columns-repeated=\"3\"/>") +
+                       cell(QStringLiteral("late"))
+                 : QString()));
+  const QString wideRows =
+      row(cell(QStringLiteral("w"), QStringLiteral(" table:number-columns-repeated=\"259\"")) +
+          cell(QStringLiteral("end"))) +
+      row(cell(QStringLiteral("second")));
+  const QString spanRows =
+      row(cell(QStringLiteral("s"), QStringLiteral(" table:number-columns-spanned=\"2\"")) +
+          QStringLiteral("<table:covered-table-cell/>") + cell(QStringLiteral("c"))) +
+      row(cell(QStringLiteral("again")), QStringLiteral(" table:number-rows-repeated=\"3\"")) +
+      row(QStringLiteral("<table:table-cell/>")) + row(cell(QString::fromUtf8("Ж漢 \"q\"")));
+  auto table = [](const char *name, int columns, const QString &rows) {
+    return QStringLiteral("<table:table table:name=\"%1\"><table:table-column "
+                          "table:number-columns-repeated=\"%2\"/>")
+               .arg(QLatin1String(name))
+               .arg(columns) +
+           rows + QStringLiteral("</table:table>");
+  };
+  const QString tables = table("Long", 6, longRows) + table("Wide", 260, wideRows) +
+                         table("Spans", 3, spanRows) + table("Last", 1, row(cell("z")));
+  const QString head = QStringLiteral(
+      R"(<?xml version="1.0" encoding="UTF-8"?><office:document
+ xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2")");
+  WriteFile(Dir.filePath(QStringLiteral("sheets.fods")),
+            (head +
+             " office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">"
+             "<office:body><office:spreadsheet>" +
+             tables + "</office:spreadsheet></office:body></office:document>")
+                .toUtf8());
+  WriteFile(Dir.filePath(QStringLiteral("sheets.fodt")),
+            (head +
+             " office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+             "<office:body><office:text>" +
+             tables + "</office:text></office:body></office:document>")
+                .toUtf8());
+
+  // What a read of the whole workbook gives the preview: each sheet's
+  // column letters, then its cells, up to the preview's size.
+  using TShown = std::vector<std::pair<QString, std::vector<QStringList>>>;
+  auto shown = [](const QString &name, const TVantixWideStringGrid &cells, int cols, int rows,
+                  TShown &into) {
+    std::vector<QStringList> grid(1);
+    for (int c = 1; c <= std::min(cols, OfficePreviewSize); ++c)
+      grid[0] << ColumnLetters(c);
+    for (int r = 0; r < std::min(rows, OfficePreviewSize); ++r) {
+      grid.emplace_back();
+      for (int c = 0; c < std::min(cols, OfficePreviewSize); ++c)
+        grid.back() << cells.Cells(c, r);
+    }
+    into.emplace_back(name, std::move(grid));
+  };
+  const struct {
+    TImportType Type;
+    const char *Source, *Filter, *Ext;
+  } cases[] = {{itXlsx, "sheets.fods", "xlsx:Calc MS Excel 2007 XML", "xlsx"},
+               {itODS, "sheets.fods", "ods", "ods"},
+               {itODT, "sheets.fodt", "odt", "odt"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ImportTypeName(c.Type));
+    QString error;
+    const QByteArray bytes =
+        ConvertWithLibreOffice(Dir.filePath(QLatin1String(c.Source)), QLatin1String(c.Filter),
+                               QLatin1String(c.Ext), error);
+    ASSERT_FALSE(bytes.isNull()) << S(error);
+    const QString file = Dir.filePath(QStringLiteral("sheets.") + QLatin1String(c.Ext));
+    WriteFile(file, bytes);
+    TShown expected;
+    if (c.Type == itXlsx) {
+      TXlsxFile whole;
+      whole.SetFileName(file);
+      whole.Load();
+      const TXlsxWorkSheetList &sheets = whole.Workbook().WorkSheets();
+      for (int i = 0; i < sheets.Count(); ++i)
+        shown(sheets.Items(i)->Name(), sheets.Items(i)->DataCells(), sheets.Items(i)->ColCount(),
+              sheets.Items(i)->RowCount(), expected);
+    } else {
+      TODSFile ods;
+      TODTFile odt;
+      TBaseDocumentFile &whole = c.Type == itODS ? static_cast<TBaseDocumentFile &>(ods) : odt;
+      whole.SetFileName(file);
+      whole.Load();
+      const TODSSpreadSheetList &sheets =
+          c.Type == itODS ? ods.Workbook().SpreadSheets() : odt.Workbook().SpreadSheets();
+      for (int i = 0; i < sheets.Count(); ++i)
+        shown(sheets.Items(i)->Name(), sheets.Items(i)->DataCells(), sheets.Items(i)->ColCount(),
+              sheets.Items(i)->RowCount(), expected);
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    ASSERT_EQ(expected[0].second.size(), size_t(OfficePreviewSize + 1)) << "the long sheet is cut";
+    ASSERT_EQ(expected[0].second[0].size(), 6) << "the late column widens the long sheet";
+    if (c.Type != itODT) { // a text table is never that wide
+      ASSERT_EQ(expected[1].second[0].size(), OfficePreviewSize) << "the wide sheet is cut";
+    }
+
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(c.Type)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->EngineToControls();
+    w->resize(1000, 640);
+    w->aNext()->trigger();
+    TImportMapPage *page = w->MapPage(c.Type);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
+    ASSERT_EQ(page->tbSheets()->count(), int(expected.size()));
+    for (int i = 0; i < int(expected.size()); ++i) {
+      SCOPED_TRACE(S(expected[size_t(i)].first));
+      page->tbSheets()->setCurrentIndex(i);
+      EXPECT_EQ(S(page->tbSheets()->tabText(i)), S(expected[size_t(i)].first));
+      const QAbstractItemModel *model = page->grPreview()->model();
+      std::vector<QStringList> seen(1);
+      for (int col = 0; col < model->columnCount(); ++col)
+        seen[0] << model->headerData(col, Qt::Horizontal).toString();
+      for (int r = 0; r < model->rowCount(); ++r) {
+        seen.emplace_back();
+        for (int col = 0; col < model->columnCount(); ++col)
+          seen.back() << model->data(model->index(r, col)).toString();
+      }
+      EXPECT_EQ(seen, expected[size_t(i)].second);
+    }
+    QCoreApplication::processEvents();
+    // The tabs were added while the bar was hidden: it still takes its room.
+    EXPECT_GT(page->tbSheets()->height(), 0);
+    EXPECT_GE(page->grPreview()->geometry().top(), page->tbSheets()->geometry().bottom());
+    if (c.Type == itXlsx) {
+      page->tbSheets()->setCurrentIndex(0);
+      QCoreApplication::processEvents();
+      Shoot(w, QStringLiteral("import-preview-sheets"));
+    }
     w->WaitThread();
     delete w;
   }
