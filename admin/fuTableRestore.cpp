@@ -575,14 +575,18 @@ void TfmTableRestore::LoadTemplate(const QString &fileName) {
   if (files.Damaged)
     damaged << QStringLiteral("Tables");
   FTemplateFiles = files.Values;
-  FtlTables->clear();
+  // The typed names are a counted list: without its count the section is no
+  // list at all, which the list routine refuses before the names typed so far
+  // are taken away.
   const QString remote = QStringLiteral("RemoteTables");
-  const TCountedIdents names =
-      CountedIdents(ini, remote, QStringLiteral("Item_Count"), QStringLiteral("Item_"), QString());
-  if (names.Damaged)
+  TStringList names;
+  LoadListFromIni(fileName, remote, &names, QStringLiteral("Item_%d"));
+  if (CountedIdents(ini, remote, QStringLiteral("Item_Count"), QStringLiteral("Item_"), QString())
+          .Damaged)
     damaged << remote;
-  for (const QString &ident : names.Idents)
-    AddTableName(ini.ReadString(remote, ident, QString()), false);
+  FtlTables->clear();
+  for (int i = 0; i < names.Count(); ++i)
+    AddTableName(names.Get(i), false);
   ShowDamagedTemplate(fileName, damaged);
 }
 

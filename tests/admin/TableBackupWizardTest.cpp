@@ -277,6 +277,49 @@ TEST_F(TableBackupWizardTest, ADamagedRestoreCountIsToldAndTheItemsThereAreChose
   }
 }
 
+// A restore template whose typed names have no count (the key gone, or the
+// whole section) is refused as of invalid format, and the names the user
+// typed before stay as they were.
+TEST_F(TableBackupWizardTest, ARestoreTemplateWithoutTheCountOfItsTypedNamesIsRefused) {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath("restore.mt");
+  {
+    TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+    Process();
+    w->edPath()->setText(dir.path());
+    for (const char *name : {"t1", "t2"})
+      w->AddTableName(QString::fromUtf8(name), false);
+    w->SaveTemplate(saved);
+    w->Free();
+    Process();
+  }
+  const struct {
+    const char *Name;
+    bool WholeSection;
+  } cases[] = {{"no Item_Count", false}, {"no RemoteTables", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = dir.filePath(QString::fromUtf8(c.Name) + QStringLiteral(".mt"));
+    ASSERT_TRUE(QFile::copy(saved, file));
+    {
+      TMemIniFile ini(file);
+      if (c.WholeSection)
+        ini.EraseSection("RemoteTables");
+      else
+        ini.DeleteKey("RemoteTables", "Item_Count");
+      ini.UpdateFile();
+    }
+    TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+    Process();
+    w->AddTableName(QStringLiteral("kept"), false);
+    EXPECT_EQ(LoadTemplateAsUser(w, file),
+              QStringList{"VantixCommonFunx.LoadListFromIni: Invalid format"});
+    EXPECT_EQ(w->TypedTables(), QStringList{"kept"});
+    w->Free();
+    Process();
+  }
+}
+
 // The sandbox has no RESTORE TABLE: Next on the database page says so, for a
 // registered database and for a server given by hand, and stays there.
 TEST_F(TableBackupWizardTest, RestoreOnAServerWithoutRestoreTableSaysSo) {
@@ -363,7 +406,8 @@ TEST_F(TableBackupWizardTest, RestoreOffersTheFolderFilesOfALocalServer) {
   Next(w);
   RunAndWait(w);
   const QString log = w->ProgressFrame()->LogText();
-  EXPECT_TRUE(log.contains(QStringLiteral("TABLE `a` FROM '%1'").arg(dir.path()))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("TABLE `a` FROM '%1'").arg(dir.path())))
+      << log.toStdString();
   EXPECT_FALSE(w->ServiceSuccess());
 }
 
@@ -462,7 +506,8 @@ TEST_F(TableBackupWizardTest, SelectTablesDialogAppendsTheChosenNames) {
       return false;
     EXPECT_TRUE(tessaly::test::SaveScreenshots(select, "select-tables-dialog"));
     select->frmMetaObjects()->dlObjects()->MoveToRight("m");
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
     return true;
   };
   QStringList names{"kept"};
@@ -492,14 +537,16 @@ TEST(BrowseFolderDialog, OpensInTheFolderAndGivesTheChoiceWithASlash) {
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->fileMode(), QFileDialog::Directory);
     EXPECT_EQ(QDir(files->directory()).absolutePath(), QDir(dir.path()).absolutePath());
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
   });
   EXPECT_TRUE(browse.Execute());
   EXPECT_TRUE(initialized);
   EXPECT_EQ(browse.Directory(), QDir(dir.path()).absolutePath() + QStringLiteral("/"));
   // Cancel keeps what was there.
   SetDialogRunHook([](QDialog *dialog) {
-    QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
   });
   browse.SetDirectory(QStringLiteral("/kept/"));
   EXPECT_FALSE(browse.Execute());
