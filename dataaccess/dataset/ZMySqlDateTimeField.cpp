@@ -5,6 +5,7 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "platform/rtl/CompiledDateFormat.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,16 +92,9 @@ namespace {
 // The server's own forms, read without the general scanner: "yyyy-mm-dd",
 // "yyyy-mm-dd hh:nn:ss[.f]" and "hh:nn:ss[.f]" (no sign, fields in range).
 // False for anything else, which the general scanner then reads.
-char16_t CodeOf(QChar c) {
-  return c.unicode();
-}
-char16_t CodeOf(char c) {
-  return static_cast<unsigned char>(c);
-}
-
-template <class View> bool ParseServerForm(View s, TFieldType type, TSqlDateTime &value) {
+bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
   int p = 0;
-  auto at = [&](int i) { return CodeOf(s[i]); };
+  auto at = [&](int i) { return s[i].unicode(); };
   auto digits = [&](int n, int &out) {
     out = 0;
     for (int i = 0; i < n; ++i, ++p) {
@@ -153,6 +148,79 @@ template <class View> bool ParseServerForm(View s, TFieldType type, TSqlDateTime
   value.Second = int8_t(second);
   value.Fractions = fractions;
   return true;
+}
+
+// The same for the bytes a record keeps, read at their fixed places.
+int TwoDigits(const char *p) {
+  const unsigned a = unsigned(static_cast<unsigned char>(p[0])) - '0';
+  const unsigned b = unsigned(static_cast<unsigned char>(p[1])) - '0';
+  return a > 9 || b > 9 ? -1 : int(a * 10 + b);
+}
+
+bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
+  const char *p = s.data();
+  const qsizetype n = s.size();
+  int year = 0, month = 0, day = 0;
+  qsizetype at = 0; // where the time starts
+  if (type != ftTime) {
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+      return false;
+    const int century = TwoDigits(p), rest = TwoDigits(p + 2);
+    month = TwoDigits(p + 5);
+    day = TwoDigits(p + 8);
+    if (century < 0 || rest < 0 || month < 1 || month > 12 || day < 1 || day > 31)
+      return false;
+    year = century * 100 + rest;
+    if (type == ftDate) {
+      if (n != 10)
+        return false;
+      value = EmptySqlDateTime;
+      value.Year = int16_t(year);
+      value.Month = uint8_t(month);
+      value.Day = uint8_t(day);
+      return true;
+    }
+    if (n < 11 || p[10] != ' ')
+      return false;
+    at = 11;
+  }
+  if (n < at + 8 || p[at + 2] != ':' || p[at + 5] != ':')
+    return false;
+  const int hour = TwoDigits(p + at), minute = TwoDigits(p + at + 3),
+            second = TwoDigits(p + at + 6);
+  if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59)
+    return false;
+  int fractions = 0;
+  if (n > at + 8) {
+    const qsizetype digits = n - (at + 9);
+    if (p[at + 8] != '.' || digits < 1 || digits > 9)
+      return false;
+    for (qsizetype i = at + 9; i < n; ++i) {
+      const unsigned d = unsigned(static_cast<unsigned char>(p[i])) - '0';
+      if (d > 9)
+        return false;
+      fractions = fractions * 10 + int(d);
+    }
+    for (qsizetype i = digits; i < 9; ++i)
+      fractions *= 10;
+  }
+  value = EmptySqlDateTime;
+  value.Year = int16_t(year);
+  value.Month = uint8_t(month);
+  value.Day = uint8_t(day);
+  value.Hour = int16_t(hour);
+  value.Minute = int8_t(minute);
+  value.Second = int8_t(second);
+  value.Fractions = fractions;
+  return true;
+}
+
+// Whether a value read by ParseServerForm is a calendar value (what
+// KindOfValue calls tkValue): a time of day always is, a date needs a year
+// from 1 on and a day its month has.
+bool ServerFormIsValue(const TSqlDateTime &Value, TFieldType Type) {
+  return Type == ftTime ||
+         (Value.Year >= 1 && Value.Day <= DaysInAMonth(Value.Year, Value.Month));
 }
 
 // The text of a value in a format of zero-padded numbers and fixed texts
@@ -254,6 +322,35 @@ public:
     QString text(FTemplate.size(), Qt::Uninitialized);
     Write(f, reinterpret_cast<char16_t *>(text.data()));
     return text;
+  }
+
+  // Finds where each digit shown stands in the server's text of a value
+  // (fixed-width fields, as ParseServerForm reads it) whose date starts at
+  // DateAt and whose time at TimeAt (-1: it has none); false when the text
+  // shows a part that such a value has not.
+  bool MapServerText(int DateAt, int TimeAt) {
+    FServerDigits.clear();
+    for (const TDigit &d : FDigits) {
+      const int base = d.Part <= fpDay ? DateAt : TimeAt;
+      if (base < 0) {
+        FServerDigits.clear();
+        return FServerMapped = false;
+      }
+      // The places of a field count from its last digit.
+      static constexpr int kLast[] = {3, 6, 9, 1, 4, 7, 17};
+      FServerDigits.push_back({d.Pos, base + kLast[d.Part] - d.Place});
+    }
+    return FServerMapped = true;
+  }
+  bool ServerMapped() const { return FServerMapped; }
+  // The text written into Out (Size() characters) from the server's text
+  // of the value, digit for digit: a fraction digit past its end is 0.
+  void WriteServer(QByteArrayView Server, char16_t *Out) const {
+    std::memcpy(Out, FTemplate.constData(), size_t(FTemplate.size()) * sizeof(char16_t));
+    const qsizetype size = Server.size();
+    const char *text = Server.data();
+    for (const TServerDigit &d : FServerDigits)
+      Out[d.Pos] = d.At < size ? char16_t(static_cast<unsigned char>(text[d.At])) : u'0';
   }
 
   // The compiled writer's text, with day names as the edit text has them
@@ -371,6 +468,12 @@ private:
   int FPlaces[fpFraction + 1] = {}; // places of each part up to its highest one shown
   QString FTemplate;
   std::vector<TDigit> FDigits;
+  struct TServerDigit {
+    qsizetype Pos; // in the text written
+    qsizetype At;  // in the server's text
+  };
+  bool FServerMapped = false;
+  std::vector<TServerDigit> FServerDigits;
 };
 
 // The edit text of a date, time or date-time value in the user's format,
@@ -390,7 +493,11 @@ public:
                     ? SqlTimeFormat(Digits, Settings)
                     : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings),
                 Settings, TDateTimeFormatOptions()) {
-    if (!FLayout.Find(FFormat) && Type == ftDateTime)
+    // The server's texts: "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss[.f]", "hh:nn:ss[.f]".
+    if (FLayout.Find(FFormat))
+      FLayout.MapServerText(Type == ftTime ? -1 : 0,
+                            Type == ftDate ? -1 : Type == ftTime ? 0 : 11);
+    else if (Type == ftDateTime)
       FindSplit(Settings);
   }
 
@@ -423,15 +530,34 @@ public:
                                        Value.Minute, Value.Second, Value.Fractions};
     if (FLayout.Found() && FLayout.Fits(fields))
       return FLayout.Text(fields);
-    if (FSplit && TDigitLayout::InCalendarRange(fields) && SplitText(fields))
-      return FSplitText;
     QString text;
+    if (FSplit && TDigitLayout::InCalendarRange(fields) && SplitText(fields, text))
+      return text;
     // Day names need a real date, as the general writer has it.
     if (FFormat.Write(
             fields, [&Value] { return IsZeroSqlDateTime(Value) ? 0 : SqlDateTimeDayOfWeek(Value); },
             text))
       return text;
     return SqlDateTimeToString(Value, FFormat.Format(), Settings);
+  }
+
+  // The same text for a value read from Server, the server's text of it in
+  // its own form (ParseServerForm): digits are copied from it, not worked
+  // out of the value.
+  QString WriteServer(QByteArrayView Server, const TSqlDateTime &Value,
+                      const TFormatSettings &Settings) const {
+    const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
+                                       Value.Minute, Value.Second, Value.Fractions};
+    if (FLayout.ServerMapped() && FLayout.Fits(fields)) {
+      QString text(FLayout.Size(), Qt::Uninitialized);
+      FLayout.WriteServer(Server, reinterpret_cast<char16_t *>(text.data()));
+      return text;
+    }
+    QString text;
+    if (FSplit && FTimeLayout.ServerMapped() && TDigitLayout::InCalendarRange(fields) &&
+        SplitText(fields, text, Server))
+      return text;
+    return Write(Value, Settings);
   }
 
 private:
@@ -445,6 +571,7 @@ private:
     TCompiledDateFormat time(SqlTimeFormat(FDigits, Settings), Settings, TDateTimeFormatOptions());
     if (!FDateFormat->Compiled() || !FTimeLayout.Find(time))
       return;
+    FTimeLayout.MapServerText(-1, 11);
     std::vector<TDateTimeFormatFields> tried = TDigitLayout::Spread();
     // Days of one month, one year and one week, and every month.
     for (int day = 1; day <= 31; ++day)
@@ -461,25 +588,28 @@ private:
     FSplit = true;
   }
 
-  // FSplitText made the value's text (its date's text kept from the last
-  // value of the same day); false when the date writer cannot write it.
-  bool SplitText(const TDateTimeFormatFields &f) const {
-    if (FSplitText.isNull() || f.Year != FSplitDay.Year || f.Month != FSplitDay.Month ||
+  // Text made the value's text (its date's text kept from the last value
+  // of another day, the time's digits written after it, from Server where
+  // that is the server's text of the value); false when the date writer
+  // cannot write it.
+  bool SplitText(const TDateTimeFormatFields &f, QString &Text, QByteArrayView Server = {}) const {
+    if (FSplitDate.empty() || f.Year != FSplitDay.Year || f.Month != FSplitDay.Month ||
         f.Day != FSplitDay.Day) {
       QString date;
       if (!TDigitLayout::WriterText(*FDateFormat, f, date))
         return false;
       FSplitDay = f;
-      FSplitDateSize = date.size();
-      FSplitText = date + QLatin1Char(' ') + FTimeLayout.Text(f);
-      return true;
+      FSplitDate.assign(reinterpret_cast<const char16_t *>(date.constData()), size_t(date.size()));
+      FSplitDate.push_back(u' ');
     }
-    // A new string each time: the one handed out last may still be held.
-    QString text(FSplitText.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    std::memcpy(out, FSplitText.constData(), size_t(FSplitDateSize + 1) * sizeof(char16_t));
-    FTimeLayout.Write(f, out + FSplitDateSize + 1);
-    FSplitText = text;
+    const size_t dateSize = FSplitDate.size();
+    Text = QString(qsizetype(dateSize) + FTimeLayout.Size(), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(Text.data());
+    std::memcpy(out, FSplitDate.data(), dateSize * sizeof(char16_t));
+    if (Server.isNull())
+      FTimeLayout.Write(f, out + dateSize);
+    else
+      FTimeLayout.WriteServer(Server, out + dateSize);
     return true;
   }
 
@@ -493,22 +623,33 @@ private:
   std::unique_ptr<TCompiledDateFormat> FDateFormat;
   TDigitLayout FTimeLayout;
   mutable TDateTimeFormatFields FSplitDay;
-  mutable qsizetype FSplitDateSize = 0;
-  mutable QString FSplitText;
+  mutable std::u16string FSplitDate; // the last date's text and a space
 };
 
 // The edit text of a value, with the format made again only when the
 // settings change: a grid asks for it for every value it shows.
-QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {
+const TEditTextFormat &EditTextFormat(TFieldType Type, int Digits,
+                                      const TFormatSettings &Settings) {
   thread_local std::vector<TEditTextFormat> formats;
-  const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
   for (const TEditTextFormat &f : formats)
-    if (f.Fits(Type, Digits, settings))
-      return f.Write(Value, settings);
+    if (f.Fits(Type, Digits, Settings))
+      return f;
   if (formats.size() >= 8)
     formats.clear();
-  formats.emplace_back(Type, Digits, settings);
-  return formats.back().Write(Value, settings);
+  formats.emplace_back(Type, Digits, Settings);
+  return formats.back();
+}
+
+QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {
+  const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
+  return EditTextFormat(Type, Digits, settings).Write(Value, settings);
+}
+
+// The same for a value read from Server, its text in the server's own form.
+QString EditTextOfServerText(QByteArrayView Server, const TSqlDateTime &Value, TFieldType Type,
+                             int Digits) {
+  const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
+  return EditTextFormat(Type, Digits, settings).WriteServer(Server, Value, settings);
 }
 
 } // namespace
@@ -614,7 +755,7 @@ bool TZMySqlDateTimeField::StoredValue(QDate &Date, QTime &Time) const {
   TSqlDateTime v;
   TZDataset *source = FReader.Source(this);
   if (!source || !source->StoredText(this, text) || !ParseServerForm(text, FDataType, v) ||
-      KindOfValue(v) != tkValue)
+      !ServerFormIsValue(v, FDataType))
     return false;
   Date = FDataType == ftTime ? QDate() : QDate(v.Year, v.Month, v.Day);
   Time = FDataType == ftDate ? QTime() : TimeOfSql(v);
@@ -686,9 +827,9 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
   TSqlDateTime parsed;
   TZDataset *source = FReader.Source(this);
   if (FDecimals >= 0 && source && source->StoredText(this, stored) &&
-      ParseServerForm(stored, FDataType, parsed) && KindOfValue(parsed) == tkValue &&
+      ParseServerForm(stored, FDataType, parsed) && ServerFormIsValue(parsed, FDataType) &&
       (!DisplayText || FDisplayFormat.isEmpty()))
-    return EditTextOf(parsed, FDataType, DigitsOf(QString()));
+    return EditTextOfServerText(stored, parsed, FDataType, DigitsOf(QString()));
   const QString raw = RawText();
   if (raw.isEmpty() && IsNull())
     return QString();
