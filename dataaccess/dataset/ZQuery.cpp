@@ -567,20 +567,6 @@ bool TZDataset::StoredText(const TField *Field, QByteArrayView &Text) {
   return true;
 }
 
-const TRecordData *TZDataset::FieldRecord(const TField *Field, const TFieldDesc *&Desc) {
-  const TDataSetState state = FNewValueState ? dsNewValue : State();
-  if (state == dsNewValue || state == dsCurValue || state == dsOldValue)
-    return nullptr;
-  // As GetRecordFieldData finds the value for the general way.
-  const TRecordBuffer *buffer = GetActiveRecBuf();
-  const int offset = Field->Offset();
-  if (!buffer || !buffer->Record || offset < 0 || offset >= FieldDefs()->Count() ||
-      offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset])
-    return nullptr;
-  Desc = FOffsetDescs[offset];
-  return static_cast<const TRecordData *>(buffer->Record);
-}
-
 namespace {
 enum TValueRoute { vrInteger, vrLargeint, vrFloat, vrWideString, vrDecimal };
 } // namespace

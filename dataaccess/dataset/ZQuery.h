@@ -388,7 +388,24 @@ public:
   // The record of the main or cache buffer that a data field reads as it
   // stands (browsing, filtering, calculating), with the field's column;
   // nullptr when its value comes another way (editing, old and new values).
-  const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc);
+  // Asked for every value a grid shows or an export writes: the states that
+  // read another record are told apart first, so that the buffer is the one
+  // the general dataset gives.
+  const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc) {
+    if (FNewValueState)
+      return nullptr;
+    const TDataSetState state = State();
+    if (state == dsNewValue || state == dsCurValue || state == dsOldValue)
+      return nullptr;
+    // As GetRecordFieldData finds the value for the general way.
+    const TRecordBuffer *buffer = TDataSet::GetActiveRecBuf();
+    const int offset = Field->Offset();
+    if (!buffer || !buffer->Record || offset < 0 || offset >= FieldDefs()->Count() ||
+        offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset])
+      return nullptr;
+    Desc = FOffsetDescs[offset];
+    return static_cast<const TRecordData *>(buffer->Record);
+  }
   // IFieldValueReader: integers, floats and wide strings of the dataset's
   // own fields, from the record FieldRecord finds, as the fields read them.
   int FieldValueRoute(const TField *Field) override;
