@@ -1150,7 +1150,12 @@ void TFormatterRun::FormatStatement(const TStatement &s) {
       // The terminator of a DELIMITER command keeps the blank it was written
       // after: joined to the statement's last token the two could read as
       // others ("$" and "$$" as "$$$", "3" and "E" as the number "3E").
-      FOut += QLatin1Char(' ');
+      // After the word DELIMITER first on its line the blank would make a
+      // client command of the line: the terminator goes to the next one.
+      if (DelimiterWordStartsLine())
+        FOut += QLatin1Char('\n') + Indent(FStartColumn);
+      else
+        FOut += QLatin1Char(' ');
     }
     FOut += T[s.Terminator].Text;
     FTokenEnd = int(FOut.size());

@@ -259,6 +259,7 @@ TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
       "select 1;\nDELIMITER-;",
       "select a, delimiter x from t",
       "DELIMITER\nR",
+      "DELIMITER $\nDELIMITER\n$",
       "select 1;\n  delimiter /* c */ ;",
       "select 1;DELIMITER :",
       // a terminator that would begin at the statement's last character
