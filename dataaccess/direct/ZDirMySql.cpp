@@ -779,10 +779,12 @@ QString TDirMySqlTransact::GetWarningMsg() {
 // The rows of a stored result, packed in blocks: per row the length of each
 // value (NullLength for NULL), then the values, each with a NUL after it so
 // that a value is also a C string as the library's rows are. Blocks are
-// freed whole once the reader has passed every row in them. They double in
-// size from a small first one (most results are a few rows) up to
-// MaxBlockBytes; the large ones are asked for huge pages, so that copying a
-// large result in takes a page fault per 2 MB rather than per 4 KB.
+// freed whole once the reader has passed every row in them, and a mapped
+// block gives back the pages of the rows passed while it is read. They
+// double in size from a small first one (most results are a few rows) up
+// to MaxBlockBytes; all but the smallest are mapped apart from the heap,
+// and the large ones are asked for huge pages, so that copying a large
+// result in takes a page fault per 2 MB rather than per 4 KB.
 class TDirMySqlQuery::TRowStore {
 public:
   explicit TRowStore(unsigned Columns) : FColumns(Columns), FMaxLengths(Columns, 0) {}
@@ -835,7 +837,7 @@ public:
   // was given back.
   bool Load(qint64 Index, std::vector<char *> &Values, std::vector<unsigned long> &Lengths) {
     const TBlock *block = BlockOf(Index);
-    if (!block || !block->Data)
+    if (!block || !block->Data || Index - block->First < block->GoneRows)
       return false;
     char *p = block->Data.get() + block->Offsets[size_t(Index - block->First)];
     const auto *lengths = reinterpret_cast<const uint32_t *>(p);
@@ -855,7 +857,10 @@ public:
     return true;
   }
 
-  // Frees the blocks that hold only rows before Index.
+  // Frees the blocks that hold only rows before Index, and gives back the
+  // pages of the rows before it in a mapped block (a large result's last
+  // block holds up to a few megabytes of rows): the rows before Index are
+  // gone then.
   void ReleaseBefore(qint64 Index) {
     for (; FReleased < FBlocks.size(); ++FReleased) {
       TBlock &block = FBlocks[FReleased];
@@ -864,6 +869,18 @@ public:
       block.Data.reset();
       std::vector<uint32_t>().swap(block.Offsets);
     }
+    if (FReleased == FBlocks.size())
+      return;
+    TBlock &block = FBlocks[FReleased];
+    if (!block.Data.get_deleter().Mapped || Index <= block.First)
+      return;
+    block.GoneRows = Index - block.First;
+    // The block is page-aligned; pages go back in steps, not row by row.
+    const size_t passed = block.Offsets[size_t(Index - block.First)] & ~(ReleaseStepBytes - 1);
+    if (passed < block.GivenBack + ReleaseStepBytes)
+      return;
+    madvise(block.Data.get() + block.GivenBack, passed - block.GivenBack, MADV_DONTNEED);
+    block.GivenBack = passed;
   }
 
 private:
@@ -871,8 +888,13 @@ private:
   static constexpr size_t FirstBlockBytes = 16 * 1024;
   static constexpr size_t HugePageBytes = 2 * 1024 * 1024;
   static constexpr size_t MaxBlockBytes = 4 * 1024 * 1024;
+  static constexpr size_t ReleaseStepBytes = 256 * 1024;
+  // Blocks from this size on are mapped too: freed, the heap would keep
+  // their pages, which the reader's records do not take.
+  static constexpr size_t MinMappedBytes = 64 * 1024;
+  static constexpr size_t PageBytes = 4096;
 
-  // A large block is mapped apart from the heap, so that its pages go back
+  // A mapped block is apart from the heap, so that its pages go back
   // to the system when it is freed (a reader's records may take their place).
   struct TFree {
     TFree() noexcept : Mapped(0) {}
@@ -890,6 +912,8 @@ private:
     std::unique_ptr<char, TFree> Data;
     size_t Used = 0, Capacity = 0;
     std::vector<uint32_t> Offsets; // start of each row in Data
+    size_t GivenBack = 0; // bytes at the start of a mapped block given back to the system
+    qint64 GoneRows = 0;  // rows at the start passed by a reader that gives them back
   };
 
   void AddBlock(size_t RowSize) {
@@ -901,6 +925,11 @@ private:
     if (capacity >= HugePageBytes) {
       capacity = (capacity + HugePageBytes - 1) & ~(HugePageBytes - 1);
       data = MapHugeBlock(capacity);
+      block.Data.get_deleter().Mapped = capacity;
+    } else if (capacity >= MinMappedBytes) {
+      capacity = (capacity + PageBytes - 1) & ~(PageBytes - 1);
+      void *p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      data = p == MAP_FAILED ? nullptr : static_cast<char *>(p);
       block.Data.get_deleter().Mapped = capacity;
     } else {
       data = static_cast<char *>(std::malloc(capacity));

@@ -93,7 +93,8 @@ TEST(MySqlDirect, ReadsEveryColumnTypeExactly) {
 
 // A stored result over several blocks of rows: NULL and the empty text
 // stay apart, every row is reached directly, and a reader that only goes
-// forward can have the rows behind it given back.
+// forward can have the rows behind it given back, also those of the block
+// it reads.
 TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
@@ -127,6 +128,11 @@ TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
     q->Go(12344);
     if (release) {
       EXPECT_TRUE(q->FieldIsNull(0)); // given back
+      // The rows passed in the last block too, but not the one read last.
+      q->Go(rows - 2);
+      EXPECT_TRUE(q->FieldIsNull(0));
+      q->Go(rows - 1);
+      expectRow(rows);
     } else {
       for (const int row : {12345, large, large + 1, rows, large - 1, 1}) {
         q->Go(row - 1);
