@@ -837,7 +837,7 @@ public:
   // was given back.
   bool Load(qint64 Index, std::vector<char *> &Values, std::vector<unsigned long> &Lengths) {
     const TBlock *block = BlockOf(Index);
-    if (!block || !block->Data || Index - block->First < block->GoneRows)
+    if (Index < FGoneBefore || !block || !block->Data)
       return false;
     char *p = block->Data.get() + block->Offsets[size_t(Index - block->First)];
     const auto *lengths = reinterpret_cast<const uint32_t *>(p);
@@ -860,27 +860,13 @@ public:
   // Frees the blocks that hold only rows before Index, and gives back the
   // pages of the rows before it in a mapped block (a large result's last
   // block holds up to a few megabytes of rows): the rows before Index are
-  // gone then.
+  // gone then. Asked at every move: the work is done where a block ends
+  // or a step of pages is passed.
   void ReleaseBefore(qint64 Index) {
-    for (; FReleased < FBlocks.size(); ++FReleased) {
-      TBlock &block = FBlocks[FReleased];
-      if (block.First + qint64(block.Offsets.size()) > Index)
-        break;
-      block.Data.reset();
-      std::vector<uint32_t>().swap(block.Offsets);
-    }
-    if (FReleased == FBlocks.size())
-      return;
-    TBlock &block = FBlocks[FReleased];
-    if (!block.Data.get_deleter().Mapped || Index <= block.First)
-      return;
-    block.GoneRows = Index - block.First;
-    // The block is page-aligned; pages go back in steps, not row by row.
-    const size_t passed = block.Offsets[size_t(Index - block.First)] & ~(ReleaseStepBytes - 1);
-    if (passed < block.GivenBack + ReleaseStepBytes)
-      return;
-    madvise(block.Data.get() + block.GivenBack, passed - block.GivenBack, MADV_DONTNEED);
-    block.GivenBack = passed;
+    if (Index > FGoneBefore)
+      FGoneBefore = Index;
+    if (Index >= FReleaseAt)
+      GiveBackBefore(Index);
   }
 
 private:
@@ -913,7 +899,6 @@ private:
     size_t Used = 0, Capacity = 0;
     std::vector<uint32_t> Offsets; // start of each row in Data
     size_t GivenBack = 0; // bytes at the start of a mapped block given back to the system
-    qint64 GoneRows = 0;  // rows at the start passed by a reader that gives them back
   };
 
   void AddBlock(size_t RowSize) {
@@ -969,6 +954,36 @@ private:
     return aligned;
   }
 
+  void GiveBackBefore(qint64 Index) {
+    for (; FReleased < FBlocks.size(); ++FReleased) {
+      TBlock &block = FBlocks[FReleased];
+      if (block.First + qint64(block.Offsets.size()) > Index)
+        break;
+      block.Data.reset();
+      std::vector<uint32_t>().swap(block.Offsets);
+    }
+    if (FReleased == FBlocks.size()) {
+      FReleaseAt = FCount;
+      return;
+    }
+    TBlock &block = FBlocks[FReleased];
+    const qint64 end = block.First + qint64(block.Offsets.size());
+    FReleaseAt = end;
+    if (!block.Data.get_deleter().Mapped)
+      return;
+    // The block is page-aligned; pages go back in steps, not row by row.
+    const size_t passed = block.Offsets[size_t(Index - block.First)] & ~(ReleaseStepBytes - 1);
+    if (passed >= block.GivenBack + ReleaseStepBytes) {
+      madvise(block.Data.get() + block.GivenBack, passed - block.GivenBack, MADV_DONTNEED);
+      block.GivenBack = passed;
+    }
+    // The first row that starts a step further on.
+    const auto next = std::lower_bound(block.Offsets.begin() + (Index - block.First),
+                                       block.Offsets.end(),
+                                       uint32_t(block.GivenBack + ReleaseStepBytes));
+    FReleaseAt = std::min(end, block.First + qint64(next - block.Offsets.begin()));
+  }
+
   const TBlock *BlockOf(qint64 Index) {
     if (Index < 0 || Index >= FCount || FBlocks.empty())
       return nullptr;
@@ -994,6 +1009,8 @@ private:
   size_t FLastBlock = 0;
   size_t FReleased = 0;
   qint64 FCount = 0;
+  qint64 FGoneBefore = 0; // the rows before it were passed by a reader that gives them back
+  qint64 FReleaseAt = 0;  // the first row at which GiveBackBefore has work
 };
 
 // ---- TDirMySqlQuery -----------------------------------------------------------------
