@@ -164,6 +164,8 @@ private:
   // Whether the last token written is the word DELIMITER with nothing but
   // blanks before it on its line.
   bool DelimiterWordStartsLine() const {
+    if (FPrev < 0)
+      return false;
     const QString &word = T[FPrev].Text;
     if (!T[FPrev].IsWord() || word.compare(QLatin1String("DELIMITER"), Qt::CaseInsensitive) ||
         FTokenEnd != FOut.size())

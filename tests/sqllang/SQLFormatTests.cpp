@@ -260,6 +260,8 @@ TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
       "select a, delimiter x from t",
       "DELIMITER\nR",
       "DELIMITER $\nDELIMITER\n$",
+      // a terminator with no statement before it
+      "DELIMITER D\nD",
       "select 1;\n  delimiter /* c */ ;",
       "select 1;DELIMITER :",
       // a terminator that would begin at the statement's last character
