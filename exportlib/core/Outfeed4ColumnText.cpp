@@ -155,6 +155,99 @@ template <class Out> void TOutfeedColumnText::AppendTo(Out &out) const {
   TFieldValueView view;
   if (FKind != ckGeneral && FField->ReadValue(view) && AppendView(out, view))
     return;
+  AppendValue(out);
+}
+
+void TOutfeedColumnText::Hold(TOutfeedHeldValue &value, QByteArray &bytes) const {
+  using V = TFieldValueView;
+  value.Number = 0;
+  value.Part = 0;
+  value.Written = false;
+  TFieldValueView view;
+  const qsizetype start = bytes.size();
+  if (FKind != ckGeneral && FField->ReadValue(view) && TakesView(view)) {
+    value.Kind = view.Kind;
+    switch (view.Kind) {
+    case V::fvNull:
+      return;
+    case V::fvInteger:
+      value.Number = view.Integer;
+      return;
+    case V::fvFloat:
+      std::memcpy(&value.Number, &view.Float, sizeof view.Float);
+      return;
+    case V::fvUtf8:
+      if (view.Utf8.size() <= std::numeric_limits<qint32>::max()) {
+        OutfeedAppendBytes(bytes, view.Utf8.data(), view.Utf8.size());
+        value.Part = qint32(view.Utf8.size());
+        return;
+      }
+      break;
+    case V::fvDate:
+    case V::fvTime:
+    case V::fvDateTime:
+      // a day and a time that the numbers give back as they are
+      if ((view.Kind == V::fvTime || view.Date.isValid()) &&
+          (view.Kind == V::fvDate || view.Time.isValid())) {
+        value.Number = view.Kind == V::fvTime ? 0 : view.Date.toJulianDay();
+        value.Part = view.Kind == V::fvDate ? 0 : view.Time.msecsSinceStartOfDay();
+        return;
+      }
+      break;
+    case V::fvText:
+      break;
+    }
+    // the record's text goes with the record: its text is made now
+    AppendView(bytes, view);
+  } else {
+    AppendValue(bytes);
+  }
+  value.Written = true;
+  const qsizetype size = bytes.size() - start;
+  if (size > std::numeric_limits<qint32>::max()) {
+    bytes.truncate(start);
+    throw EOutfeedError(QStringLiteral("A value of %1 bytes is too large to export.").arg(size));
+  }
+  value.Part = qint32(size);
+}
+
+void TOutfeedColumnText::AppendHeld(QByteArray &out, const TOutfeedHeldValue &value,
+                                    const char *&bytes) const {
+  using V = TFieldValueView;
+  if (value.Written) {
+    OutfeedAppendBytes(out, bytes, value.Part);
+    bytes += value.Part;
+    return;
+  }
+  TFieldValueView view;
+  view.Kind = value.Kind;
+  switch (value.Kind) {
+  case V::fvNull:
+  case V::fvText:
+    break;
+  case V::fvInteger:
+    view.Integer = value.Number;
+    break;
+  case V::fvFloat:
+    std::memcpy(&view.Float, &value.Number, sizeof view.Float);
+    break;
+  case V::fvUtf8:
+    view.Utf8 = QByteArrayView(bytes, value.Part);
+    bytes += value.Part;
+    break;
+  case V::fvDate:
+  case V::fvTime:
+  case V::fvDateTime:
+    if (value.Kind != V::fvTime)
+      view.Date = QDate::fromJulianDay(value.Number);
+    if (value.Kind != V::fvDate)
+      view.Time = QTime::fromMSecsSinceStartOfDay(value.Part);
+    break;
+  }
+  AppendView(out, view); // Hold kept only views it takes
+}
+
+template <class Out> void TOutfeedColumnText::AppendValue(Out &out) const {
   if (FField->IsNull()) {
     PutText(out, FFormats->NULLString());
     return;
@@ -208,9 +301,32 @@ template <class Out> void TOutfeedColumnText::AppendTo(Out &out) const {
 }
 
 // What AppendTo above writes for the variant that the view stands for.
+bool TOutfeedColumnText::TakesView(const TFieldValueView &view) const {
+  using V = TFieldValueView;
+  if (view.Kind == V::fvNull)
+    return true;
+  switch (FKind) {
+  case ckText:
+    return view.Kind == V::fvUtf8 || view.Kind == V::fvText;
+  case ckInteger:
+    return view.Kind == V::fvInteger;
+  case ckFloat:
+  case ckExactFloat:
+    return view.Kind == V::fvInteger || view.Kind == V::fvFloat;
+  case ckExactDecimal:
+    return view.Kind == V::fvUtf8;
+  case ckDate:
+    return view.Kind == V::fvDate || view.Kind == V::fvTime || view.Kind == V::fvDateTime;
+  default:
+    return false;
+  }
+}
+
 template <class Out>
 bool TOutfeedColumnText::AppendView(Out &out, const TFieldValueView &view) const {
   using V = TFieldValueView;
+  if (!TakesView(view))
+    return false;
   if (view.Kind == V::fvNull) {
     PutText(out, FFormats->NULLString());
     return true;

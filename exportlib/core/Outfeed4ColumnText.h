@@ -10,6 +10,18 @@
 #include <limits>
 #include <memory>
 
+// A value of a column read at the source's record and kept for a writer on
+// another thread, in a few bytes (the many values of a run cross from one
+// thread to the other): the value's kind and number, and the bytes of its
+// text kept in order after those of the values before it, or the value's
+// text itself where no view stands for it.
+struct TOutfeedHeldValue {
+  qint64 Number = 0; // an integer, a float's bits or a date's day number
+  qint32 Part = 0;   // the count of its bytes, or a time's milliseconds
+  TFieldValueView::TKind Kind = TFieldValueView::fvNull;
+  bool Written = false; // its bytes are the value's text (as AppendUtf8 writes it)
+};
+
 // The text of one exported dataset column, its kind, format and texts
 // decided once per run: Append writes what GetColumnValue gives for the
 // column's value at the source's current record, without a text of its own
@@ -31,6 +43,14 @@ public:
   // OutfeedAppendUtf8): a text read as UTF-8 goes across without a text of
   // its own.
   void AppendUtf8(QByteArray &out) const;
+  // The value at the source's current record kept in Value, its bytes after
+  // what Bytes holds, so that AppendHeld writes what AppendUtf8 writes now.
+  void Hold(TOutfeedHeldValue &value, QByteArray &bytes) const;
+  // The UTF-8 text of a value that Hold kept, its bytes (if any) at Bytes,
+  // which it moves past them. It reads no field, so it may run on another
+  // thread than the reading one, on a column text of its own (each keeps
+  // texts of the values it met).
+  void AppendHeld(QByteArray &out, const TOutfeedHeldValue &value, const char *&bytes) const;
 
 private:
   enum TKind : uint8_t {
@@ -46,9 +66,12 @@ private:
 
   // Append and AppendUtf8: Out is a QString or a QByteArray of UTF-8.
   template <class Out> void AppendTo(Out &out) const;
+  // The general way: the text of the field's variant.
+  template <class Out> void AppendValue(Out &out) const;
   // The value read without a variant (see IOutfeedField::ReadValue); false
-  // when its variant must decide.
+  // when its variant must decide (where TakesView gives false).
   template <class Out> bool AppendView(Out &out, const TFieldValueView &view) const;
+  bool TakesView(const TFieldValueView &view) const;
   void AppendDate(QString &out, const QVariant &data) const;
   void AppendDate(QByteArray &out, const QVariant &data) const;
   // A date (Time none), a time (Date none) or a date-time of both.

@@ -296,6 +296,8 @@ QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column)
 }
 
 void TOutfeed4ASCII::PrepareColumnTexts() {
+  FPipe.reset();
+  FReadTexts.clear();
   FColumnTexts.clear();
   FWroteTypedRows = false;
   FWroteUtf8Rows = false;
@@ -303,13 +305,15 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
   if (FExportType != etCSV || src.Kind != esDataSet || !src.DataSet || OnCustomFormat ||
       OnGetExportText || OnBeforeExportRow)
     return;
-  std::vector<std::unique_ptr<TOutfeedColumnText>> texts;
+  std::vector<std::unique_ptr<TOutfeedColumnText>> texts, readTexts;
   for (int i = 0; i < Columns()->Count(); ++i) {
     const TOutfeedColumn *column = Columns()->Items(i);
     const IOutfeedField *field = src.DataSet->Field(column->Number());
     if (!field)
       return; // the general way writes what it writes for a column without a field
     texts.push_back(std::make_unique<TOutfeedColumnText>(field, column, Formats(), RunSettings()));
+    readTexts.push_back(
+        std::make_unique<TOutfeedColumnText>(field, column, Formats(), RunSettings()));
   }
   FColumnTexts = std::move(texts);
   FWroteTypedRows = true;
@@ -323,6 +327,7 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
     // A null quote quotes nothing of its own (as NeedsCSVQuotes), unless
     // the separator is the null character.
     FUtf8Special[0] = FCSVComma.isNull();
+    FReadTexts = std::move(readTexts);
   }
 }
 
@@ -427,11 +432,12 @@ void TOutfeed4ASCII::QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool Qu
 
 // A field that is always quoted gets its opening quote before its text, so
 // that the text is not moved; only a quote in it is doubled afterwards.
-void TOutfeed4ASCII::AppendQuotedUtf8CSVField(QByteArray &Row, const TOutfeedColumnText &Text,
+template <class AppendText>
+void TOutfeed4ASCII::AppendQuotedUtf8CSVField(QByteArray &Row, const AppendText &Append,
                                               char Quote) const {
   OutfeedAppendByte(Row, Quote);
   const qsizetype start = Row.size();
-  Text.AppendUtf8(Row);
+  Append(Row);
   const qsizetype length = Row.size() - start;
   const char *begin = Row.constData() + start;
   const void *first = std::memchr(begin, Quote, size_t(length));
@@ -456,26 +462,46 @@ void TOutfeed4ASCII::AppendQuotedUtf8CSVField(QByteArray &Row, const TOutfeedCol
   }
 }
 
-void TOutfeed4ASCII::AppendUtf8CSVRow(QByteArray &Row) {
+void TOutfeed4ASCII::AppendHeldUtf8CSVRow(QByteArray &Row, const TOutfeedHeldValue *Values,
+                                          const char *&Bytes) const {
   const qsizetype start = Row.size();
   const char comma = char(FCSVComma.unicode());
   const bool quoting = !FCSVQuote.isNull();
   const char quote = char(FCSVQuote.unicode());
+  const TOutfeedHeldValue *value = Values;
   for (const auto &text : FColumnTexts) {
     const TOutfeedColType type = text->Column()->ColType();
     const bool quoteWanted = FCSVQuoteStrings && (type == ectString || type == ectUnknown);
+    const auto append = [&](QByteArray &out) { text->AppendHeld(out, *value, Bytes); };
     if (quoteWanted && quoting) {
-      AppendQuotedUtf8CSVField(Row, *text, quote);
+      AppendQuotedUtf8CSVField(Row, append, quote);
     } else {
       const qsizetype field = Row.size();
-      text->AppendUtf8(Row);
+      append(Row);
       QuoteUtf8CSVField(Row, field, quoteWanted);
     }
     OutfeedAppendByte(Row, comma);
+    ++value;
   }
   if (Row.size() > start)
     Row.chop(1);
   OutfeedAppendBytes(Row, "\r\n", 2);
+}
+
+void TOutfeed4ASCII::WriteHeldRows(const TOutfeedHeldRows &Rows) {
+  TOutfeedWriter *w = GetWriter();
+  QByteArray &pending = w->Pending();
+  const char *bytes = Rows.Bytes.constData();
+  for (int i = 0; i < Rows.Rows; ++i) {
+    const qsizetype start = pending.size();
+    try {
+      AppendHeldUtf8CSVRow(pending, Rows.Values.data() + size_t(i) * FColumnTexts.size(), bytes);
+    } catch (...) {
+      pending.truncate(start); // no part of a row
+      throw;
+    }
+    w->PendingAdded();
+  }
 }
 
 void TOutfeed4ASCII::WriteDataRow() {
@@ -484,16 +510,23 @@ void TOutfeed4ASCII::WriteDataRow() {
     return;
   }
   if (FWroteUtf8Rows) {
-    TOutfeedWriter *w = GetWriter();
-    QByteArray &pending = w->Pending();
-    const qsizetype start = pending.size();
+    if (!FPipe)
+      FPipe = std::make_unique<TOutfeedRowPipe>(
+          [this](const TOutfeedHeldRows &rows) { WriteHeldRows(rows); });
+    TOutfeedHeldRows &rows = FPipe->Filling();
+    const size_t values = rows.Values.size();
+    const qsizetype bytes = rows.Bytes.size();
     try {
-      AppendUtf8CSVRow(pending);
+      for (const auto &text : FReadTexts) {
+        rows.Values.emplace_back();
+        text->Hold(rows.Values.back(), rows.Bytes);
+      }
     } catch (...) {
-      pending.truncate(start); // no part of a row
+      rows.Values.resize(values); // no part of a row
+      rows.Bytes.truncate(bytes);
       throw;
     }
-    w->PendingAdded();
+    FPipe->RowAdded();
     return;
   }
   FRowText.resize(0);
@@ -501,7 +534,31 @@ void TOutfeed4ASCII::WriteDataRow() {
   GetWriter()->Write(FRowText);
 }
 
+void TOutfeed4ASCII::FinishPipe(bool RaiseError) {
+  if (!FPipe)
+    return;
+  std::unique_ptr<TOutfeedRowPipe> pipe = std::move(FPipe);
+  if (RaiseError) {
+    pipe->Finish();
+    return;
+  }
+  try {
+    pipe->Finish();
+  } catch (...) {
+    // the run fails with its own error already
+  }
+}
+
+void TOutfeed4ASCII::AfterExportRows() {
+  FinishPipe(true);
+  TOutfeed4FormatText::AfterExportRows();
+}
+
 void TOutfeed4ASCII::EndExport() {
+  // Here with the pipe still there only on the way out of a failed run: the
+  // rows read before the error are written, as the run wrote them before
+  // it failed.
+  FinishPipe(false);
   TOutfeedWriter *w = GetWriter();
   switch (FExportType) {
   case etTXT:
@@ -517,6 +574,7 @@ void TOutfeed4ASCII::EndExport() {
     w->WriteLn(QStringLiteral("E"));
     break;
   }
+  FReadTexts.clear();
   FColumnTexts.clear();
   TOutfeed4FormatText::EndExport();
 }

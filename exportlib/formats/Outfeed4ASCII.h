@@ -2,6 +2,7 @@
 
 #include "exportlib/core/Outfeed4.h"
 #include "exportlib/core/Outfeed4ColumnText.h"
+#include "exportlib/core/Outfeed4RowPipe.h"
 
 #include <memory>
 #include <vector>
@@ -52,7 +53,8 @@ public:
   // PrepareColumnTexts), not through the export row.
   bool WroteTypedRows() const { return FWroteTypedRows; }
   // Those rows were made in UTF-8 straight into the writer's buffer (a run
-  // in UTF-8 whose separator and quote are ASCII characters).
+  // in UTF-8 whose separator and quote are ASCII characters), on a thread
+  // of their own while the next rows were read (see TOutfeedRowPipe).
   bool WroteUtf8Rows() const { return FWroteUtf8Rows; }
   // The encoding of the written bytes. DIF and SYLK are byte formats without
   // a mark of their encoding, and no reader takes them in UTF-16 or UTF-32:
@@ -69,6 +71,7 @@ public:
   void FillExportRow() override;
   QString GetDataRow() override;
   void WriteDataRow() override;
+  void AfterExportRows() override;
   void EndExport() override;
   void Abort() override;
   void SaveProperties(TQIniFile *iniFile) override;
@@ -88,12 +91,21 @@ private:
   // values writes each value straight from its field into the row.
   void PrepareColumnTexts();
   void AppendTypedCSVRow(QString &Row);
-  // The same row in UTF-8 after what Row holds.
-  void AppendUtf8CSVRow(QByteArray &Row);
+  // The same row in UTF-8 after what Row holds, from the values held (one
+  // per column from Values on, their bytes from Bytes on, moved past them).
+  void AppendHeldUtf8CSVRow(QByteArray &Row, const TOutfeedHeldValue *Values,
+                            const char *&Bytes) const;
+  // The rows held, written on the pipe's thread.
+  void WriteHeldRows(const TOutfeedHeldRows &Rows);
+  // The rows held so far written and the pipe gone; its error raised or,
+  // on the way out of a failed run, dropped.
+  void FinishPipe(bool RaiseError);
   // Quotes the field that Row holds from Start on, as AppendCSVField does.
   void QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool QuoteWanted) const;
-  // The same for a field quoted in any case, its text appended between the quotes.
-  void AppendQuotedUtf8CSVField(QByteArray &Row, const TOutfeedColumnText &Text, char Quote) const;
+  // The same for a field quoted in any case, its text (appended by
+  // AppendText) between the quotes.
+  template <class AppendText>
+  void AppendQuotedUtf8CSVField(QByteArray &Row, const AppendText &Append, char Quote) const;
   QString FitToWidth(const QString &text, int width, TOutfeedColAlign align) const;
 
   TOutfeedASCIIType FExportType = etTXT;
@@ -114,6 +126,10 @@ private:
   bool FWroteUtf8Rows = false;
   bool FUtf8Special[256] = {}; // the bytes that make a field quoted
   std::vector<std::unique_ptr<TOutfeedColumnText>> FColumnTexts; // empty: the general way
+  // UTF-8 rows: the column texts that read the values on the run's thread
+  // (FColumnTexts write them on the pipe's), and the pipe.
+  std::vector<std::unique_ptr<TOutfeedColumnText>> FReadTexts;
+  std::unique_ptr<TOutfeedRowPipe> FPipe;
 };
 
 // The writer of the text formats, in the exporter's WrittenCharsetType; DIF

@@ -166,6 +166,74 @@ TEST_F(TextFormats, DifAndSylkTakeUtf8InPlaceOfTheWideSets) {
   EXPECT_TRUE(Export(exporter).startsWith(QByteArray("\xFF\xFE\x00\x00", 4)));
 }
 
+// A CSV export of many rows writes them on a thread of their own while the
+// next rows are read: every row arrives once and in order, a source lost in
+// the middle keeps the rows read before it and raises its error, and a
+// stream that stops taking bytes fails the run.
+class ManyCsvRows : public ::testing::Test {
+protected:
+  static constexpr int kRows = 3000;
+  void SetUp() override {
+    ds.AddField(QStringLiteral("N"), TOutfeedFieldType::ftInteger);
+    ds.AddField(QStringLiteral("Text"), TOutfeedFieldType::ftWideString, 30);
+    for (int i = 0; i < kRows; ++i)
+      ds.AppendRow(
+          {i, i % 3 ? QStringLiteral("row %1").arg(i) : QStringLiteral("a,\"%1\"").arg(i)});
+    exporter.SetDataSet(&ds);
+    exporter.SetExportType(etCSV);
+    exporter.SetCSVComma(u',');
+    exporter.Formats()->SetIntegerFormat(QStringLiteral("0"));
+  }
+  static QByteArray Row(int i) {
+    return i % 3 ? QStringLiteral("%1,\"row %1\"\r\n").arg(i).toUtf8()
+                 : QStringLiteral("%1,\"a,\"\"%1\"\"\"\r\n").arg(i).toUtf8();
+  }
+  static QByteArray Rows(int count) {
+    QByteArray bytes("\xEF\xBB\xBF\"N\",\"Text\"\r\n");
+    for (int i = 0; i < count; ++i)
+      bytes += Row(i);
+    return bytes;
+  }
+  MemoryDataSet ds;
+  TOutfeed4ASCII exporter;
+};
+
+TEST_F(ManyCsvRows, WritesEveryRowOnceInOrder) {
+  int exported = 0;
+  exporter.OnExportedRecord = [&](TOutfeed4 *, int) { ++exported; };
+  exporter.SetFooter({QStringLiteral("# end")});
+  EXPECT_EQ(Export(exporter).toStdString(), (Rows(kRows) + "# end\r\n").toStdString());
+  EXPECT_TRUE(exporter.WroteUtf8Rows());
+  EXPECT_EQ(exported, kRows);
+  // a stop ends the file after the rows counted as exported
+  exported = 0;
+  exporter.OnExportedRecord = [&](TOutfeed4 *sender, int) {
+    if (++exported == 1500)
+      sender->Abort();
+  };
+  EXPECT_EQ(Export(exporter).toStdString(), (Rows(1500) + "# end\r\n").toStdString());
+}
+
+TEST_F(ManyCsvRows, KeepsTheRowsReadBeforeALostSourceAndRaisesItsError) {
+  ds.FailAtRow(2000);
+  TMemoryStream stream;
+  EXPECT_THROW(exporter.ExportToStream(&stream), ELostConnection);
+  EXPECT_EQ(stream.Bytes().toStdString(), Rows(2000).toStdString());
+}
+
+TEST_F(ManyCsvRows, FailsWhenTheStreamStopsTakingBytes) {
+  // a disk that fills up after some rows
+  class FullStream : public TMemoryStream {
+  public:
+    qint64 Write(const void *buffer, qint64 count) override {
+      return Size() + count > 20000 ? 0 : TMemoryStream::Write(buffer, count);
+    }
+  };
+  FullStream stream;
+  EXPECT_THROW(exporter.ExportToStream(&stream), EWriteError);
+  EXPECT_LE(stream.Size(), 20000);
+}
+
 class FixedWidth : public ::testing::Test {
 protected:
   void SetUp() override {

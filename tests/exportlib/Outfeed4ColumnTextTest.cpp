@@ -228,6 +228,51 @@ TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
   }
 }
 
+// Rows enough for many batches of the writing thread, the values of each
+// kind of view in turn (NULLs, texts to quote, zero dates, negative times).
+TEST(ExportColumnText, ManyServerRowsGiveTheBytesOfTheGeneralWay) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, vc VARCHAR(40), "
+                                   "dc DECIMAL(12,2), db DOUBLE, d DATE, dt DATETIME, tm TIME) "
+                                   "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(db.Exec(QStringLiteral(
+                "SET SESSION sql_mode = ''; INSERT INTO t SELECT seq, "
+                "ELT(MOD(seq, 5) + 1, NULL, CONCAT('a,\"b\" ', seq), CONCAT('line\\nbreak ', seq), "
+                "CONCAT('Ωμέγα ', seq), ''), IF(MOD(seq, 11) = 0, NULL, seq / 7), seq * 1.25, "
+                "IF(MOD(seq, 13) = 0, '0000-00-00', DATE '2020-01-01' + INTERVAL seq DAY), "
+                "TIMESTAMP '2024-01-01 00:00:00' + INTERVAL seq * 37 SECOND, "
+                "SEC_TO_TIME(CAST(seq AS SIGNED) * 7 - 5000) FROM seq_1_to_3000")),
+            QString());
+  TZMySqlDatabase database;
+  TZMySqlTransact transact;
+  Connect(database, transact, server, db.Name());
+  for (const bool useMode : {false, true}) {
+    for (const FormatCase &format : kFormatCases) {
+      if (!format.utf8Rows)
+        continue;
+      SCOPED_TRACE(std::string(useMode ? "use mode, " : "store mode, ") + format.name);
+      QByteArray bytes[2];
+      for (const bool generalWay : {false, true}) {
+        TZMySqlQuery query;
+        query.SetDatabase(&database);
+        query.SetTransaction(&transact);
+        query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
+        query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        query.Open();
+        TOutfeedDBDataSet source(&query);
+        bool typed = false;
+        bytes[generalWay] = Export(&source, format, generalWay, typed);
+        EXPECT_EQ(typed, !generalWay);
+        query.Close();
+      }
+      EXPECT_GE(bytes[0].count("\r\n"), 3001);
+      EXPECT_EQ(bytes[0].toStdString(), bytes[1].toStdString());
+    }
+  }
+}
+
 // Values the server's dataset does not give: booleans, times with
 // milliseconds, dates outside the date-time number, texts as bytes, unsigned
 // and text integers, values of another type than the field's.
