@@ -213,17 +213,19 @@ inline void BareClientLoop(benchmark::State &state, bool store) {
   mysql_close(m);
 }
 
-// The `mariadb` client running sql with its output thrown away, recorded as
-// name. Its peak memory is the largest of any child so far (getrusage), so a
-// benchmark runs its client cases before the others.
-inline void ClientLoop(benchmark::State &state, const QByteArray &sql, const char *name) {
+// The `mariadb` client running sql with its output thrown away (or written
+// to the file output, beside a run that writes a file of the rows), recorded
+// as name. Its peak memory is the largest of any child so far (getrusage),
+// so a benchmark runs its client cases before the others.
+inline void ClientLoop(benchmark::State &state, const QByteArray &sql, const char *name,
+                       const QString &output = QString()) {
   for (auto _ : state) {
     Measure measure;
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), QString::fromUtf8(gServer.password));
     p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(output.isEmpty() ? QProcess::nullDevice() : output);
     p.start(QStringLiteral("mariadb"),
             {QStringLiteral("-h"), QString::fromUtf8(gServer.host), QStringLiteral("-P"),
              QString::number(gServer.port), QStringLiteral("-u"), QString::fromUtf8(gServer.user),

@@ -3,8 +3,9 @@
 // from the server unless the run reads them twice, the engine's copy of the
 // settings), to CSV and to XLSX,
 // beside the server's own client writing the same rows with
-// "mariadb -B -e 'SELECT ...'". The ratios printed at the end give the time
-// and peak memory of each against the client.
+// "mariadb -B -e 'SELECT ...' > file". The ratios printed at the end give
+// the time and peak memory of each against the client; cpu_ms is the
+// processor time of the run's threads.
 //
 // Uses the server of TESSALY_TEST_MYSQL_HOST/PORT/USER/PASSWORD and
 // TESSALY_BENCH_ROWS rows (default 1000000; 1000 for the smoke run).
@@ -28,12 +29,20 @@ using namespace bench;
 
 const QString kOutput = QDir::temp().filePath(QStringLiteral("tessaly-bench-wizard-run"));
 
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void EngineRun(benchmark::State &state, TAllowedExport type, const char *name) {
   TExportEngine wizardEngine;
   wizardEngine.SetExportType(type);
   wizardEngine.SetFileName(kOutput + QLatin1Char('.') + wizardEngine.ExportTypeExt());
   for (auto _ : state) {
     Measure measure;
+    const double cpuBefore = ProcessCpuSeconds();
     long rows = 0;
     QString error;
     std::thread run([&] {
@@ -62,14 +71,18 @@ void EngineRun(benchmark::State &state, TAllowedExport type, const char *name) {
     if (!error.isEmpty())
       state.SkipWithError(error.toUtf8().constData());
     state.counters["rows"] = static_cast<double>(rows);
+    // the processor time of the run's threads, beside the time it took
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuBefore) * 1000;
     measure.Done(state, name);
   }
 }
 
 } // namespace
 
-// The client first: its peak memory is read from the finished children.
-BENCHMARK_CAPTURE(ClientLoop, client, "SELECT * FROM t", "mariadb -B")
+// The client first: its peak memory is read from the finished children. It
+// writes its rows to a file, as the run does.
+BENCHMARK_CAPTURE(ClientLoop, client, "SELECT * FROM t", "mariadb -B",
+                  kOutput + QStringLiteral(".client"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(EngineRun, csv, aeCSV, "wizard run CSV")
@@ -91,7 +104,7 @@ int main(int argc, char **argv) {
   printRatio("wizard run CSV", "mariadb -B");
   printRatio("wizard run XLSX", "mariadb -B");
   dropTable();
-  for (const char *ext : {".csv", ".xlsx"})
+  for (const char *ext : {".csv", ".xlsx", ".client"})
     QFile::remove(kOutput + QLatin1String(ext));
   return 0;
 }
