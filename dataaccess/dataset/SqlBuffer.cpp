@@ -1513,6 +1513,29 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
   return StoreServerNumber(FieldDesc, Text, RecordData);
 }
 
+namespace {
+// The server's text of an integer ("-" and digits only): read digit by
+// digit where it has up to 18 digits (no overflow is possible), by
+// from_chars otherwise.
+bool serverInteger(const char *Begin, const char *End, int64_t &Value) {
+  const bool negative = Begin < End && *Begin == '-';
+  const char *p = Begin + (negative ? 1 : 0);
+  if (p == End || End - p > 18) {
+    const auto [ptr, ec] = std::from_chars(Begin, End, Value);
+    return ec == std::errc() && ptr == End;
+  }
+  int64_t magnitude = 0;
+  for (; p < End; ++p) {
+    const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
+    if (digit > 9)
+      return false;
+    magnitude = magnitude * 10 + int64_t(digit);
+  }
+  Value = negative ? -magnitude : magnitude;
+  return true;
+}
+} // namespace
+
 bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text,
                                    PRecordData RecordData) {
   if (Text.isEmpty())
@@ -1527,8 +1550,7 @@ bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView T
   case ftAutoInc:
   case ftLargeint: {
     int64_t v = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, v);
-    if (ec != std::errc() || ptr != end)
+    if (!serverInteger(begin, end, v))
       return false;
     if (type == ftInteger) {
       if (v < INT32_MIN || v > INT32_MAX)
