@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 #include <memory>
 #include <QRegularExpression>
 
@@ -29,14 +31,43 @@ void TBaseDocumentFile::Clear() {
   FLoaded = false;
 }
 
-std::unique_ptr<TZipReader> TBaseDocumentFile::OpenPackage() const {
-  if (FFileName.isEmpty())
+namespace {
+
+std::unique_ptr<TZipReader> OpenFile(const QString &FileName, qint64 MaxSize) {
+  if (FileName.isEmpty())
     throw EInfeedError(QStringLiteral("File name is not defined"));
-  if (!QFileInfo(FFileName).isFile())
-    throw EInfeedError(QStringLiteral("File %1 not found").arg(FFileName));
-  auto package = std::make_unique<TZipReader>(FFileName, FMaxPackageSize);
+  if (!QFileInfo(FileName).isFile())
+    throw EInfeedError(QStringLiteral("File %1 not found").arg(FileName));
+  auto package = std::make_unique<TZipReader>(FileName, MaxSize);
   if (package->Count() == 0)
     return nullptr;
+  return package;
+}
+
+} // namespace
+
+std::unique_ptr<TZipReader> TBaseDocumentFile::OpenPackage() const {
+  const QStringList streamed = StreamedParts();
+  if (streamed.isEmpty())
+    return OpenFile(FFileName, FMaxPackageSize);
+  // both caps are checked below; the reader's own is their sum
+  const qint64 most = std::numeric_limits<qint64>::max();
+  const qint64 both =
+      FMaxPackageSize > most - FMaxStreamedSize ? most : FMaxPackageSize + FMaxStreamedSize;
+  std::unique_ptr<TZipReader> package = OpenFile(FFileName, both);
+  if (!package)
+    return nullptr;
+  qint64 whole = 0, parts = 0;
+  for (int i = 0; i < package->Count(); ++i) {
+    const TZipEntry &e = package->Entry(i);
+    (streamed.contains(e.Name) ? parts : whole) += e.UncompressedSize;
+  }
+  if (whole > FMaxPackageSize)
+    throw EZipError(
+        QStringLiteral("The archive unpacks to more than %1 bytes.").arg(FMaxPackageSize));
+  if (parts > FMaxStreamedSize)
+    throw EZipError(
+        QStringLiteral("The archive unpacks to more than %1 bytes.").arg(FMaxStreamedSize));
   return package;
 }
 
@@ -47,7 +78,7 @@ void TBaseDocumentFile::Load() {
     throw EInfeedError(QStringLiteral("File %1 not found").arg(FFileName));
   if (FLoaded)
     return;
-  const std::unique_ptr<TZipReader> package = OpenPackage();
+  const std::unique_ptr<TZipReader> package = OpenFile(FFileName, FMaxPackageSize);
   if (!package)
     return;
   LoadFromPackage(*package);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -36,7 +37,10 @@ public:
   // Loaded false. Errors of the package or of its parts reach the caller.
   void Load();
   // The file's package opened for a reader that reads its parts later, with
-  // the checks of Load; nullptr for a package without entries.
+  // the checks of Load; nullptr for a package without entries. The parts
+  // that such a reader reads a block at a time (StreamedParts) hold only a
+  // block in memory: they count against the streamed cap, the other parts
+  // against the package cap as for Load.
   std::unique_ptr<TZipReader> OpenPackage() const;
   // Reads a package from a stream (not owned) in place of the file.
   void LoadStream(TStream &Stream);
@@ -44,6 +48,12 @@ public:
   // The cap on the package's unpacked size (the sum of its parts).
   qint64 MaxPackageSize() const { return FMaxPackageSize; }
   void SetMaxPackageSize(qint64 Value) { FMaxPackageSize = Value; }
+  // The cap on the unpacked size of the streamed parts of a package that
+  // OpenPackage opens (a 100 MB spreadsheet's content part may unpack to
+  // several GB, read a block at a time); each part's compression ratio is
+  // capped by the package reader as well.
+  qint64 MaxStreamedSize() const { return FMaxStreamedSize; }
+  void SetMaxStreamedSize(qint64 Value) { FMaxStreamedSize = Value; }
 
   // The part a relationship target names, as an entry name of the package:
   // a target starting with "/" from the package root, any other from the
@@ -59,11 +69,14 @@ public:
 protected:
   // Reads the format's parts from the package.
   virtual void LoadFromPackage(TZipReader &Package) = 0;
+  // The parts that the format's streaming readers read a block at a time.
+  virtual QStringList StreamedParts() const { return {}; }
 
 private:
   QString FFileName;
   bool FLoaded = false;
   qint64 FMaxPackageSize = qint64(1) << 31;
+  qint64 FMaxStreamedSize = qint64(1) << 40;
 };
 
 // Sheet and table names compare with the letters a to z folded to upper

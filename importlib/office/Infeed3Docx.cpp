@@ -95,8 +95,10 @@ public:
     return true;
   }
 
-  // dmWhole: the tables and their rows.
+  // dmWhole: the tables and their rows, the first RowLimit rows of each
+  // where it is not negative.
   std::vector<TDocxTable> Tables;
+  int RowLimit = -1;
   // The rows of each table met so far.
   std::vector<int> RowCounts;
   // dmStream: the target's rows from Base on, kept until they are let go,
@@ -284,17 +286,29 @@ private:
       T.Row.Cols.push_back(FFill ? TDocxCol{col.Text, false} : TDocxCol());
   }
 
+  // The cap on cells counts what the walk holds: every kept row of a whole
+  // read, the row at hand of a shape or a stream (which lets its rows go as
+  // the records pass them).
   void EndRow(TTable &T) {
     T.RowDepth = -1;
     ++RowCounts[size_t(T.Index)];
-    if (!T.Keep)
+    if (FMode != dmWhole)
+      FCells = 0;
+    if (!T.Keep) {
+      T.Row = TDocxRow();
       return;
+    }
     T.Last = T.Row;
     T.HasLast = true;
-    if (FMode == dmWhole)
-      Tables[size_t(T.Index)].Rows.push_back(std::move(T.Row));
-    else
+    if (FMode != dmWhole) {
       Rows.push_back(std::move(T.Row));
+    } else {
+      std::vector<TDocxRow> &rows = Tables[size_t(T.Index)].Rows;
+      if (RowLimit < 0 || int(rows.size()) < RowLimit)
+        rows.push_back(std::move(T.Row));
+      else
+        FCells -= qint64(T.Row.Cols.size());
+    }
     T.Row = TDocxRow();
   }
 
@@ -329,7 +343,21 @@ bool RunWalk(TZipReader &Package, const std::function<std::unique_ptr<TDocxTable
 
 } // namespace
 
+QStringList TDocxFile::StreamedParts() const {
+  return {SDocumentPart};
+}
+
 void TDocxFile::LoadFromPackage(TZipReader &Package) {
+  ReadTables(Package, -1);
+}
+
+void TDocxFile::LoadHead(int Rows) {
+  FTables.clear();
+  if (const std::unique_ptr<TZipReader> package = OpenPackage())
+    ReadTables(*package, Rows);
+}
+
+void TDocxFile::ReadTables(TZipReader &Package, int RowLimit) {
   FTables.clear();
   if (!Package.Contains(SDocumentPart))
     return;
@@ -338,8 +366,10 @@ void TDocxFile::LoadFromPackage(TZipReader &Package) {
   RunWalk(
       Package,
       [&] {
-        return std::make_unique<TDocxTableWalk>(Package, relations, FNeedFillMerge,
-                                                TDocxTableWalk::dmWhole);
+        auto made = std::make_unique<TDocxTableWalk>(Package, relations, FNeedFillMerge,
+                                                     TDocxTableWalk::dmWhole);
+        made->RowLimit = RowLimit;
+        return made;
       },
       walk);
   FTables = std::move(walk->Tables);

@@ -35,11 +35,16 @@ public:
   const std::vector<TDocxTable> &Tables() const { return FTables; }
   bool NeedFillMerge() const { return FNeedFillMerge; }
   void SetNeedFillMerge(bool Value) { FNeedFillMerge = Value; }
+  // Every table with only its first Rows rows (Load's refusals), reading the
+  // main part a block at a time, so that a large document is not held.
+  void LoadHead(int Rows);
 
 protected:
   void LoadFromPackage(TZipReader &Package) override;
+  QStringList StreamedParts() const override;
 
 private:
+  void ReadTables(TZipReader &Package, int RowLimit);
   std::vector<TDocxTable> FTables;
   bool FNeedFillMerge = false;
 };

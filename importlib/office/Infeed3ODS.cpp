@@ -427,6 +427,10 @@ void TODSWorkbook::Walk(TZipReader &Package, int Mode, int Rows, int Cols) {
     throw EDocumentFileError(NoTablesMessage());
 }
 
+QString TODSWorkbook::ContentPart() {
+  return SContentPart;
+}
+
 void TODSWorkbook::Load(TZipReader &Package) {
   Walk(Package, TOdfTableWalk::wmWhole, 0, 0);
 }

@@ -72,6 +72,8 @@ public:
   // TXmlByteReader), else they read it again with the parser: true when the
   // last one did not need the parser.
   bool ReadBytes() const { return FReadBytes; }
+  // The part that holds the tables.
+  static QString ContentPart();
 
 protected:
   virtual QString NoTablesMessage() const { return QStringLiteral("No spreadsheets were found"); }
@@ -90,6 +92,7 @@ public:
 
 protected:
   void LoadFromPackage(TZipReader &Package) override { FWorkbook.Load(Package); }
+  QStringList StreamedParts() const override { return {TODSWorkbook::ContentPart()}; }
 
 private:
   TODSWorkbook FWorkbook;

@@ -17,6 +17,7 @@ public:
 
 protected:
   void LoadFromPackage(TZipReader &Package) override { FWorkbook.Load(Package); }
+  QStringList StreamedParts() const override { return {TODSWorkbook::ContentPart()}; }
 
 private:
   TODTWorkbook FWorkbook;

@@ -189,7 +189,7 @@ TImportPreview LoadImportPreview(const TImportEngine &e) {
   case itDocx: {
     TDocxFile file;
     file.SetFileName(e.FileName());
-    file.Load();
+    file.LoadHead(DocumentPreviewRows);
     int n = 0;
     for (const TDocxTable &t : file.Tables()) {
       TImportPreview::TSheet sheet;

@@ -247,3 +247,41 @@ TEST_F(Infeed3Docx, EachTableImportsAsTheWholeReadGivesIt) {
     }
   }
 }
+
+// The import wizard's preview reads only the first rows of each table, a
+// block of the main part at a time: the same rows as the whole load, and a
+// document whose main part unpacks to more than the package cap (which the
+// whole load refuses) is read.
+TEST_F(Infeed3Docx, TheFirstRowsReadAloneAreTheWholeLoadsRows) {
+  QByteArray big, small;
+  for (int r = 1; r <= 2000; ++r)
+    big += Tr(Tc(P(R("row" + QByteArray::number(r)))) +
+              Tc(P(R("value " + QByteArray::number(r * 3)))));
+  for (int r = 1; r <= 2; ++r)
+    small += Tr(Tc(P(R("s" + QByteArray::number(r)))));
+  const TParts parts = Docx(Tbl(big) + Tbl(small));
+  const QString path = Package(QStringLiteral("head.docx"), parts);
+  const auto whole = Open(parts, false);
+  ASSERT_EQ(whole->Tables().size(), 2u);
+  const qint64 cap = 64 << 10;
+  for (const int rows : {1, 3, 50}) {
+    SCOPED_TRACE(rows);
+    TDocxFile head;
+    head.SetFileName(path);
+    head.SetMaxPackageSize(cap);
+    head.LoadHead(rows);
+    ASSERT_EQ(head.Tables().size(), 2u);
+    for (size_t t = 0; t < 2; ++t) {
+      const std::vector<TDocxRow> &all = whole->Tables()[t].Rows;
+      const std::vector<TDocxRow> &some = head.Tables()[t].Rows;
+      ASSERT_EQ(some.size(), std::min(all.size(), size_t(rows)));
+      for (size_t r = 0; r < some.size(); ++r)
+        EXPECT_EQ(Texts(some[r]), Texts(all[r]));
+    }
+  }
+  TDocxFile capped;
+  capped.SetFileName(path);
+  capped.SetMaxPackageSize(cap);
+  EXPECT_EQ(ErrorOf([&] { capped.Load(); }),
+            QStringLiteral("The archive unpacks to more than %1 bytes.").arg(cap));
+}

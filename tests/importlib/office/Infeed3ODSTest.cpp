@@ -526,3 +526,56 @@ TEST_F(OdfTables, TheBytePassGivesTheParsersTablesOrLeavesThePartToIt) {
       }
     }
 }
+
+// The content part is read a block at a time by the streamed readers, so it
+// counts against the streamed cap, not the package's: a package whose
+// content unpacks to more than the package cap is refused by the whole load
+// and read by the first pass and the table stream; the other parts and the
+// streamed cap still hold.
+TEST_F(OdfTables, TheStreamedContentIsCappedApartFromTheOtherParts) {
+  QByteArray rows;
+  for (int r = 0; r < 3000; ++r)
+    rows += Row(Cell("r" + QByteArray::number(r)) + Cell("value " + QByteArray::number(r * 7)));
+  const QByteArray content = Content(Table("big", rows));
+  const QString path =
+      Package(QStringLiteral("big.ods"),
+              {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+               {QStringLiteral("content.xml"), content}});
+  const qint64 cap = content.size() / 4;
+  const QString refused = QStringLiteral("The archive unpacks to more than %1 bytes.").arg(cap);
+
+  TODSFile whole;
+  whole.SetFileName(path);
+  whole.SetMaxPackageSize(cap);
+  EXPECT_EQ(ErrorOf([&] { whole.Load(); }), refused);
+
+  TODSFile streamed;
+  streamed.SetFileName(path);
+  streamed.SetMaxPackageSize(cap);
+  const auto package = streamed.OpenPackage();
+  ASSERT_TRUE(package);
+  streamed.Workbook().LoadShape(*package);
+  ASSERT_EQ(streamed.Workbook().SpreadSheets().Count(), 1);
+  EXPECT_EQ(streamed.Workbook().SpreadSheets().Items(0)->RowCount(), 3000);
+  TOdfTableStream stream(*package, 0, false, streamed.Workbook().ReadBytes());
+  for (int r = 0; r < 3000; r += 499) {
+    EXPECT_EQ(stream.Cell(r, 0), QStringLiteral("r%1").arg(r));
+    EXPECT_EQ(stream.Cell(r, 1), QStringLiteral("value %1").arg(r * 7));
+    stream.Release(r);
+  }
+
+  const QString styled =
+      Package(QStringLiteral("styled.ods"),
+              {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
+               {QStringLiteral("content.xml"), Content(Table("t", Row(Cell("x"))))},
+               {QStringLiteral("styles.xml"), QByteArray(int(cap) + 1, ' ')}});
+  TODSFile other;
+  other.SetFileName(styled);
+  other.SetMaxPackageSize(cap);
+  EXPECT_EQ(ErrorOf([&] { other.OpenPackage(); }), refused) << "a part read whole";
+
+  TODSFile small;
+  small.SetFileName(path);
+  small.SetMaxStreamedSize(cap);
+  EXPECT_EQ(ErrorOf([&] { small.OpenPackage(); }), refused) << "the streamed cap";
+}
