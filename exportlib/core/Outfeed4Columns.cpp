@@ -2,6 +2,8 @@
 
 #include "exportlib/core/Outfeed4.h"
 #include "exportlib/core/Outfeed4Common.h"
+#include "exportlib/core/Outfeed4FormatSettings.h"
+#include "platform/rtl/DateUtils.h"
 
 #include <algorithm>
 
@@ -41,6 +43,71 @@ bool IsIntegerField(TOutfeedFieldType t) {
 bool IsFloatField(TOutfeedFieldType t) {
   using F = TOutfeedFieldType;
   return t == F::ftFloat || t == F::ftCurrency || t == F::ftExtended || t == F::ftSingle;
+}
+
+// The characters a number mask gives a number of `digits` integer digits:
+// grouping adds a third, each "." and what follows it (but ",") one each.
+int NumberMaskWidth(int digits, const QString &format) {
+  int d = digits;
+  if (format.contains(u','))
+    d += d / 3;
+  bool point = false;
+  for (QChar c : format) {
+    if (c == u'.') {
+      point = true;
+      ++d;
+    } else if (point && c != u',') {
+      ++d;
+    }
+  }
+  return d;
+}
+
+// The characters every value of a dataset field takes as text, for the
+// fields whose display width need not count them (the scale of an exact
+// decimal, the fraction digits of a time, a text without a length); 0 for
+// the others.
+int ValueTextWidth(const IOutfeedField *field, const QString &format,
+                   const TOutfeedFormats *formats) {
+  using F = TOutfeedFieldType;
+  const F type = field->DataType();
+  switch (type) {
+  case F::ftBCD:
+  case F::ftFMTBcd: {
+    const int precision = field->Precision();
+    if (precision <= 0)
+      return 0;
+    const int scale = qBound(0, field->Size(), precision);
+    // The exact text: a sign, the digits and the point; or the mask's text
+    // of the integer digits and a sign.
+    const int exact = precision + 1 + (scale > 0 ? 1 : 0);
+    return qMax(exact, NumberMaskWidth(precision - scale + 1, format));
+  }
+  case F::ftDate:
+  case F::ftTime:
+  case F::ftDateTime:
+  case F::ftTimeStamp: {
+    // A value no date holds goes as the server wrote it, at its longest
+    // "0000-00-00", "-838:59:59.000000" or "0000-00-00 00:00:00.000000"; any
+    // other by the format, measured on a day and month of the longest names.
+    int width = type == F::ftDate ? 10 : type == F::ftTime ? 17 : 26;
+    if (!format.isEmpty()) {
+      const TOutfeedFormatSettings fs =
+          formats ? formats->ApplyParams() : TOutfeedFormatSettings::System();
+      const QString longest =
+          OutfeedFormatDateTime(format, EncodeDateTime(2000, 9, 27, 23, 59, 59, 999), fs);
+      width = qMax(width, int(longest.size()));
+    }
+    return width;
+  }
+  case F::ftMemo:
+  case F::ftFmtMemo:
+  case F::ftWideMemo:
+  case F::ftOraClob:
+    return 100;
+  default:
+    return 0;
+  }
 }
 
 } // namespace
@@ -511,6 +578,11 @@ void TOutfeedColumns::SetUpColumn(TOutfeedColumn *column, int candidate) {
     column->FFormat = FSettings.Formats->FormatForType(column->FColType);
   if (LookupValue(FSettings.UserFormats, column->FName, value))
     column->FFormat = value;
+  // A width of the dataset that would cut the values the column shows is
+  // widened to hold them (at most 100 as above).
+  if (field && !column->FHasFixedWidth && !FSettings.AutoCalcColWidth)
+    column->FWidth =
+        qMax(column->FWidth, qMin(ValueTextWidth(field, column->FFormat, FSettings.Formats), 100));
   // alignment
   if (FSettings.HasColumnsAlign) {
     if (LookupValue(FSettings.ColumnsAlign, column->FName, value)) {
@@ -897,16 +969,5 @@ int NumericDisplayWidth(int size, const QString &format) {
   default:
     d = static_cast<int>(std::ceil(8.0 * size * 0.30102999566398120));
   }
-  if (format.contains(u','))
-    d += d / 3;
-  bool point = false;
-  for (QChar c : format) {
-    if (c == u'.') {
-      point = true;
-      ++d;
-    } else if (point && c != u',') {
-      ++d;
-    }
-  }
-  return d;
+  return NumberMaskWidth(d, format);
 }

@@ -113,4 +113,65 @@ TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
   EXPECT_EQ(stream.Bytes().mid(3).toStdString(), expected.toStdString());
 }
 
+// Fixed-width text without measured widths: the width each column takes from
+// its field holds the longest values of its type (an exact decimal of its
+// precision, with or without the number mask; a zero date and a negative
+// time as the server wrote them; the longest day and month names of a date
+// format; a text), so that no value loses a character.
+TEST(ExportMySqlResult, FixedWidthTextWithoutMeasuringHoldsEveryValue) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, big BIGINT UNSIGNED, "
+                                   "amount DECIMAL(20,4), d DATE, dt DATETIME(6), tm TIME, "
+                                   "note TEXT) CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(
+      db.Exec(QStringLiteral("SET SESSION sql_mode = ''; INSERT INTO t VALUES "
+                             "(1, 18446744073709551615, -1234567890123456.7890, '0000-00-00', "
+                             "'0000-00-00 00:00:00.000000', '-838:59:59', 'a text'),"
+                             "(2, 0, 0, '2026-09-30', '2026-09-30 23:59:59.5', '00:00:00', NULL)")),
+      QString());
+
+  TZMySqlDatabase database;
+  TZMySqlTransact transact;
+  Connect(database, transact, server, db.Name());
+  TZMySqlQuery query;
+  query.SetDatabase(&database);
+  query.SetTransaction(&transact);
+  query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  query.Open();
+
+  const struct {
+    bool ExactFloats;
+    const char *Rows;
+  } cases[] = {
+      {false, "1 18,446,744,073,709,551,615.00 -1,234,567,890,123,456.79 0000-00-00 "
+              "0000-00-00 00:00:00.000000 -838:59:59 a text\n"
+              "2 0.00 0.00 Wednesday 30 September 2026 2026-09-30 23:59:59 00:00:00"},
+      {true, "1 18446744073709551615 -1234567890123456.7890 0000-00-00 "
+             "0000-00-00 00:00:00.000000 -838:59:59 a text\n"
+             "2 0 0.0000 Wednesday 30 September 2026 2026-09-30 23:59:59 00:00:00"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.ExactFloats ? "exact" : "by the mask");
+    TOutfeedDBDataSet source(&query);
+    TOutfeed4ASCII exporter;
+    exporter.SetDataSet(&source);
+    exporter.SetExportType(etTXT);
+    exporter.SetAutoCalcColWidth(false);
+    exporter.SetAllowCaptions(false);
+    exporter.Formats()->SetExactFloats(c.ExactFloats);
+    exporter.Formats()->SetDateFormat(QStringLiteral("dddd d mmmm yyyy"));
+    exporter.Formats()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+    exporter.Formats()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+    TMemoryStream stream;
+    exporter.ExportToStream(&stream);
+    QStringList rows;
+    for (const QString &line :
+         QString::fromUtf8(stream.Bytes().mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+      rows << line.simplified();
+    EXPECT_EQ(rows.join(u'\n').toStdString(), c.Rows);
+  }
+}
+
 } // namespace

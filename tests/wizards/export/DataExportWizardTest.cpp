@@ -315,7 +315,9 @@ TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFor
 
 // A CSV run reads the table's rows once, as the server sends them, without
 // keeping them; fixed-width text with its automatic widths (the default)
-// measures over every row first and so keeps them.
+// measures over every row first and so keeps them. Without them the widths
+// of the columns still hold every value: the records read the same as with
+// the measured widths, but for the blanks.
 TEST_F(ExportWizardEnv, OnlyAFixedWidthTextRunKeepsTheRowsItReads) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase scratch(server);
@@ -343,6 +345,7 @@ TEST_F(ExportWizardEnv, OnlyAFixedWidthTextRunKeepsTheRowsItReads) {
       {aeTXT, true, 1, "1 18446744073709551615 12345678901234.5678          0.5 Smith;"},
       {aeTXT, false, 0, "1"},
   };
+  QString measured; // the records of the text with measured widths
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.Type) << ' ' << c.AutoWidths);
     QPointer<TfmDataExport> wizard =
@@ -362,6 +365,13 @@ TEST_F(ExportWizardEnv, OnlyAFixedWidthTextRunKeepsTheRowsItReads) {
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[1].trimmed().startsWith(QString::fromUtf8(c.FirstRow)))
         << lines[1].toStdString();
+    if (c.Type == aeTXT) {
+      const QString records = lines.mid(1).join(u' ').simplified();
+      if (c.AutoWidths)
+        measured = records;
+      else
+        EXPECT_EQ(records, measured);
+    }
     wizard->Free();
     QCoreApplication::processEvents();
   }
