@@ -774,6 +774,22 @@ void TQBSelectParser::DoTableDefs() {
   // no FROM clause.
   if (FFromBrackets > 0)
     FState = ssError;
+  // A column qualified by the name of a table that FROM knows by an alias
+  // ("SELECT t.a FROM t x", "JOIN u ON t.a = u.a") names no table: taken
+  // for one, it was written as a second table of that name, a cross join
+  // (a name spelt otherwise, "T.a", still adds a table of its own).
+  for (int i = 0; i < FTableDefs->Count() && FState != ssError; ++i) {
+    const TQBTableDef *made = FTableDefs->Items(i);
+    if (made->Index() < FFromTablesPlaced || made->Name().isEmpty())
+      continue;
+    for (int k = 0; k < FTableDefs->Count(); ++k) {
+      const TQBTableDef *placed = FTableDefs->Items(k);
+      if (placed->Index() < FFromTablesPlaced && placed->Name() == made->Name()) {
+        FState = ssError;
+        break;
+      }
+    }
+  }
   if (FState == ssError) {
     DropTables();
     return;

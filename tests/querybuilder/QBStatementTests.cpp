@@ -613,6 +613,10 @@ TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT'' .5", "g", {}},
       {"SELECT 1 FROM k r (SELECT 1) a", "gm", {}},
       {"SELECT T.U FROM t U", "g", {"FROM\r\n  t U,\r\n  T"}},
+      // a qualifier naming a table that FROM knows by an alias
+      {"select t.a FROM t W", "gm", {}},
+      {"SELECT a FROM t W JOIN u ON t.a = u.a", "gm", {}},
+      {"SELECT t.a FROM d.t W", "g", {"FROM\r\n  d.t W,\r\n  t"}},
       {"SELECT-v. .4", "m", {}},
       {"select 0 FROM UNION SELECT T", "g", {}},
       {"SELECT b FROM t \"\"\"\"\"\"", "g", {"t \"\"\"\"\"\""}},
