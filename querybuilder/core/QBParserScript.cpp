@@ -17,6 +17,44 @@ namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
 
+// Whether an ORDER BY entry is a name: parts at dots, each a bare word
+// (not starting with a digit, which would read as a number) or a part in
+// identifier quotes. Anything else is a value or an expression.
+bool IsOrderName(const QString &S, QChar Open, QChar Close) {
+  int i = 0;
+  const int n = int(S.size());
+  if (n == 0 || S[0].isDigit())
+    return false;
+  for (;;) {
+    if (i < n && S[i] == Open) {
+      for (++i;; ++i) {
+        if (i >= n)
+          return false;
+        if (S[i] == Close) {
+          if (i + 1 < n && S[i + 1] == Close) {
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+      }
+    } else {
+      const int start = i;
+      while (i < n && (S[i].isLetterOrNumber() || S[i] == QLatin1Char('_') ||
+                       S[i] == QLatin1Char('$')))
+        ++i;
+      if (i == start)
+        return false;
+    }
+    if (i == n)
+      return true;
+    if (S[i] != QLatin1Char('.'))
+      return false;
+    ++i;
+  }
+}
+
 // The sub-query switch: a node without a parser is no sub-query; a parser
 // that asks for it switches its owner out of sub-query mode once.
 // Returns whether the sub-query text is to be written; Skip is set when the
@@ -753,15 +791,28 @@ QString TQBGroupByItems::Script() {
 QString TQBOrderByItems::Script() {
   QStringList entries;
   TQBSQLScanner *scanner = FParser ? FParser->Scanner() : nullptr;
+  const auto isFieldAlias = [this](const QString &entry) {
+    TQBTableDefs *tables = FParser ? FParser->TableDefs() : nullptr;
+    for (int t = 0; tables && t < tables->Count(); ++t)
+      for (int f = 0; f < tables->Items(t)->FieldDefs()->Count(); ++f)
+        if (tables->Items(t)->FieldDefs()->Items(f)->StoredAlias() == entry)
+          return true;
+    return false;
+  };
   for (int i = 0; i < Count(); ++i) {
     QString entry = Get(i);
-    if (!HasOperatorChar(entry) && !IsIntegerText(entry)) {
-      const QChar open = scanner ? scanner->IdentQuote() : QLatin1Char('"');
-      const QChar close = scanner ? scanner->GetQuotePair(open) : QLatin1Char('"');
+    const QChar open = scanner ? scanner->IdentQuote() : QLatin1Char('"');
+    const QChar close = scanner ? scanner->GetQuotePair(open) : QLatin1Char('"');
+    // An output column's alias is one name, dots or blanks and all; any
+    // other name is quoted part by part, and a value or an expression
+    // ("1.5", "'x'", ":p", "a = 1") stays as it stands: quoted whole it
+    // would name a column.
+    if (isFieldAlias(entry)) {
+      entry = ProcessAlias(entry);
+    } else if (IsOrderName(entry, open, close)) {
       const QString qualifier = ExtractTablePart(entry, open, close);
       const QString last = ExtractFieldPart(entry, open, close);
-      if (scanner && !qualifier.isEmpty() && !last.isEmpty() &&
-          FParser->TableDefs()->FindByAlias(qualifier))
+      if (scanner && !qualifier.isEmpty() && !last.isEmpty())
         entry = scanner->ProcessName(qualifier) + QLatin1Char('.') + scanner->QuoteName(last);
       else
         entry = ProcessAlias(entry);

@@ -114,6 +114,8 @@ const char *const kQueries[] = {
     "SELECT city, COUNT(*) FROM customers GROUP BY city ORDER BY city",
     "SELECT YEAR(created), COUNT(*) FROM orders GROUP BY YEAR(created) ORDER BY 1",
     "SELECT id, name FROM customers ORDER BY name LIMIT 2",
+    "SELECT id, name FROM customers ORDER BY vip = 1 DESC, 'x', 1.5, id",
+    "SELECT id, city FROM customers ORDER BY city COLLATE utf8mb4_bin, id",
     "SELECT id FROM customers ORDER BY id LIMIT 1, 2",
     "SELECT id FROM customers ORDER BY id LIMIT 2 OFFSET 1",
     "SELECT id FROM customers ORDER BY id LIMIT 0",

@@ -613,6 +613,13 @@ TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT'' .5", "g", {}},
       {"SELECT 1 FROM k r (SELECT 1) a", "gm", {}},
       {"SELECT T.U FROM t U", "g", {"FROM\r\n  t U,\r\n  T"}},
+      // an ORDER BY value or expression stays as written, a name is quoted
+      // part by part, an output column's alias whole
+      {"SELECT a FROM t ORDER BY 1.5, 'x.y', a = 1, y.b, :p", "m",
+       {"ORDER BY\r\n  1.5,\r\n  'x.y',\r\n  a = 1,\r\n  `y`.`b`,\r\n  :p\r\n"}},
+      {"SELECT b AS `y.a` FROM t x ORDER BY y.a, `y.a` DESC", "m",
+       {"ORDER BY\r\n  `y`.`a`,\r\n  `y.a` DESC"}},
+      {"SELECT a FROM t ORDER BY 1.5, 'x.y', y.b", "g", {"ORDER BY\r\n  1.5,\r\n  'x.y',\r\n  y.b"}},
       // a qualifier naming a table that FROM knows by an alias
       {"select t.a FROM t W", "gm", {}},
       {"SELECT a FROM t W JOIN u ON t.a = u.a", "gm", {}},
