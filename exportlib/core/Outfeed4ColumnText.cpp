@@ -300,7 +300,6 @@ template <class Out> void TOutfeedColumnText::AppendValue(Out &out) const {
           Outfeed4Common::DataSetValueText(FField, data, FColumn->Format(), FFormats, FSettings));
 }
 
-// What AppendTo above writes for the variant that the view stands for.
 bool TOutfeedColumnText::TakesView(const TFieldValueView &view) const {
   using V = TFieldValueView;
   if (view.Kind == V::fvNull)
@@ -322,6 +321,7 @@ bool TOutfeedColumnText::TakesView(const TFieldValueView &view) const {
   }
 }
 
+// What AppendTo above writes for the variant that the view stands for.
 template <class Out>
 bool TOutfeedColumnText::AppendView(Out &out, const TFieldValueView &view) const {
   using V = TFieldValueView;
