@@ -313,8 +313,9 @@ QString TStrings::DelimitedText() const {
     const QString s = Get(i);
     bool quote = false;
     for (QChar c : s) {
-      if (c == FQuoteChar || c == FDelimiter ||
-          (!FStrictDelimiter && c.unicode() >= 1 && c.unicode() <= ' ')) {
+      // A NUL is quoted like a blank: the readers of settings files take
+      // both off the ends of a value.
+      if (c == FQuoteChar || c == FDelimiter || (!FStrictDelimiter && c.unicode() <= ' ')) {
         quote = true;
         break;
       }
@@ -359,8 +360,8 @@ void TStrings::SetDelimitedText(const QString &Value) {
         if (Value.at(p) == FQuoteChar) {
           s = AnsiExtractQuotedStr(Value, p, FQuoteChar);
         } else {
-          // A NUL is no blank: it stays in the item (DelimitedText writes
-          // it unquoted), and the scan always moves on.
+          // A NUL is no blank: it stays in the item (DelimitedText quotes
+          // it, but a text may hold it bare), and the scan always moves on.
           const int start = p;
           while (p < n && (Value.at(p) > QLatin1Char(' ') || Value.at(p).isNull()) &&
                  Value.at(p) != FDelimiter)

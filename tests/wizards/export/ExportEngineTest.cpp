@@ -453,6 +453,9 @@ TEST(ExportTemplates, ListsLoadBackItemForItem) {
       {"'single'"},
       {"😀 emoji", "\"", "\"\""},
       {},
+      // a NUL at either end of the value
+      {QString(QChar(0)) + QStringLiteral("s")},
+      {QStringLiteral("x"), QStringLiteral("s") + QChar(0)},
   };
   QTemporaryDir dir;
   for (const QStringList &list : cases) {
