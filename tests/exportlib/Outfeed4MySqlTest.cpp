@@ -25,6 +25,20 @@ void Connect(TZMySqlDatabase &database, TZMySqlTransact &transact,
   transact.Connect();
 }
 
+// The rows of a statement in the MySQL dataset, as a grid shows them.
+struct TGridRows {
+  TGridRows(const tessaly::test::MySqlServer &server, const QString &name, const QString &sql) {
+    Connect(Database, Transact, server, name);
+    Query.SetDatabase(&Database);
+    Query.SetTransaction(&Transact);
+    Query.SetSql(sql);
+    Query.Open();
+  }
+  TZMySqlDatabase Database;
+  TZMySqlTransact Transact;
+  TZMySqlQuery Query;
+};
+
 TEST(ExportMySqlResult, WritesTheServerValuesExactly) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase db(server);
@@ -83,16 +97,8 @@ TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
           "(3, NULL, NULL, NULL, NULL, NULL, NULL)")),
       QString());
 
-  TZMySqlDatabase database;
-  TZMySqlTransact transact;
-  Connect(database, transact, server, db.Name());
-  TZMySqlQuery query;
-  query.SetDatabase(&database);
-  query.SetTransaction(&transact);
-  query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
-  query.Open();
-
-  TOutfeedDBDataSet source(&query);
+  TGridRows rows(server, db.Name(), QStringLiteral("SELECT * FROM t ORDER BY id"));
+  TOutfeedDBDataSet source(&rows.Query);
   TOutfeed4ASCII exporter;
   exporter.SetDataSet(&source);
   exporter.SetExportType(etCSV);
@@ -132,15 +138,7 @@ TEST(ExportMySqlResult, FixedWidthTextWithoutMeasuringHoldsEveryValue) {
                              "(2, 0, 0, '2026-09-30', '2026-09-30 23:59:59.5', '00:00:00', NULL)")),
       QString());
 
-  TZMySqlDatabase database;
-  TZMySqlTransact transact;
-  Connect(database, transact, server, db.Name());
-  TZMySqlQuery query;
-  query.SetDatabase(&database);
-  query.SetTransaction(&transact);
-  query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
-  query.Open();
-
+  TGridRows grid(server, db.Name(), QStringLiteral("SELECT * FROM t ORDER BY id"));
   const struct {
     bool ExactFloats;
     const char *Rows;
@@ -154,7 +152,7 @@ TEST(ExportMySqlResult, FixedWidthTextWithoutMeasuringHoldsEveryValue) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.ExactFloats ? "exact" : "by the mask");
-    TOutfeedDBDataSet source(&query);
+    TOutfeedDBDataSet source(&grid.Query);
     TOutfeed4ASCII exporter;
     exporter.SetDataSet(&source);
     exporter.SetExportType(etTXT);

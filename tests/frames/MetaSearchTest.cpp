@@ -16,6 +16,7 @@
 
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -25,17 +26,7 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()> &condition, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!condition()) {
-    if (t.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
+using tessaly::test::WaitUntil;
 
 std::string Dump(TTreeListNode *parent) {
   QStringList items;

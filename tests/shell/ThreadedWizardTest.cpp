@@ -5,6 +5,7 @@
 #include "shell/ThreadedWizardF.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -126,19 +127,7 @@ struct TQuestions {
 const QString sStopQuestion = QStringLiteral("Do you really want to stop processing?");
 const QString sAgainQuestion = QStringLiteral("Do you wish to start the process again?");
 
-// Serves the main thread's events until the condition holds (a stuck run
-// fails the test instead of hanging it).
-bool WaitUntil(const std::function<bool()> &condition) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!condition()) {
-    if (guard.elapsed() > 30000)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
+using tessaly::test::WaitUntil;
 
 class ThreadedWizardTest : public MainWindowEnv {
 protected:

@@ -8,6 +8,7 @@
 #include "platform/ui/TreeList.h"
 #include "platform/ui/BarManager.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/WaitUntil.h"
 #include <QSplitter>
 #include <QTextStream>
 #include <QPageSize>
@@ -266,13 +267,20 @@ struct DialogAnswers {
   ~DialogAnswers() { SetDialogRunHook(nullptr); }
 };
 
-template <class F> bool WaitFor(F done, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+// A folder holding the query file "in.sql" with a text, and the path of
+// "out.sql" beside it, for the builder's Load and Save Query.
+struct TQueryFiles {
+  explicit TQueryFiles(const QByteArray &sql) {
+    QFile f(In);
+    Written = Dir.isValid() && f.open(QIODevice::WriteOnly) && f.write(sql) == sql.size();
+  }
+  QTemporaryDir Dir;
+  const QString In = Dir.filePath(QStringLiteral("in.sql")),
+                Out = Dir.filePath(QStringLiteral("out.sql"));
+  bool Written = false;
+};
+
+using tessaly::test::WaitUntil;
 
 // A data frame that lets a test act in the middle of its after-open step,
 // the moment the rows have come and are being handed to the grid.
@@ -366,7 +374,7 @@ struct Builder : ::testing::Test {
     executed.clear();
     if (!F()->RunQuery())
       return false;
-    return WaitFor([this] { return !executed.isEmpty(); });
+    return WaitUntil([this] { return !executed.isEmpty(); });
   }
 };
 
@@ -648,15 +656,9 @@ TEST_F(Builder, TheMessagePaneForgetsAnOldErrorAfterALaterSuccess) {
 // builder's Load Query and Save Query hold the keys the editor's own Load
 // and Save also show).
 TEST_F(Builder, CtrlLAndCtrlSInTheEditPageLoadAndSaveTheSql) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString in = dir.filePath(QStringLiteral("in.sql")),
-                out = dir.filePath(QStringLiteral("out.sql"));
-  {
-    QFile f(in);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("SELECT id FROM customers");
-  }
+  const TQueryFiles files("SELECT id FROM customers");
+  ASSERT_TRUE(files.Written);
+  const QString &in = files.In, &out = files.Out;
   F()->OnChooseSQLFile = [&](bool save) { return save ? out : in; };
   w->show();
   F()->Pages()->setCurrentIndex(1);
@@ -726,7 +728,7 @@ TEST_F(Builder, ThePrintGroupTakesTheResultsPrintCommandsOnItsPrintPage) {
   EXPECT_FALSE(group->Visible()) << "the grid page";
   data->Pages()->SetActivePageIndex(2);
   EXPECT_TRUE(group->Visible());
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(WaitUntil(
       [&] { return data->PrnPreview()->Report().Built() && !data->PrintDataTimer()->isActive(); }));
   const QList<TNavBarItem *> &items = w->PrintItems();
   ASSERT_EQ(items.size(), 4);
@@ -1458,15 +1460,9 @@ TEST_F(Builder, AConditionFromTheCriteriaTabFiltersAsTheClientDoes) {
 // switches to it from the builder page first); the object list's order and
 // shape come back in the next dialog.
 TEST_F(Builder, TheModalDialogLoadsAndSavesQueriesAndKeepsItsListSettings) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString in = dir.filePath(QStringLiteral("in.sql")),
-                out = dir.filePath(QStringLiteral("out.sql"));
-  {
-    QFile f(in);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("SELECT note FROM orders WHERE id > 10");
-  }
+  const TQueryFiles files("SELECT note FROM orders WHERE id > 10");
+  ASSERT_TRUE(files.Written);
+  const QString &in = files.In, &out = files.Out;
   struct Seen {
     int PageBefore = -1, PageAfter = -1;
     bool LoadEnabled = false;
@@ -1520,7 +1516,7 @@ TEST_F(Builder, TheModalDialogLoadsAndSavesQueriesAndKeepsItsListSettings) {
           QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
                          "'%1%' AND INFO NOT LIKE '%PROCESSLIST%'")
               .arg(sleep);
-      if (WaitFor(
+      if (WaitUntil(
               [&] {
                 return ClientQuery(server, QString(), running).trimmed() == QLatin1String("1");
               },
@@ -1528,7 +1524,7 @@ TEST_F(Builder, TheModalDialogLoadsAndSavesQueriesAndKeepsItsListSettings) {
         seen.Running << run->isEnabled() << cancel->isEnabled()
                      << builder->tlObjects()->isEnabled();
         cancel->click();
-        WaitFor([&] { return !frame->IsExecuting(); }, 15000);
+        WaitUntil([&] { return !frame->IsExecuting(); }, 15000);
       } else {
         seen.Running << false << false << false;
       }
@@ -1631,7 +1627,7 @@ TEST_F(Builder, ARunningQueryIsCancelledWithItsMessage) {
   executed.clear();
   ASSERT_TRUE(F()->RunQuery());
   ASSERT_TRUE(F()->DataFrame() && F()->DataFrame()->IsAsyncExec());
-  ASSERT_TRUE(WaitFor([&] { return F()->DataFrame()->Executing(); }));
+  ASSERT_TRUE(WaitUntil([&] { return F()->DataFrame()->Executing(); }));
   EXPECT_TRUE(cancel->isEnabled());
   TNavBarItem *item = w->findChild<TNavBarItem *>(QStringLiteral("nbiCancel"));
   ASSERT_TRUE(item);
@@ -1650,7 +1646,7 @@ TEST_F(Builder, ARunningQueryIsCancelledWithItsMessage) {
           .arg(sleep);
   EXPECT_EQ(ClientQuery(server, QString(), running).trimmed(), QStringLiteral("1"));
   cancel->trigger();
-  ASSERT_TRUE(WaitFor([&] { return !F()->IsExecuting() && !executed.isEmpty(); }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return !F()->IsExecuting() && !executed.isEmpty(); }, 15000));
   EXPECT_TRUE(executedError);
   EXPECT_TRUE(executed.endsWith(QStringLiteral("Query execution was canceled by user request.")))
       << executed.toStdString();
@@ -1894,18 +1890,18 @@ TEST_F(Builder, ALongQueryCountsItsTimeAndHoldsTheTransactionCommands) {
   F()->smmEdit()->SetText(sleep);
   executed.clear();
   ASSERT_TRUE(F()->RunQuery());
-  ASSERT_TRUE(WaitFor([&] { return F()->DataFrame()->Executing(); }));
+  ASSERT_TRUE(WaitUntil([&] { return F()->DataFrame()->Executing(); }));
   QAction *cancel = F()->Action(QStringLiteral("aCancelExecution"));
   EXPECT_EQ(cancel->text(), QStringLiteral("Cancel Execution"));
   EXPECT_EQ(cancel->toolTip(), QStringLiteral("Cancel Query Execution"));
   EXPECT_TRUE(cancel->isEnabled());
   TStatusBar *status = F()->stEdit();
   ASSERT_TRUE(status);
-  ASSERT_TRUE(WaitFor([&] { return status->PanelText(6) == QStringLiteral("00:00:02"); }, 10000))
+  ASSERT_TRUE(WaitUntil([&] { return status->PanelText(6) == QStringLiteral("00:00:02"); }, 10000))
       << status->PanelText(6).toStdString();
   EXPECT_TRUE(SaveScreenshots(w, "query-builder-running"));
   // Still counting after the editor's own panels were brought up to date.
-  EXPECT_TRUE(WaitFor([&] { return status->PanelText(6) == QStringLiteral("00:00:03"); }, 5000))
+  EXPECT_TRUE(WaitUntil([&] { return status->PanelText(6) == QStringLiteral("00:00:03"); }, 5000))
       << status->PanelText(6).toStdString();
   EXPECT_FALSE(F()->Action(QStringLiteral("aCommitTransaction"))->isEnabled());
   EXPECT_FALSE(F()->Action(QStringLiteral("aRunQuery"))->isEnabled());
@@ -1915,7 +1911,7 @@ TEST_F(Builder, ALongQueryCountsItsTimeAndHoldsTheTransactionCommands) {
   EXPECT_TRUE(F()->InTransaction());
   EXPECT_EQ(dialogs.Asked, QStringList());
   cancel->trigger();
-  ASSERT_TRUE(WaitFor([&] { return !F()->IsExecuting() && !executed.isEmpty(); }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return !F()->IsExecuting() && !executed.isEmpty(); }, 15000));
   EXPECT_TRUE(executedError);
   EXPECT_EQ(dialogs.Asked, QStringList());
   EXPECT_FALSE(cancel->isEnabled());

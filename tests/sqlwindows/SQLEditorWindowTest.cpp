@@ -31,6 +31,7 @@
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -74,13 +75,7 @@ QString Values(const MySqlServer &server, const QString &db) {
       .trimmed();
 }
 
-template <class F> bool WaitFor(F done, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using tessaly::test::WaitUntil;
 
 struct Editor : ::testing::Test {
   std::unique_ptr<TMyServer> kind = std::make_unique<TMyServer>();
@@ -146,7 +141,7 @@ struct Editor : ::testing::Test {
   }
   void Run(const char *action = "aRunQuery") {
     w->Action(QString::fromLatin1(action))->trigger();
-    WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   }
   // The first column of the rows the data frame shows.
   QStringList Rows() {
@@ -287,7 +282,7 @@ TEST_F(Editor, AFailingStatementStopsTheScriptAfterWhatRanBeforeIt) {
                            "INSERT INTO missing_table VALUES (3);\nINSERT INTO t VALUES (4);\n"
                            "SELECT a FROM t;\n"));
     Run();
-    WaitFor([this] { return !w->DataFrame()->Executing(); }, 5000);
+    WaitUntil([this] { return !w->DataFrame()->Executing(); }, 5000);
     Pump(200);
     EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2"));
     EXPECT_EQ(w->smmEdit()->ErrorLine(), 2);
@@ -386,7 +381,7 @@ TEST_F(Editor, ASqlEditorOpenedAfterAScriptRunRunsItsText) {
     script->SetScriptText(QStringLiteral("DELIMITER ;;\nCREATE PROCEDURE p() BEGIN SELECT 1; "
                                          "END;;\nDELIMITER ;\nINSERT INTO t VALUES (1);\n"));
     script->Action(QStringLiteral("aExecute"))->trigger();
-    WaitFor([script] { return !script->ScriptExecuting(); });
+    WaitUntil([script] { return !script->ScriptExecuting(); });
     EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1"));
     delete script;
   }
@@ -405,12 +400,12 @@ TEST_F(Editor, ASqlEditorOpenedAfterAScriptRunRunsItsText) {
   w->smmEdit()->setFocus();
   QTest::keyClicks(w->smmEdit(), QStringLiteral("INSERT INTO t VALUES (2)"));
   QTest::keyClick(w->smmEdit(), Qt::Key_F9);
-  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2")) << Messages().toStdString();
   QTest::keyClick(w->smmEdit(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(w->smmEdit(), QStringLiteral("CALL p()"));
   QTest::keyClick(w->smmEdit(), Qt::Key_F9);
-  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
 }
 
@@ -425,7 +420,7 @@ TEST_F(Editor, TextTypedOrPastedOverTheOldTextIsWhatRuns) {
   edit->setFocus();
   auto runKey = [&] {
     QTest::keyClick(edit, Qt::Key_F9);
-    WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
     Pump(50);
   };
   auto overType = [&](const QString &text) {
@@ -446,7 +441,7 @@ TEST_F(Editor, TextTypedOrPastedOverTheOldTextIsWhatRuns) {
   edit->setFocus();
   overType(QStringLiteral("INSERT INTO t VALUES (3)"));
   w->Action(QStringLiteral("aRunQuery"))->trigger();
-  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2 3")) << Messages().toStdString();
   QApplication::clipboard()->setText(QStringLiteral("INSERT INTO t VALUES (4)"));
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -514,7 +509,7 @@ TEST_F(Editor, RunKeysCloseTheCompletionListAndRun) {
   w->smmEdit()->SendScintilla(QsciScintillaBase::SCI_USERLISTSHOW, 1, list.constData());
   ASSERT_TRUE(w->frmEdit()->CompletionActive());
   QTest::keyClick(w->smmEdit(), Qt::Key_F9);
-  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_FALSE(w->frmEdit()->CompletionActive());
   EXPECT_EQ(Rows(), QStringList({"5"})) << Messages().toStdString();
   EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 5 AS a"));
@@ -528,7 +523,7 @@ TEST_F(Editor, UnderTheCaret) {
   Pump(50);
   w->Action(QStringLiteral("aRunUnderCursor"))->trigger();
   EXPECT_TRUE(Rows().isEmpty());
-  ASSERT_TRUE(WaitFor([this] { return Parsed(); }));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
   Pump(300);
   struct Case {
     qint64 caret;
@@ -542,7 +537,7 @@ TEST_F(Editor, UnderTheCaret) {
     EXPECT_EQ(Rows(), QStringList({QString::fromLatin1(c.row)})) << c.caret;
   }
   SetText(QString());
-  ASSERT_TRUE(WaitFor([this] { return Parsed(); }));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
   Pump(300);
   Run("aRunUnderCursor");
   EXPECT_EQ(informed, QStringList({"Can't find a statement under cursor."}));
@@ -771,7 +766,7 @@ TEST_F(Editor, ExplainingAStatementWithParametersAsksForTheirValues) {
   Open();
   scratch->Exec(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY)"));
   SetText(QStringLiteral("SELECT * FROM t WHERE a = :a"));
-  ASSERT_TRUE(WaitFor([this] { return Parsed(); }, 5000));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }, 5000));
   QStringList names;
   bool answer = false;
   w->OnPlanParams = [&](TParams *params) {
@@ -921,7 +916,7 @@ TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
       QStringLiteral("SELECT SLEEP(30) AS closing_%1").arg(QCoreApplication::applicationPid());
   SetText(sleep);
   w->Action(QStringLiteral("aRunQuery"))->trigger();
-  ASSERT_TRUE(WaitFor([this] { return w->DataFrame()->Executing(); }));
+  ASSERT_TRUE(WaitUntil([this] { return w->DataFrame()->Executing(); }));
   answers = {1}; // No
   EXPECT_FALSE(w->close());
   EXPECT_EQ(asked.value(0), QStringLiteral("Cancel execution?"));
@@ -931,9 +926,9 @@ TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%1%'")
           .arg(sleep));
   EXPECT_EQ(running.trimmed(), QStringLiteral("1"));
-  ASSERT_TRUE(WaitFor([this] { return w->Action(QStringLiteral("aCancel"))->isEnabled(); }));
+  ASSERT_TRUE(WaitUntil([this] { return w->Action(QStringLiteral("aCancel"))->isEnabled(); }));
   w->Action(QStringLiteral("aCancel"))->trigger();
-  ASSERT_TRUE(WaitFor([this] { return !w->DataFrame()->Executing(); }, 10000));
+  ASSERT_TRUE(WaitUntil([this] { return !w->DataFrame()->Executing(); }, 10000));
   EXPECT_TRUE(Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
       << Messages().toStdString();
 }
@@ -1117,9 +1112,9 @@ TEST_F(Editor, EachTabKeepsItsUndoHistoryBookmarksMarkersAndCodePage) {
   EXPECT_EQ(memo->text(), QStringLiteral("SELECT 'b'"));
   EXPECT_FALSE(memo->isUndoAvailable());
   // The parse of the shown text follows the swapped document.
-  ASSERT_TRUE(WaitFor([this] { return Parsed(); }, 5000));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }, 5000));
   w->Action(QStringLiteral("aRunUnderCursor"))->trigger();
-  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_EQ(Rows(), QStringList{"b"});
 }
 
@@ -1489,7 +1484,7 @@ TEST_F(Favorites, TheWindowWithAFavoriteTabAndAPlan) {
   w->NewQuery(QStringLiteral("SELECT 2"));
   w->NewFavoriteQuery(fav);
   w->smmEdit()->SetBookmark(1, 0);
-  ASSERT_TRUE(WaitFor([this] { return Parsed(); }, 5000));
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }, 5000));
   w->ExplainQuery();
   Pump(300);
   EXPECT_FALSE(w->tcHistory()->tabIcon(2).isNull()) << "the favorite's image";
@@ -1560,7 +1555,7 @@ TEST_F(Editor, AKeyChangedInTheShortcutTableRunsTheQuery) {
   EXPECT_FALSE(w->DataFrame()->Executing());
   EXPECT_TRUE(Rows().isEmpty()) << Rows().join(',').toStdString();
   QTest::keyClick(w->smmEdit(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
-  WaitFor([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_EQ(Rows(), QStringList({"5"})) << Messages().toStdString();
 }
 

@@ -186,7 +186,7 @@ TEST_F(Designer, TheCreateTableToolPlacesTheNewTableWhereThePageWasClicked) {
   ASSERT_TRUE(w->DropObjects({QStringLiteral("customers")}, QPoint(20, 20)).size() == 1);
   QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     w->Main()->Scale()->LP2DP(QPoint(600, 300)));
-  ASSERT_TRUE(WaitFor([&] { return Table("drawn") != nullptr; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return Table("drawn") != nullptr; }, 10000));
   EXPECT_EQ(proposed, QStringList{QString()});
   TvDBDTable *drawn = Table("drawn");
   EXPECT_LT((drawn->BasePointL() - QPoint(600, 300)).manhattanLength(), 30)
@@ -209,7 +209,7 @@ TEST_F(Designer, TheCreateTableToolPlacesTheNewTableWhereThePageWasClicked) {
   const int objects = Page()->ObjectsCount();
   QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     w->Main()->Scale()->LP2DP(QPoint(900, 500)));
-  ASSERT_TRUE(WaitFor([&] { return proposed.size() == 2; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return proposed.size() == 2; }, 10000));
   EXPECT_EQ(Page()->ObjectsCount(), objects);
   EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
 

@@ -14,6 +14,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "explorer/ExplorerNode.h"
 #include "shell/WinManager.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -44,13 +45,7 @@ QStringList ServerRows(const tessaly::test::MySqlServer &server, const QString &
   return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
 }
 
-template <class F> bool WaitFor(F done, int ms = 60000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using tessaly::test::WaitUntil;
 
 class DesignerBesideTheExplorer : public ExplorerSandboxTest {
 protected:
@@ -117,7 +112,7 @@ protected:
     w->SetREngeneerObjs(kinds);
     if (!w->StartReverseEngineering(true))
       return false;
-    return WaitFor([&] { return !w->ReverseEngineering() && !Informed.isEmpty(); });
+    return WaitUntil([&] { return !w->ReverseEngineering() && !Informed.isEmpty(); });
   }
   void Rename(TTreeListNode *node, const QString &text) {
     ASSERT_NE(node, nullptr);
@@ -146,7 +141,7 @@ protected:
   bool TellChanged(const QString &name, int type, int subType) {
     Told.clear();
     Explorer()->CascadeRefresh(name, type, subType, QString(), nullptr, Shop());
-    return WaitFor([this] { return !Told.isEmpty(); }, 10000);
+    return WaitUntil([this] { return !Told.isEmpty(); }, 10000);
   }
   void Sql(const QString &sql) {
     const QStringList out = ServerRows(Server, Schema->Main.Name(), sql);
@@ -265,7 +260,7 @@ TEST_F(DesignerBesideTheExplorer, AFieldRenamedInTheExplorerIsRenamedInItsColumn
     const TvDBDEntityMetadata renamed = box->Metadata();
     // Then the explorer's refresh of the table reads it from the server:
     // the same columns and keys.
-    ASSERT_TRUE(WaitFor([this] { return !Told.isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitUntil([this] { return !Told.isEmpty(); }, 10000));
     EXPECT_EQ(Told, QStringList{QStringLiteral("%1/1/4").arg(QString::fromLatin1(c.Table))});
     ASSERT_EQ(W->dm()->TableByName(page, QString::fromLatin1(c.Table)), box);
     EXPECT_EQ(Columns(box), c.Columns);
@@ -460,7 +455,7 @@ TEST_F(DesignerBesideTheExplorer, AChangeToldWhileReverseEngineeringWaitsForItsE
   // Nothing yet: the worker holds the model.
   EXPECT_EQ(Columns(W->dm()->TableByName(first, QStringLiteral("customers"))),
             QStringList({"id", "name", "city"}));
-  ASSERT_TRUE(WaitFor([&] { return !W->ReverseEngineering() && !Informed.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !W->ReverseEngineering() && !Informed.isEmpty(); }));
   // Both changes reach both pages, in order: read again, then renamed.
   for (int p = 0; p < 2; ++p)
     EXPECT_EQ(Columns(W->dm()->TableByName(PageOf(W, p), QStringLiteral("customers"))),

@@ -15,6 +15,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,6 @@
 namespace vdbdtest {
 
 using namespace tessaly::test;
-
-template <class F> bool WaitFor(F done, int ms = 60000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 // The registered database, keeping every statement sent through it.
 class TRecordingDatabase : public TMyDatabase {
@@ -115,7 +108,7 @@ struct Designer : ::testing::Test {
   bool ReverseEngineer() {
     if (!w->StartReverseEngineering(true))
       return false;
-    return WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); });
+    return WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); });
   }
   TvDBDCustomModelPage *Page() const { return w->dm()->CurrentPage(); }
   TvDBDTable *Table(const char *name) const {
@@ -148,7 +141,7 @@ inline QPoint LineOf(TfmBaseVDBD *w, TvDBDBaseTable *box, const QString &column)
 
 } // namespace vdbdtest
 
+using tessaly::test::WaitUntil;
 using vdbdtest::Designer;
 using vdbdtest::LineOf;
 using vdbdtest::TRecordingDatabase;
-using vdbdtest::WaitFor;

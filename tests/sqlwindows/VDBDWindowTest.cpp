@@ -310,7 +310,7 @@ TEST_F(Designer, ReverseEngineeringRunsOffTheGuiThreadAndStopsWhenAsked) {
   EXPECT_FALSE(w->Action(QStringLiteral("aReverseEngineer"))->isEnabled());
   EXPECT_FALSE(w->StartReverseEngineering(true));
   w->CancelReverseEngineering();
-  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
   EXPECT_LE(w->LastAdded(), 4);
   EXPECT_FALSE(w->btCancel()->isVisibleTo(w));
   EXPECT_TRUE(w->Action(QStringLiteral("aReverseEngineer"))->isEnabled());
@@ -761,7 +761,7 @@ TEST_F(Designer, TheModifiedMarkFollowsChangesSavesAndUndo) {
   ShellHooks().ReloadWindowsCaptions = [&] { ++reloads; };
   w->show();
   w->activateWindow();
-  ASSERT_TRUE(WaitFor([this] { return !w->IsLoading(); }));
+  ASSERT_TRUE(WaitUntil([this] { return !w->IsLoading(); }));
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString file = dir.filePath(QStringLiteral("m.myd"));
@@ -932,7 +932,7 @@ TEST_F(Designer, ReverseEngineeringThroughTheDialogBringsViewsAndRoutines) {
     return true;
   };
   w->Action(QStringLiteral("aReverseEngineer"))->trigger();
-  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
   EXPECT_EQ(offered, QList<int>({2, 28, 26, 27}));
   EXPECT_EQ(preset, QList<int>({2}));
   EXPECT_EQ(w->REngeneerObjs(), QList<int>({27, 2, 28, 26}));
@@ -1018,7 +1018,7 @@ TEST_F(Designer, AServerWithoutViewsAndRoutinesSkipsTheDialog) {
   w->RefreshObjectList();
   EXPECT_EQ(w->tlObjects()->topLevelItemCount(), 4); // no view listed
   w->Action(QStringLiteral("aReverseEngineer"))->trigger();
-  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
   EXPECT_FALSE(asked);
   EXPECT_EQ(informed, QStringList{QStringLiteral("4 object(s) added")});
   // A cancelled dialog starts nothing.
@@ -1509,7 +1509,7 @@ TEST_F(Designer, ExtractWritesAScriptThatRecreatesTheDiagramsObjects) {
     return true;
   };
   w->Action(QStringLiteral("aReverseEngineer"))->trigger();
-  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
   // Taken off the diagram: not in the script.
   Page()->UnselectAll();
   Page()->AddObjToSelection(Table("products"));
@@ -2339,10 +2339,10 @@ TEST_F(Designer, CompileGathersThePendingChangesOnAWorkerWithCancel) {
   EXPECT_FALSE(d->Action(QStringLiteral("aReverseEngineer"))->isEnabled());
   EXPECT_FALSE(d->StartReverseEngineering(true));
   EXPECT_FALSE(d->StartCompile());
-  ASSERT_TRUE(WaitFor([&] { return d->Gate->Reading.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return d->Gate->Reading.load(); }));
   EXPECT_TRUE(SaveScreenshots(d, QStringLiteral("designer-compiling")));
   d->Gate->Open = true;
-  ASSERT_TRUE(WaitFor([&] { return !d->Compiling(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !d->Compiling(); }));
   ASSERT_EQ(d->Done.size(), 1);
   EXPECT_TRUE(d->Done[0].contains(QStringLiteral("DROP TABLE"))) << d->Done[0].toStdString();
   EXPECT_TRUE(d->Done[0].contains(QStringLiteral("products"))) << d->Done[0].toStdString();
@@ -2355,9 +2355,9 @@ TEST_F(Designer, CompileGathersThePendingChangesOnAWorkerWithCancel) {
   // throws the script away.
   d->Gate->Open = false;
   compile->trigger();
-  ASSERT_TRUE(WaitFor([&] { return d->Gate->Reading.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return d->Gate->Reading.load(); }));
   QTest::mouseClick(d->btCancel(), Qt::LeftButton);
-  ASSERT_TRUE(WaitFor([&] { return !d->Compiling(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !d->Compiling(); }));
   EXPECT_EQ(d->Done.size(), 1);
   EXPECT_EQ(d->StatusText(), QStringLiteral("Interrupted by user!"));
   EXPECT_TRUE(compile->isEnabled());
@@ -2366,7 +2366,7 @@ TEST_F(Designer, CompileGathersThePendingChangesOnAWorkerWithCancel) {
   d->Gate->Open = true;
   d->Gate->Fail = true;
   compile->trigger();
-  ASSERT_TRUE(WaitFor([&] { return !d->Compiling(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !d->Compiling(); }));
   EXPECT_EQ(d->Done.size(), 1);
   ASSERT_EQ(d->tlErrors()->topLevelItemCount(), 1);
   EXPECT_TRUE(
@@ -2377,7 +2377,7 @@ TEST_F(Designer, CompileGathersThePendingChangesOnAWorkerWithCancel) {
   SetThreadErrorHook([&](const QString &text, const QString &) { threadErrors << text; });
   d->Gate->Open = false;
   compile->trigger();
-  ASSERT_TRUE(WaitFor([&] { return d->Gate->Reading.load(); }));
+  ASSERT_TRUE(WaitUntil([&] { return d->Gate->Reading.load(); }));
   d->SetCloseWithoutQuestions(true);
   delete d;
   SetThreadErrorHook(nullptr);
@@ -2565,7 +2565,7 @@ TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
     return true;
   };
   w->Action(QStringLiteral("aReverseEngineer"))->trigger();
-  ASSERT_TRUE(WaitFor([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
   EXPECT_EQ(offered, QList<int>({2, 28, 26, 27}));
   // The four tables and the view of the database, not the program's own table.
   EXPECT_EQ(informed, QStringList{QStringLiteral("5 object(s) added")});

@@ -234,23 +234,44 @@ const char *kInsert =
     "'1999-01-31 00:00:00', '00:00:00', 0, 'b', '[]'),"
     "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
 
-TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFormat) {
-  TESSALY_REQUIRE_MYSQL(server);
-  tessaly::test::ScratchDatabase scratch(server);
-  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kCreate)), QString());
-  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kInsert)), QString());
+// The scratch database as the program registers it, not yet connected.
+std::unique_ptr<TMyDatabase> Registration(const tessaly::test::MySqlServer &server,
+                                          const tessaly::test::ScratchDatabase &scratch) {
   auto db = std::make_unique<TMyDatabase>();
   db->SetName(scratch.Name());
-  db->SetAlias(scratch.Name());
   db->SetHost(server.Host);
   db->SetPort(QString::number(server.Port));
   db->SetLogin(server.User);
   db->SetPassword(server.Password);
+  return db;
+}
+
+// The scratch database holding the table src of every kind of value,
+// connected without a login prompt and exporting into `exportDir`.
+std::unique_ptr<TMyDatabase> SourceDatabase(const tessaly::test::MySqlServer &server,
+                                            tessaly::test::ScratchDatabase &scratch,
+                                            const QString &exportDir) {
+  for (const char *sql : {kCreate, kInsert})
+    if (const QString error = scratch.Exec(QString::fromUtf8(sql)); !error.isEmpty()) {
+      ADD_FAILURE() << error.toStdString();
+      return nullptr;
+    }
+  std::unique_ptr<TMyDatabase> db = Registration(server, scratch);
+  db->SetAlias(scratch.Name());
   db->SetLoginPrompt(false);
-  ASSERT_TRUE(db->Connect());
-  const unsigned long wizardSession = MySqlThreadId(db->Transaction()->MySqlHandle()->Handle());
+  if (!db->Connect())
+    return nullptr;
+  db->setProperty("ExportDir", exportDir);
+  return db;
+}
+
+TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFormat) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
   QTemporaryDir dir;
-  db->setProperty("ExportDir", dir.path());
+  std::unique_ptr<TMyDatabase> db = SourceDatabase(server, scratch, dir.path());
+  ASSERT_TRUE(db);
+  const unsigned long wizardSession = MySqlThreadId(db->Transaction()->MySqlHandle()->Handle());
 
   const std::pair<TAllowedExport, const char *> formats[] = {
       {aeCSV, "CSV:59,34,76,1"}, {aeXlsx, ""}, {aeODS, ""}, {aeXLS, ""}};
@@ -321,19 +342,9 @@ TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFor
 TEST_F(ExportWizardEnv, OnlyAFixedWidthTextRunKeepsTheRowsItReads) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase scratch(server);
-  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kCreate)), QString());
-  ASSERT_EQ(scratch.Exec(QString::fromUtf8(kInsert)), QString());
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(scratch.Name());
-  db->SetAlias(scratch.Name());
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
-  db->SetLoginPrompt(false);
-  ASSERT_TRUE(db->Connect());
   QTemporaryDir dir;
-  db->setProperty("ExportDir", dir.path());
+  std::unique_ptr<TMyDatabase> db = SourceDatabase(server, scratch, dir.path());
+  ASSERT_TRUE(db);
   struct Case {
     TAllowedExport Type;
     bool AutoWidths;
@@ -620,18 +631,63 @@ TEST_F(ExportWizardEnv, TheHostListsExportTheirRowsThroughTheWizard) {
 // with the program's entry points bound.
 std::unique_ptr<TMyDatabase> GridDatabase(const tessaly::test::MySqlServer &server,
                                           const tessaly::test::ScratchDatabase &scratch) {
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(scratch.Name());
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
+  std::unique_ptr<TMyDatabase> db = Registration(server, scratch);
   db->setProperty("LoadAllRowsMode", true);
   if (!db->Connect())
     return nullptr;
   DataFrameWizards() = TDataFrameWizards();
   BindMainEntryPoints();
   return db;
+}
+
+// The SQL script wizard a command opened.
+TfmBaseExportSQLScriptWizard *ShownSQLScriptWizard() {
+  TfmBaseExportSQLScriptWizard *wizard = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *found = qobject_cast<TfmBaseExportSQLScriptWizard *>(w); found && found->isVisible())
+      wizard = found;
+  return wizard;
+}
+
+// Runs the SQL script wizard to its end, one INSERT a row and the script
+// not loaded afterwards: the script it wrote, or a null array.
+QByteArray RunScriptWizard(TfmBaseExportSQLScriptWizard *wizard) {
+  wizard->chLoadScript()->setChecked(false);
+  wizard->chMultiInsert()->setChecked(false);
+  wizard->aReady()->trigger();
+  if (!WaitUntil([&] { return !wizard->IsProcessRunning(); })) {
+    ADD_FAILURE() << "the run did not end";
+    return QByteArray();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(wizard->FinishedWithErrors());
+  QFile f(wizard->ScriptFileName());
+  if (!f.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << wizard->ScriptFileName().toStdString();
+    return QByteArray();
+  }
+  const QByteArray script = f.readAll();
+  return script.isNull() ? QByteArray("") : script;
+}
+
+// A data frame of the test on the database, reading the rows of a table or
+// of a statement; false when they do not come.
+bool ReadInto(TMyDataFrame &frame, TMyDatabase *db, const QString &table, const QString &sql) {
+  frame.setParent(nullptr);
+  frame.SetShowExceptions(false);
+  frame.SetDatabase(db);
+  if (sql.isEmpty())
+    frame.SetTableName(table);
+  else
+    frame.SetSQL(sql);
+  frame.Execute();
+  return WaitUntil([&] { return frame.IsResultSet(); });
+}
+bool ReadTable(TMyDataFrame &frame, TMyDatabase *db, const QString &table) {
+  return ReadInto(frame, db, table, QString());
+}
+bool ReadQuery(TMyDataFrame &frame, TMyDatabase *db, const QString &sql) {
+  return ReadInto(frame, db, QString(), sql);
 }
 
 // The export wizard a command opened.
@@ -700,12 +756,7 @@ TEST_F(ExportWizardEnv, AnXlsxFromTheGridHoldsDateCellsAndItsUsedRange) {
   const QString file = dir.filePath(QStringLiteral("out.xlsx"));
   {
     TMyDataFrame frame(nullptr);
-    frame.setParent(nullptr);
-    frame.SetShowExceptions(false);
-    frame.SetDatabase(db.get());
-    frame.SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
-    frame.Execute();
-    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    ASSERT_TRUE(ReadQuery(frame, db.get(), QStringLiteral("SELECT * FROM t ORDER BY id")));
     frame.FrameAction(QStringLiteral("aExportData"))->trigger();
     TfmDataExport *wizard = ShownExportWizard();
     ASSERT_TRUE(wizard);
@@ -763,12 +814,7 @@ std::unique_ptr<TMyDatabase> SmallCityDatabase(const tessaly::test::MySqlServer 
                "INSERT INTO city SELECT seq, CONCAT('city ', seq) FROM seq_1_to_5000"))
            .isEmpty())
     return nullptr;
-  auto db = std::make_unique<TMyDatabase>();
-  db->SetName(scratch.Name());
-  db->SetHost(server.Host);
-  db->SetPort(QString::number(server.Port));
-  db->SetLogin(server.User);
-  db->SetPassword(server.Password);
+  std::unique_ptr<TMyDatabase> db = Registration(server, scratch);
   db->setProperty("LoadAllRowsMode", true);
   db->setProperty("SelectAll", false);
   db->setProperty("LimitRecords", 1000);
@@ -792,12 +838,7 @@ TEST_F(ExportWizardEnv, ASmallResultExportsTheGridsRowsAndAllRecordsGoBySQL) {
   {
     dataview_test::TfmTypedChild owner(1);
     TMyDataFrame frame(&owner);
-    frame.setParent(nullptr);
-    frame.SetShowExceptions(false);
-    frame.SetDatabase(db.get());
-    frame.SetTableName(QStringLiteral("city"));
-    frame.Execute();
-    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("city")));
     ASSERT_EQ(frame.RecordCount(), 1000);
     ASSERT_TRUE(frame.ShowLimit());
     TDataGridTableView *view = frame.FocusedView();
@@ -878,12 +919,7 @@ TEST_F(ExportWizardEnv, ASmallResultsSQLScriptHoldsTheGridsRows) {
   {
     dataview_test::TfmTypedChild owner(1);
     TMyDataFrame frame(&owner);
-    frame.setParent(nullptr);
-    frame.SetShowExceptions(false);
-    frame.SetDatabase(db.get());
-    frame.SetTableName(QStringLiteral("city"));
-    frame.Execute();
-    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("city")));
     ASSERT_EQ(frame.RecordCount(), 1000);
     TDataGridTableView *view = frame.FocusedView();
     ASSERT_TRUE(view);
@@ -905,24 +941,14 @@ TEST_F(ExportWizardEnv, ASmallResultsSQLScriptHoldsTheGridsRows) {
       dialogs.Answer(c.Answer);
       frame.FrameAction(QStringLiteral("aExportAsInsert"))->trigger();
       ASSERT_EQ(dialogs.Shown.size(), 1);
-      TfmBaseExportSQLScriptWizard *wizard = nullptr;
-      for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<TfmBaseExportSQLScriptWizard *>(w);
-            found && found->isVisible())
-          wizard = found;
+      TfmBaseExportSQLScriptWizard *wizard = ShownSQLScriptWizard();
       ASSERT_TRUE(wizard);
       EXPECT_EQ(wizard->PreparedRows() != nullptr, c.FromGrid);
       const QStringList fields = wizard->SelectedFields();
       EXPECT_EQ(fields, c.FromGrid ? QStringList({"name", "id"}) : QStringList({"id", "name"}));
-      wizard->chLoadScript()->setChecked(false);
-      wizard->chMultiInsert()->setChecked(false);
-      wizard->aReady()->trigger();
-      ASSERT_TRUE(WaitUntil([&] { return !wizard->IsProcessRunning(); }));
-      QCoreApplication::processEvents();
-      EXPECT_FALSE(wizard->FinishedWithErrors());
-      QFile f(wizard->ScriptFileName());
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << wizard->ScriptFileName().toStdString();
-      const QString script = QString::fromUtf8(f.readAll());
+      const QByteArray written = RunScriptWizard(wizard);
+      ASSERT_FALSE(written.isNull());
+      const QString script = QString::fromUtf8(written);
       EXPECT_EQ(script.count(QStringLiteral("INSERT INTO")), c.Rows);
       if (c.FromGrid) {
         // the first row shown comes first, in the grid's column order
@@ -963,12 +989,7 @@ TEST_F(ExportWizardEnv, AGridsSQLScriptKeepsItsDatesAsTheServerHasThem) {
   {
     dataview_test::TfmTypedChild owner(1);
     TMyDataFrame frame(&owner);
-    frame.setParent(nullptr);
-    frame.SetShowExceptions(false);
-    frame.SetDatabase(db.get());
-    frame.SetTableName(QStringLiteral("t"));
-    frame.Execute();
-    ASSERT_TRUE(WaitUntil([&] { return frame.IsResultSet(); }));
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("t")));
     frame.resize(800, 400);
     frame.show();
     QCoreApplication::processEvents();
@@ -980,22 +1001,11 @@ TEST_F(ExportWizardEnv, AGridsSQLScriptKeepsItsDatesAsTheServerHasThem) {
         view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
         {QStringLiteral("Data Manipulation"), QStringLiteral("Export 't' as SQL Script")}, &why))
         << why.toStdString();
-    TfmBaseExportSQLScriptWizard *wizard = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *found = qobject_cast<TfmBaseExportSQLScriptWizard *>(w);
-          found && found->isVisible())
-        wizard = found;
+    TfmBaseExportSQLScriptWizard *wizard = ShownSQLScriptWizard();
     ASSERT_TRUE(wizard);
     ASSERT_TRUE(wizard->PreparedRows());
-    wizard->chLoadScript()->setChecked(false);
-    wizard->chMultiInsert()->setChecked(false);
-    wizard->aReady()->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return !wizard->IsProcessRunning(); }));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(wizard->FinishedWithErrors());
-    QFile f(wizard->ScriptFileName());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << wizard->ScriptFileName().toStdString();
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = RunScriptWizard(wizard);
+    ASSERT_FALSE(bytes.isNull());
     wizard->Free();
     QCoreApplication::processEvents();
     export_test::ExpectScriptRecreatesDateTimeRows(server, scratch.Name(), bytes);

@@ -11,6 +11,7 @@
 #include "shell/AppShellSettings.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "wizards/export/CustomExportF.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,17 +26,7 @@
 
 namespace export_test {
 
-inline bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!condition()) {
-    if (guard.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
+using tessaly::test::WaitUntil;
 
 // Wizard: the data export wizard class the factory makes.
 template <class Wizard> class ExportWizardFixture : public ::testing::Test {

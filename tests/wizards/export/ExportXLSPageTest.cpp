@@ -24,6 +24,7 @@
 #include "wizards/export/ExportXLSExtensionsTab.h"
 #include "wizards/export/ExportXLSPageRules.h"
 #include "wizards/export/MyDataExportF.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,17 +61,7 @@ inline void PrintTo(const QString &s, std::ostream *os) {
 
 namespace {
 
-bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!condition()) {
-    if (guard.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
+using tessaly::test::WaitUntil;
 
 template <class T> T *Control(QWidget *w, const char *name) {
   T *control = w->findChild<T *>(QLatin1String(name));

@@ -41,6 +41,7 @@
 #include "wizards/import/ImportSourcePreview.h"
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/importlib/files/JetFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,17 +83,7 @@ std::string S(const QString &s) {
   return s.toStdString();
 }
 
-bool WaitUntil(const std::function<bool()> &condition, int ms = 60000) {
-  QElapsedTimer guard;
-  guard.start();
-  while (!condition()) {
-    if (guard.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
+using tessaly::test::WaitUntil;
 
 void WriteFile(const QString &name, const QByteArray &bytes) {
   QFile f(name);
@@ -223,6 +214,15 @@ TEST(ImportProgress, CodesGiveCountersStateAndLog) {
 
 namespace {
 
+// The office formats that the import reads from spreadsheets and text
+// documents alike, as LibreOffice writes them.
+struct TOfficeCase {
+  TImportType Type;
+  const char *Filter, *Ext;
+};
+const TOfficeCase kOfficeCases[] = {
+    {itXlsx, "xlsx:Calc MS Excel 2007 XML", "xlsx"}, {itODS, "ods", "ods"}, {itODT, "odt", "odt"}};
+
 class ImportWizardEnv : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -273,6 +273,35 @@ protected:
   QStringList Rows(const QString &sql) {
     return dataview_test::ClientQuery(Sandbox,
                                       QStringLiteral("USE `%1`; %2").arg(Scratch->Name(), sql));
+  }
+  // The wizard's engine shown in its controls and Next pressed: the mapping
+  // page of the type, or none when the wizard is not on it.
+  TImportMapPage *ToMapPage(TfmMyDataImport *w, TImportType type) {
+    w->EngineToControls();
+    w->resize(1000, 640);
+    w->aNext()->trigger();
+    if (w->pcWizard()->ActivePage() != w->Page(ImportMappingPage(type))) {
+      ADD_FAILURE() << "not on the mapping page of " << ImportTypeName(type);
+      return nullptr;
+    }
+    return w->MapPage(type);
+  }
+  // One of the office formats a case imports: the flat spreadsheet or text
+  // document of Dir (by the case's kind) converted by LibreOffice, written
+  // to `base` with the format's extension in Dir; empty when it fails.
+  QString Converted(const TOfficeCase &c, const QString &spreadsheet, const QString &document,
+                    const QString &base) {
+    QString error;
+    const QByteArray bytes =
+        ConvertWithLibreOffice(Dir.filePath(c.Type == itODT ? document : spreadsheet),
+                               QLatin1String(c.Filter), QLatin1String(c.Ext), error);
+    if (bytes.isNull()) {
+      ADD_FAILURE() << S(error);
+      return QString();
+    }
+    const QString file = Dir.filePath(base + QLatin1Char('.') + QLatin1String(c.Ext));
+    WriteFile(file, bytes);
+    return file;
   }
   // A CSV of n rows; row `refused` is refused by the table's check.
   QString Csv(int n, int refused = -1) {
@@ -1480,20 +1509,11 @@ TEST_F(ImportWizardEnv, OfficeSheetsAndTablesAreMappedOnTheirPageAndArrive) {
                    "</office:text></office:body></office:document>")
                       .toUtf8());
 
-  const struct {
-    TImportType Type;
-    const char *Source, *Filter, *Ext;
-  } cases[] = {{itXlsx, "book.fods", "xlsx:Calc MS Excel 2007 XML", "xlsx"},
-               {itODS, "book.fods", "ods", "ods"},
-               {itODT, "doc.fodt", "odt", "odt"}};
-  for (const auto &c : cases) {
+  for (const TOfficeCase &c : kOfficeCases) {
     SCOPED_TRACE(ImportTypeName(c.Type));
-    QString error;
-    const QByteArray bytes = ConvertWithLibreOffice(
-        Dir.filePath(QLatin1String(c.Source)), QLatin1String(c.Filter), QLatin1String(c.Ext), error);
-    ASSERT_FALSE(bytes.isNull()) << S(error);
-    const QString file = Dir.filePath(QStringLiteral("in.") + QLatin1String(c.Ext));
-    WriteFile(file, bytes);
+    const QString file =
+        Converted(c, QStringLiteral("book.fods"), QStringLiteral("doc.fodt"), QStringLiteral("in"));
+    ASSERT_FALSE(file.isEmpty());
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
 
     auto *w =
@@ -1506,12 +1526,8 @@ TEST_F(ImportWizardEnv, OfficeSheetsAndTablesAreMappedOnTheirPageAndArrive) {
     e->Formats().Settings.DecimalSeparator = u'.';
     e->SetImportModeType(imtBatchInsert);
     e->Options().CommitType = ctCommitWhenDone;
-    w->EngineToControls();
-    w->resize(1000, 640);
-    w->aNext()->trigger();
-    TImportMapPage *page = w->MapPage(c.Type);
+    TImportMapPage *page = ToMapPage(w, c.Type);
     ASSERT_TRUE(page);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
     EXPECT_TRUE(page->edCol()->isVisibleTo(w));
     EXPECT_TRUE(page->edSkip()->isVisibleTo(w));
     for (const char *button : {"btnAutoFill", "btnClear", "btnClearAll"}) {
@@ -1664,21 +1680,11 @@ TEST_F(ImportWizardEnv, ThePreviewShowsEachSheetsFirstRowsAsTheWholeWorkbookHasT
     }
     into.emplace_back(name, std::move(grid));
   };
-  const struct {
-    TImportType Type;
-    const char *Source, *Filter, *Ext;
-  } cases[] = {{itXlsx, "sheets.fods", "xlsx:Calc MS Excel 2007 XML", "xlsx"},
-               {itODS, "sheets.fods", "ods", "ods"},
-               {itODT, "sheets.fodt", "odt", "odt"}};
-  for (const auto &c : cases) {
+  for (const TOfficeCase &c : kOfficeCases) {
     SCOPED_TRACE(ImportTypeName(c.Type));
-    QString error;
-    const QByteArray bytes =
-        ConvertWithLibreOffice(Dir.filePath(QLatin1String(c.Source)), QLatin1String(c.Filter),
-                               QLatin1String(c.Ext), error);
-    ASSERT_FALSE(bytes.isNull()) << S(error);
-    const QString file = Dir.filePath(QStringLiteral("sheets.") + QLatin1String(c.Ext));
-    WriteFile(file, bytes);
+    const QString file = Converted(c, QStringLiteral("sheets.fods"), QStringLiteral("sheets.fodt"),
+                                   QStringLiteral("sheets"));
+    ASSERT_FALSE(file.isEmpty());
     TShown expected;
     if (c.Type == itXlsx) {
       TXlsxFile whole;
@@ -1711,12 +1717,8 @@ TEST_F(ImportWizardEnv, ThePreviewShowsEachSheetsFirstRowsAsTheWholeWorkbookHasT
     ASSERT_TRUE(w);
     w->rgImportType()->button(c.Type)->setChecked(true);
     w->edSourceFileName()->setText(file);
-    w->EngineToControls();
-    w->resize(1000, 640);
-    w->aNext()->trigger();
-    TImportMapPage *page = w->MapPage(c.Type);
+    TImportMapPage *page = ToMapPage(w, c.Type);
     ASSERT_TRUE(page);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
     ASSERT_EQ(page->tbSheets()->count(), int(expected.size()));
     for (int i = 0; i < int(expected.size()); ++i) {
       SCOPED_TRACE(S(expected[size_t(i)].first));
