@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -253,6 +254,25 @@ inline void printRatio(const std::string &what, const std::string &peer) {
               "memory %.2fx (%.1f MB / %.1f MB)\n",
               what.c_str(), peer.c_str(), a.seconds / b.seconds, a.runs.size(), b.runs.size(),
               a.seconds, b.seconds, b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0, a.peakMb, b.peakMb);
+}
+
+// The main of a benchmark over the table: the server read from the
+// environment, the table filled, the benchmarks run, the ratio of each pair
+// of recorded runs (what, peer) printed and the table dropped; 1 when no
+// server is given.
+inline int RunOverTable(int argc, char **argv,
+                        const std::vector<std::pair<std::string, std::string>> &ratios) {
+  QCoreApplication app(argc, argv);
+  if (!readServer())
+    return 1;
+  prepareTable();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto &[what, peer] : ratios)
+    printRatio(what, peer);
+  dropTable();
+  return 0;
 }
 
 // The peer of the metadata searches: the schema's definitions written by

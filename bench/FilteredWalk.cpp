@@ -10,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <memory>
 
 namespace {
@@ -58,14 +56,5 @@ BENCHMARK_CAPTURE(WalkByNumber, filtered, true, "walk by number, filtered")
     ->Iterations(1);
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  if (!readServer())
-    return 1;
-  prepareTable();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printRatio("walk by number, filtered", "walk by number");
-  dropTable();
-  return 0;
+  return RunOverTable(argc, argv, {{"walk by number, filtered", "walk by number"}});
 }

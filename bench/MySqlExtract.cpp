@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -80,14 +79,7 @@ BENCHMARK(BM_DumpToolWritesRows)->Unit(benchmark::kMillisecond)->UseRealTime()->
 } // namespace
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  if (!readServer())
-    return 1;
-  prepareTable();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  dropTable();
-  printRatio("extractor", "dump tool");
+  if (const int failed = RunOverTable(argc, argv, {{"extractor", "dump tool"}}))
+    return failed;
   return Measure::Figures().count("extractor") ? 0 : 1;
 }
