@@ -11,6 +11,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace {
@@ -554,6 +555,19 @@ QString TQBTableDefs::JoinAwareFromList() {
     if (!inGroup)
       groups << QList<TQBTableDef *>{t};
   }
+  // The groups in the order of their first tables, so that the FROM list
+  // keeps its order ("t, u JOIN v" is not "u JOIN v, t": SELECT * would give
+  // its columns in another order).
+  const auto firstIndex = [](const QList<TQBTableDef *> &g) {
+    int first = INT_MAX;
+    for (const TQBTableDef *t : g)
+      first = qMin(first, t->Index());
+    return first;
+  };
+  std::stable_sort(groups.begin(), groups.end(),
+                   [&firstIndex](const QList<TQBTableDef *> &a, const QList<TQBTableDef *> &b) {
+                     return firstIndex(a) < firstIndex(b);
+                   });
   QString from;
   bool firstGroup = true;
   for (const QList<TQBTableDef *> &g : groups) {

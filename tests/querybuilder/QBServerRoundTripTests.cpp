@@ -107,6 +107,7 @@ const char *const kQueries[] = {
     "SELECT c.name, i.product FROM customers c LEFT OUTER JOIN orders o ON o.customer_id = c.id "
     "LEFT OUTER JOIN items i ON i.order_id = o.id",
     "SELECT c.name, o.id FROM customers c, orders o WHERE o.customer_id = c.id AND o.total > 20",
+    "SELECT * FROM customers c, orders o LEFT JOIN items i ON i.order_id = o.id WHERE c.id = 1",
     "SELECT c.name, o.id FROM customers c JOIN orders o ON o.customer_id = c.id AND o.total > 20",
     "SELECT customer_id, COUNT(*) FROM orders GROUP BY customer_id",
     "SELECT customer_id, SUM(total) AS s FROM orders GROUP BY customer_id HAVING SUM(total) > 50",

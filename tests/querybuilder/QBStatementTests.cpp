@@ -620,6 +620,9 @@ TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT b AS `y.a` FROM t x ORDER BY y.a, `y.a` DESC", "m",
        {"ORDER BY\r\n  `y`.`a`,\r\n  `y.a` DESC"}},
       {"SELECT a FROM t ORDER BY 1.5, 'x.y', y.b", "g", {"ORDER BY\r\n  1.5,\r\n  'x.y',\r\n  y.b"}},
+      // tables before a join stay before it
+      {"SELECT * FROM t, u LEFT JOIN v ON v.a = u.a", "m",
+       {"FROM\r\n  `t`,\r\n  `u`\r\n  LEFT OUTER JOIN `v`"}},
       // a qualifier naming a table that FROM knows by an alias
       {"select t.a FROM t W", "gm", {}},
       {"SELECT a FROM t W JOIN u ON t.a = u.a", "gm", {}},
