@@ -11,9 +11,9 @@
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/PageControl.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTest>
@@ -24,18 +24,6 @@
 #include <memory>
 
 namespace tessaly::test {
-
-// Runs the event loop until done answers true; false after the time-out.
-inline bool WaitUntil(const std::function<bool()> &done, int ms = 20000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms)
-      return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // The windows of a class the program shows now.
 template <class T> QList<T *> ShownWindows() {

@@ -82,7 +82,7 @@ protected:
     return Window;
   }
   bool RowsShown() {
-    return WaitFor(
+    return WaitUntil(
         [this] { return Window->DataFm() && Window->DataFm()->Active() && !Window->IsDataBusy(); });
   }
   QString Client(const QString &sql) { return MariaDbClient(Sandbox, Scratch->Name(), sql); }
@@ -136,7 +136,7 @@ TEST_F(DataPageTest, ARunThatEndedOnAnotherPageIsNotRepeated) {
   ASSERT_TRUE(w->IsDataBusy());
   // Leaving while the rows come keeps the frame.
   w->cxPages()->SetActivePage(w->tsEdit());
-  ASSERT_TRUE(WaitFor([w] { return w->Runs == 1 && !w->IsDataBusy(); }));
+  ASSERT_TRUE(WaitUntil([w] { return w->Runs == 1 && !w->IsDataBusy(); }));
   ASSERT_TRUE(w->DataFm());
   w->cxPages()->SetActivePage(w->tsData());
   Process();
@@ -187,7 +187,7 @@ TEST_F(DataPageTest, AWindowWhoseFrameHandlesAnOpenClosesWhenThatEnds) {
   ASSERT_TRUE(Window);
   EXPECT_EQ(w->DataFm(), frame);
   frame->HoldAfterOpen(false);
-  EXPECT_TRUE(WaitFor([this] { return Window.isNull() || !Window->isVisible(); }, 5000));
+  EXPECT_TRUE(WaitUntil([this] { return Window.isNull() || !Window->isVisible(); }, 5000));
 }
 
 TEST_F(DataPageTest, ADatabaseWithoutObjectsOfTheKindKeepsThePreviousOne) {
@@ -416,7 +416,7 @@ TEST_F(DataPageTest, WithoutAsynchronousExecutionTheRowsAreWaitedForOffThisThrea
   EXPECT_EQ(Client(waiting), QString());
   // Once the lock is gone the page reads its rows.
   lock.Release();
-  ASSERT_TRUE(WaitFor([this] { return Client("SELECT COUNT(*) FROM orders") == "2"; }));
+  ASSERT_TRUE(WaitUntil([this] { return Client("SELECT COUNT(*) FROM orders") == "2"; }));
   w->cxPages()->SetActivePage(w->tsDDL());
   w->cxPages()->SetActivePage(w->tsData());
   ASSERT_TRUE(RowsShown());

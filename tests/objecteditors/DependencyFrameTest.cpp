@@ -68,7 +68,7 @@ protected:
   static bool Analyse(TBaseDependencyFrame *frame, const QString &name, int type,
                       TManagerDatabase *db) {
     frame->RefreshDependency(name, type, db);
-    return WaitFor([frame] { return frame->ThreadTerminated(); });
+    return WaitUntil([frame] { return frame->ThreadTerminated(); });
   }
   static QString Status(TBaseDependencyFrame *frame) { return frame->sbStatusBar()->PanelText(0); }
   // The sessions the server has open on a database.
@@ -141,7 +141,7 @@ TEST_F(DependencyFrameTest, EqualCaptionsShareANodeAndCaseMakesTwoUpperFirst) {
   TPlacingFrame *f = CreateFrame<TPlacingFrame>();
   FFrame = f;
   f->RefreshDependency("b", 1, Db);
-  ASSERT_TRUE(WaitFor([f] { return f->ThreadTerminated(); }));
+  ASSERT_TRUE(WaitUntil([f] { return f->ThreadTerminated(); }));
   Db->Tables()->RefreshNames();
   Db->Views()->RefreshNames();
   ASSERT_EQ(Db->Tables()->Count(), 3);
@@ -208,7 +208,7 @@ TEST_F(DependencyFrameTest, AStoppedRunSaysSoAndNeedsARefresh) {
   TDependencyFrame *f = Frame();
   f->RefreshDependency("v", 30, Db);
   f->StopThread(true);
-  ASSERT_TRUE(WaitFor([f] { return f->ThreadTerminated(); }));
+  ASSERT_TRUE(WaitUntil([f] { return f->ThreadTerminated(); }));
   Process();
   EXPECT_EQ(Status(f), "Interrupted by user!");
   EXPECT_TRUE(f->NeedRefresh());
@@ -218,7 +218,7 @@ TEST_F(DependencyFrameTest, AStoppedRunSaysSoAndNeedsARefresh) {
   // one's nodes appear.
   f->RefreshDependency("t", 1, Db);
   f->RefreshDependency("v", 30, Db);
-  ASSERT_TRUE(WaitFor([f] { return f->ThreadTerminated(); }));
+  ASSERT_TRUE(WaitUntil([f] { return f->ThreadTerminated(); }));
   Process();
   EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
   EXPECT_EQ(Dump(f->tlOnObj()), "");
@@ -419,7 +419,7 @@ TEST_F(DependencyFrameTest, TheEditorsShowTheirDependenciesPage) {
   w->cxPages()->SetActivePage(w->tsDependencies());
   TBaseDependencyFrame *f = w->DependenciesFm();
   ASSERT_NE(f, nullptr);
-  ASSERT_TRUE(WaitFor([f] { return f->Thread() && f->ThreadTerminated(); }));
+  ASSERT_TRUE(WaitUntil([f] { return f->Thread() && f->ThreadTerminated(); }));
   Process();
   EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t}");
   EXPECT_EQ(Dump(f->tlOnObj()), "Procedures{p}");

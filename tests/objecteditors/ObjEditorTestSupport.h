@@ -9,23 +9,11 @@
 #include "dataview/MyDataFm.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/BaseChildF.h"
+#include "tests/support/WaitUntil.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
-// Waits (with events going) until the condition holds; false after ms.
-inline bool WaitFor(const std::function<bool()> &condition, int ms = 30000) {
-  QElapsedTimer t;
-  t.start();
-  while (!condition()) {
-    if (t.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
+using tessaly::test::WaitUntil;
 
 // What the mariadb client, a session of its own, answers in the database:
 // rows by tabs and lines (the client's own escaping of line breaks: "\n").

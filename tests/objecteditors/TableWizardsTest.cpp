@@ -117,7 +117,7 @@ TEST_F(TableWizardsTest, TheOptimizerChangesTheChosenColumnsAndKeepsTheirKeys) {
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
   w->show();
   w->Run();
-  ASSERT_TRUE(WaitFor([&] { return !w->Thread(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !w->Thread(); }));
   const QString after = Columns("t");
   // the key columns changed type and stayed keys
   EXPECT_TRUE(after.startsWith("a\tenum('1','2','3')\tPRI")) << after.toStdString();
@@ -143,7 +143,7 @@ TEST_F(TableWizardsTest, AFailingChangeStopsTheRunAndTellsNoEditor) {
   w->NextPage();
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish()) << Shown().toStdString();
   w->Run();
-  ASSERT_TRUE(WaitFor([&] { return !w->Thread(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !w->Thread(); }));
   EXPECT_TRUE(w->mmLog()->toPlainText().contains("Failed: "))
       << w->mmLog()->toPlainText().toStdString();
   EXPECT_TRUE(editor.Reloads.isEmpty());
@@ -233,7 +233,7 @@ TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
   second->NextPage();
   second->show();
   second->Run();
-  ASSERT_TRUE(WaitFor([&] { return !second->Thread(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !second->Thread(); }));
   EXPECT_EQ(engine("m1"), "InnoDB") << second->mmLog()->toPlainText().toStdString();
   EXPECT_EQ(engine("m2"), "InnoDB");
   Shoot(second.get(), "change-table-engine");

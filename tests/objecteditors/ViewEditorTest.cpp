@@ -77,7 +77,7 @@ TEST_F(ViewEditorTest, ANewViewWithMergeAndInvokerReadsBack) {
   TfmViewView *g = Track(CreateForm<TfmViewView>());
   ASSERT_TRUE(g->EditObject("v2", Db)) << Shown().toStdString();
   g->cxPages()->SetActivePage(g->tsData());
-  ASSERT_TRUE(WaitFor([g] { return g->DataFm() && g->DataFm()->Active() && !g->IsDataBusy(); }));
+  ASSERT_TRUE(WaitUntil([g] { return g->DataFm() && g->DataFm()->Active() && !g->IsDataBusy(); }));
   EXPECT_TRUE(TBaseDataFrame::IsReadOnlyDataSet(g->DataFm()->Query()));
   w->show();
   Process();

@@ -65,7 +65,7 @@ protected:
   }
   static QString Run(TDuplicateRunner &runner) {
     runner.start();
-    EXPECT_TRUE(WaitFor([&] { return runner.isFinished(); }, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return runner.isFinished(); }, 60000));
     return runner.Error();
   }
   static QString Checksum(const QString &rows) { return rows.section('\t', 1, 1); }

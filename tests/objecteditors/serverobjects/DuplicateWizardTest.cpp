@@ -49,7 +49,7 @@ protected:
   void RunToTheEnd(TfmMyDuplicateWizard &w) {
     w.cbCloseWizard()->setChecked(false);
     w.aReady()->trigger();
-    ASSERT_TRUE(WaitFor([&] { return !w.Running(); }, 60000));
+    ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }, 60000));
     Process();
   }
 
