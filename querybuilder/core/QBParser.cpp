@@ -339,7 +339,9 @@ void TQBSelectParser::DoInto() {
 }
 
 void TQBSelectParser::DoFrom() {
-  FState = ssTableDefs;
+  // FROM with nothing after it names no table: the page would write no
+  // statement at all ("SELECT * FROM"), or one without it.
+  FState = IsEnd() ? ssError : ssTableDefs;
 }
 
 void TQBSelectParser::DoFieldDefs() {
@@ -689,15 +691,10 @@ void TQBSelectParser::DoTableDefs() {
   // The last one opens a derived table, which reads its own ")".
   if (FFromBrackets > 0 && TokIs("SELECT"))
     --FFromBrackets;
+  // FROM followed by a clause names no table either ("SELECT * FROM WHERE
+  // a = 1" was written as no statement).
   if (!IsNameToken() && !Kind().Has(tkString) && !TokIs("SELECT")) {
-    bool plain = FTableDefs->Count() == 0;
-    if (FTableDefs->Count() == 1) {
-      TQBTableDef *t = FTableDefs->Items(0);
-      plain = t->Name().isEmpty() &&
-              (t->FieldDefs()->Count() == 0 ||
-               (t->FieldDefs()->Count() == 1 && t->FieldDefs()->Items(0)->Name() == "*"));
-    }
-    FState = TokIs("WHERE") && plain ? ssWhere : ssError;
+    FState = ssError;
     return;
   }
   auto done = [this]() {

@@ -620,6 +620,11 @@ TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT b AS `y.a` FROM t x ORDER BY y.a, `y.a` DESC", "m",
        {"ORDER BY\r\n  `y`.`a`,\r\n  `y.a` DESC"}},
       {"SELECT a FROM t ORDER BY 1.5, 'x.y', y.b", "g", {"ORDER BY\r\n  1.5,\r\n  'x.y',\r\n  y.b"}},
+      // FROM names a table
+      {"SELECT a FROM t UNION  SELECT * FROM  ", "gm", {}},
+      {"SELECT a FROM t UNION SELECT b FROM", "gm", {}},
+      {"SELECT * FROM WHERE a = 1", "gm", {}},
+      {"SELECT * FROM", "gm", {}},
       // tables before a join stay before it
       {"SELECT * FROM t, u LEFT JOIN v ON v.a = u.a", "m",
        {"FROM\r\n  `t`,\r\n  `u`\r\n  LEFT OUTER JOIN `v`"}},
