@@ -50,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -449,10 +450,20 @@ TEST_F(ExportWizardEnv, ARunReportsSkippedAndExportedRecords) {
 
 TEST_F(ExportWizardEnv, AStoppedRunEndsAtTheNextRecordAndSaysSo) {
   TYesToDialogs yes;
+  // However fast the run is, it waits half-way until the stop has been
+  // asked (for at most half a minute), so that the stop comes before its end.
+  std::atomic<bool> stopAsked{false};
+  std::atomic<int> moves{0};
   TPreparedWizard w(200000);
+  w.Source->AfterScroll = [&](TDataSet *) {
+    if (++moves == 100000)
+      for (int i = 0; i < 30000 && !stopAsked; ++i)
+        QThread::msleep(1);
+  };
   w.Wizard->aReady()->trigger();
   ASSERT_TRUE(WaitUntil([&] { return w.Wizard->ProgressFrame()->Progress().ExportedRows() > 0; }));
   w.Wizard->aStop()->trigger();
+  stopAsked = true;
   ASSERT_TRUE(WaitUntil([&] { return w.Wizard->ThreadTerminatedFlag(); }));
   QCoreApplication::processEvents();
   const TExportProgress &p = w.Wizard->ProgressFrame()->Progress();
