@@ -925,7 +925,9 @@ void TQBSelectParser::DoOrderBy() {
     ParseExpression(&scratch, table, TTokenKinds{tkKeyword}, QString(), 0);
     if (FState == ssError)
       return;
-    const QString text = scratch.Script();
+    // A name is kept as written, with its quotes: the list writes it again
+    // ("b c" written bare was two words).
+    const QString text = scratch.Kind() == fkIdentifier ? FLastExprText : scratch.Script();
     if (!Punct(",") && !Kind().Has(tkKeyword) && !IsEnd()) {
       FState = ssError;
       return;

@@ -620,6 +620,7 @@ TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT b AS `y.a` FROM t x ORDER BY y.a, `y.a` DESC", "m",
        {"ORDER BY\r\n  `y`.`a`,\r\n  `y.a` DESC"}},
       {"SELECT a FROM t ORDER BY 1.5, 'x.y', y.b", "g", {"ORDER BY\r\n  1.5,\r\n  'x.y',\r\n  y.b"}},
+      {"SELECT a FROM t ORDER BY \"b c\", a.\"d e\"", "g", {"ORDER BY\r\n  \"b c\",\r\n  a.\"d e\""}},
       // FROM names a table
       {"SELECT a FROM t UNION  SELECT * FROM  ", "gm", {}},
       {"SELECT a FROM t UNION SELECT b FROM", "gm", {}},
