@@ -13,6 +13,7 @@
 #include "tests/appcore/ServerKindTestSupport.h"
 
 #include "tests/support/TestServer.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,8 @@ TEST_F(ServObjServerTest, TheServerObjectsFolder) {
 
 TEST_F(ServObjServerTest, PruningDropsTheKeysOfDroppedObjectsThenEmptyKeys) {
   TESSALY_REQUIRE_MYSQL(sandbox);
+  tessaly::test::ServerObjectsLock objectsLock(sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   tessaly::test::ScratchDatabase scratch(sandbox);
   auto *db = qobject_cast<TMyDatabase *>(Repository.RegisterDatabase());
   db->SetAlias("pack");

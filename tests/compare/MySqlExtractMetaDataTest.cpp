@@ -8,6 +8,7 @@
 #include "metadata/MySQLMetaHostObjects.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/dataaccess/MySqlTestSession.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include <gtest/gtest.h>
 
@@ -531,6 +532,8 @@ TEST(MySqlExtract, ADatasetOfATableIsReadInBlocksAlongItsKey) {
 
 TEST(MySqlExtract, FederatedServersAreDroppedAndCreatedBeforeTheDefinitions) {
   TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ServerObjectsLock objectsLock(server.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   Source source(server);
   ASSERT_TRUE(source.Error.isEmpty()) << source.Error.toStdString();
   const QString name = source.Name() + QStringLiteral("_srv");

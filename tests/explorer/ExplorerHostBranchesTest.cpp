@@ -5,8 +5,10 @@
 
 #include "tests/explorer/ExplorerTestSupport.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include <QMenu>
+#include <optional>
 
 #include "appcore/GlobalDm.h"
 #include "appcore/ServObjServer.h"
@@ -282,6 +284,10 @@ class ExplorerServerObjectsTest : public ExplorerSandboxTest {
 protected:
   void SetUp() override {
     ExplorerSandboxTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ObjectsLock.emplace(Server.Port);
+    ASSERT_TRUE(ObjectsLock->Locked());
     Options()->SetShowHosts(true);
     Prefix = QStringLiteral("hb%1_").arg(QCoreApplication::applicationPid());
   }
@@ -325,6 +331,8 @@ protected:
 
   QString Prefix;
   QStringList Created;
+  // held while the test has server objects of its own
+  std::optional<tessaly::test::ServerObjectsLock> ObjectsLock;
 };
 
 TEST_F(ExplorerServerObjectsTest, OpeningServerObjectsMakesKindFoldersAndAFolderReadsItsNames) {

@@ -1,5 +1,6 @@
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
 #include "tests/metadata/MetaTestSupport.h"
+#include "tests/support/ServerObjectsLock.h"
 
 using namespace mysqlmeta_test;
 using tessaly::test::MySqlServer;
@@ -41,6 +42,8 @@ QString FilesText(const TMyBaseClusterFiles *files) {
 
 TEST(MySQLMetaHostObjects, FederatedServersWithEveryOptionOnBothPaths) {
   TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ServerObjectsLock objectsLock(server.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase scratch(server);
   const QString name = QStringLiteral("fed `#1 ") + scratch.Name().right(12);
   ServerDefinition definition(scratch, name);
@@ -135,6 +138,8 @@ TEST(MySQLMetaHostObjects, ChangesOfServerObjectsRunOnTheHost) {
 
 TEST(MySQLMetaHostObjects, AccountWithoutReadAccessSeesNoServersAndTheHostStillLoads) {
   TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ServerObjectsLock objectsLock(server.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase scratch(server);
   TestAccount account(scratch, QStringLiteral("fs_"));
   ASSERT_EQ(S(account.Error()), "");

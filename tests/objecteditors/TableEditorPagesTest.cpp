@@ -34,6 +34,7 @@
 
 #include "tests/objecteditors/TablePartsTestSupport.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include <QAction>
 #include <QAbstractButton>
@@ -449,6 +450,8 @@ TEST_F(TableEditorPagesTest, ColumnRowsShowTheirKeyState) {
 }
 
 TEST_F(TableEditorPagesTest, ANewFederatedTableTakesTheColumnsOfItsLinkedTable) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   // a federated server pointing back at the scratch database
   const QString server = "fs_" + Scratch->Name();
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE SERVER `%1` FOREIGN DATA WRAPPER mysql OPTIONS "

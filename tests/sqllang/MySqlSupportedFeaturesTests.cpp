@@ -3,6 +3,7 @@
 #include "sqllang/SqlTextRoutines.h"
 #include "tests/sqllang/SqlTestSession.h"
 #include "tests/support/TestServer.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,8 @@ TEST(MySqlSupportedFeatures, ReadsServerVersionTexts) {
 // The answers for the sandbox server must match what that server accepts.
 TEST(MySqlSupportedFeatures, AnswersMatchWhatTheSandboxServerAccepts) {
   TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ServerObjectsLock objectsLock(server.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   tessaly::test::ScratchDatabase db(server);
   tessaly::test::SqlTestSession session(server, db.Name());
   ASSERT_TRUE(session.Connected()) << session.ConnectError().toStdString();

@@ -12,6 +12,7 @@
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -111,6 +112,8 @@ TEST_F(DuplicateWizardTest, ATableIsCopiedFromTheLastPage) {
 }
 
 TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   const QString name = QStringLiteral("tess_dup_%1").arg(QCoreApplication::applicationPid());
   Servers << name << name + "_new";
   tessaly::test::ExecOnSandbox(Sandbox, "DROP SERVER IF EXISTS " + name + "_new");

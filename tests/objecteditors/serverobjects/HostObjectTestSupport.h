@@ -6,6 +6,7 @@
 // parallel on the one server).
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/ServObjMeta.h"
@@ -13,6 +14,7 @@
 #include "shell/VantixBaseF.h"
 
 #include <QProcess>
+#include <optional>
 
 class HostObjectTest : public DBDependTest {
 protected:
@@ -20,6 +22,8 @@ protected:
     DBDependTest::SetUp();
     if (HasFatalFailure())
       return;
+    ObjectsLock.emplace(Sandbox.Port);
+    ASSERT_TRUE(ObjectsLock->Locked());
     HostList().SetAllDatabases(Repository().Databases());
     Db = Connected(QStringLiteral("hostobj"), QStringLiteral("mysql"));
     Host = qobject_cast<TMyHost *>(
@@ -76,5 +80,7 @@ protected:
   TMyDatabase *Db = nullptr;
   TMyHost *Host = nullptr;
   QStringList Made;
+  // held while the test has server objects of its own
+  std::optional<tessaly::test::ServerObjectsLock> ObjectsLock;
   QList<QPointer<QWidget>> Windows;
 };

@@ -17,6 +17,7 @@
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/Screenshots.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "tests/support/ServerObjectsLock.h"
 #include "wizards/compare/CompareWindows.h"
 
 #include <QCheckBox>
@@ -278,6 +279,8 @@ TEST_F(CopyWizardTest, ANonRegisteredDatabaseOfAnotherServerReceivesTheCopy) {
 // An account with its password hash and its privileges, and a federated
 // server, copied to another server; the target's own accounts keep theirs.
 TEST_F(CopyWizardTest, ChosenAccountsServersAndPrivilegesReachAnotherServerAsHashes) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   PrivateMariaDb &other = OtherServer();
   ASSERT_TRUE(other.Running()) << other.Error().toStdString();
   ScratchDatabase source(Sandbox), target(other.Server());

@@ -23,6 +23,7 @@
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -144,6 +145,9 @@ TEST(ExtractMetadataRules, OptionsFollowTheDestination) {
 using ExtractWizardTest = CompareWizardTest;
 
 TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
+  // it reads every object of the server
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScriptDumpFixture fixture(Sandbox);
   ASSERT_TRUE(fixture.Error.isEmpty()) << fixture.Error.toStdString();
   TMyDatabase *db = Register(QStringLiteral("ex"), fixture.Source->Name());
@@ -241,6 +245,9 @@ TEST_F(ExtractWizardTest, TheScriptEditorDestinationOpensATemporaryScriptMarkedM
 }
 
 TEST_F(ExtractWizardTest, SeparateFilesGoIntoTheAliasFolderByKindAndKeepOtherFiles) {
+  // it reads every object of the server
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase source(Sandbox);
   ASSERT_EQ(source.Exec("CREATE TABLE orders (id INT PRIMARY KEY); INSERT INTO orders VALUES (7); "
                         "CREATE TABLE `a/b` (x INT); CREATE TABLE `..` (y INT); "
@@ -298,6 +305,9 @@ TEST_F(ExtractWizardTest, SeparateFilesGoIntoTheAliasFolderByKindAndKeepOtherFil
 }
 
 TEST_F(ExtractWizardTest, AStopEndsWithInterruptedByUserAndOpensNothing) {
+  // it reads every object of the server
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase source(Sandbox);
   ASSERT_EQ(source.Exec("CREATE TABLE big (id INT PRIMARY KEY, t VARCHAR(200)); "
                         "INSERT INTO big SELECT seq, REPEAT('x', 200) FROM seq_1_to_400000"),
@@ -361,6 +371,9 @@ TEST_F(ExtractWizardTest, TheMainCommandOpensTheWizardForTheCurrentDatabase) {
 namespace {
 
 TEST_F(ExtractWizardTest, TemplatesReopenTheChoicesOnceTheFirstPageIsLeft) {
+  // it reads every object of the server
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase source(Sandbox);
   ASSERT_EQ(source.Exec("CREATE TABLE t (id INT); CREATE TABLE u (id INT)"), QString());
   TMyDatabase *db = Register(QStringLiteral("tpl"), source.Name());
