@@ -159,6 +159,16 @@ private:
     PutToken(n);
     return n;
   }
+  // Whether token i written right after the text so far would make the
+  // terminator a DELIMITER command set (the tokens "x" and "(" after
+  // "DELIMITER x("): the client would end the statement there.
+  bool JoinMakesDelimiter(int i, const QString &shown) const {
+    const QString &d = T[i].Delimiter;
+    if (d.size() < 2)
+      return false;
+    const qsizetype n = d.size() - 1;
+    return (FOut.right(n) + shown.left(n)).contains(d);
+  }
   // The column at which the next character of FOut would stand.
   int Column() const;
   // Whether the last token written is the word DELIMITER with nothing but
@@ -682,7 +692,7 @@ void TFormatterRun::Put(int i, const QString &shown) {
     FOut += Indent(FStartColumn + FPendingIndent);
     FLineIndent = FPendingIndent;
     FPendingLine = false;
-  } else if (WantSpace(FPrev, i)) {
+  } else if (WantSpace(FPrev, i) || JoinMakesDelimiter(i, shown)) {
     FOut += QLatin1Char(' ');
   }
   FOut += shown;

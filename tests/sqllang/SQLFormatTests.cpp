@@ -260,6 +260,9 @@ TEST(SQLFormat, TextsEndingInsideAClauseKeepTheirTokens) {
       "select a, delimiter x from t",
       "DELIMITER\nR",
       "DELIMITER $\nDELIMITER\n$",
+      // tokens that written together would make the terminator
+      "DELIMITER x(\nx (",
+      "DELIMITER \xef\xbf\xbd(\n\xef\xbf\xbd (",
       // a terminator with no statement before it
       "DELIMITER D\nD",
       "select 1;\n  delimiter /* c */ ;",
