@@ -75,15 +75,5 @@ BENCHMARK_CAPTURE(BareClientLibrary, stream, false)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(Component, stream, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  if (!readServer())
-    return 1;
-  prepareTable();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printRatio("direct store", "C API store");
-  printRatio("direct use", "C API use");
-  dropTable();
-  return 0;
+  return RunOverTable(argc, argv, {{"direct store", "C API store"}, {"direct use", "C API use"}});
 }

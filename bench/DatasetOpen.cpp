@@ -114,20 +114,12 @@ BENCHMARK_CAPTURE(Dataset, use_as_kept, 0, "dataset use, values as kept", false,
     ->Iterations(1);
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  if (!readServer())
-    return 1;
-  prepareTable();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  printRatio("dataset store", "C API store");
-  printRatio("dataset store, all at opening", "C API store");
-  printRatio("dataset store, values as kept", "C API store");
-  printRatio("dataset store, ISO dates", "C API store");
-  printRatio("dataset use", "C API use");
-  printRatio("dataset use, values as kept", "C API use");
-  printRatio("dataset use without cache", "C API use");
-  dropTable();
-  return 0;
+  return RunOverTable(argc, argv,
+                      {{"dataset store", "C API store"},
+                       {"dataset store, all at opening", "C API store"},
+                       {"dataset store, values as kept", "C API store"},
+                       {"dataset store, ISO dates", "C API store"},
+                       {"dataset use", "C API use"},
+                       {"dataset use, values as kept", "C API use"},
+                       {"dataset use without cache", "C API use"}});
 }

@@ -89,6 +89,20 @@ bool TZMySqlDateTimeField::IsZeroText(const QString &Text) const {
 
 namespace {
 
+// The value of the parts read from a server's text.
+TSqlDateTime PartsValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                        int fractions = 0) {
+  TSqlDateTime value = EmptySqlDateTime;
+  value.Year = int16_t(year);
+  value.Month = uint8_t(month);
+  value.Day = uint8_t(day);
+  value.Hour = int16_t(hour);
+  value.Minute = int8_t(minute);
+  value.Second = int8_t(second);
+  value.Fractions = fractions;
+  return value;
+}
+
 // The server's own forms, read without the general scanner: "yyyy-mm-dd",
 // "yyyy-mm-dd hh:nn:ss[.f]" and "hh:nn:ss[.f]" (no sign, fields in range).
 // False for anything else, which the general scanner then reads.
@@ -113,10 +127,7 @@ bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
     if (type == ftDate) {
       if (p != s.size())
         return false;
-      value = EmptySqlDateTime;
-      value.Year = int16_t(year);
-      value.Month = uint8_t(month);
-      value.Day = uint8_t(day);
+      value = PartsValue(year, month, day);
       return true;
     }
     if (!expect(u' '))
@@ -139,14 +150,7 @@ bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
     for (; n < 9; ++n)
       fractions *= 10;
   }
-  value = EmptySqlDateTime;
-  value.Year = int16_t(year);
-  value.Month = uint8_t(month);
-  value.Day = uint8_t(day);
-  value.Hour = int16_t(hour);
-  value.Minute = int8_t(minute);
-  value.Second = int8_t(second);
-  value.Fractions = fractions;
+  value = PartsValue(year, month, day, hour, minute, second, fractions);
   return true;
 }
 
@@ -174,10 +178,7 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
     if (type == ftDate) {
       if (n != 10)
         return false;
-      value = EmptySqlDateTime;
-      value.Year = int16_t(year);
-      value.Month = uint8_t(month);
-      value.Day = uint8_t(day);
+      value = PartsValue(year, month, day);
       return true;
     }
     if (n < 11 || p[10] != ' ')
@@ -204,14 +205,7 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
     for (qsizetype i = digits; i < 9; ++i)
       fractions *= 10;
   }
-  value = EmptySqlDateTime;
-  value.Year = int16_t(year);
-  value.Month = uint8_t(month);
-  value.Day = uint8_t(day);
-  value.Hour = int16_t(hour);
-  value.Minute = int8_t(minute);
-  value.Second = int8_t(second);
-  value.Fractions = fractions;
+  value = PartsValue(year, month, day, hour, minute, second, fractions);
   return true;
 }
 
@@ -219,8 +213,7 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
 // KindOfValue calls tkValue): a time of day always is, a date needs a year
 // from 1 on and a day its month has.
 bool ServerFormIsValue(const TSqlDateTime &Value, TFieldType Type) {
-  return Type == ftTime ||
-         (Value.Year >= 1 && Value.Day <= DaysInAMonth(Value.Year, Value.Month));
+  return Type == ftTime || (Value.Year >= 1 && Value.Day <= DaysInAMonth(Value.Year, Value.Month));
 }
 
 // The text of a value in a format of zero-padded numbers and fixed texts
@@ -464,7 +457,7 @@ private:
   }
 
   bool FFound = false;
-  unsigned FShown = 0; // bit (1 << TPart) for each part with digits in the text
+  unsigned FShown = 0;              // bit (1 << TPart) for each part with digits in the text
   int FPlaces[fpFraction + 1] = {}; // places of each part up to its highest one shown
   QString FTemplate;
   std::vector<TDigit> FDigits;
@@ -495,8 +488,7 @@ public:
                 Settings, TDateTimeFormatOptions()) {
     // The server's texts: "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss[.f]", "hh:nn:ss[.f]".
     if (FLayout.Find(FFormat))
-      FLayout.MapServerText(Type == ftTime ? -1 : 0,
-                            Type == ftDate ? -1 : Type == ftTime ? 0 : 11);
+      FLayout.MapServerText(Type == ftTime ? -1 : 0, Type == ftDate ? -1 : Type == ftTime ? 0 : 11);
     else if (Type == ftDateTime)
       FindSplit(Settings);
   }
