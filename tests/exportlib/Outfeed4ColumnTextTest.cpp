@@ -114,6 +114,16 @@ const FormatCase kFormatCases[] = {
     {"the ANSI code page", [](TOutfeed4ASCII &e) { e.SetCharsetType(ectLocalANSI); }, false},
 };
 
+// The rows of t in order, stored whole or streamed without a cache.
+void OpenRows(TZMySqlQuery &query, TZMySqlDatabase &database, TZMySqlTransact &transact,
+              bool useMode) {
+  query.SetDatabase(&database);
+  query.SetTransaction(&transact);
+  query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
+  query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  query.Open();
+}
+
 // The bytes of one export of the source; typed is whether the rows went
 // straight from the fields.
 QByteArray Export(IOutfeedDataSet *source, const FormatCase &format, bool generalWay,
@@ -206,11 +216,7 @@ TEST(ExportColumnText, EveryServerColumnKindGivesTheBytesOfTheGeneralWay) {
       bool utf8Rows = false;
       for (const bool generalWay : {false, true}) {
         TZMySqlQuery query;
-        query.SetDatabase(&database);
-        query.SetTransaction(&transact);
-        query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
-        query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
-        query.Open();
+        OpenRows(query, database, transact, useMode);
         TOutfeedDBDataSet source(&query);
         bytes[generalWay] = Export(&source, format, generalWay, typed[generalWay],
                                    generalWay ? nullptr : &utf8Rows);
@@ -256,11 +262,7 @@ TEST(ExportColumnText, ManyServerRowsGiveTheBytesOfTheGeneralWay) {
       QByteArray bytes[2];
       for (const bool generalWay : {false, true}) {
         TZMySqlQuery query;
-        query.SetDatabase(&database);
-        query.SetTransaction(&transact);
-        query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
-        query.SetSql(QStringLiteral("SELECT * FROM t ORDER BY id"));
-        query.Open();
+        OpenRows(query, database, transact, useMode);
         TOutfeedDBDataSet source(&query);
         bool typed = false;
         bytes[generalWay] = Export(&source, format, generalWay, typed);
