@@ -315,6 +315,9 @@ TEST_F(TableBackupWizardTest, ARestoreTemplateWithoutTheCountOfItsTypedNamesIsRe
     EXPECT_EQ(LoadTemplateAsUser(w, file),
               QStringList{"VantixCommonFunx.LoadListFromIni: Invalid format"});
     EXPECT_EQ(w->TypedTables(), QStringList{"kept"});
+    if (!c.WholeSection) {
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "restore-tables-refused-template"));
+    }
     w->Free();
     Process();
   }
