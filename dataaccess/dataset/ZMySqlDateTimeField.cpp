@@ -89,20 +89,6 @@ bool TZMySqlDateTimeField::IsZeroText(const QString &Text) const {
 
 namespace {
 
-// The value of the parts read from a server's text.
-TSqlDateTime PartsValue(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                        int fractions = 0) {
-  TSqlDateTime value = EmptySqlDateTime;
-  value.Year = int16_t(year);
-  value.Month = uint8_t(month);
-  value.Day = uint8_t(day);
-  value.Hour = int16_t(hour);
-  value.Minute = int8_t(minute);
-  value.Second = int8_t(second);
-  value.Fractions = fractions;
-  return value;
-}
-
 // The server's own forms, read without the general scanner: "yyyy-mm-dd",
 // "yyyy-mm-dd hh:nn:ss[.f]" and "hh:nn:ss[.f]" (no sign, fields in range).
 // False for anything else, which the general scanner then reads.
@@ -127,7 +113,7 @@ bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
     if (type == ftDate) {
       if (p != s.size())
         return false;
-      value = PartsValue(year, month, day);
+      value = SqlDateTimeOf(year, month, day);
       return true;
     }
     if (!expect(u' '))
@@ -150,7 +136,7 @@ bool ParseServerForm(QStringView s, TFieldType type, TSqlDateTime &value) {
     for (; n < 9; ++n)
       fractions *= 10;
   }
-  value = PartsValue(year, month, day, hour, minute, second, fractions);
+  value = SqlDateTimeOf(year, month, day, hour, minute, second, fractions);
   return true;
 }
 
@@ -178,7 +164,7 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
     if (type == ftDate) {
       if (n != 10)
         return false;
-      value = PartsValue(year, month, day);
+      value = SqlDateTimeOf(year, month, day);
       return true;
     }
     if (n < 11 || p[10] != ' ')
@@ -205,7 +191,7 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
     for (qsizetype i = digits; i < 9; ++i)
       fractions *= 10;
   }
-  value = PartsValue(year, month, day, hour, minute, second, fractions);
+  value = SqlDateTimeOf(year, month, day, hour, minute, second, fractions);
   return true;
 }
 

@@ -445,15 +445,7 @@ TSqlDateTime NanoSecondsToSqlTime(qint64 n) {
 TSqlDateTime DateTimeToSqlDateTime(TDateTime value) {
   int y, m, d, h, n, s, ms;
   DecodeDateTime(value, y, m, d, h, n, s, ms);
-  TSqlDateTime r;
-  r.Year = int16_t(y);
-  r.Month = uint8_t(m);
-  r.Day = uint8_t(d);
-  r.Hour = int16_t(h);
-  r.Minute = int8_t(n);
-  r.Second = int8_t(s);
-  r.Fractions = ms * 1000000;
-  return r;
+  return SqlDateTimeOf(y, m, d, h, n, s, ms * 1000000);
 }
 
 TDateTime SqlDateTimeToDateTime(const TSqlDateTime &v) {

@@ -33,6 +33,20 @@ static_assert(offsetof(TSqlDateTime, Month) == 2 && offsetof(TSqlDateTime, Day) 
 // no value to give.
 inline constexpr TSqlDateTime EmptySqlDateTime{};
 
+// A value made of its parts as they are given (nothing is checked).
+inline constexpr TSqlDateTime SqlDateTimeOf(int year, int month, int day, int hour = 0,
+                                            int minute = 0, int second = 0, int fractions = 0) {
+  TSqlDateTime value{};
+  value.Year = int16_t(year);
+  value.Month = uint8_t(month);
+  value.Day = uint8_t(day);
+  value.Hour = int16_t(hour);
+  value.Minute = int8_t(minute);
+  value.Second = int8_t(second);
+  value.Fractions = fractions;
+  return value;
+}
+
 // The 12 bytes little-endian, whatever the machine.
 void SqlDateTimeToBytes(const TSqlDateTime &value, unsigned char bytes[12]);
 TSqlDateTime SqlDateTimeFromBytes(const unsigned char bytes[12]);
