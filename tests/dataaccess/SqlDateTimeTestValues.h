@@ -12,15 +12,7 @@
 namespace tessaly::test::sqltime {
 
 inline TSqlDateTime DT(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int f = 0) {
-  TSqlDateTime v;
-  v.Year = int16_t(y);
-  v.Month = uint8_t(mo);
-  v.Day = uint8_t(d);
-  v.Hour = int16_t(h);
-  v.Minute = int8_t(mi);
-  v.Second = int8_t(s);
-  v.Fractions = f;
-  return v;
+  return SqlDateTimeOf(y, mo, d, h, mi, s, f);
 }
 
 // A time-only value (no date part).
