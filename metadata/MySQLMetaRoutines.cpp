@@ -140,6 +140,31 @@ bool IsSizeList(const QString &inner) {
   return sizes.match(inner).hasMatch();
 }
 
+// Whether the value list text of an ENUM or SET is quoted strings between
+// commas, and nothing else.
+bool IsValueList(const QString &inner) {
+  int i = 0;
+  const auto skipBlanks = [&] {
+    while (i < inner.size() && inner.at(i).isSpace())
+      ++i;
+  };
+  for (;;) {
+    skipBlanks();
+    if (i >= inner.size() || (inner.at(i) != QLatin1Char('\'') && inner.at(i) != QLatin1Char('"')))
+      return false;
+    bool closed = false;
+    i = SkipQuoted(inner, i, &closed);
+    if (!closed)
+      return false;
+    skipBlanks();
+    if (i >= inner.size())
+      return true;
+    if (inner.at(i) != QLatin1Char(','))
+      return false;
+    ++i;
+  }
+}
+
 } // namespace
 
 bool TMyBaseParameter::SetTypeFromText(const QString &typeText) {
@@ -196,10 +221,13 @@ bool TMyBaseParameter::SetTypeFromText(const QString &typeText) {
   QString rest = tail;
   if (close >= 0) {
     const QString inner = type.mid(open + 1, close - open - 1);
-    if (DataType != myftEnum && DataType != myftSet &&
-        (!IsSizeList(inner) || DataSize < 0 ||
-         (inner.contains(QLatin1Char(',')) && DataPrec < 0)))
+    if (DataType == myftEnum || DataType == myftSet) {
+      if (!IsValueList(inner))
+        whole = false;
+    } else if (!IsSizeList(inner) || DataSize < 0 ||
+               (inner.contains(QLatin1Char(',')) && DataPrec < 0)) {
       whole = false;
+    }
     rest = type.left(open) + QLatin1Char(' ') + tail;
   }
   static const QRegularExpression blanks(QStringLiteral("\\s+"));

@@ -91,6 +91,12 @@ TEST(MySQLMetaRoutinesTest, HeadersReadBackOrAreReportedUnread) {
       {"CREATE PROCEDURE p(a FOO(3)) BEGIN END", false, false, true, {}, ""},
       {"CREATE PROCEDURE p(a INT ASCII) BEGIN END", false, false, true, {}, ""},
       {"CREATE PROCEDURE p(a INT, ) BEGIN END", false, false, true, {}, ""},
+      // a value list with words between its values
+      {"CREATE PROCEDURE p(e ENUM('a','c)'x, b VARCHAR(2) CHARSET c)) BEGIN END", false, false, true,
+       {}, ""},
+      {"CREATE PROCEDURE p(e SET('a' 'b')) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(e ENUM()) BEGIN END", false, false, true, {}, ""},
+      {"CREATE PROCEDURE p(e SET(\"a)\")) BEGIN END", false, false, true, {}, ""},
       {"CREATE PROCEDURE p(`a INT) BEGIN END", false, false, true, {}, ""},
       {"CREATE FUNCTION f(x INT) RETURNS INET6 RETURN NULL", true, true, false, {}, ""},
       {"CREATE FUNCTION f(x INT) NO SQL RETURN 1", true, true, false, {}, ""},
@@ -119,6 +125,12 @@ TEST(MySQLMetaRoutinesTest, HeadersReadBackOrAreReportedUnread) {
        true,
        {},
        "||ENUM|-1,-1|('x)', 'y')|0|a b"},
+      {"CREATE PROCEDURE p(e SET( \"a\" ,'b''c)' )) BEGIN END",
+       false,
+       true,
+       true,
+       {"IN|e|SET|-1,-1|( \"a\" ,'b''c)' )|0|"},
+       ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
