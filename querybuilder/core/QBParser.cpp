@@ -542,6 +542,7 @@ TQBTableDef *TQBSelectParser::ParseTable() {
     }
     table->SetDataParser(FLastSubQueryParser);
     NextToken();
+    FFromItemTables << table;
     return table;
   }
   TQBTableDef item(nullptr);
@@ -593,6 +594,7 @@ TQBTableDef *TQBSelectParser::ParseTable() {
     table->SetIndex(FFromTablesPlaced);
     ++FFromTablesPlaced;
   }
+  FFromItemTables << table;
   if (TokIs("CROSS") && PlusIs("JOIN")) {
     NextToken();
     NextToken();
@@ -676,6 +678,14 @@ void TQBSelectParser::DoTableDefs() {
   // Brackets around FROM items are skipped, each ")" closing one that was
   // opened: "FROM a)b" is no list of tables.
   FFromBrackets = 0;
+  FFromItemTables.clear();
+  // A comma outside brackets ends a FROM item: "FROM t, u JOIN v ON v.a =
+  // t.a" joins v to u alone, and the server does not know t in that ON.
+  const auto nextItem = [this]() {
+    NextToken();
+    if (FFromBrackets == 0)
+      FFromItemTables.clear();
+  };
   const auto closeBrackets = [this]() {
     for (; Punct(")"); NextToken())
       if (FFromBrackets-- == 0) {
@@ -721,7 +731,7 @@ void TQBSelectParser::DoTableDefs() {
         break;
       }
       if (Punct(","))
-        NextToken();
+        nextItem();
     } else if (!Kind().Has(tkKeyword) || TokIs("SELECT")) {
       if (!closeBrackets())
         break;
@@ -741,7 +751,7 @@ void TQBSelectParser::DoTableDefs() {
           break;
         }
         if (Punct(","))
-          NextToken();
+          nextItem();
         if (!closeBrackets())
           break;
       }

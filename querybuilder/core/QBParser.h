@@ -893,6 +893,9 @@ protected:
   int FFromTablesPlaced = 0;
   // Brackets around FROM items opened and not closed yet.
   int FFromBrackets = 0;
+  // The tables of the FROM item being read (since the last comma outside
+  // brackets): a join's condition can name only these.
+  QList<const TQBTableDef *> FFromItemTables;
   bool FCaseSensitiveIdentifiers = false;
   int FLastErrorCode = 0;
   // Reading the table of a join: its FROM sub-query page is placed under the

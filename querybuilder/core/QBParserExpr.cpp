@@ -602,7 +602,12 @@ bool TQBSelectParser::ParseJoinCondition(TQBJoinKind &Kind, bool AndMode) {
   // A condition of a join names the joined table on one side and another
   // table on the other; any other condition links other tables, and the
   // joined table would be shown as a cross join: another result.
-  const bool linksJoined = lt != rt && (!joinRight || lt == joinRight || rt == joinRight);
+  // Both belong to the FROM item of the join: a table before a comma is not
+  // known in its condition (the server refuses it; shown as a join it would
+  // give a result).
+  const auto inItem = [this](const TQBTableDef *t) { return FFromItemTables.contains(t); };
+  const bool linksJoined = lt != rt && (!joinRight || lt == joinRight || rt == joinRight) &&
+                           (!lt || inItem(lt)) && (!rt || inItem(rt));
   if (lt && rt && !leftText.isEmpty() && !rightText.isEmpty() && linksJoined) {
     FLastTableAlias = lt->Alias().isEmpty() ? lt->Name() : lt->Alias();
     auto aliasOf = [](TQBTableDef *t) { return t->Alias().isEmpty() ? t->Name() : t->Alias(); };

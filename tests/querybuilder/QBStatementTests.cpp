@@ -398,6 +398,13 @@ TEST(QBStatements, AJoinWhoseConditionMissesTheJoinedTableIsRefused) {
       {"SELECT * FROM a LEFT OUTER JOIN b ON b.x = a.x LEFT OUTER JOIN c ON c.y = a.y",
        "LEFT OUTER JOIN c"},
       {"SELECT * FROM a LEFT OUTER JOIN b ON a.x = b.x AND b.y = a.y", "LEFT OUTER JOIN b"},
+      // a table before a comma is not known in the condition of a later join
+      {"SELECT * FROM t, u LEFT JOIN v ON v.a = t.a", ""},
+      {"SELECT * FROM t JOIN w ON w.a = t.a, u LEFT JOIN v ON v.a = w.a", ""},
+      {"SELECT * FROM t LEFT JOIN u ON u.a = zz.a", ""},
+      {"SELECT * FROM t, u LEFT JOIN v ON v.a = u.a", "LEFT OUTER JOIN v"},
+      {"SELECT * FROM t JOIN u ON u.a = t.a JOIN v ON v.a = t.a, w", "INNER JOIN v"},
+      {"SELECT * FROM t JOIN (u JOIN v ON v.a = u.a) ON u.b = t.b", "INNER JOIN"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sql);
