@@ -730,13 +730,32 @@ QVariant TZMySqlDateTimeField::PlatformValue(const TSqlDateTime &Value) const {
 
 bool TZMySqlDateTimeField::StoredValue(QDate &Date, QTime &Time) const {
   QByteArrayView text;
-  TSqlDateTime v;
   TZDataset *source = FReader.Source(this);
-  if (!source || !source->StoredText(this, text) || !ParseServerForm(text, FDataType, v) ||
-      !ServerFormIsValue(v, FDataType))
+  return source && source->StoredText(this, text) && ValueOfServerText(text, Date, Time);
+}
+
+namespace {
+
+// The day number of a day of the proleptic Gregorian calendar from the year
+// 1 on, as QDate counts its days (a reader of many dates makes each so).
+qint64 DayNumberOf(int year, int month, int day) {
+  const int a = month <= 2 ? 1 : 0;
+  const qint64 y = qint64(year) + 4800 - a;
+  const int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+} // namespace
+
+bool TZMySqlDateTimeField::ValueOfServerText(QByteArrayView Text, QDate &Date, QTime &Time) const {
+  TSqlDateTime v;
+  if (!ParseServerForm(Text, FDataType, v) || !ServerFormIsValue(v, FDataType))
     return false;
-  Date = FDataType == ftTime ? QDate() : QDate(v.Year, v.Month, v.Day);
-  Time = FDataType == ftDate ? QTime() : TimeOfSql(v);
+  Date = FDataType == ftTime ? QDate() : QDate::fromJulianDay(DayNumberOf(v.Year, v.Month, v.Day));
+  Time = FDataType == ftDate
+             ? QTime()
+             : QTime::fromMSecsSinceStartOfDay(((v.Hour * 60 + v.Minute) * 60 + v.Second) * 1000 +
+                                               v.Fractions / 1000000);
   return true;
 }
 

@@ -39,6 +39,8 @@ public:
   // server's own form: its date (none for a time) and time (none for a
   // date); false when AsVariant goes the general way.
   bool StoredValue(QDate &Date, QTime &Time) const;
+  // The same for a text the record keeps for this field (the server's).
+  bool ValueOfServerText(QByteArrayView Text, QDate &Date, QTime &Time) const;
   void SetAsVariant(const QVariant &Value) override;
   QString AsString() const override { return GetText(false); }
   void SetAsString(const QString &Value) override;

@@ -784,11 +784,18 @@ bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
   const TRecordData *record = FieldRecord(Field, d);
   if (!record)
     return false;
-  if (TSqlBuffer::FieldBlock(d, record)[0]) {
+  const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
+  if (block[0]) {
     Value.Kind = TFieldValueView::fvNull;
     return true;
   }
-  if (!static_cast<const TZMySqlDateTimeField *>(Field)->StoredValue(Value.Date, Value.Time))
+  // The server's text as the record keeps it (see StoredText).
+  if (!TSqlBuffer::IsDateTimeText(d))
+    return false;
+  const char *text = reinterpret_cast<const char *>(block + 1);
+  if (!static_cast<const TZMySqlDateTimeField *>(Field)->ValueOfServerText(
+          QByteArrayView(text, qsizetype(qstrnlen(text, size_t(d->DataSize)))), Value.Date,
+          Value.Time))
     return false;
   switch (Field->DataType()) {
   case ftDate:

@@ -175,3 +175,63 @@ TEST(ZQueryFieldValues, AnEditedRecordGivesItsNewValues) {
   EXPECT_EQ(session.Transact->ExecFunc("SELECT CONCAT(n, v, d) FROM t", false),
             QStringLiteral("-77new ü2027-05-06 07:08:09"));
 }
+
+// The date, time and date-time read from a record are the days and times
+// their server texts name, over the whole calendar (leap days and centuries
+// among them), with fractions of a second.
+TEST(ZQueryFieldValues, DatesAndTimesAreTheDaysAndTimesTheirTextsName) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (id INT PRIMARY KEY, d DATE, dt DATETIME(3), tm TIME(3))"),
+            QString());
+  // A day every 37 days from 1 January of the year 1 to the end of 9999,
+  // its last day, and the days around 29 February of the centuries.
+  ASSERT_EQ(
+      db.Exec(
+          "INSERT INTO t SELECT seq, d, TIMESTAMP(d) + INTERVAL MOD(seq * 7919, 86400) SECOND + "
+          "INTERVAL MOD(seq, 1000) * 1000 MICROSECOND, SEC_TO_TIME(MOD(seq * 7919, "
+          "86400)) + INTERVAL MOD(seq, 1000) * 1000 MICROSECOND FROM (SELECT seq, "
+          "DATE '0001-01-01' + INTERVAL seq * 37 DAY AS d FROM seq_0_to_98700) s"),
+      QString());
+  ASSERT_EQ(db.Exec("INSERT INTO t SELECT 100000 + seq, d, TIMESTAMP(d), '23:59:59.999' FROM "
+                    "(SELECT seq, DATE '1600-02-27' + INTERVAL FLOOR(seq / 4) * 100 YEAR + "
+                    "INTERVAL MOD(seq, 4) DAY AS d FROM seq_0_to_335) s UNION SELECT 200000, "
+                    "'9999-12-31', '9999-12-31 23:59:59.999', '00:00:00'"),
+            QString());
+  MySqlTestSession session(server, db.Name());
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetExtraOptions(MyOpt(moStoreResult));
+  query.SetSql("SELECT d, dt, tm, CAST(d AS CHAR), CAST(dt AS CHAR), CAST(tm AS CHAR) FROM t "
+               "ORDER BY id");
+  query.Open();
+  const auto dayOf = [](const QString &text) {
+    return QDate(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+  };
+  const auto timeOf = [](const QString &text) {
+    return QTime(text.left(2).toInt(), text.mid(3, 2).toInt(), text.mid(6, 2).toInt(),
+                 text.mid(9, 3).toInt());
+  };
+  int rows = 0;
+  for (; !query.Eof(); query.Next(), ++rows) {
+    const QString d = query.Fields()->Fields(3)->AsString();
+    const QString dt = query.Fields()->Fields(4)->AsString();
+    const QString tm = query.Fields()->Fields(5)->AsString();
+    TFieldValueView view[3];
+    for (int i = 0; i < 3; ++i) {
+      const TField *field = query.Fields()->Fields(i);
+      ASSERT_TRUE(query.ReadFieldValue(field, query.FieldValueRoute(field), view[i])) << i;
+    }
+    ASSERT_EQ(view[0].Kind, TFieldValueView::fvDate);
+    EXPECT_EQ(view[0].Date, dayOf(d)) << d.toStdString();
+    ASSERT_EQ(view[1].Kind, TFieldValueView::fvDateTime);
+    EXPECT_EQ(view[1].Date, dayOf(dt)) << dt.toStdString();
+    EXPECT_EQ(view[1].Time, timeOf(dt.mid(11))) << dt.toStdString();
+    ASSERT_EQ(view[2].Kind, TFieldValueView::fvTime);
+    EXPECT_EQ(view[2].Time, timeOf(tm)) << tm.toStdString();
+    if (HasFailure())
+      break;
+  }
+  EXPECT_EQ(rows, 98701 + 336 + 1);
+}
