@@ -9,9 +9,19 @@
 #include <QTime>
 
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 namespace {
+
+// The view kinds each column kind writes as its variant would be written:
+// NULL for every kind, the others as the kind's own value.
+constexpr quint8 KindBits(std::initializer_list<TFieldValueView::TKind> kinds) {
+  quint8 bits = 1u << TFieldValueView::fvNull;
+  for (const TFieldValueView::TKind kind : kinds)
+    bits |= quint8(1u << kind);
+  return bits;
+}
 
 const QString &FormatOr(const QString &columnFormat, const QString &named) {
   return columnFormat.isEmpty() ? named : columnFormat;
@@ -97,6 +107,27 @@ TOutfeedColumnText::TOutfeedColumnText(const IOutfeedField *field, const TOutfee
     break;
   default:
     break;
+  }
+  using V = TFieldValueView;
+  switch (FKind) {
+  case ckText:
+    FTakes = KindBits({V::fvUtf8, V::fvText});
+    break;
+  case ckInteger:
+    FTakes = KindBits({V::fvInteger});
+    break;
+  case ckFloat:
+  case ckExactFloat:
+    FTakes = KindBits({V::fvInteger, V::fvFloat});
+    break;
+  case ckExactDecimal:
+    FTakes = KindBits({V::fvUtf8});
+    break;
+  case ckDate:
+    FTakes = KindBits({V::fvDate, V::fvTime, V::fvDateTime});
+    break;
+  default:
+    FTakes = KindBits({});
   }
 }
 
@@ -298,27 +329,6 @@ template <class Out> void TOutfeedColumnText::AppendValue(Out &out) const {
   }
   PutText(out,
           Outfeed4Common::DataSetValueText(FField, data, FColumn->Format(), FFormats, FSettings));
-}
-
-bool TOutfeedColumnText::TakesView(const TFieldValueView &view) const {
-  using V = TFieldValueView;
-  if (view.Kind == V::fvNull)
-    return true;
-  switch (FKind) {
-  case ckText:
-    return view.Kind == V::fvUtf8 || view.Kind == V::fvText;
-  case ckInteger:
-    return view.Kind == V::fvInteger;
-  case ckFloat:
-  case ckExactFloat:
-    return view.Kind == V::fvInteger || view.Kind == V::fvFloat;
-  case ckExactDecimal:
-    return view.Kind == V::fvUtf8;
-  case ckDate:
-    return view.Kind == V::fvDate || view.Kind == V::fvTime || view.Kind == V::fvDateTime;
-  default:
-    return false;
-  }
 }
 
 // What AppendTo above writes for the variant that the view stands for.

@@ -71,7 +71,7 @@ private:
   // The value read without a variant (see IOutfeedField::ReadValue); false
   // when its variant must decide (where TakesView gives false).
   template <class Out> bool AppendView(Out &out, const TFieldValueView &view) const;
-  bool TakesView(const TFieldValueView &view) const;
+  bool TakesView(const TFieldValueView &view) const { return (FTakes >> view.Kind) & 1u; }
   void AppendDate(QString &out, const QVariant &data) const;
   void AppendDate(QByteArray &out, const QVariant &data) const;
   // A date (Time none), a time (Date none) or a date-time of both.
@@ -84,6 +84,8 @@ private:
   const TOutfeedFormats *FFormats;
   const TOutfeedFormatSettings &FSettings;
   TKind FKind = ckGeneral;
+  // The view kinds the column's kind takes, a bit for each (see TakesView).
+  quint8 FTakes = 1u << TFieldValueView::fvNull;
   std::unique_ptr<TOutfeedNumberFormat> FNumber;
   std::unique_ptr<TOutfeedDateFormat> FDate;
   mutable QString FScratch; // a date's text on its way into UTF-8

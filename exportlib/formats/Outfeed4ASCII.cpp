@@ -517,10 +517,8 @@ void TOutfeed4ASCII::WriteDataRow() {
     const size_t values = rows.Values.size();
     const qsizetype bytes = rows.Bytes.size();
     try {
-      for (const auto &text : FReadTexts) {
-        rows.Values.emplace_back();
-        text->Hold(rows.Values.back(), rows.Bytes);
-      }
+      for (const auto &text : FReadTexts)
+        text->Hold(rows.Values.emplace_back(), rows.Bytes);
     } catch (...) {
       rows.Values.resize(values); // no part of a row
       rows.Bytes.truncate(bytes);
