@@ -224,11 +224,13 @@ bool TQBSQLScanner::IsIdent(const QString &S) const {
   return true;
 }
 
+// A number of SQL is made of the digits 0 to 9; other digits of Unicode
+// ("۹") are letters of names to the server, as they are to RunsTogether.
 bool TQBSQLScanner::IsNumber(const QString &S) const {
   if (S.isEmpty())
     return false;
   for (QChar c : S)
-    if (!IsDigitChar(c))
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
       return false;
   return true;
 }
@@ -719,7 +721,7 @@ QString TQBSQLScanner::ReadOneToken(TTokenKinds &Kind) {
       // "5." after a dot is a name's part (`t`.5.), no number.
       if (C == QLatin1Char('.') && IsNumber(S) && At(FPosition - int(S.size()) - 1) != C) {
         int p = FPosition + 1;
-        while (p <= FExprLen && IsDigitChar(At(p)))
+        while (p <= FExprLen && At(p) >= QLatin1Char('0') && At(p) <= QLatin1Char('9'))
           ++p;
         const QChar after = At(p);
         if (p > FExprLen || IsSpace(after) || IsLineBreakAt(p) ||

@@ -565,7 +565,7 @@ struct TRoundTripCase {
 };
 
 template <class TParser> void ExpectWrittenOrRefused(const TRoundTripCase &c) {
-  TParsed<TParser> q(QString::fromLatin1(c.sql));
+  TParsed<TParser> q(QString::fromUtf8(c.sql));
   const QString written = q.Pages.SQL();
   if (c.written.empty()) {
     EXPECT_FALSE(q.Pages.Success()) << written.toStdString();
@@ -574,7 +574,7 @@ template <class TParser> void ExpectWrittenOrRefused(const TRoundTripCase &c) {
   }
   ASSERT_TRUE(q.Errors.isEmpty()) << q.Errors.value(0).Message.toStdString();
   for (const char *part : c.written)
-    EXPECT_TRUE(written.contains(QLatin1String(part))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QString::fromUtf8(part))) << written.toStdString();
   if (c.absent) {
     EXPECT_FALSE(written.contains(QLatin1String(c.absent))) << written.toStdString();
   }
@@ -723,6 +723,9 @@ TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
       {"SELECT x.c FROM t x JOIN t y ON x.a=y.a", "m", {"`t` `x`", "JOIN `t` `y` ON"}},
       {"SELECT t.c FROM t JOIN u ON t.a=u.a", "g", {"JOIN u ON"}},
       {"SELECT t.c FROM t JOIN u ON t.a=u.a", "m", {"JOIN `u` ON"}},
+      // a digit of another script is no digit of a number ("۹." is no 9.)
+      {"SELECT 2 * a .- \u06F9 .- b FROM t", "gm", {"2 * a.- \u06F9.- b AS"}},
+      {"SELECT \u06F9.- b FROM t", "gm", {}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sql);
