@@ -341,11 +341,17 @@ void TOutfeedSourceRef::Next(int &recordCounter) const {
   ++recordCounter;
 }
 
-bool TOutfeedSourceRef::Eof(int, int, int) const {
+bool TOutfeedSourceRef::Eof(int, int, int recordCounter) const {
   if (Kind == esDataSet) {
     // An error of the data (a lost connection) propagates: taking it for the
     // end would give a truncated file reported as a success.
-    return !DataSet || DataSet->Eof() || DataSet->RecordCount() == 0;
+    if (!DataSet || DataSet->Eof())
+      return true;
+    // A source without records ends before its first row. Its records are
+    // counted there only: a count may go through all of them (a filtered
+    // grid asks its filter about each), and once at every row the run
+    // would take a time that grows with the square of the rows.
+    return recordCounter == 0 ? DataSet->RecordCount() == 0 : !DataSet->Active();
   }
   if (Kind == esCustom)
     return !CustomSource || CustomSource->Eof() || !CustomSource->OnGetNextRecord;

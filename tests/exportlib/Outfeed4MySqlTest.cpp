@@ -172,4 +172,44 @@ TEST(ExportMySqlResult, FixedWidthTextWithoutMeasuringHoldsEveryValue) {
   }
 }
 
+// An export of a grid whose rows a filter event picks asks the event about
+// each row a few times, whatever the count of rows: the run does not count
+// the records again at every row (each count asks the event about all of
+// them). The file holds the rows the filter lets through.
+TEST(ExportMySqlResult, AFilteredGridIsReadInTimeThatGrowsWithItsRows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY)")), QString());
+  ASSERT_EQ(db.Exec(QStringLiteral("INSERT INTO t SELECT seq FROM seq_1_to_3000")), QString());
+  for (const int rows : {300, 3000}) {
+    SCOPED_TRACE(rows);
+    TGridRows grid(server, db.Name(),
+                   QStringLiteral("SELECT id FROM t WHERE id <= %1 ORDER BY id").arg(rows));
+    qint64 asked = 0;
+    grid.Query.OnFilterRecord = [&asked](TDataSet *dataSet, bool &accept) {
+      ++asked;
+      accept = dataSet->Fields()->Fields(0)->AsInteger() % 3 == 0;
+    };
+    grid.Query.SetFiltered(true);
+    TOutfeedDBDataSet source(&grid.Query);
+    for (const auto type : {etCSV, etTXT}) {
+      TOutfeed4ASCII exporter;
+      exporter.SetDataSet(&source);
+      exporter.SetExportType(type);
+      exporter.SetAllowCaptions(false);
+      exporter.SetAutoCalcColWidth(false);
+      exporter.Formats()->SetIntegerFormat(QStringLiteral("0"));
+      asked = 0;
+      TMemoryStream stream;
+      exporter.ExportToStream(&stream);
+      EXPECT_EQ(exporter.RecordCounter(), rows / 3);
+      const QList<QByteArray> lines = stream.Bytes().mid(3).split('\n');
+      ASSERT_EQ(lines.size(), rows / 3 + 1);
+      EXPECT_EQ(lines[0].trimmed(), "3");
+      EXPECT_EQ(lines[rows / 3 - 1].trimmed(), QByteArray::number(rows));
+      EXPECT_LE(asked, 4 * rows) << "type " << int(type);
+    }
+  }
+}
+
 } // namespace
