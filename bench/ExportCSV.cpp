@@ -6,7 +6,9 @@
 // (the export wizard's default), beside the client's run over td. Needs the
 // sandbox server of scripts/test (TESSALY_TEST_MYSQL_*). The ratios printed
 // at the end are of the median times (--benchmark_repetitions), as the
-// machine is shared.
+// machine is shared; the store-mode exports are also run taking turns with
+// the client, so that a load that comes and goes during the run falls on
+// both.
 
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
@@ -125,8 +127,32 @@ const char *const kDecimalNames[2] = {"CSV export with a DECIMAL column, store m
                                       "CSV export with a DECIMAL column, use mode"};
 const char *const kDecimalClientName = "mariadb -B, DECIMAL column";
 
-// The export of the dataset in store mode (the grid's default) or in use
-// mode without keeping the rows read (what an export of a whole table needs).
+// One export of the dataset in store mode (the grid's default) or in use
+// mode without keeping the rows read (what an export of a whole table
+// needs); the rows written.
+int ExportOnce(Session &s, bool useMode, bool rowWay, bool decimal) {
+  // The dataset and its fields, as a grid shows the table.
+  TZMySqlQuery query;
+  query.SetDatabase(&s.Database);
+  query.SetTransaction(&s.Transact);
+  query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
+  query.SetSql(decimal ? QStringLiteral("SELECT * FROM td") : QStringLiteral("SELECT * FROM t"));
+  query.Open();
+  TOutfeedDBDataSet source(&query);
+  TOutfeed4ASCII exporter;
+  exporter.SetDataSet(&source);
+  exporter.SetExportType(etCSV);
+  exporter.SetCSVComma(u',');
+  exporter.SetFileName(kOutput);
+  exporter.Formats()->SetExactFloats(decimal);
+  if (rowWay)
+    exporter.OnGetExportText = [](TOutfeed4 *, int, QString &) {};
+  exporter.Execute();
+  const int rows = exporter.RecordCounter();
+  query.Close();
+  return rows;
+}
+
 void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false, bool decimal = false) {
   QString error;
   if (!PrepareTable(error)) {
@@ -137,25 +163,7 @@ void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false, bool 
   qint64 rows = 0;
   for (auto _ : state) {
     bench::Measure measure;
-    // The dataset and its fields, as a grid shows the table.
-    TZMySqlQuery query;
-    query.SetDatabase(&s.Database);
-    query.SetTransaction(&s.Transact);
-    query.SetExtraOptions(useMode ? MyOpt(moDontCacheRecords) : MyOpt(moStoreResult));
-    query.SetSql(decimal ? QStringLiteral("SELECT * FROM td") : QStringLiteral("SELECT * FROM t"));
-    query.Open();
-    TOutfeedDBDataSet source(&query);
-    TOutfeed4ASCII exporter;
-    exporter.SetDataSet(&source);
-    exporter.SetExportType(etCSV);
-    exporter.SetCSVComma(u',');
-    exporter.SetFileName(kOutput);
-    exporter.Formats()->SetExactFloats(decimal);
-    if (rowWay)
-      exporter.OnGetExportText = [](TOutfeed4 *, int, QString &) {};
-    exporter.Execute();
-    rows += exporter.RecordCounter();
-    query.Close();
+    rows += ExportOnce(s, useMode, rowWay, decimal);
     measure.Done(state, decimal  ? kDecimalNames[useMode]
                         : rowWay ? kRowWayNames[useMode]
                                  : kExportNames[useMode]);
@@ -229,7 +237,30 @@ void BM_ExportCSVHeldRows(benchmark::State &state) {
 }
 BENCHMARK(BM_ExportCSVHeldRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The client writing table (t or td), recorded as name.
+// The client writing table (t or td) to a file; false when it failed.
+bool ClientOnce(const QString &table) {
+  QProcess client;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("TESSALY_TEST_MYSQL_PASSWORD"));
+  client.setProcessEnvironment(env);
+  client.setStandardOutputFile(kOutput + QStringLiteral(".client"));
+  client.start(QStringLiteral("mariadb"),
+               {QStringLiteral("-h"), qEnvironmentVariable("TESSALY_TEST_MYSQL_HOST"),
+                QStringLiteral("-P"), qEnvironmentVariable("TESSALY_TEST_MYSQL_PORT"),
+                QStringLiteral("-u"), qEnvironmentVariable("TESSALY_TEST_MYSQL_USER"),
+                QStringLiteral("-B"), QStringLiteral("-e"), QStringLiteral("SELECT * FROM ") + table,
+                kDatabase});
+  return client.waitForFinished(-1) && client.exitCode() == 0;
+}
+
+// The client's own peak memory (the largest of any child so far).
+void RecordClientPeak(const char *name) {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  bench::Measure::Figures()[name].peakMb = double(usage.ru_maxrss) / 1024.0;
+}
+
+// The client writing table, recorded as name.
 void ClientBatchOutput(benchmark::State &state, const QString &table, const char *name) {
   QString error;
   if (!PrepareTable(error)) {
@@ -239,27 +270,13 @@ void ClientBatchOutput(benchmark::State &state, const QString &table, const char
   qint64 rows = 0;
   for (auto _ : state) {
     bench::Measure measure;
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), qEnvironmentVariable("TESSALY_TEST_MYSQL_PASSWORD"));
-    client.setProcessEnvironment(env);
-    client.setStandardOutputFile(kOutput + QStringLiteral(".client"));
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("-h"), qEnvironmentVariable("TESSALY_TEST_MYSQL_HOST"),
-                  QStringLiteral("-P"), qEnvironmentVariable("TESSALY_TEST_MYSQL_PORT"),
-                  QStringLiteral("-u"), qEnvironmentVariable("TESSALY_TEST_MYSQL_USER"),
-                  QStringLiteral("-B"), QStringLiteral("-e"),
-                  QStringLiteral("SELECT * FROM ") + table, kDatabase});
-    if (!client.waitForFinished(-1) || client.exitCode() != 0) {
+    if (!ClientOnce(table)) {
       state.SkipWithError("the mariadb client failed");
       return;
     }
     rows += RowCount();
     measure.Done(state, name);
-    // The client's own peak memory (the largest of any child so far).
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    bench::Measure::Figures()[name].peakMb = double(usage.ru_maxrss) / 1024.0;
+    RecordClientPeak(name);
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
@@ -271,6 +288,42 @@ void BM_ClientBatchOutputDecimal(benchmark::State &state) {
   ClientBatchOutput(state, QStringLiteral("td"), kDecimalClientName);
 }
 BENCHMARK(BM_ClientBatchOutputDecimal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The store-mode exports and the client taking turns, each export right
+// after a run of the client over the same table: a load on the machine that
+// changes over the program's run weighs on both alike.
+const char *const kTurnNames[2] = {"CSV export, store mode, taking turns with the client",
+                                   "CSV export with a DECIMAL column, store mode, taking turns "
+                                   "with the client"};
+const char *const kTurnClientNames[2] = {"mariadb -B, taking turns with the export",
+                                         "mariadb -B, DECIMAL column, taking turns with the "
+                                         "export"};
+
+void BM_StoreModeTakingTurns(benchmark::State &state) {
+  QString error;
+  if (!PrepareTable(error)) {
+    state.SkipWithError(error.toUtf8().constData());
+    return;
+  }
+  Session s(kDatabase);
+  for (auto _ : state) {
+    for (const bool decimal : {false, true}) {
+      {
+        bench::Measure measure;
+        if (!ClientOnce(decimal ? QStringLiteral("td") : QStringLiteral("t"))) {
+          state.SkipWithError("the mariadb client failed");
+          return;
+        }
+        measure.Done(state, kTurnClientNames[decimal]);
+        RecordClientPeak(kTurnClientNames[decimal]);
+      }
+      bench::Measure measure;
+      ExportOnce(s, false, false, decimal);
+      measure.Done(state, kTurnNames[decimal]);
+    }
+  }
+}
+BENCHMARK(BM_StoreModeTakingTurns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 
@@ -286,6 +339,8 @@ int main(int argc, char **argv) {
   bench::printRatio(kHeldRowsName, kClientName);
   for (const char *name : kDecimalNames)
     bench::printRatio(name, kDecimalClientName);
+  for (int i = 0; i < 2; ++i)
+    bench::printRatio(kTurnNames[i], kTurnClientNames[i]);
   // With a server at hand, a table that could not be made is a failure.
   QString error;
   const bool failed =
