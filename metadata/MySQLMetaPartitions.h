@@ -158,6 +158,7 @@ public:
   TMyListItem *FindByName(const QString &name, const QString &tableName) const;
   // The first entry of that name, or nullptr.
   TMyListItem *FindObject(const QString &name) const;
+  using TMetaItemsCollection::FindObject;
   // Refreshes the names (always, or when never loaded) and lists them.
   void GetNames(TStrings *list, bool refresh);
 };

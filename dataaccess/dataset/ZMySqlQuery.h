@@ -126,7 +126,7 @@ protected:
   // A default that the server computes (CURRENT_TIMESTAMP, a zero date) is
   // left to the server instead of being put into new records.
   bool IsDefaultApplicable(const TFieldDesc *FieldDesc) override;
-  int ServerVersion() const;
+  int ServerVersion() const override;
 
   std::unique_ptr<TDirMySqlConnect> FUseConnect;
   std::unique_ptr<TDirMySqlTransact> FUseTransact;
