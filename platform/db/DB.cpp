@@ -312,6 +312,15 @@ void TDataSet::DataEvent(TDataEvent Event, qintptr Info) {
   }
 }
 
+bool TDataSet::EventUnheard() {
+  if (FDisableCount > 0) {
+    // As DataEvent notes any event while controls are disabled.
+    FEventPending = true;
+    return true;
+  }
+  return FDataSources.isEmpty();
+}
+
 void TDataSet::DisableControls() {
   if (FDisableCount++ == 0) {
     FEventPending = false;
@@ -626,6 +635,9 @@ void TDataSet::CheckActive() const {
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  // Browsing, there is nothing to post: only those who listen are told.
+  if (FState == dsBrowse && EventUnheard())
+    return;
   DataEvent(deCheckBrowseMode, 0);
   if (FState == dsEdit || FState == dsInsert) {
     UpdateRecord();
@@ -704,7 +716,8 @@ int TDataSet::MoveBy(int Distance) {
   }
   if (!FActiveRecord)
     FBof = FEof = true;
-  DataEvent(deDataSetScroll, moved);
+  if (!EventUnheard())
+    DataEvent(deDataSetScroll, moved);
   DoAfterScroll();
   return moved;
 }

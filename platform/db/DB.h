@@ -842,6 +842,9 @@ public:
   bool InThreadWork() const { return FThreadWork > 0; }
   bool IsLinkedTo(TDataSource *DataSource) const;
   virtual TDataSource *DataSource() const { return nullptr; }
+  // Tells the data sources (and through them the links) of a change. A
+  // move's scroll and browse-mode check come here only when someone hears
+  // them (a data source listens and controls are enabled).
   virtual void DataEvent(TDataEvent Event, qintptr Info);
 
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -922,6 +925,12 @@ private:
   void ReadCurrent();
   void CheckRequiredFields();
   bool FetchActive(TGetMode Mode);
+  // Whether a data event of a move (its scroll, the browse-mode check while
+  // browsing) would reach nobody now: controls are disabled, so it is only
+  // noted as waiting (as DataEvent notes it), or no data source listens.
+  // A dataset read row by row with nobody watching then goes without the
+  // calls of DataEvent.
+  bool EventUnheard();
 
   TDataSetState FState = dsInactive;
   bool FBof = true;

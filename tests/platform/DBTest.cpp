@@ -164,6 +164,70 @@ TEST(DataSetFramework, DataLinksHearStateScrollAndChanges) {
   EXPECT_FALSE(link.Active());
 }
 
+// Moves tell whoever listens, each as it happens, whether or not anyone
+// else does: the links hear every scroll, the scroll handlers run for every
+// move, an edit is posted by the move that leaves it, and a move made while
+// controls are disabled is told as a change to a link that came meanwhile.
+TEST(DataSetFramework, EveryListenerHearsEveryMove) {
+  struct Case {
+    const char *name;
+    bool linked;
+  };
+  for (const Case &c : {Case{"with a link", true}, Case{"without one", false}}) {
+    SCOPED_TRACE(c.name);
+    auto ds = MakeRows();
+    TDataSource src;
+    TCountingLink link;
+    if (c.linked) {
+      src.SetDataSet(ds.get());
+      link.SetDataSource(&src);
+    }
+    int before = 0, after = 0;
+    ds->BeforeScroll = [&](TDataSet *) { ++before; };
+    ds->AfterScroll = [&](TDataSet *) { ++after; };
+    ds->Open();
+    const int opened = after;
+    ds->Next();
+    ds->Next();
+    EXPECT_EQ(before, opened + 2);
+    EXPECT_EQ(after, opened + 2);
+    EXPECT_EQ(link.Scrolls, c.linked ? 2 : 0);
+    ds->First();
+    EXPECT_EQ(ds->MoveBy(2), 2);
+    EXPECT_EQ(after, opened + 4);
+    EXPECT_EQ(link.Scrolls, c.linked ? 3 : 0);
+    ds->Next(); // past the last record: the end is found
+    EXPECT_TRUE(ds->Eof());
+    EXPECT_EQ(after, opened + 5);
+    EXPECT_EQ(link.Scrolls, c.linked ? 4 : 0);
+    ds->Next(); // at the end: no move
+    EXPECT_EQ(after, opened + 5);
+    EXPECT_EQ(link.Scrolls, c.linked ? 4 : 0);
+
+    ds->First();
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("uno"));
+    ds->Next();
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->Posts, 1);
+    EXPECT_EQ(ds->Rows[0][1].toString(), QStringLiteral("uno"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+
+    TDataSource late;
+    TCountingLink lateLink;
+    ds->DisableControls();
+    ds->Next();
+    late.SetDataSet(ds.get());
+    lateLink.SetDataSource(&late);
+    const int changes = lateLink.Changes;
+    ds->EnableControls();
+    EXPECT_EQ(lateLink.Changes, changes + 1);
+    EXPECT_EQ(lateLink.Scrolls, 0);
+    ds->Prior();
+    EXPECT_EQ(lateLink.Scrolls, 1);
+  }
+}
+
 TEST(DataSetFramework, TableModelShowsRowsAndEditsThem) {
   auto ds = MakeRows();
   TDataSource src;
