@@ -28,7 +28,8 @@ namespace {
 
 using namespace bench;
 
-// Every field of every row read as the grid shows it (its text), or with
+// Every field of every row read as the grid shows it (its text, written
+// into one buffer that is used again for every value), or with
 // asKept as an export reads it: as the record keeps it (no text made for a
 // number, a date or a text), the field's text only where the dataset has no
 // such read for the column. The second shows what moving through the rows
@@ -59,12 +60,16 @@ void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name,
     size_t chars = 0;
     long rows = 0;
     TFieldValueView value;
+    QString text;
     for (; !query->Eof(); query->Next()) {
       for (int i = 0; i < columns; ++i) {
-        if (routes[i] >= 0 && query->ReadFieldValue(fields[i], routes[i], value))
+        if (routes[i] >= 0 && query->ReadFieldValue(fields[i], routes[i], value)) {
           chars += value.Kind == TFieldValueView::fvUtf8 ? size_t(value.Utf8.size()) : 1;
-        else
-          chars += fields[i]->AsString().size();
+        } else {
+          text.resize(0);
+          fields[i]->AppendText(text);
+          chars += size_t(text.size());
+        }
       }
       ++rows;
     }

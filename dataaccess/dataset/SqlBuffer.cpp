@@ -169,6 +169,26 @@ QByteArrayView sharedTextBytes(uintptr_t Slot) {
   return QByteArrayView(p + sizeof(uint32_t), load<uint32_t>(reinterpret_cast<const uint8_t *>(p)));
 }
 
+// Text with the UTF-8 bytes after it, as QString::fromUtf8 reads them (a
+// byte order mark at the start left out, a broken sequence replaced): bytes
+// that are all ASCII are widened where they go, as most texts are.
+void AppendUtf8(QString &Text, QByteArrayView Utf8) {
+  const auto *in = reinterpret_cast<const uchar *>(Utf8.data());
+  const qsizetype n = Utf8.size();
+  uchar high = 0;
+  for (qsizetype i = 0; i < n; ++i)
+    high |= in[i];
+  if (high & 0x80) {
+    Text += QString::fromUtf8(Utf8);
+    return;
+  }
+  const qsizetype at = Text.size();
+  Text.resize(at + n);
+  char16_t *out = reinterpret_cast<char16_t *>(Text.data()) + at;
+  for (qsizetype i = 0; i < n; ++i)
+    out[i] = in[i];
+}
+
 QString wideValueOf(uintptr_t Slot) {
   if (isSharedText(Slot)) {
     const QByteArrayView bytes = sharedTextBytes(Slot);
@@ -567,9 +587,10 @@ bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd) {
   return packDecimalText(t.data(), t.size(), Bcd, valid);
 }
 
-QString BcdToDecimalText(const uint8_t *Bcd) {
-  if (QByteArrayView text; StoredDecimalText(Bcd, text))
-    return QString::fromLatin1(text.data(), text.size());
+namespace {
+// The characters of the text of a decimal in the packed form into text
+// (room for FmtBcdMaxDigits + 3); their count.
+int PackedDecimalText(const uint8_t *Bcd, char16_t *text) {
   const int precision = std::min<int>(Bcd[0], FmtBcdMaxDigits);
   const int scale = std::min<int>(Bcd[1] & 0x3F, precision);
   char16_t digits[FmtBcdMaxDigits];
@@ -581,7 +602,6 @@ QString BcdToDecimalText(const uint8_t *Bcd) {
     zero = zero && d == 0;
   }
   // The integer part without leading zeros (at least "0"), then the fraction.
-  char16_t text[FmtBcdMaxDigits + 3];
   int n = 0;
   if ((Bcd[1] & 0x80) && !zero)
     text[n++] = u'-';
@@ -597,7 +617,26 @@ QString BcdToDecimalText(const uint8_t *Bcd) {
     for (int i = precision - scale; i < precision; ++i)
       text[n++] = digits[i];
   }
+  return n;
+}
+} // namespace
+
+QString BcdToDecimalText(const uint8_t *Bcd) {
+  if (QByteArrayView text; StoredDecimalText(Bcd, text))
+    return QString::fromLatin1(text.data(), text.size());
+  char16_t text[FmtBcdMaxDigits + 3];
+  const int n = PackedDecimalText(Bcd, text);
   return QString(reinterpret_cast<const QChar *>(text), n);
+}
+
+void AppendDecimalText(QString &Text, const uint8_t *Bcd) {
+  if (QByteArrayView text; StoredDecimalText(Bcd, text)) {
+    Text.append(QLatin1StringView(text.data(), text.size()));
+    return;
+  }
+  char16_t text[FmtBcdMaxDigits + 3];
+  const int n = PackedDecimalText(Bcd, text);
+  Text.append(reinterpret_cast<const QChar *>(text), n);
 }
 
 int CompareDecimalText(const QString &A, const QString &B) {
@@ -845,6 +884,17 @@ QString TSqlBuffer::WideValue(const TFieldDesc *FieldDesc, const TRecordData *Re
 QString TSqlBuffer::WideValueAt(const uint8_t *Value) {
   const uintptr_t slot = wideSlot(Value);
   return slot ? wideValueOf(slot) : QStringLiteral("");
+}
+
+void TSqlBuffer::AppendWideValueAt(QString &Text, const uint8_t *Value) {
+  const uintptr_t slot = wideSlot(Value);
+  if (!slot)
+    return;
+  if (!isSharedText(slot)) {
+    Text += *reinterpret_cast<const QString *>(slot);
+    return;
+  }
+  AppendUtf8(Text, sharedTextBytes(slot));
 }
 
 bool TSqlBuffer::WideBytesAt(const uint8_t *Value, QByteArrayView &Utf8, const QString *&Text) {

@@ -167,6 +167,8 @@ public:
   // The text of a not-NULL wide column from its value block (after the null
   // byte), as GetFieldValue gives it: an empty, not a null, text for none.
   static QString WideValueAt(const uint8_t *Value);
+  // The same text appended to Text.
+  static void AppendWideValueAt(QString &Text, const uint8_t *Value);
   // The same text where it is kept, without a copy: its UTF-8 bytes in the
   // shared blocks (true; empty for none), or the record's own text (false).
   static bool WideBytesAt(const uint8_t *Value, QByteArrayView &Utf8, const QString *&Text);
@@ -288,6 +290,8 @@ bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd);
 // The text of a record's decimal value: the packed form, or the server's
 // text where the record keeps that (see StoreDecimalText).
 QString BcdToDecimalText(const uint8_t *Bcd);
+// The same text appended to Text.
+void AppendDecimalText(QString &Text, const uint8_t *Bcd);
 // Keeps a decimal's text in a record's value of DataSize bytes in place of
 // its packed form, where the text is the one the packed form would read
 // back as and fits; false (nothing written) otherwise. Every reader of the

@@ -524,21 +524,38 @@ public:
   // out of the value.
   QString WriteServer(QByteArrayView Server, const TSqlDateTime &Value,
                       const TFormatSettings &Settings) const {
+    QString text;
+    AppendServer(text, Server, Value, Settings);
+    return text;
+  }
+
+  // The same text appended to Text.
+  void AppendServer(QString &Text, QByteArrayView Server, const TSqlDateTime &Value,
+                    const TFormatSettings &Settings) const {
     const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
                                        Value.Minute, Value.Second, Value.Fractions};
     if (FLayout.ServerMapped() && FLayout.Fits(fields)) {
-      QString text(FLayout.Size(), Qt::Uninitialized);
-      FLayout.WriteServer(Server, reinterpret_cast<char16_t *>(text.data()));
-      return text;
+      FLayout.WriteServer(Server, Extend(Text, FLayout.Size()));
+      return;
     }
-    QString text;
     if (FSplit && FTimeLayout.ServerMapped() && TDigitLayout::InCalendarRange(fields) &&
-        SplitText(fields, text, Server))
-      return text;
-    return Write(Value, Settings);
+        SplitText(fields, Text, Server))
+      return;
+    Text += Write(Value, Settings);
   }
 
 private:
+  // Room for Count more characters at the end of Text, where they go: an
+  // empty text without the room is made of that size alone.
+  static char16_t *Extend(QString &Text, qsizetype Count) {
+    const qsizetype at = Text.size();
+    if (at == 0 && Text.capacity() < Count)
+      Text = QString(Count, Qt::Uninitialized);
+    else
+      Text.resize(at + Count);
+    return reinterpret_cast<char16_t *>(Text.data()) + at;
+  }
+
   template <class T> static bool Shared(const T &A, const T &B) {
     return A.constData() == B.constData() && A.size() == B.size();
   }
@@ -566,10 +583,10 @@ private:
     FSplit = true;
   }
 
-  // Text made the value's text (its date's text kept from the last value
-  // of another day, the time's digits written after it, from Server where
-  // that is the server's text of the value); false when the date writer
-  // cannot write it.
+  // The value's text appended to Text (its date's text kept from the last
+  // value of another day, the time's digits written after it, from Server
+  // where that is the server's text of the value); false (nothing written)
+  // when the date writer cannot write it.
   bool SplitText(const TDateTimeFormatFields &f, QString &Text, QByteArrayView Server = {}) const {
     if (FSplitDate.empty() || f.Year != FSplitDay.Year || f.Month != FSplitDay.Month ||
         f.Day != FSplitDay.Day) {
@@ -581,8 +598,7 @@ private:
       FSplitDate.push_back(u' ');
     }
     const size_t dateSize = FSplitDate.size();
-    Text = QString(qsizetype(dateSize) + FTimeLayout.Size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(Text.data());
+    char16_t *out = Extend(Text, qsizetype(dateSize) + FTimeLayout.Size());
     std::memcpy(out, FSplitDate.data(), dateSize * sizeof(char16_t));
     if (Server.isNull())
       FTimeLayout.Write(f, out + dateSize);
@@ -628,6 +644,12 @@ QString EditTextOfServerText(QByteArrayView Server, const TSqlDateTime &Value, T
                              int Digits) {
   const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
   return EditTextFormat(Type, Digits, settings).WriteServer(Server, Value, settings);
+}
+
+void AppendEditTextOfServerText(QString &Text, QByteArrayView Server, const TSqlDateTime &Value,
+                                TFieldType Type, int Digits) {
+  const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
+  EditTextFormat(Type, Digits, settings).AppendServer(Text, Server, Value, settings);
 }
 
 } // namespace
@@ -840,6 +862,19 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
   // The edit text keeps the column's fraction digits, so that editing
   // another part of a DATETIME(6) value keeps its microseconds.
   return EditTextOf(value, FDataType, FDataType == ftDate ? 0 : DigitsOf(raw));
+}
+
+void TZMySqlDateTimeField::AppendText(QString &Text) const {
+  // As GetText writes the edit text of a value kept in the server's form.
+  QByteArrayView stored;
+  TSqlDateTime parsed;
+  TZDataset *source = FReader.Source(this);
+  if (FDecimals >= 0 && source && source->StoredText(this, stored) &&
+      ParseServerForm(stored, FDataType, parsed) && ServerFormIsValue(parsed, FDataType)) {
+    AppendEditTextOfServerText(Text, stored, parsed, FDataType, DigitsOf(QString()));
+    return;
+  }
+  Text += GetText(false);
 }
 
 QString TZMySqlDateTimeField::TextOf(const QVariant &Value) const {

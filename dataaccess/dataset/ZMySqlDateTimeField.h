@@ -43,6 +43,7 @@ public:
   bool ValueOfServerText(QByteArrayView Text, QDate &Date, QTime &Time) const;
   void SetAsVariant(const QVariant &Value) override;
   QString AsString() const override { return GetText(false); }
+  void AppendText(QString &Text) const override;
   void SetAsString(const QString &Value) override;
   QString DisplayText() const override { return GetText(true); }
   // The platform date-time; the zero date is -1.0, an invalid value -2.

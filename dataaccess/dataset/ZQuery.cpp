@@ -30,23 +30,31 @@ template <class T> T LoadValue(const uint8_t *p) {
 
 // The decimal text of an integer, as QString::number writes it (a minus,
 // the digits), put together on the stack: a grid and an export ask for the
-// text of every value.
-QString IntegerText(qint64 Value) {
-  char16_t digits[20];
-  int n = 0;
+// text of every value. Its characters are written backwards from End (20
+// places are enough); where they start is returned.
+char16_t *IntegerChars(qint64 Value, char16_t *End) {
+  char16_t *out = End;
   // The magnitude of the lowest value does not fit its own type.
   quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
   do {
-    digits[n++] = char16_t(u'0' + magnitude % 10);
+    *--out = char16_t(u'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude > 0);
-  QString text(n + (Value < 0 ? 1 : 0), Qt::Uninitialized);
-  char16_t *out = reinterpret_cast<char16_t *>(text.data());
   if (Value < 0)
-    *out++ = u'-';
-  while (n > 0)
-    *out++ = digits[--n];
-  return text;
+    *--out = u'-';
+  return out;
+}
+
+QString IntegerText(qint64 Value) {
+  char16_t chars[20];
+  const char16_t *first = IntegerChars(Value, std::end(chars));
+  return QString(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
+}
+
+void AppendIntegerText(QString &Text, qint64 Value) {
+  char16_t chars[20];
+  const char16_t *first = IntegerChars(Value, std::end(chars));
+  Text.append(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
 }
 
 // A currency as the BCD field holds it: four decimal places.
@@ -106,6 +114,14 @@ QString TZIntegerField::AsString() const {
   return TIntegerField::AsString();
 }
 
+void TZIntegerField::AppendText(QString &Text) const {
+  const uint8_t *p;
+  if (!FReader.Read(this, ftInteger, p))
+    TIntegerField::AppendText(Text);
+  else if (p)
+    AppendIntegerText(Text, LoadValue<int32_t>(p));
+}
+
 int TZIntegerField::AsInteger() const {
   const uint8_t *p;
   if (FReader.Read(this, ftInteger, p))
@@ -127,6 +143,14 @@ QString TZLargeintField::AsString() const {
   return TLargeintField::AsString();
 }
 
+void TZLargeintField::AppendText(QString &Text) const {
+  const uint8_t *p;
+  if (!FReader.Read(this, FDataType, p))
+    TLargeintField::AppendText(Text);
+  else if (p)
+    AppendIntegerText(Text, LoadValue<int64_t>(p));
+}
+
 qint64 TZLargeintField::AsLargeInt() const {
   const uint8_t *p;
   if (FReader.Read(this, FDataType, p))
@@ -146,6 +170,14 @@ QString TZFMTBCDField::AsString() const {
   if (FReader.Read(this, ftFMTBcd, p))
     return p ? BcdToDecimalText(p) : QString();
   return TFMTBCDField::AsString();
+}
+
+void TZFMTBCDField::AppendText(QString &Text) const {
+  const uint8_t *p;
+  if (!FReader.Read(this, ftFMTBcd, p))
+    TFMTBCDField::AppendText(Text);
+  else if (p)
+    AppendDecimalText(Text, p);
 }
 
 QVariant TZFloatField::AsVariant() const {
@@ -181,6 +213,14 @@ QString TZWideStringField::AsString() const {
   if (FReader.Read(this, ftWideString, p))
     return p ? TSqlBuffer::WideValueAt(p) : QString();
   return TWideStringField::AsString();
+}
+
+void TZWideStringField::AppendText(QString &Text) const {
+  const uint8_t *p;
+  if (!FReader.Read(this, ftWideString, p))
+    TWideStringField::AppendText(Text);
+  else if (p)
+    TSqlBuffer::AppendWideValueAt(Text, p);
 }
 
 QByteArray TZWideStringField::AsBytes() const {

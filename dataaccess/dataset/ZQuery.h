@@ -133,6 +133,7 @@ public:
   void SetOriginalFieldType(int Value) { FOriginalFieldType = Value; }
   QVariant AsVariant() const override;
   QString AsString() const override;
+  void AppendText(QString &Text) const override;
   int AsInteger() const override;
 
 private:
@@ -147,6 +148,7 @@ public:
   void SetOriginalFieldType(int Value) { FOriginalFieldType = Value; }
   QVariant AsVariant() const override;
   QString AsString() const override;
+  void AppendText(QString &Text) const override;
   qint64 AsLargeInt() const override;
 
 private:
@@ -159,6 +161,7 @@ class TZFMTBCDField : public TFMTBCDField {
 public:
   QVariant AsVariant() const override;
   QString AsString() const override;
+  void AppendText(QString &Text) const override;
 
 private:
   TZFieldReader FReader;
@@ -187,6 +190,7 @@ public:
   QByteArray AsBytes() const override;
   QVariant AsVariant() const override;
   QString AsString() const override;
+  void AppendText(QString &Text) const override;
 
 private:
   TZFieldReader FReader;

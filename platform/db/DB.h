@@ -276,6 +276,11 @@ public:
   virtual QVariant AsVariant() const;
   virtual void SetAsVariant(const QVariant &Value);
   virtual QString AsString() const;
+  // Appends the text AsString gives to Text: a reader of the texts of many
+  // values keeps one buffer for them, and a field that reads its value
+  // where its dataset keeps it writes the text there without a text of
+  // its own on the way.
+  virtual void AppendText(QString &Text) const;
   virtual void SetAsString(const QString &Value);
   QString AsWideString() const { return AsString(); }
   void SetAsWideString(const QString &Value) { SetAsString(Value); }

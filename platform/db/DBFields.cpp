@@ -186,6 +186,10 @@ QString TField::AsString() const {
   return TextOf(AsVariant());
 }
 
+void TField::AppendText(QString &Text) const {
+  Text += AsString();
+}
+
 void TField::SetAsString(const QString &Value) {
   SetAsVariant(Value);
 }

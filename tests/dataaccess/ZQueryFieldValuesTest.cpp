@@ -1,5 +1,6 @@
 // The values a MySQL dataset gives a text writer straight from its records
-// are those its fields give as variants, for every column kind it reads so,
+// are those its fields give as variants, and the texts its fields append to
+// a writer's buffer are those they give as texts, for every column kind,
 // with NULLs, in store and use mode, and while a record is being edited.
 
 #include "dataaccess/dataset/ZMySqlQuery.h"
@@ -8,6 +9,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -42,9 +44,8 @@ std::string Difference(const TFieldValueView &view, const QVariant &v) {
   case V::fvText: {
     if (type != QMetaType::QString)
       return std::string("a text against a ") + v.typeName();
-    const QString text = view.Kind == V::fvUtf8
-                             ? QString::fromUtf8(view.Utf8.data(), view.Utf8.size())
-                             : *view.Text;
+    const QString text =
+        view.Kind == V::fvUtf8 ? QString::fromUtf8(view.Utf8.data(), view.Utf8.size()) : *view.Text;
     return text == v.toString() ? ""
                                 : text.toStdString() + " against " + v.toString().toStdString();
   }
@@ -138,8 +139,8 @@ TEST(ZQueryFieldValues, EveryValueReadFromTheRecordIsTheVariantOfItsField) {
     // Every kind the records hold was read from them: numbers, texts of the
     // shared blocks, dates, times and date-times, and NULLs of each.
     using V = TFieldValueView;
-    for (const V::TKind kind : {V::fvNull, V::fvInteger, V::fvFloat, V::fvUtf8, V::fvDate,
-                                V::fvTime, V::fvDateTime})
+    for (const V::TKind kind :
+         {V::fvNull, V::fvInteger, V::fvFloat, V::fvUtf8, V::fvDate, V::fvTime, V::fvDateTime})
       EXPECT_GT(kinds[kind], 0) << "kind " << int(kind);
   }
 }
@@ -234,4 +235,125 @@ TEST(ZQueryFieldValues, DatesAndTimesAreTheDaysAndTimesTheirTextsName) {
       break;
   }
   EXPECT_EQ(rows, 98701 + 336 + 1);
+}
+
+// Appended after what a buffer holds, or into an empty one, the text of
+// every field is the one AsString gives: exact decimals, bits, times beyond
+// a day, zero and impossible dates, texts of several character sets (one
+// starting with a byte order mark), bytes and NULLs, in the program's date format and in
+// others, in every mode and for an edited record.
+TEST(ZQueryFieldValues, EveryAppendedTextIsTheFieldsText) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(
+      db.Exec("CREATE TABLE t (id INT PRIMARY KEY, i INT, bi BIGINT, bu BIGINT UNSIGNED, "
+              "b BIT(64), b3 BIT(3), f DOUBLE, dc DECIMAL(65,30), dm DECIMAL(12,2), "
+              "vc VARCHAR(40), l1 VARCHAR(20) CHARACTER SET latin1, bom VARCHAR(10), tx TEXT, "
+              "bl BLOB, "
+              "vb VARBINARY(10), y YEAR, d DATE, tm TIME, tm6 TIME(6), dt DATETIME, "
+              "dt6 DATETIME(6), ts TIMESTAMP NULL, e ENUM('yes','no')) "
+              "CHARACTER SET utf8mb4"),
+      QString());
+  ASSERT_EQ(
+      db.Exec("SET SESSION sql_mode = ''; INSERT INTO t VALUES "
+              "(1, -2147483648, -9223372036854775808, 18446744073709551615, "
+              "b'1111111111111111111111111111111111111111111111111111111111111111', b'101', "
+              "-1.5e-7, '-12345678901234567890123456789012345.123456789012345678901234567890', "
+              "-0.05, 'Smith; \"J\", Ωμέγα 😀', 'Müller', CONCAT(X'EFBBBF', 'bom'), "
+              "CONCAT(X'EFBBBF', 'x'), "
+              "X'00FF10', X'', 2155, '2026-12-21', '-838:59:59', '838:59:59.999999', "
+              "'2026-12-21 13:14:15', '2026-12-21 23:59:59.123456', '2020-02-29 01:02:03', "
+              "'yes'),"
+              "(2, 0, 0, 0, b'0', b'0', 0, 0, 0, '', '', '', '', '', '', 1901, '0000-00-00', "
+              "'00:00:00', '-00:00:00.000001', '0000-00-00 00:00:00', "
+              "'1000-01-01 00:00:00.000001', '1970-01-02 00:00:00', 'no'),"
+              "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+              "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+              "(4, 7, 1, 1, b'1', b'1', 1e300, 0.000000000000000000000000000001, 9999999999.99, "
+              "'007', 'x', X'EFBBBF', 'line\\r\\nbreak', 'bytes', 'ab', 2000, '2026-02-30', "
+              "'100:00:00', '12:00:00.5', '1899-12-30 00:00:00', "
+              "'9999-12-31 23:59:59.999999', NULL, NULL)"),
+      QString());
+  MySqlTestSession session(server, db.Name());
+  struct Mode {
+    const char *name;
+    TZMySqlOptions extra;
+    bool allAtOpening;
+  };
+  const Mode modes[] = {{"store", MyOpt(moStoreResult), false},
+                        {"store, all at opening", MyOpt(moStoreResult), true},
+                        {"use without cache", MyOpt(moDontCacheRecords), false},
+                        {"use", 0, false}};
+  TFormatSettings iso = FormatSettings;
+  iso.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  iso.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  iso.DateSeparator = u'-';
+  iso.TimeSeparator = u':';
+  const struct {
+    const char *name;
+    TFormatSettings settings;
+  } formats[] = {{"the machine's format", FormatSettings},
+                 {"padded numbers", iso},
+                 {"German", TFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE")))},
+                 {"US", TFormatSettings::FromLocale(QLocale(QStringLiteral("en_US")))}};
+  const TFormatSettings saved = FormatSettings;
+  const QString before = QStringLiteral("«");
+  // Compares the texts of every field of the current record, counting
+  // those that are not empty.
+  auto check = [&](TZMySqlQuery &query, int &shown) {
+    for (int i = 0; i < query.FieldCount(); ++i) {
+      const TField *field = query.Fields()->Fields(i);
+      const QString expected = field->AsString();
+      QString fresh, after = before;
+      field->AppendText(fresh);
+      field->AppendText(after);
+      EXPECT_EQ(fresh, expected) << field->FieldName().toStdString() << " at " << query.RecNo();
+      EXPECT_EQ(after, before + expected)
+          << field->FieldName().toStdString() << " at " << query.RecNo();
+      shown += expected.isEmpty() ? 0 : 1;
+    }
+  };
+  for (const auto &format : formats) {
+    SCOPED_TRACE(format.name);
+    FormatSettings = format.settings;
+    for (const Mode &mode : modes) {
+      SCOPED_TRACE(mode.name);
+      TZMySqlQuery query;
+      query.SetDatabase(session.Database.get());
+      query.SetTransaction(session.Transact.get());
+      query.SetExtraOptions(mode.extra);
+      if (mode.allAtOpening)
+        query.SetOptions(query.Options() | ZOpt(doQueryAllRecords));
+      query.SetSql("SELECT * FROM t ORDER BY id");
+      query.Open();
+      int rows = 0, shown = 0;
+      for (; !query.Eof(); query.Next()) {
+        check(query, shown);
+        ++rows;
+      }
+      EXPECT_EQ(rows, 4);
+      EXPECT_GT(shown, 3 * query.FieldCount() / 2);
+    }
+  }
+  FormatSettings = saved;
+
+  // An edited record's texts are its new values.
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetRequestLive(true);
+  query.SetSql("SELECT * FROM t ORDER BY id");
+  query.Open();
+  query.Edit();
+  query.FieldByName("i")->SetAsInteger(-77);
+  query.FieldByName("dc")->SetAsString(QStringLiteral("1.5"));
+  query.FieldByName("vc")->SetAsString(QStringLiteral("new ü"));
+  query.FieldByName("dt")->SetAsString(QStringLiteral("2027-05-06 07:08:09"));
+  query.FieldByName("tm")->Clear();
+  int shown = 0;
+  check(query, shown);
+  QString text;
+  query.FieldByName("vc")->AppendText(text);
+  EXPECT_EQ(text, QStringLiteral("new ü"));
+  query.Cancel();
 }
