@@ -175,10 +175,17 @@ QByteArrayView sharedTextBytes(uintptr_t Slot) {
 void AppendUtf8(QString &Text, QByteArrayView Utf8) {
   const auto *in = reinterpret_cast<const uchar *>(Utf8.data());
   const qsizetype n = Utf8.size();
-  uchar high = 0;
-  for (qsizetype i = 0; i < n; ++i)
+  // The high bits of eight bytes at a time, then of the rest.
+  quint64 high = 0;
+  qsizetype i = 0;
+  for (; i + 8 <= n; i += 8) {
+    quint64 eight;
+    std::memcpy(&eight, in + i, sizeof eight);
+    high |= eight;
+  }
+  for (; i < n; ++i)
     high |= in[i];
-  if (high & 0x80) {
+  if (high & 0x8080808080808080u) {
     Text += QString::fromUtf8(Utf8);
     return;
   }
@@ -636,7 +643,9 @@ void AppendDecimalText(QString &Text, const uint8_t *Bcd) {
   }
   char16_t text[FmtBcdMaxDigits + 3];
   const int n = PackedDecimalText(Bcd, text);
-  Text.append(reinterpret_cast<const QChar *>(text), n);
+  const qsizetype at = Text.size();
+  Text.resize(at + n);
+  std::memcpy(reinterpret_cast<char16_t *>(Text.data()) + at, text, size_t(n) * sizeof(char16_t));
 }
 
 int CompareDecimalText(const QString &A, const QString &B) {
