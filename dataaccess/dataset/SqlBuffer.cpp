@@ -169,8 +169,8 @@ QByteArrayView sharedTextBytes(uintptr_t Slot) {
   return QByteArrayView(p + sizeof(uint32_t), load<uint32_t>(reinterpret_cast<const uint8_t *>(p)));
 }
 
-// Text with the UTF-8 bytes after it, as QString::fromUtf8 reads them (a
-// byte order mark at the start left out, a broken sequence replaced): bytes
+// Text with the UTF-8 bytes after it, as Utf8ToText reads them (a byte
+// order mark at the start kept, a broken sequence replaced): bytes
 // that are all ASCII are widened where they go, as most texts are.
 void AppendUtf8(QString &Text, QByteArrayView Utf8) {
   const auto *in = reinterpret_cast<const uchar *>(Utf8.data());
@@ -186,7 +186,7 @@ void AppendUtf8(QString &Text, QByteArrayView Utf8) {
   for (; i < n; ++i)
     high |= in[i];
   if (high & 0x8080808080808080u) {
-    Text += QString::fromUtf8(Utf8);
+    Text += Utf8ToText(Utf8);
     return;
   }
   const qsizetype at = Text.size();
@@ -199,7 +199,7 @@ void AppendUtf8(QString &Text, QByteArrayView Utf8) {
 QString wideValueOf(uintptr_t Slot) {
   if (isSharedText(Slot)) {
     const QByteArrayView bytes = sharedTextBytes(Slot);
-    return QString::fromUtf8(bytes.data(), bytes.size());
+    return Utf8ToText(bytes);
   }
   const QString *text = reinterpret_cast<const QString *>(Slot);
   return text ? *text : QString();
@@ -1544,7 +1544,7 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
       std::memcpy(text + sizeof(uint32_t), Text.data(), size_t(Text.size()));
       store<uintptr_t>(block + 1, reinterpret_cast<uintptr_t>(text) | SharedTextBit);
     } else {
-      store<QString *>(block + 1, new QString(QString::fromUtf8(Text.data(), Text.size())));
+      store<QString *>(block + 1, new QString(Utf8ToText(Text)));
     }
     block[0] = 0;
     return true;

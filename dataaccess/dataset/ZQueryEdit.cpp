@@ -5,6 +5,7 @@
 
 #include "dataaccess/dataset/ZSqlUpdate.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 
 #include <QDate>
@@ -781,7 +782,7 @@ QString TZDataset::FieldValueText(const TFieldDesc *FieldDesc, const TRecordData
   }
   case ftMemo:
   case ftFmtMemo:
-    return QString::fromUtf8(v.toByteArray());
+    return Utf8ToText(v.toByteArray());
   case ftBoolean:
     return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
   case ftFloat:

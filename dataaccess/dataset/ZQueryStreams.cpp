@@ -5,6 +5,7 @@
 
 #include "dataaccess/dataset/ZBlobStream.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 
 namespace {
@@ -98,7 +99,7 @@ void TZDataset::SaveToStream(TStream *Stream) {
         QString text;
         if (v.typeId() == QMetaType::QByteArray)
           text = d->FieldType == ftMemo || d->FieldType == ftFmtMemo
-                     ? QString::fromUtf8(v.toByteArray())
+                     ? Utf8ToText(v.toByteArray())
                      : QString::fromLatin1(v.toByteArray());
         else
           text = FieldValueText(d, r);

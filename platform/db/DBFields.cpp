@@ -3,6 +3,7 @@
 
 #include "platform/db/DB.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 
 #include <QDate>
@@ -381,7 +382,7 @@ QString TBlobField::TextOf(const QVariant &Value) const {
 
 QVariant TMemoField::ValueOf(const QVariant &Stored) const {
   if (Stored.typeId() == QMetaType::QByteArray)
-    return QString::fromUtf8(Stored.toByteArray());
+    return Utf8ToText(Stored.toByteArray());
   return Stored.toString();
 }
 

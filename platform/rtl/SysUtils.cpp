@@ -920,3 +920,10 @@ bool FileExists(const QString &fileName) {
 bool DirectoryExists(const QString &path) {
   return QFileInfo(path).isDir();
 }
+
+QString Utf8ToText(QByteArrayView bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (bytes.startsWith("\xEF\xBB\xBF"))
+    text.prepend(QChar(0xFEFF));
+  return text;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QList>
 #include <QLocale>
@@ -251,6 +252,11 @@ QString BoolToStr(bool value, bool useBoolStrs = false);
 bool StrToBool(const QString &s);
 bool StrToBoolDef(const QString &s, bool defaultValue);
 bool TryStrToBool(const QString &s, bool &value);
+
+// UTF-8 bytes as text, every character kept: QString::fromUtf8 leaves out a
+// byte order mark at the start, which is a character of a value stored in a
+// column ("\xEF\xBB\xBFabc" is four characters there).
+QString Utf8ToText(QByteArrayView bytes);
 
 // Trim removes characters up to the blank (control characters included).
 QString Trim(const QString &s);

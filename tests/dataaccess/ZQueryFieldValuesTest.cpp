@@ -330,6 +330,11 @@ TEST(ZQueryFieldValues, EveryAppendedTextIsTheFieldsText) {
       for (; !query.Eof(); query.Next()) {
         check(query, shown);
         ++rows;
+        // A byte order mark at the start of a value is one of its characters.
+        if (rows == 1) {
+          EXPECT_EQ(query.FieldByName("bom")->AsString(), QStringLiteral("\uFEFFbom"));
+          EXPECT_EQ(query.FieldByName("tx")->AsString(), QStringLiteral("\uFEFFx"));
+        }
       }
       EXPECT_EQ(rows, 4);
       EXPECT_GT(shown, 3 * query.FieldCount() / 2);
@@ -356,4 +361,23 @@ TEST(ZQueryFieldValues, EveryAppendedTextIsTheFieldsText) {
   query.FieldByName("vc")->AppendText(text);
   EXPECT_EQ(text, QStringLiteral("new ü"));
   query.Cancel();
+
+  // Posted and read again, texts that start with a byte order mark keep it,
+  // whether the record is found by its key or by all its values.
+  for (const TUpdateMode mode : {upWhereKeyOnly, upWhereAll}) {
+    query.SetUpdateMode(mode);
+    query.First();
+    query.Edit();
+    query.FieldByName("i")->SetAsInteger(mode == upWhereAll ? 5 : 6);
+    query.FieldByName("tx")->SetAsString(query.FieldByName("tx")->AsString() + u'y');
+    query.Post();
+    TZMySqlQuery back;
+    back.SetDatabase(session.Database.get());
+    back.SetTransaction(session.Transact.get());
+    back.SetSql("SELECT i, HEX(bom), HEX(tx) FROM t WHERE id = 1");
+    back.Open();
+    EXPECT_EQ(back.Fields()->Fields(0)->AsInteger(), mode == upWhereAll ? 5 : 6);
+    EXPECT_EQ(back.Fields()->Fields(1)->AsString(), QStringLiteral("EFBBBF626F6D"));
+    EXPECT_EQ(back.Fields()->Fields(2)->AsString().left(8), QStringLiteral("EFBBBF78"));
+  }
 }
