@@ -83,6 +83,18 @@ void CheckRecord(TZMySqlQuery &query, std::map<int, int> &kinds) {
   }
 }
 
+// The ways a query reads its rows: stored or used, all at opening or as
+// they are reached, kept or not.
+struct Mode {
+  const char *name;
+  TZMySqlOptions extra;
+  bool allAtOpening;
+};
+const Mode modes[] = {{"store", MyOpt(moStoreResult), false},
+                      {"store, all at opening", MyOpt(moStoreResult), true},
+                      {"use without cache", MyOpt(moDontCacheRecords), false},
+                      {"use", 0, false}};
+
 } // namespace
 
 TEST(ZQueryFieldValues, EveryValueReadFromTheRecordIsTheVariantOfItsField) {
@@ -110,15 +122,6 @@ TEST(ZQueryFieldValues, EveryValueReadFromTheRecordIsTheVariantOfItsField) {
               "'1899-12-30 00:00:00', '9999-12-31 23:59:59.999999', NULL)"),
       QString());
   MySqlTestSession session(server, db.Name());
-  struct Mode {
-    const char *name;
-    TZMySqlOptions extra;
-    bool allAtOpening;
-  };
-  const Mode modes[] = {{"store", MyOpt(moStoreResult), false},
-                        {"store, all at opening", MyOpt(moStoreResult), true},
-                        {"use without cache", MyOpt(moDontCacheRecords), false},
-                        {"use", 0, false}};
   for (const Mode &mode : modes) {
     SCOPED_TRACE(mode.name);
     TZMySqlQuery query;
@@ -275,15 +278,6 @@ TEST(ZQueryFieldValues, EveryAppendedTextIsTheFieldsText) {
               "'9999-12-31 23:59:59.999999', NULL, NULL)"),
       QString());
   MySqlTestSession session(server, db.Name());
-  struct Mode {
-    const char *name;
-    TZMySqlOptions extra;
-    bool allAtOpening;
-  };
-  const Mode modes[] = {{"store", MyOpt(moStoreResult), false},
-                        {"store, all at opening", MyOpt(moStoreResult), true},
-                        {"use without cache", MyOpt(moDontCacheRecords), false},
-                        {"use", 0, false}};
   TFormatSettings iso = FormatSettings;
   iso.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
   iso.LongTimeFormat = QStringLiteral("hh:nn:ss");
