@@ -373,7 +373,15 @@ void TQBSelectParser::ParseExpression(TQBFunctionDef *Target, TQBTableDef *&Tabl
 }
 
 QString TQBSelectParser::TokenAlias() const {
-  const QString &tok = Tok();
+  QString tok = Tok();
+  // A text in the quotes of names that the scanner took for no name (it
+  // ends with a dot: """"."") still has its quotes doubled; as an alias it
+  // is a name, and the writer doubles them again.
+  const QChar quote = FScanner->TokenQuote();
+  if (!quote.isNull() && FScanner->IsIdentQuote(quote) && !Kind().Has(tkIdent)) {
+    const QChar pair = FScanner->GetQuotePair(quote);
+    tok.replace(QString(pair) + pair, QString(pair));
+  }
   if (FScanner->TokenQuote().isNull() || FScanner->TokenRequoted() || tok.size() < 2 ||
       !FScanner->IsIdentQuote(tok.front()) || tok.back() != FScanner->GetQuotePair(tok.front()))
     return tok;

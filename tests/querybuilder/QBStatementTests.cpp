@@ -726,6 +726,10 @@ TEST(QBStatements, FuzzFoundStatementsAreWrittenWithTheirMeaningOrRefused) {
       // a digit of another script is no digit of a number ("۹." is no 9.)
       {"SELECT 2 * a .- \u06F9 .- b FROM t", "gm", {"2 * a.- \u06F9.- b AS"}},
       {"SELECT \u06F9.- b FROM t", "gm", {}},
+      // an alias in the quotes of names that ends with a dot keeps its quotes once
+      {"SELECT '' AS '\".' FROM t", "g", {"AS \"\"\".\""}},
+      {"SELECT '' AS \"\"\".\" FROM t", "g", {"AS \"\"\".\""}},
+      {"SELECT '' AS \"a\"\"b.\" FROM t", "g", {"AS \"a\"\"b.\""}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.sql);
