@@ -189,11 +189,7 @@ void AppendUtf8(QString &Text, QByteArrayView Utf8) {
     Text += Utf8ToText(Utf8);
     return;
   }
-  const qsizetype at = Text.size();
-  Text.resize(at + n);
-  char16_t *out = reinterpret_cast<char16_t *>(Text.data()) + at;
-  for (qsizetype i = 0; i < n; ++i)
-    out[i] = in[i];
+  Text.append(QLatin1StringView(Utf8.data(), n));
 }
 
 QString wideValueOf(uintptr_t Slot) {
@@ -643,9 +639,7 @@ void AppendDecimalText(QString &Text, const uint8_t *Bcd) {
   }
   char16_t text[FmtBcdMaxDigits + 3];
   const int n = PackedDecimalText(Bcd, text);
-  const qsizetype at = Text.size();
-  Text.resize(at + n);
-  std::memcpy(reinterpret_cast<char16_t *>(Text.data()) + at, text, size_t(n) * sizeof(char16_t));
+  Text.append(reinterpret_cast<const QChar *>(text), n);
 }
 
 int CompareDecimalText(const QString &A, const QString &B) {

@@ -54,9 +54,7 @@ QString IntegerText(qint64 Value) {
 void AppendIntegerText(QString &Text, qint64 Value) {
   char16_t chars[20];
   const char16_t *first = IntegerChars(Value, std::end(chars));
-  const qsizetype at = Text.size(), n = std::end(chars) - first;
-  Text.resize(at + n);
-  std::memcpy(reinterpret_cast<char16_t *>(Text.data()) + at, first, size_t(n) * sizeof(char16_t));
+  Text.append(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
 }
 
 // A currency as the BCD field holds it: four decimal places.
