@@ -1,5 +1,6 @@
 #include "dataaccess/dataset/ZItemList.h"
 
+#include "dataaccess/components/ZMappedBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -94,15 +95,25 @@ void TZItemList::SetCapacity(int Value) {
 
 void TZItemList::AddBlock(int Slots) {
   // A list grows by about half of what it holds, from BlockSize slots on,
-  // in blocks of up to MaxBlockBytes.
+  // in blocks of up to MaxBlockBytes, unless it is reserved for more. A
+  // block of a huge page or more (the rows of a large result) is mapped.
   constexpr size_t MaxBlockBytes = 1024 * 1024;
   const size_t slotBytes = size_t(FItemSize);
   size_t slots = std::max<size_t>({size_t(Slots), size_t(BlockSize), size_t(FCapacity) / 2});
   slots = std::min(slots, std::max<size_t>(size_t(Slots), MaxBlockBytes / slotBytes));
   slots = std::min(slots, size_t(MaxListSize - FCapacity));
-  auto *block = static_cast<uint8_t *>(std::malloc(slots * slotBytes));
+  const size_t bytes = slots * slotBytes;
+  uint8_t *block;
+  size_t mapped = 0;
+  if (bytes >= ZMappedBlocks::HugePageBytes) {
+    mapped = (bytes + ZMappedBlocks::HugePageBytes - 1) & ~(ZMappedBlocks::HugePageBytes - 1);
+    block = reinterpret_cast<uint8_t *>(ZMappedBlocks::MapHuge(mapped, bytes));
+  } else {
+    block = static_cast<uint8_t *>(std::malloc(bytes));
+  }
   if (!block)
     throw std::bad_alloc();
+  FBlockMapped.push_back(mapped);
   // Slots are filled as they are handed out (TakeUnused).
   FBuffer.push_back(block);
   FBlockSlots.push_back(int(slots));
@@ -150,7 +161,9 @@ uint8_t *TZItemList::TakeUnused() {
     FTakeSlot = 0;
   }
   uint8_t *slot = FBuffer[FTakeBlock] + size_t(FTakeSlot++) * size_t(FItemSize);
-  std::memset(slot, FFillValue, size_t(FItemSize));
+  // A mapped block comes filled with zeros, and a slot is handed out once.
+  if (FFillValue || !FBlockMapped[FTakeBlock])
+    std::memset(slot, FFillValue, size_t(FItemSize));
   slot[FHeader - 1] = isListed;
   return slot;
 }
@@ -354,9 +367,13 @@ void TZItemList::ClearFilter() {
 }
 
 void TZItemList::Clear() {
-  for (uint8_t *block : FBuffer)
-    std::free(block);
+  for (size_t i = 0; i < FBuffer.size(); ++i)
+    if (FBlockMapped[i])
+      ZMappedBlocks::Unmap(FBuffer[i], FBlockMapped[i]);
+    else
+      std::free(FBuffer[i]);
   FBuffer.clear();
+  FBlockMapped.clear();
   FBlockSlots.clear();
   FList.clear();
   FFillList.clear();

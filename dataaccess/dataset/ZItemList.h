@@ -126,6 +126,7 @@ protected:
 
   std::vector<uint8_t *> FBuffer; // the blocks of slots, in fill order
   std::vector<int> FBlockSlots;   // the slots of each block
+  std::vector<size_t> FBlockMapped; // the bytes of each mapped block; 0 for one from the heap
   TZPointerList FList;            // item pointers in listed order
   TZPointerList FFillList;        // slot pointers in fill order, handed out only
   // The next slot handed out: slots are handed out in the order of the

@@ -2,6 +2,7 @@
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/components/SqlTokens.h"
+#include "dataaccess/components/ZMappedBlocks.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
 
 // Well-known names only: names that OpenSSL no longer offers (static DH,
 // IANA spellings, 3DES) are left out, since the library refuses them.
@@ -872,30 +872,13 @@ public:
 private:
   static constexpr uint32_t NullLength = 0xFFFFFFFF;
   static constexpr size_t FirstBlockBytes = 16 * 1024;
-  static constexpr size_t HugePageBytes = 2 * 1024 * 1024;
+  static constexpr size_t HugePageBytes = ZMappedBlocks::HugePageBytes;
   static constexpr size_t MaxBlockBytes = 4 * 1024 * 1024;
   static constexpr size_t ReleaseStepBytes = 256 * 1024;
-  // Blocks from this size on are mapped too: freed, the heap would keep
-  // their pages, which the reader's records do not take.
-  static constexpr size_t MinMappedBytes = 64 * 1024;
-  static constexpr size_t PageBytes = 4096;
-
-  // A mapped block is apart from the heap, so that its pages go back
-  // to the system when it is freed (a reader's records may take their place).
-  struct TFree {
-    TFree() noexcept : Mapped(0) {}
-    size_t Mapped; // the bytes of a mapped block; 0 for one from the heap
-    void operator()(char *p) const {
-      if (Mapped)
-        munmap(p, Mapped);
-      else
-        std::free(p);
-    }
-  };
 
   struct TBlock {
     qint64 First = 0; // number of the block's first row
-    std::unique_ptr<char, TFree> Data;
+    ZMappedBlocks::TBlockPtr Data;
     size_t Used = 0, Capacity = 0;
     std::vector<uint32_t> Offsets; // start of each row in Data
     size_t GivenBack = 0; // bytes at the start of a mapped block given back to the system
@@ -906,22 +889,7 @@ private:
     block.First = FCount;
     size_t capacity = FTail ? std::min(FTail->Capacity * 2, MaxBlockBytes) : FirstBlockBytes;
     capacity = std::max(capacity, RowSize);
-    char *data;
-    if (capacity >= HugePageBytes) {
-      capacity = (capacity + HugePageBytes - 1) & ~(HugePageBytes - 1);
-      data = MapHugeBlock(capacity);
-      block.Data.get_deleter().Mapped = capacity;
-    } else if (capacity >= MinMappedBytes) {
-      capacity = (capacity + PageBytes - 1) & ~(PageBytes - 1);
-      void *p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      data = p == MAP_FAILED ? nullptr : static_cast<char *>(p);
-      block.Data.get_deleter().Mapped = capacity;
-    } else {
-      data = static_cast<char *>(std::malloc(capacity));
-    }
-    if (!data)
-      throw std::bad_alloc();
-    block.Data.reset(data);
+    block.Data = ZMappedBlocks::Allocate(capacity);
     block.Capacity = capacity;
     // Rows of a result are alike in size: a block takes about as many as
     // the one before for its size, without growing its offsets step by step.
@@ -932,26 +900,6 @@ private:
     }
     FBlocks.push_back(std::move(block));
     FTail = &FBlocks.back();
-  }
-
-  // Bytes (a multiple of HugePageBytes) mapped at a huge page's boundary;
-  // nullptr when the system has no memory for them.
-  static char *MapHugeBlock(size_t Bytes) {
-    void *p = mmap(nullptr, Bytes + HugePageBytes, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-      return nullptr;
-    auto *start = static_cast<char *>(p);
-    auto *aligned = reinterpret_cast<char *>(
-        (reinterpret_cast<uintptr_t>(start) + HugePageBytes - 1) & ~uintptr_t(HugePageBytes - 1));
-    // What lies before and after the aligned run goes back at once.
-    if (aligned > start)
-      munmap(start, size_t(aligned - start));
-    if (const size_t after = size_t(start + Bytes + HugePageBytes - (aligned + Bytes)))
-      munmap(aligned + Bytes, after);
-    // Only advice: where huge pages are off, the block has small ones.
-    madvise(aligned, Bytes, MADV_HUGEPAGE);
-    return aligned;
   }
 
   void GiveBackBefore(qint64 Index) {
@@ -974,7 +922,7 @@ private:
     // The block is page-aligned; pages go back in steps, not row by row.
     const size_t passed = block.Offsets[size_t(Index - block.First)] & ~(ReleaseStepBytes - 1);
     if (passed >= block.GivenBack + ReleaseStepBytes) {
-      madvise(block.Data.get() + block.GivenBack, passed - block.GivenBack, MADV_DONTNEED);
+      ZMappedBlocks::GiveBack(block.Data.get() + block.GivenBack, passed - block.GivenBack);
       block.GivenBack = passed;
     }
     // The first row that starts a step further on.

@@ -1,0 +1,46 @@
+#pragma once
+
+// Large blocks of memory mapped apart from the heap, for the stores that
+// hold a result's rows: their pages go back to the system when they are
+// freed (the heap would keep them), and from HugePageBytes up they are
+// asked for huge pages, so that filling them takes a page fault per 2 MB
+// rather than per 4 KB. A mapped block comes filled with zeros.
+
+#include <cstddef>
+#include <memory>
+
+namespace ZMappedBlocks {
+
+constexpr size_t HugePageBytes = 2 * 1024 * 1024;
+constexpr size_t PageBytes = 4096;
+
+// Bytes (a multiple of HugePageBytes) mapped at a huge page's boundary;
+// nullptr when the system has no memory for them. The whole huge pages of
+// the first Advised bytes are asked for as such: a huge page is all in
+// memory once touched, so a block used only in part asks for those it
+// fills. Where huge pages are off, the block has small ones.
+char *MapHuge(size_t Bytes, size_t Advised);
+// Bytes (a multiple of PageBytes) mapped; nullptr when there is no memory.
+char *Map(size_t Bytes);
+// Frees a block of either kind: Bytes as it was mapped with.
+void Unmap(void *Block, size_t Bytes);
+// Gives the pages of Bytes from Start (both at page boundaries) back to
+// the system; they read as zeros if touched again.
+void GiveBack(void *Start, size_t Bytes);
+
+// Frees a block that is either mapped (Mapped bytes) or from the heap
+// (std::malloc; Mapped 0).
+struct TBlockFree {
+  size_t Mapped = 0;
+  void operator()(char *Block) const;
+};
+using TBlockPtr = std::unique_ptr<char, TBlockFree>;
+
+// A block of at least Bytes: mapped from MapFrom bytes up (at a huge
+// page's boundary from HugePageBytes up, rounded up to whole ones), else
+// from the heap; Bytes is set to what the block holds. Throws
+// std::bad_alloc when there is no memory.
+constexpr size_t MinMappedBytes = 64 * 1024;
+TBlockPtr Allocate(size_t &Bytes, size_t MapFrom = MinMappedBytes);
+
+} // namespace ZMappedBlocks
