@@ -250,10 +250,28 @@ inline void printRatio(const std::string &what, const std::string &peer) {
   if (!f.count(what) || !f.count(peer) || f.at(peer).seconds <= 0)
     return;
   const Measure::Figure a = f.at(what), b = f.at(peer);
-  std::printf("ratio %s / %s: time %.2fx (medians of %zu and %zu runs: %.3f s / %.3f s), peak "
+  // Runs that took turns with their peer's are also compared run by run:
+  // the median of those ratios follows a machine whose speed comes and goes.
+  std::string turns;
+  if (what.find("taking turns") != std::string::npos && a.runs.size() == b.runs.size()) {
+    std::vector<double> each;
+    for (size_t i = 0; i < a.runs.size(); ++i)
+      if (b.runs[i] > 0)
+        each.push_back(a.runs[i] / b.runs[i]);
+    std::sort(each.begin(), each.end());
+    if (const size_t n = each.size()) {
+      char text[80];
+      std::snprintf(text, sizeof text, ", run by run %.2fx (%.2fx-%.2fx)",
+                    n % 2 ? each[n / 2] : (each[n / 2 - 1] + each[n / 2]) / 2, each.front(),
+                    each.back());
+      turns = text;
+    }
+  }
+  std::printf("ratio %s / %s: time %.2fx (medians of %zu and %zu runs: %.3f s / %.3f s)%s, peak "
               "memory %.2fx (%.1f MB / %.1f MB)\n",
               what.c_str(), peer.c_str(), a.seconds / b.seconds, a.runs.size(), b.runs.size(),
-              a.seconds, b.seconds, b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0, a.peakMb, b.peakMb);
+              a.seconds, b.seconds, turns.c_str(), b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0,
+              a.peakMb, b.peakMb);
 }
 
 // The main of a benchmark over the table: the server read from the

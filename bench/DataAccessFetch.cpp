@@ -40,31 +40,64 @@ void BareClientLibrary(benchmark::State &state, bool store) {
   mysql_close(m);
 }
 
+long ComponentOnce(TDirMySqlQuery *q, benchmark::State &state) {
+  q->SetSql(QStringLiteral("SELECT * FROM t"));
+  q->Open();
+  if (q->Status() != qsTuplesOk)
+    state.SkipWithError(q->Error().toStdString().c_str());
+  const int columns = q->FieldCount();
+  size_t chars = 0;
+  long rows = 0;
+  while (!q->Eof()) {
+    for (int i = 0; i < columns; ++i)
+      if (!q->FieldIsNull(i))
+        chars += q->Field(i).size();
+    ++rows;
+    q->Next();
+  }
+  q->Close();
+  benchmark::DoNotOptimize(chars);
+  return rows;
+}
+
 void Component(benchmark::State &state, bool store) {
   Session session;
   TDirMySqlQuery *q = session.transact.MySqlQueryHandle();
   q->SetStoreResult(store);
   for (auto _ : state) {
     Measure measure;
-    q->SetSql(QStringLiteral("SELECT * FROM t"));
-    q->Open();
-    if (q->Status() != qsTuplesOk)
-      state.SkipWithError(q->Error().toStdString().c_str());
-    const int columns = q->FieldCount();
-    size_t chars = 0;
-    long rows = 0;
-    while (!q->Eof()) {
-      for (int i = 0; i < columns; ++i)
-        if (!q->FieldIsNull(i))
-          chars += q->Field(i).size();
-      ++rows;
-      q->Next();
-    }
-    q->Close();
-    benchmark::DoNotOptimize(chars);
+    const long rows = ComponentOnce(q, state);
     state.counters["rows"] = static_cast<double>(rows);
     measure.Done(state, store ? "direct store" : "direct use");
   }
+}
+
+// The C API loop and the direct layer one after the other in each run, in
+// store and in use mode, so that a machine whose speed comes and goes (a
+// shared one) weighs on both alike.
+void TakingTurns(benchmark::State &state) {
+  Session session;
+  TDirMySqlQuery *q = session.transact.MySqlQueryHandle();
+  MYSQL *m = connectRaw(gServer.database);
+  for (auto _ : state) {
+    for (const bool store : {true, false}) {
+      {
+        run(m, "DO 1");
+        Measure measure;
+        size_t bytes = 0;
+        if (readRaw(m, "SELECT * FROM t", store, bytes) < 0)
+          state.SkipWithError(mysql_error(m));
+        benchmark::DoNotOptimize(bytes);
+        measure.Done(state, store ? "C API store, taking turns" : "C API use, taking turns");
+      }
+      q->SetStoreResult(store);
+      Measure measure;
+      const long rows = ComponentOnce(q, state);
+      state.counters["rows"] = static_cast<double>(rows);
+      measure.Done(state, store ? "direct store, taking turns" : "direct use, taking turns");
+    }
+  }
+  mysql_close(m);
 }
 
 } // namespace
@@ -73,7 +106,12 @@ BENCHMARK_CAPTURE(BareClientLibrary, store, true)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(Component, store, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BareClientLibrary, stream, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(Component, stream, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TakingTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
-  return RunOverTable(argc, argv, {{"direct store", "C API store"}, {"direct use", "C API use"}});
+  return RunOverTable(argc, argv,
+                      {{"direct store", "C API store"},
+                       {"direct use", "C API use"},
+                       {"direct store, taking turns", "C API store, taking turns"},
+                       {"direct use, taking turns", "C API use, taking turns"}});
 }

@@ -37,48 +37,78 @@ using namespace bench;
 // opening makes every record at once (the grid's "query all records"),
 // straight from the client library; otherwise records are made as the
 // reader moves, from the direct query's store.
+long DatasetOnce(Session &session, TZMySqlOptions options, bool allAtOpening, bool asKept) {
+  auto query = std::make_unique<TZMySqlQuery>();
+  query->SetDatabase(&session.database);
+  query->SetTransaction(&session.transact);
+  query->SetExtraOptions(options);
+  if (allAtOpening)
+    query->SetOptions(query->Options() | ZOpt(doQueryAllRecords));
+  query->SetSql(QStringLiteral("SELECT * FROM t"));
+  query->Open();
+  const int columns = query->FieldCount();
+  std::vector<TField *> fields;
+  std::vector<int> routes;
+  for (int i = 0; i < columns; ++i) {
+    fields.push_back(query->Fields()->Fields(i));
+    routes.push_back(asKept ? query->FieldValueRoute(fields.back()) : -1);
+  }
+  size_t chars = 0;
+  long rows = 0;
+  TFieldValueView value;
+  QString text;
+  for (; !query->Eof(); query->Next()) {
+    for (int i = 0; i < columns; ++i) {
+      if (routes[i] >= 0 && query->ReadFieldValue(fields[i], routes[i], value)) {
+        chars += value.Kind == TFieldValueView::fvUtf8 ? size_t(value.Utf8.size()) : 1;
+      } else {
+        text.resize(0);
+        fields[i]->AppendText(text);
+        chars += size_t(text.size());
+      }
+    }
+    ++rows;
+  }
+  query->Close();
+  query.reset();
+  benchmark::DoNotOptimize(chars);
+  return rows;
+}
+
 void Dataset(benchmark::State &state, TZMySqlOptions options, const char *name,
              bool allAtOpening = false, bool asKept = false) {
   Session session;
   for (auto _ : state) {
     Measure measure;
-    auto query = std::make_unique<TZMySqlQuery>();
-    query->SetDatabase(&session.database);
-    query->SetTransaction(&session.transact);
-    query->SetExtraOptions(options);
-    if (allAtOpening)
-      query->SetOptions(query->Options() | ZOpt(doQueryAllRecords));
-    query->SetSql(QStringLiteral("SELECT * FROM t"));
-    query->Open();
-    const int columns = query->FieldCount();
-    std::vector<TField *> fields;
-    std::vector<int> routes;
-    for (int i = 0; i < columns; ++i) {
-      fields.push_back(query->Fields()->Fields(i));
-      routes.push_back(asKept ? query->FieldValueRoute(fields.back()) : -1);
-    }
-    size_t chars = 0;
-    long rows = 0;
-    TFieldValueView value;
-    QString text;
-    for (; !query->Eof(); query->Next()) {
-      for (int i = 0; i < columns; ++i) {
-        if (routes[i] >= 0 && query->ReadFieldValue(fields[i], routes[i], value)) {
-          chars += value.Kind == TFieldValueView::fvUtf8 ? size_t(value.Utf8.size()) : 1;
-        } else {
-          text.resize(0);
-          fields[i]->AppendText(text);
-          chars += size_t(text.size());
-        }
-      }
-      ++rows;
-    }
-    query->Close();
-    query.reset();
-    benchmark::DoNotOptimize(chars);
+    const long rows = DatasetOnce(session, options, allAtOpening, asKept);
     state.counters["rows"] = static_cast<double>(rows);
     measure.Done(state, name);
   }
+}
+
+// The C API loop and the dataset (grid texts) one after the other in each
+// run, in store and in use mode, so that a machine whose speed comes and
+// goes (a shared one) weighs on both alike.
+void TakingTurns(benchmark::State &state) {
+  Session session;
+  MYSQL *m = connectRaw(gServer.database);
+  for (auto _ : state) {
+    for (const bool store : {true, false}) {
+      {
+        Measure measure;
+        size_t bytes = 0;
+        if (readRaw(m, "SELECT * FROM t", store, bytes) < 0)
+          state.SkipWithError(mysql_error(m));
+        benchmark::DoNotOptimize(bytes);
+        measure.Done(state, store ? "C API store, taking turns" : "C API use, taking turns");
+      }
+      Measure measure;
+      const long rows = DatasetOnce(session, store ? MyOpt(moStoreResult) : 0, false, false);
+      state.counters["rows"] = static_cast<double>(rows);
+      measure.Done(state, store ? "dataset store, taking turns" : "dataset use, taking turns");
+    }
+  }
+  mysql_close(m);
 }
 
 // The same with the dates shown in a format of padded numbers (the
@@ -117,6 +147,7 @@ BENCHMARK_CAPTURE(Dataset, use_without_cache, MyOpt(moDontCacheRecords),
 BENCHMARK_CAPTURE(Dataset, use_as_kept, 0, "dataset use, values as kept", false, true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(TakingTurns)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
   return RunOverTable(argc, argv,
@@ -126,5 +157,7 @@ int main(int argc, char **argv) {
                        {"dataset store, ISO dates", "C API store"},
                        {"dataset use", "C API use"},
                        {"dataset use, values as kept", "C API use"},
-                       {"dataset use without cache", "C API use"}});
+                       {"dataset use without cache", "C API use"},
+                       {"dataset store, taking turns", "C API store, taking turns"},
+                       {"dataset use, taking turns", "C API use, taking turns"}});
 }
