@@ -95,12 +95,17 @@ void TZItemList::SetCapacity(int Value) {
 
 void TZItemList::AddBlock(int Slots) {
   // A list grows by about half of what it holds, from BlockSize slots on,
-  // in blocks of up to MaxBlockBytes, unless it is reserved for more. A
-  // block of a huge page or more (the rows of a large result) is mapped.
+  // in blocks of up to MaxBlockBytes (of LargeBlockBytes once it holds
+  // LargeListBytes: the rows of a large result read as they come), unless
+  // it is reserved for more. A block of a huge page or more is mapped.
   constexpr size_t MaxBlockBytes = 1024 * 1024;
+  constexpr size_t LargeListBytes = 16 * 1024 * 1024;
+  constexpr size_t LargeBlockBytes = 2 * ZMappedBlocks::HugePageBytes;
   const size_t slotBytes = size_t(FItemSize);
+  const size_t maxBlock =
+      size_t(FCapacity) * slotBytes >= LargeListBytes ? LargeBlockBytes : MaxBlockBytes;
   size_t slots = std::max<size_t>({size_t(Slots), size_t(BlockSize), size_t(FCapacity) / 2});
-  slots = std::min(slots, std::max<size_t>(size_t(Slots), MaxBlockBytes / slotBytes));
+  slots = std::min(slots, std::max<size_t>(size_t(Slots), maxBlock / slotBytes));
   slots = std::min(slots, size_t(MaxListSize - FCapacity));
   const size_t bytes = slots * slotBytes;
   uint8_t *block;

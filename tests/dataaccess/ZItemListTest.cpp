@@ -56,30 +56,36 @@ TEST(ZItemList, NewItemsAreFillBytesAndGrowByOneBlock) {
   EXPECT_EQ(TZItemList::ItemState(extra), TZItemList::isListed);
 }
 
-// The rows of a large result sit in blocks mapped apart from the heap: an
-// item handed out there has the fill bytes too (zeros without a fill
-// value), before and after the list is cleared and filled again, and
-// every item keeps what was written into it.
+// The rows of a large result sit in blocks mapped apart from the heap
+// (a list reserved for them, or one that grew large row by row): an item
+// handed out there has the fill bytes too (zeros without a fill value),
+// before and after the list is cleared and filled again, and every item
+// keeps what was written into it.
 TEST(ZItemList, ItemsOfLargeBlocksStartAsFillBytes) {
   constexpr int itemBytes = 96;
-  constexpr int count = 60000; // about 6 MB of slots
-  for (const uint8_t fill : {uint8_t(0), uint8_t(0xAB)}) {
-    TZItemList list(itemBytes);
-    list.SetFillValue(fill);
-    for (int round = 0; round < 2; ++round) {
-      list.Reserve(count);
-      for (int i = 0; i < count + 5000; ++i) { // past the reserved room, into grown blocks
-        auto *item = static_cast<uint8_t *>(list.Add());
-        for (int b = 0; b < itemBytes; ++b)
-          ASSERT_EQ(item[b], fill) << "item " << i << ", byte " << b;
-        std::memset(item, 0x5C, itemBytes);
-        std::memcpy(item, &i, sizeof i);
+  for (const bool reserved : {true, false}) {
+    // about 6 MB of slots reserved, or 20 MB grown
+    const int count = reserved ? 60000 : 210000;
+    for (const uint8_t fill : {uint8_t(0), uint8_t(0xAB)}) {
+      SCOPED_TRACE(testing::Message() << "reserved " << reserved << ", fill " << int(fill));
+      TZItemList list(itemBytes);
+      list.SetFillValue(fill);
+      const std::vector<uint8_t> fresh(itemBytes, fill);
+      for (int round = 0; round < 2; ++round) {
+        if (reserved)
+          list.Reserve(count);
+        for (int i = 0; i < count + 5000; ++i) { // past the reserved room, into grown blocks
+          auto *item = static_cast<uint8_t *>(list.Add());
+          ASSERT_EQ(std::memcmp(item, fresh.data(), itemBytes), 0) << "item " << i;
+          std::memset(item, 0x5C, itemBytes);
+          std::memcpy(item, &i, sizeof i);
+        }
+        for (int i = 0; i < count + 5000; i += 997) {
+          ASSERT_EQ(valueOf(list.Get(i)), i);
+          ASSERT_EQ(static_cast<uint8_t *>(list.Get(i))[itemBytes - 1], 0x5C);
+        }
+        list.Clear();
       }
-      for (int i = 0; i < count + 5000; i += 997) {
-        ASSERT_EQ(valueOf(list.Get(i)), i);
-        ASSERT_EQ(static_cast<uint8_t *>(list.Get(i))[itemBytes - 1], 0x5C);
-      }
-      list.Clear();
     }
   }
 }
