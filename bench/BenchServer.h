@@ -199,18 +199,22 @@ private:
 
 // The bare loop over "SELECT * FROM t" as a benchmark, recorded as "C API
 // store" or "C API use".
+// One timed read of the table by the bare client loop, recorded as name.
+inline void MeasureRawRead(benchmark::State &state, MYSQL *m, bool store, const std::string &name) {
+  Measure measure;
+  size_t bytes = 0;
+  const long rows = readRaw(m, "SELECT * FROM t", store, bytes);
+  if (rows < 0)
+    state.SkipWithError(mysql_error(m));
+  benchmark::DoNotOptimize(bytes);
+  state.counters["rows"] = static_cast<double>(rows);
+  measure.Done(state, name);
+}
+
 inline void BareClientLoop(benchmark::State &state, bool store) {
   MYSQL *m = connectRaw(gServer.database);
-  for (auto _ : state) {
-    Measure measure;
-    size_t bytes = 0;
-    const long rows = readRaw(m, "SELECT * FROM t", store, bytes);
-    if (rows < 0)
-      state.SkipWithError(mysql_error(m));
-    benchmark::DoNotOptimize(bytes);
-    state.counters["rows"] = static_cast<double>(rows);
-    measure.Done(state, store ? "C API store" : "C API use");
-  }
+  for (auto _ : state)
+    MeasureRawRead(state, m, store, store ? "C API store" : "C API use");
   mysql_close(m);
 }
 

@@ -28,14 +28,7 @@ void BareClientLibrary(benchmark::State &state, bool store) {
   MYSQL *m = connectRaw(gServer.database);
   for (auto _ : state) {
     run(m, "DO 1");
-    Measure measure;
-    size_t bytes = 0;
-    const long rows = readRaw(m, "SELECT * FROM t", store, bytes);
-    if (rows < 0)
-      state.SkipWithError(mysql_error(m));
-    benchmark::DoNotOptimize(bytes);
-    state.counters["rows"] = static_cast<double>(rows);
-    measure.Done(state, store ? "C API store" : "C API use");
+    MeasureRawRead(state, m, store, store ? "C API store" : "C API use");
   }
   mysql_close(m);
 }
@@ -81,15 +74,9 @@ void TakingTurns(benchmark::State &state) {
   MYSQL *m = connectRaw(gServer.database);
   for (auto _ : state) {
     for (const bool store : {true, false}) {
-      {
-        run(m, "DO 1");
-        Measure measure;
-        size_t bytes = 0;
-        if (readRaw(m, "SELECT * FROM t", store, bytes) < 0)
-          state.SkipWithError(mysql_error(m));
-        benchmark::DoNotOptimize(bytes);
-        measure.Done(state, store ? "C API store, taking turns" : "C API use, taking turns");
-      }
+      run(m, "DO 1");
+      MeasureRawRead(state, m, store,
+                     store ? "C API store, taking turns" : "C API use, taking turns");
       q->SetStoreResult(store);
       Measure measure;
       const long rows = ComponentOnce(q, state);

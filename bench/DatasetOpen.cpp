@@ -94,14 +94,8 @@ void TakingTurns(benchmark::State &state) {
   MYSQL *m = connectRaw(gServer.database);
   for (auto _ : state) {
     for (const bool store : {true, false}) {
-      {
-        Measure measure;
-        size_t bytes = 0;
-        if (readRaw(m, "SELECT * FROM t", store, bytes) < 0)
-          state.SkipWithError(mysql_error(m));
-        benchmark::DoNotOptimize(bytes);
-        measure.Done(state, store ? "C API store, taking turns" : "C API use, taking turns");
-      }
+      MeasureRawRead(state, m, store,
+                     store ? "C API store, taking turns" : "C API use, taking turns");
       Measure measure;
       const long rows = DatasetOnce(session, store ? MyOpt(moStoreResult) : 0, false, false);
       state.counters["rows"] = static_cast<double>(rows);
