@@ -9,6 +9,11 @@
 
 namespace ZMappedBlocks {
 
+namespace {
+
+// Bytes (a multiple of HugePageBytes) mapped at a huge page's boundary;
+// nullptr when the system has no memory for them. The whole huge pages of
+// its first Advised bytes are asked for as such.
 char *MapHuge(size_t Bytes, size_t Advised) {
   void *p = mmap(nullptr, Bytes + HugePageBytes, PROT_READ | PROT_WRITE,
                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -37,6 +42,8 @@ void Unmap(void *Block, size_t Bytes) {
   munmap(Block, Bytes);
 }
 
+} // namespace
+
 void GiveBack(void *Start, size_t Bytes) {
   madvise(Start, Bytes, MADV_DONTNEED);
 }
@@ -52,8 +59,9 @@ TBlockPtr Allocate(size_t &Bytes, size_t MapFrom) {
   TBlockPtr block;
   char *data;
   if (Bytes >= HugePageBytes && Bytes >= MapFrom) {
+    const size_t asked = Bytes;
     Bytes = (Bytes + HugePageBytes - 1) & ~(HugePageBytes - 1);
-    data = MapHuge(Bytes, Bytes);
+    data = MapHuge(Bytes, asked);
     block.get_deleter().Mapped = Bytes;
   } else if (Bytes >= MapFrom) {
     Bytes = (Bytes + PageBytes - 1) & ~(PageBytes - 1);

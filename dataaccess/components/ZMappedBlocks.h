@@ -14,16 +14,6 @@ namespace ZMappedBlocks {
 constexpr size_t HugePageBytes = 2 * 1024 * 1024;
 constexpr size_t PageBytes = 4096;
 
-// Bytes (a multiple of HugePageBytes) mapped at a huge page's boundary;
-// nullptr when the system has no memory for them. The whole huge pages of
-// the first Advised bytes are asked for as such: a huge page is all in
-// memory once touched, so a block used only in part asks for those it
-// fills. Where huge pages are off, the block has small ones.
-char *MapHuge(size_t Bytes, size_t Advised);
-// Bytes (a multiple of PageBytes) mapped; nullptr when there is no memory.
-char *Map(size_t Bytes);
-// Frees a block of either kind: Bytes as it was mapped with.
-void Unmap(void *Block, size_t Bytes);
 // Gives the pages of Bytes from Start (both at page boundaries) back to
 // the system; they read as zeros if touched again.
 void GiveBack(void *Start, size_t Bytes);
@@ -38,8 +28,11 @@ using TBlockPtr = std::unique_ptr<char, TBlockFree>;
 
 // A block of at least Bytes: mapped from MapFrom bytes up (at a huge
 // page's boundary from HugePageBytes up, rounded up to whole ones), else
-// from the heap; Bytes is set to what the block holds. Throws
-// std::bad_alloc when there is no memory.
+// from the heap; Bytes is set to what the block holds. Of a block at a huge
+// page's boundary, only the whole huge pages of the Bytes asked for are
+// asked for as such: a huge page is all in memory once touched, so a block
+// used only in part asks for those it fills; where huge pages are off, the
+// block has small ones. Throws std::bad_alloc when there is no memory.
 constexpr size_t MinMappedBytes = 64 * 1024;
 TBlockPtr Allocate(size_t &Bytes, size_t MapFrom = MinMappedBytes);
 

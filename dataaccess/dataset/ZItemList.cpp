@@ -1,12 +1,9 @@
 #include "dataaccess/dataset/ZItemList.h"
 
-#include "dataaccess/components/ZMappedBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
 const QString SListIndexError = QStringLiteral("List Index Error at %d");
@@ -107,20 +104,9 @@ void TZItemList::AddBlock(int Slots) {
   size_t slots = std::max<size_t>({size_t(Slots), size_t(BlockSize), size_t(FCapacity) / 2});
   slots = std::min(slots, std::max<size_t>(size_t(Slots), maxBlock / slotBytes));
   slots = std::min(slots, size_t(MaxListSize - FCapacity));
-  const size_t bytes = slots * slotBytes;
-  uint8_t *block;
-  size_t mapped = 0;
-  if (bytes >= ZMappedBlocks::HugePageBytes) {
-    mapped = (bytes + ZMappedBlocks::HugePageBytes - 1) & ~(ZMappedBlocks::HugePageBytes - 1);
-    block = reinterpret_cast<uint8_t *>(ZMappedBlocks::MapHuge(mapped, bytes));
-  } else {
-    block = static_cast<uint8_t *>(std::malloc(bytes));
-  }
-  if (!block)
-    throw std::bad_alloc();
-  FBlockMapped.push_back(mapped);
+  size_t bytes = slots * slotBytes;
   // Slots are filled as they are handed out (TakeUnused).
-  FBuffer.push_back(block);
+  FBuffer.push_back(ZMappedBlocks::Allocate(bytes, ZMappedBlocks::HugePageBytes));
   FBlockSlots.push_back(int(slots));
   FCapacity += int(slots);
 }
@@ -165,9 +151,11 @@ uint8_t *TZItemList::TakeUnused() {
     ++FTakeBlock;
     FTakeSlot = 0;
   }
-  uint8_t *slot = FBuffer[FTakeBlock] + size_t(FTakeSlot++) * size_t(FItemSize);
+  const ZMappedBlocks::TBlockPtr &block = FBuffer[FTakeBlock];
+  uint8_t *slot =
+      reinterpret_cast<uint8_t *>(block.get()) + size_t(FTakeSlot++) * size_t(FItemSize);
   // A mapped block comes filled with zeros, and a slot is handed out once.
-  if (FFillValue || !FBlockMapped[FTakeBlock])
+  if (FFillValue || !block.get_deleter().Mapped)
     std::memset(slot, FFillValue, size_t(FItemSize));
   slot[FHeader - 1] = isListed;
   return slot;
@@ -372,13 +360,7 @@ void TZItemList::ClearFilter() {
 }
 
 void TZItemList::Clear() {
-  for (size_t i = 0; i < FBuffer.size(); ++i)
-    if (FBlockMapped[i])
-      ZMappedBlocks::Unmap(FBuffer[i], FBlockMapped[i]);
-    else
-      std::free(FBuffer[i]);
   FBuffer.clear();
-  FBlockMapped.clear();
   FBlockSlots.clear();
   FList.clear();
   FFillList.clear();

@@ -11,6 +11,8 @@
 // Every item is preceded by one state byte: 0 never handed out, 1 listed,
 // 2 hidden by the filter, 3 deleted.
 
+#include "dataaccess/components/ZMappedBlocks.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -124,11 +126,10 @@ protected:
   // Adds a block of at least Slots slots.
   void AddBlock(int Slots);
 
-  std::vector<uint8_t *> FBuffer; // the blocks of slots, in fill order
-  std::vector<int> FBlockSlots;   // the slots of each block
-  std::vector<size_t> FBlockMapped; // the bytes of each mapped block; 0 for one from the heap
-  TZPointerList FList;            // item pointers in listed order
-  TZPointerList FFillList;        // slot pointers in fill order, handed out only
+  std::vector<ZMappedBlocks::TBlockPtr> FBuffer; // the blocks of slots, in fill order
+  std::vector<int> FBlockSlots;                  // the slots of each block
+  TZPointerList FList;                           // item pointers in listed order
+  TZPointerList FFillList;                       // slot pointers in fill order, handed out only
   // The next slot handed out: slots are handed out in the order of the
   // blocks and of their addresses in a block, and never given back.
   size_t FTakeBlock = 0;

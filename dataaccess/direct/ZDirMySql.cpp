@@ -12,7 +12,6 @@
 #include <cstring>
 #include <new>
 
-
 // Well-known names only: names that OpenSSL no longer offers (static DH,
 // IANA spellings, 3DES) are left out, since the library refuses them.
 const char *const MySqlDefaultCipherList =
