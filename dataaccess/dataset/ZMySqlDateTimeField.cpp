@@ -147,6 +147,36 @@ int TwoDigits(const char *p) {
   return a > 9 || b > 9 ? -1 : int(a * 10 + b);
 }
 
+// The time of the server's text from At to its end: "hh:nn:ss[.f]", as
+// ParseServerForm reads it.
+bool ParseServerTime(QByteArrayView s, qsizetype at, int &hour, int &minute, int &second,
+                     int &fractions) {
+  const char *p = s.data();
+  const qsizetype n = s.size();
+  if (n < at + 8 || p[at + 2] != ':' || p[at + 5] != ':')
+    return false;
+  hour = TwoDigits(p + at);
+  minute = TwoDigits(p + at + 3);
+  second = TwoDigits(p + at + 6);
+  if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59)
+    return false;
+  fractions = 0;
+  if (n > at + 8) {
+    const qsizetype digits = n - (at + 9);
+    if (p[at + 8] != '.' || digits < 1 || digits > 9)
+      return false;
+    for (qsizetype i = at + 9; i < n; ++i) {
+      const unsigned d = unsigned(static_cast<unsigned char>(p[i])) - '0';
+      if (d > 9)
+        return false;
+      fractions = fractions * 10 + int(d);
+    }
+    for (qsizetype i = digits; i < 9; ++i)
+      fractions *= 10;
+  }
+  return true;
+}
+
 bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
   const char *p = s.data();
   const qsizetype n = s.size();
@@ -171,26 +201,9 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
       return false;
     at = 11;
   }
-  if (n < at + 8 || p[at + 2] != ':' || p[at + 5] != ':')
+  int hour, minute, second, fractions;
+  if (!ParseServerTime(s, at, hour, minute, second, fractions))
     return false;
-  const int hour = TwoDigits(p + at), minute = TwoDigits(p + at + 3),
-            second = TwoDigits(p + at + 6);
-  if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59)
-    return false;
-  int fractions = 0;
-  if (n > at + 8) {
-    const qsizetype digits = n - (at + 9);
-    if (p[at + 8] != '.' || digits < 1 || digits > 9)
-      return false;
-    for (qsizetype i = at + 9; i < n; ++i) {
-      const unsigned d = unsigned(static_cast<unsigned char>(p[i])) - '0';
-      if (d > 9)
-        return false;
-      fractions = fractions * 10 + int(d);
-    }
-    for (qsizetype i = digits; i < 9; ++i)
-      fractions *= 10;
-  }
   value = SqlDateTimeOf(year, month, day, hour, minute, second, fractions);
   return true;
 }
@@ -520,28 +533,47 @@ public:
   }
 
   // The same text for a value read from Server, the server's text of it in
-  // its own form (ParseServerForm): digits are copied from it, not worked
-  // out of the value.
-  QString WriteServer(QByteArrayView Server, const TSqlDateTime &Value,
-                      const TFormatSettings &Settings) const {
-    QString text;
-    AppendServer(text, Server, Value, Settings);
-    return text;
-  }
-
-  // The same text appended to Text.
+  // its own form (ParseServerForm), appended to Text: digits are copied
+  // from it, not worked out of the value.
   void AppendServer(QString &Text, QByteArrayView Server, const TSqlDateTime &Value,
                     const TFormatSettings &Settings) const {
     const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
                                        Value.Minute, Value.Second, Value.Fractions};
     if (FLayout.ServerMapped() && FLayout.Fits(fields)) {
       FLayout.WriteServer(Server, Extend(Text, FLayout.Size()));
+      KeepServerDate(Server);
       return;
     }
     if (FSplit && FTimeLayout.ServerMapped() && TDigitLayout::InCalendarRange(fields) &&
-        SplitText(fields, Text, Server))
+        SplitText(fields, Text, Server)) {
+      KeepServerDate(Server);
       return;
+    }
     Text += Write(Value, Settings);
+  }
+
+  // The text of a date-time read from Server (not parsed yet) whose date
+  // is that of the last value written here from a server's text: only its
+  // time is read, the date was found a calendar date then. Rows of one day
+  // follow one another in most results. False (nothing written) for any
+  // other text.
+  bool AppendServerOfKeptDate(QString &Text, QByteArrayView Server) const {
+    if (!FServerDateKept || Server.size() < qsizetype(sizeof FServerDate) ||
+        std::memcmp(Server.data(), FServerDate, sizeof FServerDate) != 0)
+      return false;
+    int hour, minute, second, fractions;
+    if (!ParseServerTime(Server, qsizetype(sizeof FServerDate), hour, minute, second, fractions))
+      return false;
+    // Every part is in its range now, as the layout's texts need.
+    if (FLayout.ServerMapped()) {
+      FLayout.WriteServer(Server, Extend(Text, FLayout.Size()));
+      return true;
+    }
+    const size_t dateSize = FSplitDate.size();
+    char16_t *out = Extend(Text, qsizetype(dateSize) + FTimeLayout.Size());
+    std::memcpy(out, FSplitDate.data(), dateSize * sizeof(char16_t));
+    FTimeLayout.WriteServer(Server, out + dateSize);
+    return true;
   }
 
 private:
@@ -554,6 +586,15 @@ private:
     else
       Text.resize(at + Count);
     return reinterpret_cast<char16_t *>(Text.data()) + at;
+  }
+
+  // Keeps the date of a date-time's server text just written from it
+  // (its parts all calendar ones) for AppendServerOfKeptDate.
+  void KeepServerDate(QByteArrayView Server) const {
+    FServerDateKept =
+        FType == ftDateTime && Server.size() >= qsizetype(sizeof FServerDate) && Server[10] == ' ';
+    if (FServerDateKept)
+      std::memcpy(FServerDate, Server.data(), sizeof FServerDate);
   }
 
   template <class T> static bool Shared(const T &A, const T &B) {
@@ -594,6 +635,7 @@ private:
       if (!TDigitLayout::WriterText(*FDateFormat, f, date))
         return false;
       FSplitDay = f;
+      FServerDateKept = false; // it was the text of another day
       FSplitDate.assign(reinterpret_cast<const char16_t *>(date.constData()), size_t(date.size()));
       FSplitDate.push_back(u' ');
     }
@@ -618,6 +660,10 @@ private:
   TDigitLayout FTimeLayout;
   mutable TDateTimeFormatFields FSplitDay;
   mutable std::u16string FSplitDate; // the last date's text and a space
+  // The date and the space of the last date-time written from a server's
+  // text, as the server writes them ("yyyy-mm-dd ").
+  mutable bool FServerDateKept = false;
+  mutable char FServerDate[11] = {};
 };
 
 // The edit text of a value, with the format made again only when the
@@ -639,17 +685,19 @@ QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {
   return EditTextFormat(Type, Digits, settings).Write(Value, settings);
 }
 
-// The same for a value read from Server, its text in the server's own form.
-QString EditTextOfServerText(QByteArrayView Server, const TSqlDateTime &Value, TFieldType Type,
-                             int Digits) {
+// The same for a value kept in the server's own form (Server), appended to
+// Text; false (nothing written) for a text that is no calendar value in
+// that form.
+bool AppendEditTextOfServerText(QString &Text, QByteArrayView Server, TFieldType Type, int Digits) {
   const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
-  return EditTextFormat(Type, Digits, settings).WriteServer(Server, Value, settings);
-}
-
-void AppendEditTextOfServerText(QString &Text, QByteArrayView Server, const TSqlDateTime &Value,
-                                TFieldType Type, int Digits) {
-  const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
-  EditTextFormat(Type, Digits, settings).AppendServer(Text, Server, Value, settings);
+  const TEditTextFormat &format = EditTextFormat(Type, Digits, settings);
+  if (Type == ftDateTime && format.AppendServerOfKeptDate(Text, Server))
+    return true;
+  TSqlDateTime value;
+  if (!ParseServerForm(Server, Type, value) || !ServerFormIsValue(value, Type))
+    return false;
+  format.AppendServer(Text, Server, value, settings);
+  return true;
 }
 
 } // namespace
@@ -843,12 +891,13 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
   // The server's own form of a value of this kind, read where the record
   // keeps it: a grid shows a text of every row.
   QByteArrayView stored;
-  TSqlDateTime parsed;
   TZDataset *source = FReader.Source(this);
-  if (FDecimals >= 0 && source && source->StoredText(this, stored) &&
-      ParseServerForm(stored, FDataType, parsed) && ServerFormIsValue(parsed, FDataType) &&
-      (!DisplayText || FDisplayFormat.isEmpty()))
-    return EditTextOfServerText(stored, parsed, FDataType, DigitsOf(QString()));
+  if (FDecimals >= 0 && source && (!DisplayText || FDisplayFormat.isEmpty()) &&
+      source->StoredText(this, stored)) {
+    QString text;
+    if (AppendEditTextOfServerText(text, stored, FDataType, DigitsOf(QString())))
+      return text;
+  }
   const QString raw = RawText();
   if (raw.isEmpty() && IsNull())
     return QString();
@@ -867,13 +916,10 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
 void TZMySqlDateTimeField::AppendText(QString &Text) const {
   // As GetText writes the edit text of a value kept in the server's form.
   QByteArrayView stored;
-  TSqlDateTime parsed;
   TZDataset *source = FReader.Source(this);
   if (FDecimals >= 0 && source && source->StoredText(this, stored) &&
-      ParseServerForm(stored, FDataType, parsed) && ServerFormIsValue(parsed, FDataType)) {
-    AppendEditTextOfServerText(Text, stored, parsed, FDataType, DigitsOf(QString()));
+      AppendEditTextOfServerText(Text, stored, FDataType, DigitsOf(QString())))
     return;
-  }
   Text += GetText(false);
 }
 

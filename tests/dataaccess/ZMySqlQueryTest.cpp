@@ -1,3 +1,4 @@
+#include "dataaccess/dataset/ZMySqlDateTimeField.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/sqltime/MySqlDateTimeText.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
@@ -470,6 +471,57 @@ TEST(ZMySqlQuery, DateEditTextsOfEveryRowFollowTheUsersFormats) {
       EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), SqlDateTimeToStr(whole, 0));
     }
     EXPECT_EQ(rows, int(std::size(stamps)));
+    f.query.Close();
+  }
+  FormatSettings = saved;
+}
+
+// A date-time's text written from the value (a field that does not know
+// its column's digits) between two rows of one day, in a format whose
+// date text is kept while the day stays: the second row still shows its
+// own day, not the other field's.
+TEST(ZMySqlQuery, DateTextsOfOneDayAroundAnotherFieldsDay) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE od (id INT PRIMARY KEY, a DATETIME, b DATETIME)");
+  const char *stamps[][2] = {{"2000-11-09 21:30:00", "2001-01-01 10:00:00"},
+                             {"2000-11-09 22:00:05", "2000-11-09 08:00:00"},
+                             {"2000-11-09 23:59:59", "2002-02-02 02:02:02"}};
+  int id = 0;
+  for (const auto &row : stamps)
+    f.Exec(QStringLiteral("INSERT INTO od VALUES (%1, '%2', '%3')")
+               .arg(++id)
+               .arg(QLatin1String(row[0]), QLatin1String(row[1]))
+               .toUtf8()
+               .constData());
+  const TFormatSettings saved = FormatSettings;
+  for (const char *date : {"d mmm yyyy", "yyyy-mm-dd"}) {
+    SCOPED_TRACE(date);
+    FormatSettings.ShortDateFormat = QString::fromLatin1(date);
+    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+    FormatSettings.DateSeparator = u'-';
+    FormatSettings.TimeSeparator = u':';
+    f.query.SetSql("SELECT * FROM od ORDER BY id");
+    f.query.Open();
+    auto *b = dynamic_cast<TZMySqlDateTimeField *>(f.query.FieldByName("b"));
+    ASSERT_NE(b, nullptr);
+    b->SetDecimals(-1);
+    int rows = 0;
+    for (; !f.query.Eof(); f.query.Next(), ++rows) {
+      for (const int column : {0, 1, 0}) {
+        const char *name = column ? "b" : "a";
+        TField *field = f.query.FieldByName(QString::fromLatin1(name));
+        TSqlDateTime v = EmptySqlDateTime;
+        ASSERT_TRUE(TryStrToSqlDateTimeAsIs(QString::fromLatin1(stamps[rows][column]), v,
+                                            MySqlFormatSettings()));
+        QString appended;
+        field->AppendText(appended);
+        EXPECT_EQ(appended, SqlDateTimeToStr(v, 0)) << name << " of row " << rows + 1;
+        EXPECT_EQ(field->AsString(), SqlDateTimeToStr(v, 0)) << name << " of row " << rows + 1;
+      }
+    }
+    EXPECT_EQ(rows, 3);
     f.query.Close();
   }
   FormatSettings = saved;
