@@ -569,10 +569,7 @@ public:
       FLayout.WriteServer(Server, Extend(Text, FLayout.Size()));
       return true;
     }
-    const size_t dateSize = FSplitDate.size();
-    char16_t *out = Extend(Text, qsizetype(dateSize) + FTimeLayout.Size());
-    std::memcpy(out, FSplitDate.data(), dateSize * sizeof(char16_t));
-    FTimeLayout.WriteServer(Server, out + dateSize);
+    FTimeLayout.WriteServer(Server, AppendSplitDate(Text));
     return true;
   }
 
@@ -639,14 +636,21 @@ private:
       FSplitDate.assign(reinterpret_cast<const char16_t *>(date.constData()), size_t(date.size()));
       FSplitDate.push_back(u' ');
     }
+    char16_t *time = AppendSplitDate(Text);
+    if (Server.isNull())
+      FTimeLayout.Write(f, time);
+    else
+      FTimeLayout.WriteServer(Server, time);
+    return true;
+  }
+
+  // The last date's text and its space appended to Text, with room for
+  // the time's text after them; where the time goes.
+  char16_t *AppendSplitDate(QString &Text) const {
     const size_t dateSize = FSplitDate.size();
     char16_t *out = Extend(Text, qsizetype(dateSize) + FTimeLayout.Size());
     std::memcpy(out, FSplitDate.data(), dateSize * sizeof(char16_t));
-    if (Server.isNull())
-      FTimeLayout.Write(f, out + dateSize);
-    else
-      FTimeLayout.WriteServer(Server, out + dateSize);
-    return true;
+    return out + dateSize;
   }
 
   TFieldType FType;
@@ -691,7 +695,7 @@ QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {
 bool AppendEditTextOfServerText(QString &Text, QByteArrayView Server, TFieldType Type, int Digits) {
   const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
   const TEditTextFormat &format = EditTextFormat(Type, Digits, settings);
-  if (Type == ftDateTime && format.AppendServerOfKeptDate(Text, Server))
+  if (format.AppendServerOfKeptDate(Text, Server))
     return true;
   TSqlDateTime value;
   if (!ParseServerForm(Server, Type, value) || !ServerFormIsValue(value, Type))

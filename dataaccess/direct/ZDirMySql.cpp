@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 // Well-known names only: names that OpenSSL no longer offers (static DH,
 // IANA spellings, 3DES) are left out, since the library refuses them.
@@ -871,7 +870,6 @@ public:
 private:
   static constexpr uint32_t NullLength = 0xFFFFFFFF;
   static constexpr size_t FirstBlockBytes = 16 * 1024;
-  static constexpr size_t HugePageBytes = ZMappedBlocks::HugePageBytes;
   static constexpr size_t MaxBlockBytes = 4 * 1024 * 1024;
   static constexpr size_t ReleaseStepBytes = 256 * 1024;
 
