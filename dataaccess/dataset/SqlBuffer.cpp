@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -623,6 +624,35 @@ int PackedDecimalText(const uint8_t *Bcd, char16_t *text) {
   return n;
 }
 } // namespace
+
+namespace {
+// The characters of IntegerText, written backwards from End (20 places are
+// enough); where they start is returned.
+char16_t *IntegerChars(qint64 Value, char16_t *End) {
+  char16_t *out = End;
+  // The magnitude of the lowest value does not fit its own type.
+  quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
+  do {
+    *--out = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (Value < 0)
+    *--out = u'-';
+  return out;
+}
+} // namespace
+
+QString IntegerText(qint64 Value) {
+  char16_t chars[20];
+  const char16_t *first = IntegerChars(Value, std::end(chars));
+  return QString(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
+}
+
+void AppendIntegerText(QString &Text, qint64 Value) {
+  char16_t chars[20];
+  const char16_t *first = IntegerChars(Value, std::end(chars));
+  Text.append(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
+}
 
 QString BcdToDecimalText(const uint8_t *Bcd) {
   if (QByteArrayView text; StoredDecimalText(Bcd, text))
@@ -1345,17 +1375,17 @@ bool TSqlBuffer::ValueText(const TFieldDesc *FieldDesc, const TRecordData *Recor
   }
   switch (FieldDesc->FieldType) {
   case ftSmallint:
-    Text = QString::number(load<int16_t>(p));
+    Text = IntegerText(load<int16_t>(p));
     return true;
   case ftInteger:
-    Text = QString::number(load<int32_t>(p));
+    Text = IntegerText(load<int32_t>(p));
     return true;
   case ftWord:
-    Text = QString::number(load<uint16_t>(p));
+    Text = IntegerText(load<uint16_t>(p));
     return true;
   case ftAutoInc:
   case ftLargeint:
-    Text = QString::number(qlonglong(load<int64_t>(p)));
+    Text = IntegerText(load<int64_t>(p));
     return true;
   case ftFMTBcd:
     Text = BcdToDecimalText(p);

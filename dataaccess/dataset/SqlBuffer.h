@@ -287,6 +287,12 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
 // The same for the server's text of a decimal; false for one that is no
 // decimal or has too many digits.
 bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd);
+// The decimal text of an integer, as QString::number writes it (a minus,
+// the digits), put together on the stack: a grid and an export ask for the
+// text of every value.
+QString IntegerText(qint64 Value);
+// The same text appended to Text.
+void AppendIntegerText(QString &Text, qint64 Value);
 // The text of a record's decimal value: the packed form, or the server's
 // text where the record keeps that (see StoreDecimalText).
 QString BcdToDecimalText(const uint8_t *Bcd);

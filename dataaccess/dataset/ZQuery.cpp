@@ -28,35 +28,6 @@ template <class T> T LoadValue(const uint8_t *p) {
   return v;
 }
 
-// The decimal text of an integer, as QString::number writes it (a minus,
-// the digits), put together on the stack: a grid and an export ask for the
-// text of every value. Its characters are written backwards from End (20
-// places are enough); where they start is returned.
-char16_t *IntegerChars(qint64 Value, char16_t *End) {
-  char16_t *out = End;
-  // The magnitude of the lowest value does not fit its own type.
-  quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
-  do {
-    *--out = char16_t(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (Value < 0)
-    *--out = u'-';
-  return out;
-}
-
-QString IntegerText(qint64 Value) {
-  char16_t chars[20];
-  const char16_t *first = IntegerChars(Value, std::end(chars));
-  return QString(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
-}
-
-void AppendIntegerText(QString &Text, qint64 Value) {
-  char16_t chars[20];
-  const char16_t *first = IntegerChars(Value, std::end(chars));
-  Text.append(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
-}
-
 // A currency as the BCD field holds it: four decimal places.
 double CurrencyOf(const uint8_t *p) {
   return std::round(double(LoadValue<int64_t>(p)) / 10000.0 * 10000.0) / 10000.0;
@@ -554,6 +525,45 @@ bool TZDataset::GetRecordFieldData(const void *Record, const TField *Field, QVar
     return false;
   Value = BufferToPlatform(FOffsetDescs[offset], static_cast<const TRecordData *>(Record));
   return Value.isValid();
+}
+
+bool TZDataset::GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field,
+                                   QString &Text) {
+  // The classes (and ours derived from them, which keep their ValueOf and
+  // TextOf) whose stored value TextOf(ValueOf) writes exactly as the buffer
+  // writes its text; any other field (a lookup or calculated one, a field
+  // of another class) goes the general way.
+  const int offset = Field->Offset();
+  if (Buffer.Record && offset >= 0 && offset < FieldDefs()->Count() &&
+      offset < int(FOffsetDescs.size()) && FOffsetDescs[offset]) {
+    const TFieldDesc *d = FOffsetDescs[offset];
+    bool same = false;
+    switch (d->FieldType) {
+    case ftInteger:
+      same = dynamic_cast<const TZIntegerField *>(Field);
+      break;
+    case ftLargeint:
+    case ftAutoInc:
+      same = dynamic_cast<const TZLargeintField *>(Field);
+      break;
+    case ftFMTBcd:
+      same = dynamic_cast<const TZFMTBCDField *>(Field);
+      break;
+    case ftWideString:
+      same = dynamic_cast<const TZWideStringField *>(Field);
+      break;
+    default:
+      break;
+    }
+    if (same) {
+      const auto *record = static_cast<const TRecordData *>(Buffer.Record);
+      if (FSqlBuffer->GetFieldNull(d, record))
+        return false;
+      if (FSqlBuffer->ValueText(d, record, Text))
+        return true;
+    }
+  }
+  return TDataSet::GetBufferFieldText(Buffer, Field, Text);
 }
 
 void TZDataset::PlatformToRecord(const TRecordBuffer &Buffer, PRecordData Record) {

@@ -334,6 +334,11 @@ public:
   bool BookmarkValid(const TBookmark &Bookmark) override;
   int CompareBookmarks(const TBookmark &B1, const TBookmark &B2) override;
   bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override;
+  // The integers, exact decimals and wide strings of the dataset's own
+  // fields are written from the record: the same text as the field's
+  // TextOfStored, without the variant.
+  bool GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field,
+                          QString &Text) override;
   int FetchedRecordCount() override;
   bool CanFetchMore() override;
   void FetchMore(int Count) override;

@@ -1,5 +1,6 @@
 #include "dataaccess/sqltime/SqlDateTime.h"
 
+#include "dataaccess/sqltime/DigitLayout.h"
 #include "platform/rtl/CompiledDateFormat.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -498,42 +499,68 @@ QString SqlTimeFormat(int digits, const TFormatSettings &settings) {
          QStringLiteral(" AMPM");
 }
 
-QString SqlDateToStr(const TSqlDateTime &value, const TFormatSettings &settings) {
-  return SqlDateTimeToString(value, settings.ShortDateFormat, settings);
-}
+namespace {
 
-QString SqlTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
-  return SqlDateTimeToString(value, SqlTimeFormat(digits, settings), settings);
-}
+enum TKeptKind { kkDate, kkTime, kkDateTime };
 
-QString SqlDateTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
-  // One format, so that the time is written also when it is zero (unlike
-  // "c"). It is made again only when the settings or digits change: a grid
-  // asks for it for every value it shows, so it is also kept compiled,
-  // which writes the same text without reading the format for each value.
+// The text of a value in the date, time or date-time format of the
+// settings. The format is made again only when the settings or digits
+// change: a grid asks for it for every value it shows, so it is also kept
+// compiled, which writes the same text without reading the format for each
+// value, and, where it is one of padded numbers, as the template of its
+// digits (for the values of the ranges the template was tried with).
+QString KeptFormatText(TKeptKind Kind, const TSqlDateTime &value, int digits,
+                       const TFormatSettings &settings) {
   struct Cache {
     QString shortDate, longTime, am;
     int digits = -1;
     QString format;
     std::unique_ptr<TCompiledDateFormat> compiled;
+    TDigitLayout layout;
   };
-  thread_local Cache cache;
+  thread_local Cache caches[kkDateTime + 1];
+  Cache &cache = caches[Kind];
   if (cache.digits != digits || cache.shortDate != settings.ShortDateFormat ||
       cache.longTime != settings.LongTimeFormat || cache.am != settings.TimeAMString) {
-    cache = {settings.ShortDateFormat,
-             settings.LongTimeFormat,
-             settings.TimeAMString,
-             digits,
-             settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, settings),
-             nullptr};
+    // One format for a date-time, so that the time is written also when it
+    // is zero (unlike "c").
+    cache = Cache{settings.ShortDateFormat,
+                  settings.LongTimeFormat,
+                  settings.TimeAMString,
+                  digits,
+                  Kind == kkDate   ? settings.ShortDateFormat
+                  : Kind == kkTime ? SqlTimeFormat(digits, settings)
+                                   : settings.ShortDateFormat + QLatin1Char(' ') +
+                                         SqlTimeFormat(digits, settings),
+                  nullptr,
+                  TDigitLayout()};
   }
   const TDateTimeFormatOptions options;
-  if (!cache.compiled || !cache.compiled->Fits(cache.format, settings, options))
+  if (!cache.compiled || !cache.compiled->Fits(cache.format, settings, options)) {
     cache.compiled = std::make_unique<TCompiledDateFormat>(cache.format, settings, options);
+    cache.layout = TDigitLayout();
+    cache.layout.Find(*cache.compiled);
+  }
   const TDateTimeFormatFields fields{value.Year,   value.Month,  value.Day,      value.Hour,
                                      value.Minute, value.Second, value.Fractions};
+  if (cache.layout.Found() && cache.layout.Fits(fields))
+    return cache.layout.Text(fields);
   return cache.compiled->Text(
       fields, [&value] { return IsZeroSqlDateTime(value) ? 0 : SqlDateTimeDayOfWeek(value); });
+}
+
+} // namespace
+
+QString SqlDateToStr(const TSqlDateTime &value, const TFormatSettings &settings) {
+  return KeptFormatText(kkDate, value, 0, settings);
+}
+
+QString SqlTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
+  return KeptFormatText(kkTime, value, digits, settings);
+}
+
+QString SqlDateTimeToStr(const TSqlDateTime &value, int digits, const TFormatSettings &settings) {
+  return KeptFormatText(kkDateTime, value, digits, settings);
 }
 
 bool TryStrToSqlTime(const QString &text, TSqlDateTime &value, const TFormatSettings &settings) {

@@ -174,6 +174,14 @@ QString TSqlDateTimeField::TextOf(const QVariant &Value) const {
   return TextOfValue(v, true);
 }
 
+// The value the variant of ValueOf keeps is the stored one, read back by
+// TextOf as it was: the text is written from it without that variant.
+QString TSqlDateTimeField::TextOfStored(const QVariant &Stored) const {
+  if (!Stored.isValid() || VarIsNull(Stored))
+    return QString();
+  return TextOfValue(StoredToValue(Stored), true);
+}
+
 QVariant TSqlDateTimeField::AsVariant() const {
   QVariant stored;
   if (!FDataSet || !FDataSet->GetFieldData(this, stored))

@@ -44,6 +44,7 @@ public:
   // A stored value (the Variant or the server's text) as this field's Variant.
   QVariant ValueOf(const QVariant &Stored) const override;
   QString TextOf(const QVariant &Value) const override;
+  QString TextOfStored(const QVariant &Stored) const override;
 
 protected:
   // The server's literal text of this kind of value.
@@ -82,6 +83,10 @@ protected:
 class TSqlTimeIntervalField : public TSqlDateTimeField {
 public:
   void SetValue(const TSqlDateTime &Value) override;
+  // Through the interval's variant, which keeps the time part only.
+  QString TextOfStored(const QVariant &Stored) const override {
+    return TField::TextOfStored(Stored);
+  }
 
 protected:
   bool HasDate() const override { return false; }

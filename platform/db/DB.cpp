@@ -591,6 +591,15 @@ bool TDataSet::GetBufferFieldData(const TRecordBuffer &Buffer, const TField *Fie
   return Value.isValid();
 }
 
+bool TDataSet::GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field,
+                                  QString &Text) {
+  QVariant stored;
+  if (!GetBufferFieldData(Buffer, Field, stored))
+    return false;
+  Text = Field->TextOfStored(stored);
+  return true;
+}
+
 QVariant TDataSet::FieldValueToStored(const TField *Field, const QVariant &Value) const {
   (void)Field;
   return Value;

@@ -305,6 +305,9 @@ public:
   virtual QVariant ValueOf(const QVariant &Stored) const;
   // The text of a typed value as AsString shows it.
   virtual QString TextOf(const QVariant &Value) const;
+  // TextOf(ValueOf(Stored)): the text a grid shows for a stored value. A
+  // field may write it without making the typed value's variant.
+  virtual QString TextOfStored(const QVariant &Stored) const { return TextOf(ValueOf(Stored)); }
 
   // Called before a new value is written in edit or insert state.
   std::function<void(TField *Sender, const QVariant &NewValue)> OnValidate;
@@ -800,6 +803,9 @@ public:
   // The stored value of a field in a record buffer (as GetRecordAt gives
   // one); false for NULL.
   bool GetBufferFieldData(const TRecordBuffer &Buffer, const TField *Field, QVariant &Value);
+  // The text a grid shows for that value (the field's TextOfStored); false
+  // for NULL. A dataset may write it from its record without the variant.
+  virtual bool GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field, QString &Text);
   // Converts a value written through a field into what the record buffer holds.
   virtual QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const;
   // The record buffer field reads and writes use in the current state.

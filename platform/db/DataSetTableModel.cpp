@@ -130,9 +130,11 @@ QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
     const bool updating = FUpdating;
     self->FUpdating = true;
     bool ok = false;
+    QString text;
     try {
       ok = ds->GetRecordAt(RecordOfRow(Index.row()), buffer) &&
-           ds->GetBufferFieldData(buffer, f, stored);
+           (Role == Qt::DisplayRole ? ds->GetBufferFieldText(buffer, f, text)
+                                    : ds->GetBufferFieldData(buffer, f, stored));
     } catch (...) {
       ok = false;
     }
@@ -140,9 +142,10 @@ QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
     --self->FCellReads;
     if (!ok)
       return QVariant();
+    if (Role == Qt::DisplayRole)
+      return text;
   }
-  const QVariant value = f->ValueOf(stored);
-  return Role == Qt::DisplayRole ? QVariant(f->TextOf(value)) : value;
+  return Role == Qt::DisplayRole ? QVariant(f->TextOfStored(stored)) : f->ValueOf(stored);
 }
 
 QVariant TDataSetTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {

@@ -192,9 +192,11 @@ TEST(SqlDateTime, WritesDateAndTimeTexts) {
   EXPECT_EQ(SqlTimeToStr(T(0, 0, -1, 5), 1, fs), QStringLiteral("-00:00:01.0"));
 }
 
-// A date-time's text is written by a compiled format kept between values; it
-// must equal what the general writer gives with the same format, also after
-// the settings change in place between two values.
+// A date's, time's or date-time's text is written by a compiled format kept
+// between values, or from the template of its digits where the format is
+// one of padded numbers; it must equal what the general writer gives with
+// the same format, also after the settings change in place between two
+// values.
 TEST(SqlDateTime, DateTimeTextsEqualTheGeneralWritersOverSettingsAndValues) {
   TFormatSettings twelve = Iso();
   twelve.ShortDateFormat = QStringLiteral("ddd d mmm yy");
@@ -208,30 +210,47 @@ TEST(SqlDateTime, DateTimeTextsEqualTheGeneralWritersOverSettingsAndValues) {
   TFormatSettings separator = Iso();
   separator.DateSeparator = QLatin1Char('.');
   separator.TimeSeparator = QLatin1Char('h');
+  TFormatSettings unpadded = Comma();
+  unpadded.ShortDateFormat = QStringLiteral("d/m/yyyy");
+  unpadded.LongTimeFormat = QStringLiteral("h:n:s");
+  TFormatSettings shortYear = Iso();
+  shortYear.ShortDateFormat = QStringLiteral("yy/mm/dd");
   const TSqlDateTime values[] = {EmptySqlDateTime,
                                  DT(2021, 3, 4),
                                  DT(2021, 3, 4, 17, 6, 7, 123456789),
                                  DT(1, 1, 1, 0, 0, 0, 1),
+                                 DT(999, 10, 2, 3, 4, 5, 60),
                                  DT(9999, 12, 31, 23, 59, 59, 999999999),
                                  DT(2024, 2, 29, 12, 0, 0),
-                                 DT(2021, 0, 0, 1, 2, 3)};
-  for (const TFormatSettings &fs : {Iso(), Comma(), twelve, names, quoted, separator})
-    for (int digits : {0, 1, 3, 6, 9})
-      for (const TSqlDateTime &v : values) {
-        const QString format = fs.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, fs);
-        QString general, compiled;
-        try {
-          general = SqlDateTimeToString(v, format, fs);
-        } catch (const EConvertError &e) {
-          general = QStringLiteral("error: ") + e.Message();
+                                 DT(2021, 0, 0, 1, 2, 3),
+                                 T(-838, 59, 59),
+                                 T(25, 0, 0, 5),
+                                 T(0, 0, -1, 5)};
+  enum { date, time, dateTime };
+  for (int kind : {date, time, dateTime})
+    for (const TFormatSettings &fs : {Iso(), Comma(), twelve, names, quoted, separator, unpadded,
+                                      shortYear})
+      for (int digits : {0, 1, 3, 6, 9})
+        for (const TSqlDateTime &v : values) {
+          const QString format = kind == date   ? fs.ShortDateFormat
+                                 : kind == time ? SqlTimeFormat(digits, fs)
+                                                : fs.ShortDateFormat + QLatin1Char(' ') +
+                                                      SqlTimeFormat(digits, fs);
+          QString general, kept;
+          try {
+            general = SqlDateTimeToString(v, format, fs);
+          } catch (const EConvertError &e) {
+            general = QStringLiteral("error: ") + e.Message();
+          }
+          try {
+            kept = kind == date   ? SqlDateToStr(v, fs)
+                   : kind == time ? SqlTimeToStr(v, digits, fs)
+                                  : SqlDateTimeToStr(v, digits, fs);
+          } catch (const EConvertError &e) {
+            kept = QStringLiteral("error: ") + e.Message();
+          }
+          EXPECT_EQ(kept, general) << format.toStdString() << " " << Show(v);
         }
-        try {
-          compiled = SqlDateTimeToStr(v, digits, fs);
-        } catch (const EConvertError &e) {
-          compiled = QStringLiteral("error: ") + e.Message();
-        }
-        EXPECT_EQ(compiled, general) << format.toStdString() << " " << Show(v);
-      }
   // A separator changed in place shows in the next value.
   TFormatSettings changing = Iso();
   EXPECT_EQ(SqlDateTimeToStr(DT(2021, 3, 4, 5, 6, 7), 0, changing),
@@ -239,6 +258,9 @@ TEST(SqlDateTime, DateTimeTextsEqualTheGeneralWritersOverSettingsAndValues) {
   changing.DateSeparator = QLatin1Char('.');
   EXPECT_EQ(SqlDateTimeToStr(DT(2021, 3, 4, 5, 6, 7), 0, changing),
             QStringLiteral("2021.03.04 05:06:07"));
+  EXPECT_EQ(SqlDateToStr(DT(2021, 3, 4), changing), QStringLiteral("2021.03.04"));
+  changing.DateSeparator = QLatin1Char('/');
+  EXPECT_EQ(SqlDateToStr(DT(2021, 3, 4), changing), QStringLiteral("2021/03/04"));
 }
 
 TEST(SqlDateTime, ScansTextsToValues) {

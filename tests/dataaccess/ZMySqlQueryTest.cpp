@@ -4,6 +4,7 @@
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+#include "platform/db/DataSetTableModel.h"
 #include "platform/rtl/Variants.h"
 #include "QtPrinters.h"
 #include "tests/dataaccess/MySqlTestSession.h"
@@ -839,6 +840,119 @@ TEST(ZMySqlQuery, SqlDateTimeFieldsShowTheirValueAndRefuseBadInput) {
   f.query.Post();
   EXPECT_EQ(f.Scalar("SELECT t FROM sf"), QStringLiteral("10:20:30.500"));
   EXPECT_EQ(f.Scalar("SELECT IFNULL(dt, 'NULL') FROM sf"), QStringLiteral("NULL"));
+}
+
+// A grid shows a date, time or date-time cell of the SQL date-time fields
+// as the field's text of its value: the user's format for a calendar value
+// (also past the ranges of a day), the server's text for the zero date and
+// for a day its month has not, the display format where one is set, and
+// nothing for NULL.
+TEST(ZMySqlQuery, GridCellsOfSqlDateTimeFieldsShowTheirValuesTexts) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  struct Restore {
+    TFormatSettings saved = FormatSettings;
+    ~Restore() { FormatSettings = saved; }
+  } restore;
+  FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  FormatSettings.DateSeparator = QLatin1Char('.');
+  FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  FormatSettings.TimeSeparator = QLatin1Char(':');
+  f.Exec("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'");
+  f.Exec("CREATE TABLE gc (id INT PRIMARY KEY, d DATE, t TIME(3), dt DATETIME(6), z DATETIME, "
+         "y DATE)");
+  f.Exec("INSERT INTO gc VALUES (1, '2021-03-04', '-100:00:00.250', '2021-03-04 05:06:07.123456', "
+         "'0000-00-00 00:00:00', '2021-03-04'), (2, '0999-10-02', '25:00:00', "
+         "'9999-12-31 23:59:59.999999', '2021-02-30 10:00:00', NULL), (3, NULL, '00:00:00.001', "
+         "'0001-01-01 00:00:00', NULL, '1999-12-31')");
+  f.query.SetExtraOptions(f.query.ExtraOptions() | MyOpt(moGridDateTime));
+  f.query.SetSql("SELECT * FROM gc ORDER BY id");
+  TDataSource src;
+  src.SetDataSet(&f.query);
+  TDataSetTableModel model;
+  model.SetDataSource(&src);
+  f.query.Open();
+  auto *y = dynamic_cast<TSqlDateField *>(f.query.FieldByName("y"));
+  ASSERT_TRUE(y);
+  y->SetDisplayFormat("yyyy");
+  while (model.canFetchMore(QModelIndex()))
+    model.fetchMore(QModelIndex());
+  ASSERT_EQ(model.rowCount(), 3);
+  const QStringList expected[] = {{"04.03.2021", "-100:00:00.250", "04.03.2021 05:06:07.123456",
+                                   "0000-00-00 00:00:00", "2021"},
+                                  {"02.10.0999", "25:00:00.000", "31.12.9999 23:59:59.999999",
+                                   "2021-02-30 10:00:00", ""},
+                                  {"", "00:00:00.001", "01.01.0001 00:00:00.000000", "", "1999"}};
+  for (int row = 0; row < 3; ++row)
+    for (int column = 1; column <= 5; ++column)
+      EXPECT_EQ(model.data(model.index(row, column)).toString(), expected[row][column - 1])
+          << row << " " << column;
+}
+
+// The grid's text of an integer, exact decimal or wide string cell is
+// written from the record: it is the text of the field's typed value, as
+// the general way (the stored variant, ValueOf, TextOf) gives it, for
+// every row, NULL, the ends of the ranges and texts beyond ASCII, also
+// for the row being edited and after a post.
+TEST(ZMySqlQuery, GridCellsWrittenFromTheRecordAreTheTextsOfTheFieldsValues) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE gt (id INT AUTO_INCREMENT PRIMARY KEY, i INT, bi BIGINT, "
+         "bu BIGINT UNSIGNED, de DECIMAL(65,30), m DECIMAL(12,2), s VARCHAR(20), y YEAR) "
+         "CHARACTER SET utf8mb4");
+  f.Exec("INSERT INTO gt VALUES (1, -2147483648, -9223372036854775808, 18446744073709551615, "
+         "'-12345678901234567890123456789012345.123456789012345678901234567891', -0.05, "
+         "'gr\xc3\xbc\xc3\x9f\x65 \xf0\x9f\x98\x80', 1901), "
+         "(2, 2147483647, 9223372036854775807, 0, 0, 0, '', 2155), "
+         "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL), (4, 0, -1, 1, 1e-30, 9999999999.99, "
+         "' padded ', 0)");
+  for (const unsigned options : {MyOpt(moStoreResult), MyOpt(moStoreResult) | MyOpt(moGridDateTime)}) {
+    f.query.Close();
+    f.query.SetExtraOptions(options);
+    f.query.SetSql("SELECT * FROM gt ORDER BY id");
+    TDataSource src;
+    src.SetDataSet(&f.query);
+    TDataSetTableModel model;
+    model.SetDataSource(&src);
+    f.query.Open();
+    while (model.canFetchMore(QModelIndex()))
+      model.fetchMore(QModelIndex());
+    ASSERT_EQ(model.rowCount(), 4);
+    auto check = [&](const char *when) {
+      TRecordBuffer buffer;
+      for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column) {
+          TField *field = model.ColumnField(column);
+          QVariant stored;
+          ASSERT_TRUE(f.query.GetRecordAt(row, buffer));
+          const QVariant expected = f.query.GetBufferFieldData(buffer, field, stored)
+                                        ? QVariant(field->TextOf(field->ValueOf(stored)))
+                                        : QVariant();
+          const QVariant shown = model.data(model.index(row, column));
+          EXPECT_EQ(shown.isValid(), expected.isValid()) << when << row << field->FieldName().toStdString();
+          EXPECT_EQ(shown.toString(), expected.toString())
+              << when << " " << row << " " << field->FieldName().toStdString();
+        }
+    };
+    check("read");
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("-2147483648"));
+    EXPECT_EQ(model.data(model.index(0, 4)).toString(),
+              QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567891"));
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QString::fromUtf8("grüße 😀"));
+    EXPECT_FALSE(model.data(model.index(2, 1)).isValid());
+    ASSERT_TRUE(f.query.Locate("id", 2, 0));
+    f.query.Edit();
+    f.query.FieldByName("i")->SetAsInteger(-7);
+    f.query.FieldByName("s")->SetAsString(QString::fromUtf8("neu ü"));
+    check("edit");
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("-7"));
+    f.query.Post();
+    check("post");
+    EXPECT_EQ(model.data(model.index(1, 6)).toString(), QString::fromUtf8("neu ü"));
+    f.Exec("UPDATE gt SET i = 2147483647, s = '' WHERE id = 2");
+  }
 }
 
 // Use mode reads over a session of its own; closing before the end stops
