@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -517,6 +518,11 @@ QString KeptFormatText(TKeptKind Kind, const TSqlDateTime &value, int digits,
     QString format;
     std::unique_ptr<TCompiledDateFormat> compiled;
     TDigitLayout layout;
+    int dateSteps = 0; // the compiled steps that write the date alone
+    // The text of those steps for the last day written by them.
+    bool dateKept = false;
+    int year = 0, month = 0, day = 0;
+    QString dateText;
   };
   thread_local Cache caches[kkDateTime + 1];
   Cache &cache = caches[Kind];
@@ -524,29 +530,54 @@ QString KeptFormatText(TKeptKind Kind, const TSqlDateTime &value, int digits,
       cache.longTime != settings.LongTimeFormat || cache.am != settings.TimeAMString) {
     // One format for a date-time, so that the time is written also when it
     // is zero (unlike "c").
-    cache = Cache{settings.ShortDateFormat,
-                  settings.LongTimeFormat,
-                  settings.TimeAMString,
-                  digits,
-                  Kind == kkDate   ? settings.ShortDateFormat
-                  : Kind == kkTime ? SqlTimeFormat(digits, settings)
-                                   : settings.ShortDateFormat + QLatin1Char(' ') +
-                                         SqlTimeFormat(digits, settings),
-                  nullptr,
-                  TDigitLayout()};
+    cache = Cache();
+    cache.shortDate = settings.ShortDateFormat;
+    cache.longTime = settings.LongTimeFormat;
+    cache.am = settings.TimeAMString;
+    cache.digits = digits;
+    cache.format = Kind == kkDate   ? settings.ShortDateFormat
+                   : Kind == kkTime ? SqlTimeFormat(digits, settings)
+                                    : settings.ShortDateFormat + QLatin1Char(' ') +
+                                          SqlTimeFormat(digits, settings);
   }
   const TDateTimeFormatOptions options;
   if (!cache.compiled || !cache.compiled->Fits(cache.format, settings, options)) {
     cache.compiled = std::make_unique<TCompiledDateFormat>(cache.format, settings, options);
     cache.layout = TDigitLayout();
     cache.layout.Find(*cache.compiled);
+    cache.dateSteps = Kind == kkDateTime ? cache.compiled->DateStepCount() : 0;
+    cache.dateKept = false;
   }
   const TDateTimeFormatFields fields{value.Year,   value.Month,  value.Day,      value.Hour,
                                      value.Minute, value.Second, value.Fractions};
   if (cache.layout.Found() && cache.layout.Fits(fields))
     return cache.layout.Text(fields);
-  return cache.compiled->Text(
-      fields, [&value] { return IsZeroSqlDateTime(value) ? 0 : SqlDateTimeDayOfWeek(value); });
+  const std::function<int()> dayOfWeek = [&value] {
+    return IsZeroSqlDateTime(value) ? 0 : SqlDateTimeDayOfWeek(value);
+  };
+  // A date-time of the day before keeps that day's text (rows of one day
+  // mostly follow one another): the steps write the rest after it, as the
+  // text of all steps is that of the date's followed by the others'.
+  const TCompiledDateFormat &compiled = *cache.compiled;
+  if (cache.dateSteps > 0 && cache.dateSteps < compiled.StepCount()) {
+    if (!cache.dateKept || cache.year != value.Year || cache.month != value.Month ||
+        cache.day != value.Day) {
+      cache.dateText.clear();
+      cache.dateKept =
+          compiled.AppendSteps(fields, dayOfWeek, cache.dateText, 0, cache.dateSteps);
+      cache.year = value.Year;
+      cache.month = value.Month;
+      cache.day = value.Day;
+    }
+    if (cache.dateKept) {
+      QString text;
+      text.reserve(cache.dateText.size() + 24);
+      text += cache.dateText;
+      if (compiled.AppendSteps(fields, dayOfWeek, text, cache.dateSteps, compiled.StepCount()))
+        return text;
+    }
+  }
+  return compiled.Text(fields, dayOfWeek);
 }
 
 } // namespace

@@ -193,8 +193,9 @@ TEST(SqlDateTime, WritesDateAndTimeTexts) {
 }
 
 // A date's, time's or date-time's text is written by a compiled format kept
-// between values, or from the template of its digits where the format is
-// one of padded numbers; it must equal what the general writer gives with
+// between values (a date-time's keeping its day's text for the next value
+// of that day), or from the template of its digits where the format is one
+// of padded numbers; it must equal what the general writer gives with
 // the same format, also after the settings change in place between two
 // values.
 TEST(SqlDateTime, DateTimeTextsEqualTheGeneralWritersOverSettingsAndValues) {
@@ -218,6 +219,8 @@ TEST(SqlDateTime, DateTimeTextsEqualTheGeneralWritersOverSettingsAndValues) {
   const TSqlDateTime values[] = {EmptySqlDateTime,
                                  DT(2021, 3, 4),
                                  DT(2021, 3, 4, 17, 6, 7, 123456789),
+                                 DT(2021, 3, 5, 17, 6, 7),
+                                 DT(2022, 3, 5, 8, 0, 0),
                                  DT(1, 1, 1, 0, 0, 0, 1),
                                  DT(999, 10, 2, 3, 4, 5, 60),
                                  DT(9999, 12, 31, 23, 59, 59, 999999999),
