@@ -478,7 +478,7 @@ QString TAbstractMetaData::FieldValueText(const TField *Field) {
   else if (stored.typeId() == QMetaType::QString)
     text = stored.toString();
   else
-    text = Field->TextOf(Field->ValueOf(stored));
+    text = Field->TextOfStored(stored);
   return StringLiteral(text, true);
 }
 
