@@ -529,33 +529,36 @@ bool TZDataset::GetRecordFieldData(const void *Record, const TField *Field, QVar
 
 bool TZDataset::GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field,
                                    QString &Text) {
-  // The classes (and ours derived from them, which keep their ValueOf and
-  // TextOf) whose stored value TextOf(ValueOf) writes exactly as the buffer
-  // writes its text; any other field (a lookup or calculated one, a field
-  // of another class) goes the general way.
   const int offset = Field->Offset();
   if (Buffer.Record && offset >= 0 && offset < FieldDefs()->Count() &&
-      offset < int(FOffsetDescs.size()) && FOffsetDescs[offset]) {
+      offset < int(FOffsetDescs.size()) && FOffsetDescs[offset] &&
+      offset < int(FRecordTexts.size())) {
     const TFieldDesc *d = FOffsetDescs[offset];
-    bool same = false;
-    switch (d->FieldType) {
-    case ftInteger:
-      same = dynamic_cast<const TZIntegerField *>(Field);
-      break;
-    case ftLargeint:
-    case ftAutoInc:
-      same = dynamic_cast<const TZLargeintField *>(Field);
-      break;
-    case ftFMTBcd:
-      same = dynamic_cast<const TZFMTBCDField *>(Field);
-      break;
-    case ftWideString:
-      same = dynamic_cast<const TZWideStringField *>(Field);
-      break;
-    default:
-      break;
+    TRecordText &route = FRecordTexts[size_t(offset)];
+    if (route.Field != Field) {
+      // The classes (and ours derived from them, which keep their ValueOf
+      // and TextOf) whose stored value TextOf(ValueOf) writes exactly as
+      // the buffer writes its text; any other field goes the general way.
+      route.Field = Field;
+      switch (d->FieldType) {
+      case ftInteger:
+        route.FromRecord = dynamic_cast<const TZIntegerField *>(Field);
+        break;
+      case ftLargeint:
+      case ftAutoInc:
+        route.FromRecord = dynamic_cast<const TZLargeintField *>(Field);
+        break;
+      case ftFMTBcd:
+        route.FromRecord = dynamic_cast<const TZFMTBCDField *>(Field);
+        break;
+      case ftWideString:
+        route.FromRecord = dynamic_cast<const TZWideStringField *>(Field);
+        break;
+      default:
+        route.FromRecord = false;
+      }
     }
-    if (same) {
+    if (route.FromRecord) {
       const auto *record = static_cast<const TRecordData *>(Buffer.Record);
       if (FSqlBuffer->GetFieldNull(d, record))
         return false;
@@ -957,6 +960,7 @@ void TZDataset::BindBuffers() {
   }
   FSqlBuffer->BindFields(&FResultFields, infos);
   FOffsetDescs.assign(size_t(FFieldDefs.Count()), nullptr);
+  FRecordTexts.assign(size_t(FFieldDefs.Count()), TRecordText());
   for (int i = 0; i < FSqlBuffer->SqlFields()->Count(); ++i) {
     const PFieldDesc d = FSqlBuffer->SqlFields()->GetItem(i);
     if (d->FieldNo >= 0 && d->FieldNo < FFieldDefs.Count())
@@ -1122,8 +1126,10 @@ void TZDataset::ClearBuffers(bool Force) {
   // Nothing may point at the records any more.
   FActiveBuffer.Record = nullptr;
   FStateBuffer.Record = nullptr;
-  if (Force)
+  if (Force) {
     FOffsetDescs.clear();
+    FRecordTexts.clear();
+  }
   if (Force && FScratch) {
     FCacheBuffer->FreeRecord(FScratch, false);
     delete[] reinterpret_cast<uint8_t *>(FScratch);

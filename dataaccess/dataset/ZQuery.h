@@ -676,6 +676,13 @@ private:
   std::unique_ptr<TSqlBuffer> FCacheBuffer;
   TSqlFields FResultFields;                     // one description per result column
   std::vector<const TFieldDesc *> FOffsetDescs; // the record buffer's column of each data field
+  // Whether GetBufferFieldText writes a data field's text from the record,
+  // found once for the field of each offset.
+  struct TRecordText {
+    const TField *Field = nullptr;
+    bool FromRecord = false;
+  };
+  std::vector<TRecordText> FRecordTexts;
   QString FTableDatabase;                       // database of the target table, from the result
   mutable PRecordData FScratch = nullptr;       // conversions of written values
   mutable TRecordBuffer FStateBuffer;           // old and new values seen by the platform

@@ -94,12 +94,15 @@ TSqlDateTime TSqlDateTimeField::VariantToValue(const QVariant &Value) const {
 }
 
 TSqlDateTime TSqlDateTimeField::StoredToValue(const QVariant &Stored) const {
-  if (VarIsSqlDateTime(Stored) || VarIsSqlTimeInterval(Stored)) {
+  // The server's text (what a record read from the server holds) first.
+  const int type = Stored.typeId();
+  if (type != QMetaType::QString && type != QMetaType::QByteArray &&
+      (VarIsSqlDateTime(Stored) || VarIsSqlTimeInterval(Stored))) {
     // Both Variant types hold the same record.
     const QVariant copy = Stored;
     return VarIsSqlDateTime(copy) ? VarToSqlDateTime(copy) : VarToSqlTimeInterval(copy);
   }
-  if (Stored.typeId() == QMetaType::QString || Stored.typeId() == QMetaType::QByteArray) {
+  if (type == QMetaType::QString || type == QMetaType::QByteArray) {
     const QString text = Stored.typeId() == QMetaType::QString
                              ? Stored.toString()
                              : QString::fromLatin1(Stored.toByteArray());
