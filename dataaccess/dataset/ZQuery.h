@@ -337,8 +337,7 @@ public:
   // The integers, exact decimals and wide strings of the dataset's own
   // fields are written from the record: the same text as the field's
   // TextOfStored, without the variant.
-  bool GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field,
-                          QString &Text) override;
+  bool GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field, QString &Text) override;
   int FetchedRecordCount() override;
   bool CanFetchMore() override;
   void FetchMore(int Count) override;

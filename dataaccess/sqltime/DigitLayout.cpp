@@ -42,8 +42,8 @@ bool TDigitLayout::Find(const TCompiledDateFormat &Format) {
         }
         if (changed < 0)
           continue; // the digit is not shown
-        if (text[changed] != QChar(u'0' + digit) ||
-            FTemplate[changed] != QChar(u'0' + baseDigit) || (pos >= 0 && pos != changed))
+        if (text[changed] != QChar(u'0' + digit) || FTemplate[changed] != QChar(u'0' + baseDigit) ||
+            (pos >= 0 && pos != changed))
           return Fail();
         pos = changed;
       }

@@ -563,8 +563,7 @@ QString KeptFormatText(TKeptKind Kind, const TSqlDateTime &value, int digits,
     if (!cache.dateKept || cache.year != value.Year || cache.month != value.Month ||
         cache.day != value.Day) {
       cache.dateText.clear();
-      cache.dateKept =
-          compiled.AppendSteps(fields, dayOfWeek, cache.dateText, 0, cache.dateSteps);
+      cache.dateKept = compiled.AppendSteps(fields, dayOfWeek, cache.dateText, 0, cache.dateSteps);
       cache.year = value.Year;
       cache.month = value.Month;
       cache.day = value.Day;

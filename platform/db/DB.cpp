@@ -591,8 +591,7 @@ bool TDataSet::GetBufferFieldData(const TRecordBuffer &Buffer, const TField *Fie
   return Value.isValid();
 }
 
-bool TDataSet::GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field,
-                                  QString &Text) {
+bool TDataSet::GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field, QString &Text) {
   QVariant stored;
   if (!GetBufferFieldData(Buffer, Field, stored))
     return false;

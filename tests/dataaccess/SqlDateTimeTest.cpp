@@ -231,14 +231,14 @@ TEST(SqlDateTime, DateTimeTextsEqualTheGeneralWritersOverSettingsAndValues) {
                                  T(0, 0, -1, 5)};
   enum { date, time, dateTime };
   for (int kind : {date, time, dateTime})
-    for (const TFormatSettings &fs : {Iso(), Comma(), twelve, names, quoted, separator, unpadded,
-                                      shortYear})
+    for (const TFormatSettings &fs :
+         {Iso(), Comma(), twelve, names, quoted, separator, unpadded, shortYear})
       for (int digits : {0, 1, 3, 6, 9})
         for (const TSqlDateTime &v : values) {
-          const QString format = kind == date   ? fs.ShortDateFormat
-                                 : kind == time ? SqlTimeFormat(digits, fs)
-                                                : fs.ShortDateFormat + QLatin1Char(' ') +
-                                                      SqlTimeFormat(digits, fs);
+          const QString format =
+              kind == date   ? fs.ShortDateFormat
+              : kind == time ? SqlTimeFormat(digits, fs)
+                             : fs.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(digits, fs);
           QString general, kept;
           try {
             general = SqlDateTimeToString(v, format, fs);

@@ -879,11 +879,10 @@ TEST(ZMySqlQuery, GridCellsOfSqlDateTimeFieldsShowTheirValuesTexts) {
   while (model.canFetchMore(QModelIndex()))
     model.fetchMore(QModelIndex());
   ASSERT_EQ(model.rowCount(), 3);
-  const QStringList expected[] = {{"04.03.2021", "-100:00:00.250", "04.03.2021 05:06:07.123456",
-                                   "0000-00-00 00:00:00", "2021"},
-                                  {"02.10.0999", "25:00:00.000", "31.12.9999 23:59:59.999999",
-                                   "2021-02-30 10:00:00", ""},
-                                  {"", "00:00:00.001", "01.01.0001 00:00:00.000000", "", "1999"}};
+  const QStringList expected[] = {
+      {"04.03.2021", "-100:00:00.250", "04.03.2021 05:06:07.123456", "0000-00-00 00:00:00", "2021"},
+      {"02.10.0999", "25:00:00.000", "31.12.9999 23:59:59.999999", "2021-02-30 10:00:00", ""},
+      {"", "00:00:00.001", "01.01.0001 00:00:00.000000", "", "1999"}};
   for (int row = 0; row < 3; ++row)
     for (int column = 1; column <= 5; ++column)
       EXPECT_EQ(model.data(model.index(row, column)).toString(), expected[row][column - 1])
@@ -908,7 +907,8 @@ TEST(ZMySqlQuery, GridCellsWrittenFromTheRecordAreTheTextsOfTheFieldsValues) {
          "(2, 2147483647, 9223372036854775807, 0, 0, 0, '', 2155), "
          "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL), (4, 0, -1, 1, 1e-30, 9999999999.99, "
          "' padded ', 0)");
-  for (const unsigned options : {MyOpt(moStoreResult), MyOpt(moStoreResult) | MyOpt(moGridDateTime)}) {
+  for (const unsigned options :
+       {MyOpt(moStoreResult), MyOpt(moStoreResult) | MyOpt(moGridDateTime)}) {
     f.query.Close();
     f.query.SetExtraOptions(options);
     f.query.SetSql("SELECT * FROM gt ORDER BY id");
@@ -931,15 +931,17 @@ TEST(ZMySqlQuery, GridCellsWrittenFromTheRecordAreTheTextsOfTheFieldsValues) {
                                         ? QVariant(field->TextOf(field->ValueOf(stored)))
                                         : QVariant();
           const QVariant shown = model.data(model.index(row, column));
-          EXPECT_EQ(shown.isValid(), expected.isValid()) << when << row << field->FieldName().toStdString();
+          EXPECT_EQ(shown.isValid(), expected.isValid())
+              << when << " " << row << " " << field->FieldName().toStdString();
           EXPECT_EQ(shown.toString(), expected.toString())
               << when << " " << row << " " << field->FieldName().toStdString();
         }
     };
     check("read");
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("-2147483648"));
-    EXPECT_EQ(model.data(model.index(0, 4)).toString(),
-              QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567891"));
+    EXPECT_EQ(
+        model.data(model.index(0, 4)).toString(),
+        QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567891"));
     EXPECT_EQ(model.data(model.index(0, 6)).toString(), QString::fromUtf8("grüße 😀"));
     EXPECT_FALSE(model.data(model.index(2, 1)).isValid());
     ASSERT_TRUE(f.query.Locate("id", 2, 0));
