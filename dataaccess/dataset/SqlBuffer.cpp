@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -624,35 +623,6 @@ int PackedDecimalText(const uint8_t *Bcd, char16_t *text) {
   return n;
 }
 } // namespace
-
-namespace {
-// The characters of IntegerText, written backwards from End (20 places are
-// enough); where they start is returned.
-char16_t *IntegerChars(qint64 Value, char16_t *End) {
-  char16_t *out = End;
-  // The magnitude of the lowest value does not fit its own type.
-  quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
-  do {
-    *--out = char16_t(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (Value < 0)
-    *--out = u'-';
-  return out;
-}
-} // namespace
-
-QString IntegerText(qint64 Value) {
-  char16_t chars[20];
-  const char16_t *first = IntegerChars(Value, std::end(chars));
-  return QString(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
-}
-
-void AppendIntegerText(QString &Text, qint64 Value) {
-  char16_t chars[20];
-  const char16_t *first = IntegerChars(Value, std::end(chars));
-  Text.append(reinterpret_cast<const QChar *>(first), std::end(chars) - first);
-}
 
 QString BcdToDecimalText(const uint8_t *Bcd) {
   if (QByteArrayView text; StoredDecimalText(Bcd, text))

@@ -287,12 +287,33 @@ void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
 // The same for the server's text of a decimal; false for one that is no
 // decimal or has too many digits.
 bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd);
-// The decimal text of an integer, as QString::number writes it (a minus,
-// the digits), put together on the stack: a grid and an export ask for the
-// text of every value.
-QString IntegerText(qint64 Value);
+// The characters of the decimal text of an integer, as QString::number
+// writes it (a minus, the digits), written backwards from End (20 places
+// are enough); where they start is returned. Put together on the stack
+// and inline: a grid and an export ask for the text of every value.
+inline char16_t *IntegerChars(qint64 Value, char16_t *End) {
+  char16_t *out = End;
+  // The magnitude of the lowest value does not fit its own type.
+  quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
+  do {
+    *--out = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude > 0);
+  if (Value < 0)
+    *--out = u'-';
+  return out;
+}
+inline QString IntegerText(qint64 Value) {
+  char16_t chars[20];
+  const char16_t *first = IntegerChars(Value, chars + 20);
+  return QString(reinterpret_cast<const QChar *>(first), chars + 20 - first);
+}
 // The same text appended to Text.
-void AppendIntegerText(QString &Text, qint64 Value);
+inline void AppendIntegerText(QString &Text, qint64 Value) {
+  char16_t chars[20];
+  const char16_t *first = IntegerChars(Value, chars + 20);
+  Text.append(reinterpret_cast<const QChar *>(first), chars + 20 - first);
+}
 // The text of a record's decimal value: the packed form, or the server's
 // text where the record keeps that (see StoreDecimalText).
 QString BcdToDecimalText(const uint8_t *Bcd);
