@@ -743,7 +743,7 @@ int TSqlBuffer::NaturalDataSize(TFieldType FieldType, int Size) {
   case ftWideMemo:
     return int(sizeof(QString *));
   case ftVariant:
-    return int(sizeof(QVariant *));
+    return int(sizeof(QVariant *)) + VariantTextRoom;
   case ftFMTBcd:
     return FmtBcdDataSize;
   case ftBlob:
@@ -795,7 +795,7 @@ void TSqlBuffer::BuildLayout() {
     } else if (IsWideType(type)) {
       desc->DataSize = int(sizeof(QString *));
     } else if (type == ftVariant) {
-      desc->DataSize = int(sizeof(QVariant *));
+      desc->DataSize = int(sizeof(QVariant *)) + VariantTextRoom;
     } else {
       // Never less than the stored form needs, whatever the field says.
       desc->DataSize = std::max(desc->DataSize, NaturalDataSize(type, 0));
@@ -882,6 +882,15 @@ QString *TSqlBuffer::WideText(const TFieldDesc *FieldDesc, const TRecordData *Re
 
 QString TSqlBuffer::WideValue(const TFieldDesc *FieldDesc, const TRecordData *RecordData) {
   return wideValueOf(wideSlot(FieldBlock(FieldDesc, RecordData) + 1));
+}
+
+QVariant TSqlBuffer::VariantValueAt(const uint8_t *Value) {
+  if (const QVariant *own = load<QVariant *>(Value))
+    return *own;
+  const char *text = reinterpret_cast<const char *>(Value + sizeof(QVariant *));
+  if (!text[0])
+    return QVariant();
+  return QString::fromLatin1(text, qsizetype(qstrnlen(text, VariantTextRoom)));
 }
 
 QString TSqlBuffer::WideValueAt(const uint8_t *Value) {
@@ -971,6 +980,7 @@ void TSqlBuffer::InitRecord(PRecordData Value) {
       break;
     case TOwnedColumn::ocVariant:
       store<QVariant *>(value, nullptr);
+      value[sizeof(QVariant *)] = 0; // no server text
       break;
     case TOwnedColumn::ocBlob: {
       // Every byte was set to 1 above; a NULL blob holds no bytes.
@@ -1008,6 +1018,7 @@ void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
     case TOwnedColumn::ocVariant:
       delete load<QVariant *>(value);
       store<QVariant *>(value, nullptr);
+      value[sizeof(QVariant *)] = 0;
       break;
     }
   }
@@ -1169,8 +1180,7 @@ bool TSqlBuffer::GetFieldData(const TFieldDesc *FieldDesc, void *Buffer,
   if (IsWideType(FieldDesc->FieldType)) {
     *static_cast<QString *>(Buffer) = WideValue(FieldDesc, RecordData);
   } else if (FieldDesc->FieldType == ftVariant) {
-    const QVariant *v = load<QVariant *>(value);
-    *static_cast<QVariant *>(Buffer) = v ? *v : QVariant();
+    *static_cast<QVariant *>(Buffer) = VariantValueAt(value);
   } else {
     std::memcpy(Buffer, value, size_t(FieldDesc->DataSize));
     // A decimal kept as its text is handed out packed, as it is written.
@@ -1200,6 +1210,7 @@ void TSqlBuffer::SetFieldData(const TFieldDesc *FieldDesc, const void *Buffer,
       *own = *static_cast<const QVariant *>(Buffer);
     else
       store<QVariant *>(block + 1, new QVariant(*static_cast<const QVariant *>(Buffer)));
+    block[1 + sizeof(QVariant *)] = 0;
   } else if (IsBlobType(FieldDesc->FieldType)) {
     // A blob part is replaced whole: the record keeps its own bytes.
     const auto *blob = static_cast<const TRecordBlob *>(Buffer);
@@ -1324,8 +1335,8 @@ QVariant TSqlBuffer::GetFieldValue(const TFieldDesc *FieldDesc,
   case ftFMTBcd:
     return QVariant(BcdToDecimalText(p));
   case ftVariant: {
-    const QVariant *value = load<QVariant *>(p);
-    return value ? *value : Null();
+    const QVariant value = VariantValueAt(p);
+    return value.isValid() ? value : Null();
   }
   default:
     return Null();
@@ -1516,6 +1527,7 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
       *own = Value;
     else
       store<QVariant *>(p, new QVariant(Value));
+    p[sizeof(QVariant *)] = 0;
     break;
   }
   default:
@@ -1548,6 +1560,22 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
       return false;
     std::memcpy(block + 1, Text.data(), size_t(Text.size()));
     block[1 + Text.size()] = 0;
+    block[0] = 0;
+    return true;
+  }
+  if (type == ftVariant) {
+    // A plain text that fits stays in the record, as the server wrote it
+    // (the variant's field reads it as a text); anything else takes the
+    // general way.
+    if (Text.isEmpty() || Text.size() >= VariantTextRoom ||
+        std::any_of(Text.begin(), Text.end(), [](char c) { return c <= 0; }))
+      return false;
+    // (A record read again may hold a value written before.)
+    delete load<QVariant *>(block + 1);
+    store<QVariant *>(block + 1, nullptr);
+    char *text = reinterpret_cast<char *>(block + 1 + sizeof(QVariant *));
+    std::memcpy(text, Text.data(), size_t(Text.size()));
+    text[Text.size()] = 0;
     block[0] = 0;
     return true;
   }
@@ -1737,9 +1765,7 @@ int TSqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Val
     return cmp(QString::localeAwareCompare(a, b), 0);
   }
   case ftVariant: {
-    const QVariant *a = load<QVariant *>(Value1);
-    const QVariant *b = load<QVariant *>(Value2);
-    const QVariant va = a ? *a : QVariant(), vb = b ? *b : QVariant();
+    const QVariant va = VariantValueAt(Value1), vb = VariantValueAt(Value2);
     const QPartialOrdering order = QVariant::compare(va, vb);
     if (order == QPartialOrdering::Less)
       return -1;

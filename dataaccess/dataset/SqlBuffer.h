@@ -167,6 +167,13 @@ public:
   // The text of a not-NULL wide column from its value block (after the null
   // byte), as GetFieldValue gives it: an empty, not a null, text for none.
   static QString WideValueAt(const uint8_t *Value);
+  // A variant column's value at its block (after the null byte): the
+  // variant the record owns, or else the server's text the record keeps in
+  // place (a date or time read from the server), or else an invalid variant.
+  static QVariant VariantValueAt(const uint8_t *Value);
+  // The room a variant column keeps after its variant's pointer for such a
+  // text: a date-time with six fraction digits, and its end.
+  static constexpr int VariantTextRoom = 27;
   // The same text appended to Text.
   static void AppendWideValueAt(QString &Text, const uint8_t *Value);
   // The same text where it is kept, without a copy: its UTF-8 bytes in the

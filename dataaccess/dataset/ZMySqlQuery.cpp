@@ -195,14 +195,11 @@ QString BlockText(const uint8_t *Value, int Size) {
 int TMySqlBuffer::CompareFieldData(const TFieldDesc *FieldDesc, const uint8_t *Value1,
                                    const uint8_t *Value2) const {
   if (FieldDesc->FieldType == ftVariant) {
-    const QVariant *a = nullptr, *b = nullptr;
-    std::memcpy(&a, Value1, sizeof a);
-    std::memcpy(&b, Value2, sizeof b);
     const bool time = FieldDesc->ExtraInfo & fiTime ||
                       dynamic_cast<const TSqlTimeIntervalField *>(FieldDesc->FieldObj) ||
                       dynamic_cast<const TSqlTimeField *>(FieldDesc->FieldObj);
-    return CompareKeys(OrderKeyOf(a ? *a : QVariant(), time),
-                       OrderKeyOf(b ? *b : QVariant(), time));
+    return CompareKeys(OrderKeyOf(VariantValueAt(Value1), time),
+                       OrderKeyOf(VariantValueAt(Value2), time));
   }
   if (IsDateTimeText(FieldDesc)) {
     const bool time = FieldDesc->FieldType == ftTime;

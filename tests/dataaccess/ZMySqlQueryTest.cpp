@@ -957,6 +957,98 @@ TEST(ZMySqlQuery, GridCellsWrittenFromTheRecordAreTheTextsOfTheFieldsValues) {
   }
 }
 
+// The grid's date and time columns keep the server's text in the record as
+// it was read, and a value written to them in a variant: each reads back,
+// sorts, survives a refresh, a cancelled edit and the cached copy of a
+// changed row, next to rows of the other kind.
+TEST(ZMySqlQuery, GridDateTimeColumnsKeepTheServersTextAndWrittenValuesAlike) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE gk (id INT PRIMARY KEY, dt DATETIME(6), t TIME, d DATE)");
+  f.Exec("INSERT INTO gk VALUES (1, '2021-03-04 05:06:07.123456', '-838:59:59', '2021-03-04'), "
+         "(2, '1999-12-31 23:59:59.999999', '10:00:00', NULL), "
+         "(3, '2030-01-01 00:00:00', '25:00:00', '0999-10-02')");
+  f.query.SetExtraOptions(MyOpt(moStoreResult) | MyOpt(moGridDateTime));
+  f.query.SetSql("SELECT * FROM gk ORDER BY id");
+  f.query.Open();
+  auto *dt = dynamic_cast<TSqlDateTimeField *>(f.query.FieldByName("dt"));
+  auto *t = dynamic_cast<TSqlTimeIntervalField *>(f.query.FieldByName("t"));
+  ASSERT_TRUE(dt && t);
+  auto text = [](const TSqlDateTimeField *field) {
+    if (field->IsNull())
+      return QStringLiteral("NULL");
+    return dynamic_cast<const TSqlTimeIntervalField *>(field)
+               ? SqlTimeToSqlText(field->Value(), 6)
+               : SqlDateTimeToSqlText(field->Value(), 6);
+  };
+  auto column = [&](const char *name) {
+    QStringList values;
+    for (f.query.First(); !f.query.Eof(); f.query.Next())
+      values << f.query.FieldByName("id")->AsString() + "=" +
+                    text(static_cast<TSqlDateTimeField *>(f.query.FieldByName(name)));
+    return values.join(", ");
+  };
+  EXPECT_EQ(column("dt"), "1=2021-03-04 05:06:07.123456, 2=1999-12-31 23:59:59.999999, "
+                          "3=2030-01-01 00:00:00.000000");
+  f.query.First();
+  EXPECT_EQ(t->Value().Hour, 0 - 838);
+  // A value written, next to texts read.
+  ASSERT_TRUE(f.query.Locate("id", 2, 0));
+  f.query.Edit();
+  dt->SetValue(SqlTextToSqlDateTime("2040-05-06 07:08:09.5"));
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT dt FROM gk WHERE id = 2"), "2040-05-06 07:08:09.500000");
+  f.query.SortDescByField("dt");
+  EXPECT_EQ(column("dt"), "2=2040-05-06 07:08:09.500000, 3=2030-01-01 00:00:00.000000, "
+                          "1=2021-03-04 05:06:07.123456");
+  // A cancelled edit leaves the value as it was.
+  ASSERT_TRUE(f.query.Locate("id", 1, 0));
+  f.query.Edit();
+  dt->SetValue(SqlTextToSqlDateTime("2000-01-01 00:00:00"));
+  f.query.Cancel();
+  EXPECT_EQ(text(dt), "2021-03-04 05:06:07.123456");
+  // Read again from the server, the row alone and then all of them: the
+  // written value gives way to the server's text.
+  f.Exec("UPDATE gk SET dt = '2041-01-02 03:04:05.000001' WHERE id = 2");
+  ASSERT_TRUE(f.query.Locate("id", 2, 0));
+  ASSERT_TRUE(f.query.RefreshCurrentRow());
+  EXPECT_EQ(text(dt), "2041-01-02 03:04:05.000001");
+  f.query.Refresh();
+  f.query.SortByField("id");
+  EXPECT_EQ(column("dt"), "1=2021-03-04 05:06:07.123456, 2=2041-01-02 03:04:05.000001, "
+                          "3=2030-01-01 00:00:00.000000");
+  // The copy of a changed row keeps both kinds until the change is undone.
+  f.query.Close();
+  f.query.SetCachedUpdates(true);
+  f.query.Open();
+  dt = dynamic_cast<TSqlDateTimeField *>(f.query.FieldByName("dt"));
+  ASSERT_TRUE(dt);
+  ASSERT_TRUE(f.query.Locate("id", 3, 0));
+  f.query.Edit();
+  dt->SetValue(SqlTextToSqlDateTime("2050-06-07 08:09:10"));
+  f.query.Post();
+  EXPECT_EQ(text(dt), "2050-06-07 08:09:10.000000");
+  f.query.RevertRecord();
+  EXPECT_EQ(text(dt), "2030-01-01 00:00:00.000000");
+  EXPECT_EQ(column("t"), "1=-838:59:59.000000, 2=10:00:00.000000, 3=25:00:00.000000");
+  // New rows sent together are read back together: the server's text
+  // takes the place of the value written.
+  f.Exec("CREATE TRIGGER gk_day BEFORE INSERT ON gk FOR EACH ROW "
+         "SET NEW.dt = NEW.dt + INTERVAL 1 DAY");
+  f.query.SetOptions(f.query.Options() | ZOpt(doRefreshAfterPost));
+  f.query.Append();
+  f.query.FieldByName("id")->SetAsInteger(4);
+  dt->SetValue(SqlTextToSqlDateTime("2060-01-01 10:00:00"));
+  f.query.Post();
+  f.query.ApplyUpdates();
+  f.query.CommitUpdates();
+  EXPECT_EQ(f.Scalar("SELECT dt FROM gk WHERE id = 4"), "2060-01-02 10:00:00.000000");
+  ASSERT_TRUE(f.query.Locate("id", 4, 0));
+  EXPECT_EQ(text(dt), "2060-01-02 10:00:00.000000");
+  f.query.Close();
+}
+
 // Use mode reads over a session of its own; closing before the end stops
 // the server's query from the shared session.
 TEST(ZMySqlQuery, UseModeStreamsOnItsOwnSessionAndKillsTheQueryOnEarlyClose) {
