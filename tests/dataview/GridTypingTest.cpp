@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,9 +38,32 @@ namespace {
 
 // The widget keys go to. A closing message box or pop-up hands the focus back
 // a few events later under the offscreen platform, and later still on a busy
-// machine: wait for it. Without one the test fails here, not in QTest.
+// machine: wait for it. There is no window manager to make the window the
+// user was in active again when a message box closes before that window
+// took the activation back: it is made active here, as a click into it
+// would, and its own focus widget gets the keys. Without one the test fails
+// here, not in QTest.
 QWidget *Focused() {
-  WaitUntil([] { return QApplication::focusWidget() != nullptr; }, 10000);
+  WaitUntil(
+      [] {
+        if (QApplication::focusWidget())
+          return true;
+        if (QApplication::activeModalWidget())
+          return false;
+        QWidget *window = QApplication::activeWindow();
+        if (!window || !window->focusWidget())
+          for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !qobject_cast<QDialog *>(w) && w->focusWidget()) {
+              window = w;
+              break;
+            }
+        if (window && window->focusWidget()) {
+          QApplication::setActiveWindow(window);
+          window->focusWidget()->setFocus();
+        }
+        return QApplication::focusWidget() != nullptr;
+      },
+      10000);
   if (QWidget *focused = QApplication::focusWidget())
     return focused;
   ADD_FAILURE() << "no widget has the keyboard focus";
