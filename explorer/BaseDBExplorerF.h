@@ -564,6 +564,8 @@ public:
   virtual void aDisconnectFromDBExecute();
   void aRefreshExecute();
   virtual void aTestConnectExecute();
+  // Grants on the focused object: only a server kind's explorer knows how.
+  virtual void aGrantsExecute() = 0;
   void ConnectToDatabases(const QList<TManagerDatabase *> &databases);
   bool DisconnectFromAll();
   QList<TManagerDatabase *> GetConnectedDatabases();

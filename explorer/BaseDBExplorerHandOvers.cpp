@@ -93,7 +93,7 @@ void TfmBaseDBExplorer::CreateToolActions() {
       [this] { aCreateQueryViewExecute(); });
   add("aObjProps", "Object Properties...", {}, [this] { aObjPropsExecute(); });
   // The server kind's explorer grants on the objects it knows.
-  add("aGrants", "Grants...", {}, nullptr);
+  add("aGrants", "Grants...", {}, [this] { aGrantsExecute(); });
   add("aCreateDB", "Create Database...", {}, [this] {
     if (CurrentTree() != FProjectsTree)
       CreateDB();

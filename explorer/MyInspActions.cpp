@@ -108,7 +108,6 @@ void TfmDBExplorer::CreateTableActions() {
           [this] { RunDataTransfer(5); });
   QAction *grants = Action(QStringLiteral("aGrants"));
   grants->setText(QStringLiteral("Grants for Object..."));
-  connect(grants, &QAction::triggered, this, &TfmDBExplorer::aGrantsExecute);
   // No keys of their own here (two of them shared one in the base).
   for (const char *name :
        {"aCreateSUIDProcs", "aCreateUIDView", "aCreateQueryProc", "aCreateQueryView"})

@@ -32,7 +32,7 @@ public:
   void aShowObjDDLExecute(QAction *sender);
   // Empties the selected tables of the first selected table's database.
   void aTruncateTableExecute();
-  void aGrantsExecute();
+  void aGrantsExecute() override;
   void aLoadDataExecute();
   void aSaveDataExecute();
   void aServerPropertiesExecute();

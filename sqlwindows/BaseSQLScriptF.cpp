@@ -142,19 +142,19 @@ TfmBaseSQLScript::~TfmBaseSQLScript() {
 void TfmBaseSQLScript::BuildWindow() {
   FStatements = std::make_unique<TBaseCompileSequence>();
   TActionList *actions = ObjectActions();
+  // A command and its work; none for a command whose state or toggle is
+  // connected below.
   auto add = [&](const char *name, const char *caption, const QKeySequence &key,
-                 void (TfmBaseSQLScript::*slot)()) {
+                 const std::function<void()> &work) {
     QAction *a = actions->AddAction(QString::fromLatin1(name), QString::fromLatin1(caption), key);
-    if (slot)
-      connect(a, &QAction::triggered, this, slot);
+    if (work)
+      connect(a, &QAction::triggered, this, work);
     return a;
   };
-  add("aNew", "New Script", QKeySequence(Qt::CTRL | Qt::Key_N), &TfmBaseSQLScript::NewScript);
-  add("aOpen", "Open...", QKeySequence(Qt::CTRL | Qt::Key_O), &TfmBaseSQLScript::OpenScript);
-  QAction *save = add("aSave", "Save Script...", QKeySequence(Qt::CTRL | Qt::Key_S), nullptr);
-  connect(save, &QAction::triggered, this, [this] { SaveScript(); });
-  QAction *saveAs = add("aSaveAs", "Save Script as...", {}, nullptr);
-  connect(saveAs, &QAction::triggered, this, [this] { SaveScriptAsDialog(); });
+  add("aNew", "New Script", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewScript(); });
+  add("aOpen", "Open...", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenScript(); });
+  add("aSave", "Save Script...", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveScript(); });
+  add("aSaveAs", "Save Script as...", {}, [this] { SaveScriptAsDialog(); });
   // Always off in this window: shared scripts are saved from the explorer's
   // Shared Scripts folder. Say so where the command shows.
   QAction *saveShared = add("aSaveSharedScriptAs", "Save to Shared Scripts as...", {}, nullptr);
@@ -162,28 +162,22 @@ void TfmBaseSQLScript::BuildWindow() {
   saveShared->setStatusTip(QStringLiteral(
       "Not available in this window: create shared scripts in the explorer's Shared Scripts folder"));
   saveShared->setToolTip(saveShared->statusTip());
-  QAction *exec = add("aExecute", "Execute Script", QKeySequence(Qt::Key_F9), nullptr);
-  connect(exec, &QAction::triggered, this, [this] {
+  add("aExecute", "Execute Script", QKeySequence(Qt::Key_F9), [this] {
     const bool sel = FsmmEdit->HasSelection() && ScriptOptions()->ExecuteSelText();
     RunFromEditor(sel ? emSelected : emAll);
   });
-  QAction *execSel = add("aExecuteSelected", "Execute Selected Only",
-                         QKeySequence(Qt::CTRL | Qt::Key_F9), nullptr);
-  connect(execSel, &QAction::triggered, this, [this] {
+  add("aExecuteSelected", "Execute Selected Only", QKeySequence(Qt::CTRL | Qt::Key_F9), [this] {
     if (FsmmEdit->HasSelection())
       RunFromEditor(emSelected);
     else if (Ask(QStringLiteral("No text is selected. Execute the entire script?"),
                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
       RunFromEditor(emAll);
   });
-  QAction *under = add("aExecuteUnderCursor", "Execute under Cursor",
-                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9), nullptr);
-  connect(under, &QAction::triggered, this, [this] { RunFromEditor(emUnderCursor); });
-  QAction *from = add("aExecuteFromCursor", "Execute from Cursor", {}, nullptr);
-  connect(from, &QAction::triggered, this, [this] { RunFromEditor(emFromCursor); });
-  add("aExecuteFromFile", "Execute Script from File...", {},
-      &TfmBaseSQLScript::ExecuteFromFileDialog);
-  add("aCancelExecution", "Cancel Execution", {}, &TfmBaseSQLScript::CancelExecution);
+  add("aExecuteUnderCursor", "Execute under Cursor", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9),
+      [this] { RunFromEditor(emUnderCursor); });
+  add("aExecuteFromCursor", "Execute from Cursor", {}, [this] { RunFromEditor(emFromCursor); });
+  add("aExecuteFromFile", "Execute Script from File...", {}, [this] { ExecuteFromFileDialog(); });
+  add("aCancelExecution", "Cancel Execution", {}, [this] { CancelExecution(); });
   QAction *explorer = add("aViewExplorer", "Hide Explorer", {}, nullptr);
   QAction *results = add("aResults", "Enable Result Log", {}, nullptr);
   results->setCheckable(true);
@@ -194,21 +188,18 @@ void TfmBaseSQLScript::BuildWindow() {
     FfrmEdit->SetDisableLexer(off);
     UpdateCodeFeaturesCaptions();
   });
-  QAction *copyCurrent = add("aCopyCurrent", "Copy Selected Message", {}, nullptr);
-  connect(copyCurrent, &QAction::triggered, this, [this] {
+  add("aCopyCurrent", "Copy Selected Message", {}, [this] {
     const QModelIndex i = FtlMessages->currentIndex();
     if (i.isValid())
       QApplication::clipboard()->setText(FMessages->item(i.row(), mcMessage)->text());
   });
-  QAction *copyAll = add("aCopyAll", "Copy All Messages", {}, nullptr);
-  connect(copyAll, &QAction::triggered, this, [this] {
+  add("aCopyAll", "Copy All Messages", {}, [this] {
     QStringList all;
     for (int r = 0; r < FMessages->rowCount(); ++r)
       all << FMessages->item(r, mcMessage)->text();
     QApplication::clipboard()->setText(all.join(u'\n'));
   });
-  QAction *saveResults = add("aSaveResults", "Save Results to File...", {}, nullptr);
-  connect(saveResults, &QAction::triggered, this, [this] {
+  add("aSaveResults", "Save Results to File...", {}, [this] {
     const QString name = QFileDialog::getSaveFileName(
         this, QString(), ScriptFolder(),
         QStringLiteral("Text files (*.txt);;SQL scripts (*.sql);;All files (*)"));
@@ -220,13 +211,11 @@ void TfmBaseSQLScript::BuildWindow() {
       f.write(FsmmResults->Text().toUtf8());
     SetStatus(QString());
   });
-  QAction *clearResults = add("aClearResults", "Clear Results", {}, nullptr);
-  connect(clearResults, &QAction::triggered, this, [this] {
+  add("aClearResults", "Clear Results", {}, [this] {
     FResults.Clear();
     FsmmResults->SetText(QString());
   });
-  QAction *clearMessages = add("aClearMessages", "Clear Messages", {}, nullptr);
-  connect(clearMessages, &QAction::triggered, this, [this] {
+  add("aClearMessages", "Clear Messages", {}, [this] {
     FMessages->removeRows(0, FMessages->rowCount());
     FtlMessages->hide();
   });
