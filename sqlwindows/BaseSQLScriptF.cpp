@@ -10,6 +10,7 @@
 #include "frames/EditFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/core/EncoderStream.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
@@ -35,9 +36,11 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -200,16 +203,24 @@ void TfmBaseSQLScript::BuildWindow() {
     QApplication::clipboard()->setText(all.join(u'\n'));
   });
   add("aSaveResults", "Save Results to File...", {}, [this] {
-    const QString name = QFileDialog::getSaveFileName(
-        this, QString(), ScriptFolder(),
-        QStringLiteral("Text files (*.txt);;SQL scripts (*.sql);;All files (*)"));
-    if (name.isEmpty())
+    QFileDialog dialog(this, QString(), ScriptFolder(),
+                       QStringLiteral("Text files (*.txt);;SQL scripts (*.sql);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("dlgSaveResults"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (RunModalDialog(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return;
+    const QString name = dialog.selectedFiles().constFirst();
     SetStatus(QStringLiteral("Saving results to file..."));
-    QFile f(name);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      f.write(FsmmResults->Text().toUtf8());
+    // Written aside and put in place whole: a failed write leaves a file
+    // that was there as it was, and says so.
+    QSaveFile f(name);
+    const bool written =
+        f.open(QIODevice::WriteOnly) && f.write(FsmmResults->Text().toUtf8()) >= 0 && f.commit();
     SetStatus(QString());
+    if (!written)
+      ShowErrorBox(QStringLiteral("Cannot write the file '%1'.\r\n%2")
+                       .arg(QDir::toNativeSeparators(name), f.errorString()));
   });
   add("aClearResults", "Clear Results", {}, [this] {
     FResults.Clear();

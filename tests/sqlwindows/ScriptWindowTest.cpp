@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
@@ -387,6 +389,53 @@ TEST(ScriptWindow, TheEditorMenusAndTheSaveCommandServeTheScript) {
   EXPECT_TRUE(win.w->smmEdit()->OnCheckCommand(1002, nullptr));
   EXPECT_FALSE(EditorCommandAllowed(1002, false));
   EXPECT_TRUE(EditorCommandAllowed(1001, false));
+}
+
+TEST(ScriptWindow, SaveResultsWritesTheLogAndSaysWhenTheFileCannotBeWritten) {
+  Window win;
+  win.w->Action(QStringLiteral("aResults"))->setChecked(true);
+  const QString log = QStringLiteral("SELECT 'привет';\r\n\r\n\"привет\"\r\n");
+  win.w->smmResults()->SetText(log);
+  QTemporaryDir dir;
+  const QString kept = dir.filePath(QStringLiteral("results.txt"));
+  ASSERT_TRUE(WriteTestFile(kept, "old"));
+  QString target;
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    int result = QDialog::Accepted;
+    if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+      shown << files->objectName();
+      files->selectFile(target);
+    } else if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+      shown << form->Model().Message;
+      result = mrOk;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook({}); });
+  // the command of the results' popup menu
+  QAction *save = win.w->frmRes()->PopupMenu()->actions().value(0);
+  ASSERT_TRUE(save && save->isEnabled());
+
+  target = kept;
+  save->trigger();
+  EXPECT_EQ(shown, QStringList{QStringLiteral("dlgSaveResults")});
+  QFile written(kept);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(written.readAll()), log);
+
+  // a folder that is not there: the user is told, the log stays
+  shown.clear();
+  target = dir.filePath(QStringLiteral("gone/results.txt"));
+  save->trigger();
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_TRUE(shown[1].startsWith(
+      QStringLiteral("Cannot write the file '%1'.").arg(QDir::toNativeSeparators(target))))
+      << shown[1].toStdString();
+  EXPECT_FALSE(QFile::exists(target));
+  EXPECT_EQ(win.w->smmResults()->Text(), log);
+  EXPECT_EQ(win.w->StatusText(), QString());
 }
 
 TEST(ScriptWindow, TheDatabaseTreeListsConnectedDatabasesUnderTheirHostAndBindsTheChoice) {
