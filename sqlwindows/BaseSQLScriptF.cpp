@@ -1031,6 +1031,8 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
 }
 
 void TfmBaseSQLScript::EndOfRun(int statementIndex) {
+  // The run's time: the box that tells of its end does not count.
+  const qint64 took = FTimeStartBatch.elapsed();
   FResults.CloseFile();
   FScriptExecuting = false;
   // the caption loses its percentage before anything is said of the end
@@ -1062,7 +1064,7 @@ void TfmBaseSQLScript::EndOfRun(int statementIndex) {
   }
   thread.reset();
   FormatCaption();
-  SetStatus(FormatResultStatus(result, FTimeStartBatch.elapsed()));
+  SetStatus(FormatResultStatus(result, took));
 }
 
 void TfmBaseSQLScript::AfterExecution(TMetaRepository *repository) {

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -122,16 +123,19 @@ TEST(ScriptWindow, TheCaptionShowsThePercentageOnlyWhileARunGoes) {
   const auto restore = qScopeGuard([&] { win.w->ScriptOptions()->SetMsgWhenDone(said); });
   win.w->ScriptOptions()->SetMsgWhenDone(true);
   QString atTheEnd;
+  QElapsedTimer t;
+  qint64 ranFor = 0;
   win.w->OnAsk = [&](const QString &text, QMessageBox::StandardButtons) {
     win.asked << text;
     atTheEnd = win.w->windowTitle();
+    ranFor = t.elapsed();
+    win.Pump(1500); // the user reads the box
     return QMessageBox::Ok;
   };
   win.w->show();
+  t.start();
   win.w->Action(QStringLiteral("aExecute"))->trigger();
   QString during;
-  QElapsedTimer t;
-  t.start();
   while (win.w->ScriptExecuting() && t.elapsed() < 30000) {
     if (win.w->windowTitle().contains(QLatin1Char('%')))
       during = win.w->windowTitle();
@@ -143,6 +147,13 @@ TEST(ScriptWindow, TheCaptionShowsThePercentageOnlyWhileARunGoes) {
   EXPECT_EQ(win.asked, QStringList{QStringLiteral("Done")});
   EXPECT_EQ(atTheEnd, QStringLiteral("SQL Script [Untitled]"));
   EXPECT_EQ(win.w->windowTitle(), QStringLiteral("SQL Script [Untitled]"));
+  // the status tells how long the run took, not the time the box was open
+  const QRegularExpressionMatch took =
+      QRegularExpression(QStringLiteral("^Done! ([0-9.]+) (ms|sec)$")).match(win.Status());
+  ASSERT_TRUE(took.hasMatch()) << win.Status().toStdString();
+  const double ms = took.captured(1).toDouble() * (took.captured(2) == u"sec" ? 1000 : 1);
+  EXPECT_GE(ms, 1000); // ten sleeps of a tenth of a second
+  EXPECT_LE(ms, double(ranFor)) << win.Status().toStdString();
 }
 
 TEST(ScriptWindow, CtrlF9WithoutASelectionAsksBeforeRunningEverything) {
