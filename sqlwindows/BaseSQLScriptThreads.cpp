@@ -1,7 +1,7 @@
 #include "sqlwindows/BaseSQLScriptThreads.h"
 
 #include "appcore/BaseServer.h"
-#include "foundation/core/ObjectKindImages.h"
+#include "appcore/ObjectTypeImages.h"
 #include "frames/controls/ProgressBalancer.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/Streams.h"
@@ -554,7 +554,8 @@ QString TFillTreeThread::GetRootCaption(int rootImage, int image) const {
 
 int TFillTreeThread::GetRootImage(const TBaseStatement &statement, int image) const {
   (void)statement;
-  return GetObjectKindTreeImageIndex(image);
+  // The folder the explorer shows the kind's objects in.
+  return ItemIconToFolderIcon(image);
 }
 
 void TFillTreeThread::AddStatementNode(TScriptTreeModel &tree, const TBaseStatement &statement,

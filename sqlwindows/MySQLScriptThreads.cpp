@@ -112,6 +112,8 @@ QString TMyFillThread::GetRootCaption(int rootImage, int image) const {
     return QStringLiteral("Unknown");
   case 83:
     return QStringLiteral("Users");
+  case 18:
+    return QStringLiteral("Prepared Statements");
   default:
     return TFillTreeThread::GetRootCaption(rootImage, image);
   }
@@ -123,6 +125,8 @@ int TMyFillThread::GetRootImage(const TBaseStatement &statement, int image) cons
     switch (my->ObjectType()) {
     case TMyObjectType::soPermissions:
       return 15;
+    case TMyObjectType::soPreparedStmt:
+      return 18; // a root of their own, named by its caption
     case TMyObjectType::soMisc:
       return 9;
     case TMyObjectType::soUnknown:

@@ -26,6 +26,8 @@ TEST(ObjectKindImages, MissingEntriesGiveMinusOne) {
   EXPECT_EQ(GetObjectKindFromImageIndex(-1), -1);
   EXPECT_EQ(GetObjectKindTreeImageIndex(0), 226);
   EXPECT_EQ(GetObjectKindTreeImageIndex(330), 226);
+  EXPECT_EQ(GetObjectKindTreeImageIndex(10), 83); // users
+  EXPECT_EQ(GetObjectKindImageIndex(10, 0), -1);
 }
 
 TEST(ObjectKindImages, FolderMap) {

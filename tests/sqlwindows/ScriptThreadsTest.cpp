@@ -5,6 +5,7 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/ImageList.h"
 #include "tests/compare/ScriptDumpFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <functional>
 
 using namespace tessaly::test;
 
@@ -495,6 +498,35 @@ TEST(ScriptTree, RootsStandInKindOrderAndPermissionsShareOneNamelessNode) {
   ASSERT_EQ(t.Root(3)->rowCount(), 1);
   EXPECT_EQ(t.Root(3)->child(0)->text(), QStringLiteral("SET statement"));
   EXPECT_EQ(TScriptTreeModel::StatementIndex(t.Root(3)->child(0)), 1);
+}
+
+// Every node of the tree of a script of every kind of statement has a
+// caption and an icon of the shared images the explorer draws it with.
+TEST(ScriptTree, EveryRootObjectAndStatementNodeHasAnIcon) {
+  Tree t;
+  t.Add(QStringLiteral(
+      "CREATE DATABASE d;\nCREATE TABLE t (a INT);\nCREATE VIEW v AS SELECT 1;\n"
+      "CREATE PROCEDURE p() SELECT 1;\nCREATE FUNCTION f() RETURNS INT RETURN 1;\n"
+      "CREATE INDEX i ON t (a);\nCREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET @x = 1;\n"
+      "CREATE EVENT e ON SCHEDULE EVERY 1 DAY DO SELECT 1;\n"
+      "CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h');\n"
+      "CREATE USER u;\nGRANT SELECT ON *.* TO u;\nSET @a = 1;\nPREPARE st FROM 'SELECT 1';\n"
+      "SELECT 1 + 1;\nINSERT INTO t VALUES (1);\nFROB nothing;"));
+  const TImageList *images = SharedMenuImages();
+  QStringList missing;
+  std::function<void(QStandardItem *, int)> walk = [&](QStandardItem *node, int depth) {
+    const int image = TScriptTreeModel::Image(node);
+    if (!images->HasImage(image))
+      missing << QStringLiteral("%1 '%2' (%3)").arg(depth).arg(node->text()).arg(image);
+    for (int r = 0; r < node->rowCount(); ++r)
+      walk(node->child(r), depth + 1);
+  };
+  ASSERT_GE(t.owner.Tree.rowCount(), 8);
+  for (int r = 0; r < t.owner.Tree.rowCount(); ++r) {
+    EXPECT_FALSE(t.Root(r)->text().isEmpty()) << r;
+    walk(t.Root(r), 0);
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
 
 TEST(ScriptTree, LongCaptionsAreCutAfter64Characters) {
