@@ -1,6 +1,18 @@
 #include "sqlwindows/ScriptTreeModel.h"
 
+#include "platform/ui/ImageList.h"
+
 TScriptTreeModel::TScriptTreeModel(QObject *parent) : QStandardItemModel(parent) {}
+
+QVariant TScriptTreeModel::data(const QModelIndex &index, int role) const {
+  if (role == Qt::DecorationRole) {
+    const QVariant image = QStandardItemModel::data(index, ImageRole);
+    if (image.isValid() && SharedMenuImages()->HasImage(image.toInt()))
+      return SharedMenuImages()->Icon(image.toInt());
+    return QVariant();
+  }
+  return QStandardItemModel::data(index, role);
+}
 
 QStandardItem *TScriptTreeModel::NewNode(const QString &caption, int image, int statementIndex) {
   auto *node = new QStandardItem(caption);

@@ -17,6 +17,9 @@ public:
 
   explicit TScriptTreeModel(QObject *parent = nullptr);
 
+  // The decoration of a node is the shared image of its ImageRole.
+  QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
   static QStandardItem *NewNode(const QString &caption, int image, int statementIndex = -1);
   static int Image(const QStandardItem *node);
   // -1 for roots and object nodes.

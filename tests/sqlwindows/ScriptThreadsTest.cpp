@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -512,11 +513,11 @@ TEST(ScriptTree, EveryRootObjectAndStatementNodeHasAnIcon) {
       "CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h');\n"
       "CREATE USER u;\nGRANT SELECT ON *.* TO u;\nSET @a = 1;\nPREPARE st FROM 'SELECT 1';\n"
       "SELECT 1 + 1;\nINSERT INTO t VALUES (1);\nFROB nothing;"));
-  const TImageList *images = SharedMenuImages();
   QStringList missing;
   std::function<void(QStandardItem *, int)> walk = [&](QStandardItem *node, int depth) {
     const int image = TScriptTreeModel::Image(node);
-    if (!images->HasImage(image))
+    const QVariant icon = t.owner.Tree.data(node->index(), Qt::DecorationRole);
+    if (!SharedMenuImages()->HasImage(image) || qvariant_cast<QIcon>(icon).isNull())
       missing << QStringLiteral("%1 '%2' (%3)").arg(depth).arg(node->text()).arg(image);
     for (int r = 0; r < node->rowCount(); ++r)
       walk(node->child(r), depth + 1);
