@@ -74,7 +74,12 @@ ScratchDatabase::ScratchDatabase(const MySqlServer &server) : FServer(server) {
 }
 
 ScratchDatabase::~ScratchDatabase() {
-  ExecOnSandbox(FServer, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(FName));
+  // A table of another scratch database may still point into this one
+  // (they go in the order of their owners): the server would keep a
+  // referenced table, and with it the database.
+  ExecOnSandbox(FServer, QStringLiteral("SET SESSION foreign_key_checks = 0; "
+                                        "DROP DATABASE IF EXISTS `%1`")
+                             .arg(FName));
 }
 
 QString ScratchDatabase::Exec(const QString &sql) const {
