@@ -112,9 +112,13 @@ QString DefaultFooter(const QString &appName, const QString &homeURL, const QDat
                                              QStringLiteral("This file was generated with %s"))
                                 .replace(QLatin1String("%s"), appName);
   const QLocale locale = QLocale::system();
-  return QStringLiteral("%1 (<A HREF=\"%2\">%3</A>) at %4 %5")
-      .arg(generated, homeURL, shortURL, locale.toString(date, QLocale::ShortFormat),
-           locale.toString(time, QLocale::ShortFormat));
+  const QString when = locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
+                       locale.toString(time, QLocale::ShortFormat);
+  // No home page set: no link that leads nowhere.
+  if (homeURL.trimmed().isEmpty())
+    return QStringLiteral("%1 at %2").arg(generated, when);
+  return QStringLiteral("%1 (<A HREF=\"%2\">%3</A>) at %4")
+      .arg(generated, homeURL.toHtmlEscaped(), shortURL.toHtmlEscaped(), when);
 }
 
 QList<TReportKind> DatabaseKinds(const IMySqlSupportedFeatures *f) {

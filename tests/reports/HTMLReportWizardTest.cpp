@@ -68,6 +68,22 @@ TEST(HTMLReportWizardRules, DefaultOutputFolder) {
   EXPECT_FALSE(Rules::ReplacesText(true, QStringLiteral("my own header"), QStringLiteral("shop")));
 }
 
+TEST(HTMLReportWizardRules, TheDefaultFooterLinksTheHomePageOnlyWhenThereIsOne) {
+  const QDate day(2026, 3, 4);
+  const QTime time(5, 6);
+  const QLocale locale = QLocale::system();
+  const QString when = locale.toString(day, QLocale::ShortFormat) + u' ' +
+                       locale.toString(time, QLocale::ShortFormat);
+  EXPECT_EQ(Rules::DefaultFooter(QStringLiteral("App"), QStringLiteral("https://example.org/"), day,
+                                 time),
+            QStringLiteral("This file was generated with App "
+                           "(<A HREF=\"https://example.org/\">example.org</A>) at ") +
+                when);
+  for (const QString &none : {QString(), QStringLiteral("  ")})
+    EXPECT_EQ(Rules::DefaultFooter(QStringLiteral("App"), none, day, time),
+              QStringLiteral("This file was generated with App at ") + when);
+}
+
 TEST(HTMLReportWizardRules, KindsFollowTheServersCapabilities) {
   auto captions = [](const QList<Rules::TReportKind> &kinds) {
     QStringList list;
