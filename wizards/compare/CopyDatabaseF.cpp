@@ -568,13 +568,17 @@ bool TfmCopyDB::LeaveDatabases() {
     target = UnregisteredTarget(name);
     if (!target)
       return false;
+    const QString key = name + QLatin1Char('\n') + GetDatabaseHostDisplayName(target.get());
     StartWaitCursor(true);
-    const bool made = !fresh || CreateTargetDatabase(target.get());
+    const bool made = !fresh || key == FCreatedTarget || CreateTargetDatabase(target.get());
     StopWaitCursor();
     if (!made)
       return false;
+    if (fresh)
+      FCreatedTarget = key;
     FfrmConnect->SaveSettings();
-    if (FchCreateProfile->isChecked()) {
+    if (FchCreateProfile->isChecked() && key != FRegisteredTarget) {
+      FRegisteredTarget = key;
       TBaseServer *server = GetServerKind();
       TMetaRepository *repository = server ? server->Repository() : nullptr;
       if (repository) {

@@ -176,6 +176,10 @@ private:
   std::unique_ptr<TManagerDatabase> FDatabase;  // the source, connected
   std::unique_ptr<TMyDatabase> FTargetDatabase; // the target of the copy
   TManagerDatabase *FNewRegistration = nullptr;
+  // The database this wizard made and the one it registered (name and
+  // server), so that leaving the destination page again, after going back
+  // to it, neither makes nor registers them a second time.
+  QString FCreatedTarget, FRegisteredTarget;
 };
 
 // One copy on private copies of both databases: the extractor's output run

@@ -185,6 +185,18 @@ TEST_F(CopyWizardTest, ANewDatabaseAndItsRegistrationStayWhenTheWizardIsCancelle
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
   QPointer<TManagerDatabase> registration = w->NewRegistration();
   ASSERT_TRUE(registration);
+  // Back to the destination and on again: the database the wizard made and
+  // its registration are taken as they are, not made a second time.
+  const int registered = TfmBaseDBDepend::RegisteredDatabases().size();
+  Dialogs.Shown.clear();
+  w->aBack()->trigger();
+  Process();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+  Next(w);
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+  EXPECT_EQ(TfmBaseDBDepend::RegisteredDatabases().size(), registered);
+  EXPECT_EQ(w->NewRegistration(), registration.data());
   w->Free();
   Process();
   ASSERT_TRUE(registration);
