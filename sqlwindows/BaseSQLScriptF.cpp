@@ -181,7 +181,7 @@ void TfmBaseSQLScript::BuildWindow() {
   add("aExecuteFromCursor", "Execute from Cursor", {}, [this] { RunFromEditor(emFromCursor); });
   add("aExecuteFromFile", "Execute Script from File...", {}, [this] { ExecuteFromFileDialog(); });
   add("aCancelExecution", "Cancel Execution", {}, [this] { CancelExecution(); });
-  QAction *explorer = add("aViewExplorer", "Hide Explorer", {}, nullptr);
+  add("aViewExplorer", "Hide Explorer", {}, [this] { ShowExplorer(!FExplorerShown); });
   QAction *results = add("aResults", "Enable Result Log", {}, nullptr);
   results->setCheckable(true);
   QAction *codeFeatures = add("aDisableAllCodeFeatures", "Disable All Code Features", {}, nullptr);
@@ -375,7 +375,6 @@ void TfmBaseSQLScript::BuildWindow() {
     if (index >= 0 && FParserUpdated)
       SelectStatement(index);
   });
-  connect(explorer, &QAction::triggered, this, [this] { ShowExplorer(!FExplorerShown); });
   connect(results, &QAction::toggled, this, [this](bool on) {
     FPages->setTabVisible(1, on);
     Action(QStringLiteral("aResults"))
