@@ -244,14 +244,51 @@ bool TMyBaseParameter::SetTypeFromText(const QString &typeText) {
   return whole;
 }
 
+namespace {
+// The types that take a size in parentheses on some server; DATE, JSON,
+// the spatial types and the sized BLOB and TEXT kinds take none, and a
+// size written after them is a syntax error.
+bool TypeTakesSize(TMyFieldType type) {
+  switch (type) {
+  case myftTinyInt:
+  case myftSmallInt:
+  case myftMediumInt:
+  case myftInteger:
+  case myftBigInt:
+  case myftFloat:
+  case myftDouble:
+  case myftDecimal:
+  case myftYear:
+  case myftChar:
+  case myftVarChar:
+  case myftBinary:
+  case myftVarBinary:
+  case myftDateTime:
+  case myftTime:
+  case myftTimestamp:
+  case myftBlob:
+  case myftText:
+  case myftBit:
+    return true;
+  default:
+    return false;
+  }
+}
+} // namespace
+
 QString TMyBaseParameter::TypeDefinition() const {
+  // The parameter dialog keeps the size and precision boxes' values whatever
+  // the type; only what the type takes is written, the precision (the scale)
+  // only for FLOAT, DOUBLE and DECIMAL.
   QString text = TMyField::GetFieldTypeAsString(DataType);
   if (DataType == myftEnum || DataType == myftSet)
     text += DataEnum;
-  else if (DataSize >= 0 && DataPrec >= 0)
-    text += QStringLiteral("(%1,%2)").arg(DataSize).arg(DataPrec);
-  else if (DataSize >= 0)
-    text += QStringLiteral("(%1)").arg(DataSize);
+  else if (DataSize >= 0 && TypeTakesSize(DataType)) {
+    if (IsFloatFieldType(DataType) && DataPrec >= 0)
+      text += QStringLiteral("(%1,%2)").arg(DataSize).arg(DataPrec);
+    else
+      text += QStringLiteral("(%1)").arg(DataSize);
+  }
   if (Flags & mypfUnsigned)
     text += QStringLiteral(" UNSIGNED");
   if (Flags & mypfZeroFill)

@@ -37,7 +37,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
+
+#include <deque>
 
 namespace {
 
@@ -455,6 +459,71 @@ TEST_F(RoutineEditorTest, ParameterDialogs) {
   ret->SetDatabase(Db);
   EXPECT_EQ(ret->cbDataType()->itemText(0), "TINYINT");
   EXPECT_EQ(ret->windowTitle(), "Edit parameter RETURNS ");
+}
+
+// Parameters added and edited through the dialog as a user does, the size
+// and precision boxes left as they come: what is compiled reads on the server.
+TEST_F(RoutineEditorTest, ParametersFromTheDialogCompile) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_dlg(IN s VARCHAR(20)) SELECT s"), "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_dlg", Db));
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  struct TTyped {
+    QString Name, Direction, Type;
+    int Size = -1; // -1: the box as it comes
+    int Precision = -1;
+  };
+  // What the user types in the dialog, in turn; the server's reading of the
+  // parameter list follows.
+  std::deque<TTyped> typed;
+  Dialogs.Special = [&](QDialog *d) {
+    auto *dialog = qobject_cast<TfmEditProcParam *>(d);
+    if (!dialog || typed.empty())
+      return false;
+    const TTyped t = typed.front();
+    typed.pop_front();
+    if (!t.Name.isEmpty())
+      dialog->edName()->setText(t.Name);
+    if (!t.Direction.isEmpty())
+      dialog->cbParamType()->setCurrentIndex(dialog->cbParamType()->findText(t.Direction));
+    if (!t.Type.isEmpty())
+      dialog->cbDataType()->setCurrentIndex(dialog->cbDataType()->findText(t.Type));
+    if (t.Size >= 0)
+      dialog->seDatasize()->setValue(t.Size);
+    if (t.Precision >= 0)
+      dialog->seDataPrec()->setValue(t.Precision);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->OkCancelFrame()->buOK()->click(); }, Qt::QueuedConnection);
+    return true;
+  };
+  // The existing VARCHAR(20) confirmed unchanged by a double click.
+  typed.push_back({});
+  TTreeList *list = w->tlParameters();
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->Items(0)->Texts(2), "VARCHAR(20)");
+  const QRect row = list->visualRect(list->Model()->IndexOf(list->Items(0)));
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  Process();
+  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(list->Items(0)->Texts(2), "VARCHAR(20)");
+  // New ones through Add Parameter, with the boxes as they come and typed.
+  auto *buAdd = w->findChild<QToolButton *>(QStringLiteral("buAdd"));
+  ASSERT_TRUE(buAdd);
+  for (const TTyped &t : {TTyped{"n", "OUT", "INTEGER", -1, -1},
+                          TTyped{"d", "IN", "DATE", -1, -1},
+                          TTyped{"m", "INOUT", "DECIMAL", 8, 2},
+                          TTyped{"v", "IN", "VARCHAR", 30, -1}}) {
+    typed.push_back(t);
+    buAdd->click();
+    Process();
+    EXPECT_TRUE(typed.empty()) << t.Name.toStdString();
+  }
+  ASSERT_EQ(list->Count(), 5);
+  w->DefinitionFm()->SetText("BEGIN\r\n  SET n = 1;\r\nEND");
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Parameters("p_dlg"), "IN\ts\tvarchar(20)\nOUT\tn\tint(11)\nIN\td\tdate\n"
+                                 "INOUT\tm\tdecimal(8,2)\nIN\tv\tvarchar(30)");
 }
 
 TEST_F(RoutineEditorTest, ARunShowsTheTransactionGroupOfItsSession) {
