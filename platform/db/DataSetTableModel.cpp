@@ -1,6 +1,18 @@
 #include "platform/db/DataSetTableModel.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
+
+namespace {
+
+// The message the window shows for a refused value or record: none for a
+// silent abort, which the dataset's error handler raises after it showed
+// the error itself.
+QString MessageToShow(const Exception &E) {
+  return dynamic_cast<const EAbort *>(&E) ? QString() : E.Message();
+}
+
+} // namespace
 
 class TDataSetTableModel::TModelDataLink : public TDataLink {
 public:
@@ -178,7 +190,7 @@ bool TDataSetTableModel::setData(const QModelIndex &Index, const QVariant &Value
       field->SetAsVariant(Value);
     } catch (const Exception &e) {
       FUpdating = false;
-      FLastError = e.Message();
+      FLastError = MessageToShow(e);
       return false;
     }
     FUpdating = false;
@@ -192,19 +204,33 @@ bool TDataSetTableModel::setData(const QModelIndex &Index, const QVariant &Value
   const int record = RecordOfRow(Index.row());
   if (record < 0)
     return false;
+  // So does another record whose post was refused; the same record takes
+  // the value into the edit it is in.
+  const bool editing = ds->State() == dsEdit && ds->RecNo() == record + 1;
+  if (ds->State() == dsEdit && !editing && !LeaveEditedRecord())
+    return false;
   FUpdating = true;
+  bool posting = false;
   try {
-    ds->SetRecNo(record + 1);
-    ds->Edit();
+    if (!editing) {
+      ds->SetRecNo(record + 1);
+      ds->Edit();
+    }
     field->SetAsVariant(Value);
+    posting = true;
     ds->Post();
   } catch (const Exception &e) {
     // Views call this from the event loop, where nothing may be thrown: the
-    // edit is undone and the message kept for the window to show.
+    // message is kept for the window to show. A value the field refused
+    // undoes the edit; a record the server refused stays as typed, for the
+    // user to mend or to drop (as a record being inserted does).
     FUpdating = false;
-    FLastError = e.Message();
-    if (ds->State() == dsEdit)
+    FLastError = MessageToShow(e);
+    if (!posting && !editing && ds->State() == dsEdit)
       ds->Cancel();
+    const int row = RowOfRecord(record);
+    if (posting && row < FRows)
+      Q_EMIT dataChanged(index(row, 0), index(row, FColumns.size() - 1));
     return false;
   }
   FUpdating = false;
@@ -225,7 +251,7 @@ bool EndRecordEdit(TDataSet *DataSet, void (TDataSet::*Step)(), QString &Error) 
   try {
     (DataSet->*Step)();
   } catch (const Exception &e) {
-    Error = e.Message();
+    Error = MessageToShow(e);
     return false;
   }
   Error.clear();

@@ -280,7 +280,7 @@ TEST_F(ColumnEditorsTest, AnEditorLeftAsItWasWritesNothingAndATextKeepsItsLineBr
             QStringList({"1"}));
 }
 
-TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordCancelled) {
+TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordKeptAsTyped) {
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
   TDataGridTableView *v = f->RootView();
@@ -295,8 +295,12 @@ TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordCancelled) {
   TDialogLog dialogs;
   v->Delegate()->setModelData(editor.get(), v->model(), index);
   ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
-  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  // The record stays in its edit with the value, for the user to mend or drop.
+  EXPECT_EQ(f->qData()->State(), dsEdit);
+  EXPECT_EQ(S(v->CellText(index)), "far too long");
   EXPECT_EQ(Rows(QStringLiteral("SELECT s3 FROM every WHERE id = 1")), QStringList({"abc"}));
+  f->qData()->Cancel();
+  EXPECT_EQ(S(v->CellText(index)), "abc");
 }
 
 TEST_F(ColumnEditorsTest, AFreshViewIsFittedAndAHostsBarShowsTheCounts) {

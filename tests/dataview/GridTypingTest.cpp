@@ -679,6 +679,48 @@ TEST_F(GridTypingTest, ARefusedInsertShowsTheServersMessageAndKeepsTheTypedRow) 
   EXPECT_EQ(v->DataSet()->State(), dsBrowse);
 }
 
+TEST_F(GridTypingTest, ARefusedEditShowsTheServersMessageAndKeepsTheTypedValue) {
+  Exec(QStringLiteral("ALTER TABLE kinds ADD CONSTRAINT small_i CHECK (i < 100)"));
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  TDialogLog dialogs;
+  v->setFocus();
+  v->SetFocusedRecordIndex(1);
+  auto refused = [&] {
+    dialogs.Shown.clear();
+    TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("500"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+    QApplication::setActiveWindow(f);
+    QCoreApplication::processEvents();
+    // Shown once: by the dataset's error handler, not again by the grid.
+    ASSERT_EQ(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("small_i"))) << S(dialogs.Shown[0]);
+    // The record stays as typed, for the user to mend or to drop.
+    EXPECT_EQ(v->DataSet()->State(), dsEdit);
+    EXPECT_EQ(S(Column(v, QStringLiteral("i"))), "7 500");
+  };
+  refused();
+  EXPECT_EQ(S(Server(QStringLiteral("i"), 2)), "NULL");
+  // Mended and posted.
+  QWidget *editor = OpenEditor(v, 1, QStringLiteral("i"));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Focused(), QStringLiteral("50"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(S(Server(QStringLiteral("i"), 2)), "50");
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  // Refused again and dropped with Escape: the row reads as on the server.
+  refused();
+  v->setFocus();
+  QTest::keyClick(v, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  EXPECT_EQ(S(Column(v, QStringLiteral("i"))), "7 50");
+}
+
 TEST_F(GridTypingTest, ABlobTypedOnTheBlobViewPageIsPostedWithItsRow) {
   QWidget form;
   TBarManager manager(&form);
