@@ -227,9 +227,12 @@ TQBListItem *TQBTable::GetFieldItem(const QString &Name) const {
 
 // --- geometry ------------------------------------------------------------------------
 
+// The rows that fit below the caption: a box given back the height it was
+// made with (a layout read again, its columns refreshed) shows as many rows
+// as before.
 void TQBTable::RecalcVisible() {
   FCountVisibleItem =
-      qMax(0, (FHeight - FCaptionHeight - BorderWidth - 2 * BevelWidth - 1) / (FItemHeight + 1));
+      qMax(0, (FHeight - FCaptionHeight - BorderWidth - 2 * BevelWidth) / (FItemHeight + 1));
   FFirstVisibleItem = qBound(0, FFirstVisibleItem, ScrollMax());
 }
 

@@ -38,6 +38,11 @@ QRect BoxBounds(TQueryBuilderFrame *F, const QString &Name) {
   return t ? t->BoundsRect() : QRect();
 }
 
+int BoxRows(TQueryBuilderFrame *F, const QString &Name) {
+  TQBTable *t = Box(F, Name);
+  return t ? t->CountVisibleItem() : -1;
+}
+
 void SetBoxLeft(TQueryBuilderFrame *F, const QString &Name, int Left) {
   if (TQBTable *t = Box(F, Name))
     t->SetLeft(Left);
@@ -74,6 +79,11 @@ int LinkCount(TQueryBuilderFrame *F) {
 QString LinkHint(TQueryBuilderFrame *F, int Index) {
   TQBLink *l = F->QueryBuilder()->Links()->Link(Index);
   return l ? l->Hint() : QString();
+}
+
+QList<QPoint> LinkPoints(TQueryBuilderFrame *F, int Index) {
+  TQBLink *l = F->QueryBuilder()->Links()->Link(Index);
+  return l ? l->Points() : QList<QPoint>();
 }
 
 void SetLinkKind(TQueryBuilderFrame *F, int Index, int Kind) {

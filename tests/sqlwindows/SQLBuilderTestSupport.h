@@ -4,6 +4,8 @@
 // a file of its own: the query builder core and the metadata model declare
 // words of the same spelling and cannot share one file.
 
+#include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -16,12 +18,16 @@ int BoxCount(TQueryBuilderFrame *F);
 // The box of that alias (or table name); empty when there is none.
 QRect BoxBounds(TQueryBuilderFrame *F, const QString &Box);
 void SetBoxLeft(TQueryBuilderFrame *F, const QString &Box, int Left);
+// The rows of columns a box shows whole (-1 without the box).
+int BoxRows(TQueryBuilderFrame *F, const QString &Box);
 bool CheckColumn(TQueryBuilderFrame *F, const QString &Box, const QString &Column, bool On);
 bool ColumnChecked(TQueryBuilderFrame *F, const QString &Box, const QString &Column);
 bool Link(TQueryBuilderFrame *F, const QString &Box1, const QString &Column1, const QString &Box2,
           const QString &Column2);
 int LinkCount(TQueryBuilderFrame *F);
 QString LinkHint(TQueryBuilderFrame *F, int Index);
+// The points of a link: its anchors at the rows, their stubs and its bends.
+QList<QPoint> LinkPoints(TQueryBuilderFrame *F, int Index);
 // The kind of the link and of every join of its two tables (0 inner, 1 left
 // outer, 2 right outer).
 void SetLinkKind(TQueryBuilderFrame *F, int Index, int Kind);

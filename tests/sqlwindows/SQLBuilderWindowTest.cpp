@@ -989,6 +989,10 @@ TEST_F(Builder, ADiagramFileBringsTheQueryBackInPlace) {
   qbwin::Link(F(), QStringLiteral("orders"), QStringLiteral("customer_id"),
               QStringLiteral("customers"), QStringLiteral("id"));
   const QString sql = F()->SQL();
+  const int orderRows = qbwin::BoxRows(F(), QStringLiteral("orders"));
+  const int customerRows = qbwin::BoxRows(F(), QStringLiteral("customers"));
+  ASSERT_EQ(orderRows, 4);
+  const QList<QPoint> points = qbwin::LinkPoints(F(), 0);
   int changed = 0;
   F()->OnChangeFilename = [&] { ++changed; };
   ASSERT_TRUE(F()->SaveDiagram(file));
@@ -1002,7 +1006,11 @@ TEST_F(Builder, ADiagramFileBringsTheQueryBackInPlace) {
   ASSERT_TRUE(F()->SwitchToPage(0));
   EXPECT_EQ(qbwin::BoxCount(F()), 2);
   EXPECT_EQ(qbwin::BoxBounds(F(), QStringLiteral("customers")).left(), 420);
+  // Each box shows the rows it showed, and the link meets them where it did.
+  EXPECT_EQ(qbwin::BoxRows(F(), QStringLiteral("orders")), orderRows);
+  EXPECT_EQ(qbwin::BoxRows(F(), QStringLiteral("customers")), customerRows);
   EXPECT_EQ(qbwin::LinkCount(F()), 1);
+  EXPECT_EQ(qbwin::LinkPoints(F(), 0), points);
   EXPECT_EQ(changed, 2);
   EXPECT_FALSE(F()->LoadDiagram(dir.filePath(QStringLiteral("missing.vqb"))));
 }

@@ -69,6 +69,24 @@ TEST(QBTableBox, RowsScrollRangeAndMinimumSize) {
   }
 }
 
+// A layout read back or a refresh of the columns gives a box the height it
+// had: it shows the same rows, without a scroll bar where all of them fit.
+TEST(QBTableBox, AHeightGivenBackKeepsTheRows) {
+  TBuilderFixture f;
+  for (const int columns : {1, 2, 4, 6, 7, 10}) {
+    TQBTable *box = f.Add(QStringLiteral("t") + QString::number(columns), f.SetOfInts(columns));
+    const int rows = box->CountVisibleItem();
+    ASSERT_EQ(rows, qMin(columns, 6)) << columns;
+    box->SetHeight(box->Height());
+    EXPECT_EQ(box->CountVisibleItem(), rows) << columns;
+    EXPECT_EQ(box->NeedsScrollBar(), columns > 6) << columns;
+    EXPECT_EQ(f.W()->ScrollBar()->isVisible(), columns > 6) << columns;
+    // One pixel less and the last row no longer fits whole.
+    box->SetHeight(box->Height() - 1);
+    EXPECT_EQ(box->CountVisibleItem(), qMax(1, rows - 1)) << columns;
+  }
+}
+
 TEST(QBTableBox, AllFieldsBoxFollowsTheColumns) {
   TBuilderFixture f;
   TQBTable *t = f.Add(QStringLiteral("t"), f.SetOfInts(3));
