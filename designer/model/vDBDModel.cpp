@@ -1543,7 +1543,8 @@ TvDBDTable *TvDBDModel::AddTable(TvDBDCustomModelPage *page, const TvDBDEntityMe
 }
 
 TvDBDBaseTable *TvDBDModel::AddBox(TvDBDCustomModelPage *page, TvDBDObjectType kind,
-                                   const TvDBDEntityMetadata &entity, QPoint pointL) {
+                                   const TvDBDEntityMetadata &entity, QPoint pointL,
+                                   bool alignToGrid) {
   if (!page)
     return nullptr;
   TvDBDBaseTable *box = BoxByName(page, kind, entity.Name);
@@ -1580,7 +1581,7 @@ TvDBDBaseTable *TvDBDModel::AddBox(TvDBDCustomModelPage *page, TvDBDObjectType k
       pointL = box->BasePointL();
     }
   }
-  box->SetBasePointL(page->AlignToGridLP(pointL));
+  box->SetBasePointL(alignToGrid ? page->AlignToGridLP(pointL) : pointL);
   box->SetVisible(true);
   GrowAreaToObjects(page, box->ObjRectL());
   return box;

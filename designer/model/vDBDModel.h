@@ -535,9 +535,12 @@ public:
   // is already there, with the metadata taken; relations are not linked.
   TvDBDTable *AddTable(TvDBDCustomModelPage *page, const TvDBDEntityMetadata &entity,
                        QPoint pointL = QPoint(-1, -1));
-  // The same for views, procedures and functions.
+  // The same for views, procedures and functions. A given point is put on
+  // the page's grid unless alignToGrid is false (a place read from a
+  // diagram file stays as it was saved).
   TvDBDBaseTable *AddBox(TvDBDCustomModelPage *page, TvDBDObjectType kind,
-                         const TvDBDEntityMetadata &entity, QPoint pointL = QPoint(-1, -1));
+                         const TvDBDEntityMetadata &entity, QPoint pointL = QPoint(-1, -1),
+                         bool alignToGrid = true);
   // Reverse engineering: the object of that name read from the database and
   // put at a point (see AddBox). Width -1 leaves the box's resize rectangle
   // as it is, 0 x 0 clears it, another size sets it. An object the database

@@ -1079,7 +1079,10 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
         }
         continue;
       }
-      TvDBDBaseTable *t = model.AddBox(page, ObjectTypeOf(ft.Kind), *e, QPoint(ft.X, ft.Y));
+      // At the saved place, on the grid or not (a layout may leave a box
+      // between grid lines).
+      TvDBDBaseTable *t =
+          model.AddBox(page, ObjectTypeOf(ft.Kind), *e, QPoint(ft.X, ft.Y), false);
       if (!t)
         continue;
       if (!ft.GUID.isEmpty())

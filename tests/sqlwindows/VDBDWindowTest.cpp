@@ -981,6 +981,61 @@ TEST_F(Designer, ReverseEngineeringThroughTheDialogBringsViewsAndRoutines) {
             QStringLiteral("Object 'f_double' not found in database '%1'").arg(db->Alias()));
 }
 
+// Arrange packs the boxes without relations below the others, each
+// under the one before, so on a page that snaps to the grid some of them
+// stand between grid lines. A diagram saved so and opened again through
+// the window's commands has every box where it was saved, not moved onto
+// the grid.
+TEST_F(Designer, BoxesOffTheGridComeBackWhereTheyWereSaved) {
+  for (const char *sql : {
+           "CREATE PROCEDURE p_one(IN a INT) SET @x = a",
+           "CREATE PROCEDURE p_two(IN a INT, IN b INT) SET @x = a + b",
+           "CREATE FUNCTION f_one(x INT) RETURNS INT DETERMINISTIC RETURN x",
+       })
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  w->OnSelectObjects = [](const QList<int> &, QList<int> &selection) {
+    selection = {2, 28, 26, 27};
+    return true;
+  };
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  TvDBDCustomModelOptions *options = Page()->Options();
+  options->SetSnapToGrid(true);
+  options->SetGridXSize(10);
+  options->SetGridYSize(10);
+  w->Action(QStringLiteral("aArrange"))->trigger();
+  auto places = [this] {
+    QStringList list;
+    for (TvDBDBaseTable *box : w->dm()->Boxes(Page()))
+      list << QStringLiteral("%1 (%2, %3)")
+                  .arg(box->Name())
+                  .arg(box->BasePointL().x())
+                  .arg(box->BasePointL().y());
+    list.sort();
+    return list;
+  };
+  const QStringList saved = places();
+  bool offGrid = false;
+  for (TvDBDBaseTable *box : w->dm()->Boxes(Page()))
+    offGrid = offGrid || box->BasePointL().x() % 10 != 0 || box->BasePointL().y() % 10 != 0;
+  ASSERT_EQ(saved.size(), 8);
+  ASSERT_TRUE(offGrid) << "the layout left every box on the grid";
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("places.myd"));
+  w->OnSaveFileName = [&](const QString &, const QString &) { return file; };
+  w->Action(QStringLiteral("aSaveDiagram"))->trigger();
+  ASSERT_EQ(w->FileName(), QFileInfo(file).absoluteFilePath());
+  ASSERT_TRUE(w->NewDiagram());
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  ASSERT_EQ(w->FileName(), QFileInfo(file).absoluteFilePath());
+  EXPECT_EQ(places(), saved);
+  EXPECT_FALSE(w->DiagramChanged());
+}
+
 TEST_F(Designer, TheObjectTypesDialogNeedsOneTickedKind) {
   std::unique_ptr<TfmReverseEngObjs> made(CreateForm<TfmReverseEngObjs>(nullptr));
   TfmReverseEngObjs &dialog = *made;
