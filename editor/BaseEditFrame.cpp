@@ -370,8 +370,10 @@ void TBaseEditFrame::SetDebugMode(bool Value) {
   FsmmEdit->SetDebugMode(Value);
   FsmmEdit->SetBreakpointsBand(0);
   FsmmEdit->setMarginWidth(0, Value ? 16 : 0);
-  // Without the breakpoint band the bookmarks show in the numbers' band.
-  FsmmEdit->setMarginMarkerMask(1, (Value ? 0 : 0x3FF) | TSQLUniMemo::NumberBandMarks);
+  // Without the breakpoint band the bookmarks and the execution point's arrow
+  // show in the numbers' band (a mark in no band would fill its whole line).
+  FsmmEdit->setMarginMarkerMask(
+      1, (Value ? 0 : 0x3FF | 1 << TSQLUniMemo::gmExecutionPoint) | TSQLUniMemo::NumberBandMarks);
   if (Value && EditorProperties())
     if (TEditorScheme *scheme = EditorProperties()->GetActiveScheme())
       FsmmEdit->setMarginsForegroundColor(

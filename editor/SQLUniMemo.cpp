@@ -35,6 +35,11 @@ constexpr int kLineStateMarker = 18;
 constexpr int kDisabledBreakpointLineMarker = 19;
 constexpr int kGutterBagMarker = TSQLUniMemo::gmGutterBag;
 constexpr int kLeadingMarkers = 0x3FFF | (1 << kDebugArrowMarker); // bookmarks, breakpoints
+// The marks that tint whole lines. The editor draws a translucent line mark
+// only when some gutter band lists it, and a band draws no symbol for it.
+constexpr int kLineTintMarkers = (1 << kErrorLineMarker) | (1 << kDebugLineMarker) |
+                                 (1 << kBreakpointLineMarker) |
+                                 (1 << kDisabledBreakpointLineMarker);
 
 // Indicators of the link ranges and of the search mark.
 constexpr int kLinkColorIndicator = 8;
@@ -476,7 +481,7 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
   setMarginLineNumbers(kNumberMargin, true);
   setMarginType(kLineStateMargin, SymbolMargin);
   setMarginWidth(kLineStateMargin, 3);
-  setMarginMarkerMask(kLineStateMargin, 1 << kLineStateMarker);
+  setMarginMarkerMask(kLineStateMargin, (1 << kLineStateMarker) | kLineTintMarkers);
   setFolding(BoxedTreeFoldStyle, kFoldMargin);
   for (int n = 0; n < 10; ++n)
     markerDefine(char('0' + n), n);

@@ -1634,3 +1634,42 @@ TEST_F(Editor, FormatSqlBreaksALongStatementAtTheRightMargin) {
 }
 
 } // namespace
+
+// The marked lines are drawn on the screen as a tint, not only kept: the
+// failed statement's line and the execution point where a run paused.
+TEST_F(Editor, TheErrorLineAndTheExecutionPointAreTintedOnTheScreen) {
+  Open();
+  w->resize(900, 700);
+  w->show();
+  const struct {
+    const char *name;
+    bool showEachResult;
+    const char *text;
+    int line;
+  } cases[] = {
+      {"error", false, "SELECT 1;\n\nSELECT nosuch\n  FROM (SELECT 1 AS a) AS x;", 2},
+      {"execution point", true, "DO 1;\nSELECT 1 AS a;\nDO 2;", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SQLEditorOptions()->SetShowEachResult(c.showEachResult);
+    w->Pages()->setCurrentWidget(w->tsEdit());
+    SetText(QString::fromLatin1(c.text));
+    Run();
+    Pump(300);
+    w->Pages()->setCurrentWidget(w->tsEdit());
+    TSQLUniMemo *memo = w->smmEdit();
+    ASSERT_TRUE(memo->markersAtLine(c.line) != 0);
+    memo->setCursorPosition(0, 0); // the caret's line is drawn in a colour of its own
+    Pump(200);
+    const QImage shot = memo->viewport()->grab().toImage();
+    const int height = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    const int x = shot.width() - 20;
+    const QColor paper = shot.pixelColor(x, 3 * height + height / 2); // an unmarked line
+    const QColor marked = shot.pixelColor(x, c.line * height + height / 2);
+    EXPECT_NE(marked.name().toStdString(), paper.name().toStdString());
+    // A tint: the line's text stays readable.
+    EXPECT_GT(marked.lightness(), 150) << marked.name().toStdString();
+  }
+  SQLEditorOptions()->SetShowEachResult(false);
+}
