@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyle>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -618,7 +619,7 @@ void TBaseEditFrame::TextModified(int Position, int ModificationType, const char
     SetModified(true);
   }
   FMisprintTimer->start();
-  if (FChangeFromCompletion || FMacroPlaying)
+  if (FChangeFromCompletion || FMacroPlaying || FReplacing)
     return;
   // The completion trigger.
   TTextChange change;
@@ -826,9 +827,12 @@ bool TBaseEditFrame::ExtraCommand(int Command, void *Data) {
   case 1013:
     FFinder->FindNext();
     return true;
-  case 1014:
+  case 1014: {
+    // Replacements are no typing: they neither open nor feed the completion.
+    const QScopedValueRollback<bool> replacing(FReplacing, true);
     FFinder->Replace();
     return true;
+  }
   case 1015:
     SkipMisprint();
     return true;

@@ -486,6 +486,8 @@ private:
   bool FParametersCompletion = false;
   bool FKeyboardTemplatesOff = false; // for the template pop-up's time
   bool FChangeFromCompletion = false;
+  // The replace command is changing the text: nothing was typed.
+  bool FReplacing = false;
   QStringList FCompletionItems;
   QStringList FCompletionDisplay;
   int FCompletionWordStart = 0;

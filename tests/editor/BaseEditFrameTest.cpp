@@ -1,5 +1,6 @@
 #include "editor/BaseEditFrame.h"
 
+#include "editor/BaseReplaceTextF.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
 #include "editorcore/EditorOptions.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -520,6 +522,46 @@ TEST(EditFrame, CompletionOpensAfterTheSensitivityIsReached) {
   QTest::qWait(20);
   EXPECT_FALSE(frame->CompletionActive());
   EXPECT_EQ(frame->Lists, 2);
+}
+
+// Replacing is no typing: the replaced words open no completion list, which
+// the next Return would take in place of the replacement.
+TEST(EditFrame, ReplacementsOpenNoCompletionList) {
+  TEditorProperties settings;
+  settings.CodeCompletion()->SetCodeCompletion(true);
+  settings.CodeCompletion()->SetSensitivity(1);
+  settings.CodeCompletion()->SetDelay(1);
+  auto *frame = CreateFrame<CompletingFrame>();
+  Framed f(frame);
+  frame->SetEditorProperties(&settings);
+  // The summary at the end, and Yes to every question asked on the way.
+  SetDialogRunHook([](QDialog *dialog) {
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrYes); });
+  });
+  for (const bool prompt : {false, true}) {
+    SCOPED_TRACE(prompt);
+    frame->SetText(QStringLiteral("SELECT id1, id22 FROM t"));
+    frame->smmEdit()->setFocus();
+    frame->smmEdit()->SetCaretPos(0);
+    QTimer::singleShot(0, [prompt] {
+      auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
+      ASSERT_NE(replace, nullptr);
+      replace->cbFind()->setEditText(QStringLiteral("id[0-9]+"));
+      replace->cbReplace()->setEditText(QStringLiteral("s"));
+      replace->chReg()->setChecked(true);
+      replace->chPrompt()->setChecked(prompt);
+      replace->buAll()->click();
+    });
+    frame->ExecEditorCommand(1014);
+    EXPECT_EQ(frame->GetText(), QStringLiteral("SELECT s, s FROM t"));
+    QTest::qWait(200);
+    EXPECT_FALSE(frame->CompletionActive());
+  }
+  SetDialogRunHook(nullptr);
+  // Typing still opens it.
+  frame->smmEdit()->SetCaretPos(int(frame->GetText().size()));
+  QTest::keyClicks(frame->smmEdit(), QStringLiteral(" se"));
+  EXPECT_TRUE(QTest::qWaitFor([frame] { return frame->CompletionActive(); }, 5000));
 }
 
 namespace {
