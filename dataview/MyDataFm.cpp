@@ -592,10 +592,14 @@ void TMyDataFrame::OpenTablePage(bool LoadAll) {
   QStringList keys;
   TDataSetInfo *info = FDataSetInfoMap.Get(Query());
   TMyDatabase *db = MyDatabase();
-  // With the server sorting by the grid's columns the key seeds that sort;
-  // otherwise the key's order is written into the page statement.
+  // With the server sorting by the grid's columns the key seeds that sort
+  // when the table is opened; otherwise the key's order is written into the
+  // page statement, where it follows the grid's sort columns: rows that sort
+  // alike on them keep one order from page to page, so that each row shows
+  // on one page only.
   const bool serverSort = DataStaticOptions()->SQLSort() && IsSQLSort();
-  if (db && GetOwnerObjectType() == 1 && !LoadAll && (InExecute() || !serverSort)) {
+  const bool seedSort = serverSort && InExecute();
+  if (db && GetOwnerObjectType() == 1 && !LoadAll) {
     TMyTable *table = db->Tables()->FindByName(FTableName);
     if (!table && !db->Tables()->Refreshed()) {
       db->Tables()->Refresh();
@@ -615,10 +619,10 @@ void TMyDataFrame::OpenTablePage(bool LoadAll) {
           key = index;
       }
     if (key) {
-      if (serverSort && info)
+      if (seedSort && info)
         info->SortedFields().Clear();
       for (const TMyIndexPart &part : key->Parts()) {
-        if (serverSort) {
+        if (seedSort) {
           if (info)
             info->SortedFields().Add()->SetFieldName(part.FieldName);
         } else {

@@ -27,6 +27,8 @@
 
 using namespace dataview_test;
 
+#include <algorithm>
+
 namespace {
 
 class GridFrameTest : public FrameTest {
@@ -403,6 +405,47 @@ TEST_F(GridFrameTest, ASortedTablePageStartsAgainAtTheFirstPage) {
   f->RootView()->ClickSortItem(1, false);
   EXPECT_EQ(f->RecordFrom(), 0);
   EXPECT_EQ(S(f->RootView()->model()->index(0, 1).data().toString()), "500");
+}
+
+// Rows that sort alike on the grid's column are paged through in the key's
+// order among themselves: every row shows on exactly one page.
+TEST_F(GridFrameTest, PagesOfATableSortedByAColumnWithTiesHoldEveryRowOnce) {
+  Exec(QStringLiteral("CREATE TABLE ties (id INT PRIMARY KEY, g INT, pad VARCHAR(200))"));
+  Exec(QStringLiteral("INSERT INTO ties SELECT seq, seq % 3, REPEAT('x', seq % 7) "
+                      "FROM seq_1_to_60"));
+  Db->setProperty("SQLSort", true);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetTableName(QStringLiteral("ties"));
+  f->SetRecordCount(7);
+  f->Execute();
+  for (const bool descending : {false, true}) {
+    f->RootView()->ClickSortItem(1, false);
+    ASSERT_EQ(f->RootView()->Sorting().size(), 1);
+    ASSERT_EQ(f->RootView()->Sorting()[0].Descending, descending);
+    ASSERT_EQ(f->RecordFrom(), 0);
+    QStringList ids, groups;
+    for (int page = 0; page < 9; ++page) {
+      ids << Column(f->RootView(), 0);
+      groups << Column(f->RootView(), 1);
+      if (!f->aLimitNext()->isEnabled())
+        break;
+      f->sbNextClick();
+    }
+    QStringList sortedGroups = groups;
+    std::stable_sort(sortedGroups.begin(), sortedGroups.end());
+    if (descending)
+      std::reverse(sortedGroups.begin(), sortedGroups.end());
+    EXPECT_EQ(groups, sortedGroups) << descending;
+    QList<int> seen;
+    for (const QString &id : ids)
+      seen << id.toInt();
+    std::sort(seen.begin(), seen.end());
+    QList<int> all;
+    for (int i = 1; i <= 60; ++i)
+      all << i;
+    EXPECT_EQ(seen, all) << S(ids.join(' '));
+    f->sbFirstClick();
+  }
 }
 
 TEST_F(GridFrameTest, ColumnSummaryAsksForAllRowsAndOffersKindsByType) {
