@@ -57,7 +57,9 @@ int ClampPreviewZoom(int Value, int Min, int Max, bool &Beep) {
     Beep = true;
     return Max;
   }
-  return std::max(Value, Min);
+  // A value between 1 and the minimum is kept: it is the first digit of a
+  // value being typed ("1" of "100"). The edit raises it when it is left.
+  return Value;
 }
 
 int PreviewPageOffset(int Client, int Box) {
@@ -157,6 +159,14 @@ TfmBasePrintPreview::TfmBasePrintPreview(QWidget *owner)
   connect(FsZoom, &QSpinBox::valueChanged, this, [this] {
     if (!FZoomChanging)
       sZoomPropertiesChange();
+  });
+  connect(FsZoom, &QSpinBox::editingFinished, this, [this] {
+    if (FsZoom->value() >= ZoomMin)
+      return;
+    FZoomChanging = true;
+    FsZoom->setValue(ZoomMin);
+    FZoomChanging = false;
+    ApplyPreviewZoom();
   });
   connect(FsPage, &QSpinBox::valueChanged, this, &TfmBasePrintPreview::sPagePropertiesChange);
 }

@@ -14,7 +14,9 @@ class QToolButton;
 class TFormStorage;
 
 // The zoom a typed value becomes: below 1 the minimum, above the maximum
-// the maximum; Beep says whether the value was replaced.
+// the maximum, else the value itself (a value below the minimum is the start
+// of one being typed; the zoom edit raises it to the minimum when it is
+// left); Beep says whether the value was replaced.
 int ClampPreviewZoom(int Value, int Min, int Max, bool &Beep);
 // Where a page box sits in a client area: centred when smaller, else at 0.
 int PreviewPageOffset(int Client, int Box);

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,31 @@ TEST(PrintPreviewBase, ZoomOutsideItsRangeBeepsAndIsReplaced) {
     const int before = preview->Beeps();
     preview->sZoom()->setValue(c.typed);
     EXPECT_EQ(preview->sZoom()->value(), c.zoom) << c.typed;
+    EXPECT_EQ(preview->Beeps() - before, c.beeps) << c.typed;
+  }
+  preview->Free();
+}
+
+// Typed as a user types: each key changes the value, so "100" passes
+// through 1 and 10 on its way.
+TEST(PrintPreviewBase, AZoomTypedKeyByKeyIsTheOneTyped) {
+  TTestPreview *preview = OpenPreview(3);
+  QLineEdit *edit = preview->sZoom()->findChild<QLineEdit *>();
+  ASSERT_NE(edit, nullptr);
+  struct Case {
+    const char *typed;
+    int zoom, width, beeps;
+  } cases[] = {{"100", 100, 800, 0}, {"25", 25, 200, 0}, {"150", 150, 1200, 0},
+               {"1500", 1000, 8000, 1}, {"2", 5, 40, 0}};
+  for (const Case &c : cases) {
+    const int before = preview->Beeps();
+    preview->sZoom()->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QLatin1String(c.typed));
+    // leaving the edit
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(preview->sZoom()->value(), c.zoom) << c.typed;
+    EXPECT_EQ(preview->pb()->width(), c.width) << c.typed;
     EXPECT_EQ(preview->Beeps() - before, c.beeps) << c.typed;
   }
   preview->Free();
