@@ -1909,10 +1909,24 @@ void TSQLUniMemo::keyPressEvent(QKeyEvent *E) {
   // Ctrl without Alt never types; Ctrl+Alt may (a layout's third level).
   const bool ctrlOnly =
       (E->modifiers() & Qt::ControlModifier) && !(E->modifiers() & Qt::AltModifier);
-  if (result != 0)
+  if (result != 0) {
     E->accept();
-  else if (!ctrlOnly && (!isReadOnly() || E->text().isEmpty()))
+  } else if (!ctrlOnly && (!isReadOnly() || E->text().isEmpty())) {
+    // Typing is the editor's command to insert a character (or a string), so
+    // the owner hears of it as of every other command.
+    const QString typed = E->text();
+    if (!isReadOnly() && !typed.isEmpty() && typed.front().isPrint() && OnExecuteCommand) {
+      int command = typed.size() == 1 ? 341 : 342;
+      QChar character = typed.front();
+      QString string = typed;
+      if (OnExecuteCommand(command, command == 341 ? static_cast<void *>(&character)
+                                                   : static_cast<void *>(&string))) {
+        E->accept();
+        return;
+      }
+    }
     QsciScintilla::keyPressEvent(E);
+  }
   // Ctrl+Enter opens the link at the caret.
   if ((qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) &&
       (E->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && FSyntObj) {

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString AppKey = QStringLiteral("\\Software\\Vantix\\Tessaly");
@@ -463,4 +465,40 @@ TEST_F(EditFrame, ADroppedTableWithOnlyItsNameInsertsItAtOnce) {
   EXPECT_EQ(Frame->InsertExplorerObject(table.get(), QStringLiteral("tlExplorer"), {}),
             QStringLiteral("`users`"));
   EXPECT_EQ(answer.Runs, 0);
+}
+
+// The list opens by itself after a full stop typed after a table's name,
+// whatever the keys before it: a deletion disarms the automatic completion
+// and the typing that follows arms it again.
+TEST_F(EditFrame, AFullStopTypedAfterATableOpensItsColumnsByItself) {
+  Settings->Editor2()->CodeCompletion()->SetCodeCompletion(true);
+  Settings->Editor2()->CodeCompletion()->SetDelay(1);
+  Frame->SetEditorProperties(Settings->Editor2());
+  const std::pair<const char *, std::function<void()>> cases[] = {
+      {"typed", [] {}},
+      {"all deleted first",
+       [this] {
+         QTest::keyClick(Frame->smmEdit(), Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(Frame->smmEdit(), Qt::Key_Delete);
+       }},
+      {"a character rubbed out first",
+       [this] {
+         Frame->smmEdit()->SetCaretPos(int(Frame->GetText().size()));
+         QTest::keyClick(Frame->smmEdit(), Qt::Key_Backspace);
+         QTest::keyClick(Frame->smmEdit(), Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClick(Frame->smmEdit(), Qt::Key_Delete);
+       }},
+  };
+  for (const auto &[name, before] : cases) {
+    SCOPED_TRACE(name);
+    Frame->SetText(QStringLiteral("old text"));
+    Frame->smmEdit()->setFocus();
+    before();
+    if (Frame->GetText() == QStringLiteral("old text"))
+      Frame->SetText(QString());
+    QTest::keyClicks(Frame->smmEdit(), QStringLiteral("SELECT * FROM users WHERE users."));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Frame->CompletionActive(); }, 3000));
+    EXPECT_EQ(Frame->Items, (QStringList{"*", "id", "name"}));
+    Frame->CloseCompletion();
+  }
 }
