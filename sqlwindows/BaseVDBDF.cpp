@@ -273,7 +273,7 @@ void TfmBaseVDBD::BuildWindow() {
       if (QAction *a = Action(QString::fromLatin1(name)))
         a->setChecked(false);
     if (QAction *a = Action(QStringLiteral("aSelectTool")))
-      a->setChecked(true);
+      a->setChecked(FMain->MouseMode() != mmZoomRect);
   };
   FModel->CreateVirtualRelation = [this](TvDBDModel *, QString &name, const QString &child,
                                          QString &fieldNames, QString &refDatabase,
@@ -480,6 +480,15 @@ void TfmBaseVDBD::BuildWindow() {
     FMain->setFocus();
   };
   FMain->OnPaint = [this](TvDBDesignWindow *) { FNavigator->viewport()->update(); };
+  // Select Rectangle to Fit is one of the drawing tools: down while the
+  // zoom rectangle is in force, with the Select tool up.
+  FMain->OnModeChanged = [this](TvDBDesignWindow *) {
+    const bool zoomRect = FMain->MouseMode() == mmZoomRect;
+    if (QAction *a = Action(QStringLiteral("aZoomRect")))
+      a->setChecked(zoomRect);
+    if (QAction *a = Action(QStringLiteral("aSelectTool")))
+      a->setChecked(!zoomRect && !FModel->Adder());
+  };
   FMain->OnOrgChange = [this](TvDBDesignWindow *) { FNavigator->viewport()->update(); };
   FMain->SetModel(FModel.get());
   FNavigator->SetModel(FModel.get());
@@ -539,6 +548,8 @@ void TfmBaseVDBD::BuildActions() {
       {"aZoomIn", "Zoom in", QKeySequence(Qt::CTRL | Qt::Key_Plus), [this] { ZoomIn(); }, true},
       {"aZoomOut", "Zoom out", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { ZoomOut(); },
        false},
+      {"aZoomRect", "Select Rectangle to Fit", QKeySequence(), [this] { SelectRectangleToFit(); },
+       false},
       {"aFitModel", "Fit model", QKeySequence(), [this] { FitModel(); }, false},
       {"aArrange", "Arrange", QKeySequence(), [this] { ArrangeCurrentPage(); }, true},
       {"aApplyStyleToObjects", "Reset Style of Selected Objects", QKeySequence(),
@@ -583,6 +594,8 @@ void TfmBaseVDBD::BuildActions() {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
     connect(a, &QAction::triggered, this, c.Run);
+    if (QLatin1String(c.Name) == QLatin1String("aZoomRect"))
+      a->setCheckable(true);
     // The bar holds the everyday commands; all are in the navigation bar.
     static const QSet<QString> offBar = {QStringLiteral("aSaveAs"),
                                          QStringLiteral("aNewPage"),
@@ -772,6 +785,18 @@ void TfmBaseVDBD::ZoomIn() {
 
 void TfmBaseVDBD::ZoomOut() {
   FMain->SetZoom(FMain->Zoom() - 20);
+}
+
+void TfmBaseVDBD::SelectRectangleToFit() {
+  // The drawing tool in hand, if any, is dropped first.
+  FModel->SetAdder(nullptr);
+  FMain->SwitchToZoomRectMode();
+  for (const char *name :
+       {"aSelectTool", "aCreateTable", "aCreateRelation", "aCreateVirtualRelation", "aCreateComment"})
+    if (QAction *a = Action(QString::fromLatin1(name)))
+      a->setChecked(false);
+  if (QAction *a = Action(QStringLiteral("aZoomRect")))
+    a->setChecked(true);
 }
 
 void TfmBaseVDBD::AlignSelection(TVDBDAlignCommand command) {

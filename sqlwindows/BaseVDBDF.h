@@ -397,6 +397,10 @@ public:
   void FitModel();
   void ZoomIn();
   void ZoomOut();
+  // Select Rectangle to Fit: the design window zooms to each rectangle
+  // dragged on it until another tool is chosen or Escape is pressed; the
+  // command's button stays down meanwhile, the drawing tools' up.
+  void SelectRectangleToFit();
   // The zoom combo's text applied: a valid zoom is taken, anything else
   // shows the current zoom again.
   void ApplyZoomText(const QString &text);

@@ -397,7 +397,7 @@ void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
   menu->addSeparator();
   QMenu *zoom = menu->addMenu(GetMessageString(QStringLiteral("sZoom"), QStringLiteral("Zoom")));
   zoom->setObjectName(QStringLiteral("pmiZoom"));
-  for (const char *name : {"aZoomIn", "aZoomOut", "aFitModel"})
+  for (const char *name : {"aZoomIn", "aZoomOut", "aZoomRect", "aFitModel"})
     zoom->addAction(Action(QString::fromLatin1(name)));
   auto *options = qobject_cast<TvDBDModelOptions *>(FModel->CurrentPage()->Options());
   // The page's own switches, each written into the page at once.

@@ -112,6 +112,9 @@ void TfmBaseVDBD::SelectDrawingTool(TDrawingTool tool) {
   switch (tool) {
   case dtSelect:
     FModel->SetAdder(nullptr);
+    // The Select tool also ends zooming to rectangles.
+    if (FMain->MouseMode() == mmZoomRect)
+      FMain->SetMouseMode(mmPoint);
     break;
   case dtRelation:
   case dtVirtualRelation:

@@ -24,6 +24,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "explorer/ExplorerNode.h"
 #include "metadata/BaseMeta.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/DBObjectWindow.h"
@@ -1129,6 +1130,91 @@ QAction *MenuAction(QMenu *menu, const char *name) {
 }
 
 } // namespace
+
+// Select Rectangle to Fit, from the bar and the page popup's Zoom menu: a
+// rectangle dragged on the page is zoomed to fill the window, again for
+// each further rectangle, with the command's button down and the Select
+// tool up; Escape or the Select tool ends it.
+TEST_F(Designer, SelectRectangleToFitZoomsToEachDraggedRectangle) {
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(40, 40)).size(), 1);
+  QAction *zoomRect = w->Action(QStringLiteral("aZoomRect"));
+  ASSERT_NE(zoomRect, nullptr);
+  EXPECT_EQ(zoomRect->text(), QStringLiteral("Select Rectangle to Fit"));
+  // On the tool bar after Zoom out.
+  TBarItemLinks *links = w->bmBar1()->ItemLinks();
+  QStringList toolbar;
+  QAction *barZoomRect = nullptr;
+  for (int i = 0; i < links->Count(); ++i) {
+    toolbar << links->Items(i)->Item()->objectName();
+    if (toolbar.last() == QLatin1String("bbZoomRect"))
+      barZoomRect = links->Items(i)->Item()->Action();
+  }
+  EXPECT_EQ(toolbar.value(toolbar.indexOf(QStringLiteral("bbZoomOut")) + 1),
+            QStringLiteral("bbZoomRect"))
+      << toolbar.join(QLatin1Char(',')).toStdString();
+  ASSERT_EQ(barZoomRect, zoomRect);
+  QMenu *zoomMenu = w->BuildPopup(nullptr, QPoint())->findChild<QMenu *>(QStringLiteral("pmiZoom"));
+  ASSERT_NE(zoomMenu, nullptr);
+  QStringList zoomItems;
+  for (QAction *a : zoomMenu->actions())
+    zoomItems << a->objectName();
+  EXPECT_EQ(zoomItems, QStringList({"aZoomIn", "aZoomOut", "aZoomRect", "aFitModel"}));
+  QAction *select = w->Action(QStringLiteral("aSelectTool"));
+
+  QWidget *vp = w->Main()->viewport();
+  auto drag = [&](QPoint fromL, QPoint toL) {
+    const QPoint from = w->Main()->Scale()->LP2DP(fromL), to = w->Main()->Scale()->LP2DP(toL);
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(vp, (from + to) / 2);
+    QTest::mouseMove(vp, to);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+  };
+  for (const char *how : {"popup", "bar"}) {
+    SCOPED_TRACE(how);
+    ASSERT_EQ(w->Main()->Zoom(), 100);
+    QAction *command =
+        QLatin1String(how) == QLatin1String("popup") ? zoomMenu->actions().value(2) : barZoomRect;
+    command->trigger();
+    EXPECT_EQ(w->Main()->MouseMode(), mmZoomRect);
+    EXPECT_TRUE(zoomRect->isChecked());
+    EXPECT_FALSE(select->isChecked());
+    // A band a quarter of the window's width gives about four times the zoom.
+    const int width = w->Main()->viewport()->width() / 4;
+    drag(QPoint(40, 40), QPoint(40 + width, 60));
+    EXPECT_GE(w->Main()->Zoom(), 350);
+    EXPECT_LE(w->Main()->Zoom(), 420);
+    EXPECT_EQ(w->Main()->MouseMode(), mmZoomRect);
+    EXPECT_TRUE(zoomRect->isChecked());
+    EXPECT_FALSE(select->isChecked());
+    // The next band zooms again: twice as wide at this zoom halves it.
+    const int zoom = w->Main()->Zoom();
+    const TRect view = w->Main()->ViewRectL();
+    drag(QPoint(view.Left, view.Top), QPoint(view.Left + view.Width() * 2, view.Top + 10));
+    EXPECT_LT(w->Main()->Zoom(), zoom);
+    if (QLatin1String(how) == QLatin1String("popup")) {
+      QTest::keyClick(w->Main(), Qt::Key_Escape);
+    } else {
+      select->trigger();
+    }
+    EXPECT_EQ(w->Main()->MouseMode(), mmPoint);
+    EXPECT_FALSE(zoomRect->isChecked());
+    EXPECT_TRUE(select->isChecked());
+    // Zooming has ended: a drag draws a rubber band again.
+    const int after = w->Main()->Zoom();
+    w->Main()->SetZoom(100);
+    drag(QPoint(0, 0), QPoint(400, 300));
+    EXPECT_EQ(w->Main()->Zoom(), 100) << after;
+    EXPECT_TRUE(Table("customers")->Selected());
+  }
+  // A drawing tool taken meanwhile ends it too.
+  zoomRect->trigger();
+  w->Action(QStringLiteral("aCreateComment"))->trigger();
+  EXPECT_EQ(w->Main()->MouseMode(), mmCreateComment);
+  EXPECT_FALSE(zoomRect->isChecked());
+}
 
 TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
   w->Action(QStringLiteral("aNewPage"))->trigger();
