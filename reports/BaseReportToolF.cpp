@@ -4,6 +4,8 @@
 #include "platform/report/Report.h"
 
 #include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,6 +43,16 @@ void TfmBaseReportTool::FormCreate() {
   FpaDesignerPanel->show();
   AssignHelpContext(HelpTopic());
   TfmBaseDBDependTool::FormCreate();
+  // In the MDI style a child window is made inside a sub-window of the work
+  // area. A modal window is a dialog of its own: left there, the empty
+  // sub-window stood over the windows below it while the dialog ran.
+  if (QMdiSubWindow *sub = SubWindow()) {
+    QWidget *main = sub->mdiArea() ? sub->mdiArea()->window() : nullptr;
+    const Qt::WindowFlags flags = windowFlags();
+    sub->setWidget(nullptr);
+    setParent(main, flags);
+    delete sub;
+  }
 }
 
 void TfmBaseReportTool::FormActivate() {

@@ -11,15 +11,19 @@
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportDesigner.h"
 #include "platform/ui/report/ReportPreview.h"
+#include "platform/ui/MdiArea.h"
 #include "shell/CloseBtnF.h"
 #include "shell/OkCancelFr.h"
+#include "shell/ShellHooks.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
@@ -277,6 +281,51 @@ TEST_F(ReportModalWindowsTest, ViewerShowsPreparedReportsAsTheyAreAndPutsOptions
   };
   ShowReportModal(nullptr, false);
   EXPECT_FALSE(opened);
+}
+
+// In the MDI style child windows live in sub-windows of the work area; the
+// modal ones are dialogs of their own and leave no empty sub-window over the
+// windows below them while they run.
+TEST_F(ReportModalWindowsTest, InTheMdiStyleTheModalWindowsLeaveNoSubWindowInTheWorkArea) {
+  TMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  const bool mdi = ShellSettings()->MDIStyle();
+  ShellSettings()->SetMDIStyle(true);
+  ShellHooks().MdiArea = [&area] { return &area; };
+  const auto restore = qScopeGuard([&] {
+    ShellHooks().MdiArea = nullptr;
+    ShellSettings()->SetMDIStyle(mdi);
+  });
+  auto report = SmallReport();
+  QStringList shownSubWindows;
+  auto check = [&](QWidget *window) {
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(MdiSubWindowOf(window), nullptr);
+    EXPECT_TRUE(window->isVisible());
+    for (QMdiSubWindow *sub : area.subWindowList())
+      if (sub->isVisible())
+        shownSubWindows << sub->windowTitle();
+  };
+  bool viewed = false, edited = false;
+  OnViewer = [&](TfmBaseReportViewer *viewer) {
+    viewed = true;
+    check(viewer);
+    EXPECT_EQ(viewer->frxPreview()->PageCount(), 1);
+    viewer->frmClose()->buOK()->click();
+  };
+  OnEditor = [&](TfmBaseEditReport *editor) {
+    edited = true;
+    check(editor);
+    editor->OkCancelFrame()->buOK()->click();
+  };
+  ShowReportModal(report.get(), false);
+  EXPECT_TRUE(EditReportModal(nullptr, report.get()));
+  EXPECT_TRUE(viewed);
+  EXPECT_TRUE(edited);
+  EXPECT_TRUE(shownSubWindows.isEmpty()) << shownSubWindows.join(", ").toStdString();
+  Process();
+  EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 } // namespace
