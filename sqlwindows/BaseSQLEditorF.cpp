@@ -225,6 +225,7 @@ void TfmBaseSQLEditor::BuildWindow() {
   FfrmEdit = CreateFrame<TEditFrame>();
   FfrmEdit->setObjectName(QStringLiteral("frmEdit"));
   FfrmEdit->PrintingCaption = Msg("sContentOfSQLEditor", "Content of SQL editor");
+  FfrmEdit->smmEdit()->installEventFilter(this);
   FtcHistory = new QTabBar;
   FtcHistory->setObjectName(QStringLiteral("tcHistory"));
   FtcHistory->setShape(QTabBar::RoundedSouth);
@@ -1000,27 +1001,40 @@ void TfmBaseSQLEditor::DoSaveSettings() {
 // ---------------------------------------------------------------------------
 // Keys, drops, actions
 
-void TfmBaseSQLEditor::keyPressEvent(QKeyEvent *event) {
+bool TfmBaseSQLEditor::QueryTabKey(const QKeyEvent *event) {
   const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-  if (mods == (Qt::ControlModifier | Qt::AltModifier)) {
-    switch (event->key()) {
-    case Qt::Key_Right:
-      SelectQueryTab(tdNext);
-      return;
-    case Qt::Key_Left:
-      SelectQueryTab(tdPrevious);
-      return;
-    case Qt::Key_PageUp:
-      SelectQueryTab(tdFirst);
-      return;
-    case Qt::Key_PageDown:
-      SelectQueryTab(tdLast);
-      return;
-    default:
-      break;
-    }
+  if (mods != (Qt::ControlModifier | Qt::AltModifier))
+    return false;
+  switch (event->key()) {
+  case Qt::Key_Right:
+    SelectQueryTab(tdNext);
+    return true;
+  case Qt::Key_Left:
+    SelectQueryTab(tdPrevious);
+    return true;
+  case Qt::Key_PageUp:
+    SelectQueryTab(tdFirst);
+    return true;
+  case Qt::Key_PageDown:
+    SelectQueryTab(tdLast);
+    return true;
+  default:
+    return false;
   }
-  TfmBaseDBDependTool::keyPressEvent(event);
+}
+
+void TfmBaseSQLEditor::keyPressEvent(QKeyEvent *event) {
+  if (!QueryTabKey(event))
+    TfmBaseDBDependTool::keyPressEvent(event);
+}
+
+// The query-tab keys are the window's before the editor's: the editor would
+// take Ctrl+Alt+Left and Right for scrolling.
+bool TfmBaseSQLEditor::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<TSQLUniMemo *>(watched) &&
+      QueryTabKey(static_cast<QKeyEvent *>(event)))
+    return true;
+  return TfmBaseDBDependTool::eventFilter(watched, event);
 }
 
 void TfmBaseSQLEditor::dragEnterEvent(QDragEnterEvent *event) {

@@ -221,6 +221,7 @@ protected:
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dropEvent(QDropEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void DoLoadSettings() override;
   void DoSaveSettings() override;
@@ -261,6 +262,8 @@ private:
   void BuildWindow();
   void BuildActions();
   void BuildNavBar();
+  // Ctrl+Alt with Left, Right, PageUp or PageDown: selects another query tab.
+  bool QueryTabKey(const QKeyEvent *event);
   void TextChanged();
   void StopParse();
   void StartParse();

@@ -1673,3 +1673,28 @@ TEST_F(Editor, TheErrorLineAndTheExecutionPointAreTintedOnTheScreen) {
   }
   SQLEditorOptions()->SetShowEachResult(false);
 }
+
+// The query-tab keys work where the user types: in the editor.
+TEST_F(Editor, CtrlAltKeysInTheEditorSelectTheQueryTabs) {
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  for (const char *text : {"SELECT 'first'", "SELECT 'second'", "SELECT 'third'"}) {
+    if (w->tcHistory()->count() > 1 || !w->smmEdit()->text().isEmpty())
+      w->NewQuery();
+    SetText(QLatin1String(text));
+  }
+  ASSERT_EQ(w->tcHistory()->count(), 3);
+  const struct {
+    Qt::Key key;
+    int tab;
+  } cases[] = {{Qt::Key_Left, 1}, {Qt::Key_Left, 0}, {Qt::Key_Left, 0},  {Qt::Key_Right, 1},
+               {Qt::Key_PageDown, 2}, {Qt::Key_Right, 2}, {Qt::Key_PageUp, 0}};
+  const char *texts[] = {"SELECT 'first'", "SELECT 'second'", "SELECT 'third'"};
+  for (const auto &c : cases) {
+    w->smmEdit()->setFocus();
+    QTest::keyClick(w->smmEdit(), c.key, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(w->CurrentTab(), c.tab) << c.key;
+    EXPECT_EQ(w->smmEdit()->text(), QLatin1String(texts[c.tab])) << c.key;
+  }
+}
