@@ -16,6 +16,7 @@
 #include "tests/metadata/MySQLMetaObjectsSupport.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -261,6 +262,50 @@ TEST_F(MetadataReportTest, TheGeneralReportPrintsEveryKindInItsOrder) {
   TdmMyFastRep undefined;
   EXPECT_FALSE(undefined.LoadReportTemplate(999));
   EXPECT_EQ(Dialogs.Shown, QStringList{QStringLiteral("Undefined object type!")});
+}
+
+// Every text of a table's report shows whole in its box, as the pages are
+// drawn: a DATETIME column's default of the current time and a long
+// column comment included, on both papers.
+TEST_F(MetadataReportTest, NoTextOfATableReportIsCutOffByItsBox) {
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE stamps (id INT NOT NULL PRIMARY KEY, "
+                "created DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP, "
+                "note VARCHAR(20) COMMENT 'a longer comment that says what the column holds "
+                "and why it is there')"))),
+            "");
+  for (int paper : {0, 1}) {
+    QTemporaryDir dir;
+    TdmMyFastRep module;
+    module.SetPaperSize(paper);
+    module.SetPrintToFile(dir.filePath(QStringLiteral("stamps.pdf")));
+    module.AddObject(QStringLiteral("stamps"), 2, AllPrintOptions);
+    ASSERT_TRUE(module.PrintGeneralReport(Db)) << paper;
+    QStringList cut, texts;
+    for (const TPreparedPage &page : module.frxCompositeRep()->PreparedPages())
+      for (const TPreparedObject &o : page.Objects) {
+        if (o.Kind != TPreparedObject::pkText || o.Text.isEmpty())
+          continue;
+        texts << o.Text;
+        // the box less the gaps the text is drawn within
+        const QRectF inner = o.Rect.adjusted(2, 1, -2, -1);
+        const QFontMetricsF metrics(o.Font);
+        const QRectF needed =
+            metrics.boundingRect(QRectF(inner.topLeft(), QSizeF(inner.width(), 1e6)),
+                                 int(o.Align) | (o.WordWrap ? int(Qt::TextWordWrap) : 0), o.Text);
+        // lines that show: at least the first, which the box's height is
+        // made for
+        const int lines = qRound(needed.height() / metrics.lineSpacing());
+        const int shown = std::max(1, int((o.Rect.height() - 1) / metrics.lineSpacing()));
+        if (needed.width() > inner.width() + 0.5 || lines > shown)
+          cut << o.Text;
+      }
+    EXPECT_TRUE(texts.contains(QStringLiteral("current_timestamp()"))) << paper;
+    EXPECT_TRUE(texts.contains(QStringLiteral(
+        "a longer comment that says what the column holds and why it is there")))
+        << paper;
+    EXPECT_TRUE(cut.isEmpty()) << paper << ": " << S(cut.join(" | "));
+  }
 }
 
 TEST_F(MetadataReportTest, CancellingStopsTheKindAndTheKindsAfterIt) {
