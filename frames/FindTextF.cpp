@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -90,6 +93,16 @@ TfmFindText::TfmFindText(QWidget *Owner) : TfmBaseFindText(Owner) {
   laDatabase->setObjectName(QStringLiteral("laDatabase"));
   laDatabase->setBuddy(FicbDatabases);
   form->addRow(laDatabase, FicbDatabases);
+  FpaGroupsHost = new QWidget(FtsFindInMetadata);
+  auto *groups = new QHBoxLayout(FpaGroupsHost);
+  groups->setContentsMargins(0, 0, 0, 0);
+  form->addRow(FpaGroupsHost);
+  if (QLayoutItem *row = PageLayout()->itemAtPosition(2, 0))
+    FOptionsRow = qobject_cast<QBoxLayout *>(row->layout());
+  // Their room is kept from the start: the window is sized once, for the
+  // page it opens with.
+  FpaGroupsHost->setMinimumHeight(
+      qMax(FgbOptions->sizeHint().height(), FrgDirection->sizeHint().height()));
   TBaseServer *kind = GetServerKind();
   if (kind && kind->IsSearchMetadataSupported())
     FPages->addTab(FtsFindInMetadata, QStringLiteral("Search in Metadata"));
@@ -141,12 +154,21 @@ void TfmFindText::SetFindInMetaDataOnly(bool Value) {
 
 void TfmFindText::PageChanged() {
   const bool metadata = FindInMetaData();
-  // The text box goes with the page shown; the options keep their page and
-  // still count for the metadata search.
-  if (metadata)
+  // The text box, the options and the direction go with the page shown:
+  // the metadata search heeds them too.
+  if (metadata) {
     FpaFindHost->layout()->addWidget(FcbFind);
-  else
+    FpaGroupsHost->layout()->addWidget(FgbOptions);
+    FpaGroupsHost->layout()->addWidget(FrgDirection);
+    setTabOrder(FcbFind, FicbDatabases);
+    setTabOrder(FicbDatabases, FgbOptions);
+  } else {
     PageLayout()->addWidget(FcbFind, 0, 1);
+    if (FOptionsRow) {
+      FOptionsRow->insertWidget(0, FgbOptions);
+      FOptionsRow->insertWidget(1, FrgDirection);
+    }
+  }
   FbuAll->setVisible(!metadata);
   if (FcbFind->isEnabled())
     FcbFind->setFocus();

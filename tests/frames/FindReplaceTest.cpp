@@ -12,6 +12,8 @@
 #include "tests/support/Screenshots.h"
 #include "tests/support/SettingsTestSupport.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -77,6 +79,23 @@ TEST_F(FindReplace, MetadataPageNeedsADatabase) {
   find->OnInformation = [&](const QString &text) { messages << text; };
   find->SetFindInMetaData(true);
   find->show(); // showing reads the shared record
+  // The page holds what the metadata search heeds: the text, the options
+  // and the direction; they go back with the simple page.
+  for (QWidget *w : {static_cast<QWidget *>(find->cbFind()), static_cast<QWidget *>(find->chCase()),
+                     static_cast<QWidget *>(find->chReg()),
+                     static_cast<QWidget *>(find->rgDirection())}) {
+    EXPECT_TRUE(find->tsFindInMetadata()->isAncestorOf(w)) << w->objectName().toStdString();
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+  }
+  find->SetFindInMetaData(false);
+  QCoreApplication::processEvents(); // a moved widget is shown again from the event loop
+  EXPECT_FALSE(find->tsFindInMetadata()->isAncestorOf(find->rgDirection()));
+  EXPECT_TRUE(find->rgDirection()->isVisible());
+  find->SetFindInMetaData(true);
+  QCoreApplication::processEvents();
+  // With their room: the options are not squeezed below their height.
+  QWidget *options = find->chCase()->parentWidget();
+  EXPECT_GE(options->height(), options->minimumSizeHint().height());
   find->cbFind()->setEditText(QStringLiteral("orders"));
   EXPECT_TRUE(tessaly::test::SaveScreenshots(find.get(), QStringLiteral("FindTextMetadata")));
   find->buNext()->click();
