@@ -81,9 +81,9 @@ TEST_F(FindReplace, MetadataPageNeedsADatabase) {
   find->show(); // showing reads the shared record
   // The page holds what the metadata search heeds: the text, the options
   // and the direction; they go back with the simple page.
-  for (QWidget *w : {static_cast<QWidget *>(find->cbFind()), static_cast<QWidget *>(find->chCase()),
-                     static_cast<QWidget *>(find->chReg()),
-                     static_cast<QWidget *>(find->rgDirection())}) {
+  for (QWidget *w :
+       {static_cast<QWidget *>(find->cbFind()), static_cast<QWidget *>(find->chCase()),
+        static_cast<QWidget *>(find->chReg()), static_cast<QWidget *>(find->rgDirection())}) {
     EXPECT_TRUE(find->tsFindInMetadata()->isAncestorOf(w)) << w->objectName().toStdString();
     EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
   }
