@@ -770,9 +770,19 @@ void TfmBaseSQLEditor::PageChanged() {
   for (int i = 1; i < FstEditor->PanelCount(); ++i)
     FstEditor->SetPanelText(i, QString());
   QWidget *page = FPages->currentWidget();
-  // Ctrl+Del deletes a query only where the queries are.
-  Action(QStringLiteral("aDeleteQuery"))
-      ->setShortcut(page == FtsEdit ? QKeySequence(Qt::CTRL | Qt::Key_Delete) : QKeySequence());
+  // The key of Delete Current Query (the shortcut table's or the window's
+  // own) deletes a query only where the queries are: it is taken away on
+  // the other pages and given back on the Edit page.
+  QAction *deleteQuery = Action(QStringLiteral("aDeleteQuery"));
+  if (page == FtsEdit) {
+    if (FDeleteQueryShortCutTaken && deleteQuery->shortcut().isEmpty())
+      deleteQuery->setShortcut(FDeleteQueryShortCut);
+    FDeleteQueryShortCutTaken = false;
+  } else if (!deleteQuery->shortcut().isEmpty()) {
+    FDeleteQueryShortCut = deleteQuery->shortcut();
+    deleteQuery->setShortcut(QKeySequence());
+    FDeleteQueryShortCutTaken = true;
+  }
   UpdateActions();
   if (page == FtsEdit) {
     FfrmEdit->UpdateStatusBarText();

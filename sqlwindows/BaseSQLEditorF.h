@@ -14,6 +14,7 @@
 #include "sqlwindows/SQLEditorParserThread.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -336,6 +337,9 @@ private:
   bool FSameQueriesForAllDb = false;
   int FResHeightKoef = 400;
   bool FSwitchToResults = true;
+  // The Delete Current Query key while another page than Edit is active.
+  QKeySequence FDeleteQueryShortCut;
+  bool FDeleteQueryShortCutTaken = false;
   bool FChangingTab = false;
   bool FIsExecuting = false;
   bool FIsRunSel = false;

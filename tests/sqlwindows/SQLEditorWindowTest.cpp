@@ -1559,6 +1559,46 @@ TEST_F(Editor, AKeyChangedInTheShortcutTableRunsTheQuery) {
   EXPECT_EQ(Rows(), QStringList({"5"})) << Messages().toStdString();
 }
 
+// Delete Current Query keeps the key the shortcut table gives it when the
+// user comes back to the Edit page, and has none on the other pages.
+TEST_F(Editor, TheDeleteQueryKeyOfTheShortcutTableLastsAcrossPages) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  SetShellSettings(std::make_unique<TAppShellSettings>());
+  struct Reset {
+    ~Reset() {
+      SetShellSettings(nullptr);
+      SetAppSettings(nullptr);
+    }
+  } reset;
+  w->LoadShortCuts();
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QAction *deleteQuery = w->Action(QStringLiteral("aDeleteQuery"));
+  const QKeySequence tableKey(QStringLiteral("Shift+Alt+Del"));
+  ASSERT_EQ(deleteQuery->shortcut(), tableKey);
+  for (const char *text : {"SELECT 1", "SELECT 2", "SELECT 3"}) {
+    w->NewQuery();
+    SetText(QLatin1String(text));
+  }
+  const int tabs = w->tcHistory()->count();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    w->Pages()->setCurrentWidget(w->tsLogs());
+    EXPECT_TRUE(deleteQuery->shortcut().isEmpty());
+    w->Pages()->setCurrentWidget(w->tsEdit());
+    EXPECT_EQ(deleteQuery->shortcut(), tableKey);
+    w->smmEdit()->setFocus();
+    asked.clear();
+    QTest::keyClick(w->smmEdit(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('|').toStdString();
+    QTest::keyClick(w->smmEdit(), Qt::Key_Delete, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Do you really want to delete current query page?")});
+    EXPECT_EQ(w->tcHistory()->count(), tabs - round - 1);
+  }
+}
+
 // Format SQL in the SQL editor window: a long statement breaks at the
 // editor's right margin (the select list at its commas, the condition at its
 // AND), by the key and from the Quick Code menu; the indents are tabs when
