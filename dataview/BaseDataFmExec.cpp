@@ -476,6 +476,11 @@ void TBaseDataFrame::aReopenDataExecute() {
     const auto hook = qScopeGuard([&] { HookDataSetEvents(q); });
     q->Close();
     q->Open();
+    // The fields are made anew by the open: they take the display formats
+    // and widths of the grid options again, as after any other open, so that
+    // dates and numbers read as they did before.
+    for (int f = 0; f < q->Fields()->Count(); ++f)
+      SetFieldDisplayFormat(q->Fields()->Fields(f));
   }
   try {
     if (!mark.isEmpty())

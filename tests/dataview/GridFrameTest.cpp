@@ -448,6 +448,46 @@ TEST_F(GridFrameTest, PagesOfATableSortedByAColumnWithTiesHoldEveryRowOnce) {
   }
 }
 
+// Reopen Data reads the rows again as they were shown: dates, times and
+// numbers keep the grid's formats and the fields their display widths.
+TEST_F(GridFrameTest, ReopenDataShowsTheRowsInTheirFormatsAgain) {
+  Exec(QStringLiteral("CREATE TABLE stamps (id INT PRIMARY KEY, at DATETIME, day DATE, "
+                      "t TIME, amount DECIMAL(12,2), n DOUBLE)"));
+  Exec(QStringLiteral("INSERT INTO stamps VALUES (1, '2027-01-01 00:47:02', '2026-12-31', "
+                      "'12:30:05', 1234567.5, 2.25), (2, NULL, NULL, NULL, NULL, NULL)"));
+  // The grid options of the program's settings, with an ISO date-time format.
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto restore = qScopeGuard([] { SetAppSettings(nullptr); });
+  ASSERT_TRUE(DataFrameGridOptions());
+  DataFrameGridOptions()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(900, 420);
+  f->SetTableName(QStringLiteral("stamps"));
+  f->Execute();
+  auto rows = [f] {
+    QStringList texts;
+    for (int c = 0; c < 6; ++c)
+      texts << Column(f->RootView(), c).join('|');
+    return texts;
+  };
+  auto widths = [f] {
+    QList<int> w;
+    for (int c = 0; c < f->Query()->Fields()->Count(); ++c)
+      w << f->Query()->Fields()->Fields(c)->DisplayWidth();
+    return w;
+  };
+  const QStringList before = rows();
+  const QList<int> widthsBefore = widths();
+  ASSERT_EQ(before.size(), 6);
+  EXPECT_EQ(before[1], "2027-01-01 00:47:02|");
+  f->aReopenData()->trigger();
+  EXPECT_TRUE(f->Query()->Active());
+  EXPECT_TRUE(WaitUntil([f] { return f->RootView()->model()->rowCount() == 2; }));
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(widths(), widthsBefore);
+}
+
 TEST_F(GridFrameTest, ColumnSummaryAsksForAllRowsAndOffersKindsByType) {
   Db->setProperty("LoadAllRowsMode", false);
   TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
