@@ -539,6 +539,12 @@ void BindMainEntryPoints() {
         return ShowAddVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
                                               ownColumns);
       };
+  TfmBaseVDBD::RelationDialogs().EditVirtualForeignKey =
+      [](TManagerDatabase *db, QString &name, const QString &table, QString &refColumns,
+         QString &refTable, QString &refDatabase, QString &ownColumns) {
+        return ShowEditVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
+                                               ownColumns);
+      };
   TfmBaseVDBD::CreateTableDialog() = [](TManagerDatabase *db, QString &name) {
     return ShowCreateTableDialog(db, name);
   };

@@ -282,6 +282,17 @@ void TfmBaseVDBD::BuildWindow() {
     return dialog && ManagerDatabase() &&
            dialog(ManagerDatabase(), name, child, refFieldNames, refTable, refDatabase, fieldNames);
   };
+  // The model names the parent (pkTable) and the child (refTable); the
+  // dialog shows the child's columns against the parent's.
+  FModel->EditVirtualRelation = [this](TvDBDModel *, QString &name, const QString &parent,
+                                       QString &fieldNames, QString &refDatabase,
+                                       QString &child, QString &refFieldNames, bool &refresh) {
+    const auto &dialog = RelationDialogs().EditVirtualForeignKey;
+    QString refTable = parent;
+    refresh = dialog && ManagerDatabase() &&
+              dialog(ManagerDatabase(), name, child, refFieldNames, refTable, refDatabase,
+                     fieldNames);
+  };
   // Drops of diagram objects reach the database here.
   auto drop = [this](int objectType) {
     return [this, objectType](TvDBDModel *, const QStringList &names, bool &refresh) {

@@ -305,6 +305,12 @@ public:
                        QString &refColumns, QString &refTable, QString &refDatabase,
                        QString &ownColumns)>
         AddVirtualForeignKey;
+    // An existing virtual relation in the same dialog: its name, columns
+    // and referenced database come back changed when the user confirmed.
+    std::function<bool(TManagerDatabase *database, QString &name, const QString &table,
+                       QString &refColumns, QString &refTable, QString &refDatabase,
+                       QString &ownColumns)>
+        EditVirtualForeignKey;
   };
   static TRelationDialogs &RelationDialogs();
   // The create-table dialog of the object editors (the start-up binds it):

@@ -165,6 +165,19 @@ QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
   } else if (auto *virtualRelation = qobject_cast<TvDBDVirtualRelation *>(object)) {
     FpmPopup->setObjectName(QStringLiteral("pmVirtualRelation"));
     QPointer<TvDBDVirtualRelation> target(virtualRelation);
+    QAction *edit = add(QStringLiteral("pmiEditVirtualRelation"),
+                        GetMessageString(QStringLiteral("sEditVirtualRelation"),
+                                         QStringLiteral("Edit Virtual Relation")),
+                        [this, target] {
+                          // The diagram's file keeps the relation: a change
+                          // undo does not record.
+                          if (target && FModel->DoEditVirtualRelation(target))
+                            MarkChangedOutsideUndo();
+                          FMain->WindowInvalidate();
+                          FNavigator->WindowInvalidate();
+                          UpdateCommands();
+                        });
+    edit->setEnabled(bool(RelationDialogs().EditVirtualForeignKey) && ManagerDatabase());
     add(QStringLiteral("pmiDropVirtualRelation"),
         GetMessageString(QStringLiteral("sDropVirtualRelation"),
                          QStringLiteral("Drop Virtual Relation")),

@@ -2034,6 +2034,85 @@ TEST_F(Designer, ThePreviewPagesRowByRowAndPassesOverEmptySheets) {
   EXPECT_EQ(PdfPages(dir.filePath(QStringLiteral("one.pdf"))), 1);
 }
 
+// The virtual relation's popup edits it in the virtual relation dialog:
+// the child's columns against the parent's, under the relation's name; what
+// the user confirms becomes the relation's and is kept in the file, a
+// cancelled dialog changes nothing.
+TEST_F(Designer, TheVirtualRelationPopupEditsTheRelation) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE notes (id INT PRIMARY KEY, customers_id "
+                                         "INT, owner_id INT) ENGINE=InnoDB")),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(w->DropObjects({QStringLiteral("customers"), QStringLiteral("notes")}, QPoint(20, 20))
+                .size(),
+            2);
+  QPointer<TvDBDVirtualRelation> vr(
+      w->dm()->AddVirtualRelation(Page(), QStringLiteral("vr_notes"), Table("customers"),
+                                  Table("notes"), {QStringLiteral("customers_id")},
+                                  {QStringLiteral("id")}));
+  ASSERT_TRUE(vr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("virtual.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  ASSERT_FALSE(w->GetIsModified());
+
+  QStringList shown;
+  bool confirm = false;
+  TfmBaseVDBD::RelationDialogs().EditVirtualForeignKey =
+      [&](TManagerDatabase *d, QString &name, const QString &table, QString &refColumns,
+          QString &refTable, QString &refDatabase, QString &ownColumns) {
+        EXPECT_EQ(d, db);
+        shown << QStringLiteral("%1: %2(%3) -> %4(%5) in '%6'")
+                     .arg(name, table, ownColumns, refTable, refColumns, refDatabase);
+        if (!confirm)
+          return false;
+        name = QStringLiteral("vr_owner");
+        ownColumns = QStringLiteral("owner_id");
+        refColumns = QStringLiteral("id");
+        return true;
+      };
+  QMenu *popup = w->BuildPopup(vr, QPoint());
+  QStringList entries;
+  for (QAction *a : popup->actions())
+    if (!a->isSeparator())
+      entries << a->objectName();
+  ASSERT_GE(entries.size(), 2);
+  EXPECT_EQ(entries.mid(0, 2),
+            QStringList({"pmiEditVirtualRelation", "pmiDropVirtualRelation"}));
+  QAction *edit = MenuAction(popup, "pmiEditVirtualRelation");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("Edit Virtual Relation"));
+  ASSERT_TRUE(edit->isEnabled());
+
+  // Cancelled: as it was.
+  edit->trigger();
+  EXPECT_EQ(shown, QStringList{QStringLiteral("vr_notes: notes(customers_id) -> customers(id) in ''")});
+  EXPECT_EQ(vr->Name(), QStringLiteral("vr_notes"));
+  EXPECT_FALSE(w->GetIsModified());
+
+  confirm = true;
+  MenuAction(w->BuildPopup(vr, QPoint()), "pmiEditVirtualRelation")->trigger();
+  ASSERT_TRUE(vr);
+  EXPECT_EQ(vr->Name(), QStringLiteral("vr_owner"));
+  EXPECT_EQ(vr->ChildColumns(), QStringList{QStringLiteral("owner_id")});
+  EXPECT_EQ(vr->ParentColumns(), QStringList{QStringLiteral("id")});
+  EXPECT_EQ(vr->ParentBox(), Table("customers"));
+  EXPECT_EQ(vr->ChildBox(), Table("notes"));
+  EXPECT_TRUE(w->GetIsModified());
+  EXPECT_TRUE(w->DiagramChanged());
+  TfmBaseVDBD::RelationDialogs() = TfmBaseVDBD::TRelationDialogs();
+
+  // Saved and opened again: the edited relation.
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  ASSERT_TRUE(w->NewDiagram());
+  ASSERT_TRUE(w->LoadDiagram(file));
+  const QList<TvDBDVirtualRelation *> virtuals = w->dm()->VirtualRelations(Page());
+  ASSERT_EQ(virtuals.size(), 1);
+  EXPECT_EQ(virtuals[0]->Name(), QStringLiteral("vr_owner"));
+  EXPECT_EQ(virtuals[0]->ChildColumns(), QStringList{QStringLiteral("owner_id")});
+}
+
 TEST_F(Designer, AVirtualRelationIsMaterializedOnlyWhenTheServerTakesTheKey) {
   for (const char *sql : {"CREATE TABLE notes (id INT PRIMARY KEY, customers_id INT) ENGINE=InnoDB",
                           "CREATE TABLE memo (id INT PRIMARY KEY, customers_id INT) ENGINE=MyISAM"})
