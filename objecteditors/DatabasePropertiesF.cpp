@@ -210,6 +210,8 @@ void TfmDatabaseProperties::FillObjects() {
     return;
   }
   FtlObjects->EndUpdate();
+  // The kinds' names are shown whole.
+  FtlObjects->resizeColumnToContents(0);
   FlaFooter->setText(DatabaseSizeFooter(FTableDataSize + FIndexDataSize));
   StopWaitCursor();
 }

@@ -136,8 +136,22 @@ TEST_F(DatabaseEditorsTest, PropertiesSaveACharacterSetWithTheDefaultCollation) 
   EXPECT_TRUE(tables->Texts(2).endsWith(" KB")) << tables->Texts(2).toStdString();
   EXPECT_EQ(tree->Items(1)->Texts(1), "1"); // the procedure
   EXPECT_TRUE(w->laFooter()->text().startsWith("Database Size: "));
-  w->FillPage(w->tsDDL());
+  // Shown, the kinds' names are read whole ("Scheduled Events" was cut).
   w->show();
+  w->FillPage(w->tsObjects());
+  Process();
+  QList<TTreeListNode *> rows;
+  for (int i = 0; i < tree->Count(); ++i) {
+    rows << tree->Items(i);
+    for (int c = 0; c < tree->Items(i)->Count(); ++c)
+      rows << tree->Items(i)->Items(c);
+  }
+  for (TTreeListNode *row : rows) {
+    const QModelIndex index = tree->Model()->IndexOf(row);
+    EXPECT_GE(tree->visualRect(index).width(), tree->sizeHintForIndex(index).width())
+        << row->Texts(0).toStdString();
+  }
+  w->FillPage(w->tsDDL());
   Process();
   Shoot(w.get(), "database-properties");
 }
