@@ -1,7 +1,8 @@
 // The server's CREATE PROCEDURE / CREATE FUNCTION texts (the first option
 // byte picks the kind): the header is read to parameters, or the reader
 // says that it cannot read it; a header written from parameters read whole
-// reads back to the same parameters. The body found lies inside the text.
+// reads back to the same parameters and is written again as it was. The
+// body found lies inside the text.
 
 #include "metadata/MySQLMetaObjects.h"
 #include "tests/metadata/RoutineHeaderText.h"
@@ -12,20 +13,21 @@
 
 namespace {
 
+// Everything of the parameters but their sizes and precisions: the writer
+// leaves out a size or a precision that a type takes none of (a text may
+// give INT a scale, DATE a size), so those are compared as written.
 QString ParamsText(const TMyParameters &params, const TMyReturnParameter &ret) {
   QStringList out;
   for (int i = 0; i < params.Count(); ++i) {
     const TMyParameter *p = params.GetItems(i);
-    out << QStringLiteral("%1|%2|%3|%4,%5|%6|%7|%8")
+    out << QStringLiteral("%1|%2|%3|%4|%5|%6")
                .arg(TMyParameter::GetParamTypeAsString(p->ParamType), p->Name,
-                    TMyField::GetFieldTypeAsString(p->DataType), QString::number(p->DataSize),
-                    QString::number(p->DataPrec), p->DataEnum, QString::number(p->Flags),
-                    p->Charset);
+                    TMyField::GetFieldTypeAsString(p->DataType), p->DataEnum,
+                    QString::number(p->Flags), p->Charset);
   }
-  out << QStringLiteral("%1|%2,%3|%4|%5|%6")
-             .arg(TMyField::GetFieldTypeAsString(ret.DataType), QString::number(ret.DataSize),
-                  QString::number(ret.DataPrec), ret.DataEnum, QString::number(ret.Flags),
-                  ret.Charset);
+  out << QStringLiteral("%1|%2|%3|%4")
+             .arg(TMyField::GetFieldTypeAsString(ret.DataType), ret.DataEnum,
+                  QString::number(ret.Flags), ret.Charset);
   return out.join(QLatin1Char('\n'));
 }
 
@@ -58,5 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size) {
               "a header written from its parameters reads back other parameters",
               text + QStringLiteral("\n---\n") + written + QStringLiteral("\n---\n") + first +
                   QStringLiteral("\n---\n") + ParamsText(again, againRet));
+  // The sizes and precisions written are read back as written.
+  const QString rewritten = WrittenRoutineHeader(function, again, againRet);
+  fuzz::Check(rewritten == written, "a written header reads back to another header",
+              text + QStringLiteral("\n---\n") + written + QStringLiteral("\n---\n") + rewritten);
   return 0;
 }
