@@ -539,6 +539,10 @@ void BindMainEntryPoints() {
         return ShowAddVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
                                               ownColumns);
       };
+  TfmBaseVDBD::RelationDialogs().EditForeignKey = [](TManagerDatabase *db, const QString &table,
+                                                      const QString &keyName) {
+    return ShowForeignKeyDialog(table, db, keyName, false);
+  };
   TfmBaseVDBD::RelationDialogs().EditVirtualForeignKey =
       [](TManagerDatabase *db, QString &name, const QString &table, QString &refColumns,
          QString &refTable, QString &refDatabase, QString &ownColumns) {

@@ -305,6 +305,10 @@ public:
                        QString &refColumns, QString &refTable, QString &refDatabase,
                        QString &ownColumns)>
         AddVirtualForeignKey;
+    // An existing foreign key of a table in the foreign key dialog, which
+    // applies a confirmed change on the server: true then.
+    std::function<bool(TManagerDatabase *database, const QString &table, const QString &keyName)>
+        EditForeignKey;
     // An existing virtual relation in the same dialog: its name, columns
     // and referenced database come back changed when the user confirmed.
     std::function<bool(TManagerDatabase *database, QString &name, const QString &table,
@@ -509,6 +513,9 @@ protected:
   virtual TMetaNamedItem *FindDatabaseObject(int objectType, const QString &name) = 0;
   // Drops a relation's foreign key in the database; true when it went.
   virtual bool DropForeignKey(TvDBDRelation *relation) = 0;
+  // Edit Foreign Key: the relation's key in the foreign key dialog of its
+  // child table; after a change the child's boxes read their keys again.
+  bool EditForeignKey(TvDBDRelation *relation);
 
 public:
   // Materialize virtual relation: the relation becomes a foreign key of

@@ -145,6 +145,18 @@ QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
   } else if (auto *relation = qobject_cast<TvDBDRelation *>(object)) {
     FpmPopup->setObjectName(QStringLiteral("pmRelation"));
     QPointer<TvDBDRelation> target(relation);
+    QAction *edit = add(QStringLiteral("pmiEditFK"),
+                        GetMessageStringFmt(QStringLiteral("sEditForeignKey2"),
+                                            QStringLiteral("Edit Foreign Key %s"),
+                                            {Quoted(relation->Name())}),
+                        [this, target] {
+                          if (target)
+                            EditForeignKey(target);
+                          FMain->WindowInvalidate();
+                          FNavigator->WindowInvalidate();
+                        });
+    edit->setEnabled(bool(RelationDialogs().EditForeignKey) && ManagerDatabase() &&
+                     ManagerDatabase()->Active());
     add(QStringLiteral("pmiDropFK"),
         GetMessageStringFmt(QStringLiteral("sDropForeignKey"),
                             QStringLiteral("Drop Foreign Key %s"), {Quoted(relation->Name())}),
@@ -632,4 +644,25 @@ void TfmBaseVDBD::DropDatabaseObjects(const QStringList &names, int objectType, 
     for (const QString &name : std::as_const(markedNames))
       if (!FindDatabaseObject(objectType, name))
         tell(name, QString(), QString(), db, this, objectType, objectType);
+}
+
+bool TfmBaseVDBD::EditForeignKey(TvDBDRelation *relation) {
+  TvDBDBaseTable *child = relation ? relation->ChildTable() : nullptr;
+  const auto &dialog = RelationDialogs().EditForeignKey;
+  if (!child || !dialog || !ManagerDatabase() || !ManagerDatabase()->Active())
+    return false;
+  const QString childName = child->Name();
+  QPointer<TvDBDBaseTable> box(child);
+  if (!dialog(ManagerDatabase(), childName, relation->Name()))
+    return false;
+  RefreshExplorer(1);
+  // The relation follows the key as the server has it now (a new name, other
+  // columns or another parent).
+  if (box) {
+    TvDBDEntityMetadata entity;
+    if (ReadObject(vdbdTable, childName, entity))
+      box->SetMetadata(entity);
+    FModel->LinkRelations(box->Page());
+  }
+  return true;
 }

@@ -1399,6 +1399,54 @@ TEST_F(Designer, AFailureWhileMarkingDropsWithdrawsEveryMark) {
   delete f;
 }
 
+// Edit Foreign Key on a relation's popup opens the key in the foreign key
+// dialog of the child table; a change made there is drawn at once, a
+// cancelled dialog changes nothing.
+TEST_F(Designer, EditForeignKeyOpensTheKeyOfTheChildTable) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDBaseRelation *relation = w->dm()->RelationByName(Page(), QStringLiteral("fk_customer"));
+  ASSERT_NE(relation, nullptr);
+  const QStringList before = RelationTexts();
+  QStringList opened;
+  bool change = false;
+  TfmBaseVDBD::RelationDialogs().EditForeignKey = [&](TManagerDatabase *d, const QString &table,
+                                                      const QString &keyName) {
+    EXPECT_EQ(d, db);
+    opened << table + QLatin1Char('.') + keyName;
+    if (!change)
+      return false;
+    // What the dialog applies on the server.
+    EXPECT_EQ(scratch->Exec(QStringLiteral(
+                  "ALTER TABLE orders DROP FOREIGN KEY fk_customer, ADD CONSTRAINT fk_buyer "
+                  "FOREIGN KEY (customer_id) REFERENCES customers (id)")),
+              QString());
+    return true;
+  };
+  QMenu *menu = w->BuildPopup(relation, QPoint());
+  QStringList entries;
+  for (QAction *a : menu->actions())
+    if (!a->isSeparator())
+      entries << a->objectName();
+  ASSERT_GE(entries.size(), 2);
+  EXPECT_EQ(entries.mid(0, 2), QStringList({"pmiEditFK", "pmiDropFK"}));
+  QAction *edit = MenuAction(menu, "pmiEditFK");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("Edit Foreign Key \"fk_customer\""));
+  ASSERT_TRUE(edit->isEnabled());
+  edit->trigger();
+  EXPECT_EQ(opened, QStringList{QStringLiteral("orders.fk_customer")});
+  EXPECT_EQ(RelationTexts(), before);
+
+  change = true;
+  MenuAction(w->BuildPopup(relation, QPoint()), "pmiEditFK")->trigger();
+  QStringList expected = before;
+  expected.replaceInStrings(QStringLiteral("orders.fk_customer"), QStringLiteral("orders.fk_buyer"));
+  expected.sort();
+  EXPECT_EQ(RelationTexts(), expected);
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+  TfmBaseVDBD::RelationDialogs() = TfmBaseVDBD::TRelationDialogs();
+}
+
 TEST_F(Designer, DropForeignKeyAsksAndDropsItInTheDatabase) {
   ASSERT_TRUE(ReverseEngineer());
   TvDBDBaseRelation *relation = w->dm()->RelationByName(Page(), QStringLiteral("fk_customer"));
