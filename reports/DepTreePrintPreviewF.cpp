@@ -155,9 +155,17 @@ void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
     if (!RenderPage(n) && SkipEmpty())
       continue;
     // Each page is a print job of its own.
+    const QString file = printer->outputFileName();
+    const QString name = printer->printerName();
     QPainter painter(printer);
-    if (!painter.isActive())
+    if (!painter.isActive()) {
+      // Without a printer to print on nothing would come out, and nothing
+      // said so.
+      ShowErrorMessage(!file.isEmpty()   ? QStringLiteral("Cannot write the file %1").arg(file)
+                       : name.isEmpty() ? QStringLiteral("There is no printer to print on")
+                                        : QStringLiteral("The printer %1 cannot print").arg(name));
       return;
+    }
     // The picture is recorded at the screen's resolution; played on the
     // printer it is scaled to the printer's, which stretches the page over
     // the printable rectangle.

@@ -5,12 +5,14 @@
 
 #include "reports/DepTreePrintPreviewF.h"
 
+#include "foundation/forms/krDialogs.h"
 #include "frames/DepTreeView.h"
 #include "shell/VantixBaseF.h"
 
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -118,4 +120,37 @@ TEST(DepTreePrint, APictureThatFitsPrintsAsOnePage) {
   EXPECT_TRUE(text.contains(QStringLiteral("Dependencies of v")));
   EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
   preview->Free();
+}
+
+// Print all without a printer to print on says so, once, and stops; it
+// printed nothing and said nothing.
+TEST(DepTreePrint, PrintingWithoutAPrinterIsAClearError) {
+  TImgObjDepTreeView view;
+  view.AddDependency(QStringLiteral("v"), 28, QStringLiteral("t"), 2);
+  ASSERT_TRUE(view.SetCurrentObject(QStringLiteral("v"), 28));
+  TPrintOptions options;
+  auto *preview = CreateForm<TfmBaseDepTreePrintPreview>();
+  preview->SetView(&view);
+  preview->SetPrintOptions(&options);
+  preview->PreparePreview();
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      shown << form->Model().Message;
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  QPrinter *printer = ProgramPrinter();
+  const QString name = printer->printerName();
+  const auto restore = qScopeGuard([&] {
+    SetDialogRunHook({});
+    printer->setOutputFileName(QString());
+    printer->setPrinterName(name);
+    preview->Free();
+  });
+  // A printer name the system does not know leaves the printer without one,
+  // as on a machine without printers.
+  printer->setOutputFileName(QString());
+  printer->setPrinterName(QStringLiteral("tessaly-no-such-printer"));
+  preview->PrintPage(0);
+  EXPECT_EQ(shown, QStringList{QStringLiteral("There is no printer to print on")});
 }
