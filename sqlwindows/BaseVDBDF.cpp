@@ -544,7 +544,8 @@ void TfmBaseVDBD::BuildActions() {
       {"aPrintAll", "Print all", QKeySequence(), [this] { PrintDiagram(true); }, false},
       {"aPrintPreview", "Print preview", QKeySequence(), [this] { PrintPreview(); }, false},
       {"aUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); }, true},
-      {"aRedo", "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { Redo(); }, false},
+      {"aRedo", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { Redo(); },
+       false},
       {"aHideObjects", "Delete from diagram", QKeySequence(Qt::Key_Delete),
        [this] { HideSelectedObjects(); }, false},
       {"aNewPage", "New page", QKeySequence(), [this] { NewPage(); }, true},
@@ -607,6 +608,9 @@ void TfmBaseVDBD::BuildActions() {
     connect(a, &QAction::triggered, this, c.Run);
     if (QLatin1String(c.Name) == QLatin1String("aZoomRect"))
       a->setCheckable(true);
+    // Ctrl+Y redoes as well, as it always did.
+    if (QLatin1String(c.Name) == QLatin1String("aRedo"))
+      a->setShortcuts({c.Key, QKeySequence(Qt::CTRL | Qt::Key_Y)});
     // The bar holds the everyday commands; all are in the navigation bar.
     static const QSet<QString> offBar = {QStringLiteral("aSaveAs"),
                                          QStringLiteral("aNewPage"),

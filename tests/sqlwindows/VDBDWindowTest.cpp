@@ -1216,6 +1216,46 @@ TEST_F(Designer, SelectRectangleToFitZoomsToEachDraggedRectangle) {
   EXPECT_FALSE(zoomRect->isChecked());
 }
 
+// The designer's keys, pressed on the page: Delete takes the selection off
+// the diagram, Ctrl+Z undoes, Ctrl+Shift+Z (and Ctrl+Y) redoes, Ctrl+A
+// selects everything, Ctrl+F starts the search.
+TEST_F(Designer, TheKeysOfThePage) {
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  ASSERT_EQ(w->DropObjects({QStringLiteral("customers"), QStringLiteral("orders")},
+                           QPoint(40, 40))
+                .size(),
+            2);
+  TvDBDTable *customers = Table("customers");
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(customers);
+  w->Main()->setFocus();
+  const struct {
+    const char *What;
+    QKeyCombination Key;
+    bool Visible;
+  } steps[] = {
+      {"Delete", QKeyCombination(Qt::Key_Delete), false},
+      {"Ctrl+Z", QKeyCombination(Qt::ControlModifier, Qt::Key_Z), true},
+      {"Ctrl+Shift+Z", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z), false},
+      {"Ctrl+Z again", QKeyCombination(Qt::ControlModifier, Qt::Key_Z), true},
+      {"Ctrl+Y", QKeyCombination(Qt::ControlModifier, Qt::Key_Y), false},
+      {"Ctrl+Z once more", QKeyCombination(Qt::ControlModifier, Qt::Key_Z), true},
+  };
+  for (const auto &step : steps) {
+    QTest::keyClick(w->Main(), step.Key.key(), step.Key.keyboardModifiers());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(customers->Visible(), step.Visible) << step.What;
+  }
+  Page()->UnselectAll();
+  QTest::keyClick(w->Main(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(customers->Selected());
+  EXPECT_TRUE(Table("orders")->Selected());
+  QTest::keyClick(w->Main(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(w->IncSearchMode());
+}
+
 TEST_F(Designer, TheTabPopupRenamesAndDeletesPages) {
   w->Action(QStringLiteral("aNewPage"))->trigger();
   w->Action(QStringLiteral("aNewPage"))->trigger();
