@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+
+#include <memory>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -151,25 +153,33 @@ void TfmBaseDepTreePrintPreview::PrintPage(int Page) {
       pages << n;
   }
   QPrinter *printer = ProgramPrinter();
+  const QString file = printer->outputFileName();
+  const QString name = printer->printerName();
+  // Each page is a print job of its own on a printer. Into a file the pages
+  // go as one job: a job per page would write each over the one before.
+  std::unique_ptr<QPainter> painter;
   for (int n : std::as_const(pages)) {
     if (!RenderPage(n) && SkipEmpty())
       continue;
-    // Each page is a print job of its own.
-    const QString file = printer->outputFileName();
-    const QString name = printer->printerName();
-    QPainter painter(printer);
-    if (!painter.isActive()) {
-      // Without a printer to print on nothing would come out, and nothing
-      // said so.
-      ShowErrorMessage(!file.isEmpty()   ? QStringLiteral("Cannot write the file %1").arg(file)
-                       : name.isEmpty() ? QStringLiteral("There is no printer to print on")
-                                        : QStringLiteral("The printer %1 cannot print").arg(name));
-      return;
+    if (painter && !file.isEmpty()) {
+      printer->newPage();
+    } else {
+      painter.reset();
+      painter = std::make_unique<QPainter>(printer);
+      if (!painter->isActive()) {
+        // Without a printer to print on nothing would come out, and nothing
+        // said so.
+        ShowErrorMessage(!file.isEmpty() ? QStringLiteral("Cannot write the file %1").arg(file)
+                         : name.isEmpty()
+                             ? QStringLiteral("There is no printer to print on")
+                             : QStringLiteral("The printer %1 cannot print").arg(name));
+        return;
+      }
     }
     // The picture is recorded at the screen's resolution; played on the
     // printer it is scaled to the printer's, which stretches the page over
     // the printable rectangle.
-    painter.drawPicture(0, 0, mf());
+    painter->drawPicture(0, 0, mf());
   }
 }
 

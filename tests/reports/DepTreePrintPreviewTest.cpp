@@ -92,11 +92,18 @@ TEST(DepTreePrint, APictureLargerThanAPageIsCutIntoPagesAndEmptyOnesSkipped) {
   EXPECT_EQ(preview->GetNextPage(3), 3) << "only an empty page follows";
   EXPECT_EQ(preview->GetPrevPage(4), 3);
 
-  // Printing every page with empty ones skipped: each page is a job of its
-  // own, so the file holds the last printed page, page 3.
+  // Printing every page with empty ones skipped into a file: the file holds
+  // the three printed pages, in order.
   preview->PrintPage(0);
+  EXPECT_TRUE(Tool(QStringLiteral("pdfinfo"), {printer.File})
+                  .contains(QRegularExpression("Pages:\\s+3\\n")));
   const QString text = Tool(QStringLiteral("pdftotext"), {printer.File, QStringLiteral("-")});
-  EXPECT_TRUE(text.contains(QStringLiteral("Page 3 of 4"))) << text.toStdString();
+  const qsizetype first = text.indexOf(QStringLiteral("Page 1 of 4"));
+  const qsizetype second = text.indexOf(QStringLiteral("Page 2 of 4"));
+  const qsizetype third = text.indexOf(QStringLiteral("Page 3 of 4"));
+  EXPECT_TRUE(first >= 0 && second > first && third > second) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Page 4 of 4"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("t00"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("t39"))) << text.toStdString();
   preview->Free();
 }
