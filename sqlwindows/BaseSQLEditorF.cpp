@@ -639,6 +639,18 @@ void TfmBaseSQLEditor::BuildNavBar() {
   item(FngLogs, "aFindText");
 }
 
+void TfmBaseSQLEditor::AddDataManagementCommand(QAction *action) {
+  TBarButton *b = BarManager()->CreateActionButton(action);
+  b->setObjectName(QStringLiteral("bb") + action->objectName().mid(1));
+  bmBar1()->ItemLinks()->Add(b, false);
+  TNavBarItem *i =
+      NavBar()->CreateItem(action->text(), QStringLiteral("nbi") + action->objectName().mid(1));
+  i->SetAction(action);
+  FNavItems.insert(action->objectName(), i);
+  FAddedDataItems << i;
+  FngDataManagement->CreateLink(i);
+}
+
 // ---------------------------------------------------------------------------
 // Questions
 
@@ -1131,6 +1143,8 @@ void TfmBaseSQLEditor::ObjectActionsUpdate() {
         "aCancel", "aSaveChangesToFavorite", "aExportData", "aExportAsInsert", "aImportData"})
     if (TNavBarItem *item = FNavItems.value(QString::fromLatin1(name)))
       item->SetVisible(Action(QString::fromLatin1(name))->isEnabled());
+  for (TNavBarItem *item : FAddedDataItems)
+    item->SetVisible(item->Action() && item->Action()->isVisible() && item->Action()->isEnabled());
   FngEdit->SetVisible(FPages->currentWidget() == FtsEdit);
   FngLogs->SetVisible(FPages->currentWidget() == FtsLogs);
   FngDataManagement->SetVisible(Action(QStringLiteral("aCommit"))->isEnabled() ||

@@ -254,6 +254,11 @@ protected:
   // The result tabs the current statement added take its number and text.
   void NameRunResults();
 
+  // A command on the data frame's result, after the others of its kind: its
+  // toolbar button and its item in the Data Management group, offered while
+  // the command can run.
+  void AddDataManagementCommand(QAction *action);
+
   QAction *FaCancel = nullptr;
   TNavBarGroup *FngDataManagement = nullptr;
   TNavBarGroup *FngEdit = nullptr;
@@ -324,6 +329,8 @@ private:
   QTimer *FThreadTimer = nullptr;
   TNavBarItem *FnbiResultsOnEditTab = nullptr;
   QHash<QString, TNavBarItem *> FNavItems;
+  // The items of AddDataManagementCommand.
+  QList<TNavBarItem *> FAddedDataItems;
   QAction *FbbResultsOnSameTab = nullptr;
   QAction *FbbSwitch = nullptr;
   QAction *FbbExplainOnExec = nullptr;

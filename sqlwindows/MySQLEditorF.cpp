@@ -11,6 +11,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/db/DB.h"
+#include "shell/ActionList.h"
 #include "sqlwindows/InputParamsF.h"
 #include "sqlwindows/SQLEditorRules.h"
 
@@ -32,6 +33,38 @@ TfmMySQLEditor::TfmMySQLEditor(QObject *owner)
     : TfmThreadedSQLEditor(qobject_cast<QWidget *>(owner)),
       FQuery(std::make_unique<TZMySqlQuery>()) {
   FQuery->setObjectName(QStringLiteral("Query"));
+  // The MySQL data frame's own commands on the result.
+  const struct {
+    const char *name, *caption, *hint;
+  } commands[] = {
+      {"aSaveData", "Save Data to a File...", "Save Data to a File"},
+      {"aExportAsPHPPage", "Export as PHP Page...", "Export as PHP Page"},
+  };
+  for (const auto &c : commands) {
+    const QString name = QString::fromLatin1(c.name);
+    QAction *a = ObjectActions()->AddAction(name, QString::fromLatin1(c.caption), {});
+    a->setToolTip(QString::fromLatin1(c.hint));
+    a->setEnabled(false);
+    connect(a, &QAction::triggered, this, [this, name] { RunDataFrameCommand(name); });
+    AddDataManagementCommand(a);
+  }
+}
+
+void TfmMySQLEditor::UpdateEditorActions() {
+  TfmThreadedSQLEditor::UpdateEditorActions();
+  QAction *exportData = Action(QStringLiteral("aExportData"));
+  TBaseDataFrame *frame = DataFrame();
+  for (const char *name : {"aSaveData", "aExportAsPHPPage"}) {
+    QAction *a = Action(QLatin1String(name));
+    if (!a)
+      continue; // not made yet
+    QAction *own = frame && exportData && exportData->isEnabled()
+                       ? frame->FrameAction(QLatin1String(name))
+                       : nullptr;
+    a->setEnabled(own && own->isEnabled());
+    if (own && a->icon().isNull())
+      a->setIcon(own->icon());
+  }
 }
 
 TfmMySQLEditor::~TfmMySQLEditor() = default;

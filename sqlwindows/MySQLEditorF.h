@@ -27,6 +27,8 @@ public:
 
 protected:
   bool GetQueryPlan(const QString &sql) override;
+  // Save Data and Export as PHP Page go with Export Data.
+  void UpdateEditorActions() override;
   int StatementTypeToObjectType(int statementType) const override;
   void BeginRun() override;
   void DoEndRun(bool hadError) override;

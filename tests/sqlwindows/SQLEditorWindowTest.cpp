@@ -1559,6 +1559,59 @@ TEST_F(Editor, AKeyChangedInTheShortcutTableRunsTheQuery) {
   EXPECT_EQ(Rows(), QStringList({"5"})) << Messages().toStdString();
 }
 
+// Save Data to a File and Export as PHP Page are the window's commands on a
+// result set, with Export Data: their toolbar buttons and items hand the
+// statement to their wizards.
+TEST_F(Editor, SaveDataAndExportAsPHPPageHandTheResultToTheirWizards) {
+  const TDataFrameWizards saved = DataFrameWizards();
+  struct Restore {
+    TDataFrameWizards wizards;
+    ~Restore() { DataFrameWizards() = wizards; }
+  } restore{saved};
+  QString savedSql, phpSql;
+  DataFrameWizards().ShowDataExportWizard = [](TManagerDatabase *, const QString &,
+                                               const QString &, const QString &) {};
+  DataFrameWizards().ShowSaveDataWizard = [&](TManagerDatabase *, const QString &sql, bool) {
+    savedSql = sql;
+  };
+  DataFrameWizards().ShowExportPHPPageWizard = [&](const QString &sql, const QString &,
+                                                   TManagerDatabase *) { phpSql = sql; };
+  Open();
+  w->show();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+  scratch->Exec(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
+  QAction *save = w->Action(QStringLiteral("aSaveData"));
+  QAction *php = w->Action(QStringLiteral("aExportAsPHPPage"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_NE(php, nullptr);
+  EXPECT_EQ(save->text(), QStringLiteral("Save Data to a File..."));
+  EXPECT_EQ(php->text(), QStringLiteral("Export as PHP Page..."));
+  for (const char *name : {"bbSaveData", "bbExportAsPHPPage", "nbiSaveData", "nbiExportAsPHPPage"})
+    EXPECT_NE(w->findChild<QObject *>(QLatin1String(name)), nullptr) << name;
+  w->UpdateActions();
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(php->isEnabled());
+
+  SetText(QStringLiteral("SELECT a FROM t ORDER BY a"));
+  Run();
+  ASSERT_EQ(Rows(), QStringList({"1", "2"}));
+  w->UpdateActions();
+  ASSERT_TRUE(w->Action(QStringLiteral("aExportData"))->isEnabled());
+  ASSERT_TRUE(save->isEnabled());
+  ASSERT_TRUE(php->isEnabled());
+  save->trigger();
+  EXPECT_TRUE(savedSql.contains(QStringLiteral("FROM t"))) << savedSql.toStdString();
+  php->trigger();
+  EXPECT_TRUE(phpSql.contains(QStringLiteral("FROM t"))) << phpSql.toStdString();
+
+  // A statement without rows leaves nothing to save.
+  SetText(QStringLiteral("UPDATE t SET a = a"));
+  Run();
+  w->UpdateActions();
+  EXPECT_FALSE(save->isEnabled());
+  EXPECT_FALSE(php->isEnabled());
+}
+
 // Delete Current Query keeps the key the shortcut table gives it when the
 // user comes back to the Edit page, and has none on the other pages.
 TEST_F(Editor, TheDeleteQueryKeyOfTheShortcutTableLastsAcrossPages) {
