@@ -1,5 +1,6 @@
 #include "querybuilder/components/QBFloatPanel.h"
 
+#include "querybuilder/components/QBDialogs.h"
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBProc.h"
 #include "querybuilder/components/QBTable.h"
@@ -176,11 +177,13 @@ TQBWorkArea::TQBWorkArea(QWidget *AOwner)
       setFocus();
       return;
     }
+    // A refused alias (one that another box has) reaches the user as an
+    // error message; the box keeps its alias.
     try {
       ApplyNameEditor();
     } catch (const Exception &e) {
       name->hide();
-      QToolTip::showText(mapToGlobal(name->geometry().bottomLeft()), e.Message(), this);
+      MessageDlg(e.Message(), mtError, MsgDlgButton(mbOK));
     }
     setFocus();
   };

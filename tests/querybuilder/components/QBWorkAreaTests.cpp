@@ -5,10 +5,13 @@
 #include "querybuilder/components/LinkPropF.h"
 #include "querybuilder/components/QBProc.h"
 
+#include "foundation/forms/krDialogs.h"
+
 #include "platform/rtl/SysUtils.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -281,6 +284,39 @@ TEST(QBWorkArea, AliasEditor) {
   EXPECT_NE(f.B->Parser()->TableDefs()->FindByAlias(QStringLiteral("cx")), nullptr);
   EXPECT_EQ(b->Caption(), QStringLiteral("cx (customers)"));
   (void)a;
+}
+
+// The alias typed over a box's caption and confirmed with Enter: one that
+// another box has is refused with an error message, and the box keeps its
+// alias; another one is taken.
+TEST(QBWorkArea, AnAliasTypedOverTheCaptionIsTakenOrRefusedWithAMessage) {
+  TBuilderFixture f;
+  f.Add(QStringLiteral("orders"), f.SetOfInts(2));
+  TQBTable *b = f.Add(QStringLiteral("customers"), f.SetOfInts(2));
+  QStringList shown;
+  SetDialogRunHook([&](QDialog *d) {
+    for (const QLabel *label : d->findChildren<QLabel *>())
+      if (!label->text().isEmpty())
+        shown << label->text();
+    QMetaObject::invokeMethod(d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+  });
+  struct TCase {
+    const char *Typed, *Alias, *Message;
+  } cases[] = {{"orders", "customers", "Table with alias orders already exists"},
+               {"c", "c", nullptr}};
+  for (const TCase &c : cases) {
+    shown.clear();
+    f.W()->EditTableAlias(b);
+    QLineEdit *editor = f.W()->EditName();
+    ASSERT_TRUE(editor->isVisible()) << c.Typed;
+    editor->selectAll();
+    QTest::keyClicks(editor, QString::fromLatin1(c.Typed));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible()) << c.Typed;
+    EXPECT_EQ(b->Alias(), QLatin1String(c.Alias)) << c.Typed;
+    EXPECT_EQ(shown, c.Message ? QStringList(QLatin1String(c.Message)) : QStringList()) << c.Typed;
+  }
+  SetDialogRunHook(nullptr);
 }
 
 TEST(QBLinks, AnchorsHintAndIdentifier) {
