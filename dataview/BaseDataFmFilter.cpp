@@ -7,7 +7,9 @@
 
 #include "dataview/GridSummaryF.h"
 
+#include "appcore/BaseAppSettings.h"
 #include "appcore/GridOptions.h"
+#include "appcore/ToolOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
@@ -19,6 +21,12 @@
 #include <QToolBar>
 
 namespace {
+
+// The table-editor option that leaves tables uncounted.
+bool TableEditorDoesNotCount() {
+  TBaseAppSettings *settings = GetAppSettings();
+  return settings && settings->Tools()->TableEditor()->DoNotRecCount();
+}
 
 TSqlValueType SqlValueType(TFieldType type, const QVariant &value) {
   if (value.typeId() == QMetaType::QString)
@@ -141,6 +149,18 @@ void TBaseDataFrame::ServerFilterHook(TDataGridTableView *View) {
     // The filtered rows start again at the first page; the filter comes
     // back with the page's view.
     SaveRootFilter();
+    // A filter taken off leaves the data query too, or the first page would
+    // still be read through it.
+    if (!View->Filter().Active() || text.trimmed().isEmpty()) {
+      try {
+        ds->SetFiltered(false);
+        ds->SetFilterText(QString());
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+    }
+    // The first page counts the rows anew, with the filter as it is now.
+    FRecordsTotal = -1;
     try {
       sbFirstClick();
     } catch (...) {
@@ -188,6 +208,21 @@ void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Tex
       return;
     }
     View->RebuildItems();
+  }
+  // A table page filtered by the server counts the rows the filter leaves:
+  // the pages and the record status follow them.
+  if (View == RootView() && IsSQLFilter() && FShowLimit && !FTableName.isEmpty() &&
+      ds->Active()) {
+    if (!IsAsyncExec()) {
+      UpdateRecordsTotal(ds);
+    } else {
+      // The count runs beside the rows and sets the total when it ends.
+      FRecordsTotal = -1;
+      if (!TableEditorDoesNotCount())
+        CountRecords();
+    }
+    UpdateRecordsStatus();
+    UpdateLimitActions();
   }
   UpdateFilteredText();
 }

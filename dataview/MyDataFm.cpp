@@ -99,7 +99,7 @@ TMyDataFrame::TMyDataFrame(QObject *AOwner) : TZThreadedDataFrame(AOwner) {
   FtrCount->SetTransactSafe(false);
   FqCount = MakeQuery(QStringLiteral("qCount"));
   FqCount->SetOptions(ZOpt(doHourGlass) | ZOpt(doAutoFillDefs) | ZOpt(doQuickOpen) |
-                      ZOpt(doUseRowId));
+                      ZOpt(doUseRowId) | ZOpt(doSqlFilter));
   FqCount->SetDatabase(FdbCount);
   FqCount->SetTransaction(FtrCount);
 
@@ -644,6 +644,14 @@ int TMyDataFrame::CountRecords() {
     return -1;
   FqCount->Close();
   FqCount->SetSql(TableCountSQL(QuoteName(FTableName)));
+  // The rows that a filter run by the server leaves are counted, so that the
+  // pages end where its rows end. The grid's filter is taken as the user has
+  // it now: the data query may still hold the one being cleared.
+  QString filter;
+  if (IsSQLFilter() && RootView() && RootView()->Filter().Active())
+    filter = QuoteFilterFieldNames(RootView(), RootView()->FilterText()).trimmed();
+  FqCount->SetFilterText(filter);
+  FqCount->SetFiltered(!filter.isEmpty());
   auto *tr = qobject_cast<TZMySqlTransact *>(FqCount->Transaction());
   if (IsAsyncExec()) {
     try {

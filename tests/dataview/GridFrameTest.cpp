@@ -488,6 +488,41 @@ TEST_F(GridFrameTest, ReopenDataShowsTheRowsInTheirFormatsAgain) {
   EXPECT_EQ(widths(), widthsBefore);
 }
 
+// A table page filtered on the server counts the rows the filter leaves:
+// the last page is the last one that holds some of them.
+TEST_F(GridFrameTest, AFilteredTablePageCountsTheRowsOfTheFilter) {
+  Exec(QStringLiteral("CREATE TABLE towns (id INT PRIMARY KEY, name VARCHAR(20))"));
+  Exec(QStringLiteral("INSERT INTO towns SELECT seq, IF(seq % 6 = 0, CONCAT('Lisbon ', seq), "
+                      "CONCAT('Oslo ', seq)) FROM seq_1_to_60"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(640, 420);
+  f->SetTableName(QStringLiteral("towns"));
+  f->SetRecordCount(4);
+  f->Execute();
+  ASSERT_TRUE(f->IsSQLFilter());
+  EXPECT_EQ(f->RecordsTotal(), 60);
+  TDataGridTableView *root = f->RootView();
+  root->SetFocusedRecordIndex(0);
+  root->SetFocusedItem(1);
+  f->FindEdit()->setText(QStringLiteral("lis"));
+  f->ApplyFindPanel();
+  EXPECT_EQ(f->RecordsTotal(), 10);
+  EXPECT_EQ(Column(f->RootView(), 1).size(), 4);
+  f->sbLastClick();
+  EXPECT_EQ(f->RecordFrom(), 8);
+  EXPECT_EQ(Column(f->RootView(), 1), QStringList({"Lisbon 54", "Lisbon 60"}));
+  EXPECT_FALSE(f->aLimitNext()->isEnabled());
+  // Without the filter, taken off on the last page, the whole table counts
+  // and shows again.
+  f->aDisableFilterExecute();
+  EXPECT_EQ(f->RecordsTotal(), 60);
+  EXPECT_EQ(f->RecordFrom(), 0);
+  f->sbLastClick();
+  EXPECT_EQ(f->RecordFrom(), 56);
+  EXPECT_EQ(Column(f->RootView(), 1),
+            QStringList({"Oslo 57", "Oslo 58", "Oslo 59", "Lisbon 60"}));
+}
+
 TEST_F(GridFrameTest, ColumnSummaryAsksForAllRowsAndOffersKindsByType) {
   Db->setProperty("LoadAllRowsMode", false);
   TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
