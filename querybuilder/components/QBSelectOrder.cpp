@@ -665,7 +665,10 @@ TQBSelectPanel::TQBSelectPanel(QWidget *AOwner, TQBSelectParser *AParser)
   layout->setSpacing(0);
   layout->addWidget(bar);
   layout->addWidget(FGrid, 1);
-  connect(FDistinct, &QCheckBox::clicked, this, [this](bool on) {
+  // Every switch of the box reaches the model: a click, the Space key and an
+  // accessibility tool's toggle (which toggles without a click); the model's
+  // own refills of the box are quiet.
+  connect(FDistinct, &QCheckBox::toggled, this, [this](bool on) {
     if (FParser) {
       FParser->SetDistinct(on);
       if (OnChange)
@@ -694,6 +697,7 @@ bool TQBSelectPanel::Distinct() const {
 }
 
 void TQBSelectPanel::SetDistinct(bool V) {
+  const QSignalBlocker quiet(FDistinct);
   FDistinct->setChecked(V);
 }
 

@@ -7,6 +7,7 @@
 #include "querybuilder/components/QBTable.h"
 #include "tests/support/WindowShots.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using qbtest::TBuilderFixture;
 
@@ -132,6 +135,46 @@ TEST(QBSelection, OutputNamesOrderAndDistinct) {
   // DISTINCT is written at once.
   f.P->DistinctBox()->click();
   EXPECT_TRUE(f.Sql().startsWith(QStringLiteral("SELECT DISTINCT "))) << f.Sql().toStdString();
+}
+
+// However the user switches "Select only unique records" (the mouse, the
+// Space key, an accessibility tool's toggle), the statement follows the box.
+TEST(QBSelection, TheDistinctBoxRulesTheStatementHoweverItIsSwitched) {
+  TSelection f;
+  f.T->Fields()[0]->SetChecked(true);
+  QCheckBox *box = f.P->DistinctBox();
+  ASSERT_TRUE(box->isVisible());
+  const struct {
+    const char *Way;
+    std::function<void()> Switch;
+  } cases[] = {
+      {"mouse", [&] { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }},
+      {"space",
+       [&] {
+         box->setFocus();
+         QTest::keyClick(box, Qt::Key_Space);
+       }},
+      {"accessible toggle",
+       [&] {
+         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box);
+         ASSERT_TRUE(a && a->actionInterface());
+         a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+       }},
+  };
+  for (const auto &c : cases)
+    for (const bool on : {true, false}) {
+      c.Switch();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(box->isChecked(), on) << c.Way;
+      EXPECT_EQ(f.Sql().startsWith(QStringLiteral("SELECT DISTINCT ")), on)
+          << c.Way << ": " << f.Sql().toStdString();
+    }
+  // The model's own refill sets the box without writing the model again.
+  f.B->Parser()->SetDistinct(true);
+  f.P->RefreshFields();
+  EXPECT_TRUE(box->isChecked());
+  f.P->SetDistinct(false);
+  EXPECT_TRUE(f.B->Parser()->Distinct());
 }
 
 TEST(QBSelection, ADeletedRowThatSharesItsSourceKeepsTheBoxTicked) {
