@@ -173,10 +173,10 @@ TfmBaseFindText::TfmBaseFindText(QWidget *Owner, TSearchInfo *Info, bool Replace
   FPageLayout->setColumnStretch(1, 1);
   if (!ReplaceWindow) {
     FPageLayout->addWidget(FchDropMarkers, 1, 0, 1, 2);
-    auto *row = new QHBoxLayout;
-    row->addWidget(FgbOptions);
-    row->addWidget(FrgDirection);
-    FPageLayout->addLayout(row, 2, 0, 1, 2);
+    FOptionsRow = new QHBoxLayout;
+    FOptionsRow->addWidget(FgbOptions);
+    FOptionsRow->addWidget(FrgDirection);
+    FPageLayout->addLayout(FOptionsRow, 2, 0, 1, 2);
     auto *row2 = new QHBoxLayout;
     row2->addWidget(FrgOrigin);
     row2->addWidget(FrgScope);

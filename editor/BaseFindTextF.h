@@ -9,6 +9,7 @@
 class QAction;
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -85,6 +86,9 @@ protected:
   // which lays out the page itself.
   TfmBaseFindText(QWidget *Owner, TSearchInfo *Info, bool ReplaceWindow);
   QGridLayout *PageLayout() const { return FPageLayout; }
+  // The row of the options and the direction on the page (none in the
+  // replace window, which lays out its page itself).
+  QHBoxLayout *OptionsRow() const { return FOptionsRow; }
   QLabel *laFind() const { return FlaFind; }
   void FormCreate() override;
   void FormShow() override;
@@ -97,6 +101,7 @@ protected:
   QWidget *FPage;
   QTabWidget *FPages;
   QGridLayout *FPageLayout;
+  QHBoxLayout *FOptionsRow = nullptr;
   QLabel *FlaFind;
   TMRUComboBox *FcbFind;
   QCheckBox *FchDropMarkers;

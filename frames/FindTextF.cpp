@@ -97,8 +97,6 @@ TfmFindText::TfmFindText(QWidget *Owner) : TfmBaseFindText(Owner) {
   auto *groups = new QHBoxLayout(FpaGroupsHost);
   groups->setContentsMargins(0, 0, 0, 0);
   form->addRow(FpaGroupsHost);
-  if (QLayoutItem *row = PageLayout()->itemAtPosition(2, 0))
-    FOptionsRow = qobject_cast<QBoxLayout *>(row->layout());
   // Their room is kept from the start: the window is sized once, for the
   // page it opens with.
   FpaGroupsHost->setMinimumHeight(
@@ -164,9 +162,9 @@ void TfmFindText::PageChanged() {
     setTabOrder(FicbDatabases, FgbOptions);
   } else {
     PageLayout()->addWidget(FcbFind, 0, 1);
-    if (FOptionsRow) {
-      FOptionsRow->insertWidget(0, FgbOptions);
-      FOptionsRow->insertWidget(1, FrgDirection);
+    if (QHBoxLayout *row = OptionsRow()) {
+      row->insertWidget(0, FgbOptions);
+      row->insertWidget(1, FrgDirection);
     }
   }
   FbuAll->setVisible(!metadata);

@@ -25,8 +25,6 @@ void SaveMruText(const QString &Text, const QString &Key);
 // The dialog's answer for a confirmed metadata search.
 constexpr int SearchResultMetadata = -1;
 
-class QBoxLayout;
-
 class TfmFindText : public TfmBaseFindText {
   Q_OBJECT
 public:
@@ -59,7 +57,6 @@ private:
   // The options and the direction sit here while the page is shown, and
   // in their row of the simple page otherwise.
   QWidget *FpaGroupsHost = nullptr;
-  QBoxLayout *FOptionsRow = nullptr;
   bool FFindInMetaDataOnly = false;
 };
 
