@@ -15,6 +15,8 @@
 #include "sqllang/SimpleSqlParser.h"
 
 #include <algorithm>
+#include <QHeaderView>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -471,6 +473,31 @@ void TBaseDataFrame::aReopenDataExecute() {
     mark = q->Bookmark();
   } catch (...) {
   }
+  // The close empties the views of the query and the open fills them again
+  // with columns of the default width: each column gets back the width and
+  // the place it had, found by its field's name.
+  struct TColumnLayout {
+    QPointer<TDataGridTableView> View;
+    QHash<QString, int> Widths;
+    QStringList Order;
+  };
+  QList<TColumnLayout> layouts;
+  for (TDataGridLevel *level : FdgData->AllLevels()) {
+    TDataGridTableView *view = level->View();
+    if (!view || view->IsCardView() || view->DataSet() != q)
+      continue;
+    TColumnLayout layout{view, {}, {}};
+    QHeaderView *header = view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+      const int item = header->logicalIndex(visual);
+      if (TField *field = view->ItemField(item)) {
+        if (!header->isSectionHidden(item))
+          layout.Widths.insert(field->FieldName(), header->sectionSize(item));
+        layout.Order << field->FieldName();
+      }
+    }
+    layouts << layout;
+  }
   UnhookDataSetEvents(q);
   {
     const auto hook = qScopeGuard([&] { HookDataSetEvents(q); });
@@ -481,6 +508,24 @@ void TBaseDataFrame::aReopenDataExecute() {
     // dates and numbers read as they did before.
     for (int f = 0; f < q->Fields()->Count(); ++f)
       SetFieldDisplayFormat(q->Fields()->Fields(f));
+  }
+  for (const TColumnLayout &layout : layouts) {
+    if (!layout.View || layout.View->DataSet() != q)
+      continue;
+    QHeaderView *header = layout.View->horizontalHeader();
+    for (int item = 0; item < layout.View->ItemCount(); ++item)
+      if (TField *field = layout.View->ItemField(item);
+          field && layout.Widths.contains(field->FieldName()))
+        header->resizeSection(item, layout.Widths.value(field->FieldName()));
+    int visual = 0;
+    for (const QString &name : layout.Order) {
+      const int item = layout.View->ItemOfField(name);
+      if (item < 0)
+        continue;
+      if (const int from = header->visualIndex(item); from >= 0 && from != visual)
+        header->moveSection(from, visual);
+      ++visual;
+    }
   }
   try {
     if (!mark.isEmpty())

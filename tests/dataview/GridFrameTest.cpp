@@ -16,6 +16,7 @@
 #include "shell/ShellHooks.h"
 #include "tests/support/SettingsTestSupport.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -477,8 +478,22 @@ TEST_F(GridFrameTest, ReopenDataShowsTheRowsInTheirFormatsAgain) {
       w << f->Query()->Fields()->Fields(c)->DisplayWidth();
     return w;
   };
+  // The grid's columns as the user left them: one made wider by hand, one
+  // moved to the front.
+  QHeaderView *header = f->RootView()->horizontalHeader();
+  header->resizeSection(4, header->sectionSize(4) + 37);
+  header->moveSection(header->visualIndex(2), 0);
+  auto columns = [header] {
+    QStringList texts;
+    for (int visual = 0; visual < header->count(); ++visual) {
+      const int item = header->logicalIndex(visual);
+      texts << QStringLiteral("%1:%2").arg(item).arg(header->sectionSize(item));
+    }
+    return texts.join(' ');
+  };
   const QStringList before = rows();
   const QList<int> widthsBefore = widths();
+  const QString columnsBefore = columns();
   ASSERT_EQ(before.size(), 6);
   EXPECT_EQ(before[1], "2027-01-01 00:47:02|");
   f->aReopenData()->trigger();
@@ -486,6 +501,7 @@ TEST_F(GridFrameTest, ReopenDataShowsTheRowsInTheirFormatsAgain) {
   EXPECT_TRUE(WaitUntil([f] { return f->RootView()->model()->rowCount() == 2; }));
   EXPECT_EQ(rows(), before);
   EXPECT_EQ(widths(), widthsBefore);
+  EXPECT_EQ(S(columns()), S(columnsBefore));
 }
 
 // A table page filtered on the server counts the rows the filter leaves:
