@@ -2,6 +2,7 @@
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/ToolOptions.h"
+#include "dataview/OverflowWidgetAction.h"
 #include "foundation/localization/MessageStrings.h"
 #include "platform/rtl/Classes.h"
 
@@ -385,15 +386,44 @@ void TfmDataPrnPrvw::CreateBarControls(QToolBar *Bar) {
     b->setDefaultAction(a);
     b->setPopupMode(QToolButton::MenuButtonPopup);
     auto *m = new QMenu(b);
+    // In the bar's overflow menu the button is a sub-menu: its command
+    // first, then the commands of its drop-down.
+    auto *overflow = new QMenu(this);
+    overflow->addAction(a);
+    overflow->addSeparator();
     for (const char *item : menu) {
-      if (!item)
+      if (!item) {
         m->addSeparator();
-      else
+        overflow->addSeparator();
+      } else {
         m->addAction(Action(QLatin1String(item)));
+        overflow->addAction(Action(QLatin1String(item)));
+      }
     }
     connect(m, &QMenu::aboutToShow, this, [this] { UpdateControls(); });
+    connect(overflow, &QMenu::aboutToShow, this, [this] { UpdateControls(); });
     b->setMenu(m);
-    FBarItems << Bar->addWidget(b);
+    auto *item = new TOverflowWidgetAction(b, nullptr, nullptr, this);
+    item->setMenu(overflow);
+    connect(item, &QObject::destroyed, overflow, &QObject::deleteLater);
+    const auto follow = [item, a] {
+      item->setText(a->text());
+      item->setIcon(a->icon());
+      item->setEnabled(a->isEnabled());
+    };
+    follow();
+    connect(a, &QAction::changed, item, follow);
+    Bar->addAction(item);
+    FBarItems << item;
+  };
+  // The zoom box and the page edit, with the twins the overflow menu shows
+  // when the bar is too narrow for them.
+  auto widget = [&](QWidget *w, TOverflowWidgetAction::TTwinMaker twin) {
+    w->show();
+    auto *item = new TOverflowWidgetAction(w, this, std::move(twin), this);
+    item->setText(w->toolTip());
+    Bar->addAction(item);
+    FBarItems << item;
   };
   // The bar in the order of the printing system's own preview, less what
   // is hidden for want of a counterpart.
@@ -409,15 +439,72 @@ void TfmDataPrnPrvw::CreateBarControls(QToolBar *Bar) {
   button("aPageWidth", true);
   button("aOnePage", false);
   button("aMultiplePages", false);
-  FPredefinedZoom->show();
-  FBarItems << Bar->addWidget(FPredefinedZoom);
+  widget(FPredefinedZoom, [this](QWidget *Parent) { return MakeZoomTwin(Parent); });
   button("aGotoFirstPage", true);
   button("aGotoPrevPage", false);
-  FActivePageEdt->show();
-  FBarItems << Bar->addWidget(FActivePageEdt);
+  widget(FActivePageEdt, [this](QWidget *Parent) { return MakePageTwin(Parent); });
   button("aGotoNextPage", false);
   button("aGotoLastPage", false);
   UpdateControls();
+}
+
+QWidget *TfmDataPrnPrvw::MakeZoomTwin(QWidget *Parent) {
+  if (!FPredefinedZoom)
+    return nullptr;
+  auto *box = new QComboBox(Parent);
+  box->setObjectName(FPredefinedZoom->objectName());
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setMaxVisibleItems(FPredefinedZoom->maxVisibleItems());
+  box->setFixedWidth(FPredefinedZoom->width());
+  box->setToolTip(FPredefinedZoom->toolTip());
+  for (int i = 0; i < FPredefinedZoom->count(); ++i)
+    box->addItem(FPredefinedZoom->itemText(i));
+  SyncZoomTwin(box);
+  connect(box, &QComboBox::activated, this,
+          [this, box](int index) { SetZoomText(box->itemText(index)); });
+  connect(box->lineEdit(), &QLineEdit::returnPressed, this,
+          [this, box] { SetZoomText(box->currentText()); });
+  return box;
+}
+
+QWidget *TfmDataPrnPrvw::MakePageTwin(QWidget *Parent) {
+  if (!FActivePageEdt)
+    return nullptr;
+  auto *edit = new QSpinBox(Parent);
+  edit->setObjectName(FActivePageEdt->objectName());
+  edit->setFixedWidth(FActivePageEdt->width());
+  edit->setToolTip(FActivePageEdt->toolTip());
+  SyncPageTwin(edit);
+  connect(edit, &QSpinBox::valueChanged, this, [this](int value) {
+    if (!FUpdating && value >= 1)
+      SetCurrentPage(value - 1);
+  });
+  return edit;
+}
+
+void TfmDataPrnPrvw::SyncZoomTwin(QComboBox *Box) const {
+  const QSignalBlocker block(Box);
+  Box->setEnabled(FPredefinedZoom->isEnabled());
+  Box->setEditText(FPredefinedZoom->currentText());
+}
+
+void TfmDataPrnPrvw::SyncPageTwin(QSpinBox *Edit) const {
+  const QSignalBlocker block(Edit);
+  Edit->setEnabled(FActivePageEdt->isEnabled());
+  Edit->setRange(FActivePageEdt->minimum(), FActivePageEdt->maximum());
+  Edit->setValue(FActivePageEdt->value());
+}
+
+void TfmDataPrnPrvw::SyncBarTwins() {
+  for (QAction *a : std::as_const(FBarItems))
+    if (auto *item = qobject_cast<TOverflowWidgetAction *>(a))
+      for (QWidget *twin : item->Twins()) {
+        if (auto *box = qobject_cast<QComboBox *>(twin); box && FPredefinedZoom)
+          SyncZoomTwin(box);
+        else if (auto *edit = qobject_cast<QSpinBox *>(twin); edit && FActivePageEdt)
+          SyncPageTwin(edit);
+      }
 }
 
 void TfmDataPrnPrvw::FreeBarItems() {
@@ -427,8 +514,13 @@ void TfmDataPrnPrvw::FreeBarItems() {
 void TfmDataPrnPrvw::TakeBarItemsOff(bool KeepControls) {
   if (!FBar)
     return;
-  for (QAction *a : FBarItems)
+  for (QAction *a : std::as_const(FBarItems)) {
+    auto *item = qobject_cast<TOverflowWidgetAction *>(a);
+    if (item && !KeepControls)
+      item->ForgetHome();
     FBar->removeAction(a);
+    delete item;
+  }
   FBarItems.clear();
   for (QWidget *w :
        {static_cast<QWidget *>(FPredefinedZoom), static_cast<QWidget *>(FActivePageEdt)}) {
@@ -528,8 +620,11 @@ void TfmDataPrnPrvw::WriteZoomText() {
     text += QLatin1Char('%');
   if (!FPredefinedZoom)
     return;
-  const QSignalBlocker block(FPredefinedZoom.data());
-  FPredefinedZoom->setEditText(text);
+  {
+    const QSignalBlocker block(FPredefinedZoom.data());
+    FPredefinedZoom->setEditText(text);
+  }
+  SyncBarTwins();
 }
 
 void TfmDataPrnPrvw::ZoomClick(int Tag) {
@@ -869,4 +964,5 @@ void TfmDataPrnPrvw::UpdateControls() {
                                 .arg(pages)
                                 .arg(Msg("sPages", "Pages"))
                           : QString());
+  SyncBarTwins();
 }

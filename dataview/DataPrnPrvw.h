@@ -108,6 +108,13 @@ private:
   void TakeBarItemsOff(bool KeepControls);
   QAction *AddAction(const QString &Name, const QString &Caption, const QKeySequence &Shortcut,
                      int Tag, std::function<void()> Handler, bool Checkable = false);
+  // The zoom box and the page edit the bar's overflow menu shows, kept as
+  // the bar's own are.
+  QWidget *MakeZoomTwin(QWidget *Parent);
+  QWidget *MakePageTwin(QWidget *Parent);
+  void SyncZoomTwin(QComboBox *Box) const;
+  void SyncPageTwin(QSpinBox *Edit) const;
+  void SyncBarTwins();
   void ZoomComboChanged();
   void WriteZoomText();
   void SetStatus(const QString &Text);

@@ -20,11 +20,15 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace dataview_test;
 
@@ -159,6 +163,105 @@ TEST(DataPrintPreview, TheCommandsFollowThePageCount) {
   for (const char *name :
        {"aReportDesigner", "aFileLoad", "aFileSave", "aPageBackground", "aFormatAutoText", "aHelp"})
     EXPECT_FALSE(preview.Action(QLatin1String(name))->isVisible()) << name;
+}
+
+// A bar narrower than its items keeps every one in reach through its
+// overflow menu: the zoom box and the page edit as boxes of their own there,
+// a button with a drop-down as a sub-menu. At its full width the bar shows
+// them all itself, as before.
+TEST(DataPrintPreview, ANarrowBarKeepsTheZoomBoxAndThePageEditInReach) {
+  QWidget host;
+  host.resize(1200, 600);
+  auto *bar = new QToolBar(&host);
+  TfmDataPrnPrvw preview(&host);
+  preview.setGeometry(0, 60, 1200, 540);
+  preview.CreateBarControls(bar);
+  BuildRows(preview.Report(), RowsForPages(preview.Report(), 3));
+  preview.InitContent();
+  ASSERT_EQ(preview.Report().PageCount(), 3);
+  host.show();
+  auto *extension = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+  ASSERT_TRUE(extension);
+  auto layOut = [bar](int width) {
+    bar->resize(width, bar->sizeHint().height());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  };
+
+  layOut(bar->sizeHint().width());
+  EXPECT_FALSE(extension->isVisible());
+  EXPECT_EQ(preview.ZoomCombo()->parentWidget(), bar);
+  EXPECT_TRUE(preview.ZoomCombo()->isVisible());
+  EXPECT_TRUE(preview.ActivePageEdit()->isVisible());
+  EXPECT_EQ(preview.ZoomCombo()->width(), 80);
+  EXPECT_EQ(preview.ActivePageEdit()->width(), 60);
+  for (const char *name : {"bbPageSetup", "bbPercent100"}) {
+    auto *b = bar->findChild<QToolButton *>(QLatin1String(name));
+    ASSERT_TRUE(b) << name;
+    EXPECT_TRUE(b->isVisible()) << name;
+    EXPECT_EQ(b->popupMode(), QToolButton::MenuButtonPopup) << name;
+  }
+
+  layOut(160);
+  ASSERT_TRUE(extension->isVisible());
+  EXPECT_FALSE(preview.ZoomCombo()->isVisible());
+  EXPECT_FALSE(preview.ActivePageEdit()->isVisible());
+  QMenu *overflow = extension->menu();
+  ASSERT_TRUE(overflow);
+  // Used as a user does: the menu opened by a click on the bar's extension.
+  QStringList subMenus;
+  bool reached = false;
+  QTimer::singleShot(0, &host, [&] {
+    const auto close = qScopeGuard([&] { overflow->close(); });
+    QComboBox *zoom = nullptr;
+    QSpinBox *page = nullptr;
+    for (QComboBox *box : overflow->findChildren<QComboBox *>())
+      if (box->isVisible())
+        zoom = box;
+    for (QSpinBox *edit : overflow->findChildren<QSpinBox *>())
+      if (edit->isVisible())
+        page = edit;
+    for (QAction *a : overflow->actions())
+      if (a->menu())
+        for (QAction *sub : a->menu()->actions())
+          if (!sub->isSeparator())
+            subMenus << a->text() + QStringLiteral(" > ") + sub->text();
+    if (!zoom || !page)
+      return;
+    reached = true;
+    EXPECT_EQ(S(zoom->currentText()), "100%");
+    zoom->lineEdit()->selectAll();
+    QTest::keyClicks(zoom->lineEdit(), QStringLiteral("50"));
+    QTest::keyClick(zoom->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(preview.ZoomFactor(), 50);
+    EXPECT_EQ(S(zoom->currentText()), "50%");
+    EXPECT_EQ(page->value(), 1);
+    QTest::keyClick(page, Qt::Key_Up);
+    EXPECT_EQ(preview.CurrentPage(), 1);
+    // The page edit of the menu follows the commands.
+    preview.Action(QStringLiteral("aGotoLastPage"))->trigger();
+    EXPECT_EQ(page->value(), 3);
+  });
+  QTest::mouseClick(extension, Qt::LeftButton);
+  EXPECT_TRUE(reached) << "no zoom box or page edit in the overflow menu";
+  EXPECT_EQ(preview.ZoomFactor(), 50);
+  EXPECT_EQ(S(preview.ZoomCombo()->currentText()), "50%");
+  EXPECT_EQ(preview.ActivePageEdit()->value(), 3);
+  EXPECT_TRUE(subMenus.contains(QStringLiteral("Page Setup > Page Setup"))) << S(subMenus.join(", "));
+  EXPECT_TRUE(subMenus.contains(QStringLiteral("Page Setup > Page Numbering ...")));
+  EXPECT_TRUE(subMenus.contains(QStringLiteral("Zoom 100% > Setup Zoom...")));
+
+  // Wide again, the boxes are the bar's; taken off, they go back to the
+  // preview.
+  layOut(bar->sizeHint().width());
+  EXPECT_TRUE(preview.ZoomCombo()->isVisible());
+  EXPECT_EQ(S(preview.ZoomCombo()->currentText()), "50%");
+  preview.FreeBarItems();
+  ASSERT_TRUE(preview.ZoomCombo());
+  EXPECT_EQ(preview.ZoomCombo()->parentWidget(), &preview);
+  EXPECT_TRUE(bar->actions().isEmpty());
+  preview.CreateBarControls(bar);
+  EXPECT_EQ(preview.ZoomCombo()->parentWidget(), bar);
 }
 
 TEST(DataPrintPreview, TheZoomBoxTakesTypedFactorsAndModes) {
