@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 
 namespace {
 
@@ -112,6 +113,10 @@ void TQBCriterionRow::Synchronize() {
 
 bool TQBCriterionRow::HasSubQuery() const {
   return FCriterion && FCriterion->RightSide()->IsQuery();
+}
+
+bool TQBCriterionRow::Unfinished() const {
+  return !IsGroup() && FCriterion && FCriterion->LacksOperand();
 }
 
 QString TQBCriterionRow::FullIndex() const {
@@ -1207,7 +1212,7 @@ void TQBCriterionPanel::PaintRow(QPainter &P, TQBCriterionRow *Row, int Top) {
     }
     return;
   }
-  const bool error = !Row->Correct();
+  const bool error = !Row->Correct() || Row->Unfinished();
   auto colour = [&](int index) {
     if (error)
       return Color(qpcConditionErrorText);
@@ -1550,6 +1555,23 @@ void TQBCriterionPanel::mouseMoveEvent(QMouseEvent *event) {
     FHotElement = hot;
     viewport()->update();
   }
+}
+
+bool TQBCriterionPanel::viewportEvent(QEvent *event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto *help = static_cast<QHelpEvent *>(event);
+    TQBCriterionRow *row = RowAt(help->pos().y());
+    if (row && row->Unfinished())
+      QToolTip::showText(help->globalPos(), UnfinishedConditionHint(), viewport());
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString TQBCriterionPanel::UnfinishedConditionHint() {
+  return QStringLiteral("The condition has no value yet and is left out of the query");
 }
 
 void TQBCriterionPanel::mouseReleaseEvent(QMouseEvent *event) {

@@ -124,6 +124,9 @@ public:
   bool IsRoot() const { return !ParentRow(); }
   // The right side is a sub-query.
   bool HasSubQuery() const;
+  // A condition row whose operator still waits for a value: the query
+  // leaves it out, and it is drawn in the error colour.
+  bool Unfinished() const;
 
   void Assign(const TQBCriterionRow *Source);
   void Reset();
@@ -299,6 +302,8 @@ public:
   void EditCell(int Row, int Column, const QString &Value);
 
   std::function<void()> OnChange;
+  // The tooltip of a row that waits for its value.
+  static QString UnfinishedConditionHint();
 
 protected:
   virtual TQBCriterions *Criterions() const = 0;
@@ -306,6 +311,7 @@ protected:
   void mousePressEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void mouseReleaseEvent(QMouseEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void focusInEvent(QFocusEvent *event) override;

@@ -494,6 +494,10 @@ public:
   int ObjCode() const { return FObjCode; }
   void SetObjCode(int V) { FObjCode = V; }
   virtual QString Script();
+  // A condition whose operator takes a value (all values for BETWEEN, one
+  // at least for IN) that has not been given; a group, a sub-query and an
+  // operator without values never lack one.
+  bool LacksOperand();
   QString ProcessName(const QString &S) const override;
   void SetParser(TQBSelectParser *Value) override;
   TQBSelectParser *Parser() const override;

@@ -706,8 +706,46 @@ QString TQBCriterion::Script() {
   }
 }
 
+bool TQBCriterion::LacksOperand() {
+  TQBSelectParser *p = Parser();
+  if (!p || FSubItems->Count() > 0 || FRightSide->IsQuery())
+    return false;
+  TQBOperator *op = p->Operators()->FindByCaption(FOperator);
+  if (!op || op->Count() == 0)
+    return false;
+  auto blank = [this](int i) {
+    return i >= FRightSide->Count() || OperandText(FRightSide->Items(i)).trimmed().isEmpty();
+  };
+  if (op->CommaList()) {
+    for (int i = 0; i < FRightSide->Count(); ++i)
+      if (!blank(i))
+        return false;
+    return true;
+  }
+  for (int i = 0; i < op->Count(); ++i)
+    if (blank(i))
+      return true;
+  return false;
+}
+
+// Whether a list of criteria belongs to the WHERE or HAVING conditions of
+// a query, at any depth, and not to the branches of a CASE item.
+static bool IsQueryCondition(const TQBCriterions *Items) {
+  while (Items) {
+    if (dynamic_cast<const TQBWhereItems *>(Items) || dynamic_cast<const TQBHavingItems *>(Items))
+      return true;
+    auto *owner = dynamic_cast<TQBCriterion *>(Items->Parent());
+    Items = owner ? dynamic_cast<TQBCriterions *>(owner->Collection()) : nullptr;
+  }
+  return false;
+}
+
 QString TQBCriterions::Script() {
   TQBSelectParser *p = Parser();
+  // A condition whose operator still waits for its value is left out: its
+  // left side alone would be a test of its own, true for every row where
+  // it is not zero, and an UPDATE or DELETE would reach those rows.
+  const bool conditions = IsQueryCondition(this);
   const bool always = !p || p->ScriptFormat()->AlwaysBracketConditions();
   const QString joining = (FFilter == cfAny || FFilter == cfNone)
                               ? ProcessKeyword(QStringLiteral(" OR "))
@@ -715,6 +753,8 @@ QString TQBCriterions::Script() {
   QStringList texts;
   for (int i = 0; i < Count(); ++i) {
     TQBCriterion *item = Items(i);
+    if (conditions && item->LacksOperand())
+      continue;
     QString text = item->Script();
     if (text.isEmpty())
       continue;

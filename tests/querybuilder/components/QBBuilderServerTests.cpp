@@ -143,3 +143,46 @@ TEST(QBBuilderServer, TheDataTabsStatementsRunOnTheServer) {
   EXPECT_EQ(f.Rows(QStringLiteral("SELECT name, city FROM customers ORDER BY id")),
             QStringList({"Ann|Berlin", "Bob|Lyon", "Cy|Oslo"}));
 }
+
+TEST(QBBuilderServer, AnUpdateLeavesOutAConditionWaitingForItsValue) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  for (const char *sql : kSchema)
+    ASSERT_EQ(db.Exec(QString::fromUtf8(sql)), QString()) << sql;
+  TServerBuilder f(server, db.Name());
+  f.B->SetSQL(QStringLiteral("UPDATE customers SET city = 'Rome'"));
+  ASSERT_TRUE(f.B->Parser()->Success());
+  f.B->PropPages()->setCurrentIndex(qbtCriterions);
+  TQBCriterionPanel *p = f.B->WherePanel();
+  using Row = TQBCriterionRow;
+  auto add = [p](Row *under) {
+    p->SetClickedElement(under->Control(Row::ceNumber));
+    p->AddCondition();
+  };
+  // The field and "=" alone: no condition yet, so the statement has no
+  // WHERE and the run asks before it changes every row.
+  add(p->FirstRow());
+  Row *open = p->FirstRow()->Rows()->Items(0);
+  p->EnterText(open->Control(Row::ceField), QStringLiteral("customers.id"));
+  ASSERT_EQ(open->Operator()->Caption(), QStringLiteral("="));
+  EXPECT_FALSE(f.B->SQL().contains(QStringLiteral("WHERE"))) << f.B->SQL().toStdString();
+  // Beside a finished one in a group of Any it does not widen the group
+  // to every row whose id is not zero.
+  add(p->FirstRow());
+  Row *named = p->FirstRow()->Rows()->Items(1);
+  p->EnterText(named->Control(Row::ceField), QStringLiteral("customers.name"));
+  p->EnterText(named->Control(Row::ceFirstArgument), QStringLiteral("'Bob'"));
+  p->SetClickedElement(p->FirstRow()->Control(Row::ceAggregate1));
+  p->ChooseGroupOperator(QStringLiteral("Any"), cfAny);
+  const QString update = f.B->SQL();
+  EXPECT_EQ(db.Exec(update), QString()) << update.toStdString();
+  EXPECT_EQ(f.Rows(QStringLiteral("SELECT name, city FROM customers ORDER BY id")),
+            QStringList({"Ann|Berlin", "Bob|Rome"}));
+  // Its value given, it counts.
+  p->EnterText(open->Control(Row::ceFirstArgument), QStringLiteral("1"));
+  p->EnterText(named->Control(Row::ceFirstArgument), QStringLiteral("'Nobody'"));
+  const QString second = f.B->SQL().replace(QStringLiteral("'Rome'"), QStringLiteral("'Oslo'"));
+  EXPECT_EQ(db.Exec(second), QString()) << second.toStdString();
+  EXPECT_EQ(f.Rows(QStringLiteral("SELECT name, city FROM customers ORDER BY id")),
+            QStringList({"Ann|Oslo", "Bob|Rome"}));
+}

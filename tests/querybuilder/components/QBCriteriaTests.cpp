@@ -11,7 +11,9 @@
 
 #include "tests/support/WindowShots.h"
 
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,7 @@ TEST(QBCriteria, LongTextsAreShortenedForTheRowOnly) {
   const QString sixty = QStringLiteral("t.a + ") + QString(54, QLatin1Char('1'));
   ASSERT_EQ(sixty.size(), 60);
   f.P->EnterText(f.Top(0)->Control(Row::ceField), sixty);
+  f.P->EnterText(f.Top(0)->Control(Row::ceFirstArgument), QStringLiteral("2"));
   const QString shown = f.Top(0)->Control(Row::ceField)->Text();
   EXPECT_EQ(shown, sixty.left(49) + QChar(0x2026));
   // The model keeps the whole text.
@@ -538,4 +541,96 @@ TEST(QBCriteria, TheHavingPanelAsItLooks) {
   EXPECT_EQ(texts[2], QStringLiteral("2.|Any"));
   EXPECT_TRUE(texts[3].startsWith(QStringLiteral("2.1.|COUNT|"))) << texts[3].toStdString();
   Shoot(f.B.get(), QStringLiteral("qb-having-tree"));
+}
+
+TEST(QBCriteria, AConditionWaitingForItsValueIsLeftOutAndShownAsUnfinished) {
+  TCriteria f;
+  // Each case: a field, an operator and the values given (blank ones left
+  // empty); what the statement's WHERE then reads.
+  const struct {
+    const char *Operator;
+    QStringList Values;
+    const char *Where;
+  } cases[] = {
+      {"=", {}, ""},
+      {"=", {"   "}, ""},
+      {"=", {"2"}, " WHERE t.a = 2"},
+      {"LIKE", {}, ""},
+      {"BETWEEN", {"1"}, ""},
+      {"BETWEEN", {"", "9"}, ""},
+      {"BETWEEN", {"1", "9"}, " WHERE t.a BETWEEN 1 AND 9"},
+      {"IN", {}, ""},
+      {"IN", {"1, 2"}, " WHERE t.a IN (1, 2)"},
+      {"IS NULL", {}, " WHERE t.a IS NULL"},
+      {"=", {"''"}, " WHERE t.a = ''"},
+  };
+  for (const auto &c : cases) {
+    f.P->Clear();
+    f.B->Parser()->WhereItems()->Clear();
+    f.AddUnder(f.Root());
+    Row *r = f.Top(0);
+    f.P->EnterText(r->Control(Row::ceField), QStringLiteral("t.a"));
+    f.P->SetClickedElement(r->Control(Row::ceOperator));
+    f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QLatin1String(c.Operator))));
+    for (int i = 0; i < c.Values.size(); ++i)
+      f.P->EnterText(r->Control(Row::ceFirstArgument + i), c.Values[i]);
+    const QString where = QLatin1String(c.Where);
+    EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t`") + where)
+        << c.Operator << " " << c.Values.join('|').toStdString();
+    EXPECT_EQ(r->Unfinished(), where.isEmpty()) << c.Operator;
+  }
+  // In a group of Any, the unfinished row is no "or every row"; the group
+  // reads its finished rows alone, and a group of nothing finished nothing.
+  f.P->Clear();
+  f.B->Parser()->WhereItems()->Clear();
+  f.AddUnder(f.Root());
+  f.P->EnterText(f.Top(0)->Control(Row::ceField), QStringLiteral("t.b"));
+  f.P->EnterText(f.Top(0)->Control(Row::ceFirstArgument), QStringLiteral("'x'"));
+  f.P->SetClickedElement(f.Top(0)->Control(Row::ceField));
+  f.P->MakeCompositeCondition();
+  f.AddUnder(f.Top(0));
+  Row *open = f.Top(0)->Rows()->Items(1);
+  f.P->EnterText(open->Control(Row::ceField), QStringLiteral("t.a"));
+  f.P->SetClickedElement(f.Top(0)->Control(Row::ceAggregate1));
+  f.P->ChooseGroupOperator(QStringLiteral("Any"), cfAny);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE (t.b = 'x')"));
+  EXPECT_TRUE(open->Unfinished());
+  EXPECT_FALSE(f.Top(0)->Unfinished());
+  f.P->EnterText(open->Control(Row::ceFirstArgument), QStringLiteral("3"));
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE (t.b = 'x' OR t.a = 3)"));
+  EXPECT_FALSE(open->Unfinished());
+  // The pointer over an unfinished row tells why it is left out.
+  f.AddUnder(f.Root());
+  Row *last = f.Top(1);
+  ASSERT_TRUE(last->Unfinished());
+  QToolTip::hideText();
+  const QPoint at = f.P->ElementRect(last->Control(Row::ceOperator)).center();
+  QHelpEvent help(QEvent::ToolTip, at, f.P->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(f.P->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), TQBCriterionPanel::UnfinishedConditionHint());
+  QToolTip::hideText();
+}
+
+TEST(QBCriteria, TypedConditionsWithoutAValueOperatorAreWrittenAsRead) {
+  TCriteria f;
+  f.B->OnGetTableFields = [&f](const QString &, TDataSet *&ds, TParams *&) {
+    ds = f.Set({{"a", ftInteger}, {"b", ftString}});
+  };
+  // A bare truth test has no operator that waits for a value.
+  const struct {
+    const char *Typed, *Where;
+  } cases[] = {
+      {"SELECT t.a FROM t WHERE t.a", "WHERE `t`.`a`"},
+      {"SELECT t.a FROM t WHERE t.a AND t.b IS NULL", "WHERE `t`.`a` AND `t`.`b` IS NULL"},
+      {"SELECT t.a FROM t WHERE NOT t.a OR t.b", "WHERE NOT `t`.`a` OR `t`.`b`"},
+  };
+  for (const auto &c : cases) {
+    f.B->SetSQL(QString::fromLatin1(c.Typed));
+    ASSERT_TRUE(f.B->Parser()->Success()) << c.Typed;
+    f.P->RefreshRows();
+    EXPECT_TRUE(f.Sql().endsWith(QLatin1String(c.Where)))
+        << c.Typed << " -> " << f.Sql().toStdString();
+    for (Row *r : f.P->VisibleRows())
+      EXPECT_FALSE(r->Unfinished()) << c.Typed;
+  }
 }
