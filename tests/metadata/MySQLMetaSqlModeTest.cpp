@@ -129,6 +129,54 @@ TEST(StoredProgramSqlMode, ARefusedEditCreatesTheOldRoutineAgainUnderItsMode) {
   EXPECT_EQ(S(SessionMode(*db)), S(sessionMode));
 }
 
+// A new routine made under a mode of its own (a copy of another one) whose
+// CREATE the server refuses leaves the session under the session's mode.
+TEST(StoredProgramSqlMode, ARefusedNewRoutineLeavesTheSessionUnderItsOwnMode) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ScratchDatabase target(server);
+  MakeTraditionalObjects(scratch);
+  ASSERT_EQ(S(target.Exec(QStringLiteral("CREATE PROCEDURE p() SELECT 1;"
+                                         "CREATE FUNCTION f() RETURNS INT RETURN 2"))),
+            "");
+  for (bool useIS : {false, true}) {
+    auto source = ConnectedModel(server, scratch.Name(), useIS);
+    source->Procedures()->Refresh();
+    source->Functions()->Refresh();
+    auto copyTo = ConnectedModel(server, target.Name(), useIS);
+    copyTo->Procedures()->Refresh();
+    copyTo->Functions()->Refresh();
+    const QString sessionMode = SessionMode(*copyTo);
+    const QString stored = StoredModes(*copyTo, target.Name());
+    struct TCase {
+      const char *What;
+      TMyStoredObject *Copy;
+      TMyStoredObject *Source;
+    };
+    const TCase cases[] = {
+        {"a name the database has",
+         qobject_cast<TMyStoredObject *>(copyTo->Procedures()->Add()),
+         source->Procedures()->FindByName(QStringLiteral("p"))},
+        {"a body the server refuses",
+         qobject_cast<TMyStoredObject *>(copyTo->Functions()->Add()),
+         source->Functions()->FindByName(QStringLiteral("f"))},
+    };
+    for (const TCase &c : cases) {
+      ASSERT_TRUE(c.Copy && c.Source) << c.What;
+      c.Copy->Assign(c.Source);
+      if (qobject_cast<TMyFunction *>(c.Copy)) {
+        c.Copy->SetName(QStringLiteral("g"));
+        c.Copy->SetBody(QStringLiteral("RETURN x +"));
+      }
+      ASSERT_TRUE(c.Copy->SqlMode().has_value()) << c.What;
+      ASSERT_NE(S(*c.Copy->SqlMode()), S(sessionMode)) << c.What;
+      EXPECT_THROW(c.Copy->Commit(), Exception) << c.What << " " << S(c.Copy->Script());
+      EXPECT_EQ(S(SessionMode(*copyTo)), S(sessionMode)) << c.What << " " << useIS;
+      EXPECT_EQ(S(StoredModes(*copyTo, target.Name())), S(stored)) << c.What;
+    }
+  }
+}
+
 TEST(StoredProgramSqlMode, CopiesIntoAnotherDatabaseKeepTheMode) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
