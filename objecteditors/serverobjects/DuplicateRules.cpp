@@ -6,6 +6,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "metadata/MySQLMetaObjects.h"
+#include "metadata/MySQLMetaServer.h"
 #include "platform/rtl/Streams.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "sqllang/SqlTextRoutines.h"
@@ -85,7 +86,8 @@ QList<TDuplicateSubObject> TableDuplicateSubObjects(TMyTable *table, const QStri
     add(5, table->Indices()->GetItems(i)->Name());
   for (int i = 0; i < table->ForeignKeys()->Count(); ++i)
     add(7, table->ForeignKeys()->GetItems(i)->Name());
-  table->Triggers()->RefreshIfNeed();
+  // the table's own loading reads its triggers; the list has no loader of
+  // its own, and a refresh of it alone would empty it
   for (int i = 0; i < table->Triggers()->Count(); ++i)
     add(60, table->Triggers()->GetItems(i)->Name());
   return result;
@@ -185,8 +187,10 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
       } else if (sub.Image == 60) {
         if (TMyTrigger *trigger = table->Triggers()->FindByName(sub.OrgName)) {
           trigger->SetDefinitionAsName(sub.NewName);
-          text = TriggerOnNewTable(EnsureTrailingSemicolon(trigger->Definition()), table->Name(),
-                                   options.NewName);
+          text = trigger
+                     ->InSqlMode({MyDelimitedStatement(TriggerOnNewTable(
+                         trigger->Definition(), table->Name(), options.NewName))})
+                     .join(QLatin1Char('\n'));
           trigger->SetDefinitionAsName(QString());
         }
       }
@@ -208,7 +212,10 @@ QString BuildObjectDuplicateScript(TMetaObject *object, const QString &newName) 
   object->SetDefinitionAsName(newName);
   QString text;
   try {
-    text = object->Definition();
+    // A routine, trigger or event is created under the sql_mode it was
+    // made under, which its texts are escaped for.
+    auto *item = qobject_cast<TMyMetaItem *>(object);
+    text = item ? item->GetDelimitedDefinition() : object->Definition();
   } catch (...) {
     object->SetDefinitionAsName(QString());
     throw;

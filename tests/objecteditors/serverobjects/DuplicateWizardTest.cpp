@@ -111,6 +111,76 @@ TEST_F(DuplicateWizardTest, ATableIsCopiedFromTheLastPage) {
   EXPECT_EQ(Client("SELECT COUNT(*) FROM orders_copy"), "2");
 }
 
+// Stored programs made under a mode of their own (literals without
+// backslash escapes, identifiers in double quotes) copied into the same and
+// into another database: each copy is made under the source's mode and gives
+// what the source gives.
+TEST_F(DuplicateWizardTest, StoredProgramsAreCopiedUnderTheModeTheyWereMadeUnder) {
+  ASSERT_EQ(Scratch->Exec("SET sql_mode = 'NO_BACKSLASH_ESCAPES';"
+                   "CREATE PROCEDURE winpath() COMMENT 'it''s' SELECT 'C:\\temp' AS p;"
+                   "CREATE TABLE paths (p VARCHAR(20));"
+                   "CREATE TRIGGER paths_fill BEFORE INSERT ON paths FOR EACH ROW BEGIN "
+                   "SET NEW.p = 'C:\\temp'; SET NEW.p = CONCAT(NEW.p, '!'); END;"
+                   "SET sql_mode = 'ANSI_QUOTES';"
+                   "CREATE FUNCTION counted() RETURNS INT DETERMINISTIC "
+                   "RETURN (SELECT COUNT(*) FROM \"orders\")"),
+            "");
+  Db->Refresh();
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  ASSERT_EQ(scratch2->Exec("CREATE TABLE orders (id INT); INSERT INTO orders VALUES (1), (2)"), "");
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  auto modeOf = [&](const QString &database, const QString &table, const QString &name) {
+    const QString column = table == "TRIGGERS" ? "TRIGGER" : "ROUTINE";
+    return Client("SELECT SQL_MODE FROM information_schema." + table + " WHERE " + column +
+                  "_SCHEMA = '" + database + "' AND " + column + "_NAME = '" + name + "'");
+  };
+  struct TCase {
+    int Type;
+    const char *Name;
+    bool OtherDatabase;
+    const char *Copy;
+    QString Kind;
+    const char *Run;
+  };
+  const TCase cases[] = {
+      {8, "winpath", false, "winpath_new", "ROUTINES", "CALL %1()"},
+      {8, "winpath", true, "winpath", "ROUTINES", "CALL %1()"},
+      {9, "counted", false, "counted_new", "ROUTINES", "SELECT %1()"},
+      {9, "counted", true, "counted", "ROUTINES", "SELECT %1()"},
+      {1, "paths", false, "paths_new_fill", "TRIGGERS", "INSERT INTO %1 VALUES (NULL)"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Name) + (c.OtherDatabase ? " into another database" : ""));
+    Wizard = std::make_unique<TfmMyDuplicateWizard>();
+    TfmMyDuplicateWizard &w = *Wizard;
+    w.Prepare(Db, c.Type, c.OtherDatabase ? other : nullptr, c.Name);
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsNewObjectParam());
+    for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
+      w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    RunToTheEnd(w);
+    ASSERT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString() << "\n"
+                                           << w.EditFrame()->Text().toStdString();
+    const QString target = c.OtherDatabase ? scratch2->Name() : Scratch->Name();
+    const QString name = QString::fromLatin1(c.Name), copy = QString::fromLatin1(c.Copy);
+    EXPECT_EQ(modeOf(target, c.Kind, copy),
+              modeOf(Scratch->Name(), c.Kind, c.Type == 1 ? QStringLiteral("paths_fill") : name));
+    if (c.Type == 1) {
+      Client("INSERT INTO paths VALUES (NULL); INSERT INTO paths_new VALUES (NULL)");
+      EXPECT_EQ(Client("SELECT p FROM paths_new"), Client("SELECT p FROM paths"));
+      continue;
+    }
+    const QString run = QString::fromLatin1(c.Run);
+    EXPECT_EQ(ClientOn(Sandbox, target, run.arg(copy)), Client(run.arg(name)));
+    EXPECT_EQ(Client("SELECT ROUTINE_COMMENT FROM information_schema.ROUTINES WHERE "
+                     "ROUTINE_SCHEMA = '" + target + "' AND ROUTINE_NAME = '" + copy + "'"),
+              Client("SELECT ROUTINE_COMMENT FROM information_schema.ROUTINES WHERE "
+                     "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '" + name + "'"));
+  }
+  Wizard.reset();
+  other->Disconnect();
+}
+
 TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
   tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
   ASSERT_TRUE(objectsLock.Locked());
