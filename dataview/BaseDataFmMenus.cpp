@@ -327,18 +327,27 @@ void TBaseDataFrame::ScheduleUpdateActions() {
   if (!FActionsTimer) {
     FActionsTimer = new QTimer(this);
     FActionsTimer->setSingleShot(true);
-    FActionsTimer->setInterval(0);
     connect(FActionsTimer, &QTimer::timeout, this, [this] {
       if (!FDestroying)
         UpdateActions();
     });
   }
+  FActionsTimer->setInterval(0);
   FActionsTimer->start();
 }
 
 void TBaseDataFrame::UpdateActions() {
-  if (FdgData->UpdateCount() > 0 || FFetching || (IsAsyncExec() && Executing()))
+  if (FdgData->UpdateCount() > 0 || FFetching || (IsAsyncExec() && Executing())) {
+    // Rows are still coming or the grid is being rebuilt: the commands are
+    // set once that is over, else they keep the state of the statement
+    // before (a result opened inside a batch had Export Data disabled).
+    if (!FActionsTimer || !FActionsTimer->isActive()) {
+      ScheduleUpdateActions();
+      FActionsTimer->setInterval(100);
+      FActionsTimer->start();
+    }
     return;
+  }
   auto set = [this](const char *name, bool enabled) {
     if (QAction *a = FrameAction(QLatin1String(name)))
       a->setEnabled(enabled);
