@@ -51,6 +51,14 @@ void TfmThreadedSQLEditor::UpdateEditorActions() {
       ->setEnabled(run && ParserThread() && !ParserThread()->Terminated());
   for (const char *name : {"aDeleteQuery", "aClearHistory", "aExplainQuery"})
     Action(QString::fromLatin1(name))->setEnabled(run);
+  // The export commands take the result the user sees: after a batch that
+  // ended with a statement without rows the results are hidden, and the
+  // frame may still hold an earlier statement's rows.
+  const bool showing = idle && frame->IsResultSet() && ResultsPanelVisible();
+  for (const char *name : {"aExportData", "aExportAsInsert"}) {
+    QAction *a = Action(QString::fromLatin1(name));
+    a->setEnabled(a->isEnabled() && showing);
+  }
 }
 
 bool TfmThreadedSQLEditor::CloseQuery() {

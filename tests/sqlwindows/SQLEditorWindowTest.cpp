@@ -22,7 +22,9 @@
 #include "metadata/MySQLParser.h"
 #include "metadata/MySqlMetaSession.h"
 #include "platform/db/DB.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
 #include "platform/registry/Registry.h"
 #include "sqllang/SQLFormat.h"
 #include "shell/AppShellSettings.h"
@@ -1610,6 +1612,66 @@ TEST_F(Editor, SaveDataAndExportAsPHPPageHandTheResultToTheirWizards) {
   w->UpdateActions();
   EXPECT_FALSE(save->isEnabled());
   EXPECT_FALSE(php->isEnabled());
+}
+
+// The export commands, their toolbar buttons and navigation items follow
+// the result the window shows, whatever the frame still holds from earlier
+// statements of the batch.
+TEST_F(Editor, TheExportCommandsFollowTheResultShownAtTheEndOfABatch) {
+  const TDataFrameWizards saved = DataFrameWizards();
+  struct Restore {
+    TDataFrameWizards wizards;
+    ~Restore() { DataFrameWizards() = wizards; }
+  } restore{saved};
+  QString exportedSql;
+  DataFrameWizards().ShowDataExportWizard = [&](TManagerDatabase *, const QString &,
+                                                const QString &sql, const QString &) {
+    exportedSql = sql;
+  };
+  DataFrameWizards().ShowExportSQLScriptWizard = [](TManagerDatabase *, const QString &,
+                                                    const QString &, int) {};
+  DataFrameWizards().ShowSaveDataWizard = [](TManagerDatabase *, const QString &, bool) {};
+  DataFrameWizards().ShowExportPHPPageWizard = [](const QString &, const QString &,
+                                                  TManagerDatabase *) {};
+  Open();
+  w->show();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+  scratch->Exec(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
+  const struct {
+    const char *sql;
+    bool shown;
+  } cases[] = {
+      {"SELECT a FROM t ORDER BY a", true},
+      {"SELECT a FROM t ORDER BY a;\nUPDATE t SET a = a", false},
+      {"SELECT a FROM t ORDER BY a;\nDO 1;\nSELECT 1 FROM DUAL WHERE 1 = 0;\nSET @x = 1", false},
+      {"UPDATE t SET a = a;\nSELECT a FROM t ORDER BY a", true},
+      {"UPDATE t SET a = a", false},
+  };
+  const char *commands[] = {"aExportData", "aExportAsInsert", "aSaveData", "aExportAsPHPPage"};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.sql);
+    SetText(QString::fromLatin1(c.sql));
+    Run();
+    Pump(300);
+    w->UpdateActions();
+    ASSERT_EQ(w->ResultsPanelVisible(), c.shown);
+    for (const char *name : commands) {
+      const QString n = QLatin1String(name + 1);
+      EXPECT_EQ(w->Action(QLatin1String(name))->isEnabled(), c.shown) << name;
+      auto *button = w->findChild<TBarItem *>(QStringLiteral("bb") + n);
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_EQ(button->Enabled(), c.shown) << name;
+      auto *item = w->findChild<TNavBarItem *>(QStringLiteral("nbi") + n);
+      ASSERT_NE(item, nullptr) << name;
+      EXPECT_EQ(item->Visible(), c.shown) << name;
+    }
+    // The key of Export Data exports only a result that is shown.
+    exportedSql.clear();
+    QTest::keyClick(w->smmEdit(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    Pump(50);
+    EXPECT_EQ(exportedSql.contains(QStringLiteral("FROM t")), c.shown)
+        << exportedSql.toStdString();
+  }
 }
 
 // Delete Current Query keeps the key the shortcut table gives it when the
