@@ -990,7 +990,32 @@ void TQBCriterionPanel::ChooseOperator(int Index) {
   TQBControl *e = Require();
   if (e->Index() != TQBCriterionRow::ceOperator)
     throw Exception(QStringLiteral("There is no active button"));
-  e->OwnerRow()->SetOperator(OperatorAt(Index));
+  TQBCriterionRow *row = e->OwnerRow();
+  TQBOperator *op = OperatorAt(Index);
+  const bool changed = op != row->Operator();
+  row->SetOperator(op);
+  // The row keeps as many values as the new operator takes; the values the
+  // statement is written with follow it, so that none left off the row
+  // (the second one of a BETWEEN turned into "=", a value hidden while the
+  // operator was IS NULL) comes back in the text unseen.
+  TQBCriterion *c = row->Criterion();
+  if (changed && c && !row->HasSubQuery()) {
+    TQBFunctionDefs *right = c->RightSide();
+    if (Blank(row->AggregateFunc2())) {
+      right->Clear();
+      for (int k = 0; k < row->Arguments().size(); ++k) {
+        if (Blank(row->Arguments()[k]))
+          continue;
+        while (right->Count() < k + 1)
+          right->Add();
+        right->Items(k)->SetName(row->Arguments()[k].trimmed());
+        right->Items(k)->SetKind(fkExpression);
+      }
+    } else {
+      while (right->Count() > row->Arguments().size())
+        right->Delete(right->Count() - 1);
+    }
+  }
   UpdateScrollRanges();
   viewport()->update();
   Changed();

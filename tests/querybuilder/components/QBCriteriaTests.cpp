@@ -634,3 +634,55 @@ TEST(QBCriteria, TypedConditionsWithoutAValueOperatorAreWrittenAsRead) {
       EXPECT_FALSE(r->Unfinished()) << c.Typed;
   }
 }
+
+TEST(QBCriteria, AnotherOperatorKeepsTheValuesTheRowShowsAndNoOthers) {
+  TCriteria f;
+  f.AddUnder(f.Root());
+  Row *r = f.Top(0);
+  f.P->EnterText(r->Control(Row::ceField), QStringLiteral("t.a"));
+  // Steps in order: the operator chosen (or none), the values then typed,
+  // and what the row and the statement's WHERE read afterwards.
+  const struct {
+    const char *Operator;
+    QStringList Typed;
+    QStringList Shown;
+    const char *Where;
+  } steps[] = {
+      {"=", {"5"}, {"5"}, " WHERE t.a = 5"},
+      {"BETWEEN", {}, {"5", ""}, ""},
+      {nullptr, {"5", "9"}, {"5", "9"}, " WHERE t.a BETWEEN 5 AND 9"},
+      {"IN", {}, {"5"}, " WHERE t.a IN (5)"},
+      {"IS NULL", {}, {}, " WHERE t.a IS NULL"},
+      {"=", {}, {""}, ""},
+      {"NOT BETWEEN", {}, {"", ""}, ""},
+      {"LIKE", {"'x%'"}, {"'x%'"}, " WHERE t.a LIKE 'x%'"},
+      {"NOT IN", {}, {"'x%'"}, " WHERE t.a NOT IN ('x%')"},
+      {nullptr, {"1, 2"}, {"1, 2"}, " WHERE t.a NOT IN (1, 2)"},
+      {"IN", {}, {"1, 2"}, " WHERE t.a IN (1, 2)"},
+  };
+  for (const auto &s : steps) {
+    if (s.Operator) {
+      f.P->SetClickedElement(r->Control(Row::ceOperator));
+      f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QLatin1String(s.Operator))));
+    }
+    for (int i = 0; i < s.Typed.size(); ++i)
+      f.P->EnterText(r->Control(Row::ceFirstArgument + i), s.Typed[i]);
+    QStringList shown;
+    for (const QString &a : r->Arguments())
+      shown << a.trimmed();
+    const std::string step = r->Operator()->Caption().toStdString();
+    EXPECT_EQ(shown, s.Shown) << step;
+    EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t`") + QLatin1String(s.Where)) << step;
+  }
+  // A typed list keeps all its items when the list operator is turned
+  // round.
+  f.B->OnGetTableFields = [&f](const QString &, TDataSet *&ds, TParams *&) {
+    ds = f.Set({{"a", ftInteger}, {"b", ftString}});
+  };
+  f.B->SetSQL(QStringLiteral("SELECT t.a FROM t WHERE t.a IN (1, 3, 5)"));
+  f.P->RefreshRows();
+  r = f.Top(0);
+  f.P->SetClickedElement(r->Control(Row::ceOperator));
+  f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QStringLiteral("NOT IN"))));
+  EXPECT_TRUE(f.Sql().endsWith(QStringLiteral("NOT IN (1, 3, 5)"))) << f.Sql().toStdString();
+}
