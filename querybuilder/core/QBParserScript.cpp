@@ -756,7 +756,8 @@ QString TQBCriterions::Script() {
     if (conditions && item->LacksOperand())
       continue;
     QString text = item->Script();
-    if (text.isEmpty())
+    // A group whose rows were all deleted writes nothing, not a blank.
+    if (text.trimmed().isEmpty())
       continue;
     const bool bracket =
         always || (item->SubItems()->Count() >= 2 && item->SubItems()->Filter() == cfAny);

@@ -686,3 +686,23 @@ TEST(QBCriteria, AnotherOperatorKeepsTheValuesTheRowShowsAndNoOthers) {
   f.P->ChooseOperator(int(f.P->OperatorCaptions().indexOf(QStringLiteral("NOT IN"))));
   EXPECT_TRUE(f.Sql().endsWith(QStringLiteral("NOT IN (1, 3, 5)"))) << f.Sql().toStdString();
 }
+
+TEST(QBCriteria, AGroupWhoseRowsAreAllDeletedWritesNoWhere) {
+  TCriteria f;
+  f.AnswerYes();
+  f.AddUnder(f.Root());
+  f.P->EnterText(f.Top(0)->Control(Row::ceField), QStringLiteral("t.a"));
+  f.P->EnterText(f.Top(0)->Control(Row::ceFirstArgument), QStringLiteral("1"));
+  f.P->SetClickedElement(f.Top(0)->Control(Row::ceField));
+  f.P->MakeCompositeCondition();
+  ASSERT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a = 1"));
+  f.P->SetClickedElement(f.Top(0)->Rows()->Items(0)->Control(Row::ceNumber));
+  f.P->DeleteCondition();
+  ASSERT_EQ(f.Top(0)->Rows()->Count(), 0);
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t`"));
+  // Beside another condition, the empty group adds no "AND".
+  f.AddUnder(f.Root());
+  f.P->EnterText(f.Top(1)->Control(Row::ceField), QStringLiteral("t.b"));
+  f.P->EnterText(f.Top(1)->Control(Row::ceFirstArgument), QStringLiteral("'x'"));
+  EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.b = 'x'"));
+}
