@@ -994,6 +994,10 @@ public:
   // Refreshes every collection; a failing one is cleared and marked, the
   // others still load.
   void Refresh() override;
+  // Drops every object read from the server, so that the next look reads the
+  // lists again (the registration now points at another server or database).
+  // Nothing happens while connected.
+  virtual void ForgetObjects();
 
   TMetaReports *Reports();
   TMetaReport *FindReport(const QString &name, int kind, bool refresh = false);

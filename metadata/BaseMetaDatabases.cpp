@@ -156,6 +156,17 @@ void TMetaDatabase::Refresh() {
   SetDbRefreshed(true);
 }
 
+void TMetaDatabase::ForgetObjects() {
+  if (Active())
+    return;
+  for (int i = 0; i < CollectionCount(); ++i)
+    if (TMetaCollection *collection = Collections(i)) {
+      collection->Clear();
+      collection->ResetRefreshed();
+    }
+  SetDbRefreshed(false);
+}
+
 void TMetaDatabase::BuildScript(QStringList &statements) {
   TMetaObject::BuildScript(statements);
 }

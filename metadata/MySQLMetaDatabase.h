@@ -243,6 +243,7 @@ public:
   // Refreshes every collection; the schema's definition and the trigger
   // list are read again on their next use.
   void Refresh() override;
+  void ForgetObjects() override;
   void GetDefinition(QString &text) const { text = TMetaObject::GetDefinition(); }
 
   // --- DDL of the schema and the options of generated definitions

@@ -48,6 +48,17 @@ void TMyDatabase::Refresh() {
   TServObjDatabase::Refresh();
 }
 
+void TMyDatabase::ForgetObjects() {
+  if (Active())
+    return;
+  FDBDefinitionLoaded = false;
+  if (FTriggerList) {
+    FTriggerList->Clear();
+    FTriggerList->ResetRefreshed();
+  }
+  TServObjDatabase::ForgetObjects();
+}
+
 void TMyDatabase::EnsureDefinition() const {
   // after a commit or a rollback the server's text counts again
   if (FDBReloadAfterChange && !Modified()) {

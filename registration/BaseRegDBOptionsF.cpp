@@ -952,6 +952,7 @@ bool RunOptionsDialog(TManagerDatabase *database, bool editMode, bool &needReope
     if (ok) {
       TManagerDatabase *store = dialog->StoreDatabase();
       const bool fontChanged = database->DBFontCharset() != store->DBFontCharset();
+      const bool otherConnection = editMode && dialog->ConnectionInfoChanged(database, store);
       if (needReopen) {
         if (RegistrationOptionsHooks().CloseDatabase)
           RegistrationOptionsHooks().CloseDatabase(database);
@@ -963,6 +964,9 @@ bool RunOptionsDialog(TManagerDatabase *database, bool editMode, bool &needReope
         if (database->Active() && fontChanged && RegistrationOptionsHooks().RefreshDatabaseFonts)
           RegistrationOptionsHooks().RefreshDatabaseFonts(database);
       }
+      // the objects it holds were read through the old connection settings
+      if (otherConnection)
+        database->ForgetObjects();
     }
   } catch (...) {
     dialog->Free();

@@ -14,6 +14,7 @@
 #include "registration/ConnectSSHFm.h"
 #include "registration/LoadConnectInfoFm.h"
 #include "registration/MyRegDBOptionsF.h"
+#include "metadata/MySQLMetaPartitions.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -419,6 +420,50 @@ TEST_F(RegDBOptionsConnected, TheNamedPipeBoxTakesTheServersLocalSocket) {
   EXPECT_NE(S(answers.Texts.at(0)), "Connected!");
   EXPECT_EQ(S(answers.Texts.at(1)), "Connected!");
   EXPECT_TRUE(db->NamedPipe().isEmpty()); // the test changed nothing
+}
+
+// Pointed at another database, a registration shows that database's objects
+// when it is connected again, whether it was connected while being edited or not.
+TEST_F(RegDBOptionsConnected, ARegistrationPointedElsewhereForgetsTheObjectsReadBefore) {
+  TESSALY_REQUIRE_MYSQL(server);
+  for (const bool connectedWhileEdited : {true, false}) {
+    SCOPED_TRACE(connectedWhileEdited ? "connected" : "disconnected");
+    tessaly::test::ScratchDatabase before(server), after(server);
+    ASSERT_EQ(S(before.Exec(QStringLiteral("CREATE TABLE only_before (id INT)"))), "");
+    ASSERT_EQ(S(before.Exec(QStringLiteral(
+                  "CREATE TRIGGER trg_before BEFORE INSERT ON only_before FOR EACH ROW SET @x = 1"))),
+              "");
+    ASSERT_EQ(S(after.Exec(QStringLiteral("CREATE TABLE only_after (id INT)"))), "");
+    TMyDatabase *db = Register(QStringLiteral("moving"), before.Name());
+    PointAt(db, server);
+    ASSERT_TRUE(db->Connect());
+    db->Tables()->RefreshNamesIfNeed();
+    db->TriggerList()->RefreshNamesIfNeed();
+    ASSERT_NE(db->Tables()->FindByName(QStringLiteral("only_before")), nullptr);
+    ASSERT_EQ(db->TriggerList()->Count(), 1);
+    if (!connectedWhileEdited)
+      db->Disconnect();
+    TMessageAnswers answers;
+    answers.Then(mrYes);
+    bool needReopen = false, needRefresh = false;
+    EXPECT_TRUE(Edit(
+        db,
+        [&](TfmMyRegDBOptions *dialog) {
+          dialog->cbDBName()->setEditText(after.Name());
+          Ok(dialog);
+        },
+        needReopen, needRefresh));
+    EXPECT_EQ(needReopen, connectedWhileEdited);
+    EXPECT_EQ(answers.Texts.size(), connectedWhileEdited ? 1 : 0);
+    ASSERT_FALSE(db->Active());
+    ASSERT_TRUE(db->Connect());
+    db->Tables()->RefreshNamesIfNeed();
+    db->TriggerList()->RefreshNamesIfNeed();
+    EXPECT_EQ(db->Tables()->FindByName(QStringLiteral("only_before")), nullptr);
+    EXPECT_NE(db->Tables()->FindByName(QStringLiteral("only_after")), nullptr);
+    EXPECT_EQ(db->TriggerList()->Count(), 0);
+    db->Disconnect();
+  }
 }
 
 TEST_F(RegDBOptionsConnected, TheNameBoxListsTheServersDatabases) {
