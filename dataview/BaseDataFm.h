@@ -650,8 +650,15 @@ public:
   void EditBlob(const QString &FieldName);
   void EnableBlobTab(bool AEnable);
   TBlobFrame *BlobView() const { return FBlobView; }
+  // The bars of the Blob View page: its commands and column, the text
+  // page's character set and the rich-text page's formatting.
+  TBar *BlobBar() const { return FBlobBar; }
+  TBar *BlobTextBar() const { return FBlobTextBar; }
+  TBar *BlobRichBar() const { return FBlobRichBar; }
   virtual void CreateBlobView();
   virtual void DestroyBlobView();
+  // The frame's own bar manager, made on first use, for the Blob View bars.
+  TBarManager *BlobBarManager();
   virtual void RefreshBlobView();
   // The file the load and save commands use; empty on Cancel. Tests
   // replace it.
@@ -1033,6 +1040,12 @@ private:
   QAction *FLoadVisibleRowsBtn = nullptr;
   QAction *FDefaultModeBtn = nullptr;
   TBlobFrame *FBlobView = nullptr;
+  // The manager of the Blob View bars, in a row below the Data and Limit
+  // bars.
+  TBarManager *FBlobBarManager = nullptr;
+  TBar *FBlobBar = nullptr;
+  TBar *FBlobTextBar = nullptr;
+  TBar *FBlobRichBar = nullptr;
   QString FBlobFieldNameToOpen;
   QString FBlobFieldToOpen;
   int FUpdateDataCount = 0;

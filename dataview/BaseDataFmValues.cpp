@@ -205,13 +205,30 @@ TBlobFrame *TBaseDataFrame::CreateBlobFrame() {
   return new TBlobFrame();
 }
 
+TBarManager *TBaseDataFrame::BlobBarManager() {
+  // The bars sit with the frame's other bars, not in the host window's
+  // docks: a manager of the frame's own keeps them in the row below the
+  // Data and Limit bars.
+  if (!FBlobBarManager) {
+    FBlobBarManager = new TBarManager(this);
+    QWidget *dock = FBlobBarManager->DockControl(dsTop);
+    dock->setObjectName(QStringLiteral("dcBlob"));
+    if (auto *frameLayout = qobject_cast<QBoxLayout *>(layout())) {
+      const int row = FDataBar ? frameLayout->indexOf(FDataBar->parentWidget()) : -1;
+      frameLayout->insertWidget(row + 1, dock);
+    }
+  }
+  return FBlobBarManager;
+}
+
 void TBaseDataFrame::CreateBlobView() {
   if (FBlobView)
     return;
   TTabSheet *page = FPages->Pages(pgBlob);
   FBlobView = CreateBlobFrame();
   FBlobView->setObjectName(QStringLiteral("frmBlobView"));
-  FBlobView->SetBarManager(FBarManager);
+  TBarManager *manager = BlobBarManager();
+  FBlobView->SetBarManager(manager);
   FBlobView->setParent(page);
   auto *layout = qobject_cast<QVBoxLayout *>(page->layout());
   if (!layout) {
@@ -219,6 +236,32 @@ void TBaseDataFrame::CreateBlobView() {
     layout->setContentsMargins(0, 0, 0, 0);
   }
   layout->addWidget(FBlobView);
+  // The three bars side by side in the row below the Data bar; the BLOB
+  // frame shows the text and rich-text bars on their pages.
+  auto addBar = [&](const char *name, const char *id, const char *caption, int left) {
+    const QString text = GetMessageString(QLatin1String(id), QLatin1String(caption));
+    TBar *bar = manager->AddBar(QLatin1String(name), text, dsTop, 1);
+    bar->SetDockedLeft(left);
+    bar->SetAllowClose(false);
+    int category = manager->IndexOfCategory(text);
+    if (category < 0)
+      category = manager->AddCategory(text);
+    return std::pair{bar, category};
+  };
+  manager->BeginUpdate();
+  {
+    const auto endUpdate = qScopeGuard([manager] { manager->EndUpdate(); });
+    const auto [blob, blobCategory] = addBar("BlobBar", "sBlobDataBar", "Blob View", 0);
+    const auto [text, textCategory] = addBar("BlobTextBar", "sTextEditBar", "Text Edit", 1);
+    const auto [rich, richCategory] = addBar("BlobRichBar", "sRichEditBar", "Rich Edit", 2);
+    FBlobBar = blob;
+    FBlobTextBar = text;
+    FBlobRichBar = rich;
+    FBlobView->CreateBlobBarItems(FBlobBar->ItemLinks(), blobCategory);
+    FBlobView->CreateBlobTextBarItems(FBlobTextBar->ItemLinks(), textCategory);
+    FBlobView->CreateBlobRichBarItems(FBlobRichBar->ItemLinks(), richCategory);
+    FBlobBar->SetVisible(FPages->ActivePageIndex() == pgBlob);
+  }
   FBlobView->show();
 }
 
@@ -226,6 +269,21 @@ void TBaseDataFrame::DestroyBlobView() {
   if (!FBlobView)
     return;
   FBlobView->CloseBlob();
+  if (TBarManager *manager = FBlobBarManager) {
+    if (FBlobBar) {
+      FBlobView->FreeBlobBarItems(FBlobBar->ItemLinks());
+      manager->DeleteBar(FBlobBar);
+    }
+    if (FBlobTextBar) {
+      FBlobView->FreeBlobTextBarItems(FBlobTextBar->ItemLinks());
+      manager->DeleteBar(FBlobTextBar);
+    }
+    if (FBlobRichBar) {
+      FBlobView->FreeBlobRichBarItems(FBlobRichBar->ItemLinks());
+      manager->DeleteBar(FBlobRichBar);
+    }
+  }
+  FBlobBar = FBlobTextBar = FBlobRichBar = nullptr;
   delete FBlobView;
   FBlobView = nullptr;
 }
@@ -307,6 +365,8 @@ void TBaseDataFrame::PagesChange() {
     FLimitBar->setVisible(page != pgPrint && FLimitBarVisible);
   if (FPrintBar)
     FPrintBar->setVisible(page == pgPrint);
+  if (FBlobBar)
+    FBlobBar->SetVisible(page == pgBlob);
   if (FPrnPreview)
     FPrnPreview->SetMarginsVisible(page == pgPrint);
   Q_EMIT ActivePageChanged();

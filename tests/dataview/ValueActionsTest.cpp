@@ -21,11 +21,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 using namespace dataview_test;
 
@@ -335,6 +338,72 @@ TEST_F(ValueActionsTest, TheBlobViewPageShowsTheServersBytesAndWritesTheEditBack
   f->Pages()->SetActivePageIndex(0);
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(t) FROM v WHERE id = 1")), QStringList({"C3BC626572"}));
+}
+
+// The Blob View page brings its bars, in the row below the Data and Limit
+// bars: the column and the commands, the character set on the text page,
+// the formatting on the rich-text page. Its Load button loads a file into
+// the value, which the post writes.
+TEST_F(ValueActionsTest, TheBlobViewPageHasItsBarsBelowTheDataBar) {
+  TMyDataFrame *f = TableFrame();
+  f->show();
+  Focus(f, "b", 0);
+  f->FrameAction(QStringLiteral("aEditBlob"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  auto *blob = qobject_cast<TMyBlobFrame *>(f->BlobView());
+  ASSERT_NE(blob, nullptr);
+  ASSERT_TRUE(f->BlobBar() && f->BlobTextBar() && f->BlobRichBar());
+  QToolBar *bar = f->BlobBar()->ToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  // Below the row of the Data bar, within the frame.
+  EXPECT_TRUE(f->isAncestorOf(bar));
+  EXPECT_GE(bar->mapTo(f, QPoint()).y(),
+            f->DataBar()->mapTo(f, QPoint()).y() + f->DataBar()->height());
+  EXPECT_LT(bar->mapTo(f, QPoint()).y(), f->Pages()->mapTo(f, QPoint()).y());
+  QStringList texts;
+  for (QAction *a : bar->actions())
+    if (!a->isSeparator() && !a->text().isEmpty())
+      texts << a->text();
+  EXPECT_EQ(S(texts.join(',')), "Load...,Save As...,Cut,Copy,Paste,Undo,Print...");
+  auto *column = bar->findChild<QComboBox *>();
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(S(column->currentText()), "b");
+  EXPECT_FALSE(f->BlobTextBar()->ToolBar()->isVisible());
+  blob->SetActivePage(TBlobFrame::pgText);
+  EXPECT_TRUE(f->BlobTextBar()->ToolBar()->isVisible());
+  EXPECT_FALSE(f->BlobRichBar()->ToolBar()->isVisible());
+  blob->SetActivePage(TBlobFrame::pgRich);
+  EXPECT_TRUE(f->BlobRichBar()->ToolBar()->isVisible());
+  blob->SetActivePage(TBlobFrame::pgHex);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("value.bin"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray::fromHex("00ff7f0a"));
+  }
+  blob->AskFileName = [&](bool save, const QString &, const QString &) {
+    return save ? QString() : file;
+  };
+  QAction *load = nullptr;
+  for (QAction *a : bar->actions())
+    if (a->text() == QStringLiteral("Load..."))
+      load = a;
+  ASSERT_NE(load, nullptr);
+  ASSERT_TRUE(load->isEnabled());
+  load->trigger();
+  // Back on the grid the Blob View bars go; the post writes the file's bytes.
+  f->Pages()->SetActivePageIndex(0);
+  EXPECT_FALSE(bar->isVisible());
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(b) FROM v WHERE id = 1")), QStringList({"00FF7F0A"}));
+  // A second visit finds the same bars, not new ones.
+  f->EditBlob(QStringLiteral("b"));
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  EXPECT_EQ(f->BlobBar()->ToolBar(), bar);
+  EXPECT_TRUE(bar->isVisible());
 }
 
 TEST_F(ValueActionsTest, TheNavigatorsDeleteAsksFirst) {
