@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -246,11 +247,14 @@ TBlobFrame::TBlobFrame(QWidget *parent) : TLocalizedFrame(parent) {
   };
   FfrmRichEditor->OnChange = [this] { DoChange(); };
   FfrmRichEditor->OnSelectionChange = [this] {
+    // Text without a size or font of its own shows the editor's default.
+    const QFont font = FfrmRichEditor->TextFont();
+    const double points =
+        font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
     if (FBlobViewFontSpin)
-      FBlobViewFontSpin->SetText(QString::number(FfrmRichEditor->TextAttributes().fontPointSize()));
+      FBlobViewFontSpin->SetText(QString::number(points));
     if (FBlobViewFontCombo)
-      FBlobViewFontCombo->SetText(
-          FfrmRichEditor->TextAttributes().fontFamilies().toStringList().value(0));
+      FBlobViewFontCombo->SetText(font.families().value(0, font.family()));
   };
   FfrmXmlEditor->OnChange = [this] { DoChange(); };
 

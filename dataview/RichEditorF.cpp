@@ -265,6 +265,10 @@ QTextCharFormat TRichEditorFm::TextAttributes() const {
   return c.hasSelection() ? c.charFormat() : FEditor->currentCharFormat();
 }
 
+QFont TRichEditorFm::TextFont() const {
+  return TextAttributes().font().resolve(FEditor->document()->defaultFont());
+}
+
 void TRichEditorFm::MergeFormat(const QTextCharFormat &format) {
   const bool selected = FEditor->textCursor().hasSelection();
   // Without a selection the format only applies to what is typed next: the

@@ -11,6 +11,7 @@
 
 class QAction;
 class QMenu;
+class QFont;
 class QTextCharFormat;
 class QTextEdit;
 class TRichRuler;
@@ -63,6 +64,9 @@ public:
 
   // The selection's format, or the format of what is typed next.
   QTextCharFormat TextAttributes() const;
+  // The font of the text at the caret or of the selection: what its format
+  // sets, the document's default font for the rest.
+  QFont TextFont() const;
   void SetTextFontName(const QString &name);
   void SetTextFontSize(double size);
   void ToggleBold();

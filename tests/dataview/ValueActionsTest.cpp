@@ -7,6 +7,7 @@
 #include "tests/support/WindowShots.h"
 
 #include "dataview/MyBlobFm.h"
+#include "dataview/RichEditorF.h"
 
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/MyAppSettings.h"
@@ -23,8 +24,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -375,6 +378,18 @@ TEST_F(ValueActionsTest, TheBlobViewPageHasItsBarsBelowTheDataBar) {
   EXPECT_FALSE(f->BlobRichBar()->ToolBar()->isVisible());
   blob->SetActivePage(TBlobFrame::pgRich);
   EXPECT_TRUE(f->BlobRichBar()->ToolBar()->isVisible());
+  // A value of plain text has no font of its own: the bar shows the
+  // editor's, not a size of 0 and no name.
+  auto *size = f->BlobRichBar()->ToolBar()->findChild<QLineEdit *>(
+      QStringLiteral("seBlobViewFontSizeControl"));
+  auto *font =
+      f->BlobRichBar()->ToolBar()->findChild<QComboBox *>(QStringLiteral("cbBlobViewFontControl"));
+  ASSERT_TRUE(size && font);
+  const QFont shown = blob->frmRichEditor()->TextFont();
+  EXPECT_GT(size->text().toDouble(), 0) << S(size->text());
+  EXPECT_EQ(size->text().toDouble(), QFontInfo(shown).pointSizeF());
+  EXPECT_FALSE(font->currentText().isEmpty());
+  EXPECT_EQ(S(font->currentText()), S(shown.families().value(0, shown.family())));
   blob->SetActivePage(TBlobFrame::pgHex);
 
   QTemporaryDir dir;
