@@ -495,8 +495,8 @@ public:
   void SetObjCode(int V) { FObjCode = V; }
   virtual QString Script();
   // A condition whose operator takes a value (all values for BETWEEN, one
-  // at least for IN) that has not been given; a group, a sub-query and an
-  // operator without values never lack one.
+  // at least for IN) that has not been given, or a sub-query that has no
+  // text yet; a group and an operator without values never lack one.
   bool LacksOperand();
   QString ProcessName(const QString &S) const override;
   void SetParser(TQBSelectParser *Value) override;

@@ -708,11 +708,14 @@ QString TQBCriterion::Script() {
 
 bool TQBCriterion::LacksOperand() {
   TQBSelectParser *p = Parser();
-  if (!p || FSubItems->Count() > 0 || FRightSide->IsQuery())
+  if (!p || FSubItems->Count() > 0)
     return false;
   TQBOperator *op = p->Operators()->FindByCaption(FOperator);
   if (!op || op->Count() == 0)
     return false;
+  // A sub-query still without a table writes nothing.
+  if (FRightSide->IsQuery())
+    return FRightSide->Script().trimmed().isEmpty();
   auto blank = [this](int i) {
     return i >= FRightSide->Count() || OperandText(FRightSide->Items(i)).trimmed().isEmpty();
   };

@@ -706,3 +706,39 @@ TEST(QBCriteria, AGroupWhoseRowsAreAllDeletedWritesNoWhere) {
   f.P->EnterText(f.Top(1)->Control(Row::ceFirstArgument), QStringLiteral("'x'"));
   EXPECT_EQ(f.Sql(), QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.b = 'x'"));
 }
+
+TEST(QBCriteria, ASubQueryOfAConditionCountsOnceItHasATable) {
+  auto B = std::make_unique<TMySQLQueryBuilder>();
+  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> sets;
+  B->OnGetTableFields = [&sets](const QString &, TDataSet *&ds, TParams *&) {
+    sets.push_back(qbtest::MakeTable({{"a", ftInteger}, {"b", ftString}}));
+    ds = sets.back().get();
+  };
+  B->resize(900, 600);
+  B->show();
+  QCoreApplication::processEvents();
+  TQBCriterionPanel::ShowMenus() = false;
+  B->SetSQL(QStringLiteral("SELECT t.a FROM t"));
+  TCustomQueryBuilder *main = B->MainQueryBuilder();
+  main->PropPages()->setCurrentIndex(qbtCriterions);
+  TQBCriterionPanel *p = main->WherePanel();
+  p->SetClickedElement(p->FirstRow()->Control(Row::ceNumber));
+  p->AddCondition();
+  Row *r = p->FirstRow()->Rows()->Items(0);
+  p->EnterText(r->Control(Row::ceField), QStringLiteral("t.a"));
+  p->SetClickedElement(r->Control(Row::ceOperator));
+  p->ChooseOperator(int(p->OperatorCaptions().indexOf(QStringLiteral("IN"))));
+  p->SetClickedElement(r->Control(Row::ceField));
+  p->InsertQuery();
+  TQBCriterionPanel::ShowMenus() = true;
+  ASSERT_EQ(B->PageNames(), QStringList({"Query 1", "Query 1.1"}));
+  // The new page has no table yet: the row is not a test of t.a alone.
+  B->SetActiveQueryBuilder(QStringLiteral("Query 1"));
+  EXPECT_EQ(B->SQL().simplified(), QStringLiteral("SELECT `t`.`a` FROM `t`"));
+  EXPECT_TRUE(p->FirstRow()->Rows()->Items(0)->Unfinished());
+  B->FindQueryBuilder(QStringLiteral("Query 1.1"))->SetSQL(QStringLiteral("SELECT u.a FROM u"));
+  B->SetActiveQueryBuilder(QStringLiteral("Query 1"));
+  EXPECT_EQ(B->SQL().simplified(),
+            QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a IN (SELECT `u`.`a` AS `a` FROM `u`)"));
+  EXPECT_FALSE(p->FirstRow()->Rows()->Items(0)->Unfinished());
+}
