@@ -228,6 +228,10 @@ QString TValuesFrame::CurrentValue() const {
     return edit->text();
   if (auto *combo = qobject_cast<QComboBox *>(FValueCtrl))
     return combo->currentText();
+  // an integer box has no text before it is first shown: its value is the one
+  // it shows then
+  if (auto *spin = qobject_cast<QSpinBox *>(FValueCtrl))
+    return QString::number(spin->value());
   if (auto *spin = qobject_cast<QAbstractSpinBox *>(FValueCtrl))
     return spin->text();
   return QString();

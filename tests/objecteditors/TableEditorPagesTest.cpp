@@ -305,6 +305,11 @@ TEST_F(TableEditorPagesTest, AListPartitionTakesItsValuesFromTheValueListEditor)
       auto *editor = qobject_cast<TfmValuesEditor *>(inner);
       ASSERT_TRUE(editor);
       valuesCaption = editor->windowTitle();
+      // the box opens on 0, which can be added as it stands
+      ASSERT_EQ(editor->fmValues()->CurrentValue(), "0");
+      EXPECT_TRUE(editor->fmValues()->aAdd()->isEnabled());
+      editor->fmValues()->aAddExecute();
+      EXPECT_FALSE(editor->fmValues()->aAdd()->isEnabled());
       for (const char *v : {"3", "4"}) {
         editor->fmValues()->SetCurrentValue(v);
         editor->fmValues()->aAddExecute();
@@ -313,7 +318,7 @@ TEST_F(TableEditorPagesTest, AListPartitionTakesItsValuesFromTheValueListEditor)
           inner, [inner] { inner->done(mrOk); }, Qt::QueuedConnection);
     });
     dialog->buValues()->click();
-    EXPECT_EQ(dialog->edValues()->text(), "3,4");
+    EXPECT_EQ(dialog->edValues()->text(), "0,3,4");
     EXPECT_TRUE(dialog->frmOkCancel()->buOK()->isEnabled());
     dialog->done(mrOk);
   };
@@ -321,8 +326,8 @@ TEST_F(TableEditorPagesTest, AListPartitionTakesItsValuesFromTheValueListEditor)
   Process();
   EXPECT_EQ(valuesCaption, "Partitioning values list");
   EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE listed ADD PARTITION (PARTITION l1 VALUES IN "
-                                     "(3,4));"}));
-  EXPECT_TRUE(ShowCreate("listed").contains("PARTITION `l1` VALUES IN (3,4)"));
+                                     "(0,3,4));"}));
+  EXPECT_TRUE(ShowCreate("listed").contains("PARTITION `l1` VALUES IN (0,3,4)"));
 }
 
 TEST_F(TableEditorPagesTest, ExportListWritesTheRowsAsCsv) {
