@@ -207,7 +207,21 @@ void TfmBaseDBExplorer::FillAssistantList(TExplorerTree *tree, TExplorerNodeKind
         }
       }
     } else if (TExplorerObject *eo = NodeObject(node)) {
-      FillAssistantObjectList(eo->Database(), eo->DisplayName(), image);
+      try {
+        FillAssistantObjectList(eo->Database(), eo->DisplayName(), image);
+      } catch (const std::exception &) {
+        // An object that cannot be read (dropped elsewhere, no rights, a lost
+        // connection) shows why in place of its details.
+        list->Clear();
+        TTreeListNode *row = list->Add();
+        row->SetText(GetMessageStringFmt(
+                         QStringLiteral("sRefreshObjectErrorFmt"),
+                         QStringLiteral("Can't refresh %s '%s'.\r\n%s"),
+                         {TVarRec(QLocale().toLower(Server()->GetObjectName(image))),
+                          TVarRec(eo->DisplayName()),
+                          TVarRec(ExceptionMessage(std::current_exception()))})
+                         .replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+      }
     }
     break;
   }

@@ -494,6 +494,33 @@ TEST_F(ExplorerMySqlTest, TheDetailsOfATable) {
   EXPECT_TRUE(status.contains(QStringLiteral("Type | InnoDB"))) << status.join('\n').toStdString();
 }
 
+TEST_F(ExplorerMySqlTest, TheDetailsOfATableDroppedElsewhereSayWhyAndTheProgramGoesOn) {
+  ShowAndConnect(Shop());
+  Explorer()->spBottom()->OpenSplitter();
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  ASSERT_EQ(Schema->Main.Exec(QStringLiteral("DROP TABLE orders")).toStdString(), "");
+  for (const int details : {int(tdFields), int(tdIndices), int(tdStatus)}) {
+    SCOPED_TRACE(details);
+    QAction command;
+    command.setData(details);
+    Explorer()->aShowFieldsExecute(&command);
+    Tree()->SetFocusedNode(orders);
+    EXPECT_NO_THROW(Explorer()->ShowFocusedNodeDetails());
+    const QStringList rows = Details();
+    ASSERT_EQ(rows.size(), 1) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.first().startsWith(QStringLiteral("Can't refresh table 'orders'. ")))
+        << rows.first().toStdString();
+    EXPECT_TRUE(rows.first().contains(QStringLiteral("`orders`"))) // the reason
+        << rows.first().toStdString();
+  }
+  // the tree still works
+  TTreeListNode *customers = Object(Shop(), 1, "customers");
+  ASSERT_NE(customers, nullptr);
+  ShowDetails(customers, tdFields);
+  EXPECT_FALSE(Details().isEmpty());
+}
+
 TEST_F(ExplorerMySqlTest, ABrokenViewIsMarked) {
   ShowAndConnect(Shop());
   Explorer()->spBottom()->OpenSplitter();
