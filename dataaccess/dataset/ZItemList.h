@@ -31,7 +31,15 @@ public:
   uint8_t *&operator[](int Index) { return FItems[Slot(Index)]; }
   void insert(int Index, uint8_t *Item);
   void erase(int Index);
-  void push_back(uint8_t *Item) { insert(size(), Item); }
+  void push_back(uint8_t *Item) {
+    // Appending without a gap (rows as they are read) is the vector's own.
+    if (FGap == 0) {
+      FItems.push_back(Item);
+      FStart = FItems.size();
+    } else {
+      insert(size(), Item);
+    }
+  }
   // Room for Count items appended without moving the list.
   void reserve(int Count);
   void clear();

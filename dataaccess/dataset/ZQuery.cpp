@@ -34,13 +34,9 @@ double CurrencyOf(const uint8_t *p) {
 }
 } // namespace
 
-TZDataset *TZFieldReader::Source(const TField *Field) const {
-  const TDataSet *dataSet = Field->DataSet();
-  if (dataSet != FOf) {
-    FOf = dataSet;
-    FSource = dynamic_cast<TZDataset *>(const_cast<TDataSet *>(dataSet));
-  }
-  return FSource;
+void TZFieldReader::FindSource(const TDataSet *DataSet) const {
+  FOf = DataSet;
+  FSource = dynamic_cast<TZDataset *>(const_cast<TDataSet *>(DataSet));
 }
 
 bool TZFieldReader::Read(const TField *Field, TFieldType Type, const uint8_t *&Value) const {
@@ -607,12 +603,18 @@ QVariant TZDataset::CheckedValue(const TFieldDesc *FieldDesc, const QVariant &Va
 }
 
 bool TZDataset::StoredText(const TField *Field, QByteArrayView &Text) {
-  const TRecordBuffer *buf = GetActiveRecBuf();
-  const int offset = Field->Offset();
-  if (!buf || !buf->Record || offset < 0 || offset >= int(FOffsetDescs.size()))
-    return false;
-  const TFieldDesc *d = FOffsetDescs[offset];
-  const auto *record = static_cast<const TRecordData *>(buf->Record);
+  // Browsing, the record the field reads is found without the virtual
+  // call; old and new values are read from the record of their state.
+  const TFieldDesc *d = nullptr;
+  const TRecordData *record = FieldRecord(Field, d);
+  if (!record) {
+    const TRecordBuffer *buf = GetActiveRecBuf();
+    const int offset = Field->Offset();
+    if (!buf || !buf->Record || offset < 0 || offset >= int(FOffsetDescs.size()))
+      return false;
+    d = FOffsetDescs[offset];
+    record = static_cast<const TRecordData *>(buf->Record);
+  }
   if (!d || !TSqlBuffer::IsDateTimeText(d) || FSqlBuffer->GetFieldNull(d, record))
     return false;
   const char *text = reinterpret_cast<const char *>(TSqlBuffer::FieldBlock(d, record) + 1);

@@ -108,9 +108,16 @@ public:
   // must decide, or when the column is not kept as Type.
   bool Read(const TField *Field, TFieldType Type, const uint8_t *&Value) const;
   // The field's dataset when it is one of these, found once.
-  TZDataset *Source(const TField *Field) const;
+  TZDataset *Source(const TField *Field) const {
+    const TDataSet *dataSet = Field->DataSet();
+    if (dataSet != FOf)
+      FindSource(dataSet);
+    return FSource;
+  }
 
 private:
+  void FindSource(const TDataSet *DataSet) const;
+
   mutable const TDataSet *FOf = nullptr; // the dataset FSource was found for
   mutable TZDataset *FSource = nullptr;
 };
@@ -406,7 +413,7 @@ public:
     if (state == dsNewValue || state == dsCurValue || state == dsOldValue)
       return nullptr;
     // As GetRecordFieldData finds the value for the general way.
-    const TRecordBuffer *buffer = TDataSet::GetActiveRecBuf();
+    const TRecordBuffer *buffer = DataSetActiveRecBuf();
     const int offset = Field->Offset();
     if (!buffer || !buffer->Record || offset < 0 || offset >= FieldDefs()->Count() ||
         offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset])

@@ -541,7 +541,7 @@ bool TDataSet::FetchActive(TGetMode Mode) {
     return false;
   buffer.Values.resize(RecordValueCount());
   CalculateFields(buffer);
-  std::swap(FActiveBuffer, buffer);
+  swap(FActiveBuffer, buffer);
   FActiveRecord = true;
   return true;
 }
@@ -557,15 +557,7 @@ void TDataSet::ReadCurrent() {
 }
 
 TRecordBuffer *TDataSet::GetActiveRecBuf() {
-  switch (FState) {
-  case dsCalcFields:
-    return FCalcBuffer;
-  case dsInactive:
-  case dsOpening:
-    return nullptr;
-  default:
-    return FActiveRecord ? &FActiveBuffer : nullptr;
-  }
+  return DataSetActiveRecBuf();
 }
 
 bool TDataSet::GetFieldData(const TField *Field, QVariant &Value) {

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Field types of a dataset column, in the platform's order (the order is
@@ -168,6 +169,14 @@ struct TRecordBuffer {
   TBookmark Bookmark;
   TBookmarkFlag BookmarkFlag = bfCurrent;
   const void *Record = nullptr;
+
+  // Member by member: a move swaps the buffers for every row read.
+  friend void swap(TRecordBuffer &A, TRecordBuffer &B) noexcept {
+    A.Values.swap(B.Values);
+    A.Bookmark.swap(B.Bookmark);
+    std::swap(A.BookmarkFlag, B.BookmarkFlag);
+    std::swap(A.Record, B.Record);
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -810,6 +819,19 @@ public:
   virtual QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const;
   // The record buffer field reads and writes use in the current state.
   virtual TRecordBuffer *GetActiveRecBuf();
+  // The buffer this class's GetActiveRecBuf gives, inline for the readers
+  // that ask for every value (a dataset's own field reads).
+  TRecordBuffer *DataSetActiveRecBuf() {
+    switch (FState) {
+    case dsCalcFields:
+      return FCalcBuffer;
+    case dsInactive:
+    case dsOpening:
+      return nullptr;
+    default:
+      return FActiveRecord ? &FActiveBuffer : nullptr;
+    }
+  }
   TRecordBuffer *ActiveBuffer() { return FActiveRecord ? &FActiveBuffer : nullptr; }
   // The values of the record at a 0-based position without moving the
   // dataset (for views); the default walks the dataset and comes back, and
