@@ -436,9 +436,18 @@ bool TWindowsManager::CloseAll(bool saveDesktop, QWidget *exceptForm) {
       IWindowBarForm *barForm = BarFormOf(form);
       if (!barForm)
         continue;
-      if (barForm->GetObjectType() == 11)
+      QPointer<TManagerDatabase> database;
+      if (barForm->GetObjectType() == 11) {
+        database = barForm->GetManagerDatabase();
         barForm->SetManagerDatabase(nullptr);
-      CloseWindow(form);
+      }
+      QPointer<QWidget> guard(form);
+      bool closed = true;
+      CloseWindow(form, &closed);
+      // A script window that stays open (its save question was cancelled)
+      // keeps the database it ran on.
+      if (!closed && guard && database && !barForm->GetManagerDatabase())
+        barForm->SetManagerDatabase(database);
       ProcessMessages();
     }
   } catch (...) {

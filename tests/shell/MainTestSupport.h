@@ -38,6 +38,8 @@ public:
   bool GetIsModified() const override { return Modified; }
   bool CloseQuery() override {
     ++Asked;
+    if (OnCloseQuery)
+      OnCloseQuery();
     return !Refuse;
   }
   bool HasStoredSettings() const override { return false; }
@@ -51,6 +53,7 @@ public:
   bool Modified = false;
   bool Refuse = false;
   int Asked = 0;
+  std::function<void()> OnCloseQuery;
 
 private:
   int FObjectType;

@@ -217,6 +217,25 @@ TEST_F(WinManagerTest, CloseAllKeepsTheExceptedWindowAndAnswersFalse) {
   EXPECT_FALSE(Manager->SaveDesktop());
 }
 
+TEST_F(WinManagerTest, CloseAllUnbindsScriptWindowsAndAScriptThatStaysOpenKeepsItsDatabase) {
+  TMyDatabase *shop = Register(QStringLiteral("shop"));
+  const QList<TfmTestWindow *> w = Open(2, 11);
+  for (TfmTestWindow *window : w)
+    window->SetManagerDatabase(shop);
+  QPointer<TfmTestWindow> closing = w[0];
+  TManagerDatabase *boundWhileAsked = shop;
+  w[0]->OnCloseQuery = [&] { boundWhileAsked = closing->GetManagerDatabase(); };
+  w[1]->Refuse = true;
+  EXPECT_FALSE(Manager->CloseAll(false));
+  ProcessEvents();
+  EXPECT_FALSE(closing);
+  EXPECT_EQ(boundWhileAsked, nullptr); // unbound before it was asked
+  ASSERT_EQ(Manager->Count(), 1);
+  EXPECT_EQ(w[1]->GetManagerDatabase(), shop);
+  w[1]->Refuse = false;
+  EXPECT_TRUE(Manager->CloseAll(false));
+}
+
 TEST_F(WinManagerTest, TheEditorLimitClosesTheFirstActivatedUnlessItRefuses) {
   Settings->Windows()->SetEditorsRestricted(true);
   Settings->Windows()->SetEditorsCount(3);
