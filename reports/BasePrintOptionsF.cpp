@@ -247,6 +247,13 @@ void TfmBasePrintOptions::FormCreate() {
 
 void TfmBasePrintOptions::FillPrinterLabels() {
   QPrinter *printer = ProgramPrinter();
+  if (printer->outputFormat() == QPrinter::PdfFormat) {
+    // No printer device: the PDF file is the port.
+    FlaPrinterName->setText(QStringLiteral("Name: Print to File (PDF)"));
+    FlaDriver->setText(QStringLiteral("Driver: PDF"));
+    FlaPort->setText(QStringLiteral("Port: ") + printer->outputFileName());
+    return;
+  }
   const QPrinterInfo info(*printer);
   const QString name =
       printer->printerName().isEmpty() ? info.printerName() : printer->printerName();

@@ -943,12 +943,19 @@ void TfmBaseVDBD::PrintDiagram(bool allPages) {
     if (!EditPrintOptions(options, true, allPages))
       return;
     QPrinter *printer = DiagramPrintHooks().Printer ? DiagramPrintHooks().Printer() : nullptr;
-    if (printer) {
-      error = PrintTo(*printer, allPages);
-    } else {
-      QPrinter local(QPrinter::HighResolution);
-      error = PrintTo(local, allPages);
+    std::unique_ptr<QPrinter> local;
+    if (!printer) {
+      local = std::make_unique<QPrinter>(QPrinter::HighResolution);
+      printer = local.get();
     }
+    // A printer to a file not yet named (none was chosen, or the choice
+    // was cancelled): the print dialog on that printer names one.
+    if (PrinterLacksTarget(*printer)) {
+      QPrintDialog dialog(printer, this);
+      if (dialog.exec() != QDialog::Accepted)
+        return;
+    }
+    error = PrintTo(*printer, allPages);
   } else {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);

@@ -99,10 +99,23 @@ TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, Q
         PrintPages(0, *printer);
       return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-      PrintPages(0, printer);
+    // The print dialog on the printer the sheets are cut for, so that the
+    // choice made there is the one printed to and lasts for the next print.
+    WithPrinter([this](QPrinter &printer) {
+      QPrintDialog dialog(&printer, this);
+      if (dialog.exec() != QDialog::Accepted)
+        return;
+      // Another printer or paper cuts the sheets anew.
+      try {
+        FJob->CalcPrintParams(FJob->Options(), printer, true);
+      } catch (const Exception &e) {
+        MessageDlgEx(e.Message(), mtError, mbOKButton, 0);
+        return;
+      }
+      Recut();
+      if (PrintPages(0, printer) < 0)
+        MessageDlgEx(PrintCannotStart(printer), mtError, mbOKButton, 0);
+    });
   });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   resize(900, 700);
@@ -190,7 +203,7 @@ int TfPrintPreview::PrintPages(int toPage, QPrinter &printer) {
   printer.setFullPage(true);
   QPainter painter;
   if (!painter.begin(&printer))
-    return 0;
+    return -1;
   bool sheetPrinted = false;
   const int printed = FJob->PrintRange(printer, painter, sheetPrinted, from, to);
   painter.end();
@@ -228,6 +241,11 @@ bool TfPrintPreview::EditPrintOptions() {
     MessageDlgEx(e.Message(), mtError, mbOKButton, 0);
     return false;
   }
+  Recut();
+  return true;
+}
+
+void TfPrintPreview::Recut() {
   const int current = FCurrent;
   FSettingPage = true;
   FsPage->setRange(1, std::max(1, GetPageCount()));
@@ -236,7 +254,6 @@ bool TfPrintPreview::EditPrintOptions() {
   FCurrent = current >= 1 && current <= GetPageCount() ? current : 1;
   ShowPage(FCurrent);
   UpdateView();
-  return true;
 }
 
 void TfPrintPreview::GoTo(int n) {

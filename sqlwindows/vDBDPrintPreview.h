@@ -45,7 +45,8 @@ public:
   // Renders sheet n into the picture.
   void ShowPage(int n);
   // Prints sheet toPage, or with 0 every sheet (the options' range unless
-  // they ask for all), into one document; the number of sheets printed.
+  // they ask for all), into one document; the number of sheets printed, -1
+  // when the printer does not start.
   int PrintPages(int toPage, QPrinter &printer);
   // Shows sheet 1.
   void PreparePreview();
@@ -69,6 +70,9 @@ public:
 
 private:
   void GoTo(int n);
+  // The page spin box, the count and the view after the sheets were cut
+  // again, on the same sheet where it is still there.
+  void Recut();
   void UpdateView();
 
   TvDBDCustomModelPage *FPage;

@@ -249,16 +249,24 @@ bool TvDBDPrintJob::PrintPageTo(int horz, int vert, QPicture &picture) {
   return drawn > 0;
 }
 
+QString PrintCannotStart(const QPrinter &printer) {
+  return QStringLiteral("Printing cannot start%1.")
+      .arg(printer.outputFileName().isEmpty()
+               ? QString()
+               : QStringLiteral(": \"%1\" cannot be written").arg(printer.outputFileName()));
+}
+
+bool PrinterLacksTarget(const QPrinter &printer) {
+  return printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+}
+
 QString PrintPages(const QList<TvDBDCustomModelPage *> &pages, const TvDBDPrintOptions &options,
                    QPrinter &printer) {
   printer.setDocName(QStringLiteral("Visual Database Diagram"));
   printer.setFullPage(true);
   QPainter painter;
   if (!painter.begin(&printer))
-    return QStringLiteral("Printing cannot start%1.")
-        .arg(printer.outputFileName().isEmpty()
-                 ? QString()
-                 : QStringLiteral(": \"%1\" cannot be written").arg(printer.outputFileName()));
+    return PrintCannotStart(printer);
   QString error;
   bool sheetPrinted = false;
   int printed = 0;

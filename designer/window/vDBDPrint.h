@@ -99,6 +99,12 @@ private:
   int FTo = 1;
 };
 
+// The message of a printer that does not start, with the file it writes.
+QString PrintCannotStart(const QPrinter &printer);
+// A printer writing PDF with no file named yet: it has nowhere to print
+// until the print dialog names one.
+bool PrinterLacksTarget(const QPrinter &printer);
+
 // The pages in one document with these options, titled "Visual Database
 // Diagram"; the document ends also when a page fails. Returns an empty
 // text, else what went wrong.

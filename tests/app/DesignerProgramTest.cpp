@@ -26,11 +26,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -270,6 +277,110 @@ TEST_F(EntryPoints, TheDesignersPrintSetupIsTheProgramsDialog) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->PrintOptions().TopColText, QStringLiteral("Diagram of #DATE"));
     EXPECT_EQ(w->dm()->PrintOptions().TopColText, QStringLiteral("Diagram of #DATE"));
+    w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// Print in the designer prints on the program's printer: with no file
+// named for it yet, the print dialog on that printer names one after the
+// setup; a file chosen with "Choose printer" in the setup is the one
+// printed to, and the setup shows it.
+TEST_F(EntryPoints, TheDesignersPrintGoesToThePrinterChosenForIt) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(40))"),
+            QString());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QPrinter *program = BasePrintOptionsF::ProgramPrinter();
+  program->setOutputFormat(QPrinter::PdfFormat);
+  program->setOutputFileName(QString());
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("prn"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    MainEntryPoints().OpenToolWindow(6, db, true);
+    QCoreApplication::processEvents();
+    auto *w = qobject_cast<TfmBaseVDBD *>(main->MdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(40, 40)).size(), 1);
+    // The dialogs as they come: the setup (its printer labels noted; Choose
+    // printer pressed first when chooseFirst is set) and the print dialog
+    // (writing to the file asked for).
+    QStringList seen;
+    QString target;
+    bool chooseFirst = false;
+    bool answering = false;
+    std::function<void()> answer = [&] {
+      if (!answering)
+        return;
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *choose = qobject_cast<QPrintDialog *>(modal)) {
+        auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
+        seen << QStringLiteral("print dialog");
+        if (!printers || !name || choose->printer() != program) {
+          choose->reject();
+          return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(target);
+        choose->accept();
+      } else if (auto *setup = qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(modal);
+                 setup && !setup->findChild<QPrintDialog *>()) {
+        seen << setup->laPrinterName()->text() + QLatin1Char('|') +
+                    setup->findChild<QLabel *>(QStringLiteral("laPort"))->text();
+        QTimer::singleShot(0, answer);
+        if (chooseFirst) {
+          chooseFirst = false;
+          setup->findChild<QPushButton *>(QStringLiteral("buChoose"))->click();
+        } else {
+          setup->buOK()->click();
+        }
+        return;
+      } else if (modal && !qobject_cast<BasePrintOptionsF::TfmBasePrintOptions *>(modal)) {
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        if (auto *d = qobject_cast<QDialog *>(modal))
+          d->reject();
+      }
+      QTimer::singleShot(20, answer);
+    };
+    const auto print = [&] {
+      answering = true;
+      QTimer::singleShot(0, answer);
+      w->Action(QStringLiteral("aPrintDiagram"))->trigger();
+      answering = false;
+    };
+    const auto pdfText = [](const QString &file) {
+      QProcess p;
+      p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+      EXPECT_TRUE(p.waitForFinished(60000));
+      return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QString pdf = QStringLiteral("Name: Print to File (PDF)|Port: ");
+    // Nothing chosen yet: the print dialog after the setup.
+    target = dir.filePath(QStringLiteral("first.pdf"));
+    print();
+    EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(),
+              (pdf + QStringLiteral("\nprint dialog")).toStdString());
+    EXPECT_TRUE(pdfText(target).contains(QStringLiteral("customers")));
+    // Another file chosen in the setup: printed to without asking again.
+    seen.clear();
+    const QString first = target;
+    target = dir.filePath(QStringLiteral("chosen.pdf"));
+    chooseFirst = true;
+    print();
+    EXPECT_EQ(seen.join(QLatin1Char('\n')).toStdString(),
+              QStringList({pdf + first, QStringLiteral("print dialog"), pdf + target})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    EXPECT_TRUE(pdfText(target).contains(QStringLiteral("customers")));
+    program->setOutputFileName(QString());
     w->SetCloseWithoutQuestions(true);
     for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
       s->close();

@@ -10,16 +10,20 @@
 #include "sqlwindows/vDBDPrintPreview.h"
 #include "tests/support/Screenshots.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -506,6 +510,95 @@ TEST_F(Designer, PrintSetupEditsThePagesOptionsAndThePreviewFollowsThem) {
   w->UpdateCommands();
   EXPECT_FALSE(setup->isEnabled());
   EXPECT_FALSE(setup->toolTip().isEmpty());
+  DiagramPrintHooks() = saved;
+}
+
+// Print in the designer and in its preview goes to the program's printer:
+// a PDF file not yet named is asked for in the print dialog on that very
+// printer, which keeps it; paper turned there cuts the preview's sheets
+// anew before they print.
+TEST_F(Designer, PrintAsksForTheFileOnTheProgramsPrinterAndKeepsIt) {
+  ASSERT_TRUE(ReverseEngineer());
+  const TDiagramPrintHooks saved = DiagramPrintHooks();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageOrientation(QPageLayout::Portrait);
+  DiagramPrintHooks().PrintSetup = [](TvDBDPrintOptions &, bool, bool) { return true; };
+  DiagramPrintHooks().Printer = [&] { return &printer; };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The print dialog's answer: the file (none: cancelled) and the paper.
+  struct Answer {
+    QString File;
+    QPageLayout::Orientation Orientation;
+  };
+  QList<QPrinter *> dialogPrinters;
+  const auto answerWith = [&](const Answer &answer) {
+    QTimer::singleShot(0, [&, answer] {
+      auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      dialogPrinters << dialog->printer();
+      if (answer.File.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+      ASSERT_NE(name, nullptr);
+      name->setText(answer.File);
+      dialog->printer()->setPageOrientation(answer.Orientation);
+      dialog->accept();
+    });
+  };
+  const auto pageSize = [](const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)"))
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+  };
+
+  // Print with no file named: cancelled in the dialog, nothing printed and
+  // no error; named there, the sheets are in that file and the printer
+  // keeps it, so the next Print asks no more.
+  answerWith({QString(), QPageLayout::Portrait});
+  w->Action(QStringLiteral("aPrintDiagram"))->trigger();
+  EXPECT_EQ(dialogPrinters, QList<QPrinter *>{&printer});
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('|').toStdString();
+  const QString first = dir.filePath(QStringLiteral("first.pdf"));
+  answerWith({first, QPageLayout::Portrait});
+  w->Action(QStringLiteral("aPrintDiagram"))->trigger();
+  EXPECT_EQ(dialogPrinters.size(), 2);
+  EXPECT_TRUE(QFileInfo::exists(first));
+  EXPECT_EQ(printer.outputFileName(), first);
+  QFile::remove(first);
+  dialogPrinters.clear();
+  w->Action(QStringLiteral("aPrintDiagram"))->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogPrinters.isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(first));
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('|').toStdString();
+
+  // The preview's Print: the dialog on the same printer; landscape chosen
+  // there turns the preview's sheets and the printed ones.
+  const QString turned = dir.filePath(QStringLiteral("turned.pdf"));
+  QSize before, after;
+  w->OnShowPreview = [&](TfPrintPreview &preview) {
+    before = preview.GetPageSize();
+    answerWith({turned, QPageLayout::Landscape});
+    preview.findChild<QToolButton *>(QStringLiteral("bPrint"))->click();
+    after = preview.GetPageSize();
+    return 1;
+  };
+  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  EXPECT_EQ(dialogPrinters, QList<QPrinter *>{&printer});
+  EXPECT_EQ(printer.outputFileName(), turned);
+  EXPECT_LT(before.width(), before.height());
+  EXPECT_GT(after.width(), after.height());
+  const QSizeF paper = pageSize(turned);
+  EXPECT_GT(paper.width(), paper.height()) << paper.width() << " x " << paper.height();
   DiagramPrintHooks() = saved;
 }
 
