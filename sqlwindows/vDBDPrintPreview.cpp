@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -70,6 +71,27 @@ TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, Q
     FbPrintSetup->setToolTip(QStringLiteral("The print setup dialog is not available."));
   connect(FbPrintSetup, &QToolButton::clicked, this, [this] { EditPrintOptions(); });
   FbPrint = tool("bPrint", GetMessageString(QStringLiteral("sPrint"), QStringLiteral("Print...")));
+  FbPrint->setToolTip(QStringLiteral("Print all pages"));
+  // Its menu prints the sheet shown.
+  auto *printMenu = new QMenu(FbPrint);
+  FaPrintPage = printMenu->addAction(QStringLiteral("Print page"));
+  FaPrintPage->setObjectName(QStringLiteral("aPrintPage"));
+  FaPrintPage->setToolTip(QStringLiteral("Print only current page"));
+  FbPrint->setMenu(printMenu);
+  FbPrint->setPopupMode(QToolButton::MenuButtonPopup);
+  bar->addSpacing(12);
+  auto *zoomLabel = new QLabel(QStringLiteral("Preview zoom"), this);
+  bar->addWidget(zoomLabel);
+  FsZoom = new QSpinBox(this);
+  FsZoom->setObjectName(QStringLiteral("sZoom"));
+  FsZoom->setToolTip(QStringLiteral("Preview zoom"));
+  FsZoom->setRange(5, 1000);
+  FsZoom->setSingleStep(10);
+  FsZoom->setSuffix(QStringLiteral("%"));
+  FsZoom->setValue(50);
+  zoomLabel->setBuddy(FsZoom);
+  bar->addWidget(FsZoom);
+  connect(FsZoom, &QSpinBox::valueChanged, this, [this] { UpdateView(); });
   bar->addStretch();
   auto *close =
       new QPushButton(GetMessageString(QStringLiteral("sClose"), QStringLiteral("Close")), this);
@@ -93,30 +115,8 @@ TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, Q
       UpdateView();
     }
   });
-  connect(FbPrint, &QToolButton::clicked, this, [this] {
-    if (OnPrinter) {
-      if (QPrinter *printer = OnPrinter())
-        PrintPages(0, *printer);
-      return;
-    }
-    // The print dialog on the printer the sheets are cut for, so that the
-    // choice made there is the one printed to and lasts for the next print.
-    WithPrinter([this](QPrinter &printer) {
-      QPrintDialog dialog(&printer, this);
-      if (dialog.exec() != QDialog::Accepted)
-        return;
-      // Another printer or paper cuts the sheets anew.
-      try {
-        FJob->CalcPrintParams(FJob->Options(), printer, true);
-      } catch (const Exception &e) {
-        MessageDlgEx(e.Message(), mtError, mbOKButton, 0);
-        return;
-      }
-      Recut();
-      if (PrintPages(0, printer) < 0)
-        MessageDlgEx(PrintCannotStart(printer), mtError, mbOKButton, 0);
-    });
-  });
+  connect(FbPrint, &QToolButton::clicked, this, [this] { PrintWithDialog(0); });
+  connect(FaPrintPage, &QAction::triggered, this, [this] { PrintWithDialog(FCurrent); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   resize(900, 700);
 }
@@ -256,6 +256,31 @@ void TfPrintPreview::Recut() {
   UpdateView();
 }
 
+void TfPrintPreview::PrintWithDialog(int toPage) {
+  if (OnPrinter) {
+    if (QPrinter *printer = OnPrinter())
+      PrintPages(toPage, *printer);
+    return;
+  }
+  // The print dialog on the printer the sheets are cut for, so that the
+  // choice made there is the one printed to and lasts for the next print.
+  WithPrinter([this, toPage](QPrinter &printer) {
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+      return;
+    // Another printer or paper cuts the sheets anew.
+    try {
+      FJob->CalcPrintParams(FJob->Options(), printer, true);
+    } catch (const Exception &e) {
+      MessageDlgEx(e.Message(), mtError, mbOKButton, 0);
+      return;
+    }
+    Recut();
+    if (PrintPages(toPage > 0 ? FCurrent : 0, printer) < 0)
+      MessageDlgEx(PrintCannotStart(printer), mtError, mbOKButton, 0);
+  });
+}
+
 void TfPrintPreview::GoTo(int n) {
   FCurrent = n;
   UpdateView();
@@ -267,11 +292,16 @@ void TfPrintPreview::UpdateView() {
   FSettingPage = false;
   FbPrev->setEnabled(FCurrent > 1);
   FbNext->setEnabled(FCurrent < GetPageCount());
-  const QSize size = FPicture.boundingRect().size();
+  // The sheet at the preview's zoom.
+  const double zoom = FsZoom->value() / 100.0;
+  const QSize size = FPicture.boundingRect().size() * zoom;
   QPixmap pixmap(size.isEmpty() ? QSize(1, 1) : size);
   pixmap.fill(Qt::white);
   {
     QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(zoom, zoom);
     FPicture.play(&painter);
   }
   FView->setPixmap(pixmap);

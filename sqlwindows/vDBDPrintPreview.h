@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QPrinter;
 class QSpinBox;
@@ -63,6 +64,10 @@ public:
   QToolButton *bPrev() const { return FbPrev; }
   QToolButton *bNext() const { return FbNext; }
   QToolButton *bPrintSetup() const { return FbPrintSetup; }
+  // Print (every sheet, or the options' range) and its menu's Print page.
+  QToolButton *bPrint() const { return FbPrint; }
+  QAction *aPrintPage() const { return FaPrintPage; }
+  QSpinBox *sZoom() const { return FsZoom; }
   QLabel *View() const { return FView; }
 
   // The printer of the Print button when set (tests), else the print dialog.
@@ -73,6 +78,9 @@ private:
   // The page spin box, the count and the view after the sheets were cut
   // again, on the same sheet where it is still there.
   void Recut();
+  // Print's and Print page's print dialog and printing (toPage 0: every
+  // sheet, else the sheet shown).
+  void PrintWithDialog(int toPage);
   void UpdateView();
 
   TvDBDCustomModelPage *FPage;
@@ -86,6 +94,8 @@ private:
   QLabel *FlbCount = nullptr;
   QToolButton *FbPrev = nullptr, *FbNext = nullptr, *FbPrint = nullptr, *FbPrintSetup = nullptr;
   QLabel *FView = nullptr;
+  QAction *FaPrintPage = nullptr;
+  QSpinBox *FsZoom = nullptr;
 };
 
 // The preview of a page, modal: 2 (cancel) after "There are no objects to

@@ -10,6 +10,7 @@
 #include "sqlwindows/vDBDPrintPreview.h"
 #include "tests/support/Screenshots.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -550,6 +552,14 @@ TEST_F(Designer, PrintAsksForTheFileOnTheProgramsPrinterAndKeepsIt) {
       dialog->accept();
     });
   };
+  const auto pageCount = [](const QString &file) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                          .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
   const auto pageSize = [](const QString &file) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {file});
@@ -582,23 +592,40 @@ TEST_F(Designer, PrintAsksForTheFileOnTheProgramsPrinterAndKeepsIt) {
   EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('|').toStdString();
 
   // The preview's Print: the dialog on the same printer; landscape chosen
-  // there turns the preview's sheets and the printed ones.
+  // there turns the preview's sheets and the printed ones. Its menu's
+  // Print page prints the sheet shown alone; the zoom sizes the sheet shown.
+  qobject_cast<TvDBDModelPage *>(Page())->PrintOptions().PrintZoom = 300;
   const QString turned = dir.filePath(QStringLiteral("turned.pdf"));
+  const QString one = dir.filePath(QStringLiteral("one.pdf"));
   QSize before, after;
+  int sheets = 0;
+  QList<QSize> shown;
   w->OnShowPreview = [&](TfPrintPreview &preview) {
     before = preview.GetPageSize();
     answerWith({turned, QPageLayout::Landscape});
-    preview.findChild<QToolButton *>(QStringLiteral("bPrint"))->click();
+    preview.bPrint()->click();
     after = preview.GetPageSize();
+    sheets = preview.GetPageCount();
+    preview.bNext()->click();
+    answerWith({one, QPageLayout::Landscape});
+    preview.aPrintPage()->trigger();
+    for (int zoom : {50, 100, 200}) {
+      preview.sZoom()->setValue(zoom);
+      shown << preview.View()->pixmap().size();
+    }
     return 1;
   };
   w->Action(QStringLiteral("aPrintPreview"))->trigger();
-  EXPECT_EQ(dialogPrinters, QList<QPrinter *>{&printer});
-  EXPECT_EQ(printer.outputFileName(), turned);
+  EXPECT_EQ(dialogPrinters, (QList<QPrinter *>{&printer, &printer}));
+  EXPECT_EQ(printer.outputFileName(), one);
   EXPECT_LT(before.width(), before.height());
   EXPECT_GT(after.width(), after.height());
   const QSizeF paper = pageSize(turned);
   EXPECT_GT(paper.width(), paper.height()) << paper.width() << " x " << paper.height();
+  ASSERT_GT(sheets, 1);
+  EXPECT_EQ(pageCount(turned), sheets);
+  EXPECT_EQ(pageCount(one), 1);
+  EXPECT_EQ(shown, (QList<QSize>{after / 2, after, after * 2}));
   DiagramPrintHooks() = saved;
 }
 
