@@ -307,6 +307,44 @@ TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve)
   EXPECT_TRUE(yes.readAll().startsWith("BM"));
 }
 
+// Only the kinds checked are reported: views and procedures, no server
+// objects, give their pages alone, and every link of the report still
+// leads to a page of it.
+TEST_F(HTMLReportWizardTest, OnlyTheCheckedKindsAreReportedAndNoLinkLeadsOutOfTheReport) {
+  TfmBaseHTMLReportWizard *w = Open();
+  const QString root = Dir.filePath(QStringLiteral("some"));
+  w->edOutputDir()->setText(root);
+  Next(w);
+  for (QCheckBox *box : w->ReportedObjectItems())
+    box->setChecked(box->text() == QLatin1String("Views") ||
+                    box->text() == QLatin1String("Procedures"));
+  Next(w);
+  auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+  ASSERT_NE(serv, nullptr);
+  for (QCheckBox *box : serv->ReportedServObjectItems())
+    box->setChecked(false);
+  Next(w);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  const QString log = RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  EXPECT_EQ(log.count(QLatin1String("Generating report for")), 3) << S(log);
+  QStringList pages;
+  for (const QString &page : PagesBelow(root))
+    pages << QDir(root).relativeFilePath(page);
+  pages.sort();
+  EXPECT_TRUE(pages.contains(QStringLiteral("Database objects/Views/v_parent.html")))
+      << S(pages.join(u','));
+  EXPECT_TRUE(pages.contains(QStringLiteral("Database objects/Procedures/p_args.html")))
+      << S(pages.join(u','));
+  EXPECT_TRUE(pages.filter(QStringLiteral("/Tables")).isEmpty()) << S(pages.join(u','));
+  EXPECT_TRUE(pages.filter(QStringLiteral("Functions")).isEmpty()) << S(pages.join(u','));
+  const QString title = ReadText(root + QStringLiteral("/Index.html"));
+  EXPECT_TRUE(title.contains(QLatin1String(">Database objects</A>\r\n&nbsp;(2)"))) << S(title);
+  EXPECT_EQ(S(BrokenLinks(root).join(QLatin1Char('\n'))), "");
+}
+
 TEST_F(HTMLReportWizardTest, StopEndsTheRunAsInterruptedAndOpensNothing) {
   TfmBaseHTMLReportWizard *w = Open();
   const QString root = Dir.filePath(QStringLiteral("stopped"));
