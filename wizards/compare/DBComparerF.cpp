@@ -480,6 +480,8 @@ TWizardThread *TfmDBComparer::CreateWizardThread() {
   FScriptIsTemporary = FDestinationFrame->LoadToScript();
   FScriptFileName = FScriptIsTemporary ? NewPrivateScriptFile(QStringLiteral("dbc"))
                                        : FDestinationFrame->FileName().trimmed();
+  // "Database default" is the character set of the wizard's database, as in the other wizards
+  FDestinationFrame->SetManagerDatabase(ManagerDatabase());
   FScriptCharset = FDestinationFrame->CharsetType();
   auto thread = std::make_unique<TMyCompDatabasesThread>(this, FProgressFrame);
   const bool logged = thread->SetSourceDatabase(source) && thread->SetTargetDatabase(target);

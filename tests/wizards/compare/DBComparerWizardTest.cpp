@@ -170,6 +170,31 @@ TEST_F(DBComparerWizardTest, AFileScriptRunOnTheSourceLeavesNoDifference) {
   EXPECT_EQ(ClientQuery(Sandbox, Source->Name(), "SELECT id, a FROM t"), "1\tone\n");
 }
 
+// "Database default", the box's first choice, writes the file in the character set of the
+// wizard's database, so that the server's client can run it.
+TEST_F(DBComparerWizardTest, DatabaseDefaultWritesTheFileInTheDatabasesCharacterSet) {
+  ASSERT_EQ(Source->Exec("ALTER DATABASE CHARACTER SET utf8mb4"), QString());
+  ASSERT_TRUE(Src->Connect());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  ASSERT_EQ(w->DestinationFrame()->cbFileCharset()->currentText(), "Database default");
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(8).toHex().toStdString();
+  // the script makes the target like the source
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+}
+
 TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
   // a procedure that differs in its definer, its comment and its body, one
   // that differs only in its comment, and a table whose index differs only
