@@ -1,6 +1,7 @@
 #include "wizards/compare/DragCopyDatabaseF.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -94,7 +95,8 @@ void TfmDragCopyDB::closeEvent(QCloseEvent *event) {
     return;
   // the copied objects show in the target's branch
   if (FRefreshTarget && FRefreshTarget->Active() && DragCopyRefreshObjects())
-    DragCopyRefreshObjects()(FRefreshTarget, FObjectType ? FObjectType : kDatabaseNode);
+    DragCopyRefreshObjects()(FRefreshTarget,
+                             FObjectType ? ImageIndexToObjectType(FObjectType) : kDatabaseNode);
 }
 
 TDragCopyRefresh &DragCopyRefreshObjects() {

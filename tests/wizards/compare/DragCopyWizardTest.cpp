@@ -3,6 +3,7 @@
 
 #include "wizards/compare/DragCopyDatabaseF.h"
 
+#include "appcore/ObjectTypeImages.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/MySelectObjectsFm.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -95,7 +96,9 @@ TEST_F(DragCopyWizardTest, ThreeTablesWithTheirRowsLeaveTheWizardOnItsFinishPage
   EXPECT_TRUE(w->close());
   Process();
   DragCopyRefreshObjects() = explorer;
-  EXPECT_EQ(refreshed, QStringList{QStringLiteral("drag-into:%1").arg(kTables.Image)});
+  // the explorer refreshes by object kind, not by the image the kind is drawn with
+  EXPECT_EQ(refreshed,
+            QStringList{QStringLiteral("drag-into:%1").arg(ImageIndexToObjectType(kTables.Image))});
 }
 
 TEST_F(DragCopyWizardTest, AViewIsCopiedWithoutTheDataBoxAsItsStructure) {
