@@ -1219,6 +1219,11 @@ void TSQLUniMemo::ShowDebugPos() {
   EnsureCursorPosVisible();
 }
 
+void TSQLUniMemo::ShowCaretAt(int Line, int Index) {
+  setCursorPosition(Line, Index);
+  ShowDebugPos();
+}
+
 void TSQLUniMemo::EnsureCursorPosVisible() {
   ensureCursorVisible();
 }

@@ -300,6 +300,9 @@ public:
   void SetDebugPos(int Line, int Col);
   void SetDebugPos(int APos);
   void EnsureCursorPosVisible();
+  // The caret goes to the place, which comes into view from the first
+  // column on where it fits; in an editor not on screen yet, once it is.
+  void ShowCaretAt(int Line, int Index);
 
   // Bookmarks (0 to 9)
   bool IsBookmark(int Index) const;

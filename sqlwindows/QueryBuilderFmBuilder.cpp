@@ -137,6 +137,8 @@ void TQueryBuilderFrame::SetText(const QString &Value) {
     smmEdit()->SetText(Value);
     smmEdit()->SetModified(true);
     FPages->setCurrentIndex(PageEdit);
+    if (FLastErrorLine > 0)
+      smmEdit()->ShowCaretAt(FLastErrorLine - 1, qMax(0, FLastErrorPos - 1));
   }
   FSettingPage = false;
   UpdateActions();
@@ -195,7 +197,7 @@ bool TQueryBuilderFrame::EnterBuilder() {
   if (error.isEmpty())
     error = FLastParseError;
   if (FLastErrorLine > 0)
-    smmEdit()->setCursorPosition(FLastErrorLine - 1, qMax(0, FLastErrorPos - 1));
+    smmEdit()->ShowCaretAt(FLastErrorLine - 1, qMax(0, FLastErrorPos - 1));
   ShowError(GetMessageString(QStringLiteral("sQBCantVisualize"),
                              QStringLiteral("Query Builder can't visualize the query.")) +
             QLatin1Char('\n') +

@@ -1949,3 +1949,25 @@ TEST_F(Builder, ALongQueryCountsItsTimeAndHoldsTheTransactionCommands) {
 }
 
 } // namespace
+
+// A text handed over before the window is on screen (the SQL editor's Run
+// Query Builder) that the builder cannot show: the edit page shows it from
+// its first column, the caret at the error.
+TEST_F(Builder, AnUnreadableTextGivenBeforeTheWindowShowsFromItsStart) {
+  const QString text = QStringLiteral(
+      "SELECT id, name, city FROM customers WHERE id = 1 AND name = 'Ann' AND city = 'Oslo' AND");
+  F()->SetText(text);
+  ASSERT_EQ(F()->ActivePage(), TQueryBuilderFrame::bapEdit);
+  w->show();
+  QCoreApplication::processEvents();
+  TSQLUniMemo *e = F()->smmEdit();
+  ASSERT_TRUE(e->isVisible());
+  const QByteArray utf8 = text.toUtf8();
+  ASSERT_GT(e->viewport()->width(),
+            e->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, utf8.constData()));
+  EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+  int line = -1, index = -1;
+  e->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(index, text.lastIndexOf(QStringLiteral("AND")));
+}
