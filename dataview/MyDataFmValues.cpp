@@ -36,6 +36,8 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 
+#include <memory>
+
 namespace {
 
 TBaseGridOptions &Options() {
@@ -230,8 +232,19 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
     edit->Properties().SetFracSecondsDigits(p.FractionDigits);
     edit->PropertiesChanged();
     e.Widget = edit;
-    e.SetValue = [edit](const QVariant &v) { edit->SetValue(v); };
-    e.Value = [edit]() {
+    // A NULL shows as the zero time while it is edited: left untouched it
+    // stays NULL, where the zero time would be written.
+    auto null = std::make_shared<bool>(false);
+    auto touched = std::make_shared<bool>(false);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [touched] { *touched = true; });
+    e.SetValue = [edit, null, touched](const QVariant &v) {
+      edit->SetValue(v);
+      *null = v.isNull();
+      *touched = false;
+    };
+    e.Value = [edit, null, touched]() {
+      if (*null && !*touched && !edit->isModified())
+        return QVariant();
       edit->ValidateEdit();
       return edit->Value();
     };

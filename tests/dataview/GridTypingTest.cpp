@@ -233,6 +233,38 @@ TEST_F(GridTypingTest, EveryKindTypedIntoItsEditorReachesTheServerExactly) {
   }
 }
 
+// An editor opened on a NULL and left as it showed it writes nothing: the
+// NULL stays, though the time editor shows the zero time while it edits.
+// A zero typed in it is a value like any other.
+TEST_F(GridTypingTest, ANullLeftAsItShowedInItsEditorStaysNull) {
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  struct Case {
+    const char *field;
+    QString typed;
+    const char *stored;
+  } cases[] = {
+      {"tm", QString(), "NULL"},
+      {"d", QString(), "NULL"},
+      {"dt", QString(), "NULL"},
+      {"tm", QStringLiteral("00000000"), "00:00:00"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " typed '" + S(c.typed) + "'");
+    Exec(QStringLiteral("UPDATE kinds SET tm = NULL, d = NULL, dt = NULL WHERE id = 2"));
+    f->ReopenQuery();
+    v = f->RootView();
+    QWidget *editor = OpenEditor(v, 1, QString::fromLatin1(c.field));
+    ASSERT_NE(editor, nullptr);
+    if (!c.typed.isEmpty())
+      QTest::keyClicks(Focused(), c.typed);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+    EXPECT_EQ(S(Server(QString::fromLatin1(c.field), 2)), c.stored);
+  }
+}
+
 TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessage) {
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
