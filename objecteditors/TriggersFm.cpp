@@ -1,8 +1,11 @@
 #include "objecteditors/TriggersFm.h"
 
+#include "appcore/BaseServer.h"
+#include "appcore/ObjectTypeImages.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaPartitions.h"
+#include "objecteditors/DBDependObjF.h"
 #include "objecteditors/TablePartRoutines.h"
 #include "objecteditors/TriggerF.h"
 #include "platform/ui/TreeList.h"
@@ -37,12 +40,22 @@ bool TTriggersFrame::DoEdit() {
 }
 
 bool TTriggersFrame::DoDrop() {
-  return DropSubitems(this, [this] {
+  const QStringList names = SubitemDropNames(this);
+  return DropSubitems(this, [this, &names] {
     // the explorer lists the database's triggers from this list
     try {
       Database()->TriggerList()->Refresh();
     } catch (const std::exception &) {
     }
+    // and its folder of the database's triggers loses the dropped ones
+    const TfmDBDependObj::TExplorerLinks &links = TfmDBDependObj::ExplorerLinks();
+    TBaseServer *server = GetServerKind();
+    if (links.RemoveObject && server)
+      for (const QString &name : names)
+        links.RemoveObject(server->GetObjDisplayName(GetObjectTypeImageIndex(39), 2, name,
+                                                     QString(), TableName(), QString(),
+                                                     QString()),
+                           39, Database());
   });
 }
 

@@ -543,6 +543,37 @@ TEST_F(TableEditorPagesTest, ATriggerSavedInItsOwnWindowShowsOnTheTriggersPage) 
   EXPECT_EQ(triggers->Count(), 2);
 }
 
+// A trigger dropped on the page leaves the server, the page, the database's
+// trigger list and the explorer's folder of the database's triggers.
+TEST_F(TableEditorPagesTest, ATriggerDroppedOnThePageLeavesTheDatabasesTriggerFolder) {
+  QStringList removed;
+  TfmDBDependObj::ExplorerLinks().RemoveObject = [&removed](const QString &name, int type,
+                                                            TManagerDatabase *) {
+    removed << QString::number(type) + " " + name;
+  };
+  Db->TriggerList()->Refresh();
+  ASSERT_TRUE(Db->TriggerList()->FindByName("orders_bi"));
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsTriggers());
+  TTriggersFrame *page = w->TriggersFm();
+  ASSERT_EQ(page->ItemCount(), 1);
+  page->tlItems()->SetFocusedNode(page->tlItems()->Items(0));
+  page->UpdateItemActions();
+  EXPECT_EQ(page->aDropItem()->text(), "Drop Trigger orders_bi");
+  Dialogs.Answers = {mrYes};
+  page->aDropItem()->trigger();
+  Process();
+  ASSERT_EQ(Ddl->Shown.size(), 1);
+  EXPECT_TRUE(Ddl->Shown.first().startsWith("DROP TRIGGER ")) << Ddl->Shown.first().toStdString();
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                   "DATABASE()"),
+            "0");
+  EXPECT_EQ(page->ItemCount(), 0);
+  EXPECT_FALSE(Db->TriggerList()->FindByName("orders_bi"));
+  EXPECT_EQ(removed, QStringList({"39 orders_bi on orders"}));
+}
+
 TEST_F(TableEditorPagesTest, DuplicatingAColumnFromTheExplorerCopiesItAndItsData) {
   ASSERT_EQ(Scratch->Exec("INSERT INTO customers VALUES (7); INSERT INTO orders VALUES (1, 7, 2, "
                           "'x')"),
