@@ -779,7 +779,8 @@ void TVantixDirectController::ShowDocument(const QString &fileName) {
   FForm->LoadContent(fileName);
   FForm->StopWaiting();
   FForm->HideProgress();
-  if (FForm->isHidden())
+  // In the MDI style the window sits in a sub-window that is hidden itself.
+  if (!FForm->isVisible())
     FForm->ShowWindow();
 }
 

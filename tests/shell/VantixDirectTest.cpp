@@ -9,6 +9,8 @@
 #include "shell/VantixDirect.h"
 #include "shell/VantixDirectF.h"
 #include "shell/WaitingFm.h"
+#include "platform/ui/MdiArea.h"
+#include "shell/ShellHooks.h"
 #include "tests/support/WindowShots.h"
 
 #include <QCheckBox>
@@ -352,6 +354,32 @@ TEST_F(VantixDirectTest, ACurrentCacheIsShownWithoutADownload) {
   EXPECT_TRUE(Window()->isVisible());
   EXPECT_TRUE(Window()->sbuUpdate()->isEnabled());
   EXPECT_EQ(Info->LastUpdates, 0);
+}
+
+TEST_F(VantixDirectTest, InTheMdiStyleThePageShowsInTheMainWindowsArea) {
+  TMdiArea area;
+  area.resize(800, 600);
+  area.show();
+  ShellSettings()->SetMDIStyle(true);
+  ShellSettings()->SetMDIChildState(wsNormal);
+  ShellHooks().MdiArea = [&area] { return &area; };
+  PutCache(NewsDocument("", "<p>Cached news</p>"));
+  Show(false); // the cached page
+  ASSERT_NE(Window(), nullptr);
+  ASSERT_TRUE(Window()->IsMdiChild());
+  EXPECT_TRUE(ShownHtml().contains("Cached news"));
+  EXPECT_TRUE(Window()->isVisible());
+  EXPECT_EQ(area.activeSubWindow(), Window()->SubWindow());
+  ReleaseVantixDirect();
+  ProcessEvents();
+  QFile::remove(CacheFile());
+  Info = new TTestProductInfo; // the first ones went with their window
+  Info->Folder = Dir.filePath(QStringLiteral("update"));
+  Ui = new TTestUi;
+  Show(false); // no feed address: the built-in page
+  ASSERT_NE(Window(), nullptr);
+  EXPECT_TRUE(ShownHtml().contains("could not be fetched"));
+  EXPECT_TRUE(Window()->isVisible());
 }
 
 TEST_F(VantixDirectTest, AnExpiredCacheIsFetchedAgainAndReplaced) {
