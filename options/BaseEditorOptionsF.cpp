@@ -639,7 +639,7 @@ void TfmBaseEditorOptions::aResetDefaultExecute() {
   if (MessageDlgEx(GetMessageString(QStringLiteral("sResetEditorOptions"),
                                     QStringLiteral("All editor options will be set to default "
                                                    "values. Proceed anyway?")),
-                   mtWarning, mbYes | mbNo, 0) != mrYes)
+                   mtWarning, mbYesNo, 0) != mrYes)
     return;
   TEditorProperties *editor = FTmpPrefs->Editor2();
   editor->Init();
@@ -667,7 +667,7 @@ void TfmBaseEditorOptions::aResetCurrentExecute() {
                                        QStringLiteral("Editor options in '%s' category will be "
                                                       "set to default values. Proceed anyway?"),
                                        {page->Caption()}),
-                   mtWarning, mbYes | mbNo, 0) != mrYes)
+                   mtWarning, mbYesNo, 0) != mrYes)
     return;
   // The other pages keep what was edited on them.
   Bindings().Save();

@@ -159,7 +159,7 @@ void TfmBaseObjectTemplates::aResetCurrentExecute() {
     return;
   const QString format = QStringLiteral(
       "Object templates in '%s' category will be set to default values. Proceed anyway?");
-  if (MessageDlgEx(GetMessageStringFmt(format, format, {page->Caption()}), mtWarning, mbYes | mbNo,
+  if (MessageDlgEx(GetMessageStringFmt(format, format, {page->Caption()}), mtWarning, mbYesNo,
                    0) != mrYes)
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -191,7 +191,7 @@ void TfmBaseObjectTemplates::aResetDefaultExecute() {
   if (MessageDlgEx(GetMessageString(QStringLiteral("sResetObjectTemplates"),
                                     QStringLiteral("Object templates will be set to default "
                                                    "values. Proceed anyway?")),
-                   mtWarning, mbYes | mbNo, 0) != mrYes)
+                   mtWarning, mbYesNo, 0) != mrYes)
     return;
   FTmpSettings->Init();
   LoadTemplates();

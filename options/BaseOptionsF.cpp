@@ -328,7 +328,7 @@ void TfmBaseOptions::aResetCurrentExecute() {
       QStringLiteral("Environment options in '%s' category will be set to default values. "
                      "Proceed anyway?"),
       {page->Caption()});
-  if (MessageDlgEx(msg, mtWarning, mbYes | mbNo, 0) != mrYes)
+  if (MessageDlgEx(msg, mtWarning, mbYesNo, 0) != mrYes)
     return;
   SaveOptions();
   ResetCategory();
@@ -340,7 +340,7 @@ void TfmBaseOptions::aResetDefaultExecute() {
       GetMessageString(QStringLiteral("sResetEnvironmentOptions"),
                        QStringLiteral("Environment options will be set to default values. "
                                       "Continue?"));
-  if (MessageDlgEx(msg, mtWarning, mbYes | mbNo, 0) != mrYes)
+  if (MessageDlgEx(msg, mtWarning, mbYesNo, 0) != mrYes)
     return;
   TBaseAppSettings *s = FTmpSettings;
   s->EnvPreferences()->Init();

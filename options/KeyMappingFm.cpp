@@ -330,7 +330,7 @@ void TKeyMappingFrame::buDelKeyClick() {
     bool checked = false;
     if (MessageDlgCheck(Msg("sSureToDeleteKeyCombination",
                             "Are you sure to delete the selected key combination?"),
-                        mtConfirmation, mbYes | mbNo, QString(),
+                        mtConfirmation, mbYesNo, QString(),
                         Msg("sDoNotAskAgain", "Do not ask me again."), checked) != mrYes)
       return;
     FNotAskDeleteKey = checked;
@@ -349,7 +349,7 @@ void TKeyMappingFrame::buClearClick() {
     if (MessageDlgCheck(GetMessageString(QStringLiteral("sSureToDeleteKeyCombination"),
                                          QStringLiteral("Are you sure to clear the key "
                                                         "combinations?")),
-                        mtConfirmation, mbYes | mbNo, QString(),
+                        mtConfirmation, mbYesNo, QString(),
                         Msg("sDoNotAskAgain", "Do not ask me again."), checked) != mrYes)
       return;
     FNotAskClearKey = checked;
@@ -483,6 +483,6 @@ void TKeyMappingFrame::buExportClick() {
   if (MessageDlgEx(GetMessageString(QStringLiteral("sExportCompiteMessage"),
                                     QStringLiteral("Export completed successfully!\r\nWould you "
                                                    "like to view the file?")),
-                   mtConfirmation, mbYes | mbNo, 0) == mrYes)
+                   mtConfirmation, mbYesNo, 0) == mrYes)
     QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

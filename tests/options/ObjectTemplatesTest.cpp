@@ -116,6 +116,18 @@ TEST_F(ObjectTemplates, ResetCurrentCategoryResetsOnlyThatPage) {
   EXPECT_FALSE(dialog->CanResetCategory());
 }
 
+TEST_F(ObjectTemplates, AResetAnsweredNoChangesNothing) {
+  auto dialog = Open();
+  dialog->Frame("fmTables")->SetText(QStringLiteral("edited"));
+  dialog->SelectPage(dialog->Page(QStringLiteral("tsTables")));
+  Answers = {mrNo};
+  dialog->aResetCurrentExecute();
+  Answers = {mrNo};
+  dialog->aResetDefaultExecute();
+  EXPECT_EQ(Messages.size(), 2);
+  EXPECT_EQ(S(dialog->Frame("fmTables")->Text()), "edited");
+}
+
 TEST_F(ObjectTemplates, ResetAllDropsUnsavedEdits) {
   auto dialog = Open();
   dialog->Frame("fmTables")->SetText(QStringLiteral("edited"));

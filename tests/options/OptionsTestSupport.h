@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -92,8 +93,15 @@ protected:
       auto *form = qobject_cast<TMessageForm *>(box);
       Messages.append(form ? form->MessageLabel()->text() : box->windowTitle());
       const int answer = Answers.empty() ? mrOk : Answers.front();
-      if (!Answers.empty())
+      if (!Answers.empty()) {
         Answers.pop_front();
+        // A given answer is a button the user can press (or the close box).
+        if (form && answer != mrCancel &&
+            std::none_of(form->Model().Buttons.begin(), form->Model().Buttons.end(),
+                         [answer](const TMessageFormButton &b) { return b.Result == answer; }))
+          ADD_FAILURE() << "no button gives the answer " << answer << " to: "
+                        << form->MessageLabel()->text().toStdString();
+      }
       QTimer::singleShot(0, box, [box, answer] { box->done(answer); });
     });
   }
