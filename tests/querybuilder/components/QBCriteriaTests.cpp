@@ -741,4 +741,13 @@ TEST(QBCriteria, ASubQueryOfAConditionCountsOnceItHasATable) {
   EXPECT_EQ(B->SQL().simplified(),
             QStringLiteral("SELECT `t`.`a` FROM `t` WHERE t.a IN (SELECT `u`.`a` AS `a` FROM `u`)"));
   EXPECT_FALSE(p->FirstRow()->Rows()->Items(0)->Unfinished());
+  // Its page deleted, the row waits for a value again.
+  SetDialogRunHook([](QDialog *d) {
+    QMetaObject::invokeMethod(d, [d] { d->done(mrYes); }, Qt::QueuedConnection);
+  });
+  p->SetClickedElement(p->FirstRow()->Rows()->Items(0)->Control(Row::ceFirstArgument));
+  p->DeleteQuery();
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(B->PageNames(), QStringList({"Query 1"}));
+  EXPECT_EQ(B->SQL().simplified(), QStringLiteral("SELECT `t`.`a` FROM `t`"));
 }
