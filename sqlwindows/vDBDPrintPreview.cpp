@@ -118,7 +118,10 @@ TfPrintPreview::TfPrintPreview(TvDBDCustomModelPage *page, TvDBDPrintJob *job, Q
   connect(FbPrint, &QToolButton::clicked, this, [this] { PrintWithDialog(0); });
   connect(FaPrintPage, &QAction::triggered, this, [this] { PrintWithDialog(FCurrent); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  // Opened maximized, as the program's other print previews.
+  setMinimumSize(540, 380);
   resize(900, 700);
+  setWindowState(Qt::WindowMaximized);
 }
 
 int TfPrintPreview::GetPageCount() const {

@@ -2081,9 +2081,12 @@ TEST_F(Designer, ThePreviewPagesRowByRowAndPassesOverEmptySheets) {
       EXPECT_FALSE(preview.PageNotEmpty());
     }
     EXPECT_EQ(preview.mf().boundingRect().size(), preview.GetPageSize());
-    // The buttons walk the same way; the spin box follows.
+    // The buttons walk the same way; the spin box follows. The preview
+    // opens maximized.
     preview.show();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(preview.windowState().testFlag(Qt::WindowMaximized));
+    EXPECT_EQ(preview.minimumSize(), QSize(540, 380));
     preview.bNext()->click();
     EXPECT_EQ(preview.CurrentPage(), 4);
     EXPECT_EQ(preview.sPage()->value(), 4);
