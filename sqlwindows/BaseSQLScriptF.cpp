@@ -7,6 +7,7 @@
 #include "appcore/ToolOptions.h"
 #include "editor/BaseEditFrame.h"
 #include "editor/BaseSelectCodePageF.h"
+#include "frames/FrameExplorerLinks.h"
 #include "frames/EditFm.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/core/EncoderStream.h"
@@ -1081,9 +1082,17 @@ void TfmBaseSQLScript::AfterExecution(TMetaRepository *repository) {
     return;
   SelectDatabasesToRegister(aliases, this);
   for (const QString &alias : aliases) {
-    TManagerDatabase *made = registered->RegisterDatabase();
-    made->AssignProperties(repository->Databases()->FindByAlias(alias, true));
-    made->AssignRegistryProperties(repository->Databases()->FindByAlias(alias, true));
+    TManagerDatabase *made = repository->Databases()->FindByAlias(alias, true);
+    if (!made)
+      continue;
+    // The explorer shows the new registration and stores it with the others.
+    if (FrameExplorerLinks().RegisterNewDatabase) {
+      FrameExplorerLinks().RegisterNewDatabase(made, false);
+      continue;
+    }
+    TManagerDatabase *copy = registered->RegisterDatabase();
+    copy->AssignProperties(made);
+    copy->AssignRegistryProperties(made);
   }
 }
 

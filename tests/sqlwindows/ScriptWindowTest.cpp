@@ -4,6 +4,10 @@
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
 #include "frames/EditFm.h"
+#include "shell/OkCancelFr.h"
+#include "frames/controls/krDualList.h"
+#include "frames/FrameExplorerLinks.h"
+#include "sqlwindows/BaseAfterExecScriptF.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/storage/Charsets.h"
 #include "foundation/forms/krDialogs.h"
@@ -18,12 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QMenu>
@@ -207,6 +213,57 @@ TEST(ScriptWindow, ErrorsBecomeMessageRowsAndTheResultTellsHowTheRunEnded) {
   EXPECT_EQ(win.asked.last(), QStringLiteral("Interrupted by user!")); // the box at the end
   EXPECT_TRUE(win.Status().startsWith(QLatin1String("Interrupted by user! ")))
       << win.Status().toStdString();
+}
+
+// A database the script creates and the user picks after the run is
+// registered through the explorer (which shows and stores it); the others
+// are not.
+TEST(ScriptWindow, TheNewDatabasesChosenAfterTheRunAreRegisteredThroughTheExplorer) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  const QString chosen = scratch.Name() + QStringLiteral("_a");
+  const QString left = scratch.Name() + QStringLiteral("_b");
+  const auto drop = qScopeGuard([&] {
+    ClientQuery(server, QString(),
+                QStringLiteral("DROP DATABASE IF EXISTS `%1`; DROP DATABASE IF EXISTS `%2`")
+                    .arg(chosen, left));
+  });
+  Window win(server, scratch.Name());
+  SetMainRepository(&win.repository);
+  const bool wasOn = win.w->ScriptOptions()->RegisterDatabases();
+  win.w->ScriptOptions()->SetRegisterDatabases(true);
+  QStringList registered;
+  bool withDialog = true;
+  FrameExplorerLinks().RegisterNewDatabase = [&](TManagerDatabase *db, bool showDialog) {
+    registered << db->Name();
+    withDialog = showDialog;
+  };
+  const auto restore = qScopeGuard([&] {
+    FrameExplorerLinks().RegisterNewDatabase = nullptr;
+    SetMainRepository(nullptr);
+    win.w->ScriptOptions()->SetRegisterDatabases(wasOn);
+  });
+  QStringList offered;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget *top : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<TfmBaseAfterExecScript *>(top); d && d->isVisible()) {
+        for (int i = 0; i < d->dlDatabases()->LeftListView()->Count(); ++i)
+          offered << d->dlDatabases()->LeftListView()->Items(i)->Text();
+        for (const QString &alias : offered)
+          if (alias.startsWith(chosen + QLatin1Char(' ')))
+            d->dlDatabases()->MoveToRight(alias);
+        d->OkCancel()->buOK()->click();
+      }
+  });
+  answer.start(50);
+  win.w->SetScriptText(QStringLiteral("CREATE DATABASE `%1`;\nCREATE DATABASE `%2`;").arg(chosen, left));
+  win.Run("aExecute");
+  win.Pump(200);
+  EXPECT_EQ(offered.size(), 2) << offered.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(registered, QStringList{chosen});
+  EXPECT_FALSE(withDialog);
+  EXPECT_EQ(win.repository.Databases()->Count(), 1); // the explorer's registration only
 }
 
 TEST(ScriptWindow, AFileRunWritesTheResultsFile) {
