@@ -20,6 +20,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
 #include "dataaccess/sqltime/SqlDateTime.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
@@ -625,8 +626,14 @@ QString TMyDataFrame::DateTimeToSQLText(const QDateTime &Value) const {
 }
 
 QString TMyDataFrame::GetFieldDisplayText(TField *Field) {
-  // A DATE copied as text reads as the grid shows dates.
-  if (auto *date = dynamic_cast<TSqlDateField *>(Field); date && !date->IsNull())
-    return SqlDateToStr(date->Value());
+  // A DATE copied as text reads as the grid shows dates. One with no month
+  // or no day (the zero date) has no text in that format, a month name
+  // least of all: it is copied as the server writes it, which reads back.
+  if (auto *date = dynamic_cast<TSqlDateField *>(Field); date && !date->IsNull()) {
+    const TSqlDateTime value = date->Value();
+    if (value.Month == 0 || value.Day == 0)
+      return SqlDateToSqlText(value);
+    return SqlDateToStr(value);
+  }
   return TBaseDataFrame::GetFieldDisplayText(Field);
 }

@@ -13,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryFile>
@@ -224,6 +225,44 @@ TEST_F(ClipboardTest, ADateCopiedAsTextReadsAsTheGridShowsDatesAndPastesBack) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT(d, '|', dt) FROM dd")),
             QStringList({"2022-06-15|2022-06-15 13:14:07"}));
   FormatSettings = saved;
+}
+
+// The zero date has no text in a date format, least of all in one with the
+// month's name: it is copied as the server writes it, and pastes back.
+TEST_F(ClipboardTest, AZeroDateCopiedAsTextPastesBack) {
+  const TFormatSettings saved = FormatSettings;
+  const auto restore = qScopeGuard([&] { FormatSettings = saved; });
+  Exec(QStringLiteral("CREATE TABLE zd (id INT PRIMARY KEY, d DATE)"));
+  struct Case {
+    const char *format;
+    const char *copied; // of 2022-06-15
+  } cases[] = {{"d mmm yyyy", "15 Jun 2022"}, {"dd/mm/yyyy", "15/06/2022"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.format);
+    FormatSettings.ShortDateFormat = QLatin1String(c.format);
+    FormatSettings.DateSeparator = QLatin1Char('/');
+    Exec(QStringLiteral("DELETE FROM zd"));
+    Exec(QStringLiteral("INSERT INTO zd VALUES (1, '0000-00-00'), (2, '2022-06-15'), (3, NULL)"));
+    TMyDataFrame *f = NewFrame(1);
+    f->SetShowExceptions(true);
+    f->SetTableName(QStringLiteral("zd"));
+    f->Execute();
+    f->aCopyAllExecute();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(S(copied), std::string("\"id\"\t\"d\"\r\n\"1\"\t\"0000-00-00\"\r\n\"2\"\t\"") +
+                             c.copied + "\"\r\n\"3\"\t");
+    Exec(QStringLiteral("DELETE FROM zd"));
+    f->ReopenQuery();
+    TDialogLog dialogs;
+    dialogs.Answer(mrOk);
+    f->PasteRecords();
+    if (f->qData()->State() == dsInsert)
+      f->qData()->Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT(id, '|', IFNULL(d, 'NULL')) FROM zd ORDER BY id")),
+              QStringList({"1|0000-00-00", "2|2022-06-15", "3|NULL"}));
+    EXPECT_FALSE(dialogs.Shown.join(QLatin1Char(' ')).contains(QStringLiteral("error")))
+        << S(dialogs.Shown.join(QLatin1Char(' ')));
+  }
 }
 
 TEST_F(ClipboardTest, CopyAllStopsAtTenMegabytesAndStillCopies) {
