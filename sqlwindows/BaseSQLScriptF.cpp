@@ -257,6 +257,16 @@ void TfmBaseSQLScript::BuildWindow() {
   FtlMessages->header()->setStretchLastSection(false);
   FtlMessages->header()->setSectionResizeMode(mcMessage, QHeaderView::Stretch);
   FtlMessages->hide(); // the first message opens it
+  // The message list's own menu: copy one or all messages, or clear them.
+  auto *pmMessages = new QMenu(FtlMessages);
+  pmMessages->setObjectName(QStringLiteral("pmMessages"));
+  for (const char *name : {"aCopyCurrent", "aCopyAll", "aClearMessages"})
+    pmMessages->addAction(Action(QString::fromLatin1(name)));
+  FtlMessages->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FtlMessages, &QWidget::customContextMenuRequested, this, [this, pmMessages](QPoint at) {
+    UpdateScriptActions();
+    pmMessages->popup(FtlMessages->viewport()->mapToGlobal(at));
+  });
   FspMessages->addWidget(FfrmEdit);
   FspMessages->addWidget(FtlMessages);
   FspMessages->setStretchFactor(0, 4);

@@ -19,10 +19,13 @@
 #include "platform/ui/BarManager.h"
 #include "metadata/MySQLParser.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -264,6 +267,57 @@ TEST(ScriptWindow, TheNewDatabasesChosenAfterTheRunAreRegisteredThroughTheExplor
   EXPECT_EQ(registered, QStringList{chosen});
   EXPECT_FALSE(withDialog);
   EXPECT_EQ(win.repository.Databases()->Count(), 1); // the explorer's registration only
+}
+
+// The message list's menu copies the focused message or all of them and
+// clears the list.
+TEST(ScriptWindow, TheMessageListsMenuCopiesAndClearsTheMessages) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  win.w->show();
+  const bool said = win.w->ScriptOptions()->MsgWhenDone();
+  const TBaseScriptOptions saved = win.w->ScriptOptions()->BatchOptions();
+  const auto restore = qScopeGuard([&] {
+    win.w->ScriptOptions()->SetBatchOptions(saved);
+    win.w->ScriptOptions()->SetMsgWhenDone(said);
+  });
+  win.w->ScriptOptions()->SetMsgWhenDone(false);
+  TBaseScriptOptions skipping = saved;
+  skipping.Include(bsoSkipErroneous);
+  win.w->ScriptOptions()->SetBatchOptions(skipping);
+  win.w->SetScriptText(QStringLiteral("SELECT nope1;\nSELECT 1;\nSELECT nope2;"));
+  win.Run("aExecute");
+  ASSERT_EQ(win.w->Messages()->rowCount(), 2);
+  auto *view = win.w->findChild<QTreeView *>(QStringLiteral("tlMessages"));
+  ASSERT_NE(view, nullptr);
+  view->setCurrentIndex(win.w->Messages()->index(1, 0));
+  // A right click on the list opens its menu.
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                          view->viewport()->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(view->viewport(), &click);
+  auto *menu = view->findChild<QMenu *>(QStringLiteral("pmMessages"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
+  QStringList captions;
+  for (QAction *a : menu->actions())
+    captions << a->text();
+  EXPECT_EQ(captions, QStringList({QStringLiteral("Copy Selected Message"),
+                                   QStringLiteral("Copy All Messages"),
+                                   QStringLiteral("Clear Messages")}));
+  for (QAction *a : menu->actions())
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+  menu->hide();
+  menu->actions().at(0)->trigger();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QLatin1String("nope2")));
+  EXPECT_FALSE(QApplication::clipboard()->text().contains(QLatin1String("nope1")));
+  menu->actions().at(1)->trigger();
+  const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].contains(QLatin1String("nope1")));
+  EXPECT_TRUE(lines[1].contains(QLatin1String("nope2")));
+  menu->actions().at(2)->trigger();
+  EXPECT_EQ(win.w->Messages()->rowCount(), 0);
 }
 
 TEST(ScriptWindow, AFileRunWritesTheResultsFile) {
