@@ -293,47 +293,29 @@ public:
   explicit TMyHostItemsLoader(Kind kind) : FKind(kind) {}
 
   QList<TMetaNameEntry> LoadNames(TRefreshableMetaCollection &c) override {
-    auto *collection = qobject_cast<TMyHostItemsCollection *>(&c);
-    TMyHost &host = RequireHost(collection ? collection->Host() : nullptr);
-    collection->FAccessDenied = false;
-    FRows = TMyRows();
-    FTablespaces.clear();
-    FGroups.clear();
     QList<TMetaNameEntry> names;
-    const IMySqlSupportedFeatures &features = *host.SupportedFeatures();
-    const bool supported = FKind == Servers       ? features.IsFederatedServerSupported()
-                           : FKind == Tablespaces ? features.IsTablespacesSupported()
-                                                  : features.IsLogFileGroupSupported();
-    if (!supported)
-      return names; // no such objects on this server
-    try {
-      FRows = host.ReadRows(FKind == Servers ? MyFederatedServersSql() : MyClusterFilesSql());
-    } catch (const Exception &e) {
-      if (!IsMyAccessDeniedError(e))
-        throw;
-      // the account may not read the list: none is shown, the host stays usable
-      collection->FAccessDenied = true;
+    if (!Read(c))
       return names;
-    }
     if (FKind == Servers) {
       for (int r = 0; r < FRows.Count(); ++r)
         names.append(
             {FRows.Value(r, QStringLiteral("Server_name")), QString(), SubTypeFederatedServer});
+    } else if (FKind == Tablespaces) {
+      for (const TMyTablespaceInfo &t : FTablespaces)
+        names.append({t.Name, QString(), SubTypeTablespace});
     } else {
-      MyReadClusterFiles(FRows, FTablespaces, FGroups);
-      FRows = TMyRows();
-      if (FKind == Tablespaces)
-        for (const TMyTablespaceInfo &t : FTablespaces)
-          names.append({t.Name, QString(), SubTypeTablespace});
-      else
-        for (const TMyLogFileGroupInfo &g : FGroups)
-          names.append({g.Name, QString(), SubTypeLogFileGroup});
+      for (const TMyLogFileGroupInfo &g : FGroups)
+        names.append({g.Name, QString(), SubTypeLogFileGroup});
     }
     SortByName(names);
     return names;
   }
 
-  void LoadObject(TRefreshableMetaCollection &, TMetaNamedItem &item) override {
+  void LoadObject(TRefreshableMetaCollection &c, TMetaNamedItem &item) override {
+    // One object refreshed on its own reads the server again: the rows kept
+    // from the last list are older than a change committed since.
+    if (!c.Refreshing())
+      Read(c);
     if (auto *server = qobject_cast<TMyFederatedServer *>(&item)) {
       for (int r = 0; r < FRows.Count(); ++r) {
         if (FRows.Value(r, QStringLiteral("Server_name")) != server->Name())
@@ -376,6 +358,37 @@ public:
   }
 
 private:
+  // The server's rows of the kind; false when the server has no such objects
+  // or the account may not read them (then none is shown and the host stays
+  // usable).
+  bool Read(TRefreshableMetaCollection &c) {
+    auto *collection = qobject_cast<TMyHostItemsCollection *>(&c);
+    TMyHost &host = RequireHost(collection ? collection->Host() : nullptr);
+    collection->FAccessDenied = false;
+    FRows = TMyRows();
+    FTablespaces.clear();
+    FGroups.clear();
+    const IMySqlSupportedFeatures &features = *host.SupportedFeatures();
+    const bool supported = FKind == Servers       ? features.IsFederatedServerSupported()
+                           : FKind == Tablespaces ? features.IsTablespacesSupported()
+                                                  : features.IsLogFileGroupSupported();
+    if (!supported)
+      return false;
+    try {
+      FRows = host.ReadRows(FKind == Servers ? MyFederatedServersSql() : MyClusterFilesSql());
+    } catch (const Exception &e) {
+      if (!IsMyAccessDeniedError(e))
+        throw;
+      collection->FAccessDenied = true;
+      return false;
+    }
+    if (FKind != Servers) {
+      MyReadClusterFiles(FRows, FTablespaces, FGroups);
+      FRows = TMyRows();
+    }
+    return true;
+  }
+
   Kind FKind;
   TMyRows FRows; // the federated servers' rows, passwords included: memory only
   QList<TMyTablespaceInfo> FTablespaces;

@@ -88,6 +88,9 @@ TEST_F(FedServerEditorTest, ANewServerIsCreatedWithItsEscapedOptions) {
   w->SetIsObjectChanged(true);
   ASSERT_TRUE(w->Compile()) << Shown().toStdString();
   EXPECT_EQ(ServerRow(name), QStringLiteral("127.0.0.1\t3308\tu\tp'q\td"));
+  // the window shows the server read back
+  EXPECT_EQ(w->frConnect()->Port(), QStringLiteral("3308"));
+  EXPECT_TRUE(w->DDLFm()->Text().contains("PORT 3308")) << w->DDLFm()->Text().toStdString();
 }
 
 TEST_F(FedServerEditorTest, AServerWithoutHostIsRefusedAtTheHostBox) {
@@ -155,6 +158,12 @@ TEST_F(FedServerEditorTest, RefreshAsksBeforeItDropsEditsAndDoesNothingForANewSe
   PressF5(w);
   EXPECT_EQ(w->frConnect()->Host(), QStringLiteral("10.0.0.1"));
   EXPECT_FALSE(w->IsObjectChanged());
+  // a change made elsewhere shows on the next refresh
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(
+                Sandbox, QStringLiteral("ALTER SERVER %1 OPTIONS (HOST '10.0.0.2')").arg(name)),
+            QString());
+  PressF5(w);
+  EXPECT_EQ(w->frConnect()->Host(), QStringLiteral("10.0.0.2"));
 }
 
 TEST_F(FedServerEditorTest, SwitchingObjectsAsksAndAFailedSaveKeepsTheEdits) {
