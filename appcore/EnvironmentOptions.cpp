@@ -6,6 +6,8 @@
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/VantixCommonFunx.h"
 
+#include <QFileInfo>
+
 // ---------------------------------------------------------------------------
 // Small groups
 
@@ -128,7 +130,12 @@ TESSALY_ENV_GROUP(TBaseDataViewOptions, DataView, FDataView, CreateDataView)
 #undef TESSALY_ENV_GROUP
 
 void TBaseEnvironment::InitDefaultDir() {
-  FLocalization->SetDefaultDir(GetAppDir() + QStringLiteral("Languages"));
+  // The folder beside the program; where it has none, the language files
+  // that ship with it (the installed resources, or those of the source tree).
+  const QString beside = GetAppDir() + QStringLiteral("Languages");
+  const QString shipped =
+      QFileInfo(beside).isDir() ? QString() : FindResourceDir(QStringLiteral("languages"));
+  FLocalization->SetDefaultDir(shipped.isEmpty() ? beside : shipped);
 }
 
 void TBaseEnvironment::Init() {

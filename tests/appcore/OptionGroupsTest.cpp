@@ -3,6 +3,8 @@
 #include "foundation/localization/VantixCommonFunx.h"
 #include "metadata/BaseMeta.h"
 
+#include <QFileInfo>
+
 using SettingsTest::FirstDifference;
 using SettingsTest::MutateEveryProperty;
 
@@ -192,7 +194,14 @@ TEST_F(AppSettingsTest, EnvironmentDefaultsAndCopies) {
   EXPECT_EQ(settings->Windows()->EditorsCount(), 10);
   EXPECT_EQ(settings->Windows()->MDIChildState(), wsMaximized);
   EXPECT_EQ(settings->InfoDirect()->PollInterval(), 7);
-  EXPECT_TRUE(settings->Localization()->DefaultDir().endsWith(QStringLiteral("Languages/")));
+  // the language files that ship with the program
+  EXPECT_TRUE(
+      QFileInfo::exists(settings->Localization()->DefaultDir() + QStringLiteral("Deutsch.lng")))
+      << settings->Localization()->DefaultDir().toStdString();
+  settings->Localization()->InitList(true);
+  ASSERT_GE(settings->Localization()->Languages()->Count(), 1);
+  EXPECT_TRUE(settings->Localization()->Languages()->GetItems(0)->FileName().endsWith(
+      QStringLiteral("Deutsch.lng")));
   EXPECT_EQ(settings->Localization()->ActiveLanguage(), -1);
   EXPECT_EQ(settings->Formatter()->Option(), opFormatSubQuery | opFormatQuery);
   EXPECT_EQ(settings->Formatter()->OptionOrAnd(), opOrAndRight);
