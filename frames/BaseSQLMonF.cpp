@@ -4,6 +4,7 @@
 #include "foundation/core/LogFile.h"
 #include "foundation/core/SecretMask.h"
 #include "frames/EditFm.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/StatusBar.h"
 
 #include <QAction>
@@ -131,16 +132,29 @@ TfmBaseSQLMonitor::TfmBaseSQLMonitor(QWidget *Owner) : TfmBaseChildWithNavBar(Ow
   auto *layout = new QVBoxLayout(WorkArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  FfrmEdit = CreateFrame<TEditFrame>(WorkArea());
+  QAction *save = FfrmEdit->Action(QStringLiteral("sqlSaveToFile"));
+  QAction *find = FfrmEdit->Action(QStringLiteral("sqlSearch"));
+  QAction *searchAgain = FfrmEdit->Action(QStringLiteral("sqlSearchNext"));
   auto *toolbar = new QToolBar(WorkArea());
   toolbar->setObjectName(QStringLiteral("tbMonitor"));
   FaClear = toolbar->addAction(QStringLiteral("Clear Contents"));
   FaClear->setObjectName(QStringLiteral("aClear"));
-  toolbar->addSeparator();
-  FaAlwaysOnTop = toolbar->addAction(QStringLiteral("Always on Top"));
+  auto addGroup = [toolbar](std::initializer_list<QAction *> actions) {
+    toolbar->addSeparator();
+    for (QAction *action : actions)
+      if (action)
+        toolbar->addAction(action);
+  };
+  if (save)
+    toolbar->addAction(save);
+  addGroup({find, searchAgain});
+  FaAlwaysOnTop = new QAction(QStringLiteral("Always on Top"), this);
   FaAlwaysOnTop->setObjectName(QStringLiteral("aAlwaysOnTop"));
   FaAlwaysOnTop->setCheckable(true);
+  addGroup({FaAlwaysOnTop});
+  addGroup({aShowOptions(), aDefaultSize()});
   layout->addWidget(toolbar);
-  FfrmEdit = CreateFrame<TEditFrame>(WorkArea());
   layout->addWidget(FfrmEdit, 1);
   FsbEditor = new TStatusBar(WorkArea());
   FsbEditor->setObjectName(QStringLiteral("sbEditor"));
@@ -149,11 +163,41 @@ TfmBaseSQLMonitor::TfmBaseSQLMonitor(QWidget *Owner) : TfmBaseChildWithNavBar(Ow
   for (int i = 0; i < 7; ++i)
     FsbEditor->SetPanelWidth(i, widths[i]);
   layout->addWidget(FsbEditor);
+
+  // The navigation bar offers the same commands.
+  TNavBarGroup *general = ngDatabase();
+  general->ClearLinks();
+  auto link = [this, general](QAction *action, const QString &caption, const QString &name) {
+    TNavBarItem *item = NavBar()->CreateItem(caption, name);
+    item->OnClick = [action](TNavBarItem *) {
+      if (action)
+        action->trigger();
+    };
+    general->CreateLink(item);
+    return item;
+  };
+  link(FaClear, QStringLiteral("Clear contents"), QStringLiteral("nbiClear"));
+  FnbiSave = link(save, QStringLiteral("Save to file"), QStringLiteral("nbiSave"));
+  FnbiFind = link(find, QStringLiteral("Find"), QStringLiteral("nbiFind"));
+  FnbiSearchAgain = link(searchAgain, QStringLiteral("Search again"), QStringLiteral("nbiSearchAgain"));
+  general->CreateLink(nbiShowOptions());
+  general->CreateLink(nbiDefaultSize2());
+  link(FaAlwaysOnTop, QStringLiteral("Always on top"), QStringLiteral("nbiAlwaysOnTop"));
   connect(FaClear, &QAction::triggered, this, [this] { FfrmEdit->Clear(); });
   connect(FaAlwaysOnTop, &QAction::triggered, this, [this] { ToggleAlwaysOnTop(); });
 }
 
 TfmBaseSQLMonitor::~TfmBaseSQLMonitor() = default;
+
+void TfmBaseSQLMonitor::ObjectActionsUpdate() {
+  TfmBaseChildWithNavBar::ObjectActionsUpdate();
+  for (const auto &[item, name] : {std::pair{FnbiSave, "sqlSaveToFile"},
+                                   {FnbiFind, "sqlSearch"},
+                                   {FnbiSearchAgain, "sqlSearchNext"}}) {
+    QAction *action = FfrmEdit->Action(QLatin1String(name));
+    item->SetVisible(action && action->isEnabled());
+  }
+}
 
 void TfmBaseSQLMonitor::FormCreate() {
   TfmBaseChildWithNavBar::FormCreate();

@@ -16,6 +16,7 @@
 
 class QAction;
 class TEditFrame;
+class TNavBarItem;
 class TLogFile;
 class TStatusBar;
 
@@ -135,6 +136,7 @@ protected:
   virtual bool IsEventFilteredOut() { return false; }
   virtual std::unique_ptr<TDelayedMonitorInfo> CreateDelayedMonitorInfo();
   void FormCreate() override;
+  void ObjectActionsUpdate() override;
 
 private:
   void WriteOut();
@@ -144,6 +146,9 @@ private:
   TStatusBar *FsbEditor = nullptr;
   QAction *FaClear = nullptr;
   QAction *FaAlwaysOnTop = nullptr;
+  TNavBarItem *FnbiSave = nullptr;
+  TNavBarItem *FnbiFind = nullptr;
+  TNavBarItem *FnbiSearchAgain = nullptr;
   QRecursiveMutex FLock;
   std::unique_ptr<TDelayedMonitorInfo> FDelayedMonitorInfo;
   std::unique_ptr<TLogFile> FLogFile;

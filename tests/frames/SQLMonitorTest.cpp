@@ -10,6 +10,7 @@
 #include "dataaccess/direct/ZDirMySql.h"
 #include "frames/EditFm.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/NavBar.h"
 
 #include "tests/support/Screenshots.h"
 #include "tests/support/SettingsTestSupport.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolBar>
 
 #include <sys/stat.h>
 
@@ -213,6 +215,55 @@ TEST_F(SQLMonitor, SessionStatementsReachTheWindow) {
   repository.reset();
   kind.reset();
   SetAppSettings(nullptr);
+}
+
+TEST_F(SQLMonitor, ToolbarAndNavigationBarCarryTheEditorCommands) {
+  QToolBar *toolbar = Monitor->findChild<QToolBar *>("tbMonitor");
+  ASSERT_TRUE(toolbar);
+  QStringList onToolbar;
+  for (QAction *action : toolbar->actions())
+    onToolbar << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+  TEditFrame *frame = Monitor->frmEdit();
+  const QStringList expected = {"aClear",        "sqlSaveToFile", "|",
+                                "sqlSearch",     "sqlSearchNext", "|",
+                                "aAlwaysOnTop",  "|",             "aShowOptions",
+                                "aDefaultSize"};
+  EXPECT_EQ(onToolbar, expected);
+  EXPECT_EQ(toolbar->actions().at(1), frame->Action("sqlSaveToFile"));
+
+  QStringList links;
+  TNavBarGroup *general = Monitor->ngDatabase();
+  for (int i = 0; i < general->LinkCount(); ++i)
+    links << general->Links(i)->Item()->objectName();
+  EXPECT_EQ(links, QStringList({"nbiClear", "nbiSave", "nbiFind", "nbiSearchAgain",
+                                "nbiShowOptions", "nbiDefaultSize2", "nbiAlwaysOnTop"}));
+  auto item = [general](const char *name) -> TNavBarItem * {
+    for (int i = 0; i < general->LinkCount(); ++i)
+      if (general->Links(i)->Item()->objectName() == QLatin1String(name))
+        return general->Links(i)->Item();
+    return nullptr;
+  };
+
+  // The editor's commands show while they are enabled.
+  struct Case {
+    const char *item, *action;
+  } cases[] = {{"nbiSave", "sqlSaveToFile"}, {"nbiFind", "sqlSearch"},
+               {"nbiSearchAgain", "sqlSearchNext"}};
+  for (const Case &c : cases)
+    for (bool enabled : {false, true}) {
+      frame->Action(c.action)->setEnabled(enabled);
+      Monitor->UpdateActions();
+      EXPECT_EQ(item(c.item)->Visible(), enabled) << c.item;
+    }
+
+  // Clicking an item runs its command.
+  Monitor->AddMonitorEvent("SELECT 'cleared'", "", -1, -1, When, true, "3");
+  ASSERT_TRUE(Monitor->Text().contains("cleared"));
+  item("nbiClear")->Click();
+  EXPECT_FALSE(Monitor->Text().contains("cleared"));
+  item("nbiAlwaysOnTop")->Click();
+  EXPECT_TRUE(Monitor->aAlwaysOnTop()->isChecked());
+  EXPECT_TRUE(Monitor->Settings().OnTop);
 }
 
 } // namespace
