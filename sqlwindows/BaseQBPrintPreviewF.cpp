@@ -49,8 +49,14 @@ TfmBaseQBPrintPreview::TfmBaseQBPrintPreview(TCustomQueryBuilder *Builder,
   connect(print, &QToolButton::clicked, this, [this] {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (RunModalDialog(&dialog) == QDialog::Accepted)
-      PrintPage(0, printer);
+    if (RunModalDialog(&dialog) != QDialog::Accepted)
+      return;
+    // The pages are cut again for the paper chosen in the dialog: the sheets
+    // of another paper would be stretched out of shape onto this one.
+    const int shown = FCurrentPage;
+    PreparePreview(printer);
+    FCurrentPage = shown;
+    PrintPage(0, printer);
   });
   FPageLabel = new QLabel;
   FPageLabel->setObjectName(QStringLiteral("laPage"));
@@ -150,21 +156,40 @@ QList<int> TfmBaseQBPrintPreview::PrintPage(int Page, QPrinter &Printer) {
   // The printer draws in screen pixels: the page picture (and the fonts in
   // it) replays at its own size, scaled only by what the page layout says.
   Printer.setResolution(FPrinter.ScreenDpiX);
+  // One job per page on a printer: the painter begins and ends the job. Into
+  // a file the pages go as one job, as a job per page would write each page
+  // over the one before.
+  const bool oneJob = !OnStartJob && !Printer.outputFileName().isEmpty();
+  QPainter painter;
   for (int page : pages) {
     DrawPage(page);
-    if (OnStartJob)
-      OnStartJob(page, Printer);
-    // One job per page: the painter begins and ends the job.
-    QPainter painter;
-    if (!painter.begin(&Printer))
-      break;
+    if (oneJob && painter.isActive()) {
+      Printer.newPage();
+    } else {
+      if (painter.isActive())
+        painter.end();
+      if (OnStartJob)
+        OnStartJob(page, Printer);
+      if (!painter.begin(&Printer)) {
+        const QString file = Printer.outputFileName();
+        ShowErrorMessage(
+            !file.isEmpty() ? QStringLiteral("Cannot write the file %1").arg(file)
+            : Printer.printerName().isEmpty()
+                ? QStringLiteral("There is no printer to print on")
+                : QStringLiteral("The printer %1 cannot print").arg(Printer.printerName()));
+        break;
+      }
+    }
     const QRect target(0, 0, Printer.width(), Printer.height());
     const QSize size = FLayout.PageSize;
+    painter.save();
     if (size.width() > 0 && size.height() > 0)
       painter.scale(double(target.width()) / size.width(), double(target.height()) / size.height());
     painter.drawPicture(0, 0, FPicture);
-    painter.end();
+    painter.restore();
   }
+  if (painter.isActive())
+    painter.end();
   ShowPage(FCurrentPage);
   return pages;
 }

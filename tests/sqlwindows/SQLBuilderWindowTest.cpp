@@ -19,6 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPrintDialog>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QProcess>
 #include "sqlwindows/SQLBuilderRules.h"
 #include "sqlwindows/PlanTree.h"
@@ -711,6 +715,60 @@ TEST_F(Builder, TheResultsExportCommandsHandTheQueryToTheWizards) {
   ASSERT_TRUE(Run());
   EXPECT_FALSE(exportData->isEnabled());
   DataFrameWizards() = saved;
+}
+
+// Print in the diagram's preview, into a PDF file chosen in the print
+// dialog: the file holds every page of the diagram, not the last alone.
+TEST_F(Builder, ThePreviewPrintsEveryPageIntoTheFileChosen) {
+  F()->AddTables({QStringLiteral("orders")}, 20, 20);
+  F()->AddTables({QStringLiteral("customers")}, 20, 3500);
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("diagram.pdf"));
+  int pages = 0;
+  QStringList seen;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *preview = qobject_cast<TfmBaseQBPrintPreview *>(dialog)) {
+      QTimer::singleShot(0, preview, [&, preview] {
+        pages = preview->GetPageCount();
+        if (auto *print = preview->findChild<QToolButton *>(QStringLiteral("bPrint")))
+          print->click();
+        preview->reject();
+      });
+    } else if (auto *choose = qobject_cast<QPrintDialog *>(dialog)) {
+      QTimer::singleShot(0, choose, [&, choose] {
+        auto *printers = choose->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *name = choose->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !name) {
+          seen << QStringLiteral("a print dialog without its printer list");
+          choose->reject();
+          return;
+        }
+        printers->setCurrentIndex(printers->count() - 1);
+        name->setText(target);
+        choose->accept();
+      });
+    } else {
+      seen << QString::fromLatin1(dialog->metaObject()->className());
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+    }
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->Action(QStringLiteral("aPrintPreview"))->trigger();
+  EXPECT_TRUE(seen.isEmpty()) << seen.join(u',').toStdString();
+  ASSERT_GE(pages, 4);
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {target});
+  ASSERT_TRUE(info.waitForFinished(30000));
+  const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))))
+      << infoText.toStdString();
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {target, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(printed.contains(QStringLiteral("orders"))) << printed.toStdString();
+  EXPECT_TRUE(printed.contains(QStringLiteral("customers"))) << printed.toStdString();
 }
 
 // The Print group shows while the result rows are on their print page and
