@@ -612,6 +612,9 @@ void TfmBaseMain::LoadAppSettings() {
     if (FBarRegistry->Execute()) {
       if (TBar *menu = MainMenu(); menu && menu->DockingStyle() != dsTop)
         FbmMain->DockBar(menu, dsTop, 0, 0);
+      // The toggles of the Toolbars menu show the bars as the layout left them.
+      for (int i = 0; i < FbmMain->BarCount(); ++i)
+        SyncToolbarButton(FbmMain->Bars(i));
     }
     FSuppressAlignBars = false;
   }

@@ -703,6 +703,28 @@ TEST_F(MainWindowTest, ResettingAllToolbarsRestoresTheDesignLayout) {
   EXPECT_FALSE(reg.KeyExists(ShellFormsKey() + QStringLiteral("\\MainForm\\Bars_5_0")));
 }
 
+TEST_F(MainWindowTest, AToolbarHiddenFromTheToolbarsMenuStaysHiddenAndUntickedAfterARestart) {
+  Open();
+  auto *toggle = qobject_cast<TBarButton *>(Main->BarItem(QStringLiteral("bbService")));
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_TRUE(toggle->Down());
+  toggle->Click();
+  TBar *services = Main->bmMain()->BarByOldName(QStringLiteral("Services"));
+  ASSERT_NE(services, nullptr);
+  EXPECT_FALSE(services->Visible());
+  EXPECT_FALSE(toggle->Down());
+  Main->close();
+  ProcessEvents();
+  Open();
+  toggle = qobject_cast<TBarButton *>(Main->BarItem(QStringLiteral("bbService")));
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_FALSE(Main->bmMain()->BarByOldName(QStringLiteral("Services"))->Visible());
+  EXPECT_FALSE(toggle->Down()); // the menu shows the bar as it is
+  EXPECT_TRUE(qobject_cast<TBarButton *>(Main->BarItem(QStringLiteral("bbToolsTB")))->Down());
+  toggle->Click(); // and brings it back
+  EXPECT_TRUE(Main->bmMain()->BarByOldName(QStringLiteral("Services"))->Visible());
+}
+
 TEST_F(MainWindowTest, TheNewsPollRunsOnceOnlineAndDue) {
   QList<bool> polls;
   MainEntryPoints().ShowNews = [&polls](bool force) { polls << force; };
