@@ -899,6 +899,15 @@ bool TQueryBuilderFrame::ConfirmUnboundedChanges(const QString &Sql) {
                            "All rows will be UPDATED!\n\n"
                            "Do you really want to execute the query?"))
     return false;
+  // A condition left out while it waits for its value widens the rows an
+  // UPDATE or DELETE reaches; the question above already covers all rows.
+  if (!found.Delete && !found.Update && FSqlFromBuilderPage &&
+      BuilderChangesWithUnfinishedConditions() &&
+      !ask("sRunQueryUnfinishedConditionWarning",
+           "A condition has no value yet and is left out of the query.\n\n"
+           "The query may change more rows than the conditions show.\n\n"
+           "Do you really want to execute the query?"))
+    return false;
   return true;
 }
 

@@ -288,6 +288,9 @@ private:
   void MarkEditorUnmodified();
   QString BuilderSQL() const;
   bool HasBuilderTables() const;
+  // The builder's statement changes rows (UPDATE or DELETE) and one of its
+  // conditions waits for its value, so it is left out of the statement.
+  bool BuilderChangesWithUnfinishedConditions() const;
   // The parameter dialog for an input item of a procedure box still shown;
   // an entered value is applied by the box's work area.
   void EnterProcParameter(TQBTable *Proc, TQBListItem *Item);

@@ -306,6 +306,22 @@ bool TQueryBuilderFrame::HasBuilderTables() const {
   return false;
 }
 
+bool TQueryBuilderFrame::BuilderChangesWithUnfinishedConditions() const {
+  if (!FFullBuilder)
+    return false;
+  TCustomQueryBuilder *main = FFullBuilder->MainQueryBuilder();
+  TQBSelectParser *parser = main ? main->Parser() : nullptr;
+  if (!parser || (parser->TypeQuery() != tqUpdate && parser->TypeQuery() != tqDelete))
+    return false;
+  // The conditions of every page count: a sub-query's rows decide which rows
+  // the statement reaches as well.
+  for (int i = 0; i < FFullBuilder->QueryBuilderCount(); ++i)
+    if (TQBSelectParser *p = FFullBuilder->QueryBuilder(i)->Parser();
+        p && (p->WhereItems()->HasUnfinished() || p->HavingItems()->HasUnfinished()))
+      return true;
+  return false;
+}
+
 void TQueryBuilderFrame::DetachBuilder() {
   if (!FFullBuilder)
     return;

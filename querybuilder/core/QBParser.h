@@ -526,6 +526,9 @@ public:
   void SetFilter(TQBCriterionFilter V) { FFilter = V; }
   QObject *Parent() const { return FParent; }
   virtual QString Script();
+  // Whether a condition of the list, at any depth, waits for its value and
+  // so is left out of the statement.
+  bool HasUnfinished();
   void Assign(TPersistent *Source) override;
   QObject *GetOwner() const override { return FParent; }
 

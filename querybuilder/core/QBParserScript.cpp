@@ -743,6 +743,15 @@ static bool IsQueryCondition(const TQBCriterions *Items) {
   return false;
 }
 
+bool TQBCriterions::HasUnfinished() {
+  for (int i = 0; i < Count(); ++i) {
+    TQBCriterion *item = Items(i);
+    if (item->LacksOperand() || (item->SubItems() && item->SubItems()->HasUnfinished()))
+      return true;
+  }
+  return false;
+}
+
 QString TQBCriterions::Script() {
   TQBSelectParser *p = Parser();
   // A condition whose operator still waits for its value is left out: its

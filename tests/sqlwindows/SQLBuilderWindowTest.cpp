@@ -1104,6 +1104,49 @@ TEST_F(Builder, TheQueryBuilderCommandsOpenTheWindow) {
   MainEntryPoints() = saved;
 }
 
+// An UPDATE built on the builder page with a condition that still waits for
+// its value asks first: the condition is left out, so more rows may change
+// than the conditions show. Declined, nothing changes; once the value is
+// given nothing is asked.
+TEST_F(Builder, AChangeWithAConditionWaitingForItsValueAsksFirst) {
+  DialogAnswers dialogs;
+  dialogs.Install();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(
+      QStringLiteral("UPDATE orders SET note = 'x' WHERE orders.customer_id = 1"));
+  F()->SetActivePage(TQueryBuilderFrame::bapBuilder);
+  // A second row with its field and "=" but no value yet.
+  qbwin::EditCriterion(F(), 1, 0, QStringLiteral("orders.id"));
+  const QString built = qbwin::BuilderSQL(F());
+  ASSERT_TRUE(built.contains(QStringLiteral("customer_id"))) << built.toStdString();
+  ASSERT_FALSE(built.contains(QStringLiteral("orders.id"))) << built.toStdString();
+  auto notes = [this] {
+    return ClientQuery(server, scratch->Name(),
+                       QStringLiteral("SELECT GROUP_CONCAT(id, '=', IFNULL(note, '-') ORDER BY id) "
+                                      "FROM orders"))
+        .trimmed();
+  };
+  const QString before = notes();
+
+  dialogs.Answers = {{mrNo, false}};
+  EXPECT_FALSE(F()->RunQuery());
+  ASSERT_EQ(dialogs.Asked.size(), 1);
+  EXPECT_TRUE(dialogs.Asked.first().startsWith(
+      QStringLiteral("A condition has no value yet and is left out of the query.")))
+      << dialogs.Asked.first().toStdString();
+  EXPECT_EQ(notes(), before);
+
+  // The value given, the row counts and the run asks nothing.
+  F()->SetActivePage(TQueryBuilderFrame::bapBuilder);
+  qbwin::EditCriterion(F(), 1, 2, QStringLiteral("11"));
+  ASSERT_TRUE(qbwin::BuilderSQL(F()).contains(QStringLiteral("11")))
+      << qbwin::BuilderSQL(F()).toStdString();
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString();
+  EXPECT_EQ(dialogs.Asked.size(), 1);
+  EXPECT_EQ(notes(), QStringLiteral("10=a,11=x,12=c,13=d"));
+}
+
 // DELETE and UPDATE without WHERE ask first; a declined question runs and
 // logs nothing. Every statement run goes to the SQL log with its date line,
 // terminated, and passwords masked.
