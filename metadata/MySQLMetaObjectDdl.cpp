@@ -687,7 +687,12 @@ QString TMyStoredObject::CreateStatement() const {
 QString TMyStoredObject::DoGetDefinition() const {
   if (!IsNew() && FAccessDenied)
     return CreateText(); // unknown to this account
-  if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew())
+  // The server writes a routine's comment with backslash escapes whatever its
+  // mode: under NO_BACKSLASH_ESCAPES its text would make each backslash two.
+  const bool commentEscaped =
+      EscapeMode() == emNoBackslashEscapes && Comment().contains(QLatin1Char('\\'));
+  if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew() &&
+      !commentEscaped)
     return CreateText();
   return CreateStatement();
 }

@@ -236,6 +236,18 @@ TEST(StoredProgramSqlMode, ABodyAndCommentWithBackslashesSurviveUnderNoBackslash
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(S(r->Comment()), "it's C:\\dir") << useIS;
     EXPECT_EQ(S(r->SqlMode().value_or(QString())), "NO_BACKSLASH_ESCAPES");
+    // its definition, unchanged, run into another database gives the same
+    // comment (the server's own text doubles the backslash under the mode)
+    ScratchDatabase other(server);
+    auto copyTo = ConnectedModel(server, other.Name(), useIS);
+    ASSERT_NO_THROW(copyTo->ExecuteBatch(r->GetDelimitedDefinition()))
+        << S(r->GetDelimitedDefinition());
+    auto copied = FreshModel(server, other.Name(), &TMyDatabase::Functions, useIS);
+    TMyFunction *c = copied->Functions()->FindByName(QStringLiteral("fn"));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(S(c->Comment()), "it's C:\\dir") << useIS;
+    EXPECT_EQ(S(copied->ReadRows(QStringLiteral("SELECT fn()")).Rows.value(0).value(0)),
+              "C:\\temp");
   }
 }
 
@@ -256,11 +268,25 @@ TEST(StoredProgramSqlMode, GeneratedScriptsCarryTheModeByteForByte) {
   p->SetSqlMode(mode);
   p->EndLoading();
   EXPECT_FALSE(p->Modified());
+  // the server's text would escape the comment's backslash for the other
+  // mode: the definition is written from the parts
+  EXPECT_EQ(S(p->GetDelimitedDefinition()),
+            S(on +
+              QStringLiteral("DELIMITER $$\nCREATE PROCEDURE `p`()\nCOMMENT 'it''s \\'\n"
+                             "NOT DETERMINISTIC\nSELECT 'a\\b'$$\nDELIMITER ;") +
+              off));
+  // without a backslash in the comment it is the server's text
+  p->BeginLoading();
+  p->SetComment(QStringLiteral("it's"));
+  p->EndLoading();
   EXPECT_EQ(S(p->GetDelimitedDefinition()),
             S(on +
               QStringLiteral("DELIMITER $$\nCREATE PROCEDURE `p`()\nSELECT 'a\\b'$$\n"
                              "DELIMITER ;") +
               off));
+  p->BeginLoading();
+  p->SetComment(QStringLiteral("it's \\"));
+  p->EndLoading();
 
   auto other = OfflineDatabase(TMyServerType::mystMariaDB, 101106, QStringLiteral("other"));
   auto *copy = qobject_cast<TMyProcedure *>(other->Procedures()->Add());
