@@ -26,6 +26,7 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 #include "platform/ui/DataGrid.h"
 #include "shell/ActionList.h"
 #include "shell/MissingWindows.h"
@@ -223,9 +224,13 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
     edit->PropertiesChanged();
     e.Widget = edit;
     e.SetValue = [edit](const QVariant &v) { edit->SetValue(v); };
+    // An emptied editor (the zero date typed, or the text cleared) holds no
+    // value at all: the field is given the NULL, which it takes, where it
+    // refuses a value never assigned.
     e.Value = [edit]() {
       edit->ValidateEdit();
-      return edit->Value();
+      const QVariant value = edit->Value();
+      return VarIsEmpty(value) ? Null() : value;
     };
     e.Validate = [edit](QString &error) { return edit->CheckEdit(error); };
   } else if (p.Kind == ekSqlTimeInterval) {
@@ -245,7 +250,7 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
     };
     e.Value = [edit, null, touched]() {
       if (*null && !*touched && !edit->isModified())
-        return QVariant();
+        return Null();
       edit->ValidateEdit();
       return edit->Value();
     };

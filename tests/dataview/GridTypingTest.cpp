@@ -238,6 +238,7 @@ TEST_F(GridTypingTest, EveryKindTypedIntoItsEditorReachesTheServerExactly) {
 // A zero typed in it is a value like any other.
 TEST_F(GridTypingTest, ANullLeftAsItShowedInItsEditorStaysNull) {
   TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
   TDataGridTableView *v = f->RootView();
   struct Case {
     const char *field;
@@ -256,12 +257,41 @@ TEST_F(GridTypingTest, ANullLeftAsItShowedInItsEditorStaysNull) {
     v = f->RootView();
     QWidget *editor = OpenEditor(v, 1, QString::fromLatin1(c.field));
     ASSERT_NE(editor, nullptr);
+    TDialogLog dialogs;
     if (!c.typed.isEmpty())
       QTest::keyClicks(Focused(), c.typed);
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
     EXPECT_EQ(S(Server(QString::fromLatin1(c.field), 2)), c.stored);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
+  }
+}
+
+// The zero date cannot be typed: typed into a date editor, it empties the
+// cell, which the post writes as NULL.
+TEST_F(GridTypingTest, AZeroDateTypedEmptiesTheCell) {
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  struct Case {
+    const char *field;
+    QString typed;
+  } cases[] = {
+      {"d", QStringLiteral("00000000")},
+      {"dt", QStringLiteral("00000000000000")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    QWidget *editor = OpenEditor(v, 0, QString::fromLatin1(c.field));
+    ASSERT_NE(editor, nullptr);
+    TDialogLog dialogs;
+    QTest::keyClicks(Focused(), c.typed);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+    EXPECT_EQ(S(Server(QString::fromLatin1(c.field), 1)), "NULL");
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
   }
 }
 
