@@ -21,7 +21,10 @@ TScriptDestinationExFrame::TScriptDestinationExFrame(QWidget *Parent)
   auto *folder = new QFormLayout;
   folder->addRow(FlaSeparateFiles, FdeSeparateFiles);
   ChoicesLayout()->addLayout(folder);
-  connect(FrbSeparateFiles, &QRadioButton::clicked, this, [this] { DestinationClicked(); });
+  connect(FrbSeparateFiles, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked)
+      DestinationClicked();
+  });
   FlaSeparateFiles->setEnabled(false);
   FdeSeparateFiles->setEnabled(false);
 }

@@ -63,8 +63,13 @@ TScriptDestinationFrame::TScriptDestinationFrame(QWidget *Parent)
     FcbFileCharset->insertItem(0, DatabaseDefault);
   FcbFileCharset->setCurrentIndex(0);
 
+  // Choosing a destination in code (a wizard restoring its last choice)
+  // enables the same controls as a click.
   for (QRadioButton *button : {FrbScript, FrbFile})
-    connect(button, &QRadioButton::clicked, this, [this] { DestinationClicked(); });
+    connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+      if (checked)
+        DestinationClicked();
+    });
   connect(FedFileName, &TcxFilenameEdit::TextChanged, this, [this] { ChangeDestination(); });
   FrbScript->setChecked(true);
   FlaFileName->setEnabled(false);
@@ -104,8 +109,11 @@ bool TScriptDestinationFrame::LoadToScript() const {
 }
 
 void TScriptDestinationFrame::SetLoadToScript(bool Value) {
-  (Value ? FrbScript : FrbFile)->setChecked(true);
-  DestinationClicked();
+  QRadioButton *button = Value ? FrbScript : FrbFile;
+  if (button->isChecked())
+    DestinationClicked();
+  else
+    button->setChecked(true);
 }
 
 void TScriptDestinationFrame::SetCharSetVisible(bool Value) {

@@ -9,6 +9,8 @@
 #include "tests/support/Screenshots.h"
 
 #include <QComboBox>
+
+#include <functional>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -42,6 +44,32 @@ TEST(ScriptDestination, ChoicesEnableTheirEditsAndTellTheChange) {
   frame.rbScript()->click();
   EXPECT_FALSE(frame.deSeparateFiles()->isEnabled());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(&frame, QStringLiteral("ScriptDestinationEx")));
+}
+
+TEST(ScriptDestination, AChoiceMadeInCodeEnablesItsEditsOnce) {
+  // Wizards restore the last choice by checking a button themselves.
+  struct Case {
+    const char *name;
+    std::function<void(TScriptDestinationExFrame &)> choose;
+    int type;
+  } cases[] = {
+      {"file checked", [](auto &f) { f.rbFile()->setChecked(true); }, 1},
+      {"separate files checked", [](auto &f) { f.rbSeparateFiles()->setChecked(true); }, 2},
+      {"file by property", [](auto &f) { f.SetLoadToScript(false); }, 1},
+  };
+  for (const Case &c : cases) {
+    TScriptDestinationExFrame frame;
+    int changes = 0;
+    frame.OnChangeDestination = [&](QObject *) { ++changes; };
+    c.choose(frame);
+    EXPECT_EQ(frame.ScriptDestinationType(), c.type) << c.name;
+    EXPECT_EQ(frame.edFileName()->isEnabled(), c.type == 1) << c.name;
+    EXPECT_EQ(frame.deSeparateFiles()->isEnabled(), c.type == 2) << c.name;
+    EXPECT_EQ(changes, 1) << c.name;
+    // Setting the property again tells the change as well.
+    frame.SetLoadToScript(c.type == 0);
+    EXPECT_EQ(changes, 2) << c.name;
+  }
 }
 
 TEST(ScriptDestination, CharacterSetsOfTheServerKind) {
