@@ -1,5 +1,7 @@
 #include "wizards/import/TXTViewerControl.h"
 
+#include "foundation/core/AppSettingsClasses.h"
+#include "options/ControlStyleCommon.h"
 #include "tests/support/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,27 @@ TEST(TXTViewerControl, PaintsTheSelectedColumnAndFollowsTheMouse) {
   int pos = 0, size = 0;
   v.GetSelection(pos, size);
   EXPECT_EQ(std::make_pair(pos, size), std::make_pair(4, 5));
+}
+
+// The windows give every control the interface font, a proportional one;
+// the viewer keeps its fixed-pitch font through that, or a wide letter
+// spills over its neighbour and the markers set by eye miss the columns.
+TEST(TXTViewerControl, KeepsItsFixedPitchFontUnderTheInterfaceFont) {
+  QTemporaryDir dir;
+  QWidget form;
+  auto *control = new TTXTViewerControl(&form);
+  control->resize(360, 140);
+  control->LoadFromFile(TextFile(dir));
+  TAppFonts fonts;
+  fonts.SetSysFontName(QStringLiteral("DejaVu Sans"));
+  fonts.SetSysFontSize(9);
+  ApplyFontsToComponents(&form, &fonts, 1, 1);
+  ASSERT_EQ(form.font().family().toStdString(), "DejaVu Sans");
+  EXPECT_NE(control->font().family().toStdString(), "DejaVu Sans");
+  const QFontMetrics metrics(control->font());
+  const int cell = control->Viewer().CharWidth();
+  for (QChar c : QStringLiteral("mWi.0"))
+    EXPECT_EQ(metrics.horizontalAdvance(c), cell) << QString(c).toStdString();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "wizards/import/TXTViewerControl.h"
 
+#include "platform/ui/ComponentTag.h"
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +12,9 @@ TTXTViewerControl::TTXTViewerControl(QWidget *Parent) : QAbstractScrollArea(Pare
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSize(10);
   setFont(font);
+  // The columns are counted in characters, so the viewer keeps its
+  // fixed-pitch font when the windows get the interface font.
+  SetTag(this, 4000000);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setMouseTracking(true);
   viewport()->setBackgroundRole(QPalette::Base);
