@@ -456,10 +456,12 @@ void TBaseEditFrame::SetStatus(TStatusBar *StatusBar) {
   FStatus = StatusBar;
   if (!StatusBar)
     return;
-  if (StatusBar->PanelCount() < 8) {
+  // A bar of fewer panels gets the ones it lacks; the panels a window laid
+  // out for its own texts keep their widths.
+  if (const int had = StatusBar->PanelCount(); had < 8) {
     StatusBar->SetPanelCount(8);
     const int widths[] = {80, 100, 70, 80, 110, 170, -1, 160};
-    for (int i = 0; i < 8; ++i)
+    for (int i = had; i < 8; ++i)
       StatusBar->SetPanelWidth(i, widths[i]);
   }
   RebindStatus();
@@ -470,6 +472,13 @@ void TBaseEditFrame::RebindStatus() {
     return;
   FStatus->SetOwner(this);
   FStatus->SetPanelControl(0, FtbMacroState);
+  // The macro indicator's buttons are shown whole, whatever width the
+  // window gave the panel that holds them.
+  if (QWidget *panel = FStatus->Panel(0); panel && FtbMacroState) {
+    const int need = FtbMacroState->sizeHint().width() + 10;
+    if (panel->minimumWidth() < need && panel->maximumWidth() < QWIDGETSIZE_MAX)
+      FStatus->SetPanelWidth(0, need);
+  }
   if (FProgress) {
     FStatus->SetPanelControl(7, FProgress);
     FStatus->SetPanelVisible(7, FFileLoading);

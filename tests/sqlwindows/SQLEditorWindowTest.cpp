@@ -47,6 +47,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include "tests/support/Screenshots.h"
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -1852,4 +1853,29 @@ TEST_F(Editor, CtrlAltKeysInTheEditorSelectTheQueryTabs) {
     EXPECT_EQ(w->CurrentTab(), c.tab) << c.key;
     EXPECT_EQ(w->smmEdit()->text(), QLatin1String(texts[c.tab])) << c.key;
   }
+}
+
+// The editor's status bar keeps the widths the window gives its panels: the
+// count of a fetch of thousands of rows shows whole, and so do the macro
+// indicator's buttons beside it.
+TEST_F(Editor, TheStatusBarShowsTheFetchCountAndTheMacroButtonsWhole) {
+  Open();
+  scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
+  scratch->Exec(QStringLiteral("INSERT INTO t SELECT seq FROM seq_1_to_2500"));
+  SetText(QStringLiteral("SELECT a FROM t"));
+  Run();
+  w->resize(1280, 900);
+  w->show();
+  QCoreApplication::processEvents();
+  auto *bar = w->findChild<TStatusBar *>(QStringLiteral("stEditor"));
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->PanelText(1), QStringLiteral("Fetched: 2500/2500"));
+  auto *label = bar->Panel(1)->findChild<QLabel *>();
+  ASSERT_TRUE(label);
+  EXPECT_GE(label->contentsRect().width(),
+            label->fontMetrics().horizontalAdvance(bar->PanelText(1)));
+  QWidget *indicator = bar->PanelControl(0);
+  ASSERT_TRUE(indicator);
+  EXPECT_GE(bar->Panel(0)->width(), indicator->sizeHint().width());
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("sql-editor-status-bar")));
 }
