@@ -58,6 +58,19 @@ void TypeIntoGrid(TCreateTableGrid *grid, int row, int column, const QString &te
   grid->CloseEditor();
 }
 
+// The designer opened by its command on a database registered and connected
+// under that alias; null when it did not open.
+TfmBaseVDBD *OpenDesigner(TfmMain *main, const QString &alias, tessaly::test::MySqlServer &sandbox,
+                          tessaly::test::ScratchDatabase &scratch) {
+  TMyDatabase *db = RegisterConnected(alias, sandbox, scratch);
+  if (!db)
+    return nullptr;
+  MainEntryPoints().OpenToolWindow(6, db, true);
+  QCoreApplication::processEvents();
+  QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+  return sub ? qobject_cast<TfmBaseVDBD *>(sub->widget()) : nullptr;
+}
+
 } // namespace
 
 // A table drawn in the designer: the Create Table tool opens the program's
@@ -251,11 +264,7 @@ TEST_F(EntryPoints, TheDesignersPrintSetupIsTheProgramsDialog) {
   tessaly::test::ScratchDatabase scratch(sandbox);
   StartProgram([&](TfmMain *main) {
     main->show();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("prn"), sandbox, scratch);
-    ASSERT_NE(db, nullptr);
-    MainEntryPoints().OpenToolWindow(6, db, true);
-    QCoreApplication::processEvents();
-    auto *w = qobject_cast<TfmBaseVDBD *>(main->MdiArea()->activeSubWindow()->widget());
+    TfmBaseVDBD *w = OpenDesigner(main, QStringLiteral("prn"), sandbox, scratch);
     ASSERT_NE(w, nullptr);
     QAction *setup = w->Action(QStringLiteral("aPrintSetup"));
     ASSERT_TRUE(setup->isEnabled());
@@ -302,11 +311,7 @@ TEST_F(EntryPoints, TheDesignersPrintGoesToThePrinterChosenForIt) {
   program->setOutputFileName(QString());
   StartProgram([&](TfmMain *main) {
     main->show();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("prn"), sandbox, scratch);
-    ASSERT_NE(db, nullptr);
-    MainEntryPoints().OpenToolWindow(6, db, true);
-    QCoreApplication::processEvents();
-    auto *w = qobject_cast<TfmBaseVDBD *>(main->MdiArea()->activeSubWindow()->widget());
+    TfmBaseVDBD *w = OpenDesigner(main, QStringLiteral("prn"), sandbox, scratch);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(40, 40)).size(), 1);
     // The dialogs as they come: the setup (its printer labels noted; Choose
