@@ -203,6 +203,11 @@ void TfmBaseSQLScript::BuildWindow() {
       all << FMessages->item(r, mcMessage)->text();
     QApplication::clipboard()->setText(all.join(u'\n'));
   });
+  // Off while there is no message to copy; their hints say what they copy.
+  Action(QStringLiteral("aCopyCurrent"))
+      ->setStatusTip(QStringLiteral("Copy the message selected in the message list"));
+  Action(QStringLiteral("aCopyAll"))
+      ->setStatusTip(QStringLiteral("Copy every message of the message list"));
   add("aSaveResults", "Save Results to File...", {}, [this] {
     QFileDialog dialog(this, QString(), ScriptFolder(),
                        QStringLiteral("Text files (*.txt);;SQL scripts (*.sql);;All files (*)"));
