@@ -162,15 +162,8 @@ TEST(QBCaseEditor, TheSelectionGridsWaysToIt) {
 }
 
 TEST(QBSelection, InsertQueryMakesASubQueryColumnAndItsPage) {
-  auto B = std::make_unique<TMySQLQueryBuilder>();
-  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> sets;
-  B->OnGetTableFields = [&sets](const QString &, TDataSet *&ds, TParams *&) {
-    sets.push_back(qbtest::MakeTable({{"a", ftInteger}, {"b", ftString}}));
-    ds = sets.back().get();
-  };
-  B->resize(900, 600);
-  B->show();
-  QCoreApplication::processEvents();
+  qbtest::TFullBuilderOverAB shown;
+  std::unique_ptr<TMySQLQueryBuilder> &B = shown.B;
   B->SetSQL(QStringLiteral("SELECT t.a FROM t"));
   TCustomQueryBuilder *main = B->MainQueryBuilder();
   main->PropPages()->setCurrentIndex(qbtSelection);

@@ -3,6 +3,7 @@
 // A single-query builder of the MySQL dialect with the pinned test font, and
 // small in-memory tables with typed columns for its boxes.
 
+#include "querybuilder/components/MySQLQueryBuilder.h"
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBTable.h"
 #include "querybuilder/components/QBWindow.h"
@@ -63,6 +64,23 @@ struct TBuilderFixture {
     return B->Tables()->AddTable(name, alias, ds);
   }
   static void Flush() { QCoreApplication::sendPostedEvents(); }
+};
+
+// A full builder of the MySQL dialect on screen, whose tables all have an
+// integer column a and a string column b.
+struct TFullBuilderOverAB {
+  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> Sets;
+  std::unique_ptr<TMySQLQueryBuilder> B = std::make_unique<TMySQLQueryBuilder>();
+
+  TFullBuilderOverAB() {
+    B->OnGetTableFields = [this](const QString &, TDataSet *&ds, TParams *&) {
+      Sets.push_back(MakeTable({{"a", ftInteger}, {"b", ftString}}));
+      ds = Sets.back().get();
+    };
+    B->resize(900, 600);
+    B->show();
+    QCoreApplication::processEvents();
+  }
 };
 
 } // namespace qbtest

@@ -447,15 +447,8 @@ TEST(QBCriteria, GridStyleEditingOfTopLevelConditions) {
 }
 
 TEST(QBCriteria, SubQueriesOfConditions) {
-  auto B = std::make_unique<TMySQLQueryBuilder>();
-  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> sets;
-  B->OnGetTableFields = [&sets](const QString &, TDataSet *&ds, TParams *&) {
-    sets.push_back(qbtest::MakeTable({{"a", ftInteger}, {"b", ftString}}));
-    ds = sets.back().get();
-  };
-  B->resize(900, 600);
-  B->show();
-  QCoreApplication::processEvents();
+  qbtest::TFullBuilderOverAB shown;
+  std::unique_ptr<TMySQLQueryBuilder> &B = shown.B;
   TQBCriterionPanel::ShowMenus() = false;
   B->SetSQL(QStringLiteral("SELECT t.a FROM t WHERE t.a = 1"));
   TCustomQueryBuilder *main = B->MainQueryBuilder();
@@ -708,15 +701,8 @@ TEST(QBCriteria, AGroupWhoseRowsAreAllDeletedWritesNoWhere) {
 }
 
 TEST(QBCriteria, ASubQueryOfAConditionCountsOnceItHasATable) {
-  auto B = std::make_unique<TMySQLQueryBuilder>();
-  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> sets;
-  B->OnGetTableFields = [&sets](const QString &, TDataSet *&ds, TParams *&) {
-    sets.push_back(qbtest::MakeTable({{"a", ftInteger}, {"b", ftString}}));
-    ds = sets.back().get();
-  };
-  B->resize(900, 600);
-  B->show();
-  QCoreApplication::processEvents();
+  qbtest::TFullBuilderOverAB shown;
+  std::unique_ptr<TMySQLQueryBuilder> &B = shown.B;
   TQBCriterionPanel::ShowMenus() = false;
   B->SetSQL(QStringLiteral("SELECT t.a FROM t"));
   TCustomQueryBuilder *main = B->MainQueryBuilder();

@@ -152,15 +152,8 @@ TEST(QBData, TheQueryLabelShowsAShortForm) {
 }
 
 TEST(QBData, DataFromQueryMakesAnInsertSelect) {
-  auto B = std::make_unique<TMySQLQueryBuilder>();
-  std::vector<std::unique_ptr<tessaly::test::MemoryDataSet>> sets;
-  B->OnGetTableFields = [&sets](const QString &, TDataSet *&ds, TParams *&) {
-    sets.push_back(qbtest::MakeTable({{"a", ftInteger}, {"b", ftString}}));
-    ds = sets.back().get();
-  };
-  B->resize(900, 600);
-  B->show();
-  QCoreApplication::processEvents();
+  qbtest::TFullBuilderOverAB shown;
+  std::unique_ptr<TMySQLQueryBuilder> &B = shown.B;
   B->SetSQL(QStringLiteral("INSERT INTO t (a, b) VALUES (1, 'x')"));
   TCustomQueryBuilder *main = B->MainQueryBuilder();
   main->PropPages()->setCurrentIndex(qbtData);
