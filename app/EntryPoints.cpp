@@ -533,22 +533,12 @@ void BindMainEntryPoints() {
         params.RefFieldNames = refFieldNames;
         return ShowAddForeignKeyParamsDialog(table, db, keyName, params);
       };
-  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey =
-      [](TManagerDatabase *db, QString &name, const QString &table, QString &refColumns,
-         QString &refTable, QString &refDatabase, QString &ownColumns) {
-        return ShowAddVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
-                                              ownColumns);
-      };
+  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey = ShowAddVirtualForeignKeyDialog;
   TfmBaseVDBD::RelationDialogs().EditForeignKey = [](TManagerDatabase *db, const QString &table,
                                                       const QString &keyName) {
     return ShowForeignKeyDialog(table, db, keyName, false);
   };
-  TfmBaseVDBD::RelationDialogs().EditVirtualForeignKey =
-      [](TManagerDatabase *db, QString &name, const QString &table, QString &refColumns,
-         QString &refTable, QString &refDatabase, QString &ownColumns) {
-        return ShowEditVirtualForeignKeyDialog(db, name, table, refColumns, refTable, refDatabase,
-                                               ownColumns);
-      };
+  TfmBaseVDBD::RelationDialogs().EditVirtualForeignKey = ShowEditVirtualForeignKeyDialog;
   TfmBaseVDBD::CreateTableDialog() = [](TManagerDatabase *db, QString &name) {
     return ShowCreateTableDialog(db, name);
   };

@@ -229,6 +229,8 @@ TEST(DataPrintPreview, ANarrowBarKeepsTheZoomBoxAndThePageEditInReach) {
     if (!zoom || !page)
       return;
     reached = true;
+    tessaly::test::SaveScreenshots(&host, QStringLiteral("data-print-narrow-bar"));
+    tessaly::test::SaveScreenshots(overflow, QStringLiteral("data-print-narrow-bar-overflow"));
     EXPECT_EQ(S(zoom->currentText()), "100%");
     zoom->lineEdit()->selectAll();
     QTest::keyClicks(zoom->lineEdit(), QStringLiteral("50"));

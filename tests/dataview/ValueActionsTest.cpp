@@ -3,6 +3,7 @@
 // value actions over selected records, BLOB files and BLOB values on the
 // clipboard, and the question before a table without a key is edited.
 
+#include "tests/support/Screenshots.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/WindowShots.h"
 
@@ -390,7 +391,9 @@ TEST_F(ValueActionsTest, TheBlobViewPageHasItsBarsBelowTheDataBar) {
   EXPECT_EQ(size->text().toDouble(), QFontInfo(shown).pointSizeF());
   EXPECT_FALSE(font->currentText().isEmpty());
   EXPECT_EQ(S(font->currentText()), S(shown.families().value(0, shown.family())));
+  tessaly::test::SaveScreenshots(f, QStringLiteral("blob-view-page-rich-bars"));
   blob->SetActivePage(TBlobFrame::pgHex);
+  tessaly::test::SaveScreenshots(f, QStringLiteral("blob-view-page-hex-bars"));
 
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("value.bin"));
