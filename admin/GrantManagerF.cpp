@@ -247,10 +247,12 @@ TfmGrantManager::TfmGrantManager(QWidget *owner)
     : TfmMyHostDatabase(owner), FGrantHost(std::make_unique<TMyHost>()),
       FGridModel(new TGrantGridModel(&FRows, this)), FColumnModel(new TColumnGrantModel(this)) {
   setObjectName(QStringLiteral("fmGrantManager"));
-  SetObjectName(QStringLiteral("Grant Manager"));
   AssignHelpContext(10130);
   BuildClient();
   BuildActions();
+  // Naming the window loads its stored settings, which size the grids: they
+  // must exist by then.
+  SetObjectName(QStringLiteral("Grant Manager"));
   TheGrantManager() = this;
   ClearAll();
   // The inherited constructor may have chosen the current database already,

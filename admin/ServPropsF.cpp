@@ -176,9 +176,11 @@ void TfmSetVaraible::SetKind(int kind) {
 
 TfmServerProps::TfmServerProps(QWidget *owner) : TfmBaseHost(owner) {
   setObjectName(QStringLiteral("fmServerProps"));
-  SetObjectName(Msg("sServerProps", "Server Properties"));
   BuildPages();
   BuildActions();
+  // Naming the window loads its stored settings, which choose a page: the
+  // pages must exist by then.
+  SetObjectName(Msg("sServerProps", "Server Properties"));
   FUpTimer.setInterval(1000);
   connect(&FUpTimer, &QTimer::timeout, this, [this] { UpTimerTick(); });
   FProcTimer.setInterval(15000);

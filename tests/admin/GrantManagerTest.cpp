@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTableView>
 
@@ -572,6 +573,25 @@ TEST_F(GrantManagerTest, TheColumnWidthsAreStoredAndTakenBack) {
   Process();
   EXPECT_EQ(w->dgGrants()->columnWidth(TGrantGridModel::NameColumn), 177);
   EXPECT_EQ(w->gColumnGrants()->columnWidth(0), 133);
+}
+
+// The widths stored when the window closed size the grids of the next one,
+// which is made with them.
+TEST_F(GrantManagerTest, AWindowOpenedAgainTakesBackTheWidthsOfTheClosedOne) {
+  QPointer<TfmGrantManager> w = Open();
+  ASSERT_NE(w, nullptr);
+  w->dgGrants()->setColumnWidth(TGrantGridModel::NameColumn, 181);
+  w->gColumnGrants()->setColumnWidth(0, 137);
+  w->SetCloseWithoutQuestions(true);
+  ASSERT_TRUE(w->close());
+  Process();
+  ASSERT_TRUE(w.isNull());
+  ASSERT_EQ(TfmGrantManager::Instance(), nullptr);
+  TfmGrantManager *again = Open();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->dgGrants()->columnWidth(TGrantGridModel::NameColumn), 181);
+  EXPECT_EQ(again->gColumnGrants()->columnWidth(0), 137);
+  EXPECT_EQ(Cell(again, "t1", myprSelect), 2);
 }
 
 TEST_F(GrantManagerTest, AccountsAddedAndDeletedHereReachTheServerAndTheUserManager) {

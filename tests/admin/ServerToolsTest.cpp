@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -308,6 +309,31 @@ TEST_F(ServerToolsTest, EachPageOffersItsCommandsAndExportsWhatItShows) {
   ASSERT_GT(grid->model()->rowCount(), 10);
   EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("NAME"));
   Shots(w, "server-properties-metrics");
+}
+
+// The page and the widths stored when the window closed come back in the
+// next one, which is made with them.
+TEST_F(ServerToolsTest, ServerPropertiesOpenedAgainTakeBackThePageAndWidthsOfTheClosedOne) {
+  TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  QPointer<TfmServerProps> w =
+      qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->Pages()->setCurrentWidget(w->tsProc());
+  Process();
+  w->ProcView()->setColumnWidth(1, 153);
+  w->SetCloseWithoutQuestions(true);
+  ASSERT_TRUE(w->close());
+  Process();
+  ASSERT_TRUE(w.isNull());
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *again = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Pages()->currentWidget(), again->tsProc());
+  ASSERT_GT(again->ProcModel()->rowCount(), 0);
+  EXPECT_EQ(again->ProcView()->columnWidth(1), 153);
 }
 
 TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRest) {
