@@ -189,7 +189,7 @@ void AppendUtf8(QString &Text, QByteArrayView Utf8) {
     Text += Utf8ToText(Utf8);
     return;
   }
-  Text.append(QLatin1StringView(Utf8.data(), n));
+  AppendAscii(Text, Utf8.data(), n);
 }
 
 QString wideValueOf(uintptr_t Slot) {
@@ -632,14 +632,23 @@ QString BcdToDecimalText(const uint8_t *Bcd) {
   return QString(reinterpret_cast<const QChar *>(text), n);
 }
 
+char16_t *AppendRoomGrowing(QString &Text, qsizetype Count) {
+  const qsizetype at = Text.size();
+  if (at == 0 && Text.capacity() < Count)
+    Text = QString(Count, Qt::Uninitialized);
+  else
+    Text.resize(at + Count);
+  return reinterpret_cast<char16_t *>(Text.data()) + at;
+}
+
 void AppendDecimalText(QString &Text, const uint8_t *Bcd) {
   if (QByteArrayView text; StoredDecimalText(Bcd, text)) {
-    Text.append(QLatin1StringView(text.data(), text.size()));
+    AppendAscii(Text, text.data(), text.size());
     return;
   }
   char16_t text[FmtBcdMaxDigits + 3];
   const int n = PackedDecimalText(Bcd, text);
-  Text.append(reinterpret_cast<const QChar *>(text), n);
+  std::memcpy(AppendRoom(Text, n), text, size_t(n) * sizeof(char16_t));
 }
 
 int CompareDecimalText(const QString &A, const QString &B) {

@@ -21,8 +21,13 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 enum TZProgressStage { psStarting, psRunning, psEnding };
 enum TZProgressProc { ppFetching, ppClosing };
@@ -315,11 +320,50 @@ inline QString IntegerText(qint64 Value) {
   const char16_t *first = IntegerChars(Value, chars + 20);
   return QString(reinterpret_cast<const QChar *>(first), chars + 20 - first);
 }
+// Room for Count more characters at the end of Text; where they go. An
+// empty text without the room is made of that size alone. A text of its
+// own with the room after its characters grows in place, without the call
+// into QString (its block always has room for the ending zero after its
+// capacity, as QString's own appends take it): a reader that writes the
+// texts of a grid's cells into one buffer asks for every value.
+char16_t *AppendRoomGrowing(QString &Text, qsizetype Count);
+inline char16_t *AppendRoom(QString &Text, qsizetype Count) {
+  QString::DataPointer &d = Text.data_ptr();
+  if (d.needsDetach() || d.freeSpaceAtEnd() < Count) [[unlikely]]
+    return AppendRoomGrowing(Text, Count);
+  char16_t *out = d.data() + d.size;
+  d.size += Count;
+  out[Count] = u'\0';
+  return out;
+}
+// Count ASCII bytes appended to Text, each its character: the texts of
+// numbers and plain strings a grid shows for every row.
+inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
+  char16_t *out = AppendRoom(Text, Count);
+  const auto *in = reinterpret_cast<const unsigned char *>(Bytes);
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= Count; i += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(b, zero));
+  }
+  if (i + 8 <= Count) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(b, zero));
+    i += 8;
+  }
+#endif
+  for (; i < Count; ++i)
+    out[i] = char16_t(in[i]);
+}
 // The same text appended to Text.
 inline void AppendIntegerText(QString &Text, qint64 Value) {
   char16_t chars[20];
   const char16_t *first = IntegerChars(Value, chars + 20);
-  Text.append(reinterpret_cast<const QChar *>(first), chars + 20 - first);
+  const qsizetype n = chars + 20 - first;
+  std::memcpy(AppendRoom(Text, n), first, size_t(n) * sizeof(char16_t));
 }
 // The text of a record's decimal value: the packed form, or the server's
 // text where the record keeps that (see StoreDecimalText).

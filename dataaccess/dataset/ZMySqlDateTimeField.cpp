@@ -233,6 +233,7 @@ public:
                     ? SqlTimeFormat(Digits, Settings)
                     : Settings.ShortDateFormat + QLatin1Char(' ') + SqlTimeFormat(Digits, Settings),
                 Settings, TDateTimeFormatOptions()) {
+    std::memcpy(FSettingsBytes, &Settings, sizeof FSettingsBytes);
     // The server's texts: "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss[.f]", "hh:nn:ss[.f]".
     if (FLayout.Find(FFormat))
       FLayout.MapServerText(Type == ftTime ? -1 : 0, Type == ftDate ? -1 : Type == ftTime ? 0 : 11);
@@ -243,10 +244,14 @@ public:
   bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
     if (Type != FType || Digits != FDigits)
       return false;
+    // Settings not changed since they were last found to fit are the same
+    // bytes: every text still shares its data with the copy kept here (a
+    // change gives the changed text new data, and the copy keeps the old
+    // data from being freed and taken again). Told with one comparison, as
+    // this is asked for every value shown.
+    if (std::memcmp(&Settings, FSettingsBytes, sizeof FSettingsBytes) == 0)
+      return true;
     const TFormatSettings &s = FSettings;
-    // Settings not changed since the format was made still share every text
-    // with the copy kept here (a change gives the changed text new data):
-    // told without comparing them, as this is asked for every value shown.
     if (Settings.DateSeparator == s.DateSeparator && Settings.TimeSeparator == s.TimeSeparator &&
         Shared(Settings.ShortDateFormat, s.ShortDateFormat) &&
         Shared(Settings.LongDateFormat, s.LongDateFormat) &&
@@ -257,11 +262,17 @@ public:
         Shared(Settings.ShortMonthNames, s.ShortMonthNames) &&
         Shared(Settings.LongMonthNames, s.LongMonthNames) &&
         Shared(Settings.ShortDayNames, s.ShortDayNames) &&
-        Shared(Settings.LongDayNames, s.LongDayNames))
+        Shared(Settings.LongDayNames, s.LongDayNames)) {
+      Keep(Settings);
       return true;
-    return Settings.ShortDateFormat == s.ShortDateFormat &&
-           Settings.LongTimeFormat == s.LongTimeFormat &&
-           FFormat.Fits(FFormat.Format(), Settings, TDateTimeFormatOptions());
+    }
+    if (Settings.ShortDateFormat == s.ShortDateFormat &&
+        Settings.LongTimeFormat == s.LongTimeFormat &&
+        FFormat.Fits(FFormat.Format(), Settings, TDateTimeFormatOptions())) {
+      Keep(Settings);
+      return true;
+    }
+    return false;
   }
 
   QString Write(const TSqlDateTime &Value, const TFormatSettings &Settings) const {
@@ -288,7 +299,7 @@ public:
     const TDateTimeFormatFields fields{Value.Year,   Value.Month,  Value.Day,      Value.Hour,
                                        Value.Minute, Value.Second, Value.Fractions};
     if (FLayout.ServerMapped() && FLayout.Fits(fields)) {
-      FLayout.WriteServer(Server, Extend(Text, FLayout.Size()));
+      FLayout.WriteServer(Server, AppendRoom(Text, FLayout.Size()));
       KeepServerDate(Server);
       return;
     }
@@ -314,7 +325,7 @@ public:
       return false;
     // Every part is in its range now, as the layout's texts need.
     if (FLayout.ServerMapped()) {
-      FLayout.WriteServer(Server, Extend(Text, FLayout.Size()));
+      FLayout.WriteServer(Server, AppendRoom(Text, FLayout.Size()));
       return true;
     }
     FTimeLayout.WriteServer(Server, AppendSplitDate(Text));
@@ -322,16 +333,6 @@ public:
   }
 
 private:
-  // Room for Count more characters at the end of Text, where they go: an
-  // empty text without the room is made of that size alone.
-  static char16_t *Extend(QString &Text, qsizetype Count) {
-    const qsizetype at = Text.size();
-    if (at == 0 && Text.capacity() < Count)
-      Text = QString(Count, Qt::Uninitialized);
-    else
-      Text.resize(at + Count);
-    return reinterpret_cast<char16_t *>(Text.data()) + at;
-  }
 
   // Keeps the date of a date-time's server text just written from it
   // (its parts all calendar ones) for AppendServerOfKeptDate.
@@ -340,6 +341,12 @@ private:
         FType == ftDateTime && Server.size() >= qsizetype(sizeof FServerDate) && Server[10] == ' ';
     if (FServerDateKept)
       std::memcpy(FServerDate, Server.data(), sizeof FServerDate);
+  }
+
+  // Settings the format fits, kept with their bytes for Fits.
+  void Keep(const TFormatSettings &Settings) const {
+    FSettings = Settings;
+    std::memcpy(FSettingsBytes, &Settings, sizeof FSettingsBytes);
   }
 
   template <class T> static bool Shared(const T &A, const T &B) {
@@ -396,14 +403,15 @@ private:
   // the time's text after them; where the time goes.
   char16_t *AppendSplitDate(QString &Text) const {
     const size_t dateSize = FSplitDate.size();
-    char16_t *out = Extend(Text, qsizetype(dateSize) + FTimeLayout.Size());
+    char16_t *out = AppendRoom(Text, qsizetype(dateSize) + FTimeLayout.Size());
     std::memcpy(out, FSplitDate.data(), dateSize * sizeof(char16_t));
     return out + dateSize;
   }
 
   TFieldType FType;
   int FDigits;
-  TFormatSettings FSettings;
+  mutable TFormatSettings FSettings;
+  mutable unsigned char FSettingsBytes[sizeof(TFormatSettings)];
   TCompiledDateFormat FFormat;
   TDigitLayout FLayout;
   // The date and time written apart.
