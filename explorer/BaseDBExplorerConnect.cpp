@@ -381,16 +381,22 @@ void TfmBaseDBExplorer::aRefreshExecute() {
       tree->closePersistentEditor(tree->currentIndex());
     TExplorerObject *eo = NodeObject(node);
     if (IsRefreshAllowed(eo)) {
-      const TExplorerNodeKind kind = GetNodeKind(node);
-      if (kind == enkDatabase || GetNodeCategory(node) == 63) {
-        if (TManagerDatabase *db = eo->Database()) {
-          SaveFavoriteObjects(db);
-          RefreshDatabaseNode(db, false, true, true, true);
+      // A server that went away (and cannot be reached again) fails the
+      // refresh; the user is told and the program goes on.
+      try {
+        const TExplorerNodeKind kind = GetNodeKind(node);
+        if (kind == enkDatabase || GetNodeCategory(node) == 63) {
+          if (TManagerDatabase *db = eo->Database()) {
+            SaveFavoriteObjects(db);
+            RefreshDatabaseNode(db, false, true, true, true);
+          }
+        } else if (kind == enkServer || kind == enkServerCategory) {
+          RefreshHostObjects(eo->HostName(), eo->HostPort(), true, eo->HostConnectionType());
+        } else {
+          RefreshObjectType(ExplorerObjectType(GetNodeCategory(node)), eo);
         }
-      } else if (kind == enkServer || kind == enkServerCategory) {
-        RefreshHostObjects(eo->HostName(), eo->HostPort(), true, eo->HostConnectionType());
-      } else {
-        RefreshObjectType(ExplorerObjectType(GetNodeCategory(node)), eo);
+      } catch (const std::exception &) {
+        ShowError(ExceptionMessage(std::current_exception()));
       }
       FChangeTimer->start();
     }

@@ -164,6 +164,19 @@ TEST_F(ExplorerMySqlTest, ALostConnectionThatCannotBeRestoredClosesTheDatabase) 
   EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
 }
 
+TEST_F(ExplorerMySqlTest, RefreshingALostDatabaseThatCannotBeReachedShowsTheError) {
+  const QString user = ConnectAsOwnUser(QStringLiteral("rfsh_"));
+  LoseForGood(user);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  // F5 as the user presses it; the failure must not leave the handler.
+  EXPECT_NO_THROW(Explorer()->Action(QStringLiteral("aRefresh"))->trigger());
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.first().contains(QStringLiteral("Access denied")))
+      << Dialogs.Shown.first().toStdString();
+  // the next press is not refused as a refresh still running
+  EXPECT_FALSE(Explorer()->RefreshingTree());
+}
+
 TEST_F(ExplorerMySqlTest, TheDetailsPanelSaysTheConnectionIsLost) {
   const QString user = ConnectAsOwnUser(QStringLiteral("gone_"));
   Explorer()->spBottom()->OpenSplitter();
