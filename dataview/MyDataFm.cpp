@@ -190,6 +190,11 @@ void TMyDataFrame::CopyConnection(TZMySqlDatabase *Target) const {
   Target->Assign(source);
   CopyMySqlConnectSettings(*source->MySqlHandle(), *Target->MySqlHandle());
   Target->SetLoginPrompt(false);
+  // The database's own session reopens itself and so leaves the client
+  // library's reconnect off; the frame's sessions have no keeper but the
+  // library, which reopens them when the registration asks for it (and
+  // refuses in the middle of a transaction, whose changes would be lost).
+  Target->SetReconnect(db->ReconnectEnabled());
 }
 
 void TMyDataFrame::BindSessions(TMyDatabase *DB) {

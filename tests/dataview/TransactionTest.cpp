@@ -190,3 +190,46 @@ TEST_F(TransactionTest, ATransactionSafeSessionIsKeptAliveBeyondTheServersWaitTi
   EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("id"))->AsLargeInt(),
             static_cast<qint64>(session));
 }
+
+TEST_F(TransactionTest, AnEditLeftByALostSessionIsPostedAgainOnlyWhenReconnectingIsOn) {
+  for (const bool reconnect : {true, false}) {
+    SCOPED_TRACE(reconnect ? "reconnect on" : "reconnect off");
+    Db->Disconnect();
+    Db->setProperty("UseTransactions", false);
+    Db->SetPerformanceOptions(reconnect ? TMyDatabase::mpoReconnect : 0);
+    Connect();
+    Exec(QStringLiteral("DELETE FROM t"));
+    Exec(QStringLiteral("INSERT INTO t VALUES (1, 'one')"));
+    TDialogLog dialogs;
+    TMyDataFrame *f = NewFrame();
+    f->SetShowExceptions(true);
+    f->SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+    f->Execute();
+    TDataSet *q = f->Query();
+    q->First();
+    q->Edit();
+    q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("typed"));
+    ASSERT_TRUE(
+        ExecOnSandbox(Server, QStringLiteral("KILL %1").arg(SessionOf(f->trData()))).isEmpty());
+    // The first post finds the session gone; the typed value stays for the next.
+    bool posted = false;
+    for (int attempt = 0; attempt < 3 && !posted; ++attempt) {
+      posted = f->PostAllIfEditing(false);
+      if (!posted) {
+        EXPECT_EQ(q->State(), dsEdit);
+        EXPECT_EQ(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("typed"));
+      }
+    }
+    EXPECT_EQ(posted, reconnect) << S(dialogs.Shown.join("\n"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM t")),
+              QStringList{reconnect ? QStringLiteral("typed") : QStringLiteral("one")});
+    if (!reconnect) {
+      ASSERT_FALSE(dialogs.Shown.isEmpty());
+      EXPECT_TRUE(dialogs.Shown.last().contains(QStringLiteral("gone away")) ||
+                  dialogs.Shown.last().contains(QStringLiteral("Lost connection")))
+          << S(dialogs.Shown.last());
+      q->Cancel();
+    }
+    Free(f);
+  }
+}
