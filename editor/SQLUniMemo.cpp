@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QScopeGuard>
 #include <QCursor>
 #include <QHelpEvent>
@@ -177,7 +178,6 @@ constexpr TSciCommand SciCommands[] = {
     {337, SB::SCI_LINEDELETE},
     {338, SB::SCI_CLEARALL},
     {339, SB::SCI_NEWLINE},
-    {351, SB::SCI_BACKTAB},
     {352, SB::SCI_TAB},
     {365, SB::SCI_UPPERCASE},
     {366, SB::SCI_LOWERCASE},
@@ -1856,11 +1856,15 @@ void TSQLUniMemo::SetKeyboardLayoutSource(const std::function<int()> &Source) {
   LayoutSource() = Source;
 }
 
+int TSQLUniMemo::CommandForPressedKeys(quint32 Pressed) const {
+  return FKeyMapping && FKeyMapping->CurrentScheme()
+             ? FKeyMapping->CurrentScheme()->CommandForKey(Pressed)
+             : sqlCommands().CommandForKey(Pressed);
+}
+
 int TSQLUniMemo::ExecKeyMappingCommand(TShortCut Key) {
   const quint32 pressed = FFirstKey ? PressedKeys(FFirstKey, Key) : PressedKeys(Key);
-  const int command = FKeyMapping && FKeyMapping->CurrentScheme()
-                          ? FKeyMapping->CurrentScheme()->CommandForKey(pressed)
-                          : sqlCommands().CommandForKey(pressed);
+  const int command = CommandForPressedKeys(pressed);
   if (command < 0) {
     if (FFirstKey == 0) {
       FFirstKey = Key;
@@ -1883,27 +1887,109 @@ int TSQLUniMemo::ExecKeyMappingCommand(TShortCut Key) {
 // While the completion list is open, a command key (a function key, or a key
 // with Ctrl or Alt) closes it and goes to its command: the list keeps only the
 // keys that choose in it or type.
+//
+// The first key of a two-key sequence of the key mapping, and whatever key
+// follows one, belong to the editor too: the window's actions may carry
+// shortcuts that begin with the same key (the bookmark actions' Ctrl+Q, 0 and
+// Ctrl+K, 0), and the window's shortcut map would otherwise take the first
+// key as the start of its own sequence and swallow the second.
 bool TSQLUniMemo::event(QEvent *E) {
-  if (E->type() == QEvent::ShortcutOverride && Sci(SB::SCI_AUTOCACTIVE)) {
-    const auto *key = static_cast<QKeyEvent *>(E);
+  if (E->type() != QEvent::ShortcutOverride)
+    return QsciScintilla::event(E);
+  const auto *key = static_cast<QKeyEvent *>(E);
+  bool closedList = false;
+  if (Sci(SB::SCI_AUTOCACTIVE)) {
     const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
     const bool chord = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
                        !(key->modifiers() & Qt::GroupSwitchModifier) &&
                        !IsModifierQtKey(key->key());
     if (function || chord) {
       Sci(SB::SCI_AUTOCCANCEL);
-      return QAbstractScrollArea::event(E);
+      closedList = true;
     }
   }
-  return QsciScintilla::event(E);
+  if (ClaimsSequenceKey(key)) {
+    E->accept();
+    return true;
+  }
+  return closedList ? QAbstractScrollArea::event(E) : QsciScintilla::event(E);
+}
+
+namespace {
+
+// AltGr (and the modifier keys themselves) type, never run a command.
+bool TypesOnly(const QKeyEvent *E) {
+  const bool altGr = (E->modifiers() & Qt::GroupSwitchModifier) ||
+                     (QGuiApplication::platformName() == u"xcb" && (E->nativeModifiers() & 0x80));
+  return IsModifierQtKey(E->key()) || altGr;
+}
+
+// Whether a shortcut of the given context, on widget W, is live while Focus
+// has the focus (the rules of the widgets' shortcut contexts).
+bool ContextReaches(Qt::ShortcutContext Context, const QWidget *W, const QWidget *Focus) {
+  if (!W->isVisible() || !W->isEnabled())
+    return false;
+  switch (Context) {
+  case Qt::ApplicationShortcut:
+    return true;
+  case Qt::WidgetShortcut:
+    return W == Focus;
+  case Qt::WidgetWithChildrenShortcut:
+    return W == Focus || W->isAncestorOf(Focus);
+  case Qt::WindowShortcut:
+    break;
+  }
+  return W->window() == Focus->window();
+}
+
+// An action in a menu is live where the menu's own item is: in a menu bar
+// or a menu that is live itself; a menu that only pops up holds none.
+bool ActionReaches(const QAction *A, Qt::ShortcutContext Context, const QWidget *Focus,
+                   int Depth) {
+  for (QObject *o : A->associatedObjects()) {
+    if (const auto *menu = qobject_cast<QMenu *>(o)) {
+      if (Depth < 8 && ActionReaches(menu->menuAction(), Context, Focus, Depth + 1))
+        return true;
+    } else if (const auto *w = qobject_cast<QWidget *>(o)) {
+      if (ContextReaches(Context, w, Focus))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Whether an enabled action or shortcut of the program takes this single key
+// while Focus has the focus: then the window's own shortcut wins over a
+// two-key sequence of the editor that begins with it.
+bool WindowShortcutTakes(const QKeySequence &Key, const QWidget *Focus) {
+  for (QWidget *w : QApplication::allWidgets()) {
+    for (const QAction *a : w->actions())
+      if (a->isEnabled() && a->shortcuts().contains(Key) &&
+          ActionReaches(a, a->shortcutContext(), Focus, 0))
+        return true;
+    for (const QShortcut *s : w->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+      if (s->isEnabled() && s->keys().contains(Key) && ContextReaches(s->context(), w, Focus))
+        return true;
+  }
+  return false;
+}
+
+} // namespace
+
+bool TSQLUniMemo::ClaimsSequenceKey(const QKeyEvent *E) const {
+  if (TypesOnly(E))
+    return false;
+  if (FFirstKey)
+    return true;
+  const quint16 vk = QtKeyToVirtualKey(E->key(), E->modifiers());
+  if (vk == 0 || CommandForPressedKeys(PressedKeys(ShortCut(vk, E->modifiers()))) >= 0)
+    return false;
+  return !WindowShortcutTakes(QKeySequence(E->keyCombination()), this);
 }
 
 void TSQLUniMemo::keyPressEvent(QKeyEvent *E) {
   const int qtKey = E->key();
-  // AltGr (and the modifier keys themselves) type, never run a command.
-  const bool altGr = (E->modifiers() & Qt::GroupSwitchModifier) ||
-                     (QGuiApplication::platformName() == u"xcb" && (E->nativeModifiers() & 0x80));
-  if (IsModifierQtKey(qtKey) || altGr) {
+  if (TypesOnly(E)) {
     QsciScintilla::keyPressEvent(E);
     return;
   }
@@ -2211,7 +2297,8 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
     replaceSelectedText(Command == 341 ? QString(*static_cast<QChar *>(Data))
                                        : *static_cast<QString *>(Data));
     return true;
-  case 350: // indent the selected lines by the indent width
+  case 350: // indent or unindent the selected lines (or the caret's) by the indent width
+  case 351:
   case 353:
     if (Command == 353) {
       replaceSelectedText(QStringLiteral("\t"));
@@ -2222,7 +2309,7 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
         lineFrom = lineTo = SelLine();
       beginUndoAction();
       for (int l = lineFrom; l <= lineTo; ++l)
-        indent(l);
+        Command == 350 ? indent(l) : unindent(l);
       endUndoAction();
     }
     return true;

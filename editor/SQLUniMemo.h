@@ -396,6 +396,12 @@ public:
   // run, -1 while a two-key sequence is begun, 0 for none.
   int ExecKeyMappingCommand(TShortCut Key);
   bool HasPendingFirstKey() const { return FFirstKey != 0; }
+  // The command of a key or two-key sequence in the current scheme (-1: the
+  // begun sequence goes on, 0: none).
+  int CommandForPressedKeys(quint32 Pressed) const;
+  // True for a key the editor takes before the window's shortcuts: one that
+  // begins a two-key sequence, or any key after such a begun sequence.
+  bool ClaimsSequenceKey(const QKeyEvent *E) const;
   // The keystroke recorder of commands 570 (record) and 573 (play).
   QsciMacro *Macro() const { return FMacro; }
   bool MacroRecording() const { return FRecording; }

@@ -772,3 +772,72 @@ TEST(EditFrame, IncrementalSearchRunsUntilTheUserMoves) {
   EXPECT_FALSE(f.frame->IncrementalSearchActive());
   EXPECT_EQ(f.Panel(6), QString());
 }
+
+// Keys typed into the frame's editor as a user types them: the two-key
+// sequences of the default scheme and Shift+Tab over a selection, while the
+// frame's actions hold shortcuts that begin with the same first keys.
+TEST(EditFrame, KeySequencesAndShiftTabReachTheEditor) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  const QString text = QStringLiteral("select id,\n    name from t;");
+  memo->setFocus();
+  QApplication::setActiveWindow(&f.window);
+  struct Case {
+    const char *name;
+    int caret;
+    Qt::Key second;
+    int expected;
+  } cases[] = {{"Ctrl+Q, S", 10, Qt::Key_S, 0}, {"Ctrl+Q, D", 0, Qt::Key_D, 10},
+               {"Ctrl+Q, C", 0, Qt::Key_C, 27}, {"Ctrl+Q, R", 27, Qt::Key_R, 0}};
+  for (const Case &c : cases) {
+    f.frame->SetText(text);
+    memo->SetCaretPos(c.caret);
+    QTest::keyClick(memo, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(memo, c.second);
+    EXPECT_EQ(memo->CaretPos(), c.expected) << c.name;
+    EXPECT_EQ(f.frame->GetText(), text) << c.name;
+  }
+  // Ctrl+K, 3 sets bookmark 3 and Ctrl+Q, 3 goes back to it.
+  f.frame->SetText(text);
+  memo->SetCaretPos(11);
+  QTest::keyClick(memo, Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_3);
+  memo->SetCaretPos(0);
+  QTest::keyClick(memo, Qt::Key_Q, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_3);
+  EXPECT_EQ(memo->CaretPos(), 11);
+  EXPECT_EQ(f.frame->GetText(), text);
+  // A window's own shortcut on the first key of a sequence still wins; once
+  // it is off, the key begins the editor's sequence (Ctrl+O, C: column mode).
+  QAction open(QStringLiteral("Open"), &f.window);
+  open.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  f.window.addAction(&open);
+  int opened = 0;
+  QObject::connect(&open, &QAction::triggered, [&opened] { ++opened; });
+  QTest::keyClick(memo, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(memo->HasPendingFirstKey());
+  open.setEnabled(false);
+  QTest::keyClick(memo, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_C);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONMODE),
+            QsciScintillaBase::SC_SEL_RECTANGLE);
+  EXPECT_EQ(f.frame->GetText(), text);
+  memo->ExecCommand(374);
+  // Shift+Tab (the platform reports it as Backtab) and Shift+Ctrl+U unindent
+  // the selected lines, or the caret's line, wherever the caret is in it.
+  f.frame->SetText(text);
+  memo->setSelection(1, 0, 1, 17);
+  QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("select id,\nname from t;"));
+  f.frame->SetText(QStringLiteral("\tselect id,\n\t\tname from t;"));
+  memo->SetCaretPos(24);
+  QTest::keyClick(memo, Qt::Key_U, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("\tselect id,\n\tname from t;"));
+  memo->selectAll();
+  QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("select id,\nname from t;"));
+  memo->ExecCommand(304);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("\tselect id,\n\tname from t;"));
+}
