@@ -250,8 +250,8 @@ TfmGrantManager::TfmGrantManager(QWidget *owner)
   AssignHelpContext(10130);
   BuildClient();
   BuildActions();
-  // Naming the window loads its stored settings, which size the grids: they
-  // must exist by then.
+  // Naming the window loads its stored settings, which size the grids, and
+  // takes the toolbar as designed, to reset to: both must be made by then.
   SetObjectName(QStringLiteral("Grant Manager"));
   TheGrantManager() = this;
   ClearAll();
@@ -446,8 +446,9 @@ void TfmGrantManager::BuildActions() {
   // The toolbar.
   TBarManager *manager = BarManager();
   TBarItemLinks *tools = ToolBar()->ItemLinks();
-  FbtvUsers = new TBarTreeCombo(manager);
-  FbtvUsers->setObjectName(QStringLiteral("btvUsers"));
+  // Made by the manager, which then knows it by name: a stored or reset
+  // layout finds it there.
+  FbtvUsers = manager->CreateTreeCombo(QStringLiteral("btvUsers"));
   FbtvUsers->SetCaption(QStringLiteral("User"));
   FbtvUsers->SetHint(QStringLiteral("User"));
   FbtvUsers->SetWidth(200);

@@ -39,7 +39,6 @@ TfmUserManager::TfmUserManager(QWidget *owner)
     : TfmMyHostWithList(owner), FColumns(UserManagerColumns()),
       FFilterGroup(new QActionGroup(this)), FicbFilter(new QComboBox) {
   setObjectName(QStringLiteral("fmUserManager"));
-  SetObjectName(QStringLiteral("User Manager"));
   AssignHelpContext(10110);
   TTreeList *list = tlList();
   list->BeginUpdate();
@@ -92,6 +91,9 @@ TfmUserManager::TfmUserManager(QWidget *owner)
   aDelete()->setText(QStringLiteral("Delete user"));
   ApplyGroup(pftAll);
   bsiColumns()->SetVisible(false);
+  // Naming the window loads its stored settings and takes the toolbar as
+  // designed, to reset to: the filter buttons must be on it by then.
+  SetObjectName(QStringLiteral("User Manager"));
 }
 
 QString TfmUserManager::GetSettingsSection(int) const {

@@ -56,8 +56,9 @@ TfmMyHostDatabase::TfmMyHostDatabase(QWidget *owner) : TfmBaseChildWithNavBar(ow
   FToolBar->SetOldName(QStringLiteral("ToolBar"));
   FToolBar->SetNotDocking(DockingStyleBit(dsLeft) | DockingStyleBit(dsRight));
   FToolBar->SetVisible(false);
-  FbtvConnect = new TBarTreeCombo(manager);
-  FbtvConnect->setObjectName(QStringLiteral("btvConnect"));
+  // Made by the manager, which then knows it by name: a stored or reset
+  // layout finds it there.
+  FbtvConnect = manager->CreateTreeCombo(QStringLiteral("btvConnect"));
   FbtvConnect->SetCaption(QStringLiteral("Host or Database"));
   FbtvConnect->SetHint(QStringLiteral("Host or Database"));
   FbtvConnect->SetWidth(220);

@@ -6,6 +6,7 @@
 #include "tests/admin/AdminTestSupport.h"
 
 #include "admin/GlobalPrivilegesFrame.h"
+#include "admin/GrantManagerF.h"
 #include "admin/NewUserF.h"
 #include "admin/SetPasswordOldAuthF.h"
 #include "admin/UserManagerF.h"
@@ -13,6 +14,7 @@
 #include "admin/MySQLMonF.h"
 #include "appcore/ToolOptions.h"
 #include "metadata/MySQLMetaAccounts.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/TreeList.h"
 #include "shell/MainEntryPoints.h"
 #include "tests/support/WindowShots.h"
@@ -25,6 +27,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -281,6 +285,39 @@ TEST_F(UserManagerTest, EditSendsThePasswordOnlyWhenEditedAndAMismatchKeepsTheDi
   for (const QString &seen : {monitor->Text(), logged})
     for (const char *part : {"Zw'e", "Zw''e", "Zw\\'e", "iT-77"})
       EXPECT_FALSE(seen.contains(QLatin1String(part))) << part << "\n" << S(seen);
+}
+
+// Resetting the toolbars gives the account windows back their toolbars as
+// built: the filter buttons, the account drop-down and the commands.
+TEST_F(UserManagerTest, ResettingTheToolbarsKeepsTheButtonsTheAccountWindowsMade) {
+  auto links = [](TfmBaseChild *w) {
+    QStringList names;
+    const TBarItemLinks *items = w->ToolBar()->ItemLinks();
+    for (int i = 0; i < items->Count(); ++i)
+      names << items->Items(i)->Item()->Name();
+    return names.join(u' ');
+  };
+  const struct {
+    std::function<TfmBaseChild *()> Open;
+    const char *Made;
+  } cases[] = {
+      {[this]() -> TfmBaseChild * { return Open(); }, "bbAllPrivs"},
+      {[this]() -> TfmBaseChild * {
+         MainEntryPoints().GrantManager(Registration);
+         Process();
+         return TfmGrantManager::Instance();
+       },
+       "btvUsers"},
+  };
+  for (const auto &c : cases) {
+    TfmBaseChild *w = c.Open();
+    ASSERT_NE(w, nullptr) << c.Made;
+    const QString built = links(w);
+    ASSERT_TRUE(built.contains(QLatin1String(c.Made))) << S(built);
+    w->ResetToolBar();
+    Process();
+    EXPECT_EQ(S(links(w)), S(built));
+  }
 }
 
 TEST_F(UserManagerTest, DeletingTheLastAccountFocusesTheNewLast) {
