@@ -64,6 +64,7 @@
 #include "tests/support/Screenshots.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/TreeList.h"
 #include "dataview/BaseDataFm.h"
 #include "frames/ScriptDestinationFm.h"
@@ -503,6 +504,49 @@ TEST_F(EntryPoints, TheSqlAndTableEditorsOpenInsideTheAreaOfA1280By1024Window) {
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
   });
+}
+
+// Each tool window opened from its command shows a picture on its window-bar
+// button, as the object windows do.
+TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  QStringList bare;
+  int buttons = 0;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(RegisterConnected(QStringLiteral("pictures"), sandbox, scratch), nullptr);
+    for (const char *name :
+         {"aSQLEditor", "aQueryBuilder", "aSQLScript", "aSQLMonitor", "aDepTree", "aVisualDD"}) {
+      QAction *action = main->alMain()->ActionByName(QLatin1String(name));
+      ASSERT_NE(action, nullptr) << name;
+      Q_EMIT action->triggered(false);
+      QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(MainEntryPoints().ShowNews);
+    MainEntryPoints().ShowNews(false);
+    QCoreApplication::processEvents();
+    TWindowsManager *windows = main->WindowsManager();
+    buttons = windows->Count();
+    for (int i = 0; i < windows->Count(); ++i) {
+      QWidget *window = windows->GetWindow(i);
+      TBarButton *button = windows->WindowButton(i);
+      const int image = button ? button->ImageIndex() : -1;
+      if (image < 0 || !SharedMenuImages()->HasImage(image))
+        bare << QString::fromLatin1(window->metaObject()->className());
+    }
+    if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+      main->grab().save(QDir(dir).filePath(QStringLiteral("window-bar-pictures.png")));
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(buttons, 7);
+  EXPECT_EQ(Text(bare), "");
 }
 
 // A tool window opened on a registered database names that database in the
