@@ -262,6 +262,10 @@ void TfmBaseDBDependObject::NewObject(const QString &, TManagerDatabase *databas
   SetIsObjectChanged(false);
   if (isHidden())
     show();
+  // As an opened object: a new one made after a dialog closed (the focus
+  // in no window of the work area) shows with its sub-window too.
+  if (QMdiSubWindow *sub = SubWindow(); sub && sub->isHidden())
+    sub->show();
 }
 
 void TfmBaseDBDependObject::SetObjectName(const QString &name) {

@@ -15,7 +15,12 @@
 #include "sqlwindows/BaseModalSQLBuilderF.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/controls/krDualList.h"
+#include "frames/EditFm.h"
+#include "objecteditors/CreateFromTableF.h"
 #include "objecteditors/DBDependObjF.h"
+#include "objecteditors/FunctionViewF.h"
+#include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/RoutineRules.h"
 #include "objecteditors/StoredObjF.h"
 #include "objecteditors/TableViewF.h"
 #include "objecteditors/VViewF.h"
@@ -43,6 +48,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -310,6 +316,53 @@ TEST_F(DataCommands, AnEditorOpenedAfterAWizardClosedShows) {
     for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
       w->SetCloseWithoutQuestions(true);
   });
+}
+
+// A procedure made from the table editor's Create Procedure... (the table
+// and operation chosen in the modal chooser first) shows in the work area
+// with the statement for that operation, like the function made without a
+// dialog.
+TEST_F(DataCommands, ARoutineMadeFromTheTableEditorShows) {
+  SetDialogRunHook([](QDialog *dialog) {
+    auto *chooser = qobject_cast<TfmCreateFromTable *>(dialog);
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog, chooser] {
+          if (!chooser) {
+            dialog->done(mrOk);
+            return;
+          }
+          QAbstractButton *update = chooser->Operations()->button(coUpdate);
+          // on the radio's circle, where a user clicks
+          QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(6, update->height() / 2));
+          for (QPushButton *b : chooser->findChildren<QPushButton *>())
+            if (b->text().remove(QLatin1Char('&')) == QLatin1String("OK"))
+              QTest::mouseClick(b, Qt::LeftButton);
+        },
+        Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("routines"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *table = qobject_cast<TfmTableView *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(table, nullptr);
+    QCoreApplication::processEvents();
+    table->aCreateFunc()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ShownWindows<TfmFunctionView>().size(), 1);
+    table->aCreateProc()->trigger();
+    QCoreApplication::processEvents();
+    const QList<TfmProcedureView *> procs = ShownWindows<TfmProcedureView>();
+    ASSERT_EQ(procs.size(), 1);
+    EXPECT_TRUE(procs[0]->DefinitionFm()->Text().contains(QLatin1String("UPDATE")))
+        << procs[0]->DefinitionFm()->Text().toStdString();
+    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+    EXPECT_TRUE(sub && sub->widget() == procs[0]);
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+  SetDialogRunHook({});
 }
 
 // The SQL editor's keys and toolbar reach its result's commands: Export Data
