@@ -6,6 +6,7 @@
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,6 +45,35 @@ TSqlValueType BatchDateTimeType(const QVariant &value, TSqlValueType type) {
   if (dt.date() == QDate(1899, 12, 30))
     return svtTime;
   return svtDateTime;
+}
+
+// A text in the server's own form of a DATE, TIME or DATETIME value, as
+// exports and the server itself write it. Such a text goes to the server
+// as it stands: times beyond a day, negative times, the zero date and
+// microseconds have no other form that keeps them.
+bool IsServerDateTimeText(const QString &text, TSqlValueType type) {
+  static const QRegularExpression time(
+      QStringLiteral("^-?(\\d{1,3}):([0-5]\\d):([0-5]\\d)(\\.\\d{1,6})?$"));
+  static const QRegularExpression date(QStringLiteral("^\\d{4}-(\\d\\d)-(\\d\\d)$"));
+  static const QRegularExpression dateTime(QStringLiteral(
+      "^\\d{4}-(\\d\\d)-(\\d\\d)[ T]([01]\\d|2[0-3]):[0-5]\\d:[0-5]\\d(\\.\\d{1,6})?$"));
+  const auto dayInRange = [](const QRegularExpressionMatch &m) {
+    return m.captured(1).toInt() <= 12 && m.captured(2).toInt() <= 31;
+  };
+  QRegularExpressionMatch m;
+  switch (type) {
+  case svtTime:
+    m = time.match(text);
+    return m.hasMatch() && m.captured(1).toInt() <= 838;
+  case svtDate:
+    m = date.match(text);
+    return m.hasMatch() && dayInRange(m);
+  case svtDateTime:
+    m = dateTime.match(text);
+    return m.hasMatch() && dayInRange(m);
+  default:
+    return false;
+  }
 }
 
 QString ErrorText(std::exception_ptr e) {
@@ -96,6 +126,9 @@ TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Impo
       for (const QChar c : col->Value())
         bytes.append(char(c.unicode() & 0xFF));
       value = Import->StrIsNull(col->Value()) ? QVariant() : QVariant(bytes);
+    } else if (IsServerDateTimeText(col->Value().trimmed(), valueType) &&
+               !Import->StrIsNull(col->Value())) {
+      value = col->Value().trimmed();
     } else {
       Import->TextToVariant(col->Value(), type, value);
       if (batch && valueType == svtDateTime)

@@ -847,3 +847,40 @@ TEST_F(ImportBatchTest, AnUnknownColumnOrAMissingTableStopsTheRun) {
   }
   EXPECT_EQ(S(message), "Table b not found");
 }
+
+// The server's own texts of TIME, DATE and DATETIME values, as an export
+// writes them, arrive unchanged: times beyond a day and negative ones, the
+// zero date and fractions of a second.
+TEST_F(ImportRunTest, TheServersOwnDateAndTimeTextsArriveUnchanged) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE tm (id INT PRIMARY KEY, t TIME(6), "
+                                         "d DATE, dt DATETIME(6)) ENGINE=InnoDB")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("tm.csv"));
+  WriteFile(file, "1,838:59:59,0000-00-00,0000-00-00 00:00:00\n"
+                  "2,-838:59:59,2024-02-29,2024-02-29 13:45:59.123456\n"
+                  "3,-00:00:01,1000-01-01,9999-12-31 23:59:59.999999\n"
+                  "4,100:00:00.5,9999-12-31,1970-01-01 00:00:00.000001\n"
+                  "5,10:11:12,2024-01-31,2024-01-31 10:11:12\n");
+  const QStringList expected{"1\t838:59:59.000000\t0000-00-00\t0000-00-00 00:00:00.000000",
+                             "2\t-838:59:59.000000\t2024-02-29\t2024-02-29 13:45:59.123456",
+                             "3\t-00:00:01.000000\t1000-01-01\t9999-12-31 23:59:59.999999",
+                             "4\t100:00:00.500000\t9999-12-31\t1970-01-01 00:00:00.000001",
+                             "5\t10:11:12.000000\t2024-01-31\t2024-01-31 10:11:12.000000"};
+  for (TImportModeType type : {imtBatchInsert, imtSingleCommands}) {
+    SCOPED_TRACE(type == imtBatchInsert ? "batch" : "single commands");
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM tm")), QString());
+    TMyImportEngine e;
+    e.SetImportType(itCSV);
+    e.SetDelimiter(',');
+    e.SetFileName(file);
+    e.SetImportModeType(type);
+    e.Map() = QStringList{"id=1", "t=2", "d=3", "dt=4"};
+    SetFormats(e);
+    Bind(e, QStringLiteral("tm"));
+    const std::vector<QString> errors = Run(e);
+    EXPECT_TRUE(errors.empty()) << S(errors.front());
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT id, t, d, dt FROM tm ORDER BY id")).join('\n')),
+              S(expected.join('\n')));
+    Query.reset();
+  }
+}
