@@ -283,7 +283,11 @@ void TExportPHPPage::Analyse(TDataSet *Query) {
     ::TField *f = Query->Fields()->Fields(i);
     TPageField field;
     field.Name = f->FieldName();
-    field.Memo = f->DataType() == ftString || f->DataType() == ftWideString;
+    // Texts are edited in a text area: a one-line input drops the line
+    // breaks of a value when the form is posted.
+    const TFieldType type = f->DataType();
+    field.Memo = type == ftString || type == ftWideString || type == ftMemo ||
+                 type == ftWideMemo || type == ftFmtMemo;
     if (table) {
       TMyForeignKeys *keys = table->ForeignKeys();
       for (int k = 0; k < keys->Count(); ++k) {

@@ -202,6 +202,8 @@ protected:
           "CREATE TABLE nokey (a INT, b VARCHAR(10))",
           "INSERT INTO nokey VALUES (1, 'x'), (1, 'x'), (NULL, 'n')",
           "CREATE TABLE `we``ird` (id INT PRIMARY KEY, `a``b` VARCHAR(20))",
+          "CREATE TABLE notes (id INT PRIMARY KEY, body TEXT, doc MEDIUMTEXT)",
+          "INSERT INTO notes VALUES (1, 'one\\ntwo\\r\\nthree', 'a\\nb')",
           "INSERT INTO `we``ird` VALUES (1, 'one')"})
       ASSERT_EQ(Scratch->Exec(sql), QString()) << sql;
     Db = Connected("php", Scratch->Name());
@@ -499,3 +501,35 @@ TEST_F(PHPPageTest, LoginsGuardThePageAndRenewTheSession) {
 }
 
 } // namespace
+
+// Text columns of every size are edited in a text area, which keeps the line
+// breaks of their values when the form is posted; a one-line input loses
+// them.
+TEST_F(PHPPageTest, MultiLineTextsAreEditedInTextAreasAndKeepTheirLineBreaks) {
+  TExportPHPPage page;
+  Generate(page, "notes.php", "SELECT * FROM notes");
+  tessaly::test::HeadlessBrowser browser;
+  ASSERT_TRUE(browser.Found()) << browser.Error().toStdString();
+  const QString edit = browser.DumpDom(Base() + "/notes.php?a=edit&recid=0");
+  ASSERT_FALSE(edit.isEmpty()) << browser.Error().toStdString();
+  for (const char *area : {"<textarea cols=\"36\" rows=\"4\" name=\"body\">one\ntwo\r\nthree</textarea>",
+                           "<textarea cols=\"36\" rows=\"4\" name=\"doc\">a\nb</textarea>"})
+    EXPECT_TRUE(edit.contains(QLatin1String(area)) ||
+                edit.contains(QString::fromLatin1(area).replace("\r\n", "\n")))
+        << area << "\n" << edit.toStdString();
+  EXPECT_TRUE(edit.contains("<input type=\"text\" name=\"id\" value=\"1\">"))
+      << edit.toStdString();
+
+  // the text areas' contents posted back arrive unchanged
+  Browser b(Base());
+  const QString form = b.Get("/notes.php?a=edit&recid=0");
+  b.Post("/notes.php", {{"sql", "update"},
+                        {"xid", "1"},
+                        {"id", "1"},
+                        {"body", "one\ntwo\r\nthree"},
+                        {"doc", "x\ny"},
+                        {"page_token", Hidden(form, "page_token")}});
+  EXPECT_EQ(Scalar("SELECT CONCAT(HEX(body), '|', HEX(doc)) FROM notes WHERE id = 1"),
+            QString::fromLatin1(QByteArray("one\ntwo\r\nthree").toHex().toUpper() + "|" +
+                                QByteArray("x\ny").toHex().toUpper()));
+}
