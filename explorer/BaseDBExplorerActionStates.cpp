@@ -3,6 +3,7 @@
 // object only when the node's signature or the selection size changed.
 
 #include "explorer/BaseDBExplorerF.h"
+#include "explorer/ExplorerFavorites.h"
 #include "shell/MissingWindows.h"
 
 #include "appcore/BaseAppSettings.h"
@@ -104,8 +105,11 @@ void TfmBaseDBExplorer::UpdateActions() {
   const bool addObject =
       category == 29 && (kind == enkItem || kind == enkSchemaItem || kind == enkFolder);
   enable("aAddObject", addObject);
+  // The favorite queries' own folder under the database is no favorite: it
+  // stays while the database does.
   const bool deleteFavorite =
-      (category == 187 || (category == 29 && OneOf(image, {187, 224}))) && IsSelectionHomogeneous();
+      (category == 187 || (category == 29 && OneOf(image, {187, 224}))) &&
+      image != fvQueriesRoot && IsSelectionHomogeneous();
   enable("aDeleteFavorite", deleteFavorite);
   // The user's key of Remove Object deletes the favorite inside the favorite queries.
   if (QAction *remove = Action(QStringLiteral("aDeleteObject")))

@@ -92,6 +92,14 @@ void TfmBaseDBExplorer::RemoveFavoriteSelection(bool forDeleteFavorite) {
   QList<TTreeListNode *> nodes = tree->SelectedNodes();
   if (nodes.isEmpty())
     nodes << focused;
+  // The roots of the two branches belong to the database, not to the user.
+  nodes.removeIf([](const TTreeListNode *node) {
+    return OneOf(node->ImageIndex(), {fvQueriesRoot, fvObjectsRoot});
+  });
+  if (nodes.isEmpty())
+    return;
+  if (!nodes.contains(focused))
+    focused = nodes.first();
   QString question;
   if (nodes.size() > 1)
     question =

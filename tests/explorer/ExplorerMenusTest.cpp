@@ -439,6 +439,40 @@ TEST_F(ExplorerMenusTest, TheFavoriteQueryMenuHidesEditingOnFolders) {
   EXPECT_EQ(A("aDeleteFavorite")->text(), QStringLiteral("Remove 'q' from Favorite Queries"));
 }
 
+// The favorite queries' folder of the database is no favorite: it cannot
+// be removed, alone or with favorites selected beside it.
+TEST_F(ExplorerMenusTest, TheFavoriteQueriesFolderOfTheDatabaseStays) {
+  ShowAndConnect(Shop());
+  TBarPopupMenu *menu = Menu("pmFavoriteQueries");
+  TTreeListNode *root = Folder(Shop(), 111);
+  TTreeListNode *kept =
+      Explorer()->Favorites()->CreateFavorite(root, "kept", "select 1", Shop(), -1, false);
+  TTreeListNode *gone =
+      Explorer()->Favorites()->CreateFavorite(root, "gone", "select 2", Shop(), -1, false);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(gone, nullptr);
+  Focus(root);
+  Explorer()->pmFavoriteQueriesPopup(menu);
+  EXPECT_FALSE(A("aDeleteFavorite")->isEnabled());
+  EXPECT_FALSE(A("aDeleteObject")->isEnabled());
+  Explorer()->RemoveFavoriteSelection(true);
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+  Focus(gone);
+  Explorer()->pmFavoriteQueriesPopup(menu);
+  EXPECT_TRUE(A("aDeleteFavorite")->isEnabled());
+  Tree()->SelectNode(root, true);
+  Tree()->SelectNode(gone, true);
+  Dialogs.Answers.push_back({mrOk});
+  Explorer()->RemoveFavoriteSelection(true);
+  EXPECT_EQ(Dialogs.Shown,
+            QStringList({"Are you sure you wish to remove object 'gone' from Favorite Queries?    "
+                         "          "}));
+  TTreeListNode *after = Folder(Shop(), 111);
+  ASSERT_NE(after, nullptr);
+  ASSERT_EQ(after->Count(), 1);
+  EXPECT_EQ(after->Items(0)->Text(), QStringLiteral("kept"));
+}
+
 TEST_F(ExplorerMenusTest, TheOperationsMenuOpenOverTheTree) {
   ShowAndConnect(Shop());
   RecordTools(Calls);
