@@ -325,8 +325,27 @@ bool TvDBDStoredProc::KeysFirst() const {
 
 void TvDBDBaseTable::SetMetadata(const TvDBDEntityMetadata &value) {
   TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  // A box that showed every row keeps showing every row when the object
+  // gains columns or parameters.
+  const bool allShown = FAllRowsShown;
   FMetadata = value;
   SetText(DisplayName());
+  Layout();
+  if (allShown)
+    ShowAllRows();
+  MarkPropertiesChanged();
+}
+
+int TvDBDBaseTable::ShownRowCount() const {
+  return int(
+      std::count_if(FRowTopsLP.cbegin(), FRowTopsLP.cend(), [](int top) { return top >= 0; }));
+}
+
+void TvDBDBaseTable::ShowAllRows() {
+  if (FAllRowsShown)
+    return;
+  TvDBDUpdateBracket<TvDBDFloatObject> bracket(this);
+  FResizedRect.Bottom = FResizedRect.Top + FNaturalHeightL + ResizeFrameL;
   Layout();
   MarkPropertiesChanged();
 }
@@ -489,11 +508,9 @@ void TvDBDBaseTable::Layout() {
     width =
         std::max(width, row.horizontalAdvance(LineText(a)) * 21 / 20 + RowTextLeftLP() + PadL + 4);
   }
-  if (FHideSubitems) {
-    SetRectLP(TRect(0, 0, width, FTitleHeightL));
-    return;
-  }
-  // The rows from the body's top, with the separators between the sections.
+  // The rows from the body's top, with the separators between the sections
+  // (laid out while folded too, so that a folded box knows whether its rows
+  // fit the size the user gave it).
   int y = FTitleHeightL + PadL;
   const int empty = IsRoutine() ? EmptyParamL : EmptyKeyL;
   if (FSections.size() == 2) {
@@ -526,6 +543,8 @@ void TvDBDBaseTable::Layout() {
     }
   }
   int height = std::max(y + PadL, FTitleHeightL + MinBodyL);
+  FNaturalHeightL = height;
+  FAllRowsShown = true;
   // A size the user gave (the resize frame around the box, half its border
   // outside): at least that wide; rows below its body hidden.
   const int resizedWidth = FResizedRect.Width() - ResizeFrameL;
@@ -533,9 +552,15 @@ void TvDBDBaseTable::Layout() {
     width = std::max(width, resizedWidth);
     height = std::max(FResizedRect.Height() - ResizeFrameL, FTitleHeightL + 1);
     for (int &top : FRowTopsLP)
-      if (top + FRowHeightL > height)
+      if (top + FRowHeightL > height) {
+        FAllRowsShown = FAllRowsShown && top < 0;
         top = -1;
+      }
     FSeparatorsLP.removeIf([&](int s) { return s >= height; });
+  }
+  if (FHideSubitems) {
+    FSeparatorsLP.clear();
+    height = FTitleHeightL;
   }
   SetRectLP(TRect(0, 0, width, height));
 }

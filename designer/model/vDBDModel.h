@@ -180,6 +180,13 @@ public:
   // The rectangle the user gave the box (page units), empty when none.
   const TRect &ResizedRect() const { return FResizedRect; }
   void SetResizedRect(const TRect &rectL);
+  // Whether the box has room for all its rows (folded or not).
+  bool AllRowsShown() const { return FAllRowsShown; }
+  // How many rows have room in the box (folded or not).
+  int ShownRowCount() const;
+  // Makes a box the user sized tall enough for all its rows; its width and
+  // place stay.
+  void ShowAllRows();
   // A column's identity in diagram files: made once, kept while the column is.
   QString ColumnGUID(const QString &column);
   void SetColumnGUID(const QString &column, const QString &guid);
@@ -222,6 +229,8 @@ private:
   bool FHideSubitems = false;
   bool FLinked = false;
   TRect FResizedRect;
+  int FNaturalHeightL = 0;
+  bool FAllRowsShown = true;
   QList<int> FSeparatorsLP;
   QList<QList<int>> FSections;
   QList<int> FRowTopsLP; // by attribute index, -1 when not shown

@@ -1091,9 +1091,18 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
         if (e->AttributeByName(c.Name))
           t->SetColumnGUID(c.Name, c.GUID);
       ApplyVisualInfo(t, ft.Visual);
-      if (ft.Kind == fbTable && !ft.HideSubItems)
+      if (ft.Kind == fbTable && !ft.HideSubItems) {
         t->SetResizedRect(TRect(ft.X, ft.Y, ft.X + ft.Width + TableResizeFrameL,
                                 ft.Y + ft.Height + TableResizeFrameL));
+        // A box that had room for every column it was saved with grows for
+        // the columns the table gained since; one the user made shorter
+        // stays as it was.
+        int kept = 0;
+        for (const TvDBDFileColumn &c : ft.Columns)
+          kept += e->AttributeByName(c.Name) ? 1 : 0;
+        if (!ft.Columns.isEmpty() && !t->AllRowsShown() && t->ShownRowCount() >= kept)
+          t->ShowAllRows();
+      }
       t->SetHideSubitems(ft.HideSubItems);
       boxes.insert(o.Index, t);
     }

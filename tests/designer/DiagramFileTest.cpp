@@ -520,6 +520,71 @@ TEST_F(DiagramFileTest, TablesTheDatabaseNoLongerHasAreReportedOnceAndLeftOut) {
   EXPECT_EQ(other.Tables(other.GetPages(1)).size(), 0);
 }
 
+// A table that gained columns after the diagram was saved: a box that had
+// room for all the columns it was saved with grows for the new ones, as it
+// does when the page is refreshed; one the user made shorter keeps its
+// size and still hides its lower rows.
+TEST_F(DiagramFileTest, ColumnsATableGainedShowInItsBoxUnlessTheUserMadeItShorter) {
+  struct Case {
+    const char *Name;
+    int ExtraHeight; // added to the box's own height before saving; 0 for none
+    bool Refresh;    // the columns come with a refresh instead of a reading
+    bool AllShown;
+  };
+  const QList<Case> cases = {
+      {"never resized", 0, false, true},          {"made taller", 40, false, true},
+      {"made shorter", -20, false, false},        {"never resized, refreshed", 0, true, true},
+      {"made taller, refreshed", 40, true, true}, {"made shorter, refreshed", -20, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    schema.Add(QStringLiteral("t"), {"id", "a", "b"}, {"id"});
+    TvDBDModel before;
+    schema.Bind(before);
+    TvDBDTable *t =
+        before.AddTable(before.Add(), schema.Tables.value(QStringLiteral("t")), QPoint(40, 40));
+    const int width = t->WidthL(), height = t->HeightL();
+    if (c.ExtraHeight != 0)
+      t->SetResizedRect(TRect(40, 40, 40 + width + 4, 40 + height + c.ExtraHeight + 4));
+    ASSERT_EQ(t->AllRowsShown(), c.ExtraHeight >= 0);
+    const int savedHeight = t->HeightL();
+    const QByteArray xml = Save(before);
+    const QStringList gained = {"id", "a", "b", "c", "d", "e", "f"};
+    TvDBDModel after;
+    schema.Bind(after);
+    if (!c.Refresh)
+      schema.Add(QStringLiteral("t"), gained, {"id"});
+    Load(after, xml);
+    TvDBDCustomModelPage *page = after.GetPages(0);
+    after.SetCurrentPage(page);
+    if (c.Refresh) {
+      schema.Add(QStringLiteral("t"), gained, {"id"});
+      after.RefreshCurrentPage();
+    }
+    TvDBDTable *box = after.TableByName(page, QStringLiteral("t"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->Metadata().Attributes.size(), gained.size());
+    EXPECT_EQ(box->AllRowsShown(), c.AllShown);
+    EXPECT_EQ(box->ShownRowCount() == int(gained.size()), c.AllShown);
+    // The last column's line is on the box exactly when all rows show.
+    EXPECT_EQ(box->RowTextRectL(int(gained.size()) - 1).Width() > 0, c.AllShown);
+    EXPECT_EQ(box->BasePointL(), QPoint(40, 40));
+    EXPECT_EQ(box->WidthL(), width);
+    if (c.AllShown)
+      EXPECT_GT(box->HeightL(), savedHeight);
+    else
+      EXPECT_EQ(box->HeightL(), savedHeight);
+    // What shows is saved: read again, the box is as it was.
+    TvDBDModel again;
+    schema.Bind(again);
+    Load(again, Save(after));
+    TvDBDTable *reread = again.TableByName(again.GetPages(0), QStringLiteral("t"));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->HeightL(), box->HeightL());
+    EXPECT_EQ(reread->ShownRowCount(), box->ShownRowCount());
+  }
+}
+
 // Reading reports how far the fetches from the database have come: rising
 // percentages, each once, the last 100, and none before the first fetch.
 TEST_F(DiagramFileTest, ReadingReportsItsProgressInPercent) {
