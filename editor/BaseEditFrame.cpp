@@ -696,7 +696,7 @@ void TBaseEditFrame::TextModified(int Position, int ModificationType, const char
 bool TBaseEditFrame::CheckCommand(int Command, void *) {
   if (!IsCommandAllowed(Command))
     return false;
-  const bool focused = FsmmEdit->hasFocus();
+  const bool focused = FsmmEdit->hasFocus() || TsqlBaseAction::FocusTarget() == FsmmEdit;
   const bool editable = !FReadOnly;
   auto anyLine = [this] {
     for (int i = 0; i < FsmmEdit->LineCount(); ++i)

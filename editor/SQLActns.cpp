@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -14,6 +15,10 @@ namespace {
 QSet<TsqlBaseAction *> &LiveActions() {
   static QSet<TsqlBaseAction *> actions;
   return actions;
+}
+
+bool InPopup(const QWidget *W) {
+  return W && W->window()->windowType() == Qt::Popup;
 }
 
 // Runs UpdateActions once after the current event, whatever asked for it.
@@ -32,10 +37,18 @@ public:
       });
     }
   }
+  // The widget that had the focus before a pop-up (a menu walked with the
+  // keys) took it: the actions still serve that one.
+  QWidget *FocusBehindPopup() const { return FLastFocus; }
 
 private:
   explicit TActionUpdater(QObject *Parent) : QObject(Parent) {
+    if (!InPopup(QApplication::focusWidget()))
+      FLastFocus = QApplication::focusWidget();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+      if (InPopup(now))
+        return;
+      FLastFocus = now;
       disconnect(FMemoConnection);
       if (auto *memo = qobject_cast<TSQLUniMemo *>(now))
         FMemoConnection =
@@ -45,6 +58,7 @@ private:
   }
   bool FScheduled = false;
   QMetaObject::Connection FMemoConnection;
+  QPointer<QWidget> FLastFocus;
 };
 
 QString StripAmpersands(QString Text) {
@@ -95,7 +109,10 @@ void TsqlBaseAction::UpdateActions() {
 }
 
 QObject *TsqlBaseAction::FocusTarget() {
-  return QApplication::focusWidget();
+  QWidget *focus = QApplication::focusWidget();
+  if (InPopup(focus))
+    return TActionUpdater::Instance().FocusBehindPopup();
+  return focus;
 }
 
 void TsqlBaseAction::ExecuteOK() {

@@ -46,11 +46,14 @@ public:
   // Updates every editor action (on focus changes and editor changes).
   static void UpdateActions();
 
+  // The widget with the focus, as the target search offers it; while a
+  // pop-up (a menu walked with the keys) holds the focus, the widget that
+  // had it before.
+  static QObject *FocusTarget();
+
   TNotifyEvent OnExecuteOK;
 
 protected:
-  // The widget with the focus, as the target search offers it.
-  static QObject *FocusTarget();
   void ExecuteOK();
 
 private:

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -840,4 +841,56 @@ TEST(EditFrame, KeySequencesAndShiftTabReachTheEditor) {
   EXPECT_EQ(f.frame->GetText(), QStringLiteral("select id,\nname from t;"));
   memo->ExecCommand(304);
   EXPECT_EQ(f.frame->GetText(), QStringLiteral("\tselect id,\n\tname from t;"));
+}
+
+// A macro recorded from the keyboard does what it records while it records,
+// and plays it back where the caret is.
+TEST(EditFrame, MacrosRecordAndPlayTheKeysTyped) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  f.frame->SetText(QStringLiteral("a1\nb2\nc3"));
+  memo->setFocus();
+  QApplication::setActiveWindow(&f.window);
+  memo->SetCaretPos(0);
+  QTest::keyClick(memo, Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_TRUE(memo->MacroRecording());
+  QTest::keyClick(memo, Qt::Key_End);
+  QTest::keyClicks(memo, QStringLiteral("_x"));
+  QTest::keyClick(memo, Qt::Key_Down);
+  QTest::keyClick(memo, Qt::Key_Home);
+  QTest::keyClick(memo, Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_FALSE(memo->MacroRecording());
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("a1_x\nb2\nc3"));
+  QTest::keyClick(memo, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("a1_x\nb2_x\nc3"));
+  EXPECT_EQ(memo->CaretPos(), 10);
+}
+
+// Walking the editor's menu with the keyboard keeps its items as they were
+// for the editor: the menu takes the keys, not the editor's commands.
+TEST(EditFrame, TheEditorMenuWalkedByKeysKeepsItsItems) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  f.frame->SetText(QStringLiteral("select 1"));
+  QApplication::setActiveWindow(&f.window);
+  memo->setFocus();
+  memo->selectAll();
+  QCoreApplication::processEvents();
+  QMenu *menu = f.frame->PopupMenu();
+  menu->popup(memo->mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::keyClick(menu, Qt::Key_Up);
+  QTest::keyClick(menu, Qt::Key_Up);
+  QTest::qWait(20);
+  for (const char *name : {"sqlCopy", "sqlCut", "sqlFormatSQL", "sqlUpperCase"})
+    EXPECT_TRUE(f.frame->Action(QLatin1String(name))->isEnabled()) << name;
+  QTest::keyClick(menu, Qt::Key_Escape);
+  QTest::qWait(20);
+  // The Quick Code item runs on the editor.
+  menu->popup(memo->mapToGlobal(QPoint(20, 20)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::keyClick(menu, Qt::Key_Up);
+  f.frame->Action(QStringLiteral("sqlUpperCase"))->trigger();
+  menu->hide();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("SELECT 1"));
 }
