@@ -7,6 +7,7 @@
 #include "appcore/GridOptions.h"
 #include "appcore/ToolOptions.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/SSHFwd.h"
 #include "dataaccess/direct/ZDirMySql.h"
 #include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlCon.h"
@@ -84,6 +85,7 @@ TMyDataFrame::TMyDataFrame(QObject *AOwner) : TZThreadedDataFrame(AOwner) {
   FqData->SetDatabase(FdbData);
   FqData->SetTransaction(FtrData);
   FqData->BeforePost = [this](TDataSet *) {
+    ReopenDeadTunnel();
     if (!TransactSafe())
       KeepAlive(false);
   };
@@ -275,6 +277,23 @@ void TMyDataFrame::KeepAlive(bool Force) {
   } catch (...) {
     // A lost session is met and reported by the next statement.
   }
+}
+
+void TMyDataFrame::ReopenDeadTunnel() {
+  // The frame's own sessions reach the server through the database's SSH
+  // forward. When that died, only the database's session can open it again
+  // (on the same local port); the frame's sessions then reconnect through it.
+  TMyDatabase *db = MyDatabase();
+  if (Shared() || !db || !db->Active() || db->DBConnectionType() != dbctSSH ||
+      !db->ReconnectEnabled() || SshTunnelIsAlive(db->SSHListenPort()))
+    return;
+  try {
+    db->SafeReconnect();
+  } catch (...) {
+    // still unreachable: the statement that follows reports the loss
+    return;
+  }
+  KeepAlive(true);
 }
 
 void TMyDataFrame::PingTimerTimer() {
@@ -512,6 +531,7 @@ void TMyDataFrame::UnhookDataSetEvents(TDataSet *DataSet) {
 
 void TMyDataFrame::BeforeDeleteRecord(TDataSet *DataSet) {
   TZThreadedDataFrame::BeforeDeleteRecord(DataSet);
+  ReopenDeadTunnel();
   if (!TransactSafe())
     KeepAlive(false);
 }

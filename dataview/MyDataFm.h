@@ -118,6 +118,8 @@ public:
   // A ping when the last one is older than the keep-alive interval, or
   // always when forced; errors are swallowed.
   void KeepAlive(bool Force);
+  // Before a post or a delete: reopens a dead SSH forward of the database.
+  void ReopenDeadTunnel();
   void PingTimerTimer();
   bool IsReadOnly() const;
 

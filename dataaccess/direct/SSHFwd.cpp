@@ -40,6 +40,40 @@ void dropDead() {
   std::erase_if(gSessions, [](const std::unique_ptr<TSession> &s) { return !s->Session; });
 }
 
+// The local port each forward target was last served on. A forward made
+// again for a target (after its SSH connection died) listens there once
+// more when it can, so that client sessions still holding the old address,
+// and their own reconnects, reach the server again.
+// Forwards are told apart as sharing tells them apart: by target and login.
+struct TLastPort {
+  QString SSHHost;
+  int SSHPort = 0;
+  QString RemoteHost;
+  int RemotePort = 0;
+  QString Login;
+  QString Password;
+  QString KeyFile;
+  QString PassPhrase;
+  int Port = 0;
+};
+std::vector<TLastPort> gLastPorts;
+
+TLastPort *lastPortOf(const TLastPort &key) {
+  for (TLastPort &p : gLastPorts)
+    if (p.SSHHost == key.SSHHost && p.SSHPort == key.SSHPort && p.RemoteHost == key.RemoteHost &&
+        p.RemotePort == key.RemotePort && p.Login == key.Login && p.Password == key.Password &&
+        p.KeyFile == key.KeyFile && p.PassPhrase == key.PassPhrase)
+      return &p;
+  return nullptr;
+}
+
+bool portInUse(int port) {
+  for (const std::unique_ptr<TSession> &s : gSessions)
+    if (s->FListenPort == port)
+      return true;
+  return false;
+}
+
 } // namespace
 
 void SSHInitEngine(std::uint32_t RegistryRoot, const QString &RegistryKey) {
@@ -69,6 +103,8 @@ void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSH
                       const QString &Login, int RemotePort, const QString &RemoteHost) {
   (void)Tunnel;
   QMutexLocker lock(&gLock);
+  int deadPort = 0;
+  int deadRefs = 0;
   if (gSessions.empty() && !gLibraryLoaded)
     libraryCheck();
   if (gRegistryRoot == 0)
@@ -82,6 +118,8 @@ void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSH
       continue;
     if (!SshIsAlive(s->Session)) {
       // Dead: closed and dropped; a new forward is made below.
+      deadPort = s->FListenPort;
+      deadRefs = s->RefCount;
       s->FListenPort = -1;
       SshDisconnect(s->Session);
       s->Session = nullptr;
@@ -95,15 +133,36 @@ void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSH
   dropDead();
 
   void *handle = nullptr;
-  int port = ListenPort;
-  const QByteArray error = SshForwardConnect(
-      handle, SSHHost.toLocal8Bit(), SSHPort, port, RemoteHost.toLocal8Bit(), RemotePort,
-      Login.toLocal8Bit(), KeyFile.isEmpty() ? Password.toLocal8Bit() : QByteArray(),
-      KeyFile.toLocal8Bit(), PassPhrase.toLocal8Bit(), gRegistryRoot, gRegistryKey);
+  const TLastPort key{SSHHost, SSHPort, RemoteHost, RemotePort, Login,
+                      Password, KeyFile, PassPhrase, 0};
+  TLastPort *last = lastPortOf(key);
+  const bool again = ListenPort == 0 && last && last->Port > 0 && !portInUse(last->Port);
+  int port = again ? last->Port : ListenPort;
+  auto connect = [&] {
+    return SshForwardConnect(handle, SSHHost.toLocal8Bit(), SSHPort, port,
+                             RemoteHost.toLocal8Bit(), RemotePort, Login.toLocal8Bit(),
+                             KeyFile.isEmpty() ? Password.toLocal8Bit() : QByteArray(),
+                             KeyFile.toLocal8Bit(), PassPhrase.toLocal8Bit(), gRegistryRoot,
+                             gRegistryKey);
+  };
+  QByteArray error = connect();
+  if (!error.isEmpty() && again && error.startsWith("cannot listen on local port")) {
+    // the old port is taken meanwhile: any free one
+    port = 0;
+    error = connect();
+  }
   if (!error.isEmpty())
     throw ESSHException(QString::fromLocal8Bit(error));
+  if (last) {
+    last->Port = port;
+  } else {
+    gLastPorts.push_back(key);
+    gLastPorts.back().Port = port;
+  }
   auto s = std::make_unique<TSession>();
-  s->RefCount = 1;
+  // On the dead forward's port the new one serves its users too, who
+  // release it by that port.
+  s->RefCount = 1 + (port == deadPort ? deadRefs : 0);
   s->Session = handle;
   s->FSSHHost = SSHHost;
   s->FSSHPort = SSHPort;

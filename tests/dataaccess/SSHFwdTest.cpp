@@ -178,7 +178,7 @@ TEST_F(SSHFwdTest, KeyLoginGetsItsOwnForward) {
   SshTunnelClose(&byPassword);
 }
 
-TEST_F(SSHFwdTest, ReopensADeadForwardOnANewPort) {
+TEST_F(SSHFwdTest, ReopensADeadForwardOnItsOldPort) {
   TESSALY_REQUIRE_MYSQL(db);
   TESSALY_REQUIRE_SSHD(ssh);
   tessaly::test::PrivateSshd first(ssh);
@@ -197,12 +197,14 @@ TEST_F(SSHFwdTest, ReopensADeadForwardOnANewPort) {
   ASSERT_TRUE(second.Running()) << second.Log().constData();
   Tunnel b = tunnelTo(ssh, first.Port());
   SshTunnelOpen(&b, QStringLiteral("127.0.0.1"), QString::number(db.Port));
-  EXPECT_GT(b.ListenPort, 0);
+  // where sessions still pointed at the old one find it
+  EXPECT_EQ(b.ListenPort, oldPort);
   EXPECT_EQ(SshSessionCount(), 1); // the dead one is gone
   EXPECT_EQ(queryThrough(db, b.ListenPort), QStringLiteral("42"));
-  SshTunnelClose(&a); // its forward is gone already: nothing happens
+  SshTunnelClose(&a); // a user of the old forward lets go: the new one stays for b
   EXPECT_TRUE(SshTunnelIsAlive(b.ListenPort));
   SshTunnelClose(&b);
+  EXPECT_EQ(SshSessionCount(), 0);
 }
 
 TEST_F(SSHFwdTest, ReleasingAnUnknownPortDoesNothing) {

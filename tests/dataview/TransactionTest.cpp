@@ -4,10 +4,16 @@
 
 #include "tests/dataview/DataViewTestSupport.h"
 
+#include "dataaccess/direct/SSHFwd.h"
 #include "platform/db/DataSetTableModel.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/DataGrid.h"
 
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 using namespace dataview_test;
 
@@ -232,4 +238,62 @@ TEST_F(TransactionTest, AnEditLeftByALostSessionIsPostedAgainOnlyWhenReconnectin
     }
     Free(f);
   }
+}
+
+TEST_F(TransactionTest, AnEditIsPostedThroughTheSshForwardOpenedAgainAfterItDied) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  // An SSH engine of the test's own whose known hosts trust a private sshd.
+  QTemporaryDir dir;
+  const QString key = QStringLiteral("Software\\TessalyTest\\FrameSSH-") +
+                      QUuid::createUuid().toString(QUuid::Id128);
+  {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKey(key, true);
+    reg.WriteString(QStringLiteral("KnownHostsFile"), dir.filePath(QStringLiteral("known_hosts")));
+  }
+  SSHInitEngine(HKEY_CURRENT_USER, key);
+  const auto freeSessions = qScopeGuard([] { SshFreeSessions(); });
+  auto sshd = std::make_unique<tessaly::test::PrivateSshd>(ssh);
+  ASSERT_TRUE(sshd->Running()) << sshd->Log().constData();
+  const int sshPort = sshd->Port();
+  {
+    QFile pub(ssh.HostKeyFile);
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    const QList<QByteArray> parts = pub.readAll().trimmed().split(' ');
+    QFile kh(dir.filePath(QStringLiteral("known_hosts")));
+    ASSERT_TRUE(kh.open(QIODevice::WriteOnly));
+    kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(sshPort) + " " +
+             parts.value(0) + " " + parts.value(1) + "\n");
+  }
+  Db->Disconnect();
+  Db->setProperty("UseTransactions", false);
+  Db->SetSSHEnabled(true);
+  Db->SetSSHHost(ssh.Host);
+  Db->SetSSHPort(sshPort);
+  Db->SetSSHLogin(ssh.User);
+  Db->SetSSHPassword(ssh.Password);
+  Connect();
+  TDialogLog dialogs;
+  TMyDataFrame *f = NewFrame();
+  f->SetShowExceptions(true);
+  f->SetSQL(QStringLiteral("SELECT * FROM t ORDER BY id"));
+  f->Execute();
+  TDataSet *q = f->Query();
+  q->First();
+  q->Edit();
+  q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("typed"));
+
+  // The SSH server goes away with the forward, and comes back.
+  sshd->stop();
+  ASSERT_FALSE(SshTunnelIsAlive(Db->SSHListenPort()));
+  sshd = std::make_unique<tessaly::test::PrivateSshd>(ssh, sshPort);
+  ASSERT_TRUE(sshd->Running()) << sshd->Log().constData();
+
+  EXPECT_TRUE(f->PostAllIfEditing(false)) << S(dialogs.Shown.join("\n"));
+  EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join("\n"));
+  EXPECT_TRUE(SshTunnelIsAlive(Db->SSHListenPort()));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM t")), QStringList{QStringLiteral("typed")});
+  Free(f);
+  Db->Disconnect();
 }

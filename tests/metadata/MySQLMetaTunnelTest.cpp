@@ -187,7 +187,8 @@ TEST_F(TunnelFixture, ReopensTheSshForwardWhenItWentDown) {
   EXPECT_EQ(S(Value(*db, QStringLiteral("SELECT 2"))), "2");
   EXPECT_GT(db->SSHListenPort(), 0);
   EXPECT_GE(db->Session().ReconnectCount(), 1);
-  Q_UNUSED(firstForward);
+  // on the port of the old forward, which sessions copied from this one still use
+  EXPECT_EQ(db->SSHListenPort(), firstForward);
 }
 
 TEST_F(TunnelFixture, ConnectsThroughTheHttpTunnelScript) {
