@@ -409,6 +409,51 @@ TEST_F(ZLibHttpTunnel, ConnectsAndReadsValuesIntact) {
   EXPECT_EQ(MySqlAffectedRows(s.h), 1u);
 }
 
+TEST_F(ZLibHttpTunnel, ALargeResultArrivesWholeAndRight) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  // Made on the server itself: the rows and the BLOB only travel back.
+  ASSERT_EQ(db.Exec(QStringLiteral(
+                "CREATE TABLE r (id INT PRIMARY KEY, txt VARCHAR(40)) CHARACTER SET utf8mb4; "
+                "INSERT INTO r SELECT seq, CONCAT('\u00e9t\u00e9 \u65e5\u672c ', seq) FROM "
+                "seq_1_to_100000; "
+                "CREATE TABLE b (id INT PRIMARY KEY, v LONGBLOB); "
+                "INSERT INTO b SELECT 1, REPEAT(UNHEX('00FF7F0A0D27225C'), 655360)")),
+            QString());
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+
+  ASSERT_EQ(exec(s, "SELECT id, txt FROM r ORDER BY id"), 0) << MySqlError(s.h).constData();
+  PMYSQL_RES r = MySqlStoreResult(s.h);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(MySqlNumRows(r), 100000u);
+  int expected = 1;
+  int wrong = 0;
+  while (MYSQL_ROW row = MySqlFetchRow(r)) {
+    const unsigned long *len = MySqlFetchLengths(r);
+    const QByteArray want = QByteArray::number(expected);
+    if (QByteArray(row[0], len[0]) != want ||
+        QString::fromUtf8(row[1], len[1]) !=
+            QStringLiteral("\u00e9t\u00e9 \u65e5\u672c ") + QString::fromLatin1(want))
+      ++wrong;
+    ++expected;
+  }
+  MySqlFreeResult(r);
+  EXPECT_EQ(expected, 100001);
+  EXPECT_EQ(wrong, 0);
+
+  ASSERT_EQ(exec(s, "SELECT v FROM b"), 0) << MySqlError(s.h).constData();
+  r = MySqlStoreResult(s.h);
+  ASSERT_NE(r, nullptr);
+  MYSQL_ROW row = MySqlFetchRow(r);
+  ASSERT_NE(row, nullptr);
+  const QByteArray blob(row[0], MySqlFetchLengths(r)[0]);
+  MySqlFreeResult(r);
+  EXPECT_EQ(blob.size(), 5242880);
+  EXPECT_EQ(blob, QByteArray::fromHex("00FF7F0A0D27225C").repeated(655360));
+}
+
 TEST_F(ZLibHttpTunnel, ReturnsServerErrorsWithTheirNumber) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
