@@ -10,6 +10,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/db/DB.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/ui/report/ReportPreview.h"
 #include "reports/BaseEditReportF.h"
 #include "reports/BaseReportViewerF.h"
 #include "reports/FRCommon.h"
@@ -302,12 +303,13 @@ bool PrintPrepared(TReport *report, const QString &toFile) {
       report->ExportToPdf(toFile);
       return true;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrinter *printer = ReportPrinter();
+    printer->setPrintRange(QPrinter::AllPages);
+    QPrintDialog dialog(printer, QApplication::activeWindow());
     dialog.setMinMax(1, report->PreparedPageCount());
     if (RunModalDialog(&dialog) != QDialog::Accepted)
       return false;
-    report->Print(printer, dialog.fromPage(), dialog.toPage());
+    report->Print(*printer, dialog.fromPage(), dialog.toPage());
     return true;
   } catch (const Exception &e) {
     ShowErrorMessage(e.Message());

@@ -1,6 +1,8 @@
 #include "reports/BasePrintOptionsF.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportPreview.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -65,8 +67,7 @@ void TPrintOptions::Assign(const TPrintOptions &S) {
 }
 
 QPrinter *ProgramPrinter() {
-  static QPrinter *printer = new QPrinter(QPrinter::HighResolution);
-  return printer;
+  return ReportPrinter();
 }
 
 namespace {

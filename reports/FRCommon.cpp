@@ -177,13 +177,14 @@ bool PrintSQLText(TSQLUniMemo *Memo, const QString &Caption, TManagerDatabase *D
     ShowReportPreview(report, Memo ? Memo->window() : nullptr);
     return true;
   }
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, Memo ? Memo->window() : nullptr);
+  QPrinter *printer = ReportPrinter();
+  printer->setPrintRange(QPrinter::AllPages);
+  QPrintDialog dialog(printer, Memo ? Memo->window() : nullptr);
   dialog.setMinMax(1, report->PreparedPageCount());
   if (dialog.exec() != QDialog::Accepted)
     return true;
   try {
-    report->Print(printer, dialog.fromPage(), dialog.toPage());
+    report->Print(*printer, dialog.fromPage(), dialog.toPage());
   } catch (const EReportError &e) {
     Error = e.Message();
     return false;

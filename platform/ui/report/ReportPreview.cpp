@@ -256,13 +256,15 @@ bool TReportPreview::eventFilter(QObject *watched, QEvent *event) {
 void TReportPreview::PrintExecute() {
   if (!FReport || PageCount() == 0)
     return;
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
+  QPrinter *printer = ReportPrinter();
+  // The page range is chosen for each print.
+  printer->setPrintRange(QPrinter::AllPages);
+  QPrintDialog dialog(printer, this);
   dialog.setMinMax(1, PageCount());
   if (dialog.exec() != QDialog::Accepted)
     return;
   try {
-    FReport->Print(printer, dialog.fromPage(), dialog.toPage());
+    FReport->Print(*printer, dialog.fromPage(), dialog.toPage());
   } catch (const EReportError &e) {
     QMessageBox::critical(this, QStringLiteral("Print"), e.Message());
   }
@@ -293,6 +295,11 @@ void TReportPreview::ExportExecute() {
   QString error;
   if (!ExportTo(ReportExportFilters()[index].Kind, file, error))
     QMessageBox::critical(this, QStringLiteral("Export"), error);
+}
+
+QPrinter *ReportPrinter() {
+  static QPrinter *printer = new QPrinter(QPrinter::HighResolution);
+  return printer;
 }
 
 void ShowReportPreview(TReport *Report, QWidget *Parent) {

@@ -8,6 +8,7 @@
 
 class QAction;
 class QLabel;
+class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
@@ -77,6 +78,11 @@ private:
       *FaLast;
   QAction *FaZoomEdit, *FaPageEdit;
 };
+
+// The program's printer for reports: every preview's print dialog works on
+// it, so that the printer and the settings chosen there stay for the next
+// print, in this preview or another one.
+QPrinter *ReportPrinter();
 
 // The preview in a window of its own: modal when the report's preview
 // options say so (the call then returns when the window closes).

@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -94,4 +97,38 @@ TEST(ReportPreview, ExportReportsAFailureAndWritesPdf) {
   QTemporaryDir dir;
   ASSERT_TRUE(preview.ExportTo(rePdf, dir.filePath(QStringLiteral("x.pdf")), error));
   EXPECT_EQ(PdfPageCount(dir.filePath(QStringLiteral("x.pdf"))), 1);
+}
+
+// The print dialogs of every preview work on the one printer of the
+// program: what was chosen in one is there in the next, in another preview.
+TEST(ReportPreview, PrintDialogsOfAllPreviewsShareTheProgramsPrinter) {
+  TReport report;
+  BuildPages(report, 2);
+  ASSERT_TRUE(report.PrepareReport());
+  QList<QPrinter *> printers;
+  QList<int> copies;
+  // Each dialog is looked at and cancelled; the first one's printer gets
+  // three copies, as a user would set them.
+  const auto answer = [&] {
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      printers << dialog->printer();
+      copies << dialog->printer()->copyCount();
+      if (printers.size() == 1)
+        dialog->printer()->setCopyCount(3);
+      dialog->reject();
+    });
+  };
+  for (int i = 0; i < 2; ++i) {
+    TReportPreview preview;
+    preview.SetReport(&report);
+    answer();
+    preview.aPrint()->trigger();
+  }
+  ASSERT_EQ(printers.size(), 2);
+  EXPECT_EQ(printers[0], ReportPrinter());
+  EXPECT_EQ(printers[1], ReportPrinter());
+  EXPECT_EQ(copies, QList<int>({1, 3}));
+  ReportPrinter()->setCopyCount(1);
 }
