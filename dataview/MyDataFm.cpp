@@ -287,12 +287,9 @@ void TMyDataFrame::ReopenDeadTunnel() {
   if (Shared() || !db || !db->Active() || db->DBConnectionType() != dbctSSH ||
       !db->ReconnectEnabled() || SshTunnelIsAlive(db->SSHListenPort()))
     return;
-  try {
-    db->SafeReconnect();
-  } catch (...) {
-    // still unreachable: the statement that follows reports the loss
-    return;
-  }
+  // Still unreachable: the reason (the SSH server's, not the local
+  // forward's) stops the post or the delete, which keeps the record.
+  db->SafeReconnect();
   KeepAlive(true);
 }
 

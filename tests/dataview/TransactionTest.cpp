@@ -284,9 +284,16 @@ TEST_F(TransactionTest, AnEditIsPostedThroughTheSshForwardOpenedAgainAfterItDied
   q->Edit();
   q->FieldByName(QStringLiteral("name"))->SetAsString(QStringLiteral("typed"));
 
-  // The SSH server goes away with the forward, and comes back.
+  // The SSH server goes away with the forward: the post says why and keeps the row.
   sshd->stop();
   ASSERT_FALSE(SshTunnelIsAlive(Db->SSHListenPort()));
+  EXPECT_FALSE(f->PostAllIfEditing(false));
+  EXPECT_EQ(q->State(), dsEdit);
+  EXPECT_EQ(q->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("typed"));
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("SSH server"))) << S(dialogs.Shown[0]);
+  dialogs.Shown.clear();
+  // It comes back.
   sshd = std::make_unique<tessaly::test::PrivateSshd>(ssh, sshPort);
   ASSERT_TRUE(sshd->Running()) << sshd->Log().constData();
 
