@@ -1412,6 +1412,9 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
   FMain->SetOrigin(0, 0);
   FMain->WindowInvalidate();
   FNavigator->ZoomAll();
+  // The layout selected what it placed: the commands and the style bar
+  // follow that selection.
+  UpdateCommands();
 }
 
 // ---------------------------------------------------------------------------

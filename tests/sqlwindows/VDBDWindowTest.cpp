@@ -1875,6 +1875,10 @@ TEST_F(Designer, ArrangeLaysOutEveryVisibleBoxWithoutOverlaps) {
     if (t->Visible())
       shown << t;
   ASSERT_EQ(shown.size(), 3);
+  // The style bar follows the selection the layout made.
+  EXPECT_TRUE(w->cbFontSize()->isEnabled());
+  EXPECT_TRUE(w->Action(QStringLiteral("aBold"))->isEnabled());
+  EXPECT_EQ(w->cbFontSize()->currentText(), QString::number(shown[0]->FontSize()));
   EXPECT_EQ(Table("products")->BasePointL(), QPoint(40, 40));
   for (qsizetype i = 0; i < shown.size(); ++i) {
     EXPECT_TRUE(shown[i]->Selected()) << shown[i]->Name().toStdString();
