@@ -152,9 +152,11 @@ template <class T> int cmp(T a, T b) {
 }
 
 // The slot of a wide text holds a QString* the record owns, or the address
-// of a shared UTF-8 text with its lowest bit set. A shared text is its size
-// (4 bytes) followed by its bytes.
+// of a shared UTF-8 text with its lowest bit set, and the next bit set too
+// where the text is known to be plain ASCII (shared texts are 4-byte
+// aligned). A shared text is its size (4 bytes) followed by its bytes.
 constexpr uintptr_t SharedTextBit = 1;
+constexpr uintptr_t SharedAsciiBit = 2;
 
 uintptr_t wideSlot(const uint8_t *Value) {
   return load<uintptr_t>(Value);
@@ -165,7 +167,7 @@ bool isSharedText(uintptr_t Slot) {
 }
 
 QByteArrayView sharedTextBytes(uintptr_t Slot) {
-  const char *p = reinterpret_cast<const char *>(Slot & ~SharedTextBit);
+  const char *p = reinterpret_cast<const char *>(Slot & ~(SharedTextBit | SharedAsciiBit));
   return QByteArrayView(p + sizeof(uint32_t), load<uint32_t>(reinterpret_cast<const uint8_t *>(p)));
 }
 
@@ -195,6 +197,8 @@ void AppendUtf8(QString &Text, QByteArrayView Utf8) {
 QString wideValueOf(uintptr_t Slot) {
   if (isSharedText(Slot)) {
     const QByteArrayView bytes = sharedTextBytes(Slot);
+    if (Slot & SharedAsciiBit)
+      return QString::fromLatin1(bytes.data(), bytes.size());
     return Utf8ToText(bytes);
   }
   const QString *text = reinterpret_cast<const QString *>(Slot);
@@ -915,7 +919,11 @@ void TSqlBuffer::AppendWideValueAt(QString &Text, const uint8_t *Value) {
     Text += *reinterpret_cast<const QString *>(slot);
     return;
   }
-  AppendUtf8(Text, sharedTextBytes(slot));
+  const QByteArrayView bytes = sharedTextBytes(slot);
+  if (slot & SharedAsciiBit)
+    AppendAscii(Text, bytes.data(), bytes.size());
+  else
+    AppendUtf8(Text, bytes);
 }
 
 bool TSqlBuffer::WideBytesAt(const uint8_t *Value, QByteArrayView &Utf8, const QString *&Text) {
@@ -1546,7 +1554,7 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
 }
 
 bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text,
-                                  PRecordData RecordData) {
+                                  PRecordData RecordData, bool Ascii) {
   if (!RecordData)
     return false;
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
@@ -1557,7 +1565,8 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
       char *text = AllocSharedText(sizeof(uint32_t) + size_t(Text.size()));
       store<uint32_t>(reinterpret_cast<uint8_t *>(text), uint32_t(Text.size()));
       std::memcpy(text + sizeof(uint32_t), Text.data(), size_t(Text.size()));
-      store<uintptr_t>(block + 1, reinterpret_cast<uintptr_t>(text) | SharedTextBit);
+      store<uintptr_t>(block + 1, reinterpret_cast<uintptr_t>(text) | SharedTextBit |
+                                      (Ascii ? SharedAsciiBit : 0));
     } else {
       store<QString *>(block + 1, new QString(Utf8ToText(Text)));
     }

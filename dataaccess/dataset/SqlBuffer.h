@@ -118,8 +118,10 @@ public:
   // variant or a QString on the way: numbers, exact decimals, date and time
   // texts in the server's forms and wide texts. False (nothing stored) for
   // other columns and for a text that is not plainly such a value: the
-  // general way decides then.
-  bool StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
+  // general way decides then. Ascii: the caller found Text plain ASCII
+  // (a wide text keeps that, for its readers).
+  bool StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData,
+                        bool Ascii = false);
   // Whether wide texts from the server go into the shared blocks (the
   // default) or into QStrings of their records.
   void SetShareServerTexts(bool Value) { FShareServerTexts = Value; }
@@ -303,14 +305,34 @@ bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd);
 // writes it (a minus, the digits), written backwards from End (20 places
 // are enough); where they start is returned. Put together on the stack
 // and inline: a grid and an export ask for the text of every value.
+// The characters of 00 to 99, two by two.
+struct TDigitPairs {
+  char16_t Chars[200];
+  constexpr TDigitPairs() : Chars() {
+    for (int i = 0; i < 100; ++i) {
+      Chars[2 * i] = char16_t(u'0' + i / 10);
+      Chars[2 * i + 1] = char16_t(u'0' + i % 10);
+    }
+  }
+};
+inline constexpr TDigitPairs DigitPairs;
 inline char16_t *IntegerChars(qint64 Value, char16_t *End) {
   char16_t *out = End;
   // The magnitude of the lowest value does not fit its own type.
   quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
-  do {
-    *--out = char16_t(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
+  // Two digits at a time, the last one or two after them.
+  while (magnitude >= 100) {
+    const quint64 rest = magnitude % 100;
+    magnitude /= 100;
+    out -= 2;
+    std::memcpy(out, DigitPairs.Chars + 2 * rest, 2 * sizeof(char16_t));
+  }
+  if (magnitude >= 10) {
+    out -= 2;
+    std::memcpy(out, DigitPairs.Chars + 2 * magnitude, 2 * sizeof(char16_t));
+  } else {
+    *--out = char16_t(u'0' + magnitude);
+  }
   if (Value < 0)
     *--out = u'-';
   return out;

@@ -750,9 +750,12 @@ void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
     case crLinuxText:
       StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), Record);
       break;
-    case crText:
-      buffer->StoreServerValue(d, q->Utf8Of(i, bytes, FScratchText), Record);
+    case crText: {
+      bool ascii;
+      const QByteArrayView utf8 = q->Utf8Of(i, bytes, FScratchText, ascii);
+      buffer->StoreServerValue(d, utf8, Record, ascii);
       break;
+    }
     default:
       // Numbers and dates in the server's forms are plain ASCII: anything
       // else takes the general way.

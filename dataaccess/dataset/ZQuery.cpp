@@ -615,9 +615,12 @@ bool TZDataset::StoredText(const TField *Field, QByteArrayView &Text) {
     d = FOffsetDescs[offset];
     record = static_cast<const TRecordData *>(buf->Record);
   }
-  if (!d || !TSqlBuffer::IsDateTimeText(d) || FSqlBuffer->GetFieldNull(d, record))
+  if (!d || !TSqlBuffer::IsDateTimeText(d))
     return false;
-  const char *text = reinterpret_cast<const char *>(TSqlBuffer::FieldBlock(d, record) + 1);
+  const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
+  if (block[0]) // NULL
+    return false;
+  const char *text = reinterpret_cast<const char *>(block + 1);
   Text = QByteArrayView(text, qsizetype(qstrnlen(text, size_t(d->DataSize))));
   return true;
 }

@@ -1558,8 +1558,10 @@ QByteArrayView TDirMySqlQuery::FieldUtf8(int FieldNum, QByteArray &Scratch) {
   return Utf8Of(FieldNum, FieldView(FieldNum), Scratch);
 }
 
-QByteArrayView TDirMySqlQuery::Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch) {
-  if (isPlainAscii(Value) || (FTextIsUtf8 && Value.isValidUtf8()))
+QByteArrayView TDirMySqlQuery::Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch,
+                                      bool &Ascii) {
+  Ascii = isPlainAscii(Value);
+  if (Ascii || (FTextIsUtf8 && Value.isValidUtf8()))
     return Value;
   Scratch = Field(FieldNum).toUtf8();
   return Scratch;

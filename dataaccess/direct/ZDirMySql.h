@@ -246,8 +246,13 @@ public:
                                             : qsizetype(qstrlen(p)));
     return true;
   }
-  // Value as UTF-8, as FieldUtf8 gives it.
-  QByteArrayView Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch);
+  // Value as UTF-8, as FieldUtf8 gives it; Ascii tells whether it is plain
+  // ASCII.
+  QByteArrayView Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch, bool &Ascii);
+  QByteArrayView Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch) {
+    bool ascii;
+    return Utf8Of(FieldNum, Value, Scratch, ascii);
+  }
   const char *FieldBuffer(int FieldNum) override;
   QString StringToSql(const QString &Value) override;
   // The escaping of the session the query runs on.
