@@ -8,6 +8,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 bool TDigitLayout::Find(const TCompiledDateFormat &Format) {
   static constexpr int kPlaces[] = {4, 2, 2, 2, 2, 2, 9};
   // Every place of every field holds a digit other than 0 here, and each
@@ -91,13 +95,57 @@ bool TDigitLayout::MapServerText(int DateAt, int TimeAt) {
     static constexpr int kLast[] = {3, 6, 9, 1, 4, 7, 17};
     FServerDigits.push_back({d.Pos, base + kLast[d.Part] - d.Place});
   }
+  FServerRun = -1;
+  if (!FServerDigits.empty()) {
+    // Each character of the text is the server's at the same distance: a
+    // digit that digit, any other the separator the server's form has
+    // there ("yyyy-mm-dd", a space, "hh:nn:ss.fffffffff").
+    const qsizetype run = FServerDigits.front().At - FServerDigits.front().Pos;
+    const auto separatorAt = [&](qsizetype i) -> char16_t {
+      if (DateAt >= 0 && i >= DateAt && i < DateAt + 10)
+        return i - DateAt == 4 || i - DateAt == 7 ? u'-' : 0;
+      if (DateAt >= 0 && TimeAt == DateAt + 11 && i == DateAt + 10)
+        return u' ';
+      if (TimeAt >= 0 && i >= TimeAt && i < TimeAt + 18) {
+        const qsizetype at = i - TimeAt;
+        return at == 2 || at == 5 ? u':' : at == 8 ? u'.' : 0;
+      }
+      return 0;
+    };
+    std::vector<bool> digit(size_t(FTemplate.size()), false);
+    bool copies = run >= 0;
+    for (const TServerDigit &d : FServerDigits) {
+      copies = copies && d.At - d.Pos == run;
+      digit[size_t(d.Pos)] = true;
+    }
+    for (qsizetype i = 0; copies && i < FTemplate.size(); ++i)
+      copies = digit[size_t(i)] || (separatorAt(run + i) != 0 &&
+                                    separatorAt(run + i) == FTemplate[i].unicode());
+    if (copies)
+      FServerRun = run;
+  }
   return FServerMapped = true;
 }
 
 void TDigitLayout::WriteServer(QByteArrayView Server, char16_t *Out) const {
-  std::memcpy(Out, FTemplate.constData(), size_t(FTemplate.size()) * sizeof(char16_t));
   const qsizetype size = Server.size();
   const char *text = Server.data();
+  if (FServerRun >= 0 && size >= FServerRun + FTemplate.size()) {
+    const auto *from = reinterpret_cast<const unsigned char *>(text + FServerRun);
+    const qsizetype n = FTemplate.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+      const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + i),
+                       _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+    }
+#endif
+    for (; i < n; ++i)
+      Out[i] = char16_t(from[i]);
+    return;
+  }
+  std::memcpy(Out, FTemplate.constData(), size_t(FTemplate.size()) * sizeof(char16_t));
   for (const TServerDigit &d : FServerDigits)
     Out[d.Pos] = d.At < size ? char16_t(static_cast<unsigned char>(text[d.At])) : u'0';
 }

@@ -48,7 +48,10 @@ public:
   bool MapServerText(int DateAt, int TimeAt);
   bool ServerMapped() const { return FServerMapped; }
   // The text written into Out (Size() characters) from the server's text
-  // of the value, digit for digit: a fraction digit past its end is 0.
+  // of the value, digit for digit: a fraction digit past its end is 0. A
+  // text in the server's form (its separators where the form has them)
+  // whose layout is a run of the server's characters as they stand is
+  // copied from it whole.
   void WriteServer(QByteArrayView Server, char16_t *Out) const;
 
   // The compiled writer's text, with day names as the edit text has them
@@ -102,4 +105,5 @@ private:
   };
   bool FServerMapped = false;
   std::vector<TServerDigit> FServerDigits;
+  qsizetype FServerRun = -1; // where the text's run of the server's characters starts
 };
