@@ -194,8 +194,8 @@ void TMyDataFrame::CopyConnection(TZMySqlDatabase *Target) const {
   Target->SetLoginPrompt(false);
   // The database's own session reopens itself and so leaves the client
   // library's reconnect off; the frame's sessions have no keeper but the
-  // library, which reopens them when the registration asks for it (and
-  // refuses in the middle of a transaction, whose changes would be lost).
+  // library, which reopens them when the registration asks for it (not a
+  // transaction-safe one: see InitUseTran).
   Target->SetReconnect(db->ReconnectEnabled());
 }
 
@@ -240,9 +240,14 @@ void TMyDataFrame::InitUseTran() {
     tr->SetTransactSafe(UseTransactions());
     tr->SetAutoCommit(false);
     if (!tr->Connected()) {
-      if (auto *connection = qobject_cast<TZMySqlDatabase *>(tr->Database());
-          connection && !connection->Connected())
-        CopyConnection(connection);
+      if (auto *connection = qobject_cast<TZMySqlDatabase *>(tr->Database())) {
+        if (!connection->Connected())
+          CopyConnection(connection);
+        // A session the library opened again by itself would run the
+        // statements that follow outside the transaction the frame keeps.
+        if (tr->TransactSafe())
+          connection->SetReconnect(false);
+      }
       tr->Connect();
       FPingTime = TickCount();
       const quint32 interval = PingInterval(static_cast<quint32>(db->ConnectionWaitTimeout()));

@@ -240,6 +240,27 @@ TEST_F(TransactionTest, AnEditLeftByALostSessionIsPostedAgainOnlyWhenReconnectin
   }
 }
 
+TEST_F(TransactionTest, ALostTransactionSafeSessionIsNotReplacedBehindTheFramesBack) {
+  // Reconnecting is on, but a new session would run the next statements
+  // outside the frame's transaction, each committed at once.
+  Db->Disconnect();
+  Db->SetPerformanceOptions(TMyDatabase::mpoReconnect);
+  Connect();
+  TDialogLog dialogs;
+  TMyDataFrame *f = Changed(60);
+  ASSERT_TRUE(f->HasUncommitedChanges());
+  ASSERT_TRUE(
+      ExecOnSandbox(Server, QStringLiteral("KILL %1").arg(SessionOf(f->trData()))).isEmpty());
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    f->SetSQL(QStringLiteral("INSERT INTO t VALUES (%1, 'after')").arg(61 + attempt));
+    EXPECT_ANY_THROW(f->ExecQuery());
+  }
+  EXPECT_FALSE(Committed(60));
+  EXPECT_FALSE(Committed(61));
+  EXPECT_FALSE(Committed(62));
+  EXPECT_FALSE(Committed(63));
+}
+
 TEST_F(TransactionTest, AnEditIsPostedThroughTheSshForwardOpenedAgainAfterItDied) {
   TESSALY_REQUIRE_SSHD(ssh);
   // An SSH engine of the test's own whose known hosts trust a private sshd.
