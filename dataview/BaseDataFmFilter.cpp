@@ -332,6 +332,10 @@ void TBaseDataFrame::ApplyFindPanel() {
   TField *field = view ? view->ItemField(column) : nullptr;
   if (!FFindEdit || FFindEdit->text().isEmpty() || !field)
     return;
+  if (QVariant value; GridRules::SqlDateTimeFindValue(field, FFindEdit->text(), value)) {
+    QuickFilter(1, column, value, true);
+    return;
+  }
   TBaseGridOptions *grid = DataFrameGridOptions();
   const GridRules::TFindValue found = GridRules::FindPanelValue(
       FFindEdit->text(), GridRules::GridFieldType(field), grid ? grid->DateFormat() : QString(),

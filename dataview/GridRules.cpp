@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -184,6 +185,34 @@ QString SqlDateTimeVariantText(const QVariant &Value) {
     return SqlDateTimeToSqlText(d, d.Fractions ? 6 : 0);
   }
   return QString();
+}
+
+bool SqlDateTimeFindValue(const TField *Field, const QString &Text, QVariant &Value) {
+  if (!dynamic_cast<const TSqlDateTimeField *>(Field))
+    return false;
+  static const QRegularExpression dateText(
+      QStringLiteral("^\\d{4}-\\d{1,2}-\\d{1,2}( \\d{1,2}:\\d{2}:\\d{2}(\\.\\d{1,9})?)?$"));
+  static const QRegularExpression timeText(
+      QStringLiteral("^-?\\d{1,3}:\\d{2}:\\d{2}(\\.\\d{1,9})?$"));
+  const QString text = Text.trimmed();
+  const bool interval = dynamic_cast<const TSqlTimeIntervalField *>(Field) ||
+                        dynamic_cast<const TSqlTimeField *>(Field);
+  if (!(interval ? timeText : dateText).match(text).hasMatch())
+    return false;
+  try {
+    if (interval) {
+      const TSqlDateTime t = SqlTextToSqlTime(text);
+      Value = dynamic_cast<const TSqlTimeIntervalField *>(Field) ? VarSqlTimeIntervalCreate(t)
+                                                                 : VarSqlDateTimeCreate(t);
+    } else if (dynamic_cast<const TSqlDateField *>(Field)) {
+      Value = VarSqlDateTimeCreate(SqlTextToSqlDate(text));
+    } else {
+      Value = VarSqlDateTimeCreate(SqlTextToSqlDateTime(text));
+    }
+  } catch (const EConvertError &) {
+    return false;
+  }
+  return true;
 }
 
 TDataGridFilterOperator QuickFilterOperator(int Code) {

@@ -100,6 +100,13 @@ QVariant GridCellValue(const TField *Field, const QVariant &Value);
 // other value.
 QString SqlDateTimeVariantText(const QVariant &Value);
 
+// A find-box text in the server's own form ("yyyy-mm-dd hh:mm:ss.ffffff",
+// "-hhh:mm:ss.ffffff") for a field of the server's dates and times, read
+// with every fraction digit it has: the platform date-time would keep
+// milliseconds only and find nothing in a column with microseconds. False
+// for another field or text.
+bool SqlDateTimeFindValue(const TField *Field, const QString &Text, QVariant &Value);
+
 // Quick-filter operator codes 1 to 7 as filter operators.
 TDataGridFilterOperator QuickFilterOperator(int Code);
 

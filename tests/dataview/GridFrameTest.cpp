@@ -366,6 +366,43 @@ TEST_F(GridFrameTest, TheFindBoxReadsItsTextByTheFocusedColumn) {
   EXPECT_EQ(S(f->StatusText(3)), "Records filtered: 1");
 }
 
+// A date-time or time in the server's form finds the row that holds it
+// to the last fraction digit, in the grid and on the server alike.
+TEST_F(GridFrameTest, TheFindBoxKeepsEveryFractionDigitOfATime) {
+  Exec(QStringLiteral("CREATE TABLE times (id INT PRIMARY KEY, dt6 DATETIME(6), t6 TIME(6), "
+                      "ts3 TIMESTAMP(3) NULL)"));
+  Exec(QStringLiteral("INSERT INTO times VALUES (1, '2024-01-02 03:04:05.000001', "
+                      "'-01:02:03.500000', '2024-01-02 03:04:05.250'), "
+                      "(2, '2024-01-02 03:04:05', '-01:02:03', '2024-01-02 03:04:05')"));
+  const struct {
+    int column;
+    const char *text;
+    QStringList ids;
+  } cases[] = {
+      {1, "2024-01-02 03:04:05.000001", {"1"}},
+      {1, "2024-01-02 03:04:05", {"2"}},
+      {2, "-01:02:03.5", {"1"}},
+      {2, "-01:02:03", {"2"}},
+      {3, "2024-01-02 03:04:05.250", {"1"}},
+  };
+  for (bool server : {false, true}) {
+    Db->setProperty("SQLFilter", server);
+    TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, dt6, t6, ts3 FROM times ORDER BY id"));
+    ASSERT_EQ(f->IsSQLFilter(), server);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.text) + (server ? " on the server" : " in the grid"));
+      TDataGridTableView *root = f->RootView();
+      f->aDisableFilterExecute();
+      root = f->RootView();
+      root->SetFocusedRecordIndex(0);
+      root->SetFocusedItem(c.column);
+      f->FindEdit()->setText(QString::fromLatin1(c.text));
+      f->ApplyFindPanel();
+      EXPECT_EQ(Column(f->RootView(), 0), c.ids);
+    }
+  }
+}
+
 TEST_F(GridFrameTest, TheServerSortsByTheGridAndARefusedOrderClearsIt) {
   Db->setProperty("SQLSort", true);
   TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
