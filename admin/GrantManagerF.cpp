@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QScrollArea>
 #include <QAbstractItemView>
 #include <QStyledItemDelegate>
 #include <QSplitter>
@@ -293,7 +294,16 @@ void TfmGrantManager::BuildClient() {
   // The global privileges above the object grids; the user moves the border.
   auto *split = new QSplitter(Qt::Vertical, paClient());
   split->setObjectName(QStringLiteral("spGlobalPrivs"));
-  auto *global = new QWidget(split);
+  FspGlobalPrivs = split;
+  split->installEventFilter(this);
+  // A short window scrolls the global privileges; squeezed, their check
+  // boxes were drawn over each other.
+  auto *globalScroll = new QScrollArea(split);
+  FsbGlobalPrivs = globalScroll;
+  globalScroll->setObjectName(QStringLiteral("sbGlobalPrivs"));
+  globalScroll->setWidgetResizable(true);
+  globalScroll->setFrameShape(QFrame::NoFrame);
+  auto *global = new QWidget;
   auto *globalLayout = new QVBoxLayout(global);
   globalLayout->setContentsMargins(0, 0, 0, 0);
   globalLayout->addWidget(TitleLabel(QStringLiteral("Global privileges"), "tpGlobalPrivsTitle", global));
@@ -301,6 +311,7 @@ void TfmGrantManager::BuildClient() {
   FGlobalPrivilegesFm->OnUserInfoChange = [this] { GlobalPrivilegesChanged(); };
   globalLayout->addWidget(FGlobalPrivilegesFm);
   globalLayout->addStretch(1);
+  globalScroll->setWidget(global);
   layout->addWidget(split, 1);
 
   FpaGrants = new QWidget(split);
@@ -1240,7 +1251,23 @@ void TfmGrantManager::ExtractAll() {
   }
 }
 
+void TfmGrantManager::FitGlobalPrivileges() {
+  // The global privileges get the height they need as long as the grids keep
+  // theirs; only a window too short for both scrolls them.
+  const QList<int> sizes = FspGlobalPrivs->sizes();
+  if (sizes.size() != 2)
+    return;
+  const int total = sizes[0] + sizes[1];
+  const int need =
+      FsbGlobalPrivs->widget()->minimumSizeHint().height() + 2 * FsbGlobalPrivs->frameWidth();
+  const int first = qMin(need, qMax(0, total - FpaGrants->minimumSizeHint().height()));
+  if (sizes[0] < first)
+    FspGlobalPrivs->setSizes({first, total - first});
+}
+
 bool TfmGrantManager::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FspGlobalPrivs && event->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(this, [this] { FitGlobalPrivileges(); }, Qt::QueuedConnection);
   if (event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     const bool plain = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |

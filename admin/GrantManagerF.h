@@ -21,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QScrollArea;
 class QSplitter;
 class QTableView;
 class TBarTreeCombo;
@@ -168,6 +169,7 @@ private:
   void ChangeOnAllRows(const std::function<bool(TMyUser *)> &change);
   void ColumnChange(int column, bool grant);
   void UpdateColumnActions();
+  void FitGlobalPrivileges();
   void SaveColumnWidths();
   QString SettingsPath() const;
   TMySqlSupportedFeaturesPtr Features() const;
@@ -187,6 +189,8 @@ private:
   QTableView *FdgGrants = nullptr;
   QTableView *FgColumnGrants = nullptr;
   QSplitter *FspColumnGrants = nullptr;
+  QSplitter *FspGlobalPrivs = nullptr;
+  QScrollArea *FsbGlobalPrivs = nullptr;
   QComboBox *FcbObjectType = nullptr;
   QWidget *FpaObjectType = nullptr;
   QWidget *FpaGrants = nullptr;

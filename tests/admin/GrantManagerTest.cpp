@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTableView>
 
 namespace {
@@ -592,6 +593,51 @@ TEST_F(GrantManagerTest, AWindowOpenedAgainTakesBackTheWidthsOfTheClosedOne) {
   EXPECT_EQ(again->dgGrants()->columnWidth(TGrantGridModel::NameColumn), 181);
   EXPECT_EQ(again->gColumnGrants()->columnWidth(0), 137);
   EXPECT_EQ(Cell(again, "t1", myprSelect), 2);
+}
+
+// A sub-window too short for the whole global privileges frame, as Tile
+// makes it, scrolls the frame: every check box keeps its height and none is
+// drawn over another.
+TEST_F(GrantManagerTest, AShortWindowScrollsTheGlobalPrivilegesInsteadOfSqueezingThem) {
+  auto *main = CreateForm<TBaseForm>();
+  main->resize(1200, 900);
+  auto *area = new TMdiArea(main);
+  area->resize(1100, 800);
+  main->show();
+  ShellHooks().MainWindow = [main] { return static_cast<QWidget *>(main); };
+  ShellHooks().MdiArea = [area] { return area; };
+  const auto restore = qScopeGuard([&] {
+    for (QMdiSubWindow *sub : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+    area->closeAllSubWindows();
+    Process();
+    ShellHooks().MdiArea = nullptr;
+    ShellHooks().MainWindow = nullptr;
+    delete main;
+  });
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  QMdiSubWindow *sub = w->SubWindow();
+  ASSERT_NE(sub, nullptr);
+  for (const int height : {700, 400, 300, 750}) {
+    sub->setGeometry(0, 0, 1000, height);
+    Process();
+    const QList<QCheckBox *> &boxes = w->GlobalPrivilegesFm()->CheckList();
+    ASSERT_GT(boxes.size(), 10);
+    for (int i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i]->height(), boxes[i]->minimumSizeHint().height())
+          << height << " " << S(boxes[i]->text());
+      for (int j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(boxes[i]->geometry().intersects(boxes[j]->geometry()))
+            << height << " " << S(boxes[i]->text()) << " / " << S(boxes[j]->text());
+    }
+  }
+  // Tall again, the whole frame shows without scrolling.
+  auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("sbGlobalPrivs"));
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_GE(scroll->viewport()->height(), scroll->widget()->minimumSizeHint().height());
+  Shots(w, "grant-manager-short");
 }
 
 TEST_F(GrantManagerTest, AccountsAddedAndDeletedHereReachTheServerAndTheUserManager) {
