@@ -168,6 +168,9 @@ TEST_F(ExplorerMySqlTest, RefreshingALostDatabaseThatCannotBeReachedShowsTheErro
   const QString user = ConnectAsOwnUser(QStringLiteral("rfsh_"));
   LoseForGood(user);
   Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  // The program brings the commands up to date when it is idle.
+  Explorer()->UpdateActions();
+  ASSERT_TRUE(Explorer()->Action(QStringLiteral("aRefresh"))->isEnabled());
   // F5 as the user presses it; the failure must not leave the handler.
   EXPECT_NO_THROW(Explorer()->Action(QStringLiteral("aRefresh"))->trigger());
   ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
