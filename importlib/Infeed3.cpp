@@ -641,6 +641,7 @@ void TInfeed3::ImportToCSV(TStream *Stream, char Comma, char Quote) {
 
 void TInfeed3::Finish(std::exception_ptr Pending, bool SkipAfterOnError) {
   bool afterRaised = false;
+  FFailing = bool(Pending);
   try {
     FireAfterImport();
   } catch (...) {
@@ -648,6 +649,7 @@ void TInfeed3::Finish(std::exception_ptr Pending, bool SkipAfterOnError) {
     if (!Pending)
       Pending = std::current_exception();
   }
+  FFailing = false;
   if (!(SkipAfterOnError && afterRaised)) {
     try {
       RunAfterImport();

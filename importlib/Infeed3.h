@@ -430,6 +430,9 @@ public:
   // included.
   bool HasErrors() const { return FRowErrorCount > 0 || FValueErrorCount > 0; }
   bool Canceled() const { return FCanceled.load(); }
+  // True while the after-import event of a run that ends with an error
+  // runs: the error reaches the caller after the event.
+  bool Failing() const { return FFailing; }
   TInfeedAction LastAction() const { return FLastAction; }
   void SetLastAction(TInfeedAction Value) { FLastAction = Value; }
   int TotalRecCount() const { return FTotalRecCount; }
@@ -599,6 +602,7 @@ private:
   int FRowErrorCount = 0;
   int FValueErrorCount = 0;
   std::atomic<bool> FCanceled{false};
+  bool FFailing = false;
   TInfeedAction FLastAction = TInfeedAction::None;
   TInfeedAction FPrevAction = TInfeedAction::None;
   int FCurrentLineNumber = 0;

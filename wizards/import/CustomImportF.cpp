@@ -1602,6 +1602,11 @@ void TImportDataThread::BindEvents() {
   };
   e->OnAfterImport = [this](TImportEngine *, TInfeed3 *import) {
     FlushCounts(true);
+    // A run that ends with an error finishes after its failure is shown.
+    if (import->Failing()) {
+      FFinishHeld = !import->Canceled();
+      return;
+    }
     if (!import->Canceled())
       Progress(1, istFinish);
     Progress(5);
@@ -1695,7 +1700,7 @@ void TImportDataThread::Execute() {
         FWizardForm->RunRollback(database);
     } catch (...) {
     }
-    if (!FStarted)
+    if (!FStarted || FFinishHeld)
       Progress(1, istFinish);
     Progress(5);
   }

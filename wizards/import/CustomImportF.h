@@ -331,4 +331,5 @@ private:
   qint64 FPending[4] = {0, 0, 0, 0}; // processed, inserted, updated, deleted
   QElapsedTimer FSince;
   bool FStarted = false;
+  bool FFinishHeld = false; // the failing run's finish waits for its failure line
 };

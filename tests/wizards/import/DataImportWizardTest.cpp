@@ -1830,3 +1830,26 @@ TEST_F(ImportWizardEnv, AnAccessDatabaseGivesATableOrAQueryAndArrives) {
                        QString::fromLatin1(QByteArray("plain").toHex().toUpper()) +
                        "\t3.25\t2024-02-03"}));
 }
+
+// A source that fails while it is read: the log shows the failure and then
+// the finish with errors, never a successful finish.
+TEST_F(ImportWizardEnv, ARunThatFailsWhileReadingNeverLogsASuccessfulFinish) {
+  const QString file = Dir.filePath(QStringLiteral("broken.csv"));
+  WriteFile(file, QByteArray("1;n1;1.5;2024-01-02\n2;caf\xe9;2.5;2024-01-03\n"));
+  TfmMyDataImport *w = Wizard(file, imtSingleCommands, ctCommitWhenDone);
+  Run(w);
+  const TImportProgress &p = w->ProgressFrame()->Progress();
+  QStringList log;
+  for (const auto &line : p.Log())
+    log << line.Text.section(QStringLiteral(" - "), line.Error ? 0 : 1);
+  EXPECT_FALSE(log.join('\n').contains(QLatin1String("Import finished successfully!")))
+      << S(log.join('\n'));
+  ASSERT_GE(log.size(), 2);
+  EXPECT_TRUE(log[log.size() - 2].startsWith(QLatin1String("Failed: "))) << S(log.join('\n'));
+  EXPECT_EQ(S(log.back()), "Import finished with errors");
+  EXPECT_EQ(S(p.StateString()), "Import finished with errors");
+  EXPECT_TRUE(w->FinishedWithErrors());
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
+  w->WaitThread();
+  delete w;
+}
