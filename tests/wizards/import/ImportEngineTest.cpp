@@ -618,6 +618,8 @@ class ImportBatchTest : public ImportRunTest {
 protected:
   void SetUp() override {
     ImportRunTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE b (id INT PRIMARY KEY, v VARCHAR(20), "
                                            "n INT, d DATETIME, bin VARBINARY(8)) ENGINE=InnoDB")),
               QString());
