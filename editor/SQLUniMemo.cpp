@@ -771,14 +771,32 @@ std::unique_ptr<TSQLUniMemo::TDocumentLoader> TSQLUniMemo::CreateDocumentLoader(
   return result;
 }
 
+// Tab width and indentation belong to a Scintilla document, not to its
+// view: a document the editor takes in (a query's, a loaded file's) gets the
+// editor's settings.
+TSQLUniMemo::TIndentation TSQLUniMemo::Indentation() const {
+  return {Sci(SB::SCI_GETTABWIDTH), Sci(SB::SCI_GETINDENT), Sci(SB::SCI_GETUSETABS),
+          Sci(SB::SCI_GETTABINDENTS), Sci(SB::SCI_GETBACKSPACEUNINDENTS)};
+}
+
+void TSQLUniMemo::SetIndentation(const TIndentation &Value) {
+  Sci(SB::SCI_SETTABWIDTH, static_cast<unsigned long>(Value.TabWidth));
+  Sci(SB::SCI_SETINDENT, static_cast<unsigned long>(Value.Indent));
+  Sci(SB::SCI_SETUSETABS, static_cast<unsigned long>(Value.UseTabs));
+  Sci(SB::SCI_SETTABINDENTS, static_cast<unsigned long>(Value.TabIndents));
+  Sci(SB::SCI_SETBACKSPACEUNINDENTS, static_cast<unsigned long>(Value.BackspaceUnindents));
+}
+
 void TSQLUniMemo::ShowLoadedDocument(std::unique_ptr<TDocumentLoader> Loader,
                                      const QString &Value) {
   if (!Loader)
     return;
   const long eol = Sci(SB::SCI_GETEOLMODE);
+  const TIndentation indentation = Indentation();
   const bool readOnly = isReadOnly();
   FReplacingText = true;
   SendScintilla(SB::SCI_SETDOCPOINTER, 0UL, Loader->FDocument);
+  SetIndentation(indentation);
   Loader->FLoader->Release(); // the editor holds the document now
   Loader->FLoader = nullptr;
   Sci(SB::SCI_SETEOLMODE, static_cast<unsigned long>(eol));
@@ -1290,9 +1308,11 @@ void TSQLUniMemo::SetMarkerPositions(const QList<int> &Positions) {
 
 QsciDocument TSQLUniMemo::SwapDocument(const QsciDocument *Next) {
   const QsciDocument previous = document();
+  const TIndentation indentation = Indentation();
   FReplacingText = true;
   setDocument(Next ? *Next : QsciDocument());
   FReplacingText = false;
+  SetIndentation(indentation);
   if (!Next) {
     // Code page and character index belong to the document.
     setUtf8(true);

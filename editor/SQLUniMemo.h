@@ -499,6 +499,11 @@ private:
   TServerPlatform FServerPlatform = spWindows;
   TBreakpoints *FBreakpoints = nullptr;
   QPointer<TKeyMapping> FKeyMapping;
+  struct TIndentation {
+    long TabWidth, Indent, UseTabs, TabIndents, BackspaceUnindents;
+  };
+  TIndentation Indentation() const;
+  void SetIndentation(const TIndentation &Value);
   TShortCut FFirstKey = 0;
   bool FReplacingText = false;
   bool FApplyingFormats = false;

@@ -477,3 +477,31 @@ TEST(SQLUniMemo, AFontGivenToAHighlightedEditorReachesEveryStyle) {
   EXPECT_EQ(m.memo.lexer()->font(keyword).bold(),
             m.memo.SyntLexer()->defaultFont(keyword).bold());
 }
+
+// The tab width and indentation set on the editor hold for every document it
+// shows: a new one swapped in, another one back, and a loaded one.
+TEST(SQLUniMemo, TabsAndIndentationFollowEveryDocumentShown) {
+  Memo m(QStringLiteral("select 1"));
+  m.memo.setTabWidth(6);
+  m.memo.setIndentationWidth(3);
+  m.memo.setIndentationsUseTabs(false);
+  m.memo.setBackspaceUnindents(true);
+  auto expectSettings = [&m](const char *where) {
+    EXPECT_EQ(m.memo.tabWidth(), 6) << where;
+    EXPECT_EQ(m.memo.indentationWidth(), 3) << where;
+    EXPECT_FALSE(m.memo.indentationsUseTabs()) << where;
+    EXPECT_TRUE(m.memo.backspaceUnindents()) << where;
+  };
+  const QsciDocument first = m.memo.SwapDocument(nullptr);
+  expectSettings("new document");
+  m.memo.setTabWidth(5);
+  m.memo.SwapDocument(&first);
+  EXPECT_EQ(m.memo.tabWidth(), 5);
+  m.memo.setTabWidth(6);
+  auto loader = m.memo.CreateDocumentLoader(8);
+  ASSERT_TRUE(loader);
+  ASSERT_TRUE(loader->AddData("select 2", 8));
+  m.memo.ShowLoadedDocument(std::move(loader), QStringLiteral("select 2"));
+  EXPECT_EQ(m.memo.Text(), QStringLiteral("select 2"));
+  expectSettings("loaded document");
+}
