@@ -286,14 +286,16 @@ QString TMyCollations::GetCharsetByCollation(const QString &collation) {
   return QString();
 }
 
+// A session whose reconnect failed is lost, not closed: the next statement
+// tries again (the session decides whether it may).
 void TMyDatabase::ExecQuery(const QString &sql) {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     RaiseNotOpened();
   FSession->Exec(sql);
 }
 
 TMyRows TMyDatabase::ReadRows(const QString &sql) {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     RaiseNotOpened();
   return FSession->ReadRows(sql);
 }
@@ -376,13 +378,13 @@ void TMyHost::DoDisconnect() {
 }
 
 void TMyHost::ExecQuery(const QString &sql) {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
   FSession->Exec(sql);
 }
 
 TMyRows TMyHost::ReadRows(const QString &sql) {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
   return FSession->ReadRows(sql);
 }
@@ -425,7 +427,7 @@ void TMyHost::AssignProperties(THost *source) {
 // Session operations
 
 void TMyDatabase::ExecBatch(const QString &sql) {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     RaiseNotOpened();
   FSession->ExecBatch(sql);
 }
@@ -481,7 +483,7 @@ void TMyDatabase::ShutdownServer() {
 }
 
 void TMyHost::ExecBatch(const QString &sql) {
-  if (!FSession->Connected())
+  if (!FSession->Connected() && !FSession->Lost())
     throw EMetaError(QStringLiteral("Not connected to host %1.").arg(Name()));
   FSession->ExecBatch(sql);
 }

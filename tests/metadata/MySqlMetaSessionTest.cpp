@@ -15,6 +15,7 @@
 #include <thread>
 
 using mysqlmeta_test::S;
+using tessaly::test::ExecOnSandbox;
 using tessaly::test::MySqlServer;
 using tessaly::test::ScratchDatabase;
 
@@ -326,6 +327,48 @@ TEST(MySqlMetaSession, CommittedWorkLeavesTheSessionFreeToReconnect) {
   db->SafeReconnect();
   db->PingServer();
   EXPECT_EQ(db->ThreadId(), now);
+}
+
+TEST(MySqlMetaSession, AReconnectThatFailedIsTriedAgainByTheNextStatement) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto admin = Connected(server, scratch.Name());
+  // A user of the test's own: while it is dropped no session gets in.
+  const QString user = QStringLiteral("again_") + scratch.Name().right(8);
+  const QString create = QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY 'pw'; "
+                                        "GRANT ALL ON `%2`.* TO '%1'@'%'")
+                             .arg(user, scratch.Name());
+  ASSERT_EQ(S(ExecOnSandbox(server, create)), "");
+  struct Drop {
+    const MySqlServer &S;
+    QString U;
+    ~Drop() { ExecOnSandbox(S, QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(U)); }
+  } drop{server, user};
+  auto db = std::make_unique<TMyDatabase>();
+  db->SetName(scratch.Name());
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(user);
+  db->SetPassword(QStringLiteral("pw"));
+  ASSERT_TRUE(db->Connect());
+  db->Session().SetPingIdleMs(0);
+  ASSERT_EQ(S(ExecOnSandbox(server, QStringLiteral("DROP USER '%1'@'%'").arg(user))), "");
+  KillSession(*admin, db->ThreadId());
+  EXPECT_THROW(Value(*db, QStringLiteral("SELECT 1")), EZDatabaseError); // refused login
+  ASSERT_EQ(S(ExecOnSandbox(server, create)), "");
+  // each way in finds the way back, not a database taken for closed
+  EXPECT_EQ(S(Value(*db, QStringLiteral("SELECT 2"))), "2");
+  KillSession(*admin, db->ThreadId());
+  ASSERT_EQ(S(ExecOnSandbox(server, QStringLiteral("DROP USER '%1'@'%'").arg(user))), "");
+  EXPECT_THROW(db->ExecQuery(QStringLiteral("DO 1")), EZDatabaseError);
+  ASSERT_EQ(S(ExecOnSandbox(server, create)), "");
+  EXPECT_NO_THROW(db->ExecQuery(QStringLiteral("DO 1")));
+  KillSession(*admin, db->ThreadId());
+  ASSERT_EQ(S(ExecOnSandbox(server, QStringLiteral("DROP USER '%1'@'%'").arg(user))), "");
+  EXPECT_THROW(db->ExecBatch(QStringLiteral("DO 1;\nDO 2;")), Exception);
+  ASSERT_EQ(S(ExecOnSandbox(server, create)), "");
+  EXPECT_NO_THROW(db->ExecBatch(QStringLiteral("DO 1;\nDO 2;")));
+  EXPECT_TRUE(db->Active());
 }
 
 TEST(MySqlMetaSession, ReconnectOffRaisesTheLostConnection) {
