@@ -52,6 +52,12 @@ QString DefaultObjectName() {
   return GetMessageString(QStringLiteral("sDependencyTree"), QStringLiteral("Dependency Tree"));
 }
 
+// The picture of each layout: the root with the objects on both sides, the
+// objects it depends on, the objects that depend on it.
+int LayoutImage(TDependencyType style) {
+  return style == dtDependent ? 610 : style == dtDependOn ? 611 : 609;
+}
+
 } // namespace
 
 // --- the thread ---------------------------------------------------------------
@@ -235,11 +241,12 @@ TfmBaseDepTree::TfmBaseDepTree(QWidget *owner)
   FicbStyle = new TAdvancedImageComboBox;
   FicbStyle->setObjectName(QStringLiteral("icbStyle"));
   FicbStyle->SetImageList(SharedMenuImages());
-  AddImageComboItem(FicbStyle, QStringLiteral("Show all"), MenuImageIndex(607), int(dtBoth));
-  AddImageComboItem(FicbStyle, QStringLiteral("Show Root depends on"), MenuImageIndex(608),
-                    int(dtDependent));
-  AddImageComboItem(FicbStyle, QStringLiteral("Show depending on Root"), MenuImageIndex(609),
-                    int(dtDependOn));
+  AddImageComboItem(FicbStyle, QStringLiteral("Show all"), MenuImageIndex(LayoutImage(dtBoth)),
+                    int(dtBoth));
+  AddImageComboItem(FicbStyle, QStringLiteral("Show Root depends on"),
+                    MenuImageIndex(LayoutImage(dtDependent)), int(dtDependent));
+  AddImageComboItem(FicbStyle, QStringLiteral("Show depending on Root"),
+                    MenuImageIndex(LayoutImage(dtDependOn)), int(dtDependOn));
   auto *styleControl = new QWidget;
   auto *styleLayout = new QVBoxLayout(styleControl);
   styleLayout->setContentsMargins(4, 4, 4, 4);
@@ -329,8 +336,7 @@ void TfmBaseDepTree::SetStyle(TDependencyType style) {
    : style == dtDependOn ? FaDependOn
                          : FaBoth)
       ->setChecked(true);
-  const int image = style == dtDependent ? 608 : style == dtDependOn ? 609 : 607;
-  FaStyle->setIcon(SharedMenuImages()->Icon(MenuImageIndex(image)));
+  FaStyle->setIcon(SharedMenuImages()->Icon(MenuImageIndex(LayoutImage(style))));
   if (!FStyleFromCombo)
     for (int i = 0; i < FicbStyle->count(); ++i)
       if (FicbStyle->ItemValue(i).toInt() == int(style)) {

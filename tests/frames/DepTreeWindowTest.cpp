@@ -8,6 +8,7 @@
 #include "appcore/ToolOptions.h"
 #include "frames/DepTreeView.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -154,6 +155,18 @@ TEST_F(DepTreeWindowTest, DropDownsLayoutChoiceAndDroppedNodes) {
   Window->aStyle()->trigger(); // the layout button goes on to the next layout
   EXPECT_EQ(choice->currentIndex(), 1);
   EXPECT_EQ(Window->StyleDropDown()->ItemLinks()->Count(), 3);
+  // Each layout shows a picture of its own, on its item and on the layout
+  // button while it is chosen.
+  const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+  QList<QImage> pictures;
+  for (int i = 0; i < choice->count(); ++i) {
+    const QImage item = picture(SharedMenuImages()->Icon(choice->ItemImageIndex(i)));
+    ASSERT_FALSE(item.isNull()) << i;
+    EXPECT_FALSE(pictures.contains(item)) << i;
+    pictures << item;
+    choice->setCurrentIndex(i);
+    EXPECT_EQ(picture(Window->aStyle()->icon()), item) << i;
+  }
   Window->aBoth()->trigger();
 
   TTreeList source;
