@@ -390,7 +390,20 @@ void TMyDataFrame::RollbackOrRaise() {
   const auto clear = qScopeGuard([this] { FHasUncommitedChanges = false; });
   if (FqData && (FqData->State() == dsEdit || FqData->State() == dsInsert))
     FqData->Cancel();
-  Transaction()->Rollback();
+  try {
+    Transaction()->Rollback();
+  } catch (const EZDatabaseError &e) {
+    // The session went away with its transaction, so nothing is left to
+    // roll back; the dead session is closed, and the next statement opens
+    // a new one (it would answer "gone away" for ever).
+    const int code = e.ErrorCode();
+    if (!Shared() && (code == 2006 || code == 2013 || code == 2055))
+      try {
+        Transaction()->Disconnect();
+      } catch (...) {
+      }
+    throw;
+  }
 }
 
 void TMyDataFrame::Rollback() {

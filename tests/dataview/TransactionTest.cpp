@@ -325,3 +325,28 @@ TEST_F(TransactionTest, AnEditIsPostedThroughTheSshForwardOpenedAgainAfterItDied
   Free(f);
   Db->Disconnect();
 }
+
+TEST_F(TransactionTest, AfterALostTransactionIsRolledBackTheNextStatementGetsANewSession) {
+  TDialogLog dialogs;
+  TMyDataFrame *f = Changed(70);
+  ASSERT_TRUE(
+      ExecOnSandbox(Server, QStringLiteral("KILL %1").arg(SessionOf(f->trData()))).isEmpty());
+  f->SetShowExceptions(true);
+  // The commit fails and says so; the changes stay marked as not committed.
+  f->Commit();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Lost connection"))) << S(dialogs.Shown[0]);
+  EXPECT_TRUE(f->HasUncommitedChanges());
+  EXPECT_FALSE(Committed(70));
+  // Rolling back ends the lost transaction.
+  f->Rollback();
+  EXPECT_FALSE(f->HasUncommitedChanges());
+  // The next statements run in a new session, inside a new transaction.
+  f->SetSQL(QStringLiteral("INSERT INTO t VALUES (71, 'new')"));
+  ASSERT_NO_THROW(f->ExecQuery());
+  EXPECT_TRUE(f->HasUncommitedChanges());
+  EXPECT_FALSE(Committed(71));
+  f->Commit();
+  EXPECT_TRUE(Committed(71));
+  EXPECT_FALSE(Committed(70));
+}
