@@ -266,7 +266,7 @@ void TfmBaseHostLogin::TestConnection() {
   SaveToHost(host.get());
   host->SetLoginPrompt(false);
   auto *tunnel = dynamic_cast<ISSHTunnel *>(host.get());
-  if (!PrepareSSHPassPhrase(tunnel, host->DBConnectionType(), host.get()))
+  if (!PrepareTunnelKey(tunnel, host->DBConnectionType(), host.get(), nullptr, host.get()))
     return;
   const std::exception_ptr error = RunConnectionWithHostKeyCheck(this, tunnel, [host] {
     host->Connect();

@@ -766,7 +766,7 @@ void TfmBaseRegDBOptions::TestConnect() {
     copy->SetLoginPrompt(false);
   }
   auto *tunnel = dynamic_cast<ISSHTunnel *>(copy.get());
-  if (!PrepareSSHPassPhrase(tunnel, copy->DBConnectionType(), copy.get()))
+  if (!PrepareTunnelKey(tunnel, copy->DBConnectionType(), copy.get(), copy.get(), nullptr))
     return;
   const std::exception_ptr error =
       RunConnectionWithHostKeyCheck(this, tunnel, [copy] { copy->TestConnect(); });

@@ -158,6 +158,16 @@ void ShowConnectionError(std::exception_ptr error, TMetaDatabase *database, THos
   ShowErrorMessage(text.isEmpty() ? message : text + QStringLiteral("\r\n") + message);
 }
 
+bool PrepareTunnelKey(ISSHTunnel *tunnel, int connectionType, QObject *sender,
+                      TMetaDatabase *database, THost *host, const QString &text) {
+  try {
+    return PrepareSSHPassPhrase(tunnel, TDBConnectionType(connectionType), sender);
+  } catch (const std::exception &) {
+    ShowConnectionError(std::current_exception(), database, host, text);
+    return false;
+  }
+}
+
 bool ListServerDatabases(QWidget *owner, TManagerDatabase *settings,
                          const QList<TMetaDatabase *> &tries, QStringList &names,
                          QString *hostPassword) {
@@ -167,8 +177,11 @@ bool ListServerDatabases(QWidget *owner, TManagerDatabase *settings,
     ShowErrorMessage(QStringLiteral("The server kind has no host objects."));
     return false;
   }
-  if (!PrepareSSHPassPhrase(dynamic_cast<ISSHTunnel *>(settings), settings->DBConnectionType(),
-                            settings))
+  const QString failed = GetMessageString(QStringLiteral("sCannotObtainDatabases"),
+                                          QStringLiteral("Can't obtain database list from the "
+                                                         "server."));
+  if (!PrepareTunnelKey(dynamic_cast<ISSHTunnel *>(settings), settings->DBConnectionType(),
+                        settings, nullptr, nullptr, failed))
     return false;
   std::shared_ptr<TServObjHost> host = source->CreateHostObject();
   source->PrepareHostInfo(host.get());

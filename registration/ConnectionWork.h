@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class ISSHTunnel;
+class QObject;
 class QWidget;
 class THost;
 class TManagerDatabase;
@@ -40,6 +41,12 @@ std::exception_ptr RunConnectionWithHostKeyCheck(QWidget *owner, ISSHTunnel *tun
 // lines. A cancelled attempt (EAbort) shows nothing.
 void ShowConnectionError(std::exception_ptr error, TMetaDatabase *database, THost *host,
                          const QString &text = QString());
+
+// Asks for the pass phrase of the tunnel's key file when it needs one
+// (PrepareSSHPassPhrase). A key file that cannot be read is shown as a failed
+// connection (with the text) and, like a refused question, answers false.
+bool PrepareTunnelKey(ISSHTunnel *tunnel, int connectionType, QObject *sender,
+                      TMetaDatabase *database, THost *host, const QString &text = QString());
 
 // The server's database names, read through a host object that takes the
 // connection settings of the registration (a copy; the registration itself

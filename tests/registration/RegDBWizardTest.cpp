@@ -21,12 +21,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 using tessaly::test::MySqlServer;
@@ -434,6 +436,34 @@ TEST_F(RegDBWizard, AFailedListingIsShownAndTheWizardStays) {
       << S(answers.Last());
   EXPECT_TRUE(answers.Last().contains(QLatin1String("Access denied"))) << S(answers.Last());
   EXPECT_EQ(S(wizard->frmConnect()->Password()), "not-the-password");
+}
+
+TEST_F(RegDBWizard, AnSshKeyFileThatCannotBeReadIsShownAndTheWizardStays) {
+  TESSALY_REQUIRE_MYSQL(server);
+  QTemporaryDir dir;
+  QFile key(dir.filePath(QStringLiteral("not-a-key")));
+  ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+  key.write("not a key\n");
+  key.close();
+  TMessageAnswers answers;
+  TfmMyRegDBWizard *wizard = NewWizard(false);
+  Connect(wizard, server, server.User, server.Password);
+  wizard->cbUseTunneling()->click();
+  wizard->rbSSHTunneling()->click();
+  wizard->NextPage();
+  ASSERT_EQ(Page(wizard), wizard->tsTunneling());
+  TConnectSSHFrame *frame = wizard->frmConnectSSH();
+  frame->cbSSHHost()->setEditText(QStringLiteral("127.0.0.1"));
+  frame->edSSHLogin()->setText(QStringLiteral("someone"));
+  frame->SetSSHUseKeyFile(true);
+  frame->SetSSHKeyFile(key.fileName());
+  EXPECT_NO_THROW(wizard->NextPage());
+  EXPECT_EQ(Page(wizard), wizard->tsTunneling());
+  ASSERT_EQ(answers.Texts.size(), 1);
+  EXPECT_TRUE(
+      answers.Last().startsWith(QLatin1String("Can't obtain database list from the server.")))
+      << S(answers.Last());
+  EXPECT_TRUE(answers.Last().contains(QLatin1String("private key"))) << S(answers.Last());
 }
 
 TEST_F(RegDBWizard, TheSameDatabaseTwiceGetsOneThenTwo) {
