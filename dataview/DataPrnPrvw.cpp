@@ -4,7 +4,9 @@
 #include "appcore/ToolOptions.h"
 #include "dataview/OverflowWidgetAction.h"
 #include "foundation/localization/MessageStrings.h"
+#include "platform/report/Report.h"
 #include "platform/rtl/Classes.h"
+#include "platform/ui/report/ReportPreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -731,7 +733,9 @@ void TfmDataPrnPrvw::PrintClick(bool Dialog) {
     SetStatus(Msg("sReady", "Ready"));
     UpdateControls();
   });
-  QPrinter printer(QPrinter::HighResolution);
+  // The program's printer: the one chosen in a print dialog before stays.
+  QPrinter &printer = *ReportPrinter();
+  printer.setPrintRange(QPrinter::AllPages);
   printer.setPageLayout(FReport.Settings().Layout);
   printer.setDocName(FReport.Settings().Title.isEmpty() ? QStringLiteral("Data")
                                                         : FReport.Settings().Title);
@@ -917,7 +921,12 @@ void TfmDataPrnPrvw::UpdateControls() {
       a->setEnabled(enabled);
   };
   QString printHint = Msg("sPrint", "Print...");
-  if (const QString printer = QPrinterInfo::defaultPrinterName(); !printer.isEmpty())
+  QString printer = ReportPrinter()->outputFormat() == QPrinter::NativeFormat
+                        ? ReportPrinter()->printerName()
+                        : QString();
+  if (printer.isEmpty())
+    printer = QPrinterInfo::defaultPrinterName();
+  if (!printer.isEmpty())
     printHint += QStringLiteral(" (") + printer + QLatin1Char(')');
   Action(QStringLiteral("aPrint"))->setToolTip(printHint);
   set("aPrint", has && !FBuilding);

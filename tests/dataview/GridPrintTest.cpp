@@ -4,6 +4,9 @@
 
 #include "tests/dataview/DataViewTestSupport.h"
 
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportPreview.h"
+
 #include "appcore/BaseAppSettings.h"
 #include "appcore/MyAppSettings.h"
 #include "tests/support/Screenshots.h"
@@ -419,6 +422,37 @@ TEST_F(GridPrintTest, ThePrintPageShowsTheGridAndPrintsItsHeaderAndRows) {
   f->Pages()->SetActivePageIndex(0);
   EXPECT_FALSE(f->PrintBar()->isVisible());
   EXPECT_TRUE(f->DataBar()->isVisible());
+}
+
+// The printer chosen in the print dialog is the one the next print uses,
+// with or without the dialog, also from the print page of another grid.
+TEST_F(GridPrintTest, ThePrinterChosenInThePrintDialogStays) {
+  // Other prints of this program may have left a file on the printer.
+  ReportPrinter()->setOutputFileName(QString());
+  ReportPrinter()->setOutputFormat(QPrinter::NativeFormat);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+  QStringList offered;
+  const auto dialog = [&](QPrinter &printer) {
+    offered << printer.outputFileName();
+    if (offered.size() > 1)
+      return false;
+    // The user picks printing into a file.
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  };
+  TMyDataFrame *f = PrintPage(QStringLiteral("city"));
+  f->PrnPreview()->ExecPrintDialog = dialog;
+  f->PrnPreview()->Action(QStringLiteral("aPrintDialog"))->trigger();
+  ASSERT_EQ(PdfPages(pdf), f->PrnPreview()->Report().PageCount());
+  ASSERT_TRUE(QFile::remove(pdf));
+  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  EXPECT_EQ(PdfPages(pdf), f->PrnPreview()->Report().PageCount());
+  TMyDataFrame *other = PrintPage(QStringLiteral("city"));
+  other->PrnPreview()->ExecPrintDialog = dialog;
+  other->PrnPreview()->Action(QStringLiteral("aPrintDialog"))->trigger();
+  EXPECT_EQ(offered, QStringList({QString(), pdf}));
 }
 
 TEST_F(GridPrintTest, EscStopsAPrintAtTheNextPage) {
