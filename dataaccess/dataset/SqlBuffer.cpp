@@ -424,7 +424,36 @@ template <class View> bool isTimeForm(View s) {
          isDigits(s, p + 1, 2) && isSecondsTail(s, p + 3);
 }
 
+// Whether the first 16 bytes are "yyyy-mm-dd hh:nn" (digits and those
+// separators), told of all of them at once.
+bool isDateTimeHead(const char *p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+  const __m128i separators =
+      _mm_cmpeq_epi8(v, _mm_setr_epi8(0, 0, 0, 0, '-', 0, 0, '-', 0, 0, ' ', 0, 0, ':', 0, 0));
+  constexpr int separatorBits = (1 << 4) | (1 << 7) | (1 << 10) | (1 << 13);
+  return (_mm_movemask_epi8(digits) | separatorBits) == 0xFFFF &&
+         (_mm_movemask_epi8(separators) & separatorBits) == separatorBits;
+#else
+  static constexpr char form[] = "0000-00-00 00:00";
+  for (int i = 0; i < 16; ++i)
+    if (form[i] == '0' ? !isDigitChar(p[i]) : p[i] != form[i])
+      return false;
+  return true;
+#endif
+}
+
 // yyyy-mm-dd hh:nn[:ss[.f]] (or with "T")
+bool isDateTimeForm(QByteArrayView s) {
+  if (s.size() >= 16 && isDateTimeHead(s.data()))
+    return isSecondsTail(s, 16);
+  return s.size() >= 16 && isDateForm(s.first(10)) &&
+         (codeOf(s[10]) == u' ' || codeOf(s[10]) == u'T') && isDigits(s, 11, 2) &&
+         codeOf(s[13]) == u':' && isDigits(s, 14, 2) && isSecondsTail(s, 16);
+}
+
 template <class View> bool isDateTimeForm(View s) {
   return s.size() >= 16 && isDateForm(s.first(10)) &&
          (codeOf(s[10]) == u' ' || codeOf(s[10]) == u'T') && isDigits(s, 11, 2) &&
@@ -646,8 +675,9 @@ char16_t *AppendRoomGrowing(QString &Text, qsizetype Count) {
 }
 
 void AppendDecimalText(QString &Text, const uint8_t *Bcd) {
-  if (QByteArrayView text; StoredDecimalText(Bcd, text)) {
-    AppendAscii(Text, text.data(), text.size());
+  if (Bcd[0] & DecimalTextTag) { // as StoredDecimalText reads it
+    AppendAscii(Text, reinterpret_cast<const char *>(Bcd + 1),
+                std::min<int>(Bcd[0] & ~DecimalTextTag, DecimalTextMax));
     return;
   }
   char16_t text[FmtBcdMaxDigits + 3];
@@ -1573,14 +1603,8 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
     block[0] = 0;
     return true;
   }
-  if (IsDateTimeText(FieldDesc)) {
-    if (!isServerForm(Text, type) || Text.size() > FieldDesc->DataSize - 1)
-      return false;
-    std::memcpy(block + 1, Text.data(), size_t(Text.size()));
-    block[1 + Text.size()] = 0;
-    block[0] = 0;
-    return true;
-  }
+  if (IsDateTimeText(FieldDesc))
+    return StoreServerDateText(FieldDesc, Text, RecordData);
   if (type == ftVariant) {
     // A plain text that fits stays in the record, as the server wrote it
     // (the variant's field reads it as a text); anything else takes the
@@ -1597,19 +1621,38 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
     block[0] = 0;
     return true;
   }
-  if (type == ftFMTBcd) {
-    if (StoreDecimalText(Text, block + 1, FieldDesc->DataSize)) {
-      block[0] = 0;
-      return true;
-    }
-    uint8_t bcd[FmtBcdDataSize];
-    if (!DecimalBytesToBcd(Text, bcd))
-      return false;
-    std::memcpy(block + 1, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
+  if (type == ftFMTBcd)
+    return StoreServerDecimal(FieldDesc, Text, RecordData);
+  return StoreServerNumber(FieldDesc, Text, RecordData);
+}
+
+bool TSqlBuffer::StoreServerDateText(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                     PRecordData RecordData) {
+  if (!RecordData || !isServerForm(Text, FieldDesc->FieldType) ||
+      Text.size() > FieldDesc->DataSize - 1)
+    return false;
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  std::memcpy(block + 1, Text.data(), size_t(Text.size()));
+  block[1 + Text.size()] = 0;
+  block[0] = 0;
+  return true;
+}
+
+bool TSqlBuffer::StoreServerDecimal(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                    PRecordData RecordData) {
+  if (!RecordData)
+    return false;
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  if (StoreDecimalText(Text, block + 1, FieldDesc->DataSize)) {
     block[0] = 0;
     return true;
   }
-  return StoreServerNumber(FieldDesc, Text, RecordData);
+  uint8_t bcd[FmtBcdDataSize];
+  if (!DecimalBytesToBcd(Text, bcd))
+    return false;
+  std::memcpy(block + 1, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
+  block[0] = 0;
+  return true;
 }
 
 namespace {
@@ -1637,7 +1680,7 @@ bool serverInteger(const char *Begin, const char *End, int64_t &Value) {
 
 bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text,
                                    PRecordData RecordData) {
-  if (Text.isEmpty())
+  if (!RecordData || Text.isEmpty())
     return false;
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
   const char *begin = Text.data(), *end = Text.data() + Text.size();

@@ -122,6 +122,28 @@ public:
   // (a wide text keeps that, for its readers).
   bool StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData,
                         bool Ascii = false);
+  // StoreServerValue for a column of the kind each names, for a reader
+  // that told the kinds of its columns once: a number (IsServerNumber),
+  // an exact decimal, a date or time kept as text (IsDateTimeText).
+  bool StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
+  bool StoreServerDecimal(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
+  bool StoreServerDateText(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                           PRecordData RecordData);
+  static bool IsServerNumber(const TFieldDesc *FieldDesc) {
+    switch (FieldDesc->FieldType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+      return true;
+    default:
+      return false;
+    }
+  }
   // Whether wide texts from the server go into the shared blocks (the
   // default) or into QStrings of their records.
   void SetShareServerTexts(bool Value) { FShareServerTexts = Value; }
@@ -242,7 +264,6 @@ private:
   void BuildLayout();
   void FreeFilterBuffer();
   void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
-  bool StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
   // Bytes of the shared text blocks (4-byte aligned), kept until the buffer is cleared.
   char *AllocSharedText(size_t Size);
 

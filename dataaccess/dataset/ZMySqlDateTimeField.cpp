@@ -150,8 +150,8 @@ int TwoDigits(const char *p) {
 
 // The time of the server's text from At to its end: "hh:nn:ss[.f]", as
 // ParseServerForm reads it.
-inline bool ParseServerTime(QByteArrayView s, qsizetype at, int &hour, int &minute, int &second,
-                            int &fractions) {
+Q_ALWAYS_INLINE bool ParseServerTime(QByteArrayView s, qsizetype at, int &hour, int &minute,
+                                     int &second, int &fractions) {
   const char *p = s.data();
   const qsizetype n = s.size();
   if (n < at + 8 || p[at + 2] != ':' || p[at + 5] != ':')

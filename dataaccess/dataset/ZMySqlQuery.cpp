@@ -667,10 +667,13 @@ void TZCustomMySqlDataset::PrepareColumnRoutes() {
     const bool wide = TSqlBuffer::IsWideType(d->FieldType);
     const TColumnRoute route = q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean
                                    ? crBits
-                               : IsBinaryColumn(d->FieldType) ? crBytes
-                               : wide && linuxBreaks          ? crLinuxText
-                               : wide                         ? crText
-                                                              : crValue;
+                               : IsBinaryColumn(d->FieldType)           ? crBytes
+                               : wide && linuxBreaks                    ? crLinuxText
+                               : wide                                   ? crText
+                               : TSqlBuffer::IsServerNumber(d)          ? crNumber
+                               : d->FieldType == ftFMTBcd               ? crDecimal
+                               : TSqlBuffer::IsDateTimeText(d)          ? crDateText
+                                                                        : crValue;
     FColumnRoutes.push_back({d, i, route});
   }
   FRoutesReady = true;
@@ -756,6 +759,18 @@ void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
       buffer->StoreServerValue(d, utf8, Record, ascii);
       break;
     }
+    case crNumber:
+      if (!buffer->StoreServerNumber(d, bytes, Record))
+        StoreServerText(d, q->Field(i), Record);
+      break;
+    case crDecimal:
+      if (!buffer->StoreServerDecimal(d, bytes, Record))
+        StoreServerText(d, q->Field(i), Record);
+      break;
+    case crDateText:
+      if (!buffer->StoreServerDateText(d, bytes, Record))
+        StoreServerText(d, q->Field(i), Record);
+      break;
     default:
       // Numbers and dates in the server's forms are plain ASCII: anything
       // else takes the general way.

@@ -153,7 +153,19 @@ private:
   // Without a cache: the row being read becomes the active record.
   bool FReplacingActive = false;
   // How each column of the record buffer is stored from the result's rows.
-  enum TColumnRoute : uint8_t { crSkip, crValue, crText, crBits, crBytes, crLinuxText };
+  // crValue: any value from the server's text (crNumber, crDecimal and
+  // crDateText: one of those kinds, stored without asking the kind again).
+  enum TColumnRoute : uint8_t {
+    crSkip,
+    crValue,
+    crNumber,
+    crDecimal,
+    crDateText,
+    crText,
+    crBits,
+    crBytes,
+    crLinuxText
+  };
   struct TColumnStore {
     PFieldDesc Desc;
     int Column; // in the result

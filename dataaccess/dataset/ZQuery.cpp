@@ -39,7 +39,9 @@ void TZFieldReader::FindSource(const TDataSet *DataSet) const {
   FSource = dynamic_cast<TZDataset *>(const_cast<TDataSet *>(DataSet));
 }
 
-bool TZFieldReader::Read(const TField *Field, TFieldType Type, const uint8_t *&Value) const {
+// Inline in the field reads below: it is asked for every value shown.
+Q_ALWAYS_INLINE bool TZFieldReader::Read(const TField *Field, TFieldType Type,
+                                         const uint8_t *&Value) const {
   TZDataset *source = Source(Field);
   const TFieldDesc *d = nullptr;
   const TRecordData *record = source ? source->FieldRecord(Field, d) : nullptr;
@@ -602,27 +604,13 @@ QVariant TZDataset::CheckedValue(const TFieldDesc *FieldDesc, const QVariant &Va
   return result;
 }
 
-bool TZDataset::StoredText(const TField *Field, QByteArrayView &Text) {
-  // Browsing, the record the field reads is found without the virtual
-  // call; old and new values are read from the record of their state.
-  const TFieldDesc *d = nullptr;
-  const TRecordData *record = FieldRecord(Field, d);
-  if (!record) {
-    const TRecordBuffer *buf = GetActiveRecBuf();
-    const int offset = Field->Offset();
-    if (!buf || !buf->Record || offset < 0 || offset >= int(FOffsetDescs.size()))
-      return false;
-    d = FOffsetDescs[offset];
-    record = static_cast<const TRecordData *>(buf->Record);
-  }
-  if (!d || !TSqlBuffer::IsDateTimeText(d))
+bool TZDataset::StoredTextOfState(const TField *Field, QByteArrayView &Text) {
+  // Old and new values are read from the record of their state.
+  const TRecordBuffer *buf = GetActiveRecBuf();
+  const int offset = Field->Offset();
+  if (!buf || !buf->Record || offset < 0 || offset >= int(FOffsetDescs.size()))
     return false;
-  const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
-  if (block[0]) // NULL
-    return false;
-  const char *text = reinterpret_cast<const char *>(block + 1);
-  Text = QByteArrayView(text, qsizetype(qstrnlen(text, size_t(d->DataSize))));
-  return true;
+  return StoredTextOf(FOffsetDescs[offset], static_cast<const TRecordData *>(buf->Record), Text);
 }
 
 namespace {

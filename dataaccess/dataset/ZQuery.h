@@ -399,7 +399,12 @@ public:
   // the record the field reads, without a copy: valid until that record
   // changes. False for NULL, for other columns and while the values are
   // being edited.
-  bool StoredText(const TField *Field, QByteArrayView &Text);
+  Q_ALWAYS_INLINE bool StoredText(const TField *Field, QByteArrayView &Text) {
+    // Browsing, the record the field reads is found inline.
+    const TFieldDesc *d = nullptr;
+    const TRecordData *record = FieldRecord(Field, d);
+    return record ? StoredTextOf(d, record, Text) : StoredTextOfState(Field, Text);
+  }
   // The record of the main or cache buffer that a data field reads as it
   // stands (browsing, filtering, calculating), with the field's column;
   // nullptr when its value comes another way (editing, old and new values).
@@ -421,6 +426,22 @@ public:
     Desc = FOffsetDescs[offset];
     return static_cast<const TRecordData *>(buffer->Record);
   }
+  // The server's text a record keeps for a date or time column; false for
+  // NULL and other columns.
+  static bool StoredTextOf(const TFieldDesc *Desc, const TRecordData *Record,
+                           QByteArrayView &Text) {
+    if (!Desc || !TSqlBuffer::IsDateTimeText(Desc))
+      return false;
+    const uint8_t *block = TSqlBuffer::FieldBlock(Desc, Record);
+    if (block[0]) // NULL
+      return false;
+    const char *text = reinterpret_cast<const char *>(block + 1);
+    Text = QByteArrayView(text, qsizetype(qstrnlen(text, size_t(Desc->DataSize))));
+    return true;
+  }
+  // StoredText of the record of the dataset's state, where FieldRecord
+  // finds none.
+  bool StoredTextOfState(const TField *Field, QByteArrayView &Text);
   // IFieldValueReader: integers, floats and wide strings of the dataset's
   // own fields, from the record FieldRecord finds, as the fields read them.
   int FieldValueRoute(const TField *Field) override;
