@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -259,8 +261,29 @@ void TBaseEditFrame::ShowParamHint() {
   const QString hint =
       params.isEmpty() ? QStringLiteral("** No parameters expected **") : params.join(u'\n');
   const QByteArray text = hint.toUtf8();
-  FsmmEdit->SendScintilla(SB::SCI_CALLTIPSHOW, FsmmEdit->PosToByte(FsmmEdit->CaretPos()),
-                          text.constData());
+  // The hint opens at the caret; near the editor's right edge it opens
+  // further left on the caret's line, so that it is not cut off there.
+  long anchor = FsmmEdit->PosToByte(FsmmEdit->CaretPos());
+  // (drawn in the call-tip style or, unless told to use it, the default
+  // style, inside a small border)
+  int widest = 0;
+  for (const QString &line : hint.split(u'\n'))
+    for (const int style : {int(SB::STYLE_CALLTIP), int(SB::STYLE_DEFAULT)})
+      widest = std::max(widest, int(FsmmEdit->SendScintilla(SB::SCI_TEXTWIDTH, style,
+                                                            line.toUtf8().constData())));
+  widest += 16;
+  const int right = FsmmEdit->viewport()->width() - 4;
+  const long x = FsmmEdit->SendScintilla(SB::SCI_POINTXFROMPOSITION, 0UL, anchor);
+  if (x + widest > right) {
+    const long y = FsmmEdit->SendScintilla(SB::SCI_POINTYFROMPOSITION, 0UL, anchor);
+    const long left =
+        FsmmEdit->SendScintilla(SB::SCI_POSITIONFROMPOINT, std::max(0, right - widest), y);
+    anchor = std::min(anchor, std::max(left, long(FsmmEdit->SendScintilla(
+                                                  SB::SCI_POSITIONFROMLINE,
+                                                  FsmmEdit->SendScintilla(
+                                                      SB::SCI_LINEFROMPOSITION, anchor)))));
+  }
+  FsmmEdit->SendScintilla(SB::SCI_CALLTIPSHOW, anchor, text.constData());
 }
 
 // ---------------------------------------------------------------------------

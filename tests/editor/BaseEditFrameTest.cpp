@@ -894,3 +894,49 @@ TEST(EditFrame, TheEditorMenuWalkedByKeysKeepsItsItems) {
   menu->hide();
   EXPECT_EQ(f.frame->GetText(), QStringLiteral("SELECT 1"));
 }
+
+namespace {
+class HintingFrame : public TBaseEditFrame {
+protected:
+  QStringList GetParamList() override {
+    return {QStringLiteral("STR1:VARCHAR, STR2:VARCHAR, STR3:VARCHAR, STR4:VARCHAR")};
+  }
+};
+} // namespace
+
+// The parameter hint asked for at the end of a line that reaches the
+// editor's right edge opens further left, whole inside the editor; at the
+// start of a line it opens at the caret.
+TEST(EditFrame, TheParameterHintStaysInsideTheEditor) {
+  Framed f(CreateFrame<HintingFrame>());
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  memo->setFocus();
+  const QString hint = QStringLiteral("STR1:VARCHAR, STR2:VARCHAR, STR3:VARCHAR, STR4:VARCHAR");
+  const long width = memo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                         QsciScintillaBase::STYLE_CALLTIP, hint.toUtf8().constData());
+  QString line = QStringLiteral("select concat(");
+  while (memo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_DEFAULT,
+                             line.toUtf8().constData()) < memo->viewport()->width() - 60)
+    line.prepend(u' ');
+  for (const QString &text : {line, QStringLiteral("concat(")}) {
+    f.frame->SetText(text);
+    memo->SetCaretPos(int(text.size()));
+    memo->ExecCommand(1010);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [memo] { return memo->SendScintilla(QsciScintillaBase::SCI_CALLTIPACTIVE) != 0; }, 5000));
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (w->isVisible() && QLatin1String(w->metaObject()->className()) == "QsciSciCallTip")
+        tip = w;
+    ASSERT_NE(tip, nullptr);
+    const QRect shown(memo->viewport()->mapFromGlobal(tip->mapToGlobal(QPoint(0, 0))), tip->size());
+    EXPECT_GE(shown.width(), width);
+    EXPECT_LE(shown.right(), memo->viewport()->width()) << text.size();
+    if (text.size() < 10) {
+      const long caretX = memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL,
+                                              long(text.size()));
+      EXPECT_LE(std::abs(shown.left() - caretX), 20);
+    }
+    memo->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
+  }
+}
