@@ -14,6 +14,7 @@
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMeta.h"
+#include "metadata/MySqlMetaSession.h"
 #include "platform/ui/DataGrid.h"
 #include "sqllang/SqlTextRoutines.h"
 
@@ -245,9 +246,9 @@ void TMyDataFrame::InitUseTran() {
           CopyConnection(connection);
         // A session the library opened again by itself would run the
         // statements that follow outside the transaction the frame keeps.
-        if (tr->TransactSafe())
-          connection->SetReconnect(false);
+        connection->SetReconnect(db->ReconnectEnabled() && !tr->TransactSafe());
       }
+      FUserTransaction = false;
       tr->Connect();
       FPingTime = TickCount();
       const quint32 interval = PingInterval(static_cast<quint32>(db->ConnectionWaitTimeout()));
@@ -258,8 +259,33 @@ void TMyDataFrame::InitUseTran() {
         FPingTimer->stop();
     }
   }
+  if (!Shared())
+    FollowUserTransaction(tr);
   if (OnInitTransaction)
     OnInitTransaction(this);
+}
+
+void TMyDataFrame::FollowUserTransaction(TZMySqlTransact *Transact) {
+  TMyDatabase *db = MyDatabase();
+  if (!db || !Transact || Transact->TransactSafe() || !db->ReconnectEnabled() ||
+      db->DBConnectionType() == dbctHTTP)
+    return;
+  const unsigned effects = MySessionStatementEffects(GetDataSetSQL(Query()));
+  if (effects & mseStartsTransaction)
+    FUserTransaction = true;
+  else if (effects & (mseEndsTransaction | mseImplicitCommit))
+    FUserTransaction = false;
+  else
+    return;
+  // A session lost inside the transaction is reported, not replaced: the
+  // statements would run on without its changes, each committed at once.
+  const bool reconnect = !FUserTransaction;
+  if (auto *connection = qobject_cast<TZMySqlDatabase *>(Transact->Database()))
+    connection->SetReconnect(reconnect);
+  if (Transact->MySqlHandle() && Transact->MySqlHandle()->Handle()) {
+    char on = reconnect ? 1 : 0;
+    MySqlOptions(Transact->MySqlHandle()->Handle(), MYSQL_OPT_RECONNECT_, &on);
+  }
 }
 
 void TMyDataFrame::Ping() {

@@ -120,6 +120,9 @@ public:
   void KeepAlive(bool Force);
   // Before a post or a delete: reopens a dead SSH forward of the database.
   void ReopenDeadTunnel();
+  // Before a statement: the library may reopen a lost session only outside
+  // a transaction the user opened (START TRANSACTION up to its end).
+  void FollowUserTransaction(TZMySqlTransact *Transact);
   void PingTimerTimer();
   bool IsReadOnly() const;
 
@@ -233,6 +236,8 @@ private:
   TZMySqlDatabase *FdbCount;
   QTimer *FPingTimer;
   quint32 FPingTime = 0;
+  // A transaction the user opened by a statement on the frame's own session.
+  bool FUserTransaction = false;
   bool FSingleDataSet = true;
   TZMySqlQuery *FBatchDataSet = nullptr;
   bool FBatchExecuting = false;

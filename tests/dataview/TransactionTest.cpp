@@ -261,6 +261,36 @@ TEST_F(TransactionTest, ALostTransactionSafeSessionIsNotReplacedBehindTheFramesB
   EXPECT_FALSE(Committed(63));
 }
 
+TEST_F(TransactionTest, ASessionLostInsideATransactionTheUserOpenedIsReportedUntilItEnds) {
+  Db->Disconnect();
+  Db->setProperty("UseTransactions", false);
+  Db->SetPerformanceOptions(TMyDatabase::mpoReconnect);
+  Connect();
+  TMyDataFrame *f = NewFrame();
+  auto run = [f](const QString &sql) {
+    f->SetSQL(sql);
+    f->ExecQuery();
+  };
+  ASSERT_NO_THROW(run(QStringLiteral("START TRANSACTION")));
+  ASSERT_NO_THROW(run(QStringLiteral("INSERT INTO t VALUES (80, 'in')")));
+  ASSERT_TRUE(
+      ExecOnSandbox(Server, QStringLiteral("KILL %1").arg(SessionOf(f->trData()))).isEmpty());
+  // No new session takes the statements behind the user's back.
+  for (int attempt = 0; attempt < 3; ++attempt)
+    EXPECT_ANY_THROW(run(QStringLiteral("INSERT INTO t VALUES (%1, 'after')").arg(81 + attempt)));
+  EXPECT_FALSE(Committed(80));
+  EXPECT_FALSE(Committed(81));
+  EXPECT_FALSE(Committed(83));
+  // The user ends the transaction: the next statement gets a new session.
+  try {
+    run(QStringLiteral("ROLLBACK"));
+  } catch (...) {
+  }
+  EXPECT_NO_THROW(run(QStringLiteral("INSERT INTO t VALUES (90, 'later')")));
+  EXPECT_TRUE(Committed(90));
+  EXPECT_FALSE(Committed(80));
+}
+
 TEST_F(TransactionTest, AnEditIsPostedThroughTheSshForwardOpenedAgainAfterItDied) {
   TESSALY_REQUIRE_SSHD(ssh);
   // An SSH engine of the test's own whose known hosts trust a private sshd.
