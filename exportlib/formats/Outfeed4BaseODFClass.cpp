@@ -697,7 +697,10 @@ void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &
     number = OfficeValues::IntegerDigits(data);
     if (!number.isEmpty() && !OfficeValues::FitsDouble(number))
       number.clear();
-  } else {
+  } else if (colType != ectNumeric || data.typeId() == QMetaType::Double ||
+             data.typeId() == QMetaType::Float ||
+             OfficeValues::FitsDouble(OfficeValues::IntegerDigits(data))) {
+    // an exact integer of more digits than a double holds goes as text
     bool ok = false;
     const double d = data.toDouble(&ok);
     if (ok && std::isfinite(d))

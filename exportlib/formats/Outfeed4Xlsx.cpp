@@ -26,6 +26,10 @@ QString Attr(const QString &s) {
   return EscapeXmlText(s, true);
 }
 
+bool IsFloatVariant(const QVariant &v) {
+  return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
 bool IsTextType(TOutfeedColType t) {
   return t == ectString || t == ectBoolean || t == ectUnknown;
 }
@@ -908,12 +912,13 @@ void TOutfeed4Xlsx::WriteDataRow() {
     }
     TOutfeedColType type = column->ColType();
     // A value that is no number, or an integer a reader's double would
-    // round, goes as text digit for digit.
+    // round, of any numeric column, goes as text digit for digit.
     if (!IsTextType(type) && !value.isEmpty() && value != QLatin1String("null")) {
       const QString number =
           IsDecimalType(type) ? NormalizeDecimalPoint(value, RunSettings()) : value;
       if (!IsNumberText(number) ||
-          ((type == ectInteger || type == ectBigint) && !FitsDouble(number)))
+          ((type == ectInteger || type == ectBigint || type == ectNumeric) &&
+           !FitsDouble(IntegerDigits(number))))
         type = ectString;
     }
     int styleId = DataStyleId(i, column);
@@ -991,6 +996,13 @@ QString TOutfeed4Xlsx::GetExportedValue(TOutfeedCol *col) {
   case ectFloat:
   case ectCurrency:
   case ectNumeric: {
+    // An exact integer of more digits than a double holds (BIGINT
+    // UNSIGNED, DECIMAL(30,0)) keeps them all.
+    if (column->ColType() == ectNumeric && !IsFloatVariant(data)) {
+      const QString digits = IntegerDigits(data);
+      if (!digits.isEmpty() && !FitsDouble(digits))
+        return digits;
+    }
     bool ok = false;
     const double value = data.toDouble(&ok);
     return ok ? OutfeedFloatText(value, RunSettings()) : text;

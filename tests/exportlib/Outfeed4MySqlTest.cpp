@@ -2,12 +2,17 @@
 // direct MySQL layer and through the MySQL dataset as a grid shows it.
 
 #include "exportlib/formats/Outfeed4ASCII.h"
+#include "exportlib/formats/Outfeed4ODS.h"
+#include "exportlib/formats/Outfeed4Xlsx.h"
 
 #include "DirQueryDataSet.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/support/TestServer.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -213,3 +218,47 @@ TEST(ExportMySqlResult, AFilteredGridIsReadInTimeThatGrowsWithItsRows) {
 }
 
 } // namespace
+
+// Spreadsheets keep every digit of an exact integer a double cannot hold
+// (BIGINT UNSIGNED, DECIMAL(30,0)) as text, while other exact decimals stay
+// numbers; read back with LibreOffice.
+TEST(ExportMySqlResult, SpreadsheetsKeepEveryDigitOfTheServersBigIntegers) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (id INT, u BIGINT UNSIGNED, "
+                                   "big DECIMAL(30,0), amount DECIMAL(12,2))")),
+            QString());
+  ASSERT_EQ(db.Exec(QStringLiteral("INSERT INTO t VALUES "
+                                   "(1, 18446744073709551615, 123456789012345678901234567890, "
+                                   "12.5), (2, 4294967296, -5, -0.25)")),
+            QString());
+  TGridRows rows(server, db.Name(), QStringLiteral("SELECT * FROM t ORDER BY id"));
+  QTemporaryDir dir;
+  for (const char *ext : {"xlsx", "ods"}) {
+    SCOPED_TRACE(ext);
+    // the text of a document cell is the value as formatted
+    const bool ods = QLatin1String(ext) == QLatin1String("ods");
+    const std::vector<QStringList> expected = {
+        {"id", "u", "big", "amount"},
+        {"1", ods ? "18,446,744,073,709,551,615.00" : "18446744073709551615",
+         ods ? "123,456,789,012,345,678,901,234,567,890.00" : "123456789012345678901234567890",
+         "12.5"},
+        {"2", "4294967296", "-5", "-0.25"}};
+    const QString file = dir.filePath(QStringLiteral("t.") + QLatin1String(ext));
+    TOutfeedDBDataSet source(&rows.Query);
+    std::unique_ptr<TOutfeed4Text> exporter;
+    if (ods)
+      exporter = std::make_unique<TOutfeed4ODS>();
+    else
+      exporter = std::make_unique<TOutfeed4Xlsx>();
+    exporter->SetDataSet(&source);
+    exporter->SetFileName(file);
+    exporter->Execute();
+    std::vector<QStringList> grid;
+    QString error;
+    ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error, true)) << error.toStdString();
+    ASSERT_EQ(grid.size(), expected.size());
+    for (size_t i = 0; i < grid.size(); ++i)
+      EXPECT_EQ(grid[i].join('|').toStdString(), expected[i].join('|').toStdString()) << i;
+  }
+}
