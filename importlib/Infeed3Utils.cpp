@@ -612,6 +612,35 @@ bool TryParseIsoDateTime(const QString &Text, TDateTime &DateTime) {
   return true;
 }
 
+namespace {
+
+// A date in the short date format followed by a time of the day, as the
+// exports write them ("29 Feb 2024 13:45:59"): the format alone reads the
+// date and would leave the time behind.
+// The answer is 1 for a date and time read, -1 for a date of the format
+// followed by a time that is none, 0 for a text of another form.
+int TryParseDateByFormatAndTime(const QString &Text, const TFormatSettings &Settings,
+                                TDateTime &DateTime) {
+  static const QRegularExpression time(QStringLiteral(
+      "^(.*\\S)\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?$"));
+  const QRegularExpressionMatch m = time.match(Text.trimmed());
+  if (!m.hasMatch())
+    return 0;
+  const TDateTime date = ParseDateTimeByFormat(m.captured(1), Settings.ShortDateFormat);
+  if (date == 0)
+    return 0;
+  const int msec =
+      m.captured(5).isEmpty() ? 0 : (m.captured(5) + QStringLiteral("00")).left(3).toInt();
+  TDateTime dayTime = 0;
+  if (!TryEncodeTime(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), msec,
+                     dayTime))
+    return -1;
+  DateTime = date < 0 ? date - dayTime : date + dayTime;
+  return 1;
+}
+
+} // namespace
+
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TFormatSettings &Settings) {
   DateTime = 0;
@@ -622,7 +651,13 @@ bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
     DateTime = value;
     return true;
   }
-  value = ParseDateTimeByFormat(s, Settings.ShortDateFormat);
+  const int withTime = TryParseDateByFormatAndTime(s, Settings, value);
+  if (withTime > 0) {
+    DateTime = value;
+    return true;
+  }
+  // (a time that is none is not dropped to read the date alone)
+  value = withTime < 0 ? 0 : ParseDateTimeByFormat(s, Settings.ShortDateFormat);
   if (value != 0) {
     DateTime = value;
     return true;

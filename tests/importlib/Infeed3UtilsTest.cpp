@@ -94,6 +94,25 @@ TEST(Infeed3Utils, TriesDateTimeTextsInOrder) {
   // A serial number, with the run's decimal comma.
   ASSERT_TRUE(TryParseImportDateTime(QStringLiteral("44270,5"), dt, s));
   EXPECT_DOUBLE_EQ(dt, 44270.5);
+  // A date of the short date format with its time after it keeps the time.
+  TInfeedFormatSettings named = s;
+  named.ShortDateFormat = QStringLiteral("d MMM yyyy");
+  named.DateSeparator = u' ';
+  const struct {
+    const char *Text;
+    QDateTime Expected;
+  } named_cases[] = {
+      {"29 Feb 2024 13:45:59", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 59), Qt::UTC)},
+      {"1 Jan 1970 00:00:00", QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC)},
+      {"31 Dec 9999 23:59:59.5", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 500), Qt::UTC)},
+      {"3 Mar 2021 7:05", QDateTime(QDate(2021, 3, 3), QTime(7, 5), Qt::UTC)},
+      {"29 Feb 2024", QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC)},
+  };
+  for (const auto &c : named_cases) {
+    ASSERT_TRUE(TryParseImportDateTime(QString::fromLatin1(c.Text), dt, named)) << c.Text;
+    EXPECT_EQ(Dt(dt), c.Expected) << c.Text;
+  }
+  EXPECT_FALSE(TryParseImportDateTime(QStringLiteral("29 Feb 2024 25:00:00"), dt, named));
   dt = 7;
   EXPECT_FALSE(TryParseImportDateTime(QStringLiteral("not a date"), dt, s));
   EXPECT_EQ(dt, 0);
