@@ -8,11 +8,13 @@
 #include <QCompleter>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------------------
@@ -29,8 +31,35 @@ TMRUComboBox::TMRUComboBox(QWidget *Parent) : QComboBox(Parent) {
 
 void TMRUComboBox::SetCaseSensitive(bool Value) {
   FCaseSensitive = Value;
+  ApplyCompleterCase(Value);
+}
+
+void TMRUComboBox::ApplyCompleterCase(bool Sensitive) {
   if (completer())
-    completer()->setCaseSensitivity(Value ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    completer()->setCaseSensitivity(Sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+// When the editing ends the combo box takes the entry that matches the text
+// by the completer's rule, and without case that is another text ("marker"
+// became "Marker" before the case option could be ticked). So the end of
+// editing matches by case; the suggestions while typing follow the option
+// again once the end has been handled.
+void TMRUComboBox::MatchEndByCase() {
+  if (FCaseSensitive)
+    return;
+  ApplyCompleterCase(true);
+  QTimer::singleShot(0, this, [this] { ApplyCompleterCase(FCaseSensitive); });
+}
+
+void TMRUComboBox::focusOutEvent(QFocusEvent *Event) {
+  MatchEndByCase();
+  QComboBox::focusOutEvent(Event);
+}
+
+void TMRUComboBox::keyPressEvent(QKeyEvent *Event) {
+  if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+    MatchEndByCase();
+  QComboBox::keyPressEvent(Event);
 }
 
 void TMRUComboBox::AddMRU(const QString &Text) {

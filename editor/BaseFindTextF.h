@@ -29,7 +29,13 @@ public:
   bool CaseSensitive() const { return FCaseSensitive; }
   void SetCaseSensitive(bool Value);
 
+protected:
+  void focusOutEvent(QFocusEvent *Event) override;
+  void keyPressEvent(QKeyEvent *Event) override;
+
 private:
+  void ApplyCompleterCase(bool Sensitive);
+  void MatchEndByCase();
   bool FCaseSensitive = false;
 };
 

@@ -144,3 +144,29 @@ TEST(MRUComboBox, KeepsTheNewestEightTexts) {
   box.AddMRU(QStringLiteral("t5"));
   EXPECT_EQ(box.Entries().mid(0, 2), (QStringList{QStringLiteral("t5"), QStringLiteral("T5")}));
 }
+
+TEST(FindTextWindow, TheTextTypedStaysAsTypedWhenTheFocusLeavesForTheCaseOption) {
+  TSearchInfo &info = FindSearchInfo();
+  info = TSearchInfo();
+  info.TextToSearch = QStringLiteral("Marker");
+  auto *window = CreateForm<TfmBaseFindText>();
+  window->cbFind()->AddMRU(QStringLiteral("Marker"));
+  window->show();
+  const int result = RunModal<TfmBaseFindText>(window, [](TfmBaseFindText *w) {
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QLineEdit *edit = w->cbFind()->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("marker"));
+    // The user clicks the option: the text box loses the focus first.
+    QTest::mouseClick(w->chCase(), Qt::LeftButton, {}, w->chCase()->rect().center());
+    EXPECT_TRUE(w->chCase()->isChecked());
+    EXPECT_EQ(edit->text(), QStringLiteral("marker"));
+    QTest::mouseClick(w->buNext(), Qt::LeftButton, {}, w->buNext()->rect().center());
+  });
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(info.TextToSearch, QStringLiteral("marker"));
+  EXPECT_TRUE(info.Has(soMatchCase));
+  window->Free();
+}
