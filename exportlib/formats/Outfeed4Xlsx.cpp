@@ -26,6 +26,12 @@ QString Attr(const QString &s) {
   return EscapeXmlText(s, true);
 }
 
+// A shared string's text: escaped, with each carriage return as a character
+// reference, since a reader's XML parser turns a plain CR LF into LF.
+QString SharedStringText(const QString &value) {
+  return EscapeXmlText(value, true).replace(QLatin1Char('\r'), QStringLiteral("&#13;"));
+}
+
 bool IsFloatVariant(const QVariant &v) {
   return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
@@ -448,7 +454,7 @@ void TXlsxFileMaker::AddCell(int col, int row, int styleId, TOutfeedColType colT
         value.isEmpty()
             ? QString()
             : QString::number(AddSharedString(
-                  colType == ectUnknown ? value : EscapeXmlText(value, true), colType)));
+                  colType == ectUnknown ? value : SharedStringText(value), colType)));
   }
   w.EndNode(false);
   if (col + 1 == colCount)

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -109,7 +110,8 @@ TEST_F(Xlsx, BooleansDatesAndTextsAsTheirKindAsks) {
   EXPECT_TRUE(styles.contains(QStringLiteral(
       "<numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"dd.mm.yyyy hh:mm\"/>")))
       << styles.toStdString();
-  EXPECT_EQ(SharedOf(QStringLiteral("C1")), QStringLiteral("a&amp;b\tc\nd\re"));
+  // a carriage return as a reference, which a reader's parser keeps
+  EXPECT_EQ(SharedOf(QStringLiteral("C1")), QStringLiteral("a&amp;b\tc\nd&#13;e"));
   EXPECT_EQ(Cell(QStringLiteral("C2")), QStringLiteral("<c r=\"C2\" s=\"4\" t=\"s\"><v/>\r\n</c>"));
   // beyond 2^53 a reader's double would round: the digits go as text
   EXPECT_EQ(SharedOf(QStringLiteral("D1")), QStringLiteral("9007199254740993"));
@@ -270,6 +272,38 @@ TEST_F(Xlsx, AwkwardValuesComeBackThroughLibreOffice) {
   ASSERT_EQ(grid.size(), expected.size());
   for (size_t i = 0; i < grid.size(); ++i)
     EXPECT_EQ(grid[i], expected[i]) << i;
+}
+
+} // namespace
+
+namespace {
+
+// An XML parser's reading of the shared strings, as every reader gets them.
+QStringList ParsedSharedStrings(const QString &part) {
+  QStringList texts;
+  QXmlStreamReader xml(part);
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("t"))
+      texts << xml.readElementText();
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  return texts;
+}
+
+TEST_F(Xlsx, LineBreaksOfTextsReachAReaderAsTheyStand) {
+  ds.AddField(QStringLiteral("T"), TOutfeedFieldType::ftWideString, 40);
+  const QStringList texts{QStringLiteral("line1\nline2\r\nline3"), QStringLiteral("a\rb"),
+                          QStringLiteral("tab\there & <there>")};
+  for (const QString &t : texts)
+    ds.AppendRow({t});
+  exporter.SetAllowCaptions(false);
+  Run();
+  // compared as hexadecimal bytes, so that a lost CR shows
+  EXPECT_EQ(ParsedSharedStrings(Part(QStringLiteral("xl/sharedStrings.xml")))
+                .join(u'|')
+                .toUtf8()
+                .toHex()
+                .toStdString(),
+            texts.join(u'|').toUtf8().toHex().toStdString());
 }
 
 } // namespace
