@@ -63,6 +63,9 @@ TManagerDatabase *DatabaseOf(const QVariant &value) {
 } // namespace
 
 TfmBaseDBDepend::TfmBaseDBDepend(QWidget *owner) : TfmBaseChildWithNavBar(owner) {
+  // The page shown last is one of the window's stored values: only values
+  // listed here are read back when the settings load.
+  FormStorage()->StoredValues()->AddValue(QStringLiteral("ActivePage"), QString());
   TBarManager *manager = CreateBarManager();
   manager->OnDocking = [this](TBar *bar, TBarDockingStyle style, bool &allow) {
     bmDocking(bar, style, allow);

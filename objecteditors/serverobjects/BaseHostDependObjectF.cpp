@@ -52,6 +52,9 @@ private:
 } // namespace
 
 TfmBaseHostDependObject::TfmBaseHostDependObject(QWidget *owner) : TfmBaseHostDepend(owner) {
+  // The page shown last is one of the window's stored values: only values
+  // listed here are read back when the settings load.
+  FormStorage()->StoredValues()->AddValue(QStringLiteral("ActivePage"), QString());
   const QString category = QStringLiteral("Object");
   FaCompile = ObjectActions()->AddAction(QStringLiteral("aCompile"), QStringLiteral("Compile"),
                                          QKeySequence(Qt::CTRL | Qt::Key_F9), category);

@@ -17,6 +17,7 @@
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
+#include "appcore/ToolOptions.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "dataview/MyDataFm.h"
@@ -38,6 +39,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -262,6 +264,31 @@ TEST_F(TableEditorTest, TheEditorLimitClosesTheOldestWindow) {
   ASSERT_TRUE(fourth);
   EXPECT_TRUE(first.isNull() || !first->isVisible());
   EXPECT_EQ(WindowsManager()->Count(), 3);
+}
+
+// Without the option that opens the columns, the page stored when an editor
+// closed comes back in the next one, which is made with it, its explorer
+// filled.
+TEST_F(TableEditorTest, AnEditorOpenedAgainTakesBackThePageOfTheClosedOne) {
+  auto *options = qobject_cast<TMyTableEditorOptions *>(GetAppSettings()->Tools()->TableEditor());
+  ASSERT_NE(options, nullptr);
+  const bool fieldsFirst = options->OpenFieldsTab();
+  options->SetOpenFieldsTab(false);
+  auto restore = qScopeGuard([&] { options->SetOpenFieldsTab(fieldsFirst); });
+  QPointer<TfmTableView> w = Open("orders");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsDDL());
+  Process();
+  w->SetCloseWithoutQuestions(true);
+  ASSERT_TRUE(w->close());
+  Process();
+  ASSERT_TRUE(w.isNull());
+  TfmTableView *again = Open("orders");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->cxPages()->ActivePage(), again->tsDDL());
+  TTreeListNode *fields = again->FindExplorerRootNode(GetObjectTypeImageIndex(4));
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(fields->Count(), 5);
 }
 
 TEST_F(TableEditorTest, ForeignKeysShowOnlyForEnginesThatHaveThem) {

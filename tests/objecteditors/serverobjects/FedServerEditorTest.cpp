@@ -8,6 +8,7 @@
 #include "frames/DDLFrame.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "registration/ConnectFm.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -215,6 +217,25 @@ TEST_F(FedServerEditorTest, AWindowClosedByTheUserIsNotReopenedWithItsHost) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(key));
   EXPECT_FALSE(reg.ReadBool("IsActive"));
+}
+
+// The page stored when an editor closed comes back in the next one, which is
+// made with it, with the side panel of that page.
+TEST_F(FedServerEditorTest, AnEditorOpenedAgainTakesBackThePageOfTheClosedOne) {
+  const QString name = ServerName("again");
+  QPointer<TfmFedServersView> w = Existing(name);
+  ASSERT_NE(w, nullptr);
+  w->Pages()->SetActivePage(w->tsDDL());
+  Process();
+  w->SetCloseWithoutQuestions(true);
+  ASSERT_TRUE(w->close());
+  Process();
+  ASSERT_TRUE(w.isNull());
+  TfmFedServersView *again = Track(ShowFederatedServerEditor(name, Host));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Pages()->ActivePage(), again->tsDDL());
+  EXPECT_TRUE(again->ngDDL()->Visible());
+  EXPECT_TRUE(again->DDLFm()->Text().contains(name)) << again->DDLFm()->Text().toStdString();
 }
 
 TEST_F(FedServerEditorTest, OpeningTwiceBringsTheOpenEditorForward) {
