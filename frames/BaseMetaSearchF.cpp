@@ -267,8 +267,9 @@ TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
   };
   // The results box: the same tree, reachable while the navigation bar is
   // closed. Drawn as the results tree is.
-  FbccResults = new TBarTreeCombo(BarManager());
-  FbccResults->setObjectName(QStringLiteral("bccResults"));
+  // Made by the manager, which then knows it by name: a stored or reset
+  // layout finds it there.
+  FbccResults = BarManager()->CreateTreeCombo(QStringLiteral("bccResults"));
   FbccResults->SetCaption(QStringLiteral("Results"));
   FbccResults->SetWidth(200);
   TTreeList *dropDown = FbccResults->Tree();
@@ -299,8 +300,12 @@ TfmBaseMetaSearch::TfmBaseMetaSearch(QWidget *owner)
   connect(FaSearch, &QAction::triggered, this, &TfmBaseMetaSearch::aSearchExecute);
   connect(FaNextMatch, &QAction::triggered, this, &TfmBaseMetaSearch::aNextMatchExecute);
   TBarManager *manager = BarManager();
-  for (QAction *action : {FaSearch, FaNextMatch})
-    bmBar1()->ItemLinks()->Add(manager->CreateActionButton(action));
+  // Named, as a stored or reset layout finds its buttons by name.
+  for (QAction *action : {FaSearch, FaNextMatch}) {
+    TBarButton *button = manager->CreateActionButton(action);
+    button->setObjectName(QStringLiteral("bb") + action->objectName().mid(1));
+    bmBar1()->ItemLinks()->Add(button);
+  }
   bmBar1()->ItemLinks()->Add(FbccResults, true);
   auto addItem = [&](QAction *action, const QString &caption, const QString &name) {
     TNavBarItem *item = NavBar()->CreateItem(caption, name);

@@ -203,8 +203,9 @@ void TfmBaseSQLBuilder::BuildActions() {
   button(frame("aExportData"), true);
   button(frame("aExportAsInsert"), false);
   // "Show Objects": the object list's menu.
-  FbbShowObjects = new TBarButton(bm);
-  FbbShowObjects->setObjectName(QStringLiteral("bbShowObjects"));
+  // Made by the manager, which then knows it by name: a stored or reset
+  // layout finds it there.
+  FbbShowObjects = bm->CreateButton(QStringLiteral("bbShowObjects"));
   FbbShowObjects->SetCaption(
       GetMessageString(QStringLiteral("sShowObjects"), QStringLiteral("Show Objects")));
   FbbShowObjects->SetButtonStyle(TBarButton::bsDropDown);

@@ -403,8 +403,9 @@ void TfmBaseSQLScript::BuildWindow() {
   FToolBar = bm->AddBar(QStringLiteral("bmBar1"), QStringLiteral("Tools"));
   bool group = false;
   // the destination: hosts and their connected databases
-  FbtvDatabases = new TBarTreeCombo(bm);
-  FbtvDatabases->setObjectName(QStringLiteral("btvDatabases"));
+  // Made by the manager, which then knows it by name: a stored or reset
+  // layout finds it there.
+  FbtvDatabases = bm->CreateTreeCombo(QStringLiteral("btvDatabases"));
   FbtvDatabases->SetCaption(QStringLiteral("Databases"));
   FbtvDatabases->SetWidth(300);
   FbtvDatabases->OnChange = [this](TBarControlItem *) { DatabaseTreeChosen(); };
@@ -426,6 +427,7 @@ void TfmBaseSQLScript::BuildWindow() {
     group = false;
   }
   TBarButton *defaultSize = bm->CreateActionButton(aDefaultSize());
+  defaultSize->setObjectName(QStringLiteral("bbDefaultSize"));
   FToolBar->ItemLinks()->Add(defaultSize, true);
   // Open drops down the reopen menu: open, run a file, the recent files.
   FpmReopenScripts = new TBarPopupMenu(bm);

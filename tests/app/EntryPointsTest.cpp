@@ -72,9 +72,12 @@
 #include "wizards/export/MyExportSQLScriptWizardF.h"
 #include "wizards/export/DataExportF.h"
 #include "sqlwindows/MySQLBuilderF.h"
+#include "sqlwindows/BaseSQLBuilderF.h"
+#include "frames/BaseMetaSearchF.h"
 #include <QLineEdit>
 
 #include <QCoreApplication>
+#include <functional>
 #include <QPointer>
 #include <QAction>
 #include <QApplication>
@@ -579,6 +582,72 @@ TEST_F(EntryPoints, ToolWindowsShowTheirDatabaseInTheSideBarsDatabaseBox) {
     for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
+  });
+}
+
+// Windows > Reset All Toolbars and Menus gives the script window, the query
+// builder and the metadata search back every bar item they were built with,
+// their drop-downs and buttons among them.
+TEST_F(EntryPoints, ResettingAllToolbarsKeepsTheItemsTheToolWindowsMade) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("reset"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    auto links = [](TfmBaseChild *w) {
+      QStringList names;
+      TBarManager *bm = w->BarManager();
+      for (int b = 0; bm && b < bm->BarCount(); ++b) {
+        const TBarItemLinks *items = bm->Bars(b)->ItemLinks();
+        for (int i = 0; i < items->Count(); ++i)
+          names << items->Items(i)->Item()->Name();
+      }
+      return names;
+    };
+    const struct {
+      std::function<void()> Open;
+      const QMetaObject *Kind;
+      const char *Made;
+    } cases[] = {
+        {[db] { MainEntryPoints().OpenToolWindow(4, db, true); },
+         &TfmBaseSQLScript::staticMetaObject, "btvDatabases"},
+        {[db] { MainEntryPoints().OpenToolWindow(2, db, true); },
+         &TfmBaseSQLBuilder::staticMetaObject, "bbShowObjects"},
+        // Searching the metadata for a word opens the search window at once.
+        {[] { SearchInMetadata(QStringLiteral("id")); }, &TfmBaseMetaSearch::staticMetaObject,
+         "bccResults"},
+    };
+    QList<QPointer<TfmBaseChild>> windows;
+    QList<QStringList> built;
+    for (const auto &c : cases) {
+      c.Open();
+      QCoreApplication::processEvents();
+      TfmBaseChild *w = nullptr;
+      for (int i = 0; i < main->WindowsManager()->Count() && !w; ++i) {
+        auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i));
+        if (child && child->metaObject()->inherits(c.Kind) && !windows.contains(child))
+          w = child;
+      }
+      ASSERT_NE(w, nullptr) << c.Made;
+      w->SetCloseWithoutQuestions(true);
+      windows << w;
+      built << links(w);
+      ASSERT_TRUE(built.last().contains(QLatin1String(c.Made))) << Text(built.last());
+    }
+    QAction *reset = main->findChild<QAction *>(QStringLiteral("aResetToolbars"));
+    ASSERT_NE(reset, nullptr);
+    reset->trigger();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < windows.size(); ++i) {
+      ASSERT_FALSE(windows[i].isNull()) << cases[i].Made;
+      EXPECT_EQ(Text(links(windows[i])), Text(built[i])) << cases[i].Made;
+    }
   });
 }
 
