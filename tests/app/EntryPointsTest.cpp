@@ -510,46 +510,59 @@ TEST_F(EntryPoints, TheSqlAndTableEditorsOpenInsideTheAreaOfA1280By1024Window) {
 }
 
 // Each tool window opened from its command shows a picture on its window-bar
-// button, as the object windows do.
+// button, as the object windows do: the picture of that command, or for the
+// script window the picture of scripts; the news window one of its own.
 TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
   tessaly::test::MySqlServer sandbox;
   QString why;
   ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
   tessaly::test::ScratchDatabase scratch(sandbox);
-  QStringList bare;
-  int buttons = 0;
+  QStringList wrong;
   StartProgram([&](TfmMain *main) {
     main->resize(1280, 1024);
     main->show();
     QCoreApplication::processEvents();
     ASSERT_NE(RegisterConnected(QStringLiteral("pictures"), sandbox, scratch), nullptr);
-    for (const char *name :
-         {"aSQLEditor", "aQueryBuilder", "aSQLScript", "aSQLMonitor", "aDepTree", "aVisualDD"}) {
-      QAction *action = main->alMain()->ActionByName(QLatin1String(name));
-      ASSERT_NE(action, nullptr) << name;
-      Q_EMIT action->triggered(false);
+    TWindowsManager *windows = main->WindowsManager();
+    // The picture of the newest window's button; -1 when there is none.
+    const auto newest = [&] {
       QCoreApplication::processEvents();
+      TBarButton *button = windows->Count() ? windows->WindowButton(windows->Count() - 1) : nullptr;
+      const int image = button ? button->ImageIndex() : -1;
+      return image >= 0 && SharedMenuImages()->HasImage(image) ? image : -1;
+    };
+    const struct {
+      const char *command;
+      bool commandsPicture;
+    } commands[] = {{"aSQLEditor", true},  {"aQueryBuilder", true}, {"aSQLScript", false},
+                    {"aSQLMonitor", true}, {"aDepTree", true},      {"aVisualDD", true},
+                    {"aDBCompare", true}};
+    for (const auto &c : commands) {
+      const QString name = QLatin1String(c.command);
+      QAction *action = main->alMain()->ActionByName(name);
+      ASSERT_NE(action, nullptr) << c.command;
+      const int before = windows->Count();
+      Q_EMIT action->triggered(false);
+      const int image = newest();
+      TBarItem *item = main->BarItem(QStringLiteral("bb") + name.mid(1));
+      if (windows->Count() != before + 1 || image < 0 ||
+          (c.commandsPicture && (!item || item->ImageIndex() != image)))
+        wrong << name + QLatin1Char(' ') + QString::number(image);
     }
     ASSERT_TRUE(MainEntryPoints().ShowNews);
     MainEntryPoints().ShowNews(false);
-    QCoreApplication::processEvents();
-    TWindowsManager *windows = main->WindowsManager();
-    buttons = windows->Count();
-    for (int i = 0; i < windows->Count(); ++i) {
-      QWidget *window = windows->GetWindow(i);
-      TBarButton *button = windows->WindowButton(i);
-      const int image = button ? button->ImageIndex() : -1;
-      if (image < 0 || !SharedMenuImages()->HasImage(image))
-        bare << QString::fromLatin1(window->metaObject()->className());
-    }
+    if (newest() < 0)
+      wrong << QStringLiteral("news");
     if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
       main->grab().save(QDir(dir).filePath(QStringLiteral("window-bar-pictures.png")));
     for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *child = qobject_cast<TfmBaseChild *>(w))
+        child->SetCloseWithoutQuestions(true);
   });
-  EXPECT_EQ(buttons, 7);
-  EXPECT_EQ(Text(bare), "");
+  EXPECT_EQ(Text(wrong), "");
 }
 
 // A tool window opened on a registered database names that database in the

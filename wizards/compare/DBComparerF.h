@@ -57,7 +57,7 @@ public:
   // The file the last run wrote (kept here: the thread frees itself).
   QString ScriptFileName() const { return FScriptFileName; }
 
-  int IconIndex() const override { return 610; }
+  int IconIndex() const override { return 545; } // the Compare Databases command
   void GetWizardCaption(QString &caption) const override;
   bool CanGoNext() const override;
   void UpdateButtons() override;
