@@ -91,6 +91,9 @@ QPalette TSkinController::LightPalette() {
   p.setColor(QPalette::LinkVisited, QColor(110, 50, 160));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, QColor(150, 150, 150));
+  // A box that cannot be edited is drawn in the window's colour, not as an
+  // editing area.
+  p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Window));
   return p;
 }
 
@@ -118,6 +121,7 @@ QPalette TSkinController::DarkPalette() {
   p.setColor(QPalette::LinkVisited, QColor(180, 140, 230));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Window));
   return p;
 }
 
@@ -141,6 +145,7 @@ QPalette TSkinController::BluePalette() {
   p.setColor(QPalette::Link, QColor(0, 70, 170));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, QColor(141, 154, 176));
+  p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Active, QPalette::Window));
   return p;
 }
 

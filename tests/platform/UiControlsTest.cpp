@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QTabBar>
@@ -364,6 +365,34 @@ TEST(SkinController, UntickedBoxesAreVisibleInEveryPalette) {
           contrast = std::max(contrast, std::abs(QColor(image.pixel(x, y)).lightness() - window));
       EXPECT_GE(contrast, 45) << name.toStdString() << (isCheck ? " check box" : " radio button");
     }
+  }
+  skin->SetSkinName(QStringLiteral("Office"));
+}
+
+// A box that is switched off does not look like one that can be typed into:
+// it takes the window's colour in every palette, an enabled one the base.
+TEST(SkinController, DisabledEditBoxesTakeTheWindowsColourInEveryPalette) {
+  TSkinController *skin = TSkinController::Instance();
+  for (const QString &name :
+       {QStringLiteral("Dark"), QStringLiteral("Blue"), QStringLiteral("Office")}) {
+    skin->SetSkinName(name);
+    const QPalette palette = TSkinController::PaletteOf(name);
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *on = new QLineEdit;
+    auto *off = new QLineEdit;
+    off->setEnabled(false);
+    layout->addWidget(on);
+    layout->addWidget(off);
+    form.resize(200, 80);
+    form.show();
+    QCoreApplication::processEvents();
+    const auto inside = [](QLineEdit *edit) {
+      const QImage image = edit->grab().toImage();
+      return QColor(image.pixel(image.width() / 2, image.height() / 2));
+    };
+    EXPECT_EQ(inside(on), palette.color(QPalette::Active, QPalette::Base)) << name.toStdString();
+    EXPECT_EQ(inside(off), palette.color(QPalette::Active, QPalette::Window)) << name.toStdString();
   }
   skin->SetSkinName(QStringLiteral("Office"));
 }
