@@ -1,5 +1,7 @@
 #include "platform/ui/StatusBar.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,7 @@ void TStatusBar::SetPanelText(int Index, const QString &Text, const QColor &Colo
   } else {
     label->setPalette(QPalette()); // the bar's own colours, light or dark
   }
+  FitPanelText(FPanels[Index]);
   label->update();
 }
 
@@ -70,6 +73,7 @@ void TStatusBar::SetPanelWidth(int Index, int Width) {
   if (Index < 0 || Index >= FPanels.size())
     return;
   QWidget *frame = FPanels[Index].Frame;
+  FPanels[Index].Width = Width;
   if (Width < 0) {
     frame->setMinimumWidth(0);
     frame->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -78,7 +82,18 @@ void TStatusBar::SetPanelWidth(int Index, int Width) {
   } else {
     frame->setFixedWidth(Width);
     FLayout->setStretchFactor(frame, 0);
+    FitPanelText(FPanels[Index]);
   }
+}
+
+// A panel of a set width widens for a text longer than it (a count of many
+// digits, a wider font than the width was chosen for) and goes back to its
+// width when the text fits again; the text is never cut.
+void TStatusBar::FitPanelText(TPanel &Panel) {
+  if (Panel.Width < 0 || Panel.Control)
+    return;
+  const int needed = Panel.Frame->sizeHint().width();
+  Panel.Frame->setFixedWidth(std::max(Panel.Width, needed));
 }
 
 bool TStatusBar::PanelVisible(int Index) const {

@@ -43,7 +43,9 @@ private:
     QWidget *Frame = nullptr;
     QLabel *Label = nullptr;
     QPointer<QWidget> Control;
+    int Width = -1; // the width set; -1: the panel takes the rest
   };
+  void FitPanelText(TPanel &Panel);
   QHBoxLayout *FLayout;
   QList<TPanel> FPanels;
   QPointer<QObject> FOwner;

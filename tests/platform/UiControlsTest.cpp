@@ -315,6 +315,31 @@ TEST(WrapCheckBox, ALongCaptionWrapsInANarrowColumnAndAClickOnItToggles) {
   EXPECT_EQ(box->height(), single.height());
 }
 
+TEST(StatusBar, APanelWidensForALongerTextAndGoesBackWhenItFits) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  auto *bar = new TStatusBar(&window);
+  bar->SetPanelCount(3);
+  bar->SetPanelWidth(0, 70);
+  bar->SetPanelWidth(1, 60);
+  bar->SetPanelWidth(2, -1);
+  layout->addWidget(bar);
+  window.resize(800, 60);
+  window.show();
+  QApplication::processEvents();
+  auto *label = bar->Panel(1)->findChild<QLabel *>();
+  ASSERT_TRUE(label);
+  const QString count = QStringLiteral("Fetched: 100000/100000");
+  bar->SetPanelText(1, count);
+  QApplication::processEvents();
+  EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(count));
+  EXPECT_EQ(bar->Panel(0)->width(), 70);
+  EXPECT_GE(bar->Panel(2)->geometry().left(), bar->Panel(1)->geometry().right());
+  bar->SetPanelText(1, QStringLiteral("1: 1"));
+  QApplication::processEvents();
+  EXPECT_EQ(bar->Panel(1)->width(), 60);
+}
+
 TEST(StatusBar, PanelsWiderThanTheWindowAreCutInsteadOfWideningIt) {
   QWidget window;
   auto *layout = new QVBoxLayout(&window);
