@@ -380,8 +380,11 @@ inline char16_t *AppendRoom(QString &Text, qsizetype Count) {
   return out;
 }
 // Count ASCII bytes appended to Text, each its character: the texts of
-// numbers and plain strings a grid shows for every row.
+// numbers and plain strings a grid shows for every row. No bytes leave
+// Text as it is (a null text stays null, as QString's append leaves it).
 inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
+  if (Count == 0)
+    return;
   char16_t *out = AppendRoom(Text, Count);
   const auto *in = reinterpret_cast<const unsigned char *>(Bytes);
   qsizetype i = 0;

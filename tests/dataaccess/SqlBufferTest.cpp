@@ -787,6 +787,46 @@ TEST(SqlBuffer, SharedServerTextsAreCopiedSortedAndReplaced) {
   EXPECT_EQ(TSqlBuffer::WideValue(w, copy), QStringLiteral("server text"));
 }
 
+// A shared text appended to a reader's text, whether it was stored marked
+// plain ASCII or not: its characters after the text's own, in place or in
+// a grown text, and an empty one leaves the text as it was (a null one
+// null).
+TEST(SqlBuffer, SharedServerTextsAppendAfterTheReadersText) {
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, {info(0, "w", ftWideString, 40)});
+  const PFieldDesc w = buffer.SqlFields()->GetItem(0);
+  struct Case {
+    const char *utf8;
+    bool ascii;
+  } cases[] = {{"", true},
+               {"", false},
+               {"plain", true},
+               {"plain", false},
+               {"a text longer than sixteen bytes, and one more", true},
+               {"M\xc3\xbcller \xf0\x9f\x98\x80", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.utf8);
+    PRecordData r = buffer.Add();
+    ASSERT_TRUE(buffer.StoreServerValue(w, QByteArray(c.utf8), r, c.ascii));
+    const uint8_t *value = TSqlBuffer::FieldBlock(w, r) + 1;
+    const QString text = QString::fromUtf8(c.utf8);
+    EXPECT_EQ(TSqlBuffer::WideValueAt(value), text);
+    QString none;
+    TSqlBuffer::AppendWideValueAt(none, value);
+    EXPECT_EQ(none, text);
+    EXPECT_EQ(none.isNull(), text.isEmpty());
+    QString roomy = QStringLiteral("before ");
+    roomy.reserve(100);
+    TSqlBuffer::AppendWideValueAt(roomy, value);
+    EXPECT_EQ(roomy, QStringLiteral("before ") + text);
+    QString shared = QStringLiteral("kept ");
+    const QString other = shared;
+    TSqlBuffer::AppendWideValueAt(shared, value);
+    EXPECT_EQ(shared, QStringLiteral("kept ") + text);
+    EXPECT_EQ(other, QStringLiteral("kept "));
+  }
+}
+
 // A double written to an exact decimal keeps its 17 significant digits.
 TEST(SqlBuffer, DoublesGoIntoExactDecimalsWithSeventeenDigits) {
   TSqlBuffer buffer(nullptr);
