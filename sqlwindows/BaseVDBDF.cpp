@@ -591,6 +591,7 @@ void TfmBaseVDBD::BuildActions() {
        [this] { AlignSelection(acSpaceEquallyVert); }, false},
       {"aReverseEngineer", "Reverse engineer", QKeySequence(), [this] { ReverseEngineerCommand(); },
        true},
+      {"aRefresh", "Refresh", QKeySequence(), [this] { RefreshDiagram(); }, true},
       {"aRefreshObjects", "Refresh object list", QKeySequence(),
        [this] {
          BeginMetadataCache();
@@ -1414,6 +1415,37 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
   FNavigator->ZoomAll();
   // The layout selected what it placed: the commands and the style bar
   // follow that selection.
+  UpdateCommands();
+}
+
+void TfmBaseVDBD::RefreshDiagram() {
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
+  RefreshObjectList();
+  if (!FModel->CurrentPage() || !ManagerDatabase() || !ManagerDatabase()->Active())
+    return;
+  struct Bracket {
+    TvDBDModel *Model;
+    explicit Bracket(TvDBDModel *model) : Model(model) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      Model->BeginUpdate();
+    }
+    ~Bracket() {
+      Model->EndUpdate();
+      QApplication::restoreOverrideCursor();
+    }
+  };
+  try {
+    Bracket bracket(FModel.get());
+    // The names first, so that the objects dropped elsewhere are known.
+    BeginMetadataCache();
+    FModel->RefreshCurrentPage();
+    RefreshObjectList();
+  } catch (const Exception &e) {
+    ShowError(e.Message());
+  }
+  FMain->WindowInvalidate();
+  FNavigator->WindowInvalidate();
   UpdateCommands();
 }
 

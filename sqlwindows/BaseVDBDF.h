@@ -234,6 +234,10 @@ public:
   void CancelCompile();
   // Arrange Objects: the force layout of the current page's visible objects.
   void ArrangeCurrentPage();
+  // Reads the boxes of the current page and the object list again from the
+  // database: columns and keys the tables gained or lost show, objects the
+  // database no longer has leave the page.
+  void RefreshDiagram();
   // Reset Style of Selected Objects: the selected objects take the page's
   // element styles again; with more than one selected the user confirms
   // first. False when nothing was reset.

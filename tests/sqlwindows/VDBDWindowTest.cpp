@@ -667,6 +667,45 @@ TEST_F(Designer, ADiagramSavedAndOpenedAgainAfterTheDatabaseChanged) {
   Q_UNUSED(text);
 }
 
+// Refresh, on the tool bar: the boxes
+// read their tables again (a column added and one dropped elsewhere), a
+// table dropped elsewhere leaves the page and the object list, and a box
+// that had room for all its columns keeps showing all of them.
+TEST_F(Designer, RefreshReadsThePageAgainFromTheDatabase) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDTable *customers = Table("customers");
+  ASSERT_NE(customers, nullptr);
+  ASSERT_NE(Table("order_items"), nullptr);
+  customers->SetResizedRect(TRect(customers->BasePointL().x(), customers->BasePointL().y(),
+                                  customers->BasePointL().x() + customers->WidthL() + 4,
+                                  customers->BasePointL().y() + customers->HeightL() + 4));
+  ASSERT_EQ(scratch->Exec(QStringLiteral("DROP TABLE order_items")), QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "ALTER TABLE customers ADD COLUMN phone VARCHAR(20), ADD COLUMN city VARCHAR(30), "
+                "ADD COLUMN zip VARCHAR(10), DROP COLUMN email")),
+            QString());
+  QAction *refresh = nullptr;
+  for (int i = 0; i < w->bmBar1()->ItemLinks()->Count(); ++i)
+    if (QAction *a = w->bmBar1()->ItemLinks()->Items(i)->Item()->Action();
+        a && a->objectName() == QLatin1String("aRefresh"))
+      refresh = a;
+  ASSERT_NE(refresh, nullptr);
+  ASSERT_TRUE(refresh->isEnabled());
+  refresh->trigger();
+  EXPECT_EQ(Table("order_items"), nullptr);
+  ASSERT_EQ(Table("customers"), customers);
+  EXPECT_EQ(customers->ColumnLines(),
+            QStringList({QStringLiteral("name: varchar(40)"), QStringLiteral("phone: varchar(20)"),
+                         QStringLiteral("city: varchar(30)"), QStringLiteral("zip: varchar(10)")}));
+  EXPECT_TRUE(customers->AllRowsShown());
+  QStringList listed;
+  for (int i = 0; i < w->tlObjects()->topLevelItemCount(); ++i)
+    listed << w->tlObjects()->topLevelItem(i)->text(0);
+  EXPECT_FALSE(listed.contains(QStringLiteral("order_items")));
+  EXPECT_TRUE(listed.contains(QStringLiteral("customers")));
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Designer, ABrokenFileIsRefusedAndTheDiagramStays) {
   ASSERT_TRUE(ReverseEngineer());
   QTemporaryDir dir;
