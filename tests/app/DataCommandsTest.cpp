@@ -8,6 +8,9 @@
 #include "tests/support/MenuPath.h"
 
 #include "admin/LoadDataWizardF.h"
+#include "platform/ui/ImageList.h"
+#include "shell/WindowBarForm.h"
+#include <QDir>
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
 #include "dataview/DataPrnPrvw.h"
@@ -296,6 +299,45 @@ TEST_F(DataCommands, EveryGridsDataManipulationSubmenuOpensTheWizardsWithItsData
       w->SetCloseWithoutQuestions(true);
   });
 }
+// The wizards of a table's Data Manipulation submenu show a picture of the
+// shared image set on their window and window-bar button.
+TEST_F(DataCommands, TheDataWizardsShowTheirPicture) {
+  QStringList wrong;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("datapictures"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    for (const char *command : {"aExportData", "aExportAsInsert", "aImportData",
+                                "aExportAsPHPPage", "aLoadData", "aSaveData"}) {
+      const QString name = QLatin1String(command);
+      RunDataCommand(frame, name);
+      QStringList opened;
+      for (QWidget *w : QApplication::allWidgets()) {
+        auto *form = dynamic_cast<IWindowBarForm *>(w);
+        if (!form || !w->isVisible() || w == editor)
+          continue;
+        opened << QString::fromLatin1(w->metaObject()->className());
+        const int image = form->GetIconIndex();
+        if (!SharedMenuImages()->HasImage(image) || w->windowIcon().isNull())
+          wrong << name + QLatin1Char(' ') + opened.constLast() + QLatin1Char(' ') +
+                       QString::number(image);
+        if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+          w->window()->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+      }
+      if (opened.isEmpty())
+        wrong << name + QStringLiteral(" opened no window");
+      ReceivedByWizards();
+    }
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Lines(wrong), "");
+}
+
 // An object editor opened after a wizard of another editor closed (the
 // focus left in no window of the work area) shows in the work area.
 TEST_F(DataCommands, AnEditorOpenedAfterAWizardClosedShows) {

@@ -11,6 +11,7 @@
 #include "shell/ActionList.h"
 #include "shell/MissingWindows.h"
 #include "shell/WinManager.h"
+#include "shell/WindowBarForm.h"
 #include "appcore/AppearanceOptions.h"
 #include "options/AppearanceFm.h"
 #include "editor/SQLUniMemo.h"
@@ -561,6 +562,62 @@ TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *child = qobject_cast<TfmBaseChild *>(w))
         child->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Text(wrong), "");
+}
+
+// The wizards and administration windows the main window's commands open
+// show a picture of the shared image set on their window and window-bar
+// button, as the tool windows do.
+TEST_F(EntryPoints, WizardsAndAdministrationWindowsShowTheirPicture) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  // The windows of the window list that are showing.
+  const auto shownForms = [] {
+    QCoreApplication::processEvents();
+    QList<QWidget *> forms;
+    for (QWidget *w : QApplication::allWidgets())
+      if (dynamic_cast<IWindowBarForm *>(w) && w->isVisible())
+        forms << w;
+    return forms;
+  };
+  QStringList wrong;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(RegisterConnected(QStringLiteral("wizardpictures"), sandbox, scratch), nullptr);
+    const QList<QWidget *> before = shownForms();
+    for (const char *command :
+         {"aDumpDatabase", "aRestoreDatabaseDump", "aBackup", "aRestore", "aAnalyze", "aCheck",
+          "aRepair", "aOptimize", "aTruncate", "aShowTables", "aExtractMetaData", "aHTMLReport",
+          "aTransferDB"}) {
+      const QString name = QLatin1String(command);
+      QAction *action = main->alMain()->ActionByName(name);
+      ASSERT_NE(action, nullptr) << command;
+      main->UpdateActions();
+      Q_EMIT action->triggered(false);
+      QStringList opened;
+      for (QWidget *w : shownForms()) {
+        if (before.contains(w))
+          continue;
+        auto *form = dynamic_cast<IWindowBarForm *>(w);
+        const int image = form->GetIconIndex();
+        opened << QString::fromLatin1(w->metaObject()->className());
+        if (!SharedMenuImages()->HasImage(image) || w->windowIcon().isNull())
+          wrong << name + QLatin1Char(' ') + opened.constLast() + QLatin1Char(' ') +
+                       QString::number(image);
+        if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+          w->window()->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        form->StillClose();
+      }
+      if (opened.isEmpty())
+        wrong << name + QStringLiteral(" opened no window");
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
   });
   EXPECT_EQ(Text(wrong), "");
 }
