@@ -5,11 +5,37 @@
 #include "platform/ui/Splitter.h"
 #include "shell/ActionList.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
 
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+// A window made narrow (tiled beside others) shows its side bar at no more
+// than half its width, so that the work area is not laid over the side bar;
+// the side bar's own width is kept for when the window is wide again.
+class TNavBarRoom : public QObject {
+public:
+  TNavBarRoom(QWidget *area, TSplitter *splitter) : QObject(area), FSplitter(splitter) {
+    area->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Resize)
+      FSplitter->SetSizeLimit(std::max(
+          0, (static_cast<QWidget *>(watched)->width() - FSplitter->sizeHint().width()) / 2));
+    return false;
+  }
+
+private:
+  TSplitter *FSplitter;
+};
+
+} // namespace
 
 TfmBaseChildWithNavBar::TfmBaseChildWithNavBar(QWidget *owner)
     : TfmBaseChild(owner), FNavBar(new TNavBar), FSplitter(new TSplitter), FWorkArea(new QWidget) {
@@ -26,6 +52,7 @@ TfmBaseChildWithNavBar::TfmBaseChildWithNavBar(QWidget *owner)
   layout->addWidget(FWorkArea, 1);
   FSplitter->SetControl(FNavBar, TSplitter::saLeft);
   FSplitter->SetControlSize(200);
+  new TNavBarRoom(ClientArea(), FSplitter);
 
   FaShowOptions =
       ObjectActions()->AddAction(QStringLiteral("aShowOptions"), QStringLiteral("Options"),

@@ -34,15 +34,23 @@ QSize TSplitter::sizeHint() const {
   return Horizontal() ? QSize(8, 40) : QSize(40, 8);
 }
 
+// The size the control has across the splitter now.
+int TSplitter::ShownSize() const {
+  return Horizontal() ? FControl->maximumWidth() < QWIDGETSIZE_MAX ? FControl->maximumWidth()
+                                                                   : FControl->width()
+         : FControl->maximumHeight() < QWIDGETSIZE_MAX ? FControl->maximumHeight()
+                                                       : FControl->height();
+}
+
 int TSplitter::ControlSize() const {
   if (!FControl)
     return 0;
   if (!FOpened)
     return FPositionAfterOpen;
-  return Horizontal() ? FControl->maximumWidth() < QWIDGETSIZE_MAX ? FControl->maximumWidth()
-                                                                   : FControl->width()
-         : FControl->maximumHeight() < QWIDGETSIZE_MAX ? FControl->maximumHeight()
-                                                       : FControl->height();
+  const int shown = ShownSize();
+  // Shown smaller for the lack of room, the control keeps the size set; a
+  // size given to the control by other means is taken as it is.
+  return FShown > 0 && shown == FShown ? FWanted : shown;
 }
 
 void TSplitter::SetControlSize(int size) {
@@ -53,10 +61,27 @@ void TSplitter::SetControlSize(int size) {
     FPositionAfterOpen = size;
     return;
   }
+  FWanted = size;
+  ApplyControlSize();
+}
+
+void TSplitter::ApplyControlSize() {
+  FShown = std::max(std::min(FWanted, FLimit), std::min(FWanted, FMinSize));
   if (Horizontal())
-    FControl->setFixedWidth(size);
+    FControl->setFixedWidth(FShown);
   else
-    FControl->setFixedHeight(size);
+    FControl->setFixedHeight(FShown);
+}
+
+void TSplitter::SetSizeLimit(int limit) {
+  if (limit == FLimit)
+    return;
+  const int size = FControl && FOpened ? ControlSize() : 0;
+  FLimit = limit;
+  if (size > 0) {
+    FWanted = size;
+    ApplyControlSize();
+  }
 }
 
 void TSplitter::OpenSplitter() {
@@ -124,7 +149,8 @@ void TSplitter::mousePressEvent(QMouseEvent *event) {
   FDragging = FOpened;
   FMoved = false;
   FDragStart = event->globalPosition().toPoint();
-  FSizeAtDragStart = ControlSize();
+  // A drag sizes the control from the size it shows.
+  FSizeAtDragStart = FControl && FOpened ? ShownSize() : ControlSize();
 }
 
 void TSplitter::mouseMoveEvent(QMouseEvent *event) {

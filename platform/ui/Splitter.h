@@ -35,6 +35,10 @@ public:
   void SetPositionAfterOpen(int size) { FPositionAfterOpen = size; }
   int MinSize() const { return FMinSize; }
   void SetMinSize(int size) { FMinSize = size; }
+  // The most the control is shown at while its owner is short of room; the
+  // size set stays the control's size and comes back when there is room.
+  int SizeLimit() const { return FLimit; }
+  void SetSizeLimit(int limit);
 
   std::function<void(bool &allow)> OnBeforeClose;
   std::function<void()> OnAfterOpen;
@@ -52,12 +56,17 @@ protected:
 private:
   bool Horizontal() const { return FAlign == saLeft || FAlign == saRight; }
   QRect HotZone() const;
+  int ShownSize() const;
+  void ApplyControlSize();
 
   QPointer<QWidget> FControl;
   TAlign FAlign = saLeft;
   bool FOpened = true;
   int FPositionAfterOpen = 200;
   int FMinSize = 30;
+  int FWanted = 0; // the size set while open
+  int FShown = 0;  // the size the control was given for it
+  int FLimit = QWIDGETSIZE_MAX;
   bool FDragging = false;
   bool FMoved = false;
   QPoint FDragStart;

@@ -8,6 +8,7 @@
 #include "platform/ui/Splitter.h"
 #include "shell/BaseChildWithNavBarF.h"
 #include "shell/WindowMessages.h"
+#include "tests/support/Screenshots.h"
 
 #include <QAction>
 #include <QLabel>
@@ -395,3 +396,34 @@ TEST_F(ChildTest, AClosedChildLeavesTheWindowListAndIsFreed) {
 }
 
 #include "BaseChildTest.moc"
+
+// Tiled beside other windows a child can be narrower than its side bar: the
+// side bar then gives up room to the work area instead of being drawn under
+// it, and gets its width back when the window is wide again.
+TEST_F(ChildTest, ANarrowWindowShowsItsNavigationBarBesideTheWorkArea) {
+  auto *child = CreateForm<TfmTestNavChild>();
+  child->resize(900, 500);
+  child->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(child->NavBar()->width(), 200);
+  for (const int width : {300, 170}) {
+    child->resize(width, 500);
+    QCoreApplication::processEvents();
+    EXPECT_LE(child->NavBar()->geometry().right(), child->NavBarSplitter()->geometry().left())
+        << width;
+    EXPECT_LE(child->NavBarSplitter()->geometry().right(), child->WorkArea()->geometry().left())
+        << width;
+    EXPECT_LE(child->WorkArea()->geometry().right(), child->ClientArea()->rect().right()) << width;
+    EXPECT_GT(child->WorkArea()->width(), 0) << width;
+    EXPECT_EQ(child->NavBarWidth(), 200) << width;
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(child, QStringLiteral("narrow-child-with-nav-bar")));
+  child->resize(900, 500);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(child->NavBar()->width(), 200);
+  EXPECT_EQ(child->NavBarSplitter()->ControlSize(), 200);
+  child->Free();
+  TRegistry reg(KEY_READ);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(TestKey(QStringLiteral("CommonNavBars\\Type8\\NavBarSize"))));
+  EXPECT_EQ(reg.ReadInteger(QStringLiteral("Width")), 200);
+}
