@@ -391,6 +391,88 @@ bool TcxCustomSqlTimeEditProperties::CheckChar(QString &text, int &caret, QChar 
   return true;
 }
 
+TcxCustomSqlTimeEditProperties::TRunReading
+TcxCustomSqlTimeEditProperties::ReadTypedRun(const QString &before, const QString &run, qint64 &ns,
+                                             TSqlTimePart &part, int &typed) const {
+  if ((!FUse24HourFormat && !IsInterval()) || !run.contains(QLatin1Char(':')))
+    return TRunReading::NotARun;
+  int i = 0;
+  const bool negative = run.startsWith(QLatin1Char('-'));
+  if (negative) {
+    if (!IsInterval())
+      return TRunReading::NotARun;
+    i = 1;
+  }
+  QString groups[4];
+  while (i < run.size() && run.at(i).isDigit())
+    groups[0] += run.at(i++);
+  if (i >= run.size() || run.at(i) != QLatin1Char(':'))
+    return TRunReading::NotARun;
+  // More digits than the hours hold were typed into the mask's places, as
+  // they show; the four-place form of an interval's hours is read as one.
+  const int hoursPlaces = IsInterval() ? 3 : 2;
+  const bool fourPlaces = IsInterval() && groups[0].size() == 4 && groups[0].at(0) == QLatin1Char('0');
+  if (groups[0].size() > hoursPlaces && !fourPlaces)
+    return TRunReading::NotARun;
+  if (!IsInterval() && groups[0].toInt() > 23)
+    return TRunReading::NotARun;
+  // A group of two digits, or one above 5, is full: the next digit goes to
+  // the next one, as the mask moves on.
+  auto full = [&](int g) {
+    const QString &d = groups[g];
+    return g == 3 ? d.size() >= FFracSecondsDigits
+                  : d.size() >= 2 || (d.size() == 1 && d.at(0) > QLatin1Char('5'));
+  };
+  int group = 0;
+  bool reached[4] = {true, false, false, false};
+  for (; i < run.size(); ++i) {
+    const QChar c = run.at(i);
+    if (c == QLatin1Char(':')) {
+      if (group >= 2)
+        return TRunReading::Refused;
+      reached[++group] = true;
+      continue;
+    }
+    if (c == QLatin1Char('.')) {
+      if (group != 2 || FFracSecondsDigits == 0)
+        return TRunReading::Refused;
+      reached[group = 3] = true;
+      continue;
+    }
+    if (!c.isDigit())
+      return TRunReading::Refused;
+    if (full(group)) {
+      if (group == 3 || (group == 2 && FFracSecondsDigits == 0))
+        return TRunReading::Refused;
+      reached[++group] = true;
+    }
+    groups[group] += c;
+  }
+  if (full(group) && group < 3 && !(group == 2 && FFracSecondsDigits == 0)) {
+    ++group; // the caret goes on; the part keeps its value until typed
+    typed = 0;
+  } else {
+    typed = int(groups[group].size());
+  }
+  part = group == 0 ? TSqlTimePart::Hours
+         : group == 1 ? TSqlTimePart::Minutes
+         : group == 2 ? TSqlTimePart::Seconds
+                      : TSqlTimePart::Fraction;
+  // The parts not reached as the text the keys began on holds them.
+  TSqlDateTime old;
+  qint64 oldNs = TryParse(before, old) ? std::abs(SqlTimeToNanoSeconds(old)) : 0;
+  qint64 values[4] = {oldNs / NsPerHour, oldNs / NsPerMinute % 60, oldNs / NsPerSecond % 60,
+                      oldNs % NsPerSecond / FFractionUnit};
+  for (int g = 0; g < 4; ++g)
+    if (reached[g])
+      values[g] = g == 3 ? groups[3].leftJustified(FFracSecondsDigits, QLatin1Char('0')).toLongLong()
+                         : groups[g].toLongLong();
+  ns = ((values[0] * 60 + values[1]) * 60 + values[2]) * NsPerSecond + values[3] * FFractionUnit;
+  if (negative)
+    ns = -ns;
+  return TRunReading::Read;
+}
+
 qint64 TcxCustomSqlTimeEditProperties::StepOf(TSqlTimePart part, bool fast) const {
   switch (part) {
   case TSqlTimePart::Hours:

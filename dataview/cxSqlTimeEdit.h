@@ -75,6 +75,17 @@ public:
   // The character check of a typed character at the caret: false refuses
   // it; otherwise the text and caret are updated.
   bool CheckChar(QString &text, int &caret, QChar c) const;
+  // Keys typed one after another from the start of the text, once they hold
+  // a ":", are read by the separators: the digits before the first ":" are
+  // the hours (up to three places for an interval, so 838:59:59 and
+  // -01:02:03 are taken as typed), then minutes, seconds and, after ".",
+  // the fraction. A part the keys have not reached keeps its value from the
+  // text the keys began on (before). NotARun leaves the key to CheckChar;
+  // Read gives the value and the part the next key goes to, with the digits
+  // typed into it so far.
+  enum class TRunReading { NotARun, Refused, Read };
+  TRunReading ReadTypedRun(const QString &before, const QString &run, qint64 &ns,
+                           TSqlTimePart &part, int &typed) const;
   // A spin step of the part under the caret. False when nothing changed;
   // a text that does not parse raises EConvertError. On a change the
   // selection is set to the last character of the part (the whole AM/PM
@@ -182,9 +193,17 @@ private:
   void Init();
   void ShowValue();
   void AdaptMask();
+  bool TypeChecked(QString &text, int &caret, QChar c);
+  void KeepRun(const QString &text, int caret);
+  void EndRun() { FRunActive = false; }
 
   std::unique_ptr<TcxCustomSqlTimeEditProperties> FProperties;
   QVariant FValue;
+  // The keys typed one after another from the start of the text, the text
+  // they began on, and the text and caret the last of them left.
+  bool FRunActive = false;
+  QString FRun, FRunBefore, FRunText;
+  int FRunCaret = -1;
 };
 
 class TcxSqlTimeEdit : public TcxCustomSqlTimeEdit {

@@ -19,9 +19,7 @@ TcxCustomSqlTimeEdit::TcxCustomSqlTimeEdit(
 TcxCustomSqlTimeEdit::~TcxCustomSqlTimeEdit() = default;
 
 void TcxCustomSqlTimeEdit::Init() {
-  CheckChar = [this](QString &text, int &caret, QChar c) {
-    return FProperties->CheckChar(text, caret, c);
-  };
+  CheckChar = [this](QString &text, int &caret, QChar c) { return TypeChecked(text, caret, c); };
   OnSpin = [this](bool forward, bool fast) { Increment(forward, fast); };
   connect(this, &QLineEdit::textEdited, this, [this] {
     if (OnChange)
@@ -29,6 +27,56 @@ void TcxCustomSqlTimeEdit::Init() {
   });
   FValue = FProperties->MakeValue(EmptySqlDateTime);
   PropertiesChanged();
+}
+
+bool TcxCustomSqlTimeEdit::TypeChecked(QString &text, int &caret, QChar c) {
+  if (!FRunActive || caret != FRunCaret || text != FRunText) {
+    // Keys from the start of the text begin a run; typed anywhere else, or
+    // after another key moved the caret or changed the text, each key is
+    // taken by the place it lands on.
+    FRunActive = caret == 0;
+    FRun.clear();
+    FRunBefore = text;
+  }
+  if (FRunActive) {
+    const QString run = FRun + c;
+    qint64 ns = 0;
+    TSqlTimePart part = TSqlTimePart::Hours;
+    int typed = 0;
+    switch (FProperties->ReadTypedRun(FRunBefore, run, ns, part, typed)) {
+    case TcxCustomSqlTimeEditProperties::TRunReading::Refused:
+      return false;
+    case TcxCustomSqlTimeEditProperties::TRunReading::Read: {
+      const QVariant value = FProperties->MakeValue(NanoSecondsToSqlTime(ns));
+      if (FProperties->AdaptToValue(value))
+        SetEditMask(FProperties->Mask());
+      text = FProperties->DoPrepareDisplayValue(value, true);
+      int start = 0, length = 0;
+      FProperties->PartPlace(part, start, length, text);
+      caret = start + std::min(typed, length);
+      FRun = run;
+      KeepRun(text, caret);
+      return true;
+    }
+    case TcxCustomSqlTimeEditProperties::TRunReading::NotARun:
+      break;
+    }
+  }
+  if (!FProperties->CheckChar(text, caret, c))
+    return false;
+  if (FRunActive) {
+    FRun += c;
+    KeepRun(text, caret);
+  }
+  return true;
+}
+
+// The run goes on when the next key finds the text and caret as the key
+// handling leaves them after this one.
+void TcxCustomSqlTimeEdit::KeepRun(const QString &text, int caret) {
+  const int next = EditMask().NextEditPlace(caret);
+  FRunText = text;
+  FRunCaret = next >= 0 ? next : int(text.size());
 }
 
 void TcxCustomSqlTimeEdit::PropertiesChanged() {
@@ -47,6 +95,7 @@ void TcxCustomSqlTimeEdit::AdaptMask() {
 }
 
 void TcxCustomSqlTimeEdit::SetValue(const QVariant &value) {
+  EndRun();
   FValue = FProperties->IsOwnValue(value) ? value : FProperties->MakeValue(EmptySqlDateTime);
   ShowValue();
   setModified(false);
@@ -110,6 +159,7 @@ bool TcxCustomSqlTimeEdit::CheckEdit(QString &error) const {
 }
 
 void TcxCustomSqlTimeEdit::focusInEvent(QFocusEvent *event) {
+  EndRun();
   TMaskSpinEdit::focusInEvent(event);
   const bool whole = hasSelectedText() && selectedText() == text();
   ShowValue();

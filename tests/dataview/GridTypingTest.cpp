@@ -233,6 +233,37 @@ TEST_F(GridTypingTest, EveryKindTypedIntoItsEditorReachesTheServerExactly) {
   }
 }
 
+// A TIME typed into its cell with the separators reaches the server as the
+// user typed it: hours of three places, a sign, a fraction.
+TEST_F(GridTypingTest, ATimeTypedWithItsSeparatorsReachesTheServerAsTyped) {
+  Exec(QStringLiteral("ALTER TABLE kinds ADD t3 TIME(3)"));
+  Exec(QStringLiteral("UPDATE kinds SET t3 = '01:02:03.456' WHERE id = 1"));
+  struct Case {
+    const char *field;
+    QString typed;
+    const char *stored;
+  } cases[] = {
+      {"tm", QStringLiteral("838:59:59"), "838:59:59"},
+      {"tm", QStringLiteral("-01:02:03"), "-01:02:03"},
+      {"tm", QStringLiteral("12:34:56"), "12:34:56"},
+      {"tm", QStringLiteral("100:5:7"), "100:05:07"},
+      {"t3", QStringLiteral("12:34:56.789"), "12:34:56.789"},
+      {"t3", QStringLiteral("-101:00:00.5"), "-101:00:00.500"},
+  };
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(S(c.typed));
+    v->setCurrentIndex(v->model()->index(0, v->ItemOfField(QString::fromLatin1(c.field))));
+    TypeIntoCell(v, QString::fromLatin1(c.field), c.typed);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QString::fromLatin1(c.field), 1)), c.stored);
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+  }
+}
+
 // An editor opened on a NULL and left as it showed it writes nothing: the
 // NULL stays, though the time editor shows the zero time while it edits.
 // A zero typed in it is a value like any other.

@@ -91,6 +91,73 @@ TEST(SqlTimeEditControl, IntervalWidensItsHoursForAValueBeyondADay) {
   EXPECT_EQ(edit.text(), QStringLiteral("-100:00:00"));
 }
 
+// Keys typed over a whole selected text, as an editor opened by typing
+// into a cell has it; "<" is Backspace, ">" Delete, "^" Home. The text left
+// is the value taken, as the user typed it.
+TEST(SqlTimeEditControl, KeysTypedWithOrWithoutSeparatorsGiveTheTimeTyped) {
+  Settings settings;
+  struct Case {
+    bool interval;
+    int digits;
+    const char *start; // the value the editor holds
+    const char *keys;
+    const char *shown;
+    qint64 seconds; // of the value taken
+    int fraction;   // milliseconds
+  } cases[] = {
+      {true, 0, "01:02:03", "12:34:56", "12:34:56", 12 * 3600 + 34 * 60 + 56, 0},
+      {true, 0, "01:02:03", "123456", "12:34:56", 12 * 3600 + 34 * 60 + 56, 0},
+      {true, 0, "01:02:03", "838:59:59", "0838:59:59", 838 * 3600 + 59 * 60 + 59, 0},
+      {true, 0, "01:02:03", "0838:59:59", "0838:59:59", 838 * 3600 + 59 * 60 + 59, 0},
+      {true, 0, "01:02:03", "-01:02:03", "-1:02:03", -(3600 + 2 * 60 + 3), 0},
+      {true, 0, "0120:00:00", "-100:30:00", "-100:30:00", -(100 * 3600 + 30 * 60), 0},
+      {true, 0, "0120:00:00", "5:6:7", "05:06:07", 5 * 3600 + 6 * 60 + 7, 0},
+      // a part not typed keeps its value
+      {true, 0, "01:02:03", "7:45", "07:45:03", 7 * 3600 + 45 * 60 + 3, 0},
+      {true, 3, "01:02:03.000", "12:34:56.789", "12:34:56.789", 12 * 3600 + 34 * 60 + 56, 789},
+      {true, 3, "01:02:03.000", "12:34:56.7", "12:34:56.700", 12 * 3600 + 34 * 60 + 56, 700},
+      {true, 3, "01:02:03.000", "123456789", "12:34:56.789", 12 * 3600 + 34 * 60 + 56, 789},
+      {false, 3, "01:02:03.000", "12:34:56.789", "12:34:56.789", 12 * 3600 + 34 * 60 + 56, 789},
+      {false, 0, "01:02:03", "9:5:0", "09:05:00", 9 * 3600 + 5 * 60, 0},
+      // Backspace, Delete and Home edit the places; typing goes on from there
+      {true, 0, "01:02:03", "12:34:56<<", "12:34:00", 12 * 3600 + 34 * 60, 0},
+      {true, 0, "01:02:03", "12:34:56^>", "02:34:56", 2 * 3600 + 34 * 60 + 56, 0},
+      {true, 0, "01:02:03", "12:34:56^9", "92:34:56", 92 * 3600 + 34 * 60 + 56, 0},
+      {true, 0, "01:02:03", "12:34:56^838:0", "0838:00:56", 838 * 3600 + 56, 0},
+      // what no time holds is refused key by key
+      {true, 0, "01:02:03", "12:34:56:7", "12:34:56", 12 * 3600 + 34 * 60 + 56, 0},
+      {false, 0, "01:02:03", "-5", "05:02:03", 5 * 3600 + 2 * 60 + 3, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.keys) + (c.interval ? " interval" : " time"));
+    std::unique_ptr<TcxCustomSqlTimeEdit> edit;
+    if (c.interval)
+      edit = std::make_unique<TcxSqlTimeIntervalEdit>();
+    else
+      edit = std::make_unique<TcxSqlTimeEdit>();
+    edit->Properties().SetFracSecondsDigits(c.digits);
+    edit->PropertiesChanged();
+    edit->SetValue(edit->Properties().PrepareEditValue(QString::fromLatin1(c.start)));
+    edit->show();
+    edit->setFocus();
+    edit->selectAll();
+    for (const char *k = c.keys; *k; ++k) {
+      if (*k == '<')
+        QTest::keyClick(edit.get(), Qt::Key_Backspace);
+      else if (*k == '>')
+        QTest::keyClick(edit.get(), Qt::Key_Delete);
+      else if (*k == '^')
+        QTest::keyClick(edit.get(), Qt::Key_Home);
+      else
+        QTest::keyClicks(edit.get(), QString(QLatin1Char(*k)));
+    }
+    EXPECT_EQ(edit->text().toStdString(), c.shown);
+    ASSERT_TRUE(edit->ValidateEdit());
+    EXPECT_EQ(SqlTimeToNanoSeconds(edit->Time()),
+              c.seconds * 1000000000LL + (c.seconds < 0 ? -1 : 1) * c.fraction * 1000000LL);
+  }
+}
+
 TEST(SqlDateEditControl, EmptyDateTimeDropsDownOnTodayAndNowFillsTheTime) {
   Settings settings;
   TcxSqlDateEdit edit;
