@@ -243,6 +243,11 @@ QString TExportPHPPage::HtmlText(const QString &Text) {
   return s;
 }
 
+bool TExportPHPPage::IsBinary(const QString &Name) const {
+  return std::any_of(FFields.begin(), FFields.end(),
+                     [&Name](const TPageField &f) { return f.Name == Name && f.Binary; });
+}
+
 QString TExportPHPPage::Quoted(const QString &Name) const {
   return QuoteMySqlIdentifier(Name);
 }
@@ -288,6 +293,10 @@ void TExportPHPPage::Analyse(TDataSet *Query) {
     const TFieldType type = f->DataType();
     field.Memo = type == ftString || type == ftWideString || type == ftMemo ||
                  type == ftWideMemo || type == ftFmtMemo;
+    // Bytes do not survive a text input: a browser sends its text as
+    // characters of the page, without line breaks.
+    field.Binary = type == ftBlob || type == ftGraphic || type == ftBytes || type == ftVarBytes ||
+                   type == ftTypedBinary || type == ftOraBlob;
     if (table) {
       TMyForeignKeys *keys = table->ForeignKeys();
       for (int k = 0; k < keys->Count(); ++k) {
@@ -827,6 +836,8 @@ void TExportPHPPage::WriteShowRowEditorFunc() {
       L("echo '<option value=\"' . html($key) . '\"' . $selected . '>' . html($key) . '</option>';", 4);
       L("}", 2);
       L("echo '</select>';", 2);
+    } else if (field.Binary) {
+      L("echo '<input type=\"file\" name=\"" + attr + "\">';", 2);
     } else if (field.Memo) {
       L("echo '<textarea cols=\"36\" rows=\"4\" name=\"" + attr + "\">' . html($value) . '</textarea>';",
         2);
@@ -901,17 +912,21 @@ void TExportPHPPage::WriteViewRecFunc() {
 }
 
 namespace {
-// The hidden fields of the record's key.
+// The hidden fields of the record's key; bytes in hex.
 void WriteKeyFields(TExportPHPPage *, const QStringList &keys,
+                    const std::function<bool(const QString &)> &binary,
                     const std::function<void(const QString &, int)> &line) {
-  for (const QString &k : keys)
+  for (const QString &k : keys) {
+    const QString value = "isset($row[" + TExportPHPPage::PhpLiteral(k) + "]) ? $row[" +
+                          TExportPHPPage::PhpLiteral(k) + "] : ''";
     line("echo '<input type=\"hidden\" name=\"" +
              TExportPHPPage::PhpLiteral(TExportPHPPage::HtmlText(QStringLiteral("x") + k))
                  .chopped(1)
                  .mid(1) +
-             "\" value=\"' . html(isset($row[" + TExportPHPPage::PhpLiteral(k) + "]) ? $row[" +
-             TExportPHPPage::PhpLiteral(k) + "] : '') . '\">';",
+             "\" value=\"' . html(" + (binary(k) ? "bin2hex(" + value + ")" : value) +
+             ") . '\">';",
          2);
+  }
 }
 } // namespace
 
@@ -927,7 +942,9 @@ void TExportPHPPage::WriteEditRecFunc() {
                    "\" method=\"post\"><input type=\"hidden\" name=\"sql\" value=\"update\">") +
         ";",
     2);
-  WriteKeyFields(this, FKeyFields, [this](const QString &l, int i) { L(l, i); });
+  WriteKeyFields(
+      this, FKeyFields, [this](const QString &k) { return IsBinary(k); },
+      [this](const QString &l, int i) { L(l, i); });
   L("token_field();", 2);
   L("showroweditor($row, true);", 2);
   L("echo " +
@@ -953,7 +970,9 @@ void TExportPHPPage::WriteDeleteRecFunc() {
                    "\" method=\"post\"><input type=\"hidden\" name=\"sql\" value=\"delete\">") +
         ";",
     2);
-  WriteKeyFields(this, FKeyFields, [this](const QString &l, int i) { L(l, i); });
+  WriteKeyFields(
+      this, FKeyFields, [this](const QString &k) { return IsBinary(k); },
+      [this](const QString &l, int i) { L(l, i); });
   L("token_field();", 2);
   L("echo " +
         PhpLiteral("<p>" + HtmlText(Local.DeleteRowQuestion()) +
@@ -975,7 +994,9 @@ void TExportPHPPage::WriteKeyConditionFunc() {
     L("if ($value === '') {", 2);
     L("$conditions[] = " + PhpLiteral("(" + Quoted(k) + " IS NULL)") + ";", 4);
     L("} else {", 2);
-    L("$conditions[] = " + PhpLiteral("(" + Quoted(k) + " = ?)") + ";", 4);
+    L("$conditions[] = " + PhpLiteral("(" + Quoted(k) + (IsBinary(k) ? " = UNHEX(?))" : " = ?)")) +
+          ";",
+      4);
     L("$params[] = $value;", 4);
     L("}", 2);
   }
@@ -988,6 +1009,21 @@ void TExportPHPPage::WriteKeyConditionFunc() {
   L("return (string)$_POST[$name];", 2);
   L("}");
   L("");
+  // the bytes of a file sent for a field, in hex; null when none was chosen
+  L("function posted_file($name)");
+  L("{");
+  L("$file = isset($_FILES[$name]) ? $_FILES[$name] : null;", 2);
+  L("if ($file === null || $file['error'] === UPLOAD_ERR_NO_FILE) return null;", 2);
+  L("if ($file['error'] !== UPLOAD_ERR_OK || !is_uploaded_file($file['tmp_name']))", 2);
+  L("throw new RuntimeException('The file for ' . $name . ' did not arrive (error ' . "
+    "$file['error'] . ')');",
+    4);
+  L("$bytes = file_get_contents($file['tmp_name']);", 2);
+  L("if ($bytes === false) throw new RuntimeException('The file for ' . $name . ' cannot be read');",
+    2);
+  L("return bin2hex($bytes);", 2);
+  L("}");
+  L("");
 }
 
 void TExportPHPPage::WriteInsertPost() {
@@ -997,12 +1033,15 @@ void TExportPHPPage::WriteInsertPost() {
     QStringList columns, marks;
     for (const TPageField &f : FFields) {
       columns << Quoted(f.Name);
-      marks << QStringLiteral("?");
+      marks << (f.Binary ? QStringLiteral("UNHEX(?)") : QStringLiteral("?"));
     }
     L("global $conn;", 2);
     L("$params = array();", 2);
     for (const TPageField &f : FFields)
-      L("$params[] = posted_value(" + PhpLiteral(f.Name) + ");", 2);
+      L(QStringLiteral("$params[] = %1(%2);")
+            .arg(f.Binary ? QStringLiteral("posted_file") : QStringLiteral("posted_value"),
+                 PhpLiteral(f.Name)),
+        2);
     L("$stmt = $conn->prepare(" +
           PhpLiteral(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(Quoted(FTableName), columns.join(QStringLiteral(", ")),
@@ -1019,18 +1058,28 @@ void TExportPHPPage::WriteUpdatePost() {
   L("function sql_update()");
   L("{");
   if (Editable(tfEditRec)) {
-    QStringList sets;
-    for (const TPageField &f : FFields)
-      sets << Quoted(f.Name) + QStringLiteral(" = ?");
     L("global $conn;", 2);
+    L("$sets = array();", 2);
     L("$params = array();", 2);
-    for (const TPageField &f : FFields)
-      L("$params[] = posted_value(" + PhpLiteral(f.Name) + ");", 2);
+    for (const TPageField &f : FFields) {
+      if (f.Binary) {
+        // bytes change only when a file was sent for them
+        L("$bytes = posted_file(" + PhpLiteral(f.Name) + ");", 2);
+        L("if ($bytes !== null) {", 2);
+        L("$sets[] = " + PhpLiteral(Quoted(f.Name) + " = UNHEX(?)") + ";", 4);
+        L("$params[] = $bytes;", 4);
+        L("}", 2);
+      } else {
+        L("$sets[] = " + PhpLiteral(Quoted(f.Name) + " = ?") + ";", 2);
+        L("$params[] = posted_value(" + PhpLiteral(f.Name) + ");", 2);
+      }
+    }
+    L("if (count($sets) === 0) return;", 2);
     L("$where = primarykeycondition($params);", 2);
     L("$stmt = $conn->prepare(" +
-          PhpLiteral(QStringLiteral("UPDATE %1 SET %2 WHERE ")
-                         .arg(Quoted(FTableName), sets.join(QStringLiteral(", ")))) +
-          " . $where" + (FHasPrimaryKey ? QString() : QStringLiteral(" . ' LIMIT 1'")) + ");",
+          PhpLiteral(QStringLiteral("UPDATE %1 SET ").arg(Quoted(FTableName))) +
+          " . implode(', ', $sets) . ' WHERE ' . $where" +
+          (FHasPrimaryKey ? QString() : QStringLiteral(" . ' LIMIT 1'")) + ");",
       2);
     L("$stmt->execute($params);", 2);
   }

@@ -170,6 +170,9 @@ private:
   struct TPageField {
     QString Name;
     bool Memo = false;
+    // Bytes: uploaded as a file, kept when none is chosen; a key of bytes
+    // travels in hex.
+    bool Binary = false;
     QString FKTable{}, FKField{}; // the referenced column of a foreign key
   };
   void Analyse(TDataSet *Query);
@@ -178,6 +181,7 @@ private:
   bool LoginRequired() const { return Options.Security.SecurityType != stNoSecurity; }
   QString Link(const QString &Query = QString()) const;
   QString Quoted(const QString &Name) const;
+  bool IsBinary(const QString &Name) const;
   void WriteIcons();
   void WriteConfigFile();
   void WritePage();

@@ -144,18 +144,48 @@ public:
     }
     return Request(path, &body);
   }
+  // A form of multipart data, as a browser sends one with file inputs: a
+  // file of an empty name is an input where no file was chosen.
+  struct TFile {
+    QString Name, FileName;
+    QByteArray Bytes;
+  };
+  QString PostForm(const QString &path, const QList<QPair<QString, QString>> &fields,
+                   const QList<TFile> &files) {
+    curl_mime *mime = curl_mime_init(FCurl);
+    for (const auto &[name, value] : fields) {
+      curl_mimepart *part = curl_mime_addpart(mime);
+      curl_mime_name(part, name.toUtf8().constData());
+      const QByteArray v = value.toUtf8();
+      curl_mime_data(part, v.constData(), size_t(v.size()));
+    }
+    for (const TFile &f : files) {
+      curl_mimepart *part = curl_mime_addpart(mime);
+      curl_mime_name(part, f.Name.toUtf8().constData());
+      curl_mime_data(part, f.Bytes.constData(), size_t(f.Bytes.size()));
+      curl_mime_filename(part, f.FileName.toUtf8().constData());
+      curl_mime_type(part, "application/octet-stream");
+    }
+    curl_easy_setopt(FCurl, CURLOPT_MIMEPOST, mime);
+    const QString page = Request(path, nullptr, true);
+    curl_easy_setopt(FCurl, CURLOPT_MIMEPOST, nullptr);
+    curl_mime_free(mime);
+    return page;
+  }
   QByteArray Headers;
   long Status = 0;
 
 private:
-  QString Request(const QString &path, const QByteArray *post) {
+  QString Request(const QString &path, const QByteArray *post, bool mime = false) {
     QByteArray body;
     Headers.clear();
     const QByteArray url = FBase + path.toUtf8();
     curl_easy_setopt(FCurl, CURLOPT_URL, url.constData());
     curl_easy_setopt(FCurl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(FCurl, CURLOPT_HEADERDATA, &Headers);
-    if (post) {
+    if (mime) {
+      // the form set by PostForm
+    } else if (post) {
       curl_easy_setopt(FCurl, CURLOPT_POST, 1L);
       curl_easy_setopt(FCurl, CURLOPT_POSTFIELDS, post->constData());
       curl_easy_setopt(FCurl, CURLOPT_POSTFIELDSIZE, long(post->size()));
@@ -532,4 +562,69 @@ TEST_F(PHPPageTest, MultiLineTextsAreEditedInTextAreasAndKeepTheirLineBreaks) {
   EXPECT_EQ(Scalar("SELECT CONCAT(HEX(body), '|', HEX(doc)) FROM notes WHERE id = 1"),
             QString::fromLatin1(QByteArray("one\ntwo\r\nthree").toHex().toUpper() + "|" +
                                 QByteArray("x\ny").toHex().toUpper()));
+}
+
+// Bytes are uploaded as files: a form posted without a file chosen for them
+// leaves them as they are; a file sent replaces them byte for byte. A key of
+// bytes travels in hex and finds its row.
+TEST_F(PHPPageTest, BytesAreUploadedAsFilesAndKeptWhenNoneIsChosen) {
+  for (const char *sql :
+       {"CREATE TABLE files (id INT PRIMARY KEY, name VARCHAR(20), data BLOB, bin VARBINARY(8))",
+        "INSERT INTO files VALUES (1, 'one', 0x00FF800D0A2041200A, 0x0A00FF20)",
+        "CREATE TABLE binkey (k BINARY(4) PRIMARY KEY, note VARCHAR(10))",
+        "INSERT INTO binkey VALUES (0x00FF0A20, 'a'), (0x41424344, 'b')"})
+    ASSERT_EQ(Scratch->Exec(sql), QString()) << sql;
+  TExportPHPPage page;
+  Generate(page, "files.php", "SELECT * FROM files");
+  Browser b(Base());
+  const QString edit = b.Get("/files.php?a=edit&recid=0");
+  for (const char *input : {"<input type=\"file\" name=\"data\">", "<input type=\"file\" name=\"bin\">"})
+    EXPECT_TRUE(edit.contains(QLatin1String(input))) << input << "\n" << edit.toStdString();
+  EXPECT_FALSE(edit.contains("name=\"data\" value=")) << edit.toStdString();
+  const QString token = Hidden(edit, "page_token");
+  ASSERT_EQ(token.size(), 32) << edit.toStdString();
+  const QString before = Scalar("SELECT CONCAT(HEX(data), '|', HEX(bin)) FROM files WHERE id = 1");
+  EXPECT_EQ(before, "00FF800D0A2041200A|0A00FF20");
+
+  struct Case {
+    const char *what;
+    QList<Browser::TFile> files;
+    const char *stored; // name, data and bin in hex
+  } cases[] = {
+      {"no file chosen", {{"data", "", {}}, {"bin", "", {}}}, "two|00FF800D0A2041200A|0A00FF20"},
+      {"a file for one", {{"data", "picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\xff", 10)}, {"bin", "", {}}},
+       "two|89504E470D0A1A0A00FF|0A00FF20"},
+      {"an empty file", {{"data", "", {}}, {"bin", "empty.bin", {}}}, "two|89504E470D0A1A0A00FF|"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    b.PostForm("/files.php",
+               {{"sql", "update"}, {"xid", "1"}, {"id", "1"}, {"name", "two"}, {"page_token", token}},
+               c.files);
+    EXPECT_EQ(Scalar("SELECT CONCAT(name, '|', HEX(data), '|', IFNULL(HEX(bin), 'NULL')) FROM files "
+                     "WHERE id = 1"),
+              c.stored);
+  }
+  // an added row takes the file sent and NULL where none was chosen
+  const QString add = b.Get("/files.php?a=add");
+  b.PostForm("/files.php",
+             {{"sql", "insert"}, {"id", "2"}, {"name", "new"}, {"page_token", Hidden(add, "page_token")}},
+             {{"data", "a.bin", QByteArray("\0\n\r ", 4)}, {"bin", "", {}}});
+  EXPECT_EQ(Scalar("SELECT CONCAT(name, '|', HEX(data), '|', IFNULL(HEX(bin), 'NULL')) FROM files "
+                   "WHERE id = 2"),
+            "new|000A0D20|NULL");
+
+  TExportPHPPage keyed;
+  Generate(keyed, "binkey.php", "SELECT * FROM binkey ORDER BY k");
+  const QString form = b.Get("/binkey.php?a=edit&recid=0");
+  EXPECT_EQ(Hidden(form, "xk"), "00ff0a20") << form.toStdString();
+  b.PostForm("/binkey.php",
+             {{"sql", "update"}, {"xk", Hidden(form, "xk")}, {"note", "edited"},
+              {"page_token", Hidden(form, "page_token")}},
+             {{"k", "", {}}});
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(HEX(k), '=', note) ORDER BY k) FROM binkey"),
+            "00FF0A20=edited,41424344=b");
+  const QString ask = b.Get("/binkey.php?a=del&recid=1");
+  b.Post("/binkey.php", {{"sql", "delete"}, {"xk", Hidden(ask, "xk")}, {"page_token", Hidden(ask, "page_token")}});
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(HEX(k)) FROM binkey"), "00FF0A20");
 }
