@@ -60,9 +60,11 @@ TfmBaseViewReport::TfmBaseViewReport(QObject *owner)
   FaEditReport =
       ObjectActions()->AddAction(QStringLiteral("aEditReport"), QStringLiteral("Edit Report"),
                                  QKeySequence(), QStringLiteral("Edit Report"));
-  aCompile()->setText(QStringLiteral("Save Report"));
-  aCompile()->setToolTip(QStringLiteral("Save Report"));
+  NameSaveReport();
   aCompile()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+  // The window has no options of its own; it prints what its preview shows.
+  aShowOptions()->setVisible(false);
+  aPrint()->setVisible(true);
   connect(FaSaveReportAs, &QAction::triggered, this, &TfmBaseViewReport::aSaveReportAsExecute);
   connect(FaEditReport, &QAction::triggered, this, [this] { aEditReportExecute(); });
 
@@ -413,11 +415,23 @@ bool TfmBaseViewReport::CheckDatabase(TManagerDatabase *database) {
   return false;
 }
 
+void TfmBaseViewReport::NameSaveReport() {
+  aCompile()->setText(QStringLiteral("Save Report"));
+  aCompile()->setToolTip(QStringLiteral("Save Report"));
+}
+
+void TfmBaseViewReport::DatabaseChanged() {
+  TfmBaseDBDependObject::DatabaseChanged();
+  // Binding a database names the command "Compile" again; here it saves the report.
+  NameSaveReport();
+}
+
 void TfmBaseViewReport::ObjectActionsUpdate() {
   TfmBaseDBDependObject::ObjectActionsUpdate();
   const bool shown = FfrxPreview->isVisibleTo(this) && !ObjectName().isEmpty();
   FaSaveReportAs->setEnabled(shown);
-  aPrint()->setEnabled(shown);
+  aPrint()->setEnabled(shown && IsEditMode());
+  nbiPrint()->SetVisible(aPrint()->isEnabled());
   FaEditReport->setEnabled(true);
   aCompile()->setEnabled(CanCompile());
 }

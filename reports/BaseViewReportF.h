@@ -70,11 +70,13 @@ public:
   bool KeepsObjectSettings() const override;
 
   void ObjectActionsUpdate() override;
+  void DatabaseChanged() override;
 
 protected:
   void wheelEvent(QWheelEvent *event) override;
 
 private:
+  void NameSaveReport();
   int ReportTypeImage() const;
   void ShowLoadError(const QString &reason);
 

@@ -1,5 +1,7 @@
 #include "reports/MyViewReportF.h"
 
+#include "appcore/forms/SqlReferenceTopics.h"
+
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/BarManager.h"
@@ -13,6 +15,10 @@ TfmMyViewReport::TfmMyViewReport(QObject *owner) : TfmBaseViewReport(owner) {
 void TfmMyViewReport::aEditReportExecute() {
   // the designer gets the database only when it is a MySQL one
   EditInDesigner(qobject_cast<TMyDatabase *>(ManagerDatabase()));
+}
+
+void TfmMyViewReport::ShowSQLHelp() {
+  ShowSqlReferenceTopic(7);
 }
 
 void ShowStoredReport(const QString &name, int kind, TManagerDatabase *database) {

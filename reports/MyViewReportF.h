@@ -8,6 +8,7 @@ class TfmMyViewReport : public TfmBaseViewReport {
 public:
   explicit TfmMyViewReport(QObject *owner = nullptr);
   void aEditReportExecute() override;
+  void ShowSQLHelp() override;
 };
 
 // The MySQL explorer's open command: the report in a window of its own (an

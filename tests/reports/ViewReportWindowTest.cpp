@@ -5,10 +5,13 @@
 #include "reports/BaseEditReportF.h"
 
 #include "appcore/MyClassFactory.h"
+#include "appcore/forms/SqlReferenceTopics.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "metadata/MySQLMetaServer.h"
 #include "platform/report/Report.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/NavBar.h"
 #include "frames/controls/cxTreeListComboBox.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/report/ReportPreview.h"
@@ -17,10 +20,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -296,3 +302,67 @@ TEST_F(ViewReportWindowTest, ChoosingAnotherReportInTheComboLoadsIt) {
   EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
   EXPECT_EQ(Windows().size(), 1);
 }
+
+namespace {
+
+// The texts of the tool bar's shown commands, in their order (a narrow
+// window keeps some of them in the bar's overflow menu).
+QStringList ShownToolBarTexts(TfmMyViewReport *window) {
+  QStringList texts;
+  QToolBar *bar = window->bmBar1()->ToolBar();
+  if (!bar)
+    return texts;
+  for (QAction *action : bar->actions())
+    if (action->isVisible() && !action->text().isEmpty())
+      texts << action->text();
+  return texts;
+}
+
+// Takes the addresses the desktop is asked to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Urls;
+public Q_SLOTS:
+  void Open(const QUrl &url) { Urls << url; }
+};
+
+} // namespace
+
+TEST_F(ViewReportWindowTest, TheToolBarSavesPrintsAndHelpsAsAReportWindow) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  w->ObjectActionsUpdate();
+  const QStringList texts = ShownToolBarTexts(w);
+  for (const char *shown : {"Edit Report", "Save Report", "Save Report as...", "Print"})
+    EXPECT_TRUE(texts.contains(QLatin1String(shown))) << shown << ": " << S(texts.join("|"));
+  // binding the database leaves no "Compile" on a report, and the window
+  // has no options of its own
+  for (const char *hidden : {"Compile", "Options"})
+    EXPECT_FALSE(texts.contains(QLatin1String(hidden))) << hidden << ": " << S(texts.join("|"));
+  EXPECT_EQ(S(w->aCompile()->toolTip()), "Save Report");
+  EXPECT_TRUE(w->aPrint()->isEnabled());
+  EXPECT_TRUE(w->nbiPrint()->Visible());
+  // SQL help opens the reference
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+  ASSERT_TRUE(w->aSQLHelp()->isVisible());
+  w->aSQLHelp()->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(catcher.Urls.size(), 1);
+  EXPECT_EQ(catcher.Urls[0], SqlReferenceUrl(7));
+  // a report that cannot be shown cannot be printed either
+  ASSERT_EQ(
+      S(Scratch->Exec("UPDATE brnreports SET source = '<?xml version=\"1.0\"?><TfrxReport/>'")),
+      "");
+  Db->MyReports()->Refresh();
+  w->RefreshObject();
+  Process();
+  w->ObjectActionsUpdate();
+  EXPECT_FALSE(w->aPrint()->isEnabled());
+  EXPECT_FALSE(w->nbiPrint()->Visible());
+}
+
+#include "ViewReportWindowTest.moc"
