@@ -56,6 +56,9 @@ TfmDBDependObj::TfmDBDependObj(QWidget *owner) : TfmBaseDBDependObject(owner) {
   layout->setContentsMargins(0, 0, 0, 0);
   FcxPages = new TPageControl(WorkArea());
   FcxPages->setObjectName(QStringLiteral("cxPages"));
+  // Tiled among many, a window is too short for most pages: they scroll
+  // rather than lay their controls over one another.
+  FcxPages->SetScrollShortPages(true);
   layout->addWidget(FcxPages);
   FtsEdit = FcxPages->AddPage(QStringLiteral("&Edit"), QStringLiteral("tsEdit"));
   FtsData = FcxPages->AddPage(QStringLiteral("Data"), QStringLiteral("tsData"));

@@ -3,11 +3,32 @@
 #include "platform/ui/ComponentTag.h"
 #include "platform/ui/ImageList.h"
 
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// The scroll area of a page that scrolls when short. It asks for the room
+// the page asks for, so that a window sizes itself as before.
+class TPageScroller : public QScrollArea {
+public:
+  explicit TPageScroller(TTabSheet *page) {
+    setObjectName(page->objectName() + QStringLiteral("Scroller"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setWidget(page);
+  }
+  QSize sizeHint() const override {
+    return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+  }
+};
+
+} // namespace
 
 TTabSheet::TTabSheet(const QString &caption, QWidget *parent)
     : QWidget(parent), FCaption(caption) {}
@@ -74,10 +95,10 @@ void TPageControl::InsertPage(int index, TTabSheet *page) {
   index = std::clamp(index, 0, PageCount());
   page->FPageControl = this;
   FPages.insert(index, page);
-  FStack->insertWidget(index, page);
+  Hold(index, page);
   if (!FActivePage) {
     FActivePage = page;
-    FStack->setCurrentWidget(page);
+    FStack->setCurrentWidget(Holder(page));
   }
   RebuildTabs();
 }
@@ -87,13 +108,13 @@ void TPageControl::RemovePage(TTabSheet *page) {
   if (index < 0)
     return;
   FPages.removeAt(index);
-  FStack->removeWidget(page);
+  Release(page);
   page->FPageControl = nullptr;
   page->setParent(nullptr);
   if (FActivePage == page) {
     FActivePage = FPages.value(std::min(index, PageCount() - 1));
     if (FActivePage)
-      FStack->setCurrentWidget(FActivePage);
+      FStack->setCurrentWidget(Holder(FActivePage));
   }
   RebuildTabs();
 }
@@ -116,11 +137,46 @@ bool TPageControl::SetActivePage(TTabSheet *page) {
   }
   FActivePage = page;
   if (page)
-    FStack->setCurrentWidget(page);
+    FStack->setCurrentWidget(Holder(page));
   RebuildTabs();
   if (OnChange)
     OnChange();
   return true;
+}
+
+QWidget *TPageControl::Holder(TTabSheet *page) const {
+  QWidget *viewport = page->parentWidget();
+  auto *scroller = viewport ? dynamic_cast<TPageScroller *>(viewport->parentWidget()) : nullptr;
+  return scroller && scroller->widget() == page ? static_cast<QWidget *>(scroller) : page;
+}
+
+void TPageControl::Hold(int index, TTabSheet *page) {
+  if (FScrollShortPages)
+    FStack->insertWidget(index, new TPageScroller(page));
+  else
+    FStack->insertWidget(index, page);
+}
+
+void TPageControl::Release(TTabSheet *page) {
+  QWidget *holder = Holder(page);
+  FStack->removeWidget(holder);
+  if (holder != page) {
+    static_cast<TPageScroller *>(holder)->takeWidget();
+    delete holder;
+  }
+}
+
+void TPageControl::SetScrollShortPages(bool value) {
+  if (FScrollShortPages == value)
+    return;
+  FScrollShortPages = value;
+  for (int i = 0; i < PageCount(); ++i) {
+    Release(FPages.at(i));
+    FPages.at(i)->setParent(nullptr);
+    Hold(i, FPages.at(i));
+  }
+  if (FActivePage)
+    FStack->setCurrentWidget(Holder(FActivePage));
 }
 
 void TPageControl::SetShowTabs(bool value) {

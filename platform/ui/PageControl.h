@@ -68,6 +68,11 @@ public:
   TImageList *Images() const { return FImages; }
   void SetImages(TImageList *images);
   QTabBar *TabBar() const { return FTabBar; }
+  // A page taller than the room it gets scrolls instead of being squeezed
+  // (a window made short, as tiling many windows does); with room enough
+  // nothing changes.
+  bool ScrollShortPages() const { return FScrollShortPages; }
+  void SetScrollShortPages(bool value);
 
   std::function<void(TTabSheet *newPage, bool &allow)> OnChanging;
   std::function<void()> OnChange;
@@ -78,6 +83,10 @@ public:
 private:
   void RebuildTabs();
   void TabClicked(int tabIndex);
+  // What the stack holds for the page: the page or its scroll area.
+  QWidget *Holder(TTabSheet *page) const;
+  void Hold(int index, TTabSheet *page);
+  void Release(TTabSheet *page);
 
   QList<TTabSheet *> FPages;
   QPointer<TTabSheet> FActivePage;
@@ -86,4 +95,5 @@ private:
   QPointer<TImageList> FImages;
   bool FShowTabs = true;
   bool FRebuilding = false;
+  bool FScrollShortPages = false;
 };

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +48,51 @@ TEST(PageControl, HiddenTabsKeepTheirPagesAndARefusedChangeKeepsThePage) {
   EXPECT_EQ(pages.ActivePage(), b);
   pages.SetShowTabs(false);
   EXPECT_TRUE(pages.TabBar()->isHidden());
+}
+
+// Pages that scroll when short: a page with many rows keeps their heights in
+// a short control and shows whole in a tall one; pages added before and
+// after the switch, shown and taken out, behave as without it.
+TEST(PageControl, ShortPagesScrollAndKeepTheirControlsWhole) {
+  QWidget window;
+  auto *outer = new QVBoxLayout(&window);
+  auto *pages = new TPageControl;
+  outer->addWidget(pages);
+  TTabSheet *before = pages->AddPage(QStringLiteral("Before"), QStringLiteral("tsBefore"));
+  auto *rows = new QVBoxLayout(before);
+  QList<QLineEdit *> edits;
+  for (int i = 0; i < 12; ++i)
+    rows->addWidget(edits.emplace_back(new QLineEdit));
+  pages->SetScrollShortPages(true);
+  TTabSheet *after = pages->AddPage(QStringLiteral("After"));
+  window.resize(400, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(pages->ActivePage(), before);
+  auto *scroller = qobject_cast<QScrollArea *>(before->parentWidget()->parentWidget());
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_TRUE(before->isVisible());
+  EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+  for (const int height : {120, 600}) {
+    window.resize(400, height);
+    QApplication::processEvents();
+    for (QLineEdit *edit : edits)
+      EXPECT_GE(edit->height(), edit->minimumSizeHint().height()) << height;
+    EXPECT_EQ(scroller->verticalScrollBar()->isVisible(), height == 120);
+  }
+  EXPECT_TRUE(pages->SetActivePage(after));
+  EXPECT_TRUE(after->isVisible());
+  EXPECT_FALSE(before->isVisible());
+  pages->RemovePage(after);
+  EXPECT_EQ(after->parentWidget(), nullptr);
+  EXPECT_EQ(pages->ActivePage(), before);
+  EXPECT_TRUE(before->isVisible());
+  delete after;
+  // Switched off, the page is the stack's own again.
+  pages->SetScrollShortPages(false);
+  EXPECT_EQ(pages->findChildren<QScrollArea *>().size(), 0);
+  EXPECT_TRUE(before->isVisible());
+  EXPECT_EQ(pages->PageCount(), 1);
 }
 
 TEST(Splitter, ClosingHidesTheControlAndOpeningRestoresItsSize) {
