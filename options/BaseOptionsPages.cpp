@@ -224,13 +224,13 @@ void TfmBaseOptions::CreateLocalizationPages() {
   }
   cbFontSize->setEditable(true);
   cbGridFontSize->setEditable(true);
-  grid->addWidget(new QLabel(QStringLiteral("System font name")), 0, 0);
+  grid->addWidget(BuddyLabel(QStringLiteral("System font name"), cbFonts), 0, 0);
   grid->addWidget(cbFonts, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("System font size")), 0, 2);
+  grid->addWidget(BuddyLabel(QStringLiteral("System font size"), cbFontSize), 0, 2);
   grid->addWidget(cbFontSize, 0, 3);
-  grid->addWidget(new QLabel(QStringLiteral("Grid font name")), 1, 0);
+  grid->addWidget(BuddyLabel(QStringLiteral("Grid font name"), cbGridFonts), 1, 0);
   grid->addWidget(cbGridFonts, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Grid font size")), 1, 2);
+  grid->addWidget(BuddyLabel(QStringLiteral("Grid font size"), cbGridFontSize), 1, 2);
   grid->addWidget(cbGridFontSize, 1, 3);
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
@@ -912,7 +912,7 @@ void TfmBaseOptions::CreateToolPages() {
   int row = 0;
   for (const auto &[name, caption, property] : exportFormats) {
     QLineEdit *edit = NewEdit(name);
-    formatGrid->addWidget(new QLabel(caption), row, 0);
+    formatGrid->addWidget(BuddyLabel(caption, edit), row, 0);
     formatGrid->addWidget(edit, row++, 1);
     Bindings().Text(edit, s->DataExport(), property);
   }
@@ -1149,7 +1149,7 @@ void TfmBaseOptions::CreateGridPages() {
   for (const auto &[name, caption, property, list] : masks) {
     QComboBox *box = NewCombo(name, {});
     box->setEditable(true);
-    maskGrid->addWidget(new QLabel(caption), row, 0);
+    maskGrid->addWidget(BuddyLabel(caption, box), row, 0);
     maskGrid->addWidget(box, row++, 1);
     Bindings().Custom(
         [=, list = list, property = property] {
@@ -1170,7 +1170,7 @@ void TfmBaseOptions::CreateGridPages() {
   for (const auto &[name, caption] : colors) {
     auto *button = new TColorButton(name);
     button->OnChange = [this] { SaveGridColors(); };
-    colorGrid->addWidget(new QLabel(caption), row, 0);
+    colorGrid->addWidget(BuddyLabel(caption, button), row, 0);
     colorGrid->addWidget(button, row++, 1);
   }
   colorGrid->setColumnStretch(2, 1);

@@ -155,10 +155,15 @@ QSpinBox *TfmOptionsDialog::BoundSpin(QLayout *into, const char *name, const QSt
   return box;
 }
 
-QLabel *TfmOptionsDialog::AddRow(QLayout *into, const QString &caption, QWidget *control) {
+QLabel *TfmOptionsDialog::BuddyLabel(const QString &caption, QWidget *control) {
   auto *label = new QLabel(caption);
   label->setObjectName(QStringLiteral("la") + control->objectName().mid(2));
   label->setBuddy(control);
+  return label;
+}
+
+QLabel *TfmOptionsDialog::AddRow(QLayout *into, const QString &caption, QWidget *control) {
+  QLabel *label = BuddyLabel(caption, control);
   AddControls(into, {label, control});
   return label;
 }

@@ -64,6 +64,9 @@ protected:
   // A label and a control side by side; the label is named after the
   // control ("edLimit" gets "laLimit").
   static QLabel *AddRow(QLayout *into, const QString &caption, QWidget *control);
+  // The label of a control placed by the caller, named after the control as
+  // above, so that the option finder finds the control through it.
+  static QLabel *BuddyLabel(const QString &caption, QWidget *control);
   // Controls side by side, left-aligned.
   static void AddControls(QLayout *into, const QList<QWidget *> &controls);
   // Enables a control and the label named after it.

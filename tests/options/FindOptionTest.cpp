@@ -198,6 +198,43 @@ TEST_F(FindOption, ARadioGroupItemOpensTheDialogOnTheGroupAtThatItem) {
   EXPECT_EQ(frame.FoundOption().GroupIndex, 3);
 }
 
+TEST_F(FindOption, ALabelBesideItsBoxInAGridLeadsToTheBox) {
+  TFindOptionFrame frame(nullptr, true);
+  frame.PrepareFinder();
+  struct TCase {
+    const char *Search, *Row, *Page, *Control;
+  };
+  const TCase cases[] = {
+      {"null string", "Null string | Environment option | Data Export", "tsDataExport",
+       "edNullString"},
+      {"datetime fields", "Datetime fields | Environment option | Color & Formats",
+       "tsGridFormats", "cbDateTimeMask"},
+      {"grid font size", "Grid font size | Environment option | Fonts", "tsFonts",
+       "cbGridFontSize"},
+      {"strip", "Strip | Environment option | Color & Formats", "tsGridFormats", "cbStripyColor"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Search);
+    const QStringList rows = Found(frame, QString::fromLatin1(c.Search));
+    ASSERT_TRUE(rows.contains(QString::fromLatin1(c.Row))) << S(rows.join(QStringLiteral("; ")));
+    QTreeWidget *list = frame.tlAvailableOptions();
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (rows[i] == QString::fromLatin1(c.Row))
+        list->setCurrentItem(list->topLevelItem(i));
+    QString page, focused;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<TfmMyOptions *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      page = dialog->Pages()->ActivePage()->objectName();
+      focused = dialog->FocusedControl() ? dialog->FocusedControl()->objectName() : QString();
+      dialog->done(mrCancel);
+    });
+    frame.Search();
+    EXPECT_EQ(S(page), c.Page);
+    EXPECT_EQ(S(focused), c.Control);
+  }
+}
+
 TEST_F(FindOption, TheIndexIsBuiltOncePerProcess) {
   TFindOptionFrame first(nullptr, true);
   first.PrepareFinder();
