@@ -78,9 +78,8 @@ void TZItemList::Error(const QString &Msg, int Data) const {
   throw EListError(Format(Msg, {Data}));
 }
 
-void TZItemList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= FCount)
-    Error(SListIndexError, Index);
+void TZItemList::IndexError(int Index) const {
+  Error(SListIndexError, Index);
 }
 
 void TZItemList::SetCapacity(int Value) {
@@ -161,9 +160,19 @@ uint8_t *TZItemList::TakeUnused() {
   return slot;
 }
 
+// One item at the end, as ExtendCount(Count() + 1) adds it: rows are
+// added so one by one as they are read.
 void *TZItemList::Add() {
-  ExtendCount(FCount + 1);
-  return FList[FCount - 1];
+  if (FCount >= MaxListSize)
+    Error(SListCountError, FCount + 1);
+  if (FFillCount >= FCapacity)
+    Grow();
+  uint8_t *slot = TakeUnused();
+  FFillList.push_back(slot);
+  FList.push_back(slot + FHeader);
+  ++FCount;
+  ++FFillCount;
+  return slot + FHeader;
 }
 
 // A new item in front of the one at Index, whose place in fill order it
@@ -190,11 +199,6 @@ void *TZItemList::Insert(int Index) {
   FInsertedSlot = slot;
   FInsertedAt = to;
   return slot + FHeader;
-}
-
-void *TZItemList::Get(int Index) const {
-  CheckIndex(Index);
-  return FList[Index];
 }
 
 void TZItemList::Put(int Index, const void *Item) {

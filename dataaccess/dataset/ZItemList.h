@@ -75,7 +75,10 @@ public:
 
   void *Add();
   void *Insert(int Index);
-  void *Get(int Index) const;
+  void *Get(int Index) const {
+    CheckIndex(Index);
+    return FList[Index];
+  }
   void Put(int Index, const void *Item);
   void *First() const { return Get(0); }
   void *Last() const { return Get(FCount - 1); }
@@ -125,7 +128,11 @@ public:
 protected:
   // Changes the slot size; only while no block is allocated.
   void SetItemSize(int ItemSize);
-  void CheckIndex(int Index) const;
+  void CheckIndex(int Index) const {
+    if (Index < 0 || Index >= FCount)
+      IndexError(Index);
+  }
+  void IndexError(int Index) const;
   // The next slot not handed out yet, marked listed (the capacity must allow it).
   uint8_t *TakeUnused();
   void RebuildListed();

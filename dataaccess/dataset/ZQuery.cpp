@@ -509,8 +509,10 @@ void TZDataset::RecordToPlatform(const TRecordData *Record, TRecordBuffer &Buffe
 
 void TZDataset::PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer) {
   Buffer.Record = Record;
-  // The bookmark's storage is taken again when nobody else holds it.
-  Buffer.Bookmark.resize(sizeof(int32_t));
+  // The bookmark's storage is taken again when nobody else holds it (as
+  // a move's buffer does, row after row: then it is only written).
+  if (Buffer.Bookmark.size() != qsizetype(sizeof(int32_t)))
+    Buffer.Bookmark.resize(sizeof(int32_t));
   std::memcpy(Buffer.Bookmark.data(), &Record->Index, sizeof(int32_t));
   Buffer.BookmarkFlag = bfCurrent;
 }

@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <optional>
 
 void DatabaseError(const QString &message) {
   throw EDatabaseError(message);
@@ -516,11 +517,14 @@ void TDataSet::CalculateFields(TRecordBuffer &Buffer) {
 bool TDataSet::FetchActive(TGetMode Mode) {
   // A move reads into a buffer kept for it, whose storage the next move
   // takes again; a move made from inside GetRecord gets one of its own.
-  TRecordBuffer nested;
-  TRecordBuffer &buffer = FFetchDepth == 0 ? FFetchBuffer : nested;
+  std::optional<TRecordBuffer> nested;
+  if (FFetchDepth != 0)
+    nested.emplace();
+  TRecordBuffer &buffer = nested ? *nested : FFetchBuffer;
   const int count = RecordValueCount();
   if (buffer.Record && buffer.Values.size() == count) {
-    // A buffer that pointed at a record holds no data values.
+    // A buffer that pointed at a record holds no data values: only the
+    // calculated ones are cleared.
     for (int i = FFieldDefs.Count(); i < count; ++i)
       buffer.Values[i] = QVariant();
   } else {
@@ -539,8 +543,10 @@ bool TDataSet::FetchActive(TGetMode Mode) {
   --FFetchDepth;
   if (r != grOK)
     return false;
-  buffer.Values.resize(RecordValueCount());
-  CalculateFields(buffer);
+  if (const int values = RecordValueCount(); buffer.Values.size() != values)
+    buffer.Values.resize(values);
+  if (FCalcFieldCount != 0)
+    CalculateFields(buffer);
   swap(FActiveBuffer, buffer);
   FActiveRecord = true;
   return true;
