@@ -99,18 +99,32 @@ void applySessionCharset(TDirMySqlConnect *connect, PMYSQL handle) {
 
 // Whether the bytes are plain ASCII, eight at a time: this runs for every
 // text value read.
+// The bytes after the last whole word are read as the word that ends with
+// them (bytes looked at twice do no harm), and a short text as two words of
+// four that overlap.
 bool isPlainAscii(QByteArrayView Bytes) {
   const char *p = Bytes.data();
-  qsizetype n = Bytes.size();
-  uint64_t high = 0;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    high |= word;
+  const qsizetype n = Bytes.size();
+  if (n >= 8) {
+    uint64_t high = 0, word;
+    const char *last = p + n - 8;
+    for (; p < last; p += 8) {
+      std::memcpy(&word, p, sizeof word);
+      high |= word;
+    }
+    std::memcpy(&word, last, sizeof word);
+    return ((high | word) & 0x8080808080808080ULL) == 0;
   }
-  for (; n > 0; ++p, --n)
-    high |= static_cast<unsigned char>(*p);
-  return (high & 0x8080808080808080ULL) == 0;
+  if (n >= 4) {
+    uint32_t first, second;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&second, p + n - 4, sizeof second);
+    return ((first | second) & 0x80808080U) == 0;
+  }
+  unsigned high = 0;
+  for (qsizetype i = 0; i < n; ++i)
+    high |= static_cast<unsigned char>(p[i]);
+  return (high & 0x80U) == 0;
 }
 
 QString firstWord(const QString &sql) {

@@ -145,6 +145,46 @@ TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
   EXPECT_EQ(s.Transact->ExecFunc("2+2"), "4"); // the session is free again
 }
 
+// A text is told plain ASCII or not by every byte, whatever its length and
+// wherever its one character outside ASCII stands (first, last, in a whole
+// word, in the bytes after it): it reads back the same either way.
+TEST(MySqlDirect, TextsWithOneCharacterOutsideAsciiAnywhereReadBackAsTheyAre) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  exec(db, "CREATE TABLE t (n INT PRIMARY KEY AUTO_INCREMENT, v VARCHAR(40)) "
+           "CHARACTER SET utf8mb4");
+  QStringList texts;
+  for (int length = 0; length <= 20; ++length) {
+    texts << QString(length, u'a');
+    for (int at = 0; at < length; ++at) {
+      QString text(length, u'a');
+      text[at] = QChar(at % 2 ? 0x00E9 : 0x540D); // two or three bytes in UTF-8
+      texts << text;
+    }
+  }
+  QStringList values;
+  for (const QString &text : texts)
+    values << QStringLiteral("('%1')").arg(text);
+  exec(db, QStringLiteral("INSERT INTO t (v) VALUES ") + values.join(u','));
+  MySqlTestSession s(server, db.Name());
+  TDirMySqlQuery *q = s.Query();
+  q->SetSql(QStringLiteral("SELECT v FROM t ORDER BY n"));
+  q->Open();
+  ASSERT_EQ(q->Status(), qsTuplesOk) << q->Error().toStdString();
+  ASSERT_EQ(q->RecordCount(), texts.size());
+  QByteArray scratch;
+  for (const QString &text : texts) {
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Field(0), text);
+    EXPECT_EQ(QString::fromUtf8(q->FieldUtf8(0, scratch)), text);
+    bool ascii = false;
+    q->Utf8Of(0, q->FieldView(0), scratch, ascii);
+    EXPECT_EQ(ascii, text.toUtf8().size() == text.size()) << text.toStdString();
+    q->Next();
+  }
+  q->Close();
+}
+
 // Rows left with the client library at opening: handed on one by one by
 // ReadStoredRows, or taken into the store by the first move; either way
 // the same values, the further results of a call queued behind them, and
