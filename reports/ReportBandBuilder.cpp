@@ -23,6 +23,79 @@ bool IsMemoOf(TReportComponent *c) {
   return qobject_cast<TReportMemoView *>(c) != nullptr;
 }
 
+bool IsWordChar(QChar c) {
+  return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// The query's text ordered by the grouping field first. The query's own
+// ORDER BY clause (the last one outside brackets, quotes and comments, on
+// whatever line it starts) gives way to "ORDER BY field" on a line of its
+// own; a LIMIT clause at its end stays after it.
+QString OrderedByField(const QString &sql, const QString &field) {
+  QString text = sql;
+  while (!text.isEmpty() && (text.back().isSpace() || text.back() == u';'))
+    text.chop(1);
+  qsizetype orderAt = -1, limitAt = -1;
+  int depth = 0;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      for (++i; i < n; ++i) {
+        if (text[i] == u'\\' && c != u'`') {
+          ++i;
+        } else if (text[i] == c) {
+          if (i + 1 < n && text[i + 1] == c)
+            ++i;
+          else
+            break;
+        }
+      }
+    } else if (c == u'#' || (c == u'-' && i + 2 < n && text[i + 1] == u'-' &&
+                            text[i + 2].isSpace())) {
+      while (i < n && text[i] != u'\n')
+        ++i;
+    } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+      const qsizetype close = text.indexOf(QLatin1String("*/"), i + 2);
+      i = close < 0 ? n : close + 1;
+    } else if (c == u'(') {
+      ++depth;
+    } else if (c == u')') {
+      --depth;
+    } else if (IsWordChar(c) && (i == 0 || !IsWordChar(text[i - 1]))) {
+      qsizetype end = i;
+      while (end < n && IsWordChar(text[end]))
+        ++end;
+      const QStringView word = QStringView(text).mid(i, end - i);
+      if (depth == 0 && word.compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0) {
+        qsizetype next = end;
+        while (next < n && text[next].isSpace())
+          ++next;
+        qsizetype byEnd = next;
+        while (byEnd < n && IsWordChar(text[byEnd]))
+          ++byEnd;
+        if (QStringView(text).mid(next, byEnd - next).compare(QLatin1String("BY"),
+                                                              Qt::CaseInsensitive) == 0) {
+          orderAt = i;
+          limitAt = -1;
+        }
+      } else if (depth == 0 &&
+                 word.compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0) {
+        limitAt = i;
+      }
+      i = end - 1;
+    }
+  }
+  const qsizetype cut = orderAt >= 0 ? orderAt : limitAt >= 0 ? limitAt : n;
+  QString head = text.left(cut);
+  while (!head.isEmpty() && head.back().isSpace())
+    head.chop(1);
+  QString result = head + QStringLiteral("\nORDER BY ") + QuoteMySqlIdentifier(field);
+  if (limitAt >= 0)
+    result += u' ' + text.mid(limitAt);
+  return result;
+}
+
 } // namespace
 
 const QList<TReportBandEntry> &ReportBandCatalogue() {
@@ -556,13 +629,7 @@ bool TReportBandBuilder::EditGroupHeader(TReportBand *band) {
   const int q2 = q1 < 0 ? -1 : condition.indexOf(u'"', q1 + 1);
   if (q2 > q1 + 1) {
     const QString field = condition.mid(q1 + 1, q2 - q1 - 1);
-    QStringList lines = master->SQL().split(u'\n');
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-      lines.removeLast();
-    if (!lines.isEmpty() && lines.last().contains(QLatin1String("ORDER"), Qt::CaseInsensitive))
-      lines.removeLast();
-    lines << QStringLiteral("ORDER BY ") + QuoteMySqlIdentifier(field);
-    master->SetSQL(lines.join(u'\n'));
+    master->SetSQL(OrderedByField(master->SQL(), field));
   }
   if (condition == before)
     return false;

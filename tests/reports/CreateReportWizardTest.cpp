@@ -494,3 +494,88 @@ TEST_F(CreateReportWizardTest, AGroupHeaderChosenInItsDialogPrintsEachGroupBefor
   for (const char *row : {"tea green", "tea black"})
     EXPECT_GT(printed.indexOf(row), tea) << row << ": " << S(text);
 }
+
+TEST_F(CreateReportWizardTest, AGroupHeaderOrdersTheMastersRowsWhateverShapeItsQueryHas) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE goods (id INT PRIMARY KEY, kind VARCHAR(20), name "
+                            "VARCHAR(40)); INSERT INTO goods VALUES (1, 'tea', 'green'), "
+                            "(2, 'cocoa', 'dark'), (3, 'tea', 'black'), (4, 'cocoa', 'milk')")),
+            "");
+  struct Case {
+    const char *Name;
+    QString Typed;
+    QString Grouped;
+  } cases[] = {
+      {"one line", "SELECT kind, name FROM goods ORDER BY id",
+       "SELECT kind, name FROM goods\nORDER BY `kind`"},
+      {"the query builder's layout",
+       "SELECT\r\n  kind,\r\n  name\r\nFROM\r\n  goods\r\nORDER BY\r\n  id DESC\r\n",
+       "SELECT\r\n  kind,\r\n  name\r\nFROM\r\n  goods\nORDER BY `kind`"},
+      {"a limit and a semicolon", "select kind, name from goods order by id limit 4;",
+       "select kind, name from goods\nORDER BY `kind` limit 4"},
+      {"no order of its own", "SELECT kind, name FROM goods",
+       "SELECT kind, name FROM goods\nORDER BY `kind`"},
+      {"order words in a subquery, a text and a comment",
+       "SELECT kind, name FROM (SELECT * FROM goods ORDER BY id) g\n"
+       "WHERE name <> 'order by' -- order by name",
+       "SELECT kind, name FROM (SELECT * FROM goods ORDER BY id) g\n"
+       "WHERE name <> 'order by' -- order by name\nORDER BY `kind`"},
+  };
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  for (const Case &c : cases) {
+    CreateReportQueryHook() = [&](TManagerDatabase *, QString &text, QWidget *) {
+      text = c.Typed;
+      return true;
+    };
+    TfmMyCreateReport *w = Open();
+    w->aNext()->trigger();
+    w->aMoveAllToReportExecute();
+    auto focus = [&](int code) {
+      for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole + 1).toInt() == code) {
+          w->tlReports()->setCurrentItem(*it);
+          return true;
+        }
+      return false;
+    };
+    ASSERT_TRUE(focus(bkMasterData)) << c.Name;
+    w->aEditExecute();
+    for (int i = 0; i < w->tlBands()->topLevelItemCount(); ++i)
+      if (w->tlBands()->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == bkGroupHeader)
+        w->tlBands()->setCurrentItem(w->tlBands()->topLevelItem(i));
+    w->aMoveToReportExecute();
+    ASSERT_TRUE(focus(bkGroupHeader)) << c.Name;
+    Dialogs.Special = [&](QDialog *dialog) {
+      if (dialog->objectName() != QLatin1String("dlgGroupCondition"))
+        return false;
+      dialog->findChild<QComboBox *>("cbCondition")->setCurrentIndex(0);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+      return true;
+    };
+    w->aEditExecute();
+    Dialogs.Special = {};
+    TReport *report = w->frxReport();
+    const auto queries = report->findChildren<TfrxZMyQuery *>();
+    ASSERT_EQ(queries.size(), 1) << c.Name;
+    EXPECT_EQ(S(queries[0]->SQL()), S(c.Grouped)) << c.Name;
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << c.Name << ": " << S(Dialogs.Shown.join("|"));
+    Dialogs.Shown.clear();
+    // the grouped query runs: every kind heads its rows once
+    ASSERT_TRUE(report->PrepareReport()) << c.Name << ": " << S(report->Error());
+    report->ExportToPdf(Dir.filePath("groups.pdf"));
+    QStringList printed;
+    for (const QString &line : PdfText(Dir.filePath("groups.pdf")).split(u'\n'))
+      if (!line.simplified().isEmpty())
+        printed << line.simplified();
+    const int cocoa = printed.indexOf("cocoa");
+    const int tea = printed.indexOf("tea");
+    EXPECT_GE(cocoa, 0) << c.Name << ": " << S(printed.join("|"));
+    EXPECT_GT(tea, cocoa) << c.Name << ": " << S(printed.join("|"));
+    EXPECT_EQ(printed.count("tea"), 1) << c.Name << ": " << S(printed.join("|"));
+  }
+}
