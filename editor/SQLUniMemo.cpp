@@ -584,7 +584,19 @@ void TSQLUniMemo::ApplyFormats() {
     FLexer->setDefaultColor(FLexer->defaultColor(FLexer->DefaultStyle()));
     FLexer->setDefaultPaper(FLexer->defaultPaper(FLexer->DefaultStyle()));
     FLexer->setDefaultFont(FLexer->defaultFont(FLexer->DefaultStyle()));
+    // Attaching the lexer clears the fold levels, which the analysis sets
+    // only where it changes: the blocks and the collapsed ones are kept.
+    const int lines = int(Sci(SB::SCI_GETLINECOUNT));
+    std::vector<std::pair<int, bool>> folds(size_t(std::max(lines, 0)));
+    for (int l = 0; l < lines; ++l)
+      folds[size_t(l)] = {int(Sci(SB::SCI_GETFOLDLEVEL, l)), bool(Sci(SB::SCI_GETFOLDEXPANDED, l))};
     setLexer(FLexer);
+    for (int l = 0; l < lines; ++l)
+      if (int(Sci(SB::SCI_GETFOLDLEVEL, l)) != folds[size_t(l)].first)
+        Sci(SB::SCI_SETFOLDLEVEL, l, folds[size_t(l)].first);
+    for (int l = 0; l < lines; ++l)
+      if ((folds[size_t(l)].first & SB::SC_FOLDLEVELHEADERFLAG) && !folds[size_t(l)].second)
+        Sci(SB::SCI_FOLDLINE, l, SB::SC_FOLDACTION_CONTRACT);
   }
   auto formatColor = [&](const QString &name, bool background, const QColor &fallback) {
     const TSyntaxFormat *f = FLexer->Format(FLexer->StyleIndex(name));
@@ -2090,6 +2102,9 @@ void TSQLUniMemo::CaretMoved() {
   if (caret == FLastCaret)
     return;
   FLastCaret = caret;
+  // What the caret reaches or types is shown: its folded block opens.
+  if (!Sci(SB::SCI_GETLINEVISIBLE, caret.y()))
+    Sci(SB::SCI_ENSUREVISIBLE, caret.y());
   UpdateBraceMatch();
   if (OnCaretChanged)
     OnCaretChanged(this, caret);
@@ -2456,7 +2471,26 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
   }
 }
 
+void TSQLUniMemo::SetFoldingDisabled(bool Value) {
+  if (Value == FFoldingDisabled)
+    return;
+  FFoldingDisabled = Value;
+  if (Value) {
+    // Nothing stays hidden behind a fold button that is no longer there.
+    Sci(SB::SCI_FOLDALL, SB::SC_FOLDACTION_EXPAND);
+    setFolding(NoFoldStyle, kFoldMargin);
+  } else {
+    setFolding(BoxedTreeFoldStyle, kFoldMargin);
+  }
+}
+
 void TSQLUniMemo::FoldCommand(int Command) {
+  if (Command == 532) {
+    SetFoldingDisabled(!FFoldingDisabled);
+    return;
+  }
+  if (FFoldingDisabled)
+    return;
   const int line = SelLine();
   auto header = [&](int l) {
     return (Sci(SB::SCI_GETFOLDLEVEL, l) & SB::SC_FOLDLEVELHEADERFLAG)
@@ -2494,11 +2528,15 @@ void TSQLUniMemo::FoldCommand(int Command) {
         Sci(SB::SCI_FOLDLINE, l,
             Command == 527 ? SB::SC_FOLDACTION_CONTRACT : SB::SC_FOLDACTION_EXPAND);
     break;
-  case 532:
-    setFolding(folding() == NoFoldStyle ? BoxedTreeFoldStyle : NoFoldStyle, kFoldMargin);
-    break;
   default:
     break;
+  }
+  // A caret that a collapse hid goes to the line that now stands for it.
+  if (!Sci(SB::SCI_GETLINEVISIBLE, line)) {
+    int shown = line;
+    while (shown > 0 && !Sci(SB::SCI_GETLINEVISIBLE, shown))
+      --shown;
+    setCursorPosition(shown, 0);
   }
 }
 

@@ -241,6 +241,10 @@ public:
   void setReadOnly(bool ReadOnly) override;
   int MaxUndo() const { return FMaxUndo; }
   void SetMaxUndo(int Value);
+  // With folding switched off every block is shown, the fold band shows no
+  // buttons and the collapse commands do nothing; Toggle Folding flips it.
+  bool FoldingDisabled() const { return FFoldingDisabled; }
+  void SetFoldingDisabled(bool Value);
   int RightEdge() const { return int(edgeColumn()); }
   void SetRightEdge(int Value);
   QColor RightEdgeColor() const { return edgeColor(); }
@@ -494,6 +498,7 @@ private:
   long FShownCaretStyle = 1; // CARETSTYLE_LINE
   void UpdateCaretStyle();
   int FMaxUndo = 0;
+  bool FFoldingDisabled = false;
   int FBreakpointsBand = -1;
   QPointer<QMenu> FPopupMenu;
   TServerPlatform FServerPlatform = spWindows;

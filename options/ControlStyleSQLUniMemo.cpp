@@ -172,7 +172,7 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
   editor->setPaper(paper);
 
   editor->setProperty("ShowLineNumbers", general->ShowLineNumbers());
-  editor->setProperty("CodeFoldingDisabled", !general->CodeFolding());
+  editor->SetFoldingDisabled(!general->CodeFolding());
   editor->setProperty("LineNumberingStyle", int(display->NumberingStyle()));
   editor->setMarginsFont(
       EditorFont(editor->font(), display->NumberFont(), display->NumberFontSize()));

@@ -109,6 +109,39 @@ TEST(SQLUniMemo, FoldsStatementsThatSpanLines) {
   EXPECT_TRUE(m.memo.SendScintilla(SB::SCI_GETLINEVISIBLE, 1UL));
 }
 
+// Folding switched off opens every block and leaves the collapse commands
+// without effect; Toggle Folding switches it back on. A collapse that hides
+// the caret puts it on the block's first line, and a caret brought into a
+// collapsed block opens it, so nothing is typed out of sight.
+TEST(SQLUniMemo, FoldingOffShowsEveryLineAndTheCaretIsNeverHidden) {
+  Memo m(QStringLiteral("SELECT a\nFROM t\nWHERE b = 1;\nSELECT 2;\n"));
+  auto visible = [&m](int line) { return bool(m.memo.SendScintilla(SB::SCI_GETLINEVISIBLE, line)); };
+  m.memo.setCursorPosition(2, 4);
+  m.memo.ExecCommand(523);
+  ASSERT_FALSE(visible(2));
+  EXPECT_EQ(m.memo.SelLine(), 0);
+
+  m.memo.SetFoldingDisabled(true);
+  EXPECT_TRUE(visible(1) && visible(2));
+  EXPECT_EQ(m.memo.marginWidth(3), 0);
+  for (int command : {523, 520, 521, 526, 525}) {
+    m.memo.ExecCommand(command);
+    EXPECT_TRUE(visible(1) && visible(2)) << command;
+  }
+  m.memo.ExecCommand(532); // Toggle Folding
+  EXPECT_FALSE(m.memo.FoldingDisabled());
+  EXPECT_GT(m.memo.marginWidth(3), 0);
+  m.memo.ExecCommand(523);
+  EXPECT_FALSE(visible(1));
+
+  // Typing after the keys took the caret into the hidden lines.
+  m.memo.SetCaretPos(int(m.memo.Text().indexOf(u"WHERE")));
+  QTest::keyClicks(&m.memo, QStringLiteral("x"));
+  QApplication::processEvents(); // the editor reports the caret when it repaints
+  EXPECT_TRUE(visible(2));
+  EXPECT_TRUE(m.memo.Text().contains(u"xWHERE"));
+}
+
 TEST(SQLUniMemo, KeysRunTheirCommandsAndSequences) {
   Memo m(QStringLiteral("select 1\nselect 2"));
   m.memo.SetCaretPos(5);

@@ -352,6 +352,43 @@ TEST_F(EditorOptionsInForce, ApplyReachesOpenEditorsWithoutTheirChangeHandlers) 
   EXPECT_EQ(Stored()->Editor2()->Display()->FontSize(), 19);
 }
 
+// "Use code folding" cleared opens the blocks collapsed in an open editor
+// and its fold band goes; the collapse keys then hide nothing.
+TEST_F(EditorOptionsInForce, CodeFoldingOffOpensTheBlocksOfOpenEditors) {
+  Editor()->General()->SetCodeFolding(true);
+  QWidget window;
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  window.show();
+  TSQLUniMemo *memo = frame->smmEdit();
+  memo->SetThreadedAnalysis(false);
+  memo->SetText(QStringLiteral("SELECT a\nFROM t\nWHERE b = 1;\n"));
+  memo->UpdateHighlighting();
+  auto hidden = [memo] { return !memo->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 1); };
+  memo->setFocus();
+  // Ctrl+G, Ctrl+M: Full Collapse.
+  QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(hidden());
+  // Another option applied keeps the block collapsed.
+  EXPECT_TRUE(Run([](TfmMyEditorOptions &d) { Child<QCheckBox>(&d, "chAutoIndent")->setChecked(false); }));
+  EXPECT_TRUE(hidden());
+  EXPECT_TRUE(Run([](TfmMyEditorOptions &d) { Child<QCheckBox>(&d, "chFolding")->setChecked(false); }));
+  EXPECT_FALSE(hidden());
+  EXPECT_EQ(memo->marginWidth(3), 0);
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_FALSE(hidden());
+  EXPECT_FALSE(Stored()->Editor2()->General()->CodeFolding());
+  // Switched on again, the band is back and blocks collapse.
+  EXPECT_TRUE(Run([](TfmMyEditorOptions &d) { Child<QCheckBox>(&d, "chFolding")->setChecked(true); }));
+  EXPECT_EQ(memo->marginWidth(3), 14);
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_TRUE(hidden());
+}
+
 TEST_F(EditorOptionsInForce, KeyMappingEditsReachTheProgramOnlyOnOk) {
   // The mapping in force and the one the registry holds.
   auto stored = [this] {
