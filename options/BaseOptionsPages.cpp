@@ -265,7 +265,7 @@ void TfmBaseOptions::CreateLocalizationPages() {
 
   // Localization.
   page =
-      NewPage("tsLocalization", QStringLiteral("Localization"), 7000, 529, 11117, ocLocalization);
+      NewPage("tsLocalization", QStringLiteral("Localization"), 7000, 853, 11117, ocLocalization);
   layout = PageLayout(page);
   QLineEdit *edLangDefDir = NewEdit("edLangDefDir");
   edLangDefDir->setMinimumWidth(320);
@@ -558,7 +558,7 @@ void TfmBaseOptions::CreateToolPages() {
 
   // DB Explorer and Search.
   QObject *explorer = s->DBExplorer();
-  page = NewPage("tsDBExplorer", QStringLiteral("DB Explorer"), 4101, 79, 1111401, ocDBExplorer);
+  page = NewPage("tsDBExplorer", QStringLiteral("DB Explorer"), 4101, 542, 1111401, ocDBExplorer);
   layout = PageLayout(page);
   group = NewGroup(layout, "rgTablesDetails", QStringLiteral(" Table details in SQL Assistant "));
   const QList<QPair<QString, int>> details = {{QStringLiteral("Fields"), tdFields},
@@ -622,7 +622,7 @@ void TfmBaseOptions::CreateToolPages() {
 
   // Table editor.
   QObject *table = tools->TableEditor();
-  page = NewPage("tsTable", QStringLiteral("Table Editor"), 4200, 13, 1111402, ocTableEditor);
+  page = NewPage("tsTable", QStringLiteral("Table Editor"), 4200, 2, 1111402, ocTableEditor);
   layout = PageLayout(page);
   BoundCheck(layout, "chOpenFieldsTab", QStringLiteral("Always open the Fields tab"), table,
              "OpenFieldsTab");
@@ -636,7 +636,7 @@ void TfmBaseOptions::CreateToolPages() {
 
   // SQL editor.
   QObject *editor = tools->SQLEditor();
-  page = NewPage("tsSQLEditor", QStringLiteral("SQL Editor"), 4300, 49, 1111403, ocSQLEditor);
+  page = NewPage("tsSQLEditor", QStringLiteral("SQL Editor"), 4300, 505, 1111403, ocSQLEditor);
   layout = PageLayout(page);
   BoundCheck(layout, "chFetchAll", QStringLiteral("&Fetch all data"), editor, "FetchAll");
   BoundCheck(layout, "chExplainQuery", QStringLiteral("&Explain query on execution"), editor,
@@ -682,7 +682,7 @@ void TfmBaseOptions::CreateToolPages() {
 
   // SQL monitor.
   TSQLMonitorOptions *monitor = tools->SQLMonitor();
-  page = NewPage("tsSQLMonitor", QStringLiteral("SQL Monitor"), 4350, 6, 1111404, ocSQLMonitor);
+  page = NewPage("tsSQLMonitor", QStringLiteral("SQL Monitor"), 4350, 509, 1111404, ocSQLMonitor);
   layout = PageLayout(page);
   group = NewGroup(layout, "gbOperations", QStringLiteral(" Operations "));
   const QList<QPair<QString, TSQLMonitorOperation>> operations = {
@@ -739,7 +739,7 @@ void TfmBaseOptions::CreateToolPages() {
 
   // SQL script.
   TBaseSQLScriptOptions *script = tools->SQLScript();
-  page = NewPage("tsSQLScript", QStringLiteral("SQL Script"), 4400, 73, 1111405, ocSQLScript);
+  page = NewPage("tsSQLScript", QStringLiteral("SQL Script"), 4400, 510, 1111405, ocSQLScript);
   layout = PageLayout(page);
   auto batchBox = [&](QLayout *into, const char *name, const QString &caption,
                       StoredTypes::TBaseScriptOption member, bool inverted) {
@@ -782,7 +782,7 @@ void TfmBaseOptions::CreateToolPages() {
   // Query builder.
   TBaseQueryBuilderOptions *qb = tools->QueryBuilder();
   page =
-      NewPage("tsQueryBuilder", QStringLiteral("Query Builder"), 4501, 26, 1111406, ocQueryBuilder);
+      NewPage("tsQueryBuilder", QStringLiteral("Query Builder"), 4501, 507, 1111406, ocQueryBuilder);
   layout = PageLayout(page);
   group = NewGroup(layout, "gbQBGeneral", QStringLiteral(" General options "));
   // Saving sets the options to exactly the members ticked.
@@ -864,14 +864,14 @@ void TfmBaseOptions::CreateToolPages() {
 
   // The designer's defaults for new diagram pages: the frame writes into the
   // working copy and its theme at once.
-  page = NewPage("tsVisualDD", QStringLiteral("Visual Database Designer"), 4600, 56, 1111408,
+  page = NewPage("tsVisualDD", QStringLiteral("Visual Database Designer"), 4600, 516, 1111408,
                  ocVisualDD);
   FfrmVDBDOptions = CreateFrame<TVDBDOptionsFrame>(page);
   PageLayout(page)->addWidget(FfrmVDBDOptions, 1);
   Bindings().Custom([this] { LoadVDBDOptions(); }, [] {});
 
   // Print metadata and data export.
-  page = NewPage("tsPrintMetadata", QStringLiteral("Print Metadata"), 4700, 35, 1111410,
+  page = NewPage("tsPrintMetadata", QStringLiteral("Print Metadata"), 4700, 513, 1111410,
                  ocPrintMetadata);
   group = NewGroup(PageLayout(page), "raPaperSize", QStringLiteral(" Default paper size "));
   Bindings().Radios(
@@ -1094,7 +1094,7 @@ void TfmBaseOptions::CreateGridPages() {
 
   // Print data.
   page =
-      NewPage("tsGridPrintData", QStringLiteral("Print Data"), 6200, 35, 1111602, ocGridPrintData);
+      NewPage("tsGridPrintData", QStringLiteral("Print Data"), 6200, 852, 1111602, ocGridPrintData);
   group = NewGroup(PageLayout(page), "gbPrintData",
                    QStringLiteral(" Save/restore following print data properties "));
   const QStringList printParts = {QStringLiteral("Card view representation"),

@@ -158,7 +158,7 @@ void TfmMyOptions::CreatePages() {
 
   // Server properties.
   TMyServerProperties *server = s->Tools()->ServerProperties();
-  TTabSheet *page = NewPage("tsServerProperties", QStringLiteral("Server Properties"), 4760, 846,
+  TTabSheet *page = NewPage("tsServerProperties", QStringLiteral("Server Properties"), 4760, 539,
                             1111420, ocServerProperties);
   layout = PageLayout(page);
   auto seconds = [&](const char *name, const QString &caption, const char *property) {

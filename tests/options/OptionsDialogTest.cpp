@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLayout>
@@ -604,6 +605,37 @@ TEST_F(OptionsDialog, ToolOptionsOpenAtTheToolsPage) {
   UnregisterOptionWindows();
   EXPECT_FALSE(factory.OptionsForm.Registered());
   SetClassFactory(nullptr);
+}
+
+// The name of a shared picture ("sql-editor" for 505-sql-editor.svg), empty
+// when the list has none of that number.
+QString SharedPictureName(int index) {
+  const QStringList files = QDir(QStringLiteral(":/images/shared"))
+                                .entryList({QString::number(index) + QStringLiteral("-*")});
+  return files.isEmpty() ? QString() : files.first().section(QLatin1Char('-'), 1).section('.', 0, 0);
+}
+
+TEST_F(OptionsDialog, EveryCategoryShowsAPictureThatFitsIt) {
+  auto dialog = Open();
+  for (int i = 0; i < dialog->Pages()->PageCount(); ++i) {
+    TTabSheet *page = dialog->Pages()->Pages(i);
+    if (page->TabVisible()) {
+      EXPECT_FALSE(SharedPictureName(page->ImageIndex()).isEmpty()) << S(page->objectName());
+    }
+  }
+  // A tool's page shows the picture of the tool's own command.
+  const QMap<QString, QString> tools = {
+      {"tsDBExplorer", "database-explorer"}, {"tsTable", "table"},
+      {"tsSQLEditor", "sql-editor"},         {"tsSQLMonitor", "sql-monitor"},
+      {"tsSQLScript", "sql-script"},         {"tsQueryBuilder", "query-builder"},
+      {"tsVisualDD", "visual-designer"},     {"tsPrintMetadata", "print-metadata"},
+      {"tsServerProperties", "server-properties"}, {"tsDataExport", "export-data"},
+      {"tsLocalization", "localization"},    {"tsFindOption", "find-option"}};
+  for (auto it = tools.begin(); it != tools.end(); ++it) {
+    TTabSheet *page = dialog->Page(it.key());
+    ASSERT_NE(page, nullptr) << S(it.key());
+    EXPECT_EQ(S(SharedPictureName(page->ImageIndex())), S(it.value())) << S(it.key());
+  }
 }
 
 TEST_F(OptionsDialog, PicturesOfEveryPage) {
