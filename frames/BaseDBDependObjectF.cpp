@@ -111,6 +111,7 @@ TfmBaseDBDependObject::TfmBaseDBDependObject(QWidget *owner) : TfmBaseDBDepend(o
 
   FtlcObject = MakeObjectList(QStringLiteral("tlcObject"), ngGeneralControl());
   ngGeneralControlLayout()->addWidget(FtlcObject);
+  ngGeneralControl()->installEventFilter(this);
   FtlcBarObject = MakeObjectList(QStringLiteral("tlcBarObject"), this);
   FtlcBarObject->hide();
   for (TcxTreeListComboBox *list : {FtlcObject, FtlcBarObject}) {
@@ -588,12 +589,23 @@ void TfmBaseDBDependObject::UpdateDatabaseGroup() {
     group->SetCaption(DatabaseGroupCaption());
   FDatabaseGroupShown = visible;
   FDatabaseGroupContent = content;
-  const int bottom =
-      (listEnabled ? FtlcObject : static_cast<QWidget *>(icbDatabases()))->sizeHint().height() *
-      (listEnabled ? 2 : 1);
-  const int height = bottom + 3 * ngGeneralControlLayout()->contentsMargins().top();
-  if (std::abs(group->ClientHeight() - height) > 2)
-    group->SetClientHeight(height);
+  FitDatabaseGroup();
+}
+
+void TfmBaseDBDependObject::FitDatabaseGroup() {
+  // The database box and, below it, the object list, each at its height
+  // (which grows with the pictures and the font they are given).
+  const QMargins margins = ngGeneralControlLayout()->contentsMargins();
+  int height = margins.top() + icbDatabases()->sizeHint().height() + margins.bottom();
+  if (!FtlcObject->isHidden())
+    height += ngGeneralControlLayout()->spacing() + FtlcObject->sizeHint().height();
+  ngDatabase()->SetClientHeight(height);
+}
+
+bool TfmBaseDBDependObject::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ngGeneralControl() && event->type() == QEvent::LayoutRequest)
+    FitDatabaseGroup();
+  return TfmBaseDBDepend::eventFilter(watched, event);
 }
 
 void TfmBaseDBDependObject::ObjectActionsUpdate() {

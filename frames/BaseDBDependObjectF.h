@@ -96,6 +96,7 @@ public:
   QString ObjectTypeName() const;
 
 protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
   bool FormKeyDown(QKeyEvent *event) override;
   void ObjectActionsUpdate() override;
   void icbDatabasesPropertiesChange() override;
@@ -107,6 +108,7 @@ protected:
   bool FOpeningObject = false;
 
 private:
+  void FitDatabaseGroup();
   void ClearObjectLists();
 
   bool FIsDropObj = false;

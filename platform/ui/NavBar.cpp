@@ -308,13 +308,17 @@ void TNavBarGroupWidget::RebuildLinks() {
   }
   while (QLayoutItem *item = FContentLayout->takeAt(0))
     delete item;
+  // A group's own control gets the whole client height (the control keeps
+  // its own margins); link buttons sit indented.
   if (QWidget *control = FGroup->Control()) {
+    FContentLayout->setContentsMargins(0, 0, 0, 0);
     control->setParent(FContent);
     FContentLayout->addWidget(control);
     control->show();
     FPlacedControl = control;
     return;
   }
+  FContentLayout->setContentsMargins(6, 2, 2, 4);
   TNavBar *bar = FGroup->NavBar();
   for (int i = 0; i < FGroup->LinkCount(); ++i) {
     TNavBarItemLink *link = FGroup->Links(i);

@@ -977,3 +977,24 @@ TEST_F(TableEditorTest, TheObjectGroupListsTheCommandsOfTheListPage) {
   // save to a file and open in an SQL editor
   EXPECT_EQ(w->ngObject()->LinkCount(), 2);
 }
+
+// The side bar's Object group shows the database box and the object list
+// at their full heights: its height follows them.
+TEST_F(TableEditorTest, TheObjectGroupShowsItsBoxesWhole) {
+  TfmTableView *w = Open("orders");
+  ASSERT_NE(w, nullptr);
+  w->resize(900, 700);
+  w->show();
+  Process();
+  QWidget *control = w->ngGeneralControl();
+  int shown = 0;
+  for (QWidget *box : control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    if (!box->isVisible())
+      continue;
+    ++shown;
+    EXPECT_GE(box->height(), box->sizeHint().height()) << box->objectName().toStdString();
+    EXPECT_TRUE(control->rect().contains(box->geometry())) << box->objectName().toStdString();
+  }
+  EXPECT_EQ(shown, 2);
+  EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
+}

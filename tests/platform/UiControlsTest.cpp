@@ -199,6 +199,10 @@ TEST(NavBar, GroupsShowLinksOrOneControlAndThePaneShowsOneGroup) {
   EXPECT_EQ(control->parentWidget(), controls->View()->Content());
   EXPECT_EQ(controls->View()->Content()->maximumHeight(), 150);
   EXPECT_EQ(bar.GroupHeight(controls), bar.GroupCaptionHeight() + 150);
+  // The control gets the whole client height it was given.
+  bar.show();
+  QApplication::processEvents();
+  EXPECT_EQ(control->height(), 150);
   controls->SetExpanded(false);
   EXPECT_EQ(bar.GroupHeight(controls), bar.GroupCaptionHeight());
   bar.show();
