@@ -256,6 +256,8 @@ void TfmBaseDBExplorer::CreateUserFolderActions() {
             &QAction::triggered, this, handler);
   };
   add("aCreateScript", "New Script", &TfmBaseDBExplorer::aCreateScriptExecute);
+  // Opens the focused script the way the edit command does.
+  add("aOpenScript", "Open in Script Editor", &TfmBaseDBExplorer::aEditObjectExecute);
   add("aRenameScript", "Rename Script", &TfmBaseDBExplorer::aRenameScriptExecute);
   add("aDropScript", "Drop Script", &TfmBaseDBExplorer::DropScripts);
   add("aNewScriptFolder", "New Script Folder", &TfmBaseDBExplorer::aNewScriptFolderExecute);

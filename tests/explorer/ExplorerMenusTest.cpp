@@ -14,6 +14,8 @@
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -420,6 +422,34 @@ TEST_F(ExplorerMenusTest, RootScriptFoldersOfferNeitherRenameNorDrop) {
   EXPECT_TRUE(Shows("pmScripts", "bbRenameScriptFolder"));
   EXPECT_TRUE(Shows("pmScripts", "bbDropScriptFolder"));
   EXPECT_TRUE(A("aDropScriptFolder")->isEnabled());
+}
+
+TEST_F(ExplorerMenusTest, TheScriptMenuOpensTheScriptItIsShownOn) {
+  QTemporaryDir dir;
+  const QString scripts = dir.path() + "/scripts/";
+  QDir().mkpath(scripts);
+  QFile file(scripts + "daily.sql");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  SetDBStringSetting(Shop(), "ScriptDir", scripts);
+  ShowAndConnect(Shop());
+  TTreeListNode *root = Folder(Shop(), skLocalScripts);
+  ASSERT_NE(root, nullptr);
+  Explorer()->FillUserFolder(root, skLocalScripts, Shop());
+  TTreeListNode *script = Child(root, "daily.sql");
+  ASSERT_NE(script, nullptr);
+  TBarPopupMenu *menu = Menu("pmScripts");
+  Focus(root);
+  Explorer()->pmScriptsPopup(menu);
+  EXPECT_FALSE(Shows("pmScripts", "bbEditScript"));
+  Focus(script);
+  Explorer()->pmScriptsPopup(menu);
+  ASSERT_TRUE(Shows("pmScripts", "bbEditScript"));
+  EXPECT_EQ(A("aOpenScript")->text(), QStringLiteral("Open in Script Editor"));
+  ASSERT_TRUE(A("aOpenScript")->isEnabled());
+  Calls.clear();
+  Item("bbEditScript")->Click();
+  EXPECT_EQ(Calls, QStringList{"OpenScriptFile: " + scripts + "daily.sql"});
 }
 
 TEST_F(ExplorerMenusTest, TheFavoriteQueryMenuHidesEditingOnFolders) {
