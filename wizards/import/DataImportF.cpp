@@ -79,8 +79,10 @@ void TfmDataImport::BuildBeginPage() {
     FrgImportType->addButton(item, i);
     grid->addWidget(item, i % 5, i / 5);
   }
+  // While the engine is shown (a template loaded), the type's pages still
+  // follow the choice; SetImportType leaves the engine as it is then.
   connect(FrgImportType, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-    if (on && !FApplying)
+    if (on)
       SetImportType(TImportType(id));
   });
   FgbCSV = new QGroupBox(ImportMessage("sCSVParams", " CSV format parameters "), tsBegin());
@@ -174,14 +176,15 @@ void TfmDataImport::SetImportType(TImportType type) {
   const std::vector<TImportPage> shown = ImportSourcePages(type);
   for (int p = ipMDBSource; p <= ipODTOptions; ++p)
     Page(TImportPage(p))->SetTabVisible(std::find(shown.begin(), shown.end(), p) != shown.end());
+  // The formats of a loaded template stay as it holds them.
+  if (FApplying || FIsApplying) {
+    UpdateButtons();
+    return;
+  }
   if (type == itDBF) {
     e->Formats().BooleanTrue = QStringLiteral("T");
     e->Formats().BooleanFalse = QStringLiteral("F");
     e->Formats().NullValues.clear();
-  }
-  if (FApplying || FIsApplying) {
-    UpdateButtons();
-    return;
   }
   if (!e->FileName().trimmed().isEmpty())
     e->SetFileName(ChangeImportFileExt(e->FileName(), e->GetImportTypeExt()));

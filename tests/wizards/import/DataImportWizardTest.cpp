@@ -50,6 +50,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -754,6 +756,155 @@ TEST_F(ImportWizardEnv, TheFixedWidthPageFillsFromItsMarkersAndTheRowsArrive) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT id, CONCAT('[', name, ']'), amount, d FROM t ORDER BY id")),
             QStringList({"1\t[ alpha]\t10.50\t2024-01-02", "22\t[ beta ]\t3.25\t2024-02-03",
                          "333\t[ gamma]\t7.00\t2024-03-04"}));
+}
+
+namespace {
+
+// The template dialogs choose the file given; messages shown are kept.
+struct TTemplateFiles {
+  QString File;
+  QStringList Messages;
+  TTemplateFiles() {
+    SetDialogRunHook([this](QDialog *d) {
+      if (auto *files = qobject_cast<QFileDialog *>(d)) {
+        files->selectFile(File);
+        QTimer::singleShot(0, d, [d] { d->QDialog::accept(); });
+        return;
+      }
+      if (auto *form = qobject_cast<TMessageForm *>(d))
+        Messages << form->Model().Message;
+      QTimer::singleShot(0, d, [d] { d->done(mrOk); });
+    });
+  }
+  ~TTemplateFiles() { SetDialogRunHook(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ImportWizardEnv, AFixedWidthImportSavedAsATemplateComesBackInAFreshWizard) {
+  const QString file = Dir.filePath(QStringLiteral("fixed.txt"));
+  WriteFile(file, "NO  NAME  SUM   DATE\r\n"
+                  "1   alpha 10.50 2024-01-02\n"
+                  "22  beta  3.25  2024-02-03\r\n"
+                  "333 gamma 7.00  2024-03-04");
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO t VALUES (22, 'old', 0, NULL)")), QString());
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itTXT)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  TImportEngine *e = w->ImportEngine();
+  e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  e->Formats().Settings.DateSeparator = u'-';
+  e->Formats().Settings.DecimalSeparator = u'.';
+  TImportMapPage *page = ToMapPage(w, itTXT);
+  ASSERT_TRUE(page);
+  page->edSkip()->setValue(1);
+  QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buTXTAutoFill")),
+                    Qt::LeftButton);
+  page->FocusField(3);
+  page->SetFocusedSource(QStringLiteral("16;10"));
+  const QStringList lines = {"id=0;3", "name=3;6", "amount=9;6", "d=16;10"};
+  ASSERT_EQ(page->Map().CollectMapLines(), lines);
+  for (int i = 0; i < 3; ++i) // the formats, the field formats
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipImportAdvanced));
+  w->rgImportMode()->button(int(TInfeedMode::UpdateOrInsert))->click();
+  w->rgImportModeType()->button(1)->click();
+  ASSERT_TRUE(w->dlKeyColumns()->MoveToRight(QStringLiteral("id")));
+  w->aNext()->trigger();
+  w->rbCommit(ctCommitEachBlock)->click();
+  w->edCommitRecCount()->setValue(2);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  const QString saved = Dir.filePath(QStringLiteral("fixed.imt"));
+  {
+    TTemplateFiles files;
+    files.File = saved;
+    w->UpdateActions(); // as the idle update does before the menu opens
+    ASSERT_TRUE(w->aSaveTemplate()->isEnabled());
+    w->aSaveTemplate()->trigger();
+    EXPECT_EQ(files.Messages, QStringList());
+  }
+  ASSERT_TRUE(QFileInfo(saved).isFile());
+  w->close();
+
+  // A fresh wizard starts on another type; the template brings back the
+  // type's pages with every choice on them.
+  auto *v = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(v);
+  ASSERT_NE(v->ImportEngine()->ImportType(), itTXT);
+  v->resize(1000, 640);
+  {
+    TTemplateFiles files;
+    files.File = saved;
+    v->UpdateActions();
+    ASSERT_TRUE(v->aLoadTemplate()->isEnabled());
+    v->aLoadTemplate()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files.Messages, QStringList());
+  }
+  EXPECT_TRUE(v->rgImportType()->button(itTXT)->isChecked());
+  EXPECT_EQ(v->edSourceFileName()->text(), file);
+  v->aNext()->trigger();
+  ASSERT_EQ(v->pcWizard()->ActivePage(), v->Page(ipTXTOptions));
+  TImportMapPage *back = v->MapPage(itTXT);
+  EXPECT_EQ(back->Map().CollectMapLines(), lines);
+  EXPECT_EQ(back->edSkip()->value(), 1);
+  std::vector<int> marks;
+  for (const auto &a : back->vwTXT()->Viewer().Arrows())
+    marks.push_back(a.Boundary);
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(marks, std::vector<int>({0, 3, 9, 15, 16, 26}));
+  back->FocusField(1);
+  EXPECT_EQ(back->vwTXT()->Viewer().SelectionLeft(), 3);
+  EXPECT_EQ(back->vwTXT()->Viewer().SelectionRight(), 9);
+  for (int i = 0; i < 3; ++i)
+    v->aNext()->trigger();
+  ASSERT_EQ(v->pcWizard()->ActivePage(), v->Page(ipImportAdvanced));
+  EXPECT_EQ(v->rgImportMode()->checkedId(), int(TInfeedMode::UpdateOrInsert));
+  EXPECT_EQ(v->rgImportModeType()->checkedId(), 1);
+  ASSERT_EQ(v->dlKeyColumns()->RightListView()->Count(), 1);
+  EXPECT_EQ(S(v->dlKeyColumns()->RightListView()->Items(0)->Text()), "id");
+  v->aNext()->trigger();
+  EXPECT_TRUE(v->rbCommit(ctCommitEachBlock)->isChecked());
+  EXPECT_EQ(v->edCommitRecCount()->value(), 2);
+  EXPECT_TRUE(v->rbImportAll()->isChecked());
+  v->aNext()->trigger();
+  ASSERT_EQ(v->pcWizard()->ActivePage(), v->tsFinish());
+  Run(v);
+  EXPECT_EQ(S(v->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, TRIM(name), amount, d FROM t ORDER BY id")),
+            QStringList({"1\talpha\t10.50\t2024-01-02", "22\tbeta\t3.25\t2024-02-03",
+                         "333\tgamma\t7.00\t2024-03-04"}));
+  v->close();
+
+  // A template that is missing or is no import template says so and leaves
+  // a fresh wizard as it was.
+  const QString broken = Dir.filePath(QStringLiteral("broken.imt"));
+  WriteFile(broken, "[Other]\nx=1\n");
+  const struct {
+    QString File;
+    const char *Message;
+  } bad[] = {{Dir.filePath(QStringLiteral("missing.imt")), "Can't read the template file"},
+             {broken, "The file is no import template."}};
+  for (const auto &b : bad) {
+    SCOPED_TRACE(S(b.File));
+    auto *x = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(x);
+    const TImportType before = x->ImportEngine()->ImportType();
+    TTemplateFiles files;
+    files.File = b.File;
+    x->UpdateActions();
+    ASSERT_TRUE(x->aLoadTemplate()->isEnabled());
+    x->aLoadTemplate()->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(files.Messages.size(), 1);
+    EXPECT_TRUE(files.Messages[0].contains(QLatin1String(b.Message))) << S(files.Messages[0]);
+    EXPECT_EQ(x->ImportEngine()->ImportType(), before);
+    EXPECT_TRUE(x->rgImportType()->button(before)->isChecked());
+    EXPECT_EQ(x->pcWizard()->ActivePage(), x->tsBegin());
+    x->close();
+  }
 }
 
 TEST_F(ImportWizardEnv, ReplacementsOfAFieldAreEditedOnTheFormatPageAndApplyInTheRun) {
