@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -107,6 +108,18 @@ const char *const kQuoteActions[] = {"qaNone", "qaAdd", "qaRemove"};
 const char *const kCharCases[] = {"iccNone", "iccUpper", "iccLower", "iccUpperFirst",
                                   "iccUpperFirstWord"};
 const char *const kCharSets[] = {"icsNone", "icsAnsi", "icsOem"};
+// The DBF character sets by their names, in the order of TDBFCharSet.
+const char *const kDBFCharsets[] = {
+    "dcsNone", "dcsLatin1", "dcsArmscii8", "dcsAscii", "dcsCp850", "dcsCp852", "dcsCp866",
+    "dcsCp1250", "dcsCp1251", "dcsCp1256", "dcsCp1257", "dcsDec8", "dcsGeostd8", "dcsGreek",
+    "dcsHebrew", "dcsHp8", "dcsKeybcs2", "dcsKoi8r", "dcsKoi8u", "dcsLatin2", "dcsLatin5",
+    "dcsLatin7", "dcsMacce", "dcsMacroman", "dcsSwe7", "dcsUtf8", "dcsLatin3", "dcsLatin4",
+    "dcsLatin6", "dcsLatin8", "dcsIso8859_5", "dcsIso8859_6", "dcsCp1026", "dcsCp1254",
+    "dcsCp1255", "dcsCp1258", "dcsCp437", "dcsCp500", "dcsCp737", "dcsCp855", "dcsCp856",
+    "dcsCp857", "dcsCp860", "dcsCp862", "dcsCp863", "dcsCp864", "dcsCp865", "dcsCp869",
+    "dcsCp874", "dcsCp875", "dcsIceland", "dcsBig5", "dcsKSC5601", "dcsEUC", "dcsGB2312",
+    "dcsSJIS_0208", "dcsLatin9", "dcsLatin13", "dcsCp1252", "dcsCp1253", "dcsCp775", "dcsCp858"};
+static_assert(std::size(kDBFCharsets) == DBFCharSetCount);
 
 template <size_t N> int NameIndex(const char *const (&names)[N], const QString &text, int current) {
   for (size_t i = 0; i < N; ++i)
@@ -115,6 +128,24 @@ template <size_t N> int NameIndex(const char *const (&names)[N], const QString &
   bool ok = false;
   const int n = text.toInt(&ok);
   return ok && n >= 0 && n < int(N) ? n : current;
+}
+
+// A flag as the template keeps it: "True" or "False". Reading takes either
+// name in any letter case, or a number (0 is false); anything else keeps
+// the current value.
+void WriteFlag(TCustomIniFile &ini, const QString &section, const QString &key, bool value) {
+  ini.WriteString(section, key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+bool ReadFlag(TCustomIniFile &ini, const QString &section, const QString &key, bool current) {
+  const QString text = ini.ReadString(section, key, QString()).trimmed();
+  if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+    return false;
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  return ok ? n != 0 : current;
 }
 
 QChar CodeChar(TCustomIniFile &ini, const QString &section, const char *key, QChar current) {
@@ -185,8 +216,8 @@ void TImportEngine::WriteTemplate(TCustomIniFile &ini) const {
   WriteText(ini, s, QStringLiteral("AccessSQL"), CommaText(AccessSQL));
   ini.WriteInteger(s, QStringLiteral("TXTSkipLines"), FTextSkipLines);
   ini.WriteInteger(s, QStringLiteral("CSVSkipLines"), FTextSkipLines);
-  ini.WriteBool(s, QStringLiteral("DBFSkipDeleted"), DBFSkipDeleted);
-  ini.WriteInteger(s, QStringLiteral("DBFCharset"), int(DBFCharset));
+  WriteFlag(ini, s, QStringLiteral("DBFSkipDeleted"), DBFSkipDeleted);
+  WriteText(ini, s, QStringLiteral("DBFCharset"), QLatin1String(kDBFCharsets[int(DBFCharset)]));
   ini.WriteInteger(s, QStringLiteral("HTMLSkipLines"), HTMLSkipLines);
   ini.WriteInteger(s, QStringLiteral("HTMLTableNumber"), HTMLTableNumber);
   ini.WriteInteger(s, QStringLiteral("XMLDocSkipLines"), XMLDocSkipLines);
@@ -223,18 +254,18 @@ void TImportEngine::WriteTemplate(TCustomIniFile &ini) const {
   const QString o = Sub(QStringLiteral("Options"));
   const TImportOptions &op = FOptions;
   ini.WriteInteger(o, QStringLiteral("CommitRecCount"), op.CommitRecCount);
-  ini.WriteBool(o, QStringLiteral("ImportAllRecords"), op.ImportAllRecords);
+  WriteFlag(ini, o, QStringLiteral("ImportAllRecords"), op.ImportAllRecords);
   ini.WriteInteger(o, QStringLiteral("ImportRecCount"), op.ImportRecCount);
-  ini.WriteBool(o, QStringLiteral("EnableSQLLog"), op.EnableSQLLog);
+  WriteFlag(ini, o, QStringLiteral("EnableSQLLog"), op.EnableSQLLog);
   WriteText(ini, o, QStringLiteral("SQLLogFileName"), op.SQLLogFileName);
   WriteText(ini, o, QStringLiteral("ImportMode"), QLatin1String(kModes[int(op.ImportMode)]));
   WriteText(ini, o, QStringLiteral("AddType"), QLatin1String(kAddTypes[int(op.AddType)]));
   WriteText(ini, o, QStringLiteral("KeyColumns"), CommaText(op.KeyColumns()));
   WriteText(ini, o, QStringLiteral("CommitType"), QLatin1String(kCommitTypes[op.CommitType]));
-  ini.WriteBool(o, QStringLiteral("RollbackOnError"), op.RollbackOnError);
-  ini.WriteBool(o, QStringLiteral("KeepIdentity"), op.KeepIdentity);
-  ini.WriteBool(o, QStringLiteral("KeepNulls"), op.KeepNulls);
-  ini.WriteBool(o, QStringLiteral("FireTrigger"), op.FireTrigger);
+  WriteFlag(ini, o, QStringLiteral("RollbackOnError"), op.RollbackOnError);
+  WriteFlag(ini, o, QStringLiteral("KeepIdentity"), op.KeepIdentity);
+  WriteFlag(ini, o, QStringLiteral("KeepNulls"), op.KeepNulls);
+  WriteFlag(ini, o, QStringLiteral("FireTrigger"), op.FireTrigger);
   WriteText(ini, o, QStringLiteral("BulkFileName"), op.BulkFileName);
   WriteText(ini, o, QStringLiteral("BulkTerminator"), op.BulkTerminator);
 
@@ -269,7 +300,7 @@ void TImportEngine::WriteTemplate(TCustomIniFile &ini) const {
       WriteText(ini, reps, QStringLiteral("Item") + QString::number(r), rs);
       WriteText(ini, rs, QStringLiteral("TextToFind"), rep->TextToFind());
       WriteText(ini, rs, QStringLiteral("ReplaceWith"), rep->ReplaceWith());
-      ini.WriteBool(rs, QStringLiteral("IgnoreCase"), rep->IgnoreCase());
+      WriteFlag(ini, rs, QStringLiteral("IgnoreCase"), rep->IgnoreCase());
     }
   }
 }
@@ -316,8 +347,9 @@ void TImportEngine::ReadTemplate(TCustomIniFile &ini) {
   AccessSQL = FromCommaText(str(s, "AccessSQL", QString()));
   FTextSkipLines = num(s, "TXTSkipLines", FTextSkipLines);
   FTextSkipLines = num(s, "CSVSkipLines", FTextSkipLines);
-  DBFSkipDeleted = ini.ReadBool(s, QStringLiteral("DBFSkipDeleted"), DBFSkipDeleted);
-  DBFCharset = TDBFCharSet(num(s, "DBFCharset", int(DBFCharset)));
+  DBFSkipDeleted = ReadFlag(ini, s, QStringLiteral("DBFSkipDeleted"), DBFSkipDeleted);
+  DBFCharset =
+      TDBFCharSet(NameIndex(kDBFCharsets, str(s, "DBFCharset", QString()), int(DBFCharset)));
   HTMLSkipLines = num(s, "HTMLSkipLines", HTMLSkipLines);
   HTMLTableNumber = num(s, "HTMLTableNumber", HTMLTableNumber);
   XMLDocSkipLines = num(s, "XMLDocSkipLines", XMLDocSkipLines);
@@ -359,9 +391,9 @@ void TImportEngine::ReadTemplate(TCustomIniFile &ini) {
   const QString o = Sub(QStringLiteral("Options"));
   TImportOptions &op = FOptions;
   op.CommitRecCount = num(o, "CommitRecCount", op.CommitRecCount);
-  op.ImportAllRecords = ini.ReadBool(o, QStringLiteral("ImportAllRecords"), op.ImportAllRecords);
+  op.ImportAllRecords = ReadFlag(ini, o, QStringLiteral("ImportAllRecords"), op.ImportAllRecords);
   op.ImportRecCount = num(o, "ImportRecCount", op.ImportRecCount);
-  op.EnableSQLLog = ini.ReadBool(o, QStringLiteral("EnableSQLLog"), op.EnableSQLLog);
+  op.EnableSQLLog = ReadFlag(ini, o, QStringLiteral("EnableSQLLog"), op.EnableSQLLog);
   op.SQLLogFileName = str(o, "SQLLogFileName", op.SQLLogFileName);
   op.ImportMode =
       TInfeedMode(NameIndex(kModes, str(o, "ImportMode", QString()), int(op.ImportMode)));
@@ -369,10 +401,10 @@ void TImportEngine::ReadTemplate(TCustomIniFile &ini) {
   op.SetKeyColumns(FromCommaText(str(o, "KeyColumns", QString())));
   op.CommitType =
       TCommitType(NameIndex(kCommitTypes, str(o, "CommitType", QString()), op.CommitType));
-  op.RollbackOnError = ini.ReadBool(o, QStringLiteral("RollbackOnError"), op.RollbackOnError);
-  op.KeepIdentity = ini.ReadBool(o, QStringLiteral("KeepIdentity"), op.KeepIdentity);
-  op.KeepNulls = ini.ReadBool(o, QStringLiteral("KeepNulls"), op.KeepNulls);
-  op.FireTrigger = ini.ReadBool(o, QStringLiteral("FireTrigger"), op.FireTrigger);
+  op.RollbackOnError = ReadFlag(ini, o, QStringLiteral("RollbackOnError"), op.RollbackOnError);
+  op.KeepIdentity = ReadFlag(ini, o, QStringLiteral("KeepIdentity"), op.KeepIdentity);
+  op.KeepNulls = ReadFlag(ini, o, QStringLiteral("KeepNulls"), op.KeepNulls);
+  op.FireTrigger = ReadFlag(ini, o, QStringLiteral("FireTrigger"), op.FireTrigger);
   op.BulkFileName = str(o, "BulkFileName", op.BulkFileName);
   op.BulkTerminator = str(o, "BulkTerminator", op.BulkTerminator);
 
@@ -399,7 +431,7 @@ void TImportEngine::ReadTemplate(TCustomIniFile &ini) {
       TInfeedReplacement *r = x->Replacements().Add();
       r->SetTextToFind(str(rs, "TextToFind", QString()));
       r->SetReplaceWith(str(rs, "ReplaceWith", QString()));
-      r->SetIgnoreCase(ini.ReadBool(rs, QStringLiteral("IgnoreCase"), false));
+      r->SetIgnoreCase(ReadFlag(ini, rs, QStringLiteral("IgnoreCase"), false));
     }
   }
 }

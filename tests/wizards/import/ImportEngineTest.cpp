@@ -223,6 +223,60 @@ TEST(ImportTemplates, TheCurrentLayoutKeepsEverythingButThePassword) {
   EXPECT_TRUE(b.Map().isEmpty());
 }
 
+TEST(ImportTemplates, FlagsAndCharacterSetsAreKeptByName) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("t.imt"));
+  TImportEngine a;
+  a.DBFSkipDeleted = false;
+  a.DBFCharset = dcsCp1252;
+  a.Options().ImportAllRecords = false;
+  a.Options().ImportRecCount = 7;
+  a.Options().KeepNulls = true;
+  ASSERT_TRUE(a.SaveTemplateFile(file));
+  QFile raw(file);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray text = raw.readAll();
+  for (const char *line : {"DBFSkipDeleted=False", "DBFCharset=dcsCp1252", "ImportAllRecords=False",
+                           "KeepNulls=True", "EnableSQLLog=False"})
+    EXPECT_TRUE(text.contains(line)) << line;
+  raw.close();
+  TImportEngine b;
+  b.LoadTemplateFile(file);
+  EXPECT_FALSE(b.DBFSkipDeleted);
+  EXPECT_EQ(b.DBFCharset, dcsCp1252);
+  EXPECT_FALSE(b.Options().ImportAllRecords);
+  EXPECT_EQ(b.Options().ImportRecCount, 7);
+  EXPECT_TRUE(b.Options().KeepNulls);
+
+  // Names in any letter case and numbers (as earlier saves wrote them) are
+  // read; any other text keeps the value the engine had.
+  const struct {
+    const char *Flag, *Charset;
+    bool Value;
+    TDBFCharSet Set;
+  } cases[] = {{"false", "DCSLATIN2", false, dcsLatin2},
+               {"TRUE", "25", true, dcsUtf8},
+               {"0", "dcsCp858", false, dcsCp858},
+               {"1", "0", true, dcsNone},
+               {"yes", "nothing", false, dcsKoi8r},
+               {"", "99", false, dcsKoi8r}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Flag);
+    WriteFile(file, QStringLiteral("[Import]\nDBFSkipDeleted=%1\nDBFCharset=%2\n"
+                                   "[Import\\Options]\nImportAllRecords=%1\n")
+                        .arg(QLatin1String(c.Flag), QLatin1String(c.Charset))
+                        .toUtf8());
+    TImportEngine e;
+    e.DBFSkipDeleted = false;
+    e.DBFCharset = dcsKoi8r;
+    e.Options().ImportAllRecords = false;
+    e.LoadTemplateFile(file);
+    EXPECT_EQ(e.DBFSkipDeleted, c.Value);
+    EXPECT_EQ(e.DBFCharset, c.Set);
+    EXPECT_EQ(e.Options().ImportAllRecords, c.Value);
+  }
+}
+
 TEST(ImportTemplates, ControlCharactersAtTheEndsOfValuesAndEntriesLoadBack) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("t.imt"));
