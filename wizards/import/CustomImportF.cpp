@@ -308,7 +308,24 @@ TImportMapPage::TImportMapPage(TImportType type, QWidget *parent) : QWidget(pare
 
   connect(FtlFields->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { ShowFocused(); });
-  connect(FedCol, &QLineEdit::textEdited, this, [this](const QString &t) { SetFocusedSource(t); });
+  connect(FedCol, &QLineEdit::textEdited, this, [this](const QString &t) {
+    FTyped = true;
+    SetFocusedSource(t);
+  });
+  // A position and size typed in full stand in the viewer as its markers,
+  // as the column they name.
+  connect(FedCol, &QLineEdit::editingFinished, this, [this] {
+    if (!FvwTXT || !FTyped)
+      return;
+    FTyped = false;
+    int pos = -1, size = -1;
+    ParsePosSize(FMap.Source(FocusedField()), pos, size);
+    if (pos < 0 || size <= 0)
+      return;
+    FvwTXT->Viewer().AddArrow(pos);
+    FvwTXT->Viewer().AddArrow(pos + size);
+    ShowFocused();
+  });
   connect(FcbSource, &QComboBox::textActivated, this,
           [this](const QString &t) { SetFocusedSource(t); });
   connect(FedSkip, &QSpinBox::valueChanged, this, [this](int v) {

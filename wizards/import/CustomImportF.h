@@ -130,6 +130,8 @@ private:
   TImportColumnMap FMap;
   TImportPreview FPreview;
   bool FUpdating = false;
+  // The source editor was typed in since its last editing finished.
+  bool FTyped = false;
   QTreeView *FtlFields;
   QStandardItemModel *FFieldModel;
   QLineEdit *FedCol;

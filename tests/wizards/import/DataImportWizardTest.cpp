@@ -758,6 +758,56 @@ TEST_F(ImportWizardEnv, TheFixedWidthPageFillsFromItsMarkersAndTheRowsArrive) {
                          "333\t[ gamma]\t7.00\t2024-03-04"}));
 }
 
+TEST_F(ImportWizardEnv, APositionAndSizeTypedForAFieldStandInTheViewerAsItsColumn) {
+  const QString file = Dir.filePath(QStringLiteral("fixed.txt"));
+  WriteFile(file, "1   alpha 10.50 2024-01-02\n22  beta  3.25  2024-02-03\n");
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itTXT)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  TImportMapPage *page = ToMapPage(w, itTXT);
+  ASSERT_TRUE(page);
+  TInfeed3TXTViewer &viewer = page->vwTXT()->Viewer();
+  auto marks = [&] {
+    std::vector<int> m;
+    for (const auto &a : viewer.Arrows())
+      m.push_back(a.Boundary);
+    std::sort(m.begin(), m.end());
+    return m;
+  };
+  const struct {
+    int Field;
+    const char *Typed;
+    std::vector<int> Marks;
+    int Left, Right;
+  } cases[] = {// Typed key by key: only the finished value places markers.
+               {3, "16;10", {16, 26}, 16, 26},
+               {1, "4;5", {4, 9, 16, 26}, 4, 9},
+               // No position and size, or no width: no marker.
+               {2, "abc", {4, 9, 16, 26}, -1, -1},
+               {2, "10;0", {4, 9, 16, 26}, -1, -1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    page->FocusField(c.Field);
+    page->edCol()->setFocus();
+    page->edCol()->selectAll();
+    QTest::keyClicks(page->edCol(), QLatin1String(c.Typed));
+    QTest::keyClick(page->edCol(), Qt::Key_Return);
+    EXPECT_EQ(S(page->Map().Source(c.Field)), c.Typed);
+    EXPECT_EQ(marks(), c.Marks);
+    EXPECT_EQ(viewer.SelectionExists() ? viewer.SelectionLeft() : -1, c.Left);
+    EXPECT_EQ(viewer.SelectionExists() ? viewer.SelectionRight() : -1, c.Right);
+  }
+  // Focusing the field again shows its column.
+  page->FocusField(0);
+  page->FocusField(3);
+  EXPECT_EQ(page->FocusedField(), 3);
+  EXPECT_EQ(S(page->Map().Source(3)), "16;10");
+  EXPECT_EQ(marks(), std::vector<int>({4, 9, 16, 26}));
+  EXPECT_EQ(viewer.SelectionLeft(), 16);
+  EXPECT_EQ(viewer.SelectionRight(), 26);
+}
+
 namespace {
 
 // The template dialogs choose the file given; messages shown are kept.
