@@ -1104,8 +1104,13 @@ void TBaseEditFrame::EditorMenuPopup() {
     bold.setBold(true);
     item->setFont(bold);
     connect(item, &QAction::triggered, this, [this, start, word, suggestion] {
+      // A correction, not typing: one undo step and no completion list.
+      FsmmEdit->beginUndoAction();
+      FChangeFromCompletion = true;
       FsmmEdit->SetSel(start, start + int(word.size()));
       FsmmEdit->InsertText(suggestion);
+      FChangeFromCompletion = false;
+      FsmmEdit->endUndoAction();
     });
     FPopupMenu->insertAction(first, item);
     FSuggestionItems << item;

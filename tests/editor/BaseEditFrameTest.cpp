@@ -3,6 +3,7 @@
 #include "editor/BaseReplaceTextF.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
+#include "editorcore/EditorAutoCorrection.h"
 #include "editorcore/EditorOptions.h"
 #include "editorcore/EditorSchemes.h"
 #include "editorcore/EditorCodeCompletionStyles.h"
@@ -563,6 +564,39 @@ TEST(EditFrame, ReplacementsOpenNoCompletionList) {
   frame->smmEdit()->SetCaretPos(int(frame->GetText().size()));
   QTest::keyClicks(frame->smmEdit(), QStringLiteral(" se"));
   EXPECT_TRUE(QTest::qWaitFor([frame] { return frame->CompletionActive(); }, 5000));
+}
+
+// A suggestion chosen from the editor menu corrects the word as one step
+// that Undo takes back, and opens no completion list of its own.
+TEST(EditFrame, AMisprintCorrectedFromTheMenuOpensNoCompletionList) {
+  TEditorProperties settings;
+  settings.CodeCompletion()->SetCodeCompletion(true);
+  settings.CodeCompletion()->SetSensitivity(1);
+  settings.CodeCompletion()->SetDelay(1);
+  settings.AutoCorrection()->Clear();
+  TSubstitution *select = settings.AutoCorrection()->Substitutions()->Add();
+  select->SetName(QStringLiteral("select"));
+  select->Misprints()->Add()->SetName(QStringLiteral("slect"));
+  settings.AutoCorrection()->SetMode(scmdHighlight);
+  auto *frame = CreateFrame<CompletingFrame>();
+  Framed f(frame);
+  frame->SetEditorProperties(&settings);
+  frame->SetText(QStringLiteral("x slect 1"));
+  frame->smmEdit()->setFocus();
+  frame->smmEdit()->SetCaretPos(4);
+  frame->CheckMisprints();
+  QMenu *menu = frame->PopupMenu();
+  Q_EMIT menu->aboutToShow();
+  QAction *suggestion = menu->actions().value(0);
+  ASSERT_NE(suggestion, nullptr);
+  ASSERT_EQ(suggestion->text(), QStringLiteral("select"));
+  Q_EMIT menu->aboutToHide();
+  suggestion->trigger();
+  EXPECT_EQ(frame->GetText(), QStringLiteral("x select 1"));
+  QTest::qWait(200);
+  EXPECT_FALSE(frame->CompletionActive());
+  frame->smmEdit()->undo();
+  EXPECT_EQ(frame->GetText(), QStringLiteral("x slect 1"));
 }
 
 namespace {
