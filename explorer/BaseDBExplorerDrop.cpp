@@ -349,9 +349,13 @@ bool TfmBaseDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TMan
           qobject_cast<TRefreshableMetaCollection *>(object ? object->Collection() : nullptr);
       if (!collection)
         continue;
-      if (eo->ObjType() == 31) {
-        MissingEntry(QStringLiteral("CloseReportWindow"), eo->DisplayName());
-      } else if (QWidget *window = FindWindowOfObject(eo)) {
+      const bool report = eo->ObjType() == 31 || eo->ObjType() == 32;
+      if (report && !ExplorerEntryPoints().FindReportWindow) {
+        MissingEntry(QStringLiteral("FindReportWindow"), eo->DisplayName());
+      } else if (QWidget *window =
+                     report ? ExplorerEntryPoints().FindReportWindow(eo->DisplayName(),
+                                                                     eo->ObjType(), db)
+                            : FindWindowOfObject(eo)) {
         // An editor that refuses to close, or whose user keeps the object, keeps it.
         QPointer<QWidget> alive(window);
         auto *objectWindow = dynamic_cast<IDBObjectWindow *>(window);
@@ -473,7 +477,10 @@ void TfmBaseDBExplorer::DeleteNodeFromTree(TTreeListNode *node, QMap<QString, in
   }
   if (systemReportTable &&
       qobject_cast<TMetaReports *>(server->GetPseudoCollOfTable(db, eo->Name()))) {
-    MissingEntry(QStringLiteral("ReleaseReportWindows"), db ? db->Alias() : QString());
+    if (ExplorerEntryPoints().ReleaseReportWindows)
+      ExplorerEntryPoints().ReleaseReportWindows(db);
+    else
+      MissingEntry(QStringLiteral("ReleaseReportWindows"), db ? db->Alias() : QString());
     RefreshObjectTypeNode(31, db, false, true, true, false, true);
   }
   if (!wasNotification) {

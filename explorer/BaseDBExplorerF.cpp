@@ -108,7 +108,7 @@ TExplorerEntryPoints &ExplorerEntryPoints() {
 
 // Every std::function of the table is listed below: a new entry that is not
 // listed fails here.
-static_assert(sizeof(TExplorerEntryPoints) == 54 * sizeof(std::function<void()>));
+static_assert(sizeof(TExplorerEntryPoints) == 56 * sizeof(std::function<void()>));
 
 QList<TEntrySlot> ExplorerEntrySlots() {
   const TExplorerEntryPoints &e = ExplorerEntryPoints();
@@ -148,6 +148,8 @@ QList<TEntrySlot> ExplorerEntrySlots() {
       {QStringLiteral("DragCopyDatabase"), bool(e.DragCopyDatabase)},
       {QStringLiteral("ShowExportPHPPageWizard"), bool(e.ShowExportPHPPageWizard)},
       {QStringLiteral("FindObjectWindow"), bool(e.FindObjectWindow)},
+      {QStringLiteral("FindReportWindow"), bool(e.FindReportWindow)},
+      {QStringLiteral("ReleaseReportWindows"), bool(e.ReleaseReportWindows)},
       {QStringLiteral("ShowExportWizard"), bool(e.ShowExportWizard)},
       {QStringLiteral("ShowExportAsSQLWizard"), bool(e.ShowExportAsSQLWizard)},
       {QStringLiteral("ShowImportWizard"), bool(e.ShowImportWizard)},

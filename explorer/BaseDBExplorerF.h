@@ -229,6 +229,12 @@ struct TExplorerEntryPoints {
   // The window of an object: found and closed.
   std::function<QWidget *(const QString &name, int objectType, TManagerDatabase *db)>
       FindObjectWindow;
+  // The window of a stored report of that name and kind (31 or 32).
+  std::function<QWidget *(const QString &name, int reportKind, TManagerDatabase *db)>
+      FindReportWindow;
+  // Closes, without questions, every window of a database report of the
+  // database (their table was dropped).
+  std::function<void(TManagerDatabase *db)> ReleaseReportWindows;
 
   // --- the tools the explorer's commands hand an object to
   // The export wizard: the object qualified for its database, the proposed file name.

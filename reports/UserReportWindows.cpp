@@ -7,6 +7,9 @@
 #include "reports/MyCreateReportF.h"
 #include "reports/MyViewReportF.h"
 
+#include <QApplication>
+#include <QPointer>
+
 void RegisterUserReportWindows() {
   if (TMyClassFactory *factory = MyClassFactory()) {
     factory->CreateReportForm.Register<TfmMyCreateReport>();
@@ -18,5 +21,22 @@ void RegisterUserReportWindows() {
   explorer.ShowCreateReportDialog = [](TManagerDatabase *db, int) { CreateMyReport(db, true); };
   explorer.ShowStoredReport = [](const QString &name, int kind, TManagerDatabase *db) {
     ShowStoredReport(name, kind, db);
+  };
+  explorer.FindReportWindow = [](const QString &name, int kind,
+                                 TManagerDatabase *db) -> QWidget * {
+    return FindReportWindow(name, kind, db);
+  };
+  explorer.ReleaseReportWindows = [](TManagerDatabase *db) {
+    QList<QPointer<TfmBaseViewReport>> windows;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *window = qobject_cast<TfmBaseViewReport *>(w))
+        if (window->ManagerDatabase() == db &&
+            window->ReportType() == TMetaReport::DatabaseReportKind)
+          windows << window;
+    for (const QPointer<TfmBaseViewReport> &window : windows)
+      if (window) {
+        window->SetCloseWithoutQuestions(true);
+        window->close();
+      }
   };
 }

@@ -1035,6 +1035,78 @@ TEST_F(EntryPoints, ExplorerReportCommandsOpenTheWizardAndTheStoredReport) {
   EXPECT_TRUE(shown);
 }
 
+// Dropping a stored report from the explorer closes its open window and
+// deletes its row, with no message on the way.
+TEST_F(EntryPoints, DroppingAStoredReportClosesItsWindow) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec(MyCreateReportTableSql()), QString());
+  TReport report;
+  auto *title = new TReportBand(bkReportTitle, report.AddPage());
+  title->SetHeight(30);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                        "VALUES ('', 'sales', X'%1'), ('', 'stock', X'%1')")
+                             .arg(QString::fromLatin1(report.SaveToXml().toHex()))),
+            QString());
+  QStringList messages;
+  SetDialogRunHook([&messages](QDialog *dialog) {
+    // the drop's question is answered Yes, its statements are run
+    const bool question = qobject_cast<TMessageForm *>(dialog) != nullptr;
+    if (question)
+      messages << static_cast<TMessageForm *>(dialog)->Model().Message;
+    QTimer::singleShot(0, dialog, [dialog, question] { dialog->done(question ? mrYes : mrOk); });
+  });
+  bool opened = false, dropped = false, closed = false, otherOpen = false;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("reports"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    QCoreApplication::processEvents();
+    ShowStoredReport(QStringLiteral("sales"), 31, db);
+    ShowStoredReport(QStringLiteral("stock"), 31, db);
+    QCoreApplication::processEvents();
+    QPointer<QWidget> sales = FindReportWindow(QStringLiteral("sales"), 31, db);
+    QPointer<QWidget> stock = FindReportWindow(QStringLiteral("stock"), 31, db);
+    opened = sales && stock;
+    TTreeListNode *root = explorer->GetObjectRootNode(explorer->MainTree(), db, 31, QString());
+    ASSERT_NE(root, nullptr);
+    TTreeListNode *node = nullptr;
+    for (int i = 0; i < root->Count(); ++i)
+      if (root->Items(i)->Text() == QLatin1String("sales"))
+        node = root->Items(i);
+    ASSERT_NE(node, nullptr);
+    explorer->MainTree()->ClearSelectionOfNodes();
+    explorer->MainTree()->SetFocusedNode(node);
+    dropped = explorer->DropSelNodes(explorer->MainTree(), true);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closed = sales.isNull() || !sales->isVisible();
+    otherOpen = stock && stock->isVisible();
+    if (auto *child = qobject_cast<TfmBaseChild *>(stock.data()))
+      child->SetCloseWithoutQuestions(true);
+  });
+  SetDialogRunHook(nullptr);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(otherOpen);
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", sandbox.Host, "-P", QString::number(sandbox.Port), "-u",
+                sandbox.User, "-p" + sandbox.Password, "-N", "-B", "-D", scratch.Name(), "-e",
+                "SELECT repname FROM brnreports ORDER BY 1"});
+  ASSERT_TRUE(client.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed().toStdString(), "stock");
+  // only the drop's own question, no word of a missing window
+  EXPECT_EQ(messages.join("|").toStdString(), "Are you sure to drop report sales?");
+}
+
 // The table editor's Print opens the printing options of its table.
 TEST_F(EntryPoints, TheTableEditorsPrintOpensThePrintingOptionsOfItsTable) {
   tessaly::test::MySqlServer sandbox;

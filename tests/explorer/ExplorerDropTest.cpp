@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QProcess>
+#include <QPointer>
 #include <QProcessEnvironment>
 
 namespace {
@@ -469,6 +470,56 @@ TEST_F(ExplorerDropTest, TheReportsRepositoryWithReportsGoesOnlyWhenTheUserSaysS
   EXPECT_EQ(Dialogs.Shown.first(), question);
   EXPECT_FALSE(Tables(Schema->Main.Name()).contains("brnreports"));
   EXPECT_EQ(Object(Shop(), 1, "brnreports"), nullptr);
+}
+
+// A stored report's node: its window is asked to close first, and the
+// report goes only when it did.
+TEST_F(ExplorerDropTest, AStoredReportGoesWithItsWindowUnlessTheWindowStays) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE brnreports (id INTEGER AUTO_INCREMENT NOT NULL, repalias "
+                        "VARCHAR(100) NOT NULL, repname VARCHAR(100) NOT NULL, source LONGBLOB "
+                        "NOT NULL, PRIMARY KEY (id), UNIQUE INDEX ui_repname (repname)); "
+                        "INSERT INTO brnreports (repalias, repname, source) VALUES ('', 'sales', "
+                        "'<report/>'), ('', 'stock', '<report/>')")
+                  .isEmpty());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  TStubbornWindow stubborn;
+  auto *viewer = new QWidget;
+  QPointer<QWidget> shown(viewer);
+  viewer->setAttribute(Qt::WA_DeleteOnClose);
+  viewer->show();
+  QStringList asked;
+  ExplorerEntryPoints().FindReportWindow = [&](const QString &name, int kind,
+                                               TManagerDatabase *db) -> QWidget * {
+    asked << QStringLiteral("%1/%2/%3").arg(name).arg(kind).arg(db == Shop());
+    if (name == QLatin1String("stock"))
+      return &stubborn;
+    return shown.data();
+  };
+  ShowAndConnect(Shop());
+  const auto reports = [this] {
+    return ClientQuery(Server, QStringLiteral("SELECT repname FROM `%1`.brnreports ORDER BY 1")
+                                   .arg(Schema->Main.Name()));
+  };
+  struct Step {
+    const char *Name;
+    bool Dropped;
+    QStringList Left;
+  } steps[] = {{"stock", false, {"sales", "stock"}}, {"sales", true, {"stock"}}};
+  for (const Step &st : steps) {
+    TTreeListNode *node = Object(Shop(), 31, QLatin1String(st.Name));
+    ASSERT_NE(node, nullptr) << st.Name;
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(node);
+    EXPECT_EQ(Explorer()->DropSelNodes(Tree(), true), st.Dropped) << st.Name;
+    Process();
+    EXPECT_EQ(reports(), st.Left) << st.Name;
+    EXPECT_EQ(Object(Shop(), 31, QLatin1String(st.Name)) != nullptr, !st.Dropped) << st.Name;
+  }
+  EXPECT_EQ(asked, QStringList({"stock/31/1", "sales/31/1"}));
+  EXPECT_TRUE(shown.isNull());
+  EXPECT_TRUE(Calls.isEmpty()) << Calls.join('|').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
 }
 
 // --- the server kind's operations -------------------------------------------------------
