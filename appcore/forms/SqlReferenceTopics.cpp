@@ -1,8 +1,13 @@
 #include "appcore/forms/SqlReferenceTopics.h"
 
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/VantixCommonFunx.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 
 #include <array>
 
@@ -46,6 +51,24 @@ QString GetSqlReferencePage(int Index) {
   return QString::fromLatin1(kPages[size_t(Index)]);
 }
 
+QString &SqlReferenceFolderOverride() {
+  static QString folder;
+  return folder;
+}
+
+QString SqlReferenceFolder() {
+  if (!SqlReferenceFolderOverride().isEmpty())
+    return QDir::cleanPath(SqlReferenceFolderOverride()) + QLatin1Char('/');
+  const QString beside = QDir(ProgramFolder()).filePath(QStringLiteral("SQLDoc"));
+  QString folder = beside;
+  if (!QFileInfo(beside).isDir()) {
+    const QString shipped = FindResourceDir(QStringLiteral("SQLDoc"));
+    if (!shipped.isEmpty())
+      folder = shipped;
+  }
+  return folder + QLatin1Char('/');
+}
+
 QUrl SqlReferenceUrl(int Index) {
   if (Index < 0 || Index >= SqlReferenceTopicCount())
     return QUrl();
@@ -54,16 +77,25 @@ QUrl SqlReferenceUrl(int Index) {
   const QString file = hash < 0 ? page : page.left(hash);
   // The anchor is the address's fragment: inside the file name a "#" would
   // be percent-encoded and the browser would look for a file of that name.
-  QUrl url = QUrl::fromLocalFile(QDir(ProgramFolder()).filePath(QStringLiteral("SQLDoc/") + file));
+  QUrl url = QUrl::fromLocalFile(SqlReferenceFolder() + file);
   if (hash >= 0)
     url.setFragment(page.mid(hash + 1));
   return url;
 }
 
-void ShowSqlReferenceTopic(int Index) {
+bool ShowSqlReferenceTopic(int Index) {
   const QUrl url = SqlReferenceUrl(Index);
-  if (url.isValid())
-    QDesktopServices::openUrl(url);
+  if (!url.isValid())
+    return false;
+  // The desktop's opener reports a missing file only on its own output,
+  // which the user never sees.
+  const QString path = url.toLocalFile();
+  if (!QFileInfo::exists(path)) {
+    ShowErrorMessage(GetMessageStringFmt(QStringLiteral("sFileNotExist"),
+                                         QStringLiteral("The file '%s' does not exist."), {path}));
+    return false;
+  }
+  return QDesktopServices::openUrl(url);
 }
 
 void OpenDocumentWithShell(const QString &FileName) {

@@ -1,13 +1,24 @@
 #include "appcore/forms/SqlReferenceTopics.h"
 
+#include "foundation/forms/krDialogs.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+std::string S(const QString &text) {
+  return text.toStdString();
+}
 
 // Takes the addresses the desktop is asked to open, in place of a browser.
 class TOpenedUrls : public QObject {
@@ -26,11 +37,48 @@ public Q_SLOTS:
   void Open(const QUrl &url) { Urls << url; }
 };
 
+// The pages shipped with the program: no folder lies beside the test.
 QString SqlDoc() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath("SQLDoc/");
+  return QDir(QStringLiteral(TESSALY_SOURCE_DIR)).filePath("resources/SQLDoc/");
 }
 
 } // namespace
+
+TEST(SqlReferenceTopics, EveryTopicsPageAndAnchorIsShipped) {
+  ASSERT_EQ(S(SqlReferenceFolder()), S(SqlDoc()));
+  for (int index = 0; index < SqlReferenceTopicCount(); ++index) {
+    const QString page = GetSqlReferencePage(index);
+    if (page.isEmpty())
+      continue;
+    SCOPED_TRACE(page.toStdString());
+    QFile file(SqlDoc() + page.section(QLatin1Char('#'), 0, 0));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString anchor = page.section(QLatin1Char('#'), 1);
+    if (!anchor.isEmpty()) {
+      EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("id=\"%1\"").arg(anchor)));
+    }
+  }
+}
+
+TEST(SqlReferenceTopics, APageThatIsNotThereIsReportedAndNothingOpens) {
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(elsewhere.isValid());
+  SqlReferenceFolderOverride() = elsewhere.path();
+  QStringList shown;
+  SetDialogRunHook([&shown](QDialog *dialog) {
+    auto *form = qobject_cast<TMessageForm *>(dialog);
+    shown << (form ? form->Model().Message : dialog->windowTitle());
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); });
+  });
+  TOpenedUrls opened;
+  EXPECT_FALSE(ShowSqlReferenceTopic(15));
+  SetDialogRunHook(nullptr);
+  SqlReferenceFolderOverride().clear();
+  EXPECT_TRUE(opened.Urls.isEmpty());
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(S(shown[0]), S(QStringLiteral("The file '%1/sql-syntax.html' does not exist.")
+                               .arg(QDir::cleanPath(elsewhere.path()))));
+}
 
 TEST(SqlReferenceTopics, TopicsOpenTheirPageWithTheAnchorAsFragment) {
   struct Case {
