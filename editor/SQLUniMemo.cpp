@@ -2200,7 +2200,50 @@ bool TSQLUniMemo::ExecCommand(int Command, void *Data) {
   return ExecEditorCommand(Command, Data);
 }
 
+bool TSQLUniMemo::SmartTab() {
+  // The next word start after the caret's column in the nearest line above
+  // that reaches past it.
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  const int column = int(Sci(SB::SCI_GETCOLUMN, Sci(SB::SCI_GETCURRENTPOS)));
+  for (int above = line - 1; above >= 0; --above) {
+    const QString text = LineText(above);
+    if (text.trimmed().isEmpty())
+      continue;
+    // Characters of the line above by column (tabs expanded).
+    const int tab = std::max(tabWidth(), 1);
+    QString expanded;
+    for (const QChar c : text) {
+      if (c == u'\t')
+        expanded += QString(tab - int(expanded.size()) % tab, u' ');
+      else if (c != u'\r' && c != u'\n')
+        expanded += c;
+    }
+    if (expanded.size() <= column)
+      continue;
+    int target = column;
+    while (target < expanded.size() && !expanded[target].isSpace())
+      ++target;
+    while (target < expanded.size() && expanded[target].isSpace())
+      ++target;
+    if (target >= expanded.size() || target <= column)
+      return false;
+    insert(QString(target - column, u' '));
+    setCursorPosition(line, index + (target - column));
+    return true;
+  }
+  return false;
+}
+
 bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
+  if (Command == 352 && !hasSelectedText()) {
+    if (FTabMode == SyntaxMemoTypes::tmDialog) {
+      QWidget::focusNextPrevChild(true);
+      return true;
+    }
+    if (FTabMode == SyntaxMemoTypes::tmSmartTab && SmartTab())
+      return true;
+  }
   if (const unsigned int message = SciMessageOf(Command)) {
     Sci(message);
     return true;

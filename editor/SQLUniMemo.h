@@ -3,6 +3,7 @@
 #include "appcore/SqlSyntaxAnalysis.h"
 #include "editorcore/KeyMapping.h"
 #include "editorcore/SQLUniSyn.h"
+#include "editorcore/SyntaxMemoTypes.h"
 #include "sqllang/SQLFormat.h"
 #include "sqllang/ServerTypes.h"
 
@@ -241,6 +242,11 @@ public:
   void setReadOnly(bool ReadOnly) override;
   int MaxUndo() const { return FMaxUndo; }
   void SetMaxUndo(int Value);
+  // What Tab does without a selection: a tab character or blanks (by the
+  // indentation settings), the focus to the next control (dialog
+  // behaviour), or blanks up to the next word of the line above (smart tab).
+  SyntaxMemoTypes::TTabMode TabMode() const { return FTabMode; }
+  void SetTabMode(SyntaxMemoTypes::TTabMode Value) { FTabMode = Value; }
   // With folding switched off every block is shown, the fold band shows no
   // buttons and the collapse commands do nothing; Toggle Folding flips it.
   bool FoldingDisabled() const { return FFoldingDisabled; }
@@ -499,6 +505,8 @@ private:
   void UpdateCaretStyle();
   int FMaxUndo = 0;
   bool FFoldingDisabled = false;
+  SyntaxMemoTypes::TTabMode FTabMode = SyntaxMemoTypes::tmTabChar;
+  bool SmartTab();
   int FBreakpointsBand = -1;
   QPointer<QMenu> FPopupMenu;
   TServerPlatform FServerPlatform = spWindows;

@@ -163,7 +163,7 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
   editor->SetMaxUndo(general->UndoLimit());
   editor->setOverwriteMode(general->ReplaceMode());
   editor->setIndentationsUseTabs(general->TabMode() == tmTabChar);
-  editor->setProperty("TabMode", int(general->TabMode()));
+  editor->SetTabMode(general->TabMode());
   if (general->BlockIndent() > 0)
     editor->setIndentationWidth(general->BlockIndent());
   editor->setWrapMode(general->WordWrap() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);

@@ -142,6 +142,35 @@ TEST(SQLUniMemo, FoldingOffShowsEveryLineAndTheCaretIsNeverHidden) {
   EXPECT_TRUE(m.memo.Text().contains(u"xWHERE"));
 }
 
+// Smart tab: Tab goes with blanks to where the next word of the nearest
+// line above (that reaches so far) begins, and is a plain tab otherwise.
+TEST(SQLUniMemo, SmartTabGoesUnderTheNextWordAbove) {
+  const struct {
+    const char *Text;
+    int Line, Column;
+    const char *Expected; // the caret's line after Tab
+    int CaretColumn;
+  } cases[] = {
+      {"SELECT id,   name\n", 1, 0, "       ", 7},
+      {"SELECT id,   name\nx", 1, 1, "x      ", 7},
+      {"SELECT id,   name\nSELECT ", 1, 7, "SELECT       ", 13},
+      {"SELECT id,   name\n\n   \nx", 3, 0, "       x", 7}, // blank lines skipped
+      {"SELECT id\nSELECT id ", 1, 10, "SELECT id \t", 11},   // nothing further above
+      {"", 0, 0, "\t", 1},
+  };
+  for (const auto &c : cases) {
+    Memo m(QString::fromUtf8(c.Text));
+    m.memo.setIndentationsUseTabs(true);
+    m.memo.SetTabMode(SyntaxMemoTypes::tmSmartTab);
+    m.memo.setCursorPosition(c.Line, c.Column);
+    m.memo.ExecCommand(352);
+    int line = 0, index = 0;
+    m.memo.getCursorPosition(&line, &index);
+    EXPECT_EQ(m.memo.LineText(c.Line).remove(u'\n'), QString::fromUtf8(c.Expected)) << c.Text;
+    EXPECT_EQ(index, c.CaretColumn) << c.Text;
+  }
+}
+
 TEST(SQLUniMemo, KeysRunTheirCommandsAndSequences) {
   Memo m(QStringLiteral("select 1\nselect 2"));
   m.memo.SetCaretPos(5);

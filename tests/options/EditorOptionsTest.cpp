@@ -389,6 +389,39 @@ TEST_F(EditorOptionsInForce, CodeFoldingOffOpensTheBlocksOfOpenEditors) {
   EXPECT_TRUE(hidden());
 }
 
+// The tab modes chosen on the General page act on Tab in an open editor:
+// dialog behaviour moves the focus on, smart tab lines up under the word
+// above, and the two others put a tab character or blanks.
+TEST_F(EditorOptionsInForce, TabModesActOnTabInOpenEditors) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  auto *next = new QLineEdit(&window);
+  layout->addWidget(frame);
+  layout->addWidget(next);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  TSQLUniMemo *memo = frame->smmEdit();
+  const struct {
+    int Mode; // the list's index: tab character, spaces, dialog, smart tab
+    const char *Second; // the second line after Tab behind its x
+    bool FocusMoves;
+  } cases[] = {{0, "x\t", false}, {1, "x   ", false}, {2, "x", true}, {3, "x      ", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Mode);
+    EXPECT_TRUE(Run([&c](TfmMyEditorOptions &d) {
+      Child<QComboBox>(&d, "cbTabMode")->setCurrentIndex(c.Mode);
+      Child<QLineEdit>(&d, "edTabStops")->setText(QStringLiteral("4"));
+    }));
+    memo->SetText(QStringLiteral("SELECT id\nx"));
+    memo->setFocus();
+    memo->setCursorPosition(1, 1);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(memo->LineText(1), QString::fromUtf8(c.Second));
+    EXPECT_EQ(window.focusWidget() != memo, c.FocusMoves);
+  }
+}
+
 TEST_F(EditorOptionsInForce, KeyMappingEditsReachTheProgramOnlyOnOk) {
   // The mapping in force and the one the registry holds.
   auto stored = [this] {
