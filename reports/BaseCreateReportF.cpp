@@ -31,6 +31,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -47,6 +50,31 @@ QLineEdit *NumberField(QWidget *parent, const char *name) {
   edit->setObjectName(QLatin1String(name));
   edit->setMaximumWidth(120);
   return edit;
+}
+
+// A sheet of paper standing upright or lying on its side, with a folded
+// corner and lines of text.
+QPixmap OrientationPicture(bool landscape, const QPalette &palette) {
+  const QSize sheet = landscape ? QSize(44, 32) : QSize(32, 44);
+  QPixmap picture(sheet + QSize(2, 2));
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const int fold = 9;
+  const QRectF r(0.5, 0.5, sheet.width(), sheet.height());
+  QPolygonF outline;
+  outline << r.topLeft() << QPointF(r.right() - fold, r.top()) << QPointF(r.right(), r.top() + fold)
+          << r.bottomRight() << r.bottomLeft();
+  painter.setPen(QPen(palette.color(QPalette::WindowText), 1));
+  painter.setBrush(palette.color(QPalette::Base));
+  painter.drawPolygon(outline);
+  painter.drawPolyline(QPolygonF() << QPointF(r.right() - fold, r.top())
+                                   << QPointF(r.right() - fold, r.top() + fold)
+                                   << QPointF(r.right(), r.top() + fold));
+  painter.setPen(QPen(palette.color(QPalette::Mid), 2));
+  for (qreal y = r.top() + fold + 5; y < r.bottom() - 4; y += 5)
+    painter.drawLine(QPointF(r.left() + 5, y), QPointF(r.right() - 5, y));
+  return picture;
 }
 
 } // namespace
@@ -617,7 +645,7 @@ void TfmBaseCreateReport::InitPageOptions(bool freshPage) {
     w->setEnabled(custom);
   FrbPortrait->setChecked(!o.Landscape);
   FrbLandscape->setChecked(o.Landscape);
-  FimOrientation->setText(o.Landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
+  ShowOrientationPicture();
   FchPrint->setChecked(o.PrintOnPreviousPage);
   FchStretch->setChecked(o.Stretch);
   FedLeft->setText(o.LeftMargin);
@@ -669,9 +697,14 @@ void TfmBaseCreateReport::PageOptionEdited() {
     w->setEnabled(!stretch);
   for (QLabel *l : FMarginLabels)
     l->setEnabled(!stretch);
-  FimOrientation->setText(FrbLandscape->isChecked() ? QStringLiteral("Landscape")
-                                                    : QStringLiteral("Portrait"));
+  ShowOrientationPicture();
   FBuilder->SetModified(true);
+}
+
+void TfmBaseCreateReport::ShowOrientationPicture() {
+  const bool landscape = FrbLandscape->isChecked();
+  FimOrientation->setPixmap(OrientationPicture(landscape, FimOrientation->palette()));
+  FimOrientation->setToolTip(landscape ? QStringLiteral("Landscape") : QStringLiteral("Portrait"));
 }
 
 void TfmBaseCreateReport::PassClicked() {

@@ -142,6 +142,7 @@ private:
   void DatabaseChosen();
   void PageOptionEdited();
   void PassClicked();
+  void ShowOrientationPicture();
   bool ImportReport();
 
   QPointer<TManagerDatabase> FDatabase;

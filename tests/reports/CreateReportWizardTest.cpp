@@ -20,10 +20,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -577,5 +581,31 @@ TEST_F(CreateReportWizardTest, AGroupHeaderOrdersTheMastersRowsWhateverShapeItsQ
     EXPECT_GE(cocoa, 0) << c.Name << ": " << S(printed.join("|"));
     EXPECT_GT(tea, cocoa) << c.Name << ": " << S(printed.join("|"));
     EXPECT_EQ(printed.count("tea"), 1) << c.Name << ": " << S(printed.join("|"));
+  }
+}
+
+TEST_F(CreateReportWizardTest, TheOrientationShowsAPictureOfTheSheet) {
+  TfmMyCreateReport *w = Open();
+  auto *picture = w->findChild<QLabel *>(QStringLiteral("imOrientation"));
+  ASSERT_NE(picture, nullptr);
+  // a sheet standing upright, then lying on its side when Landscape is clicked
+  struct {
+    QRadioButton *Button;
+    bool Wide;
+    const char *Tip;
+  } steps[] = {{nullptr, false, "Portrait"},
+               {w->rbLandscape(), true, "Landscape"},
+               {w->rbPortrait(), false, "Portrait"}};
+  for (const auto &st : steps) {
+    if (st.Button)
+      QTest::mouseClick(st.Button, Qt::LeftButton, {}, QPoint(8, st.Button->height() / 2));
+    const QPixmap sheet = picture->pixmap();
+    ASSERT_FALSE(sheet.isNull()) << st.Tip;
+    EXPECT_EQ(sheet.width() > sheet.height(), st.Wide) << st.Tip;
+    EXPECT_TRUE(picture->text().isEmpty()) << st.Tip;
+    EXPECT_EQ(S(picture->toolTip()), st.Tip);
+    // something is drawn on the transparent ground
+    const QImage image = sheet.toImage();
+    EXPECT_GT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 0) << st.Tip;
   }
 }
