@@ -991,9 +991,20 @@ void TSqlBuffer::ReuseSharedTexts() {
   FTextLeft = SharedTextBlock;
 }
 
-char *TSqlBuffer::AllocSharedText(size_t Size) {
-  constexpr size_t BlockBytes = SharedTextBlock;
+// Asked for every text a fetch stores: the room left in the current block
+// is taken inline, a new block or one of its own by the call below.
+Q_ALWAYS_INLINE char *TSqlBuffer::AllocSharedText(size_t Size) {
   Size = (Size + 3) & ~size_t(3);
+  if (Size > FTextLeft || Size > SharedTextBlock / 4) [[unlikely]]
+    return AllocSharedTextBlock(Size);
+  char *p = FTextFree;
+  FTextFree += Size;
+  FTextLeft -= Size;
+  return p;
+}
+
+char *TSqlBuffer::AllocSharedTextBlock(size_t Size) {
+  constexpr size_t BlockBytes = SharedTextBlock;
   if (Size > BlockBytes / 4) {
     // A long text has a block of its own; the current block stays in use.
     FTextBlocks.emplace_back(new char[Size]);

@@ -235,6 +235,13 @@ public:
   void SetFilterFields(int Index, int32_t Value) { FFilterFields[Index] = Value; }
   TZUpdateRecordTypes FilterTypes() const { return FFilterTypes; }
   void SetFilterTypes(TZUpdateRecordTypes Value) { FFilterTypes = Value; }
+  // Filters the record a fetch has just added (an unmodified one, the last
+  // listed) as FilterItem does; where the filter takes every such record,
+  // without asking it (a fetch adds one for every row read).
+  void FilterAdded() {
+    if (!(FFilterTypes & (1u << ztUnmodified)) || FFilterFieldCount > 0)
+      FilterItem(Count() - 1);
+  }
   // One record holding the key values to filter on.
   PRecordData FilterBuffer() const { return FFilterBuffer; }
 
@@ -266,6 +273,8 @@ private:
   void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
   // Bytes of the shared text blocks (4-byte aligned), kept until the buffer is cleared.
   char *AllocSharedText(size_t Size);
+  // The same where the current block has no room for Size (rounded up).
+  char *AllocSharedTextBlock(size_t Size);
 
   bool FIsCache = false;
   int FBlobCount = 0;

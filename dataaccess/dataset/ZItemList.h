@@ -31,7 +31,7 @@ public:
   uint8_t *&operator[](int Index) { return FItems[Slot(Index)]; }
   void insert(int Index, uint8_t *Item);
   void erase(int Index);
-  void push_back(uint8_t *Item) {
+  Q_ALWAYS_INLINE void push_back(uint8_t *Item) {
     // Appending without a gap (rows as they are read) is the vector's own.
     if (FGap == 0) {
       FItems.push_back(Item);

@@ -687,7 +687,7 @@ void TZCustomMySqlDataset::FetchWaitingRows() {
   TSqlBuffer *buffer = SqlBuffer();
   const bool read = q->ReadStoredRows([&] {
     StoreRow(buffer->Add());
-    buffer->FilterItem(buffer->Count() - 1);
+    buffer->FilterAdded();
   });
   if (!read) {
     const QString error = q->Error();
@@ -730,7 +730,7 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   }
   FRowPending = true;
   StoreRow(record);
-  buffer->FilterItem(buffer->Count() - 1);
+  buffer->FilterAdded();
   q->Next();
 }
 

@@ -1395,6 +1395,36 @@ TEST(ZMySqlQuery, WithoutCacheTheBufferHoldsOnlyTheCurrentRow) {
   }
 }
 
+// Rows read while only changed records are shown come hidden, in store and
+// in use mode, and show again with the unchanged records.
+TEST(ZMySqlQuery, RowsReadWhileOnlyChangedRecordsAreShownComeHidden) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.query.SetRequestLive(false);
+  f.query.SetOptions(f.query.Options() & ~ZOpt(doQueryAllRecords));
+  const TZUpdateRecordTypes changed = (1u << ztModified) | (1u << ztInserted);
+  for (const TZMySqlOptions options : {TZMySqlOptions(0), MyOpt(moStoreResult)}) {
+    SCOPED_TRACE(options);
+    f.query.SetExtraOptions(options);
+    f.query.SetSql("SELECT seq FROM seq_1_to_50");
+    f.query.Open();
+    ASSERT_LT(f.query.SqlBuffer()->FillCount(), 50); // the other rows are read later
+    f.query.SetShowRecordTypes(changed);
+    f.query.Last();
+    EXPECT_EQ(f.query.SqlBuffer()->FillCount(), 50);
+    EXPECT_EQ(f.query.RecordCount(), 0);
+    EXPECT_TRUE(f.query.IsEmpty());
+    f.query.SetShowRecordTypes(changed | (1u << ztUnmodified));
+    EXPECT_EQ(f.query.RecordCount(), 50);
+    f.query.First();
+    EXPECT_EQ(f.query.FieldByName("seq")->AsInteger(), 1);
+    f.query.Last();
+    EXPECT_EQ(f.query.FieldByName("seq")->AsInteger(), 50);
+    f.query.Close();
+  }
+}
+
 // Without a cache the rows cannot be read again, but going to the first
 // row while still on it (as an export does after opening) keeps that row.
 TEST(ZMySqlQuery, WithoutCacheFirstOnTheFirstRowKeepsIt) {
