@@ -847,24 +847,38 @@ public:
 
   // Points Values and Lengths at the row; false when it is out of range or
   // was given back.
+  // Rows are read in order: the row after the last one loaded is found in
+  // its block without a search.
   bool Load(qint64 Index, std::vector<char *> &Values, std::vector<unsigned long> &Lengths) {
-    const TBlock *block = BlockOf(Index);
+    const TBlock *block = nullptr;
+    if (FLastBlock < FBlocks.size()) {
+      const TBlock &last = FBlocks[FLastBlock];
+      if (Index >= last.First && Index < last.First + qint64(last.Offsets.size()))
+        block = &last;
+    }
+    if (!block)
+      block = BlockOf(Index);
     if (Index < FGoneBefore || !block || !block->Data)
       return false;
     char *p = block->Data.get() + block->Offsets[size_t(Index - block->First)];
     const auto *lengths = reinterpret_cast<const uint32_t *>(p);
     p += FColumns * sizeof(uint32_t);
-    Values.resize(FColumns);
-    Lengths.resize(FColumns);
+    if (Values.size() != FColumns) {
+      Values.resize(FColumns);
+      Lengths.resize(FColumns);
+    }
+    char **values = Values.data();
+    unsigned long *valueLengths = Lengths.data();
     for (unsigned i = 0; i < FColumns; ++i) {
-      if (lengths[i] == NullLength) {
-        Values[i] = nullptr;
-        Lengths[i] = 0;
+      const uint32_t length = lengths[i];
+      if (length == NullLength) {
+        values[i] = nullptr;
+        valueLengths[i] = 0;
         continue;
       }
-      Values[i] = p;
-      Lengths[i] = lengths[i];
-      p += lengths[i] + 1;
+      values[i] = p;
+      valueLengths[i] = length;
+      p += length + 1;
     }
     return true;
   }
