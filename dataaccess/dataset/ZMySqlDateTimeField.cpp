@@ -677,8 +677,10 @@ void TZMySqlDateTimeField::AppendText(QString &Text) const {
   // As GetText writes the edit text of a value kept in the server's form.
   QByteArrayView stored;
   TZDataset *source = FReader.Source(this);
+  // (The column's fraction digits are known: DigitsOf needs no text.)
   if (FDecimals >= 0 && source && source->StoredText(this, stored) &&
-      AppendEditTextOfServerText(Text, stored, FDataType, DigitsOf(QString())))
+      AppendEditTextOfServerText(Text, stored, FDataType,
+                                 FDataType == ftDate ? 0 : std::min(FDecimals, 6)))
     return;
   Text += GetText(false);
 }
