@@ -15,12 +15,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Outfeed4Common;
 
@@ -115,7 +119,16 @@ TExportPDFPage::TExportPDFPage(TExportEngine *engine, QWidget *parent)
   auto sizeEdit = [&](QWidget *parent, const char *name) {
     auto *edit = Named(new QLineEdit(parent), name);
     edit->setValidator(validator);
-    edit->setMaximumWidth(80);
+    // Room for the longest size of a page format, in any of the units.
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    const QMargins margins = edit->textMargins();
+    const QSize text(edit->fontMetrics().horizontalAdvance(QStringLiteral("00,000")) + 4 +
+                         margins.left() + margins.right(),
+                     edit->fontMetrics().height());
+    edit->setMinimumWidth(
+        edit->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, text, edit).width());
+    edit->setMaximumWidth(std::max(80, edit->minimumWidth()));
     return edit;
   };
   FedPDFPageWidth = sizeEdit(pageBox, "edPDFPageWidth");
@@ -126,10 +139,11 @@ TExportPDFPage::TExportPDFPage(TExportEngine *engine, QWidget *parent)
   pageGrid->addWidget(FcbPDFPageUnits, 1, 1, 1, 3);
   pageGrid->addWidget(new QLabel(ExportMessage("sOrientation", "Orientation"), pageBox), 2, 0);
   pageGrid->addWidget(FcbPDFPageOrientation, 2, 1, 1, 3);
+  // One size a row, so that each field has room for its number.
   pageGrid->addWidget(new QLabel(ExportMessage("sWidth", "Width"), pageBox), 3, 0);
   pageGrid->addWidget(FedPDFPageWidth, 3, 1);
-  pageGrid->addWidget(new QLabel(ExportMessage("sHeight", "Height"), pageBox), 3, 2);
-  pageGrid->addWidget(FedPDFPageHeight, 3, 3);
+  pageGrid->addWidget(new QLabel(ExportMessage("sHeight", "Height"), pageBox), 4, 0);
+  pageGrid->addWidget(FedPDFPageHeight, 4, 1);
   auto *margins =
       Named(new QGroupBox(ExportMessage("sMargins", " Margins "), pageBox), "gbPDFMargins");
   auto *m = new QGridLayout(margins);
@@ -139,13 +153,14 @@ TExportPDFPage::TExportPDFPage(TExportEngine *engine, QWidget *parent)
   FedPDFPageMarginBottom = sizeEdit(margins, "edPDFPageMarginBottom");
   m->addWidget(new QLabel(ExportMessage("sLeft", "Left"), margins), 0, 0);
   m->addWidget(FedPDFPageMarginLeft, 0, 1);
-  m->addWidget(new QLabel(ExportMessage("sRight", "Right"), margins), 0, 2);
-  m->addWidget(FedPDFPageMarginRight, 0, 3);
-  m->addWidget(new QLabel(ExportMessage("sTop", "Top"), margins), 1, 0);
-  m->addWidget(FedPDFPageMarginTop, 1, 1);
-  m->addWidget(new QLabel(ExportMessage("sBottom", "Bottom"), margins), 1, 2);
-  m->addWidget(FedPDFPageMarginBottom, 1, 3);
-  pageGrid->addWidget(margins, 4, 0, 1, 4);
+  m->addWidget(new QLabel(ExportMessage("sRight", "Right"), margins), 1, 0);
+  m->addWidget(FedPDFPageMarginRight, 1, 1);
+  m->addWidget(new QLabel(ExportMessage("sTop", "Top"), margins), 2, 0);
+  m->addWidget(FedPDFPageMarginTop, 2, 1);
+  m->addWidget(new QLabel(ExportMessage("sBottom", "Bottom"), margins), 3, 0);
+  m->addWidget(FedPDFPageMarginBottom, 3, 1);
+  m->setColumnStretch(2, 1);
+  pageGrid->addWidget(margins, 5, 0, 1, 4);
   right->addWidget(pageBox);
 
   auto *grid =

@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QStyleOptionFrame>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -525,6 +526,42 @@ TEST_F(ExportPagesEnv, HTMLTemplateFilesAndTheMultiFileRules) {
   Control<QRadioButton>(&w, "raExternal")->setChecked(true);
   EXPECT_TRUE(Control<QWidget>(&w, "edHTMLCSSFileName")->isEnabled());
   EXPECT_EQ(html->UsingCSS(), usExternal);
+}
+
+// The page sizes and margins show whole in every unit, on every page
+// format and turned, at the wizard's own size.
+TEST_F(ExportPagesEnv, ThePDFPageSizesAndMarginsShowWhole) {
+  TfmMyDataExport w;
+  w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+  w.show();
+  w.SetFormatIndex(aePDF);
+  w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+  QCoreApplication::processEvents();
+  auto *format = Control<QComboBox>(&w, "cbPDFPageFormat");
+  QStringList cut;
+  for (int orientation = 0; orientation < 2; ++orientation)
+    for (int units = 0; units < 3; ++units)
+      for (int f = 0; f + 1 < format->count(); ++f) { // the last is "User"
+        Control<QComboBox>(&w, "cbPDFPageOrientation")->setCurrentIndex(orientation);
+        Control<QComboBox>(&w, "cbPDFPageUnits")->setCurrentIndex(units);
+        format->setCurrentIndex(f);
+        QCoreApplication::processEvents();
+        for (const char *name : {"edPDFPageWidth", "edPDFPageHeight", "edPDFPageMarginLeft",
+                                 "edPDFPageMarginRight", "edPDFPageMarginTop",
+                                 "edPDFPageMarginBottom"}) {
+          auto *edit = Control<QLineEdit>(&w, name);
+          QStyleOptionFrame frame;
+          frame.initFrom(edit);
+          const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit)
+                                 .marginsRemoved(edit->textMargins());
+          // The line edit keeps two pixels on each side of its text.
+          if (edit->fontMetrics().horizontalAdvance(edit->text()) > room.width() - 4)
+            cut << QStringLiteral("%1 %2 (%3, %4)")
+                       .arg(QLatin1String(name), edit->text(), format->currentText())
+                       .arg(units);
+        }
+      }
+  EXPECT_EQ(cut, QStringList());
 }
 
 TEST_F(ExportPagesEnv, ThePDFPageShowsTheGeometryInItsUnitsAndEditsTheFonts) {
