@@ -1107,6 +1107,65 @@ TEST_F(EntryPoints, DroppingAStoredReportClosesItsWindow) {
   EXPECT_EQ(messages.join("|").toStdString(), "Are you sure to drop report sales?");
 }
 
+// Dropping the report table from the explorer closes the windows of its
+// reports, without a word of a missing window.
+TEST_F(EntryPoints, DroppingTheReportTableClosesTheWindowsOfItsReports) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec(MyCreateReportTableSql()), QString());
+  TReport report;
+  auto *title = new TReportBand(bkReportTitle, report.AddPage());
+  title->SetHeight(30);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                        "VALUES ('', 'sales', X'%1')")
+                             .arg(QString::fromLatin1(report.SaveToXml().toHex()))),
+            QString());
+  QStringList messages;
+  SetDialogRunHook([&messages](QDialog *dialog) {
+    const bool question = qobject_cast<TMessageForm *>(dialog) != nullptr;
+    if (question)
+      messages << static_cast<TMessageForm *>(dialog)->Model().Message;
+    QTimer::singleShot(0, dialog, [dialog, question] { dialog->done(question ? mrYes : mrOk); });
+  });
+  bool opened = false, dropped = false, closed = false;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("reports"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    QCoreApplication::processEvents();
+    ShowStoredReport(QStringLiteral("sales"), 31, db);
+    QCoreApplication::processEvents();
+    QPointer<QWidget> sales = FindReportWindow(QStringLiteral("sales"), 31, db);
+    opened = !sales.isNull();
+    TTreeListNode *tables = explorer->GetObjectRootNode(explorer->MainTree(), db, 1, QString());
+    ASSERT_NE(tables, nullptr);
+    TTreeListNode *node = nullptr;
+    for (int i = 0; i < tables->Count(); ++i)
+      if (tables->Items(i)->Text() == QLatin1String("brnreports"))
+        node = tables->Items(i);
+    ASSERT_NE(node, nullptr);
+    explorer->MainTree()->ClearSelectionOfNodes();
+    explorer->MainTree()->SetFocusedNode(node);
+    dropped = explorer->DropSelNodes(explorer->MainTree(), true);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closed = sales.isNull() || !sales->isVisible();
+  });
+  SetDialogRunHook(nullptr);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+  EXPECT_TRUE(messages[0].startsWith("'brnreports' table is the reports repository"))
+      << messages[0].toStdString();
+}
+
 // The table editor's Print opens the printing options of its table.
 TEST_F(EntryPoints, TheTableEditorsPrintOpensThePrintingOptionsOfItsTable) {
   tessaly::test::MySqlServer sandbox;
