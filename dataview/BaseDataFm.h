@@ -16,6 +16,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/ui/DataGridDelegate.h"
+#include "platform/ui/DataGridModels.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/LocFm.h"
 
@@ -574,6 +575,13 @@ public:
   // The editors the frame makes itself (none in the base frame).
   virtual TDataGridCustomEditor CreateItemEditor(TDataGridTableView *View, QWidget *Parent,
                                                  int Item);
+  // Summaries of values the grid does not know by itself (none in the base
+  // frame): such a value as a number to compare and average by, and a
+  // summary (a value, or the average number) as the item's cells show it.
+  virtual bool SummaryValueNumber(TDataGridTableView *View, int Item, const QVariant &Value,
+                                  double &Number);
+  virtual bool SummaryValueText(TDataGridTableView *View, int Item, TDataGridSummaryKind Kind,
+                                const QVariant &Summary, QString &Text);
   // The button of a BLOB cell.
   virtual void GridEditButtonClick(TDataGridTableView *View, int Item);
   void aBestFitExecute();

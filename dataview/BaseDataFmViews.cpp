@@ -178,6 +178,15 @@ TDataGridCustomEditor TBaseDataFrame::CreateItemEditor(TDataGridTableView *, QWi
   return {};
 }
 
+bool TBaseDataFrame::SummaryValueNumber(TDataGridTableView *, int, const QVariant &, double &) {
+  return false;
+}
+
+bool TBaseDataFrame::SummaryValueText(TDataGridTableView *, int, TDataGridSummaryKind,
+                                      const QVariant &, QString &) {
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // View options
 
@@ -215,6 +224,13 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   View->SetViewOptions(v);
 
   View->OnCustomDrawCell = [this](TDataGridCellDraw &d) { CustomDrawCell(d); };
+  View->SummaryHooks.Number = [this, View](int item, const QVariant &value, double &number) {
+    return SummaryValueNumber(View, item, value, number);
+  };
+  View->SummaryHooks.Text = [this, View](int item, TDataGridSummaryKind kind,
+                                         const QVariant &summary, QString &text) {
+    return SummaryValueText(View, item, kind, summary, text);
+  };
   View->OnCreateEditor = [this, View](QWidget *parent, int item) {
     return CreateItemEditor(View, parent, item);
   };

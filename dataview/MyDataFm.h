@@ -149,6 +149,10 @@ public:
   void CustomDrawCell(TDataGridCellDraw &Draw) override;
   TDataGridCustomEditor CreateItemEditor(TDataGridTableView *View, QWidget *Parent,
                                          int Item) override;
+  bool SummaryValueNumber(TDataGridTableView *View, int Item, const QVariant &Value,
+                          double &Number) override;
+  bool SummaryValueText(TDataGridTableView *View, int Item, TDataGridSummaryKind Kind,
+                        const QVariant &Summary, QString &Text) override;
   // The column of the frame's table that a field shows (by the field's
   // name); nullptr without a table or column.
   TMyField *TableColumn(const TField *Field);

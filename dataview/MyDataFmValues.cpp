@@ -24,6 +24,7 @@
 #include "dataaccess/sqltime/SqlDateTime.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -257,6 +259,47 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
     e.Validate = [edit](QString &error) { return edit->CheckEdit(error); };
   }
   return e;
+}
+
+// ---------------------------------------------------------------------------
+// Summaries of dates, times and intervals
+
+bool TMyDataFrame::SummaryValueNumber(TDataGridTableView *, int, const QVariant &Value,
+                                      double &Number) {
+  // An interval in nanoseconds; a date and time as days, to the microsecond.
+  if (VarIsSqlTimeInterval(Value)) {
+    Number = double(SqlTimeToNanoSeconds(VarToSqlTimeInterval(Value)));
+    return true;
+  }
+  if (VarIsSqlDateTime(Value)) {
+    try {
+      Number = SqlDateTimeToDateTime(VarToSqlDateTime(Value));
+      return true;
+    } catch (const Exception &) {
+      return false; // a zero or invalid date is compared as the grid does
+    }
+  }
+  return false;
+}
+
+bool TMyDataFrame::SummaryValueText(TDataGridTableView *View, int Item, TDataGridSummaryKind Kind,
+                                    const QVariant &Summary, QString &Text) {
+  TField *field = View ? View->ItemField(Item) : nullptr;
+  if (!field)
+    return false;
+  QVariant value = Summary;
+  if (Kind == skAverage && Summary.typeId() == QMetaType::Double) {
+    if (dynamic_cast<TSqlTimeIntervalField *>(field))
+      value = VarSqlTimeIntervalCreate(NanoSecondsToSqlTime(std::llround(Summary.toDouble())));
+    else if (dynamic_cast<TSqlDateTimeField *>(field))
+      value = VarSqlDateTimeCreate(DateTimeToSqlDateTime(Summary.toDouble()));
+    else
+      return false;
+  } else if (!VarIsSqlDateTime(Summary) && !VarIsSqlTimeInterval(Summary)) {
+    return false;
+  }
+  Text = field->TextOf(value);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

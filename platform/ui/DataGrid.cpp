@@ -223,6 +223,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   FModel->SetDataSource(FDataSource);
   FProxy->setSourceModel(FModel);
   FGroupModel->setSourceModel(FProxy);
+  FGroupModel->SetSummaryHooks(&SummaryHooks);
   setModel(FGroupModel);
   setItemDelegate(FDelegate);
   setWordWrap(false);
@@ -1292,7 +1293,7 @@ QString TDataGridTableView::FooterText(int item) const {
   values.reserve(rows);
   for (int r = 0; r < rows; ++r)
     values << FProxy->index(r, item).data(Qt::EditRole);
-  return FormatSummaryValue(s.Format, ComputeSummary(s.Kind, values));
+  return SummaryText(&SummaryHooks, item, s, values);
 }
 
 void TDataGridTableView::UpdateSummaries() {

@@ -284,6 +284,8 @@ public:
   void SetFooterVisible(bool visible);
   // The text the footer shows under an item.
   QString FooterText(int item) const;
+  // How the summaries take values of a type the grid does not know.
+  TDataGridSummaryHooks SummaryHooks;
   // Group footers (rows after each group) are shown only when on.
   void SetGroupFootersVisible(bool visible);
   bool GroupFootersVisible() const { return FGroupFootersVisible; }

@@ -71,7 +71,8 @@ QVariant FromDateNumber(int type, double n) {
 
 } // namespace
 
-QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values) {
+QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values,
+                        const std::function<bool(const QVariant &, double &)> &Number) {
   QList<QVariant> present;
   for (const QVariant &v : Values)
     if (v.isValid() && !v.isNull())
@@ -87,7 +88,12 @@ QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values
       return QVariant();
     QVariant best = present.first();
     for (const QVariant &v : present) {
-      const int c = TDataGridFilter::CompareValues(v, best);
+      double a = 0, b = 0;
+      const int c = Number && Number(v, a) && Number(best, b)
+                        ? (a < b   ? -1
+                           : a > b ? 1
+                                   : 0)
+                        : TDataGridFilter::CompareValues(v, best);
       if ((Kind == skMin && c < 0) || (Kind == skMax && c > 0))
         best = v;
     }
@@ -97,6 +103,15 @@ QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values
   case skAverage: {
     if (present.isEmpty())
       return QVariant();
+    if (double n = 0; Number && Number(present.first(), n)) {
+      if (Kind == skSum)
+        return QVariant();
+      double total = 0;
+      for (const QVariant &v : present)
+        if (Number(v, n))
+          total += n;
+      return total / double(present.size());
+    }
     if (IsDateKind(present.first())) {
       if (Kind == skSum)
         return QVariant();
@@ -169,6 +184,19 @@ QString FormatSummaryValue(const QString &Format, const QVariant &Value) {
     text = Value.toString();
   }
   return Format.isEmpty() ? text : Format + text;
+}
+
+QString SummaryText(const TDataGridSummaryHooks *Hooks, int Column, const TDataGridSummary &Summary,
+                    const QList<QVariant> &Values) {
+  std::function<bool(const QVariant &, double &)> number;
+  if (Hooks && Hooks->Number)
+    number = [Hooks, Column](const QVariant &v, double &n) { return Hooks->Number(Column, v, n); };
+  const QVariant result = ComputeSummary(Summary.Kind, Values, number);
+  QString text;
+  if (result.isValid() && !result.isNull() && Hooks && Hooks->Text &&
+      Hooks->Text(Column, Summary.Kind, result, text))
+    return Summary.Format.isEmpty() ? text : Summary.Format + text;
+  return FormatSummaryValue(Summary.Format, result);
 }
 
 // ---------------------------------------------------------------------------
@@ -554,13 +582,13 @@ QModelIndex TDataGridGroupModel::mapFromSource(const QModelIndex &SourceIndex) c
   return row < 0 ? QModelIndex() : index(row, SourceIndex.column());
 }
 
-QVariant TDataGridGroupModel::GroupSummary(const TGroup &Group, int Column,
-                                           const TDataGridSummary &Summary) const {
+QString TDataGridGroupModel::GroupSummary(const TGroup &Group, int Column,
+                                          const TDataGridSummary &Summary) const {
   QList<QVariant> values;
   values.reserve(Group.SourceRowCount);
   for (int r = Group.FirstSourceRow; r < Group.FirstSourceRow + Group.SourceRowCount; ++r)
     values << sourceModel()->index(r, Column).data(Qt::EditRole);
-  return ComputeSummary(Summary.Kind, values);
+  return SummaryText(FSummaryHooks, Column, Summary, values);
 }
 
 QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
@@ -592,14 +620,14 @@ QVariant TDataGridGroupModel::data(const QModelIndex &Index, int Role) const {
     QStringList parts;
     for (auto it = summaries.constBegin(); it != summaries.constEnd(); ++it)
       if (it->Kind != skNone)
-        parts << FormatSummaryValue(it->Format, GroupSummary(group, it.key(), *it));
+        parts << GroupSummary(group, it.key(), *it);
     if (!parts.isEmpty())
       text += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     return text;
   }
   auto it = summaries.constFind(Index.column());
   if (row.Kind == rkGroupFooter && it != summaries.constEnd() && it->Kind != skNone)
-    return FormatSummaryValue(it->Format, GroupSummary(group, Index.column(), *it));
+    return GroupSummary(group, Index.column(), *it);
   return QVariant();
 }
 

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 #include <vector>
 
 class TField;
@@ -33,12 +35,29 @@ struct TDataGridSummary {
 // other kinds for numbers, Booleans, dates and times, variants; sum never
 // for dates and times.
 bool IsSummaryKindAllowed(TDataGridSummaryKind Kind, int FieldType);
+// Values of a type the grid does not know (the data layer's own dates, times
+// and intervals) for the summaries of a column: Number gives such a value
+// as a number to compare and average by; Text writes a summary of the
+// column (the minimum or maximum value, or the average number) as its cells
+// show such values. Either answers false for a value it leaves to the grid.
+struct TDataGridSummaryHooks {
+  std::function<bool(int Column, const QVariant &Value, double &Number)> Number;
+  std::function<bool(int Column, TDataGridSummaryKind Kind, const QVariant &Summary, QString &Text)>
+      Text;
+};
 // The aggregate of values (NULLs skipped; count counts the non-NULL ones).
-QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values);
+// Values Number turns into numbers are compared and averaged as those; the
+// average is then that number.
+QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values,
+                        const std::function<bool(const QVariant &, double &)> &Number = {});
 // The aggregate as text: the first run of 0, # and the separators in the
 // format is the number's picture ("0.00" two decimals, "," thousands), the
 // rest is kept as it stands; without a picture the value's own text.
 QString FormatSummaryValue(const QString &Format, const QVariant &Value);
+// A summary of a column's values as text, through the hooks where they take
+// the values.
+QString SummaryText(const TDataGridSummaryHooks *Hooks, int Column, const TDataGridSummary &Summary,
+                    const QList<QVariant> &Values);
 
 struct TDataGridSortColumn {
   int Column = -1; // column of the table model
@@ -114,6 +133,8 @@ public:
   // Summaries of the group rows and group footers, per source column.
   void SetGroupSummaries(const QHash<int, TDataGridSummary> &GroupRow,
                          const QHash<int, TDataGridSummary> &GroupFooter);
+  // The view's hooks for values the grid does not know (kept by the view).
+  void SetSummaryHooks(const TDataGridSummaryHooks *Hooks) { FSummaryHooks = Hooks; }
   bool IsGrouped() const { return !FGroupColumns.isEmpty(); }
 
   TRowKind RowKind(int Row) const;
@@ -149,11 +170,12 @@ private:
     int Ref; // source row, or group index
   };
   QString GroupKeyId(int Group) const;
-  QVariant GroupSummary(const TGroup &Group, int Column, const TDataGridSummary &Summary) const;
+  QString GroupSummary(const TGroup &Group, int Column, const TDataGridSummary &Summary) const;
 
   QList<int> FGroupColumns;
   QHash<int, TDataGridSummary> FGroupRowSummaries;
   QHash<int, TDataGridSummary> FGroupFooterSummaries;
+  const TDataGridSummaryHooks *FSummaryHooks = nullptr;
   QVector<TGroup> FGroups;
   QVector<TRow> FRows;
   QVector<int> FSourceToRow;

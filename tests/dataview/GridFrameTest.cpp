@@ -614,6 +614,52 @@ TEST_F(GridFrameTest, ColumnSummaryAsksForAllRowsAndOffersKindsByType) {
   EXPECT_EQ(S(f->RootView()->FooterText(1)), "4");
 }
 
+// The summaries of dates, times and intervals chosen in the Column Summary
+// dialog show in the footer as the cells show such values, NULLs skipped:
+// the average of dates is a date, of intervals an interval.
+TEST_F(GridFrameTest, SummariesOfDatesAndTimesShowAsTheirCellsDo) {
+  Exec(QStringLiteral("CREATE TABLE moments (id INT PRIMARY KEY, d DATE, dt DATETIME(3), "
+                      "tm TIME, t3 TIME(3))"));
+  Exec(QStringLiteral("INSERT INTO moments VALUES "
+                      "(1, '2020-01-01', '2020-01-01 10:00:00.500', '-10:00:00', '100:00:00.250'), "
+                      "(2, '2020-01-03', '2021-06-15 23:59:59.999', '30:00:00', NULL), "
+                      "(3, NULL, NULL, NULL, '-01:00:00.250')"));
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT * FROM moments ORDER BY id"));
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    int column;
+    TDataGridSummaryKind kind;
+    int row;              // the row whose cell shows the summary, or -1
+    const char *expected; // else the text expected
+  } cases[] = {
+      {1, skAverage, -1, "2 Jan 2020"}, // in the short date format of the test
+      {1, skMax, 1, nullptr},
+      {2, skMax, 1, nullptr},
+      {2, skMin, 0, nullptr},
+      {3, skAverage, -1, "10:00:00"},
+      {3, skMin, 0, nullptr},
+      {4, skMax, 0, nullptr},
+      {4, skCount, -1, "2"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + " kind " + std::to_string(c.kind));
+    TDialogLog dialogs;
+    dialogs.Answers.push_back({mrOk, QString(), [&c](QDialog *d) {
+                                 auto *dialog = static_cast<TfmGridSummary *>(d);
+                                 dialog->tlColumn()->setCurrentRow(c.column);
+                                 QList<QRadioButton *> kinds = dialog->Buttons(spFooter);
+                                 ASSERT_TRUE(kinds[c.kind]->isEnabled());
+                                 kinds[c.kind]->click();
+                               }});
+    f->ShowColumnSummary();
+    ASSERT_EQ(v->Summary(c.column, spFooter).Kind, c.kind);
+    const QString expected =
+        c.expected ? QString::fromLatin1(c.expected) : Column(v, c.column).at(c.row);
+    EXPECT_EQ(S(v->FooterText(c.column)), S(expected));
+  }
+}
+
 TEST_F(GridFrameTest, TheFindBoxKeepsItsStoredWidthAndTheLimitBarShowsWithPages) {
   TRegistryFileScope registry;
   const QString key = QLatin1Char('\\') + ShellCommonBarsKey() + QStringLiteral("\\Data");
