@@ -411,7 +411,8 @@ TcxCustomSqlTimeEditProperties::ReadTypedRun(const QString &before, const QStrin
   // More digits than the hours hold were typed into the mask's places, as
   // they show; the four-place form of an interval's hours is read as one.
   const int hoursPlaces = IsInterval() ? 3 : 2;
-  const bool fourPlaces = IsInterval() && groups[0].size() == 4 && groups[0].at(0) == QLatin1Char('0');
+  const bool fourPlaces =
+      IsInterval() && groups[0].size() == 4 && groups[0].at(0) == QLatin1Char('0');
   if (groups[0].size() > hoursPlaces && !fourPlaces)
     return TRunReading::NotARun;
   if (!IsInterval() && groups[0].toInt() > 23)
@@ -454,7 +455,7 @@ TcxCustomSqlTimeEditProperties::ReadTypedRun(const QString &before, const QStrin
   } else {
     typed = int(groups[group].size());
   }
-  part = group == 0 ? TSqlTimePart::Hours
+  part = group == 0   ? TSqlTimePart::Hours
          : group == 1 ? TSqlTimePart::Minutes
          : group == 2 ? TSqlTimePart::Seconds
                       : TSqlTimePart::Fraction;
@@ -465,8 +466,9 @@ TcxCustomSqlTimeEditProperties::ReadTypedRun(const QString &before, const QStrin
                       oldNs % NsPerSecond / FFractionUnit};
   for (int g = 0; g < 4; ++g)
     if (reached[g])
-      values[g] = g == 3 ? groups[3].leftJustified(FFracSecondsDigits, QLatin1Char('0')).toLongLong()
-                         : groups[g].toLongLong();
+      values[g] = g == 3
+                      ? groups[3].leftJustified(FFracSecondsDigits, QLatin1Char('0')).toLongLong()
+                      : groups[g].toLongLong();
   ns = ((values[0] * 60 + values[1]) * 60 + values[2]) * NsPerSecond + values[3] * FFractionUnit;
   if (negative)
     ns = -ns;
