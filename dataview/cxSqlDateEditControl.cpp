@@ -31,6 +31,8 @@ TcxPopupSqlCalendar::TcxPopupSqlCalendar(const TcxCustomSqlDateEditProperties &p
   setFrameShape(QFrame::StyledPanel);
   auto *layout = new QVBoxLayout(this);
   FCalendar = new QCalendarWidget(this);
+  // Without week numbers, as the editor's calendar is by default.
+  FCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   FCalendar->setGridVisible(false);
   layout->addWidget(FCalendar);
   FTimeEdit = new TcxSqlTimeEdit(this);

@@ -171,6 +171,7 @@ TEST(SqlDateEditControl, EmptyDateTimeDropsDownOnTodayAndNowFillsTheTime) {
   TcxPopupSqlCalendar *calendar = edit.PopupCalendar();
   ASSERT_NE(calendar, nullptr);
   EXPECT_EQ(calendar->Calendar()->selectedDate(), QDate(2021, 3, 4));
+  EXPECT_EQ(calendar->Calendar()->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
   EXPECT_EQ(calendar->TimeEdit()->text(), QStringLiteral("00:00:00.000000"));
   EXPECT_TRUE(calendar->Button(btnNow)->isVisibleTo(calendar));
   EXPECT_FALSE(calendar->Button(btnToday)->isVisibleTo(calendar));
