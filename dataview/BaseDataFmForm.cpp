@@ -241,6 +241,8 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
       memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       memo->setFixedHeight(MemoHeight(h));
     }
+    // Tab goes on to the next field, as from every other editor of the form.
+    memo->setTabChangesFocus(true);
     memo->setReadOnly(readOnly);
     binding = new TFormFieldBinding(
         memo, source, Field->FieldName(),

@@ -12,12 +12,14 @@
 #include "appcore/MyAppSettings.h"
 #include "platform/ui/PageControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTest>
 
 using namespace dataview_test;
 
@@ -146,6 +148,23 @@ TEST_F(FormViewTest, TypingIntoAMultiLineTextKeepsItsCrLfBreaks) {
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT note = 'one\\r\\ntwo\\r\\nthree' FROM f")),
             QStringList({"1"}));
+}
+
+// Tab in a text box goes on to the next box, as in every other box of the
+// form; it types no tab into the value.
+TEST_F(FormViewTest, TabInATextGoesOnToTheNextBoxAndTypesNothing) {
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  ASSERT_NE(name, nullptr);
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, QStringLiteral("two"));
+  QTest::keyClick(name, Qt::Key_Tab);
+  EXPECT_FALSE(name->hasFocus());
+  EXPECT_EQ(name->toPlainText(), QStringLiteral("two"));
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(name) FROM f")), QStringList({"74776F"}));
 }
 
 TEST_F(FormViewTest, AWordWrapChangeWhileEditingAsksOnceAndNoDiscards) {
