@@ -595,6 +595,43 @@ ISqlSyntaxAnalysis *TBaseEditFrame::SyntaxAnalysis() const {
   return FsmmEdit;
 }
 
+namespace {
+
+// Whether Pos lies in a comment or in quotes (a string or a quoted name):
+// the analysis tells for the text it has seen, the line up to Pos for a
+// quote or comment begun on it since.
+bool InCommentOrQuotes(const TSQLUniMemo *Memo, int Pos) {
+  if (Memo->IsComment(Pos) || Memo->IsString(Pos))
+    return true;
+  const int line = Memo->LineOfPos(Pos);
+  const QString text = Memo->LineText(line).left(std::max(0, Pos - Memo->PosOfLine(line)));
+  QChar quote;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar(); // a doubled quote closes and opens again
+      else if (c == u'\\' && quote != u'`')
+        ++i;
+      continue;
+    }
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      quote = c;
+    } else if (c == u'#' ||
+               (c == u'-' && i + 2 < text.size() && text[i + 1] == u'-' && text[i + 2].isSpace())) {
+      return true;
+    } else if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+      const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+      if (end < 0)
+        return true;
+      i = end + 1;
+    }
+  }
+  return !quote.isNull();
+}
+
+} // namespace
+
 QString TBaseEditFrame::WordAt(int Pos, int *Start) const {
   const int line = FsmmEdit->LineOfPos(Pos);
   const int lineStart = FsmmEdit->PosOfLine(line);
@@ -672,7 +709,9 @@ void TBaseEditFrame::TextModified(int Position, int ModificationType, const char
       QTimer::singleShot(0, this, [this, pos = change.Pos] {
         int start = 0;
         const QString word = WordAt(pos, &start);
-        if (start + word.size() != pos || FSkip.contains(word, Qt::CaseInsensitive))
+        // Comments and quoted texts are the user's own words.
+        if (start + word.size() != pos || FSkip.contains(word, Qt::CaseInsensitive) ||
+            InCommentOrQuotes(FsmmEdit, start))
           return;
         const QString fixed = FMisprints.Correction(word);
         if (fixed.isEmpty())

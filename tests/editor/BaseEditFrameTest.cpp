@@ -599,6 +599,42 @@ TEST(EditFrame, AMisprintCorrectedFromTheMenuOpensNoCompletionList) {
   EXPECT_EQ(frame->GetText(), QStringLiteral("x slect 1"));
 }
 
+// Automatic correction replaces a misprint typed in the SQL text, but not
+// one typed in a comment or in quotes: those are the user's own words.
+TEST(EditFrame, AutoCorrectionLeavesCommentsAndQuotedTexts) {
+  TEditorProperties settings;
+  settings.CodeCompletion()->SetCodeCompletion(false);
+  settings.AutoCorrection()->Clear();
+  TSubstitution *from = settings.AutoCorrection()->Substitutions()->Add();
+  from->SetName(QStringLiteral("from"));
+  from->Misprints()->Add()->SetName(QStringLiteral("form"));
+  settings.AutoCorrection()->SetMode(scmdAuto);
+  Framed f;
+  f.frame->SetEditorProperties(&settings);
+  const struct {
+    const char *Typed, *Expected;
+  } cases[] = {
+      {"select * form t;", "select * from t;"},
+      {"select 'form ' x;", "select 'form ' x;"},
+      {"select \"a form b\" x;", "select \"a form b\" x;"},
+      {"select `form ` x;", "select `form ` x;"},
+      {"select 'it''s form ' x;", "select 'it''s form ' x;"},
+      {"select 1; -- form here", "select 1; -- form here"},
+      {"select 1; # form here", "select 1; # form here"},
+      {"/* form */ select 1 form t;", "/* form */ select 1 from t;"},
+      {"/* a form ", "/* a form "},
+  };
+  for (const auto &c : cases) {
+    f.frame->SetText(QString());
+    f.frame->smmEdit()->setFocus();
+    for (const QChar ch : QString::fromUtf8(c.Typed)) {
+      QTest::keyClicks(f.frame->smmEdit(), QString(ch));
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.Expected)) << c.Typed;
+  }
+}
+
 namespace {
 // A frame whose completion entries are a keyword (200) and a table (2).
 class KindedFrame : public TBaseEditFrame {
