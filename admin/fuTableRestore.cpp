@@ -41,7 +41,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+
+// A combo box whose list is read anew each time it drops down.
+class TDropDownFilledComboBox : public QComboBox {
+public:
+  using QComboBox::QComboBox;
+  std::function<void()> OnDropDown;
+  void showPopup() override {
+    if (OnDropDown)
+      OnDropDown();
+    QComboBox::showPopup();
+  }
+};
 
 constexpr int TableImage = 2;
 
@@ -142,7 +156,9 @@ TfmTableRestore::TfmTableRestore(QWidget *owner) : TfmMyServiceWizard(owner) {
   FfrmConnect->SetWithNamedPipe(false);
   nonRegistered->addWidget(FfrmConnect);
   auto *nameForm = new QFormLayout;
-  FcbNonRegDBs = new QComboBox(FpaNonRegistered);
+  auto *names = new TDropDownFilledComboBox(FpaNonRegistered);
+  names->OnDropDown = [this] { FillNonRegDatabaseList(); };
+  FcbNonRegDBs = names;
   FcbNonRegDBs->setObjectName(QStringLiteral("cbNonRegDBs"));
   FcbNonRegDBs->setEditable(true);
   FcbNonRegDBs->setInsertPolicy(QComboBox::NoInsert);
@@ -166,10 +182,7 @@ TfmTableRestore::TfmTableRestore(QWidget *owner) : TfmMyServiceWizard(owner) {
   connect(FcbRegHosts, &QComboBox::currentIndexChanged, this, [this] { cbRegHostsChange(); });
   connect(FcbRegDBs, &QComboBox::currentIndexChanged, this, [this] { UpdateButtons(); });
   connect(FcbNonRegDBs, &QComboBox::editTextChanged, this, [this] { UpdateButtons(); });
-  connect(list, &QPushButton::clicked, this, [this] {
-    FillNonRegDatabaseList();
-    FcbNonRegDBs->showPopup();
-  });
+  connect(list, &QPushButton::clicked, this, [this] { FcbNonRegDBs->showPopup(); });
 
   // --- the tables
   FtsTables = AddPage(QStringLiteral("Tables"), QStringLiteral("tsTables"));

@@ -372,6 +372,41 @@ TEST_F(TableBackupWizardTest, RestoreOnAServerWithoutRestoreTableSaysSo) {
   EXPECT_FALSE(Dialogs.Shown[0].startsWith("Service")) << Dialogs.Shown[0].toStdString();
 }
 
+TEST_F(TableBackupWizardTest, TheDatabaseListOfAServerGivenByHandIsReadWhenItDropsDown) {
+  TfmTableRestore *w = ShowRestoreTablesWizard(Db);
+  Process();
+  w->edPath()->setText(QStringLiteral("/srv/tables"));
+  w->rbNonRegistered()->setChecked(true);
+  Next(w);
+  ASSERT_TRUE(w->paNonRegistered()->isVisible());
+  w->frmConnect()->SetHost(Sandbox.Host);
+  w->frmConnect()->SetPort(QString::number(Sandbox.Port));
+  w->frmConnect()->SetLogin(Sandbox.User);
+  struct TCase {
+    const char *Name;
+    bool GoodPassword;
+  };
+  for (const TCase &c : {TCase{"wrong password", false}, TCase{"right password", true}}) {
+    SCOPED_TRACE(c.Name);
+    Dialogs.Shown.clear();
+    w->frmConnect()->SetPassword(c.GoodPassword ? Sandbox.Password : QStringLiteral("not it"));
+    w->cbNonRegDBs()->showPopup();
+    Process();
+    w->cbNonRegDBs()->hidePopup();
+    if (c.GoodPassword) {
+      EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+      EXPECT_GE(w->cbNonRegDBs()->findText(Scratch->Name()), 0);
+    } else {
+      ASSERT_EQ(Dialogs.Shown.size(), 1);
+      EXPECT_TRUE(Dialogs.Shown[0].startsWith("Can't obtain database list from the server.\n"))
+          << Dialogs.Shown[0].toStdString();
+      EXPECT_EQ(w->cbNonRegDBs()->count(), 0);
+    }
+  }
+  w->close();
+  Process();
+}
+
 TEST_F(TableBackupWizardTest, RestoreOffersTheFolderFilesOfALocalServer) {
   QTemporaryDir dir;
   for (const char *name : {"a.frm", "b.frm", "c.txt"}) {
