@@ -704,7 +704,11 @@ void TBaseEditFrame::TextModified(int Position, int ModificationType, const char
       FsmmEdit->SendScintilla(SB::SCI_AUTOCCANCEL);
     FComplPos = 0;
     if (action == caExpandTemplate)
-      QTimer::singleShot(0, this, [this] { ExpandTemplateAtCaret(true); });
+      QTimer::singleShot(0, this, [this] {
+        // A blank typed in a comment or in quotes expands nothing there.
+        if (!InCommentOrQuotes(FsmmEdit, FsmmEdit->CaretPos() - 1))
+          ExpandTemplateAtCaret(true);
+      });
     if (FAutoCorrect && inserted && change.Pos > 0 && !IsEditWordChar(text[0]))
       QTimer::singleShot(0, this, [this, pos = change.Pos] {
         int start = 0;

@@ -226,6 +226,37 @@ TEST_F(EditFrame, TheGeneralListOffersTheStatementsColumnsAndAliases) {
 // Ctrl+J after a typed name lists the templates that name begins; Return
 // puts the chosen one in the word's place. A word that begins none keeps
 // its place and the whole list is offered at the caret.
+// With keyboard templates on, a blank after a template's name expands it in
+// the SQL text, but not in a comment or in quotes.
+TEST_F(EditFrame, KeyboardTemplatesExpandOutsideCommentsAndQuotesOnly) {
+  TKeyTemplates *templates = Settings->KeyTemplates();
+  templates->Clear();
+  TKeyTemplate *t = templates->Add();
+  t->SetName(QStringLiteral("sf"));
+  t->SetValue(QStringLiteral("SELECT * FROM "));
+  t->SetActive(true);
+  Settings->Editor2()->CodeCompletion()->SetCodeCompletion(false);
+  Settings->Editor2()->CodeCompletion()->SetUseKeyboardTemplate(true);
+  Frame->SetEditorProperties(Settings->Editor2());
+  const struct {
+    const char *Typed, *Expected;
+  } cases[] = {
+      {"x; sf ", "x; SELECT * FROM "},
+      {"select 'sf ", "select 'sf "},
+      {"select 1; -- sf ", "select 1; -- sf "},
+      {"select `sf ", "select `sf "},
+  };
+  for (const auto &c : cases) {
+    Frame->SetText(QString());
+    Frame->smmEdit()->setFocus();
+    for (const QChar ch : QString::fromUtf8(c.Typed)) {
+      QTest::keyClicks(Frame->smmEdit(), QString(ch));
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(Frame->GetText(), QString::fromUtf8(c.Expected)) << c.Typed;
+  }
+}
+
 TEST_F(EditFrame, TheTemplateListOpensOnTheTemplatesOfTheTypedName) {
   TKeyTemplates *templates = Settings->KeyTemplates();
   templates->Clear();
