@@ -14,8 +14,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <tuple>
 
 namespace {
@@ -77,6 +80,16 @@ TfmMyRegDBWizard::TfmMyRegDBWizard(QWidget *owner)
   connect(FcbClientCharsetM, &QComboBox::currentIndexChanged, this,
           [this] { MultiControlChanged(FcbClientCharsetM); });
   FfrmMSSL->OnChange = [this](QObject *) { MultiControlChanged(FfrmMSSL); };
+
+  // Tab follows the page from top to bottom: the connection boxes, then the
+  // check boxes and the tunnel choice below them; the client charset right
+  // after the font charset above it.
+  QWidget *order[] = {FfrmConnect->edNamedPipe(), cbRegisterSingle(), cbUseTunneling(),
+                      rbSSHTunneling(), rbHTTPTunneling()};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
+  setTabOrder(cbCharset(), FcbClientCharset);
+  setTabOrder(cbCharsetM(), FcbClientCharsetM);
 }
 
 void TfmMyRegDBWizard::InitWizard() {

@@ -541,6 +541,57 @@ TEST_F(RegDBWizard, MultipleModeListsThroughTheHttpTunnelOnTheTunnelPage) {
 
 namespace {
 
+// The controls that Tab gives the focus to from the first one in turn,
+// each named by the control of the list it belongs to ("?" for another).
+QStringList TabWalk(QWidget *window, const QList<QWidget *> &controls, int presses) {
+  QStringList walk;
+  controls.first()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i <= presses; ++i) {
+    QWidget *focus = QApplication::focusWidget();
+    QString name = QStringLiteral("?");
+    for (QWidget *c : controls)
+      if (focus && (focus == c || c->isAncestorOf(focus)))
+        name = c->objectName();
+    walk << name;
+    if (i < presses)
+      QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
+  }
+  return walk;
+}
+
+// Tab walks the first page from top to bottom and then the buttons, and
+// reaches the client charset right after the font charset above it.
+TEST_F(RegDBWizard, TabFollowsThePagesFromTopToBottom) {
+  TfmMyRegDBWizard *w = NewWizard(true);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->cbUseTunneling()->setChecked(true);
+  TConnectFrame *f = w->frmConnect();
+  const QList<QWidget *> begin = {f->cbHost(),          f->edPort(),          f->edLogin(),
+                                  f->edPassword(),      f->edNamedPipe(),     w->cbRegisterSingle(),
+                                  w->cbUseTunneling(),  w->rbSSHTunneling(),  w->buNext(),
+                                  w->buCancel(),        w->buHelp()};
+  QStringList names;
+  for (QWidget *c : begin)
+    names << c->objectName();
+  EXPECT_EQ(TabWalk(w, begin, int(begin.size())).join(' ').toStdString(),
+            (names.join(' ') + QStringLiteral(" cbHost")).toStdString());
+
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  QApplication::processEvents();
+  for (QComboBox *box : {w->cbCharset(), w->cbCharsetM()}) {
+    if (!box->isVisible())
+      continue;
+    QList<QWidget *> pair = {box, w->findChild<QComboBox *>(box->objectName().endsWith('M')
+                                                                ? QStringLiteral("cbClientCharsetM")
+                                                                : QStringLiteral("cbClientCharset"))};
+    ASSERT_NE(pair[1], nullptr);
+    EXPECT_EQ(TabWalk(w, pair, 1).join(' ').toStdString(),
+              (box->objectName() + ' ' + pair[1]->objectName()).toStdString());
+  }
+}
+
 TEST_F(RegDBWizard, TheClassFactoryMakesTheRegistrationWindowsOnceTheyAreRegistered) {
   TMyClassFactory factory;
   SetClassFactory(&factory);
