@@ -148,6 +148,13 @@ void TGlobalPrivilegesFm::RebuildCheckBoxes() {
     FCheckList << box;
     ++index;
   }
+  // Made after the limits, the boxes still come between the two boxes above
+  // them and the limits below them in the Tab order, column by column.
+  QWidget *previous = FchGrantPriv;
+  for (QCheckBox *box : std::as_const(FCheckList)) {
+    setTabOrder(previous, box);
+    previous = box;
+  }
   if (ShellHooks().GlobalUpdateComponents)
     ShellHooks().GlobalUpdateComponents(FpaPrivs);
 }

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -235,6 +236,50 @@ TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddL
   EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
   EXPECT_EQ(Rows(w, QString(200, u'x')), 0);
   EXPECT_EQ(Rows(w, user), 1);
+}
+
+// Tab walks the user dialog from top to bottom: the account boxes, the two
+// boxes above the privileges, every privilege column by column, the limits
+// below them and the buttons.
+TEST_F(UserManagerTest, TabWalksTheUserDialogFromTopToBottom) {
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  QStringList walked, expected;
+  Dialogs.Special = [&](QDialog *dialog) {
+    auto *user = qobject_cast<TfmNewUser *>(dialog);
+    if (!user)
+      return false;
+    QMetaObject::invokeMethod(
+        dialog,
+        [&, user] {
+          TGlobalPrivilegesFm *privs = user->PrivilegesFm();
+          QList<QWidget *> order = {user->edName(), user->edHost(), user->edPassword(),
+                                    user->edPasswordConfirm(), privs->chAllPriv(),
+                                    privs->chGrantPriv()};
+          for (QCheckBox *box : privs->CheckList())
+            order << box;
+          order << privs->edMaxQueries();
+          for (QWidget *c : order)
+            expected << c->objectName();
+          // The widgets Tab stops at, in the window's focus chain.
+          QWidget *at = user->edName();
+          for (qsizetype i = 0; i < order.size() && at; ++i) {
+            walked << at->objectName();
+            do
+              at = at->nextInFocusChain();
+            while (at != user->edName() &&
+                   !((at->focusPolicy() & Qt::TabFocus) && at->isEnabled() &&
+                     at->isVisibleTo(user) && !at->focusProxy()));
+          }
+          user->done(mrCancel);
+        },
+        Qt::QueuedConnection);
+    return true;
+  };
+  w->aAdd()->trigger();
+  Process();
+  ASSERT_GT(expected.size(), 20);
+  EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString());
 }
 
 TEST_F(UserManagerTest, EditSendsThePasswordOnlyWhenEditedAndAMismatchKeepsTheDialogOpen) {
