@@ -839,7 +839,10 @@ void TExportPHPPage::WriteShowRowEditorFunc() {
     } else if (field.Binary) {
       L("echo '<input type=\"file\" name=\"" + attr + "\">';", 2);
     } else if (field.Memo) {
-      L("echo '<textarea cols=\"36\" rows=\"4\" name=\"" + attr + "\">' . html($value) . '</textarea>';",
+      // A browser drops one line break after the opening tag: the value's
+      // own first line break is kept behind the one written here.
+      L("echo '<textarea cols=\"36\" rows=\"4\" name=\"" + attr +
+            "\">' . \"\\n\" . html($value) . '</textarea>';",
         2);
     } else {
       L("echo '<input type=\"text\" name=\"" + attr + "\" value=\"' . html($value) . '\">';", 2);

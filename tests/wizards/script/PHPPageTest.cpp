@@ -234,6 +234,7 @@ protected:
           "CREATE TABLE `we``ird` (id INT PRIMARY KEY, `a``b` VARCHAR(20))",
           "CREATE TABLE notes (id INT PRIMARY KEY, body TEXT, doc MEDIUMTEXT)",
           "INSERT INTO notes VALUES (1, 'one\\ntwo\\r\\nthree', 'a\\nb')",
+          "INSERT INTO notes VALUES (2, '\\nafter a break', '\\r\\nafter a CR LF')",
           "INSERT INTO `we``ird` VALUES (1, 'one')"})
       ASSERT_EQ(Scratch->Exec(sql), QString()) << sql;
     Db = Connected("php", Scratch->Name());
@@ -331,7 +332,7 @@ TEST_F(PHPPageTest, EditsPostWithTheSessionsTokenAndValuesSurviveTheForm) {
   EXPECT_TRUE(edit.contains("<select name=\"cat_id\"><option value=\"1\">1</option><option "
                             "value=\"2\" selected>2</option></select>"))
       << edit.toStdString();
-  EXPECT_TRUE(edit.contains("<textarea cols=\"36\" rows=\"4\" name=\"name\">item1</textarea>"));
+  EXPECT_TRUE(edit.contains("<textarea cols=\"36\" rows=\"4\" name=\"name\">\nitem1</textarea>"));
   EXPECT_TRUE(edit.contains("<input type=\"text\" name=\"price\" value=\"1\">"));
 
   const QString tricky = "q'uo\"te \\ </textarea><b>";
@@ -349,7 +350,7 @@ TEST_F(PHPPageTest, EditsPostWithTheSessionsTokenAndValuesSurviveTheForm) {
   EXPECT_EQ(Scalar("SELECT CONCAT(name, '|', IFNULL(price, 'NULL')) FROM items WHERE id = 1"),
             QString(tricky).replace("\\", "\\\\") + "|NULL"); // the client escapes a backslash
   const QString again = b.Get("/items.php?a=edit&recid=0");
-  const QRegularExpression area("name=\"name\">(.*)</textarea>");
+  const QRegularExpression area("name=\"name\">\n(.*)</textarea>");
   const QRegularExpressionMatch m = area.match(again);
   ASSERT_TRUE(m.hasMatch());
   EXPECT_EQ(Unescape(m.captured(1)), tricky);
@@ -549,6 +550,13 @@ TEST_F(PHPPageTest, MultiLineTextsAreEditedInTextAreasAndKeepTheirLineBreaks) {
         << area << "\n" << edit.toStdString();
   EXPECT_TRUE(edit.contains("<input type=\"text\" name=\"id\" value=\"1\">"))
       << edit.toStdString();
+  // a value that starts with a line break keeps it in its text area
+  const QString second = browser.DumpDom(Base() + "/notes.php?a=edit&recid=1");
+  for (const char *area : {"name=\"body\">\nafter a break</textarea>",
+                           "name=\"doc\">\r\nafter a CR LF</textarea>"})
+    EXPECT_TRUE(second.contains(QLatin1String(area)) ||
+                second.contains(QString::fromLatin1(area).replace("\r\n", "\n")))
+        << area << "\n" << second.toStdString();
 
   // the text areas' contents posted back arrive unchanged
   Browser b(Base());
