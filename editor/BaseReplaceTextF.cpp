@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 TfmBaseReplaceText::TfmBaseReplaceText(QWidget *Owner)
@@ -36,6 +37,16 @@ TfmBaseReplaceText::TfmBaseReplaceText(QWidget *Owner)
   row->addWidget(FrgDirection);
   grid->addLayout(row, 2, 0, 1, 2);
   grid->addWidget(FchDropMarkers, 3, 0, 1, 2);
+  // Tab follows the window from top to bottom and left to right: both texts,
+  // the options, scope, origin and direction, then the marker box below.
+  QList<QWidget *> order = {FcbFind, FcbReplace, FchCase, FchWhole, FchReg, FchPrompt,
+                            FcbReplaceWithTempl};
+  for (TRadioGroup *group : {FrgScope, FrgOrigin, FrgDirection})
+    for (QRadioButton *button : group->findChildren<QRadioButton *>())
+      order << button;
+  order << FchDropMarkers;
+  for (qsizetype i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
 }
 
 QString TfmBaseReplaceText::TextToReplace() const {

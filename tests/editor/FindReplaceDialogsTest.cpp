@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +130,62 @@ TEST(ReplaceTextWindow, KeepsItsOwnRecordAndTemplateOption) {
   EXPECT_EQ(info.Options, TSearchOptions(soPromptOnReplace | soRegExpr | soReplaceWithTemplate));
   EXPECT_EQ(FindSearchInfo().TextToSearch, QStringLiteral("from find"));
   window->Free();
+}
+
+// The parts of the window that Tab reaches from the text to find in turn,
+// until it comes back to it, each named once.
+QStringList TabWalk(TfmBaseFindText *w, const QList<QWidget *> &parts) {
+  QStringList walk;
+  w->cbFind()->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 40; ++i) {
+    QWidget *focus = QApplication::focusWidget();
+    QString name = QStringLiteral("?");
+    for (QWidget *part : parts)
+      if (focus && (focus == part || part->isAncestorOf(focus)))
+        name = part->objectName();
+    if (i > 0 && name == parts.first()->objectName())
+      break;
+    if (walk.isEmpty() || walk.last() != name)
+      walk << name;
+    QTest::keyClick(focus ? focus : w, Qt::Key_Tab);
+  }
+  return walk;
+}
+
+// Tab walks both windows from top to bottom and left to right, then the
+// buttons; Escape closes them as Cancel.
+TEST(FindTextWindow, TabWalksTheWindowInReadingOrderAndEscapeCancels) {
+  FindSearchInfo() = TSearchInfo();
+  ReplaceSearchInfo() = TSearchInfo();
+  FindSearchInfo().TextToSearch = ReplaceSearchInfo().TextToSearch = QStringLiteral("a");
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace ? "replace" : "find");
+    TfmBaseFindText *window =
+        replace ? CreateForm<TfmBaseReplaceText>() : CreateForm<TfmBaseFindText>();
+    window->show();
+    QStringList walked, expected;
+    const int result = RunModal<TfmBaseFindText>(window, [&](TfmBaseFindText *w) {
+      w->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+      auto *r = qobject_cast<TfmBaseReplaceText *>(w);
+      QList<QWidget *> parts = {w->cbFind()};
+      if (r)
+        parts << r->cbReplace() << w->chCase() << w->chWhole() << w->chReg() << r->chPrompt()
+              << w->rgScope() << w->rgOrigin() << w->rgDirection() << w->chDropMarkers();
+      else
+        parts << w->chDropMarkers() << w->chCase() << w->chWhole() << w->chReg()
+              << w->rgDirection() << w->rgOrigin() << w->rgScope();
+      parts << w->buNext() << w->buAll() << w->buCancel() << w->buHelp()
+            << w->findChild<QTabBar *>();
+      for (QWidget *part : parts)
+        expected << part->objectName();
+      walked = TabWalk(w, parts);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(result, mrCancel);
+    window->Free();
+  }
 }
 
 TEST(MRUComboBox, KeepsTheNewestEightTexts) {
