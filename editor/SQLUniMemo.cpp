@@ -2514,6 +2514,14 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
   }
 }
 
+void TSQLUniMemo::SetShowHyperlinks(bool Value) {
+  FShowHyperlinks = Value;
+  // The marks stay where they are (they tell where the links are); only
+  // their drawing goes.
+  Sci(SB::SCI_INDICSETSTYLE, kLinkColorIndicator, Value ? SB::INDIC_TEXTFORE : SB::INDIC_HIDDEN);
+  Sci(SB::SCI_INDICSETSTYLE, kLinkLineIndicator, Value ? SB::INDIC_PLAIN : SB::INDIC_HIDDEN);
+}
+
 void TSQLUniMemo::SetFoldingDisabled(bool Value) {
   if (Value == FFoldingDisabled)
     return;

@@ -242,6 +242,10 @@ public:
   void setReadOnly(bool ReadOnly) override;
   int MaxUndo() const { return FMaxUndo; }
   void SetMaxUndo(int Value);
+  // Whether links are drawn all the time; without, a link shows only while
+  // Ctrl is held over it, and Ctrl+click or Ctrl+Enter still opens it.
+  bool ShowHyperlinks() const { return FShowHyperlinks; }
+  void SetShowHyperlinks(bool Value);
   // What Tab does without a selection: a tab character or blanks (by the
   // indentation settings), the focus to the next control (dialog
   // behaviour), or blanks up to the next word of the line above (smart tab).
@@ -505,6 +509,7 @@ private:
   void UpdateCaretStyle();
   int FMaxUndo = 0;
   bool FFoldingDisabled = false;
+  bool FShowHyperlinks = true;
   SyntaxMemoTypes::TTabMode FTabMode = SyntaxMemoTypes::tmTabChar;
   bool SmartTab();
   int FBreakpointsBand = -1;

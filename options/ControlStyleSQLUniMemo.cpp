@@ -164,6 +164,7 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
   editor->setOverwriteMode(general->ReplaceMode());
   editor->setIndentationsUseTabs(general->TabMode() == tmTabChar);
   editor->SetTabMode(general->TabMode());
+  editor->SetShowHyperlinks(general->AdditionalOptions().testFlag(kreoShowHyperlinks));
   if (general->BlockIndent() > 0)
     editor->setIndentationWidth(general->BlockIndent());
   editor->setWrapMode(general->WordWrap() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);

@@ -390,6 +390,37 @@ TEST(SQLUniMemo, LinksOpenWithCtrlClickAndCtrlEnter) {
   EXPECT_FALSE(m.memo.HasLinkAt(int(text.indexOf(u"items")) + 1));
 }
 
+// Links not shown all the time are not drawn, but Ctrl over one still
+// highlights it and Ctrl+click still opens it.
+TEST(SQLUniMemo, LinksShownOnlyWithCtrlStillOpen) {
+  TSQLUniSyn analyzer;
+  analyzer.LoadFromResourceName(QStringLiteral("LEXER"));
+  analyzer.Links()->Add(QStringLiteral("orders"));
+  Memo m(QStringLiteral("select * from orders"), &analyzer);
+  const int orders = int(m.memo.Text().indexOf(u"orders"));
+  // The drawing of the link marks at the name: colour and underline.
+  auto drawn = [&m, orders] {
+    int shown = 0;
+    for (int indicator = 0; indicator < 32; ++indicator)
+      if (m.memo.SendScintilla(SB::SCI_INDICATORVALUEAT, indicator, long(m.memo.PosToByte(orders + 1))) &&
+          m.memo.SendScintilla(SB::SCI_INDICGETSTYLE, indicator) != SB::INDIC_HIDDEN)
+        ++shown;
+    return shown;
+  };
+  EXPECT_EQ(drawn(), 2);
+  m.memo.SetShowHyperlinks(false);
+  EXPECT_EQ(drawn(), 0);
+  EXPECT_TRUE(m.memo.HasLinkAt(orders + 1));
+  QStringList opened;
+  m.memo.OnLink = [&](QObject *, const QString &name, int) { opened << name; };
+  QTest::mouseMove(m.memo.viewport(), m.pointOf(orders + 2));
+  QTest::mouseClick(m.memo.viewport(), Qt::LeftButton, Qt::ControlModifier, m.pointOf(orders + 2));
+  EXPECT_EQ(opened, QStringList{QStringLiteral("orders")});
+  EXPECT_EQ(m.styleName(orders + 1), QStringLiteral("Highlighted link"));
+  m.memo.SetShowHyperlinks(true);
+  EXPECT_EQ(drawn(), 2);
+}
+
 TEST(SQLUniMemo, PositionsCountCharactersPastWideOnes) {
   TSQLUniSyn analyzer;
   analyzer.LoadFromResourceName(QStringLiteral("LEXER"));

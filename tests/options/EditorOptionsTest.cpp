@@ -422,6 +422,19 @@ TEST_F(EditorOptionsInForce, TabModesActOnTabInOpenEditors) {
   }
 }
 
+// "Always show hyperlinks" reaches the open editors both ways.
+TEST_F(EditorOptionsInForce, AlwaysShowHyperlinksReachesOpenEditors) {
+  QWidget window;
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  window.show();
+  for (const bool show : {false, true}) {
+    EXPECT_TRUE(Run([show](TfmMyEditorOptions &d) {
+      Child<QCheckBox>(&d, "chShowHyperlinks")->setChecked(show);
+    }));
+    EXPECT_EQ(frame->smmEdit()->ShowHyperlinks(), show);
+  }
+}
+
 TEST_F(EditorOptionsInForce, KeyMappingEditsReachTheProgramOnlyOnOk) {
   // The mapping in force and the one the registry holds.
   auto stored = [this] {
