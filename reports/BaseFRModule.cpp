@@ -169,6 +169,12 @@ TReport *TdmBaseFastRep::NewKindReport(const QString &name,
   report->OnBeginDoc = [this, report] { FRunning = report; };
   report->OnGetValue = [getValue](const QString &var, QVariant &value) { value = getValue(var); };
   report->OnBeforePrint = std::move(beforePrint);
+  // While a run that can be cancelled lays out its pages, the window stays
+  // alive and its Cancel reaches the module (read at the record moves).
+  report->OnProgress = [this](int) {
+    if (FCancellableRun)
+      QCoreApplication::processEvents();
+  };
   FReports << report;
   return report;
 }
@@ -253,6 +259,8 @@ bool TdmBaseFastRep::PrepareAndAppend(TReport *report, TReport *composite) {
 bool TdmBaseFastRep::BuildGeneralReport(TManagerDatabase *DB, bool checkCancel) {
   if (FManagerDatabase != DB)
     SetManagerDatabase(DB);
+  FCancellableRun = checkCancel;
+  const auto runEnds = qScopeGuard([this] { FCancellableRun = false; });
   FfrxCompositeRep->PreparedPages().clear();
   FPageNumber = 0;
   BeforeGenerate();

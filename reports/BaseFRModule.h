@@ -271,6 +271,7 @@ private:
   int FPageNumber = 0;
   QString FReportsDir;
   bool FCancelGeneration = false;
+  bool FCancellableRun = false;
   int FPaperSize = -1;
   QString FCurFontName;
   int FCurFontSize = 0;

@@ -9,6 +9,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "reports/PrintMetadataRules.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "reports/ReportWindows.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Screenshots.h"
@@ -245,4 +246,47 @@ TEST_F(PrintMetadataWindowTest, PrintingThePickedObjectsRefusesToCloseUntilItEnd
   // tables first, then the other kinds
   EXPECT_LT(text.indexOf("goods"), text.indexOf("cheap"));
   EXPECT_FALSE(text.contains("staff"));
+}
+
+TEST_F(PrintMetadataWindowTest, CancelDuringAPreviewStopsItAndShowsNothing) {
+  RegisterReportWindows();
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  Select(w->tlAllObjects(), {"goods", "staff", "cheap"});
+  w->AddToPrint(false);
+  int viewers = 0;
+  Dialogs.Special = [&](QDialog *dialog) {
+    if (dialog->objectName() != QLatin1String("fmBaseReportViewer"))
+      return false;
+    ++viewers;
+    QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    return true;
+  };
+  for (bool cancel : {false, true}) {
+    viewers = 0;
+    bool pressed = false;
+    // posted from inside the window's own first look at its messages, so
+    // that it arrives while the report is being laid out
+    if (cancel)
+      QMetaObject::invokeMethod(
+          w,
+          [&] {
+            QMetaObject::invokeMethod(
+                w,
+                [&] {
+                  pressed = w->ShowReportInProgress() && w->aCancel()->isEnabled();
+                  w->aCancel()->trigger();
+                },
+                Qt::QueuedConnection);
+          },
+          Qt::QueuedConnection);
+    w->aPreview()->trigger();
+    Process();
+    EXPECT_EQ(pressed, cancel);
+    EXPECT_EQ(viewers, cancel ? 0 : 1) << (cancel ? "cancelled" : "whole");
+    EXPECT_FALSE(w->ShowReportInProgress());
+    EXPECT_TRUE(w->aPreview()->isEnabled());
+  }
+  Dialogs.Special = {};
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
 }
