@@ -345,6 +345,15 @@ void TBaseDataFrame::PagesChange() {
   const int page = FPages->ActivePageIndex();
   if (page != pgBlob && FBlobView)
     FBlobView->CloseBlob();
+  if (page == pgForm || page == pgBlob) {
+    // The form and the BLOB view show the record focused in the grid; a
+    // record being edited stays where it is.
+    TDataGridTableView *view = FocusedView();
+    TDataSet *ds = view ? view->DataSet() : nullptr;
+    const int row = view ? view->FocusedRecordIndex() : -1;
+    if (ds && ds->Active() && !IsEditing(ds) && row >= 0 && ds->RecNo() != row + 1)
+      ds->SetRecNo(row + 1);
+  }
   if (page == pgForm)
     BuildFormView(FocusedDataset());
   else if (FormPanel())

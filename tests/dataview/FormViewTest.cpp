@@ -10,6 +10,7 @@
 
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/PageControl.h"
 
 #include <QApplication>
@@ -148,6 +149,40 @@ TEST_F(FormViewTest, TypingIntoAMultiLineTextKeepsItsCrLfBreaks) {
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT note = 'one\\r\\ntwo\\r\\nthree' FROM f")),
             QStringList({"1"}));
+}
+
+// The form shows, and edits, the record focused in the grid.
+TEST_F(FormViewTest, TheFormShowsAndEditsTheRecordFocusedInTheGrid) {
+  Exec(QStringLiteral("INSERT INTO f (id, name) VALUES (2, 'two'), (3, 'three')"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 600);
+  f->show();
+  f->SetTableName(QStringLiteral("f"));
+  f->Execute();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  for (int row : {2, 1}) {
+    SCOPED_TRACE(row);
+    f->Pages()->SetActivePageIndex(0);
+    v->setFocus();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(row, 1)).center());
+    ASSERT_EQ(v->FocusedRecordIndex(), row);
+    f->Pages()->SetActivePageIndex(1);
+    auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(S(name->toPlainText()), S(v->model()->index(row, 1).data().toString()));
+  }
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  ASSERT_NE(name, nullptr);
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, QStringLiteral("second"));
+  QTest::keyClick(name, Qt::Key_Tab);
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM f")),
+            QStringList({"one,second,three"}));
 }
 
 // Tab in a text box goes on to the next box, as in every other box of the
