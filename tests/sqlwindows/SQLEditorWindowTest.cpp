@@ -1654,6 +1654,8 @@ TEST_F(Editor, TheExportCommandsFollowTheResultShownAtTheEndOfABatch) {
     SetText(QString::fromLatin1(c.sql));
     Run();
     Pump(300);
+    // A loaded machine may show the last result later than the pump above.
+    WaitUntil([&] { return w->ResultsPanelVisible() == c.shown; }, 5000);
     w->UpdateActions();
     ASSERT_EQ(w->ResultsPanelVisible(), c.shown);
     for (const char *name : commands) {
