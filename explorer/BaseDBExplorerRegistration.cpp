@@ -19,6 +19,7 @@
 #include "shell/WindowBarForm.h"
 #include "shell/WindowMessages.h"
 #include "explorer/AliasQuestF.h"
+#include "explorer/ExplorerScripts.h"
 #include "registration/BaseRegDBOptionsF.h"
 #include "registration/BaseRegDBWizardF.h"
 #include "registration/RegistrationWindows.h"
@@ -654,6 +655,28 @@ void TfmBaseDBExplorer::InstallExplorerLinks() {
     dm->Hooks().RepaintExplorerObject = [this](QObject *object) {
       PostWindowMessage(this, wmExplorerCommand, 5, 0, QVariant::fromValue(object));
     };
+  // What the registration options dialog leaves to the explorer once it
+  // was closed with OK.
+  TRegistrationOptionsHooks &options = RegistrationOptionsHooks();
+  options.CloseDatabase = [this](TManagerDatabase *db) { CloseDatabase(db); };
+  options.RefreshDatabaseFonts = [](TManagerDatabase *db) {
+    const QList<QWidget *> windows =
+        ExplorerWindowLinks().Windows ? ExplorerWindowLinks().Windows() : QList<QWidget *>();
+    for (QWidget *window : windows) {
+      auto *bar = dynamic_cast<IWindowBarForm *>(window);
+      auto *child = qobject_cast<TfmBaseChild *>(window);
+      if (child && bar && bar->IsSameDatabase(db))
+        child->RefreshFont();
+    }
+  };
+  options.ScriptDirChanged = [this](TManagerDatabase *db, const QString &dir) {
+    TTreeListNode *folder = GetObjectRootNode(FMainTree, db, skLocalScripts, QString());
+    if (!folder)
+      return;
+    if (TExplorerObject *eo = NodeObject(folder))
+      eo->SetName(dir);
+    FillUserFolder(folder, skLocalScripts, db);
+  };
 }
 
 void TfmBaseDBExplorer::RemoveExplorerLinks() {
@@ -667,4 +690,5 @@ void TfmBaseDBExplorer::RemoveExplorerLinks() {
   }
   if (TdmGlobal *dm = dmGlobal())
     dm->Hooks().RepaintExplorerObject = nullptr;
+  RegistrationOptionsHooks() = TRegistrationOptionsHooks();
 }

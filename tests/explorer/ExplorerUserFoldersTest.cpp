@@ -13,9 +13,15 @@
 #include "tests/support/WindowShots.h"
 
 #include "foundation/forms/krDialogs.h"
+#include "appcore/RegistrationRules.h"
+#include "frames/controls/cxDvsEdit.h"
+#include "registration/MyRegDBOptionsF.h"
+#include "shell/OkCancelFr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
@@ -47,6 +53,22 @@ protected:
     SetDBStringSetting(Shop(), "ScriptDir", Scripts);
   }
   TTreeListNode *LocalScripts() { return Folder(Shop(), skLocalScripts); }
+  // The registration dialog of the shop database from its command: the
+  // action fills it in, then OK; the message boxes get Dialogs' answers.
+  void EditRegistration(const std::function<void(TfmMyRegDBOptions *)> &action) {
+    QTimer::singleShot(0, [action] {
+      auto *options = qobject_cast<TfmMyRegDBOptions *>(QApplication::activeModalWidget());
+      ASSERT_NE(options, nullptr);
+      action(options);
+      options->OkCancel()->buOK()->click();
+      if (options->isVisible())
+        options->done(mrCancel);
+    });
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(DatabaseNode(Shop()));
+    Explorer()->UpdateActions();
+    Explorer()->Action("aDBRegInfo")->trigger();
+  }
 
   QTemporaryDir Dir;
   QString Scripts;
@@ -227,6 +249,40 @@ TEST_F(ExplorerUserFoldersTest, TheLocalScriptDirectoryIsChosenAndReadAtOnce) {
   EXPECT_EQ(S(title), "Select Local Script Directory");
   EXPECT_EQ(S(DBScriptDir(Shop())), S(other.path() + "/"));
   EXPECT_EQ(Texts(Tree(), LocalScripts()), QStringList{"elsewhere.sql"});
+}
+
+TEST_F(ExplorerUserFoldersTest, AScriptsFolderChangedInTheRegistrationIsReadAtOnce) {
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  Touch(Scripts + "old.sql");
+  Touch(other.path() + "/new.sql");
+  ShowAndConnect(Shop());
+  ASSERT_EQ(Texts(Tree(), LocalScripts()), QStringList{"old.sql"});
+  EditRegistration([&](TfmMyRegDBOptions *dialog) {
+    dialog->edScriptDir()->SetDirectory(other.path() + "/");
+  });
+  EXPECT_EQ(S(DBScriptDir(Shop())), S(other.path() + "/"));
+  EXPECT_EQ(Texts(Tree(), LocalScripts()), QStringList{"new.sql"});
+}
+
+// Changed connection settings close the database the explorer's way: its
+// windows are closed before it connects again with the new settings.
+TEST_F(ExplorerUserFoldersTest, AReconnectAskedByTheRegistrationClosesTheDatabaseWindows) {
+  ShowAndConnect(Shop());
+  QStringList closed;
+  ExplorerWindowLinks().CloseAllDBForms = [&](TManagerDatabase *db, bool) {
+    closed << db->Alias();
+    return true;
+  };
+  const bool compress = RegValue(Shop(), "Compress").toBool();
+  Dialogs.Answers.push_back({mrYes});
+  EditRegistration([](TfmMyRegDBOptions *dialog) { dialog->chUseCompress()->click(); });
+  ASSERT_FALSE(Dialogs.Shown.isEmpty());
+  EXPECT_TRUE(Dialogs.Shown.first().startsWith("The database connection info has been changed."))
+      << S(Dialogs.Shown.join("|"));
+  EXPECT_EQ(closed, QStringList{Shop()->Alias()});
+  EXPECT_NE(RegValue(Shop(), "Compress").toBool(), compress);
+  EXPECT_TRUE(Shop()->Active());
 }
 
 TEST_F(ExplorerUserFoldersTest, FindObjectFocusesMatchesOneAfterAnother) {
