@@ -405,14 +405,19 @@ void TfmBaseOptions::CreateLocalizationPages() {
 void TfmBaseOptions::FontsChanged() {
   if (FIsPropertiesChangeLocked)
     return;
-  auto *cbFonts = Find<QFontComboBox>(this, "cbFonts");
-  auto *cbGridFonts = Find<QFontComboBox>(this, "cbGridFonts");
+  // The page's own boxes: the designer's style frame has a font size box of
+  // the same name.
+  TTabSheet *page = Page(QStringLiteral("tsFonts"));
+  if (!page)
+    return;
+  auto *cbFonts = Find<QFontComboBox>(page, "cbFonts");
+  auto *cbGridFonts = Find<QFontComboBox>(page, "cbGridFonts");
   TAppFonts *fonts = FTmpSettings->Fonts();
   fonts->SetSysFontName(cbFonts->currentFont().family());
-  fonts->SetSysFontSize(OptionsFontSize(Find<QComboBox>(this, "cbFontSize")->currentText(), 6, 18));
+  fonts->SetSysFontSize(OptionsFontSize(Find<QComboBox>(page, "cbFontSize")->currentText(), 6, 18));
   fonts->SetGridFontName(cbGridFonts->currentFont().family());
   fonts->SetGridFontSize(
-      OptionsFontSize(Find<QComboBox>(this, "cbGridFontSize")->currentText(), 6, 24));
+      OptionsFontSize(Find<QComboBox>(page, "cbGridFontSize")->currentText(), 6, 24));
   UpdateFontSamples();
 }
 

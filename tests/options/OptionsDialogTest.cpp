@@ -554,6 +554,37 @@ TEST_F(OptionsDialog, FontSizesAreNumbersWithinTheirLimits) {
   EXPECT_EQ(dialog->TmpSettings()->Fonts()->GridFontSize(), 24);
 }
 
+TEST_F(OptionsDialog, TheFontSizesTypedOnTheFontsPageAreTheOnesStored) {
+  Settings->Fonts()->SetSysFontSize(10);
+  Settings->Fonts()->SetGridFontSize(10);
+  {
+    auto dialog = Open();
+    EXPECT_TRUE(Run(*dialog, [](TfmBaseOptions &d) {
+      QWidget *page = d.Page(QStringLiteral("tsFonts"));
+      ASSERT_NE(page, nullptr);
+      // The designer's style frame has a font size box of the same name; in
+      // the program's dialog a lookup by name may meet it before the page's.
+      EXPECT_GT(d.findChildren<QComboBox *>(QStringLiteral("cbFontSize")).size(), 1);
+      auto *other = new QComboBox(&d);
+      other->setObjectName(QStringLiteral("cbFontSize"));
+      other->setEditable(true);
+      other->setEditText(QStringLiteral("16"));
+      for (QComboBox *box : d.findChildren<QComboBox *>(QStringLiteral("cbFontSize")))
+        if (!page->isAncestorOf(box))
+          box->setEditText(QStringLiteral("16"));
+      page->findChild<QComboBox *>(QStringLiteral("cbFontSize"))->setEditText(QStringLiteral("8"));
+      page->findChild<QComboBox *>(QStringLiteral("cbGridFontSize"))
+          ->setEditText(QStringLiteral("14"));
+      EXPECT_EQ(d.TmpSettings()->Fonts()->SysFontSize(), 8);
+    }));
+  }
+  EXPECT_EQ(Settings->Fonts()->SysFontSize(), 8);
+  EXPECT_EQ(Settings->Fonts()->GridFontSize(), 14);
+  std::unique_ptr<TMyAppSettings> stored = Stored();
+  EXPECT_EQ(stored->Fonts()->SysFontSize(), 8);
+  EXPECT_EQ(stored->Fonts()->GridFontSize(), 14);
+}
+
 TEST_F(OptionsDialog, PaletteSwatchesReachTheThemeOnlyWhenApplied) {
   auto *theme = qobject_cast<TManagerAppearanceTheme *>(Settings->Appearance()->GetActiveTheme());
   ASSERT_NE(theme, nullptr);
