@@ -117,6 +117,19 @@ QString TExportOfficeStylePage::Name(const char *stem) const {
   return name + FPrefix;
 }
 
+namespace {
+
+// The controls inside the widget that Tab stops at, in the window's order.
+QList<QWidget *> TabStops(QWidget *container) {
+  QList<QWidget *> stops;
+  for (QWidget *w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain())
+    if (container->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+      stops << w;
+  return stops;
+}
+
+} // namespace
+
 void TExportOfficeStylePage::Build() {
   auto *page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -203,6 +216,18 @@ void TExportOfficeStylePage::Build() {
   FbResetAll = resetAll;
   editorLayout->addLayout(extra);
   page->addWidget(editor);
+  // The format's own boxes were made before the page: Tab reaches them
+  // where they stand, below the base styles and below the font.
+  QList<QWidget *> baseOrder = {FtlBaseStyles};
+  baseOrder << TabStops(FBaseExtra);
+  QList<QWidget *> editorOrder = TabStops(FFontStyle);
+  if (editorOrder.isEmpty())
+    editorOrder << FtlBaseStyles;
+  editorOrder = {editorOrder.last()};
+  editorOrder << TabStops(FEditorExtra) << resetItem << resetAll;
+  for (const QList<QWidget *> &order : {baseOrder, editorOrder})
+    for (qsizetype i = 1; i < order.size(); ++i)
+      setTabOrder(order[i - 1], order[i]);
 
   connect(FtlBaseStyles->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex &current) {

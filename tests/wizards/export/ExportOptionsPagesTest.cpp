@@ -652,6 +652,40 @@ TEST_F(ExportPagesEnv, ThePDFPageShowsTheGeometryInItsUnitsAndEditsTheFonts) {
   Shoot(&w, QStringLiteral("export-options-pdf"));
 }
 
+// On every style page Tab goes down the page and along each row, never back
+// up: the format's own boxes below the base styles and below the font are
+// reached where they stand.
+TEST_F(ExportPagesEnv, TabGoesDownEveryStylePage) {
+  const std::pair<int, const char *> formats[] = {
+      {aeXlsx, "tsXlsx"}, {aeDocx, "tsDocx"}, {aeODS, "tsODS"}, {aeODT, "tsODT"}, {aeRTF, "tsRTF"}};
+  for (const auto &[format, name] : formats) {
+    SCOPED_TRACE(name);
+    TfmMyDataExport w;
+    w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
+    w.show();
+    w.SetFormatIndex(format);
+    w.pcWizard()->SetActivePage(w.tsExportTypeOptions());
+    QCoreApplication::processEvents();
+    QWidget *page = w.OptionsPage(QLatin1String(name));
+    ASSERT_NE(page, nullptr);
+    QStringList stops;
+    int lastTop = -1;
+    QString back;
+    for (QWidget *c = page->nextInFocusChain(); c != page; c = c->nextInFocusChain()) {
+      if (!page->isAncestorOf(c) || !c->isVisible() || !c->isEnabled() ||
+          !(c->focusPolicy() & Qt::TabFocus) || c->focusProxy())
+        continue;
+      const int top = c->mapTo(page, QPoint()).y();
+      stops << c->objectName();
+      if (top < lastTop - 8 && back.isEmpty())
+        back = stops.join(' ');
+      lastTop = top;
+    }
+    EXPECT_GT(stops.size(), 5);
+    EXPECT_EQ(back.toStdString(), "");
+  }
+}
+
 TEST_F(ExportPagesEnv, TheXlsxPageEditsTheStylesInPlaceAndKeepsThemInStyleFiles) {
   TfmMyDataExport w;
   w.resize(w.GetDefaultWidth(), w.GetDefaultHeight());
