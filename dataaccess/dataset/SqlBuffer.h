@@ -20,6 +20,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -412,6 +413,25 @@ inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
 #endif
   for (; i < Count; ++i)
     out[i] = char16_t(in[i]);
+}
+// The size of a text kept in Room bytes of a record, ended by a zero byte
+// where it is shorter (a date's server text): looked for eight bytes at a
+// time, as a grid reads it for every date shown.
+inline qsizetype KeptTextSize(const char *Text, qsizetype Room) {
+  qsizetype n = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n + 8 <= Room; n += 8) {
+      uint64_t word;
+      std::memcpy(&word, Text + n, sizeof word);
+      // The lowest bit set is that of the first zero byte.
+      if (const uint64_t zero =
+              (word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL)
+        return n + qsizetype(std::countr_zero(zero) / 8);
+    }
+  }
+  while (n < Room && Text[n])
+    ++n;
+  return n;
 }
 // The same text appended to Text.
 inline void AppendIntegerText(QString &Text, qint64 Value) {

@@ -809,7 +809,7 @@ bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
     return false;
   const char *text = reinterpret_cast<const char *>(block + 1);
   if (!static_cast<const TZMySqlDateTimeField *>(Field)->ValueOfServerText(
-          QByteArrayView(text, qsizetype(qstrnlen(text, size_t(d->DataSize)))), Value.Date,
+          QByteArrayView(text, KeptTextSize(text, d->DataSize)), Value.Date,
           Value.Time))
     return false;
   switch (Field->DataType()) {

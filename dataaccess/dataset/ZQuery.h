@@ -436,7 +436,7 @@ public:
     if (block[0]) // NULL
       return false;
     const char *text = reinterpret_cast<const char *>(block + 1);
-    Text = QByteArrayView(text, qsizetype(qstrnlen(text, size_t(Desc->DataSize))));
+    Text = QByteArrayView(text, KeptTextSize(text, Desc->DataSize));
     return true;
   }
   // StoredText of the record of the dataset's state, where FieldRecord
