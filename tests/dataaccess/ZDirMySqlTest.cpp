@@ -147,14 +147,15 @@ TEST(MySqlDirect, StoredRowsKeepTheirValuesAndCanBeGivenBackBehindTheReader) {
 
 // A text is told plain ASCII or not by every byte, whatever its length and
 // wherever its one character outside ASCII stands (first, last, in a whole
-// word, in the bytes after it): it reads back the same either way.
+// word, in the bytes after it), and is kept whole by the stored rows: it
+// reads back the same either way.
 TEST(MySqlDirect, TextsWithOneCharacterOutsideAsciiAnywhereReadBackAsTheyAre) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
   exec(db, "CREATE TABLE t (n INT PRIMARY KEY AUTO_INCREMENT, v VARCHAR(40)) "
            "CHARACTER SET utf8mb4");
   QStringList texts;
-  for (int length = 0; length <= 20; ++length) {
+  for (int length = 0; length <= 36; ++length) {
     texts << QString(length, u'a');
     for (int at = 0; at < length; ++at) {
       QString text(length, u'a');
