@@ -23,6 +23,18 @@
 
 namespace {
 
+// A control added to a box the base page built: Tab reaches it right after
+// the control above it in the box, not after the whole dialog.
+void FollowInBox(QWidget *control) {
+  QLayout *layout = control->parentWidget() ? control->parentWidget()->layout() : nullptr;
+  for (int i = layout ? layout->indexOf(control) - 1 : -1; i >= 0; --i)
+    if (QWidget *above = layout->itemAt(i)->widget();
+        above && (above->focusPolicy() & Qt::TabFocus)) {
+      QWidget::setTabOrder(above, control);
+      return;
+    }
+}
+
 template <class T> T *Find(const QObject *root, const char *name) {
   return root->findChild<T *>(QString::fromLatin1(name));
 }
@@ -76,6 +88,7 @@ void TfmMyOptions::CreatePages() {
     triggers->setObjectName(QStringLiteral("rgTablesDetailsTag%1").arg(int(tdTriggers)));
     triggers->setProperty("Tag", int(tdTriggers));
     qobject_cast<QVBoxLayout *>(details->layout())->insertWidget(3, triggers);
+    FollowInBox(triggers);
   }
 
   // Table editor.
@@ -120,6 +133,7 @@ void TfmMyOptions::CreatePages() {
          {std::tuple{"chSQLMonShow", QStringLiteral("Show objects"), sqlmShow},
           std::tuple{"chSQLMonPingServer", QStringLiteral("Ping server"), sqlmPingServer}}) {
       QCheckBox *box = NewCheck(operations->layout(), name, caption);
+      FollowInBox(box);
       bind.Custom([=, op = operation] { box->setChecked(monitor->SQLMonitorOperations() & op); },
                   [=, op = operation] {
                     if (box->isChecked())
@@ -133,6 +147,7 @@ void TfmMyOptions::CreatePages() {
   if (auto *advanced = Find<QGroupBox>(this, "gbDataAdvanced")) {
     QCheckBox *cbUse = BoundCheck(advanced->layout(), "cbUseTransactions",
                                   QStringLiteral("Use transactions *"), grid, "UseTransactions");
+    FollowInBox(cbUse);
     // What the star means: a registration keeps the choice of its own
     // Data Options.
     auto *note = new QLabel(QStringLiteral("* For new database registrations; an existing "

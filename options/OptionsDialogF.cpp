@@ -85,6 +85,8 @@ TTabSheet *TfmOptionsDialog::NewPage(const char *name, const QString &caption, i
   auto *scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
+  // Tab goes to the page's controls, not to the area around them.
+  scroll->setFocusPolicy(Qt::NoFocus);
   auto *content = new QWidget;
   content->setObjectName(QStringLiteral("paContent"));
   auto *layout = new QVBoxLayout(content);

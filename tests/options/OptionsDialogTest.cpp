@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTemporaryDir>
@@ -77,6 +78,39 @@ TEST_F(OptionsDialog, CategoriesFollowTheTagsOfTheVisiblePages) {
   EXPECT_EQ(
       Children(dialog->Categories()->Items(5)),
       QStringList({"Data Options", "Print Data", "Color & Formats", "Advanced", "Column Options"}));
+}
+
+// On every page Tab stops only at controls and goes down each column of the
+// page, never back up it: boxes this server adds to the base pages' groups
+// are reached where they stand.
+TEST_F(OptionsDialog, TabGoesDownEveryPage) {
+  auto dialog = Open();
+  dialog->resize(920, 640);
+  dialog->show();
+  TPageControl *pages = dialog->Pages();
+  QStringList faults;
+  for (int i = 0; i < pages->PageCount(); ++i) {
+    TTabSheet *page = pages->Pages(i);
+    pages->SetActivePage(page);
+    QCoreApplication::processEvents();
+    QPoint last(-1, -1);
+    QString lastName;
+    for (QWidget *c = page->nextInFocusChain(); c && c != page; c = c->nextInFocusChain()) {
+      if (!page->isAncestorOf(c) || !c->isVisible() || !c->isEnabled() ||
+          !(c->focusPolicy() & Qt::TabFocus) || c->focusProxy())
+        continue;
+      if (qobject_cast<QScrollArea *>(c))
+        faults << page->objectName() + QStringLiteral(": a stop on the scroll area");
+      const QPoint at = c->mapTo(page, QPoint());
+      // Up the page is a fault unless Tab moves on to a column to the right.
+      if (at.y() < last.y() - 8 && at.x() <= last.x() + 8)
+        faults << page->objectName() + QStringLiteral(": ") + lastName + QStringLiteral(" > ") +
+                      c->objectName();
+      last = at;
+      lastName = c->objectName();
+    }
+  }
+  EXPECT_EQ(faults.join('\n').toStdString(), "");
 }
 
 TEST_F(OptionsDialog, OkStoresAChangedSettingAndCancelDropsIt) {
