@@ -142,11 +142,11 @@ TMyFederatedServer::TValues CurrentValues(const TMyFederatedServer &s) {
   return v;
 }
 
-QString ServerCreateText(const TMyFederatedServer &s, const QString &name) {
-  const TMyFederatedServer::TValues v = CurrentValues(s);
+QString ServerCreateText(const TMyFederatedServer::TValues &v, const QString &name,
+                         TMySqlEscapeMode mode) {
   return QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER %2 OPTIONS (%3);")
       .arg(Ident(name), Ident(v.Wrapper.isEmpty() ? QStringLiteral("mysql") : v.Wrapper),
-           ServerOptions(v, ModeOf(&s)).join(QStringLiteral(", ")));
+           ServerOptions(v, mode).join(QStringLiteral(", ")));
 }
 
 void RefuseRename(const TMetaObject &object, const QString &kind) {
@@ -245,12 +245,19 @@ QString TMyLogFileGroup::BuildDropSQL(const QString &objectName) {
 // Federated servers
 
 QString TMyFederatedServer::DoGetDefinition() const {
-  return ServerCreateText(*this, NameForDef());
+  return ServerCreateText(CurrentValues(*this), NameForDef(), ModeOf(this));
+}
+
+QString TMyFederatedServer::ReportDefinition() const {
+  TValues v = CurrentValues(*this);
+  if (!v.Password.isEmpty())
+    v.Password = QStringLiteral("********");
+  return ServerCreateText(v, NameForDef(), ModeOf(this));
 }
 
 void TMyFederatedServer::BuildScript(QStringList &statements) {
   if (IsNew()) {
-    statements << ServerCreateText(*this, Name());
+    statements << ServerCreateText(CurrentValues(*this), Name(), ModeOf(this));
     return;
   }
   RefuseRename(*this, QStringLiteral("federated server"));

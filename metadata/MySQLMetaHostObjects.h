@@ -153,6 +153,9 @@ public:
   // The foreign data wrapper; "mysql" for MySQL servers.
   QString Wrapper() const { return FValues.Wrapper; }
   void SetWrapper(const QString &value);
+  // The CREATE SERVER text for reports and printouts: a password set shows
+  // as asterisks, so a report file or a printed page holds no secret.
+  QString ReportDefinition() const;
 
 protected:
   void SaveState() override;

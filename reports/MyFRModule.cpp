@@ -298,7 +298,10 @@ void TdmMyFastRep::FillKindDDL(TKind &kind, TReportRichView *view) {
       index < kind.Entries.size() ? FindKindObject(kind, kind.Entries.at(index).Name) : nullptr;
   if (object)
     object->Refresh();
-  LoadRichDDL(view, object ? object->Definition() : QString());
+  auto *server = qobject_cast<TMyFederatedServer *>(object);
+  LoadRichDDL(view, server   ? server->ReportDefinition()
+                    : object ? object->Definition()
+                             : QString());
 }
 
 QString TdmMyFastRep::CurrentTableName() const {

@@ -813,5 +813,7 @@ void TmyHTMLReport::WriteHostObjectPage(THTMLWriter &Writer, THTMLReportObjectTy
   Writer.WriteCRLF();
   Writer.WriteEmptyParagraph();
   Writer.WriteHeader1(QStringLiteral("Definition"));
-  WriteDDL(Writer, ListOf(kind).at(Index).second->Definition());
+  TMetaObject *object = ListOf(kind).at(Index).second;
+  auto *server = qobject_cast<TMyFederatedServer *>(object);
+  WriteDDL(Writer, server ? server->ReportDefinition() : object->Definition());
 }

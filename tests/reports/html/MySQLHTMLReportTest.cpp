@@ -1,5 +1,6 @@
 #include "reports/html/MySQLHTMLReport.h"
 
+#include "tests/support/ServerObjectsLock.h"
 #include "tests/reports/html/HTMLReportSupport.h"
 #include "tests/support/HeadlessBrowser.h"
 
@@ -279,6 +280,38 @@ TEST_F(MySQLHTMLReport, NoKindWithObjectsLeavesNextEmpty) {
   }
   const QString server = ReadText(Page(QStringLiteral("Server objects/Index.html")));
   EXPECT_TRUE(server.contains(QLatin1String("Federated servers\r\n&nbsp;(0)"))) << S(server);
+}
+
+// A federated server's page gives its definition without its password: a
+// report file is handed round and must not carry the server's secret.
+TEST_F(MySQLHTMLReport, AFederatedServersPageHoldsNoPassword) {
+  tessaly::test::ServerObjectsLock objectsLock(Server->Port);
+  const QString name = Db->Name() + QStringLiteral("_srv");
+  Db->Exec(QStringLiteral("CREATE SERVER `%1` FOREIGN DATA WRAPPER mysql OPTIONS (HOST "
+                          "'remote.example', USER 'fed', PASSWORD 'Secret''s 42', DATABASE 'd')")
+               .arg(name));
+  struct Drop {
+    tessaly::test::ScratchDatabase *db;
+    QString name;
+    ~Drop() { db->Exec(QStringLiteral("DROP SERVER IF EXISTS `%1`").arg(name)); }
+  } drop{Db, name};
+  TMyHost host;
+  host.TMetaNamedItem::SetName(Server->Host);
+  host.SetPort(QString::number(Server->Port));
+  host.SetLogin(Server->User);
+  host.SetPassword(Server->Password);
+  ASSERT_TRUE(host.Connect());
+  auto report = Report({moFederatedServer});
+  report->SetHost(&host);
+  report->Generate();
+  QString page;
+  for (const QString &file : PagesBelow(Root))
+    if (QFileInfo(file).fileName().startsWith(name))
+      page = ReadText(file);
+  ASSERT_FALSE(page.isEmpty()) << S(PagesBelow(Root).join(QLatin1Char('\n')));
+  EXPECT_TRUE(page.contains(QLatin1String("remote.example"))) << S(page);
+  EXPECT_TRUE(page.contains(QLatin1String("&#39;********&#39;"))) << S(page);
+  EXPECT_FALSE(page.contains(QLatin1String("Secret"))) << S(page);
 }
 
 TEST_F(MySQLHTMLReport, AbortAtTheFirstObjectKeepsWhatWasWritten) {
