@@ -17,6 +17,7 @@
 #include "objecteditors/FileListFm.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
@@ -44,18 +45,6 @@
 #include <functional>
 
 namespace {
-
-// A combo box whose list is read anew each time it drops down.
-class TDropDownFilledComboBox : public QComboBox {
-public:
-  using QComboBox::QComboBox;
-  std::function<void()> OnDropDown;
-  void showPopup() override {
-    if (OnDropDown)
-      OnDropDown();
-    QComboBox::showPopup();
-  }
-};
 
 constexpr int TableImage = 2;
 
@@ -156,8 +145,8 @@ TfmTableRestore::TfmTableRestore(QWidget *owner) : TfmMyServiceWizard(owner) {
   FfrmConnect->SetWithNamedPipe(false);
   nonRegistered->addWidget(FfrmConnect);
   auto *nameForm = new QFormLayout;
-  auto *names = new TDropDownFilledComboBox(FpaNonRegistered);
-  names->OnDropDown = [this] { FillNonRegDatabaseList(); };
+  auto *names = new TDropDownComboBox(FpaNonRegistered);
+  names->OnDropDown = [this](TDropDownComboBox *) { FillNonRegDatabaseList(); };
   FcbNonRegDBs = names;
   FcbNonRegDBs->setObjectName(QStringLiteral("cbNonRegDBs"));
   FcbNonRegDBs->setEditable(true);
