@@ -143,6 +143,22 @@ QList<TReportKind> ServerKinds() {
           {moLogFileGroup, QStringLiteral("Log file group")}};
 }
 
+std::optional<THTMLReportObjectType> ServerObjectTypeToReportObjectType(int type) {
+  switch (type) {
+  case 343:
+  case 344:
+    return moFederatedServer;
+  case 363:
+  case 364:
+    return moLogFileGroup;
+  case 65:
+  case 79:
+    return moTableSpace;
+  default:
+    return std::nullopt;
+  }
+}
+
 QStringList CSSTemplateBoxItems() {
   return QStringList{QStringLiteral("Custom")} + HTMLReportCSSTemplateNames();
 }

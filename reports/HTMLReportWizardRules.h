@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTime>
 
+#include <optional>
+
 class IMySqlSupportedFeatures;
 
 // The behaviour of the HTML report wizard that needs no window: the default
@@ -43,6 +45,9 @@ struct TReportKind {
 QList<TReportKind> DatabaseKinds(const IMySqlSupportedFeatures *features);
 // The server-level kinds: tablespaces, federated servers, log file groups.
 QList<TReportKind> ServerKinds();
+// The report kind of a server object type of the server kind (its picture
+// number); none for a type the report has no pages for.
+std::optional<THTMLReportObjectType> ServerObjectTypeToReportObjectType(int type);
 
 // The names of the style-sheet template box: "Custom" and the templates.
 QStringList CSSTemplateBoxItems();

@@ -47,6 +47,7 @@ TfmServHTMLReportWizard::TfmServHTMLReportWizard(QObject *owner) : TfmBaseHTMLRe
 
 void TfmServHTMLReportWizard::InitWizard() {
   FillHosts();
+  SourceHostChanged();
   TfmBaseHTMLReportWizard::InitWizard();
   tsObjects()->SetTabVisible(ManagerDatabase() != nullptr);
 }
@@ -83,6 +84,20 @@ QString TfmServHTMLReportWizard::SourceHostCaption() const {
 
 void TfmServHTMLReportWizard::SourceHostChanged() {
   FillSourceDatabases();
+  // The server-objects page offers the kinds the chosen server has, and is
+  // left out when it has none; the server is connected to learn them.
+  if (TServObjHost *host = GetSelectedHost()) {
+    try {
+      host->SetActive(true);
+    } catch (const Exception &e) {
+      ShowErrorMessage(e.Message());
+    }
+    TBaseServer *server = GetServerKind();
+    const bool any = host->Active() && server && server->GetServerObjectTypeCount(host) > 0;
+    FtsServOptions->SetTabVisible(any);
+    if (any)
+      FillReportedServObjects();
+  }
   UpdateButtons();
 }
 
@@ -132,8 +147,19 @@ bool TfmServHTMLReportWizard::CanStartProcess() {
 void TfmServHTMLReportWizard::FillReportedServObjects() {
   for (QCheckBox *box : ReportedServObjectItems())
     delete box;
-  for (const HTMLReportWizardRules::TReportKind &kind : HTMLReportWizardRules::ServerKinds()) {
-    AddKindItem(FcgReportedServObjects, kind.Kind, kind.Caption);
+  TServObjHost *host = GetSelectedHost();
+  TBaseServer *server = GetServerKind();
+  if (!host || !host->Active() || !server) {
+    for (const HTMLReportWizardRules::TReportKind &kind : HTMLReportWizardRules::ServerKinds())
+      AddKindItem(FcgReportedServObjects, kind.Kind, kind.Caption);
+    return;
+  }
+  // The server's own kinds, in its order.
+  for (int type : server->GetServerObjectTypes(host)) {
+    const std::optional<THTMLReportObjectType> kind =
+        HTMLReportWizardRules::ServerObjectTypeToReportObjectType(type);
+    if (kind)
+      AddKindItem(FcgReportedServObjects, *kind, server->GetObjectName(type));
   }
 }
 

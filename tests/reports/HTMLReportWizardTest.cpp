@@ -257,8 +257,8 @@ TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve)
     if (box->text().contains(QLatin1String("Federated"), Qt::CaseInsensitive))
       box->setChecked(false);
   }
-  ASSERT_EQ(servKinds.filter(QStringLiteral("Federated"), Qt::CaseInsensitive).size(), 1)
-      << S(servKinds.join(u','));
+  // A server that is not a cluster has federated servers only.
+  EXPECT_EQ(servKinds, QStringList({"Federated server"}));
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCSS());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "html-report-wizard-4-css"));
@@ -289,9 +289,9 @@ TEST_F(HTMLReportWizardTest, ARunThroughEveryPageWritesAReportWhoseLinksResolve)
   EXPECT_EQ(S(BrokenLinks(root).join(QLatin1Char('\n'))), "");
   EXPECT_EQ(PagesBelow(root).size(), 3 + 6 + 17);
   const QString title = ReadText(root + QStringLiteral("/Index.html"));
-  // Seven database kinds and two server kinds checked.
+  // Seven database kinds checked; the server's one kind was left out.
   EXPECT_TRUE(title.contains(QLatin1String(">Database objects</A>\r\n&nbsp;(7)"))) << S(title);
-  EXPECT_TRUE(title.contains(QLatin1String(">Server objects</A>\r\n&nbsp;(2)"))) << S(title);
+  EXPECT_TRUE(title.contains(QLatin1String(">Server objects\r\n&nbsp;(0)"))) << S(title);
   const QString parent = ReadText(root + QStringLiteral("/Database objects/Tables/parent.html"));
   EXPECT_TRUE(parent.contains(QLatin1String("<font size= +3>")));
   {
