@@ -59,7 +59,8 @@ bool IsRunContainer(std::string_view Name) {
 // table before the tables nested in it), the rows that are its own tr
 // elements, the cells that are their tc elements, and of each cell the runs
 // of its own paragraphs, also inside hyperlinks, insertions, smart tags,
-// content controls and simple fields; paragraphs are joined with CR. A cell
+// content controls and simple fields; paragraphs are joined with CR, a
+// run's tabs and line breaks are tab and CR LF characters. A cell
 // spanning n grid columns gives n entries; with Fill they and the cells
 // going on with a vertical merge repeat the merged cell's text. A picture
 // in a cell (a run's first drawing, in a run without text) becomes the
@@ -207,6 +208,12 @@ private:
       if (SameBytes(Name, "t")) {
         t.RunHasText = true;
         t.TextDepth = Depth;
+      } else if (SameBytes(Name, "tab") || SameBytes(Name, "br") || SameBytes(Name, "cr")) {
+        // Tabs and line breaks are elements of their own between a run's
+        // texts; they are the characters of the value.
+        t.RunHasText = true;
+        if (t.Keep)
+          t.RunText += SameBytes(Name, "tab") ? QStringView(u"\t") : QStringView(u"\r\n");
       } else if (SameBytes(Name, "drawing") && !t.SeenDrawing) {
         t.SeenDrawing = true;
         t.DrawingDepth = Depth;

@@ -95,7 +95,7 @@ TEST_F(Infeed3Docx, CellsGiveTheirTextsPerGridColumn) {
     const std::vector<TDocxTable> &tables = file->Tables();
     ASSERT_EQ(tables.size(), 3u);
     const std::vector<TDocxRow> &rows = tables[0].Rows;
-    EXPECT_EQ(Texts(rows[0]), (QStringList{"First\rSecond", "Hello", "X", "link"}));
+    EXPECT_EQ(Texts(rows[0]), (QStringList{"First\rSecond", "Hello", "\tX", "link"}));
     EXPECT_EQ(Texts(rows[1]),
               (fill ? QStringList{"A", "A", "A", "B"} : QStringList{"A", "", "", "B"}));
     EXPECT_EQ(Texts(rows[2]),
