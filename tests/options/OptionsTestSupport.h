@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,11 +37,17 @@ inline void PrintTo(const QStringList &list, std::ostream *os) {
   *os << list.join(QStringLiteral(" | ")).toStdString();
 }
 
-// Where the pictures of the windows go (the build folder).
+// Where the pictures of the windows go: the folder TESSALY_SHOT_DIR names
+// when it is set, else a temporary folder of this test run, removed when it
+// ends, so that no run writes into the folder it was started from.
 inline QString PictureDir() {
-  QDir dir(QDir::current().filePath(QStringLiteral("pictures")));
-  dir.mkpath(QStringLiteral("."));
-  return dir.path();
+  const QString kept = qEnvironmentVariable("TESSALY_SHOT_DIR");
+  if (!kept.isEmpty()) {
+    QDir().mkpath(kept);
+    return kept;
+  }
+  static QTemporaryDir scratch(QDir::temp().filePath(QStringLiteral("tessaly-options-XXXXXX")));
+  return scratch.path();
 }
 
 // Runs a dialog modally through run: the action, then the button's result.
