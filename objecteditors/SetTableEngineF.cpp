@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 // --- the table list ---------------------------------------------------------------
@@ -35,6 +36,10 @@ TMySelectObjectsWithEngineFrame::TMySelectObjectsWithEngineFrame(QWidget *parent
     list->Columns(0)->SetWidth(200);
     list->header()->setSectionsMovable(false);
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Wide enough to show the engine beside the 200 pixels of the name.
+    list->setMinimumWidth(list->Columns(0)->Width() + list->header()->defaultSectionSize() +
+                          2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
   }
   FdlObjects->SetSortEnabled(true);
   FdlObjects->OnGetAdditionalColumnsText = [this](QObject *, const QString &name, int, bool,
@@ -149,6 +154,9 @@ TfmSetTableEngine::TfmSetTableEngine(QWidget *owner) : TfmWizard(owner) {
   SetPageInfoItem(1, QStringLiteral("Specify the host and database to change engine"));
   SetPageInfoItem(2, QStringLiteral("Select options and tables to change engine"));
   SetPageInfoItem(3, QStringLiteral("Click the \"Run\" button to start engine changing process."));
+  // The wizard's usual size leaves the two table lists too narrow for their
+  // engine column.
+  resize(size().expandedTo(minimumSizeHint()));
 
   for (TManagerDatabase *db : TfmBaseDBDepend::RegisteredDatabases())
     if (qobject_cast<TMyDatabase *>(db))

@@ -18,6 +18,7 @@
 #include "tests/support/WindowShots.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -199,6 +200,14 @@ TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
   // the MERGE table is not offered
   ASSERT_EQ(left->Count(), 3);
   EXPECT_EQ(left->Items(0)->Texts(1), "MyISAM");
+  // Shown at its own size, both lists show the engine column whole.
+  w->show();
+  QApplication::processEvents();
+  EXPECT_GE(w->width(), w->minimumSizeHint().width()) << "the page is not squeezed";
+  for (TTreeList *list : {left, w->SelectFrame()->dlObjects()->RightListView()})
+    EXPECT_LE(list->header()->sectionViewportPosition(1) + list->header()->sectionSize(1),
+              list->viewport()->width());
+  Shoot(w.get(), QStringLiteral("set-table-engine"));
   // A table made since the names were read shows after Back and Next.
   ASSERT_EQ(scratch.Exec("CREATE TABLE m4 (a INT) ENGINE=MyISAM"), "");
   w->aBack()->trigger();
