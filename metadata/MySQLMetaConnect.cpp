@@ -528,7 +528,8 @@ void OpenMyTunnel(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http,
     CloseMyTunnel(tunnel);
   // The MySQL host and port as the SSH server sees them.
   SshTunnelOpen(tunnel, params.Host.trimmed().isEmpty() ? QStringLiteral("localhost") : params.Host,
-                params.Port.trimmed().isEmpty() ? QStringLiteral("3306") : params.Port);
+                params.Port.trimmed().isEmpty() ? QStringLiteral("3306") : params.Port,
+                params.ConnectTimeout);
   params.Host = QStringLiteral("127.0.0.1");
   params.Port = QString::number(tunnel->SSHListenPort());
   params.NamedPipe.clear();

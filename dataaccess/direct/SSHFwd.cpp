@@ -100,7 +100,8 @@ bool SshLoadLibrary() {
 
 void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSHTunnel *Tunnel,
                       const QString &PassPhrase, const QString &KeyFile, const QString &Password,
-                      const QString &Login, int RemotePort, const QString &RemoteHost) {
+                      const QString &Login, int RemotePort, const QString &RemoteHost,
+                      unsigned ConnectTimeoutSeconds) {
   (void)Tunnel;
   QMutexLocker lock(&gLock);
   int deadPort = 0;
@@ -139,11 +140,11 @@ void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSH
   const bool again = ListenPort == 0 && last && last->Port > 0 && !portInUse(last->Port);
   int port = again ? last->Port : ListenPort;
   auto connect = [&] {
-    return SshForwardConnect(handle, SSHHost.toLocal8Bit(), SSHPort, port,
-                             RemoteHost.toLocal8Bit(), RemotePort, Login.toLocal8Bit(),
+    return SshForwardConnect(handle, SSHHost.toLocal8Bit(), SSHPort, port, RemoteHost.toLocal8Bit(),
+                             RemotePort, Login.toLocal8Bit(),
                              KeyFile.isEmpty() ? Password.toLocal8Bit() : QByteArray(),
                              KeyFile.toLocal8Bit(), PassPhrase.toLocal8Bit(), gRegistryRoot,
-                             gRegistryKey);
+                             gRegistryKey, ConnectTimeoutSeconds);
   };
   QByteArray error = connect();
   if (!error.isEmpty() && again && error.startsWith("cannot listen on local port")) {
@@ -177,7 +178,8 @@ void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSH
   ListenPort = port;
 }
 
-void SshTunnelOpen(ISSHTunnel *Tunnel, const QString &RemoteHost, const QString &RemotePort) {
+void SshTunnelOpen(ISSHTunnel *Tunnel, const QString &RemoteHost, const QString &RemotePort,
+                   unsigned ConnectTimeoutSeconds) {
   bool isNumber = false;
   int port = RemotePort.trimmed().toInt(&isNumber);
   if (!isNumber) {
@@ -201,10 +203,11 @@ void SshTunnelOpen(ISSHTunnel *Tunnel, const QString &RemoteHost, const QString 
   if (Tunnel->SSHUseKeyFile())
     SshTunnelConnect(Tunnel->SSHHost(), Tunnel->SSHPort(), listenPort, Tunnel,
                      Tunnel->SSHPassPhrase(), Tunnel->SSHKeyFile(), QString(), Tunnel->SSHLogin(),
-                     port, RemoteHost);
+                     port, RemoteHost, ConnectTimeoutSeconds);
   else
     SshTunnelConnect(Tunnel->SSHHost(), Tunnel->SSHPort(), listenPort, Tunnel, QString(), QString(),
-                     Tunnel->SSHPassword(), Tunnel->SSHLogin(), port, RemoteHost);
+                     Tunnel->SSHPassword(), Tunnel->SSHLogin(), port, RemoteHost,
+                     ConnectTimeoutSeconds);
   Tunnel->SetSSHListenPort(listenPort);
 }
 

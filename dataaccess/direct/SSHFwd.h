@@ -67,13 +67,16 @@ QString SSHEngineRegistryKey();
 
 // Opens (or reuses) the forward of the tunnel to RemoteHost:RemotePort (a
 // number or a service name); afterwards the tunnel's SSHListenPort is the
-// local port to connect to.
-void SshTunnelOpen(ISSHTunnel *Tunnel, const QString &RemoteHost, const QString &RemotePort);
+// local port to connect to. ConnectTimeoutSeconds bounds each wait for the
+// SSH server while the forward is made (0: the forward's default).
+void SshTunnelOpen(ISSHTunnel *Tunnel, const QString &RemoteHost, const QString &RemotePort,
+                   unsigned ConnectTimeoutSeconds = 0);
 // Releases the tunnel's forward and sets its SSHListenPort to 0.
 void SshTunnelClose(ISSHTunnel *Tunnel);
 void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSHTunnel *Tunnel,
                       const QString &PassPhrase, const QString &KeyFile, const QString &Password,
-                      const QString &Login, int RemotePort, const QString &RemoteHost);
+                      const QString &Login, int RemotePort, const QString &RemoteHost,
+                      unsigned ConnectTimeoutSeconds = 0);
 void SshSessionRelease(int ListenPort);
 bool SshTunnelIsAlive(int ListenPort);
 // 1: the key file needs a pass phrase; 0: it does not, or the tunnel is open.

@@ -107,16 +107,23 @@ QByteArray CheckHttpTunnelReply(const QByteArray &reply, int &errNo) {
 namespace {
 
 THttpReply exchange(const QString &url, const QByteArray *data, bool get,
-                    const std::atomic<bool> *cancel, const TZHttpProgress &progress) {
+                    const std::atomic<bool> *cancel, const TZHttpProgress &progress,
+                    const TZHttpTimeouts &timeouts = TZHttpTimeouts()) {
   THttpProgress step;
   if (progress)
     step = [&progress](qint64 pos, qint64 total) {
       progress(static_cast<int>(qMin<qint64>(pos, INT_MAX)),
                static_cast<int>(qMin<qint64>(total, INT_MAX)));
     };
+  THttpSettings settings = GetHttpSettings();
+  if (timeouts.ConnectSeconds > 0)
+    settings.ConnectTimeoutSeconds = timeouts.ConnectSeconds;
+  if (timeouts.AnswerSeconds > 0)
+    settings.TimeoutSeconds = timeouts.AnswerSeconds;
   try {
     return HttpExchange(url, get, data ? *data : QByteArray(),
-                        QByteArrayLiteral("application/x-www-form-urlencoded"), cancel, step);
+                        QByteArrayLiteral("application/x-www-form-urlencoded"), cancel, step,
+                        settings);
   } catch (const ENetError &e) {
     throw TZHttpException(e.Message(), e.Code());
   }
@@ -134,13 +141,13 @@ void BuildHttpTunnelRequest(const QString &url, const QByteArray &serverType,
                             const QByteArray &password, const QByteArray &database,
                             const QByteArray &charset, bool commit, const TByteItems &queries,
                             const std::atomic<bool> *cancel, QByteArray &reply, int &errNo,
-                            bool *nonTransactional) {
+                            bool *nonTransactional, const TZHttpTimeouts &timeouts) {
   errNo = 0;
   if (nonTransactional)
     *nonTransactional = false;
   const QByteArray form = BuildHttpTunnelForm(serverType, host, port, user, password, database,
                                               charset, commit, queries);
-  const THttpReply r = exchange(url, &form, false, cancel, TZHttpProgress());
+  const THttpReply r = exchange(url, &form, false, cancel, TZHttpProgress(), timeouts);
   if (cancel && cancel->load())
     throw Exception(QStringLiteral("http: query was cancelled"));
   reply = CheckHttpTunnelReply(r.Body, errNo);
@@ -240,6 +247,11 @@ bool TZHttpConnection::Connect(const QByteArray &Host, const QByteArray &Port,
   FUser = User;
   FPassword = Password;
   FDatabase = Database;
+  FConnecting = true;
+  struct Done {
+    bool &flag;
+    ~Done() { flag = false; }
+  } done{FConnecting};
   return Execute("connect");
 }
 
@@ -251,10 +263,15 @@ void TZHttpConnection::SendRequest(const TByteItems &queries, bool commit) {
     std::atomic<bool> &flag;
     ~ClearCancel() { flag.store(false); }
   } clear{FCancel};
+  TZHttpTimeouts timeouts;
+  timeouts.ConnectSeconds =
+      FConnectTimeout > 0 ? FConnectTimeout : DefaultHttpConnectTimeoutSeconds;
+  if (FConnecting)
+    timeouts.AnswerSeconds = timeouts.ConnectSeconds;
   try {
     BuildHttpTunnelRequest(FHttpUrl, GetServerType(), FHost, FPort, FUser, FPassword, FDatabase,
                            FClientCharset, commit, queries, &FCancel, reply, errNo,
-                           &FLastNonTransactional);
+                           &FLastNonTransactional, timeouts);
   } catch (...) {
     FLastErrno = errNo;
     throw;

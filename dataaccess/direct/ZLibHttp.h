@@ -61,6 +61,17 @@ QByteArray CheckHttpTunnelReply(const QByteArray &reply, int &errNo);
 void HttpTunnelRequest(const QString &url, const QByteArray *data, bool get, QByteArray &reply,
                        const std::atomic<bool> *cancel, const TZHttpProgress &progress);
 
+// Time limits of one exchange in seconds (0: none): reaching the web server,
+// and the whole exchange with its answer.
+struct TZHttpTimeouts {
+  long ConnectSeconds = 0;
+  long AnswerSeconds = 0;
+};
+
+// The limit a tunnel session's connect request and every connection to the
+// web server keep when the registration sets no connect timeout.
+constexpr unsigned DefaultHttpConnectTimeoutSeconds = 30;
+
 // Builds the form, posts it, checks and strips the reply. nonTransactional
 // (may be null) tells whether the script reported changes to tables that its
 // rollback could not take back.
@@ -69,7 +80,8 @@ void BuildHttpTunnelRequest(const QString &url, const QByteArray &serverType,
                             const QByteArray &password, const QByteArray &database,
                             const QByteArray &charset, bool commit, const TByteItems &queries,
                             const std::atomic<bool> *cancel, QByteArray &reply, int &errNo,
-                            bool *nonTransactional = nullptr);
+                            bool *nonTransactional = nullptr,
+                            const TZHttpTimeouts &timeouts = TZHttpTimeouts());
 
 // A GET of the URL; the reply bytes as received. Errors reach the caller.
 void HttpGetUrl(const QString &url, const std::atomic<bool> *cancel, QByteArray &reply,
@@ -97,6 +109,12 @@ public:
   QByteArray GetStr(int idx) const;
   int GetInt(int idx) const;
   void CancelQuery() { FCancel.store(true); }
+  // The connect timeout in seconds (0: the default above). It bounds the
+  // connect request as a whole, so that a web server that takes the
+  // connection and never answers ends the login with an error, and every
+  // later request's connection to the web server.
+  void SetConnectTimeout(unsigned Seconds) { FConnectTimeout = Seconds; }
+  unsigned ConnectTimeout() const { return FConnectTimeout; }
   void BatchStart() { FInBatch = true; }
   void BatchEnd();
   void Reset();
@@ -133,6 +151,8 @@ private:
   int FLastErrno = 0;
   TByteItems FResList;
   bool FLastNonTransactional = false;
+  unsigned FConnectTimeout = 0;
+  bool FConnecting = false;
 };
 
 class TZHttpResult {
@@ -175,6 +195,9 @@ public:
     TZHttpConnection::SetSupportTransactions(Value);
   }
   void CancelQuery() override { TZHttpConnection::CancelQuery(); }
+  void SetConnectTimeout(unsigned Seconds) override {
+    TZHttpConnection::SetConnectTimeout(Seconds);
+  }
 
 private:
   QByteArray FServerInfo, FClientInfo, FHostInfo;

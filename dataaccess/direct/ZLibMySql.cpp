@@ -565,6 +565,8 @@ int MySqlOptions(PMYSQL Handle, int Option, const void *Arg) {
   if (TZMyTunnelConnection *c = HttpConnectionOf(Handle)) {
     if (Option == MYSQL_SET_CHARSET_NAME_ && Arg)
       c->SetClientCharsetName(QByteArray(static_cast<const char *>(Arg)));
+    if (Option == MYSQL_OPT_CONNECT_TIMEOUT_ && Arg)
+      c->SetConnectTimeout(*static_cast<const unsigned *>(Arg));
     return 1;
   }
   return lib().options(Handle, static_cast<enum mysql_option>(Option), Arg);

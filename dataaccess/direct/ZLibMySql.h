@@ -72,6 +72,8 @@ public:
   virtual unsigned ProtoInfo() const = 0;
   virtual void SetSupportTransactions(bool Value) = 0;
   virtual void CancelQuery() = 0;
+  // MYSQL_OPT_CONNECT_TIMEOUT of the session, in seconds (0: the tunnel's default).
+  virtual void SetConnectTimeout(unsigned Seconds) { (void)Seconds; }
 };
 
 // Creates the tunnel session of a tunnel URL; installed by the tunnel code.

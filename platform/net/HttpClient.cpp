@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -28,6 +29,7 @@ struct Exchange {
   const std::atomic<bool> *Cancel = nullptr;
   const THttpProgress *Progress = nullptr;
   bool ReportedStart = false;
+  bool Connected = false; // the server took the connection
 };
 
 bool cancelled(const Exchange *x) {
@@ -68,6 +70,11 @@ size_t onHeader(char *data, size_t size, size_t count, void *user) {
     x->Reply->ContentLength = ok ? v : 0;
   }
   return n;
+}
+
+int onConnected(void *user, char *, char *, int, int) {
+  static_cast<Exchange *>(user)->Connected = true;
+  return CURL_PREREQFUNC_OK;
 }
 
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -165,6 +172,8 @@ THttpReply HttpExchange(const QString &url, bool get, const QByteArray &body,
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, onConnected);
+  curl_easy_setopt(h, CURLOPT_PREREQDATA, &x);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, settings.VerifyPeer ? 1L : 0L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, settings.VerifyPeer ? 2L : 0L);
   if (!caFile.isEmpty())
@@ -181,6 +190,8 @@ THttpReply HttpExchange(const QString &url, bool get, const QByteArray &body,
     curl_easy_setopt(h, CURLOPT_KEYPASSWD, keyPassword.constData());
   if (settings.ConnectTimeoutSeconds > 0)
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, settings.ConnectTimeoutSeconds);
+  if (settings.TimeoutSeconds > 0)
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, settings.TimeoutSeconds);
 
   curl_slist *headers = nullptr;
   if (get) {
@@ -206,6 +217,23 @@ THttpReply HttpExchange(const QString &url, bool get, const QByteArray &body,
       reply.Status = static_cast<int>(status);
       return reply;
     }
+  }
+  if (rc == CURLE_OPERATION_TIMEDOUT) {
+    // Either the connection was not made in time or the server took it and
+    // kept silent; the user is told which limit ran out.
+    const bool silent = x.Connected && settings.TimeoutSeconds > 0;
+    const long limit = silent || settings.ConnectTimeoutSeconds <= 0
+                           ? settings.TimeoutSeconds
+                           : settings.ConnectTimeoutSeconds;
+    const QString host = QUrl(url).host();
+    QString text = silent ? QStringLiteral("http: the web server %1 took the connection but gave "
+                                           "no answer within %2 s")
+                          : QStringLiteral("http: no connection to the web server %1 within %2 s");
+    if (limit <= 0)
+      text = QStringLiteral("http: the web server %1 did not answer in time").arg(host);
+    else
+      text = text.arg(host, QString::number(limit));
+    throw ENetError(text, static_cast<int>(rc), false);
   }
   if (rc != CURLE_OK)
     throw ENetError(QStringLiteral("http: ") + curlText(rc, errorBuffer), static_cast<int>(rc),

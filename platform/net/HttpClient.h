@@ -38,6 +38,7 @@ struct THttpSettings {
   QString ClientKeyFile;          // its key when not inside the certificate file
   QString ClientKeyPassword;      // pass phrase of the key (never logged)
   long ConnectTimeoutSeconds = 0; // 0: libcurl's default
+  long TimeoutSeconds = 0;        // the whole exchange, answer included; 0: no limit
 };
 
 // The process-wide settings used when a caller gives none.
@@ -64,7 +65,8 @@ struct THttpReply {
 // type given. The cancel flag (may be null) is checked while the body is read;
 // when it is set, reading stops and the reply says Cancelled. Raises
 // ENetError for transport failures and for statuses of 300 and above
-// ("http: <code> <status text>").
+// ("http: <code> <status text>"); a server that does not answer within the
+// settings' time limits fails the exchange with a message that names the limit.
 THttpReply HttpExchange(const QString &url, bool get, const QByteArray &body,
                         const QByteArray &contentType, const std::atomic<bool> *cancel,
                         const THttpProgress &progress, const THttpSettings &settings);

@@ -320,14 +320,15 @@ QByteArray SshForwardConnect(void *&Session, const QByteArray &SSHHost, int SSHP
                              int &ListenPort, const QByteArray &RemoteHost, int RemotePort,
                              const QByteArray &Login, const QByteArray &Password,
                              const QByteArray &KeyFile, const QByteArray &PassPhrase,
-                             std::uint32_t RegistryRoot, const QString &RegistryKey) {
+                             std::uint32_t RegistryRoot, const QString &RegistryKey,
+                             unsigned TimeoutSeconds) {
   Session = nullptr;
   ssh_session s = ssh_new();
   if (!s)
     return "cannot create an SSH session";
   const int port = SSHPort > 0 ? SSHPort : 22;
   const QByteArray knownHosts = QFile::encodeName(SshKnownHostsFile(RegistryRoot, RegistryKey));
-  long timeout = 15;
+  long timeout = long(TimeoutSeconds > 0 ? TimeoutSeconds : DefaultSshTimeoutSeconds);
   int noConfig = 0;
   ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &noConfig);
   ssh_options_set(s, SSH_OPTIONS_HOST, SSHHost.constData());
@@ -342,9 +343,15 @@ QByteArray SshForwardConnect(void *&Session, const QByteArray &SSHHost, int SSHP
     ssh_free(s);
     return why;
   };
-  if (ssh_connect(s) != SSH_OK)
+  if (ssh_connect(s) != SSH_OK) {
+    // A server that takes the connection and keeps silent (or none that
+    // takes it in time) is named with the limit that ran out.
+    const QByteArray why = sshError(s).startsWith("Timeout")
+                               ? "no answer within " + QByteArray::number(timeout) + " s"
+                               : sshError(s);
     return fail("cannot connect to the SSH server " + SSHHost + ":" + QByteArray::number(port) +
-                ": " + sshError(s));
+                ": " + why);
+  }
   QByteArray why = checkHostKey(s, SSHHost, port);
   if (!why.isEmpty())
     return fail(why);

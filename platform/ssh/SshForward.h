@@ -17,12 +17,16 @@
 // Returns an empty text on success, else the reason. Password, KeyFile and
 // PassPhrase may be null (QByteArray()): with a key file the key is used,
 // else a non-empty password, else the keys of the running ssh-agent.
-// ListenPort 0 chooses a free local port and returns it.
+// ListenPort 0 chooses a free local port and returns it. TimeoutSeconds
+// bounds each wait for the SSH server while connecting and logging in (0:
+// DefaultSshTimeoutSeconds).
+constexpr unsigned DefaultSshTimeoutSeconds = 15;
 QByteArray SshForwardConnect(void *&Session, const QByteArray &SSHHost, int SSHPort,
                              int &ListenPort, const QByteArray &RemoteHost, int RemotePort,
                              const QByteArray &Login, const QByteArray &Password,
                              const QByteArray &KeyFile, const QByteArray &PassPhrase,
-                             std::uint32_t RegistryRoot, const QString &RegistryKey);
+                             std::uint32_t RegistryRoot, const QString &RegistryKey,
+                             unsigned TimeoutSeconds = 0);
 // Closes the forward and its connections; Session becomes null.
 void SshDisconnect(void *&Session);
 // Whether the SSH connection of the forward still works (callable from any thread).

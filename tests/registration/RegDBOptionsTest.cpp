@@ -9,6 +9,7 @@
 #include "frames/controls/cxDvsEdit.h"
 #include "platform/ui/PageControl.h"
 #include "shell/OkCancelFr.h"
+#include "shell/WaitingFm.h"
 #include "registration/ConnectFm.h"
 #include "registration/ConnectHTTPFm.h"
 #include "registration/ConnectSSHFm.h"
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <cstdio>
 #include <cstdlib>
@@ -401,6 +404,96 @@ TEST_F(RegDBOptionsConnected, TestConnectionConnectsACopyAndShowsTheOutcome) {
       << S(answers.Texts.at(2));
   EXPECT_FALSE(db->Active());
   EXPECT_EQ(db->DBConnectionType(), dbctDirect);
+}
+
+// A server that takes the connection and never says a word, as a hung web
+// server, SSH server or MySQL server does.
+class TSilentServer {
+public:
+  TSilentServer() {
+    FServer.listen(QHostAddress::LocalHost);
+    QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] {
+      while (QTcpSocket *socket = FServer.nextPendingConnection())
+        FTaken.append(socket);
+    });
+  }
+  int Port() const { return FServer.serverPort(); }
+  int Taken() const { return int(FTaken.size()); }
+
+private:
+  QTcpServer FServer;
+  QList<QTcpSocket *> FTaken;
+};
+
+// Test Connection against a silent server, directly, through the SSH tunnel
+// and through the HTTP tunnel: the window keeps running while it waits, and
+// the attempt ends with an error once the registration's connect timeout has
+// passed.
+TEST_F(RegDBOptions, TestConnectionToASilentServerEndsAtTheConnectTimeout) {
+  struct TCase {
+    const char *Name;
+    TDBConnectionType Kind;
+    const char *Expected; // in the error shown
+  };
+  const TCase cases[] = {
+      {"direct", dbctDirect, "handshake"},
+      {"SSH tunnel", dbctSSH, "no answer within 1 s"},
+      {"HTTP tunnel", dbctHTTP, "no answer within 1 s"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSilentServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    TMyDatabase *db = Register(QString::fromLatin1(c.Name), QStringLiteral("shop"));
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QString::number(c.Kind == dbctDirect ? silent.Port() : 3306));
+    db->SetLogin(QStringLiteral("someone"));
+    db->SetPassword(QStringLiteral("secret"));
+    db->SetConnectTimeout(1);
+    if (c.Kind == dbctSSH) {
+      db->SetSSHEnabled(true);
+      db->SetSSHHost(QStringLiteral("127.0.0.1"));
+      db->SetSSHPort(silent.Port());
+      db->SetSSHLogin(QStringLiteral("tunnel"));
+      db->SetSSHPassword(QStringLiteral("ssh-secret"));
+    } else if (c.Kind == dbctHTTP) {
+      db->SetHttpProxy(QStringLiteral("http://127.0.0.1:%1/vantixproxy.php").arg(silent.Port()));
+      db->SetHttpProxyEnable(true);
+    }
+    int ticks = 0;
+    int ticksAtTheBox = -1;
+    QStringList texts;
+    SetDialogRunHook([&](QDialog *box) {
+      texts.append(BoxText(box));
+      ticksAtTheBox = ticks;
+      QTimer::singleShot(0, box, [box] { box->done(mrOk); });
+    });
+    bool cancelled = false;
+    EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+      QTimer ticker;
+      QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+      ticker.start(10);
+      // Only a guard, so that an attempt that never ends fails the test
+      // instead of hanging it.
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (auto *panel = dialog->findChild<TWaitingFrame *>()) {
+          cancelled = true;
+          panel->buCancel()->click();
+        }
+      });
+      guard.start(120000);
+      dialog->buTestConnect()->click();
+    }));
+    SetDialogRunHook(CloseUnexpectedBox);
+    EXPECT_FALSE(cancelled);
+    EXPECT_GT(silent.Taken(), 0);
+    ASSERT_EQ(texts.size(), 1) << S(texts.join(QStringLiteral("|")));
+    EXPECT_TRUE(texts.at(0).contains(QLatin1String(c.Expected))) << S(texts.at(0));
+    EXPECT_GT(ticksAtTheBox, 0); // the window ran its events while it waited
+    EXPECT_FALSE(db->Active());
+  }
 }
 
 TEST_F(RegDBOptionsConnected, TheNamedPipeBoxTakesTheServersLocalSocket) {
