@@ -107,7 +107,21 @@ const QStringList &ClauseCaptions() {
 } // namespace
 
 bool IsNumberBoxKey(int key, const QString &text) {
-  if (key == Qt::Key_Backspace || text.isEmpty())
+  // The keys a dialog and its boxes act on, which type no character: Tab
+  // and Shift+Tab move on, Enter and Escape close the dialog.
+  switch (key) {
+  case Qt::Key_Backspace:
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+  case Qt::Key_Escape:
+  case Qt::Key_Delete:
+    return true;
+  default:
+    break;
+  }
+  if (text.isEmpty())
     return true;
   return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
 }

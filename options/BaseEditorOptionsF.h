@@ -92,5 +92,6 @@ private:
   TKeyMappingFrame *FKeyMapping = nullptr;
 };
 
-// A key filter of the number boxes: only Backspace and the digits pass.
+// A key filter of the number boxes: of the characters only Backspace and the
+// digits pass; the keys that move the focus or close the dialog pass too.
 bool IsNumberBoxKey(int key, const QString &text);

@@ -14,7 +14,36 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 #include <climits>
+
+namespace {
+
+// The controls of a layout that take Tab, in the layout's order.
+void AddTabStopsInLayoutOrder(QLayout *layout, QList<QWidget *> &into) {
+  for (int i = 0; layout && i < layout->count(); ++i) {
+    QLayoutItem *item = layout->itemAt(i);
+    if (QWidget *w = item->widget()) {
+      if (w->focusPolicy() & Qt::TabFocus)
+        into << w;
+      if (w->layout()) {
+        AddTabStopsInLayoutOrder(w->layout(), into);
+      } else {
+        // placed by hand (the OK, Cancel and Help row): in the order made
+        for (QWidget *child : w->findChildren<QWidget *>())
+          if (child->focusPolicy() & Qt::TabFocus)
+            into << child;
+      }
+    } else {
+      AddTabStopsInLayoutOrder(item->layout(), into);
+    }
+  }
+}
+
+} // namespace
 
 TfmDialogTree::TfmDialogTree(QWidget *owner)
     : TfmDialog(owner), FtlCategories(new TTreeList), FpcPages(new TPageControl),
@@ -123,11 +152,54 @@ void TfmDialogTree::FormCreate() {
     FtlCategories->SetFocusedNode(top);
     top->SetSelected(true);
   }
+  OrderTabStops();
 }
 
 void TfmDialogTree::FormShow() {
   TfmDialog::FormShow();
   PrepareSplash();
+  OrderTabStops();
+}
+
+// The buttons are made before the pages, so Tab would reach them right after
+// the tree: it goes from the tree into the page shown and then along the
+// buttons from left to right, as the dialog reads.
+void TfmDialogTree::OrderTabStops() {
+  auto *paButtons = findChild<QWidget *>(QStringLiteral("paButtons"));
+  if (!paButtons)
+    return;
+  QList<QWidget *> buttons;
+  AddTabStopsInLayoutOrder(paButtons->layout(), buttons);
+  // the last control before the window, past the buttons (Qt orders only
+  // controls that take the focus)
+  QWidget *last = previousInFocusChain();
+  while (last != this && (paButtons->isAncestorOf(last) || last->focusPolicy() == Qt::NoFocus))
+    last = last->previousInFocusChain();
+  if (last == this)
+    return;
+  for (QWidget *button : buttons) {
+    QWidget::setTabOrder(last, button);
+    last = button;
+  }
+}
+
+// The tree is as wide as its widest category, so that none is cut; never
+// narrower than the width the dialog gave it.
+void TfmDialogTree::FitTreeToItems() {
+  QWidget *paTree = FtlCategories->parentWidget();
+  if (!paTree)
+    return;
+  if (FTreeWidth < 0)
+    FTreeWidth = paTree->minimumWidth();
+  FtlCategories->ensurePolished();
+  FtlCategories->doItemsLayout();
+  const QMargins margins = paTree->layout() ? paTree->layout()->contentsMargins() : QMargins();
+  const int needed = static_cast<QAbstractItemView *>(FtlCategories)->sizeHintForColumn(0) +
+                     2 * FtlCategories->frameWidth() +
+                     FtlCategories->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                         FtlCategories->verticalScrollBar()) +
+                     margins.left() + margins.right() + 4;
+  paTree->setFixedWidth(std::max(FTreeWidth, needed));
 }
 
 void TfmDialogTree::FormDestroy() {
@@ -213,6 +285,7 @@ void TfmDialogTree::BuildCategoryTree() {
   }
   FtlCategories->FullExpand();
   FtlCategories->EndUpdate();
+  FitTreeToItems();
   if (topNode)
     FtlCategories->SetTopVisibleNode(topNode);
   TTreeListNode *focus = active ? active : FtlCategories->Items(0);

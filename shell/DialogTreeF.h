@@ -67,6 +67,8 @@ protected:
   void pcPagesPageChanging(TTabSheet *newPage, bool &allow);
 
 private:
+  void OrderTabStops();
+  void FitTreeToItems();
   TTreeList *FtlCategories;
   TPageControl *FpcPages;
   TTabSheet *FtsFindOption;
@@ -74,4 +76,5 @@ private:
   QLabel *FimCaption;
   QLabel *FlaCaption;
   QPointer<QWidget> FFindOptionFrame;
+  int FTreeWidth = -1; // the tree's width before it is fitted to its items
 };

@@ -65,6 +65,17 @@ TOkCancelFrame::TOkCancelFrame(QWidget *parent)
   connect(FbuHelp, &QPushButton::clicked, this, &TOkCancelFrame::buHelpClick);
 }
 
+// OK was made the default button before the row had its dialog, which so
+// never learnt it: the dialog then made the first button of its Tab order
+// the default, perhaps one on a page not shown, and Enter pressed nothing.
+void TOkCancelFrame::showEvent(QShowEvent *event) {
+  TLocalizedFrame::showEvent(event);
+  if (FbuOK->isDefault()) {
+    FbuOK->setDefault(false);
+    FbuOK->setDefault(true);
+  }
+}
+
 void TOkCancelFrame::HideHelp() {
   FbuHelp->hide();
   FbuOK->move(FbuCancel->pos());

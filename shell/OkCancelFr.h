@@ -18,6 +18,9 @@ public:
   void HideHelp();
   void buHelpClick();
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
   QPushButton *FbuOK;
   QPushButton *FbuCancel;

@@ -1,6 +1,7 @@
 #include "options/MyEditorOptionsF.h"
 
 #include "tests/options/OptionsTestSupport.h"
+#include "tests/support/TabWalk.h"
 
 #include "appcore/GlobalDm.h"
 #include "editor/SQLUniMemo.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/BaseFm.h"
+#include "shell/OkCancelFr.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -47,6 +50,63 @@ protected:
   }
   TEditorProperties *Editor() const { return Settings->Editor2(); }
 };
+
+// On every page Tab goes from the tree into the page, down it and along
+// each row, to every control, and on to the buttons.
+TEST_F(EditorOptions, TabWalksEveryPageFromTopToBottom) {
+  auto dialog = Open();
+  dialog->show();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  QStringList faults;
+  for (int i = 0; i < dialog->Pages()->PageCount(); ++i) {
+    TTabSheet *page = dialog->Pages()->Pages(i);
+    if (!page->TabVisible())
+      continue;
+    dialog->SelectPage(page);
+    QApplication::processEvents();
+    const QList<QWidget *> walk = tessaly::test::TabChain(dialog->Categories());
+    const QString at = page->objectName() + QStringLiteral(": ");
+    for (const QString &step : tessaly::test::TabStepsBack(page, walk))
+      faults << at + QStringLiteral("back ") + step;
+    for (const QString &missed : tessaly::test::TabUnreached(page, walk))
+      faults << at + QStringLiteral("never reached ") + missed;
+    // the buttons last, from left to right
+    auto *buttons = dialog->findChild<QWidget *>(QStringLiteral("paButtons"));
+    qsizetype first = 0;
+    while (first < walk.size() && !buttons->isAncestorOf(walk[first]))
+      ++first;
+    if (first == walk.size() ||
+        !std::all_of(walk.begin() + first, walk.end(),
+                     [buttons](QWidget *w) { return buttons->isAncestorOf(w); }))
+      faults << at + QStringLiteral("the buttons not last: ") +
+                    tessaly::test::TabNames(walk).join(' ');
+    for (const QString &step : tessaly::test::TabStepsBack(buttons, walk))
+      faults << at + QStringLiteral("back ") + step;
+  }
+  EXPECT_EQ(faults.join('\n').toStdString(), "");
+}
+
+// In a number box Enter and Escape do what they do in the rest of the
+// dialog: OK, and Cancel.
+TEST_F(EditorOptions, EnterAndEscapeInANumberBoxCloseTheDialog) {
+  for (const char *box : {"edTabStops", "edUndoLimit"}) {
+    SCOPED_TRACE(box);
+    auto press = [box](Qt::Key key) {
+      return [box, key](TfmMyEditorOptions &d) {
+        QWidget *w = Child<QWidget>(&d, box);
+        d.SelectPage(d.Pages()->Pages(0));
+        w->setFocus();
+        // a spin box's keys reach the line edit inside it
+        QWidget *typed = w->findChild<QLineEdit *>() ? w->findChild<QLineEdit *>() : w;
+        EXPECT_TRUE(d.OkCancel()->buOK()->isDefault());
+        QTest::keyClick(typed, key);
+      };
+    };
+    EXPECT_TRUE(Run(press(Qt::Key_Return), mrCancel));
+    EXPECT_FALSE(Run(press(Qt::Key_Escape), mrOk));
+  }
+}
 
 TEST_F(EditorOptions, CategoriesOfTheEditor) {
   auto dialog = Open();
@@ -106,7 +166,10 @@ TEST_F(EditorOptions, NumberBoxesTakeDigitsAndBackspaceOnly) {
     bool Passes;
   } cases[] = {{Qt::Key_5, "5", true},          {Qt::Key_A, "a", false},
                {Qt::Key_Backspace, "\b", true}, {Qt::Key_Minus, "-", false},
-               {Qt::Key_Left, "", true},        {0, "\xc3\xa4", false}};
+               {Qt::Key_Left, "", true},        {0, "\xc3\xa4", false},
+               {Qt::Key_Tab, "\t", true},       {Qt::Key_Backtab, "", true},
+               {Qt::Key_Return, "\r", true},    {Qt::Key_Escape, "\x1b", true},
+               {Qt::Key_Delete, "\x7f", true},  {0, "\t", false}};
   for (const auto &c : cases)
     EXPECT_EQ(IsNumberBoxKey(c.Key, QString::fromUtf8(c.Text)), c.Passes) << c.Text;
   auto dialog = Open();

@@ -62,6 +62,15 @@ protected:
   }
 };
 
+// The tree shows every category whole, "Visual Database Designer" too.
+TEST_F(OptionsDialog, TheTreeShowsEveryCategoryWhole) {
+  TfmMyOptions dialog;
+  QStringList cut;
+  EXPECT_FALSE(Run(
+      dialog, [&cut](TfmBaseOptions &d) { cut = CutCategories(d); }, mrCancel));
+  EXPECT_EQ(cut.join(", ").toStdString(), "");
+}
+
 TEST_F(OptionsDialog, CategoriesFollowTheTagsOfTheVisiblePages) {
   auto dialog = Open();
   EXPECT_EQ(S(dialog->windowTitle()), "Environment Options");

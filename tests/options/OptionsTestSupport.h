@@ -154,3 +154,22 @@ protected:
   QStringList Files;
   QColor NextColor;
 };
+
+#include "platform/ui/TreeList.h"
+#include "shell/DialogTreeF.h"
+
+// The categories of a tree dialog that its tree shows cut off: the item's
+// whole width from where it starts does not fit the tree.
+inline QStringList CutCategories(TfmDialogTree &dialog) {
+  QStringList cut;
+  TTreeList *tree = dialog.Categories();
+  for (TTreeListNode *n = tree->Items(0); n; n = n->GetNext()) {
+    const QModelIndex index = tree->Model()->IndexOf(n);
+    const QRect rect = tree->visualRect(index);
+    if (rect.isEmpty())
+      continue;
+    if (rect.left() + tree->sizeHintForIndex(index).width() > tree->viewport()->width())
+      cut << n->Text();
+  }
+  return cut;
+}
