@@ -110,11 +110,9 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   auto *schedule = new QGroupBox(QStringLiteral(" Schedule "), tsEdit());
   schedule->setObjectName(QStringLiteral("gbSchedule"));
   auto *grid = new QGridLayout(schedule);
+  // Made in the order the rows read, which Tab follows.
   FrbAt = new QRadioButton(QStringLiteral("At"), schedule);
   FrbAt->setObjectName(QStringLiteral("rbAt"));
-  FrbEvery = new QRadioButton(QStringLiteral("Every"), schedule);
-  FrbEvery->setObjectName(QStringLiteral("rbEvery"));
-  FrbAt->setChecked(true);
   FcpeAtTimestamp = new TEventTimeEdit(schedule);
   FcpeAtTimestamp->setObjectName(QStringLiteral("cpeAtTimestamp"));
   FlaAtInterval = new QLabel(QStringLiteral("Interval"), schedule);
@@ -124,6 +122,9 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   FedAtIntervalQuantity->setMaxLength(64);
   FcbAtInterval = new QComboBox(schedule);
   FcbAtInterval->setObjectName(QStringLiteral("cbAtInterval"));
+  FrbEvery = new QRadioButton(QStringLiteral("Every"), schedule);
+  FrbEvery->setObjectName(QStringLiteral("rbEvery"));
+  FrbAt->setChecked(true);
   FedEveryIntervalQuantity = new QLineEdit(QStringLiteral("1"), schedule);
   FedEveryIntervalQuantity->setObjectName(QStringLiteral("edEveryIntervalQuantity"));
   FedEveryIntervalQuantity->setMaxLength(64);
@@ -131,10 +132,10 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   FcbEveryInterval->setObjectName(QStringLiteral("cbEveryInterval"));
   FcbStarts = new QCheckBox(QStringLiteral("Starts"), schedule);
   FcbStarts->setObjectName(QStringLiteral("cbStarts"));
-  FcbEnds = new QCheckBox(QStringLiteral("Ends"), schedule);
-  FcbEnds->setObjectName(QStringLiteral("cbEnds"));
   FcpeStart = new TEventTimeEdit(schedule);
   FcpeStart->setObjectName(QStringLiteral("cpeStart"));
+  FcbEnds = new QCheckBox(QStringLiteral("Ends"), schedule);
+  FcbEnds->setObjectName(QStringLiteral("cbEnds"));
   FcpeEnd = new TEventTimeEdit(schedule);
   FcpeEnd->setObjectName(QStringLiteral("cpeEnd"));
   FcbAtInterval->addItem(QString());

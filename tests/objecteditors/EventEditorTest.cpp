@@ -11,6 +11,7 @@
 #include "metadata/MySQLMetaObjects.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/TabWalk.h"
 #include "tests/support/WindowShots.h"
 
 #include <QCalendarWidget>
@@ -165,4 +166,39 @@ TEST_F(EventEditorTest, TheCalendarStartsAtTheBoxMoment) {
   EXPECT_TRUE(w->paCalendar()->isVisible());
   Shoot(w->cpeStart()->PopupWindow(), "event-calendar");
   w->cpeStart()->ClosePopup();
+}
+
+// Tab walks the editor as it reads: the name, the definer, the schedule row
+// by row (each time box right after the box that turns it on), the options
+// and last the definition, which keeps Tab for itself.
+TEST_F(EventEditorTest, TabWalksTheEditorFromTopToBottom) {
+  TfmEventView *w = Track(NewEventEditor(Db));
+  ASSERT_TRUE(w);
+  w->resize(800, 600);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const struct {
+    bool Every;
+    const char *Walk;
+  } cases[] = {
+      {false, "edName cbDefiner rbAt cpeAtTimestamp edAtIntervalQuantity cbAtInterval cbEnabled "
+              "cbNotPreserve smmEdit"},
+      // Every: Tab comes into the schedule at its first button, as in
+      // every group of radio buttons, and then takes its rows in turn
+      {true, "edName cbDefiner rbAt edEveryIntervalQuantity cbEveryInterval cbStarts cpeStart "
+             "cbEnds cpeEnd cbEnabled cbNotPreserve smmEdit"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Walk);
+    if (c.Every) {
+      w->rbEvery()->click();
+      w->cbStarts()->setChecked(true);
+      w->cbEnds()->setChecked(true);
+    }
+    const QList<QWidget *> walk = tessaly::test::TabChain(w->edName());
+    EXPECT_EQ(tessaly::test::TabNames(walk).join(' ').toStdString(), c.Walk);
+    QWidget *page = w->edName()->parentWidget();
+    EXPECT_EQ(tessaly::test::TabUnreached(page, walk).join(", ").toStdString(), "");
+  }
 }
