@@ -4,6 +4,8 @@
 #include "explorer/BaseDBExplorerF.h"
 
 #include "appcore/ObjectTypeImages.h"
+#include "appcore/RegistrationRules.h"
+#include "dataaccess/direct/SSHFwd.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
@@ -11,10 +13,14 @@
 #include "shell/WindowBarForm.h"
 #include "shell/WaitingFm.h"
 #include "explorer/ExplorerDatabase.h"
+#include "registration/ConnectionWork.h"
+#include "registration/DatabaseLoginF.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -408,10 +414,37 @@ void TfmBaseDBExplorer::aTestConnectExecute() {
   TManagerDatabase *db = eo ? eo->Database() : nullptr;
   if (!db)
     return;
+  // A copy of the registration is connected off the window's thread: a
+  // server that keeps silent holds the attempt until the connect timeout,
+  // while the program goes on painting and the user may cancel. What needs
+  // the user (the login, the key's pass phrase, an unknown SSH host key) is
+  // asked here.
+  std::shared_ptr<TManagerDatabase> copy;
   try {
-    db->TestConnect();
-    ShowInformation(GetMessageString(QStringLiteral("sConnected"), QStringLiteral("Connected!")));
+    copy = CreateDatabaseObject();
+    copy->AssignProperties(db);
   } catch (const std::exception &) {
+    ShowError(ExceptionMessage(std::current_exception()));
+    return;
+  }
+  if (copy->LoginPrompt()) {
+    if (!PromptDatabaseLogin(copy.get()))
+      return;
+    copy->SetLoginPrompt(false);
+  }
+  auto *tunnel = dynamic_cast<ISSHTunnel *>(copy.get());
+  if (!PrepareTunnelKey(tunnel, copy->DBConnectionType(), copy.get(), copy.get(), nullptr))
+    return;
+  const std::exception_ptr error =
+      RunConnectionWithHostKeyCheck(this, tunnel, [copy] { copy->TestConnect(); });
+  if (!error) {
+    ShowInformation(GetMessageString(QStringLiteral("sConnected"), QStringLiteral("Connected!")));
+    return;
+  }
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort &) {
+  } catch (...) {
     ShowError(ExceptionMessage(std::current_exception()));
   }
 }

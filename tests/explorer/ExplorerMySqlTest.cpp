@@ -8,15 +8,20 @@
 #include "dataaccess/direct/SSHFwd.h"
 #include "foundation/storage/Charsets.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/Splitter.h"
 #include "shell/WaitingFm.h"
 #include "explorer/ExplorerDatabase.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -784,6 +789,90 @@ TEST_F(ExplorerConnectionKindsTest, ThroughSshAndThroughTheHttpTunnel) {
     ASSERT_TRUE(db->Active()) << Dialogs.Shown.join('\n').toStdString();
     EXPECT_EQ(Texts(Tree(), Folder(db, 1)), QStringList({"customers", "orders"}));
   }
+}
+
+// A web server that takes the connection and never answers.
+class TSilentWebServer {
+public:
+  TSilentWebServer() {
+    FServer.listen(QHostAddress::LocalHost);
+    QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] {
+      while (QTcpSocket *socket = FServer.nextPendingConnection())
+        FTaken.append(socket);
+    });
+  }
+  QString Url() const {
+    return QStringLiteral("http://127.0.0.1:%1/vantixproxy.php").arg(FServer.serverPort());
+  }
+  int Taken() const { return int(FTaken.size()); }
+
+private:
+  QTcpServer FServer;
+  QList<QTcpSocket *> FTaken;
+};
+
+class ExplorerTestConnectionTest : public ExplorerTest {};
+
+// Test Connection from the database popup waits for a silent tunnel off the
+// window's thread: the explorer runs its events meanwhile, and the attempt
+// ends with the error at the connect timeout.
+TEST_F(ExplorerTestConnectionTest, ASilentTunnelKeepsTheExplorerRunningAndEndsWithTheError) {
+  TSilentWebServer web;
+  TMyDatabase *db =
+      RegisterOffline(QStringLiteral("through a silent web server"), QStringLiteral("127.0.0.1"));
+  db->SetHttpProxy(web.Url());
+  db->SetHttpProxyEnable(true);
+  db->SetConnectTimeout(1);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  TTreeListNode *node = DatabaseNode(db);
+  ASSERT_NE(node, nullptr);
+  Tree()->SetFocusedNode(node);
+  Explorer()->UpdateActions();
+  TBarPopupMenu *popup = Explorer()->PopupMenu(QStringLiteral("pmDatabase"));
+  Explorer()->pmDatabasePopup(popup);
+  QMenu *menu = popup->Menu();
+  menu->popup(Explorer()->mapToGlobal(QPoint(40, 30)));
+  Process();
+  QAction *test = nullptr;
+  for (QAction *action : menu->actions())
+    if (action->text() == QStringLiteral("Test Connection (Reconnect)"))
+      test = action;
+  ASSERT_NE(test, nullptr);
+  ASSERT_TRUE(test->isVisible() && test->isEnabled());
+  menu->hide();
+
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(10);
+  int ticksAtTheBox = -1;
+  SetDialogRunHook([&](QDialog *box) {
+    auto *form = qobject_cast<TMessageForm *>(box);
+    Dialogs.Shown << (form ? form->Model().Message : box->windowTitle());
+    ticksAtTheBox = ticks;
+    QMetaObject::invokeMethod(
+        box, [box] { box->done(mrOk); }, Qt::QueuedConnection);
+  });
+  // Only a guard, so that an attempt that never ends fails the test instead
+  // of hanging it.
+  bool cancelled = false;
+  QTimer::singleShot(120000, Explorer(), [&] {
+    if (auto *panel = Explorer()->window()->findChild<TWaitingFrame *>()) {
+      cancelled = true;
+      panel->buCancel()->click();
+    }
+  });
+  test->trigger();
+  Dialogs.Install();
+
+  EXPECT_FALSE(cancelled);
+  EXPECT_GT(web.Taken(), 0);
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(Dialogs.Shown.at(0).contains(QLatin1String("no answer within 1 s")))
+      << Dialogs.Shown.at(0).toStdString();
+  EXPECT_GT(ticksAtTheBox, 0); // the explorer ran its events while it waited
+  EXPECT_FALSE(db->Active());
 }
 
 } // namespace
