@@ -114,7 +114,9 @@ void TfmNonModalWizard::UpdateButtons() {
 
 void TfmNonModalWizard::ScaleWizardImage() {
   // Qt scales by the screen density itself: the sizes are logical pixels.
-  const QSize size(GetDefaultWidth(), GetDefaultHeight());
+  // A wizard whose longest page needs more room than its default size gets
+  // that room, so that no page draws its boxes lower than they need.
+  const QSize size = QSize(GetDefaultWidth(), GetDefaultHeight()).expandedTo(minimumSizeHint());
   QRect area;
   if (ShellHooks().WorkingArea)
     area = ShellHooks().WorkingArea();

@@ -20,6 +20,8 @@
 #include "tests/support/ServerObjectsLock.h"
 #include "wizards/compare/CompareWindows.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -402,6 +404,50 @@ TEST_F(CopyWizardTest, ChosenAccountsServersAndPrivilegesReachAnotherServerAsHas
   EXPECT_TRUE(error.isEmpty()) << error.toStdString();
   // the rows went over a compressed session
   EXPECT_EQ(ClientQuery(other.Server(), target.Name(), "SELECT c FROM audit"), "ON\n");
+}
+
+// The wizard opened by the main command is tall enough for its longest
+// page: no box of the options page is drawn lower than it needs.
+TEST_F(CopyWizardTest, TheOptionsPageShowsEveryBoxAtItsFullHeight) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  TMyDatabase *src = Register(QStringLiteral("from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("into"), target.Name());
+  FCurrent = src;
+  RegisterCompareWindows();
+  MainEntryPoints().CopyDatabase();
+  Process();
+  UnregisterCompareWindows();
+  TfmCopyDB *w = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *c = qobject_cast<TfmCopyDB *>(top); c && c->isVisible())
+      w = c;
+  ASSERT_NE(w, nullptr);
+  Next(w);
+  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+  ASSERT_GE(at, 0);
+  w->cbRegDBs()->setCurrentIndex(at);
+  Next(w);
+  Next(w);
+  w->chCopyAll()->setChecked(true);
+  Next(w);
+  Next(w);
+  w->rbAllData()->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  QStringList squeezed;
+  for (QWidget *box : w->tsOptions()->findChildren<QWidget *>())
+    if (box->isVisibleTo(w) &&
+        (qobject_cast<QAbstractButton *>(box) || qobject_cast<QAbstractSpinBox *>(box) ||
+         qobject_cast<QComboBox *>(box)))
+      if (box->height() < box->minimumSizeHint().height())
+        squeezed << QStringLiteral("%1 %2 < %3")
+                        .arg(box->objectName())
+                        .arg(box->height())
+                        .arg(box->minimumSizeHint().height());
+  EXPECT_TRUE(squeezed.isEmpty()) << squeezed.join(QStringLiteral(", ")).toStdString();
+  EXPECT_TRUE(SaveScreenshots(w, "copy-options-full-height"));
+  w->close();
+  Process();
 }
 
 TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {
