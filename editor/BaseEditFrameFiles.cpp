@@ -602,6 +602,7 @@ bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &
     addBOM = !dlg->DontAddBOM();
     FCurrAddBOM = addBOM;
   }
+  FsmmEdit->TrimEditedLine();
   bool saved;
   try {
     saved = IsCompressedScript(FileName) ? WriteCompressedFile(FileName, charset)
@@ -611,8 +612,10 @@ bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &
     saved = false;
   }
   SetCurrCharset(charset);
-  if (saved)
+  if (saved) {
     SetModified(false);
+    FsmmEdit->TextSaved();
+  }
   return saved;
 }
 

@@ -84,6 +84,35 @@ std::function<int()> &LayoutSource() {
 }
 
 // UTF-16 code units of a UTF-8 byte sequence.
+// Whether the place (a byte offset of the UTF-8 text) lies inside a quoted
+// text or name, read from the start as the server reads it: backslash
+// escapes in strings, comments skipped. The text ends with a zero byte.
+bool InQuoteAt(const char *Text, long At) {
+  char quote = 0;
+  for (long i = 0; i < At; ++i) {
+    const char c = Text[i];
+    if (quote) {
+      if (c == '\\' && quote != '`')
+        ++i;
+      else if (c == quote)
+        quote = 0;
+    } else if (c == '\'' || c == '"' || c == '`') {
+      quote = c;
+    } else if (c == '#' || (c == '-' && Text[i + 1] == '-' &&
+                            (Text[i + 2] == ' ' || Text[i + 2] == '\t' || Text[i + 2] == '\n' ||
+                             Text[i + 2] == '\r'))) {
+      while (i < At && Text[i] != '\n')
+        ++i;
+    } else if (c == '/' && Text[i + 1] == '*') {
+      i += 2;
+      while (i < At && !(Text[i] == '*' && Text[i + 1] == '/'))
+        ++i;
+      ++i;
+    }
+  }
+  return quote != 0;
+}
+
 int Utf16Length(const char *Text, int Length) {
   int units = 0;
   for (int i = 0; i < Length; ++i) {
@@ -500,7 +529,13 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
     if (margin == kNumberMargin)
       NumberBandClicked(line);
   });
-  connect(this, &QsciScintilla::selectionChanged, this, [this] { UpdateGutterBag(); });
+  connect(this, &QsciScintilla::selectionChanged, this, [this] {
+    if (FMemoOptions.testFlag(SyntaxMemoTypes::soDisableSelection) && HasSelection()) {
+      Sci(SB::SCI_SETEMPTYSELECTION, Sci(SB::SCI_GETCURRENTPOS));
+      return;
+    }
+    UpdateGutterBag();
+  });
   Sci(SB::SCI_INDICSETSTYLE, kLinkColorIndicator, SB::INDIC_TEXTFORE);
   Sci(SB::SCI_INDICSETSTYLE, kLinkLineIndicator, SB::INDIC_PLAIN);
   Sci(SB::SCI_INDICSETSTYLE, kSearchIndicator, SB::INDIC_ROUNDBOX);
@@ -519,6 +554,7 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
   connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
     if (updated & SB::SC_UPDATE_V_SCROLL)
       RequestAnalysis();
+    UpdateLineNumberTexts();
   });
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this] { CaretMoved(); });
   ApplyFormats();
@@ -1022,7 +1058,20 @@ void TSQLUniMemo::UpdateCaretStyle() {
 
 void TSQLUniMemo::mouseDoubleClickEvent(QMouseEvent *E) {
   QsciScintilla::mouseDoubleClickEvent(E);
-  if (!FDoubleClickLine || E->button() != Qt::LeftButton)
+  if (E->button() != Qt::LeftButton)
+    return;
+  if (!FDoubleClickLine && FMemoOptions.testFlag(SyntaxMemoTypes::soGreedySelect) &&
+      HasSelection()) {
+    // A greedy word selection takes the blanks after the word too.
+    const long anchor = long(Sci(SB::SCI_GETSELECTIONSTART));
+    long end = long(Sci(SB::SCI_GETSELECTIONEND));
+    const long lineEnd = long(Sci(SB::SCI_GETLINEENDPOSITION, Sci(SB::SCI_LINEFROMPOSITION, end)));
+    while (end < lineEnd &&
+           (Sci(SB::SCI_GETCHARAT, end) == ' ' || Sci(SB::SCI_GETCHARAT, end) == '\t'))
+      ++end;
+    Sci(SB::SCI_SETSEL, anchor, end);
+  }
+  if (!FDoubleClickLine)
     return;
   const int line = int(Sci(SB::SCI_LINEFROMPOSITION, Sci(SB::SCI_GETCURRENTPOS)));
   const long start = long(Sci(SB::SCI_POSITIONFROMLINE, line));
@@ -1038,6 +1087,7 @@ void TSQLUniMemo::SetMaxUndo(int Value) {
 void TSQLUniMemo::SetRightEdge(int Value) {
   setEdgeColumn(Value);
   setEdgeMode(Value > 0 ? EdgeLine : EdgeNone);
+  UpdateWrapMargin();
 }
 
 void TSQLUniMemo::SetDebugMode(bool Value) {
@@ -1493,14 +1543,19 @@ void TSQLUniMemo::ApplyAnalysis() {
   std::vector<int> depth(size_t(lastLine - firstLine + 2), 0);
   std::vector<bool> header(size_t(lastLine - firstLine + 1), false);
   const auto &rules = r->Definition->BlockRules;
+  const bool collapseEmpty = FMemoOptions.testFlag(SyntaxMemoTypes::soCallapseEmptyLines);
   for (const TSyntRange &range : r->Ranges) {
     if (rules[size_t(range.Rule)].NotCollapsed)
       continue;
     const int from =
         int(Sci(SB::SCI_LINEFROMPOSITION, PosToByte(tokens.At(range.StartIdx).StartPos)));
-    const int to = int(Sci(SB::SCI_LINEFROMPOSITION, PosToByte(tokens.At(range.EndIdx).StartPos)));
+    int to = int(Sci(SB::SCI_LINEFROMPOSITION, PosToByte(tokens.At(range.EndIdx).StartPos)));
     if (to <= from || from < firstLine || to > lastLine)
       continue;
+    // The empty lines after a block may go with it when it is collapsed.
+    while (collapseEmpty && to < lastLine &&
+           Sci(SB::SCI_GETLINEINDENTPOSITION, to + 1) == Sci(SB::SCI_GETLINEENDPOSITION, to + 1))
+      ++to;
     header[size_t(from - firstLine)] = true;
     ++depth[size_t(from - firstLine + 1)];
     --depth[size_t(to - firstLine + 1)];
@@ -1771,6 +1826,8 @@ void TSQLUniMemo::mouseMoveEvent(QMouseEvent *E) {
     return;
   }
   SetHighlightedToken(-1);
+  if (viewport()->cursor().shape() == Qt::BlankCursor)
+    viewport()->unsetCursor();
   QsciScintilla::mouseMoveEvent(E);
 }
 
@@ -1782,7 +1839,22 @@ void TSQLUniMemo::mousePressEvent(QMouseEvent *E) {
       OnLink(this, FCurrentLink, FHltToken);
     return;
   }
-  QsciScintilla::mousePressEvent(E);
+  const int line = SelLine();
+  if (E->button() == Qt::LeftButton && HasSelection() &&
+      !FMemoOptions.testFlag(SyntaxMemoTypes::soDragText)) {
+    // Without drag and drop a press in the selection is a plain click.
+    Sci(SB::SCI_SETEMPTYSELECTION, Sci(SB::SCI_GETCURRENTPOS));
+  }
+  if ((E->modifiers() & Qt::AltModifier) &&
+      !FMemoOptions.testFlag(SyntaxMemoTypes::soEnableBlockSel)) {
+    // Alt with the mouse makes no column selection.
+    QMouseEvent plain(E->type(), E->position(), E->scenePosition(), E->globalPosition(),
+                      E->button(), E->buttons(), E->modifiers() & ~Qt::AltModifier);
+    QsciScintilla::mousePressEvent(&plain);
+  } else {
+    QsciScintilla::mousePressEvent(E);
+  }
+  LeaveLine(line);
 }
 
 bool TSQLUniMemo::viewportEvent(QEvent *E) {
@@ -1860,6 +1932,7 @@ void TSQLUniMemo::contextMenuEvent(QContextMenuEvent *E) {
 
 void TSQLUniMemo::resizeEvent(QResizeEvent *E) {
   QsciScintilla::resizeEvent(E);
+  UpdateWrapMargin();
   if (FDebugPosPending)
     ShowDebugPos();
   RequestAnalysis();
@@ -1873,6 +1946,8 @@ void TSQLUniMemo::showEvent(QShowEvent *E) {
 
 void TSQLUniMemo::focusInEvent(QFocusEvent *E) {
   QsciScintilla::focusInEvent(E);
+  UpdateCaretLine();
+  UpdateBraceMatch();
   if (FHideSelection)
     Sci(SB::SCI_HIDESELECTION, 0);
 }
@@ -1880,6 +1955,8 @@ void TSQLUniMemo::focusInEvent(QFocusEvent *E) {
 void TSQLUniMemo::focusOutEvent(QFocusEvent *E) {
   QsciScintilla::focusOutEvent(E);
   FFirstKey = 0; // a begun two-key sequence ends with the focus
+  UpdateCaretLine();
+  UpdateBraceMatch();
   if (FHideSelection)
     Sci(SB::SCI_HIDESELECTION, 1);
 }
@@ -2020,6 +2097,24 @@ bool TSQLUniMemo::ClaimsSequenceKey(const QKeyEvent *E) const {
 }
 
 void TSQLUniMemo::keyPressEvent(QKeyEvent *E) {
+  const int line = SelLine();
+  const auto leave = qScopeGuard([this, line] { LeaveLine(line); });
+  const QString typed = E->text();
+  if (!isReadOnly() && !typed.isEmpty() && typed.front().isPrint() &&
+      !(E->modifiers() & Qt::ControlModifier)) {
+    // Without overwrite blocks a typed character goes in at the caret and
+    // the selected text stays.
+    if (!FMemoOptions.testFlag(SyntaxMemoTypes::soOverwriteBlocks) && HasSelection())
+      Sci(SB::SCI_SETEMPTYSELECTION, Sci(SB::SCI_GETCURRENTPOS));
+    if (FMemoOptions.testFlag(SyntaxMemoTypes::soHideCursorOnType))
+      viewport()->setCursor(Qt::BlankCursor);
+  }
+  // Without group undo every keystroke is a step of its own: a boundary
+  // keeps the editor from joining it to the typing before.
+  if (!FMemoOptions.testFlag(SyntaxMemoTypes::soGroupUndo) && !isReadOnly()) {
+    Sci(SB::SCI_BEGINUNDOACTION);
+    Sci(SB::SCI_ENDUNDOACTION);
+  }
   const int qtKey = E->key();
   if (TypesOnly(E)) {
     QsciScintilla::keyPressEvent(E);
@@ -2037,7 +2132,6 @@ void TSQLUniMemo::keyPressEvent(QKeyEvent *E) {
   } else if (!ctrlOnly && (!isReadOnly() || E->text().isEmpty())) {
     // Typing is the editor's command to insert a character (or a string), so
     // the owner hears of it as of every other command.
-    const QString typed = E->text();
     if (!isReadOnly() && !typed.isEmpty() && typed.front().isPrint() && OnExecuteCommand) {
       int command = typed.size() == 1 ? 341 : 342;
       QChar character = typed.front();
@@ -2072,6 +2166,9 @@ void TSQLUniMemo::TextModified(int Position, int ModificationType, const char *T
     return;
   if (FReplacingText)
     return; // SetText reports the whole text at once
+  FEditedLine = (ModificationType & (SB::SC_PERFORMED_UNDO | SB::SC_PERFORMED_REDO))
+                    ? -1
+                    : int(Sci(SB::SCI_LINEFROMPOSITION, Position));
   const int pos = ByteToPos(Position);
   const int units = Utf16Length(Text, Length);
   if (FClient) {
@@ -2101,7 +2198,10 @@ void TSQLUniMemo::CaretMoved() {
   const QPoint caret(SelCol(), SelLine());
   if (caret == FLastCaret)
     return;
+  const bool lineChanged = caret.y() != FLastCaret.y();
   FLastCaret = caret;
+  if (lineChanged)
+    UpdateLineNumberTexts();
   // What the caret reaches or types is shown: its folded block opens.
   if (!Sci(SB::SCI_GETLINEVISIBLE, caret.y()))
     Sci(SB::SCI_ENSUREVISIBLE, caret.y());
@@ -2110,15 +2210,23 @@ void TSQLUniMemo::CaretMoved() {
     OnCaretChanged(this, caret);
 }
 
+void TSQLUniMemo::ShowBraces(long First, long Second) {
+  // The matched brackets are a dynamic mark: without the focus they may go.
+  if (FMemoOptions.testFlag(SyntaxMemoTypes::soHideDynamic) && !hasFocus())
+    First = Second = -1;
+  FMatchedBraces = {First, Second};
+  Sci(SB::SCI_BRACEHIGHLIGHT, First, Second);
+}
+
 void TSQLUniMemo::UpdateBraceMatch() {
   if (!FClient) {
-    Sci(SB::SCI_BRACEHIGHLIGHT, -1, -1);
+    ShowBraces(-1, -1);
     return;
   }
   const auto r = FClient->Current();
   const int caret = CaretPos();
   if (r->Version != FClient->Version() || !r->Definition) {
-    Sci(SB::SCI_BRACEHIGHLIGHT, -1, -1);
+    ShowBraces(-1, -1);
     return;
   }
   const int paren = r->Definition->BlockRuleIndex(QStringLiteral("("));
@@ -2129,11 +2237,11 @@ void TSQLUniMemo::UpdateBraceMatch() {
     const bool atOpen = caret == a.StartPos || caret == a.EndPos;
     const bool atClose = caret == b.StartPos || caret == b.EndPos;
     if ((atOpen || atClose) && TokenTextOf(*r, range.EndIdx) == u")") {
-      Sci(SB::SCI_BRACEHIGHLIGHT, PosToByte(a.StartPos), PosToByte(b.StartPos));
+      ShowBraces(PosToByte(a.StartPos), PosToByte(b.StartPos));
       return;
     }
   }
-  Sci(SB::SCI_BRACEHIGHLIGHT, -1, -1);
+  ShowBraces(-1, -1);
 }
 
 // ---------------------------------------------------------------------------
@@ -2236,6 +2344,19 @@ bool TSQLUniMemo::SmartTab() {
 }
 
 bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
+  // Without column selection its commands (the 200s and the mode) do nothing.
+  if (!FMemoOptions.testFlag(SyntaxMemoTypes::soEnableBlockSel) &&
+      ((Command >= 200 && Command < 300) || Command == 375))
+    return false;
+  // Copy and Cut put the highlighting on the clipboard too, as rich text.
+  if ((Command == 301 || (Command == 302 && !isReadOnly())) &&
+      FMemoOptions.testFlag(SyntaxMemoTypes::soCopyAsRTF) && hasSelectedText()) {
+    if (!CopySelectionAsRtf(this))
+      return false;
+    if (Command == 302)
+      removeSelectedText();
+    return true;
+  }
   if (Command == 352 && !hasSelectedText()) {
     if (FTabMode == SyntaxMemoTypes::tmDialog) {
       QWidget::focusNextPrevChild(true);
@@ -2480,6 +2601,7 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
   }
   case 531:
     setWrapMode(wrapMode() == WrapNone ? WrapWord : WrapNone);
+    UpdateWrapMargin();
     return true;
   case 560:
   case 561:
@@ -2520,6 +2642,127 @@ void TSQLUniMemo::SetShowHyperlinks(bool Value) {
   // their drawing goes.
   Sci(SB::SCI_INDICSETSTYLE, kLinkColorIndicator, Value ? SB::INDIC_TEXTFORE : SB::INDIC_HIDDEN);
   Sci(SB::SCI_INDICSETSTYLE, kLinkLineIndicator, Value ? SB::INDIC_PLAIN : SB::INDIC_HIDDEN);
+}
+
+void TSQLUniMemo::SetMemoOptions(SyntaxMemoTypes::TSyntaxMemoOptions Value) {
+  const bool refold = (Value ^ FMemoOptions).testFlag(SyntaxMemoTypes::soCallapseEmptyLines);
+  FMemoOptions = Value;
+  if (refold)
+    ApplyAnalysis();
+  UpdateWrapMargin();
+  UpdateCaretLine();
+  UpdateBraceMatch();
+  if (Value.testFlag(SyntaxMemoTypes::soDisableSelection) && HasSelection())
+    Sci(SB::SCI_SETEMPTYSELECTION, Sci(SB::SCI_GETCURRENTPOS));
+}
+
+void TSQLUniMemo::UpdateCaretLine() {
+  setCaretLineVisible(!FMemoOptions.testFlag(SyntaxMemoTypes::soDrawCurLineFocus) || hasFocus());
+}
+
+void TSQLUniMemo::TextSaved() {
+  if (!FMemoOptions.testFlag(SyntaxMemoTypes::soUndoAfterSave))
+    Sci(SB::SCI_EMPTYUNDOBUFFER);
+}
+
+void TSQLUniMemo::LeaveLine(int Line) {
+  if (Line == FEditedLine && Line != SelLine())
+    TrimEditedLine();
+}
+
+void TSQLUniMemo::TrimEditedLine() {
+  const int Line = FEditedLine;
+  if (Line < 0 || Line >= lines() || isReadOnly() ||
+      FMemoOptions.testFlag(SyntaxMemoTypes::soKeepTrailingBlanks))
+    return;
+  FEditedLine = -1;
+  const long start = long(Sci(SB::SCI_POSITIONFROMLINE, Line));
+  const long end = long(Sci(SB::SCI_GETLINEENDPOSITION, Line));
+  long from = end;
+  while (from > start) {
+    const char c = char(Sci(SB::SCI_GETCHARAT, from - 1));
+    if (c != ' ' && c != '\t')
+      break;
+    --from;
+  }
+  if (from == end)
+    return;
+  // Blanks inside a quoted text that runs on are part of it.
+  const auto *text = reinterpret_cast<const char *>(Sci(SB::SCI_GETCHARACTERPOINTER));
+  if (!text || InQuoteAt(text, from))
+    return;
+  Sci(SB::SCI_DELETERANGE, from, end - from);
+  FEditedLine = -1;
+}
+
+void TSQLUniMemo::UpdateWrapMargin() {
+  if (FPlainRightMargin < 0)
+    FPlainRightMargin = long(Sci(SB::SCI_GETMARGINRIGHT));
+  long right = FPlainRightMargin;
+  if (FMemoOptions.testFlag(SyntaxMemoTypes::soBreakOnRightMargin) && wrapMode() != WrapNone &&
+      edgeColumn() > 0) {
+    // The text area ends at the right margin's column: lines wrap there.
+    long textStart = long(Sci(SB::SCI_GETMARGINLEFT));
+    for (int band = 0; band < margins(); ++band)
+      textStart += marginWidth(band);
+    const long blank = SendScintilla(SB::SCI_TEXTWIDTH, uintptr_t(SB::STYLE_DEFAULT), " ");
+    right = std::max(FPlainRightMargin, viewport()->width() - textStart - edgeColumn() * blank);
+  }
+  if (long(Sci(SB::SCI_GETMARGINRIGHT)) != right)
+    Sci(SB::SCI_SETMARGINRIGHT, 0, right);
+}
+
+void TSQLUniMemo::SetLineNumberingStyle(SyntaxMemoTypes::TLineNumberingStyle Value) {
+  FNumberingStyle = Value;
+  const bool own = Value == lsBDS || Value == lsEach5 || Value == lsOnlyCurent;
+  const MarginType type = own ? TextMarginRightJustified : NumberMargin;
+  if (marginType(kNumberMargin) != type) {
+    const int width = marginWidth(kNumberMargin);
+    setMarginType(kNumberMargin, type);
+    setMarginWidth(kNumberMargin, width);
+  }
+  UpdateLineNumberTexts();
+}
+
+QString TSQLUniMemo::LineNumberText(int Line) const {
+  const int number = Line + 1;
+  const bool current = Line == SelLine();
+  switch (FNumberingStyle) {
+  case lsBDS:
+    if (number == 1 || number % 10 == 0 || current)
+      return QString::number(number);
+    return number % 5 == 0 ? QStringLiteral("-") : QStringLiteral("\u00B7");
+  case lsEach5:
+    return number == 1 || number % 5 == 0 ? QString::number(number) : QString();
+  case lsOnlyCurent:
+    return current ? QString::number(number) : QString();
+  default:
+    return QString::number(number);
+  }
+}
+
+void TSQLUniMemo::UpdateLineNumberTexts() {
+  if (marginType(kNumberMargin) != TextMarginRightJustified)
+    return;
+  // The lines on screen only: a long script is not walked at every step.
+  const int first = int(Sci(SB::SCI_GETFIRSTVISIBLELINE));
+  const int shown = int(Sci(SB::SCI_LINESONSCREEN)) + 1;
+  int last = -1;
+  for (int v = first; v <= first + shown; ++v) {
+    const int line = int(Sci(SB::SCI_DOCLINEFROMVISIBLE, v));
+    if (line >= lines() || line == last)
+      continue;
+    last = line;
+    const QByteArray text = LineNumberText(line).toUtf8();
+    const long size = long(Sci(SB::SCI_MARGINGETTEXT, line, 0));
+    QByteArray now(int(size), '\0');
+    if (size > 0)
+      SendScintilla(SB::SCI_MARGINGETTEXT, uintptr_t(line), now.data());
+    if (now == text)
+      continue;
+    SendScintilla(SB::SCI_MARGINSETTEXT, uintptr_t(line), text.constData());
+    Sci(SB::SCI_MARGINSETSTYLE, line, SB::STYLE_LINENUMBER);
+  }
 }
 
 void TSQLUniMemo::SetFoldingDisabled(bool Value) {
@@ -2567,7 +2810,19 @@ void TSQLUniMemo::FoldCommand(int Command) {
       Sci(SB::SCI_FOLDLINE, header(line), SB::SC_FOLDACTION_EXPAND);
     break;
   case 523:
-    Sci(SB::SCI_FOLDALL, SB::SC_FOLDACTION_CONTRACT);
+    if (FCollapseLevel == 0) {
+      Sci(SB::SCI_FOLDALL, SB::SC_FOLDACTION_CONTRACT);
+      break;
+    }
+    // The blocks of the outer levels stay open, the others are collapsed.
+    for (int l = 0, count = lines(); l < count; ++l) {
+      const int level = int(Sci(SB::SCI_GETFOLDLEVEL, l));
+      if (!(level & SB::SC_FOLDLEVELHEADERFLAG))
+        continue;
+      const bool inner =
+          (level & SB::SC_FOLDLEVELNUMBERMASK) - SB::SC_FOLDLEVELBASE >= FCollapseLevel;
+      Sci(SB::SCI_FOLDLINE, l, inner ? SB::SC_FOLDACTION_CONTRACT : SB::SC_FOLDACTION_EXPAND);
+    }
     break;
   case 524:
     Sci(SB::SCI_FOLDALL, SB::SC_FOLDACTION_EXPAND);

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -255,6 +256,31 @@ public:
   // buttons and the collapse commands do nothing; Toggle Folding flips it.
   bool FoldingDisabled() const { return FFoldingDisabled; }
   void SetFoldingDisabled(bool Value);
+  // The editing options of the editor settings that the control acts on
+  // itself: trailing blanks trimmed from an edited line the caret leaves
+  // (unless soKeepTrailingBlanks), one undo step per run of typing or per
+  // keystroke (soGroupUndo), word wrap at the right margin's column
+  // (soBreakOnRightMargin).
+  SyntaxMemoTypes::TSyntaxMemoOptions MemoOptions() const { return FMemoOptions; }
+  void SetMemoOptions(SyntaxMemoTypes::TSyntaxMemoOptions Value);
+  // Trims the line changed last also under the caret (a text about to be
+  // saved); nothing while trailing blanks are kept.
+  void TrimEditedLine();
+  // The text was saved: without soUndoAfterSave undo stops here.
+  void TextSaved();
+  // The bracket pair drawn matched (byte positions), -1 and -1 for none.
+  QPair<long, long> MatchedBraces() const { return FMatchedBraces; }
+  // Full Collapse hides the blocks from this depth of nesting on (0: all);
+  // the blocks around them stay open.
+  int CollapseLevel() const { return FCollapseLevel; }
+  void SetCollapseLevel(int Value) { FCollapseLevel = std::max(Value, 0); }
+  // Which lines the line-number band numbers: all (default), the first,
+  // every tenth and the caret's with marks between, the first and every
+  // fifth, or the caret's only.
+  SyntaxMemoTypes::TLineNumberingStyle LineNumberingStyle() const { return FNumberingStyle; }
+  void SetLineNumberingStyle(SyntaxMemoTypes::TLineNumberingStyle Value);
+  // The text the line-number band shows at a line (empty for none).
+  QString LineNumberText(int Line) const;
   int RightEdge() const { return int(edgeColumn()); }
   void SetRightEdge(int Value);
   QColor RightEdgeColor() const { return edgeColor(); }
@@ -509,6 +535,21 @@ private:
   void UpdateCaretStyle();
   int FMaxUndo = 0;
   bool FFoldingDisabled = false;
+  // A control the editor settings never reach keeps the editor's own ways.
+  SyntaxMemoTypes::TSyntaxMemoOptions FMemoOptions =
+      SyntaxMemoTypes::soKeepTrailingBlanks | SyntaxMemoTypes::soGroupUndo |
+      SyntaxMemoTypes::soOverwriteBlocks | SyntaxMemoTypes::soDragText |
+      SyntaxMemoTypes::soEnableBlockSel | SyntaxMemoTypes::soUndoAfterSave;
+  QPair<long, long> FMatchedBraces{-1, -1};
+  void ShowBraces(long First, long Second);
+  void UpdateCaretLine();
+  int FEditedLine = -1; // the line changed last, trimmed when the caret leaves it
+  void LeaveLine(int Line);
+  int FCollapseLevel = 0;
+  SyntaxMemoTypes::TLineNumberingStyle FNumberingStyle = SyntaxMemoTypes::lsDefault;
+  void UpdateLineNumberTexts();
+  long FPlainRightMargin = -1; // the text's right margin in pixels without wrap at the edge
+  void UpdateWrapMargin();
   bool FShowHyperlinks = true;
   SyntaxMemoTypes::TTabMode FTabMode = SyntaxMemoTypes::tmTabChar;
   bool SmartTab();

@@ -4,9 +4,10 @@
 #include <QObject>
 
 // The editing options of the SQL editor control as the editor settings store
-// them (by member name). The control maps each onto QScintilla where it has
-// a counterpart; the others are kept and stored so that settings survive a
-// round trip through other copies of the program.
+// them (by member name). The control follows each that it can on QScintilla;
+// the others are kept and stored so that settings survive a round trip
+// through other copies of the program, and the options page shows their
+// boxes disabled.
 namespace SyntaxMemoTypes {
 Q_NAMESPACE
 

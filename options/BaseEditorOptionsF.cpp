@@ -270,6 +270,25 @@ void TfmBaseEditorOptions::CreateGeneralPage() {
                    "ResolveAliases");
   Bindings().Check(check("chSeekVariables", QStringLiteral("Seek variables")), general,
                    "SeekVariables");
+  // The options the editor control cannot follow keep their stored value
+  // but cannot be changed; the hint says what the editor does instead.
+  const QList<QPair<const char *, QString>> fixed = {
+      {"chGroupRedo", QStringLiteral("Redo takes back the steps undo took (see Group undo)")},
+      {"chKeepCaretInText", QStringLiteral("The caret stays within the text of a line")},
+      {"chFixedLineHeight", QStringLiteral("Every line has the height of the editor's font")},
+      {"chPersistentBlocks", QStringLiteral("The selection goes when the caret moves")},
+      {"chFixedColumnMove", QStringLiteral("Up and Down keep the column the caret was in")},
+      {"chFloatMarkers", QStringLiteral("Dropped markers move with the text")},
+      {"chKeepSelMode", QStringLiteral("A selection mode chosen stays until another is chosen")},
+      {"chSmartCaret", QStringLiteral("Up and Down follow the column as it is shown")},
+      {"chOptimalFill", QStringLiteral("Indents are filled as the tab mode says")},
+      {"chUnindentKeepAlign", QStringLiteral("Backspace in an indent removes one indent step")},
+      {"chSmartPaste", QStringLiteral("Pasted text keeps its indents")}};
+  for (const auto &[name, hint] : fixed) {
+    auto *box = Find<QCheckBox>(group, name);
+    box->setEnabled(false);
+    box->setToolTip(hint);
+  }
 
   auto *values = new QGridLayout;
   layout->addLayout(values);

@@ -30,7 +30,9 @@ QColor SchemeColor(const QString &Text) {
 int GutterLayoutOffset(const TSQLUniMemo *Editor) {
   const int bands = Editor->margins();
   auto isNumbers = [Editor](int band) {
-    return Editor->marginType(band) == QsciScintilla::NumberMargin;
+    // A numbering style other than the default draws its numbers as texts.
+    const auto type = Editor->marginType(band);
+    return type == QsciScintilla::NumberMargin || type == QsciScintilla::TextMarginRightJustified;
   };
   if (bands == 4 && isNumbers(1))
     return 0;
@@ -143,8 +145,9 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
 
   editor->setProperty("SyntaxMemoOptions", int(general->Options()));
   editor->setProperty("SyntaxMemoOptionsEx", int(general->OptionsEx()));
-  // The editing options QScintilla has a counterpart for; the others are
-  // only kept with the settings.
+  // The editing options QScintilla has a counterpart for, then the whole
+  // set, which the control follows itself where it can (the options page
+  // disables the boxes of the others).
   const TSyntaxMemoOptions options = general->Options();
   editor->setAutoIndent(options.testFlag(soAutoIndentMode));
   editor->setBackspaceUnindents(options.testFlag(soBackUnindent));
@@ -153,11 +156,12 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
                         !options.testFlag(soScrollLastLine));
   editor->SetShowCaretReadOnly(options.testFlag(soAlwaysShowCaret));
   editor->SetDoubleClickLine(options.testFlag(soDoubleClickLine));
+  editor->SetMemoOptions(options);
   // A variable scroll bar follows the widest line shown so far.
   const bool variable = options.testFlag(soVariableHorzScrollBar);
   editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, variable);
   editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, variable ? 1 : 2000);
-  editor->setProperty("CollapseLevel", general->CollapseLevel());
+  editor->SetCollapseLevel(general->CollapseLevel());
   if (const int tab = FirstTabStop(general->TabStops()))
     editor->setTabWidth(tab);
   editor->SetMaxUndo(general->UndoLimit());
@@ -174,7 +178,7 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
 
   editor->setProperty("ShowLineNumbers", general->ShowLineNumbers());
   editor->SetFoldingDisabled(!general->CodeFolding());
-  editor->setProperty("LineNumberingStyle", int(display->NumberingStyle()));
+  editor->SetLineNumberingStyle(display->NumberingStyle());
   editor->setMarginsFont(
       EditorFont(editor->font(), display->NumberFont(), display->NumberFontSize()));
   editor->setMarginsForegroundColor(SchemeColor(colors->LineNumber()->ForegroundColor()));

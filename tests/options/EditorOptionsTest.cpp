@@ -13,12 +13,17 @@
 #include "options/KeyMappingFm.h"
 #include "options/ThemeApplication.h"
 #include "frames/EditFm.h"
+#include "dataview/RichTextRtf.h"
+#include "editor/SQLRtfCopy.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/BaseFm.h"
 #include "shell/OkCancelFr.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -27,6 +32,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QStringDecoder>
 #include <QTreeWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -495,6 +503,351 @@ TEST_F(EditorOptionsInForce, AlwaysShowHyperlinksReachesOpenEditors) {
       Child<QCheckBox>(&d, "chShowHyperlinks")->setChecked(show);
     }));
     EXPECT_EQ(frame->smmEdit()->ShowHyperlinks(), show);
+  }
+}
+
+// "Trim trailing spaces" takes the blanks off the lines typed, as the caret
+// leaves them and when the text is saved; blanks inside a quoted text that
+// runs on to the next line stay.
+TEST_F(EditorOptionsInForce, TrimTrailingSpacesLeavesNoBlanksInTheSavedFile) {
+  QTemporaryDir dir;
+  QWidget window;
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  window.show();
+  TSQLUniMemo *memo = frame->smmEdit();
+  const struct {
+    bool Trim;
+    const char *Saved;
+  } cases[] = {{true, "select 1\nfrom t\nwhere a = 'x  \ny'"},
+               {false, "select 1   \nfrom t  \nwhere a = 'x  \ny'  "}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Trim);
+    EXPECT_TRUE(Run([&c](TfmMyEditorOptions &d) {
+      Child<QCheckBox>(&d, "chTrimTrailingSpaces")->setChecked(c.Trim);
+    }));
+    memo->SetText(QString());
+    memo->setFocus();
+    for (const char *line : {"select 1   ", "from t  ", "where a = 'x  "}) {
+      QTest::keyClicks(memo, QString::fromLatin1(line));
+      QTest::keyClick(memo, Qt::Key_Return);
+    }
+    QTest::keyClicks(memo, QStringLiteral("y'  "));
+    QString name = dir.filePath(QStringLiteral("trim%1.sql").arg(c.Trim));
+    ASSERT_TRUE(frame->SaveToFile(name, false, QString()));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decode(
+        QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8));
+    EXPECT_EQ(S(QString(decode(bytes)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))),
+              c.Saved);
+  }
+}
+
+// "Group undo" cleared undoes typing one keystroke at a time.
+TEST_F(EditorOptionsInForce, GroupUndoDecidesWhatOneUndoTakesBack) {
+  QWidget window;
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  window.show();
+  TSQLUniMemo *memo = frame->smmEdit();
+  for (const auto &[group, left] : {std::pair{true, ""}, std::pair{false, "sel"}}) {
+    SCOPED_TRACE(group);
+    EXPECT_TRUE(Run([group = group](TfmMyEditorOptions &d) {
+      Child<QCheckBox>(&d, "chGroupUndo")->setChecked(group);
+    }));
+    memo->SetText(QString());
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("sel"));
+    QTest::keyClicks(memo, QStringLiteral("ect"));
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(S(memo->text()), left);
+  }
+}
+
+// "Word break" on the Display page wraps the lines at the right margin's
+// column rather than at the window's edge.
+TEST_F(EditorOptionsInForce, WordBreakWrapsAtTheRightMarginsColumn) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(frame);
+  window.resize(900, 300);
+  window.show();
+  TSQLUniMemo *memo = frame->smmEdit();
+  memo->SetText(QStringLiteral("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii"));
+  for (const auto &[brk, rows] : {std::pair{true, 3}, std::pair{false, 1}}) {
+    SCOPED_TRACE(brk);
+    EXPECT_TRUE(Run([brk = brk](TfmMyEditorOptions &d) {
+      Child<QCheckBox>(&d, "chWordWrap")->setChecked(true);
+      Child<QSpinBox>(&d, "edRightMargin")->setValue(20);
+      Child<QCheckBox>(&d, "chWordBreakOnMargin")->setChecked(brk);
+    }));
+    EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0), rows);
+  }
+}
+
+// The editing boxes of the General page act on an open editor: each case
+// is done with its box ticked and cleared, through the dialog's OK.
+TEST_F(EditorOptionsInForce, EditingBoxesActOnOpenEditors) {
+  using SB = QsciScintillaBase;
+  QTemporaryDir dir;
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  auto *other = new QLineEdit(&window);
+  layout->addWidget(frame);
+  layout->addWidget(other);
+  window.resize(700, 400);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  TSQLUniMemo *memo = frame->smmEdit();
+  memo->SetThreadedAnalysis(false);
+  SQLRtfWriter() = [](const QTextDocument &document) { return DocumentToRtf(document); };
+  auto pointAt = [memo](int pos) {
+    return QPoint(int(memo->SendScintilla(SB::SCI_POINTXFROMPOSITION, 0, long(pos))) + 2,
+                  int(memo->SendScintilla(SB::SCI_POINTYFROMPOSITION, 0, long(pos))) + 4);
+  };
+  int greedyRuns = 0;
+  auto start = [memo, &window](const QByteArray &text) {
+    memo->SetText(QString::fromLatin1(text));
+    memo->UpdateHighlighting();
+    QApplication::setActiveWindow(&window);
+    memo->setFocus();
+  };
+  const struct {
+    const char *Box;
+    std::function<QString()> Act;
+    const char *Ticked, *Cleared;
+  } cases[] = {
+      {"chOverwriteBlocks",
+       [&] {
+         start("select 1");
+         memo->SetSel(0, 6);
+         QTest::keyClicks(memo, QStringLiteral("x"));
+         return memo->text();
+       },
+       "x 1", "selectx 1"},
+      {"chDragText",
+       [&] {
+         start("select 1");
+         memo->SetSel(0, 6);
+         QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, pointAt(2));
+         const bool kept = memo->HasSelection();
+         QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, pointAt(2));
+         return QString::fromLatin1(kept ? "kept" : "gone");
+       },
+       "kept", "gone"},
+      {"chEnableBlockSel",
+       [&] {
+         start("ab\ncd");
+         QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
+         return QString::fromLatin1(memo->SendScintilla(SB::SCI_SELECTIONISRECTANGLE) ? "column"
+                                                                                      : "none");
+       },
+       "column", "none"},
+      {"chHideDynamic",
+       [&] {
+         start("select (1)");
+         memo->SetCaretPos(7);
+         const bool matched =
+             QTest::qWaitFor([&] { return memo->MatchedBraces().first >= 0; }, 2000);
+         other->setFocus();
+         return QString::fromLatin1(!matched                           ? "no match"
+                                    : memo->MatchedBraces().first >= 0 ? "shown"
+                                                                       : "hidden");
+       },
+       "hidden", "shown"},
+      {"chUndoAfterSave",
+       [&] {
+         start("");
+         QTest::keyClicks(memo, QStringLiteral("abc"));
+         QString name = dir.filePath(QStringLiteral("undo.sql"));
+         EXPECT_TRUE(frame->SaveToFile(name, false, QString()));
+         return QString::fromLatin1(memo->isUndoAvailable() ? "undo" : "none");
+       },
+       "undo", "none"},
+      {"chDisableSelection",
+       [&] {
+         start("select 1");
+         memo->SetCaretPos(0);
+         QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+         QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+         return memo->SelText();
+       },
+       "", "se"},
+      {"chDrawCurLineFocus",
+       [&] {
+         start("select 1");
+         other->setFocus();
+         return QString::number(memo->SendScintilla(SB::SCI_GETCARETLINEVISIBLE));
+       },
+       "0", "1"},
+      {"chHideCursorOnType",
+       [&] {
+         start("");
+         memo->viewport()->unsetCursor();
+         QTest::keyClicks(memo, QStringLiteral("a"));
+         return QString::fromLatin1(
+             memo->viewport()->cursor().shape() == Qt::BlankCursor ? "hidden" : "shown");
+       },
+       "hidden", "shown"},
+      {"chGreedySelect",
+       [&] {
+         // Each run on a line of its own: a click where the last double
+         // click was would be a third click.
+         const QByteArray lead(3 * greedyRuns++, '\n');
+         start(lead + "select   1");
+         const QPoint at = pointAt(int(lead.size()) + 2);
+         // A click, then the double click as the window system reports it.
+         QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, at);
+         QMouseEvent twice(QEvent::MouseButtonDblClick, at, memo->viewport()->mapToGlobal(at),
+                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(memo->viewport(), &twice);
+         QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, at);
+         const QString selected = memo->SelText();
+         return selected;
+       },
+       "select   ", "select"},
+      {"chCopyAsRTF",
+       [&] {
+         start("select 1");
+         memo->selectAll();
+         QApplication::clipboard()->clear();
+         QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+         const QMimeData *data = QApplication::clipboard()->mimeData();
+         return QString::fromLatin1(data && data->hasFormat(QStringLiteral("text/rtf")) ? "rtf"
+                                                                                        : "plain");
+       },
+       "rtf", "plain"},
+      {"chCollapseEmptyLines",
+       [&] {
+         start("SELECT a\nFROM t;\n\n\nSELECT 2;\n");
+         QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+         QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
+         return QString::fromLatin1(memo->SendScintilla(SB::SCI_GETLINEVISIBLE, 2) ? "shown"
+                                                                                   : "hidden");
+       },
+       "hidden", "shown"},
+  };
+  for (const auto &c : cases)
+    for (const bool ticked : {true, false}) {
+      SCOPED_TRACE(std::string(c.Box) + (ticked ? " ticked" : " cleared"));
+      EXPECT_TRUE(
+          Run([&](TfmMyEditorOptions &d) { Child<QCheckBox>(&d, c.Box)->setChecked(ticked); }));
+      EXPECT_EQ(S(c.Act()), ticked ? c.Ticked : c.Cleared);
+    }
+  SQLRtfWriter() = nullptr;
+}
+
+// The boxes the editor cannot follow are shown disabled with a hint and
+// keep their stored values.
+TEST_F(EditorOptions, BoxesTheEditorCannotFollowAreDisabledWithAHint) {
+  TEditorGeneral *general = Editor()->General();
+  general->SetOptions(general->Options() | soPersistentBlocks);
+  general->SetOptionsEx(general->OptionsEx() & ~TSyntaxMemoOptionsEx(soSmartPaste));
+  EXPECT_TRUE(Run([](TfmMyEditorOptions &d) {
+    for (const char *name :
+         {"chGroupRedo", "chKeepCaretInText", "chFixedLineHeight", "chPersistentBlocks",
+          "chFixedColumnMove", "chFloatMarkers", "chKeepSelMode", "chSmartCaret", "chOptimalFill",
+          "chUnindentKeepAlign", "chSmartPaste"}) {
+      auto *box = Child<QCheckBox>(&d, name);
+      EXPECT_FALSE(box->isEnabled()) << name;
+      EXPECT_FALSE(box->toolTip().isEmpty()) << name;
+    }
+    EXPECT_TRUE(Child<QCheckBox>(&d, "chPersistentBlocks")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(&d, "chTrimTrailingSpaces")->isEnabled());
+  }));
+  const auto stored = Stored();
+  EXPECT_TRUE(stored->Editor2()->General()->Options().testFlag(soPersistentBlocks));
+  EXPECT_FALSE(stored->Editor2()->General()->OptionsEx().testFlag(soSmartPaste));
+}
+
+// The numbering style chosen on the Display page decides which lines the
+// open editor's line-number band numbers.
+TEST_F(EditorOptionsInForce, NumberingStylesNumberTheirLines) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(frame);
+  window.resize(600, 500);
+  window.show();
+  TSQLUniMemo *memo = frame->smmEdit();
+  QStringList text;
+  for (int i = 1; i <= 12; ++i)
+    text << QStringLiteral("SELECT %1;").arg(i);
+  memo->SetText(text.join(QLatin1Char('\n')));
+  memo->setCursorPosition(6, 0);
+  // What the band shows at lines 1, 2, 5, 7 (the caret's) and 10.
+  auto shown = [memo](std::initializer_list<int> lines) {
+    QStringList texts;
+    for (int line : lines) {
+      if (memo->marginType(1) == QsciScintilla::NumberMargin) {
+        texts << QString::number(line + 1);
+        continue;
+      }
+      QByteArray t(int(memo->SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, line, 0L)), 0);
+      memo->SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, uintptr_t(line), t.data());
+      texts << QString::fromUtf8(t);
+    }
+    return texts.join(QLatin1Char('|'));
+  };
+  const struct {
+    int Style;
+    const char *Shown;
+  } cases[] = {{1, "1|\u00B7|-|7|10"}, {2, "1||5||10"}, {3, "|||7|"}, {0, "1|2|5|7|10"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Style);
+    EXPECT_TRUE(Run([&c](TfmMyEditorOptions &d) {
+      Child<QComboBox>(&d, "cbNumberStyle")->setCurrentIndex(c.Style);
+    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return shown({0, 1, 4, 6, 9}) == QString::fromUtf8(c.Shown);
+        },
+        2000))
+        << S(shown({0, 1, 4, 6, 9}));
+    EXPECT_GT(memo->marginWidth(1), 0);
+  }
+  // The caret's line number follows the caret.
+  ASSERT_TRUE(Run(
+      [](TfmMyEditorOptions &d) { Child<QComboBox>(&d, "cbNumberStyle")->setCurrentIndex(3); }));
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_Down);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return shown({6, 7}) == QStringLiteral("|8");
+      },
+      2000))
+      << S(shown({6, 7}));
+}
+
+// "Collapse level" keeps the blocks above that depth open when Full
+// Collapse (Ctrl+G, Ctrl+M) runs.
+TEST_F(EditorOptionsInForce, CollapseLevelKeepsTheOuterBlocksOpen) {
+  QWidget window;
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  window.show();
+  TSQLUniMemo *memo = frame->smmEdit();
+  memo->SetThreadedAnalysis(false);
+  auto hidden = [memo](int line) {
+    return !memo->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line);
+  };
+  for (const auto &[level, outerHidden] : {std::pair{1, false}, std::pair{0, true}}) {
+    SCOPED_TRACE(level);
+    EXPECT_TRUE(Run([level = level](TfmMyEditorOptions &d) {
+      Child<QSpinBox>(&d, "seCollapseLevel")->setValue(level);
+    }));
+    memo->SetText(
+        QStringLiteral("SELECT a\nFROM t\nWHERE b IN (SELECT c\n  FROM u\n  WHERE d = 1);\n"));
+    memo->UpdateHighlighting();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(hidden(1), outerHidden);
+    EXPECT_TRUE(hidden(3));
+    EXPECT_EQ(Stored()->Editor2()->General()->CollapseLevel(), level);
   }
 }
 
