@@ -75,14 +75,18 @@ TfmBaseViewReport::TfmBaseViewReport(QObject *owner)
     button->setObjectName(QLatin1String(name));
     bmBar1()->ItemLinks()->Add(button);
   }
+  QList<TNavBarItem *> reportItems;
   for (auto [action, caption, name] : {std::tuple<QAction *, const char *, const char *>{
                                            FaEditReport, "Edit report", "nbiEditReport"},
                                        {FaSaveReportAs, "Save report as", "nbiSaveReportAs"}}) {
     TNavBarItem *item = NavBar()->CreateItem(QLatin1String(caption), QLatin1String(name));
     item->SetAction(action);
-    ngGeneral()->CreateLink(item);
+    item->SetCaption(QLatin1String(caption));
+    reportItems << item;
   }
-  nbiCompile()->SetCaption(QStringLiteral("Save report"));
+  // A report has no description to save.
+  aSaveDesc()->setVisible(false);
+  OrderCommands(reportItems.value(0), reportItems.value(1));
 
   FpaPreview = new QWidget(WorkArea());
   FpaPreview->setObjectName(QStringLiteral("paPreview"));
@@ -133,6 +137,36 @@ TfmBaseViewReport::TfmBaseViewReport(QObject *owner)
       }
       SelectObjectInList(ObjectName(), false);
     };
+}
+
+// The tool bar: the database list, the report combo, Refresh, Edit Report,
+// Save Report, Save Report as, Print and Default Size, and the navigation
+// group in the same order; SQL help, where the server has it, comes last.
+void TfmBaseViewReport::OrderCommands(TNavBarItem *editReport, TNavBarItem *saveReportAs) {
+  TBarItemLinks *links = bmBar1()->ItemLinks();
+  links->BeginUpdate();
+  int to = 0;
+  for (const char *name : {"bbDBList", "bccObject", "bRefresh", "bbEditReport", "bbCompile",
+                           "bbSaveReportAs", "bbPrint", "bbDefaultSize", "bbSQLHelp"})
+    for (int i = to; i < links->Count(); ++i)
+      if (links->Items(i)->Item()->objectName() == QLatin1String(name)) {
+        TBarItemLink *link = links->Extract(i);
+        link->SetBeginGroup(qstrcmp(name, "bRefresh") == 0);
+        links->InsertLink(to++, link);
+        break;
+      }
+  links->EndUpdate();
+
+  TNavBarGroup *general = ngGeneral();
+  QList<TNavBarItem *> items = {nbiRefreshObject(), editReport, nbiCompile(),
+                                saveReportAs,       nbiPrint(), nbiDefaultSize2(),
+                                nbiShowSQLHelp()};
+  for (int i = 0; i < general->LinkCount(); ++i)
+    if (!items.contains(general->Links(i)->Item()))
+      items << general->Links(i)->Item();
+  general->ClearLinks();
+  for (TNavBarItem *item : items)
+    general->CreateLink(item);
 }
 
 TfmBaseViewReport::~TfmBaseViewReport() {
@@ -418,6 +452,7 @@ bool TfmBaseViewReport::CheckDatabase(TManagerDatabase *database) {
 void TfmBaseViewReport::NameSaveReport() {
   aCompile()->setText(QStringLiteral("Save Report"));
   aCompile()->setToolTip(QStringLiteral("Save Report"));
+  nbiCompile()->SetCaption(QStringLiteral("Save report"));
 }
 
 void TfmBaseViewReport::DatabaseChanged() {

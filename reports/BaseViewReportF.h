@@ -76,6 +76,7 @@ protected:
   void wheelEvent(QWheelEvent *event) override;
 
 private:
+  void OrderCommands(TNavBarItem *editReport, TNavBarItem *saveReportAs);
   void NameSaveReport();
   int ReportTypeImage() const;
   void ShowLoadError(const QString &reason);

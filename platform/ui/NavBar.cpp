@@ -160,6 +160,8 @@ void TNavBarItem::SetAction(QAction *action) {
   FAction = action;
   if (action) {
     connect(action, &QAction::changed, this, &TNavBarItem::ActionChanged);
+    FActionText.reset();
+    FActionHint.reset();
     ActionChanged();
   }
 }
@@ -167,8 +169,18 @@ void TNavBarItem::SetAction(QAction *action) {
 void TNavBarItem::ActionChanged() {
   if (!FAction)
     return;
-  FCaption = FAction->text();
-  FHint = FAction->statusTip().isEmpty() ? FAction->toolTip() : FAction->statusTip();
+  // The action's caption and hint replace the item's when the item takes
+  // the action and whenever they change; an item given a caption of its
+  // own keeps it while the action is only enabled, disabled, shown or
+  // hidden.
+  const QString text = FAction->text();
+  const QString hint = FAction->statusTip().isEmpty() ? FAction->toolTip() : FAction->statusTip();
+  if (FActionText != text)
+    FCaption = text;
+  if (FActionHint != hint)
+    FHint = hint;
+  FActionText = text;
+  FActionHint = hint;
   FEnabled = FAction->isEnabled();
   FVisible = FAction->isVisible();
   Q_EMIT Changed();

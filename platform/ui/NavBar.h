@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QScrollArea;
@@ -59,6 +60,8 @@ private:
   bool FEnabled = true;
   bool FVisible = true;
   QPointer<QAction> FAction;
+  // The action's caption and hint when the item last took them.
+  std::optional<QString> FActionText, FActionHint;
 };
 
 // An item placed in a group.

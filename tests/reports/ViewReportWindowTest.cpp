@@ -365,4 +365,29 @@ TEST_F(ViewReportWindowTest, TheToolBarSavesPrintsAndHelpsAsAReportWindow) {
   EXPECT_FALSE(w->nbiPrint()->Visible());
 }
 
+TEST_F(ViewReportWindowTest, TheToolBarAndTheNavigationBarListTheReportsCommandsInTheirOrder) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  w->ObjectActionsUpdate();
+  QStringList bar;
+  TBarItemLinks *links = w->bmBar1()->ItemLinks();
+  for (int i = 0; i < links->Count(); ++i)
+    if (links->Items(i)->Visible() && links->Items(i)->Item()->Visible())
+      bar << links->Items(i)->Item()->objectName();
+  // a report has no description to save; SQL help comes after the report's own
+  EXPECT_EQ(S(bar.join("|")), "bbDBList|bccObject|bRefresh|bbEditReport|bbCompile|bbSaveReportAs|"
+                              "bbPrint|bbDefaultSize|bbSQLHelp");
+  EXPECT_FALSE(ShownToolBarTexts(w).contains("Save Description"));
+  QStringList items;
+  for (int i = 0; i < w->ngGeneral()->LinkCount(); ++i)
+    if (TNavBarItem *item = w->ngGeneral()->Links(i)->Item(); item->Visible())
+      items << item->Caption();
+  EXPECT_EQ(S(items.join("|")), "Refresh|Edit report|Save report as|Print|Restore default size|"
+                                "Show SQL help");
+  // shown once the report was changed
+  EXPECT_EQ(S(w->nbiCompile()->Caption()), "Save report");
+}
+
 #include "ViewReportWindowTest.moc"
