@@ -6,6 +6,8 @@
 
 #include "reports/ServObjPrintMetadataF.h"
 
+#include <QHash>
+
 class TfmMyPrintServObjMetadata : public TfmServObjPrintMetadata {
   Q_OBJECT
 public:
@@ -18,6 +20,13 @@ protected:
   int GetServerObjectTypeCount() const override;
   int GetServerObjectType(int index) const override;
   void RunReport(bool print) override;
+  // Tables, routines and events: their comments, which the names do not bring.
+  void ReadDescriptions(int objectType, TRefreshableMetaCollection *collection) override;
+  QString GetObjectDescription(TMetaNamedItem *item) const override;
+
+private:
+  // The comments the list of the type being filled gave, by name.
+  QHash<QString, QString> FListedComments;
 };
 
 // The main window's Print Metadata: the window for the database or host

@@ -380,8 +380,10 @@ void TfmServObjPrintMetadata::FillAvailableObjects(int objectType) {
       return;
     collection =
         server->GetItemsByQDOType(ImageIndexToObjectType(objectType), ManagerDatabase(), false);
-    if (collection)
+    if (collection) {
       collection->RefreshNamesIfNeed();
+      ReadDescriptions(objectType, collection);
+    }
   }
   if (!collection)
     return;

@@ -17,6 +17,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TBarCombo;
 class TMetaNamedItem;
+class TRefreshableMetaCollection;
 class TNavBarGroup;
 class TNavBarItem;
 class TBarSubItem;
@@ -81,6 +82,9 @@ protected:
   void ObjectActionsUpdate() override;
 
   virtual QString GetObjectDescription(TMetaNamedItem *item) const;
+  // Before the objects of a database type are listed: the server kind may
+  // read what their descriptions need where the names alone lack it.
+  virtual void ReadDescriptions(int, TRefreshableMetaCollection *) {}
   virtual bool IsObjectShown(TMetaNamedItem *, int) const { return true; }
   virtual void UpdatePrintOptionChecks() = 0;
   virtual BaseFRModule::TPrintOptions GetAllowedPrintOptions(int objectType) const = 0;

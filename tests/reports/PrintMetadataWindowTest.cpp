@@ -169,6 +169,29 @@ TEST_F(PrintMetadataWindowTest, APickedTableIsListedOnlyForPrintingAfterViewsWer
   EXPECT_FALSE(w->pnPrintOptions()->isVisibleTo(w));
 }
 
+TEST_F(PrintMetadataWindowTest, TheDescriptionColumnShowsEachObjectsComment) {
+  ASSERT_EQ(S(Scratch->Exec("CREATE PROCEDURE noted() COMMENT 'counts\\r\\nstock' SELECT 1; "
+                            "CREATE EVENT nightly ON SCHEDULE EVERY 1 DAY DISABLE COMMENT "
+                            "'sweeps' DO SELECT 1")),
+            "");
+  TfmMyPrintServObjMetadata *w = Open();
+  ASSERT_EQ(w->ShownObjectType(), 2);
+  auto descriptions = [](QTreeWidget *list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      out << list->topLevelItem(i)->text(0) + "=" + list->topLevelItem(i)->text(1);
+    return out.join("|");
+  };
+  EXPECT_EQ(S(descriptions(w->tlAllObjects())), "goods=what we sell|staff=");
+  Select(w->tlAllObjects(), {"goods"});
+  w->AddToPrint(false);
+  EXPECT_EQ(S(descriptions(w->tlPrintObjects())), "goods=what we sell");
+  w->ShowObjects(26, false);
+  EXPECT_EQ(S(descriptions(w->tlAllObjects())), "noted=counts stock|restock=");
+  w->ShowObjects(137, false);
+  EXPECT_EQ(S(descriptions(w->tlAllObjects())), "nightly=sweeps");
+}
+
 TEST_F(PrintMetadataWindowTest, OptionBoxesFollowTheSelectionAndChangeOnlyWhatAnObjectMayPrint) {
   TfmMyPrintServObjMetadata *w = Open();
   w->ShowObjects(0, false);
