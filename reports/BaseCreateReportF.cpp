@@ -9,6 +9,7 @@
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
 
@@ -261,21 +262,22 @@ void TfmBaseCreateReport::BuildBandsPage() {
   FaMoveAllToAvailable = action("aMoveAllToAvailable", QStringLiteral("Remove all from Report"));
   FaEdit = action("aEdit", QStringLiteral("Edit band..."));
   FaEdit->setToolTip(QStringLiteral("Edit band in Query Builder"));
-  auto button = [this](const char *name, QAction *a, const QString &text) {
-    auto *b = new QPushButton(text, FtsBands);
+  // Pictures and hints only; the pictures are those of the shared list.
+  auto button = [this](const char *name, QAction *a, int picture, const QString &hint) {
+    auto *b = new QPushButton(FtsBands);
     b->setObjectName(QLatin1String(name));
-    b->setToolTip(a->text());
+    b->setIcon(SharedMenuImages()->Icon(picture));
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
     connect(b, &QPushButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
     return b;
   };
-  // pictures and hints only, as arrows
-  FbSelect = button("bSelect", FaMoveToReport, QStringLiteral(">"));
-  FbSelectAll = button("bSelectAll", FaMoveAllToReport, QStringLiteral(">>"));
-  FbRemove = button("bRemove", FaMoveToAvailable, QStringLiteral("<"));
-  FbRemoveAll = button("bRemoveAll", FaMoveAllToAvailable, QStringLiteral("<<"));
-  FbEdit = button("bEdit", FaEdit, QStringLiteral("Edit band..."));
-  FbEdit->setToolTip(FaEdit->toolTip());
+  FbSelect = button("bSelect", FaMoveToReport, 612, FaMoveToReport->text());
+  FbSelectAll = button("bSelectAll", FaMoveAllToReport, 613, FaMoveAllToReport->text());
+  FbRemove = button("bRemove", FaMoveToAvailable, 614, FaMoveToAvailable->text());
+  FbRemoveAll = button("bRemoveAll", FaMoveAllToAvailable, 615, FaMoveAllToAvailable->text());
+  FbEdit = button("bEdit", FaEdit, 616, FaEdit->toolTip());
   auto *middle = new QVBoxLayout;
   middle->addStretch(1);
   for (QPushButton *b : {FbSelect, FbSelectAll, FbRemove, FbRemoveAll})
@@ -283,7 +285,7 @@ void TfmBaseCreateReport::BuildBandsPage() {
   middle->addStretch(1);
   auto *right = new QVBoxLayout;
   right->addWidget(FtlReports, 1);
-  right->addWidget(FbEdit);
+  right->addWidget(FbEdit, 0, Qt::AlignLeft);
   layout->addWidget(FtlBands, 1);
   layout->addLayout(middle);
   layout->addLayout(right, 1);

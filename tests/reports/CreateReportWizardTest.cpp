@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -608,4 +609,39 @@ TEST_F(CreateReportWizardTest, TheOrientationShowsAPictureOfTheSheet) {
     const QImage image = sheet.toImage();
     EXPECT_GT(qAlpha(image.pixel(image.width() / 2, image.height() / 2)), 0) << st.Tip;
   }
+}
+
+TEST_F(CreateReportWizardTest, TheBandButtonsShowPicturesAndHints) {
+  TfmMyCreateReport *w = Open();
+  w->show();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  struct {
+    const char *Name, *Hint;
+  } buttons[] = {{"bSelect", "Add to Report"},
+                 {"bSelectAll", "Add all to Report"},
+                 {"bRemove", "Remove from Report"},
+                 {"bRemoveAll", "Remove all from Report"},
+                 {"bEdit", "Edit band in Query Builder"}};
+  QList<QImage> pictures;
+  for (const auto &b : buttons) {
+    auto *button = w->findChild<QPushButton *>(QLatin1String(b.Name));
+    ASSERT_NE(button, nullptr) << b.Name;
+    EXPECT_TRUE(button->text().isEmpty()) << b.Name << ": " << S(button->text());
+    EXPECT_EQ(S(button->toolTip()), b.Hint) << b.Name;
+    const QImage image = button->icon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(image.isNull()) << b.Name;
+    int drawn = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        drawn += qAlpha(image.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 10) << b.Name;
+    for (const QImage &other : pictures)
+      EXPECT_NE(other, image) << b.Name << " looks like another button";
+    pictures << image;
+  }
+  // a picture-only button still does its work
+  QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bSelectAll")), Qt::LeftButton);
+  EXPECT_GT(w->tlReports()->topLevelItemCount(), 0);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-bands-buttons"));
 }
