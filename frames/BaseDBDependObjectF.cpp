@@ -471,8 +471,16 @@ void TfmBaseDBDependObject::DatabaseMenuItemClick(TManagerDatabase *database) {
 // --- refresh ------------------------------------------------------------------
 
 void TfmBaseDBDependObject::aRefreshObjectExecute() {
-  if (IsEditMode() && !Refreshing())
+  if (!IsEditMode() || Refreshing())
+    return;
+  // A refresh that cannot reach the server (its connection lost and not
+  // reopened by itself) says why, and the window stays as it is.
+  try {
     CheckSaveBeforeSwitch(true);
+  } catch (const EAbort &) {
+  } catch (const std::exception &) {
+    ShowErrorMessage(ExceptionMessage(std::current_exception()));
+  }
 }
 
 bool TfmBaseDBDependObject::CheckSaveBeforeSwitch(bool refreshAfter) {

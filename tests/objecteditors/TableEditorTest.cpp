@@ -28,6 +28,7 @@
 #include "shell/OkCancelFr.h"
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include <QCheckBox>
@@ -45,6 +46,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QToolButton>
 #include <QThread>
 
 #include <atomic>
@@ -218,6 +220,34 @@ protected:
 };
 
 } // namespace
+
+// With "Automatically reconnect" off, Refresh on the editor's tool bar after
+// the server dropped the connection shows the error; the program and the
+// window go on.
+TEST_F(TableEditorTest, RefreshOverALostConnectionShowsTheErrorAndTheWindowStays) {
+  Db->Disconnect();
+  Db->SetPerformanceOptions(Db->PerformanceOptions() & ~TMyDatabase::mpoReconnect);
+  ASSERT_TRUE(Db->Connect());
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  w->UpdateActions();
+  QToolButton *refresh = tessaly::test::ToolbarButton(w->bmBar1()->ToolBar(), w->aRefreshObject());
+  ASSERT_NE(refresh, nullptr);
+  ASSERT_TRUE(refresh->isEnabled());
+  const QString id = Db->ReadRows(QStringLiteral("SELECT CONNECTION_ID()")).Rows.value(0).value(0);
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_EQ(tessaly::test::ExecOnSandbox(Sandbox, QStringLiteral("KILL ") + id), QString());
+  Dialogs.Shown.clear();
+  QTest::mouseClick(refresh, Qt::LeftButton);
+  Process();
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(Dialogs.Shown.at(0).contains(QLatin1String("Lost connection")) ||
+              Dialogs.Shown.at(0).contains(QLatin1String("gone away")))
+      << Dialogs.Shown.at(0).toStdString();
+  EXPECT_TRUE(w->isVisible());
+}
 
 TEST_F(TableEditorTest, OpensKnownTablesOnceAndNothingForUnknownOnes) {
   const int before = WindowsManager()->Count();
