@@ -3,6 +3,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/TreeList.h"
 #include "foundation/localization/QFormLocalizer.h"
 #include "shell/OkCancelFr.h"
@@ -19,31 +20,6 @@
 
 #include <algorithm>
 #include <climits>
-
-namespace {
-
-// The controls of a layout that take Tab, in the layout's order.
-void AddTabStopsInLayoutOrder(QLayout *layout, QList<QWidget *> &into) {
-  for (int i = 0; layout && i < layout->count(); ++i) {
-    QLayoutItem *item = layout->itemAt(i);
-    if (QWidget *w = item->widget()) {
-      if (w->focusPolicy() & Qt::TabFocus)
-        into << w;
-      if (w->layout()) {
-        AddTabStopsInLayoutOrder(w->layout(), into);
-      } else {
-        // placed by hand (the OK, Cancel and Help row): in the order made
-        for (QWidget *child : w->findChildren<QWidget *>())
-          if (child->focusPolicy() & Qt::TabFocus)
-            into << child;
-      }
-    } else {
-      AddTabStopsInLayoutOrder(item->layout(), into);
-    }
-  }
-}
-
-} // namespace
 
 TfmDialogTree::TfmDialogTree(QWidget *owner)
     : TfmDialog(owner), FtlCategories(new TTreeList), FpcPages(new TPageControl),
@@ -168,19 +144,13 @@ void TfmDialogTree::OrderTabStops() {
   auto *paButtons = findChild<QWidget *>(QStringLiteral("paButtons"));
   if (!paButtons)
     return;
-  QList<QWidget *> buttons;
-  AddTabStopsInLayoutOrder(paButtons->layout(), buttons);
   // the last control before the window, past the buttons (Qt orders only
   // controls that take the focus)
   QWidget *last = previousInFocusChain();
   while (last != this && (paButtons->isAncestorOf(last) || last->focusPolicy() == Qt::NoFocus))
     last = last->previousInFocusChain();
-  if (last == this)
-    return;
-  for (QWidget *button : buttons) {
-    QWidget::setTabOrder(last, button);
-    last = button;
-  }
+  if (last != this)
+    ChainTabOrder(last, TabStopsInLayoutOrder(paButtons));
 }
 
 // The tree is as wide as its widest category, so that none is cut; never

@@ -38,6 +38,7 @@ TfmNonModalWizard::TfmNonModalWizard(QWidget *owner)
   FcbCloseWizard->hide();
   if (QLayout *finish = tsFinish()->layout())
     finish->addWidget(FcbCloseWizard);
+  tsFinish()->installEventFilter(this);
 
   // Cancel closes the window, through its close question.
   disconnect(buCancel(), &QPushButton::clicked, this, nullptr);
@@ -49,6 +50,21 @@ TfmNonModalWizard::TfmNonModalWizard(QWidget *owner)
       baseChange();
     FAskForNewExecuting = false;
   };
+}
+
+// The Close box is made before the log and the boxes the wizards built on
+// this one put above it: Tab reaches it last on the page, where it stands.
+bool TfmNonModalWizard::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == tsFinish() && event->type() == QEvent::Show) {
+    QWidget *last = nullptr;
+    for (QWidget *w = nextInFocusChain(); w != this; w = w->nextInFocusChain())
+      if (w != FcbCloseWizard && tsFinish()->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+          !w->focusProxy())
+        last = w;
+    if (last)
+      QWidget::setTabOrder(last, FcbCloseWizard);
+  }
+  return TfmWizardWithTemplate::eventFilter(watched, event);
 }
 
 void TfmNonModalWizard::FormCreate() {

@@ -72,6 +72,7 @@ public:
 
 protected:
   void FormCreate() override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void aReadyExecute() override;
   void aStopExecute() { StopProcess(); }
   void changeEvent(QEvent *event) override;

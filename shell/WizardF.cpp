@@ -4,6 +4,7 @@
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/TabOrder.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/ActionList.h"
 #include "shell/ShellHooks.h"
@@ -157,6 +158,7 @@ void TfmWizard::FormCreate() {
 
 void TfmWizard::FormShow() {
   TfmDialog::FormShow();
+  OrderTabStops();
   UpdateHelpContext();
 }
 
@@ -168,6 +170,12 @@ void TfmWizard::RefreshStyle() {
 void TfmWizard::UpdateHelpContext() {
   if (TTabSheet *page = FpcWizard->ActivePage())
     AssignHelpContext(page->HelpContext());
+}
+
+// Tab goes along the buttons from left to right: a wizard's Templates
+// button at the left is made after the others.
+void TfmWizard::OrderTabStops() {
+  ChainTabOrder(nullptr, TabStopsInLayoutOrder(findChild<QWidget *>(QStringLiteral("paButtons"))));
 }
 
 void TfmWizard::pcWizardChange() {

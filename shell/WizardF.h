@@ -66,6 +66,7 @@ protected:
   void buHelpClick();
 
 private:
+  void OrderTabStops();
   TPageControl *FpcWizard;
   TTabSheet *FtsBegin;
   TTabSheet *FtsFinish;

@@ -98,6 +98,9 @@ TProgressFrame::TProgressFrame(QWidget *Parent) : TLocalizedFrame(Parent) {
   FpcDetails = new QTabWidget(this);
   FpcDetails->setObjectName(QStringLiteral("pcDetails"));
   FpcDetails->tabBar()->hide();
+  // Its tabs are hidden: Tab goes to the log inside, not to the tabs, where
+  // the focus could not go and so stayed on the control before.
+  FpcDetails->setFocusPolicy(Qt::NoFocus);
   FpcDetails->setDocumentMode(true);
   auto *tsOperations = new QWidget(FpcDetails);
   tsOperations->setObjectName(QStringLiteral("tsOperations"));

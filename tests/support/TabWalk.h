@@ -92,6 +92,41 @@ inline QStringList TabUnreached(QWidget *area, const QList<QWidget *> &walk) {
   return missed;
 }
 
+// What is wrong with Tab in `area`, walked from `start`: the steps back
+// and the controls never reached.
+inline QStringList TabFaults(QWidget *area, QWidget *start) {
+  const QList<QWidget *> walk = TabChain(start);
+  QStringList faults;
+  for (const QString &step : TabStepsBack(area, walk))
+    faults << QStringLiteral("back ") + step;
+  for (const QString &missed : TabUnreached(area, walk))
+    faults << QStringLiteral("never reached ") + missed;
+  return faults;
+}
+
+// The control of `area` that takes Tab nearest its left edge (the first
+// of a row of buttons).
+inline QWidget *LeftmostTabStop(QWidget *area) {
+  QWidget *found = nullptr;
+  for (QWidget *w : area->findChildren<QWidget *>())
+    if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+        (!found || w->mapTo(area, QPoint()).x() < found->mapTo(area, QPoint()).x()))
+      found = w;
+  return found;
+}
+
+// Whether a walk that starts in `row` (a row of buttons) takes all of the
+// row's stops before anything else.
+inline bool TabTakesRowFirst(QWidget *row, const QList<QWidget *> &walk) {
+  qsizetype lead = 0;
+  while (lead < walk.size() && row->isAncestorOf(walk[lead]))
+    ++lead;
+  for (qsizetype i = lead; i < walk.size(); ++i)
+    if (row->isAncestorOf(walk[i]))
+      return false;
+  return lead > 0;
+}
+
 inline QStringList TabNames(const QList<QWidget *> &walk) {
   QStringList names;
   for (QWidget *w : walk)

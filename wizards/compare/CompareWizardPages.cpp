@@ -171,6 +171,18 @@ void PlaceFinishPage(TfmWizard *wizard, QWidget *progress, const QList<QWidget *
     for (int i = 0; i < below.size(); ++i)
       finish->insertWidget(1 + i, below[i]);
   }
+  // Tab goes from the log down to the boxes below it, though they were made
+  // before it.
+  QWidget *last = nullptr;
+  for (QWidget *w = progress->nextInFocusChain(); progress->isAncestorOf(w);
+       w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+      last = w;
+  for (QWidget *box : below) {
+    if (last)
+      QWidget::setTabOrder(last, box);
+    last = box;
+  }
   wizard->laReady()->hide();
 }
 

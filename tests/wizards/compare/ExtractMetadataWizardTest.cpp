@@ -24,8 +24,12 @@
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerObjectsLock.h"
+#include "tests/support/TabWalk.h"
+#include "wizards/compare/CopyDatabaseF.h"
+#include "wizards/compare/DBComparerF.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -346,6 +350,39 @@ TEST_F(ExtractWizardTest, ADatabaseThatCannotConnectKeepsTheFirstPage) {
 } // namespace
 
 namespace {
+
+// On the finish page of each wizard Tab goes down the page, the log and
+// the boxes below it, reaches every control there, and goes along the
+// buttons from left to right.
+TEST_F(ExtractWizardTest, TabGoesDownTheFinishPageOfEachWizard) {
+  ScratchDatabase source(Sandbox);
+  TMyDatabase *db = Register(QStringLiteral("main"), source.Name());
+  const std::pair<const char *, std::function<TfmWizard *()>> wizards[] = {
+      {"extract", [db] { return ShowExtractMetadataWizard(db); }},
+      {"compare", [db] { return ShowDatabaseComparer(db); }},
+      {"copy", [db] { return ShowCopyDatabaseWizard(db); }}};
+  for (const auto &[name, open] : wizards) {
+    SCOPED_TRACE(name);
+    TfmWizard *w = open();
+    ASSERT_TRUE(w);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->pcWizard()->SetActivePage(w->tsFinish());
+    Process();
+    QWidget *buttons = w->findChild<QWidget *>(QStringLiteral("paButtons"));
+    QWidget *start = LeftmostTabStop(buttons);
+    ASSERT_TRUE(start);
+    const QList<QWidget *> walk = TabChain(start);
+    const std::string names = TabNames(walk).join(' ').toStdString();
+    EXPECT_EQ(TabFaults(w->tsFinish(), start).join(", ").toStdString(), "") << names;
+    // the buttons from left to right, then the page
+    EXPECT_TRUE(TabTakesRowFirst(buttons, walk)) << names;
+    EXPECT_EQ(TabStepsBack(buttons, walk).join(", ").toStdString(), "") << names;
+    w->Free();
+    Process();
+  }
+}
 
 TEST_F(ExtractWizardTest, TheMainCommandOpensTheWizardForTheCurrentDatabase) {
   ScratchDatabase source(Sandbox);

@@ -20,6 +20,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/BaseHostWithListF.h"
+#include "tests/support/TabWalk.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/exportlib/PackageParts.h"
@@ -340,6 +341,33 @@ TEST_F(ExportWizardEnv, TheTableThroughTheWizardReadsBackTheSameInEveryOfficeFor
 // measures over every row first and so keeps them. Without them the widths
 // of the columns still hold every value: the records read the same as with
 // the measured widths, but for the blanks.
+// On the finish page Tab goes down the page, the log and the boxes below
+// it, and on along the buttons from left to right.
+TEST_F(ExportWizardEnv, TabGoesDownTheFinishPage) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  QTemporaryDir dir;
+  std::unique_ptr<TMyDatabase> db = SourceDatabase(server, scratch, dir.path());
+  ASSERT_TRUE(db);
+  QPointer<TfmDataExport> w =
+      ShowDataExportWizard(db.get(), QStringLiteral("src"), QString(), QStringLiteral("src"));
+  ASSERT_TRUE(w);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  QCoreApplication::processEvents();
+  QWidget *buttons = w->findChild<QWidget *>(QStringLiteral("paButtons"));
+  QWidget *start = tessaly::test::LeftmostTabStop(buttons);
+  ASSERT_TRUE(start);
+  const QList<QWidget *> walk = tessaly::test::TabChain(start);
+  const std::string names = tessaly::test::TabNames(walk).join(' ').toStdString();
+  EXPECT_EQ(tessaly::test::TabFaults(w->tsFinish(), start).join(", ").toStdString(), "") << names;
+  // the buttons from left to right, then the page
+  EXPECT_TRUE(tessaly::test::TabTakesRowFirst(buttons, walk)) << names;
+  EXPECT_EQ(tessaly::test::TabStepsBack(buttons, walk).join(", ").toStdString(), "") << names;
+}
+
 TEST_F(ExportWizardEnv, OnlyAFixedWidthTextRunKeepsTheRowsItReads) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase scratch(server);

@@ -18,6 +18,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/AppShellSettings.h"
 #include "shell/WindowMessages.h"
+#include "tests/support/TabWalk.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
@@ -403,6 +404,27 @@ TEST_F(ImportWizardEnv, StartUpBindsTheImportDataCommandsToTheWizard) {
   }
   delete dmTimer;
   dmTimer = nullptr;
+}
+
+// On the finish page Tab goes down the page, the log and the boxes below
+// it, and on along the buttons from left to right.
+TEST_F(ImportWizardEnv, TabGoesDownTheFinishPage) {
+  TfmDataImport *w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  ASSERT_TRUE(w);
+  w->show();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->pcWizard()->SetActivePage(w->tsFinish());
+  QCoreApplication::processEvents();
+  QWidget *buttons = w->findChild<QWidget *>(QStringLiteral("paButtons"));
+  QWidget *start = tessaly::test::LeftmostTabStop(buttons);
+  ASSERT_TRUE(start);
+  const QList<QWidget *> walk = tessaly::test::TabChain(start);
+  const std::string names = tessaly::test::TabNames(walk).join(' ').toStdString();
+  EXPECT_EQ(tessaly::test::TabFaults(w->tsFinish(), start).join(", ").toStdString(), "") << names;
+  // the buttons from left to right, then the page
+  EXPECT_TRUE(tessaly::test::TabTakesRowFirst(buttons, walk)) << names;
+  EXPECT_EQ(tessaly::test::TabStepsBack(buttons, walk).join(", ").toStdString(), "") << names;
 }
 
 TEST_F(ImportWizardEnv, TheFirstPageFollowsTheType) {
