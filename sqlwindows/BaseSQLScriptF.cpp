@@ -1328,7 +1328,24 @@ void TfmBaseSQLScript::FileRenamed(const QString &fileName) {
 bool TfmBaseSQLScript::SaveScriptAs(const QString &fileName) {
   // in the code page the script was loaded or last saved in
   QString name = fileName;
-  return FfrmEdit->SaveToFile(name, false, ScriptFolder()) && ScriptSaved(name);
+  return OwnWrite([&] { return FfrmEdit->SaveToFile(name, false, ScriptFolder()); }) &&
+         ScriptSaved(name);
+}
+
+bool TfmBaseSQLScript::OwnWrite(const std::function<bool()> &write) {
+  // The save runs in a thread while the window takes its events, so the
+  // watch can report the write before the window has seen it end.
+  // A change seen while the save dialog was up and then cancelled is
+  // another program's.
+  const bool before = FOwnWrite;
+  FOwnWrite = true;
+  FChangedInOwnWrite = false;
+  const bool done = write();
+  FOwnWrite = before;
+  if (!done && FChangedInOwnWrite)
+    WatchReported();
+  FChangedInOwnWrite = false;
+  return done;
 }
 
 bool TfmBaseSQLScript::ScriptSaved(const QString &fileName) {
@@ -1357,7 +1374,7 @@ bool TfmBaseSQLScript::SaveScriptAsDialog() {
           : FileName();
   // the frame's dialog chooses the name and the code page
   QString name = proposed;
-  if (!FfrmEdit->SaveToFile(name, true, ScriptFolder()))
+  if (!OwnWrite([&] { return FfrmEdit->SaveToFile(name, true, ScriptFolder()); }))
     return false;
   RememberFolder(QFileInfo(name).absolutePath());
   return ScriptSaved(name);
@@ -1422,6 +1439,10 @@ void TfmBaseSQLScript::StartWatch() {
 }
 
 void TfmBaseSQLScript::WatchReported() {
+  if (FOwnWrite) {
+    FChangedInOwnWrite = true;
+    return;
+  }
   if (isActiveWindow())
     SetFileChanged(true);
   else

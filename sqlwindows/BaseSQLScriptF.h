@@ -11,6 +11,7 @@
 #include "sqlwindows/BaseSQLScriptRules.h"
 #include "sqlwindows/BaseSQLScriptThreads.h"
 
+#include <functional>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
@@ -180,6 +181,7 @@ private:
   bool SaveScriptAsDialog();
   // The window's side of a completed save.
   bool ScriptSaved(const QString &fileName);
+  bool OwnWrite(const std::function<bool()> &write);
   void ExecuteFromFileDialog();
   // The recent files below the fixed items of the reopen menu.
   void FillReopenMenu();
@@ -252,6 +254,9 @@ private:
   std::unique_ptr<TFillTreeThread> FFillTreeThread;
   TExecutionMode FExecutionMode = emAll;
   bool FFileChanged = false;
+  // The window writes the file itself: what the watch sees meanwhile is
+  // that write.
+  bool FOwnWrite = false, FChangedInOwnWrite = false;
   bool FFocusedOnShow = false; // the editor took the focus on the first show
   std::unique_ptr<TBatchThread> FBatchThread;
   std::unique_ptr<TBaseCompileSequence> FStatements;

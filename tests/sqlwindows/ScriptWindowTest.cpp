@@ -450,6 +450,22 @@ TEST(ScriptWindow, OutsideWritesAskOnceOnActivationAndTheOwnSaveAsksNothing) {
   win.Pump(300);
   EXPECT_TRUE(win.asked.isEmpty());
   EXPECT_FALSE(win.w->FileChanged());
+  // The save's thread writes while the window takes its events, which may
+  // bring the watch's report of the write before the save has ended: a
+  // long script written again and again is still the window's own.
+  QString text;
+  for (int i = 0; i < 40000; ++i)
+    text += QStringLiteral("SELECT %1, 'a line of a long script';\n").arg(i);
+  for (int i = 0; i < 6; ++i) {
+    win.w->smmEdit()->SetText(text + QString::number(i));
+    ASSERT_TRUE(win.w->SaveScriptAs(file));
+    win.Pump(100);
+    EXPECT_FALSE(win.w->FileChanged()) << "save " << i;
+  }
+  win.w->smmEdit()->SetText(QStringLiteral("SELECT 22;"));
+  ASSERT_TRUE(win.w->SaveScriptAs(file));
+  win.Pump(300);
+  EXPECT_TRUE(win.asked.isEmpty());
   // another program writes while the window is not active
   ASSERT_TRUE(WriteTestFile(file, "SELECT 333;"));
   QElapsedTimer t;
