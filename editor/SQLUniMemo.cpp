@@ -753,6 +753,10 @@ void TSQLUniMemo::setFont(const QFont &Font) {
 void TSQLUniMemo::SetText(const QString &Value) {
   FReplacingText = true;
   setText(Value);
+  // The new text is shown from its first column, with the caret at its
+  // start: a view scrolled sideways along a long line of the old text
+  // would show the lines of a new, shorter one as empty.
+  Sci(SB::SCI_SETXOFFSET, 0);
   FReplacingText = false;
   WholeTextReplaced(Value);
 }

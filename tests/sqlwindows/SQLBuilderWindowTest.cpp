@@ -2072,3 +2072,37 @@ TEST_F(Builder, AnUnreadableTextGivenBeforeTheWindowShowsFromItsStart) {
   EXPECT_EQ(line, 0);
   EXPECT_EQ(index, text.lastIndexOf(QStringLiteral("AND")));
 }
+
+namespace {
+
+// A long one-line query typed on the edit page scrolls the editor to the
+// right; the builder's text that comes back after a visit to the builder
+// page starts at the left edge, so that the user sees it.
+TEST_F(Builder, TheBuildersTextComesBackIntoViewAfterALongLine) {
+  w->show();
+  QCoreApplication::processEvents();
+  QTabWidget *pages = F()->Pages();
+  QTabBar *bar = pages->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  ASSERT_EQ(pages->currentIndex(), 1);
+  TSQLUniMemo *e = F()->smmEdit();
+  e->SetText(QStringLiteral(
+      "SELECT o.id, o.customer_id, o.total, o.note, c.name, c.city FROM orders o INNER JOIN "
+      "customers c ON o.customer_id = c.id WHERE o.total > 0 AND c.name <> 'x' AND c.city <> "
+      "'y' AND o.note <> 'z' ORDER BY o.total DESC, c.name"));
+  e->setFocus();
+  QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_GT(e->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  ASSERT_EQ(pages->currentIndex(), 0);
+  ASSERT_EQ(qbwin::BoxCount(F()), 2);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  ASSERT_EQ(pages->currentIndex(), 1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(e->Text().startsWith(QStringLiteral("SELECT"))) << e->Text().toStdString();
+  EXPECT_EQ(e->SendScintilla(QsciScintillaBase::SCI_GETXOFFSET), 0);
+  EXPECT_EQ(e->FirstVisibleLine(), 0);
+}
+
+} // namespace
