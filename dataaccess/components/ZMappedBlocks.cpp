@@ -48,6 +48,13 @@ void GiveBack(void *Start, size_t Bytes) {
   madvise(Start, Bytes, MADV_DONTNEED);
 }
 
+bool MoveHugePage(char *Page, char *To) {
+  // The source stays mapped (its pages gone, as after GiveBack), so that
+  // its block is freed whole as it was mapped.
+  return mremap(Page, HugePageBytes, HugePageBytes,
+                MREMAP_MAYMOVE | MREMAP_FIXED | MREMAP_DONTUNMAP, To) != MAP_FAILED;
+}
+
 void TBlockFree::operator()(char *Block) const {
   if (Mapped)
     Unmap(Block, Mapped);

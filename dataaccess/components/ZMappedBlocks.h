@@ -18,6 +18,29 @@ constexpr size_t PageBytes = 4096;
 // the system; they read as zeros if touched again.
 void GiveBack(void *Start, size_t Bytes);
 
+// A store that takes huge pages another store has passed (read and no
+// longer needs) in place of fresh ones of its own, which the system would
+// fill with zeros first: TakeHugePage moves the huge page at Page
+// (HugePageBytes at a huge page's boundary, in a mapped block) into a part
+// of a block it has not touched yet, and is false when it has no room for
+// it (the page stays where it is). A page taken holds the bytes it had.
+// HasHugePageRoom tells whether there is room for one now: the passed
+// pages go back in smaller steps while there is none.
+class TPageTaker {
+public:
+  virtual bool TakeHugePage(char *Page) = 0;
+  virtual bool HasHugePageRoom() = 0;
+
+protected:
+  ~TPageTaker() = default;
+};
+
+// Moves the huge page at Page to To (both at a huge page's boundary in
+// mapped blocks, To's pages not needed): To then holds Page's bytes and
+// Page reads as zeros. False when the system does not move it (nothing
+// changed then).
+bool MoveHugePage(char *Page, char *To);
+
 // Frees a block that is either mapped (Mapped bytes) or from the heap
 // (std::malloc; Mapped 0).
 struct TBlockFree {

@@ -708,6 +708,9 @@ int CompareDecimalText(const QString &A, const QString &B) {
 
 TSqlBuffer::TSqlBuffer(ISqlBufferDataset *Dataset)
     : TZItemList(0), FSqlFields(new TSqlFields), FSqlIndices(new TSqlIndices), FDataset(Dataset) {
+  // A record is written whole as it is added (InitRecord): its block may
+  // take the pages of rows the dataset's query has passed.
+  SetTakesPages(true);
   SetOnFilter([this](void *Item) {
     auto *record = static_cast<const TRecordData *>(Item);
     if (!(FFilterTypes & (1u << record->RecordType)))
@@ -1030,6 +1033,7 @@ void TSqlBuffer::InitRecord(PRecordData Value) {
   Value->Index = FLastIndex++;
   Value->BookmarkFlag = bfCurrent;
   Value->RecordType = ztUnmodified;
+  std::memset(Value->RowId, 0, sizeof Value->RowId);
   for (const TOwnedColumn &c : OwnedColumns()) {
     uint8_t *value = bytes + c.Value;
     switch (c.Kind) {

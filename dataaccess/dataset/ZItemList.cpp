@@ -145,6 +145,45 @@ void TZItemList::ExtendCount(int NewCount) {
   }
 }
 
+char *TZItemList::HugePageRoom() const {
+  constexpr size_t Huge = ZMappedBlocks::HugePageBytes;
+  if (!FTakesPages || FTakeBlock >= FBuffer.size())
+    return nullptr;
+  const ZMappedBlocks::TBlockPtr &block = FBuffer[FTakeBlock];
+  // A block of whole huge pages starts at a huge page's boundary.
+  if (block.get_deleter().Mapped < Huge)
+    return nullptr;
+  char *start = block.get();
+  const size_t slotBytes = size_t(FItemSize);
+  // Pages up to the one of the next slot may be touched (a huge page is
+  // all in memory once touched). A page is taken for the huge page after
+  // it only, so that it is held no longer than until the slots reach it,
+  // and not twice.
+  const auto next = reinterpret_cast<uintptr_t>(start + size_t(FTakeSlot) * slotBytes);
+  char *room = reinterpret_cast<char *>((next + Huge - 1) & ~uintptr_t(Huge - 1));
+  if (FTakenBlock == FTakeBlock && FTakenEnd > room)
+    return nullptr;
+  // Only huge pages the slots fill whole (the rest of a block has small
+  // ones, ZMappedBlocks::Allocate), and none in the block's last eighth or
+  // last four huge pages: the memory a walk holds is at its highest as it
+  // ends, and a page taken holds up to a huge page more until the slots
+  // reach it (the passed rows it held went back in smaller steps).
+  const size_t bytes = size_t(FBlockSlots[FTakeBlock]) * slotBytes;
+  const size_t last = std::min(bytes, std::max(bytes / 8, 4 * Huge));
+  char *end = start + ((bytes - last) & ~(Huge - 1));
+  return room + Huge <= end ? room : nullptr;
+}
+
+bool TZItemList::TakeHugePage(char *Page) {
+  char *room = HugePageRoom();
+  if (!room || !ZMappedBlocks::MoveHugePage(Page, room))
+    return false;
+  FTakenBlock = FTakeBlock;
+  FTakenEnd = room + ZMappedBlocks::HugePageBytes;
+  ++FTakenPages;
+  return true;
+}
+
 uint8_t *TZItemList::TakeUnused() {
   while (FTakeSlot == FBlockSlots[FTakeBlock]) {
     ++FTakeBlock;
@@ -153,7 +192,8 @@ uint8_t *TZItemList::TakeUnused() {
   const ZMappedBlocks::TBlockPtr &block = FBuffer[FTakeBlock];
   uint8_t *slot =
       reinterpret_cast<uint8_t *>(block.get()) + size_t(FTakeSlot++) * size_t(FItemSize);
-  // A mapped block comes filled with zeros, and a slot is handed out once.
+  // A mapped block comes filled with zeros, and a slot is handed out once
+  // (the owner of a list that takes pages writes its items whole).
   if (FFillValue || !block.get_deleter().Mapped)
     std::memset(slot, FFillValue, size_t(FItemSize));
   slot[FHeader - 1] = isListed;
@@ -372,6 +412,9 @@ void TZItemList::Clear() {
   FFillList.shrink_to_fit();
   FTakeBlock = 0;
   FTakeSlot = 0;
+  FTakenBlock = 0;
+  FTakenEnd = nullptr;
+  FTakenPages = 0;
   FInsertedSlot = nullptr;
   FInsertedAt = -1;
   FCapacity = 0;

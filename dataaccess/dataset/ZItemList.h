@@ -112,6 +112,14 @@ public:
   // is filled: its slots in one block (whose pages are taken as the slots
   // are used) and its orders without growing.
   void Reserve(int Count);
+  // For a list whose owner writes every byte of an item it is handed
+  // (SetTakesPages): moves the huge page at Page into the block being
+  // filled, after its last slot handed out (ZMappedBlocks::TPageTaker).
+  // False when the block has no whole huge page untouched there.
+  bool TakeHugePage(char *Page);
+  bool HasHugePageRoom() const { return HugePageRoom() != nullptr; }
+  // The huge pages taken so since the list was cleared.
+  int TakenPages() const { return FTakenPages; }
   int ItemSize() const { return FItemSize - FHeader; }
   bool Sorted() const { return FSorted; }
   bool Filtered() const { return FFiltered; }
@@ -126,6 +134,12 @@ public:
   static void SetItemState(void *Item, uint8_t State) { static_cast<uint8_t *>(Item)[-1] = State; }
 
 protected:
+  // Lets TakeHugePage fill blocks with pages that hold other bytes: only
+  // for a list whose items are written whole as they are handed out (a
+  // slot is not cleared then).
+  void SetTakesPages(bool Value) { FTakesPages = Value; }
+  // Where TakeHugePage puts the next page; nullptr when there is no room.
+  char *HugePageRoom() const;
   // Changes the slot size; only while no block is allocated.
   void SetItemSize(int ItemSize);
   void CheckIndex(int Index) const {
@@ -153,6 +167,11 @@ protected:
   // at the same place goes before it without a search.
   uint8_t *FInsertedSlot = nullptr;
   int FInsertedAt = -1;
+  // The end of the huge pages TakeHugePage moved into block FTakenBlock.
+  size_t FTakenBlock = 0;
+  char *FTakenEnd = nullptr;
+  int FTakenPages = 0;
+  bool FTakesPages = false;
   int FHeader;   // bytes before an item; the last is its state
   int FItemSize; // slot size: header + item, a multiple of the header
   int FCount = 0;

@@ -216,6 +216,7 @@ TZCustomMySqlDataset::TZCustomMySqlDataset(QObject *AOwner) : TZDataset(AOwner) 
   // Rows are copied into the record buffer in order: the copies the query
   // holds are given back behind them.
   MySqlQuery()->SetReleasePassedRows(true);
+  MySqlQuery()->SetPageTaker(&FRecordPages);
   FDatabaseType = dtMySql;
   FUseConnect = std::make_unique<TDirMySqlConnect>();
   FUseTransact = std::make_unique<TDirMySqlTransact>(FUseConnect.get());
@@ -229,6 +230,17 @@ TZCustomMySqlDataset::~TZCustomMySqlDataset() {
   FQuery.reset();
   FUseTransact.reset();
   FUseConnect.reset();
+}
+
+bool TZCustomMySqlDataset::TRecordPages::TakeHugePage(char *Page) {
+  return HasHugePageRoom() && FDataset->SqlBuffer()->TakeHugePage(Page);
+}
+
+bool TZCustomMySqlDataset::TRecordPages::HasHugePageRoom() {
+  // Without a cache the one record is used again: its block's other
+  // pages would only be held.
+  const TSqlBuffer *buffer = FDataset->SqlBuffer();
+  return buffer && FDataset->KeepsFetchedRows() && buffer->HasHugePageRoom();
 }
 
 int TZCustomMySqlDataset::ErrorCode() const {
@@ -1007,6 +1019,7 @@ TZMySqlQuery *TZMySqlQuery::NextResult() {
   result->SetTransaction(Transaction());
   result->SetSql(Sql());
   next->SetReleasePassedRows(true);
+  next->SetPageTaker(&result->FRecordPages);
   result->FQuery.reset(next);
   result->FUseTransact.reset();
   result->FUseConnect.reset();

@@ -131,6 +131,18 @@ protected:
   std::unique_ptr<TDirMySqlConnect> FUseConnect;
   std::unique_ptr<TDirMySqlTransact> FUseTransact;
   bool FCloned = false;
+  // Takes the huge pages of the rows the query has passed into the block
+  // of records they are copied to, in place of fresh pages.
+  class TRecordPages final : public ZMappedBlocks::TPageTaker {
+  public:
+    explicit TRecordPages(TZCustomMySqlDataset *Dataset) : FDataset(Dataset) {}
+    bool TakeHugePage(char *Page) override;
+    bool HasHugePageRoom() override;
+
+  private:
+    TZCustomMySqlDataset *FDataset;
+  };
+  TRecordPages FRecordPages{this};
 
 private:
   void KillRunningQuery();

@@ -918,11 +918,15 @@ public:
   // block holds up to a few megabytes of rows): the rows before Index are
   // gone then. Asked at every move: the work is done where a block ends
   // or a step of pages is passed.
-  void ReleaseBefore(qint64 Index) {
+  // With a Taker, the passed rows' huge pages go to it rather than back to
+  // the system (whole ones: those of a block being read go when passed).
+  void ReleaseBefore(qint64 Index, ZMappedBlocks::TPageTaker *Taker) {
     if (Index > FGoneBefore)
       FGoneBefore = Index;
-    if (Index >= FReleaseAt)
+    if (Index >= FReleaseAt) {
+      FTaker = Taker;
       GiveBackBefore(Index);
+    }
   }
 
 private:
@@ -930,6 +934,7 @@ private:
   static constexpr size_t FirstBlockBytes = 16 * 1024;
   static constexpr size_t MaxBlockBytes = 4 * 1024 * 1024;
   static constexpr size_t ReleaseStepBytes = 256 * 1024;
+  static constexpr size_t HugePageBytes = ZMappedBlocks::HugePageBytes;
 
   struct TBlock {
     qint64 First = 0; // number of the block's first row
@@ -962,6 +967,9 @@ private:
       TBlock &block = FBlocks[FReleased];
       if (block.First + qint64(block.Offsets.size()) > Index)
         break;
+      // The huge pages holding its rows are offered before the block goes.
+      if (HandsOnHugePages(block) && FTaker->HasHugePageRoom())
+        HandOnHugePages(block, (block.Used + HugePageBytes - 1) & ~(HugePageBytes - 1));
       block.Data.reset();
       std::vector<uint32_t>().swap(block.Offsets);
     }
@@ -974,17 +982,47 @@ private:
     FReleaseAt = end;
     if (!block.Data.get_deleter().Mapped)
       return;
-    // The block is page-aligned; pages go back in steps, not row by row.
-    const size_t passed = block.Offsets[size_t(Index - block.First)] & ~(ReleaseStepBytes - 1);
-    if (passed >= block.GivenBack + ReleaseStepBytes) {
-      ZMappedBlocks::GiveBack(block.Data.get() + block.GivenBack, passed - block.GivenBack);
+    // The block is page-aligned; pages go back in steps, not row by row:
+    // whole huge pages while the taker has room for them (holding passed
+    // pages for one it has no room for would only add to the memory used).
+    const bool huge = HandsOnHugePages(block) && FTaker->HasHugePageRoom();
+    const size_t step = huge ? HugePageBytes : ReleaseStepBytes;
+    const size_t passed = block.Offsets[size_t(Index - block.First)] & ~(step - 1);
+    if (passed >= (block.GivenBack & ~(step - 1)) + step) {
+      if (huge)
+        HandOnHugePages(block, passed);
+      else
+        ZMappedBlocks::GiveBack(block.Data.get() + block.GivenBack, passed - block.GivenBack);
       block.GivenBack = passed;
     }
     // The first row that starts a step further on.
-    const auto next = std::lower_bound(block.Offsets.begin() + (Index - block.First),
-                                       block.Offsets.end(),
-                                       uint32_t(block.GivenBack + ReleaseStepBytes));
+    const auto next =
+        std::lower_bound(block.Offsets.begin() + (Index - block.First), block.Offsets.end(),
+                         uint32_t((block.GivenBack & ~(step - 1)) + step));
     FReleaseAt = std::min(end, block.First + qint64(next - block.Offsets.begin()));
+  }
+
+  // A block of whole huge pages (mapped at a huge page's boundary) whose
+  // passed pages go to the taker.
+  bool HandsOnHugePages(const TBlock &Block) const {
+    return FTaker && Block.Data.get_deleter().Mapped >= HugePageBytes;
+  }
+
+  // The huge pages of Block from its first not given back up to Passed (a
+  // multiple of HugePageBytes) to the taker, or back to the system where
+  // it has no room.
+  void HandOnHugePages(TBlock &Block, size_t Passed) {
+    // Steps given back before there was a taker end inside a huge page.
+    if (const size_t inside = Block.GivenBack & (HugePageBytes - 1)) {
+      const size_t next = Block.GivenBack - inside + HugePageBytes;
+      ZMappedBlocks::GiveBack(Block.Data.get() + Block.GivenBack, next - Block.GivenBack);
+      Block.GivenBack = next;
+    }
+    for (; Block.GivenBack < Passed; Block.GivenBack += HugePageBytes) {
+      char *page = Block.Data.get() + Block.GivenBack;
+      if (!FTaker->TakeHugePage(page))
+        ZMappedBlocks::GiveBack(page, HugePageBytes);
+    }
   }
 
   const TBlock *BlockOf(qint64 Index) {
@@ -1014,6 +1052,7 @@ private:
   qint64 FCount = 0;
   qint64 FGoneBefore = 0; // the rows before it were passed by a reader that gives them back
   qint64 FReleaseAt = 0;  // the first row at which GiveBackBefore has work
+  ZMappedBlocks::TPageTaker *FTaker = nullptr;
 };
 
 // ---- TDirMySqlQuery -----------------------------------------------------------------
@@ -1476,7 +1515,7 @@ void TDirMySqlQuery::Next() {
   TDirQuery::Next();
   if (FRecno != before) {
     if (FReleasePassedRows && FRows)
-      FRows->ReleaseBefore(FRecno);
+      FRows->ReleaseBefore(FRecno, FPageTaker);
     FetchRow();
   } else if (FEof) {
     FRow = nullptr;

@@ -7,6 +7,7 @@
 // server conversation to the process-wide SQL monitor list.
 
 #include "dataaccess/components/MySqlEscaping.h"
+#include "dataaccess/components/ZMappedBlocks.h"
 #include "dataaccess/components/ZDirSql.h"
 #include "dataaccess/direct/ZLibMySql.h"
 
@@ -177,6 +178,9 @@ public:
   // on, so that they are not held twice. Going back finds no row then.
   bool ReleasePassedRows() const { return FReleasePassedRows; }
   void SetReleasePassedRows(bool Value) { FReleasePassedRows = Value; }
+  // Where the huge pages of the rows given back so go, for a reader that
+  // fills a store of its own with them (nullptr: back to the system).
+  void SetPageTaker(ZMappedBlocks::TPageTaker *Taker) { FPageTaker = Taker; }
   // For a reader that copies every row of a stored result into a store of
   // its own at once (a dataset opening): the rows of the first result stay
   // with the client library at opening, only its columns are known, and
@@ -298,6 +302,7 @@ private:
   qint64 FRowCount = -1;
   bool FStoreResult = true;
   bool FReleasePassedRows = false;
+  ZMappedBlocks::TPageTaker *FPageTaker = nullptr;
   bool FDeferStoredRows = false;
   bool FRowsDeferred = false;
   bool FTextIsUtf8 = false;

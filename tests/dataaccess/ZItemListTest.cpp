@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -243,4 +248,129 @@ TEST(ZItemList, BadPositionsRaiseListErrors) {
   expectListError([&] { list.ExtendCount(1); }, "List Count Error at 1");
   list.SetCapacity(10); // below the capacity: no change, no shrink
   EXPECT_EQ(list.Capacity(), 1024);
+}
+
+namespace {
+
+// A list whose owner writes every byte of an item it is handed.
+class PageTakingList : public TZItemList {
+public:
+  explicit PageTakingList(int ItemSize) : TZItemList(ItemSize) { SetTakesPages(true); }
+};
+
+// Huge pages of a block of their own, each filled with its own byte.
+struct PassedPages {
+  size_t bytes;
+  ZMappedBlocks::TBlockPtr block;
+  explicit PassedPages(int Count) : bytes(size_t(Count) * ZMappedBlocks::HugePageBytes) {
+    block = ZMappedBlocks::Allocate(bytes);
+    for (int i = 0; i < Count; ++i)
+      std::memset(Page(i), 0x60 + i, ZMappedBlocks::HugePageBytes);
+  }
+  char *Page(int Index) const { return block.get() + size_t(Index) * ZMappedBlocks::HugePageBytes; }
+};
+
+// Whether the bytes of [Start, Start + Bytes) are all Value.
+bool allBytes(const char *Start, size_t Bytes, char Value) {
+  for (size_t i = 0; i < Bytes; ++i)
+    if (Start[i] != Value)
+      return false;
+  return true;
+}
+
+// Huge pages off for the process while it lives (new pages are small).
+struct SmallPagesOnly {
+  SmallPagesOnly() { prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0); }
+  ~SmallPagesOnly() { prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0); }
+};
+
+} // namespace
+
+// A list whose items are written whole takes a passed huge page into the
+// huge page after its last item, where the page keeps its bytes and from
+// where it came reads as zeros; one page waits there at a time, and none
+// goes into the block's last four huge pages. Its items, written over those bytes,
+// read back as written, the earlier ones too. A list whose items are
+// cleared takes none, nor a block below a huge page; a page not taken
+// keeps its bytes. With huge pages and with small pages only.
+TEST(ZItemList, AListWrittenWholeTakesPassedHugePagesAfterItsLastItem) {
+  constexpr size_t Huge = ZMappedBlocks::HugePageBytes;
+  constexpr int ItemSize = 60, Slot = ItemSize + 1;
+  for (const bool smallPages : {false, true}) {
+    SCOPED_TRACE(smallPages);
+    std::unique_ptr<SmallPagesOnly> small;
+    if (smallPages)
+      small = std::make_unique<SmallPagesOnly>();
+    PassedPages passed(5);
+    PageTakingList list(ItemSize);
+    // A block of ten huge pages but a few bytes: the last four huge pages'
+    // bytes are left to fresh pages, and so the huge pages they reach into.
+    const int count = int(10 * Huge / Slot);
+    list.Reserve(count);
+    std::vector<char *> items;
+    const auto add = [&] {
+      auto *item = static_cast<char *>(list.Add());
+      std::memset(item, int(items.size() % 251), ItemSize);
+      items.push_back(item);
+    };
+    // The bytes of the pages taken, by their place in the block.
+    std::map<size_t, char> taken;
+    // Items up to Limit; those on taken pages find the page's bytes.
+    const auto addUpTo = [&](size_t Limit) {
+      while (items.back() + ItemSize < items[0] - 1 + Limit) {
+        const char *next = items[0] + items.size() * Slot;
+        const auto page = taken.find(size_t(next - (items[0] - 1)) / Huge);
+        if (page != taken.end()) {
+          ASSERT_EQ(*next, page->second) << items.size();
+        }
+        add();
+      }
+    };
+    add();
+    char *block = items[0] - 1;
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(block) % Huge, 0u);
+    // The first huge page is touched: the page goes after it.
+    ASSERT_TRUE(list.TakeHugePage(passed.Page(0)));
+    taken[1] = 0x60;
+    EXPECT_TRUE(allBytes(block + Huge, Huge, 0x60));
+    EXPECT_TRUE(allBytes(passed.Page(0), Huge, 0));
+    // One page waits at a time.
+    EXPECT_FALSE(list.TakeHugePage(passed.Page(1)));
+    EXPECT_TRUE(allBytes(passed.Page(1), Huge, 0x61));
+    addUpTo(Huge + Huge / 2);
+    ASSERT_TRUE(list.TakeHugePage(passed.Page(1)));
+    taken[2] = 0x61;
+    EXPECT_TRUE(allBytes(block + 2 * Huge, Huge, 0x61));
+    // Into a fresh huge page, and the next page after it.
+    addUpTo(3 * Huge + 100);
+    ASSERT_TRUE(list.TakeHugePage(passed.Page(2)));
+    taken[4] = 0x62;
+    EXPECT_TRUE(allBytes(block + 4 * Huge, Huge, 0x62));
+    EXPECT_EQ(list.TakenPages(), 3);
+    // The next one would be in the last four.
+    addUpTo(5 * Huge + 100);
+    EXPECT_FALSE(list.TakeHugePage(passed.Page(3)));
+    EXPECT_TRUE(allBytes(passed.Page(3), Huge, 0x63));
+    EXPECT_EQ(list.TakenPages(), 3);
+    while (int(items.size()) < count)
+      add();
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(list.Get(i), items[size_t(i)]);
+      ASSERT_TRUE(allBytes(items[size_t(i)], ItemSize, char(i % 251))) << i;
+    }
+
+    // A list whose items start as fill bytes.
+    TZItemList cleared(ItemSize);
+    cleared.Reserve(count);
+    cleared.Add();
+    EXPECT_FALSE(cleared.TakeHugePage(passed.Page(3)));
+    EXPECT_TRUE(allBytes(passed.Page(3), Huge, 0x63));
+    // A block below a huge page.
+    PageTakingList few(ItemSize);
+    few.Reserve(1000);
+    few.Add();
+    EXPECT_FALSE(few.TakeHugePage(passed.Page(4)));
+    EXPECT_TRUE(allBytes(passed.Page(4), Huge, 0x64));
+    EXPECT_EQ(cleared.TakenPages() + few.TakenPages(), 0);
+  }
 }

@@ -17,6 +17,8 @@
 #include <functional>
 #include <set>
 
+#include <sys/prctl.h>
+
 using tessaly::test::ScratchDatabase;
 
 namespace {
@@ -1544,4 +1546,94 @@ TEST(ZMySqlQuery, TimeStringFieldFormatsAndWritesAtMostItsWidth) {
   t->SetAsString("this is no time at all");
   f.query.Post();
   EXPECT_EQ(f.Scalar("SELECT t FROM tsf WHERE id = 2"), QStringLiteral("this is no time a"));
+}
+
+// The records of a large stored result take the huge pages of the rows the
+// query has passed, which still hold those rows' bytes: every value of
+// every row reads as the records made straight from the client library
+// give it (numbers, exact decimals, texts with characters outside ASCII,
+// BLOBs, BIT, TIME beyond a day, zero dates and NULLs), walking forward
+// and again over the records kept, in store and use mode, with huge pages
+// and with small pages only.
+TEST(ZMySqlQuery, RecordsOnThePagesOfPassedRowsHoldExactlyTheirValues) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.query.SetRequestLive(false);
+  f.Exec("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'");
+  f.Exec("CREATE TABLE w (id INT PRIMARY KEY, t VARCHAR(40), d DECIMAL(30,10), b BLOB, "
+         "bits BIT(12), tm TIME, dt DATETIME, n INT NULL, p VARCHAR(250)) CHARACTER SET utf8mb4");
+  // About 30 MB of rows, in several blocks of the query's rows with whole
+  // huge pages among them, and half as much in records.
+  constexpr int rows = 100000;
+  f.Exec(QStringLiteral(
+             "INSERT INTO w SELECT seq, IF(seq % 11 = 0, NULL, CONCAT(REPEAT('é', seq % 13), "
+             "'row ', seq)), seq / 7, IF(seq % 5 = 0, NULL, REPEAT(CHAR(seq % 256), seq % 9)), "
+             "seq % 4096, SEC_TO_TIME(CAST(seq AS SIGNED) * 37 - 1500000), IF(seq % 7 = 0, "
+             "'0000-00-00 00:00:00', '2024-01-01' + INTERVAL seq MINUTE), "
+             "IF(seq % 3 = 0, NULL, seq * 3), REPEAT('x', 150 + seq % 50) FROM seq_1_to_%1")
+             .arg(rows));
+  const auto values = [&f] {
+    QString out;
+    for (int i = 0; i < f.query.FieldCount(); ++i) {
+      const TField *field = f.query.Fields()->Fields(i);
+      const QVariant v = field->AsVariant();
+      out += QStringLiteral("%1=%2/%3:%4;")
+                 .arg(field->FieldName(), field->AsString(), QString::fromLatin1(v.typeName()),
+                      VarIsNull(v) ? QStringLiteral("N") : v.toString());
+    }
+    return out;
+  };
+  const auto open = [&f](TZMySqlOptions options, bool allAtOpening) {
+    f.query.Close();
+    f.query.SetExtraOptions(options);
+    f.query.SetOptions(allAtOpening ? f.query.Options() | ZOpt(doQueryAllRecords)
+                                    : f.query.Options() & ~ZOpt(doQueryAllRecords));
+    f.query.SetSql("SELECT * FROM w ORDER BY id");
+    f.query.Open();
+  };
+  for (const bool smallPages : {false, true}) {
+    SCOPED_TRACE(smallPages ? "small pages only" : "huge pages");
+    if (smallPages)
+      prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+    // The records made at opening, from the client library's rows.
+    open(MyOpt(moStoreResult), true);
+    std::vector<QString> expected;
+    for (; !f.query.Eof(); f.query.Next())
+      expected.push_back(values());
+    ASSERT_EQ(int(expected.size()), rows);
+    EXPECT_EQ(f.query.SqlBuffer()->TakenPages(), 0);
+    for (const TZMySqlOptions options : {MyOpt(moStoreResult), TZMySqlOptions(0)}) {
+      SCOPED_TRACE(options);
+      open(options, false);
+      int row = 0;
+      for (; !f.query.Eof(); f.query.Next(), ++row)
+        ASSERT_EQ(values(), expected[size_t(row)]) << row;
+      EXPECT_EQ(row, rows);
+      // Only the stored result's rows were passed into records.
+      EXPECT_EQ(f.query.SqlBuffer()->TakenPages() > 0, bool(options & MyOpt(moStoreResult)));
+      row = 0;
+      for (f.query.First(); !f.query.Eof(); f.query.Next(), ++row)
+        ASSERT_EQ(values(), expected[size_t(row)]) << row;
+      EXPECT_EQ(row, rows);
+    }
+    // Spot checks of the values themselves.
+    open(MyOpt(moStoreResult), false);
+    for (int seq = 1; !f.query.Eof(); f.query.Next(), ++seq) {
+      if (seq % 997 != 1 && seq != rows)
+        continue;
+      ASSERT_EQ(f.query.FieldByName("id")->AsInteger(), seq);
+      EXPECT_EQ(f.query.FieldByName("t")->AsString(),
+                seq % 11 ? QString(seq % 13, u'é') + QStringLiteral("row %1").arg(seq) : QString())
+          << seq;
+      EXPECT_EQ(f.query.FieldByName("b")->AsBytes(),
+                seq % 5 ? QByteArray(seq % 9, char(seq % 256)) : QByteArray())
+          << seq;
+      EXPECT_EQ(f.query.FieldByName("n")->IsNull(), seq % 3 == 0) << seq;
+      EXPECT_EQ(f.query.FieldByName("p")->AsString(), QString(150 + seq % 50, u'x')) << seq;
+    }
+    f.query.Close();
+    if (smallPages)
+      prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
+  }
 }
