@@ -408,9 +408,22 @@ TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRes
 }
 
 TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
-  Exec("SET GLOBAL log_output = 'TABLE'");
-  Exec("SET GLOBAL general_log = 'ON'");
-  TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  // A server of the test's own: on the shared one the statements of the
+  // tests running beside it are logged too and push the marker out of the
+  // newest rows, and its log would slow them down.
+  tessaly::test::PrivateMariaDb own({});
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  auto exec = [&](const QString &sql) {
+    ASSERT_EQ(tessaly::test::ExecOnSandbox(own.Server(), sql), QString()) << sql.toStdString();
+  };
+  exec("SET GLOBAL log_output = 'TABLE'");
+  exec("SET GLOBAL general_log = 'ON'");
+  TMyDatabase *db = Register(QStringLiteral("props"), QStringLiteral("mysql"));
+  db->SetHost(own.Server().Host);
+  db->SetPort(QString::number(own.Server().Port));
+  db->SetLogin(own.Server().User);
+  db->SetPassword(own.Server().Password);
+  ASSERT_TRUE(db->Connect());
   const QString marker = QStringLiteral("SELECT 'tessaly_log_%1'").arg(QCoreApplication::applicationPid());
   Settings().Tools()->ServerProperties()->SetGeneralQueryLogUseLimit(true);
   Settings().Tools()->ServerProperties()->SetGeneralQueryLogLimitRecords(20);
@@ -423,7 +436,7 @@ TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
   db->ExecQuery(marker);
   w->Pages()->setCurrentWidget(w->tsGeneralLog());
   Process();
-  Exec("SET GLOBAL general_log = 'OFF'");
+  exec("SET GLOBAL general_log = 'OFF'");
   EXPECT_TRUE(w->gtvGeneralLog()->isVisibleTo(w)) << S(Dialogs.Shown.join('\n'));
   ASSERT_LE(w->LogModel()->rowCount(), 20);
   bool seen = false;
@@ -432,6 +445,10 @@ TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
   EXPECT_TRUE(seen);
   EXPECT_EQ(w->stServer()->PanelText(2), QStringLiteral("Limit: 20"));
   EXPECT_TRUE(w->LogModel()->Value(0, "EventDate").endsWith(QString::number(QDate::currentDate().year())));
+  // Both let go of the server before it stops.
+  delete w;
+  Process();
+  db->Disconnect();
 }
 
 TEST_F(ServerToolsTest, ShowCommandsRunOnTheChosenTargetAndTellTheirErrors) {
