@@ -260,7 +260,13 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
     spin->setReadOnly(readOnly);
     binding = new TFormFieldBinding(
         spin, source, Field->FieldName(),
-        [spin](TField *f) { spin->SetValue(f ? f->AsVariant() : QVariant()); },
+        [spin](TField *f) {
+          // A 64-bit number as its field writes it (a BIT column's bits
+          // unsigned).
+          spin->SetValue(!f || f->IsNull()                         ? QVariant()
+                         : dynamic_cast<const TLargeintField *>(f) ? QVariant(f->AsString())
+                                                                   : f->AsVariant());
+        },
         [spin](TField *f) {
           const QVariant v = spin->Value();
           if (v.isValid())

@@ -126,7 +126,7 @@ QString FormatNumber(const TField *Field, const QString &Format, const QVariant 
     return Field ? Field->TextOf(Value) : Value.toString();
   static const TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
   if (IsIntegerClass(Field))
-    return OutfeedFormatInteger(Format, Value.toString(), fs);
+    return OutfeedFormatInteger(Format, Field->TextOf(Value), fs);
   if (dynamic_cast<const TFMTBCDField *>(Field) || dynamic_cast<const TBCDField *>(Field))
     return OutfeedFormatDecimal(Format, Value.toString(), fs);
   bool ok = false;

@@ -107,15 +107,27 @@ QVariant TZLargeintField::AsVariant() const {
 
 QString TZLargeintField::AsString() const {
   const uint8_t *p;
-  if (FReader.Read(this, FDataType, p))
-    return p ? IntegerText(LoadValue<int64_t>(p)) : QString();
+  if (FReader.Read(this, FDataType, p)) {
+    if (!p)
+      return QString();
+    const int64_t v = LoadValue<int64_t>(p);
+    return HoldsBits() ? QString::number(static_cast<quint64>(v)) : IntegerText(v);
+  }
   return TLargeintField::AsString();
+}
+
+QString TZLargeintField::TextOf(const QVariant &Value) const {
+  if (HoldsBits() && !VarIsClear(Value))
+    return QString::number(static_cast<quint64>(Value.toLongLong()));
+  return TLargeintField::TextOf(Value);
 }
 
 void TZLargeintField::AppendText(QString &Text) const {
   const uint8_t *p;
   if (!FReader.Read(this, FDataType, p))
     TLargeintField::AppendText(Text);
+  else if (p && HoldsBits())
+    Text += QString::number(static_cast<quint64>(LoadValue<int64_t>(p)));
   else if (p)
     AppendIntegerText(Text, LoadValue<int64_t>(p));
 }
@@ -545,9 +557,12 @@ bool TZDataset::GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Fi
         route.FromRecord = dynamic_cast<const TZIntegerField *>(Field);
         break;
       case ftLargeint:
-      case ftAutoInc:
-        route.FromRecord = dynamic_cast<const TZLargeintField *>(Field);
+      case ftAutoInc: {
+        // The buffer writes a BIT column's bits as the signed number.
+        const auto *large = dynamic_cast<const TZLargeintField *>(Field);
+        route.FromRecord = large && !large->HoldsBits();
         break;
+      }
       case ftFMTBcd:
         route.FromRecord = dynamic_cast<const TZFMTBCDField *>(Field);
         break;

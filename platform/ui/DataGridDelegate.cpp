@@ -2,6 +2,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/db/DataSetTableModel.h"
+#include "platform/rtl/Variants.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QApplication>
@@ -514,7 +515,12 @@ void TDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
   }
   const TDataGridItemProperties &p = FView->ItemProperties(index.column());
   if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {
-    spin->SetValue(value);
+    // A 64-bit number shows as its field writes it (a BIT column's bits
+    // unsigned).
+    const TField *field = FView->ItemField(index.column());
+    spin->SetValue(dynamic_cast<const TLargeintField *>(field) && !VarIsClear(value)
+                       ? QVariant(field->TextOf(value))
+                       : value);
     if (p.AutoSelect)
       spin->selectAll();
   } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {

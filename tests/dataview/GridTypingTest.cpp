@@ -13,6 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/DataGridModels.h"
 #include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -1089,4 +1091,49 @@ TEST_F(GridTypingTest, ColumnsFitTheirValuesOnFirstOpenAlsoWhenRowsAreReadOnDema
     EXPECT_GE(v->columnWidth(item), metrics.horizontalAdvance(text)) << field << " " << S(text);
   }
   Shoot(f, QStringLiteral("grid-first-open-widths"));
+}
+
+// A BIT(64) column holds an unsigned number of 64 bits: a value with its top
+// bit set shows, copies and edits as that number, not as a negative one.
+// (The cells may group the digits: only the number is compared.)
+static QString Digits(QString text) {
+  text.remove(QRegularExpression(QStringLiteral("[^0-9 -]")));
+  return text;
+}
+
+TEST_F(GridTypingTest, AValueOfSixtyFourBitsShowsCopiesAndEditsAsItsUnsignedNumber) {
+  Exec(QStringLiteral("CREATE TABLE bits (id INT PRIMARY KEY, b BIT(64))"));
+  Exec(QStringLiteral("INSERT INTO bits VALUES (1, 0x8000000000000001), (2, 0xFFFFFFFFFFFFFFFF), "
+                      "(3, 5)"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 400);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("bits"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(S(Digits(Column(v, QStringLiteral("b")))),
+            "9223372036854775809 18446744073709551615 5");
+  // Ctrl+C on the cell.
+  v->setFocus();
+  v->setCurrentIndex(v->model()->index(1, v->ItemOfField(QStringLiteral("b"))));
+  QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()), "18446744073709551615");
+  // The editor opens on the number and writes the typed one.
+  auto *editor = qobject_cast<TDataGridSpinEdit *>(OpenEditor(v, 0, QStringLiteral("b")));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(S(editor->TextEdit()->text()), "9223372036854775809");
+  TDialogLog dialogs;
+  editor->selectAll();
+  QTest::keyClicks(Focused(), QStringLiteral("9223372036854775810"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT GROUP_CONCAT(CAST(b AS UNSIGNED) ORDER BY id) FROM bits"))
+                  .join(QString())),
+            "9223372036854775810,18446744073709551615,5");
+  EXPECT_EQ(S(Digits(Column(v, QStringLiteral("b")))),
+            "9223372036854775810 18446744073709551615 5");
 }
