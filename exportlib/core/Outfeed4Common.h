@@ -103,18 +103,10 @@ QString AddNumberToFileName(const QString &FileName, int Number, int Digits);
 // ---------------------------------------------------------------------------
 // Page measures (dots are 1/72 inch)
 
-enum TOutfeedPageFormat {
-  pfLetter,
-  pfLegal,
-  pfA3,
-  pfA4,
-  pfA5,
-  pfB5_JIS,
-  pfUS_Std_Fanfold,
-  pfFanfold,
-  pfUser
-};
-enum TOutfeedUnits { unInch, unMillimeter, unDot };
+using Outfeed4Enums::TOutfeedPageFormat;
+using enum Outfeed4Enums::TOutfeedPageFormat;
+using Outfeed4Enums::TOutfeedUnits;
+using enum Outfeed4Enums::TOutfeedUnits;
 
 int InchToDot(double X);
 int MMToDot(double X);

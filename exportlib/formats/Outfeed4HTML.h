@@ -6,19 +6,10 @@
 #include <memory>
 #include <vector>
 
-enum TUsingCSS : uint8_t { usInternal, usExternal };
-enum THTMLTemplate : uint8_t {
-  htCustom,
-  htBW,
-  htClassic,
-  htColorFul,
-  htGray,
-  htMS_Money,
-  htMurky,
-  htOlive,
-  htPlain,
-  htSimple
-};
+using Outfeed4Enums::TUsingCSS;
+using enum Outfeed4Enums::TUsingCSS;
+using Outfeed4Enums::THTMLTemplate;
+using enum Outfeed4Enums::THTMLTemplate;
 
 // The display names of the templates, in their order.
 QString HTMLTemplateName(THTMLTemplate value);

@@ -18,28 +18,10 @@ struct TPDFBox {
   int Left = 0, Bottom = 0, Right = 0, Top = 0;
 };
 
-enum TPDFFontName : uint8_t {
-  poHelvetica,
-  poHelveticaBold,
-  poHelveticaOblique,
-  poHelveticaBoldOblique,
-  poCourier,
-  poCourierBold,
-  poCourierOblique,
-  poCourierBoldOblique,
-  poTimesRoman,
-  poTimesBold,
-  poTimesItalic,
-  poTimesBoldItalic,
-  poSymbol,
-  poZapfDingbats
-};
-enum TPDFFontEncoding : uint8_t {
-  poStandardEncoding,
-  poWinAnsiEncoding,
-  poMacRomanEncoding,
-  poPDFDocEncoding
-};
+using Outfeed4Enums::TPDFFontName;
+using enum Outfeed4Enums::TPDFFontName;
+using Outfeed4Enums::TPDFFontEncoding;
+using enum Outfeed4Enums::TPDFFontEncoding;
 
 QString PDFFontNameText(TPDFFontName name);
 QString PDFFontEncodingText(TPDFFontEncoding encoding);

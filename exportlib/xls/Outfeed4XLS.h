@@ -427,7 +427,8 @@ private:
 };
 
 // How strip styles alternate: by column, by row, or not at all.
-enum TxlsStripType { xstNone, xstCol, xstRow };
+using Outfeed4Enums::TxlsStripType;
+using enum Outfeed4Enums::TxlsStripType;
 
 // The exporter's hook for a data cell's look: sheet, column, row, the
 // working format, and the number-format text it may change.

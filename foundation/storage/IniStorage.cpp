@@ -280,8 +280,12 @@ void TIniStorage::ReadProperty(TCustomIniFile *Ini, QObject *Obj, const TPropInf
       break;
     }
     qint64 v;
+    int number;
     if (GetEnumValue(P, text, v))
       SetOrdProp(Obj, P, v);
+    else if (FReadEnumNumbers && !P.IsBoolean() && TryStrToInt(text, number) &&
+             P.EnumType().valueToKey(number))
+      SetOrdProp(Obj, P, number);
     break;
   }
   case tkFloat: {

@@ -31,6 +31,11 @@ public:
   TStrings *LockList() const { return FLockList.get(); }
   bool BoolAsInt() const { return FBoolAsInt; }
   void SetBoolAsInt(bool Value) { FBoolAsInt = Value; }
+  // Also reads an enumeration from the decimal value of one of its members,
+  // as files written before their enumerations were kept by name hold them;
+  // enumerations are written by name all the same. Off by default.
+  bool ReadEnumNumbers() const { return FReadEnumNumbers; }
+  void SetReadEnumNumbers(bool Value) { FReadEnumNumbers = Value; }
 
   TStorageStringEvent OnSaveString, OnLoadString;
   TStoragePropertyEvent OnSaveProperty, OnLoadProperty;
@@ -62,6 +67,7 @@ private:
   bool FSaveEmpty = true;
   std::unique_ptr<TStringList> FLockList;
   bool FBoolAsInt = false;
+  bool FReadEnumNumbers = false;
 };
 
 // The float text of an INI file: general form, 15 significant digits, point.

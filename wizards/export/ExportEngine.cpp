@@ -192,7 +192,9 @@ void TExportOptions::LoadFromIniFile(TCustomIniFile *ini, const QString &section
   FPrintFile = ini->ReadBool(section, QStringLiteral("PrintFile"), FPrintFile);
   FExportEmpty = ini->ReadBool(section, QStringLiteral("ExportEmpty"), FExportEmpty);
   FExportRecCount = ini->ReadInteger(section, QStringLiteral("ExportRecCount"), FExportRecCount);
-  SetExportModeValue(ini->ReadInteger(section, QStringLiteral("ExportMode"), FExportMode));
+  const int mode = ini->ReadInteger(section, QStringLiteral("ExportMode"), FExportMode);
+  if (mode >= exmFetched && mode <= exmAll)
+    FExportMode = TExportMode(mode);
   FSkipRecCount = ini->ReadInteger(section, QStringLiteral("SkipRecCount"), FSkipRecCount);
 }
 
@@ -327,11 +329,11 @@ void THTMLOptionsEx::Assign(TPersistent *Source) {
   to->Navigation()->Assign(*from->Navigation());
   FUseMultiFile = o->FUseMultiFile;
 }
-int THTMLOptionsEx::HTMLTemplate() const {
+THTMLTemplate THTMLOptionsEx::HTMLTemplate() const {
   return FEngine->HTMLExport()->HTMLTemplate();
 }
-void THTMLOptionsEx::SetHTMLTemplate(int v) {
-  FEngine->HTMLExport()->SetHTMLTemplate(THTMLTemplate(v));
+void THTMLOptionsEx::SetHTMLTemplate(THTMLTemplate v) {
+  FEngine->HTMLExport()->SetHTMLTemplate(v);
 }
 QString THTMLOptionsEx::Title() const {
   return FEngine->HTMLExport()->Title();
@@ -339,10 +341,10 @@ QString THTMLOptionsEx::Title() const {
 void THTMLOptionsEx::SetTitle(const QString &v) {
   FEngine->HTMLExport()->SetTitle(v);
 }
-int THTMLOptionsEx::UsingCSS() const {
+TUsingCSS THTMLOptionsEx::UsingCSS() const {
   return FEngine->HTMLExport()->UsingCSS();
 }
-void THTMLOptionsEx::SetUsingCSS(int v) {
+void THTMLOptionsEx::SetUsingCSS(TUsingCSS v) {
   FEngine->HTMLExport()->SetUsingCSS(v == usExternal ? usExternal : usInternal);
 }
 QString THTMLOptionsEx::CSSFileName() const {
@@ -665,17 +667,17 @@ int NearestDots(Outfeed4Common::TOutfeedUnits units, double value) {
 }
 } // namespace
 
-int TPDFOptionsView::PageUnits() const {
+Outfeed4Common::TOutfeedUnits TPDFOptionsView::PageUnits() const {
   return PageOf(FEngine).Units();
 }
-void TPDFOptionsView::SetPageUnits(int v) {
+void TPDFOptionsView::SetPageUnits(Outfeed4Common::TOutfeedUnits v) {
   if (v >= Outfeed4Common::unInch && v <= Outfeed4Common::unDot)
-    PageOf(FEngine).SetUnits(Outfeed4Common::TOutfeedUnits(v));
+    PageOf(FEngine).SetUnits(v);
 }
-int TPDFOptionsView::PageFormat() const {
+Outfeed4Common::TOutfeedPageFormat TPDFOptionsView::PageFormat() const {
   return PageOf(FEngine).Format();
 }
-void TPDFOptionsView::SetPageFormat(int v) {
+void TPDFOptionsView::SetPageFormat(Outfeed4Common::TOutfeedPageFormat v) {
   if (v < Outfeed4Common::pfLetter || v > Outfeed4Common::pfUser)
     return;
   // The format's size in the page's current orientation, so that the
@@ -683,13 +685,13 @@ void TPDFOptionsView::SetPageFormat(int v) {
   TOutfeedPDFPageOptions &p = PageOf(FEngine);
   const TOutfeedPageOrientation orientation = p.Orientation();
   p.SetOrientation(poPortrait);
-  p.SetFormat(Outfeed4Common::TOutfeedPageFormat(v));
+  p.SetFormat(v);
   p.SetOrientation(orientation);
 }
-int TPDFOptionsView::PageOrientation() const {
+TOutfeedPageOrientation TPDFOptionsView::PageOrientation() const {
   return PageOf(FEngine).Orientation();
 }
-void TPDFOptionsView::SetPageOrientation(int v) {
+void TPDFOptionsView::SetPageOrientation(TOutfeedPageOrientation v) {
   PageOf(FEngine).SetOrientation(v == poLandscape ? poLandscape : poPortrait);
 }
 double TPDFOptionsView::PageWidth() const {
@@ -914,12 +916,12 @@ TCollection *TExportEngine::XLSCells() const {
 TCollection *TExportEngine::XLSMergedCells() const {
   return FXLSExport->MergedCells;
 }
-int TExportEngine::XLSStripType() const {
+TxlsStripType TExportEngine::XLSStripType() const {
   return FXLSExport->StripType;
 }
-void TExportEngine::SetXLSStripType(int v) {
+void TExportEngine::SetXLSStripType(TxlsStripType v) {
   if (v >= xstNone && v <= xstRow)
-    FXLSExport->StripType = TxlsStripType(v);
+    FXLSExport->StripType = v;
 }
 bool TExportEngine::XLSAutoCalcColWidth() const {
   return FXLSExport->AutoCalcColWidth();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exportlib/core/Outfeed4Types.h"
 #include "foundation/storage/StoringPersistent.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -58,8 +59,6 @@ enum TAllowedExport : int {
 };
 constexpr int ExportTypeCount = aeSQL + 1;
 
-enum TExportMode : int { exmFetched, exmNumber, exmAll };
-
 // What one export type is: file extension, file-dialog filter and what the
 // wizard offers for it.
 struct TExportTypeInfo {
@@ -94,9 +93,14 @@ class TExportOptions : public TPersistent {
   Q_PROPERTY(bool ExportEmpty MEMBER FExportEmpty)
   Q_PROPERTY(int SkipRecCount MEMBER FSkipRecCount)
   Q_PROPERTY(int ExportRecCount MEMBER FExportRecCount)
-  Q_PROPERTY(int ExportMode READ ExportModeValue WRITE SetExportModeValue)
+  Q_PROPERTY(TExportMode ExportMode READ ExportMode WRITE SetExportMode)
   Q_PROPERTY(bool AllowCaptions MEMBER FAllowCaptions)
 public:
+  // Which records an export takes: only exmNumber limits it, to
+  // ExportRecCount records.
+  enum TExportMode : int { exmFetched, exmNumber, exmAll };
+  Q_ENUM(TExportMode)
+
   explicit TExportOptions(QObject *parent = nullptr) : TPersistent(parent) {}
   void Assign(TPersistent *Source) override;
   void LoadFromIniFile(TCustomIniFile *ini, const QString &section);
@@ -118,11 +122,6 @@ public:
   void SetAllowCaptions(bool v) { FAllowCaptions = v; }
 
 private:
-  int ExportModeValue() const { return FExportMode; }
-  void SetExportModeValue(int v) {
-    if (v >= exmFetched && v <= exmAll)
-      FExportMode = TExportMode(v);
-  }
   bool FShowFile = false;
   bool FPrintFile = false;
   bool FExportEmpty = true;
@@ -131,6 +130,9 @@ private:
   bool FAllowCaptions = true;
   TExportMode FExportMode = exmFetched;
 };
+
+using TExportMode = TExportOptions::TExportMode;
+using enum TExportOptions::TExportMode;
 
 // The value formats of an export. An empty integer or float format (the
 // default) exports those values exactly, the spreadsheet writers showing
@@ -217,9 +219,9 @@ public:
 
 class THTMLOptionsEx : public TExportOptionsView {
   Q_OBJECT
-  Q_PROPERTY(int HTMLTemplate READ HTMLTemplate WRITE SetHTMLTemplate)
+  Q_PROPERTY(Outfeed4Enums::THTMLTemplate HTMLTemplate READ HTMLTemplate WRITE SetHTMLTemplate)
   Q_PROPERTY(QString Title READ Title WRITE SetTitle)
-  Q_PROPERTY(int UsingCSS READ UsingCSS WRITE SetUsingCSS)
+  Q_PROPERTY(Outfeed4Enums::TUsingCSS UsingCSS READ UsingCSS WRITE SetUsingCSS)
   Q_PROPERTY(QString CSSFileName READ CSSFileName WRITE SetCSSFileName)
   Q_PROPERTY(bool OverwriteCSSFile READ OverwriteCSSFile WRITE SetOverwriteCSSFile)
   Q_PROPERTY(bool UseMultiFile READ UseMultiFile WRITE SetUseMultiFile)
@@ -256,12 +258,12 @@ class THTMLOptionsEx : public TExportOptionsView {
 public:
   using TExportOptionsView::TExportOptionsView;
   void Assign(TPersistent *Source) override;
-  int HTMLTemplate() const;
-  void SetHTMLTemplate(int v);
+  Outfeed4Enums::THTMLTemplate HTMLTemplate() const;
+  void SetHTMLTemplate(Outfeed4Enums::THTMLTemplate v);
   QString Title() const;
   void SetTitle(const QString &v);
-  int UsingCSS() const;
-  void SetUsingCSS(int v);
+  Outfeed4Enums::TUsingCSS UsingCSS() const;
+  void SetUsingCSS(Outfeed4Enums::TUsingCSS v);
   QString CSSFileName() const;
   void SetCSSFileName(const QString &v);
   bool OverwriteCSSFile() const;
@@ -359,9 +361,10 @@ public:
 // first, so that the sizes read back in them), the grid and the four fonts.
 class TPDFOptionsView : public TExportOptionsView {
   Q_OBJECT
-  Q_PROPERTY(int PageUnits READ PageUnits WRITE SetPageUnits)
-  Q_PROPERTY(int PageFormat READ PageFormat WRITE SetPageFormat)
-  Q_PROPERTY(int PageOrientation READ PageOrientation WRITE SetPageOrientation)
+  Q_PROPERTY(Outfeed4Enums::TOutfeedUnits PageUnits READ PageUnits WRITE SetPageUnits)
+  Q_PROPERTY(Outfeed4Enums::TOutfeedPageFormat PageFormat READ PageFormat WRITE SetPageFormat)
+  Q_PROPERTY(Outfeed4Enums::TOutfeedPageOrientation PageOrientation READ PageOrientation WRITE
+                 SetPageOrientation)
   Q_PROPERTY(double PageWidth READ PageWidth WRITE SetPageWidth)
   Q_PROPERTY(double PageHeight READ PageHeight WRITE SetPageHeight)
   Q_PROPERTY(double MarginLeft READ MarginLeft WRITE SetMarginLeft)
@@ -371,30 +374,35 @@ class TPDFOptionsView : public TExportOptionsView {
   Q_PROPERTY(double ColSpacing READ ColSpacing WRITE SetColSpacing)
   Q_PROPERTY(double RowSpacing READ RowSpacing WRITE SetRowSpacing)
   Q_PROPERTY(int GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
-  Q_PROPERTY(int HeaderBaseFont READ HeaderBaseFont WRITE SetHeaderBaseFont)
-  Q_PROPERTY(int HeaderFontEncoding READ HeaderFontEncoding WRITE SetHeaderFontEncoding)
+  Q_PROPERTY(Outfeed4Enums::TPDFFontName HeaderBaseFont READ HeaderBaseFont WRITE SetHeaderBaseFont)
+  Q_PROPERTY(Outfeed4Enums::TPDFFontEncoding HeaderFontEncoding READ HeaderFontEncoding WRITE
+                 SetHeaderFontEncoding)
   Q_PROPERTY(int HeaderFontSize READ HeaderFontSize WRITE SetHeaderFontSize)
   Q_PROPERTY(int HeaderFontColor READ HeaderFontColor WRITE SetHeaderFontColor)
-  Q_PROPERTY(int CaptionBaseFont READ CaptionBaseFont WRITE SetCaptionBaseFont)
-  Q_PROPERTY(int CaptionFontEncoding READ CaptionFontEncoding WRITE SetCaptionFontEncoding)
+  Q_PROPERTY(
+      Outfeed4Enums::TPDFFontName CaptionBaseFont READ CaptionBaseFont WRITE SetCaptionBaseFont)
+  Q_PROPERTY(Outfeed4Enums::TPDFFontEncoding CaptionFontEncoding READ CaptionFontEncoding WRITE
+                 SetCaptionFontEncoding)
   Q_PROPERTY(int CaptionFontSize READ CaptionFontSize WRITE SetCaptionFontSize)
   Q_PROPERTY(int CaptionFontColor READ CaptionFontColor WRITE SetCaptionFontColor)
-  Q_PROPERTY(int DataBaseFont READ DataBaseFont WRITE SetDataBaseFont)
-  Q_PROPERTY(int DataFontEncoding READ DataFontEncoding WRITE SetDataFontEncoding)
+  Q_PROPERTY(Outfeed4Enums::TPDFFontName DataBaseFont READ DataBaseFont WRITE SetDataBaseFont)
+  Q_PROPERTY(Outfeed4Enums::TPDFFontEncoding DataFontEncoding READ DataFontEncoding WRITE
+                 SetDataFontEncoding)
   Q_PROPERTY(int DataFontSize READ DataFontSize WRITE SetDataFontSize)
   Q_PROPERTY(int DataFontColor READ DataFontColor WRITE SetDataFontColor)
-  Q_PROPERTY(int FooterBaseFont READ FooterBaseFont WRITE SetFooterBaseFont)
-  Q_PROPERTY(int FooterFontEncoding READ FooterFontEncoding WRITE SetFooterFontEncoding)
+  Q_PROPERTY(Outfeed4Enums::TPDFFontName FooterBaseFont READ FooterBaseFont WRITE SetFooterBaseFont)
+  Q_PROPERTY(Outfeed4Enums::TPDFFontEncoding FooterFontEncoding READ FooterFontEncoding WRITE
+                 SetFooterFontEncoding)
   Q_PROPERTY(int FooterFontSize READ FooterFontSize WRITE SetFooterFontSize)
   Q_PROPERTY(int FooterFontColor READ FooterFontColor WRITE SetFooterFontColor)
 public:
   using TExportOptionsView::TExportOptionsView;
-  int PageUnits() const;
-  void SetPageUnits(int v);
-  int PageFormat() const;
-  void SetPageFormat(int v);
-  int PageOrientation() const;
-  void SetPageOrientation(int v);
+  Outfeed4Enums::TOutfeedUnits PageUnits() const;
+  void SetPageUnits(Outfeed4Enums::TOutfeedUnits v);
+  Outfeed4Enums::TOutfeedPageFormat PageFormat() const;
+  void SetPageFormat(Outfeed4Enums::TOutfeedPageFormat v);
+  Outfeed4Enums::TOutfeedPageOrientation PageOrientation() const;
+  void SetPageOrientation(Outfeed4Enums::TOutfeedPageOrientation v);
   double PageWidth() const;
   void SetPageWidth(double v);
   double PageHeight() const;
@@ -413,34 +421,50 @@ public:
   void SetRowSpacing(double v);
   int GridLineWidth() const;
   void SetGridLineWidth(int v);
-  int HeaderBaseFont() const { return FontValue(0, 0); }
-  void SetHeaderBaseFont(int v) { SetFontValue(0, 0, v); }
-  int HeaderFontEncoding() const { return FontValue(0, 1); }
-  void SetHeaderFontEncoding(int v) { SetFontValue(0, 1, v); }
+  Outfeed4Enums::TPDFFontName HeaderBaseFont() const {
+    return Outfeed4Enums::TPDFFontName(FontValue(0, 0));
+  }
+  void SetHeaderBaseFont(Outfeed4Enums::TPDFFontName v) { SetFontValue(0, 0, v); }
+  Outfeed4Enums::TPDFFontEncoding HeaderFontEncoding() const {
+    return Outfeed4Enums::TPDFFontEncoding(FontValue(0, 1));
+  }
+  void SetHeaderFontEncoding(Outfeed4Enums::TPDFFontEncoding v) { SetFontValue(0, 1, v); }
   int HeaderFontSize() const { return FontValue(0, 2); }
   void SetHeaderFontSize(int v) { SetFontValue(0, 2, v); }
   int HeaderFontColor() const { return FontValue(0, 3); }
   void SetHeaderFontColor(int v) { SetFontValue(0, 3, v); }
-  int CaptionBaseFont() const { return FontValue(1, 0); }
-  void SetCaptionBaseFont(int v) { SetFontValue(1, 0, v); }
-  int CaptionFontEncoding() const { return FontValue(1, 1); }
-  void SetCaptionFontEncoding(int v) { SetFontValue(1, 1, v); }
+  Outfeed4Enums::TPDFFontName CaptionBaseFont() const {
+    return Outfeed4Enums::TPDFFontName(FontValue(1, 0));
+  }
+  void SetCaptionBaseFont(Outfeed4Enums::TPDFFontName v) { SetFontValue(1, 0, v); }
+  Outfeed4Enums::TPDFFontEncoding CaptionFontEncoding() const {
+    return Outfeed4Enums::TPDFFontEncoding(FontValue(1, 1));
+  }
+  void SetCaptionFontEncoding(Outfeed4Enums::TPDFFontEncoding v) { SetFontValue(1, 1, v); }
   int CaptionFontSize() const { return FontValue(1, 2); }
   void SetCaptionFontSize(int v) { SetFontValue(1, 2, v); }
   int CaptionFontColor() const { return FontValue(1, 3); }
   void SetCaptionFontColor(int v) { SetFontValue(1, 3, v); }
-  int DataBaseFont() const { return FontValue(2, 0); }
-  void SetDataBaseFont(int v) { SetFontValue(2, 0, v); }
-  int DataFontEncoding() const { return FontValue(2, 1); }
-  void SetDataFontEncoding(int v) { SetFontValue(2, 1, v); }
+  Outfeed4Enums::TPDFFontName DataBaseFont() const {
+    return Outfeed4Enums::TPDFFontName(FontValue(2, 0));
+  }
+  void SetDataBaseFont(Outfeed4Enums::TPDFFontName v) { SetFontValue(2, 0, v); }
+  Outfeed4Enums::TPDFFontEncoding DataFontEncoding() const {
+    return Outfeed4Enums::TPDFFontEncoding(FontValue(2, 1));
+  }
+  void SetDataFontEncoding(Outfeed4Enums::TPDFFontEncoding v) { SetFontValue(2, 1, v); }
   int DataFontSize() const { return FontValue(2, 2); }
   void SetDataFontSize(int v) { SetFontValue(2, 2, v); }
   int DataFontColor() const { return FontValue(2, 3); }
   void SetDataFontColor(int v) { SetFontValue(2, 3, v); }
-  int FooterBaseFont() const { return FontValue(3, 0); }
-  void SetFooterBaseFont(int v) { SetFontValue(3, 0, v); }
-  int FooterFontEncoding() const { return FontValue(3, 1); }
-  void SetFooterFontEncoding(int v) { SetFontValue(3, 1, v); }
+  Outfeed4Enums::TPDFFontName FooterBaseFont() const {
+    return Outfeed4Enums::TPDFFontName(FontValue(3, 0));
+  }
+  void SetFooterBaseFont(Outfeed4Enums::TPDFFontName v) { SetFontValue(3, 0, v); }
+  Outfeed4Enums::TPDFFontEncoding FooterFontEncoding() const {
+    return Outfeed4Enums::TPDFFontEncoding(FontValue(3, 1));
+  }
+  void SetFooterFontEncoding(Outfeed4Enums::TPDFFontEncoding v) { SetFontValue(3, 1, v); }
   int FooterFontSize() const { return FontValue(3, 2); }
   void SetFooterFontSize(int v) { SetFontValue(3, 2, v); }
   int FooterFontColor() const { return FontValue(3, 3); }
@@ -496,7 +520,7 @@ class TExportEngine : public TUniStoringPersistent {
   Q_PROPERTY(QStringList Header READ Header WRITE SetHeader)
   Q_PROPERTY(QStringList Footer READ Footer WRITE SetFooter)
   Q_PROPERTY(TCollection *XLSStripStyles READ XLSStripStyles)
-  Q_PROPERTY(int XLSStripType READ XLSStripType WRITE SetXLSStripType)
+  Q_PROPERTY(Outfeed4Enums::TxlsStripType XLSStripType READ XLSStripType WRITE SetXLSStripType)
   Q_PROPERTY(bool XLSAutoCalcColWidth READ XLSAutoCalcColWidth WRITE SetXLSAutoCalcColWidth)
   Q_PROPERTY(QString XLSPageBackground READ XLSPageBackground WRITE SetXLSPageBackground)
   Q_PROPERTY(TCollection *XLSFieldFormats READ XLSFieldFormats)
@@ -550,8 +574,8 @@ public:
   TCollection *XLSFieldFormats() const;
   TCollection *XLSCells() const;
   TCollection *XLSMergedCells() const;
-  int XLSStripType() const;
-  void SetXLSStripType(int v);
+  Outfeed4Enums::TxlsStripType XLSStripType() const;
+  void SetXLSStripType(Outfeed4Enums::TxlsStripType v);
   bool XLSAutoCalcColWidth() const;
   void SetXLSAutoCalcColWidth(bool v);
   QString XLSPageBackground() const;

@@ -153,6 +153,9 @@ void TExportEngine::DoLoadIniFile() {
   if (!ini.SectionExists(kRoot))
     throw Exception(GetMessageString(QStringLiteral("sWrongTemplateFile"),
                                      QStringLiteral("The file is no export template.")));
+  // Templates kept the choices of a list by their numbers before they named
+  // them; those files load as they did.
+  IniStorage().SetReadEnumNumbers(true);
   IniStorage().ReadFromIniObject(&ini);
   const int type = ExportTypeFromText(ini.ReadString(kRoot, QStringLiteral("ExportType"), {}));
   if (type >= 0)
@@ -275,7 +278,9 @@ void TExportEngine::LoadSectionedTemplate(TCustomIniFile *ini) {
         ini->ReadString(s, QStringLiteral("PageFooter"), QStringLiteral("Page &P of &N"));
     FXLSExport->Options->SetSheetTitle(
         ini->ReadString(s, QStringLiteral("SheetTitle"), QStringLiteral("Sheet 1")));
-    SetXLSStripType(ini->ReadInteger(s, QStringLiteral("StripType"), 0));
+    const int strip = ini->ReadInteger(s, QStringLiteral("StripType"), 0);
+    if (strip >= xstNone && strip <= xstRow)
+      SetXLSStripType(TxlsStripType(strip));
     SetXLSAutoCalcColWidth(ini->ReadBool(s, QStringLiteral("AutoCalcColWidth"), true));
     // The strip styles in the text order of their section names.
     TStringList sections;

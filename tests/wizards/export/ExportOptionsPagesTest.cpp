@@ -7,6 +7,8 @@
 #include "exportlib/formats/Outfeed4HTML.h"
 #include "exportlib/formats/Outfeed4Docx.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/xls/Outfeed4XLS.h"
+#include "foundation/forms/krDialogs.h"
 #include "exportlib/formats/Outfeed4ODS.h"
 #include "exportlib/formats/Outfeed4ODT.h"
 #include "exportlib/formats/Outfeed4PDF.h"
@@ -15,6 +17,7 @@
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "exportlib/formats/Outfeed4XML.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
 #include "shell/AppShellSettings.h"
 #include "tests/support/SettingsTestSupport.h"
@@ -42,6 +45,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QMap>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStyleOptionFrame>
@@ -352,6 +357,98 @@ TEST_F(ExportPagesEnv, PageValuesTravelThroughATemplate) {
   EXPECT_TRUE(Control<QCheckBox>(&w, "chSQLCreateTable")->isChecked());
   EXPECT_EQ(Control<QSpinBox>(&w, "edSQLCommitRecCount")->value(), 50);
   EXPECT_EQ(Control<QLineEdit>(&w, "edSQLStatementTerm")->text(), QStringLiteral("$"));
+}
+
+// The choices of a list are kept in a template by their names; a template
+// written with their numbers, as earlier versions did, loads to the same
+// settings through the wizard's Load Template.
+TEST_F(ExportPagesEnv, TemplatesNameTheirChoicesAndOlderNumberedOnesStillLoad) {
+  struct Choice {
+    const char *Section, *Key, *Number, *Name;
+    int Expected;
+    std::function<int(TExportEngine *)> Value;
+  };
+  auto pdf = [](TExportEngine *e) -> TPDFOptions & { return e->PDFExport()->Options(); };
+  const Choice choices[] = {
+      {"ExportOptions\\Options", "ExportMode", "1", "exmNumber", exmNumber,
+       [](TExportEngine *e) { return int(e->Options()->ExportMode()); }},
+      {"ExportOptions\\HTMLOptions", "HTMLTemplate", "7", "htOlive", htOlive,
+       [](TExportEngine *e) { return int(e->HTMLExport()->HTMLTemplate()); }},
+      {"ExportOptions\\HTMLOptions", "UsingCSS", "1", "usExternal", usExternal,
+       [](TExportEngine *e) { return int(e->HTMLExport()->UsingCSS()); }},
+      {"ExportOptions\\PDFOptions", "PageUnits", "1", "unMillimeter", Outfeed4Common::unMillimeter,
+       [pdf](TExportEngine *e) { return int(pdf(e).PageOptions.Units()); }},
+      {"ExportOptions\\PDFOptions", "PageFormat", "4", "pfA5", Outfeed4Common::pfA5,
+       [pdf](TExportEngine *e) { return int(pdf(e).PageOptions.Format()); }},
+      {"ExportOptions\\PDFOptions", "PageOrientation", "1", "poLandscape", poLandscape,
+       [pdf](TExportEngine *e) { return int(pdf(e).PageOptions.Orientation()); }},
+      {"ExportOptions\\PDFOptions", "DataBaseFont", "9", "poTimesBold", poTimesBold,
+       [pdf](TExportEngine *e) { return int(pdf(e).DataFont.BaseFont); }},
+      {"ExportOptions\\PDFOptions", "FooterFontEncoding", "2", "poMacRomanEncoding",
+       poMacRomanEncoding, [pdf](TExportEngine *e) { return int(pdf(e).FooterFont.FontEncoding); }},
+      {"ExportOptions", "XLSStripType", "2", "xstRow", Outfeed4Xls::xstRow,
+       [](TExportEngine *e) { return int(e->XLSStripType()); }},
+  };
+  QTemporaryDir dir;
+  auto choose = [](const QString &name) {
+    SetDialogRunHook([name](QDialog *dialog) {
+      if (auto *files = qobject_cast<QFileDialog *>(dialog))
+        files->selectFile(name);
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->QDialog::accept(); }, Qt::QueuedConnection);
+    });
+  };
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "names" : "numbers");
+    QMap<QString, QStringList> sections;
+    sections[QStringLiteral("ExportOptions")] << QStringLiteral("ExportType=aeHTML");
+    for (const Choice &c : choices)
+      sections[QLatin1String(c.Section)] << QStringLiteral("%1=%2").arg(
+          QLatin1String(c.Key), QLatin1String(byName ? c.Name : c.Number));
+    QByteArray text;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it)
+      text += ('[' + it.key() + "]\r\n" + it.value().join(QStringLiteral("\r\n")) + "\r\n\r\n")
+                  .toUtf8();
+    const QString file =
+        dir.filePath(byName ? QStringLiteral("names.exp") : QStringLiteral("numbers.exp"));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    }
+    TfmMyDataExport w;
+    choose(file);
+    w.aLoadTemplate()->trigger();
+    SetDialogRunHook(nullptr);
+    TExportEngine *e = w.ExportEngine();
+    EXPECT_EQ(e->ExportType(), aeHTML);
+    for (const Choice &c : choices)
+      EXPECT_EQ(c.Value(e), c.Expected) << c.Key;
+    EXPECT_TRUE(Control<QRadioButton>(&w, "raExportOnly")->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(&w, "raExternal")->isChecked());
+    EXPECT_EQ(Control<QComboBox>(&w, "cbTemplate")->currentIndex(), int(htOlive));
+  }
+  // Saved from the wizard, the choices are written by their names: the PDF
+  // options with a PDF export, the others with the HTML one.
+  TfmMyDataExport w;
+  choose(dir.filePath(QStringLiteral("numbers.exp")));
+  w.aLoadTemplate()->trigger();
+  for (const TAllowedExport type : {aeHTML, aePDF}) {
+    w.SetFormatIndex(type);
+    const QString saved = dir.filePath(QStringLiteral("saved%1.exp").arg(int(type)));
+    choose(saved);
+    w.aSaveTemplate()->trigger();
+    SetDialogRunHook(nullptr);
+    TMemIniFile ini(saved);
+    for (const Choice &c : choices) {
+      const bool pdfOption = QLatin1String(c.Section).endsWith(QLatin1String("PDFOptions"));
+      if (pdfOption == (type == aePDF)) {
+        EXPECT_EQ(ini.ReadString(QLatin1String(c.Section), QLatin1String(c.Key), QString()),
+                  QLatin1String(c.Name))
+            << c.Key;
+      }
+    }
+  }
 }
 
 TEST_F(ExportPagesEnv, EveryOptionsPageShowsItsTextsUncut) {
