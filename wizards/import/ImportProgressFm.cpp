@@ -15,6 +15,21 @@
 
 // --- TImportProgress ----------------------------------------------------------
 
+namespace {
+
+// An error as the log shows it: the whole message, a server's message of
+// several lines on as many lines, without the line break that ends the
+// line of the log file.
+QString ErrorLogText(QString text) {
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  while (text.endsWith(QLatin1Char('\n')))
+    text.chop(1);
+  return text;
+}
+
+} // namespace
+
 QString TImportProgress::StateString() const {
   switch (FState) {
   case itsStart:
@@ -67,7 +82,7 @@ int TImportProgress::Apply(int code, qint64 value, const QString &text) {
   case 7:
     ++(code == 2 ? FErrors : FErrorsAdv);
     if (!text.isEmpty())
-      AddLogLine(text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\r'), 0, 0), true);
+      AddLogLine(ErrorLogText(text), true);
     StepIt();
     return 0;
   case 3: {
@@ -216,7 +231,8 @@ void TImportProgressFrame::Show() {
   }
   for (; FShownLines < p.Log().size(); ++FShownLines) {
     const TImportProgress::TLogLine &line = p.Log()[FShownLines];
-    const QString html = line.Text.toHtmlEscaped();
+    QString html = line.Text.toHtmlEscaped();
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     FmmLog->append(line.Error ? QStringLiteral("<span style=\"color:red\">%1</span>").arg(html)
                               : html);
   }

@@ -191,11 +191,11 @@ TEST(ImportProgress, CodesGiveCountersStateAndLog) {
   p.Apply(6, 1000);
   p.Apply(8, 250);
   p.Apply(3, (qint64(1) << 32) | 250);
-  p.Apply(2, 0, QStringLiteral("first line\nsecond line"));
+  p.Apply(2, 0, QStringLiteral("first line\r\nsecond line\r\n"));
   EXPECT_EQ(p.Position(), 25);
   EXPECT_EQ(p.InsertedValue(), 250);
   ASSERT_TRUE(p.Log().back().Error);
-  EXPECT_EQ(S(p.Log().back().Text), "first line");
+  EXPECT_EQ(S(p.Log().back().Text), "first line\nsecond line");
   p.Apply(4, 0);
   EXPECT_EQ(p.CommittedValue(), 250);
   TImportProgress q;
@@ -502,6 +502,30 @@ TEST_F(ImportWizardEnv, ARunThroughTheWizardImportsOnItsOwnSessionAndReportsTheR
   // The wizard's own session saw nothing of the run.
   EXPECT_TRUE(Db->Active());
   EXPECT_FALSE(w->ProgressFrame()->mmLog()->toPlainText().isEmpty());
+}
+
+// A server error of several lines reaches the log whole, on its lines.
+TEST_F(ImportWizardEnv, AnErrorOfSeveralLinesIsLoggedWhole) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TRIGGER t_refuse BEFORE INSERT ON t FOR EACH ROW IF NEW.name = 'refused' "
+                "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'The name is reserved:\nchoose "
+                "another one'; END IF")),
+            QString());
+  TfmMyDataImport *w = Wizard(Csv(5, 3), imtSingleCommands, ctCommitEachBlock);
+  Run(w);
+  const TImportProgress &p = w->ProgressFrame()->Progress();
+  EXPECT_EQ(p.ErrorsValue(), 1);
+  QStringList errors;
+  for (const auto &line : p.Log())
+    if (line.Error)
+      errors << line.Text;
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QLatin1String("Line 3:")));
+  EXPECT_TRUE(errors[0].endsWith(QLatin1String("The name is reserved:\nchoose another one")))
+      << S(errors[0]);
+  EXPECT_TRUE(w->ProgressFrame()->mmLog()->toPlainText().contains(
+      QLatin1String("The name is reserved:\nchoose another one")))
+      << S(w->ProgressFrame()->mmLog()->toPlainText());
 }
 
 TEST_F(ImportWizardEnv, CommitSchemes) {
