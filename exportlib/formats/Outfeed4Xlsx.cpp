@@ -841,6 +841,7 @@ TOutfeed4Xlsx::~TOutfeed4Xlsx() = default;
 void TOutfeed4Xlsx::BeginExport() {
   TOutfeed4PackageText::BeginExport();
   FCounter = 0;
+  FCutTexts = 0;
   FDataRowCounter = 0;
   if (AutoWidths())
     for (int i = 0; i < Columns()->Count(); ++i)
@@ -915,6 +916,7 @@ void TOutfeed4Xlsx::WriteDataRow() {
       if (!FAutoTruncateValue)
         throw Exception(QStringLiteral("String too large!"));
       value.truncate(kMaxCellText);
+      ++FCutTexts;
     }
     TOutfeedColType type = column->ColType();
     // A value that is no number, or an integer a reader's double would

@@ -192,6 +192,8 @@ public:
 
   bool AutoTruncateValue() const { return FAutoTruncateValue; }
   void SetAutoTruncateValue(bool value) { FAutoTruncateValue = value; }
+  // How many values of the last run AutoTruncateValue has cut.
+  int CutTexts() const { return FCutTexts; }
   const QString &SheetName() const { return FSheetName; }
   void SetSheetName(const QString &value) {
     if (!value.isEmpty())
@@ -215,6 +217,7 @@ private:
 
   int FCounter = 0;
   int FDataRowCounter = 0;
+  int FCutTexts = 0;
   std::unique_ptr<TXlsxFileMaker> FXlsxFile;
   TOutfeed4XlsxOptions FXlsxOptions;
   QString FSheetName = QStringLiteral("sheet1");

@@ -1290,6 +1290,8 @@ public:
   bool AutoTruncateValue = false;
   int SplitByRows = 0;
 
+  // How many texts of the last run AutoTruncateValue has cut.
+  int CutTexts() const { return FCutTexts; }
   TxlsExportStage ExportStage() const { return FExportStage; }
   void SetExportStage(TxlsExportStage stage) { FExportStage = stage; }
 
@@ -1370,6 +1372,7 @@ private:
   TColor FExtendedPalette[16];
   std::unique_ptr<TxlsFormatTables> FTables;
   std::unique_ptr<TsstStrings> FSST;
+  int FCutTexts = 0;
   TxlsBoundSheetList FBoundSheets;
   std::vector<quint16> FColumnWidths;
   qint64 FColInfoPos = -1;

@@ -330,6 +330,7 @@ void TOutfeed4XLS::Execute() {
     bool finished = false;
     try {
       FTables = std::make_unique<TxlsFormatTables>();
+      FCutTexts = 0;
       FSST = std::make_unique<TsstStrings>();
       FSST->SetAutoTruncateValue(AutoTruncateValue);
       FBoundSheets.Clear();
@@ -345,6 +346,7 @@ void TOutfeed4XLS::Execute() {
         FinishWorkbook(temporary, sheets.Stream());
       FStream = nullptr;
       FTables.reset();
+      FCutTexts = FSST->CutCount();
       FSST.reset();
       FConverted.clear();
       if (finished && std::rename(QFile::encodeName(temporary).constData(),

@@ -73,6 +73,7 @@ qint32 TsstStrings::AddString(const QString &value) {
     if (!FAutoTruncateValue)
       throw ExlsFileError(QStringLiteral("String too large!"));
     text.truncate(kMaxString);
+    ++FCutCount;
   }
   // A hash of the exact code units: the table may hold hundreds of
   // thousands of texts, and equal means equal unit by unit.

@@ -189,6 +189,8 @@ public:
   void Save(TStream *stream);
 
   qint32 TotalCount() const { return FTotalCount; }
+  // How many texts AutoTruncateValue has cut.
+  int CutCount() const { return FCutCount; }
   qint32 UniqueCount() const { return FUniqueCount; }
   int Count() const { return static_cast<int>(FPlain.size()); }
   const QString &String(int index) const { return FPlain.at(index); }
@@ -198,6 +200,7 @@ public:
 private:
   std::vector<QString> FPlain;
   QHash<QString, qint32> FIndex;
+  int FCutCount = 0;
   std::vector<quint32> FContinueList;
   quint32 FCurrentSize = 8;
   qint32 FTotalCount = 0;

@@ -529,6 +529,8 @@ void TExportDataThread::Execute() {
     }
     FExportEngine->SetDataSet(FDataset);
     FExportEngine->DoExport();
+    if (const int cut = FExportEngine->CutTexts(); cut > 0)
+      Progress(12, cut);
   } catch (...) {
     FWizardForm->SetFinishedWithErrors(true);
     Progress(10, 0,

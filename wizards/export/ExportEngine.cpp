@@ -916,6 +916,11 @@ TCollection *TExportEngine::XLSCells() const {
 TCollection *TExportEngine::XLSMergedCells() const {
   return FXLSExport->MergedCells;
 }
+int TExportEngine::CutTexts() const {
+  if (FExportType == aeXlsx)
+    return FXlsxExport->CutTexts();
+  return FExportType == aeXLS ? FXLSExport->CutTexts() : 0;
+}
 TxlsStripType TExportEngine::XLSStripType() const {
   return FXLSExport->StripType;
 }

@@ -574,6 +574,8 @@ public:
   TCollection *XLSFieldFormats() const;
   TCollection *XLSCells() const;
   TCollection *XLSMergedCells() const;
+  // How many texts the last run cut to the most a spreadsheet cell holds.
+  int CutTexts() const;
   Outfeed4Enums::TxlsStripType XLSStripType() const;
   void SetXLSStripType(Outfeed4Enums::TxlsStripType v);
   bool XLSAutoCalcColWidth() const;

@@ -84,6 +84,15 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
     return 0;
   case 11:
     return -1;
+  case 12:
+    // Texts cut to fit the cells: the run went well, the file lacks their
+    // ends.
+    AddLogLine(GetMessageStringFmt(QStringLiteral("sTextsCutInfo"),
+                                   QStringLiteral("%d text(s) longer than 32767 characters, the "
+                                                  "most a cell holds, were cut to that length."),
+                                   {int(value)}),
+               true);
+    return 0;
   default:
     return 0;
   }

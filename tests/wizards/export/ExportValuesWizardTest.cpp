@@ -15,6 +15,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/AppShellSettings.h"
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/wizards/export/ExportWizardTestSupport.h"
@@ -381,6 +382,47 @@ TEST_F(ExportValuesEnv, ADbfNamesAndHoldsItsCodePage) {
     QStringDecoder decode(c.Decoder);
     ASSERT_TRUE(decode.isValid());
     EXPECT_EQ(S(QString(decode(name)).trimmed()), c.Text) << bytes.toHex(' ').toStdString();
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// A text longer than a spreadsheet cell holds is cut to fit, and the log
+// says so; the file opens with the cut text and the other values whole.
+TEST_F(ExportValuesEnv, ATextTooLongForACellIsCutAndTheLogSaysSo) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE lt (id INT PRIMARY KEY, t LONGTEXT) "
+                                         "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO lt VALUES (1, CONCAT(REPEAT('a', 32767), "
+                                         "'cut off')), (2, 'short'), (3, REPEAT('b', 32767))")),
+            QString());
+  const struct {
+    TAllowedExport Type;
+    const char *Name;
+  } types[] = {{aeXlsx, "XLSX"}, {aeXLS, "XLS"}};
+  for (const auto &t : types) {
+    SCOPED_TRACE(t.Name);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("lt"), t.Type);
+    ASSERT_TRUE(w);
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QStringList cut;
+    for (const auto &line : p.Log())
+      if (line.Text.contains(QLatin1String("32767")))
+        cut << line.Text;
+    ASSERT_EQ(cut.size(), 1);
+    EXPECT_EQ(S(cut[0]),
+              "1 text(s) longer than 32767 characters, the most a cell holds, were cut to "
+              "that length.");
+    EXPECT_TRUE(w->ProgressFrame()->reLog()->toPlainText().contains(cut[0]));
+    std::vector<QStringList> grid;
+    QString error;
+    ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << S(error);
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_EQ(grid[1].value(1), QString(32767, u'a'));
+    EXPECT_EQ(grid[2].value(1), QStringLiteral("short"));
+    EXPECT_EQ(grid[3].value(1), QString(32767, u'b'));
     w->Free();
     QCoreApplication::processEvents();
   }
