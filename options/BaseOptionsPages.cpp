@@ -381,7 +381,7 @@ void TfmBaseOptions::CreateLocalizationPages() {
   FtlGlobalShortcuts->setMinimumHeight(320);
   layout->addWidget(FtlGlobalShortcuts, 1);
   auto *shortcutRow = new QHBoxLayout;
-  auto *buEditShortcut = new QPushButton(QStringLiteral("&Change Shortcut..."));
+  auto *buEditShortcut = new QPushButton(QStringLiteral("Change &Shortcut..."));
   buEditShortcut->setObjectName(QStringLiteral("buEditShortcut"));
   shortcutRow->addStretch(1);
   shortcutRow->addWidget(buEditShortcut);

@@ -71,6 +71,45 @@ TEST_F(OptionsDialog, TheTreeShowsEveryCategoryWhole) {
   EXPECT_EQ(cut.join(", ").toStdString(), "");
 }
 
+// Two captions of one page with the same underlined letter make the key
+// pick one of them: only the captions this dialog takes as they are share
+// one, the others have their own.
+TEST_F(OptionsDialog, TheCaptionsOfAPageHaveTheirOwnKeys) {
+  auto dialog = Open();
+  dialog->show();
+  QStringList shared;
+  for (int i = 0; i < dialog->Pages()->PageCount(); ++i) {
+    TTabSheet *page = dialog->Pages()->Pages(i);
+    if (!page->TabVisible())
+      continue;
+    dialog->SelectPage(page);
+    QApplication::processEvents();
+    QMap<QChar, QStringList> keys;
+    for (QWidget *w : dialog->findChildren<QWidget *>()) {
+      if (!w->isVisible())
+        continue;
+      QString text;
+      if (auto *button = qobject_cast<QAbstractButton *>(w))
+        text = button->text();
+      else if (auto *label = qobject_cast<QLabel *>(w))
+        text = label->text();
+      else if (auto *group = qobject_cast<QGroupBox *>(w))
+        text = group->title();
+      const qsizetype at = text.indexOf(QLatin1Char('&'));
+      if (at >= 0 && at + 1 < text.size() && text[at + 1] != QLatin1Char('&'))
+        keys[text[at + 1].toLower()] << text;
+    }
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+      if (it.value().size() > 1)
+        shared << page->objectName() + QStringLiteral(": ") + it.value().join(QStringLiteral(", "));
+  }
+  EXPECT_EQ(shared.join('\n').toStdString(),
+            "tsSQLEditor: &Refresh DB Explorer upon successful DDL statement execution, &Reset to "
+            "Defaults\n"
+            "tsSQLScript: &Rollback on abort, &Reset to Defaults\n"
+            "tsLocalization: &Add, &Apply");
+}
+
 TEST_F(OptionsDialog, CategoriesFollowTheTagsOfTheVisiblePages) {
   auto dialog = Open();
   EXPECT_EQ(S(dialog->windowTitle()), "Environment Options");
