@@ -209,7 +209,10 @@ void TfmCopyDB::BuildPages() {
     FormatCaption();
     UpdateButtons();
   });
-  connect(FcbRegDBs, &QComboBox::currentIndexChanged, this, changed);
+  connect(FcbRegDBs, &QComboBox::currentIndexChanged, this, [this] {
+    FormatCaption();
+    UpdateButtons();
+  });
   connect(FedCreateDB, &QLineEdit::textChanged, this, changed);
   connect(FcbUnregDB, &QComboBox::editTextChanged, this, changed);
   UpdateDestination();
@@ -363,8 +366,10 @@ void TfmCopyDB::GetWizardCaption(QString &caption) const {
   QString target;
   if (FTargetDatabase)
     target = FTargetDatabase->Alias();
-  else if (FrbRegistered && FrbRegistered->isChecked() && FcbRegDBs->currentIndex() >= 0)
-    target = FcbRegDBs->currentText();
+  else if (FrbRegistered && FrbRegistered->isChecked())
+    if (auto *chosen =
+            qobject_cast<TManagerDatabase *>(FcbRegDBs->currentData().value<QObject *>()))
+      target = chosen->Alias();
   caption = GetMessageStringFmt(QStringLiteral("sCopyDatabaseWizardFmt"),
                                 QStringLiteral("Copy Database Wizard - [%s -> %s]"),
                                 {source->Alias(), target});
@@ -462,8 +467,10 @@ void TfmCopyDB::UpdateDestination() {
   FpaNew->setVisible(!FrbRegistered->isChecked());
   FloNew->setRowVisible(FcbUnregDB, FrbUnregistered->isChecked());
   FloNew->setRowVisible(FedCreateDB, FrbNewDatabase->isChecked());
-  if (FcbAbortOnError)
+  if (FcbAbortOnError) {
+    FormatCaption();
     UpdateButtons();
+  }
 }
 
 bool TfmCopyDB::FillUnregisteredDatabases() {

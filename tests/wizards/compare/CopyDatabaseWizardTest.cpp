@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 using namespace tessaly::test;
 
@@ -446,6 +447,36 @@ TEST_F(CopyWizardTest, TheOptionsPageShowsEveryBoxAtItsFullHeight) {
                         .arg(box->minimumSizeHint().height());
   EXPECT_TRUE(squeezed.isEmpty()) << squeezed.join(QStringLiteral(", ")).toStdString();
   EXPECT_TRUE(SaveScreenshots(w, "copy-options-full-height"));
+  w->close();
+  Process();
+}
+
+// The caption names the source and the chosen target by their aliases and
+// follows the destination the user chooses.
+TEST_F(CopyWizardTest, TheCaptionNamesTheChosenTargetByItsAlias) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  Register(QStringLiteral("from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("into"), target.Name());
+  FCurrent = Register(QStringLiteral("first"), source.Name());
+  RegisterCompareWindows();
+  MainEntryPoints().CopyDatabase();
+  Process();
+  UnregisterCompareWindows();
+  TfmCopyDB *w = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *c = qobject_cast<TfmCopyDB *>(top); c && c->isVisible())
+      w = c;
+  ASSERT_NE(w, nullptr);
+  const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+  ASSERT_GE(at, 0);
+  w->cbRegDBs()->setCurrentIndex(at);
+  Process();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Copy Database Wizard - [first -> into]"));
+  QTest::mouseClick(w->rbNewDatabase(), Qt::LeftButton, {},
+                    QPoint(6, w->rbNewDatabase()->height() / 2));
+  ASSERT_TRUE(w->rbNewDatabase()->isChecked());
+  Process();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("Copy Database Wizard - [first -> ]"));
   w->close();
   Process();
 }
