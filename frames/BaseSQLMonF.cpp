@@ -244,8 +244,13 @@ void TfmBaseSQLMonitor::ApplySettings(const TSQLMonitorSettings &Settings) {
 
 void TfmBaseSQLMonitor::ToggleAlwaysOnTop() {
   const bool onTop = FaAlwaysOnTop->isChecked();
+  const bool shown = isVisible();
   setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (shown)
+    show(); // a changed window flag hides the window
   FSettings.OnTop = onTop;
+  // The window takes its default bounds again: the work area.
+  SetDefaults();
 }
 
 void TfmBaseSQLMonitor::AddMonitorEvent(const QString &Sql, const QString &Result, int FetchTime,

@@ -267,3 +267,29 @@ TEST_F(SQLMonitor, ToolbarAndNavigationBarCarryTheEditorCommands) {
 }
 
 } // namespace
+
+namespace {
+
+// Always on Top gives the window its default bounds again, the work area,
+// whatever size it had been given.
+TEST_F(SQLMonitor, AlwaysOnTopPutsTheWindowAtItsDefaultBounds) {
+  const QRect area(20, 30, 700, 500);
+  const std::function<QRect()> old = ShellHooks().WorkingArea;
+  ShellHooks().WorkingArea = [area] { return area; };
+  for (const bool onTop : {true, false}) {
+    SCOPED_TRACE(onTop);
+    Monitor->setGeometry(100, 120, 300, 200);
+    QCoreApplication::processEvents();
+    TNavBarGroup *general = Monitor->ngDatabase();
+    for (int i = 0; i < general->LinkCount(); ++i)
+      if (general->Links(i)->Item()->objectName() == QLatin1String("nbiAlwaysOnTop"))
+        general->Links(i)->Item()->Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Monitor->aAlwaysOnTop()->isChecked(), onTop);
+    EXPECT_TRUE(Monitor->isVisible());
+    EXPECT_EQ(Monitor->geometry(), area);
+  }
+  ShellHooks().WorkingArea = old;
+}
+
+} // namespace
