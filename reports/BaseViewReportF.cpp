@@ -276,6 +276,9 @@ bool TfmBaseViewReport::LoadReport(TMetaReport *entry) {
       if (!FfrxReport->PrepareReport())
         throw EReportError(FfrxReport->Error());
       FfrxPreview->SetReport(FfrxReport.get());
+      // The preview lives in the window, which has no Close of its own to
+      // hand the preview's over to.
+      FfrxPreview->aClose()->setVisible(false);
       FlaPreview->hide();
       FfrxPreview->show();
       FfrxPreview->RefreshPages();
@@ -360,6 +363,9 @@ void TfmBaseViewReport::EditInDesigner(TManagerDatabase *database) {
       if (!FfrxReport->PrepareReport())
         throw EReportError(FfrxReport->Error());
       FfrxPreview->SetReport(FfrxReport.get());
+      // The preview lives in the window, which has no Close of its own to
+      // hand the preview's over to.
+      FfrxPreview->aClose()->setVisible(false);
       FlaPreview->hide();
       FfrxPreview->show();
       FfrxPreview->RefreshPages();

@@ -318,6 +318,15 @@ QStringList ShownToolBarTexts(TfmMyViewReport *window) {
   return texts;
 }
 
+// The commands the embedded preview's own tool bar shows.
+QStringList ShownPreviewTexts(TfmMyViewReport *window) {
+  QStringList texts;
+  for (QAction *action : window->frxPreview()->ToolBar()->actions())
+    if (action->isVisible() && !action->text().isEmpty())
+      texts << action->text();
+  return texts;
+}
+
 // Takes the addresses the desktop is asked to open.
 class UrlCatcher : public QObject {
   Q_OBJECT
@@ -388,6 +397,21 @@ TEST_F(ViewReportWindowTest, TheToolBarAndTheNavigationBarListTheReportsCommands
                                 "Show SQL help");
   // shown once the report was changed
   EXPECT_EQ(S(w->nbiCompile()->Caption()), "Save report");
+}
+
+TEST_F(ViewReportWindowTest, TheEmbeddedPreviewOffersNoCloseThatDoesNothing) {
+  ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->frxPreview()->isVisibleTo(w));
+  EXPECT_FALSE(ShownPreviewTexts(w).contains("Close")) << S(ShownPreviewTexts(w).join("|"));
+  // nor after the designer gave the report back
+  ViewReportDesignerHook() = [](TManagerDatabase *, TReport *) { return true; };
+  w->aEditReport()->trigger();
+  Process();
+  EXPECT_FALSE(ShownPreviewTexts(w).contains("Close")) << S(ShownPreviewTexts(w).join("|"));
+  EXPECT_TRUE(ShownPreviewTexts(w).contains("Print...")) << S(ShownPreviewTexts(w).join("|"));
 }
 
 #include "ViewReportWindowTest.moc"
