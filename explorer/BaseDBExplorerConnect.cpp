@@ -427,16 +427,9 @@ void TfmBaseDBExplorer::aTestConnectExecute() {
     ShowError(ExceptionMessage(std::current_exception()));
     return;
   }
-  if (copy->LoginPrompt()) {
-    if (!PromptDatabaseLogin(copy.get()))
-      return;
-    copy->SetLoginPrompt(false);
-  }
-  auto *tunnel = dynamic_cast<ISSHTunnel *>(copy.get());
-  if (!PrepareTunnelKey(tunnel, copy->DBConnectionType(), copy.get(), copy.get(), nullptr))
+  std::exception_ptr error;
+  if (!TestConnectionOfCopy(this, copy, error))
     return;
-  const std::exception_ptr error =
-      RunConnectionWithHostKeyCheck(this, tunnel, [copy] { copy->TestConnect(); });
   if (!error) {
     ShowInformation(GetMessageString(QStringLiteral("sConnected"), QStringLiteral("Connected!")));
     return;

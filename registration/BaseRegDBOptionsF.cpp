@@ -759,17 +759,9 @@ void TfmBaseRegDBOptions::TestConnect() {
     return;
   }
   copy->AssignProperties(FStoreDatabase.get());
-  // The login is asked here, on the window's thread, not by the connection.
-  if (copy->LoginPrompt()) {
-    if (!PromptDatabaseLogin(copy.get()))
-      return;
-    copy->SetLoginPrompt(false);
-  }
-  auto *tunnel = dynamic_cast<ISSHTunnel *>(copy.get());
-  if (!PrepareTunnelKey(tunnel, copy->DBConnectionType(), copy.get(), copy.get(), nullptr))
+  std::exception_ptr error;
+  if (!TestConnectionOfCopy(this, copy, error))
     return;
-  const std::exception_ptr error =
-      RunConnectionWithHostKeyCheck(this, tunnel, [copy] { copy->TestConnect(); });
   if (error)
     ShowConnectionError(error, copy.get(), nullptr);
   else

@@ -1,4 +1,5 @@
 #include "registration/ConnectionWork.h"
+#include "registration/DatabaseLoginF.h"
 
 #include "appcore/BaseServer.h"
 #include "appcore/RegistrationRules.h"
@@ -214,4 +215,18 @@ bool ListServerDatabases(QWidget *owner, TManagerDatabase *settings,
 
 void ShowConnectedMessage() {
   ShowInfoMessage(GetMessageString(QStringLiteral("sConnected"), QStringLiteral("Connected!")));
+}
+
+bool TestConnectionOfCopy(QWidget *owner, const std::shared_ptr<TManagerDatabase> &copy,
+                          std::exception_ptr &error) {
+  if (copy->LoginPrompt()) {
+    if (!PromptDatabaseLogin(copy.get()))
+      return false;
+    copy->SetLoginPrompt(false);
+  }
+  auto *tunnel = dynamic_cast<ISSHTunnel *>(copy.get());
+  if (!PrepareTunnelKey(tunnel, copy->DBConnectionType(), copy.get(), copy.get(), nullptr))
+    return false;
+  error = RunConnectionWithHostKeyCheck(owner, tunnel, [copy] { copy->TestConnect(); });
+  return true;
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include <QList>
 #include <QStringList>
@@ -34,6 +35,14 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work,
 // run answers an EAbort.
 std::exception_ptr RunConnectionWithHostKeyCheck(QWidget *owner, ISSHTunnel *tunnel,
                                                  const std::function<void()> &work);
+
+// Tries the connection of a copy of a registration, as Test Connection does:
+// the login and the key's pass phrase are asked first, on the window's
+// thread, then the copy connects off it with the host key check. False when
+// the user refused a question; otherwise true with what the attempt raised
+// in error (none on success, an EAbort when cancelled).
+bool TestConnectionOfCopy(QWidget *owner, const std::shared_ptr<TManagerDatabase> &copy,
+                          std::exception_ptr &error);
 
 // Shows a failed connection: an error of the server through the server
 // kind's display for the database (or host), with the text as explanation;
