@@ -83,7 +83,6 @@ std::function<int()> &LayoutSource() {
   return source;
 }
 
-// UTF-16 code units of a UTF-8 byte sequence.
 // Whether the place (a byte offset of the UTF-8 text) lies inside a quoted
 // text or name, read from the start as the server reads it: backslash
 // escapes in strings, comments skipped. The text ends with a zero byte.
@@ -113,6 +112,7 @@ bool InQuoteAt(const char *Text, long At) {
   return quote != 0;
 }
 
+// UTF-16 code units of a UTF-8 byte sequence.
 int Utf16Length(const char *Text, int Length) {
   int units = 0;
   for (int i = 0; i < Length; ++i) {
@@ -2696,7 +2696,6 @@ void TSQLUniMemo::TrimEditedLine() {
   if (!text || InQuoteAt(text, from))
     return;
   Sci(SB::SCI_DELETERANGE, from, end - from);
-  FEditedLine = -1;
 }
 
 void TSQLUniMemo::UpdateWrapMargin() {
