@@ -2,9 +2,19 @@
 
 #include "appcore/MyClassFactory.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "metadata/MySQLMetaObjects.h"
+#include "metadata/MySQLMetaPartitions.h"
 
 std::unique_ptr<TMetaRepository> TMySearchMetadataThread::CreateRepository() {
   return std::make_unique<TMyRepository>();
+}
+
+QString TMySearchMetadataThread::GetSearchText(TMetaNamedItem *object) {
+  if (auto *entry = qobject_cast<TMyTriggerItem *>(object)) {
+    TMyTrigger *trigger = entry->GetTrigger();
+    return trigger ? trigger->Definition() : QString();
+  }
+  return TSearchMetadataThread::GetSearchText(object);
 }
 
 void TMySearchMetadataThread::SearchCollection(TRefreshableMetaCollection *collection) {

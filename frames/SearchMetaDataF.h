@@ -12,6 +12,9 @@ public:
 
 protected:
   std::unique_ptr<TMetaRepository> CreateRepository() override;
+  // A trigger of the database's trigger list is searched in its trigger's
+  // definition: the list entry itself holds only its name.
+  QString GetSearchText(TMetaNamedItem *object) override;
   void SearchCollection(TRefreshableMetaCollection *collection) override;
 };
 

@@ -251,3 +251,24 @@ TEST_F(MetaSearchTest, ManyFoundObjectsAppearOnceInOrderInBothTrees) {
     EXPECT_EQ(Dump(Window->bccResults()->Tree()->Root()), expected);
   }
 }
+
+TEST_F(MetaSearchTest, TriggersAndEventsAreSearchedByTheirBodies) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE audit (n INT); "
+                          "CREATE TRIGGER t_orders AFTER INSERT ON orders FOR EACH ROW\n"
+                          "  INSERT INTO audit VALUES (NEW.id + 7001); "
+                          "CREATE EVENT e_sweep ON SCHEDULE EVERY 1 DAY DISABLE DO\n"
+                          "  DELETE FROM audit WHERE n = 7001"),
+            "");
+  ASSERT_TRUE(Search("7001"));
+  EXPECT_EQ(Window->StatusText(), "Process completed successfully!");
+  const std::string db = Db->Alias().toStdString();
+  EXPECT_EQ(Dump(Results()->Root()),
+            db + "{Scheduled Events{e_sweep},Triggers{t_orders on orders}}");
+  TTreeListNode *kinds = Results()->Items(0);
+  TTreeListNode *trigger = kinds->Items(kinds->Count() - 1)->Items(0);
+  ASSERT_EQ(trigger->Text(), "t_orders on orders");
+  Window->ShowResult(trigger);
+  EXPECT_EQ(Window->paScriptHeader()->text(), " Trigger [t_orders on orders]");
+  ASSERT_EQ(trigger->Count(), 1);
+  EXPECT_EQ(trigger->Items(0)->Text(), "INSERT INTO audit VALUES (NEW.id + 7001)");
+}
