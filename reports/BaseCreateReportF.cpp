@@ -45,6 +45,8 @@
 namespace {
 
 constexpr int CodeRole = Qt::UserRole + 1;
+constexpr int QueryGivenPicture = 21;
+constexpr int QueryClearedPicture = 160;
 
 QLineEdit *NumberField(QWidget *parent, const char *name) {
   auto *edit = new QLineEdit(parent);
@@ -548,13 +550,16 @@ void TfmBaseCreateReport::FillBandLists(int selectAvailable) {
   }
   FtlReports->clear();
   for (const auto &n : FBuilder->ReportBands()) {
-    QString caption = n.Caption;
-    if (n.State == TReportBandBuilder::qsQuery)
-      caption += QStringLiteral(" (query)");
-    else if (n.State == TReportBandBuilder::qsCleared)
-      caption += QStringLiteral(" (no query)");
-    auto *item = new QTreeWidgetItem(FtlReports, {caption});
+    auto *item = new QTreeWidgetItem(FtlReports, {n.Caption});
     item->setData(0, CodeRole, n.Code);
+    // the band's query state as a picture of the menus: given, or cleared
+    if (n.State == TReportBandBuilder::qsQuery) {
+      item->setIcon(0, SharedMenuImages()->Icon(QueryGivenPicture));
+      item->setToolTip(0, QStringLiteral("The band has a query"));
+    } else if (n.State == TReportBandBuilder::qsCleared) {
+      item->setIcon(0, SharedMenuImages()->Icon(QueryClearedPicture));
+      item->setToolTip(0, QStringLiteral("The band's query was cleared"));
+    }
     if (n.Code == focusedReport)
       FtlReports->setCurrentItem(item);
   }

@@ -8,6 +8,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
 #include "metadata/MySQLMetaServer.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
@@ -644,4 +645,70 @@ TEST_F(CreateReportWizardTest, TheBandButtonsShowPicturesAndHints) {
   QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bSelectAll")), Qt::LeftButton);
   EXPECT_GT(w->tlReports()->topLevelItemCount(), 0);
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-bands-buttons"));
+}
+
+TEST_F(CreateReportWizardTest, AReportBandShowsWhetherItHasAQueryByItsPicture) {
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE goods (id INT PRIMARY KEY, name VARCHAR(40))")), "");
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  QString answer;
+  CreateReportQueryHook() = [&](TManagerDatabase *, QString &text, QWidget *) {
+    text = answer;
+    return true;
+  };
+  ImportFile.clear();
+  TfmMyCreateReport *w = Open();
+  w->show();
+  w->rbSaveFile()->click();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bSelectAll")), Qt::LeftButton);
+  auto master = [&]() -> QTreeWidgetItem * {
+    for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+        return *it;
+    return nullptr;
+  };
+  // the user double-clicks the band to give or clear its query
+  auto doubleClick = [&](QTreeWidgetItem *item) {
+    const QRect at = w->tlReports()->visualItemRect(item);
+    QTest::mouseClick(w->tlReports()->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(w->tlReports()->viewport(), Qt::LeftButton, {}, at.center());
+  };
+  const QImage given = SharedMenuImages()->Pixmap(21).toImage();
+  const QImage cleared = SharedMenuImages()->Pixmap(160).toImage();
+  ASSERT_FALSE(given.isNull());
+  ASSERT_FALSE(cleared.isNull());
+  ASSERT_NE(given, cleared);
+  struct {
+    QString Sql;
+    QImage Picture;
+  } steps[] = {{QString(), QImage()},
+               {QStringLiteral("SELECT id, name FROM goods"), given},
+               {QString(), cleared}};
+  for (const auto &step : steps) {
+    QTreeWidgetItem *item = master();
+    ASSERT_NE(item, nullptr);
+    if (!step.Sql.isEmpty() || !step.Picture.isNull()) {
+      answer = step.Sql;
+      doubleClick(item);
+      item = master();
+      ASSERT_NE(item, nullptr);
+    }
+    EXPECT_EQ(S(item->text(0)), "Master_data") << S(step.Sql);
+    const QImage shown = item->icon(0).pixmap(16, 16).toImage();
+    if (step.Picture.isNull()) {
+      EXPECT_TRUE(shown.isNull()) << S(step.Sql);
+    } else {
+      EXPECT_EQ(shown, step.Picture) << S(step.Sql);
+    }
+    EXPECT_EQ(item->toolTip(0).isEmpty(), step.Picture.isNull()) << S(step.Sql);
+    if (step.Picture == given) {
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-band-with-query"));
+    }
+  }
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-band-query-cleared"));
 }
