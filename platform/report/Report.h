@@ -19,6 +19,7 @@ class QPainter;
 class QPrinter;
 class QTextDocument;
 class TReport;
+class TReportEngine;
 
 // The report engine's own errors: a template that cannot be read, a page
 // that cannot be written, a data set that cannot be opened.
@@ -470,8 +471,14 @@ struct TReportVariable {
 
 // A band report: pages of bands holding views, data sets walked by data
 // bands, variables, prepared pages and their output. Templates are data
-// only: field and variable references, the highlight condition and the
-// page counters are all a template can evaluate.
+// only: field and variable references, the highlight condition, the page
+// counters and the totals of a band's rows are all a template can
+// evaluate. A total is "SUM(<Query."field">)", "AVG(...)", "MIN(...)",
+// "MAX(...)" or "COUNT()"; in a memo outside the data bands it sums up the
+// rows printed since that memo's band last printed (a group footer its
+// group, a page footer its page, the summary the whole report), of the
+// page's master data band or of the data band named as a last argument
+// ("COUNT(MasterData1)").
 class TReport : public QObject {
   Q_OBJECT
 public:
@@ -580,4 +587,8 @@ private:
   int FLineNo = 0;
   QList<TPreparedPage> FPrepared;
   TReportPreviewOptions FPreviewOptions;
+  // While the report is prepared: the engine, which keeps the totals, and
+  // the memo whose text is evaluated.
+  TReportEngine *FEngine = nullptr;
+  TReportMemoView *FEvaluating = nullptr;
 };

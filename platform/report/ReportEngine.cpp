@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -76,16 +77,209 @@ TMemoLines BreakMemo(const TReportMemoView *m, const QString &Text) {
   return lines;
 }
 
+// A total of a memo: "SUM(<Query."field">)", "COUNT()" and the like, with the
+// data band it counts as an optional last argument.
+struct TTotalCall {
+  enum TKind { tkSum, tkCount, tkAvg, tkMin, tkMax };
+  TKind Kind = tkSum;
+  QString Value; // the reference whose values are added up
+  QString Band;  // the data band named, or empty for the page's master band
+};
+
+// The arguments of a call, split at the commas outside quotes and "<...>".
+QStringList CallArguments(const QString &Text) {
+  QStringList args;
+  QString current;
+  bool quoted = false;
+  int angle = 0;
+  for (const QChar c : Text) {
+    if (c == u'"')
+      quoted = !quoted;
+    else if (!quoted && c == u'<')
+      ++angle;
+    else if (!quoted && c == u'>' && angle > 0)
+      --angle;
+    if (c == u',' && !quoted && angle == 0) {
+      args << current.trimmed();
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.trimmed().isEmpty() || !args.isEmpty())
+    args << current.trimmed();
+  return args;
+}
+
+// False when the reference is no total; a total written wrongly raises.
+bool ParseTotal(const QString &Expression, TTotalCall &Call) {
+  static const QRegularExpression call(
+      QStringLiteral("^\\s*(SUM|COUNT|AVG|MIN|MAX)\\s*\\((.*)\\)\\s*$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch m = call.match(Expression);
+  if (!m.hasMatch())
+    return false;
+  const QString name = m.captured(1).toUpper();
+  const QStringList args = CallArguments(m.captured(2));
+  auto refuse = [&](const QString &form) {
+    throw EReportError(
+        QStringLiteral("The total \"%1\" is not written as %2").arg(Expression.trimmed(), form));
+  };
+  if (name == QLatin1String("COUNT")) {
+    Call.Kind = TTotalCall::tkCount;
+    if (args.size() > 1)
+      refuse(QStringLiteral("COUNT() or COUNT(band)"));
+    Call.Band = args.value(0);
+    return true;
+  }
+  Call.Kind = name == QLatin1String("SUM")   ? TTotalCall::tkSum
+              : name == QLatin1String("AVG") ? TTotalCall::tkAvg
+              : name == QLatin1String("MIN") ? TTotalCall::tkMin
+                                             : TTotalCall::tkMax;
+  const QString form = name + QStringLiteral("(<Query.\"field\">) or ") + name +
+                       QStringLiteral("(<Query.\"field\">, band)");
+  if (args.isEmpty() || args.size() > 2 || args[0].isEmpty())
+    refuse(form);
+  QString value = args[0];
+  if (value.startsWith(u'<') && value.endsWith(u'>'))
+    value = value.mid(1, value.size() - 2).trimmed();
+  if (value.isEmpty())
+    refuse(form);
+  Call.Value = value;
+  Call.Band = args.value(1);
+  return true;
+}
+
+// The references ("[...]") of a text, as the evaluation finds them.
+QStringList References(const QString &Text) {
+  QStringList found;
+  int i = 0;
+  while (i < Text.size()) {
+    const int open = Text.indexOf(QLatin1Char('['), i);
+    if (open < 0)
+      break;
+    int close = -1;
+    bool quoted = false;
+    for (int j = open + 1; j < Text.size(); ++j) {
+      if (Text[j] == QLatin1Char('"'))
+        quoted = !quoted;
+      else if (Text[j] == QLatin1Char(']') && !quoted) {
+        close = j;
+        break;
+      }
+    }
+    if (close < 0)
+      break;
+    found << Text.mid(open + 1, close - open - 1).trimmed();
+    i = close + 1;
+  }
+  return found;
+}
+
+// A decimal number as the data give it ("-12.50"), added up without
+// rounding while the digits fit.
+struct TDecimal {
+  __int128 Units = 0; // the number times 10^Scale
+  int Scale = 0;
+
+  static bool Parse(const QString &Text, TDecimal &Value) {
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d+)(?:\\.(\\d*))?\\s*$"));
+    const QRegularExpressionMatch m = number.match(Text);
+    if (!m.hasMatch())
+      return false;
+    const QString digits = m.captured(2) + m.captured(3);
+    if (digits.size() > 30)
+      return false;
+    __int128 units = 0;
+    for (const QChar c : digits)
+      units = units * 10 + (c.unicode() - u'0');
+    Value.Units = m.captured(1) == QLatin1String("-") ? -units : units;
+    Value.Scale = int(m.captured(3).size());
+    return true;
+  }
+  // False when the sum would not fit.
+  bool Add(TDecimal Other) {
+    static const __int128 limit = [] {
+      __int128 l = 1;
+      for (int i = 0; i < 36; ++i)
+        l *= 10;
+      return l;
+    }();
+    auto rescale = [](TDecimal &d, int scale) {
+      for (; d.Scale < scale; ++d.Scale) {
+        if (d.Units > limit / 10 || d.Units < -limit / 10)
+          return false;
+        d.Units *= 10;
+      }
+      return true;
+    };
+    TDecimal sum = *this;
+    const int scale = std::max(sum.Scale, Other.Scale);
+    if (!rescale(sum, scale) || !rescale(Other, scale))
+      return false;
+    sum.Units += Other.Units;
+    if (sum.Units > limit || sum.Units < -limit)
+      return false;
+    *this = sum;
+    return true;
+  }
+  QString ToString() const {
+    __int128 units = Units < 0 ? -Units : Units;
+    QString digits;
+    do {
+      digits.prepend(QChar(u'0' + int(units % 10)));
+      units /= 10;
+    } while (units > 0);
+    while (digits.size() <= Scale)
+      digits.prepend(u'0');
+    if (Scale > 0)
+      digits.insert(digits.size() - Scale, u'.');
+    return Units < 0 ? u'-' + digits : digits;
+  }
+};
+
+// Orders two values of a field: numbers as numbers, dates as dates, else
+// as texts.
+bool Less(const QVariant &A, const QVariant &B) {
+  bool aNumber = false, bNumber = false;
+  const double a = A.toString().toDouble(&aNumber);
+  const double b = B.toString().toDouble(&bNumber);
+  if (aNumber && bNumber)
+    return a < b;
+  const QPartialOrdering order = QVariant::compare(A, B);
+  if (order == QPartialOrdering::Less || order == QPartialOrdering::Greater)
+    return order == QPartialOrdering::Less;
+  return A.toString() < B.toString();
+}
+
 } // namespace
 
 // The one-pass layout of a report: pages from the report pages, bands in
 // their order, data bands walking their data sets.
 class TReportEngine {
 public:
-  explicit TReportEngine(TReport &Report) : R(Report) {}
+  explicit TReportEngine(TReport &Report) : R(Report) { R.FEngine = this; }
+  ~TReportEngine() { R.FEngine = nullptr; }
   void Run();
+  // The total a memo's reference stands for, as far as the rows printed
+  // so far make it.
+  QVariant TotalValue(const TReportMemoView *Memo, const QString &Expression) const;
 
 private:
+  struct TTotal {
+    TReportBand *Owner = nullptr; // the band whose memo shows the total
+    TReportBand *Data = nullptr;  // the data band whose rows it sums up
+    TTotalCall Call;
+    qint64 Rows = 0;   // rows printed
+    qint64 Values = 0; // values that were not null
+    TDecimal Exact;
+    bool IsExact = true;
+    double Sum = 0;
+    QVariant Min, Max;
+  };
+  void FindTotals();
+  void AddRowToTotals(TReportBand *Band);
+  void ResetTotals(TReportBand *Band);
   struct TPlaced {
     TReportView *View;
     QString Text;
@@ -119,6 +313,8 @@ private:
   void CheckTerminated() const;
 
   TReport &R;
+  QList<TTotal> FTotals;
+  QHash<QPair<const TReportMemoView *, QString>, int> FTotalOf;
   TReportPage *FPage = nullptr;
   double FY = 0;
   double FBottom = 0;
@@ -132,6 +328,115 @@ private:
 void TReportEngine::CheckTerminated() const {
   if (R.FTerminated)
     throw EReportError(QStringLiteral("Preparing the report was stopped"));
+}
+
+void TReportEngine::FindTotals() {
+  for (TReportBasePage *base : R.Pages()) {
+    auto *page = qobject_cast<TReportPage *>(base);
+    if (!page)
+      continue;
+    const QList<TReportBand *> bands = page->Bands();
+    TReportBand *master = nullptr;
+    for (TReportBand *band : bands)
+      if (band->Kind() == bkMasterData && (!master || band->Top() < master->Top()))
+        master = band;
+    for (TReportBand *band : bands) {
+      if (band->IsDataBand())
+        continue;
+      for (TReportView *view : band->Views()) {
+        auto *memo = qobject_cast<TReportMemoView *>(view);
+        if (!memo || !memo->AllowExpressions())
+          continue;
+        for (const QString &expression : References(memo->Text())) {
+          TTotal total;
+          if (!ParseTotal(expression, total.Call))
+            continue;
+          total.Owner = band;
+          total.Data = master;
+          if (!total.Call.Band.isEmpty()) {
+            total.Data = nullptr;
+            for (TReportBand *b : bands)
+              if (b->IsDataBand() && b->Name().compare(total.Call.Band, Qt::CaseInsensitive) == 0)
+                total.Data = b;
+          }
+          if (!total.Data)
+            throw EReportError(
+                total.Call.Band.isEmpty()
+                    ? QStringLiteral("The total \"%1\" of %2 has no master data band to sum up")
+                          .arg(expression, memo->Name())
+                    : QStringLiteral("The total \"%1\" of %2 names the band \"%3\", which is "
+                                     "no data band of its page")
+                          .arg(expression, memo->Name(), total.Call.Band));
+          FTotalOf.insert({memo, expression}, int(FTotals.size()));
+          FTotals << total;
+        }
+      }
+    }
+  }
+}
+
+void TReportEngine::AddRowToTotals(TReportBand *Band) {
+  for (TTotal &t : FTotals) {
+    if (t.Data != Band)
+      continue;
+    ++t.Rows;
+    if (t.Call.Kind == TTotalCall::tkCount)
+      continue;
+    const QVariant value = R.ReferenceValue(t.Call.Value);
+    if (value.isNull() || !value.isValid())
+      continue;
+    if (t.Call.Kind == TTotalCall::tkMin || t.Call.Kind == TTotalCall::tkMax) {
+      if (t.Values == 0 || Less(value, t.Min))
+        t.Min = value;
+      if (t.Values == 0 || Less(t.Max, value))
+        t.Max = value;
+      ++t.Values;
+      continue;
+    }
+    bool number = false;
+    const double d = value.toString().toDouble(&number);
+    if (!number)
+      throw EReportError(QStringLiteral("The total \"%1\" cannot add \"%2\", which is not a number")
+                             .arg(t.Call.Value, value.toString()));
+    t.Sum += d;
+    TDecimal exact;
+    if (t.IsExact && !(TDecimal::Parse(value.toString(), exact) && t.Exact.Add(exact)))
+      t.IsExact = false;
+    ++t.Values;
+  }
+}
+
+void TReportEngine::ResetTotals(TReportBand *Band) {
+  for (TTotal &t : FTotals)
+    if (t.Owner == Band) {
+      TTotal fresh;
+      fresh.Owner = t.Owner;
+      fresh.Data = t.Data;
+      fresh.Call = t.Call;
+      t = fresh;
+    }
+}
+
+QVariant TReportEngine::TotalValue(const TReportMemoView *Memo, const QString &Expression) const {
+  const auto at = FTotalOf.constFind({Memo, Expression});
+  if (at == FTotalOf.constEnd())
+    return {};
+  const TTotal &t = FTotals[*at];
+  switch (t.Call.Kind) {
+  case TTotalCall::tkCount:
+    return t.Rows;
+  case TTotalCall::tkSum:
+    if (t.IsExact)
+      return t.Exact.ToString();
+    return t.Sum;
+  case TTotalCall::tkAvg:
+    return t.Values ? QVariant(t.Sum / double(t.Values)) : QVariant();
+  case TTotalCall::tkMin:
+    return t.Min;
+  case TTotalCall::tkMax:
+    return t.Max;
+  }
+  return {};
 }
 
 TReportDataSet *TReportEngine::DataSetOf(TReportBand *Band) {
@@ -167,6 +472,7 @@ void TReportEngine::Run() {
           if (!ds->Prepare(error))
             throw EReportError(error);
         }
+  FindTotals();
   if (R.OnBeginDoc)
     R.OnBeginDoc();
 
@@ -253,6 +559,7 @@ void TReportEngine::EndPage() {
     double height = 0;
     const QList<TPlaced> items = Layout(footer, height);
     Emit(items, 0, height, FBottom, FPage->LeftMargin() * ReportPixelsPerMm);
+    ResetTotals(footer);
   }
 }
 
@@ -511,6 +818,8 @@ void TReportEngine::PrintBand(TReportBand *Band) {
     Advance(Band);
   }
   FFresh = false;
+  // a band's totals start again once it has shown them
+  ResetTotals(Band);
 }
 
 void TReportEngine::PrintDataBand(TReportBand *Band, TReportBandKind DetailKind) {
@@ -575,6 +884,7 @@ void TReportEngine::PrintDataBand(TReportBand *Band, TReportBandKind DetailKind)
       }
     }
     PrintBand(Band);
+    AddRowToTotals(Band);
     for (TReportBand *detail : details) {
       const int line = R.FLineNo;
       PrintDataBand(detail, bkSubdetailData);
@@ -619,6 +929,12 @@ bool TReport::PrepareReport(bool ClearLastReport) {
 QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
   if (Memo && !Memo->AllowExpressions())
     return Text;
+  TReportMemoView *const outer = FEvaluating;
+  FEvaluating = Memo;
+  struct TRestore {
+    TReportMemoView *&Slot, *Value;
+    ~TRestore() { Slot = Value; }
+  } restore{FEvaluating, outer};
   QString out;
   int i = 0;
   while (i < Text.size()) {
@@ -682,6 +998,8 @@ QVariant TReport::ReferenceValue(const QString &expr) {
     value = QDate::currentDate();
   else if (expr.compare(QLatin1String("Time"), Qt::CaseInsensitive) == 0)
     value = QTime::currentTime();
+  else if (TTotalCall call; FEngine && FEvaluating && ParseTotal(expr, call))
+    value = FEngine->TotalValue(FEvaluating, expr);
   else if (const QRegularExpressionMatch m = fieldRef.match(expr); m.hasMatch()) {
     // a double quote inside a field name is written twice
     if (TReportDataSet *ds = FindDataSet(m.captured(1).trimmed()))

@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaServer.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/report/ReportDesigner.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Screenshots.h"
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -711,4 +713,145 @@ TEST_F(CreateReportWizardTest, AReportBandShowsWhetherItHasAQueryByItsPicture) {
     }
   }
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-band-query-cleared"));
+}
+
+TEST_F(CreateReportWizardTest, TotalsTypedIntoTheGroupFooterAndTheSummaryAddUpTheirRows) {
+  ASSERT_EQ(
+      S(Scratch->Exec("CREATE TABLE goods (id INT PRIMARY KEY, kind VARCHAR(20), name VARCHAR(40), "
+                      "price DECIMAL(10,2)); INSERT INTO goods VALUES (1, 'tea', 'green', 3.50), "
+                      "(2, 'cocoa', 'dark', 2.10), (3, 'tea', 'black', 4.25), (4, 'cocoa', 'milk', "
+                      "1.15), (5, 'cocoa', 'white', 0.05), (6, 'tea', 'mint', NULL)")),
+      "");
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  CreateReportQueryHook() = [&](TManagerDatabase *, QString &text, QWidget *) {
+    text = QStringLiteral("SELECT kind, name, price FROM goods ORDER BY id");
+    return true;
+  };
+  TfmMyCreateReport *w = Open();
+  w->aNext()->trigger();
+  auto add = [&](int code) {
+    for (int i = 0; i < w->tlBands()->topLevelItemCount(); ++i)
+      if (w->tlBands()->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == code) {
+        w->tlBands()->setCurrentItem(w->tlBands()->topLevelItem(i));
+        w->aMoveToReportExecute();
+        return true;
+      }
+    return false;
+  };
+  auto focus = [&](int code) {
+    for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole + 1).toInt() == code) {
+        w->tlReports()->setCurrentItem(*it);
+        return true;
+      }
+    return false;
+  };
+  ASSERT_TRUE(add(bkMasterData));
+  ASSERT_TRUE(focus(bkMasterData));
+  w->aEditExecute();
+  for (int code : {bkGroupHeader, bkGroupFooter, bkReportSummary})
+    ASSERT_TRUE(add(code)) << code;
+  ASSERT_TRUE(focus(bkGroupHeader));
+  Dialogs.Special = [&](QDialog *dialog) {
+    if (dialog->objectName() != QLatin1String("dlgGroupCondition"))
+      return false;
+    dialog->findChild<QComboBox *>("cbCondition")->setCurrentIndex(0);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+    return true;
+  };
+  w->aEditExecute();
+  Dialogs.Special = {};
+  TReport *report = w->frxReport();
+  const auto queries = report->findChildren<TfrxZMyQuery *>();
+  ASSERT_EQ(queries.size(), 1);
+  const QString q = queries[0]->Name();
+
+  // in the report's designer the user picks a band, adds a text to it and
+  // types the text into the property list
+  TReportDesigner designer;
+  designer.SetReport(report);
+  designer.show();
+  auto *objects = designer.findChild<QTreeWidget *>(QStringLiteral("tvObjects"));
+  auto *properties = designer.findChild<QTableWidget *>(QStringLiteral("tbProperties"));
+  ASSERT_NE(objects, nullptr);
+  ASSERT_NE(properties, nullptr);
+  QAction *addText = nullptr;
+  for (QAction *a : designer.EditMenu()->actions())
+    if (a->text() == QLatin1String("Add text"))
+      addText = a;
+  ASSERT_NE(addText, nullptr);
+  auto type = [&](const QString &property, const QString &value) {
+    for (int row = 0; row < properties->rowCount(); ++row)
+      if (properties->item(row, 0) && properties->item(row, 0)->text() == property) {
+        properties->item(row, 1)->setText(value);
+        return true;
+      }
+    return false;
+  };
+  auto addTotal = [&](TReportBandKind kind, const QString &text) {
+    TReportBand *band = nullptr;
+    for (QTreeWidgetItemIterator it(objects); *it; ++it) {
+      auto *b = qobject_cast<TReportBand *>((*it)->data(0, Qt::UserRole).value<QObject *>());
+      if (b && b->Kind() == kind) {
+        objects->setCurrentItem(*it);
+        band = b;
+      }
+    }
+    ASSERT_NE(band, nullptr) << kind;
+    ASSERT_EQ(designer.Selected(), band);
+    addText->trigger();
+    auto *memo = qobject_cast<TReportMemoView *>(designer.Selected());
+    ASSERT_NE(memo, nullptr);
+    ASSERT_EQ(memo->parent(), band);
+    ASSERT_TRUE(type(QStringLiteral("Width"), QStringLiteral("500")));
+    ASSERT_TRUE(type(QStringLiteral("Text"), text));
+    EXPECT_EQ(S(memo->Text()), S(text));
+  };
+  const QString price = "<" + q + ".\"price\">";
+  TReportBand *master = nullptr;
+  for (TReportBand *b : report->findChildren<TReportBand *>())
+    if (b->Kind() == bkMasterData)
+      master = b;
+  ASSERT_NE(master, nullptr);
+  addTotal(bkGroupFooter, "[COUNT()] rows, [SUM(" + price + ")] in all");
+  addTotal(bkReportSummary, "[COUNT(" + master->Name() + ")] rows, [SUM(" + price + ", " +
+                                master->Name() + ")] in all, from [MIN(" + price + ")] to [MAX(" +
+                                price + ")], [AVG(" + price + ")] on average");
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(&designer, "report-designer-totals"));
+
+  ASSERT_TRUE(report->PrepareReport()) << S(report->Error());
+  QStringList printed;
+  for (const TPreparedPage &page : report->PreparedPages())
+    for (const TPreparedObject &o : page.Objects)
+      if (o.Text.contains(QLatin1String(" rows, ")))
+        printed << o.Text;
+  // the numbers the server gives for the same groups
+  QStringList expected;
+  for (const QString &line :
+       Client(Sandbox, Scratch->Name(),
+              "SELECT COUNT(*), SUM(price) FROM goods GROUP BY kind ORDER BY kind")
+           .split(u'\n')) {
+    const QStringList v = line.split(u'\t');
+    expected << v.value(0) + " rows, " + v.value(1) + " in all";
+  }
+  const QStringList all = Client(Sandbox, Scratch->Name(),
+                                 "SELECT COUNT(*), SUM(price), MIN(price), MAX(price), "
+                                 "AVG(price) FROM goods")
+                              .split(u'\t');
+  ASSERT_EQ(all.size(), 5);
+  expected << all[0] + " rows, " + all[1] + " in all, from " + all[2] + " to " + all[3] + ", " +
+                  QString::number(all[4].toDouble()) + " on average";
+  EXPECT_EQ(printed, expected);
+  EXPECT_EQ(S(expected.join("|")), "3 rows, 3.30 in all|3 rows, 7.75 in all|6 rows, 11.05 in "
+                                   "all, from 0.05 to 4.25, 2.21 on average");
+
+  // a total that names no data band of the page is refused with its reason
+  ASSERT_TRUE(type(QStringLiteral("Text"), QStringLiteral("[COUNT(NoSuchBand)]")));
+  EXPECT_FALSE(report->PrepareReport());
+  EXPECT_TRUE(report->Error().contains(QLatin1String("NoSuchBand"))) << S(report->Error());
 }
