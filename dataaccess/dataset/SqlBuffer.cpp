@@ -603,7 +603,7 @@ bool StoreDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize) {
   if (DataSize < 1 + DecimalTextMax || !isPlainDecimalText(Text))
     return false;
   Value[0] = uint8_t(DecimalTextTag | Text.size());
-  std::memcpy(Value + 1, Text.data(), size_t(Text.size()));
+  CopyShortBytes(Value + 1, Text.data(), size_t(Text.size()));
   return true;
 }
 
@@ -1609,7 +1609,7 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
     if (FShareServerTexts) {
       char *text = AllocSharedText(sizeof(uint32_t) + size_t(Text.size()));
       store<uint32_t>(reinterpret_cast<uint8_t *>(text), uint32_t(Text.size()));
-      std::memcpy(text + sizeof(uint32_t), Text.data(), size_t(Text.size()));
+      CopyShortBytes(text + sizeof(uint32_t), Text.data(), size_t(Text.size()));
       store<uintptr_t>(block + 1, reinterpret_cast<uintptr_t>(text) | SharedTextBit |
                                       (Ascii ? SharedAsciiBit : 0));
     } else {
@@ -1647,7 +1647,7 @@ bool TSqlBuffer::StoreServerDateText(const TFieldDesc *FieldDesc, QByteArrayView
       Text.size() > FieldDesc->DataSize - 1)
     return false;
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
-  std::memcpy(block + 1, Text.data(), size_t(Text.size()));
+  CopyShortBytes(block + 1, Text.data(), size_t(Text.size()));
   block[1 + Text.size()] = 0;
   block[0] = 0;
   return true;

@@ -13,6 +13,7 @@
 // is cleared: a record refers to them, and a copy of the record too. A blob
 // part whose null byte is set never holds bytes.
 
+#include "dataaccess/components/ShortBytes.h"
 #include "dataaccess/dataset/SqlFields.h"
 
 #include <QByteArray>
@@ -438,7 +439,7 @@ inline void AppendIntegerText(QString &Text, qint64 Value) {
   char16_t chars[20];
   const char16_t *first = IntegerChars(Value, chars + 20);
   const qsizetype n = chars + 20 - first;
-  std::memcpy(AppendRoom(Text, n), first, size_t(n) * sizeof(char16_t));
+  CopyShortBytes(AppendRoom(Text, n), first, size_t(n) * sizeof(char16_t));
 }
 // The text of a record's decimal value: the packed form, or the server's
 // text where the record keeps that (see StoreDecimalText).

@@ -1,5 +1,6 @@
 #include "dataaccess/dataset/ZMySqlDateTimeField.h"
 
+#include "dataaccess/components/ShortBytes.h"
 #include "dataaccess/sqltime/DigitLayout.h"
 #include "dataaccess/sqltime/MySqlDateTimeText.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
@@ -404,7 +405,7 @@ private:
   char16_t *AppendSplitDate(QString &Text) const {
     const size_t dateSize = FSplitDate.size();
     char16_t *out = AppendRoom(Text, qsizetype(dateSize) + FTimeLayout.Size());
-    std::memcpy(out, FSplitDate.data(), dateSize * sizeof(char16_t));
+    CopyShortBytes(out, FSplitDate.data(), dateSize * sizeof(char16_t));
     return out + dateSize;
   }
 

@@ -2,6 +2,7 @@
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/components/SqlTokens.h"
+#include "dataaccess/components/ShortBytes.h"
 #include "dataaccess/components/ZMappedBlocks.h"
 
 #include <QElapsedTimer>
@@ -125,36 +126,6 @@ bool isPlainAscii(QByteArrayView Bytes) {
   for (qsizetype i = 0; i < n; ++i)
     high |= static_cast<unsigned char>(p[i]);
   return (high & 0x80U) == 0;
-}
-
-// Copies a value of a row into the stored rows: one of up to 32 bytes (as
-// most of a table's are) without the call, as two moves that overlap.
-inline void copyValue(char *To, const char *From, size_t Size) {
-  if (Size > 32) {
-    std::memcpy(To, From, Size);
-  } else if (Size >= 16) {
-    char head[16], tail[16];
-    std::memcpy(head, From, 16);
-    std::memcpy(tail, From + Size - 16, 16);
-    std::memcpy(To, head, 16);
-    std::memcpy(To + Size - 16, tail, 16);
-  } else if (Size >= 8) {
-    uint64_t head, tail;
-    std::memcpy(&head, From, 8);
-    std::memcpy(&tail, From + Size - 8, 8);
-    std::memcpy(To, &head, 8);
-    std::memcpy(To + Size - 8, &tail, 8);
-  } else if (Size >= 4) {
-    uint32_t head, tail;
-    std::memcpy(&head, From, 4);
-    std::memcpy(&tail, From + Size - 4, 4);
-    std::memcpy(To, &head, 4);
-    std::memcpy(To + Size - 4, &tail, 4);
-  } else if (Size > 0) {
-    To[0] = From[0];
-    To[Size / 2] = From[Size / 2];
-    To[Size - 1] = From[Size - 1];
-  }
 }
 
 QString firstWord(const QString &sql) {
@@ -858,7 +829,7 @@ public:
       }
       const unsigned long length = Lengths[i];
       lengths[i] = uint32_t(length);
-      copyValue(p, Row[i], length);
+      CopyShortBytes(p, Row[i], length);
       p[length] = 0;
       p += length + 1;
       if (length > maxLengths[i])
