@@ -29,6 +29,7 @@ class TBaseEditFrame;
 class TCodePageOpenDlg;
 class TCodePageSaveDlg;
 class TEditorProperties;
+class TKeyTemplate;
 class TManagerDatabase;
 class TMetaDatabase;
 class TSQLUniMemo;
@@ -281,6 +282,9 @@ public:
   // Expands the keyboard template whose name ends at the caret; false when
   // there is none.
   bool ExpandTemplateAtCaret(bool RemoveBlank);
+  // Replaces the text from Start to the caret by the template's expansion:
+  // its markers dropped, the caret where the template puts it.
+  void InsertKeyTemplate(const TKeyTemplate *Template, int Start);
   // The completion list at the caret (command 1009).
   void ShowCompletion();
   bool CompletionActive() const;

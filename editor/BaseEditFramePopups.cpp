@@ -231,15 +231,7 @@ void TBaseEditFrame::CompletionChosen(int Id, const QString &Text) {
     const int i = templates ? templates->IndexOf(Text) : -1;
     if (i < 0)
       return;
-    const TKeyTemplate *t = templates->GetItems(i);
-    const TTemplateExpansion e =
-        ExpandKeyTemplate(t->Value(), t->OldStyle(), templates->TemplateCase(), TemplateAuthor(),
-                          QApplication::clipboard()->text(), QDateTime::currentDateTime());
-    FChangeFromCompletion = true;
-    FsmmEdit->SetSel(start, caret);
-    FsmmEdit->InsertText(e.Text);
-    FChangeFromCompletion = false;
-    FsmmEdit->SetCaretPos(start + (e.CaretOffset < 0 ? int(e.Text.size()) : e.CaretOffset));
+    InsertKeyTemplate(templates->GetItems(i), start);
     return;
   } else {
     return;
@@ -319,6 +311,12 @@ void TBaseEditFrame::ShowTemplatePopup() {
     }
   if (names.isEmpty())
     return;
+  if (matching.size() == 1) {
+    // The name typed leads to one template: it goes in at once, as the
+    // list would give it.
+    InsertKeyTemplate(templates->GetItems(templates->IndexOf(matching.first())), start);
+    return;
+  }
   if (!matching.isEmpty())
     names = matching;
   FCompletionWordStart = matching.isEmpty() ? caret : start;
@@ -350,22 +348,26 @@ bool TBaseEditFrame::ExpandTemplateAtCaret(bool RemoveBlank) {
     const TKeyTemplate *t = templates->GetItems(i);
     if (!t->Active() || t->Name().compare(word, Qt::CaseInsensitive) != 0)
       continue;
-    const TTemplateExpansion e =
-        ExpandKeyTemplate(t->Value(), t->OldStyle(), templates->TemplateCase(), TemplateAuthor(),
-                          QApplication::clipboard()->text(), QDateTime::currentDateTime());
-    const int start = lineStart + from;
-    FChangeFromCompletion = true;
-    FsmmEdit->SetSel(start, caret);
-    FsmmEdit->InsertText(e.Text);
-    for (int marker : e.Markers) {
-      FsmmEdit->SetCaretPos(start + marker);
-      FsmmEdit->ExecCommand(430);
-    }
-    FChangeFromCompletion = false;
-    FsmmEdit->SetCaretPos(start + (e.CaretOffset < 0 ? int(e.Text.size()) : e.CaretOffset));
+    InsertKeyTemplate(t, lineStart + from);
     return true;
   }
   return false;
+}
+
+void TBaseEditFrame::InsertKeyTemplate(const TKeyTemplate *Template, int Start) {
+  TKeyTemplates *templates = GetAppSettings() ? GetAppSettings()->KeyTemplates() : nullptr;
+  const TTemplateExpansion e = ExpandKeyTemplate(
+      Template->Value(), Template->OldStyle(), templates ? templates->TemplateCase() : 0,
+      TemplateAuthor(), QApplication::clipboard()->text(), QDateTime::currentDateTime());
+  FChangeFromCompletion = true;
+  FsmmEdit->SetSel(Start, FsmmEdit->CaretPos());
+  FsmmEdit->InsertText(e.Text);
+  for (int marker : e.Markers) {
+    FsmmEdit->SetCaretPos(Start + marker);
+    FsmmEdit->ExecCommand(430);
+  }
+  FChangeFromCompletion = false;
+  FsmmEdit->SetCaretPos(Start + (e.CaretOffset < 0 ? int(e.Text.size()) : e.CaretOffset));
 }
 
 // ---------------------------------------------------------------------------

@@ -284,6 +284,22 @@ TEST_F(EditFrame, TheTemplateListOpensOnTheTemplatesOfTheTypedName) {
   EXPECT_EQ(choose(QStringLiteral("SEL"), 1), QStringLiteral("SELECT 2 WHERE 1"));
   EXPECT_EQ(choose(QStringLiteral("x "), 0), QStringLiteral("x INSERT INTO t VALUES (1)"));
   EXPECT_EQ(choose(QStringLiteral("zz"), 0), QStringLiteral("zzINSERT INTO t VALUES (1)"));
+
+  // A name that leads to one template expands at once, the caret where the
+  // template puts it.
+  TKeyTemplate *where = templates->Add();
+  where->SetName(QStringLiteral("WH"));
+  where->SetValue(QStringLiteral("WHERE <caret> = 1"));
+  where->SetActive(true);
+  for (const char *typed : {"select * from t wh", "select * from t w"}) {
+    Frame->SetText(QString());
+    Frame->smmEdit()->setFocus();
+    QTest::keyClicks(Frame->smmEdit(), QLatin1String(typed));
+    QTest::keyClick(Frame->smmEdit(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_FALSE(Frame->smmEdit()->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE)) << typed;
+    QTest::keyClicks(Frame->smmEdit(), QStringLiteral("id"));
+    EXPECT_EQ(Frame->GetText(), QStringLiteral("select * from t WHERE id = 1")) << typed;
+  }
 }
 
 // Format SQL lays the whole text, or only the selection, out with the
