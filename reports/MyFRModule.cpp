@@ -281,9 +281,10 @@ void TdmMyFastRep::SelectKindObject(TKind &kind, int index) {
   case kUDF:
   case kEvent:
     if (HasPrintOption(FObjectsForPrint, poDescription)) {
+      // an object never loaded yet has no comment to give
       TMetaObject *object = FindKindObject(kind, entry.Name);
       if (object)
-        object->RefreshIfOld();
+        object->RefreshIfNeed();
       kind.Description = NoneText(object ? object->Comment() : QString());
     }
     break;

@@ -313,3 +313,26 @@ TEST_F(PrintMetadataWindowTest, CancelDuringAPreviewStopsItAndShowsNothing) {
   Dialogs.Special = {};
   EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
 }
+
+TEST_F(PrintMetadataWindowTest, ThePrintedReportGivesTheCommentOfEachObjectKind) {
+  ASSERT_EQ(S(Scratch->Exec("CREATE EVENT nightly ON SCHEDULE EVERY 1 DAY DISABLE COMMENT "
+                            "'sweeps the floor' DO SELECT 1; CREATE FUNCTION twice(n INT) RETURNS "
+                            "INT DETERMINISTIC COMMENT 'doubles a number' RETURN n * 2")),
+            "");
+  TfmMyPrintServObjMetadata *w = Open();
+  for (int type : {137, 27}) {
+    w->ShowObjects(type, false);
+    w->AddToPrint(true);
+  }
+  ASSERT_EQ(Names(w->tlPrintObjects()), QStringList({"twice"}));
+  w->ShowObjects(0, false);
+  ASSERT_EQ(Names(w->tlPrintObjects()), QStringList({"nightly", "twice"}));
+  QTemporaryDir dir;
+  w->SetPrintToFile(dir.filePath("metadata.pdf"));
+  w->aPrint()->trigger();
+  const QString text = PdfText(dir.filePath("metadata.pdf")).simplified();
+  for (const char *part :
+       {"Event: nightly Description: sweeps the floor", "Description: doubles a number"})
+    EXPECT_TRUE(text.contains(part)) << part << "\n" << S(text);
+  EXPECT_FALSE(text.contains("(None)")) << S(text);
+}
