@@ -24,12 +24,16 @@ void GiveBack(void *Start, size_t Bytes);
 // (HugePageBytes at a huge page's boundary, in a mapped block) into a part
 // of a block it has not touched yet, and is false when it has no room for
 // it (the page stays where it is). A page taken holds the bytes it had.
-// HasHugePageRoom tells whether there is room for one now: the passed
-// pages go back in smaller steps while there is none.
+// HasHugePageRoom tells whether there is room for one now, and
+// HasHugePageRoomLater whether there will be for one passed now (after the
+// pages waiting in the store): such a page is held where it is until there
+// is room, the passed pages go back in smaller steps while there will be
+// none.
 class TPageTaker {
 public:
   virtual bool TakeHugePage(char *Page) = 0;
   virtual bool HasHugePageRoom() = 0;
+  virtual bool HasHugePageRoomLater() = 0;
 
 protected:
   ~TPageTaker() = default;

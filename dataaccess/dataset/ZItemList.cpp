@@ -145,7 +145,7 @@ void TZItemList::ExtendCount(int NewCount) {
   }
 }
 
-char *TZItemList::HugePageRoom() const {
+char *TZItemList::HugePageRoom(bool Later) const {
   constexpr size_t Huge = ZMappedBlocks::HugePageBytes;
   if (!FTakesPages || FTakeBlock >= FBuffer.size())
     return nullptr;
@@ -161,8 +161,11 @@ char *TZItemList::HugePageRoom() const {
   // and not twice.
   const auto next = reinterpret_cast<uintptr_t>(start + size_t(FTakeSlot) * slotBytes);
   char *room = reinterpret_cast<char *>((next + Huge - 1) & ~uintptr_t(Huge - 1));
-  if (FTakenBlock == FTakeBlock && FTakenEnd > room)
-    return nullptr;
+  if (FTakenBlock == FTakeBlock && FTakenEnd > room) {
+    if (!Later)
+      return nullptr;
+    room = FTakenEnd;
+  }
   // Only huge pages the slots fill whole (the rest of a block has small
   // ones, ZMappedBlocks::Allocate), and none in the block's last eighth or
   // last four huge pages: the memory a walk holds is at its highest as it

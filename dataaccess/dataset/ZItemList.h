@@ -118,6 +118,9 @@ public:
   // False when the block has no whole huge page untouched there.
   bool TakeHugePage(char *Page);
   bool HasHugePageRoom() const { return HugePageRoom() != nullptr; }
+  // Whether a huge page would have room after the one waiting for the
+  // slots to reach it (or now, where none waits).
+  bool HasHugePageRoomLater() const { return HugePageRoom(true) != nullptr; }
   // The huge pages taken so since the list was cleared.
   int TakenPages() const { return FTakenPages; }
   int ItemSize() const { return FItemSize - FHeader; }
@@ -139,7 +142,8 @@ protected:
   // slot is not cleared then).
   void SetTakesPages(bool Value) { FTakesPages = Value; }
   // Where TakeHugePage puts the next page; nullptr when there is no room.
-  char *HugePageRoom() const;
+  // Later: where it would go once the page waiting there is reached.
+  char *HugePageRoom(bool Later = false) const;
   // Changes the slot size; only while no block is allocated.
   void SetItemSize(int ItemSize);
   void CheckIndex(int Index) const {

@@ -243,6 +243,11 @@ bool TZCustomMySqlDataset::TRecordPages::HasHugePageRoom() {
   return buffer && FDataset->KeepsFetchedRows() && buffer->HasHugePageRoom();
 }
 
+bool TZCustomMySqlDataset::TRecordPages::HasHugePageRoomLater() {
+  const TSqlBuffer *buffer = FDataset->SqlBuffer();
+  return buffer && FDataset->KeepsFetchedRows() && buffer->HasHugePageRoomLater();
+}
+
 int TZCustomMySqlDataset::ErrorCode() const {
   TDirMySqlQuery *q = MySqlQuery();
   return q ? q->ErrorCode() : -1;

@@ -138,6 +138,7 @@ protected:
     explicit TRecordPages(TZCustomMySqlDataset *Dataset) : FDataset(Dataset) {}
     bool TakeHugePage(char *Page) override;
     bool HasHugePageRoom() override;
+    bool HasHugePageRoomLater() override;
 
   private:
     TZCustomMySqlDataset *FDataset;

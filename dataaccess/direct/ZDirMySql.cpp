@@ -954,22 +954,30 @@ private:
     if (!block.Data.get_deleter().Mapped)
       return;
     // The block is page-aligned; pages go back in steps, not row by row:
-    // whole huge pages while the taker has room for them (holding passed
-    // pages for one it has no room for would only add to the memory used).
-    const bool huge = HandsOnHugePages(block) && FTaker->HasHugePageRoom();
-    const size_t step = huge ? HugePageBytes : ReleaseStepBytes;
-    const size_t passed = block.Offsets[size_t(Index - block.First)] & ~(step - 1);
-    if (passed >= (block.GivenBack & ~(step - 1)) + step) {
-      if (huge)
-        HandOnHugePages(block, passed);
-      else
+    // whole huge pages while the taker has or will have room for them, the
+    // last one passed held while it has none yet (and offered again a step
+    // later); otherwise in smaller steps (holding passed pages for a taker
+    // that will not take them would only add to the memory used).
+    const size_t at = block.Offsets[size_t(Index - block.First)];
+    size_t nextStep;
+    if (HandsOnHugePages(block) && FTaker->HasHugePageRoomLater()) {
+      const size_t passed = at & ~(HugePageBytes - 1);
+      if (passed > block.GivenBack)
+        HandOnHugePages(block, passed, true);
+      nextStep = block.GivenBack < passed
+                     ? at + ReleaseStepBytes
+                     : (block.GivenBack & ~(HugePageBytes - 1)) + HugePageBytes;
+    } else {
+      const size_t passed = at & ~(ReleaseStepBytes - 1);
+      if (passed >= (block.GivenBack & ~(ReleaseStepBytes - 1)) + ReleaseStepBytes) {
         ZMappedBlocks::GiveBack(block.Data.get() + block.GivenBack, passed - block.GivenBack);
-      block.GivenBack = passed;
+        block.GivenBack = passed;
+      }
+      nextStep = (block.GivenBack & ~(ReleaseStepBytes - 1)) + ReleaseStepBytes;
     }
-    // The first row that starts a step further on.
-    const auto next =
-        std::lower_bound(block.Offsets.begin() + (Index - block.First), block.Offsets.end(),
-                         uint32_t((block.GivenBack & ~(step - 1)) + step));
+    // The first row that starts at the next step.
+    const auto next = std::lower_bound(block.Offsets.begin() + (Index - block.First),
+                                       block.Offsets.end(), uint32_t(nextStep));
     FReleaseAt = std::min(end, block.First + qint64(next - block.Offsets.begin()));
   }
 
@@ -981,8 +989,9 @@ private:
 
   // The huge pages of Block from its first not given back up to Passed (a
   // multiple of HugePageBytes) to the taker, or back to the system where
-  // it has no room.
-  void HandOnHugePages(TBlock &Block, size_t Passed) {
+  // it has no room; with HoldLast, the last one stays where it is then
+  // (not given back: GivenBack stops in front of it).
+  void HandOnHugePages(TBlock &Block, size_t Passed, bool HoldLast = false) {
     // Steps given back before there was a taker end inside a huge page.
     if (const size_t inside = Block.GivenBack & (HugePageBytes - 1)) {
       const size_t next = Block.GivenBack - inside + HugePageBytes;
@@ -991,8 +1000,11 @@ private:
     }
     for (; Block.GivenBack < Passed; Block.GivenBack += HugePageBytes) {
       char *page = Block.Data.get() + Block.GivenBack;
-      if (!FTaker->TakeHugePage(page))
-        ZMappedBlocks::GiveBack(page, HugePageBytes);
+      if (FTaker->TakeHugePage(page))
+        continue;
+      if (HoldLast && Block.GivenBack + HugePageBytes >= Passed)
+        return;
+      ZMappedBlocks::GiveBack(page, HugePageBytes);
     }
   }
 

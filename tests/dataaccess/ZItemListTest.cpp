@@ -289,7 +289,8 @@ struct SmallPagesOnly {
 // A list whose items are written whole takes a passed huge page into the
 // huge page after its last item, where the page keeps its bytes and from
 // where it came reads as zeros; one page waits there at a time, and none
-// goes into the block's last four huge pages. Its items, written over those bytes,
+// goes into the block's last four huge pages (one passed while a page
+// waits would have room after it). Its items, written over those bytes,
 // read back as written, the earlier ones too. A list whose items are
 // cleared takes none, nor a block below a huge page; a page not taken
 // keeps its bytes. With huge pages and with small pages only.
@@ -334,7 +335,9 @@ TEST(ZItemList, AListWrittenWholeTakesPassedHugePagesAfterItsLastItem) {
     taken[1] = 0x60;
     EXPECT_TRUE(allBytes(block + Huge, Huge, 0x60));
     EXPECT_TRUE(allBytes(passed.Page(0), Huge, 0));
-    // One page waits at a time.
+    // One page waits at a time; the next would have room after it.
+    EXPECT_FALSE(list.HasHugePageRoom());
+    EXPECT_TRUE(list.HasHugePageRoomLater());
     EXPECT_FALSE(list.TakeHugePage(passed.Page(1)));
     EXPECT_TRUE(allBytes(passed.Page(1), Huge, 0x61));
     addUpTo(Huge + Huge / 2);
@@ -347,8 +350,12 @@ TEST(ZItemList, AListWrittenWholeTakesPassedHugePagesAfterItsLastItem) {
     taken[4] = 0x62;
     EXPECT_TRUE(allBytes(block + 4 * Huge, Huge, 0x62));
     EXPECT_EQ(list.TakenPages(), 3);
+    // The huge page after the one waiting is in the last four.
+    EXPECT_FALSE(list.HasHugePageRoomLater());
     // The next one would be in the last four.
     addUpTo(5 * Huge + 100);
+    EXPECT_FALSE(list.HasHugePageRoom());
+    EXPECT_FALSE(list.HasHugePageRoomLater());
     EXPECT_FALSE(list.TakeHugePage(passed.Page(3)));
     EXPECT_TRUE(allBytes(passed.Page(3), Huge, 0x63));
     EXPECT_EQ(list.TakenPages(), 3);
@@ -369,6 +376,7 @@ TEST(ZItemList, AListWrittenWholeTakesPassedHugePagesAfterItsLastItem) {
     PageTakingList few(ItemSize);
     few.Reserve(1000);
     few.Add();
+    EXPECT_FALSE(few.HasHugePageRoomLater());
     EXPECT_FALSE(few.TakeHugePage(passed.Page(4)));
     EXPECT_TRUE(allBytes(passed.Page(4), Huge, 0x64));
     EXPECT_EQ(cleared.TakenPages() + few.TakenPages(), 0);

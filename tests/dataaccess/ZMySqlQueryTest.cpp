@@ -1637,3 +1637,36 @@ TEST(ZMySqlQuery, RecordsOnThePagesOfPassedRowsHoldExactlyTheirValues) {
       prctl(PR_SET_THP_DISABLE, 0, 0, 0, 0);
   }
 }
+
+// Records that take more room per row than the query's rows (numbers,
+// exact decimals and dates, which a record keeps wider than their text)
+// take the passed huge pages of the rows as long as their block will have
+// room for them: a page passed while another still waits for the records
+// is held until they reach that one, not given back. The walk takes all
+// but the first whole huge page of those the rows had.
+TEST(ZMySqlQuery, AStoredWalkHoldsAPassedHugePageUntilTheRecordsHaveRoom) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.query.SetRequestLive(false);
+  f.Exec("CREATE TABLE t (id INT PRIMARY KEY, c VARCHAR(40), m DECIMAL(12,2), d DATETIME) "
+         "CHARACTER SET utf8mb4");
+  constexpr int rows = 300000;
+  f.Exec(QStringLiteral("INSERT INTO t SELECT seq, CONCAT('row ', seq, ' of the table'), seq / 7, "
+                        "'2024-01-01 00:00:00' + INTERVAL seq SECOND FROM seq_1_to_%1")
+             .arg(rows));
+  f.query.SetExtraOptions(MyOpt(moStoreResult));
+  f.query.SetSql("SELECT * FROM t");
+  f.query.Open();
+  int row = 0;
+  for (; !f.query.Eof(); f.query.Next())
+    ++row;
+  ASSERT_EQ(row, rows);
+  // The rows fill a block of 2 MB, then blocks of 4 MB, at 76 bytes a
+  // row; the records, at 95, are past the first two huge pages of their
+  // block before the rows have passed one. Each huge page the rows pass
+  // from then until the records reach their last four goes to the records
+  // (five), one passed while another waits held until they reach that one;
+  // given back in steps then, it would be lost to them (three taken).
+  EXPECT_GE(f.query.SqlBuffer()->TakenPages(), 5);
+}
