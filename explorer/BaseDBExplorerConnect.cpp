@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -64,7 +65,7 @@ bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
   try {
     QElapsedTimer login;
     login.start();
-    if (!db->Connect())
+    if (!ConnectOffTheWindowsThread(db))
       return false;
     // A login this slow makes loading every object on connection slow too.
     constexpr qint64 SlowLoginMs = 2000;
@@ -97,6 +98,32 @@ bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
   SetDBStaticRefreshOnConnect(db, DBRefreshOnConnect(db));
   db->LockDatabase();
   return true;
+}
+
+bool TfmBaseDBExplorer::ConnectOffTheWindowsThread(TManagerDatabase *db) {
+  // The wait for the server (up to the connect timeout when it keeps
+  // silent) is spent off the window's thread under a waiting panel with
+  // Cancel, so that the program goes on painting. The attempt opens the
+  // tunnel and the server's session with objects of its own; the database
+  // takes them here, on the window's thread, once the attempt has ended, so
+  // that its connection is only ever used from this thread. A cancelled
+  // attempt ends by itself and closes what it opened.
+  const std::shared_ptr<TMetaConnectAttempt> attempt = db->BeginConnect();
+  if (!attempt)
+    return false;
+  const QPointer<TManagerDatabase> alive(db);
+  QString caption;
+  GetConnectingCaption(db, caption);
+  std::exception_ptr error;
+  if (!RunConnectionWork(
+          this, [attempt] { attempt->Run(); }, error, caption))
+    return false;
+  if (error)
+    std::rethrow_exception(error);
+  if (!alive)
+    return false;
+  db->EndConnect(attempt.get());
+  return db->Active();
 }
 
 void TfmBaseDBExplorer::ShowConnectionError(const Exception &error, TManagerDatabase *db) {
@@ -334,7 +361,7 @@ void TfmBaseDBExplorer::ConnectSelected(TTreeListNode *node) {
     OpenDatabase(db, true);
   else if (image == 0 && !db->Active())
     try {
-      db->Connect();
+      ConnectOffTheWindowsThread(db);
     } catch (const std::exception &) {
       ShowError(ExceptionMessage(std::current_exception()));
     }

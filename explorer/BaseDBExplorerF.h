@@ -804,6 +804,9 @@ public:
   virtual void FillAssistantObjectList(TManagerDatabase *db, const QString &objectName,
                                        int image) = 0;
   virtual bool ConnectDatabase(TManagerDatabase *db);
+  // Connects the database, the wait for the server off the window's thread;
+  // false when a handler refused or the user cancelled, failures raised.
+  bool ConnectOffTheWindowsThread(TManagerDatabase *db);
   virtual bool CanConnectDatabase(TManagerDatabase *) { return true; }
   virtual bool DisconnectDatabase(TManagerDatabase *db);
   // Enables, checks and captions every action from the focused node.

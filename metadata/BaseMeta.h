@@ -924,6 +924,15 @@ public:
   virtual bool UsesDatabase(TMetaDatabase *database) = 0;
 };
 
+// One attempt to connect a database (TMetaDatabase::BeginConnect): Run
+// makes the connection to the server, on any thread, with objects of its
+// own; what it raises is the connect's failure.
+class TMetaConnectAttempt {
+public:
+  virtual ~TMetaConnectAttempt() = default;
+  virtual void Run() {}
+};
+
 class TMetaDatabase : public TMetaObject, public IDDLBatchExecutor {
   Q_OBJECT
   Q_PROPERTY(QString Alias READ Alias WRITE SetAlias)
@@ -960,6 +969,16 @@ public:
   // databases, the after-connect steps. False only when a before-connect
   // handler refuses; failures are raised.
   bool Connect();
+  // Connect in steps, for a caller that spends the wait for the server on
+  // another thread: BeginConnect, on the database's thread, asks the
+  // before-connect handlers (none when one refuses) and what the connection
+  // needs from the user, and answers the attempt; its Run may go on any
+  // thread and touches nothing of the database; after a Run without error
+  // EndConnect, on the database's thread again, makes the database active
+  // with what the attempt opened, as Connect does. An attempt never ended
+  // closes what it opened when it goes.
+  std::shared_ptr<TMetaConnectAttempt> BeginConnect();
+  void EndConnect(TMetaConnectAttempt *attempt);
   void Disconnect();
   virtual void TestConnect();
 
@@ -1021,6 +1040,10 @@ public:
 
 protected:
   virtual void DoConnect() {}
+  // The attempt of BeginConnect and its end. A kind that cannot connect
+  // elsewhere answers an attempt that does nothing, and connects at its end.
+  virtual std::shared_ptr<TMetaConnectAttempt> DoBeginConnect();
+  virtual void DoEndConnect(TMetaConnectAttempt *attempt);
   virtual void DoDisconnect() {}
   virtual void AfterConnect() {}
   virtual void BeforeDisconnect() {}
@@ -1031,6 +1054,8 @@ protected:
   [[noreturn]] void RaiseNotOpened() const;
 
 private:
+  // Active, the count of active databases, the after-connect steps.
+  void MarkConnected();
   TMetaRepository *FRepository = nullptr;
   QString FAlias, FHost, FPort, FLogin, FPassword;
   bool FLoginPrompt = false;

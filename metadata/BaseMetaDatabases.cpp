@@ -80,13 +80,43 @@ bool TMetaDatabase::Connect() {
   if (!allow)
     return false;
   DoConnect();
+  MarkConnected();
+  return true;
+}
+
+std::shared_ptr<TMetaConnectAttempt> TMetaDatabase::BeginConnect() {
+  bool allow = true;
+  if (!FActive && OnBeforeConnect)
+    OnBeforeConnect(this, allow);
+  if (!allow)
+    return nullptr;
+  // A database connected already is ended at once, with nothing to open.
+  return FActive ? std::make_shared<TMetaConnectAttempt>() : DoBeginConnect();
+}
+
+void TMetaDatabase::EndConnect(TMetaConnectAttempt *attempt) {
+  // Connected meanwhile by another way: what the attempt opened goes with it.
+  if (FActive || !attempt)
+    return;
+  DoEndConnect(attempt);
+  MarkConnected();
+}
+
+std::shared_ptr<TMetaConnectAttempt> TMetaDatabase::DoBeginConnect() {
+  return std::make_shared<TMetaConnectAttempt>();
+}
+
+void TMetaDatabase::DoEndConnect(TMetaConnectAttempt *) {
+  DoConnect();
+}
+
+void TMetaDatabase::MarkConnected() {
   FActive = true;
   if (auto *list = qobject_cast<TMetaDatabases *>(Collection()))
     list->RefreshActiveCount();
   AfterConnect();
   if (OnAfterConnect)
     OnAfterConnect(this);
-  return true;
 }
 
 void TMetaDatabase::Disconnect() {

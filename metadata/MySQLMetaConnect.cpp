@@ -42,14 +42,15 @@ TMyServerInfo ReadMyServerInfo(TMySqlMetaSession &session) {
 
 namespace {
 
-// Opens the owner's tunnel and the session through it and reads what the
-// server is. The session reopens a dead SSH forward, to the server's host
-// as `hostOf` gives it, before it reconnects; a failed connect leaves
-// neither session nor forward open.
+// Opens the session through the owner's tunnel, open already, and reads
+// what the server is. The session reopens a dead SSH forward, to the
+// server's host as `hostOf` gives it, before it reconnects; a failed
+// connect leaves neither session nor forward open. A session opened ahead
+// is taken instead of opening one.
 template <class TOwner, class THostOf>
-TMyServerInfo ConnectThroughTunnel(TOwner *owner, TMySqlMetaSession &session, TMySessionParams &p,
-                                   THostOf hostOf) {
-  OpenMyTunnel(owner->DBConnectionType(), owner, owner, owner, p);
+TMyServerInfo ConnectThroughOpenTunnel(TOwner *owner, TMySqlMetaSession &session,
+                                       const TMySessionParams &p, THostOf hostOf,
+                                       std::unique_ptr<TMySqlOpenedSession> opened) {
   session.OnBeforeReconnect = [owner, hostOf](TMySessionParams &params) {
     if (owner->DBConnectionType() != dbctSSH || SshTunnelIsAlive(owner->SSHListenPort()))
       return;
@@ -63,7 +64,7 @@ TMyServerInfo ConnectThroughTunnel(TOwner *owner, TMySqlMetaSession &session, TM
     params.Port = fresh.Port;
   };
   try {
-    session.Connect(p);
+    session.Connect(p, std::move(opened));
     return ReadMyServerInfo(session);
   } catch (...) {
     session.Disconnect();
@@ -71,6 +72,58 @@ TMyServerInfo ConnectThroughTunnel(TOwner *owner, TMySqlMetaSession &session, TM
     throw;
   }
 }
+
+// Opens the owner's tunnel and the session through it, as above.
+template <class TOwner, class THostOf>
+TMyServerInfo ConnectThroughTunnel(TOwner *owner, TMySqlMetaSession &session, TMySessionParams &p,
+                                   THostOf hostOf) {
+  OpenMyTunnel(owner->DBConnectionType(), owner, owner, owner, p);
+  return ConnectThroughOpenTunnel(owner, session, p, hostOf, nullptr);
+}
+
+// The tunnel of a connect attempt: a copy of the registration's settings
+// with a forward of its own.
+class TMyAttemptTunnel : public TMyTunnelAccess {
+public:
+  TMyAttemptTunnel(const TMyTunnelSettings &settings, TDBConnectionType type) : FType(type) {
+    FTunnel = settings;
+    FTunnel.SSHListenPort = 0;
+  }
+  bool SSHEnabled() override { return FType == dbctSSH; }
+  void SetSSHEnabled(bool) override {}
+  bool HttpProxyEnable() override { return FType == dbctHTTP; }
+  void SetHttpProxyEnable(bool) override {}
+
+private:
+  TDBConnectionType FType;
+};
+
+// Opens the tunnel and the server's session with settings of its own; the
+// database takes both at the end of its connect.
+class TMyConnectAttempt : public TMetaConnectAttempt {
+public:
+  TMyConnectAttempt(TDBConnectionType type, const TMyTunnelSettings &tunnel,
+                    const TMySessionParams &params)
+      : Type(type), Tunnel(tunnel, type), Params(params) {}
+  ~TMyConnectAttempt() override {
+    Opened.reset();
+    CloseMyTunnel(&Tunnel);
+  }
+  void Run() override {
+    // The key's pass phrase was asked before.
+    OpenMyTunnelAsked(Type, &Tunnel, &Tunnel, Params);
+    try {
+      Opened = TMySqlMetaSession::OpenAhead(Params);
+    } catch (...) {
+      CloseMyTunnel(&Tunnel);
+      throw;
+    }
+  }
+  const TDBConnectionType Type;
+  TMyAttemptTunnel Tunnel;
+  TMySessionParams Params;
+  std::unique_ptr<TMySqlOpenedSession> Opened;
+};
 
 } // namespace
 
@@ -108,6 +161,37 @@ TZMySqlTransact *TMyDatabase::Transaction() const {
 }
 
 void TMyDatabase::DoConnect() {
+  TMySessionParams p = AskConnectParams();
+  FSession->SetLockWaitTimeout(FLockWaitTimeout);
+  FServerInfo = ConnectThroughTunnel(this, *FSession, p, [this] { return Host(); });
+  FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
+  FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
+}
+
+std::shared_ptr<TMetaConnectAttempt> TMyDatabase::DoBeginConnect() {
+  TMySessionParams p = AskConnectParams();
+  AskMyTunnelPassPhrase(DBConnectionType(), this, this);
+  return std::make_shared<TMyConnectAttempt>(DBConnectionType(), FTunnel, p);
+}
+
+void TMyDatabase::DoEndConnect(TMetaConnectAttempt *attempt) {
+  auto *mine = dynamic_cast<TMyConnectAttempt *>(attempt);
+  if (!mine) {
+    DoConnect();
+    return;
+  }
+  // The forward the attempt opened is the database's from now on.
+  CloseMyTunnel(this);
+  FTunnel.SSHListenPort = mine->Tunnel.SSHListenPort();
+  mine->Tunnel.SetSSHListenPort(0);
+  FSession->SetLockWaitTimeout(FLockWaitTimeout);
+  FServerInfo = ConnectThroughOpenTunnel(
+      this, *FSession, mine->Params, [this] { return Host(); }, std::move(mine->Opened));
+  FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
+  FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
+}
+
+TMySessionParams TMyDatabase::AskConnectParams() {
   QString login, password;
   AskLogin(this, DatabaseLoginPromptHook(), login, password);
   TMySessionParams p;
@@ -128,10 +212,7 @@ void TMyDatabase::DoConnect() {
   p.SecureAuth = FSecureAuth;
   p.Reconnect = ReconnectEnabled();
   p.AutoCommit = false;
-  FSession->SetLockWaitTimeout(FLockWaitTimeout);
-  FServerInfo = ConnectThroughTunnel(this, *FSession, p, [this] { return Host(); });
-  FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
-  FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
+  return p;
 }
 
 void TMyDatabase::DoDisconnect() {
@@ -503,8 +584,28 @@ void TMyHost::SafeReconnect() {
 // ---------------------------------------------------------------------------
 // Tunnels
 
+void AskMyTunnelPassPhrase(TDBConnectionType type, ISSHTunnel *tunnel, QObject *sender) {
+  if (type != dbctSSH || !tunnel)
+    return;
+  if (tunnel->SSHUseKeyFile() && tunnel->SSHPassPhrase().isEmpty() &&
+      SshCheckTunnelKey(tunnel) == 1) {
+    QString passPhrase;
+    const TSSHPassphraseHook &hook = SSHPassphraseHook();
+    if (!hook || !hook(sender, passPhrase))
+      throw EAbort(QStringLiteral("Operation aborted"));
+    tunnel->SetSSHPassPhrase(passPhrase);
+  }
+}
+
 void OpenMyTunnel(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http, QObject *sender,
                   TMySessionParams &params) {
+  if (type == dbctSSH && tunnel)
+    AskMyTunnelPassPhrase(type, tunnel, sender);
+  OpenMyTunnelAsked(type, tunnel, http, params);
+}
+
+void OpenMyTunnelAsked(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http,
+                       TMySessionParams &params) {
   if (type == dbctHTTP) {
     const QString url = http ? http->HttpProxy().trimmed() : QString();
     if (url.isEmpty())
@@ -516,14 +617,6 @@ void OpenMyTunnel(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http,
   params.HttpTunnelUrl.clear();
   if (type != dbctSSH || !tunnel)
     return;
-  if (tunnel->SSHUseKeyFile() && tunnel->SSHPassPhrase().isEmpty() &&
-      SshCheckTunnelKey(tunnel) == 1) {
-    QString passPhrase;
-    const TSSHPassphraseHook &hook = SSHPassphraseHook();
-    if (!hook || !hook(sender, passPhrase))
-      throw EAbort(QStringLiteral("Operation aborted"));
-    tunnel->SetSSHPassPhrase(passPhrase);
-  }
   if (tunnel->SSHListenPort() > 0)
     CloseMyTunnel(tunnel);
   // The MySQL host and port as the SSH server sees them.

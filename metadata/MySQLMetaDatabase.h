@@ -59,6 +59,13 @@ struct TMyTunnelSettings {
 // as they are.
 void OpenMyTunnel(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http, QObject *sender,
                   TMySessionParams &params);
+// The same with the key's pass phrase known already (AskMyTunnelPassPhrase):
+// nothing is asked, so that it may run on any thread.
+void OpenMyTunnelAsked(TDBConnectionType type, ISSHTunnel *tunnel, IHttpTunnel *http,
+                       TMySessionParams &params);
+// Asks for the pass phrase of an SSH tunnel's key file when it needs one
+// and none is known; a refused prompt aborts.
+void AskMyTunnelPassPhrase(TDBConnectionType type, ISSHTunnel *tunnel, QObject *sender);
 // Releases an open SSH forward of the tunnel.
 void CloseMyTunnel(ISSHTunnel *tunnel);
 
@@ -304,6 +311,10 @@ public:
 
 protected:
   void DoConnect() override;
+  // The tunnel and the server's session are opened by the attempt, the
+  // session's settings read at its end.
+  std::shared_ptr<TMetaConnectAttempt> DoBeginConnect() override;
+  void DoEndConnect(TMetaConnectAttempt *attempt) override;
   void DoDisconnect() override;
   TMetaReports *CreateReports() override;
   QString DoGetDefinition() const override;
@@ -312,6 +323,8 @@ protected:
 
 private:
   void EnsureDefinition() const;
+  // The session parameters of a connect, the login asked when it must be.
+  TMySessionParams AskConnectParams();
   QString FNamedPipe, FSSLCA, FSSLCert, FSSLKey;
   int FClientEncoding = 0;
   bool FCompress = false, FInteractive = false, FUseQuotes = true, FQuoteUserNames = true;

@@ -46,9 +46,14 @@ TMySqlMetaSession::~TMySqlMetaSession() {
 }
 
 void TMySqlMetaSession::Connect(const TMySessionParams &params) {
+  Connect(params, nullptr);
+}
+
+void TMySqlMetaSession::Connect(const TMySessionParams &params,
+                                std::unique_ptr<TMySqlOpenedSession> opened) {
   Disconnect();
   FParams = params;
-  OpenSession();
+  OpenSession(std::move(opened));
   try {
     ReadSessionSettings();
     if (FLockWaitTimeout > 0)
@@ -59,26 +64,28 @@ void TMySqlMetaSession::Connect(const TMySessionParams &params) {
   }
 }
 
-void TMySqlMetaSession::OpenSession() {
-  TZMySqlDatabase &c = *FConnection;
-  c.SetHost(FParams.Host);
-  c.SetPort(FParams.Port);
-  c.SetLogin(FParams.Login);
-  c.SetPassword(FParams.Password);
-  c.SetDatabase(FParams.Database);
-  c.SetNamedPipe(FParams.NamedPipe);
-  c.SetClientCharset(FParams.ClientCharset);
-  c.SetUseSSL(FParams.UseSSL);
-  c.SetSSLCA(FParams.SSLCA);
-  c.SetSSLCert(FParams.SSLCert);
-  c.SetSSLKey(FParams.SSLKey);
+namespace {
+
+// The connection component's settings for the session parameters.
+void ApplySessionParams(TZMySqlDatabase &c, const TMySessionParams &params) {
+  c.SetHost(params.Host);
+  c.SetPort(params.Port);
+  c.SetLogin(params.Login);
+  c.SetPassword(params.Password);
+  c.SetDatabase(params.Database);
+  c.SetNamedPipe(params.NamedPipe);
+  c.SetClientCharset(params.ClientCharset);
+  c.SetUseSSL(params.UseSSL);
+  c.SetSSLCA(params.SSLCA);
+  c.SetSSLCert(params.SSLCert);
+  c.SetSSLKey(params.SSLKey);
   // The client library's own reconnect would replace the session behind
   // the model's back, open transaction and locks lost; the session decides.
   c.SetReconnect(false);
-  c.SetHttpProxy(FParams.HttpTunnelUrl);
-  c.SetHttpProxyEnable(!FParams.HttpTunnelUrl.isEmpty());
-  c.MySqlHandle()->SetConnectTimeout(FParams.ConnectTimeout);
-  c.MySqlHandle()->SetSecureAuth(FParams.SecureAuth);
+  c.SetHttpProxy(params.HttpTunnelUrl);
+  c.SetHttpProxyEnable(!params.HttpTunnelUrl.isEmpty());
+  c.MySqlHandle()->SetConnectTimeout(params.ConnectTimeout);
+  c.MySqlHandle()->SetSecureAuth(params.SecureAuth);
   // The model asks for the login itself (through its hook) before it
   // connects; the component never prompts.
   c.SetLoginPrompt(false);
@@ -89,9 +96,26 @@ void TMySqlMetaSession::OpenSession() {
     else
       flags &= ~MySqlClientFlagOf(item);
   };
-  setFlag(cfCompress, FParams.Compress);
-  setFlag(cfInteractive, FParams.Interactive);
+  setFlag(cfCompress, params.Compress);
+  setFlag(cfInteractive, params.Interactive);
   c.SetClientFlag(flags);
+}
+
+} // namespace
+
+std::unique_ptr<TMySqlOpenedSession> TMySqlMetaSession::OpenAhead(const TMySessionParams &params) {
+  // A connection component of its own, set as the session's will be.
+  TZMySqlDatabase c;
+  ApplySessionParams(c, params);
+  c.Connect();
+  std::unique_ptr<TMySqlOpenedSession> opened = OpenMySqlSession(c.MySqlHandle());
+  c.Disconnect();
+  return opened;
+}
+
+void TMySqlMetaSession::OpenSession(std::unique_ptr<TMySqlOpenedSession> opened) {
+  TZMySqlDatabase &c = *FConnection;
+  ApplySessionParams(c, FParams);
   FTransaction->SetAutoCommit(FParams.AutoCommit);
   // lost until the new session stands
   FLost = true;
@@ -101,6 +125,16 @@ void TMySqlMetaSession::OpenSession() {
   FExplicitTransaction = false;
   FServerAutoCommitOff = false;
   FChangedSinceCommit = false;
+  // A session opened ahead serves this connect only.
+  struct TDropOpened {
+    TZMySqlTransact &T;
+    ~TDropOpened() {
+      if (TDirMySqlTransact *handle = T.MySqlHandle())
+        handle->SetOpenedSession(nullptr);
+    }
+  } dropOpened{*FTransaction};
+  if (opened && FTransaction->MySqlHandle())
+    FTransaction->MySqlHandle()->SetOpenedSession(std::move(opened));
   try {
     FTransaction->Connect();
   } catch (...) {
@@ -223,7 +257,7 @@ void TMySqlMetaSession::ReconnectNow() {
       FConnection->Disconnect();
   } catch (...) {
   }
-  OpenSession();
+  OpenSession(nullptr);
   ++FReconnectCount;
   RestoreSessionSettings();
 }

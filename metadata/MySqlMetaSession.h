@@ -19,6 +19,7 @@
 #include <memory>
 
 class TDirMySqlQuery;
+struct TMySqlOpenedSession;
 class TZMySqlDatabase;
 class TZMySqlTransact;
 
@@ -110,8 +111,15 @@ public:
   TMySqlMetaSession &operator=(const TMySqlMetaSession &) = delete;
 
   // Opens the connection and its transaction with the parameters; the
-  // data-access error is raised on failure and nothing stays open.
+  // data-access error is raised on failure and nothing stays open. With a
+  // session opened ahead (OpenAhead with the same parameters) that one is
+  // taken, or its failure raised, instead of waiting for the server here.
   void Connect(const TMySessionParams &params);
+  void Connect(const TMySessionParams &params, std::unique_ptr<TMySqlOpenedSession> opened);
+  // Opens the server's session of the parameters without touching any
+  // session object: it may run on another thread while the session's own
+  // goes on. A failure is kept in the answer, for Connect to raise.
+  static std::unique_ptr<TMySqlOpenedSession> OpenAhead(const TMySessionParams &params);
   void Disconnect();
   bool Connected() const;
 
@@ -185,7 +193,7 @@ public:
   void ExecControl(const QString &sql);
 
 private:
-  void OpenSession();
+  void OpenSession(std::unique_ptr<TMySqlOpenedSession> opened);
   void ReadSessionSettings();
   void RestoreSessionSettings();
   void EnsureAlive();

@@ -52,8 +52,8 @@ protected:
 
 } // namespace
 
-bool RunConnectionWork(QWidget *owner, const std::function<void()> &work,
-                       std::exception_ptr &error) {
+bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::exception_ptr &error,
+                       const QString &caption) {
   error = nullptr;
   auto state = std::make_shared<TWorkState>();
   QThread *thread = QThread::create([state, work] {
@@ -89,7 +89,10 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work,
     };
     blocker.OnEscape = [&] { panel->buCancelClick(); };
     panel->show();
-    panel->Start();
+    if (caption.isEmpty())
+      panel->Start();
+    else
+      panel->Start(caption);
     panel->buCancel()->setFocus();
   }
   thread->start();

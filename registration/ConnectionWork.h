@@ -24,9 +24,9 @@ class TMetaDatabase;
 // after Cancel it finishes by itself and its result is dropped.
 
 // True when the work ended (error holds what it raised, if anything); false
-// when the user cancelled.
-bool RunConnectionWork(QWidget *owner, const std::function<void()> &work,
-                       std::exception_ptr &error);
+// when the user cancelled. The panel shows the caption when one is given.
+bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::exception_ptr &error,
+                       const QString &caption = QString());
 
 // Runs the work as above; when it failed because the SSH server's key is not
 // known, asks whether to trust the key (showing its fingerprint) and, on Yes,

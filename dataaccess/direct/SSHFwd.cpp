@@ -139,21 +139,29 @@ void SshTunnelConnect(const QString &SSHHost, int SSHPort, int &ListenPort, ISSH
   TLastPort *last = lastPortOf(key);
   const bool again = ListenPort == 0 && last && last->Port > 0 && !portInUse(last->Port);
   int port = again ? last->Port : ListenPort;
+  const std::uint32_t registryRoot = gRegistryRoot;
+  const QString registryKey = gRegistryKey;
   auto connect = [&] {
     return SshForwardConnect(handle, SSHHost.toLocal8Bit(), SSHPort, port, RemoteHost.toLocal8Bit(),
                              RemotePort, Login.toLocal8Bit(),
                              KeyFile.isEmpty() ? Password.toLocal8Bit() : QByteArray(),
-                             KeyFile.toLocal8Bit(), PassPhrase.toLocal8Bit(), gRegistryRoot,
-                             gRegistryKey, ConnectTimeoutSeconds);
+                             KeyFile.toLocal8Bit(), PassPhrase.toLocal8Bit(), registryRoot,
+                             registryKey, ConnectTimeoutSeconds);
   };
+  // The wait for the SSH server (up to the connect timeout) holds no other
+  // user of the forwards: a connection made on another thread leaves the
+  // window's thread free to look at its own.
+  lock.unlock();
   QByteArray error = connect();
   if (!error.isEmpty() && again && error.startsWith("cannot listen on local port")) {
     // the old port is taken meanwhile: any free one
     port = 0;
     error = connect();
   }
+  lock.relock();
   if (!error.isEmpty())
     throw ESSHException(QString::fromLocal8Bit(error));
+  last = lastPortOf(key);
   if (last) {
     last->Port = port;
   } else {

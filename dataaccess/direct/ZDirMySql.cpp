@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 
@@ -85,6 +86,21 @@ QByteArray ansiSessionCharset() {
   default:
     return QByteArray();
   }
+}
+
+// The error of a session as the server's clients show it: "ERROR ", the
+// number, the SQL state in parentheses and the text; empty when there is
+// none.
+QByteArray composedError(PMYSQL handle) {
+  const QByteArray text = MySqlError(handle);
+  if (text.isEmpty())
+    return QByteArray();
+  QByteArray composed = "ERROR " + QByteArray::number(MySqlErrno(handle));
+  const QByteArray state = MySqlSqlState(handle);
+  if (!state.isEmpty())
+    composed += " (" + state + ")";
+  composed += ": " + text;
+  return composed;
 }
 
 // The character set a new session of the connection asks for.
@@ -605,18 +621,8 @@ QString TDirMySqlTransact::GetError() {
     return QString();
   if (!FHandle)
     return FConnect->ToUnicode(FError);
-  const QByteArray text = MySqlError(FHandle);
-  if (text.isEmpty()) {
-    FError.clear();
-    return QString();
-  }
-  QByteArray composed = "ERROR " + QByteArray::number(MySqlErrno(FHandle));
-  const QByteArray state = MySqlSqlState(FHandle);
-  if (!state.isEmpty())
-    composed += " (" + state + ")";
-  composed += ": " + text;
-  FError = composed;
-  return FConnect->ToUnicode(FError);
+  FError = composedError(FHandle);
+  return FError.isEmpty() ? QString() : FConnect->ToUnicode(FError);
 }
 
 int TDirMySqlTransact::GetErrorCode() {
@@ -660,6 +666,65 @@ void TDirMySqlTransact::ReadSqlMode() {
                              elapsedMs(timer), -1);
 }
 
+TMySqlOpenedSession::~TMySqlOpenedSession() {
+  if (Handle)
+    MySqlClose(Handle);
+}
+
+std::unique_ptr<TMySqlOpenedSession> OpenMySqlSession(TDirMySqlConnect *Connect) {
+  auto opened = std::make_unique<TMySqlOpenedSession>();
+  PMYSQL handle = nullptr;
+  try {
+    handle = MySqlInit(Connect->HttpProxyEnable() ? Connect->HttpProxy() : QString());
+  } catch (const Exception &e) {
+    opened->Error = Connect->FromUnicode(e.Message());
+    opened->ErrorCode = -1;
+    return opened;
+  }
+  if (!handle) {
+    opened->Error = "Server connection error";
+    opened->ErrorCode = -1;
+    return opened;
+  }
+  applySessionCharset(Connect, handle);
+  unsigned localInfile = Connect->AllowLocalInfile() ? 1 : 0;
+  MySqlOptions(handle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
+  if (localInfile && !Connect->LocalInfileFile().isEmpty() &&
+      !MySqlServeLocalInfile(handle, Connect->LocalInfileFile())) {
+    // Without a handler of ours the library would send any file asked for.
+    localInfile = 0;
+    MySqlOptions(handle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
+  }
+  unsigned flags = Connect->ClientFlag();
+  if (Connect->Database().isEmpty())
+    flags &= ~static_cast<unsigned>(CLIENT_CONNECT_WITH_DB);
+  if (!localInfile)
+    flags &= ~static_cast<unsigned>(CLIENT_LOCAL_FILES);
+  QByteArray errorText;
+  int errorCode = 0;
+  // The parameters are kept as UTF-8; the server reads the name of the
+  // database in the session's character set.
+  const QByteArray database = Connect->FromUnicode(QString::fromUtf8(Connect->Database()));
+  const bool ok =
+      ConnectMySqlSession(Connect, handle, database, errorText, errorCode, opened->ThreadId, flags);
+  if (!ok) {
+    // Keep the composed text and number, and give the handle back at once.
+    opened->Error = composedError(handle);
+    if (opened->Error.isEmpty())
+      opened->Error = errorText;
+    opened->ErrorCode = errorCode;
+    MySqlClose(handle);
+    return opened;
+  }
+  opened->SSLCipher = Connect->SSLCipher();
+  opened->Handle = handle;
+  return opened;
+}
+
+void TDirMySqlTransact::SetOpenedSession(std::unique_ptr<TMySqlOpenedSession> Opened) {
+  FOpened = std::move(Opened);
+}
+
 void TDirMySqlTransact::Open() {
   TDirTransact::Open();
   FStatus = csFail;
@@ -668,54 +733,27 @@ void TDirMySqlTransact::Open() {
   CloseHandle();
   FError.clear();
   FErrorCode = 0;
+  std::unique_ptr<TMySqlOpenedSession> opened = std::move(FOpened);
   if (!FConnect || !FConnect->Active())
     return;
   TDirMySqlConnect *connect = MySqlConnect();
-  try {
-    FHandle = MySqlInit(connect && connect->HttpProxyEnable() ? connect->HttpProxy() : QString());
-  } catch (const Exception &e) {
-    FError = FConnect->FromUnicode(e.Message());
-    FErrorCode = -1;
-    return;
-  }
-  if (!FHandle) {
+  if (!connect) {
     FError = "Server connection error";
     FErrorCode = -1;
     return;
   }
-  applySessionCharset(connect, FHandle);
-  unsigned localInfile = connect && connect->AllowLocalInfile() ? 1 : 0;
-  MySqlOptions(FHandle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
-  if (localInfile && !connect->LocalInfileFile().isEmpty() &&
-      !MySqlServeLocalInfile(FHandle, connect->LocalInfileFile())) {
-    // Without a handler of ours the library would send any file asked for.
-    localInfile = 0;
-    MySqlOptions(FHandle, MYSQL_OPT_LOCAL_INFILE_, &localInfile);
-  }
-  unsigned flags = connect ? connect->ClientFlag() : 0;
-  if (FConnect->Database().isEmpty())
-    flags &= ~static_cast<unsigned>(CLIENT_CONNECT_WITH_DB);
-  if (!localInfile)
-    flags &= ~static_cast<unsigned>(CLIENT_LOCAL_FILES);
-  unsigned long thread = 0;
-  QByteArray errorText;
-  int errorCode = 0;
-  // The parameters are kept as UTF-8; the server reads the name of the
-  // database in the session's character set.
-  const QByteArray database = FConnect->FromUnicode(QString::fromUtf8(FConnect->Database()));
-  const bool ok = connect && ConnectMySqlSession(connect, FHandle, database, errorText, errorCode,
-                                                 thread, flags);
-  FThreadID = thread;
-  FThreadIDStr = QString::number(thread);
-  if (!ok) {
-    // Keep the composed text and number, and give the handle back at once.
-    GetError();
-    if (FError.isEmpty())
-      FError = errorText;
-    FErrorCode = errorCode;
-    CloseHandle();
+  if (opened)
+    connect->SetSSLCipher(opened->SSLCipher);
+  else
+    opened = OpenMySqlSession(connect);
+  FThreadID = opened->ThreadId;
+  FThreadIDStr = QString::number(FThreadID);
+  if (!opened->Handle) {
+    FError = opened->Error;
+    FErrorCode = opened->ErrorCode;
     return;
   }
+  FHandle = std::exchange(opened->Handle, nullptr);
   if (connect && connect->UsesClientCharset())
     ExecuteControl(
         QStringLiteral("SET NAMES '%1'").arg(GetMySqlCharsetName(connect->ClientCharset())));

@@ -102,6 +102,27 @@ private:
   QByteArray FLocalInfileFile;
 };
 
+// A server session opened ahead of the transaction that will run it: the
+// wait for the server (up to the connect timeout) may so be spent on
+// another thread, while the one that owns the transaction goes on. It
+// touches nothing but the connection's settings it is given. Handle is
+// null when the open failed; Error and ErrorCode are then what the
+// transaction reports. A session never taken is closed with this object.
+struct TMySqlOpenedSession {
+  TMySqlOpenedSession() = default;
+  TMySqlOpenedSession(const TMySqlOpenedSession &) = delete;
+  TMySqlOpenedSession &operator=(const TMySqlOpenedSession &) = delete;
+  ~TMySqlOpenedSession();
+  PMYSQL Handle = nullptr;
+  unsigned long ThreadId = 0;
+  QByteArray Error;
+  int ErrorCode = 0;
+  QByteArray SSLCipher;
+};
+// Opens a session with the connection's settings, as a transaction's Open
+// does (with its CONNECT events for the monitor).
+std::unique_ptr<TMySqlOpenedSession> OpenMySqlSession(TDirMySqlConnect *Connect);
+
 class TDirMySqlTransact : public TDirTransact {
 public:
   using TOnOpenLost = std::function<void()>;
@@ -110,6 +131,9 @@ public:
   ~TDirMySqlTransact() override;
 
   PMYSQL Handle() const { return FHandle; }
+  // The next Open takes this session (or its failure) instead of opening
+  // one itself.
+  void SetOpenedSession(std::unique_ptr<TMySqlOpenedSession> Opened);
   int ServerVersion() const { return FServerVersion; }
   bool ReopenQueryOnLost() const { return FReopenQueryOnLost; }
   void SetReopenQueryOnLost(bool Value) { FReopenQueryOnLost = Value; }
@@ -147,6 +171,7 @@ private:
   void CloseHandle();
 
   PMYSQL FHandle = nullptr;
+  std::unique_ptr<TMySqlOpenedSession> FOpened;
   QByteArray FError;
   int FErrorCode = 0;
   int FServerVersion = 0;

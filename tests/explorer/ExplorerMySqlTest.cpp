@@ -5,7 +5,9 @@
 
 #include "tests/explorer/ExplorerTestSupport.h"
 
+#include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/SSHFwd.h"
+#include "dataaccess/direct/ZDirMySql.h"
 #include "foundation/storage/Charsets.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
@@ -24,6 +26,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
 
 namespace {
 
@@ -804,7 +808,13 @@ public:
   QString Url() const {
     return QStringLiteral("http://127.0.0.1:%1/vantixproxy.php").arg(FServer.serverPort());
   }
+  int Port() const { return FServer.serverPort(); }
   int Taken() const { return int(FTaken.size()); }
+  // Closes the connections taken: a client still waiting sees the end.
+  void Drop() {
+    qDeleteAll(FTaken);
+    FTaken.clear();
+  }
 
 private:
   QTcpServer FServer;
@@ -873,6 +883,154 @@ TEST_F(ExplorerTestConnectionTest, ASilentTunnelKeepsTheExplorerRunningAndEndsWi
       << Dialogs.Shown.at(0).toStdString();
   EXPECT_GT(ticksAtTheBox, 0); // the explorer ran its events while it waited
   EXPECT_FALSE(db->Active());
+}
+
+// The CONNECT statements the sessions report to the statement monitor, as
+// they end.
+class TConnectsSeen {
+public:
+  TConnectsSeen() {
+    FMonitor.OnMonitorEvent = [this](const QString &sql, const QString &, const QString &,
+                                     bool started, double, int, int) {
+      if (!started && sql.startsWith(QLatin1String("CONNECT")))
+        ++FEnded;
+    };
+    MonitorList()->AddMonitor(&FMonitor);
+  }
+  ~TConnectsSeen() { MonitorList()->DeleteMonitor(&FMonitor); }
+  int Ended() const { return FEnded.load(); }
+
+private:
+  TZMonitor FMonitor;
+  std::atomic<int> FEnded{0};
+};
+
+class ExplorerConnectTest : public ExplorerSandboxTest {};
+
+// Connecting a registration by double click waits for a server that takes
+// the connection and never answers off the window's thread, directly and
+// through either tunnel: the explorer runs its events under the waiting
+// panel, and the attempt ends with the error at the connect timeout, or at
+// once when the user cancels, the database left as it was.
+TEST_F(ExplorerConnectTest, ASilentServerKeepsTheExplorerRunningAndEndsWithTheErrorOrACancel) {
+  const QString engineKey = QStringLiteral("Software\\TessalyTest\\ExplorerSilentSSH");
+  TRegistry reg;
+  reg.SetRootKey(HKEY_CURRENT_USER);
+  reg.OpenKey(engineKey, true);
+  SSHInitEngine(HKEY_CURRENT_USER, engineKey);
+  struct TFreeSessions {
+    ~TFreeSessions() { SshFreeSessions(); }
+  } freeSessions;
+  struct TCase {
+    const char *Name;
+    TDBConnectionType Kind;
+    bool Cancel;
+    const char *Expected; // in the error shown
+  };
+  const TCase cases[] = {
+      {"direct", dbctDirect, false, "handshake"},
+      {"through SSH", dbctSSH, false, "no answer within 1 s"},
+      {"through HTTP", dbctHTTP, false, "no answer within 1 s"},
+      {"cancelled", dbctDirect, true, nullptr},
+  };
+  Explorer()->show();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSilentWebServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    TMyDatabase *db = RegisterOffline(QString::fromLatin1(c.Name), QStringLiteral("127.0.0.1"),
+                                      QString::number(c.Kind == dbctDirect ? silent.Port() : 3306));
+    db->SetLogin(QStringLiteral("someone"));
+    db->SetPassword(QStringLiteral("secret"));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(c.Cancel ? 20 : 1);
+    if (c.Kind == dbctSSH) {
+      db->SetSSHEnabled(true);
+      db->SetSSHHost(QStringLiteral("127.0.0.1"));
+      db->SetSSHPort(silent.Port());
+      db->SetSSHLogin(QStringLiteral("tunnel"));
+      db->SetSSHPassword(QStringLiteral("ssh-secret"));
+    } else if (c.Kind == dbctHTTP) {
+      db->SetHttpProxy(silent.Url());
+      db->SetHttpProxyEnable(true);
+    }
+    Explorer()->FillObjectsTree();
+    Process();
+    TTreeListNode *node = DatabaseNode(db);
+    ASSERT_NE(node, nullptr);
+    const int image = node->ImageIndex();
+
+    TConnectsSeen connects;
+    int ticks = 0;
+    QString caption;
+    bool cancelled = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      for (TWaitingFrame *panel : Explorer()->window()->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
+          caption = panel->Message();
+          if (c.Cancel && !cancelled && silent.Taken() > 0) {
+            cancelled = true;
+            panel->buCancel()->click();
+          }
+        }
+    });
+    ticker.start(10);
+    int ticksAtTheBox = -1;
+    QStringList shown;
+    SetDialogRunHook([&](QDialog *box) {
+      auto *form = qobject_cast<TMessageForm *>(box);
+      shown << (form ? form->Model().Message : box->windowTitle());
+      ticksAtTheBox = ticks;
+      QMetaObject::invokeMethod(
+          box, [box] { box->done(mrOk); }, Qt::QueuedConnection);
+    });
+    // Only a guard, so that an attempt that never ends fails the test
+    // instead of hanging it.
+    bool guarded = false;
+    QTimer::singleShot(120000, Explorer(), [&] {
+      for (TWaitingFrame *panel : Explorer()->window()->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started()) {
+          guarded = true;
+          panel->buCancel()->click();
+        }
+    });
+    DoubleClick(node);
+    Dialogs.Install();
+    ticker.stop();
+
+    EXPECT_FALSE(guarded);
+    EXPECT_GT(silent.Taken(), 0);
+    // "127.0.0.1" with the port or the tunnel's kind
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Connecting to %1 on 127.0.0.1").arg(db->Name())))
+        << caption.toStdString();
+    if (c.Cancel) {
+      EXPECT_TRUE(cancelled);
+      EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+      // The attempt goes on alone until the server lets it go; the
+      // database never takes what it opened.
+      silent.Drop();
+      while (connects.Ended() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      Process();
+    } else {
+      ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+      EXPECT_TRUE(shown.at(0).contains(QLatin1String(c.Expected))) << shown.at(0).toStdString();
+      EXPECT_GT(ticksAtTheBox, 0); // the explorer ran its events while it waited
+    }
+    EXPECT_FALSE(db->Active());
+    EXPECT_FALSE(Explorer()->IsConnecting(db));
+    EXPECT_EQ(DatabaseNode(db)->ImageIndex(), image);
+    EXPECT_EQ(DatabaseNode(db)->Count(), 0);
+  }
+  // The way in stays open: the real server connects and fills the node.
+  Shop();
+  Explorer()->FillObjectsTree();
+  Process();
+  DoubleClick(DatabaseNode(Shop()));
+  ASSERT_TRUE(Shop()->Active()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_GT(DatabaseNode(Shop())->Count(), 0);
 }
 
 } // namespace
