@@ -94,9 +94,42 @@ struct TTableParts {
   QHash<QString, QString> Clause;      // by lower-case name: the column clause
   QHash<QString, QString> Indexes;     // by name (PRIMARY for the primary key): ADD clause
   QHash<QString, QString> ForeignKeys; // by name: the constraint clause
+  QHash<QString, QString> Checks;      // by name: the table's own CHECK constraint clause
   QString Options;
   QString Partitions; // the PARTITION BY clause; empty when not partitioned
 };
+
+// The table's own CHECK constraints, by name, from the server's CREATE TABLE
+// text, where each stands on a line "CONSTRAINT `name` CHECK (...)"; a
+// column's own CHECK is part of its column clause.
+QHash<QString, QString> ChecksOf(const TMyTable &table) {
+  static const QLatin1String head("CONSTRAINT `");
+  QHash<QString, QString> checks;
+  for (const QString &rawLine : table.CreateText().split(QLatin1Char('\n'))) {
+    QString line = rawLine.trimmed();
+    if (line.endsWith(QLatin1Char(',')))
+      line.chop(1);
+    if (!line.startsWith(head))
+      continue;
+    QString name;
+    int i = int(head.size());
+    for (; i < line.size(); ++i) {
+      if (line.at(i) == QLatin1Char('`')) {
+        if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('`')) {
+          name += QLatin1Char('`');
+          ++i;
+          continue;
+        }
+        break;
+      }
+      name += line.at(i);
+    }
+    const QString rest = line.mid(i + 1);
+    if (i < line.size() && rest.startsWith(QLatin1String(" CHECK (")))
+      checks.insert(name, QStringLiteral("CONSTRAINT ") + QuoteMySqlIdentifier(name) + rest);
+  }
+  return checks;
+}
 
 QString IndexKey(TMyIndex *index) {
   return index->Primary() ? QStringLiteral("PRIMARY") : index->Name();
@@ -392,6 +425,7 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
         key->Name(),
         WithoutDatabaseName(TMyDefinitionBuilder::GetForeignKeyClause(*key, *features), database));
   }
+  parts.Checks = ChecksOf(*table);
   parts.Options = OptionsTextOf(*table, *features, disableAutoincrement);
   parts.Partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table).trimmed();
   return parts;
@@ -800,11 +834,13 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   QStringList text;
   for (const QString &c : parts.Columns)
     text << parts.Clause.value(c.toLower());
-  QStringList indexes = parts.Indexes.values(), keys = parts.ForeignKeys.values();
+  QStringList indexes = parts.Indexes.values(), keys = parts.ForeignKeys.values(),
+              checks = parts.Checks.values();
   indexes.sort();
   keys.sort();
-  return (text + indexes + keys).join(QLatin1Char('\n')) + QLatin1Char('\n') + parts.Options +
-         QLatin1Char('\n') + parts.Partitions;
+  checks.sort();
+  return (text + indexes + keys + checks).join(QLatin1Char('\n')) + QLatin1Char('\n') +
+         parts.Options + QLatin1Char('\n') + parts.Partitions;
 }
 
 QString TMyTableItem::PropertyText(TMyTable *table, TdbcPropertyIndex property) {
@@ -865,9 +901,14 @@ QString TMyTableItem::CreateStatement(TMetaObject *object) {
   QStringList indexes;
   for (int i = 0; i < table->Indices()->Count(); ++i)
     indexes << QStringLiteral("  ") + parts.Indexes.value(IndexKey(table->Indices()->GetItems(i)));
+  QStringList checks = parts.Checks.values();
+  checks.sort();
+  for (QString &check : checks)
+    check.prepend(QStringLiteral("  "));
   return QStringLiteral("CREATE TABLE ") + QuoteMySqlIdentifier(table->Name()) +
-         QStringLiteral(" (") + kCrLf + (lines + indexes).join(QStringLiteral(",") + kCrLf) +
-         kCrLf + QStringLiteral(")") +
+         QStringLiteral(" (") + kCrLf +
+         (lines + indexes + checks).join(QStringLiteral(",") + kCrLf) + kCrLf +
+         QStringLiteral(")") +
          (parts.Options.isEmpty() ? QString() : QLatin1Char(' ') + parts.Options) +
          (parts.Partitions.isEmpty() ? QString() : kCrLf + CrLfLines(parts.Partitions)) +
          QLatin1Char(';');
@@ -920,6 +961,14 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   }
 
   QStringList clauses;
+  // a constraint goes before the columns it reads, and comes back after them
+  QStringList checks;
+  for (auto it = have.Checks.cbegin(); it != have.Checks.cend(); ++it)
+    if (want.Checks.value(it.key()) != it.value())
+      checks << it.key();
+  checks.sort();
+  for (const QString &check : checks)
+    clauses << QStringLiteral("DROP CONSTRAINT ") + QuoteMySqlIdentifier(check);
   for (auto it = have.Indexes.cbegin(); it != have.Indexes.cend(); ++it)
     if (want.Indexes.value(it.key()) != it.value())
       clauses << (it.key() == QLatin1String("PRIMARY")
@@ -945,6 +994,13 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     if (have.Indexes.value(key) != want.Indexes.value(key))
       clauses << QStringLiteral("ADD ") + want.Indexes.value(key);
   }
+  checks.clear();
+  for (auto it = want.Checks.cbegin(); it != want.Checks.cend(); ++it)
+    if (have.Checks.value(it.key()) != it.value())
+      checks << it.value();
+  checks.sort();
+  for (const QString &check : checks)
+    clauses << QStringLiteral("ADD ") + check;
   if (have.Options != want.Options && !want.Options.isEmpty()) {
     static const QRegularExpression comment(QStringLiteral("\\bCOMMENT\\s*="),
                                             QRegularExpression::CaseInsensitiveOption);

@@ -195,6 +195,55 @@ TEST_F(DBComparerWizardTest, DatabaseDefaultWritesTheFileInTheDatabasesCharacter
   EXPECT_EQ(Differences(dSource2Target), QStringList());
 }
 
+// Tables that differ only in their CHECK constraints (one changed, one the
+// changed side has not, one it has alone) and a new table with its own:
+// the comparison finds them, and the script leaves both sides alike.
+TEST_F(DBComparerWizardTest, CheckConstraintsAreComparedAndTheScriptMakesThemAlike) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE checked (qty INT, price INT, `odd``col` INT, "
+                         "CONSTRAINT qty_positive CHECK (qty > 0), "
+                         "CONSTRAINT `price over qty` CHECK (price >= qty), "
+                         "CONSTRAINT `odd``one` CHECK (`odd``col` <> 3)); "
+                         "CREATE TABLE fresh (n INT, CONSTRAINT small CHECK (n < 10))"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE checked (qty INT, price INT, `odd``col` INT, "
+                         "CONSTRAINT qty_positive CHECK (qty > 1), "
+                         "CONSTRAINT gone CHECK (price <> 7)); "
+                         "INSERT INTO checked VALUES (2, 5, 1)"),
+            QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  EXPECT_TRUE(before.contains("checked")) << before.toStdString();
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
+  ASSERT_GE(utf8, 0);
+  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  // the same lines, the constraints perhaps in another order
+  const auto lines = [this](const QString &database, const char *table) {
+    QStringList l =
+        ClientQuery(Sandbox, database, QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table))
+            .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+            .split(QLatin1Char('\n'));
+    for (QString &line : l)
+      if (line.endsWith(QLatin1Char(',')))
+        line.chop(1);
+    l.sort();
+    return l.join(QLatin1Char('\n')).toStdString();
+  };
+  for (const char *table : {"checked", "fresh"})
+    EXPECT_EQ(lines(Target->Name(), table), lines(Source->Name(), table));
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM checked"), "2\t5\t1\n");
+}
+
 TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
   // a procedure that differs in its definer, its comment and its body, one
   // that differs only in its comment, and a table whose index differs only
