@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TfmAddColumn::TfmAddColumn(QWidget *owner) : TfmDialog(owner) {
@@ -23,7 +24,12 @@ TfmAddColumn::TfmAddColumn(QWidget *owner) : TfmDialog(owner) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 8);
   layout->addWidget(FfrmEditColumn, 1);
-  layout->addWidget(FfrmOkCancel);
+  // the button row at the right, as far in as the column frame's boxes
+  auto *buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 0, 8, 0);
+  buttons->addStretch(1);
+  buttons->addWidget(FfrmOkCancel);
+  layout->addLayout(buttons);
   FfrmOkCancel->buOK()->setDefault(true);
   FfrmEditColumn->OnChange = [this] { UpdateOk(); };
   resize(520, 460);

@@ -137,7 +137,7 @@ TfmAddForeignKey::TfmAddForeignKey(QWidget *owner) : TfmDialog(owner) {
   FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
   FfrmOkCancel->buOK()->setDefault(true);
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
 
   connect(FedName, &QLineEdit::textEdited, this, [this] {
     if (!FLockUpdate)

@@ -143,7 +143,7 @@ TfmAddIndex::TfmAddIndex(QWidget *owner) : TfmDialog(owner) {
 
   FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   FfrmOkCancel->buOK()->setDefault(true);
 
   FcbIndexType->addItem(GetMessageString(QStringLiteral("sNone"), QStringLiteral("(none)")));

@@ -34,7 +34,7 @@ TfmAddPart::TfmAddPart(QWidget *owner) : TfmDialog(owner) {
   FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
   FfrmOkCancel->buOK()->setDefault(true);
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   connect(FedPartitionName, &QLineEdit::textChanged, this, &TfmAddPart::UpdateOk);
   resize(360, 200);
   UpdateOk();

@@ -1032,7 +1032,8 @@ TfmCreateTableM::TfmCreateTableM(QWidget *owner) : TfmDialog(owner) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 8);
   layout->addWidget(FCreateTableFm, 1);
-  layout->addWidget(FfrmOkCancel);
+  // the button row stands at the right, as in every dialog
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   FCreateTableFm->SetBarManager(FBm);
   FCreateTableFm->pcTableInfo()->SetActivePageIndex(0);
   // Enter and Escape belong to the grid's editors, not to the buttons.

@@ -42,7 +42,7 @@ TfmBaseReorder::TfmBaseReorder(QWidget *owner) : TBaseForm(owner) {
   grid->addWidget(FbuUp, 0, 1);
   grid->addWidget(FbuDown, 1, 1);
   grid->setRowStretch(2, 1);
-  grid->addWidget(FfrmOkCancel, 3, 0, 1, 2);
+  grid->addWidget(FfrmOkCancel, 3, 0, 1, 2, Qt::AlignRight);
   connect(FbuUp, &QPushButton::clicked, this, [this] {
     if (TTreeListNode *n = FtlColumns->FocusedNode(); n && n->Index() > 0)
       MoveRow(n->Index(), n->Index() - 1);

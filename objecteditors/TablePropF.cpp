@@ -20,7 +20,7 @@ TfmTableProp::TfmTableProp(QWidget *owner) : TfmDialog(owner) {
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FfrmTableProp);
   layout->addStretch(1);
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   FfrmOkCancel->buOK()->setDefault(true);
   FfrmTableProp->OnTablePropChange = [this](QObject *, bool canClose) {
     FfrmOkCancel->buOK()->setEnabled(canClose);

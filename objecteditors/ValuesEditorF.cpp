@@ -16,7 +16,7 @@ TfmValuesEditor::TfmValuesEditor(QWidget *owner) : TBaseForm(owner) {
   FfrmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FfmValues, 1);
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   resize(360, 320);
 }
 

@@ -26,7 +26,7 @@ TfmReverseEngObjs::TfmReverseEngObjs(QWidget *owner)
   FOkCancel->HideHelp();
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FgbTypes, 1);
-  layout->addWidget(FOkCancel);
+  layout->addWidget(FOkCancel, 0, Qt::AlignRight);
 }
 
 QPushButton *TfmReverseEngObjs::buOK() const {

@@ -31,7 +31,7 @@ TfmAddCulsterFile::TfmAddCulsterFile(QWidget *owner) : TfmDialog(owner) {
   layout->addStretch(1);
   FfrmOkCancel = CreateFrame<TOkCancelFrame>(this);
   FfrmOkCancel->HideHelp();
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   auto update = [this] { FfrmOkCancel->buOK()->setEnabled(!FedFileName->text().isEmpty()); };
   connect(FedFileName, &QLineEdit::textChanged, this, update);
   update();

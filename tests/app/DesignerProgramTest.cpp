@@ -11,11 +11,13 @@
 #include "explorer/ExplorerNode.h"
 #include "foundation/forms/krDialogs.h"
 #include "shell/OkCancelFr.h"
+#include "objecteditors/AddColumnF.h"
 #include "objecteditors/AddForeignKeyF.h"
 #include "objecteditors/CreateTableF.h"
 #include "objecteditors/TablePropFm.h"
 #include "objecteditors/VViewF.h"
 #include "platform/ui/MdiArea.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "reports/BasePrintOptionsF.h"
 #include "sqlwindows/BaseVDBDF.h"
@@ -23,6 +25,7 @@
 #include "sqlwindows/MySQLBuilderF.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/sqlwindows/VDBDTestSupport.h"
+#include "tests/support/ButtonRow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +165,70 @@ TEST_F(EntryPoints, ATableDrawnInTheDesignerIsCreatedOnTheServerAsDrawn) {
     EXPECT_TRUE(related);
     if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
       main->grab().save(QDir(dir).filePath(QStringLiteral("designer-drawn-table.png")));
+    w->SetCloseWithoutQuestions(true);
+    for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
+      s->close();
+    QCoreApplication::processEvents();
+  });
+}
+
+// The create-table dialog the designer's Create Table tool opens, and the
+// column dialog its Insert Field opens, have their OK, Cancel and Help at
+// the right of their bottom row, in that order, however wide they are made.
+TEST_F(EntryPoints, TheNewTableDialogsButtonsStandAtTheRightOfItsBottomRow) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TfmBaseVDBD *w = OpenDesigner(main, QStringLiteral("buttons"), sandbox, scratch);
+    ASSERT_NE(w, nullptr);
+    QStringList seen;
+    const auto look = [&seen](QDialog *dialog, TOkCancelFrame *row) {
+      for (int width : {640, 900}) {
+        dialog->resize(width, dialog->height());
+        QCoreApplication::processEvents();
+        seen << QStringLiteral("%1 %2: %3")
+                    .arg(QString::fromLatin1(dialog->metaObject()->className()))
+                    .arg(width)
+                    .arg(tessaly::test::ButtonRowPlace(dialog, row));
+        if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+          dialog->grab().save(QDir(dir).filePath(
+              QStringLiteral("%1-%2.png").arg(dialog->metaObject()->className()).arg(width)));
+      }
+    };
+    SetDialogRunHook([&](QDialog *dialog) {
+      QTimer::singleShot(0, dialog, [&, dialog] {
+        if (auto *column = qobject_cast<TfmAddColumn *>(dialog)) {
+          look(column, column->frmOkCancel());
+          column->frmOkCancel()->buCancel()->click();
+        } else if (auto *create = qobject_cast<TfmCreateTableM *>(dialog)) {
+          look(create, create->frmOkCancel());
+          // Insert Field on the Fields page opens the column dialog
+          create->CreateTableFm()->pcTableInfo()->SetActivePageIndex(1);
+          QCoreApplication::processEvents();
+          QTest::keyClick(create->CreateTableFm()->tlField(), Qt::Key_Insert, Qt::ControlModifier);
+          create->frmOkCancel()->buCancel()->click();
+        } else {
+          // "Save changes?" of the column dialog's Cancel: No
+          dialog->done(qobject_cast<TMessageForm *>(dialog) ? mrNo : mrCancel);
+        }
+      });
+    });
+    w->Action(QStringLiteral("aCreateTable"))->trigger();
+    QTest::mouseClick(w->Main()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      w->Main()->Scale()->LP2DP(QPoint(300, 60)));
+    QCoreApplication::processEvents();
+    SetDialogRunHook(nullptr);
+    const QString place = QStringLiteral(": at the right, in order, below the rest");
+    EXPECT_EQ(seen.join('\n').toStdString(),
+              QStringList({"TfmCreateTableM 640" + place, "TfmCreateTableM 900" + place,
+                           "TfmAddColumn 640" + place, "TfmAddColumn 900" + place})
+                  .join('\n')
+                  .toStdString());
     w->SetCloseWithoutQuestions(true);
     for (QMdiSubWindow *s : main->MdiArea()->subWindowList())
       s->close();

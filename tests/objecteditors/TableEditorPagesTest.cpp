@@ -32,6 +32,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
 
+#include "tests/support/ButtonRow.h"
 #include "tests/objecteditors/TablePartsTestSupport.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/ServerObjectsLock.h"
@@ -252,6 +253,68 @@ TEST_F(TableEditorPagesTest, TheExplorerOpensTheEditorOfEachKind) {
   ASSERT_EQ(editors.size(), 1);
   EXPECT_TRUE(editors.first()->ObjectName().startsWith("orders_bi"))
       << editors.first()->ObjectName().toStdString();
+}
+
+// The dialogs the editor's explorer opens for a new column, index and
+// foreign key have their OK, Cancel and Help at the right of their bottom
+// row, in that order, however wide they are made.
+TEST_F(TableEditorPagesTest, TheNewItemDialogsHaveTheirButtonsAtTheRight) {
+  TfmTableView *w = Open("orders");
+  ASSERT_TRUE(w);
+  QStringList seen;
+  OnDialog = [&seen](QDialog *d) {
+    TOkCancelFrame *row = d->findChild<TOkCancelFrame *>();
+    for (int width : {520, 900}) {
+      d->resize(width, d->height());
+      Process();
+      seen << QStringLiteral("%1 %2: %3")
+                  .arg(QString::fromLatin1(d->metaObject()->className()))
+                  .arg(width)
+                  .arg(row ? tessaly::test::ButtonRowPlace(d, row) : QStringLiteral("no row"));
+    }
+    d->done(mrCancel);
+  };
+  const QString place = QStringLiteral(": at the right, in order, below the rest");
+  const struct {
+    int Kind;
+    const char *Dialog;
+  } cases[] = {{4, "TfmAddColumn"}, {3, "TfmAddIndex"}, {7, "TfmAddForeignKey"}};
+  for (const auto &c : cases) {
+    seen.clear();
+    // "Save changes?" of a Cancel: No
+    Dialogs.Answers = {mrNo};
+    TTreeListNode *root = w->FindExplorerRootNode(GetObjectTypeImageIndex(c.Kind));
+    ASSERT_TRUE(root) << c.Kind;
+    w->tlExplorerTree()->ClearSelectionOfNodes();
+    w->tlExplorerTree()->SetFocusedNode(root);
+    w->bbNewItemClick();
+    const QString dialog = QLatin1String(c.Dialog);
+    EXPECT_EQ(seen.join('\n').toStdString(),
+              (dialog + " 520" + place + '\n' + dialog + " 900" + place).toStdString());
+  }
+  // a new partition of a list-partitioned table, and its value list editor
+  TfmTableView *listed = Open("listed");
+  ASSERT_TRUE(listed);
+  listed->cxPages()->SetActivePage(listed->tsPartitions());
+  seen.clear();
+  const auto look = OnDialog;
+  OnDialog = [&look](QDialog *d) {
+    auto *part = qobject_cast<TfmListAddPart *>(d);
+    ASSERT_TRUE(part);
+    SetDialogRunHook([&look](QDialog *inner) {
+      QMetaObject::invokeMethod(
+          inner, [&look, inner] { look(inner); }, Qt::QueuedConnection);
+    });
+    part->buValues()->click();
+    look(part);
+  };
+  listed->aNavBarAddItem()->trigger();
+  Process();
+  EXPECT_EQ(seen.join('\n').toStdString(),
+            QStringList({"TfmValuesEditor 520" + place, "TfmValuesEditor 900" + place,
+                         "TfmListAddPart 520" + place, "TfmListAddPart 900" + place})
+                .join('\n')
+                .toStdString());
 }
 
 TEST_F(TableEditorPagesTest, ThePartitionsPageCommitsAndTheWindowFollows) {
