@@ -24,12 +24,30 @@
 
 #include "platform/ui/TreeList.h"
 
+namespace {
+
+// The text is a query: the word SELECT first, and no table or view of the
+// database has that name.
+bool IsDerivedTableQuery(const QString &name, TMyDatabase *db) {
+  const QString text = name.trimmed();
+  static const QLatin1String select("SELECT");
+  if (text.size() <= select.size() || !text.startsWith(select, Qt::CaseInsensitive))
+    return false;
+  const QChar next = text.at(select.size());
+  if (next.isLetterOrNumber() || next == QLatin1Char('_') || next == QLatin1Char('$'))
+    return false;
+  return !db->Tables()->FindByName(name) && !db->Views()->FindByName(name);
+}
+
+} // namespace
+
 std::unique_ptr<TDataSet> TMyQueryBuilderFrame::GetTableData(const QString &Name) {
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!db || !db->Active())
     return nullptr;
-  // A derived table: the columns of its query (the user's own text).
-  if (Name.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+  // A derived table: the columns of its query (the user's own text). A
+  // table or view whose name starts so ("select", "selections") is none.
+  if (IsDerivedTableQuery(Name, db)) {
     auto query = std::make_unique<TZMySqlQuery>();
     try {
       query->SetDatabase(db->Connection());

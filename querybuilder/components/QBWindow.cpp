@@ -689,6 +689,20 @@ TCustomQueryBuilder::TFieldValue TCustomQueryBuilder::SplitFieldValue(const QStr
   v.TablePart = ExtractTablePart(Value, open, close);
   v.FieldPart = ExtractFieldPart(Value, open, close);
   v.Box = v.TablePart.isEmpty() ? nullptr : FTables->FindByAlias(v.TablePart);
+  if (!v.Box || !v.Box->GetFieldItem(v.FieldPart)) {
+    // A box's alias, a dot and one of its columns as the lists offer them,
+    // unquoted ("order lines.qty`x"): that column, whatever its name holds.
+    for (TQBTable *box : FWorkArea->Tables()) {
+      const QString prefix = box->Alias() + QLatin1Char('.');
+      if (Value.size() > prefix.size() && Value.startsWith(prefix) &&
+          box->GetFieldItem(Value.mid(prefix.size()))) {
+        v.TablePart = box->Alias();
+        v.FieldPart = v.FieldText = Value.mid(prefix.size());
+        v.Box = box;
+        return v;
+      }
+    }
+  }
   v.Expression = HasOperatorChar(Value) || !v.Box;
   v.FieldText = v.Expression ? Value : v.FieldPart;
   return v;

@@ -866,6 +866,27 @@ QString TQBOrderByItems::Script() {
           return true;
     return false;
   };
+  // A table's name or alias, a dot and one of its selected columns, unquoted
+  // as the sorting tab lists them ("order lines.unit price").
+  const auto isTableColumn = [this](const QString &entry, QString &qualifier, QString &column) {
+    TQBTableDefs *tables = FParser ? FParser->TableDefs() : nullptr;
+    for (int t = 0; tables && t < tables->Count(); ++t) {
+      TQBTableDef *table = tables->Items(t);
+      const QString name = table->Alias().isEmpty() ? table->Name() : table->Alias();
+      if (name.isEmpty() || entry.size() <= name.size() + 1 ||
+          !entry.startsWith(name + QLatin1Char('.')))
+        continue;
+      const QString rest = entry.mid(name.size() + 1);
+      for (int f = 0; f < table->FieldDefs()->Count(); ++f)
+        if (table->FieldDefs()->Items(f)->Kind() == fkIdentifier &&
+            table->FieldDefs()->Items(f)->Name() == rest) {
+          qualifier = name;
+          column = rest;
+          return true;
+        }
+    }
+    return false;
+  };
   for (int i = 0; i < Count(); ++i) {
     QString entry = Get(i);
     const QChar open = scanner ? scanner->IdentQuote() : QLatin1Char('"');
@@ -874,8 +895,11 @@ QString TQBOrderByItems::Script() {
     // other name is quoted part by part, and a value or an expression
     // ("1.5", "'x'", ":p", "a = 1") stays as it stands: quoted whole it
     // would name a column.
+    QString qualifier, column;
     if (isFieldAlias(entry)) {
       entry = ProcessAlias(entry);
+    } else if (scanner && isTableColumn(entry, qualifier, column)) {
+      entry = scanner->ProcessName(qualifier) + QLatin1Char('.') + scanner->QuoteName(column);
     } else if (IsOrderName(entry, open, close)) {
       const QString qualifier = ExtractTablePart(entry, open, close);
       const QString last = ExtractFieldPart(entry, open, close);

@@ -1,6 +1,7 @@
 #include "tests/sqlwindows/SQLBuilderTestSupport.h"
 
 #include "querybuilder/components/QBLink.h"
+#include "querybuilder/components/QBOrderPanel.h"
 #include "querybuilder/components/QBSelectOrder.h"
 #include "querybuilder/components/QBWherePanel.h"
 #include "querybuilder/components/QBTable.h"
@@ -16,6 +17,9 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
 
 namespace qbwin {
 
@@ -129,6 +133,34 @@ void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->WherePanel()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();
+}
+
+void EditGroupCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
+  F->QueryBuilder()->HavingPanel()->EditCell(Row, Column, Value);
+  QCoreApplication::processEvents();
+}
+
+QString SortBy(TQueryBuilderFrame *F, const QString &Field, bool Descending) {
+  TQBOrderPanel *panel = F->QueryBuilder()->OrderPanel();
+  panel->RefreshFields();
+  QTreeWidget *list = panel->UnOrderList();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    if (list->topLevelItem(i)->text(0) == Field) {
+      list->setCurrentItem(list->topLevelItem(i));
+      panel->AddButton()->click();
+      QCoreApplication::processEvents();
+      if (Descending) {
+        QTreeWidget *order = panel->OrderList();
+        order->setCurrentItem(order->topLevelItem(order->topLevelItemCount() - 1));
+        panel->OrderButton()->click();
+        QCoreApplication::processEvents();
+      }
+      return QString();
+    }
+  QStringList offered;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    offered << list->topLevelItem(i)->text(0);
+  return QStringLiteral("offered: ") + offered.join(QStringLiteral(", "));
 }
 
 bool AddProcBox(TQueryBuilderFrame *F, const QString &Name, const QStringList &Inputs) {

@@ -44,6 +44,12 @@ QStringList SelectionRows(TQueryBuilderFrame *F);
 void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 // An edit of the criteria grid (column 0 field, 1 operator, 2 value).
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
+// The same on the grouping criteria (HAVING) grid.
+void EditGroupCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
+// The sorting tab's Add for the output field of that text, then the
+// direction switch when descending; when the field is not offered, the
+// fields offered, else empty.
+QString SortBy(TQueryBuilderFrame *F, const QString &Field, bool Descending);
 
 // A procedure box with integer input parameters (its columns and
 // parameters live as long as the test program).

@@ -2106,3 +2106,75 @@ TEST_F(Builder, TheBuildersTextComesBackIntoViewAfterALongLine) {
 }
 
 } // namespace
+
+namespace {
+
+// Names that need quotes in every clause of a query made in the builder:
+// tables and columns with blanks, reserved words and a backquote, ticked in
+// their boxes, linked, aggregated, grouped, filtered before and after the
+// grouping and sorted. The text runs, with the rows the client gives.
+TEST_F(Builder, NamesThatNeedQuotesRunInEveryClause) {
+  for (const char *sql :
+       {"CREATE TABLE `select` (id INT PRIMARY KEY, `full name` VARCHAR(20))",
+        "CREATE TABLE `order lines` (`line id` INT PRIMARY KEY, `order` INT, "
+        "`group` VARCHAR(10), `qty``x` INT)",
+        "INSERT INTO `select` VALUES (1, 'Ann Lee'), (2, 'Bo Ek'), (3, 'Cy Ong')",
+        "INSERT INTO `order lines` VALUES (1, 1, 'a b', 2), (2, 1, 'a b', 3), (3, 1, 'c', 1), "
+        "(4, 2, 'a b', 7), (5, 3, 'c', 1), (6, 3, 'c', 0)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  TTreeList *list = w->tlObjects();
+  list->ClearSelectionOfNodes();
+  for (const char *name : {"select", "order lines"}) {
+    TTreeListNode *node = list->FindNodeByText(QLatin1String(name));
+    ASSERT_TRUE(node) << name;
+    list->SelectNode(node, true);
+  }
+  F()->QueryBuilderDragDrop(list, 40, 30);
+  ASSERT_EQ(qbwin::BoxCount(F()), 2) << qbwin::BuilderSQL(F()).toStdString();
+  const auto box = [this](const char *table) {
+    const QString bare = QLatin1String(table);
+    return qbwin::BoxBounds(F(), bare).isNull() ? QLatin1Char('`') + bare + QLatin1Char('`') : bare;
+  };
+  const QString sel = box("select"), lines = box("order lines");
+  ASSERT_TRUE(qbwin::Link(F(), sel, QStringLiteral("id"), lines, QStringLiteral("order")));
+  for (const auto &[table, column] :
+       {std::pair{sel, QStringLiteral("full name")}, std::pair{lines, QStringLiteral("group")},
+        std::pair{lines, QStringLiteral("qty`x")}})
+    ASSERT_TRUE(qbwin::CheckColumn(F(), table, column, true)) << column.toStdString();
+  // the quantity summed, the other two grouped
+  qbwin::ShowTab(F(), 1);
+  qbwin::EditSelection(F(), 2, 3, QStringLiteral("SUM"));
+  qbwin::EditSelection(F(), 2, 2, QStringLiteral("total qty"));
+  const QStringList rows = qbwin::SelectionRows(F());
+  ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString();
+  EXPECT_TRUE(rows[0].endsWith("| Yes")) << rows[0].toStdString();
+  EXPECT_TRUE(rows[1].endsWith("| Yes")) << rows[1].toStdString();
+  // a column that is not in the output before the grouping, and the sum
+  // after it, as the criteria's field list puts them in
+  qbwin::ShowTab(F(), 0);
+  qbwin::EditCriterion(F(), 0, 0, QStringLiteral("`order lines`.`line id`"));
+  qbwin::EditCriterion(F(), 0, 1, QStringLiteral("<"));
+  qbwin::EditCriterion(F(), 0, 2, QStringLiteral("6"));
+  qbwin::ShowTab(F(), 2);
+  qbwin::EditGroupCriterion(F(), 0, 0, QStringLiteral("SUM(`order lines`.`qty``x`)"));
+  qbwin::EditGroupCriterion(F(), 0, 1, QStringLiteral(">"));
+  qbwin::EditGroupCriterion(F(), 0, 2, QStringLiteral("0"));
+  qbwin::ShowTab(F(), 3);
+  ASSERT_EQ(qbwin::SortBy(F(), QStringLiteral("total qty"), true).toStdString(), "");
+  ASSERT_EQ(qbwin::SortBy(F(), sel + QStringLiteral(".full name"), false).toStdString(), "");
+  const QString sql = qbwin::BuilderSQL(F());
+  for (const char *clause : {"GROUP BY", "HAVING", "WHERE", "ORDER BY"})
+    EXPECT_TRUE(sql.contains(QLatin1String(clause))) << clause << "\n" << sql.toStdString();
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+  QString error;
+  const QString client = ClientQuery(server, scratch->Name(), sql, &error).trimmed();
+  EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+  EXPECT_EQ(GridRows().toStdString(), client.toStdString()) << sql.toStdString();
+  EXPECT_EQ(client.toStdString(), "Bo Ek\ta b\t7\nAnn Lee\ta b\t5\nAnn Lee\tc\t1\nCy Ong\tc\t1")
+      << sql.toStdString();
+}
+
+} // namespace
