@@ -418,6 +418,8 @@ struct TPreparedObject {
   QColor FontColor = Qt::black;
   Qt::Alignment Align = Qt::AlignLeft | Qt::AlignTop;
   bool WordWrap = true;
+  // The text holds a word wider than the box: lines break anywhere.
+  bool WrapAnywhere = false;
   QColor Fill;
   int FrameTyp = 0;
   double FrameWidth = 1;

@@ -39,8 +39,25 @@ TDateTime ToDateTime(const QDateTime &dt) {
 constexpr double TextGapX = 2;
 constexpr double TextGapY = 1;
 
-int TextFlags(const TReportMemoView *m) {
-  return int(m->HAlign() | m->VAlign()) | (m->WordWrap() ? int(Qt::TextWordWrap) : 0);
+// A word-wrapped memo whose text holds a word wider than the memo (a long
+// name) breaks its lines anywhere, so that no part of the word is cut off.
+bool WrapsAnywhere(const TReportMemoView *m, const QString &Text) {
+  if (!m->WordWrap())
+    return false;
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  const QFontMetricsF fm(m->Font(), &MeasureDevice());
+  const double width = std::max(1.0, m->Width() - 2 * TextGapX);
+  for (const QString &word : Text.split(blanks, Qt::SkipEmptyParts))
+    if (fm.horizontalAdvance(word) > width)
+      return true;
+  return false;
+}
+
+int TextFlags(const TReportMemoView *m, const QString &Text) {
+  const int wrap = !m->WordWrap()           ? 0
+                   : WrapsAnywhere(m, Text) ? int(Qt::TextWrapAnywhere)
+                                            : int(Qt::TextWordWrap);
+  return int(m->HAlign() | m->VAlign()) | wrap;
 }
 
 // A memo's text broken into lines the way the painter's text drawing breaks
@@ -58,7 +75,9 @@ TMemoLines BreakMemo(const TReportMemoView *m, const QString &Text) {
   text.replace(QLatin1Char('\n'), QChar::LineSeparator);
   QTextLayout layout(text, m->Font(), &MeasureDevice());
   QTextOption option;
-  option.setWrapMode(m->WordWrap() ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  option.setWrapMode(!m->WordWrap()           ? QTextOption::ManualWrap
+                     : WrapsAnywhere(m, Text) ? QTextOption::WrapAnywhere
+                                              : QTextOption::WordWrap);
   layout.setTextOption(option);
   const double width = std::max(1.0, m->Width() - 2 * TextGapX);
   layout.beginLayout();
@@ -72,8 +91,8 @@ TMemoLines BreakMemo(const TReportMemoView *m, const QString &Text) {
   // the pitch from the height the memo is stretched to, so that the
   // pieces add up to the memo
   const QFontMetricsF fm(m->Font(), &MeasureDevice());
-  lines.Pitch =
-      fm.boundingRect(QRectF(0, 0, width, 1e7), TextFlags(m), Text).height() / lines.Starts.size();
+  lines.Pitch = fm.boundingRect(QRectF(0, 0, width, 1e7), TextFlags(m, Text), Text).height() /
+                lines.Starts.size();
   return lines;
 }
 
@@ -589,8 +608,9 @@ QList<TReportEngine::TPlaced> TReportEngine::Layout(TReportBand *Band, double &B
         p.Fill = m->HighlightColor();
       if (v->Stretched()) {
         const QFontMetricsF fm(m->Font(), &MeasureDevice());
-        const QRectF box = fm.boundingRect(
-            QRectF(0, 0, std::max(1.0, v->Width() - 2 * TextGapX), 1e7), TextFlags(m), p.Text);
+        const QRectF box =
+            fm.boundingRect(QRectF(0, 0, std::max(1.0, v->Width() - 2 * TextGapX), 1e7),
+                            TextFlags(m, p.Text), p.Text);
         p.Height = std::max(v->Height(), box.height() + 2 * TextGapY);
       }
     } else if (auto *rich = qobject_cast<TReportRichView *>(v)) {
@@ -680,6 +700,7 @@ void TReportEngine::Emit(const QList<TPlaced> &Items, double From, double To, do
         o.FontColor = m->FontColor();
         o.Align = m->HAlign() | m->VAlign();
         o.WordWrap = m->WordWrap();
+        o.WrapAnywhere = WrapsAnywhere(m, p.Text);
       }
     }
     page.Objects.append(o);
@@ -730,6 +751,7 @@ bool TReportEngine::EmitMemoPiece(const TPlaced &p, double From, double To, TPre
   o.FontColor = m->FontColor();
   o.Align = m->HAlign() | (top < From || bottom > To ? Qt::AlignTop : m->VAlign());
   o.WordWrap = m->WordWrap();
+  o.WrapAnywhere = WrapsAnywhere(m, p.Text);
   return true;
 }
 

@@ -99,6 +99,8 @@ QByteArray Html(const TReport &report) {
           style += QStringLiteral("text-align:right;");
         style += o.WordWrap ? QStringLiteral("white-space:pre-wrap;")
                             : QStringLiteral("white-space:pre;");
+        if (o.WrapAnywhere)
+          style += QStringLiteral("overflow-wrap:anywhere;");
         content = o.Text.toHtmlEscaped();
       }
       out += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, content);

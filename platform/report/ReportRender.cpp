@@ -93,7 +93,10 @@ void TReport::DrawPage(QPainter &Painter, int Index, double Scale) const {
       Painter.setFont(o.Font);
       Painter.setPen(o.FontColor);
       Painter.drawText(o.Rect.adjusted(2, 1, -2, -1),
-                       int(o.Align) | (o.WordWrap ? int(Qt::TextWordWrap) : 0), o.Text);
+                       int(o.Align) | (!o.WordWrap      ? 0
+                                       : o.WrapAnywhere ? int(Qt::TextWrapAnywhere)
+                                                        : int(Qt::TextWordWrap)),
+                       o.Text);
       Painter.restore();
     }
     DrawFrame(Painter, o);

@@ -272,7 +272,11 @@ TEST_F(MetadataReportTest, NoTextOfATableReportIsCutOffByItsBox) {
                 "CREATE TABLE stamps (id INT NOT NULL PRIMARY KEY, "
                 "created DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP, "
                 "note VARCHAR(20) COMMENT 'a longer comment that says what the column holds "
-                "and why it is there')"))),
+                "and why it is there', "
+                "a_column_name_far_too_long_for_the_name_column_of_the_page INT, "
+                "KEY an_index_name_far_too_long_for_its_column_of_the_page_too (note, "
+                "a_column_name_far_too_long_for_the_name_column_of_the_page)) "
+                "COMMENT 'stamps of the office\\r\\nkept for a year'"))),
             "");
   for (int paper : {0, 1}) {
     QTemporaryDir dir;
@@ -290,9 +294,11 @@ TEST_F(MetadataReportTest, NoTextOfATableReportIsCutOffByItsBox) {
         // the box less the gaps the text is drawn within
         const QRectF inner = o.Rect.adjusted(2, 1, -2, -1);
         const QFontMetricsF metrics(o.Font);
-        const QRectF needed =
-            metrics.boundingRect(QRectF(inner.topLeft(), QSizeF(inner.width(), 1e6)),
-                                 int(o.Align) | (o.WordWrap ? int(Qt::TextWordWrap) : 0), o.Text);
+        const int wrap = !o.WordWrap      ? 0
+                         : o.WrapAnywhere ? int(Qt::TextWrapAnywhere)
+                                          : int(Qt::TextWordWrap);
+        const QRectF needed = metrics.boundingRect(
+            QRectF(inner.topLeft(), QSizeF(inner.width(), 1e6)), int(o.Align) | wrap, o.Text);
         // lines that show: at least the first, which the box's height is
         // made for
         const int lines = qRound(needed.height() / metrics.lineSpacing());
@@ -304,6 +310,14 @@ TEST_F(MetadataReportTest, NoTextOfATableReportIsCutOffByItsBox) {
     EXPECT_TRUE(texts.contains(QStringLiteral(
         "a longer comment that says what the column holds and why it is there")))
         << paper;
+    // long names and a description of two lines show whole
+    const QString joined = texts.join(QLatin1Char('|'));
+    for (const char *part :
+         {"a_column_name_far_too_long_for_the_name_column_of_the_page",
+          "an_index_name_far_too_long_for_its_column_of_the_page_too", "stamps of the office"})
+      EXPECT_TRUE(joined.contains(QLatin1String(part))) << paper << ": " << part;
+    EXPECT_TRUE(joined.contains(QRegularExpression(QStringLiteral("office\\s+kept for a year"))))
+        << paper << ": " << S(joined);
     EXPECT_TRUE(cut.isEmpty()) << paper << ": " << S(cut.join(" | "));
   }
 }
