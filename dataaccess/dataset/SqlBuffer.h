@@ -435,7 +435,7 @@ inline qsizetype KeptTextSize(const char *Text, qsizetype Room) {
   return n;
 }
 // The same text appended to Text.
-inline void AppendIntegerText(QString &Text, qint64 Value) {
+Q_ALWAYS_INLINE void AppendIntegerText(QString &Text, qint64 Value) {
   char16_t chars[20];
   const char16_t *first = IntegerChars(Value, chars + 20);
   const qsizetype n = chars + 20 - first;

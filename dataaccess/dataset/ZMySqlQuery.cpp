@@ -751,7 +751,8 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   q->Next();
 }
 
-void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
+// Inlined into the two fetches: asked for every row.
+Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
   TDirMySqlQuery *q = MySqlQuery();
   TSqlBuffer *buffer = SqlBuffer();
   for (const TColumnStore &c : FColumnRoutes) {

@@ -888,7 +888,8 @@ public:
   // was given back.
   // Rows are read in order: the row after the last one loaded is found in
   // its block without a search.
-  bool Load(qint64 Index, std::vector<char *> &Values, std::vector<unsigned long> &Lengths) {
+  Q_ALWAYS_INLINE bool Load(qint64 Index, std::vector<char *> &Values,
+                            std::vector<unsigned long> &Lengths) {
     const TBlock *block = nullptr;
     if (FLastBlock < FBlocks.size()) {
       const TBlock &last = FBlocks[FLastBlock];
@@ -1467,7 +1468,8 @@ void TDirMySqlQuery::ShowIndexes(const TZTableInfo *Table) {
   Open();
 }
 
-void TDirMySqlQuery::FetchRow() {
+// Inlined into the moves (with TRowStore::Load): asked for every row.
+Q_ALWAYS_INLINE void TDirMySqlQuery::FetchRow() {
   FRow = nullptr;
   FFieldLengths = nullptr;
   if (FRows) {

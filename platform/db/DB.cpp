@@ -313,7 +313,7 @@ void TDataSet::DataEvent(TDataEvent Event, qintptr Info) {
   }
 }
 
-bool TDataSet::EventUnheard() {
+Q_ALWAYS_INLINE bool TDataSet::EventUnheard() {
   if (FDisableCount > 0) {
     // As DataEvent notes any event while controls are disabled.
     FEventPending = true;
@@ -514,7 +514,8 @@ void TDataSet::CalculateFields(TRecordBuffer &Buffer) {
   FCalcBuffer = savedBuf;
 }
 
-bool TDataSet::FetchActive(TGetMode Mode) {
+// Inlined into the moves, as EventUnheard: asked for every row a walk reads.
+Q_ALWAYS_INLINE bool TDataSet::FetchActive(TGetMode Mode) {
   // A move reads into a buffer kept for it, whose storage the next move
   // takes again; a move made from inside GetRecord gets one of its own.
   std::optional<TRecordBuffer> nested;
