@@ -463,6 +463,9 @@ void TBaseEditFrame::SetStatus(TStatusBar *StatusBar) {
     const int widths[] = {80, 100, 70, 80, 110, 170, -1, 160};
     for (int i = had; i < 8; ++i)
       StatusBar->SetPanelWidth(i, widths[i]);
+    // The progress panel shows only while a load reports its progress.
+    if (!FProgress)
+      StatusBar->SetPanelVisible(7, false);
   }
   RebindStatus();
 }

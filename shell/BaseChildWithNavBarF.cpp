@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
@@ -44,9 +45,13 @@ TfmBaseChildWithNavBar::TfmBaseChildWithNavBar(QWidget *owner)
   FNavBar->SetLargeImages(SharedLargeImages());
   FSplitter->setObjectName(QStringLiteral("spNavBarSplitter"));
   FWorkArea->setObjectName(QStringLiteral("paWorkArea"));
-  auto *layout = new QHBoxLayout(ClientArea());
+  auto *column = new QVBoxLayout(ClientArea());
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto *layout = new QHBoxLayout;
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  column->addLayout(layout, 1);
   layout->addWidget(FNavBar);
   layout->addWidget(FSplitter);
   layout->addWidget(FWorkArea, 1);
@@ -76,6 +81,11 @@ TfmBaseChildWithNavBar::TfmBaseChildWithNavBar(QWidget *owner)
   FSplitter->OnMoved = changed;
   FSplitter->OnAfterOpen = changed;
   FSplitter->OnAfterClose = changed;
+}
+
+void TfmBaseChildWithNavBar::SetStatusBar(QWidget *bar) {
+  if (auto *column = qobject_cast<QVBoxLayout *>(ClientArea()->layout()); column && bar)
+    column->addWidget(bar);
 }
 
 bool TfmBaseChildWithNavBar::NavBarVisible() const {

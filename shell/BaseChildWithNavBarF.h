@@ -23,6 +23,10 @@ public:
   QAction *aShowOptions() const { return FaShowOptions; }
   // The content right of the navigation bar.
   QWidget *WorkArea() const { return FWorkArea; }
+  // Puts the window's status bar along its bottom edge, under the
+  // navigation bar and the work area, so that its panels have the window's
+  // whole width.
+  void SetStatusBar(QWidget *bar);
 
   bool NavBarVisible() const;
   int NavBarWidth() const;

@@ -353,7 +353,7 @@ void TfmBaseSQLEditor::BuildWindow() {
   work->setContentsMargins(0, 0, 0, 0);
   work->setSpacing(0);
   work->addWidget(FspMessage, 1);
-  work->addWidget(FstEditor);
+  SetStatusBar(FstEditor);
 
   FThreadTimer = new QTimer(this);
   FThreadTimer->setObjectName(QStringLiteral("ThreadTimer"));

@@ -1881,3 +1881,38 @@ TEST_F(Editor, TheStatusBarShowsTheFetchCountAndTheMacroButtonsWhole) {
   EXPECT_GE(bar->Panel(0)->width(), indicator->sizeHint().width());
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("sql-editor-status-bar")));
 }
+
+// At the size Restore Default Size gives on a 1280 by 1024 screen beside the
+// docked explorer, the status bar shows each of its panels whole, side by
+// side, and the note of a pending transaction the next run committed can be
+// read in full.
+TEST_F(Editor, TheStatusBarShowsItsPanelsWholeAtTheDefaultSize) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  struct Reset {
+    ~Reset() { SetAppSettings(nullptr); }
+  } reset;
+  ASSERT_TRUE(settings.Tools()->DisableTransactConfirm());
+  InsertInATransaction();
+  w->resize(1003, 911);
+  w->show();
+  SetText(QStringLiteral("SELECT 1"));
+  Run();
+  QCoreApplication::processEvents();
+  auto *bar = w->findChild<TStatusBar *>(QStringLiteral("stEditor"));
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->PanelText(6), QStringLiteral("The pending transaction was committed."));
+  int right = 0;
+  for (int i = 0; i < bar->PanelCount(); ++i) {
+    if (!bar->PanelVisible(i))
+      continue;
+    const QRect r = bar->Panel(i)->geometry();
+    EXPECT_GE(r.left(), right) << "panel " << i << " lies over the one before it";
+    EXPECT_LE(r.right(), bar->contentsRect().right()) << "panel " << i << " runs past the bar";
+    right = r.right() + 1;
+  }
+  auto *note = bar->Panel(6)->findChild<QLabel *>();
+  ASSERT_TRUE(note);
+  EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance(bar->PanelText(6)));
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("sql-editor-status-bar-default-size")));
+}
