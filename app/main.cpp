@@ -1,5 +1,6 @@
 // Tessaly: the program's entry point.
 
+#include "app/Application.h"
 #include "app/EntryPoints.h"
 #include "app/Main.h"
 #include "app/ModuleInit.h"
@@ -20,7 +21,7 @@ int main(int argc, char **argv) {
     }
   }
 
-  QApplication app(argc, argv);
+  TTessalyApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
   QCoreApplication::setOrganizationName(QStringLiteral("Vantix"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TESSALY_VERSION));

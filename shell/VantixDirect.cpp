@@ -860,11 +860,15 @@ QString TNetDetector::DetectAddress() {
 }
 
 void TNetDetector::Tick() {
-  const bool wasOnline = FOnline;
-  FIP = AddressSource ? AddressSource() : DetectAddress();
-  FOnline = !FIP.isEmpty();
-  const bool run = (FOnline && !wasOnline) || FRunNextTime;
-  FRunNextTime = false;
-  if (run && OnChanged)
-    OnChanged();
+  try {
+    const bool wasOnline = FOnline;
+    FIP = AddressSource ? AddressSource() : DetectAddress();
+    FOnline = !FIP.isEmpty();
+    const bool run = (FOnline && !wasOnline) || FRunNextTime;
+    FRunNextTime = false;
+    if (run && OnChanged)
+      OnChanged();
+  } catch (...) {
+    HandleApplicationException(this, std::current_exception());
+  }
 }

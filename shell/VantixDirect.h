@@ -284,7 +284,8 @@ public:
   QString IP() const { return FIP; }
   // Raises OnChanged at the next tick whatever the state.
   void RunNextTime() { FRunNextTime = true; }
-  // One tick, as the timer runs it.
+  // One tick, as the timer runs it; an error of the tick goes to the
+  // application's exception handler.
   void Tick();
   // The address of the first interface that is up and not loopback; empty
   // when there is none.

@@ -28,8 +28,12 @@ public:
   virtual void SetFieldModified(TField *Field) = 0;
   // The field's value changed (the data event of a field change).
   virtual void FieldChanged(TField *Field) = 0;
-  // Shows an error that may not leave a destructor.
-  virtual void HandleException(const Exception &E) { Q_UNUSED(E); }
+  // Shows an error that may not leave a destructor; called inside the catch
+  // block of E, it goes to the application's exception handler.
+  virtual void HandleException(const Exception &E) {
+    Q_UNUSED(E);
+    HandleApplicationException(nullptr, std::current_exception());
+  }
   virtual TDirTransact *DirTransact() const { return nullptr; }
 };
 

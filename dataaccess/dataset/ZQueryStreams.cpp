@@ -240,6 +240,10 @@ public:
   TDirTransact *DirTransact() const override {
     return FDataset->Transaction() ? FDataset->Transaction()->Handle() : nullptr;
   }
+  // The dataset is the error's sender.
+  void HandleException(const Exception &) override {
+    HandleApplicationException(FDataset, std::current_exception());
+  }
 
 private:
   TZDataset *FDataset;

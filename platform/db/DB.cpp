@@ -492,7 +492,9 @@ void TDataSet::InternalInitRecord(TRecordBuffer &Buffer) {
   ClearBuffer(Buffer);
 }
 
-void TDataSet::InternalHandleException() {}
+void TDataSet::InternalHandleException() {
+  HandleApplicationException(this, std::current_exception());
+}
 
 void TDataSet::CalculateFields(TRecordBuffer &Buffer) {
   if (!OnCalcFields || FCalcFieldCount == 0)

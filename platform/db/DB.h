@@ -910,6 +910,8 @@ protected:
   virtual void InternalSetToRecord(const TRecordBuffer &Buffer) {
     InternalGotoBookmark(Buffer.Bookmark);
   }
+  // Shows the error being handled through the application's exception
+  // handler, with the dataset as sender; call it inside a catch block.
   virtual void InternalHandleException();
   // The stored value of a data field in a record of the dataset's own that
   // a record buffer points at; false for NULL.

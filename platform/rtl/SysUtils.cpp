@@ -1,5 +1,9 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <QMutex>
+
+#include <cstdio>
+
 Exception::Exception(const QString &message) : FMessage(message), FWhat(message.toUtf8()) {}
 
 Exception::~Exception() = default;
@@ -18,6 +22,49 @@ EOSError::EOSError(const QString &message, int errorCode)
 
 void Abort() {
   throw EAbort(QStringLiteral("Operation aborted"));
+}
+
+namespace {
+
+QMutex &applicationHandlerLock() {
+  static QMutex lock;
+  return lock;
+}
+
+TApplicationExceptionHandler &applicationHandler() {
+  static TApplicationExceptionHandler handler;
+  return handler;
+}
+
+} // namespace
+
+void SetApplicationExceptionHandler(TApplicationExceptionHandler Handler) {
+  QMutexLocker locker(&applicationHandlerLock());
+  applicationHandler() = std::move(Handler);
+}
+
+void HandleApplicationException(QObject *Sender, std::exception_ptr E) {
+  if (!E)
+    return;
+  TApplicationExceptionHandler handler;
+  {
+    QMutexLocker locker(&applicationHandlerLock());
+    handler = applicationHandler();
+  }
+  try {
+    if (handler) {
+      handler(Sender, E);
+      return;
+    }
+    std::rethrow_exception(E);
+  } catch (const EAbort &) {
+  } catch (const Exception &e) {
+    std::fprintf(stderr, "%s\n", e.Message().toLocal8Bit().constData());
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Unknown error\n");
+  }
 }
 
 #include <QDir>

@@ -10,8 +10,11 @@
 #include <QVariant>
 
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <string>
+
+class QObject;
 
 // The root of every error this program raises. Each layer derives its own
 // error classes from it; user-level code catches Exception and shows
@@ -117,6 +120,17 @@ public:
 
 // Raises EAbort with the text "Operation aborted".
 [[noreturn]] void Abort();
+
+// The application's exception handler: shows an error that reached the
+// program's event dispatch, or one raised where it may not go further (a
+// destructor, a timer's tick). Sender is the object it came from, or null.
+// The program sets it at start-up; without one the message is written to the
+// standard error output. EAbort is silent either way.
+using TApplicationExceptionHandler = std::function<void(QObject *Sender, std::exception_ptr E)>;
+void SetApplicationExceptionHandler(TApplicationExceptionHandler Handler);
+// Hands the error to the application's exception handler; never throws.
+// Inside a catch block pass std::current_exception().
+void HandleApplicationException(QObject *Sender, std::exception_ptr E);
 
 // ---------------------------------------------------------------------------
 // Locale format settings

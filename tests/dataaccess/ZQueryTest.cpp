@@ -1028,6 +1028,45 @@ TEST(ZQuery, BlobStreamsReadTheRowAndWriteTheEditedValue) {
   EXPECT_EQ(f.query.FieldByName("b")->AsBytes(), QByteArray("\x01\x02\x03\x04", 4));
 }
 
+TEST(ZQuery, AnErrorWhileABlobStreamClosesGoesToTheApplicationsHandler) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE bh (id INT PRIMARY KEY, b BLOB, t TEXT)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO bh VALUES (1, 0x00, 'a')"), QString());
+  Fixture f(server, db.Name());
+  f.query.SetSql("SELECT * FROM bh");
+  f.query.Open();
+  // A view of the dataset that fails when it hears of the field change.
+  TDataSource source;
+  source.SetDataSet(&f.query);
+  source.OnDataChange = [](TDataSource *, TField *field) {
+    if (field)
+      throw Exception(QStringLiteral("the view failed on ") + field->FieldName());
+  };
+  QStringList shown;
+  SetApplicationExceptionHandler([&](QObject *sender, std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception &e) {
+      shown << QStringLiteral("%1: %2").arg(sender == &f.query ? "dataset" : "other", e.Message());
+    }
+  });
+  f.query.Edit();
+  // The text is written as UTF-16.
+  const std::pair<const char *, QByteArray> writes[] = {{"b", QByteArray("xy")},
+                                                        {"t", QByteArray("x\0y\0", 4)}};
+  for (const auto &[name, bytes] : writes) {
+    std::unique_ptr<TStream> s = f.query.CreateBlobStream(f.query.FieldByName(name), bmWrite);
+    s->WriteBuffer(bytes);
+  }
+  SetApplicationExceptionHandler(nullptr);
+  EXPECT_EQ(shown.join('\n').toStdString(),
+            "dataset: the view failed on b\ndataset: the view failed on t");
+  // The values are written all the same.
+  f.query.Post();
+  EXPECT_EQ(f.Scalar("SELECT CONCAT(b, '|', t) FROM bh"), QStringLiteral("xy|xy"));
+}
+
 TEST(ZQuery, FieldAndRecordConstraintsRefuseThePost) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);

@@ -609,6 +609,25 @@ TEST_F(VantixDirectTest, TheWindowFollowsTheThemeAndShowsProgress) {
 
 // --- online detection --------------------------------------------------------------------
 
+TEST(VantixNetDetector, AnErrorOfTheChangeHandlerGoesToTheApplicationsHandler) {
+  TNetDetector detector;
+  detector.AddressSource = [] { return QStringLiteral("192.168.4.20"); };
+  detector.OnChanged = [] { throw Exception(QStringLiteral("update check failed")); };
+  QStringList shown;
+  SetApplicationExceptionHandler([&](QObject *sender, std::exception_ptr error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception &e) {
+      shown << QStringLiteral("%1: %2").arg(sender == &detector ? "detector" : "other",
+                                            e.Message());
+    }
+  });
+  EXPECT_NO_THROW(detector.Tick());
+  SetApplicationExceptionHandler(nullptr);
+  EXPECT_EQ(shown.join('\n').toStdString(), "detector: update check failed");
+  EXPECT_TRUE(detector.Online());
+}
+
 TEST(VantixNetDetector, OnlyBecomingOnlineOrARequestNotifies) {
   TNetDetector detector;
   QString address;
