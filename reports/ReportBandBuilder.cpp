@@ -30,12 +30,13 @@ bool IsWordChar(QChar c) {
 // The query's text ordered by the grouping field first. The query's own
 // ORDER BY clause (the last one outside brackets, quotes and comments, on
 // whatever line it starts) gives way to "ORDER BY field" on a line of its
-// own; a LIMIT clause at its end stays after it.
+// own, its keys kept after the field so that the rows of a group keep the
+// order the query asked for; a LIMIT clause at its end stays after it.
 QString OrderedByField(const QString &sql, const QString &field) {
   QString text = sql;
   while (!text.isEmpty() && (text.back().isSpace() || text.back() == u';'))
     text.chop(1);
-  qsizetype orderAt = -1, limitAt = -1;
+  qsizetype orderAt = -1, keysAt = -1, limitAt = -1;
   int depth = 0;
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
@@ -77,6 +78,7 @@ QString OrderedByField(const QString &sql, const QString &field) {
         if (QStringView(text).mid(next, byEnd - next).compare(QLatin1String("BY"),
                                                               Qt::CaseInsensitive) == 0) {
           orderAt = i;
+          keysAt = byEnd;
           limitAt = -1;
         }
       } else if (depth == 0 &&
@@ -90,9 +92,26 @@ QString OrderedByField(const QString &sql, const QString &field) {
   QString head = text.left(cut);
   while (!head.isEmpty() && head.back().isSpace())
     head.chop(1);
-  QString result = head + QStringLiteral("\nORDER BY ") + QuoteMySqlIdentifier(field);
+  const QString quoted = QuoteMySqlIdentifier(field);
+  QString result = head + QStringLiteral("\nORDER BY ") + quoted;
+  QString keys = orderAt >= 0 ? QStringView(text)
+                                    .mid(keysAt, (limitAt >= 0 ? limitAt : n) - keysAt)
+                                    .trimmed()
+                                    .toString()
+                              : QString();
+  // grouped before by the same field: it leads the keys already
+  if (keys.startsWith(quoted)) {
+    const QString rest = keys.mid(quoted.size()).trimmed();
+    if (rest.isEmpty())
+      keys.clear();
+    else if (rest.startsWith(u','))
+      keys = rest.mid(1).trimmed();
+  }
+  if (!keys.isEmpty())
+    result += QStringLiteral(", ") + keys;
+  // a line comment ending the keys must not swallow the limit
   if (limitAt >= 0)
-    result += u' ' + text.mid(limitAt);
+    result += (keys.isEmpty() ? QLatin1Char(' ') : QLatin1Char('\n')) + text.mid(limitAt);
   return result;
 }
 

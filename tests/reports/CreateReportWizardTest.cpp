@@ -478,7 +478,7 @@ TEST_F(CreateReportWizardTest, AGroupHeaderChosenInItsDialogPrintsEachGroupBefor
   ASSERT_EQ(queries.size(), 1);
   const QString q = queries[0]->Name();
   EXPECT_EQ(offered, QStringList({"[" + q + ".\"kind\"]", "[" + q + ".\"name\"]"}));
-  EXPECT_EQ(S(queries[0]->SQL()), "SELECT kind, name FROM goods\nORDER BY `kind`");
+  EXPECT_EQ(S(queries[0]->SQL()), "SELECT kind, name FROM goods\nORDER BY `kind`, id");
   EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
 
   ASSERT_TRUE(report->PrepareReport()) << S(report->Error());
@@ -515,12 +515,17 @@ TEST_F(CreateReportWizardTest, AGroupHeaderOrdersTheMastersRowsWhateverShapeItsQ
     QString Grouped;
   } cases[] = {
       {"one line", "SELECT kind, name FROM goods ORDER BY id",
-       "SELECT kind, name FROM goods\nORDER BY `kind`"},
+       "SELECT kind, name FROM goods\nORDER BY `kind`, id"},
       {"the query builder's layout",
        "SELECT\r\n  kind,\r\n  name\r\nFROM\r\n  goods\r\nORDER BY\r\n  id DESC\r\n",
-       "SELECT\r\n  kind,\r\n  name\r\nFROM\r\n  goods\nORDER BY `kind`"},
+       "SELECT\r\n  kind,\r\n  name\r\nFROM\r\n  goods\nORDER BY `kind`, id DESC"},
       {"a limit and a semicolon", "select kind, name from goods order by id limit 4;",
-       "select kind, name from goods\nORDER BY `kind` limit 4"},
+       "select kind, name from goods\nORDER BY `kind`, id\nlimit 4"},
+      {"keys ending in a comment, then a limit",
+       "SELECT kind, name FROM goods ORDER BY name -- by name\nLIMIT 4",
+       "SELECT kind, name FROM goods\nORDER BY `kind`, name -- by name\nLIMIT 4"},
+      {"a limit without an order", "SELECT kind, name FROM goods LIMIT 4",
+       "SELECT kind, name FROM goods\nORDER BY `kind` LIMIT 4"},
       {"no order of its own", "SELECT kind, name FROM goods",
        "SELECT kind, name FROM goods\nORDER BY `kind`"},
       {"order words in a subquery, a text and a comment",
@@ -585,6 +590,13 @@ TEST_F(CreateReportWizardTest, AGroupHeaderOrdersTheMastersRowsWhateverShapeItsQ
     EXPECT_GE(cocoa, 0) << c.Name << ": " << S(printed.join("|"));
     EXPECT_GT(tea, cocoa) << c.Name << ": " << S(printed.join("|"));
     EXPECT_EQ(printed.count("tea"), 1) << c.Name << ": " << S(printed.join("|"));
+    // inside a group the rows keep the order the query asked for
+    if (c.Typed.contains(QLatin1String("id DESC"))) {
+      EXPECT_LT(printed.indexOf("tea black"), printed.indexOf("tea green"))
+          << c.Name << ": " << S(printed.join("|"));
+      EXPECT_LT(printed.indexOf("cocoa milk"), printed.indexOf("cocoa dark"))
+          << c.Name << ": " << S(printed.join("|"));
+    }
   }
 }
 

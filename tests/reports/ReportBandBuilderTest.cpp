@@ -565,16 +565,18 @@ TEST(ReportBandBuilder, AGroupHeaderTakesAConditionOverTheMasterFieldsAndOrdersT
     int Messages;
   } steps[] = {
       {"a field of the master", "[BRNRQuery_1.\"kind\"]", true, "[BRNRQuery_1.\"kind\"]",
-       "SELECT kind, name FROM goods\nORDER BY `kind`", 0},
+       "SELECT kind, name FROM goods\nORDER BY `kind`, name", 0},
+      {"the same field again", "[BRNRQuery_1.\"kind\"]", false, "[BRNRQuery_1.\"kind\"]",
+       "SELECT kind, name FROM goods\nORDER BY `kind`, name", 0},
       {"an unknown field", "[BRNRQuery_1.\"colour\"]", false, "[BRNRQuery_1.\"kind\"]",
-       "SELECT kind, name FROM goods\nORDER BY `kind`", 1},
+       "SELECT kind, name FROM goods\nORDER BY `kind`, name", 1},
       {"an unknown query", "[Nowhere.\"kind\"]", false, "[BRNRQuery_1.\"kind\"]",
-       "SELECT kind, name FROM goods\nORDER BY `kind`", 2},
+       "SELECT kind, name FROM goods\nORDER BY `kind`, name", 2},
       {"no reference at all", "kind", false, "[BRNRQuery_1.\"kind\"]",
-       "SELECT kind, name FROM goods\nORDER BY `kind`", 3},
+       "SELECT kind, name FROM goods\nORDER BY `kind`, name", 3},
       {"an open bracket", "[BRNRQuery_1.\"kind\"] [x", false, "[BRNRQuery_1.\"kind\"]",
-       "SELECT kind, name FROM goods\nORDER BY `kind`", 4},
-      {"removed", "", true, "", "SELECT kind, name FROM goods\nORDER BY `kind`", 4},
+       "SELECT kind, name FROM goods\nORDER BY `kind`, name", 4},
+      {"removed", "", true, "", "SELECT kind, name FROM goods\nORDER BY `kind`, name", 4},
   };
   for (const Step &st : steps) {
     b.NextCondition = st.Condition;
