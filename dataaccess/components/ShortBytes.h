@@ -1,8 +1,9 @@
 #pragma once
 
-// Copies of the short byte runs the stores of a result make for every
-// value (a number's text, a date, a name): up to 32 bytes without the call
-// into the library, as two moves that overlap; longer ones by memcpy.
+// The work on short byte runs the stores of a result do for every value
+// (a number's text, a date, a name): copies, up to 32 bytes without the
+// call into the library, as two moves that overlap (longer ones by
+// memcpy), and the test for plain ASCII.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,4 +37,33 @@ inline void CopyShortBytes(void *ToStart, const void *FromStart, size_t Size) {
     To[Size / 2] = From[Size / 2];
     To[Size - 1] = From[Size - 1];
   }
+}
+
+// Whether the bytes are plain ASCII, eight at a time: this runs for every
+// text value read. The bytes after the last whole word are read as the word that ends with
+// them (bytes looked at twice do no harm), and a short text as two words of
+// four that overlap.
+inline bool IsPlainAsciiBytes(const char *Bytes, ptrdiff_t Size) {
+  const char *p = Bytes;
+  const ptrdiff_t n = Size;
+  if (n >= 8) {
+    uint64_t high = 0, word;
+    const char *last = p + n - 8;
+    for (; p < last; p += 8) {
+      std::memcpy(&word, p, sizeof word);
+      high |= word;
+    }
+    std::memcpy(&word, last, sizeof word);
+    return ((high | word) & 0x8080808080808080ULL) == 0;
+  }
+  if (n >= 4) {
+    uint32_t first, second;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&second, p + n - 4, sizeof second);
+    return ((first | second) & 0x80808080U) == 0;
+  }
+  unsigned high = 0;
+  for (ptrdiff_t i = 0; i < n; ++i)
+    high |= static_cast<unsigned char>(p[i]);
+  return (high & 0x80U) == 0;
 }

@@ -114,36 +114,6 @@ void applySessionCharset(TDirMySqlConnect *connect, PMYSQL handle) {
     MySqlOptions(handle, MYSQL_SET_CHARSET_NAME_, name.constData());
 }
 
-// Whether the bytes are plain ASCII, eight at a time: this runs for every
-// text value read.
-// The bytes after the last whole word are read as the word that ends with
-// them (bytes looked at twice do no harm), and a short text as two words of
-// four that overlap.
-bool isPlainAscii(QByteArrayView Bytes) {
-  const char *p = Bytes.data();
-  const qsizetype n = Bytes.size();
-  if (n >= 8) {
-    uint64_t high = 0, word;
-    const char *last = p + n - 8;
-    for (; p < last; p += 8) {
-      std::memcpy(&word, p, sizeof word);
-      high |= word;
-    }
-    std::memcpy(&word, last, sizeof word);
-    return ((high | word) & 0x8080808080808080ULL) == 0;
-  }
-  if (n >= 4) {
-    uint32_t first, second;
-    std::memcpy(&first, p, sizeof first);
-    std::memcpy(&second, p + n - 4, sizeof second);
-    return ((first | second) & 0x80808080U) == 0;
-  }
-  unsigned high = 0;
-  for (qsizetype i = 0; i < n; ++i)
-    high |= static_cast<unsigned char>(p[i]);
-  return (high & 0x80U) == 0;
-}
-
 QString firstWord(const QString &sql) {
   QString buffer = sql, token;
   ExtractToken(buffer, QStringLiteral(" \t\n\r"), token);
@@ -1669,7 +1639,7 @@ QString TDirMySqlQuery::Field(int FieldNum) {
   // Decoded from the row itself, without a copy of its bytes first. Plain
   // ASCII reads the same in every character set a client session can have.
   const QByteArrayView bytes = FieldView(FieldNum);
-  if (!bytes.isEmpty() && isPlainAscii(bytes))
+  if (!bytes.isEmpty() && IsPlainAsciiBytes(bytes.data(), bytes.size()))
     return QString::fromLatin1(bytes.data(), bytes.size());
   return ToUnicode(QByteArray::fromRawData(bytes.data(), bytes.size()));
 }
@@ -1678,10 +1648,9 @@ QByteArrayView TDirMySqlQuery::FieldUtf8(int FieldNum, QByteArray &Scratch) {
   return Utf8Of(FieldNum, FieldView(FieldNum), Scratch);
 }
 
-QByteArrayView TDirMySqlQuery::Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch,
-                                      bool &Ascii) {
-  Ascii = isPlainAscii(Value);
-  if (Ascii || (FTextIsUtf8 && Value.isValidUtf8()))
+QByteArrayView TDirMySqlQuery::ConvertedUtf8Of(int FieldNum, QByteArrayView Value,
+                                               QByteArray &Scratch) {
+  if (FTextIsUtf8 && Value.isValidUtf8())
     return Value;
   Scratch = Field(FieldNum).toUtf8();
   return Scratch;

@@ -7,6 +7,7 @@
 // server conversation to the process-wide SQL monitor list.
 
 #include "dataaccess/components/MySqlEscaping.h"
+#include "dataaccess/components/ShortBytes.h"
 #include "dataaccess/components/ZMappedBlocks.h"
 #include "dataaccess/components/ZDirSql.h"
 #include "dataaccess/direct/ZLibMySql.h"
@@ -276,8 +277,12 @@ public:
     return true;
   }
   // Value as UTF-8, as FieldUtf8 gives it; Ascii tells whether it is plain
-  // ASCII.
-  QByteArrayView Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch, bool &Ascii);
+  // ASCII (asked for every text a dataset stores: the test is here, the
+  // conversion in ConvertedUtf8Of).
+  QByteArrayView Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch, bool &Ascii) {
+    Ascii = IsPlainAsciiBytes(Value.data(), Value.size());
+    return Ascii ? Value : ConvertedUtf8Of(FieldNum, Value, Scratch);
+  }
   QByteArrayView Utf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch) {
     bool ascii;
     return Utf8Of(FieldNum, Value, Scratch, ascii);
@@ -307,6 +312,8 @@ private:
       TakeWaitingRows();
   }
   void TakeWaitingRows();
+  // Utf8Of for a value that is not plain ASCII.
+  QByteArrayView ConvertedUtf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch);
   TDirMySqlTransact *MyTransact() const;
   PMYSQL SessionHandle() const;
   bool SessionReady() const;
