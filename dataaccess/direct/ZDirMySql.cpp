@@ -90,12 +90,16 @@ QByteArray ansiSessionCharset() {
 
 // The error of a session as the server's clients show it: "ERROR ", the
 // number, the SQL state in parentheses and the text; empty when there is
-// none.
+// none. An error without a number (the HTTP tunnel's own failures) is its
+// text alone.
 QByteArray composedError(PMYSQL handle) {
   const QByteArray text = MySqlError(handle);
   if (text.isEmpty())
     return QByteArray();
-  QByteArray composed = "ERROR " + QByteArray::number(MySqlErrno(handle));
+  const int number = int(MySqlErrno(handle));
+  if (number == 0)
+    return text;
+  QByteArray composed = "ERROR " + QByteArray::number(number);
   const QByteArray state = MySqlSqlState(handle);
   if (!state.isEmpty())
     composed += " (" + state + ")";

@@ -821,6 +821,47 @@ private:
   QList<QTcpSocket *> FTaken;
 };
 
+// The HTTP tunnel's own failures (the web server's answer, no answer) have
+// no error number: the error box shows their text alone, while an error of
+// the server behind the tunnel keeps its number.
+TEST_F(ExplorerConnectionKindsTest, TheHttpTunnelsOwnFailuresShowNoErrorNumber) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TSilentWebServer silent;
+  struct TCase {
+    const char *Name;
+    QString Url;
+    const char *Password; // none: the server's
+    const char *Starts;   // the error box's text
+  };
+  const TCase cases[] = {
+      {"a page that is no tunnel",
+       QString(url).replace(QLatin1String("vantixproxy.php"), QLatin1String("no-such-page.php")),
+       nullptr, "http: 404"},
+      {"a web server that never answers", silent.Url(), nullptr, "http: "},
+      {"a wrong password", url, "wrong", "ERROR 1045"},
+  };
+  Explorer()->show();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMyDatabase *db = Register(QString::fromLatin1(c.Name), Schema->Main.Name(), Server);
+    db->SetHttpProxyEnable(true);
+    db->SetHttpProxy(c.Url);
+    db->SetConnectTimeout(1);
+    if (c.Password)
+      db->SetPassword(QString::fromLatin1(c.Password));
+    Explorer()->FillObjectsTree();
+    Process();
+    Dialogs.Shown.clear();
+    DoubleClick(DatabaseNode(db));
+    EXPECT_FALSE(db->Active());
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Dialogs.Shown.at(0).startsWith(QLatin1String(c.Starts)))
+        << Dialogs.Shown.at(0).toStdString();
+    EXPECT_FALSE(Dialogs.Shown.at(0).contains(QLatin1String("ERROR 0")))
+        << Dialogs.Shown.at(0).toStdString();
+  }
+}
+
 class ExplorerTestConnectionTest : public ExplorerTest {};
 
 // Test Connection from the database popup waits for a silent tunnel off the
