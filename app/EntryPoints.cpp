@@ -565,10 +565,15 @@ void BindMainEntryPoints() {
   };
 
   // The desktop restore reopens the tool windows a database had open.
+  // A tool window the database's Disconnect left open is taken up again
+  // rather than opening a second one beside it.
   DesktopOpenRoutines().OpenToolWindow = [](int kind, TMetaDatabase *db) {
+    auto *database = qobject_cast<TManagerDatabase *>(db);
+    if (TakeUpReleasedToolWindow(kind, database))
+      return;
     const TMainEntryPoints &main = MainEntryPoints();
     if (main.CanOpenToolWindow(kind))
-      main.OpenToolWindow(kind, qobject_cast<TManagerDatabase *>(db), false);
+      main.OpenToolWindow(kind, database, false);
   };
 
   // The object editors tell the explorer what they applied.

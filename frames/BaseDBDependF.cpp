@@ -591,6 +591,22 @@ void BringToFront(TfmBaseChild *form) {
 
 } // namespace
 
+QWidget *TakeUpReleasedToolWindow(int toolKind, TManagerDatabase *database) {
+  const QMetaObject *cls = GetToolFormClass(toolKind);
+  if (!cls || !database)
+    return nullptr;
+  for (QWidget *widget : QApplication::allWidgets()) {
+    auto *form = qobject_cast<TfmBaseChild *>(widget);
+    if (!form || !form->metaObject()->inherits(cls) || form->IsFormProcess(mfpClosure) ||
+        !form->WasReleasedBy(database))
+      continue;
+    form->SetManagerDatabase(database);
+    BringToFront(form);
+    return form;
+  }
+  return nullptr;
+}
+
 QWidget *OpenToolWindow(int toolKind, bool findFlag, TManagerDatabase *database,
                         bool switchDatabase, bool reuseFlag) {
   TManagerDatabase *target = database ? database : GetDefaultDatabase();

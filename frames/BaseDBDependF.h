@@ -167,6 +167,11 @@ TManagerDatabase *GetDefaultDatabase();
 // Mode 0 reuses a window of the kind bound to the database, 1 always opens
 // a new one, any other mode acts as 0 when a database is known.
 QWidget *OpenToolWindowEx(int toolKind, int mode, TManagerDatabase *database);
+// The tool window of the kind that the database's disconnecting left open
+// without a database, bound to the database again and brought to the front;
+// none when there is no such window. A refused database (EAbort) reaches
+// the caller.
+QWidget *TakeUpReleasedToolWindow(int toolKind, TManagerDatabase *database);
 // A refused database (EAbort) reaches the caller.
 QWidget *OpenToolWindow(int toolKind, bool findFlag, TManagerDatabase *database,
                         bool switchDatabase, bool reuseFlag);

@@ -2,6 +2,7 @@
 
 #include "foundation/forms/FormPlacement.h"
 #include "foundation/forms/PropRoutinesGUI.h"
+#include "metadata/BaseMeta.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/MdiArea.h"
@@ -268,10 +269,19 @@ void TfmBaseChild::SetManagerDatabase(TManagerDatabase *database) {
   if (IsSameDatabase(FManagerDatabase, database))
     return;
   FManagerDatabase = database;
+  FReleasedDatabase = nullptr;
   RefreshFont();
   FormatCaption();
   if (ShellHooks().Explorer)
     SendWindowMessage(ShellHooks().Explorer(), wmWindowListChanged, wlcWindowAdded);
+}
+
+bool TfmBaseChild::WasReleasedBy(TManagerDatabase *database) const {
+  return database && !FManagerDatabase && FReleasedDatabase.data() == database;
+}
+
+void TfmBaseChild::SetReleasedDatabase(TManagerDatabase *database) {
+  FReleasedDatabase = database;
 }
 
 void TfmBaseChild::FormatCaption() {

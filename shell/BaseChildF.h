@@ -44,6 +44,11 @@ public:
   }
 
   TManagerDatabase *ManagerDatabase() const { return FManagerDatabase; }
+  // The database whose disconnecting left this window open without a
+  // database (the window manager notes it); none once the window is bound
+  // again.
+  bool WasReleasedBy(TManagerDatabase *database) const;
+  void SetReleasedDatabase(TManagerDatabase *database);
   bool ReadOnly() const { return FReadOnly; }
   virtual void SetReadOnly(bool value) { FReadOnly = value; }
   virtual QString ObjectName() const { return FObjectName; }
@@ -148,6 +153,7 @@ private:
 
   QString FObjectName;
   TManagerDatabase *FManagerDatabase = nullptr;
+  QPointer<QObject> FReleasedDatabase;
   bool FReadOnly = false;
   bool FCloseWithoutQuestions = false;
   bool FLoading = true;

@@ -479,6 +479,9 @@ bool TWindowsManager::CloseAllDBForms(TManagerDatabase *database, bool saveDeskt
         }
       } else {
         barForm->SetManagerDatabase(nullptr);
+        // The desktop restore of the next connect takes the window up again.
+        if (auto *child = qobject_cast<TfmBaseChild *>(form); child && !child->ManagerDatabase())
+          child->SetReleasedDatabase(database);
       }
       ProcessMessages();
     }

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include "shell/AppHelp.h"
 #include "sqlwindows/BaseSQLScriptF.h"
+#include "sqlwindows/BaseSQLEditorF.h"
 #include "platform/registry/Registry.h"
 #include "mainwindow/Main.h"
 #include "shell/MainEntryPoints.h"
@@ -1339,6 +1340,71 @@ TEST_F(EntryPoints, TheWindowsOpenAtExitComeBackWhenTheDatabaseConnectsAgain) {
         child->SetCloseWithoutQuestions(true);
   });
   EXPECT_EQ(Text(after), Text(before));
+}
+
+// An SQL editor open at exit comes back when its database connects; after
+// Disconnect (which leaves it open, without its database) and Connect, the
+// desktop restore finds it again instead of opening a second one beside it.
+TEST_F(EntryPoints, ConnectAfterDisconnectTakesUpTheSqlEditorLeftOpen) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  // The SQL editors of the program with their databases.
+  const auto editors = [](TfmMain *main) {
+    QStringList found;
+    TWindowsManager *manager = main->WindowsManager();
+    for (int i = 0; i < manager->Count(); ++i)
+      if (auto *editor = qobject_cast<TfmBaseSQLEditor *>(manager->GetWindow(i)))
+        found << (editor->ManagerDatabase() ? editor->ManagerDatabase()->Alias()
+                                            : QStringLiteral("(none)"));
+    return found;
+  };
+  // A command of the explorer's database node, as its popup gives it.
+  const auto command = [](TManagerDatabase *db, const char *name) {
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    TTreeListNode *node = explorer->MainTree()->FindNodeByText(db->Alias());
+    ASSERT_NE(node, nullptr);
+    explorer->MainTree()->SetFocusedNode(node);
+    explorer->UpdateActions();
+    QAction *action = explorer->Action(QString::fromLatin1(name));
+    ASSERT_TRUE(action && action->isEnabled()) << name;
+    action->trigger();
+    QCoreApplication::processEvents();
+  };
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    GetMyAppSettings()->EnvPreferences()->SetSaveDesktop(true);
+    TMyDatabase *db = RegisterConnected(QStringLiteral("again"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    db->setProperty("RefreshOnConnect", true);
+    dmGlobal()->SaveRepositoryAfterChange();
+    MainEntryPoints().OpenToolWindow(3, db, false);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Text(editors(main)), "again");
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    main->TimerTimer();
+    QCoreApplication::processEvents();
+    TManagerDatabase *db =
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("again"));
+    ASSERT_NE(db, nullptr);
+    command(db, "aConnectToDb");
+    ASSERT_TRUE(db->Active());
+    EXPECT_EQ(Text(editors(main)), "again");
+    command(db, "aDisconnectFromDB");
+    ASSERT_FALSE(db->Active());
+    EXPECT_EQ(Text(editors(main)), "(none)");
+    command(db, "aConnectToDb");
+    ASSERT_TRUE(db->Active());
+    EXPECT_EQ(Text(editors(main)), "again");
+    for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+      if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
+        child->SetCloseWithoutQuestions(true);
+    db->Disconnect();
+  });
 }
 
 // The explorer as a user leaves it at Exit (File > Exit) comes back so at
