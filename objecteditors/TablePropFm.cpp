@@ -321,6 +321,17 @@ TfrmTableProp::TfrmTableProp(QWidget *parent) : TLocalizedFrame(parent) {
   merge->addWidget(FpaSecTables, 2, 1);
   merge->setColumnStretch(1, 1);
   FpcTableOptions->addWidget(FtsMerge1);
+  // The box is as tall as the engine's page, not as the largest page: the
+  // pages not shown ask for no room.
+  const auto fitPage = [this](int current) {
+    for (int i = 0; i < FpcTableOptions->count(); ++i)
+      FpcTableOptions->widget(i)->setSizePolicy(
+          i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+          i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    FpcTableOptions->updateGeometry();
+  };
+  connect(FpcTableOptions, &QStackedWidget::currentChanged, this, fitPage);
+  fitPage(FpcTableOptions->currentIndex());
   outer->addWidget(gbStorageOptions);
 
   // options

@@ -26,6 +26,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QGroupBox>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -464,3 +467,36 @@ TEST_F(CreateTableTest, ANewWindowsColumnsFillTheGridAndCanBeSized) {
   grid->Columns(G::colName)->SetWidth(211);
   EXPECT_EQ(grid->Columns(G::colName)->Width(), 211);
 }
+
+namespace {
+
+// The table page of a tall window keeps the storage options' rows together
+// at the top of their box (the box is as tall as its largest engine page);
+// the description takes the rest of the height.
+TEST_F(CreateTableTest, TheStorageOptionsStayTogetherInATallWindow) {
+  TfmCreateTbl *w = OpenWindow();
+  w->resize(1000, 1000);
+  w->show();
+  QApplication::processEvents();
+  TfrmTableProp *prop = w->CreateTableFm()->frmTableProp();
+  const QRect first = prop->seAutoIncrement()->geometry(),
+              second = prop->seAvgRowLength()->geometry();
+  EXPECT_LE(second.top() - first.bottom(), 12) << first.bottom() << " " << second.top();
+  auto *box = prop->findChild<QGroupBox *>(QStringLiteral("gbStorageOptions"));
+  ASSERT_NE(box, nullptr);
+  const auto below = [box](QWidget *last) {
+    return box->height() - last->mapTo(box, QPoint(0, last->height())).y();
+  };
+  EXPECT_LE(below(prop->chCheckSum()), 24);
+  if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+    w->grab().save(QDir(dir).filePath(QStringLiteral("new-table-window.png")));
+  // a MERGE table's page gets the room it needs
+  prop->cbTableType()->setCurrentText(QStringLiteral("MERGE"));
+  QApplication::processEvents();
+  QWidget *merge = prop->findChild<QWidget *>(QStringLiteral("tsMerge1"));
+  ASSERT_NE(merge, nullptr);
+  ASSERT_TRUE(merge->isVisible());
+  EXPECT_GE(merge->height(), merge->sizeHint().height());
+}
+
+} // namespace
