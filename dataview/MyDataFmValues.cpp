@@ -116,6 +116,22 @@ QStringList TMyDataFrame::EnumSetValues(const TField *Field) {
 // ---------------------------------------------------------------------------
 // Formats
 
+namespace {
+
+// The column's length: the descriptor's, else the one its type declares
+// ("bit(64)"); a table's own descriptors leave the length of numbers unset.
+int DeclaredLength(const TFieldDesc *desc) {
+  if (desc->Length > 0)
+    return desc->Length;
+  const qsizetype open = desc->TypeName.indexOf(QLatin1Char('('));
+  if (open < 0)
+    return 0;
+  const qsizetype close = desc->TypeName.indexOf(QLatin1Char(')'), open);
+  return close < 0 ? 0 : desc->TypeName.mid(open + 1, close - open - 1).toInt();
+}
+
+} // namespace
+
 void TMyDataFrame::SetFieldDisplayFormat(TField *Field) {
   TZThreadedDataFrame::SetFieldDisplayFormat(Field);
   if (!Field)
@@ -148,7 +164,7 @@ void TMyDataFrame::SetFieldDisplayFormat(TField *Field) {
         const bool bigint = desc->TypeName.startsWith(QLatin1String("bigint"), Qt::CaseInsensitive);
         const bool large =
             dynamic_cast<TZLargeintField *>(Field) &&
-            (desc->Length > 18 ||
+            (DeclaredLength(desc) > 18 ||
              (desc->TypeName.startsWith(QLatin1String("decimal"), Qt::CaseInsensitive) &&
               desc->Precision > 18));
         if (large || (bigint && dynamic_cast<TFMTBCDField *>(Field)))

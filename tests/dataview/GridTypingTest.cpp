@@ -1137,3 +1137,18 @@ TEST_F(GridTypingTest, AValueOfSixtyFourBitsShowsCopiesAndEditsAsItsUnsignedNumb
   EXPECT_EQ(S(Digits(Column(v, QStringLiteral("b")))),
             "9223372036854775810 18446744073709551615 5");
 }
+
+TEST_F(GridTypingTest, SixtyFourBitValuesShowWithoutDigitGrouping) {
+  Exec(QStringLiteral("CREATE TABLE bitgroups (id INT PRIMARY KEY, b BIT(64))"));
+  Exec(QStringLiteral("INSERT INTO bitgroups VALUES (1, 0x8000000000000001), (2, 1234567), "
+                      "(3, 0xFFFFFFFFFFFFFFFF)"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 400);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("bitgroups"));
+  f->Execute();
+  f->show();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(S(Column(v, QStringLiteral("b"))), "9223372036854775809 1234567 18446744073709551615");
+}
