@@ -28,7 +28,7 @@ TfmSelectTablesDlg::TfmSelectTablesDlg(QWidget *owner) : TfmDialog(owner) {
   FOkCancelFrame1 = CreateFrame<TOkCancelFrame>(this);
   FOkCancelFrame1->setObjectName(QStringLiteral("OkCancelFrame1"));
   FOkCancelFrame1->buOK()->setDefault(true);
-  layout->addWidget(FOkCancelFrame1);
+  layout->addWidget(FOkCancelFrame1, 0, Qt::AlignRight);
   resize(520, 400);
 }
 

@@ -56,7 +56,7 @@ TfmAssociateColumns::TfmAssociateColumns(QWidget *owner)
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(grid, 1);
   layout->addWidget(FchFirstRowIsHeader);
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, &TfmAssociateColumns::buOKClick);
   connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   FfrmOkCancel->buOK()->setDefault(true);

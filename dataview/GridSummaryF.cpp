@@ -56,7 +56,7 @@ TfmGridSummary::TfmGridSummary(QWidget *owner)
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(title);
   layout->addLayout(body, 1);
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   connect(FfrmOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(FfrmOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });
   FfrmOkCancel->buOK()->setDefault(true);

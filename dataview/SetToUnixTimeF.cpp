@@ -25,7 +25,7 @@ TfmSetToUnixTime::TfmSetToUnixTime(QWidget *owner)
   layout->addWidget(FcbNow);
   layout->addWidget(FdeResult);
   layout->addStretch(1);
-  layout->addWidget(FfrOkCancel);
+  layout->addWidget(FfrOkCancel, 0, Qt::AlignRight);
   connect(FcbNow, &QCheckBox::toggled, this, [this] { cbNowClick(); });
   connect(FfrOkCancel->buOK(), &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(FfrOkCancel->buCancel(), &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -31,7 +31,7 @@ TfmDbManNewHostF::TfmDbManNewHostF(QWidget *owner)
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addStretch(1);
-  layout->addWidget(FfrmOkCancel);
+  layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   setMinimumWidth(320);
 }
 

@@ -22,6 +22,7 @@
 #include "registration/ConnectFm.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/ButtonRow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -542,6 +543,8 @@ TEST_F(TableBackupWizardTest, SelectTablesDialogAppendsTheChosenNames) {
     auto *select = qobject_cast<TfmSelectTablesDlg *>(dialog);
     if (!select)
       return false;
+    EXPECT_EQ(tessaly::test::ButtonRowPlace(select, select->findChild<TOkCancelFrame *>()),
+              "at the right, in order, below the rest");
     EXPECT_TRUE(tessaly::test::SaveScreenshots(select, "select-tables-dialog"));
     select->frmMetaObjects()->dlObjects()->MoveToRight("m");
     QMetaObject::invokeMethod(

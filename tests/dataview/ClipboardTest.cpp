@@ -4,6 +4,7 @@
 
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/ButtonRow.h"
 
 #include "dataview/AssociateColumnsF.h"
 #include "dataview/ClipExportBuff.h"
@@ -99,6 +100,8 @@ TEST(AssociateColumns, LinksByPlaceAndRefusesNone) {
   EXPECT_EQ(dialog.Associations(), QList<int>({0, -1, -1}));
   dialog.show();
   EXPECT_TRUE(ClippedTexts(&dialog).isEmpty());
+  EXPECT_EQ(tessaly::test::ButtonRowPlace(&dialog, dialog.findChild<TOkCancelFrame *>()),
+            "at the right, in order, below the rest");
   Shoot(&dialog, QStringLiteral("associate-columns"));
   dialog.buAddAllClick();
   EXPECT_EQ(dialog.tlLinks()->count(), 1);

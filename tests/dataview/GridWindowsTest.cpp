@@ -4,6 +4,7 @@
 
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/ButtonRow.h"
 
 #include "dataview/GridSummaryF.h"
 #include "dataview/MyAddGridLevelF.h"
@@ -25,6 +26,8 @@ TEST(SetToUnixTime, TheCurrentTimeDisablesTheEditor) {
   dialog.cbNow()->click();
   EXPECT_FALSE(dialog.deResult()->isEnabled());
   EXPECT_EQ(ClippedTexts(&dialog), QStringList());
+  EXPECT_EQ(tessaly::test::ButtonRowPlace(&dialog, dialog.findChild<TOkCancelFrame *>()),
+            "at the right, in order, below the rest");
   Shoot(&dialog, QStringLiteral("set-to-unix-time"));
 
   TDialogLog dialogs;
@@ -83,6 +86,8 @@ TEST_F(GridWindowsTest, WizardPagesSummaryDialogAndDetailPane) {
   summary.show();
   WaitUntil([] { return false; }, 30);
   EXPECT_EQ(ClippedTexts(&summary), QStringList());
+  EXPECT_EQ(tessaly::test::ButtonRowPlace(&summary, summary.findChild<TOkCancelFrame *>()),
+            "at the right, in order, below the rest");
   Shoot(&summary, QStringLiteral("grid-summary"));
 
   f->AddDetailLevel(f->RootView()->Level(), QStringLiteral("street"), false, QStringLiteral("id"),

@@ -7,6 +7,7 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/OkCancelFr.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/ButtonRow.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ TEST(DbManNewHost, OKFillsTheHostAndCancelLeavesItAlone) {
                  form->sePort()->value() == 3306 &&
                  form->windowTitle() == QStringLiteral("Connect to New Host");
       if (ok) {
+        EXPECT_EQ(tessaly::test::ButtonRowPlace(form, form->frmOkCancel()),
+                  "at the right, in order, below the rest");
         EXPECT_TRUE(tessaly::test::SaveScreenshots(form, QStringLiteral("DbManNewHost")));
       }
       form->edHost()->setText(QStringLiteral("  db.example  "));

@@ -8,6 +8,7 @@
 #include "shell/OkCancelFr.h"
 
 #include <QDialog>
+#include <QLayout>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
@@ -15,6 +16,10 @@
 namespace tessaly::test {
 
 inline QString ButtonRowPlace(QDialog *dialog, TOkCancelFrame *row) {
+  // A dialog not shown yet (one handed to a test in place of its modal run)
+  // lays itself out first.
+  if (dialog->layout())
+    dialog->layout()->activate();
   const auto place = [dialog](QWidget *w) {
     return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size());
   };
