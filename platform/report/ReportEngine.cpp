@@ -169,6 +169,19 @@ bool ParseTotal(const QString &Expression, TTotalCall &Call) {
   return true;
 }
 
+// The bracket that closes the reference opened at Open, outside quotes; -1
+// when the text does not close it.
+int ClosingBracket(const QString &Text, int Open) {
+  bool quoted = false;
+  for (int j = Open + 1; j < Text.size(); ++j) {
+    if (Text[j] == QLatin1Char('"'))
+      quoted = !quoted;
+    else if (Text[j] == QLatin1Char(']') && !quoted)
+      return j;
+  }
+  return -1;
+}
+
 // The references ("[...]") of a text, as the evaluation finds them.
 QStringList References(const QString &Text) {
   QStringList found;
@@ -177,16 +190,7 @@ QStringList References(const QString &Text) {
     const int open = Text.indexOf(QLatin1Char('['), i);
     if (open < 0)
       break;
-    int close = -1;
-    bool quoted = false;
-    for (int j = open + 1; j < Text.size(); ++j) {
-      if (Text[j] == QLatin1Char('"'))
-        quoted = !quoted;
-      else if (Text[j] == QLatin1Char(']') && !quoted) {
-        close = j;
-        break;
-      }
-    }
+    const int close = ClosingBracket(Text, open);
     if (close < 0)
       break;
     found << Text.mid(open + 1, close - open - 1).trimmed();
@@ -965,17 +969,7 @@ QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {
       out += Text.mid(i);
       break;
     }
-    // The closing bracket outside quotes.
-    int close = -1;
-    bool quoted = false;
-    for (int j = open + 1; j < Text.size(); ++j) {
-      if (Text[j] == QLatin1Char('"'))
-        quoted = !quoted;
-      else if (Text[j] == QLatin1Char(']') && !quoted) {
-        close = j;
-        break;
-      }
-    }
+    const int close = ClosingBracket(Text, open);
     if (close < 0) {
       out += Text.mid(i);
       break;
