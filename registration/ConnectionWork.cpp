@@ -80,8 +80,11 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::e
         child->setEnabled(false);
         disabled.append(child);
       }
+    // The panel stands over the owner alone (the whole window when the owner
+    // is one): a docked explorer leaves the rest of the main window in view,
+    // disabled. It is the window's child, which stays enabled.
     panel = new TWaitingFrame(window);
-    panel->setGeometry(window->rect());
+    panel->setGeometry(QRect(owner->mapTo(window, QPoint(0, 0)), owner->size()));
     panel->SetStoppable(true);
     panel->OnCancel = [&](TWaitingFrame *) {
       cancelled = true;

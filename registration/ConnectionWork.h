@@ -19,7 +19,7 @@ class TMetaDatabase;
 // Connection work of the registration windows (a connection test, listing
 // the server's databases or tables) runs off the GUI thread: a connection
 // may wait for its time-out. Meanwhile a waiting panel with Cancel covers the
-// owner window, whose controls take no input, and the window keeps painting.
+// owner, the controls of its window take no input, and the window keeps painting.
 // The work must use only objects of its own (copies of the registration);
 // after Cancel it finishes by itself and its result is dropped.
 
