@@ -16,7 +16,7 @@ TfmSelectTablesDlg::TfmSelectTablesDlg(QWidget *owner) : TfmDialog(owner) {
   setObjectName(QStringLiteral("fmSelectTablesDlg"));
   setWindowTitle(QStringLiteral("Select tables..."));
   auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 8, 8, 0);
+  layout->setContentsMargins(8, 8, 8, 8);
   FfrmMetaObjects = CreateFrame<TMySelectObjectsFrame>(this);
   FfrmMetaObjects->setObjectName(QStringLiteral("frmMetaObjects"));
   layout->addWidget(FfrmMetaObjects, 1);
