@@ -22,10 +22,10 @@ TEST(Install, TheInstalledProgramStartsWithItsResources) {
   ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
   const QDir root(prefix.path());
   for (const char *file :
-       {"bin/tessaly", "bin/tessaly-register-database", "share/tessaly/help/index.html",
-        "share/tessaly/vantixproxy.php", "share/tessaly/languages/Deutsch.lng",
-        "share/tessaly/lexer/MySQL.lexer", "share/applications/tessaly.desktop",
-        "share/icons/hicolor/scalable/apps/tessaly.svg"})
+       {"bin/tessaly", "bin/tessaly-register-database", "bin/tessaly-import-settings",
+        "share/tessaly/help/index.html", "share/tessaly/vantixproxy.php",
+        "share/tessaly/languages/Deutsch.lng", "share/tessaly/lexer/MySQL.lexer",
+        "share/applications/tessaly.desktop", "share/icons/hicolor/scalable/apps/tessaly.svg"})
     EXPECT_TRUE(QFile::exists(root.filePath(QLatin1String(file)))) << file;
   QFile desktop(root.filePath(QStringLiteral("share/applications/tessaly.desktop")));
   ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
