@@ -155,12 +155,17 @@ void TfmBaseDBExplorer::AskNotRefreshOnConnect(TManagerDatabase *db, bool &refre
 bool TfmBaseDBExplorer::DisconnectDatabase(TManagerDatabase *db) {
   if (!db)
     return true;
-  // The windows of the database let go of it first.
+  // The windows of the database let go of it first; one that keeps it (its
+  // open transaction's question was cancelled) keeps the database connected.
   const QList<QWidget *> windows =
       ExplorerWindowLinks().Windows ? ExplorerWindowLinks().Windows() : QList<QWidget *>();
   for (QWidget *window : windows)
-    if (auto *bar = dynamic_cast<IWindowBarForm *>(window); bar && bar->IsSameDatabase(db))
+    if (auto *bar = dynamic_cast<IWindowBarForm *>(window); bar && bar->IsSameDatabase(db)) {
+      const QPointer<QWidget> alive(window);
       bar->SetManagerDatabase(nullptr);
+      if (alive && bar->IsSameDatabase(db))
+        return false;
+    }
   db->Disconnect();
   if (!db->Active())
     db->UnlockDatabase();

@@ -478,7 +478,15 @@ bool TWindowsManager::CloseAllDBForms(TManagerDatabase *database, bool saveDeskt
           break;
         }
       } else {
+        QPointer<QWidget> guard(form);
         barForm->SetManagerDatabase(nullptr);
+        // A window that keeps its database (the question about its open
+        // transaction was cancelled) keeps it connected: the walk stops.
+        if (guard && barForm->IsSameDatabase(database)) {
+          result = false;
+          ProcessMessages();
+          break;
+        }
         // The desktop restore of the next connect takes the window up again.
         if (auto *child = qobject_cast<TfmBaseChild *>(form); child && !child->ManagerDatabase())
           child->SetReleasedDatabase(database);
