@@ -80,6 +80,11 @@ bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
     }
   } catch (const std::exception &) {
     const std::exception_ptr error = std::current_exception();
+    // The "Connecting to ..." line goes before the error comes up.
+    if (IsConnecting(db)) {
+      FpaProcess->hide();
+      FfrmWaiting->Stop();
+    }
     try {
       std::rethrow_exception(error);
     } catch (const EAbort &) {

@@ -223,6 +223,44 @@ TEST_F(ExplorerMySqlTest, AFailedLoginLeavesTheDatabaseDisconnectedAndUnlocked) 
       << Dialogs.Shown.first().toStdString();
 }
 
+// The "Connecting to ..." line above the tree goes before the error of a
+// failed connect comes up, so that the box does not stand beside a connect
+// that seems to go on.
+TEST_F(ExplorerMySqlTest, TheConnectingLineIsGoneWhenTheErrorOfAFailedConnectShows) {
+  Shop()->SetPassword(QStringLiteral("wrong"));
+  Shop()->setProperty("RefreshOnConnect", true);
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  TTreeListNode *node = DatabaseNode(Shop());
+  ASSERT_NE(node, nullptr);
+  bool lineShownWhileConnecting = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (Explorer()->paProcess()->isVisible() && Explorer()->frmWaiting()->Started())
+      lineShownWhileConnecting = true;
+  });
+  watcher.start(5);
+  QStringList shown;
+  bool lineShownAtTheBox = true;
+  SetDialogRunHook([&](QDialog *box) {
+    auto *form = qobject_cast<TMessageForm *>(box);
+    shown << (form ? form->Model().Message : box->windowTitle());
+    lineShownAtTheBox = Explorer()->paProcess()->isVisible();
+    QMetaObject::invokeMethod(
+        box, [box] { box->done(mrOk); }, Qt::QueuedConnection);
+  });
+  DoubleClick(node);
+  Dialogs.Install();
+  watcher.stop();
+  ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(shown.first().contains(QStringLiteral("Access denied")))
+      << shown.first().toStdString();
+  EXPECT_TRUE(lineShownWhileConnecting);
+  EXPECT_FALSE(lineShownAtTheBox);
+  EXPECT_FALSE(Explorer()->paProcess()->isVisible());
+  EXPECT_FALSE(Shop()->Active());
+}
+
 TEST_F(ExplorerMySqlTest, AConnectedRegistrationIsHeldAgainstOtherInstances) {
   ShowAndConnect(Shop());
   // Another holder of the same registration (an editing window elsewhere) sees the hold.
