@@ -250,8 +250,13 @@ public:
     // change gives the changed text new data, and the copy keeps the old
     // data from being freed and taken again). Told with one comparison, as
     // this is asked for every value shown.
-    if (std::memcmp(&Settings, FSettingsBytes, sizeof FSettingsBytes) == 0)
-      return true;
+    return std::memcmp(&Settings, FSettingsBytes, sizeof FSettingsBytes) == 0 ||
+           FitsChanged(Settings);
+  }
+
+  // Fits for settings whose bytes changed since they were kept: the same
+  // texts (shared or equal) fit, and are kept for the next value.
+  [[gnu::noinline]] bool FitsChanged(const TFormatSettings &Settings) const {
     const TFormatSettings &s = FSettings;
     if (Settings.DateSeparator == s.DateSeparator && Settings.TimeSeparator == s.TimeSeparator &&
         Shared(Settings.ShortDateFormat, s.ShortDateFormat) &&
@@ -427,18 +432,38 @@ private:
   mutable char FServerDate[11] = {};
 };
 
-// The edit text of a value, with the format made again only when the
-// settings change: a grid asks for it for every value it shows.
-const TEditTextFormat &EditTextFormat(TFieldType Type, int Digits,
-                                      const TFormatSettings &Settings) {
+// The format last given out on this thread (see EditTextFormat).
+thread_local const TEditTextFormat *tLastEditTextFormat = nullptr;
+
+[[gnu::noinline]] const TEditTextFormat &FindEditTextFormat(TFieldType Type, int Digits,
+                                                            const TFormatSettings &Settings) {
   thread_local std::vector<TEditTextFormat> formats;
+  const TEditTextFormat *found = nullptr;
   for (const TEditTextFormat &f : formats)
-    if (f.Fits(Type, Digits, Settings))
-      return f;
-  if (formats.size() >= 8)
-    formats.clear();
-  formats.emplace_back(Type, Digits, Settings);
-  return formats.back();
+    if (f.Fits(Type, Digits, Settings)) {
+      found = &f;
+      break;
+    }
+  if (!found) {
+    if (formats.size() >= 8)
+      formats.clear();
+    formats.emplace_back(Type, Digits, Settings);
+    found = &formats.back();
+  }
+  // Set after every change of the list, which may move its formats.
+  tLastEditTextFormat = found;
+  return *found;
+}
+
+// The edit text of a value, with the format made again only when the
+// settings change: a grid asks for it for every value it shows, mostly of
+// one column after another, so the format of the last value is tried first.
+inline const TEditTextFormat &EditTextFormat(TFieldType Type, int Digits,
+                                             const TFormatSettings &Settings) {
+  const TEditTextFormat *last = tLastEditTextFormat;
+  if (last && last->Fits(Type, Digits, Settings)) [[likely]]
+    return *last;
+  return FindEditTextFormat(Type, Digits, Settings);
 }
 
 QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {

@@ -241,7 +241,9 @@ struct SeparatorCorrection {
   QChar Remembered; // the process-wide separator at start
   QChar LocaleChar; // first character of the locale's separator
 
-  SeparatorCorrection() {
+  // Out of line, so that the first use's set-up does not weigh on every
+  // later one (GetSqlDateTimeFormatSettings is asked for every date shown).
+  [[gnu::noinline]] SeparatorCorrection() {
     // The locale's full separator: the run of non-letters after the first
     // field of its short date pattern (". " in some locales).
     const QString pattern = QLocale::system().dateFormat(QLocale::ShortFormat);
@@ -458,17 +460,27 @@ TDateTime SqlDateTimeToDateTime(const TSqlDateTime &v) {
   return d < 0 ? d - t : d + t;
 }
 
-const TFormatSettings &GetSqlDateTimeFormatSettings() {
-  SeparatorCorrection &c = Correction();
-  TFormatSettings &global = FormatSettings;
-  if (!c.Active || global.DateSeparator != c.Remembered)
-    return global;
-  // One corrected copy per thread, so that threads using the default forms
-  // never see a copy that another thread is rewriting.
+namespace {
+
+// The process-wide settings with the locale's separator in place of the
+// remembered one. One corrected copy per thread, so that threads using the
+// default forms never see a copy that another thread is rewriting. Apart
+// from GetSqlDateTimeFormatSettings, which most often needs no copy and is
+// asked for every date shown.
+[[gnu::noinline]] const TFormatSettings &CorrectedFormatSettings(const SeparatorCorrection &c) {
   thread_local TFormatSettings copy;
-  copy = global;
+  copy = FormatSettings;
   copy.DateSeparator = c.LocaleChar;
   return copy;
+}
+
+} // namespace
+
+const TFormatSettings &GetSqlDateTimeFormatSettings() {
+  const SeparatorCorrection &c = Correction();
+  if (!c.Active || FormatSettings.DateSeparator != c.Remembered)
+    return FormatSettings;
+  return CorrectedFormatSettings(c);
 }
 
 QString SqlDateTimeToString(const TSqlDateTime &value, const QString &format,
