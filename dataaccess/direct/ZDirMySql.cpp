@@ -1075,8 +1075,13 @@ TDirMySqlQuery::TDirMySqlQuery(TDirMySqlConnect *AConnect, TDirMySqlTransact *AT
 std::unique_ptr<TDirMySqlQuery::TRowStore> TDirMySqlQuery::ReadRows(PMYSQL Session,
                                                                     PMYSQL_RES Result) {
   auto rows = std::make_unique<TRowStore>(MySqlNumFields(Result));
-  while (MYSQL_ROW row = MySqlFetchRow(Result))
-    rows->Append(row, MySqlFetchLengths(Result));
+  if (TMySqlRowReaders library; MySqlLibraryRowReaders(Result, library)) {
+    while (MYSQL_ROW row = library.FetchRow(Result))
+      rows->Append(row, library.FetchLengths(Result));
+  } else {
+    while (MYSQL_ROW row = MySqlFetchRow(Result))
+      rows->Append(row, MySqlFetchLengths(Result));
+  }
   // The end of the rows and a failure while reading them look the same.
   if (MySqlErrno(Session) != 0)
     return nullptr;
@@ -1340,8 +1345,10 @@ bool TDirMySqlQuery::ReadStoredRows(const std::function<void()> &Row) {
   // the results behind this one.
   auto rows = std::make_unique<TRowStore>(MySqlNumFields(FHandle));
   qint64 count = 0;
-  while ((FRow = MySqlFetchRow(FHandle))) {
-    FFieldLengths = MySqlFetchLengths(FHandle);
+  TMySqlRowReaders library;
+  const bool fromLibrary = MySqlLibraryRowReaders(FHandle, library);
+  while ((FRow = fromLibrary ? library.FetchRow(FHandle) : MySqlFetchRow(FHandle))) {
+    FFieldLengths = fromLibrary ? library.FetchLengths(FHandle) : MySqlFetchLengths(FHandle);
     FRecno = int(count);
     FBof = FEof = false;
     Row();

@@ -655,6 +655,15 @@ unsigned long *MySqlFetchLengths(PMYSQL_RES Result) {
   return lib().fetch_lengths(Result);
 }
 
+bool MySqlLibraryRowReaders(PMYSQL_RES Result, TMySqlRowReaders &Readers) {
+  if (!Result || IsTunnelHandle(Result))
+    return false;
+  const Library &l = lib();
+  Readers.FetchRow = l.fetch_row;
+  Readers.FetchLengths = l.fetch_lengths;
+  return Readers.FetchRow && Readers.FetchLengths;
+}
+
 unsigned MySqlFieldSeek(PMYSQL_RES Result, unsigned Offset) {
   if (HttpResultOf(Result)) {
     blockOf(Result)->FieldCursor = Offset;

@@ -120,6 +120,15 @@ int MySqlNextResult(PMYSQL Handle);
 void MySqlFreeResult(PMYSQL_RES Result);
 MYSQL_ROW MySqlFetchRow(PMYSQL_RES Result);
 unsigned long *MySqlFetchLengths(PMYSQL_RES Result);
+// The client library's own readers of a result's rows, for a loop over all
+// of them: asked for once, they spare each row the question whose result it
+// is. False (none given) for a tunnel's result, which MySqlFetchRow and
+// MySqlFetchLengths read.
+struct TMySqlRowReaders {
+  MYSQL_ROW (*FetchRow)(MYSQL_RES *) = nullptr;
+  unsigned long *(*FetchLengths)(MYSQL_RES *) = nullptr;
+};
+bool MySqlLibraryRowReaders(PMYSQL_RES Result, TMySqlRowReaders &Readers);
 unsigned MySqlFieldSeek(PMYSQL_RES Result, unsigned Offset);
 PMYSQL_FIELD MySqlFetchField(PMYSQL_RES Result);
 void MySqlDataSeek(PMYSQL_RES Result, uint64_t Offset);
