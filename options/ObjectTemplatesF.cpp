@@ -21,6 +21,7 @@ struct TKindPage {
   const char *Caption;
   int Tag;
   int Category;
+  int Image; // the explorer folder of the kind
   const char *Label;
   const char *Frame;
   TBaseItemTemplates *(*Item)(const TMyTemplates *templates);
@@ -28,24 +29,25 @@ struct TKindPage {
 
 // Between the table subobjects and the reports.
 constexpr TKindPage KindPages[] = {
-    {"tsViews", "Views", 2000, TfmObjectTemplates::tcViews, "Set template for naming of new view",
-     "fmViews", [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->View(); }},
-    {"tsProcedures", "Procedures", 3000, TfmObjectTemplates::tcProcedures,
+    {"tsViews", "Views", 2000, TfmObjectTemplates::tcViews, 37,
+     "Set template for naming of new view", "fmViews",
+     [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->View(); }},
+    {"tsProcedures", "Procedures", 3000, TfmObjectTemplates::tcProcedures, 38,
      "Set template for naming of new procedure", "fmProcedures",
      [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->Proc(); }},
-    {"tsFunctions", "Functions", 4000, TfmObjectTemplates::tcFunctions,
+    {"tsFunctions", "Functions", 4000, TfmObjectTemplates::tcFunctions, 39,
      "Set template for naming of new function", "fmFunctions",
      [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->Funcs(); }},
-    {"tsEvents", "Events", 5000, TfmObjectTemplates::tcEvents,
+    {"tsEvents", "Events", 5000, TfmObjectTemplates::tcEvents, 138,
      "Set template for naming of new event", "fmEvents",
      [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->Events(); }},
-    {"tsFedServers", "Federated Servers", 6000, TfmObjectTemplates::tcFederatedServers,
+    {"tsFedServers", "Federated Servers", 6000, TfmObjectTemplates::tcFederatedServers, 344,
      "Set template for naming of new federated server", "fmFedServers",
      [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->FedServers(); }},
-    {"tsLogFileGroups", "Log File Groups", 6100, TfmObjectTemplates::tcLogFileGroups,
+    {"tsLogFileGroups", "Log File Groups", 6100, TfmObjectTemplates::tcLogFileGroups, 364,
      "Set template for naming of new log file group", "fmLogFileGroups",
      [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->LGS(); }},
-    {"tsTablespaces", "Tablespaces", 6200, TfmObjectTemplates::tcTablespaces,
+    {"tsTablespaces", "Tablespaces", 6200, TfmObjectTemplates::tcTablespaces, 79,
      "Set template for naming of new tablespace", "fmTablespaces",
      [](const TMyTemplates *t) -> TBaseItemTemplates * { return t->TableSpaces(); }}};
 
@@ -85,8 +87,8 @@ TMyTemplates *TfmObjectTemplates::MyTmpSettings() const {
 void TfmObjectTemplates::CreatePages() {
   TfmBaseObjectTemplates::CreatePages();
   for (const TKindPage &kind : KindPages)
-    NewTemplatePage(kind.Page, QString::fromLatin1(kind.Caption), kind.Tag, -1, kind.Category,
-                    QString::fromLatin1(kind.Label), kind.Frame);
+    NewTemplatePage(kind.Page, QString::fromLatin1(kind.Caption), kind.Tag, kind.Image,
+                    kind.Category, QString::fromLatin1(kind.Label), kind.Frame);
 
   FpcSubObjects = new TPageControl;
   FpcSubObjects->setObjectName(QStringLiteral("pcSubObjects"));

@@ -8,6 +8,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/OkCancelFr.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -138,6 +139,42 @@ TEST_F(ObjectTemplates, ResetAllDropsUnsavedEdits) {
             "Object templates will be set to default values. Proceed anyway?");
   EXPECT_EQ(S(dialog->Frame("fmTables")->Text()), "new_table[num_for_dup]");
   EXPECT_EQ(S(dialog->Frame("fmViews")->Text()), "new_view[num_for_dup]");
+}
+
+// The name of a shared picture ("views-folder" for 37-views-folder.svg),
+// empty when the list has none of that number.
+QString SharedPictureName(int index) {
+  const QStringList files = QDir(QStringLiteral(":/images/shared"))
+                                .entryList({QString::number(index) + QStringLiteral("-*")});
+  return files.isEmpty() ? QString()
+                         : files.first().section(QLatin1Char('-'), 1).section('.', 0, 0);
+}
+
+TEST_F(ObjectTemplates, EveryCategoryShowsThePictureOfItsKind) {
+  auto dialog = Open();
+  const QMap<QString, QString> pictures = {{"tsTables", "tables-folder"},
+                                           {"tsTableSubobj", "table-subobjects"},
+                                           {"tsViews", "views-folder"},
+                                           {"tsProcedures", "procedures-folder"},
+                                           {"tsFunctions", "functions-folder"},
+                                           {"tsEvents", "events-folder"},
+                                           {"tsFedServers", "federated-servers-folder"},
+                                           {"tsLogFileGroups", "log-file-groups-folder"},
+                                           {"tsTablespaces", "tablespaces-folder"},
+                                           {"tsReports", "reports-folder"},
+                                           {"tsFavoriteQueries", "favorite-queries"},
+                                           {"tsFavoriteObjects", "favorite-objects"},
+                                           {"tsFindOption", "find-option"}};
+  int shown = 0;
+  for (int i = 0; i < dialog->Pages()->PageCount(); ++i) {
+    TTabSheet *page = dialog->Pages()->Pages(i);
+    if (!page->TabVisible())
+      continue;
+    ++shown;
+    EXPECT_EQ(S(SharedPictureName(page->ImageIndex())), S(pictures.value(page->objectName())))
+        << S(page->objectName());
+  }
+  EXPECT_EQ(shown, pictures.size());
 }
 
 TEST_F(ObjectTemplates, PicturesOfEveryPage) {
