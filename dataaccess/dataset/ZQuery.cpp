@@ -132,6 +132,64 @@ void TZLargeintField::AppendText(QString &Text) const {
     AppendIntegerText(Text, LoadValue<int64_t>(p));
 }
 
+namespace {
+
+// A BIT column's value as the unsigned number of its bits.
+bool BitsOf(const QVariant &Value, quint64 &Bits) {
+  bool ok = false;
+  switch (Value.typeId()) {
+  case QMetaType::LongLong:
+  case QMetaType::Int:
+    Bits = static_cast<quint64>(Value.toLongLong());
+    return true;
+  case QMetaType::ULongLong:
+  case QMetaType::UInt:
+    Bits = Value.toULongLong();
+    return true;
+  default:
+    Bits = Value.toString().trimmed().toULongLong(&ok);
+    return ok;
+  }
+}
+
+// A plain decimal text: an optional sign, digits and one point.
+bool IsDecimalText(const QString &Text) {
+  qsizetype i = Text.startsWith(u'-') || Text.startsWith(u'+') ? 1 : 0;
+  bool digits = false, point = false;
+  for (; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    if (c.isDigit() && c.unicode() < 128)
+      digits = true;
+    else if (c == u'.' && !point)
+      point = true;
+    else
+      return false;
+  }
+  return digits;
+}
+
+} // namespace
+
+bool TZLargeintField::CompareValues(const QVariant &A, const QVariant &B, int &Result) const {
+  // Above 2^63 the bits read as a negative number: the server orders them
+  // as the unsigned one.
+  quint64 a = 0, b = 0;
+  if (!HoldsBits() || !BitsOf(A, a) || !BitsOf(B, b))
+    return false;
+  Result = a < b ? -1 : (a > b ? 1 : 0);
+  return true;
+}
+
+bool TZFMTBCDField::CompareValues(const QVariant &A, const QVariant &B, int &Result) const {
+  // Exact decimals (and BIGINT UNSIGNED) by their value, every digit
+  // counted: as texts "100" came before "9", as doubles long ones tied.
+  const QString a = A.toString(), b = B.toString();
+  if (!IsDecimalText(a) || !IsDecimalText(b))
+    return false;
+  Result = CompareDecimalText(a, b);
+  return true;
+}
+
 qint64 TZLargeintField::AsLargeInt() const {
   const uint8_t *p;
   if (FReader.Read(this, FDataType, p))

@@ -161,6 +161,7 @@ public:
   QString TextOf(const QVariant &Value) const override;
   void AppendText(QString &Text) const override;
   qint64 AsLargeInt() const override;
+  bool CompareValues(const QVariant &A, const QVariant &B, int &Result) const override;
 
 private:
   int FOriginalFieldType = 0;
@@ -173,6 +174,7 @@ public:
   QVariant AsVariant() const override;
   QString AsString() const override;
   void AppendText(QString &Text) const override;
+  bool CompareValues(const QVariant &A, const QVariant &B, int &Result) const override;
 
 private:
   TZFieldReader FReader;

@@ -317,6 +317,16 @@ public:
   // TextOf(ValueOf(Stored)): the text a grid shows for a stored value. A
   // field may write it without making the typed value's variant.
   virtual QString TextOfStored(const QVariant &Stored) const { return TextOf(ValueOf(Stored)); }
+  // Orders two typed values of the field (neither NULL) as the server
+  // orders the column: Result is negative, zero or positive as A is below,
+  // equal to or above B. False where the field has no order of its own
+  // beyond its values' kinds.
+  virtual bool CompareValues(const QVariant &A, const QVariant &B, int &Result) const {
+    (void)A;
+    (void)B;
+    (void)Result;
+    return false;
+  }
 
   // Called before a new value is written in edit or insert state.
   std::function<void(TField *Sender, const QVariant &NewValue)> OnValidate;

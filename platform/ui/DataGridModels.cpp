@@ -318,6 +318,16 @@ bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) c
   return true;
 }
 
+int TDataGridProxyModel::CompareInColumn(int Column, const QVariant &A, const QVariant &B) const {
+  // The column's field orders its values as the server does where their
+  // kinds alone do not say it.
+  int result = 0;
+  if (TDataSetTableModel *m = TableModel())
+    if (const TField *f = m->ColumnField(Column); f && f->CompareValues(A, B, result))
+      return result;
+  return TDataGridFilter::CompareValues(A, B);
+}
+
 bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &Right) const {
   // The record being inserted keeps its place: just before the record it
   // was inserted at (sorted as that one), or after every record.
@@ -344,7 +354,7 @@ bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &R
     if (na || nb)
       c = na == nb ? 0 : (na ? -1 : 1);
     else
-      c = TDataGridFilter::CompareValues(a, b);
+      c = CompareInColumn(s.Column, a, b);
     if (c != 0)
       return s.Descending ? c > 0 : c < 0;
   }

@@ -104,6 +104,8 @@ protected:
 private:
   void FillCache(const QList<int> &Columns);
   QVariant Cached(int Column, int Row) const;
+  // Compares two values of a column (neither NULL): the field's own order, else by their kinds.
+  int CompareInColumn(int Column, const QVariant &A, const QVariant &B) const;
 
   TDataGridFilter FFilter;
   QList<int> FFilterColumns; // per condition

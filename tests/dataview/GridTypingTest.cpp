@@ -1152,3 +1152,55 @@ TEST_F(GridTypingTest, SixtyFourBitValuesShowWithoutDigitGrouping) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(S(Column(v, QStringLiteral("b"))), "9223372036854775809 1234567 18446744073709551615");
 }
+
+// With the sort left to the grid (the SQL Sort option off), a header click
+// orders the rows as ORDER BY on the server does: unsigned 64-bit values
+// above 2^63, long exact decimals, negative times, zero dates and NULLs.
+TEST_F(GridTypingTest, AHeaderClickSortingInTheGridOrdersAsTheServerDoes) {
+  Exec(QStringLiteral(
+      "CREATE TABLE sorts (id INT PRIMARY KEY, u BIGINT UNSIGNED, b BIT(64), d DECIMAL(40,12), "
+      "dt DATE, t TIME, dtm DATETIME, ti TINYINT); SET SESSION sql_mode = ''; "
+      "INSERT INTO sorts VALUES "
+      "(1, 18446744073709551615, 0xFFFFFFFFFFFFFFFF, 1234567890123456789012345678.123456789012, "
+      "'2024-01-02', '-12:00:00', '2024-01-02 10:00:00', -3), "
+      "(2, 1, 1, -1234567890123456789012345678.123456789012, '0000-00-00', '10:00:00', "
+      "'0000-00-00 00:00:00', 4), "
+      "(3, 9223372036854775808, 0x8000000000000000, 1234567890123456789012345678.123456789011, "
+      "'1999-12-31', '838:59:59', '1999-12-31 23:59:59', 0), "
+      "(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+      "(5, 9223372036854775807, 7, 0.000000000001, '2024-01-01', '-00:00:01', "
+      "'2024-01-01 00:00:00', 127), "
+      "(6, 0, 0, 99999999999999999999999999.999999999999, '2024-00-00', '00:00:00', "
+      "'2024-02-00 00:00:00', -128), "
+      "(7, 100, 10, -0.000000000001, '1000-01-01', '-838:59:59', '1000-01-01 00:00:00', 1)"));
+  Db->setProperty("SQLSort", false);
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(1280, 500);
+  f->SetSQL(QStringLiteral("SELECT * FROM sorts"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  ASSERT_FALSE(v->ServerSorting());
+  QHeaderView *header = v->horizontalHeader();
+  for (const char *name : {"u", "b", "d", "dt", "t", "dtm", "ti"}) {
+    const QString field = QLatin1String(name);
+    const int item = v->ItemOfField(field);
+    ASSERT_GE(item, 0) << name;
+    v->scrollTo(v->model()->index(0, item));
+    QCoreApplication::processEvents();
+    const QPoint at(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                    header->height() / 2);
+    ASSERT_EQ(header->logicalIndexAt(at), item) << name;
+    for (const char *order : {"", " DESC"}) {
+      // A first click sorts ascending, a second one descending.
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_EQ(header->sortIndicatorSection(), item) << name;
+      const QString server = Rows(QStringLiteral("SELECT id FROM sorts ORDER BY %1%2, id")
+                                      .arg(field, QLatin1String(order)))
+                                 .join(QLatin1Char(' '));
+      EXPECT_EQ(S(Column(v, QStringLiteral("id"))), S(server)) << name << order;
+    }
+  }
+}
