@@ -313,6 +313,8 @@ void TInfeed3::BatchRowRefused(int Row, const QString &Message) {
   if (FImportedRecs > 0)
     --FImportedRecs;
   ++FRowErrorCount;
+  if (OnPostedRowRefused)
+    OnPostedRowRefused(this);
   WriteErrorLine(Fmt(InfeedMsg::ErrorLine, {TimeText(), line, Message}), TInfeedStage::Import);
   if (FErrorLog)
     FErrors.append(FLastError);

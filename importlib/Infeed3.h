@@ -446,6 +446,10 @@ public:
   // Events.
   TNotifyEvent OnBeforeImport, OnAfterImport, OnImportRecord, OnImportError, OnImportErrorAdv,
       OnNeedCommit, OnGetTotalRecCount;
+  // A new row counted as imported at its post (OnImportRecord fired for
+  // it) that the destination refused when it wrote its block; fires before
+  // the row's OnImportError.
+  TNotifyEvent OnPostedRowRefused;
   TImportErrorEvent OnError;
   TImportCancelEvent OnImportCancel;
   TImportBeforePostEvent OnBeforePost;

@@ -1591,9 +1591,11 @@ void TImportDataThread::FlushCounts(bool force) {
   FSince.start();
   if (FPending[0] > 0)
     Progress(8, FPending[0]);
+  // The count goes in the low 32 bits, a negative one (rows taken back) in
+  // its two's complement.
   for (int action = 1; action <= 3; ++action)
-    if (FPending[action] > 0)
-      Progress(3, (qint64(action) << 32) | FPending[action]);
+    if (FPending[action] != 0)
+      Progress(3, (qint64(action) << 32) | quint32(FPending[action]));
   for (qint64 &n : FPending)
     n = 0;
 }

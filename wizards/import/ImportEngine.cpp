@@ -332,15 +332,23 @@ void TImportEngine::DoImport() {
 
   c->OnBeforeImport = [this](TInfeed3 *s) { DoBeforeImport(s); };
   c->OnAfterImport = [this](TInfeed3 *s) { DoAfterImport(s); };
-  if (FImportModeType == imtUniversal)
+  if (FImportModeType == imtUniversal) {
     c->OnImportRecord = [this](TInfeed3 *s) {
       if (OnImportRecord)
         OnImportRecord(s, TImportRecord{quint8(s->LastAction()), 1});
       if (OnProcessedRows)
         OnProcessedRows(s);
     };
-  else
+    // A new row the server refused when its block was written was counted
+    // as inserted at its post: the count takes it back.
+    c->OnPostedRowRefused = [this](TInfeed3 *s) {
+      if (OnImportRecord)
+        OnImportRecord(s, TImportRecord{quint8(TInfeedAction::Insert), -1});
+    };
+  } else {
     c->OnImportRecord = nullptr;
+    c->OnPostedRowRefused = nullptr;
+  }
   c->OnImportError = [this](TInfeed3 *s) { DoImportError(s); };
   c->OnImportErrorAdv = OnImportErrorAdv;
   c->OnImportCancel = OnImportCancel;

@@ -504,6 +504,44 @@ TEST_F(ImportWizardEnv, ARunThroughTheWizardImportsOnItsOwnSessionAndReportsTheR
   EXPECT_FALSE(w->ProgressFrame()->mmLog()->toPlainText().isEmpty());
 }
 
+// The counters after a run say what the server holds, whichever way the
+// rows were written: a row the server refused is an error, never an
+// inserted or committed row.
+TEST_F(ImportWizardEnv, ARefusedRowIsCountedAsAnErrorAndNeverAsInsertedInEveryModeType) {
+  const struct {
+    const char *Button; // on the advanced page
+    TCommitType Commit;
+  } cases[] = {{"Single commands", ctCommitEachBlock},
+               {"Universal mode", ctCommitEachBlock},
+               {"Universal mode", ctCommitWhenDone},
+               {"Batch insert", ctCommitEachBlock},
+               {"Batch insert", ctCommitWhenDone}};
+  const QString csv = Csv(250, 77);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Button) + (c.Commit == ctCommitWhenDone ? ", when done" : ""));
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TfmMyDataImport *w = Wizard(csv, imtSingleCommands, c.Commit);
+    QAbstractButton *mode = nullptr;
+    for (QAbstractButton *b : w->rgImportModeType()->buttons())
+      if (b->text().remove(QLatin1Char('&')) == QLatin1String(c.Button))
+        mode = b;
+    ASSERT_TRUE(mode);
+    mode->click();
+    Run(w);
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    const QString held = Rows(QStringLiteral("SELECT COUNT(*) FROM t")).value(0);
+    EXPECT_EQ(held, QStringLiteral("249"));
+    EXPECT_EQ(QString::number(p.InsertedValue()), held);
+    EXPECT_EQ(QString::number(p.CommittedValue()), held);
+    EXPECT_EQ(p.ErrorsValue(), 1);
+    EXPECT_EQ(w->ProgressFrame()->laInsertedValue()->text(), held);
+    EXPECT_EQ(w->ProgressFrame()->laCommitedValue()->text(), held);
+    EXPECT_EQ(S(p.StateString()), "Import finished with errors");
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // A server error of several lines reaches the log whole, on its lines.
 TEST_F(ImportWizardEnv, AnErrorOfSeveralLinesIsLoggedWhole) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral(
