@@ -653,9 +653,10 @@ bool TFindOptionFrame::eventFilter(QObject *watched, QEvent *event) {
 
 void TFindOptionFrame::resizeEvent(QResizeEvent *event) {
   TLocalizedFrame::resizeEvent(event);
-  // The found texts get half the width, the kind, category and group the rest.
+  // The found texts get a third of the width, the kind, category and group
+  // a third each of the rest.
   const int w = FtlAvailableOptions->width() - 10;
-  const int first = qRound(w / 2.0);
+  const int first = qRound(w / 3.0);
   const int other = qRound((w - first) / 3.0);
   FtlAvailableOptions->setColumnWidth(0, first);
   for (int c = 1; c < 4; ++c)

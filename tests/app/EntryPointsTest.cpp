@@ -64,6 +64,7 @@
 #include "shell/BaseChildF.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
@@ -86,6 +87,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1729,6 +1731,60 @@ TEST_F(EntryPoints, FindOptionOpensADatabasePropertiesOptionWithItsControlFocuse
   EXPECT_EQ(database.toStdString(), "props");
   EXPECT_EQ(focused.toStdString(), "cbCollation");
   EXPECT_EQ(page.toStdString(), "tsOptions");
+}
+
+// Options > Find Option in a main window of 1280 by 1024: the found
+// options' kind, category and group are read whole in the window as it
+// opens; the option's own text takes a third of the list, the three others
+// a third each of the rest.
+TEST_F(EntryPoints, FindOptionShowsTheKindCategoryAndGroupOfEachFoundOptionWhole) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  QStringList cut;
+  int rows = 0;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    ASSERT_NE(RegisterConnected(QStringLiteral("findfont"), sandbox, scratch), nullptr);
+    dmGlobal()->SaveRepositoryAfterChange();
+    main->TimerTimer();
+    QAction *command = main->alMain()->ActionByName(QStringLiteral("aFindOption"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    QCoreApplication::processEvents();
+    TfmFindOption *window = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *found = qobject_cast<TfmFindOption *>(w))
+        window = found;
+    ASSERT_NE(window, nullptr);
+    auto *frame = qobject_cast<TFindOptionFrame *>(window->FindOptionFrame());
+    ASSERT_NE(frame, nullptr);
+    QTest::keyClicks(frame->edOption(), QStringLiteral("font"));
+    QTreeWidget *list = frame->tlAvailableOptions();
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return list->topLevelItemCount() > 0; }, 10000));
+    QCoreApplication::processEvents();
+    rows = list->topLevelItemCount();
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < rows; ++i)
+      for (int c = 1; c < list->columnCount(); ++c) {
+        const QString text = list->topLevelItem(i)->text(c);
+        // the cell's text margins: the focus frame's on each side
+        if (metrics.horizontalAdvance(text) + 8 > list->columnWidth(c))
+          cut << QStringLiteral("%1 (%2 of %3 pixels)")
+                     .arg(text)
+                     .arg(metrics.horizontalAdvance(text))
+                     .arg(list->columnWidth(c));
+      }
+    const int w = list->width() - 10;
+    EXPECT_NEAR(list->columnWidth(0), w / 3, 1);
+    tessaly::test::SaveScreenshots(main, QStringLiteral("find-option-found"));
+    window->close();
+  });
+  EXPECT_GT(rows, 5);
+  EXPECT_TRUE(cut.isEmpty()) << Text(cut);
 }
 
 // The designer's foreign-key and virtual-key dialogs and its new-object
