@@ -144,7 +144,9 @@ bool TDataGridFilter::LikeMatches(const QString &Text, const QString &Pattern) {
   return p == Pattern.size();
 }
 
-bool TDataGridFilter::Matches(const TDataGridFilterCondition &Condition, const QVariant &Value) {
+bool TDataGridFilter::Matches(
+    const TDataGridFilterCondition &Condition, const QVariant &Value,
+    const std::function<int(const QVariant &, const QVariant &)> &Compare) {
   const bool valueNull = !Value.isValid() || Value.isNull();
   if (Condition.Value.isNull()) {
     const bool negated = Condition.Operator == foNotEqual || Condition.Operator == foNotLike;
@@ -160,7 +162,7 @@ bool TDataGridFilter::Matches(const TDataGridFilterCondition &Condition, const Q
   default:
     break;
   }
-  const int c = CompareValues(Value, Condition.Value);
+  const int c = Compare ? Compare(Value, Condition.Value) : CompareValues(Value, Condition.Value);
   switch (Condition.Operator) {
   case foEqual:
     return c == 0;

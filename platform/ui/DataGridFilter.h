@@ -62,7 +62,10 @@ public:
 
   // Whether a value meets a condition (NULL meets only = NULL and <> NULL
   // as IS NULL and IS NOT NULL; LIKE reads % and _ with \ as escape).
-  static bool Matches(const TDataGridFilterCondition &Condition, const QVariant &Value);
+  // Compare orders two values (neither NULL) where the column has an order of
+  // its own; CompareValues without it.
+  static bool Matches(const TDataGridFilterCondition &Condition, const QVariant &Value,
+                      const std::function<int(const QVariant &, const QVariant &)> &Compare = {});
   static bool LikeMatches(const QString &Text, const QString &Pattern);
   // -1, 0 or 1; the program's own variant types by their own order, a
   // number typed as text as a number, else as texts.

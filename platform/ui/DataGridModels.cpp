@@ -312,7 +312,10 @@ bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) c
     const int column = FFilterColumns.value(i, -1);
     if (column < 0)
       continue;
-    if (!TDataGridFilter::Matches(conditions[i], Cached(column, SourceRow)))
+    if (!TDataGridFilter::Matches(conditions[i], Cached(column, SourceRow),
+                                  [this, column](const QVariant &a, const QVariant &b) {
+                                    return CompareInColumn(column, a, b);
+                                  }))
       return false;
   }
   return true;

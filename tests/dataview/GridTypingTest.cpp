@@ -2,6 +2,7 @@
 // server exactly: every column kind, NULLs, and the rows the grid adds.
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include "dataview/MyBlobFm.h"
@@ -164,6 +165,41 @@ protected:
                     .arg(expr)
                     .arg(id))
         .value(0);
+  }
+
+  // Values the grid could order or filter otherwise than the server: unsigned
+  // 64-bit values above 2^63, long exact decimals, negative times, zero dates
+  // and NULLs.
+  void CreateSortsTable() {
+    Exec(QStringLiteral(
+        "CREATE TABLE sorts (id INT PRIMARY KEY, u BIGINT UNSIGNED, b BIT(64), d DECIMAL(40,12), "
+        "dt DATE, t TIME, dtm DATETIME, ti TINYINT); SET SESSION sql_mode = ''; "
+        "INSERT INTO sorts VALUES "
+        "(1, 18446744073709551615, 0xFFFFFFFFFFFFFFFF, 1234567890123456789012345678.123456789012, "
+        "'2024-01-02', '-12:00:00', '2024-01-02 10:00:00', -3), "
+        "(2, 1, 1, -1234567890123456789012345678.123456789012, '0000-00-00', '10:00:00', "
+        "'0000-00-00 00:00:00', 4), "
+        "(3, 9223372036854775808, 0x8000000000000000, 1234567890123456789012345678.123456789011, "
+        "'1999-12-31', '838:59:59', '1999-12-31 23:59:59', 0), "
+        "(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+        "(5, 9223372036854775807, 7, 0.000000000001, '2024-01-01', '-00:00:01', "
+        "'2024-01-01 00:00:00', 127), "
+        "(6, 0, 0, 99999999999999999999999999.999999999999, '2024-00-00', '00:00:00', "
+        "'2024-02-00 00:00:00', -128), "
+        "(7, 100, 10, -0.000000000001, '1000-01-01', '-838:59:59', '1000-01-01 00:00:00', 1)"));
+  }
+  // The query's rows through the grid with sorting and filtering left to it
+  // (the SQL Sort and SQL Filter options off).
+  TDataGridTableView *SortsInTheGrid() {
+    Db->setProperty("SQLSort", false);
+    Db->setProperty("SQLFilter", false);
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(1280, 500);
+    f->SetSQL(QStringLiteral("SELECT * FROM sorts"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    return f->RootView();
   }
 
   TMyAppSettings Settings;
@@ -1157,30 +1193,8 @@ TEST_F(GridTypingTest, SixtyFourBitValuesShowWithoutDigitGrouping) {
 // orders the rows as ORDER BY on the server does: unsigned 64-bit values
 // above 2^63, long exact decimals, negative times, zero dates and NULLs.
 TEST_F(GridTypingTest, AHeaderClickSortingInTheGridOrdersAsTheServerDoes) {
-  Exec(QStringLiteral(
-      "CREATE TABLE sorts (id INT PRIMARY KEY, u BIGINT UNSIGNED, b BIT(64), d DECIMAL(40,12), "
-      "dt DATE, t TIME, dtm DATETIME, ti TINYINT); SET SESSION sql_mode = ''; "
-      "INSERT INTO sorts VALUES "
-      "(1, 18446744073709551615, 0xFFFFFFFFFFFFFFFF, 1234567890123456789012345678.123456789012, "
-      "'2024-01-02', '-12:00:00', '2024-01-02 10:00:00', -3), "
-      "(2, 1, 1, -1234567890123456789012345678.123456789012, '0000-00-00', '10:00:00', "
-      "'0000-00-00 00:00:00', 4), "
-      "(3, 9223372036854775808, 0x8000000000000000, 1234567890123456789012345678.123456789011, "
-      "'1999-12-31', '838:59:59', '1999-12-31 23:59:59', 0), "
-      "(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
-      "(5, 9223372036854775807, 7, 0.000000000001, '2024-01-01', '-00:00:01', "
-      "'2024-01-01 00:00:00', 127), "
-      "(6, 0, 0, 99999999999999999999999999.999999999999, '2024-00-00', '00:00:00', "
-      "'2024-02-00 00:00:00', -128), "
-      "(7, 100, 10, -0.000000000001, '1000-01-01', '-838:59:59', '1000-01-01 00:00:00', 1)"));
-  Db->setProperty("SQLSort", false);
-  TMyDataFrame *f = NewFrame(1);
-  f->resize(1280, 500);
-  f->SetSQL(QStringLiteral("SELECT * FROM sorts"));
-  f->Execute();
-  f->show();
-  QApplication::setActiveWindow(f);
-  TDataGridTableView *v = f->RootView();
+  CreateSortsTable();
+  TDataGridTableView *v = SortsInTheGrid();
   ASSERT_NE(v, nullptr);
   ASSERT_FALSE(v->ServerSorting());
   QHeaderView *header = v->horizontalHeader();
@@ -1202,5 +1216,54 @@ TEST_F(GridTypingTest, AHeaderClickSortingInTheGridOrdersAsTheServerDoes) {
                                  .join(QLatin1Char(' '));
       EXPECT_EQ(S(Column(v, QStringLiteral("id"))), S(server)) << name << order;
     }
+  }
+}
+
+// With filtering left to the grid, the popup's quick filters keep the rows
+// that the same condition keeps on the server.
+TEST_F(GridTypingTest, AQuickFilterInTheGridKeepsTheRowsTheServersWhereKeeps) {
+  CreateSortsTable();
+  TDataGridTableView *v = SortsInTheGrid();
+  ASSERT_NE(v, nullptr);
+  ASSERT_FALSE(v->HasServerFilterHook());
+  struct Case {
+    const char *field;
+    int id; // the row whose value the filter takes
+    const char *item, *op;
+  } cases[] = {
+      {"u", 7, "> Value", ">"},  {"u", 3, "< Value", "<"},    {"u", 5, ">= Value", ">="},
+      {"b", 7, "> Value", ">"},  {"b", 3, "<= Value", "<="},  {"d", 6, "< Value", "<"},
+      {"d", 7, "> Value", ">"},  {"d", 1, "= Value", "="},    {"t", 5, "< Value", "<"},
+      {"dt", 3, "> Value", ">"}, {"ti", 1, "<> Value", "<>"},
+  };
+  for (const Case &c : cases) {
+    const QString field = QLatin1String(c.field);
+    const QString what = QStringLiteral("%1 %2 (row %3)").arg(field, QLatin1String(c.op)).arg(c.id);
+    const int item = v->ItemOfField(field);
+    const int row =
+        Column(v, QStringLiteral("id")).split(QLatin1Char(' ')).indexOf(QString::number(c.id));
+    ASSERT_GE(row, 0) << S(what);
+    const QModelIndex cell = v->model()->index(row, item);
+    v->scrollTo(cell);
+    v->setCurrentIndex(cell);
+    QCoreApplication::processEvents();
+    const QPoint at = v->visualRect(cell).center();
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        v->viewport(), at, {QStringLiteral("Quick Filter"), QLatin1String(c.item)}, &why))
+        << S(what) << ": " << S(why);
+    QCoreApplication::processEvents();
+    const QString server = Rows(QStringLiteral("SELECT s.id FROM sorts s JOIN sorts r ON r.id = %1 "
+                                               "WHERE s.%2 %3 r.%2 ORDER BY s.id")
+                                    .arg(c.id)
+                                    .arg(field, QLatin1String(c.op)))
+                               .join(QLatin1Char(' '));
+    EXPECT_EQ(S(Column(v, QStringLiteral("id"))), S(server)) << S(what);
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(),
+                                               v->visualRect(v->model()->index(0, 0)).center(),
+                                               {QStringLiteral("Disable Filter")}, &why))
+        << S(why);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v->model()->rowCount(), 7);
   }
 }
