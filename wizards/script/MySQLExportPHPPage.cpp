@@ -518,26 +518,38 @@ void TExportPHPPage::WriteBody() {
   L("$page = isset($_GET['page']) ? intval($_GET['page']) : 1;");
   L("if ($page < 1) $page = 1;");
   L("$sql = isset($_POST['sql']) ? (string)$_POST['sql'] : '';");
+  // A change the server refuses ends the request with its reason instead
+  // of the page asked for.
+  L("$refused = null;");
   L("if ($sql != '' && token_posted()) {");
-  L("switch ($sql) {", 2);
+  L("try {", 2);
+  L("switch ($sql) {", 4);
   if (Editable(tfAddRec))
-    L("case 'insert': sql_insert(); break;", 4);
+    L("case 'insert': sql_insert(); break;", 6);
   if (Editable(tfEditRec))
-    L("case 'update': sql_update(); break;", 4);
+    L("case 'update': sql_update(); break;", 6);
   if (Editable(tfDelRec))
-    L("case 'delete': sql_delete(); break;", 4);
+    L("case 'delete': sql_delete(); break;", 6);
+  L("}", 4);
+  L("} catch (Exception $e) {", 2);
+  L("$refused = $e;", 4);
   L("}", 2);
   L("}");
-  L("switch ($a) {");
+  L("if ($refused !== null) {");
+  L("http_response_code(500);", 2);
+  L("showrefusal($refused);", 2);
+  L("} else {");
+  L("switch ($a) {", 2);
   if (Editable(tfAddRec))
-    L("case 'add': addrec(); break;", 2);
+    L("case 'add': addrec(); break;", 4);
   if (Func(tfViewRec))
-    L("case 'view': viewrec($recid); break;", 2);
+    L("case 'view': viewrec($recid); break;", 4);
   if (Editable(tfEditRec))
-    L("case 'edit': editrec($recid); break;", 2);
+    L("case 'edit': editrec($recid); break;", 4);
   if (Editable(tfDelRec))
-    L("case 'del': deleterec($recid); break;", 2);
-  L("default: select(); break;", 2);
+    L("case 'del': deleterec($recid); break;", 4);
+  L("default: select(); break;", 4);
+  L("}", 2);
   L("}");
   L("$conn = null;");
   FWriter->PHPEnd();
@@ -564,6 +576,22 @@ void TExportPHPPage::WriteTokenFuncs() {
   L("function token_field()");
   L("{");
   L("echo '<input type=\"hidden\" name=\"page_token\" value=\"' . page_token() . '\">';", 2);
+  L("}");
+  L("");
+  // The server's reason for refusing a change, in the form the program
+  // shows a server error; nothing of the connection is in it.
+  L("function showrefusal($e)");
+  L("{");
+  L("$info = $e instanceof PDOException ? $e->errorInfo : null;", 2);
+  L("$text = is_array($info) && isset($info[2])", 2);
+  L("? 'ERROR ' . $info[1] . ' (' . $info[0] . '): ' . $info[2] : $e->getMessage();", 4);
+  L("echo " +
+        PhpLiteral("<table border=\"0\" cellspacing=\"1\" cellpadding=\"4\"><tr><td><a href=\"" +
+                   HtmlText(Link()) + "\">" + HtmlText(Local.IndexPage()) +
+                   "</a></td></tr></table><hr size=\"1\" noshade>") +
+        ";",
+    2);
+  L("echo '<p><b>' . html($text) . '</b></p>';", 2);
   L("}");
   L("");
   L("function html($value)");

@@ -451,6 +451,55 @@ TEST_F(PHPPageTest, DeletesAskFirstAndKeysWithoutAPrimaryKeyHitOneRow) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM nokey"), "2");
 }
 
+// A change the server refuses ends the request with an error page that
+// says the server's reason, as text, and nothing of PHP's own report.
+TEST_F(PHPPageTest, AChangeTheServerRefusesShowsTheServersReason) {
+  TExportPHPPage items, cats;
+  items.Footer = cats.Footer = QStringList{"<p>Footer text</p>"};
+  Generate(items, "items.php", "SELECT * FROM items");
+  Generate(cats, "cats.php", "SELECT * FROM cats");
+  Browser b(Base());
+  const QString token = Hidden(b.Get("/items.php?a=add"), "page_token");
+  const struct {
+    const char *Page;
+    QList<QPair<QString, QString>> Fields;
+    const char *Reason;
+  } cases[] = {
+      {"/items.php",
+       {{"sql", "insert"}, {"id", "1"}, {"cat_id", "1"}, {"name", "again"}, {"price", "1"}},
+       "ERROR 1062 (23000): Duplicate entry &#039;1&#039; for key &#039;PRIMARY&#039;"},
+      {"/items.php",
+       {{"sql", "update"},
+        {"xid", "2"},
+        {"id", "2"},
+        {"cat_id", "1"},
+        {"name", QString(61, 'n')},
+        {"price", "1"}},
+       "ERROR 1406 (22001): Data too long for column &#039;name&#039; at row 1"},
+      {"/cats.php",
+       {{"sql", "delete"}, {"xid", "1"}},
+       "ERROR 1451 (23000): Cannot delete or update a parent row: a foreign key constraint "
+       "fails"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Reason);
+    const QString page =
+        b.Post(c.Page, c.Fields + QList<QPair<QString, QString>>{{"page_token", token}});
+    EXPECT_EQ(b.Status, 500);
+    EXPECT_TRUE(page.contains(QLatin1String("<p><b>") + c.Reason)) << page.toStdString();
+    EXPECT_TRUE(page.contains(QLatin1String(c.Page).mid(1) + "\">Index Page</a>"));
+    EXPECT_TRUE(page.contains("Footer text")) << page.toStdString();
+    for (const char *php : {"Uncaught", "Stack trace", "PDOException", "Fatal error"})
+      EXPECT_FALSE(page.contains(QLatin1String(php))) << php;
+    EXPECT_FALSE(page.contains(Sandbox.User + QLatin1Char('@'))) << page.toStdString();
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*), SUM(name = 'again'), MAX(LENGTH(name)) FROM items"),
+            "450\t0\t7");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM cats"), "2");
+  // the page goes on working
+  EXPECT_EQ(b.Get("/items.php?page=3").count("<tr><td class=\"Tr"), 50);
+  EXPECT_EQ(b.Status, 200);
+}
+
 TEST_F(PHPPageTest, AQueryOfTwoTablesOnlyViewsAndBackquotedNamesWork) {
   TExportPHPPage page;
   Generate(page, "join.php",
