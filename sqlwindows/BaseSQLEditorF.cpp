@@ -18,6 +18,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "frames/EditFm.h"
 #include "metadata/BaseMeta.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/db/DB.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
@@ -1626,10 +1627,15 @@ void TfmBaseSQLEditor::SetManagerDatabase(TManagerDatabase *database) {
     // window on its database, so that the edits are not dropped.
     if (!FSameQueriesForAllDb && !SaveHistory(false))
       return;
-    // The common store keeps no favorites: they belong to one database.
-    if (FSameQueriesForAllDb)
-      DeleteFavoriteQueries();
   }
+  // The database chosen is connected (the user asked first) before the
+  // window lets go of its own: a refused, failed or cancelled connect leaves
+  // the window on its database with its data frame and queries.
+  if (database && !CheckDatabase(database))
+    Abort();
+  // The common store keeps no favorites: they belong to one database.
+  if (ManagerDatabase() && FSameQueriesForAllDb)
+    DeleteFavoriteQueries();
   if (FDataFm)
     FreeDataFrame(FDataFm);
   HideResultsPanel();
