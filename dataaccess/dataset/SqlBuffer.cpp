@@ -1057,14 +1057,13 @@ void TSqlBuffer::InitRecord(PRecordData Value) {
   }
 }
 
-void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
-  if (!Value)
-    return;
-  if (FDataset)
-    FDataset->FreeRecord(this, Value);
-  auto *bytes = reinterpret_cast<uint8_t *>(Value);
-  for (const TOwnedColumn &c : OwnedColumns()) {
-    uint8_t *value = bytes + c.Value;
+// What the record at Bytes owns given back (its texts, variants and blob
+// bytes), its slots left empty. Inlined into the close's walk over every
+// record.
+Q_ALWAYS_INLINE void TSqlBuffer::ReleaseOwned(uint8_t *Bytes,
+                                              const std::vector<TOwnedColumn> &Owned) {
+  for (const TOwnedColumn &c : Owned) {
+    uint8_t *value = Bytes + c.Value;
     switch (c.Kind) {
     case TOwnedColumn::ocBlob: {
       auto *blob = reinterpret_cast<PRecordBlob>(value);
@@ -1084,6 +1083,15 @@ void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
       break;
     }
   }
+}
+
+void TSqlBuffer::FreeRecord(PRecordData Value, bool Clear) {
+  if (!Value)
+    return;
+  if (FDataset)
+    FDataset->FreeRecord(this, Value);
+  auto *bytes = reinterpret_cast<uint8_t *>(Value);
+  ReleaseOwned(bytes, OwnedColumns());
   if (Clear)
     for (const int nullByte : FMain->FNullBytes)
       bytes[nullByte] = 1;
@@ -1131,11 +1139,17 @@ void TSqlBuffer::ClearBuffer(bool Force) {
   if (progress)
     FDataset->DoProgress(psStarting, ppClosing, 0, total);
   int done = 0;
+  // FreeRecord for every record made, the steps that are the same for all
+  // of them taken once.
+  const std::vector<TOwnedColumn> &owned = OwnedColumns();
   for (int i = 0; i < FFillCount; ++i) {
     const uint8_t state = FFillList[i][FHeader - 1];
     if (state == isDeleted || state == isUnused)
       continue;
-    FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + FHeader), false);
+    auto *record = reinterpret_cast<PRecordData>(FFillList[i] + FHeader);
+    if (FDataset)
+      FDataset->FreeRecord(this, record);
+    ReleaseOwned(reinterpret_cast<uint8_t *>(record), owned);
     if (progress && state == isListed)
       FDataset->DoProgress(psRunning, ppClosing, ++done, total);
   }

@@ -270,6 +270,7 @@ private:
     enum : uint8_t { ocWide, ocVariant, ocBlob } Kind;
   };
   const std::vector<TOwnedColumn> &OwnedColumns() const { return FMain->FOwned; }
+  static void ReleaseOwned(uint8_t *Bytes, const std::vector<TOwnedColumn> &Owned);
   void BuildLayout();
   void FreeFilterBuffer();
   void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
