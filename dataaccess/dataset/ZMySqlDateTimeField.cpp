@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -249,8 +250,11 @@ public:
     // bytes: every text still shares its data with the copy kept here (a
     // change gives the changed text new data, and the copy keeps the old
     // data from being freed and taken again). Told with one comparison, as
-    // this is asked for every value shown.
-    return std::memcmp(&Settings, FSettingsBytes, sizeof FSettingsBytes) == 0 ||
+    // this is asked for every value shown, of the settings' date and time
+    // part alone (the number and currency conventions before it and the
+    // century window after it write no date or time).
+    return std::memcmp(reinterpret_cast<const unsigned char *>(&Settings) + DateTimeBytesAt,
+                       FSettingsBytes + DateTimeBytesAt, DateTimeBytesSize) == 0 ||
            FitsChanged(Settings);
   }
 
@@ -418,6 +422,23 @@ private:
   int FDigits;
   mutable TFormatSettings FSettings;
   mutable unsigned char FSettingsBytes[sizeof(TFormatSettings)];
+  // The settings that date and time texts are written with: from the date
+  // separator to the long day names, one after the other.
+  static constexpr size_t DateTimeBytesAt = offsetof(TFormatSettings, DateSeparator);
+  static constexpr size_t DateTimeBytesSize =
+      offsetof(TFormatSettings, LongDayNames) + sizeof(QStringList) - DateTimeBytesAt;
+  static_assert(
+      offsetof(TFormatSettings, DateSeparator) < offsetof(TFormatSettings, TimeSeparator) &&
+      offsetof(TFormatSettings, TimeSeparator) < offsetof(TFormatSettings, ShortDateFormat) &&
+      offsetof(TFormatSettings, ShortDateFormat) < offsetof(TFormatSettings, LongDateFormat) &&
+      offsetof(TFormatSettings, LongDateFormat) < offsetof(TFormatSettings, ShortTimeFormat) &&
+      offsetof(TFormatSettings, ShortTimeFormat) < offsetof(TFormatSettings, LongTimeFormat) &&
+      offsetof(TFormatSettings, LongTimeFormat) < offsetof(TFormatSettings, TimeAMString) &&
+      offsetof(TFormatSettings, TimeAMString) < offsetof(TFormatSettings, TimePMString) &&
+      offsetof(TFormatSettings, TimePMString) < offsetof(TFormatSettings, ShortMonthNames) &&
+      offsetof(TFormatSettings, ShortMonthNames) < offsetof(TFormatSettings, LongMonthNames) &&
+      offsetof(TFormatSettings, LongMonthNames) < offsetof(TFormatSettings, ShortDayNames) &&
+      offsetof(TFormatSettings, ShortDayNames) < offsetof(TFormatSettings, LongDayNames));
   TCompiledDateFormat FFormat;
   TDigitLayout FLayout;
   // The date and time written apart.
