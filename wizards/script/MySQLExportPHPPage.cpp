@@ -298,6 +298,10 @@ void TExportPHPPage::Analyse(TDataSet *Query) {
     field.Binary = type == ftBlob || type == ftGraphic || type == ftBytes || type == ftVarBytes ||
                    type == ftTypedBinary || type == ftOraBlob;
     if (table) {
+      const TMyFields *columns = table->Fields();
+      field.Column = false;
+      for (int c = 0; c < columns->Count() && !field.Column; ++c)
+        field.Column = columns->GetItems(c)->Name().compare(field.Name, Qt::CaseInsensitive) == 0;
       TMyForeignKeys *keys = table->ForeignKeys();
       for (int k = 0; k < keys->Count(); ++k) {
         const TMyForeignKey *fk = keys->GetItems(k);
@@ -330,6 +334,10 @@ void TExportPHPPage::Analyse(TDataSet *Query) {
       FHasPrimaryKey = true;
     }
   }
+  if (FKeyFields.isEmpty())
+    for (const TPageField &f : FFields)
+      if (f.Column)
+        FKeyFields << f.Name;
   if (FKeyFields.isEmpty())
     for (const TPageField &f : FFields)
       FKeyFields << f.Name;
@@ -852,7 +860,10 @@ void TExportPHPPage::WriteShowRowEditorFunc() {
     L("echo " + PhpLiteral("<tr><td class=\"ThRows\">" + HtmlText(name) + "</td><td class=\"TrRows\">") +
           ";",
       2);
-    if (!field.FKTable.isEmpty() && !IsQuery()) {
+    if (!field.Column) {
+      // computed by the statement: shown, not posted
+      L("echo html($value);", 2);
+    } else if (!field.FKTable.isEmpty() && !IsQuery()) {
       // the values of the referenced column in a list of their own, the
       // record's value chosen
       L("$keys = select_fk_keys(" + PhpLiteral(Quoted(field.FKTable)) + ", " +
@@ -1063,16 +1074,19 @@ void TExportPHPPage::WriteInsertPost() {
   if (Editable(tfAddRec)) {
     QStringList columns, marks;
     for (const TPageField &f : FFields) {
+      if (!f.Column)
+        continue;
       columns << Quoted(f.Name);
       marks << (f.Binary ? QStringLiteral("UNHEX(?)") : QStringLiteral("?"));
     }
     L("global $conn;", 2);
     L("$params = array();", 2);
     for (const TPageField &f : FFields)
-      L(QStringLiteral("$params[] = %1(%2);")
-            .arg(f.Binary ? QStringLiteral("posted_file") : QStringLiteral("posted_value"),
-                 PhpLiteral(f.Name)),
-        2);
+      if (f.Column)
+        L(QStringLiteral("$params[] = %1(%2);")
+              .arg(f.Binary ? QStringLiteral("posted_file") : QStringLiteral("posted_value"),
+                   PhpLiteral(f.Name)),
+          2);
     L("$stmt = $conn->prepare(" +
           PhpLiteral(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(Quoted(FTableName), columns.join(QStringLiteral(", ")),
@@ -1093,6 +1107,8 @@ void TExportPHPPage::WriteUpdatePost() {
     L("$sets = array();", 2);
     L("$params = array();", 2);
     for (const TPageField &f : FFields) {
+      if (!f.Column)
+        continue;
       if (f.Binary) {
         // bytes change only when a file was sent for them
         L("$bytes = posted_file(" + PhpLiteral(f.Name) + ");", 2);

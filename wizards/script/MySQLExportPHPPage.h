@@ -174,6 +174,9 @@ private:
     // travels in hex.
     bool Binary = false;
     QString FKTable{}, FKField{}; // the referenced column of a foreign key
+    // A column of the exported table: inserts and updates write it and it
+    // may be a key. A field the statement computes is only shown.
+    bool Column = true;
   };
   void Analyse(TDataSet *Query);
   bool Func(TTableFunc F) const { return Options.TableFuncs & TableFunc(F); }

@@ -500,6 +500,50 @@ TEST_F(PHPPageTest, AChangeTheServerRefusesShowsTheServersReason) {
   EXPECT_EQ(b.Status, 200);
 }
 
+// A statement of one table with computed fields: the list shows them, and
+// adding, editing and deleting write the table's own columns alone.
+TEST_F(PHPPageTest, ComputedFieldsAreShownButOnlyTheTablesColumnsAreWritten) {
+  TExportPHPPage page;
+  Generate(page, "items.php",
+           "SELECT id, name, price * 2 AS twice, 'it''s' AS q FROM items WHERE id < 5");
+  EXPECT_EQ(page.TableName(), "items");
+  Browser b(Base());
+  const QString list = b.Get("/items.php");
+  EXPECT_TRUE(list.contains("<td class=\"TrOdd\">4</td><td class=\"TrOdd\">it&#039;s</td>"))
+      << list.left(3000).toStdString();
+  const QString edit = b.Get("/items.php?a=edit&recid=1");
+  EXPECT_EQ(Hidden(edit, "xid"), "2");
+  // a computed value is shown in the form, without an input
+  EXPECT_TRUE(edit.contains("<td class=\"ThRows\">twice</td><td class=\"TrRows\">4</td>"))
+      << edit.toStdString();
+  EXPECT_FALSE(edit.contains("name=\"twice\""));
+  EXPECT_TRUE(edit.contains("<input type=\"text\" name=\"id\" value=\"2\">"));
+  const QString token = Hidden(edit, "page_token");
+  const struct {
+    QList<QPair<QString, QString>> Fields;
+    const char *Query, *Held;
+  } cases[] = {
+      {{{"sql", "update"},
+        {"xid", "2"},
+        {"id", "2"},
+        {"name", "edited"},
+        {"twice", "1"},
+        {"q", "x"}},
+       "SELECT CONCAT(name, '|', price) FROM items WHERE id = 2",
+       "edited|2"},
+      {{{"sql", "insert"}, {"id", "900"}, {"name", "added"}, {"twice", "8"}, {"q", "x"}},
+       "SELECT CONCAT(name, '|', IFNULL(price, 'NULL')) FROM items WHERE id = 900",
+       "added|NULL"},
+      {{{"sql", "delete"}, {"xid", "3"}}, "SELECT COUNT(*) FROM items WHERE id IN (3, 900)", "1"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Query);
+    const QString page =
+        b.Post("/items.php", c.Fields + QList<QPair<QString, QString>>{{"page_token", token}});
+    EXPECT_EQ(b.Status, 200) << page.toStdString();
+    EXPECT_EQ(Scalar(c.Query), QLatin1String(c.Held));
+  }
+}
+
 TEST_F(PHPPageTest, AQueryOfTwoTablesOnlyViewsAndBackquotedNamesWork) {
   TExportPHPPage page;
   Generate(page, "join.php",
