@@ -381,6 +381,10 @@ TNavBar::TNavBar(QWidget *parent)
   FScroll->setWidgetResizable(true);
   FScroll->setFrameShape(QFrame::NoFrame);
   FScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The groups take the bar's width: a control wider than the bar (a box
+  // of long choices) is narrowed, not laid past the right edge, where the
+  // captions' arrows and the boxes' buttons would be cut off.
+  FContainer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   FScroll->setWidget(FContainer);
   FGroupsLayout->setContentsMargins(TopMargin(), TopMargin(), TopMargin(), TopMargin());
   FGroupsLayout->setSpacing(GroupSpacing());

@@ -77,6 +77,8 @@
 #include "sqlwindows/MySQLBuilderF.h"
 #include "sqlwindows/BaseSQLBuilderF.h"
 #include "frames/BaseMetaSearchF.h"
+#include "frames/BaseDepTreeF.h"
+#include "platform/ui/NavBar.h"
 #include <QLineEdit>
 
 #include <QCoreApplication>
@@ -87,6 +89,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QAbstractButton>
+#include <QScrollArea>
 #include <QFontMetrics>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -1784,6 +1788,72 @@ TEST_F(EntryPoints, FindOptionShowsTheKindCategoryAndGroupOfEachFoundOptionWhole
     window->close();
   });
   EXPECT_GT(rows, 5);
+  EXPECT_TRUE(cut.isEmpty()) << Text(cut);
+}
+
+// Tools > Dependency Tree in a main window of 1280 by 1024: the navigation
+// bar shows its groups whole, the arrow of every group caption and the
+// database and layout boxes inside the bar's width; the layout box's long
+// choices had widened the bar's content past its right edge.
+TEST_F(EntryPoints, TheDependencyTreesNavigationBarShowsItsGroupsWhole) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t"), QString());
+  QStringList cut;
+  int checked = 0;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("deps"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    // the database chosen in the explorer, as a user chooses it
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    TTreeListNode *node = explorer->MainTree()->FindNodeByText(db->Alias());
+    ASSERT_NE(node, nullptr);
+    explorer->MainTree()->SetFocusedNode(node);
+    main->UpdateActions();
+    QAction *command = main->alMain()->ActionByName(QStringLiteral("aDepTree"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    QCoreApplication::processEvents();
+    TfmBaseDepTree *window = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *found = qobject_cast<TfmBaseDepTree *>(w))
+        window = found;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return window->ThreadTerminated(); }));
+    QCoreApplication::processEvents();
+    TNavBar *bar = window->NavBar();
+    ASSERT_NE(bar, nullptr);
+    auto *scroll = bar->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget *view = scroll->viewport();
+    for (QWidget *w : scroll->widget()->findChildren<QWidget *>()) {
+      if (!w->isVisibleTo(bar) ||
+          (!qobject_cast<QAbstractButton *>(w) && !qobject_cast<QComboBox *>(w)))
+        continue;
+      ++checked;
+      const int right = w->mapTo(view, QPoint(w->width(), 0)).x();
+      if (right > view->width())
+        cut << QStringLiteral("%1 \"%2\" ends at %3 of %4")
+                   .arg(QString::fromLatin1(w->metaObject()->className()),
+                        qobject_cast<QComboBox *>(w) ? qobject_cast<QComboBox *>(w)->currentText()
+                                                     : qobject_cast<QAbstractButton *>(w)->text())
+                   .arg(right)
+                   .arg(view->width());
+    }
+    tessaly::test::SaveScreenshots(main, QStringLiteral("dependency-tree-navigation-bar"));
+    window->SetCloseWithoutQuestions(true);
+    window->close();
+  });
+  EXPECT_GT(checked, 5);
   EXPECT_TRUE(cut.isEmpty()) << Text(cut);
 }
 
