@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -161,8 +162,7 @@ bool TfmBaseHostDependObject::EditObject(const QString &objectName, THost *host)
   SetObjectName(objectName);
   if (objectName.isEmpty())
     return false;
-  if (isHidden())
-    show();
+  ShowInWorkArea();
   if (HostObjectLinks().AddRecent)
     HostObjectLinks().AddRecent(this);
   return true;
@@ -175,8 +175,16 @@ void TfmBaseHostDependObject::NewObject(const QString &, THost *host) {
   SetObjectName(QString());
   SetIsObjectChanged(false);
   FormatCaption();
+  ShowInWorkArea();
+}
+
+void TfmBaseHostDependObject::ShowInWorkArea() {
   if (isHidden())
     show();
+  // A window of the work area shows with its sub-window, which stays hidden
+  // when the window is made from the explorer's popup.
+  if (QMdiSubWindow *sub = SubWindow(); sub && sub->isHidden())
+    sub->show();
 }
 
 void TfmBaseHostDependObject::RefreshObject() {

@@ -124,6 +124,8 @@ protected:
 
 private:
   void ObjectChosen(const QString &name);
+  // Shows the window and, in the work area, its sub-window.
+  void ShowInWorkArea();
 
   bool FIsEditMode = false;
   bool FIsObjectChanged = false;

@@ -28,6 +28,9 @@
 #include "objecteditors/TableViewF.h"
 #include "objecteditors/VViewF.h"
 #include "objecteditors/serverobjects/BaseClusterFilesFm.h"
+#include "objecteditors/serverobjects/FedServersViewF.h"
+#include "explorer/BaseDBExplorerF.h"
+#include "explorer/ExplorerNode.h"
 #include "objecteditors/serverobjects/TableSpaceViewF.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "platform/ui/TreeList.h"
@@ -355,6 +358,52 @@ TEST_F(DataCommands, AnEditorOpenedAfterAWizardClosedShows) {
     QList<TfmViewView *> views = ShownWindows<TfmViewView>();
     ASSERT_EQ(views.size(), 1);
     EXPECT_EQ(views[0]->ObjectName(), QStringLiteral("v"));
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+}
+
+// "New Federated server..." of the explorer's popup on a host's Federated
+// servers folder opens the new server's editor in the work area, in front;
+// it was made and left hidden with its sub-window, so the command seemed to
+// do nothing.
+TEST_F(DataCommands, ANewFederatedServerFromTheExplorersPopupShows) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("federated"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    // other windows open in the work area, one of them active
+    ASSERT_NE(OpenTableEditor(QStringLiteral("t"), db), nullptr);
+    MainEntryPoints().OpenToolWindow(3, db, true);
+    QCoreApplication::processEvents();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    tree->setFocus();
+    TTreeListNode *objects = tree->FindNodeByText(QStringLiteral("Server Objects"));
+    ASSERT_NE(objects, nullptr);
+    tree->expand(tree->Model()->IndexOf(objects));
+    QCoreApplication::processEvents();
+    TTreeListNode *folder = tree->FindNodeByText(QStringLiteral("Federated servers"));
+    ASSERT_NE(folder, nullptr);
+    tree->SetFocusedNode(folder);
+    tree->scrollTo(tree->Model()->IndexOf(folder));
+    QString why;
+    ASSERT_TRUE(RunPopupCommand(tree->viewport(),
+                                tree->visualRect(tree->Model()->IndexOf(folder)).center(),
+                                {QStringLiteral("New Federated server")}, &why))
+        << why.toStdString();
+    QCoreApplication::processEvents();
+    const QList<TfmFedServersView *> editors = ShownWindows<TfmFedServersView>();
+    ASSERT_EQ(editors.size(), 1);
+    QMdiSubWindow *sub = main->MdiArea()->activeSubWindow();
+    EXPECT_TRUE(sub && sub->isVisible() && sub->widget() == editors[0]);
+    EXPECT_TRUE(editors[0]->windowTitle().startsWith(QLatin1String("New Federated server")))
+        << editors[0]->windowTitle().toStdString();
     for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
       w->SetCloseWithoutQuestions(true);
   });
