@@ -637,8 +637,9 @@ void TExportPHPPage::WriteConnectFunc() {
 }
 
 void TExportPHPPage::WriteGetRecCountFunc() {
-  const QString sql = IsQuery() ? QStringLiteral("select count(*) from (%1) q").arg(FSQL)
-                                : QStringLiteral("select count(*) from %1").arg(Quoted(FTableName));
+  // The rows the statement reads, also for a table: a condition of the
+  // statement limits the pages and records as it limits the list.
+  const QString sql = QStringLiteral("select count(*) from (%1\n) q").arg(FSQL);
   L("function sql_getrecordcount()");
   L("{");
   L("global $conn;", 2);

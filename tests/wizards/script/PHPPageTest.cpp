@@ -318,6 +318,27 @@ TEST_F(PHPPageTest, PagesListTheRowsInRangesOfPageLinks) {
   EXPECT_EQ(b.Status, 404);
 }
 
+// The pages and records of a statement that reads part of its table are
+// counted from what the statement reads.
+TEST_F(PHPPageTest, AStatementThatReadsPartOfItsTableCountsItsOwnRows) {
+  TExportPHPPage page;
+  Generate(page, "part.php", "SELECT * FROM items WHERE id <= 250 ORDER BY id");
+  EXPECT_EQ(page.TableName(), "items");
+  Browser b(Base());
+  const QString first = b.Get("/part.php");
+  EXPECT_TRUE(first.contains("<a href=\"part.php?page=2\">Next&nbsp;&gt;&gt;</a>"));
+  EXPECT_TRUE(first.contains("<td><a href=\"part.php?page=2\">2</a></td>"));
+  EXPECT_FALSE(first.contains("part.php?page=3")) << first.left(3000).toStdString();
+  const QString second = b.Get("/part.php?page=2");
+  EXPECT_EQ(second.count("<tr><td class=\"Tr"), 50);
+  EXPECT_FALSE(second.contains("Next&nbsp;&gt;&gt;"));
+  // the last record has no next one
+  const QString last = b.Get("/part.php?a=view&recid=249");
+  EXPECT_TRUE(last.contains("item250")) << last.toStdString();
+  EXPECT_TRUE(last.contains("Prior Record"));
+  EXPECT_FALSE(last.contains("Next Record"));
+}
+
 TEST_F(PHPPageTest, EditsPostWithTheSessionsTokenAndValuesSurviveTheForm) {
   TExportPHPPage page;
   Generate(page, "items.php", "SELECT * FROM items");
