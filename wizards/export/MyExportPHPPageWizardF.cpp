@@ -612,8 +612,14 @@ void TfmMyExportPHPPageWizard::UpdateSecurityControls() {
   FgbDatabase->setEnabled(type != stMySqlAuth);
   FgbPhpAuth->setEnabled(type == stPhpAuth);
   const bool differs = type == stPhpAuth && FedPhpConfirmPassword->text() != FedPhpPassword->text();
-  QPalette p = FedPhpConfirmPassword->palette();
-  p.setColor(QPalette::Base, differs ? QColor(Qt::red) : palette().color(QPalette::Base));
+  // Red while it differs (it is enabled then); otherwise the inherited
+  // colours, so that it looks disabled with its group.
+  QPalette p;
+  if (differs) {
+    p = FedPhpConfirmPassword->palette();
+    p.setColor(QPalette::Active, QPalette::Base, QColor(Qt::red));
+    p.setColor(QPalette::Inactive, QPalette::Base, QColor(Qt::red));
+  }
   FedPhpConfirmPassword->setPalette(p);
   FedPhpConfirmPassword->setProperty("differs", differs);
 }

@@ -94,6 +94,11 @@ TEST_F(ExportPHPPageWizardTest, SecurityChoicesEnableTheirGroupsAndGuardNext) {
   Next(w);
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  // the page's own group disabled: the confirmation looks as disabled as
+  // the edits beside it
+  EXPECT_FALSE(w->gbPhpAuth()->isEnabled());
+  EXPECT_EQ(w->edPhpConfirmPassword()->palette().color(QPalette::Disabled, QPalette::Base),
+            w->edPhpPassword()->palette().color(QPalette::Disabled, QPalette::Base));
   w->edDBLogin()->clear();
   w->UpdateButtons();
   EXPECT_FALSE(w->CanGoNext());
