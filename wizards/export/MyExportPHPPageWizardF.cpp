@@ -165,6 +165,8 @@ void TfmMyExportPHPPageWizard::BuildPages() {
     funcsLayout->addWidget(FcgTableFunc[i]);
   }
   phpGrid->addWidget(funcs, 1, 1);
+  // the room a taller window gives goes below the options
+  phpGrid->setRowStretch(2, 1);
   FpcOptions->addTab(php, QStringLiteral("PHP Options"));
   // security
   auto *security = new QWidget;

@@ -125,6 +125,32 @@ TEST_F(ExportPHPPageWizardTest, SecurityChoicesEnableTheirGroupsAndGuardNext) {
   EXPECT_FALSE(w->edPhpConfirmPassword()->property("differs").toBool());
 }
 
+// The PHP options stand together at the top of their tab, the free room
+// below them, in the wizard's size and in a taller one.
+TEST_F(ExportPHPPageWizardTest, ThePhpOptionsStandTogetherAtTheTopOfTheirTab) {
+  TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
+  ASSERT_NE(w, nullptr);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  auto *tabs = w->findChild<QTabWidget *>("pcOptions");
+  ASSERT_TRUE(tabs);
+  tabs->setCurrentIndex(0);
+  QGroupBox *nav = nullptr;
+  for (QGroupBox *g : tabs->widget(0)->findChildren<QGroupBox *>())
+    if (g->title().trimmed() == QLatin1String("Show page navigation"))
+      nav = g;
+  ASSERT_TRUE(nav);
+  for (const int height : {0, 300}) {
+    SCOPED_TRACE(height);
+    w->resize(w->width(), w->height() + height);
+    EXPECT_TRUE(SaveScreenshots(w, "export-php-2-options"));
+    const int below = w->sePageRange()->mapTo(tabs, QPoint(0, w->sePageRange()->height())).y();
+    const int top = nav->mapTo(tabs, QPoint(0, 0)).y();
+    EXPECT_LE(top - below, 16) << below << " " << top;
+  }
+}
+
 TEST_F(ExportPHPPageWizardTest, ThePreviewsPartsEditTheirColoursAndRaiseTheirKindOnHover) {
   TfmMyExportPHPPageWizard *w = ShowExportPHPPageWizard("SELECT * FROM t", "t", Db);
   ASSERT_NE(w, nullptr);
