@@ -694,8 +694,9 @@ TMyField::TMyField(TCollection *collection) : TMySubItem(collection) {}
 TMyField::~TMyField() = default;
 
 void TMyField::SetFlags(TMyFieldFlags value) {
-  if (!(value & myffPriKey))
-    value &= ~TMyFieldFlags(myffAutoIncrement);
+  // AUTO_INCREMENT stays without the primary-key flag: the column may be a
+  // key through an index of its own, and a change script without it would
+  // take it away on the server.
   if (value == FFlags)
     return;
   Changing();

@@ -543,6 +543,83 @@ TEST_F(TableEditorTest, AnExpressionDefaultStaysAnExpression) {
   EXPECT_TRUE(CreateText("stamped").contains("`tag` varchar(50) DEFAULT 'none()'"));
 }
 
+// Edit Field on the Fields page and Add new field, with the Autoincrement
+// box as the server has it or as the user ticks it. A column that is a key
+// through an index of its own, not the primary key, shows its
+// AUTO_INCREMENT and keeps it through a change of its comment (the model
+// dropped it as the table loaded, so the MODIFY COLUMN took it away); a new
+// column ticked Autoincrement with Primary key unticked again is sent with
+// AUTO_INCREMENT, which the server refuses, the dialog staying open (it was
+// added silently without it).
+TEST_F(TableEditorTest, TheAutoincrementBoxReachesTheServerWithOrWithoutThePrimaryKey) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE numbered (id INT NOT NULL AUTO_INCREMENT, "
+                          "name VARCHAR(10) NOT NULL, PRIMARY KEY (name), KEY k_id (id));"
+                          "INSERT INTO numbered (name) VALUES ('a'), ('b')"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TfmTableView *w = Open("numbered");
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  TFieldsFrame *fields = w->FieldsFm();
+  QStringList seen;
+  bool stayedOpen = false;
+  const auto answer = [&](const std::function<void(TfrmEditColumn *)> &fill) {
+    Dialogs.Special = [&, fill](QDialog *dialog) {
+      auto *column = qobject_cast<TfmAddColumn *>(dialog);
+      if (!column)
+        return false;
+      QMetaObject::invokeMethod(
+          dialog,
+          [&, column, fill] {
+            TfrmEditColumn *frame = column->frmEditColumn();
+            seen << (frame->chAutoInc()->isChecked() ? "ticked" : "unticked");
+            fill(frame);
+            column->frmOkCancel()->buOK()->click();
+            QCoreApplication::processEvents();
+            stayedOpen = column->isVisible();
+            if (stayedOpen) {
+              Dialogs.Answers = {mrNo}; // the save question as the dialog is left
+              column->frmOkCancel()->buCancel()->click();
+            }
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+  };
+  // the column that is auto-increment through its own index
+  TTreeListNode *id = fields->tlItems()->FindNodeByText(QStringLiteral("id"));
+  ASSERT_NE(id, nullptr);
+  fields->tlItems()->SetFocusedNode(id);
+  answer(
+      [](TfrmEditColumn *frame) { frame->mmDesc()->setPlainText(QStringLiteral("row number")); });
+  ASSERT_TRUE(fields->aEditItem()->isEnabled());
+  fields->aEditItem()->trigger();
+  Process();
+  EXPECT_FALSE(stayedOpen);
+  EXPECT_TRUE(
+      CreateText("numbered").contains("`id` int(11) NOT NULL AUTO_INCREMENT COMMENT 'row number'"))
+      << CreateText("numbered").toStdString();
+  // a new column of a table that has no auto-increment column yet
+  ASSERT_EQ(Scratch->Exec("ALTER TABLE numbered MODIFY id INT NOT NULL"), QString());
+  w->aRefreshObject()->trigger();
+  Process();
+  Dialogs.Shown.clear();
+  answer([](TfrmEditColumn *frame) {
+    frame->edField()->setText(QStringLiteral("serial"));
+    frame->chAutoInc()->click();
+    frame->chPrimKey()->click();
+  });
+  ASSERT_TRUE(fields->aNewItem()->isEnabled());
+  fields->aNewItem()->trigger();
+  Process();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(Dialogs.Shown.join('\n').contains("1075")) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Columns("numbered").join(',').toStdString(), "id,name");
+  EXPECT_EQ(seen.join(',').toStdString(), "ticked,unticked");
+  Dialogs.Special = {};
+}
+
 TEST_F(TableEditorTest, ClearingUniqueDropsTheOneColumnIndexInTheSameCommit) {
   auto dialog = ColumnDialog("orders", "code", -2);
   TfrmEditColumn *frame = dialog->frmEditColumn();
