@@ -290,8 +290,8 @@ TEST(ImageList, SharedImagesAndProgramPicturesComeFromTheResources) {
   TImageList *menu = SharedMenuImages();
   EXPECT_TRUE(menu->HasImage(2));   // table
   EXPECT_TRUE(menu->HasImage(489)); // find option
-  EXPECT_FALSE(menu->HasImage(6));
-  EXPECT_TRUE(menu->Icon(6).isNull());
+  EXPECT_FALSE(menu->HasImage(12)); // an index without a picture
+  EXPECT_TRUE(menu->Icon(12).isNull());
   EXPECT_EQ(menu->Pixmap(2).size(), QSize(16, 16));
   EXPECT_EQ(SharedLargeImages()->Pixmap(2).size(), QSize(24, 24));
   const QPixmap strip = LoadResourcePixmap(QStringLiteral("ANIMATION"));
