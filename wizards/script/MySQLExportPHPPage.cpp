@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "sqllang/SimpleSqlParser.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QDir>
@@ -650,9 +651,24 @@ void TExportPHPPage::WriteGetRecCountFunc() {
   L("");
 }
 
+namespace {
+
+// The statement ends in a LIMIT of its own (one inside brackets does not
+// count): the page's own LIMIT then goes around it.
+bool HasOwnLimit(const QString &Sql) {
+  TSimpleSqlParser parser;
+  parser.SetText(Sql);
+  while (parser.NextRec())
+    if (parser.Token().Section == tsLimit)
+      return true;
+  return false;
+}
+
+} // namespace
+
 void TExportPHPPage::WriteSelectFunc() {
   const QString sql =
-      IsQuery() ? QStringLiteral("SELECT * FROM (%1) tbl").arg(FSQL) : FSQL;
+      IsQuery() || HasOwnLimit(FSQL) ? QStringLiteral("SELECT * FROM (%1) tbl").arg(FSQL) : FSQL;
   L("function sql_select($offset, $limit)");
   L("{");
   L("global $conn;", 2);

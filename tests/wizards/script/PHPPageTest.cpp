@@ -339,6 +339,25 @@ TEST_F(PHPPageTest, AStatementThatReadsPartOfItsTableCountsItsOwnRows) {
   EXPECT_FALSE(last.contains("Next Record"));
 }
 
+// A statement of one table with a LIMIT of its own lists its rows in its
+// order, and its records are edited.
+TEST_F(PHPPageTest, AStatementWithALimitOfItsOwnListsItsRows) {
+  TExportPHPPage page;
+  Generate(page, "last.php", "SELECT * FROM items ORDER BY id DESC LIMIT 5");
+  EXPECT_EQ(page.TableName(), "items");
+  Browser b(Base());
+  const QString list = b.Get("/last.php");
+  EXPECT_EQ(b.Status, 200) << list.toStdString();
+  EXPECT_EQ(list.count("<tr><td class=\"Tr"), 5);
+  const qsizetype first = list.indexOf("item450"), last = list.indexOf("item446");
+  EXPECT_TRUE(first >= 0 && last > first) << list.toStdString();
+  EXPECT_FALSE(list.contains("item445"));
+  const QString edit = b.Get("/last.php?a=edit&recid=4");
+  EXPECT_EQ(b.Status, 200);
+  EXPECT_EQ(Hidden(edit, "xid"), "446");
+  EXPECT_FALSE(edit.contains("Next Record"));
+}
+
 TEST_F(PHPPageTest, EditsPostWithTheSessionsTokenAndValuesSurviveTheForm) {
   TExportPHPPage page;
   Generate(page, "items.php", "SELECT * FROM items");
