@@ -80,6 +80,11 @@ public:
   // session variable holds the kind of value the routine's variable would;
   // unchanged for text types, cursors and undeclared types.
   QString TypedValue(const QString &Expr) const;
+  // The session variable as an operand of an expression. The server reads
+  // a DECIMAL session variable with 38 decimals, so a DECIMAL is read back
+  // as its declared type and computes with the routine's scale; any other
+  // is "@" and the session name.
+  QString Reference() const;
 
   // The cursor's query (for a cursor) and its open result.
   const QString &CursorQuery() const { return FCursorQuery; }

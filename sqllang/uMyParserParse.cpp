@@ -69,6 +69,14 @@ QString TMyVariable::TypedValue(const QString &Expr) const {
   return QStringLiteral("CAST(") + Expr + QStringLiteral(" AS ") + cast + QLatin1Char(')');
 }
 
+QString TMyVariable::Reference() const {
+  const QString ref = QStringLiteral("@") + FGlobalName;
+  const QString cast = FKind == TMyVarKind::mvkCursor ? QString() : CastTypeOf(FTypeStr);
+  if (!cast.startsWith(QLatin1String("DECIMAL")))
+    return ref;
+  return QStringLiteral("CAST(") + ref + QStringLiteral(" AS ") + cast + QLatin1Char(')');
+}
+
 static QString TypedExpression(const QString &expr, const TMyVariable *v) {
   return v->TypedValue(expr);
 }

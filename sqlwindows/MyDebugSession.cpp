@@ -615,7 +615,7 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
   QHash<QString, QString> names;
   for (MyVar *v : Vars)
     if (!names.contains(v->Name().toLower()))
-      names.insert(v->Name().toLower(), QStringLiteral("@") + v->GlobalName());
+      names.insert(v->Name().toLower(), v->Reference());
   const QString &s = Expression;
   const qsizetype n = s.size();
   QString out;

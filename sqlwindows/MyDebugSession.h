@@ -122,8 +122,9 @@ public:
   const QList<TDebugParam> &DebugParams() const { return FDebugParams; }
 
   // The watch expression with every routine variable visible there
-  // replaced by its session variable: whole names only, outside strings,
-  // quoted names and comments; the rest stays as written.
+  // replaced by its session variable (a DECIMAL read as its declared type,
+  // so the watch computes with the routine's scale): whole names only,
+  // outside strings, quoted names and comments; the rest stays as written.
   static QString PrepareWatch(const QString &Expression,
                               const QList<uMyParser::TMyVariable *> &Vars);
 

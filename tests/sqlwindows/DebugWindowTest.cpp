@@ -389,6 +389,48 @@ TEST_F(DebugWindow, TheListAndTheHintShowAFetchedValueAsItIs) {
   EXPECT_EQ(w->tlMessages()->Count(), messages);
 }
 
+// Watches typed into the watch list (Insert) compute as the routine would:
+// over a DECIMAL(10,2) variable they keep the scales the server gives the
+// same expressions over the column the value came from.
+TEST_F(DebugWindow, WatchesOverADecimalVariableComputeWithItsDeclaredScale) {
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+  ASSERT_NE(w, nullptr);
+  w->resize(900, 650);
+  auto press = [](QWidget *on, Qt::Key key) {
+    QApplication::setActiveWindow(on->window());
+    on->setFocus();
+    Process();
+    QTest::keyClick(on, key);
+  };
+  const QStringList watches{"v_price", "v_price * 2", "v_price / 3", "v_price + b"};
+  qsizetype next = 0;
+  Input = [&](QDialog *dialog) {
+    if (auto *edit = dialog->findChild<QLineEdit *>())
+      edit->setText(watches.value(next++));
+  };
+  w->pcPages()->SetActivePage(w->tsWatch());
+  for (qsizetype i = 0; i < watches.size(); ++i)
+    press(w->tlWatch(), Qt::Key_Insert);
+  ASSERT_EQ(w->tlWatch()->Count(), watches.size());
+  TMyDebugSession *s = w->MySession();
+  // The parameter dialog is confirmed as it stands: b is NULL, so the last
+  // watch is too. Step to the statement after the first FETCH.
+  for (int i = 0; i < 30 && !(s->LastExecutedSt() &&
+                              s->StatementText(s->LastExecutedSt()).startsWith(u"FETCH"));
+       ++i)
+    press(w->Memo(), Qt::Key_F8);
+  ASSERT_TRUE(s->LastExecutedSt() && s->StatementText(s->LastExecutedSt()).startsWith(u"FETCH"));
+  const QStringList expected =
+      Client(QStringLiteral("SELECT price, price * 2, price / 3 FROM items WHERE id = 1"))
+          .value(0)
+          .split(u'\t');
+  ASSERT_EQ(expected, QStringList({"5.00", "10.00", "1.666667"}));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(w->tlWatch()->Items(i)->Texts(1).toStdString(), expected[i].toStdString())
+        << watches[i].toStdString();
+  EXPECT_EQ(w->tlWatch()->Items(3)->Texts(1), QStringLiteral("Null"));
+}
+
 TEST_F(DebugWindow, DeletingOneWatchAsksAndDeletingAllDoesNot) {
   TfmDebug *w = Open(DB, Func(QStringLiteral("price_of")));
   ASSERT_NE(w, nullptr);
