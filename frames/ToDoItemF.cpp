@@ -80,6 +80,10 @@ TfmToDoItem::TfmToDoItem(QWidget *owner)
   layout->addWidget(FfrmText, 1);
   layout->addLayout(fields);
   layout->addLayout(buttons);
+  // The text comes first, as it stands first; the fields below follow it.
+  setTabOrder(FfrmText->Memo(), FcbCategory);
+  setTabOrder(FcbCategory, FedPriority);
+  setTabOrder(FedPriority, FedUserName);
 }
 
 QString TfmToDoItem::CategoriesKey() {
@@ -135,6 +139,7 @@ bool TfmToDoItem::EditItem(TManagerDatabase *database, int index, bool isNew) {
   if (!item->UserName().isEmpty())
     FedUserName->setText(item->UserName());
   FcbCategory->setEditText(item->Category());
+  FfrmText->Memo()->setFocus();
   if (RunModalDialog(this) != mrOk)
     return false;
   item->SetPriority(qint16(FedPriority->value()));

@@ -5,6 +5,7 @@
 #include "frames/ToDoF.h"
 #include "frames/ToDoItemF.h"
 
+#include "editor/SQLUniMemo.h"
 #include "foundation/localization/VantixCommonFunx.h"
 #include "frames/MemoEditFm.h"
 #include "platform/ui/StatusBar.h"
@@ -19,6 +20,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -112,6 +116,38 @@ TEST_F(ToDoTest, AddedItemsShowOnOneLineAndReachTheRegistry) {
   Window->show();
   Process();
   Shoot(Window, "todo");
+}
+
+TEST_F(ToDoTest, TheItemDialogOpensWithTheCaretInItsText) {
+  Window->show();
+  Process();
+  bool shown = false;
+  QString focused, afterShiftTab;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *item = qobject_cast<TfmToDoItem *>(dialog);
+    ASSERT_NE(item, nullptr);
+    // Once the dialog shows: where the caret is, and where Shift+Tab from
+    // the category goes.
+    QTimer::singleShot(0, item, [&, item] {
+      shown = true;
+      QWidget *memo = item->frmText()->Memo();
+      auto where = [memo](QWidget *w) {
+        return !w                                   ? QStringLiteral("none")
+               : w == memo || memo->isAncestorOf(w) ? QStringLiteral("text")
+                                                    : w->objectName();
+      };
+      focused = where(item->focusWidget());
+      item->cbCategory()->setFocus();
+      QTest::keyClick(item->cbCategory(), Qt::Key_Backtab);
+      afterShiftTab = where(item->focusWidget());
+      item->done(mrCancel);
+    });
+  });
+  Window->aAddItem()->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(focused, "text");
+  EXPECT_EQ(afterShiftTab, "text");
+  EXPECT_EQ(Db->ToDoItems()->Count(), 0);
 }
 
 TEST_F(ToDoTest, DeletingTheLastRowFocusesTheNewLast) {
