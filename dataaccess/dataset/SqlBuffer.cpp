@@ -974,6 +974,7 @@ QString *TSqlBuffer::OwnWideText(const TFieldDesc *FieldDesc, PRecordData Record
   const uintptr_t slot = wideSlot(value);
   if (slot && !isSharedText(slot))
     return reinterpret_cast<QString *>(slot);
+  CountRecordMemory();
   auto *text = new QString(wideValueOf(slot));
   store<QString *>(value, text);
   return text;
@@ -1115,6 +1116,7 @@ void TSqlBuffer::CopyRecord(PRecordData Source, PRecordData Dest, bool Force) {
       const PRecordBlob from = RecordBlob(desc, Source);
       blob->Data = nullptr;
       if (FieldBlock(desc, Dest)[0] == 0 && from->Data && from->Size > 0) {
+        CountRecordMemory();
         blob->Data = new uint8_t[size_t(from->Size)];
         std::memcpy(blob->Data, from->Data, size_t(from->Size));
       } else {
@@ -1122,10 +1124,14 @@ void TSqlBuffer::CopyRecord(PRecordData Source, PRecordData Dest, bool Force) {
       }
     } else if (IsWideType(desc->FieldType)) {
       // A shared text stays shared: the copy refers to it too.
-      if (const QString *text = WideText(desc, Source))
+      if (const QString *text = WideText(desc, Source)) {
+        CountRecordMemory();
         store<QString *>(FieldBlock(desc, Dest) + 1, new QString(*text));
+      }
     } else if (desc->FieldType == ftVariant) {
       const QVariant *value = load<QVariant *>(FieldBlock(desc, Source) + 1);
+      if (value)
+        CountRecordMemory();
       store<QVariant *>(FieldBlock(desc, Dest) + 1, value ? new QVariant(*value) : nullptr);
     }
   }
@@ -1140,9 +1146,13 @@ void TSqlBuffer::ClearBuffer(bool Force) {
     FDataset->DoProgress(psStarting, ppClosing, 0, total);
   int done = 0;
   // FreeRecord for every record made, the steps that are the same for all
-  // of them taken once.
+  // of them taken once; none where no record can own memory (no memory
+  // was given to any record since the list was last empty), which a
+  // progress display still counts record by record.
   const std::vector<TOwnedColumn> &owned = OwnedColumns();
-  for (int i = 0; i < FFillCount; ++i) {
+  const bool ownNothing = !progress && RecordMemoryCount() == FMemoryCountWhenEmpty;
+  const int walked = ownNothing ? 0 : FFillCount;
+  for (int i = 0; i < walked; ++i) {
     const uint8_t state = FFillList[i][FHeader - 1];
     if (state == isDeleted || state == isUnused)
       continue;
@@ -1154,6 +1164,7 @@ void TSqlBuffer::ClearBuffer(bool Force) {
       FDataset->DoProgress(psRunning, ppClosing, ++done, total);
   }
   TZItemList::Clear();
+  FMemoryCountWhenEmpty = RecordMemoryCount();
   FTextBlocks.clear();
   FTextBlock = FTextFree = nullptr;
   FTextLeft = 0;
@@ -1284,8 +1295,10 @@ void TSqlBuffer::SetFieldData(const TFieldDesc *FieldDesc, const void *Buffer,
     QVariant *own = load<QVariant *>(block + 1);
     if (own)
       *own = *static_cast<const QVariant *>(Buffer);
-    else
+    else {
+      CountRecordMemory();
       store<QVariant *>(block + 1, new QVariant(*static_cast<const QVariant *>(Buffer)));
+    }
     block[1 + sizeof(QVariant *)] = 0;
   } else if (IsBlobType(FieldDesc->FieldType)) {
     // A blob part is replaced whole: the record keeps its own bytes.
@@ -1320,6 +1333,8 @@ void TSqlBuffer::SetBlobData(const TFieldDesc *FieldDesc, PRecordData RecordData
                              int Size) {
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
   PRecordBlob blob = RecordBlob(FieldDesc, RecordData);
+  if (Size > 0)
+    CountRecordMemory();
   uint8_t *bytes = Size > 0 ? new uint8_t[size_t(Size)] : nullptr;
   if (Size > 0)
     std::memcpy(bytes, Data, size_t(Size));
@@ -1601,8 +1616,10 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
     QVariant *own = load<QVariant *>(p);
     if (own)
       *own = Value;
-    else
+    else {
+      CountRecordMemory();
       store<QVariant *>(p, new QVariant(Value));
+    }
     p[sizeof(QVariant *)] = 0;
     break;
   }
@@ -1627,6 +1644,7 @@ bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Te
       store<uintptr_t>(block + 1, reinterpret_cast<uintptr_t>(text) | SharedTextBit |
                                       (Ascii ? SharedAsciiBit : 0));
     } else {
+      CountRecordMemory();
       store<QString *>(block + 1, new QString(Utf8ToText(Text)));
     }
     block[0] = 0;

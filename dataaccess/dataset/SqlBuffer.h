@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -210,6 +211,13 @@ public:
   // The same text where it is kept, without a copy: its UTF-8 bytes in the
   // shared blocks (true; empty for none), or the record's own text (false).
   static bool WideBytesAt(const uint8_t *Value, QByteArrayView &Utf8, const QString *&Text);
+  // Whatever gives a value of a record memory of its own (a text, a
+  // variant, blob bytes), in any buffer and on any thread, counts it here: a
+  // buffer whose records were all made while the count stood still owns
+  // nothing in them, and its close leaves out the walk over every record
+  // that gives such memory back.
+  static void CountRecordMemory() { FRecordMemory.fetch_add(1, std::memory_order_relaxed); }
+  static uint64_t RecordMemoryCount() { return FRecordMemory.load(std::memory_order_relaxed); }
   // Makes the column's text the record's own (a copy of a shared text, or
   // an empty one) and gives it for changing in place.
   static QString *OwnWideText(const TFieldDesc *FieldDesc, PRecordData RecordData);
@@ -279,7 +287,11 @@ private:
   // The same where the current block has no room for Size (rounded up).
   char *AllocSharedTextBlock(size_t Size);
 
+  static inline std::atomic<uint64_t> FRecordMemory{0};
+
   bool FIsCache = false;
+  // RecordMemoryCount when the list was last empty.
+  uint64_t FMemoryCountWhenEmpty = RecordMemoryCount();
   int FBlobCount = 0;
   int FRecBufSize = 0;
   int FLastIndex = 0;

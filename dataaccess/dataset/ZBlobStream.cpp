@@ -116,6 +116,7 @@ qint64 TZMemoStream::Write(const void *Buffer, qint64 Count) {
     QString *text = block[0] == 0 ? TSqlBuffer::WideText(FFieldDesc, FRecordData) : nullptr;
     if (!text) {
       delete TSqlBuffer::WideText(FFieldDesc, FRecordData);
+      TSqlBuffer::CountRecordMemory();
       text = new QString;
       std::memcpy(block + 1, &text, sizeof text);
     }
@@ -131,6 +132,7 @@ qint64 TZMemoStream::Write(const void *Buffer, qint64 Count) {
     }
     block[0] = 0;
     if (end > blob->Size) {
+      TSqlBuffer::CountRecordMemory();
       auto *grown = new uint8_t[size_t(end)]();
       if (blob->Data)
         std::memcpy(grown, blob->Data, size_t(blob->Size));

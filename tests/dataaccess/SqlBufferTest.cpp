@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -850,5 +852,96 @@ TEST(SqlBuffer, DoublesGoIntoExactDecimalsWithSeventeenDigits) {
     }
     buffer.SetFieldValue(d, v, r);
     EXPECT_EQ(buffer.GetFieldValue(d, r).toString(), BcdToDecimalText(bcd));
+  }
+}
+
+// A close gives back what the records own (their own texts, variants, blob
+// bytes, and such copies of another record's) by a walk over every record,
+// told to the dataset record by record; where no record can own anything,
+// as after a fetch that kept every value in the record or in the shared
+// texts, no record is visited. A text given to a record is free again
+// after the close, in every case where one was given.
+TEST(SqlBuffer, AClearVisitsTheRecordsWhereOneMayOwnMemoryAndOnlyThere) {
+  struct Notices : ISqlBufferDataset {
+    int freed = 0;
+    void FreeRecord(TSqlBuffer *, PRecordData) override { ++freed; }
+  };
+  struct Case {
+    const char *name;
+    // Fills the records of Buffer (made from Main), giving a record Probe
+    // where the case gives a text.
+    std::function<void(TSqlBuffer &Main, TSqlBuffer &Buffer, const QString &Probe)> fill;
+    bool visits;
+  };
+  auto desc = [](TSqlBuffer &b, int i) { return b.SqlFields()->GetItem(i); };
+  auto add3 = [](TSqlBuffer &b, const std::function<void(PRecordData)> &f) {
+    for (int i = 0; i < 3; ++i)
+      f(b.Add());
+  };
+  const Case cases[] = {
+      {"numbers and shared texts",
+       [&](TSqlBuffer &, TSqlBuffer &b, const QString &) {
+         add3(b, [&](PRecordData r) {
+           b.StoreServerNumber(desc(b, 0), "42", r);
+           b.StoreServerValue(desc(b, 1), "shared", r);
+         });
+       },
+       false},
+      {"a text of its own",
+       [&](TSqlBuffer &, TSqlBuffer &b, const QString &probe) {
+         add3(b, [&](PRecordData r) { b.SetFieldValue(desc(b, 1), probe, r); });
+       },
+       true},
+      {"a server text not shared",
+       [&](TSqlBuffer &, TSqlBuffer &b, const QString &) {
+         b.SetShareServerTexts(false);
+         add3(b, [&](PRecordData r) { b.StoreServerValue(desc(b, 1), "own", r); });
+       },
+       true},
+      {"a shared text made its own",
+       [&](TSqlBuffer &, TSqlBuffer &b, const QString &) {
+         add3(b, [&](PRecordData r) {
+           b.StoreServerValue(desc(b, 1), "shared", r);
+           TSqlBuffer::OwnWideText(desc(b, 1), r)->append(u'!');
+         });
+       },
+       true},
+      {"a variant",
+       [&](TSqlBuffer &, TSqlBuffer &b, const QString &probe) {
+         add3(b, [&](PRecordData r) { b.SetFieldValue(desc(b, 2), QVariant(probe), r); });
+       },
+       true},
+      {"blob bytes",
+       [&](TSqlBuffer &, TSqlBuffer &b, const QString &) {
+         add3(b, [&](PRecordData r) { b.SetBlobData(desc(b, 3), r, "bytes", 5); });
+       },
+       true},
+      {"a copy of another buffer's record",
+       [&](TSqlBuffer &main, TSqlBuffer &b, const QString &) {
+         // The main buffer's record got its text before this buffer was made.
+         add3(b, [&](PRecordData r) { b.CopyRecord(main.GetItem(0), r, true); });
+       },
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString probe = QStringLiteral("probe text ").repeated(2); // its data its own
+    ASSERT_TRUE(probe.isDetached());
+    Notices dataset;
+    TSqlBuffer main(&dataset);
+    main.BindFields(nullptr, {info(0, "i", ftInteger), info(1, "w", ftWideString, 20),
+                              info(2, "v", ftVariant), info(3, "b", ftBlob)});
+    main.SetFieldValue(desc(main, 1), probe, main.Add());
+    std::unique_ptr<TSqlBuffer> cache(TSqlBuffer::CreateCache(&main));
+    cache->SetCache(&main);
+    c.fill(main, *cache, probe);
+    EXPECT_EQ(cache->Count(), 3);
+    dataset.freed = 0;
+    cache->ClearBuffer(false);
+    EXPECT_EQ(dataset.freed, c.visits ? 3 : 0);
+    EXPECT_EQ(cache->Count(), 0);
+    main.ClearBuffer(false);
+    EXPECT_EQ(dataset.freed, c.visits ? 4 : 1);
+    EXPECT_TRUE(probe.isDetached());
   }
 }
