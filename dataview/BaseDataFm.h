@@ -534,6 +534,8 @@ public:
   virtual TMySqlEscapeMode FilterEscapeMode() const { return emBackslashEscapes; }
   virtual QString FilterIdentifier(const QString &Name) const;
   virtual void ApplySQLFilter(TDataGridTableView *View, const QString &Text);
+  // After the root data read its rows again through a changed filter.
+  void RecountFetchedAfterFilter(TDataGridTableView *View);
   QString GetFocusedViewFilterText() const;
   virtual int GetFilteredRecordCount(TDataGridTableView *View) const;
   void aClearSortingExecute();

@@ -186,6 +186,7 @@ void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Tex
     if (text.trimmed().isEmpty() && View == RootView())
       FFilterParams.clear();
     View->RebuildItems();
+    RecountFetchedAfterFilter(View);
   } else if (text != ds->Filter() || on != ds->Filtered()) {
     try {
       TWaitCursor cursor;
@@ -208,6 +209,7 @@ void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Tex
       return;
     }
     View->RebuildItems();
+    RecountFetchedAfterFilter(View);
   }
   // A table page filtered by the server counts the rows the filter leaves:
   // the pages and the record status follow them.
@@ -225,6 +227,17 @@ void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Tex
     UpdateLimitActions();
   }
   UpdateFilteredText();
+}
+
+void TBaseDataFrame::RecountFetchedAfterFilter(TDataGridTableView *View) {
+  // The data read its rows again through the filter (or without it): the
+  // rows fetched are those it holds now, however many the last read had.
+  if (View != RootView() || View->DataSet() != Query())
+    return;
+  FRecordsFetched = View->RecordCount();
+  if (TDataSetInfo *info = FDataSetInfoMap.Get(Query()))
+    info->RecordsFetched = FRecordsFetched;
+  UpdateRecordsStatus();
 }
 
 QString TBaseDataFrame::GetFocusedViewFilterText() const {

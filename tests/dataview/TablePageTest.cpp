@@ -8,8 +8,10 @@
 #include "appcore/ToolOptions.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/StatusBar.h"
+#include "tests/support/MenuPath.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QSpinBox>
 
 using namespace dataview_test;
@@ -203,4 +205,47 @@ TEST_F(TablePageTest, StatusShowsTheCountsWhileAndAfterAPageIsRead) {
   EXPECT_EQ(S(f->StatusText(0)), "Fetched: 25/1000");
   EXPECT_EQ(f->dgData()->LevelCount(), 1);
   EXPECT_EQ(f->RootView()->RecordCount(), 25);
+}
+
+// A quick filter on a table page reads the rows it leaves from the server:
+// the status counts those rows, and every row again once the filter is off.
+TEST_F(TablePageTest, TheFetchedCountFollowsTheRowsAFilterLeaves) {
+  TMyDataFrame *f = TableFrame(QStringLiteral("city"));
+  f->resize(900, 600);
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(f->IsSQLFilter());
+  EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1000/2500");
+  struct Case {
+    int row; // the record whose id the filter takes
+    const char *item, *status;
+  } cases[] = {
+      {2, "<= Value", "Fetched: 3/3"},
+      {0, "= Value", "Fetched: 1/1"},
+      {999, "> Value", "Fetched: 1000/1500"},
+  };
+  for (const Case &c : cases) {
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    const QModelIndex cell = v->model()->index(c.row, 0);
+    v->scrollTo(cell);
+    v->setCurrentIndex(cell);
+    QCoreApplication::processEvents();
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        v->viewport(), v->visualRect(cell).center(),
+        {QStringLiteral("Quick Filter"), QLatin1String(c.item)}, &why))
+        << c.item << ": " << S(why);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(f->StatusText(0)), c.status) << c.item;
+    EXPECT_EQ(S(f->StatusText(3)), "Filtered") << c.item;
+    v = f->RootView();
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(),
+                                               v->visualRect(v->model()->index(0, 0)).center(),
+                                               {QStringLiteral("Disable Filter")}, &why))
+        << S(why);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1000/2500") << c.item;
+  }
 }
