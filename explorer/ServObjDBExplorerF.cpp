@@ -17,6 +17,7 @@
 #include "frames/CommonFunx.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/NavBar.h"
+#include "registration/ConnectionWork.h"
 #include "shell/BaseChildF.h"
 #include "shell/HostForm.h"
 #include "shell/ShellHooks.h"
@@ -442,13 +443,15 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
   if (host->Active())
     return true;
   TWaitCursor wait;
+  const QString caption =
+      GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                          QStringLiteral("Connecting to %s..."), {GetHostDisplayName(host)});
   if (showProgress)
-    ShowPanel(GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
-                                  QStringLiteral("Connecting to %s..."),
-                                  {GetHostDisplayName(host)}));
+    ShowPanel(caption);
   TPanelHider hide(this, hideProgress);
   try {
-    host->Connect();
+    if (!ConnectHostOffTheWindowsThread(host, caption))
+      return false;
   } catch (const EAbort &) {
     return false;
   } catch (const std::exception &) {
@@ -461,7 +464,7 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
         ~TPromptOff() { H->SetLoginPrompt(false); }
       } off{host};
       try {
-        if (!host->Connect())
+        if (!ConnectHostOffTheWindowsThread(host, caption))
           return false;
       } catch (const EAbort &) {
         return false;
@@ -473,6 +476,27 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
   }
   if (host->Active())
     HostConnectionChanged(host);
+  return host->Active();
+}
+
+bool TfmServObjDBExplorer::ConnectHostOffTheWindowsThread(THost *host, const QString &caption) {
+  // As a database's connect: the login and the key's pass phrase are asked
+  // here, the attempt opens the tunnel and the session with objects of its
+  // own off the window's thread, and the host takes them here once it has
+  // ended. A cancelled attempt ends by itself and closes what it opened.
+  const std::shared_ptr<TMetaConnectAttempt> attempt = host->BeginConnect();
+  if (!attempt)
+    return false;
+  const QPointer<THost> alive(host);
+  std::exception_ptr error;
+  if (!RunConnectionWork(
+          this, [attempt] { attempt->Run(); }, error, caption))
+    return false;
+  if (error)
+    std::rethrow_exception(error);
+  if (!alive)
+    return false;
+  host->EndConnect(attempt.get());
   return host->Active();
 }
 

@@ -1298,6 +1298,12 @@ public:
   bool Active() const { return FActive; }
   void SetActive(bool value);
   bool Connect();
+  // Connect in steps, as TMetaDatabase::BeginConnect and EndConnect: the
+  // attempt's Run may go on any thread and touches nothing of the host; after
+  // a Run without error EndConnect, on the host's thread, makes the host
+  // active with what the attempt opened.
+  std::shared_ptr<TMetaConnectAttempt> BeginConnect();
+  void EndConnect(TMetaConnectAttempt *attempt);
   void Disconnect();
   virtual void AssignProperties(THost *source);
   // The server's database names; when not connected each of the databases is
@@ -1306,6 +1312,10 @@ public:
 
 protected:
   virtual void DoConnect() {}
+  // The attempt of BeginConnect and its end; a kind that cannot connect
+  // elsewhere answers an attempt that does nothing, and connects at its end.
+  virtual std::shared_ptr<TMetaConnectAttempt> DoBeginConnect();
+  virtual void DoEndConnect(TMetaConnectAttempt *attempt);
   virtual void DoDisconnect() {}
   virtual QStringList DoGetDatabaseNames() { return {}; }
   // Reads the names through one of the databases.

@@ -521,6 +521,27 @@ bool THost::Connect() {
   return true;
 }
 
+std::shared_ptr<TMetaConnectAttempt> THost::BeginConnect() {
+  // A host connected already is ended at once, with nothing to open.
+  return FActive ? std::make_shared<TMetaConnectAttempt>() : DoBeginConnect();
+}
+
+void THost::EndConnect(TMetaConnectAttempt *attempt) {
+  // Connected meanwhile by another way: what the attempt opened goes with it.
+  if (FActive || !attempt)
+    return;
+  DoEndConnect(attempt);
+  FActive = true;
+}
+
+std::shared_ptr<TMetaConnectAttempt> THost::DoBeginConnect() {
+  return std::make_shared<TMetaConnectAttempt>();
+}
+
+void THost::DoEndConnect(TMetaConnectAttempt *) {
+  DoConnect();
+}
+
 void THost::Disconnect() {
   if (!FActive)
     return;

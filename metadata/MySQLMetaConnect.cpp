@@ -424,7 +424,7 @@ TMyHost::TMyHost(TCollection *collection)
 
 TMyHost::~TMyHost() = default;
 
-void TMyHost::DoConnect() {
+TMySessionParams TMyHost::AskConnectParams() {
   QString login, password;
   AskLogin(this, HostLoginPromptHook(), login, password);
   TMySessionParams p;
@@ -445,7 +445,34 @@ void TMyHost::DoConnect() {
   p.SecureAuth = FSecureAuth;
   p.Reconnect = true;
   p.AutoCommit = true;
+  return p;
+}
+
+void TMyHost::DoConnect() {
+  TMySessionParams p = AskConnectParams();
   FServerInfo = ConnectThroughTunnel(this, *FSession, p, [this] { return Name(); });
+  FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
+  FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
+}
+
+std::shared_ptr<TMetaConnectAttempt> TMyHost::DoBeginConnect() {
+  TMySessionParams p = AskConnectParams();
+  AskMyTunnelPassPhrase(DBConnectionType(), this, this);
+  return std::make_shared<TMyConnectAttempt>(DBConnectionType(), FTunnel, p);
+}
+
+void TMyHost::DoEndConnect(TMetaConnectAttempt *attempt) {
+  auto *mine = dynamic_cast<TMyConnectAttempt *>(attempt);
+  if (!mine) {
+    DoConnect();
+    return;
+  }
+  // The forward the attempt opened is the host's from now on.
+  CloseMyTunnel(this);
+  FTunnel.SSHListenPort = mine->Tunnel.SSHListenPort();
+  mine->Tunnel.SetSSHListenPort(0);
+  FServerInfo = ConnectThroughOpenTunnel(
+      this, *FSession, mine->Params, [this] { return Name(); }, std::move(mine->Opened));
   FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
   FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
 }

@@ -447,10 +447,16 @@ public:
 
 protected:
   void DoConnect() override;
+  // The tunnel and the server's session are opened by the attempt, the
+  // session's settings read at its end.
+  std::shared_ptr<TMetaConnectAttempt> DoBeginConnect() override;
+  void DoEndConnect(TMetaConnectAttempt *attempt) override;
   void DoDisconnect() override;
   QStringList DoGetDatabaseNames() override;
 
 private:
+  // The session parameters of a connect, the login asked when it must be.
+  TMySessionParams AskConnectParams();
   std::unique_ptr<TMySqlMetaSession> FSession;
   TMyServerInfo FServerInfo;
   TMySqlSupportedFeaturesPtr FSupportedFeatures;

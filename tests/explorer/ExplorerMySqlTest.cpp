@@ -14,6 +14,8 @@
 #include "platform/ui/Splitter.h"
 #include "shell/WaitingFm.h"
 #include "explorer/ExplorerDatabase.h"
+#include "explorer/ServObjDBExplorerF.h"
+#include "metadata/ServObjMeta.h"
 
 #include <QAction>
 #include <QDir>
@@ -1110,6 +1112,114 @@ TEST_F(ExplorerConnectTest, ASilentServerKeepsTheExplorerRunningAndEndsWithTheEr
   DoubleClick(DatabaseNode(Shop()));
   ASSERT_TRUE(Shop()->Active()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
   EXPECT_GT(DatabaseNode(Shop())->Count(), 0);
+}
+
+// Opening the Server Objects folder of a host connects the host: a server
+// that takes the connection and never answers is awaited off the window's
+// thread under the waiting panel, and the attempt ends with the error at the
+// connect timeout, or at once when the user cancels; the real server then
+// connects and lists its kinds.
+TEST_F(ExplorerConnectTest,
+       ASilentHostsServerObjectsKeepTheExplorerRunningAndEndWithTheErrorOrACancel) {
+  Options()->SetShowHosts(true);
+  struct THostListClear {
+    ~THostListClear() { HostList().Clear(); }
+  } clearHosts;
+  struct TCase {
+    const char *Name;
+    bool Cancel;
+  };
+  const TCase cases[] = {{"silent", false}, {"cancelled", true}};
+  Explorer()->show();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSilentWebServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    TMyDatabase *db = RegisterOffline(QString::fromLatin1(c.Name), QStringLiteral("127.0.0.1"),
+                                      QString::number(silent.Port()));
+    db->SetLogin(QStringLiteral("someone"));
+    db->SetPassword(QStringLiteral("secret"));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(c.Cancel ? 20 : 1);
+    Explorer()->FillObjectsTree();
+    Process();
+    TTreeListNode *objects = TfmServObjDBExplorer::HostFolder(Top(GetDatabaseHostDisplayName(db)),
+                                                              ImgServerObjectsFolder);
+    ASSERT_NE(objects, nullptr);
+
+    TConnectsSeen connects;
+    int ticks = 0, ticksAtTheBox = -1;
+    bool cancelled = false, guarded = false;
+    QString caption;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      for (TWaitingFrame *panel : Explorer()->window()->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
+          caption = panel->Message();
+          if (c.Cancel && !cancelled && silent.Taken() > 0) {
+            cancelled = true;
+            panel->buCancel()->click();
+          }
+        }
+    });
+    ticker.start(10);
+    QStringList shown;
+    SetDialogRunHook([&](QDialog *box) {
+      auto *form = qobject_cast<TMessageForm *>(box);
+      shown << (form ? form->Model().Message : box->windowTitle());
+      if (ticksAtTheBox < 0)
+        ticksAtTheBox = ticks;
+      QMetaObject::invokeMethod(
+          box, [box] { box->done(mrCancel); }, Qt::QueuedConnection);
+    });
+    // Only a guard, so that an attempt that never ends fails the test
+    // instead of hanging it.
+    QTimer::singleShot(120000, Explorer(), [&] {
+      for (TWaitingFrame *panel : Explorer()->window()->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started()) {
+          guarded = true;
+          panel->buCancel()->click();
+        }
+    });
+    objects->SetExpanded(true);
+    Process();
+    Dialogs.Install();
+    ticker.stop();
+
+    EXPECT_FALSE(guarded);
+    EXPECT_GT(silent.Taken(), 0);
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Connecting to 127.0.0.1")))
+        << caption.toStdString();
+    THost *host = HostList().FindByName(db->Host(), db->Port(), db->DBConnectionType());
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->Active());
+    if (c.Cancel) {
+      EXPECT_TRUE(cancelled);
+      EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+      silent.Drop();
+      while (connects.Ended() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      Process();
+    } else {
+      ASSERT_FALSE(shown.isEmpty());
+      EXPECT_TRUE(shown.at(0).contains(QLatin1String("handshake"))) << shown.at(0).toStdString();
+      EXPECT_GT(ticksAtTheBox, 0); // the explorer ran its events while it waited
+    }
+  }
+  // The real server's host connects and lists its kinds.
+  Shop();
+  Explorer()->FillObjectsTree();
+  Process();
+  TTreeListNode *objects = TfmServObjDBExplorer::HostFolder(Top(GetDatabaseHostDisplayName(Shop())),
+                                                            ImgServerObjectsFolder);
+  ASSERT_NE(objects, nullptr);
+  objects->SetExpanded(true);
+  Process();
+  THost *host = HostList().FindByName(Shop()->Host(), Shop()->Port(), Shop()->DBConnectionType());
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(host->Active()) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+  EXPECT_GT(objects->Count(), 0);
 }
 
 } // namespace
