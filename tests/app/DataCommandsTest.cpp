@@ -409,6 +409,76 @@ TEST_F(DataCommands, ANewFederatedServerFromTheExplorersPopupShows) {
   });
 }
 
+// "Edit Federated server" of the explorer's popup on a server whose editor is
+// open behind other windows brings that editor to the front; the editor
+// stayed behind the window that was active, so the command seemed to do
+// nothing.
+TEST_F(DataCommands, EditingAnOpenFederatedServerFromTheExplorerBringsItsEditorForward) {
+  const QString name = QStringLiteral("fwd_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
+                                         "(HOST '127.0.0.1', DATABASE 'x', USER 'u')")
+                              .arg(name)),
+            QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("forward"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    TTreeListNode *objects = tree->FindNodeByText(QStringLiteral("Server Objects"));
+    ASSERT_NE(objects, nullptr);
+    tree->expand(tree->Model()->IndexOf(objects));
+    QCoreApplication::processEvents();
+    TTreeListNode *folder = tree->FindNodeByText(QStringLiteral("Federated servers"));
+    ASSERT_NE(folder, nullptr);
+    // the folder read again (F5), as the server was made outside
+    tree->SetFocusedNode(folder);
+    explorer->UpdateActions();
+    QAction *refresh = explorer->Action(QStringLiteral("aRefresh"));
+    ASSERT_TRUE(refresh && refresh->isEnabled());
+    refresh->trigger();
+    QCoreApplication::processEvents();
+    folder = tree->FindNodeByText(QStringLiteral("Federated servers"));
+    ASSERT_NE(folder, nullptr);
+    tree->expand(tree->Model()->IndexOf(folder));
+    QCoreApplication::processEvents();
+    TTreeListNode *server = tree->FindNodeByText(name);
+    ASSERT_NE(server, nullptr);
+    const auto edit = [&] {
+      tree->SetFocusedNode(server);
+      tree->scrollTo(tree->Model()->IndexOf(server));
+      QString why;
+      EXPECT_TRUE(RunPopupCommand(tree->viewport(),
+                                  tree->visualRect(tree->Model()->IndexOf(server)).center(),
+                                  {QStringLiteral("aEditObject")}, &why))
+          << why.toStdString();
+      QCoreApplication::processEvents();
+    };
+    edit();
+    QList<TfmFedServersView *> editors = ShownWindows<TfmFedServersView>();
+    ASSERT_EQ(editors.size(), 1);
+    // another window comes in front of it
+    ASSERT_NE(OpenTableEditor(QStringLiteral("t"), db), nullptr);
+    QCoreApplication::processEvents();
+    QMdiSubWindow *active = main->MdiArea()->activeSubWindow();
+    ASSERT_TRUE(active && active->widget() != editors[0]);
+    edit();
+    editors = ShownWindows<TfmFedServersView>();
+    ASSERT_EQ(editors.size(), 1);
+    active = main->MdiArea()->activeSubWindow();
+    EXPECT_TRUE(active && active->widget() == editors[0])
+        << (active && active->widget() ? active->widget()->windowTitle().toStdString() : "none");
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+  Scratch->Exec(QStringLiteral("DROP SERVER IF EXISTS %1").arg(name));
+}
+
 // A procedure made from the table editor's Create Procedure... (the table
 // and operation chosen in the modal chooser first) shows in the work area
 // with the statement for that operation, like the function made without a
