@@ -114,8 +114,10 @@ TProgressFrame::TProgressFrame(QWidget *Parent) : TLocalizedFrame(Parent) {
     FsmmLog->setMarginWidth(margin, 0);
   FsmmLog->setFolding(QsciScintilla::NoFoldStyle);
   FsmmLog->setEdgeMode(QsciScintilla::EdgeNone);
+  // With the vertical scroll bar alone a line longer than the log is wide
+  // goes on in the rows below it, so that no message is cut off.
   FsmmLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  FsmmLog->setWrapMode(QsciScintilla::WrapNone);
+  FsmmLog->setWrapMode(QsciScintilla::WrapWord);
   FsmmLog->setTabWidth(4);
   FsmmLog->SetHideSelection(true);
   FsmmLog->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0L);

@@ -5,6 +5,7 @@
 #include "wizards/export/MyExportPHPPageWizardF.h"
 #include "wizards/export/VPanel.h"
 
+#include "editor/SQLUniMemo.h"
 #include "frames/controls/krDualList.h"
 #include "platform/ui/TreeList.h"
 #include "sqlwindows/ProgressFm.h"
@@ -361,6 +362,15 @@ TEST_F(ExportPHPPageWizardTest, ARunWritesAPagePhpAccepts) {
   EXPECT_EQ(w->ProgressFrame()->ErrorCount(), 0);
   EXPECT_TRUE(w->ProgressFrame()->ErrorLines().isEmpty());
   EXPECT_EQ(w->ProgressFrame()->Status().toStdString(), "Process completed successfully!");
+  // the warning is longer than the log is wide: it goes on in the rows
+  // below instead of being cut at the log's right edge
+  TSQLUniMemo *memo = w->ProgressFrame()->smmLog();
+  int warning = -1;
+  for (int line = 0; line < memo->lines(); ++line)
+    if (memo->text(line).contains("Warning: the configuration file"))
+      warning = line;
+  ASSERT_GE(warning, 0);
+  EXPECT_GT(memo->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, warning), 1);
   for (const char *name : {"t.php", "t.config.php"}) {
     QProcess lint;
     lint.start("php", {"-l", Dir.filePath(name)});
