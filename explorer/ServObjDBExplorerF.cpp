@@ -455,6 +455,9 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
   } catch (const EAbort &) {
     return false;
   } catch (const std::exception &) {
+    // The "Connecting to ..." line goes before the error comes up.
+    if (showProgress)
+      HidePanel();
     ShowError(ExceptionMessage(std::current_exception()));
     if (!host->Active() && !host->LoginPrompt()) {
       // One more try, asking for the login this time.

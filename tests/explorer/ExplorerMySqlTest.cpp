@@ -1222,4 +1222,51 @@ TEST_F(ExplorerConnectTest,
   EXPECT_GT(objects->Count(), 0);
 }
 
+// A host whose Server Objects load on connection shows "Connecting to ..."
+// above the tree while it waits for its server; the line goes before the
+// error of a failed connect comes up.
+TEST_F(ExplorerConnectTest, TheHostsConnectingLineIsGoneWhenTheErrorOfAFailedConnectShows) {
+  Options()->SetShowHosts(true);
+  struct THostListClear {
+    ~THostListClear() { HostList().Clear(); }
+  } clearHosts;
+  TSilentWebServer silent;
+  ASSERT_GT(silent.Port(), 0);
+  TMyDatabase *db = RegisterOffline(QStringLiteral("silent"), QStringLiteral("127.0.0.1"),
+                                    QString::number(silent.Port()));
+  db->SetConnectTimeout(1);
+  Explorer()->show();
+  Explorer()->SetRefreshOnConnection(GetDatabaseHostDisplayName(db), true);
+  Explorer()->FillObjectsTree();
+  Process();
+  TTreeListNode *objects =
+      TfmServObjDBExplorer::HostFolder(Top(GetDatabaseHostDisplayName(db)), ImgServerObjectsFolder);
+  ASSERT_NE(objects, nullptr);
+  bool lineShownWhileConnecting = false;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (Explorer()->paProcess()->isVisible() && Explorer()->frmWaiting()->Started())
+      lineShownWhileConnecting = true;
+  });
+  watcher.start(5);
+  QStringList shown;
+  QList<bool> lineShownAtTheBox;
+  SetDialogRunHook([&](QDialog *box) {
+    auto *form = qobject_cast<TMessageForm *>(box);
+    shown << (form ? form->Model().Message : box->windowTitle());
+    lineShownAtTheBox << Explorer()->paProcess()->isVisible();
+    QMetaObject::invokeMethod(
+        box, [box] { box->done(mrCancel); }, Qt::QueuedConnection);
+  });
+  objects->SetExpanded(true);
+  Process();
+  Dialogs.Install();
+  watcher.stop();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown.first().contains(QStringLiteral("handshake"))) << shown.first().toStdString();
+  EXPECT_TRUE(lineShownWhileConnecting);
+  EXPECT_EQ(lineShownAtTheBox, QList<bool>(shown.size(), false));
+  EXPECT_FALSE(Explorer()->paProcess()->isVisible());
+}
+
 } // namespace
