@@ -95,6 +95,12 @@ void TfmDataImport::BuildBeginPage() {
   FcbQuote->setObjectName(QStringLiteral("cbQuote"));
   FcbQuote->setEditable(true);
   FcbQuote->addItems({"\"", "'"});
+  // Room for the longest text either box takes: "SPACE", or a character
+  // code such as "#124".
+  for (QComboBox *box : {FcbDelimiter, FcbQuote}) {
+    box->setMinimumContentsLength(5);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  }
   auto *laDelimiter = new QLabel(ImportMessage("sDelimiter", "Delimiter"), FgbCSV);
   laDelimiter->setBuddy(FcbDelimiter);
   auto *laQuote = new QLabel(ImportMessage("sQuote", "Quote"), FgbCSV);

@@ -681,6 +681,31 @@ TEST_F(ImportWizardEnv, EveryPageShowsItsTextsUncut) {
   Shoot(w, QStringLiteral("import-wizard-finished"));
 }
 
+// The delimiter and quote boxes of the first page show every text they
+// take whole: a character code such as #124 and the names of the choices.
+TEST_F(ImportWizardEnv, TheCsvBoxesShowTheirTextsWhole) {
+  TfmDataImport *w = ShowDataImportWizard(Db.get(), QStringLiteral("t"));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itCSV)->setChecked(true);
+  w->show();
+  QCoreApplication::processEvents();
+  const struct {
+    QComboBox *Box;
+    QStringList Texts;
+  } cases[] = {{w->cbDelimiter(), {"#124", "SPACE", "TAB"}}, {w->cbQuote(), {"#124", "'"}}};
+  for (const auto &c : cases) {
+    QComboBox *box = c.Box;
+    SCOPED_TRACE(box->objectName().toStdString());
+    ASSERT_TRUE(box->isEnabled());
+    for (const QString &text : c.Texts) {
+      box->setCurrentText(text);
+      QLineEdit *edit = box->lineEdit();
+      // the edit keeps two pixels on each side of its text
+      EXPECT_LE(edit->fontMetrics().horizontalAdvance(text) + 4, edit->width()) << S(text);
+    }
+  }
+}
+
 TEST(ImportWizardRules, FixedWidthColumnsFollowTheirMarkers) {
   // A column runs to the first later position blank in every line that
   // reaches it; the blank belongs to the next column.
