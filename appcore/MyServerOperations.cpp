@@ -307,9 +307,10 @@ void TMyServer::RefreshDDL(TStrings *ALines, const TExplorerObject *EO, bool ARe
                                        : nullptr;
     TRefreshableMetaCollection *items =
         host ? GetHostItemsByQDOType(ImageIndexToObjectType(EO->ObjType()), host, false) : nullptr;
+    // The text is for reading: a federated server's password stays hidden.
     if (auto *hostItems = qobject_cast<TMyHostItemsCollection *>(items))
       if (auto *item = qobject_cast<TMetaObject *>(hostItems->FindByName(EO->Name())))
-        ALines->SetText(item->Definition());
+        ALines->SetText(MaskSecretsInSql(item->Definition()));
     return;
   }
   auto *routine = qobject_cast<TMyStoredObject *>(FindObject(EO, EO->Database()));

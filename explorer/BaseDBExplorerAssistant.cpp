@@ -312,8 +312,12 @@ void TfmBaseDBExplorer::ShowObjectDDL(TTreeListNode *node) {
   TExplorerObject *eo = NodeObject(node);
   frame->SetDatabase(eo ? eo->Database() : nullptr);
   try {
-    auto *meta =
-        qobject_cast<TMetaObject *>(eo ? Server()->FindObject(eo, eo->Database()) : nullptr);
+    // A host's object (a federated server) belongs to no database.
+    TMetaNamedItem *item = !eo ? nullptr
+                           : Server()->IsHostObject(eo->ObjType())
+                               ? Server()->FindHostObject(eo, false)
+                               : Server()->FindObject(eo, eo->Database());
+    auto *meta = qobject_cast<TMetaObject *>(item);
     if (!meta) {
       frame->Clear();
       return;

@@ -19,6 +19,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "frames/controls/krDualList.h"
 #include "frames/EditFm.h"
+#include "frames/DDLFrame.h"
 #include "objecteditors/CreateFromTableF.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/FunctionViewF.h"
@@ -477,6 +478,69 @@ TEST_F(DataCommands, EditingAnOpenFederatedServerFromTheExplorerBringsItsEditorF
       w->SetCloseWithoutQuestions(true);
   });
   Scratch->Exec(QStringLiteral("DROP SERVER IF EXISTS %1").arg(name));
+}
+
+// A federated server chosen in the explorer shows its definition in the
+// panel under the tree, its password hidden; the panel stayed empty, as the
+// object of a host was looked for in a database.
+TEST_F(DataCommands, AFederatedServerChosenInTheExplorerShowsItsDefinitionBelow) {
+  const QString name = QStringLiteral("shown_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
+                                         "(HOST '127.0.0.1', DATABASE 'x', USER 'u', "
+                                         "PASSWORD 'hush-%1')")
+                              .arg(name)),
+            QString());
+  QString text;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("below"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    if (!explorer->spBottom()->IsOpened())
+      explorer->aToggleSQLAExecute();
+    TExplorerTree *tree = explorer->MainTree();
+    TTreeListNode *objects = tree->FindNodeByText(QStringLiteral("Server Objects"));
+    ASSERT_NE(objects, nullptr);
+    tree->expand(tree->Model()->IndexOf(objects));
+    QCoreApplication::processEvents();
+    TTreeListNode *folder = tree->FindNodeByText(QStringLiteral("Federated servers"));
+    ASSERT_NE(folder, nullptr);
+    tree->SetFocusedNode(folder);
+    explorer->UpdateActions();
+    QAction *refresh = explorer->Action(QStringLiteral("aRefresh"));
+    ASSERT_TRUE(refresh && refresh->isEnabled());
+    refresh->trigger();
+    QCoreApplication::processEvents();
+    folder = tree->FindNodeByText(QStringLiteral("Federated servers"));
+    ASSERT_NE(folder, nullptr);
+    tree->expand(tree->Model()->IndexOf(folder));
+    QCoreApplication::processEvents();
+    TTreeListNode *server = tree->FindNodeByText(name);
+    ASSERT_NE(server, nullptr);
+    // a click on the server's node, as a user chooses it
+    tree->scrollTo(tree->Model()->IndexOf(server));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualRect(tree->Model()->IndexOf(server)).center());
+    WaitUntil(
+        [&] {
+          TBaseDDLFrame *frame = explorer->DDLFrame();
+          return frame && frame->isVisible() && !frame->Text().isEmpty();
+        },
+        10000);
+    TBaseDDLFrame *frame = explorer->DDLFrame();
+    text = frame ? frame->Text() : QString();
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+  Scratch->Exec(QStringLiteral("DROP SERVER IF EXISTS %1").arg(name));
+  EXPECT_TRUE(text.contains(QStringLiteral("CREATE SERVER ") + name)) << text.toStdString();
+  EXPECT_TRUE(text.contains(QLatin1String("HOST '127.0.0.1'"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QLatin1String("hush"))) << text.toStdString();
 }
 
 // A procedure made from the table editor's Create Procedure... (the table
