@@ -36,12 +36,18 @@ TfmAddPart::TfmAddPart(QWidget *owner) : TfmDialog(owner) {
   FfrmOkCancel->buOK()->setDefault(true);
   layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
   connect(FedPartitionName, &QLineEdit::textChanged, this, &TfmAddPart::UpdateOk);
+  FedPartitionName->setFocus();
   resize(360, 200);
   UpdateOk();
 }
 
-void TfmAddPart::InsertValueRow(QLabel *label, QWidget *field) {
+void TfmAddPart::InsertValueRow(QLabel *label, QWidget *field, QWidget *first, QWidget *last) {
   FForm->insertRow(1, label, field);
+  // Tab walks the value row where it stands, between the name and the comment.
+  setTabOrder(FedPartitionName, first);
+  if (last != first)
+    setTabOrder(first, last);
+  setTabOrder(last, FmeComment);
 }
 
 void TfmAddPart::PrepareForEdit(bool) {
@@ -65,7 +71,7 @@ TfmRangeAddPart::TfmRangeAddPart(QWidget *owner) : TfmAddPart(owner) {
   FedValue->setObjectName(QStringLiteral("edValue"));
   auto *label = new QLabel(QStringLiteral("Partitioning range"), this);
   label->setBuddy(FedValue);
-  InsertValueRow(label, FedValue);
+  InsertValueRow(label, FedValue, FedValue, FedValue);
   connect(FedValue, &QLineEdit::textChanged, this, &TfmAddPart::UpdateOk);
   UpdateOk();
 }
@@ -105,7 +111,7 @@ TfmListAddPart::TfmListAddPart(QWidget *owner) : TfmAddPart(owner) {
   rowLayout->addWidget(FbuValues);
   auto *label = new QLabel(QStringLiteral("Partitioning values"), this);
   label->setBuddy(FbuValues);
-  InsertValueRow(label, row);
+  InsertValueRow(label, row, FedValues, FbuValues);
   connect(FbuValues, &QPushButton::clicked, this, &TfmListAddPart::edValuesButtonClick);
   connect(FedValues, &QLineEdit::textChanged, this, &TfmAddPart::UpdateOk);
   UpdateOk();

@@ -35,8 +35,9 @@ public:
   QString GetLocalizationName() const override { return QStringLiteral("fmAddPart"); }
 
 protected:
-  // The value row of the derived dialogs, above the comment.
-  void InsertValueRow(QLabel *label, QWidget *field);
+  // The value row of the derived dialogs, above the comment; first and last
+  // are its controls that take the focus.
+  void InsertValueRow(QLabel *label, QWidget *field, QWidget *first, QWidget *last);
 
 private:
   QLineEdit *FedPartitionName;

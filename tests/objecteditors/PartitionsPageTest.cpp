@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 TEST(PartitionTypeTexts, RoundTripAndSubPartitionNames) {
   for (int i = 0; i <= int(mptKey); ++i)
@@ -208,4 +209,51 @@ TEST_F(PartitionsPageTest, CoalesceProposesOneLessThanTheCount) {
   EXPECT_EQ(Ddl->Shown, QStringList({"ALTER TABLE h COALESCE PARTITION 3;"}));
   EXPECT_EQ(ServerPartitions("h").size(), 1);
   EXPECT_EQ(Frame->tlItems()->Count(), 1);
+}
+
+namespace {
+
+class PartitionDialogFocusTest : public PartitionsPageTest {
+protected:
+  QString Fixture() const override {
+    return "CREATE TABLE r (id INT) PARTITION BY RANGE (id) (PARTITION p0 VALUES LESS THAN "
+           "(10));"
+           "CREATE TABLE l (id INT) PARTITION BY LIST (id) (PARTITION p0 VALUES IN (1, 2))";
+  }
+};
+
+} // namespace
+
+TEST_F(PartitionDialogFocusTest, NewPartitionOpensInTheNameAndTabWalksTheRowsDown) {
+  const struct {
+    const char *table;
+    QStringList walk; // the focus at opening, then after each Tab from it
+  } cases[] = {
+      {"r", {"edPartitionName", "edValue", "meComment", "buCancel", "buHelp", "edPartitionName"}},
+      {"l",
+       {"edPartitionName", "edValues", "buValues", "meComment", "buCancel", "buHelp",
+        "edPartitionName"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.table);
+    Frame->EditPartitions(Table(c.table));
+    QString opened;
+    QStringList walk;
+    OnDialog = [&](QDialog *d) {
+      opened = d->focusWidget() ? d->focusWidget()->objectName() : QStringLiteral("<none>");
+      // Tab from the name, whatever took the focus
+      d->findChild<QWidget *>(c.walk.first())->setFocus();
+      for (int i = 0; i < c.walk.size(); ++i) {
+        QWidget *w = d->focusWidget();
+        walk << (w ? w->objectName() : QStringLiteral("<none>"));
+        if (w)
+          QTest::keyClick(w, Qt::Key_Tab);
+      }
+      d->done(mrCancel);
+    };
+    ASSERT_TRUE(Frame->aNewItem()->isEnabled());
+    Frame->aNewItem()->trigger();
+    EXPECT_EQ(opened.toStdString(), c.walk.first().toStdString());
+    EXPECT_EQ(walk.join(' ').toStdString(), c.walk.join(' ').toStdString());
+  }
 }
