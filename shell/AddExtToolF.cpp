@@ -52,6 +52,10 @@ TfmAddExtTool::TfmAddExtTool(QWidget *Owner)
   buttons->addStretch();
   buttons->addWidget(FOkCancel);
   layout->addLayout(buttons);
+  // The browse button stands beside the program and is reached right after it.
+  setTabOrder(FedProgram, browse);
+  setTabOrder(browse, FedWorkDir);
+  FedTitle->setFocus();
   for (QLineEdit *edit : {FedTitle, FedProgram})
     connect(edit, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
   UpdateOk();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,54 @@ TEST(ExternalTools, TheListIsAWorkingCopyOfTheSettings) {
   EXPECT_EQ(tools.GetItems(0)->Name(), QStringLiteral("Lister"));
   EXPECT_EQ(tools.GetItems(0)->WorkDir(), QStringLiteral("/tmp"));
   EXPECT_EQ(tools.GetItems(0)->Params(), QStringLiteral("-l"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ExternalTools, TheToolDialogOpensInTheTitleAndTabWalksItsRowsDown) {
+  const struct {
+    const char *button;
+    QStringList walk; // from the focus at opening, after each Tab
+  } cases[] = {
+      {"buAdd",
+       {"edTitle", "edProgram", "buBrowse", "edWorkDir", "edParams", "edShortCut", "buCancel",
+        "buHelp", "edTitle"}},
+      {"buEdit",
+       {"edTitle", "edProgram", "buBrowse", "edWorkDir", "edParams", "edShortCut", "buOK",
+        "buCancel", "buHelp", "edTitle"}},
+  };
+  TExtTools tools;
+  TExtTool *shell = tools.Add();
+  shell->SetName(QStringLiteral("Shell"));
+  shell->SetProgramFile(QStringLiteral("/bin/sh"));
+  TfmExternalTools form;
+  form.LoadTools(&tools);
+  form.tlItems()->setCurrentRow(0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.button);
+    Dialogs dialogs;
+    QString opened;
+    QStringList walk;
+    dialogs.Steps << [&](QDialog *Dialog) {
+      opened = Dialog->focusWidget() ? Dialog->focusWidget()->objectName() : "<none>";
+      // Tab from the title, whatever took the focus
+      Dialog->findChild<QWidget *>(c.walk.first())->setFocus();
+      for (int i = 0; i < c.walk.size(); ++i) {
+        QWidget *w = Dialog->focusWidget();
+        walk << (w ? w->objectName() : QStringLiteral("<none>"));
+        if (w)
+          QTest::keyClick(w, Qt::Key_Tab);
+      }
+      Dialog->reject();
+    };
+    auto *button = form.findChild<QPushButton *>(QLatin1String(c.button));
+    ASSERT_TRUE(button && button->isEnabled());
+    button->click();
+    EXPECT_EQ(opened.toStdString(), "edTitle");
+    EXPECT_EQ(walk.join(' ').toStdString(), c.walk.join(' ').toStdString());
+  }
 }
 
 } // namespace
