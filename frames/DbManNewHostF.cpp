@@ -32,6 +32,9 @@ TfmDbManNewHostF::TfmDbManNewHostF(QWidget *owner)
   layout->addLayout(form);
   layout->addStretch(1);
   layout->addWidget(FfrmOkCancel, 0, Qt::AlignRight);
+  // The host is typed first (over the proposed one); the buttons come last.
+  FedHost->selectAll();
+  FedHost->setFocus();
   setMinimumWidth(320);
 }
 

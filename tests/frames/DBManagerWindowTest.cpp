@@ -119,6 +119,9 @@ protected:
     if (!host)
       return false;
     Dialogs.Shown << host->windowTitle();
+    if (InspectNewHost)
+      QMetaObject::invokeMethod(
+          host, [this, host] { InspectNewHost(host); }, Qt::QueuedConnection);
     const bool ok = !NewHostAnswers.empty() && !NewHostAnswers.front().isEmpty();
     if (ok) {
       host->edHost()->setText(NewHostAnswers.front());
@@ -204,6 +207,8 @@ protected:
   QString WhyNot;
   TScriptedDialogs Dialogs;
   std::deque<QString> NewHostAnswers;
+  // Sees the new-host dialog once it shows, before it is answered.
+  std::function<void(TfmDbManNewHostF *)> InspectNewHost;
   QStringList Unregistered;
   QStringList Registered;
   QStringList Bulk;
@@ -369,6 +374,30 @@ TEST_F(DBManagerWindowTest, ClosingWithPendingMarksAsksOnceAndNoDropsThem) {
     EXPECT_EQ(Registered.size(), answer == mrYes ? 1 : 0);
   }
   EXPECT_EQ(StoredRegistrations().size(), 2);
+}
+
+TEST_F(DBManagerWindowTest, TheNewHostDialogOpensInTheHostAndTabWalksDownToTheButtons) {
+  ASSERT_TRUE(Open(nullptr));
+  Window->show();
+  Process();
+  QString opened;
+  QStringList walk;
+  InspectNewHost = [&](TfmDbManNewHostF *dialog) {
+    opened = dialog->focusWidget() ? dialog->focusWidget()->objectName() : "<none>";
+    dialog->edHost()->setFocus();
+    for (int i = 0; i < 6; ++i) {
+      QWidget *w = dialog->focusWidget();
+      walk << (w ? w->objectName() : QStringLiteral("<none>"));
+      if (w)
+        QTest::keyClick(w, Qt::Key_Tab);
+    }
+  };
+  NewHostAnswers = {QString()};
+  Window->cbServers()->setCurrentIndex(1);
+  Process();
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Connect to New Host"});
+  EXPECT_EQ(S(opened), "edHost");
+  EXPECT_EQ(S(walk.join(' ')), "edHost sePort buOK buCancel buHelp edHost");
 }
 
 TEST_F(DBManagerWindowTest, ANewHostIsAskedForAndAfterApplyItIsARegisteredHost) {
