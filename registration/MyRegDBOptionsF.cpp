@@ -1,6 +1,7 @@
 #include "registration/MyRegDBOptionsF.h"
 
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/DropDownComboBox.h"
 #include "platform/ui/PageControl.h"
 #include "registration/ConnectFm.h"
 #include "registration/RegistrationControls.h"
@@ -11,7 +12,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 TfmMyRegDBOptions::TfmMyRegDBOptions(QWidget *owner)
     : TfmBaseRegDBOptions(owner), FfrmConnect(CreateFrame<TConnectFrame>()),
@@ -46,6 +50,12 @@ TfmMyRegDBOptions::TfmMyRegDBOptions(QWidget *owner)
   ConnectionGrid()->addWidget(label, row, 0);
   ConnectionGrid()->addWidget(FcbClientCharset, row, 1);
   AlignLabelColumns({static_cast<QGridLayout *>(FfrmConnect->layout()), ConnectionGrid()});
+  // Tab follows the page down: the connection boxes, then the database, its
+  // alias and charsets below them.
+  QWidget *order[] = {FfrmConnect->edNamedPipe(), cbDBName(), edAlias(), cbCharset(),
+                      FcbClientCharset};
+  for (size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
   for (QCheckBox *box :
        {FchUseCompress, FchInteractive, FchUseQuotes, FchReconnect, FcbUseIStoRefreshMetadata,
         FchLinuxLineBreak, FchDontUseToConnectToHost, FcbQuoteUserNames})

@@ -90,6 +90,8 @@ TfmMyRegDBWizard::TfmMyRegDBWizard(QWidget *owner)
     setTabOrder(order[i - 1], order[i]);
   setTabOrder(cbCharset(), FcbClientCharset);
   setTabOrder(cbCharsetM(), FcbClientCharsetM);
+  // The wizard opens on the connection page with the caret in the host.
+  FfrmConnect->cbHost()->setFocus();
 }
 
 void TfmMyRegDBWizard::InitWizard() {

@@ -609,3 +609,54 @@ TEST_F(RegDBWizard, TheClassFactoryMakesTheRegistrationWindowsOnceTheyAreRegiste
 }
 
 } // namespace
+
+namespace {
+
+// The focus once the window shows, then where it stands after each Tab from
+// the first name of the walk.
+QStringList FocusWalk(QWidget *window, const QStringList &names) {
+  QWidget *focus = window->focusWidget();
+  QStringList walk{focus ? focus->objectName() : QStringLiteral("<none>")};
+  window->findChild<QWidget *>(names.first())->setFocus();
+  for (int i = 0; i < names.size(); ++i) {
+    QWidget *w = window->focusWidget();
+    walk << (w ? w->objectName() : QStringLiteral("<none>"));
+    if (w)
+      QTest::keyClick(w, Qt::Key_Tab);
+  }
+  return walk;
+}
+
+} // namespace
+
+TEST_F(RegDBWizard, TheWizardAndTheRegistrationInfoOpenInTheHostAndTabWalksTheirPageDown) {
+  const QStringList wizardWalk{"cbHost",      "edPort",           "edLogin",        "edPassword",
+                               "edNamedPipe", "cbRegisterSingle", "cbUseTunneling", "buNext",
+                               "buCancel",    "buHelp",           "cbHost"};
+  TfmMyRegDBWizard *wizard = NewWizard(false);
+  QStringList walk;
+  RunModal(
+      wizard, [&] { walk = FocusWalk(wizard, wizardWalk); },
+      [&] { return wizard->Execute(nullptr, false); });
+  EXPECT_EQ(S(walk.join(' ')), S((QStringList{"cbHost"} + wizardWalk).join(' ')));
+
+  const QStringList infoWalk{"cbHost",          "edPort",        "edLogin",      "edPassword",
+                             "edNamedPipe",     "cbDBName",      "edAlias",      "cbCharset",
+                             "cbClientCharset", "buTestConnect", "buLoadInfo",   "buOK",
+                             "buCancel",        "buHelp",        "tlCategories", "cbHost"};
+  TMyDatabase *db = Register(QStringLiteral("shop on db.example"), QStringLiteral("shop"));
+  db->SetHost(QStringLiteral("db.example"));
+  walk.clear();
+  QTimer::singleShot(0, [&] {
+    auto *dialog = qobject_cast<TfmMyRegDBOptions *>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    walk = FocusWalk(dialog, infoWalk);
+    dialog->done(mrCancel);
+  });
+  bool needReopen = false, needRefresh = false;
+  ExecuteDBRegistrationOptions(db, true, needReopen, -1, needRefresh);
+  // the category list on the left keeps the focus the dialog opens with
+  ASSERT_FALSE(walk.isEmpty());
+  walk.removeFirst();
+  EXPECT_EQ(S(walk.join(' ')), S(infoWalk.join(' ')));
+}
