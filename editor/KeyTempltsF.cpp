@@ -225,8 +225,10 @@ TfmKeyTemplate::TfmKeyTemplate(QWidget *Owner)
   connect(reset, &QAction::triggered, this, [this] { ResetDefault(); });
 
   auto *actions = new QVBoxLayout;
+  QList<QAbstractButton *> actionButtons;
   for (QAction *a : {add, FaEditTemplate, FaDelTemplate, reset}) {
     auto *button = new QPushButton(a->text(), this);
+    actionButtons << button;
     button->setObjectName(QStringLiteral("bu") + a->objectName().mid(1));
     connect(button, &QPushButton::clicked, a, &QAction::trigger);
     connect(a, &QAction::changed, button, [button, a] { button->setEnabled(a->isEnabled()); });
@@ -264,6 +266,19 @@ TfmKeyTemplate::TfmKeyTemplate(QWidget *Owner)
   buttons->addStretch();
   buttons->addWidget(CreateFrame<TOkCancelFrame>(this));
   layout->addLayout(buttons);
+  // Tab follows the window as it stands: the list and its buttons, the case
+  // of templates, the expansion and the row below it, then OK and Cancel.
+  QList<QWidget *> order{FtlTemplates};
+  for (QAbstractButton *button : actionButtons)
+    order << button;
+  for (QAbstractButton *button : FrgCases->buttons())
+    order << button;
+  order << FsmmExpansion << FchOldStyle;
+  for (QPushButton *button : FPlaceholders)
+    order << button;
+  for (qsizetype i = 1; i < order.size(); ++i)
+    setTabOrder(order[i - 1], order[i]);
+  FtlTemplates->setFocus();
 
   connect(FtlTemplates, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem *Current, QTreeWidgetItem *Previous) {

@@ -4,6 +4,7 @@
 
 #include "editor/KeyTempltsF.h"
 
+#include "appcore/MyAppSettings.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "foundation/forms/krDialogs.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -124,3 +126,50 @@ TEST(KeyTemplates, TheWindowReportsDuplicatesAndConvertsTheText) {
 }
 
 } // namespace
+
+TEST(KeyTemplates, TheWindowOpensInTheListAndTabWalksItFromTopToBottom) {
+  TMyAppSettings settings;
+  settings.SetKeyPath(QStringLiteral("\\Software\\Vantix\\Tessaly"));
+  SetAppSettings(&settings);
+  settings.KeyTemplates()->Clear();
+  TKeyTemplate *sel = settings.KeyTemplates()->Add();
+  sel->SetName(QStringLiteral("SEL"));
+  sel->SetOldStyle(false);
+  sel->SetValue(QStringLiteral("SELECT <caret> FROM <marker1>"));
+  QString opened;
+  QStringList walk;
+  SetDialogRunHook([&](QDialog *Dialog) {
+    QTimer::singleShot(0, Dialog, [&, Dialog] {
+      // a control without a name goes by its text
+      auto name = [](QWidget *w) {
+        if (!w)
+          return QStringLiteral("<none>");
+        if (auto *button = qobject_cast<QAbstractButton *>(w); button && w->objectName().isEmpty())
+          return button->text();
+        return w->objectName();
+      };
+      opened = name(Dialog->focusWidget());
+      // Tab from the list, whatever took the focus, to the expansion (which
+      // keeps Tab for its text); then from the row below the expansion on
+      for (const auto &[start, presses] : {std::pair{"tlTemplates", 9}, {"chOldStyle", 10}}) {
+        Dialog->findChild<QWidget *>(QLatin1String(start))->setFocus();
+        for (int i = 0; i <= presses; ++i) {
+          QWidget *w = Dialog->focusWidget();
+          walk << name(w);
+          if (w && i < presses)
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+      }
+      Dialog->done(mrCancel);
+    });
+  });
+  EXPECT_FALSE(ShowKeyTemplates(nullptr));
+  SetDialogRunHook(nullptr);
+  SetAppSettings(nullptr);
+  EXPECT_EQ(opened.toStdString(), "tlTemplates");
+  EXPECT_EQ(walk.join(", ").toStdString(),
+            "tlTemplates, buAddTemplate, buEditTemplate, buDelTemplate, buResetDefault, As is, "
+            "Uppercase, Lowercase, First upper, smmExpansion, "
+            "chOldStyle, A&uthor, &Time, &Date, &Cursor, &Clipboard, &Marker, buOK, buCancel, "
+            "buHelp, tlTemplates");
+}
