@@ -944,6 +944,51 @@ QVariant TZCustomMySqlDataset::FieldValueToStored(const TField *Field,
   return TZDataset::FieldValueToStored(Field, Value);
 }
 
+bool TZCustomMySqlDataset::CompareForOrder(const TField *Field, const QVariant &A,
+                                           const QVariant &B, int &Result) const {
+  const TFieldDesc *d = FieldDescOf(Field);
+  if (!d || d->FieldType == ftBoolean)
+    return false;
+  const bool isEnum = IsEnumType(d->TypeName);
+  if (!isEnum && !d->TypeName.startsWith(QLatin1String("set"), Qt::CaseInsensitive))
+    return false;
+  const QStringList members = EnumMembers(d->TypeName);
+  auto place = [&](const QString &member) {
+    const qsizetype i = members.indexOf(member);
+    if (i >= 0)
+      return i;
+    for (qsizetype k = 0; k < members.size(); ++k)
+      if (members[k].compare(member, Qt::CaseInsensitive) == 0)
+        return k;
+    return qsizetype(-1);
+  };
+  // The server's number of the value: an ENUM's place from 1 (0 for the
+  // empty error value), a SET's member bits.
+  auto number = [&](const QVariant &v, quint64 &n) {
+    const QString text = v.toString();
+    n = 0;
+    if (text.isEmpty())
+      return true;
+    if (isEnum) {
+      const qsizetype i = place(text);
+      n = quint64(i + 1);
+      return i >= 0;
+    }
+    for (const QString &member : text.split(u',')) {
+      const qsizetype i = place(member);
+      if (i < 0 || i >= 64)
+        return false;
+      n |= quint64(1) << i;
+    }
+    return true;
+  };
+  quint64 a = 0, b = 0;
+  if (!number(A, a) || !number(B, b))
+    return false;
+  Result = a < b ? -1 : (a > b ? 1 : 0);
+  return true;
+}
+
 QString TZCustomMySqlDataset::FieldValueToSql(const QString &Value, const TFieldDesc *FieldDesc) {
   const TFieldDesc &Desc = *FieldDesc;
   if (Desc.FieldType == ftBoolean) {

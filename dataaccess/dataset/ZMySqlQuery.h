@@ -83,6 +83,10 @@ public:
   std::function<void(void *handle)> OnUseSessionOpened;
 
   QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
+  // ENUM values by their place in the type's list, SET values by their
+  // members' bits, as ORDER BY orders them (a WHERE compares their texts).
+  bool CompareForOrder(const TField *Field, const QVariant &A, const QVariant &B,
+                       int &Result) const override;
   // With moDontCacheRecords: the direct query's count of rows.
   int RecordCount() override;
   // Dates and times kept as the server's text too.

@@ -827,6 +827,11 @@ public:
   virtual bool GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field, QString &Text);
   // Converts a value written through a field into what the record buffer holds.
   virtual QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const;
+  // Orders two values of a field (neither NULL) as ORDER BY on the server
+  // orders the column where that is not by their values (an ENUM by its
+  // list); false elsewhere.
+  virtual bool CompareForOrder(const TField *Field, const QVariant &A, const QVariant &B,
+                               int &Result) const;
   // The record buffer field reads and writes use in the current state.
   virtual TRecordBuffer *GetActiveRecBuf();
   // The buffer this class's GetActiveRecBuf gives, inline for the readers

@@ -331,6 +331,15 @@ int TDataGridProxyModel::CompareInColumn(int Column, const QVariant &A, const QV
   return TDataGridFilter::CompareValues(A, B);
 }
 
+int TDataGridProxyModel::CompareForOrder(int Column, const QVariant &A, const QVariant &B) const {
+  int result = 0;
+  if (TDataSetTableModel *m = TableModel())
+    if (const TField *f = m->ColumnField(Column);
+        f && f->DataSet() && f->DataSet()->CompareForOrder(f, A, B, result))
+      return result;
+  return CompareInColumn(Column, A, B);
+}
+
 bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &Right) const {
   // The record being inserted keeps its place: just before the record it
   // was inserted at (sorted as that one), or after every record.
@@ -357,7 +366,7 @@ bool TDataGridProxyModel::lessThan(const QModelIndex &Left, const QModelIndex &R
     if (na || nb)
       c = na == nb ? 0 : (na ? -1 : 1);
     else
-      c = CompareInColumn(s.Column, a, b);
+      c = CompareForOrder(s.Column, a, b);
     if (c != 0)
       return s.Descending ? c > 0 : c < 0;
   }

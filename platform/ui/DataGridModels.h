@@ -106,6 +106,8 @@ private:
   QVariant Cached(int Column, int Row) const;
   // Compares two values of a column (neither NULL): the field's own order, else by their kinds.
   int CompareInColumn(int Column, const QVariant &A, const QVariant &B) const;
+  // The same as ORDER BY on the server orders the column.
+  int CompareForOrder(int Column, const QVariant &A, const QVariant &B) const;
 
   TDataGridFilter FFilter;
   QList<int> FFilterColumns; // per condition

@@ -173,20 +173,22 @@ protected:
   void CreateSortsTable() {
     Exec(QStringLiteral(
         "CREATE TABLE sorts (id INT PRIMARY KEY, u BIGINT UNSIGNED, b BIT(64), d DECIMAL(40,12), "
-        "dt DATE, t TIME, dtm DATETIME, ti TINYINT); SET SESSION sql_mode = ''; "
+        "dt DATE, t TIME, dtm DATETIME, ti TINYINT, e ENUM('red','green','blue'), "
+        "st SET('c','a','b')); SET SESSION sql_mode = ''; "
         "INSERT INTO sorts VALUES "
         "(1, 18446744073709551615, 0xFFFFFFFFFFFFFFFF, 1234567890123456789012345678.123456789012, "
-        "'2024-01-02', '-12:00:00', '2024-01-02 10:00:00', -3), "
+        "'2024-01-02', '-12:00:00', '2024-01-02 10:00:00', -3, 'red', 'c'), "
         "(2, 1, 1, -1234567890123456789012345678.123456789012, '0000-00-00', '10:00:00', "
-        "'0000-00-00 00:00:00', 4), "
+        "'0000-00-00 00:00:00', 4, 'green', 'a,b'), "
         "(3, 9223372036854775808, 0x8000000000000000, 1234567890123456789012345678.123456789011, "
-        "'1999-12-31', '838:59:59', '1999-12-31 23:59:59', 0), "
-        "(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+        "'1999-12-31', '838:59:59', '1999-12-31 23:59:59', 0, 'blue', 'b'), "
+        "(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
         "(5, 9223372036854775807, 7, 0.000000000001, '2024-01-01', '-00:00:01', "
-        "'2024-01-01 00:00:00', 127), "
+        "'2024-01-01 00:00:00', 127, 'blue', 'a'), "
         "(6, 0, 0, 99999999999999999999999999.999999999999, '2024-00-00', '00:00:00', "
-        "'2024-02-00 00:00:00', -128), "
-        "(7, 100, 10, -0.000000000001, '1000-01-01', '-838:59:59', '1000-01-01 00:00:00', 1)"));
+        "'2024-02-00 00:00:00', -128, 'red', 'c,a'), "
+        "(7, 100, 10, -0.000000000001, '1000-01-01', '-838:59:59', '1000-01-01 00:00:00', 1, "
+        "'green', '')"));
   }
   // The query's rows through the grid with sorting and filtering left to it
   // (the SQL Sort and SQL Filter options off).
@@ -1198,7 +1200,7 @@ TEST_F(GridTypingTest, AHeaderClickSortingInTheGridOrdersAsTheServerDoes) {
   ASSERT_NE(v, nullptr);
   ASSERT_FALSE(v->ServerSorting());
   QHeaderView *header = v->horizontalHeader();
-  for (const char *name : {"u", "b", "d", "dt", "t", "dtm", "ti"}) {
+  for (const char *name : {"u", "b", "d", "dt", "t", "dtm", "ti", "e", "st"}) {
     const QString field = QLatin1String(name);
     const int item = v->ItemOfField(field);
     ASSERT_GE(item, 0) << name;
@@ -1231,10 +1233,19 @@ TEST_F(GridTypingTest, AQuickFilterInTheGridKeepsTheRowsTheServersWhereKeeps) {
     int id; // the row whose value the filter takes
     const char *item, *op;
   } cases[] = {
-      {"u", 7, "> Value", ">"},  {"u", 3, "< Value", "<"},    {"u", 5, ">= Value", ">="},
-      {"b", 7, "> Value", ">"},  {"b", 3, "<= Value", "<="},  {"d", 6, "< Value", "<"},
-      {"d", 7, "> Value", ">"},  {"d", 1, "= Value", "="},    {"t", 5, "< Value", "<"},
-      {"dt", 3, "> Value", ">"}, {"ti", 1, "<> Value", "<>"},
+      {"u", 7, "> Value", ">"},
+      {"u", 3, "< Value", "<"},
+      {"u", 5, ">= Value", ">="},
+      {"b", 7, "> Value", ">"},
+      {"b", 3, "<= Value", "<="},
+      {"d", 6, "< Value", "<"},
+      {"d", 7, "> Value", ">"},
+      {"d", 1, "= Value", "="},
+      {"t", 5, "< Value", "<"},
+      {"dt", 3, "> Value", ">"},
+      {"ti", 1, "<> Value", "<>"},
+      // A WHERE compares an ENUM's texts, where ORDER BY takes its list's order.
+      {"e", 2, "< Value", "<"},
   };
   for (const Case &c : cases) {
     const QString field = QLatin1String(c.field);
