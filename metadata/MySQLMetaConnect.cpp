@@ -125,6 +125,19 @@ public:
   std::unique_ptr<TMySqlOpenedSession> Opened;
 };
 
+// Takes over what a finished attempt opened: the forward becomes the
+// owner's and the session opened ahead is the owner's session.
+template <class TOwner, class THostOf>
+TMyServerInfo TakeOverConnectAttempt(TOwner *owner, TMyTunnelSettings &tunnel,
+                                     TMySqlMetaSession &session, TMyConnectAttempt &attempt,
+                                     THostOf hostOf) {
+  CloseMyTunnel(owner);
+  tunnel.SSHListenPort = attempt.Tunnel.SSHListenPort();
+  attempt.Tunnel.SetSSHListenPort(0);
+  return ConnectThroughOpenTunnel(owner, session, attempt.Params, hostOf,
+                                  std::move(attempt.Opened));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -180,13 +193,8 @@ void TMyDatabase::DoEndConnect(TMetaConnectAttempt *attempt) {
     DoConnect();
     return;
   }
-  // The forward the attempt opened is the database's from now on.
-  CloseMyTunnel(this);
-  FTunnel.SSHListenPort = mine->Tunnel.SSHListenPort();
-  mine->Tunnel.SetSSHListenPort(0);
   FSession->SetLockWaitTimeout(FLockWaitTimeout);
-  FServerInfo = ConnectThroughOpenTunnel(
-      this, *FSession, mine->Params, [this] { return Host(); }, std::move(mine->Opened));
+  FServerInfo = TakeOverConnectAttempt(this, FTunnel, *FSession, *mine, [this] { return Host(); });
   FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
   FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
 }
@@ -467,12 +475,7 @@ void TMyHost::DoEndConnect(TMetaConnectAttempt *attempt) {
     DoConnect();
     return;
   }
-  // The forward the attempt opened is the host's from now on.
-  CloseMyTunnel(this);
-  FTunnel.SSHListenPort = mine->Tunnel.SSHListenPort();
-  mine->Tunnel.SetSSHListenPort(0);
-  FServerInfo = ConnectThroughOpenTunnel(
-      this, *FSession, mine->Params, [this] { return Name(); }, std::move(mine->Opened));
+  FServerInfo = TakeOverConnectAttempt(this, FTunnel, *FSession, *mine, [this] { return Name(); });
   FSession->SetWaitTimeout(FServerInfo.ConnectionWaitTimeout);
   FSupportedFeatures = CreateSupportedFeatures(FServerInfo);
 }
