@@ -350,7 +350,8 @@ void TBaseDataFrame::CustomDrawCell(TDataGridCellDraw &Draw) {
   if (!field || format.isEmpty())
     return;
   if (dynamic_cast<TNumericField *>(field)) {
-    Draw.Text = GridItemRules::FormatNumber(field, format, Draw.Value);
+    Draw.Text = GridItemRules::FormatNumber(field, format, Draw.Value,
+                                            GridOptionsOrDefaults().FloatFormat().isEmpty());
   } else if (dynamic_cast<TDateTimeField *>(field) && Draw.Value.canConvert<QDateTime>()) {
     static const TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
     const QDateTime dt = Draw.Value.toDateTime();

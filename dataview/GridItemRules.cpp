@@ -121,7 +121,8 @@ TDataGridEditorKind BaseEditorKind(const TField *Field, bool ShowTextFields) {
   }
 }
 
-QString FormatNumber(const TField *Field, const QString &Format, const QVariant &Value) {
+QString FormatNumber(const TField *Field, const QString &Format, const QVariant &Value,
+                     bool LocaleFormat) {
   if (!Field || Format.isEmpty() || !Value.isValid() || Value.isNull())
     return Field ? Field->TextOf(Value) : Value.toString();
   static const TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
@@ -131,7 +132,14 @@ QString FormatNumber(const TField *Field, const QString &Format, const QVariant 
     return OutfeedFormatDecimal(Format, Value.toString(), fs);
   bool ok = false;
   const double v = Value.toDouble(&ok);
-  return ok ? OutfeedFormatFloat(Format, v, fs) : Field->TextOf(Value);
+  if (!ok)
+    return Field->TextOf(Value);
+  QString text = OutfeedFormatFloat(Format, v, fs);
+  // 1e-10 under six decimals: a zero would be a wrong value, not a rounded one.
+  if (LocaleFormat && v != 0 &&
+      std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
+    text = Field->TextOf(Value);
+  return text;
 }
 
 int BestFitMaxWidth(bool BlobEditor, int GridWidth, int ScrollBarWidth, int ZeroTextWidth) {

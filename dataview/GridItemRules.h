@@ -37,8 +37,11 @@ bool IsMemoType(TFieldType Type);
 
 // A number's text under a display format (",0", "#,##0.00"); integers and
 // exact decimals digit for digit. Empty format or a value that is no
-// number: the field's own text.
-QString FormatNumber(const TField *Field, const QString &Format, const QVariant &Value);
+// number: the field's own text. LocaleFormat: the format is the locale's
+// (the user set none), whose decimals cannot show every floating value: one
+// that is not zero but would show as zero shows the field's own text.
+QString FormatNumber(const TField *Field, const QString &Format, const QVariant &Value,
+                     bool LocaleFormat = false);
 
 // Bounds of fitted widths: a BLOB-editor column at most 40 pixels, any other
 // the smaller of M (the grid's width less its scroll bar less 14, at least

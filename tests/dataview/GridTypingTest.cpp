@@ -1191,6 +1191,51 @@ TEST_F(GridTypingTest, SixtyFourBitValuesShowWithoutDigitGrouping) {
   EXPECT_EQ(S(Column(v, QStringLiteral("b"))), "9223372036854775809 1234567 18446744073709551615");
 }
 
+// A FLOAT or DOUBLE too small for the grid's number format shows its value,
+// never a zero; typed into the cell it reaches the server as typed, and a
+// row posted for another column keeps it exactly.
+TEST_F(GridTypingTest, AVerySmallFloatShowsItsValueAndItsRowPostsItExactly) {
+  Exec(QStringLiteral("CREATE TABLE tiny (id INT PRIMARY KEY, f FLOAT, d DOUBLE, c VARCHAR(10))"));
+  Exec(QStringLiteral("INSERT INTO tiny VALUES (1, 1e-10, 1e-10, 'a'), (2, 1.5e-7, 1.5e-7, 'b'), "
+                      "(3, -2.3e-12, -2.3e-12, 'c'), (4, 0, 0, 'd'), (5, 0.5, 234.25, 'e'), "
+                      "(6, 1.5e-6, 0.0000004, 'f')"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 400);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("tiny"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  // Values the format can show keep it (its six decimals).
+  EXPECT_EQ(S(Column(v, QStringLiteral("f"))), "1E-10 1.5E-7 -2.3E-12 0 0.5 0.000002");
+  EXPECT_EQ(S(Column(v, QStringLiteral("d"))), "1E-10 1.5E-7 -2.3E-12 0 234.25 4E-7");
+  const QString stored = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(' ', id, f, d, c) "
+                                        "ORDER BY id SEPARATOR ', ') FROM tiny");
+  const QString before = Rows(stored).join(QString());
+  TDialogLog dialogs;
+  for (int record = 0; record < 6; ++record) {
+    SCOPED_TRACE(record);
+    v->setCurrentIndex(v->model()->index(record, v->ItemOfField(QStringLiteral("c"))));
+    TypeIntoCell(v, QStringLiteral("c"), QStringLiteral("z"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
+  EXPECT_EQ(S(Rows(stored).join(QString())),
+            S(QString(before).replace(QRegularExpression(QStringLiteral(" [a-f](,|$)")),
+                                      QStringLiteral(" z\\1"))));
+  // Typed in the editor's exponent form.
+  v->setCurrentIndex(v->model()->index(0, v->ItemOfField(QStringLiteral("d"))));
+  TypeIntoCell(v, QStringLiteral("d"), QStringLiteral("2.5e-9"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT d = 2.5e-9 FROM tiny WHERE id = 1")).join(QString())),
+            "1");
+  EXPECT_EQ(S(v->CellText(v->model()->index(0, v->ItemOfField(QStringLiteral("d"))))), "2.5E-9");
+}
+
 // With the sort left to the grid (the SQL Sort option off), a header click
 // orders the rows as ORDER BY on the server does: unsigned 64-bit values
 // above 2^63, long exact decimals, negative times, zero dates and NULLs.
