@@ -17,6 +17,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
+#include "shell/ConnectionWait.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 
@@ -645,14 +646,20 @@ void TfmGrantManager::ConnectionChanged() {
   try {
     if (FGrantHost->Active())
       FGrantHost->Disconnect();
-    if (TMyHost *host = ManagerHost()) {
+    TMyHost *host = ManagerHost();
+    auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
+    if (host)
       FGrantHost->AssignProperties(host);
-      FGrantHost->SetLoginPrompt(false);
-      FGrantHost->Connect();
-    } else if (auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase())) {
+    else if (db)
       db->PrepareHostInfo(FGrantHost.get());
+    if (host || db) {
       FGrantHost->SetLoginPrompt(false);
-      FGrantHost->Connect();
+      // Off the window's thread, under the waiting panel with Cancel; a
+      // cancelled connect leaves the lists empty, as a failed one does.
+      ConnectWithWaitingPanel(this, FGrantHost.get(),
+                              GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                  QStringLiteral("Connecting to %s..."),
+                                                  {GetHostDisplayName(FGrantHost.get())}));
     }
   } catch (...) {
     ShowCurrentError();

@@ -12,6 +12,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
+#include "shell/ConnectionWait.h"
 #include "shell/ShellHooks.h"
 
 #include <QVBoxLayout>
@@ -205,12 +206,20 @@ void TfmMyHostDatabase::SelectConnection(const QString &text, int image, int sou
     if (changed)
       ConnectionChanged();
   } catch (const std::exception &) {
-    const QString message = ExceptionMessage(std::current_exception());
+    const std::exception_ptr error = std::current_exception();
+    const QString message = ExceptionMessage(error);
     SetManagerDatabase(nullptr);
     SetManagerHost(nullptr);
     SyncToolbarList();
     SyncNavBarList();
     ConnectionChanged();
+    // A connect the user cancelled ends with nothing chosen, without a box.
+    try {
+      std::rethrow_exception(error);
+    } catch (const EAbort &) {
+      return;
+    } catch (...) {
+    }
     ShowErrorBox(message);
     return;
   }
@@ -251,7 +260,9 @@ void TfmMyHostDatabase::SetManagerHost(TMyHost *host) {
     FThisHost->AssignProperties(host);
   FManagerHost = FThisHost.get();
   FThisHost->SetLoginPrompt(false);
-  FThisHost->Connect();
+  ConnectCopy(FThisHost.get(), GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                   QStringLiteral("Connecting to %s..."),
+                                                   {GetHostDisplayName(FThisHost.get())}));
 }
 
 void TfmMyHostDatabase::SetManagerDatabase(TManagerDatabase *database) {
@@ -263,7 +274,20 @@ void TfmMyHostDatabase::SetManagerDatabase(TManagerDatabase *database) {
     FThisDatabase->Disconnect();
   FThisDatabase->AssignProperties(database);
   TfmBaseChildWithNavBar::SetManagerDatabase(FThisDatabase.get());
-  FThisDatabase->Connect();
+  ConnectCopy(FThisDatabase.get(),
+              GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                  QStringLiteral("Connecting to %s on %s..."),
+                                  {FThisDatabase->Name(), GetDatabaseHostDisplayName(database)}));
+}
+
+template <class TObject>
+void TfmMyHostDatabase::ConnectCopy(TObject *copy, const QString &caption) {
+  // The wait for the server is spent off the window's thread, under the
+  // waiting panel with Cancel; a cancelled connect leaves nothing chosen.
+  bool cancelled = false;
+  ConnectWithWaitingPanel(this, copy, caption, &cancelled);
+  if (cancelled)
+    Abort();
 }
 
 TTreeListNode *TfmMyHostDatabase::ChoiceNode(TTreeList *tree) const {

@@ -58,6 +58,9 @@ public:
   static std::function<bool(THost *host)> &HostLoginHook();
 
 private:
+  // Connects the window's copy of the host or the database; a cancel is
+  // raised as an abort.
+  template <class TObject> void ConnectCopy(TObject *copy, const QString &caption);
   // Chooses the host of a caption, after its login dialog.
   void ChooseHostByCaption(const QString &caption);
   void SyncToolbarList();

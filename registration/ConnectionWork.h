@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/ConnectionWait.h"
+
 #include <QString>
 
 #include <exception>
@@ -17,16 +19,8 @@ class TManagerDatabase;
 class TMetaDatabase;
 
 // Connection work of the registration windows (a connection test, listing
-// the server's databases or tables) runs off the GUI thread: a connection
-// may wait for its time-out. Meanwhile a waiting panel with Cancel covers the
-// owner, the controls of its window take no input, and the window keeps painting.
-// The work must use only objects of its own (copies of the registration);
-// after Cancel it finishes by itself and its result is dropped.
-
-// True when the work ended (error holds what it raised, if anything); false
-// when the user cancelled. The panel shows the caption when one is given.
-bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::exception_ptr &error,
-                       const QString &caption = QString());
+// the server's databases or tables) runs through RunConnectionWork, off the
+// window's thread under a waiting panel with Cancel.
 
 // Runs the work as above; when it failed because the SSH server's key is not
 // known, asks whether to trust the key (showing its fingerprint) and, on Yes,

@@ -21,8 +21,12 @@
 #include "shell/BaseF.h"
 #include "shell/WinManager.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "frames/controls/cxTreeListComboBox.h"
+#include "shell/WaitingFm.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "editor/SQLUniMemo.h"
+#include "tests/support/ConnectWaits.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
 #include <QCheckBox>
@@ -31,10 +35,13 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -732,6 +739,154 @@ TEST_F(GrantManagerTest, TheEntryPointsOpenTheOneWindowAndTheExplorersFiltersItT
   QList<int> shown = w->Rows().ShownRows();
   ASSERT_EQ(shown.size(), 1);
   EXPECT_EQ(w->Rows().Row(shown[0]).Name, QStringLiteral("t2"));
+}
+
+// The user's choice in the navigation bar's "Host or Database" list: the
+// drop-down opened, the entry focused and Return pressed.
+void ChooseInTheList(TfmGrantManager *w, const QString &text) {
+  TcxTreeListComboBox *list = w->tlcConnect();
+  list->DropDown();
+  QCoreApplication::processEvents();
+  TTreeList *tree = list->PopupTreeList();
+  TTreeListNode *node = tree->Count() ? tree->Items(0) : nullptr;
+  while (node && node->Text() != text)
+    node = node->GetNext();
+  ASSERT_NE(node, nullptr) << S(text);
+  tree->SetFocusedNode(node);
+  QTest::keyClick(tree, Qt::Key_Return);
+}
+
+// A host or a database chosen in the window's list connects the window's
+// copy of it and then the window's own host; a server that takes the
+// connection and never answers is waited for off the window's thread under
+// the waiting panel: the window runs its events, the error shows at the
+// connect timeout as before, and Cancel ends the wait at once. A copy that
+// did not connect leaves nothing chosen; the window's host that did not
+// leaves the choice with empty lists. The real server then connects both.
+TEST_F(GrantManagerTest, AChoiceInTheHostOrDatabaseListWaitsForASilentServerOffTheWindowsThread) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->show();
+  struct TCase {
+    const char *Name;
+    bool Database;
+    int Relayed; // connections passed on to the server after the registration's own
+    bool Cancel;
+  };
+  const TCase cases[] = {
+      {"the host's copy keeps silent", false, 0, false},
+      {"the host's copy is cancelled", false, 0, true},
+      {"the window's host keeps silent", false, 1, false},
+      {"the window's host is cancelled", false, 1, true},
+      {"the database's copy keeps silent", true, 0, false},
+      {"the database's copy is cancelled", true, 0, true},
+      {"the window's host of the database is cancelled", true, 1, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    ASSERT_GT(relay.Port(), 0);
+    TMyDatabase *db = Register(QString::fromLatin1(c.Name), Scratch->Name());
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(c.Cancel ? 20 : 1);
+    if (c.Database) {
+      ASSERT_TRUE(db->Connect()) << S(Shown());
+    }
+    relay.SetRelayed(c.Relayed);
+
+    tessaly::test::TConnectsSeen connects;
+    int ticks = 0, ticksAtTheBox = -1;
+    bool cancelled = false, guarded = false;
+    QString caption;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      ++ticks;
+      for (TWaitingFrame *panel : w->window()->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
+          caption = panel->Message();
+          if (c.Cancel && !cancelled && relay.Silent() > 0) {
+            cancelled = true;
+            panel->buCancel()->click();
+          }
+        }
+    });
+    ticker.start(10);
+    QStringList shown;
+    SetDialogRunHook([&](QDialog *box) {
+      auto *form = qobject_cast<TMessageForm *>(box);
+      shown << (form ? form->Model().Message : box->windowTitle());
+      if (ticksAtTheBox < 0)
+        ticksAtTheBox = ticks;
+      QMetaObject::invokeMethod(
+          box, [box] { box->done(mrCancel); }, Qt::QueuedConnection);
+    });
+    // Only a guard, so that an attempt that never ends fails the test
+    // instead of hanging it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      for (TWaitingFrame *panel : w->window()->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started()) {
+          guarded = true;
+          panel->buCancel()->click();
+        }
+    });
+    guard.start(120000);
+    ChooseInTheList(w, c.Database ? db->Alias() : GetDatabaseHostDisplayName(db));
+    Process();
+    Dialogs.Install();
+    ticker.stop();
+    guard.stop();
+
+    EXPECT_FALSE(guarded);
+    EXPECT_GT(relay.Silent(), 0);
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Connecting to ")) &&
+                caption.contains(QStringLiteral("127.0.0.1:%1").arg(relay.Port())))
+        << S(caption);
+    EXPECT_FALSE(w->GrantHost()->Active());
+    EXPECT_EQ(w->Rows().Count(), 0);
+    if (c.Relayed == 0) {
+      EXPECT_EQ(w->ManagerHost(), nullptr);
+      EXPECT_EQ(w->ManagerDatabase(), nullptr);
+      EXPECT_EQ(w->btvConnect()->Text(), QStringLiteral("(Select Host or Database)"));
+    } else if (c.Database) {
+      ASSERT_NE(w->ManagerDatabase(), nullptr);
+      EXPECT_EQ(w->ManagerDatabase()->Alias(), db->Alias());
+    } else {
+      EXPECT_NE(w->ManagerHost(), nullptr);
+    }
+    if (c.Cancel) {
+      EXPECT_TRUE(cancelled);
+      EXPECT_TRUE(shown.isEmpty()) << S(shown.join(QLatin1Char('|')));
+      relay.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    } else {
+      ASSERT_FALSE(shown.isEmpty());
+      EXPECT_TRUE(shown.at(0).contains(QLatin1String("handshake"))) << S(shown.at(0));
+      EXPECT_GT(ticksAtTheBox, 0); // the window ran its events while it waited
+    }
+    if (db->Active())
+      db->Disconnect();
+  }
+  // The real server: its host, then the registration's database.
+  ChooseInTheList(w, HostCaption());
+  Process();
+  ASSERT_NE(w->ManagerHost(), nullptr) << S(Shown());
+  EXPECT_TRUE(w->GrantHost()->Active()) << S(Shown());
+  ASSERT_TRUE(w->SelectUser(User, "%"));
+  Process();
+  EXPECT_GE(Row(w, Scratch->Name()), 0);
+  ChooseInTheList(w, Registration->Alias());
+  Process();
+  ASSERT_NE(w->ManagerDatabase(), nullptr) << S(Shown());
+  EXPECT_EQ(w->ManagerDatabase()->Alias(), Registration->Alias());
+  EXPECT_TRUE(w->GrantHost()->Active()) << S(Shown());
+  ASSERT_TRUE(w->SelectUser(User, "%"));
+  Process();
+  EXPECT_EQ(Cell(w, "t1", myprSelect), 2);
+  EXPECT_EQ(S(Shown()), "");
 }
 
 } // namespace

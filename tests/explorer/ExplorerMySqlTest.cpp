@@ -4,6 +4,7 @@
 // cascade refresh after a change.
 
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/SSHFwd.h"
@@ -968,23 +969,7 @@ TEST_F(ExplorerTestConnectionTest, ASilentTunnelKeepsTheExplorerRunningAndEndsWi
 
 // The CONNECT statements the sessions report to the statement monitor, as
 // they end.
-class TConnectsSeen {
-public:
-  TConnectsSeen() {
-    FMonitor.OnMonitorEvent = [this](const QString &sql, const QString &, const QString &,
-                                     bool started, double, int, int) {
-      if (!started && sql.startsWith(QLatin1String("CONNECT")))
-        ++FEnded;
-    };
-    MonitorList()->AddMonitor(&FMonitor);
-  }
-  ~TConnectsSeen() { MonitorList()->DeleteMonitor(&FMonitor); }
-  int Ended() const { return FEnded.load(); }
-
-private:
-  TZMonitor FMonitor;
-  std::atomic<int> FEnded{0};
-};
+using tessaly::test::TConnectsSeen;
 
 class ExplorerConnectTest : public ExplorerSandboxTest {};
 

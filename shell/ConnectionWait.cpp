@@ -1,0 +1,106 @@
+#include "shell/ConnectionWait.h"
+
+#include "shell/WaitingFm.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// What the worker hands back; shared, because a cancelled run leaves the
+// worker running on its own.
+struct TWorkState {
+  std::exception_ptr Error;
+};
+
+// Keeps the covered window from closing while the work runs; Escape
+// cancels the work instead of the window.
+class TCloseBlocker : public QObject {
+public:
+  using QObject::QObject;
+  std::function<void()> OnEscape;
+
+protected:
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+      if (OnEscape)
+        OnEscape();
+      return true;
+    }
+    return false;
+  }
+};
+
+} // namespace
+
+bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::exception_ptr &error,
+                       const QString &caption) {
+  error = nullptr;
+  auto state = std::make_shared<TWorkState>();
+  QThread *thread = QThread::create([state, work] {
+    try {
+      work();
+    } catch (...) {
+      state->Error = std::current_exception();
+    }
+  });
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+
+  QEventLoop loop;
+  bool cancelled = false;
+  QObject::connect(thread, &QThread::finished, &loop, [&loop] { loop.quit(); });
+
+  QPointer<TWaitingFrame> panel;
+  QList<QPointer<QWidget>> disabled;
+  TCloseBlocker blocker;
+  QWidget *window = owner ? owner->window() : nullptr;
+  if (window) {
+    window->installEventFilter(&blocker);
+    for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+      if (child->isEnabled() && !child->isWindow()) {
+        child->setEnabled(false);
+        disabled.append(child);
+      }
+    // The panel stands over the owner alone (the whole window when the owner
+    // is one): a docked explorer leaves the rest of the main window in view,
+    // disabled. It is the window's child, which stays enabled.
+    panel = new TWaitingFrame(window);
+    panel->setGeometry(QRect(owner->mapTo(window, QPoint(0, 0)), owner->size()));
+    panel->SetStoppable(true);
+    panel->OnCancel = [&](TWaitingFrame *) {
+      cancelled = true;
+      loop.quit();
+    };
+    blocker.OnEscape = [&] { panel->buCancelClick(); };
+    panel->show();
+    if (caption.isEmpty())
+      panel->Start();
+    else
+      panel->Start(caption);
+    panel->buCancel()->setFocus();
+  }
+  thread->start();
+  loop.exec();
+
+  if (window) {
+    window->removeEventFilter(&blocker);
+    delete panel;
+    for (const QPointer<QWidget> &child : disabled)
+      if (child)
+        child->setEnabled(true);
+  }
+  if (cancelled)
+    return false;
+  error = state->Error;
+  return true;
+}

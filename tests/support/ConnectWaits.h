@@ -1,0 +1,121 @@
+#pragma once
+
+// For the tests of connects that wait for a server off the window's thread:
+// a server that keeps silent after the TCP connect, and the count of the
+// connects that have ended.
+
+#include "dataaccess/components/ZTransact.h"
+#include "dataaccess/direct/ZDirMySql.h"
+
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+
+namespace tessaly::test {
+
+// The connects of the sessions that have ended (the connection monitor's
+// CONNECT lines), also those of attempts that ended on their own threads.
+class TConnectsSeen {
+public:
+  TConnectsSeen() {
+    FMonitor.OnMonitorEvent = [this](const QString &sql, const QString &, const QString &,
+                                     bool started, double, int, int) {
+      if (!started && sql.startsWith(QLatin1String("CONNECT")))
+        ++FEnded;
+    };
+    MonitorList()->AddMonitor(&FMonitor);
+  }
+  ~TConnectsSeen() { MonitorList()->DeleteMonitor(&FMonitor); }
+  int Ended() const { return FEnded.load(); }
+
+private:
+  TZMonitor FMonitor;
+  std::atomic<int> FEnded{0};
+};
+
+// A server of a port of its own: the connections it is told to pass on go
+// to the real server, every later one it takes and never answers. It serves
+// on a thread of its own, so that it passes connections on also while the
+// window's thread waits.
+class TRelayThenSilentServer {
+public:
+  // Passes on all connections until SetRelayed says otherwise.
+  TRelayThenSilentServer(const QString &host, int port) : FHost(host), FPort(port) {
+    FThread.start();
+    FServer = new QTcpServer;
+    FServer->moveToThread(&FThread);
+    QMetaObject::invokeMethod(
+        FServer,
+        [this] {
+          QObject::connect(FServer, &QTcpServer::newConnection, FServer, [this] { Take(); });
+          FServer->listen(QHostAddress::LocalHost);
+          FListenPort = FServer->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+  }
+  ~TRelayThenSilentServer() {
+    QMetaObject::invokeMethod(
+        FServer, [this] { delete FServer; }, Qt::BlockingQueuedConnection);
+    FThread.quit();
+    FThread.wait();
+  }
+  int Port() const { return FListenPort; }
+  // The next `count` connections are passed on, the later ones kept silent;
+  // a negative count passes all on.
+  void SetRelayed(int count) { FRelayed = count; }
+  // The connections kept silent so far.
+  int Silent() const { return FSilent; }
+  // Closes the silent connections: a client still waiting sees the end.
+  void Drop() {
+    QMetaObject::invokeMethod(
+        FServer,
+        [this] {
+          for (QObject *child : FServer->children())
+            if (auto *socket = qobject_cast<QTcpSocket *>(child);
+                socket && socket->property("silent").toBool())
+              socket->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+  }
+
+private:
+  void Take() {
+    while (QTcpSocket *socket = FServer->nextPendingConnection()) {
+      socket->setParent(FServer);
+      if (FRelayed == 0) {
+        socket->setProperty("silent", true);
+        ++FSilent;
+        continue;
+      }
+      if (FRelayed > 0)
+        --FRelayed;
+      auto *upstream = new QTcpSocket(socket);
+      QObject::connect(socket, &QTcpSocket::readyRead, upstream,
+                       [socket, upstream] { upstream->write(socket->readAll()); });
+      QObject::connect(upstream, &QTcpSocket::readyRead, socket,
+                       [socket, upstream] { socket->write(upstream->readAll()); });
+      QObject::connect(upstream, &QTcpSocket::disconnected, socket,
+                       [socket] { socket->disconnectFromHost(); });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, upstream] {
+        upstream->disconnectFromHost();
+        socket->deleteLater();
+      });
+      upstream->connectToHost(FHost, quint16(FPort));
+    }
+  }
+
+  QString FHost;
+  int FPort;
+  QThread FThread;
+  QTcpServer *FServer = nullptr;
+  int FListenPort = 0;
+  std::atomic<int> FRelayed{-1};
+  std::atomic<int> FSilent{0};
+};
+
+} // namespace tessaly::test
