@@ -56,12 +56,27 @@ public:
 
   qint64 Read(char16_t *Dest, qint64 MaxCount) override {
     if (FStream) {
+      if (FBadBytes)
+        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
+      const qint64 start = FStream->Position();
       try {
         const qint64 n = FStream->Read(Dest, MaxCount);
         if (n <= 0 && FStream->UndecodedBytes() > 0)
           throw Exception(QStringLiteral("The file ends inside a character"));
         return n;
       } catch (const ECharsetEncodingError &) {
+        // The characters before the bad bytes are handed over first, so that
+        // the parser meets the error on the line and in the column it stands.
+        FBadBytes = true;
+        FStream->Seek(start, soBeginning);
+        qint64 n = 0;
+        try {
+          while (n < MaxCount && FStream->Read(Dest + n, 1) == 1)
+            ++n;
+        } catch (const ECharsetEncodingError &) {
+        }
+        if (n > 0)
+          return n;
         throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
       }
     }
@@ -87,6 +102,7 @@ private:
   std::unique_ptr<TEncoderStream> FStream;
   std::unique_ptr<QFile> FFile;
   std::unique_ptr<QStringDecoder> FUtf32;
+  bool FBadBytes = false; // met; the next read reports them
   QString FText;
   qint64 FTextPos = 0;
 };

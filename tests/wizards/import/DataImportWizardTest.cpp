@@ -2143,6 +2143,47 @@ TEST_F(ImportWizardEnv, AnAccessDatabaseGivesATableOrAQueryAndArrives) {
 
 // A source that fails while it is read: the log shows the failure and then
 // the finish with errors, never a successful finish.
+// A Latin-1 file read as UTF-8: the run fails naming the line and the column
+// of the first byte that is no UTF-8; the lines before it are imported and
+// committed by the run's last commit, the rest is not.
+TEST_F(ImportWizardEnv, BytesThatAreNoTextOfTheCharsetFailTheRunOnTheirLineAndColumn) {
+  const struct {
+    int Lines, BadLine, BadColumn; // the bad byte's line and column, from 1
+  } cases[] = {{2, 2, 2}, {3, 3, 1}, {60, 45, 4}, {60, 60, 3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.BadLine);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    QByteArray csv;
+    for (int i = 1; i <= c.Lines; ++i) {
+      QByteArrayList fields = {QByteArray::number(i), "name" + QByteArray::number(i),
+                               QByteArray::number(i) + ".5", "2024-01-02"};
+      if (i == c.BadLine)
+        fields[c.BadColumn - 1].prepend(c.BadColumn == 1 ? "\xe9" : "caf\xe9");
+      csv += fields.join(';') + "\n";
+    }
+    const QString file = Dir.filePath(QStringLiteral("latin1-%1.csv").arg(c.BadLine));
+    WriteFile(file, csv);
+    TfmMyDataImport *w = Wizard(file, imtSingleCommands, ctCommitWhenDone);
+    Run(w);
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    QString failed;
+    for (const auto &line : p.Log())
+      if (line.Error && line.Text.startsWith(QLatin1String("Failed: ")))
+        failed = line.Text;
+    EXPECT_TRUE(failed.contains(QLatin1String("not valid text"))) << S(failed);
+    EXPECT_TRUE(
+        failed.endsWith(QStringLiteral("Line: %1, Column: %2").arg(c.BadLine).arg(c.BadColumn)))
+        << S(failed);
+    const QString before = QString::number(c.BadLine - 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), MAX(id) FROM t")),
+              QStringList{before + '\t' + before});
+    EXPECT_EQ(QString::number(p.InsertedValue()), before);
+    EXPECT_EQ(QString::number(p.CommittedValue()), before);
+    w->WaitThread();
+    delete w;
+  }
+}
+
 TEST_F(ImportWizardEnv, ARunThatFailsWhileReadingNeverLogsASuccessfulFinish) {
   const QString file = Dir.filePath(QStringLiteral("broken.csv"));
   WriteFile(file, QByteArray("1;n1;1.5;2024-01-02\n2;caf\xe9;2.5;2024-01-03\n"));
@@ -2159,7 +2200,8 @@ TEST_F(ImportWizardEnv, ARunThatFailsWhileReadingNeverLogsASuccessfulFinish) {
   EXPECT_EQ(S(log.back()), "Import finished with errors");
   EXPECT_EQ(S(p.StateString()), "Import finished with errors");
   EXPECT_TRUE(w->FinishedWithErrors());
-  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
+  // The line before the bad byte went in with the run's last commit.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"1"});
   w->WaitThread();
   delete w;
 }
