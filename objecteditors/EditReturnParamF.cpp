@@ -26,6 +26,28 @@ void EnableWithLabel(QFormLayout *form, QWidget *field, bool enabled) {
     label->setEnabled(enabled);
 }
 
+// A size or precision box that may stay empty: a parameter without a size
+// (-1) shows nothing and writes no size, where 0 would declare TINYINT(0).
+class TOptionalSizeBox : public QSpinBox {
+public:
+  using QSpinBox::QSpinBox;
+
+protected:
+  QString textFromValue(int value) const override {
+    return value < 0 ? QString() : QSpinBox::textFromValue(value);
+  }
+  int valueFromText(const QString &text) const override {
+    return text.trimmed().isEmpty() ? -1 : QSpinBox::valueFromText(text);
+  }
+  QValidator::State validate(QString &text, int &pos) const override {
+    if (text.trimmed().isEmpty())
+      return QValidator::Acceptable;
+    if (text.contains(QLatin1Char('-')))
+      return QValidator::Invalid;
+    return QSpinBox::validate(text, pos);
+  }
+};
+
 } // namespace
 
 TfmEditReturnParam::TfmEditReturnParam(QWidget *owner) : TfmDialog(owner) {
@@ -36,12 +58,12 @@ TfmEditReturnParam::TfmEditReturnParam(QWidget *owner) : TfmDialog(owner) {
   FForm = new QFormLayout(paParams);
   FcbDataType = new QComboBox(paParams);
   FcbDataType->setObjectName(QStringLiteral("cbDataType"));
-  FseDatasize = new QSpinBox(paParams);
+  FseDatasize = new TOptionalSizeBox(paParams);
   FseDatasize->setObjectName(QStringLiteral("seDatasize"));
-  FseDataPrec = new QSpinBox(paParams);
+  FseDataPrec = new TOptionalSizeBox(paParams);
   FseDataPrec->setObjectName(QStringLiteral("seDataPrec"));
   for (QSpinBox *box : {FseDatasize, FseDataPrec}) {
-    box->setRange(0, 2147483647);
+    box->setRange(-1, 2147483647);
     box->setValue(1);
   }
   FpaValues = new QWidget(paParams);
@@ -137,8 +159,8 @@ void TfmEditReturnParam::SetParam(TMyBaseParameter *param) {
   const int typeIndex = FcbDataType->findData(int(param->DataType));
   if (typeIndex >= 0)
     FcbDataType->setCurrentIndex(typeIndex);
-  FseDatasize->setValue(std::max(param->DataSize, 0));
-  FseDataPrec->setValue(std::max(param->DataPrec, 0));
+  FseDatasize->setValue(std::max(param->DataSize, -1));
+  FseDataPrec->setValue(std::max(param->DataPrec, -1));
   FedValues->setText(ValueListForDisplay(param->DataEnum));
   FchUnsigned->setChecked(param->Flags & mypfUnsigned);
   FchZerofill->setChecked(param->Flags & mypfZeroFill);

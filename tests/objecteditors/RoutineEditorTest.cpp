@@ -526,6 +526,79 @@ TEST_F(RoutineEditorTest, ParametersFromTheDialogCompile) {
                                  "INOUT\tm\tdecimal(8,2)\nIN\tv\tvarchar(30)");
 }
 
+// A size the user leaves empty, or empties, declares none: a new parameter's
+// box starts empty, and the list and the server read the type without "(0)".
+TEST_F(RoutineEditorTest, ASizeLeftEmptyInTheParameterDialogDeclaresNone) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_size() SELECT 1"), "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_size", Db));
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  struct TCase {
+    QString Name, Type;
+    QString Size, Precision; // typed into the boxes; "-" leaves the box as it comes
+    QString Listed, Server;
+  };
+  const QList<TCase> cases = {
+      {"a", "", "-", "-", "IN a TINYINT", "tinyint(4)"},
+      {"b", "CHAR", "-", "-", "IN b CHAR", "char(1)"},
+      {"c", "CHAR", "", "-", "IN c CHAR", "char(1)"},
+      {"d", "CHAR", "3", "-", "IN d CHAR(3)", "char(3)"},
+      {"e", "DECIMAL", "-", "-", "IN e DECIMAL", "decimal(10,0)"},
+      {"f", "DECIMAL", "7", "-", "IN f DECIMAL(7)", "decimal(7,0)"},
+      {"g", "DECIMAL", "7", "2", "IN g DECIMAL(7,2)", "decimal(7,2)"},
+  };
+  std::deque<TCase> pending(cases.begin(), cases.end());
+  QStringList opened;
+  Dialogs.Special = [&](QDialog *d) {
+    auto *dialog = qobject_cast<TfmEditProcParam *>(d);
+    if (!dialog || pending.empty())
+      return false;
+    const TCase t = pending.front();
+    pending.pop_front();
+    opened << dialog->seDatasize()->text() + "|" + dialog->seDataPrec()->text();
+    if (opened.size() == 1)
+      Shoot(dialog, "new-procedure-parameter");
+    QTest::keyClicks(dialog->edName(), t.Name);
+    if (!t.Type.isEmpty())
+      dialog->cbDataType()->setCurrentIndex(dialog->cbDataType()->findText(t.Type));
+    for (auto [box, text] :
+         {std::pair{dialog->seDatasize(), t.Size}, std::pair{dialog->seDataPrec(), t.Precision}}) {
+      if (text == "-")
+        continue;
+      // A figure typed first and then cleared, as a user empties the box.
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClicks(box, "9");
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::keyClicks(box, text);
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->OkCancelFrame()->buOK()->click(); }, Qt::QueuedConnection);
+    return true;
+  };
+  auto *buAdd = w->findChild<QToolButton *>(QStringLiteral("buAdd"));
+  ASSERT_TRUE(buAdd);
+  TTreeList *list = w->tlParameters();
+  QStringList listed, server;
+  for (const TCase &t : cases) {
+    buAdd->click();
+    Process();
+    ASSERT_EQ(list->Count(), listed.size() + 1) << t.Name.toStdString();
+    const TTreeListNode *node = list->Items(listed.size());
+    listed << node->Texts(0) + " " + node->Texts(1) + " " + node->Texts(2);
+    server << "IN\t" + t.Name + "\t" + t.Server;
+  }
+  EXPECT_EQ(opened.join(' ').toStdString(), QStringList(cases.size(), "|").join(' ').toStdString());
+  QStringList expected;
+  for (const TCase &t : cases)
+    expected << t.Listed;
+  EXPECT_EQ(listed.join('\n').toStdString(), expected.join('\n').toStdString());
+  ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  EXPECT_EQ(Parameters("p_size").toStdString(), server.join('\n').toStdString());
+}
+
 TEST_F(RoutineEditorTest, ARunShowsTheTransactionGroupOfItsSession) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE log_t (n INT) ENGINE=InnoDB"), "");
   ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE add_log() INSERT INTO log_t VALUES (1)"), "");
