@@ -3,6 +3,7 @@
 #include "appcore/DDLCommitHook.h"
 #include "appcore/MyAppSettings.h"
 #include "editor/BaseEditFrame.h"
+#include "foundation/core/SecretMask.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
@@ -108,8 +109,10 @@ TfmCompile::TfmCompile(QWidget *Owner) : TfmDialog(Owner) {
 }
 
 void TfmCompile::SetSql(const QString &Sql) {
+  FSql = Sql;
   FSettingText = true;
-  FfrmSql->SetText(Sql);
+  // Passwords are shown masked; the run puts them back (SqlToRun).
+  FfrmSql->SetText(MaskSecrets(Sql));
   FSettingText = false;
   FIsSqlChanged = false;
 }
@@ -129,13 +132,19 @@ void TfmCompile::ShowError(const QString &Message) {
   }
 }
 
+QString TfmCompile::SqlToRun() const {
+  return FIsSqlChanged ? RestoreMaskedSecrets(FfrmSql->GetText(), FSql) : FSql;
+}
+
 bool TfmCompile::Compile() {
   if (!FBatch)
     return false;
+  const QString sql = SqlToRun();
   try {
-    FBatch->ExecuteBatch(FfrmSql->GetText());
+    FBatch->ExecuteBatch(sql);
   } catch (const Exception &E) {
-    ShowError(E.Message());
+    // The server may quote the statement in its message.
+    ShowError(MaskSecretValues(E.Message(), FindSecrets(sql)));
     return false;
   }
   // Ticking the box counts only once a text ran: ticking and then cancelling

@@ -16,8 +16,9 @@ class TTitlePanel;
 // an error, the error block; CR LF line breaks.
 QString CompileInformationText(const QString &Sql, const QString &ErrMsg);
 
-// "Changing Metadata": shows a DDL text about to be committed, lets the user
-// edit it and runs it through the batch the commit gave. The window closes
+// "Changing Metadata": shows a DDL text about to be committed, its passwords
+// masked, lets the user edit it and runs it through the batch the commit
+// gave, with the passwords the user left masked put back. The window closes
 // with OK only once the text ran; a failing run keeps it open with the
 // server's message.
 class TfmCompile : public TfmDialog {
@@ -33,6 +34,9 @@ public:
 
   // Runs the editor's text; false (the error shown) when the server refused.
   bool Compile();
+  // What Compile runs: the text given when the user did not edit it, else
+  // the editor's text with the masked passwords put back.
+  QString SqlToRun() const;
 
   TBaseEditFrame *frmSql() const { return FfrmSql; }
   QWidget *paError() const { return FpaError; }
@@ -50,6 +54,7 @@ public:
 private:
   void ShowError(const QString &Message);
 
+  QString FSql; // the text as given, passwords unmasked
   QString FErrMsg;
   bool FIsSqlChanged = false;
   IDDLBatchExecutor *FBatch = nullptr; // not owned

@@ -267,26 +267,74 @@ QString ReadSqlStringEscapes(const QString &raw, QChar quote) {
   return out;
 }
 
+namespace {
+// The text with the secret literals the finder found in it masked.
+QString MaskSecretLiterals(const QString &text, const TSecretFinder &finder) {
+  if (finder.Ranges().empty())
+    return text;
+  QString out;
+  out.reserve(text.size());
+  int pos = 0;
+  for (const auto &[from, to] : finder.Ranges()) {
+    if (from < pos)
+      continue;
+    out += QStringView(text).mid(pos, from - pos);
+    out += SecretMaskText();
+    pos = to;
+  }
+  out += QStringView(text).mid(pos);
+  return out;
+}
+} // namespace
+
 QString MaskSecrets(const QString &text) {
   if (text.isEmpty())
     return text;
-  TSecretFinder finder(text);
-  QString out;
-  if (finder.Ranges().empty()) {
-    out = text;
-  } else {
-    out.reserve(text.size());
-    int pos = 0;
-    for (const auto &[from, to] : finder.Ranges()) {
-      if (from < pos)
-        continue;
-      out += QStringView(text).mid(pos, from - pos);
-      out += SecretMaskText();
-      pos = to;
-    }
-    out += QStringView(text).mid(pos);
-  }
+  QString out = MaskSecretLiterals(text, TSecretFinder(text));
   out.replace(UrlCredentials(), QStringLiteral("\\1") + SecretMaskText() + QStringLiteral("\\2"));
+  return out;
+}
+
+QString RestoreMaskedSecrets(const QString &edited, const QString &original) {
+  const QString mask = SecretMaskText();
+  // The credentials of addresses first: the original's are read after its
+  // secret literals are masked, as MaskSecrets reads them.
+  const TSecretFinder was(original);
+  const QString literalsMasked = MaskSecretLiterals(original, was);
+  QStringList credentials;
+  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(literalsMasked);
+       it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    credentials << literalsMasked.mid(m.capturedEnd(1), m.capturedStart(2) - m.capturedEnd(1));
+  }
+  QString text;
+  int pos = 0;
+  int n = 0;
+  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(edited); it.hasNext();
+       ++n) {
+    const QRegularExpressionMatch m = it.next();
+    const int from = m.capturedEnd(1), to = m.capturedStart(2);
+    if (n >= credentials.size() || QStringView(edited).mid(from, to - from) != mask)
+      continue;
+    text += QStringView(edited).mid(pos, from - pos);
+    text += credentials.at(n);
+    pos = to;
+  }
+  text += QStringView(edited).mid(pos);
+
+  const TSecretFinder now(text);
+  QString out;
+  pos = 0;
+  for (size_t i = 0; i < now.Ranges().size(); ++i) {
+    const auto [from, to] = now.Ranges()[i];
+    if (from < pos || i >= was.Ranges().size() || QStringView(text).mid(from, to - from) != mask)
+      continue;
+    const auto [wasFrom, wasTo] = was.Ranges()[i];
+    out += QStringView(text).mid(pos, from - pos);
+    out += QStringView(original).mid(wasFrom, wasTo - wasFrom);
+    pos = to;
+  }
+  out += QStringView(text).mid(pos);
   return out;
 }
 

@@ -4,9 +4,11 @@
 #include <QStringList>
 
 // The one routine that hides secrets in texts that are shown or stored for
-// reading: the SQL monitor, log files and the metadata log. It never changes
-// a text that is run; the compile window, where the user edits and runs the
-// statements, keeps the real text.
+// reading: the SQL monitor, log files, the metadata log and the compile
+// window. It never changes a text that is run.
+//
+// The compile window shows the text masked and, to run what the user
+// confirmed, puts the secrets back (RestoreMaskedSecrets).
 //
 // What is a secret:
 // - the string literal after IDENTIFIED BY, IDENTIFIED BY PASSWORD,
@@ -29,6 +31,12 @@ inline QString SecretMaskText() {
 // The text with every secret replaced by "***" (a literal keeps its quote
 // characters: '***').
 QString MaskSecrets(const QString &text);
+
+// A masked text as the user may have edited it, with each secret that still
+// reads "***" given back its value from the original text: the n-th secret
+// of the edited text takes the n-th secret of the original. A secret the
+// user typed over stays as typed.
+QString RestoreMaskedSecrets(const QString &edited, const QString &original);
 
 // The secrets MaskSecrets would hide in the text, as they are written there
 // (literal contents without their quotes, escapes as written) and, where it

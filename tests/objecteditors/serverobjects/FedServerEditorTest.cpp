@@ -4,6 +4,7 @@
 #include "objecteditors/serverobjects/FedServersViewF.h"
 
 #include "appcore/CoreFunx.h"
+#include "appcore/DDLCommitHook.h"
 #include "appcore/EnvironmentOptions.h"
 #include "frames/DDLFrame.h"
 #include "metadata/MySQLMetaHostObjects.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/PageControl.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "registration/ConnectFm.h"
+#include "editor/BaseEditFrame.h"
+#include "sqlwindows/CompileF.h"
 
 #include "tests/objecteditors/serverobjects/HostObjectTestSupport.h"
 #include "tests/support/WindowShots.h"
@@ -20,6 +23,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -93,6 +99,70 @@ TEST_F(FedServerEditorTest, ANewServerIsCreatedWithItsEscapedOptions) {
   // the window shows the server read back
   EXPECT_EQ(w->frConnect()->Port(), QStringLiteral("3308"));
   EXPECT_TRUE(w->DDLFm()->Text().contains("PORT 3308")) << w->DDLFm()->Text().toStdString();
+}
+
+// Ctrl+F9 with the compile window on: the window shows the statement with
+// its password masked; what the server gets is the real password, or the
+// one the user typed over the mask.
+TEST_F(FedServerEditorTest, TheCompileWindowMasksThePasswordAndTheServerGetsIt) {
+  Settings().Confirmations()->SetShowCompileWindow(true);
+  InstallDDLCommitHook();
+  InstallCompileWindow();
+  auto restore = qScopeGuard([] {
+    RemoveCompileWindow();
+    RemoveDDLCommitHook();
+  });
+  struct TCase {
+    QString Password;
+    QString Edit; // the user's edit of the text, "from=>to"; empty: none
+    QString Stored;
+  };
+  const QList<TCase> cases = {
+      {"s3cr'et", "", "s3cr'et"},
+      {"s3cr'et", "DATABASE 'd'=>DATABASE 'e'", "s3cr'et"},
+      {"s3cr'et", "PASSWORD '***'=>PASSWORD 'typed'", "typed"},
+  };
+  int n = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Edit.toStdString());
+    const QString name = ServerName(QStringLiteral("mask%1").arg(n++));
+    TfmFedServersView *w = NewServer(name, "127.0.0.1", "3307", c.Password);
+    w->show();
+    w->activateWindow();
+    Process();
+    QString shown;
+    Dialogs.Special = [&](QDialog *d) {
+      auto *compile = qobject_cast<TfmCompile *>(d);
+      if (!compile)
+        return false;
+      shown = compile->frmSql()->GetText();
+      if (!c.Edit.isEmpty()) {
+        const QStringList edit = c.Edit.split("=>");
+        compile->frmSql()->SetText(QString(shown).replace(edit[0], edit[1]));
+      }
+      QMetaObject::invokeMethod(
+          compile,
+          [compile] {
+            compile->buRepeat()->click(); // an edit asks to recompile: Yes
+            if (compile->isVisible())
+              compile->buRollback()->click();
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+    Dialogs.Answers = {mrYes};
+    QTest::keyClick(w, Qt::Key_F9, Qt::ControlModifier);
+    Process();
+    EXPECT_TRUE(shown.contains("PASSWORD '***'")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("s3cr")) << shown.toStdString();
+    const QString database = c.Edit.startsWith("DATABASE") ? "e" : "d";
+    EXPECT_EQ(ServerRow(name).toStdString(),
+              ("127.0.0.1\t3307\tu\t" + c.Stored + "\t" + database).toStdString())
+        << Shown().toStdString();
+    w->SetCloseWithoutQuestions(true);
+    w->close();
+    Process();
+  }
 }
 
 TEST_F(FedServerEditorTest, AServerWithoutHostIsRefusedAtTheHostBox) {
