@@ -6,6 +6,7 @@
 #include "metadata/ServObjMeta.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/TabOrder.h"
 #include "reports/HTMLReportWizardRules.h"
 #include "reports/html/ServHTMLReport.h"
 
@@ -21,6 +22,9 @@ TfmServHTMLReportWizard::TfmServHTMLReportWizard(QObject *owner) : TfmBaseHTMLRe
   FcbSourceHost = new QComboBox(tsBegin());
   FcbSourceHost->setObjectName(QStringLiteral("cbSourceHost"));
   flSource()->insertRow(0, QStringLiteral("Source &host"), FcbSourceHost);
+  // Tab goes down the page: the host stands above the database.
+  ChainTabOrder(FcbSourceHost, {cbSourceDB(), edOutputDir(),
+                                tsBegin()->findChild<QWidget *>(QStringLiteral("buOutputDir"))});
   connect(FcbSourceHost, &QComboBox::currentIndexChanged, this, [this] { SourceHostChanged(); });
   // The server-objects page follows the database-objects page.
   FtsServOptions = new TTabSheet(QStringLiteral("Server objects"));

@@ -13,8 +13,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QButtonGroup>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfmWizard::TfmWizard(QWidget *owner)
     : TfmDialog(owner), FpcWizard(new TPageControl), FwipWizard(new TWizardInfoPanel),
@@ -159,6 +163,7 @@ void TfmWizard::FormCreate() {
 void TfmWizard::FormShow() {
   TfmDialog::FormShow();
   OrderTabStops();
+  FocusFirstInput();
   UpdateHelpContext();
 }
 
@@ -172,10 +177,50 @@ void TfmWizard::UpdateHelpContext() {
     AssignHelpContext(page->HelpContext());
 }
 
-// Tab goes along the buttons from left to right: a wizard's Templates
-// button at the left is made after the others.
+// Tab goes down the page, then along the buttons from left to right: the
+// buttons are made before the pages of the wizard built on this one, and a
+// wizard's Templates button at the left after the others.
 void TfmWizard::OrderTabStops() {
-  ChainTabOrder(nullptr, TabStopsInLayoutOrder(findChild<QWidget *>(QStringLiteral("paButtons"))));
+  QWidget *lastOfPages = nullptr;
+  for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if (FpcWizard->isAncestorOf(w))
+      lastOfPages = w;
+  ChainTabOrder(lastOfPages,
+                TabStopsInLayoutOrder(findChild<QWidget *>(QStringLiteral("paButtons"))));
+}
+
+namespace {
+// A radio button that Tab passes by: another one of its group is checked.
+bool IsUncheckedOfAGroup(QWidget *w) {
+  auto *radio = qobject_cast<QRadioButton *>(w);
+  if (!radio || radio->isChecked())
+    return false;
+  QList<QAbstractButton *> group;
+  if (QButtonGroup *buttons = radio->group())
+    group = buttons->buttons();
+  else if (radio->autoExclusive())
+    for (QRadioButton *other :
+         radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
+      if (other->autoExclusive())
+        group << other;
+  return std::any_of(group.begin(), group.end(), [](QAbstractButton *b) { return b->isChecked(); });
+}
+} // namespace
+
+// The caret goes to the first control of the page that takes Tab, unless
+// the wizard put it in the page already.
+void TfmWizard::FocusFirstInput() {
+  TTabSheet *page = FpcWizard->ActivePage();
+  if (!page)
+    return;
+  if (QWidget *focus = focusWidget(); focus && page->isAncestorOf(focus) && focus->isVisible())
+    return;
+  for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() &&
+        (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !IsUncheckedOfAGroup(w)) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
 }
 
 void TfmWizard::pcWizardChange() {

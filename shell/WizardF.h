@@ -67,6 +67,7 @@ protected:
 
 private:
   void OrderTabStops();
+  void FocusFirstInput();
   TPageControl *FpcWizard;
   TTabSheet *FtsBegin;
   TTabSheet *FtsFinish;

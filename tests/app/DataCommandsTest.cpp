@@ -9,6 +9,7 @@
 
 #include "admin/LoadDataWizardF.h"
 #include "platform/ui/ImageList.h"
+#include "shell/ActionList.h"
 #include "shell/WindowBarForm.h"
 #include <QDir>
 #include "admin/SaveDataWizardF.h"
@@ -908,4 +909,125 @@ TEST_F(DataCommands, AnEditorOnItsPrintPageGoesWithTheProgramWhenTheSessionEnds)
   });
   EXPECT_TRUE(gone.isNull());
   EXPECT_TRUE(printBar.isNull());
+}
+
+namespace {
+
+// The name of a widget for a focus walk: its object name, else its class.
+QString FocusName(QWidget *w) {
+  if (!w)
+    return QStringLiteral("<none>");
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                   : w->objectName();
+}
+
+// Where the focus stands as the window shows, then after each of the Tabs.
+QStringList WizardFocusWalk(QWidget *window, int tabs) {
+  QStringList walk{FocusName(window->focusWidget())};
+  for (int i = 0; i < tabs; ++i) {
+    QWidget *w = window->focusWidget();
+    if (!w)
+      break;
+    QTest::keyClick(w, Qt::Key_Tab);
+    walk << FocusName(window->focusWidget());
+  }
+  return walk;
+}
+
+} // namespace
+
+// Each wizard opened by its command shows its first page with the caret in
+// the page's first box, and Tab walks the page from top to bottom, then the
+// buttons from left to right and back to the first box. The caret stood on
+// the Templates button (or nowhere), and Tab went along the buttons first.
+TEST_F(DataCommands, TheWizardsOpenInTheFirstBoxOfTheirPageAndTabWalksItDown) {
+  struct TCase {
+    const char *Command;
+    bool OfTheGrid; // in the table's Data Manipulation submenu, else the main window's
+    const char *Page, *Buttons;
+  };
+  const char *const nextCancelHelp = "buNext buCancel buHelp";
+  const char *const templatesNext = "bTemplates buNext buCancel buHelp";
+  const char *const templatesCancel = "bTemplates buCancel buHelp";
+  const TCase cases[] = {
+      {"bbCreateDB", false, "edDBName chCreateProfile", nextCancelHelp},
+      {"aDumpDatabase", false, "cbHost edUser edPassword", templatesNext},
+      {"aRestoreDatabaseDump", false, "cbHost edUser edPassword", templatesNext},
+      {"aBackup", false, "cbDatabases edPath bBrowsePath", templatesCancel},
+      {"aRestore", false, "edPath bBrowsePath rbRegistered", templatesCancel},
+      {"aAnalyze", false, "cbHosts cbDatabases", templatesNext},
+      {"aTruncate", false, "cbHosts cbDatabases", templatesNext},
+      {"aExtractMetaData", false, "cbSourceDB cbExtractAll", templatesNext},
+      {"aHTMLReport", false, "cbSourceHost cbSourceDB edOutputDir buOutputDir", templatesNext},
+      {"aTransferDB", false, "cbSourceDB rbRegistered", nextCancelHelp},
+      {"aDBCompare", false, "cbSourceHost cbSourceDB", templatesNext},
+      {"aExportData", true, "rgDestFormat_0 edFileName buBrowse",
+       "bTemplates buNext buFinish buCancel buHelp"},
+      {"aExportAsInsert", true, "rgDestination_3 chCreateTable", templatesNext},
+      {"aImportData", true, "rgImportType_0 edSourceFileName buBrowse",
+       "bTemplates buFinish buCancel buHelp"},
+      {"aExportAsPHPPage", true, "edFileName edConfigDir", templatesNext},
+      {"aLoadData", true, "edFileName bBrowseFile rbFileOnServer rbLoadText", templatesCancel},
+      {"aSaveData", true, "cbFileName", templatesCancel},
+  };
+  QStringList got, expected;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("focus"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    const auto shownForms = [] {
+      QCoreApplication::processEvents();
+      QList<QWidget *> forms;
+      for (QWidget *w : QApplication::allWidgets())
+        if (dynamic_cast<IWindowBarForm *>(w) && w->isVisible())
+          forms << w;
+      return forms;
+    };
+    for (const TCase &c : cases) {
+      const QStringList stops =
+          QString::fromLatin1(c.Page).split(' ') + QString::fromLatin1(c.Buttons).split(' ');
+      const QString name = QLatin1String(c.Command);
+      expected << name + ": " + (stops + stops.mid(0, 1)).join(' ');
+      QStringList walk;
+      // A modal wizard is walked as it shows, from the event loop it runs.
+      SetDialogRunHook([&walk, &stops](QDialog *d) {
+        QTimer::singleShot(0, d, [&walk, &stops, d] {
+          walk = WizardFocusWalk(d, int(stops.size()));
+          d->done(mrCancel);
+        });
+      });
+      const QList<QWidget *> before = shownForms();
+      if (c.OfTheGrid) {
+        RunDataCommand(frame, name);
+      } else {
+        QAction *action = main->alMain()->ActionByName(name);
+        if (!action)
+          if (TBarItem *item = main->BarItem(name))
+            action = item->LinkAction();
+        ASSERT_NE(action, nullptr) << c.Command;
+        main->UpdateActions();
+        action->trigger();
+      }
+      for (QWidget *w : shownForms()) {
+        if (before.contains(w))
+          continue;
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << c.Command;
+        walk = WizardFocusWalk(w, int(stops.size()));
+        dynamic_cast<IWindowBarForm *>(w)->StillClose();
+      }
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      got << name + ": " + walk.join(' ');
+      SetDialogRunHook(nullptr);
+    }
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Lines(got), Lines(expected));
 }
