@@ -8,6 +8,7 @@
 #include "platform/db/DB.h"
 #include "platform/ui/BarManager.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "shell/ConnectionWait.h"
 
 #include <QAction>
 
@@ -131,7 +132,12 @@ void TfmBaseHost::ChangeHostFromCombo() {
   }
   if (prepared && !host->Active()) {
     try {
-      host->Connect();
+      // The wait for the server is spent off the window's thread, under the
+      // waiting panel with Cancel; a cancelled connect leaves no host.
+      ConnectWithWaitingPanel(this, host,
+                              GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                  QStringLiteral("Connecting to %s..."),
+                                                  {GetHostDisplayName(host)}));
     } catch (const EDatabaseError &error) {
       if (TBaseServer *server = GetServerKind())
         server->ShowDatabaseError(error, host, QString());

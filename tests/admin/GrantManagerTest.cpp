@@ -22,7 +22,6 @@
 #include "shell/WinManager.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "frames/controls/cxTreeListComboBox.h"
-#include "shell/WaitingFm.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "editor/SQLUniMemo.h"
 #include "tests/support/ConnectWaits.h"
@@ -35,13 +34,11 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -797,54 +794,16 @@ TEST_F(GrantManagerTest, AChoiceInTheHostOrDatabaseListWaitsForASilentServerOffT
     relay.SetRelayed(c.Relayed);
 
     tessaly::test::TConnectsSeen connects;
-    int ticks = 0, ticksAtTheBox = -1;
-    bool cancelled = false, guarded = false;
-    QString caption;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      ++ticks;
-      for (TWaitingFrame *panel : w->window()->findChildren<TWaitingFrame *>())
-        if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
-          caption = panel->Message();
-          if (c.Cancel && !cancelled && relay.Silent() > 0) {
-            cancelled = true;
-            panel->buCancel()->click();
-          }
-        }
-    });
-    ticker.start(10);
-    QStringList shown;
-    SetDialogRunHook([&](QDialog *box) {
-      auto *form = qobject_cast<TMessageForm *>(box);
-      shown << (form ? form->Model().Message : box->windowTitle());
-      if (ticksAtTheBox < 0)
-        ticksAtTheBox = ticks;
-      QMetaObject::invokeMethod(
-          box, [box] { box->done(mrCancel); }, Qt::QueuedConnection);
-    });
-    // Only a guard, so that an attempt that never ends fails the test
-    // instead of hanging it.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-      for (TWaitingFrame *panel : w->window()->findChildren<TWaitingFrame *>())
-        if (panel->Stoppable() && panel->Started()) {
-          guarded = true;
-          panel->buCancel()->click();
-        }
-    });
-    guard.start(120000);
+    tessaly::test::TPanelWatch watch(w->window(), [&] { return c.Cancel && relay.Silent() > 0; });
     ChooseInTheList(w, c.Database ? db->Alias() : GetDatabaseHostDisplayName(db));
     Process();
+    watch.Stop();
     Dialogs.Install();
-    ticker.stop();
-    guard.stop();
 
-    EXPECT_FALSE(guarded);
     EXPECT_GT(relay.Silent(), 0);
-    EXPECT_TRUE(caption.startsWith(QStringLiteral("Connecting to ")) &&
-                caption.contains(QStringLiteral("127.0.0.1:%1").arg(relay.Port())))
-        << S(caption);
+    watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to "), QStringLiteral("handshake"));
+    EXPECT_TRUE(watch.Caption.contains(QStringLiteral("127.0.0.1:%1").arg(relay.Port())))
+        << S(watch.Caption);
     EXPECT_FALSE(w->GrantHost()->Active());
     EXPECT_EQ(w->Rows().Count(), 0);
     if (c.Relayed == 0) {
@@ -858,14 +817,8 @@ TEST_F(GrantManagerTest, AChoiceInTheHostOrDatabaseListWaitsForASilentServerOffT
       EXPECT_NE(w->ManagerHost(), nullptr);
     }
     if (c.Cancel) {
-      EXPECT_TRUE(cancelled);
-      EXPECT_TRUE(shown.isEmpty()) << S(shown.join(QLatin1Char('|')));
       relay.Drop();
       EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
-    } else {
-      ASSERT_FALSE(shown.isEmpty());
-      EXPECT_TRUE(shown.at(0).contains(QLatin1String("handshake"))) << S(shown.at(0));
-      EXPECT_GT(ticksAtTheBox, 0); // the window ran its events while it waited
     }
     if (db->Active())
       db->Disconnect();

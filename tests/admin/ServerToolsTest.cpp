@@ -2,6 +2,8 @@
 // rules without a server, then the windows on the sandbox.
 
 #include "tests/admin/AdminTestSupport.h"
+#include "tests/support/ConnectWaits.h"
+#include "tests/support/WaitUntil.h"
 
 #include "admin/MySQLMonF.h"
 #include "admin/MySQLMonRules.h"
@@ -9,6 +11,8 @@
 #include "admin/ServPropsF.h"
 #include "admin/ServPropsRules.h"
 #include "admin/ServerPropConst.h"
+#include "admin/UserManagerF.h"
+#include "shell/AdvancedImageComboBox.h"
 #include "appcore/ToolOptions.h"
 #include "dataview/BaseDataFm.h"
 #include "dataview/MyDataFm.h"
@@ -607,6 +611,81 @@ TEST_F(ServerToolsTest, TheMonitorIsOneWindowShowingTheThreadIdOfItsSessions) {
   Process();
   EXPECT_EQ(int(monitor->Text().size()), size);
   Shots(monitor, "sql-monitor");
+}
+
+// A host chosen in the host list of Server Properties or of the User Manager
+// connects the window's own host; a server that takes the connection and
+// never answers is waited for off the window's thread under the waiting
+// panel: the window runs its events, the error shows at the connect timeout
+// as before, Cancel ends the wait at once, and either way the list goes
+// back to "(Select the server)". The real server then connects.
+TEST_F(ServerToolsTest, AHostChosenInAServerWindowsHostListWaitsForASilentServerOffItsThread) {
+  TMyDatabase *shop = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  struct TWindow {
+    const char *Name;
+    std::function<void(TManagerDatabase *)> TMainEntryPoints::*Open;
+    const QMetaObject *Class;
+  };
+  const TWindow windows[] = {
+      {"Server Properties", &TMainEntryPoints::ServerProperties, &TfmServerProps::staticMetaObject},
+      {"User Manager", &TMainEntryPoints::UserManager, &TfmUserManager::staticMetaObject}};
+  struct TCase {
+    const TWindow *Window;
+    bool Cancel;
+    std::unique_ptr<tessaly::test::TRelayThenSilentServer> Silent;
+    TMyDatabase *Db = nullptr;
+  };
+  std::vector<TCase> cases;
+  for (const TWindow &window : windows)
+    for (bool cancel : {false, true})
+      cases.push_back(
+          {&window, cancel,
+           std::make_unique<tessaly::test::TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port)});
+  // Registered before the windows open: their lists take the hosts then.
+  for (TCase &c : cases) {
+    c.Silent->SetRelayed(0);
+    c.Db = Register(QStringLiteral("%1 %2").arg(QLatin1String(c.Window->Name)).arg(c.Cancel),
+                    QStringLiteral("mysql"));
+    c.Db->SetHost(QStringLiteral("127.0.0.1"));
+    c.Db->SetPort(QString::number(c.Silent->Port()));
+    // A cancelled attempt would wait long; the user does not.
+    c.Db->SetConnectTimeout(c.Cancel ? 20 : 1);
+  }
+  for (TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Window->Name) + (c.Cancel ? ", cancelled" : ", silent"));
+    (MainEntryPoints().*(c.Window->Open))(shop);
+    Process();
+    auto *w = qobject_cast<TfmBaseHost *>(FindFormOfClass(c.Window->Class));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(w->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+    const QString caption = GetDatabaseHostDisplayName(c.Db);
+    const int index = w->cbServers()->findText(caption);
+    ASSERT_GT(index, 0) << S(caption);
+
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(),
+                                     [&] { return c.Cancel && c.Silent->Silent() > 0; });
+    w->cbServers()->setCurrentIndex(index);
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+
+    EXPECT_GT(c.Silent->Silent(), 0);
+    watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to ") + caption,
+                        QStringLiteral("handshake"));
+    EXPECT_FALSE(w->IsHostActive());
+    EXPECT_EQ(w->cbServers()->currentIndex(), 0);
+    if (c.Cancel) {
+      c.Silent->Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    // The real server's host connects.
+    w->cbServers()->setCurrentIndex(w->cbServers()->findText(HostCaption()));
+    Process();
+    EXPECT_TRUE(w->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+    EXPECT_EQ(w->cbServers()->currentText(), HostCaption());
+  }
 }
 
 } // namespace

@@ -6,6 +6,14 @@
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/ZDirMySql.h"
+#include "foundation/forms/krDialogs.h"
+#include "shell/WaitingFm.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
 
 #include <QHostAddress>
 #include <QMetaObject>
@@ -15,6 +23,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 namespace tessaly::test {
 
@@ -116,6 +125,82 @@ private:
   int FListenPort = 0;
   std::atomic<int> FRelayed{-1};
   std::atomic<int> FSilent{0};
+};
+
+// Watches a window while a connect of the user's runs in it: the turns of
+// the event loop, the caption of the waiting panel with Cancel, Cancel
+// pressed once `cancelWhen` holds (when given), and the message boxes shown
+// (each answered with Cancel) with the turns counted at the first. Cancels
+// any panel still waiting after two minutes, so that an attempt that never
+// ends fails its test instead of hanging it (Guarded).
+class TPanelWatch {
+public:
+  explicit TPanelWatch(QWidget *window, std::function<bool()> cancelWhen = {})
+      : FWindow(window), FCancelWhen(std::move(cancelWhen)) {
+    QObject::connect(&FTicker, &QTimer::timeout, [this] {
+      ++FTicks;
+      for (TWaitingFrame *panel : FWindow->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
+          Caption = panel->Message();
+          if (FCancelWhen && !Cancelled && FCancelWhen()) {
+            Cancelled = true;
+            panel->buCancel()->click();
+          }
+        }
+    });
+    FTicker.start(10);
+    FGuard.setSingleShot(true);
+    QObject::connect(&FGuard, &QTimer::timeout, [this] {
+      for (TWaitingFrame *panel : FWindow->findChildren<TWaitingFrame *>())
+        if (panel->Stoppable() && panel->Started()) {
+          Guarded = true;
+          panel->buCancel()->click();
+        }
+    });
+    FGuard.start(120000);
+    SetDialogRunHook([this](QDialog *box) {
+      auto *form = qobject_cast<TMessageForm *>(box);
+      Shown << (form ? form->Model().Message : box->windowTitle());
+      if (TicksAtTheBox < 0)
+        TicksAtTheBox = FTicks;
+      QMetaObject::invokeMethod(
+          box, [box] { box->done(mrCancel); }, Qt::QueuedConnection);
+    });
+  }
+  // The dialog hook goes with the watch: install the test's own again after.
+  ~TPanelWatch() { Stop(); }
+  void Stop() {
+    FTicker.stop();
+    FGuard.stop();
+    SetDialogRunHook({});
+  }
+  // What the user saw of a connect that waited for a silent server: its
+  // panel with the caption, and either the error of the connect (with the
+  // text), shown while the window ran its events, or nothing after Cancel.
+  void ExpectTheWait(bool cancel, const QString &caption, const QString &error) const {
+    EXPECT_FALSE(Guarded);
+    EXPECT_TRUE(Caption.startsWith(caption)) << Caption.toStdString();
+    if (cancel) {
+      EXPECT_TRUE(Cancelled);
+      EXPECT_TRUE(Shown.isEmpty()) << Shown.join(QLatin1Char('|')).toStdString();
+    } else {
+      ASSERT_FALSE(Shown.isEmpty());
+      EXPECT_TRUE(Shown.at(0).contains(error)) << Shown.at(0).toStdString();
+      EXPECT_GT(TicksAtTheBox, 0); // the window ran its events while it waited
+    }
+  }
+
+  QString Caption;
+  QStringList Shown;
+  int TicksAtTheBox = -1;
+  bool Cancelled = false;
+  bool Guarded = false;
+
+private:
+  QWidget *FWindow;
+  std::function<bool()> FCancelWhen;
+  QTimer FTicker, FGuard;
+  int FTicks = 0;
 };
 
 } // namespace tessaly::test
