@@ -118,6 +118,7 @@ PFieldDesc TSqlFields::AddDesc(const TFieldDesc *FieldDesc) {
   desc->SourceTypeName = FieldDesc->SourceTypeName;
   desc->SourceTypeSchema = FieldDesc->SourceTypeSchema;
   desc->Collation = FieldDesc->Collation;
+  desc->BinaryText = FieldDesc->BinaryText;
   return desc;
 }
 

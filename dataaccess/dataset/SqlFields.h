@@ -69,6 +69,9 @@ struct TFieldDesc {
   QString SourceTypeName;
   QString SourceTypeSchema;
   QString Collation;
+  // A text of a binary collation (its column carries the binary flag): the
+  // server compares it by its characters' codes, other texts without case.
+  bool BinaryText = false;
 };
 using PFieldDesc = TFieldDesc *;
 

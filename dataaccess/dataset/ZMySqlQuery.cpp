@@ -523,6 +523,7 @@ void TZCustomMySqlDataset::AdjustResultColumn(int Column, TFieldDesc *FieldDesc,
   if (!f)
     return;
   FieldDesc->IsNull = !(f->flags & NOT_NULL_FLAG);
+  FieldDesc->BinaryText = f->flags & BINARY_FLAG;
   const int original = FQuery->FieldType(Column);
   if (f->charsetnr == BinaryCharsetNr &&
       (original == MYSQL_TYPE_STRING || original == MYSQL_TYPE_VAR_STRING ||
@@ -942,6 +943,78 @@ QVariant TZCustomMySqlDataset::FieldValueToStored(const TField *Field,
     }
   }
   return TZDataset::FieldValueToStored(Field, Value);
+}
+
+namespace {
+
+// The next code point of Text at I, moving I past it; 0x20 beyond its end:
+// the collations pad the shorter text with blanks.
+char32_t NextCodePoint(const QString &Text, qsizetype &I) {
+  if (I >= Text.size())
+    return U' ';
+  const char16_t c = Text[I++].unicode();
+  if (QChar::isHighSurrogate(c) && I < Text.size() && QChar::isLowSurrogate(Text[I].unicode()))
+    return QChar::surrogateToUcs4(c, Text[I++].unicode());
+  return c;
+}
+
+// A character's weight in the server's default collation of utf8mb4
+// (utf8mb4_general_ci), close to its other case-insensitive ones: its base
+// letter in upper case, accents dropped.
+char32_t CaseInsensitiveWeight(char32_t c) {
+  if (c < 0x80)
+    return c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
+  if (c == 0xDF) // sharp s weighs as s
+    return U'S';
+  // A letter with marks decomposes into its base letter first.
+  for (int depth = 0; depth < 4 && QChar::decompositionTag(c) == QChar::Canonical; ++depth) {
+    const QString parts = QChar::decomposition(c);
+    if (parts.isEmpty())
+      break;
+    qsizetype at = 0;
+    c = NextCodePoint(parts, at);
+  }
+  return QChar::toUpper(c);
+}
+
+int CompareCaseInsensitive(const QString &A, const QString &B) {
+  qsizetype i = 0, k = 0;
+  while (i < A.size() || k < B.size()) {
+    const char32_t a = CaseInsensitiveWeight(NextCodePoint(A, i));
+    const char32_t b = CaseInsensitiveWeight(NextCodePoint(B, k));
+    if (a != b)
+      return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+bool IsTextType(TFieldType Type) {
+  switch (Type) {
+  case ftString:
+  case ftFixedChar:
+  case ftWideString:
+  case ftFixedWideChar:
+  case ftMemo:
+  case ftWideMemo:
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+bool TZCustomMySqlDataset::CompareFieldValues(const TField *Field, const QVariant &A,
+                                              const QVariant &B, int &Result) const {
+  const TFieldDesc *d = FieldDescOf(Field);
+  // Dates and times the server writes as text order by their value (see
+  // TMySqlBuffer), not here.
+  if (!d || d->BinaryText || !IsTextType(d->FieldType) ||
+      (d->ExtraInfo & (fiDate | fiTime | fiDateTime)) || A.typeId() != QMetaType::QString ||
+      B.typeId() != QMetaType::QString)
+    return false;
+  Result = CompareCaseInsensitive(A.toString(), B.toString());
+  return true;
 }
 
 bool TZCustomMySqlDataset::CompareForOrder(const TField *Field, const QVariant &A,

@@ -83,6 +83,10 @@ public:
   std::function<void(void *handle)> OnUseSessionOpened;
 
   QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const override;
+  // Texts of a case-insensitive collation as the server's default ones
+  // compare them (a binary one compares the codes, as the grid does).
+  bool CompareFieldValues(const TField *Field, const QVariant &A, const QVariant &B,
+                          int &Result) const override;
   // ENUM values by their place in the type's list, SET values by their
   // members' bits, as ORDER BY orders them (a WHERE compares their texts).
   bool CompareForOrder(const TField *Field, const QVariant &A, const QVariant &B,

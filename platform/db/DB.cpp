@@ -600,6 +600,15 @@ bool TDataSet::GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Fie
   return true;
 }
 
+bool TDataSet::CompareFieldValues(const TField *Field, const QVariant &A, const QVariant &B,
+                                  int &Result) const {
+  (void)Field;
+  (void)A;
+  (void)B;
+  (void)Result;
+  return false;
+}
+
 bool TDataSet::CompareForOrder(const TField *Field, const QVariant &A, const QVariant &B,
                                int &Result) const {
   (void)Field;

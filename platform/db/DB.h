@@ -827,6 +827,11 @@ public:
   virtual bool GetBufferFieldText(const TRecordBuffer &Buffer, const TField *Field, QString &Text);
   // Converts a value written through a field into what the record buffer holds.
   virtual QVariant FieldValueToStored(const TField *Field, const QVariant &Value) const;
+  // Compares two values of a field (neither NULL) as the server compares
+  // the column's values, in a WHERE and in ORDER BY, where that is not by
+  // their kinds alone (texts by the column's collation); false elsewhere.
+  virtual bool CompareFieldValues(const TField *Field, const QVariant &A, const QVariant &B,
+                                  int &Result) const;
   // Orders two values of a field (neither NULL) as ORDER BY on the server
   // orders the column where that is not by their values (an ENUM by its
   // list); false elsewhere.

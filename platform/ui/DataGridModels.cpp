@@ -322,11 +322,13 @@ bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) c
 }
 
 int TDataGridProxyModel::CompareInColumn(int Column, const QVariant &A, const QVariant &B) const {
-  // The column's field orders its values as the server does where their
-  // kinds alone do not say it.
+  // The column's field, or its dataset, orders its values as the server
+  // does where their kinds alone do not say it.
   int result = 0;
   if (TDataSetTableModel *m = TableModel())
-    if (const TField *f = m->ColumnField(Column); f && f->CompareValues(A, B, result))
+    if (const TField *f = m->ColumnField(Column);
+        f && (f->CompareValues(A, B, result) ||
+              (f->DataSet() && f->DataSet()->CompareFieldValues(f, A, B, result))))
       return result;
   return TDataGridFilter::CompareValues(A, B);
 }

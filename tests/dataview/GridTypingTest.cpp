@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace dataview_test;
@@ -1321,5 +1322,86 @@ TEST_F(GridTypingTest, AQuickFilterInTheGridKeepsTheRowsTheServersWhereKeeps) {
         << S(why);
     QCoreApplication::processEvents();
     ASSERT_EQ(v->model()->rowCount(), 7);
+  }
+}
+
+// With sorting and filtering left to the grid, texts order and compare as
+// the server's collation does: a case-insensitive one ignores case and
+// accents and pads with blanks; a binary one takes the characters' codes.
+TEST_F(GridTypingTest, TextsSortAndFilterInTheGridAsTheirCollationDoes) {
+  Exec(QStringLiteral(
+      "CREATE TABLE words (id INT PRIMARY KEY, ci VARCHAR(20) COLLATE utf8mb4_general_ci, "
+      "bin VARCHAR(20) COLLATE utf8mb4_bin, memo TEXT COLLATE utf8mb4_general_ci) "
+      "CHARACTER SET utf8mb4"));
+  const QStringList words = {
+      QStringLiteral("apple"),  QStringLiteral("Banana"), QStringLiteral("_x"),
+      QStringLiteral("éclair"), QStringLiteral("Eclair"), QStringLiteral("ezra"),
+      QStringLiteral("Zed"),    QStringLiteral("zebra"),  QStringLiteral("a b"),
+      QStringLiteral("ab"),     QStringLiteral("Äpfel"),  QStringLiteral("ß"),
+      QStringLiteral("st"),     QStringLiteral("1"),      QStringLiteral("[q"),
+      QStringLiteral("APPLE "), QStringLiteral("é"),      QStringLiteral("f")};
+  QStringList values;
+  for (int i = 0; i < words.size(); ++i)
+    values << QStringLiteral("(%1, '%2', '%2', '%2')").arg(i + 1).arg(words[i]);
+  Exec(QStringLiteral("INSERT INTO words VALUES ") + values.join(QLatin1Char(',')));
+  Db->setProperty("SQLSort", false);
+  Db->setProperty("SQLFilter", false);
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(1000, 700);
+  f->SetSQL(QStringLiteral("SELECT * FROM words"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  ASSERT_FALSE(v->ServerSorting());
+  ASSERT_FALSE(v->HasServerFilterHook());
+  QHeaderView *header = v->horizontalHeader();
+  for (const char *name : {"ci", "bin", "memo"}) {
+    const QString field = QLatin1String(name);
+    const int item = v->ItemOfField(field);
+    ASSERT_GE(item, 0) << name;
+    const QPoint at(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                    header->height() / 2);
+    for (const char *order : {"", " DESC"}) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_EQ(header->sortIndicatorSection(), item) << name;
+      const QString server = Rows(QStringLiteral("SELECT id FROM words ORDER BY %1%2, id")
+                                      .arg(field, QLatin1String(order)))
+                                 .join(QLatin1Char(' '));
+      EXPECT_EQ(S(Column(v, QStringLiteral("id"))), S(server)) << name << order;
+    }
+  }
+  // The popup's quick filter on the value of row 2 ("Banana").
+  for (const char *name : {"ci", "bin"}) {
+    const QString field = QLatin1String(name);
+    for (const char *item : {"> Value", "<= Value"}) {
+      const int row =
+          Column(v, QStringLiteral("id")).split(QLatin1Char(' ')).indexOf(QStringLiteral("2"));
+      ASSERT_GE(row, 0);
+      const QModelIndex cell = v->model()->index(row, v->ItemOfField(field));
+      v->setCurrentIndex(cell);
+      QString why;
+      ASSERT_TRUE(tessaly::test::RunPopupCommand(
+          v->viewport(), v->visualRect(cell).center(),
+          {QStringLiteral("Quick Filter"), QLatin1String(item)}, &why))
+          << name << " " << item << ": " << S(why);
+      QCoreApplication::processEvents();
+      const QString op = QString::fromLatin1(item).section(QLatin1Char(' '), 0, 0);
+      const QString server = Rows(QStringLiteral("SELECT id FROM words WHERE %1 %2 'Banana' "
+                                                 "ORDER BY id")
+                                      .arg(field, op))
+                                 .join(QLatin1Char(' '));
+      QStringList shown = Column(v, QStringLiteral("id")).split(QLatin1Char(' '));
+      std::sort(shown.begin(), shown.end(),
+                [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+      EXPECT_EQ(S(shown.join(QLatin1Char(' '))), S(server)) << name << " " << item;
+      ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(),
+                                                 v->visualRect(v->model()->index(0, 0)).center(),
+                                                 {QStringLiteral("Disable Filter")}, &why))
+          << S(why);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(v->model()->rowCount(), int(words.size()));
+    }
   }
 }
