@@ -1612,6 +1612,12 @@ void TImportDataThread::Commit() {
   Progress(4);
 }
 
+void TImportDataThread::Rollback(TManagerDatabase *Database) {
+  FlushCounts(true);
+  FWizardForm->RunRollback(Database);
+  Progress(9);
+}
+
 void TImportDataThread::BindEvents() {
   TImportEngine *e = FImportEngine.get();
   e->OnBeforeImport = [this](TImportEngine *, TInfeed3 *import) {
@@ -1687,7 +1693,7 @@ void TImportDataThread::Execute() {
     FlushCounts(true);
     if (cancelled) {
       // A stopped run keeps exactly the blocks it committed.
-      FWizardForm->RunRollback(database);
+      Rollback(database);
     } else {
       switch (FImportEngine->Options().CommitType) {
       case ctCommitWhenDone:
@@ -1699,11 +1705,10 @@ void TImportDataThread::Execute() {
         QMetaObject::invokeMethod(
             FWizardForm, [this, &yes] { yes = FWizardForm->AskCommitTransaction(); },
             Qt::BlockingQueuedConnection);
-        if (yes) {
+        if (yes)
           Commit();
-        } else {
-          FWizardForm->RunRollback(database);
-        }
+        else
+          Rollback(database);
         break;
       }
       }
@@ -1716,7 +1721,7 @@ void TImportDataThread::Execute() {
                                  {ExceptionMessage(std::current_exception())}));
     try {
       if (database && database->Active())
-        FWizardForm->RunRollback(database);
+        Rollback(database);
     } catch (...) {
     }
     if (!FStarted || FFinishHeld)

@@ -326,6 +326,8 @@ private:
   void FlushCounts(bool force);
   void CheckStop(TInfeed3 *Import);
   void Commit();
+  // Rolls back what the last commit left, and the counters with it.
+  void Rollback(TManagerDatabase *Database);
 
   TfmCustomImport *FWizardForm;
   std::unique_ptr<TImportEngine> FImportEngine;

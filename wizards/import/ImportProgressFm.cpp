@@ -59,6 +59,7 @@ void TImportProgress::SetState(TImportState state) {
 
 void TImportProgress::Start() {
   FInserted = FUpdated = FDeleted = FErrors = FErrorsAdv = FProcessed = FCommitted = 0;
+  FCommittedInserted = FCommittedUpdated = FCommittedDeleted = 0;
   StepIt();
   SetState(istImport);
 }
@@ -99,7 +100,26 @@ int TImportProgress::Apply(int code, qint64 value, const QString &text) {
   }
   case 4:
     FCommitted = FInserted + FUpdated + FDeleted;
+    FCommittedInserted = FInserted;
+    FCommittedUpdated = FUpdated;
+    FCommittedDeleted = FDeleted;
     return 0;
+  case 9: {
+    // The changes since the last commit are gone: the counters show what
+    // the table holds.
+    const int rolledBack = FInserted + FUpdated + FDeleted - FCommitted;
+    FInserted = FCommittedInserted;
+    FUpdated = FCommittedUpdated;
+    FDeleted = FCommittedDeleted;
+    // A stop says so in its own line at the end.
+    if (rolledBack > 0 && FState != istCancel)
+      AddLogLine(GetMessageStringFmt(QStringLiteral("sImportRolledBackInfo"),
+                                     QStringLiteral("The changes were not committed: %d records "
+                                                    "rolled back."),
+                                     {rolledBack}),
+                 true);
+    return 0;
+  }
   case 5:
     StepIt();
     if (FState != istCancel)

@@ -19,7 +19,8 @@ enum TImportState : int { itsStart, istImport, istFinish, istCancel };
 // What the progress frame shows, driven by the thread's codes: 1 state, 2
 // an error line, 3 rows done (action and count), 4 a commit, 5 the end, 6
 // the total row count, 7 an error of the second kind, 8 rows processed (the
-// value is how many, so that the thread can send them in bunches).
+// value is how many, so that the thread can send them in bunches), 9 the
+// changes since the last commit rolled back.
 class TImportProgress {
 public:
   struct TLogLine {
@@ -53,6 +54,7 @@ private:
 
   TImportState FState = itsStart;
   int FErrors = 0, FErrorsAdv = 0, FInserted = 0, FUpdated = 0, FDeleted = 0, FCommitted = 0;
+  int FCommittedInserted = 0, FCommittedUpdated = 0, FCommittedDeleted = 0;
   int FProcessed = 0, FRowCount = 0, FPosition = -1;
   QString FLogDateFormat = QStringLiteral("hh:mm:ss");
   std::vector<TLogLine> FLog;

@@ -574,24 +574,6 @@ TEST_F(ImportWizardEnv, CommitSchemes) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"120"});
   w->Free();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
-
-  // Commit manually, answered No: the table stays as it was.
-  for (TImportModeType type : {imtUniversal, imtSingleCommands}) {
-    w = Wizard(Csv(30), type, ctCommitManually);
-    int asked = 0;
-    w->OnAskCommit = [&] {
-      ++asked;
-      return false;
-    };
-    Run(w);
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(w->ProgressFrame()->Progress().InsertedValue(), 30);
-    EXPECT_EQ(w->ProgressFrame()->Progress().CommittedValue(), 0);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"}) << type;
-    w->Free();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
 
 namespace {
@@ -659,6 +641,63 @@ TEST_F(ImportWizardEnv, AStopEndsCancelledWithExactlyTheCommittedBlocks) {
               QStringList{QStringLiteral("%1\t%1").arg(c.Committed)});
     w->Free();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Commit manually answered No and a stop roll back what the last commit
+// left: the counters then say what the table holds, and the log says
+// what was rolled back (a stop in its own closing line).
+TEST_F(ImportWizardEnv, ARolledBackRunCountsOnlyWhatTheTableHolds) {
+  MyClassFactory()->DataImportWizard.Register<TStopAtRowImport>();
+  const struct {
+    const char *Name;
+    TImportModeType Type;
+    TCommitType Commit;
+    int StopAt;       // 0: no stop
+    int Held;         // rows on the server afterwards
+    const char *Line; // the log line of the rollback, empty: none
+  } cases[] = {
+      {"No, universal", imtUniversal, ctCommitManually, 0, 0,
+       "The changes were not committed: 300 records rolled back."},
+      {"No, single commands", imtSingleCommands, ctCommitManually, 0, 0,
+       "The changes were not committed: 300 records rolled back."},
+      {"No, batch insert", imtBatchInsert, ctCommitManually, 0, 0,
+       "The changes were not committed: 300 records rolled back."},
+      {"stop, single commands", imtSingleCommands, ctCommitEachBlock, 250, 200, ""},
+      {"stop, batch insert", imtBatchInsert, ctCommitEachBlock, 250, 200, ""},
+  };
+  const QString csv = Csv(300);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TStopAtRowImport::StopAtRow = c.StopAt;
+    TfmMyDataImport *w = Wizard(csv, c.Type, c.Commit);
+    int asked = 0;
+    w->OnAskCommit = [&] {
+      ++asked;
+      return false;
+    };
+    Run(w);
+    EXPECT_EQ(asked, c.Commit == ctCommitManually ? 1 : 0);
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    const QString held = Rows(QStringLiteral("SELECT COUNT(*) FROM t")).value(0);
+    EXPECT_EQ(held, QString::number(c.Held));
+    EXPECT_EQ(QString::number(p.InsertedValue()), held);
+    EXPECT_EQ(QString::number(p.CommittedValue()), held);
+    EXPECT_EQ(w->ProgressFrame()->laInsertedValue()->text(), held);
+    EXPECT_LE(p.InsertedValue(), p.ProcessedRows());
+    QStringList rolledBack;
+    for (const auto &line : p.Log())
+      if (line.Error && line.Text.contains(QLatin1String("rolled back")))
+        rolledBack << line.Text;
+    if (c.StopAt)
+      EXPECT_EQ(rolledBack.size(), 1) << S(rolledBack.join('\n')); // the stop's own line
+    else
+      EXPECT_EQ(S(rolledBack.join('\n')), c.Line);
+    EXPECT_TRUE(w->ProgressFrame()->mmLog()->toPlainText().contains(
+        QLatin1String(c.StopAt ? "rolled back, the rest not imported" : c.Line)));
+    w->WaitThread();
+    delete w;
   }
 }
 
