@@ -436,7 +436,12 @@ void TfmBaseVDBD::BuildWindow() {
   work->setSpacing(0);
   work->addWidget(strip);
   work->addWidget(BuildStyleBar());
-  work->addWidget(spErrors, 1);
+  auto *drawing = new QHBoxLayout;
+  drawing->setContentsMargins(0, 0, 0, 0);
+  drawing->setSpacing(0);
+  drawing->addWidget(BuildToolsBar());
+  drawing->addWidget(spErrors, 1);
+  work->addLayout(drawing, 1);
   work->addWidget(status);
 
   // The navigator and the object list in the navigation bar.

@@ -565,6 +565,7 @@ private:
   void ShowContextMenu(TvDBDFloatObject *object, QPoint globalPos);
   void RenewPopup();
   QWidget *BuildStyleBar();
+  QWidget *BuildToolsBar();
   template <class F> void WithGroupUndo(F change);
   void AddBoxEntries(QMenu *menu, TvDBDBaseTable *box);
   void AddColumnEntries(QMenu *menu, TvDBDBaseTable *box, const QString &column);

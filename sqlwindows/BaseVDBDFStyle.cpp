@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -240,13 +241,14 @@ void TfmBaseVDBD::UpdateStyleControls() {
   FModel->SetUndoBlocked(blocked);
 }
 
-QWidget *TfmBaseVDBD::BuildStyleBar() {
+QWidget *TfmBaseVDBD::BuildToolsBar() {
+  // The "New object" tools stand in a column at the left of the diagram, so
+  // that the style row above it keeps room for its controls.
   auto *bar = new QWidget;
-  bar->setObjectName(QStringLiteral("tbObjectCustomization"));
-  auto *layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(4, 2, 4, 2);
-  layout->setSpacing(4);
-  // The "New object" tools first.
+  bar->setObjectName(QStringLiteral("tbNewObject"));
+  auto *layout = new QVBoxLayout(bar);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(2);
   struct Tool {
     const char *Name, *Caption, *Short;
     TDrawingTool Tool;
@@ -272,10 +274,20 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
     button->setDefaultAction(a);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setText(QString::fromLatin1(t.Short));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The action's tip: the command, or why it cannot run.
     layout->addWidget(button);
   }
-  layout->addSpacing(12);
+  layout->addStretch();
+  return bar;
+}
+
+QWidget *TfmBaseVDBD::BuildStyleBar() {
+  auto *bar = new QWidget;
+  bar->setObjectName(QStringLiteral("tbObjectCustomization"));
+  auto *layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(4);
   auto *fontName = new QFontComboBox;
   fontName->setObjectName(QStringLiteral("cbFontName"));
   fontName->setEditable(true);
@@ -319,6 +331,8 @@ QWidget *TfmBaseVDBD::BuildStyleBar() {
         QString::fromLatin1(st.Name),
         GetMessageString(QString::fromLatin1(st.Name), QString::fromLatin1(st.Caption)), st.Key);
     a->setCheckable(true);
+    // The button shows the letter; the action keeps the whole name.
+    a->setIconText(QString::fromLatin1(st.Text));
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
     const int flag = st.Flag;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -173,7 +174,7 @@ TEST_F(Designer, TheCreateTableToolPlacesTheNewTableWhereThePageWasClicked) {
   };
   w->UpdateCommands();
   // The bar's tools, in order.
-  QWidget *bar = w->findChild<QWidget *>(QStringLiteral("tbObjectCustomization"));
+  QWidget *bar = w->findChild<QWidget *>(QStringLiteral("tbNewObject"));
   ASSERT_NE(bar, nullptr);
   QStringList tools;
   for (QToolButton *b : bar->findChildren<QToolButton *>())
@@ -226,6 +227,54 @@ TEST_F(Designer, TheCreateTableToolPlacesTheNewTableWhereThePageWasClicked) {
   EXPECT_FALSE(w->Action(QStringLiteral("aCreateTable"))->toolTip().isEmpty());
   w->SelectDrawingTool(TfmBaseVDBD::dtTable);
   EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
+}
+
+// With the room the diagram has in the program (about 800 pixels beside the
+// explorer and the navigation bar in a 1280 by 1024 main window), the style
+// row above the diagram shows its controls whole, the colour buttons with
+// their names, and the drawing tools beside the diagram show theirs.
+TEST_F(Designer, TheStyleRowAndTheDrawingToolsShowTheirTextsWhole) {
+  w->resize(800, 760);
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  QCoreApplication::processEvents();
+  // The window takes that size: nothing in it asks for more.
+  EXPECT_EQ(w->width(), 800);
+  for (const char *name : {"tbObjectCustomization", "tbNewObject"}) {
+    QWidget *bar = w->findChild<QWidget *>(QString::fromLatin1(name));
+    EXPECT_NE(bar, nullptr) << name;
+    if (!bar)
+      continue;
+    ASSERT_TRUE(bar->isVisible()) << name;
+    int buttons = 0;
+    for (QToolButton *b : bar->findChildren<QToolButton *>()) {
+      if (!b->isVisible())
+        continue;
+      ++buttons;
+      EXPECT_GE(b->width(), b->sizeHint().width())
+          << name << " " << b->objectName().toStdString() << " " << b->text().toStdString();
+      // Inside the window, not cut off at its edge.
+      EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())))
+          << b->objectName().toStdString();
+    }
+    EXPECT_GE(buttons, 5) << name;
+    for (QComboBox *c : bar->findChildren<QComboBox *>())
+      EXPECT_GE(c->width(), c->minimumSizeHint().width()) << c->objectName().toStdString();
+  }
+  // The colour buttons carry their names; Bold, Italic and Underline a letter.
+  for (const auto &[button, text] :
+       QList<QPair<const char *, const char *>>{{"bbFontColor", "Font"},
+                                                {"bbPenColor", "Pen"},
+                                                {"bbBrushColor", "Brush"},
+                                                {"bbBold", "B"},
+                                                {"bbItalic", "I"},
+                                                {"bbUnderline", "U"}}) {
+    auto *b = w->findChild<QToolButton *>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    EXPECT_EQ(b->text(), QString::fromLatin1(text)) << button;
+  }
+  EXPECT_EQ(w->Action(QStringLiteral("aBold"))->text(), QStringLiteral("Bold"));
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("designer-style-row")));
 }
 
 // The page popup's Create submenu holds the five drawing tools; the table
