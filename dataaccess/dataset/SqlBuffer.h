@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdint>
@@ -447,12 +448,30 @@ inline qsizetype KeptTextSize(const char *Text, qsizetype Room) {
     ++n;
   return n;
 }
-// The same text appended to Text.
+// The number of decimal digits of Value (1 for 0).
+inline int DecimalDigitCount(quint64 Value) {
+  static constexpr std::array<quint64, 20> Powers = [] {
+    std::array<quint64, 20> powers{};
+    quint64 power = 1;
+    for (quint64 &p : powers) {
+      p = power;
+      power *= 10; // wraps once, after the last one
+    }
+    return powers;
+  }();
+  // The low bit changes no count but that of 0. 1233 / 4096 is just under
+  // log10(2): the guess from the bit count is the count or one below it.
+  Value |= 1;
+  const int guess = ((64 - std::countl_zero(Value)) * 1233) >> 12;
+  return guess + (Value >= Powers[size_t(guess)] ? 1 : 0);
+}
+// The same text appended to Text. Its length is counted first and the
+// characters are written in place: digits put together on the stack and
+// copied after would be read back before the processor has them there.
 Q_ALWAYS_INLINE void AppendIntegerText(QString &Text, qint64 Value) {
-  char16_t chars[20];
-  const char16_t *first = IntegerChars(Value, chars + 20);
-  const qsizetype n = chars + 20 - first;
-  CopyShortBytes(AppendRoom(Text, n), first, size_t(n) * sizeof(char16_t));
+  const quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
+  const qsizetype n = DecimalDigitCount(magnitude) + (Value < 0 ? 1 : 0);
+  IntegerChars(Value, AppendRoom(Text, n) + n);
 }
 // The text of a record's decimal value: the packed form, or the server's
 // text where the record keeps that (see StoreDecimalText).
