@@ -208,8 +208,6 @@ constexpr TSciCommand SciCommands[] = {
     {338, SB::SCI_CLEARALL},
     {339, SB::SCI_NEWLINE},
     {352, SB::SCI_TAB},
-    {365, SB::SCI_UPPERCASE},
-    {366, SB::SCI_LOWERCASE},
     {373, SB::SCI_EDITTOGGLEOVERTYPE},
 };
 
@@ -2510,6 +2508,8 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
       getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
       if (lineFrom < 0)
         lineFrom = lineTo = SelLine();
+      else if (indexTo == 0 && lineTo > lineFrom)
+        --lineTo; // a selection ending at a line start leaves that line alone
       beginUndoAction();
       for (int l = lineFrom; l <= lineTo; ++l)
         Command == 350 ? indent(l) : unindent(l);
@@ -2518,6 +2518,8 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
     return true;
   case 362:
   case 363:
+  case 365:
+  case 366:
   case 367:
   case 368:
     ChangeCase(Command);
@@ -2871,6 +2873,10 @@ void TSQLUniMemo::ChangeCase(int Command) {
   for (const QChar c : text) {
     if (title)
       changed += startOfWord ? c.toUpper() : c.toLower();
+    else if (Command == 365)
+      changed += c.toUpper();
+    else if (Command == 366)
+      changed += c.toLower();
     else
       changed += c.isUpper() ? c.toLower() : c.toUpper();
     startOfWord = !c.isLetterOrNumber();

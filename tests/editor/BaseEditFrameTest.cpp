@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -963,6 +964,69 @@ TEST(EditFrame, TheEditorMenuWalkedByKeysKeepsItsItems) {
   f.frame->Action(QStringLiteral("sqlUpperCase"))->trigger();
   menu->hide();
   EXPECT_EQ(f.frame->GetText(), QStringLiteral("SELECT 1"));
+}
+
+// The editor's Quick Code items and keys work on what the user marked: a
+// selection that ends at the start of a line leaves that line alone, as
+// Comment Lines does, and the case items without a selection change the
+// character at the caret.
+TEST(EditFrame, QuickCodeWorksOnTheMarkedLinesAndTheCaretsCharacter) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  memo->setFocus();
+  memo->setIndentationsUseTabs(false);
+  memo->setIndentationWidth(2);
+  const QString text = QStringLiteral("select a,\n  b\nfrom t;");
+  QMenu *quickCode = f.frame->PopupMenu()->findChild<QMenu *>(QStringLiteral("QuickCodeSubMenu"));
+  ASSERT_NE(quickCode, nullptr);
+  // Runs an item of the Quick Code menu, opened from the editor's menu.
+  auto runItem = [&](const char *name) {
+    QMenu *menu = f.frame->PopupMenu();
+    menu->popup(memo->mapToGlobal(QPoint(20, 20)));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    menu->setActiveAction(quickCode->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(quickCode));
+    quickCode->setActiveAction(f.frame->Action(QLatin1String(name)));
+    QTest::keyClick(quickCode, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }));
+  };
+  struct Case {
+    const char *name;
+    int fromLine, fromCol, toLine, toCol; // -1: no selection, the caret at (fromLine, fromCol)
+    std::function<void()> run;
+    const char *expected;
+  } cases[] = {
+      {"Shift+Ctrl+I over two lines", 0, 0, 2, 0,
+       [&] { QTest::keyClick(memo, Qt::Key_I, Qt::ShiftModifier | Qt::ControlModifier); },
+       "  select a,\n    b\nfrom t;"},
+      {"Shift+Tab over one line", 1, 0, 2, 0,
+       [&] { QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier); }, "select a,\nb\nfrom t;"},
+      {"Indent item inside a line", 2, 1, 2, 3, [&] { runItem("sqlIndent"); },
+       "select a,\n  b\n  from t;"},
+      {"Upper Case item at the caret", 0, 1, -1, -1, [&] { runItem("sqlUpperCase"); },
+       "sElect a,\n  b\nfrom t;"},
+      {"Upper Case item over a selection", 2, 0, 2, 4, [&] { runItem("sqlUpperCase"); },
+       "select a,\n  b\nFROM t;"},
+      {"Lower Case item at the caret", 0, 0, -1, -1,
+       [&] {
+         f.frame->SetText(QStringLiteral("SELECT a,\n  b\nfrom t;"));
+         memo->SetCaretXY(0, 0);
+         runItem("sqlLowerCase");
+       },
+       "sELECT a,\n  b\nfrom t;"},
+  };
+  for (const Case &c : cases) {
+    f.frame->SetText(text);
+    if (c.toLine < 0)
+      memo->SetCaretXY(c.fromCol, c.fromLine);
+    else
+      memo->setSelection(c.fromLine, c.fromCol, c.toLine, c.toCol);
+    QCoreApplication::processEvents();
+    c.run();
+    EXPECT_EQ(f.frame->GetText(), QLatin1String(c.expected)) << c.name;
+  }
 }
 
 namespace {
