@@ -668,9 +668,7 @@ void TZCustomMySqlDataset::OpenQuery() {
     q->SetDeferStoredRows(false);
 }
 
-void TZCustomMySqlDataset::PrepareColumnRoutes() {
-  if (FRoutesReady)
-    return;
+void TZCustomMySqlDataset::MakeColumnRoutes() {
   // How each column is stored depends on the result only: decided once.
   TDirMySqlQuery *q = MySqlQuery();
   TSqlFields *fields = SqlBuffer()->SqlFields();

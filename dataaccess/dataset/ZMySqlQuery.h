@@ -158,7 +158,12 @@ private:
   void SetupFields();
   QString BooleanText(const TFieldDesc *FieldDesc, bool Value) const;
   // How each column is stored, decided once per result.
-  void PrepareColumnRoutes();
+  // Asked for every row fetched: the test is here, the work in MakeColumnRoutes.
+  void PrepareColumnRoutes() {
+    if (!FRoutesReady) [[unlikely]]
+      MakeColumnRoutes();
+  }
+  void MakeColumnRoutes();
   // The direct query's current row into Record.
   void StoreRow(PRecordData Record);
 
