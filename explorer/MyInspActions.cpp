@@ -17,6 +17,7 @@
 #include "platform/ui/ComponentTag.h"
 #include "platform/ui/ImageList.h"
 #include "shell/ActionList.h"
+#include "shell/ConnectionWait.h"
 #include "shell/ShellHooks.h"
 
 #include <QMenu>
@@ -308,10 +309,20 @@ void TfmDBExplorer::UpdateCreateMenu(TManagerDatabase *db) {
   auto *my = qobject_cast<TMyDatabase *>(db);
   const bool connected = my && my->Active();
   TMyHost *host = CurrentMyHost();
-  if (host && !host->Active()) {
+  // The host's server decides which host-level kinds a connected database
+  // offers; without a connected database every entry shows, unusable, and
+  // the host is left alone. Its connect waits off the window's thread under
+  // the waiting panel with Cancel; a failure is shown, and the menu then
+  // offers none of the host-level kinds.
+  if (connected && host && !host->Active()) {
     try {
-      host->Connect();
+      ConnectWithWaitingPanel(this, host,
+                              GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                  QStringLiteral("Connecting to %s..."),
+                                                  {GetHostDisplayName(host)}));
+    } catch (const EAbort &) {
     } catch (const std::exception &) {
+      ShowError(ExceptionMessage(std::current_exception()));
     }
   }
   const TMySqlSupportedFeaturesPtr features = connected ? my->SupportedFeatures() : nullptr;

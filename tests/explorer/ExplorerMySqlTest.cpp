@@ -5,6 +5,7 @@
 
 #include "tests/explorer/ExplorerTestSupport.h"
 #include "tests/support/ConnectWaits.h"
+#include "tests/support/WaitUntil.h"
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/SSHFwd.h"
@@ -1252,6 +1253,119 @@ TEST_F(ExplorerConnectTest, TheHostsConnectingLineIsGoneWhenTheErrorOfAFailedCon
   EXPECT_TRUE(lineShownWhileConnecting);
   EXPECT_EQ(lineShownAtTheBox, QList<bool>(shown.size(), false));
   EXPECT_FALSE(Explorer()->paProcess()->isVisible());
+}
+
+// Opening the Create drop-down with a connected database and a host whose
+// server keeps silent connects the host off the window's thread under the
+// waiting panel: the explorer runs its events, the error shows at the
+// connect timeout, Cancel ends the wait at once, and the menu then offers
+// none of the host-level kinds. Without a connected database the host is
+// left alone: every entry shows, unusable, whatever its server.
+TEST_F(ExplorerConnectTest,
+       TheCreateMenuConnectsASilentHostOffTheWindowsThreadOnlyForAConnectedDatabase) {
+  Options()->SetShowHosts(true);
+  struct THostListClear {
+    ~THostListClear() {
+      HostList().Clear();
+      HostList().SetAllDatabases(nullptr);
+    }
+  } clearHosts;
+  ExplorerEntryPoints().NewFederatedServerEditor = [](QObject *) {};
+  struct TCase {
+    const char *Name;
+    bool Connected;
+    bool Cancel;
+  };
+  const TCase cases[] = {
+      {"a connected database", true, false},
+      {"a connected database, cancelled", true, true},
+      {"no connected database", false, false},
+  };
+  Explorer()->show();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSilentWebServer silent;
+    ASSERT_GT(silent.Port(), 0);
+    TMyDatabase *db = RegisterOffline(QString::fromLatin1(c.Name), QStringLiteral("127.0.0.1"),
+                                      QString::number(silent.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(c.Cancel ? 20 : 1);
+    if (c.Connected) {
+      ASSERT_TRUE(Shop()->Connect()) << Dialogs.Shown.join('\n').toStdString();
+    }
+    Explorer()->FillObjectsTree();
+    Process();
+    // Listed as opening its Server Objects lists it.
+    HostList().SetAllDatabases(Repository().Databases());
+    HostList().GetByName(db->Host(), db->Port(), Repository().Databases(), dbctDirect);
+    // The silent host's node, the connected database the current one.
+    ShellHooks().SetCurrentDatabase(c.Connected ? Shop() : nullptr);
+    TTreeListNode *hostNode = Top(GetDatabaseHostDisplayName(db));
+    ASSERT_NE(hostNode, nullptr);
+    Tree()->SetFocusedNode(hostNode);
+    Process();
+
+    TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(Explorer()->window(),
+                                     [&] { return c.Cancel && silent.Taken() > 0; });
+    // The drop-down as it opens from the Create button.
+    QMenu *menu = Explorer()->PopupMenu(QStringLiteral("pmCreate"))->Menu();
+    menu->popup(Explorer()->mapToGlobal(QPoint(40, 30)));
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_TRUE(menu->isVisible());
+    QStringList entries;
+    for (QAction *action : menu->actions())
+      if (action->isVisible() && !action->isSeparator())
+        entries << action->text();
+    menu->hide();
+    THost *host = HostList().FindByName(db->Host(), db->Port(), db->DBConnectionType());
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->Active());
+    if (c.Connected) {
+      EXPECT_GT(silent.Taken(), 0);
+      watch.ExpectTheWait(c.Cancel,
+                          QStringLiteral("Connecting to ") + GetDatabaseHostDisplayName(db),
+                          QStringLiteral("handshake"));
+      EXPECT_FALSE(entries.contains(QStringLiteral("Federated Server")))
+          << entries.join('|').toStdString();
+      if (c.Cancel) {
+        silent.Drop();
+        EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+      }
+      Shop()->Disconnect();
+    } else {
+      Process();
+      EXPECT_EQ(silent.Taken(), 0);
+      EXPECT_TRUE(watch.Caption.isEmpty()) << watch.Caption.toStdString();
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+      EXPECT_TRUE(entries.contains(QStringLiteral("Federated Server")))
+          << entries.join('|').toStdString();
+    }
+  }
+  // The real server's host connects and offers its federated servers.
+  ASSERT_TRUE(Shop()->Connect());
+  Explorer()->FillObjectsTree();
+  Process();
+  HostList().GetByName(Shop()->Host(), Shop()->Port(), Repository().Databases(), dbctDirect);
+  ShellHooks().SetCurrentDatabase(Shop());
+  TTreeListNode *hostNode = Top(GetDatabaseHostDisplayName(Shop()));
+  ASSERT_NE(hostNode, nullptr);
+  Tree()->SetFocusedNode(hostNode);
+  QMenu *menu = Explorer()->PopupMenu(QStringLiteral("pmCreate"))->Menu();
+  menu->popup(Explorer()->mapToGlobal(QPoint(40, 30)));
+  Process();
+  QStringList entries;
+  for (QAction *action : menu->actions())
+    if (action->isVisible() && !action->isSeparator())
+      entries << action->text();
+  menu->hide();
+  THost *host = HostList().FindByName(Shop()->Host(), Shop()->Port(), Shop()->DBConnectionType());
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(host->Active()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(entries.contains(QStringLiteral("Federated Server")))
+      << entries.join('|').toStdString();
 }
 
 } // namespace
