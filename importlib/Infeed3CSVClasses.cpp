@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QtEndian>
 
 namespace {
 
@@ -36,6 +37,7 @@ public:
       const bool be = starts("\x00\x00\xFE\xFF", 4);
       if (starts("\xFF\xFE\x00\x00", 4) || be)
         probe.read(4);
+      FUtf32Be = be;
       FUtf32 = std::make_unique<QStringDecoder>(be ? QStringConverter::Utf32BE
                                                    : QStringConverter::Utf32LE);
       FFile = std::make_unique<QFile>(FileName);
@@ -81,11 +83,27 @@ public:
       }
     }
     while (FText.size() - FTextPos < 1) {
-      const QByteArray bytes = FFile->read(1 << 16);
+      if (FBadBytes)
+        throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
+      QByteArray bytes = FFile->read(1 << 16);
       if (bytes.isEmpty()) {
         if (FUtf32->hasError())
           throw Exception(QStringLiteral("The file holds bytes that are not valid text"));
         return 0;
+      }
+      // Qt's decoder takes a unit beyond the last code point, or a
+      // surrogate, without an error: such a unit ends the text here, and
+      // the characters before it go first, as above. (Blocks are read from
+      // a unit's start: the mark and the block size are whole units.)
+      const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+      for (qsizetype k = 0; k + 4 <= bytes.size(); k += 4) {
+        const quint32 u =
+            FUtf32Be ? qFromBigEndian<quint32>(p + k) : qFromLittleEndian<quint32>(p + k);
+        if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) {
+          FBadBytes = true;
+          bytes.truncate(k);
+          break;
+        }
       }
       FText = FUtf32->decode(bytes);
       FTextPos = 0;
@@ -102,6 +120,7 @@ private:
   std::unique_ptr<TEncoderStream> FStream;
   std::unique_ptr<QFile> FFile;
   std::unique_ptr<QStringDecoder> FUtf32;
+  bool FUtf32Be = false;
   bool FBadBytes = false; // met; the next read reports them
   QString FText;
   qint64 FTextPos = 0;

@@ -2182,15 +2182,19 @@ TEST_F(ImportWizardEnv, AnAccessDatabaseGivesATableOrAQueryAndArrives) {
 
 // A source that fails while it is read: the log shows the failure and then
 // the finish with errors, never a successful finish.
-// A Latin-1 file read as UTF-8: the run fails naming the line and the column
-// of the first byte that is no UTF-8; the lines before it are imported and
-// committed by the run's last commit, the rest is not.
+// A Latin-1 file read as UTF-8, or a UTF-32 file with a unit that is no
+// character: the run fails naming the line and the column of the first bad
+// byte; the lines before it are imported and committed by the run's last
+// commit, the rest is not.
 TEST_F(ImportWizardEnv, BytesThatAreNoTextOfTheCharsetFailTheRunOnTheirLineAndColumn) {
   const struct {
     int Lines, BadLine, BadColumn; // the bad byte's line and column, from 1
-  } cases[] = {{2, 2, 2}, {3, 3, 1}, {60, 45, 4}, {60, 60, 3}};
+    bool Utf32;
+  } cases[] = {{2, 2, 2, false},   {3, 3, 1, false},  {60, 45, 4, false},
+               {60, 60, 3, false}, {40, 30, 2, true}, {40, 40, 1, true}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.BadLine);
+    SCOPED_TRACE(c.Utf32 ? "UTF-32" : "Latin-1");
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
     QByteArray csv;
     for (int i = 1; i <= c.Lines; ++i) {
@@ -2200,7 +2204,17 @@ TEST_F(ImportWizardEnv, BytesThatAreNoTextOfTheCharsetFailTheRunOnTheirLineAndCo
         fields[c.BadColumn - 1].prepend(c.BadColumn == 1 ? "\xe9" : "caf\xe9");
       csv += fields.join(';') + "\n";
     }
-    const QString file = Dir.filePath(QStringLiteral("latin1-%1.csv").arg(c.BadLine));
+    if (c.Utf32) {
+      // Each character a unit of four bytes after the byte-order mark; the
+      // bad byte (0xE9) becomes a unit beyond the last code point.
+      QByteArray units("\xFF\xFE\x00\x00", 4);
+      for (const char b : csv)
+        units += b == '\xe9' ? QByteArray("\x00\x00\x11\x00", 4)
+                             : QByteArray(1, b) + QByteArray(3, '\0');
+      csv = units;
+    }
+    const QString file =
+        Dir.filePath(QStringLiteral("%1-%2.csv").arg(c.Utf32 ? "utf32" : "latin1").arg(c.BadLine));
     WriteFile(file, csv);
     TfmMyDataImport *w = Wizard(file, imtSingleCommands, ctCommitWhenDone);
     Run(w);
