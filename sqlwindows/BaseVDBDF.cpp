@@ -670,6 +670,7 @@ void TfmBaseVDBD::BuildActions() {
     else if (name == QLatin1String("aRedo"))
       FnbiRedo = item;
   }
+  BuildAlignmentPalette();
   // Compile gathers the database's pending changes on its worker.
   disconnect(aCompile(), &QAction::triggered, this, &TfmBaseVDBD::aCompileExecute);
   aCompile()->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
@@ -1543,6 +1544,8 @@ QList<TvDBDBaseTable *> TfmBaseVDBD::DropObjectsOfKinds(const QList<QPair<int, Q
 }
 
 bool TfmBaseVDBD::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == FAlignPalette && event->type() == QEvent::PaletteChange)
+    PaintAlignmentIcons();
   // The object list takes the height the other groups leave.
   if (watched == NavBar() && event->type() == QEvent::Resize && FngObjects) {
     const int height = NavBarStretchGroupHeight(FngObjects, 100);

@@ -566,6 +566,8 @@ private:
   void RenewPopup();
   QWidget *BuildStyleBar();
   QWidget *BuildToolsBar();
+  void BuildAlignmentPalette();
+  void PaintAlignmentIcons();
   template <class F> void WithGroupUndo(F change);
   void AddBoxEntries(QMenu *menu, TvDBDBaseTable *box);
   void AddColumnEntries(QMenu *menu, TvDBDBaseTable *box, const QString &column);
@@ -578,6 +580,7 @@ private:
   QComboBox *FcbFontSize = nullptr;
   QList<QWidget *> FStyleControls;
   QWidget *FColorPanel = nullptr;
+  QWidget *FAlignPalette = nullptr;
   QToolButton *FColorButtons[3] = {};
   QToolButton *FColorSwatches[3] = {};
   QColor FSwatchColors[3] = {QColor(Qt::black), QColor(Qt::black), QColor(255, 255, 225)};

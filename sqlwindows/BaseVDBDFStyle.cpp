@@ -1,6 +1,7 @@
 // The designer window's "Object Customization" bar: the font name and size,
 // Bold, Italic and Underline, and the font, pen and brush colours of the
-// selected objects, each change one undo step.
+// selected objects, each change one undo step; the drawing tools and the
+// alignment palette in the column beside the diagram.
 
 #include "sqlwindows/BaseVDBDF.h"
 
@@ -9,11 +10,14 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "shell/ActionList.h"
+#include "sqlwindows/VDBDRules.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QIntValidator>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +34,46 @@ TColor ToTColor(const QColor &c) {
 // Columns and parameters have no pen of their own.
 bool IsItem(const TvDBDFloatObject *o) {
   return o->ParentObj() != nullptr;
+}
+
+// The picture of an alignment command: the edge or centre line the boxes
+// are aligned to over two boxes, or three evenly spaced boxes.
+QIcon AlignIcon(TVDBDAlignCommand command, const QPalette &palette) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  const QColor box = palette.color(QPalette::Highlight);
+  auto bar = [&](int x, int y, int w, int h) { p.fillRect(x, y, w, h, box); };
+  QLine line;
+  switch (command) {
+  case acAlignLeft:
+    bar(3, 3, 11, 4), bar(3, 9, 6, 4), line = QLine(1, 1, 1, 14);
+    break;
+  case acAlignRight:
+    bar(2, 3, 11, 4), bar(7, 9, 6, 4), line = QLine(14, 1, 14, 14);
+    break;
+  case acAlignTop:
+    bar(3, 3, 4, 11), bar(9, 3, 4, 6), line = QLine(1, 1, 14, 1);
+    break;
+  case acAlignBottom:
+    bar(3, 2, 4, 11), bar(9, 7, 4, 6), line = QLine(1, 14, 14, 14);
+    break;
+  case acAlignHorzCenter:
+    bar(2, 3, 12, 4), bar(4, 9, 8, 4), line = QLine(7, 0, 7, 15);
+    break;
+  case acAlignVertCenter:
+    bar(3, 2, 4, 12), bar(9, 4, 4, 8), line = QLine(0, 7, 15, 7);
+    break;
+  case acSpaceEquallyHorz:
+    bar(1, 3, 3, 10), bar(6, 3, 3, 10), bar(11, 3, 3, 10), line = QLine(0, 14, 15, 14);
+    break;
+  case acSpaceEquallyVert:
+    bar(3, 1, 10, 3), bar(3, 6, 10, 3), bar(3, 11, 10, 3), line = QLine(14, 0, 14, 15);
+    break;
+  }
+  p.setPen(palette.color(QPalette::WindowText));
+  p.drawLine(line);
+  return QIcon(pixmap);
 }
 
 QList<TvDBDFloatObject *> SelectionOf(TvDBDCustomModelPage *page) {
@@ -278,8 +322,50 @@ QWidget *TfmBaseVDBD::BuildToolsBar() {
     // The action's tip: the command, or why it cannot run.
     layout->addWidget(button);
   }
+  // The alignment palette below them; its buttons come with the commands.
+  FAlignPalette = new QWidget;
+  FAlignPalette->setObjectName(QStringLiteral("tbAlignmentPalette"));
+  auto *grid = new QGridLayout(FAlignPalette);
+  grid->setContentsMargins(0, 8, 0, 0);
+  grid->setSpacing(2);
+  layout->addWidget(FAlignPalette);
   layout->addStretch();
   return bar;
+}
+
+namespace {
+const QPair<const char *, TVDBDAlignCommand> AlignCommands[] = {
+    {"aAlignLeft", acAlignLeft},
+    {"aAlignRight", acAlignRight},
+    {"aAlignTop", acAlignTop},
+    {"aAlignBottom", acAlignBottom},
+    {"aAlignHorzCenter", acAlignHorzCenter},
+    {"aAlignVertCenter", acAlignVertCenter},
+    {"aSpaceEquallyHorz", acSpaceEquallyHorz},
+    {"aSpaceEquallyVert", acSpaceEquallyVert}};
+} // namespace
+
+void TfmBaseVDBD::BuildAlignmentPalette() {
+  auto *grid = qobject_cast<QGridLayout *>(FAlignPalette->layout());
+  int at = 0;
+  for (const auto &[name, command] : AlignCommands) {
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("bb") + QLatin1String(name + 1));
+    button->setDefaultAction(Action(QString::fromLatin1(name)));
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Two to a row: left and right, tops and bottoms, the centres, spacing.
+    grid->addWidget(button, at / 2, at % 2);
+    ++at;
+  }
+  PaintAlignmentIcons();
+  // Drawn again in the colours of another theme.
+  FAlignPalette->installEventFilter(this);
+}
+
+void TfmBaseVDBD::PaintAlignmentIcons() {
+  for (const auto &[name, command] : AlignCommands)
+    Action(QString::fromLatin1(name))->setIcon(AlignIcon(command, FAlignPalette->palette()));
 }
 
 QWidget *TfmBaseVDBD::BuildStyleBar() {

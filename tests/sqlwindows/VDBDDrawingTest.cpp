@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace {
 
 QStringList ObjectListNames(TfmBaseVDBD *w) {
@@ -275,6 +277,79 @@ TEST_F(Designer, TheStyleRowAndTheDrawingToolsShowTheirTextsWhole) {
   }
   EXPECT_EQ(w->Action(QStringLiteral("aBold"))->text(), QStringLiteral("Bold"));
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("designer-style-row")));
+}
+
+// The alignment palette beside the diagram: each of its buttons, clicked,
+// moves the selected tables as its command says, the focused one staying.
+TEST_F(Designer, TheAlignmentPaletteBesideTheDiagramAlignsAndSpacesTheSelectedTables) {
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const QStringList names = {"customers", "orders", "products"};
+  ASSERT_EQ(w->DropObjects(names, QPoint(0, 0)).size(), 3);
+  QWidget *palette = w->findChild<QWidget *>(QStringLiteral("tbAlignmentPalette"));
+  ASSERT_NE(palette, nullptr);
+  ASSERT_TRUE(palette->isVisible());
+  const QPoint start[] = {{100, 40}, {400, 200}, {700, 90}};
+  struct Case {
+    const char *Button, *Tip;
+    // The expected base points of customers, orders and products, with
+    // orders focused.
+    std::function<QList<QPoint>(const QList<TvDBDTable *> &)> Expected;
+  };
+  const Case cases[] = {
+      {"bbAlignLeft", "Align Left Edges",
+       [](auto) {
+         return QList<QPoint>{{400, 40}, {400, 200}, {400, 90}};
+       }},
+      {"bbAlignTop", "Align Tops",
+       [](auto) {
+         return QList<QPoint>{{100, 200}, {400, 200}, {700, 200}};
+       }},
+      {"bbAlignRight", "Align Right Edges",
+       [](const QList<TvDBDTable *> &t) {
+         const int right = 400 + t[1]->WidthL();
+         return QList<QPoint>{
+             {right - t[0]->WidthL(), 40}, {400, 200}, {right - t[2]->WidthL(), 90}};
+       }},
+      {"bbAlignBottom", "Align Bottoms",
+       [](const QList<TvDBDTable *> &t) {
+         const int bottom = 200 + t[1]->HeightL();
+         return QList<QPoint>{
+             {100, bottom - t[0]->HeightL()}, {400, 200}, {700, bottom - t[2]->HeightL()}};
+       }},
+      {"bbSpaceEquallyHorz", "Space Equally Horizontal",
+       [](const QList<TvDBDTable *> &t) {
+         // Equal gaps between neighbours, the outer two where they were.
+         const int gap =
+             (700 + t[2]->WidthL() - 100 - t[0]->WidthL() - t[1]->WidthL() - t[2]->WidthL()) / 2;
+         return QList<QPoint>{{100, 40}, {100 + t[0]->WidthL() + gap, 200}, {700, 90}};
+       }},
+  };
+  for (const Case &c : cases) {
+    QList<TvDBDTable *> tables;
+    for (int i = 0; i < 3; ++i) {
+      tables << Table(names[i].toLatin1().constData());
+      tables[i]->SetBasePointL(start[i]);
+    }
+    Page()->UnselectAll();
+    for (TvDBDTable *t : std::as_const(tables))
+      Page()->AddObjToSelection(t);
+    Page()->SetFocusedObject(tables[1]);
+    auto *button = palette->findChild<QToolButton *>(QString::fromLatin1(c.Button));
+    ASSERT_NE(button, nullptr) << c.Button;
+    EXPECT_TRUE(button->isVisible()) << c.Button;
+    EXPECT_FALSE(button->icon().isNull()) << c.Button;
+    EXPECT_EQ(button->toolTip(), QString::fromLatin1(c.Tip));
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QList<QPoint> expected = c.Expected(tables);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_LE((tables[i]->BasePointL() - expected[i]).manhattanLength(), 1)
+          << c.Button << " " << names[i].toStdString() << " at " << tables[i]->BasePointL().x()
+          << "," << tables[i]->BasePointL().y();
+  }
+  // All eight commands are there.
+  EXPECT_EQ(palette->findChildren<QToolButton *>().size(), 8);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("designer-alignment-palette")));
 }
 
 // The page popup's Create submenu holds the five drawing tools; the table
