@@ -466,12 +466,15 @@ void TDataGridGroupModel::Rebuild() {
         open[l] = -1;
       }
   };
+  // Values the sort takes as equal are one group.
+  const auto *proxy = qobject_cast<const TDataGridProxyModel *>(m);
   for (int r = 0; r < rows; ++r) {
     int changed = r == 0 ? 0 : levels;
     for (int l = 0; r > 0 && l < levels; ++l) {
       const QVariant v = m->index(r, FGroupColumns[l]).data(Qt::EditRole);
       if (v.isNull() != keys[l].isNull() ||
-          (!v.isNull() && TDataGridFilter::CompareValues(v, keys[l]) != 0)) {
+          (!v.isNull() && (proxy ? proxy->CompareValues(FGroupColumns[l], v, keys[l])
+                                 : TDataGridFilter::CompareValues(v, keys[l])) != 0)) {
         changed = l;
         break;
       }

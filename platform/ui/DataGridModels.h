@@ -91,6 +91,12 @@ public:
 
   // Rebuilds filter and order after the source's rows changed.
   void Refresh();
+  // Compares two values of a column (neither NULL) as the server compares
+  // them: the rows of a group are those equal so (texts without case under
+  // a case-insensitive collation, as GROUP BY takes them).
+  int CompareValues(int Column, const QVariant &A, const QVariant &B) const {
+    return CompareInColumn(Column, A, B);
+  }
   // Whether rows are filtered or ordered in memory (a refresh may move them).
   bool Rearranges() const {
     return (FFilterInMemory && FFilter.Filtering()) || !FKeyColumns.isEmpty() ||

@@ -1405,3 +1405,60 @@ TEST_F(GridTypingTest, TextsSortAndFilterInTheGridAsTheirCollationDoes) {
     }
   }
 }
+
+// Grouped by a text column of a case-insensitive collation, a group holds
+// the rows GROUP BY on the server takes as one, whether the server sorts or
+// the grid does.
+TEST_F(GridTypingTest, AGroupHoldsTheRowsTheServersGroupByTakesAsOne) {
+  Exec(
+      QStringLiteral("CREATE TABLE fruit (id INT PRIMARY KEY, w VARCHAR(20)) CHARACTER SET utf8mb4 "
+                     "COLLATE utf8mb4_general_ci"));
+  Exec(QStringLiteral("INSERT INTO fruit VALUES (1, 'apple'), (2, 'Apple'), (3, 'Banana'), "
+                      "(4, 'apple'), (5, 'APPLE '), (6, 'banana'), (7, 'Äpple')"));
+  const QString server = Rows(QStringLiteral("SELECT COUNT(*) FROM fruit GROUP BY w ORDER BY w"))
+                             .join(QLatin1Char(' '));
+  ASSERT_EQ(S(server), "5 2");
+  for (bool inGrid : {false, true}) {
+    SCOPED_TRACE(inGrid ? "sorted by the grid" : "sorted by the server");
+    Db->setProperty("SQLSort", !inGrid);
+    Db->setProperty("SQLFilter", !inGrid);
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(800, 500);
+    f->SetTableName(QStringLiteral("fruit"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    QWidget *box = v->GroupByBoxWidget();
+    ASSERT_NE(box, nullptr);
+    QHeaderView *header = v->horizontalHeader();
+    const int item = v->ItemOfField(QStringLiteral("w"));
+    const QPoint from(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                      header->height() / 2);
+    const QPoint to = header->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(header->viewport(), from - QPoint(0, header->height()));
+    QTest::mouseMove(header->viewport(), to);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+    ASSERT_EQ(v->GroupItems(), QList<int>({item}));
+    // A reopen after a server-side sort regroups the rows it brings.
+    ASSERT_TRUE(WaitUntil([&] { return v->GroupModel()->GroupRowCount() > 0; }, 5000));
+    v->ExpandAll(true);
+    TDataGridGroupModel *groups = v->GroupModel();
+    QStringList counts;
+    int rows = -1;
+    for (int r = 0; r < groups->rowCount(); ++r) {
+      if (groups->RowKind(r) == TDataGridGroupModel::rkGroup) {
+        if (rows >= 0)
+          counts << QString::number(rows);
+        rows = 0;
+      } else if (groups->RowKind(r) == TDataGridGroupModel::rkData) {
+        ++rows;
+      }
+    }
+    counts << QString::number(rows);
+    EXPECT_EQ(S(counts.join(QLatin1Char(' '))), S(server));
+    Free(f);
+  }
+}
