@@ -14,6 +14,7 @@
 #include "shell/WaitingFm.h"
 #include "explorer/ExplorerDatabase.h"
 #include "registration/ConnectionWork.h"
+#include "shell/ConnectionWait.h"
 #include "registration/DatabaseLoginF.h"
 
 #include <QApplication>
@@ -108,27 +109,10 @@ bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
 bool TfmBaseDBExplorer::ConnectOffTheWindowsThread(TManagerDatabase *db) {
   // The wait for the server (up to the connect timeout when it keeps
   // silent) is spent off the window's thread under a waiting panel with
-  // Cancel, so that the program goes on painting. The attempt opens the
-  // tunnel and the server's session with objects of its own; the database
-  // takes them here, on the window's thread, once the attempt has ended, so
-  // that its connection is only ever used from this thread. A cancelled
-  // attempt ends by itself and closes what it opened.
-  const std::shared_ptr<TMetaConnectAttempt> attempt = db->BeginConnect();
-  if (!attempt)
-    return false;
-  const QPointer<TManagerDatabase> alive(db);
+  // Cancel, so that the program goes on painting.
   QString caption;
   GetConnectingCaption(db, caption);
-  std::exception_ptr error;
-  if (!RunConnectionWork(
-          this, [attempt] { attempt->Run(); }, error, caption))
-    return false;
-  if (error)
-    std::rethrow_exception(error);
-  if (!alive)
-    return false;
-  db->EndConnect(attempt.get());
-  return db->Active();
+  return ConnectWithWaitingPanel(this, db, caption);
 }
 
 void TfmBaseDBExplorer::ShowConnectionError(const Exception &error, TManagerDatabase *db) {

@@ -17,7 +17,7 @@
 #include "frames/CommonFunx.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/NavBar.h"
-#include "registration/ConnectionWork.h"
+#include "shell/ConnectionWait.h"
 #include "shell/BaseChildF.h"
 #include "shell/HostForm.h"
 #include "shell/ShellHooks.h"
@@ -450,7 +450,7 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
     ShowPanel(caption);
   TPanelHider hide(this, hideProgress);
   try {
-    if (!ConnectHostOffTheWindowsThread(host, caption))
+    if (!ConnectWithWaitingPanel(this, host, caption))
       return false;
   } catch (const EAbort &) {
     return false;
@@ -467,7 +467,7 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
         ~TPromptOff() { H->SetLoginPrompt(false); }
       } off{host};
       try {
-        if (!ConnectHostOffTheWindowsThread(host, caption))
+        if (!ConnectWithWaitingPanel(this, host, caption))
           return false;
       } catch (const EAbort &) {
         return false;
@@ -479,27 +479,6 @@ bool TfmServObjDBExplorer::ConnectHost(THost *host, bool showProgress, bool hide
   }
   if (host->Active())
     HostConnectionChanged(host);
-  return host->Active();
-}
-
-bool TfmServObjDBExplorer::ConnectHostOffTheWindowsThread(THost *host, const QString &caption) {
-  // As a database's connect: the login and the key's pass phrase are asked
-  // here, the attempt opens the tunnel and the session with objects of its
-  // own off the window's thread, and the host takes them here once it has
-  // ended. A cancelled attempt ends by itself and closes what it opened.
-  const std::shared_ptr<TMetaConnectAttempt> attempt = host->BeginConnect();
-  if (!attempt)
-    return false;
-  const QPointer<THost> alive(host);
-  std::exception_ptr error;
-  if (!RunConnectionWork(
-          this, [attempt] { attempt->Run(); }, error, caption))
-    return false;
-  if (error)
-    std::rethrow_exception(error);
-  if (!alive)
-    return false;
-  host->EndConnect(attempt.get());
   return host->Active();
 }
 

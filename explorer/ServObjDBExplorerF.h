@@ -178,10 +178,6 @@ private:
   // The -120 node as the tab tree's only node.
   void SetCantShowHostObjects(TTabItem *tab);
   class TPanelHider;
-  // Connects the host, the wait for the server off the window's thread
-  // under a waiting panel with Cancel; false when the user cancelled,
-  // failures raised.
-  bool ConnectHostOffTheWindowsThread(THost *host, const QString &caption);
   void HidePanel();
   void ShowPanel(const QString &message);
 
