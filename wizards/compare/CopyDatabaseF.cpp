@@ -14,6 +14,7 @@
 #include "platform/ui/WizardInfoPanel.h"
 #include "registration/ConnectFm.h"
 #include "registration/LoadConnectInfoFm.h"
+#include "shell/ConnectionWait.h"
 #include "shell/VantixBaseF.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "sqlwindows/ProgressFm.h"
@@ -604,7 +605,13 @@ bool TfmCopyDB::LeaveDatabases() {
   StartWaitCursor(true);
   bool connected = false;
   try {
-    connected = FTargetDatabase->Connect();
+    // The wait for the server is spent off the window's thread, under the
+    // waiting panel with Cancel; a cancelled connect keeps the page.
+    connected = ConnectWithWaitingPanel(
+        this, FTargetDatabase.get(),
+        GetMessageStringFmt(
+            QStringLiteral("sConnectingToDB"), QStringLiteral("Connecting to %s on %s..."),
+            {FTargetDatabase->Name(), GetDatabaseHostDisplayName(FTargetDatabase.get())}));
   } catch (const Exception &e) {
     StopWaitCursor();
     ShowErrorMessage(e.Message());

@@ -15,7 +15,9 @@
 #include "shell/MainEntryPoints.h"
 #include "sqlwindows/ProgressFm.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "tests/support/ServerObjectsLock.h"
 #include "wizards/compare/CompareWindows.h"
@@ -496,6 +498,67 @@ TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {
   UnregisterCompareWindows();
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->SourceRegistration(), db);
+}
+
+// A registered destination whose server takes the connection and never
+// answers is waited for off the window's thread under the waiting panel
+// when Next leaves the destination page: the wizard runs its events, the
+// error shows at the connect timeout as before, Cancel ends the wait at
+// once, and either way the page stays. The real server's database then
+// leads on to the next page.
+TEST_F(CopyWizardTest, ASilentDestinationIsWaitedForOffTheWindowsThreadAndKeepsThePage) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  TMyDatabase *src = Register(QStringLiteral("from"), source.Name());
+  TMyDatabase *tgt = Register(QStringLiteral("into"), target.Name());
+  struct TCase {
+    bool Cancel;
+    std::unique_ptr<TRelayThenSilentServer> Silent;
+    TMyDatabase *Db = nullptr;
+  };
+  std::vector<TCase> cases;
+  for (bool cancel : {false, true}) {
+    TCase c{cancel, std::make_unique<TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port)};
+    c.Silent->SetRelayed(0);
+    c.Db = Register(QStringLiteral("silent %1").arg(cancel), target.Name());
+    c.Db->SetHost(QStringLiteral("127.0.0.1"));
+    c.Db->SetPort(QString::number(c.Silent->Port()));
+    // A cancelled attempt would wait long; the user does not.
+    c.Db->SetConnectTimeout(cancel ? 20 : 1);
+    cases.push_back(std::move(c));
+  }
+  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+  auto choose = [w](TMyDatabase *db) {
+    w->cbRegHosts()->setCurrentIndex(w->cbRegHosts()->findText(GetDatabaseHostDisplayName(db)));
+    Process();
+    w->cbRegDBs()->setCurrentIndex(w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(db)));
+    Process();
+    return w->cbRegDBs()->currentData().value<QObject *>() == db;
+  };
+  for (TCase &c : cases) {
+    SCOPED_TRACE(c.Cancel ? "cancelled" : "silent");
+    ASSERT_TRUE(choose(c.Db));
+    TConnectsSeen connects;
+    TPanelWatch watch(w->window(), [&] { return c.Cancel && c.Silent->Silent() > 0; });
+    Next(w);
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(c.Silent->Silent(), 0);
+    watch.ExpectTheWait(c.Cancel,
+                        QStringLiteral("Connecting to %1 on %2")
+                            .arg(target.Name(), GetDatabaseHostDisplayName(c.Db)),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    if (c.Cancel) {
+      c.Silent->Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
+  ASSERT_TRUE(choose(tgt));
+  Next(w);
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType()) << Dialogs.Shown.join('\n').toStdString();
 }
 
 } // namespace
