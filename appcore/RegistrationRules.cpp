@@ -480,6 +480,8 @@ bool PrepareSSHPassPhrase(ISSHTunnel *tunnel, TDBConnectionType kind, QObject *s
   const TSSHPassphraseHook &hook = SSHPassphraseHook();
   if (!hook || !hook(sender, passPhrase))
     return false;
+  // A wrong pass phrase is not kept (ESSHException): the next try asks again.
+  SshCheckTunnelPassPhrase(tunnel, passPhrase);
   tunnel->SetSSHPassPhrase(passPhrase);
   return true;
 }

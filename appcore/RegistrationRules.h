@@ -186,7 +186,8 @@ void RunWithHostKeyCheck(ISSHTunnel *tunnel, const std::function<void()> &attemp
                          const std::function<bool(const QString &fingerprint)> &trust);
 
 // The tunnel's key pass phrase, asked through the model's hook when the key
-// file needs one and none is known yet; false when the user refused.
+// file needs one and none is known yet; false when the user refused. A pass
+// phrase that does not open the key raises ESSHException and is not kept.
 bool PrepareSSHPassPhrase(ISSHTunnel *tunnel, TDBConnectionType kind, QObject *sender);
 
 // The message of an exception (Message() of ours, what() of any other).

@@ -623,6 +623,9 @@ void AskMyTunnelPassPhrase(TDBConnectionType type, ISSHTunnel *tunnel, QObject *
     const TSSHPassphraseHook &hook = SSHPassphraseHook();
     if (!hook || !hook(sender, passPhrase))
       throw EAbort(QStringLiteral("Operation aborted"));
+    // Only a pass phrase that opens the key is kept for the next connects: a
+    // wrong one kept would fail every connect without asking again.
+    SshCheckTunnelPassPhrase(tunnel, passPhrase);
     tunnel->SetSSHPassPhrase(passPhrase);
   }
 }

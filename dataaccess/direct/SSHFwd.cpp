@@ -264,6 +264,13 @@ int SshCheckTunnelKey(ISSHTunnel *Tunnel) {
   return rc == 1 ? 1 : 0;
 }
 
+void SshCheckTunnelPassPhrase(ISSHTunnel *Tunnel, const QString &PassPhrase) {
+  // The same forms as the forward's login reads.
+  const QByteArray error = SshOpenKey(Tunnel->SSHKeyFile().toLocal8Bit(), PassPhrase.toLocal8Bit());
+  if (!error.isEmpty())
+    throw ESSHException(QString::fromUtf8(error));
+}
+
 int SshSessionCount() {
   QMutexLocker lock(&gLock);
   return static_cast<int>(gSessions.size());

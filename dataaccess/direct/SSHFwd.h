@@ -81,6 +81,9 @@ void SshSessionRelease(int ListenPort);
 bool SshTunnelIsAlive(int ListenPort);
 // 1: the key file needs a pass phrase; 0: it does not, or the tunnel is open.
 int SshCheckTunnelKey(ISSHTunnel *Tunnel);
+// Raises ESSHException when the tunnel's key file does not open with the
+// pass phrase (a wrong one among others).
+void SshCheckTunnelPassPhrase(ISSHTunnel *Tunnel, const QString &PassPhrase);
 bool SshLoadLibrary();
 
 // After an open refused for an unknown or changed host key: the fingerprint

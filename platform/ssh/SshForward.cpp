@@ -380,6 +380,15 @@ int SshCheckKey(const QByteArray &KeyFile) {
   return SshCheckKeyFile(QString::fromLocal8Bit(KeyFile));
 }
 
+QByteArray SshOpenKey(const QByteArray &KeyFile, const QByteArray &PassPhrase) {
+  QString error;
+  ssh_key key = SshLoadPrivateKey(QString::fromLocal8Bit(KeyFile), PassPhrase, error);
+  if (!key)
+    return "cannot use the private key: " + error.toUtf8();
+  ssh_key_free(key);
+  return {};
+}
+
 QString SshPendingHostKeyFingerprint(const QByteArray &SSHHost, int SSHPort) {
   QMutexLocker lock(&gPendingLock);
   return gPending.value(hostId(SSHHost, SSHPort > 0 ? SSHPort : 22)).Fingerprint;

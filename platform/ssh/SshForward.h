@@ -33,6 +33,9 @@ void SshDisconnect(void *&Session);
 bool SshIsAlive(void *&Session);
 // 1: a known key form protected by a pass phrase; 0: without one; -1: missing or unknown.
 int SshCheckKey(const QByteArray &KeyFile);
+// Empty when the key file opens with the pass phrase; else why it does not
+// (a wrong pass phrase among others; the pass phrase is never in the text).
+QByteArray SshOpenKey(const QByteArray &KeyFile, const QByteArray &PassPhrase);
 
 // The known_hosts file that forwards made with these engine settings use.
 QString SshKnownHostsFile(std::uint32_t RegistryRoot, const QString &RegistryKey);

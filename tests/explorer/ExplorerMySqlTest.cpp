@@ -7,6 +7,8 @@
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/WaitUntil.h"
 
+#include "appcore/ServerKindPrompts.h"
+#include "appcore/forms/SSHLoginPromptF.h"
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/SSHFwd.h"
 #include "dataaccess/direct/ZDirMySql.h"
@@ -22,10 +24,12 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -794,12 +798,10 @@ TEST_F(ExplorerConnectionKindsTest, AGivenCaChecksTheServer) {
       << Dialogs.Shown.first().toStdString();
 }
 
-TEST_F(ExplorerConnectionKindsTest, ThroughSshAndThroughTheHttpTunnel) {
-  TESSALY_REQUIRE_SSHD(ssh);
-  TESSALY_REQUIRE_HTTP_TUNNEL(url);
-  // The SSH engine trusts the sandbox sshd's host key.
-  QTemporaryDir sshDir;
-  const QString knownHosts = sshDir.filePath(QStringLiteral("known_hosts"));
+// The SSH engine trusting the sandbox sshd's host key, its known_hosts file in
+// the folder; its sessions are dropped at the end of the test.
+void TrustSandboxSshd(const tessaly::test::SshServer &ssh, const QTemporaryDir &dir) {
+  const QString knownHosts = dir.filePath(QStringLiteral("known_hosts"));
   QFile hostKey(ssh.HostKeyFile);
   ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
   const QList<QByteArray> key = hostKey.readAll().trimmed().split(' ');
@@ -814,9 +816,18 @@ TEST_F(ExplorerConnectionKindsTest, ThroughSshAndThroughTheHttpTunnel) {
   reg.OpenKey(engineKey, true);
   reg.WriteString(QStringLiteral("KnownHostsFile"), knownHosts);
   SSHInitEngine(HKEY_CURRENT_USER, engineKey);
-  struct TFreeSessions {
-    ~TFreeSessions() { SshFreeSessions(); }
-  } freeSessions;
+}
+
+struct TFreeSshSessions {
+  ~TFreeSshSessions() { SshFreeSessions(); }
+};
+
+TEST_F(ExplorerConnectionKindsTest, ThroughSshAndThroughTheHttpTunnel) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  QTemporaryDir sshDir;
+  TrustSandboxSshd(ssh, sshDir);
+  TFreeSshSessions freeSessions;
 
   TMyDatabase *viaSsh = Register(QStringLiteral("via ssh"), Schema->Main.Name(), Server);
   viaSsh->SetSSHEnabled(true);
@@ -835,6 +846,59 @@ TEST_F(ExplorerConnectionKindsTest, ThroughSshAndThroughTheHttpTunnel) {
     ASSERT_TRUE(db->Active()) << Dialogs.Shown.join('\n').toStdString();
     EXPECT_EQ(Texts(Tree(), Folder(db, 1)), QStringList({"customers", "orders"}));
   }
+}
+
+// A registration that logs in to the SSH server with a key protected by a
+// pass phrase: a wrong pass phrase typed at the double click fails with the
+// key's error and is not kept, so the next double click asks again and
+// connects. It was kept: every later connect failed without asking.
+TEST_F(ExplorerConnectionKindsTest, AWrongKeyPassPhraseIsAskedForAgainOnTheNextConnect) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  QTemporaryDir sshDir;
+  TrustSandboxSshd(ssh, sshDir);
+  TFreeSshSessions freeSessions;
+  const QString keyFile = sshDir.filePath(QStringLiteral("id_explorer"));
+  const QString phrase = QStringLiteral("right phrase");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("ssh-keygen"),
+                              {"-q", "-t", "ed25519", "-N", phrase, "-f", keyFile}),
+            0);
+  QString why;
+  ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, keyFile + ".pub", why))
+      << why.toStdString();
+  TMyDatabase *db = Register(QStringLiteral("via key"), Schema->Main.Name(), Server);
+  db->SetSSHEnabled(true);
+  db->SetSSHHost(ssh.Host);
+  db->SetSSHPort(ssh.Port);
+  db->SetSSHLogin(ssh.User);
+  db->SetSSHUseKeyFile(true);
+  db->SetSSHKeyFile(keyFile);
+  // The program's own pass phrase box, answered as a user types.
+  const TServerKindPrompts saved = ServerKindPrompts();
+  InstallServerKindDialogs();
+  auto restore = qScopeGuard([saved] { ServerKindPrompts() = saved; });
+  QStringList typed{QStringLiteral("wrong phrase"), phrase}, asked, shown;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog)) {
+      asked << dialog->windowTitle();
+      qobject_cast<QLineEdit *>(input->Edit())->setText(typed.value(asked.size() - 1));
+    } else if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
+      shown << box->Model().Message;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  DoubleClick(DatabaseNode(db));
+  EXPECT_FALSE(db->Active());
+  EXPECT_EQ(asked, QStringList{"Enter the passphrase"});
+  EXPECT_TRUE(shown.join('\n').contains("cannot use the private key"))
+      << shown.join('\n').toStdString();
+  shown.clear();
+  DoubleClick(DatabaseNode(db));
+  EXPECT_EQ(asked, QStringList({"Enter the passphrase", "Enter the passphrase"}));
+  ASSERT_TRUE(db->Active()) << shown.join('\n').toStdString();
+  EXPECT_EQ(Texts(Tree(), Folder(db, 1)), QStringList({"customers", "orders"}));
 }
 
 // A web server that takes the connection and never answers.
