@@ -170,11 +170,19 @@ void TSearchMemo::FindNext() {
   TSearchEngine &engine = FInfo == &ReplaceSearchInfo() ? FReplaceSE : FSearchEngine;
   if (!engine.Matcher() && !StartEngine(engine, *FInfo))
     return;
+  const int caret = FMemo->CaretPos();
   if (FInfo->Has(soDown))
-    engine.SetFindBounds(FMemo->CaretPos() + 1, FMemo->TextLength());
+    engine.SetFindBounds(caret + 1, FMemo->TextLength());
   else
-    engine.SetFindBounds(1, FMemo->CaretPos());
-  if (engine.FindNext())
+    engine.SetFindBounds(1, caret);
+  bool found = engine.FindNext();
+  // An empty match at the caret (a line start for "^") is the one shown
+  // last: the next one lies further on.
+  if (found && FInfo->Has(soDown) && engine.MatchLen() == 0 && engine.MatchPos() == caret + 1) {
+    engine.SetFindBounds(caret + 2, FMemo->TextLength());
+    found = engine.FindNext();
+  }
+  if (found)
     ShowMatch(engine.MatchPos(), engine.MatchLen(), !FSelectSearchResult);
   else
     NotFound(*FInfo);

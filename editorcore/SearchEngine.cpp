@@ -201,9 +201,14 @@ void TRegExMatcher::Init(const QString &Text, const QString &Pattern,
   QString expr = Pattern;
   if (Options & soWholeWord)
     expr = QStringLiteral("\\b(?:%1)\\b").arg(Pattern);
-  FRegEx.setPattern(expr);
-  FRegEx.setPatternOptions(Options & soMatchCase ? QRegularExpression::NoPatternOption
-                                                 : QRegularExpression::CaseInsensitiveOption);
+  // "^" and "$" stand for the start and the end of a line (of any line
+  // break kind), as in every text editor, and not for the ends of the
+  // window the matcher is given.
+  FRegEx.setPattern(QStringLiteral("(*ANYCRLF)") + expr);
+  QRegularExpression::PatternOptions options = QRegularExpression::MultilineOption;
+  if (!(Options & soMatchCase))
+    options |= QRegularExpression::CaseInsensitiveOption;
+  FRegEx.setPatternOptions(options);
   if (!FRegEx.isValid())
     throw ESearchPatternError(
         QStringLiteral("Invalid regular expression: %1").arg(FRegEx.errorString()));

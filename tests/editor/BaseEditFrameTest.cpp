@@ -1,5 +1,6 @@
 #include "editor/BaseEditFrame.h"
 
+#include "editor/BaseFindTextF.h"
 #include "editor/BaseReplaceTextF.h"
 #include "editor/SQLUniMemo.h"
 #include "editor/VantixDialogs.h"
@@ -565,6 +566,86 @@ TEST(EditFrame, ReplacementsOpenNoCompletionList) {
   frame->smmEdit()->SetCaretPos(int(frame->GetText().size()));
   QTest::keyClicks(frame->smmEdit(), QStringLiteral(" se"));
   EXPECT_TRUE(QTest::qWaitFor([frame] { return frame->CompletionActive(); }, 5000));
+}
+
+// Ctrl+R with regular expressions: "^" and "$" stand for the start and the
+// end of every line (after a line feed, a carriage return or both), also
+// where the text is longer than the search engine's window, whose own ends
+// fall inside lines.
+TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  QString longText, longResult;
+  for (int i = 0; i < 40; ++i) {
+    longText += QString(99, u'x') + u'\n';
+    longResult += u'#' + QString(98, u'x') + u'\n';
+  }
+  struct Case {
+    QString text, find, replace;
+    bool backward;
+    QString result;
+  } cases[] = {
+      {QStringLiteral("select 1;\nselect 2;\r\nselect 3;\rselect 4;"), QStringLiteral("^"),
+       QStringLiteral("-- "), false,
+       QStringLiteral("-- select 1;\n-- select 2;\r\n-- select 3;\r-- select 4;")},
+      {QStringLiteral("select 1; select 2;\nselect 3;"), QStringLiteral("^select"),
+       QStringLiteral("SELECT"), false, QStringLiteral("SELECT 1; select 2;\nSELECT 3;")},
+      {QStringLiteral("a;\nb; c;\r\nd;"), QStringLiteral(";$"), QString(), false,
+       QStringLiteral("a\nb; c\r\nd")},
+      {QStringLiteral("ab\ncd\nef"), QStringLiteral("^\\w"), QStringLiteral("#"), true,
+       QStringLiteral("#b\n#d\n#f")},
+      {longText, QStringLiteral("^x"), QStringLiteral("#"), false, longResult},
+  };
+  Boxes boxes;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.find.toStdString());
+    f.frame->SetText(c.text);
+    memo->setFocus();
+    memo->SetCaretPos(0);
+    QTimer::singleShot(0, [&c] {
+      auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
+      ASSERT_NE(replace, nullptr);
+      replace->cbFind()->setEditText(c.find);
+      replace->cbReplace()->setEditText(c.replace);
+      replace->chReg()->setChecked(true);
+      replace->rgOrigin()->SetItemIndex(1);
+      replace->rgDirection()->SetItemIndex(c.backward ? 1 : 0);
+      replace->buAll()->click();
+    });
+    QTest::keyClick(memo, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(f.frame->GetText(), c.result);
+  }
+}
+
+// Ctrl+F for "^" and then F3 step from one line start to the next; the
+// empty match at the caret is the one shown last.
+TEST(EditFrame, SearchNextForALineStartGoesOnToTheNextLine) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  Boxes boxes;
+  f.frame->SetText(QStringLiteral("ab\ncd\r\nef"));
+  memo->setFocus();
+  memo->SetCaretPos(0);
+  QTimer::singleShot(0, [] {
+    auto *find = qobject_cast<TfmBaseFindText *>(QApplication::activeModalWidget());
+    ASSERT_NE(find, nullptr);
+    find->cbFind()->setEditText(QStringLiteral("^"));
+    find->chReg()->setChecked(true);
+    find->rgOrigin()->SetItemIndex(0);
+    find->rgDirection()->SetItemIndex(0);
+    find->buNext()->click();
+  });
+  QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(memo->CaretPos(), 0);
+  QList<int> carets;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(memo, Qt::Key_F3);
+    carets << memo->CaretPos();
+  }
+  EXPECT_EQ(carets, (QList<int>{3, 7, 7}));
+  EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral("String '^' not found!")});
 }
 
 // A suggestion chosen from the editor menu corrects the word as one step
