@@ -612,6 +612,10 @@ void TfmBaseVDBD::BuildActions() {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
     connect(a, &QAction::triggered, this, c.Run);
+    // The window's own options command has the name of the one every
+    // tool window has (its environment options): kept apart by pointer.
+    if (QLatin1String(c.Name) == QLatin1String("aShowOptions"))
+      FaPageOptions = a;
     if (QLatin1String(c.Name) == QLatin1String("aZoomRect"))
       a->setCheckable(true);
     // Ctrl+Y redoes as well, as it always did.
@@ -1371,7 +1375,8 @@ void TfmBaseVDBD::UpdateCommands() {
   Action(QStringLiteral("aSelectFields"))->setEnabled(page && page->SelectionCount() > 0);
   Action(QStringLiteral("aApplyStyleToObjects"))->setEnabled(page && page->SelectionCount() > 0);
   Action(QStringLiteral("aArrange"))->setEnabled(page && page->ObjectsCount() > 0);
-  Action(QStringLiteral("aShowOptions"))->setEnabled(page != nullptr && PageOptionsDialog());
+  if (FaPageOptions)
+    FaPageOptions->setEnabled(page != nullptr && PageOptionsDialog());
   if (QAction *table = Action(QStringLiteral("aCreateTable"))) {
     table->setEnabled(page && CanCreateTables());
     table->setToolTip(CreateTableDialog()

@@ -581,6 +581,7 @@ private:
   QList<QWidget *> FStyleControls;
   QWidget *FColorPanel = nullptr;
   QWidget *FAlignPalette = nullptr;
+  QAction *FaPageOptions = nullptr;
   QToolButton *FColorButtons[3] = {};
   QToolButton *FColorSwatches[3] = {};
   QColor FSwatchColors[3] = {QColor(Qt::black), QColor(Qt::black), QColor(255, 255, 225)};

@@ -505,7 +505,7 @@ void TfmBaseVDBD::AddPageEntries(QMenu *menu) {
   menu->addAction(Action(QStringLiteral("aExtract")));
   menu->addAction(Action(QStringLiteral("aArrange")));
   menu->addSeparator();
-  menu->addAction(Action(QStringLiteral("aShowOptions")));
+  menu->addAction(FaPageOptions);
 }
 
 void TfmBaseVDBD::SetHideSubitems(TvDBDBaseTable *box, bool value) {

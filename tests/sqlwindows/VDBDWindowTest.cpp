@@ -1592,6 +1592,35 @@ TEST_F(Designer, TheBoxAndPagePopupsSwitchAndFold) {
     EXPECT_FALSE(t->Visible()) << t->Name().toStdString();
 }
 
+// The page popup's last entry opens the options of the page; the window's
+// Options command, which opens the environment options, stays usable with
+// or without a page dialog.
+TEST_F(Designer, ThePagePopupsPageOptionsOpensTheOptionsOfThePage) {
+  auto saved = TfmBaseVDBD::PageOptionsDialog();
+  QList<TvDBDCustomModelPage *> shown;
+  TfmBaseVDBD::PageOptionsDialog() = [&](TvDBDCustomModel *model, QWidget *) {
+    shown << model->CurrentPage();
+    return false;
+  };
+  w->UpdateCommands();
+  QMenu *menu = w->BuildPopup(nullptr, QPoint(5, 5));
+  ASSERT_EQ(menu->objectName(), QStringLiteral("pmPage"));
+  const QList<QAction *> entries = menu->actions();
+  ASSERT_FALSE(entries.isEmpty());
+  QAction *last = entries.last();
+  EXPECT_EQ(last->text(), QStringLiteral("Page Options"));
+  EXPECT_TRUE(last->isEnabled());
+  last->trigger();
+  EXPECT_EQ(shown, QList<TvDBDCustomModelPage *>{Page()});
+  // Without a page dialog only the page's command is off.
+  TfmBaseVDBD::PageOptionsDialog() = nullptr;
+  w->UpdateCommands();
+  EXPECT_FALSE(w->BuildPopup(nullptr, QPoint(5, 5))->actions().last()->isEnabled());
+  EXPECT_TRUE(w->aShowOptions()->isEnabled());
+  EXPECT_EQ(w->aShowOptions()->text(), QStringLiteral("Options"));
+  TfmBaseVDBD::PageOptionsDialog() = saved;
+}
+
 TEST_F(Designer, TheErrorsPanelClearsAndCopies) {
   EXPECT_TRUE(
       w->DropObjects({QStringLiteral("gone_1"), QStringLiteral("gone_2")}, QPoint(0, 0)).isEmpty());
