@@ -7,6 +7,8 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
+#include "shell/ConnectionWait.h"
+#include "appcore/BaseServer.h"
 #include "shell/WinManager.h"
 
 #include <QLabel>
@@ -16,6 +18,17 @@ namespace {
 
 QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QLatin1String(text));
+}
+
+// "Connecting to <database> on <host>...", or to the host alone for a
+// command of the host.
+QString ConnectingCaption(TMyDatabase *db) {
+  const QString host = GetDatabaseHostDisplayName(db);
+  if (db->Name().isEmpty())
+    return GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                               QStringLiteral("Connecting to %s..."), {host});
+  return GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                             QStringLiteral("Connecting to %s on %s..."), {db->Name(), host});
 }
 
 } // namespace
@@ -163,8 +176,20 @@ void TfmMySQLShow::RunCommand() {
   ++FRuns;
   QString error;
   try {
-    if (!FTempDB->Active() && !FTempDB->Connect())
+    // The wait for the server is spent off the window's thread, under the
+    // waiting panel with Cancel; a cancelled connect runs nothing.
+    bool cancelled = false;
+    if (!FTempDB->Active() &&
+        !ConnectWithWaitingPanel(this, FTempDB.get(), ConnectingCaption(FTempDB.get()),
+                                 &cancelled)) {
+      if (cancelled) {
+        FSQLShowCmd = sscUnknown;
+        FreeDataFrame(FDataFm);
+        AfterExecute(QString());
+        return;
+      }
       throw Exception(QStringLiteral("Can't connect to the server."));
+    }
     FreeDataFrame(FDataFm);
     EnsureDataFrame(FDataFm, this, FpaDataFm, FTempDB.get());
     if (!FDataFm)

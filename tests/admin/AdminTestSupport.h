@@ -8,6 +8,8 @@
 
 #include "admin/AdminWindows.h"
 #include "frames/MyHostDatabaseF.h"
+#include "frames/controls/cxTreeListComboBox.h"
+#include "platform/ui/TreeList.h"
 #include "appcore/MyClassFactory.h"
 #include "sqlwindows/MySQLScriptF.h"
 #include "shell/BaseChildF.h"
@@ -17,6 +19,22 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTest>
+
+// The user's choice in the navigation bar's "Host or Database" list: the
+// drop-down opened, the entry focused and Return pressed.
+inline void ChooseInTheList(TfmMyHostDatabase *w, const QString &text) {
+  TcxTreeListComboBox *list = w->tlcConnect();
+  list->DropDown();
+  QCoreApplication::processEvents();
+  TTreeList *tree = list->PopupTreeList();
+  TTreeListNode *node = tree->Count() ? tree->Items(0) : nullptr;
+  while (node && node->Text() != text)
+    node = node->GetNext();
+  ASSERT_NE(node, nullptr) << text.toStdString();
+  tree->SetFocusedNode(node);
+  QTest::keyClick(tree, Qt::Key_Return);
+}
 
 class AdminTest : public DBDependTest {
 protected:

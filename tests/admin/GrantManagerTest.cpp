@@ -738,21 +738,6 @@ TEST_F(GrantManagerTest, TheEntryPointsOpenTheOneWindowAndTheExplorersFiltersItT
   EXPECT_EQ(w->Rows().Row(shown[0]).Name, QStringLiteral("t2"));
 }
 
-// The user's choice in the navigation bar's "Host or Database" list: the
-// drop-down opened, the entry focused and Return pressed.
-void ChooseInTheList(TfmGrantManager *w, const QString &text) {
-  TcxTreeListComboBox *list = w->tlcConnect();
-  list->DropDown();
-  QCoreApplication::processEvents();
-  TTreeList *tree = list->PopupTreeList();
-  TTreeListNode *node = tree->Count() ? tree->Items(0) : nullptr;
-  while (node && node->Text() != text)
-    node = node->GetNext();
-  ASSERT_NE(node, nullptr) << S(text);
-  tree->SetFocusedNode(node);
-  QTest::keyClick(tree, Qt::Key_Return);
-}
-
 // A host or a database chosen in the window's list connects the window's
 // copy of it and then the window's own host; a server that takes the
 // connection and never answers is waited for off the window's thread under

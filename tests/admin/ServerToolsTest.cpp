@@ -688,4 +688,74 @@ TEST_F(ServerToolsTest, AHostChosenInAServerWindowsHostListWaitsForASilentServer
   }
 }
 
+// A Show command connects the window's own session to the chosen target
+// (a choice runs the window's command on it); a server that took the
+// window's copy and then keeps silent is waited for
+// off the window's thread under the waiting panel: the error shows in the
+// window's error line at the connect timeout, as before, and Cancel ends
+// the wait at once and runs nothing. The real server then answers.
+TEST_F(ServerToolsTest, AShowCommandWaitsForASilentServerOffTheWindowsThread) {
+  tessaly::test::ScratchDatabase scratch(Sandbox);
+  TMyDatabase *shop = Connected(QStringLiteral("shows"), scratch.Name());
+  MainEntryPoints().ShowMySQLShowWindow(sscShowTables, shop);
+  Process();
+  auto *w = qobject_cast<TfmMySQLShow *>(FindFormOfClass(&TfmMySQLShow::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->show();
+  ASSERT_NE(w->DataFm(), nullptr);
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    TMyDatabase *db = Register(QStringLiteral("silent %1").arg(cancel), scratch.Name());
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(cancel ? 20 : 1);
+    ASSERT_TRUE(db->Connect()) << S(Dialogs.Shown.join('\n'));
+    // The window's copy connects through; its own session meets silence.
+    relay.SetRelayed(1);
+    tessaly::test::TConnectsSeen connects;
+    bool waitedForTheSilence = false;
+    tessaly::test::TPanelWatch watch(w->window(), [&] {
+      waitedForTheSilence = waitedForTheSilence || relay.Silent() > 0;
+      return cancel && relay.Silent() > 0;
+    });
+    // The choice runs the window's command on it.
+    ChooseInTheList(w, db->Alias());
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(relay.Silent(), 0);
+    EXPECT_FALSE(watch.Guarded);
+    EXPECT_TRUE(waitedForTheSilence);
+    EXPECT_TRUE(watch.Shown.isEmpty()) << S(watch.Shown.join('|'));
+    EXPECT_TRUE(watch.Caption.startsWith(
+        QStringLiteral("Connecting to %1 on 127.0.0.1:%2").arg(scratch.Name()).arg(relay.Port())))
+        << S(watch.Caption);
+    ASSERT_NE(w->ManagerDatabase(), nullptr);
+    EXPECT_EQ(w->ManagerDatabase()->Alias(), db->Alias());
+    EXPECT_FALSE(w->TempDB()->Active());
+    if (cancel) {
+      EXPECT_TRUE(watch.Cancelled);
+      EXPECT_FALSE(w->paError()->isVisibleTo(w)) << S(w->paError()->text());
+      EXPECT_EQ(w->SQLShowCmd(), sscUnknown);
+      relay.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    } else {
+      EXPECT_TRUE(w->paError()->isVisibleTo(w));
+      EXPECT_TRUE(w->paError()->text().contains(QStringLiteral("handshake")))
+          << S(w->paError()->text());
+    }
+    db->Disconnect();
+  }
+  // The real server answers the command.
+  ChooseInTheList(w, shop->Alias());
+  Process();
+  w->Action(SQLShowActionName(sscShowTables))->trigger();
+  Process();
+  ASSERT_NE(w->DataFm(), nullptr);
+  EXPECT_TRUE(w->TempDB()->Active());
+  EXPECT_FALSE(w->paError()->isVisibleTo(w)) << S(w->paError()->text());
+}
+
 } // namespace
