@@ -95,6 +95,7 @@ struct TTableParts {
   QHash<QString, QString> Indexes;     // by name (PRIMARY for the primary key): ADD clause
   QHash<QString, QString> ForeignKeys; // by name: the constraint clause
   QHash<QString, QString> Checks;      // by name: the table's own CHECK constraint clause
+  QSet<QString> Virtual;               // lower-case names of the virtual generated columns
   QString Options;
   QString Partitions; // the PARTITION BY clause; empty when not partitioned
 };
@@ -411,6 +412,8 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
   for (int i = 0; i < table->Fields()->Count(); ++i) {
     TMyField *field = table->Fields()->GetItems(i);
     parts.Columns << field->Name();
+    if (field->GeneratedType() == mgftVirtual)
+      parts.Virtual.insert(field->Name().toLower());
     parts.Clause.insert(field->Name().toLower(),
                         TMyDefinitionBuilder::GetAlterFieldScript(*field, *features, options));
   }
@@ -960,28 +963,52 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
                                     want.ForeignKeys.value(key) + QLatin1Char(';');
   }
 
+  // The server cannot turn a column into a virtual one or a virtual one into
+  // another kind in place: such a column is dropped and added again (a
+  // virtual column holds no data of its own), and so are the keys and
+  // constraints that read it.
+  QSet<QString> remade;
+  for (const QString &c : want.Columns)
+    if (have.Columns.contains(c, Qt::CaseInsensitive) &&
+        have.Virtual.contains(c.toLower()) != want.Virtual.contains(c.toLower()))
+      remade.insert(c.toLower());
+  const auto readsRemade = [&remade](const QString &clause) {
+    for (const QString &c : remade)
+      if (clause.contains(QuoteMySqlIdentifier(c), Qt::CaseInsensitive))
+        return true;
+    return false;
+  };
+  const auto checkChanged = [&](const QString &name) {
+    return have.Checks.value(name) != want.Checks.value(name) ||
+           (have.Checks.contains(name) && readsRemade(have.Checks.value(name)));
+  };
+  const auto indexChanged = [&](const QString &name) {
+    return have.Indexes.value(name) != want.Indexes.value(name) ||
+           (have.Indexes.contains(name) && readsRemade(have.Indexes.value(name)));
+  };
+
   QStringList clauses;
   // a constraint goes before the columns it reads, and comes back after them
   QStringList checks;
   for (auto it = have.Checks.cbegin(); it != have.Checks.cend(); ++it)
-    if (want.Checks.value(it.key()) != it.value())
+    if (checkChanged(it.key()))
       checks << it.key();
   checks.sort();
   for (const QString &check : checks)
     clauses << QStringLiteral("DROP CONSTRAINT ") + QuoteMySqlIdentifier(check);
   for (auto it = have.Indexes.cbegin(); it != have.Indexes.cend(); ++it)
-    if (want.Indexes.value(it.key()) != it.value())
+    if (indexChanged(it.key()))
       clauses << (it.key() == QLatin1String("PRIMARY")
                       ? QStringLiteral("DROP PRIMARY KEY")
                       : QStringLiteral("DROP INDEX ") + QuoteMySqlIdentifier(it.key()));
   for (const QString &c : have.Columns)
-    if (!want.Columns.contains(c, Qt::CaseInsensitive))
+    if (!want.Columns.contains(c, Qt::CaseInsensitive) || remade.contains(c.toLower()))
       clauses << QStringLiteral("DROP COLUMN ") + QuoteMySqlIdentifier(c);
   // in the wanted order, so that each column follows one already in place
   const QSet<QString> unmoved = UnmovedColumns(want.Columns, have.Columns);
   for (const QString &c : want.Columns) {
     const QString clause = want.Clause.value(c.toLower());
-    if (!have.Columns.contains(c, Qt::CaseInsensitive)) {
+    if (!have.Columns.contains(c, Qt::CaseInsensitive) || remade.contains(c.toLower())) {
       clauses << QStringLiteral("ADD COLUMN ") + clause + Position(want.Columns, c);
       continue;
     }
@@ -991,12 +1018,12 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   }
   for (int i = 0; i < to->Indices()->Count(); ++i) {
     const QString key = IndexKey(to->Indices()->GetItems(i));
-    if (have.Indexes.value(key) != want.Indexes.value(key))
+    if (indexChanged(key))
       clauses << QStringLiteral("ADD ") + want.Indexes.value(key);
   }
   checks.clear();
   for (auto it = want.Checks.cbegin(); it != want.Checks.cend(); ++it)
-    if (have.Checks.value(it.key()) != it.value())
+    if (checkChanged(it.key()))
       checks << it.value();
   checks.sort();
   for (const QString &check : checks)

@@ -244,6 +244,56 @@ TEST_F(DBComparerWizardTest, CheckConstraintsAreComparedAndTheScriptMakesThemAli
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM checked"), "2\t5\t1\n");
 }
 
+// Generated columns that become virtual or stop being virtual (which the
+// server does not change in place), one with a key and a constraint over it,
+// and one whose expression alone changes: the script runs through and leaves
+// no difference, the rows kept.
+TEST_F(DBComparerWizardTest, AGeneratedColumnThatTurnsVirtualOrStoredIsSynchronized) {
+  struct Column {
+    const char *name, *source, *target;
+  };
+  const Column columns[] = {
+      {"to_stored", "INT AS (n * 2) STORED", "INT AS (n * 2) VIRTUAL"},
+      {"to_virtual", "INT AS (n + 1) VIRTUAL", "INT AS (n + 1) STORED"},
+      {"to_plain", "INT", "INT AS (n * 3) VIRTUAL"},
+      {"from_plain", "INT AS (n - 1) VIRTUAL", "INT"},
+      {"`odd ``one`", "INT AS (n * 4) VIRTUAL", "INT AS (n * 5) PERSISTENT"},
+      {"same_kind", "INT AS (n * 7) STORED", "INT AS (n * 6) STORED"},
+  };
+  QString source = "CREATE TABLE gen (n INT PRIMARY KEY", target = source;
+  for (const Column &c : columns) {
+    source += QStringLiteral(", %1 %2").arg(c.name, c.source);
+    target += QStringLiteral(", %1 %2").arg(c.name, c.target);
+  }
+  source += ", KEY by_virtual (to_virtual), CONSTRAINT virtual_small CHECK (to_virtual < 100))";
+  target += ", KEY by_virtual (to_virtual), CONSTRAINT virtual_small CHECK (to_virtual < 100)); "
+            "INSERT INTO gen (n, from_plain) VALUES (1, 10), (2, 20)";
+  ASSERT_EQ(Source->Exec(source), QString());
+  ASSERT_EQ(Target->Exec(target), QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
+  ASSERT_GE(utf8, 0);
+  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString create = QStringLiteral("SHOW CREATE TABLE gen");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1),
+            ClientQuery(Sandbox, Source->Name(), create).section('\t', 1));
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT n, to_stored, to_virtual, from_plain, `odd ``one`, same_kind "
+                        "FROM gen ORDER BY n"),
+            "1\t2\t2\t0\t4\t7\n2\t4\t3\t1\t8\t14\n");
+}
+
 TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
   // a procedure that differs in its definer, its comment and its body, one
   // that differs only in its comment, and a table whose index differs only
