@@ -212,6 +212,15 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
       rbAtClick();
       ObjectPropertyChanged();
     });
+  // Tab enters the schedule at its checked button, however it was checked
+  // (a loaded event, a click); the arrow keys move between the two.
+  auto tabToChecked = [this] {
+    for (QRadioButton *r : {FrbAt, FrbEvery})
+      r->setFocusPolicy(r->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  for (QRadioButton *r : {FrbAt, FrbEvery})
+    connect(r, &QRadioButton::toggled, this, tabToChecked);
+  tabToChecked();
   rbAtClick();
   AddRoutineDebugAction(this);
 }

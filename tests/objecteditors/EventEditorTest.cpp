@@ -184,9 +184,9 @@ TEST_F(EventEditorTest, TabWalksTheEditorFromTopToBottom) {
   } cases[] = {
       {false, "edName cbDefiner rbAt cpeAtTimestamp edAtIntervalQuantity cbAtInterval cbEnabled "
               "cbNotPreserve smmEdit"},
-      // Every: Tab comes into the schedule at its first button, as in
-      // every group of radio buttons, and then takes its rows in turn
-      {true, "edName cbDefiner rbAt edEveryIntervalQuantity cbEveryInterval cbStarts cpeStart "
+      // Every: Tab comes into the schedule at the checked button, not at
+      // At where the focus was last, and then takes its rows in turn
+      {true, "edName cbDefiner rbEvery edEveryIntervalQuantity cbEveryInterval cbStarts cpeStart "
              "cbEnds cpeEnd cbEnabled cbNotPreserve smmEdit"},
   };
   for (const auto &c : cases) {
