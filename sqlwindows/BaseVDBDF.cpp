@@ -902,7 +902,9 @@ bool TfmBaseVDBD::NewDiagram() {
 
 namespace {
 
-const char *const DiagramFilter = "Diagrams (*.myd);;All files (*)";
+// The save dialog names one diagram, the open dialog diagrams.
+const char *const SaveDiagramFilter = "Kestrum diagram (*.myd);;All files (*)";
+const char *const OpenDiagramFilter = "Kestrum diagrams (*.myd);;All files (*)";
 // Qt writes no GIF and Linux has no metafile producer: PNG stands in for
 // the one, SVG for the other.
 const char *const PictureFilter = "Bitmaps (*.bmp);;JPEG images (*.jpg *.jpeg);;PNG images "
@@ -1018,7 +1020,7 @@ bool TfmBaseVDBD::CloseQuery() {
 }
 
 bool TfmBaseVDBD::OpenDiagram() {
-  const QString filter = QString::fromLatin1(DiagramFilter);
+  const QString filter = QString::fromLatin1(OpenDiagramFilter);
   const QString name = OnOpenFileName
                            ? OnOpenFileName(filter)
                            : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
@@ -1080,7 +1082,7 @@ bool TfmBaseVDBD::SaveDiagramAs() {
       FFileName.isEmpty()
           ? QDir::current().filePath(NextDiagramName(QDir::currentPath(), QStringLiteral("myd")))
           : FFileName;
-  const QString filter = QString::fromLatin1(DiagramFilter);
+  const QString filter = QString::fromLatin1(SaveDiagramFilter);
   QString name = OnSaveFileName ? OnSaveFileName(proposed, filter)
                                 : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
   if (name.isEmpty())

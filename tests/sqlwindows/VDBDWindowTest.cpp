@@ -627,6 +627,24 @@ TEST_F(Designer, SaveAsProposesTheNextFreeNameAndMakesMissingFolders) {
   EXPECT_FALSE(w->DiagramChanged());
 }
 
+// The file dialogs of Save diagram and Open diagram name the program's
+// diagram files.
+TEST_F(Designer, TheDiagramFileDialogsNameTheProgramsDiagrams) {
+  QString saveFilter, openFilter;
+  w->OnSaveFileName = [&](const QString &, const QString &filter) {
+    saveFilter = filter;
+    return QString();
+  };
+  w->OnOpenFileName = [&](const QString &filter) {
+    openFilter = filter;
+    return QString();
+  };
+  w->Action(QStringLiteral("aSaveDiagram"))->trigger();
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  EXPECT_EQ(saveFilter, QStringLiteral("Kestrum diagram (*.myd);;All files (*)"));
+  EXPECT_EQ(openFilter, QStringLiteral("Kestrum diagrams (*.myd);;All files (*)"));
+}
+
 TEST_F(Designer, ADiagramSavedAndOpenedAgainAfterTheDatabaseChanged) {
   ASSERT_TRUE(ReverseEngineer());
   QTemporaryDir dir;
