@@ -413,7 +413,13 @@ bool TfmCopyDB::LeaveBegin() {
       return false;
     StartWaitCursor(true);
     try {
-      if (!source->Connect()) {
+      // As the destination's: off the window's thread, under the waiting
+      // panel with Cancel; a cancelled connect keeps the page.
+      if (!ConnectWithWaitingPanel(
+              this, source.get(),
+              GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                  QStringLiteral("Connecting to %s on %s..."),
+                                  {source->Name(), GetDatabaseHostDisplayName(source.get())}))) {
         StopWaitCursor();
         return false;
       }

@@ -500,49 +500,71 @@ TEST_F(CopyWizardTest, TheMainCommandOpensTheWizard) {
   EXPECT_EQ(found->SourceRegistration(), db);
 }
 
-// A registered destination whose server takes the connection and never
-// answers is waited for off the window's thread under the waiting panel
-// when Next leaves the destination page: the wizard runs its events, the
-// error shows at the connect timeout as before, Cancel ends the wait at
-// once, and either way the page stays. The real server's database then
-// leads on to the next page.
-TEST_F(CopyWizardTest, ASilentDestinationIsWaitedForOffTheWindowsThreadAndKeepsThePage) {
+// A source (Next on the first page) or a registered destination (Next on
+// the destination page) whose server takes the connection and never answers
+// is waited for off the window's thread under the waiting panel: the wizard
+// runs its events, the error shows at the connect timeout as before, Cancel
+// ends the wait at once, and either way the page stays. The real server's
+// databases then lead on to the next pages.
+TEST_F(CopyWizardTest, ASilentSourceOrDestinationIsWaitedForOffTheWindowsThreadAndKeepsThePage) {
   ScratchDatabase source(Sandbox), target(Sandbox);
   TMyDatabase *src = Register(QStringLiteral("from"), source.Name());
   TMyDatabase *tgt = Register(QStringLiteral("into"), target.Name());
   struct TCase {
+    bool Source;
     bool Cancel;
     std::unique_ptr<TRelayThenSilentServer> Silent;
     TMyDatabase *Db = nullptr;
   };
   std::vector<TCase> cases;
-  for (bool cancel : {false, true}) {
-    TCase c{cancel, std::make_unique<TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port)};
-    c.Silent->SetRelayed(0);
-    c.Db = Register(QStringLiteral("silent %1").arg(cancel), target.Name());
-    c.Db->SetHost(QStringLiteral("127.0.0.1"));
-    c.Db->SetPort(QString::number(c.Silent->Port()));
-    // A cancelled attempt would wait long; the user does not.
-    c.Db->SetConnectTimeout(cancel ? 20 : 1);
-    cases.push_back(std::move(c));
-  }
-  TfmCopyDB *w = ShowCopyDatabaseWizard(src);
-  Process();
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
-  auto choose = [w](TMyDatabase *db) {
+  for (bool from : {true, false})
+    for (bool cancel : {false, true}) {
+      TCase c{from, cancel, std::make_unique<TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port)};
+      c.Silent->SetRelayed(0);
+      c.Db = Register(QStringLiteral("silent %1 %2").arg(from).arg(cancel), target.Name());
+      c.Db->SetHost(QStringLiteral("127.0.0.1"));
+      c.Db->SetPort(QString::number(c.Silent->Port()));
+      // A cancelled attempt would wait long; the user does not.
+      c.Db->SetConnectTimeout(cancel ? 20 : 1);
+      cases.push_back(std::move(c));
+    }
+  auto choose = [](TfmCopyDB *w, TMyDatabase *db) {
     w->cbRegHosts()->setCurrentIndex(w->cbRegHosts()->findText(GetDatabaseHostDisplayName(db)));
     Process();
     w->cbRegDBs()->setCurrentIndex(w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(db)));
     Process();
     return w->cbRegDBs()->currentData().value<QObject *>() == db;
   };
+  QPointer<TfmCopyDB> w;
   for (TCase &c : cases) {
-    SCOPED_TRACE(c.Cancel ? "cancelled" : "silent");
-    ASSERT_TRUE(choose(c.Db));
+    SCOPED_TRACE(std::string(c.Source ? "source" : "destination") +
+                 (c.Cancel ? ", cancelled" : ", silent"));
+    TTabSheet *page = nullptr;
+    if (c.Source) {
+      if (w)
+        w->Free();
+      Process();
+      w = ShowCopyDatabaseWizard(c.Db);
+      Process();
+      ASSERT_TRUE(w);
+      page = w->tsBegin();
+    } else {
+      if (!w || w->pcWizard()->ActivePage() != w->tsDatabases()) {
+        if (w)
+          w->Free();
+        Process();
+        w = ShowCopyDatabaseWizard(src);
+        Process();
+        ASSERT_TRUE(w);
+        Next(w.data());
+      }
+      page = w->tsDatabases();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), page);
+      ASSERT_TRUE(choose(w, c.Db));
+    }
     TConnectsSeen connects;
     TPanelWatch watch(w->window(), [&] { return c.Cancel && c.Silent->Silent() > 0; });
-    Next(w);
+    Next(w.data());
     watch.Stop();
     Dialogs.Install();
     EXPECT_GT(c.Silent->Silent(), 0);
@@ -550,14 +572,14 @@ TEST_F(CopyWizardTest, ASilentDestinationIsWaitedForOffTheWindowsThreadAndKeepsT
                         QStringLiteral("Connecting to %1 on %2")
                             .arg(target.Name(), GetDatabaseHostDisplayName(c.Db)),
                         QStringLiteral("handshake"));
-    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    EXPECT_EQ(w->pcWizard()->ActivePage(), page);
     if (c.Cancel) {
       c.Silent->Drop();
       EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
     }
   }
-  ASSERT_TRUE(choose(tgt));
-  Next(w);
+  ASSERT_TRUE(choose(w, tgt));
+  Next(w.data());
   EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType()) << Dialogs.Shown.join('\n').toStdString();
 }
 
