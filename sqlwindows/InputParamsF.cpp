@@ -28,10 +28,18 @@ TfmInputParams::TfmInputParams(QWidget *Owner)
 void TfmInputParams::SetParams(TParams *Params) {
   FfrmParams->SetInputVarList(Params);
   FfrmParams->CreateParamsControls();
-  // A fixed border, tall enough for the rows up to a screenful.
+  // A fixed border, tall enough for the rows up to a screenful, with the
+  // buttons right below the last row.
   const int rows = FfrmParams->paControls()->sizeHint().height();
+  int height = rows;
+  if (auto *box = qobject_cast<QVBoxLayout *>(layout())) {
+    const QMargins margins = box->contentsMargins();
+    height += margins.top() + margins.bottom();
+    if (box->count() > 1)
+      height += box->spacing() + box->itemAt(1)->sizeHint().height();
+  }
   setFixedSize(std::max(width(), FfrmParams->paControls()->sizeHint().width() + 40),
-               std::min(rows + 90, 600));
+               std::min(height, 600));
   FfrmParams->setFocus();
 }
 

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,34 @@ TEST(QueryParamsDialog, AsksOnlyForAListAndFillsItOnOK) {
     EXPECT_EQ(script.Runs, 1);
     EXPECT_EQ(params[0]->AsString(), answer == mrOk ? QStringLiteral("Smith") : QString());
     EXPECT_EQ(params[1]->Value().toInt(), 7);
+  }
+}
+
+// The rows fill the dialog down to its buttons: no empty band lies between
+// the last row and OK, Cancel and Help, and no row is cut.
+TEST(QueryParamsDialog, TheButtonsStandRightBelowTheLastRow) {
+  for (const int count : {1, 2, 5}) {
+    SCOPED_TRACE(count);
+    TParams params;
+    for (int i = 0; i < count; ++i)
+      params.CreateParam(ftString, QStringLiteral("p%1").arg(i), ptInput);
+    TDialogAnswer script([count](QDialog *dialog) {
+      auto *form = static_cast<TfmInputParams *>(dialog);
+      TInputParamsFrame *frame = form->frmParams();
+      ASSERT_EQ(frame->Editors().size(), count);
+      QWidget *last = frame->Editors().back();
+      const int lastBottom = last->mapTo(form, QPoint(0, last->height())).y();
+      auto *ok = form->findChild<QPushButton *>(QStringLiteral("buOK"));
+      ASSERT_NE(ok, nullptr);
+      const int buttonsTop = ok->mapTo(form, QPoint(0, 0)).y();
+      EXPECT_GT(buttonsTop, lastBottom);
+      EXPECT_LE(buttonsTop - lastBottom, 30);
+      EXPECT_TRUE(tessaly::test::SaveScreenshots(
+          form, QStringLiteral("QueryParamsDialogRows%1").arg(count)));
+      form->done(mrCancel);
+    });
+    ShowQueryParamsDialog(params);
+    EXPECT_EQ(script.Runs, 1);
   }
 }
 
