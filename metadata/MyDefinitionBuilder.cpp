@@ -77,6 +77,8 @@ QString IndexColumns(const TMyIndex &index, const TMetaObject *context) {
     QString c = QuoteFor(p.FieldName, context);
     if (p.SubPart > 0)
       c += QStringLiteral("(%1)").arg(p.SubPart);
+    if (p.Descending)
+      c += QStringLiteral(" DESC");
     columns << c;
   }
   return columns.join(QStringLiteral(", "));

@@ -289,6 +289,7 @@ void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QSt
     part.FieldName = col(r, "Column_name", "COLUMN_NAME");
     part.Cardinality = ToInt64(col(r, "Cardinality", "CARDINALITY"));
     part.SubPart = col(r, "Sub_part", "SUB_PART").toInt();
+    part.Descending = col(r, "Collation", "COLLATION") == QLatin1String("D");
     index->Parts().append(part);
   }
   QList<TMyIndex *> order;

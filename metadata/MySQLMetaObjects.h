@@ -457,6 +457,7 @@ struct TMyIndexPart {
   QString FieldName;
   qint64 Cardinality = 0;
   int SubPart = 0; // the prefix length, 0 for the whole column
+  bool Descending = false; // a key part sorted from the highest value down
 };
 
 class TMyIndex : public TMySubItem {

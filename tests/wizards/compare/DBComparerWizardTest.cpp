@@ -294,6 +294,37 @@ TEST_F(DBComparerWizardTest, AGeneratedColumnThatTurnsVirtualOrStoredIsSynchroni
             "1\t2\t2\t0\t4\t7\n2\t4\t3\t1\t8\t14\n");
 }
 
+// Keys that differ only in the order a column is sorted in, and a table the
+// script makes with such a key: both sides end with the same keys.
+TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE sorted (a INT, b INT, KEY by_a (a DESC, b), "
+                         "KEY by_b (b)); "
+                         "CREATE TABLE fresh (n INT, UNIQUE KEY by_n (n DESC))"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE sorted (a INT, b INT, KEY by_a (a, b), KEY by_b (b DESC))"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
+  ASSERT_GE(utf8, 0);
+  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  for (const char *table : {"sorted", "fresh"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).toStdString());
+  }
+}
+
 TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
   // a procedure that differs in its definer, its comment and its body, one
   // that differs only in its comment, and a table whose index differs only
