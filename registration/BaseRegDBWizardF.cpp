@@ -813,11 +813,15 @@ bool ConfirmSingleRegistration(TfmBaseRegDBWizard *wizard) {
     }
   }
   probe->SetLoginPrompt(false);
-  const std::exception_ptr error = RunConnectionWithHostKeyCheck(
-      wizard, dynamic_cast<ISSHTunnel *>(probe.get()), [probe] {
-        probe->Connect();
-        probe->Disconnect();
-      });
+  // The key's pass phrase is asked here: the attempt below runs off the
+  // window's thread, where no dialog may open.
+  auto *tunnel = dynamic_cast<ISSHTunnel *>(probe.get());
+  if (!PrepareTunnelKey(tunnel, probe->DBConnectionType(), probe.get(), probe.get(), nullptr))
+    return false;
+  const std::exception_ptr error = RunConnectionWithHostKeyCheck(wizard, tunnel, [probe] {
+    probe->Connect();
+    probe->Disconnect();
+  });
   if (!error)
     return true;
   try {

@@ -4,6 +4,7 @@
 #include "tests/registration/RegistrationTestSupport.h"
 
 #include "appcore/RegistrationRules.h"
+#include "appcore/ServerKindPrompts.h"
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/DropDownComboBox.h"
 #include "frames/controls/krDualList.h"
@@ -28,7 +29,10 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using tessaly::test::MySqlServer;
@@ -407,6 +411,51 @@ TEST_F(RegDBWizardAccount, ListsThroughSshAndTheSavedRegistrationsHoldNoPassword
   EXPECT_FALSE(stored.contains(Account->Password().toUtf8()));
   EXPECT_FALSE(stored.contains(ssh.Password.toUtf8()));
   EXPECT_TRUE(answers.Texts.isEmpty()) << S(answers.Texts.join("|"));
+}
+
+// Finish in single mode tries the login through the tunnel. With a key
+// protected by a pass phrase the pass phrase is asked on the window's thread,
+// before the attempt: it was asked from the attempt's own thread, where its
+// box was made and run, and the program went down once it was answered.
+TEST_F(RegDBWizardAccount, FinishAsksTheKeysPassPhraseOnTheWindowsThread) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh);
+  QTemporaryDir keyDir;
+  const QString keyFile = keyDir.filePath(QStringLiteral("id_wizard"));
+  const QString phrase = QStringLiteral("wizard phrase");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("ssh-keygen"),
+                              {"-q", "-t", "ed25519", "-N", phrase, "-f", keyFile}),
+            0);
+  QString why;
+  ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, keyFile + ".pub", why)) << S(why);
+  const TServerKindPrompts saved = ServerKindPrompts();
+  auto restore = qScopeGuard([saved] { ServerKindPrompts() = saved; });
+  QList<bool> onWindowsThread;
+  ServerKindPrompts().MaskedInput = [&](const QString &, QString &text) {
+    onWindowsThread << (QThread::currentThread() == QCoreApplication::instance()->thread());
+    text = phrase;
+    return true;
+  };
+  TMessageAnswers answers;
+  TfmMyRegDBWizard *wizard = NewWizard(true);
+  Connect(wizard, Server, Account->User(), Account->Password());
+  wizard->cbUseTunneling()->click();
+  wizard->rbSSHTunneling()->click();
+  wizard->NextPage();
+  ASSERT_EQ(Page(wizard), wizard->tsTunneling());
+  TConnectSSHFrame *frame = wizard->frmConnectSSH();
+  frame->cbSSHHost()->setEditText(ssh.Host);
+  frame->edSSHPort()->setValue(ssh.Port);
+  frame->edSSHLogin()->setText(ssh.User);
+  frame->SetSSHUseKeyFile(true);
+  frame->SetSSHKeyFile(keyFile);
+  wizard->NextPage();
+  wizard->cbDBName()->setEditText(Names().at(0));
+  wizard->UpdateButtons();
+  wizard->aReady()->trigger();
+  EXPECT_EQ(onWindowsThread, QList<bool>{true});
+  EXPECT_TRUE(answers.Texts.isEmpty()) << S(answers.Texts.join("|"));
+  EXPECT_EQ(wizard->result(), mrOk); // the login through the tunnel worked
 }
 
 TEST_F(RegDBWizard, AUserWithoutDatabasesIsToldAndStaysOnThePage) {
