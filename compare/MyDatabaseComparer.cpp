@@ -663,6 +663,35 @@ bool TMyCompareItemsCollection::NeedsObjectFilter() {
          !options->CompareBroken();
 }
 
+bool TMyCompareItemsCollection::OnlyOwnCounterpart(TMetaItemsCollection *) {
+  if (ObjectType() != otTableList && ObjectType() != otViewList)
+    return false;
+  TdbcDatabaseItem *root = DatabaseItem();
+  if (!root)
+    return false;
+  // the server folds table names when lower_case_table_names is 1 or 2; with
+  // 0 a name that differs only in case is another table
+  for (TdbcWhose whose : {hSource, hTarget}) {
+    auto *db = qobject_cast<TMyDatabase *>(root->Database(whose));
+    if (!db || db->LowerCaseTableNames())
+      return false;
+  }
+  return true;
+}
+
+TMetaObject *TMyCompareItemsCollection::FindCounterpart(TMetaObject *object,
+                                                        TMetaItemsCollection *collection,
+                                                        const QString &) {
+  if (!object || !collection || !OnlyOwnCounterpart(collection))
+    return nullptr;
+  for (int i = 0; i < collection->Count(); ++i) {
+    auto *other = qobject_cast<TMetaObject *>(collection->TCollection::Items(i));
+    if (other && other->Name() == object->Name() && other->SubType() == object->SubType())
+      return other;
+  }
+  return nullptr;
+}
+
 bool TMyStoredItems::IsObjectComparable(TMetaObject *object) {
   if (auto *routine = qobject_cast<TMyStoredObject *>(object)) {
     LoadForFilter(routine);

@@ -84,6 +84,11 @@ public:
   using TdbcCompareItemsCollection::TdbcCompareItemsCollection;
   bool IsObjectComparable(TMetaObject *object) override;
   bool NeedsObjectFilter() override;
+  // Tables and views of two servers that keep the case of table names
+  // (lower_case_table_names 0) pair only by the exact name.
+  TMetaObject *FindCounterpart(TMetaObject *object, TMetaItemsCollection *collection,
+                               const QString &schema) override;
+  bool OnlyOwnCounterpart(TMetaItemsCollection *collection) override;
 
 protected:
   TnewMyCompareOptions *MyOptions() const;

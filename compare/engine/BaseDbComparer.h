@@ -574,6 +574,9 @@ public:
   virtual TMetaObject *FindCounterpart(TMetaObject *, TMetaItemsCollection *, const QString &) {
     return nullptr;
   }
+  // True when FindCounterpart alone pairs the objects of the searched
+  // collection: its nil then means the object has no counterpart.
+  virtual bool OnlyOwnCounterpart(TMetaItemsCollection *) { return false; }
   virtual bool IsNotSystemObject(TMetaObject *object);
   virtual bool IsObjectComparable(TMetaObject *) { return true; }
   virtual bool NeedsObjectFilter();

@@ -267,10 +267,10 @@ TMetaObject *TdbcCompareItemsCollection::FindPair(TMetaObject *object, TdbcWhose
   }
   if (useDefault && collection) {
     counterpart = FindCounterpart(object, collection, optionSchema);
-    if (!counterpart)
+    if (!counterpart && !OnlyOwnCounterpart(collection))
       counterpart = qobject_cast<TMetaObject *>(
           collection->FindObject(object->NameAndArg(), firstNamespace, object->SubType()));
-    if (!counterpart && firstNamespace != searchSchema)
+    if (!counterpart && firstNamespace != searchSchema && !OnlyOwnCounterpart(collection))
       counterpart = qobject_cast<TMetaObject *>(
           collection->FindObject(object->NameAndArg(), searchSchema, object->SubType()));
   }

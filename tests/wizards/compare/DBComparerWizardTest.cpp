@@ -195,6 +195,34 @@ TEST_F(DBComparerWizardTest, DatabaseDefaultWritesTheFileInTheDatabasesCharacter
   EXPECT_EQ(Differences(dSource2Target), QStringList());
 }
 
+// On a server that keeps the case of table names (lower_case_table_names 0),
+// "Mixed Case" and "mixed case" are two tables: the script makes the one the
+// target lacks and drops the one the source has not.
+TEST_F(DBComparerWizardTest, TableNamesThatDifferOnlyInCaseAreDifferentTables) {
+  ASSERT_EQ(ClientQuery(Sandbox, Source->Name(), "SELECT @@lower_case_table_names"), "0\n");
+  ASSERT_EQ(Source->Exec("CREATE TABLE `Mixed Case` (a INT)"), QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE `mixed case` (a INT)"), QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
+  ASSERT_GE(utf8, 0);
+  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString tables = "SELECT table_name FROM information_schema.tables WHERE "
+                         "table_schema = DATABASE() AND table_name LIKE '%case' "
+                         "ORDER BY BINARY table_name";
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), tables), "Mixed Case\n");
+}
+
 // Tables that differ only in their CHECK constraints (one changed, one the
 // changed side has not, one it has alone) and a new table with its own:
 // the comparison finds them, and the script leaves both sides alike.
