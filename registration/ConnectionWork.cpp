@@ -23,11 +23,7 @@ std::exception_ptr RunConnectionWithHostKeyCheck(QWidget *owner, ISSHTunnel *tun
             std::rethrow_exception(error);
         },
         [tunnel](const QString &fingerprint) {
-          return ConfirmYesNo(GetMessageStringFmt(
-              QStringLiteral("sTrustSSHHostKey"),
-              QStringLiteral("The SSH server %s:%d is not known yet. Its key fingerprint is\r\n"
-                             "%s\r\n\r\nDo you trust this key and wish to connect?"),
-              {tunnel->SSHHost(), tunnel->SSHPort(), fingerprint}));
+          return ConfirmTrustSSHHostKey(tunnel->SSHHost(), tunnel->SSHPort(), fingerprint);
         });
   } catch (...) {
     return std::current_exception();

@@ -2,6 +2,11 @@
 
 #include "shell/WaitingFm.h"
 
+#include "appcore/RegistrationRules.h"
+#include "dataaccess/direct/SSHFwd.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
+
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -103,4 +108,26 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::e
     return false;
   error = state->Error;
   return true;
+}
+
+bool ConfirmTrustSSHHostKey(const QString &sshHost, int sshPort, const QString &fingerprint) {
+  return ConfirmYesNo(
+      GetMessageStringFmt(QStringLiteral("sTrustSSHHostKey"),
+                          QStringLiteral("The SSH server %s:%d is not known yet. Its key "
+                                         "fingerprint is\r\n%s\r\n\r\nDo you trust this key "
+                                         "and wish to connect?"),
+                          {sshHost, sshPort, fingerprint}));
+}
+
+THostKeyTrust TrustUnknownSSHHostKey(QObject *object, const std::exception_ptr &error) {
+  auto *tunnel = dynamic_cast<ISSHTunnel *>(object);
+  if (!tunnel || !error || !tunnel->SSHEnabled())
+    return THostKeyTrust::NotAsked;
+  const THostKeyRefusal refusal = HostKeyRefusalOf(tunnel, ErrorMessageOf(error));
+  if (refusal.Kind != THostKeyRefusal::hkrUnknown)
+    return THostKeyTrust::NotAsked;
+  if (!ConfirmTrustSSHHostKey(tunnel->SSHHost(), tunnel->SSHPort(), refusal.Fingerprint))
+    return THostKeyTrust::Refused;
+  return SshAcceptTunnelHostKey(tunnel, refusal.Fingerprint) ? THostKeyTrust::Trusted
+                                                             : THostKeyTrust::NotAsked;
 }

@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // True when the work ended (error holds what it raised, if anything); false
@@ -21,15 +22,29 @@ class QWidget;
 bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::exception_ptr &error,
                        const QString &caption = QString());
 
+// The question whether to trust an SSH server's key not known yet, with its
+// fingerprint: "The SSH server %s:%d is not known yet. ..."; true for Yes.
+bool ConfirmTrustSSHHostKey(const QString &sshHost, int sshPort, const QString &fingerprint);
+
+// After a failed connect of a database or host with an SSH tunnel: when the
+// error is the refusal of the SSH server's key because it is not known yet,
+// asks ConfirmTrustSSHHostKey and, on Yes, records the key. A changed key,
+// any other error or an object without a tunnel ask nothing.
+enum class THostKeyTrust { NotAsked, Trusted, Refused };
+THostKeyTrust TrustUnknownSSHHostKey(QObject *object, const std::exception_ptr &error);
+
 // Connects a database or a host in its steps (BeginConnect, the attempt's
 // Run, EndConnect). The login and the key's pass phrase are asked here; the
 // wait for the server is spent off the window's thread under the waiting
 // panel over the owner, with the caption; the object takes what the attempt
 // opened here, once it has ended, so that its connection is only ever used
 // from this thread. A cancelled attempt ends by itself and closes what it
-// opened. Answers whether the object is connected: false when a question was
-// refused, the user cancelled (cancelled is then set, when given) or the
-// object went meanwhile; a failure of the connect is raised.
+// opened. When the SSH server's key is not known yet the user is asked, on
+// this thread, whether to trust it (TrustUnknownSSHHostKey); after Yes the
+// attempt runs once more, after No nothing is raised. Answers whether the
+// object is connected: false when a question was refused, the user
+// cancelled (cancelled is then set, when given) or the object went
+// meanwhile; a failure of the connect is raised.
 template <class TObject>
 bool ConnectWithWaitingPanel(QWidget *owner, TObject *object, const QString &caption,
                              bool *cancelled = nullptr) {
@@ -45,6 +60,23 @@ bool ConnectWithWaitingPanel(QWidget *owner, TObject *object, const QString &cap
     if (cancelled)
       *cancelled = true;
     return false;
+  }
+  if (error && alive) {
+    switch (TrustUnknownSSHHostKey(object, error)) {
+    case THostKeyTrust::Refused:
+      return false;
+    case THostKeyTrust::Trusted:
+      // The refusal came before the tunnel opened: the attempt can run again.
+      if (!RunConnectionWork(
+              owner, [attempt] { attempt->Run(); }, error, caption)) {
+        if (cancelled)
+          *cancelled = true;
+        return false;
+      }
+      break;
+    case THostKeyTrust::NotAsked:
+      break;
+    }
   }
   if (error)
     std::rethrow_exception(error);

@@ -798,24 +798,37 @@ TEST_F(ExplorerConnectionKindsTest, AGivenCaChecksTheServer) {
       << Dialogs.Shown.first().toStdString();
 }
 
-// The SSH engine trusting the sandbox sshd's host key, its known_hosts file in
-// the folder; its sessions are dropped at the end of the test.
-void TrustSandboxSshd(const tessaly::test::SshServer &ssh, const QTemporaryDir &dir) {
+// The SSH engine's known_hosts file: the one of the folder.
+void UseKnownHostsOf(const QTemporaryDir &dir) {
   const QString knownHosts = dir.filePath(QStringLiteral("known_hosts"));
-  QFile hostKey(ssh.HostKeyFile);
-  ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
-  const QList<QByteArray> key = hostKey.readAll().trimmed().split(' ');
-  QFile known(knownHosts);
-  ASSERT_TRUE(known.open(QIODevice::WriteOnly));
-  known.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + key.value(0) +
-              " " + key.value(1) + "\n");
-  known.close();
   const QString engineKey = QStringLiteral("Software\\TessalyTest\\ExplorerSSH");
   TRegistry reg;
   reg.SetRootKey(HKEY_CURRENT_USER);
   reg.OpenKey(engineKey, true);
   reg.WriteString(QStringLiteral("KnownHostsFile"), knownHosts);
   SSHInitEngine(HKEY_CURRENT_USER, engineKey);
+}
+
+// The sandbox sshd's public host key, the key text alone.
+QByteArray SandboxSshdKey(const tessaly::test::SshServer &ssh) {
+  QFile hostKey(ssh.HostKeyFile);
+  if (!hostKey.open(QIODevice::ReadOnly))
+    return {};
+  return hostKey.readAll().trimmed().split(' ').value(1);
+}
+
+// The SSH engine trusting the sandbox sshd's host key, its known_hosts file in
+// the folder; its sessions are dropped at the end of the test.
+void TrustSandboxSshd(const tessaly::test::SshServer &ssh, const QTemporaryDir &dir) {
+  QFile hostKey(ssh.HostKeyFile);
+  ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+  const QList<QByteArray> key = hostKey.readAll().trimmed().split(' ');
+  QFile known(dir.filePath(QStringLiteral("known_hosts")));
+  ASSERT_TRUE(known.open(QIODevice::WriteOnly));
+  known.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + key.value(0) +
+              " " + key.value(1) + "\n");
+  known.close();
+  UseKnownHostsOf(dir);
 }
 
 struct TFreeSshSessions {
@@ -899,6 +912,59 @@ TEST_F(ExplorerConnectionKindsTest, AWrongKeyPassPhraseIsAskedForAgainOnTheNextC
   EXPECT_EQ(asked, QStringList({"Enter the passphrase", "Enter the passphrase"}));
   ASSERT_TRUE(db->Active()) << shown.join('\n').toStdString();
   EXPECT_EQ(Texts(Tree(), Folder(db, 1)), QStringList({"customers", "orders"}));
+}
+
+// A double click on a registration behind an SSH server whose key is not known
+// yet asks whether to trust the key, with its fingerprint: Yes records the key
+// and connects, No leaves the database unconnected with no error box. The
+// fingerprint came up as an error and nothing could be trusted.
+TEST_F(ExplorerConnectionKindsTest, AnUnknownSshServerKeyIsOfferedForTrust) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  const QByteArray sshdKey = SandboxSshdKey(ssh);
+  ASSERT_FALSE(sshdKey.isEmpty());
+  struct TCase {
+    const char *Name;
+    int Answer;
+    bool Connected;
+  };
+  const TCase cases[] = {{"trusted", mrYes, true}, {"not trusted", mrNo, false}};
+  Explorer()->show();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir sshDir;
+    UseKnownHostsOf(sshDir);
+    TFreeSshSessions freeSessions;
+    TMyDatabase *db = Register(QString::fromLatin1(c.Name), Schema->Main.Name(), Server);
+    db->SetSSHEnabled(true);
+    db->SetSSHHost(ssh.Host);
+    db->SetSSHPort(ssh.Port);
+    db->SetSSHLogin(ssh.User);
+    db->SetSSHPassword(ssh.Password);
+    Explorer()->FillObjectsTree();
+    Process();
+    Dialogs.Shown.clear();
+    Dialogs.Answers.push_back({c.Answer});
+    DoubleClick(DatabaseNode(db));
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_TRUE(Dialogs.Shown.first().startsWith(
+        QStringLiteral("The SSH server %1:%2 is not known yet. Its key fingerprint is\r\nSHA256:")
+            .arg(ssh.Host)
+            .arg(ssh.Port)))
+        << Dialogs.Shown.first().toStdString();
+    EXPECT_TRUE(Dialogs.Shown.first().endsWith(
+        QStringLiteral("Do you trust this key and wish to connect?")))
+        << Dialogs.Shown.first().toStdString();
+    EXPECT_EQ(db->Active(), c.Connected);
+    QFile known(sshDir.filePath(QStringLiteral("known_hosts")));
+    const QByteArray stored = known.open(QIODevice::ReadOnly) ? known.readAll() : QByteArray();
+    EXPECT_EQ(stored.contains(sshdKey), c.Connected) << stored.toStdString();
+    if (c.Connected) {
+      EXPECT_EQ(Texts(Tree(), Folder(db, 1)), QStringList({"customers", "orders"}));
+    }
+    if (db->Active()) {
+      ASSERT_TRUE(Explorer()->CloseDatabase(db));
+    }
+  }
 }
 
 // A web server that takes the connection and never answers.
