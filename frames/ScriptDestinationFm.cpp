@@ -143,6 +143,10 @@ TCharsetType TScriptDestinationFrame::CharsetType() const {
   return FindEncodingByDisplayName(text);
 }
 
+bool TScriptDestinationFrame::DatabaseDefaultChosen() const {
+  return CharsetString() == DatabaseDefault;
+}
+
 void TScriptDestinationFrame::SetCharsetType(TCharsetType Value) {
   QString text;
   TBaseServer *kind = GetServerKind();

@@ -41,6 +41,8 @@ public:
   TCharsetType CharsetType() const;
   void SetCharsetType(TCharsetType Value);
   QString CharsetString() const;
+  // Whether "Database default" is the chosen set.
+  bool DatabaseDefaultChosen() const;
   TManagerDatabase *ManagerDatabase() const { return FManagerDatabase; }
   void SetManagerDatabase(TManagerDatabase *Value) { FManagerDatabase = Value; }
   bool HasCharSet(const QString &Text) const;

@@ -488,6 +488,8 @@ TWizardThread *TfmDBComparer::CreateWizardThread() {
   thread->SetCompareType(CompareTypeFor(FraSourceToTarget->isChecked()));
   thread->SetFileName(FScriptFileName);
   thread->SetOutputCharset(FScriptCharset);
+  thread->SetCharsetFromSource(FDestinationFrame->DatabaseDefaultChosen() &&
+                               FScriptCharset == ctUndefined);
   if (FCompareOptions)
     thread->SetCompareOptions(FCompareOptions.get());
   if (!logged)
@@ -524,7 +526,7 @@ void TfmDBComparer::ProcessFinished() {
 // --- TMyCompDatabasesThread -----------------------------------------------------------------
 
 TMyCompDatabasesThread::TMyCompDatabasesThread(TfmDBComparer *wizard, QObject *progress)
-    : TWizardThread(wizard, progress), FOwner(wizard) {
+    : TWizardThread(wizard, progress), FOwner(wizard), FWizard(wizard) {
   InitCompareConsts();
 }
 
@@ -629,6 +631,14 @@ void TMyCompDatabasesThread::Execute() {
     QStringList lines;
     for (int i = 0; i < comparer.Script()->Count(); ++i)
       lines << comparer.Script()->Strings(i);
+    if (FCharsetFromSource)
+      if (TBaseServer *kind = GetServerKind()) {
+        const auto charset = TCharsetType(kind->GetDBDefaultCharset(FSourceDatabase.get()));
+        if (charset != ctUndefined) {
+          FOutputCharset = charset;
+          FWizard->FScriptCharset = charset; // the script window reads the file in it
+        }
+      }
     QDir().mkpath(QFileInfo(FFileName).absolutePath());
     QFile file(FFileName);
     const QByteArray bytes = CompareScriptFileBytes(lines, FOutputCharset);

@@ -94,6 +94,7 @@ private:
   bool FScriptIsTemporary = false;
   TCharsetType FScriptCharset = ctUtf8;
   bool FFilling = false;
+  friend class TMyCompDatabasesThread; // sets the file's set once it is known
 };
 
 // One comparison on private copies of the two databases: the MySQL
@@ -113,6 +114,9 @@ public:
   void SetCompareType(TdbcDirection value) { FCompareType = value; }
   void SetFileName(const QString &value) { FFileName = value; }
   void SetOutputCharset(TCharsetType value) { FOutputCharset = value; }
+  // The file takes the source database's default character set, read on the
+  // thread's connection (a database not connected yet does not know it).
+  void SetCharsetFromSource(bool value) { FCharsetFromSource = value; }
   // The wizard's switches (copied: the wizard may change its own meanwhile).
   void SetCompareOptions(const TnewMyCompareOptions *value);
 
@@ -130,6 +134,8 @@ private:
   TdbcDirection FCompareType = dTarget2Source;
   QString FFileName;
   TCharsetType FOutputCharset = ctUtf8;
+  bool FCharsetFromSource = false;
+  TfmDBComparer *FWizard;
   std::unique_ptr<TnewMyCompareOptions> FCompareOptions;
 };
 

@@ -171,28 +171,41 @@ TEST_F(DBComparerWizardTest, AFileScriptRunOnTheSourceLeavesNoDifference) {
 }
 
 // "Database default", the box's first choice, writes the file in the character set of the
-// wizard's database, so that the server's client can run it.
+// wizard's database, so that the server's client can run it, also when that database was not
+// connected before the run.
 TEST_F(DBComparerWizardTest, DatabaseDefaultWritesTheFileInTheDatabasesCharacterSet) {
   ASSERT_EQ(Source->Exec("ALTER DATABASE CHARACTER SET utf8mb4"), QString());
-  ASSERT_TRUE(Src->Connect());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  ToFilePage(w, false);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  w->DestinationFrame()->rbFile()->click();
-  w->DestinationFrame()->SetFileName(file);
-  ASSERT_EQ(w->DestinationFrame()->cbFileCharset()->currentText(), "Database default");
-  Process();
-  Next(w);
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray bytes = f.readAll();
-  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(8).toHex().toStdString();
-  // the script makes the target like the source
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
-  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  // first not connected: a database once connected keeps what it read
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected ? "connected" : "not connected");
+    ASSERT_EQ(
+        Source->Exec(QStringLiteral("CREATE TABLE made_%1 (a VARCHAR(9) DEFAULT 'fa\u00e7ade')")
+                         .arg(int(connected))),
+        QString());
+    if (connected) {
+      ASSERT_TRUE(Src->Connect());
+    }
+    TfmDBComparer *w = ShowDatabaseComparer(Src);
+    ToFilePage(w, false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sync.sql");
+    w->DestinationFrame()->rbFile()->click();
+    w->DestinationFrame()->SetFileName(file);
+    ASSERT_EQ(w->DestinationFrame()->cbFileCharset()->currentText(), "Database default");
+    Process();
+    Next(w);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(8).toHex().toStdString();
+    // the script makes the target like the source
+    ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file),
+              QString());
+    EXPECT_EQ(Differences(dSource2Target), QStringList());
+    w->close();
+  }
 }
 
 // On a server that keeps the case of table names (lower_case_table_names 0),
