@@ -53,6 +53,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -1627,13 +1628,12 @@ void TImportDataThread::BindEvents() {
   };
   e->OnAfterImport = [this](TImportEngine *, TInfeed3 *import) {
     FlushCounts(true);
-    // A run that ends with an error finishes after its failure is shown.
-    if (import->Failing()) {
+    // A run that ends with an error finishes after its failure is shown,
+    // one that ends well once its changes are committed or rolled back.
+    if (import->Failing() || !import->Canceled()) {
       FFinishHeld = !import->Canceled();
       return;
     }
-    if (!import->Canceled())
-      Progress(1, istFinish);
     Progress(5);
   };
   e->OnImportRecord = [this](TInfeed3 *import, const TImportRecord &r) {
@@ -1692,25 +1692,33 @@ void TImportDataThread::Execute() {
     cancelled = Terminated();
     FlushCounts(true);
     if (cancelled) {
-      // A stopped run keeps exactly the blocks it committed.
+      // A stopped run keeps exactly the blocks it committed; a stop that
+      // came after the last row still ends the run as stopped.
+      const bool lastRowDone = std::exchange(FFinishHeld, false);
+      if (lastRowDone)
+        Progress(1, istCancel);
       Rollback(database);
+      if (lastRowDone)
+        Progress(5);
     } else {
-      switch (FImportEngine->Options().CommitType) {
-      case ctCommitWhenDone:
-      case ctCommitEachBlock:
-        Commit();
-        break;
-      case ctCommitManually: {
-        bool yes = false;
+      bool keep = true;
+      if (FImportEngine->Options().CommitType == ctCommitManually)
         QMetaObject::invokeMethod(
-            FWizardForm, [this, &yes] { yes = FWizardForm->AskCommitTransaction(); },
+            FWizardForm, [this, &keep] { keep = FWizardForm->AskCommitTransaction(); },
             Qt::BlockingQueuedConnection);
-        if (yes)
-          Commit();
-        else
-          Rollback(database);
-        break;
-      }
+      if (keep)
+        Commit();
+      else
+        Rollback(database);
+      FFinishHeld = false;
+      if (keep) {
+        Progress(1, istFinish);
+        Progress(5);
+      } else {
+        // Nothing of the run is kept: it ends as one the user interrupted,
+        // after the line that says what was rolled back.
+        Progress(5);
+        Progress(1, istCancel);
       }
     }
   } catch (...) {

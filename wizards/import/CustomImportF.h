@@ -335,5 +335,5 @@ private:
   qint64 FPending[4] = {0, 0, 0, 0}; // processed, inserted, updated, deleted
   QElapsedTimer FSince;
   bool FStarted = false;
-  bool FFinishHeld = false; // the failing run's finish waits for its failure line
+  bool FFinishHeld = false; // the finish waits for the commit, or for the failure line
 };

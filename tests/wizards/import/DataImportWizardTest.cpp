@@ -701,6 +701,55 @@ TEST_F(ImportWizardEnv, ARolledBackRunCountsOnlyWhatTheTableHolds) {
   }
 }
 
+// A run is finished once its changes are committed: while "Commit
+// transaction?" is up the run is still importing, and a run whose changes
+// were rolled back, or that failed at its end, never reads as a success,
+// neither on the status line nor in the log.
+TEST_F(ImportWizardEnv, OnlyACommittedRunSaysItFinishedSuccessfully) {
+  const struct {
+    const char *Name;
+    TImportModeType Type;
+    TCommitType Commit;
+    bool Answer;       // to "Commit transaction?"
+    int Refused;       // the row the server refuses, -1: none
+    const char *State; // the status line afterwards
+    int Held;          // rows on the server afterwards
+  } cases[] = {
+      {"Yes", imtSingleCommands, ctCommitManually, true, -1, "Import finished successfully!", 120},
+      {"No, single commands", imtSingleCommands, ctCommitManually, false, -1,
+       "Interrupted by user!", 0},
+      {"No, batch insert", imtBatchInsert, ctCommitManually, false, -1, "Interrupted by user!", 0},
+      {"refused last row, batch insert", imtBatchInsert, ctCommitWhenDone, true, 120,
+       "Import finished with errors", 119},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TfmMyDataImport *w = Wizard(Csv(120, c.Refused), c.Type, c.Commit);
+    QStringList asked;
+    w->OnAskCommit = [&] {
+      asked << w->ProgressFrame()->laInfo()->text();
+      return c.Answer;
+    };
+    Run(w);
+    EXPECT_EQ(asked,
+              c.Commit == ctCommitManually ? QStringList{"Importing data..."} : QStringList());
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    EXPECT_EQ(S(w->ProgressFrame()->laInfo()->text()), c.State);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{QString::number(c.Held)});
+    // The log's last state line is the status line, and it is the only
+    // state line after "Importing data...".
+    QStringList states;
+    for (const auto &line : p.Log())
+      if (!line.Error)
+        states << line.Text.section(QStringLiteral(" - "), 1);
+    EXPECT_EQ(S(states.join('|')),
+              "Preparing to import...|Importing data...|" + std::string(c.State));
+    w->WaitThread();
+    delete w;
+  }
+}
+
 TEST_F(ImportWizardEnv, EveryPageShowsItsTextsUncut) {
   TfmMyDataImport *w = Wizard(Csv(40, 7), imtSingleCommands, ctCommitEachBlock);
   w->resize(1000, 640);
