@@ -91,7 +91,7 @@ inline const char *const kDumpSchema[] = {
     "SET NAMES utf8mb4",
     "CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(100) CHARACTER SET utf8mb4, "
     "note TEXT CHARACTER SET utf8mb4, data BLOB, code VARBINARY(16), flags BIT(8), "
-    "price DECIMAL(10,2), made DATETIME(3)) ENGINE=InnoDB",
+    "price DECIMAL(10,2), made DATETIME(3), KEY latest (made DESC, price)) ENGINE=InnoDB",
     "INSERT INTO items SELECT seq, CONCAT('Grüße 😀 ', seq, ' it''s \"q\" ; -- not a comment'), "
     "IF(seq % 5 = 0, NULL, CONCAT('line one;\\nline two \\\\ \\t', REPEAT('ü', seq % 50))), "
     "UNHEX(SHA2(seq, 256)), UNHEX(LPAD(HEX(seq), 8, '0')), seq % 256, seq * 1.25, "
@@ -156,6 +156,9 @@ struct ScriptDumpFixture {
   QString State(const QString &database) const {
     QString state;
     state += ClientQuery(Server, database, QStringLiteral("CHECKSUM TABLE items, loose, audit"));
+    for (const QString &table :
+         {QStringLiteral("items"), QStringLiteral("loose"), QStringLiteral("audit")})
+      state += ClientQuery(Server, database, QStringLiteral("SHOW CREATE TABLE ") + table);
     state += ClientQuery(Server, database,
                          QStringLiteral("SELECT COUNT(*), SUM(LENGTH(note)), HEX(MAX(data)) "
                                         "FROM items"));
