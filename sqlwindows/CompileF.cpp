@@ -132,14 +132,25 @@ void TfmCompile::ShowError(const QString &Message) {
   }
 }
 
-QString TfmCompile::SqlToRun() const {
-  return FIsSqlChanged ? RestoreMaskedSecrets(FfrmSql->GetText(), FSql) : FSql;
+QString TfmCompile::SqlToRun(int *unmatchedAt) const {
+  if (unmatchedAt)
+    *unmatchedAt = -1;
+  return FIsSqlChanged ? RestoreMaskedSecrets(FfrmSql->GetText(), FSql, unmatchedAt) : FSql;
 }
 
 bool TfmCompile::Compile() {
   if (!FBatch)
     return false;
-  const QString sql = SqlToRun();
+  int unmatched = -1;
+  const QString sql = SqlToRun(&unmatched);
+  if (unmatched >= 0) {
+    // Running it would set the password to the mask itself.
+    const int line = int(FfrmSql->GetText().left(unmatched).count(QLatin1Char('\n'))) + 1;
+    ShowError(QStringLiteral("Line %1: the password '***' was not in the text as it was shown, "
+                             "so its value is not known; type the password in its place.")
+                  .arg(line));
+    return false;
+  }
   try {
     FBatch->ExecuteBatch(sql);
   } catch (const Exception &E) {

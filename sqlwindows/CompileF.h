@@ -35,8 +35,10 @@ public:
   // Runs the editor's text; false (the error shown) when the server refused.
   bool Compile();
   // What Compile runs: the text given when the user did not edit it, else
-  // the editor's text with the masked passwords put back.
-  QString SqlToRun() const;
+  // the editor's text with the masked passwords put back. unmatchedAt
+  // receives the place of a "***" that is no password of the text given
+  // (-1: none); Compile refuses to run such a text.
+  QString SqlToRun(int *unmatchedAt = nullptr) const;
 
   TBaseEditFrame *frmSql() const { return FfrmSql; }
   QWidget *paError() const { return FpaError; }

@@ -1,5 +1,7 @@
 #include "foundation/core/SecretMask.h"
 
+#include <QHash>
+#include <QMultiHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -268,73 +270,164 @@ QString ReadSqlStringEscapes(const QString &raw, QChar quote) {
 }
 
 namespace {
-// The text with the secret literals the finder found in it masked.
-QString MaskSecretLiterals(const QString &text, const TSecretFinder &finder) {
-  if (finder.Ranges().empty())
-    return text;
-  QString out;
-  out.reserve(text.size());
+// A mask in a masked text and the secret it stands for.
+struct TMaskSpan {
+  int From, To; // the mask in the masked text
+  QString Value;
+};
+
+// The text as MaskSecrets gives it; spans, when given, receives where each
+// mask stands in it and what it hides, in text order.
+QString MaskWithSpans(const QString &text, std::vector<TMaskSpan> *spans) {
+  const QString mask = SecretMaskText();
+  // The secret literals first; the credentials of addresses are read after
+  // them, so that a URL inside a password literal goes with the literal.
+  const TSecretFinder finder(text);
+  QString literalsMasked;
+  std::vector<TMaskSpan> literals;
   int pos = 0;
   for (const auto &[from, to] : finder.Ranges()) {
     if (from < pos)
       continue;
-    out += QStringView(text).mid(pos, from - pos);
-    out += SecretMaskText();
+    literalsMasked += QStringView(text).mid(pos, from - pos);
+    literals.push_back({int(literalsMasked.size()), int(literalsMasked.size() + mask.size()),
+                        text.mid(from, to - from)});
+    literalsMasked += mask;
     pos = to;
   }
-  out += QStringView(text).mid(pos);
+  literalsMasked += QStringView(text).mid(pos);
+
+  // A credential never holds a masked literal: it stops at quotes.
+  QString out;
+  out.reserve(literalsMasked.size());
+  size_t next = 0;
+  const auto takeLiteralsBefore = [&](int end, int shift) {
+    for (; next < literals.size() && literals[next].From < end; ++next)
+      if (spans)
+        spans->push_back(
+            {literals[next].From + shift, literals[next].To + shift, literals[next].Value});
+  };
+  pos = 0;
+  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(literalsMasked);
+       it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const int from = m.capturedEnd(1), to = m.capturedStart(2);
+    takeLiteralsBefore(from, int(out.size()) - pos);
+    out += QStringView(literalsMasked).mid(pos, from - pos);
+    if (spans)
+      spans->push_back(
+          {int(out.size()), int(out.size() + mask.size()), literalsMasked.mid(from, to - from)});
+    out += mask;
+    pos = to;
+  }
+  takeLiteralsBefore(int(literalsMasked.size()) + 1, int(out.size()) - pos);
+  out += QStringView(literalsMasked).mid(pos);
   return out;
+}
+
+// Where the statements of the text start: their first words, in text order.
+std::vector<int> StatementStarts(const QString &text) {
+  std::vector<int> starts;
+  bool atStart = true;
+  for (const TTok &t : Tokenize(text)) {
+    if (atStart)
+      starts.push_back(t.Start);
+    atStart = t.Kind == tkPunct && text[t.Start] == QLatin1Char(';');
+  }
+  return starts;
 }
 } // namespace
 
 QString MaskSecrets(const QString &text) {
   if (text.isEmpty())
     return text;
-  QString out = MaskSecretLiterals(text, TSecretFinder(text));
-  out.replace(UrlCredentials(), QStringLiteral("\\1") + SecretMaskText() + QStringLiteral("\\2"));
-  return out;
+  return MaskWithSpans(text, nullptr);
 }
 
-QString RestoreMaskedSecrets(const QString &edited, const QString &original) {
+QString RestoreMaskedSecrets(const QString &edited, const QString &original, int *unmatchedAt) {
+  if (unmatchedAt)
+    *unmatchedAt = -1;
   const QString mask = SecretMaskText();
-  // The credentials of addresses first: the original's are read after its
-  // secret literals are masked, as MaskSecrets reads them.
-  const TSecretFinder was(original);
-  const QString literalsMasked = MaskSecretLiterals(original, was);
-  QStringList credentials;
-  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(literalsMasked);
-       it.hasNext();) {
+  // The secrets of the edited text, masked or typed.
+  std::vector<std::pair<int, int>> secrets;
+  const TSecretFinder now(edited);
+  secrets = now.Ranges();
+  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(edited); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
-    credentials << literalsMasked.mid(m.capturedEnd(1), m.capturedStart(2) - m.capturedEnd(1));
+    secrets.emplace_back(m.capturedEnd(1), m.capturedStart(2));
   }
-  QString text;
-  int pos = 0;
-  int n = 0;
-  for (QRegularExpressionMatchIterator it = UrlCredentials().globalMatch(edited); it.hasNext();
-       ++n) {
-    const QRegularExpressionMatch m = it.next();
-    const int from = m.capturedEnd(1), to = m.capturedStart(2);
-    if (n >= credentials.size() || QStringView(edited).mid(from, to - from) != mask)
-      continue;
-    text += QStringView(edited).mid(pos, from - pos);
-    text += credentials.at(n);
-    pos = to;
-  }
-  text += QStringView(edited).mid(pos);
+  std::sort(secrets.begin(), secrets.end());
+  const bool anyMask = std::any_of(secrets.begin(), secrets.end(), [&](const auto &r) {
+    return QStringView(edited).mid(r.first, r.second - r.first) == mask;
+  });
+  if (!anyMask)
+    return edited;
 
-  const TSecretFinder now(text);
-  QString out;
-  pos = 0;
-  for (size_t i = 0; i < now.Ranges().size(); ++i) {
-    const auto [from, to] = now.Ranges()[i];
-    if (from < pos || i >= was.Ranges().size() || QStringView(text).mid(from, to - from) != mask)
+  // A mask takes the secret of the original's mask whose statement reads
+  // the same from its first word up to the mask (the words that say whose
+  // secret it is; secrets before it in the statement count as masks):
+  // statements added or removed around it, or a change after it, leave it
+  // its secret; one renamed, changed before it or copied has none. Where
+  // that text stands more than once, the masks and secrets pair in order,
+  // and only when both have it as often.
+  const auto statementOf = [](const std::vector<int> &starts, int at) {
+    const auto it = std::upper_bound(starts.begin(), starts.end(), at);
+    return it == starts.begin() ? 0 : *(it - 1);
+  };
+  std::vector<TMaskSpan> spans;
+  const QString masked = MaskWithSpans(original, &spans);
+  const std::vector<int> maskedStarts = StatementStarts(masked);
+  // Put in last to first: values() lists a key's secrets in text order.
+  QMultiHash<QString, size_t> secretsByLead;
+  for (size_t i = spans.size(); i-- > 0;)
+    secretsByLead.insert(QStringView(masked)
+                             .mid(statementOf(maskedStarts, spans[i].From),
+                                  spans[i].To - statementOf(maskedStarts, spans[i].From))
+                             .toString(),
+                         i);
+  const std::vector<int> editedStarts = StatementStarts(edited);
+  struct TEditedMask {
+    int From, To;
+    QString Lead;
+  };
+  std::vector<TEditedMask> masks;
+  QHash<QString, int> masksByLead;
+  for (size_t i = 0; i < secrets.size(); ++i) {
+    const auto [from, to] = secrets[i];
+    if (QStringView(edited).mid(from, to - from) != mask ||
+        (!masks.empty() && from < masks.back().To))
       continue;
-    const auto [wasFrom, wasTo] = was.Ranges()[i];
-    out += QStringView(text).mid(pos, from - pos);
-    out += QStringView(original).mid(wasFrom, wasTo - wasFrom);
-    pos = to;
+    const int start = statementOf(editedStarts, from);
+    QString lead;
+    int pos = start;
+    for (size_t j = 0; j < i; ++j)
+      if (secrets[j].first >= pos && secrets[j].second <= from) {
+        lead += QStringView(edited).mid(pos, secrets[j].first - pos);
+        lead += mask;
+        pos = secrets[j].second;
+      }
+    lead += QStringView(edited).mid(pos, to - pos);
+    ++masksByLead[lead];
+    masks.push_back({from, to, lead});
   }
-  out += QStringView(text).mid(pos);
+
+  QString out;
+  out.reserve(edited.size());
+  int pos = 0;
+  QHash<QString, int> taken;
+  for (const TEditedMask &m : masks) {
+    const QList<size_t> found = secretsByLead.values(m.Lead);
+    const int nth = taken[m.Lead]++;
+    if (found.size() != masksByLead.value(m.Lead)) {
+      if (unmatchedAt && *unmatchedAt < 0)
+        *unmatchedAt = m.From;
+      continue;
+    }
+    out += QStringView(edited).mid(pos, m.From - pos);
+    out += spans[found.at(nth)].Value;
+    pos = m.To;
+  }
+  out += QStringView(edited).mid(pos);
   return out;
 }
 

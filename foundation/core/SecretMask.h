@@ -33,10 +33,15 @@ inline QString SecretMaskText() {
 QString MaskSecrets(const QString &text);
 
 // A masked text as the user may have edited it, with each secret that still
-// reads "***" given back its value from the original text: the n-th secret
-// of the edited text takes the n-th secret of the original. A secret the
-// user typed over stays as typed.
-QString RestoreMaskedSecrets(const QString &edited, const QString &original);
+// reads "***" given back its value from the original text: the secret of
+// the original whose statement reads the same from its first word up to the
+// mask (the words that say whose secret it is); where that text stands more
+// than once, in order, when both texts have it as often. A secret the user
+// typed over stays as typed. unmatchedAt, when given, receives the place of
+// the first "***" that gets no secret (copied, or in a statement changed
+// before it), which stays as it reads; -1 when there is none.
+QString RestoreMaskedSecrets(const QString &edited, const QString &original,
+                             int *unmatchedAt = nullptr);
 
 // The secrets MaskSecrets would hide in the text, as they are written there
 // (literal contents without their quotes, escapes as written) and, where it

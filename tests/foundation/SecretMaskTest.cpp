@@ -64,6 +64,42 @@ TEST(SecretMask, LeavesKeywordsInLiteralsNamesAndCommentsAlone) {
             "CREATE USER u IDENTIFIED WITH unix_socket; SELECT a AS 'b'");
 }
 
+// An edited masked text gives each mask still reading "***" the secret of
+// its own statement, whatever the edit added, removed or moved around it; a
+// mask in a statement changed before it gets none.
+TEST(SecretMask, AMaskKeepsTheSecretOfItsOwnPlaceThroughAnEdit) {
+  const QString original = "CREATE USER a IDENTIFIED BY 'p1';\n"
+                           "CREATE TABLE t (i INT) CONNECTION='mysql://u:c1@h/d/t';\n"
+                           "CREATE USER b IDENTIFIED BY 'p2';\n"
+                           "CREATE TABLE s (i INT) CONNECTION='mysql://u:c2@h/d/s';";
+  struct TCase {
+    QString Edited, Run;
+  };
+  const QList<TCase> cases = {
+      {MaskSecrets(original), original},
+      // the first statement of each kind removed
+      {"CREATE USER b IDENTIFIED BY '***';\n"
+       "CREATE TABLE s (i INT) CONNECTION='mysql://u:***@h/d/s';",
+       "CREATE USER b IDENTIFIED BY 'p2';\n"
+       "CREATE TABLE s (i INT) CONNECTION='mysql://u:c2@h/d/s';"},
+      // a statement with a typed password put first, one typed over
+      {"SET PASSWORD FOR x = 'n0';\nCREATE USER a IDENTIFIED BY '***' PASSWORD EXPIRE;\n"
+       "CREATE TABLE t (i INT) CONNECTION='mysql://u:***@h/d/t';\n"
+       "CREATE USER b IDENTIFIED BY 'n2';",
+       "SET PASSWORD FOR x = 'n0';\nCREATE USER a IDENTIFIED BY 'p1' PASSWORD EXPIRE;\n"
+       "CREATE TABLE t (i INT) CONNECTION='mysql://u:c1@h/d/t';\n"
+       "CREATE USER b IDENTIFIED BY 'n2';"},
+      // the statements in the other order
+      {"CREATE USER b IDENTIFIED BY '***';\nCREATE USER a IDENTIFIED BY '***';",
+       "CREATE USER b IDENTIFIED BY 'p2';\nCREATE USER a IDENTIFIED BY 'p1';"},
+      // another account name
+      {"CREATE USER a2 IDENTIFIED BY '***';", "CREATE USER a2 IDENTIFIED BY '***';"},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(RestoreMaskedSecrets(c.Edited, original).toStdString(), c.Run.toStdString())
+        << c.Edited.toStdString();
+}
+
 TEST(SecretMask, FindsSecretsAndHidesThemInAServerAnswer) {
   const QString sql = "CREATE USER u IDENTIFIED BY 'Top\\'Secret' PASSWORD EXPIRE";
   const QStringList secrets = FindSecrets(sql);

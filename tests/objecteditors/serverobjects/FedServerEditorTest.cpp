@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -103,7 +104,9 @@ TEST_F(FedServerEditorTest, ANewServerIsCreatedWithItsEscapedOptions) {
 
 // Ctrl+F9 with the compile window on: the window shows the statement with
 // its password masked; what the server gets is the real password, or the
-// one the user typed over the mask.
+// one the user typed over the mask. A mask keeps the password of its own
+// place when the user adds a statement before it; a mask the user copied
+// has no password to give, and the text is not run.
 TEST_F(FedServerEditorTest, TheCompileWindowMasksThePasswordAndTheServerGetsIt) {
   Settings().Confirmations()->SetShowCompileWindow(true);
   InstallDDLCommitHook();
@@ -112,25 +115,40 @@ TEST_F(FedServerEditorTest, TheCompileWindowMasksThePasswordAndTheServerGetsIt) 
     RemoveCompileWindow();
     RemoveDDLCommitHook();
   });
+  const QString other = ServerName(QStringLiteral("maskother"));
+  const QString otherStatement =
+      QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS (HOST 'h', USER 'v', "
+                     "PASSWORD '%2', DATABASE 'o');")
+          .arg(other);
   struct TCase {
     QString Password;
-    QString Edit; // the user's edit of the text, "from=>to"; empty: none
-    QString Stored;
+    QString Edit;   // the user's edit of the text, "from=>to"; empty: none
+    QString Stored; // the password the server holds; empty: nothing made
+    QString OtherStored;
+    QString Error; // what the window says when it does not run the text
   };
   const QList<TCase> cases = {
-      {"s3cr'et", "", "s3cr'et"},
-      {"s3cr'et", "DATABASE 'd'=>DATABASE 'e'", "s3cr'et"},
-      {"s3cr'et", "PASSWORD '***'=>PASSWORD 'typed'", "typed"},
+      {"s3cr'et", "", "s3cr'et", "", ""},
+      {"s3cr'et", "DATABASE 'd'=>DATABASE 'e'", "s3cr'et", "", ""},
+      {"s3cr'et", "PASSWORD '***'=>PASSWORD 'typed'", "typed", "", ""},
+      // a statement with a password of its own put before the window's one
+      {"s3cr'et", "CREATE SERVER=>" + otherStatement.arg("typed2") + "\nCREATE SERVER", "s3cr'et",
+       "typed2", ""},
+      // the window's statement copied after itself for another server
+      {"s3cr'et", "'d');=>'d');\n" + otherStatement.arg("***"), "", "",
+       "Line 2: the password '***' was not in the text as it was shown, so its value is not "
+       "known; type the password in its place."},
   };
   int n = 0;
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Edit.toStdString());
     const QString name = ServerName(QStringLiteral("mask%1").arg(n++));
+    tessaly::test::ExecOnSandbox(Sandbox, QStringLiteral("DROP SERVER IF EXISTS ") + other);
     TfmFedServersView *w = NewServer(name, "127.0.0.1", "3307", c.Password);
     w->show();
     w->activateWindow();
     Process();
-    QString shown;
+    QString shown, error;
     Dialogs.Special = [&](QDialog *d) {
       auto *compile = qobject_cast<TfmCompile *>(d);
       if (!compile)
@@ -142,10 +160,15 @@ TEST_F(FedServerEditorTest, TheCompileWindowMasksThePasswordAndTheServerGetsIt) 
       }
       QMetaObject::invokeMethod(
           compile,
-          [compile] {
+          [compile, &error] {
             compile->buRepeat()->click(); // an edit asks to recompile: Yes
-            if (compile->isVisible())
+            if (compile->isVisible()) {
+              if (compile->paError()->isVisible()) {
+                error = compile->mmError()->toPlainText();
+                Shoot(compile, QStringLiteral("CompileWindowUnknownMask"));
+              }
               compile->buRollback()->click();
+            }
           },
           Qt::QueuedConnection);
       return true;
@@ -157,8 +180,14 @@ TEST_F(FedServerEditorTest, TheCompileWindowMasksThePasswordAndTheServerGetsIt) 
     EXPECT_FALSE(shown.contains("s3cr")) << shown.toStdString();
     const QString database = c.Edit.startsWith("DATABASE") ? "e" : "d";
     EXPECT_EQ(ServerRow(name).toStdString(),
-              ("127.0.0.1\t3307\tu\t" + c.Stored + "\t" + database).toStdString())
+              c.Stored.isEmpty()
+                  ? std::string()
+                  : ("127.0.0.1\t3307\tu\t" + c.Stored + "\t" + database).toStdString())
         << Shown().toStdString();
+    EXPECT_EQ(ServerRow(other).toStdString(),
+              c.OtherStored.isEmpty() ? std::string()
+                                      : ("h\t3306\tv\t" + c.OtherStored + "\to").toStdString());
+    EXPECT_EQ(error.toStdString(), c.Error.toStdString());
     w->SetCloseWithoutQuestions(true);
     w->close();
     Process();
