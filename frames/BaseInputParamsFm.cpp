@@ -153,9 +153,9 @@ void TBaseInputParamsFrame::CreateParamsControls() {
     FGrid->addWidget(editor, row, 2, Qt::AlignVCenter);
     FEditors << editor;
     QCheckBox *box = AddNullCheckBox(i, editor, row);
-    // a date-time parameter without a value holds now already; a parameter
-    // never given a value waits for one rather than for NULL
-    box->setChecked(!GetParamIsNew(i) && IsEmptyParamValue(GetParamValue(i)));
+    // A parameter without a value starts as NULL (a date-time one holds now
+    // already); the user unticks the box to type one.
+    box->setChecked(IsEmptyParamValue(GetParamValue(i)));
     editor->setEnabled(!box->isChecked());
     auto *line = new QFrame(FpaControls);
     line->setFrameShape(QFrame::HLine);
@@ -166,8 +166,10 @@ void TBaseInputParamsFrame::CreateParamsControls() {
   QFont plain = font();
   plain.setBold(false);
   setFont(plain);
+  // The first row takes the focus: its editor, or its Null box while that
+  // keeps the editor disabled.
   if (!FEditors.isEmpty())
-    setFocusProxy(FEditors.first());
+    setFocusProxy(FEditors.first()->isEnabled() ? FEditors.first() : FNullBoxes.first());
 }
 
 QLabel *TBaseInputParamsFrame::AddParamLabel(int Index, const QString &Text, int Row) {

@@ -53,9 +53,6 @@ protected:
   virtual void SetParamValue(int Index, const QVariant &Value) = 0;
   virtual bool GetIsInputParam(int Index) { return true; }
   virtual QString GetParamTypeAsString(int Index) { return QString(); }
-  // A parameter that was never given a value (not even NULL): its row starts
-  // with the NULL box clear and the editor ready for typing.
-  virtual bool GetParamIsNew(int Index) { return false; }
 
   QCheckBox *AddNullCheckBox(int Index, QWidget *Editor, int Row);
   QLabel *AddParamLabel(int Index, const QString &Text, int Row);

@@ -26,10 +26,6 @@ void TInputParamsFrame::SetParamValue(int Index, const QVariant &Value) {
   }
 }
 
-bool TInputParamsFrame::GetParamIsNew(int Index) {
-  return !FInputVarList->Items(Index)->Bound();
-}
-
 bool TInputParamsFrame::GetIsInputParam(int Index) {
   const TParamType type = FInputVarList->Items(Index)->ParamType();
   return type != ptOutput && type != ptResult;

@@ -20,7 +20,6 @@ protected:
   void SetParamValue(int Index, const QVariant &Value) override;
   // Output and result parameters get no row.
   bool GetIsInputParam(int Index) override;
-  bool GetParamIsNew(int Index) override;
 
 private:
   TParams *FInputVarList = nullptr; // not owned

@@ -55,6 +55,7 @@
 #include "wizards/import/ImportEngine.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QElapsedTimer>
@@ -853,6 +854,7 @@ TEST_F(DataCommands, ATablespacesFileListExportsItsRows) {
 TEST_F(DataCommands, AParameterQuerysStatementReachesTheWizardsWithItsValue) {
   SetDialogRunHook([](QDialog *dialog) {
     if (auto *params = qobject_cast<TfmInputParams *>(dialog)) {
+      params->frmParams()->NullBoxes()[0]->setChecked(false);
       QTest::keyClicks(params->frmParams()->Editors()[0], QStringLiteral("2"));
       QMetaObject::invokeMethod(
           dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
@@ -877,6 +879,65 @@ TEST_F(DataCommands, AParameterQuerysStatementReachesTheWizardsWithItsValue) {
     }
     EXPECT_EQ(Lines(received), "save table=0 select=SELECT id, name FROM t WHERE id >= '2'\n"
                                "php sql=SELECT id, name FROM t WHERE id >= '2' fields=id,name");
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+}
+
+// Run Query on a statement with a parameter that has no value yet: the
+// Input Parameters dialog opens with the parameter's Null box ticked, its
+// editor disabled and the caret on the box. OK as it stands runs the
+// statement with NULL; Space on the box and typing runs it with the text.
+TEST_F(DataCommands, AParameterWithoutAValueStartsAsNullInTheInputParametersDialog) {
+  struct TCase {
+    QString Typed; // empty: the dialog is left as it opens
+    int Id;        // what the query gives back
+  };
+  const QList<TCase> cases = {{"", 3}, {"bee", 2}};
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("nullparam"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    for (const TCase &c : cases) {
+      SCOPED_TRACE(c.Typed.toStdString());
+      bool ticked = false, editorEnabled = true, caretOnBox = false, shown = false;
+      SetDialogRunHook([&](QDialog *dialog) {
+        auto *params = qobject_cast<TfmInputParams *>(dialog);
+        if (!params) {
+          QMetaObject::invokeMethod(
+              dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+          return;
+        }
+        QMetaObject::invokeMethod(
+            dialog,
+            [&, params] {
+              shown = true;
+              QCheckBox *box = params->frmParams()->NullBoxes()[0];
+              QWidget *editor = params->frmParams()->Editors()[0];
+              ticked = box->isChecked();
+              editorEnabled = editor->isEnabled();
+              caretOnBox = params->focusWidget() == box;
+              if (!c.Typed.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Space);
+                QTest::mouseClick(editor, Qt::LeftButton);
+                QTest::keyClicks(editor, c.Typed);
+              }
+              params->done(mrOk);
+            },
+            Qt::QueuedConnection);
+      });
+      TfmBaseSQLEditor *editor = SqlEditorWithResult(
+          db, QStringLiteral("SELECT id FROM t WHERE name = COALESCE(:name, 'cat')"));
+      SetDialogRunHook({});
+      ASSERT_NE(editor, nullptr);
+      EXPECT_TRUE(shown);
+      EXPECT_TRUE(ticked);
+      EXPECT_FALSE(editorEnabled);
+      EXPECT_TRUE(caretOnBox);
+      TDataSet *query = editor->DataFrame()->Query();
+      ASSERT_EQ(query->RecordCount(), 1);
+      EXPECT_EQ(query->Fields()->Fields(0)->AsInteger(), c.Id);
+    }
     for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
       w->SetCloseWithoutQuestions(true);
   });

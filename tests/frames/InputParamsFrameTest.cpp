@@ -69,9 +69,10 @@ TEST(InputParamsFrame, NullBoxesAndEditorsHoldAndGiveTheValues) {
   ASSERT_EQ(editors.size(), 5);
   EXPECT_EQ(qobject_cast<QLineEdit *>(editors[0])->text(), QStringLiteral("42"));
   EXPECT_FALSE(nulls[0]->isChecked());
-  // a parameter never given a value waits for typing, not for NULL
-  EXPECT_FALSE(nulls[1]->isChecked()) << "a new parameter";
-  EXPECT_TRUE(editors[1]->isEnabled());
+  // a parameter without a value starts as NULL, its editor waiting for the
+  // box to be cleared
+  EXPECT_TRUE(nulls[1]->isChecked()) << "no value";
+  EXPECT_FALSE(editors[1]->isEnabled());
   EXPECT_EQ(frame->focusProxy(), editors[0]);
   EXPECT_TRUE(qobject_cast<QCheckBox *>(editors[2])->isChecked());
   EXPECT_EQ(qobject_cast<QLineEdit *>(editors[3])->text(), QString()) << "no number";
@@ -81,7 +82,9 @@ TEST(InputParamsFrame, NullBoxesAndEditorsHoldAndGiveTheValues) {
   const QDateTime shown = params[4]->Value().toDateTime();
   EXPECT_GE(shown, before);
   EXPECT_FALSE(qobject_cast<TDateTimeFrame *>(editors[4])->IsEmpty());
-  // typing goes into the new parameter's box
+  // cleared, the box lets the editor take the typing
+  nulls[1]->setChecked(false);
+  EXPECT_TRUE(editors[1]->isEnabled());
   QTest::keyClicks(editors[1], QStringLiteral("typed"));
   qobject_cast<QLineEdit *>(editors[0])->setText(QString());
   nulls[0]->setChecked(true);

@@ -35,9 +35,10 @@ TEST(QueryParamsDialog, AsksOnlyForAListAndFillsItOnOK) {
       EXPECT_EQ(form->windowTitle(), QStringLiteral("Input Parameters "));
       TInputParamsFrame *frame = form->frmParams();
       EXPECT_EQ(frame->Editors().size(), 2);
-      // the new parameter takes typing at once
-      EXPECT_FALSE(frame->NullBoxes()[0]->isChecked());
-      EXPECT_TRUE(frame->Editors()[0]->isEnabled());
+      // the parameter without a value starts as NULL
+      EXPECT_TRUE(frame->NullBoxes()[0]->isChecked());
+      EXPECT_FALSE(frame->Editors()[0]->isEnabled());
+      frame->NullBoxes()[0]->setChecked(false);
       QTest::keyClicks(frame->Editors()[0], QStringLiteral("Smith"));
       EXPECT_TRUE(tessaly::test::SaveScreenshots(form, QStringLiteral("QueryParamsDialog")));
       form->done(answer);
