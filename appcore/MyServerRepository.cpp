@@ -9,6 +9,7 @@
 #include "appcore/CoreFunx.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ServerKindPrompts.h"
+#include "foundation/core/SafeThread.h"
 #include "foundation/core/SecretMask.h"
 #include "foundation/localization/MessageStrings.h"
 #include "platform/registry/Registry.h"
@@ -238,9 +239,19 @@ void TBaseServer::AskNotRefreshOnConnect(QObject *Sender, bool &RefreshOnConn) {
 bool TBaseServer::GetISSHPassPhrase(QObject *, QString &PassPr) {
   PassPr.clear();
   const auto &input = ServerKindPrompts().MaskedInput;
-  return input && input(GetMessageString(QStringLiteral("sSSHKeyFilePassPhrase"),
-                                         QStringLiteral("Enter the passphrase")),
-                        PassPr);
+  if (!input)
+    return false;
+  const QString caption = GetMessageString(QStringLiteral("sSSHKeyFilePassPhrase"),
+                                           QStringLiteral("Enter the passphrase"));
+  // The box is a window, made and run on the window's thread only. A connect
+  // that waits for its server on a thread of its own waits here for the
+  // answer; the window's thread serves the box meanwhile (the waiting panel
+  // runs its loop while the connect runs).
+  bool given = false;
+  QString text;
+  TSafeThread::Synchronize([&] { given = input(caption, text); });
+  PassPr = text;
+  return given;
 }
 
 void TBaseServer::GetSSHLoginPrompt(const QString &ASHHHostName, QString &AUserName,

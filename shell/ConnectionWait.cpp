@@ -4,6 +4,7 @@
 
 #include "appcore/RegistrationRules.h"
 #include "dataaccess/direct/SSHFwd.h"
+#include "foundation/core/SafeThread.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 
@@ -111,12 +112,17 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::e
 }
 
 bool ConfirmTrustSSHHostKey(const QString &sshHost, int sshPort, const QString &fingerprint) {
-  return ConfirmYesNo(
+  const QString question =
       GetMessageStringFmt(QStringLiteral("sTrustSSHHostKey"),
                           QStringLiteral("The SSH server %s:%d is not known yet. Its key "
                                          "fingerprint is\r\n%s\r\n\r\nDo you trust this key "
                                          "and wish to connect?"),
-                          {sshHost, sshPort, fingerprint}));
+                          {sshHost, sshPort, fingerprint});
+  // Asked from a connect's own thread, the box still opens on the window's
+  // thread, which serves it while it waits for the connect.
+  bool trusted = false;
+  TSafeThread::Synchronize([&] { trusted = ConfirmYesNo(question); });
+  return trusted;
 }
 
 THostKeyTrust TrustUnknownSSHHostKey(QObject *object, const std::exception_ptr &error) {

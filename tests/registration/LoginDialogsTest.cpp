@@ -4,12 +4,15 @@
 
 #include "tests/registration/RegistrationTestSupport.h"
 
+#include "appcore/RegistrationRules.h"
+#include "appcore/ServerKindPrompts.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/PageControl.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/OkCancelFr.h"
 #include "registration/ConnectHTTPFm.h"
 #include "registration/ConnectSSHFm.h"
+#include "registration/ConnectionWork.h"
 #include "registration/DatabaseLoginF.h"
 #include "registration/LoadConnectInfoFm.h"
 #include "registration/MyHostLoginF.h"
@@ -23,7 +26,9 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QThread>
 
 using tessaly::test::MySqlServer;
 using tessaly::test::SshServer;
@@ -392,6 +397,81 @@ TEST_F(HostLoginSsh, AChangedKeyIsRefusedWithoutAQuestion) {
   EXPECT_TRUE(answers.Last().contains(QLatin1String("has changed"))) << S(answers.Last());
   EXPECT_TRUE(answers.Last().contains(QLatin1String("SHA256:")));
   EXPECT_EQ(KnownHostsText(), before);
+}
+
+// A connect that waits for its server off the window's thread, as the
+// waiting panel runs it, and comes to a key with a pass phrase not asked yet
+// gets the pass phrase box on the window's thread: a box made and run on the
+// connect's own thread brought the program down. So does the question
+// whether to trust an SSH server's key when a connect's thread asks it.
+TEST_F(HostLoginSsh, APassPhraseOrTrustAskedOffTheWindowsThreadIsAskedOnIt) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_SSHD(ssh);
+  TrustSandboxSsh(ssh);
+  const QString key = FDir.filePath(QStringLiteral("id_phrase"));
+  const QString phrase = QStringLiteral("off the thread");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("ssh-keygen"),
+                              {"-q", "-t", "ed25519", "-N", phrase, "-f", key}),
+            0);
+  QString why;
+  ASSERT_TRUE(tessaly::test::AuthorizeSandboxSshKey(ssh, key + ".pub", why)) << S(why);
+  auto onWindowsThread = [] {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+  };
+  const TServerKindPrompts saved = ServerKindPrompts();
+  auto restore = qScopeGuard([saved] { ServerKindPrompts() = saved; });
+  QList<bool> asked;
+  ServerKindPrompts().MaskedInput = [&](const QString &, QString &text) {
+    asked << onWindowsThread();
+    text = phrase;
+    return true;
+  };
+  SetDialogRunHook([&](QDialog *box) {
+    asked << onWindowsThread();
+    QTimer::singleShot(0, box, [box] { box->done(mrYes); });
+  });
+  QWidget window;
+  window.resize(400, 300);
+  window.show();
+  std::unique_ptr<TServObjHost> host = SandboxHost(server);
+  host->SetLoginPrompt(false);
+  auto *tunnel = dynamic_cast<ISSHTunnel *>(host.get());
+  ASSERT_NE(tunnel, nullptr);
+  tunnel->SetSSHEnabled(true);
+  tunnel->SetSSHHost(ssh.Host);
+  tunnel->SetSSHPort(ssh.Port);
+  tunnel->SetSSHLogin(ssh.User);
+  tunnel->SetSSHUseKeyFile(true);
+  tunnel->SetSSHKeyFile(key);
+  struct TCase {
+    const char *What;
+    std::function<void()> Work;
+    bool Answer;
+  };
+  auto databases = std::make_shared<QStringList>();
+  THost *h = host.get();
+  const TCase cases[] = {
+      {"pass phrase",
+       [h, databases] {
+         h->Connect();
+         TStringList names;
+         h->GetDatabaseNames(&names, {});
+         *databases = names.ToStringList();
+         h->Disconnect();
+       },
+       true},
+      {"trust", [&ssh] { ConfirmTrustSSHHostKey(ssh.Host, ssh.Port, QStringLiteral("SHA256:x")); },
+       true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    asked.clear();
+    const std::exception_ptr error = RunConnectionWithHostKeyCheck(&window, tunnel, c.Work);
+    EXPECT_EQ(asked, QList<bool>{true});
+    EXPECT_FALSE(error) << S(ErrorMessageOf(error));
+  }
+  EXPECT_TRUE(databases->contains(QStringLiteral("mysql"))) << S(databases->join(','));
+  SetDialogRunHook(CloseUnexpectedBox);
 }
 
 } // namespace
