@@ -11,6 +11,7 @@
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/PageControl.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "shell/ConnectionWait.h"
 #include "shell/WinManager.h"
 
 #include <QAbstractButton>
@@ -128,10 +129,16 @@ void TfmBaseServObject::ChangeHostFromCombo() {
       if (!host && db)
         host = HostList().GetByName(db->Host(), db->Port(), HostList().AllDatabases(),
                                     db->DBConnectionType());
-      if (host && HostObjectLinks().ConnectHost)
+      // The wait for the server is spent off the window's thread, under the
+      // waiting panel with Cancel over this window; the explorer then loads
+      // the host's Server Objects.
+      if (host && !host->Active())
+        ConnectWithWaitingPanel(this, host,
+                                GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                    QStringLiteral("Connecting to %s..."),
+                                                    {caption}));
+      if (host && host->Active() && HostObjectLinks().ConnectHost)
         HostObjectLinks().ConnectHost(host);
-      else if (host && !host->Active())
-        host->Connect();
     } catch (...) {
       HandleObjectException(std::current_exception());
     }

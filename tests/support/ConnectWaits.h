@@ -130,7 +130,8 @@ private:
 // Watches a window while a connect of the user's runs in it: the turns of
 // the event loop, the caption of the waiting panel with Cancel, Cancel
 // pressed once `cancelWhen` holds (when given), and the message boxes shown
-// (each answered with Cancel) with the turns counted at the first. Cancels
+// (each answered with Cancel, or with the next of Answers while there are
+// any) with the turns counted at the first after the answered ones. Cancels
 // any panel still waiting after two minutes, so that an attempt that never
 // ends fails its test instead of hanging it (Guarded).
 class TPanelWatch {
@@ -160,11 +161,19 @@ public:
     FGuard.start(120000);
     SetDialogRunHook([this](QDialog *box) {
       auto *form = qobject_cast<TMessageForm *>(box);
-      Shown << (form ? form->Model().Message : box->windowTitle());
-      if (TicksAtTheBox < 0)
-        TicksAtTheBox = FTicks;
+      const QString text = form ? form->Model().Message : box->windowTitle();
+      int answer = mrCancel;
+      if (!Answers.isEmpty()) {
+        answer = Answers.takeFirst();
+        Answered << text;
+        FTicksAtAnswer = FTicks;
+      } else {
+        Shown << text;
+        if (TicksAtTheBox < 0)
+          TicksAtTheBox = FTicks - FTicksAtAnswer;
+      }
       QMetaObject::invokeMethod(
-          box, [box] { box->done(mrCancel); }, Qt::QueuedConnection);
+          box, [box, answer] { box->done(answer); }, Qt::QueuedConnection);
     });
   }
   // The dialog hook goes with the watch: install the test's own again after.
@@ -190,6 +199,10 @@ public:
     }
   }
 
+  // The answers of the first boxes (a question before the connect); their
+  // texts go to Answered, not to Shown.
+  QList<int> Answers;
+  QStringList Answered;
   QString Caption;
   QStringList Shown;
   int TicksAtTheBox = -1;
@@ -201,6 +214,7 @@ private:
   std::function<bool()> FCancelWhen;
   QTimer FTicker, FGuard;
   int FTicks = 0;
+  int FTicksAtAnswer = 0;
 };
 
 } // namespace tessaly::test

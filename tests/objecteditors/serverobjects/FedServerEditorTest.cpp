@@ -9,6 +9,7 @@
 #include "frames/DDLFrame.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "platform/registry/Registry.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -17,6 +18,8 @@
 #include "sqlwindows/CompileF.h"
 
 #include "tests/objecteditors/serverobjects/HostObjectTestSupport.h"
+#include "tests/support/ConnectWaits.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
 #include <QComboBox>
@@ -347,6 +350,78 @@ TEST_F(FedServerEditorTest, OpeningTwiceBringsTheOpenEditorForward) {
   EXPECT_EQ(ShowFederatedServerEditor(name, Host), w);
   EXPECT_EQ(ShowFederatedServerEditor(name + "_missing", Host), nullptr);
   EXPECT_EQ(FindHostObjectWindow(name, 160, Host), w);
+}
+
+// A host chosen in the editor's host list that is not connected is offered
+// for connecting. After Yes a server that takes the connection and never
+// answers is waited for off the window's thread, under the waiting panel
+// with Cancel: the window runs its events, the error shows at the connect
+// timeout as before, Cancel ends the wait at once, and either way the editor
+// stays on its host. A host the real server answers is connected and taken.
+TEST_F(FedServerEditorTest, AHostConnectedFromTheHostListIsWaitedForOffTheWindowsThread) {
+  struct TCase {
+    bool Cancel, Real;
+    std::unique_ptr<tessaly::test::TRelayThenSilentServer> Relay;
+    TMyDatabase *Db = nullptr;
+  };
+  std::vector<TCase> cases;
+  for (int i = 0; i < 3; ++i) {
+    // the third is passed on to the real server
+    TCase c{i == 1, i == 2,
+            std::make_unique<tessaly::test::TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port)};
+    c.Relay->SetRelayed(c.Real ? -1 : 0);
+    c.Db = Register(QStringLiteral("hosts %1").arg(i), QStringLiteral("mysql"));
+    c.Db->SetHost(QStringLiteral("127.0.0.1"));
+    c.Db->SetPort(QString::number(c.Relay->Port()));
+    // A cancelled attempt would wait long; the user does not.
+    c.Db->SetConnectTimeout(c.Cancel ? 20 : 1);
+    cases.push_back(std::move(c));
+  }
+  const QString name = ServerName("hostlist");
+  TfmFedServersView *w = Existing(name);
+  ASSERT_NE(w, nullptr);
+  w->show();
+  Process();
+  const QString home = GetHostDisplayName(Host);
+  ASSERT_EQ(w->cbServers()->currentText(), home);
+  auto choose = [w](const QString &caption) {
+    const int index = IndexOfImageComboItem(w->cbServers(), caption);
+    EXPECT_GE(index, 0) << caption.toStdString();
+    w->bcbHosts()->SetItemIndex(index);
+    w->bcbHosts()->OnChange(w->bcbHosts());
+    Process();
+  };
+  const QString question = QStringLiteral("is not active. Do you wish to connect");
+  for (TCase &c : cases) {
+    SCOPED_TRACE(c.Real ? "real" : c.Cancel ? "cancelled" : "silent");
+    const QString caption = GetDatabaseHostDisplayName(c.Db);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(),
+                                     [&] { return c.Cancel && c.Relay->Silent() > 0; });
+    watch.Answers = {mrYes};
+    choose(caption);
+    watch.Stop();
+    Dialogs.Install();
+    ASSERT_EQ(watch.Answered.size(), 1);
+    EXPECT_TRUE(watch.Answered.at(0).contains(question)) << watch.Answered.at(0).toStdString();
+    if (c.Real) {
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('\n').toStdString();
+      EXPECT_EQ(w->cbServers()->currentText(), caption);
+      ASSERT_NE(w->Host(), nullptr);
+      EXPECT_TRUE(w->Host()->Active());
+      EXPECT_EQ(GetHostDisplayName(w->Host()), caption);
+      continue;
+    }
+    EXPECT_GT(c.Relay->Silent(), 0);
+    watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to ") + caption,
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->cbServers()->currentText(), home);
+    EXPECT_EQ(w->Host(), Host);
+    if (c.Cancel) {
+      c.Relay->Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
 }
 
 } // namespace
