@@ -1602,7 +1602,12 @@ void TImportDataThread::FlushCounts(bool force) {
 }
 
 void TImportDataThread::CheckStop(TInfeed3 *Import) {
-  PauseIfNeed();
+  // While the stop question is open the run waits here, and its counters
+  // show how far it got.
+  if (InternalPause()) {
+    FlushCounts(true);
+    PauseIfNeed();
+  }
   if (Terminated() && Import)
     Import->Cancel();
 }

@@ -750,6 +750,42 @@ TEST_F(ImportWizardEnv, OnlyACommittedRunSaysItFinishedSuccessfully) {
   }
 }
 
+// While "Do you really want to stop processing?" is open the run waits at
+// its next row, and the counters say how far it got: Inserted is what the
+// run's session has written (read uncommitted from another session; single
+// commands write each row as it comes). No lets the run go on to its end.
+TEST_F(ImportWizardEnv, WhileTheStopQuestionIsOpenTheRunWaitsAndItsCountersAreTrue) {
+  TfmMyDataImport *w = Wizard(Csv(100000), imtSingleCommands, ctCommitWhenDone);
+  w->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return w->ProgressFrame()->Progress().ProcessedRows() > 0; }));
+  QStringList asked;
+  QString shown, written;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      asked << form->Model().Message;
+    if (WaitUntil([&] { return w->Thread()->WaitingAtPause(); })) {
+      QCoreApplication::processEvents();
+      shown = w->ProgressFrame()->laInsertedValue()->text();
+      written = Rows(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ UNCOMMITTED; "
+                                    "SELECT COUNT(*) FROM t"))
+                    .value(0);
+    }
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrNo); }, Qt::QueuedConnection);
+  });
+  w->aStop()->trigger();
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(asked, QStringList{"Do you really want to stop processing?"});
+  EXPECT_FALSE(written.isEmpty());
+  EXPECT_EQ(shown, written);
+  ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->ProgressFrame()->laInsertedValue()->text(), "100000");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"100000"});
+  w->WaitThread();
+  delete w;
+}
+
 TEST_F(ImportWizardEnv, EveryPageShowsItsTextsUncut) {
   TfmMyDataImport *w = Wizard(Csv(40, 7), imtSingleCommands, ctCommitEachBlock);
   w->resize(1000, 640);
