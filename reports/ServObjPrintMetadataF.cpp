@@ -13,6 +13,7 @@
 #include "reports/ServObjFRModule.h"
 #include "shell/ActionList.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "shell/ConnectionWait.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 
@@ -701,8 +702,14 @@ bool TfmServObjPrintMetadata::EnsureHostConnected() {
     return false;
   }
   try {
-    if (!host->Active())
-      host->Connect();
+    // The wait for the server is spent off the window's thread, under the
+    // waiting panel with Cancel; a cancelled connect shows no objects.
+    if (!host->Active() &&
+        !ConnectWithWaitingPanel(this, host,
+                                 GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                     QStringLiteral("Connecting to %s..."),
+                                                     {caption})))
+      return false;
   } catch (const std::exception &) {
     ShowErrorMessage(ExceptionMessage(std::current_exception()));
     return false;

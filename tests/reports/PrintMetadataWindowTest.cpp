@@ -12,7 +12,9 @@
 #include "reports/ReportWindows.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -335,4 +337,71 @@ TEST_F(PrintMetadataWindowTest, ThePrintedReportGivesTheCommentOfEachObjectKind)
        {"Event: nightly Description: sweeps the floor", "Description: doubles a number"})
     EXPECT_TRUE(text.contains(part)) << part << "\n" << S(text);
   EXPECT_FALSE(text.contains("(None)")) << S(text);
+}
+
+// Show Server Objects with a database whose host is not connected asks to
+// connect it. After Yes a server that takes the host's connection and never
+// answers is waited for off the window's thread, under the waiting panel
+// with Cancel: the window runs its events, the error shows at the connect
+// timeout as before, Cancel ends the wait at once, and either way no host is
+// taken. The real server's host is connected and taken.
+TEST_F(PrintMetadataWindowTest, ShowServerObjectsWaitsForTheHostOffTheWindowsThread) {
+  struct TCase {
+    bool Cancel, Real;
+    std::unique_ptr<tessaly::test::TRelayThenSilentServer> Relay;
+    TMyDatabase *Db = nullptr;
+  };
+  std::vector<TCase> cases;
+  for (int i = 0; i < 3; ++i) {
+    TCase c{i == 1, i == 2, nullptr};
+    if (!c.Real) {
+      c.Relay = std::make_unique<tessaly::test::TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port);
+      // The database connects through it; the host's connection then waits.
+      c.Db = Register(QStringLiteral("relayed %1").arg(i), Scratch->Name());
+      c.Db->SetHost(QStringLiteral("127.0.0.1"));
+      c.Db->SetPort(QString::number(c.Relay->Port()));
+      // A cancelled attempt would wait long; the user does not.
+      c.Db->SetConnectTimeout(c.Cancel ? 20 : 1);
+      EXPECT_TRUE(c.Db->Connect());
+      c.Relay->SetRelayed(0);
+    } else {
+      c.Db = Db;
+    }
+    cases.push_back(std::move(c));
+  }
+  TfmMyPrintServObjMetadata *w = Open();
+  w->show();
+  Process();
+  const QString question = QStringLiteral("is not active. Do you wish to connect");
+  for (TCase &c : cases) {
+    SCOPED_TRACE(c.Real ? "real" : c.Cancel ? "cancelled" : "silent");
+    w->SetManagerDatabase(c.Db);
+    ASSERT_EQ(w->ManagerDatabase(), c.Db);
+    ASSERT_EQ(w->Host(), nullptr);
+    const QString caption = GetDatabaseHostDisplayName(c.Db);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(),
+                                     [&] { return c.Cancel && c.Relay && c.Relay->Silent() > 0; });
+    watch.Answers = {mrYes};
+    w->aShowAllServer()->trigger();
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    ASSERT_EQ(watch.Answered.size(), 1);
+    EXPECT_TRUE(watch.Answered.at(0).contains(question)) << S(watch.Answered.at(0));
+    if (c.Real) {
+      EXPECT_TRUE(watch.Shown.isEmpty()) << S(watch.Shown.join('\n'));
+      ASSERT_NE(w->Host(), nullptr);
+      EXPECT_TRUE(w->Host()->Active());
+      continue;
+    }
+    EXPECT_GT(c.Relay->Silent(), 0);
+    watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to ") + caption,
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->Host(), nullptr);
+    if (c.Cancel) {
+      c.Relay->Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
 }
