@@ -39,6 +39,9 @@ QString BuiltInText(int id) {
   case 34822:
     return QStringLiteral(
         "Export is aborted. The number of lines in the Excel sheet cannot exceed 65536.");
+  case 34823:
+    return QStringLiteral(
+        "Export is aborted. The number of lines in the Excel sheet cannot exceed 1048576.");
   case 34903:
     return QStringLiteral(
         "The error while creating Access database. Probably the data provider is not installed.");

@@ -21,6 +21,8 @@ const QString kRelNs =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString kSection = QStringLiteral("XLSX");
 constexpr int kMaxCellText = 32767;
+// The rows a worksheet holds.
+constexpr int kMaxSheetRows = 1048576;
 
 QString Attr(const QString &s) {
   return EscapeXmlText(s, true);
@@ -906,6 +908,11 @@ int TOutfeed4Xlsx::DataStyleId(int colIndex, const TOutfeedColumn *column) const
 void TOutfeed4Xlsx::WriteDataRow() {
   if (!FXlsxFile)
     return;
+  // A sheet with more rows is one the office programs refuse or cut short:
+  // the run stops on the last record that leaves room for the footer, and
+  // the file keeps what was written.
+  if (FCounter + 1 + Footer().size() > kMaxSheetRows)
+    throw EOutfeedError(LoadExportString(34823));
   ++FCounter;
   const int count = ExportRow()->Count();
   for (int i = 0; i < count; ++i) {

@@ -16,6 +16,7 @@
 #include "shell/AppShellSettings.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/exportlib/LibreOfficeReader.h"
+#include "tests/exportlib/PackageParts.h"
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/wizards/export/ExportWizardTestSupport.h"
@@ -490,4 +491,37 @@ TEST_F(ExportValuesEnv, ATemplateLoadsBackWhatItSaved) {
   EXPECT_EQ(second.size(), first.size());
   for (qsizetype i = 0; i < std::min(first.size(), second.size()); ++i)
     EXPECT_EQ(S(second[i]), S(first[i])) << i;
+}
+
+// A worksheet holds 1048576 rows. A longer table stops the run on the last
+// record that leaves room for the footer, and the log says why; the file
+// holds those rows and the footer and opens whole.
+TEST_F(ExportValuesEnv, AnXlsxSheetEndsAtItsLastRowAndTheLogSaysWhy) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE r (id INT PRIMARY KEY)")), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO r SELECT seq FROM seq_1_to_1048580")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("r"), aeXlsx);
+  ASSERT_TRUE(w);
+  w->mmFooter()->setPlainText(QStringLiteral("the footer"));
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  EXPECT_TRUE(p.WithErrors());
+  const QString why = QStringLiteral(
+      "Export is aborted. The number of lines in the Excel sheet cannot exceed 1048576.");
+  EXPECT_TRUE(w->ProgressFrame()->reLog()->toPlainText().contains(why))
+      << S(w->ProgressFrame()->reLog()->toPlainText());
+  // The caption, 1048574 records and the footer.
+  const QString sheet =
+      QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+  ASSERT_FALSE(sheet.isEmpty());
+  const qsizetype last = sheet.lastIndexOf(QStringLiteral("<row r=\""));
+  EXPECT_EQ(S(sheet.mid(last, 20).section(u'"', 1, 1)), "1048576");
+  EXPECT_FALSE(sheet.contains(QStringLiteral("<row r=\"1048577\"")));
+  std::vector<QStringList> grid;
+  QString error;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error, true)) << S(error);
+  ASSERT_EQ(grid.size(), 1048576u);
+  EXPECT_EQ(S(grid[1].value(0)), "1");
+  EXPECT_EQ(S(grid[1048574].value(0)), "1048574");
+  EXPECT_EQ(S(grid[1048575].value(0)), "the footer");
 }
