@@ -624,8 +624,12 @@ void TCustomQueryBuilder::HandleChangeAlias(TQBTable *Box, const QString &OldAli
   TQBTableDef *def = FParser->TableDefs()->FindByAlias(OldAlias);
   if (!def && OldAlias == Box->TableName())
     def = FParser->TableDefs()->FindByName(Box->TableName());
-  if (def)
+  if (def) {
     def->SetAlias(Box->StoredAlias());
+    // The conditions and the grouping name the box's columns by its new
+    // name too: under the old one the server knows them no more.
+    FParser->RenameQualifier(OldAlias.isEmpty() ? Box->TableName() : OldAlias, Box->Alias());
+  }
   RefreshActiveTab();
   Changed();
 }

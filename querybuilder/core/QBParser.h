@@ -778,6 +778,10 @@ public:
   void RaiseError(int ErrorType, const QString &Token, int LinePos, int LineNo);
   void Assign(TPersistent *Source) override;
   bool IsFieldAliasUsed(const QString &Alias) const;
+  // A table given another name in the query (Old and New: the names its
+  // columns are qualified with, bare): the conditions and the GROUP BY and
+  // ORDER BY entries that name its columns through Old name them through New.
+  void RenameQualifier(const QString &Old, const QString &New);
   const TQBParseError &LastError() const { return FLastError; }
   // Only SELECT statements are accepted; the builder's setting when the
   // parser belongs to one.

@@ -464,13 +464,62 @@ void TQBTableDef::SetAlias(const QString &Value) {
           qualifier, 0, p->CaseSensitiveIdentifiers() ? Qt::CaseSensitive : Qt::CaseInsensitive));
       if (at >= 0) {
         QString changed = entry;
-        changed.replace(at, qualifier.size(), ProcessAlias(Value));
+        // Without an alias the table's columns are qualified by its name.
+        changed.replace(at, qualifier.size(), ProcessAlias(Value.isEmpty() ? FName : Value));
         order->Put(i, changed);
       }
     }
     order->EndUpdate();
   }
   FAlias = Value;
+}
+
+void TQBSelectParser::RenameQualifier(const QString &Old, const QString &New) {
+  if (!FScanner || Old.isEmpty() || New.isEmpty() || Old == New)
+    return;
+  const QChar open = IdentOpen(this), close = IdentClose(this);
+  const bool cs = CaseSensitiveIdentifiers();
+  const QString bare = Dequote(Old, open, close);
+  const QString to = FScanner->AliasName(Dequote(New, open, close));
+  // The old name as typed (c.id) and as the builder quotes it (`c`.`id`).
+  QStringList spellings = {bare};
+  const QString quoted = QuoteWith(bare, open, close);
+  if (quoted != bare)
+    spellings << quoted;
+  const QChar literal = FScanner->StringQuote();
+  const auto renamed = [&](QString text) {
+    for (const QString &from : spellings)
+      text = ReplaceQualifier(text, from, to, cs, open, close, literal);
+    return text;
+  };
+  std::function<void(TQBFunctionDef *)> operand = [&](TQBFunctionDef *d) {
+    if (!d || d->IsQuery())
+      return;
+    if (d->Kind() == fkIdentifier || d->Kind() == fkExpression || d->Kind() == fkUnknown)
+      d->SetName(renamed(d->Name()));
+    if (!d->Arguments()->IsQuery())
+      for (int i = 0; i < d->Arguments()->Count(); ++i)
+        operand(d->Arguments()->Items(i));
+  };
+  std::function<void(TQBCriterions *)> conditions = [&](TQBCriterions *list) {
+    for (int i = 0; list && i < list->Count(); ++i) {
+      TQBCriterion *c = list->Items(i);
+      operand(c->LeftSide());
+      if (!c->RightSide()->IsQuery())
+        for (int r = 0; r < c->RightSide()->Count(); ++r)
+          operand(c->RightSide()->Items(r));
+      conditions(c->SubItems());
+    }
+  };
+  conditions(FWhereItems.get());
+  conditions(FHavingItems.get());
+  for (TQBStringList *entries :
+       std::initializer_list<TQBStringList *>{FGroupByItems.get(), FOrderByItems.get()})
+    for (int i = 0; i < entries->Count(); ++i) {
+      const QString entry = renamed(entries->Get(i));
+      if (entry != entries->Get(i))
+        entries->Put(i, entry);
+    }
 }
 
 void TQBTableDef::SetName(const QString &Value) {

@@ -254,8 +254,15 @@ QString SingleLine(const QString &S) {
   return result;
 }
 
-bool TextRefersToQualifier(const QString &Text, const QString &Qualifier, bool CaseSensitive,
-                           QChar IdentOpen, QChar IdentClose, QChar StringQuote) {
+namespace {
+
+// The places where Text uses Qualifier and a dot as the qualifier of a name:
+// outside string literals and quoted names, not the end of a longer name.
+QList<qsizetype> QualifierPlaces(const QString &Text, const QString &Qualifier, bool CaseSensitive,
+                                 QChar IdentOpen, QChar IdentClose, QChar StringQuote) {
+  QList<qsizetype> places;
+  if (Qualifier.isEmpty())
+    return places;
   const QString prefix = Qualifier + QLatin1Char('.');
   const Qt::CaseSensitivity cs = CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   QChar open; // the quote that is open, #0 outside
@@ -274,13 +281,34 @@ bool TextRefersToQualifier(const QString &Text, const QString &Qualifier, bool C
     if (QStringView(Text).mid(i).startsWith(prefix, cs)) {
       const QChar before = i > 0 ? Text[i - 1] : QChar();
       if (!(before.isLetterOrNumber() || before == QLatin1Char('_') || before == QLatin1Char('.') ||
-            before == QLatin1Char('$')))
-        return true;
+            before == QLatin1Char('$'))) {
+        places << i;
+        i += prefix.size() - 1; // on to the name after the dot
+        continue;
+      }
     }
     if (c == StringQuote || c == IdentOpen || c == QLatin1Char('"'))
       open = c;
   }
-  return false;
+  return places;
+}
+
+} // namespace
+
+bool TextRefersToQualifier(const QString &Text, const QString &Qualifier, bool CaseSensitive,
+                           QChar IdentOpen, QChar IdentClose, QChar StringQuote) {
+  return !QualifierPlaces(Text, Qualifier, CaseSensitive, IdentOpen, IdentClose, StringQuote)
+              .isEmpty();
+}
+
+QString ReplaceQualifier(const QString &Text, const QString &Qualifier, const QString &NewQualifier,
+                         bool CaseSensitive, QChar IdentOpen, QChar IdentClose, QChar StringQuote) {
+  QString result = Text;
+  const QList<qsizetype> places =
+      QualifierPlaces(Text, Qualifier, CaseSensitive, IdentOpen, IdentClose, StringQuote);
+  for (qsizetype k = places.size() - 1; k >= 0; --k)
+    result.replace(places[k], Qualifier.size(), NewQualifier);
+  return result;
 }
 
 namespace {

@@ -51,6 +51,9 @@ QString SingleLine(const QString &S);
 // name.
 bool TextRefersToQualifier(const QString &Text, const QString &Qualifier, bool CaseSensitive,
                            QChar IdentOpen, QChar IdentClose, QChar StringQuote);
+// Text with every such use of Qualifier made a use of NewQualifier.
+QString ReplaceQualifier(const QString &Text, const QString &Qualifier, const QString &NewQualifier,
+                         bool CaseSensitive, QChar IdentOpen, QChar IdentClose, QChar StringQuote);
 
 // The index of the first segment (its first point) of the polyline that
 // passes within Tolerance of P, or -1 (also for fewer than two points).

@@ -17,6 +17,8 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -32,6 +34,24 @@ TQBTable *Box(TQueryBuilderFrame *F, const QString &name) {
 }
 
 } // namespace
+
+bool RenameBox(TQueryBuilderFrame *F, const QString &Name, const QString &NewName) {
+  TQBTable *t = Box(F, Name);
+  if (!t)
+    return false;
+  TQBWorkArea *area = F->QueryBuilder()->WorkArea();
+  const QPoint at = t->CaptionTextRect().center() - QPoint(area->ScrollX(), area->ScrollY());
+  QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, at);
+  QLineEdit *edit = area->EditName();
+  if (!edit->isVisible())
+    return false;
+  edit->selectAll();
+  QTest::keyClicks(edit, NewName);
+  QTest::keyClick(edit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  return !edit->isVisible();
+}
 
 int BoxCount(TQueryBuilderFrame *F) {
   return F->QueryBuilder()->Tables()->Count();

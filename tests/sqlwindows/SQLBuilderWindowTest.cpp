@@ -2178,3 +2178,39 @@ TEST_F(Builder, NamesThatNeedQuotesRunInEveryClause) {
 }
 
 } // namespace
+
+namespace {
+
+// A box renamed on its title: the conditions, the grouping and the sorting
+// that name its columns by the old name (typed bare or quoted, in a plain
+// column, an expression or a function's argument) follow it; a text that
+// only looks like such a name stays. The query gives the client's rows under
+// every name, the table's own name among them.
+TEST_F(Builder, ARenamedBoxTakesItsConditionsGroupingAndSortingAlong) {
+  w->show();
+  QCoreApplication::processEvents();
+  const QString typed = QStringLiteral(
+      "SELECT c.city, COUNT(*) AS n FROM customers c INNER JOIN orders o ON o.customer_id = c.id "
+      "WHERE c.name <> 'c.name' AND `c`.`id` + 0 > 0 AND o.customer_id = c.id "
+      "GROUP BY c.city HAVING MAX(`c`.id) > 0 ORDER BY c.city");
+  const QString rows = ClientQuery(server, scratch->Name(), typed).trimmed();
+  ASSERT_EQ(rows.toStdString(), "Oslo\t2\nRome\t1");
+  F()->SwitchToPage(1);
+  F()->smmEdit()->SetText(typed);
+  F()->SwitchToPage(0);
+  ASSERT_EQ(qbwin::BoxCount(F()), 2);
+  QString name = QStringLiteral("c");
+  for (const char *next : {"x", "my c", "order", "customers", "c"}) {
+    const QString renamed = QString::fromLatin1(next);
+    ASSERT_TRUE(qbwin::RenameBox(F(), name, renamed)) << next;
+    name = renamed;
+    const QString sql = qbwin::BuilderSQL(F());
+    QString error;
+    const QString client = ClientQuery(server, scratch->Name(), sql, &error).trimmed();
+    EXPECT_EQ(error.toStdString(), "") << next << "\n" << sql.toStdString();
+    EXPECT_EQ(client.toStdString(), rows.toStdString()) << next << "\n" << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("'c.name'"))) << next << "\n" << sql.toStdString();
+  }
+}
+
+} // namespace
