@@ -489,7 +489,10 @@ bool TfmCopyDB::FillUnregisteredDatabases() {
       return false;
     std::unique_ptr<TServObjHost> host = my->CreateHostObject();
     my->PrepareHostInfo(host.get());
-    host->Connect();
+    // The wait for the server is spent off the window's thread, under the
+    // waiting panel with Cancel; a cancelled connect lists nothing.
+    if (!ConnectTargetHost(host.get()))
+      return false;
     const TMyRows rows =
         qobject_cast<TMyHost *>(host.get())->Session().ReadRows(QStringLiteral("SHOW DATABASES"));
     host->Disconnect();
@@ -505,6 +508,13 @@ bool TfmCopyDB::FillUnregisteredDatabases() {
     return false;
   }
   return true;
+}
+
+bool TfmCopyDB::ConnectTargetHost(TServObjHost *host) {
+  return ConnectWithWaitingPanel(this, host,
+                                 GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                     QStringLiteral("Connecting to %s..."),
+                                                     {GetHostDisplayName(host)}));
 }
 
 std::unique_ptr<TManagerDatabase> TfmCopyDB::UnregisteredTarget(const QString &name) const {
@@ -546,7 +556,8 @@ bool TfmCopyDB::CreateTargetDatabase(TManagerDatabase *target) {
     my->PrepareHostInfo(host.get());
     // the session cannot start in the database it is to make
     host->SetDBName(QString());
-    host->Connect();
+    if (!ConnectTargetHost(host.get()))
+      return false;
     struct TClose {
       TServObjHost *Host;
       ~TClose() {

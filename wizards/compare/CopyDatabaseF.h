@@ -31,6 +31,7 @@ class TConnectFrame;
 class TLoadConnectInfoFrame;
 class TMySelectObjectsFrame;
 class TProgressFrame;
+class TServObjHost;
 class TTabSheet;
 
 enum TCopyType { ctBoth, ctData, ctMetadata };
@@ -145,6 +146,9 @@ private:
   // A target of the connection frame's server (non-registered or new).
   std::unique_ptr<TManagerDatabase> UnregisteredTarget(const QString &name) const;
   bool CreateTargetDatabase(TManagerDatabase *target);
+  // Connects the host of a target of the connection frame's server, under
+  // the waiting panel; false when the user cancelled, a failure is raised.
+  bool ConnectTargetHost(TServObjHost *host);
 
   void FillServerObjectKinds();
 

@@ -583,4 +583,80 @@ TEST_F(CopyWizardTest, ASilentSourceOrDestinationIsWaitedForOffTheWindowsThreadA
   EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType()) << Dialogs.Shown.join('\n').toStdString();
 }
 
+// A destination of another server, reached through the connection frame:
+// listing its databases (the list's drop-down) or making the new database
+// (Next) connects its host. A server that takes that connection and never
+// answers is waited for off the window's thread under the waiting panel:
+// the wizard runs its events, the error shows at the connect timeout as
+// before, Cancel ends the wait at once, and either way nothing is listed or
+// made and the page stays. The real server then lists and makes as before.
+TEST_F(CopyWizardTest, ASilentServerOfANewOrUnregisteredDestinationIsWaitedForOffTheWindowsThread) {
+  ScratchDatabase source(Sandbox), other(Sandbox);
+  const QString fresh = source.Name() + QStringLiteral("_new");
+  Drop << fresh;
+  struct TCase {
+    bool Create, Cancel;
+  };
+  const TCase cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Create ? "creating" : "listing") +
+                 (c.Cancel ? ", cancelled" : ", silent"));
+    TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(0);
+    TMyDatabase *db =
+        Register(QStringLiteral("src %1 %2").arg(c.Create).arg(c.Cancel), source.Name());
+    // The destination takes the source's settings; a cancelled attempt
+    // would wait long, the user does not.
+    db->SetConnectTimeout(c.Cancel ? 20 : 1);
+    QPointer<TfmCopyDB> w = ShowCopyDatabaseWizard(db);
+    Process();
+    ASSERT_TRUE(w);
+    (c.Create ? w->rbNewDatabase() : w->rbUnregistered())->setChecked(true);
+    Next(w.data());
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    MySqlServer quiet = Sandbox;
+    quiet.Host = QStringLiteral("127.0.0.1");
+    quiet.Port = silent.Port();
+    PointFrameAt(w, quiet);
+    if (c.Create)
+      w->edCreateDB()->setText(fresh);
+    TConnectsSeen connects;
+    TPanelWatch watch(w->window(), [&] { return c.Cancel && silent.Silent() > 0; });
+    if (c.Create) {
+      Next(w.data());
+    } else {
+      w->cbUnregDB()->showPopup();
+      Process();
+      w->cbUnregDB()->hidePopup();
+    }
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to 127.0.0.1:%1").arg(silent.Port()),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    EXPECT_EQ(w->cbUnregDB()->count(), 0);
+    if (c.Cancel) {
+      silent.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+      // the real server lists its databases, or takes the new one
+      PointFrameAt(w, Sandbox);
+      if (!c.Create) {
+        w->cbUnregDB()->showPopup();
+        Process();
+        w->cbUnregDB()->hidePopup();
+        EXPECT_GE(w->cbUnregDB()->findText(other.Name()), 0);
+      } else {
+        Next(w.data());
+        EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType())
+            << Dialogs.Shown.join('\n').toStdString();
+        EXPECT_EQ(ClientQuery(Sandbox, QString(), "SHOW DATABASES LIKE '" + fresh + "'").trimmed(),
+                  fresh);
+      }
+    }
+    w->Free();
+    Process();
+  }
+}
+
 } // namespace
