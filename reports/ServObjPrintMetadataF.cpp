@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -593,18 +594,26 @@ void TfmServObjPrintMetadata::SetManagerDatabase(TManagerDatabase *database) {
   if (database == ManagerDatabase())
     return;
   if (database && !database->Active()) {
+    const QPointer<TManagerDatabase> alive(database);
     if (ConfirmYesNo(GetMessageStringFmt(
             QStringLiteral("sNotActiveConnect"),
             QStringLiteral("The database '%s' is not active. Do you wish to connect to this "
                            "database right now?"),
             {database->Alias()}))) {
       try {
-        database->Connect();
+        // The wait for the server is spent off the window's thread, under
+        // the waiting panel with Cancel; a cancelled connect keeps the
+        // database chosen before.
+        ConnectWithWaitingPanel(
+            this, database,
+            GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                QStringLiteral("Connecting to %s on %s..."),
+                                {database->Name(), GetDatabaseHostDisplayName(database)}));
       } catch (const std::exception &) {
         ShowErrorMessage(ExceptionMessage(std::current_exception()));
       }
     }
-    if (!database->Active()) {
+    if (!alive || !database->Active()) {
       SelectDatabaseInCombos();
       return;
     }

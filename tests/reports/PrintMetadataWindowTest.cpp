@@ -7,6 +7,7 @@
 #include "appcore/MyClassFactory.h"
 #include "metadata/BaseMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/BarManager.h"
 #include "reports/PrintMetadataRules.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "reports/ReportWindows.h"
@@ -399,6 +400,79 @@ TEST_F(PrintMetadataWindowTest, ShowServerObjectsWaitsForTheHostOffTheWindowsThr
     watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to ") + caption,
                         QStringLiteral("handshake"));
     EXPECT_EQ(w->Host(), nullptr);
+    if (c.Cancel) {
+      c.Relay->Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
+}
+
+// A database chosen in the window's list that is not connected is offered
+// for connecting. After Yes a server that takes the connection and never
+// answers is waited for off the window's thread, under the waiting panel
+// with Cancel: the window runs its events, the error shows at the connect
+// timeout as before, Cancel ends the wait at once, and either way the
+// database chosen before stays. A database of the real server is connected
+// and taken.
+TEST_F(PrintMetadataWindowTest, ADatabaseChosenInTheListIsWaitedForOffTheWindowsThread) {
+  struct TCase {
+    bool Cancel, Real;
+    std::unique_ptr<tessaly::test::TRelayThenSilentServer> Relay;
+    TMyDatabase *Db = nullptr;
+  };
+  std::vector<TCase> cases;
+  for (int i = 0; i < 3; ++i) {
+    TCase c{i == 1, i == 2, nullptr};
+    c.Db = Register(QStringLiteral("listed %1").arg(i), Scratch->Name());
+    if (!c.Real) {
+      c.Relay = std::make_unique<tessaly::test::TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port);
+      c.Relay->SetRelayed(0);
+      c.Db->SetHost(QStringLiteral("127.0.0.1"));
+      c.Db->SetPort(QString::number(c.Relay->Port()));
+      // A cancelled attempt would wait long; the user does not.
+      c.Db->SetConnectTimeout(c.Cancel ? 20 : 1);
+    }
+    cases.push_back(std::move(c));
+  }
+  TfmMyPrintServObjMetadata *w = Open();
+  w->show();
+  Process();
+  ASSERT_EQ(w->ManagerDatabase(), Db);
+  const QString question = QStringLiteral("is not active. Do you wish to connect");
+  for (TCase &c : cases) {
+    SCOPED_TRACE(c.Real ? "real" : c.Cancel ? "cancelled" : "silent");
+    // the list holds the databases of the host chosen first
+    const int host = IndexOfImageComboItem(w->cbServers(), GetDatabaseHostDisplayName(c.Db));
+    ASSERT_GE(host, 0);
+    w->bcbHosts()->SetItemIndex(host);
+    w->bcbHosts()->OnChange(w->bcbHosts());
+    Process();
+    const int index = w->cbDatabases()->findText(c.Db->Alias());
+    ASSERT_GT(index, 0);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(),
+                                     [&] { return c.Cancel && c.Relay && c.Relay->Silent() > 0; });
+    watch.Answers = {mrYes};
+    w->cbDatabases()->setCurrentIndex(index);
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    ASSERT_EQ(watch.Answered.size(), 1);
+    EXPECT_TRUE(watch.Answered.at(0).contains(question)) << S(watch.Answered.at(0));
+    if (c.Real) {
+      EXPECT_TRUE(watch.Shown.isEmpty()) << S(watch.Shown.join('\n'));
+      EXPECT_EQ(w->ManagerDatabase(), c.Db);
+      EXPECT_TRUE(c.Db->Active());
+      EXPECT_EQ(S(w->cbDatabases()->currentText()), S(c.Db->Alias()));
+      continue;
+    }
+    EXPECT_GT(c.Relay->Silent(), 0);
+    watch.ExpectTheWait(c.Cancel,
+                        QStringLiteral("Connecting to %1 on %2")
+                            .arg(Scratch->Name(), GetDatabaseHostDisplayName(c.Db)),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->ManagerDatabase(), nullptr);
+    EXPECT_EQ(w->cbDatabases()->currentIndex(), 0);
     if (c.Cancel) {
       c.Relay->Drop();
       EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
