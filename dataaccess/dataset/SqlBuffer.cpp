@@ -738,9 +738,11 @@ TSqlBuffer *TSqlBuffer::CreateCache(TSqlBuffer *SqlBuffer) {
 
 TSqlBuffer::~TSqlBuffer() {
   // The shared lists of a cache buffer belong to the main buffer.
-  for (int i = 0; i < FFillCount; ++i)
-    if (FFillList[i][FHeader - 1] != isDeleted && FFillList[i][FHeader - 1] != isUnused)
-      FreeRecord(reinterpret_cast<PRecordData>(FFillList[i] + FHeader), false);
+  for (int i = 0; i < FFillCount; ++i) {
+    uint8_t *slot = FillSlot(i);
+    if (slot[FHeader - 1] != isDeleted && slot[FHeader - 1] != isUnused)
+      FreeRecord(reinterpret_cast<PRecordData>(slot + FHeader), false);
+  }
   TZItemList::Clear();
   FreeFilterBuffer();
   if (!FIsCache) {
@@ -1153,10 +1155,11 @@ void TSqlBuffer::ClearBuffer(bool Force) {
   const bool ownNothing = !progress && RecordMemoryCount() == FMemoryCountWhenEmpty;
   const int walked = ownNothing ? 0 : FFillCount;
   for (int i = 0; i < walked; ++i) {
-    const uint8_t state = FFillList[i][FHeader - 1];
+    uint8_t *slot = FillSlot(i);
+    const uint8_t state = slot[FHeader - 1];
     if (state == isDeleted || state == isUnused)
       continue;
-    auto *record = reinterpret_cast<PRecordData>(FFillList[i] + FHeader);
+    auto *record = reinterpret_cast<PRecordData>(slot + FHeader);
     if (FDataset)
       FDataset->FreeRecord(this, record);
     ReleaseOwned(reinterpret_cast<uint8_t *>(record), owned);
@@ -1226,7 +1229,7 @@ int TSqlBuffer::SafeIndexOfIndex(int Index) {
   const int pos = IndexOfIndex(Index);
   if (pos >= 0)
     return pos;
-  for (int i = 0; i < FFillCount; ++i) {
+  for (int i = 0; i < FFillCount && OrdersApart(); ++i) {
     uint8_t *slot = FFillList[i];
     if (slot[FHeader - 1] == isHidden &&
         reinterpret_cast<PRecordData>(slot + FHeader)->Index == Index) {
@@ -1947,6 +1950,7 @@ void TSqlBuffer::SetSort(const QString &Fields, TSortType SortType) {
 }
 
 void TSqlBuffer::SortInverse() {
+  SplitOrders();
   for (int i = 0, j = FCount - 1; i < j; ++i, --j)
     std::swap(FList[i], FList[j]);
   FIsSortInverse = !FIsSortInverse;

@@ -59,7 +59,7 @@ TSqlFields::~TSqlFields() {
 
 void TSqlFields::Clear() {
   for (int i = 0; i < FFillCount; ++i)
-    reinterpret_cast<PFieldDesc>(FFillList[i] + FHeader)->~TFieldDesc();
+    reinterpret_cast<PFieldDesc>(FillSlot(i) + FHeader)->~TFieldDesc();
   TZItemList::Clear();
 }
 
@@ -179,7 +179,7 @@ TSqlIndices::~TSqlIndices() {
 
 void TSqlIndices::Clear() {
   for (int i = 0; i < FFillCount; ++i)
-    reinterpret_cast<PIndexDesc>(FFillList[i] + FHeader)->~TIndexDesc();
+    reinterpret_cast<PIndexDesc>(FillSlot(i) + FHeader)->~TIndexDesc();
   TZItemList::Clear();
 }
 

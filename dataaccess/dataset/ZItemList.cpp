@@ -117,7 +117,8 @@ void TZItemList::Reserve(int Count) {
   if (FFillCount + more > FCapacity)
     AddBlock(FFillCount + more - FCapacity);
   FList.reserve(Count);
-  FFillList.reserve(FFillCount + more);
+  if (!FOneOrder)
+    FFillList.reserve(FFillCount + more);
 }
 
 void TZItemList::Grow() {
@@ -138,7 +139,8 @@ void TZItemList::ExtendCount(int NewCount) {
     Grow();
   while (FCount < NewCount) {
     uint8_t *slot = TakeUnused();
-    FFillList.push_back(slot);
+    if (!FOneOrder)
+      FFillList.push_back(slot);
     FList.push_back(slot + FHeader);
     ++FCount;
     ++FFillCount;
@@ -211,7 +213,8 @@ void *TZItemList::Add() {
   if (FFillCount >= FCapacity)
     Grow();
   uint8_t *slot = TakeUnused();
-  FFillList.push_back(slot);
+  if (!FOneOrder)
+    FFillList.push_back(slot);
   FList.push_back(slot + FHeader);
   ++FCount;
   ++FFillCount;
@@ -227,6 +230,14 @@ void *TZItemList::Insert(int Index) {
     return Add();
   if (FFillCount == FCapacity)
     Grow();
+  if (FOneOrder) {
+    // In front of the item at Index in both orders, which stay one.
+    uint8_t *slot = TakeUnused();
+    FList.insert(Index, slot + FHeader);
+    ++FCount;
+    ++FFillCount;
+    return slot + FHeader;
+  }
   uint8_t *target = FList[Index] - FHeader;
   int to = FInsertedAt;
   if (to < 0 || to >= FFillCount || FInsertedSlot != target || FFillList[to] != target)
@@ -251,6 +262,8 @@ void TZItemList::Put(int Index, const void *Item) {
 
 void *TZItemList::Delete(int Index) {
   CheckIndex(Index);
+  // A deleted slot stays in fill order (the cached updates find it there).
+  SplitOrders();
   uint8_t *item = FList[Index];
   item[-1] = isDeleted;
   FList.erase(Index);
@@ -275,6 +288,8 @@ int TZItemList::Remove(void *Item) {
 void *TZItemList::Exchange(int Index1, int Index2) {
   CheckIndex(Index1);
   CheckIndex(Index2);
+  if (Index1 != Index2)
+    SplitOrders();
   std::swap(FList[Index1], FList[Index2]);
   return FList[Index2];
 }
@@ -288,7 +303,11 @@ void *TZItemList::Move(int CurIndex, int NewIndex) {
   uint8_t *target = FList[NewIndex];
   FList.erase(CurIndex);
   FList.insert(NewIndex, item);
-  // The slot takes the fill position of the item it displaced.
+  FInsertedAt = -1;
+  // The slot takes the fill position of the item it displaced (as it
+  // does in the listed order where the two are one).
+  if (FOneOrder)
+    return item;
   const int from = GetRealIndex(item);
   const int to = GetRealIndex(target);
   if (from >= 0 && to >= 0) {
@@ -301,6 +320,8 @@ void *TZItemList::Move(int CurIndex, int NewIndex) {
 }
 
 int TZItemList::GetRealIndex(const void *Item) const {
+  if (FOneOrder)
+    return IndexOf(Item);
   const auto *slot = static_cast<const uint8_t *>(Item) - FHeader;
   for (int i = 0; i < FFillCount; ++i)
     if (FFillList[i] == slot)
@@ -311,7 +332,7 @@ int TZItemList::GetRealIndex(const void *Item) const {
 uint8_t *TZItemList::GetRealItem(int Index) const {
   if (Index < 0 || Index >= FFillCount)
     Error(SListIndexError, Index);
-  return FFillList[Index] + FHeader - 1;
+  return FillSlot(Index) + FHeader - 1;
 }
 
 void TZItemList::QuickSort(int L, int R) {
@@ -344,17 +365,39 @@ void TZItemList::QuickSort(int L, int R) {
 }
 
 void TZItemList::Sort() {
-  if (FCount > 0 && FOnSort)
+  if (FCount > 1 && FOnSort) {
+    SplitOrders();
     QuickSort(0, FCount - 1);
+  }
   FSorted = true;
 }
 
+void TZItemList::SplitOrdersNow() {
+  FFillList.clear();
+  FFillList.reserve(FFillCount);
+  for (int i = 0; i < FFillCount; ++i)
+    FFillList.push_back(FList[i] - FHeader);
+  FOneOrder = false;
+}
+
+void TZItemList::JoinOrders() {
+  if (FOneOrder || FCount != FFillCount)
+    return;
+  FFillList.clear();
+  FFillList.shrink_to_fit();
+  FOneOrder = true;
+}
+
 void TZItemList::RebuildListed() {
+  // Where the orders are one every slot is listed, in fill order.
+  if (FOneOrder)
+    return;
   FList.clear();
   for (int i = 0; i < FFillCount; ++i)
     if (FFillList[i][FHeader - 1] == isListed)
       FList.push_back(FFillList[i] + FHeader);
   FCount = int(FList.size());
+  JoinOrders();
 }
 
 void TZItemList::ClearSort() {
@@ -366,6 +409,7 @@ void TZItemList::Filter() {
   if (!FOnFilter)
     return;
   FFiltered = true;
+  SplitOrders();
   FList.clear();
   for (int i = 0; i < FFillCount; ++i) {
     uint8_t *slot = FFillList[i];
@@ -390,6 +434,7 @@ bool TZItemList::FilterItem(int Index) {
   uint8_t *item = FList[Index];
   if (FOnFilter(item))
     return false;
+  SplitOrders();
   item[-1] = isHidden;
   FList.erase(Index);
   --FCount;
@@ -398,7 +443,7 @@ bool TZItemList::FilterItem(int Index) {
 
 void TZItemList::ClearFilter() {
   FFiltered = false;
-  for (int i = 0; i < FFillCount; ++i)
+  for (int i = 0; i < FFillCount && !FOneOrder; ++i)
     if (FFillList[i][FHeader - 1] == isHidden)
       FFillList[i][FHeader - 1] = isListed;
   RebuildListed();
@@ -413,6 +458,7 @@ void TZItemList::Clear() {
   FFillList.clear();
   FList.shrink_to_fit();
   FFillList.shrink_to_fit();
+  FOneOrder = true;
   FTakeBlock = 0;
   FTakeSlot = 0;
   FTakenBlock = 0;

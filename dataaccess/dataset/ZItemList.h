@@ -6,7 +6,10 @@
 // orders at once: the order in which items were handed out (fill order) and
 // the order in which they are shown (listed order). Sorting and filtering
 // rearrange only the listed order; items never move, so an item pointer
-// stays valid until Clear.
+// stays valid until Clear. While the two orders are one (nothing sorted,
+// filtered, deleted or exchanged since the list was last in fill order)
+// only the listed order is kept: a large result read and shown as it came
+// holds one pointer a row, not two.
 //
 // Every item is preceded by one state byte: 0 never handed out, 1 listed,
 // 2 hidden by the filter, 3 deleted.
@@ -90,6 +93,8 @@ public:
   int GetRealIndex(const void *Item) const;
   // The slot (its state byte) at a fill position.
   uint8_t *GetRealItem(int Index) const;
+  // Whether the fill order is kept apart from the listed order.
+  bool OrdersApart() const { return !FOneOrder; }
   TZItemList *Expand();
   void ExtendCount(int NewCount);
 
@@ -153,6 +158,20 @@ protected:
   void IndexError(int Index) const;
   // The next slot not handed out yet, marked listed (the capacity must allow it).
   uint8_t *TakeUnused();
+  // The slot at a fill position (0 to FFillCount - 1).
+  uint8_t *FillSlot(int Index) const {
+    return FOneOrder ? FList[Index] - FHeader : FFillList[Index];
+  }
+  // Keeps the fill order apart, before the listed order changes in a way
+  // the fill order does not.
+  void SplitOrders() {
+    if (FOneOrder)
+      SplitOrdersNow();
+  }
+  void SplitOrdersNow();
+  // Keeps one order again where the listed one holds every slot handed
+  // out in fill order.
+  void JoinOrders();
   void RebuildListed();
   void QuickSort(int L, int R);
 
@@ -163,6 +182,8 @@ protected:
   std::vector<int> FBlockSlots;                  // the slots of each block
   TZPointerList FList;                           // item pointers in listed order
   TZPointerList FFillList;                       // slot pointers in fill order, handed out only
+  // The fill order is the listed order, and FFillList is empty: FillSlot.
+  bool FOneOrder = true;
   // The next slot handed out: slots are handed out in the order of the
   // blocks and of their addresses in a block, and never given back.
   size_t FTakeBlock = 0;

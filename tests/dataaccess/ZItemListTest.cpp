@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/prctl.h>
 
 namespace {
@@ -233,6 +234,144 @@ TEST(ZItemList, FilterItemHidesOneRejectedItem) {
   EXPECT_FALSE(list.FilterItem(0));
   EXPECT_TRUE(list.FilterItem(1));
   EXPECT_EQ(listed(list), (std::vector<int>{1, 3}));
+}
+
+namespace {
+
+// The heap's bytes in use, its small blocks and its mapped ones.
+size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// The values of a list of ints (slots of one header byte) in fill order.
+std::vector<int> filled(const TZItemList &list) {
+  std::vector<int> out;
+  for (int i = 0; i < list.FillCount(); ++i)
+    out.push_back(valueOf(list.GetRealItem(i) + 1));
+  return out;
+}
+
+std::vector<int> upTo(int Count) {
+  std::vector<int> out;
+  for (int i = 0; i < Count; ++i)
+    out.push_back(i);
+  return out;
+}
+
+} // namespace
+
+// A list filled in order keeps one item pointer on the heap an item (its
+// slots are in a mapped block of their own), and so after a change that
+// leaves the fill order the listed one (a move, an insert, a sort or a
+// filter undone). A change that parts them (sorting, filtering, a delete,
+// an exchange) leaves both orders as they are for a list that keeps both
+// at all times.
+TEST(ZItemList, AListInFillOrderHoldsOnePointerAnItem) {
+  constexpr int N = 600000; // slots of 3 MB, more than a huge page: mapped
+  struct Case {
+    const char *name;
+    std::function<void(TZItemList &)> change;
+    bool onePointer; // an inserted item may grow the list by more
+  };
+  const std::vector<int> all = upTo(N);
+  const auto without = [&](int Value) {
+    std::vector<int> out = all;
+    out.erase(out.begin() + Value);
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"as filled", [](TZItemList &) {}, true},
+      {"moved",
+       [&](TZItemList &list) {
+         list.Move(N - 1, 1);
+         std::vector<int> model = all;
+         model.pop_back();
+         model.insert(model.begin() + 1, N - 1);
+         EXPECT_EQ(listed(list), model);
+         EXPECT_EQ(filled(list), model);
+       },
+       true},
+      {"inserted",
+       [&](TZItemList &list) {
+         addValue(list, N);
+         std::memcpy(list.Insert(2), &N, sizeof N);
+         std::vector<int> model = all;
+         model.push_back(N);
+         model.insert(model.begin() + 2, N);
+         EXPECT_EQ(listed(list), model);
+         EXPECT_EQ(filled(list), model);
+       },
+       false},
+      {"sorted, then not",
+       [&](TZItemList &list) {
+         list.SetOnSort([](void *a, void *b) { return valueOf(b) - valueOf(a); });
+         list.Sort();
+         EXPECT_EQ(listed(list), std::vector<int>(all.rbegin(), all.rend()));
+         EXPECT_EQ(filled(list), all);
+         list.ClearSort();
+         EXPECT_EQ(listed(list), all);
+       },
+       true},
+      {"filtered, then not",
+       [&](TZItemList &list) {
+         list.SetOnFilter([](void *a) { return valueOf(a) % 3 == 0; });
+         list.Filter();
+         std::vector<int> thirds;
+         for (int v = 0; v < N; v += 3)
+           thirds.push_back(v);
+         EXPECT_EQ(listed(list), thirds);
+         EXPECT_EQ(filled(list), all);
+         list.ClearFilter();
+         EXPECT_EQ(listed(list), all);
+       },
+       true},
+      {"one item filtered",
+       [&](TZItemList &list) {
+         list.SetOnFilter([](void *a) { return valueOf(a) != 3; });
+         EXPECT_TRUE(list.FilterItem(3));
+         EXPECT_EQ(listed(list), without(3));
+         EXPECT_EQ(filled(list), all);
+         EXPECT_EQ(TZItemList::ItemState(list.GetRealItem(3) + 1), TZItemList::isHidden);
+       },
+       false},
+      {"deleted",
+       [&](TZItemList &list) {
+         void *gone = list.Delete(5);
+         EXPECT_EQ(listed(list), without(5));
+         EXPECT_EQ(filled(list), all);
+         EXPECT_EQ(list.GetRealIndex(gone), 5);
+         list.ClearSort();
+         EXPECT_EQ(listed(list), without(5));
+       },
+       false},
+      {"exchanged",
+       [&](TZItemList &list) {
+         list.Exchange(0, N - 1);
+         std::vector<int> model = all;
+         std::swap(model.front(), model.back());
+         EXPECT_EQ(listed(list), model);
+         EXPECT_EQ(filled(list), all);
+         EXPECT_EQ(list.GetRealIndex(list.Get(0)), N - 1);
+       },
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = heapInUse();
+    {
+      TZItemList list(sizeof(int));
+      list.Reserve(N);
+      for (int i = 0; i < N; ++i)
+        addValue(list, i);
+      ASSERT_LE(heapInUse() - before, N * sizeof(void *) * 5 / 4);
+      c.change(list);
+      if (c.onePointer) {
+        EXPECT_LE(heapInUse() - before, N * sizeof(void *) * 5 / 4);
+      }
+    }
+    EXPECT_LE(heapInUse(), before + 4096);
+  }
 }
 
 TEST(ZItemList, BadPositionsRaiseListErrors) {
