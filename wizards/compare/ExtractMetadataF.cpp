@@ -19,6 +19,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "shell/ConnectionWait.h"
 #include "shell/VantixBaseF.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 #include "sqlwindows/ProgressFm.h"
@@ -354,7 +355,13 @@ bool TfmExtractMetadata::OpenSourceDatabase() {
     StartWaitCursor(true);
     bool connected = false;
     try {
-      connected = own->Connect();
+      // The wait for the server is spent off the window's thread, under the
+      // waiting panel with Cancel; a cancelled connect keeps the page.
+      connected = ConnectWithWaitingPanel(
+          this, own.get(),
+          GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                              QStringLiteral("Connecting to %s on %s..."),
+                              {own->Name(), GetDatabaseHostDisplayName(own.get())}));
     } catch (const Exception &e) {
       StopWaitCursor();
       ShowErrorMessage(e.Message());

@@ -22,9 +22,11 @@
 #include "shell/VantixBaseF.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/ServerObjectsLock.h"
 #include "tests/support/TabWalk.h"
+#include "tests/support/WaitUntil.h"
 #include "wizards/compare/CopyDatabaseF.h"
 #include "wizards/compare/DBComparerF.h"
 
@@ -345,6 +347,56 @@ TEST_F(ExtractWizardTest, ADatabaseThatCannotConnectKeepsTheFirstPage) {
   Process();
   EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
   EXPECT_EQ(w->ManagerDatabase(), nullptr);
+}
+
+// Next on the first page connects a copy of the source registration. A
+// server that takes the connection and never answers is waited for off the
+// window's thread under the waiting panel: the wizard runs its events, the
+// error shows at the connect timeout as before, Cancel ends the wait at
+// once, and either way the first page stays. The real server leads on.
+TEST_F(ExtractWizardTest, ASilentSourceIsWaitedForOffTheWindowsThreadAndKeepsTheFirstPage) {
+  ScratchDatabase source(Sandbox);
+  TMyDatabase *db = Register(QStringLiteral("real source"), source.Name());
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(0);
+    TMyDatabase *quiet = Register(QStringLiteral("silent %1").arg(cancel), source.Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(silent.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(cancel ? 20 : 1);
+    QPointer<TfmExtractMetadata> w = ShowExtractMetadataWizard(quiet);
+    Process();
+    ASSERT_TRUE(w);
+    TConnectsSeen connects;
+    TPanelWatch watch(w->window(), [&] { return cancel && silent.Silent() > 0; });
+    Next(w.data());
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(cancel,
+                        QStringLiteral("Connecting to %1 on %2")
+                            .arg(source.Name(), GetDatabaseHostDisplayName(quiet)),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+    EXPECT_EQ(w->ManagerDatabase(), nullptr);
+    if (cancel) {
+      silent.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+      // the real server's database leads on
+      w->cbSourceDB()->setCurrentIndex(
+          w->cbSourceDB()->findData(QVariant::fromValue<QObject *>(db)));
+      Process();
+      Next(w.data());
+      EXPECT_NE(w->pcWizard()->ActivePage(), w->tsBegin())
+          << Dialogs.Shown.join('\n').toStdString();
+      ASSERT_NE(w->ManagerDatabase(), nullptr);
+      EXPECT_TRUE(w->ManagerDatabase()->Active());
+    }
+    w->Free();
+    Process();
+  }
 }
 
 } // namespace
