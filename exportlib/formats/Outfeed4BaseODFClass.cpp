@@ -699,8 +699,12 @@ void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &
       number.clear();
   } else if (colType != ectNumeric || data.typeId() == QMetaType::Double ||
              data.typeId() == QMetaType::Float ||
-             OfficeValues::FitsDouble(OfficeValues::IntegerDigits(data))) {
-    // an exact integer of more digits than a double holds goes as text
+             (OfficeValues::FitsDouble(OfficeValues::IntegerDigits(data)) &&
+              OfficeValues::IntegerPartFitsDouble(data.typeId() == QMetaType::QByteArray
+                                                      ? QString::fromLatin1(data.toByteArray())
+                                                      : data.toString()))) {
+    // an exact integer of more digits than a double holds goes as text, and
+    // so does a decimal with such an integer part
     bool ok = false;
     const double d = data.toDouble(&ok);
     if (ok && std::isfinite(d))

@@ -933,7 +933,8 @@ void TOutfeed4Xlsx::WriteDataRow() {
           IsDecimalType(type) ? NormalizeDecimalPoint(value, RunSettings()) : value;
       if (!IsNumberText(number) ||
           ((type == ectInteger || type == ectBigint || type == ectNumeric) &&
-           !FitsDouble(IntegerDigits(number))))
+           !FitsDouble(IntegerDigits(number))) ||
+          (type == ectNumeric && !IntegerPartFitsDouble(number)))
         type = ectString;
     }
     int styleId = DataStyleId(i, column);
@@ -1012,11 +1013,18 @@ QString TOutfeed4Xlsx::GetExportedValue(TOutfeedCol *col) {
   case ectCurrency:
   case ectNumeric: {
     // An exact integer of more digits than a double holds (BIGINT
-    // UNSIGNED, DECIMAL(30,0)) keeps them all.
+    // UNSIGNED, DECIMAL(30,0)) keeps them all, and so does a decimal with
+    // such an integer part (DECIMAL(65,30)).
     if (column->ColType() == ectNumeric && !IsFloatVariant(data)) {
       const QString digits = IntegerDigits(data);
       if (!digits.isEmpty() && !FitsDouble(digits))
         return digits;
+      const QString exact =
+          (data.typeId() == QMetaType::QByteArray ? QString::fromLatin1(data.toByteArray())
+                                                  : data.toString())
+              .trimmed();
+      if (digits.isEmpty() && IsNumberText(exact) && !IntegerPartFitsDouble(exact))
+        return exact;
     }
     bool ok = false;
     const double value = data.toDouble(&ok);

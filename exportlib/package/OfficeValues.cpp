@@ -86,6 +86,19 @@ bool FitsDouble(const QString &digits) {
   return magnitude <= QLatin1String("9007199254740992");
 }
 
+bool IntegerPartFitsDouble(const QString &text) {
+  const QString trimmed = text.trimmed();
+  if (!IsNumberText(trimmed) || trimmed.contains(u'e') || trimmed.contains(u'E'))
+    return true;
+  QString digits = trimmed.section(u'.', 0, 0);
+  if (digits.startsWith(u'-') || digits.startsWith(u'+'))
+    digits.remove(0, 1);
+  qsizetype lead = 0;
+  while (lead + 1 < digits.size() && digits[lead] == u'0')
+    ++lead;
+  return FitsDouble(digits.mid(lead));
+}
+
 QString DropXmlForbidden(const QString &s) {
   QString out;
   out.reserve(s.size());

@@ -13,6 +13,11 @@ bool IsNumberText(const QString &s);
 QString IntegerDigits(const QVariant &data);
 // Integers beyond 2^53 do not survive a reader's double.
 bool FitsDouble(const QString &digits);
+// Whether the integer part of a decimal text survives a reader's double as
+// FitsDouble has it (the 35 integer digits of a DECIMAL(65,30) do not);
+// fraction digits beyond a double's precision round as any number's do. A
+// text that is no decimal fits.
+bool IntegerPartFitsDouble(const QString &text);
 // The text without the characters XML 1.0 forbids (controls other than
 // TAB, LF and CR, lone surrogates, U+FFFE and U+FFFF).
 QString DropXmlForbidden(const QString &s);

@@ -900,8 +900,8 @@ std::optional<double> DayNumber(const QVariant &data) {
   }
 }
 
-// The number of a numeric value; nothing when it does not convert or an
-// integer would lose digits as a double.
+// The number of a numeric value; nothing when it does not convert or its
+// integer part would lose digits as a double.
 std::optional<double> NumberOf(const QVariant &data) {
   const QString digits = OfficeValues::IntegerDigits(data);
   if (!digits.isEmpty() && !OfficeValues::FitsDouble(digits))
@@ -911,6 +911,8 @@ std::optional<double> NumberOf(const QVariant &data) {
     if (!OfficeValues::IsNumberText(text))
       return std::nullopt;
     if (OfficeValues::IntegerDigits(text).size() > 0 && !OfficeValues::FitsDouble(text))
+      return std::nullopt;
+    if (!OfficeValues::IntegerPartFitsDouble(text))
       return std::nullopt;
   }
   bool ok = false;

@@ -525,3 +525,50 @@ TEST_F(ExportValuesEnv, AnXlsxSheetEndsAtItsLastRowAndTheLogSaysWhy) {
   EXPECT_EQ(S(grid[1048574].value(0)), "1048574");
   EXPECT_EQ(S(grid[1048575].value(0)), "the footer");
 }
+
+// A decimal whose integer part has more digits than a double holds reaches
+// a spreadsheet as its text, digit for digit (as such an integer does);
+// others go as numbers, their last fraction digits rounded as a double has
+// them.
+TEST_F(ExportValuesEnv, ADecimalWithAWideIntegerPartKeepsEveryDigitInASpreadsheet) {
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("CREATE TABLE dm (id INT PRIMARY KEY, wide DECIMAL(65,30), "
+                                   "cost DECIMAL(20,10))")),
+      QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO dm VALUES "
+                "(1, 12345678901234567890123456789012345.123456789012345678901234567890, "
+                "1234567890.1234567891), "
+                "(2, -99999999999999999999999999999999999.999999999999999999999999999999, "
+                "12345678.1234567890), "
+                "(3, 1.5, -0.0000000001)")),
+            QString());
+  const QStringList exact{
+      QStringLiteral("12345678901234567890123456789012345.123456789012345678901234567890"),
+      QStringLiteral("-99999999999999999999999999999999999.999999999999999999999999999999")};
+  const struct {
+    TAllowedExport Type;
+    const char *Name;
+  } types[] = {{aeXlsx, "XLSX"}, {aeODS, "ODS"}, {aeXLS, "XLS"}};
+  for (const auto &t : types) {
+    SCOPED_TRACE(t.Name);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("dm"), t.Type);
+    ASSERT_TRUE(w);
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    std::vector<QStringList> grid;
+    QString error;
+    ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error, true)) << S(error);
+    ASSERT_EQ(grid.size(), 4u);
+    EXPECT_EQ(grid[1].value(1), exact[0]);
+    EXPECT_EQ(grid[2].value(1), exact[1]);
+    // Numbers still: LibreOffice writes them to 15 digits.
+    EXPECT_EQ(S(grid[1].value(2)), "1234567890.12346");
+    EXPECT_EQ(S(grid[3].value(1)), "1.5");
+    EXPECT_EQ(S(grid[3].value(2)), "-0.0000000001");
+    EXPECT_EQ(S(grid[2].value(2)), "12345678.1234568");
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
