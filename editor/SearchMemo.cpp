@@ -62,15 +62,18 @@ void TSearchMemo::PrefillText(TSearchInfo &Info) {
   Info.Scope = !selected.isEmpty() && selected.contains(u' ') ? ssSelectedText : ssGlobal;
 }
 
+// A range up to the end of the text takes in the end as well (length + 1):
+// "^" finds the empty line after a final line break.
 void TSearchMemo::SetBounds(TSearchEngine &Engine, const TSearchInfo &Info) {
   const int length = FMemo->TextLength();
   if (Info.Scope == ssSelectedText) {
     const int start = FMemo->SelStart();
-    Engine.SetFindBounds(start + 1, start + FMemo->SelLength());
+    const int end = start + FMemo->SelLength();
+    Engine.SetFindBounds(start + 1, end == length ? length + 1 : end);
   } else if (Info.Origin == soEntireScope) {
-    Engine.SetFindBounds(1, length);
+    Engine.SetFindBounds(1, length + 1);
   } else if (Info.Has(soDown)) {
-    Engine.SetFindBounds(FMemo->CaretPos() + 1, length);
+    Engine.SetFindBounds(FMemo->CaretPos() + 1, length + 1);
   } else {
     Engine.SetFindBounds(1, FMemo->CaretPos());
   }
@@ -172,14 +175,14 @@ void TSearchMemo::FindNext() {
     return;
   const int caret = FMemo->CaretPos();
   if (FInfo->Has(soDown))
-    engine.SetFindBounds(caret + 1, FMemo->TextLength());
+    engine.SetFindBounds(caret + 1, FMemo->TextLength() + 1);
   else
     engine.SetFindBounds(1, caret);
   bool found = engine.FindNext();
   // An empty match at the caret (a line start for "^") is the one shown
   // last: the next one lies further on.
   if (found && FInfo->Has(soDown) && engine.MatchLen() == 0 && engine.MatchPos() == caret + 1) {
-    engine.SetFindBounds(caret + 2, FMemo->TextLength());
+    engine.SetFindBounds(caret + 2, FMemo->TextLength() + 1);
     found = engine.FindNext();
   }
   if (found)

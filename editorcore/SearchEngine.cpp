@@ -195,12 +195,76 @@ bool TTunedBoyerMooreMatcher::FindBackward() {
 // ---------------------------------------------------------------------------
 // TRegExMatcher
 
+namespace {
+// The pattern with its line anchors outside character classes as an editor
+// reads them: "^" also at the end of the text after a final line break,
+// which PCRE's own "^" leaves out although the editor shows an empty last
+// line there; neither "^" nor "$" between the CR and the LF of one line
+// break, where PCRE's own would stand once the expression no longer starts
+// with a plain "^".
+QString EditorLineAnchors(const QString &Pattern) {
+  const QString notInsideCrLf = QStringLiteral("(?!(?<=\\r)\\n)");
+  QString out;
+  out.reserve(Pattern.size() + 16);
+  const int n = int(Pattern.size());
+  for (int i = 0; i < n; ++i) {
+    const QChar c = Pattern[i];
+    if (c == u'\\' && i + 1 < n) {
+      if (Pattern[i + 1] == u'Q') {
+        // quoted up to \E
+        const int end = int(Pattern.indexOf(QLatin1String("\\E"), i + 2));
+        const int to = end < 0 ? n : end + 2;
+        out += QStringView(Pattern).mid(i, to - i);
+        i = to - 1;
+      } else {
+        // "\c" takes the character after it as well
+        const int len = Pattern[i + 1] == u'c' && i + 2 < n ? 3 : 2;
+        out += QStringView(Pattern).mid(i, len);
+        i += len - 1;
+      }
+    } else if (c == u'(' && Pattern.mid(i, 3) == QLatin1String("(?#")) {
+      const int end = int(Pattern.indexOf(u')', i));
+      const int to = end < 0 ? n : end + 1;
+      out += QStringView(Pattern).mid(i, to - i);
+      i = to - 1;
+    } else if (c == u'[') {
+      // a class: a leading "^" negates it, a leading "]" is a member
+      int j = i + 1;
+      if (j < n && Pattern[j] == u'^')
+        ++j;
+      if (j < n && Pattern[j] == u']')
+        ++j;
+      while (j < n && Pattern[j] != u']') {
+        if (Pattern[j] == u'\\')
+          ++j;
+        else if (Pattern[j] == u'[' && j + 1 < n && Pattern[j + 1] == u':') {
+          const int end = int(Pattern.indexOf(QLatin1String(":]"), j + 2));
+          if (end >= 0)
+            j = end + 1;
+        }
+        ++j;
+      }
+      const int to = std::min(j + 1, n);
+      out += QStringView(Pattern).mid(i, to - i);
+      i = to - 1;
+    } else if (c == u'^') {
+      out += QStringLiteral("(?:^%1|(?<=[\\r\\n])\\z)").arg(notInsideCrLf);
+    } else if (c == u'$') {
+      out += QStringLiteral("(?:$%1)").arg(notInsideCrLf);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+} // namespace
+
 void TRegExMatcher::Init(const QString &Text, const QString &Pattern,
                          TStringSearchOptions Options) {
   FOptions = Options;
-  QString expr = Pattern;
+  QString expr = EditorLineAnchors(Pattern);
   if (Options & soWholeWord)
-    expr = QStringLiteral("\\b(?:%1)\\b").arg(Pattern);
+    expr = QStringLiteral("\\b(?:%1)\\b").arg(expr);
   // "^" and "$" stand for the start and the end of a line (of any line
   // break kind), as in every text editor, and not for the ends of the
   // window the matcher is given.
@@ -224,8 +288,12 @@ void TRegExMatcher::SetSearchText(const QString &Text) {
 void TRegExMatcher::SetRange(int First, int Last) {
   FFirst = std::max(First, 1);
   FLast = std::min(Last, int(FText.size()));
+  // The end of the text after a final line break: the empty last line.
+  const bool emptyLastLine = FOpenEnd && FLast == int(FText.size()) && FLast > 0 &&
+                             (FText[FLast - 1] == u'\n' || FText[FLast - 1] == u'\r');
+  FLastStart = FLast + (emptyLastLine ? 1 : 0);
   FStartPos = FFirst;
-  FLimitPos = FLast + 1;
+  FLimitPos = FLastStart + 1;
   FMatchPos = FMatchLen = 0;
   FCrossingPos = 0;
 }
@@ -233,9 +301,9 @@ void TRegExMatcher::SetRange(int First, int Last) {
 bool TRegExMatcher::FindNext() {
   FMatchPos = FMatchLen = 0;
   if (FOptions & soDown) {
-    while (FStartPos <= FLast) {
+    while (FStartPos <= FLastStart) {
       const QRegularExpressionMatch m = FRegEx.match(FText, FStartPos - 1);
-      if (!m.hasMatch() || m.capturedStart() + 1 > FLast)
+      if (!m.hasMatch() || m.capturedStart() + 1 > FLastStart)
         break;
       const int pos = int(m.capturedStart()) + 1, len = int(m.capturedLength());
       // An empty match moves the next start one character on, so that the
@@ -251,18 +319,18 @@ bool TRegExMatcher::FindNext() {
       FMatchLen = len;
       return true;
     }
-    FStartPos = FLast + 1;
+    FStartPos = FLastStart + 1;
     return false;
   }
   // Backward: the last match that starts before the previous one.
   int bestPos = 0, bestLen = 0;
   int start = FFirst;
-  while (start <= FLast && start < FLimitPos) {
+  while (start <= FLastStart && start < FLimitPos) {
     const QRegularExpressionMatch m = FRegEx.match(FText, start - 1);
     if (!m.hasMatch())
       break;
     const int pos = int(m.capturedStart()) + 1, len = int(m.capturedLength());
-    if (pos >= FLimitPos || pos > FLast)
+    if (pos >= FLimitPos || pos > FLastStart)
       break;
     if (pos + len - 1 <= FLast) {
       bestPos = pos;
@@ -318,8 +386,10 @@ void TSearchEngine::Init(std::shared_ptr<ISearchSource> Source,
 }
 
 void TSearchEngine::SetFindBounds(int LoPos, int HiPos) {
+  const int length = FSource ? FSource->GetLength() : 0;
   FLoPos = std::max(LoPos, 1);
-  FHiPos = std::min(HiPos, FSource ? FSource->GetLength() : 0);
+  FHiPos = std::min(HiPos, length);
+  FEndOpen = HiPos > length && FMatcher && FMatcher->IsRegEx();
   FBufPos = Forward() ? FLoPos : FHiPos;
   FForceNewBuf = true;
   FLastMatchPos = FLastMatchEnd = 0;
@@ -358,23 +428,28 @@ void TSearchEngine::LoadWindow() {
   const int after = windowEnd < length && (!regex || !lastOfSearch || (FOptions & soWholeWord));
   const QString text =
       FSource->GetSubstring(FBufStart - 1 - FContextLen, FContextLen + FBufLen + after);
-  if (regex)
-    static_cast<IMatcherRegEx *>(FMatcher.get())->SetSearchText(text);
-  else
+  if (regex) {
+    auto *matcher = static_cast<IMatcherRegEx *>(FMatcher.get());
+    matcher->SetSearchText(text);
+    matcher->SetOpenEnd(FEndOpen && lastOfSearch);
+  } else {
     FMatcher->Init(text, FPattern, FOptions);
+  }
   FMatcher->SetRange(FContextLen + 1, FContextLen + FBufLen);
   FForceNewBuf = false;
 }
 
 bool TSearchEngine::FindNext() {
   FMatchPos = FMatchLen = 0;
-  if (!FSource || !FMatcher || FPattern.isEmpty() || FHiPos < FLoPos)
+  if (!FSource || !FMatcher || FPattern.isEmpty() || HiPos() < FLoPos)
     return false;
   return Forward() ? FindForward() : FindBackward();
 }
 
 bool TSearchEngine::FindForward() {
-  while (FBufPos <= FHiPos) {
+  // With the end of the text in the bounds the last window may hold no
+  // character: only the end, after the one before it.
+  while (FBufPos <= HiPos()) {
     if (FForceNewBuf)
       LoadWindow();
     const int windowEnd = FBufStart + FBufLen - 1;
@@ -407,7 +482,7 @@ bool TSearchEngine::FindForward() {
     FBufPos = std::max(FBufPos + FBufLen - Overlap(), FLastMatchEnd);
     FForceNewBuf = true;
   }
-  FBufPos = FHiPos + 1;
+  FBufPos = HiPos() + 1;
   return false;
 }
 

@@ -17,7 +17,10 @@
 // so that a search in a very long script never copies the whole text.
 //
 // Positions given to and by the engine are 1-based characters (UTF-16 code
-// units); both ends of the search bounds belong to the searched range.
+// units); both ends of the search bounds belong to the searched range. An
+// upper bound past the last character (the text's length + 1) takes in the
+// end of the text as well where a line break ends it: the empty last line,
+// where a regular expression's empty match ("^", "^$") may stand.
 
 // The word characters of a whole-word search: letters, digits and "@#$%_".
 bool IsSearchWordChar(QChar C);
@@ -55,6 +58,10 @@ class IMatcherRegEx : public IStringMatcher {
 public:
   // A new text for the expression compiled by Init.
   virtual void SetSearchText(const QString &Text) = 0;
+  // Whether an empty match may stand right after the range, where the text
+  // given ends with it in a line break (the empty last line of the whole
+  // text). Off until set; taken by the next SetRange.
+  virtual void SetOpenEnd(bool Open) { (void)Open; }
   bool IsRegEx() const override { return true; }
 };
 
@@ -106,9 +113,12 @@ public:
   void SetRange(int First, int Last) override;
   int CrossingPos() const override { return FCrossingPos; }
   void SetSearchText(const QString &Text) override;
+  void SetOpenEnd(bool Open) override { FOpenEnd = Open; }
 
 private:
   TStringSearchOptions FOptions = 0;
+  bool FOpenEnd = false;
+  int FLastStart = 0; // the last position a match may start at
   QRegularExpression FRegEx;
   QString FText;
   int FMatchPos = 0;
@@ -151,6 +161,8 @@ public:
   // compiled once here (ESearchPatternError for a broken one).
   void Init(std::shared_ptr<ISearchSource> Source, std::shared_ptr<IStringMatcher> Matcher,
             TStringSearchOptions Options, const QString &Pattern);
+  // The bounds of the search; a HiPos past the text's last character takes
+  // in its end (see above).
   void SetFindBounds(int LoPos, int HiPos);
   // The next match inside the bounds, in the direction of the options.
   bool FindNext();
@@ -158,7 +170,7 @@ public:
   int MatchPos() const { return FMatchPos; }
   int MatchLen() const { return FMatchLen; }
   int LoPos() const { return FLoPos; }
-  int HiPos() const { return FHiPos; }
+  int HiPos() const { return FHiPos + (FEndOpen ? 1 : 0); }
   TStringSearchOptions Options() const { return FOptions; }
   const QString &Pattern() const { return FPattern; }
   ISearchSource *Source() const { return FSource.get(); }
@@ -181,7 +193,8 @@ private:
   std::shared_ptr<IStringMatcher> FMatcher;
   QString FPattern;
   TStringSearchOptions FOptions = soDown;
-  int FLoPos = 1, FHiPos = 0;
+  int FLoPos = 1, FHiPos = 0; // FHiPos: at most the text's length
+  bool FEndOpen = false;      // the end of the text is in the bounds
   int FMatchPos = 0, FMatchLen = 0;
   int FBufferMaxLen;
   int FBufPos = 1;   // the anchor: the window's first (forward) or last (backward) position

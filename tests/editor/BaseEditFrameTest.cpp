@@ -596,6 +596,18 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
       {QStringLiteral("ab\ncd\nef"), QStringLiteral("^\\w"), QStringLiteral("#"), true,
        QStringLiteral("#b\n#d\n#f")},
       {longText, QStringLiteral("^x"), QStringLiteral("#"), false, longResult},
+      // the empty line after a final line break
+      {QStringLiteral("select 1;\nselect 2;\n"), QStringLiteral("^"), QStringLiteral("-- "), false,
+       QStringLiteral("-- select 1;\n-- select 2;\n-- ")},
+      {QStringLiteral("a\r\nb\r"), QStringLiteral("^"), QStringLiteral("#"), true,
+       QStringLiteral("#a\r\n#b\r#")},
+      {QStringLiteral("a\n\nb\n"), QStringLiteral("^$"), QStringLiteral("-"), false,
+       QStringLiteral("a\n-\nb\n-")},
+      {QStringLiteral("a\r\nb\r\n"), QStringLiteral("$"), QStringLiteral(";"), false,
+       QStringLiteral("a;\r\nb;\r\n;")},
+      // a "^" that is no line start: escaped, or negating a class
+      {QStringLiteral("x^b\nab\n"), QStringLiteral("\\^|[^\\nb]$"), QStringLiteral("!"), false,
+       QStringLiteral("x!b\nab\n")},
   };
   Boxes boxes;
   for (const Case &c : cases) {
@@ -609,6 +621,7 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
       replace->cbFind()->setEditText(c.find);
       replace->cbReplace()->setEditText(c.replace);
       replace->chReg()->setChecked(true);
+      replace->chPrompt()->setChecked(false);
       replace->rgOrigin()->SetItemIndex(1);
       replace->rgDirection()->SetItemIndex(c.backward ? 1 : 0);
       replace->buAll()->click();
@@ -646,6 +659,12 @@ TEST(EditFrame, SearchNextForALineStartGoesOnToTheNextLine) {
   }
   EXPECT_EQ(carets, (QList<int>{3, 7, 7}));
   EXPECT_EQ(boxes.Texts, QStringList{QStringLiteral("String '^' not found!")});
+  // after a final line break the empty last line is one more line start
+  f.frame->SetText(QStringLiteral("ab\n"));
+  memo->SetCaretPos(0);
+  QTest::keyClick(memo, Qt::Key_F3);
+  EXPECT_EQ(memo->CaretPos(), 3);
+  EXPECT_EQ(boxes.Texts.size(), 1);
 }
 
 // A suggestion chosen from the editor menu corrects the word as one step
