@@ -337,7 +337,9 @@ bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
     return false;
   }
   // The lines picked in the parent and the child; without any, the
-  // parent's key and the child's columns that carry its names.
+  // parent's key and the child's columns that carry its names. Columns that
+  // are the child's own primary key are no proposal: two tables keyed by
+  // "id" alike are not related by it, nor is a table to itself.
   const QStringList refColumns =
       pickedRefColumns.isEmpty() ? parent->Metadata().PrimaryKey : pickedRefColumns;
   QStringList columns = pickedColumns;
@@ -345,7 +347,13 @@ bool TfmVDBD::CreateRelation(TvDBDBaseTable *parent, TvDBDBaseTable *child,
     for (const QString &name : refColumns)
       if (child->Metadata().AttributeByName(name))
         columns << name;
-    if (columns.size() != refColumns.size())
+    const auto lower = [](QStringList names) {
+      for (QString &name : names)
+        name = name.toLower();
+      return names;
+    };
+    if (columns.size() != refColumns.size() ||
+        lower(columns) == lower(child->Metadata().PrimaryKey))
       columns.clear();
   }
   const auto &dialog = RelationDialogs().AddForeignKey;

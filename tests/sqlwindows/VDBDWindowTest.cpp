@@ -1903,7 +1903,7 @@ TEST_F(Designer, TheRelationToolsDrawKeysBetweenInnoDBTablesOnly) {
   w->SelectDrawingTool(TfmBaseVDBD::dtRelation);
   press("customers");
   press("products");
-  EXPECT_EQ(dialogs, QStringList{QStringLiteral("products(id) -> customers(id)")});
+  EXPECT_EQ(dialogs, QStringList{QStringLiteral("products() -> customers(id)")});
   // A click beside the boxes is refused and keeps the step.
   w->SelectDrawingTool(TfmBaseVDBD::dtRelation);
   informed.clear();
@@ -2563,14 +2563,14 @@ TEST_F(Designer, TheRelationToolTakesTheLinesClickedInBothBoxesAsTheKey) {
   click(products, "title");
 
   // No line on either side: the parent's key and the child's columns of
-  // the same names.
+  // the same names, here none (the child's own key is no proposal).
   tool->trigger();
   clickTitle(customers);
   clickTitle(products);
   EXPECT_EQ(
       dialogs,
       QStringList({"orders(customer_id) -> customers(id)", "orders(placed) -> customers(id,email)",
-                   "products(title) -> products(id)", "products(id) -> customers(id)"}));
+                   "products(title) -> products(id)", "products() -> customers(id)"}));
   EXPECT_EQ(w->DrawingTool(), TfmBaseVDBD::dtSelect);
 
   // The virtual relation tool proposes the same lines to its dialog.
@@ -2586,6 +2586,51 @@ TEST_F(Designer, TheRelationToolTakesTheLinesClickedInBothBoxesAsTheKey) {
   click(orders, "placed");
   EXPECT_EQ(proposed, QStringLiteral("orders(placed) -> products(id)"));
   EXPECT_TRUE(w->dm()->VirtualRelations(Page()).isEmpty());
+}
+
+// Both boxes picked on their titles: the dialog proposes the parent's key
+// and the child's columns of its names, but not the child's own primary key
+// (two tables keyed by "id", a table and itself).
+TEST_F(Designer, TheRelationToolPicksNoChildColumnsThatAreTheChildsOwnKey) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE customer_lines (id INT, line INT, "
+                                         "PRIMARY KEY (id, line)) ENGINE=InnoDB")),
+            QString());
+  ASSERT_TRUE(ReverseEngineer());
+  w->show();
+  QCoreApplication::processEvents();
+  QStringList dialogs;
+  TfmBaseVDBD::RelationDialogs().AddForeignKey =
+      [&](TManagerDatabase *, const QString &table, QString &, const QString &fields,
+          const QString &refTable, const QString &refFields) {
+        dialogs << QStringLiteral("%1(%2) -> %3(%4)").arg(table, fields, refTable, refFields);
+        return false;
+      };
+  QWidget *view = w->Main()->viewport();
+  QAction *tool = w->Action(QStringLiteral("aCreateRelation"));
+  ASSERT_NE(tool, nullptr);
+  const auto clickTitle = [&](const char *name) {
+    const TRect r = Table(name)->ObjRectL();
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                      w->Main()->Scale()->LP2DP(QPoint((r.Left + r.Right) / 2, r.Top + 4)));
+  };
+  const struct {
+    const char *parent, *child, *proposed;
+  } cases[] = {
+      {"customers", "products", "products() -> customers(id)"},
+      {"products", "products", "products() -> products(id)"},
+      {"customers", "customer_lines", "customer_lines(id) -> customers(id)"},
+  };
+  for (const auto &c : cases) {
+    ASSERT_TRUE(Table(c.parent) && Table(c.child)) << c.child;
+    w->SelectDrawingTool(TfmBaseVDBD::dtSelect);
+    Page()->UnselectAll();
+    dialogs.clear();
+    tool->trigger();
+    clickTitle(c.parent);
+    clickTitle(c.child);
+    EXPECT_EQ(dialogs, QStringList{QString::fromLatin1(c.proposed)}) << c.child;
+  }
+  TfmBaseVDBD::RelationDialogs() = TfmBaseVDBD::TRelationDialogs();
 }
 
 TEST_F(Designer, ItsStatementsQuoteNamesAsTheDatabasesOptionSays) {
