@@ -674,6 +674,11 @@ void TfmBaseVDBD::BuildActions() {
     else if (name == QLatin1String("aRedo"))
       FnbiRedo = item;
   }
+  // The general group's options command is the page's: the one every tool
+  // window has there would stand beside it as a second "Options".
+  for (int i = ngGeneral()->LinkCount() - 1; i >= 0; --i)
+    if (ngGeneral()->Links(i)->Item() == nbiShowOptions())
+      ngGeneral()->RemoveLink(i);
   BuildAlignmentPalette();
   // Compile gathers the database's pending changes on its worker.
   disconnect(aCompile(), &QAction::triggered, this, &TfmBaseVDBD::aCompileExecute);

@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -1636,6 +1637,34 @@ TEST_F(Designer, ThePagePopupsPageOptionsOpensTheOptionsOfThePage) {
   EXPECT_FALSE(w->BuildPopup(nullptr, QPoint(5, 5))->actions().last()->isEnabled());
   EXPECT_TRUE(w->aShowOptions()->isEnabled());
   EXPECT_EQ(w->aShowOptions()->text(), QStringLiteral("Options"));
+  TfmBaseVDBD::PageOptionsDialog() = saved;
+}
+
+// The general group holds one options command, the page's: the one every
+// tool window has there does not stand beside it as a second "Options".
+TEST_F(Designer, TheGeneralGroupsOnlyOptionsCommandIsThePages) {
+  auto saved = TfmBaseVDBD::PageOptionsDialog();
+  QList<TvDBDCustomModelPage *> shown;
+  TfmBaseVDBD::PageOptionsDialog() = [&](TvDBDCustomModel *model, QWidget *) {
+    shown << model->CurrentPage();
+    return false;
+  };
+  w->show();
+  w->UpdateCommands();
+  QCoreApplication::processEvents();
+  const auto buttons = [this](const QString &caption) {
+    QList<QAbstractButton *> found;
+    for (QAbstractButton *b : w->NavBar()->findChildren<QAbstractButton *>())
+      if (b->isVisible() && b->text() == caption)
+        found << b;
+    return found;
+  };
+  EXPECT_TRUE(buttons(QStringLiteral("Options")).isEmpty());
+  const QList<QAbstractButton *> page = buttons(QStringLiteral("Page Options"));
+  ASSERT_EQ(page.size(), 1);
+  ASSERT_TRUE(page[0]->isEnabled());
+  QTest::mouseClick(page[0], Qt::LeftButton);
+  EXPECT_EQ(shown, QList<TvDBDCustomModelPage *>{Page()});
   TfmBaseVDBD::PageOptionsDialog() = saved;
 }
 
