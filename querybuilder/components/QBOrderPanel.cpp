@@ -1,6 +1,8 @@
 #include "querybuilder/components/QBOrderPanel.h"
 
 #include "querybuilder/core/QBParser.h"
+#include "querybuilder/core/QBScanner.h"
+#include "querybuilder/core/QBUtils.h"
 
 #include "platform/rtl/SysUtils.h"
 
@@ -129,12 +131,34 @@ void TQBOrderPanel::RefreshFields() {
   const QStringList fields = Fields();
   Clear();
   TQBOrderByItems *order = FParser->OrderByItems();
+  // An entry read from a statement names its column in quotes (c.`full
+  // name`): it shows as the output field it sorts by, and that field is not
+  // offered again. The entry itself goes back to ORDER BY as it stands.
+  TQBSQLScanner *scanner = FParser->Scanner();
+  const QChar open = scanner ? scanner->IdentQuote() : QLatin1Char('"');
+  const QChar close = scanner ? scanner->GetQuotePair(open) : QLatin1Char('"');
+  const auto field = [&](const QString &entry) {
+    if (fields.contains(entry))
+      return entry;
+    const QString qualifier = ExtractTablePart(entry, open, close).trimmed();
+    const QString name = Dequote(ExtractFieldPart(entry, open, close).trimmed(), open, close);
+    const QString bare =
+        qualifier.isEmpty() ? name : Dequote(qualifier, open, close) + QLatin1Char('.') + name;
+    return fields.contains(bare) ? bare : QString();
+  };
+  QStringList sorted;
+  for (int i = 0; i < order->Count(); ++i) {
+    const QString shown = field(order->Get(i));
+    auto *item =
+        new QTreeWidgetItem(QStringList{shown.isEmpty() ? order->Get(i) : shown,
+                                        order->Orders(i) == okDesc ? Descending : Ascending});
+    item->setData(0, Qt::UserRole, order->Get(i));
+    FOrderList->addTopLevelItem(item);
+    sorted << shown;
+  }
   for (const QString &f : fields)
-    if (order->Count() == 0 || order->IndexOf(f) < 0)
+    if (!sorted.contains(f))
       FUnOrderList->addTopLevelItem(new QTreeWidgetItem(QStringList{f}));
-  for (int i = 0; i < order->Count(); ++i)
-    FOrderList->addTopLevelItem(new QTreeWidgetItem(
-        QStringList{order->Get(i), order->Orders(i) == okDesc ? Descending : Ascending}));
   if (FUnOrderList->topLevelItemCount())
     FUnOrderList->setCurrentItem(FUnOrderList->topLevelItem(0));
   if (FOrderList->topLevelItemCount())
@@ -149,7 +173,9 @@ void TQBOrderPanel::WriteBack() {
   order->Clear();
   for (int i = 0; i < FOrderList->topLevelItemCount(); ++i) {
     QTreeWidgetItem *item = FOrderList->topLevelItem(i);
-    order->AddOrdered(item->text(0), item->text(1) == Descending ? okDesc : okAsc);
+    const QString entry = item->data(0, Qt::UserRole).toString();
+    order->AddOrdered(entry.isEmpty() ? item->text(0) : entry,
+                      item->text(1) == Descending ? okDesc : okAsc);
   }
 }
 

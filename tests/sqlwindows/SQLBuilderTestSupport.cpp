@@ -183,6 +183,29 @@ QString SortBy(TQueryBuilderFrame *F, const QString &Field, bool Descending) {
   return QStringLiteral("offered: ") + offered.join(QStringLiteral(", "));
 }
 
+QStringList Unsorted(TQueryBuilderFrame *F) {
+  QTreeWidget *list = F->QueryBuilder()->OrderPanel()->UnOrderList();
+  QStringList rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    rows << list->topLevelItem(i)->text(0);
+  return rows;
+}
+
+QStringList Sorted(TQueryBuilderFrame *F) {
+  QTreeWidget *list = F->QueryBuilder()->OrderPanel()->OrderList();
+  QStringList rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    rows << list->topLevelItem(i)->text(0) + QLatin1Char(' ') + list->topLevelItem(i)->text(1);
+  return rows;
+}
+
+void SortedUp(TQueryBuilderFrame *F, int Row) {
+  TQBOrderPanel *panel = F->QueryBuilder()->OrderPanel();
+  panel->OrderList()->setCurrentItem(panel->OrderList()->topLevelItem(Row));
+  QTest::mouseClick(panel->UpButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+}
+
 bool AddProcBox(TQueryBuilderFrame *F, const QString &Name, const QStringList &Inputs) {
   struct TProcData {
     tessaly::test::MemoryDataSet Columns;

@@ -53,6 +53,12 @@ void EditGroupCriterion(TQueryBuilderFrame *F, int Row, int Column, const QStrin
 // direction switch when descending; when the field is not offered, the
 // fields offered, else empty.
 QString SortBy(TQueryBuilderFrame *F, const QString &Field, bool Descending);
+// The sorting tab's two lists as they show: the fields offered, and the
+// sorted ones with their direction ("name Descending").
+QStringList Unsorted(TQueryBuilderFrame *F);
+QStringList Sorted(TQueryBuilderFrame *F);
+// A click on the sorting tab's Up with that row of the sorted list focused.
+void SortedUp(TQueryBuilderFrame *F, int Row);
 
 // A procedure box with integer input parameters (its columns and
 // parameters live as long as the test program).

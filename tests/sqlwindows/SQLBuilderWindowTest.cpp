@@ -2214,3 +2214,40 @@ TEST_F(Builder, ARenamedBoxTakesItsConditionsGroupingAndSortingAlong) {
 }
 
 } // namespace
+
+namespace {
+
+// A statement's ORDER BY names its columns in quotes: the sorting tab shows
+// them as the fields they sort by, without the quotes, and does not offer
+// them again; moving one keeps a statement the client runs.
+TEST_F(Builder, TheSortingTabShowsTheColumnsAStatementSortsByAsItsFields) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE `my cust` (id INT PRIMARY KEY, `full name` "
+                                         "VARCHAR(20), city VARCHAR(20))")),
+            QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral("INSERT INTO `my cust` VALUES (1, 'Bo', 'Rome'), (2, "
+                                         "'Ann', 'Rome'), (3, 'Cy', 'Oslo')")),
+            QString());
+  db->Tables()->ResetRefreshed();
+  w->ObjectListController()->RefreshList(true);
+  w->show();
+  QCoreApplication::processEvents();
+  F()->SwitchToPage(1);
+  F()->smmEdit()->SetText(QStringLiteral("SELECT c.`full name`, c.city FROM `my cust` c ORDER BY "
+                                         "c.`full name` DESC, `c`.`city`"));
+  F()->SwitchToPage(0);
+  qbwin::ShowTab(F(), 3);
+  EXPECT_EQ(qbwin::Sorted(F()), QStringList({"c.full name Descending", "c.city Ascending"}));
+  const QStringList offered = qbwin::Unsorted(F());
+  EXPECT_FALSE(offered.contains(QStringLiteral("c.full name"))) << offered.join(", ").toStdString();
+  EXPECT_FALSE(offered.contains(QStringLiteral("c.city"))) << offered.join(", ").toStdString();
+  qbwin::SortedUp(F(), 1);
+  EXPECT_EQ(qbwin::Sorted(F()), QStringList({"c.city Ascending", "c.full name Descending"}));
+  const QString sql = qbwin::BuilderSQL(F());
+  QString error;
+  EXPECT_EQ(ClientQuery(server, scratch->Name(), sql, &error).trimmed().toStdString(),
+            "Cy\tOslo\nBo\tRome\nAnn\tRome")
+      << sql.toStdString();
+  EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+}
+
+} // namespace
