@@ -1680,6 +1680,7 @@ void TImportDataThread::Execute() {
   std::unique_ptr<TDataSet> query;
   std::unique_ptr<TDataSetImportDestination> destination;
   bool cancelled = false;
+  bool ended = false; // the end of the rows is reported
   try {
     if (!database)
       throw Exception(ImportMessage("sNoImportDatabase", "There is no database to import into."));
@@ -1706,6 +1707,9 @@ void TImportDataThread::Execute() {
       if (lastRowDone)
         Progress(5);
     } else {
+      // The rows are done: the clock stops before the commit question.
+      Progress(5);
+      ended = true;
       bool keep = true;
       if (FImportEngine->Options().CommitType == ctCommitManually)
         QMetaObject::invokeMethod(
@@ -1716,15 +1720,9 @@ void TImportDataThread::Execute() {
       else
         Rollback(database);
       FFinishHeld = false;
-      if (keep) {
-        Progress(1, istFinish);
-        Progress(5);
-      } else {
-        // Nothing of the run is kept: it ends as one the user interrupted,
-        // after the line that says what was rolled back.
-        Progress(5);
-        Progress(1, istCancel);
-      }
+      // A run of which nothing is kept ends as one the user interrupted,
+      // after the line that says what was rolled back.
+      Progress(1, keep ? istFinish : istCancel);
     }
   } catch (...) {
     FlushCounts(true);
@@ -1739,7 +1737,8 @@ void TImportDataThread::Execute() {
     }
     if (!FStarted || FFinishHeld)
       Progress(1, istFinish);
-    Progress(5);
+    if (!ended)
+      Progress(5);
   }
   FImportEngine->SetDataSet(nullptr);
   destination.reset();

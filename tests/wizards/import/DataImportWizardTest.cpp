@@ -702,9 +702,10 @@ TEST_F(ImportWizardEnv, ARolledBackRunCountsOnlyWhatTheTableHolds) {
 }
 
 // A run is finished once its changes are committed: while "Commit
-// transaction?" is up the run is still importing, and a run whose changes
-// were rolled back, or that failed at its end, never reads as a success,
-// neither on the status line nor in the log.
+// transaction?" is up the run is still importing (its rows are done, its
+// clock stands), and a run whose changes were rolled back, or that failed
+// at its end, never reads as a success, neither on the status line nor in
+// the log.
 TEST_F(ImportWizardEnv, OnlyACommittedRunSaysItFinishedSuccessfully) {
   const struct {
     const char *Name;
@@ -727,8 +728,11 @@ TEST_F(ImportWizardEnv, OnlyACommittedRunSaysItFinishedSuccessfully) {
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
     TfmMyDataImport *w = Wizard(Csv(120, c.Refused), c.Type, c.Commit);
     QStringList asked;
+    auto *clock = w->ProgressFrame()->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(clock);
     w->OnAskCommit = [&] {
       asked << w->ProgressFrame()->laInfo()->text();
+      EXPECT_FALSE(clock->isActive());
       return c.Answer;
     };
     Run(w);
