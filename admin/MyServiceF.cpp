@@ -3,9 +3,11 @@
 #include "admin/ServiceProgressFm.h"
 #include "admin/services/ServiceWizardRules.h"
 #include "admin/services/DBAMySQLServices.h"
+#include "appcore/BaseServer.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMeta.h"
 #include "platform/ui/PageControl.h"
+#include "shell/ConnectionWait.h"
 
 #include <QAction>
 #include <QLabel>
@@ -36,7 +38,12 @@ bool TfmMyServiceWizard::ConnectWorkDatabase() {
   if (!db)
     return false;
   if (!db->Active()) {
-    db->Connect();
+    // The wait for the server is spent off the window's thread, under the
+    // waiting panel with Cancel.
+    ConnectWithWaitingPanel(this, db,
+                            GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                                QStringLiteral("Connecting to %s on %s..."),
+                                                {db->Name(), GetDatabaseHostDisplayName(db)}));
     FIsDatabaseNotConnected = db->Active();
   }
   return db->Active();

@@ -20,7 +20,8 @@ public:
   TServiceProgressFrame *ProgressFrame() const { return FProgressFrame; }
   // The table wizards list views as well when this answers true.
   virtual bool IncludeViews() const { return false; }
-  // Connects the work database when it is not; answers whether it is.
+  // Connects the work database when it is not, waiting for the server under
+  // the waiting panel (false after Cancel); answers whether it is.
   bool ConnectWorkDatabase();
   void DisconnectIfOpenedByWizard();
   void SetManagerDatabaseValue(TManagerDatabase *database) override;

@@ -12,7 +12,9 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -268,6 +270,46 @@ TEST(ServiceWizardRules, TheResultSummaryPadsEachColumn) {
                                     "db.table_a\tcheck    \tstatus      \tOK          \r\n"
                                     "db.t      \tcheck    \terror       \tCorrupt     ");
   EXPECT_EQ(TemplateTablesPresent({"A", "b", "c"}, {"a", "C", "gone"}), (QStringList{"A", "c"}));
+}
+
+// Next on the first page connects the wizard's copy of the database. A
+// server that takes the connection and never answers is waited for off the
+// window's thread under the waiting panel: the wizard runs its events, the
+// error shows at the connect timeout as before, Cancel ends the wait at
+// once, and either way the first page stays.
+TEST_F(TableWizardTest, ASilentServerIsWaitedForOffTheWindowsThreadAndKeepsTheFirstPage) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    tessaly::test::TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(0);
+    TMyDatabase *quiet = Register(QStringLiteral("quiet %1").arg(cancel), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(silent.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(cancel ? 20 : 1);
+    QPointer<TfmTableWizard> w = ShowCheckTablesWizard(quiet);
+    Process();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->aNext()->isEnabled());
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(), [&] { return cancel && silent.Silent() > 0; });
+    w->aNext()->trigger();
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(cancel,
+                        QStringLiteral("Connecting to %1 on %2")
+                            .arg(Scratch->Name(), GetDatabaseHostDisplayName(quiet)),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+    if (cancel) {
+      silent.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->Free();
+    Process();
+  }
 }
 
 } // namespace
