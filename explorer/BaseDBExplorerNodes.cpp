@@ -615,6 +615,10 @@ void TfmBaseDBExplorer::AddObjectToObjectsTree(TExplorerObject *object, int node
                    fileName);
   if (object->ObjType() == 2)
     NotifyObjectChanged(object->Name(), 1);
+  // The panel under the tree lists the folders with their counts, or the
+  // folder's objects: it shows the new one after the change timer's interval.
+  FChangeTimer->stop();
+  FChangeTimer->start();
 }
 
 TTreeListNode *TfmBaseDBExplorer::InsertObjectNode(TTreeListNode *parentNode,

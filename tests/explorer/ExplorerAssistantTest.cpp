@@ -6,9 +6,11 @@
 #include "explorer/ExplorerDatabase.h"
 #include "platform/ui/Splitter.h"
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -110,6 +112,34 @@ TEST_F(ExplorerAssistantTest, AnObjectDroppedElsewhereLosesItsNodeAndItsEditor) 
       << S(Dialogs.Shown.last());
   EXPECT_EQ(S(asked), "brief");
   EXPECT_FALSE(editor.isVisible());
+}
+
+// A table made in the New Table window gets its node through the explorer's
+// add call; the panel under the tree showed the database's folders with the
+// count of tables from before.
+TEST_F(ExplorerAssistantTest, ATableAddedToTheTreeIsCountedInThePanelOfItsDatabase) {
+  ShowAndConnect(Shop());
+  OpenPanel();
+  Focus(DatabaseNode(Shop()));
+  const QString folder = Folder(Shop(), 1)->Text();
+  const auto count = [&] {
+    TTreeListNode *root = Explorer()->tlAssistant()->Root();
+    for (int i = 0; i < root->Count(); ++i)
+      if (root->Items(i)->Text() == folder)
+        return root->Items(i)->Texts(1);
+    return QString();
+  };
+  // the panel's own refresh after the focus change is over
+  ASSERT_TRUE(
+      tessaly::test::WaitUntil([&] { return !Explorer()->ChangeTimer()->isActive(); }, 5000));
+  const QString before = count();
+  ASSERT_FALSE(before.isEmpty());
+  ASSERT_TRUE(ClientQuery(Server, "CREATE TABLE fresh (id INT)", Schema->Main.Name()).isEmpty());
+  Explorer()->AddObjectToObjectsTree("fresh", 1, QString(), -1, QString(), Shop());
+  ASSERT_NE(Table("fresh"), nullptr);
+  const QString after = QString::number(Folder(Shop(), 1)->Count());
+  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return count() == after; }, 5000))
+      << S(before) << " then " << S(count());
 }
 
 TEST_F(ExplorerAssistantTest, TablesAreFoundByNameInTheCurrentTabOrTheMainTree) {
