@@ -15,6 +15,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "shell/ConnectionWait.h"
 #include "sqlwindows/ProgressFm.h"
 
 #include <QAction>
@@ -275,7 +276,13 @@ bool TfmMyHostServiceWizard::ConnectHost() {
   FHost->SetLogin(FedUser->text());
   FHost->SetPassword(FedPassword->text());
   FHost->SetLoginPrompt(false);
-  const bool connected = FHost->Connect();
+  // The wait for the server is spent off the window's thread, under the
+  // waiting panel with Cancel.
+  const bool connected =
+      ConnectWithWaitingPanel(this, FHost.get(),
+                              GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                  QStringLiteral("Connecting to %s..."),
+                                                  {GetHostDisplayName(FHost.get())}));
   FCredentialsValid = connected;
   return connected;
 }

@@ -11,12 +11,15 @@
 #include "platform/ui/PageControl.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "sqlwindows/ProgressFm.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -219,6 +222,44 @@ TEST_F(DumpWizardTest, HostsBehindTheHttpTunnelAreNotOffered) {
     }
     dump->Free();
     restore->Free();
+    Process();
+  }
+}
+
+// Next on the host page connects the chosen host with the login typed. A
+// server that takes the connection and never answers is waited for off the
+// window's thread under the waiting panel: the wizard runs its events, the
+// error shows at the connect timeout as before, Cancel ends the wait at
+// once, and either way the host page stays.
+TEST_F(DumpWizardTest, ASilentHostIsWaitedForOffTheWindowsThreadAndKeepsTheHostPage) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    tessaly::test::TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(0);
+    TMyDatabase *quiet = Register(QStringLiteral("quiet %1").arg(cancel), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(silent.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(cancel ? 20 : 1);
+    QPointer<TfmDumpDatabaseWizard> w = ShowDumpDatabaseWizard(quiet);
+    Process();
+    ASSERT_TRUE(w);
+    const QString caption = GetDatabaseHostDisplayName(quiet);
+    ASSERT_EQ(w->cbHost()->currentText(), caption);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(), [&] { return cancel && silent.Silent() > 0; });
+    Next(w.data());
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(cancel, QStringLiteral("Connecting to ") + caption,
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+    if (cancel) {
+      silent.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->Free();
     Process();
   }
 }
