@@ -425,6 +425,26 @@ inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(b, zero));
     i += 8;
   }
+  // The rest as the last eight bytes (or the first four and the last
+  // four), written again over the characters where they overlap, so that
+  // the last few characters of a value take no loop of one each.
+  if (i == Count)
+    return;
+  if (Count >= 8) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + Count - 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + Count - 8), _mm_unpacklo_epi8(b, zero));
+    return;
+  }
+  if (Count >= 4) {
+    int32_t head, tail;
+    std::memcpy(&head, in, sizeof head);
+    std::memcpy(&tail, in + Count - 4, sizeof tail);
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(head), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + Count - 4),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(tail), zero));
+    return;
+  }
 #endif
   for (; i < Count; ++i)
     out[i] = char16_t(in[i]);

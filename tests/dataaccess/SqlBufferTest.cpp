@@ -792,24 +792,28 @@ TEST(SqlBuffer, SharedServerTextsAreCopiedSortedAndReplaced) {
 // A shared text appended to a reader's text, whether it was stored marked
 // plain ASCII or not: its characters after the text's own, in place or in
 // a grown text, and an empty one leaves the text as it was (a null one
-// null).
+// null). Plain texts of every size up to two blocks of sixteen and more.
 TEST(SqlBuffer, SharedServerTextsAppendAfterTheReadersText) {
   TSqlBuffer buffer(nullptr);
   buffer.BindFields(nullptr, {info(0, "w", ftWideString, 40)});
   const PFieldDesc w = buffer.SqlFields()->GetItem(0);
   struct Case {
-    const char *utf8;
+    QByteArray utf8;
     bool ascii;
-  } cases[] = {{"", true},
-               {"", false},
-               {"plain", true},
-               {"plain", false},
-               {"a text longer than sixteen bytes, and one more", true},
-               {"M\xc3\xbcller \xf0\x9f\x98\x80", false}};
+  };
+  std::vector<Case> cases = {{"", true},
+                             {"", false},
+                             {"plain", true},
+                             {"plain", false},
+                             {"a text longer than sixteen bytes, and one more", true},
+                             {"M\xc3\xbcller \xf0\x9f\x98\x80", false}};
+  const QByteArray letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int size = 1; size <= 40; ++size)
+    cases.push_back({letters.left(size), true});
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.utf8);
+    SCOPED_TRACE(c.utf8.constData());
     PRecordData r = buffer.Add();
-    ASSERT_TRUE(buffer.StoreServerValue(w, QByteArray(c.utf8), r, c.ascii));
+    ASSERT_TRUE(buffer.StoreServerValue(w, c.utf8, r, c.ascii));
     const uint8_t *value = TSqlBuffer::FieldBlock(w, r) + 1;
     const QString text = QString::fromUtf8(c.utf8);
     EXPECT_EQ(TSqlBuffer::WideValueAt(value), text);
