@@ -698,7 +698,10 @@ bool TInfeed3XML::HasMoreRecords() {
 }
 
 QString TInfeed3XML::DecodeBinary(const QString &Text) const {
-  QString data = Base64DecodeText(Text);
+  // One character a byte, as every binary value of a row carries them: a
+  // code page would turn 0x80 to 0x9F into other characters, which do not
+  // give the bytes back.
+  QString data = QString::fromLatin1(QByteArray::fromBase64(Text.toLatin1()));
   // The office database wraps a bitmap in 82 bytes of its own.
   if (FXML && FXML->FileType() == TZfdXMLDocType::xtAccess &&
       data.mid(82, 2) == QLatin1String("BM"))

@@ -2347,3 +2347,48 @@ TEST_F(ImportWizardEnv, ARunThatFailsWhileReadingNeverLogsASuccessfulFinish) {
   w->WaitThread();
   delete w;
 }
+
+// A BLOB travels in an XML data packet as Base64: every byte arrives as it
+// was, those from 0x80 to 0x9F too (the signature of a PNG picture begins
+// with 0x89).
+TEST_F(ImportWizardEnv, AnXmlDataPacketsBlobArrivesByteForByte) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE pics (id INT PRIMARY KEY, data BLOB)")),
+            QString());
+  QByteArray all;
+  for (int b = 0; b < 256; ++b)
+    all += char(b);
+  const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A");
+  QByteArray xml = "<?xml version=\"1.0\" standalone=\"yes\"?>\n<DATAPACKET Version=\"2.0\">\n"
+                   "<METADATA>\n<FIELDS>\n"
+                   "<FIELD FieldName=\"id\" DisplayLabel=\"id\" FieldType=\"Integer\" "
+                   "FieldClass=\"TField\"/>\n"
+                   "<FIELD FieldName=\"data\" DisplayLabel=\"data\" FieldType=\"Unknown\" "
+                   "FieldClass=\"TField\"/>\n"
+                   "</FIELDS>\n</METADATA>\n<ROWDATA>\n";
+  xml += "<ROW id=\"1\" data=\"" + png.toBase64() + "\"/>\n";
+  xml += "<ROW id=\"2\" data=\"" + all.toBase64() + "\"/>\n";
+  xml += "</ROWDATA>\n</DATAPACKET>\n";
+  const QString file = Dir.filePath(QStringLiteral("pics.xml"));
+  WriteFile(file, xml);
+
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("pics")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itXML)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  w->ImportEngine()->SetImportModeType(imtBatchInsert);
+  w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+  TImportMapPage *page = ToMapPage(w, itXML);
+  ASSERT_TRUE(page);
+  QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")), Qt::LeftButton);
+  EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=id", "data=data"}));
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, HEX(data) FROM pics ORDER BY id")),
+            QStringList({QStringLiteral("1\t") + QString::fromLatin1(png.toHex().toUpper()),
+                         QStringLiteral("2\t") + QString::fromLatin1(all.toHex().toUpper())}));
+  w->WaitThread();
+  delete w;
+}
