@@ -675,10 +675,16 @@ void TfmBaseVDBD::BuildActions() {
       FnbiRedo = item;
   }
   // The general group's options command is the page's: the one every tool
-  // window has there would stand beside it as a second "Options".
+  // window has there would stand beside it as a second "Options". So on the
+  // bar, which holds Page Options too.
   for (int i = ngGeneral()->LinkCount() - 1; i >= 0; --i)
     if (ngGeneral()->Links(i)->Item() == nbiShowOptions())
       ngGeneral()->RemoveLink(i);
+  for (int i = bmBar1()->ItemLinks()->Count() - 1; i >= 0; --i) {
+    TBarItem *item = bmBar1()->ItemLinks()->Items(i)->Item();
+    if (item && item->Action() == aShowOptions())
+      bmBar1()->ItemLinks()->Delete(i);
+  }
   BuildAlignmentPalette();
   // Compile gathers the database's pending changes on its worker.
   disconnect(aCompile(), &QAction::triggered, this, &TfmBaseVDBD::aCompileExecute);

@@ -1668,6 +1668,17 @@ TEST_F(Designer, TheGeneralGroupsOnlyOptionsCommandIsThePages) {
   TfmBaseVDBD::PageOptionsDialog() = saved;
 }
 
+// The tool bar, too, holds the page's options command and not the one every
+// tool window has beside it.
+TEST_F(Designer, TheToolBarsOnlyOptionsCommandIsThePages) {
+  QStringList captions;
+  for (int i = 0; i < w->bmBar1()->ItemLinks()->Count(); ++i)
+    if (TBarItem *item = w->bmBar1()->ItemLinks()->Items(i)->Item(); item && item->Action())
+      captions << item->Action()->text();
+  EXPECT_FALSE(captions.contains(QStringLiteral("Options"))) << captions.join(", ").toStdString();
+  EXPECT_EQ(captions.count(QStringLiteral("Page Options")), 1) << captions.join(", ").toStdString();
+}
+
 TEST_F(Designer, TheErrorsPanelClearsAndCopies) {
   EXPECT_TRUE(
       w->DropObjects({QStringLiteral("gone_1"), QStringLiteral("gone_2")}, QPoint(0, 0)).isEmpty());
