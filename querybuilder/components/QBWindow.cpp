@@ -641,12 +641,7 @@ void TCustomQueryBuilder::HandleCheckingItem(TQBTable *Box, TQBListItem *Item) {
   FNeedRefreshQueryFields = true;
   TQBFieldDef *field = def->FieldDefs()->FindByName(Item->Caption());
   if (!Item->Checked() && field) {
-    TQBGroupByItems *group = FParser->GroupByItems();
-    for (const QString &s : {field->Name(), field->Script(), field->Alias()}) {
-      const int i = group->IndexOf(s);
-      if (i >= 0)
-        group->Delete(i);
-    }
+    RemoveFromGroupBy(field, QString());
     const QString name = field->Name();
     def->FieldDefs()->Delete(field->Index());
     // The numbered alias that unique aliases gave is not needed any more
@@ -715,10 +710,27 @@ TCustomQueryBuilder::TFieldValue TCustomQueryBuilder::SplitFieldValue(const QStr
 void TCustomQueryBuilder::RemoveFromGroupBy(TQBFieldDef *Field, const QString &Value) {
   TQBGroupByItems *group = FParser->GroupByItems();
   for (const QString &s : {Field->Name(), Field->Script(), Field->Alias(), Value}) {
-    const int i = group->IndexOf(s);
+    const int i = s.isEmpty() ? -1 : group->IndexOf(s);
     if (i >= 0)
       group->Delete(i);
   }
+  if (Field->Kind() != fkIdentifier || !FParser->Scanner())
+    return;
+  // An entry of a typed statement names the column in its own spelling
+  // (c.city, `c`.city): it goes as well.
+  const QChar open = FParser->Scanner()->IdentQuote();
+  const QChar close = FParser->Scanner()->GetQuotePair(open);
+  const auto column = [&](const QString &text) {
+    if (HasOperatorChar(text))
+      return QString();
+    const QString qualifier = Dequote(ExtractTablePart(text, open, close).trimmed(), open, close);
+    const QString name = Dequote(ExtractFieldPart(text, open, close).trimmed(), open, close);
+    return name.isEmpty() ? QString() : (qualifier + QLatin1Char('.') + name).toLower();
+  };
+  const QString own = column(Field->TQBFunctionDef::Script());
+  for (int i = group->Count() - 1; !own.isEmpty() && i >= 0; --i)
+    if (column(group->Get(i)) == own)
+      group->Delete(i);
 }
 
 TQBFieldDef *TCustomQueryBuilder::HandleInsertQuery() {

@@ -2251,3 +2251,32 @@ TEST_F(Builder, TheSortingTabShowsTheColumnsAStatementSortsByAsItsFields) {
 }
 
 } // namespace
+
+namespace {
+
+// A column taken out of a typed statement's output by its box's tick leaves
+// the grouping too, whether the statement named it bare or quoted, as it
+// does for a column the builder grouped itself: the count is the whole
+// one, not one per city that no longer shows.
+TEST_F(Builder, AColumnUntickedInItsBoxLeavesTheGroupingItWasTypedInto) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *grouped : {"c.city", "`c`.`city`", "`c`.city", "c.`CITY`"}) {
+    const QString typed = QStringLiteral("SELECT c.city, COUNT(*) AS n FROM customers c INNER "
+                                         "JOIN orders o ON o.customer_id = c.id GROUP BY ") +
+                          QLatin1String(grouped);
+    F()->SwitchToPage(1);
+    F()->smmEdit()->SetText(typed);
+    F()->SwitchToPage(0);
+    ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("c"), QStringLiteral("city"), false))
+        << grouped;
+    const QString sql = qbwin::BuilderSQL(F());
+    QString error;
+    EXPECT_EQ(ClientQuery(server, scratch->Name(), sql, &error).trimmed().toStdString(), "3")
+        << grouped << "\n"
+        << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+  }
+}
+
+} // namespace
