@@ -6,6 +6,7 @@
 #include "platform/ui/MdiArea.h"
 #include "platform/ui/UiStrings.h"
 #include "shell/ActionList.h"
+#include "shell/RadioGroupFocus.h"
 #include "shell/ShellHooks.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ void InstallProcessHelpers() {
   InstallWidgetPropertyAccessor();
   SetUiTextHook(&LocalizeMessage);
   qApp->installEventFilter(new TKeyPreviewFilter);
+  InstallRadioGroupTabFocus();
   new TActionUpdater;
 }
 

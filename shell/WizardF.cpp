@@ -1,5 +1,7 @@
 #include "shell/WizardF.h"
 
+#include "shell/RadioGroupFocus.h"
+
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/ImageList.h"
@@ -13,12 +15,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QButtonGroup>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 TfmWizard::TfmWizard(QWidget *owner)
     : TfmDialog(owner), FpcWizard(new TPageControl), FwipWizard(new TWizardInfoPanel),
@@ -188,24 +186,6 @@ void TfmWizard::OrderTabStops() {
   ChainTabOrder(lastOfPages,
                 TabStopsInLayoutOrder(findChild<QWidget *>(QStringLiteral("paButtons"))));
 }
-
-namespace {
-// A radio button that Tab passes by: another one of its group is checked.
-bool IsUncheckedOfAGroup(QWidget *w) {
-  auto *radio = qobject_cast<QRadioButton *>(w);
-  if (!radio || radio->isChecked())
-    return false;
-  QList<QAbstractButton *> group;
-  if (QButtonGroup *buttons = radio->group())
-    group = buttons->buttons();
-  else if (radio->autoExclusive())
-    for (QRadioButton *other :
-         radio->parentWidget()->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly))
-      if (other->autoExclusive())
-        group << other;
-  return std::any_of(group.begin(), group.end(), [](QAbstractButton *b) { return b->isChecked(); });
-}
-} // namespace
 
 // The caret goes to the first control of the page that takes Tab, unless
 // the wizard put it in the page already.

@@ -10,6 +10,7 @@
 #include "admin/LoadDataWizardF.h"
 #include "platform/ui/ImageList.h"
 #include "shell/ActionList.h"
+#include "shell/DialogTreeF.h"
 #include "shell/WindowBarForm.h"
 #include <QDir>
 #include "admin/SaveDataWizardF.h"
@@ -941,6 +942,93 @@ TEST_F(DataCommands, AParameterWithoutAValueStartsAsNullInTheInputParametersDial
     for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
       w->SetCloseWithoutQuestions(true);
   });
+}
+
+namespace {
+
+// A radio button's name for a focus walk: its object name, else its text.
+QString RadioName(QAbstractButton *b) {
+  return b->objectName().isEmpty() ? b->text().remove(u'&') : b->objectName();
+}
+
+// The checked buttons of the window's groups of radio buttons that show
+// (a button group, or the auto-exclusive buttons under one parent), and the
+// buttons Tab lands on when walked all the way round, both sorted.
+QPair<QStringList, QStringList> CheckedAndTabbedRadios(QWidget *window) {
+  QStringList checked, tabbed;
+  for (QRadioButton *r : window->findChildren<QRadioButton *>())
+    if (r->isChecked() && r->isVisibleTo(window) && r->isEnabled() &&
+        (r->focusPolicy() & Qt::TabFocus))
+      checked << RadioName(r);
+  for (int i = 0; i < 80 && QApplication::focusWidget(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (auto *r = qobject_cast<QRadioButton *>(QApplication::focusWidget()))
+      if (!tabbed.contains(RadioName(r)))
+        tabbed << RadioName(r);
+  }
+  checked.sort();
+  tabbed.sort();
+  return {checked, tabbed};
+}
+
+} // namespace
+
+// Tab walked round each window opened by its command, on the page of its
+// category list that holds the choice named, lands on the checked button
+// of every group of choices it shows, where Space keeps the choice. It
+// landed on the group's first button where another one is checked (the
+// Appearance page's "Both" bars and zoom, the editor's OR - AND "Right"),
+// and Space there changed the choice.
+TEST_F(DataCommands, TabEntersEveryGroupOfChoicesAtItsCheckedButton) {
+  struct TCase {
+    const char *Command;
+    const char *OnThePageOf; // a control of the category page to show; empty: none
+  };
+  const TCase cases[] = {
+      {"aNewObject", ""}, {"aEnvOpt", "rbBothBars"}, {"aEditorOpt", "rgORANDItem2"}};
+  QStringList got, expected;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("radios"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    for (const TCase &c : cases) {
+      QPair<QStringList, QStringList> radios;
+      // The window shows modally: it is walked from the event loop it runs.
+      QTimer poll;
+      poll.setInterval(50);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d)
+          return;
+        poll.stop();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d)) << c.Command;
+        if (*c.OnThePageOf) {
+          auto *tree = qobject_cast<TfmDialogTree *>(d);
+          QWidget *control = d->findChild<QWidget *>(QLatin1String(c.OnThePageOf));
+          ASSERT_TRUE(tree && control) << c.Command;
+          for (TTabSheet *page : tree->Pages()->findChildren<TTabSheet *>())
+            if (page->isAncestorOf(control))
+              tree->SelectPageNode(page->PageIndex());
+          QCoreApplication::processEvents();
+          tree->Categories()->setFocus();
+        }
+        radios = CheckedAndTabbedRadios(d);
+        d->reject();
+      });
+      poll.start();
+      QAction *action = main->alMain()->ActionByName(QLatin1String(c.Command));
+      ASSERT_NE(action, nullptr) << c.Command;
+      main->UpdateActions();
+      action->trigger();
+      poll.stop();
+      EXPECT_FALSE(radios.first.isEmpty()) << c.Command;
+      expected << QLatin1String(c.Command) + QStringLiteral(": ") + radios.first.join(' ');
+      got << QLatin1String(c.Command) + QStringLiteral(": ") + radios.second.join(' ');
+    }
+  });
+  EXPECT_EQ(Lines(got), Lines(expected));
 }
 
 // When the desktop session ends the program closes its databases but not

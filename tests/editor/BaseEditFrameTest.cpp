@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -629,6 +630,51 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
     QTest::keyClick(memo, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(f.frame->GetText(), c.result);
   }
+}
+
+// Ctrl+F and Ctrl+R with the choices of the last search loaded (Backward,
+// Entire scope): Tab enters each group of choices at its checked button,
+// where Space keeps the choice, and never at another one of the group,
+// where Space would change it.
+TEST(EditFrame, TabEntersEachChoiceOfTheFindWindowsAtItsCheckedButton) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  struct Case {
+    int Key;
+    TSearchInfo &Record;
+  } cases[] = {{Qt::Key_F, FindSearchInfo()}, {Qt::Key_R, ReplaceSearchInfo()}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Key);
+    c.Record = TSearchInfo();
+    c.Record.TextToSearch = QStringLiteral("1");
+    c.Record.StringSearchOptions = 0; // backward
+    c.Record.Origin = soEntireScope;
+    QStringList landed; // the buttons Tab reached, "*" for a checked one
+    f.frame->SetText(QStringLiteral("select 1"));
+    memo->setFocus();
+    memo->SetCaretPos(0);
+    QTimer::singleShot(0, [&landed] {
+      auto *find = qobject_cast<TfmBaseFindText *>(QApplication::activeModalWidget());
+      ASSERT_NE(find, nullptr);
+      find->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+      for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (auto *radio = qobject_cast<QRadioButton *>(QApplication::focusWidget()))
+          if (!landed.contains(radio->text().remove(u'&')) &&
+              !landed.contains(u'*' + radio->text().remove(u'&')))
+            landed << (radio->isChecked() ? QStringLiteral("*") : QString()) +
+                          radio->text().remove(u'&');
+      }
+      find->done(mrCancel);
+    });
+    QTest::keyClick(memo, Qt::Key(c.Key), Qt::ControlModifier);
+    landed.sort();
+    EXPECT_EQ(landed.join(u'|').toStdString(), "*Backward|*Entire scope|*Global");
+  }
+  FindSearchInfo() = TSearchInfo();
+  ReplaceSearchInfo() = TSearchInfo();
 }
 
 // Ctrl+F for "^" and then F3 step from one line start to the next; the
