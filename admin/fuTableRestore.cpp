@@ -23,6 +23,7 @@
 #include "platform/ui/WizardInfoPanel.h"
 #include "registration/ConnectFm.h"
 #include "shell/AdvancedImageComboBox.h"
+#include "shell/ConnectionWait.h"
 #include "shell/VantixBaseF.h"
 
 #include <QAction>
@@ -384,12 +385,23 @@ void TfmTableRestore::SetUpHost(TMyHost &host) const {
   host.SetLoginPrompt(false);
 }
 
+bool TfmTableRestore::ConnectTypedHost(TMyHost &host) {
+  // The wait for the server is spent off the window's thread, under the
+  // waiting panel with Cancel: a server given by hand may never answer.
+  return ConnectWithWaitingPanel(this, &host,
+                                 GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                     QStringLiteral("Connecting to %s..."),
+                                                     {GetHostDisplayName(&host)}));
+}
+
 void TfmTableRestore::FillNonRegDatabaseList() {
   FcbNonRegDBs->clear();
   TMyHost host;
   SetUpHost(host);
   try {
-    host.Connect();
+    // A cancelled wait lists nothing.
+    if (!ConnectTypedHost(host))
+      return;
     TStringList names;
     host.GetDatabaseNames(&names, {});
     for (int i = 0; i < names.Count(); ++i)
@@ -503,7 +515,9 @@ bool TfmTableRestore::TypedServerSupportsRestore(const QString &serviceName) {
     TMyHost host;
     SetUpHost(host);
     try {
-      host.Connect();
+      // A cancelled wait keeps the page.
+      if (!ConnectTypedHost(host))
+        return false;
       features = host.SupportedFeatures();
       serverString = host.ServerInfo().ServerString;
       host.Disconnect();

@@ -84,6 +84,9 @@ private:
   void ChooseTablesPage();
   // The server given by hand has RESTORE TABLE; false after saying why not.
   bool TypedServerSupportsRestore(const QString &serviceName);
+  // Connects a host of the connection page's server; false after Cancel, a
+  // failure is raised.
+  bool ConnectTypedHost(TMyHost &host);
   TTabSheet *FtsDatabase, *FtsTables;
   QWidget *FpaRegistered, *FpaNonRegistered;
   QLineEdit *FedPath;

@@ -21,7 +21,9 @@
 #include "shell/AdvancedImageComboBox.h"
 #include "registration/ConnectFm.h"
 #include "sqllang/MySqlSupportedFeatures.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/ButtonRow.h"
 
 #include <QAction>
@@ -406,6 +408,63 @@ TEST_F(TableBackupWizardTest, TheDatabaseListOfAServerGivenByHandIsReadWhenItDro
   }
   w->close();
   Process();
+}
+
+// A server given by hand is connected to list its databases (the list's
+// drop-down) and to ask whether it restores tables (Next). One that takes
+// the connection and never answers is waited for off the window's thread
+// under the waiting panel: the wizard runs its events, the error shows when
+// the server lets the connection go, Cancel ends the wait at once, and
+// either way nothing is listed and the page stays.
+TEST_F(TableBackupWizardTest, AServerGivenByHandIsWaitedForOffTheWindowsThread) {
+  struct TCase {
+    bool Next, Cancel;
+  };
+  for (const TCase &c :
+       {TCase{false, false}, TCase{false, true}, TCase{true, false}, TCase{true, true}}) {
+    SCOPED_TRACE(std::string(c.Next ? "next" : "listing") + (c.Cancel ? ", cancelled" : ""));
+    tessaly::test::TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(0);
+    QPointer<TfmTableRestore> w = ShowRestoreTablesWizard(Db);
+    Process();
+    ASSERT_TRUE(w);
+    w->SetSupportedFeatures(nullptr);
+    w->edPath()->setText(QStringLiteral("/srv/tables"));
+    w->rbNonRegistered()->setChecked(true);
+    Next(w.data());
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+    w->frmConnect()->SetHost(QStringLiteral("127.0.0.1"));
+    w->frmConnect()->SetPort(QString::number(silent.Port()));
+    w->frmConnect()->SetLogin(Sandbox.User);
+    w->frmConnect()->SetPassword(Sandbox.Password);
+    w->cbNonRegDBs()->setEditText(Scratch->Name());
+    Process();
+    // The connection has no time limit of its own: the server lets it go
+    // (long after a cancel).
+    silent.DropAfter(c.Cancel ? 20000 : 2000);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(), [&] { return c.Cancel && silent.Silent() > 0; });
+    if (c.Next) {
+      Next(w.data());
+    } else {
+      w->cbNonRegDBs()->showPopup();
+      Process();
+      w->cbNonRegDBs()->hidePopup();
+    }
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to 127.0.0.1:%1").arg(silent.Port()),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+    EXPECT_EQ(w->cbNonRegDBs()->count(), 0);
+    if (c.Cancel) {
+      silent.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->close();
+    Process();
+  }
 }
 
 TEST_F(TableBackupWizardTest, RestoreOffersTheFolderFilesOfALocalServer) {

@@ -92,6 +92,23 @@ public:
         Qt::BlockingQueuedConnection);
   }
 
+  // Closes the silent connections once `ms` have passed, on the server's
+  // own thread: a client that waits without a time limit of its own ends
+  // there also while the window's thread waits for it.
+  void DropAfter(int ms) {
+    QMetaObject::invokeMethod(
+        FServer,
+        [this, ms] {
+          QTimer::singleShot(ms, FServer, [this] {
+            for (QObject *child : FServer->children())
+              if (auto *socket = qobject_cast<QTcpSocket *>(child);
+                  socket && socket->property("silent").toBool())
+                socket->deleteLater();
+          });
+        },
+        Qt::BlockingQueuedConnection);
+  }
+
 private:
   void Take() {
     while (QTcpSocket *socket = FServer->nextPendingConnection()) {
