@@ -26,6 +26,7 @@
 #include "sqlwindows/TransactionQuestions.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -624,6 +625,11 @@ bool TfmDBDependObj::Compile() {
   TMetaObject *object = isNew ? CreateNewObject() : FindObjectByName(ObjectName());
   if (!object)
     return false;
+  // A part of a table (a trigger) is committed by reading its table again,
+  // which makes the table's parts anew: the object itself may be gone then.
+  QPointer<TMetaObject> guard(object);
+  TBaseServer *server = GetServerKind();
+  QString displayName;
   try {
     if (!ApplyFieldsToObject(object)) {
       object->Rollback();
@@ -631,18 +637,19 @@ bool TfmDBDependObj::Compile() {
         delete object;
       return false;
     }
+    displayName = server->GetObjectDisplayName(object);
     object->Commit();
     AfterCommit();
   } catch (...) {
     // A declined compile window rolls back quietly; other errors are shown.
     // The window keeps the user's fields either way.
-    if (isNew)
-      object->Rollback();
-    HandleObjectException(std::current_exception(), object, isNew);
+    if (isNew && guard)
+      guard->Rollback();
+    HandleObjectException(std::current_exception(), guard.data(), isNew && guard);
     return false;
   }
-  TBaseServer *server = GetServerKind();
-  const QString displayName = server->GetObjectDisplayName(object);
+  if (guard)
+    displayName = server->GetObjectDisplayName(guard.data());
   if (isNew) {
     SetIsEditMode(true);
     SetObjectName(displayName);

@@ -57,6 +57,7 @@
 #include "objecteditors/FunctionViewF.h"
 #include "objecteditors/EventViewF.h"
 #include "objecteditors/TriggerF.h"
+#include "objecteditors/TriggersFm.h"
 #include "sqlwindows/DebugF.h"
 #include "editor/SQLUniMemo.h"
 #include "appcore/EnvironmentOptions.h"
@@ -1894,4 +1895,99 @@ TEST_F(EntryPoints, TheDesignersNewObjectsOpenTheirEditors) {
     }
     QCoreApplication::processEvents();
   });
+}
+
+// A trigger made from the table editor's Triggers page ("on before") and
+// renamed in its editor ("select"), on a table whose name needs quotes; what
+// the editor and the explorer's Triggers folder show after each compile, and
+// the triggers the server has at the end.
+struct TTriggerRun {
+  QStringList EditorNames, ExplorerNodes;
+  QString OnTheServer;
+};
+
+class TriggerFromTheTableEditor : public programtest::EntryPoints {
+protected:
+  TTriggerRun MakeAndRenameATrigger();
+};
+
+TTriggerRun TriggerFromTheTableEditor::MakeAndRenameATrigger() {
+  TTriggerRun run;
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  EXPECT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  if (!why.isEmpty())
+    return run;
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  EXPECT_EQ(scratch.Exec("CREATE TABLE `bo``x ñ` (id INT)"), QString());
+  // the compile window's Execute
+  SetDialogRunHook(
+      [](QDialog *dialog) { QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); }); });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("trg"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    QCoreApplication::processEvents();
+    const auto nodes = [&] {
+      QStringList names;
+      TTreeListNode *folder = explorer->GetObjectRootNode(explorer->MainTree(), db, 39, QString());
+      if (folder && !explorer->IsNodeFilled(folder))
+        explorer->LoadNodeChildren(folder);
+      for (int i = 0; folder && i < folder->Count(); ++i)
+        names << folder->Items(i)->Text();
+      return names.join(", ");
+    };
+    ASSERT_TRUE(ShowTableEditor(QStringLiteral("bo`x ñ"), db));
+    QCoreApplication::processEvents();
+    TfmTableView *table = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *t = qobject_cast<TfmTableView *>(w))
+        table = t;
+    ASSERT_NE(table, nullptr);
+    table->SetCloseWithoutQuestions(true);
+    table->cxPages()->SetActivePage(table->tsTriggers());
+    QCoreApplication::processEvents();
+    table->TriggersFm()->aNewItem()->trigger();
+    QCoreApplication::processEvents();
+    TfmTriggerView *editor = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+      if (auto *e = qobject_cast<TfmTriggerView *>(w))
+        editor = e;
+    ASSERT_NE(editor, nullptr);
+    editor->SetCloseWithoutQuestions(true);
+    QAction *compile = editor->findChild<QAction *>(QStringLiteral("aCompile"));
+    ASSERT_NE(compile, nullptr);
+    editor->edName()->setText(QStringLiteral("on before"));
+    editor->DefinitionFm()->SetText(QStringLiteral("BEGIN\r\n  SET NEW.id = 1;\r\nEND"));
+    editor->DefinitionFm()->SetModified(true);
+    for (const QString &name : {QStringLiteral("on before"), QStringLiteral("select")}) {
+      editor->edName()->setText(name);
+      compile->trigger();
+      QCoreApplication::processEvents();
+      run.EditorNames << editor->ObjectName() + " | " + editor->windowTitle();
+      run.ExplorerNodes << nodes();
+    }
+  });
+  SetDialogRunHook(nullptr);
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", sandbox.Host, "-P", QString::number(sandbox.Port), "-u",
+                sandbox.User, "-p" + sandbox.Password, "-N", "-B", "-D", scratch.Name(), "-e",
+                "SELECT CONCAT(trigger_name, ' on ', event_object_table) FROM "
+                "information_schema.triggers WHERE trigger_schema = DATABASE()"});
+  EXPECT_TRUE(client.waitForFinished(30000));
+  run.OnTheServer = QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+  return run;
+}
+
+TEST_F(TriggerFromTheTableEditor, CompilesAndIsTheEditorsObjectAfterARename) {
+  const TTriggerRun run = MakeAndRenameATrigger();
+  EXPECT_EQ(Text(run.EditorNames),
+            "on before on bo`x ñ | Trigger - [on before on bo`x ñ] - "
+            "[trg], select on bo`x ñ | Trigger - [select on bo`x ñ] - [trg]");
+  EXPECT_EQ(run.OnTheServer.toStdString(), "select on bo`x ñ");
 }
