@@ -454,13 +454,15 @@ void TfmCopyDB::FillServerObjectKinds() {
   auto *my = qobject_cast<TMyDatabase *>(FDatabase.get());
   if (TBaseServer *kind = GetServerKind(); kind && my) {
     try {
-      // the server's kinds are known once its host is connected
+      // the server's kinds are known once its host is connected (waited for
+      // under the waiting panel; a cancelled wait offers the accounts only)
       std::unique_ptr<TServObjHost> host = my->CreateHostObject();
       my->PrepareHostInfo(host.get());
-      host->Connect();
-      for (int image : kind->GetServerObjectTypes(host.get()))
-        FServerPage.Kinds->addItem(kind->GetObjectNames(image), image);
-      host->Disconnect();
+      if (ConnectTargetHost(host.get())) {
+        for (int image : kind->GetServerObjectTypes(host.get()))
+          FServerPage.Kinds->addItem(kind->GetObjectNames(image), image);
+        host->Disconnect();
+      }
     } catch (const Exception &) {
       // a server that cannot say offers its accounts only
     }

@@ -146,8 +146,9 @@ private:
   // A target of the connection frame's server (non-registered or new).
   std::unique_ptr<TManagerDatabase> UnregisteredTarget(const QString &name) const;
   bool CreateTargetDatabase(TManagerDatabase *target);
-  // Connects the host of a target of the connection frame's server, under
-  // the waiting panel; false when the user cancelled, a failure is raised.
+  // Connects a host (the source's, or a target's of the connection frame's
+  // server) under the waiting panel; false when the user cancelled, a
+  // failure is raised.
   bool ConnectTargetHost(TServObjHost *host);
 
   void FillServerObjectKinds();

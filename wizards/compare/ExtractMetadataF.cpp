@@ -324,12 +324,14 @@ void TfmExtractMetadata::SetManagerDatabaseValue(TManagerDatabase *database) {
   bool hostKinds = false;
   if (server && my) {
     try {
-      // the server's kinds are known once its host is connected
+      // the server's kinds are known once its host is connected (waited for
+      // under the waiting panel; a cancelled wait offers none)
       std::unique_ptr<TServObjHost> host = my->CreateHostObject();
       my->PrepareHostInfo(host.get());
-      host->Connect();
-      hostKinds = !server->GetServerObjectTypes(host.get()).isEmpty();
-      host->Disconnect();
+      if (ConnectSourceHost(host.get())) {
+        hostKinds = !server->GetServerObjectTypes(host.get()).isEmpty();
+        host->Disconnect();
+      }
     } catch (const Exception &) {
       hostKinds = false;
     }
@@ -337,6 +339,13 @@ void TfmExtractMetadata::SetManagerDatabaseValue(TManagerDatabase *database) {
   FchExtractServerObjects->setEnabled(hostKinds);
   if (!hostKinds)
     FchExtractServerObjects->setChecked(false);
+}
+
+bool TfmExtractMetadata::ConnectSourceHost(TServObjHost *host) {
+  return ConnectWithWaitingPanel(this, host,
+                                 GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                     QStringLiteral("Connecting to %s..."),
+                                                     {GetHostDisplayName(host)}));
 }
 
 bool TfmExtractMetadata::OpenSourceDatabase() {
@@ -405,7 +414,8 @@ bool TfmExtractMetadata::OpenSourceDatabase() {
       // the server's kinds are known once its host is connected
       std::unique_ptr<TServObjHost> host = my->CreateHostObject();
       my->PrepareHostInfo(host.get());
-      host->Connect();
+      if (!ConnectSourceHost(host.get()))
+        throw EAbort(QStringLiteral("Operation aborted"));
       for (int image : GetServerKind()->GetServerObjectTypes(host.get()))
         FcbServerObjects->addItem(GetServerKind()->GetObjectNames(image), image);
       host->Disconnect();

@@ -24,6 +24,7 @@ class TMemoryStream;
 class TMySelectObjectsFrame;
 class TMyDatabase;
 class TMyMetaData;
+class TServObjHost;
 class TProgressFrame;
 class TScriptDestinationExFrame;
 class TTabSheet;
@@ -100,6 +101,9 @@ private:
   // Leaving the first page: the chosen registration, connected (or the
   // wizard's own copy of it); false when it cannot connect.
   bool OpenSourceDatabase();
+  // Connects a host of the source's server under the waiting panel; false
+  // when the user cancelled, a failure is raised.
+  bool ConnectSourceHost(TServObjHost *host);
   void ReleaseOwnDatabase();
   void UpdatePages();
   void DestinationChanged();

@@ -659,4 +659,53 @@ TEST_F(CopyWizardTest, ASilentServerOfANewOrUnregisteredDestinationIsWaitedForOf
   }
 }
 
+// Once the source has answered, Next on the first page connects its host to
+// learn which server objects it has. A server that answers the source and
+// then keeps silent is waited for off the window's thread under the waiting
+// panel: the wizard runs its events, and when the wait ends at the connect
+// timeout or with Cancel the wizard goes on with the accounts alone, as it
+// did after a failure. The real server offers its kinds.
+TEST_F(CopyWizardTest, TheSourcesHostIsWaitedForOffTheWindowsThread) {
+  ScratchDatabase source(Sandbox);
+  for (int i = 0; i < 3; ++i) {
+    const bool cancel = i == 1, real = i == 2;
+    SCOPED_TRACE(real ? "real" : cancel ? "cancelled" : "silent");
+    TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    // the source's own connection passes; the host's is kept silent
+    relay.SetRelayed(real ? -1 : 1);
+    TMyDatabase *db = Register(QStringLiteral("host kinds %1").arg(i), source.Name());
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(cancel ? 20 : 1);
+    QPointer<TfmCopyDB> w = ShowCopyDatabaseWizard(db);
+    Process();
+    ASSERT_TRUE(w);
+    TConnectsSeen connects;
+    TPanelWatch watch(w->window(), [&] { return cancel && relay.Silent() > 0; });
+    Next(w.data());
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('\n').toStdString();
+    EXPECT_FALSE(watch.Guarded);
+    if (real) {
+      EXPECT_GT(w->cbServerObjects()->count(), 1);
+    } else {
+      EXPECT_GT(relay.Silent(), 0);
+      EXPECT_TRUE(
+          watch.Caption.startsWith(QStringLiteral("Connecting to 127.0.0.1:%1").arg(relay.Port())))
+          << watch.Caption.toStdString();
+      EXPECT_EQ(watch.Cancelled, cancel);
+      EXPECT_EQ(w->cbServerObjects()->count(), 1); // the accounts
+    }
+    if (cancel) {
+      relay.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->Free();
+    Process();
+  }
+}
+
 } // namespace
