@@ -399,9 +399,14 @@ TQBTableDef::~TQBTableDef() {
       const bool cs = p->CaseSensitiveIdentifiers();
       const QChar open = IdentOpen(p), close = IdentClose(p);
       // The reference as a qualifier token of a text: not inside a string
-      // literal or a quoted name, and not the end of a longer name.
+      // literal or a quoted name, and not the end of a longer name; as the
+      // builder writes it (`c`.id) or as a typed statement may (c.id).
+      const QString bare = Dequote(ref, open, close);
       auto refers = [&](const QString &text) {
-        return TextRefersToQualifier(text, ref, cs, open, close, p->Scanner()->StringQuote());
+        for (const QString &spelling : {ref, bare})
+          if (TextRefersToQualifier(text, spelling, cs, open, close, p->Scanner()->StringQuote()))
+            return true;
+        return false;
       };
       for (int t = owner->Count() - 1; t >= 0; --t) {
         TQBTableDef *other = owner->Items(t);
@@ -411,12 +416,13 @@ TQBTableDef::~TQBTableDef() {
           if (refers(other->FieldDefs()->Items(f)->Script()))
             delete other->FieldDefs()->Items(f);
       }
-      TQBOrderByItems *order = p->OrderByItems();
-      for (int i = order->Count() - 1; i >= 0; --i) {
-        const QString prefix = ref + QLatin1Char('.');
-        if (order->Get(i).startsWith(prefix, cs ? Qt::CaseSensitive : Qt::CaseInsensitive))
-          order->Delete(i);
-      }
+      // Sorting and grouping by the table's columns go with it: the server
+      // knows them no more.
+      for (TStringList *entries :
+           std::initializer_list<TStringList *>{p->OrderByItems(), p->GroupByItems()})
+        for (int i = entries->Count() - 1; i >= 0; --i)
+          if (refers(entries->Get(i)))
+            entries->Delete(i);
       auto dropConditions = [&](TQBCriterions *list) {
         if (!list)
           return;

@@ -53,6 +53,25 @@ bool RenameBox(TQueryBuilderFrame *F, const QString &Name, const QString &NewNam
   return !edit->isVisible();
 }
 
+bool DeleteBox(TQueryBuilderFrame *F, const QString &Name) {
+  TQBTable *t = Box(F, Name);
+  if (!t)
+    return false;
+  TQBWorkArea *area = F->QueryBuilder()->WorkArea();
+  const QPoint at = t->CaptionTextRect().center() - QPoint(area->ScrollX(), area->ScrollY());
+  QTest::mouseClick(area->viewport(), Qt::RightButton, {}, at);
+  QAction *remove = nullptr;
+  for (QAction *a : area->pmObject()->actions())
+    if (a->text() == QLatin1String("Delete"))
+      remove = a;
+  if (!remove)
+    return false;
+  area->pmObject()->hide();
+  remove->trigger();
+  QCoreApplication::processEvents();
+  return !Box(F, Name);
+}
+
 int BoxCount(TQueryBuilderFrame *F) {
   return F->QueryBuilder()->Tables()->Count();
 }

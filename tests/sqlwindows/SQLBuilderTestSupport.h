@@ -21,6 +21,8 @@ void SetBoxLeft(TQueryBuilderFrame *F, const QString &Box, int Left);
 // A double click on the box's title, the new name typed over the old and
 // Return, as the user renames a box; false when no editor took the name.
 bool RenameBox(TQueryBuilderFrame *F, const QString &Box, const QString &NewName);
+// Delete in the popup of the box's title; false when the box stays.
+bool DeleteBox(TQueryBuilderFrame *F, const QString &Box);
 // The rows of columns a box shows whole (-1 without the box).
 int BoxRows(TQueryBuilderFrame *F, const QString &Box);
 bool CheckColumn(TQueryBuilderFrame *F, const QString &Box, const QString &Column, bool On);

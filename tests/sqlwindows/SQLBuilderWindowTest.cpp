@@ -2280,3 +2280,34 @@ TEST_F(Builder, AColumnUntickedInItsBoxLeavesTheGroupingItWasTypedInto) {
 }
 
 } // namespace
+
+namespace {
+
+// A box deleted from its popup takes the sorting and the grouping by its
+// columns along, however the typed statement spelt them: the query left
+// runs.
+TEST_F(Builder, ADeletedBoxTakesTheSortingAndGroupingByItsColumnsAlong) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *typed :
+       {"SELECT o.total, c.city FROM orders o INNER JOIN customers c ON o.customer_id = c.id "
+        "GROUP BY o.total, c.city ORDER BY c.city, o.total",
+        "SELECT o.total FROM orders o INNER JOIN customers c ON o.customer_id = c.id "
+        "GROUP BY o.total, c.id ORDER BY `c`.id, o.total",
+        "SELECT o.total FROM orders o INNER JOIN customers c ON o.customer_id = c.id "
+        "GROUP BY o.total, `c`.`name` ORDER BY c.name DESC, o.total"}) {
+    F()->SwitchToPage(1);
+    F()->smmEdit()->SetText(QString::fromLatin1(typed));
+    F()->SwitchToPage(0);
+    ASSERT_TRUE(qbwin::DeleteBox(F(), QStringLiteral("c"))) << typed;
+    const QString sql = qbwin::BuilderSQL(F());
+    QString error;
+    EXPECT_EQ(ClientQuery(server, scratch->Name(), sql, &error).trimmed().toStdString(),
+              "9.99\n50.00\n150.50\n300.00")
+        << typed << "\n"
+        << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << typed << "\n" << sql.toStdString();
+  }
+}
+
+} // namespace
