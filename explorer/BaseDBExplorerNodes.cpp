@@ -556,8 +556,12 @@ void TfmBaseDBExplorer::AddObjectToObjectsTree(const QString &name, int objectTy
                                                const QString &fileName, int nodeImgIndex,
                                                const QString &nameSpace, TManagerDatabase *db) {
   auto eo = NewExplorerObject();
-  eo->CreateWithInit(db, GetObjectTypeImageIndex(objectType), name, QString(), nameSpace, QString(),
-                     QString(), -1);
+  const int image = GetObjectTypeImageIndex(objectType);
+  // a part of a table (a trigger) comes by its display name, "name on table"
+  if (nameSpace.isEmpty() && Server()->IsSubObject(image))
+    eo->CreateByDisplayName(db, image, name);
+  else
+    eo->CreateWithInit(db, image, name, QString(), nameSpace, QString(), QString(), -1);
   AddObjectToObjectsTree(eo.get(), nodeImgIndex, fileName);
 }
 

@@ -1991,3 +1991,8 @@ TEST_F(TriggerFromTheTableEditor, CompilesAndIsTheEditorsObjectAfterARename) {
             "[trg], select on bo`x ñ | Trigger - [select on bo`x ñ] - [trg]");
   EXPECT_EQ(run.OnTheServer.toStdString(), "select on bo`x ñ");
 }
+
+TEST_F(TriggerFromTheTableEditor, ShowsInTheExplorerAsItsNameOnItsTableOnceThroughARename) {
+  const TTriggerRun run = MakeAndRenameATrigger();
+  EXPECT_EQ(Text(run.ExplorerNodes), "on before on bo`x ñ, select on bo`x ñ");
+}
