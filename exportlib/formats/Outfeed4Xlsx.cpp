@@ -1,6 +1,7 @@
 #include "exportlib/formats/Outfeed4Xlsx.h"
 
 #include "exportlib/core/Outfeed4Common.h"
+#include "exportlib/core/Outfeed4FormatSettings.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
 #include "exportlib/package/OfficeOpenXml.h"
 #include "exportlib/package/OfficeValues.h"
@@ -936,6 +937,13 @@ void TOutfeed4Xlsx::WriteDataRow() {
            !FitsDouble(IntegerDigits(number))) ||
           (type == ectNumeric && !IntegerPartFitsDouble(number)))
         type = ectString;
+      // A day number below 0 (before 30 December 1899) is one a reader
+      // shows as "#####" or as another day and hour. Such a date goes as
+      // its text in the column's format, as the 97-2003 workbook writes it.
+      else if ((type == ectDate || type == ectDateTime) && number.toDouble() < 0) {
+        value = OutfeedFormatDateTime(column->Format(), number.toDouble(), RunSettings());
+        type = ectString;
+      }
     }
     int styleId = DataStyleId(i, column);
     if (OnGetDataParams) {

@@ -572,3 +572,40 @@ TEST_F(ExportValuesEnv, ADecimalWithAWideIntegerPartKeepsEveryDigitInASpreadshee
     QCoreApplication::processEvents();
   }
 }
+
+// A date or date-time before 30 December 1899, the sheet's day 0, goes as
+// its text in the column's format, as the 97-2003 workbook writes it, and
+// a reader shows the day and hour the server holds; later ones stay dates.
+TEST_F(ExportValuesEnv, AnXlsxDateBeforeTheSheetsDayZeroGoesAsItsText) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE old (id INT PRIMARY KEY, d DATE, "
+                                         "dt DATETIME)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(
+                QStringLiteral("INSERT INTO old VALUES (1, '1000-01-01', '1000-01-01 10:30:00'), "
+                               "(2, '1899-12-29', '1899-12-30 12:00:00'), (3, '1900-03-01', "
+                               "'1900-03-01 08:00:00'), (4, '2024-02-29', '2024-02-29 23:59:59')")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("old"), aeXlsx);
+  ASSERT_TRUE(w);
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  const QString sheet =
+      QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+  ASSERT_FALSE(sheet.isEmpty());
+  EXPECT_FALSE(sheet.contains(QStringLiteral("<v>-"))) << "no day number below 0";
+  std::vector<QStringList> grid;
+  QString error;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << S(error);
+  ASSERT_EQ(grid.size(), 5u);
+  const std::vector<QStringList> expected = {{"1", "1 Jan 1000", "1 Jan 1000 10:30:00"},
+                                             {"2", "29 Dec 1899", "30 Dec 1899 12:00:00"},
+                                             {"3", "1 Mar 1900", "1 Mar 1900 08:00:00"},
+                                             {"4", "29 Feb 2024", "29 Feb 2024 23:59:59"}};
+  for (size_t r = 0; r < expected.size(); ++r)
+    EXPECT_EQ(grid[r + 1], expected[r]) << r;
+  // The later ones are dates: their cells hold day numbers.
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>0.5</v>")));
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>61</v>")));
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>45351</v>")));
+}
