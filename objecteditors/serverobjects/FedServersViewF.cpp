@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaHostObjects.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "shell/ConnectionWait.h"
 #include "shell/VantixBaseF.h"
 #include "registration/ConnectFm.h"
 #include "registration/LoadConnectInfoFm.h"
@@ -167,11 +168,21 @@ std::unique_ptr<TMyHost> TfmFedServersView::EnteredHost(bool withDatabase) const
   return host;
 }
 
+bool TfmFedServersView::ConnectEnteredHost(TMyHost *host) {
+  // The wait for the server is spent off the window's thread, under the
+  // waiting panel with Cancel: a server given by hand may never answer.
+  return ConnectWithWaitingPanel(this, host,
+                                 GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                     QStringLiteral("Connecting to %s..."),
+                                                     {GetHostDisplayName(host)}));
+}
+
 void TfmFedServersView::TestConnect() {
   TWaitCursor wait;
   std::unique_ptr<TMyHost> host = EnteredHost(true);
   try {
-    host->Connect();
+    if (!ConnectEnteredHost(host.get()))
+      return;
   } catch (...) {
     ShowErrorBox(ExceptionMessage(std::current_exception()));
     return;
@@ -184,6 +195,10 @@ void TfmFedServersView::FillDatabaseNames() {
   try {
     TWaitCursor wait;
     std::unique_ptr<TMyHost> host = EnteredHost(false);
+    // The names are read from the server given on the page; a cancelled
+    // wait keeps the list.
+    if (!ConnectEnteredHost(host.get()))
+      return;
     TStringList names;
     host->GetDatabaseNames(&names, {});
     const QSignalBlocker blocker(FcbDBName);

@@ -40,6 +40,9 @@ public:
   void TestConnect();
   // The database names of the entered server into the database list.
   void FillDatabaseNames();
+  // Connects a host of the server given on the page; false after Cancel, a
+  // failure is raised.
+  bool ConnectEnteredHost(TMyHost *host);
 
 protected:
   void FormCreate() override;

@@ -424,4 +424,64 @@ TEST_F(FedServerEditorTest, AHostConnectedFromTheHostListIsWaitedForOffTheWindow
   }
 }
 
+// The database list of the page reads the names from the server given
+// there when it is pressed (it stayed empty), and Test Connect connects to
+// it. A server that takes the connection and never answers is waited for
+// off the window's thread, under the waiting panel with Cancel: the window
+// runs its events, the error shows when the server lets the connection go,
+// and Cancel ends the wait at once without a box.
+TEST_F(FedServerEditorTest, TheGivenServerIsListedAndWaitedForOffTheWindowsThread) {
+  TfmFedServersView *w = Track(NewFederatedServerEditor(Host));
+  ASSERT_NE(w, nullptr);
+  w->show();
+  Process();
+  auto pressList = [w] {
+    QTest::mousePress(w->cbDBName(), Qt::LeftButton);
+    Process();
+    w->cbDBName()->hidePopup();
+    QTest::mouseRelease(w->cbDBName(), Qt::LeftButton);
+    Process();
+  };
+  auto pointAt = [this, w](const QString &host, int port) {
+    w->frConnect()->SetHost(host);
+    w->frConnect()->SetPort(QString::number(port));
+    w->frConnect()->SetLogin(Sandbox.User);
+    w->frConnect()->SetPassword(Sandbox.Password);
+  };
+  pointAt(Sandbox.Host, Sandbox.Port);
+  pressList();
+  EXPECT_GE(w->cbDBName()->findText(QStringLiteral("mysql")), 0) << Shown().toStdString();
+  const int listed = w->cbDBName()->count();
+  struct TCase {
+    bool List, Cancel;
+  };
+  for (const TCase &c :
+       {TCase{false, false}, TCase{false, true}, TCase{true, false}, TCase{true, true}}) {
+    SCOPED_TRACE(std::string(c.List ? "list" : "test connect") + (c.Cancel ? ", cancelled" : ""));
+    tessaly::test::TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(0);
+    pointAt(QStringLiteral("127.0.0.1"), silent.Port());
+    // The connection has no time limit of its own: the server lets it go
+    // (long after a cancel).
+    silent.DropAfter(c.Cancel ? 20000 : 2000);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w->window(), [&] { return c.Cancel && silent.Silent() > 0; });
+    if (c.List)
+      pressList();
+    else
+      w->buTestConnect()->click();
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(c.Cancel, QStringLiteral("Connecting to 127.0.0.1:%1").arg(silent.Port()),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->cbDBName()->count(), listed);
+    if (c.Cancel) {
+      silent.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
+}
+
 } // namespace
