@@ -8,6 +8,7 @@
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 
+#include <QRegularExpression>
 #include <mysql.h>
 
 #include <cstring>
@@ -605,6 +606,15 @@ void TZCustomMySqlDataset::AddTableFields(const TZTableInfo *Table, TSqlFields *
         if (!computed && def.size() >= 2 && def.startsWith(u'\'') && def.endsWith(u'\'')) {
           QString inner = def.mid(1, def.size() - 2);
           def = MySqlUnescapeText(inner);
+        } else if (!computed && typeName.startsWith(QLatin1String("bit"), Qt::CaseInsensitive)) {
+          // The server writes a BIT default as b'101'; the cell holds its number.
+          static const QRegularExpression bits(QStringLiteral("^[bB]'([01]{1,64})'$"));
+          if (const QRegularExpressionMatch m = bits.match(def); m.hasMatch()) {
+            const quint64 value = m.captured(1).toULongLong(nullptr, 2);
+            // As a value read from the server is held (see BitsText).
+            def = type == ftLargeint ? QString::number(static_cast<qint64>(value))
+                                     : QString::number(value);
+          }
         }
         if (!computed) {
           TFieldDesc probe;

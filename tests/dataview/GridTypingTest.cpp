@@ -712,6 +712,43 @@ TEST_F(GridTypingTest, EachWayOfAddingARowPostsOneInsertWithTheServersDefaults) 
   }
 }
 
+// A new row takes the default of a BIT column as the server would: the
+// server writes it as b'101', which is no number for the cell.
+TEST_F(GridTypingTest, ARowAddedInTheGridTakesTheDefaultsOfBitColumns) {
+  Exec(QStringLiteral("CREATE TABLE bits (id INT PRIMARY KEY, b3 BIT(3) DEFAULT b'101', "
+                      "b1 BIT(1) DEFAULT b'1', b8 BIT(8) DEFAULT 200, b0 BIT(5) DEFAULT 0, "
+                      "b64 BIT(64) DEFAULT 0xFFFFFFFFFFFFFFFF)"));
+  Exec(QStringLiteral("INSERT INTO bits (id) VALUES (1)"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(1280, 500);
+  f->SetTableName(QStringLiteral("bits"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  f->SetShowExceptions(true);
+  TDialogLog dialogs;
+  TDataGridTableView *v = f->RootView();
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  QTest::keyClick(v, Qt::Key_Insert);
+  ASSERT_TRUE(v->IsInsertRowFocused());
+  TypeIntoCell(v, QStringLiteral("id"), QStringLiteral("2"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char('\n')));
+  const QString bits =
+      QStringLiteral("CONCAT_WS('|', IFNULL(b3 + 0, 'NULL'), IFNULL(b1 + 0, 'NULL'), "
+                     "IFNULL(b8 + 0, 'NULL'), IFNULL(b0 + 0, 'NULL'), "
+                     "IFNULL(b64 + 0, 'NULL'))");
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT %1 FROM bits WHERE id = 2").arg(bits)).join(';')),
+            "5|1|200|0|18446744073709551615");
+  // As the server's own default for the row it was given only the key of.
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT %1 FROM bits WHERE id = 1").arg(bits)).join(';')),
+            S(Rows(QStringLiteral("SELECT %1 FROM bits WHERE id = 2").arg(bits)).join(';')));
+  const int row = v->currentIndex().row();
+  EXPECT_EQ(S(v->CellText(v->model()->index(row, v->ItemOfField(QStringLiteral("b3"))))), "5");
+}
+
 TEST_F(GridTypingTest, EscapeDropsARowBeingAddedAndSendsNothing) {
   struct Case {
     const char *what;
