@@ -363,6 +363,15 @@ void TQBSelectGrid::DeleteRow(int Row) {
 
 bool TQBSelectGrid::eventFilter(QObject *watched, QEvent *event) {
   // While a cell is edited its keys go to the editor, not to the grid.
+  // Ctrl+Del is the grid's own while it has the focus: the window's Clear
+  // Query would otherwise take it and empty the whole query.
+  if (watched == FTree && event->type() == QEvent::ShortcutOverride) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+      event->accept();
+      return true;
+    }
+  }
   if (watched == FTree && event->type() == QEvent::KeyPress) {
     auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {

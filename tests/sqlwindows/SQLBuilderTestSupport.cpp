@@ -169,6 +169,15 @@ void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Va
   QCoreApplication::processEvents();
 }
 
+void DeleteSelectionRow(TQueryBuilderFrame *F, int Row) {
+  QTreeWidget *tree = F->QueryBuilder()->SelectPanel()->SelectGrid()->Tree();
+  tree->clearSelection();
+  tree->setCurrentItem(tree->topLevelItem(Row));
+  tree->topLevelItem(Row)->setSelected(true);
+  QTest::keyClick(tree, Qt::Key_Delete, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+}
+
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->WherePanel()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();

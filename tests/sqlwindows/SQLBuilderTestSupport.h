@@ -47,6 +47,8 @@ void ShowTab(TQueryBuilderFrame *F, int Tab);
 // 3 aggregate, 4 grouping).
 QStringList SelectionRows(TQueryBuilderFrame *F);
 void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
+// Ctrl+Del on that row of the selection grid.
+void DeleteSelectionRow(TQueryBuilderFrame *F, int Row);
 // An edit of the criteria grid (column 0 field, 1 operator, 2 value).
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 // The same on the grouping criteria (HAVING) grid.

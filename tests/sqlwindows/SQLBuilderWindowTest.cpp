@@ -2311,3 +2311,32 @@ TEST_F(Builder, ADeletedBoxTakesTheSortingAndGroupingByItsColumnsAlong) {
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl+Del in the selection grid deletes its selected rows: the window's
+// Clear Query, on the same keys, does not take them and empty the query.
+TEST_F(Builder, CtrlDelInTheSelectionGridDeletesTheSelectedRowsAndNotTheQuery) {
+  w->show();
+  QCoreApplication::processEvents();
+  F()->SwitchToPage(1);
+  F()->smmEdit()->SetText(
+      QStringLiteral("SELECT c.city, c.name, COUNT(*) AS n FROM customers c INNER JOIN orders o "
+                     "ON o.customer_id = c.id GROUP BY c.city, c.name"));
+  F()->SwitchToPage(0);
+  qbwin::ShowTab(F(), 1);
+  ASSERT_EQ(qbwin::SelectionRows(F()).size(), 4);
+  qbwin::DeleteSelectionRow(F(), 1);
+  EXPECT_EQ(qbwin::BoxCount(F()), 2);
+  EXPECT_EQ(qbwin::SelectionRows(F()).size(), 3);
+  const QString sql = qbwin::BuilderSQL(F());
+  QString error;
+  EXPECT_EQ(ClientQuery(server, scratch->Name(), sql + QStringLiteral(" ORDER BY 1"), &error)
+                .trimmed()
+                .toStdString(),
+            "Oslo\t2\nRome\t1")
+      << sql.toStdString();
+  EXPECT_EQ(error.toStdString(), "") << sql.toStdString();
+}
+
+} // namespace
