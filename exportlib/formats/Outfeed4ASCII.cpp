@@ -2,6 +2,7 @@
 
 #include "exportlib/core/Outfeed4Common.h"
 #include "exportlib/core/Outfeed4IniFiles.h"
+#include "exportlib/package/OfficeValues.h"
 
 #include <algorithm>
 #include <cstring>
@@ -281,9 +282,13 @@ QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column)
     QString out;
     if (index == 0)
       out = QStringLiteral("-1,0") + kCRLF + QStringLiteral("BOT") + kCRLF;
-    // A number goes as a number only in the form DIF readers take; any other
-    // text (a grouped or empty value) as a string, so that nothing is cut.
-    if (column->ColType() != ectString && IsPlainNumber(text))
+    // A number goes as a number only in the form DIF readers take, and
+    // only when their double keeps its integer digits; any other text (a
+    // grouped or empty value, BIGINT UNSIGNED's largest) as a string, so
+    // that nothing is cut.
+    if (column->ColType() != ectString && IsPlainNumber(text) &&
+        OfficeValues::FitsDouble(OfficeValues::IntegerDigits(text)) &&
+        OfficeValues::IntegerPartFitsDouble(text))
       return out + QStringLiteral("0,") + text + kCRLF + QStringLiteral("V") + kCRLF;
     return out + QStringLiteral("1,0") + kCRLF + DIFString(text) + kCRLF;
   }

@@ -609,3 +609,35 @@ TEST_F(ExportValuesEnv, AnXlsxDateBeforeTheSheetsDayZeroGoesAsItsText) {
   EXPECT_TRUE(sheet.contains(QStringLiteral("<v>61</v>")));
   EXPECT_TRUE(sheet.contains(QStringLiteral("<v>45351</v>")));
 }
+
+// A DIF number is read as a double: an integer, or a decimal's integer
+// part, of more digits than a double holds goes as a string, digit for
+// digit; other numbers stay numbers.
+TEST_F(ExportValuesEnv, ADifKeepsEveryDigitOfAWideNumber) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE wn (id INT PRIMARY KEY, big BIGINT "
+                                         "UNSIGNED, wide DECIMAL(65,30), cost DECIMAL(6,2))")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO wn VALUES (1, 18446744073709551615, "
+                "12345678901234567890123456789012345.123456789012345678901234567890, 12.50), "
+                "(2, 42, 1.5, -0.25)")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("wn"), aeDIF);
+  ASSERT_TRUE(w);
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  std::vector<QStringList> grid;
+  QString error;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error, true)) << S(error);
+  ASSERT_EQ(grid.size(), 3u);
+  EXPECT_EQ(
+      grid[1],
+      QStringList({"1", "18446744073709551615",
+                   "12345678901234567890123456789012345.123456789012345678901234567890", "12.5"}));
+  EXPECT_EQ(grid[2], QStringList({"2", "42", "1.5", "-0.25"}));
+  // The narrow ones are numbers in the file.
+  const QString text = QString::fromLatin1(ReadFile(file));
+  EXPECT_TRUE(text.contains(QStringLiteral("0,42\r\nV\r\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("1,0\r\n\"18446744073709551615\"\r\n")));
+}
