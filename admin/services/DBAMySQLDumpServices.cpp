@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -452,15 +453,21 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
     }
     return steps;
   }
-  const QString folder = QDir(FFolderPath).absolutePath();
-  for (const auto &[index, table] : FTableNames) {
-    const TDumpDatabaseInfo &info = FDatabases[index];
-    QStringList args = base;
-    args << QStringLiteral("--") << info.Name << table;
-    steps.append({folder + QLatin1Char('/') + FileNamePart(info.Name) + QLatin1Char('_') +
-                      FileNamePart(table) + DefaultFileExt(),
-                  args, index, header, false});
-  }
+  const QString folder = QDir(FFolderPath).absolutePath() + QLatin1Char('/');
+  // Each file of the folder is written by one step: a name another step
+  // writes already (a table named "routines", names that differ only in a
+  // character no file name may hold) gets a number, so that no table's
+  // dump is overwritten. The routines files keep their own names, which the
+  // restore looks for.
+  QSet<QString> taken;
+  const auto freePath = [&taken, this](const QString &stem) {
+    QString path = stem + DefaultFileExt();
+    for (int n = 2; taken.contains(path); ++n)
+      path = stem + QStringLiteral("_%1").arg(n) + DefaultFileExt();
+    taken.insert(path);
+    return path;
+  };
+  QList<TStep> routineSteps;
   const QStringList routines = BuildRoutinesCmdLine();
   for (int i = 0; i < FDatabases.size(); ++i) {
     const TDumpDatabaseInfo &info = FDatabases[i];
@@ -471,11 +478,18 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
     if (info.Views.isEmpty())
       args << QStringLiteral("--no-create-info") << QStringLiteral("--no-data");
     args << QStringLiteral("--") << info.Name << info.Views;
-    steps.append({folder + QLatin1Char('/') + FileNamePart(info.Name) +
-                      QStringLiteral("_routines") + DefaultFileExt(),
-                  args, i, header, false});
+    routineSteps.append({freePath(folder + FileNamePart(info.Name) + QStringLiteral("_routines")),
+                         args, i, header, false});
   }
-  return steps;
+  for (const auto &[index, table] : FTableNames) {
+    const TDumpDatabaseInfo &info = FDatabases[index];
+    QStringList args = base;
+    args << QStringLiteral("--") << info.Name << table;
+    steps.append(
+        {freePath(folder + FileNamePart(info.Name) + QLatin1Char('_') + FileNamePart(table)), args,
+         index, header, false});
+  }
+  return steps + routineSteps;
 }
 
 QString TMyDumpDatabaseService::DatabaseHeader(const TDumpDatabaseInfo &info, bool appended) const {

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -137,6 +138,73 @@ TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(r, "restore-wizard-3-run"));
   ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
   EXPECT_EQ(Client("CHECKSUM TABLE `" + Scratch->Name() + "`.t"), sum);
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// A folder dump writes a file per table and one for the views and routines
+// of each database: a table whose file name would be taken by another
+// file (a table named "routines", names that differ only in a character no
+// file name may hold) gets a file of its own, and a restore of the whole
+// folder brings every table back.
+TEST_F(DumpWizardTest, AFolderDumpKeepsEveryTableWhoseFileNameIsTakenAlready) {
+  for (const char *sql : {"CREATE TABLE routines (id INT PRIMARY KEY, s VARCHAR(20))",
+                          "INSERT INTO routines VALUES (1, 'kept'), (2, 'ü')",
+                          "CREATE TABLE `a:b` (id INT PRIMARY KEY)", "INSERT INTO `a:b` VALUES (7)",
+                          "CREATE TABLE `a_b` (id INT PRIMARY KEY)", "INSERT INTO `a_b` VALUES (8)",
+                          "CREATE VIEW v AS SELECT id FROM t"})
+    ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString()) << sql;
+  const QStringList tables{"a:b", "a_b", "routines", "t"};
+  QStringList before;
+  for (const QString &table : tables)
+    before << Client("CHECKSUM TABLE `" + Scratch->Name() + "`.`" + table + "`");
+
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+  Process();
+  Next(w);
+  w->cbSelectAllTablesViews()->click();
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  w->rbDumpToFolder()->click();
+  const QString folder = Dir.filePath("folder");
+  w->edFolderPath()->setText(folder);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  EXPECT_EQ(QDir(folder).entryList({"*.sql"}, QDir::Files).size(), 6)
+      << QDir(folder).entryList({"*.sql"}, QDir::Files).join(" ").toStdString();
+
+  ASSERT_EQ(Scratch->Exec("DROP VIEW v"), QString());
+  for (const QString &table : tables + QStringList{"u"})
+    ASSERT_EQ(Scratch->Exec("DROP TABLE `" + table + "`"), QString());
+  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  Next(r);
+  r->rbRestoreFromFolder()->click();
+  r->edFolderPath()->setText(folder);
+  Process();
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsDatabases());
+  ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
+  Process();
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsTables());
+  r->cbSelectAllTables()->click();
+  Process();
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+  RunAndWait(r);
+  ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  QStringList after;
+  for (const QString &table : tables)
+    after << Client("CHECKSUM TABLE `" + Scratch->Name() + "`.`" + table + "`");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM `" + Scratch->Name() + "`.v"), "2");
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
