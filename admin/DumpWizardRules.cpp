@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString DefaultBackupFolder(const QString &documents, const QString &application,
                             const QString &hostCaption) {
   return QDir(documents).filePath(ReplaceInvalidFileNameChars(application) +
@@ -53,9 +55,13 @@ TDumpFolderGroups ScanDumpFolder(const QString &folder) {
       continue;
     if (database.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0)
       continue;
-    if (groups.isEmpty() || groups.last().first != database)
-      groups.append({database, {}});
-    groups.last().second << table;
+    // One group a database: the files of another database whose name
+    // begins with this one's and "_" sort between this one's files.
+    auto group = std::find_if(groups.begin(), groups.end(),
+                              [&database](const auto &g) { return g.first == database; });
+    if (group == groups.end())
+      group = groups.insert(groups.end(), {database, {}});
+    group->second << table;
   }
   for (auto &group : groups)
     group.second.sort();

@@ -208,6 +208,70 @@ TEST_F(DumpWizardTest, AFolderDumpKeepsEveryTableWhoseFileNameIsTakenAlready) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A folder holds the files of a database and of one whose name is that
+// name, "_" and more: the other's files sort between the first one's, and
+// a restore of all the first one's tables still brings back every one.
+TEST_F(DumpWizardTest, AFolderRestoreOfAllTablesTakesEveryFileOfTheDatabase) {
+  const QString other = Scratch->Name() + "_b";
+  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + other + "`"), QString());
+  struct DropOther {
+    ScratchDatabase *Db;
+    QString Name;
+    ~DropOther() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
+  } dropOther{Scratch.get(), other};
+  for (const QString &sql :
+       {QString("CREATE TABLE a (id INT PRIMARY KEY)"), QString("INSERT INTO a VALUES (1)"),
+        QString("CREATE TABLE c (id INT PRIMARY KEY)"), QString("INSERT INTO c VALUES (3)"),
+        "CREATE TABLE `" + other + "`.t (id INT PRIMARY KEY)",
+        "INSERT INTO `" + other + "`.t VALUES (2)"})
+    ASSERT_EQ(Scratch->Exec(sql), QString()) << sql.toStdString();
+
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(other));
+  Process();
+  Next(w);
+  w->cbSelectAllTablesViews()->click();
+  Process();
+  Next(w);
+  w->rbDumpToFolder()->click();
+  const QString folder = Dir.filePath("two");
+  w->edFolderPath()->setText(folder);
+  Next(w);
+  Next(w);
+  RunAndWait(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+
+  for (const char *table : {"a", "c", "t", "u"})
+    ASSERT_EQ(Scratch->Exec(QString("DROP TABLE IF EXISTS `%1`").arg(table)), QString());
+  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  Next(r);
+  r->rbRestoreFromFolder()->click();
+  r->edFolderPath()->setText(folder);
+  Process();
+  Next(r);
+  QStringList offered;
+  for (int i = 0; i < r->dlDatabases()->LeftListView()->Count(); ++i)
+    offered << r->dlDatabases()->LeftListView()->Items(i)->Text();
+  EXPECT_EQ(offered, (QStringList{Scratch->Name(), other}));
+  ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
+  Process();
+  Next(r);
+  r->cbSelectAllTables()->click();
+  Process();
+  Next(r);
+  RunAndWait(r);
+  ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  EXPECT_EQ(Client("SELECT (SELECT COUNT(*) FROM `" + Scratch->Name() +
+                   "`.a), (SELECT COUNT(*) FROM `" + Scratch->Name() +
+                   "`.c), (SELECT COUNT(*) FROM `" + Scratch->Name() + "`.t)"),
+            "1\t1\t2");
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
   TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
   Process();
