@@ -201,9 +201,19 @@ TMetaObject *TfmTriggerView::FindObjectByName(const QString &displayName) {
     list->RefreshNames();
     return list->Find(name);
   };
-  const int on = displayName.indexOf(QLatin1String(" on "));
+  const QLatin1String separator(" on ");
+  const int on = displayName.indexOf(separator);
   if (TMyTrigger *trigger = find(on >= 0 ? displayName.left(on) : displayName))
     return trigger;
+  // the trigger's own name may hold " on ": each later " on ", the last
+  // first, is tried for a trigger of that name on that table
+  if (TMyTriggerItem *item = nullptr; on >= 0) {
+    for (qsizetype at = displayName.lastIndexOf(separator); at > on && !item;
+         at = displayName.lastIndexOf(separator, at - 1))
+      item = list->FindByName(displayName.left(at), displayName.mid(at + separator.size()));
+    if (TMyTrigger *trigger = item ? item->GetTrigger() : nullptr)
+      return trigger;
+  }
   const int dot = displayName.indexOf(QLatin1Char('.'));
   return find(dot >= 0 ? displayName.mid(dot + 1) : displayName);
 }

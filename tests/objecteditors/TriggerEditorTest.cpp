@@ -13,6 +13,7 @@
 #include "tests/objecteditors/TablePartsTestSupport.h"
 #include "tests/support/WindowShots.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
@@ -214,6 +215,27 @@ TEST_F(TriggerEditorTest, FoundByDisplayNameAndByTableDotName) {
   EXPECT_TRUE(w->FindObjectByName("tr_orders_bi on orders"));
   EXPECT_TRUE(w->FindObjectByName("orders.tr_orders_bi"));
   EXPECT_FALSE(w->FindObjectByName("orders.nothing"));
+}
+
+// A trigger whose own name holds " on " is still the one its editor made:
+// Compile makes it and a second Compile changes it, with no word of a
+// trigger "not found".
+TEST_F(TriggerEditorTest, ANameWithOnInItIsFoundAfterItsCompile) {
+  TfmTriggerView *w = Track(NewTriggerEditor("orders", Db));
+  w->edName()->setText("stock on hand");
+  w->DefinitionFm()->SetText("SET NEW.qty = 5");
+  w->DefinitionFm()->SetModified(true);
+  QAction *compile = w->findChild<QAction *>("aCompile");
+  ASSERT_TRUE(compile);
+  compile->trigger();
+  EXPECT_EQ(w->ObjectName(), "stock on hand on orders");
+  ASSERT_TRUE(w->FindObjectByName("stock on hand on orders"));
+  EXPECT_EQ(w->FindObjectByName("stock on hand on orders")->Name(), "stock on hand");
+  w->DefinitionFm()->SetText("SET NEW.qty = 6");
+  w->DefinitionFm()->SetModified(true);
+  compile->trigger();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Statement("stock on hand"), "SET NEW.qty = 6");
 }
 
 // The editor's status bar says "Modified" after an edit of the user's only,
