@@ -262,9 +262,19 @@ TQBFieldDef::~TQBFieldDef() {
   }
   TQBSelectParser *p = Parser();
   if (p && p->OrderByItems() && !FAlias.isEmpty()) {
-    const int i = p->OrderByItems()->IndexOf(FAlias);
+    TQBOrderByItems *order = p->OrderByItems();
+    const int i = order->IndexOf(FAlias);
     if (i >= 0)
-      p->OrderByItems()->Delete(i);
+      order->Delete(i);
+    // The output name as a typed statement may sort by it: quoted (`n`),
+    // in another case.
+    const QChar open = IdentOpen(p), close = IdentClose(p);
+    for (int e = order->Count() - 1; e >= 0; --e) {
+      const QString entry = order->Get(e).trimmed();
+      const QString bare = Dequote(entry, open, close);
+      if (QuoteWith(bare, open, close) == entry && bare.compare(FAlias, Qt::CaseInsensitive) == 0)
+        order->Delete(e);
+    }
   }
 }
 

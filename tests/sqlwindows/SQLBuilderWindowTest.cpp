@@ -2340,3 +2340,35 @@ TEST_F(Builder, CtrlDelInTheSelectionGridDeletesTheSelectedRowsAndNotTheQuery) {
 }
 
 } // namespace
+
+namespace {
+
+// A column deleted from the selection grid takes a sorting by its output
+// name along, also when the typed statement quoted that name or wrote it in
+// another case.
+TEST_F(Builder, AColumnDeletedFromTheSelectionTakesTheSortingByItsNameAlong) {
+  w->show();
+  QCoreApplication::processEvents();
+  for (const char *sorted : {"n DESC", "`n` DESC", "`N`"}) {
+    const QString typed = QStringLiteral("SELECT c.city, COUNT(*) AS n FROM customers c INNER "
+                                         "JOIN orders o ON o.customer_id = c.id GROUP BY c.city "
+                                         "ORDER BY ") +
+                          QLatin1String(sorted);
+    F()->SwitchToPage(1);
+    F()->smmEdit()->SetText(typed);
+    F()->SwitchToPage(0);
+    qbwin::ShowTab(F(), 1);
+    ASSERT_EQ(qbwin::SelectionRows(F()).size(), 3) << sorted;
+    qbwin::DeleteSelectionRow(F(), 1);
+    const QString sql = qbwin::BuilderSQL(F());
+    QString error;
+    QStringList rows =
+        ClientQuery(server, scratch->Name(), sql, &error).trimmed().split(QLatin1Char('\n'));
+    rows.sort();
+    EXPECT_EQ(error.toStdString(), "") << sorted << "\n" << sql.toStdString();
+    EXPECT_EQ(rows.join(QLatin1Char('\n')).toStdString(), "Oslo\nRome") << sorted << "\n"
+                                                                        << sql.toStdString();
+  }
+}
+
+} // namespace
