@@ -473,6 +473,9 @@ void TBaseDataFrame::DeleteSelectedRecords(TDataGridTableView *View) {
         ds->Cancel();
       ds->SetRecNo(record + 1);
       ds->Delete();
+    } catch (const EAbort &) {
+      // Refused, and shown already by the data set's error handler.
+      break;
     } catch (...) {
       ShowException(std::current_exception());
       break;

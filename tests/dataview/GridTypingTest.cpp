@@ -892,6 +892,60 @@ TEST_F(GridTypingTest, ARefusedEditShowsTheServersMessageAndKeepsTheTypedValue) 
   EXPECT_EQ(S(Column(v, QStringLiteral("i"))), "7 50");
 }
 
+// A delete the server refuses is shown once, and the rows deleted before it
+// are gone from the grid as from the server; Ctrl+Del and the navigator alike.
+TEST_F(GridTypingTest, ARefusedDeleteShowsTheServersMessageOnce) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, nn) VALUES (3, 'c'), (4, 'd')"));
+  Exec(QStringLiteral("CREATE TABLE uses (id INT PRIMARY KEY, k INT, "
+                      "FOREIGN KEY (k) REFERENCES kinds (id)) ENGINE=InnoDB"));
+  Exec(QStringLiteral("INSERT INTO uses VALUES (1, 1), (2, 3)"));
+  struct Case {
+    const char *entry;
+    std::function<void(TMyDataFrame *, TDataGridTableView *)> remove;
+    int first, last; // the rows selected
+    const char *left;
+  } cases[] = {
+      {"Ctrl+Del on two rows",
+       [](TMyDataFrame *, TDataGridTableView *v) {
+         QTest::keyClick(v, Qt::Key_Delete, Qt::ControlModifier);
+       },
+       0, 1, "1 3 4"},
+      {"the navigator's delete on one row",
+       [](TMyDataFrame *f, TDataGridTableView *) { f->Navigator()->Button(nbDelete)->click(); }, 1,
+       1, "1 3 4"},
+  };
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.entry);
+    TDialogLog dialogs;
+    dialogs.Click(QStringLiteral("&Yes"));
+    v->setFocus();
+    v->SetFocusedRecordIndex(c.first);
+    v->selectionModel()->select(
+        QItemSelection(v->model()->index(c.first, 0), v->model()->index(c.last, 0)),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(v->SelectedRecordIndexes().size(), c.last - c.first + 1);
+    c.remove(f, v);
+    WaitUntil([&] { return dialogs.Shown.size() >= 2; }, 3000);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(f);
+    ASSERT_GE(dialogs.Shown.size(), 1);
+    EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("elete"))) << S(dialogs.Shown[0]);
+    // The question, then the server's message once.
+    ASSERT_EQ(dialogs.Shown.size(), 2) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    EXPECT_TRUE(dialogs.Shown[1].contains(QLatin1String("foreign key constraint fails")))
+        << S(dialogs.Shown[1]);
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id SEPARATOR ' ') "
+                                    "FROM kinds"))
+                    .value(0)),
+              c.left);
+    EXPECT_EQ(S(Column(v, QStringLiteral("id"))), c.left);
+    EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+  }
+}
+
 TEST_F(GridTypingTest, ABlobTypedOnTheBlobViewPageIsPostedWithItsRow) {
   QWidget form;
   TBarManager manager(&form);
