@@ -83,6 +83,9 @@ private:
     bool Ignored = false;
     QString Text;
     int Paragraphs = 0;
+    // The string value the cell states (office:string-value), which its
+    // paragraphs only show: their line breaks are not the text's own.
+    QString StringValue;
   };
   struct TTable {
     TODSSpreadSheet *Sheet = nullptr;
@@ -260,6 +263,8 @@ template <class TReader> void TOdfTableWalk::StartCell(TReader &Reader, bool Cov
   if (!Covered) {
     t.Cell.ColSpan = Count(Reader, "number-columns-spanned", limit);
     t.Cell.RowSpan = Count(Reader, "number-rows-spanned", TVantixWideStringGrid::kMaxRows + 1);
+    if (FMode != wmShape && Reader.AttrBytes("value-type") == "string")
+      t.Cell.StringValue = QString::fromUtf8(Reader.AttrBytes("string-value"));
   }
 }
 
@@ -270,6 +275,8 @@ void TOdfTableWalk::EndCell() {
     return;
   t.X = std::min<qint64>(t.X + (t.Cell.SubCols > 0 ? t.Cell.SubCols : t.Cell.Repeat),
                          TVantixWideStringGrid::kMaxCols + 1);
+  if (!t.Cell.StringValue.isEmpty() && t.Cell.SubCols == 0)
+    t.Cell.Text = std::move(t.Cell.StringValue);
   if (!t.Cell.Text.isEmpty())
     t.RowCells.push_back(std::move(t.Cell));
 }

@@ -23,6 +23,9 @@
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
+#include "wizards/export/DataExportFunx.h"
+#include "wizards/export/ExportEngine.h"
+#include "wizards/export/MyDataExportF.h"
 #include "wizards/import/ImportEngine.h"
 #include "wizards/import/ImportProgressFm.h"
 #include "wizards/import/ImportWizardRules.h"
@@ -2389,6 +2392,57 @@ TEST_F(ImportWizardEnv, AnXmlDataPacketsBlobArrivesByteForByte) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT id, HEX(data) FROM pics ORDER BY id")),
             QStringList({QStringLiteral("1\t") + QString::fromLatin1(png.toHex().toUpper()),
                          QStringLiteral("2\t") + QString::fromLatin1(all.toHex().toUpper())}));
+  w->WaitThread();
+  delete w;
+}
+
+// Texts exported to an ODS sheet by the export wizard come back through the
+// import wizard as they were: the cell's stated string value is the text,
+// so its line feeds, carriage returns, tabs and runs of blanks stay as the
+// server held them (its paragraphs only show it).
+TEST_F(ImportWizardEnv, TextsExportedToAnOdsSheetComeBackAsTheyWere) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE notes (id INT PRIMARY KEY, note TEXT) "
+                                         "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE back LIKE notes")), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO notes VALUES (1, 'line\\none'), (2, 'two\\r\\nlines'), "
+                "(3, '  lead, two  blanks\\tand a tab  '), (4, 'plain'), (5, 'a\\n\\nb\\r')")),
+            QString());
+  MyClassFactory()->DataExportWizard.Register<TfmMyDataExport>();
+  Db->setProperty("ExportDir", Dir.path());
+  QPointer<TfmDataExport> ex =
+      ShowDataExportWizard(Db.get(), QStringLiteral("notes"), QString(), QStringLiteral("notes"));
+  ASSERT_TRUE(ex);
+  ex->rgDestFormat()->button(aeODS)->setChecked(true);
+  ex->cbCloseWizard()->setChecked(false);
+  const QString file = ex->edFileName()->text();
+  ex->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return ex->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  ex->WaitThread();
+  delete ex.data();
+  MyClassFactory()->DataExportWizard.Unregister();
+  ASSERT_TRUE(QFile::exists(file)) << S(file);
+
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("back")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itODS)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  w->ImportEngine()->SetImportModeType(imtBatchInsert);
+  w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+  TImportMapPage *page = ToMapPage(w, itODS);
+  ASSERT_TRUE(page);
+  QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")), Qt::LeftButton);
+  page->edSkip()->setValue(1);
+  while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+    w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  Run(w);
+  EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, HEX(note) FROM back ORDER BY id")),
+            Rows(QStringLiteral("SELECT id, HEX(note) FROM notes ORDER BY id")));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM back")), QStringList{"5"});
   w->WaitThread();
   delete w;
 }
