@@ -743,7 +743,11 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
     return false;
   }
   QString newName = caption;
-  if (eo->ObjType() != eoDatabase && eo->ObjType() != 31 && eo->ObjType() != 32) {
+  // A part of a table (a trigger) is renamed from its bare name, which the
+  // prompt and the in-place editor start with: the text typed is all name,
+  // " on " included, and not "name on table".
+  if (eo->ObjType() != eoDatabase && eo->ObjType() != 31 && eo->ObjType() != 32 &&
+      !Server()->IsSubObject(eo->ObjType())) {
     QString args, parentName, nameSpace, parentNameSpace;
     int parentImgIndex = -1;
     Server()->GetDisplayNameParts(db, eo->ObjType(), caption, newName, args, parentName, nameSpace,

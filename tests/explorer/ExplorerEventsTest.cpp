@@ -3,6 +3,8 @@
 
 #include "tests/explorer/ExplorerTestSupport.h"
 
+#include <QLineEdit>
+#include <QProcess>
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QTest>
@@ -287,3 +289,37 @@ TEST_F(ExplorerEventsTest, AnObjectDroppedElsewhereLeavesTheTreeWithItsEditor) {
 }
 
 } // namespace
+
+// Rename Object on a trigger: the name typed into the prompt is the trigger's
+// whole new name, " on " and all, on the table it had.
+TEST_F(ExplorerEventsTest, RenameObjectGivesATriggerTheWholeNameTyped) {
+  ShowAndConnect(Shop());
+  TTreeListNode *trigger = Object(Shop(), 39, "tr_orders_bi on orders");
+  ASSERT_NE(trigger, nullptr);
+  Tree()->SetFocusedNode(trigger);
+  QStringList prompts;
+  SetDialogRunHook([&prompts](QDialog *dialog) {
+    if (auto *prompt = qobject_cast<TInputQueryForm *>(dialog)) {
+      auto *edit = qobject_cast<QLineEdit *>(prompt->Edit());
+      prompts << (edit ? edit->text() : QString());
+      if (edit)
+        edit->setText(QStringLiteral("stock on hand"));
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  Explorer()->Action(QStringLiteral("aRenameObject"))->trigger();
+  Process();
+  SetDialogRunHook({});
+  EXPECT_EQ(prompts, QStringList({"tr_orders_bi"}));
+  QProcess client;
+  client.start(QStringLiteral("mariadb"),
+               {"--no-defaults", "-h", Server.Host, "-P", QString::number(Server.Port), "-u",
+                Server.User, "-p" + Server.Password, "-N", "-B", "-D", Schema->Main.Name(), "-e",
+                "SELECT CONCAT(TRIGGER_NAME, ' on ', EVENT_OBJECT_TABLE) FROM "
+                "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"});
+  ASSERT_TRUE(client.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed().toStdString(),
+            "stock on hand on orders");
+  EXPECT_NE(Object(Shop(), 39, "stock on hand on orders"), nullptr);
+}
