@@ -120,7 +120,13 @@ void TfmBaseSelectCodePage::SetStream(TStream *Value) {
     TCharsetType detected = ctUndefined;
     const bool known = DetectStreamEncoding(FStream, detected);
     FStream->SetPosition(at);
-    if (known)
+    // An 8-bit code page reads any bytes, so naming one is only a guess: the
+    // database's default character set, when there is one, is offered first.
+    const bool unicode = detected == ctUtf8 || detected == ctUnicode || detected == ctUtf16;
+    const TCharsetType database = FrbDBDef->isEnabled() ? DatabaseDefaultCharset() : ctUndefined;
+    if (known && !unicode && database != ctUndefined)
+      SetCharSet(database);
+    else if (known)
       SetCharSet(detected);
   }
   UpdatePreview();

@@ -31,7 +31,8 @@ public:
   TMetaDatabase *ManagerDatabase() const { return FManagerDatabase; }
   void SetManagerDatabase(TMetaDatabase *Value);
   TStream *Stream() const { return FStream; }
-  // A new stream: its character set, when it can be told, is selected.
+  // A new stream: its character set, when it can be told, is selected; for a
+  // file only an 8-bit code page reads, the database's default when it has one.
   void SetStream(TStream *Value);
   TCharsetType CharSet() const;
   void SetCharSet(TCharsetType Value);

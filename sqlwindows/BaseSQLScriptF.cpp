@@ -1412,9 +1412,14 @@ bool TfmBaseSQLScript::ChooseFileCharset(TStream *stream, TManagerDatabase *data
                                          TCharsetType &charset) {
   // A file whose encoding shows (a byte-order mark, UTF-8, UTF-16) runs
   // without a question; for any other the user chooses.
+  // Any 8-bit code page reads every byte, so the one the detector names is
+  // a guess (a dump with raw BLOB bytes came out as Windows-1252): the user
+  // chooses, with the database's own character set offered.
   TCharsetType detected = ctUndefined;
   const bool known =
-      stream && (LooksLikeUtf16(stream, detected) || DetectStreamEncoding(stream, detected));
+      stream && (LooksLikeUtf16(stream, detected) ||
+                 (DetectStreamEncoding(stream, detected) &&
+                  (detected == ctUtf8 || detected == ctUnicode || detected == ctUtf16)));
   if (stream)
     stream->SetPosition(0);
   if (known) {

@@ -386,6 +386,18 @@ void TBatchThread::RunFile() {
   FStream = std::make_unique<TFileStream>(FRequest.FileName, fmOpenRead | fmShareDenyWrite);
   FFileCharset = FRequest.FileCharset;
   if (FFileCharset == ctUndefined) {
+    // The question offers the database's own character set, which its
+    // session tells: the session (the run's) is opened here, off the
+    // window's thread. A failure is the run's to report with its first
+    // statement.
+    if (TBaseServer *kind = GetServerKind(); kind && FDatabase) {
+      try {
+        if (!FDatabase->Active())
+          FDatabase->Connect();
+        kind->GetDBDefaultCharset(FDatabase);
+      } catch (const std::exception &) {
+      }
+    }
     TCharsetType charset = ctUndefined;
     bool chosen = false;
     RunOnOwnerThread(

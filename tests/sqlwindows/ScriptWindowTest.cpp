@@ -8,6 +8,7 @@
 #include "frames/controls/krDualList.h"
 #include "frames/FrameExplorerLinks.h"
 #include "sqlwindows/BaseAfterExecScriptF.h"
+#include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/storage/Charsets.h"
 #include "foundation/forms/krDialogs.h"
@@ -32,6 +33,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -363,6 +365,43 @@ TEST(ScriptWindow, AUtf16FileWithoutAByteOrderMarkRunsWithoutAQuestion) {
   EXPECT_EQ(win.asked, QStringList{QStringLiteral("Done")});
   EXPECT_EQ(ClientQuery(server, scratch.Name(), QStringLiteral("SHOW TABLES")),
             QStringLiteral("grüße\n"));
+}
+
+// A dump that holds BLOBs as raw bytes is no valid UTF-8, and no 8-bit
+// code page can be told from its bytes: Execute Script from File asks for the
+// encoding with the database's own (utf8mb4) offered, and the run sends the
+// bytes as the server's client does.
+TEST(ScriptWindow, ARawBlobDumpRunFromAFileAsksItsEncodingAndKeepsItsBytes) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScriptDumpFixture dump(server, false);
+  ASSERT_TRUE(dump.Error.isEmpty()) << dump.Error.toStdString();
+  ScratchDatabase reference(server), ours(server);
+  ASSERT_EQ(dump.LoadWithClient(reference.Name()), QString());
+  TMyServer kind; // the database's default character set
+  Window win(server, ours.Name());
+  QStringList shown;
+  // the file dialog, the encoding question and the end box, as the user
+  // answers them
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+      // the name typed into the dialog's box and Return, as the user does
+      auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      name->setText(dump.DumpFile);
+      QTest::keyClick(name, Qt::Key_Return);
+    } else if (auto *codePage = qobject_cast<TfmBaseSelectCodePage *>(modal)) {
+      shown << GetEncodingDisplayName(codePage->CharSet());
+      codePage->done(mrOk);
+    }
+  });
+  answer.start(20);
+  win.w->Action(QStringLiteral("aExecuteFromFile"))->trigger();
+  win.WaitForRun();
+  answer.stop();
+  EXPECT_EQ(shown, QStringList{GetEncodingDisplayName(ctUtf8)});
+  EXPECT_EQ(win.w->Messages()->rowCount(), 0);
+  EXPECT_EQ(dump.State(ours.Name()).toStdString(), dump.State(reference.Name()).toStdString());
 }
 
 // A script file is read by the editor frame's loader off the GUI thread:
