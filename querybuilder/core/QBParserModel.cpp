@@ -508,7 +508,26 @@ void TQBSelectParser::RenameQualifier(const QString &Old, const QString &New) {
       text = ReplaceQualifier(text, from, to, cs, open, close, literal);
     return text;
   };
+  // A sub-query names the outer table so too (correlated), unless a table
+  // of its own carries that name.
+  const auto inner = [&](TQBSelectParser *sub) {
+    if (!sub || sub == this)
+      return;
+    for (int t = 0; t < sub->TableDefs()->Count(); ++t) {
+      TQBTableDef *d = sub->TableDefs()->Items(t);
+      const QString name = Dequote(d->Alias().isEmpty() ? d->Name() : d->Alias(), open, close);
+      if (name.compare(bare, Qt::CaseInsensitive) == 0)
+        return;
+    }
+    sub->RenameQualifier(Old, New);
+  };
+  for (int t = 0; t < FTableDefs->Count(); ++t)
+    for (int f = 0; f < FTableDefs->Items(t)->FieldDefs()->Count(); ++f)
+      if (TQBFieldDef *field = FTableDefs->Items(t)->FieldDefs()->Items(f); field->IsQuery())
+        inner(field->DataParser());
   std::function<void(TQBFunctionDef *)> operand = [&](TQBFunctionDef *d) {
+    if (d && d->IsQuery())
+      inner(d->DataParser());
     if (!d || d->IsQuery())
       return;
     if (d->Kind() == fkIdentifier || d->Kind() == fkExpression || d->Kind() == fkUnknown)
@@ -521,7 +540,9 @@ void TQBSelectParser::RenameQualifier(const QString &Old, const QString &New) {
     for (int i = 0; list && i < list->Count(); ++i) {
       TQBCriterion *c = list->Items(i);
       operand(c->LeftSide());
-      if (!c->RightSide()->IsQuery())
+      if (c->RightSide()->IsQuery())
+        inner(c->RightSide()->DataParser());
+      else
         for (int r = 0; r < c->RightSide()->Count(); ++r)
           operand(c->RightSide()->Items(r));
       conditions(c->SubItems());

@@ -2372,3 +2372,38 @@ TEST_F(Builder, AColumnDeletedFromTheSelectionTakesTheSortingByItsNameAlong) {
 }
 
 } // namespace
+namespace {
+
+// A box renamed on its title takes the correlated sub-queries that name it
+// along, in the select list and in a condition; a sub-query whose own table
+// carries that name keeps it.
+TEST_F(Builder, ARenamedBoxTakesTheSubQueriesThatNameItAlong) {
+  w->show();
+  QCoreApplication::processEvents();
+  const auto sortedRows = [this](const QString &sql, QString *error) {
+    QStringList rows =
+        ClientQuery(server, scratch->Name(), sql, error).trimmed().split(QLatin1Char('\n'));
+    rows.sort();
+    return rows.join(QLatin1Char('\n')).toStdString();
+  };
+  for (const char *typed :
+       {"SELECT c.name, (SELECT COUNT(*) FROM orders o WHERE o.customer_id = c.id) AS cnt FROM "
+        "customers c",
+        "SELECT c.name FROM customers c WHERE c.id IN (SELECT o.customer_id FROM orders o WHERE "
+        "o.customer_id = c.id AND o.total > 100)",
+        "SELECT c.name, (SELECT COUNT(*) FROM orders c WHERE c.total > 100) AS big FROM "
+        "customers c"}) {
+    QString error;
+    const std::string rows = sortedRows(QString::fromLatin1(typed), &error);
+    ASSERT_EQ(error.toStdString(), "") << typed;
+    F()->SwitchToPage(1);
+    F()->smmEdit()->SetText(QString::fromLatin1(typed));
+    F()->SwitchToPage(0);
+    ASSERT_TRUE(qbwin::RenameBox(F(), QStringLiteral("c"), QStringLiteral("k"))) << typed;
+    const QString sql = qbwin::BuilderSQL(F());
+    EXPECT_EQ(sortedRows(sql, &error), rows) << typed << "\n" << sql.toStdString();
+    EXPECT_EQ(error.toStdString(), "") << typed << "\n" << sql.toStdString();
+  }
+}
+
+} // namespace
