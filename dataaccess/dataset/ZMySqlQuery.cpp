@@ -600,7 +600,13 @@ void TZCustomMySqlDataset::AddTableFields(const TZTableInfo *Table, TSqlFields *
       QString def = NoDefaultMarker();
       if (!q->FieldIsNull(cDefault)) {
         def = q->Field(cDefault);
-        bool computed = def.contains(u'(') ||
+        // A default of a byte string comes as text of the result's character
+        // set: bytes that are no text there arrive as "?" and only the server
+        // still has them.
+        static const QRegularExpression bytes(
+            QStringLiteral("^(var)?binary\\b|^(tiny|medium|long)?blob\\b"),
+            QRegularExpression::CaseInsensitiveOption);
+        bool computed = bytes.match(typeName).hasMatch() || def.contains(u'(') ||
                         def.startsWith(QLatin1String("current_timestamp"), Qt::CaseInsensitive) ||
                         extra.contains(QLatin1String("default_generated"));
         if (!computed && def.size() >= 2 && def.startsWith(u'\'') && def.endsWith(u'\'')) {

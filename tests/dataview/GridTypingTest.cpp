@@ -749,6 +749,38 @@ TEST_F(GridTypingTest, ARowAddedInTheGridTakesTheDefaultsOfBitColumns) {
   EXPECT_EQ(S(v->CellText(v->model()->index(row, v->ItemOfField(QStringLiteral("b3"))))), "5");
 }
 
+// A new row takes the default of a byte string column as the server has it,
+// bytes that are no text in the connection's character set included.
+TEST_F(GridTypingTest, ARowAddedInTheGridTakesTheBytesOfABinaryDefault) {
+  Exec(QStringLiteral("CREATE TABLE bytes (id INT PRIMARY KEY, vb VARBINARY(10) DEFAULT x'41FF00', "
+                      "bn BINARY(4) DEFAULT x'80C3', ab VARBINARY(10) DEFAULT 'ab?')"));
+  Exec(QStringLiteral("INSERT INTO bytes (id) VALUES (1)"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(1280, 500);
+  f->SetTableName(QStringLiteral("bytes"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  f->SetShowExceptions(true);
+  TDialogLog dialogs;
+  TDataGridTableView *v = f->RootView();
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  QTest::keyClick(v, Qt::Key_Insert);
+  ASSERT_TRUE(v->IsInsertRowFocused());
+  TypeIntoCell(v, QStringLiteral("id"), QStringLiteral("2"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char('\n')));
+  const QString hex =
+      QStringLiteral("CONCAT_WS('|', IFNULL(HEX(vb), 'NULL'), IFNULL(HEX(bn), 'NULL'), "
+                     "IFNULL(HEX(ab), 'NULL'))");
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT %1 FROM bytes WHERE id = 2").arg(hex)).join(';')),
+            "41FF00|80C30000|61623F");
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT %1 FROM bytes WHERE id = 1").arg(hex)).join(';')),
+            S(Rows(QStringLiteral("SELECT %1 FROM bytes WHERE id = 2").arg(hex)).join(';')));
+}
+
 TEST_F(GridTypingTest, EscapeDropsARowBeingAddedAndSendsNothing) {
   struct Case {
     const char *what;
