@@ -66,6 +66,10 @@ void TBaseDataFrame::ForEachSelectedRecord(const std::function<void(TField *Fiel
   auto run = [&] {
     try {
       Step(field);
+    } catch (const EAbort &) {
+      // Refused, and shown already by the data set's error handler.
+      if (IsEditing(ds))
+        ds->Cancel();
     } catch (...) {
       if (IsEditing(ds))
         ds->Cancel();

@@ -511,6 +511,40 @@ TEST_F(GridTypingTest, SetToNullFollowsTheFocusedRecordsValue) {
   EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), "7");
 }
 
+// A value the Set to commands put into a cell that the server refuses shows
+// its message once and leaves the row as the server has it.
+TEST_F(GridTypingTest, ARefusedSetToShowsTheServersMessageOnce) {
+  Exec(QStringLiteral("ALTER TABLE kinds ADD CONSTRAINT n_set CHECK (n IS NOT NULL OR i IS NULL), "
+                      "ADD CONSTRAINT tx_set CHECK (tx <> '')"));
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  struct Case {
+    const char *action, *field, *constraint, *left;
+  } cases[] = {
+      {"aSetToNull", "n", "n_set", "3"},
+      {"aSetToEmptyString", "tx", "tx_set", "text"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.action);
+    TDialogLog dialogs;
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    v->SetFocusedItem(v->ItemOfField(QLatin1String(c.field)));
+    f->UpdateActions();
+    QAction *action = f->FrameAction(QLatin1String(c.action));
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    WaitUntil([&] { return dialogs.Shown.size() >= 2; }, 1000);
+    QApplication::setActiveWindow(f);
+    ASSERT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('\n')));
+    EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String(c.constraint))) << S(dialogs.Shown[0]);
+    EXPECT_EQ(S(Server(QLatin1String(c.field), 1)), c.left);
+    EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+    EXPECT_EQ(S(v->CellText(v->model()->index(0, v->ItemOfField(QLatin1String(c.field))))), c.left);
+  }
+}
+
 TEST_F(GridTypingTest, AHeaderClickSortsByItsColumn) {
   Exec(QStringLiteral("INSERT INTO kinds (id, i, nn) VALUES (3, 1, 'c'), (4, 9, 'd')"));
   TMyDataFrame *f = TableFrame();
