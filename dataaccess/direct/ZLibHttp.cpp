@@ -506,6 +506,14 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
     f.length = length;
     f.max_length = length;
     f.flags = static_cast<unsigned>(number(4 + 4 * c));
+    // The reply names no character set. A BLOB column with the binary flag
+    // is taken as one of the binary set, so that its bytes are read and
+    // written as they are; a text of a binary collation (JSON) is then
+    // read as bytes too, which loses nothing.
+    if ((f.flags & BINARY_FLAG) &&
+        (f.type == MYSQL_TYPE_TINY_BLOB || f.type == MYSQL_TYPE_MEDIUM_BLOB ||
+         f.type == MYSQL_TYPE_LONG_BLOB || f.type == MYSQL_TYPE_BLOB))
+      f.charsetnr = 63;
   }
   FCurRow = 0;
   FFieldSeek = 0;

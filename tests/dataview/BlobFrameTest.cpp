@@ -263,6 +263,52 @@ TEST(BlobFrame, HexEditsReachTheServerExactlyAndAnEmptiedBlobIsEmpty) {
   EXPECT_EQ(f.Scalar("SELECT CONCAT(bl IS NULL, ':', LENGTH(bl)) FROM b"), QStringLiteral("0:0"));
 }
 
+// Through the HTTP tunnel, whose replies name no character set, a BLOB
+// column is still bytes: the frame shows them and a hex edit reaches the
+// server exactly (the value was read and written as text).
+TEST(BlobFrame, ABlobThroughTheHttpTunnelIsEditedAsItsBytes) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  ScratchDatabase db(server);
+  {
+    MySqlTestSession direct(server, db.Name());
+    direct.Transact->ExecSql("CREATE TABLE b (id INT PRIMARY KEY, bl BLOB, lb LONGBLOB)");
+    direct.Transact->ExecSql("INSERT INTO b VALUES (1, 0x00FF80E9C3, 0x9D8FFE)");
+  }
+  MySqlTestSession session(server, db.Name(), myctUtf8mb4, false);
+  session.Database->SetHttpProxyEnable(true);
+  session.Database->SetHttpProxy(url);
+  session.Transact->Connect();
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetRequestLive(true);
+  TDataSource source;
+  source.SetDataSet(&query);
+  TBlobFrame frame;
+  QStringList messages;
+  frame.ShowMessage = [&messages](const QString &m) { messages << m; };
+  query.SetSql("SELECT * FROM b");
+  query.Open();
+  for (const char *column : {"bl", "lb"}) {
+    SCOPED_TRACE(column);
+    frame.OpenBlob(&source, QString::fromLatin1(column), false);
+    EXPECT_FALSE(frame.IsUnicodeField());
+    THexEditData &hex = frame.frmHexEditor()->HexEditor()->Data();
+    hex.SetInsertMode(true);
+    hex.MoveTo(hex.DataSize());
+    hex.TypeHex(QLatin1Char('a'));
+    hex.TypeHex(QLatin1Char('0'));
+    frame.SaveChanges();
+    query.Post();
+    frame.CloseBlob();
+  }
+  MySqlTestSession check(server, db.Name());
+  EXPECT_EQ(check.Transact->ExecFunc("SELECT CONCAT(HEX(bl), ':', HEX(lb)) FROM b", false),
+            QStringLiteral("00FF80E9C3A0:9D8FFEA0"));
+  EXPECT_EQ(messages, QStringList());
+}
+
 TEST(BlobFrame, OddLengthWideValueIsRefusedAndTheColumnKept) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
