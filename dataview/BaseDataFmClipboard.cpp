@@ -124,8 +124,10 @@ void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
   TWaitCursor cursor;
   const TBookmark mark = ds->Bookmark();
   FdgData->BeginUpdate();
-  if (!SelectedOnly)
-    ds->DisableControls();
+  // The selected rows are known by the grid's own row list, so the data set
+  // need not tell the grid of every record it goes to: that reset the grid
+  // once per copied row, over all its rows each time.
+  ds->DisableControls();
   const auto end = qScopeGuard([&] {
     SetStatusText(4, QString());
     try {
@@ -133,8 +135,7 @@ void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
         ds->GotoBookmark(mark);
     } catch (...) {
     }
-    if (!SelectedOnly)
-      ds->EnableControls();
+    ds->EnableControls();
     FdgData->EndUpdate();
   });
   const QList<TField *> fields = CopiedFields(ds);

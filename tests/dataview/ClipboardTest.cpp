@@ -12,7 +12,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridNavigator.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QTest>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QListWidget>
@@ -369,4 +371,34 @@ TEST_F(ClipboardTest, ManyPastedRowsEqualLoadDataAndARefusedRowIsReported) {
             S(Rows(QStringLiteral("SELECT amount FROM k WHERE id = 2999")).value(0)));
   // Blocks, not a statement per row.
   EXPECT_LT(log.Matching(QStringLiteral("INSERT INTO")).size(), 40);
+}
+
+// Select All and Copy Selected of many rows: every row on the clipboard,
+// and the grid is read again once at the end, not once per copied row
+// (which made the copy take time in the square of the rows).
+TEST_F(ClipboardTest, CopySelectedOfManyRowsReadsTheGridOnce) {
+  Exec(QStringLiteral("INSERT INTO t SELECT seq, CONCAT('n', seq), NULL FROM seq_3_to_2000"));
+  Db->setProperty("LimitRecords", 5000);
+  TMyDataFrame *f = TableFrame();
+  f->resize(800, 400);
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  v->setFocus();
+  QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+  const int rows = v->model()->rowCount();
+  ASSERT_GE(rows, 1000);
+  ASSERT_EQ(v->SelectedRecordIndexes().size(), rows);
+  int resets = 0;
+  QObject counting;
+  QObject::connect(v->model(), &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
+  f->UpdateActions();
+  QAction *copy = f->FrameAction(QStringLiteral("aCopySelected"));
+  ASSERT_TRUE(copy->isEnabled());
+  copy->trigger();
+  const QStringList lines = QGuiApplication::clipboard()->text().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), rows + 1);
+  EXPECT_EQ(S(lines[1]), "\"1\"\t\"a\"\"b\"\t");
+  EXPECT_EQ(S(lines.last()), S(QStringLiteral("\"%1\"\t\"n%1\"\t").arg(rows)));
+  EXPECT_LE(resets, 1);
 }
