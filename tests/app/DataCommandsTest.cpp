@@ -6,6 +6,7 @@
 
 #include "tests/app/ProgramTestSupport.h"
 #include "tests/support/MenuPath.h"
+#include "tests/support/ServerObjectsLock.h"
 
 #include "admin/LoadDataWizardF.h"
 #include "platform/ui/ImageList.h"
@@ -418,6 +419,9 @@ TEST_F(DataCommands, ANewFederatedServerFromTheExplorersPopupShows) {
 // stayed behind the window that was active, so the command seemed to do
 // nothing.
 TEST_F(DataCommands, EditingAnOpenFederatedServerFromTheExplorerBringsItsEditorForward) {
+  // The server is seen by every test that reads all the server has.
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   const QString name = QStringLiteral("fwd_%1").arg(QCoreApplication::applicationPid());
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
                                          "(HOST '127.0.0.1', DATABASE 'x', USER 'u')")
@@ -487,6 +491,9 @@ TEST_F(DataCommands, EditingAnOpenFederatedServerFromTheExplorerBringsItsEditorF
 // panel under the tree, its password hidden; the panel stayed empty, as the
 // object of a host was looked for in a database.
 TEST_F(DataCommands, AFederatedServerChosenInTheExplorerShowsItsDefinitionBelow) {
+  // The server is seen by every test that reads all the server has.
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   const QString name = QStringLiteral("shown_%1").arg(QCoreApplication::applicationPid());
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
                                          "(HOST '127.0.0.1', DATABASE 'x', USER 'u', "
