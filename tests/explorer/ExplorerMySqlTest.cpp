@@ -22,6 +22,8 @@
 #include "metadata/ServObjMeta.h"
 
 #include <QAction>
+#include <QChildEvent>
+#include <QPointer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,35 @@
 #include <atomic>
 
 namespace {
+
+// Watches a window for the waiting panel a connect puts over it while it
+// waits for the server, and whether the explorer's "Connecting to ..." line
+// shows at that moment.
+class TLineAtTheWait : public QObject {
+public:
+  explicit TLineAtTheWait(TfmBaseDBExplorer *explorer) : FExplorer(explorer) {
+    explorer->window()->installEventFilter(this);
+  }
+  ~TLineAtTheWait() override {
+    if (FExplorer)
+      FExplorer->window()->removeEventFilter(this);
+  }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::ChildPolished &&
+        qobject_cast<TWaitingFrame *>(static_cast<QChildEvent *>(event)->child()) &&
+        static_cast<QChildEvent *>(event)->child() != FExplorer->frmWaiting()) {
+      Waited = true;
+      LineShown =
+          LineShown || (FExplorer->paProcess()->isVisible() && FExplorer->frmWaiting()->Started());
+    }
+    return false;
+  }
+  bool Waited = false;
+  bool LineShown = false;
+
+private:
+  QPointer<TfmBaseDBExplorer> FExplorer;
+};
 
 using tessaly::test::MySqlServer;
 
@@ -241,13 +272,10 @@ TEST_F(ExplorerMySqlTest, TheConnectingLineIsGoneWhenTheErrorOfAFailedConnectSho
   Explorer()->FillObjectsTree();
   TTreeListNode *node = DatabaseNode(Shop());
   ASSERT_NE(node, nullptr);
-  bool lineShownWhileConnecting = false;
-  QTimer watcher;
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (Explorer()->paProcess()->isVisible() && Explorer()->frmWaiting()->Started())
-      lineShownWhileConnecting = true;
-  });
-  watcher.start(5);
+  // The connect waits for its server under a waiting panel of its own over
+  // the explorer: the line must show when that panel comes up. (A watch on a
+  // timer missed it when the refused login came back within a tick.)
+  TLineAtTheWait watch(Explorer());
   QStringList shown;
   bool lineShownAtTheBox = true;
   SetDialogRunHook([&](QDialog *box) {
@@ -259,11 +287,11 @@ TEST_F(ExplorerMySqlTest, TheConnectingLineIsGoneWhenTheErrorOfAFailedConnectSho
   });
   DoubleClick(node);
   Dialogs.Install();
-  watcher.stop();
   ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(shown.first().contains(QStringLiteral("Access denied")))
       << shown.first().toStdString();
-  EXPECT_TRUE(lineShownWhileConnecting);
+  EXPECT_TRUE(watch.Waited);
+  EXPECT_TRUE(watch.LineShown);
   EXPECT_FALSE(lineShownAtTheBox);
   EXPECT_FALSE(Explorer()->paProcess()->isVisible());
   EXPECT_FALSE(Shop()->Active());
