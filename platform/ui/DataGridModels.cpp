@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <string>
 
 // ---------------------------------------------------------------------------
 // Summaries
@@ -69,6 +70,188 @@ QVariant FromDateNumber(int type, double n) {
   }
 }
 
+// Exact decimals for the summaries of DECIMAL columns, whose cells hold the
+// server's text: summed and averaged digit by digit, as the server would,
+// where a double keeps only 15 or 16 of their up to 65 digits.
+struct TExactDecimal {
+  bool Negative = false;
+  std::string Digits; // every digit, the fraction's last; no leading zeros
+  int Scale = 0;      // digits of the fraction
+};
+
+bool ParseExactDecimal(const QString &Text, TExactDecimal &D) {
+  D = TExactDecimal();
+  qsizetype i = 0;
+  if (i < Text.size() && (Text[i] == u'-' || Text[i] == u'+'))
+    D.Negative = Text[i++] == u'-';
+  bool point = false, digits = false;
+  for (; i < Text.size(); ++i) {
+    const char16_t c = Text[i].unicode();
+    if (c >= u'0' && c <= u'9') {
+      D.Digits += char(c);
+      digits = true;
+      if (point)
+        ++D.Scale;
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digits)
+    return false;
+  const size_t nonZero = D.Digits.find_first_not_of('0');
+  D.Digits.erase(0, nonZero == std::string::npos ? D.Digits.size() : nonZero);
+  if (D.Digits.empty())
+    D.Negative = false;
+  return true;
+}
+
+bool IsExactDecimalValue(const QVariant &V, TExactDecimal &D) {
+  const int t = V.typeId();
+  if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+      t == QMetaType::ULongLong || t == QMetaType::Short || t == QMetaType::UShort)
+    return ParseExactDecimal(V.toString(), D);
+  return t == QMetaType::QString && ParseExactDecimal(V.toString(), D);
+}
+
+void ScaleExactDecimal(TExactDecimal &D, int Scale) {
+  if (Scale > D.Scale && !D.Digits.empty())
+    D.Digits.append(size_t(Scale - D.Scale), '0');
+  D.Scale = std::max(D.Scale, Scale);
+}
+
+// -1, 0, 1 as the magnitude of A (digits of one scale) is below, equal to or
+// above that of B.
+int CompareMagnitude(const std::string &A, const std::string &B) {
+  if (A.size() != B.size())
+    return A.size() < B.size() ? -1 : 1;
+  const int c = A.compare(B);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CompareExactDecimal(TExactDecimal A, TExactDecimal B) {
+  const int scale = std::max(A.Scale, B.Scale);
+  ScaleExactDecimal(A, scale);
+  ScaleExactDecimal(B, scale);
+  if (A.Negative != B.Negative)
+    return A.Negative ? -1 : 1;
+  const int c = CompareMagnitude(A.Digits, B.Digits);
+  return A.Negative ? -c : c;
+}
+
+std::string AddMagnitudes(const std::string &A, const std::string &B) {
+  std::string r;
+  int carry = 0;
+  for (size_t k = 0; k < std::max(A.size(), B.size()) || carry; ++k) {
+    int d = carry;
+    if (k < A.size())
+      d += A[A.size() - 1 - k] - '0';
+    if (k < B.size())
+      d += B[B.size() - 1 - k] - '0';
+    r += char('0' + d % 10);
+    carry = d / 10;
+  }
+  std::reverse(r.begin(), r.end());
+  return r;
+}
+
+// A - B for A not below B.
+std::string SubtractMagnitudes(const std::string &A, const std::string &B) {
+  std::string r;
+  int borrow = 0;
+  for (size_t k = 0; k < A.size(); ++k) {
+    int d = (A[A.size() - 1 - k] - '0') - borrow - (k < B.size() ? B[B.size() - 1 - k] - '0' : 0);
+    borrow = d < 0 ? 1 : 0;
+    r += char('0' + (d + 10) % 10);
+  }
+  while (r.size() > 0 && r.back() == '0')
+    r.pop_back();
+  std::reverse(r.begin(), r.end());
+  return r;
+}
+
+void AddExactDecimal(TExactDecimal &Sum, TExactDecimal D) {
+  const int scale = std::max(Sum.Scale, D.Scale);
+  ScaleExactDecimal(Sum, scale);
+  ScaleExactDecimal(D, scale);
+  if (Sum.Negative == D.Negative || D.Digits.empty()) {
+    Sum.Digits = AddMagnitudes(Sum.Digits, D.Digits);
+  } else if (CompareMagnitude(Sum.Digits, D.Digits) >= 0) {
+    Sum.Digits = SubtractMagnitudes(Sum.Digits, D.Digits);
+  } else {
+    Sum.Digits = SubtractMagnitudes(D.Digits, Sum.Digits);
+    Sum.Negative = D.Negative;
+  }
+  if (Sum.Digits.empty())
+    Sum.Negative = false;
+}
+
+// The quotient by a count, cut to Scale digits as the server cuts AVG.
+TExactDecimal DivideExactDecimal(TExactDecimal D, qint64 Count, int Scale) {
+  ScaleExactDecimal(D, Scale);
+  std::string q;
+  qint64 rest = 0;
+  for (char c : D.Digits) {
+    rest = rest * 10 + (c - '0');
+    q += char('0' + rest / Count);
+    rest %= Count;
+  }
+  // Rounded half away from zero at the last digit kept.
+  if (rest * 2 >= Count)
+    q = AddMagnitudes(q, "1");
+  const size_t nonZero = q.find_first_not_of('0');
+  q.erase(0, nonZero == std::string::npos ? q.size() : nonZero);
+  D.Digits = q;
+  if (q.empty())
+    D.Negative = false;
+  return D;
+}
+
+// Rounded half away from zero, or padded, to Scale fraction digits.
+TExactDecimal RoundExactDecimal(TExactDecimal D, int Scale) {
+  if (D.Scale <= Scale) {
+    ScaleExactDecimal(D, Scale);
+    return D;
+  }
+  const size_t cut = size_t(D.Scale - Scale);
+  if (D.Digits.size() < cut) {
+    D.Digits.clear();
+  } else {
+    const bool up = D.Digits[D.Digits.size() - cut] >= '5';
+    D.Digits.resize(D.Digits.size() - cut);
+    if (up)
+      D.Digits = AddMagnitudes(D.Digits, "1");
+    const size_t nonZero = D.Digits.find_first_not_of('0');
+    D.Digits.erase(0, nonZero == std::string::npos ? D.Digits.size() : nonZero);
+  }
+  D.Scale = Scale;
+  if (D.Digits.empty())
+    D.Negative = false;
+  return D;
+}
+
+QString ExactDecimalText(const TExactDecimal &D) {
+  std::string digits = D.Digits;
+  if (digits.size() <= size_t(D.Scale))
+    digits.insert(0, size_t(D.Scale) + 1 - digits.size(), '0');
+  if (D.Scale > 0)
+    digits.insert(digits.size() - size_t(D.Scale), 1, '.');
+  return QString::fromLatin1((D.Negative ? "-" : "") + digits);
+}
+
+// An exact sum, or false when a value is no exact number.
+bool ExactDecimalSum(const QList<QVariant> &Values, TExactDecimal &Sum) {
+  Sum = TExactDecimal();
+  for (const QVariant &v : Values) {
+    TExactDecimal d;
+    if (!IsExactDecimalValue(v, d))
+      return false;
+    AddExactDecimal(Sum, d);
+  }
+  return true;
+}
+
 } // namespace
 
 QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values,
@@ -89,10 +272,13 @@ QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values
     QVariant best = present.first();
     for (const QVariant &v : present) {
       double a = 0, b = 0;
-      const int c = Number && Number(v, a) && Number(best, b)
-                        ? (a < b   ? -1
-                           : a > b ? 1
-                                   : 0)
+      TExactDecimal x, y;
+      const int c = Number && Number(v, a) && Number(best, b) ? (a < b   ? -1
+                                                                 : a > b ? 1
+                                                                         : 0)
+                    : v.typeId() == QMetaType::QString && IsExactDecimalValue(v, x) &&
+                            IsExactDecimalValue(best, y)
+                        ? CompareExactDecimal(x, y)
                         : TDataGridFilter::CompareValues(v, best);
       if ((Kind == skMin && c < 0) || (Kind == skMax && c > 0))
         best = v;
@@ -120,7 +306,7 @@ QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values
         total += DateNumber(v);
       return FromDateNumber(present.first().typeId(), total / present.size());
     }
-    bool integral = true;
+    bool integral = true, overflow = false, text = false;
     qlonglong isum = 0;
     double dsum = 0;
     for (const QVariant &v : present) {
@@ -128,10 +314,21 @@ QVariant ComputeSummary(TDataGridSummaryKind Kind, const QList<QVariant> &Values
       const bool isInt = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
                          t == QMetaType::Short || t == QMetaType::Bool;
       if (isInt)
-        isum += v.toLongLong();
+        overflow = __builtin_add_overflow(isum, v.toLongLong(), &isum) || overflow;
       else
         integral = false;
+      text = text || t == QMetaType::QString;
       dsum += v.toDouble();
+    }
+    // Decimals kept as text, and integers beyond 64 bits, are summed
+    // exactly; the average keeps four more fraction digits, as the
+    // server's AVG does.
+    TExactDecimal exact;
+    if ((text || (integral && overflow && Kind == skSum)) && ExactDecimalSum(present, exact)) {
+      if (Kind == skSum)
+        return ExactDecimalText(exact);
+      if (text)
+        return ExactDecimalText(DivideExactDecimal(exact, present.size(), exact.Scale + 4));
     }
     if (Kind == skAverage)
       return dsum / present.size();
@@ -152,7 +349,11 @@ QString FormatSummaryValue(const QString &Format, const QVariant &Value) {
     const QString pic = m.captured(0);
     const int dot = pic.indexOf(QLatin1Char('.'));
     const int decimals = dot < 0 ? 0 : int(pic.size() - dot - 1);
-    text = QString::number(Value.toDouble(), 'f', decimals);
+    if (TExactDecimal exact;
+        Value.typeId() == QMetaType::QString && ParseExactDecimal(Value.toString(), exact))
+      text = ExactDecimalText(RoundExactDecimal(exact, decimals));
+    else
+      text = QString::number(Value.toDouble(), 'f', decimals);
     if (pic.contains(QLatin1Char(','))) {
       QString whole = text.section(QLatin1Char('.'), 0, 0);
       const QString frac =

@@ -684,3 +684,47 @@ TEST_F(GridFrameTest, TheFindBoxKeepsItsStoredWidthAndTheLimitBarShowsWithPages)
   table->Execute();
   EXPECT_TRUE(table->LimitBar()->isVisibleTo(table));
 }
+
+// Column Summary on DECIMAL and BIGINT columns: the footer gives the sum,
+// average, minimum and maximum the server gives, every digit kept (a
+// double kept 15 of them, and the texts compared as texts made 9.50 the
+// maximum above 1234567890123456789.01).
+TEST_F(GridFrameTest, SummariesOfDecimalsAndBigIntegersKeepEveryDigit) {
+  Exec(QStringLiteral("CREATE TABLE money (id INT PRIMARY KEY, d DECIMAL(30,2), big BIGINT)"));
+  Exec(QStringLiteral("INSERT INTO money VALUES (1, 1234567890123456789.01, 9007199254740993), "
+                      "(2, 0.01, 1), (3, NULL, NULL), (4, 0.10, 2), "
+                      "(5, 9.50, 9223372036854775800), (6, -10.00, 100)"));
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT * FROM money ORDER BY id"));
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  // The server's own figures; its SUM of BIGINT is a DECIMAL too.
+  const QStringList server = Rows(QStringLiteral(
+      "SELECT SUM(d), AVG(d), MIN(d), MAX(d), COUNT(d), SUM(big), MIN(big), MAX(big) FROM money"));
+  ASSERT_EQ(server.size(), 1);
+  const QStringList want = server.first().split(QLatin1Char('\t'));
+  ASSERT_EQ(want.size(), 8);
+  struct Case {
+    int column;
+    TDataGridSummaryKind kind;
+    int expected; // the server's column
+  } cases[] = {
+      {1, skSum, 0},   {1, skAverage, 1}, {1, skMin, 2}, {1, skMax, 3},
+      {1, skCount, 4}, {2, skSum, 5},     {2, skMin, 6}, {2, skMax, 7},
+  };
+  QAction *summary = f->FrameAction(QStringLiteral("aSummary"));
+  ASSERT_NE(summary, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + " kind " + std::to_string(c.kind));
+    TDialogLog dialogs;
+    dialogs.Answers.push_back({mrOk, QString(), [&c](QDialog *d) {
+                                 auto *dialog = static_cast<TfmGridSummary *>(d);
+                                 dialog->tlColumn()->setCurrentRow(c.column);
+                                 QList<QRadioButton *> kinds = dialog->Buttons(spFooter);
+                                 ASSERT_TRUE(kinds[c.kind]->isEnabled());
+                                 kinds[c.kind]->click();
+                               }});
+    summary->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return v->Summary(c.column, spFooter).Kind == c.kind; }));
+    EXPECT_EQ(S(v->FooterText(c.column)), S(want[c.expected]));
+  }
+}
