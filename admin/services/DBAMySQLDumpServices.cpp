@@ -38,6 +38,54 @@ QString EncodingForCharset(const QString &charset) {
   return QStringLiteral("UTF-8");
 }
 
+// The bytes of the client's arguments. The names of databases, tables and
+// views (those after "--", and the value of "--database=") go in the
+// encoding of the character set the client talks to the server in: the
+// client sends them on as they are, and the server reads them in that set.
+// Everything else goes as the system's text. False, with the name, when a
+// name has no form in that encoding.
+bool ClientArgumentBytes(const QStringList &args, const QString &encoding, QList<QByteArray> &bytes,
+                         QString &badName) {
+  bytes.clear();
+  const QString database = QStringLiteral("--database=");
+  const auto encodeName = [&encoding](const QString &name, QByteArray &out) {
+    QStringEncoder encoder(encoding.toUtf8().constData(), QStringEncoder::Flag::Stateless);
+    if (!encoder.isValid()) {
+      out = QFile::encodeName(name);
+      return true;
+    }
+    out = encoder(name);
+    if (encoder.hasError())
+      return false;
+    // A set that is no superset of ASCII (UTF-16) cannot go through a
+    // command line; the client refuses it anyway.
+    if (out.contains('\0'))
+      out = QFile::encodeName(name);
+    return true;
+  };
+  bool names = false;
+  for (const QString &arg : args) {
+    QByteArray out;
+    if (names) {
+      if (!encodeName(arg, out)) {
+        badName = arg;
+        return false;
+      }
+    } else if (arg.startsWith(database)) {
+      if (!encodeName(arg.mid(database.size()), out)) {
+        badName = arg.mid(database.size());
+        return false;
+      }
+      out.prepend(QFile::encodeName(database));
+    } else {
+      out = QFile::encodeName(arg);
+      names = arg == QLatin1String("--");
+    }
+    bytes << out;
+  }
+  return true;
+}
+
 } // namespace
 
 QString FindClientProgram(const QStringList &names, const QString &folder) {
@@ -233,6 +281,10 @@ void TMyClientProgramService::RunClientStep(const QString &inFile, const QString
   arguments << FCmdLine << FCmdLineEx;
   FWrapper->SetProgram(FClientPath);
   FWrapper->SetArguments(arguments);
+  QList<QByteArray> argumentBytes;
+  QString badName;
+  const bool namesFit = ClientArgumentBytes(arguments, FEncodingName, argumentBytes, badName);
+  FWrapper->SetArgumentBytes(argumentBytes);
   FWrapper->SetWorkingDirectory(QFileInfo(FClientPath).absolutePath());
   FWrapper->SetEncoding(FEncodingName);
   DoMessage(QString(), smsInfo);
@@ -251,6 +303,14 @@ void TMyClientProgramService::RunClientStep(const QString &inFile, const QString
       Service->DeleteTempConfigFile();
     }
   } cleanUp{this};
+  if (!namesFit) {
+    DoMessage(QStringLiteral("The name \"%1\" cannot be written in the character set %2; "
+                             "choose a character set that holds it.")
+                  .arg(badName, FClientCharset),
+              smsError);
+    SetSuccess(false);
+    return;
+  }
   BeforeClientStart();
   WriteTempConfigFile();
   if (!FWrapper->Start(inFile, outFile, overwrite)) {
@@ -436,7 +496,7 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
           {FFilePath, base + QStringList{QStringLiteral("--all-databases")}, -1, false, false});
     } else if (FDumpAllTablesViews) {
       QStringList args = base;
-      args << QStringLiteral("--databases");
+      args << QStringLiteral("--databases") << QStringLiteral("--");
       for (const TDumpDatabaseInfo &info : FDatabases)
         args << info.Name;
       steps.append({FFilePath, args, -1, false, false});
@@ -524,6 +584,7 @@ void TMyDumpDatabaseService::BeforeClientStart() {
 void TMyDumpDatabaseService::DoExecute() {
   if (!FSingleFile && !FFolderPath.isEmpty() && !QDir().mkpath(FFolderPath))
     throw Exception(QStringLiteral("The folder \"%1\" cannot be made.").arg(FFolderPath));
+  FClientCharset = FCharset;
   FEncodingName = EncodingForCharset(FCharset);
   const QList<TStep> steps = Steps();
   for (const TStep &step : steps) {
@@ -566,6 +627,7 @@ void TMyRestoreDatabaseDumpService::DoExecute() {
     // script never waits on a full pipe.
     FWrapper->SetDiscardOutput(true);
   }
+  FClientCharset = FCharset;
   FEncodingName = EncodingForCharset(FCharset);
   FCmdLine = BuildCmdLine();
   FCmdLineEx.clear();

@@ -316,7 +316,9 @@ protected:
   QStringList ConnectionArguments() const;
 
   QStringList FCmdLine, FCmdLineEx;
-  QString FEncodingName;
+  // The character set the client talks to the server in (empty: its own
+  // default) and our encoding of it.
+  QString FClientCharset, FEncodingName;
   std::unique_ptr<TSubprocessWrapper> FWrapper;
 
 private:

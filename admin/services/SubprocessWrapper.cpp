@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QStringDecoder>
+
+#include <unistd.h>
 
 TSubprocessWrapper::TSubprocessWrapper(bool redirectStdIn, bool redirectStdOut, bool redirectStdErr)
     : FRedirectStdIn(redirectStdIn), FRedirectStdOut(redirectStdOut),
@@ -28,6 +31,30 @@ bool TSubprocessWrapper::Start(const QString &inFileName, const QString &outFile
   FProcess = std::make_unique<QProcess>();
   FProcess->setProgram(FProgram);
   FProcess->setArguments(FArguments);
+  FExecArgv.clear();
+  QList<QByteArray> utf8;
+  for (const QString &arg : FArguments)
+    utf8 << QFile::encodeName(arg);
+  if (!FArgumentBytes.isEmpty() && FArgumentBytes != utf8) {
+    // QProcess hands the system every argument in UTF-8; these must reach
+    // the program as they are. Everything the child needs is made here:
+    // between fork and exec only exec itself is called.
+    const QString path =
+        QFileInfo(FProgram).isAbsolute() ? FProgram : QStandardPaths::findExecutable(FProgram);
+    if (!path.isEmpty()) {
+      FExecProgram = QFile::encodeName(path);
+      FExecArguments = FArgumentBytes;
+      FExecArgv.push_back(FExecProgram.data());
+      for (QByteArray &arg : FExecArguments)
+        FExecArgv.push_back(arg.data());
+      FExecArgv.push_back(nullptr);
+      char *const program = FExecProgram.data();
+      char *const *argv = FExecArgv.data();
+      // Runs in the child once its streams and folder are set; should exec
+      // fail, QProcess's own exec of the same program reports the error.
+      FProcess->setChildProcessModifier([program, argv] { ::execv(program, argv); });
+    }
+  }
   if (!FWorkingDirectory.isEmpty())
     FProcess->setWorkingDirectory(FWorkingDirectory);
   if (FRedirectStdIn) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QStringDecoder;
 
@@ -24,7 +25,14 @@ public:
   QString Program() const { return FProgram; }
   void SetProgram(const QString &value) { FProgram = value; }
   QStringList Arguments() const { return FArguments; }
-  void SetArguments(const QStringList &value) { FArguments = value; }
+  void SetArguments(const QStringList &value) {
+    FArguments = value;
+    FArgumentBytes.clear();
+  }
+  // The arguments as the very bytes the program gets, for texts that must
+  // reach it in another encoding than the system's (UTF-8); Arguments()
+  // keeps the texts. An empty list: the texts in the system's encoding.
+  void SetArgumentBytes(const QList<QByteArray> &value) { FArgumentBytes = value; }
   QString WorkingDirectory() const { return FWorkingDirectory; }
   void SetWorkingDirectory(const QString &value) { FWorkingDirectory = value; }
   // The encoding of the program's output by name ("UTF-8" when empty or
@@ -62,6 +70,11 @@ private:
   bool FDiscardOutput = false;
   QString FProgram;
   QStringList FArguments;
+  QList<QByteArray> FArgumentBytes;
+  // What the child hands to execv when the bytes differ from the texts.
+  QByteArray FExecProgram;
+  QList<QByteArray> FExecArguments;
+  std::vector<char *> FExecArgv;
   QString FWorkingDirectory;
   QString FEncoding = QStringLiteral("UTF-8");
   std::unique_ptr<QProcess> FProcess;

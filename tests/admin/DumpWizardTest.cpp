@@ -272,6 +272,121 @@ TEST_F(DumpWizardTest, AFolderRestoreOfAllTablesTakesEveryFileOfTheDatabase) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A database and a table whose names are not ASCII, dumped and restored
+// with the latin1 character set: the client programs get the names in
+// that set, so every way of dumping finds them and the restore brings the
+// rows back as they were.
+TEST_F(DumpWizardTest, ANonAsciiDatabaseDumpedInLatin1ComesBackWhole) {
+  const QString name = Scratch->Name() + QString::fromUtf8("ö");
+  const QString table = QString::fromUtf8("tä");
+  const QString quoted = "`" + name + "`.`" + table + "`";
+  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4"), QString());
+  struct DropIt {
+    ScratchDatabase *Db;
+    QString Name;
+    ~DropIt() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
+  } dropIt{Scratch.get(), name};
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE " + quoted + " (id INT PRIMARY KEY, s VARCHAR(20))"),
+            QString());
+  ASSERT_EQ(
+      Scratch->Exec("INSERT INTO " + quoted + QString::fromUtf8(" VALUES (1, 'äöü'), (2, 'é')")),
+      QString());
+  const QString rows = QString::fromUtf8("1\täöü\n2\té");
+  ASSERT_EQ(Client("SELECT * FROM " + quoted + " ORDER BY id"), rows);
+
+  enum Way { ChosenTable, AllTables, Folder };
+  for (const Way way : {ChosenTable, AllTables, Folder}) {
+    SCOPED_TRACE(int(way));
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    ASSERT_TRUE(w->dlDatabases()->MoveToRight(name));
+    Process();
+    Next(w);
+    if (way == ChosenTable)
+      ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight(table));
+    else
+      w->cbSelectAllTablesViews()->click();
+    Process();
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    const QString out = Dir.filePath(QStringLiteral("latin1-%1").arg(int(way)));
+    if (way == Folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(out);
+    } else {
+      w->edFilePath()->setText(out + ".sql");
+    }
+    w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("latin1"));
+    ASSERT_EQ(w->cbCharset()->currentText(), "latin1");
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    w->close();
+    Process();
+
+    ASSERT_EQ(Scratch->Exec("DROP TABLE " + quoted), QString());
+    TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(r);
+    if (way == Folder) {
+      r->rbRestoreFromFolder()->click();
+      r->edFolderPath()->setText(out);
+    } else {
+      r->edFilePath()->setText(out + ".sql");
+    }
+    r->cbCharset()->setCurrentIndex(r->cbCharset()->findText("latin1"));
+    Process();
+    if (way != Folder) {
+      const int target = r->cbDefaultTargetDatabase()->findText(name);
+      ASSERT_GE(target, 0);
+      r->cbDefaultTargetDatabase()->setCurrentIndex(target);
+    }
+    Next(r);
+    if (way == Folder) {
+      ASSERT_TRUE(r->dlDatabases()->MoveToRight(name));
+      Process();
+      Next(r);
+      r->cbSelectAllTables()->click();
+      Process();
+      Next(r);
+    }
+    ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+    RunAndWait(r);
+    ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+    EXPECT_EQ(Client("SELECT * FROM " + quoted + " ORDER BY id"), rows);
+    r->close();
+    Process();
+  }
+
+  // A name that latin1 cannot hold is refused with its reason, and nothing
+  // is written for it.
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8("CREATE TABLE `жд` (id INT)")), QString());
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight(QString::fromUtf8("жд")));
+  Process();
+  Next(w);
+  const QString out = Dir.filePath("cyrillic.sql");
+  w->edFilePath()->setText(out);
+  w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("latin1"));
+  Next(w);
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->ServiceSuccess());
+  EXPECT_TRUE(w->ServiceLog().contains(
+      QString::fromUtf8("The name \"жд\" cannot be written in the character set latin1")))
+      << w->ServiceLog().toStdString();
+  EXPECT_FALSE(QFile::exists(out));
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
   TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
   Process();

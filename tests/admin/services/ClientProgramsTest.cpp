@@ -61,7 +61,8 @@ TEST(DumpSteps, EachModeMakesItsRuns) {
     s.FDumpAllTablesViews = true;
     const auto steps = s.Steps();
     ASSERT_EQ(steps.size(), 1);
-    EXPECT_TRUE(EndsWith(steps[0].Arguments, QStringList({"--databases", "shop", "my db`x"})));
+    EXPECT_TRUE(
+        EndsWith(steps[0].Arguments, QStringList({"--databases", "--", "shop", "my db`x"})));
     EXPECT_FALSE(steps[0].Header);
   }
   {
