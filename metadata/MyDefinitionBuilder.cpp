@@ -160,8 +160,13 @@ QString TMyDefinitionBuilder::GetAlterFieldScript(const TMyField &field,
     // MariaDB takes no NULL / NOT NULL on a generated column
     if ((flags & myffNotNull) && features.ServerType() == TMyServerType::mystMySQL)
       text += QStringLiteral(" NOT NULL");
+    if (field.Invisible())
+      text += QStringLiteral(" INVISIBLE");
   } else {
     text += (flags & myffNotNull) ? QStringLiteral(" NOT NULL") : QStringLiteral(" NULL");
+    // a definition without it would show the column to SELECT *
+    if (field.Invisible())
+      text += QStringLiteral(" INVISIBLE");
     text += Blank(DefaultClause(field, options.EscapeMode));
     if (field.OnUpdateCurrentTimestamp() &&
         (type == myftTimestamp ||

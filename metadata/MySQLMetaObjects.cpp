@@ -247,6 +247,7 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
     f->SetCollation(col(r, "Collation", "COLLATION_NAME"));
     f->SetComment(col(r, "Comment", "COLUMN_COMMENT"));
     f->SetCheckExpression(ColumnCheckFromCreate(create, f->Name()), f->Name());
+    f->SetInvisible(extra.contains(QLatin1String("invisible")));
   }
 }
 

@@ -372,6 +372,10 @@ public:
   void SetCheckExpression(const QString &expression, const QString &column);
   // The CHECK expression under the name the definition gives the column.
   QString CheckExpressionForDef() const;
+  // The column is left out of SELECT * (INVISIBLE), as the server reported
+  // it. Not an edit of the column either: every definition of it keeps it.
+  bool Invisible() const { return FInvisible; }
+  void SetInvisible(bool value) { FInvisible = value; }
   // --- editing the column (DDL of the column lives in MySQLMetaTableDdl.cpp)
   void SetFieldType(TMyFieldType value);
   void SetSize(int value);
@@ -428,6 +432,7 @@ private:
   TMyFieldFlags FFlags = 0;
   QString FValues, FCollation, FDefaultValue, FGeneratedExpression, FTypeAsIs;
   QString FCheckExpression, FCheckColumn;
+  bool FInvisible = false;
   bool FOnUpdateCurrentTimestamp = false, FDefaultIsExpression = false;
   TMyGeneratedFieldType FGeneratedType = mgftUnknown;
   int FUseDimension = -1;

@@ -639,6 +639,7 @@ void TMyField::Assign(TPersistent *source) {
   FGeneratedType = src->FGeneratedType;
   FCheckExpression = src->FCheckExpression;
   FCheckColumn = src->FCheckColumn;
+  FInvisible = src->FInvisible;
   FMoved = false;
   FHasSaved = false;
   SetCreateText(src->CreateText());

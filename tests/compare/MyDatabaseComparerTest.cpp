@@ -18,7 +18,7 @@ namespace {
 
 const char *const kSourceSchema[] = {
     "CREATE TABLE t1 (id INT AUTO_INCREMENT PRIMARY KEY, a VARCHAR(20) NOT NULL DEFAULT 'a  b', "
-    "b INT, KEY kb (b)) ENGINE=InnoDB COMMENT='source'",
+    "b INT, h INT INVISIBLE, KEY kb (b)) ENGINE=InnoDB COMMENT='source'",
     "CREATE TABLE t2 (id INT PRIMARY KEY, t1id INT, CONSTRAINT fk1 FOREIGN KEY (t1id) "
     "REFERENCES t1 (id) ON DELETE CASCADE) ENGINE=InnoDB",
     "CREATE TABLE `odd``name` (x INT, y TEXT)",

@@ -515,6 +515,32 @@ TEST_F(TableEditorTest, AColumnKeepsItsCheckThroughAChangeOrARename) {
   EXPECT_NE(Scratch->Exec("INSERT INTO docs VALUES (2, '{}', 0)"), QString());
 }
 
+// A hidden column stays hidden (SELECT * leaves it out) through a rename or a
+// change in the column dialog, a generated one too.
+TEST_F(TableEditorTest, AnInvisibleColumnStaysInvisibleThroughAChangeOrARename) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE hid (id INT PRIMARY KEY, secret INT INVISIBLE, "
+                          "twice INT AS (id * 2) VIRTUAL INVISIBLE)"),
+            QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO hid (id, secret) VALUES (1, 7)"), QString());
+  Db->Tables()->RefreshNames();
+  {
+    auto dialog = ColumnDialog("hid", "secret", -2);
+    dialog->frmEditColumn()->edField()->setText("hidden value");
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  }
+  {
+    auto dialog = ColumnDialog("hid", "twice", -2);
+    dialog->frmEditColumn()->edField()->setText("double");
+    ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  }
+  const QString text = CreateText("hid");
+  EXPECT_TRUE(text.contains("`hidden value` int(11) INVISIBLE")) << text.toStdString();
+  EXPECT_TRUE(text.contains("`double` int(11) GENERATED ALWAYS AS (`id` * 2) VIRTUAL INVISIBLE"))
+      << text.toStdString();
+  EXPECT_EQ(Client("SELECT * FROM hid"), "1");
+  EXPECT_EQ(Client("SELECT `hidden value` FROM hid"), "7");
+}
+
 TEST_F(TableEditorTest, AnExpressionDefaultStaysAnExpression) {
   ASSERT_EQ(
       Scratch->Exec("CREATE TABLE stamped (id INT PRIMARY KEY, made DATE DEFAULT (curdate()), "
