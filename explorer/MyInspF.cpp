@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -638,16 +639,22 @@ bool TfmDBExplorer::IsRenameAllowed(TTreeListNode *node) {
 }
 
 void TfmDBExplorer::RenameMetaObject(TMetaNamedItem *object, const QString &newName) {
+  // Committing a trigger reads its table again, which frees the trigger:
+  // what follows the commit is taken from the object before it.
+  auto *database = qobject_cast<TMyDatabase *>(object);
+  auto *trigger = qobject_cast<TMyTrigger *>(object);
+  auto *table = qobject_cast<TMyTable *>(object);
+  const QPointer<TMyDatabase> owner = qobject_cast<TMyDatabase *>(trigger ? trigger->Database()
+                                                                  : table ? table->Database()
+                                                                          : nullptr);
   TfmServObjDBExplorer::RenameMetaObject(object, newName);
-  if (auto *db = qobject_cast<TMyDatabase *>(object))
-    RenameRegisteredDatabase(db, newName);
-  else if (auto *trigger = qobject_cast<TMyTrigger *>(object)) {
-    if (auto *db = qobject_cast<TMyDatabase *>(trigger->Database()))
-      db->TriggerList()->RefreshNames();
-  } else if (auto *table = qobject_cast<TMyTable *>(object)) {
+  if (database)
+    RenameRegisteredDatabase(database, newName);
+  else if (trigger && owner)
+    owner->TriggerList()->RefreshNames();
+  else if (table && owner)
     // The trigger folder names each trigger's table.
-    RefreshTriggerFolder(table->Database());
-  }
+    RefreshTriggerFolder(owner);
 }
 
 void TfmDBExplorer::AfterDropNodes(const QList<TTreeListNode *> &nodes,
