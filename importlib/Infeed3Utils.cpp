@@ -641,6 +641,53 @@ int TryParseDateByFormatAndTime(const QString &Text, const TFormatSettings &Sett
 
 } // namespace
 
+QString FourDigitYearFormat(const QString &Format) {
+  QString out;
+  out.reserve(Format.size() + 4);
+  QChar quote;
+  for (qsizetype i = 0; i < Format.size();) {
+    const QChar c = Format[i];
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar();
+      out += c;
+      ++i;
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+      out += c;
+      ++i;
+    } else if (c == u'y' || c == u'Y') {
+      qsizetype n = 0;
+      while (i + n < Format.size() && Format[i + n] == c)
+        ++n;
+      out += QString(n < 3 ? 4 : n, c);
+      i += n;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+TFormatSettings FourDigitYearSettings(const TFormatSettings &Settings) {
+  TFormatSettings s = Settings;
+  s.ShortDateFormat = FourDigitYearFormat(Settings.ShortDateFormat);
+  return s;
+}
+
+} // namespace
+
+QString ImportDateText(TDateTime Value, const TFormatSettings &Settings) {
+  return DateToStr(Value, FourDigitYearSettings(Settings));
+}
+
+QString ImportDateTimeText(TDateTime Value, const TFormatSettings &Settings) {
+  return DateTimeToStr(Value, FourDigitYearSettings(Settings));
+}
+
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TFormatSettings &Settings) {
   DateTime = 0;

@@ -188,6 +188,16 @@ enum TInfeedFieldCategory : int {
 TInfeedFieldCategory FieldTypeCategory(TInfeedFieldType FieldType);
 bool IsBinaryFieldType(TInfeedFieldType FieldType);
 
+// The date text a reader gives for a date cell or field: the short date
+// format of Settings with every year of one or two letters written with
+// four digits, so that the text reads back as the same day whatever the
+// century (a locale's "M/d/yy" would turn 1850 into 2050). The second
+// adds the time of day after a blank, in the long time format, unless it
+// is midnight.
+QString FourDigitYearFormat(const QString &Format);
+QString ImportDateText(TDateTime Value, const TFormatSettings &Settings);
+QString ImportDateTimeText(TDateTime Value, const TFormatSettings &Settings);
+
 // A date-time serial number; 0 when Value does not match Mask.
 TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask);
 // An ISO 8601 date ("2024-02-29"), date and time ("2024-02-29 13:45",

@@ -1,5 +1,6 @@
 #include "importlib/files/ADO_Infeed3Access.h"
 
+#include "importlib/Infeed3Utils.h"
 #include "importlib/files/Infeed3FileSupport.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -446,8 +447,8 @@ QString TADO_Infeed3Access::ValueText(int Field, const QByteArray &Raw) const {
       return text;
     // CSV gets one fixed form; other destinations the run's own formats,
     // a midnight as the date alone.
-    QString format =
-        IsCSVMode() ? QStringLiteral("yyyy-mm-dd hh:nn:ss") : RunSettings().ShortDateFormat;
+    QString format = IsCSVMode() ? QStringLiteral("yyyy-mm-dd hh:nn:ss")
+                                 : FourDigitYearFormat(RunSettings().ShortDateFormat);
     if (!IsCSVMode() && dt.time() != QTime(0, 0))
       format += QLatin1Char(' ') + RunSettings().LongTimeFormat;
     return FormatDateTime(format, QDateTimeToImportDateTime(dt), RunSettings().PlatformSettings());

@@ -1,6 +1,7 @@
 #include "importlib/files/Infeed3DBF.h"
 
 #include "foundation/storage/Charsets.h"
+#include "importlib/Infeed3Utils.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -170,8 +171,8 @@ QString TInfeed3DBF::FieldText(int Field, const QByteArray &Bytes, bool Binary) 
     // A blank date is dBASE's empty date, not a day.
     if (text.trimmed().isEmpty())
       return QString();
-    text = FormatDateTime(RunSettings().ShortDateFormat, DBFDateToDateTime(text),
-                          RunSettings().PlatformSettings());
+    text = FormatDateTime(FourDigitYearFormat(RunSettings().ShortDateFormat),
+                          DBFDateToDateTime(text), RunSettings().PlatformSettings());
   }
   return text;
 }

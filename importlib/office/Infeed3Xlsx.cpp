@@ -1,5 +1,6 @@
 #include "importlib/office/Infeed3Xlsx.h"
 
+#include "importlib/Infeed3Utils.h"
 #include "importlib/office/Infeed3DocumentXml.h"
 #include "platform/office/Zip.h"
 #include "platform/rtl/DateUtils.h"
@@ -488,13 +489,13 @@ QString TXlsxWorkbook::NumberFormatText(int Style, const QByteArray &Value) cons
   v = std::round(v * 86400000.0) / 86400000.0;
   switch (kind) {
   case nkDate:
-    return DateToStr(std::floor(v), FSettings);
+    return ImportDateText(std::floor(v), FSettings);
   case nkTime:
     return TimeToStr(v, FSettings);
   default:
     if (v == std::floor(v))
-      return DateToStr(v, FSettings);
-    return DateToStr(std::floor(v), FSettings) + u' ' + TimeToStr(v, FSettings);
+      return ImportDateText(v, FSettings);
+    return ImportDateText(std::floor(v), FSettings) + u' ' + TimeToStr(v, FSettings);
   }
 }
 

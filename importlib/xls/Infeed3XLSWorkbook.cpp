@@ -2,6 +2,7 @@
 
 #include "importlib/xls/Infeed3XLSFile.h"
 
+#include "importlib/Infeed3Utils.h"
 #include "platform/office/CompoundFile.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -104,10 +105,10 @@ QString TbiffNumber::AsString() const {
     return NumberText(FValue, settings);
   // Date-only is tested first: 0 is both.
   if (IsDateOnly())
-    return DateToStr(AsDateTime(), settings);
+    return ImportDateText(AsDateTime(), settings);
   if (IsTimeOnly())
     return TimeToStr(AsDateTime(), settings);
-  return DateTimeToStr(AsDateTime(), settings);
+  return ImportDateTimeText(AsDateTime(), settings);
 }
 
 TbiffLabel::TbiffLabel(quint16 id, QByteArray data, const TxlsGlobals *globals,

@@ -2446,3 +2446,146 @@ TEST_F(ImportWizardEnv, TextsExportedToAnOdsSheetComeBackAsTheyWere) {
   w->WaitThread();
   delete w;
 }
+
+// Dates of a workbook or a database as other programs write them, read
+// under a short date format with a two-digit year (a US locale's "M/d/yy"):
+// each reader hands the day on as text in that format, and every year
+// arrives in its own century. LibreOffice writes the XLSX, XLS and DBF
+// files; the Access database is written page by page.
+TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE dates (id INT PRIMARY KEY, d DATE, "
+                                         "dt DATETIME)")),
+            QString());
+  const struct {
+    int Id;
+    const char *Date, *DateTime;
+  } days[] = {{1, "1850-06-15", "1850-06-15T00:00:00"},
+              {2, "1949-12-31", "1900-03-01T08:09:10"},
+              {3, "2024-02-29", "2024-02-29T23:59:59"}};
+  QStringList expected;
+  QString rows = QStringLiteral(
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>id</text:p>"
+      "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>d</text:p>"
+      "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>dt</text:p>"
+      "</table:table-cell></table:table-row>");
+  std::vector<std::vector<QVariant>> accessRows;
+  QStringList expectedOfAccess;
+  for (const auto &day : days) {
+    rows += QStringLiteral(
+                "<table:table-row><table:table-cell office:value-type=\"float\" "
+                "office:value=\"%1\"><text:p>%1</text:p></table:table-cell>"
+                "<table:table-cell table:style-name=\"d\" office:value-type=\"date\" "
+                "office:date-value=\"%2\"><text:p>%2</text:p></table:table-cell>"
+                "<table:table-cell table:style-name=\"dt\" office:value-type=\"date\" "
+                "office:date-value=\"%3\"><text:p>%3</text:p></table:table-cell></table:table-row>")
+                .arg(day.Id)
+                .arg(QLatin1String(day.Date), QLatin1String(day.DateTime));
+    expected << QStringLiteral("%1\t%2\t%3")
+                    .arg(day.Id)
+                    .arg(QLatin1String(day.Date),
+                         QString::fromLatin1(day.DateTime).replace(u'T', u' '));
+    if (day.Id == 1) // the Access reader's library has no day before 1900
+      continue;
+    expectedOfAccess << expected.last();
+    accessRows.push_back(
+        {day.Id, QDateTime(QDate::fromString(QLatin1String(day.Date), Qt::ISODate), QTime(0, 0)),
+         QDateTime::fromString(QLatin1String(day.DateTime), Qt::ISODate)});
+  }
+  const QString fods = Dir.filePath(QStringLiteral("dates.fods"));
+  WriteFile(fods, (QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text>
+<number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+<number:date-style style:name="N2"><number:year number:style="long"/><number:text>-</number:text>
+<number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/>
+<number:text> </number:text><number:hours number:style="long"/><number:text>:</number:text>
+<number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long"/></number:date-style>
+<style:style style:name="d" style:family="table-cell" style:data-style-name="N1"/>
+<style:style style:name="dt" style:family="table-cell" style:data-style-name="N2"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Dates">)") +
+                   rows +
+                   QStringLiteral("</table:table></office:spreadsheet></office:body>"
+                                  "</office:document>"))
+                      .toUtf8());
+  const QString mdb = Dir.filePath(QStringLiteral("dates.mdb"));
+  WriteFile(mdb, jetfix::Database({jetfix::Table{
+                     "Dates",
+                     {{"id", jetfix::Long}, {"d", jetfix::DateTime}, {"dt", jetfix::DateTime}},
+                     accessRows}}));
+
+  const struct {
+    TImportType Type;
+    const char *Filter, *Ext;
+  } cases[] = {{itXlsx, "xlsx:Calc MS Excel 2007 XML", "xlsx"},
+               {itXLS, "xls:MS Excel 97", "xls"},
+               {itDBF, "dbf:dBase:76", "dbf"},
+               {itMDB, nullptr, nullptr}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(ImportTypeName(c.Type));
+    QString file = mdb;
+    if (c.Filter) {
+      QString error;
+      const QByteArray bytes =
+          ConvertWithLibreOffice(fods, QLatin1String(c.Filter), QLatin1String(c.Ext), error);
+      ASSERT_FALSE(bytes.isNull()) << S(error);
+      file = Dir.filePath(QStringLiteral("dates.") + QLatin1String(c.Ext));
+      WriteFile(file, bytes);
+    }
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM dates")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("dates")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(c.Type)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    TImportEngine *e = w->ImportEngine();
+    e->Formats().Settings.ShortDateFormat = QStringLiteral("M/d/yy");
+    e->Formats().Settings.DateSeparator = u'/';
+    e->Formats().Settings.DecimalSeparator = u'.';
+    e->SetImportModeType(imtBatchInsert);
+    e->Options().CommitType = ctCommitWhenDone;
+    e->AccessTableName = QStringLiteral("Dates");
+    w->EngineToControls();
+    w->resize(1000, 640);
+    w->aNext()->trigger();
+    if (c.Type == itMDB) {
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+      w->aNext()->trigger();
+    }
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
+    TImportMapPage *page = w->MapPage(c.Type);
+    if (c.Type == itXLS) {
+      QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buXLSFillCols")),
+                        Qt::LeftButton);
+      qobject_cast<TImportXLSMapPage *>(page)->edXLSSkipRows()->setValue(1);
+    } else if (c.Type == itDBF) {
+      page->frLists()->aAutoFill()->trigger();
+    } else if (c.Type == itMDB) {
+      page->AutoFill();
+    } else {
+      QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                        Qt::LeftButton);
+      page->edSkip()->setValue(1);
+    }
+    EXPECT_EQ(page->Map().Count(), 3);
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    Run(w);
+    QString log;
+    for (const auto &line : w->ProgressFrame()->Progress().Log())
+      log += line.Text + QLatin1Char('\n');
+    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+        << S(log);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, d, dt FROM dates ORDER BY id")),
+              c.Type == itMDB ? expectedOfAccess : expected);
+    w->WaitThread();
+    delete w;
+  }
+}
