@@ -18,6 +18,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "shell/ConnectionWait.h"
+#include "shell/WinManager.h"
 #include "sqllang/SqlTextRoutines.h"
 #include "sqlwindows/BaseSQLScriptF.h"
 
@@ -1319,9 +1320,7 @@ TfmGrantManager *EnsureGrantManager() {
 }
 
 void BringForward(QWidget *window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
+  ShowInFront(window);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "appcore/ToolOptions.h"
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/direct/ZDirMySql.h"
+#include "shell/WinManager.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -92,9 +93,7 @@ void ShowSQLMonitor() {
       window = CreateForm<TfmMySQLMonitor>(nullptr);
       TheMonitor() = window;
     }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
   } catch (...) {
     // The monitor is a convenience: a failure to show it stops nothing.
   }

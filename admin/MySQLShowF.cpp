@@ -228,12 +228,8 @@ void ShowMySQLShowWindow(TSQLShowCommand command, TManagerDatabase *database) {
     window = CreateForm<TfmMySQLShow>(nullptr);
     if (database)
       window->Execute(database);
-  } else if (window->WindowState() == wsMinimized) {
-    window->SetWindowState(wsNormal);
   }
   if (command != sscUnknown)
     window->SetSQLShowCmd(command);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  ShowInFront(window);
 }

@@ -852,11 +852,7 @@ void TfmServerProps::ExportList() {
 void ShowServerProperties(TManagerDatabase *database) {
   auto *window = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
   if (window) {
-    if (window->WindowState() == wsMinimized)
-      window->SetWindowState(wsNormal);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ShowInFront(window);
     return;
   }
   window = CreateForm<TfmServerProps>(nullptr);

@@ -315,7 +315,5 @@ void ShowUserManager(TManagerDatabase *database) {
   if (!window)
     window = CreateForm<TfmUserManager>(nullptr);
   window->SetManagerDatabase(database);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  ShowInFront(window);
 }

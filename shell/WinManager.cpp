@@ -89,6 +89,22 @@ void SetWindowsManager(TWindowsManager *manager) {
   ManagerInstance() = manager;
 }
 
+void ShowInFront(QWidget *form) {
+  if (!form)
+    return;
+  form->show();
+  if (TWindowsManager *manager = WindowsManager(); manager && manager->IndexOf(form) >= 0) {
+    manager->SetActiveWindow(form);
+    return;
+  }
+  QWidget *place = PlaceOf(form);
+  if (!place->isVisible())
+    place->show();
+  if (IsMinimized(form))
+    SetNormal(form);
+  BringToFront(form);
+}
+
 int MenuImageIndex(int imageIndex) {
   return imageIndex;
 }

@@ -116,6 +116,12 @@ private:
 TWindowsManager *WindowsManager();
 void SetWindowsManager(TWindowsManager *manager);
 
+// Shows the window and brings it in front of the others: in the workspace
+// its sub-window becomes the active one (raising the window inside its
+// sub-window moves nothing on the screen), a minimized window becomes
+// normal, and a window of the window list becomes its active one.
+void ShowInFront(QWidget *form);
+
 // The image of a window in the menus (the shared images are one list for
 // objects and menus, so the index stays).
 int MenuImageIndex(int imageIndex);

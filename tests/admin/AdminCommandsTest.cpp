@@ -22,6 +22,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -83,6 +84,50 @@ TEST_F(AdminCommandsTest, TheAdministrationCommandsOpenTheirWindows) {
   Command("aSQLMonitor")->trigger();
   ProcessEvents();
   EXPECT_NE(TfmMySQLMonitor::Instance(), nullptr);
+  EXPECT_EQ(dialogs.Texts, QStringList());
+}
+
+// A command whose window is open already brings that window in front of
+// the others, also when another window covers it in the workspace.
+TEST_F(AdminCommandsTest, ACommandBringsItsOpenWindowInFrontOfTheOthers) {
+  TMyDatabase *db = Register(QStringLiteral("front"), Sandbox.Host, QString::number(Sandbox.Port));
+  db->SetLogin(Sandbox.User);
+  db->SetPassword(Sandbox.Password);
+  ASSERT_TRUE(db->Connect());
+  Server->SetCurrentDatabase(db);
+  RegisterAdminWindows();
+  Main->UpdateActions();
+  TDialogRecorder dialogs;
+  const char *const names[] = {"aGrantManager", "aUserManager", "aServerProperties", "aShow",
+                               "aSQLMonitor"};
+  QList<QPointer<QWidget>> windows;
+  for (const char *name : names) {
+    ASSERT_TRUE(Command(name)->isEnabled()) << name;
+    Command(name)->trigger();
+    ProcessEvents();
+    QMdiSubWindow *sub = Main->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr) << name;
+    windows << sub->widget();
+  }
+  const QList<const QMetaObject *> classes = {
+      &TfmGrantManager::staticMetaObject, &TfmUserManager::staticMetaObject,
+      &TfmServerProps::staticMetaObject, &TfmMySQLShow::staticMetaObject,
+      &TfmMySQLMonitor::staticMetaObject};
+  for (int i = 0; i < windows.size(); ++i) {
+    ASSERT_TRUE(windows[i]) << names[i];
+    EXPECT_TRUE(classes[i]->cast(windows[i].data())) << names[i];
+  }
+  // Each command again, in an order where another window is in front each time.
+  for (const int i : {0, 4, 1, 3, 2, 0, 1}) {
+    SCOPED_TRACE(names[i]);
+    Command(names[i])->trigger();
+    ProcessEvents();
+    QMdiSubWindow *sub = Main->MdiArea()->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->widget(), windows[i].data());
+    EXPECT_EQ(WindowsManager()->ActiveWindow(), windows[i].data());
+    EXPECT_TRUE(windows[i]->isVisible());
+  }
   EXPECT_EQ(dialogs.Texts, QStringList());
 }
 
