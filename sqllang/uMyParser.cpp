@@ -367,7 +367,10 @@ TMyStatement *TMyStatement::ExecuteRequest() {
     }
     return guarded(
         [this] {
-          FContext->ExecRequest(FSql);
+          if (FAssignments.isEmpty())
+            FContext->ExecRequest(FSql);
+          for (const QString &assignment : FAssignments)
+            FContext->ExecRequest(QStringLiteral("SET ") + assignment);
           if (!FSetsLocals)
             FContext->SaveSessionState();
         },

@@ -182,6 +182,10 @@ private:
   // Assigns routine variables only (a DECLARE's defaults, a SET of them):
   // the routine itself sends no statement for it.
   bool FSetsLocals = false;
+  // A SET of several variables, one assignment each: inside a routine each
+  // assignment sees the ones before it, where one SET request reads every
+  // value first; sent in turn. Empty for any other statement.
+  QStringList FAssignments;
   TMyStatement *FScopeParent = nullptr; // for a handler body: the block that declares it
   bool FSelectInto = false;             // SELECT ... INTO: no row is the NOT FOUND condition
 };

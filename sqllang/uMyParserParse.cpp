@@ -156,7 +156,10 @@ private:
 
   QString Rewrite(int fromTok, int toTok);
   // LocalsOnly: every assignment targets a routine variable.
-  QString RewriteSet(int fromTok, int toTok, bool *LocalsOnly = nullptr);
+  QString RewriteSet(int fromTok, int toTok, bool *LocalsOnly = nullptr,
+                     QStringList *Assignments = nullptr);
+  // Tokens [from, to) assign a user or system variable written with at signs.
+  bool IsVariableAssignment(int fromTok, int toTok) const;
   TMyVariable *TriggerVar(const Tok &side, const Tok &column);
 
   TMyParserContext *FCtx;
@@ -853,7 +856,7 @@ TMyStatement *TMyRoutineParser::ParsePlain(TMyStatement *parent, int from) {
   TMyStatement *s = NewStmt(STMT_STATEMENT, from);
   if (FToks[from].Up == u"SET") {
     bool localsOnly = false;
-    s->FSql = RewriteSet(from, int(FPos), &localsOnly);
+    s->FSql = RewriteSet(from, int(FPos), &localsOnly, &s->FAssignments);
     s->FSetsLocals = localsOnly;
   } else {
     s->FSql = Rewrite(from, int(FPos));
@@ -1003,10 +1006,42 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
   return out;
 }
 
+bool TMyRoutineParser::IsVariableAssignment(int fromTok, int toTok) const {
+  // "@name =", "@`name` :=", "@@name =" or "@@session.name ="
+  const auto at = [&](int i, const char16_t *text) {
+    return i < toTok && FToks[i].Type == LEX_DELIM && FToks[i].Text == text;
+  };
+  const auto isName = [&](int i) {
+    return i < toTok && (FToks[i].Type == LEX_IDENT || FToks[i].Type == LEX_KEYWORD);
+  };
+  int i = fromTok;
+  if (i >= toTok)
+    return false;
+  if (FToks[i].Type == LEX_VARIABLE) {
+    const bool system = FToks[i].Text.startsWith(u"@@");
+    ++i;
+    if (system && at(i, u".")) {
+      if (!isName(i + 1))
+        return false;
+      i += 2;
+    }
+  } else if (at(i, u"@") && (isName(i + 1) || (i + 1 < toTok && FToks[i + 1].Type == LEX_STRING))) {
+    i += 2;
+  } else {
+    return false;
+  }
+  return at(i, u"=") || at(i, u":=");
+}
+
 // SET of routine variables: each value takes the kind of its variable.
-QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly) {
+QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly,
+                                     QStringList *Assignments) {
   QStringList parts;
   bool locals = true;
+  // Only assignments of variables, each with a scope of its own, can be
+  // sent one by one; a GLOBAL or SESSION word reaches the assignments after
+  // it, and SET NAMES, TRANSACTION and the like are no list of variables.
+  bool separable = true;
   int depth = 0, start = fromTok + 1;
   const auto flush = [&](int end) {
     if (end <= start)
@@ -1022,6 +1057,7 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly) {
     else {
       parts << Rewrite(start, end);
       locals = false;
+      separable &= IsVariableAssignment(start, end);
     }
   };
   for (int i = fromTok + 1; i < toTok; ++i) {
@@ -1040,6 +1076,8 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly) {
   flush(toTok);
   if (LocalsOnly)
     *LocalsOnly = locals;
+  if (Assignments && separable && parts.size() > 1)
+    *Assignments = parts;
   return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
 }
 

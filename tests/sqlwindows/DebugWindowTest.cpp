@@ -518,3 +518,34 @@ TEST_F(DebugWindow, TheSplitterStateIsKeptPerDatabase) {
 
 } // namespace
 
+// A SET of several variables assigns them one after the other inside a
+// routine, each seeing the ones before, where a SET outside a routine reads
+// every value first: stepped with Run (F9) the routine ends with what a
+// CALL gives.
+TEST_F(DebugWindow, ASetOfSeveralVariablesAssignsThemInTurnAsACallDoes) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE PROCEDURE in_turn(OUT r VARCHAR(100))\n"
+                "BEGIN\n"
+                "  DECLARE a INT DEFAULT 4;\n"
+                "  DECLARE b INT DEFAULT 3;\n"
+                "  SET a = a + 1, b = a + b;\n"
+                "  SET r = CONCAT(a, ',', b);\n"
+                "  SET @u = 10, a = @u, @u = 20, b = @u + a;\n"
+                "  SET @`v w` = a, @x = @`v w` + 1, @@session.sql_mode = @@session.sql_mode;\n"
+                "  SET r = CONCAT(r, ';', a, ',', b, ',', @u, ',', @x);\n"
+                "END")),
+            QString());
+  const QStringList called = Client(QStringLiteral("CALL in_turn(@r); SELECT @r"));
+  ASSERT_EQ(called, QStringList(QStringLiteral("5,8;10,30,20,11")));
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("in_turn")));
+  ASSERT_NE(w, nullptr);
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F9);
+  Process();
+  ASSERT_EQ(w->MySession()->RunState(), rsStop) << Shown.join(u'\n').toStdString();
+  TTreeListNode *row = w->tlVariables()->FindNodeByText(QStringLiteral("r"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Texts(1), called.value(0));
+}
