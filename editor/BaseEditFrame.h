@@ -84,6 +84,8 @@ public:
   bool Decoded() const { return FDecoded; }
   TCharsetType Charset() const { return FCharset; }
   bool CodePageSelected() const { return FCodePageSelected; }
+  // The user cancelled the question for the file's character set.
+  bool ChoiceCancelled() const { return FChoiceCancelled; }
   bool ErrorOnLoading() const { return FErrorOnLoading; }
   const TCompressedFileHeader &TempHeader() const { return FTempHeader; }
 
@@ -109,6 +111,7 @@ private:
   qint64 FCurSize = 0;
   qint64 FPosition = 0;
   bool FCodePageSelected = false;
+  bool FChoiceCancelled = false;
   bool FErrorOnLoading = false;
   bool FDecoded = false;
   QString FText;
@@ -204,6 +207,8 @@ public:
   bool ErrorOnLoading() const { return FErrorOnLoading; }
   // The last load was stopped by the user (the waiting panel's Stop).
   bool LoadStopped() const { return FThreadStopped; }
+  // The last load ended because the user cancelled its character set.
+  bool LoadChoiceCancelled() const { return FLoadChoiceCancelled; }
   // A file loads into a document of its own, filled in the loader thread
   // and shown at once when complete, so that even a very large script
   // never stops the window; for an editor whose documents are not swapped.
@@ -449,6 +454,7 @@ private:
   std::unique_ptr<TSaveThread> FSaveThread;
   bool FSaveStopped = false;
   bool FFileLoaded = false;
+  bool FLoadChoiceCancelled = false;
   bool FLoadIntoOwnDocument = false;
   std::unique_ptr<TSearchMemo> FFinder;
   TfmBaseFindText *FFindDialog = nullptr;

@@ -87,12 +87,31 @@ bool TEncodeThread::ChooseCharset(TStream *Source) {
       FCharset = charset;
   } else {
     TCharsetType charset = ctUndefined;
-    if (DetectStreamEncoding(Source, charset)) {
+    if (!DetectStreamEncoding(Source, charset)) {
+      Source->SetPosition(0);
+      return false;
+    }
+    if (!FFromFile || charset == ctUtf8 || charset == ctUnicode || charset == ctUtf16) {
       FCharset = charset;
       FCodePageSelected = false;
     } else {
+      // Any 8-bit code page reads every byte, so the one the detector names
+      // is a guess (a UTF-8 dump with raw BLOB bytes reads as Windows-1252,
+      // every text and binary value changed): the user chooses, with the
+      // preview and the database's own character set offered.
       Source->SetPosition(0);
-      return false;
+      bool accepted = false;
+      Synchronize([&] {
+        if (FOwner)
+          accepted = FOwner->SelectFileCodePage(Source, FDatabase, false, charset);
+      });
+      Source->SetPosition(0);
+      if (!accepted) {
+        FChoiceCancelled = true;
+        return false;
+      }
+      FCharset = charset;
+      FCodePageSelected = true;
     }
   }
   Source->SetPosition(0);
@@ -101,6 +120,11 @@ bool TEncodeThread::ChooseCharset(TStream *Source) {
 
 void TEncodeThread::Decode(TStream *Source) {
   TEncoderStream encoder(Source, FCharset);
+  // The editor holds text: bytes of a file that are no text in its
+  // character set (the raw binary values of a dump) would become "?" and
+  // be lost on the next save or changed by a run, so such a file is not
+  // opened.
+  encoder.SetRaiseOnError(FFromFile);
   encoder.OnCanRead = [this](TEncoderStream *) { return !Terminated(); };
   encoder.OnBlockReaded = [this](TEncoderStream *, qint64 Position) { Progress(Position); };
   FCurSize = Source->Size();
@@ -113,7 +137,19 @@ void TEncodeThread::Decode(TStream *Source) {
     Post(7, FCurSize);
   FText.reserve(qsizetype(FCharset == ctUnicode ? FCurSize / 2 : FCurSize));
   QString chunk;
-  while (encoder.ReadString(1 << 20, chunk) > 0) {
+  const auto read = [&] {
+    try {
+      return encoder.ReadString(1 << 20, chunk);
+    } catch (const ECharsetEncodingError &) {
+      throw Exception(
+          QStringLiteral("The file \"%1\" holds bytes that are no %2 text, such as the raw "
+                         "binary values of a dump; the editor cannot keep them, so the file was "
+                         "not opened. Choose the character set the file was written in, or run "
+                         "the file with the SQL Script window's Execute Script from File.")
+              .arg(FFileName, GetEncodingDisplayName(FCharset)));
+    }
+  };
+  while (read() > 0) {
     FText += chunk;
     if (FDocumentLoader) {
       const QByteArray bytes = chunk.toUtf8();
@@ -482,6 +518,7 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
   FFileLoading = false;
   FThreadTerminated = true;
   FErrorOnLoading = Thread->ErrorOnLoading();
+  FLoadChoiceCancelled = Thread->ChoiceCancelled();
   if (!Thread->TempHeader().TmpName.isEmpty())
     FTempHeader = Thread->TempHeader();
   bool loaded = false;

@@ -1243,7 +1243,7 @@ void TfmBaseSQLScript::FileLoaded(bool loaded) {
     SetStatus(QString());
   } else if (!FfrmEdit->LoadStopped()) {
     // the script the window held stays; the frame told a read error
-    if (!FfrmEdit->ErrorOnLoading())
+    if (!FfrmEdit->ErrorOnLoading() && !FfrmEdit->LoadChoiceCancelled())
       ShowErrorBox(
           QStringLiteral("The character set of the file '%1' cannot be detected.").arg(name));
     SetStatus(QString());

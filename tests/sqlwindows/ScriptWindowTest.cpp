@@ -404,6 +404,78 @@ TEST(ScriptWindow, ARawBlobDumpRunFromAFileAsksItsEncodingAndKeepsItsBytes) {
   EXPECT_EQ(dump.State(ours.Name()).toStdString(), dump.State(reference.Name()).toStdString());
 }
 
+// Open... of a file that only an 8-bit code page reads asks its character
+// set, as a run from the file does: a dump with raw BLOB bytes read as
+// Windows-1252 had every text and binary value changed by Execute. The
+// editor holds text only, so such a dump, taken as UTF-8 as the database
+// is, is not opened but said why; a latin1 file chosen as latin1 opens and
+// runs right.
+TEST(ScriptWindow, OpenAsksTheCharacterSetOfAFileOnlyACodePageReads) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScriptDumpFixture dump(server, false);
+  ASSERT_TRUE(dump.Error.isEmpty()) << dump.Error.toStdString();
+  ScratchDatabase ours(server);
+  ASSERT_EQ(ours.Exec(QStringLiteral("CREATE TABLE t (a VARCHAR(20))")), QString());
+  QTemporaryDir dir;
+  const QString latin1 = dir.filePath(QStringLiteral("latin1.sql"));
+  ASSERT_TRUE(WriteTestFile(latin1, "INSERT INTO t VALUES ('Gr\xFC\xDF"
+                                    "e');\n"));
+  TMyServer kind; // the database's default character set
+  struct Case {
+    QString File;
+    TCharsetType Chosen; // ctUndefined: the one offered
+    bool Opens;
+  };
+  for (const Case &c : {Case{dump.DumpFile, ctUndefined, false}, Case{latin1, ctLatin1, true}}) {
+    SCOPED_TRACE(c.File.toStdString());
+    Window win(server, ours.Name());
+    win.db->Connect(); // as the explorer has it when the window opens
+    win.w->SetScriptText(QStringLiteral("SELECT 0;"));
+    win.w->SetModified(false);
+    QStringList offered, errors;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(c.File);
+        QTest::keyClick(name, Qt::Key_Return);
+      } else if (auto *codePage = qobject_cast<TfmBaseSelectCodePage *>(modal)) {
+        offered << GetEncodingDisplayName(codePage->CharSet());
+        if (c.Chosen != ctUndefined)
+          codePage->SetCharSet(c.Chosen);
+        codePage->done(mrOk);
+      } else if (auto *box =
+                     modal ? modal->findChild<QLabel *>(QStringLiteral("Message")) : nullptr) {
+        errors << box->text();
+        qobject_cast<QDialog *>(modal)->done(QDialog::Rejected);
+      }
+    });
+    answer.start(20);
+    win.w->Action(QStringLiteral("aOpen"))->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !win.w->FileOpening(); }, 30000));
+    if (!c.Opens)
+      WaitUntil([&] { return !errors.isEmpty(); }, 10000);
+    EXPECT_EQ(offered, QStringList{GetEncodingDisplayName(ctUtf8)});
+    if (!c.Opens) {
+      ASSERT_EQ(errors.size(), 1);
+      EXPECT_TRUE(errors[0].contains(QStringLiteral("bytes that are no Unicode (UTF-8) text")))
+          << errors[0].toStdString();
+      EXPECT_EQ(win.w->smmEdit()->Text(), QStringLiteral("SELECT 0;"));
+      EXPECT_EQ(win.w->FileName(), QString());
+      answer.stop();
+      continue;
+    }
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(win.w->FileName(), c.File);
+    EXPECT_EQ(win.w->smmEdit()->Text(), QString::fromUtf8("INSERT INTO t VALUES ('Grüße');\n"));
+    win.Run("aExecute");
+    answer.stop();
+    EXPECT_EQ(ClientQuery(server, ours.Name(), QStringLiteral("SELECT a FROM t")),
+              QString::fromUtf8("Grüße\n"));
+  }
+}
+
 // A script file is read by the editor frame's loader off the GUI thread:
 // the window answers at once, runs nothing and saves nothing meanwhile, and
 // takes the name and the text when the loader hands it over.
