@@ -72,9 +72,21 @@ TdmBaseReportTool::TdmBaseReportTool(QObject *owner)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FpaDesignerPanel);
 
-  FfrxDesigner->OnLoadReport = [this](bool &done) {
-    FSaved = OpenReport();
+  // A modified report is offered for saving before another one takes its
+  // place, as when the window closes.
+  FfrxDesigner->OnNewReport = [this](bool &done) {
     done = true;
+    bool go = true;
+    DesignerCloseQuery(go);
+    if (go)
+      NewReport();
+  };
+  FfrxDesigner->OnLoadReport = [this](bool &done) {
+    done = true;
+    bool go = true;
+    DesignerCloseQuery(go);
+    if (go)
+      FSaved = OpenReport();
   };
   FfrxDesigner->OnSaveReport = [this](bool saveAs, bool &done) {
     done = true;
@@ -120,6 +132,10 @@ void TdmBaseReportTool::FormatCaption() {
 void TdmBaseReportTool::NewReport() {
   FfrxRep->Clear();
   FfrxRep->AddPage();
+  // the new report has no file yet: its first save asks for one
+  FReportName.clear();
+  FSaved = FLoaded = false;
+  FormatCaption();
   FfrxDesigner->SetRestrictions(
       FfrxDesigner->Restrictions() &
       ~(drDontCreateReport | drDontLoadReport | drDontSaveReport | drDontPreviewReport));

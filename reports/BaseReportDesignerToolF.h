@@ -42,7 +42,8 @@ public:
   bool Saved() const { return FSaved; }
   bool Loaded() const { return FLoaded; }
 
-  // An empty report with every designer command allowed, the window shown.
+  // An empty report without a file, every designer command allowed, the
+  // window shown.
   void NewReport();
   // The open dialog; false when cancelled or the file does not load (the
   // reason is shown and the report stays as it was).

@@ -186,3 +186,64 @@ TEST_F(ReportDesignerToolTest, CancelToTheQuestionKeepsTheWindowAndNoClosesIt) {
   Answers = {mrNo};
   EXPECT_TRUE(tool->CloseQuery());
 }
+
+TEST_F(ReportDesignerToolTest, NewFromTheFileMenuAsksAboutChangesAndNeverSavesOverTheOldFile) {
+  TReport report;
+  auto *band = new TReportBand(bkReportSummary, report.AddPage());
+  band->SetName(QStringLiteral("Summary"));
+  OpenFile = Dir.filePath("kept.fr3");
+  report.SaveToFile(OpenFile);
+  QFile file(OpenFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ShowReportDesignerTool();
+  TdmBaseReportTool *tool = Tool();
+  ASSERT_NE(tool, nullptr);
+  TReportDesigner *designer = tool->frxDesigner();
+  designer->aOpen()->trigger();
+  ASSERT_EQ(S(tool->ReportName()), S(OpenFile));
+  Modify(tool);
+
+  // Cancel keeps the changed report and its file; so does Cancel before Open
+  Answers = {mrCancel};
+  designer->aNew()->trigger();
+  Answers = {mrCancel};
+  designer->aOpen()->trigger();
+  EXPECT_EQ(S(Shown.join('|')), "The report has been modified. Do you wish to save changes?|"
+                                "The report has been modified. Do you wish to save changes?");
+  EXPECT_EQ(S(Asked.join(',')), S("open " + Dir.path()));
+  EXPECT_NE(tool->frxRep()->FindObject(QStringLiteral("ReportTitle1")), nullptr);
+  EXPECT_EQ(S(tool->ReportName()), S(OpenFile));
+  EXPECT_TRUE(designer->Modified());
+
+  // No: an empty report without a file
+  Answers = {mrNo};
+  designer->aNew()->trigger();
+  EXPECT_EQ(tool->frxRep()->FindObject(QStringLiteral("ReportTitle1")), nullptr);
+  EXPECT_EQ(tool->frxRep()->FindObject(QStringLiteral("Summary")), nullptr);
+  EXPECT_EQ(S(tool->windowTitle()), "Report Designer");
+  EXPECT_FALSE(tool->Saved());
+  EXPECT_FALSE(tool->Loaded());
+
+  // its first save asks for a file; the one opened before is as it was
+  Modify(tool);
+  SaveFile = Dir.filePath("other.fr3");
+  designer->aSave()->trigger();
+  EXPECT_EQ(S(Asked.join(',')), S("open " + Dir.path() + ",save"));
+  EXPECT_TRUE(QFile::exists(SaveFile));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  EXPECT_EQ(S(tool->windowTitle()), S("Report Designer - [" + SaveFile + "]"));
+
+  // Yes saves the changes first, then the new report starts
+  Modify(tool);
+  Answers = {mrYes};
+  designer->aNew()->trigger();
+  TReport reread;
+  reread.LoadFromFile(SaveFile);
+  EXPECT_NE(reread.FindObject(QStringLiteral("ReportTitle2")), nullptr);
+  EXPECT_FALSE(designer->Modified());
+  EXPECT_EQ(S(tool->windowTitle()), "Report Designer");
+}

@@ -697,6 +697,11 @@ void TReportDesigner::ResizeSelected(double DW, double DH) {
 void TReportDesigner::NewReport() {
   if (!FReport || (FRestrictions & drDontCreateReport))
     return;
+  bool done = false;
+  if (OnNewReport)
+    OnNewReport(done);
+  if (done)
+    return;
   FReport->Clear();
   FReport->AddPage();
   SetReport(FReport);
@@ -708,18 +713,20 @@ void TReportDesigner::OpenReport() {
   bool done = false;
   if (OnLoadReport)
     OnLoadReport(done);
-  if (!done) {
-    const QString file =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Open report"), QString(),
-                                     QStringLiteral("Reports (*.fr3);;All files (*)"));
-    if (file.isEmpty())
-      return;
-    try {
-      FReport->LoadFromFile(file);
-    } catch (const EReportError &e) {
-      QMessageBox::critical(this, QStringLiteral("Open report"), e.Message());
-      return;
-    }
+  // a host that handled it shows what it loaded, or keeps the report (and
+  // its modified mark) when nothing was loaded
+  if (done)
+    return;
+  const QString file =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Open report"), QString(),
+                                   QStringLiteral("Reports (*.fr3);;All files (*)"));
+  if (file.isEmpty())
+    return;
+  try {
+    FReport->LoadFromFile(file);
+  } catch (const EReportError &e) {
+    QMessageBox::critical(this, QStringLiteral("Open report"), e.Message());
+    return;
   }
   SetReport(FReport);
 }

@@ -83,8 +83,9 @@ public:
   // Asks OnCloseQuery; true when the designer may close.
   bool CloseQuery();
 
-  // Events. Load and save are the host's when it handles them (Done true);
-  // otherwise the designer asks for a file.
+  // Events. New, load and save are the host's when it handles them (Done
+  // true); otherwise the designer empties the report or asks for a file.
+  std::function<void(bool &Done)> OnNewReport;
   std::function<void(bool &Done)> OnLoadReport;
   std::function<void(bool SaveAs, bool &Done)> OnSaveReport;
   std::function<void()> OnPreview;
