@@ -70,6 +70,22 @@ QString TriggerOnNewTable(QString text, const QString &table, const QString &new
   return text;
 }
 
+// A key of the table that refers to the table itself refers to the copy,
+// as it does in the source: the copy's rows name the copy's own rows.
+QString SelfReferenceOnNewTable(QString clause, const TMyForeignKey &key, const TMyTable &table,
+                                const QString &newName) {
+  if (key.RefTableName() != table.Name() || !key.RefDatabaseName().isEmpty())
+    return clause;
+  for (const QString &quoted : {Q(table.Name()), table.Name()}) {
+    const QString from = QStringLiteral(" REFERENCES ") + quoted + QStringLiteral(" (");
+    const int at = clause.indexOf(from);
+    if (at >= 0)
+      return clause.replace(at, from.size(),
+                            QStringLiteral(" REFERENCES ") + Q(newName) + QStringLiteral(" ("));
+  }
+  return clause;
+}
+
 } // namespace
 
 QList<TDuplicateSubObject> TableDuplicateSubObjects(TMyTable *table, const QString &newName,
@@ -181,7 +197,9 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
           key->SetDefinitionAsName(sub.NewName);
           text = QStringLiteral("ALTER TABLE %1 ADD %2;")
                      .arg(Q(options.NewName),
-                          TMyDefinitionBuilder::GetForeignKeyClause(*key, *features));
+                          SelfReferenceOnNewTable(
+                              TMyDefinitionBuilder::GetForeignKeyClause(*key, *features), *key,
+                              *table, options.NewName));
           key->SetDefinitionAsName(QString());
         }
       } else if (sub.Image == 60) {

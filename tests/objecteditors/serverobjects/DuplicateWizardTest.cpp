@@ -181,6 +181,43 @@ TEST_F(DuplicateWizardTest, StoredProgramsAreCopiedUnderTheModeTheyWereMadeUnder
   other->Disconnect();
 }
 
+// A table whose key refers to the table itself: the copy's key refers to
+// the copy, under a new name in the same database and in another one.
+TEST_F(DuplicateWizardTest, AKeyOfATableOnItselfRefersToTheCopy) {
+  ASSERT_EQ(
+      Scratch->Exec("CREATE TABLE `tr ee` (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                    "up INT, CONSTRAINT `up_tr ee_fk` FOREIGN KEY (up) REFERENCES `tr ee` (id)"
+                    ") ENGINE=InnoDB; INSERT INTO `tr ee` (up) VALUES (NULL), (1), (2)"),
+      "");
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  const struct {
+    TMyDatabase *To;
+    QString Database, Name;
+  } cases[] = {{nullptr, Scratch->Name(), "tr ee_copy"}, {other, scratch2->Name(), "branch"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    TfmMyDuplicateWizard &w = Open("tr ee", c.To);
+    w.edName()->setText(c.Name);
+    w.chCopyData()->setChecked(true);
+    for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
+      w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    RunToTheEnd(w);
+    ASSERT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    EXPECT_EQ(ClientOn(Sandbox, c.Database,
+                       "SELECT CONCAT(UNIQUE_CONSTRAINT_SCHEMA, '.', REFERENCED_TABLE_NAME) FROM "
+                       "information_schema.REFERENTIAL_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = "
+                       "DATABASE() AND TABLE_NAME = '" +
+                           c.Name + "'"),
+              c.Database + "." + c.Name);
+    EXPECT_EQ(ClientOn(Sandbox, c.Database, "SELECT GROUP_CONCAT(up) FROM `" + c.Name + "`"),
+              "1,2");
+  }
+  Wizard.reset();
+  other->Disconnect();
+}
+
 TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
   tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
   ASSERT_TRUE(objectsLock.Locked());
