@@ -1,8 +1,10 @@
 #include "objecteditors/CreateDatabaseF.h"
 
+#include "appcore/BaseServer.h"
 #include "appcore/MyServer.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
@@ -12,6 +14,7 @@
 #include "registration/ConnectFm.h"
 #include "registration/ConnectHTTPFm.h"
 #include "registration/ConnectSSHFm.h"
+#include "shell/ConnectionWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +132,8 @@ TfmCreateDatabase::TfmCreateDatabase(QWidget *owner) : TfmWizard(owner) {
   connect(aNext(), &QAction::triggered, this, &TfmCreateDatabase::NextPage);
   connect(FcbCharSet, &QComboBox::currentIndexChanged, this, &TfmCreateDatabase::cbCharSetChange);
   connect(FbuServCharset, &QPushButton::clicked, this, [this] {
-    if (!buServCharsetClick())
+    bool cancelled = false;
+    if (!buServCharsetClick(&cancelled) && !cancelled)
       ShowErrorMessage(QStringLiteral("Cannot connect to the server."));
   });
   connect(FcbUseTunneling, &QCheckBox::toggled, this, [this] { UpdateTunneling(); });
@@ -170,10 +174,20 @@ void TfmCreateDatabase::SetDatabase(TMyDatabase *database) {
   (database->DBConnectionType() == dbctHTTP ? FrbHTTPTunneling : FrbSSHTunneling)->setChecked(true);
   FedDBName->setText(database->Name());
   UpdateTunneling();
-  if (!buServCharsetClick()) {
-    // An unreachable server is no reason to stop here: utf8 is proposed.
-    FcbCharSet->setCurrentIndex(FcbCharSet->findText(CharsetDisplayText(QStringLiteral("utf8"))));
-  }
+  // The server's character set is read as Next leaves the first page, with
+  // the wizard shown.
+  FServerCharsetAsked = false;
+}
+
+bool TfmCreateDatabase::ConnectPageHost(TMyHost *host, bool *cancelled) {
+  // The wait for the server is spent off the window's thread, under the
+  // waiting panel with Cancel over the wizard: the page's server may never
+  // answer.
+  return ConnectWithWaitingPanel(this, host,
+                                 GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                     QStringLiteral("Connecting to %s..."),
+                                                     {GetHostDisplayName(host)}),
+                                 cancelled);
 }
 
 std::unique_ptr<TMyHost> TfmCreateDatabase::PageHost() const {
@@ -192,11 +206,14 @@ std::unique_ptr<TMyHost> TfmCreateDatabase::PageHost() const {
   return host;
 }
 
-bool TfmCreateDatabase::buServCharsetClick() {
+bool TfmCreateDatabase::buServCharsetClick(bool *cancelled) {
+  if (cancelled)
+    *cancelled = false;
   try {
     std::unique_ptr<TMyHost> host = PageHost();
     host->SetConnectTimeout(10);
-    host->Connect();
+    if (!ConnectPageHost(host.get(), cancelled))
+      return false;
     const TMyRows vars = host->ReadRows(
         QStringLiteral("SHOW VARIABLES WHERE Variable_name IN ('character_set_server', "
                        "'collation_server')"));
@@ -277,6 +294,15 @@ void TfmCreateDatabase::NextPage() {
       FedDBName->setFocus();
       return;
     }
+    if (!FServerCharsetAsked) {
+      FServerCharsetAsked = true;
+      // An unreachable server, or a wait the user cancelled, is no reason
+      // to stop here: utf8 is proposed, and the connection page, where the
+      // server can be changed, comes next.
+      if (!buServCharsetClick())
+        FcbCharSet->setCurrentIndex(
+            FcbCharSet->findText(CharsetDisplayText(QStringLiteral("utf8"))));
+    }
   } else if (page == FtsConnectInfo) {
     FtsTunneling->SetTabVisible(FcbUseTunneling->isChecked());
     FpcTunneling->SetActivePage(FrbHTTPTunneling->isChecked() ? FtsHTTP : FtsSSH);
@@ -319,7 +345,11 @@ void TfmCreateDatabase::aReadyExecute() {
     // The schema does not exist yet: the statement runs on a session of the
     // server without a default database.
     std::unique_ptr<TMyHost> host = PageHost();
-    host->Connect();
+    // A cancelled wait keeps the wizard on its last page.
+    if (!ConnectPageHost(host.get())) {
+      StopWaitCursor();
+      return;
+    }
     const TMySqlSupportedFeaturesPtr features = host->SupportedFeatures();
     host->CommitDDL(FDatabase->GetCreateDatabaseSQL(*features));
     host->Disconnect();

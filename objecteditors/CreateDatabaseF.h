@@ -45,12 +45,13 @@ public:
   TSQLUniMemo *mmRes() const { return FmmRes; }
 
   TMyDatabase *Database() const { return FDatabase; }
-  // Shows the object's values in the pages and reads the server's
-  // character set (utf8 when the server cannot be reached).
+  // Shows the object's values in the pages; Next on the first page reads
+  // the server's character set (utf8 when the server cannot be reached).
   void SetDatabase(TMyDatabase *database);
   // Reads character_set_server and collation_server through the page's
-  // connection; false when that failed.
-  bool buServCharsetClick();
+  // connection; false when that failed or the user cancelled the wait for
+  // the server (cancelled is then set, when given).
+  bool buServCharsetClick(bool *cancelled = nullptr);
   // Refills the collations for the chosen set.
   void cbCharSetChange();
   // Copies the pages into the object and shows its CREATE statement.
@@ -67,12 +68,17 @@ protected:
 private:
   // A host with the pages' connection (not connected).
   std::unique_ptr<TMyHost> PageHost() const;
+  // Connects a host of the pages' connection under the waiting panel; false
+  // after Cancel, a failure is raised.
+  bool ConnectPageHost(TMyHost *host, bool *cancelled = nullptr);
   void UpdateTunneling();
 
   TMyDatabase *FDatabase = nullptr;
   TMyRows FCollations;
   // What the page's server can do, once it was reached.
   TMySqlSupportedFeaturesPtr FFeatures;
+  // The server's character set was read (or tried) on leaving the first page.
+  bool FServerCharsetAsked = false;
   QLineEdit *FedDBName;
   QCheckBox *FchCreateProfile;
   TTabSheet *FtsConnectInfo;

@@ -16,13 +16,16 @@
 #include "registration/ConnectFm.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/WindowShots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -101,9 +104,108 @@ TEST_F(DatabaseEditorsTest, AnUnreachableServerProposesUtf8Silently) {
   fresh.SetPort("1");
   std::unique_ptr<TfmCreateDatabase> w(CreateForm<TfmCreateDatabase>());
   w->SetDatabase(&fresh);
+  w->edDBName()->setText(QStringLiteral("unreached"));
+  w->aNext()->trigger();
+  EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsConnectInfo());
   EXPECT_EQ(w->cbCharSet()->currentText(), "utf8 (UTF-8 Unicode)");
   EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Shown().toStdString();
   EXPECT_EQ(w->frmConnect()->Login(), "root");
+}
+
+// The wizard's connects of the page's server (Next on the first page reads
+// its character set, Set Server Charset, Run) wait for a server that takes
+// the connection and never answers off the window's thread, under the
+// waiting panel with Cancel: the wizard runs its events, the failure shows
+// as before (none for the first Next, which proposes utf8), Cancel ends the
+// wait at once without a box, and the wizard stays where it was (the first
+// Next goes on to the connection page, where the server can be changed).
+TEST_F(DatabaseEditorsTest, TheWizardWaitsForASilentServerOffTheWindowsThread) {
+  enum TStep { stFirstNext, stServerCharset, stRun };
+  struct TCase {
+    const char *What;
+    TStep Step;
+    bool Cancel;
+  };
+  const TCase cases[] = {
+      {"first Next", stFirstNext, false},
+      {"first Next cancelled", stFirstNext, true},
+      {"Set Server Charset", stServerCharset, false},
+      {"Set Server Charset cancelled", stServerCharset, true},
+      {"Run", stRun, false},
+      {"Run cancelled", stRun, true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    tessaly::test::TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    TMyDatabase fresh;
+    PrepareNewDatabase(fresh, Db);
+    fresh.SetHost(QStringLiteral("127.0.0.1"));
+    fresh.SetPort(QString::number(silent.Port()));
+    std::unique_ptr<TfmCreateDatabase> w(CreateForm<TfmCreateDatabase>());
+    w->SetDatabase(&fresh);
+    w->show();
+    Process();
+    w->edDBName()->setText(Scratch->Name() + "_silent");
+    // The steps before the one watched reach the real server.
+    if (c.Step != stFirstNext) {
+      w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsConnectInfo());
+    }
+    if (c.Step == stRun) {
+      w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    }
+    TTabSheet *before = w->pcWizard()->ActivePage();
+    silent.SetRelayed(0);
+    // A failure without the wait: the server closes the silent connection.
+    if (!c.Cancel)
+      silent.DropAfter(300);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w.get(), [&] { return c.Cancel && silent.Silent() > 0; });
+    switch (c.Step) {
+    case stFirstNext:
+      w->aNext()->trigger();
+      break;
+    case stServerCharset:
+      w->buServCharset()->click();
+      break;
+    case stRun:
+      w->aReady()->trigger();
+      break;
+    }
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    EXPECT_FALSE(watch.Guarded);
+    EXPECT_TRUE(
+        watch.Caption.startsWith(QStringLiteral("Connecting to 127.0.0.1:%1").arg(silent.Port())))
+        << watch.Caption.toStdString();
+    EXPECT_EQ(watch.Cancelled, c.Cancel);
+    if (c.Cancel || c.Step == stFirstNext) {
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+    } else {
+      ASSERT_EQ(watch.Shown.size(), 1);
+      EXPECT_TRUE(watch.Shown.at(0).contains(c.Step == stRun ? "handshake" : "Cannot connect"))
+          << watch.Shown.at(0).toStdString();
+      EXPECT_GT(watch.TicksAtTheBox, 0); // the window ran its events while it waited
+    }
+    if (c.Step == stFirstNext) {
+      EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsConnectInfo());
+      EXPECT_EQ(w->cbCharSet()->currentText(), "utf8 (UTF-8 Unicode)");
+    } else {
+      EXPECT_EQ(w->pcWizard()->ActivePage(), before);
+    }
+    EXPECT_NE(w->result(), mrOk);
+    if (c.Cancel) {
+      silent.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
+  EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE "
+                                  "SCHEMA_NAME = '%1_silent'")
+                       .arg(Scratch->Name())),
+            "0");
 }
 
 TEST_F(DatabaseEditorsTest, PropertiesSaveACharacterSetWithTheDefaultCollation) {
