@@ -11,6 +11,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "foundation/localization/MessageStrings.h"
+#include "shell/ConnectionWait.h"
 #include "shell/OkCancelFr.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 
@@ -18,6 +20,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfmDatabaseProperties::TfmDatabaseProperties(QWidget *owner) : TfmDialogTree(owner) {
@@ -86,7 +89,8 @@ TfmDatabaseProperties::TfmDatabaseProperties(QWidget *owner) : TfmDialogTree(own
 }
 
 void TfmDatabaseProperties::FillPage(TTabSheet *page) {
-  if (!FDatabase)
+  // Nothing is read before the database is connected.
+  if (!FDatabase || !FDatabase->Active())
     return;
   if (page == FtsOptions)
     FillOptions();
@@ -262,24 +266,45 @@ bool TfmDatabaseProperties::Execute() {
   if (!FDatabase)
     return false;
   const bool connectedHere = !FDatabase->Active();
-  if (connectedHere) {
-    StartWaitCursor();
-    try {
-      FDatabase->Connect();
-    } catch (...) {
-      StopWaitCursor();
-      HandleObjectException(std::current_exception());
-      return false;
-    }
-    StopWaitCursor();
+  if (connectedHere)
+    // The dialog connects the database once it shows (the first turn of its
+    // loop), so that the waiting panel stands over it.
+    QTimer::singleShot(0, this, &TfmDatabaseProperties::ConnectShown);
+  else
+    ShowDatabase();
+  const bool ok = TfmDialogTree::Execute();
+  if (connectedHere && FDatabase && FDatabase->Active())
+    FDatabase->Disconnect();
+  return ok;
+}
+
+void TfmDatabaseProperties::ConnectShown() {
+  if (!FDatabase)
+    return;
+  bool connected = false;
+  try {
+    // The wait for the server is spent off the window's thread, under the
+    // waiting panel with Cancel over the dialog.
+    connected = ConnectWithWaitingPanel(
+        this, FDatabase,
+        GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                            QStringLiteral("Connecting to %s on %s..."),
+                            {FDatabase->Name(), GetDatabaseHostDisplayName(FDatabase)}));
+  } catch (...) {
+    HandleObjectException(std::current_exception());
   }
+  // A failure, shown, or Cancel closes the dialog: there is nothing to show.
+  if (!connected) {
+    reject();
+    return;
+  }
+  ShowDatabase();
+}
+
+void TfmDatabaseProperties::ShowDatabase() {
   const TMySqlSupportedFeaturesPtr features = FDatabase->SupportedFeatures();
   FedDBName->setEnabled(features && features->IsRenameDatabaseSupported());
   FillPage(Pages()->ActivePage() ? Pages()->ActivePage() : FtsOptions);
-  const bool ok = TfmDialogTree::Execute();
-  if (connectedHere)
-    FDatabase->Disconnect();
-  return ok;
 }
 
 bool TfmDatabaseProperties::ShowOptionsEx(const TFoundOption &option, const QString &name) {

@@ -34,6 +34,8 @@ public:
 
   TMyDatabase *Database() const { return FDatabase; }
   void SetDatabase(TMyDatabase *database) { FDatabase = database; }
+  // Shows the dialog; a database not connected yet is connected once it
+  // shows, for the time it is open (a failure or Cancel closes it).
   bool Execute() override;
   // Opens the properties of the database registered under the alias at a
   // found option (its page shown, its control focused).
@@ -52,6 +54,10 @@ public:
 
 private:
   void cbCharSetChange();
+  // Connects the database under the waiting panel, then shows it.
+  void ConnectShown();
+  // The shown page filled from the connected database.
+  void ShowDatabase();
 
   TMyDatabase *FDatabase = nullptr;
   double FTableDataSize = 0;

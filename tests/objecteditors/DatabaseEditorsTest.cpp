@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -256,6 +257,70 @@ TEST_F(DatabaseEditorsTest, PropertiesSaveACharacterSetWithTheDefaultCollation) 
   w->FillPage(w->tsDDL());
   Process();
   Shoot(w.get(), "database-properties");
+}
+
+// Database Properties of a database not connected yet connect it once the
+// dialog shows. A server that takes the connection and never answers is
+// waited for off the window's thread, under the waiting panel with Cancel
+// over the dialog: the dialog runs its events, the error shows at the
+// connect timeout as before and the dialog closes, as it does after Cancel,
+// without a box. The real server fills the dialog.
+TEST_F(DatabaseEditorsTest, PropertiesWaitForASilentServerOffTheWindowsThread) {
+  struct TCase {
+    const char *What;
+    bool Cancel, Real;
+  };
+  const TCase cases[] = {
+      {"silent", false, false}, {"cancelled", true, false}, {"real", false, true}};
+  int i = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    tessaly::test::TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(c.Real ? -1 : 0);
+    TMyDatabase *quiet = Register(QStringLiteral("props %1").arg(i++), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(silent.Port()));
+    quiet->SetLogin(Sandbox.User);
+    quiet->SetPassword(Sandbox.Password);
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(c.Cancel ? 20 : 1);
+    std::unique_ptr<TfmDatabaseProperties> w(CreateForm<TfmDatabaseProperties>());
+    w->SetDatabase(quiet);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w.get(), [&] { return c.Cancel && silent.Silent() > 0; });
+    // The user reads the filled dialog and closes it.
+    QString shownName;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+      if (w->isVisible() && !w->edDBName()->text().isEmpty()) {
+        shownName = w->edDBName()->text();
+        w->reject();
+      }
+    });
+    reader.start(10);
+    const bool ok = w->Execute();
+    reader.stop();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(quiet->Active());
+    if (c.Real) {
+      EXPECT_EQ(shownName, Scratch->Name());
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+      continue;
+    }
+    EXPECT_TRUE(shownName.isEmpty()) << shownName.toStdString();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(c.Cancel,
+                        QStringLiteral("Connecting to %1 on %2")
+                            .arg(Scratch->Name(), GetDatabaseHostDisplayName(quiet)),
+                        QStringLiteral("handshake"));
+    if (c.Cancel) {
+      silent.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
 }
 
 TEST(FileListFrame, TheFolderFilesAndTheChosenOnes) {
