@@ -1,6 +1,8 @@
 #include "objecteditors/SetTableEngineF.h"
 
+#include "appcore/BaseServer.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"
 #include "frames/CommonFunx.h"
 #include "frames/controls/krDualList.h"
@@ -10,6 +12,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
+#include "shell/ConnectionWait.h"
 #include "shell/WizardWithTemplateF.h"
 
 #include <QComboBox>
@@ -234,11 +237,24 @@ void TfmSetTableEngine::FillEngines() {
 
 void TfmSetTableEngine::NextPage() {
   if (pcWizard()->ActivePage() == FtsDatabase) {
+    TMyDatabase *db = Database();
+    try {
+      // The wait for the server is spent off the window's thread, under the
+      // waiting panel with Cancel over the wizard; a cancelled wait keeps
+      // the page.
+      if (db && !db->Active() &&
+          !ConnectWithWaitingPanel(
+              this, db,
+              GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                  QStringLiteral("Connecting to %s on %s..."),
+                                  {db->Name(), GetDatabaseHostDisplayName(db)})))
+        return;
+    } catch (...) {
+      ShowErrorMessage(ExceptionMessage(std::current_exception()));
+      return;
+    }
     try {
       StartWaitCursor(true);
-      TMyDatabase *db = Database();
-      if (db && !db->Active())
-        db->Connect();
       FSelectFrame->SetDatabase(db);
       StopWaitCursor();
     } catch (...) {

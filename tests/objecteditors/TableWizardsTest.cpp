@@ -14,9 +14,11 @@
 #include "shell/WindowMessages.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/TemplateFiles.h"
 #include "tests/support/WindowShots.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -246,6 +248,48 @@ TEST_F(TableWizardsTest, EnginesOfferedTemplatesAndTheRun) {
   EXPECT_EQ(engine("m1"), "InnoDB") << second->mmLog()->toPlainText().toStdString();
   EXPECT_EQ(engine("m2"), "InnoDB");
   Shoot(second.get(), "change-table-engine");
+}
+
+// Next on the database page connects the chosen database. A server that
+// takes the connection and never answers is waited for off the window's
+// thread under the waiting panel: the wizard runs its events, the error
+// shows at the connect timeout as before, Cancel ends the wait at once, and
+// either way the database page stays.
+TEST_F(TableWizardsTest, ChangeEngineWaitsForASilentServerOffTheWindowsThread) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    tessaly::test::TRelayThenSilentServer silent(Sandbox.Host, Sandbox.Port);
+    silent.SetRelayed(0);
+    TMyDatabase *quiet = Register(QStringLiteral("quiet %1").arg(cancel), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(silent.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(cancel ? 20 : 1);
+    std::unique_ptr<TfmSetTableEngine> w(CreateForm<TfmSetTableEngine>());
+    w->SetDatabase(quiet);
+    w->show();
+    Process();
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+    ASSERT_EQ(w->Database(), quiet);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(w.get(), [&] { return cancel && silent.Silent() > 0; });
+    w->aNext()->trigger();
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(silent.Silent(), 0);
+    watch.ExpectTheWait(cancel,
+                        QStringLiteral("Connecting to %1 on %2")
+                            .arg(Scratch->Name(), GetDatabaseHostDisplayName(quiet)),
+                        QStringLiteral("handshake"));
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsDatabase());
+    EXPECT_FALSE(quiet->Active());
+    if (cancel) {
+      silent.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
 }
 
 // A change-engine template whose table count disagrees with the tables
