@@ -1,6 +1,7 @@
 #include "objecteditors/TablePropFm.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/BaseServer.h"
 #include "appcore/ToolOptions.h"
 #include "frames/CommonFunx.h"
 #include "frames/controls/cxDvsEdit.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/rtl/Classes.h"
 #include "registration/ConnectStringBuilderF.h"
+#include "shell/ConnectionWait.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QCheckBox>
@@ -736,9 +738,23 @@ std::unique_ptr<TMyDatabase> LinkedDatabase(const TMyFederatedServer *server) {
                         server->UserName(), server->Password(), server->Database());
 }
 
+QString LinkedDatabaseCaption(TMyDatabase *linked) {
+  return GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                             QStringLiteral("Connecting to %s on %s..."),
+                             {linked->Name(), GetDatabaseHostDisplayName(linked)});
+}
+
 } // namespace
 
 TfrmTableProp::~TfrmTableProp() = default;
+
+template <class TObject>
+bool TfrmTableProp::ConnectFederatedSide(TObject *object, const QString &caption) {
+  // The wait for the server is spent off the window's thread, under the
+  // waiting panel with Cancel over the page: the server a federated table
+  // names may never answer.
+  return ConnectWithWaitingPanel(this, object, caption);
+}
 
 QComboBox *TfrmTableProp::tlcbServer() const {
   return FtlcbServer;
@@ -773,8 +789,13 @@ void TfrmTableProp::FillFederatedServers() {
     host->SetTunnelSettings(FDatabase->TunnelSettings());
     host->SetLoginPrompt(false);
     try {
+      // A cancelled wait leaves the list as it was.
+      if (!ConnectFederatedSide(host.get(),
+                                GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                    QStringLiteral("Connecting to %s..."),
+                                                    {GetHostDisplayName(host.get())})))
+        return;
       TWaitCursor wait;
-      host->Connect();
       if (host->SupportedFeatures() && host->SupportedFeatures()->IsFederatedServerSupported())
         host->Servers()->Refresh();
     } catch (const std::exception &e) {
@@ -816,9 +837,9 @@ void TfrmTableProp::FillFederatedTables() {
   FTuning = true;
   FtlcbFedTableName->clear();
   std::unique_ptr<TMyDatabase> linked = LinkedDatabase(server);
-  TWaitCursor wait;
   try {
-    if (linked->Connect()) {
+    if (ConnectFederatedSide(linked.get(), LinkedDatabaseCaption(linked.get()))) {
+      TWaitCursor wait;
       linked->Tables()->RefreshNames();
       for (int i = 0; i < linked->Tables()->Count(); ++i)
         FtlcbFedTableName->addItem(SharedMenuImages()->Icon(2),
@@ -851,7 +872,7 @@ bool TfrmTableProp::SetFederatedFields(TMyTable *table) {
     linked = LinkedDatabase(host, port, user, password, database);
   }
   try {
-    if (!linked->Connect())
+    if (!ConnectFederatedSide(linked.get(), LinkedDatabaseCaption(linked.get())))
       return false;
     linked->Tables()->RefreshNames();
     TMyTable *source = linked->Tables()->FindByName(linkedTable);

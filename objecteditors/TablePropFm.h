@@ -118,6 +118,9 @@ public:
   void cbMrgFirstTablePropertiesChange();
 
 private:
+  // Connects the host or the linked database of a federated table under the
+  // waiting panel over the page; false after Cancel, a failure is raised.
+  template <class TObject> bool ConnectFederatedSide(TObject *object, const QString &caption);
   void Changed();
   void EnableFeatures();
   void ConnectionTypeChange();

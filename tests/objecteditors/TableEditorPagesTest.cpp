@@ -33,7 +33,9 @@
 #include "shell/OkCancelFr.h"
 
 #include "tests/support/ButtonRow.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/objecteditors/TablePartsTestSupport.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/ServerObjectsLock.h"
 
@@ -46,6 +48,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -579,6 +582,102 @@ TEST_F(TableEditorPagesTest, ANewFederatedTableTakesTheColumnsOfItsLinkedTable) 
   TMyTable *third = Db->Tables()->Add();
   ASSERT_TRUE(frame->SetFederatedFields(third));
   EXPECT_EQ(third->Fields()->Count(), 4);
+}
+
+// A new federated table's lists: the federated servers of the database's
+// server and the tables of the chosen federated server, read as each list
+// opens. A server that takes the connection and never answers is waited for
+// off the window's thread, under the waiting panel with Cancel over the page:
+// the window runs its events, the error shows as before when the server
+// gives up, Cancel ends the wait at once without a box, and the list keeps
+// what it held.
+TEST_F(TableEditorPagesTest, AFederatedTablesServersAreWaitedForOffTheWindowsThread) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+  // the federated server's tables are read through the relay too
+  const QString server = "fs_silent_" + Scratch->Name();
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE SERVER `%1` FOREIGN DATA WRAPPER mysql OPTIONS "
+                                         "(HOST '127.0.0.1', PORT %2, USER '%3', PASSWORD '%4', "
+                                         "DATABASE '%5')")
+                              .arg(server, QString::number(relay.Port()), Sandbox.User,
+                                   Sandbox.Password, Scratch->Name())),
+            QString());
+  struct TDropServer {
+    tessaly::test::ScratchDatabase *Db;
+    QString Name;
+    ~TDropServer() { Db->Exec("DROP SERVER IF EXISTS `" + Name + "`"); }
+  } dropServer{Scratch.get(), server};
+  TMyDatabase *relayed = Register(QStringLiteral("relayed"), Scratch->Name());
+  relayed->SetHost(QStringLiteral("127.0.0.1"));
+  relayed->SetPort(QString::number(relay.Port()));
+  ASSERT_TRUE(relayed->Connect());
+
+  struct TCase {
+    const char *What;
+    bool Tables; // the table list, else the server list
+    bool Cancel;
+  };
+  const TCase cases[] = {{"servers", false, false},
+                         {"servers cancelled", false, true},
+                         {"tables", true, false},
+                         {"tables cancelled", true, true}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    QWidget window;
+    auto *frame = new TfrmTableProp(&window);
+    (new QVBoxLayout(&window))->addWidget(frame);
+    frame->SetDatabase(relayed);
+    frame->NewTable("linked");
+    frame->rbFederatedServer()->setChecked(true);
+    window.show();
+    Process();
+    QComboBox *list = c.Tables ? frame->tlcbFedTableName() : frame->tlcbServer();
+    if (c.Tables) {
+      // the server list opens on the real server
+      relay.SetRelayed(-1);
+      frame->tlcbServer()->showPopup();
+      frame->tlcbServer()->hidePopup();
+      const int at = frame->tlcbServer()->findText(server);
+      ASSERT_GE(at, 0) << Dialogs.Shown.join(QLatin1Char('\n')).toStdString();
+      frame->tlcbServer()->setCurrentIndex(at);
+    }
+    relay.SetRelayed(0);
+    const int silentBefore = relay.Silent();
+    // Without a time limit of its own the server's end closes the wait.
+    if (!c.Cancel)
+      relay.DropAfter(300);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(&window,
+                                     [&] { return c.Cancel && relay.Silent() > silentBefore; });
+    list->showPopup();
+    Process();
+    list->hidePopup();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(relay.Silent(), silentBefore);
+    EXPECT_FALSE(watch.Guarded);
+    EXPECT_TRUE(watch.Caption.startsWith(
+        c.Tables ? QStringLiteral("Connecting to %1 on 127.0.0.1:%2")
+                       .arg(Scratch->Name())
+                       .arg(relay.Port())
+                 : QStringLiteral("Connecting to 127.0.0.1:%1").arg(relay.Port())))
+        << watch.Caption.toStdString();
+    EXPECT_EQ(watch.Cancelled, c.Cancel);
+    if (c.Cancel) {
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+    } else {
+      ASSERT_EQ(watch.Shown.size(), 1);
+      EXPECT_TRUE(watch.Shown.at(0).contains("handshake")) << watch.Shown.at(0).toStdString();
+      EXPECT_GT(watch.TicksAtTheBox, 0); // the window ran its events while it waited
+    }
+    EXPECT_EQ(list->count(), 0);
+    if (c.Cancel) {
+      relay.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
+  relayed->Disconnect();
 }
 
 TEST_F(TableEditorPagesTest, ATriggerSavedInItsOwnWindowShowsOnTheTriggersPage) {
