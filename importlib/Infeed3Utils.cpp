@@ -680,6 +680,11 @@ TFormatSettings FourDigitYearSettings(const TFormatSettings &Settings) {
 
 } // namespace
 
+TDateTime SpreadsheetSerialToDateTime(double Serial) {
+  const double day = std::floor(Serial);
+  return day < 0 ? day - (Serial - day) : Serial;
+}
+
 QString ImportDateText(TDateTime Value, const TFormatSettings &Settings) {
   return DateToStr(Value, FourDigitYearSettings(Settings));
 }

@@ -198,6 +198,12 @@ QString FourDigitYearFormat(const QString &Format);
 QString ImportDateText(TDateTime Value, const TFormatSettings &Settings);
 QString ImportDateTimeText(TDateTime Value, const TFormatSettings &Settings);
 
+// A spreadsheet's day number as a date-time. A spreadsheet counts on
+// through 30 December 1899, so that a time of day adds to the day before
+// it as well (-0.25 is 29 December 1899 18:00); a date-time before that day
+// holds its time of day as a fraction of its own sign (-1.75).
+TDateTime SpreadsheetSerialToDateTime(double Serial);
+
 // A date-time serial number; 0 when Value does not match Mask.
 TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask);
 // An ISO 8601 date ("2024-02-29"), date and time ("2024-02-29 13:45",

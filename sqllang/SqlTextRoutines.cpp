@@ -379,10 +379,16 @@ QString literal(const QVariant &value, TSqlValueType type, const TSqlLiteralOpti
         return quoted(dateText(dt.date()));
       if (!withDate)
         return quoted(timeText(micros, digits));
-      // Round through TDateTime days only when rounding may carry into the date.
-      const double days = double(dt.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay()) +
-                          double(micros) / 86400e6;
-      return quoted(dateTimeFromDays(days, true, true, digits));
+      // The day and its time of day as they are, whichever side of the day
+      // zero of date-time numbers the date lies; a time rounded up to
+      // midnight starts the next day.
+      qint64 rounded = roundMicros(micros, digits);
+      QDate day = dt.date();
+      if (rounded >= 86400000000LL) {
+        rounded -= 86400000000LL;
+        day = day.addDays(1);
+      }
+      return quoted(dateText(day) + QLatin1Char(' ') + timeText(rounded, digits));
     }
     default:
       break;

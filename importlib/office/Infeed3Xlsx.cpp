@@ -487,15 +487,14 @@ QString TXlsxWorkbook::NumberFormatText(int Style, const QByteArray &Value) cons
     v += kDays1904;
   // The nearest millisecond: a stored time of day is rarely exact.
   v = std::round(v * 86400000.0) / 86400000.0;
+  const TDateTime d = SpreadsheetSerialToDateTime(v);
   switch (kind) {
   case nkDate:
-    return ImportDateText(std::floor(v), FSettings);
+    return ImportDateText(d, FSettings);
   case nkTime:
-    return TimeToStr(v, FSettings);
+    return TimeToStr(d, FSettings);
   default:
-    if (v == std::floor(v))
-      return ImportDateText(v, FSettings);
-    return ImportDateText(std::floor(v), FSettings) + u' ' + TimeToStr(v, FSettings);
+    return ImportDateTimeText(d, FSettings);
   }
 }
 

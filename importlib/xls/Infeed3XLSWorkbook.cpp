@@ -96,7 +96,8 @@ TbiffCellType TbiffNumber::CellType() const {
 }
 
 double TbiffNumber::AsDateTime() const {
-  return XlsSerialToDateTime(FValue, FGlobals && FGlobals->DateMode1904);
+  return SpreadsheetSerialToDateTime(
+      XlsSerialToDateTime(FValue, FGlobals && FGlobals->DateMode1904));
 }
 
 QString TbiffNumber::AsString() const {

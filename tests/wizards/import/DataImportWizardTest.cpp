@@ -2459,9 +2459,10 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
   const struct {
     int Id;
     const char *Date, *DateTime;
-  } days[] = {{1, "1850-06-15", "1850-06-15T00:00:00"},
+  } days[] = {{1, "1850-06-15", "1850-06-15T10:20:30"},
               {2, "1949-12-31", "1900-03-01T08:09:10"},
-              {3, "2024-02-29", "2024-02-29T23:59:59"}};
+              {3, "2024-02-29", "2024-02-29T23:59:59"},
+              {4, "1899-12-29", "1899-12-29T18:00:00"}};
   QStringList expected;
   QString rows = QStringLiteral(
       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>id</text:p>"
@@ -2484,7 +2485,8 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
                     .arg(day.Id)
                     .arg(QLatin1String(day.Date),
                          QString::fromLatin1(day.DateTime).replace(u'T', u' '));
-    if (day.Id == 1) // the Access reader's library has no day before 1900
+    // The Access reader's library has no day before 1900.
+    if (QLatin1String(day.Date) < QLatin1String("1900"))
       continue;
     expectedOfAccess << expected.last();
     accessRows.push_back(
@@ -2500,10 +2502,10 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
  xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
  office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
 <office:automatic-styles>
-<number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text>
-<number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
-<number:date-style style:name="N2"><number:year number:style="long"/><number:text>-</number:text>
-<number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/>
+<number:date-style style:name="N1"><number:month/><number:text>/</number:text>
+<number:day/><number:text>/</number:text><number:year number:style="long"/></number:date-style>
+<number:date-style style:name="N2"><number:month/><number:text>/</number:text>
+<number:day/><number:text>/</number:text><number:year number:style="long"/>
 <number:text> </number:text><number:hours number:style="long"/><number:text>:</number:text>
 <number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long"/></number:date-style>
 <style:style style:name="d" style:family="table-cell" style:data-style-name="N1"/>
@@ -2526,6 +2528,7 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
   } cases[] = {{itXlsx, "xlsx:Calc MS Excel 2007 XML", "xlsx"},
                {itXLS, "xls:MS Excel 97", "xls"},
                {itDBF, "dbf:dBase:76", "dbf"},
+               {itCSV, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "csv"},
                {itMDB, nullptr, nullptr}};
   for (const auto &c : cases) {
     SCOPED_TRACE(ImportTypeName(c.Type));
@@ -2551,6 +2554,8 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
     e->SetImportModeType(imtBatchInsert);
     e->Options().CommitType = ctCommitWhenDone;
     e->AccessTableName = QStringLiteral("Dates");
+    e->SetDelimiter(',');
+    e->SetQuote('"');
     w->EngineToControls();
     w->resize(1000, 640);
     w->aNext()->trigger();
@@ -2568,6 +2573,9 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
       page->frLists()->aAutoFill()->trigger();
     } else if (c.Type == itMDB) {
       page->AutoFill();
+    } else if (c.Type == itCSV) {
+      page->AutoFill();
+      page->edSkip()->setValue(1);
     } else {
       QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
                         Qt::LeftButton);
