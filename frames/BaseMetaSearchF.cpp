@@ -386,7 +386,10 @@ void TfmBaseMetaSearch::SetManagerDatabase(TManagerDatabase *database) {
 }
 
 void TfmBaseMetaSearch::ClearResults() {
+  // The object shown goes with its results: its title and its text.
   FShownNode = nullptr;
+  FpaScriptHeader->clear();
+  FfrmDDL->SetText(QString());
   FtlResults->Clear();
   FbccResults->Tree()->Clear();
   FbccResults->SetText(QString());

@@ -49,6 +49,7 @@ void TWaitingFrame::Start() {
 void TWaitingFrame::Start(const QString &message) {
   FIsCanceled = false;
   FlaMessage->setText(message);
+  FRefreshAVI->show();
   FRefreshAVI->Start();
   if (FStoppable) {
     FbuCancel->setText(
@@ -65,7 +66,9 @@ void TWaitingFrame::Start(const QString &message) {
 
 void TWaitingFrame::Info(const QString &message) {
   FStarted = false;
+  // A message that ends a wait: the picture of a running wait goes.
   FRefreshAVI->Stop();
+  FRefreshAVI->hide();
   FbuCancel->hide();
   FlaMessage->setText(message);
   raise();

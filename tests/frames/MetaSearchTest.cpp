@@ -272,3 +272,30 @@ TEST_F(MetaSearchTest, TriggersAndEventsAreSearchedByTheirBodies) {
   ASSERT_EQ(trigger->Count(), 1);
   EXPECT_EQ(trigger->Items(0)->Text(), "INSERT INTO audit VALUES (NEW.id + 7001)");
 }
+
+// A search that finds nothing, after one that showed an object, keeps
+// nothing of that result: no object's name above an empty text, and its
+// message without the picture of a search still running.
+TEST_F(MetaSearchTest, ASearchThatFindsNothingKeepsNothingOfTheLastResult) {
+  Window->show();
+  ASSERT_TRUE(Search("ORDER"));
+  Window->ShowResult(Results()->Items(0)->Items(2)->Items(0));
+  ASSERT_EQ(Window->paScriptHeader()->text(), " Procedure [p_first]");
+  QWidget *spinner = Window->frmDDL()->findChild<QWidget *>(QStringLiteral("RefreshAVI"));
+  ASSERT_NE(spinner, nullptr);
+  for (const char *text : {"no such text", "nor this"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(Search(text));
+    Process();
+    EXPECT_EQ(Window->frmDDL()->Message(),
+              QStringLiteral("String '%1' was not found in metadata.").arg(text));
+    EXPECT_EQ(Window->paScriptHeader()->text(), QString());
+    EXPECT_EQ(Window->frmDDL()->Text(), QString());
+    EXPECT_FALSE(spinner->isVisible());
+  }
+  Shoot(Window, "metadata-search-nothing-found");
+  // A search that runs again shows the picture.
+  Window->frmDDL()->Start(QStringLiteral("Please wait..."));
+  EXPECT_TRUE(spinner->isVisible());
+  Window->frmDDL()->Stop();
+}
