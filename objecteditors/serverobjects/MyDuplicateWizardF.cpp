@@ -261,6 +261,8 @@ void TfmMyDuplicateWizard::aReadyExecute() {
         TMyField *field = table->Fields()->GetItems(i);
         if ((field->Flags() & myffAutoIncrement) && !FchCopyAutoInc->isChecked())
           continue;
+        if (!field->GeneratedExpression().isEmpty())
+          continue; // generated columns take no values
         fields << field->Name();
       }
       FRunner->SetDataSource(source, FObjName, NewObjName(), fields);

@@ -218,6 +218,33 @@ TEST_F(DuplicateWizardTest, AKeyOfATableOnItselfRefersToTheCopy) {
   other->Disconnect();
 }
 
+// Copy data onto another server goes as INSERT statements read from the
+// source: a generated column, which takes no values, is left out of them.
+TEST_F(DuplicateWizardTest, ARowCopyOntoAnotherServerLeavesGeneratedColumnsToIt) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE sized (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                          "w INT, h INT, area INT AS (w * h) VIRTUAL, "
+                          "label VARCHAR(20) AS (CONCAT(w, 'x', h)) STORED); "
+                          "INSERT INTO sized (w, h) VALUES (2, 3), (4, 5)"),
+            "");
+  tessaly::test::PrivateMariaDb &own = ObjEditorPrivateServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  tessaly::test::ScratchDatabase remote(own.Server());
+  TMyDatabase *target = ConnectedOn(own.Server(), "remote", remote.Name());
+  TfmMyDuplicateWizard &w = Open("sized", target);
+  EXPECT_EQ(w.edName()->text(), "sized");
+  w.chCopyData()->setChecked(true);
+  for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
+    w.NextPage();
+  ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+  ASSERT_TRUE(w.EditFrame()->Text().contains("-- INSERT STATEMENTS"));
+  RunToTheEnd(w);
+  EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+  const QString rows = "SELECT id, w, h, area, label FROM sized ORDER BY id";
+  EXPECT_EQ(ClientOn(own.Server(), remote.Name(), rows), Client(rows));
+  Wizard.reset();
+  target->Disconnect();
+}
+
 TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
   tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
   ASSERT_TRUE(objectsLock.Locked());
