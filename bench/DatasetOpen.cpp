@@ -109,12 +109,12 @@ void TakingTurns(benchmark::State &state) {
 // locale of the machine may write names or unpadded days).
 void DatasetIsoDates(benchmark::State &state) {
   const TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
-  FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
-  FormatSettings.DateSeparator = u'-';
-  FormatSettings.TimeSeparator = u':';
+  ChangeFormatSettings()->ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
+  ChangeFormatSettings()->DateSeparator = u'-';
+  ChangeFormatSettings()->TimeSeparator = u':';
   Dataset(state, MyOpt(moStoreResult), "dataset store, ISO dates");
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
 }
 
 } // namespace

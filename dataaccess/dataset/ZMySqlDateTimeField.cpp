@@ -229,7 +229,8 @@ bool ServerFormIsValue(const TSqlDateTime &Value, TFieldType Type) {
 class TEditTextFormat {
 public:
   TEditTextFormat(TFieldType Type, int Digits, const TFormatSettings &Settings)
-      : FType(Type), FDigits(Digits), FSettings(Settings),
+      : FType(Type), FDigits(Digits),
+        FStamp(&Settings == &FormatSettings ? FormatSettingsStamp() : 0), FSettings(Settings),
         FFormat(Type == ftDate ? Settings.ShortDateFormat
                 : Type == ftTime
                     ? SqlTimeFormat(Digits, Settings)
@@ -246,16 +247,29 @@ public:
   bool Fits(TFieldType Type, int Digits, const TFormatSettings &Settings) const {
     if (Type != FType || Digits != FDigits)
       return false;
+    // The process-wide settings not changed since they were last found to
+    // fit still have the stamp they had then: one comparison, as this is
+    // asked for every value shown.
+    return (&Settings == &FormatSettings && FStamp == FormatSettingsStamp()) || FitsBytes(Settings);
+  }
+
+  // Fits for other settings, or for the process-wide ones after a change.
+  [[gnu::noinline]] bool FitsBytes(const TFormatSettings &Settings) const {
+    const quint64 stamp = FormatSettingsStamp();
     // Settings not changed since they were last found to fit are the same
     // bytes: every text still shares its data with the copy kept here (a
     // change gives the changed text new data, and the copy keeps the old
-    // data from being freed and taken again). Told with one comparison, as
-    // this is asked for every value shown, of the settings' date and time
-    // part alone (the number and currency conventions before it and the
-    // century window after it write no date or time).
-    return std::memcmp(reinterpret_cast<const unsigned char *>(&Settings) + DateTimeBytesAt,
-                       FSettingsBytes + DateTimeBytesAt, DateTimeBytesSize) == 0 ||
-           FitsChanged(Settings);
+    // data from being freed and taken again). Told with one comparison of
+    // the settings' date and time part alone (the number and currency
+    // conventions before it and the century window after it write no date
+    // or time).
+    if (std::memcmp(reinterpret_cast<const unsigned char *>(&Settings) + DateTimeBytesAt,
+                    FSettingsBytes + DateTimeBytesAt, DateTimeBytesSize) != 0 &&
+        !FitsChanged(Settings))
+      return false;
+    if (&Settings == &FormatSettings)
+      FStamp = stamp;
+    return true;
   }
 
   // Fits for settings whose bytes changed since they were kept: the same
@@ -420,6 +434,9 @@ private:
 
   TFieldType FType;
   int FDigits;
+  // The stamp of the process-wide settings when they were last found to
+  // fit (0: not yet; stamps start at 1).
+  mutable quint64 FStamp;
   mutable TFormatSettings FSettings;
   mutable unsigned char FSettingsBytes[sizeof(TFormatSettings)];
   // The settings that date and time texts are written with: from the date

@@ -162,7 +162,18 @@ const TFormatSettings &TFormatSettings::Invariant() {
   return invariant;
 }
 
-TFormatSettings FormatSettings = TFormatSettings::FromLocale(QLocale::system());
+namespace {
+TFormatSettings gFormatSettings = TFormatSettings::FromLocale(QLocale::system());
+} // namespace
+
+const TFormatSettings &FormatSettings = gFormatSettings;
+
+std::atomic<quint64> FormatSettingsDetail::Stamp{1};
+
+TFormatSettings &TFormatSettingsChange::Settings() {
+  Moved();
+  return gFormatSettings;
+}
 
 // ---------------------------------------------------------------------------
 // Float digits

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -165,8 +166,45 @@ struct TFormatSettings {
   static const TFormatSettings &Invariant();
 };
 
-// The user's settings, filled from QLocale::system() at start; may be changed.
-extern TFormatSettings FormatSettings;
+// The user's settings, filled from QLocale::system() at start. They are
+// read here and changed only through ChangeFormatSettings, so that a reader
+// that keeps what it made of them (a compiled date format asked for every
+// value shown) can tell by one number, FormatSettingsStamp, that they are
+// still the ones it made it of.
+extern const TFormatSettings &FormatSettings;
+
+namespace FormatSettingsDetail {
+extern std::atomic<quint64> Stamp;
+}
+
+// A number that every change of FormatSettings moves on.
+inline quint64 FormatSettingsStamp() {
+  return FormatSettingsDetail::Stamp.load(std::memory_order_relaxed);
+}
+
+// A change of FormatSettings, made through it while it lasts:
+//   ChangeFormatSettings()->ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+//   *ChangeFormatSettings() = saved;
+// The stamp moves on at every access and again when the change ends, so
+// that a value read between two writes through one change sees the first.
+class TFormatSettingsChange {
+public:
+  TFormatSettingsChange() = default;
+  TFormatSettingsChange(const TFormatSettingsChange &) = delete;
+  TFormatSettingsChange &operator=(const TFormatSettingsChange &) = delete;
+  ~TFormatSettingsChange() { Moved(); }
+
+  TFormatSettings *operator->() const { return &Settings(); }
+  TFormatSettings &operator*() const { return Settings(); }
+
+private:
+  static void Moved() { FormatSettingsDetail::Stamp.fetch_add(1, std::memory_order_relaxed); }
+  static TFormatSettings &Settings();
+};
+
+inline TFormatSettingsChange ChangeFormatSettings() {
+  return {};
+}
 
 // ---------------------------------------------------------------------------
 // Format

@@ -61,14 +61,14 @@ TEST(GridOptions, SwitchesAndReadersFollowTheirRules) {
 
 TEST(GridOptions, LocaleFloatFormats) {
   const quint8 decimals = FormatSettings.CurrencyDecimals;
-  FormatSettings.CurrencyDecimals = 2;
+  ChangeFormatSettings()->CurrencyDecimals = 2;
   EXPECT_EQ(TBaseGridOptions::GetLocaleFloatFormat(0), QStringLiteral(",0.######"));
   EXPECT_EQ(TBaseGridOptions::GetLocaleFloatFormat(3), QStringLiteral(",0.000"));
   EXPECT_EQ(TBaseGridOptions::GetLocaleFloatFormat(200), QStringLiteral(",0.") + QString(70, '0'));
   EXPECT_EQ(TBaseGridOptions::GetLocaleFloatFormat(70), QStringLiteral(",0.") + QString(70, '0'));
-  FormatSettings.CurrencyDecimals = 30; // more signs than the text holds
+  ChangeFormatSettings()->CurrencyDecimals = 30; // more signs than the text holds
   EXPECT_EQ(TBaseGridOptions::GetLocaleFloatFormat(0), QStringLiteral(",0.") + QString(70, '#'));
-  FormatSettings.CurrencyDecimals = decimals;
+  ChangeFormatSettings()->CurrencyDecimals = decimals;
   EXPECT_EQ(TBaseGridOptions::GetLocaleIntFormat(), QStringLiteral(",0"));
 }
 

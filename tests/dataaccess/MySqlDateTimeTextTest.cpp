@@ -80,7 +80,7 @@ TEST(MySqlDateTimeText, WritesTheServersLiteralForms) {
   };
   // The user's locale plays no part.
   const TFormatSettings saved = FormatSettings;
-  FormatSettings = TFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE")));
+  *ChangeFormatSettings() = TFormatSettings::FromLocale(QLocale(QStringLiteral("de_DE")));
   for (const Case &c : cases) {
     QString text;
     switch (c.kind) {
@@ -96,7 +96,7 @@ TEST(MySqlDateTimeText, WritesTheServersLiteralForms) {
     }
     EXPECT_EQ(text, QString::fromUtf8(c.text)) << Show(c.value);
   }
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
 }
 
 TEST(MySqlDateTimeText, ReadsTheServersText) {
@@ -265,10 +265,10 @@ TEST(MySqlDateTimeText, ScansTextByDisplayFormat) {
 
 TEST(MySqlDateTimeText, ScansByTheLocaleFormats) {
   const TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = QStringLiteral("MM/dd/yyyy");
-  FormatSettings.LongTimeFormat = QStringLiteral("HH:mm:ss");
-  FormatSettings.ShortTimeFormat = QStringLiteral("HH:mm");
-  FormatSettings.LongDateFormat = QStringLiteral("dd mmmm yyyy");
+  ChangeFormatSettings()->ShortDateFormat = QStringLiteral("MM/dd/yyyy");
+  ChangeFormatSettings()->LongTimeFormat = QStringLiteral("HH:mm:ss");
+  ChangeFormatSettings()->ShortTimeFormat = QStringLiteral("HH:mm");
+  ChangeFormatSettings()->LongDateFormat = QStringLiteral("dd mmmm yyyy");
   struct Case {
     const char *text;
     const char *format;
@@ -287,7 +287,7 @@ TEST(MySqlDateTimeText, ScansByTheLocaleFormats) {
     EXPECT_EQ(error, c.value == 0) << c.text;
     EXPECT_DOUBLE_EQ(v, c.value) << c.text;
   }
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
 }
 
 // The literal texts we write are what the server stores, and what it sends

@@ -18,12 +18,12 @@ class SqlDateTimeVariant : public ::testing::Test {
 protected:
   void SetUp() override {
     FSaved = FormatSettings;
-    FormatSettings.DateSeparator = QLatin1Char('-');
-    FormatSettings.ShortDateFormat = QStringLiteral("yyyy/mm/dd");
-    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
-    FormatSettings.DecimalSeparator = QLatin1Char('.');
+    ChangeFormatSettings()->DateSeparator = QLatin1Char('-');
+    ChangeFormatSettings()->ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+    ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
+    ChangeFormatSettings()->DecimalSeparator = QLatin1Char('.');
   }
-  void TearDown() override { FormatSettings = FSaved; }
+  void TearDown() override { *ChangeFormatSettings() = FSaved; }
   TFormatSettings FSaved;
 };
 

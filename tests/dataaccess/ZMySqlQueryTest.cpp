@@ -340,12 +340,12 @@ TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.shortDate);
-    FormatSettings.ShortDateFormat = QString::fromUtf8(c.shortDate);
-    FormatSettings.LongTimeFormat = QString::fromUtf8(c.longTime);
-    FormatSettings.DateSeparator = QLatin1Char(c.dateSeparator);
-    FormatSettings.TimeSeparator = QLatin1Char(c.timeSeparator);
-    FormatSettings.TimeAMString = QStringLiteral("am");
-    FormatSettings.TimePMString = QStringLiteral("pm");
+    ChangeFormatSettings()->ShortDateFormat = QString::fromUtf8(c.shortDate);
+    ChangeFormatSettings()->LongTimeFormat = QString::fromUtf8(c.longTime);
+    ChangeFormatSettings()->DateSeparator = QLatin1Char(c.dateSeparator);
+    ChangeFormatSettings()->TimeSeparator = QLatin1Char(c.timeSeparator);
+    ChangeFormatSettings()->TimeAMString = QStringLiteral("am");
+    ChangeFormatSettings()->TimePMString = QStringLiteral("pm");
     EXPECT_EQ(f.query.FieldByName("d")->AsString(), SqlDateToStr(date));
     EXPECT_EQ(f.query.FieldByName("t")->AsString(), SqlTimeToStr(time, 3));
     EXPECT_EQ(f.query.FieldByName("dt")->AsString(), SqlDateTimeToStr(stamp, 6));
@@ -356,19 +356,77 @@ TEST(ZMySqlQuery, DateEditTextsFollowTheUsersFormats) {
   }
   // A setting changed in place (one name, one letter of a format) is seen
   // by the next value shown, like one given anew.
-  FormatSettings.ShortDateFormat = QStringLiteral("d mmm yyyy");
-  FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
-  FormatSettings.TimeSeparator = u':';
+  ChangeFormatSettings()->ShortDateFormat = QStringLiteral("d mmm yyyy");
+  ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
+  ChangeFormatSettings()->TimeSeparator = u':';
   EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31 Dec 1999 23:04:05");
-  FormatSettings.ShortMonthNames[11] = QStringLiteral("Dez");
+  ChangeFormatSettings()->ShortMonthNames[11] = QStringLiteral("Dez");
   EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31 Dez 1999 23:04:05");
-  FormatSettings.ShortDateFormat.replace(QStringLiteral("mmm"), QStringLiteral("mm"));
+  ChangeFormatSettings()->ShortDateFormat.replace(QStringLiteral("mmm"), QStringLiteral("mm"));
   EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31 12 1999 23:04:05");
-  FormatSettings.DateSeparator = u'.';
-  FormatSettings.ShortDateFormat[1] = u'/';
-  FormatSettings.ShortDateFormat[4] = u'/';
+  ChangeFormatSettings()->DateSeparator = u'.';
+  ChangeFormatSettings()->ShortDateFormat[1] = u'/';
+  ChangeFormatSettings()->ShortDateFormat[4] = u'/';
   EXPECT_EQ(f.query.FieldByName("dt0")->AsString(), "31.12.1999 23:04:05");
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
+}
+
+// Each write of one change of the settings, kept while values are shown
+// between its writes, is seen by the next value shown, as the grid writes
+// it (appended) and as the field gives it.
+TEST(ZMySqlQuery, DateEditTextsFollowEachWriteOfOneKeptSettingsChange) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE kc (dt DATETIME, d DATE)");
+  f.Exec("INSERT INTO kc VALUES ('1999-12-31 23:04:05', '2024-05-06')");
+  f.query.SetSql("SELECT * FROM kc");
+  f.query.Open();
+  const TFormatSettings saved = FormatSettings;
+  TField *dt = f.query.FieldByName("dt");
+  TField *d = f.query.FieldByName("d");
+  const auto shown = [](TField *field) {
+    QString appended = QStringLiteral(">");
+    field->AppendText(appended);
+    EXPECT_EQ(appended.mid(1), field->AsString());
+    return field->AsString();
+  };
+  {
+    auto change = ChangeFormatSettings();
+    change->ShortDateFormat = QStringLiteral("yyyy/mm/dd");
+    change->LongTimeFormat = QStringLiteral("hh:nn:ss");
+    change->DateSeparator = u'-';
+    change->TimeSeparator = u':';
+    EXPECT_EQ(shown(dt), "1999-12-31 23:04:05");
+    EXPECT_EQ(shown(d), "2024-05-06");
+    struct Write {
+      std::function<void(TFormatSettings &)> write;
+      const char *dateTime, *date;
+    } writes[] = {
+        {[](TFormatSettings &s) { s.DateSeparator = u'.'; }, "1999.12.31 23:04:05", "2024.05.06"},
+        {[](TFormatSettings &s) { s.ShortDateFormat = QStringLiteral("dd/mm/yyyy"); },
+         "31.12.1999 23:04:05", "06.05.2024"},
+        {[](TFormatSettings &s) {
+           s.ShortDateFormat[0] = u'd';
+           s.ShortDateFormat.remove(1, 1);
+         },
+         "31.12.1999 23:04:05", "6.05.2024"},
+        {[](TFormatSettings &s) { s.TimeSeparator = u'h'; }, "31.12.1999 23h04h05", "6.05.2024"},
+        {[](TFormatSettings &s) { s.ShortDateFormat = QStringLiteral("d mmm yyyy"); },
+         "31 Dec 1999 23h04h05", "6 May 2024"},
+        {[](TFormatSettings &s) { s.ShortMonthNames[11] = QStringLiteral("Dez"); },
+         "31 Dez 1999 23h04h05", "6 May 2024"},
+        {[](TFormatSettings &s) { s = TFormatSettings::Invariant(); }, "12/31/1999 23:04:05",
+         "05/06/2024"},
+    };
+    for (const Write &w : writes) {
+      SCOPED_TRACE(w.dateTime);
+      w.write(*change);
+      EXPECT_EQ(shown(dt), QString::fromUtf8(w.dateTime));
+      EXPECT_EQ(shown(d), QString::fromUtf8(w.date));
+    }
+  }
+  *ChangeFormatSettings() = saved;
 }
 
 // The text of an integer field is the number's decimal text for every
@@ -450,10 +508,10 @@ TEST(ZMySqlQuery, DateEditTextsOfEveryRowFollowTheUsersFormats) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.shortDate + std::string(" ") + c.longTime);
-    FormatSettings.ShortDateFormat = QString::fromUtf8(c.shortDate);
-    FormatSettings.LongTimeFormat = QString::fromUtf8(c.longTime);
-    FormatSettings.DateSeparator = QLatin1Char(c.dateSeparator);
-    FormatSettings.TimeSeparator = QLatin1Char(c.timeSeparator);
+    ChangeFormatSettings()->ShortDateFormat = QString::fromUtf8(c.shortDate);
+    ChangeFormatSettings()->LongTimeFormat = QString::fromUtf8(c.longTime);
+    ChangeFormatSettings()->DateSeparator = QLatin1Char(c.dateSeparator);
+    ChangeFormatSettings()->TimeSeparator = QLatin1Char(c.timeSeparator);
     f.query.SetSql("SELECT * FROM er ORDER BY id");
     f.query.Open();
     int rows = 0;
@@ -476,7 +534,7 @@ TEST(ZMySqlQuery, DateEditTextsOfEveryRowFollowTheUsersFormats) {
     EXPECT_EQ(rows, int(std::size(stamps)));
     f.query.Close();
   }
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
 }
 
 // A date-time's text written from the value (a field that does not know
@@ -501,10 +559,10 @@ TEST(ZMySqlQuery, DateTextsOfOneDayAroundAnotherFieldsDay) {
   const TFormatSettings saved = FormatSettings;
   for (const char *date : {"d mmm yyyy", "yyyy-mm-dd"}) {
     SCOPED_TRACE(date);
-    FormatSettings.ShortDateFormat = QString::fromLatin1(date);
-    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
-    FormatSettings.DateSeparator = u'-';
-    FormatSettings.TimeSeparator = u':';
+    ChangeFormatSettings()->ShortDateFormat = QString::fromLatin1(date);
+    ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
+    ChangeFormatSettings()->DateSeparator = u'-';
+    ChangeFormatSettings()->TimeSeparator = u':';
     f.query.SetSql("SELECT * FROM od ORDER BY id");
     f.query.Open();
     auto *b = dynamic_cast<TZMySqlDateTimeField *>(f.query.FieldByName("b"));
@@ -527,7 +585,7 @@ TEST(ZMySqlQuery, DateTextsOfOneDayAroundAnotherFieldsDay) {
     EXPECT_EQ(rows, 3);
     f.query.Close();
   }
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
 }
 
 // IsNull tells NULL from the record without making the value: it agrees
@@ -855,12 +913,12 @@ TEST(ZMySqlQuery, GridCellsOfSqlDateTimeFieldsShowTheirValuesTexts) {
   MyFixture f(server, db.Name());
   struct Restore {
     TFormatSettings saved = FormatSettings;
-    ~Restore() { FormatSettings = saved; }
+    ~Restore() { *ChangeFormatSettings() = saved; }
   } restore;
-  FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-  FormatSettings.DateSeparator = QLatin1Char('.');
-  FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
-  FormatSettings.TimeSeparator = QLatin1Char(':');
+  ChangeFormatSettings()->ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  ChangeFormatSettings()->DateSeparator = QLatin1Char('.');
+  ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
+  ChangeFormatSettings()->TimeSeparator = QLatin1Char(':');
   f.Exec("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'");
   f.Exec("CREATE TABLE gc (id INT PRIMARY KEY, d DATE, t TIME(3), dt DATETIME(6), z DATETIME, "
          "y DATE)");

@@ -309,7 +309,7 @@ TEST(ZQueryFieldValues, EveryAppendedTextIsTheFieldsText) {
   };
   for (const auto &format : formats) {
     SCOPED_TRACE(format.name);
-    FormatSettings = format.settings;
+    *ChangeFormatSettings() = format.settings;
     for (const Mode &mode : modes) {
       SCOPED_TRACE(mode.name);
       TZMySqlQuery query;
@@ -334,7 +334,7 @@ TEST(ZQueryFieldValues, EveryAppendedTextIsTheFieldsText) {
       EXPECT_GT(shown, 3 * query.FieldCount() / 2);
     }
   }
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
 
   // An edited record's texts are its new values.
   TZMySqlQuery query;

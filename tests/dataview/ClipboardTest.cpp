@@ -209,8 +209,8 @@ TEST_F(ClipboardTest, PastingKeepsTheColumnWidthsAndTheNavigatorFollowsOnce) {
 
 TEST_F(ClipboardTest, ADateCopiedAsTextReadsAsTheGridShowsDatesAndPastesBack) {
   const TFormatSettings saved = FormatSettings;
-  FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-  FormatSettings.DateSeparator = QLatin1Char('/');
+  ChangeFormatSettings()->ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  ChangeFormatSettings()->DateSeparator = QLatin1Char('/');
   Exec(QStringLiteral("CREATE TABLE dd (id INT PRIMARY KEY, d DATE, dt DATETIME)"));
   Exec(QStringLiteral("INSERT INTO dd VALUES (1, '2022-06-15', '2022-06-15 13:14:07')"));
   TMyDataFrame *f = NewFrame(1);
@@ -229,14 +229,14 @@ TEST_F(ClipboardTest, ADateCopiedAsTextReadsAsTheGridShowsDatesAndPastesBack) {
     f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT CONCAT(d, '|', dt) FROM dd")),
             QStringList({"2022-06-15|2022-06-15 13:14:07"}));
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
 }
 
 // The zero date has no text in a date format, least of all in one with the
 // month's name: it is copied as the server writes it, and pastes back.
 TEST_F(ClipboardTest, AZeroDateCopiedAsTextPastesBack) {
   const TFormatSettings saved = FormatSettings;
-  const auto restore = qScopeGuard([&] { FormatSettings = saved; });
+  const auto restore = qScopeGuard([&] { *ChangeFormatSettings() = saved; });
   Exec(QStringLiteral("CREATE TABLE zd (id INT PRIMARY KEY, d DATE)"));
   struct Case {
     const char *format;
@@ -244,8 +244,8 @@ TEST_F(ClipboardTest, AZeroDateCopiedAsTextPastesBack) {
   } cases[] = {{"d mmm yyyy", "15 Jun 2022"}, {"dd/mm/yyyy", "15/06/2022"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.format);
-    FormatSettings.ShortDateFormat = QLatin1String(c.format);
-    FormatSettings.DateSeparator = QLatin1Char('/');
+    ChangeFormatSettings()->ShortDateFormat = QLatin1String(c.format);
+    ChangeFormatSettings()->DateSeparator = QLatin1Char('/');
     Exec(QStringLiteral("DELETE FROM zd"));
     Exec(QStringLiteral("INSERT INTO zd VALUES (1, '0000-00-00'), (2, '2022-06-15'), (3, NULL)"));
     TMyDataFrame *f = NewFrame(1);

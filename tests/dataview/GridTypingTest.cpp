@@ -85,12 +85,12 @@ protected:
     FrameTest::SetUp();
     FSavedFormats = FormatSettings;
     // A day-first date with blanks: the editor's own format, not the server's.
-    FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    FormatSettings.DateSeparator = QLatin1Char('/');
-    FormatSettings.TimeSeparator = QLatin1Char(':');
-    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
-    FormatSettings.TimeAMString.clear();
-    FormatSettings.TimePMString.clear();
+    ChangeFormatSettings()->ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    ChangeFormatSettings()->DateSeparator = QLatin1Char('/');
+    ChangeFormatSettings()->TimeSeparator = QLatin1Char(':');
+    ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
+    ChangeFormatSettings()->TimeAMString.clear();
+    ChangeFormatSettings()->TimePMString.clear();
     SetAppSettings(&Settings);
     Exec(QStringLiteral(
         "CREATE TABLE kinds (id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, i INT, "
@@ -107,7 +107,7 @@ protected:
   void TearDown() override {
     FrameTest::TearDown();
     SetAppSettings(nullptr);
-    FormatSettings = FSavedFormats;
+    *ChangeFormatSettings() = FSavedFormats;
   }
   TMyDataFrame *TableFrame() {
     TMyDataFrame *f = NewFrame(1);
@@ -412,8 +412,8 @@ TEST_F(GridTypingTest, AnUnreadableOrOutOfRangeValueKeepsTheEditorOpenWithAMessa
 // pasted, post exactly; a text that reads as neither is named with the
 // forms that are read, and the cell stays open.
 TEST_F(GridTypingTest, TypedDatesInTheEditorsFormOrInIsoFormPostExactly) {
-  FormatSettings.ShortDateFormat = QStringLiteral("d MMM yyyy");
-  FormatSettings.DateSeparator = QLatin1Char(' ');
+  ChangeFormatSettings()->ShortDateFormat = QStringLiteral("d MMM yyyy");
+  ChangeFormatSettings()->DateSeparator = QLatin1Char(' ');
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
   TDataGridTableView *v = f->RootView();

@@ -9,15 +9,15 @@ namespace {
 class IsoDateSettings {
 public:
   explicit IsoDateSettings(bool twelveHour = false) : FSaved(FormatSettings) {
-    FormatSettings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
-    FormatSettings.DateSeparator = QLatin1Char('-');
-    FormatSettings.TimeSeparator = QLatin1Char(':');
-    FormatSettings.LongTimeFormat =
+    ChangeFormatSettings()->ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    ChangeFormatSettings()->DateSeparator = QLatin1Char('-');
+    ChangeFormatSettings()->TimeSeparator = QLatin1Char(':');
+    ChangeFormatSettings()->LongTimeFormat =
         twelveHour ? QStringLiteral("h:nn:ss AMPM") : QStringLiteral("hh:nn:ss");
-    FormatSettings.TimeAMString = QStringLiteral("AM");
-    FormatSettings.TimePMString = QStringLiteral("PM");
+    ChangeFormatSettings()->TimeAMString = QStringLiteral("AM");
+    ChangeFormatSettings()->TimePMString = QStringLiteral("PM");
   }
-  ~IsoDateSettings() { FormatSettings = FSaved; }
+  ~IsoDateSettings() { *ChangeFormatSettings() = FSaved; }
 
 private:
   TFormatSettings FSaved;

@@ -15,12 +15,12 @@ namespace {
 class Settings {
 public:
   Settings() : FSaved(FormatSettings) {
-    FormatSettings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
-    FormatSettings.DateSeparator = QLatin1Char('-');
-    FormatSettings.TimeSeparator = QLatin1Char(':');
-    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+    ChangeFormatSettings()->ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    ChangeFormatSettings()->DateSeparator = QLatin1Char('-');
+    ChangeFormatSettings()->TimeSeparator = QLatin1Char(':');
+    ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
   }
-  ~Settings() { FormatSettings = FSaved; }
+  ~Settings() { *ChangeFormatSettings() = FSaved; }
 
 private:
   TFormatSettings FSaved;

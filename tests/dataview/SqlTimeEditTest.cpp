@@ -11,12 +11,12 @@ namespace {
 class SystemTimeSettings {
 public:
   SystemTimeSettings() : FSaved(FormatSettings) {
-    FormatSettings.TimeAMString = QStringLiteral("AM");
-    FormatSettings.TimePMString = QStringLiteral("PM");
-    FormatSettings.TimeSeparator = QLatin1Char(':');
-    FormatSettings.DecimalSeparator = QLatin1Char('.');
+    ChangeFormatSettings()->TimeAMString = QStringLiteral("AM");
+    ChangeFormatSettings()->TimePMString = QStringLiteral("PM");
+    ChangeFormatSettings()->TimeSeparator = QLatin1Char(':');
+    ChangeFormatSettings()->DecimalSeparator = QLatin1Char('.');
   }
-  ~SystemTimeSettings() { FormatSettings = FSaved; }
+  ~SystemTimeSettings() { *ChangeFormatSettings() = FSaved; }
 
 private:
   TFormatSettings FSaved;
@@ -125,7 +125,7 @@ TEST(SqlTimeEdit, AmPmPartTakesOnlyTheDesignators) {
 
 TEST(SqlTimeEdit, ParsingReadsShortTextsAndPointFractionsUnderACommaLocale) {
   SystemTimeSettings settings;
-  FormatSettings.DecimalSeparator = QLatin1Char(',');
+  ChangeFormatSettings()->DecimalSeparator = QLatin1Char(',');
   TcxSqlTimeEditProperties p;
   p.SetFracSecondsDigits(6);
   EXPECT_TRUE(SameSqlDateTime(p.ValueOf(p.PrepareEditValue(QStringLiteral("12"))), Time(12, 0, 0)));

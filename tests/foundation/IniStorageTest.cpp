@@ -26,11 +26,11 @@ void WriteFile(const QString &path, const QByteArray &data) {
 struct LocaleScope {
   TFormatSettings saved = FormatSettings;
   explicit LocaleScope(QChar decimal) {
-    FormatSettings.DecimalSeparator = decimal;
-    FormatSettings.ThousandSeparator =
+    ChangeFormatSettings()->DecimalSeparator = decimal;
+    ChangeFormatSettings()->ThousandSeparator =
         decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
   }
-  ~LocaleScope() { FormatSettings = saved; }
+  ~LocaleScope() { *ChangeFormatSettings() = saved; }
 };
 
 } // namespace

@@ -87,9 +87,10 @@ TEST(PropsStorage, TextsOfEveryKindRoundTrip) {
   st.SetAObject(&back);
   {
     TFormatSettings saved = FormatSettings;
-    FormatSettings.DecimalSeparator = QLatin1Char(','); // floats read with "." in any locale
+    ChangeFormatSettings()->DecimalSeparator =
+        QLatin1Char(','); // floats read with "." in any locale
     st.LoadProperties(&names);
-    FormatSettings = saved;
+    *ChangeFormatSettings() = saved;
   }
   EXPECT_EQ(back.Count(), -42);
   EXPECT_EQ(back.Letter(), 'Q');

@@ -33,7 +33,7 @@ TEST(FileNames, InvalidCharactersAreStrippedOrReplaced) {
 
 TEST(ByteSizes, FormatByteSizeUsesUnitsAndLocaleSeparator) {
   const QChar saved = FormatSettings.DecimalSeparator;
-  FormatSettings.DecimalSeparator = QLatin1Char('.');
+  ChangeFormatSettings()->DecimalSeparator = QLatin1Char('.');
   EXPECT_EQ(FormatByteSize(0), QStringLiteral("0 Bytes"));
   EXPECT_EQ(FormatByteSize(1024), QStringLiteral("1024 Bytes"));
   EXPECT_EQ(FormatByteSize(1025), QStringLiteral("1 KB"));
@@ -44,9 +44,9 @@ TEST(ByteSizes, FormatByteSizeUsesUnitsAndLocaleSeparator) {
   EXPECT_EQ(FormatByteSize(Q_INT64_C(5) * 1024 * 1024 * 1024 + 1), QStringLiteral("5 GB"));
   EXPECT_EQ(FormatByteSize(Q_INT64_C(3) * 1024 * 1024 * 1024 * 1024 * 1024 / 2),
             QStringLiteral("1536 TB"));
-  FormatSettings.DecimalSeparator = QLatin1Char(',');
+  ChangeFormatSettings()->DecimalSeparator = QLatin1Char(',');
   EXPECT_EQ(FormatByteSize(1536), QStringLiteral("1,5 KB"));
-  FormatSettings.DecimalSeparator = saved;
+  ChangeFormatSettings()->DecimalSeparator = saved;
 }
 
 TEST(ProgressBlocks, DividesByDecimalDigitsAndChecksRange) {

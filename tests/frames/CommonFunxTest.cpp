@@ -258,9 +258,9 @@ TEST(TextTransforms, FormatDuration) {
     EXPECT_EQ(FormatDuration(c.ms), c.text) << c.ms;
 
   const QChar saved = FormatSettings.DecimalSeparator;
-  FormatSettings.DecimalSeparator = QLatin1Char(',');
+  ChangeFormatSettings()->DecimalSeparator = QLatin1Char(',');
   EXPECT_EQ(FormatDuration(1500), S("1,500 sec"));
-  FormatSettings.DecimalSeparator = saved;
+  ChangeFormatSettings()->DecimalSeparator = saved;
 }
 
 TEST(TextTransforms, ShortenPath) {

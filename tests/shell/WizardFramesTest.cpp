@@ -107,9 +107,9 @@ TEST_F(MainWindowEnv, DataFormatDefaultsFollowTheThousandSeparator) {
   auto *frame = CreateFrame<TDataFormatsFrame>();
   for (const auto &[separator, expected] : {std::pair{QChar(','), QStringLiteral("#,###,##0")},
                                             std::pair{QChar('.'), QStringLiteral("#.###.##0")}}) {
-    FormatSettings.ThousandSeparator = separator;
-    FormatSettings.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
-    FormatSettings.ShortTimeFormat = QStringLiteral("HH:mm");
+    ChangeFormatSettings()->ThousandSeparator = separator;
+    ChangeFormatSettings()->ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+    ChangeFormatSettings()->ShortTimeFormat = QStringLiteral("HH:mm");
     frame->SetDefaults();
     EXPECT_EQ(frame->sIntegerFormat(), expected);
   }
@@ -119,6 +119,6 @@ TEST_F(MainWindowEnv, DataFormatDefaultsFollowTheThousandSeparator) {
   EXPECT_EQ(frame->sBooleanFalse(), QStringLiteral("false"));
   frame->SetsNullString(QStringLiteral("NULL"));
   EXPECT_EQ(frame->Edit(8)->text(), QStringLiteral("NULL"));
-  FormatSettings = saved;
+  *ChangeFormatSettings() = saved;
   delete frame;
 }
