@@ -225,6 +225,8 @@ bool TfmBaseDBExplorer::OpenDatabase(TManagerDatabase *db, bool restoreDesktop) 
     SetGlobalCurrentDatabase(db);
     NotifyObjectChanged(db->Alias(), 0);
     db->AttachSubscriber(this);
+    if (!FSubscribedDatabases.contains(db))
+      FSubscribedDatabases.append(db);
     if ((node = GetDBRootNode(tree, db))) {
       ExpandNodeCopies(node);
       tree->SetFocusedNode(node);
@@ -297,6 +299,7 @@ bool TfmBaseDBExplorer::CloseDatabase(TManagerDatabase *db) {
   try {
     FFirstActiveDB = nullptr;
     db->DetachSubscriber(this);
+    FSubscribedDatabases.removeAll(db);
     if (GlobalCurrentDatabase() == db || !GlobalCurrentDatabase()) {
       TManagerDatabase *next = GetFirstActiveDB();
       SetGlobalCurrentDatabase(next);

@@ -292,6 +292,10 @@ TfmBaseDBExplorer::TfmBaseDBExplorer(QWidget *owner) : TBaseForm(owner) {
 }
 
 TfmBaseDBExplorer::~TfmBaseDBExplorer() {
+  // A database disconnected after the explorer has gone tells no one.
+  for (const QPointer<TManagerDatabase> &db : std::as_const(FSubscribedDatabases))
+    if (db)
+      db->DetachSubscriber(this);
   FFavorites.reset();
   // The trees go while the explorer is whole, without telling it of the
   // nodes that go with them.

@@ -1090,6 +1090,9 @@ protected:
   QStringList FRecentList;
   QList<int> FRecentImages;
   QPointer<TManagerDatabase> FFirstActiveDB;
+  // The databases the explorer listens to (it was told of their connect);
+  // it stops listening when it goes.
+  QList<QPointer<TManagerDatabase>> FSubscribedDatabases;
   bool FDisconnectedInvisible = false;
   bool FRefreshingTree = false;
   bool FRestoringDesktop = false;
