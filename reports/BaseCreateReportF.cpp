@@ -919,9 +919,9 @@ bool TfmBaseCreateReport::CloseQuery() {
   return TfmWizard::CloseQuery();
 }
 
-void TfmBaseCreateReport::closeEvent(QCloseEvent *event) {
-  TfmWizard::closeEvent(event);
-  if (event->isAccepted() && FRepositoryWasCreated && FDatabase)
+void TfmBaseCreateReport::done(int result) {
+  TfmWizard::done(result);
+  if (FRepositoryWasCreated && FDatabase)
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->RefreshObjects(1, FDatabase, false, true, true, true);
 }

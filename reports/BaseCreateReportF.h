@@ -120,10 +120,12 @@ public:
 
   void FormatCaption() override;
   bool CloseQuery() override;
+  // However the wizard ends (Run, Cancel, its window closed), a report
+  // table it made is listed with the database's tables.
+  void done(int result) override;
 
 protected:
   void aReadyExecute() override { Run(); }
-  void closeEvent(QCloseEvent *event) override;
   // Stores the report in the database's report collection; false keeps the
   // wizard open.
   virtual bool StoreReport();
