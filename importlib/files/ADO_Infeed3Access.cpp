@@ -15,6 +15,7 @@
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -50,6 +51,22 @@ quint32 PasswordChecksum(const QString &Text) {
     b = (b + a) % 65521;
   }
   return b * 65536 + a;
+}
+
+// A stored date and time as "yyyy-mm-dd hh:nn:ss", to the nearest second:
+// days since 30 December 1899, a day before it negative with its time of
+// day as a positive fraction. Empty outside the years 100 to 9999.
+QByteArray AccessDateTimeText(double Value) {
+  if (!std::isfinite(Value) || Value < -657434.0 || Value >= 2958466.0)
+    return QByteArray();
+  qint64 day = qint64(std::trunc(Value));
+  qint64 seconds = std::llround(std::fabs(Value - double(day)) * 86400.0);
+  if (seconds >= 86400) { // rounded up to the next midnight
+    seconds -= 86400;
+    ++day;
+  }
+  const QDateTime at(QDate(1899, 12, 30).addDays(day), QTime(0, 0).addSecs(int(seconds)));
+  return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
 }
 
 MdbColumn *Column(MdbTableDef *Table, unsigned Index) {
@@ -234,6 +251,13 @@ QByteArray TAccessSource::Value(int Field) const {
   const size_t i = size_t(Field);
   if (F->Lengths[i] == 0)
     return QByteArray();
+  if (FFields[i].MdbType == MDB_DATETIME) {
+    // The stored number, read here: the library's own text has no day
+    // before 30 December 1899 or after the year 2700.
+    const MdbColumn *col = Column(F->Table, unsigned(i));
+    if (col->cur_value_len == 8)
+      return AccessDateTimeText(mdb_get_double(F->Mdb->pg_buf, col->cur_value_start));
+  }
   if (FFields[i].MdbType == MDB_OLE) {
     size_t size = 0;
     void *data = mdb_ole_read_full(F->Mdb, Column(F->Table, unsigned(i)), &size);

@@ -146,11 +146,14 @@ inline QByteArray Row(const std::vector<Column> &Cols, const std::vector<QVarian
         else if (c.Type == Long)
           Put32(bytes, 0, quint32(v.toInt()));
         else {
-          double d =
-              c.Type == Double
-                  ? v.toDouble()
-                  : double(QDateTime(QDate(1899, 12, 30), QTime(0, 0)).secsTo(v.toDateTime())) /
-                        86400.0;
+          // A date-time counts days from 30 December 1899; a day before it
+          // is negative and keeps its time of day as a positive fraction.
+          const auto dateTime = [](const QDateTime &at) {
+            const double day = double(QDate(1899, 12, 30).daysTo(at.date()));
+            const double time = at.time().msecsSinceStartOfDay() / 86400000.0;
+            return day < 0 ? day - time : day + time;
+          };
+          double d = c.Type == Double ? v.toDouble() : dateTime(v.toDateTime());
           std::memcpy(bytes.data(), &d, 8);
         }
         row.replace(fixedAt, size, bytes);

@@ -2462,7 +2462,8 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
   } days[] = {{1, "1850-06-15", "1850-06-15T10:20:30"},
               {2, "1949-12-31", "1900-03-01T08:09:10"},
               {3, "2024-02-29", "2024-02-29T23:59:59"},
-              {4, "1899-12-29", "1899-12-29T18:00:00"}};
+              {4, "1899-12-29", "1899-12-29T18:00:00"},
+              {5, "1600-01-02", "9999-12-31T23:59:59"}};
   QStringList expected;
   QString rows = QStringLiteral(
       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>id</text:p>"
@@ -2470,7 +2471,6 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
       "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>dt</text:p>"
       "</table:table-cell></table:table-row>");
   std::vector<std::vector<QVariant>> accessRows;
-  QStringList expectedOfAccess;
   for (const auto &day : days) {
     rows += QStringLiteral(
                 "<table:table-row><table:table-cell office:value-type=\"float\" "
@@ -2485,10 +2485,6 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
                     .arg(day.Id)
                     .arg(QLatin1String(day.Date),
                          QString::fromLatin1(day.DateTime).replace(u'T', u' '));
-    // The Access reader's library has no day before 1900.
-    if (QLatin1String(day.Date) < QLatin1String("1900"))
-      continue;
-    expectedOfAccess << expected.last();
     accessRows.push_back(
         {day.Id, QDateTime(QDate::fromString(QLatin1String(day.Date), Qt::ISODate), QTime(0, 0)),
          QDateTime::fromString(QLatin1String(day.DateTime), Qt::ISODate)});
@@ -2591,8 +2587,7 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
       log += line.Text + QLatin1Char('\n');
     EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
         << S(log);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT id, d, dt FROM dates ORDER BY id")),
-              c.Type == itMDB ? expectedOfAccess : expected);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, d, dt FROM dates ORDER BY id")), expected);
     w->WaitThread();
     delete w;
   }
