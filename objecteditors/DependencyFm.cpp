@@ -14,6 +14,8 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaPartitions.h"
 #include "metadata/ServObjMeta.h"
+#include "frames/CommonFunx.h"
+#include "shell/ConnectionWait.h"
 #include "platform/ui/TreeList.h"
 
 #include <QLabel>
@@ -177,7 +179,26 @@ void TDependencyFrame::AddFederatedServer(const QString &name, TTreeList *tree) 
                                                "wish to connect to the server right now?"),
                                 {GetDatabaseHostDisplayName(db)})))
       return;
-    ConnectHostForFrames(host ? host : db->GetHostObject());
+    TServObjHost *target = host ? host : db->GetHostObject();
+    // The frame connects the host itself, waiting for its server off the
+    // window's thread under the waiting panel with Cancel over the page: the
+    // explorer connects nothing when it does not show hosts. The explorer
+    // then loads the host's Server Objects.
+    try {
+      if (target && !target->Active() &&
+          !ConnectWithWaitingPanel(this, target,
+                                   GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                       QStringLiteral("Connecting to %s..."),
+                                                       {GetHostDisplayName(target)})))
+        return;
+    } catch (const EAbort &) {
+      return;
+    } catch (...) {
+      ShowErrorMessage(ExceptionMessage(std::current_exception()));
+      return;
+    }
+    if (target && target->Active())
+      ConnectHostForFrames(target);
     host = HostList().FindByDatabase(db);
     // Its servers cannot be read on a host that is still not connected.
     if (!host || !host->Active())

@@ -16,6 +16,7 @@
 #include "shell/WaitingFm.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/WindowShots.h"
 
 #include <QKeyEvent>
@@ -407,6 +408,121 @@ TEST_F(DependencyFrameTest, AFederatedTableShowsHostFolderAndServer) {
   f->show();
   Process();
   Shoot(f, "dependencies-federated");
+}
+
+// A federated table's server on a host not connected yet: after Yes the
+// frame connects the host itself, also when the explorer connects nothing (it
+// shows no hosts), waiting for its server off the window's thread under the
+// waiting panel with Cancel. A server that takes the connection and never
+// answers shows its error when it gives up, Cancel ends the wait without a
+// box, and either way the page shows nothing of the host; the real server
+// shows the host and its server.
+TEST_F(DependencyFrameTest, AFederatedServersHostIsWaitedForOffTheWindowsThread) {
+  tessaly::test::PrivateMariaDb &own = ObjEditorPrivateServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  tessaly::test::ScratchDatabase scratch(own.Server());
+  if (ClientOn(own.Server(), scratch.Name(),
+               "SELECT COUNT(*) FROM information_schema.ENGINES WHERE ENGINE = 'FEDERATED' AND "
+               "SUPPORT IN ('YES', 'DEFAULT')") == "0")
+    ClientOn(own.Server(), scratch.Name(), "INSTALL SONAME 'ha_federatedx'");
+  const tessaly::test::MySqlServer &srv = own.Server();
+  const QString server = QStringLiteral("fs_wait_%1").arg(QCoreApplication::applicationPid());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE base (a INT); "
+                                        "CREATE SERVER %1 FOREIGN DATA WRAPPER mysql OPTIONS "
+                                        "(HOST '%2', PORT %3, USER '%4', PASSWORD '%5', "
+                                        "DATABASE '%6'); "
+                                        "CREATE TABLE fed (a INT) ENGINE=FEDERATED "
+                                        "CONNECTION='%1/base'")
+                             .arg(server, srv.Host, QString::number(srv.Port), srv.User,
+                                  srv.Password, scratch.Name())),
+            "");
+  struct TDropServer {
+    const tessaly::test::MySqlServer &Server;
+    QString Database, Name;
+    ~TDropServer() {
+      ClientOn(Server, Database,
+               QStringLiteral("DROP TABLE IF EXISTS fed; DROP SERVER IF EXISTS %1").arg(Name));
+      ResetHostList();
+    }
+  } dropServer{srv, scratch.Name(), server};
+  HostList().SetAllDatabases(Repository().Databases());
+  // The explorer without hosts shown: it connects nothing.
+  int refreshed = 0;
+  FrameExplorerLinks().RefreshHostObjects = [&](const QString &, const QString &,
+                                                TDBConnectionType) { ++refreshed; };
+  struct TCase {
+    const char *What;
+    bool Cancel, Real;
+  };
+  const TCase cases[] = {
+      {"silent", false, false}, {"cancelled", true, false}, {"real", false, true}};
+  int i = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    tessaly::test::TRelayThenSilentServer relay(srv.Host, srv.Port);
+    TMyDatabase *db = Register(QStringLiteral("fedwait %1").arg(i++), scratch.Name());
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QString::number(relay.Port()));
+    db->SetLogin(srv.User);
+    db->SetPassword(srv.Password);
+    ASSERT_TRUE(db->Connect());
+    TServObjHost *host = db->GetHostObject();
+    ASSERT_FALSE(host->Active());
+    refreshed = 0;
+    TDependencyFrame *f = Frame();
+    f->show();
+    Process();
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(f, [&] { return c.Cancel && relay.Silent() > 0; });
+    watch.Answers = {mrYes};
+    watch.ConnectPanelsOnly = true;
+    // The analysis reads the real server; the host's connect after Yes
+    // meets the silent one.
+    watch.OnAnswer = [&] {
+      if (c.Real)
+        return;
+      relay.SetRelayed(0);
+      // Without a time limit of its own the server's end closes the wait.
+      if (!c.Cancel)
+        relay.DropAfter(300);
+    };
+    ASSERT_TRUE(Analyse(f, "fed", 1, db));
+    watch.Stop();
+    Dialogs.Install();
+    ASSERT_EQ(watch.Answered.size(), 1) << watch.Shown.join('|').toStdString();
+    EXPECT_TRUE(watch.Answered.at(0).contains("is not active"))
+        << watch.Answered.at(0).toStdString();
+    const QString hostCaption = QStringLiteral("127.0.0.1:%1").arg(relay.Port());
+    if (c.Real) {
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+      EXPECT_TRUE(host->Active());
+      EXPECT_EQ(refreshed, 1);
+      EXPECT_EQ(Dump(f->tlObjOn()),
+                (hostCaption + "{Federated servers{" + server + "}}").toStdString());
+      host->Disconnect();
+    } else {
+      EXPECT_GT(relay.Silent(), 0);
+      EXPECT_FALSE(watch.Guarded);
+      EXPECT_TRUE(watch.Caption.startsWith("Connecting to " + hostCaption))
+          << watch.Caption.toStdString();
+      EXPECT_EQ(watch.Cancelled, c.Cancel);
+      if (c.Cancel) {
+        EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+      } else {
+        ASSERT_EQ(watch.Shown.size(), 1);
+        EXPECT_TRUE(watch.Shown.at(0).contains("handshake")) << watch.Shown.at(0).toStdString();
+        EXPECT_GT(watch.TicksAtTheBox, 0); // the window ran its events while it waited
+      }
+      EXPECT_FALSE(host->Active());
+      EXPECT_EQ(refreshed, 0);
+      EXPECT_EQ(Dump(f->tlObjOn()), "");
+    }
+    if (c.Cancel) {
+      relay.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    db->Disconnect();
+  }
 }
 
 TEST_F(DependencyFrameTest, TheEditorsShowTheirDependenciesPage) {

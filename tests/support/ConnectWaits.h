@@ -157,7 +157,9 @@ public:
       : FWindow(window), FCancelWhen(std::move(cancelWhen)) {
     QObject::connect(&FTicker, &QTimer::timeout, [this] {
       ++FTicks;
-      for (TWaitingFrame *panel : FWindow->findChildren<TWaitingFrame *>())
+      for (TWaitingFrame *panel : FWindow->findChildren<TWaitingFrame *>(
+               QString(),
+               ConnectPanelsOnly ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively))
         if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
           Caption = panel->Message();
           if (FCancelWhen && !Cancelled && FCancelWhen()) {
@@ -184,6 +186,8 @@ public:
         answer = Answers.takeFirst();
         Answered << text;
         FTicksAtAnswer = FTicks;
+        if (OnAnswer)
+          OnAnswer();
       } else {
         Shown << text;
         if (TicksAtTheBox < 0)
@@ -220,6 +224,11 @@ public:
   // texts go to Answered, not to Shown.
   QList<int> Answers;
   QStringList Answered;
+  // Called as each of them is answered (the server may go silent then).
+  std::function<void()> OnAnswer;
+  // Only the panels a connect puts over the window count, not the window's
+  // own ones (a running analysis with its Cancel).
+  bool ConnectPanelsOnly = false;
   QString Caption;
   QStringList Shown;
   int TicksAtTheBox = -1;
