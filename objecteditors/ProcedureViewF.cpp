@@ -177,8 +177,7 @@ void TfmProcedureView::OnDataExecuted(bool cancelled, const QString &runError) {
   TfmStoredObj::OnDataExecuted(cancelled, QString());
   // A procedure that returns no rows ran all the same: the open of its CALL
   // only found no result set.
-  const QString error =
-      runError == QLatin1String("The statement returned no result set") ? QString() : runError;
+  const QString error = runError == NoResultSetError() ? QString() : runError;
   if (cancelled) {
     ShowMessagePanel(
         true,

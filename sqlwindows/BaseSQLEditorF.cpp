@@ -9,6 +9,7 @@
 #include "appcore/ExplorerTreeNode.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ToolOptions.h"
+#include "dataaccess/dataset/ZQuery.h"
 #include "dataview/BaseDataFm.h"
 #include "editor/BaseSelectCodePageF.h"
 #include "editor/SQLUniMemo.h"
@@ -1858,8 +1859,11 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
              (EditorOptions()->ShowEachResult() && HasNonEmptyStatementAfter(index));
     } catch (const EDatabaseError &e) {
       HideResultsPanel();
-      errorText = e.Message().isEmpty() ? QStringLiteral(" ") : e.Message();
-      stop = true;
+      // A CALL that selects nothing has run: the script goes on.
+      if (e.Message() != NoResultSetError()) {
+        errorText = e.Message().isEmpty() ? QStringLiteral(" ") : e.Message();
+        stop = true;
+      }
     }
   } else {
     if (ResultsPanelVisible())
@@ -1916,7 +1920,9 @@ void TfmBaseSQLEditor::ResultOpened() {
 }
 
 void TfmBaseSQLEditor::ExecutionFinished(bool cancelled, const QString &errorText) {
-  FHadError = !errorText.isEmpty();
+  // A statement that may give rows (a CALL) and gave none has run all the
+  // same: its affected rows are reported and the script goes on.
+  FHadError = !errorText.isEmpty() && errorText.trimmed() != NoResultSetError();
   ClearExecutionPoint();
   if (cancelled || FHadError) {
     ReportFailure(errorText.trimmed());

@@ -876,9 +876,8 @@ void TZDataset::InternalOpen() {
       // A statement that gives no result set is no error by itself, but an
       // open that ends without rows must not look like an empty success.
       if (error.isEmpty())
-        error = FQuery->Status() == qsCommandOk
-                    ? QStringLiteral("The statement returned no result set")
-                    : QStringLiteral("The query could not be opened");
+        error = FQuery->Status() == qsCommandOk ? NoResultSetError()
+                                                : QStringLiteral("The query could not be opened");
       ErrorStr = error;
       throw EZDatabaseError(error, code);
     }

@@ -74,6 +74,12 @@ using TUpdateRecordEvent =
 using TKeylessUpdateRecordEvent =
     std::function<void(TDataSet *DataSet, const QString &TableName, bool &AllowUpdate)>;
 
+// The error of an open whose statement ran but gave no result set (a CALL
+// of a procedure that selects nothing): the statement itself succeeded.
+inline QString NoResultSetError() {
+  return QStringLiteral("The statement returned no result set");
+}
+
 // A keyless change that the user declined.
 class EKeylessUpdateRecordAbort : public EAbort {
 public:

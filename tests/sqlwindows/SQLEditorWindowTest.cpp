@@ -293,6 +293,34 @@ TEST_F(Editor, AFailingStatementStopsTheScriptAfterWhatRanBeforeIt) {
   }
 }
 
+// A CALL of a procedure that selects nothing has run: the script goes on
+// with the statements after it, and the CALL is not reported as an error.
+TEST_F(Editor, ACallThatSelectsNothingRunsOnToTheNextStatement) {
+  Open();
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  ASSERT_EQ(scratch->Exec(
+                QStringLiteral("CREATE PROCEDURE fill() BEGIN INSERT INTO t VALUES (1), (2); END")),
+            QString());
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async);
+    db->setProperty("AsyncQueryExecution", async);
+    ASSERT_EQ(scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    SetText(
+        QStringLiteral("CALL fill();\nINSERT INTO t VALUES (3);\nSELECT a FROM t ORDER BY a;\n"));
+    Run();
+    EXPECT_TRUE(WaitUntil(
+        [this] {
+          return Rows() == QStringList({"1", "2", "3"});
+        },
+        10000))
+        << Messages().toStdString();
+    EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2 3"));
+    EXPECT_FALSE(Messages().contains(QStringLiteral("no result set"))) << Messages().toStdString();
+    EXPECT_TRUE(Messages().contains(QStringLiteral("Query OK, 2 rows affected")))
+        << Messages().toStdString();
+  }
+}
+
 TEST_F(Editor, EscapeOnTheResultsLeavesTheWindowOpen) {
   Open();
   w->show();
