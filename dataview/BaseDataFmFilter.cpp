@@ -341,7 +341,11 @@ void TBaseDataFrame::aDisableFilterExecute() {
 
 void TBaseDataFrame::ApplyFindPanel() {
   TDataGridTableView *view = GetFocusedTableView();
-  const int column = FocusedColumn();
+  // A filter that left no rows leaves no focused cell: the column whose
+  // caption is drawn as focused is still the one the box finds in.
+  int column = FocusedColumn();
+  if (column < 0 && view)
+    column = view->HeaderFocusedItem();
   TField *field = view ? view->ItemField(column) : nullptr;
   if (!FFindEdit || FFindEdit->text().isEmpty() || !field)
     return;

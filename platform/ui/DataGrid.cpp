@@ -254,6 +254,14 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
     if (FResetDepth++ == 0) {
       FSavedRecord = FocusedRecordIndex();
       FSavedItem = currentIndex().column();
+      // The rows below are read again before this model follows them: a
+      // record row beyond the new ones (a page read again through a
+      // filter) keeps the focus on the last row, as fewer rows do, and the
+      // focused item with it, or the find box had no column to work on.
+      const QModelIndex current = currentIndex();
+      if (FSavedRecord < 0 && current.isValid() &&
+          FGroupModel->RowKind(current.row()) == TDataGridGroupModel::rkData)
+        FSavedRecord = INT_MAX;
     }
   });
   connect(FGroupModel, &QAbstractItemModel::modelReset, this, [this] {

@@ -16,6 +16,7 @@
 #include "shell/ShellHooks.h"
 #include "tests/support/SettingsTestSupport.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 
 using namespace dataview_test;
 
@@ -726,5 +728,41 @@ TEST_F(GridFrameTest, SummariesOfDecimalsAndBigIntegersKeepEveryDigit) {
     summary->trigger();
     ASSERT_TRUE(WaitUntil([&] { return v->Summary(c.column, spFooter).Kind == c.kind; }));
     EXPECT_EQ(S(v->FooterText(c.column)), S(want[c.expected]));
+  }
+}
+
+// Texts typed into the find box one after another on a table page, each
+// with Enter, as a user searches: each one filters the rows. Typing moves
+// the focus to a row that holds the text, beyond the rows the filter then
+// leaves; the page was read again under it and the grid kept no focused
+// column, so every later Enter did nothing and the rows of the last search
+// stayed beside the new text. A search that finds nothing does not end the
+// searching either.
+TEST_F(GridFrameTest, TextsTypedIntoTheFindBoxOneAfterAnotherEachFilterTheRows) {
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(900, 420);
+  f->SetTableName(QStringLiteral("city"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(f->IsSQLFilter());
+  TDataGridTableView *v = f->RootView();
+  const QModelIndex name = v->model()->index(0, 1);
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(name).center());
+  ASSERT_EQ(v->FocusedItem(), 1);
+  const struct {
+    const char *typed;
+    QStringList ids;
+  } cases[] = {
+      {"slash", {"4"}}, {"e", {"2", "3"}}, {"zzz", {}}, {"O'B", {"3"}}, {"a", {"1", "2", "4"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed);
+    f->FindEdit()->setFocus();
+    f->FindEdit()->selectAll();
+    QTest::keyClicks(f->FindEdit(), QString::fromUtf8(c.typed));
+    QTest::keyClick(f->FindEdit(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !f->IsSessionBusy(); }));
+    EXPECT_EQ(Column(f->RootView(), 0), c.ids);
   }
 }
