@@ -32,8 +32,9 @@ TSqlValueType ValueTypeOf(TInfeedFieldType type) {
   }
 }
 
-// Batch statements write a date and time by the value: a date alone, a
-// time alone (the day of the zero date) or both.
+// Batch statements write a date-time at midnight as the date alone and
+// every other one whole: a time of day alone is the time on the day zero
+// of date-time numbers (written alone, the server reads it as a date).
 TSqlValueType BatchDateTimeType(const QVariant &value, TSqlValueType type) {
   if (value.typeId() != QMetaType::QDateTime)
     return type;
@@ -42,8 +43,6 @@ TSqlValueType BatchDateTimeType(const QVariant &value, TSqlValueType type) {
     return type;
   if (dt.time() == QTime(0, 0))
     return svtDate;
-  if (dt.date() == QDate(1899, 12, 30))
-    return svtTime;
   return svtDateTime;
 }
 

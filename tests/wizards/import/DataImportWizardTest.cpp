@@ -2592,3 +2592,87 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
     delete w;
   }
 }
+
+// A time of day read into a DATETIME column is the time on the day zero
+// of date-time numbers, in a batch as in single commands: the batch wrote
+// the time alone, which the server read as a date ("06:00:00" became
+// 2006-00-00). LibreOffice writes the time cells to XLSX and to CSV.
+TEST_F(ImportWizardEnv, ATimeOfDayIntoADateTimeColumnIsTheSameInEveryMode) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE times (id INT PRIMARY KEY, t TIME, "
+                                         "dt DATETIME)")),
+            QString());
+  auto time = [](const char *v) {
+    return QStringLiteral("<table:table-cell table:style-name=\"t\" office:value-type=\"time\" "
+                          "office:time-value=\"%1\"><text:p>%1</text:p></table:table-cell>")
+        .arg(QLatin1String(v));
+  };
+  auto row = [&](int id, const char *v) {
+    return QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" "
+                          "office:value=\"%1\"><text:p>%1</text:p></table:table-cell>")
+               .arg(id) +
+           time(v) + time(v) + QStringLiteral("</table:table-row>");
+  };
+  const QString fods = Dir.filePath(QStringLiteral("times.fods"));
+  WriteFile(fods, (QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:time-style style:name="N1"><number:hours number:style="long"/><number:text>:</number:text>
+<number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long"/></number:time-style>
+<style:style style:name="t" style:family="table-cell" style:data-style-name="N1"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Times">)") +
+                   row(1, "PT06H00M00S") + row(2, "PT23H59M59S") +
+                   QStringLiteral("</table:table></office:spreadsheet></office:body>"
+                                  "</office:document>"))
+                      .toUtf8());
+  const struct {
+    TImportType Type;
+    const char *Filter, *Ext;
+  } files[] = {{itXlsx, "xlsx:Calc MS Excel 2007 XML", "xlsx"},
+               {itCSV, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "csv"}};
+  for (const auto &f : files)
+    for (const TImportModeType mode : {imtBatchInsert, imtSingleCommands}) {
+      SCOPED_TRACE(std::string(ImportTypeName(f.Type)) +
+                   (mode == imtBatchInsert ? " in a batch" : " in single commands"));
+      QString error;
+      const QByteArray bytes =
+          ConvertWithLibreOffice(fods, QLatin1String(f.Filter), QLatin1String(f.Ext), error);
+      ASSERT_FALSE(bytes.isNull()) << S(error);
+      const QString file = Dir.filePath(QStringLiteral("times.") + QLatin1String(f.Ext));
+      WriteFile(file, bytes);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM times")), QString());
+      auto *w =
+          qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("times")));
+      ASSERT_TRUE(w);
+      w->rgImportType()->button(f.Type)->setChecked(true);
+      w->edSourceFileName()->setText(file);
+      TImportEngine *e = w->ImportEngine();
+      e->SetDelimiter(',');
+      e->SetQuote('"');
+      e->SetImportModeType(mode);
+      e->Options().CommitType = ctCommitWhenDone;
+      TImportMapPage *page = ToMapPage(w, f.Type);
+      ASSERT_TRUE(page);
+      page->AutoFill();
+      EXPECT_EQ(page->Map().Count(), 3);
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+      Run(w);
+      QString log;
+      for (const auto &line : w->ProgressFrame()->Progress().Log())
+        log += line.Text + QLatin1Char('\n');
+      EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+          << S(log);
+      EXPECT_EQ(
+          Rows(QStringLiteral("SELECT id, t, dt FROM times ORDER BY id")),
+          QStringList({"1\t06:00:00\t1899-12-30 06:00:00", "2\t23:59:59\t1899-12-30 23:59:59"}));
+      w->WaitThread();
+      delete w;
+    }
+}
