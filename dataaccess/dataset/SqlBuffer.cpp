@@ -1706,8 +1706,8 @@ bool TSqlBuffer::StoreServerDecimal(const TFieldDesc *FieldDesc, QByteArrayView 
 }
 
 namespace {
-// The server's text of an integer ("-" and digits only): read digit by
-// digit where it has up to 18 digits (no overflow is possible), by
+// The server's text of an integer ("-" and digits only): read two digits
+// at a time where it has up to 18 digits (no overflow is possible), by
 // from_chars otherwise.
 bool serverInteger(const char *Begin, const char *End, int64_t &Value) {
   const bool negative = Begin < End && *Begin == '-';
@@ -1717,11 +1717,18 @@ bool serverInteger(const char *Begin, const char *End, int64_t &Value) {
     return ec == std::errc() && ptr == End;
   }
   int64_t magnitude = 0;
-  for (; p < End; ++p) {
-    const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
+  if ((End - p) & 1) {
+    const unsigned digit = unsigned(static_cast<unsigned char>(*p++)) - '0';
     if (digit > 9)
       return false;
-    magnitude = magnitude * 10 + int64_t(digit);
+    magnitude = int64_t(digit);
+  }
+  for (; p < End; p += 2) {
+    const unsigned high = unsigned(static_cast<unsigned char>(p[0])) - '0';
+    const unsigned low = unsigned(static_cast<unsigned char>(p[1])) - '0';
+    if (high > 9 || low > 9)
+      return false;
+    magnitude = magnitude * 100 + int64_t(high * 10 + low);
   }
   Value = negative ? -magnitude : magnitude;
   return true;

@@ -9,10 +9,13 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -744,6 +747,97 @@ TEST(SqlBuffer, ServerTextsReadBackAsTheyWouldStoredTheGeneralWay) {
     QString plainText;
     if (buffer.ValueText(desc(c.column), fast, plainText)) {
       EXPECT_EQ(plainText, buffer.GetFieldValue(desc(c.column), fast).toString());
+    }
+  }
+}
+
+// The server's text of an integer of every width (ZEROFILL's leading zeros
+// included), each sign and a wrong character at every place is stored as
+// its value where it is one of the column's type and left to the general
+// way otherwise, as std::from_chars reads it; the limits of every type,
+// signed and UNSIGNED, on both sides.
+TEST(SqlBuffer, IntegerServerTextsOfEveryWidthReadAsTheirValues) {
+  const std::pair<TFieldType, std::pair<int64_t, int64_t>> types[] = {
+      {ftSmallint, {-32768, 32767}},
+      {ftWord, {0, 65535}},
+      {ftInteger, {INT32_MIN, INT32_MAX}},
+      {ftAutoInc, {INT64_MIN, INT64_MAX}},
+      {ftLargeint, {INT64_MIN, INT64_MAX}}};
+  std::vector<TZFieldInfo> fields;
+  for (size_t i = 0; i < std::size(types); ++i)
+    fields.push_back(info(int(i), QString("c%1").arg(i), types[i].first));
+  TSqlBuffer buffer(nullptr);
+  buffer.BindFields(nullptr, fields);
+  std::vector<std::string> texts;
+  for (int width = 1; width <= 21; ++width) {
+    const std::string counted = std::string("1234567890123456789012").substr(0, size_t(width));
+    for (const std::string &digits :
+         {counted, std::string(size_t(width), '9'), std::string(size_t(width - 1), '0') + "7",
+          std::string(size_t(width), '0')}) {
+      texts.push_back(digits);
+      texts.push_back("-" + digits);
+    }
+    // A character that is no digit, at every place (those next to the
+    // digits' codes among them).
+    for (int at = 0; at < width; ++at)
+      for (const char wrong : {'/', ':', 'a', ' ', '+', '-', '.', '\0', '\xb9'}) {
+        std::string text = counted;
+        text[size_t(at)] = wrong;
+        texts.push_back(text);
+        texts.push_back("-" + text);
+      }
+  }
+  for (const char *limit : {"127",
+                            "-128",
+                            "255",
+                            "32767",
+                            "-32768",
+                            "32768",
+                            "-32769",
+                            "65535",
+                            "65536",
+                            "8388607",
+                            "-8388608",
+                            "16777215",
+                            "2147483647",
+                            "-2147483648",
+                            "2147483648",
+                            "-2147483649",
+                            "4294967295",
+                            "4294967296",
+                            "0004294967295",
+                            "9223372036854775807",
+                            "-9223372036854775808",
+                            "9223372036854775808",
+                            "-9223372036854775809",
+                            "18446744073709551615",
+                            "00000000000000000042",
+                            "-0",
+                            "",
+                            "-",
+                            "--1",
+                            "+1",
+                            "1-"})
+    texts.push_back(limit);
+  for (size_t column = 0; column < std::size(types); ++column) {
+    const PFieldDesc desc = buffer.SqlFields()->GetItem(int(column));
+    const auto [lowest, highest] = types[column].second;
+    for (const std::string &text : texts) {
+      SCOPED_TRACE(std::to_string(column) + " '" + text + "'");
+      int64_t value = 0;
+      const char *end = text.data() + text.size();
+      const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+      const bool plain =
+          !text.empty() && ec == std::errc() && ptr == end && value >= lowest && value <= highest;
+      const PRecordData record = buffer.Add();
+      ASSERT_EQ(buffer.StoreServerValue(desc, QByteArrayView(text.data(), qsizetype(text.size())),
+                                        record),
+                plain);
+      if (plain) {
+        EXPECT_EQ(buffer.GetFieldValue(desc, record).toLongLong(), value);
+      } else {
+        EXPECT_TRUE(buffer.GetFieldNull(desc, record));
+      }
     }
   }
 }
