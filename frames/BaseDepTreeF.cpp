@@ -714,8 +714,7 @@ void ShowDependencyTree(TManagerDatabase *database, const QString &name, int ima
           w && w->ManagerDatabase() == database)
         window = w;
   if (window) {
-    window->show();
-    window->raise();
+    ShowInFront(window);
   } else {
     window = NewFactoryWindow(&TBaseClassFactory::CreateDepTreeForm);
     if (!window)

@@ -38,7 +38,12 @@
 #include "metadata/ServObjMeta.h"
 #include "metadata/MySQLMetaHostObjects.h"
 #include "appcore/ObjectTypeImages.h"
+#include "admin/GrantManagerF.h"
 #include "admin/LoadDataWizardF.h"
+#include "admin/MySQLMonF.h"
+#include "admin/ServPropsF.h"
+#include "admin/UserManagerF.h"
+#include "frames/BaseDBManagerF.h"
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
 #include "shell/VantixBaseF.h"
@@ -572,6 +577,71 @@ TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
         child->SetCloseWithoutQuestions(true);
   });
   EXPECT_EQ(Text(wrong), "");
+}
+
+// A tool command whose window is open already brings that window in front
+// of the others in the workspace.
+TEST_F(EntryPoints, AToolCommandBringsItsOpenWindowInFront) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  QStringList behind;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("front"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TMdiArea *area = main->MdiArea();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    // The commands act on the database the explorer has open.
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    QCoreApplication::processEvents();
+    const struct {
+      const char *Command;
+      const QMetaObject *Window;
+    } commands[] = {{"aSQLMonitor", &TfmMySQLMonitor::staticMetaObject},
+                    {"aDepTree", &TfmBaseDepTree::staticMetaObject},
+                    {"aRegManager", &TfmBaseDBManager::staticMetaObject},
+                    {"aUserManager", &TfmUserManager::staticMetaObject},
+                    {"aGrantManager", &TfmGrantManager::staticMetaObject},
+                    {"aServerProperties", &TfmServerProps::staticMetaObject}};
+    const auto run = [&](const char *command) {
+      const QString name = QLatin1String(command);
+      // The Registration Manager is the explorer's command on the Database menu.
+      QAction *action = name == QLatin1String("aRegManager") ? explorer->Action(name)
+                                                             : main->alMain()->ActionByName(name);
+      ASSERT_NE(action, nullptr) << command;
+      Q_EMIT action->triggered(false);
+      QCoreApplication::processEvents();
+    };
+    const auto inFront = [&](const QMetaObject *window) {
+      QMdiSubWindow *sub = area->activeSubWindow();
+      return sub && window->cast(sub->widget());
+    };
+    // Each opens its window in front (the dependency tree's a moment later).
+    for (const auto &c : commands) {
+      run(c.Command);
+      if (!tessaly::test::WaitUntil([&] { return inFront(c.Window); }, 10000))
+        behind << QStringLiteral("new ") + QLatin1String(c.Command);
+    }
+    const int open = static_cast<int>(area->subWindowList().size());
+    EXPECT_EQ(open, static_cast<int>(std::size(commands)));
+    // Again, each with another window in front.
+    for (const int i : {0, 5, 1, 4, 2, 3, 0}) {
+      run(commands[i].Command);
+      if (!tessaly::test::WaitUntil([&] { return inFront(commands[i].Window); }, 2000))
+        behind << QLatin1String(commands[i].Command);
+    }
+    EXPECT_EQ(static_cast<int>(area->subWindowList().size()), open);
+    for (QMdiSubWindow *sub : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Text(behind), "");
 }
 
 // The wizards and administration windows the main window's commands open
