@@ -4,6 +4,7 @@
 #include "appcore/RegistrationRules.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
+#include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -39,7 +40,10 @@ const TDBManagerRow &TDBManagerRows::Row(int index) const {
 }
 
 bool TDBManagerRows::IsDatabaseOfHost(TManagerDatabase *registered) const {
-  return FHost && registered->Host() == FHost->Name() && registered->Port() == FHost->Port();
+  // A host behind a tunnel is another host than the direct one of the same
+  // address, as the explorer shows them and as the aliases are found.
+  return FHost && registered->Host() == FHost->Name() && registered->Port() == FHost->Port() &&
+         registered->DBConnectionType() == FHost->DBConnectionType();
 }
 
 QString TDBManagerRows::FindRegisteredAlias(const QString &dbName) const {
@@ -64,6 +68,18 @@ void TDBManagerRows::InitDatabaseForHost(TManagerDatabase *database) const {
   database->SetPort(FHost->Port());
   database->SetLogin(FHost->Login());
   database->SetPassword(FHost->Password());
+  // The way to the host too: a database of a host behind the SSH or the HTTP
+  // tunnel is registered through that tunnel. The open forward and the key's
+  // pass phrase stay the host's.
+  database->SetDBConnectionType(FHost->DBConnectionType());
+  auto *from = dynamic_cast<TMyTunnelAccess *>(FHost);
+  auto *to = dynamic_cast<TMyTunnelAccess *>(database);
+  if (from && to) {
+    TMyTunnelSettings tunnel = from->TunnelSettings();
+    tunnel.SSHListenPort = 0;
+    tunnel.SSHPassPhrase.clear();
+    to->SetTunnelSettings(tunnel);
+  }
 }
 
 void TDBManagerRows::GetServerDatabaseNames(QStringList &names) const {

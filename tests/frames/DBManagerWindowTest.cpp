@@ -18,6 +18,8 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySqlMetaSession.h"
+#include "dataaccess/direct/SSHFwd.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -40,6 +43,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -352,6 +356,89 @@ TEST_F(DBManagerWindowTest, ApplyRegistersTheTickedUnregistersTheClearedAndSaves
   EXPECT_FALSE(Window->pbProgress()->isVisible());
   Update();
   EXPECT_FALSE(Window->aApplyChange()->isEnabled());
+}
+
+// On a host reached through the SSH or the HTTP tunnel, the ticked databases
+// are registered through that tunnel (they were registered as direct ones,
+// under the direct host of the same address), and the registrations of the
+// direct host are not taken for the tunnel host's own.
+TEST_F(DBManagerWindowTest, TheTickedDatabasesOfATunnelHostAreRegisteredThroughItsTunnel) {
+  TESSALY_REQUIRE_SSHD(ssh);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  // The sandbox sshd's host key is known.
+  QTemporaryDir sshDir;
+  {
+    QFile hostKey(ssh.HostKeyFile);
+    ASSERT_TRUE(hostKey.open(QIODevice::ReadOnly));
+    const QList<QByteArray> key = hostKey.readAll().trimmed().split(' ');
+    QFile known(sshDir.filePath(QStringLiteral("known_hosts")));
+    ASSERT_TRUE(known.open(QIODevice::WriteOnly));
+    known.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " + key.value(0) +
+                " " + key.value(1) + "\n");
+    const QString engineKey = QStringLiteral("Software\\TessalyTest\\DBManagerSSH");
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKey(engineKey, true);
+    reg.WriteString(QStringLiteral("KnownHostsFile"), known.fileName());
+    SSHInitEngine(HKEY_CURRENT_USER, engineKey);
+  }
+  const auto freeSessions = qScopeGuard([] { SshFreeSessions(); });
+  tessaly::test::ScratchDatabase kept(Sandbox), direct(Sandbox), fresh(Sandbox);
+  // A direct registration of the same address.
+  Register(QStringLiteral("direct"), direct.Name());
+  for (const TDBConnectionType type : {dbctSSH, dbctHTTP}) {
+    SCOPED_TRACE(type == dbctSSH ? "ssh" : "http");
+    auto *db = qobject_cast<TMyDatabase *>(Register(
+        type == dbctSSH ? QStringLiteral("via ssh") : QStringLiteral("via http"), kept.Name()));
+    ASSERT_NE(db, nullptr);
+    if (type == dbctSSH) {
+      db->SetSSHEnabled(true);
+      db->SetSSHHost(ssh.Host);
+      db->SetSSHPort(ssh.Port);
+      db->SetSSHLogin(ssh.User);
+      db->SetSSHPassword(ssh.Password);
+    } else {
+      db->SetHttpProxyEnable(true);
+      db->SetHttpProxy(url);
+    }
+    ASSERT_TRUE(db->Connect()) << S(Dialogs.Shown.join('\n'));
+    ASSERT_TRUE(Open(db));
+    Window->show();
+    Process();
+    ASSERT_TRUE(Window->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+    EXPECT_TRUE(Ticked(kept.Name()));
+    EXPECT_EQ(Node(kept.Name())->Texts(Window->tlDatabasesRegWithAlias()->Index()), db->Alias());
+    EXPECT_FALSE(Ticked(direct.Name()));
+    Window->tlList()->setFocus();
+    Window->tlList()->SetFocusedNode(Node(fresh.Name()));
+    QTest::keyClick(Window->tlList(), Qt::Key_Space);
+    ASSERT_EQ(Window->GetDBAction(RowOf(fresh.Name())), dbaAdd);
+    Registered.clear();
+    Window->aApplyChange()->trigger();
+    Process();
+    ASSERT_EQ(Registered.size(), 1);
+    auto *added = qobject_cast<TMyDatabase *>(Databases()->FindByAlias(Registered[0], true));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Name(), fresh.Name());
+    EXPECT_EQ(added->DBConnectionType(), type);
+    if (type == dbctSSH) {
+      EXPECT_EQ(added->SSHHost(), ssh.Host);
+      EXPECT_EQ(added->SSHPort(), ssh.Port);
+      EXPECT_EQ(added->SSHLogin(), ssh.User);
+      EXPECT_TRUE(added->SSHPassword() == ssh.Password); // not shown
+    } else {
+      EXPECT_EQ(added->HttpProxy(), url);
+    }
+    // It connects through the tunnel, and the list shows it as the host's own.
+    EXPECT_TRUE(added->Connect());
+    EXPECT_EQ(Node(fresh.Name())->Texts(Window->tlDatabasesRegWithAlias()->Index()),
+              added->Alias());
+    added->Disconnect();
+    Window->Free();
+    Process();
+    // The next registration of the same database is its own.
+    Databases()->Delete(Databases()->IndexOf(added));
+  }
 }
 
 TEST_F(DBManagerWindowTest, ClosingWithPendingMarksAsksOnceAndNoDropsThem) {
