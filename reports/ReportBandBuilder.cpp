@@ -798,20 +798,29 @@ bool TReportBandBuilder::ApplyPageOptions(const TReportPageOptions &o) {
     page->SetPaperHeight(height);
   }
   if (columns > 0) {
-    const double columnWidth =
-        (page->PaperWidth() - page->LeftMargin() - page->RightMargin() - gap) / columns;
     for (int c : {int(bkHeader), int(bkMasterData), int(bkDetailData)}) {
       TReportBand *band = FindBand(c);
       TReportDataComponent *query = FindQuery(c == bkHeader ? int(bkMasterData) : c);
       if (!band || !query || QueryFieldNames(query).isEmpty())
         continue;
-      double left = page->LeftMargin() * PixelsPerMm;
+      // A row's memos share the column the band prints in (the band
+      // starts at the margin): each memo a column wide put the second field
+      // where the next column prints, and the last ones past the sheet.
+      QList<TReportComponent *> memos;
       for (TReportComponent *o : band->Objects())
-        if (IsMemoOf(o)) {
-          o->SetLeft(left);
-          o->SetWidth(columnWidth * PixelsPerMm);
-          left += columnWidth * PixelsPerMm;
-        }
+        if (IsMemoOf(o))
+          memos << o;
+      if (memos.isEmpty())
+        continue;
+      const double printable = page->PaperWidth() - page->LeftMargin() - page->RightMargin();
+      const double column = (printable - page->ColumnGap() * (columns - 1)) / columns;
+      const double width = column * PixelsPerMm / memos.size();
+      double left = 0;
+      for (TReportComponent *o : memos) {
+        o->SetLeft(left);
+        o->SetWidth(width);
+        left += width;
+      }
     }
   }
   FReport->SetTwoPass(o.TwoPass);

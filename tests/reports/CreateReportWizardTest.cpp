@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -866,4 +867,64 @@ TEST_F(CreateReportWizardTest, TotalsTypedIntoTheGroupFooterAndTheSummaryAddUpTh
   ASSERT_TRUE(type(QStringLiteral("Text"), QStringLiteral("[COUNT(NoSuchBand)]")));
   EXPECT_FALSE(report->PrepareReport());
   EXPECT_TRUE(report->Error().contains(QLatin1String("NoSuchBand"))) << S(report->Error());
+}
+
+TEST_F(CreateReportWizardTest, TwoColumnsPrintEveryFieldOfEachRowInsideItsColumn) {
+  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE notes (id INT PRIMARY KEY, note VARCHAR(20)); INSERT "
+                            "INTO notes SELECT seq, CONCAT('row ', seq) FROM seq_1_to_120")),
+            "");
+  auto previous = CreateReportQueryHook();
+  struct Restore {
+    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+    ~Restore() { CreateReportQueryHook() = Hook; }
+  } restore{previous};
+  CreateReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
+    text = QStringLiteral("SELECT id, note FROM notes ORDER BY id");
+    return true;
+  };
+  TfmMyCreateReport *w = Open();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  w->aMoveAllToReportExecute();
+  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+      w->tlReports()->setCurrentItem(*it);
+  w->aEditExecute();
+  w->aNext()->trigger();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->seNumber()->setText(QStringLiteral("2"));
+  w->edGap()->setText(QStringLiteral("5"));
+  w->chOpenReport()->setChecked(false);
+  w->aReady()->trigger();
+  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+
+  const QByteArray stored = QByteArray::fromHex(
+      Client(Sandbox, Scratch->Name(),
+             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
+          .toLatin1());
+  TReport printed;
+  printed.LoadFromXml(stored);
+  ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
+  ASSERT_EQ(printed.PreparedPages().value(0).Objects.isEmpty(), false);
+  // no value covers another, and every one is on its sheet
+  int covering = 0, outside = 0;
+  for (const TPreparedPage &page : printed.PreparedPages()) {
+    const double width = page.SizePixels().width();
+    for (int i = 0; i < page.Objects.size(); ++i) {
+      const TPreparedObject &a = page.Objects[i];
+      outside += a.Rect.right() > width + 0.01;
+      for (int j = i + 1; j < page.Objects.size(); ++j)
+        covering += a.Rect.intersects(page.Objects[j].Rect);
+    }
+  }
+  EXPECT_EQ(covering, 0);
+  EXPECT_EQ(outside, 0);
+  printed.ExportToPdf(Dir.filePath("notes.pdf"));
+  const QString text = PdfText(Dir.filePath("notes.pdf"));
+  int missing = 0;
+  for (int row = 1; row <= 120; ++row)
+    missing += !text.contains(QRegularExpression(QStringLiteral("\\brow %1\\b").arg(row)));
+  EXPECT_EQ(missing, 0) << S(text);
 }

@@ -515,9 +515,12 @@ TEST(ReportBandBuilder, AColumnCountLaysTheDataMemosOutAgainInColumns) {
   ASSERT_TRUE(b.ApplyPageOptions(o));
   const QList<TReportComponent *> memos = b.FindBand(bkMasterData)->Objects();
   ASSERT_EQ(memos.size(), 2);
-  EXPECT_DOUBLE_EQ(memos[0]->Left(), 10 * 3.77953);
-  EXPECT_DOUBLE_EQ(memos[0]->Width(), 95 * 3.77953);
-  EXPECT_DOUBLE_EQ(memos[1]->Left(), 105 * 3.77953);
+  // the two fields share the first column of 95 mm (the band starts at
+  // the margin)
+  EXPECT_DOUBLE_EQ(memos[0]->Left(), 0);
+  EXPECT_DOUBLE_EQ(memos[0]->Width(), 47.5 * 3.77953);
+  EXPECT_DOUBLE_EQ(memos[1]->Left(), 47.5 * 3.77953);
+  EXPECT_DOUBLE_EQ(memos[1]->Width(), 47.5 * 3.77953);
   EXPECT_EQ(b.CurPage()->Columns(), 2);
 }
 
