@@ -443,9 +443,10 @@ bool IsBinaryFieldType(TInfeedFieldType FieldType) {
   }
 }
 
-TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
+bool TryParseDateTimeByFormat(const QString &Value, const QString &Mask, TDateTime &Result) {
+  Result = 0;
   if (Value.isEmpty() || Mask.size() < 5)
-    return 0;
+    return false;
   QString v = Value;
   QString m = Mask.toUpper();
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
@@ -515,12 +516,12 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
       if (p >= 1 && p < len()) {
         month = MonthOfName(v, LongMonthNamesEn, nameLength);
         if (month == 0)
-          return 0;
+          return false;
         ok = consume(nameLength, 4);
       } else if ((p = pos(QStringLiteral("MMM"))) >= 1 && p < len()) {
         month = MonthOfName(v, ShortMonthNamesEn, nameLength);
         if (month == 0)
-          return 0;
+          return false;
         ok = consume(nameLength, 3);
       } else
         ok = numberPart(QLatin1Char('M'), month, false);
@@ -537,7 +538,7 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
           m.contains(QStringLiteral("ZZZ")) ? QStringLiteral("ZZZ") : QStringLiteral("Z");
       const int p = pos(tag);
       if (p < 1 || p >= len())
-        return 0;
+        return false;
       const QString piece = v.mid(p - 1, 3);
       bool hasDigit = false;
       msec = PieceNumber(piece, hasDigit);
@@ -551,7 +552,7 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
           break;
         }
       if (tag.isEmpty())
-        return 0;
+        return false;
       const int p = pos(tag);
       const QString piece = v.mid(p - 1, p < len() ? 2 : 1);
       if (!piece.isEmpty() && piece[0].toUpper() == QLatin1Char('P')) {
@@ -568,17 +569,23 @@ TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
       }
     }
     if (!ok)
-      return 0;
+      return false;
   }
 
   TDateTime date = 0, time = 0;
   if (year != 0 || month != 0 || day != 0) {
     if (!TryEncodeDate(year, month, day, date))
-      return 0;
+      return false;
   }
   if (!TryEncodeTime(hour, minute, second, msec, time))
-    return 0;
-  return date + time;
+    return false;
+  Result = date < 0 ? date - time : date + time;
+  return true;
+}
+
+TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask) {
+  TDateTime result = 0;
+  return TryParseDateTimeByFormat(Value, Mask, result) ? result : 0;
 }
 
 bool TryParseIsoDateTime(const QString &Text, TDateTime &DateTime) {
@@ -626,8 +633,8 @@ int TryParseDateByFormatAndTime(const QString &Text, const TFormatSettings &Sett
   const QRegularExpressionMatch m = time.match(Text.trimmed());
   if (!m.hasMatch())
     return 0;
-  const TDateTime date = ParseDateTimeByFormat(m.captured(1), Settings.ShortDateFormat);
-  if (date == 0)
+  TDateTime date = 0;
+  if (!TryParseDateTimeByFormat(m.captured(1), Settings.ShortDateFormat, date))
     return 0;
   const int msec =
       m.captured(5).isEmpty() ? 0 : (m.captured(5) + QStringLiteral("00")).left(3).toInt();
@@ -709,8 +716,8 @@ bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
     return true;
   }
   // (a time that is none is not dropped to read the date alone)
-  value = withTime < 0 ? 0 : ParseDateTimeByFormat(s, Settings.ShortDateFormat);
-  if (value != 0) {
+  // (the day zero of date-time numbers, 30 December 1899, is a day as well)
+  if (withTime == 0 && TryParseDateTimeByFormat(s, Settings.ShortDateFormat, value)) {
     DateTime = value;
     return true;
   }

@@ -206,6 +206,9 @@ TDateTime SpreadsheetSerialToDateTime(double Serial);
 
 // A date-time serial number; 0 when Value does not match Mask.
 TDateTime ParseDateTimeByFormat(const QString &Value, const QString &Mask);
+// The same, false when Value does not match Mask: a match may be the day
+// zero.
+bool TryParseDateTimeByFormat(const QString &Value, const QString &Mask, TDateTime &Result);
 // An ISO 8601 date ("2024-02-29"), date and time ("2024-02-29 13:45",
 // "2024-02-29T13:45:10.250", an offset or "Z" after it is read past: the
 // value is the time written) or time alone ("13:45:10").

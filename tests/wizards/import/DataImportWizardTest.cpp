@@ -2448,9 +2448,10 @@ TEST_F(ImportWizardEnv, TextsExportedToAnOdsSheetComeBackAsTheyWere) {
 }
 
 // Dates of a workbook or a database as other programs write them, read
-// under a short date format with a two-digit year (a US locale's "M/d/yy"):
-// each reader hands the day on as text in that format, and every year
-// arrives in its own century. LibreOffice writes the XLSX, XLS and DBF
+// under a short date format with a two-digit year (a US locale's "M/d/yy")
+// and under one with the month's name: each reader hands the day on as
+// text in that format, and every year arrives in its own century, the day
+// zero of date-time numbers (30 December 1899) too. LibreOffice writes the XLSX, XLS and DBF
 // files; the Access database is written page by page.
 TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE dates (id INT PRIMARY KEY, d DATE, "
@@ -2459,11 +2460,9 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
   const struct {
     int Id;
     const char *Date, *DateTime;
-  } days[] = {{1, "1850-06-15", "1850-06-15T10:20:30"},
-              {2, "1949-12-31", "1900-03-01T08:09:10"},
-              {3, "2024-02-29", "2024-02-29T23:59:59"},
-              {4, "1899-12-29", "1899-12-29T18:00:00"},
-              {5, "1600-01-02", "9999-12-31T23:59:59"}};
+  } days[] = {{1, "1850-06-15", "1850-06-15T10:20:30"}, {2, "1949-12-31", "1900-03-01T08:09:10"},
+              {3, "2024-02-29", "2024-02-29T23:59:59"}, {4, "1899-12-29", "1899-12-29T18:00:00"},
+              {5, "1600-01-02", "9999-12-31T23:59:59"}, {6, "1899-12-30", "1899-12-30T00:00:00"}};
   QStringList expected;
   QString rows = QStringLiteral(
       "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>id</text:p>"
@@ -2526,71 +2525,76 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
                {itDBF, "dbf:dBase:76", "dbf"},
                {itCSV, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "csv"},
                {itMDB, nullptr, nullptr}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(ImportTypeName(c.Type));
-    QString file = mdb;
-    if (c.Filter) {
-      QString error;
-      const QByteArray bytes =
-          ConvertWithLibreOffice(fods, QLatin1String(c.Filter), QLatin1String(c.Ext), error);
-      ASSERT_FALSE(bytes.isNull()) << S(error);
-      file = Dir.filePath(QStringLiteral("dates.") + QLatin1String(c.Ext));
-      WriteFile(file, bytes);
-    }
-    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM dates")), QString());
-    auto *w =
-        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("dates")));
-    ASSERT_TRUE(w);
-    w->rgImportType()->button(c.Type)->setChecked(true);
-    w->edSourceFileName()->setText(file);
-    TImportEngine *e = w->ImportEngine();
-    e->Formats().Settings.ShortDateFormat = QStringLiteral("M/d/yy");
-    e->Formats().Settings.DateSeparator = u'/';
-    e->Formats().Settings.DecimalSeparator = u'.';
-    e->SetImportModeType(imtBatchInsert);
-    e->Options().CommitType = ctCommitWhenDone;
-    e->AccessTableName = QStringLiteral("Dates");
-    e->SetDelimiter(',');
-    e->SetQuote('"');
-    w->EngineToControls();
-    w->resize(1000, 640);
-    w->aNext()->trigger();
-    if (c.Type == itMDB) {
-      ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+  for (const char *format : {"M/d/yy", "dd MMM yyyy"})
+    for (const auto &c : cases) {
+      // LibreOffice writes the dates of a CSV and the date-times of a DBF as
+      // text in the first form.
+      if ((c.Type == itCSV || c.Type == itDBF) && format != std::string("M/d/yy"))
+        continue;
+      SCOPED_TRACE(std::string(ImportTypeName(c.Type)) + " under " + format);
+      QString file = mdb;
+      if (c.Filter) {
+        QString error;
+        const QByteArray bytes =
+            ConvertWithLibreOffice(fods, QLatin1String(c.Filter), QLatin1String(c.Ext), error);
+        ASSERT_FALSE(bytes.isNull()) << S(error);
+        file = Dir.filePath(QStringLiteral("dates.") + QLatin1String(c.Ext));
+        WriteFile(file, bytes);
+      }
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM dates")), QString());
+      auto *w =
+          qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("dates")));
+      ASSERT_TRUE(w);
+      w->rgImportType()->button(c.Type)->setChecked(true);
+      w->edSourceFileName()->setText(file);
+      TImportEngine *e = w->ImportEngine();
+      e->Formats().Settings.ShortDateFormat = QLatin1String(format);
+      e->Formats().Settings.DateSeparator = u'/';
+      e->Formats().Settings.DecimalSeparator = u'.';
+      e->SetImportModeType(imtBatchInsert);
+      e->Options().CommitType = ctCommitWhenDone;
+      e->AccessTableName = QStringLiteral("Dates");
+      e->SetDelimiter(',');
+      e->SetQuote('"');
+      w->EngineToControls();
+      w->resize(1000, 640);
       w->aNext()->trigger();
+      if (c.Type == itMDB) {
+        ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+        w->aNext()->trigger();
+      }
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
+      TImportMapPage *page = w->MapPage(c.Type);
+      if (c.Type == itXLS) {
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buXLSFillCols")),
+                          Qt::LeftButton);
+        qobject_cast<TImportXLSMapPage *>(page)->edXLSSkipRows()->setValue(1);
+      } else if (c.Type == itDBF) {
+        page->frLists()->aAutoFill()->trigger();
+      } else if (c.Type == itMDB) {
+        page->AutoFill();
+      } else if (c.Type == itCSV) {
+        page->AutoFill();
+        page->edSkip()->setValue(1);
+      } else {
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                          Qt::LeftButton);
+        page->edSkip()->setValue(1);
+      }
+      EXPECT_EQ(page->Map().Count(), 3);
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+      Run(w);
+      QString log;
+      for (const auto &line : w->ProgressFrame()->Progress().Log())
+        log += line.Text + QLatin1Char('\n');
+      EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+          << S(log);
+      EXPECT_EQ(Rows(QStringLiteral("SELECT id, d, dt FROM dates ORDER BY id")), expected);
+      w->WaitThread();
+      delete w;
     }
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
-    TImportMapPage *page = w->MapPage(c.Type);
-    if (c.Type == itXLS) {
-      QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buXLSFillCols")),
-                        Qt::LeftButton);
-      qobject_cast<TImportXLSMapPage *>(page)->edXLSSkipRows()->setValue(1);
-    } else if (c.Type == itDBF) {
-      page->frLists()->aAutoFill()->trigger();
-    } else if (c.Type == itMDB) {
-      page->AutoFill();
-    } else if (c.Type == itCSV) {
-      page->AutoFill();
-      page->edSkip()->setValue(1);
-    } else {
-      QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
-                        Qt::LeftButton);
-      page->edSkip()->setValue(1);
-    }
-    EXPECT_EQ(page->Map().Count(), 3);
-    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
-      w->aNext()->trigger();
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    Run(w);
-    QString log;
-    for (const auto &line : w->ProgressFrame()->Progress().Log())
-      log += line.Text + QLatin1Char('\n');
-    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
-        << S(log);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT id, d, dt FROM dates ORDER BY id")), expected);
-    w->WaitThread();
-    delete w;
-  }
 }
 
 // A time of day read into a DATETIME column is the time on the day zero
