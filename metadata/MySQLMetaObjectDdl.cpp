@@ -145,6 +145,10 @@ QString SetSessionSqlModeStatement(const QString &mode, TMySqlEscapeMode escape)
   return QStringLiteral("SET SESSION sql_mode = ") + EscapeMySqlString(mode, true, escape);
 }
 
+QString SetSessionTimeZoneStatement(const QString &zone, TMySqlEscapeMode escape) {
+  return QStringLiteral("SET SESSION time_zone = ") + EscapeMySqlString(zone, true, escape);
+}
+
 // Runs an object's change script. The script of a routine, trigger or
 // event switches the session to the object's sql_mode and, as its last
 // statement, back; when it fails before that, the definition it replaced
@@ -166,6 +170,10 @@ void ExecuteChangeScript(TMyMetaItem &item, const QString &script,
   std::optional<QString> sessionMode;
   if (item.SqlMode() || old.SqlMode)
     sessionMode = db->ReadRows(QStringLiteral("SELECT @@SESSION.sql_mode")).Rows.value(0).value(0);
+  // an event's script switches the session's time zone too
+  std::optional<QString> sessionZone;
+  if (auto *event = qobject_cast<TMyEvent *>(&item); event && !event->TimeZone().isEmpty())
+    sessionZone = db->ReadRows(QStringLiteral("SELECT @@SESSION.time_zone")).Rows.value(0).value(0);
   bool repaired = false;
   auto repair = [&] {
     repaired = true;
@@ -180,6 +188,11 @@ void ExecuteChangeScript(TMyMetaItem &item, const QString &script,
     try {
       if (sessionMode)
         db->ExecQuery(SetSessionSqlModeStatement(*sessionMode, db->EscapeMode()));
+    } catch (const std::exception &) {
+    }
+    try {
+      if (sessionZone)
+        db->ExecQuery(SetSessionTimeZoneStatement(*sessionZone, db->EscapeMode()));
     } catch (const std::exception &) {
     }
   };
@@ -1060,7 +1073,17 @@ void TMyEvent::BuildScript(QStringList &statements) {
     return;
   }
   if (HasAction(*this, macModify) || HasAction(*this, macRename))
-    statements += InSqlMode({MyDelimitedStatement(EventStatement(true))});
+    statements += InTimeZone(InSqlMode({MyDelimitedStatement(EventStatement(true))}));
+}
+
+QStringList TMyEvent::InTimeZone(const QStringList &statements) const {
+  if (FTimeZone.isEmpty() || statements.isEmpty())
+    return statements;
+  QStringList out{QStringLiteral("SET @saved_time_zone = @@SESSION.time_zone;"),
+                  SetSessionTimeZoneStatement(FTimeZone, SessionEscapeMode()) + QLatin1Char(';')};
+  out += statements;
+  out << QStringLiteral("SET SESSION time_zone = @saved_time_zone;");
+  return out;
 }
 
 void TMyEvent::ExecuteScript(const QString &script) {
@@ -1103,6 +1126,7 @@ void TMyEvent::Assign(TPersistent *source) {
     FEnds = src->FEnds;
     FEnabled = src->FEnabled;
     FPreserve = src->FPreserve;
+    FTimeZone = src->FTimeZone;
     FBody = src->FBody;
     FDefiner = src->FDefiner;
     FLastExecuted = src->FLastExecuted;

@@ -1306,6 +1306,7 @@ void TMyEvent::DoRefresh() {
   FStarts = col("Starts", "STARTS");
   FEnds = col("Ends", "ENDS");
   FEnabled = col("Status", "STATUS").compare(QLatin1String("ENABLED"), Qt::CaseInsensitive) == 0;
+  FTimeZone = col("Time zone", "TIME_ZONE");
   if (useIS)
     SetSqlMode(MySqlModeOf(list, row, QStringLiteral("SQL_MODE")));
   // the body, completion, comment and last run are in the event table of

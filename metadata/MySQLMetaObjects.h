@@ -1112,6 +1112,14 @@ public:
   QString Body() const { return FBody; }
   QString Definer() const { return FDefiner; }
   QString LastExecuted() const { return FLastExecuted; }
+  // The time zone the event's times are in ("SYSTEM", "+05:00", ...); empty
+  // for a new event, whose times are the session's.
+  QString TimeZone() const { return FTimeZone; }
+  // The statements between a switch of the session to the event's time
+  // zone and back: a CREATE or ALTER EVENT stamps the event with the
+  // session's zone and reads its times in it, so that an event of another
+  // zone would keep its clock times and move in time.
+  QStringList InTimeZone(const QStringList &statements) const;
   static QString GetEventIntervalAsString(TMyEventInterval value);
   static TMyEventInterval GetEventIntervalByString(const QString &text);
   // Each setter records a pending modification (not while loading). Times
@@ -1145,7 +1153,7 @@ private:
   QString EventStatement(bool alter) const;
   QString ScheduleClause() const;
   TMyEventType FEventType = myetOneTime;
-  QString FExecuteAt, FIntervalValue, FStarts, FEnds, FBody, FDefiner, FLastExecuted;
+  QString FExecuteAt, FIntervalValue, FStarts, FEnds, FBody, FDefiner, FLastExecuted, FTimeZone;
   TMyEventInterval FInterval = myeiUnknown;
   bool FEnabled = true;
   bool FPreserve = false;

@@ -234,6 +234,9 @@ QString BuildObjectDuplicateScript(TMetaObject *object, const QString &newName) 
     // made under, which its texts are escaped for.
     auto *item = qobject_cast<TMyMetaItem *>(object);
     text = item ? item->GetDelimitedDefinition() : object->Definition();
+    // and an event in the time zone its times are in
+    if (auto *event = qobject_cast<TMyEvent *>(object))
+      text = event->InTimeZone({text}).join(QLatin1Char('\n'));
   } catch (...) {
     object->SetDefinitionAsName(QString());
     throw;

@@ -6,8 +6,11 @@
 
 #include "objecteditors/EventRules.h"
 #include "objecteditors/StoredObjF.h"
+#include "objecteditors/serverobjects/MyDuplicateWizardF.h"
 
 #include "frames/EditFm.h"
+#include "metadata/MySQLMetaHostObjects.h"
+#include "platform/ui/PageControl.h"
 #include "metadata/MySQLMetaObjects.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
@@ -201,4 +204,62 @@ TEST_F(EventEditorTest, TabWalksTheEditorFromTopToBottom) {
     QWidget *page = w->edName()->parentWidget();
     EXPECT_EQ(tessaly::test::TabUnreached(page, walk).join(", ").toStdString(), "");
   }
+}
+
+// An event made in a session of another time zone: its copy (Duplicate
+// Object) has its moments, and so has the event after only its body was
+// changed in the editor. The server gives each CREATE or ALTER EVENT the
+// session's zone and reads the clock times written in it.
+TEST_F(EventEditorTest, AnEventOfAnotherTimeZoneKeepsItsMomentsInACopyAndThroughAnEdit) {
+  ASSERT_EQ(Scratch->Exec("SET time_zone = '+05:00';"
+                          "CREATE EVENT every_day ON SCHEDULE EVERY 1 DAY STARTS "
+                          "'2030-01-01 10:00:00' ENDS '2031-01-01 10:00:00' DISABLE DO SELECT 1;"
+                          "CREATE EVENT once ON SCHEDULE AT '2030-06-01 08:00:00' ON COMPLETION "
+                          "PRESERVE DO SELECT 2"),
+            "");
+  auto moments = [&](const QString &database, const QString &name) {
+    return ClientOn(Sandbox, database,
+                    "SELECT CONCAT_WS(' / ', CONVERT_TZ(STARTS, TIME_ZONE, '+00:00'), "
+                    "CONVERT_TZ(ENDS, TIME_ZONE, '+00:00'), CONVERT_TZ(EXECUTE_AT, TIME_ZONE, "
+                    "'+00:00'), EVENT_DEFINITION) FROM information_schema.EVENTS WHERE "
+                    "EVENT_SCHEMA = DATABASE() AND EVENT_NAME = '" +
+                        name + "'");
+  };
+  ASSERT_EQ(moments(Scratch->Name(), "every_day"),
+            "2030-01-01 05:00:00 / 2031-01-01 05:00:00 / SELECT 1");
+  ASSERT_EQ(moments(Scratch->Name(), "once"), "2030-06-01 03:00:00 / SELECT 2");
+  Db->Events()->Refresh();
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  HostList().SetAllDatabases(Repository().Databases());
+  for (const QString name : {"every_day", "once"}) {
+    SCOPED_TRACE(name.toStdString());
+    TfmMyDuplicateWizard w;
+    w.Prepare(Db, 85, other, name);
+    for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
+      w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    w.cbCloseWizard()->setChecked(false);
+    w.aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }, 60000));
+    Process();
+    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    EXPECT_EQ(moments(scratch2->Name(), name), moments(Scratch->Name(), name));
+  }
+  for (const QString name : {"every_day", "once"}) {
+    SCOPED_TRACE(name.toStdString());
+    TfmEventView *w = Track(ShowEventEditor(name, Db));
+    ASSERT_TRUE(w);
+    w->BodyFrame()->SetText("SELECT 3");
+    ASSERT_TRUE(w->Compile()) << Shown().toStdString();
+  }
+  EXPECT_EQ(moments(Scratch->Name(), "every_day"),
+            "2030-01-01 05:00:00 / 2031-01-01 05:00:00 / SELECT 3");
+  EXPECT_EQ(moments(Scratch->Name(), "once"), "2030-06-01 03:00:00 / SELECT 3");
+  // the session's own zone is back after the edit
+  EXPECT_EQ(Db->ReadRows("SELECT @@SESSION.time_zone").Rows.value(0).value(0), "SYSTEM");
+
+  HostList().Clear();
+  HostList().SetAllDatabases(nullptr);
+  other->Disconnect();
 }
