@@ -123,6 +123,11 @@ void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
     return;
   TWaitCursor cursor;
   const TBookmark mark = ds->Bookmark();
+  // The grid is read again at the end, which clears its selection: the
+  // rows selected stay selected, for the next command on them.
+  const QList<int> selected = view->selectionModel()->selectedRows().isEmpty()
+                                  ? QList<int>()
+                                  : view->SelectedRecordIndexes();
   FdgData->BeginUpdate();
   // The selected rows are known by the grid's own row list, so the data set
   // need not tell the grid of every record it goes to: that reset the grid
@@ -137,6 +142,8 @@ void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
     }
     ds->EnableControls();
     FdgData->EndUpdate();
+    if (!selected.isEmpty())
+      view->SelectRecords(selected);
   });
   const QList<TField *> fields = CopiedFields(ds);
   TClipExportBuff buffer;

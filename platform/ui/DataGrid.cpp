@@ -607,6 +607,17 @@ QList<int> TDataGridTableView::SelectedRecordIndexes() const {
   return rows;
 }
 
+void TDataGridTableView::SelectRecords(const QList<int> &rows) {
+  QItemSelection selection;
+  const int last = model()->columnCount() - 1;
+  for (int row : rows) {
+    const QModelIndex index = ViewIndexOfRecord(row, 0);
+    if (index.isValid() && last >= 0)
+      selection.select(index, model()->index(index.row(), last));
+  }
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 void TDataGridTableView::FitColumnsToContents() {
   // Measuring a cell takes some 20 us: a shown view measures the rows in
   // sight and the next kMeasuredRows (the header's precision), one not

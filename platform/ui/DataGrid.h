@@ -129,6 +129,8 @@ public:
   void SetFocusedRecordIndex(int row);
   // Dataset rows of the selected records, in view order.
   QList<int> SelectedRecordIndexes() const;
+  // Selects these rows of the dataset's model, whole, and no others.
+  void SelectRecords(const QList<int> &rows);
   // Moves the dataset to a row of the view's dataset model (the row of a
   // record being inserted is the dataset's record already).
   void MoveDataSetToRow(int row);

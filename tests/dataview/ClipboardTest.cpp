@@ -402,3 +402,23 @@ TEST_F(ClipboardTest, CopySelectedOfManyRowsReadsTheGridOnce) {
   EXPECT_EQ(S(lines.last()), S(QStringLiteral("\"%1\"\t\"n%1\"\t").arg(rows)));
   EXPECT_LE(resets, 1);
 }
+
+// The rows selected for Copy Selected Records stay selected after it (the
+// grid read again at the end left only the focused row selected), so that
+// the next command on them, a delete say, takes them all.
+TEST_F(ClipboardTest, RowsSelectedForCopySelectedStaySelected) {
+  Exec(QStringLiteral("INSERT INTO t SELECT seq, CONCAT('n', seq), NULL FROM seq_3_to_20"));
+  TMyDataFrame *f = TableFrame();
+  f->resize(800, 400);
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  v->setFocus();
+  QTest::keyClick(v, Qt::Key_A, Qt::ControlModifier);
+  const QList<int> selected = v->SelectedRecordIndexes();
+  ASSERT_EQ(selected.size(), 20);
+  f->UpdateActions();
+  f->FrameAction(QStringLiteral("aCopySelected"))->trigger();
+  ASSERT_EQ(QGuiApplication::clipboard()->text().count(QStringLiteral("\r\n")), 20);
+  EXPECT_EQ(v->SelectedRecordIndexes(), selected);
+}
