@@ -86,6 +86,8 @@ public:
   bool CodePageSelected() const { return FCodePageSelected; }
   // The user cancelled the question for the file's character set.
   bool ChoiceCancelled() const { return FChoiceCancelled; }
+  // Why the load failed (empty when it did not).
+  QString ErrorText() const { return FErrorText; }
   bool ErrorOnLoading() const { return FErrorOnLoading; }
   const TCompressedFileHeader &TempHeader() const { return FTempHeader; }
 
@@ -113,6 +115,7 @@ private:
   bool FCodePageSelected = false;
   bool FChoiceCancelled = false;
   bool FErrorOnLoading = false;
+  QString FErrorText;
   bool FDecoded = false;
   QString FText;
   QByteArray FUtf8;
@@ -209,6 +212,10 @@ public:
   bool LoadStopped() const { return FThreadStopped; }
   // The last load ended because the user cancelled its character set.
   bool LoadChoiceCancelled() const { return FLoadChoiceCancelled; }
+  // The last load put the file's text into the editor; else, when it
+  // failed, why.
+  bool LastLoadDone() const { return FLastLoadDone; }
+  QString LoadError() const { return FLoadError; }
   // A file loads into a document of its own, filled in the loader thread
   // and shown at once when complete, so that even a very large script
   // never stops the window; for an editor whose documents are not swapped.
@@ -455,6 +462,8 @@ private:
   bool FSaveStopped = false;
   bool FFileLoaded = false;
   bool FLoadChoiceCancelled = false;
+  bool FLastLoadDone = false;
+  QString FLoadError;
   bool FLoadIntoOwnDocument = false;
   std::unique_ptr<TSearchMemo> FFinder;
   TfmBaseFindText *FFindDialog = nullptr;

@@ -208,6 +208,7 @@ void TEncodeThread::Execute() {
     Decode(FSrcStream.get());
   } catch (const Exception &e) {
     FErrorOnLoading = true;
+    FErrorText = e.Message();
     Post(8, 0, e.Message());
   }
 }
@@ -519,6 +520,7 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
   FThreadTerminated = true;
   FErrorOnLoading = Thread->ErrorOnLoading();
   FLoadChoiceCancelled = Thread->ChoiceCancelled();
+  FLoadError = Thread->ErrorText();
   if (!Thread->TempHeader().TmpName.isEmpty())
     FTempHeader = Thread->TempHeader();
   bool loaded = false;
@@ -544,6 +546,7 @@ void TBaseEditFrame::LoaderTerminated(TEncodeThread *Thread) {
         OnChange(this);
     }
   }
+  FLastLoadDone = loaded;
   SendWindowMessage(this, wmEditFrameLoader, 8, 0);
   if (OnLoaded)
     OnLoaded(this, loaded);

@@ -1233,6 +1233,14 @@ bool TfmBaseSQLEditor::LoadQueryFromFile(const QString &fileName, bool showDialo
   if (!FfrmEdit->LoadFromFile(name, showDialog, StatusFileFolder()))
     return false;
   FfrmEdit->WaitForLoader();
+  if (!FfrmEdit->LastLoadDone()) {
+    // The tab keeps its text and its own file: a later save must not
+    // write that text over the file that was not opened. The frame has no
+    // progress bar here, so its loader shows no error by itself.
+    if (!FfrmEdit->LoadError().isEmpty())
+      ShowErrorBox(FfrmEdit->LoadError());
+    return false;
+  }
   RememberFolder(name);
   SetTabFileName(CurrentTab(), name);
   return true;

@@ -31,6 +31,8 @@
 #include "shell/BaseChildF.h"
 #include "tests/appcore/TestExplorerNodes.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "editor/BaseSelectCodePageF.h"
+#include "foundation/storage/Charsets.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/WaitUntil.h"
@@ -54,6 +56,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -319,6 +323,42 @@ TEST_F(Editor, ACallThatSelectsNothingRunsOnToTheNextStatement) {
     EXPECT_TRUE(Messages().contains(QStringLiteral("Query OK, 2 rows affected")))
         << Messages().toStdString();
   }
+}
+
+// Load from File of a dump with raw BLOB bytes, which only an 8-bit code
+// page reads: its character set is asked, and taken as UTF-8 (the
+// database's) the file is not opened. The tab keeps its text and does not
+// take the file's name, so that a save cannot write that text over the
+// dump, and the reason is shown.
+TEST_F(Editor, LoadFromFileOfARawBlobDumpAsksAndLeavesTheTabAsItWas) {
+  Open();
+  SetText(QStringLiteral("SELECT 1"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("raw.sql"));
+  ASSERT_TRUE(WriteTestFile(file, "INSERT INTO t VALUES ('Gr\xC3\xBC\xC3\x9F"
+                                  "e', '\x89PNG\xFF');\n"));
+  QStringList offered;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+      auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      name->setText(file);
+      QTest::keyClick(name, Qt::Key_Return);
+    } else if (auto *codePage = qobject_cast<TfmBaseSelectCodePage *>(modal)) {
+      offered << GetEncodingDisplayName(codePage->CharSet());
+      codePage->done(mrOk);
+    }
+  });
+  answer.start(20);
+  w->Action(QStringLiteral("aLoadFile"))->trigger();
+  answer.stop();
+  EXPECT_EQ(offered, QStringList{GetEncodingDisplayName(ctUtf8)});
+  EXPECT_EQ(w->smmEdit()->text(), QStringLiteral("SELECT 1"));
+  EXPECT_FALSE(w->windowTitle().contains(file)) << w->windowTitle().toStdString();
+  ASSERT_EQ(informed.size(), 1);
+  EXPECT_TRUE(informed[0].contains(QStringLiteral("bytes that are no Unicode (UTF-8) text")))
+      << informed[0].toStdString();
 }
 
 TEST_F(Editor, EscapeOnTheResultsLeavesTheWindowOpen) {
