@@ -452,8 +452,9 @@ void TfmBaseDBDepend::pmDBListPopup() {
   for (int i = 0; i < links->Count(); ++i)
     old << links->Items(i)->Item();
   links->Clear();
-  for (TBarItem *item : old) {
-    if (auto *sub = qobject_cast<TBarSubItem *>(item)) {
+  // the entries of a host's sub-menu join the list as it is walked
+  for (qsizetype n = 0; n < old.size(); ++n) {
+    if (auto *sub = qobject_cast<TBarSubItem *>(old[n])) {
       for (int i = 0; i < sub->ItemLinks()->Count(); ++i)
         old << sub->ItemLinks()->Items(i)->Item();
       sub->ItemLinks()->Clear();
