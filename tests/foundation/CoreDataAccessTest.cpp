@@ -29,7 +29,9 @@ public:
     return Hash(*static_cast<const QString *>(key));
   }
   int GetItemHashValue(QObject *item) const override {
-    return Hash(static_cast<TNamed *>(item)->FName);
+    // the misuse test hands in objects that are no TNamed
+    auto *named = dynamic_cast<TNamed *>(item);
+    return named ? Hash(named->FName) : 0;
   }
 };
 

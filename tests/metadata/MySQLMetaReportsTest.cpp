@@ -342,7 +342,7 @@ TEST(MySQLMetaReports, TemplatesOfAnyBytesRoundTripThroughTheTable) {
   QByteArray binary;
   for (int i = 0; i < 256; ++i)
     binary.append(char(255 - i)); // NUL, quotes, backslash, invalid UTF-8, all of them
-  binary += QByteArray("<r>\xc3\xbc '\\\"</r>\r\n\x1a", 19);
+  binary += QByteArray("<r>\xc3\xbc '\\\"</r>\r\n\x1a", 16);
   struct Case {
     const char *name;
     QByteArray bytes;

@@ -144,7 +144,8 @@ TEST_F(EditorOptions, GeneralBoxesReachTheStoredSettings) {
     Child<QCheckBox>(&d, "chTrimTrailingSpaces")->setChecked(true);
     Child<QComboBox>(&d, "cbTabMode")->setCurrentIndex(1);
   }));
-  for (TEditorGeneral *g : {general, Stored()->Editor2()->General()}) {
+  const auto stored = Stored(); // the settings read back live through the loop
+  for (TEditorGeneral *g : {general, stored->Editor2()->General()}) {
     EXPECT_FALSE(g->Options().testFlag(soAutoIndentMode));
     EXPECT_FALSE(g->Options().testFlag(soKeepTrailingBlanks));
     EXPECT_FALSE(g->AdditionalOptions().testFlag(kreoShowHyperlinks));

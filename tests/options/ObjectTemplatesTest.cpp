@@ -83,7 +83,8 @@ TEST_F(ObjectTemplates, OkStoresEveryTemplate) {
     // No template is checked: an empty one is stored as it is.
     d.Frame("fmReports")->SetText(QString());
   }));
-  for (TMyTemplates *t : {Templates(), Stored()->ObjTemplates()}) {
+  const auto stored = Stored(); // the settings read back live through the loop
+  for (TMyTemplates *t : {Templates(), stored->ObjTemplates()}) {
     EXPECT_EQ(S(t->Tables()->Name()), "t[num_for_dup]");
     EXPECT_EQ(S(t->Funcs()->Name()), "fn[num_for_dup]");
     EXPECT_EQ(S(t->MyTables()->MySubItems()->TriggerNamingTempl()), "[OwnerName]_[trig_type]");

@@ -124,7 +124,7 @@ TEST_F(XlsExport, OneSheetFromTheComponentsOwnSettingsReadsBackInLibreOffice) {
   const std::vector<TRecord> all = Records();
   const std::vector<TRecord> bound = OfId(all, 0x0085);
   ASSERT_EQ(bound.size(), 1u);
-  const TRecord &bof = SheetRecords(0).front();
+  const TRecord bof = SheetRecords(0).front();
   EXPECT_EQ(bound[0].D(0), quint32(bof.Pos));
   const TRecord dim = OfId(SheetRecords(0), 0x0200).at(0);
   EXPECT_EQ(dim.D(0), 0u);
@@ -336,13 +336,15 @@ TEST_F(XlsExport, ExtraCellsTakeTheirPlaceBeforeCaptions) {
   link->Title = QStringLiteral("site");
   link->Target = QStringLiteral("https://example.org/");
   link->ScreenTip = QStringLiteral("tip");
+  // the run puts the sheet's own links in place of the component's
+  const auto linkSize = link->Size();
   exporter.AddMergedCells(4, 4, 1, 2);
   Run();
   const std::vector<QStringList> expected{{"mine", "", "site"}, {"1", "", ""}, {"", "2.5", ""}};
   EXPECT_EQ(Grid(), expected);
   const std::vector<TRecord> sheet = SheetRecords(0);
   const TRecord hlink = OfId(sheet, 0x01B8).at(0);
-  EXPECT_EQ(hlink.Data.size(), link->Size());
+  EXPECT_EQ(hlink.Data.size(), linkSize);
   EXPECT_EQ(OfId(sheet, 0x0800).size(), 1u);
   const TRecord merged = OfId(sheet, 0x00E5).at(0);
   EXPECT_EQ(merged.W(0), 1);
