@@ -259,7 +259,10 @@ void TBaseServer::GetSSHLoginPrompt(const QString &ASHHHostName, QString &AUserN
   QString user = AUserName;
   QString password = APassword;
   const auto &prompt = ServerKindPrompts().SSHLogin;
-  IsSuccess = prompt && prompt(ASHHHostName, user, password);
+  // Asked from a connect's own thread, the box opens on the window's thread.
+  IsSuccess = false;
+  if (prompt)
+    TSafeThread::Synchronize([&] { IsSuccess = prompt(ASHHHostName, user, password); });
   if (IsSuccess) {
     AUserName = user;
     APassword = password;

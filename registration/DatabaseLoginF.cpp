@@ -1,6 +1,7 @@
 #include "registration/DatabaseLoginF.h"
 
 #include "dataaccess/direct/SSHFwd.h"
+#include "foundation/core/SafeThread.h"
 #include "foundation/forms/krDialogs.h"
 #include "metadata/BaseMeta.h"
 #include "shell/OkCancelFr.h"
@@ -159,7 +160,12 @@ bool PromptDatabaseLogin(TMetaDatabase *database) {
 }
 
 bool AskDatabaseLogin(TMetaDatabase *database, QString &login, QString &password) {
-  if (!PromptDatabaseLogin(database))
+  // The box is a window, made and run on the window's thread only: a
+  // connect on a thread of its own waits here for the answer while the
+  // window's thread serves the box.
+  bool given = false;
+  TSafeThread::Synchronize([&] { given = PromptDatabaseLogin(database); });
+  if (!given)
     return false;
   login = database->Login();
   password = database->Password();
@@ -167,7 +173,10 @@ bool AskDatabaseLogin(TMetaDatabase *database, QString &login, QString &password
 }
 
 bool AskHostLogin(THost *host, QString &login, QString &password) {
-  if (!ShowHostLogin(host))
+  // Asked from a connect's own thread, the box opens on the window's thread.
+  bool given = false;
+  TSafeThread::Synchronize([&] { given = ShowHostLogin(host); });
+  if (!given)
     return false;
   login = host->Login();
   password = host->Password();

@@ -4,12 +4,15 @@
 
 #include "tests/registration/RegistrationTestSupport.h"
 
+#include "appcore/BaseServer.h"
 #include "appcore/RegistrationRules.h"
 #include "appcore/ServerKindPrompts.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/ui/PageControl.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/ConnectionWait.h"
 #include "shell/OkCancelFr.h"
+#include "registration/BaseHostLoginF.h"
 #include "registration/ConnectHTTPFm.h"
 #include "registration/ConnectSSHFm.h"
 #include "registration/ConnectionWork.h"
@@ -29,6 +32,7 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QThread>
+#include <QTimer>
 
 using tessaly::test::MySqlServer;
 using tessaly::test::SshServer;
@@ -178,6 +182,87 @@ TEST_F(DatabaseLoginPrompt, LogsInThroughSshWithAKey) {
   EXPECT_TRUE(db->Active());
   EXPECT_EQ(S(db->SSHLogin()), S(ssh.User));
   db->Disconnect();
+}
+
+// A connect that waits for its server off the window's thread, as the
+// waiting panel runs it, and comes to a login not asked yet (the database's,
+// the host's, the SSH server's) gets the login box on the window's thread: a
+// box made and run on the connect's own thread can bring the program down.
+TEST_F(DatabaseLoginPrompt, ALoginAskedOffTheWindowsThreadIsAskedOnIt) {
+  TESSALY_REQUIRE_MYSQL(server);
+  auto onWindowsThread = [] {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+  };
+  ASSERT_NE(GetServerKind(), nullptr);
+  QList<bool> asked;
+  // The user gives the password in the box that comes up.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible())
+        continue;
+      if (auto *box = qobject_cast<TfmDatabaseLogin *>(w)) {
+        asked << (box->thread() == QCoreApplication::instance()->thread());
+        box->edPassword()->setText(server.Password);
+        box->OkCancel()->buOK()->click();
+      } else if (auto *box = qobject_cast<TfmBaseHostLogin *>(w)) {
+        asked << (box->thread() == QCoreApplication::instance()->thread());
+        box->edPassword()->setText(server.Password);
+        box->OkCancel()->buOK()->click();
+      }
+    }
+  });
+  answer.start(10);
+  const TServerKindPrompts saved = ServerKindPrompts();
+  auto restore = qScopeGuard([saved] { ServerKindPrompts() = saved; });
+  ServerKindPrompts().SSHLogin = [&](const QString &, QString &user, QString &) {
+    asked << onWindowsThread();
+    user = QStringLiteral("someone");
+    return true;
+  };
+  QWidget window;
+  window.resize(400, 300);
+  window.show();
+  TMyDatabase *db = Register(QStringLiteral("asked off the thread"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  db->SetPassword(QString());
+  db->SetLoginPrompt(true);
+  TMyDatabase settings;
+  PointAt(&settings, server);
+  std::unique_ptr<TServObjHost> host = settings.CreateHostObject();
+  settings.PrepareHostInfo(host.get());
+  host->SetPassword(QString());
+  host->SetLoginPrompt(true);
+  TMyDatabase *d = db;
+  THost *h = host.get();
+  struct TCase {
+    const char *What;
+    std::function<void()> Work;
+  };
+  const TCase cases[] = {
+      {"database", [d] { d->Connect(); }},
+      {"host", [h] { h->Connect(); }},
+      {"SSH",
+       [] {
+         QString user, password;
+         bool given = false;
+         GetServerKind()->GetSSHLoginPrompt(QStringLiteral("gw"), user, password, given);
+         if (!given || user != QLatin1String("someone"))
+           throw Exception(QStringLiteral("no SSH login"));
+       }},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    asked.clear();
+    std::exception_ptr error;
+    ASSERT_TRUE(RunConnectionWork(&window, c.Work, error));
+    EXPECT_EQ(asked, QList<bool>{true});
+    EXPECT_FALSE(error) << S(ErrorMessageOf(error));
+  }
+  EXPECT_TRUE(db->Active());
+  EXPECT_TRUE(host->Active());
+  db->Disconnect();
+  host->Disconnect();
 }
 
 class HostLogin : public RegistrationTest {
