@@ -1,5 +1,6 @@
 #include "objecteditors/OptimizeFieldTypesF.h"
 
+#include "foundation/core/SafeThread.h"
 #include "foundation/forms/krDialogs.h"
 #include "frames/CommonFunx.h"
 #include "frames/controls/krDualList.h"
@@ -27,11 +28,14 @@ TWizardWorker::TWizardWorker(TMyDatabase *source, QObject *parent)
     : QThread(parent), FDatabase(new TMyDatabase) {
   if (source)
     FDatabase->AssignProperties(source);
+  // The login was given as the wizard connected the source: the copy asks
+  // none on its own thread.
+  FDatabase->SetLoginPrompt(false);
   FDatabase->moveToThread(this);
 }
 
 TWizardWorker::~TWizardWorker() {
-  wait();
+  TSafeThread::WaitServingCalls(this);
   delete FDatabase;
 }
 
@@ -163,7 +167,7 @@ TfmOptimizeFieldTypes::TfmOptimizeFieldTypes(QWidget *owner) : TfmWizard(owner) 
 TfmOptimizeFieldTypes::~TfmOptimizeFieldTypes() {
   if (FThread) {
     FThread->Cancel();
-    FThread->wait();
+    TSafeThread::WaitServingCalls(FThread);
   }
 }
 

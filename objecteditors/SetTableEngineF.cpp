@@ -1,6 +1,7 @@
 #include "objecteditors/SetTableEngineF.h"
 
 #include "appcore/BaseServer.h"
+#include "foundation/core/SafeThread.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/BaseDBDependF.h"
@@ -196,7 +197,7 @@ TfmSetTableEngine::TfmSetTableEngine(QWidget *owner) : TfmWizard(owner) {
 TfmSetTableEngine::~TfmSetTableEngine() {
   if (FThread) {
     FThread->Cancel();
-    FThread->wait();
+    TSafeThread::WaitServingCalls(FThread);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "objecteditors/TableViewF.h"
 
+#include "foundation/core/SafeThread.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
 #include "appcore/MyServer.h"
@@ -325,7 +326,8 @@ void TfmTableView::FormDestroy() {
     // The session was killed or the statement ends by itself; the result
     // is no longer reported.
     FTruncateThread->disconnect(this);
-    FTruncateThread->wait();
+    // A pass phrase the worker asks meanwhile is still answered.
+    TSafeThread::WaitServingCalls(FTruncateThread);
     delete FTruncateThread;
     FTruncateThread = nullptr;
   }

@@ -1,5 +1,6 @@
 #include "objecteditors/TruncateThread.h"
 
+#include "foundation/core/SafeThread.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySqlMetaSession.h"
 #include "sqllang/SqlTextRoutines.h"
@@ -23,7 +24,7 @@ TTruncateThread::TTruncateThread(const QString &tableName, TMyDatabase *database
 }
 
 TTruncateThread::~TTruncateThread() {
-  wait();
+  TSafeThread::WaitServingCalls(this);
 }
 
 QString TTruncateThread::TruncateSql(const QString &quotedName) {

@@ -117,6 +117,19 @@ void TSafeThread::Synchronize(const std::function<void()> &Method) {
     std::rethrow_exception(error);
 }
 
+void TSafeThread::WaitServingCalls(QThread *Thread) {
+  if (!Thread)
+    return;
+  QCoreApplication *app = QCoreApplication::instance();
+  if (!app || !OnMainThread()) {
+    Thread->wait();
+    return;
+  }
+  // Synchronize queues its routine to the application object.
+  while (!Thread->wait(10))
+    QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+}
+
 void TSafeThread::DoTerminate() {
   if (OnTerminate)
     Synchronize([this] { OnTerminate(this); });

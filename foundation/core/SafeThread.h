@@ -51,6 +51,10 @@ public:
   // Runs the routine on the main thread and waits for it; exceptions pass
   // back to the caller.
   static void Synchronize(const std::function<void()> &Method);
+  // Waits for any thread to end. On the main thread the routines it runs
+  // there meanwhile (Synchronize: a box it asks, such as a key's pass
+  // phrase) are served, and nothing else; a plain wait would wait for ever.
+  static void WaitServingCalls(QThread *Thread);
 
 protected:
   virtual void Execute() = 0;

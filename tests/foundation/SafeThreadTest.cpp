@@ -133,3 +133,27 @@ TEST(SafeThread, SynchronizeRunsOnMainThreadAndPassesErrorsBack) {
   EXPECT_TRUE(ranOnMain);
   EXPECT_EQ(caught, QStringLiteral("stop"));
 }
+
+// A window that waits for a worker which asks the user something (a key's
+// pass phrase, through Synchronize) answers it while it waits, and runs
+// nothing else meanwhile: a plain wait waited for ever.
+TEST(SafeThread, WaitingForAThreadServesTheCallsItMakesToTheMainThreadAndNothingElse) {
+  QList<bool> ranOnMain;
+  std::unique_ptr<QThread> thread(QThread::create([&] {
+    for (int i = 0; i < 2; ++i)
+      TSafeThread::Synchronize([&] {
+        ranOnMain << (QThread::currentThread() == QCoreApplication::instance()->thread());
+      });
+  }));
+  QObject other;
+  bool otherRan = false;
+  QMetaObject::invokeMethod(
+      &other, [&] { otherRan = true; }, Qt::QueuedConnection);
+  thread->start();
+  TSafeThread::WaitServingCalls(thread.get());
+  EXPECT_TRUE(thread->isFinished());
+  EXPECT_EQ(ranOnMain, (QList<bool>{true, true}));
+  EXPECT_FALSE(otherRan);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(otherRan);
+}

@@ -25,7 +25,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -290,6 +292,42 @@ TEST_F(TableWizardsTest, ChangeEngineWaitsForASilentServerOffTheWindowsThread) {
       EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
     }
   }
+}
+
+// A database that asks its login on connecting is asked once, as Next
+// connects it on the window's thread; the run's own session takes that
+// login. The run's thread asked it again, in a box made on that thread.
+TEST_F(TableWizardsTest, ChangeEngineAsksTheLoginOnceOnTheWindowsThread) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE e1 (a INT) ENGINE=MyISAM"), "");
+  TMyDatabase *prompted = Register(QStringLiteral("prompted"), Scratch->Name());
+  prompted->SetPassword(QString());
+  prompted->SetLoginPrompt(true);
+  QList<bool> asked;
+  SetDatabaseLoginPromptHook([&](TMetaDatabase *, QString &login, QString &password) {
+    asked << (QThread::currentThread() == QCoreApplication::instance()->thread());
+    login = Sandbox.User;
+    password = Sandbox.Password;
+    return true;
+  });
+  auto unhook = qScopeGuard([] { SetDatabaseLoginPromptHook({}); });
+  std::unique_ptr<TfmSetTableEngine> w(CreateForm<TfmSetTableEngine>());
+  w->SetDatabase(prompted);
+  w->show();
+  w->aNext()->trigger();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables()) << Shown().toStdString();
+  w->SelectFrame()->SelectTables({"e1"});
+  w->cbTableEngine()->setCurrentIndex(w->cbTableEngine()->findText("InnoDB"));
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  w->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return !w->Thread(); }));
+  EXPECT_EQ(asked, QList<bool>{true});
+  EXPECT_EQ(Client("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                   "AND TABLE_NAME = 'e1'"),
+            "InnoDB")
+      << w->mmLog()->toPlainText().toStdString();
+  prompted->Disconnect();
 }
 
 // A change-engine template whose table count disagrees with the tables
