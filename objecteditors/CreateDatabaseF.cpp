@@ -58,6 +58,9 @@ TfmCreateDatabase::TfmCreateDatabase(QWidget *owner) : TfmWizard(owner) {
   auto *charsets = new QFormLayout;
   FcbCharSet = new QComboBox(FtsConnectInfo);
   FcbCharSet->setObjectName(QStringLiteral("cbCharSet"));
+  // the longest set's name would take the room of the row's label
+  FcbCharSet->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  FcbCharSet->setMinimumContentsLength(12);
   FcbCollation = new QComboBox(FtsConnectInfo);
   FcbCollation->setObjectName(QStringLiteral("cbCollation"));
   FbuServCharset = new QPushButton(QStringLiteral("Set Server Charset"), FtsConnectInfo);
