@@ -110,6 +110,7 @@ QString TOutfeed4ODS::WidthToCm(int Width) {
 
 void TOutfeed4ODS::WriteLineRow(const QStringList &lines, const QString &style) {
   TBaseODFFile &f = *FODSFile;
+  ++FSheetRows;
   f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
                       {QStringLiteral("DefaultRowStyle")});
   // The exact text beside the paragraphs, as a data cell has it.
@@ -129,6 +130,7 @@ void TOutfeed4ODS::BeginExport() {
   TBaseODFFile &f = *FODSFile;
   f.Renew();
   FRowCounter = 0;
+  FSheetRows = 0;
   f.SetTypeConvert(odfSpreadsheet);
   f.MakeAll();
   f.OpenStream(QStringLiteral("table.xml"));
@@ -146,6 +148,7 @@ void TOutfeed4ODS::BeginExport() {
 
 void TOutfeed4ODS::WriteCaptionRow() {
   TBaseODFFile &f = *FODSFile;
+  ++FSheetRows;
   f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
                       {QStringLiteral("DefaultRowStyle")});
   for (int i = 0; i < Columns()->Count(); ++i) {
@@ -164,6 +167,7 @@ void TOutfeed4ODS::WriteCaptionRow() {
 void TOutfeed4ODS::WriteDataRow() {
   TBaseODFFile &f = *FODSFile;
   ++FRowCounter;
+  ++FSheetRows;
   f.WriteSpecificNode(16, QString(), {QStringLiteral("table:style-name")},
                       {QStringLiteral("DefaultRowStyle")});
   const int strips = int(FODSOptions.StripStylesList.size());

@@ -43,6 +43,12 @@ public:
   // The border width text: Width × 0.0352 cm, five characters at most.
   static QString WidthToCm(int Width);
 
+  // The rows the sheet of the last export holds: header, captions, records
+  // and footer. The format sets no limit, but the spreadsheet programs show
+  // only the first ShownSheetRows of a sheet.
+  int SheetRows() const { return FSheetRows; }
+  static constexpr int ShownSheetRows = 1048576;
+
 protected:
   void CheckSettings() override;
   void DropPackage() override { FODSFile->DeleteTempFolder(); }
@@ -55,6 +61,7 @@ private:
   QString FTableName;
   TOutfeedODSOptions FODSOptions;
   int FRowCounter = 0;
+  int FSheetRows = 0;
 };
 
 // The text properties of a paragraph or cell style (font, size, colour,

@@ -531,6 +531,8 @@ void TExportDataThread::Execute() {
     FExportEngine->DoExport();
     if (const int cut = FExportEngine->CutTexts(); cut > 0)
       Progress(12, cut);
+    if (const int rows = FExportEngine->UnshownSheetRows(); rows > 0)
+      Progress(13, rows);
   } catch (...) {
     FWizardForm->SetFinishedWithErrors(true);
     Progress(10, 0,

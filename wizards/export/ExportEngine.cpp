@@ -921,6 +921,11 @@ int TExportEngine::CutTexts() const {
     return FXlsxExport->CutTexts();
   return FExportType == aeXLS ? FXLSExport->CutTexts() : 0;
 }
+int TExportEngine::UnshownSheetRows() const {
+  if (FExportType != aeODS || FODSExport->SheetRows() <= TOutfeed4ODS::ShownSheetRows)
+    return 0;
+  return FODSExport->SheetRows();
+}
 TxlsStripType TExportEngine::XLSStripType() const {
   return FXLSExport->StripType;
 }

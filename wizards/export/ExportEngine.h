@@ -576,6 +576,9 @@ public:
   TCollection *XLSMergedCells() const;
   // How many texts the last run cut to the most a spreadsheet cell holds.
   int CutTexts() const;
+  // The rows of the last run's ODS sheet where they are more than the
+  // spreadsheet programs show; 0 otherwise.
+  int UnshownSheetRows() const;
   Outfeed4Enums::TxlsStripType XLSStripType() const;
   void SetXLSStripType(Outfeed4Enums::TxlsStripType v);
   bool XLSAutoCalcColWidth() const;

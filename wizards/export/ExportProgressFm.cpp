@@ -93,6 +93,14 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
                                    {int(value)}),
                true);
     return 0;
+  case 13:
+    // The file holds every row; what the reader shows is its own limit.
+    AddLogLine(GetMessageStringFmt(QStringLiteral("sSheetRowsShownInfo"),
+                                   QStringLiteral("The sheet holds %d rows: spreadsheet programs "
+                                                  "show only its first 1048576 rows."),
+                                   {int(value)}),
+               true);
+    return 0;
   default:
     return 0;
   }

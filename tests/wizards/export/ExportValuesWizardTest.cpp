@@ -641,3 +641,34 @@ TEST_F(ExportValuesEnv, ADifKeepsEveryDigitOfAWideNumber) {
   EXPECT_TRUE(text.contains(QStringLiteral("0,42\r\nV\r\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("1,0\r\n\"18446744073709551615\"\r\n")));
 }
+
+// An ODS sheet has no row limit, but the spreadsheet programs show only its
+// first 1048576 rows: a longer table is written whole, and the log says
+// what the programs will leave out; the run is no failure.
+TEST_F(ExportValuesEnv, AnOdsSheetLongerThanTheProgramsShowIsWholeAndTheLogSaysSo) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE r (id INT PRIMARY KEY)")), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO r SELECT seq FROM seq_1_to_1048577")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("r"), aeODS);
+  ASSERT_TRUE(w);
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  EXPECT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  // The caption row and 1048577 records.
+  const QString why = QStringLiteral(
+      "The sheet holds 1048578 rows: spreadsheet programs show only its first 1048576 rows.");
+  EXPECT_TRUE(w->ProgressFrame()->reLog()->toPlainText().contains(why))
+      << S(w->ProgressFrame()->reLog()->toPlainText());
+  EXPECT_TRUE(w->ProgressFrame()->reLog()->toPlainText().contains(
+      QStringLiteral("Exported records: 1048577")));
+  const QByteArray content = ReadPackageParts(file).value(QStringLiteral("content.xml"));
+  ASSERT_FALSE(content.isEmpty());
+  EXPECT_EQ(content.count("<table:table-row"), 1048578);
+  EXPECT_TRUE(content.contains("office:value=\"1048577\""));
+  std::vector<QStringList> grid;
+  QString error;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error, true)) << S(error);
+  ASSERT_EQ(grid.size(), 1048576u);
+  EXPECT_EQ(S(grid[1].value(0)), "1");
+  EXPECT_EQ(S(grid[1048575].value(0)), "1048575");
+}
