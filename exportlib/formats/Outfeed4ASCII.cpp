@@ -55,6 +55,27 @@ bool IsPlainNumber(const QString &text) {
   }
   return i == text.size();
 }
+
+// The text in the code page, empty with `held` false when the page lacks
+// one of its characters.
+QByteArray EncodeExactly(const QString &text, int codePage, bool &held) {
+  held = true;
+  try {
+    return WideToCodePage(text, codePage, true);
+  } catch (const EOutfeedError &) {
+    throw; // a code page this system cannot convert to
+  } catch (const Exception &) {
+    held = false;
+    return QByteArray();
+  }
+}
+
+QString DIFCodePageError(const QString &what) {
+  return QStringLiteral("%1 holds a character that a DIF file, written in code page %2, cannot "
+                        "hold: export the data as CSV or XLSX.")
+      .arg(what)
+      .arg(SystemOemCodePage());
+}
 } // namespace
 
 TOutfeed4ASCII::TOutfeed4ASCII(QObject *AOwner) : TOutfeed4FormatText(AOwner) {
@@ -75,8 +96,9 @@ std::unique_ptr<TOutfeedWriter> TOutfeed4ASCII::CreateWriter(TStream *stream) {
 }
 
 TOutfeedCharsetType TOutfeed4ASCII::WrittenCharsetType() const {
-  const bool byteFormat = FExportType == etDIF || FExportType == etSYLK;
-  if (byteFormat && (CharsetType() == ectUTF16 || CharsetType() == ectUTF32))
+  if (FExportType == etDIF)
+    return ectLocalOEM;
+  if (FExportType == etSYLK && (CharsetType() == ectUTF16 || CharsetType() == ectUTF32))
     return ectUTF8;
   return CharsetType();
 }
@@ -84,7 +106,17 @@ TOutfeedCharsetType TOutfeed4ASCII::WrittenCharsetType() const {
 void TQASCIIWriter::WriteText(const QString &S) {
   if (S.isEmpty())
     return;
-  WriteEncoded(S, static_cast<TOutfeed4ASCII *>(Owner())->WrittenCharsetType());
+  const TOutfeedCharsetType charset = static_cast<TOutfeed4ASCII *>(Owner())->WrittenCharsetType();
+  if (charset != ectLocalOEM) {
+    WriteEncoded(S, charset);
+    return;
+  }
+  bool held = true;
+  const QByteArray bytes = EncodeExactly(S, SystemOemCodePage(), held);
+  if (!held)
+    throw EOutfeedError(
+        DIFCodePageError(QStringLiteral("The text \"%1\"").arg(S.trimmed().left(40))));
+  WriteBytes(bytes);
 }
 
 QString TOutfeed4ASCII::CSVField(const QString &text, bool quoteWanted) const {
@@ -279,6 +311,13 @@ QString TOutfeed4ASCII::GetColData(const QString &value, TOutfeedColumn *column)
     return out;
   }
   case etDIF: {
+    bool held = true;
+    EncodeExactly(text, SystemOemCodePage(), held);
+    if (!held)
+      throw EOutfeedError(DIFCodePageError(
+          QStringLiteral("The value of column %1, record %2,")
+              .arg(column->Caption().isEmpty() ? column->Name() : column->Caption())
+              .arg(RecordCounter() + 1)));
     QString out;
     if (index == 0)
       out = QStringLiteral("-1,0") + kCRLF + QStringLiteral("BOT") + kCRLF;

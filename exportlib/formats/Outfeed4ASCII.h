@@ -56,10 +56,13 @@ public:
   // in UTF-8 whose separator and quote are ASCII characters), on a thread
   // of their own while the next rows were read (see TOutfeedRowPipe).
   bool WroteUtf8Rows() const { return FWroteUtf8Rows; }
-  // The encoding of the written bytes. DIF and SYLK are byte formats without
-  // a mark of their encoding, and no reader takes them in UTF-16 or UTF-32:
-  // for those two sets they are written in UTF-8, which carries the same
-  // characters. The setting itself stays as it is for the other formats.
+  // The encoding of the written bytes. DIF is read in the system's OEM code
+  // page, whatever the setting: a text that page cannot hold stops the run
+  // with its column and record rather than turning into "?". SYLK is a
+  // byte format without a mark of its encoding, and no reader takes it in
+  // UTF-16 or UTF-32: for those two sets it is written in UTF-8, which
+  // carries the same characters. The setting itself stays as it is for the
+  // other formats.
   TOutfeedCharsetType WrittenCharsetType() const;
 
   std::unique_ptr<TOutfeedWriter> CreateWriter(TStream *stream) override;

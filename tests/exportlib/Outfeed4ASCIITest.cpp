@@ -11,10 +11,14 @@
 namespace {
 
 const QString kGreek = QStringLiteral("Ωμέγα 漢字 😀");
+// A text of the OEM code page's own letters and signs, and its bytes there.
+const QString kOem = QStringLiteral("Grüße ½ ░");
+const QByteArray kOemBytes("Gr\x81\xE1"
+                           "e \xAB \xB0");
 
 // Awkward values: the separator, quotes, a line break, leading zeros, NULL,
 // an empty text, a grouped number and non-Latin text.
-void FillAwkward(MemoryDataSet &ds) {
+void FillAwkward(MemoryDataSet &ds, const QString &name = kGreek) {
   ds.AddField(QStringLiteral("Name"), TOutfeedFieldType::ftWideString, 30);
   ds.AddField(QStringLiteral("Code"), TOutfeedFieldType::ftString, 10);
   ds.AddField(QStringLiteral("Amount"), TOutfeedFieldType::ftInteger);
@@ -22,16 +26,16 @@ void FillAwkward(MemoryDataSet &ds) {
   ds.AppendRow({QStringLiteral("Smith; John"), QStringLiteral("007"), 1000000,
                 QStringLiteral("He said \"hi\"")});
   ds.AppendRow({QStringLiteral("line1\r\nline2"), QString(""), 5, QVariant()});
-  ds.AppendRow({kGreek, QStringLiteral("0012"), -1234, QStringLiteral("a,b")});
+  ds.AppendRow({name, QStringLiteral("0012"), -1234, QStringLiteral("a,b")});
 }
 
 // The cell texts of the fixture as the export formats them.
-std::vector<QStringList> AwkwardGrid() {
+std::vector<QStringList> AwkwardGrid(const QString &name = kGreek) {
   return {
       {"Name", "Code", "Amount", "Note"},
       {"Smith; John", "007", "1,000,000", "He said \"hi\""},
       {"line1\nline2", "", "5", ""},
-      {kGreek, "0012", "-1,234", "a,b"},
+      {name, "0012", "-1,234", "a,b"},
   };
 }
 
@@ -88,20 +92,23 @@ TEST_F(TextFormats, CsvQuotesOnlyWhatTheFlagsAsk) {
 }
 
 TEST_F(TextFormats, DifEscapesQuotesAndWritesNumbersItCanRead) {
+  MemoryDataSet oem;
+  FillAwkward(oem, kOem);
+  exporter.SetDataSet(&oem);
   exporter.SetExportType(etDIF);
   exporter.SetSkipRecCount(1);
-  const QString expected =
-      QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,4\r\n\"\"\r\nTUPLES\r\n0,2\r\n"
-                     "\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
-                     "-1,0\r\nBOT\r\n1,0\r\n\"Name\"\r\n1,0\r\n\"Code\"\r\n1,0\r\n"
-                     "\"Amount\"\r\n1,0\r\n\"Note\"\r\n"
-                     "-1,0\r\nBOT\r\n1,0\r\n\"line1\r\nline2\"\r\n1,0\r\n\"\"\r\n0,5\r\n"
-                     "V\r\n1,0\r\n\"\"\r\n"
-                     "-1,0\r\nBOT\r\n1,0\r\n\"") +
-      kGreek +
-      QStringLiteral("\"\r\n1,0\r\n\"0012\"\r\n1,0\r\n\"-1,234\"\r\n1,0\r\n"
-                     "\"a,b\"\r\n-1,0\r\nEOD\r\n");
-  EXPECT_EQ(QString::fromUtf8(Export(exporter)), expected);
+  const QByteArray expected =
+      QByteArray("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,4\r\n\"\"\r\nTUPLES\r\n0,2\r\n"
+                 "\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+                 "-1,0\r\nBOT\r\n1,0\r\n\"Name\"\r\n1,0\r\n\"Code\"\r\n1,0\r\n"
+                 "\"Amount\"\r\n1,0\r\n\"Note\"\r\n"
+                 "-1,0\r\nBOT\r\n1,0\r\n\"line1\r\nline2\"\r\n1,0\r\n\"\"\r\n0,5\r\n"
+                 "V\r\n1,0\r\n\"\"\r\n"
+                 "-1,0\r\nBOT\r\n1,0\r\n\"") +
+      kOemBytes +
+      QByteArray("\"\r\n1,0\r\n\"0012\"\r\n1,0\r\n\"-1,234\"\r\n1,0\r\n"
+                 "\"a,b\"\r\n-1,0\r\nEOD\r\n");
+  EXPECT_EQ(Export(exporter), expected);
 }
 
 TEST_F(TextFormats, DifWithoutCountingHasNoTupleCount) {
@@ -151,19 +158,42 @@ TEST_F(TextFormats, SylkWithoutCaptionsStartsAtRowOne) {
   EXPECT_EQ(Export(exporter), QByteArray("ID;PVASCIIEXPORT\r\nC;X1;Y1;K\"007\"\r\nE\r\n"));
 }
 
-TEST_F(TextFormats, DifAndSylkTakeUtf8InPlaceOfTheWideSets) {
-  for (TOutfeedASCIIType type : {etDIF, etSYLK}) {
-    exporter.SetExportType(type);
-    exporter.SetCharsetType(ectUTF8);
-    const QByteArray utf8 = Export(exporter);
-    for (TOutfeedCharsetType wide : {ectUTF16, ectUTF32}) {
-      exporter.SetCharsetType(wide);
-      EXPECT_EQ(Export(exporter), utf8) << int(type) << " " << int(wide);
-      EXPECT_EQ(exporter.CharsetType(), wide); // the setting stays for the other formats
-    }
+TEST_F(TextFormats, SylkTakesUtf8InPlaceOfTheWideSets) {
+  exporter.SetExportType(etSYLK);
+  exporter.SetCharsetType(ectUTF8);
+  const QByteArray utf8 = Export(exporter);
+  for (TOutfeedCharsetType wide : {ectUTF16, ectUTF32}) {
+    exporter.SetCharsetType(wide);
+    EXPECT_EQ(Export(exporter), utf8) << int(wide);
+    EXPECT_EQ(exporter.CharsetType(), wide); // the setting stays for the other formats
   }
   exporter.SetExportType(etCSV);
   EXPECT_TRUE(Export(exporter).startsWith(QByteArray("\xFF\xFE\x00\x00", 4)));
+}
+
+// DIF is written in the OEM code page whatever the setting says; a value
+// that page cannot hold stops the run with its column and record.
+TEST_F(TextFormats, DifIsWrittenInTheOemCodePageWhateverTheSetting) {
+  MemoryDataSet oem;
+  FillAwkward(oem, kOem);
+  exporter.SetDataSet(&oem);
+  exporter.SetExportType(etDIF);
+  exporter.SetCharsetType(ectUTF8);
+  const QByteArray bytes = Export(exporter);
+  EXPECT_TRUE(bytes.contains("\"" + kOemBytes + "\"")) << bytes.toStdString();
+  for (TOutfeedCharsetType other : {ectLocalANSI, ectUTF16, ectUTF32}) {
+    exporter.SetCharsetType(other);
+    EXPECT_EQ(Export(exporter), bytes) << int(other);
+  }
+  exporter.SetDataSet(&ds);
+  try {
+    Export(exporter);
+    ADD_FAILURE() << "the Greek text was written";
+  } catch (const EOutfeedError &e) {
+    EXPECT_EQ(e.Message().toStdString(),
+              "The value of column Name, record 3, holds a character that a DIF file, written in "
+              "code page 437, cannot hold: export the data as CSV or XLSX.");
+  }
 }
 
 // A CSV export of many rows writes them on a thread of their own while the
@@ -284,16 +314,18 @@ TEST(TextFormatsRead, LibreOfficeReadsBackTheSameGrid) {
     TOutfeedCharsetType charset;
   } files[] = {
       {etCSV, "grid.csv", QStringLiteral("CSV:44,34,76,1,,0,true,false"), ectUTF8},
-      // DIF has no mark of its encoding: the reader is told UTF-8
-      {etDIF, "grid.dif", QStringLiteral("DIF:76"), ectUTF8},
+      // DIF has no mark of its encoding: the reader is told the OEM code page
+      {etDIF, "grid.dif", QStringLiteral("DIF:3"), ectUTF8},
       {etSYLK, "grid.slk", QString(), ectUTF8},
       // asked for UTF-16, both are still written in a form their readers take
-      {etDIF, "wide.dif", QStringLiteral("DIF:76"), ectUTF16},
+      {etDIF, "wide.dif", QStringLiteral("DIF:3"), ectUTF16},
       {etSYLK, "wide.slk", QString(), ectUTF16},
   };
   for (const auto &f : files) {
+    // The OEM code page holds no Greek.
+    const QString name = f.type == etDIF ? kOem : kGreek;
     MemoryDataSet ds;
-    FillAwkward(ds);
+    FillAwkward(ds, name);
     TOutfeed4ASCII exporter;
     exporter.SetDataSet(&ds);
     exporter.SetCSVComma(u',');
@@ -308,7 +340,7 @@ TEST(TextFormatsRead, LibreOfficeReadsBackTheSameGrid) {
     for (QStringList &row : grid)
       for (QString &cell : row)
         cell.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_EQ(grid, AwkwardGrid()) << f.name;
+    EXPECT_EQ(grid, AwkwardGrid(name)) << f.name;
   }
 }
 

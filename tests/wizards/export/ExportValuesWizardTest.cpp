@@ -195,12 +195,13 @@ TEST_F(ExportValuesEnv, NumbersLeaveExactlyUnlessTheUserSetsAFormat) {
     QCoreApplication::processEvents();
   }
   // The other text formats: every exact text is there, no rounded or
-  // grouped one.
+  // grouped one. (DIF's code page holds no Greek: its numbers are checked
+  // in ADifKeepsEveryDigitOfAWideNumber.)
   const struct {
     TAllowedExport Type;
     const char *Name;
-  } texts[] = {{aeTXT, "TXT"},   {aeHTML, "HTML"}, {aeXML, "XML"},
-               {aeDIF, "DIF"},   {aeSYLK, "SYLK"}, {aeTEX, "LaTeX"}};
+  } texts[] = {
+      {aeTXT, "TXT"}, {aeHTML, "HTML"}, {aeXML, "XML"}, {aeSYLK, "SYLK"}, {aeTEX, "LaTeX"}};
   for (const auto &t : texts) {
     SCOPED_TRACE(t.Name);
     QPointer<TfmDataExport> w = Wizard(QStringLiteral("v"), t.Type);
@@ -640,6 +641,49 @@ TEST_F(ExportValuesEnv, ADifKeepsEveryDigitOfAWideNumber) {
   const QString text = QString::fromLatin1(ReadFile(file));
   EXPECT_TRUE(text.contains(QStringLiteral("0,42\r\nV\r\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("1,0\r\n\"18446744073709551615\"\r\n")));
+}
+
+// DIF is written in the OEM code page, which its readers take it in; a
+// text that page cannot hold stops the run with its column and record, and
+// nothing turns into "?".
+TEST_F(ExportValuesEnv, ADifIsWrittenInTheOemCodePageAndStopsAtATextItCannotHold) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE dt (id INT PRIMARY KEY, name VARCHAR(20)) "
+                                         "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8("INSERT INTO dt VALUES (1, 'Grüße ½ ░'), (2, 'x')")),
+            QString());
+  QString file;
+  {
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("dt"), aeDIF);
+    ASSERT_TRUE(w);
+    file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+  const QByteArray bytes = ReadFile(file);
+  EXPECT_TRUE(bytes.contains("1,0\r\n\"Gr\x81\xE1"
+                             "e \xAB \xB0\"\r\n"))
+      << bytes.toStdString();
+  std::vector<QStringList> grid;
+  QString error;
+  // 3: the OEM code page 437
+  ASSERT_TRUE(ReadWithLibreOffice(file, QStringLiteral("DIF:3"), grid, error)) << S(error);
+  EXPECT_EQ(grid, std::vector<QStringList>(
+                      {{"id", "name"}, {"1", QString::fromUtf8("Grüße ½ ░")}, {"2", "x"}}));
+
+  ASSERT_EQ(Scratch->Exec(QString::fromUtf8("INSERT INTO dt VALUES (3, '漢字')")), QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("dt"), aeDIF);
+  ASSERT_TRUE(w);
+  const TExportProgress &p = Run(w);
+  EXPECT_TRUE(p.WithErrors());
+  const QString log = w->ProgressFrame()->reLog()->toPlainText();
+  EXPECT_TRUE(log.contains(QStringLiteral(
+      "The value of column name, record 3, holds a character that a DIF file, written in code "
+      "page 437, cannot hold: export the data as CSV or XLSX.")))
+      << S(log);
+  EXPECT_FALSE(log.contains(QStringLiteral("Export finished successfully!"))) << S(log);
 }
 
 // An ODS sheet has no row limit, but the spreadsheet programs show only its
