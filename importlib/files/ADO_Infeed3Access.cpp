@@ -96,8 +96,22 @@ struct TAccessSource::TImpl {
   MdbTableDef *Table = nullptr;
   std::vector<QByteArray> Buffers;
   std::vector<int> Lengths;
+  // A query's fields: the column of its table each one reads, -1 for none.
+  std::vector<int> SqlColumns;
   std::unique_lock<std::mutex> SqlGuard;
 };
+
+namespace {
+// The date and time of a DATETIME column's value in the row just read,
+// from its stored number: the library's own text has no day before
+// 30 December 1899 or after the year 2700. False where it holds none.
+bool StoredDateTime(MdbHandle *Mdb, const MdbColumn *Col, QByteArray &Text) {
+  if (Col->cur_value_len != 8)
+    return false;
+  Text = AccessDateTimeText(mdb_get_double(Mdb->pg_buf, Col->cur_value_start));
+  return true;
+}
+} // namespace
 
 void TAccessSource::CheckFile(const QString &FileName) {
   QFile file(FindFileAnyCase(FileName));
@@ -188,12 +202,15 @@ TAccessSource::TAccessSource(const QString &FileName, TInfeedAccessSourceType Ki
     for (unsigned i = 0; i < F->Sql->num_columns; ++i) {
       auto *column = static_cast<MdbSQLColumn *>(g_ptr_array_index(F->Sql->columns, i));
       TField field{QString::fromUtf8(column->name), MDB_TEXT, 0};
+      int read = -1;
       for (unsigned c = 0; c < table->num_cols; ++c)
         if (g_ascii_strcasecmp(Column(table, c)->name, column->name) == 0) {
           field.MdbType = Column(table, c)->col_type;
           field.Size = Column(table, c)->col_size;
+          read = int(c);
         }
       FFields.push_back(field);
+      F->SqlColumns.push_back(read);
     }
     // Running the query bound its values already.
     return;
@@ -246,18 +263,24 @@ bool TAccessSource::IsNull(int Field) const {
 }
 
 QByteArray TAccessSource::Value(int Field) const {
-  if (F->Sql)
-    return QByteArray(static_cast<const char *>(g_ptr_array_index(F->Sql->bound_values, Field)));
   const size_t i = size_t(Field);
+  if (F->Sql) {
+    const QByteArray bound(
+        static_cast<const char *>(g_ptr_array_index(F->Sql->bound_values, Field)));
+    // A date the query holds (no text is NULL) is read from its table's row
+    // read last, the query's row.
+    QByteArray text;
+    if (!bound.isEmpty() && FFields[i].MdbType == MDB_DATETIME && F->SqlColumns[i] >= 0 &&
+        StoredDateTime(F->Mdb, Column(F->Sql->cur_table, unsigned(F->SqlColumns[i])), text))
+      return text;
+    return bound;
+  }
   if (F->Lengths[i] == 0)
     return QByteArray();
-  if (FFields[i].MdbType == MDB_DATETIME) {
-    // The stored number, read here: the library's own text has no day
-    // before 30 December 1899 or after the year 2700.
-    const MdbColumn *col = Column(F->Table, unsigned(i));
-    if (col->cur_value_len == 8)
-      return AccessDateTimeText(mdb_get_double(F->Mdb->pg_buf, col->cur_value_start));
-  }
+  QByteArray text;
+  if (FFields[i].MdbType == MDB_DATETIME &&
+      StoredDateTime(F->Mdb, Column(F->Table, unsigned(i)), text))
+    return text;
   if (FFields[i].MdbType == MDB_OLE) {
     size_t size = 0;
     void *data = mdb_ole_read_full(F->Mdb, Column(F->Table, unsigned(i)), &size);

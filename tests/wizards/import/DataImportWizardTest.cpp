@@ -2452,7 +2452,8 @@ TEST_F(ImportWizardEnv, TextsExportedToAnOdsSheetComeBackAsTheyWere) {
 // and under one with the month's name: each reader hands the day on as
 // text in that format, and every year arrives in its own century, the day
 // zero of date-time numbers (30 December 1899) too. LibreOffice writes the XLSX, XLS and DBF
-// files; the Access database is written page by page.
+// files; the Access database is written page by page and read as a table
+// and through a query.
 TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE dates (id INT PRIMARY KEY, d DATE, "
                                          "dt DATETIME)")),
@@ -2520,18 +2521,21 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
   const struct {
     TImportType Type;
     const char *Filter, *Ext;
+    bool Query = false; // an Access query in place of its table
   } cases[] = {{itXlsx, "xlsx:Calc MS Excel 2007 XML", "xlsx"},
                {itXLS, "xls:MS Excel 97", "xls"},
                {itDBF, "dbf:dBase:76", "dbf"},
                {itCSV, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", "csv"},
-               {itMDB, nullptr, nullptr}};
+               {itMDB, nullptr, nullptr},
+               {itMDB, nullptr, nullptr, true}};
   for (const char *format : {"M/d/yy", "dd MMM yyyy"})
     for (const auto &c : cases) {
       // LibreOffice writes the dates of a CSV and the date-times of a DBF as
       // text in the first form.
       if ((c.Type == itCSV || c.Type == itDBF) && format != std::string("M/d/yy"))
         continue;
-      SCOPED_TRACE(std::string(ImportTypeName(c.Type)) + " under " + format);
+      SCOPED_TRACE(std::string(ImportTypeName(c.Type)) + (c.Query ? " query" : "") + " under " +
+                   format);
       QString file = mdb;
       if (c.Filter) {
         QString error;
@@ -2561,6 +2565,10 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
       w->aNext()->trigger();
       if (c.Type == itMDB) {
         ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+        if (c.Query) {
+          w->raMDBSQL()->setChecked(true);
+          w->frmMDBSQL()->setPlainText(QStringLiteral("SELECT id, d, dt FROM Dates"));
+        }
         w->aNext()->trigger();
       }
       ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ImportMappingPage(c.Type)));
