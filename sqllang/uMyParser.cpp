@@ -6,6 +6,7 @@
 #include "dataaccess/direct/ZLibMySql.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -170,8 +171,7 @@ QString TMyVariable::ValueToSqlLiteral(const QVariant &Value) {
 
 void TMyVariable::SetValue(const QVariant &Value) {
   FValue = Value;
-  FContext->ExecRequest(QStringLiteral("SET @") + FGlobalName + QStringLiteral("=") +
-                        TypedValue(ValueToSqlLiteral(Value)));
+  FContext->ExecRequest(FContext->AssignmentRequest({{this, ValueToSqlLiteral(Value)}}));
 }
 
 void TMyVariable::StoreRead(const QVariant &Value) {
@@ -358,7 +358,19 @@ TMyStatement *TMyStatement::ExecuteRequest() {
   case STMT_STATEMENT:
     if (FSelectInto) {
       bool noData = false;
-      TMyStatement *next = guarded([&] { noData = FContext->ExecSelectInto(FSql); }, successor);
+      TMyStatement *next = guarded(
+          [&] {
+            noData = FContext->ExecSelectInto(FSql);
+            // The row went into the session variables as the server read
+            // it; the routine's variables hold it in their declared types.
+            QList<QPair<TMyVariable *, QString>> typed;
+            for (TMyVariable *v : FIntoVars)
+              if (!v->ConvertingName().isEmpty())
+                typed.append({v, QStringLiteral("@") + v->GlobalName()});
+            if (!noData && !typed.isEmpty())
+              FContext->ExecRequest(FContext->AssignmentRequest(typed));
+          },
+          successor);
       TMyStatement *declaring = nullptr;
       if (noData)
         if (const TMyHandler *h = FindHandler(QStringLiteral("02000"), 1329, &declaring))
@@ -370,7 +382,7 @@ TMyStatement *TMyStatement::ExecuteRequest() {
           if (FAssignments.isEmpty())
             FContext->ExecRequest(FSql);
           for (const QString &assignment : FAssignments)
-            FContext->ExecRequest(QStringLiteral("SET ") + assignment);
+            FContext->ExecRequest(assignment);
           if (!FSetsLocals)
             FContext->SaveSessionState();
         },
@@ -439,16 +451,15 @@ TMyStatement *TMyStatement::ExecuteRequest() {
       return failed({QStringLiteral("ERROR 1328 (HY000): Incorrect number of FETCH variables"),
                      1328, QStringLiteral("HY000")},
                     Successor());
-    QStringList assignments;
+    QList<QPair<TMyVariable *, QString>> assignments;
     QList<QVariant> values;
     for (int i = 0; i < FFetchVars.size(); ++i) {
-      assignments << QStringLiteral("@") + FFetchVars[i]->GlobalName() + QStringLiteral("=") +
-                         FFetchVars[i]->TypedValue(FieldLiteral(q, i));
+      assignments.append({FFetchVars[i], FieldLiteral(q, i)});
       values << ReadField(q, i);
     }
     return guarded(
         [&] {
-          FContext->ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
+          FContext->ExecRequest(FContext->AssignmentRequest(assignments));
           for (int i = 0; i < FFetchVars.size(); ++i)
             FFetchVars[i]->FValue = values[i];
         },
@@ -549,7 +560,7 @@ void TMyParserContext::RefreshVars() {
     return;
   QStringList columns;
   for (TMyVariable *v : FAllVars)
-    columns << QStringLiteral("@") + v->GlobalName();
+    columns << v->Reference();
   std::unique_ptr<TDirMySqlQuery> q =
       OpenRequest(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")));
   for (int i = 0; i < FAllVars.size(); ++i) {
@@ -563,13 +574,63 @@ void TMyParserContext::RefreshVars() {
 void TMyParserContext::SetValues(const QList<QPair<TMyVariable *, QVariant>> &Values) {
   if (Values.isEmpty())
     return;
-  QStringList assignments;
+  QList<QPair<TMyVariable *, QString>> assignments;
   for (const auto &[v, value] : Values)
-    assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral("=") +
-                       v->TypedValue(TMyVariable::ValueToSqlLiteral(value));
-  ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
+    assignments.append({v, TMyVariable::ValueToSqlLiteral(value)});
+  ExecRequest(AssignmentRequest(assignments));
   for (const auto &[v, value] : Values)
     v->FValue = value;
+}
+
+QString
+TMyParserContext::AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &Values) const {
+  if (!FDialect.CompoundStatements || Values.isEmpty()) {
+    QStringList assignments;
+    for (const auto &[v, expr] : Values)
+      assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") +
+                         v->TypedValue(expr);
+    return QStringLiteral("SET ") + assignments.join(QStringLiteral(", "));
+  }
+  // Each value goes through a local variable of the declared type, which
+  // converts it the way the routine's own variable does, and from there into
+  // the session variable; the assignments run in turn. The locals start with
+  // the variables' values; on an error each variable takes what its local
+  // holds, as the routine's would: unchanged when the value could not be
+  // computed, NULL when it could not be stored.
+  QStringList declarations, restores, statements;
+  QHash<TMyVariable *, QString> locals;
+  QStringList taken;
+  for (const auto &[v, expr] : Values) {
+    const QString target = QStringLiteral("@") + v->GlobalName();
+    QString local = locals.value(v);
+    if (local.isEmpty()) {
+      local = v->ConvertingName();
+      if (!local.isEmpty() && taken.contains(local.toLower()))
+        local = QLatin1Char('`') + v->GlobalName() + QLatin1Char('`');
+      if (!local.isEmpty()) {
+        taken << local.toLower();
+        locals.insert(v, local);
+        declarations << QStringLiteral("DECLARE ") + local + QLatin1Char(' ') + v->typeStr() +
+                            QStringLiteral(" DEFAULT ") + target + QStringLiteral(";\n");
+        restores << target + QStringLiteral(" = ") + local;
+      }
+    }
+    if (local.isEmpty())
+      statements << QStringLiteral("SET ") + target + QStringLiteral(" = ") + expr +
+                        QStringLiteral(";\n");
+    else
+      statements << QStringLiteral("SET ") + local + QStringLiteral(" = ") + expr +
+                        QStringLiteral(";\nSET ") + target + QStringLiteral(" = ") + local +
+                        QStringLiteral(";\n");
+  }
+  if (declarations.isEmpty() && Values.size() == 1)
+    return statements.first().chopped(2);
+  QString handler;
+  if (!restores.isEmpty())
+    handler = QStringLiteral("DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN SET ") +
+              restores.join(QStringLiteral(", ")) + QStringLiteral("; RESIGNAL; END;\n");
+  return QStringLiteral("BEGIN NOT ATOMIC\n") + declarations.join(QString()) + handler +
+         statements.join(QString()) + QStringLiteral("END");
 }
 
 QString TMyParserContext::SessionStateVariable(const QString &FunctionName) {

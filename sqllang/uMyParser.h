@@ -42,6 +42,19 @@ enum class TMyStmt {
 };
 using enum TMyStmt;
 
+// What the server of the debugging session understands beyond plain SET and
+// CAST.
+struct TMyRoutineDialect {
+  // BEGIN NOT ATOMIC ... END outside a routine: a value is converted by a
+  // local variable of the declared type, exactly as the routine converts it
+  // (range, length, character set, precision, strict mode errors).
+  bool CompoundStatements = false;
+  // CAST(... AS FLOAT).
+  bool FloatCasts = false;
+};
+// The dialect of a MariaDB or MySQL server of a version (101106 for 10.11.6).
+TMyRoutineDialect RoutineDialectOf(bool MariaDB, int Version);
+
 // What a variable of the routine is.
 enum class TMyVarKind { mvkParam, mvkLocal, mvkCursor, mvkTriggerValue, mvkReturnValue };
 
@@ -80,10 +93,12 @@ public:
   // session variable holds the kind of value the routine's variable would;
   // unchanged for text types, cursors and undeclared types.
   QString TypedValue(const QString &Expr) const;
-  // The session variable as an operand of an expression. The server reads
-  // a DECIMAL session variable with 38 decimals, so a DECIMAL is read back
-  // as its declared type and computes with the routine's scale; any other
-  // is "@" and the session name.
+  // The session variable as an operand of an expression. A session variable
+  // holds a string, an integer, a decimal or a double only: the server reads
+  // a DECIMAL one with 38 decimals, a date or time one as text and a FLOAT
+  // one with a double's digits, so these are read back as their declared
+  // type and compute and show as the routine's variable does; any other is
+  // "@" and the session name.
   QString Reference() const;
 
   // The cursor's query (for a cursor) and its open result.
@@ -95,6 +110,9 @@ private:
   friend class TMyStatement;
   friend class TMyRoutineParser;
   void StoreRead(const QVariant &Value);
+  // The name of the local variable that converts a value for this one in a
+  // compound statement; empty when no declared type converts it.
+  QString ConvertingName() const;
 
   TMyParserContext *FContext;
   QString FName;
@@ -182,10 +200,12 @@ private:
   // Assigns routine variables only (a DECLARE's defaults, a SET of them):
   // the routine itself sends no statement for it.
   bool FSetsLocals = false;
-  // A SET of several variables, one assignment each: inside a routine each
+  // A SET of several variables, one request each: inside a routine each
   // assignment sees the ones before it, where one SET request reads every
   // value first; sent in turn. Empty for any other statement.
   QStringList FAssignments;
+  // The routine variables a SELECT ... INTO assigns, in order.
+  QList<TMyVariable *> FIntoVars;
   TMyStatement *FScopeParent = nullptr; // for a handler body: the block that declares it
   bool FSelectInto = false;             // SELECT ... INTO: no row is the NOT FOUND condition
 };
@@ -222,8 +242,13 @@ public:
   // Reads every variable's session variable in one SELECT and marks the
   // ones whose value changed.
   void RefreshVars();
-  // Assigns several values in one request ("SET @a=..., @b=...").
+  // Assigns several values in one request.
   void SetValues(const QList<QPair<TMyVariable *, QVariant>> &Values);
+  // The request that assigns each expression to its variable's session
+  // variable in turn, converted to the variable's declared type: a compound
+  // statement where the dialect has them, else one SET with CASTs.
+  QString AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &Values) const;
+  const TMyRoutineDialect &Dialect() const { return FDialect; }
   // Closes every open cursor.
   void CloseCursors();
 
@@ -263,6 +288,7 @@ private:
   TZTransact *FCommonQuery = nullptr;
   QString FRoutineKind, FRoutineName, FTriggerTable, FReturnType;
   bool FCaseInsensitive = true;
+  TMyRoutineDialect FDialect;
   // The server's id of the session the run's variables live in; a new one
   // (a silent reconnect) has lost them.
   unsigned long FSessionId = 0;
@@ -274,6 +300,7 @@ private:
 // EVENT text, or a bare body) into a context the caller owns. A text that
 // cannot be parsed leaves the context's Error, ErrorPos and ErrorLen set.
 std::unique_ptr<TMyParserContext> ParseMyRoutine(const QString &Text,
-                                                 bool TableNamesCaseInsensitive = true);
+                                                 bool TableNamesCaseInsensitive = true,
+                                                 const TMyRoutineDialect &Dialect = {});
 
 } // namespace uMyParser

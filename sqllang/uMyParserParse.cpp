@@ -37,7 +37,7 @@ QString IdentName(const Tok &t) {
 // The CAST target that gives a value the kind of a declared type, so that a
 // session variable holds what the routine's variable would (a DECIMAL(12,2)
 // keeps its scale, an INT drops fractions); empty for text and unknown types.
-static QString CastTypeOf(const QString &typeStr) {
+static QString CastTypeOf(const QString &typeStr, const TMyRoutineDialect &dialect) {
   static const QRegularExpression re(
       QStringLiteral("^\\s*(\\w+)\\s*(\\(\\s*\\d+\\s*(,\\s*\\d+\\s*)?\\))?\\s*(\\w+)?"));
   const QRegularExpressionMatch m = re.match(typeStr);
@@ -51,8 +51,12 @@ static QString CastTypeOf(const QString &typeStr) {
   if (base == u"TINYINT" || base == u"SMALLINT" || base == u"MEDIUMINT" || base == u"INT" ||
       base == u"INTEGER" || base == u"BIGINT" || base == u"BOOL" || base == u"BOOLEAN")
     return isUnsigned ? QStringLiteral("UNSIGNED") : QStringLiteral("SIGNED");
+  if (base == u"BIT")
+    return QStringLiteral("UNSIGNED");
   if (base == u"DECIMAL" || base == u"DEC" || base == u"NUMERIC" || base == u"FIXED")
     return QStringLiteral("DECIMAL") + (size.isEmpty() ? QStringLiteral("(10,0)") : size);
+  if (base == u"FLOAT" && size.isEmpty() && dialect.FloatCasts)
+    return QStringLiteral("FLOAT");
   if (base == u"DOUBLE" || base == u"REAL" || base == u"FLOAT")
     return QStringLiteral("DOUBLE");
   if (base == u"DATE")
@@ -62,8 +66,16 @@ static QString CastTypeOf(const QString &typeStr) {
   return QString();
 }
 
+TMyRoutineDialect RoutineDialectOf(bool MariaDB, int Version) {
+  TMyRoutineDialect d;
+  d.CompoundStatements = MariaDB && Version >= 100101;
+  d.FloatCasts = MariaDB ? Version >= 100405 : Version >= 80017;
+  return d;
+}
+
 QString TMyVariable::TypedValue(const QString &Expr) const {
-  const QString cast = FKind == TMyVarKind::mvkCursor ? QString() : CastTypeOf(FTypeStr);
+  const QString cast =
+      FKind == TMyVarKind::mvkCursor ? QString() : CastTypeOf(FTypeStr, FContext->FDialect);
   if (cast.isEmpty())
     return Expr;
   return QStringLiteral("CAST(") + Expr + QStringLiteral(" AS ") + cast + QLatin1Char(')');
@@ -71,10 +83,23 @@ QString TMyVariable::TypedValue(const QString &Expr) const {
 
 QString TMyVariable::Reference() const {
   const QString ref = QStringLiteral("@") + FGlobalName;
-  const QString cast = FKind == TMyVarKind::mvkCursor ? QString() : CastTypeOf(FTypeStr);
-  if (!cast.startsWith(QLatin1String("DECIMAL")))
+  const QString cast =
+      FKind == TMyVarKind::mvkCursor ? QString() : CastTypeOf(FTypeStr, FContext->FDialect);
+  if (!cast.startsWith(QLatin1String("DECIMAL")) && cast != u"FLOAT" && cast != u"DATE" &&
+      !cast.startsWith(QLatin1String("DATETIME")) && !cast.startsWith(QLatin1String("TIME")))
     return ref;
   return QStringLiteral("CAST(") + ref + QStringLiteral(" AS ") + cast + QLatin1Char(')');
+}
+
+QString TMyVariable::ConvertingName() const {
+  if (FKind == TMyVarKind::mvkCursor || FTypeStr.trimmed().isEmpty())
+    return QString();
+  // The routine's own name, so that the server's errors name the variable
+  // as the routine's do; a trigger's value and a function's result take a
+  // name of their own.
+  if (FKind == TMyVarKind::mvkLocal || FKind == TMyVarKind::mvkParam)
+    return QuoteMySqlIdentifierIfNeeded(FName, true);
+  return QLatin1Char('`') + FGlobalName + QLatin1Char('`');
 }
 
 static QString TypedExpression(const QString &expr, const TMyVariable *v) {
@@ -85,8 +110,8 @@ static QString TypedExpression(const QString &expr, const TMyVariable *v) {
 class TMyRoutineParser {
 public:
   explicit TMyRoutineParser(TMyParserContext *ACtx) : FCtx(ACtx) {}
-  static std::unique_ptr<TMyParserContext> Parse(const QString &Text,
-                                                 bool TableNamesCaseInsensitive);
+  static std::unique_ptr<TMyParserContext>
+  Parse(const QString &Text, bool TableNamesCaseInsensitive, const TMyRoutineDialect &Dialect);
   void Run();
 
 private:
@@ -540,8 +565,7 @@ TMyStatement *TMyRoutineParser::ParseStatement(TMyStatement *parent) {
       FRoot->variables.append(FCtx->FReturnValue);
     }
     s = NewStmt(STMT_RETURN, from);
-    s->FSql = QStringLiteral("SET @") + FCtx->FReturnValue->GlobalName() + QStringLiteral(" = ") +
-              TypedExpression(Rewrite(exprFrom, exprTo), FCtx->FReturnValue);
+    s->FSql = FCtx->AssignmentRequest({{FCtx->FReturnValue, Rewrite(exprFrom, exprTo)}});
   } else if (AtWord("OPEN") || AtWord("CLOSE")) {
     const bool open = AtWord("OPEN");
     ++FPos;
@@ -787,14 +811,17 @@ TMyStatement *TMyRoutineParser::ParseDeclare(TMyStatement *parent, int from) {
   s->FSetsLocals = true;
   s->Parent = parent;
   QStringList assignments;
+  QList<QPair<TMyVariable *, QString>> typed;
   for (const QString &name : names) {
     TMyVariable *v = NewVar(name, type, TMyVarKind::mvkLocal);
     scope.Vars.insert(name.toLower(), v);
     scope.Block->variables.append(v);
-    assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") +
-                       (def == u"NULL" ? def : TypedExpression(def, v));
+    assignments << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") + def;
+    typed.append({v, def});
   }
-  s->FSql = QStringLiteral("SET ") + assignments.join(QStringLiteral(", "));
+  // NULL is NULL in every type.
+  s->FSql = def == u"NULL" ? QStringLiteral("SET ") + assignments.join(QStringLiteral(", "))
+                           : FCtx->AssignmentRequest(typed);
   Finish(s, from);
   return s;
 }
@@ -869,8 +896,16 @@ TMyStatement *TMyRoutineParser::ParsePlain(TMyStatement *parent, int from) {
         ++d;
       else if (t.Type == LEX_DELIM && t.Text == u")")
         --d;
-      else if (d == 0 && t.Up == u"INTO")
+      else if (d == 0 && t.Up == u"INTO" && !s->FSelectInto) {
         s->FSelectInto = true;
+        for (int j = i + 1; j < int(FPos); j += 2) {
+          TMyVariable *v = FToks[j].Type == LEX_IDENT ? FindVar(IdentName(FToks[j])) : nullptr;
+          if (v && v->Kind() != TMyVarKind::mvkCursor)
+            s->FIntoVars << v;
+          if (j + 1 >= int(FPos) || FToks[j + 1].Type != LEX_DELIM || FToks[j + 1].Text != u",")
+            break;
+        }
+      }
     }
   }
   return s;
@@ -929,6 +964,12 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
   const QString first = FToks[fromTok].Up;
   const bool insert = first == u"INSERT" || first == u"REPLACE";
   const bool assigns = insert || first == u"UPDATE";
+  // Statements whose variables must stay assignable (OUT arguments,
+  // diagnostics targets) or that take only simple values.
+  const bool targets = first == u"CALL" || first == u"GET" || first == u"PREPARE" ||
+                       first == u"EXECUTE" || first == u"DEALLOCATE" || first == u"SIGNAL" ||
+                       first == u"RESIGNAL";
+  bool intoList = false; // the targets of SELECT ... INTO
   QString out;
   int copied = FToks[fromTok].Start;
   int depth = 0;
@@ -959,6 +1000,13 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
     }
     if (t.Up == u"VALUES" || t.Up == u"VALUE" || t.Up == u"SELECT" || t.Up == u"SET")
       sawValues = true;
+    if (depth == 0 && !insert && t.Up == u"INTO")
+      intoList = true;
+    else if (depth == 0 &&
+             (t.Up == u"FROM" || t.Up == u"WHERE" || t.Up == u"GROUP" || t.Up == u"HAVING" ||
+              t.Up == u"ORDER" || t.Up == u"LIMIT" || t.Up == u"FOR" || t.Up == u"LOCK" ||
+              t.Up == u"UNION" || t.Up == u"WINDOW"))
+      intoList = false;
     // What the previous statement left (FOUND_ROWS(), ROW_COUNT(),
     // LAST_INSERT_ID()) is read from where the run keeps it, since the
     // debugger's own requests come in between.
@@ -1000,7 +1048,7 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
     TMyVariable *v = FindVar(IdentName(t));
     if (!v || v->Kind() == TMyVarKind::mvkCursor)
       continue;
-    replace(i, i, QStringLiteral("@") + v->GlobalName());
+    replace(i, i, targets || intoList ? QStringLiteral("@") + v->GlobalName() : v->Reference());
   }
   out += text.mid(copied, FToks[toTok - 1].End - copied);
   return out;
@@ -1037,6 +1085,8 @@ bool TMyRoutineParser::IsVariableAssignment(int fromTok, int toTok) const {
 QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly,
                                      QStringList *Assignments) {
   QStringList parts;
+  QStringList requests; // each part alone
+  QList<QPair<TMyVariable *, QString>> typed;
   bool locals = true;
   // Only assignments of variables, each with a scope of its own, can be
   // sent one by one; a GLOBAL or SESSION word reaches the assignments after
@@ -1051,11 +1101,15 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly,
     const bool assign = start + 2 < end + 1 && start + 1 < end &&
                         FToks[start + 1].Type == LEX_DELIM &&
                         (FToks[start + 1].Text == u"=" || FToks[start + 1].Text == u":=");
-    if (v && assign && v->Kind() != TMyVarKind::mvkCursor && start + 2 < end)
+    if (v && assign && v->Kind() != TMyVarKind::mvkCursor && start + 2 < end) {
+      const QString expr = Rewrite(start + 2, end);
       parts << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") +
-                   TypedExpression(Rewrite(start + 2, end), v);
-    else {
+                   TypedExpression(expr, v);
+      typed.append({v, expr});
+      requests << FCtx->AssignmentRequest({{v, expr}});
+    } else {
       parts << Rewrite(start, end);
+      requests << QStringLiteral("SET ") + parts.last();
       locals = false;
       separable &= IsVariableAssignment(start, end);
     }
@@ -1076,16 +1130,23 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly,
   flush(toTok);
   if (LocalsOnly)
     *LocalsOnly = locals;
+  // Routine variables alone go as one request that assigns them in turn.
+  if (locals && !typed.isEmpty() && FCtx->FDialect.CompoundStatements)
+    return FCtx->AssignmentRequest(typed);
   if (Assignments && separable && parts.size() > 1)
-    *Assignments = parts;
+    *Assignments = requests;
+  if (separable && parts.size() == 1)
+    return requests.first();
   return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
 }
 
 std::unique_ptr<TMyParserContext> TMyRoutineParser::Parse(const QString &Text,
-                                                          bool TableNamesCaseInsensitive) {
+                                                          bool TableNamesCaseInsensitive,
+                                                          const TMyRoutineDialect &Dialect) {
   auto ctx = std::make_unique<TMyParserContext>();
   ctx->FText = Text;
   ctx->FCaseInsensitive = TableNamesCaseInsensitive;
+  ctx->FDialect = Dialect;
   TMyRoutineParser parser(ctx.get());
   try {
     parser.Run();
@@ -1099,8 +1160,9 @@ std::unique_ptr<TMyParserContext> TMyRoutineParser::Parse(const QString &Text,
 }
 
 std::unique_ptr<TMyParserContext> ParseMyRoutine(const QString &Text,
-                                                 bool TableNamesCaseInsensitive) {
-  return TMyRoutineParser::Parse(Text, TableNamesCaseInsensitive);
+                                                 bool TableNamesCaseInsensitive,
+                                                 const TMyRoutineDialect &Dialect) {
+  return TMyRoutineParser::Parse(Text, TableNamesCaseInsensitive, Dialect);
 }
 
 } // namespace uMyParser

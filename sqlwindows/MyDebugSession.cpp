@@ -57,7 +57,8 @@ TZStatement *TMyZStatement::Execute() {
   return FParser->Wrap(FctxStatement->Execute());
 }
 
-TMyZParser::TMyZParser(const QString &Text) : FCtx(uMyParser::ParseMyRoutine(Text, true)) {
+TMyZParser::TMyZParser(const QString &Text, const uMyParser::TMyRoutineDialect &Dialect)
+    : FCtx(uMyParser::ParseMyRoutine(Text, true, Dialect)) {
   if (FCtx->Error().isEmpty() && FCtx->Statements())
     FStatements = Wrap(FCtx->Statements());
 }
@@ -212,10 +213,17 @@ TZTransact *TMyDebugSession::GetTransaction() {
   return FTransact->Database() ? FTransact.get() : nullptr;
 }
 
+uMyParser::TMyRoutineDialect TMyDebugSession::Dialect() const {
+  if (!FDatabase)
+    return {};
+  return uMyParser::RoutineDialectOf(
+      FDatabase->ServerInfo().ServerType == TMyServerType::mystMariaDB, FDatabase->ServerVersion());
+}
+
 void TMyDebugSession::CreateParser() {
   if (FParseCtx)
     return;
-  auto parser = std::make_unique<TMyZParser>(FuncText());
+  auto parser = std::make_unique<TMyZParser>(FuncText(), Dialect());
   parser->Ctx()->SetCommonQuery(FTransact.get());
   FParseCtx = std::move(parser);
   // A trigger's NEW and OLD values are of their columns' types.
@@ -369,7 +377,7 @@ std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
   QStringList args;
   if (!ParseCallHead(sql, db, name, end) || !SplitCallArguments(sql.mid(end), args))
     return nullptr;
-  auto parser = std::make_unique<TMyZParser>(Call.Text);
+  auto parser = std::make_unique<TMyZParser>(Call.Text, Dialect());
   if (!parser->Error().isEmpty())
     return parser;
   TMyParserContext *ctx = parser->Ctx();
@@ -381,7 +389,7 @@ std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
   // A call the server would refuse runs whole, so that it reports it.
   if (params.size() != args.size())
     return nullptr;
-  QStringList assignments;
+  QList<QPair<MyVar *, QString>> assignments;
   TCallInfo info;
   info.CallerKind = FDebugObjType;
   for (qsizetype i = 0; i < params.size(); ++i) {
@@ -393,12 +401,10 @@ std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
         return nullptr;
       info.Returns << args[i] + QStringLiteral(" = ") + target;
     }
-    assignments << target + QStringLiteral(" = ") +
-                       (direction == QLatin1String("OUT") ? QStringLiteral("NULL")
-                                                          : p->TypedValue(args[i]));
+    assignments.append({p, direction == QLatin1String("OUT") ? QStringLiteral("NULL") : args[i]});
   }
   if (!assignments.isEmpty())
-    ctx->ExecRequest(QStringLiteral("SET ") + assignments.join(QStringLiteral(", ")));
+    ctx->ExecRequest(ctx->AssignmentRequest(assignments));
   FCallInfos << info;
   FDebugObjType = mpotProc;
   return parser;

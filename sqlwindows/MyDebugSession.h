@@ -11,6 +11,7 @@
 #include "platform/db/DB.h"
 #include "sqlwindows/DebugSession.h"
 #include "sqlwindows/ParamHistory.h"
+#include "sqllang/uMyParser.h"
 
 #include <QHash>
 #include <QPointer>
@@ -68,7 +69,7 @@ private:
 // (handler bodies included, as the exceptions of their block).
 class TMyZParser : public TZRoutineParser {
 public:
-  explicit TMyZParser(const QString &Text);
+  explicit TMyZParser(const QString &Text, const uMyParser::TMyRoutineDialect &Dialect = {});
   ~TMyZParser() override;
 
   QString Error() const override;
@@ -151,6 +152,8 @@ protected:
 
 private:
   QList<uMyParser::TMyVariable *> VisibleVars() const;
+  // What the database's server understands of the interpreter's requests.
+  uMyParser::TMyRoutineDialect Dialect() const;
   // The routine's parameters (a procedure's or function's) or none.
   TMyParameters *RoutineParams() const;
   // The column of the trigger's table that a NEW. or OLD. value names.

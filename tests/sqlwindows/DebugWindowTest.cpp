@@ -549,3 +549,72 @@ TEST_F(DebugWindow, ASetOfSeveralVariablesAssignsThemInTurnAsACallDoes) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->Texts(1), called.value(0));
 }
+
+TEST_F(DebugWindow, EachVariableHoldsAndShowsWhatItsDeclaredTypeHoldsAsACallDoes) {
+  // A value goes into a variable converted to the variable's type, with the
+  // server's errors for what the type cannot hold (the variable is NULL
+  // then); a handler counts them.
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE PROCEDURE typed(OUT r TEXT, OUT shown TEXT)\n"
+                "BEGIN\n"
+                "  DECLARE b BIT(8) DEFAULT b'101';\n"
+                "  DECLARE f FLOAT DEFAULT 0.1;\n"
+                "  DECLARE d DECIMAL(5,2) DEFAULT 1.005;\n"
+                "  DECLARE q DOUBLE;\n"
+                "  DECLARE dt DATETIME(6) DEFAULT '2020-01-02 03:04:05.1234567';\n"
+                "  DECLARE s VARCHAR(4) CHARACTER SET latin1 DEFAULT 'é';\n"
+                "  DECLARE l INT;\n"
+                "  DECLARE u INT UNSIGNED DEFAULT 4294967295;\n"
+                "  DECLARE n INT;\n"
+                "  DECLARE errs VARCHAR(100) DEFAULT 'e';\n"
+                "  DECLARE CONTINUE HANDLER FOR 1264 SET errs = CONCAT(errs, ' range');\n"
+                "  DECLARE CONTINUE HANDLER FOR 1366 SET errs = CONCAT(errs, ' charset');\n"
+                "  DECLARE CONTINUE HANDLER FOR 1406 SET errs = CONCAT(errs, ' length');\n"
+                "  SET l = LENGTH(s);\n"
+                "  SET u = u + 1;\n"
+                "  SET s = 'ж';\n"
+                "  SET s = 'abcdef';\n"
+                "  SET q = d / 3;\n"
+                "  SET r = CONCAT_WS(',', errs, b + 0, f * 3, f, d, q, dt + 0, l, s, u,\n"
+                "                    IFNULL(n + 1, 'null'));\n"
+                "  SELECT 2.675, 'xy' INTO d, s;\n"
+                "  SET r = CONCAT_WS(',', r, d, HEX(s));\n"
+                "  SET shown = CONCAT_WS('|', b + 0, f, d, q, dt, s, l, IFNULL(u, 'Null'));\n"
+                "END")),
+            QString());
+  const QStringList called = Client(QStringLiteral("CALL typed(@r, @s); SELECT @r, @s"));
+  ASSERT_EQ(called, QStringList(QStringLiteral(
+                        "e range charset length,5,0.30000000447034836,0.1,1.01,0.336666666,"
+                        "20200102030405.123456,1,null,2.68,7879\t"
+                        "5|0.1|2.68|0.336666666|2020-01-02 03:04:05.123456|xy|1|Null")));
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("typed")));
+  ASSERT_NE(w, nullptr);
+  // Step to the last statement, so that the list shows every variable.
+  TMyDebugSession *s = w->MySession();
+  for (int i = 0; i < 40 && !(s->LastExecutedSt() &&
+                              s->StatementText(s->LastExecutedSt()).startsWith(u"SET shown"));
+       ++i) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F8);
+  }
+  ASSERT_TRUE(s->LastExecutedSt() && s->StatementText(s->LastExecutedSt()).startsWith(u"SET shown"))
+      << Shown.join(u'\n').toStdString() << " state " << s->RunState() << " at "
+      << (s->LastExecutedSt() ? s->StatementText(s->LastExecutedSt()).toStdString() : "");
+  const QStringList out = called.value(0).split(u'\t');
+  const QStringList names{"r", "shown"};
+  for (int i = 0; i < names.size(); ++i) {
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(names[i]);
+    ASSERT_NE(row, nullptr) << names[i].toStdString();
+    EXPECT_EQ(row->Texts(1).toStdString(), out.value(i).toStdString()) << names[i].toStdString();
+  }
+  const QStringList shownNames{"b", "f", "d", "q", "dt", "s", "l", "u"};
+  const QStringList shown = out.value(1).split(u'|');
+  for (int i = 0; i < shownNames.size(); ++i) {
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(shownNames[i]);
+    ASSERT_NE(row, nullptr) << shownNames[i].toStdString();
+    EXPECT_EQ(row->Texts(1).toStdString(), shown.value(i).toStdString())
+        << shownNames[i].toStdString();
+  }
+}
