@@ -11,6 +11,7 @@
 #include "platform/db/DB.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/ui/report/ReportPreview.h"
+#include "platform/ui/report/ReportProgress.h"
 #include "reports/BaseEditReportF.h"
 #include "reports/BaseReportViewerF.h"
 #include "reports/FRCommon.h"
@@ -244,6 +245,8 @@ void TdmBaseFastRep::AppendPreparedPages(TReport *target, TReport *source) {
 bool TdmBaseFastRep::PrepareAndAppend(TReport *report, TReport *composite) {
   if (FCancelGeneration)
     return false;
+  if (FProgress)
+    FProgress->Watch(report);
   const bool ok = report->PrepareReport(true);
   if (FCancelGeneration)
     return false;
@@ -260,12 +263,20 @@ bool TdmBaseFastRep::BuildGeneralReport(TManagerDatabase *DB, bool checkCancel) 
   if (FManagerDatabase != DB)
     SetManagerDatabase(DB);
   FCancellableRun = checkCancel;
-  const auto runEnds = qScopeGuard([this] { FCancellableRun = false; });
+  // The kinds are prepared under one progress window; its Cancel stops the
+  // whole run, also one that cannot be cancelled otherwise (printing).
+  TReportProgress progress(QApplication::activeWindow());
+  progress.OnCancel = [this] { FCancelGeneration = true; };
+  FProgress = &progress;
+  const auto runEnds = qScopeGuard([this] {
+    FCancellableRun = false;
+    FProgress = nullptr;
+  });
   FfrxCompositeRep->PreparedPages().clear();
   FPageNumber = 0;
   BeforeGenerate();
   QList<int> missing;
-  auto cancelled = [&] { return checkCancel && FCancelGeneration; };
+  auto cancelled = [&] { return (checkCancel && FCancelGeneration) || progress.Cancelled(); };
   if (!FTables.isEmpty()) {
     if (cancelled())
       return false;
@@ -282,6 +293,10 @@ bool TdmBaseFastRep::BuildGeneralReport(TManagerDatabase *DB, bool checkCancel) 
     return false;
   if (cancelled())
     return false;
+  if (cancelled()) {
+    FfrxCompositeRep->PreparedPages().clear();
+    return false;
+  }
   if (!missing.isEmpty()) {
     const QString names = GetMissingKindNames(missing);
     if (!names.isEmpty())
@@ -328,7 +343,8 @@ bool PrintPrepared(TReport *report, const QString &toFile) {
 } // namespace
 
 bool TdmBaseFastRep::PrintGeneralReport(TManagerDatabase *DB) {
-  BuildGeneralReport(DB, false);
+  if (!BuildGeneralReport(DB, false))
+    return false;
   return PrintPrepared(FfrxCompositeRep, FPrintToFile);
 }
 
@@ -347,8 +363,10 @@ bool TdmBaseFastRep::PrintKindReport(int ObjectType) {
   if (!report)
     return false;
   FPageNumber = 0;
-  if (!report->PrepareReport(true)) {
-    ShowError(report->Error());
+  bool cancelled = false;
+  if (!PrepareReportWithProgress(report, QApplication::activeWindow(), true, &cancelled)) {
+    if (!cancelled)
+      ShowError(report->Error());
     return false;
   }
   return PrintPrepared(report, FPrintToFile);

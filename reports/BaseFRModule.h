@@ -33,6 +33,7 @@ class TField;
 class TManagerDatabase;
 class TMetaIndex;
 class TMetaItemsCollection;
+class TReportProgress;
 class TSQLUniMemo;
 
 namespace BaseFRModule {
@@ -243,6 +244,8 @@ protected:
   QList<TPrIndex> FIndices;
   BaseFRModule::TPrintOptions FObjectsForPrint = 0;
   QPointer<TReport> FRunning;
+  // The progress window of the general report being built.
+  TReportProgress *FProgress = nullptr;
 
 private:
   void SelectTable(int index);

@@ -4,6 +4,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "platform/ui/report/ReportPreview.h"
+#include "platform/ui/report/ReportProgress.h"
 #include "shell/CloseBtnF.h"
 
 #include <QBoxLayout>
@@ -49,10 +50,20 @@ void TfmBaseReportViewer::FormShow() {
     FCloseByReport = true;
     done(mrOk);
   };
-  if (!FPrepared && !FfrxReport->PrepareReport())
-    ShowErrorMessage(FfrxReport->Error().isEmpty()
-                         ? QStringLiteral("The report could not be prepared.")
-                         : FfrxReport->Error());
+  if (!FPrepared) {
+    bool cancelled = false;
+    if (!PrepareReportWithProgress(FfrxReport, this, true, &cancelled)) {
+      if (cancelled) {
+        // nothing was built: the window goes without showing a page
+        QMetaObject::invokeMethod(
+            this, [this] { done(mrCancel); }, Qt::QueuedConnection);
+        return;
+      }
+      ShowErrorMessage(FfrxReport->Error().isEmpty()
+                           ? QStringLiteral("The report could not be prepared.")
+                           : FfrxReport->Error());
+    }
+  }
   FfrxPreview->SetReport(FfrxReport);
   if (FfrxReport->OnPreview)
     FfrxReport->OnPreview(FfrxPreview);

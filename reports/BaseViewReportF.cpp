@@ -16,12 +16,14 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/report/ReportPreview.h"
+#include "platform/ui/report/ReportProgress.h"
 #include "shell/WinManager.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -272,17 +274,8 @@ bool TfmBaseViewReport::LoadReport(TMetaReport *entry) {
     FfrxReport->Clear();
     entry->ReportStream().Seek(0, soBeginning);
     FReportLoaded = LoadReportFromItem(entry);
-    if (FReportLoaded) {
-      if (!FfrxReport->PrepareReport())
-        throw EReportError(FfrxReport->Error());
-      FfrxPreview->SetReport(FfrxReport.get());
-      // The preview lives in the window, which has no Close of its own to
-      // hand the preview's over to.
-      FfrxPreview->aClose()->setVisible(false);
-      FlaPreview->hide();
-      FfrxPreview->show();
-      FfrxPreview->RefreshPages();
-    }
+    if (FReportLoaded)
+      BuildAndShow();
   } catch (...) {
     ShowLoadError(ExceptionMessage(std::current_exception()));
   }
@@ -359,20 +352,59 @@ void TfmBaseViewReport::EditInDesigner(TManagerDatabase *database) {
     return;
   if (designer(database, FfrxReport.get())) {
     SetIsObjectChanged(true);
+    FlaPreview->show();
+    FfrxPreview->hide();
+    FfrxPreview->SetReport(nullptr);
     try {
-      if (!FfrxReport->PrepareReport())
-        throw EReportError(FfrxReport->Error());
-      FfrxPreview->SetReport(FfrxReport.get());
-      // The preview lives in the window, which has no Close of its own to
-      // hand the preview's over to.
-      FfrxPreview->aClose()->setVisible(false);
-      FlaPreview->hide();
-      FfrxPreview->show();
-      FfrxPreview->RefreshPages();
+      BuildAndShow();
     } catch (...) {
       ShowLoadError(ExceptionMessage(std::current_exception()));
     }
   }
+}
+
+void TfmBaseViewReport::BuildAndShow() {
+  bool cancelled = false;
+  FBuilding = true;
+  bool ok = false;
+  {
+    const auto built = qScopeGuard([this] { FBuilding = false; });
+    FlaPreview->setText(GetMessageString(QStringLiteral("sPreparingReport"),
+                                         QStringLiteral("Preparing Report...")));
+    ok = PrepareReportWithProgress(FfrxReport.get(), this, true, &cancelled);
+  }
+  if (FCloseAfterBuild) {
+    // closed while it was built: the close goes on now that the run is over
+    FCloseAfterBuild = false;
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
+    return;
+  }
+  if (cancelled) {
+    // nothing of a stopped run is shown; Refresh builds the report again
+    FlaPreview->setText(GetMessageString(QStringLiteral("sReportCancelled"),
+                                         QStringLiteral("Preparing the report was cancelled.")));
+    return;
+  }
+  if (!ok)
+    throw EReportError(FfrxReport->Error());
+  FfrxPreview->SetReport(FfrxReport.get());
+  // The preview lives in the window, which has no Close of its own to
+  // hand the preview's over to.
+  FfrxPreview->aClose()->setVisible(false);
+  FlaPreview->hide();
+  FfrxPreview->show();
+  FfrxPreview->RefreshPages();
+}
+
+bool TfmBaseViewReport::CloseQuery() {
+  if (FBuilding) {
+    // the report being built is the window's: its run stops first
+    FCloseAfterBuild = true;
+    FfrxReport->Terminate();
+    return false;
+  }
+  return TfmBaseDBDependObject::CloseQuery();
 }
 
 void TfmBaseViewReport::FillObjectsList(bool selectCurrent) {

@@ -71,6 +71,9 @@ public:
 
   void ObjectActionsUpdate() override;
   void DatabaseChanged() override;
+  // While the report is built a close stops the run and follows it.
+  bool CloseQuery() override;
+  bool Building() const { return FBuilding; }
 
 protected:
   void wheelEvent(QWheelEvent *event) override;
@@ -80,12 +83,17 @@ private:
   void NameSaveReport();
   int ReportTypeImage() const;
   void ShowLoadError(const QString &reason);
+  // Prepares the report under its progress window and shows it; a cancelled
+  // run leaves the preview hidden and says so.
+  void BuildAndShow();
 
   int FReportType = 31;
   int FLastLanguage = -2;
   bool FLoading = true;
   bool FReportLoaded = false;
   bool FFilling = false;
+  bool FBuilding = false;
+  bool FCloseAfterBuild = false;
   std::unique_ptr<TReport> FfrxReport;
   QWidget *FpaPreview;
   QLabel *FlaPreview;

@@ -6,6 +6,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/report/Report.h"
 #include "platform/ui/report/ReportPreview.h"
+#include "platform/ui/report/ReportProgress.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -169,7 +170,10 @@ bool PrintSQLText(TSQLUniMemo *Memo, const QString &Caption, TManagerDatabase *D
   module.SetDatabase(Database);
   module.SetLines(Memo);
   TReport *report = module.EditorReport(PaperSize);
-  if (!report->PrepareReport()) {
+  bool cancelled = false;
+  if (!PrepareReportWithProgress(report, Memo ? Memo->window() : nullptr, true, &cancelled)) {
+    if (cancelled)
+      return true;
     Error = report->Error();
     return false;
   }

@@ -525,6 +525,10 @@ public:
   std::function<void()> OnBeginDoc;
   std::function<void(TReportComponent *Sender)> OnBeforePrint;
   std::function<void(int Page)> OnProgress;
+  // While the report is prepared, before every band and record: the page
+  // being filled and the record being printed. A host may serve its event
+  // loop here (a Terminate asked for meanwhile stops the run at once).
+  std::function<void(int Page, int Line)> OnWorking;
   // The preview window was made (a host may embed it: the argument is its
   // widget) and the preview was closed.
   std::function<void(QObject *PreviewForm)> OnPreview;

@@ -333,6 +333,8 @@ private:
   static bool EmitMemoPiece(const TPlaced &p, double From, double To, TPreparedObject &o);
   bool HighlightHolds(const TReportMemoView *Memo) const;
   TReportDataSet *DataSetOf(TReportBand *Band);
+  // At every band and record: the host hears where the run is (and may
+  // serve its event loop); a stop asked for meanwhile ends the run.
   void CheckTerminated() const;
 
   TReport &R;
@@ -349,6 +351,8 @@ private:
 };
 
 void TReportEngine::CheckTerminated() const {
+  if (R.OnWorking && !R.FTerminated)
+    R.OnWorking(R.FPageNo, R.FLineNo);
   if (R.FTerminated)
     throw EReportError(QStringLiteral("Preparing the report was stopped"));
 }

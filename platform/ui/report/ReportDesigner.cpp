@@ -1,6 +1,7 @@
 #include "platform/ui/report/ReportDesigner.h"
 
 #include "platform/ui/report/ReportPreview.h"
+#include "platform/ui/report/ReportProgress.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -762,8 +763,10 @@ void TReportDesigner::PreviewReport() {
     OnPreview();
     return;
   }
-  if (!FReport->PrepareReport()) {
-    QMessageBox::critical(this, QStringLiteral("Preview"), FReport->Error());
+  bool cancelled = false;
+  if (!PrepareReportWithProgress(FReport, this, true, &cancelled)) {
+    if (!cancelled)
+      QMessageBox::critical(this, QStringLiteral("Preview"), FReport->Error());
     return;
   }
   ShowReportPreview(FReport, this);

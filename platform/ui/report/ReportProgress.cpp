@@ -1,0 +1,154 @@
+#include "platform/ui/report/ReportProgress.h"
+
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportProgressWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// How often a run serves the event loop once its window shows.
+constexpr qint64 ServeEveryMs = 25;
+
+QElapsedTimer &Clock() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer c;
+    c.start();
+    return c;
+  }();
+  return clock;
+}
+
+TReportProgressWindow *&CurrentWindow() {
+  static TReportProgressWindow *window = nullptr;
+  return window;
+}
+
+QString ProgressText(int Page, int Line) {
+  return Line > 0 ? QStringLiteral("Page %1, record %2").arg(Page).arg(Line)
+                  : QStringLiteral("Page %1").arg(Page);
+}
+
+} // namespace
+
+TReportProgressWindow::TReportProgressWindow(QWidget *Parent) : QDialog(Parent) {
+  setObjectName(QStringLiteral("fmReportProgress"));
+  setWindowTitle(QStringLiteral("Preparing Report"));
+  setWindowModality(Qt::ApplicationModal);
+  auto *root = new QVBoxLayout(this);
+  auto *caption = new QLabel(QStringLiteral("The report is being prepared."), this);
+  caption->setObjectName(QStringLiteral("laCaption"));
+  root->addWidget(caption);
+  FlaProgress = new QLabel(ProgressText(1, 0), this);
+  FlaProgress->setObjectName(QStringLiteral("laProgress"));
+  // room for large numbers, so that the window keeps its size as they grow
+  FlaProgress->setMinimumWidth(
+      FlaProgress->fontMetrics().horizontalAdvance(ProgressText(999999, 99999999)) + 8);
+  root->addWidget(FlaProgress);
+  auto *buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  FbuCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  FbuCancel->setObjectName(QStringLiteral("buCancel"));
+  buttons->addWidget(FbuCancel);
+  root->addLayout(buttons);
+  root->setSizeConstraint(QLayout::SetFixedSize);
+  // Cancel, Esc and the window's close button all reject
+  connect(FbuCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TReportProgressWindow::SetProgress(int Page, int Line) {
+  FlaProgress->setText(ProgressText(Page, Line));
+}
+
+// ---------------------------------------------------------------------------
+
+TReportProgress::TReportProgress(QWidget *Parent) : FParent(Parent), FStarted(Clock().elapsed()) {}
+
+TReportProgress::~TReportProgress() {
+  Unwatch();
+  if (CurrentWindow() == FWindow)
+    CurrentWindow() = nullptr;
+  delete FWindow.data();
+}
+
+int &TReportProgress::ShowDelay() {
+  static int delay = 300;
+  return delay;
+}
+
+TReportProgressWindow *TReportProgress::Current() {
+  return CurrentWindow();
+}
+
+void TReportProgress::Watch(TReport *Report) {
+  Unwatch();
+  FReport = Report;
+  if (!Report)
+    return;
+  FOldWorking = Report->OnWorking;
+  Report->OnWorking = [this](int Page, int Line) { Working(Page, Line); };
+}
+
+void TReportProgress::Unwatch() {
+  if (FReport)
+    FReport->OnWorking = FOldWorking;
+  FReport = nullptr;
+  FOldWorking = nullptr;
+}
+
+void TReportProgress::Cancel() {
+  if (FCancelled)
+    return;
+  FCancelled = true;
+  if (FReport)
+    FReport->Terminate();
+  if (OnCancel)
+    OnCancel();
+}
+
+void TReportProgress::Working(int Page, int Line) {
+  if (FOldWorking)
+    FOldWorking(Page, Line);
+  if (FCancelled)
+    return;
+  const qint64 now = Clock().elapsed();
+  if (!FWindow) {
+    if (now - FStarted < ShowDelay())
+      return;
+    QWidget *parent = FParent ? FParent->window() : QApplication::activeWindow();
+    FWindow = new TReportProgressWindow(parent);
+    QObject::connect(FWindow, &QDialog::rejected, FWindow, [this] { Cancel(); });
+    CurrentWindow() = FWindow;
+    FWindow->SetProgress(Page, Line);
+    FWindow->show();
+  } else if (now - FServed < ServeEveryMs) {
+    return;
+  }
+  FWindow->SetProgress(Page, Line);
+  FServed = now;
+  QCoreApplication::processEvents();
+}
+
+bool PrepareReportWithProgress(TReport *Report, QWidget *Parent, bool ClearLastReport,
+                               bool *Cancelled) {
+  if (Cancelled)
+    *Cancelled = false;
+  if (!Report)
+    return false;
+  const qsizetype before = ClearLastReport ? 0 : Report->PreparedPageCount();
+  TReportProgress progress(Parent);
+  progress.Watch(Report);
+  const bool ok = Report->PrepareReport(ClearLastReport);
+  if (Cancelled)
+    *Cancelled = progress.Cancelled();
+  if (progress.Cancelled()) {
+    Report->PreparedPages().resize(std::min(before, Report->PreparedPages().size()));
+    return false;
+  }
+  return ok;
+}

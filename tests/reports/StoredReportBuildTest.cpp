@@ -1,0 +1,253 @@
+// Building a stored report of 10^5 rows, opened from the explorer's Reports
+// folder: the build shows its progress with Cancel, the program answers
+// meanwhile, a cancelled build shows nothing and keeps the report, and a
+// whole build gives the pages the report has always given.
+
+#include "reports/MyViewReportF.h"
+#include "reports/UserReportWindows.h"
+#include "reports/frx_ZMyComponents.h"
+
+#include "metadata/MySQLMetaServer.h"
+#include "platform/report/Report.h"
+#include "platform/ui/report/ReportPreview.h"
+#include "platform/ui/report/ReportProgress.h"
+#include "platform/ui/report/ReportProgressWindow.h"
+#include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/Screenshots.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+constexpr int Rows = 100000;
+
+std::string S(const QString &s) {
+  return s.toStdString();
+}
+
+// A master band printing every row of the table through the report's own
+// connection, with the page number in the footer.
+QByteArray BigReport(const tessaly::test::MySqlServer &server, const QString &database) {
+  RegisterZMyReportComponents();
+  TReport report;
+  TReportDataPage *data = report.DataPage(true);
+  auto *db = new TfrxZMyDatabase(data);
+  db->SetName(QStringLiteral("ZMyDatabase1"));
+  db->SetHost(server.Host);
+  db->SetPort(QString::number(server.Port));
+  db->SetLogin(server.User);
+  db->SetDatabaseName(database);
+  auto *query = new TfrxZMyQuery(data);
+  query->SetName(QStringLiteral("ZMyQuery1"));
+  query->SetDatabase(db);
+  query->SetSQL(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+  TReportPage *page = report.AddPage();
+  auto *band = new TReportBand(bkMasterData, page);
+  band->CreateUniqueName();
+  band->SetTop(100);
+  band->SetHeight(20);
+  band->SetDataSetName(QStringLiteral("ZMyQuery1"));
+  auto *memo = new TReportMemoView(band);
+  memo->CreateUniqueName();
+  memo->SetBounds(0, 0, 600, 18);
+  memo->SetText(QStringLiteral("[ZMyQuery1.\"id\"] [ZMyQuery1.\"name\"]"));
+  auto *footer = new TReportBand(bkPageFooter, page);
+  footer->CreateUniqueName();
+  footer->SetTop(300);
+  footer->SetHeight(20);
+  auto *number = new TReportMemoView(footer);
+  number->CreateUniqueName();
+  number->SetBounds(0, 0, 200, 18);
+  number->SetText(QStringLiteral("Page [Page#]"));
+  return report.SaveToXml();
+}
+
+// Every drawn text of the prepared pages with its page and place.
+QStringList PageTexts(const TReport &report) {
+  QStringList texts;
+  for (int i = 0; i < report.PreparedPageCount(); ++i)
+    for (const TPreparedObject &o : report.PreparedPages()[i].Objects)
+      texts
+          << QStringLiteral("%1|%2,%3|%4").arg(i).arg(o.Rect.left()).arg(o.Rect.top()).arg(o.Text);
+  return texts;
+}
+
+int ShownPage(TReportProgressWindow *window) {
+  static const QRegularExpression page(QStringLiteral("^Page (\\d+)"));
+  return page.match(window->laProgress()->text()).captured(1).toInt();
+}
+
+TfmMyViewReport *ReportWindow() {
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *v = qobject_cast<TfmMyViewReport *>(w))
+      return v;
+  return nullptr;
+}
+
+// Watches the program while a report is built: each tick that comes while
+// the progress window shows is the program answering.
+class TBuildWatch : public QObject {
+public:
+  explicit TBuildWatch(std::function<void(TReportProgressWindow *, int page)> onTick)
+      : FOnTick(std::move(onTick)) {
+    FTimer.setInterval(10);
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
+      TReportProgressWindow *window = TReportProgress::Current();
+      if (!window || !window->isVisible())
+        return;
+      ++Ticks;
+      const int page = ShownPage(window);
+      Pages << page;
+      FOnTick(window, page);
+    });
+    FTimer.start();
+  }
+  int Ticks = 0;
+  QList<int> Pages;
+
+private:
+  QTimer FTimer;
+  std::function<void(TReportProgressWindow *, int)> FOnTick;
+};
+
+class StoredReportBuildTest : public ExplorerSandboxTest {
+protected:
+  void SetUp() override {
+    ExplorerSandboxTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    RegisterUserReportWindows();
+    ASSERT_EQ(S(Schema->Main.Exec(
+                  QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(40));"
+                                 "INSERT INTO big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_%1")
+                      .arg(Rows))),
+              "");
+    ASSERT_EQ(S(Schema->Main.Exec(MyCreateReportTableSql())), "");
+    Xml = BigReport(Server, Schema->Main.Name());
+    ASSERT_EQ(S(Schema->Main.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, "
+                                                 "source) VALUES ('', 'big', X'%1')")
+                                      .arg(QString::fromLatin1(Xml.toHex())))),
+              "");
+    ShowAndConnect(Shop());
+  }
+  void TearDown() override {
+    if (TfmMyViewReport *w = ReportWindow()) {
+      w->SetCloseWithoutQuestions(true);
+      w->Free();
+    }
+    Process();
+    ExplorerSandboxTest::TearDown();
+  }
+  QString StoredHex() {
+    return ClientQuery(Server,
+                       QStringLiteral("SELECT HEX(source) FROM brnreports WHERE repname = 'big'"),
+                       Schema->Main.Name())
+        .value(0);
+  }
+  void OpenFromTheExplorer() {
+    TTreeListNode *node = Object(Shop(), 31, QStringLiteral("big"));
+    ASSERT_NE(node, nullptr) << S(Texts(Tree(), Folder(Shop(), 31)).join(','));
+    DoubleClick(node);
+  }
+
+  QByteArray Xml;
+};
+
+class StoredReportCancelTest : public StoredReportBuildTest,
+                               public ::testing::WithParamInterface<const char *> {};
+
+} // namespace
+
+// Cancel and Esc end the build on its way: the window opens with nothing
+// built, saying so, and the report is as it was, stored and in the window.
+TEST_P(StoredReportCancelTest, TheBuildEndsOnItsWayAndShowsNothing) {
+  const bool escape = QByteArray(GetParam()) == "Esc";
+  bool pictured = false;
+  TBuildWatch watch([&](TReportProgressWindow *window, int page) {
+    if (page < 3)
+      return;
+    if (!pictured)
+      pictured = tessaly::test::SaveScreenshots(window, QStringLiteral("report-progress"));
+    if (escape)
+      QTest::keyClick(window, Qt::Key_Escape);
+    else
+      window->buCancel()->click();
+  });
+  const QString stored = StoredHex();
+  OpenFromTheExplorer();
+  EXPECT_GT(watch.Ticks, 0) << "the program did not answer while the report was built";
+  TfmMyViewReport *window = ReportWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(TReportProgress::Current(), nullptr);
+  EXPECT_FALSE(window->frxPreview()->isVisibleTo(window));
+  EXPECT_EQ(S(window->laPreview()->text()), "Preparing the report was cancelled.");
+  EXPECT_EQ(window->frxReport()->PreparedPageCount(), 0);
+  window->ObjectActionsUpdate();
+  EXPECT_FALSE(window->aSaveReportAs()->isEnabled());
+  EXPECT_FALSE(window->IsObjectChanged());
+  TReport loaded;
+  loaded.LoadFromXml(Xml);
+  // the session the run opened is no part of the definition
+  EXPECT_EQ(S(QString::fromUtf8(window->frxReport()->SaveToXml())
+                  .remove(QStringLiteral(" Connected=\"true\""))),
+            S(QString::fromUtf8(loaded.SaveToXml())));
+  EXPECT_EQ(StoredHex(), stored);
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+  tessaly::test::SaveScreenshots(window, QStringLiteral("report-cancelled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelOrEsc, StoredReportCancelTest, ::testing::Values("Cancel", "Esc"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param);
+                         });
+
+// A whole build counts its pages up as it goes while the explorer moves and
+// repaints, and gives every page a build without progress gives.
+TEST_F(StoredReportBuildTest, AWholeBuildAnswersMeanwhileAndGivesTheSamePages) {
+  TReport reference;
+  reference.LoadFromXml(Xml);
+  ASSERT_TRUE(reference.PrepareReport()) << S(reference.Error());
+  ASSERT_GT(reference.PreparedPageCount(), 100);
+
+  int paints = 0;
+  bool watching = false;
+  struct TPaintCount : QObject {
+    int *Count;
+    bool *On;
+    TPaintCount(int *count, bool *on) : Count(count), On(on) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+      if (*On && e->type() == QEvent::Paint)
+        ++*Count;
+      return false;
+    }
+  } counter(&paints, &watching);
+  Explorer()->installEventFilter(&counter);
+  const QPoint start = Explorer()->pos();
+  QPoint moved = start;
+  TBuildWatch watch([&](TReportProgressWindow *, int) {
+    watching = true;
+    if (watch.Ticks == 1) {
+      moved = start + QPoint(40, 30);
+      Explorer()->move(moved);
+    }
+    Explorer()->update();
+  });
+  OpenFromTheExplorer();
+  Explorer()->removeEventFilter(&counter);
+  EXPECT_GT(watch.Ticks, 2) << "the program did not answer while the report was built";
+  EXPECT_GT(paints, 0);
+  EXPECT_EQ(Explorer()->pos(), moved);
+  EXPECT_NE(moved, start);
+  EXPECT_TRUE(std::is_sorted(watch.Pages.begin(), watch.Pages.end()));
+  EXPECT_LT(watch.Pages.value(0), watch.Pages.value(watch.Pages.size() - 1));
+  TfmMyViewReport *window = ReportWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->frxPreview()->isVisibleTo(window));
+  EXPECT_EQ(window->frxReport()->PreparedPageCount(), reference.PreparedPageCount());
+  EXPECT_TRUE(PageTexts(*window->frxReport()) == PageTexts(reference));
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+}
