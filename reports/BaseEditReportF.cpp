@@ -83,8 +83,8 @@ void TfmBaseEditReport::frxDesignerShow() {
 void TfmBaseEditReport::FormatCaption() {
   QString caption = GetMessageString(QStringLiteral("sEditReportCaption"),
                                      QStringLiteral("Report Editor"));
-  if (FfrxReport && !FfrxReport->FileName().isEmpty())
-    caption += QStringLiteral(" - [%1]").arg(FfrxReport->FileName());
+  if (const QString file = CaptionFileName(); !file.isEmpty())
+    caption += QStringLiteral(" - [%1]").arg(file);
   if (ManagerDatabase() && !ManagerDatabase()->Alias().isEmpty())
     caption += QStringLiteral(" - [%1]").arg(ManagerDatabase()->Alias());
   setWindowTitle(caption);

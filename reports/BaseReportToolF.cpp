@@ -72,3 +72,8 @@ void TfmBaseReportTool::SetfrxReport(TReport *report) {
   }
   FormatCaption();
 }
+
+QString TfmBaseReportTool::CaptionFileName() const {
+  const QString file = FfrxReport ? FfrxReport->FileName() : QString();
+  return file.startsWith(QLatin1Char(':')) ? QString() : file;
+}

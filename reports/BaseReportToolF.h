@@ -38,6 +38,9 @@ public:
 protected:
   void FormCreate() override;
   void FormActivate() override;
+  // The report's file as the caption names it: none for a template built
+  // into the program, whose path means nothing to the user.
+  QString CaptionFileName() const;
 
   QPointer<TReport> FfrxReport;
   bool FCloseByReport = false;

@@ -23,8 +23,8 @@ TfmBaseReportViewer::TfmBaseReportViewer(QObject *owner)
 void TfmBaseReportViewer::FormatCaption() {
   QString caption =
       GetMessageString(QStringLiteral("sViewReportCaption"), QStringLiteral("Report Viewer"));
-  if (FfrxReport && !FfrxReport->FileName().isEmpty())
-    caption += QStringLiteral(" - [%1]").arg(FfrxReport->FileName());
+  if (const QString file = CaptionFileName(); !file.isEmpty())
+    caption += QStringLiteral(" - [%1]").arg(file);
   setWindowTitle(caption);
   TfmBaseReportTool::FormatCaption();
 }

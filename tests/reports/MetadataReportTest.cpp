@@ -4,6 +4,9 @@
 // and inside the kinds, and the single-object reports.
 
 #include "reports/MyFRModule.h"
+#include "reports/BaseEditReportF.h"
+#include "reports/BaseReportViewerF.h"
+#include "reports/MyPrintParamsF.h"
 #include "reports/ReportWindows.h"
 
 #include "appcore/MyClassFactory.h"
@@ -18,8 +21,10 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -471,4 +476,38 @@ TEST_F(MetadataReportTest, DataSetCellsOfFloatsAndDatesTakeTheGridsDisplayFormat
   ASSERT_TRUE(module.PrintDataSetReport()) << S(Dialogs.Shown.join("|"));
   const QString text = PdfText(dir.filePath("readings.pdf")).simplified();
   EXPECT_TRUE(text.contains("1,234.500 7.25 29.02.2024 2024-03-05 07:08")) << S(text);
+}
+
+// A table's report previewed or designed from its Printing options names no
+// path of a template built into the program in the window's caption.
+TEST_F(MetadataReportTest, ThePreviewAndTheDesignerCaptionsNameNoBuiltInTemplate) {
+  const struct {
+    bool Preview;
+    const char *Caption;
+  } cases[] = {
+      {true, "Report Viewer"},
+      {false, "Report Editor - [meta report]"},
+  };
+  for (const auto &c : cases) {
+    QStringList captions;
+    Dialogs.Special = [&](QDialog *dialog) {
+      if (auto *params = qobject_cast<TfmMyPrintParams *>(dialog)) {
+        QTimer::singleShot(0, params, [params, preview = c.Preview] {
+          (preview ? params->buOk() : params->buDesign())->click();
+          params->buCancel()->click();
+        });
+        return true;
+      }
+      if (qobject_cast<TfmBaseReportViewer *>(dialog) ||
+          qobject_cast<TfmBaseEditReport *>(dialog)) {
+        captions << dialog->windowTitle();
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+        return true;
+      }
+      return false;
+    };
+    ShowPrintTableParams(QStringLiteral("parent"), Db);
+    EXPECT_EQ(S(captions.join('|')), c.Caption) << c.Preview;
+  }
 }
