@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -567,43 +568,116 @@ bool packServerDecimal(const char *t, qsizetype n, uint8_t *Bcd) {
 constexpr uint8_t DecimalTextTag = 0x80;
 constexpr int DecimalTextMax = FmtBcdDataSize - 1;
 
-bool isPlainDecimalText(QByteArrayView t) {
-  qsizetype i = 0;
-  const qsizetype n = t.size();
-  if (n == 0 || n > DecimalTextMax)
+constexpr uint64_t EveryByte(uint8_t b) {
+  return 0x0101010101010101ULL * b;
+}
+
+// The bytes of a word, each XORed with '0', that are no digit: 0x80 in
+// each (exact for every byte: no carry goes from one byte to the next).
+inline uint64_t NonDigitBytes(uint64_t x) {
+  return (((x & EveryByte(0x7F)) + EveryByte(0x76)) | x) & EveryByte(0x80);
+}
+
+// The bytes p[at] to p[at + 7] (those before p[size] only), each XORed
+// with '0', as a word whose first byte is the lowest: the bytes past the
+// end are zeros, which read as the digit 0. A word is read where eight
+// bytes are there to read (the last word as the one that ends with the
+// text), fewer than eight as two words of four, or three bytes, that
+// overlap.
+inline uint64_t DigitWord(const char *p, qsizetype size, qsizetype at) {
+  static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+  const qsizetype rest = size - at;
+  uint64_t word;
+  if (rest >= 8) {
+    std::memcpy(&word, p + at, sizeof word);
+    return word ^ EveryByte('0');
+  }
+  if (size >= 8) {
+    std::memcpy(&word, p + size - 8, sizeof word);
+    return (word ^ EveryByte('0')) >> (8 * (8 - rest));
+  }
+  if (rest >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, p, sizeof first);
+    std::memcpy(&last, p + rest - 4, sizeof last);
+    word = first | uint64_t(last) << (8 * (rest - 4));
+  } else {
+    word = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[rest / 2])) << (8 * (rest / 2)) |
+           uint64_t(uint8_t(p[rest - 1])) << (8 * (rest - 1));
+  }
+  return (word ^ EveryByte('0')) & (~0ULL >> (64 - 8 * rest));
+}
+
+// The checks of a decimal's text below for the word x of its digits and
+// point at p[at] on (DigitWord): whether the word's bytes are digits but
+// for one point at most (whose place is then point, and whose byte is
+// cleared in x); false for a second point, here or before.
+inline bool DigitsAndPoint(uint64_t &x, qsizetype at, qsizetype &point) {
+  const uint64_t other = NonDigitBytes(x);
+  if (!other)
+    return true;
+  // One byte that is no digit, a point ('.' ^ '0').
+  const int shift = std::countr_zero(other) - 7;
+  if ((other & (other - 1)) || point >= 0 || ((x >> shift) & 0xFF) != ('.' ^ '0'))
     return false;
-  const bool negative = t[0] == '-';
-  if (negative)
-    ++i;
-  if (i >= n || t[i] < '0' || t[i] > '9')
+  point = at + (shift >> 3);
+  x &= ~(uint64_t(0xFF) << shift);
+  return true;
+}
+
+// The last checks of a decimal's text below, of its digits and point p[0]
+// to p[size - 1] (size >= 1), Digits being the digits ORed (XORed with '0'),
+// with Negative where a minus came before them.
+inline bool PlainDigitsAndPoint(const char *p, qsizetype size, qsizetype point, uint64_t Digits,
+                                bool Negative) {
+  // A point between digits; a leading zero only before the point.
+  if (point == 0 || point == size - 1)
     return false;
-  bool nonZero = t[i] != '0';
-  if (t[i] == '0' && i + 1 < n && t[i + 1] != '.')
-    return false; // a leading zero
-  for (++i; i < n && t[i] != '.'; ++i) {
-    if (t[i] < '0' || t[i] > '9')
+  if (p[0] == '0' && size > 1 && point != 1)
+    return false;
+  return !Negative || Digits != 0;
+}
+
+// The same for more than eight digits and point, a word after another.
+[[gnu::noinline]] bool isLongPlainDecimalText(const char *p, qsizetype size, bool Negative) {
+  uint64_t digits = 0;
+  qsizetype point = -1;
+  for (qsizetype at = 0; at < size; at += 8) {
+    uint64_t x = DigitWord(p, size, at);
+    if (!DigitsAndPoint(x, at, point))
       return false;
-    nonZero = true;
+    digits |= x;
   }
-  if (i < n) {
-    if (++i >= n)
-      return false; // a point needs digits after it here
-    for (; i < n; ++i) {
-      if (t[i] < '0' || t[i] > '9')
-        return false;
-      nonZero = nonZero || t[i] != '0';
-    }
-  }
-  return !negative || nonZero;
+  return PlainDigitsAndPoint(p, size, point, digits, Negative);
+}
+
+// Whether the n bytes at t (1 to DecimalTextMax) are a decimal's text as
+// the packed form reads it back: an optional minus, "0" or digits without
+// a leading zero, and a point with digits after it; a minus needs a digit
+// that is not zero. The digits are looked at eight at a time; most texts
+// are eight characters or fewer after the sign, one word.
+inline bool isPlainDecimalText(const char *t, qsizetype n) {
+  const bool negative = t[0] == '-';
+  const char *p = t + (negative ? 1 : 0);
+  const qsizetype size = n - (negative ? 1 : 0); // digits and point
+  if (size <= 0)
+    return false;
+  if (size > 8)
+    return isLongPlainDecimalText(p, size, negative);
+  uint64_t x = DigitWord(p, size, 0);
+  qsizetype point = -1;
+  return DigitsAndPoint(x, 0, point) && PlainDigitsAndPoint(p, size, point, x, negative);
 }
 
 } // namespace
 
 bool StoreDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize) {
-  if (DataSize < 1 + DecimalTextMax || !isPlainDecimalText(Text))
+  const qsizetype n = Text.size();
+  if (DataSize < 1 + DecimalTextMax || n <= 0 || n > DecimalTextMax ||
+      !isPlainDecimalText(Text.data(), n))
     return false;
-  Value[0] = uint8_t(DecimalTextTag | Text.size());
-  CopyShortBytes(Value + 1, Text.data(), size_t(Text.size()));
+  Value[0] = uint8_t(DecimalTextTag | n);
+  CopyShortBytes(Value + 1, Text.data(), size_t(n));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <charconv>
@@ -628,6 +629,77 @@ TEST(SqlBuffer, ServerDecimalTextPacksAsAnyDecimalText) {
   }
   uint8_t bcd[FmtBcdDataSize];
   EXPECT_FALSE(DecimalBytesToBcd(QByteArray(66, '9'), bcd));
+}
+
+// A decimal's text is kept as it came exactly where it is the text its
+// packed form reads back as: a minus only before a digit that is not zero,
+// no leading zero, a point only between digits, at most 34 characters.
+TEST(SqlBuffer, DecimalServerTextsOfEveryWidthAndScaleAreKeptExactlyWhenPlain) {
+  const QRegularExpression plain(
+      QRegularExpression::anchoredPattern(QStringLiteral("-?(0|[1-9][0-9]*)(\\.[0-9]+)?")));
+  std::vector<std::string> texts;
+  const std::string counted = "1234567890123456789012345678901234567890";
+  auto add = [&texts](const std::string &text) {
+    texts.push_back(text);
+    texts.push_back("-" + text);
+  };
+  for (int width = 0; width <= 36; ++width)
+    for (int scale = -1; width + scale <= 36; ++scale) {
+      // scale -1: no point; 0: a point with no digit after it
+      auto number = [&](char first, char rest) {
+        std::string t;
+        for (int i = 0; i < width; ++i)
+          t += i == 0 ? first : rest;
+        if (scale >= 0)
+          t += '.';
+        for (int i = 0; i < scale; ++i)
+          t += rest;
+        return t;
+      };
+      const std::string digits = counted.substr(0, size_t(width)) + (scale >= 0 ? "." : "") +
+                                 counted.substr(size_t(width) % 10, size_t(std::max(scale, 0)));
+      for (const std::string &text : {digits, number('9', '9'), number('0', '0'), number('0', '7'),
+                                      number('7', '0'), number('0', '0') + "1"})
+        add(text);
+      // A character that is no digit at every place, those next to the
+      // digits' codes and the point's among them.
+      if (scale == 1 || scale == 2 || scale == 7 || scale == 8 || scale == 9 || scale == -1 ||
+          width + scale >= 33)
+        for (size_t at = 0; at < digits.size(); ++at)
+          for (const char wrong : {'/', ':', 'a', ' ', '+', '-', '.', ',', 'e', 'E', '\0', '\x2d',
+                                   '\x2f', '\xb0', '\xb9', '\xae', '\x7f', '\xff'}) {
+            std::string text = digits;
+            text[at] = wrong;
+            add(text);
+          }
+    }
+  for (const char *text : {"",    "-",    ".",     "-.",    "--1",
+                           "+1",  "1-",   "1e5",   "1.5e3", "0x10",
+                           " 1",  "1 ",   "-0",    "-0.0",  "-0.00000000000000000000000000000001",
+                           "0.0", "00.5", "-00.5", "0.",    "-0.",
+                           ".0"})
+    texts.push_back(text);
+  for (const std::string &text : texts) {
+    SCOPED_TRACE("'" + text + "'");
+    const QByteArrayView bytes(text.data(), qsizetype(text.size()));
+    const QString latin = QString::fromLatin1(bytes);
+    const bool expected = text.size() <= 34 && plain.match(latin).hasMatch() &&
+                          (text[0] != '-' || text.find_first_of("123456789") != std::string::npos);
+    for (const int room : {35, 36, 40, 34}) {
+      std::vector<uint8_t> value(size_t(room) + 8, 0xA5);
+      ASSERT_EQ(StoreDecimalText(bytes, value.data(), room), expected && room >= 35) << room;
+      // Nothing is written past the room, nor anything at all for a text not kept.
+      EXPECT_TRUE(
+          std::all_of(value.begin() + room, value.end(), [](uint8_t b) { return b == 0xA5; }));
+      QByteArrayView kept;
+      if (expected && room >= 35) {
+        ASSERT_TRUE(StoredDecimalText(value.data(), kept));
+        EXPECT_EQ(std::string(kept.data(), size_t(kept.size())), text);
+      } else {
+        EXPECT_TRUE(std::all_of(value.begin(), value.end(), [](uint8_t b) { return b == 0xA5; }));
+      }
+    }
+  }
 }
 
 // Dates, times and date-times kept as the server's text sort as the server
