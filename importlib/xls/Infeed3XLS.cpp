@@ -171,10 +171,17 @@ void TInfeed3XLS::LoadCurrentRecord() {
     const TMappedSource &source = FSources[i];
     TInfeedCol *col = row.Get(source.RowIndex);
     // A map row shorter than the record gives an empty value.
-    QString text = FWindow ? (cells[i] ? cells[i]->AsString() : QString())
-                   : source.RowIndex < FMapRowList->Count()
-                       ? FMapRowList->Row(source.RowIndex).GetCellValue(FCounter + 1)
-                       : QString();
+    const TbiffCell *cell = FWindow ? cells[i]
+                            : source.RowIndex < FMapRowList->Count()
+                                ? FMapRowList->Row(source.RowIndex).GetCell(FCounter + 1)
+                                : nullptr;
+    if (cell && cell->IsFormula() && static_cast<const TbiffFormula *>(cell)->LacksItsText())
+      throw EInfeedError(QStringLiteral("Cell %1 holds a formula whose text the file does not "
+                                        "store (it holds the number %2 in its place): save the "
+                                        "workbook as XLSX or ODS in a spreadsheet program and "
+                                        "import that file.")
+                             .arg(CellName(cell->Row(), cell->Col()), cell->AsString()));
+    QString text = cell ? cell->AsString() : QString();
     if (AutoTrimValue())
       text = text.trimmed();
     if (!text.isEmpty())

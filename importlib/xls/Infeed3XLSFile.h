@@ -209,9 +209,16 @@ class TbiffFormula : public TbiffCell {
 public:
   TbiffFormula(quint16 id, QByteArray data, const TxlsGlobals *globals);
   bool IsFormula() const override { return true; }
+  // A formula whose result is a text for sure (it ends in a text constant,
+  // "&" or a text function) but whose record holds a number, as some
+  // writers store it without working the formula out, gives the text of
+  // its constants where it is made of texts and "&" only.
   QString AsString() const override;
-  QVariant AsVariant() const override { return FValue; }
+  QVariant AsVariant() const override;
   void SetStringResult(const QString &text) { FValue = text; }
+  // A formula of that kind whose text cannot be worked out from its
+  // constants: the file does not hold its result.
+  bool LacksItsText() const;
   // A reference to a shared formula, and the key of the SHRFMLA it names.
   bool IsExp() const;
   quint32 Key() const;

@@ -586,17 +586,21 @@ bool CellInSheet(int row, int col) {
 }
 
 QString TMapRow::GetCellValue(int index) const {
+  const TbiffCell *cell = GetCell(index);
+  return cell ? cell->AsString() : QString();
+}
+
+const TbiffCell *TMapRow::GetCell(int index) const {
   if (!XLSFile())
-    return QString();
+    return nullptr;
   int row = 0, col = 0;
   const TMapRange *r = CellPosition(index, row, col);
   if (!r)
-    return QString();
+    return nullptr;
   const TxlsWorkSheet *sheet = r->Sheet();
   if (!sheet || !CellInSheet(row, col))
-    return QString();
-  const TbiffCell *cell = sheet->GetCells(row - 1, col - 1);
-  return cell ? cell->AsString() : QString();
+    return nullptr;
+  return sheet->GetCells(row - 1, col - 1);
 }
 
 int TMapRow::IndexOfRange(const QString &rangeText) const {

@@ -85,6 +85,8 @@ public:
   // The text of the cell of the 1-based index along the ranges; empty where
   // there is none.
   QString GetCellValue(int absoluteIndex) const;
+  // The cell itself, nullptr where there is none.
+  const TbiffCell *GetCell(int absoluteIndex) const;
   // The range and the cell (1-based row and column, which may lie outside
   // the sheet) of the 1-based index; nullptr where the ranges end.
   const TMapRange *CellPosition(int absoluteIndex, int &row, int &col) const;

@@ -163,7 +163,193 @@ TbiffFormula::TbiffFormula(quint16 id, QByteArray data, const TxlsGlobals *globa
   }
 }
 
+namespace {
+
+// The functions whose result is always a text, by their number.
+bool IsTextFunction(int id) {
+  switch (id) {
+  case 13:  // DOLLAR
+  case 14:  // FIXED
+  case 30:  // REPT
+  case 31:  // MID
+  case 48:  // TEXT
+  case 111: // CHAR
+  case 112: // LOWER
+  case 113: // UPPER
+  case 114: // PROPER
+  case 115: // LEFT
+  case 116: // RIGHT
+  case 118: // TRIM
+  case 119: // REPLACE
+  case 120: // SUBSTITUTE
+  case 130: // T
+  case 162: // CLEAN
+  case 336: // CONCATENATE
+    return true;
+  default:
+    return false;
+  }
+}
+
+// What the token list of a FORMULA record says of its result: whether it
+// is a text for sure, and the text where the formula is made of text
+// constants and "&" only.
+struct TTextResult {
+  bool GivesText = false;
+  bool Constant = false;
+  QString Text;
+};
+
+TTextResult ReadTextResult(const QByteArray &data) {
+  TTextResult r;
+  if (data.size() < 22)
+    return r;
+  const int size =
+      std::min<int>(qFromLittleEndian<quint16>(data.constData() + 20), int(data.size()) - 22);
+  const char *t = data.constData() + 22;
+  const auto word = [&](int at) { return qFromLittleEndian<quint16>(t + at); };
+  std::vector<QString> texts;
+  bool constant = true;
+  bool lastIsText = false;
+  int pos = 0;
+  while (pos < size) {
+    const quint8 token = quint8(t[pos]);
+    int n = 0;
+    bool operative = true; // a token that makes or changes a value
+    bool text = false;
+    if (token == 0x01 || token == 0x02) {
+      n = 5;
+      constant = false;
+    } else if (token >= 0x03 && token <= 0x16) {
+      n = 1;
+      if (token == 0x15) { // parentheses: only how the formula is shown
+        operative = false;
+      } else if (token == 0x08 && texts.size() >= 2) {
+        const QString right = texts.back();
+        texts.pop_back();
+        texts.back() += right;
+        text = true;
+      } else {
+        text = token == 0x08;
+        constant = false;
+      }
+    } else if (token == 0x17) {
+      if (pos + 3 > size)
+        return TTextResult();
+      const int count = quint8(t[pos + 1]);
+      const bool wide = (quint8(t[pos + 2]) & 1) != 0;
+      n = 3 + count * (wide ? 2 : 1);
+      if (pos + n > size)
+        return TTextResult();
+      QString s;
+      for (int i = 0; i < count; ++i)
+        s += wide ? QChar(word(pos + 3 + 2 * i)) : QChar(quint8(t[pos + 3 + i]));
+      texts.push_back(s);
+      text = true;
+    } else if (token == 0x19) {
+      if (pos + 4 > size)
+        return TTextResult();
+      const quint8 flags = quint8(t[pos + 1]);
+      n = 4;
+      if (flags & 0x04)
+        n += 2 * (word(pos + 2) + 1);
+      // Spaces and the volatile mark change nothing; IF, CHOOSE and their
+      // jumps leave the value to the function that follows.
+      operative = (flags & 0x10) != 0;
+      if (operative || (flags & 0x0E))
+        constant = false;
+    } else if (token == 0x1C || token == 0x1D) {
+      n = 2;
+      constant = false;
+    } else if (token == 0x1E) {
+      n = 3;
+      constant = false;
+    } else if (token == 0x1F) {
+      n = 9;
+      constant = false;
+    } else if (token >= 0x20 && token < 0x80) {
+      constant = false;
+      switch ((token & 0x1F) | 0x20) {
+      case 0x20:
+        n = 8;
+        break;
+      case 0x21:
+        n = 3;
+        if (pos + 3 <= size)
+          text = IsTextFunction(word(pos + 1));
+        break;
+      case 0x22:
+        n = 4;
+        if (pos + 4 <= size)
+          text = IsTextFunction(word(pos + 2) & 0x7FFF);
+        break;
+      case 0x23:
+      case 0x24:
+      case 0x2A:
+      case 0x2C:
+        n = 5;
+        break;
+      case 0x25:
+      case 0x2B:
+      case 0x2D:
+        n = 9;
+        break;
+      case 0x26:
+      case 0x27:
+      case 0x28:
+      case 0x39:
+      case 0x3A:
+      case 0x3C:
+        n = 7;
+        break;
+      case 0x29:
+        n = 3;
+        break;
+      case 0x3B:
+      case 0x3D:
+        n = 11;
+        break;
+      default:
+        return TTextResult(); // a token not known here: nothing is said
+      }
+    } else {
+      return TTextResult();
+    }
+    if (operative)
+      lastIsText = text;
+    pos += n;
+  }
+  r.GivesText = lastIsText;
+  r.Constant = r.GivesText && constant && texts.size() == 1;
+  if (r.Constant)
+    r.Text = texts.front();
+  return r;
+}
+
+} // namespace
+
+QVariant TbiffFormula::AsVariant() const {
+  if (FValue.typeId() == QMetaType::Double) {
+    const TTextResult r = ReadTextResult(FData);
+    if (r.Constant)
+      return r.Text;
+  }
+  return FValue;
+}
+
+bool TbiffFormula::LacksItsText() const {
+  if (FValue.typeId() != QMetaType::Double)
+    return false;
+  const TTextResult r = ReadTextResult(FData);
+  return r.GivesText && !r.Constant;
+}
+
 QString TbiffFormula::AsString() const {
+  if (FValue.typeId() == QMetaType::Double) {
+    const TTextResult r = ReadTextResult(FData);
+    if (r.Constant)
+      return r.Text;
+  }
   switch (FValue.typeId()) {
   case QMetaType::Double:
     return NumberText(FValue.toDouble(), FGlobals ? FGlobals->Settings : FormatSettings);

@@ -2605,6 +2605,87 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
     }
 }
 
+// LibreOffice writes the formulas of a sheet it has not worked out again
+// with the number 0 in place of their text result. A formula of texts and
+// "&" arrives as its text; one whose text cannot be worked out here fails
+// the run, naming its cell, where it arrived as "0"; numbers stay as held.
+TEST_F(ImportWizardEnv, TextFormulasOfALibreOfficeWorkbookArriveAsTextOrFailTheRun) {
+  const struct {
+    const char *Formula, *Shown;
+    const char *Name;  // what arrives, or nullptr for a failed run
+    const char *Error; // then a part of the log
+  } cases[] = {
+      {"of:=&quot;Grüße, &quot;&amp;(&quot;Ж&quot;&amp;&quot;!&quot;)", "Grüße, Ж!", "Grüße, Ж!",
+       nullptr},
+      {"of:=UPPER(&quot;äö&quot;)", "ÄÖ", nullptr,
+       "Cell B2 holds a formula whose text the file does not store (it holds the number 0 in its "
+       "place): save the workbook as XLSX or ODS in a spreadsheet program and import that file."},
+  };
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Formula);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString fods = Dir.filePath(QStringLiteral("formulas%1.fods").arg(++n));
+    WriteFile(fods, QString::fromUtf8(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="F">
+<table:table-row><table:table-cell office:value-type="string"><text:p>id</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>name</text:p></table:table-cell>
+<table:table-cell office:value-type="string"><text:p>amount</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="1"><text:p>1</text:p></table:table-cell>
+<table:table-cell table:formula="%1" office:value-type="string" office:string-value="%2"><text:p>%2</text:p></table:table-cell>
+<table:table-cell table:formula="of:=[.A2]*2.5" office:value-type="float" office:value="2.5"><text:p>2.5</text:p></table:table-cell></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)")
+                        .arg(QString::fromUtf8(c.Formula), QString::fromUtf8(c.Shown))
+                        .toUtf8());
+    QString error;
+    const QByteArray bytes = ConvertWithLibreOffice(fods, QStringLiteral("xls:MS Excel 97"),
+                                                    QStringLiteral("xls"), error);
+    ASSERT_FALSE(bytes.isNull()) << S(error);
+    const QString file = Dir.filePath(QStringLiteral("formulas%1.xls").arg(n));
+    WriteFile(file, bytes);
+
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itXLS)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    TImportEngine *e = w->ImportEngine();
+    e->Formats().Settings.DecimalSeparator = u'.';
+    e->SetImportModeType(imtSingleCommands);
+    e->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itXLS);
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buXLSFillCols")),
+                      Qt::LeftButton);
+    qobject_cast<TImportXLSMapPage *>(page)->edXLSSkipRows()->setValue(1);
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    Run(w);
+    QString log;
+    for (const auto &line : w->ProgressFrame()->Progress().Log())
+      log += line.Text + QLatin1Char('\n');
+    if (c.Name) {
+      EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+          << S(log);
+      EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, amount FROM t")),
+                QStringList({QStringLiteral("1\t") + QString::fromUtf8(c.Name) + "\t2.50"}));
+    } else {
+      EXPECT_NE(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+      EXPECT_TRUE(log.contains(QString::fromUtf8(c.Error))) << S(log);
+      EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = '0'")),
+                QStringList({"0"}));
+    }
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // A time of day read into a DATETIME column is the time on the day zero
 // of date-time numbers, in a batch as in single commands: the batch wrote
 // the time alone, which the server read as a date ("06:00:00" became
