@@ -101,11 +101,7 @@ void TfmBaseDBExplorer::CreateToolActions() {
   add("aCloseDBWindows", "Close All Database Windows", {}, [this] { bbCloseDBWindowsClick(); });
   add("aBringToFront", "Bring To Front", {}, [this] {
     TExplorerTree *tree = CurrentTree();
-    if (QWidget *window = LinkedWindow(NodeObject(tree ? tree->FocusedNode() : nullptr))) {
-      window->show();
-      window->raise();
-      window->activateWindow();
-    }
+    ShowInFront(LinkedWindow(NodeObject(tree ? tree->FocusedNode() : nullptr)));
   });
   add("aCloseCurrent", "Close Window", {}, [this] { aCloseCurrentExecute(); });
   // The assistant's list actions are made with the assistant panel.

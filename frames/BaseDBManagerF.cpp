@@ -440,12 +440,7 @@ void ShowDBRegistrationManager(TManagerDatabase *database) {
       window = qobject_cast<TfmBaseDBManager *>(manager->GetWindow(i));
   if (window) {
     window->SetManagerDatabase(database);
-    if (window->WindowState() == wsMinimized)
-      window->SetWindowState(wsNormal);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    window->setFocus();
+    ShowInFront(window);
     return;
   }
   window = NewFactoryWindow(&TBaseClassFactory::CreateDBManagerForm);

@@ -27,6 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -478,7 +480,13 @@ void TfmBaseMetaSearch::ThreadEnded(TSafeThread *) {
     return;
   }
   ShowResultsBox(true);
-  if (FtlResults->isVisible() && FtlResults->isEnabled())
+  // The results take the keys only while this window is the one in front:
+  // focusing them in a window behind would bring it over the window the
+  // user went to meanwhile.
+  QMdiSubWindow *sub = SubWindow();
+  const bool inFront =
+      sub ? sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub : isActiveWindow();
+  if (inFront && FtlResults->isVisible() && FtlResults->isEnabled())
     FtlResults->setFocus();
   if (FDatabaseNode)
     for (int i = 0; i < FDatabaseNode->Count(); ++i)
@@ -731,9 +739,7 @@ void OpenMetadataSearch() {
   }
   const TSearchInfo &shared = FindSearchInfo();
   window->SetSearchInfo(shared);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  ShowInFront(window);
   window->SetManagerDatabase(qobject_cast<TManagerDatabase *>(shared.Database));
 }
 

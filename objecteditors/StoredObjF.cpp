@@ -22,6 +22,7 @@
 #include "platform/ui/TreeList.h"
 #include "shell/ActionList.h"
 #include "sqllang/MySqlSupportedFeatures.h"
+#include "shell/WinManager.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -126,10 +127,7 @@ TRefreshableMetaCollection *EditorCollection(TManagerDatabase *database, int obj
 
 QWidget *FindOpenEditor(const QString &name, int objectType, TManagerDatabase *database) {
   QWidget *open = FindObjectWindow(name, objectType, database, false);
-  if (open) {
-    open->raise();
-    open->activateWindow();
-  }
+  ShowInFront(open);
   return open;
 }
 

@@ -1125,10 +1125,7 @@ QWidget *OpenTableEditor(const QString &tableName, TManagerDatabase *database) {
   if (!db->Tables()->FindByName(name))
     return nullptr;
   if (QWidget *open = FindObjectWindow(name, 1, database, false)) {
-    if (open->isMinimized())
-      open->showNormal();
-    open->raise();
-    open->activateWindow();
+    ShowInFront(open);
     return open;
   }
   if (!db->Tables()->FindByName(name))

@@ -293,8 +293,7 @@ TfmTriggerView *ShowTriggerEditor(const QString &tableName, const QString &trigg
       GetObjectDisplayNameByFullName(db, tableName + QLatin1Char('.') + triggerName, TriggerImage);
   if (auto *open =
           qobject_cast<TfmTriggerView *>(FindObjectWindow(displayName, 39, database, false))) {
-    open->raise();
-    open->activateWindow();
+    ShowInFront(open);
     return open;
   }
   auto *editor = CreateForm<TfmTriggerView>();

@@ -122,8 +122,7 @@ TfmUDFView *ShowUDFEditor(const QString &name, TManagerDatabase *database) {
   if (!db->UDFs()->FindByName(name))
     return nullptr;
   if (auto *open = qobject_cast<TfmUDFView *>(FindObjectWindow(name, 2, database, false))) {
-    open->raise();
-    open->activateWindow();
+    ShowInFront(open);
     return open;
   }
   auto *editor = CreateForm<TfmUDFView>();

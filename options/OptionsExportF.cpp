@@ -16,6 +16,7 @@
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "sqlwindows/ProgressFm.h"
+#include "shell/WinManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -373,9 +374,7 @@ TWizardThread *TfmOptionsExport::CreateWizardThread() {
 
 TfmOptionsExport *ShowOptionsExportWizard() {
   if (TfmOptionsExport *open = OpenWizard()) {
-    open->show();
-    open->raise();
-    open->activateWindow();
+    ShowInFront(open);
     return open;
   }
   TBaseClassFactory *factory = ClassFactory();

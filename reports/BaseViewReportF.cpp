@@ -537,8 +537,7 @@ void OpenStoredReport(const QString &name, int kind, TManagerDatabase *database)
   if (!database || !database->Reports() || !database->Reports()->FindByName(name, kind))
     return;
   if (TfmBaseViewReport *open = FindReportWindow(name, kind, database)) {
-    open->raise();
-    open->activateWindow();
+    ShowInFront(open);
     return;
   }
   TBaseClassFactory *factory = ClassFactory();

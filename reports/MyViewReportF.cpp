@@ -25,8 +25,7 @@ void ShowStoredReport(const QString &name, int kind, TManagerDatabase *database)
   if (!database || !database->Reports() || !database->Reports()->FindByName(name, kind))
     return;
   if (TfmBaseViewReport *open = FindReportWindow(name, kind, database)) {
-    open->raise();
-    open->activateWindow();
+    ShowInFront(open);
     return;
   }
   auto *window = CreateForm<TfmMyViewReport>();

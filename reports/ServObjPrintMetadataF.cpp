@@ -813,9 +813,7 @@ void ShowServObjPrintMetadata(const std::function<TfmServObjPrintMetadata *()> &
       if (!w)
         continue;
       if (byHost ? w->Host() == host : (!database || w->ManagerDatabase() == database)) {
-        w->show();
-        w->raise();
-        w->activateWindow();
+        ShowInFront(w);
         return;
       }
     }

@@ -66,6 +66,17 @@ void BringToFront(QWidget *form) {
   form->activateWindow();
 }
 
+// Shows the window's place, restores it when minimized and brings it in
+// front.
+void ShowPlaceInFront(QWidget *form) {
+  QWidget *place = PlaceOf(form);
+  if (!place->isVisible())
+    place->show();
+  if (IsMinimized(form))
+    SetNormal(form);
+  BringToFront(form);
+}
+
 void ProcessMessages() {
   QCoreApplication::processEvents();
 }
@@ -97,12 +108,7 @@ void ShowInFront(QWidget *form) {
     manager->SetActiveWindow(form);
     return;
   }
-  QWidget *place = PlaceOf(form);
-  if (!place->isVisible())
-    place->show();
-  if (IsMinimized(form))
-    SetNormal(form);
-  BringToFront(form);
+  ShowPlaceInFront(form);
 }
 
 int MenuImageIndex(int imageIndex) {
@@ -233,12 +239,7 @@ void TWindowsManager::SetActiveWindow(QWidget *form) {
   }
   FActivating = true;
   if (form) {
-    QWidget *place = PlaceOf(form);
-    if (!place->isVisible())
-      place->show();
-    if (IsMinimized(form))
-      SetNormal(form);
-    BringToFront(form);
+    ShowPlaceInFront(form);
     if (TBarButton *button = WindowButton(IndexOf(form)))
       button->SetDown(true);
   } else if (QWidget *main = ShellMainWindow()) {

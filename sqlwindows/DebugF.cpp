@@ -66,9 +66,7 @@ TfmDebug *ShowRoutineDebugger(TManagerDatabase *database, TMetaObject *object,
     for (int i = 0; i < manager->Count(); ++i)
       if (auto *w = qobject_cast<TfmDebug *>(manager->GetWindow(i));
           w && w->Debugs(database, TMyDebugSession::KindOf(object), object->Name())) {
-        w->show();
-        w->raise();
-        w->activateWindow();
+        ShowInFront(w);
         return w;
       }
   auto *window = CreateForm<TfmDebug>();

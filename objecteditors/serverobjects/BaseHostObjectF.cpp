@@ -11,6 +11,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
 #include "sqlwindows/BaseSQLEditorF.h"
+#include "shell/WinManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -139,7 +140,6 @@ bool TfmBaseHostObject::OpenDDLInSQLEditor() {
   if (!editor)
     return false;
   editor->NewQuery(FDDLFm->Text());
-  editor->raise();
-  editor->activateWindow();
+  ShowInFront(editor);
   return true;
 }

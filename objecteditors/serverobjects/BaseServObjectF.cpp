@@ -368,14 +368,7 @@ TfmBaseServObject *OpenHostObjectEditor(const QString &name, THost *host, int ob
     return nullptr;
   if (auto *open =
           qobject_cast<TfmBaseServObject *>(FindHostObjectWindow(name, objectType, host))) {
-    // In the work area the sub-window comes to the front, as a click on its
-    // window-bar button brings it.
-    if (TWindowsManager *windows = WindowsManager()) {
-      windows->SetActiveWindow(open);
-    } else {
-      open->raise();
-      open->activateWindow();
-    }
+    ShowInFront(open);
     return open;
   }
   TfmBaseServObject *editor = create();

@@ -71,6 +71,7 @@
 #include "tests/support/TestServer.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/MenuPath.h"
 #include "shell/ShellHooks.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
@@ -83,6 +84,7 @@
 #include "sqlwindows/MySQLBuilderF.h"
 #include "sqlwindows/BaseSQLBuilderF.h"
 #include "frames/BaseMetaSearchF.h"
+#include "frames/FindTextF.h"
 #include "frames/BaseDepTreeF.h"
 #include "platform/ui/NavBar.h"
 #include <QLineEdit>
@@ -107,6 +109,7 @@
 #include <QTabBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QTemporaryDir>
@@ -635,6 +638,122 @@ TEST_F(EntryPoints, AToolCommandBringsItsOpenWindowInFront) {
       run(commands[i].Command);
       if (!tessaly::test::WaitUntil([&] { return inFront(commands[i].Window); }, 2000))
         behind << QLatin1String(commands[i].Command);
+    }
+    EXPECT_EQ(static_cast<int>(area->subWindowList().size()), open);
+    for (QMdiSubWindow *sub : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_EQ(Text(behind), "");
+}
+
+// A command whose window is open already brings that window in front of the
+// others in the workspace: the explorer's Edit Object of a table, view,
+// routine, event, trigger or stored report, and Tools > Search in Metadata.
+TEST_F(EntryPoints, AnExplorerCommandBringsTheOpenWindowOfItsObjectInFront) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  for (const QString &sql :
+       {QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY)"),
+        QStringLiteral("CREATE VIEW v AS SELECT id FROM t"),
+        QStringLiteral("CREATE PROCEDURE p() SELECT 1"),
+        QStringLiteral("CREATE FUNCTION f() RETURNS INT RETURN 1"),
+        QStringLiteral("CREATE EVENT e ON SCHEDULE EVERY 1 DAY DISABLE DO SELECT 1"),
+        QStringLiteral("CREATE TRIGGER tr BEFORE INSERT ON t FOR EACH ROW SET @x = 1"),
+        MyCreateReportTableSql()})
+    ASSERT_EQ(scratch.Exec(sql), QString()) << sql.toStdString();
+  TReport report;
+  new TReportBand(bkReportTitle, report.AddPage());
+  ASSERT_EQ(scratch.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                        "VALUES ('', 'sales', X'%1')")
+                             .arg(QString::fromLatin1(report.SaveToXml().toHex()))),
+            QString());
+  QStringList behind;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("front"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TMdiArea *area = main->MdiArea();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, true));
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    const struct {
+      int Folder;
+      const char *Name;
+      const char *Command;
+      const QMetaObject *Window;
+    } commands[] = {{1, "t", "aEditObject", &TfmTableView::staticMetaObject},
+                    {30, "v", "aEditObject", &TfmViewView::staticMetaObject},
+                    {8, "p", "aEditObject", &TfmProcedureView::staticMetaObject},
+                    {9, "f", "aEditObject", &TfmFunctionView::staticMetaObject},
+                    {85, "e", "aEditObject", &TfmEventView::staticMetaObject},
+                    {39, "tr on t", "aEditObject", &TfmTriggerView::staticMetaObject},
+                    {31, "sales", "aEditObject", &TfmMyViewReport::staticMetaObject},
+                    {0, nullptr, "aFindMetadata", &TfmBaseMetaSearch::staticMetaObject}};
+    const auto run = [&](const auto &c) {
+      if (!c.Name) {
+        // The search dialog asks what to look for.
+        SetDialogRunHook([db](QDialog *dialog) {
+          QTimer::singleShot(0, dialog, [dialog, db] {
+            if (auto *find = qobject_cast<TfmFindText *>(dialog)) {
+              find->SetDatabase(db);
+              find->cbFind()->setEditText(QStringLiteral("id"));
+              find->buNext()->click();
+            }
+            if (dialog->isVisible())
+              dialog->reject();
+          });
+        });
+        main->UpdateActions();
+        QAction *action = main->alMain()->ActionByName(QLatin1String(c.Command));
+        ASSERT_TRUE(action && action->isEnabled());
+        action->trigger();
+        QCoreApplication::processEvents();
+        SetDialogRunHook(nullptr);
+        return;
+      }
+      TTreeListNode *folder = explorer->GetObjectRootNode(tree, db, c.Folder, QString());
+      ASSERT_NE(folder, nullptr) << c.Folder;
+      tree->expand(tree->Model()->IndexOf(folder));
+      QCoreApplication::processEvents();
+      TTreeListNode *node = nullptr;
+      for (int i = 0; i < folder->Count() && !node; ++i)
+        if (folder->Items(i)->Text() == QLatin1String(c.Name))
+          node = folder->Items(i);
+      ASSERT_NE(node, nullptr) << c.Name;
+      tree->ClearSelectionOfNodes();
+      tree->SetFocusedNode(node);
+      tree->scrollTo(tree->Model()->IndexOf(node));
+      QString why;
+      EXPECT_TRUE(tessaly::test::RunPopupCommand(
+          tree->viewport(), tree->visualRect(tree->Model()->IndexOf(node)).center(),
+          {QLatin1String(c.Command)}, &why))
+          << c.Name << " " << c.Command << ": " << why.toStdString();
+      QCoreApplication::processEvents();
+    };
+    const auto inFront = [&](const QMetaObject *window) {
+      QMdiSubWindow *sub = area->activeSubWindow();
+      return sub && window->cast(sub->widget());
+    };
+    for (const auto &c : commands) {
+      run(c);
+      if (!tessaly::test::WaitUntil([&] { return inFront(c.Window); }, 10000))
+        behind << QStringLiteral("new ") + QLatin1String(c.Window->className());
+    }
+    const int open = static_cast<int>(area->subWindowList().size());
+    EXPECT_EQ(open, static_cast<int>(std::size(commands)));
+    // Again, each with another window in front.
+    for (const int i : {0, 7, 1, 6, 2, 5, 3, 4, 0}) {
+      run(commands[i]);
+      if (!tessaly::test::WaitUntil([&] { return inFront(commands[i].Window); }, 2000))
+        behind << QLatin1String(commands[i].Window->className());
     }
     EXPECT_EQ(static_cast<int>(area->subWindowList().size()), open);
     for (QMdiSubWindow *sub : area->subWindowList())
