@@ -328,6 +328,8 @@ void TDataGridSpinEdit::keyPressEvent(QKeyEvent *event) {
 namespace {
 // The text a text editor was given, to tell whether the user changed it.
 constexpr const char *kShownText = "tessalyShownText";
+// A memo editor that takes Return as a line break (the grid option).
+constexpr const char *kWantReturns = "tessalyWantReturns";
 } // namespace
 
 TDataGridDelegate::TDataGridDelegate(TDataGridTableView *view)
@@ -473,6 +475,7 @@ QWidget *TDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     auto *memo = new QPlainTextEdit(parent);
     memo->setTabChangesFocus(!p.WantTabs);
     memo->setLineWrapMode(p.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    memo->setProperty(kWantReturns, p.WantReturns);
     return memo;
   }
   case ekBlob:
@@ -480,6 +483,7 @@ QWidget *TDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
       auto *memo = new QPlainTextEdit(parent);
       memo->setTabChangesFocus(!p.WantTabs);
       memo->setLineWrapMode(p.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      memo->setProperty(kWantReturns, p.WantReturns);
       return memo;
     }
     // The value is edited on the BLOB page; the editor only opens it.
@@ -621,7 +625,29 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
   }
   if (event->type() == QEvent::KeyPress) {
     auto *editor = qobject_cast<QWidget *>(object);
-    const int key = static_cast<QKeyEvent *>(event)->key();
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const int key = keyEvent->key();
+    const Qt::KeyboardModifiers mods =
+        keyEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(editor);
+        memo && memo->property(kWantReturns).isValid() &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      if (mods == Qt::ControlModifier) {
+        // Ctrl+Enter posts the record with the text as typed, as it does
+        // from any other cell; the memo itself would swallow the key.
+        Q_EMIT commitData(memo);
+        Q_EMIT closeEditor(memo, QAbstractItemDelegate::NoHint);
+        if (FView->OnKeyDown)
+          FView->OnKeyDown(FView, keyEvent);
+        return true;
+      }
+      if (mods == Qt::NoModifier && !memo->property(kWantReturns).toBool()) {
+        // Return does not break the line: it ends the edit as in a text cell.
+        Q_EMIT commitData(memo);
+        Q_EMIT closeEditor(memo, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+      }
+    }
     const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
                         key == Qt::Key_Backtab;
     if (auto it = FCustomEditors.constFind(editor);

@@ -342,6 +342,49 @@ TEST_F(GridTypingTest, ANullLeftAsItShowedInItsEditorStaysNull) {
 
 // The zero date cannot be typed: typed into a date editor, it empties the
 // cell, which the post writes as NULL.
+// In a TEXT cell Return breaks the line while the option to take Return
+// characters is on, and Ctrl+Enter posts the row with every line typed;
+// with the option off Return ends the edit as in a one-line cell.
+TEST_F(GridTypingTest, ReturnInATextCellFollowsItsOptionAndCtrlEnterPostsTheText) {
+  struct Case {
+    bool wantReturns;
+    int record;
+    Qt::KeyboardModifiers lastReturn;
+    const char *whileOpen;
+    const char *stored;
+  } cases[] = {
+      {true, 0, Qt::ControlModifier, "text", "one|two"},
+      {true, 1, Qt::ControlModifier, "NULL", "one|two"},
+      {false, 0, Qt::NoModifier, "text", "one"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.wantReturns ? "with" : "without") + " Return characters, record " +
+                 std::to_string(c.record));
+    Exec(QStringLiteral("UPDATE kinds SET tx = IF(id = 1, 'text', NULL)"));
+    Settings.Grid()->SetGridColMemoWantReturns(c.wantReturns);
+    TMyDataFrame *f = TableFrame();
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    QWidget *editor = OpenEditor(v, c.record, QStringLiteral("tx"));
+    ASSERT_NE(qobject_cast<QPlainTextEdit *>(editor), nullptr);
+    QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Focused(), QStringLiteral("one"));
+    if (c.wantReturns) {
+      QTest::keyClick(Focused(), Qt::Key_Return);
+      QTest::keyClicks(Focused(), QStringLiteral("two"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QStringLiteral("REPLACE(tx, CHAR(10), '|')"), c.record + 1)), c.whileOpen);
+    EXPECT_NE(v->indexWidget(v->currentIndex()), nullptr) << "the editor closed before its key";
+    QTest::keyClick(Focused(), Qt::Key_Return, c.lastReturn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QStringLiteral("REPLACE(tx, CHAR(10), '|')"), c.record + 1)), c.stored);
+    EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+    EXPECT_EQ(f->qData()->State(), dsBrowse);
+    Free(f);
+  }
+}
+
 TEST_F(GridTypingTest, AZeroDateTypedEmptiesTheCell) {
   TMyDataFrame *f = TableFrame();
   f->SetShowExceptions(true);
