@@ -221,6 +221,16 @@ foreach ($queries as $index => $sql) {
                     $reply .= $value === null ? chr(0) : vantix_item("\x01" . $value);
                 }
             }
+            // One more item after the rows: the character-set numbers of the
+            // columns, separated by commas (63 is "binary": a byte string).
+            // Clients that take only the rows announced do not read it.
+            $charsets = array();
+            foreach ($fields as $f) {
+                $charsets[] = (string)(int)$f->charsetnr;
+            }
+            if ($charsets) {
+                $reply .= vantix_item(implode(',', $charsets));
+            }
         } else {
             $reply = vantix_item('0') . vantix_item((string)$db->affected_rows);
         }

@@ -456,6 +456,30 @@ bool KnownFieldType(qulonglong type) {
   return type <= MYSQL_TYPE_TIME2 || (type >= MYSQL_TYPE_JSON && type <= MYSQL_TYPE_GEOMETRY);
 }
 
+constexpr unsigned BinaryCharsetNumber = 63;
+
+// The script's item after the rows: the columns' character-set numbers,
+// separated by commas. Older scripts send no such item; anything but one
+// number a column is not taken.
+QList<unsigned> ColumnCharsets(const TByteItems &items, qsizetype at, int cols) {
+  if (cols <= 0 || items.size() != at + 1)
+    return {};
+  const QList<QByteArray> parts = items.at(at).split(',');
+  if (parts.size() != cols)
+    return {};
+  QList<unsigned> numbers;
+  numbers.reserve(cols);
+  for (const QByteArray &part : parts) {
+    bool ok = false;
+    const uint number = part.toUInt(&ok);
+    if (!ok || part.isEmpty() || !std::isdigit(static_cast<unsigned char>(part.front())) ||
+        number > 0xFFFF)
+      return {};
+    numbers.append(number);
+  }
+  return numbers;
+}
+
 [[noreturn]] void MalformedResult(const QString &why) {
   throw Exception(QStringLiteral("http: malformed responce (%1)").arg(why));
 }
@@ -485,6 +509,9 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
       MalformedResult(QStringLiteral("unknown column type %1").arg(type));
   }
 
+  const QList<unsigned> charsets =
+      ColumnCharsets(FResList, firstRow + qsizetype(FNumRows) * cols, cols);
+
   FFields.assign(cols, MYSQL_FIELD{});
   FFieldNames.resize(cols);
   FRow.assign(cols + 1, nullptr);
@@ -506,14 +533,19 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
     f.length = length;
     f.max_length = length;
     f.flags = static_cast<unsigned>(number(4 + 4 * c));
-    // The reply names no character set. A BLOB column with the binary flag
-    // is taken as one of the binary set, so that its bytes are read and
-    // written as they are; a text of a binary collation (JSON) is then
-    // read as bytes too, which loses nothing.
-    if ((f.flags & BINARY_FLAG) &&
-        (f.type == MYSQL_TYPE_TINY_BLOB || f.type == MYSQL_TYPE_MEDIUM_BLOB ||
-         f.type == MYSQL_TYPE_LONG_BLOB || f.type == MYSQL_TYPE_BLOB))
-      f.charsetnr = 63;
+    if (!charsets.isEmpty()) {
+      f.charsetnr = charsets.at(c);
+    } else if ((f.flags & BINARY_FLAG) &&
+               (f.type == MYSQL_TYPE_TINY_BLOB || f.type == MYSQL_TYPE_MEDIUM_BLOB ||
+                f.type == MYSQL_TYPE_LONG_BLOB || f.type == MYSQL_TYPE_BLOB)) {
+      // A script that names no character sets: a BLOB column with the
+      // binary flag is taken as one of the binary set, so that its bytes are
+      // read and written as they are; a text of a binary collation (JSON)
+      // is then read as bytes too, which loses nothing. Byte strings
+      // (VARBINARY, BINARY) cannot be told from texts of a binary collation
+      // there and stay texts.
+      f.charsetnr = BinaryCharsetNumber;
+    }
   }
   FCurRow = 0;
   FFieldSeek = 0;

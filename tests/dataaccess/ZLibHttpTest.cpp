@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -838,6 +839,62 @@ TEST(ZLibHttpResult, OffersOnlyTheRowsTheReplyHolds) {
   TZMyHttpResult none(&c);
   EXPECT_EQ(none.RowCount(), 0u);
   EXPECT_EQ(none.Fetch(), nullptr);
+}
+
+// The item after the rows names the columns' character sets; a reply
+// without it (a script of an earlier version) or with one that does not
+// give a number a column leaves them unknown, and only a BLOB with the
+// binary flag is then taken as bytes.
+TEST(ZLibHttpResult, TakesTheCharacterSetsOfTheItemAfterTheRows) {
+  // A VARBINARY, a BLOB with the binary flag and a VARCHAR of a binary collation.
+  const QByteArray columns = item("vb") + item("253") + item("128") + item("300") + item("bl") +
+                             item("252") + item("144") + item("65535") + item("s") + item("253") +
+                             item("128") + item("160");
+  const QByteArray row = item("\x01"
+                              "\x80") +
+                         item("\x01"
+                              "\xff") +
+                         item("\x01"
+                              "x");
+  const struct {
+    const char *name;
+    QByteArray after;
+    std::vector<unsigned> charsets;
+  } cases[] = {
+      {"named", item("63,63,45"), {63, 63, 45}},
+      {"none (an earlier script)", QByteArray(), {0, 63, 0}},
+      {"one number short", item("63,63"), {0, 63, 0}},
+      {"not numbers", item("63,x,45"), {0, 63, 0}},
+      {"a sign", item("63,+63,45"), {0, 63, 0}},
+      {"an empty number", item("63,,45"), {0, 63, 0}},
+      {"two items", item("63,63,45") + item("63,63,45"), {0, 63, 0}},
+  };
+  for (const auto &tc : cases) {
+    SCOPED_TRACE(tc.name);
+    CannedConnection c;
+    c.SetReply(item("3") + item("1") + columns + row + tc.after);
+    std::unique_ptr<TZMyTunnelResult> r(c.CreateResult());
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->RowCount(), 1u);
+    for (unsigned i = 0; i < 3; ++i)
+      EXPECT_EQ(r->Field(i)->charsetnr, tc.charsets[i]) << i;
+    MYSQL_ROW values = r->Fetch();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(QByteArray(values[0], 1), "\x80");
+    EXPECT_EQ(r->Fetch(), nullptr);
+  }
+  // One column: the item after the rows is no further row.
+  CannedConnection c;
+  c.SetReply(item("1") + item("2") + item("vb") + item("253") + item("128") + item("1") +
+             item("\x01"
+                  "a") +
+             item("\x01"
+                  "b") +
+             item("63"));
+  std::unique_ptr<TZMyTunnelResult> r(c.CreateResult());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->RowCount(), 2u);
+  EXPECT_EQ(r->Field(0)->charsetnr, 63u);
 }
 
 TEST(ZLibHttpResult, RefusesCountsAndTypesTheReplyCannotHold) {

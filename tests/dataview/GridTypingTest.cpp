@@ -9,6 +9,7 @@
 
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
+#include "appcore/ToolOptions.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/MemoEditFm.h"
 #include "platform/rtl/SysUtils.h"
@@ -1661,4 +1662,77 @@ TEST_F(GridTypingTest, AGroupHoldsTheRowsTheServersGroupByTakesAsOne) {
     EXPECT_EQ(S(counts.join(QLatin1Char(' '))), S(server));
     Free(f);
   }
+}
+
+// Byte strings and texts of binary collations read through the HTTP tunnel
+// as through a direct session: the grid shows them alike, Ctrl+C copies the
+// same texts, and a typed change of another column of a table without keys
+// (whose row the server finds by every value) posts with every other byte
+// left as it was. Through the tunnel VARBINARY and BINARY were texts there:
+// the row was not found again ("Error while posting updates"), and a TEXT of
+// utf8mb4_bin showed its UTF-8 bytes one by one.
+TEST_F(GridTypingTest, ByteStringsThroughTheHttpTunnelAreTheBytesADirectSessionReads) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  auto *tools = dynamic_cast<TMyToolOptions *>(Settings.Tools());
+  ASSERT_NE(tools, nullptr);
+  tools->MyTableEditor()->SetAllowEditTablesWithNoKey(true);
+  QByteArray all(256, '\0');
+  for (int i = 0; i < 256; ++i)
+    all[i] = char(i);
+  const QString columns = QStringLiteral("note, HEX(vb), HEX(bn), HEX(bl), HEX(vbin), HEX(l1), "
+                                         "HEX(tb)");
+  const QString before = QStringLiteral("a %1 00FF8081 %1 4772C3BCC39F6520F09F988020C3A4 E4F6FCDF "
+                                        "42696E20C3BC20F09F9880")
+                             .arg(QString::fromLatin1(all.toHex().toUpper()));
+  const QString fields[] = {"note", "vb", "bn", "bl", "vbin", "l1", "tb"};
+  QMap<QString, QStringList> shown;
+  for (const bool tunnel : {false, true}) {
+    SCOPED_TRACE(tunnel ? "HTTP tunnel" : "direct");
+    Exec(QStringLiteral(
+             "DROP TABLE IF EXISTS bytes; CREATE TABLE bytes (note VARCHAR(20), vb VARBINARY(300), "
+             "bn BINARY(4), bl BLOB, vbin VARCHAR(40) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, "
+             "l1 VARCHAR(40) CHARACTER SET latin1, tb TEXT CHARACTER SET utf8mb4 COLLATE "
+             "utf8mb4_bin); "
+             "INSERT INTO bytes VALUES ('a', UNHEX('%1'), 0x00FF8081, UNHEX('%1'), "
+             "_utf8mb4 0x4772C3BCC39F6520F09F988020C3A4, _latin1 0xE4F6FCDF, "
+             "_utf8mb4 0x42696E20C3BC20F09F9880)")
+             .arg(QString::fromLatin1(all.toHex())));
+    ASSERT_EQ(
+        S(Rows(QStringLiteral("SELECT CONCAT_WS(' ', %1) FROM bytes").arg(columns)).join('|')),
+        S(before));
+    if (Db->Active())
+      Db->Disconnect();
+    Db->SetHttpProxyEnable(tunnel);
+    Db->SetHttpProxy(tunnel ? url : QString());
+    Connect();
+    Db->Tables()->Refresh();
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(1280, 500);
+    f->SetTableName(QStringLiteral("bytes"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    QStringList &texts = shown[tunnel ? "tunnel" : "direct"];
+    for (const QString &field : fields) {
+      v->setFocus();
+      v->setCurrentIndex(v->model()->index(0, v->ItemOfField(field)));
+      QTest::keyClick(v, Qt::Key_C, Qt::ControlModifier);
+      texts << field + ": " + v->CellText(v->currentIndex()) + " / " +
+                   QGuiApplication::clipboard()->text();
+    }
+    TDialogLog dialogs;
+    TypeIntoCell(v, QStringLiteral("note"), QStringLiteral("typed"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+    EXPECT_EQ(
+        S(Rows(QStringLiteral("SELECT CONCAT_WS(' ', %1) FROM bytes").arg(columns)).join('|')),
+        S(QStringLiteral("typed") + before.mid(1)));
+    Free(f);
+  }
+  EXPECT_EQ(S(shown.value("tunnel").join('\n')), S(shown.value("direct").join('\n')));
+  EXPECT_TRUE(shown.value("direct").contains(QString::fromUtf8("tb: Bin ü 😀 / Bin ü 😀")))
+      << S(shown.value("direct").join('\n'));
 }
