@@ -2,6 +2,8 @@
 // ALIAS DATABASE HOST PORT USER reads the password from standard input and
 // saves the registration in the settings store the program uses (the file
 // of TESSALY_REGISTRY). scripts/run --sandbox uses it for its sandbox server.
+// A registration of the same alias (in any letter case) is updated: it
+// connects directly to the given database, host and port as the user.
 
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
@@ -45,8 +47,14 @@ int main(int argc, char **argv) {
     SetAppSettings(nullptr);
     return 1;
   }
-  auto *db = qobject_cast<TMyDatabase *>(repository->RegisterDatabase());
-  kind.SetDefaultDBProperties(db);
+  // Aliases name one registration each: the program finds a database by
+  // its alias.
+  auto *db = qobject_cast<TMyDatabase *>(repository->Databases()->FindByAlias(args[0]));
+  if (!db) {
+    db = qobject_cast<TMyDatabase *>(repository->RegisterDatabase());
+    kind.SetDefaultDBProperties(db);
+  }
+  db->SetDBConnectionType(dbctDirect);
   db->SetAlias(args[0]);
   db->SetName(args[1]);
   db->SetHost(args[2]);

@@ -40,3 +40,52 @@ TEST(RegisterDatabaseTool, RegistersWithTheWizardsDefaults) {
   CloseRegistryConnections();
   qputenv("TESSALY_REGISTRY", oldRegistry);
 }
+
+// A second run for an alias registered already updates that registration;
+// it added a second database of the same alias, which the program cannot
+// tell from the first.
+TEST(RegisterDatabaseTool, ASecondRunForTheSameAliasUpdatesItsRegistration) {
+  QTemporaryDir dir;
+  const QByteArray oldRegistry = qgetenv("TESSALY_REGISTRY");
+  const QString file = dir.filePath(QStringLiteral("registry.sqlite"));
+  const struct {
+    QStringList Args;
+    const char *Password;
+  } runs[] = {{{"sandbox", "shop", "127.0.0.1", "3306", "root"}, "secret"},
+              {{"other", "stock", "127.0.0.1", "3307", "root"}, "other"},
+              {{"Sandbox", "shop2", "localhost", "3308", "admin"}, "new"}};
+  for (const auto &run : runs) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSALY_REGISTRY"), file);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(TESSALY_REGISTER_TOOL), run.Args);
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write(QByteArray(run.Password) + "\n");
+    tool.closeWriteChannel();
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+  }
+  CloseRegistryConnections();
+  qputenv("TESSALY_REGISTRY", file.toUtf8());
+  QStringList found;
+  {
+    TRegistry reg;
+    for (int i = 0; i < 4; ++i)
+      if (reg.OpenKeyReadOnly(
+              QStringLiteral("\\Software\\Vantix\\Tessaly\\Repository\\Databases\\Item%1")
+                  .arg(i))) {
+        found << QStringList{reg.ReadString(QStringLiteral("Alias")),
+                             reg.ReadString(QStringLiteral("Name")),
+                             reg.ReadString(QStringLiteral("Host")),
+                             reg.ReadString(QStringLiteral("Port")),
+                             reg.ReadString(QStringLiteral("Login"))}
+                     .join(QLatin1Char(' '));
+        reg.CloseKey();
+      }
+  }
+  CloseRegistryConnections();
+  qputenv("TESSALY_REGISTRY", oldRegistry);
+  EXPECT_EQ(found.join(QStringLiteral(" | ")).toStdString(),
+            "Sandbox shop2 localhost 3308 admin | other stock 127.0.0.1 3307 root");
+}
