@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -286,11 +287,25 @@ void TReportPreview::ExportExecute() {
   QStringList filters;
   for (const TReportExportFilter &f : ReportExportFilters())
     filters << QStringLiteral("%1 (*.%2)").arg(f.Caption, f.Extension);
-  QString selected;
-  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), QString(),
-                                                    filters.join(QStringLiteral(";;")), &selected);
+  QFileDialog dialog(this, QStringLiteral("Export"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  // A name typed without an extension takes the chosen format's, before
+  // the dialog asks about a file of that name.
+  auto extensionOf = [&filters](const QString &filter) {
+    return ReportExportFilters()[std::max<qsizetype>(0, filters.indexOf(filter))].Extension;
+  };
+  dialog.setDefaultSuffix(extensionOf(filters.value(0)));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&](const QString &filter) { dialog.setDefaultSuffix(extensionOf(filter)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
+  const QString selected = dialog.selectedNameFilter();
+  QString file = dialog.selectedFiles().constFirst();
   if (file.isEmpty())
     return;
+  if (QFileInfo(file).suffix().isEmpty())
+    file += QLatin1Char('.') + extensionOf(selected);
   const int index = std::max<qsizetype>(0, filters.indexOf(selected));
   QString error;
   if (!ExportTo(ReportExportFilters()[index].Kind, file, error))

@@ -6,6 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -131,4 +137,49 @@ TEST(ReportPreview, PrintDialogsOfAllPreviewsShareTheProgramsPrinter) {
   EXPECT_EQ(printers[1], ReportPrinter());
   EXPECT_EQ(copies, QList<int>({1, 3}));
   ReportPrinter()->setCopyCount(1);
+}
+
+// Export from the preview's tool bar: a name typed without an extension
+// takes the chosen format's; one typed with an extension keeps it.
+TEST(ReportPreview, ExportAddsTheChosenFormatsExtensionToANameWithout) {
+  TReport report;
+  BuildPages(report, 2);
+  ASSERT_TRUE(report.PrepareReport());
+  const struct {
+    const char *Filter;
+    const char *Typed;
+    const char *Written;
+  } cases[] = {
+      {"CSV file (*.csv)", "rows", "rows.csv"},
+      {"PDF file (*.pdf)", "pages", "pages.pdf"},
+      {"Text file (*.txt)", "lines.csv", "lines.csv"},
+  };
+  for (const auto &c : cases) {
+    QTemporaryDir dir;
+    TReportPreview preview;
+    preview.SetReport(&report);
+    preview.show();
+    QString filters;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(dir.path());
+      // the format is chosen in the list with the keyboard, the name typed
+      auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+      ASSERT_NE(types, nullptr);
+      const int at = types->findText(QLatin1String(c.Filter));
+      ASSERT_GE(at, 0) << c.Filter;
+      for (int i = types->currentIndex(); i < at; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->clear();
+      QTest::keyClicks(name, QLatin1String(c.Typed));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(preview.ToolBar()->widgetForAction(preview.aExport()), Qt::LeftButton);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(',')).toStdString(),
+              c.Written)
+        << c.Filter;
+  }
 }
