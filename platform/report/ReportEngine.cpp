@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Texts holding "[TotalPages]" get this mark; it is replaced once the page
@@ -324,6 +326,11 @@ private:
   void Advance(TReportBand *Band);
   bool InColumns(TReportBand *Band) const { return FPage->Columns() > 1 && Band->IsDataBand(); }
   double BandLeft(TReportBand *Band) const;
+  double ColumnWidth() const;
+  double ColumnLeft(int Column) const;
+  // The master header of a page in columns whose views fit one column: it
+  // heads every column, as the rows print in each.
+  bool HeadsColumns(TReportBand *Band) const;
   void PrintDataBand(TReportBand *Band, TReportBandKind DetailKind);
   QList<TPlaced> Layout(TReportBand *Band, double &BandHeight);
   void Emit(const QList<TPlaced> &Items, double From, double To, double Y, double Left);
@@ -780,14 +787,29 @@ void TReportEngine::Advance(TReportBand *Band) {
 }
 
 double TReportEngine::BandLeft(TReportBand *Band) const {
-  const double margin = FPage->LeftMargin() * ReportPixelsPerMm;
-  if (!InColumns(Band))
-    return margin;
+  return InColumns(Band) ? ColumnLeft(FColumn) : FPage->LeftMargin() * ReportPixelsPerMm;
+}
+
+double TReportEngine::ColumnWidth() const {
   const double gap = FPage->ColumnGap() * ReportPixelsPerMm;
   const double printable =
       (FPage->PaperWidth() - FPage->LeftMargin() - FPage->RightMargin()) * ReportPixelsPerMm;
-  const double width = (printable - gap * (FPage->Columns() - 1)) / FPage->Columns();
-  return margin + FColumn * (width + gap);
+  return (printable - gap * (FPage->Columns() - 1)) / FPage->Columns();
+}
+
+double TReportEngine::ColumnLeft(int Column) const {
+  const double gap = FPage->ColumnGap() * ReportPixelsPerMm;
+  return FPage->LeftMargin() * ReportPixelsPerMm + Column * (ColumnWidth() + gap);
+}
+
+bool TReportEngine::HeadsColumns(TReportBand *Band) const {
+  if (Band->Kind() != bkHeader || FPage->Columns() <= 1 || !FPage->FindBand(bkMasterData))
+    return false;
+  // a header wider than one column spans the columns as it stands
+  const QList<TReportView *> views = Band->Views();
+  return !views.isEmpty() && std::all_of(views.begin(), views.end(), [this](TReportView *v) {
+    return v->Left() + v->Width() <= ColumnWidth() + 0.5;
+  });
 }
 
 void TReportEngine::PrintBand(TReportBand *Band) {
@@ -823,6 +845,9 @@ void TReportEngine::PrintBand(TReportBand *Band) {
     const double left = BandLeft(Band);
     if (height - done <= avail) {
       Emit(items, done, height, FY, left);
+      if (done == 0 && HeadsColumns(Band))
+        for (int column = 1; column < FPage->Columns(); ++column)
+          Emit(items, 0, height, FY, ColumnLeft(column));
       FY += height - done;
       FColumnBottom = std::max(FColumnBottom, FY);
       break;

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/report/ReportDesigner.h"
+#include "platform/ui/report/ReportPreview.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/Screenshots.h"
@@ -29,7 +30,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +100,52 @@ protected:
     Wizard->SetDatabase(Db);
     Wizard->SetReportName(QStringLiteral("first report"));
     return Wizard.get();
+  }
+  // The report the wizard stores for the rows of "notes" (id and note) in
+  // two columns with a gap of 5 mm, with the master header when asked for.
+  void TwoColumnNotes(bool header, QByteArray &stored) {
+    ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
+    ASSERT_EQ(S(Scratch->Exec("CREATE TABLE notes (id INT PRIMARY KEY, note VARCHAR(20)); INSERT "
+                              "INTO notes SELECT seq, CONCAT('row ', seq) FROM seq_1_to_120")),
+              "");
+    auto previous = CreateReportQueryHook();
+    struct Restore {
+      std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
+      ~Restore() { CreateReportQueryHook() = Hook; }
+    } restore{previous};
+    CreateReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
+      text = QStringLiteral("SELECT id, note FROM notes ORDER BY id");
+      return true;
+    };
+    TfmMyCreateReport *w = Open();
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+    w->aMoveAllToReportExecute();
+    for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
+      if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
+        w->tlReports()->setCurrentItem(*it);
+    w->aEditExecute();
+    if (header) {
+      // the header added once the master band has its query takes its captions
+      for (int i = 0; i < w->tlBands()->topLevelItemCount(); ++i)
+        if (w->tlBands()->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() == bkHeader)
+          w->tlBands()->setCurrentItem(w->tlBands()->topLevelItem(i));
+      ASSERT_NE(w->tlBands()->currentItem(), nullptr);
+      w->aMoveToReportExecute();
+    }
+    w->aNext()->trigger();
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    w->seNumber()->setText(QStringLiteral("2"));
+    w->edGap()->setText(QStringLiteral("5"));
+    w->chOpenReport()->setChecked(false);
+    w->aReady()->trigger();
+    ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
+
+    stored = QByteArray::fromHex(
+        Client(Sandbox, Scratch->Name(),
+               "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
+            .toLatin1());
   }
 
   std::unique_ptr<TMyClassFactory> Factory;
@@ -870,40 +919,9 @@ TEST_F(CreateReportWizardTest, TotalsTypedIntoTheGroupFooterAndTheSummaryAddUpTh
 }
 
 TEST_F(CreateReportWizardTest, TwoColumnsPrintEveryFieldOfEachRowInsideItsColumn) {
-  ASSERT_EQ(S(Scratch->Exec(MyCreateReportTableSql())), "");
-  ASSERT_EQ(S(Scratch->Exec("CREATE TABLE notes (id INT PRIMARY KEY, note VARCHAR(20)); INSERT "
-                            "INTO notes SELECT seq, CONCAT('row ', seq) FROM seq_1_to_120")),
-            "");
-  auto previous = CreateReportQueryHook();
-  struct Restore {
-    std::function<bool(TManagerDatabase *, QString &, QWidget *)> Hook;
-    ~Restore() { CreateReportQueryHook() = Hook; }
-  } restore{previous};
-  CreateReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
-    text = QStringLiteral("SELECT id, note FROM notes ORDER BY id");
-    return true;
-  };
-  TfmMyCreateReport *w = Open();
-  w->aNext()->trigger();
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
-  w->aMoveAllToReportExecute();
-  for (QTreeWidgetItemIterator it(w->tlReports()); *it; ++it)
-    if ((*it)->data(0, Qt::UserRole + 1).toInt() == bkMasterData)
-      w->tlReports()->setCurrentItem(*it);
-  w->aEditExecute();
-  w->aNext()->trigger();
-  w->aNext()->trigger();
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  w->seNumber()->setText(QStringLiteral("2"));
-  w->edGap()->setText(QStringLiteral("5"));
-  w->chOpenReport()->setChecked(false);
-  w->aReady()->trigger();
-  ASSERT_EQ(w->result(), mrOk) << S(Dialogs.Shown.join("|"));
-
-  const QByteArray stored = QByteArray::fromHex(
-      Client(Sandbox, Scratch->Name(),
-             "SELECT HEX(source) FROM brnreports WHERE repname = 'first report'")
-          .toLatin1());
+  QByteArray stored;
+  TwoColumnNotes(false, stored);
+  ASSERT_FALSE(stored.isEmpty());
   TReport printed;
   printed.LoadFromXml(stored);
   ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
@@ -927,4 +945,38 @@ TEST_F(CreateReportWizardTest, TwoColumnsPrintEveryFieldOfEachRowInsideItsColumn
   for (int row = 1; row <= 120; ++row)
     missing += !text.contains(QRegularExpression(QStringLiteral("\\brow %1\\b").arg(row)));
   EXPECT_EQ(missing, 0) << S(text);
+}
+
+// A master header over rows in columns heads every column: each field's
+// caption stands over that field in the first and in the second column.
+TEST_F(CreateReportWizardTest, TheMasterHeaderHeadsEveryColumn) {
+  QByteArray stored;
+  TwoColumnNotes(true, stored);
+  ASSERT_FALSE(stored.isEmpty());
+  TReport printed;
+  printed.LoadFromXml(stored);
+  ASSERT_TRUE(printed.PrepareReport()) << S(printed.Error());
+  ASSERT_GT(printed.PreparedPageCount(), 0);
+  static const QRegularExpression id(QStringLiteral("^\\d+$")), note(QStringLiteral("^row \\d+$"));
+  {
+    // the places of the captions and of the values on the first page, by field
+    QMap<QString, QSet<int>> captions, values;
+    for (const TPreparedObject &o : printed.PreparedPages()[0].Objects) {
+      const int left = qRound(o.Rect.left());
+      if (o.Text == QLatin1String("id") || o.Text == QLatin1String("note"))
+        captions[o.Text] << left;
+      else if (id.match(o.Text).hasMatch())
+        values[QStringLiteral("id")] << left;
+      else if (note.match(o.Text).hasMatch())
+        values[QStringLiteral("note")] << left;
+    }
+    for (const QString &field : {QStringLiteral("id"), QStringLiteral("note")}) {
+      EXPECT_EQ(values[field].size(), 2) << S(field);
+      EXPECT_EQ(captions[field], values[field]) << S(field);
+    }
+  }
+  TReportPreview preview;
+  preview.resize(900, 600);
+  preview.SetReport(&printed);
+  tessaly::test::SaveScreenshots(&preview, QStringLiteral("create-report-columns-header"));
 }
