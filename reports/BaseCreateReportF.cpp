@@ -921,7 +921,7 @@ bool TfmBaseCreateReport::CloseQuery() {
 
 void TfmBaseCreateReport::done(int result) {
   TfmWizard::done(result);
-  if (FRepositoryWasCreated && FDatabase)
+  if (RepositoryWasCreated() && FDatabase)
     if (TfmBaseDBExplorer *explorer = DBExplorer())
       explorer->RefreshObjects(1, FDatabase, false, true, true, true);
 }

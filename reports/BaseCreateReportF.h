@@ -45,7 +45,9 @@ public:
   int GetReportKind() const;
   TReport *frxReport() const { return FfrxReport.get(); }
   TReportBandBuilder *Builder() const;
-  bool RepositoryWasCreated() const { return FRepositoryWasCreated; }
+  // The wizard made or altered the report table (the server kind may keep
+  // its own mark).
+  virtual bool RepositoryWasCreated() const { return FRepositoryWasCreated; }
   bool ReportDestroyed() const { return FReportDestroyed; }
 
   // Selects the database (false without one, the wizard not shown), makes

@@ -23,6 +23,10 @@ public:
 
   TMyDatabase *MyDatabase() const;
   bool MyRepositoryWasCreated() const { return FRepositoryWasCreated; }
+  // A report table made here or converted to UTF8 by the check.
+  bool RepositoryWasCreated() const override {
+    return TfmBaseCreateReport::RepositoryWasCreated() || FRepositoryWasCreated;
+  }
 
   void CreateReportTable() override;
   bool CheckReportTable() override;

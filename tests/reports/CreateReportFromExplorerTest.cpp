@@ -4,6 +4,7 @@
 #include "reports/MyCreateReportF.h"
 #include "reports/UserReportWindows.h"
 
+#include "metadata/MySQLMetaServer.h"
 #include "platform/report/Report.h"
 #include "tests/explorer/ExplorerTestSupport.h"
 
@@ -87,6 +88,32 @@ TEST_P(CreateReportFromExplorerTest, TheReportTableTheWizardMakesShowsWithTheTab
       ClientQuery(Server, QStringLiteral("SHOW TABLES LIKE 'brnreports'"), Schema->Main.Name()),
       QStringList{"brnreports"});
   EXPECT_NE(Object(Shop(), 1, "brnreports"), nullptr);
+  EXPECT_EQ(Shop()->Reports()->FindByName(QStringLiteral("New_Report1"), 31) != nullptr, run);
+}
+
+// A report table of an older version, without the UTF8 default, is
+// converted as the wizard starts; the tables are read again afterwards, so
+// that a table made meanwhile by another program shows too.
+TEST_P(CreateReportFromExplorerTest, AnOldReportTableConvertedByTheWizardReadsTheTablesAgain) {
+  const bool run = GetParam();
+  const QString latin1 = MyCreateReportTableSql().replace(QStringLiteral("CHARACTER SET UTF8"),
+                                                          QStringLiteral("CHARACTER SET latin1"));
+  ASSERT_TRUE(latin1.contains(QLatin1String("latin1")));
+  ASSERT_EQ(Schema->Main.Exec(latin1).toStdString(), "");
+  ShowAndConnect(Shop());
+  ASSERT_NE(Object(Shop(), 1, "brnreports"), nullptr);
+  ASSERT_EQ(Schema->Main.Exec(QStringLiteral("CREATE TABLE made_meanwhile (id INT)")).toStdString(),
+            "");
+  ASSERT_EQ(Object(Shop(), 1, "made_meanwhile"), nullptr);
+  AnswerTheWizard(run);
+  NewReportFromTheReportsFolder();
+  EXPECT_EQ(Asked.join('|').toStdString(), "");
+  const QString create =
+      ClientQuery(Server, QStringLiteral("SHOW CREATE TABLE brnreports"), Schema->Main.Name())
+          .join(' ');
+  EXPECT_TRUE(create.toUpper().contains(QLatin1String("DEFAULT CHARSET=UTF8")))
+      << create.toStdString();
+  EXPECT_NE(Object(Shop(), 1, "made_meanwhile"), nullptr);
   EXPECT_EQ(Shop()->Reports()->FindByName(QStringLiteral("New_Report1"), 31) != nullptr, run);
 }
 
