@@ -476,11 +476,15 @@ namespace {
 
 } // namespace
 
-const TFormatSettings &GetSqlDateTimeFormatSettings() {
+thread_local constinit SqlDateTimeDetail::TChosenSettings SqlDateTimeDetail::Chosen;
+
+const TFormatSettings &SqlDateTimeDetail::ChooseFormatSettings(quint64 Stamp) {
   const SeparatorCorrection &c = Correction();
-  if (!c.Active || FormatSettings.DateSeparator != c.Remembered)
-    return FormatSettings;
-  return CorrectedFormatSettings(c);
+  Chosen.Settings = !c.Active || FormatSettings.DateSeparator != c.Remembered
+                        ? &FormatSettings
+                        : &CorrectedFormatSettings(c);
+  Chosen.Stamp = Stamp;
+  return *Chosen.Settings;
 }
 
 QString SqlDateTimeToString(const TSqlDateTime &value, const QString &format,

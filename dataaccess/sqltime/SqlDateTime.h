@@ -85,7 +85,29 @@ TDateTime SqlDateTimeToDateTime(const TSqlDateTime &value);
 // longer than one character (". "), and FormatSettings still has the separator
 // it had at first use, a copy (one per thread) with the locale's first
 // separator character instead.
-const TFormatSettings &GetSqlDateTimeFormatSettings();
+inline const TFormatSettings &GetSqlDateTimeFormatSettings();
+
+namespace SqlDateTimeDetail {
+// The settings GetSqlDateTimeFormatSettings gives on this thread while the
+// process-wide ones keep the stamp they had when they were chosen (0: none
+// chosen yet; stamps start at 1).
+struct TChosenSettings {
+  quint64 Stamp = 0;
+  const TFormatSettings *Settings = nullptr;
+};
+extern thread_local constinit TChosenSettings Chosen;
+const TFormatSettings &ChooseFormatSettings(quint64 Stamp);
+} // namespace SqlDateTimeDetail
+
+// Asked for every date shown: the settings chosen last stand until the
+// process-wide ones change.
+inline const TFormatSettings &GetSqlDateTimeFormatSettings() {
+  const quint64 stamp = FormatSettingsStamp();
+  const SqlDateTimeDetail::TChosenSettings &chosen = SqlDateTimeDetail::Chosen;
+  if (stamp == chosen.Stamp) [[likely]]
+    return *chosen.Settings;
+  return SqlDateTimeDetail::ChooseFormatSettings(stamp);
+}
 
 // Text of a value under a format ("c", "yyyy-mm-dd hh:nn:ss.zzzzzz", ...);
 // an empty format means "c".

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
+
 namespace {
 
 using namespace tessaly::test::sqltime;
@@ -406,6 +410,71 @@ TEST(SqlDateTime, StrToFormsRaiseClearErrors) {
             QStringLiteral("'2020-00-10' is not a valid date and time"));
   EXPECT_EQ(MessageOf([&] { StrToSqlDateTimeAsIs(QStringLiteral("x"), iso); }),
             QStringLiteral("'x' is not a valid date and time"));
+}
+
+// Under a locale whose dates part their fields by more than one character
+// (". " in Hungarian) the settings for SQL dates are a copy of the user's
+// with the locale's separator; the copy follows every change of the
+// user's settings, and a separator the user chose stands as it is. The
+// locale is the process's own from its start: the test runs itself again
+// under it.
+TEST(SqlDateTime, SettingsUnderALocaleOfLongSeparatorsFollowEveryChange) {
+  const char *child = "TESSALY_TEST_LONG_SEPARATOR_LOCALE";
+  if (!qEnvironmentVariableIsSet(child)) {
+    QProcess again;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_TIME", "LANG"})
+      env.insert(QString::fromLatin1(name), QStringLiteral("hu_HU.UTF-8"));
+    env.insert(QString::fromLatin1(child), QStringLiteral("1"));
+    again.setProcessEnvironment(env);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=SqlDateTime."
+                                "SettingsUnderALocaleOfLongSeparatorsFollowEveryChange")});
+    ASSERT_TRUE(again.waitForFinished(120000));
+    const QByteArray out = again.readAll();
+    EXPECT_EQ(again.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    return;
+  }
+  ASSERT_EQ(QLocale::system().dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy. MM. dd."));
+  const TFormatSettings saved = FormatSettings;
+  const TSqlDateTime v = DT(2021, 3, 4, 5, 6, 7);
+  struct Step {
+    QString shortDate;
+    QChar separator;
+    bool copy;       // the SQL settings are a copy
+    QString written; // SqlDateToStr of v
+  };
+  const Step steps[] = {
+      {saved.ShortDateFormat, saved.DateSeparator, true, QString()},
+      {QStringLiteral("yyyy/mm/dd"), saved.DateSeparator, true, QStringLiteral("2021.03.04")},
+      {QStringLiteral("dd/mm/yyyy"), saved.DateSeparator, true, QStringLiteral("04.03.2021")},
+      {QStringLiteral("dd/mm/yyyy"), QLatin1Char('-'), false, QStringLiteral("04-03-2021")},
+      {QStringLiteral("yyyy/m/d"), QLatin1Char('-'), false, QStringLiteral("2021-3-4")},
+      {QStringLiteral("yyyy/m/d"), saved.DateSeparator, true, QStringLiteral("2021.3.4")},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.shortDate.toStdString() + " " + QString(step.separator).toStdString());
+    {
+      const TFormatSettingsChange change = ChangeFormatSettings();
+      change->ShortDateFormat = step.shortDate;
+      change->DateSeparator = step.separator;
+    }
+    // Asked twice: the second answer is the first.
+    for (int ask = 0; ask < 2; ++ask) {
+      const TFormatSettings &fs = GetSqlDateTimeFormatSettings();
+      EXPECT_EQ(&fs != &FormatSettings, step.copy);
+      EXPECT_EQ(fs.ShortDateFormat, step.shortDate);
+      EXPECT_EQ(fs.DateSeparator, step.separator);
+      EXPECT_EQ(fs.LongTimeFormat, FormatSettings.LongTimeFormat);
+      if (!step.written.isEmpty()) {
+        EXPECT_EQ(SqlDateToStr(v), step.written);
+      }
+    }
+  }
+  *ChangeFormatSettings() = saved;
+  EXPECT_EQ(GetSqlDateTimeFormatSettings().ShortDateFormat, saved.ShortDateFormat);
 }
 
 TEST(SqlDateTime, DefaultSettingsFollowTheUserLocale) {
