@@ -11,6 +11,8 @@
 #include "sqllang/SqlTextRoutines.h"
 #include "sqllang/uTokenizer.h"
 
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -1878,6 +1880,134 @@ void TMyDatabaseItem::DoSortDependenciesByPositions(TdbcDirection direction,
     if (KindRank(item) > 0)
       for (TdbcScriptType type : {soDrop, soCreate, soAlter})
         EmitItemScripts(type, item, direction);
+}
+
+namespace {
+
+// Where each trigger of a database stands in the order the server runs them
+// (by table, time, event and action order); empty when the server cannot
+// tell.
+QHash<QString, int> TriggerRanks(TMyDatabase *db) {
+  QHash<QString, int> ranks;
+  if (!db)
+    return ranks;
+  try {
+    const TMyRows rows = db->ReadRows(
+        QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                       "TRIGGER_SCHEMA = %1 ORDER BY EVENT_OBJECT_TABLE, ACTION_TIMING, "
+                       "EVENT_MANIPULATION, ACTION_ORDER")
+            .arg(EscapeMySqlString(db->Name(), true, db->EscapeMode())));
+    for (const QStringList &row : rows.Rows)
+      ranks.insert(row.value(0), int(ranks.size()));
+  } catch (const Exception &) {
+    ranks.clear();
+  }
+  return ranks;
+}
+
+QString TriggerGroup(TMyTrigger *trigger) {
+  return trigger->OnTableName().toLower() + QLatin1Char('\n') +
+         TMyTrigger::GetTriggerTypeAsString(trigger->TrigType()) + QLatin1Char('\n') +
+         TMyTrigger::GetTriggerEventAsString(trigger->Event());
+}
+
+} // namespace
+
+void TMyDatabaseItem::BeforeSortDependenciesByPositions(TdbcDirection direction,
+                                                        const TdbcSortedItems &items) {
+  FTriggerOrder[direction].clear();
+  struct TEntry {
+    TMyTriggerCompareItem *Item;
+    TMyTrigger *Wanted;  // the other database's trigger
+    TMyTrigger *Changed; // the changed database's
+    int Rank;
+  };
+  // by group: the triggers as wanted, those the script keeps and those it makes
+  QMap<QString, QList<TEntry>> wanted, kept, made;
+  QHash<TMyDatabase *, QHash<QString, int>> ranks;
+  const auto rankOf = [&ranks](TMyTrigger *trigger) {
+    auto *db = qobject_cast<TMyDatabase *>(trigger->Database());
+    if (!ranks.contains(db))
+      ranks.insert(db, TriggerRanks(db));
+    return ranks.value(db).value(trigger->Name(), -1);
+  };
+  for (int i = 0; i < items.Count(); ++i) {
+    auto *item = qobject_cast<TMyTriggerCompareItem *>(items.Get(i));
+    if (!item)
+      continue;
+    auto *model =
+        qobject_cast<TMyTrigger *>(TriggerOf(item->GetRelativeMetaItem(hSource, direction)));
+    auto *changed =
+        qobject_cast<TMyTrigger *>(TriggerOf(item->GetRelativeMetaItem(hTarget, direction)));
+    if (model)
+      model->RefreshIfNeed();
+    if (changed)
+      changed->RefreshIfNeed();
+    const TdbcItemScriptList *list = item->GetScript(direction);
+    if (model)
+      wanted[TriggerGroup(model)] << TEntry{item, model, changed, rankOf(model)};
+    if (model && changed && list->Count() == 0)
+      kept[TriggerGroup(changed)] << TEntry{item, model, changed, rankOf(changed)};
+    else if (model)
+      made[TriggerGroup(model)] << TEntry{item, model, changed, -1};
+  }
+  const auto byRank = [](const TEntry &a, const TEntry &b) { return a.Rank < b.Rank; };
+  for (auto it = wanted.begin(); it != wanted.end(); ++it) {
+    QList<TEntry> order = it.value();
+    QList<TEntry> stays = kept.value(it.key());
+    const QList<TEntry> fresh = made.value(it.key());
+    const auto unknown = [](const TEntry &e) { return e.Rank < 0; };
+    if (order.size() + stays.size() < 2 || std::any_of(order.begin(), order.end(), unknown) ||
+        std::any_of(stays.begin(), stays.end(), unknown))
+      continue;
+    std::stable_sort(order.begin(), order.end(), byRank);
+    std::stable_sort(stays.begin(), stays.end(), byRank);
+    // what the script leaves: the kept ones in their order, then the new
+    // ones as they are made
+    QList<TMyTriggerCompareItem *> leaves, wants;
+    for (const TEntry &e : stays)
+      leaves << e.Item;
+    for (const TEntry &e : fresh)
+      leaves << e.Item;
+    for (const TEntry &e : order)
+      wants << e.Item;
+    if (leaves == wants)
+      continue;
+    qsizetype inPlace = 0;
+    while (inPlace < stays.size() && inPlace < order.size() &&
+           stays[inPlace].Item == order[inPlace].Item)
+      ++inPlace;
+    QList<QPair<TdbcCompareItem *, QString>> drops, creates;
+    for (qsizetype i = inPlace; i < order.size(); ++i) {
+      TMyTriggerCompareItem *item = order[i].Item;
+      TdbcItemScriptList *list = item->GetScript(direction);
+      QString create;
+      for (int j = 0; j < list->Count(); ++j) {
+        TdbcItemScript *s = list->GetItem(j);
+        if (s->ScriptType() == soCreate && s->ScriptPostion() == spAfterAll && s->Tag() == 0) {
+          create = s->ScriptText();
+          s->SetInFinalScript(true); // written below, in its place
+        }
+      }
+      if (create.isEmpty()) {
+        // kept by the script: made again
+        drops.append({item, item->DropStatement(order[i].Changed)});
+        create = item->CreateStatement(order[i].Wanted);
+      }
+      creates.append({item, create});
+    }
+    FTriggerOrder[direction] << drops << creates;
+  }
+}
+
+void TMyDatabaseItem::AfterSortDependenciesByPositions(TdbcDirection direction,
+                                                       const TdbcSortedItems &) {
+  for (const auto &[item, text] : FTriggerOrder[direction]) {
+    auto script = std::make_unique<TdbcBaseScript>(item);
+    script->SetScriptText(text);
+    FinalScript(direction).Add(std::move(script));
+  }
+  FTriggerOrder[direction].clear();
 }
 
 // --- drivers -----------------------------------------------------------------------------

@@ -393,6 +393,14 @@ public:
   std::unique_ptr<TdbcDepsCalculator> CreateDepsCalculator() override;
   void DoSortDependenciesByPositions(TdbcDirection direction, const TdbcSortedItems &items,
                                      TdbcDepsCalculator *calculator) override;
+  // The triggers of one table, time and event run in the order they were
+  // made. Where the script would leave the changed database another order
+  // than the other one's, the triggers from the first one out of place on
+  // are dropped and made again in that order at the end of the script.
+  void BeforeSortDependenciesByPositions(TdbcDirection direction,
+                                         const TdbcSortedItems &items) override;
+  void AfterSortDependenciesByPositions(TdbcDirection direction,
+                                        const TdbcSortedItems &items) override;
 
 private:
   bool AccountsWanted() const;
@@ -402,6 +410,8 @@ private:
   std::array<TMyHost *, 2> FHosts{{nullptr, nullptr}};
   std::array<std::unique_ptr<TMyDBCompUsers>, 2> FOwnUsers;
   std::array<TMyDBCompUsers *, 2> FUsers{{nullptr, nullptr}};
+  // The trigger statements that end the script of each direction.
+  std::array<QList<QPair<TdbcCompareItem *, QString>>, 2> FTriggerOrder;
 };
 
 class TMyComparerClassFactory : public TComparerClassFactory {

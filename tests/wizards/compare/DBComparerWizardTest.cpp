@@ -629,6 +629,59 @@ TEST_F(DBComparerWizardTest, StartUpAndEachComparisonThreadInstallTheFactorysCom
   EXPECT_THROW(Factory->GetComparerConstsClass(), EClassFactoryError);
 }
 
+// Triggers of one table, time and event run in their order, and the order
+// decides the row: the script gives the changed database the order of the
+// other, whether two triggers are only in another order, one of them is made
+// again or one is new between the others.
+TEST_F(DBComparerWizardTest, TriggersOfOneTableAndEventRunInTheOtherDatabasesOrder) {
+  const auto triggers = [](const char *table, std::initializer_list<const char *> parts) {
+    QString sql = QStringLiteral("CREATE TABLE %1 (x INT); ").arg(QLatin1String(table));
+    for (const char *part : parts)
+      sql += QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SET NEW.x = %3; ")
+                 .arg(QString::fromLatin1(part).section(u' ', 0, 0), QLatin1String(table),
+                      QString::fromLatin1(part).section(u' ', 1));
+    return sql;
+  };
+  ASSERT_EQ(Source->Exec(triggers("ord", {"oa NEW.x + 1", "ob NEW.x * 10"}) +
+                         triggers("chg", {"ca NEW.x + 1", "cb NEW.x * 10", "cc NEW.x - 3"}) +
+                         triggers("mid", {"ma NEW.x + 1", "mb NEW.x * 10", "mc NEW.x - 3"})),
+            QString());
+  ASSERT_EQ(Target->Exec(triggers("ord", {"ob NEW.x * 10", "oa NEW.x + 1"}) +
+                         triggers("chg", {"ca NEW.x + 2", "cb NEW.x * 10", "cc NEW.x - 3"}) +
+                         triggers("mid", {"ma NEW.x + 1", "mc NEW.x - 3"})),
+            QString());
+  const auto state = [this](const QString &database) {
+    return ClientQuery(Sandbox, database,
+                       "INSERT INTO ord VALUES (1); INSERT INTO chg VALUES (1); "
+                       "INSERT INTO mid VALUES (1); "
+                       "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME, ACTION_ORDER FROM "
+                       "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                       "ORDER BY 1, 3; "
+                       "SELECT 'ord', x FROM ord UNION ALL SELECT 'chg', x FROM chg "
+                       "UNION ALL SELECT 'mid', x FROM mid; "
+                       "DELETE FROM ord; DELETE FROM chg; DELETE FROM mid")
+        .toStdString();
+  };
+  const std::string wanted = state(Source->Name());
+  ASSERT_EQ(wanted, "chg\tca\t1\nchg\tcb\t2\nchg\tcc\t3\nmid\tma\t1\nmid\tmb\t2\n"
+                    "mid\tmc\t3\nord\toa\t1\nord\tob\t2\nord\t20\nchg\t17\nmid\t17\n");
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  QFile script(file);
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  EXPECT_EQ(state(Target->Name()), wanted) << script.readAll().toStdString();
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+}
+
 TEST_F(DBComparerWizardTest, TheMainCommandOpensTheWizardForTheDatabase) {
   RegisterCompareWindows();
   ASSERT_TRUE(MainEntryPoints().CompareDatabases);
