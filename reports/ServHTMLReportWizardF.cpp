@@ -3,18 +3,22 @@
 #include "appcore/BaseServer.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
 #include "metadata/ServObjMeta.h"
 #include "platform/rtl/Classes.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TabOrder.h"
 #include "reports/HTMLReportWizardRules.h"
 #include "reports/html/ServHTMLReport.h"
+#include "shell/ConnectionWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QGroupBox>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TfmServHTMLReportWizard::TfmServHTMLReportWizard(QObject *owner) : TfmBaseHTMLReportWizard(owner) {
@@ -88,19 +92,49 @@ QString TfmServHTMLReportWizard::SourceHostCaption() const {
 
 void TfmServHTMLReportWizard::SourceHostChanged() {
   FillSourceDatabases();
+  // The wizard made for showing connects its server once it shows, so that
+  // the waiting panel stands over it; a server chosen before then waits for
+  // that turn.
+  if (!isVisible() || FHostConnectPending) {
+    if (!FHostConnectPending) {
+      FHostConnectPending = true;
+      QTimer::singleShot(0, this, [this] {
+        FHostConnectPending = false;
+        ConnectSelectedHost();
+      });
+    }
+    UpdateButtons();
+    return;
+  }
+  ConnectSelectedHost();
+}
+
+void TfmServHTMLReportWizard::ConnectSelectedHost() {
   // The server-objects page offers the kinds the chosen server has, and is
   // left out when it has none; the server is connected to learn them.
-  if (TServObjHost *host = GetSelectedHost()) {
-    try {
-      host->SetActive(true);
-    } catch (const Exception &e) {
-      ShowErrorMessage(e.Message());
+  const QPointer<TServObjHost> host = GetSelectedHost();
+  if (host) {
+    if (!host->Active()) {
+      try {
+        // The wait for the server is spent off the window's thread, under
+        // the waiting panel with Cancel over the wizard; a cancelled wait
+        // leaves the server's page out.
+        ConnectWithWaitingPanel(this, host.data(),
+                                GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                    QStringLiteral("Connecting to %s..."),
+                                                    {GetHostDisplayName(host)}));
+      } catch (...) {
+        ShowErrorMessage(ExceptionMessage(std::current_exception()));
+      }
     }
-    TBaseServer *server = GetServerKind();
-    const bool any = host->Active() && server && server->GetServerObjectTypeCount(host) > 0;
-    FtsServOptions->SetTabVisible(any);
-    if (any)
-      FillReportedServObjects();
+    // The host may have gone, or another been chosen, meanwhile.
+    if (host && host == GetSelectedHost()) {
+      TBaseServer *server = GetServerKind();
+      const bool any = host->Active() && server && server->GetServerObjectTypeCount(host) > 0;
+      FtsServOptions->SetTabVisible(any);
+      if (any)
+        FillReportedServObjects();
+    }
   }
   UpdateButtons();
 }

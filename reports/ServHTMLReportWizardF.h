@@ -36,6 +36,8 @@ protected:
   QString SourceHostCaption() const override;
   void FillReportedObjects(TManagerDatabase *database) override;
   void FillHosts();
+  // The chosen server's databases, and its kinds of server objects once it
+  // is connected (when the wizard shows, for the one chosen before).
   void SourceHostChanged();
   TWizardThread *CreateWizardThread() override;
   virtual void FillReportedServObjects();
@@ -44,6 +46,10 @@ private:
   QComboBox *FcbSourceHost;
   TTabSheet *FtsServOptions;
   QGroupBox *FcgReportedServObjects;
+  bool FHostConnectPending = false;
+
+  // Connects the chosen server under the waiting panel, for its kinds.
+  void ConnectSelectedHost();
 };
 
 // The run with a host object of its own for the server-level objects,

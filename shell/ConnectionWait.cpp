@@ -70,7 +70,10 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::e
   QList<QPointer<QWidget>> disabled;
   TCloseBlocker blocker;
   QWidget *window = owner ? owner->window() : nullptr;
+  // The box that had the focus has it again after the wait.
+  QPointer<QWidget> focused;
   if (window) {
+    focused = window->focusWidget();
     window->installEventFilter(&blocker);
     for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
       if (child->isEnabled() && !child->isWindow()) {
@@ -104,6 +107,8 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::e
     for (const QPointer<QWidget> &child : disabled)
       if (child)
         child->setEnabled(true);
+    if (focused && focused->isEnabled() && focused->isVisible())
+      focused->setFocus();
   }
   if (cancelled)
     return false;

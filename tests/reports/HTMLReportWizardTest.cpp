@@ -17,7 +17,9 @@
 #include "sqlwindows/ProgressFm.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/reports/html/HTMLReportSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -602,6 +604,88 @@ TEST_F(HTMLReportWizardTest, AFailedConnectionEndsTheRunWithFailed) {
   EXPECT_TRUE(log.contains(QLatin1String("Failed: "))) << S(log);
   EXPECT_FALSE(log.contains(QLatin1String("Generating report"))) << S(log);
   EXPECT_FALSE(QFileInfo::exists(root));
+}
+
+} // namespace
+
+namespace {
+
+// The wizard connects the chosen server to learn its kinds of server
+// objects: the database's server once the wizard shows, and a server chosen
+// in its host list. A server that takes the connection and never answers is
+// waited for off the window's thread, under the waiting panel with Cancel:
+// the wizard runs its events, the error shows at the connect timeout as
+// before, Cancel ends the wait at once, and either way the server's page is
+// left out. The real server is connected and its page offered.
+TEST_F(HTMLReportWizardTest, TheChosenServerIsWaitedForOffTheWindowsThread) {
+  const struct {
+    const char *Name;
+    bool Cancel, Chosen, Real;
+  } cases[] = {{"opened, silent", false, false, false},
+               {"opened, cancelled", true, false, false},
+               {"chosen, silent", false, true, false},
+               {"chosen, cancelled", true, true, false},
+               {"opened, real", false, false, true}};
+  int n = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<tessaly::test::TRelayThenSilentServer> relay;
+    TMyDatabase *db = Db;
+    if (!c.Real) {
+      relay = std::make_unique<tessaly::test::TRelayThenSilentServer>(Sandbox.Host, Sandbox.Port);
+      // The database connects through it; the server's own connection then
+      // waits.
+      db = Register(QStringLiteral("quiet %1").arg(++n), Scratch->Name());
+      db->SetHost(QStringLiteral("127.0.0.1"));
+      db->SetPort(QString::number(relay->Port()));
+      // A cancelled attempt would wait long; the user does not.
+      db->SetConnectTimeout(c.Cancel ? 20 : 1);
+      ASSERT_TRUE(db->Connect());
+      relay->SetRelayed(0);
+    }
+    const QString caption = GetDatabaseHostDisplayName(db);
+    tessaly::test::TConnectsSeen connects;
+    std::unique_ptr<tessaly::test::TPanelWatch> watch;
+    auto cancelWhen = [&] { return c.Cancel && relay && relay->Silent() > 0; };
+    TfmServHTMLReportWizard *w = nullptr;
+    if (c.Chosen) {
+      w = qobject_cast<TfmServHTMLReportWizard *>(Open());
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->GetSelectedHost() && w->GetSelectedHost()->Active());
+      const int index = w->cbSourceHost()->findText(caption);
+      ASSERT_GE(index, 0);
+      watch = std::make_unique<tessaly::test::TPanelWatch>(w, cancelWhen);
+      w->cbSourceHost()->setCurrentIndex(index);
+    } else {
+      w = qobject_cast<TfmServHTMLReportWizard *>(ShowHTMLReportWizard(db, nullptr));
+      ASSERT_NE(w, nullptr);
+      watch = std::make_unique<tessaly::test::TPanelWatch>(w, cancelWhen);
+    }
+    Process();
+    watch->Stop();
+    Dialogs.Install();
+    ASSERT_EQ(S(w->cbSourceHost()->currentText()), S(caption));
+    TServObjHost *host = w->GetSelectedHost();
+    ASSERT_NE(host, nullptr);
+    if (c.Real) {
+      EXPECT_TRUE(watch->Shown.isEmpty()) << S(watch->Shown.join('\n'));
+      EXPECT_TRUE(host->Active());
+      EXPECT_TRUE(w->tsServOptions()->TabVisible());
+      EXPECT_FALSE(w->ReportedServObjectItems().isEmpty());
+    } else {
+      EXPECT_GT(relay->Silent(), 0);
+      watch->ExpectTheWait(c.Cancel, QStringLiteral("Connecting to ") + caption,
+                           QStringLiteral("handshake"));
+      EXPECT_FALSE(host->Active());
+      EXPECT_FALSE(w->tsServOptions()->TabVisible());
+      if (c.Cancel) {
+        relay->Drop();
+        EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+      }
+    }
+    w->Free();
+    Process();
+  }
 }
 
 } // namespace
