@@ -138,13 +138,31 @@ void TfmRegTunnelDBWizard::LoadFromDatabase(TManagerDatabase *database) {
 void TfmRegTunnelDBWizard::SaveToDatabase(TManagerDatabase *database, bool multi) {
   TfmBaseRegDBWizard::SaveToDatabase(database, multi);
   const bool tunnel = IsUseTunneling();
+  // A registration keeps the settings of its own tunnel only: those of the
+  // other kind would be the template's (another registration's SSH login
+  // and password) or the frame's defaults.
   if (auto *ssh = dynamic_cast<ISSHTunnel *>(database); ssh && FIsSSHSupported) {
-    ssh->SetSSHEnabled(tunnel && (FrbSSHTunneling->isChecked() || !FIsHTTPSupported));
-    FfrmConnectSSH->Save(ssh);
+    const bool on = tunnel && (FrbSSHTunneling->isChecked() || !FIsHTTPSupported);
+    ssh->SetSSHEnabled(on);
+    if (on) {
+      FfrmConnectSSH->Save(ssh);
+    } else {
+      ssh->SetSSHHost(QString());
+      ssh->SetSSHPort(22);
+      ssh->SetSSHLogin(QString());
+      ssh->SetSSHPassword(QString());
+      ssh->SetSSHPassPhrase(QString());
+      ssh->SetSSHKeyFile(QString());
+      ssh->SetSSHUseKeyFile(false);
+    }
   }
   if (auto *http = dynamic_cast<IHttpTunnel *>(database); http && FIsHTTPSupported) {
-    http->SetHttpProxyEnable(tunnel && (FrbHTTPTunneling->isChecked() || !FIsSSHSupported));
-    FfrmConnectHTTP->Save(http);
+    const bool on = tunnel && (FrbHTTPTunneling->isChecked() || !FIsSSHSupported);
+    http->SetHttpProxyEnable(on);
+    if (on)
+      FfrmConnectHTTP->Save(http);
+    else
+      http->SetHttpProxy(QString());
   }
 }
 

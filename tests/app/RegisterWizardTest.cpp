@@ -1,0 +1,133 @@
+// The Register Database wizard as the explorer's Register Database...
+// command runs it in the program, with the focused registration as its
+// template: what the registration it makes keeps, and the recent lists its
+// Finish leaves.
+
+#include "tests/app/ProgramTestSupport.h"
+
+#include "explorer/BaseDBExplorerF.h"
+#include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/TreeList.h"
+
+#include "appcore/RegistrationRules.h"
+#include "foundation/forms/krDialogs.h"
+#include "platform/ui/ActionButton.h"
+#include "platform/ui/DropDownComboBox.h"
+#include "registration/ConnectHTTPFm.h"
+#include "registration/MyRegDBWizardF.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tessaly::test;
+
+namespace {
+
+class RegisterWizard : public TProgramWithScratchTest {
+protected:
+  void SetUp() override { SetUpScratch("CREATE TABLE t (id INT PRIMARY KEY)"); }
+
+  // A registration of the scratch database in the running program, not
+  // connected, focused in the explorer.
+  TMyDatabase *Focused(const QString &alias, const std::function<void(TMyDatabase *)> &more) {
+    auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
+    db->SetAlias(alias);
+    db->SetName(Scratch->Name());
+    db->SetHost(Sandbox.Host);
+    db->SetPort(QString::number(Sandbox.Port));
+    db->SetLogin(Sandbox.User);
+    db->SetPassword(Sandbox.Password);
+    db->SetLoginPrompt(false);
+    if (more)
+      more(db);
+    if (!DBExplorer()->MainTree()->FindNodeByText(alias))
+      DBExplorer()->AddRegisteredDatabase(db);
+    TTreeListNode *node = DBExplorer()->MainTree()->FindNodeByText(alias);
+    EXPECT_NE(node, nullptr) << alias.toStdString();
+    if (node)
+      DBExplorer()->MainTree()->SetFocusedNode(node);
+    EXPECT_EQ(DBExplorer()->GetFocusedDatabase(), db);
+    return db;
+  }
+
+  // Database > Register Database... from the explorer, the wizard then
+  // filled as a user does: the HTTP tunnel through the sandbox script, the
+  // scratch database under the alias, Finish. The messages shown are
+  // answered with OK.
+  void RegisterThroughTheHttpTunnel(const QString &url, const QString &alias) {
+    SetDialogRunHook([this](QDialog *dialog) {
+      if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+        Shown << form->Model().Message;
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+      }
+    });
+    bool driven = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto *wizard = qobject_cast<TfmMyRegDBWizard *>(QApplication::activeModalWidget());
+      if (!wizard || driven)
+        return;
+      driven = true;
+      poll.stop();
+      if (!wizard->cbUseTunneling()->isChecked())
+        wizard->cbUseTunneling()->click();
+      wizard->rbHTTPTunneling()->click();
+      wizard->buNext()->click();
+      QLineEdit *edit = wizard->frmConnectHTTP()->cbURL()->lineEdit();
+      edit->selectAll();
+      QTest::keyClicks(edit, url);
+      wizard->buNext()->click();
+      wizard->cbDBName()->setEditText(Scratch->Name());
+      wizard->edAlias()->selectAll();
+      QTest::keyClicks(wizard->edAlias(), alias);
+      wizard->buFinish()->click();
+      if (wizard->isVisible()) {
+        ADD_FAILURE() << "the wizard stays open: " << Shown.join('|').toStdString();
+        wizard->done(-99);
+      }
+    });
+    poll.start();
+    QAction *command = DBExplorer()->Action(QStringLiteral("aRegisterDB"));
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    SetDialogRunHook(nullptr);
+    EXPECT_TRUE(driven);
+  }
+
+  QStringList Shown;
+};
+
+// The template's SSH settings (another registration's SSH login and its
+// password) stayed in a registration made through the HTTP tunnel, stored
+// with it.
+TEST_F(RegisterWizard, AnHttpRegistrationMadeFromAnSshOneKeepsNoSshLogin) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    QCoreApplication::processEvents();
+    Focused(QStringLiteral("via ssh"), [](TMyDatabase *db) {
+      db->SetSSHEnabled(true);
+      db->SetSSHHost(QStringLiteral("gateway.invalid"));
+      db->SetSSHPort(2222);
+      db->SetSSHLogin(QStringLiteral("sshuser"));
+      db->SetSSHPassword(QStringLiteral("ssh-secret"));
+    });
+    RegisterThroughTheHttpTunnel(url, QStringLiteral("via http"));
+    auto *made = qobject_cast<TMyDatabase *>(
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("via http"), true));
+    ASSERT_NE(made, nullptr) << Shown.join('|').toStdString();
+    EXPECT_EQ(made->DBConnectionType(), dbctHTTP);
+    EXPECT_EQ(made->HttpProxy().toStdString(), url.toStdString());
+    EXPECT_EQ((made->SSHHost() + "|" + made->SSHLogin() + "|" + made->SSHPassword()).toStdString(),
+              "||");
+    EXPECT_FALSE(made->SSHEnabled());
+  });
+}
+
+} // namespace
