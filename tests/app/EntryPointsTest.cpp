@@ -582,6 +582,60 @@ TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
   EXPECT_EQ(Text(wrong), "");
 }
 
+// Each administration window and service wizard opened from its command
+// shows a picture on its window-bar button.
+TEST_F(EntryPoints, AdministrationWindowsShowTheirPictureOnTheWindowBar) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  QStringList wrong;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("adminpictures"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TWindowsManager *windows = main->WindowsManager();
+    for (const char *command :
+         {"aUserManager", "aGrantManager", "aServerProperties", "aShow", "aInstanceManager",
+          "aDumpDatabase", "aRestoreDatabaseDump", "aBackup", "aRestore", "aAnalyze", "aCheck",
+          "aRepair", "aOptimize", "aTruncate"}) {
+      const QString name = QLatin1String(command);
+      QAction *action = main->alMain()->ActionByName(name);
+      ASSERT_NE(action, nullptr) << command;
+      main->UpdateActions();
+      QList<QWidget *> before;
+      for (int i = 0; i < windows->Count(); ++i)
+        before << windows->GetWindow(i);
+      Q_EMIT action->triggered(false);
+      QCoreApplication::processEvents();
+      int index = -1;
+      for (int i = 0; i < windows->Count() && index < 0; ++i)
+        if (!before.contains(windows->GetWindow(i)))
+          index = i;
+      if (index < 0) {
+        wrong << name + QStringLiteral(" opened no window of the window bar");
+        continue;
+      }
+      TBarButton *button = windows->WindowButton(index);
+      const int image = button ? button->ImageIndex() : -1;
+      QWidget *window = windows->GetWindow(index);
+      if (image < 0 || !SharedMenuImages()->HasImage(image))
+        wrong << name + QLatin1Char(' ') + QLatin1String(window->metaObject()->className()) +
+                     QLatin1Char(' ') + QString::number(image);
+      if (auto *form = dynamic_cast<IWindowBarForm *>(window))
+        form->StillClose();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
+      main->grab().save(QDir(dir).filePath(QStringLiteral("admin-window-bar-pictures.png")));
+  });
+  EXPECT_EQ(Text(wrong), "");
+}
+
 // A tool command whose window is open already brings that window in front
 // of the others in the workspace.
 TEST_F(EntryPoints, AToolCommandBringsItsOpenWindowInFront) {
