@@ -519,6 +519,23 @@ bool TDataGridTableView::InsertRecord(bool append) {
     for (const int column : FGroupModel->GroupColumns())
       if (TField *field = FModel->ColumnField(column); field && !field->ReadOnly())
         groupValues << qMakePair(field, field->IsNull() ? QVariant() : field->AsVariant());
+  // A record added to a detail level belongs to the master row it is shown
+  // under: its key fields take the master's key values, as the rows the
+  // level shows have them.
+  if (FLevel && FLevel->ParentLevel()) {
+    TDataGridTableView *master = FLevel->ParentLevel()->View();
+    const QStringList masterNames =
+        FMasterKeyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList detailNames =
+        FDetailKeyFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (master && masterNames.size() == detailNames.size())
+      for (int i = 0; i < masterNames.size(); ++i) {
+        const QVariant value = master->FocusedValue(master->ItemOfField(masterNames[i].trimmed()));
+        TField *field = ds->FindField(detailNames[i].trimmed());
+        if (field && !field->ReadOnly() && value.isValid())
+          groupValues << qMakePair(field, value);
+      }
+  }
   if (append)
     ds->Append();
   else

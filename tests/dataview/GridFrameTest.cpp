@@ -153,6 +153,54 @@ TEST_F(GridFrameTest, DetailLevelsFollowTheMasterRowInBothGridModes) {
   EXPECT_EQ(f->Levels().Count(), 2);
 }
 
+// A row added with Insert in a detail level belongs to the master row it is
+// added under: the server gets the master's key in the detail's key column,
+// and the level shows the row under that master.
+TEST_F(GridFrameTest, ARowInsertedInADetailLevelTakesTheMastersKey) {
+  for (const bool allRows : {true, false}) {
+    SCOPED_TRACE(allRows ? "all rows" : "rows on demand");
+    Exec(QStringLiteral("DELETE FROM street WHERE id NOT IN (10, 11, 20)"));
+    Db->setProperty("LoadAllRowsMode", allRows);
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(640, 420);
+    f->SetTableName(QStringLiteral("city"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    TDataGridTableView *root = f->RootView();
+    ASSERT_NE(root, nullptr);
+    root->LoadAllRecords();
+    TDataGridTableView *detail = f->AddDetailLevel(
+        root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
+        QStringLiteral("city_id"), QStringLiteral("SELECT * FROM street WHERE city_id = :id"),
+        QStringLiteral("SELECT * FROM street"), QStringLiteral("street"));
+    ASSERT_NE(detail, nullptr);
+    root->SetFocusedRecordIndex(1);
+    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+    detail->setFocus();
+    detail->SetFocusedRecordIndex(0);
+    detail->SetFocusedItem(0);
+    QTest::keyClick(detail, Qt::Key_Insert);
+    ASSERT_EQ(detail->DataSet()->State(), dsInsert);
+    // The first key opens the cell's editor, the next goes to it.
+    QTest::keyClicks(detail, QStringLiteral("3"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget() != detail; },
+        3000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT IFNULL(city_id, 'NULL') FROM street WHERE id = 30"))
+                    .join(",")),
+              "2");
+    EXPECT_EQ(detail->DataSet()->State(), dsBrowse);
+    QStringList ids = Column(detail, 0);
+    ids.sort();
+    EXPECT_EQ(S(ids.join(",")), "20,30");
+    Free(f);
+  }
+}
+
 // The card layout direction of the grid options reaches an open card view.
 TEST_F(GridFrameTest, TheCardLayoutDirectionReachesAnOpenCardView) {
   TMyAppSettings settings;
