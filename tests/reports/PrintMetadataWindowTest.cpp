@@ -11,15 +11,21 @@
 #include "reports/PrintMetadataRules.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "reports/ReportWindows.h"
+#include "platform/ui/report/ReportProgress.h"
+#include "platform/ui/report/ReportProgressWindow.h"
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/platform/report/ReportTestSupport.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace BaseFRModule;
@@ -313,6 +319,54 @@ TEST_F(PrintMetadataWindowTest, CancelDuringAPreviewStopsItAndShowsNothing) {
     EXPECT_FALSE(w->ShowReportInProgress());
     EXPECT_TRUE(w->aPreview()->isEnabled());
   }
+  Dialogs.Special = {};
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+}
+
+// The progress window of the objects being laid out: its Cancel stops a
+// preview and a print alike, and neither shows nor writes anything.
+TEST_F(PrintMetadataWindowTest, TheProgressWindowsCancelStopsAPreviewAndAPrint) {
+  RegisterReportWindows();
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  Select(w->tlAllObjects(), {"goods", "staff", "cheap"});
+  w->AddToPrint(false);
+  QTemporaryDir dir;
+  w->SetPrintToFile(dir.filePath("metadata.pdf"));
+  int viewers = 0;
+  Dialogs.Special = [&](QDialog *dialog) {
+    if (dialog->objectName() != QLatin1String("fmBaseReportViewer"))
+      return false;
+    ++viewers;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    return true;
+  };
+  // the window shows at once here, however fast the objects are laid out
+  const int delay = TReportProgress::ShowDelay();
+  TReportProgress::ShowDelay() = 0;
+  for (QAction *command : {w->aPreview(), w->aPrint()}) {
+    viewers = 0;
+    int cancelled = 0;
+    // at every turn of the event loop, the first one the progress window serves included
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (TReportProgressWindow *progress = TReportProgress::Current();
+          progress && progress->isVisible() && !cancelled++)
+        progress->buCancel()->click();
+    });
+    poll.start();
+    command->trigger();
+    poll.stop();
+    Process();
+    EXPECT_EQ(cancelled, 1) << S(command->text());
+    EXPECT_EQ(viewers, 0) << S(command->text());
+    EXPECT_FALSE(QFile::exists(dir.filePath("metadata.pdf"))) << S(command->text());
+    EXPECT_FALSE(w->ShowReportInProgress());
+    EXPECT_TRUE(command->isEnabled());
+  }
+  TReportProgress::ShowDelay() = delay;
   Dialogs.Special = {};
   EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
 }
