@@ -344,8 +344,7 @@ public:
     if (!FServerDateKept || Server.size() < qsizetype(sizeof FServerDate) ||
         std::memcmp(Server.data(), FServerDate, sizeof FServerDate) != 0)
       return false;
-    int hour, minute, second, fractions;
-    if (!ParseServerTime(Server, qsizetype(sizeof FServerDate), hour, minute, second, fractions))
+    if (!IsServerTimeOfDay(Server, qsizetype(sizeof FServerDate)))
       return false;
     // Every part is in its range now, as the layout's texts need.
     if (FLayout.ServerMapped()) {

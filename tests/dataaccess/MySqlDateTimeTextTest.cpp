@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <mysql.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -207,6 +212,55 @@ TEST(MySqlDateTimeText, TheServersFormReadsAsTheGeneralScannerReadsIt) {
           << text.toStdString() << " gave " << Show(read) << ", the scanner " << Show(general);
     }
   }
+}
+
+// A date-time's time of day as the server writes it is told from any other
+// text without reading its parts: every hour, minute and second at and
+// around its range, fractions of every width, a wrong character at every
+// place, texts cut short, at the start of a text and after a date.
+TEST(MySqlDateTimeText, AServersTimeOfDayIsToldFromEveryOtherText) {
+  const QRegularExpression form(QRegularExpression::anchoredPattern(
+      QStringLiteral("([0-9]{2}):([0-9]{2}):([0-9]{2})(\\.[0-9]{1,9})?")));
+  auto expected = [&form](const std::string &time) {
+    const QRegularExpressionMatch m =
+        form.match(QString::fromLatin1(time.data(), qsizetype(time.size())));
+    return m.hasMatch() && m.captured(1).toInt() <= 23 && m.captured(2).toInt() <= 59 &&
+           m.captured(3).toInt() <= 59;
+  };
+  std::vector<std::string> times;
+  auto two = [](int v) { return std::string{char('0' + v / 10), char('0' + v % 10)}; };
+  for (int hour = 0; hour < 100; ++hour)
+    for (const int minute : {0, 9, 10, 50, 59, 60, 69, 99})
+      for (const int second : {0, 7, 59, 60, 95})
+        times.push_back(two(hour) + ":" + two(minute) + ":" + two(second));
+  for (int width = 0; width <= 11; ++width) {
+    times.push_back("23:59:59." + std::string("123456789012").substr(0, size_t(width)));
+    times.push_back("00:00:00." + std::string(size_t(width), '9'));
+  }
+  for (const std::string &right : {std::string("23:59:59"), std::string("19:09:00.250000")})
+    for (size_t at = 0; at < right.size(); ++at) {
+      for (const char wrong : {'/', ':', ';', '.', ' ', 'a', '-', '8', '\0', '\x3a', '\xb0', '\xba',
+                               '\xff', '\x7f', '\x10'}) {
+        std::string time = right;
+        time[at] = wrong;
+        times.push_back(time);
+      }
+      times.push_back(right.substr(0, at));
+      times.push_back(right.substr(0, at) + right.substr(at + 1));
+    }
+  for (const char *other : {"", "24:00:00", "-01:00:00", "100:00:00", "1:02:03", "01:02:03 ",
+                            " 01:02:03", "01:02:03,5", "01-02-03", "01:02:03.5.", "01:02:03.1x"})
+    times.push_back(other);
+  for (const std::string &time : times)
+    for (const std::string &before : {std::string(), std::string("2024-01-01 ")}) {
+      const std::string text = before + time;
+      SCOPED_TRACE("'" + text + "'");
+      // (Each text in a buffer of its own length.)
+      const std::vector<char> bytes(text.begin(), text.end());
+      EXPECT_EQ(IsServerTimeOfDay(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                  qsizetype(before.size())),
+                expected(time));
+    }
 }
 
 TEST(MySqlDateTimeText, NormalisesFormatMasks) {
