@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -249,5 +250,27 @@ TEST_F(StoredReportBuildTest, AWholeBuildAnswersMeanwhileAndGivesTheSamePages) {
   EXPECT_TRUE(window->frxPreview()->isVisibleTo(window));
   EXPECT_EQ(window->frxReport()->PreparedPageCount(), reference.PreparedPageCount());
   EXPECT_TRUE(PageTexts(*window->frxReport()) == PageTexts(reference));
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+}
+
+// The window closed while its report is built (as a disconnect of its
+// database closes it): the build stops first, then the window goes.
+TEST_F(StoredReportBuildTest, AWindowClosedWhileItsReportIsBuiltStopsTheBuildAndCloses) {
+  QPointer<TfmMyViewReport> window;
+  bool closing = false;
+  TBuildWatch watch([&](TReportProgressWindow *, int) {
+    if (closing || !ReportWindow())
+      return;
+    closing = true;
+    window = ReportWindow();
+    window->StillClose();
+  });
+  OpenFromTheExplorer();
+  EXPECT_TRUE(closing) << "the program did not answer while the report was built";
+  for (int i = 0; i < 50 && window; ++i)
+    Process();
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(ReportWindow(), nullptr);
+  EXPECT_EQ(TReportProgress::Current(), nullptr);
   EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
