@@ -122,6 +122,9 @@ protected:
     if (HasFatalFailure())
       return;
     RegisterUserReportWindows();
+    // the progress window shows from the start, however fast the machine
+    Delay = TReportProgress::ShowDelay();
+    TReportProgress::ShowDelay() = 0;
     ASSERT_EQ(S(Schema->Main.Exec(
                   QStringLiteral("CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(40));"
                                  "INSERT INTO big SELECT seq, CONCAT('row ', seq) FROM seq_1_to_%1")
@@ -136,6 +139,7 @@ protected:
     ShowAndConnect(Shop());
   }
   void TearDown() override {
+    TReportProgress::ShowDelay() = Delay;
     if (TfmMyViewReport *w = ReportWindow()) {
       w->SetCloseWithoutQuestions(true);
       w->Free();
@@ -156,6 +160,7 @@ protected:
   }
 
   QByteArray Xml;
+  int Delay = 300;
 };
 
 class StoredReportCancelTest : public StoredReportBuildTest,
