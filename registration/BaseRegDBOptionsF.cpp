@@ -860,9 +860,11 @@ void TfmBaseRegDBOptions::done(int result) {
     if (!OkCancel()->buOK()->isEnabled() || !CloseQuery())
       return;
     GetConnectFrame()->SaveSettings();
-    if (FIsSSHSupported)
+    // A recent list takes what the registration uses, not the page of a
+    // tunnel it does not use.
+    if (FIsSSHSupported && FcbSSHTunneling->isChecked())
       FfrmConnectSSH->SaveSettings();
-    if (FIsHTTPSupported)
+    if (FIsHTTPSupported && FcbHTTPTunneling->isChecked())
       FfrmConnectHTTP->SaveSettings();
     if (FScriptDirChanged && FIsDBConnected && FDatabase) {
       const QString folder = RegValue(FStoreDatabase.get(), "ScriptDir").toString();

@@ -168,8 +168,11 @@ void TfmRegTunnelDBWizard::SaveToDatabase(TManagerDatabase *database, bool multi
 
 void TfmRegTunnelDBWizard::SaveSettings() {
   TfmBaseRegDBWizard::SaveSettings();
-  if (FIsSSHSupported)
+  // A recent list takes what was used: the page of a tunnel not chosen
+  // shows its defaults or the template's values.
+  const TDBConnectionType kind = GetConnectionType();
+  if (FIsSSHSupported && kind == dbctSSH)
     FfrmConnectSSH->SaveSettings();
-  if (FIsHTTPSupported)
+  if (FIsHTTPSupported && kind == dbctHTTP)
     FfrmConnectHTTP->SaveSettings();
 }

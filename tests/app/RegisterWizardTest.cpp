@@ -15,6 +15,8 @@
 #include "platform/ui/DropDownComboBox.h"
 #include "registration/ConnectHTTPFm.h"
 #include "registration/MyRegDBWizardF.h"
+#include "registration/BaseRegDBOptionsF.h"
+#include "shell/OkCancelFr.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -54,11 +56,10 @@ protected:
     return db;
   }
 
-  // Database > Register Database... from the explorer, the wizard then
-  // filled as a user does: the HTTP tunnel through the sandbox script, the
-  // scratch database under the alias, Finish. The messages shown are
+  // Runs the explorer's command; the modal window it opens is handed to
+  // drive, which answers true once it took it. The messages shown are
   // answered with OK.
-  void RegisterThroughTheHttpTunnel(const QString &url, const QString &alias) {
+  void RunModalCommand(const QString &name, const std::function<bool(QWidget *)> &drive) {
     SetDialogRunHook([this](QDialog *dialog) {
       if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
         Shown << form->Model().Message;
@@ -70,11 +71,33 @@ protected:
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto *wizard = qobject_cast<TfmMyRegDBWizard *>(QApplication::activeModalWidget());
-      if (!wizard || driven)
+      QWidget *modal = QApplication::activeModalWidget();
+      if (driven || !modal || !drive(modal))
         return;
       driven = true;
       poll.stop();
+      if (modal->isVisible()) {
+        ADD_FAILURE() << "the window stays open: " << Shown.join('|').toStdString();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+          dialog->done(-99);
+      }
+    });
+    poll.start();
+    QAction *command = DBExplorer()->Action(name);
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    SetDialogRunHook(nullptr);
+    EXPECT_TRUE(driven) << name.toStdString();
+  }
+
+  // Database > Register Database... from the explorer, the wizard then
+  // filled as a user does: the HTTP tunnel through the sandbox script, the
+  // scratch database under the alias, Finish.
+  void RegisterThroughTheHttpTunnel(const QString &url, const QString &alias) {
+    RunModalCommand(QStringLiteral("aRegisterDB"), [&](QWidget *modal) {
+      auto *wizard = qobject_cast<TfmMyRegDBWizard *>(modal);
+      if (!wizard)
+        return false;
       if (!wizard->cbUseTunneling()->isChecked())
         wizard->cbUseTunneling()->click();
       wizard->rbHTTPTunneling()->click();
@@ -87,17 +110,8 @@ protected:
       wizard->edAlias()->selectAll();
       QTest::keyClicks(wizard->edAlias(), alias);
       wizard->buFinish()->click();
-      if (wizard->isVisible()) {
-        ADD_FAILURE() << "the wizard stays open: " << Shown.join('|').toStdString();
-        wizard->done(-99);
-      }
+      return true;
     });
-    poll.start();
-    QAction *command = DBExplorer()->Action(QStringLiteral("aRegisterDB"));
-    ASSERT_NE(command, nullptr);
-    command->trigger();
-    SetDialogRunHook(nullptr);
-    EXPECT_TRUE(driven);
   }
 
   QStringList Shown;
@@ -127,6 +141,49 @@ TEST_F(RegisterWizard, AnHttpRegistrationMadeFromAnSshOneKeepsNoSshLogin) {
     EXPECT_EQ((made->SSHHost() + "|" + made->SSHLogin() + "|" + made->SSHPassword()).toStdString(),
               "||");
     EXPECT_FALSE(made->SSHEnabled());
+  });
+}
+
+// The recent SSH hosts: a Finish through the HTTP tunnel, or OK in the
+// Registration Info of a registration without SSH, put the SSH page's unused
+// "localhost" at the top of the list, ahead of the host the user's last SSH
+// registration used.
+TEST_F(RegisterWizard, OnlyAnSshRegistrationPutsItsHostFirstInTheRecentSshHosts) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    QCoreApplication::processEvents();
+    const QStringList latest = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+    // The host of the last SSH registration.
+    SaveConnectMru(sMruSSHHosts, QStringLiteral("127.0.0.1"));
+    ASSERT_EQ(LoadConnectMru(sMruSSHHosts, true), latest);
+    Focused(QStringLiteral("direct"), nullptr);
+    RegisterThroughTheHttpTunnel(url, QStringLiteral("via http"));
+    ASSERT_NE(
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("via http"), true),
+        nullptr)
+        << Shown.join('|').toStdString();
+    EXPECT_EQ(LoadConnectMru(sMruSSHHosts, true).join(' ').toStdString(),
+              latest.join(' ').toStdString())
+        << "after the wizard";
+
+    SaveConnectMru(sMruSSHHosts, QStringLiteral("127.0.0.1"));
+    TTreeListNode *node = DBExplorer()->MainTree()->FindNodeByText(QStringLiteral("via http"));
+    ASSERT_NE(node, nullptr);
+    DBExplorer()->MainTree()->SetFocusedNode(node);
+    bool pressed = false;
+    RunModalCommand(QStringLiteral("aDBRegInfo"), [&](QWidget *modal) {
+      auto *dialog = qobject_cast<TfmBaseRegDBOptions *>(modal);
+      if (!dialog)
+        return false;
+      pressed = true;
+      dialog->OkCancel()->buOK()->click();
+      return true;
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(LoadConnectMru(sMruSSHHosts, true).join(' ').toStdString(),
+              latest.join(' ').toStdString())
+        << "after the Registration Info";
   });
 }
 
