@@ -425,18 +425,26 @@ template <class View> bool isTimeForm(View s) {
          isDigits(s, p + 1, 2) && isSecondsTail(s, p + 3);
 }
 
-// Whether the first 16 bytes are "yyyy-mm-dd hh:nn" (digits and those
-// separators), told of all of them at once.
-bool isDateTimeHead(const char *p) {
+// Whether 16 bytes are digits but for the separators given at their places
+// (Separators holds them there, zeros elsewhere; SeparatorBits their
+// places), told of all of them at once.
 #if defined(__SSE2__)
+inline bool isDigitsAndSeparators(const char *p, __m128i Separators, int SeparatorBits) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
   const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)),
                                        _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-  const __m128i separators =
-      _mm_cmpeq_epi8(v, _mm_setr_epi8(0, 0, 0, 0, '-', 0, 0, '-', 0, 0, ' ', 0, 0, ':', 0, 0));
-  constexpr int separatorBits = (1 << 4) | (1 << 7) | (1 << 10) | (1 << 13);
-  return (_mm_movemask_epi8(digits) | separatorBits) == 0xFFFF &&
-         (_mm_movemask_epi8(separators) & separatorBits) == separatorBits;
+  return (_mm_movemask_epi8(digits) | SeparatorBits) == 0xFFFF &&
+         (_mm_movemask_epi8(_mm_cmpeq_epi8(v, Separators)) & SeparatorBits) == SeparatorBits;
+}
+#endif
+
+// Whether the first 16 bytes are "yyyy-mm-dd hh:nn" (digits and those
+// separators).
+bool isDateTimeHead(const char *p) {
+#if defined(__SSE2__)
+  return isDigitsAndSeparators(
+      p, _mm_setr_epi8(0, 0, 0, 0, '-', 0, 0, '-', 0, 0, ' ', 0, 0, ':', 0, 0),
+      (1 << 4) | (1 << 7) | (1 << 10) | (1 << 13));
 #else
   static constexpr char form[] = "0000-00-00 00:00";
   for (int i = 0; i < 16; ++i)
@@ -446,8 +454,28 @@ bool isDateTimeHead(const char *p) {
 #endif
 }
 
+// Whether the first 19 bytes are "yyyy-mm-dd hh:nn:ss", the form of every
+// DATETIME the server sends: as the head above and the 16 bytes from the
+// fourth on, "y-mm-dd hh:nn:ss".
+bool isWholeDateTimeHead(const char *p) {
+#if defined(__SSE2__)
+  return isDateTimeHead(p) &&
+         isDigitsAndSeparators(
+             p + 3, _mm_setr_epi8(0, '-', 0, 0, '-', 0, 0, ' ', 0, 0, ':', 0, 0, ':', 0, 0),
+             (1 << 1) | (1 << 4) | (1 << 7) | (1 << 10) | (1 << 13));
+#else
+  return isDateTimeHead(p) && p[16] == ':' && isDigitChar(p[17]) && isDigitChar(p[18]);
+#endif
+}
+
 // yyyy-mm-dd hh:nn[:ss[.f]] (or with "T")
 bool isDateTimeForm(QByteArrayView s) {
+  if (s.size() >= 19 && isWholeDateTimeHead(s.data())) {
+    if (s.size() == 19)
+      return true;
+    const qsizetype n = s.size() - 20;
+    return s[19] == '.' && n >= 1 && n <= 6 && isDigits(s, 20, n);
+  }
   if (s.size() >= 16 && isDateTimeHead(s.data()))
     return isSecondsTail(s, 16);
   return s.size() >= 16 && isDateForm(s.first(10)) &&

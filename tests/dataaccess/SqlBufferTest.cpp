@@ -747,6 +747,55 @@ TEST(SqlBuffer, DateAndTimeTextSortsInTheServerOrder) {
   }
 }
 
+// A date-time from the server is kept as its text where the text is one of
+// the server's forms, "yyyy-mm-dd hh:nn[:ss[.f]]" (or with "T") with one to
+// six fraction digits, and fits; any other text is left to the general way.
+TEST(SqlBuffer, DateTimeServerTextsAreKeptInEveryFormAndOnlyThen) {
+  const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+      "[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,6})?)?")));
+  std::vector<std::string> texts;
+  const std::string whole = "2024-05-06 07:08:09.123456";
+  for (size_t size = 0; size <= whole.size() + 3; ++size) {
+    const std::string right = size <= whole.size() ? whole.substr(0, size)
+                                                   : whole + std::string(size - whole.size(), '7');
+    texts.push_back(right);
+    for (size_t at = 0; at < right.size(); ++at)
+      for (const char wrong :
+           {'/', ':', '-', ' ', 'T', '.', 'a', '0', '9', '\0', '\x2f', '\x3a', '\xb0', '\xff'}) {
+        std::string text = right;
+        text[at] = wrong;
+        texts.push_back(text);
+      }
+  }
+  for (const char *other :
+       {"0000-00-00 00:00:00", "9999-12-31 23:59:59.999999", "2024-05-06T07:08:09",
+        "2024-05-06T07:08:09.5", "2024-05-06 07:08:09.", "2024-05-06 07:08:09 ",
+        " 2024-05-06 07:08:09", "2024-05-06 07:08", "2024-05-06  7:08:09", "2024-05-06 07:08:09,5"})
+    texts.push_back(other);
+  for (const int room : {27, 20, 19}) {
+    TSqlBuffer buffer(nullptr);
+    TZFieldInfo dt = info(0, "dt", ftDateTime);
+    dt.DataSize = room; // held as text
+    buffer.BindFields(nullptr, {dt});
+    const PFieldDesc d = buffer.SqlFields()->GetItem(0);
+    for (const std::string &text : texts) {
+      SCOPED_TRACE("'" + text + "' in " + std::to_string(room));
+      const bool expected =
+          form.match(QString::fromLatin1(text.data(), qsizetype(text.size()))).hasMatch() &&
+          int(text.size()) <= room - 1;
+      // (Each text in a buffer of its own length.)
+      const std::vector<char> bytes(text.begin(), text.end());
+      const PRecordData record = buffer.Add();
+      ASSERT_EQ(buffer.StoreServerDateText(d, QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                           record),
+                expected);
+      if (expected) {
+        EXPECT_EQ(buffer.GetFieldValue(d, record).toString().toStdString(), text);
+      }
+    }
+  }
+}
+
 // A value stored from the server's text reads back as the same text stored
 // the general way; a text that is no plain value of the column is left to
 // the general way (nothing stored).
