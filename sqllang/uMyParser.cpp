@@ -492,12 +492,18 @@ void TMyParserContext::CheckSameSession() {
   if (!transact || !transact->Handle())
     return;
   const unsigned long id = MySqlThreadId(transact->Handle());
-  if (FSessionId == 0)
+  if (FSessionId == 0) {
     FSessionId = id;
-  else if (id != FSessionId)
+    ApplySqlMode();
+  } else if (id != FSessionId)
     throw EZDatabaseError(QStringLiteral("The connection to the server was lost and opened again: "
                                          "the routine's variables are gone. Reset to start again."),
                           2013);
+}
+
+void TMyParserContext::ApplySqlMode() {
+  if (!FSqlMode.isNull() && FCommonQuery && FCommonQuery->Connected())
+    FCommonQuery->ExecSql(QStringLiteral("SET SESSION sql_mode = ") + TextLiteral(FSqlMode));
 }
 
 void TMyParserContext::ExecRequest(const QString &Sql) {

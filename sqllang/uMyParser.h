@@ -251,6 +251,12 @@ public:
   const TMyRoutineDialect &Dialect() const { return FDialect; }
   // Closes every open cursor.
   void CloseCursors();
+  // The sql_mode the routine was created under, which the server runs it
+  // in whatever the calling session's mode; null for none. The session is
+  // switched to it at its first request and by ApplySqlMode.
+  void SetSqlMode(const QString &Mode) { FSqlMode = Mode; }
+  const QString &SqlMode() const { return FSqlMode; }
+  void ApplySqlMode();
 
   // FOUND_ROWS(), ROW_COUNT() and LAST_INSERT_ID() tell about the statement
   // before; the requests in between (reading the variables, the watches, a
@@ -289,6 +295,7 @@ private:
   QString FRoutineKind, FRoutineName, FTriggerTable, FReturnType;
   bool FCaseInsensitive = true;
   TMyRoutineDialect FDialect;
+  QString FSqlMode;
   // The server's id of the session the run's variables live in; a new one
   // (a silent reconnect) has lost them.
   unsigned long FSessionId = 0;

@@ -225,6 +225,9 @@ void TMyDebugSession::CreateParser() {
     return;
   auto parser = std::make_unique<TMyZParser>(FuncText(), Dialect());
   parser->Ctx()->SetCommonQuery(FTransact.get());
+  // The routine runs in the sql_mode it was created under.
+  if (auto *routine = qobject_cast<TMyMetaItem *>(FindObject()); routine && routine->SqlMode())
+    parser->Ctx()->SetSqlMode(*routine->SqlMode());
   FParseCtx = std::move(parser);
   // A trigger's NEW and OLD values are of their columns' types.
   if (FDebugObjType == mpotTrigger)
@@ -382,6 +385,12 @@ std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
     return parser;
   TMyParserContext *ctx = parser->Ctx();
   ctx->SetCommonQuery(FTransact.get());
+  // The called procedure runs in its own sql_mode.
+  TMyProcedures *procedures = FDatabase->Procedures();
+  for (int i = 0; i < procedures->Count(); ++i)
+    if (auto *p = qobject_cast<TMyProcedure *>(procedures->Items(i));
+        p && p->Name().compare(Call.Name, Qt::CaseInsensitive) == 0 && p->SqlMode())
+      ctx->SetSqlMode(*p->SqlMode());
   QList<MyVar *> params;
   for (MyVar *v : ctx->AllVars())
     if (v->Kind() == TMyVarKind::mvkParam)
@@ -423,6 +432,8 @@ void TMyDebugSession::LeaveCall(bool Ended) {
     return;
   }
   ctx->CloseCursors();
+  // back to the caller's sql_mode
+  ctx->ApplySqlMode();
   if (!info.Returns.isEmpty())
     ctx->ExecRequest(QStringLiteral("SET ") + info.Returns.join(QStringLiteral(", ")));
 }

@@ -618,3 +618,35 @@ TEST_F(DebugWindow, EachVariableHoldsAndShowsWhatItsDeclaredTypeHoldsAsACallDoes
         << shownNames[i].toStdString();
   }
 }
+
+TEST_F(DebugWindow, ARoutineRunsInTheSqlModeItWasCreatedIn) {
+  // Made without strict mode and with || joining texts: a value too long or
+  // out of range is cut, where the debugger's own session would refuse it.
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("SET SESSION sql_mode = 'PIPES_AS_CONCAT';\n"
+                                   "CREATE PROCEDURE loose(OUT r TEXT)\n"
+                                   "BEGIN\n"
+                                   "  DECLARE s VARCHAR(3);\n"
+                                   "  DECLARE u TINYINT UNSIGNED;\n"
+                                   "  DECLARE d DATE;\n"
+                                   "  SET s = 'abcdef';\n"
+                                   "  SET u = 300;\n"
+                                   "  SET d = '2020-02-30';\n"
+                                   "  SET r = CONCAT_WS(',', s, u, d, 1 / 0 IS NULL, s || u);\n"
+                                   "END")),
+      QString());
+  const QStringList called = Client(QStringLiteral("CALL loose(@r); SELECT @r"));
+  ASSERT_EQ(called, QStringList(QStringLiteral("abc,255,0000-00-00,1,abc255")));
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("loose")));
+  ASSERT_NE(w, nullptr);
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F9);
+  Process();
+  ASSERT_EQ(w->MySession()->RunState(), rsStop) << Shown.join(u'\n').toStdString();
+  TTreeListNode *row = w->tlVariables()->FindNodeByText(QStringLiteral("r"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->Texts(1).toStdString(), called.value(0).toStdString())
+      << Shown.join(u'\n').toStdString();
+}
