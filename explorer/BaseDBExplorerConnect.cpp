@@ -285,7 +285,12 @@ bool TfmBaseDBExplorer::CloseDatabase(TManagerDatabase *db) {
     return true;
   TExplorerTree *current = CurrentTree();
   TTreeListNode *focused = current ? current->FocusedNode() : nullptr;
-  TTreeListNode *currentNode = current == mainTree ? node : GetDBRootNode(current, db);
+  // The window list holds windows, not databases.
+  const TTabItem *currentTab = current ? TabOfTree(current) : nullptr;
+  const bool windowList = currentTab && currentTab->Group() == FnbgWindowsList;
+  TTreeListNode *currentNode = current == mainTree ? node
+                               : windowList        ? nullptr
+                                                   : GetDBRootNode(current, db);
   const bool focusInside =
       focused && currentNode && (focused == currentNode || focused->HasAsParent(currentNode));
   try {

@@ -817,6 +817,48 @@ TEST_F(EntryPoints, AnExplorerCommandBringsTheOpenWindowOfItsObjectInFront) {
   EXPECT_EQ(Text(behind), "");
 }
 
+// Exit with the explorer showing its window list closes the program; closing
+// the connected databases looked for them in the window list and stopped
+// with "Unknown object type in Node: 0".
+TEST_F(EntryPoints, ExitWithTheWindowListShownClosesTheProgram) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  bool closed = false;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("exit"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    ASSERT_NE(DBExplorer(), nullptr);
+    ASSERT_TRUE(DBExplorer()->OpenDatabase(db, false));
+    MainEntryPoints().OpenToolWindow(3, db, true);
+    QCoreApplication::processEvents();
+    main->UpdateActions();
+    QAction *list = main->alMain()->ActionByName(QStringLiteral("aWindowList"));
+    ASSERT_TRUE(list && list->isEnabled());
+    list->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(DBExplorer()->NavBar()->ActiveGroup(), DBExplorer()->nbgWindowsList());
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+    GetMyAppSettings()->Confirmations()->SetAppExit(false);
+    TBarItem *exit = main->bmMain()->ItemByName(QStringLiteral("bbExit"));
+    ASSERT_NE(exit, nullptr);
+    main->setProperty("closedByTest", true);
+    exit->Click();
+    QCoreApplication::processEvents();
+    closed = !main->isVisible();
+    if (!closed)
+      main->setProperty("closedByTest", false);
+  });
+  EXPECT_TRUE(closed);
+}
+
 // The wizards and administration windows the main window's commands open
 // show a picture of the shared image set on their window and window-bar
 // button, as the tool windows do.
