@@ -859,6 +859,64 @@ TEST_F(EntryPoints, ExitWithTheWindowListShownClosesTheProgram) {
   EXPECT_TRUE(closed);
 }
 
+// Bring To Front on a window of the explorer's window list (Windows > Window
+// List) brings that window in front of the one the user went to since.
+TEST_F(EntryPoints, BringToFrontInTheWindowListBringsTheWindowInFront) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("list"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TMdiArea *area = main->MdiArea();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    QPointer<QWidget> table = OpenTableEditor(QStringLiteral("t"), db);
+    ASSERT_TRUE(table);
+    MainEntryPoints().OpenToolWindow(3, db, true);
+    QCoreApplication::processEvents();
+    QPointer<QWidget> editor =
+        area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
+    ASSERT_TRUE(editor && editor != table);
+    QAction *list = main->alMain()->ActionByName(QStringLiteral("aWindowList"));
+    main->UpdateActions();
+    ASSERT_TRUE(list && list->isEnabled());
+    list->trigger();
+    QCoreApplication::processEvents();
+    TExplorerTree *tree =
+        explorer->WindowListTab() ? explorer->WindowListTab()->TreeList() : nullptr;
+    ASSERT_NE(tree, nullptr);
+    TTreeListNode *node =
+        tree->FindNodeByText(WindowsManager()->MakeButtonFullCaption(table, false));
+    ASSERT_NE(node, nullptr);
+    // The table editor's entry chosen (which shows it), then the SQL editor
+    // again in front through its window-bar button.
+    tree->SetFocusedNode(node);
+    QCoreApplication::processEvents();
+    WindowsManager()->SetActiveWindow(editor);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(area->activeSubWindow()->widget(), editor.data());
+    tree->scrollTo(tree->Model()->IndexOf(node));
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        tree->viewport(), tree->visualRect(tree->Model()->IndexOf(node)).center(),
+        {QStringLiteral("aBringToFront")}, &why))
+        << why.toStdString();
+    QCoreApplication::processEvents();
+    QMdiSubWindow *sub = area->activeSubWindow();
+    EXPECT_TRUE(sub && sub->widget() == table.data())
+        << (sub ? sub->widget()->windowTitle().toStdString() : "none");
+    for (QMdiSubWindow *w : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(w->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+}
+
 // The wizards and administration windows the main window's commands open
 // show a picture of the shared image set on their window and window-bar
 // button, as the tool windows do.
