@@ -490,6 +490,9 @@ public:
   virtual bool IsProcFavorite(const QString &Source, TMetaDatabase *DB);
   virtual void RefreshDDL(TStrings *ALines, const TExplorerObject *EO, bool ARefresh);
   virtual void SaveDBPaths(TManagerDatabase *DB);
+  // Empties the folders of DB that are the default folders of its alias
+  // (a registration made from it under another alias gets its own).
+  void ForgetDefaultDBFolders(TManagerDatabase *DB);
   virtual bool ShowEditorProgress();
   virtual QString SkipLowerCase();
   virtual bool TestBreakpointCondition(const QString &ASource, QObject *ADebugger);

@@ -266,13 +266,35 @@ QString TBaseServer::GetQueryPath3(TMetaDatabase *DB, const QString &, bool Comm
   return DatabaseFormsKey(this, DB, QStringLiteral("\\SQLEditor\\Queries3"));
 }
 
-void TBaseServer::SaveDBPaths(TManagerDatabase *DB) {
-  if (!DB)
-    return;
+namespace {
+
+// The per-database folder properties and the folder below the program's
+// documents folder each is named after.
+const char *const DBFolders[][2] = {
+    {"ReportDir", "Reports"},   {"QuickSaveDirectory", "QuickSave"},
+    {"BackupDir", "Backups"},   {"MetaDir", "Metadata"},
+    {"ExportDir", "Exports"},   {"ImportDir", "Imports"},
+    {"HTMLDir", "HTMLReports"}, {"ScriptDir", "Scripts"},
+};
+
+QString DBPathsBase(const QString &appName) {
   QString personal = GetPersonalFolder();
   if (!personal.endsWith(QLatin1Char('/')))
     personal += QLatin1Char('/');
-  const QString base = personal + ReplaceInvalidFileNameChars(GetAppName());
+  return personal + ReplaceInvalidFileNameChars(appName);
+}
+
+QString DefaultDBFolder(const QString &base, const char *folder, const QString &alias) {
+  return base + QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') +
+         ReplaceInvalidFileNameChars(alias) + QLatin1Char('/');
+}
+
+} // namespace
+
+void TBaseServer::SaveDBPaths(TManagerDatabase *DB) {
+  if (!DB)
+    return;
+  const QString base = DBPathsBase(GetAppName());
   const QString alias = ReplaceInvalidFileNameChars(DB->Alias());
   auto fill = [DB](const char *property, const QString &value) {
     if (DB->property(property).toString().trimmed().isEmpty())
@@ -282,23 +304,22 @@ void TBaseServer::SaveDBPaths(TManagerDatabase *DB) {
     fill("MetaLogFile", base + QStringLiteral("/DDLLog/") + alias + QStringLiteral(".log"));
   if (DB->property("SQLLog").toBool())
     fill("SQLLogFile", base + QStringLiteral("/DMLLog/") + alias + QStringLiteral(".log"));
-  const QString folders[][2] = {
-      {QStringLiteral("ReportDir"), QStringLiteral("Reports")},
-      {QStringLiteral("QuickSaveDirectory"), QStringLiteral("QuickSave")},
-      {QStringLiteral("BackupDir"), QStringLiteral("Backups")},
-      {QStringLiteral("MetaDir"), QStringLiteral("Metadata")},
-      {QStringLiteral("ExportDir"), QStringLiteral("Exports")},
-      {QStringLiteral("ImportDir"), QStringLiteral("Imports")},
-      {QStringLiteral("HTMLDir"), QStringLiteral("HTMLReports")},
-      {QStringLiteral("ScriptDir"), QStringLiteral("Scripts")},
-  };
-  for (const auto &folder : folders) {
-    const QByteArray name = folder[0].toLatin1();
+  for (const auto &folder : DBFolders) {
     // A registration class without the property (QuickSaveDirectory) is
     // left alone.
-    if (DB->metaObject()->indexOfProperty(name.constData()) < 0)
+    if (DB->metaObject()->indexOfProperty(folder[0]) < 0)
       continue;
-    fill(name.constData(),
-         base + QLatin1Char('/') + folder[1] + QLatin1Char('/') + alias + QLatin1Char('/'));
+    fill(folder[0], DefaultDBFolder(base, folder[1], DB->Alias()));
   }
+}
+
+void TBaseServer::ForgetDefaultDBFolders(TManagerDatabase *DB) {
+  if (!DB)
+    return;
+  const QString base = DBPathsBase(GetAppName());
+  for (const auto &folder : DBFolders)
+    if (DB->metaObject()->indexOfProperty(folder[0]) >= 0 &&
+        DB->property(folder[0]).toString().trimmed() ==
+            DefaultDBFolder(base, folder[1], DB->Alias()))
+      DB->setProperty(folder[0], QString());
 }

@@ -410,6 +410,11 @@ bool TfmBaseRegDBWizard::Execute(TManagerDatabase *templateDatabase, bool single
   if (templateDatabase) {
     FDatabase->AssignProperties(templateDatabase);
     FDatabase->ResetVersionControl();
+    // The template's own default folders are named after its alias; the
+    // new registration gets those of its alias at the end. Folders chosen
+    // by the user are kept.
+    if (TBaseServer *server = GetServerKind())
+      IgnoreNotAvailable([&] { server->ForgetDefaultDBFolders(FDatabase.get()); });
   }
   LoadFromDatabase(FDatabase.get());
   FHostInfoChanged = true;

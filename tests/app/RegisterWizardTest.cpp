@@ -19,6 +19,7 @@
 #include "shell/OkCancelFr.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -184,6 +185,31 @@ TEST_F(RegisterWizard, OnlyAnSshRegistrationPutsItsHostFirstInTheRecentSshHosts)
     EXPECT_EQ(LoadConnectMru(sMruSSHHosts, true).join(' ').toStdString(),
               latest.join(' ').toStdString())
         << "after the Registration Info";
+  });
+}
+
+// The template's default folders are named after its alias: a registration
+// made from it wrote its metadata, exports and scripts into the other
+// registration's folders (and listed that one's local scripts). A folder the
+// user chose is kept.
+TEST_F(RegisterWizard, ARegistrationMadeFromAnotherGetsItsOwnDefaultFolders) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    QCoreApplication::processEvents();
+    const QString custom = QDir::cleanPath(FDir.filePath(QStringLiteral("exports"))) + "/";
+    Focused(QStringLiteral("first one"), [&](TMyDatabase *db) {
+      GetServerKind()->SaveDBPaths(db);
+      db->setProperty("ExportDir", custom);
+    });
+    RegisterThroughTheHttpTunnel(url, QStringLiteral("second one"));
+    TManagerDatabase *made =
+        GetServerKind()->Repository()->Databases()->FindByAlias(QStringLiteral("second one"), true);
+    ASSERT_NE(made, nullptr) << Shown.join('|').toStdString();
+    for (const char *folder : {"MetaDir", "ScriptDir", "BackupDir", "ReportDir"})
+      EXPECT_TRUE(made->property(folder).toString().endsWith("/second one/"))
+          << folder << " " << made->property(folder).toString().toStdString();
+    EXPECT_EQ(made->property("ExportDir").toString().toStdString(), custom.toStdString());
   });
 }
 
