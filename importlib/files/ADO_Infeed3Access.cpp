@@ -99,6 +99,15 @@ struct TAccessSource::TImpl {
   // A query's fields: the column of its table each one reads, -1 for none.
   std::vector<int> SqlColumns;
   std::unique_lock<std::mutex> SqlGuard;
+
+  // The column of the query's table that an OLE field reads; nullptr for
+  // a table, or a field of another type.
+  MdbColumn *SqlOleColumn(const std::vector<TField> &Fields, int Field) const {
+    const size_t i = size_t(Field);
+    if (!Sql || Fields[i].MdbType != MDB_OLE || SqlColumns[i] < 0)
+      return nullptr;
+    return Column(Sql->cur_table, unsigned(SqlColumns[i]));
+  }
 };
 
 namespace {
@@ -110,6 +119,15 @@ bool StoredDateTime(MdbHandle *Mdb, const MdbColumn *Col, QByteArray &Text) {
     return false;
   Text = AccessDateTimeText(mdb_get_double(Mdb->pg_buf, Col->cur_value_start));
   return true;
+}
+// The whole value of an OLE column in the row just read; the column is
+// bound, so that its buffer holds the value's stored header.
+QByteArray OleBytes(MdbHandle *Mdb, MdbColumn *Col) {
+  size_t size = 0;
+  void *data = mdb_ole_read_full(Mdb, Col, &size);
+  const QByteArray bytes(static_cast<const char *>(data), qsizetype(size));
+  std::free(data);
+  return bytes;
 }
 } // namespace
 
@@ -257,14 +275,21 @@ bool TAccessSource::Fetch() {
 }
 
 bool TAccessSource::IsNull(int Field) const {
-  if (F->Sql)
+  if (F->Sql) {
+    // An OLE value's bound text is the start of its stored header, which
+    // may begin with a zero byte: its length in the row tells.
+    if (const MdbColumn *col = F->SqlOleColumn(FFields, Field))
+      return col->cur_value_len == 0;
     return Value(Field).isEmpty();
+  }
   return F->Lengths[size_t(Field)] == 0;
 }
 
 QByteArray TAccessSource::Value(int Field) const {
   const size_t i = size_t(Field);
   if (F->Sql) {
+    if (MdbColumn *col = F->SqlOleColumn(FFields, Field))
+      return col->cur_value_len == 0 ? QByteArray() : OleBytes(F->Mdb, col);
     const QByteArray bound(
         static_cast<const char *>(g_ptr_array_index(F->Sql->bound_values, Field)));
     // A date the query holds (no text is NULL) is read from its table's row
@@ -281,13 +306,8 @@ QByteArray TAccessSource::Value(int Field) const {
   if (FFields[i].MdbType == MDB_DATETIME &&
       StoredDateTime(F->Mdb, Column(F->Table, unsigned(i)), text))
     return text;
-  if (FFields[i].MdbType == MDB_OLE) {
-    size_t size = 0;
-    void *data = mdb_ole_read_full(F->Mdb, Column(F->Table, unsigned(i)), &size);
-    const QByteArray bytes(static_cast<const char *>(data), qsizetype(size));
-    std::free(data);
-    return bytes;
-  }
+  if (FFields[i].MdbType == MDB_OLE)
+    return OleBytes(F->Mdb, Column(F->Table, unsigned(i)));
   return QByteArray(F->Buffers[i].constData(), std::min<int>(F->Lengths[i], int(BindSize)));
 }
 
@@ -519,9 +539,10 @@ void TADO_Infeed3Access::LoadCurrentRecord() {
       continue;
     }
     const QByteArray raw = FSource->Value(source.Field);
-    // OLE bytes one character per byte of the system ANSI code page, which
-    // the base writes back unchanged.
-    QString text = ole ? AnsiToText(raw) : ValueText(source.Field, raw);
+    // OLE bytes one character a byte, as every binary value of a row
+    // carries them: a code page would turn 0x80 to 0x9F into other
+    // characters, which do not give the bytes back.
+    QString text = ole ? QString::fromLatin1(raw) : ValueText(source.Field, raw);
     if (AutoTrimValue() && !ole)
       text = text.trimmed();
     if (!text.isEmpty())

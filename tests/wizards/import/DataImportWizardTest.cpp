@@ -2272,6 +2272,58 @@ TEST_F(ImportWizardEnv, AnAccessDatabaseGivesATableOrAQueryAndArrives) {
                        "\t3.25\t2024-02-03"}));
 }
 
+// OLE values of an Access table arrive byte for byte, and a NULL one as
+// NULL, whether the table is read by its name or through a query.
+TEST_F(ImportWizardEnv, AccessOleValuesArriveByteForByteFromATableAndAQuery) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE pics (id INT PRIMARY KEY, photo BLOB)")),
+            QString());
+  const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452");
+  // 256 bytes: the stored length begins with a zero byte.
+  QByteArray all;
+  for (int b = 0; b < 256; ++b)
+    all += char(b);
+  const QString file = Dir.filePath(QStringLiteral("pics.mdb"));
+  WriteFile(file,
+            jetfix::Database({jetfix::Table{
+                "Pics",
+                {{"id", jetfix::Long}, {"photo", jetfix::Ole}},
+                {{1, png}, {2, QVariant()}, {3, QByteArray("\x00\x01\xFF\x80", 4)}, {4, all}}}}));
+  for (bool query : {false, true}) {
+    SCOPED_TRACE(query ? "query" : "table");
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM pics")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("pics")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itMDB)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->SetImportModeType(imtSingleCommands);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    w->ImportEngine()->AccessTableName = QStringLiteral("Pics");
+    w->EngineToControls();
+    w->resize(1000, 640);
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+    if (query) {
+      w->raMDBSQL()->setChecked(true);
+      w->frmMDBSQL()->setPlainText(QStringLiteral("SELECT id, photo FROM Pics"));
+    }
+    w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBOptions));
+    w->MapPage(itMDB)->AutoFill();
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    Run(w);
+    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, IFNULL(HEX(photo), 'NULL') FROM pics ORDER BY id")),
+              QStringList({QStringLiteral("1\t") + QString::fromLatin1(png.toHex().toUpper()),
+                           QStringLiteral("2\tNULL"), QStringLiteral("3\t0001FF80"),
+                           QStringLiteral("4\t") + QString::fromLatin1(all.toHex().toUpper())}));
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // A source that fails while it is read: the log shows the failure and then
 // the finish with errors, never a successful finish.
 // A Latin-1 file read as UTF-8, or a UTF-32 file with a unit that is no
