@@ -1572,7 +1572,7 @@ TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, b
   TfmBaseSQLScript *window = FindOrCreate(fileName, database, findExisting, newWindow);
   if (!window)
     return nullptr;
-  window->raise();
+  ShowInFront(window);
   if (!fileName.isEmpty() && fileName != window->FileName() &&
       fileName != window->LoadingFileName())
     window->SetFileName(fileName, charset, considerAsNewFile, modified);
@@ -1590,6 +1590,7 @@ TfmBaseSQLScript *OpenSQLScriptWithText(const QString &text, bool modified, bool
   if (database)
     window->ApplyDatabase(database);
   window->SetModified(modified);
+  ShowInFront(window);
   return window;
 }
 

@@ -817,6 +817,61 @@ TEST_F(EntryPoints, AnExplorerCommandBringsTheOpenWindowOfItsObjectInFront) {
   EXPECT_EQ(Text(behind), "");
 }
 
+// Tools > SQL Script with the script window open behind another window
+// brings the script window in front, and so does the Grant Manager's Extract
+// User's Grants, which writes into it; the window was raised inside its
+// sub-window only, or not at all, so the command seemed to do nothing.
+TEST_F(EntryPoints, SqlScriptBringsTheOpenScriptWindowInFront) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("script"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TMdiArea *area = main->MdiArea();
+    const auto run = [&](const char *command) {
+      main->UpdateActions();
+      QAction *action = main->alMain()->ActionByName(QLatin1String(command));
+      ASSERT_TRUE(action && action->isEnabled()) << command;
+      action->trigger();
+      QCoreApplication::processEvents();
+    };
+    const auto active = [&]() -> QWidget * {
+      return area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
+    };
+    run("aSQLScript");
+    QPointer<QWidget> script = active();
+    ASSERT_TRUE(qobject_cast<TfmBaseSQLScript *>(script.data()));
+    run("aSQLEditor");
+    ASSERT_NE(active(), script.data());
+    run("aSQLScript");
+    EXPECT_EQ(active(), script.data()) << (active() ? active()->windowTitle().toStdString() : "");
+    EXPECT_EQ(static_cast<int>(area->subWindowList().size()), 2);
+    // The Grant Manager's Extract User's Grants writes into that window and
+    // shows it.
+    run("aGrantManager");
+    auto *grants = qobject_cast<TfmGrantManager *>(active());
+    ASSERT_NE(grants, nullptr);
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return grants->SelectedUser() != nullptr; }, 10000));
+    QAction *extract = grants->Action(QStringLiteral("aExtractUser"));
+    ASSERT_TRUE(extract && extract->isEnabled());
+    extract->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(active(), script.data()) << (active() ? active()->windowTitle().toStdString() : "");
+    auto *scriptWindow = qobject_cast<TfmBaseSQLScript *>(script.data());
+    ASSERT_NE(scriptWindow, nullptr);
+    EXPECT_TRUE(scriptWindow->smmEdit()->text().contains(QLatin1String("GRANT")));
+    for (QMdiSubWindow *sub : area->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+}
+
 // Exit with the explorer showing its window list closes the program; closing
 // the connected databases looked for them in the window list and stopped
 // with "Unknown object type in Node: 0".
