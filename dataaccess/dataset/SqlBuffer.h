@@ -366,18 +366,27 @@ inline char16_t *IntegerChars(qint64 Value, char16_t *End) {
   char16_t *out = End;
   // The magnitude of the lowest value does not fit its own type.
   quint64 magnitude = Value < 0 ? quint64(0) - quint64(Value) : quint64(Value);
-  // Two digits at a time, the last one or two after them.
-  while (magnitude >= 100) {
+  // Two digits at a time, the last one or two after them; in 32 bits once
+  // the rest fits them (most values do from the start), where a division
+  // by 100 is a shorter multiplication.
+  while (magnitude > 0xFFFFFFFFu) {
     const quint64 rest = magnitude % 100;
     magnitude /= 100;
     out -= 2;
     std::memcpy(out, DigitPairs.Chars + 2 * rest, 2 * sizeof(char16_t));
   }
-  if (magnitude >= 10) {
+  uint32_t small = uint32_t(magnitude);
+  while (small >= 100) {
+    const uint32_t rest = small % 100;
+    small /= 100;
     out -= 2;
-    std::memcpy(out, DigitPairs.Chars + 2 * magnitude, 2 * sizeof(char16_t));
+    std::memcpy(out, DigitPairs.Chars + 2 * rest, 2 * sizeof(char16_t));
+  }
+  if (small >= 10) {
+    out -= 2;
+    std::memcpy(out, DigitPairs.Chars + 2 * small, 2 * sizeof(char16_t));
   } else {
-    *--out = char16_t(u'0' + magnitude);
+    *--out = char16_t(u'0' + small);
   }
   if (Value < 0)
     *--out = u'-';

@@ -963,6 +963,33 @@ TEST(SqlBuffer, IntegerServerTextsOfEveryWidthReadAsTheirValues) {
   }
 }
 
+// The text of an integer is QString::number's, at every count of digits,
+// both signs, and around the 32-bit limits, where the digits are worked
+// out another way.
+TEST(SqlBuffer, IntegerTextsAreTheNumbersOwnAtEveryWidth) {
+  std::vector<qint64> values = {0, INT64_MIN, INT64_MAX, INT64_MIN + 1};
+  for (quint64 power = 1; power <= quint64(INT64_MAX) / 10; power *= 10)
+    for (const quint64 near : {power - 1, power, power + 1, power * 10 - 1, power * 9 + 7})
+      values.push_back(qint64(near));
+  for (const qint64 edge : {qint64(UINT32_MAX), qint64(INT32_MAX), qint64(UINT32_MAX) + 1})
+    for (qint64 step = -101; step <= 101; ++step)
+      values.push_back(edge + step);
+  for (const qint64 big : {qint64(UINT32_MAX) * 100, qint64(UINT32_MAX) * 100 + 99,
+                           qint64(UINT32_MAX) * 10000 + 4321, qint64(1) << 40, qint64(1) << 62})
+    values.push_back(big);
+  for (const qint64 value : std::vector<qint64>(values)) {
+    if (value != INT64_MIN)
+      values.push_back(-value);
+  }
+  for (const qint64 value : values) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(IntegerText(value), QString::number(value));
+    QString text = QStringLiteral("x");
+    AppendIntegerText(text, value);
+    EXPECT_EQ(text, QStringLiteral("x") + QString::number(value));
+  }
+}
+
 // Texts from the server live in the buffer's shared blocks: copies of the
 // record refer to them, they sort as the texts they are, and a written
 // value replaces one without touching the copy.
