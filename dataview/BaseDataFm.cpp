@@ -138,12 +138,14 @@ void TBaseDataFrame::CreateComponents() {
   FdgData = new TDataGrid(FtsGrid);
   FdgData->setObjectName(QStringLiteral("dgData"));
   gridLayout->addWidget(FdgData);
-  FNavigator = new TDataGridNavigator(FtsGrid);
-  FNavigator->setObjectName(QStringLiteral("Navigator"));
-  gridLayout->addWidget(FNavigator);
   CreateFetchBar(FtsGrid);
   gridLayout->addWidget(FFetchBar);
   layout->addWidget(FPages, 1);
+  // Under the pages: the Form View and Blob View pages move, post and cancel
+  // with it as the grid does.
+  FNavigator = new TDataGridNavigator(this);
+  FNavigator->setObjectName(QStringLiteral("Navigator"));
+  layout->addWidget(FNavigator);
 
   FstData = new TStatusBar(this);
   FstData->setObjectName(QStringLiteral("stData"));

@@ -378,6 +378,7 @@ void TBaseDataFrame::PagesChange() {
     FLimitBar->setVisible(page != pgPrint && FLimitBarVisible);
   if (FPrintBar)
     FPrintBar->setVisible(page == pgPrint);
+  ApplyNavigatorOptions();
   if (FBlobBar)
     FBlobBar->SetVisible(page == pgBlob);
   if (FPrnPreview)

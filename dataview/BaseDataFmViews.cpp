@@ -17,6 +17,7 @@
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridNavigator.h"
+#include "platform/ui/PageControl.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -259,7 +260,9 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
 
 void TBaseDataFrame::ApplyNavigatorOptions() {
   const TBaseGridOptions &o = GridOptionsOrDefaults();
-  FNavigator->setVisible(o.RootNavigator());
+  // Not over the print preview (page 2), whose own bar stands in for the
+  // data bars.
+  FNavigator->setVisible(o.RootNavigator() && (!FPages || FPages->ActivePageIndex() != 2));
   FNavigator->SetShowHints(o.ShowNavigatorHints());
 }
 

@@ -11,6 +11,7 @@
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
 
 #include <QApplication>
@@ -183,6 +184,46 @@ TEST_F(FormViewTest, TheFormShowsAndEditsTheRecordFocusedInTheGrid) {
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM f")),
             QStringList({"one,second,three"}));
+}
+
+// With the navigator shown it stands on the Form View page too: its buttons
+// post and cancel the form's edit and move the form from row to row.
+TEST_F(FormViewTest, TheNavigatorOnTheFormPostsCancelsAndMovesBetweenRows) {
+  Exec(QStringLiteral("INSERT INTO f (id, name) VALUES (2, 'two')"));
+  Settings.Grid()->SetRootNavigator(true);
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  TDataGridNavigator *nav = f->Navigator();
+  ASSERT_TRUE(nav->isVisible());
+  Shoot(f, QStringLiteral("form-navigator"));
+  const auto typeName = [&](const QString &text) {
+    auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, text);
+  };
+  const auto click = [&](int button) {
+    ASSERT_TRUE(nav->Button(button)->isVisible()) << button;
+    ASSERT_TRUE(nav->Button(button)->isEnabled()) << button;
+    QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  };
+  typeName(QStringLiteral("first"));
+  click(nbPost);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM f")),
+            QStringList({"first,two"}));
+  click(nbNext);
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(S(name->toPlainText()), "two");
+  typeName(QStringLiteral("dropped"));
+  click(nbCancel);
+  EXPECT_EQ(S(Child<QPlainTextEdit>(f, QStringLiteral("ed_name"))->toPlainText()), "two");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) FROM f")),
+            QStringList({"first,two"}));
+  click(nbPrior);
+  EXPECT_EQ(S(Child<QPlainTextEdit>(f, QStringLiteral("ed_name"))->toPlainText()), "first");
 }
 
 // Tab in a text box goes on to the next box, as in every other box of the
