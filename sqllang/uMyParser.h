@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct TMyRoutineDialect {
 };
 // The dialect of a MariaDB or MySQL server of a version (101106 for 10.11.6).
 TMyRoutineDialect RoutineDialectOf(bool MariaDB, int Version);
+
+// The type of the column a trigger's NEW or OLD value names (the trigger's
+// table and the value's name as written, "NEW.price"); empty when unknown.
+using TMyTriggerValueType = std::function<QString(const QString &Table, const QString &Value)>;
 
 // What a variable of the routine is.
 enum class TMyVarKind { mvkParam, mvkLocal, mvkCursor, mvkTriggerValue, mvkReturnValue };
@@ -295,6 +300,7 @@ private:
   QString FRoutineKind, FRoutineName, FTriggerTable, FReturnType;
   bool FCaseInsensitive = true;
   TMyRoutineDialect FDialect;
+  TMyTriggerValueType FTriggerValueType;
   QString FSqlMode;
   // The server's id of the session the run's variables live in; a new one
   // (a silent reconnect) has lost them.
@@ -308,6 +314,7 @@ private:
 // cannot be parsed leaves the context's Error, ErrorPos and ErrorLen set.
 std::unique_ptr<TMyParserContext> ParseMyRoutine(const QString &Text,
                                                  bool TableNamesCaseInsensitive = true,
-                                                 const TMyRoutineDialect &Dialect = {});
+                                                 const TMyRoutineDialect &Dialect = {},
+                                                 const TMyTriggerValueType &TriggerValueType = {});
 
 } // namespace uMyParser

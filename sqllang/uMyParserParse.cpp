@@ -110,8 +110,10 @@ static QString TypedExpression(const QString &expr, const TMyVariable *v) {
 class TMyRoutineParser {
 public:
   explicit TMyRoutineParser(TMyParserContext *ACtx) : FCtx(ACtx) {}
-  static std::unique_ptr<TMyParserContext>
-  Parse(const QString &Text, bool TableNamesCaseInsensitive, const TMyRoutineDialect &Dialect);
+  static std::unique_ptr<TMyParserContext> Parse(const QString &Text,
+                                                 bool TableNamesCaseInsensitive,
+                                                 const TMyRoutineDialect &Dialect,
+                                                 const TMyTriggerValueType &TriggerValueType);
   void Run();
 
 private:
@@ -943,8 +945,12 @@ TMyVariable *TMyRoutineParser::TriggerVar(const Tok &side, const Tok &column) {
   const QString key = side.Up.toLower() + QLatin1Char('.') + IdentName(column).toLower();
   if (TMyVariable *v = FTriggerVars.value(key))
     return v;
-  TMyVariable *v = NewVar(side.Text + QLatin1Char('.') + IdentName(column), QString(),
-                          TMyVarKind::mvkTriggerValue);
+  const QString name = side.Text + QLatin1Char('.') + IdentName(column);
+  // the value is of its column's type
+  TMyVariable *v = NewVar(
+      name,
+      FCtx->FTriggerValueType ? FCtx->FTriggerValueType(FCtx->FTriggerTable, name) : QString(),
+      TMyVarKind::mvkTriggerValue);
   FTriggerVars.insert(key, v);
   if (FRoot)
     FRoot->variables.append(v);
@@ -1028,7 +1034,8 @@ QString TMyRoutineParser::Rewrite(int fromTok, int toTok) {
         (FToks[i + 2].Type == LEX_IDENT || FToks[i + 2].Type == LEX_KEYWORD) &&
         !(i + 3 < toTok && FToks[i + 3].Type == LEX_DELIM && FToks[i + 3].Text == u".")) {
       TMyVariable *v = TriggerVar(t, FToks[i + 2]);
-      replace(i, i + 2, QStringLiteral("@") + v->GlobalName());
+      replace(i, i + 2,
+              targets || intoList ? QStringLiteral("@") + v->GlobalName() : v->Reference());
       i += 2;
       continue;
     }
@@ -1098,11 +1105,24 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly,
       return;
     const Tok &target = FToks[start];
     TMyVariable *v = target.Type == LEX_IDENT ? FindVar(IdentName(target)) : nullptr;
-    const bool assign = start + 2 < end + 1 && start + 1 < end &&
-                        FToks[start + 1].Type == LEX_DELIM &&
-                        (FToks[start + 1].Text == u"=" || FToks[start + 1].Text == u":=");
-    if (v && assign && v->Kind() != TMyVarKind::mvkCursor && start + 2 < end) {
-      const QString expr = Rewrite(start + 2, end);
+    const auto isAssign = [&](int i) {
+      return i < end && FToks[i].Type == LEX_DELIM &&
+             (FToks[i].Text == u"=" || FToks[i].Text == u":=");
+    };
+    bool assign = isAssign(start + 1);
+    int exprStart = start + 2;
+    // NEW.column = value in a trigger
+    const bool trigger = FCtx->FRoutineKind == u"TRIGGER" || FCtx->FRoutineKind.isEmpty();
+    if (!v && trigger && target.Up == u"NEW" && start + 3 < end &&
+        FToks[start + 1].Type == LEX_DELIM && FToks[start + 1].Text == u"." &&
+        (FToks[start + 2].Type == LEX_IDENT || FToks[start + 2].Type == LEX_KEYWORD) &&
+        isAssign(start + 3)) {
+      v = TriggerVar(target, FToks[start + 2]);
+      assign = true;
+      exprStart = start + 4;
+    }
+    if (v && assign && v->Kind() != TMyVarKind::mvkCursor && exprStart < end) {
+      const QString expr = Rewrite(exprStart, end);
       parts << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") +
                    TypedExpression(expr, v);
       typed.append({v, expr});
@@ -1140,13 +1160,15 @@ QString TMyRoutineParser::RewriteSet(int fromTok, int toTok, bool *LocalsOnly,
   return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
 }
 
-std::unique_ptr<TMyParserContext> TMyRoutineParser::Parse(const QString &Text,
-                                                          bool TableNamesCaseInsensitive,
-                                                          const TMyRoutineDialect &Dialect) {
+std::unique_ptr<TMyParserContext>
+TMyRoutineParser::Parse(const QString &Text, bool TableNamesCaseInsensitive,
+                        const TMyRoutineDialect &Dialect,
+                        const TMyTriggerValueType &TriggerValueType) {
   auto ctx = std::make_unique<TMyParserContext>();
   ctx->FText = Text;
   ctx->FCaseInsensitive = TableNamesCaseInsensitive;
   ctx->FDialect = Dialect;
+  ctx->FTriggerValueType = TriggerValueType;
   TMyRoutineParser parser(ctx.get());
   try {
     parser.Run();
@@ -1161,8 +1183,9 @@ std::unique_ptr<TMyParserContext> TMyRoutineParser::Parse(const QString &Text,
 
 std::unique_ptr<TMyParserContext> ParseMyRoutine(const QString &Text,
                                                  bool TableNamesCaseInsensitive,
-                                                 const TMyRoutineDialect &Dialect) {
-  return TMyRoutineParser::Parse(Text, TableNamesCaseInsensitive, Dialect);
+                                                 const TMyRoutineDialect &Dialect,
+                                                 const TMyTriggerValueType &TriggerValueType) {
+  return TMyRoutineParser::Parse(Text, TableNamesCaseInsensitive, Dialect, TriggerValueType);
 }
 
 } // namespace uMyParser

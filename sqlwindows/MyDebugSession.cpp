@@ -57,8 +57,9 @@ TZStatement *TMyZStatement::Execute() {
   return FParser->Wrap(FctxStatement->Execute());
 }
 
-TMyZParser::TMyZParser(const QString &Text, const uMyParser::TMyRoutineDialect &Dialect)
-    : FCtx(uMyParser::ParseMyRoutine(Text, true, Dialect)) {
+TMyZParser::TMyZParser(const QString &Text, const uMyParser::TMyRoutineDialect &Dialect,
+                       const uMyParser::TMyTriggerValueType &TriggerValueType)
+    : FCtx(uMyParser::ParseMyRoutine(Text, true, Dialect, TriggerValueType)) {
   if (FCtx->Error().isEmpty() && FCtx->Statements())
     FStatements = Wrap(FCtx->Statements());
 }
@@ -223,18 +224,19 @@ uMyParser::TMyRoutineDialect TMyDebugSession::Dialect() const {
 void TMyDebugSession::CreateParser() {
   if (FParseCtx)
     return;
-  auto parser = std::make_unique<TMyZParser>(FuncText(), Dialect());
+  // A trigger's NEW and OLD values are of their columns' types.
+  uMyParser::TMyTriggerValueType columnType;
+  if (FDebugObjType == mpotTrigger)
+    columnType = [this](const QString &table, const QString &value) {
+      TMyField *column = TriggerColumn(table, value);
+      return column ? column->TypeAsIs() : QString();
+    };
+  auto parser = std::make_unique<TMyZParser>(FuncText(), Dialect(), columnType);
   parser->Ctx()->SetCommonQuery(FTransact.get());
   // The routine runs in the sql_mode it was created under.
   if (auto *routine = qobject_cast<TMyMetaItem *>(FindObject()); routine && routine->SqlMode())
     parser->Ctx()->SetSqlMode(*routine->SqlMode());
   FParseCtx = std::move(parser);
-  // A trigger's NEW and OLD values are of their columns' types.
-  if (FDebugObjType == mpotTrigger)
-    for (MyVar *v : Context()->AllVars())
-      if (v->Kind() == TMyVarKind::mvkTriggerValue)
-        if (TMyField *column = TriggerColumn(v->Name()))
-          v->SetTypeStr(column->TypeAsIs());
 }
 
 bool TMyDebugSession::CanSetBreakpoint(TZStatement *St) {
@@ -451,16 +453,20 @@ TMyParameters *TMyDebugSession::RoutineParams() const {
 
 TMyField *TMyDebugSession::TriggerColumn(const QString &VarName) const {
   TMyParserContext *ctx = Context();
-  if (!FDatabase || !ctx || VarName.size() <= 4)
+  return ctx ? TriggerColumn(ctx->TriggerTable(), VarName) : nullptr;
+}
+
+TMyField *TMyDebugSession::TriggerColumn(const QString &Table, const QString &VarName) const {
+  if (!FDatabase || VarName.size() <= 4)
     return nullptr;
   const QString lower = VarName.toLower();
   if (!lower.startsWith(QLatin1String("new.")) && !lower.startsWith(QLatin1String("old.")))
     return nullptr;
   TMyTables *tables = FDatabase->Tables();
   tables->RefreshNamesIfNeed();
-  TMyTable *table = tables->FindByName(ctx->TriggerTable());
+  TMyTable *table = tables->FindByName(Table);
   for (int i = 0; !table && i < tables->Count(); ++i)
-    if (tables->GetItems(i)->Name().compare(ctx->TriggerTable(), Qt::CaseInsensitive) == 0)
+    if (tables->GetItems(i)->Name().compare(Table, Qt::CaseInsensitive) == 0)
       table = tables->GetItems(i);
   if (!table)
     return nullptr;

@@ -69,7 +69,8 @@ private:
 // (handler bodies included, as the exceptions of their block).
 class TMyZParser : public TZRoutineParser {
 public:
-  explicit TMyZParser(const QString &Text, const uMyParser::TMyRoutineDialect &Dialect = {});
+  explicit TMyZParser(const QString &Text, const uMyParser::TMyRoutineDialect &Dialect = {},
+                      const uMyParser::TMyTriggerValueType &TriggerValueType = {});
   ~TMyZParser() override;
 
   QString Error() const override;
@@ -158,6 +159,7 @@ private:
   TMyParameters *RoutineParams() const;
   // The column of the trigger's table that a NEW. or OLD. value names.
   class TMyField *TriggerColumn(const QString &VarName) const;
+  class TMyField *TriggerColumn(const QString &Table, const QString &VarName) const;
   QString EvaluateWatch(const QString &Expression, const QList<uMyParser::TMyVariable *> &Vars);
 
   // A procedure stepped into: where its OUT and INOUT values go back to

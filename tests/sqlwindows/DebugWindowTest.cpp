@@ -25,6 +25,8 @@
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QApplication>
@@ -53,8 +55,10 @@ protected:
       if (auto *box = qobject_cast<TMessageForm *>(dialog)) {
         Shown << box->Model().Message;
         result = Answers.isEmpty() ? mrYes : Answers.takeFirst();
-      } else if (qobject_cast<TfmInputProcParams *>(dialog)) {
+      } else if (auto *params = qobject_cast<TfmInputProcParams *>(dialog)) {
         Shown << QStringLiteral("params");
+        if (Params)
+          Params(params);
       } else {
         Shown << dialog->windowTitle();
         if (Input)
@@ -89,6 +93,7 @@ protected:
   QStringList Shown;
   QList<int> Answers;
   std::function<void(QDialog *)> Input;
+  std::function<void(TfmInputProcParams *)> Params;
 };
 
 TEST_F(DebugWindow, OpensOncePerRoutineAndDatabaseWithItsCaptionAndPages) {
@@ -649,4 +654,48 @@ TEST_F(DebugWindow, ARoutineRunsInTheSqlModeItWasCreatedIn) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->Texts(1).toStdString(), called.value(0).toStdString())
       << Shown.join(u'\n').toStdString();
+}
+
+// A value set into NEW takes its column's type at once, so that the
+// trigger's next statement reads what the row will hold.
+TEST_F(DebugWindow, ATriggerValueSetHoldsWhatItsColumnHolds) {
+  ASSERT_EQ(Scratch->Exec(
+                QStringLiteral("CREATE TRIGGER items_bi BEFORE INSERT ON items FOR EACH ROW BEGIN\n"
+                               "  SET NEW.price = NEW.price * 1.1;\n"
+                               "  SET NEW.name = NEW.price * 1000;\n"
+                               "END")),
+            QString());
+  const QStringList inserted =
+      Client(QStringLiteral("INSERT INTO items (id, price) VALUES (9, 5.55); "
+                            "SELECT price, name FROM items WHERE id = 9"));
+  ASSERT_EQ(inserted, QStringList(QStringLiteral("6.11\t6110.00")));
+  DB->TriggerList()->RefreshNames();
+  TMyTriggerItem *item = DB->TriggerList()->FindByName(QStringLiteral("items_bi"));
+  ASSERT_NE(item, nullptr);
+  TfmDebug *w = Open(DB, item->GetTrigger());
+  ASSERT_NE(w, nullptr);
+  // NEW.price and NEW.name are asked for; 5.55 is typed into the price's box
+  int boxes = 0;
+  Params = [&boxes](TfmInputProcParams *dialog) {
+    for (qsizetype i = 0; i < dialog->EditControls().size(); ++i)
+      if (auto *box = qobject_cast<QDoubleSpinBox *>(dialog->EditControls()[i])) {
+        box->setValue(5.55);
+        dialog->NullControls().value(i)->setChecked(false);
+        ++boxes;
+      }
+  };
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F9);
+  Process();
+  ASSERT_EQ(w->MySession()->RunState(), rsStop) << Shown.join(u'\n').toStdString();
+  ASSERT_EQ(boxes, 1);
+  const QStringList columns = inserted.value(0).split(u'\t');
+  for (int i = 0; i < 2; ++i) {
+    const QString name = i == 0 ? QStringLiteral("NEW.price") : QStringLiteral("NEW.name");
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(name);
+    ASSERT_NE(row, nullptr) << name.toStdString();
+    EXPECT_EQ(row->Texts(1).toStdString(), columns.value(i).toStdString()) << name.toStdString();
+  }
 }
