@@ -241,9 +241,11 @@ void TfmBaseHostLogin::done(int result) {
   if (result == mrOk) {
     if (!IsReady())
       return;
-    if (FIsSSHSupported)
+    // A recent list takes the tunnel the host uses, not the page of one
+    // it does not use.
+    if (FIsSSHSupported && FcbSSHTunneling->isChecked())
       FfrmConnectSSH->SaveSettings();
-    if (FIsHTTPSupported)
+    if (FIsHTTPSupported && FcbHTTPTunneling->isChecked())
       FfrmConnectHTTP->SaveSettings();
   }
   TfmDialog::done(result);

@@ -349,6 +349,39 @@ TEST_F(HostLogin, OkWritesTheHostAndCancelLeavesIt) {
   EXPECT_EQ(host.ClientEncoding(), myctUtf8);
 }
 
+// OK in the login of a host without SSH put the SSH page's unused
+// "localhost" at the top of the recent SSH hosts, ahead of the host the last
+// SSH login used; through SSH its host goes first.
+TEST_F(DatabaseLoginPrompt, OnlyAHostLoginThroughSshPutsItsHostFirstInTheRecentSshHosts) {
+  SaveConnectMru(sMruSSHHosts, QStringLiteral("127.0.0.1"));
+  const QStringList latest = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+  ASSERT_EQ(LoadConnectMru(sMruSSHHosts, true), latest);
+  for (const bool ssh : {false, true}) {
+    SCOPED_TRACE(ssh ? "through SSH" : "direct");
+    TMyHost host;
+    host.SetName(QStringLiteral("db.example"));
+    host.SetLogin(QStringLiteral("app"));
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto *dialog = qobject_cast<TfmMyHostLogin *>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      shown = true;
+      if (ssh) {
+        dialog->cbSSHTunneling()->click();
+        dialog->frmConnectSSH()->cbSSHHost()->setEditText(QStringLiteral("gateway"));
+      }
+      dialog->OkCancel()->buOK()->click();
+    });
+    // The login a host connect asks for.
+    QString login, password;
+    ASSERT_TRUE(MainEntryPoints().HostLoginPrompt);
+    EXPECT_TRUE(MainEntryPoints().HostLoginPrompt(&host, login, password));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(S(LoadConnectMru(sMruSSHHosts, true).join(' ')),
+              ssh ? "gateway 127.0.0.1 localhost" : "127.0.0.1 localhost");
+  }
+}
+
 TEST_F(HostLogin, LoadConnectInfoTakesTheLoginOfARegistrationOfTheHost) {
   TMyDatabase *db = Register(QStringLiteral("shop"));
   db->SetHost(QStringLiteral("db.example"));
