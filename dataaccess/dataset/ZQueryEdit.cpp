@@ -1108,8 +1108,10 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
   bool noKey = false;
   const bool isUpdateOrDelete = OldRecord->RecordType != ztInserted;
   const bool keyed = HasUniqueKey(table);
+  QString rowWhere;
   if (OldRecord->RecordType == ztModified) {
     const QString where = FormWhereClause(table, OldRecord, NewRecord);
+    rowWhere = where;
     if (where.isEmpty()) {
       noKey = true;
     } else {
@@ -1164,9 +1166,17 @@ void TZDataset::ExecuteRecordUpdate(const TRecordData *OldRecord, PRecordData Ne
     sql += QStringLiteral(" LIMIT 1");
   }
   const qint64 affected = FTransact->ExecSql(sql);
-  if (isUpdateOrDelete && !keyed && affected != 1)
+  // The server counts the rows it changed: a row that held every value
+  // already (24.5 typed over 24.50) changes none and is still the row
+  // updated. A row that is gone stays an error.
+  const auto unchanged = [&] {
+    return affected == 0 && OldRecord->RecordType == ztModified && !rowWhere.isEmpty() &&
+           FTransact->ExecFunc(QStringLiteral("EXISTS(SELECT 1 FROM ") + quoted + rowWhere +
+                               u')') == QLatin1String("1");
+  };
+  if (isUpdateOrDelete && !keyed && affected != 1 && !unchanged())
     DatabaseError(QStringLiteral("Error while posting updates"));
-  if (affected == 0 && OldRecord->RecordType == ztModified && CheckAffectedRows())
+  if (affected == 0 && OldRecord->RecordType == ztModified && CheckAffectedRows() && !unchanged())
     DatabaseError(QStringLiteral("Error while posting updates"));
   if (OldRecord->RecordType == ztInserted) {
     // A new auto-increment value comes back from the server.

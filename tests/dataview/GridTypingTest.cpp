@@ -960,6 +960,59 @@ TEST_F(GridTypingTest, ARefusedInsertShowsTheServersMessageAndKeepsTheTypedRow) 
   EXPECT_EQ(v->DataSet()->State(), dsBrowse);
 }
 
+// A value typed that the row holds already in another form (0.85710 over
+// 0.8571) changes no row on the server: the row is posted as it is, without
+// an error. A row gone from the server is still refused.
+TEST_F(GridTypingTest, AValueTheRowHoldsAlreadyPostsWithoutAnError) {
+  Exec(QStringLiteral("CREATE TABLE twins (a INT, ds DECIMAL(12,4))"));
+  Exec(QStringLiteral("INSERT INTO twins VALUES (1, 0.8571)"));
+  struct Case {
+    const char *table;
+    const char *typed;
+    bool goneFirst;
+    bool refused;
+  } cases[] = {
+      {"kinds", "0.85710", false, false},
+      {"kinds", "1.5", true, true},
+      {"twins", "0.857100", false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " " + c.typed);
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(1280, 500);
+    f->SetTableName(QString::fromLatin1(c.table));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->SetShowExceptions(true);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    if (c.goneFirst)
+      Exec(QStringLiteral("DELETE FROM kinds WHERE id = 1"));
+    TDialogLog dialogs;
+    // A table without a key asks before its row is changed.
+    dialogs.Answer(mrYes);
+    QWidget *editor = OpenEditor(v, 0, QStringLiteral("ds"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(Focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Focused(), QString::fromLatin1(c.typed));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QStringList errors;
+    for (const QString &shown : dialogs.Shown)
+      if (shown.contains(QLatin1String("Error while posting updates")))
+        errors << shown;
+    EXPECT_EQ(errors.size(), c.refused ? 1 : 0) << S(dialogs.Shown.join(QLatin1Char('|')));
+    EXPECT_EQ(v->DataSet()->State(), c.refused ? dsEdit : dsBrowse);
+    if (c.refused) {
+      v->setFocus();
+      QTest::keyClick(v, Qt::Key_Escape);
+    }
+    Free(f);
+  }
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT ds FROM twins")).join(",")), "0.8571");
+}
+
 TEST_F(GridTypingTest, ARefusedEditShowsTheServersMessageAndKeepsTheTypedValue) {
   Exec(QStringLiteral("ALTER TABLE kinds ADD CONSTRAINT small_i CHECK (i < 100)"));
   TMyDataFrame *f = TableFrame();
