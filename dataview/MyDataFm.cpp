@@ -4,6 +4,7 @@
 #include "dataview/MyAsyncRunTh.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/BaseServer.h"
 #include "appcore/GridOptions.h"
 #include "appcore/ToolOptions.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
@@ -12,14 +13,17 @@
 #include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySqlMetaSession.h"
 #include "platform/ui/DataGrid.h"
+#include "shell/ConnectionWait.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -200,6 +204,57 @@ void TMyDataFrame::CopyConnection(TZMySqlDatabase *Target) const {
   Target->SetReconnect(db->ReconnectEnabled());
 }
 
+bool TMyDataFrame::ConnectSession(TZMySqlTransact *Tr) {
+  // What shows of the frame: in a window with its results hidden, the
+  // window's page that holds them.
+  QWidget *owner = this;
+  while (owner && !owner->isVisible())
+    owner = owner->parentWidget();
+  auto *connection = qobject_cast<TZMySqlDatabase *>(Tr->Database());
+  TDirMySqlTransact *handle = Tr->MySqlHandle();
+  if (!owner || !connection || !handle || !connection->MySqlHandle()) {
+    Tr->Connect();
+    return true;
+  }
+  // The session is opened ahead on a thread of its own, with a copy of the
+  // connection's settings that the attempt keeps while it runs: a cancelled
+  // attempt ends by itself and closes what it opened.
+  std::shared_ptr<TZMySqlDatabase> settings(new TZMySqlDatabase,
+                                            [](TZMySqlDatabase *c) { c->deleteLater(); });
+  settings->Assign(connection);
+  CopyMySqlConnectSettings(*connection->MySqlHandle(), *settings->MySqlHandle());
+  settings->SetLoginPrompt(false);
+  settings->Connect();
+  auto opened = std::make_shared<std::unique_ptr<TMySqlOpenedSession>>();
+  TMyDatabase *db = MyDatabase();
+  const QString caption = db ? GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                                   QStringLiteral("Connecting to %s on %s..."),
+                                                   {db->Name(), GetDatabaseHostDisplayName(db)})
+                             : QString();
+  std::exception_ptr error;
+  const QPointer<TMyDataFrame> alive(this);
+  if (!RunConnectionWork(
+          owner,
+          [settings, opened] {
+            if (settings->MySqlHandle())
+              *opened = OpenMySqlSession(settings->MySqlHandle());
+          },
+          error, caption) ||
+      !alive)
+    return false;
+  if (error)
+    std::rethrow_exception(error);
+  // The transaction takes the session (or its failure, raised as before).
+  if (*opened)
+    handle->SetOpenedSession(std::move(*opened));
+  const auto drop = qScopeGuard([Tr] {
+    if (TDirMySqlTransact *h = Tr->MySqlHandle())
+      h->SetOpenedSession(nullptr);
+  });
+  Tr->Connect();
+  return true;
+}
+
 void TMyDataFrame::BindSessions(TMyDatabase *DB) {
   if (!DB || !FqData)
     return;
@@ -249,7 +304,9 @@ void TMyDataFrame::InitUseTran() {
         connection->SetReconnect(db->ReconnectEnabled() && !tr->TransactSafe());
       }
       FUserTransaction = false;
-      tr->Connect();
+      // Cancel of the wait ends the run, as a stop of it does.
+      if (!ConnectSession(tr))
+        Abort();
       FPingTime = TickCount();
       const quint32 interval = PingInterval(static_cast<quint32>(db->ConnectionWaitTimeout()));
       FPingTimer->setInterval(static_cast<int>(interval));
@@ -724,7 +781,9 @@ int TMyDataFrame::CountRecords() {
       if (tr && !tr->Connected()) {
         if (auto *c = qobject_cast<TZMySqlDatabase *>(tr->Database()); c && !c->Connected())
           CopyConnection(c);
-        tr->Connect();
+        // Without the session the total stays unknown.
+        if (!ConnectSession(tr))
+          return -1;
       }
       QPointer<TMyDataFrame> self(this);
       StartRunner(FqCount, false,

@@ -223,6 +223,10 @@ private:
   bool StreamsTablePage();
   void BindSessions(TMyDatabase *DB);
   void CopyConnection(TZMySqlDatabase *Target) const;
+  // Opens a session of the frame that is not connected yet. A frame that
+  // shows spends the wait for the server off the window's thread, under the
+  // waiting panel with Cancel; false after Cancel. A failure is raised.
+  bool ConnectSession(TZMySqlTransact *Tr);
   // KILL QUERY of a server thread sent over a new session of this database.
   void KillQueryOnNewSession(unsigned long Thread) const;
   void CountEnded(TBaseAsyncRunThread *Runner);

@@ -793,8 +793,10 @@ void TfmDBDependObj::RefreshData(const QString &sql, bool raiseOnError) {
     RefreshNavBar();
     if (raiseOnError)
       throw;
-    // A read the user stopped has nothing to say.
-    if (!(FDataFm && FDataFm->Canceled() && e.Message().isEmpty()))
+    // A read the user stopped, or whose wait for the server was cancelled,
+    // has nothing to say.
+    if (!(FDataFm && FDataFm->Canceled() && e.Message().isEmpty()) &&
+        !dynamic_cast<const EAbort *>(&e))
       ShowErrorMessage(e.Message());
     return;
   }

@@ -1854,6 +1854,7 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
   if (!FDataFm->CheckParams())
     return;
   QString errorText;
+  bool cancelled = false;
   auto finished = [this](bool cancelled, const QString &message, const QString &) {
     ExecutionFinished(cancelled, message);
   };
@@ -1865,6 +1866,10 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
       FDataFm->ExecuteExt([this](QObject *) { ResultOpened(); }, finished, progress, this);
       stop = FAsyncExecWhenRun ||
              (EditorOptions()->ShowEachResult() && HasNonEmptyStatementAfter(index));
+    } catch (const EAbort &) {
+      // the user cancelled the wait for the server
+      HideResultsPanel();
+      cancelled = stop = true;
     } catch (const EDatabaseError &e) {
       HideResultsPanel();
       // A CALL that selects nothing has run: the script goes on.
@@ -1883,12 +1888,16 @@ void TfmBaseSQLEditor::ExecuteStatement(int index, bool runSelection, bool &stop
     try {
       FDataFm->ExecQueryExt(finished, progress, this);
       stop = FAsyncExecWhenRun;
+    } catch (const EAbort &) {
+      cancelled = stop = true;
     } catch (const EDatabaseError &e) {
       errorText = e.Message().isEmpty() ? QStringLiteral(" ") : e.Message();
       stop = true;
     }
   }
-  if (!FAsyncExecWhenRun || !errorText.isEmpty())
+  if (cancelled)
+    ExecutionFinished(true, QString());
+  else if (!FAsyncExecWhenRun || !errorText.isEmpty())
     ExecutionFinished(false, errorText);
 }
 

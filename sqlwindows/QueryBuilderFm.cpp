@@ -782,15 +782,20 @@ bool TQueryBuilderFrame::RunQuery() {
   };
   auto time = [this](double elapsed) { ExecutionTimeNotify(elapsed); };
   FstEdit->SetPanelText(kTimePanel, QString());
+  bool cancelled = false;
   try {
     if (ReturnsRows(sql))
       FDataFm->ExecuteExt(nullptr, finished, time, this);
     else
       FDataFm->ExecQueryExt(finished, time, this);
+  } catch (const EAbort &) {
+    cancelled = true; // the wait for the server was cancelled
   } catch (const Exception &e) {
     error = e.Message().isEmpty() ? QStringLiteral(" ") : e.Message();
   }
-  if (!async || !error.isEmpty())
+  if (cancelled)
+    ExecutionFinished(true, QString());
+  else if (!async || !error.isEmpty())
     ExecutionFinished(false, error);
   return true;
 }

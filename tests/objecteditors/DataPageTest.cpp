@@ -6,6 +6,7 @@
 
 #include "objecteditors/DBDependObjF.h"
 
+#include "appcore/BaseServer.h"
 #include "appcore/MyClassFactory.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataview/MyDataFm.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/NavBar.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
@@ -421,4 +423,47 @@ TEST_F(DataPageTest, WithoutAsynchronousExecutionTheRowsAreWaitedForOffThisThrea
   w->cxPages()->SetActivePage(w->tsData());
   ASSERT_TRUE(RowsShown());
   EXPECT_EQ(w->DataFm()->RecordCount(), 2);
+}
+
+// The data page reads the rows over a session of its own. A server that took
+// the database's connection and then keeps silent is waited for off the
+// window's thread, under the waiting panel with Cancel: the window runs its
+// events, the error shows at the connect timeout as before, Cancel ends the
+// wait at once without a box, and either way no rows show.
+TEST_F(DataPageTest, TheRowsSessionIsWaitedForOffTheWindowsThread) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    TMyDatabase *quiet = Register(QStringLiteral("quiet %1").arg(cancel), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(cancel ? 20 : 1);
+    quiet->setProperty("AsyncQueryExecution", true);
+    ASSERT_TRUE(quiet->Connect());
+    if (Window)
+      Window->Free();
+    Process();
+    Window = CreateForm<TTableEditor>();
+    ASSERT_TRUE(Window->EditObject("orders", quiet)) << Dialogs.Shown.join('\n').toStdString();
+    Window->show();
+    Process();
+    relay.SetRelayed(0);
+    tessaly::test::TConnectsSeen connects;
+    tessaly::test::TPanelWatch watch(Window, [&] { return cancel && relay.Silent() > 0; });
+    Window->cxPages()->SetActivePage(Window->tsData());
+    Process();
+    watch.Stop();
+    Dialogs.Install();
+    EXPECT_GT(relay.Silent(), 0);
+    watch.ExpectTheWait(cancel,
+                        QStringLiteral("Connecting to %1 on %2")
+                            .arg(Scratch->Name(), GetDatabaseHostDisplayName(quiet)),
+                        QStringLiteral("handshake"));
+    EXPECT_FALSE(Window->DataFm() && Window->DataFm()->Active());
+    if (cancel) {
+      relay.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+  }
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/TreeList.h"
 #include "platform/ui/BarManager.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/WaitUntil.h"
 #include <QSplitter>
 #include <QTextStream>
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QSet>
 
+#include "appcore/BaseServer.h"
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
@@ -423,6 +425,58 @@ TEST_F(Builder, ObjectsTicksAndJoinsRunAsTheClientRunsThem) {
   const QString client = ClientQuery(server, scratch->Name(), outer).trimmed();
   EXPECT_EQ(GridRows(), client);
   EXPECT_EQ(client.count(QLatin1Char('\n')) + 1, 4) << client.toStdString();
+}
+
+// Execute Query reads the result over a session of the window's own. A
+// server that took the database's connection and then keeps silent is
+// waited for off the window's thread, under the waiting panel with Cancel:
+// the window runs its events, the error is said at the connect timeout as
+// before, and Cancel ends the run at once as a stop does.
+TEST_F(Builder, TheResultsSessionIsWaitedForOffTheWindowsThread) {
+  w->show();
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    TRelayThenSilentServer relay(server.Host, server.Port);
+    auto *quiet = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+    PointAtSandbox(quiet, server, scratch->Name());
+    quiet->SetAlias(QStringLiteral("quiet %1").arg(cancel));
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(cancel ? 20 : 1);
+    ASSERT_TRUE(quiet->Connect());
+    w->SetManagerDatabase(quiet);
+    ASSERT_EQ(w->ManagerDatabase(), quiet);
+    relay.SetRelayed(0);
+    F()->SwitchToPage(1);
+    F()->smmEdit()->SetText(QStringLiteral("SELECT 1"));
+    QAction *run = F()->Action(QStringLiteral("aRunQuery"));
+    ASSERT_TRUE(WaitUntil([run] { return run->isEnabled(); }, 5000));
+    executed.clear();
+    TConnectsSeen connects;
+    TPanelWatch watch(w, [&] { return cancel && relay.Silent() > 0; });
+    run->trigger();
+    EXPECT_TRUE(WaitUntil([this] { return !executed.isEmpty(); }, 30000));
+    watch.Stop();
+    EXPECT_GT(relay.Silent(), 0);
+    EXPECT_FALSE(watch.Guarded);
+    EXPECT_TRUE(
+        watch.Caption.startsWith(QStringLiteral("Connecting to %1 on %2")
+                                     .arg(scratch->Name(), GetDatabaseHostDisplayName(quiet))))
+        << watch.Caption.toStdString();
+    EXPECT_EQ(watch.Cancelled, cancel);
+    EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join(u'|').toStdString();
+    EXPECT_TRUE(executedError);
+    EXPECT_TRUE(executed.contains(cancel ? QStringLiteral("canceled by user request")
+                                         : QStringLiteral("handshake")))
+        << executed.toStdString();
+    if (cancel) {
+      relay.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->SetManagerDatabase(nullptr);
+    quiet->Disconnect();
+  }
 }
 
 // Objects dropped from the object list: the chosen ones, left to right at

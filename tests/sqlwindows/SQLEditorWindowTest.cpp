@@ -4,6 +4,7 @@
 #include "sqlwindows/SQLEditorRules.h"
 
 #include "appcore/BaseFavorites.h"
+#include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyClassFactory.h"
@@ -33,6 +34,7 @@
 #include "tests/compare/ScriptDumpFixture.h"
 #include "editor/BaseSelectCodePageF.h"
 #include "foundation/storage/Charsets.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/TestServer.h"
 #include "tests/support/WindowShots.h"
 #include "tests/support/WaitUntil.h"
@@ -322,6 +324,72 @@ TEST_F(Editor, ACallThatSelectsNothingRunsOnToTheNextStatement) {
     EXPECT_FALSE(Messages().contains(QStringLiteral("no result set"))) << Messages().toStdString();
     EXPECT_TRUE(Messages().contains(QStringLiteral("Query OK, 2 rows affected")))
         << Messages().toStdString();
+  }
+}
+
+// A statement run in the window opens the window's own session of its
+// database. A server that took the database's connection and then keeps
+// silent is waited for off the window's thread, under the waiting panel with
+// Cancel, whether the run waits for its statement or not: the window runs
+// its events, the error shows in the messages at the connect timeout as
+// before, and Cancel ends the run at once as a stop does. The real server
+// runs the statement.
+TEST_F(Editor, TheWindowsOwnSessionIsWaitedForOffTheWindowsThread) {
+  const struct {
+    const char *Name;
+    bool Cancel, Async, Real;
+  } cases[] = {{"silent", false, true, false},
+               {"cancelled", true, true, false},
+               {"silent, run waited for", false, false, false},
+               {"cancelled, run waited for", true, false, false},
+               {"real", false, true, true}};
+  w->show();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TRelayThenSilentServer> relay;
+    TMyDatabase *target = db;
+    if (!c.Real) {
+      relay = std::make_unique<TRelayThenSilentServer>(server.Host, server.Port);
+      target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+      PointAtSandbox(target, server, scratch->Name());
+      target->SetHost(QStringLiteral("127.0.0.1"));
+      target->SetPort(QString::number(relay->Port()));
+      // A cancelled attempt would wait long; the user does not.
+      target->SetConnectTimeout(c.Cancel ? 20 : 1);
+    }
+    target->setProperty("AsyncQueryExecution", c.Async);
+    ASSERT_TRUE(target->Connect());
+    if (relay)
+      relay->SetRelayed(0);
+    w->SetManagerDatabase(target);
+    ASSERT_EQ(w->ManagerDatabase(), target);
+    SetText(QStringLiteral("SELECT 1"));
+    TConnectsSeen connects;
+    TPanelWatch watch(w, [&] { return c.Cancel && relay && relay->Silent() > 0; });
+    Run();
+    watch.Stop();
+    EXPECT_FALSE(watch.Guarded);
+    EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join(u'|').toStdString();
+    if (c.Real) {
+      EXPECT_EQ(Rows(), QStringList({"1"})) << Messages().toStdString();
+      continue;
+    }
+    EXPECT_GT(relay->Silent(), 0);
+    EXPECT_TRUE(
+        watch.Caption.startsWith(QStringLiteral("Connecting to %1 on %2")
+                                     .arg(scratch->Name(), GetDatabaseHostDisplayName(target))))
+        << watch.Caption.toStdString();
+    EXPECT_EQ(watch.Cancelled, c.Cancel);
+    EXPECT_TRUE(Messages().contains(c.Cancel ? QStringLiteral("canceled by user request")
+                                             : QStringLiteral("handshake")))
+        << Messages().toStdString();
+    EXPECT_TRUE(Rows().isEmpty());
+    if (c.Cancel) {
+      relay->Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->SetManagerDatabase(nullptr);
+    target->Disconnect();
   }
 }
 
