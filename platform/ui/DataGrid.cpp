@@ -269,9 +269,16 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
       return;
     ApplyItemVisibility();
     UpdateSummaries();
+    // The detail levels show the rows of the record focused now: a record
+    // being inserted has none yet, a posted one those of its own key.
+    const auto detailsFollow = [this] {
+      if (FLevel && FLevel->ChildCount() > 0 && FLevel->Grid())
+        FLevel->Grid()->MasterRecordChanged(this);
+    };
     if (FModel->InsertRow() >= 0) {
       // The record being inserted has the focus.
       FocusInsertRow();
+      detailsFollow();
       return;
     }
     FSavedRecord = qMin(FSavedRecord, FModel->rowCount() - 1);
@@ -282,6 +289,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
         setCurrentIndex(index);
       FRestoringCurrent = false;
     }
+    detailsFollow();
   });
   // Rows added without a reset (read as the view scrolls, or a new record):
   // the summaries follow, and a record being inserted takes the focus.

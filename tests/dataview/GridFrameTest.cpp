@@ -201,6 +201,46 @@ TEST_F(GridFrameTest, ARowInsertedInADetailLevelTakesTheMastersKey) {
   }
 }
 
+// A row added to the master shows the detail rows of its own key: none
+// while it is typed, and none once posted with a key no detail row has.
+TEST_F(GridFrameTest, ARowAddedToTheMasterShowsItsOwnDetailRows) {
+  for (const bool allRows : {true, false}) {
+    SCOPED_TRACE(allRows ? "all rows" : "rows on demand");
+    Exec(QStringLiteral("DELETE FROM city WHERE id = 9"));
+    Db->setProperty("LoadAllRowsMode", allRows);
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(640, 420);
+    f->SetTableName(QStringLiteral("city"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    TDataGridTableView *root = f->RootView();
+    ASSERT_NE(root, nullptr);
+    root->LoadAllRecords();
+    TDataGridTableView *detail = f->AddDetailLevel(
+        root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
+        QStringLiteral("city_id"), QStringLiteral("SELECT * FROM street WHERE city_id = :id"),
+        QStringLiteral("SELECT * FROM street"), QStringLiteral("street"));
+    ASSERT_NE(detail, nullptr);
+    root->setFocus();
+    root->SetFocusedRecordIndex(0);
+    root->SetFocusedItem(0);
+    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "Main,Side"; }, 3000));
+    QTest::keyClick(root, Qt::Key_Insert);
+    ASSERT_EQ(root->DataSet()->State(), dsInsert);
+    EXPECT_EQ(S(Column(detail, 2).join(",")), "") << "while the row is typed";
+    QTest::keyClicks(root, QStringLiteral("9"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget() != root; }, 3000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM city WHERE id = 9")), QStringList({"1"}));
+    ASSERT_EQ(S(root->FocusedValue(0).toString()), "9");
+    EXPECT_EQ(S(Column(detail, 2).join(",")), "") << "once posted";
+    Free(f);
+  }
+}
+
 // The card layout direction of the grid options reaches an open card view.
 TEST_F(GridFrameTest, TheCardLayoutDirectionReachesAnOpenCardView) {
   TMyAppSettings settings;
