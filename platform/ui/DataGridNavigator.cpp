@@ -20,10 +20,11 @@ private:
 
 namespace {
 
-// Glyphs that need no pictures.
+// Signs that need no pictures, each one the common fonts hold (DejaVu
+// Sans among them), so that no button shows an empty box.
 const char16_t *const Glyphs[nbButtonCount] = {
-    u"\u23EE", u"\u23EA", u"\u25C0", u"\u25B6", u"\u23E9", u"\u23ED", u"+",      u"\u2795",
-    u"\u2212", u"\u270E", u"\u2714", u"\u2716", u"\u21BB", u"\u2691", u"\u2690", u"\u2A52"};
+    u"\u21E4", u"\u00AB", u"\u25C0", u"\u25B6", u"\u00BB", u"\u21E5", u"+",      u"\u2295",
+    u"\u2212", u"\u270E", u"\u2714", u"\u2716", u"\u21BB", u"\u2691", u"\u2690", u"\u25BD"};
 
 } // namespace
 

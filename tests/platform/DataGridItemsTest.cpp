@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using tessaly::test::MemoryDataSet;
@@ -173,4 +176,22 @@ TEST(DataGridItems, TheNavigatorFollowsTheDatasetAndLetsTheOwnerTakeOver) {
   EXPECT_EQ(nav.Button(nbNext)->toolTip(), QStringLiteral("Next record"));
   nav.SetShowHints(false);
   EXPECT_TRUE(nav.Button(nbNext)->toolTip().isEmpty());
+}
+
+// Each navigator button shows a sign that a font of the machine draws; one
+// that no font holds shows as an empty box.
+TEST(DataGridItems, EveryNavigatorButtonShowsASignAnInstalledFontDraws) {
+  TDataGridNavigator nav;
+  const QStringList families = QFontDatabase::families();
+  ASSERT_FALSE(families.isEmpty());
+  for (int i = 0; i < nbButtonCount; ++i) {
+    const QString text = nav.Button(i)->text();
+    EXPECT_FALSE(text.isEmpty()) << "button " << i;
+    for (char32_t c : text.toUcs4()) {
+      const bool drawn = std::any_of(families.begin(), families.end(), [c](const QString &f) {
+        return QFontMetrics(QFont(f)).inFontUcs4(c);
+      });
+      EXPECT_TRUE(drawn) << "button " << i << ": U+" << std::hex << uint(c);
+    }
+  }
 }
