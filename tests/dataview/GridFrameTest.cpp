@@ -56,6 +56,25 @@ protected:
     f->Execute();
     return f;
   }
+  // A frame on the city table, shown and active, with the streets of each
+  // city as its detail level; the detail's view, or null when a step failed.
+  TDataGridTableView *CityWithStreets(TMyDataFrame *&f, bool allRows) {
+    Db->setProperty("LoadAllRowsMode", allRows);
+    f = NewFrame(1);
+    f->resize(640, 420);
+    f->SetTableName(QStringLiteral("city"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    TDataGridTableView *root = f->RootView();
+    if (!root)
+      return nullptr;
+    root->LoadAllRecords();
+    return f->AddDetailLevel(root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
+                             QStringLiteral("city_id"),
+                             QStringLiteral("SELECT * FROM street WHERE city_id = :id"),
+                             QStringLiteral("SELECT * FROM street"), QStringLiteral("street"));
+  }
   static QStringList Column(TDataGridTableView *view, int column) {
     QStringList texts;
     for (int r = 0; r < view->model()->rowCount(); ++r)
@@ -160,21 +179,10 @@ TEST_F(GridFrameTest, ARowInsertedInADetailLevelTakesTheMastersKey) {
   for (const bool allRows : {true, false}) {
     SCOPED_TRACE(allRows ? "all rows" : "rows on demand");
     Exec(QStringLiteral("DELETE FROM street WHERE id NOT IN (10, 11, 20)"));
-    Db->setProperty("LoadAllRowsMode", allRows);
-    TMyDataFrame *f = NewFrame(1);
-    f->resize(640, 420);
-    f->SetTableName(QStringLiteral("city"));
-    f->Execute();
-    f->show();
-    QApplication::setActiveWindow(f);
-    TDataGridTableView *root = f->RootView();
-    ASSERT_NE(root, nullptr);
-    root->LoadAllRecords();
-    TDataGridTableView *detail = f->AddDetailLevel(
-        root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
-        QStringLiteral("city_id"), QStringLiteral("SELECT * FROM street WHERE city_id = :id"),
-        QStringLiteral("SELECT * FROM street"), QStringLiteral("street"));
+    TMyDataFrame *f = nullptr;
+    TDataGridTableView *detail = CityWithStreets(f, allRows);
     ASSERT_NE(detail, nullptr);
+    TDataGridTableView *root = f->RootView();
     root->SetFocusedRecordIndex(1);
     ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
     detail->setFocus();
@@ -207,21 +215,10 @@ TEST_F(GridFrameTest, ARowAddedToTheMasterShowsItsOwnDetailRows) {
   for (const bool allRows : {true, false}) {
     SCOPED_TRACE(allRows ? "all rows" : "rows on demand");
     Exec(QStringLiteral("DELETE FROM city WHERE id = 9"));
-    Db->setProperty("LoadAllRowsMode", allRows);
-    TMyDataFrame *f = NewFrame(1);
-    f->resize(640, 420);
-    f->SetTableName(QStringLiteral("city"));
-    f->Execute();
-    f->show();
-    QApplication::setActiveWindow(f);
-    TDataGridTableView *root = f->RootView();
-    ASSERT_NE(root, nullptr);
-    root->LoadAllRecords();
-    TDataGridTableView *detail = f->AddDetailLevel(
-        root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
-        QStringLiteral("city_id"), QStringLiteral("SELECT * FROM street WHERE city_id = :id"),
-        QStringLiteral("SELECT * FROM street"), QStringLiteral("street"));
+    TMyDataFrame *f = nullptr;
+    TDataGridTableView *detail = CityWithStreets(f, allRows);
     ASSERT_NE(detail, nullptr);
+    TDataGridTableView *root = f->RootView();
     root->setFocus();
     root->SetFocusedRecordIndex(0);
     root->SetFocusedItem(0);
