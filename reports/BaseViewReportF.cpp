@@ -252,6 +252,7 @@ bool TfmBaseViewReport::LoadReportFromItem(TMetaReport *entry) {
 }
 
 void TfmBaseViewReport::ShowLoadError(const QString &reason) {
+  FBuildCancelled = false;
   FlaPreview->setText(QString());
   FlaPreview->show();
   FfrxPreview->hide();
@@ -262,6 +263,7 @@ bool TfmBaseViewReport::LoadReport(TMetaReport *entry) {
   if (!entry)
     return false;
   FReportLoaded = true;
+  FBuildCancelled = false;
   TWaitCursor cursor(true);
   FlaPreview->setText(
       GetMessageString(QStringLiteral("sLoadingReport"), QStringLiteral("Loading Report...")));
@@ -298,7 +300,10 @@ bool TfmBaseViewReport::IsReportComponentNameExist(const QString &name) const {
 }
 
 bool TfmBaseViewReport::CanCompile() const {
-  return !ObjectName().isEmpty() && FfrxPreview->isVisibleTo(this) && IsObjectChanged();
+  // A build the user cancelled leaves the report unshown but whole: changes
+  // made in the designer before it can still be saved.
+  return !ObjectName().isEmpty() && (FfrxPreview->isVisibleTo(this) || FBuildCancelled) &&
+         IsObjectChanged();
 }
 
 bool TfmBaseViewReport::Compile() {
@@ -365,6 +370,7 @@ void TfmBaseViewReport::EditInDesigner(TManagerDatabase *database) {
 
 void TfmBaseViewReport::BuildAndShow() {
   bool cancelled = false;
+  FBuildCancelled = false;
   FBuilding = true;
   bool ok = false;
   {
@@ -381,6 +387,7 @@ void TfmBaseViewReport::BuildAndShow() {
     return;
   }
   if (cancelled) {
+    FBuildCancelled = true;
     // nothing of a stopped run is shown; Refresh builds the report again
     FlaPreview->setText(GetMessageString(QStringLiteral("sReportCancelled"),
                                          QStringLiteral("Preparing the report was cancelled.")));

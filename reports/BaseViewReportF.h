@@ -94,6 +94,9 @@ private:
   bool FFilling = false;
   bool FBuilding = false;
   bool FCloseAfterBuild = false;
+  // The last build was cancelled: nothing is shown, but the report held is
+  // whole and may be saved.
+  bool FBuildCancelled = false;
   std::unique_ptr<TReport> FfrxReport;
   QWidget *FpaPreview;
   QLabel *FlaPreview;

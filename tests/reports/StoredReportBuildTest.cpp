@@ -3,24 +3,35 @@
 // meanwhile, a cancelled build shows nothing and keeps the report, and a
 // whole build gives the pages the report has always given.
 
+#include "reports/BaseEditReportF.h"
 #include "reports/MyViewReportF.h"
+#include "reports/ReportWindows.h"
 #include "reports/UserReportWindows.h"
 #include "reports/frx_ZMyComponents.h"
 
+#include "appcore/MyClassFactory.h"
 #include "metadata/MySQLMetaServer.h"
 #include "platform/report/Report.h"
+#include "platform/ui/BarManager.h"
+#include "platform/ui/report/ReportDesigner.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "platform/ui/report/ReportProgress.h"
 #include "platform/ui/report/ReportProgressWindow.h"
+#include "shell/OkCancelFr.h"
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/Screenshots.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -210,6 +221,61 @@ INSTANTIATE_TEST_SUITE_P(CancelOrEsc, StoredReportCancelTest, ::testing::Values(
                          [](const ::testing::TestParamInfo<const char *> &info) {
                            return std::string(info.param);
                          });
+
+// The report changed in the designer and confirmed with OK, its new build
+// cancelled: Save Report stores the changed report all the same.
+TEST_F(StoredReportBuildTest, AChangedReportWhoseBuildWasCancelledCanBeSaved) {
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  const auto noFactory = qScopeGuard([] { SetClassFactory(nullptr); });
+  RegisterReportWindows();
+  TBuildWatch watch([](TReportProgressWindow *window, int page) {
+    if (page >= 3)
+      window->buCancel()->click();
+  });
+  OpenFromTheExplorer();
+  TfmMyViewReport *window = ReportWindow();
+  ASSERT_NE(window, nullptr);
+  QToolBar *bar = window->bmBar1()->ToolBar();
+  QToolButton *edit = tessaly::test::ToolbarButton(bar, window->aEditReport());
+  QToolButton *save = tessaly::test::ToolbarButton(bar, window->aCompile());
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(save, nullptr);
+
+  // Edit Report: a report title added through the designer's Edit menu, then OK
+  QString why;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *designer = qobject_cast<TfmBaseEditReport *>(dialog);
+    if (!designer)
+      return;
+    QTimer::singleShot(0, designer, [&, designer] {
+      QAction *add = tessaly::test::FollowMenu(designer->frxDesigner()->EditMenu(),
+                                               {QStringLiteral("Add report title")}, &why);
+      if (add)
+        add->trigger();
+      designer->OkCancelFrame()->buOK()->click();
+    });
+  });
+  const int cancels = watch.Ticks;
+  edit->click();
+  Dialogs.Install();
+  ASSERT_TRUE(why.isEmpty()) << S(why);
+  EXPECT_GT(watch.Ticks, cancels) << "the new build showed no progress";
+  EXPECT_EQ(S(window->laPreview()->text()), "Preparing the report was cancelled.");
+  EXPECT_TRUE(window->IsObjectChanged());
+  window->ObjectActionsUpdate();
+  ASSERT_TRUE(save->isEnabled());
+  save->click();
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+  EXPECT_FALSE(window->IsObjectChanged());
+  TReport stored;
+  stored.LoadFromXml(QByteArray::fromHex(StoredHex().toLatin1()));
+  int titles = 0;
+  for (TReportComponent *c : stored.AllObjects())
+    if (auto *band = qobject_cast<TReportBand *>(c); band && band->Kind() == bkReportTitle)
+      ++titles;
+  EXPECT_EQ(titles, 1);
+}
 
 // A whole build counts its pages up as it goes while the explorer moves and
 // repaints, and gives every page a build without progress gives.
