@@ -10,10 +10,12 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "objecteditors/TableWizardRules.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/ConnectionWait.h"
+#include "shell/ShellHooks.h"
 #include "shell/WizardWithTemplateF.h"
 
 #include <QComboBox>
@@ -114,6 +116,8 @@ void TSetTableEngineThread::Work(TMyDatabase &database) {
 
 TfmSetTableEngine::TfmSetTableEngine(QWidget *owner) : TfmWizard(owner) {
   setObjectName(QStringLiteral("fmSetTableEngine"));
+  if (SharedMenuImages()->HasImage(GetIconIndex()))
+    setWindowIcon(SharedMenuImages()->Icon(GetIconIndex()));
   AssignHelpContext(10280);
   wipWizard()->SetCaption(QStringLiteral("Change Table Engine"));
   laWelcome()->setText(QStringLiteral(
@@ -201,6 +205,20 @@ TfmSetTableEngine::~TfmSetTableEngine() {
   }
 }
 
+TManagerDatabase *TfmSetTableEngine::GetManagerDatabase() const {
+  return Database();
+}
+
+bool TfmSetTableEngine::IsSameDatabase(TManagerDatabase *database) const {
+  return database && database == Database();
+}
+
+void TfmSetTableEngine::StillClose() {
+  // A running conversion keeps the window until it ends.
+  if (!FThread)
+    PostClose();
+}
+
 TMyDatabase *TfmSetTableEngine::Database() const {
   return qobject_cast<TMyDatabase *>(FcbDatabase->currentData().value<QObject *>());
 }
@@ -222,6 +240,8 @@ void TfmSetTableEngine::FormatCaption() {
       db && !db->Name().isEmpty()
           ? QStringLiteral("Change Table Engine Wizard - [Database: %1]").arg(db->Alias())
           : QStringLiteral("Change Table Engine Wizard"));
+  if (ShellHooks().ReloadWindowsCaptions)
+    ShellHooks().ReloadWindowsCaptions();
 }
 
 void TfmSetTableEngine::FillEngines() {

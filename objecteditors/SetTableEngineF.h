@@ -7,6 +7,7 @@
 #include "objecteditors/OptimizeFieldTypesF.h"
 
 #include "metadata/MySQLMetaObjects.h"
+#include "shell/WindowBarForm.h"
 
 class QComboBox;
 class QPushButton;
@@ -43,11 +44,29 @@ private:
   TMyTableType FEngine;
 };
 
-class TfmSetTableEngine : public TfmWizard {
+// A window of its own beside the others, listed in the window bar like the
+// other service wizards: its button shows the caption and the command's
+// picture and brings the wizard in front.
+class TfmSetTableEngine : public TfmWizard, public IWindowBarForm {
   Q_OBJECT
 public:
   explicit TfmSetTableEngine(QWidget *owner = nullptr);
   ~TfmSetTableEngine() override;
+
+  // IWindowBarForm.
+  TManagerDatabase *GetManagerDatabase() const override;
+  void SetManagerDatabase(TManagerDatabase *database) override { SetDatabase(database); }
+  // The picture of Services > Change Tables Engine.
+  int GetIconIndex() const override { return 538; }
+  int GetObjectType() const override { return -1; }
+  // The conversion runs on a session of its own; the wizard stays.
+  bool GetCloseWhenDBDisconnect() const override { return false; }
+  bool IsModified() const override { return false; }
+  QString GetWindowBarButtonCaption() const override { return windowTitle(); }
+  void StillClose() override;
+  bool IsToolForm() const override { return true; }
+  void SetDefaults() override {}
+  bool IsSameDatabase(TManagerDatabase *database) const override;
 
   TTabSheet *tsDatabase() const { return FtsDatabase; }
   TTabSheet *tsTables() const { return FtsTables; }

@@ -51,6 +51,7 @@
 #include "reports/MyViewReportF.h"
 #include "reports/BaseReportDesignerToolF.h"
 #include "objecteditors/DBDependObjF.h"
+#include "objecteditors/SetTableEngineF.h"
 #include "sqlwindows/BaseVDBDF.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "platform/report/Report.h"
@@ -115,6 +116,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "tests/app/ProgramFixture.h"
 
@@ -634,6 +637,79 @@ TEST_F(EntryPoints, AdministrationWindowsShowTheirPictureOnTheWindowBar) {
       main->grab().save(QDir(dir).filePath(QStringLiteral("admin-window-bar-pictures.png")));
   });
   EXPECT_EQ(Text(wrong), "");
+}
+
+// Services > Change Tables Engine opens its wizard with a button of its own
+// on the window bar, as the other service wizards have; a click on that
+// button brings the wizard back in front of a window shown after it.
+TEST_F(EntryPoints, ChangeTablesEngineHasAWindowBarButtonThatBringsItInFront) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("engines"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TWindowsManager *windows = main->WindowsManager();
+    const auto run = [&](const char *command) {
+      QAction *action = main->alMain()->ActionByName(QLatin1String(command));
+      ASSERT_NE(action, nullptr) << command;
+      main->UpdateActions();
+      ASSERT_TRUE(action->isEnabled()) << command;
+      action->trigger();
+      QCoreApplication::processEvents();
+    };
+    run("aChangeTableEngine");
+    QPointer<TfmSetTableEngine> wizard;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *found = qobject_cast<TfmSetTableEngine *>(w); found && found->isVisible())
+        wizard = found;
+    ASSERT_NE(wizard, nullptr);
+    const int index = windows->IndexOf(wizard);
+    ASSERT_GE(index, 0) << "the wizard has no place in the window list";
+    TBarButton *button = windows->WindowButton(index);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(SharedMenuImages()->HasImage(button->ImageIndex())) << button->ImageIndex();
+    EXPECT_TRUE(button->Caption().startsWith(QStringLiteral("Change Table Engine")))
+        << button->Caption().toStdString();
+    // The wizard's button as the window bar shows it.
+    const auto onBar = [&] {
+      TBarButton *item = windows->WindowButton(windows->IndexOf(wizard));
+      return item ? qobject_cast<QToolButton *>(
+                        main->WindowsPanelBar()->ToolBar()->widgetForAction(item->LinkAction()))
+                  : nullptr;
+    };
+    ASSERT_NE(onBar(), nullptr);
+    // Back in the main window, the user opens another window there.
+    main->activateWindow();
+    ASSERT_TRUE(
+        tessaly::test::WaitUntil([&] { return QApplication::activeWindow() == main; }, 5000));
+    run("aSQLMonitor");
+    ASSERT_TRUE(tessaly::test::WaitUntil(
+        [&] { return windows->ActiveWindow() != wizard && QApplication::activeWindow() != wizard; },
+        5000));
+    ASSERT_NE(onBar(), nullptr);
+    QTest::mouseClick(onBar(), Qt::LeftButton);
+    EXPECT_TRUE(
+        tessaly::test::WaitUntil([&] { return QApplication::activeWindow() == wizard; }, 5000));
+    EXPECT_EQ(windows->ActiveWindow(), wizard.data());
+    if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty()) {
+      main->grab().save(QDir(dir).filePath(QStringLiteral("engine-window-bar.png")));
+      wizard->grab().save(QDir(dir).filePath(QStringLiteral("engine-wizard.png")));
+    }
+    wizard->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wizard.isNull() || !wizard->isVisible());
+    EXPECT_LT(windows->IndexOf(wizard), 0);
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
 }
 
 // A tool command whose window is open already brings that window in front
