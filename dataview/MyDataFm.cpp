@@ -210,49 +210,13 @@ bool TMyDataFrame::ConnectSession(TZMySqlTransact *Tr) {
   QWidget *owner = this;
   while (owner && !owner->isVisible())
     owner = owner->parentWidget();
-  auto *connection = qobject_cast<TZMySqlDatabase *>(Tr->Database());
-  TDirMySqlTransact *handle = Tr->MySqlHandle();
-  if (!owner || !connection || !handle || !connection->MySqlHandle()) {
-    Tr->Connect();
-    return true;
-  }
-  // The session is opened ahead on a thread of its own, with a copy of the
-  // connection's settings that the attempt keeps while it runs: a cancelled
-  // attempt ends by itself and closes what it opened.
-  std::shared_ptr<TZMySqlDatabase> settings(new TZMySqlDatabase,
-                                            [](TZMySqlDatabase *c) { c->deleteLater(); });
-  settings->Assign(connection);
-  CopyMySqlConnectSettings(*connection->MySqlHandle(), *settings->MySqlHandle());
-  settings->SetLoginPrompt(false);
-  settings->Connect();
-  auto opened = std::make_shared<std::unique_ptr<TMySqlOpenedSession>>();
   TMyDatabase *db = MyDatabase();
   const QString caption = db ? GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
                                                    QStringLiteral("Connecting to %s on %s..."),
                                                    {db->Name(), GetDatabaseHostDisplayName(db)})
                              : QString();
-  std::exception_ptr error;
   const QPointer<TMyDataFrame> alive(this);
-  if (!RunConnectionWork(
-          owner,
-          [settings, opened] {
-            if (settings->MySqlHandle())
-              *opened = OpenMySqlSession(settings->MySqlHandle());
-          },
-          error, caption) ||
-      !alive)
-    return false;
-  if (error)
-    std::rethrow_exception(error);
-  // The transaction takes the session (or its failure, raised as before).
-  if (*opened)
-    handle->SetOpenedSession(std::move(*opened));
-  const auto drop = qScopeGuard([Tr] {
-    if (TDirMySqlTransact *h = Tr->MySqlHandle())
-      h->SetOpenedSession(nullptr);
-  });
-  Tr->Connect();
-  return true;
+  return ConnectSessionWithWaitingPanel(owner, Tr, caption) && alive;
 }
 
 void TMyDataFrame::BindSessions(TMyDatabase *DB) {

@@ -3,6 +3,10 @@
 #include "shell/WaitingFm.h"
 
 #include "appcore/RegistrationRules.h"
+#include "dataaccess/dataset/ZMySqlQuery.h"
+#include "dataaccess/direct/ZDirMySql.h"
+#include "dataaccess/direct/ZMySqlCon.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "dataaccess/direct/SSHFwd.h"
 #include "foundation/core/SafeThread.h"
 #include "foundation/forms/krDialogs.h"
@@ -12,6 +16,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <memory>
@@ -113,6 +118,46 @@ bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::e
   if (cancelled)
     return false;
   error = state->Error;
+  return true;
+}
+
+bool ConnectSessionWithWaitingPanel(QWidget *owner, TZMySqlTransact *transaction,
+                                    const QString &caption) {
+  auto *connection = qobject_cast<TZMySqlDatabase *>(transaction->Database());
+  TDirMySqlTransact *handle = transaction->MySqlHandle();
+  if (!owner || !owner->isVisible() || !connection || !handle || !connection->MySqlHandle()) {
+    transaction->Connect();
+    return true;
+  }
+  std::shared_ptr<TZMySqlDatabase> settings(new TZMySqlDatabase,
+                                            [](TZMySqlDatabase *c) { c->deleteLater(); });
+  settings->Assign(connection);
+  CopyMySqlConnectSettings(*connection->MySqlHandle(), *settings->MySqlHandle());
+  settings->SetLoginPrompt(false);
+  settings->Connect();
+  auto opened = std::make_shared<std::unique_ptr<TMySqlOpenedSession>>();
+  std::exception_ptr error;
+  const QPointer<TZMySqlTransact> alive(transaction);
+  if (!RunConnectionWork(
+          owner,
+          [settings, opened] {
+            if (settings->MySqlHandle())
+              *opened = OpenMySqlSession(settings->MySqlHandle());
+          },
+          error, caption) ||
+      !alive)
+    return false;
+  if (error)
+    std::rethrow_exception(error);
+  // The transaction takes the session (or its failure, raised as before).
+  if (*opened)
+    handle->SetOpenedSession(std::move(*opened));
+  const auto drop = qScopeGuard([alive] {
+    if (alive)
+      if (TDirMySqlTransact *h = alive->MySqlHandle())
+        h->SetOpenedSession(nullptr);
+  });
+  transaction->Connect();
   return true;
 }
 

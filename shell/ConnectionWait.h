@@ -16,11 +16,23 @@
 
 class QObject;
 class QWidget;
+class TZMySqlTransact;
 
 // True when the work ended (error holds what it raised, if anything); false
 // when the user cancelled. The panel shows the caption when one is given.
 bool RunConnectionWork(QWidget *owner, const std::function<void()> &work, std::exception_ptr &error,
                        const QString &caption = QString());
+
+// Opens the session of a transaction that is not connected yet, as its
+// Connect does. The wait for the server is spent off the window's thread
+// under the waiting panel over the owner, with the caption: the session is
+// opened there ahead, with a copy of the connection's settings that a
+// cancelled attempt keeps until it ends by itself and closes what it
+// opened. Without an owner that shows, or without a connection of the
+// client library, the transaction connects here. False after Cancel (the
+// transaction stays unconnected); a failure is raised as Connect raises it.
+bool ConnectSessionWithWaitingPanel(QWidget *owner, TZMySqlTransact *transaction,
+                                    const QString &caption);
 
 // The question whether to trust an SSH server's key not known yet, with its
 // fingerprint: "The SSH server %s:%d is not known yet. ..."; true for Yes.

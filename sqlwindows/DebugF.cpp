@@ -1,10 +1,14 @@
 #include "sqlwindows/DebugF.h"
 
+#include "appcore/BaseServer.h"
+#include "dataaccess/direct/ZMySqlTr.h"
 #include "editor/SQLUniMemo.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "shell/ConnectionWait.h"
 #include "shell/ShellHooks.h"
 #include "shell/WinManager.h"
 #include "sqlwindows/InputFuncParamsF.h"
@@ -27,6 +31,21 @@ TfmDebug::TfmDebug(QWidget *owner) : TfmBaseZDebugFunc(owner) {
   FSession.OnRoutineParams = [](const TMyParameters &params, TParams &values, TMetaDatabase *db,
                                 TMyParamObjType kind, const QString &name) {
     return ShowRoutineParamsDialog(params, values, db, kind, name);
+  };
+  // The session is waited for off the window's thread while the window
+  // shows, under the waiting panel with Cancel.
+  FSession.OnConnect = [this](TZTransact *transaction) {
+    auto *mysql = qobject_cast<TZMySqlTransact *>(transaction);
+    if (!mysql) {
+      transaction->Connect();
+      return true;
+    }
+    TMyDatabase *db = FSession.Database();
+    const QString caption = db ? GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                                     QStringLiteral("Connecting to %s on %s..."),
+                                                     {db->Name(), GetDatabaseHostDisplayName(db)})
+                               : QString();
+    return ConnectSessionWithWaitingPanel(this, mysql, caption);
   };
   SetSession(&FSession);
 }
@@ -71,9 +90,11 @@ TfmDebug *ShowRoutineDebugger(TManagerDatabase *database, TMetaObject *object,
       }
   auto *window = CreateForm<TfmDebug>();
   window->SetManagerDatabase(database);
-  window->SetObject(object);
   window->SetEditorObjName(editorName);
+  // It shows before it takes the routine, whose session it then connects
+  // under the waiting panel.
   window->show();
+  window->SetObject(object);
   if (ShellHooks().ReloadWindowsCaptions)
     ShellHooks().ReloadWindowsCaptions();
   return window;

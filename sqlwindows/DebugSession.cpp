@@ -115,10 +115,19 @@ bool TZDebugSession::Reset() {
   FInpRequested = false;
   if (TZTransact *tr = GetTransaction()) {
     try {
-      if (tr->Connected())
+      if (tr->Connected()) {
         tr->Rollback();
-      else
+      } else if (OnConnect && !OnConnect(tr)) {
+        // The wait was given up: nothing to say, nothing can run.
+        FMessages.clear();
+        FCurSt = nullptr;
+        FRunState = rsStop;
+        FStepEnabled = false;
+        Changed();
+        return false;
+      } else if (!OnConnect) {
         tr->Connect();
+      }
     } catch (const Exception &e) {
       // Without a session nothing can run; the next Reset tries again.
       FMessages.clear();

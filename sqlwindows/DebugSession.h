@@ -192,6 +192,9 @@ public:
   std::function<void(const QString &Text, TBreakpoints *Breakpoints)> OnRoutineShown;
   // The base's input dialog: the query parameter dialog.
   std::function<bool(TParams &Params)> OnQueryParams;
+  // Opens the session (its Connect when unset); false when the user gave
+  // up the wait for the server. A failure is raised.
+  std::function<bool(TZTransact *Transaction)> OnConnect;
 
 protected:
   // The server side, in the order of the window's slots.

@@ -5,10 +5,15 @@
 
 #include "tests/app/ProgramTestSupport.h"
 
+#include "appcore/BaseServer.h"
 #include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
+#include "objecteditors/ProcedureViewF.h"
 #include "shell/WaitingFm.h"
+#include "shell/WinManager.h"
 #include "sqlwindows/BaseSQLEditorF.h"
+#include "sqlwindows/DebugF.h"
+#include "tests/support/ConnectWaits.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -183,6 +188,81 @@ TEST_F(WindowConnect, ADatabaseChosenInAnSqlEditorsListIsAwaitedOffTheWindowsThr
         EXPECT_EQ(editor->ManagerDatabase(), chosen);
       }
       editor->SetCloseWithoutQuestions(true);
+    });
+  }
+}
+
+// Debug in a procedure's editor opens the debugger, which steps the routine
+// over a session of its own. A server that took the database's connection
+// and then keeps silent is waited for off the window's thread, under the
+// waiting panel with Cancel: the program runs its events, the error shows at
+// the connect timeout as before, Cancel ends the wait without a box, and
+// either way nothing can be stepped. The real server steps the routine.
+TEST_F(WindowConnect, TheDebuggersSessionIsWaitedForOffTheWindowsThread) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE stepped()\nBEGIN\n  DECLARE n INT DEFAULT 1;\n"
+                          "  SET n = n + 1;\n  SELECT n;\nEND"),
+            QString());
+  const struct {
+    const char *Name;
+    bool Cancel, Real;
+  } cases[] = {{"silent", false, false}, {"cancelled", true, false}, {"real", false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    StartProgram([&](TfmMain *main) {
+      main->resize(1280, 1024);
+      main->show();
+      auto *db = qobject_cast<TMyDatabase *>(GetServerKind()->Repository()->RegisterDatabase());
+      db->SetAlias(QStringLiteral("stepped"));
+      db->SetName(Scratch->Name());
+      db->SetHost(QStringLiteral("127.0.0.1"));
+      db->SetPort(QString::number(relay.Port()));
+      db->SetLogin(Sandbox.User);
+      db->SetPassword(Sandbox.Password);
+      db->SetLoginPrompt(false);
+      // A cancelled attempt would wait long; the user does not.
+      db->SetConnectTimeout(c.Cancel ? 20 : 1);
+      ASSERT_TRUE(db->Connect());
+      TfmProcedureView *editor = ShowProcedureEditor(QStringLiteral("stepped"), db);
+      ASSERT_NE(editor, nullptr);
+      QCoreApplication::processEvents();
+      QAction *debug = editor->findChild<QAction *>(QStringLiteral("aDebug"));
+      ASSERT_NE(debug, nullptr);
+      ASSERT_TRUE(debug->isEnabled());
+      if (!c.Real)
+        relay.SetRelayed(0);
+      TConnectsSeen connects;
+      TPanelWatch watch(main, [&] { return c.Cancel && relay.Silent() > 0; });
+      debug->trigger();
+      QCoreApplication::processEvents();
+      watch.Stop();
+      TfmDebug *debugger = nullptr;
+      for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+        if (auto *w = qobject_cast<TfmDebug *>(main->WindowsManager()->GetWindow(i)))
+          debugger = w;
+      ASSERT_NE(debugger, nullptr);
+      EXPECT_EQ(debugger->windowTitle(), QStringLiteral("Procedure Debug - [stepped] - [stepped]"));
+      if (c.Real) {
+        EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join(u'|').toStdString();
+        ASSERT_TRUE(debugger->aStepOver()->isEnabled());
+        debugger->aStepOver()->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(debugger->smmLastStatement()->Text().isEmpty());
+      } else {
+        EXPECT_GT(relay.Silent(), 0);
+        watch.ExpectTheWait(c.Cancel,
+                            QStringLiteral("Connecting to %1 on %2")
+                                .arg(Scratch->Name(), GetDatabaseHostDisplayName(db)),
+                            QStringLiteral("handshake"));
+        EXPECT_FALSE(debugger->aStepOver()->isEnabled());
+        if (c.Cancel) {
+          relay.Drop();
+          EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+        }
+      }
+      for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+        if (auto *child = qobject_cast<TfmBaseChild *>(main->WindowsManager()->GetWindow(i)))
+          child->SetCloseWithoutQuestions(true);
     });
   }
 }
