@@ -10,6 +10,8 @@
 #include "reports/frx_ZMyComponents.h"
 
 #include "appcore/MyClassFactory.h"
+#include "foundation/localization/LanguageSourceHook.h"
+#include "foundation/localization/QLanguageSource.h"
 #include "metadata/MySQLMetaServer.h"
 #include "platform/report/Report.h"
 #include "platform/ui/BarManager.h"
@@ -275,6 +277,57 @@ TEST_F(StoredReportBuildTest, AChangedReportWhoseBuildWasCancelledCanBeSaved) {
     if (auto *band = qobject_cast<TReportBand *>(c); band && band->Kind() == bkReportTitle)
       ++titles;
   EXPECT_EQ(titles, 1);
+}
+
+// With an interface language chosen the progress window and the window's
+// word on a cancelled build are in that language; back to the built-in
+// language they are English again.
+TEST_F(StoredReportBuildTest, TheProgressWindowSpeaksTheChosenLanguage) {
+  TQLanguageSource source;
+  source.AddLanguage(QStringLiteral("Deutsch"),
+                     QStringLiteral(TESSALY_SOURCE_DIR "/resources/languages/Deutsch.lng"));
+  InstallLanguageSourceHooks(&source);
+  const auto builtIn = qScopeGuard([&] { source.SetActiveLanguage(-1); });
+  QStringList seen;
+  QString picture;
+  TBuildWatch watch([&](TReportProgressWindow *window, int) {
+    if (!seen.isEmpty())
+      return;
+    tessaly::test::SaveScreenshots(window, picture);
+    seen << window->windowTitle() << window->findChild<QLabel *>("laCaption")->text()
+         << window->laProgress()->text() << window->buCancel()->text();
+    window->buCancel()->click();
+  });
+  const struct {
+    int Language;
+    const char *Title, *Caption, *Progress, *Cancel, *Cancelled;
+  } cases[] = {
+      {0, "Bericht wird erstellt", "Der Bericht wird erstellt.", "Seite \\d+(, Datensatz \\d+)?",
+       "Abbrechen", "Die Erstellung des Berichts wurde abgebrochen."},
+      {-1, "Preparing Report", "The report is being prepared.", "Page \\d+(, record \\d+)?",
+       "Cancel", "Preparing the report was cancelled."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Language);
+    source.SetActiveLanguage(c.Language);
+    seen.clear();
+    picture = QStringLiteral("report-progress-%1").arg(c.Language < 0 ? "en" : "de");
+    if (TfmMyViewReport *open = ReportWindow())
+      tessaly::test::ToolbarButton(open->bmBar1()->ToolBar(), open->aRefreshObject())->click();
+    else
+      OpenFromTheExplorer();
+    ASSERT_EQ(seen.size(), 4) << "no progress window showed";
+    EXPECT_EQ(S(seen[0]), c.Title);
+    EXPECT_EQ(S(seen[1]), c.Caption);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(QLatin1String(c.Progress)))
+                    .match(seen[2])
+                    .hasMatch())
+        << S(seen[2]);
+    EXPECT_EQ(S(seen[3]), c.Cancel);
+    ASSERT_NE(ReportWindow(), nullptr);
+    EXPECT_EQ(S(ReportWindow()->laPreview()->text()), c.Cancelled);
+  }
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
 
 // A whole build counts its pages up as it goes while the explorer moves and

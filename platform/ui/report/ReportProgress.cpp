@@ -1,6 +1,8 @@
 #include "platform/ui/report/ReportProgress.h"
 
 #include "platform/report/Report.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/UiStrings.h"
 #include "platform/ui/report/ReportProgressWindow.h"
 
 #include <QApplication>
@@ -29,19 +31,34 @@ TReportProgressWindow *&CurrentWindow() {
   return window;
 }
 
+// The lookup's text formatted with the numbers; a translation whose format
+// does not fit them gives the built-in text.
+QString FormatText(const QString &Ident, const QString &BuiltIn, const TVarRecList &Args) {
+  try {
+    return Format(UiText(Ident, BuiltIn), Args);
+  } catch (const EConvertError &) {
+    return Format(BuiltIn, Args);
+  }
+}
+
 QString ProgressText(int Page, int Line) {
-  return Line > 0 ? QStringLiteral("Page %1, record %2").arg(Page).arg(Line)
-                  : QStringLiteral("Page %1").arg(Page);
+  return Line > 0 ? FormatText(QStringLiteral("sReportProgressPageRecordFmt"),
+                               QStringLiteral("Page %d, record %d"), {Page, Line})
+                  : FormatText(QStringLiteral("sReportProgressPageFmt"), QStringLiteral("Page %d"),
+                               {Page});
 }
 
 } // namespace
 
 TReportProgressWindow::TReportProgressWindow(QWidget *Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("fmReportProgress"));
-  setWindowTitle(QStringLiteral("Preparing Report"));
+  setWindowTitle(
+      UiText(QStringLiteral("sReportProgressTitle"), QStringLiteral("Preparing Report")));
   setWindowModality(Qt::ApplicationModal);
   auto *root = new QVBoxLayout(this);
-  auto *caption = new QLabel(QStringLiteral("The report is being prepared."), this);
+  auto *caption = new QLabel(UiText(QStringLiteral("sReportProgressCaption"),
+                                    QStringLiteral("The report is being prepared.")),
+                             this);
   caption->setObjectName(QStringLiteral("laCaption"));
   root->addWidget(caption);
   FlaProgress = new QLabel(ProgressText(1, 0), this);
@@ -52,7 +69,7 @@ TReportProgressWindow::TReportProgressWindow(QWidget *Parent) : QDialog(Parent) 
   root->addWidget(FlaProgress);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  FbuCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  FbuCancel = new QPushButton(UiText(QStringLiteral("sCancel"), QStringLiteral("Cancel")), this);
   FbuCancel->setObjectName(QStringLiteral("buCancel"));
   buttons->addWidget(FbuCancel);
   root->addLayout(buttons);
