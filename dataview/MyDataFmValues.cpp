@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 
 #include <cmath>
 #include <memory>
@@ -641,6 +642,16 @@ QWidget *TMyDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem,
     edit->DataBinding().SetDataField(Field->FieldName());
     edit->DataBinding().SetSource(source);
     edit->setReadOnly(readOnly);
+    // A time typed or spun is a value: the field's "Null" box is cleared
+    // (its own change is not run: the value goes to the field as the
+    // editor is left).
+    edit->OnChange = [this, name = Field->FieldName()] {
+      for (const auto &[boxName, box] : FormNullBoxes())
+        if (boxName == name && box->isChecked()) {
+          const QSignalBlocker block(box);
+          box->setChecked(false);
+        }
+    };
     return edit;
   }
   if (dynamic_cast<TSqlDateTimeField *>(Field))

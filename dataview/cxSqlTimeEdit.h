@@ -183,6 +183,11 @@ public:
   std::function<void()> OnPost;
   std::function<void(const QString &message)> OnValidationError;
 
+  // On: a NULL value shows no text while the editor is not entered (as a
+  // NULL shows in the other editors of a form); entered, it shows the zero
+  // time to type over. Value() holds the zero time either way.
+  void SetShowsNull(bool value) { FShowsNull = value; }
+
 protected:
   explicit TcxCustomSqlTimeEdit(std::unique_ptr<TcxCustomSqlTimeEditProperties> properties,
                                 QWidget *parent);
@@ -199,6 +204,9 @@ private:
 
   std::unique_ptr<TcxCustomSqlTimeEditProperties> FProperties;
   QVariant FValue;
+  bool FShowsNull = false;
+  // The value set was NULL and has not been typed over since.
+  bool FNull = false;
   // The keys typed one after another from the start of the text, the text
   // they began on, and the text and caret the last of them left.
   bool FRunActive = false;

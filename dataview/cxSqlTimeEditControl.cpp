@@ -86,7 +86,7 @@ void TcxCustomSqlTimeEdit::PropertiesChanged() {
 
 void TcxCustomSqlTimeEdit::ShowValue() {
   AdaptMask();
-  setText(FProperties->DoPrepareDisplayValue(FValue, true));
+  setText(FNull && !hasFocus() ? QString() : FProperties->DoPrepareDisplayValue(FValue, true));
 }
 
 void TcxCustomSqlTimeEdit::AdaptMask() {
@@ -97,6 +97,7 @@ void TcxCustomSqlTimeEdit::AdaptMask() {
 void TcxCustomSqlTimeEdit::SetValue(const QVariant &value) {
   EndRun();
   FValue = FProperties->IsOwnValue(value) ? value : FProperties->MakeValue(EmptySqlDateTime);
+  FNull = FShowsNull && (value.isNull() || !value.isValid());
   ShowValue();
   setModified(false);
 }
@@ -121,6 +122,7 @@ bool TcxCustomSqlTimeEdit::Increment(bool forward, bool fast) {
     return false;
   }
   if (changed) {
+    FNull = false;
     FValue = FProperties->PrepareEditValue(s);
     if (FProperties->AdaptToValue(FValue)) {
       SetEditMask(FProperties->Mask());
@@ -147,6 +149,7 @@ bool TcxCustomSqlTimeEdit::ValidateEdit() {
       OnValidationError(error);
     return false;
   }
+  FNull = false;
   FValue = FProperties->PrepareEditValue(s);
   AdaptMask();
   setText(FProperties->DoPrepareDisplayValue(FValue, true));
@@ -161,7 +164,9 @@ bool TcxCustomSqlTimeEdit::CheckEdit(QString &error) const {
 void TcxCustomSqlTimeEdit::focusInEvent(QFocusEvent *event) {
   EndRun();
   TMaskSpinEdit::focusInEvent(event);
-  const bool whole = hasSelectedText() && selectedText() == text();
+  // An empty text (NULL) is selected whole: the first key starts the value
+  // anew over the zero time.
+  const bool whole = text().isEmpty() || (hasSelectedText() && selectedText() == text());
   ShowValue();
   if (whole)
     selectAll();
@@ -173,6 +178,8 @@ void TcxCustomSqlTimeEdit::focusOutEvent(QFocusEvent *event) {
   if (isModified())
     ValidateEdit();
   TMaskSpinEdit::focusOutEvent(event);
+  if (FNull)
+    ShowValue();
 }
 
 TcxCustomSqlTimeIntervalEdit::TcxCustomSqlTimeIntervalEdit(QWidget *parent)
@@ -210,7 +217,9 @@ void TcxDBTextEditDataBinding::RecordChanged(TField *field) {
 
 TcxDBSqlTimeIntervalEdit::TcxDBSqlTimeIntervalEdit(QWidget *parent)
     : TcxCustomSqlTimeIntervalEdit(parent),
-      FDataBinding([this] { RecordChanged(); }, [this] { UpdateRecord(); }) {}
+      FDataBinding([this] { RecordChanged(); }, [this] { UpdateRecord(); }) {
+  SetShowsNull(true);
+}
 
 void TcxDBSqlTimeIntervalEdit::focusOutEvent(QFocusEvent *event) {
   // The base class takes the text as the value; then it goes to the field.

@@ -7,6 +7,7 @@
 
 #include "dataview/FormViewEditors.h"
 #include "dataview/cxSqlDateEdit.h"
+#include "dataview/cxSqlTimeEdit.h"
 
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
@@ -138,6 +139,39 @@ TEST_F(FormViewTest, TheNullBoxesSetAndClearNull) {
   auto *big = Child<QLineEdit>(f, QStringLiteral("ed_big"));
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(S(big->text()), "5");
+}
+
+// A NULL TIME shows no time, as the NULL date does; entered, it offers the
+// zero time to type over, and left untouched it stays NULL.
+TEST_F(FormViewTest, ANullTimeShowsNoTimeAndStaysNullUntilTyped) {
+  Exec(QStringLiteral("ALTER TABLE f ADD t TIME NULL"));
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  auto *t = Child<TcxDBSqlTimeIntervalEdit>(f, QStringLiteral("ed_t"));
+  auto *d = Child<TcxDBSqlDateEdit>(f, QStringLiteral("ed_d"));
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  auto *nullT = Child<QCheckBox>(f, QStringLiteral("cbNull_t"));
+  ASSERT_TRUE(t && d && name && nullT);
+  EXPECT_TRUE(nullT->isChecked());
+  EXPECT_EQ(S(t->text()), "");
+  EXPECT_EQ(S(t->text()), S(d->text()));
+  t->setFocus();
+  EXPECT_EQ(S(t->text()), "00:00:00");
+  name->setFocus();
+  EXPECT_EQ(S(t->text()), "");
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT IFNULL(t, 'NULL') FROM f")), QStringList({"NULL"}));
+  t->setFocus();
+  QTest::keyClicks(t, QStringLiteral("10:20:30"));
+  name->setFocus();
+  EXPECT_FALSE(nullT->isChecked());
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT t FROM f")), QStringList({"10:20:30"}));
+  EXPECT_EQ(S(t->text()), "10:20:30");
+  nullT->setChecked(true);
+  EXPECT_EQ(S(t->text()), "");
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT IFNULL(t, 'NULL') FROM f")), QStringList({"NULL"}));
 }
 
 TEST_F(FormViewTest, TypingIntoAMultiLineTextKeepsItsCrLfBreaks) {
