@@ -204,10 +204,10 @@ void TMyDataFrame::CopyConnection(TZMySqlDatabase *Target) const {
   Target->SetReconnect(db->ReconnectEnabled());
 }
 
-bool TMyDataFrame::ConnectSession(TZMySqlTransact *Tr) {
+bool TMyDataFrame::ConnectSession(TZMySqlTransact *Tr) const {
   // What shows of the frame: in a window with its results hidden, the
   // window's page that holds them.
-  QWidget *owner = this;
+  QWidget *owner = const_cast<TMyDataFrame *>(this);
   while (owner && !owner->isVisible())
     owner = owner->parentWidget();
   TMyDatabase *db = MyDatabase();
@@ -215,7 +215,7 @@ bool TMyDataFrame::ConnectSession(TZMySqlTransact *Tr) {
                                                    QStringLiteral("Connecting to %s on %s..."),
                                                    {db->Name(), GetDatabaseHostDisplayName(db)})
                              : QString();
-  const QPointer<TMyDataFrame> alive(this);
+  const QPointer<const TMyDataFrame> alive(this);
   return ConnectSessionWithWaitingPanel(owner, Tr, caption) && alive;
 }
 
@@ -867,7 +867,7 @@ TBaseAsyncRunThread *TMyDataFrame::CreateAsyncRunner(
   return runner;
 }
 
-void TMyDataFrame::KillQueryOnNewSession(unsigned long Thread) const {
+bool TMyDataFrame::KillQueryOnNewSession(unsigned long Thread) const {
   // The session that runs the statement is lent to its runner: the KILL
   // goes over a short session of its own with the same settings.
   TZMySqlDatabase connection;
@@ -875,7 +875,8 @@ void TMyDataFrame::KillQueryOnNewSession(unsigned long Thread) const {
   TZMySqlTransact transact;
   transact.SetDatabase(&connection);
   transact.SetTransactSafe(false);
-  transact.Connect();
+  if (!ConnectSession(&transact))
+    return false;
   TMyDatabase *db = MyDatabase();
   const bool queryOnly =
       !db || !db->SupportedFeatures() || db->SupportedFeatures()->IsKillQuerySupported();
@@ -883,6 +884,7 @@ void TMyDataFrame::KillQueryOnNewSession(unsigned long Thread) const {
                                 : QStringLiteral("KILL %1").arg(Thread);
   if (!transact.MySqlHandle()->ExecuteControl(sql))
     throw EZDatabaseError(transact.MySqlHandle()->GetError());
+  return true;
 }
 
 bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Failed) {
@@ -898,9 +900,12 @@ bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Fail
       // The live session's own number: a session the client library
       // reconnected runs under a new one.
       const unsigned long thread = MySqlThreadId(static_cast<PMYSQL>(handle));
-      if (MySqlSessionLentElsewhere(static_cast<PMYSQL>(handle)))
-        KillQueryOnNewSession(thread);
-      else if (TMyDatabase *db = MyDatabase())
+      if (MySqlSessionLentElsewhere(static_cast<PMYSQL>(handle))) {
+        // The wait for the KILL's session given up: the statement runs on,
+        // and a Stop may try again.
+        if (!KillQueryOnNewSession(thread))
+          return false;
+      } else if (TMyDatabase *db = MyDatabase())
         db->KillQuery(thread);
     }
     sent = true;

@@ -226,9 +226,10 @@ private:
   // Opens a session of the frame that is not connected yet. A frame that
   // shows spends the wait for the server off the window's thread, under the
   // waiting panel with Cancel; false after Cancel. A failure is raised.
-  bool ConnectSession(TZMySqlTransact *Tr);
-  // KILL QUERY of a server thread sent over a new session of this database.
-  void KillQueryOnNewSession(unsigned long Thread) const;
+  bool ConnectSession(TZMySqlTransact *Tr) const;
+  // KILL QUERY of a server thread sent over a new session of this database;
+  // false when the user cancelled the wait for that session.
+  bool KillQueryOnNewSession(unsigned long Thread) const;
   void CountEnded(TBaseAsyncRunThread *Runner);
   void dgDataActiveTabChanged();
   TZMySqlQuery *MakeQuery(const QString &Name);

@@ -1185,6 +1185,90 @@ TEST_F(Editor, OnTheSharedSessionALongQueryLeavesTheWindowLiveTheSessionToItself
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("again")});
 }
 
+// On the database's own session a Stop sends its KILL over a short session
+// of its own. A server that keeps silent for new connections is waited for
+// off the window's thread, under the waiting panel with Cancel: the window
+// runs its events, the error shows at the connect timeout as before, and
+// Cancel gives the stop up without a box, the statement running on. A Stop
+// once the server answers again ends the statement.
+TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
+  w->show();
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    TRelayThenSilentServer relay(server.Host, server.Port);
+    auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+    PointAtSandbox(target, server, scratch->Name());
+    target->SetAlias(QStringLiteral("quiet %1").arg(cancel));
+    target->SetHost(QStringLiteral("127.0.0.1"));
+    target->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    target->SetConnectTimeout(cancel ? 20 : 1);
+    target->setProperty("SharedConnection", true);
+    target->setProperty("AsyncQueryExecution", false);
+    ASSERT_TRUE(target->Connect());
+    w->SetManagerDatabase(target);
+    ASSERT_EQ(w->ManagerDatabase(), target);
+    auto *frame = qobject_cast<TMyDataFrame *>(w->DataFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->Shared());
+    // Without the KILL the statement ends by itself, a while after the
+    // failed connect.
+    const QString sleep = QStringLiteral("SELECT SLEEP(%1) AS stopped_%2_%3")
+                              .arg(cancel ? 60 : 4)
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(cancel);
+    SetText(sleep);
+    auto running = [&] {
+      return ClientQuery(server, QString(),
+                         QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                        "INFO = '%1'")
+                             .arg(sleep))
+          .trimmed();
+    };
+    relay.SetRelayed(0);
+    TConnectsSeen connects;
+    std::unique_ptr<TPanelWatch> watch;
+    QString runningAfterTheStop;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!w->Action(QStringLiteral("aCancel"))->isEnabled() || running() != QStringLiteral("1"))
+        return;
+      poll.stop();
+      watch = std::make_unique<TPanelWatch>(w, [&] { return cancel && relay.Silent() > 0; });
+      w->Action(QStringLiteral("aCancel"))->trigger();
+      watch->Stop();
+      runningAfterTheStop = running();
+      if (cancel) {
+        relay.Drop();
+        EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+        // The server answers again: the next Stop ends the statement.
+        relay.SetRelayed(-1);
+        w->Action(QStringLiteral("aCancel"))->trigger();
+      }
+    });
+    poll.start();
+    w->Action(QStringLiteral("aRunQuery"))->trigger();
+    ASSERT_TRUE(watch);
+    EXPECT_GT(relay.Silent(), 0);
+    watch->ExpectTheWait(cancel,
+                         QStringLiteral("Connecting to %1 on %2")
+                             .arg(scratch->Name(), GetDatabaseHostDisplayName(target)),
+                         QStringLiteral("handshake"));
+    // The stop that waited sent nothing: the statement ran on.
+    EXPECT_EQ(runningAfterTheStop, QStringLiteral("1"));
+    EXPECT_FALSE(w->DataFrame()->Executing());
+    EXPECT_EQ(running(), QStringLiteral("0"));
+    if (cancel) {
+      EXPECT_TRUE(
+          Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
+          << Messages().toStdString();
+    }
+    w->SetManagerDatabase(nullptr);
+    target->Disconnect();
+  }
+}
+
 TEST_F(Editor, ARenameCancelledInTheStoreKeepsTheWindowOpen) {
   Open();
   SetText(QStringLiteral("SELECT 1"));
