@@ -103,34 +103,11 @@ struct TTableParts {
 };
 
 // The table's own CHECK constraints, by name, from the server's CREATE TABLE
-// text, where each stands on a line "CONSTRAINT `name` CHECK (...)"; a
-// column's own CHECK is part of its column clause.
+// text.
 QHash<QString, QString> ChecksOf(const TMyTable &table) {
-  static const QLatin1String head("CONSTRAINT `");
   QHash<QString, QString> checks;
-  for (const QString &rawLine : table.CreateText().split(QLatin1Char('\n'))) {
-    QString line = rawLine.trimmed();
-    if (line.endsWith(QLatin1Char(',')))
-      line.chop(1);
-    if (!line.startsWith(head))
-      continue;
-    QString name;
-    int i = int(head.size());
-    for (; i < line.size(); ++i) {
-      if (line.at(i) == QLatin1Char('`')) {
-        if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('`')) {
-          name += QLatin1Char('`');
-          ++i;
-          continue;
-        }
-        break;
-      }
-      name += line.at(i);
-    }
-    const QString rest = line.mid(i + 1);
-    if (i < line.size() && rest.startsWith(QLatin1String(" CHECK (")))
-      checks.insert(name, QStringLiteral("CONSTRAINT ") + QuoteMySqlIdentifier(name) + rest);
-  }
+  for (const TMyCheckConstraint &check : ParseMyCheckConstraints(table.CreateText()))
+    checks.insert(check.Name, check.Clause);
   return checks;
 }
 

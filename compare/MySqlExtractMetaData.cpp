@@ -194,6 +194,19 @@ QString TMyMetaData::GetNativeCreateStatement(TDataSet *, const QStringList &Fie
     // nor partitioned by an expression that may name one
     if (fields->Count() < source->Fields()->Count())
       copy->Partitions()->Load(TMyPartitionLayout());
+    // nor checked by a constraint that names one
+    QList<TMyCheckConstraint> checks;
+    for (const TMyCheckConstraint &check : copy->CheckConstraints()) {
+      bool kept = true;
+      for (int i = 0; i < source->Fields()->Count() && kept; ++i) {
+        const QString name = source->Fields()->GetItems(i)->Name();
+        kept = keep.contains(name) ||
+               !check.Clause.contains(QuoteMySqlIdentifier(name), Qt::CaseInsensitive);
+      }
+      if (kept)
+        checks << check;
+    }
+    copy->SetCheckConstraints(checks);
   }
   copy->ForeignKeys()->Clear();
   copy->Triggers()->Clear();

@@ -369,6 +369,8 @@ QString TMyDefinitionBuilder::GetTableDefinition(const TMyTable &table,
   if ((parts & mtdtForeignKeys) && features.IsForeignKeysSupported())
     for (int i = 0; i < table.ForeignKeys()->Count(); ++i)
       clauses << GetForeignKeyClause(*table.ForeignKeys()->GetItems(i), features);
+  for (const TMyCheckConstraint &check : table.CheckConstraints())
+    clauses << check.Clause;
 
   QString text =
       QStringLiteral("CREATE %1TABLE %2 (\n  ")

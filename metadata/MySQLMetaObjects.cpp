@@ -995,6 +995,7 @@ void TMyTable::DoRefresh() {
   } else {
     LoadForeignKeys(db, FForeignKeys, nullptr, CreateText());
   }
+  FChecks = ParseMyCheckConstraints(CreateText());
   FPartitions->Load(MyReadPartitionLayout(db, Name(), CreateText(),
                                           rows.Partitions ? &*rows.Partitions : nullptr));
 }
@@ -1468,6 +1469,35 @@ bool ReadIdentList(const QString &s, int &pos, QStringList &out) {
 }
 
 } // namespace
+
+QList<TMyCheckConstraint> ParseMyCheckConstraints(const QString &createTable) {
+  static const QLatin1String head("CONSTRAINT `");
+  QList<TMyCheckConstraint> checks;
+  for (const QString &rawLine : createTable.split(QLatin1Char('\n'))) {
+    QString line = rawLine.trimmed();
+    if (line.endsWith(QLatin1Char(',')))
+      line.chop(1);
+    if (!line.startsWith(head))
+      continue;
+    QString name;
+    int i = int(head.size());
+    for (; i < line.size(); ++i) {
+      if (line.at(i) == QLatin1Char('`')) {
+        if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('`')) {
+          name += QLatin1Char('`');
+          ++i;
+          continue;
+        }
+        break;
+      }
+      name += line.at(i);
+    }
+    const QString rest = line.mid(i + 1);
+    if (i < line.size() && rest.startsWith(QLatin1String(" CHECK (")))
+      checks.append({name, QStringLiteral("CONSTRAINT ") + QuoteMySqlIdentifier(name) + rest});
+  }
+  return checks;
+}
 
 QList<TMyForeignKeyClause> ParseMyForeignKeyClauses(const QString &createTable) {
   QList<TMyForeignKeyClause> out;

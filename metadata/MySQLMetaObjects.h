@@ -613,6 +613,17 @@ struct TMyForeignKeyClause {
 };
 QList<TMyForeignKeyClause> ParseMyForeignKeyClauses(const QString &createTable);
 
+// A table's own CHECK constraint (a column's own CHECK is part of its
+// column clause): its name and its whole clause "CONSTRAINT `name` CHECK
+// (...)" as the server writes it.
+struct TMyCheckConstraint {
+  QString Name, Clause;
+  bool operator==(const TMyCheckConstraint &) const = default;
+};
+// The table's own CHECK constraints of a CREATE TABLE text, in their order
+// there; each stands on a line of its own.
+QList<TMyCheckConstraint> ParseMyCheckConstraints(const QString &createTable);
+
 enum class TMyTriggerType { myttBefore, myttAfter };
 enum TMyTriggerEvent { myteInsert, myteUpdate, myteDelete };
 
@@ -733,6 +744,9 @@ public:
   TMyTriggers *Triggers() const { return FTriggers; }
   TMyForeignKeys *ForeignKeys() const { return FForeignKeys; }
   TMyPartitions *Partitions() const { return FPartitions; }
+  // The table's own CHECK constraints, as the server last reported them.
+  const QList<TMyCheckConstraint> &CheckConstraints() const { return FChecks; }
+  void SetCheckConstraints(const QList<TMyCheckConstraint> &value) { FChecks = value; }
   const TMyTableStatus &Status() const { return FStatus; }
   TMyTableStatus &Status() { return FStatus; }
   const TMyTableOptions &Options() const { return FOptions; }
@@ -802,6 +816,7 @@ private:
   TMyTriggers *FTriggers;
   TMyForeignKeys *FForeignKeys;
   TMyPartitions *FPartitions;
+  QList<TMyCheckConstraint> FChecks;
   TMyTableStatus FStatus;
   TMyTableOptions FOptions;
   TMyTableType FTableType = TMyTableType::myttMyISAM;

@@ -1010,6 +1010,7 @@ void TMyTable::Assign(TPersistent *source) {
   copy(src->FFields, FFields);
   copy(src->FIndices, FIndices);
   copy(src->FForeignKeys, FForeignKeys);
+  FChecks = src->FChecks;
   TMyPartitionLayout layout;
   if (src->FPartitions->PartitionType() != mptNoPartition) {
     layout.Method = src->FPartitions->PartitionMethod();
