@@ -153,9 +153,9 @@ inline long statusKb(const char *key) {
   return 0;
 }
 
-// Time and added peak memory of one measured run. Freed memory is given
-// back first, so that an earlier run's free lists do not hide what this run
-// needs.
+// Time, added peak memory and page faults of one measured run. Freed
+// memory is given back first, so that an earlier run's free lists do not
+// hide what this run needs.
 class Measure {
 public:
   Measure() {
@@ -165,27 +165,46 @@ public:
       f.write("5");
     f.close();
     FBefore = statusKb("VmRSS");
+    FFaultsBefore = faults();
+    getrusage(RUSAGE_SELF, &FUsageBefore);
     FStart = std::chrono::steady_clock::now();
   }
   // Records the run under a name for the ratios printed at the end: of
   // repeated runs (--benchmark_repetitions) the median time, as the machine
-  // is shared, and the largest peak.
+  // is shared, the largest peak and the median count of page faults.
   void Done(benchmark::State &state, const std::string &name) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
     const double mb = static_cast<double>(statusKb("VmHWM") - FBefore) / 1024.0;
+    const double pageFaults = static_cast<double>(faults() - FFaultsBefore);
     state.counters["peak_rss_mb"] = mb;
+    state.counters["page_faults"] = pageFaults;
+    // The process's own processor time, in the program and in the system
+    // (page faults, the socket): the wall time also holds the server's.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["user_ms"] = milliseconds(usage.ru_utime) - milliseconds(FUsageBefore.ru_utime);
+    state.counters["system_ms"] =
+        milliseconds(usage.ru_stime) - milliseconds(FUsageBefore.ru_stime);
     Figure &f = Figures()[name];
     f.runs.push_back(seconds);
-    std::vector<double> sorted = f.runs;
-    std::sort(sorted.begin(), sorted.end());
-    const size_t n = sorted.size();
-    f.seconds = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    f.seconds = median(f.runs);
     f.peakMb = std::max(f.peakMb, mb);
+    f.faultRuns.push_back(pageFaults);
+    f.faults = median(f.faultRuns);
+  }
+  // A run of another program (a client tool) recorded as name: the peak
+  // memory is that program's, its page faults are not counted.
+  static void RecordChildRun(const std::string &name, double peakMb) {
+    Figure &f = Figures()[name];
+    f.peakMb = peakMb;
+    f.faults = 0;
   }
   struct Figure {
     double seconds = 0, peakMb = 0;
     std::vector<double> runs;
+    double faults = 0; // 0: not counted
+    std::vector<double> faultRuns;
   };
   static std::map<std::string, Figure> &Figures() {
     static std::map<std::string, Figure> figures;
@@ -193,7 +212,23 @@ public:
   }
 
 private:
+  static long faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+  }
+  static double milliseconds(const timeval &Time) {
+    return double(Time.tv_sec) * 1000.0 + double(Time.tv_usec) / 1000.0;
+  }
+  static double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  }
+
   long FBefore = 0;
+  long FFaultsBefore = 0;
+  rusage FUsageBefore{};
   std::chrono::steady_clock::time_point FStart;
 };
 
@@ -244,7 +279,7 @@ inline void ClientLoop(benchmark::State &state, const QByteArray &sql, const cha
     const double mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["client_peak_rss_mb"] = mb;
     // The ratios compare with the client's memory, not with this process's.
-    Measure::Figures()[name].peakMb = mb;
+    Measure::RecordChildRun(name, mb);
   }
 }
 
@@ -271,11 +306,19 @@ inline void printRatio(const std::string &what, const std::string &peer) {
       turns = text;
     }
   }
+  // Page faults where both runs are this process's.
+  std::string faults;
+  if (a.faults > 0 && b.faults > 0) {
+    char text[80];
+    std::snprintf(text, sizeof text, ", page faults %.2fx (%.0f / %.0f)", a.faults / b.faults,
+                  a.faults, b.faults);
+    faults = text;
+  }
   std::printf("ratio %s / %s: time %.2fx (medians of %zu and %zu runs: %.3f s / %.3f s)%s, peak "
-              "memory %.2fx (%.1f MB / %.1f MB)\n",
+              "memory %.2fx (%.1f MB / %.1f MB)%s\n",
               what.c_str(), peer.c_str(), a.seconds / b.seconds, a.runs.size(), b.runs.size(),
               a.seconds, b.seconds, turns.c_str(), b.peakMb > 0 ? a.peakMb / b.peakMb : 0.0,
-              a.peakMb, b.peakMb);
+              a.peakMb, b.peakMb, faults.c_str());
 }
 
 // The main of a benchmark over the table: the server read from the

@@ -181,7 +181,7 @@ void BM_DumpPipedIntoTheClient(benchmark::State &state) {
     const double mb = double(usage.ru_maxrss) / 1024.0;
     state.counters["client_peak_rss_mb"] = mb;
     // the tools' memory, not this process's
-    Measure::Figures()["mariadb-dump | mariadb"].peakMb = mb;
+    Measure::RecordChildRun("mariadb-dump | mariadb", mb);
   }
 }
 BENCHMARK(BM_DumpPipedIntoTheClient)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -257,7 +257,7 @@ bool ClientOnce(const QString &table) {
 void RecordClientPeak(const char *name) {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
-  bench::Measure::Figures()[name].peakMb = double(usage.ru_maxrss) / 1024.0;
+  bench::Measure::RecordChildRun(name, double(usage.ru_maxrss) / 1024.0);
 }
 
 // The client writing table, recorded as name.

@@ -129,7 +129,8 @@ void BM_DumpToolWritesBothDefinitions(benchmark::State &state) {
       seconds += r.wallSeconds;
       peakKb = std::max(peakKb, r.maxRssKb);
     }
-    Measure::Figures()["dump tool, both schemas"] = {seconds, double(peakKb) / 1024.0, {seconds}};
+    Measure::Figures()["dump tool, both schemas"] = {
+        seconds, double(peakKb) / 1024.0, {seconds}, 0, {}};
     state.counters["peak_rss_mb"] = double(peakKb) / 1024.0;
     state.counters["tables_per_s"] = double(2 * gTables) / seconds;
   }

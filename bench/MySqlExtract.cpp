@@ -69,7 +69,8 @@ void BM_DumpToolWritesRows(benchmark::State &state) {
       state.SkipWithError("the dump tool failed");
       return;
     }
-    Measure::Figures()["dump tool"] = {r.wallSeconds, double(r.maxRssKb) / 1024.0, {r.wallSeconds}};
+    Measure::Figures()["dump tool"] = {
+        r.wallSeconds, double(r.maxRssKb) / 1024.0, {r.wallSeconds}, 0, {}};
     state.counters["peak_rss_mb"] = double(r.maxRssKb) / 1024.0;
     state.counters["rows_per_s"] = double(gServer.rows) / r.wallSeconds;
   }
