@@ -334,6 +334,16 @@ TMyStatement *TMyStatement::Execute() {
   return next;
 }
 
+// A statement whose rows go to the client, which a compound statement
+// would send as a result of its own.
+static bool ReturnsRows(const QString &Sql) {
+  static const QRegularExpression re(
+      QStringLiteral("^\\s*(\\(|(SELECT|WITH|VALUES|TABLE|SHOW|DESCRIBE|DESC|EXPLAIN|ANALYZE|"
+                     "CHECK|CHECKSUM|OPTIMIZE|REPAIR|HANDLER|HELP|CALL|EXECUTE)\\b)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return re.match(Sql).hasMatch();
+}
+
 TMyStatement *TMyStatement::ExecuteRequest() {
   const auto failed = [this](const TRoutineError &e, TMyStatement *normal) -> TMyStatement * {
     TMyStatement *declaring = nullptr;
@@ -360,7 +370,7 @@ TMyStatement *TMyStatement::ExecuteRequest() {
       bool noData = false;
       TMyStatement *next = guarded(
           [&] {
-            noData = FContext->ExecSelectInto(FSql);
+            noData = FContext->ExecSelectInto(FContext->ReadingRequest(FSql));
             // The row went into the session variables as the server read
             // it; the routine's variables hold it in their declared types.
             QList<QPair<TMyVariable *, QString>> typed;
@@ -380,9 +390,9 @@ TMyStatement *TMyStatement::ExecuteRequest() {
     return guarded(
         [this] {
           if (FAssignments.isEmpty())
-            FContext->ExecRequest(FSql);
+            FContext->ExecRequest(ReturnsRows(FSql) ? FSql : FContext->ReadingRequest(FSql));
           for (const QString &assignment : FAssignments)
-            FContext->ExecRequest(assignment);
+            FContext->ExecRequest(FContext->ReadingRequest(assignment));
           if (!FSetsLocals)
             FContext->SaveSessionState();
         },
@@ -395,7 +405,7 @@ TMyStatement *TMyStatement::ExecuteRequest() {
   case STMT_REPEAT: {
     bool truth = false;
     try {
-      std::unique_ptr<TDirMySqlQuery> q = FContext->OpenRequest(QStringLiteral("SELECT ") + FSql);
+      std::unique_ptr<TDirMySqlQuery> q = FContext->OpenValue(FSql);
       truth = IsTrue(q.get());
     } catch (const EZDatabaseError &e) {
       return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message())}, Successor());
@@ -603,24 +613,13 @@ TMyParserContext::AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &
   // the variables' values; on an error each variable takes what its local
   // holds, as the routine's would: unchanged when the value could not be
   // computed, NULL when it could not be stored.
-  QStringList declarations, restores, statements;
-  QHash<TMyVariable *, QString> locals;
-  QStringList taken;
-  for (const auto &[v, expr] : Values) {
+  TRequestLocals l;
+  QStringList statements;
+  for (const auto &[v, value] : Values) {
+    // the variables that read through a local are read from it
+    const QString expr = ReadThroughLocals(value, l);
     const QString target = QStringLiteral("@") + v->GlobalName();
-    QString local = locals.value(v);
-    if (local.isEmpty()) {
-      local = v->ConvertingName();
-      if (!local.isEmpty() && taken.contains(local.toLower()))
-        local = QLatin1Char('`') + v->GlobalName() + QLatin1Char('`');
-      if (!local.isEmpty()) {
-        taken << local.toLower();
-        locals.insert(v, local);
-        declarations << QStringLiteral("DECLARE ") + local + QLatin1Char(' ') + v->typeStr() +
-                            QStringLiteral(" DEFAULT ") + target + QStringLiteral(";\n");
-        restores << target + QStringLiteral(" = ") + local;
-      }
-    }
+    const QString local = DeclareLocal(v, l);
     if (local.isEmpty())
       statements << QStringLiteral("SET ") + target + QStringLiteral(" = ") + expr +
                         QStringLiteral(";\n");
@@ -629,6 +628,7 @@ TMyParserContext::AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &
                         QStringLiteral(";\nSET ") + target + QStringLiteral(" = ") + local +
                         QStringLiteral(";\n");
   }
+  const QStringList &declarations = l.Declarations, &restores = l.Restores;
   if (declarations.isEmpty() && Values.size() == 1)
     return statements.first().chopped(2);
   QString handler;
@@ -637,6 +637,57 @@ TMyParserContext::AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &
               restores.join(QStringLiteral(", ")) + QStringLiteral("; RESIGNAL; END;\n");
   return QStringLiteral("BEGIN NOT ATOMIC\n") + declarations.join(QString()) + handler +
          statements.join(QString()) + QStringLiteral("END");
+}
+
+QString TMyParserContext::DeclareLocal(TMyVariable *v, TRequestLocals &Locals) const {
+  QString local = Locals.Names.value(v);
+  if (!local.isEmpty())
+    return local;
+  local = v->ConvertingName();
+  if (local.isEmpty())
+    return local;
+  if (Locals.Taken.contains(local.toLower()))
+    local = QLatin1Char('`') + v->GlobalName() + QLatin1Char('`');
+  const QString target = QStringLiteral("@") + v->GlobalName();
+  Locals.Taken << local.toLower();
+  Locals.Names.insert(v, local);
+  Locals.Declarations << QStringLiteral("DECLARE ") + local + QLatin1Char(' ') + v->typeStr() +
+                             QStringLiteral(" DEFAULT ") + target + QStringLiteral(";\n");
+  Locals.Restores << target + QStringLiteral(" = ") + local;
+  return local;
+}
+
+QString TMyParserContext::ReadThroughLocals(const QString &Expr, TRequestLocals &Locals) const {
+  QString expr = Expr;
+  for (TMyVariable *v : FAllVars) {
+    if (!v->ReadsThroughLocal() || !expr.contains(v->GlobalName()))
+      continue;
+    const QString reference = v->Reference();
+    if (!expr.contains(reference))
+      continue;
+    const QString local = DeclareLocal(v, Locals);
+    if (!local.isEmpty())
+      expr.replace(reference, local);
+  }
+  return expr;
+}
+
+QString TMyParserContext::ReadingRequest(const QString &Sql) const {
+  TRequestLocals l;
+  const QString sql = ReadThroughLocals(Sql, l);
+  if (l.Declarations.isEmpty())
+    return Sql;
+  return QStringLiteral("BEGIN NOT ATOMIC\n") + l.Declarations.join(QString()) + sql +
+         QStringLiteral(";\nEND");
+}
+
+std::unique_ptr<TDirMySqlQuery> TMyParserContext::OpenValue(const QString &Expr) {
+  const QString request =
+      ReadingRequest(QStringLiteral("SET @vantixdbg_value = (") + Expr + QLatin1Char(')'));
+  if (!request.startsWith(QLatin1String("BEGIN")))
+    return OpenRequest(QStringLiteral("SELECT ") + Expr);
+  ExecRequest(request);
+  return OpenRequest(QStringLiteral("SELECT @vantixdbg_value"));
 }
 
 QString TMyParserContext::SessionStateVariable(const QString &FunctionName) {

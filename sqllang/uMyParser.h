@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -52,6 +53,8 @@ struct TMyRoutineDialect {
   bool CompoundStatements = false;
   // CAST(... AS FLOAT).
   bool FloatCasts = false;
+  // JSON_TABLE, whose columns take any numeric type with its precision.
+  bool JsonTables = false;
 };
 // The dialect of a MariaDB or MySQL server of a version (101106 for 10.11.6).
 TMyRoutineDialect RoutineDialectOf(bool MariaDB, int Version);
@@ -102,8 +105,9 @@ public:
   // holds a string, an integer, a decimal or a double only: the server reads
   // a DECIMAL one with 38 decimals, a date or time one as text and a FLOAT
   // one with a double's digits, so these are read back as their declared
-  // type and compute and show as the routine's variable does; any other is
-  // "@" and the session name.
+  // type and compute and show as the routine's variable does (a FLOAT(M,D)
+  // through a table column of its type, where the server has JSON_TABLE);
+  // any other is "@" and the session name.
   QString Reference() const;
 
   // The cursor's query (for a cursor) and its open result.
@@ -118,6 +122,11 @@ private:
   // The name of the local variable that converts a value for this one in a
   // compound statement; empty when no declared type converts it.
   QString ConvertingName() const;
+  // A FLOAT(M,D) shows with D decimals where some of the server's
+  // conversions use them and others do not. Where the dialect has compound
+  // statements, it is read from a local of its type; its Reference is a
+  // text of its own that a request replaces by the local.
+  bool ReadsThroughLocal() const;
 
   TMyParserContext *FContext;
   QString FName;
@@ -253,6 +262,14 @@ public:
   // variable in turn, converted to the variable's declared type: a compound
   // statement where the dialect has them, else one SET with CASTs.
   QString AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &Values) const;
+  // A statement that reads variables (not a SELECT of rows): as it stands,
+  // or in a compound statement that reads FLOAT(M,D) variables from locals
+  // of their types.
+  QString ReadingRequest(const QString &Sql) const;
+  // The value of an expression of the routine (a condition): one SELECT, or
+  // where it reads a variable through a local a compound statement that
+  // reads it as its type and a SELECT of what that gave.
+  std::unique_ptr<TDirMySqlQuery> OpenValue(const QString &Expr);
   const TMyRoutineDialect &Dialect() const { return FDialect; }
   // Closes every open cursor.
   void CloseCursors();
@@ -288,6 +305,18 @@ private:
   friend class TMyVariable;
   void CheckSession();
   void CheckSameSession();
+  // The local variables of one compound request.
+  struct TRequestLocals {
+    QHash<TMyVariable *, QString> Names;
+    QStringList Taken; // lower case
+    QStringList Declarations, Restores;
+  };
+  // The local that converts and holds a variable's value in a compound
+  // request, declared once; empty when no declared type converts it.
+  QString DeclareLocal(TMyVariable *v, TRequestLocals &Locals) const;
+  // The expression with its reads of the variables that read through a
+  // local taken from their locals.
+  QString ReadThroughLocals(const QString &Expr, TRequestLocals &Locals) const;
 
   QString FText;
   QString FError;

@@ -70,6 +70,7 @@ TMyRoutineDialect RoutineDialectOf(bool MariaDB, int Version) {
   TMyRoutineDialect d;
   d.CompoundStatements = MariaDB && Version >= 100101;
   d.FloatCasts = MariaDB ? Version >= 100405 : Version >= 80017;
+  d.JsonTables = MariaDB ? Version >= 100600 : Version >= 80004;
   return d;
 }
 
@@ -81,10 +82,33 @@ QString TMyVariable::TypedValue(const QString &Expr) const {
   return QStringLiteral("CAST(") + Expr + QStringLiteral(" AS ") + cast + QLatin1Char(')');
 }
 
+// A FLOAT(M,D), DOUBLE(M,D) or REAL(M,D): a floating-point value that
+// shows and computes with D decimals.
+static bool IsFloatWithDecimals(const QString &typeStr) {
+  static const QRegularExpression re(
+      QStringLiteral("^\\s*(FLOAT|DOUBLE(\\s+PRECISION)?|REAL)\\s*\\(\\s*\\d+\\s*,\\s*\\d+\\s*\\)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return re.match(typeStr).hasMatch();
+}
+
+bool TMyVariable::ReadsThroughLocal() const {
+  return FKind != TMyVarKind::mvkCursor && FContext->FDialect.CompoundStatements &&
+         IsFloatWithDecimals(FTypeStr);
+}
+
 QString TMyVariable::Reference() const {
   const QString ref = QStringLiteral("@") + FGlobalName;
-  const QString cast =
-      FKind == TMyVarKind::mvkCursor ? QString() : CastTypeOf(FTypeStr, FContext->FDialect);
+  if (FKind == TMyVarKind::mvkCursor)
+    return ref;
+  // No CAST gives a floating-point value fixed decimals; a column of the
+  // declared type does.
+  if (FContext->FDialect.JsonTables && IsFloatWithDecimals(FTypeStr))
+    return QStringLiteral("(SELECT v FROM JSON_TABLE(JSON_ARRAY(") + ref +
+           QStringLiteral("), '$[*]' COLUMNS (v ") + FTypeStr.trimmed() +
+           QStringLiteral(" PATH '$')) AS vantixdbg_value)");
+  if (ReadsThroughLocal())
+    return QLatin1Char('(') + ref + QLatin1Char(')');
+  const QString cast = CastTypeOf(FTypeStr, FContext->FDialect);
   if (!cast.startsWith(QLatin1String("DECIMAL")) && cast != u"FLOAT" && cast != u"DATE" &&
       !cast.startsWith(QLatin1String("DATETIME")) && !cast.startsWith(QLatin1String("TIME")))
     return ref;

@@ -94,6 +94,48 @@ protected:
   QList<int> Answers;
   std::function<void(QDialog *)> Input;
   std::function<void(TfmInputProcParams *)> Params;
+
+  struct TCalledCase {
+    const char *declare; // the declarations of v and the like
+    const char *body;    // statements that set r
+    // the list shows v as the text shown holds (a double with fixed decimals
+    // is listed with the digits it needs)
+    bool listedAsShown = true;
+  };
+  // Each case as a procedure run to its end in the debugger: its r equals
+  // what a CALL of it gives.
+  void ExpectEachAsCalled(const QString &prefix, std::initializer_list<TCalledCase> cases) {
+    int n = 0;
+    for (const TCalledCase &c : cases) {
+      const QString name = prefix + QString::number(++n);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT, OUT shown TEXT)\n"
+                                             "BEGIN\n  %2;\n  %3;\n  SET shown = v;\nEND")
+                                  .arg(name, QLatin1String(c.declare), QLatin1String(c.body))),
+                QString());
+      const QStringList called = Client(QStringLiteral("CALL %1(@r, @s); SELECT @r, @s").arg(name));
+      ASSERT_EQ(called.size(), 1) << c.declare << " " << called.join(u'\n').toStdString();
+      const QStringList out = called.value(0).split(u'\t');
+      DB->Procedures()->RefreshNames();
+      TfmDebug *w = Open(DB, Proc(name));
+      ASSERT_NE(w, nullptr);
+      QApplication::setActiveWindow(w);
+      w->Memo()->setFocus();
+      Process();
+      QTest::keyClick(w->Memo(), Qt::Key_F9);
+      Process();
+      EXPECT_EQ(w->MySession()->RunState(), rsStop) << c.declare;
+      for (const char *variable : {"r", "shown", "v"}) {
+        if (variable[0] == 'v' && !c.listedAsShown)
+          continue;
+        TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(variable));
+        EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"),
+                  out.value(variable[0] == 'r' ? 0 : 1).toStdString())
+            << c.declare << "; " << c.body << ": " << variable << " "
+            << Shown.join(u'\n').toStdString();
+      }
+      Shown.clear();
+    }
+  }
 };
 
 TEST_F(DebugWindow, OpensOncePerRoutineAndDatabaseWithItsCaptionAndPages) {
@@ -698,4 +740,15 @@ TEST_F(DebugWindow, ATriggerValueSetHoldsWhatItsColumnHolds) {
     ASSERT_NE(row, nullptr) << name.toStdString();
     EXPECT_EQ(row->Texts(1).toStdString(), columns.value(i).toStdString()) << name.toStdString();
   }
+}
+
+TEST_F(DebugWindow, AFloatOfFixedDecimalsShowsAndComputesWithThemAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("fixed"),
+      {{"DECLARE v FLOAT(7,2) DEFAULT 1.235", "SET r = CONCAT_WS(',', v, v * 3, v * 1000000)"},
+       {"DECLARE v DOUBLE(10,3) DEFAULT 0.1", "SET r = CONCAT_WS(',', v, v * 3, v + 1e-4)", false},
+       {"DECLARE v REAL(8,1) UNSIGNED DEFAULT 2.25", "SET r = v / 4"},
+       {"DECLARE v FLOAT(6,4); DECLARE w FLOAT(10,1) DEFAULT 0.15",
+        "SET v = w * 3; IF v * 100 = 30 THEN SET r = 'tenths'; ELSE SET r = v * 100; END IF",
+        false}});
 }
