@@ -1034,9 +1034,12 @@ QString TOutfeed4Xlsx::GetExportedValue(TOutfeedCol *col) {
       if (digits.isEmpty() && IsNumberText(exact) && !IntegerPartFitsDouble(exact))
         return exact;
     }
+    // Every digit the double needs, so that a reader of the sheet gets
+    // the same number (15 digits changed the last ones and carried the
+    // largest doubles out of range).
     bool ok = false;
     const double value = data.toDouble(&ok);
-    return ok ? OutfeedFloatText(value, RunSettings()) : text;
+    return ok ? OutfeedExactFloatText(value, RunSettings()) : text;
   }
   default:
     return TOutfeed4PackageText::GetExportedValue(col);

@@ -39,9 +39,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +574,43 @@ TEST_F(ExportValuesEnv, ADecimalWithAWideIntegerPartKeepsEveryDigitInASpreadshee
     EXPECT_EQ(S(grid[2].value(2)), "12345678.1234568");
     w->Free();
     QCoreApplication::processEvents();
+  }
+}
+
+// A DOUBLE reaches an XLSX sheet as the number the server holds, every
+// digit a double needs: a reader of the sheet gets the same double, and
+// the largest one stays a finite number.
+TEST_F(ExportValuesEnv, AnXlsxSheetHoldsEveryDoubleAsTheSameNumber) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE dd (id INT PRIMARY KEY, v DOUBLE)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO dd VALUES (1, 1 / 3e0), (2, 0.1e0 + 0.2e0), "
+                "(3, 1.7976931348623157e308), (4, -2.2250738585072014e-308), "
+                "(5, 123456789.12345679e0), (6, 12345678901234567e0), (7, -0.5), (8, 0)")),
+            QString());
+  const QStringList server = Rows(QStringLiteral("SELECT v FROM dd ORDER BY id"));
+  ASSERT_EQ(server.size(), 8);
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("dd"), aeXlsx);
+  ASSERT_TRUE(w);
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  const QString sheet =
+      QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+  ASSERT_FALSE(sheet.isEmpty());
+  // Column B of the rows after the caption row, in their order.
+  const QRegularExpression cell(QStringLiteral("<c r=\"B([0-9]+)\"[^>]*><v>([^<]*)</v>"));
+  QStringList numbers;
+  for (const QRegularExpressionMatch &m : cell.globalMatch(sheet))
+    if (m.captured(1).toInt() > 1)
+      numbers << m.captured(2);
+  ASSERT_EQ(numbers.size(), server.size()) << S(sheet);
+  for (qsizetype i = 0; i < server.size(); ++i) {
+    SCOPED_TRACE(S(server[i]));
+    bool ok = false;
+    const double written = numbers[i].toDouble(&ok);
+    EXPECT_TRUE(ok && std::isfinite(written)) << S(numbers[i]);
+    EXPECT_EQ(written, server[i].toDouble()) << S(numbers[i]);
   }
 }
 
