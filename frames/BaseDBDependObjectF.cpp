@@ -60,7 +60,6 @@ class TBarObjectListItem : public TBarControlItem {
 public:
   TBarObjectListItem(TBarManager *manager, QWidget *list, QWidget *owner)
       : TBarControlItem(manager, bikTreeCombo), FList(list), FOwner(owner) {
-    setObjectName(QStringLiteral("bccObject"));
     SetCaption(QStringLiteral("Object"));
   }
 
@@ -119,7 +118,9 @@ TfmBaseDBDependObject::TfmBaseDBDependObject(QWidget *owner) : TfmBaseDBDepend(o
   }
 
   TBarManager *manager = BarManager();
-  FbccObject = new TBarObjectListItem(manager, FtlcBarObject, this);
+  // one of the manager's items, so that the stored tool bar layout keeps it
+  FbccObject = static_cast<TBarControlItem *>(manager->AddCustomItem(
+      new TBarObjectListItem(manager, FtlcBarObject, this), QStringLiteral("bccObject")));
   FbccObject->SetWidth(180);
   auto addButton = [&](QAction *action, const QString &name) {
     TBarButton *button = manager->CreateActionButton(action);

@@ -868,6 +868,12 @@ TBarTreeCombo *TBarManager::CreateTreeCombo(const QString &name, int category) {
   return AddItem(new TBarTreeCombo(this), name, category);
 }
 
+TBarItem *TBarManager::AddCustomItem(TBarItem *item, const QString &name, int category) {
+  if (!item || FItems.contains(item))
+    return item;
+  return AddItem(item, name, category);
+}
+
 TBarItem *TBarManager::ItemByName(const QString &name) const {
   if (name.isEmpty())
     return nullptr;

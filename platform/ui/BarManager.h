@@ -480,6 +480,9 @@ public:
   TBarStatic *CreateStatic(const QString &name, const QString &caption = QString(),
                            int category = 0);
   TBarTreeCombo *CreateTreeCombo(const QString &name, int category = 0);
+  // An item of a class of the caller's own, made on this manager, taken into
+  // its items under the name, so that a stored layout finds it again.
+  TBarItem *AddCustomItem(TBarItem *item, const QString &name, int category = 0);
   int ItemCount() const { return static_cast<int>(FItems.size()); }
   TBarItem *Items(int index) const { return FItems.value(index); }
   TBarItem *ItemByName(const QString &name) const;

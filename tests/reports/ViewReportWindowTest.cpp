@@ -23,6 +23,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -374,20 +375,25 @@ TEST_F(ViewReportWindowTest, TheToolBarSavesPrintsAndHelpsAsAReportWindow) {
   EXPECT_FALSE(w->nbiPrint()->Visible());
 }
 
+// The names of the tool bar's shown items, in their order.
+QString ShownBarItems(TfmMyViewReport *window) {
+  QStringList bar;
+  TBarItemLinks *links = window->bmBar1()->ItemLinks();
+  for (int i = 0; i < links->Count(); ++i)
+    if (links->Items(i)->Visible() && links->Items(i)->Item()->Visible())
+      bar << links->Items(i)->Item()->objectName();
+  return bar.join("|");
+}
+
 TEST_F(ViewReportWindowTest, TheToolBarAndTheNavigationBarListTheReportsCommandsInTheirOrder) {
   ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
   Process();
   auto *w = qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
   ASSERT_NE(w, nullptr);
   w->ObjectActionsUpdate();
-  QStringList bar;
-  TBarItemLinks *links = w->bmBar1()->ItemLinks();
-  for (int i = 0; i < links->Count(); ++i)
-    if (links->Items(i)->Visible() && links->Items(i)->Item()->Visible())
-      bar << links->Items(i)->Item()->objectName();
   // a report has no description to save; SQL help comes after the report's own
-  EXPECT_EQ(S(bar.join("|")), "bbDBList|bccObject|bRefresh|bbEditReport|bbCompile|bbSaveReportAs|"
-                              "bbPrint|bbDefaultSize|bbSQLHelp");
+  EXPECT_EQ(S(ShownBarItems(w)), "bbDBList|bccObject|bRefresh|bbEditReport|bbCompile|"
+                                 "bbSaveReportAs|bbPrint|bbDefaultSize|bbSQLHelp");
   EXPECT_FALSE(ShownToolBarTexts(w).contains("Save Description"));
   QStringList items;
   for (int i = 0; i < w->ngGeneral()->LinkCount(); ++i)
@@ -397,6 +403,26 @@ TEST_F(ViewReportWindowTest, TheToolBarAndTheNavigationBarListTheReportsCommands
                                 "Show SQL help");
   // shown once the report was changed
   EXPECT_EQ(S(w->nbiCompile()->Caption()), "Save report");
+}
+
+// The tool bar's layout kept when the window closed brings back every item
+// of it, the report list too, when the window opens again.
+TEST_F(ViewReportWindowTest, TheToolBarKeepsTheReportListWhenTheWindowOpensAgain) {
+  for (const char *round : {"first", "again"}) {
+    SCOPED_TRACE(round);
+    ShowStoredReport("sales", TMetaReport::DatabaseReportKind, Db);
+    Process();
+    QPointer<TfmMyViewReport> w =
+        qobject_cast<TfmMyViewReport *>(FindReportWindow("sales", 31, Db));
+    ASSERT_NE(w, nullptr);
+    w->ObjectActionsUpdate();
+    EXPECT_EQ(S(ShownBarItems(w)), "bbDBList|bccObject|bRefresh|bbEditReport|bbCompile|"
+                                   "bbSaveReportAs|bbPrint|bbDefaultSize|bbSQLHelp");
+    w->close();
+    for (int i = 0; i < 20 && w; ++i)
+      Process();
+    ASSERT_TRUE(w.isNull());
+  }
 }
 
 TEST_F(ViewReportWindowTest, TheEmbeddedPreviewOffersNoCloseThatDoesNothing) {
