@@ -141,11 +141,10 @@ void TBaseDataFrame::CreateComponents() {
   CreateFetchBar(FtsGrid);
   gridLayout->addWidget(FFetchBar);
   layout->addWidget(FPages, 1);
-  // Under the pages: the Form View and Blob View pages move, post and cancel
-  // with it as the grid does.
+  // It stands first on the Data bar and works on the focused view, on the
+  // Grid View and the Form View alike.
   FNavigator = new TDataGridNavigator(this);
   FNavigator->setObjectName(QStringLiteral("Navigator"));
-  layout->addWidget(FNavigator);
 
   FstData = new TStatusBar(this);
   FstData->setObjectName(QStringLiteral("stData"));
@@ -170,38 +169,7 @@ void TBaseDataFrame::CreateComponents() {
   FDS->OnDataChange = [this](TDataSource *, TField *) { DSDataChange(); };
   FDS->OnUpdateData = [this](TDataSource *) { DSUpdateData(); };
   FNavigator->SetDataSource(FDS);
-  for (int i = 0; i < nbButtonCount; ++i)
-    FNavigator->SetHint(i, NavigatorHint(i));
-  FNavigator->OnButtonClick = [this](int button) {
-    // A new record starts in the focused view, at its focused row.
-    if (button == nbInsert || button == nbAppend) {
-      TDataGridTableView *view = GetFocusedTableView();
-      if (!view || view->DataSet() != FDS->DataSet())
-        return false;
-      try {
-        view->InsertRecord(button == nbAppend);
-      } catch (...) {
-        ShowException(std::current_exception());
-      }
-      return true;
-    }
-    // The frame asks before deleting.
-    if (button != nbDelete)
-      return false;
-    try {
-      DeleteSelectedRecords(GetFocusedTableView());
-    } catch (...) {
-      ShowException(std::current_exception());
-    }
-    return true;
-  };
-  FNavigator->OnError = [this](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (...) {
-      ShowException(std::current_exception());
-    }
-  };
+  SetupNavigator(FNavigator, [this] { return GetFocusedTableView(); });
 
   // The record-limit editor; its bar comes with the frame's toolbars.
   FLimitEditor = new QSpinBox(this);

@@ -597,12 +597,17 @@ public:
   };
   const TGridColors &GridColors() const { return FGridColors; }
   void ReadGridColors();
-  // The navigator's visibility and hints from the grid options.
+  // The navigators' hints from the grid options.
   void ApplyNavigatorOptions();
+  // Hints and clicks of a navigator on the records of the view given:
+  // new records start in the view, a deletion is asked first.
+  void SetupNavigator(TDataGridNavigator *Navigator, std::function<TDataGridTableView *()> ViewOf);
+  // The frame's navigator follows the focused view.
+  void UpdateNavigatorSource();
 
   // --- data menus, actions and keys
   QMenu *DataMenu() const { return FDataMenu; }
-  // The record navigator under the grid (shown with the RootNavigator option).
+  // The record navigator, first on the Data bar, on the focused view.
   TDataGridNavigator *Navigator() const { return FNavigator; }
   QMenu *FormViewMenu() const { return FFormViewMenu; }
   QMenu *VisibleColumnsMenu() const { return FVisibleColumnsMenu; }

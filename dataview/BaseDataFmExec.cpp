@@ -307,6 +307,7 @@ void TBaseDataFrame::AfterOpenQuery() {
     UpdateDataSetEditable(ds);
   UpdateStatusBarText();
   UpdateLimitActions();
+  UpdateNavigatorSource();
 }
 
 // ---------------------------------------------------------------------------

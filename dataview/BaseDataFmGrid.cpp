@@ -15,12 +15,14 @@
 #include "platform/db/DataSetTableModel.h"
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/registry/Registry.h"
 #include "shell/BaseChildF.h"
 #include "shell/ShellHooks.h"
 #include "shell/WaitingFm.h"
 #include "shell/WindowMessages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,7 @@ TBaseGridOptions *DataFrameGridOptions() {
 void TBaseDataFrame::ViewCreated(TDataGridTableView *View) {
   View->OnSortingChanged = [this](TDataGridTableView *v) { SortingChanged(v); };
   View->OnGroupingChanged = [this](TDataGridTableView *v) { GroupingChanged(v); };
+  SetupNavigator(View->Navigator(), [View] { return View; });
   ApplyViewOptions(View);
   View->ValueFormatter = [this, View](const TDataGridFilterCondition &c) {
     return FormatFilterTextValue(View, c);
@@ -181,6 +184,7 @@ void TBaseDataFrame::SetDataSetReadOnly(TDataSet *DataSet, bool ReadOnly) {
   if (TDataGridLevel *level = FdgData->LevelOfDataSet(DataSet))
     if (TDataGridTableView *view = level->View())
       view->SetEditingRights(!ReadOnly, !ReadOnly, !ReadOnly, !ReadOnly && level->IsTopLevel());
+  UpdateNavigatorSource();
 }
 
 // ---------------------------------------------------------------------------
@@ -564,6 +568,7 @@ void TBaseDataFrame::FocusedViewChanged(TDataGridTableView *Previous, TDataGridT
   }
   UpdateFindHint();
   UpdateHandOverCaptions();
+  UpdateNavigatorSource();
   const bool bothTop = Previous && Previous->Level() && Previous->Level()->IsTopLevel() && level &&
                        level->IsTopLevel();
   if (!FIsAfterOpen && bothTop && Previous != Focused) {
@@ -582,9 +587,48 @@ void TBaseDataFrame::FocusedViewChanged(TDataGridTableView *Previous, TDataGridT
 // ---------------------------------------------------------------------------
 // Bars
 
+namespace {
+
+// The frame's bars side by side, or one under the other when the frame is
+// too narrow for them side by side, so that none of them is cut (the find
+// box stays whole beside the navigator).
+class TDataBarRow : public QWidget {
+public:
+  using QWidget::QWidget;
+
+protected:
+  bool event(QEvent *e) override {
+    if (e->type() == QEvent::LayoutRequest)
+      Arrange();
+    return QWidget::event(e);
+  }
+  void resizeEvent(QResizeEvent *e) override {
+    QWidget::resizeEvent(e);
+    Arrange();
+  }
+
+private:
+  void Arrange() {
+    auto *box = qobject_cast<QBoxLayout *>(layout());
+    if (!box)
+      return;
+    int needed = 0;
+    for (int i = 0; i < box->count(); ++i)
+      if (QWidget *w = box->itemAt(i)->widget(); w && !w->isHidden())
+        needed += w->sizeHint().width();
+    const QBoxLayout::Direction direction =
+        needed > width() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (box->direction() != direction)
+      box->setDirection(direction);
+  }
+};
+
+} // namespace
+
 void TBaseDataFrame::CreateDataBars() {
-  auto *row = new QWidget(this);
+  auto *row = new TDataBarRow(this);
   row->setObjectName(QStringLiteral("dcData"));
+  row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto *rowLayout = new QHBoxLayout(row);
   rowLayout->setContentsMargins(0, 0, 0, 0);
   rowLayout->setSpacing(0);
@@ -595,6 +639,8 @@ void TBaseDataFrame::CreateDataBars() {
   UpdateFindHint();
   // The toolbar shows the controls it holds; none of them is hidden before.
   FLimitEditor->setVisible(true);
+  FDataBar->addWidget(FNavigator);
+  FDataBar->addSeparator();
   auto *find =
       new QLabel(GetMessageString(QStringLiteral("sFind"), QStringLiteral("Find:")), FDataBar);
   find->setObjectName(QStringLiteral("laFind"));

@@ -198,6 +198,8 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
   v.Indicator = top ? o.RootIndicator() : o.DetailIndicator();
   v.NewItemRow = top ? o.RootNewItemRow() : o.DetailNewItemRow();
   v.GroupByBox = top ? o.RootGroupByBox() : o.DetailGroupByBox();
+  v.Navigator = top ? o.RootNavigator() : o.DetailNavigator();
+  View->Navigator()->SetShowHints(o.ShowNavigatorHints());
   v.GroupByBoxText = GetMessageString(QStringLiteral("sTV_GroupPrompt"),
                                       QStringLiteral("Drag a column header here to group by that "
                                                      "column"));
@@ -259,11 +261,73 @@ void TBaseDataFrame::ApplyViewOptions(TDataGridTableView *View) {
 }
 
 void TBaseDataFrame::ApplyNavigatorOptions() {
-  const TBaseGridOptions &o = GridOptionsOrDefaults();
-  // Not over the print preview (page 2), whose own bar stands in for the
-  // data bars.
-  FNavigator->setVisible(o.RootNavigator() && (!FPages || FPages->ActivePageIndex() != 2));
-  FNavigator->SetShowHints(o.ShowNavigatorHints());
+  // It shows with the Data bar (not over the print preview); the views'
+  // own navigators follow their options (ApplyViewOptions).
+  FNavigator->SetShowHints(GridOptionsOrDefaults().ShowNavigatorHints());
+}
+
+void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
+                                    std::function<TDataGridTableView *()> ViewOf) {
+  for (int i = 0; i < nbButtonCount; ++i)
+    Navigator->SetHint(i, NavigatorHint(i));
+  Navigator->SetShowHints(GridOptionsOrDefaults().ShowNavigatorHints());
+  Navigator->OnButtonClick = [this, Navigator, ViewOf](int button) {
+    TDataGridTableView *view = ViewOf();
+    TDataSource *source = Navigator->DataSource();
+    if (!view || !source || view->DataSet() != source->DataSet())
+      return false;
+    // A new record starts in the view, at its focused row (in a detail
+    // level with the master row's keys).
+    if (button == nbInsert || button == nbAppend) {
+      try {
+        view->InsertRecord(button == nbAppend);
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+      return true;
+    }
+    // What the open cell editor holds is posted with the record, or dropped
+    // with it.
+    if (button == nbPost) {
+      view->PostRecord();
+      return true;
+    }
+    if (button == nbCancel) {
+      view->CancelRecord();
+      return true;
+    }
+    // The frame asks before deleting.
+    if (button != nbDelete)
+      return false;
+    try {
+      DeleteSelectedRecords(view);
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+    return true;
+  };
+  Navigator->OnError = [this](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  };
+}
+
+void TBaseDataFrame::UpdateNavigatorSource() {
+  // The frame's own source serves the frame's query; a detail level or a
+  // further result set is worked on through its view's source.
+  TDataGridTableView *view = GetFocusedTableView();
+  TDataSource *source = FDS;
+  if (view && view->DataSet() && view->DataSet() != FDS->DataSet())
+    source = SourceOfDataSet(view->DataSet());
+  if (FNavigator->DataSource() != source)
+    FNavigator->SetDataSource(source);
+  // A read-only view offers no changes.
+  const bool writable = !IsReadOnlyDataSet(source->DataSet());
+  for (const int button : {nbInsert, nbDelete, nbEdit, nbPost, nbCancel})
+    FNavigator->SetButtonVisible(button, writable);
 }
 
 void TBaseDataFrame::FocusedItemChanged(TDataGridTableView *View) {

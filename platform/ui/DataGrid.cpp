@@ -2,6 +2,7 @@
 
 #include "platform/db/DB.h"
 #include "platform/db/DataSetTableModel.h"
+#include "platform/ui/DataGridNavigator.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -218,7 +219,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
       FModel(new TDataSetTableModel(this)), FProxy(new TDataGridProxyModel(this)),
       FGroupModel(new TDataGridGroupModel(this)), FFooter(new TDataGridFooter(this)),
       FNewItemRow(new TDataGridNewItemRow(this)), FGroupByBox(new TDataGridGroupByBox(this)),
-      FDelegate(new TDataGridDelegate(this)) {
+      FNavigator(new TDataGridNavigator(this)), FDelegate(new TDataGridDelegate(this)) {
   setHorizontalHeader(new TDataGridHeader(this));
   FModel->SetDataSource(FDataSource);
   FProxy->setSourceModel(FModel);
@@ -241,6 +242,9 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   FFooter->hide();
   FNewItemRow->hide();
   FGroupByBox->hide();
+  FNavigator->setObjectName(QStringLiteral("ViewNavigator"));
+  FNavigator->SetDataSource(FDataSource);
+  FNavigator->hide();
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     ClickSortItem(section, QApplication::keyboardModifiers() & Qt::ControlModifier);
   });
@@ -335,11 +339,13 @@ void TDataGridTableView::SetDataSet(TDataSet *dataSet) {
   if (FModel->DataSource() != FDataSource)
     FModel->SetDataSource(FDataSource);
   FDataSource->SetDataSet(dataSet);
+  FNavigator->SetDataSource(FDataSource);
   RebuildItems();
 }
 
 void TDataGridTableView::SetExternalDataSource(TDataSource *source) {
   FModel->SetDataSource(source ? source : FDataSource);
+  FNavigator->SetDataSource(FModel->DataSource());
   RebuildItems();
 }
 
@@ -570,6 +576,14 @@ bool TDataGridTableView::PostRecord() {
     return true;
   ReportEditError();
   return false;
+}
+
+void TDataGridTableView::CancelRecord() {
+  if (state() == EditingState)
+    if (QWidget *editor = indexWidget(currentIndex()))
+      closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+  if (TDataSet *ds = DataSet(); ds && (ds->State() == dsEdit || ds->State() == dsInsert))
+    ds->Cancel();
 }
 
 void TDataGridTableView::ReportEditError() {
@@ -1449,7 +1463,9 @@ void TDataGridTableView::updateGeometries() {
   if (FInGeometries)
     return;
   FInGeometries = true;
-  const int h = FFooterVisible ? verticalHeader()->defaultSectionSize() : 0;
+  const int footer = FFooterVisible ? verticalHeader()->defaultSectionSize() : 0;
+  const int navigator = FViewOptions.Navigator ? FNavigator->sizeHint().height() : 0;
+  const int h = footer + navigator;
   const bool newItemRow = FViewOptions.NewItemRow && !IsCardView() &&
                           (FAllowInsert || FAllowAppend) && DataSet() && DataSet()->CanModify();
   const int top = newItemRow ? verticalHeader()->defaultSectionSize() : 0;
@@ -1467,7 +1483,14 @@ void TDataGridTableView::updateGeometries() {
     setViewportMargins(m.left(), boxHeight + headerHeight + top, m.right(), h);
   const QRect vp = viewport()->geometry();
   if (FFooterVisible)
-    FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), h);
+    FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), footer);
+  // Under the rows and the footer, from the left edge, no wider than the
+  // rows (the vertical scroll bar stays free).
+  FNavigator->setVisible(FViewOptions.Navigator);
+  if (FViewOptions.Navigator)
+    FNavigator->setGeometry(frameWidth(), vp.bottom() + 1 + footer,
+                            qMin(FNavigator->sizeHint().width(), vp.right() + 1 - frameWidth()),
+                            navigator);
   FNewItemRow->setVisible(newItemRow);
   FGroupByBox->setVisible(groupByBox);
   if (groupByBox || newItemRow)

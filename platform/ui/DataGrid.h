@@ -25,6 +25,7 @@ class TDataGridLevel;
 class TDataGridFooter;
 class TDataGridNewItemRow;
 class TDataGridGroupByBox;
+class TDataGridNavigator;
 class TField;
 
 enum TDataGridViewKind { vkTable, vkCard };
@@ -71,6 +72,8 @@ struct TDataGridViewOptions {
   // onto it, and shows the grouped columns (a click on one ungroups it).
   bool GroupByBox = false;
   QString GroupByBoxText;
+  // The view's own record navigator under its rows.
+  bool Navigator = false;
   bool operator==(const TDataGridViewOptions &other) const = default;
 };
 
@@ -144,6 +147,9 @@ public:
   // Posts the record being inserted or edited; a refusal goes to
   // OnEditError and the record stays as typed.
   bool PostRecord();
+  // Drops what the open cell editor holds and cancels the record's edit or
+  // insertion.
+  void CancelRecord();
   bool IsInsertRowFocused() const;
   // The new-item row, when shown.
   QWidget *NewItemRowWidget() const;
@@ -270,6 +276,9 @@ public:
   void UngroupItem(int item);
   // The group-by box, when shown.
   QWidget *GroupByBoxWidget() const;
+  // The view's own navigator on the view's records (shown with the
+  // Navigator option; its owner may take over its clicks).
+  TDataGridNavigator *Navigator() const { return FNavigator; }
   void SetGroupItems(const QList<int> &items, bool notify = false);
   void ExpandAll(bool expanded);
   std::function<void(TDataGridTableView *view)> OnSortingChanged;
@@ -358,6 +367,7 @@ private:
   TDataGridFooter *FFooter;
   TDataGridNewItemRow *FNewItemRow;
   TDataGridGroupByBox *FGroupByBox;
+  TDataGridNavigator *FNavigator;
   TDataGridDelegate *FDelegate;
   bool FGridMode = true;
   bool FLoadInSteps = false;

@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QToolButton>
 
+#include <algorithm>
+
 class TDataGridNavigator::TLink : public TDataLink {
 public:
   explicit TLink(TDataGridNavigator *owner) : FOwner(owner) {}
@@ -38,11 +40,14 @@ TDataGridNavigator::TDataGridNavigator(QWidget *parent)
     b->setText(QString::fromUtf16(Glyphs[i]));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
+    // Square buttons: sixteen of them stand on a bar beside other items.
+    b->setFixedWidth(
+        std::max(b->sizeHint().height(), b->fontMetrics().horizontalAdvance(b->text()) + 8));
     connect(b, &QToolButton::clicked, this, [this, i] { Click(i); });
     layout->addWidget(b);
     FButtons[i] = b;
   }
-  layout->addStretch(1);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   UpdateButtons();
 }
 

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolBar>
 
 using namespace dataview_test;
 
@@ -220,15 +221,21 @@ TEST_F(FormViewTest, TheFormShowsAndEditsTheRecordFocusedInTheGrid) {
             QStringList({"one,second,three"}));
 }
 
-// With the navigator shown it stands on the Form View page too: its buttons
-// post and cancel the form's edit and move the form from row to row.
-TEST_F(FormViewTest, TheNavigatorOnTheFormPostsCancelsAndMovesBetweenRows) {
+// The navigator stands first on the Data bar, before the find box, also on
+// the Form View page and with the default options: its buttons post and
+// cancel the form's edit and move the form from row to row.
+TEST_F(FormViewTest, TheDataBarsNavigatorPostsCancelsAndMovesTheFormsRows) {
   Exec(QStringLiteral("INSERT INTO f (id, name) VALUES (2, 'two')"));
-  Settings.Grid()->SetRootNavigator(true);
   TMyDataFrame *f = FormFrame();
   QApplication::setActiveWindow(f);
-  TDataGridNavigator *nav = f->Navigator();
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
   ASSERT_TRUE(nav->isVisible());
+  auto *find = f->DataBar()->findChild<QLabel *>(QStringLiteral("laFind"));
+  ASSERT_NE(find, nullptr);
+  EXPECT_LT(nav->geometry().right(), find->x());
+  EXPECT_TRUE(f->FindEdit()->isVisible());
+  EXPECT_TRUE(ClippedTexts(f->DataBar()).isEmpty()) << S(ClippedTexts(f->DataBar()).join(", "));
   Shoot(f, QStringLiteral("form-navigator"));
   const auto typeName = [&](const QString &text) {
     auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));

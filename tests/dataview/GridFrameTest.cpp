@@ -4,6 +4,7 @@
 // summaries' question.
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/WindowShots.h"
 
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
@@ -11,6 +12,7 @@
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 
 #include "platform/registry/Registry.h"
 #include "shell/ShellHooks.h"
@@ -26,6 +28,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTest>
 
 using namespace dataview_test;
@@ -207,6 +210,112 @@ TEST_F(GridFrameTest, ARowInsertedInADetailLevelTakesTheMastersKey) {
     EXPECT_EQ(S(ids.join(",")), "20,30");
     Free(f);
   }
+}
+
+// The navigator on the Data bar works on the focused view: on a detail
+// level it appends, posts, cancels and deletes the detail's rows (asking
+// first), and goes back to the master's rows with the master's focus.
+TEST_F(GridFrameTest, TheDataBarsNavigatorWorksOnTheFocusedLevel) {
+  TMyDataFrame *f = nullptr;
+  TDataGridTableView *detail = CityWithStreets(f, true);
+  ASSERT_NE(detail, nullptr);
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  const auto click = [&](int button) {
+    ASSERT_TRUE(nav->Button(button)->isVisible()) << button;
+    ASSERT_TRUE(nav->Button(button)->isEnabled()) << button;
+    QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  };
+  TDataGridTableView *root = f->RootView();
+  root->setFocus();
+  root->SetFocusedRecordIndex(1);
+  ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+  detail->setFocus();
+  detail->SetFocusedRecordIndex(0);
+  detail->SetFocusedItem(0);
+  click(nbAppend);
+  EXPECT_EQ(detail->DataSet()->State(), dsInsert);
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  click(nbCancel);
+  EXPECT_EQ(detail->DataSet()->State(), dsBrowse);
+  click(nbAppend);
+  QTest::keyClicks(detail, QStringLiteral("3"));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return QApplication::focusWidget() && QApplication::focusWidget() != detail; }, 3000));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+  click(nbPost);
+  EXPECT_EQ(detail->DataSet()->State(), dsBrowse);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT city_id FROM street WHERE id = 31")), QStringList({"2"}));
+  detail->setFocus();
+  for (int r = 0; r < detail->DataModel()->rowCount(); ++r)
+    if (detail->DataModel()->index(r, 0).data().toString() == QStringLiteral("20"))
+      detail->SetFocusedRecordIndex(r);
+  ASSERT_EQ(detail->FocusedValue(0).toString(), QStringLiteral("20"));
+  TDialogLog dialogs;
+  dialogs.Answer(mrNo);
+  click(nbDelete);
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Delete record?")));
+  dialogs.Answer(mrYes);
+  click(nbDelete);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM street")),
+            QStringList({"10,11,31"}));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM city")), QStringList({"4"}));
+  QApplication::setActiveWindow(f);
+  root->setFocus();
+  root->SetFocusedRecordIndex(0);
+  QCoreApplication::processEvents();
+  click(nbNext);
+  EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("id"))->AsInteger(), 2);
+  Free(f);
+  // A result that cannot be edited offers no changes, only moves.
+  TMyDataFrame *joined = QueryFrame(
+      QStringLiteral("SELECT c.name, s.name FROM city c JOIN street s ON s.city_id = c.id"));
+  nav = joined->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  for (const int button : {nbInsert, nbDelete, nbEdit, nbPost, nbCancel})
+    EXPECT_FALSE(nav->Button(button)->isVisibleTo(nav)) << button;
+  EXPECT_TRUE(nav->Button(nbNext)->isVisibleTo(nav));
+  Free(joined);
+}
+
+// "Show navigator" of the root and of the detail levels shows each view's
+// own navigator under its rows, on the view's records; the Data bar's
+// navigator stays.
+TEST_F(GridFrameTest, ShowNavigatorShowsTheViewsOwnNavigators) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto restore = qScopeGuard([] { SetAppSettings(nullptr); });
+  settings.Grid()->SetRootNavigator(true);
+  TMyDataFrame *f = nullptr;
+  TDataGridTableView *detail = CityWithStreets(f, true);
+  ASSERT_NE(detail, nullptr);
+  TDataGridTableView *root = f->RootView();
+  const auto own = [](TDataGridTableView *view) {
+    return view->findChild<TDataGridNavigator *>(QStringLiteral("ViewNavigator"));
+  };
+  ASSERT_NE(own(root), nullptr);
+  ASSERT_NE(own(detail), nullptr);
+  EXPECT_TRUE(own(root)->isVisible());
+  EXPECT_FALSE(own(detail)->isVisible());
+  EXPECT_TRUE(f->Navigator()->isVisible());
+  Shoot(f, QStringLiteral("view-navigators"));
+  // Under the rows, inside the view.
+  EXPECT_GE(own(root)->y(), root->viewport()->geometry().bottom());
+  EXPECT_LE(own(root)->geometry().bottom(), root->height());
+  root->setFocus();
+  root->SetFocusedRecordIndex(0);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(own(root)->Button(nbLast), Qt::LeftButton);
+  EXPECT_EQ(f->qData()->FieldByName(QStringLiteral("id"))->AsInteger(), 4);
+  settings.Grid()->SetRootNavigator(false);
+  settings.Grid()->SetDetailNavigator(true);
+  f->RefreshOptions();
+  EXPECT_FALSE(own(root)->isVisible());
+  EXPECT_TRUE(own(detail)->isVisible());
+  EXPECT_EQ(own(detail)->DataSource()->DataSet(), detail->DataSet());
+  Free(f);
 }
 
 // A row added to the master shows the detail rows of its own key: none
