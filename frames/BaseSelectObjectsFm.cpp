@@ -2,6 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "appcore/ObjectTypeImages.h"
+#include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/Classes.h"
@@ -121,8 +122,17 @@ void TBaseSelectObjectsFrame::RefreshObjects(bool refreshColl) {
     FdlObjects->EndUpdate();
   };
   try {
-    if (FObjectsType != 19 && !IsDatabaseImageIndex(FObjectsType) && !wasActive)
-      connected = FDatabase->Connect();
+    if (FObjectsType != 19 && !IsDatabaseImageIndex(FObjectsType) && !wasActive) {
+      connected = ConnectToList(
+          FDatabase,
+          GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                              QStringLiteral("Connecting to %s on %s..."),
+                              {FDatabase->Name(), GetDatabaseHostDisplayName(FDatabase)}));
+      if (!connected) {
+        finish();
+        return;
+      }
+    }
     QStringList names;
     FillNames(refreshColl, names);
     for (int i = 0; i < names.size(); ++i) {

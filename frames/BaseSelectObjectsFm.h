@@ -7,6 +7,7 @@
 // Kinds are image indexes throughout (19: none).
 
 #include "frames/controls/krDualList.h"
+#include "shell/ConnectionWait.h"
 #include "shell/LocFm.h"
 
 #include <QList>
@@ -69,6 +70,18 @@ protected:
   int IndexOfRecord(const QString &name, int objectType) const;
   void SetObjectsTypeField(int value) { FObjectsType = value; }
   void ClearRecords();
+  // Connects the database or host whose names the list reads. While the
+  // list shows, the wait for the server is spent off the window's thread,
+  // under the waiting panel with Cancel over it; false after Cancel (the
+  // list stays empty). A failure is raised.
+  template <class TObject> bool ConnectToList(TObject *object, const QString &caption) {
+    QWidget *owner = this;
+    while (owner && !owner->isVisible())
+      owner = owner->parentWidget();
+    if (!owner)
+      return object->Connect();
+    return ConnectWithWaitingPanel(owner, object, caption);
+  }
 
 private:
   // Moves every entry of the right list to the left, then gives the kind's

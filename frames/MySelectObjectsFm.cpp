@@ -1,5 +1,7 @@
 #include "frames/MySelectObjectsFm.h"
 
+#include "appcore/BaseServer.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaAccounts.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/ServObjMeta.h"
@@ -18,7 +20,12 @@ void TMySelectObjectsFrame::SetObjectsType(int value) {
     // the server's host object may come from another database of the same
     // server (one that may be gone by now): it connects as this one does
     db->PrepareHostInfo(host);
-    host->Connect();
+    if (!ConnectToList(host, GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                                 QStringLiteral("Connecting to %s..."),
+                                                 {GetHostDisplayName(host)}))) {
+      dlObjects()->Clear();
+      return;
+    }
   }
   TMyUsers *users = host->Users();
   // the accounts as the server has them now (one may have been made since

@@ -2,6 +2,7 @@
 
 #include "appcore/BaseServer.h"
 #include "appcore/ObjectTypeImages.h"
+#include "foundation/localization/MessageStrings.h"
 #include "metadata/ServObjMeta.h"
 
 void TServSelectObjectsFrame::SetObjectsType(int value) {
@@ -22,8 +23,11 @@ void TServSelectObjectsFrame::SetObjectsType(int value) {
   TServObjHost *host = db ? db->GetHostObject() : nullptr;
   if (!host)
     return;
-  if (!host->Active())
-    host->Connect();
+  if (!host->Active() &&
+      !ConnectToList(host, GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                               QStringLiteral("Connecting to %s..."),
+                                               {GetHostDisplayName(host)})))
+    return;
   TRefreshableMetaCollection *collection =
       server->GetHostItemsByQDOType(ImageIndexToObjectType(value), host, false);
   const TServObjCollectionAdapter *collections = server->GetServerObjectCollectionAdapterClass();

@@ -248,15 +248,6 @@ void TfmCopyDB::BuildPages() {
       FtsServerObjects, QStringLiteral("Copy &all server objects"),
       QStringLiteral("cbCopyAllServer"), QStringLiteral("Server &objects to copy"),
       QStringLiteral("cbServerObjects"), QStringLiteral("frmCopyServerObjects"), changed);
-  connect(FServerPage.Kinds, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index < 0)
-      return;
-    try {
-      FServerPage.Frame->SetObjectsType(FServerPage.Kinds->itemData(index).toInt());
-    } catch (const Exception &e) {
-      ShowErrorMessage(e.Message());
-    }
-  });
 
   FtsDataObjects = AddPage(QStringLiteral("Data"), QStringLiteral("tsDataObjects"));
   FtsDataObjects->SetHelpContext(9266);

@@ -12,6 +12,7 @@
 #include "frames/MySelectObjectsFm.h"
 #include "registration/ConnectFm.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/TreeList.h"
 #include "shell/MainEntryPoints.h"
 #include "sqlwindows/ProgressFm.h"
 #include "tests/compare/ScriptDumpFixture.h"
@@ -698,6 +699,91 @@ TEST_F(CopyWizardTest, TheSourcesHostIsWaitedForOffTheWindowsThread) {
           << watch.Caption.toStdString();
       EXPECT_EQ(watch.Cancelled, cancel);
       EXPECT_EQ(w->cbServerObjects()->count(), 1); // the accounts
+    }
+    if (cancel) {
+      relay.Drop();
+      EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->Free();
+    Process();
+  }
+}
+
+// The accounts the Server objects page lists are read from the source's
+// server, whose host the list connects when the page first shows. A server
+// that answered the source and then keeps silent is waited for off the
+// window's thread, under the waiting panel with Cancel: the wizard runs its
+// events, the error shows at the connect timeout as before, Cancel ends the
+// wait without a box, and either way no account is listed; so does another
+// kind of server objects chosen next. The real server lists its accounts.
+TEST_F(CopyWizardTest, TheAccountsListsHostIsWaitedForOffTheWindowsThread) {
+  ScratchDatabase source(Sandbox), target(Sandbox);
+  ASSERT_EQ(source.Exec("CREATE TABLE t (id INT)"), QString());
+  for (int i = 0; i < 3; ++i) {
+    const bool cancel = i == 1, real = i == 2;
+    SCOPED_TRACE(real ? "real" : cancel ? "cancelled" : "silent");
+    TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    TMyDatabase *db = Register(QStringLiteral("accounts host %1").arg(i), source.Name());
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(cancel ? 20 : 1);
+    QPointer<TfmCopyDB> w = ShowCopyDatabaseWizard(db);
+    Process();
+    ASSERT_TRUE(w);
+    w->rbUnregistered()->setChecked(true);
+    Next(w.data());
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsDatabases());
+    PointFrameAt(w.data(), Sandbox);
+    w->cbUnregDB()->setEditText(target.Name());
+    Next(w.data());
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+    Next(w.data());
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsStructureObjects());
+    auto *all = w->findChild<QCheckBox *>(QStringLiteral("chCopyAll"));
+    ASSERT_NE(all, nullptr);
+    all->setChecked(true);
+    Process();
+    if (!real)
+      relay.SetRelayed(0);
+    TConnectsSeen connects;
+    TPanelWatch watch(w->window(), [&] { return cancel && relay.Silent() > 0; });
+    Next(w.data());
+    watch.Stop();
+    Dialogs.Install();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsServerObjects());
+    TTreeList *accounts = w->frmCopyServerObjects()->dlObjects()->LeftListView();
+    if (real) {
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('\n').toStdString();
+      EXPECT_GT(accounts->Count(), 0);
+    } else {
+      EXPECT_GT(relay.Silent(), 0);
+      watch.ExpectTheWait(cancel, QStringLiteral("Connecting to 127.0.0.1:%1").arg(relay.Port()),
+                          QStringLiteral("handshake"));
+      EXPECT_EQ(accounts->Count(), 0);
+      // Another kind of the list connects the host again, as it waits.
+      ASSERT_GT(w->cbServerObjects()->count(), 1);
+      const int silentBefore = relay.Silent();
+      TPanelWatch kindWatch(w->window(), [&] { return cancel && relay.Silent() > silentBefore; });
+      // The failure goes on to the program's error box, as any error of a
+      // command does.
+      QString escaped;
+      try {
+        w->cbServerObjects()->setCurrentIndex(1);
+        Process();
+      } catch (const Exception &e) {
+        escaped = e.Message();
+      }
+      kindWatch.Stop();
+      Dialogs.Install();
+      EXPECT_GT(relay.Silent(), silentBefore);
+      EXPECT_FALSE(kindWatch.Guarded);
+      EXPECT_TRUE(kindWatch.Caption.startsWith(
+          QStringLiteral("Connecting to 127.0.0.1:%1").arg(relay.Port())))
+          << kindWatch.Caption.toStdString();
+      EXPECT_EQ(kindWatch.Cancelled, cancel);
+      EXPECT_EQ(escaped.contains(QStringLiteral("handshake")), !cancel) << escaped.toStdString();
+      EXPECT_EQ(accounts->Count(), 0);
     }
     if (cancel) {
       relay.Drop();
