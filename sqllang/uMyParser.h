@@ -122,10 +122,12 @@ private:
   // The name of the local variable that converts a value for this one in a
   // compound statement; empty when no declared type converts it.
   QString ConvertingName() const;
-  // A FLOAT(M,D) shows with D decimals where some of the server's
-  // conversions use them and others do not. Where the dialect has compound
-  // statements, it is read from a local of its type; its Reference is a
-  // text of its own that a request replaces by the local.
+  // An ENUM or SET value is its text where a text is wanted and its index or
+  // bits where a number is, which no session variable can be; a FLOAT(M,D)
+  // shows with D decimals where some of the server's conversions use them
+  // and others do not. Where the dialect has compound statements, these are
+  // read from locals of their type; their Reference is a text of its own
+  // that a request replaces by the local.
   bool ReadsThroughLocal() const;
 
   TMyParserContext *FContext;
@@ -263,8 +265,8 @@ public:
   // statement where the dialect has them, else one SET with CASTs.
   QString AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &Values) const;
   // A statement that reads variables (not a SELECT of rows): as it stands,
-  // or in a compound statement that reads FLOAT(M,D) variables from locals
-  // of their types.
+  // or in a compound statement that reads ENUM, SET and FLOAT(M,D)
+  // variables from locals of their types.
   QString ReadingRequest(const QString &Sql) const;
   // The value of an expression of the routine (a condition): one SELECT, or
   // where it reads a variable through a local a compound statement that

@@ -92,8 +92,10 @@ static bool IsFloatWithDecimals(const QString &typeStr) {
 }
 
 bool TMyVariable::ReadsThroughLocal() const {
+  static const QRegularExpression enumOrSet(QStringLiteral("^\\s*(ENUM|SET)\\s*\\("),
+                                            QRegularExpression::CaseInsensitiveOption);
   return FKind != TMyVarKind::mvkCursor && FContext->FDialect.CompoundStatements &&
-         IsFloatWithDecimals(FTypeStr);
+         (IsFloatWithDecimals(FTypeStr) || enumOrSet.match(FTypeStr).hasMatch());
 }
 
 QString TMyVariable::Reference() const {

@@ -752,3 +752,20 @@ TEST_F(DebugWindow, AFloatOfFixedDecimalsShowsAndComputesWithThemAsACallDoes) {
         "SET v = w * 3; IF v * 100 = 30 THEN SET r = 'tenths'; ELSE SET r = v * 100; END IF",
         false}});
 }
+
+TEST_F(DebugWindow, AnEnumOrSetVariableIsItsIndexAsANumberAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("listed"),
+      {{"DECLARE v ENUM('a','b','c') DEFAULT 'b'",
+        "SET r = CONCAT_WS(',', v, v + 0, v = 2, v = 'b', v IN (2, 3))"},
+       {"DECLARE v SET('x','y','z') DEFAULT 'x,z'",
+        "SET r = CONCAT_WS(',', v, v + 0, v & 4, FIND_IN_SET('z', v))"},
+       {"DECLARE v ENUM('lo','hi') DEFAULT 'hi'",
+        "IF v > 1 THEN SET r = 'high'; ELSE SET r = 'low'; END IF"},
+       {"DECLARE v ENUM('a','b','c') DEFAULT 'a'",
+        "SET r = ''; WHILE v < 3 AND LENGTH(r) < 4 DO SET r = CONCAT(r, v), v = v + 1; END WHILE"},
+       {"DECLARE v ENUM('a','b','c') DEFAULT 'c'",
+        "DELETE FROM out_log; INSERT INTO out_log (id, kind) VALUES (v + 0, v); "
+        "SELECT CONCAT(id, kind) INTO r FROM out_log WHERE id = v * 1; "
+        "SET @e = v - 1; SET r = CONCAT(r, @e)"}});
+}
