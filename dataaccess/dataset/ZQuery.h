@@ -426,11 +426,24 @@ public:
   const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc) {
     if (FNewValueState)
       return nullptr;
-    const TDataSetState state = State();
-    if (state == dsNewValue || state == dsCurValue || state == dsOldValue)
+    // Old, new and current values come another way; the other states read
+    // the buffer GetRecordFieldData finds the value in for the general way
+    // (as DataSetActiveRecBuf gives it), all told apart in one step.
+    const TRecordBuffer *buffer;
+    switch (State()) {
+    case dsNewValue:
+    case dsCurValue:
+    case dsOldValue:
+    case dsInactive:
+    case dsOpening:
       return nullptr;
-    // As GetRecordFieldData finds the value for the general way.
-    const TRecordBuffer *buffer = DataSetActiveRecBuf();
+    case dsCalcFields:
+      buffer = CalcBuffer();
+      break;
+    default:
+      buffer = ActiveBuffer();
+      break;
+    }
     const int offset = Field->Offset();
     if (!buffer || !buffer->Record || offset < 0 || offset >= FieldDefs()->Count() ||
         offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset])

@@ -375,3 +375,65 @@ TEST(ZQueryFieldValues, EveryAppendedTextIsTheFieldsText) {
     EXPECT_EQ(back.Fields()->Fields(2)->AsString().left(8), QStringLiteral("EFBBBF78"));
   }
 }
+
+// A calculated field reads the other fields of the record being calculated,
+// which is not yet the current one as the reader moves to it, in every way
+// the rows are read.
+TEST(ZQueryFieldValues, ACalculatedFieldReadsTheRecordBeingCalculated) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE t (id INT PRIMARY KEY, v VARCHAR(20), d DATETIME)"), QString());
+  ASSERT_EQ(db.Exec("INSERT INTO t VALUES (1, 'one', '2026-01-02 03:04:05'), (2, 'two', NULL), "
+                    "(3, 'three', '2027-12-31 23:59:59')"),
+            QString());
+  MySqlTestSession session(server, db.Name());
+  for (const Mode &mode : modes) {
+    SCOPED_TRACE(mode.name);
+    TZMySqlQuery query;
+    query.SetDatabase(session.Database.get());
+    query.SetTransaction(session.Transact.get());
+    query.SetExtraOptions(mode.extra);
+    if (mode.allAtOpening)
+      query.SetOptions(query.Options() | ZOpt(doQueryAllRecords));
+    for (const char *name : {"id", "v", "d"}) {
+      std::unique_ptr<TField> field;
+      if (name[0] == 'i')
+        field = std::make_unique<TZMySqlIntegerField>();
+      else if (name[0] == 'v')
+        field = std::make_unique<TZWideStringField>();
+      else
+        field = std::make_unique<TZMySqlDateTimeField>();
+      field->SetFieldName(QString::fromLatin1(name));
+      query.AddField(std::move(field));
+    }
+    auto calc = std::make_unique<TWideStringField>();
+    calc->SetFieldName(QStringLiteral("label"));
+    calc->SetFieldKind(fkCalculated);
+    calc->SetSize(100);
+    TField *label = query.AddField(std::move(calc));
+    query.OnCalcFields = [](TDataSet *d) {
+      QString text;
+      for (const char *name : {"id", "v", "d"}) {
+        d->FieldByName(QString::fromLatin1(name))->AppendText(text);
+        text += u'|';
+      }
+      d->FieldByName(QStringLiteral("label"))
+          ->SetAsString(text + d->FieldByName(QStringLiteral("v"))->AsString());
+    };
+    query.SetSql("SELECT * FROM t ORDER BY id");
+    query.Open();
+    QStringList labels, expected;
+    for (; !query.Eof(); query.Next()) {
+      labels << label->AsString();
+      QString text;
+      for (const char *name : {"id", "v", "d"}) {
+        query.FieldByName(QString::fromLatin1(name))->AppendText(text);
+        text += u'|';
+      }
+      expected << text + query.FieldByName(QStringLiteral("v"))->AsString();
+    }
+    EXPECT_EQ(labels.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    ASSERT_EQ(labels.size(), 3);
+    EXPECT_TRUE(labels[1].startsWith(QStringLiteral("2|two||"))) << labels[1].toStdString();
+  }
+}
