@@ -1861,27 +1861,6 @@ void TMyDatabaseItem::DoSortDependenciesByPositions(TdbcDirection direction,
 
 namespace {
 
-// Where each trigger of a database stands in the order the server runs them
-// (by table, time, event and action order); empty when the server cannot
-// tell.
-QHash<QString, int> TriggerRanks(TMyDatabase *db) {
-  QHash<QString, int> ranks;
-  if (!db)
-    return ranks;
-  try {
-    const TMyRows rows = db->ReadRows(
-        QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
-                       "TRIGGER_SCHEMA = %1 ORDER BY EVENT_OBJECT_TABLE, ACTION_TIMING, "
-                       "EVENT_MANIPULATION, ACTION_ORDER")
-            .arg(EscapeMySqlString(db->Name(), true, db->EscapeMode())));
-    for (const QStringList &row : rows.Rows)
-      ranks.insert(row.value(0), int(ranks.size()));
-  } catch (const Exception &) {
-    ranks.clear();
-  }
-  return ranks;
-}
-
 QString TriggerGroup(TMyTrigger *trigger) {
   return trigger->OnTableName().toLower() + QLatin1Char('\n') +
          TMyTrigger::GetTriggerTypeAsString(trigger->TrigType()) + QLatin1Char('\n') +
@@ -1905,7 +1884,7 @@ void TMyDatabaseItem::BeforeSortDependenciesByPositions(TdbcDirection direction,
   const auto rankOf = [&ranks](TMyTrigger *trigger) {
     auto *db = qobject_cast<TMyDatabase *>(trigger->Database());
     if (!ranks.contains(db))
-      ranks.insert(db, TriggerRanks(db));
+      ranks.insert(db, db ? db->Tables()->TriggerRunOrder() : QHash<QString, int>());
     return ranks.value(db).value(trigger->Name(), -1);
   };
   for (int i = 0; i < items.Count(); ++i) {

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <climits>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -719,8 +721,19 @@ void TMyMetaData::WriteDefinitions() {
 
 void TMyMetaData::WriteTriggers() {
   TMyDatabase *db = Database();
-  for (int i = 0; i < FTriggerList->Count() && !FAborted; ++i) {
-    const QString name = FTriggerList->Strings(i);
+  if (FTriggerList->Count() == 0)
+    return;
+  // Triggers of one table, time and event run in the order they were made
+  // in: they are written in the order the server runs them.
+  QStringList names;
+  for (int i = 0; i < FTriggerList->Count(); ++i)
+    names << FTriggerList->Strings(i);
+  const QHash<QString, int> order = db->Tables()->TriggerRunOrder();
+  std::stable_sort(names.begin(), names.end(), [&order](const QString &a, const QString &b) {
+    return order.value(a, INT_MAX) < order.value(b, INT_MAX);
+  });
+  for (int i = 0; i < names.size() && !FAborted; ++i) {
+    const QString name = names.at(i);
     TMetaObject *trigger = nullptr;
     for (int t = 0; t < db->Tables()->Count() && !trigger; ++t) {
       TMyTable *table = db->Tables()->GetItems(t);

@@ -9,6 +9,7 @@
 #include "metadata/ServObjMeta.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -839,6 +840,10 @@ public:
   void RefreshTriggerNames();
   // All triggers of all tables, complete, in one statement.
   void RefreshTriggers();
+  // Where each trigger of the database stands in the order the server runs
+  // them (by table, time, event and action order); empty when the server
+  // cannot tell.
+  QHash<QString, int> TriggerRunOrder() const;
   TMyTable *Add() { return qobject_cast<TMyTable *>(TMetaItemsCollection::Add()); }
 };
 

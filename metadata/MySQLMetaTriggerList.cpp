@@ -1,5 +1,6 @@
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaPartitions.h"
+#include "sqllang/SqlTextRoutines.h"
 
 #include <algorithm>
 
@@ -304,6 +305,25 @@ void TMyTables::RefreshTriggerNames() {
         [](const TMetaNameEntry &a, const TMetaNameEntry &b) { return a.Name < b.Name; });
     SetNames(table->Triggers(), names);
   }
+}
+
+QHash<QString, int> TMyTables::TriggerRunOrder() const {
+  QHash<QString, int> ranks;
+  auto *db = qobject_cast<TMyDatabase *>(Database());
+  if (!db)
+    return ranks;
+  try {
+    const TMyRows rows = db->ReadRows(
+        QStringLiteral("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                       "TRIGGER_SCHEMA = %1 ORDER BY EVENT_OBJECT_TABLE, ACTION_TIMING, "
+                       "EVENT_MANIPULATION, ACTION_ORDER")
+            .arg(EscapeMySqlString(db->Name(), true, db->EscapeMode())));
+    for (const QStringList &row : rows.Rows)
+      ranks.insert(row.value(0), int(ranks.size()));
+  } catch (const Exception &) {
+    ranks.clear(); // a server before ACTION_ORDER
+  }
+  return ranks;
 }
 
 void TMyTables::RefreshTriggers() {

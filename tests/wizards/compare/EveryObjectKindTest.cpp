@@ -126,4 +126,37 @@ TEST_P(EveryObjectKindTest, TheTablesOwnCheckConstraintsArrive) {
       << Read(target, sql).toStdString();
 }
 
+// Triggers of one table, time and event run in the order the source runs
+// them in (made with FOLLOWS and PRECEDES, in another order than their
+// names), so that a row gets the values it gets in the source.
+TEST_P(EveryObjectKindTest, TriggersOfOneTableRunInTheSourcesOrder) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE log (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(60));
+CREATE TABLE seen (what VARCHAR(60));
+DELIMITER $$
+CREATE TRIGGER t_b BEFORE INSERT ON log FOR EACH ROW SET NEW.what = CONCAT(NEW.what, '/b')$$
+CREATE TRIGGER t_a BEFORE INSERT ON log FOR EACH ROW FOLLOWS t_b
+  SET NEW.what = CONCAT(NEW.what, '/a')$$
+CREATE TRIGGER t_c BEFORE INSERT ON log FOR EACH ROW PRECEDES t_b
+  SET NEW.what = CONCAT(NEW.what, '/c')$$
+CREATE TRIGGER z_1 AFTER INSERT ON log FOR EACH ROW INSERT INTO seen VALUES (CONCAT(NEW.what, ' 1'))$$
+CREATE TRIGGER a_2 AFTER INSERT ON log FOR EACH ROW FOLLOWS z_1
+  INSERT INTO seen VALUES (CONCAT(NEW.what, ' 2'))$$
+DELIMITER ;
+INSERT INTO log (what) VALUES ('x');
+)sql"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  const QString order = QStringLiteral(
+      "SELECT TRIGGER_NAME, ACTION_TIMING, ACTION_ORDER FROM information_schema.TRIGGERS WHERE "
+      "TRIGGER_SCHEMA = DATABASE() ORDER BY ACTION_TIMING, ACTION_ORDER");
+  EXPECT_EQ(Read(target, order).toStdString(), Read(Source->Name(), order).toStdString());
+  const QString insert = QStringLiteral("INSERT INTO log (what) VALUES ('y'); "
+                                        "SELECT * FROM log ORDER BY id; SELECT * FROM seen");
+  // as in the source
+  for (const QString &database : {target, Source->Name()})
+    EXPECT_EQ(Read(database, insert).toStdString(), "1\tx/c/b/a\n2\ty/c/b/a\nx/c/b/a 1\n"
+                                                    "x/c/b/a 2\ny/c/b/a 1\ny/c/b/a 2\n");
+}
+
 } // namespace
