@@ -915,9 +915,23 @@ void TMyPartition::BuildScript(QStringList &statements) {
   if (IsNew())
     statements << QStringLiteral("ALTER TABLE %1 ADD PARTITION (%2);")
                       .arg(t, GetPartitionClause(ModeOf(this)));
-  else if (Modified())
-    statements << QStringLiteral("ALTER TABLE %1 REORGANIZE PARTITION %2 INTO (%3);")
-                      .arg(t, Q(GetOldName(), this), GetPartitionClause(ModeOf(this)));
+  else if (Modified()) {
+    // A range's bound is where the next partition starts: the two are made
+    // again together over the range they cover, so every row stays (the
+    // server refuses any other change of a range but the last one's).
+    const TMyPartition *next = partitions->PartitionType() == mptRange && FValue != FSavedValue &&
+                                       Index() + 1 < partitions->Count()
+                                   ? partitions->GetItems(Index() + 1)
+                                   : nullptr;
+    if (next && !next->IsNew())
+      statements << QStringLiteral("ALTER TABLE %1 REORGANIZE PARTITION %2, %3 INTO (%4, %5);")
+                        .arg(t, Q(GetOldName(), this), Q(next->GetOldName(), this),
+                             GetPartitionClause(ModeOf(this)),
+                             next->GetPartitionClause(ModeOf(this)));
+    else
+      statements << QStringLiteral("ALTER TABLE %1 REORGANIZE PARTITION %2 INTO (%3);")
+                        .arg(t, Q(GetOldName(), this), GetPartitionClause(ModeOf(this)));
+  }
 }
 
 QString TMyPartition::BuildDropSQL(const QString &objectName) {

@@ -84,12 +84,6 @@ void TfmRangeAddPart::SetValue(const QString &value) {
   FedValue->setText(value);
 }
 
-void TfmRangeAddPart::PrepareForEdit(bool editMode) {
-  TfmAddPart::PrepareForEdit(editMode);
-  // the server changes a range only by reorganizing the neighbours too
-  FedValue->setEnabled(!editMode);
-}
-
 bool TfmRangeAddPart::CanAccept() const {
   return TfmAddPart::CanAccept() && !FedValue->text().trimmed().isEmpty();
 }

@@ -54,7 +54,6 @@ public:
   QLineEdit *edValue() const { return FedValue; }
   QString GetValue() const override;
   void SetValue(const QString &value) override;
-  void PrepareForEdit(bool editMode) override;
   bool CanAccept() const override;
   QString GetLocalizationName() const override { return QStringLiteral("fmRangeAddPart"); }
 

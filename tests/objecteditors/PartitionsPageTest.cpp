@@ -143,7 +143,8 @@ TEST_F(PartitionsPageTest, RangeDialogNeedsItsRangeAndKeepsItWhenEdited) {
   dialog->edValue()->setText("30");
   EXPECT_TRUE(dialog->frmOkCancel()->buOK()->isEnabled());
   dialog->PrepareForEdit(true);
-  EXPECT_FALSE(dialog->edValue()->isEnabled());
+  EXPECT_TRUE(dialog->edValue()->isEnabled());
+  EXPECT_EQ(dialog->edValue()->text(), "30");
   EXPECT_EQ(dialog->windowTitle(), "Edit partition");
   dialog->Free();
 }
@@ -170,7 +171,6 @@ TEST_F(PartitionsPageTest, PartitionsOfARangeTableAreAddedEditedAndDropped) {
   OnDialog = [this](QDialog *d) {
     auto *dialog = qobject_cast<TfmRangeAddPart *>(d);
     ASSERT_TRUE(dialog);
-    EXPECT_FALSE(dialog->edValue()->isEnabled());
     EXPECT_EQ(dialog->edValue()->text(), "30");
     dialog->edPartitionName()->setText("p2");
     dialog->done(mrOk);

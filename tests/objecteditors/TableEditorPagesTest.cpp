@@ -356,6 +356,78 @@ TEST_F(TableEditorPagesTest, ThePartitionsPageCommitsAndTheWindowFollows) {
   EXPECT_EQ(hashed->frmPartitions()->tlItems()->Count(), 1);
 }
 
+// Edit on the Partitions page moves a range's bound: the partition and the
+// next one are made again over the range the two cover, so every row stays,
+// now in the partition its value falls in; the last one's bound moves alone.
+// A bound past the next one's is the server's clear error.
+TEST_F(TableEditorPagesTest, ARangesBoundMovesWithTheNextPartitionAndEveryRowStays) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE ranged (yr INT) PARTITION BY RANGE (yr) (PARTITION p0 "
+                          "VALUES LESS THAN (2000), PARTITION p1 VALUES LESS THAN (2010), "
+                          "PARTITION p2 VALUES LESS THAN (2020));"
+                          "INSERT INTO ranged VALUES (1990), (1999), (2005), (2015)"),
+            QString());
+  struct Case {
+    int Row;
+    const char *Value, *Ddl, *Error, *Rows; // the rows by partition after it
+  };
+  const Case cases[] = {
+      {0, "2006",
+       "ALTER TABLE ranged REORGANIZE PARTITION p0, p1 INTO (PARTITION p0 VALUES LESS THAN "
+       "(2006), PARTITION p1 VALUES LESS THAN (2010));",
+       "", "p0 1990,1999,2005|p1 |p2 2015"},
+      {1, "2016",
+       "ALTER TABLE ranged REORGANIZE PARTITION p1, p2 INTO (PARTITION p1 VALUES LESS THAN "
+       "(2016), PARTITION p2 VALUES LESS THAN (2020));",
+       "", "p0 1990,1999,2005|p1 2015|p2 "},
+      {0, "1995",
+       "ALTER TABLE ranged REORGANIZE PARTITION p0, p1 INTO (PARTITION p0 VALUES LESS THAN "
+       "(1995), PARTITION p1 VALUES LESS THAN (2016));",
+       "", "p0 1990|p1 1999,2005,2015|p2 "},
+      {2, "2030",
+       "ALTER TABLE ranged REORGANIZE PARTITION p2 INTO (PARTITION p2 VALUES LESS THAN (2030));",
+       "", "p0 1990|p1 1999,2005,2015|p2 "},
+      {0, "2020",
+       "ALTER TABLE ranged REORGANIZE PARTITION p0, p1 INTO (PARTITION p0 VALUES LESS THAN "
+       "(2020), PARTITION p1 VALUES LESS THAN (2016));",
+       "VALUES LESS THAN value must be strictly increasing", "p0 1990|p1 1999,2005,2015|p2 "},
+  };
+  TfmTableView *w = Open("ranged");
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsPartitions());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Ddl);
+    OnDialog = [&c](QDialog *d) {
+      auto *dialog = qobject_cast<TfmRangeAddPart *>(d);
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->edValue()->isEnabled());
+      dialog->SetValue(QString::fromUtf8(c.Value));
+      Shoot(dialog, "range-partition-edit");
+      dialog->done(mrOk);
+    };
+    TTreeList *tree = w->frmPartitions()->tlItems();
+    tree->SetFocusedNode(tree->Items(c.Row));
+    Ddl->Shown.clear();
+    Dialogs.Shown.clear();
+    w->aNavBarEditItem()->trigger();
+    Process();
+    EXPECT_EQ(Ddl->Shown.join('\n').toStdString(), c.Ddl);
+    if (*c.Error)
+      EXPECT_TRUE(Dialogs.Shown.join('\n').contains(QString::fromUtf8(c.Error)))
+          << Dialogs.Shown.join('\n').toStdString();
+    else
+      EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    QStringList rows;
+    for (const char *p : {"p0", "p1", "p2"})
+      rows << QStringLiteral("%1 %2").arg(
+          p, Client(QStringLiteral("SELECT GROUP_CONCAT(yr ORDER BY yr) FROM ranged "
+                                   "PARTITION (%1)")
+                        .arg(p))
+                 .replace("NULL", ""));
+    EXPECT_EQ(rows.join('|').toStdString(), c.Rows);
+  }
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM ranged"), "4");
+}
+
 TEST_F(TableEditorPagesTest, AListPartitionTakesItsValuesFromTheValueListEditor) {
   TfmTableView *w = Open("listed");
   ASSERT_TRUE(w);
