@@ -613,6 +613,18 @@ QWidget *TMyDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem,
   TDataSource *source = SourceOfDataSet(ds);
   const bool readOnly = IsReadOnlyDataSet(ds) || Field->ReadOnly();
   FullWidth = false;
+  // A date or time typed, chosen or spun is a value: the field's "Null" box
+  // is cleared at once (its own change is not run: the value goes to the
+  // field as the editor is left).
+  auto clearsNullBox = [this, name = Field->FieldName()] {
+    return [this, name] {
+      for (const auto &[boxName, box] : FormNullBoxes())
+        if (boxName == name && box->isChecked()) {
+          const QSignalBlocker block(box);
+          box->setChecked(false);
+        }
+    };
+  };
   auto bindDate = [&](TcxDBSqlDateEdit *edit, TcxCalendarKind kind, int digits) {
     edit->Properties().SetKind(kind);
     edit->Properties().SetFracSecondsDigits(digits);
@@ -620,6 +632,7 @@ QWidget *TMyDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem,
     edit->DataBinding().SetDataField(Field->FieldName());
     edit->DataBinding().SetSource(source);
     edit->setReadOnly(readOnly);
+    edit->OnChange = clearsNullBox();
     return edit;
   };
   auto *q = dynamic_cast<TZMySqlQuery *>(ds);
@@ -642,16 +655,7 @@ QWidget *TMyDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem,
     edit->DataBinding().SetDataField(Field->FieldName());
     edit->DataBinding().SetSource(source);
     edit->setReadOnly(readOnly);
-    // A time typed or spun is a value: the field's "Null" box is cleared
-    // (its own change is not run: the value goes to the field as the
-    // editor is left).
-    edit->OnChange = [this, name = Field->FieldName()] {
-      for (const auto &[boxName, box] : FormNullBoxes())
-        if (boxName == name && box->isChecked()) {
-          const QSignalBlocker block(box);
-          box->setChecked(false);
-        }
-    };
+    edit->OnChange = clearsNullBox();
     return edit;
   }
   if (dynamic_cast<TSqlDateTimeField *>(Field))

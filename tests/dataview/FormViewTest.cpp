@@ -175,6 +175,25 @@ TEST_F(FormViewTest, ANullTimeShowsNoTimeAndStaysNullUntilTyped) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT IFNULL(t, 'NULL') FROM f")), QStringList({"NULL"}));
 }
 
+// A date typed into a NULL date clears its "Null" box at once, as typing
+// into any other editor of the form does, and is posted.
+TEST_F(FormViewTest, ADateTypedOverNullClearsItsNullBox) {
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  auto *d = Child<TcxDBSqlDateEdit>(f, QStringLiteral("ed_d"));
+  auto *nullD = Child<QCheckBox>(f, QStringLiteral("cbNull_d"));
+  ASSERT_TRUE(d && nullD);
+  ASSERT_TRUE(nullD->isChecked());
+  d->setFocus();
+  QTest::keyClicks(d, QStringLiteral("2021-03-04"));
+  EXPECT_FALSE(nullD->isChecked());
+  Child<QPlainTextEdit>(f, QStringLiteral("ed_name"))->setFocus();
+  EXPECT_FALSE(nullD->isChecked());
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT d FROM f")), QStringList({"2021-03-04"}));
+  EXPECT_FALSE(nullD->isChecked());
+}
+
 TEST_F(FormViewTest, TypingIntoAMultiLineTextKeepsItsCrLfBreaks) {
   Exec(QStringLiteral("UPDATE f SET note = 'one\\r\\ntwo'"));
   TMyDataFrame *f = FormFrame();
