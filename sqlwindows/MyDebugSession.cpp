@@ -229,7 +229,13 @@ void TMyDebugSession::CreateParser() {
   if (FDebugObjType == mpotTrigger)
     columnType = [this](const QString &table, const QString &value) {
       TMyField *column = TriggerColumn(table, value);
-      return column ? column->TypeAsIs() : QString();
+      if (!column)
+        return QString();
+      // a text column of its own collation (and so character set) converts
+      // and compares in it
+      if (!column->Collation().isEmpty())
+        return column->TypeAsIs() + QStringLiteral(" COLLATE ") + column->Collation();
+      return column->TypeAsIs();
     };
   auto parser = std::make_unique<TMyZParser>(FuncText(), Dialect(), columnType);
   parser->Ctx()->SetCommonQuery(FTransact.get());

@@ -769,3 +769,49 @@ TEST_F(DebugWindow, AnEnumOrSetVariableIsItsIndexAsANumberAsACallDoes) {
         "SELECT CONCAT(id, kind) INTO r FROM out_log WHERE id = v * 1; "
         "SET @e = v - 1; SET r = CONCAT(r, @e)"}});
 }
+
+// A NEW value of a column of its own character set and collation converts
+// and compares as the column does.
+TEST_F(DebugWindow, ATriggerValueOfAColumnOfItsOwnCharacterSetHoldsWhatTheColumnHolds) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE words (id INT PRIMARY KEY,\n"
+                "  w VARCHAR(10) CHARACTER SET latin1 COLLATE latin1_general_cs, n INT);\n"
+                "CREATE TRIGGER words_bi BEFORE INSERT ON words FOR EACH ROW BEGIN\n"
+                "  SET NEW.w = CONCAT(NEW.w, 'é');\n"
+                "  SET NEW.n = LENGTH(NEW.w) * 10 + (NEW.w = 'ABé');\n"
+                "END")),
+            QString());
+  const QStringList inserted = Client(QStringLiteral(
+      "INSERT INTO words (id, w) VALUES (1, 'ab'); SELECT w, n FROM words WHERE id = 1"));
+  ASSERT_EQ(inserted, QStringList(QStringLiteral("abé\t30")));
+  DB->Tables()->RefreshNames();
+  DB->TriggerList()->RefreshNames();
+  TMyTriggerItem *item = DB->TriggerList()->FindByName(QStringLiteral("words_bi"));
+  ASSERT_NE(item, nullptr);
+  TfmDebug *w = Open(DB, item->GetTrigger());
+  ASSERT_NE(w, nullptr);
+  // 'ab' is typed into the box of NEW.w
+  int boxes = 0;
+  Params = [&boxes](TfmInputProcParams *dialog) {
+    for (qsizetype i = 0; i < dialog->EditControls().size(); ++i)
+      if (auto *box = qobject_cast<QLineEdit *>(dialog->EditControls()[i])) {
+        box->setText(QStringLiteral("ab"));
+        dialog->NullControls().value(i)->setChecked(false);
+        ++boxes;
+      }
+  };
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F9);
+  Process();
+  ASSERT_EQ(w->MySession()->RunState(), rsStop) << Shown.join(u'\n').toStdString();
+  ASSERT_EQ(boxes, 1);
+  const QStringList columns = inserted.value(0).split(u'\t');
+  for (int i = 0; i < 2; ++i) {
+    const QString name = i == 0 ? QStringLiteral("NEW.w") : QStringLiteral("NEW.n");
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(name);
+    ASSERT_NE(row, nullptr) << name.toStdString();
+    EXPECT_EQ(row->Texts(1).toStdString(), columns.value(i).toStdString()) << name.toStdString();
+  }
+}
