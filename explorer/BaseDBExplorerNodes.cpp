@@ -519,8 +519,13 @@ void TfmBaseDBExplorer::RefreshObjectTypeNode(int objectType, TManagerDatabase *
   for (TTreeListNode *kindFolder : folders)
     MainTreeNodeChanged(kindFolder);
   if (!focusedPath.isEmpty())
-    if (TTreeListNode *again = NodeOfPath(tree, focusedPath))
+    if (TTreeListNode *again = NodeOfPath(tree, focusedPath)) {
       tree->SetFocusedNode(again);
+      // A refreshed folder that kept the focus lists its new content below
+      // the tree; a node focused inside it was focused anew already.
+      if (folders.contains(again))
+        ShowFocusedNodeDetails();
+    }
 }
 
 void TfmBaseDBExplorer::RefreshSpecialFolder(int objectType, TManagerDatabase *db, bool reload) {

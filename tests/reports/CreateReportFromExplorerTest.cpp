@@ -6,6 +6,7 @@
 
 #include "metadata/MySQLMetaServer.h"
 #include "platform/report/Report.h"
+#include "platform/ui/Splitter.h"
 #include "tests/explorer/ExplorerTestSupport.h"
 
 #include <QAction>
@@ -115,6 +116,23 @@ TEST_P(CreateReportFromExplorerTest, AnOldReportTableConvertedByTheWizardReadsTh
       << create.toStdString();
   EXPECT_NE(Object(Shop(), 1, "made_meanwhile"), nullptr);
   EXPECT_EQ(Shop()->Reports()->FindByName(QStringLiteral("New_Report1"), 31) != nullptr, run);
+}
+
+// The Reports folder focused with its list shown below the tree: after the
+// wizard the list holds the reports there are, the new one too.
+TEST_P(CreateReportFromExplorerTest, TheReportsListBelowTheTreeShowsTheNewReport) {
+  const bool run = GetParam();
+  ShowAndConnect(Shop());
+  if (!Explorer()->spBottom()->IsOpened())
+    Explorer()->aToggleSQLAExecute();
+  ASSERT_TRUE(Explorer()->spBottom()->IsOpened());
+  Tree()->SetFocusedNode(Folder(Shop(), 31));
+  Process();
+  EXPECT_EQ(Texts(Explorer()->tlAssistant()), QStringList());
+  AnswerTheWizard(run);
+  NewReportFromTheReportsFolder();
+  EXPECT_EQ(Tree()->FocusedNode(), Folder(Shop(), 31));
+  EXPECT_EQ(Texts(Explorer()->tlAssistant()), run ? QStringList{"New_Report1"} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(RunOrCancel, CreateReportFromExplorerTest, ::testing::Bool(),
