@@ -203,7 +203,7 @@ void TGrantRows::LoadPrivileges(const TMyUser *user, const QString &name, int ki
     QString db, object;
     RowTarget(index, db, object);
     const TMyDBObject objKind = RowObjectKind(index);
-    const TMyGrant *grant = user ? user->Grants().FindByName(db, object, objKind) : nullptr;
+    const TMyGrant *grant = user ? user->Grants().FindHeld(db, object, objKind) : nullptr;
     for (int c = 0; c < FColumns.size(); ++c)
       row.Cells[c] = IsPrivilegeApplicable(FColumns[c].Privilege, objKind, *FFeatures)
                          ? GrantCellState(grant, FColumns[c].Privilege)

@@ -758,7 +758,7 @@ void TMyUser::Apply() {
 }
 
 TMyGrant *TMyUser::TargetGrant(const QString &dbName, TMyDBObject kind, const QString &objectName) {
-  TMyGrant *grant = FGrants.FindByName(dbName, objectName, kind);
+  TMyGrant *grant = FGrants.FindHeld(dbName, objectName, kind);
   if (!grant && (kind == mydboProcedure || kind == mydboFunction))
     grant = FGrants.FindByName(dbName.toLower(), objectName.toLower(), kind);
   if (!grant)

@@ -92,6 +92,21 @@ TMyGrant *TMyGrants::FindByName(const QString &dbName, const QString &objectName
   return nullptr;
 }
 
+TMyGrant *TMyGrants::FindHeld(const QString &dbName, const QString &objectName,
+                              TMyDBObject kind) const {
+  if (TMyGrant *found = FindByName(dbName, objectName, kind))
+    return found;
+  if (kind != mydboDatabase)
+    return nullptr;
+  QString escaped;
+  for (const QChar c : dbName) {
+    if (c == QLatin1Char('_') || c == QLatin1Char('%'))
+      escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return escaped == dbName ? nullptr : FindByName(escaped, objectName, kind);
+}
+
 TMyGrant *TMyGrants::Ensure(TMyDBObject kind, const QString &dbName, const QString &objectName) {
   if (TMyGrant *found = FindByName(dbName, objectName, kind))
     return found;

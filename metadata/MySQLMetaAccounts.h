@@ -277,6 +277,10 @@ public:
   TMyGrant *GetItems(int index) const { return FItems.at(size_t(index)).get(); }
   // mydboGlobal looks up "*"."*", mydboDatabase the database with "*".
   TMyGrant *FindByName(const QString &dbName, const QString &objectName, TMyDBObject kind) const;
+  // The grant that holds the privileges of that target: the one of its name,
+  // else for a database the one written with the name's wildcards escaped
+  // (`a\_b`.*, the grant of exactly that database), or nil.
+  TMyGrant *FindHeld(const QString &dbName, const QString &objectName, TMyDBObject kind) const;
   // The *.* grant, or nil.
   TMyGlobalGrant *FindGlobalGrant() const;
   TMyUser *User() const { return FUser; }

@@ -316,6 +316,39 @@ TEST_F(GrantManagerTest, AHostTargetListsItsRegisteredDatabasesWithTheHostColumn
   EXPECT_TRUE(GrantsText().contains("GRANT EVENT ON " + Db + ".* TO " + Shown_)) << S(GrantsText());
 }
 
+// SHOW GRANTS writes the grant that names exactly one database with its
+// wildcards escaped (`a\_b`.*); the database's row of the host shows it, and
+// the window takes it back and adds to it on that same grant.
+TEST_F(GrantManagerTest, ADatabaseGrantWithEscapedWildcardsShowsOnItsRowAndIsRevokedThere) {
+  QString escaped = Scratch->Name();
+  escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  ASSERT_NE(escaped, Scratch->Name());
+  const QString target = QStringLiteral("`%1`.*").arg(escaped);
+  Exec("GRANT SELECT ON " + target + " TO " + Acc);
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->SelectConnection(HostCaption(), 11, 2);
+  Process();
+  ASSERT_TRUE(w->SelectUser(User, "%"));
+  Process();
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 1) << S(GrantsText());
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprInsert), 0);
+  // A double click on the granted cell revokes it.
+  Focus(w, Scratch->Name(), myprSelect);
+  w->ToggleFocusedCell();
+  Process();
+  EXPECT_FALSE(GrantsText().contains(target)) << S(GrantsText());
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 0);
+  // Granted again, it stays on the exact database.
+  w->ToggleFocusedCell();
+  Process();
+  EXPECT_TRUE(GrantsText().contains("GRANT SELECT ON " + target + " TO " + Shown_))
+      << S(GrantsText());
+  EXPECT_FALSE(GrantsText().contains(Db + ".*")) << S(GrantsText());
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 1);
+  EXPECT_EQ(S(Shown()), "");
+}
+
 // A row that holds ALL PRIVILEGES with GRANT OPTION is revoked in the two
 // statements the server takes, on every level the window edits.
 TEST_F(GrantManagerTest, RevokeAllTakesEveryLevelBackIncludingItsGrantOption) {
