@@ -383,6 +383,19 @@ TXMLTag *TXMLFile::Scan(bool FieldsOnly, bool Silent, TScanMode Mode) {
       return result;
   }
   FEof = true;
+  // A tag begun or an element opened and never closed: the file was cut
+  // short, and the rows read are not all it was meant to hold.
+  if (Mode == smTree && (state == InTag || current)) {
+    QString open = current ? current->Name() : QString();
+    if (state == InTag && !buffer.startsWith(u'/')) {
+      qsizetype end = 0;
+      while (end < buffer.size() && !IsSpace(buffer[end]) && buffer[end] != u'/')
+        ++end;
+      open = buffer.left(end);
+    }
+    throw Exception(
+        QStringLiteral("The file ends inside the element %1: it is incomplete.").arg(open));
+  }
   return result;
 }
 

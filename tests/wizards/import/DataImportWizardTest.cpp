@@ -2448,6 +2448,55 @@ TEST_F(ImportWizardEnv, AnXmlDataPacketsBlobArrivesByteForByte) {
   delete w;
 }
 
+// An XML data packet cut short (a copy or download that stopped) is no
+// file to import from: the run fails naming the element left open and
+// writes no row, whether the file ends inside a tag or after a whole row.
+TEST_F(ImportWizardEnv, AnXmlDataPacketCutShortFailsTheRunAndWritesNothing) {
+  const QByteArray head = "<?xml version=\"1.0\" standalone=\"yes\"?>\n"
+                          "<DATAPACKET Version=\"2.0\">\n<METADATA>\n<FIELDS>\n"
+                          "<FIELD FieldName=\"id\" FieldType=\"Integer\"/>\n"
+                          "<FIELD FieldName=\"name\" FieldType=\"String\"/>\n"
+                          "</FIELDS>\n</METADATA>\n<ROWDATA>\n"
+                          "<ROW id=\"1\" name=\"one\"/>\n<ROW id=\"2\" name=\"two\"/>\n";
+  const struct {
+    QByteArray Tail;
+    const char *Open;
+  } cases[] = {{"<ROW id=\"3\" na", "ROW"}, {"", "ROWDATA"}, {"</ROWDATA>\n", "DATAPACKET"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Open);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    const QString file = Dir.filePath(QStringLiteral("cut.xml"));
+    WriteFile(file, head + c.Tail);
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itXML)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->SetImportModeType(imtBatchInsert);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itXML);
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                      Qt::LeftButton);
+    EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=id", "name=name"}));
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    Run(w);
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    QString log;
+    for (const auto &line : p.Log())
+      log += line.Text + QLatin1Char('\n');
+    EXPECT_EQ(S(p.StateString()), "Import finished with errors") << S(log);
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("Failed: The file ends inside the element %1: it is incomplete.")
+            .arg(QLatin1String(c.Open))))
+        << S(log);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // Texts exported to an ODS sheet by the export wizard come back through the
 // import wizard as they were: the cell's stated string value is the text,
 // so its line feeds, carriage returns, tabs and runs of blanks stay as the
