@@ -328,6 +328,9 @@ void TBaseDataFrame::UpdateNavigatorSource() {
   const bool writable = !IsReadOnlyDataSet(source->DataSet());
   for (const int button : {nbInsert, nbDelete, nbEdit, nbPost, nbCancel})
     FNavigator->SetButtonVisible(button, writable);
+  // Reading the rows of a statement with further result sets again would
+  // run the whole statement again (a procedure's changes too).
+  FNavigator->SetButtonVisible(nbRefresh, FRecordSetList.isEmpty());
 }
 
 void TBaseDataFrame::FocusedItemChanged(TDataGridTableView *View) {

@@ -280,6 +280,26 @@ TEST_F(GridFrameTest, TheDataBarsNavigatorWorksOnTheFocusedLevel) {
   Free(joined);
 }
 
+// The navigator has no Refresh for a statement with further result sets:
+// reading again would run the whole statement (a procedure) again.
+TEST_F(GridFrameTest, TheNavigatorOffersNoRefreshForSeveralResultSets) {
+  Exec(QStringLiteral("CREATE TABLE calls (n INT)"));
+  Exec(QStringLiteral("CREATE PROCEDURE two() BEGIN INSERT INTO calls VALUES (1); SELECT 1 AS a; "
+                      "SELECT 2 AS b; END"));
+  TMyDataFrame *f = QueryFrame(QStringLiteral("CALL two()"));
+  ASSERT_EQ(f->dgData()->TabBar()->count(), 2);
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  EXPECT_FALSE(nav->Button(nbRefresh)->isVisibleTo(nav));
+  f->dgData()->SetFocusedView(f->dgData()->Levels(1)->View());
+  EXPECT_FALSE(nav->Button(nbRefresh)->isVisibleTo(nav));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM calls")), QStringList({"1"}));
+  f->SetSQL(QStringLiteral("SELECT * FROM city"));
+  f->Execute();
+  EXPECT_TRUE(nav->Button(nbRefresh)->isVisibleTo(nav));
+  Free(f);
+}
+
 // "Show navigator" of the root and of the detail levels shows each view's
 // own navigator under its rows, on the view's records; the Data bar's
 // navigator stays.
