@@ -1929,10 +1929,16 @@ void TMyDatabaseItem::BeforeSortDependenciesByPositions(TdbcDirection direction,
       wants << e.Item;
     if (leaves == wants)
       continue;
+    // A trigger made again goes last, so the ones the script keeps can stay
+    // only as the first ones wanted: from the first on, as long as they are
+    // kept and run in the wanted order. The rest is made again in order.
+    QHash<TMyTriggerCompareItem *, int> keptRank;
+    for (const TEntry &e : stays)
+      keptRank.insert(e.Item, e.Rank);
     qsizetype inPlace = 0;
-    while (inPlace < stays.size() && inPlace < order.size() &&
-           stays[inPlace].Item == order[inPlace].Item)
-      ++inPlace;
+    for (int last = -1; inPlace < order.size() && keptRank.value(order[inPlace].Item, -1) > last;
+         ++inPlace)
+      last = keptRank.value(order[inPlace].Item);
     QList<QPair<TdbcCompareItem *, QString>> drops, creates;
     for (qsizetype i = inPlace; i < order.size(); ++i) {
       TMyTriggerCompareItem *item = order[i].Item;

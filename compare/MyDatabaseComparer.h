@@ -395,8 +395,9 @@ public:
                                      TdbcDepsCalculator *calculator) override;
   // The triggers of one table, time and event run in the order they were
   // made. Where the script would leave the changed database another order
-  // than the other one's, the triggers from the first one out of place on
-  // are dropped and made again in that order at the end of the script.
+  // than the other one's, the kept triggers that already begin the wanted
+  // order stay, and the ones after them are dropped and made again in that
+  // order at the end of the script.
   void BeforeSortDependenciesByPositions(TdbcDirection direction,
                                          const TdbcSortedItems &items) override;
   void AfterSortDependenciesByPositions(TdbcDirection direction,

@@ -25,11 +25,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace tessaly::test;
 
@@ -679,6 +682,84 @@ TEST_F(DBComparerWizardTest, TriggersOfOneTableAndEventRunInTheOtherDatabasesOrd
   QFile script(file);
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
   EXPECT_EQ(state(Target->Name()), wanted) << script.readAll().toStdString();
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+}
+
+// Triggers made again go last, so those that already run in the wanted
+// order from the first one on stay; only the rest is made again.
+TEST_F(DBComparerWizardTest, TriggersAlreadyInTheWantedOrderFromTheFirstOnStay) {
+  const struct {
+    const char *table;
+    std::vector<const char *> wanted, changed; // "name expression" in running order
+    std::vector<const char *> madeAgain;
+  } cases[] = {
+      {"two", {"ta NEW.x + 1", "tb NEW.x * 10"}, {"tb NEW.x * 10", "ta NEW.x + 1"}, {"tb"}},
+      {"three",
+       {"hb NEW.x * 10", "hc NEW.x - 3", "ha NEW.x + 1"},
+       {"ha NEW.x + 1", "hb NEW.x * 10", "hc NEW.x - 3"},
+       {"ha"}},
+      {"back",
+       {"bc NEW.x - 3", "ba NEW.x + 1", "bb NEW.x * 10"},
+       {"ba NEW.x + 1", "bb NEW.x * 10", "bc NEW.x - 3"},
+       {"ba", "bb"}},
+  };
+  const auto triggers = [](const char *table, const std::vector<const char *> &parts) {
+    QString sql = QStringLiteral("CREATE TABLE %1 (x INT); ").arg(QLatin1String(table));
+    for (const char *part : parts)
+      sql += QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW SET NEW.x = %3; ")
+                 .arg(QString::fromLatin1(part).section(u' ', 0, 0), QLatin1String(table),
+                      QString::fromLatin1(part).section(u' ', 1));
+    return sql;
+  };
+  QString wantedSql, changedSql, rows;
+  for (const auto &c : cases) {
+    wantedSql += triggers(c.table, c.wanted);
+    changedSql += triggers(c.table, c.changed);
+    rows += QStringLiteral("INSERT INTO %1 VALUES (1); SELECT '%1', x FROM %1; DELETE FROM %1; ")
+                .arg(QLatin1String(c.table));
+  }
+  ASSERT_EQ(Source->Exec(wantedSql), QString());
+  ASSERT_EQ(Target->Exec(changedSql), QString());
+  const auto state = [&](const QString &database) {
+    return ClientQuery(Sandbox, database,
+                       rows + "SELECT EVENT_OBJECT_TABLE, TRIGGER_NAME, ACTION_ORDER FROM "
+                              "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                              "ORDER BY 1, 3")
+        .toStdString();
+  };
+  const std::string wanted = state(Source->Name());
+  ASSERT_EQ(wanted, "two\t20\nthree\t8\nback\t-10\nback\tbc\t1\nback\tba\t2\nback\tbb\t3\n"
+                    "three\thb\t1\nthree\thc\t2\nthree\tha\t3\ntwo\tta\t1\ntwo\ttb\t2\n");
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ToFilePage(w, false);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile script(file);
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(script.readAll());
+  QStringList dropped, made, madeAgain;
+  static const QRegularExpression drop(QStringLiteral("DROP TRIGGER[^;]*?`?(\\w+)`?\\s*;"));
+  static const QRegularExpression create(QStringLiteral("CREATE[^;]*?TRIGGER\\s+`?(\\w+)`?"));
+  for (auto m = drop.globalMatch(text); m.hasNext();)
+    dropped << m.next().captured(1);
+  for (auto m = create.globalMatch(text); m.hasNext();)
+    made << m.next().captured(1);
+  for (const auto &c : cases)
+    for (const char *name : c.madeAgain)
+      madeAgain << QLatin1String(name);
+  std::sort(dropped.begin(), dropped.end());
+  std::sort(made.begin(), made.end());
+  std::sort(madeAgain.begin(), madeAgain.end());
+  EXPECT_EQ(dropped, madeAgain) << text.toStdString();
+  EXPECT_EQ(made, madeAgain) << text.toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(state(Target->Name()), wanted) << text.toStdString();
   EXPECT_EQ(Differences(dSource2Target), QStringList());
 }
 
