@@ -24,6 +24,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -429,7 +430,7 @@ public:
     // Old, new and current values come another way; the other states read
     // the buffer GetRecordFieldData finds the value in for the general way
     // (as DataSetActiveRecBuf gives it), all told apart in one step.
-    const TRecordBuffer *buffer;
+    const void *record;
     switch (State()) {
     case dsNewValue:
     case dsCurValue:
@@ -438,18 +439,26 @@ public:
     case dsOpening:
       return nullptr;
     case dsCalcFields:
-      buffer = CalcBuffer();
+      if (!CalcBuffer())
+        return nullptr;
+      record = CalcBuffer()->Record;
       break;
     default:
-      buffer = ActiveBuffer();
+      if (!HasActiveRecord())
+        return nullptr;
+      record = FActiveBuffer.Record;
       break;
     }
-    const int offset = Field->Offset();
-    if (!buffer || !buffer->Record || offset < 0 || offset >= FieldDefs()->Count() ||
-        offset >= int(FOffsetDescs.size()) || !FOffsetDescs[offset])
+    // A field of the result's columns (not a calculated one, whose offset
+    // comes after them): one unsigned comparison with both counts.
+    const auto offset = size_t(unsigned(Field->Offset()));
+    if (!record || offset >= std::min(size_t(FieldDefs()->Count()), FOffsetDescs.size()))
       return nullptr;
-    Desc = FOffsetDescs[offset];
-    return static_cast<const TRecordData *>(buffer->Record);
+    const TFieldDesc *d = FOffsetDescs[offset];
+    if (!d)
+      return nullptr;
+    Desc = d;
+    return static_cast<const TRecordData *>(record);
   }
   // The server's text a record keeps for a date or time column; false for
   // NULL and other columns.

@@ -406,7 +406,8 @@ TEST(ZQueryFieldValues, ACalculatedFieldReadsTheRecordBeingCalculated) {
       field->SetFieldName(QString::fromLatin1(name));
       query.AddField(std::move(field));
     }
-    auto calc = std::make_unique<TWideStringField>();
+    // Of the dataset's own class, which reads its columns from the records.
+    auto calc = std::make_unique<TZWideStringField>();
     calc->SetFieldName(QStringLiteral("label"));
     calc->SetFieldKind(fkCalculated);
     calc->SetSize(100);
