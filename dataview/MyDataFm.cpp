@@ -912,6 +912,8 @@ bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Fail
   } catch (const Exception &e) {
     Failed = true;
     ShowErrorBox(e.Message());
+    // Nothing was stopped: the statement runs on, and a Stop may try again.
+    return false;
   }
   Runner->SetStmtHandle(nullptr);
   return sent;

@@ -1189,8 +1189,8 @@ TEST_F(Editor, OnTheSharedSessionALongQueryLeavesTheWindowLiveTheSessionToItself
 // of its own. A server that keeps silent for new connections is waited for
 // off the window's thread, under the waiting panel with Cancel: the window
 // runs its events, the error shows at the connect timeout as before, and
-// Cancel gives the stop up without a box, the statement running on. A Stop
-// once the server answers again ends the statement.
+// Cancel gives the stop up without a box; either way the statement runs on,
+// and a Stop once the server answers again ends it.
 TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
   w->show();
   for (bool cancel : {false, true}) {
@@ -1211,10 +1211,7 @@ TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
     auto *frame = qobject_cast<TMyDataFrame *>(w->DataFrame());
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(frame->Shared());
-    // Without the KILL the statement ends by itself, a while after the
-    // failed connect.
-    const QString sleep = QStringLiteral("SELECT SLEEP(%1) AS stopped_%2_%3")
-                              .arg(cancel ? 60 : 4)
+    const QString sleep = QStringLiteral("SELECT SLEEP(60) AS stopped_%1_%2")
                               .arg(QCoreApplication::applicationPid())
                               .arg(cancel);
     SetText(sleep);
@@ -1242,10 +1239,10 @@ TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
       if (cancel) {
         relay.Drop();
         EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
-        // The server answers again: the next Stop ends the statement.
-        relay.SetRelayed(-1);
-        w->Action(QStringLiteral("aCancel"))->trigger();
       }
+      // The server answers again: the next Stop ends the statement.
+      relay.SetRelayed(-1);
+      w->Action(QStringLiteral("aCancel"))->trigger();
     });
     poll.start();
     w->Action(QStringLiteral("aRunQuery"))->trigger();
@@ -1259,11 +1256,9 @@ TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
     EXPECT_EQ(runningAfterTheStop, QStringLiteral("1"));
     EXPECT_FALSE(w->DataFrame()->Executing());
     EXPECT_EQ(running(), QStringLiteral("0"));
-    if (cancel) {
-      EXPECT_TRUE(
-          Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
-          << Messages().toStdString();
-    }
+    EXPECT_TRUE(
+        Messages().contains(QStringLiteral("Query execution was canceled by user request.")))
+        << Messages().toStdString();
     w->SetManagerDatabase(nullptr);
     target->Disconnect();
   }
