@@ -330,7 +330,11 @@ void TBaseDataFrame::UpdateNavigatorSource() {
     FNavigator->SetButtonVisible(button, writable);
   // Reading the rows of a statement with further result sets again would
   // run the whole statement again (a procedure's changes too).
-  FNavigator->SetButtonVisible(nbRefresh, FRecordSetList.isEmpty());
+  const bool refresh = FRecordSetList.isEmpty();
+  FNavigator->SetButtonVisible(nbRefresh, refresh);
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *v = level->View())
+      v->Navigator()->SetButtonVisible(nbRefresh, refresh);
 }
 
 void TBaseDataFrame::FocusedItemChanged(TDataGridTableView *View) {

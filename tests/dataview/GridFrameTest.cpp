@@ -300,6 +300,25 @@ TEST_F(GridFrameTest, TheNavigatorOffersNoRefreshForSeveralResultSets) {
   Free(f);
 }
 
+// Nor has a view's own navigator (Show navigator) for any of the results.
+TEST_F(GridFrameTest, TheViewsNavigatorsOfferNoRefreshForSeveralResultSets) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto restore = qScopeGuard([] { SetAppSettings(nullptr); });
+  settings.Grid()->SetRootNavigator(true);
+  Exec(QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT 1 AS a; SELECT 2 AS b; END"));
+  TMyDataFrame *f = QueryFrame(QStringLiteral("CALL two()"));
+  ASSERT_EQ(f->dgData()->LevelCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    auto *own = f->dgData()->Levels(i)->View()->findChild<TDataGridNavigator *>(
+        QStringLiteral("ViewNavigator"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->Button(nbRefresh)->isVisibleTo(own)) << i;
+    EXPECT_TRUE(own->Button(nbNext)->isVisibleTo(own)) << i;
+  }
+  Free(f);
+}
+
 // "Show navigator" of the root and of the detail levels shows each view's
 // own navigator under its rows, on the view's records; the Data bar's
 // navigator stays.
