@@ -125,7 +125,8 @@ private:
   // An ENUM or SET value is its text where a text is wanted and its index or
   // bits where a number is, which no session variable can be; a FLOAT(M,D)
   // shows with D decimals where some of the server's conversions use them
-  // and others do not. Where the dialect has compound statements, these are
+  // and others do not; a ZEROFILL number is a text of its zeros. Where the
+  // dialect has compound statements, these are
   // read from locals of their type; their Reference is a text of its own
   // that a request replaces by the local.
   bool ReadsThroughLocal() const;

@@ -94,8 +94,11 @@ static bool IsFloatWithDecimals(const QString &typeStr) {
 bool TMyVariable::ReadsThroughLocal() const {
   static const QRegularExpression enumOrSet(QStringLiteral("^\\s*(ENUM|SET)\\s*\\("),
                                             QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression zeroFill(QStringLiteral("\\bZEROFILL\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
   return FKind != TMyVarKind::mvkCursor && FContext->FDialect.CompoundStatements &&
-         (IsFloatWithDecimals(FTypeStr) || enumOrSet.match(FTypeStr).hasMatch());
+         (IsFloatWithDecimals(FTypeStr) || enumOrSet.match(FTypeStr).hasMatch() ||
+          zeroFill.match(FTypeStr).hasMatch());
 }
 
 QString TMyVariable::Reference() const {

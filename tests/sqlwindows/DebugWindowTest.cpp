@@ -815,3 +815,13 @@ TEST_F(DebugWindow, ATriggerValueOfAColumnOfItsOwnCharacterSetHoldsWhatTheColumn
     EXPECT_EQ(row->Texts(1).toStdString(), columns.value(i).toStdString()) << name.toStdString();
   }
 }
+
+TEST_F(DebugWindow, AZerofillVariableIsTheTextOfItsZerosAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("zeros"),
+      {{"DECLARE v MEDIUMINT UNSIGNED ZEROFILL DEFAULT 5",
+        "SET r = CONCAT_WS(',', v, LENGTH(v), v + 1)", false},
+       {"DECLARE v INT(4) ZEROFILL DEFAULT 42", "SET r = CONCAT('[', v, ']')", false},
+       {"DECLARE v INT(3) ZEROFILL DEFAULT 7",
+        "IF LEFT(v, 1) = '0' THEN SET r = v; ELSE SET r = 'no zeros'; END IF", false}});
+}
