@@ -261,7 +261,12 @@ QStringList TImportEngine::LoadXMLFields() const {
   QStringList names;
   TXMLFile xml;
   xml.SetFileName(FFileName);
-  xml.ForceLoad(true);
+  // A file of neither form has nothing to map: the mapping page would
+  // stand empty without a word.
+  if (!xml.ForceLoad(true) || !xml.Fields())
+    throw EInfeedError(ImportMessage("sXMLNoFields",
+                                     "No fields to import were found: the file is no XML data "
+                                     "packet or office-database XML document."));
   const TXMLTagList *fields = xml.Fields();
   for (int i = 0; fields && i < fields->Count(); ++i) {
     const TXMLTag *tag = fields->Items(i);

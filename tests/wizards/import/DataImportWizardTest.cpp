@@ -2448,6 +2448,41 @@ TEST_F(ImportWizardEnv, AnXmlDataPacketsBlobArrivesByteForByte) {
   delete w;
 }
 
+// A file of neither XML form (a text, an empty file) has no
+// fields to map: Next says so and the wizard stays on its first page,
+// where it showed an empty mapping page without a word.
+TEST_F(ImportWizardEnv, AnXmlFileOfNeitherFormIsRefusedOnTheFirstPage) {
+  const struct {
+    const char *Name;
+    QByteArray Bytes;
+  } cases[] = {{"text", "1;one\n2;two\n"}, {"empty", ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = Dir.filePath(QLatin1String(c.Name) + QStringLiteral(".xml"));
+    WriteFile(file, c.Bytes);
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itXML)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->EngineToControls();
+    QStringList asked;
+    SetDialogRunHook([&](QDialog *d) {
+      if (auto *form = qobject_cast<TMessageForm *>(d))
+        asked << form->Model().Message;
+      QMetaObject::invokeMethod(
+          d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+    });
+    w->aNext()->trigger();
+    SetDialogRunHook(nullptr);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("No fields to import were found: the file is no "
+                                                "XML data packet or office-database XML "
+                                                "document.")});
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsBegin());
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // An XML data packet cut short (a copy or download that stopped) is no
 // file to import from: the run fails naming the element left open and
 // writes no row, whether the file ends inside a tag or after a whole row.
