@@ -658,8 +658,69 @@ void TMyMetaData::WriteDrops() {
   Write(text + kCrLf);
 }
 
+void TMyMetaData::LoadSequences() {
+  TMyDatabase *db = Database();
+  FSequences.clear();
+  FSequencesDone.clear();
+  try {
+    const TMyRows rows = db->ReadRows(
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 "
+                       "AND TABLE_TYPE = 'SEQUENCE' ORDER BY TABLE_NAME")
+            .arg(EscapeMySqlString(db->Name(), true, db->EscapeMode())));
+    for (const QStringList &row : rows.Rows)
+      FSequences << row.value(0);
+  } catch (const Exception &) {
+    FSequences.clear(); // a server without sequences
+  }
+}
+
+QStringList TMyMetaData::SequencesOf(const TMyTable *Table) const {
+  QStringList names;
+  const QString text = Table->CreateText();
+  const QString qualifier = QuoteMySqlIdentifier(Database()->Name()) + QLatin1Char('.');
+  for (const QString &sequence : FSequences) {
+    const QString name = QuoteMySqlIdentifier(sequence) + QLatin1Char(')');
+    if (text.contains(QLatin1Char('(') + qualifier + name, Qt::CaseInsensitive) ||
+        text.contains(QLatin1Char('(') + name, Qt::CaseInsensitive))
+      names << sequence;
+  }
+  return names;
+}
+
+QString TMyMetaData::SequencesText(const QStringList &Names) {
+  TMyDatabase *db = Database();
+  QString text;
+  for (const QString &name : Names) {
+    if (FSequencesDone.contains(name))
+      continue;
+    const QString quoted = QuoteMySqlIdentifier(name);
+    const TMyRows create = db->ReadRows(
+        QStringLiteral("SHOW CREATE SEQUENCE %1.%2").arg(QuoteMySqlIdentifier(db->Name()), quoted));
+    const TMyRows next = db->ReadRows(QStringLiteral("SELECT next_not_cached_value FROM %1.%2")
+                                          .arg(QuoteMySqlIdentifier(db->Name()), quoted));
+    if (create.Count() == 0 || next.Count() == 0)
+      continue;
+    if (InsertComments())
+      text += Comment(
+          MessageText("sStructureForSequenceFmt", "Structure for the `%s` sequence :", {name}));
+    if (GenerateDropObjects)
+      text += QStringLiteral("DROP SEQUENCE IF EXISTS %1;").arg(quoted) + kCrLf;
+    // the value the next call gives, as in the source
+    text += EnsureTrailingSemicolon(create.Rows[0].value(1).trimmed()) + kCrLf +
+            QStringLiteral("DO SETVAL(%1, %2, 0);").arg(quoted, next.Rows[0].value(0)) + kTwoCrLf;
+    FSequencesDone.insert(name);
+  }
+  return text;
+}
+
 void TMyMetaData::WriteDefinitions() {
   TMyDatabase *db = Database();
+  // a column's sequence named with the source database would stay the
+  // source's in a copy elsewhere
+  const QRegularExpression ownSequence(
+      QStringLiteral("\\b(nextval|lastval|setval)\\(") +
+          QRegularExpression::escape(QuoteMySqlIdentifier(db->Name()) + QLatin1Char('.')),
+      QRegularExpression::CaseInsensitiveOption);
   db->SetTrimCommentsLength(TrimComments);
   const TMySqlSupportedFeaturesPtr features =
       ByVersion > 0 ? CreateMySqlSupportedFeatures(db->ServerInfo().ServerType, ByVersion)
@@ -692,6 +753,12 @@ void TMyMetaData::WriteDefinitions() {
         definition = object->GetDefinition();
       if (entry.Kind == mdotProcedure || entry.Kind == mdotFunction || entry.Kind == mdotEvent)
         text = Delimited(comment, definition);
+      else if (table)
+        // the sequences its columns take their values from come first
+        text = SequencesText(SequencesOf(table)) + comment +
+               EnsureTrailingSemicolon(
+                   definition.replace(ownSequence, QStringLiteral("\\1(")).trimmed()) +
+               kTwoCrLf;
       else
         text = comment + EnsureTrailingSemicolon(definition.trimmed()) + kTwoCrLf;
       if (OnExtractMetadata)
@@ -717,6 +784,13 @@ void TMyMetaData::WriteDefinitions() {
       table->SetDefinitionType(oldDefType);
   }
   db->SetTrimCommentsLength(0);
+  if (AllSequences && !FAborted) {
+    try {
+      Write(SequencesText(FSequences));
+    } catch (const std::exception &e) {
+      HandleError(QString(), e);
+    }
+  }
 }
 
 void TMyMetaData::WriteTriggers() {
@@ -809,6 +883,7 @@ void TMyMetaData::Extract(TStream *Stream) {
   if (FAborted)
     return;
   LoadCollections();
+  LoadSequences();
   BuildExtractList();
   WriteServerObjects();
   FExtractList = OrderByDependencies(FExtractList, WithDependencies);

@@ -12,6 +12,7 @@
 #include "metadata/MetaData.h"
 #include "metadata/MySQLMetaObjects.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -88,6 +89,10 @@ public:
   // the database's own.
   int ByVersion = 0;
   bool RefreshNames = true;
+  // Every sequence of the database (MariaDB) too, not only those the
+  // chosen tables' columns take their values from: set when the whole
+  // database is written.
+  bool AllSequences = false;
   bool ExtractDataFromMrgTables = true;
   bool AddSqlMode = false;
   TMyExtractRecordBlockType RecordBlockSizeType = merbtRecordCount;
@@ -168,6 +173,14 @@ private:
   void BuildExtractList();
   void WriteDrops();
   void WriteDefinitions();
+  // The sequences of the database (MariaDB), by name; empty where the
+  // server has none.
+  void LoadSequences();
+  // CREATE SEQUENCE with its next value of each sequence named that is not
+  // written yet (a DROP first when objects are dropped).
+  QString SequencesText(const QStringList &Names);
+  // The sequences a table's columns take their values from.
+  QStringList SequencesOf(const TMyTable *Table) const;
   void WriteTriggers();
   void WriteAllTableRows();
   // The rows of one data table (MySqlExtractMetaDataRows.cpp).
@@ -183,6 +196,8 @@ private:
       FUDFList, FUserList, FServerList, FLogFileGroupList, FTablespaceList;
   std::unique_ptr<TStringList> FRenameProc, FRenameViews, FRenameFuncs, FRenameEvents, FRenameUdfs;
   std::vector<TEntry> FExtractList;
+  QStringList FSequences;       // of the database
+  QSet<QString> FSequencesDone; // written already
   TStream *FStream = nullptr;
   std::unique_ptr<TServObjHost> FHost; // during Extract: the rows' own connection
   TMyHost *FMyHost = nullptr;

@@ -893,6 +893,7 @@ void TCopyWizardThread::Run() {
       md.SetViewList(AllNames(source->Views()));
       md.SetEventList(AllNames(source->Events()));
       md.SetTriggerList(AllNames(source->TriggerList()));
+      md.AllSequences = true;
       md.RefreshNames = false;
     } else {
       tables = c.Tables;

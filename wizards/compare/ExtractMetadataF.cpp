@@ -924,6 +924,7 @@ void TExtractMetadataThread::Run() {
     md.SetViewList(AllNames(db->Views()));
     md.SetEventList(AllNames(db->Events()));
     md.SetTriggerList(AllNames(db->TriggerList()));
+    md.AllSequences = true;
     md.RefreshNames = false;
   } else if (c.ExtractDBObjects) {
     tables = c.Tables;

@@ -159,4 +159,27 @@ INSERT INTO log (what) VALUES ('x');
                                                     "x/c/b/a 2\ny/c/b/a 1\ny/c/b/a 2\n");
 }
 
+// The sequences arrive (MariaDB), one a table's column takes its values
+// from before that table, one no table uses too, each giving next what it
+// gives in the source; the column takes its values from the sequence of its
+// own database, not from the source's.
+TEST_P(EveryObjectKindTest, SequencesArriveAndServeTheirOwnDatabase) {
+  ASSERT_TRUE(MakeSource("CREATE SEQUENCE seq1 START WITH 100 INCREMENT BY 5 NOCACHE;"
+                         "CREATE SEQUENCE `sé``q` START WITH 7 NOCACHE;"
+                         "CREATE TABLE uses_seq (id INT NOT NULL DEFAULT NEXT VALUE FOR seq1 "
+                         "PRIMARY KEY, v VARCHAR(5));"
+                         "INSERT INTO uses_seq (v) VALUES ('a'), ('b');"
+                         "DO NEXTVAL(`sé``q`);"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  for (const char *sql :
+       {"SHOW CREATE SEQUENCE seq1", "SHOW CREATE SEQUENCE `sé``q`", "SHOW CREATE TABLE uses_seq"})
+    EXPECT_EQ(Read(target, sql).toStdString(), Read(Source->Name(), sql).toStdString());
+  const QString next = QStringLiteral("INSERT INTO uses_seq (v) VALUES ('c'); "
+                                      "SELECT id, v FROM uses_seq ORDER BY id; "
+                                      "SELECT NEXTVAL(`sé``q`)");
+  for (const QString &database : {target, Source->Name()})
+    EXPECT_EQ(Read(database, next).toStdString(), "100\ta\n105\tb\n110\tc\n8\n");
+}
+
 } // namespace
