@@ -409,9 +409,28 @@ QString TMyDefinitionBuilder::GetPartitionsDefinition(const TMyTable &table,
                 .arg(partitions->SubPartitionMethod(), partitions->SubPartitionExpression());
   if (partitions->Count() == 0)
     return text; // the server makes its one partition
+  // Partitions and sub-partitions the server numbered itself (p0, p1, ...;
+  // p0sp0, p0sp1, ...) are written as their count, as the server writes
+  // them, so that a copy is made as the source was.
+  const bool ranged =
+      partitions->PartitionType() == mptRange || partitions->PartitionType() == mptList;
+  bool numbered = !ranged, subNumbered = partitions->SubPartitionType() != mptNoPartition;
+  const qsizetype subCount = partitions->GetItems(0)->SubPartitionNames().size();
+  for (int i = 0; i < partitions->Count(); ++i) {
+    const TMyPartition *p = partitions->GetItems(i);
+    numbered = numbered && p->Name() == QStringLiteral("p%1").arg(i) && p->Comment().isEmpty() &&
+               p->SubPartitionNames().isEmpty();
+    subNumbered = subNumbered && subCount > 0 && p->SubPartitionNames().size() == subCount;
+    for (qsizetype j = 0; subNumbered && j < subCount; ++j)
+      subNumbered = p->SubPartitionNames().at(j) == p->Name() + QStringLiteral("sp%1").arg(j);
+  }
+  if (numbered)
+    return text + QStringLiteral("\nPARTITIONS %1").arg(partitions->Count());
+  if (subNumbered)
+    text += QStringLiteral("\nSUBPARTITIONS %1").arg(subCount);
   QStringList parts;
   for (int i = 0; i < partitions->Count(); ++i)
-    parts << QStringLiteral("  ") + partitions->GetItems(i)->GetPartitionClause(mode);
+    parts << QStringLiteral("  ") + partitions->GetItems(i)->GetPartitionClause(mode, !subNumbered);
   return text + QStringLiteral("(\n") + parts.join(QStringLiteral(",\n")) + QStringLiteral("\n)");
 }
 

@@ -46,7 +46,10 @@ public:
   TMyPartitions *Partitions() const;
   // Its clause in PARTITION BY, ADD PARTITION and REORGANIZE
   // (MySQLMetaTableDdl.cpp).
-  QString GetPartitionClause(TMySqlEscapeMode mode = emBackslashEscapes) const;
+  // Without withSubPartitions its sub-partitions are not named (the server
+  // numbers them).
+  QString GetPartitionClause(TMySqlEscapeMode mode = emBackslashEscapes,
+                             bool withSubPartitions = true) const;
 
 protected:
   void SaveState() override;

@@ -882,7 +882,7 @@ QString TMyForeignKey::BuildDropSQL(const QString &objectName) {
 // ---------------------------------------------------------------------------
 // Partitions
 
-QString TMyPartition::GetPartitionClause(TMySqlEscapeMode mode) const {
+QString TMyPartition::GetPartitionClause(TMySqlEscapeMode mode, bool withSubPartitions) const {
   const TMyPartitions *partitions = Partitions();
   const TMyPartitionType kind = partitions ? partitions->PartitionType() : mptNoPartition;
   const QString name = Q(NameForDef(), this);
@@ -896,7 +896,8 @@ QString TMyPartition::GetPartitionClause(TMySqlEscapeMode mode) const {
   // an empty COMMENT would be kept by the server and show in its definition
   if (!Comment().isEmpty())
     text += QStringLiteral(" COMMENT ") + EscapeMySqlString(Comment(), true, mode);
-  if (partitions && partitions->SubPartitionType() != mptNoPartition && !FSubPartitions.isEmpty()) {
+  if (withSubPartitions && partitions && partitions->SubPartitionType() != mptNoPartition &&
+      !FSubPartitions.isEmpty()) {
     QStringList subs;
     for (const QString &sub : FSubPartitions)
       subs << QStringLiteral("    SUBPARTITION ") + Q(sub, this);

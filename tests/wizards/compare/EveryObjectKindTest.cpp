@@ -23,6 +23,99 @@ using namespace tessaly::test;
 
 namespace {
 
+const char kSchema[] = R"sql(
+SET NAMES utf8mb4;
+CREATE TABLE parts (id INT NOT NULL, made DATE NOT NULL, qty INT CHECK (qty >= 0),
+  note VARCHAR(40) COMMENT 'Größe ✓', PRIMARY KEY (id, made)) COMMENT='Teile – ü'
+  PARTITION BY RANGE (YEAR(made)) (PARTITION p2020 VALUES LESS THAN (2021) COMMENT 'alt',
+  PARTITION p2021 VALUES LESS THAN (2022), PARTITION pmax VALUES LESS THAN MAXVALUE);
+INSERT INTO parts VALUES (1,'2020-05-01',3,'a'),(2,'2021-06-01',4,'ü'),(3,'2030-01-01',0,NULL);
+CREATE TABLE hashed (id INT PRIMARY KEY, v VARCHAR(10)) PARTITION BY HASH(id) PARTITIONS 4;
+INSERT INTO hashed VALUES (1,'a'),(2,'b'),(7,'c');
+CREATE TABLE listed (id INT NOT NULL, region INT NOT NULL, PRIMARY KEY(id, region))
+  PARTITION BY LIST (region) SUBPARTITION BY HASH (id) SUBPARTITIONS 2
+  (PARTITION north VALUES IN (1,2), PARTITION south VALUES IN (3,4));
+INSERT INTO listed VALUES (1,1),(2,3),(5,4);
+CREATE TABLE gen (id INT PRIMARY KEY, a INT, b INT AS (a * 2) VIRTUAL,
+  c VARCHAR(20) AS (CONCAT('x', a)) STORED, CONSTRAINT `chk ``ab` CHECK (a < 1000), KEY (c));
+INSERT INTO gen (id, a) VALUES (1, 5), (2, NULL);
+CREATE TABLE a_emp (id INT PRIMARY KEY, dept INT, KEY(dept));
+CREATE TABLE b_dept (id INT PRIMARY KEY, boss INT, KEY(boss),
+  CONSTRAINT dept_boss FOREIGN KEY (boss) REFERENCES a_emp(id) ON DELETE SET NULL);
+ALTER TABLE a_emp ADD CONSTRAINT emp_dept FOREIGN KEY (dept) REFERENCES b_dept(id)
+  ON UPDATE CASCADE;
+INSERT INTO b_dept VALUES (10, NULL);
+INSERT INTO a_emp VALUES (1, 10), (2, 10);
+UPDATE b_dept SET boss = 1;
+CREATE TABLE tree (id INT PRIMARY KEY, parent INT, FOREIGN KEY (parent) REFERENCES tree(id));
+INSERT INTO tree VALUES (1, NULL), (2, 1), (3, 2);
+CREATE TABLE `Bücher ✓` (`id` INT AUTO_INCREMENT PRIMARY KEY,
+  `Tít``le` VARCHAR(50) COMMENT 'it''s `q`', `naïve` TEXT, CHECK (`Tít``le` <> ''))
+  COMMENT 'Bücher – 書' AUTO_INCREMENT=100;
+INSERT INTO `Bücher ✓` (`Tít``le`, `naïve`) VALUES ('Faust', 'Grüße 😀'), ('書', NULL);
+CREATE TABLE `we``ird` (`x``y` INT PRIMARY KEY, `z` INT, KEY `i``dx` (`z`),
+  CONSTRAINT `f``k` FOREIGN KEY (`z`) REFERENCES `Bücher ✓` (`id`));
+INSERT INTO `we``ird` VALUES (1, 100);
+CREATE TABLE log (id INT AUTO_INCREMENT PRIMARY KEY, what VARCHAR(60)) ENGINE=InnoDB;
+CREATE SEQUENCE seq1 START WITH 100 INCREMENT BY 5;
+CREATE TABLE uses_seq (id INT NOT NULL DEFAULT NEXT VALUE FOR seq1 PRIMARY KEY, v VARCHAR(5));
+INSERT INTO uses_seq (v) VALUES ('a'), ('b');
+CREATE FUNCTION f_base(p INT) RETURNS INT DETERMINISTIC RETURN p + 1;
+CREATE FUNCTION `a_ﬁrst`(p INT) RETURNS INT DETERMINISTIC COMMENT 'uses f_base – ü'
+  RETURN f_base(p) * 2;
+CREATE VIEW zz_base AS SELECT id, qty FROM parts;
+CREATE VIEW `mid ü` AS SELECT id, qty, `a_ﬁrst`(qty) AS q2 FROM zz_base;
+CREATE VIEW aa_top AS SELECT * FROM `mid ü` WHERE q2 > 2;
+CREATE VIEW `v``q` AS SELECT `Tít``le` AS `t``x` FROM `Bücher ✓`;
+DELIMITER $$
+CREATE PROCEDURE p_inner(IN n INT) COMMENT 'inner ✓'
+BEGIN INSERT INTO log (what) VALUES (CONCAT('inner;', n)); END$$
+CREATE PROCEDURE `a_outer ü`(IN n INT) SQL SECURITY INVOKER BEGIN
+  DECLARE i INT DEFAULT 0; -- loop; count
+  WHILE i < n DO CALL p_inner(i); SET i = i + 1; END WHILE;
+  SELECT * FROM aa_top;
+END$$
+CREATE TRIGGER t_b BEFORE INSERT ON log FOR EACH ROW SET NEW.what = CONCAT(NEW.what, '/b')$$
+CREATE TRIGGER t_a BEFORE INSERT ON log FOR EACH ROW FOLLOWS t_b
+  SET NEW.what = CONCAT(NEW.what, '/a')$$
+CREATE TRIGGER t_c BEFORE INSERT ON log FOR EACH ROW PRECEDES t_b
+  SET NEW.what = CONCAT(NEW.what, '/c')$$
+CREATE TRIGGER `tü after` AFTER INSERT ON `Bücher ✓` FOR EACH ROW
+BEGIN INSERT INTO log (what) VALUES (CONCAT('book ', NEW.id)); END$$
+CREATE TRIGGER `t``q` BEFORE UPDATE ON `we``ird` FOR EACH ROW SET NEW.`x``y` = NEW.`x``y`$$
+CREATE EVENT ev_once ON SCHEDULE AT '2035-01-01 00:00:00' ON COMPLETION PRESERVE DISABLE
+  COMMENT 'einmal – ü' DO CALL p_inner(1)$$
+CREATE EVENT `ev ü` ON SCHEDULE EVERY 2 HOUR STARTS '2031-01-01 00:00:00'
+  ENDS '2032-01-01 00:00:00' DISABLE
+DO BEGIN INSERT INTO log (what) VALUES ('ev;1'); INSERT INTO log (what) VALUES ('ev;2'); END$$
+DELIMITER ;
+INSERT INTO log (what) VALUES ('x');
+)sql";
+
+// The server's dump tool's view of a database: its structure with every
+// routine, event and trigger, then its rows, the database's name taken out.
+QString DumpState(const MySqlServer &server, const QString &database) {
+  const QString tool = ClientTool("mariadb-dump", "mysqldump");
+  const QStringList common{"--skip-dump-date", "--skip-comments", "--hex-blob"};
+  QByteArray structure, rows;
+  QString e =
+      RunClient(server, tool,
+                common + QStringList{"--no-data", "--routines", "--events", "--triggers", database},
+                QString(), QString(), &structure);
+  if (!e.isEmpty())
+    return e;
+  e = RunClient(server, tool,
+                common + QStringList{"--no-create-info", "--skip-triggers", "--order-by-primary",
+                                     "--skip-extended-insert", database},
+                QString(), QString(), &rows);
+  if (!e.isEmpty())
+    return e;
+  QString state =
+      QString::fromUtf8(structure) + QStringLiteral("\n-- rows\n") + QString::fromUtf8(rows);
+  state.replace(database, QStringLiteral("<db>"));
+  return state;
+}
+
 // The two ways a user writes a database elsewhere: Extract Database with
 // everything chosen into a file that the mariadb client runs into an empty
 // database, and Copy Database with every object and all rows into a new
@@ -180,6 +273,19 @@ TEST_P(EveryObjectKindTest, SequencesArriveAndServeTheirOwnDatabase) {
                                       "SELECT NEXTVAL(`sé``q`)");
   for (const QString &database : {target, Source->Name()})
     EXPECT_EQ(Read(database, next).toStdString(), "100\ta\n105\tb\n110\tc\n8\n");
+}
+
+// Everything at once: the server's dump tool reads the structure and the
+// rows of the result as it reads those of the source (hash partitions and
+// sub-partitions the server numbered itself too).
+TEST_P(EveryObjectKindTest, AWholeDatabaseArrivesAsTheDumpToolReadsIt) {
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
+  ASSERT_TRUE(MakeSource(QByteArray(kSchema)));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  EXPECT_EQ(DumpState(Sandbox, target).toStdString(),
+            DumpState(Sandbox, Source->Name()).toStdString());
 }
 
 } // namespace
