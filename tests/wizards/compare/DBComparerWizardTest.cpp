@@ -118,6 +118,23 @@ protected:
     Next(w);
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
   }
+  // Through the pages to a target-to-source script written to the file by
+  // the wizard's run, in UTF-8 when asked.
+  void ScriptToFile(TfmDBComparer *w, const QString &file, bool utf8) {
+    ASSERT_NO_FATAL_FAILURE(ToFilePage(w, false));
+    w->DestinationFrame()->rbFile()->click();
+    w->DestinationFrame()->SetFileName(file);
+    if (utf8) {
+      const int index =
+          w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
+      ASSERT_GE(index, 0);
+      w->DestinationFrame()->cbFileCharset()->setCurrentIndex(index);
+    }
+    Process();
+    Next(w);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  }
   // The entry of the options page with that text under the kind's entry
   // (the kind itself for an empty property).
   static QTreeWidgetItem *OptionItem(TfmDBComparer *w, const QString &kind,
@@ -219,18 +236,9 @@ TEST_F(DBComparerWizardTest, TableNamesThatDifferOnlyInCaseAreDifferentTables) {
   ASSERT_EQ(Source->Exec("CREATE TABLE `Mixed Case` (a INT)"), QString());
   ASSERT_EQ(Target->Exec("CREATE TABLE `mixed case` (a INT)"), QString());
   TfmDBComparer *w = ShowDatabaseComparer(Src);
-  ToFilePage(w, false);
   QTemporaryDir dir;
   const QString file = dir.filePath("sync.sql");
-  w->DestinationFrame()->rbFile()->click();
-  w->DestinationFrame()->SetFileName(file);
-  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
-  ASSERT_GE(utf8, 0);
-  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
-  Process();
-  Next(w);
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const QString tables = "SELECT table_name FROM information_schema.tables WHERE "
@@ -257,18 +265,9 @@ TEST_F(DBComparerWizardTest, CheckConstraintsAreComparedAndTheScriptMakesThemAli
   const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
   EXPECT_TRUE(before.contains("checked")) << before.toStdString();
   TfmDBComparer *w = ShowDatabaseComparer(Src);
-  ToFilePage(w, false);
   QTemporaryDir dir;
   const QString file = dir.filePath("sync.sql");
-  w->DestinationFrame()->rbFile()->click();
-  w->DestinationFrame()->SetFileName(file);
-  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
-  ASSERT_GE(utf8, 0);
-  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
-  Process();
-  Next(w);
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   // the same lines, the constraints perhaps in another order
@@ -315,18 +314,9 @@ TEST_F(DBComparerWizardTest, AGeneratedColumnThatTurnsVirtualOrStoredIsSynchroni
   ASSERT_EQ(Source->Exec(source), QString());
   ASSERT_EQ(Target->Exec(target), QString());
   TfmDBComparer *w = ShowDatabaseComparer(Src);
-  ToFilePage(w, false);
   QTemporaryDir dir;
   const QString file = dir.filePath("sync.sql");
-  w->DestinationFrame()->rbFile()->click();
-  w->DestinationFrame()->SetFileName(file);
-  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
-  ASSERT_GE(utf8, 0);
-  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
-  Process();
-  Next(w);
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   const QString create = QStringLiteral("SHOW CREATE TABLE gen");
@@ -348,18 +338,9 @@ TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
   ASSERT_EQ(Target->Exec("CREATE TABLE sorted (a INT, b INT, KEY by_a (a, b), KEY by_b (b DESC))"),
             QString());
   TfmDBComparer *w = ShowDatabaseComparer(Src);
-  ToFilePage(w, false);
   QTemporaryDir dir;
   const QString file = dir.filePath("sync.sql");
-  w->DestinationFrame()->rbFile()->click();
-  w->DestinationFrame()->SetFileName(file);
-  const int utf8 = w->DestinationFrame()->cbFileCharset()->findText("UTF-8", Qt::MatchContains);
-  ASSERT_GE(utf8, 0);
-  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(utf8);
-  Process();
-  Next(w);
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *table : {"sorted", "fresh"}) {
@@ -669,15 +650,9 @@ TEST_F(DBComparerWizardTest, TriggersOfOneTableAndEventRunInTheOtherDatabasesOrd
   ASSERT_EQ(wanted, "chg\tca\t1\nchg\tcb\t2\nchg\tcc\t3\nmid\tma\t1\nmid\tmb\t2\n"
                     "mid\tmc\t3\nord\toa\t1\nord\tob\t2\nord\t20\nchg\t17\nmid\t17\n");
   TfmDBComparer *w = ShowDatabaseComparer(Src);
-  ToFilePage(w, false);
   QTemporaryDir dir;
   const QString file = dir.filePath("sync.sql");
-  w->DestinationFrame()->rbFile()->click();
-  w->DestinationFrame()->SetFileName(file);
-  Process();
-  Next(w);
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, false));
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
   QFile script(file);
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
@@ -731,15 +706,9 @@ TEST_F(DBComparerWizardTest, TriggersAlreadyInTheWantedOrderFromTheFirstOnStay) 
   ASSERT_EQ(wanted, "two\t20\nthree\t8\nback\t-10\nback\tbc\t1\nback\tba\t2\nback\tbb\t3\n"
                     "three\thb\t1\nthree\thc\t2\nthree\tha\t3\ntwo\tta\t1\ntwo\ttb\t2\n");
   TfmDBComparer *w = ShowDatabaseComparer(Src);
-  ToFilePage(w, false);
   QTemporaryDir dir;
   const QString file = dir.filePath("sync.sql");
-  w->DestinationFrame()->rbFile()->click();
-  w->DestinationFrame()->SetFileName(file);
-  Process();
-  Next(w);
-  RunAndWait(w);
-  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, false));
   QFile script(file);
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(script.readAll());
