@@ -981,11 +981,13 @@ TEST_F(EntryPoints, ExitWithTheWindowListShownClosesTheProgram) {
     TBarItem *exit = main->bmMain()->ItemByName(QStringLiteral("bbExit"));
     ASSERT_NE(exit, nullptr);
     main->setProperty("closedByTest", true);
+    // A closed main window is deleted on its way out.
+    const QPointer<TfmMain> alive(main);
     exit->Click();
     QCoreApplication::processEvents();
-    closed = !main->isVisible();
+    closed = !alive || !alive->isVisible();
     if (!closed)
-      main->setProperty("closedByTest", false);
+      alive->setProperty("closedByTest", false);
   });
   EXPECT_TRUE(closed);
 }
