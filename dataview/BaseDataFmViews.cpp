@@ -306,13 +306,7 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
     }
     return true;
   };
-  Navigator->OnError = [this](std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (...) {
-      ShowException(std::current_exception());
-    }
-  };
+  Navigator->OnError = [this](std::exception_ptr e) { ShowException(e); };
 }
 
 void TBaseDataFrame::UpdateNavigatorSource() {
