@@ -171,6 +171,8 @@ TEST_F(TablePageTest, AnUnknownTotalLoadsAllRowsOnTheLastPage) {
   EXPECT_TRUE(f->aLimitNext()->isEnabled());
   f->sbLastClick();
   EXPECT_EQ(S(f->qData()->Sql()), "SELECT * FROM `city`;");
+  // Every row streams in: the count is whole once the last one came.
+  ASSERT_TRUE(WaitUntil([f] { return !f->FetchingInSteps(); }));
   EXPECT_EQ(f->qData()->RecordCount(), 2500);
   EXPECT_TRUE(log.Matching(QStringLiteral("COUNT(")).isEmpty());
   SetAppSettings(nullptr);
