@@ -63,6 +63,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -80,6 +81,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -2322,6 +2325,172 @@ TEST_F(ImportWizardEnv, AccessOleValuesArriveByteForByteFromATableAndAQuery) {
     w->WaitThread();
     delete w;
   }
+}
+
+namespace {
+
+// The fields of a CSV text as mdb-export writes it: quoted texts with
+// doubled quotes (line breaks inside them kept), NULL as the bare "\N".
+QList<QStringList> MdbExportRows(const QString &file, const QString &table) {
+  QProcess p;
+  p.start(QStringLiteral("mdb-export"),
+          {QStringLiteral("-H"), QStringLiteral("-0"), QStringLiteral("\\N"), QStringLiteral("-T"),
+           QStringLiteral("%Y-%m-%d %H:%M:%S"), file, table});
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+    ADD_FAILURE() << "mdb-export: " << S(QString::fromUtf8(p.readAllStandardError()));
+    return {};
+  }
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  QList<QStringList> rows;
+  QStringList row;
+  QString field;
+  bool quoted = false, inQuotes = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (inQuotes) {
+      if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+        field += c;
+        ++i;
+      } else if (c == u'"')
+        inQuotes = false;
+      else
+        field += c;
+    } else if (c == u'"') {
+      inQuotes = quoted = true;
+    } else if (c == u',' || c == u'\n') {
+      row << (!quoted && field == QStringLiteral("\\N") ? QStringLiteral("NULL") : field);
+      field.clear();
+      quoted = false;
+      if (c == u'\n') {
+        rows << row;
+        row.clear();
+      }
+    } else
+      field += c;
+  }
+  return rows;
+}
+
+} // namespace
+
+// Real Access databases, a Jet 4 and an ACE one, each table imported
+// through the wizard's Access page, by its name and by a query, under a
+// decimal comma, into a table of the same columns: every
+// row arrives as mdb-export reads it (texts with line breaks and
+// backslashes, a memo, currency, numbers, NULLs and dates), except for the
+// days mdb-export cannot show (before 1900 and after 2700, which it writes
+// as "1900-01-00"): those arrive as stored, days counted from 30 December
+// 1899.
+TEST_F(ImportWizardEnv, TheTablesOfRealAccessDatabasesArriveAsMdbExportReadsThem) {
+  const struct {
+    TImportType Type;
+    const char *File, *Table, *Columns;
+    // Row, column and value where mdb-export has no right text.
+    std::vector<std::tuple<int, int, const char *>> Days;
+  } cases[] = {
+      {itMDB,
+       "DateTestDatabase.mdb",
+       "DateTest",
+       "`IDCol` INT, `DateTimeCol` DATETIME, `DateCol` DATETIME, `TimeCol` DATETIME, "
+       "`LongTextCol` TEXT, `ShortTextCol` VARCHAR(255)",
+       {{1, 1, "9999-01-01 00:00:00"},
+        {1, 2, "9999-01-01 00:00:00"},
+        {1, 3, "9999-01-01 00:00:00"},
+        {2, 1, "1898-01-01 00:00:00"},
+        {2, 2, "1899-01-01 00:00:00"},
+        {3, 1, "0632-01-01 00:00:00"},
+        {3, 2, "0633-01-01 00:00:00"},
+        {3, 3, "0634-01-01 00:00:00"}}},
+      {itACCDB,
+       "ASampleDatabase.accdb",
+       "Asset Items",
+       "`Asset No` VARCHAR(5), `Asset Category` VARCHAR(20), `Make` VARCHAR(25), "
+       "`Model` VARCHAR(25), `Description` VARCHAR(40), `Owner` VARCHAR(20), "
+       "`Serial No` VARCHAR(15), `Acquired` DATETIME, `Cost` DECIMAL(19,4), `Warranty` INT, "
+       "`Tax Scale` VARCHAR(1), `Supplier No` VARCHAR(5), `Comments` TEXT",
+       {}},
+  };
+  for (const auto &c : cases)
+    for (bool query : {false, true}) {
+      SCOPED_TRACE(std::string(c.File) + (query ? " query" : " table"));
+      const QString file = QStringLiteral(TESSALY_TEST_DATA_DIR "/access/") + QLatin1String(c.File);
+      const QString table = QLatin1String(c.Table);
+      QList<QStringList> expected = MdbExportRows(file, table);
+      ASSERT_FALSE(expected.isEmpty());
+      for (const auto &[row, column, value] : c.Days) {
+        EXPECT_EQ(S(expected[row][column]), "1900-01-00 00:00:00") << row << " " << column;
+        expected[row][column] = QLatin1String(value);
+      }
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DROP TABLE IF EXISTS `%1`").arg(table)), QString());
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE `%1` (%2) CHARACTER SET utf8mb4")
+                                  .arg(table, QLatin1String(c.Columns))),
+                QString());
+
+      auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), table));
+      ASSERT_TRUE(w);
+      w->rgImportType()->button(c.Type)->setChecked(true);
+      w->edSourceFileName()->setText(file);
+      TImportEngine *e = w->ImportEngine();
+      e->Formats().Settings.DecimalSeparator = u',';
+      e->Formats().Settings.ThousandSeparator = u'.';
+      e->SetImportModeType(imtSingleCommands);
+      e->Options().CommitType = ctCommitWhenDone;
+      w->EngineToControls();
+      w->resize(1000, 640);
+      w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBSource));
+      const QList<QListWidgetItem *> items = w->tlMDBTables()->findItems(table, Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1);
+      w->tlMDBTables()->setCurrentItem(items.first());
+      if (query) {
+        w->raMDBSQL()->setChecked(true);
+        w->frmMDBSQL()->setPlainText(QStringLiteral("SELECT * FROM [%1]").arg(table));
+      }
+      w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipMDBOptions));
+      TImportMapPage *page = w->MapPage(c.Type);
+      page->AutoFill();
+      EXPECT_EQ(page->Map().Count(), expected.first().size());
+      QCoreApplication::processEvents();
+      Shoot(w, QStringLiteral("import-wizard-access-") + QFileInfo(file).suffix() +
+                   (query ? QStringLiteral("-query") : QString()));
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+      Run(w);
+      QString log;
+      for (const auto &line : w->ProgressFrame()->Progress().Log())
+        log += line.Text + QLatin1Char('\n');
+      EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+          << S(log);
+
+      // Each value as the hexadecimal of its text, so that line breaks, tabs
+      // and backslashes come through the client unchanged.
+      QStringList columns;
+      for (const QString &name :
+           Rows(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                               "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1' ORDER BY "
+                               "ORDINAL_POSITION")
+                    .arg(table)))
+        columns << QStringLiteral("IFNULL(HEX(CAST(`%1` AS CHAR)), 'NULL')").arg(name);
+      QList<QStringList> arrived;
+      for (const QString &line : Rows(QStringLiteral("SELECT %1 FROM `%2` ORDER BY 1")
+                                          .arg(columns.join(QStringLiteral(", ")), table))) {
+        QStringList row;
+        for (const QString &hex : line.split(u'\t'))
+          row << (hex == QStringLiteral("NULL")
+                      ? hex
+                      : QString::fromUtf8(QByteArray::fromHex(hex.toLatin1())));
+        arrived << row;
+      }
+      ASSERT_EQ(arrived.size(), expected.size());
+      for (qsizetype r = 0; r < expected.size(); ++r)
+        EXPECT_EQ(S(arrived[r].join(QStringLiteral(" | "))),
+                  S(expected[r].join(QStringLiteral(" | "))))
+            << "row " << r;
+      w->WaitThread();
+      delete w;
+    }
 }
 
 // A source that fails while it is read: the log shows the failure and then
