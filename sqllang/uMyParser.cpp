@@ -435,7 +435,10 @@ TMyStatement *TMyStatement::ExecuteRequest() {
                     Successor());
     return guarded(
         [this] {
-          FCursor->FCursor = FContext->OpenRequest(FCursor->FCursorQuery);
+          // The query reads the variables as their types (an ENUM as its
+          // index where a number is wanted); its rows are all read as it
+          // opens, so the compound statement that declares them ends there.
+          FCursor->FCursor = FContext->OpenRequest(FContext->ReadingRequest(FCursor->FCursorQuery));
           FCursor->FCursorFetched = false;
           FContext->SaveSessionState(); // opening runs the cursor's query
         },

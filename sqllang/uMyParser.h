@@ -265,9 +265,10 @@ public:
   // variable in turn, converted to the variable's declared type: a compound
   // statement where the dialect has them, else one SET with CASTs.
   QString AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &Values) const;
-  // A statement that reads variables (not a SELECT of rows): as it stands,
-  // or in a compound statement that reads ENUM, SET and FLOAT(M,D)
-  // variables from locals of their types.
+  // A statement that reads variables: as it stands, or in a compound
+  // statement that reads ENUM, SET, ZEROFILL and FLOAT(M,D) variables from
+  // locals of their types. A SELECT of rows in it sends them as a result of
+  // the compound statement's own.
   QString ReadingRequest(const QString &Sql) const;
   // The value of an expression of the routine (a condition): one SELECT, or
   // where it reads a variable through a local a compound statement that

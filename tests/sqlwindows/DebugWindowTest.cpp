@@ -825,3 +825,24 @@ TEST_F(DebugWindow, AZerofillVariableIsTheTextOfItsZerosAsACallDoes) {
        {"DECLARE v INT(3) ZEROFILL DEFAULT 7",
         "IF LEFT(v, 1) = '0' THEN SET r = v; ELSE SET r = 'no zeros'; END IF", false}});
 }
+
+TEST_F(DebugWindow, ACursorsQueryReadsItsVariablesAsTheirTypesAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("cursed"),
+      {{"DECLARE v ENUM('a','b','c') DEFAULT 'c'; "
+        "DECLARE c CURSOR FOR SELECT CONCAT_WS(',', v, v + 0, v = 3, v * 2)",
+        "OPEN c; FETCH c INTO r; CLOSE c"},
+       {"DECLARE v SET('x','y','z') DEFAULT 'x,z'; "
+        "DECLARE c CURSOR FOR SELECT CONCAT_WS(',', v, v + 0, v & 4) FROM DUAL WHERE v > 4",
+        "SET r = 'none'; OPEN c; FETCH c INTO r; CLOSE c"},
+       {"DECLARE v INT(4) ZEROFILL DEFAULT 42; "
+        "DECLARE c CURSOR FOR SELECT CONCAT('[', v, ']', LENGTH(v))",
+        "OPEN c; FETCH c INTO r; CLOSE c", false},
+       {"DECLARE v ENUM('lo','hi') DEFAULT 'hi'; DECLARE done INT DEFAULT 0; "
+        "DECLARE k INT; "
+        "DECLARE c CURSOR FOR SELECT id FROM out_log WHERE id >= v ORDER BY id; "
+        "DECLARE CONTINUE HANDLER FOR NOT FOUND SET done = 1",
+        "DELETE FROM out_log; INSERT INTO out_log (id, kind) VALUES (1, 'a'), (2, 'b'), (3, 'c'); "
+        "SET r = ''; OPEN c; l: LOOP FETCH c INTO k; IF done THEN LEAVE l; END IF; "
+        "SET r = CONCAT(r, k); END LOOP; CLOSE c"}});
+}
