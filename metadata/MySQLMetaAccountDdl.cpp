@@ -761,8 +761,11 @@ TMyGrant *TMyUser::TargetGrant(const QString &dbName, TMyDBObject kind, const QS
   TMyGrant *grant = FGrants.FindHeld(dbName, objectName, kind);
   if (!grant && (kind == mydboProcedure || kind == mydboFunction))
     grant = FGrants.FindByName(dbName.toLower(), objectName.toLower(), kind);
+  // A database grant's name is a pattern: `a_b`.* would also cover aXb. A
+  // new one names exactly that database.
   if (!grant)
-    grant = FGrants.Add(kind, dbName, objectName);
+    grant = FGrants.Add(kind, kind == mydboDatabase ? MyDatabaseGrantPattern(dbName) : dbName,
+                        objectName);
   return grant;
 }
 

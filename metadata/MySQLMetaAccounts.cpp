@@ -22,6 +22,16 @@ qint64 ToLimit(const QString &text) {
 
 } // namespace
 
+QString MyDatabaseGrantPattern(const QString &dbName) {
+  QString escaped;
+  for (const QChar c : dbName) {
+    if (c == QLatin1Char('_') || c == QLatin1Char('%') || c == QLatin1Char('\\'))
+      escaped += QLatin1Char('\\');
+    escaped += c;
+  }
+  return escaped;
+}
+
 // --- a grant
 
 TMyGrant::TMyGrant(TMyDBObject kind, const QString &objectName, const QString &dbName)
@@ -98,12 +108,7 @@ TMyGrant *TMyGrants::FindHeld(const QString &dbName, const QString &objectName,
     return found;
   if (kind != mydboDatabase)
     return nullptr;
-  QString escaped;
-  for (const QChar c : dbName) {
-    if (c == QLatin1Char('_') || c == QLatin1Char('%'))
-      escaped += QLatin1Char('\\');
-    escaped += c;
-  }
+  const QString escaped = MyDatabaseGrantPattern(dbName);
   return escaped == dbName ? nullptr : FindByName(escaped, objectName, kind);
 }
 

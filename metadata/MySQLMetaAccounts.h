@@ -140,6 +140,10 @@ struct TMyGrantLine {
 // False for a text that is no grant line (the line is then left alone).
 bool ParseMyGrantLine(const QString &line, TMyGrantLine &grant);
 
+// The database name of a grant on exactly that database: a database grant's
+// name is a pattern, so its "_", "%" and backslashes are escaped (a_b -> a\_b).
+QString MyDatabaseGrantPattern(const QString &dbName);
+
 // ---------------------------------------------------------------------------
 // Accounts, roles and their grants, as the host loads them
 

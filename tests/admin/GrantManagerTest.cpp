@@ -313,7 +313,12 @@ TEST_F(GrantManagerTest, AHostTargetListsItsRegisteredDatabasesWithTheHostColumn
   EXPECT_EQ(w->Rows().ColumnOf(myprTrigger), w->Rows().Columns().size() - 1);
   Focus(w, Scratch->Name(), myprEvent);
   Run(w, "aGrant");
-  EXPECT_TRUE(GrantsText().contains("GRANT EVENT ON " + Db + ".* TO " + Shown_)) << S(GrantsText());
+  // On exactly that database: the name's "_" are escaped.
+  QString exact = Scratch->Name();
+  exact.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  EXPECT_TRUE(
+      GrantsText().contains(QStringLiteral("GRANT EVENT ON `%1`.* TO ").arg(exact) + Shown_))
+      << S(GrantsText());
 }
 
 // SHOW GRANTS writes the grant that names exactly one database with its
@@ -346,6 +351,57 @@ TEST_F(GrantManagerTest, ADatabaseGrantWithEscapedWildcardsShowsOnItsRowAndIsRev
       << S(GrantsText());
   EXPECT_FALSE(GrantsText().contains(Db + ".*")) << S(GrantsText());
   EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 1);
+  EXPECT_EQ(S(Shown()), "");
+}
+
+// A database's name in its grant is a pattern. A right granted on the row of
+// a database named with "_" names exactly that database (`a\_b`.*), not every
+// database the pattern matches: a database whose name has another character
+// in that place gets nothing.
+TEST_F(GrantManagerTest, ARightOnADatabaseRowNamesExactlyThatDatabase) {
+  QString other = Scratch->Name();
+  other.replace(QLatin1Char('_'), QLatin1Char('X'));
+  ASSERT_NE(other, Scratch->Name());
+  Exec("CREATE DATABASE " + QuoteMySqlIdentifier(other));
+  const auto dropOther = qScopeGuard([&] {
+    tessaly::test::ExecOnSandbox(Sandbox, "DROP DATABASE " + QuoteMySqlIdentifier(other));
+  });
+  Connected(QStringLiteral("grants other"), other);
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  ChooseInTheList(w, HostCaption());
+  Process();
+  ASSERT_EQ(w->ManagerDatabase(), nullptr);
+  ASSERT_TRUE(w->SelectUser(User, "%"));
+  Process();
+  ASSERT_GE(Row(w, other), 0);
+  auto doubleClick = [&](const QString &row, TMyPrivilege p) {
+    QTableView *grid = w->dgGrants();
+    Focus(w, row, p);
+    const QModelIndex cell = grid->currentIndex();
+    grid->scrollTo(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    Process();
+  };
+  QString escaped = Scratch->Name();
+  escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  const QString exact = QStringLiteral("`%1`.*").arg(escaped);
+  doubleClick(Scratch->Name(), myprSelect);
+  EXPECT_TRUE(GrantsText().contains("GRANT SELECT ON " + exact + " TO " + Shown_))
+      << S(GrantsText());
+  EXPECT_FALSE(GrantsText().contains(Db + ".*")) << S(GrantsText());
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 1);
+  EXPECT_EQ(Cell(w, other, myprSelect), 0);
+  // The account itself sees the one database and not the other.
+  const QString seen = Client(QStringLiteral("SHOW DATABASES"), User, QString());
+  EXPECT_TRUE(seen.split(u'\n').contains(Scratch->Name())) << S(seen);
+  EXPECT_FALSE(seen.split(u'\n').contains(other)) << S(seen);
+  // A second double click takes it back.
+  doubleClick(Scratch->Name(), myprSelect);
+  EXPECT_FALSE(GrantsText().contains(exact)) << S(GrantsText());
+  EXPECT_EQ(Cell(w, Scratch->Name(), myprSelect), 0);
   EXPECT_EQ(S(Shown()), "");
 }
 

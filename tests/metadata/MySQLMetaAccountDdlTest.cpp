@@ -444,8 +444,10 @@ struct TReloaded {
     if (User)
       User->Refresh();
   }
+  // A database's grant is read back in the form it was given: the name
+  // with its wildcards escaped.
   const TMyGrant *Grant(const QString &db, const QString &object, TMyDBObject kind) const {
-    return User ? User->Grants().FindByName(db, object, kind) : nullptr;
+    return User ? User->Grants().FindHeld(db, object, kind) : nullptr;
   }
 };
 
