@@ -1515,6 +1515,26 @@ void TDirMySqlQuery::Next() {
       ++FRecno;
     return;
   }
+  if (FHandle && FRows) {
+    // A step through the rows taken at opening, as the general step takes
+    // it, without asking for their count through the session: the reader
+    // of a large result makes it for every row.
+    const qint64 n = FRows->Count();
+    FBof = false;
+    if (FRecno < n - 1) {
+      ++FRecno;
+      FEof = false;
+      if (FReleasePassedRows)
+        FRows->ReleaseBefore(FRecno, FPageTaker);
+      FetchRow();
+      return;
+    }
+    FEof = true;
+    if (n < 1)
+      FBof = true;
+    FRow = nullptr;
+    return;
+  }
   const int before = FRecno;
   TDirQuery::Next();
   if (FRecno != before) {

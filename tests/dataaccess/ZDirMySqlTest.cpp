@@ -247,6 +247,54 @@ TEST(MySqlDirect, WaitingStoredRowsAreHandedOnOrTakenByTheFirstMove) {
   q->SetDeferStoredRows(false);
 }
 
+// Stepping through stored rows and past their end, with or without the
+// passed rows given back: the last row stays the current number, its
+// values are gone, only an empty result is at its start too, and a step
+// back reads the row before the last (gone when passed rows are given
+// back).
+TEST(MySqlDirect, StepsThroughStoredRowsAndPastTheirEnd) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MySqlTestSession s(server, db.Name());
+  TDirMySqlQuery *q = s.Query();
+  for (const bool release : {false, true})
+    for (const int rows : {0, 1, 2, 5}) {
+      SCOPED_TRACE(QStringLiteral("%1 rows, %2").arg(rows).arg(release).toStdString());
+      q->SetReleasePassedRows(release);
+      q->SetSql(
+          QStringLiteral("SELECT seq, CONCAT('r', seq) FROM seq_1_to_5 WHERE seq <= %1").arg(rows));
+      q->Open();
+      ASSERT_EQ(q->Status(), qsTuplesOk) << q->Error().toStdString();
+      QStringList seen;
+      for (; !q->Eof(); q->Next()) {
+        EXPECT_FALSE(q->Bof());
+        EXPECT_EQ(q->RecNo(), seen.size());
+        seen << q->Field(0) + q->Field(1);
+      }
+      QStringList wanted;
+      for (int i = 1; i <= rows; ++i)
+        wanted << QStringLiteral("%1r%1").arg(i);
+      EXPECT_EQ(seen, wanted);
+      for (int again = 0; again < 2; ++again) {
+        EXPECT_TRUE(q->Eof());
+        EXPECT_EQ(q->Bof(), rows == 0);
+        EXPECT_EQ(q->RecNo(), std::max(rows - 1, 0));
+        EXPECT_TRUE(q->FieldIsNull(0));
+        EXPECT_EQ(q->Field(1), QString());
+        q->Next();
+      }
+      q->Prev();
+      if (rows >= 2) {
+        EXPECT_FALSE(q->Eof());
+        EXPECT_EQ(q->RecNo(), rows - 2);
+        // Given back once passed.
+        EXPECT_EQ(q->Field(1), release ? QString() : QStringLiteral("r%1").arg(rows - 1));
+      }
+      q->Close();
+    }
+  q->SetReleasePassedRows(false);
+}
+
 TEST(MySqlDirect, NavigatesStoredResultsAndLocatesRows) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
