@@ -816,9 +816,13 @@ void TZDataset::DoProgress(TZProgressStage Stage, TZProgressProc Proc, int Posit
 }
 
 void TZDataset::FetchRow() {
-  DoProgress(psStarting, ppFetching, FSqlBuffer->Count());
+  // Asked for every row a reader moves to: without a progress handler
+  // (the usual case) only the fetch is made.
+  if (OnProgress)
+    DoProgress(psStarting, ppFetching, FSqlBuffer->Count());
   FetchNextRecord();
-  DoProgress(psEnding, ppFetching, FSqlBuffer->Count());
+  if (OnProgress)
+    DoProgress(psEnding, ppFetching, FSqlBuffer->Count());
 }
 
 void TZDataset::FetchRemainingRows(bool Force) {

@@ -1728,3 +1728,37 @@ TEST(ZMySqlQuery, AStoredWalkHoldsAPassedHugePageUntilTheRecordsHaveRoom) {
   // given back in steps then, it would be lost to them (three taken).
   EXPECT_GE(f.query.SqlBuffer()->TakenPages(), 5);
 }
+
+// Each row fetched as a reader moves to it is announced to a progress
+// handler before and after it is read, with the count of records then, in
+// store and in use mode; with the handler taken away nothing more is told.
+TEST(ZMySqlQuery, EachRowFetchedIsAnnouncedToAProgressHandler) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  for (const bool store : {true, false}) {
+    SCOPED_TRACE(store ? "store" : "use");
+    f.query.SetExtraOptions(store ? MyOpt(moStoreResult) : 0);
+    f.query.SetSql("SELECT seq FROM seq_1_to_4");
+    QStringList told;
+    f.query.OnProgress = [&](QObject *, TZProgressStage stage, TZProgressProc proc, int position,
+                             int, bool &) {
+      if (proc == ppFetching)
+        told << QString::fromLatin1(stage == psStarting ? "s"
+                                    : stage == psEnding ? "e"
+                                                        : "r") +
+                    QString::number(position);
+    };
+    f.query.Open();
+    while (!f.query.Eof())
+      f.query.Next();
+    EXPECT_EQ(told.join(u' ').toStdString(), "s0 e1 s1 e2 s2 e3 s3 e4");
+    f.query.OnProgress = nullptr;
+    f.query.Close();
+    f.query.Open();
+    while (!f.query.Eof())
+      f.query.Next();
+    EXPECT_EQ(f.query.RecordCount(), 4);
+    f.query.Close();
+  }
+}
