@@ -820,17 +820,19 @@ public:
   }
 
   void Append(const MYSQL_ROW Row, const unsigned long *Lengths) {
-    size_t size = FColumns * sizeof(uint32_t);
+    // Room for the row at most: the library gives a NULL the length 0, so
+    // the sum of the lengths, one NUL for each value and the alignment
+    // cover it without a look at which values are NULL; the row then
+    // takes only what it wrote.
+    size_t size = FColumns * (sizeof(uint32_t) + 1) + 3;
     for (unsigned i = 0; i < FColumns; ++i)
-      if (Row[i])
-        size += Lengths[i] + 1;
-    size = (size + 3) & ~size_t(3); // the lengths of the next row stay aligned
+      size += Lengths[i];
     if (!FTail || FTail->Used + size > FTail->Capacity)
       AddBlock(size);
     TBlock &block = *FTail;
-    char *p = block.Data.get() + block.Used;
+    char *const start = block.Data.get() + block.Used;
+    char *p = start;
     block.Offsets.push_back(uint32_t(block.Used));
-    block.Used += size;
     auto *lengths = reinterpret_cast<uint32_t *>(p);
     p += FColumns * sizeof(uint32_t);
     unsigned long *maxLengths = FMaxLengths.data();
@@ -847,6 +849,8 @@ public:
       if (length > maxLengths[i])
         maxLengths[i] = length;
     }
+    // The lengths of the next row stay aligned.
+    block.Used += (size_t(p - start) + 3) & ~size_t(3);
     ++FCount;
   }
 
