@@ -16,6 +16,7 @@
 #include "platform/ui/WizardInfoPanel.h"
 #include "shell/ConnectionWait.h"
 #include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
 #include "shell/WizardWithTemplateF.h"
 
 #include <QComboBox>
@@ -116,6 +117,9 @@ void TSetTableEngineThread::Work(TMyDatabase &database) {
 
 TfmSetTableEngine::TfmSetTableEngine(QWidget *owner) : TfmWizard(owner) {
   setObjectName(QStringLiteral("fmSetTableEngine"));
+  // A window of its own with a minimize button, as the other service wizards.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   if (SharedMenuImages()->HasImage(GetIconIndex()))
     setWindowIcon(SharedMenuImages()->Icon(GetIconIndex()));
   AssignHelpContext(10280);
@@ -217,6 +221,11 @@ void TfmSetTableEngine::StillClose() {
   // A running conversion keeps the window until it ends.
   if (!FThread)
     PostClose();
+}
+
+void TfmSetTableEngine::changeEvent(QEvent *event) {
+  TfmWizard::changeEvent(event);
+  HideWhenMinimized(this, event);
 }
 
 TMyDatabase *TfmSetTableEngine::Database() const {

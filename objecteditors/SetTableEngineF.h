@@ -94,6 +94,9 @@ public:
 protected:
   void aReadyExecute() override { Run(); }
   void done(int result) override;
+  // Minimized, the wizard leaves the screen; its window-bar button brings it
+  // back.
+  void changeEvent(QEvent *event) override;
 
 private:
   void ThreadFinished();

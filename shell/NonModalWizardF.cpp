@@ -7,6 +7,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
 #include "shell/ShellHooks.h"
+#include "shell/WinManager.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -170,13 +171,5 @@ void TfmNonModalWizard::closeEvent(QCloseEvent *event) {
 
 void TfmNonModalWizard::changeEvent(QEvent *event) {
   TfmWizardWithTemplate::changeEvent(event);
-  // A minimized wizard leaves the screen; its window-bar button brings it back.
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (windowState() & Qt::WindowMinimized)
-            hide();
-        },
-        Qt::QueuedConnection);
+  HideWhenMinimized(this, event);
 }

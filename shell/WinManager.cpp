@@ -12,6 +12,7 @@
 #include "shell/WindowMessages.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
@@ -109,6 +110,19 @@ void ShowInFront(QWidget *form) {
     return;
   }
   ShowPlaceInFront(form);
+}
+
+void HideWhenMinimized(QWidget *window, QEvent *event) {
+  if (!window || event->type() != QEvent::WindowStateChange ||
+      !(window->windowState() & Qt::WindowMinimized))
+    return;
+  QMetaObject::invokeMethod(
+      window,
+      [window] {
+        if (window->windowState() & Qt::WindowMinimized)
+          window->hide();
+      },
+      Qt::QueuedConnection);
 }
 
 int MenuImageIndex(int imageIndex) {

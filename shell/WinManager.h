@@ -122,6 +122,11 @@ void SetWindowsManager(TWindowsManager *manager);
 // normal, and a window of the window list becomes its active one.
 void ShowInFront(QWidget *form);
 
+// For a window of its own beside the main window, from its changeEvent: once
+// minimized it leaves the screen (after the state change has been handled);
+// its window-bar button brings it back.
+void HideWhenMinimized(QWidget *window, QEvent *event);
+
 // The image of a window in the menus (the shared images are one list for
 // objects and menus, so the index stays).
 int MenuImageIndex(int imageIndex);

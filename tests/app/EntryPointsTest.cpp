@@ -712,6 +712,57 @@ TEST_F(EntryPoints, ChangeTablesEngineHasAWindowBarButtonThatBringsItInFront) {
   });
 }
 
+// Minimized, the Change Tables Engine wizard leaves the screen as the other
+// service wizards do; its window-bar button brings it back, normal and in
+// front.
+TEST_F(EntryPoints, ChangeTablesEngineLeavesTheScreenWhenMinimized) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(RegisterConnected(QStringLiteral("engines"), sandbox, scratch), nullptr);
+    main->TimerTimer();
+    main->UpdateActions();
+    QAction *command = main->alMain()->ActionByName(QStringLiteral("aChangeTableEngine"));
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    QCoreApplication::processEvents();
+    QPointer<TfmSetTableEngine> wizard;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *found = qobject_cast<TfmSetTableEngine *>(w); found && found->isVisible())
+        wizard = found;
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->windowFlags() & Qt::WindowMinimizeButtonHint);
+    TWindowsManager *windows = main->WindowsManager();
+    wizard->setWindowState(wizard->windowState() | Qt::WindowMinimized);
+    EXPECT_TRUE(tessaly::test::WaitUntil([&] { return !wizard->isVisible(); }, 5000))
+        << "the minimized wizard stays on the screen";
+    ASSERT_GE(windows->IndexOf(wizard), 0);
+    TBarButton *item = windows->WindowButton(windows->IndexOf(wizard));
+    ASSERT_NE(item, nullptr);
+    auto *button = qobject_cast<QToolButton *>(
+        main->WindowsPanelBar()->ToolBar()->widgetForAction(item->LinkAction()));
+    ASSERT_NE(button, nullptr);
+    // The click on the window bar is a click in the main window.
+    main->activateWindow();
+    ASSERT_TRUE(
+        tessaly::test::WaitUntil([&] { return QApplication::activeWindow() == main; }, 5000));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(
+        tessaly::test::WaitUntil([&] { return QApplication::activeWindow() == wizard; }, 5000));
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_FALSE(wizard->windowState() & Qt::WindowMinimized);
+    wizard->close();
+    QCoreApplication::processEvents();
+    EXPECT_LT(windows->IndexOf(wizard), 0);
+  });
+}
+
 // A tool command whose window is open already brings that window in front
 // of the others in the workspace.
 TEST_F(EntryPoints, AToolCommandBringsItsOpenWindowInFront) {
