@@ -60,6 +60,12 @@ void BringToFront(QWidget *form) {
     if (QMdiArea *area = sub->mdiArea())
       area->setActiveSubWindow(sub);
     sub->raise();
+    // Chosen from another window (the switcher's Ctrl+Tab in a wizard of
+    // its own), the window holding the workspace comes in front as well.
+    if (QWidget *holder = sub->window(); holder && !holder->isActiveWindow()) {
+      holder->raise();
+      holder->activateWindow();
+    }
     form->setFocus();
     return;
   }

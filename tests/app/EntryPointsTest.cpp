@@ -52,6 +52,7 @@
 #include "reports/BaseReportDesignerToolF.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/SetTableEngineF.h"
+#include "shell/SelectWndF.h"
 #include "sqlwindows/BaseVDBDF.h"
 #include "platform/ui/report/ReportPreview.h"
 #include "platform/report/Report.h"
@@ -760,6 +761,67 @@ TEST_F(EntryPoints, ChangeTablesEngineLeavesTheScreenWhenMinimized) {
     wizard->close();
     QCoreApplication::processEvents();
     EXPECT_LT(windows->IndexOf(wizard), 0);
+  });
+}
+
+// Ctrl+Tab in the Change Tables Engine wizard, a window of its own: the
+// window chosen in the switcher is in the workspace, and the main window
+// comes in front with it, as after a click on its window-bar button.
+TEST_F(EntryPoints, AWorkspaceWindowChosenByCtrlTabInAWizardBringsTheMainWindowInFront) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(RegisterConnected(QStringLiteral("engines"), sandbox, scratch), nullptr);
+    main->TimerTimer();
+    TWindowsManager *windows = main->WindowsManager();
+    for (const char *name : {"aSQLMonitor", "aChangeTableEngine"}) {
+      main->UpdateActions();
+      QAction *command = main->alMain()->ActionByName(QLatin1String(name));
+      ASSERT_NE(command, nullptr) << name;
+      ASSERT_TRUE(command->isEnabled()) << name;
+      command->trigger();
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(windows->Count(), 2);
+    QPointer<QWidget> monitor = windows->GetWindow(0);
+    QPointer<QWidget> wizard = windows->GetWindow(1);
+    ASSERT_NE(qobject_cast<TfmSetTableEngine *>(wizard), nullptr);
+    ASSERT_NE(MdiSubWindowOf(monitor), nullptr);
+    wizard->activateWindow();
+    ASSERT_TRUE(
+        tessaly::test::WaitUntil([&] { return QApplication::activeWindow() == wizard; }, 5000));
+    bool chosen = false;
+    auto *poll = new QTimer(main);
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+      if (TfmSelectWnd *switcher = ActiveWindowSwitcher(); switcher && switcher->isVisible()) {
+        poll->stop();
+        chosen = switcher->WndIndex() == 0;
+        QTest::keyRelease(switcher, Qt::Key_Control, Qt::NoModifier);
+      }
+    });
+    poll->start(5);
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyPress(focused ? focused : wizard.data(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return !poll->isActive(); }, 5000))
+        << "Ctrl+Tab opened no switcher";
+    delete poll;
+    EXPECT_TRUE(chosen);
+    EXPECT_TRUE(tessaly::test::WaitUntil([&] { return windows->ActiveWindow() == monitor; }, 5000));
+    EXPECT_TRUE(
+        tessaly::test::WaitUntil([&] { return QApplication::activeWindow() == main; }, 5000))
+        << "the active window is "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                         : std::string("none"));
+    wizard->close();
+    QCoreApplication::processEvents();
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
   });
 }
 
