@@ -101,6 +101,7 @@ bool TfmBaseModalSQLBuilder::Execute(TManagerDatabase *Database, QString &SQL) {
   FSQL = SQL;
   FQueryBuilderFrame->SetManagerDatabase(Database);
   FQueryBuilderFrame->SetText(SQL);
+  FShownSQL = FQueryBuilderFrame->Text();
   QList<int> kinds;
   GetObjectKinds(kinds);
   FObjectListController->ClearObjectTypes();
@@ -115,7 +116,9 @@ bool TfmBaseModalSQLBuilder::Execute(TManagerDatabase *Database, QString &SQL) {
 }
 
 void TfmBaseModalSQLBuilder::done(int result) {
-  if (result != mrOk && FQueryBuilderFrame->Text() != FSQL) {
+  // The builder writes the given text in its own form: that is no change.
+  const QString text = FQueryBuilderFrame->Text();
+  if (result != mrOk && text != FSQL && text != FShownSQL) {
     const int answer = MessageDlgEx(
         GetMessageString(QStringLiteral("sSaveChanges"), QStringLiteral("Save changes?")),
         mtConfirmation,

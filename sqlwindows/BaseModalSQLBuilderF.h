@@ -68,4 +68,6 @@ private:
   TObjectListController *FObjectListController = nullptr;
   TManagerDatabase *FManagerDatabase = nullptr;
   QString FSQL;
+  // The given text as the builder showed it on opening.
+  QString FShownSQL;
 };

@@ -13,6 +13,7 @@
 #include "shell/ActionList.h"
 #include "shell/DialogTreeF.h"
 #include "shell/WindowBarForm.h"
+#include <QDialogButtonBox>
 #include <QDir>
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
@@ -760,6 +761,67 @@ TEST_F(DataCommands, TheAddGridLevelDialogsQueryBuilderEditsItsQuery) {
   EXPECT_EQ(before.toStdString(), "SELECT id, name FROM t");
   EXPECT_EQ(shownInBuilder.toStdString(), "SELECT `t`.`id`, `t`.`name` FROM `t`");
   EXPECT_EQ(after.simplified().toStdString(), "SELECT `t`.`id` FROM `t` WHERE `id` = 2");
+}
+
+// The same dialog's Query Builder closed with Cancel and nothing changed:
+// the builder writes the query in its own form, which is no change, so
+// nothing is asked and the query stays as it was.
+TEST_F(DataCommands, TheQueryBuilderCancelledWithoutAChangeAsksNothing) {
+  QStringList asked;
+  QString before, after, shownInBuilder;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *message = qobject_cast<TMessageForm *>(dialog)) {
+      asked << message->Model().Message;
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrNo); }, Qt::QueuedConnection);
+      return;
+    }
+    if (auto *builder = qobject_cast<TfmBaseModalSQLBuilder *>(dialog)) {
+      QMetaObject::invokeMethod(
+          dialog,
+          [&, builder] {
+            shownInBuilder = builder->QueryBuilderFrame()->Text().simplified();
+            builder->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    if (auto *level = qobject_cast<TfmMyAddGridLevel *>(dialog)) {
+      QMetaObject::invokeMethod(
+          dialog,
+          [&, level] {
+            level->rbSourceQuery()->setChecked(true);
+            level->SetQueryText(QStringLiteral("select id, name from t where id >= 2"));
+            before = level->QueryText();
+            level->buQueryBuilder()->click();
+            after = level->QueryText();
+            level->done(mrCancel);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("levels"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    QString why;
+    EXPECT_TRUE(RunPopupCommand(Grid(frame), FirstCell(frame),
+                                {QStringLiteral("Grid Levels"), QStringLiteral("aAddLevel")}, &why))
+        << why.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !after.isEmpty(); }));
+    editor->SetCloseWithoutQuestions(true);
+  });
+  // the builder showed the query in its own form
+  EXPECT_EQ(shownInBuilder.toStdString(), "SELECT `t`.`id`, `t`.`name` FROM `t` WHERE `id` >= 2");
+  EXPECT_EQ(asked.join('|').toStdString(), "");
+  EXPECT_EQ(after.toStdString(), before.toStdString());
 }
 
 // The table editor's own data commands, from its toolbar, and the
