@@ -332,6 +332,34 @@ TEST_F(StoredReportBuildTest, TheProgressWindowSpeaksTheChosenLanguage) {
 
 // A whole build counts its pages up as it goes while the explorer moves and
 // repaints, and gives every page a build without progress gives.
+// The progress window names the page being laid out: from its first
+// showing, before that page has begun (the report's own session still
+// connecting), it says page 1, never page 0.
+TEST_F(StoredReportBuildTest, TheProgressWindowCountsFromTheFirstPage) {
+  QStringList shown;
+  struct TShowWatch : QObject {
+    QStringList *Shown;
+    explicit TShowWatch(QStringList *shown) : Shown(shown) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
+      if (e->type() == QEvent::Show)
+        if (auto *window = qobject_cast<TReportProgressWindow *>(o))
+          *Shown << window->laProgress()->text();
+      return false;
+    }
+  } showWatch(&shown);
+  qApp->installEventFilter(&showWatch);
+  TBuildWatch watch([&](TReportProgressWindow *window, int page) {
+    shown << window->laProgress()->text();
+    if (page >= 2)
+      window->buCancel()->click();
+  });
+  OpenFromTheExplorer();
+  qApp->removeEventFilter(&showWatch);
+  ASSERT_FALSE(shown.isEmpty()) << "no progress window showed";
+  EXPECT_EQ(S(shown.first()), "Page 1");
+  EXPECT_EQ(S(shown.filter(QRegularExpression(QStringLiteral("^Page 0\\b"))).join('|')), "");
+}
+
 TEST_F(StoredReportBuildTest, AWholeBuildAnswersMeanwhileAndGivesTheSamePages) {
   TReport reference;
   reference.LoadFromXml(Xml);

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // How often a run serves the event loop once its window shows.
@@ -133,6 +135,9 @@ void TReportProgress::Working(int Page, int Line) {
     FOldWorking(Page, Line);
   if (FCancelled)
     return;
+  // Before its first page has begun (its data still opening) the run is on
+  // page 1 all the same.
+  Page = std::max(Page, 1);
   const qint64 now = Clock().elapsed();
   if (!FWindow) {
     if (now - FStarted < ShowDelay())
