@@ -864,7 +864,7 @@ QString TMyTrigger::OnTableName() const {
   return table.isEmpty() ? FOnTableName : table;
 }
 
-QString TMyTrigger::CreateStatement() const {
+QString TMyTrigger::CreateStatement(const QString &precedes) const {
   QString s = QStringLiteral("CREATE");
   if (FeaturesOf(*this).IsTriggerDefinerSupported()) {
     const QString definer = FormatMyDefiner(FDefiner, EscapeMode());
@@ -874,7 +874,36 @@ QString TMyTrigger::CreateStatement() const {
   return s + QStringLiteral(" TRIGGER ") + QuoteName(NameForDef()) + QLatin1Char(' ') +
          GetTriggerTypeAsString(FTrigType) + QLatin1Char(' ') + GetTriggerEventAsString(FEvent) +
          QStringLiteral(" ON ") + QuoteName(OnTableName()) + QStringLiteral(" FOR EACH ROW ") +
+         (precedes.isEmpty()
+              ? QString()
+              : QStringLiteral("PRECEDES ") + QuoteName(precedes) + QLatin1Char(' ')) +
          WithoutTerminator(FBody.trimmed());
+}
+
+QString TMyTrigger::NextInRunOrder() const {
+  // A trigger made again runs after every other of its table, time and
+  // event; it keeps its place before the one that ran after it. A server
+  // that keeps no order gives every trigger ACTION_ORDER 0, so none follows.
+  TMyDatabase *db = ScriptDatabase();
+  if (IsNew() || !db || !db->Active())
+    return QString();
+  const TMySqlEscapeMode mode = SessionEscapeMode();
+  auto lit = [mode](const QString &s) { return EscapeMySqlString(s, true, mode); };
+  try {
+    const TMyRows rows = db->ReadRows(
+        QStringLiteral(
+            "SELECT n.TRIGGER_NAME FROM information_schema.TRIGGERS t JOIN "
+            "information_schema.TRIGGERS n ON n.TRIGGER_SCHEMA = t.TRIGGER_SCHEMA AND "
+            "n.EVENT_OBJECT_TABLE = t.EVENT_OBJECT_TABLE AND n.ACTION_TIMING = t.ACTION_TIMING "
+            "AND n.EVENT_MANIPULATION = t.EVENT_MANIPULATION AND n.ACTION_ORDER > t.ACTION_ORDER "
+            "WHERE t.TRIGGER_SCHEMA = %1 AND t.TRIGGER_NAME = %2 AND t.ACTION_TIMING = %3 AND "
+            "t.EVENT_MANIPULATION = %4 ORDER BY n.ACTION_ORDER LIMIT 1")
+            .arg(lit(db->Name()), lit(GetOldName()), lit(GetTriggerTypeAsString(FTrigType)),
+                 lit(GetTriggerEventAsString(FEvent))));
+    return rows.Rows.value(0).value(0);
+  } catch (const std::exception &) {
+    return QString(); // a server without the trigger list's order
+  }
 }
 
 QString TMyTrigger::DoGetDefinition() const {
@@ -906,16 +935,17 @@ bool TMyTrigger::ReplacesInPlace() const {
 }
 
 QString TMyTrigger::GetAlterSQL() {
+  const QString precedes = NextInRunOrder();
   if (ReplacesInPlace()) {
     // The server swaps the trigger in one statement and keeps the old one
     // when the new text fails.
-    QString create = CreateStatement();
+    QString create = CreateStatement(precedes);
     create.replace(0, 6, QStringLiteral("CREATE OR REPLACE"));
     return InSqlMode({MyDelimitedStatement(create)}).join(QLatin1Char('\n'));
   }
   return InSqlMode({RecreateCommentLine(QStringLiteral("TRIGGER"), QuoteName(GetOldName())) +
                         QLatin1Char('\n') + BuildDropSQL(GetOldName()),
-                    MyDelimitedStatement(CreateStatement())})
+                    MyDelimitedStatement(CreateStatement(precedes))})
       .join(QLatin1Char('\n'));
 }
 

@@ -666,7 +666,11 @@ protected:
   void RestoreState() override;
 
 private:
-  QString CreateStatement() const;
+  // `precedes`: the trigger this one runs before, none for the last.
+  QString CreateStatement(const QString &precedes = QString()) const;
+  // The trigger that runs right after this one on the server, when the
+  // change keeps its time and event.
+  QString NextInRunOrder() const;
   TMyTriggerType FTrigType = TMyTriggerType::myttBefore;
   TMyTriggerEvent FEvent = myteInsert;
   QString FBody, FDefiner, FOnTableName;

@@ -238,6 +238,46 @@ TEST_F(TriggerEditorTest, ANameWithOnInItIsFoundAfterItsCompile) {
   EXPECT_EQ(Statement("stock on hand"), "SET NEW.qty = 6");
 }
 
+// A trigger changed in its window (its body, or its name too) runs where it
+// ran among the triggers of its table, time and event: made again, it went
+// after the others, and a row came out otherwise.
+TEST_F(TriggerEditorTest, AChangedTriggerKeepsItsPlaceInTheRunOrder) {
+  struct TCase {
+    QString Name;
+    QString Order; // the triggers as the server runs them
+  } cases[] = {{"tr_orders_bi", "tr_orders_bi,tr_times_ten"},
+               {"tr_plus_two", "tr_plus_two,tr_times_ten"}};
+  for (const TCase &c : cases) {
+    ASSERT_EQ(Scratch->Exec("DROP TRIGGER IF EXISTS tr_times_ten"), QString());
+    ASSERT_EQ(Scratch->Exec("DROP TRIGGER IF EXISTS tr_plus_two"), QString());
+    ASSERT_EQ(Scratch->Exec("CREATE OR REPLACE TRIGGER tr_orders_bi BEFORE INSERT ON orders FOR "
+                            "EACH ROW SET NEW.qty = NEW.qty + 1"),
+              QString());
+    ASSERT_EQ(Scratch->Exec("CREATE TRIGGER tr_times_ten BEFORE INSERT ON orders FOR EACH ROW "
+                            "SET NEW.qty = NEW.qty * 10"),
+              QString());
+    Db->TriggerList()->RefreshNames();
+    TfmTriggerView *w = Track(ShowTriggerEditor("orders", "tr_orders_bi", Db));
+    ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+    w->edName()->setText(c.Name);
+    w->DefinitionFm()->SetText("SET NEW.qty = NEW.qty + 2");
+    w->DefinitionFm()->SetModified(true);
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Client("SELECT GROUP_CONCAT(TRIGGER_NAME ORDER BY ACTION_ORDER) FROM "
+                     "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()"),
+              c.Order)
+        << c.Name.toStdString();
+    ASSERT_EQ(Scratch->Exec("DELETE FROM orders"), QString());
+    ASSERT_EQ(Scratch->Exec("INSERT INTO orders VALUES (1, 1)"), QString());
+    EXPECT_EQ(Client("SELECT qty FROM orders"), "30") << c.Name.toStdString();
+    w->Free();
+    Process();
+  }
+}
+
 // The editor's status bar says "Modified" after an edit of the user's only,
 // not for the body a new trigger starts with or one read from the server.
 TEST_F(TriggerEditorTest, ModifiedShowsOnlyAfterAnEdit) {
