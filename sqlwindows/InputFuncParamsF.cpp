@@ -250,7 +250,10 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
   const int unit = fontMetrics().averageCharWidth();
   const int width = unit * (traits.DoubleWidth ? 36 : 18);
   QWidget *editor = nullptr;
-  auto changed = [this, Index] { EditorChanged(Index); };
+  // `Index` is the value's place in the list, which holds the OUT
+  // parameters too; the editor's row is the one it is given next.
+  const int row = int(FEditControls.size());
+  auto changed = [this, row] { EditorChanged(row); };
   switch (traits.Kind) {
   case pekInteger: {
     auto *spin = new TIntSpinEdit(FpaParams);

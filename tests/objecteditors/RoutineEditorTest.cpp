@@ -198,6 +198,37 @@ TEST_F(RoutineEditorTest, RunsAskThroughTheRoutineDialogAndItsHistory) {
   FreeMyParamHistory();
 }
 
+// The values of a run typed into the dialog as the user types them, in a
+// procedure whose OUT parameter stands before those asked for: each typed
+// row loses its Null tick, and the run gets the values.
+TEST_F(RoutineEditorTest, ValuesTypedAfterAnOutParameterReachTheRun) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_typed(OUT b VARCHAR(20), IN a INT, INOUT c INT) "
+                          "BEGIN SET b = CONCAT('a=', a); SET c = c * 2; END"),
+            "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_typed", Db));
+  ASSERT_TRUE(w);
+  QStringList nulls;
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *form = qobject_cast<TfmInputProcParams *>(dialog);
+    ASSERT_TRUE(form) << dialog->metaObject()->className();
+    ASSERT_EQ(form->EditControls().size(), 2);
+    const char *typed[] = {"5", "7"};
+    for (int row = 0; row < 2; ++row) {
+      QWidget *editor = form->EditControls()[row];
+      editor->setFocus();
+      QTest::keyClicks(editor, typed[row]);
+    }
+    for (QCheckBox *null : form->NullControls())
+      nulls << (null->isChecked() ? "null" : "value");
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  w->aExecute()->trigger();
+  Dialogs.Install();
+  EXPECT_EQ(nulls, QStringList({"value", "value"}));
+  EXPECT_TRUE(Message(w).endsWith(")\n  @b = 'a=5'\n  @c = 14")) << Message(w).toStdString();
+}
+
 TEST_F(RoutineEditorTest, OnlyOutParametersAskNothing) {
   ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE `my proc``x`(OUT o INT, OUT t VARCHAR(5)) BEGIN "
                           "SET o = 5; SET t = NULL; END"),
