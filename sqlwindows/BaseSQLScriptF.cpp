@@ -825,6 +825,7 @@ void TfmBaseSQLScript::StartParsing() {
   }
   FParserThread->SetNotifyProgress(true);
   MarkParseStart();
+  FRunSinceParseStart = false;
   if (FExplorerShown && ScriptOptions()->ParseSQL())
     StartTreeFill();
 }
@@ -905,6 +906,7 @@ void TfmBaseSQLScript::StartExecution() {
 
 void TfmBaseSQLScript::BeforeExecution() {
   FScriptExecuting = true;
+  FRunSinceParseStart = true;
   FHadErrors = false;
   FIsStop = false;
   const bool keep = !FExecutingFromFile &&
@@ -970,7 +972,8 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
       FpbProgress->setValue(0);
       ShowProgress(true);
     }
-    SetStatus(QStringLiteral("Parsing script..."));
+    if (!FRunSinceParseStart)
+      SetStatus(QStringLiteral("Parsing script..."));
     break;
   case snParseSize:
     if (auto *d = dynamic_cast<TThreadCountData *>(data); d && notify && !FScriptExecuting)
@@ -987,7 +990,8 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
     // only a pass over the current text completes the list
     if (FParsedEditCount == FEditCount)
       FParserUpdated = true;
-    SetStatus(FormatResultStatus(QStringLiteral("Parsed"), FTimeStartParser.elapsed()));
+    if (!FRunSinceParseStart)
+      SetStatus(FormatResultStatus(QStringLiteral("Parsed"), FTimeStartParser.elapsed()));
     UpdateScriptActions();
     break;
   case snFillBegin:

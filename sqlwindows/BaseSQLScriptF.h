@@ -240,6 +240,9 @@ private:
   // nothing.
   int FEditCount = 0;
   int FParsedEditCount = 0;
+  // A run began after the current parse pass did: the pass's notices no
+  // longer speak for the status panel, which tells of the run.
+  bool FRunSinceParseStart = false;
   std::unique_ptr<TParserThread> FParserThread;
   bool FHostChanging = false;
   bool FExplorerShown = true;

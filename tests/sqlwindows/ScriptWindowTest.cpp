@@ -1,4 +1,5 @@
 #include "sqlwindows/MySQLScriptF.h"
+#include "sqlwindows/BaseSQLScriptThreads.h"
 #include "sqlwindows/ScriptTreeModel.h"
 
 #include "appcore/MyServer.h"
@@ -46,6 +47,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <utility>
+
 using namespace tessaly::test;
 
 namespace {
@@ -92,6 +95,37 @@ struct Window {
     EXPECT_FALSE(w->ScriptExecuting());
   }
   QString Status() const { return w->StatusText(); }
+};
+
+// Holds the parser's begin and end notices back from the window until
+// Release, as a loaded machine delivers a parse started with a run after the
+// run's own end.
+struct HeldParseNotices : QObject {
+  QWidget *window;
+  QList<int> held;
+  explicit HeldParseNotices(QWidget *w) : window(w) { window->installEventFilter(this); }
+  ~HeldParseNotices() override { window->removeEventFilter(this); }
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched != window || event->type() != TScriptThreadEvent::EventType())
+      return false;
+    const int code = static_cast<TScriptThreadEvent *>(event)->Code();
+    if (code != snParseBegin && code != snParseEnd)
+      return false;
+    held << code;
+    return true;
+  }
+  // Hands the held notices to the window in the order they came; false when
+  // the parse had not ended.
+  bool Release() {
+    window->removeEventFilter(this);
+    for (int code : std::exchange(held, {})) {
+      TScriptThreadEvent notice(code);
+      QCoreApplication::sendEvent(window, &notice);
+      if (code == snParseEnd)
+        return true;
+    }
+    return false;
+  }
 };
 
 QString Values(const MySqlServer &server, const QString &db) {
@@ -189,7 +223,13 @@ TEST(ScriptWindow, ErrorsBecomeMessageRowsAndTheResultTellsHowTheRunEnded) {
   ScratchDatabase scratch(server);
   Window win(server, scratch.Name());
   win.w->SetScriptText(QStringLiteral("SELECT 1;\nSELECT nope;\nSELECT 3;"));
-  win.Run("aExecute");
+  {
+    // The parse the run starts ends after the run: the run's end stays said.
+    HeldParseNotices parse(win.w);
+    win.Run("aExecute");
+    ASSERT_TRUE(WaitUntil([&] { return parse.held.contains(snParseEnd); }));
+    ASSERT_TRUE(parse.Release());
+  }
   EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done with errors! ")))
       << win.Status().toStdString();
   ASSERT_EQ(win.w->Messages()->rowCount(), 1);
@@ -203,6 +243,7 @@ TEST(ScriptWindow, ErrorsBecomeMessageRowsAndTheResultTellsHowTheRunEnded) {
   for (int i = 0; i < 20; ++i)
     sleeps += QStringLiteral("SELECT SLEEP(0.2);\n");
   win.w->SetScriptText(sleeps);
+  HeldParseNotices parse(win.w);
   win.w->Action(QStringLiteral("aExecute"))->trigger();
   win.Pump(1000);
   ASSERT_TRUE(win.w->ScriptExecuting());
@@ -216,6 +257,8 @@ TEST(ScriptWindow, ErrorsBecomeMessageRowsAndTheResultTellsHowTheRunEnded) {
   win.WaitForRun();
   EXPECT_TRUE(win.asked.contains(QStringLiteral("Cancel execution?")));
   EXPECT_EQ(win.asked.last(), QStringLiteral("Interrupted by user!")); // the box at the end
+  ASSERT_TRUE(WaitUntil([&] { return parse.held.contains(snParseEnd); }));
+  ASSERT_TRUE(parse.Release());
   EXPECT_TRUE(win.Status().startsWith(QLatin1String("Interrupted by user! ")))
       << win.Status().toStdString();
 }
