@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -154,20 +155,30 @@ bool SplitDumpFileName(const QString &baseName, const QByteArray &fileStart, QSt
   if (split < 0)
     return false;
   if (baseName.indexOf(QLatin1Char('_'), split + 1) >= 0) {
-    // Two or more: the dump's own header may name the database.
-    const QString start = QString::fromLatin1(fileStart.left(512));
-    const int host = int(start.indexOf(QStringLiteral("-- Host: ")));
-    const int at = host < 0 ? -1 : int(start.indexOf(QStringLiteral("Database: "), host));
+    // Two or more: the dump's own header may name the database, in the
+    // bytes of the dump's character set: UTF-8 by default, a single-byte
+    // set (read as Latin-1) otherwise.
+    const QByteArray start = fileStart.left(512);
+    const qsizetype host = start.indexOf("-- Host: ");
+    const qsizetype at = host < 0 ? -1 : start.indexOf("Database: ", host);
     if (at >= 0) {
-      const int from = at + 10;
-      int end = from;
-      while (end < start.size() && start[end] != QLatin1Char('\r') &&
-             start[end] != QLatin1Char('\n'))
+      const qsizetype from = at + 10;
+      qsizetype end = from;
+      while (end < start.size() && start[end] != '\r' && start[end] != '\n')
         ++end;
-      const QString name = start.mid(from, end - from).trimmed();
-      if (!name.isEmpty() && name.size() < baseName.size() - 1 && baseName.startsWith(name) &&
-          baseName[name.size()] == QLatin1Char('_'))
-        split = int(name.size());
+      const QByteArray bytes = start.mid(from, end - from).trimmed();
+      QStringList names;
+      QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+      const QString asUtf8 = utf8(bytes);
+      if (!utf8.hasError())
+        names << asUtf8;
+      names << QString::fromLatin1(bytes);
+      for (const QString &name : names)
+        if (!name.isEmpty() && name.size() < baseName.size() - 1 && baseName.startsWith(name) &&
+            baseName[name.size()] == QLatin1Char('_')) {
+          split = int(name.size());
+          break;
+        }
     }
   }
   database = baseName.left(split);

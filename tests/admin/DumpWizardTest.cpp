@@ -387,6 +387,73 @@ TEST_F(DumpWizardTest, ANonAsciiDatabaseDumpedInLatin1ComesBackWhole) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A folder dump of a database whose name holds underscores and letters
+// beyond ASCII, in the default character set: the restore wizard offers
+// that database, with its tables under their own names, and brings the
+// rows back.
+TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderItsName) {
+  const QString name = Scratch->Name() + QString::fromUtf8("_dümp");
+  const QString table = QString::fromUtf8("tä_b");
+  const QString quoted = "`" + name + "`.`" + table + "`";
+  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4"), QString());
+  struct DropIt {
+    ScratchDatabase *Db;
+    QString Name;
+    ~DropIt() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
+  } dropIt{Scratch.get(), name};
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE " + quoted + " (id INT PRIMARY KEY, s VARCHAR(20))"),
+            QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO " + quoted + QString::fromUtf8(" VALUES (1, 'äöü')")),
+            QString());
+
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(name));
+  Process();
+  Next(w);
+  w->cbSelectAllTablesViews()->click();
+  Process();
+  Next(w);
+  w->rbDumpToFolder()->click();
+  const QString folder = Dir.filePath("utf8");
+  w->edFolderPath()->setText(folder);
+  ASSERT_EQ(w->cbCharset()->currentText(), "utf8mb4");
+  Next(w);
+  Next(w);
+  RunAndWait(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->close();
+  Process();
+
+  ASSERT_EQ(Scratch->Exec("DROP TABLE " + quoted), QString());
+  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  Next(r);
+  r->rbRestoreFromFolder()->click();
+  r->edFolderPath()->setText(folder);
+  Process();
+  Next(r);
+  QStringList offered;
+  for (int i = 0; i < r->dlDatabases()->LeftListView()->Count(); ++i)
+    offered << r->dlDatabases()->LeftListView()->Items(i)->Text();
+  EXPECT_EQ(offered, QStringList{name});
+  ASSERT_TRUE(r->dlDatabases()->MoveToRight(name));
+  Process();
+  Next(r);
+  QStringList tables;
+  for (int i = 0; i < r->Tables()->dlObjects()->LeftListView()->Count(); ++i)
+    tables << r->Tables()->dlObjects()->LeftListView()->Items(i)->Text();
+  EXPECT_EQ(tables, QStringList{table});
+  r->cbSelectAllTables()->click();
+  Process();
+  Next(r);
+  RunAndWait(r);
+  ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  EXPECT_EQ(Client("SELECT * FROM " + quoted), QString::fromUtf8("1\täöü"));
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
   TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
   Process();

@@ -177,7 +177,10 @@ TEST(DumpSteps, OptionFileTextAndFileNames) {
                {"shop_routines", "", "shop", "routines"},
                {"my_db_orders", "-- Host: 127.0.0.1    Database: my_db\n", "my_db", "orders"},
                {"my_db_orders", "-- nothing here\n", "my", "db_orders"},
-               {"my_db_orders", "-- Host: h    Database: other\n", "my", "db_orders"}};
+               {"my_db_orders", "-- Host: h    Database: other\n", "my", "db_orders"},
+               // The header in UTF-8 and in latin1.
+               {"dümp_db_orders", "-- Host: h    Database: dümp_db\n", "dümp_db", "orders"},
+               {"dümp_db_orders", "-- Host: h    Database: d\xFCmp_db\n", "dümp_db", "orders"}};
   for (const auto &c : cases) {
     QString db, table;
     ASSERT_TRUE(SplitDumpFileName(c.Name, c.Start, db, table)) << c.Name;
