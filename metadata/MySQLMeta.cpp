@@ -871,6 +871,7 @@ bool ParseMyGrantLine(const QString &line, TMyGrantLine &grant) {
     if (!ReadNamePart(r, role))
       return false;
     grant.Roles << role;
+    grant.RoleNames << TMyRoleName{role, QString(), false};
     if (!r.Accept("FOR") || !ReadAccount(r, grant.User, grant.Host, grant.HasHost))
       return false;
     grant.Kind = mglDefaultRole;
@@ -900,6 +901,7 @@ bool ParseMyGrantLine(const QString &line, TMyGrantLine &grant) {
       if (!ReadAccount(r, role, roleHost, roleHasHost))
         return false;
       grant.Roles << (roleHasHost ? role + QLatin1Char('@') + roleHost : role);
+      grant.RoleNames << TMyRoleName{role, roleHost, roleHasHost};
       if (!r.AcceptPunct(','))
         break;
     }

@@ -607,6 +607,25 @@ QString TMyGrants::GetScript() const {
     if (!empty)
       definitions << g->GetDefinition();
   }
+  // The roles the account holds, then the one it starts with (MariaDB):
+  // GRANT role TO account and SET DEFAULT ROLE as the server lists them.
+  auto roleText = [this](const TMyRoleName &role) {
+    return role.HasHost ? QuoteMySqlUserAtHost(role.Name, role.Host,
+                                               FUser->MyHost()->ServerInfo().EscapeMode())
+                        : QuoteMySqlIdentifier(role.Name);
+  };
+  for (const TMyGrantLine &line : FRoleGrants) {
+    QStringList roles;
+    for (const TMyRoleName &role : line.RoleNames)
+      roles << roleText(role);
+    definitions << QStringLiteral("GRANT %1 TO %2%3;")
+                       .arg(roles.join(QStringLiteral(", ")), FUser->FullUserName(),
+                            line.WithAdminOption ? QStringLiteral(" WITH ADMIN OPTION")
+                                                 : QString());
+  }
+  for (const QString &role : FDefaultRoles)
+    definitions << QStringLiteral("SET DEFAULT ROLE %1 FOR %2;")
+                       .arg(roleText({role, QString(), false}), FUser->FullUserName());
   return definitions.join(BlankLine());
 }
 

@@ -167,6 +167,7 @@ bool TMyGrants::AddGrantLine(const QString &line) {
     for (const QString &r : parsed.Roles)
       if (!FRoles.contains(r))
         FRoles << r;
+    FRoleGrants << parsed;
     return true;
   case mglDefaultRole:
     FDefaultRoles = parsed.Roles;
@@ -184,6 +185,7 @@ void TMyGrants::Refresh() {
   FItems.clear();
   FRoles.clear();
   FDefaultRoles.clear();
+  FRoleGrants.clear();
   FProxyGrants.clear();
   TMyHost *host = FUser->MyHost();
   const TMySqlEscapeMode mode = host->ServerInfo().EscapeMode();

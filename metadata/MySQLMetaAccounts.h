@@ -119,6 +119,12 @@ enum TMyGrantLineKind {
   mglUnknown
 };
 
+// A role as a grant line names it: MySQL's roles have a host, MariaDB's none.
+struct TMyRoleName {
+  QString Name, Host;
+  bool HasHost = false;
+};
+
 // One line of SHOW GRANTS FOR, in the MySQL and the MariaDB forms.
 struct TMyGrantLine {
   TMyGrantLineKind Kind = mglUnknown;
@@ -128,6 +134,7 @@ struct TMyGrantLine {
   QString ObjectName;                    // "*" for global and database grants
   QString ProxyUser, ProxyHost;          // the proxied account
   QStringList Roles;                     // granted or default roles
+  QList<TMyRoleName> RoleNames;          // the same, each with its host apart
   QString User, Host;                    // the grantee; a role has no host
   bool HasHost = false;
   bool WithGrantOption = false;
@@ -318,7 +325,7 @@ private:
   TMyUser *FUser;
   std::vector<std::unique_ptr<TMyGrant>> FItems;
   QStringList FRoles, FDefaultRoles;
-  QList<TMyGrantLine> FProxyGrants;
+  QList<TMyGrantLine> FRoleGrants, FProxyGrants;
 };
 
 // An account ('user'@'host') or, on MariaDB, a role (no host).

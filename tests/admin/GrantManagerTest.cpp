@@ -482,6 +482,39 @@ TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {
   EXPECT_TRUE(text.contains("WITH GRANT OPTION")) << S(text);
 }
 
+// Extract User writes every grant the server holds for the account, also
+// the roles granted to it (one with the admin option) and its default role:
+// run for the account made anew, the script gives it the same grants.
+TEST_F(GrantManagerTest, ExtractionWritesTheAccountsRolesAndItsDefaultRole) {
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const QString plain = "tr_" + pid + "_a", odd = "tr_" + pid + " o'b";
+  const auto dropRoles = qScopeGuard([&] {
+    for (const QString &role : {plain, odd})
+      tessaly::test::ExecOnSandbox(Sandbox, "DROP ROLE IF EXISTS " + QuoteMySqlIdentifier(role));
+  });
+  Exec("CREATE ROLE " + QuoteMySqlIdentifier(plain));
+  Exec("CREATE ROLE " + QuoteMySqlIdentifier(odd));
+  Exec("GRANT " + QuoteMySqlIdentifier(plain) + " TO " + Acc);
+  Exec("GRANT " + QuoteMySqlIdentifier(odd) + " TO " + Acc + " WITH ADMIN OPTION");
+  Exec("SET DEFAULT ROLE " + QuoteMySqlIdentifier(plain) + " FOR " + Acc);
+  const QStringList held = Grants(Acc);
+  ASSERT_EQ(held.filter("ROLE").size(), 1) << S(held.join('\n'));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Action(QStringLiteral("aExtractUser"))->trigger();
+  Process();
+  TfmBaseSQLScript *script = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *s = qobject_cast<TfmBaseSQLScript *>(top))
+      script = s;
+  ASSERT_NE(script, nullptr) << S(Shown());
+  const QString text = script->smmEdit()->text();
+  Exec("DROP USER " + Acc);
+  Exec("CREATE USER " + Acc);
+  Client(text);
+  EXPECT_EQ(S(Grants(Acc).join('\n')), S(held.join('\n'))) << S(text);
+}
+
 // In the MDI area with the window manager: the script window of the
 // extracted grants opens in front, both windows are listed, and the grant
 // manager comes forward from its window-bar button and Next Window (the
