@@ -580,12 +580,14 @@ void TMyParserContext::RefreshVars() {
   QStringList columns;
   for (TMyVariable *v : FAllVars)
     columns << v->Reference();
+  // Read as the routine's SELECT of the variables would read them.
   std::unique_ptr<TDirMySqlQuery> q =
-      OpenRequest(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")));
+      OpenRequest(ReadingRequest(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))));
   for (int i = 0; i < FAllVars.size(); ++i) {
     QVariant value;
     if (!q->Eof() && i < q->FieldCount())
-      value = ReadField(q.get(), i);
+      value = FAllVars[i]->ShowsAsSent() && !q->FieldIsNull(i) ? QVariant(q->Field(i))
+                                                               : ReadField(q.get(), i);
     FAllVars[i]->StoreRead(value);
   }
 }

@@ -91,14 +91,22 @@ static bool IsFloatWithDecimals(const QString &typeStr) {
   return re.match(typeStr).hasMatch();
 }
 
+static bool IsZeroFill(const QString &typeStr) {
+  static const QRegularExpression re(QStringLiteral("\\bZEROFILL\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(typeStr).hasMatch();
+}
+
 bool TMyVariable::ReadsThroughLocal() const {
   static const QRegularExpression enumOrSet(QStringLiteral("^\\s*(ENUM|SET)\\s*\\("),
                                             QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression zeroFill(QStringLiteral("\\bZEROFILL\\b"),
-                                           QRegularExpression::CaseInsensitiveOption);
   return FKind != TMyVarKind::mvkCursor && FContext->FDialect.CompoundStatements &&
          (IsFloatWithDecimals(FTypeStr) || enumOrSet.match(FTypeStr).hasMatch() ||
-          zeroFill.match(FTypeStr).hasMatch());
+          IsZeroFill(FTypeStr));
+}
+
+bool TMyVariable::ShowsAsSent() const {
+  return FKind != TMyVarKind::mvkCursor && (IsFloatWithDecimals(FTypeStr) || IsZeroFill(FTypeStr));
 }
 
 QString TMyVariable::Reference() const {

@@ -98,12 +98,9 @@ protected:
   struct TCalledCase {
     const char *declare; // the declarations of v and the like
     const char *body;    // statements that set r
-    // the list shows v as the text shown holds (a double with fixed decimals
-    // is listed with the digits it needs)
-    bool listedAsShown = true;
   };
   // Each case as a procedure run to its end in the debugger: its r equals
-  // what a CALL of it gives.
+  // what a CALL of it gives, and the list shows v as the text shown holds.
   void ExpectEachAsCalled(const QString &prefix, std::initializer_list<TCalledCase> cases) {
     int n = 0;
     for (const TCalledCase &c : cases) {
@@ -125,8 +122,6 @@ protected:
       Process();
       EXPECT_EQ(w->MySession()->RunState(), rsStop) << c.declare;
       for (const char *variable : {"r", "shown", "v"}) {
-        if (variable[0] == 'v' && !c.listedAsShown)
-          continue;
         TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(variable));
         EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"),
                   out.value(variable[0] == 'r' ? 0 : 1).toStdString())
@@ -746,11 +741,10 @@ TEST_F(DebugWindow, AFloatOfFixedDecimalsShowsAndComputesWithThemAsACallDoes) {
   ExpectEachAsCalled(
       QStringLiteral("fixed"),
       {{"DECLARE v FLOAT(7,2) DEFAULT 1.235", "SET r = CONCAT_WS(',', v, v * 3, v * 1000000)"},
-       {"DECLARE v DOUBLE(10,3) DEFAULT 0.1", "SET r = CONCAT_WS(',', v, v * 3, v + 1e-4)", false},
+       {"DECLARE v DOUBLE(10,3) DEFAULT 0.1", "SET r = CONCAT_WS(',', v, v * 3, v + 1e-4)"},
        {"DECLARE v REAL(8,1) UNSIGNED DEFAULT 2.25", "SET r = v / 4"},
        {"DECLARE v FLOAT(6,4); DECLARE w FLOAT(10,1) DEFAULT 0.15",
-        "SET v = w * 3; IF v * 100 = 30 THEN SET r = 'tenths'; ELSE SET r = v * 100; END IF",
-        false}});
+        "SET v = w * 3; IF v * 100 = 30 THEN SET r = 'tenths'; ELSE SET r = v * 100; END IF"}});
 }
 
 TEST_F(DebugWindow, AnEnumOrSetVariableIsItsIndexAsANumberAsACallDoes) {
@@ -817,13 +811,12 @@ TEST_F(DebugWindow, ATriggerValueOfAColumnOfItsOwnCharacterSetHoldsWhatTheColumn
 }
 
 TEST_F(DebugWindow, AZerofillVariableIsTheTextOfItsZerosAsACallDoes) {
-  ExpectEachAsCalled(
-      QStringLiteral("zeros"),
-      {{"DECLARE v MEDIUMINT UNSIGNED ZEROFILL DEFAULT 5",
-        "SET r = CONCAT_WS(',', v, LENGTH(v), v + 1)", false},
-       {"DECLARE v INT(4) ZEROFILL DEFAULT 42", "SET r = CONCAT('[', v, ']')", false},
-       {"DECLARE v INT(3) ZEROFILL DEFAULT 7",
-        "IF LEFT(v, 1) = '0' THEN SET r = v; ELSE SET r = 'no zeros'; END IF", false}});
+  ExpectEachAsCalled(QStringLiteral("zeros"),
+                     {{"DECLARE v MEDIUMINT UNSIGNED ZEROFILL DEFAULT 5",
+                       "SET r = CONCAT_WS(',', v, LENGTH(v), v + 1)"},
+                      {"DECLARE v INT(4) ZEROFILL DEFAULT 42", "SET r = CONCAT('[', v, ']')"},
+                      {"DECLARE v INT(3) ZEROFILL DEFAULT 7",
+                       "IF LEFT(v, 1) = '0' THEN SET r = v; ELSE SET r = 'no zeros'; END IF"}});
 }
 
 TEST_F(DebugWindow, ACursorsQueryReadsItsVariablesAsTheirTypesAsACallDoes) {
@@ -837,7 +830,7 @@ TEST_F(DebugWindow, ACursorsQueryReadsItsVariablesAsTheirTypesAsACallDoes) {
         "SET r = 'none'; OPEN c; FETCH c INTO r; CLOSE c"},
        {"DECLARE v INT(4) ZEROFILL DEFAULT 42; "
         "DECLARE c CURSOR FOR SELECT CONCAT('[', v, ']', LENGTH(v))",
-        "OPEN c; FETCH c INTO r; CLOSE c", false},
+        "OPEN c; FETCH c INTO r; CLOSE c"},
        {"DECLARE v ENUM('lo','hi') DEFAULT 'hi'; DECLARE done INT DEFAULT 0; "
         "DECLARE k INT; "
         "DECLARE c CURSOR FOR SELECT id FROM out_log WHERE id >= v ORDER BY id; "
@@ -845,4 +838,16 @@ TEST_F(DebugWindow, ACursorsQueryReadsItsVariablesAsTheirTypesAsACallDoes) {
         "DELETE FROM out_log; INSERT INTO out_log (id, kind) VALUES (1, 'a'), (2, 'b'), (3, 'c'); "
         "SET r = ''; OPEN c; l: LOOP FETCH c INTO k; IF done THEN LEAVE l; END IF; "
         "SET r = CONCAT(r, k); END LOOP; CLOSE c"}});
+}
+
+// The list shows each variable as the routine's SELECT v shows it.
+TEST_F(DebugWindow, TheListShowsAVariableAsTheRoutinesSelectShowsIt) {
+  ExpectEachAsCalled(
+      QStringLiteral("shown"),
+      {{"DECLARE v DOUBLE(10,3) DEFAULT 0.1", "SET r = v"},
+       {"DECLARE v FLOAT(6,4); DECLARE w FLOAT(10,1) DEFAULT 0.15", "SET v = w * 3, r = v"},
+       {"DECLARE v INT(4) ZEROFILL DEFAULT 42", "SET r = v"},
+       {"DECLARE v MEDIUMINT UNSIGNED ZEROFILL DEFAULT 5", "SET r = v + 1"},
+       {"DECLARE v DECIMAL(6,2) ZEROFILL DEFAULT 3.5", "SET r = v"},
+       {"DECLARE v FLOAT(7,2) DEFAULT 1.235", "SET r = v"}});
 }
