@@ -504,6 +504,9 @@ bool TBaseDataFrame::GridKeyDown(TDataGridTableView *View, QKeyEvent *Event) {
       return false;
     try {
       ds->Post();
+    } catch (const EAbort &) {
+      // Refused, and shown already by the data set's error handler; the
+      // record stays as typed.
     } catch (...) {
       ShowException(std::current_exception());
     }

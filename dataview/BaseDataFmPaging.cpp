@@ -379,6 +379,11 @@ void TBaseDataFrame::ExportData() {
   const auto &show = DataFrameWizards().ShowDataExportWizard;
   if (!show)
     return;
+  // A row in edit goes to the server first, so that the grid and a new
+  // query alike export what the user typed (a refusal was shown; nothing
+  // is exported then).
+  if (!PostAllIfEditing(false))
+    return;
   // The grid's rows leave as shown: all of them, not those read so far.
   FinishFetchInSteps();
   bool loadAll = false;
@@ -417,6 +422,11 @@ bool TBaseDataFrame::IsSmallResult(TDataGridTableView *View) {
 void TBaseDataFrame::ExportAsInsert() {
   const auto &show = DataFrameWizards().ShowExportSQLScriptWizard;
   if (!show)
+    return;
+  // A row in edit goes to the server first, so that the grid and a new
+  // query alike export what the user typed (a refusal was shown; nothing
+  // is exported then).
+  if (!PostAllIfEditing(false))
     return;
   // The grid's rows leave as shown: all of them, not those read so far.
   FinishFetchInSteps();

@@ -412,6 +412,9 @@ void TMyDataFrame::ExportDataAsPHPPage() {
   const auto &show = DataFrameWizards().ShowExportPHPPageWizard;
   if (!show || !qobject_cast<TZMySqlQuery *>(FocusedDataset()))
     return;
+  // The page reads the server: a row in edit goes there first.
+  if (!PostAllIfEditing(false))
+    return;
   RefreshQueryParams();
   const int owner = GetOwnerObjectType();
   if (!TableName().isEmpty() && owner != 10 && owner != 12)

@@ -36,6 +36,11 @@ protected:
     FModel->FRows = rows;
     FModel->endInsertRows();
   }
+  // The row numbers mark the record in edit.
+  void EditingChanged() override {
+    if (!FModel->FUpdating && FModel->FRows > 0)
+      Q_EMIT FModel->headerDataChanged(Qt::Vertical, 0, FModel->FRows - 1);
+  }
   void RecordChanged(TField *) override {
     if (!FModel->FUpdating && FModel->FRows > 0)
       Q_EMIT FModel->dataChanged(FModel->index(0, 0),
@@ -107,6 +112,11 @@ int TDataSetTableModel::RowOfRecord(int Record) const {
   return FInsertRow >= 0 && Record >= FInsertRow ? Record + 1 : Record;
 }
 
+int TDataSetTableModel::EditRow() const {
+  TDataSet *ds = DataSet();
+  return ds && ds->State() == dsEdit ? RowOfRecord(ds->RecNo() - 1) : -1;
+}
+
 int TDataSetTableModel::rowCount(const QModelIndex &Parent) const {
   return Parent.isValid() ? 0 : FRows;
 }
@@ -161,11 +171,15 @@ QVariant TDataSetTableModel::data(const QModelIndex &Index, int Role) const {
 }
 
 QVariant TDataSetTableModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Orientation == Qt::Vertical && Role == InEditRole)
+    return Section == EditRow();
   if (Role != Qt::DisplayRole)
     return QVariant();
   if (Orientation == Qt::Horizontal)
     return Section < FColumns.size() ? QVariant(FColumns[Section]->DisplayLabel()) : QVariant();
-  return IsInsertRow(Section) ? QVariant(QStringLiteral("*")) : QVariant(RecordOfRow(Section) + 1);
+  if (IsInsertRow(Section))
+    return QStringLiteral("*");
+  return RecordOfRow(Section) + 1;
 }
 
 Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex &Index) const {
@@ -204,40 +218,38 @@ bool TDataSetTableModel::setData(const QModelIndex &Index, const QVariant &Value
   const int record = RecordOfRow(Index.row());
   if (record < 0)
     return false;
-  // So does another record whose post was refused; the same record takes
-  // the value into the edit it is in.
+  // So does another record in edit; the same record takes the value into
+  // the edit it is in. The record is posted when the user leaves its row
+  // or posts it, so that values that only go together (a check over two
+  // columns, a unique pair) can be typed one cell after the other.
   const bool editing = ds->State() == dsEdit && ds->RecNo() == record + 1;
   if (ds->State() == dsEdit && !editing && !LeaveEditedRecord())
     return false;
   FUpdating = true;
-  bool posting = false;
   try {
     if (!editing) {
       ds->SetRecNo(record + 1);
       ds->Edit();
     }
     field->SetAsVariant(Value);
-    posting = true;
-    ds->Post();
   } catch (const Exception &e) {
     // Views call this from the event loop, where nothing may be thrown: the
     // message is kept for the window to show. A value the field refused
-    // undoes the edit; a record the server refused stays as typed, for the
-    // user to mend or to drop (as a record being inserted does).
+    // leaves the record as it was: an edit it started ends, one with other
+    // typed values goes on with them.
     FUpdating = false;
     FLastError = MessageToShow(e);
-    if (!posting && !editing && ds->State() == dsEdit)
+    if (!editing && ds->State() == dsEdit && !ds->Modified())
       ds->Cancel();
-    const int row = RowOfRecord(record);
-    if (posting && row < FRows)
-      Q_EMIT dataChanged(index(row, 0), index(row, FColumns.size() - 1));
     return false;
   }
   FUpdating = false;
   FLastError.clear();
   const int row = RowOfRecord(record);
-  if (row < FRows)
+  if (row < FRows) {
     Q_EMIT dataChanged(index(row, 0), index(row, FColumns.size() - 1));
+    Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+  }
   return true;
 }
 

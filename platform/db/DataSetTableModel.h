@@ -3,11 +3,13 @@
 // A table model over a dataset, so that an item view shows its records
 // (rows) and visible fields (columns). It follows the dataset through a data
 // link; records that the dataset has not read yet are fetched in steps as
-// the view scrolls. Editing a cell of a record edits and posts that record.
+// the view scrolls. Editing a cell of a record puts that record in edit and
+// types the value into it; the record is posted when its row is left or
+// posted (PostRecord), so that its cells can be changed one after another.
 // While the dataset inserts a record, the model shows it as a row of its
 // own where the dataset will put it (the insert row): its cells are typed
-// into the dataset's record without posting it; submit() posts it and a
-// failed post keeps it, with its values, for the user to mend.
+// into the dataset's record without posting it either. A failed post keeps
+// the record, with its values, for the user to mend or to drop.
 
 #include "platform/db/DB.h"
 
@@ -18,6 +20,9 @@
 class TDataSetTableModel : public QAbstractTableModel {
   Q_OBJECT
 public:
+  // A row number's role that is true for the row of the record in edit.
+  static constexpr int InEditRole = Qt::UserRole + 0x70;
+
   explicit TDataSetTableModel(QObject *Parent = nullptr);
   ~TDataSetTableModel() override;
 
@@ -53,6 +58,8 @@ public:
   bool IsInsertRow(int Row) const { return FInsertRow >= 0 && Row == FInsertRow; }
   // The inserted record goes after all the others.
   bool InsertRowAppended() const { return FInsertAppended; }
+  // The row of the record in edit, -1 when none is.
+  int EditRow() const;
   // The dataset's record shown in a row: -1 for the insert row.
   int RecordOfRow(int Row) const;
   int RowOfRecord(int Record) const;

@@ -578,6 +578,18 @@ bool TDataGridTableView::PostRecord() {
   return false;
 }
 
+bool TDataGridTableView::EndRecordEdit() {
+  if (state() == EditingState)
+    if (QWidget *editor = indexWidget(currentIndex())) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  if (FModel->LeaveEditedRecord())
+    return true;
+  ReportEditError();
+  return false;
+}
+
 void TDataGridTableView::CancelRecord() {
   if (state() == EditingState)
     if (QWidget *editor = indexWidget(currentIndex()))
@@ -1206,6 +1218,9 @@ void TDataGridTableView::SetEditingRights(bool insert, bool del, bool edit, bool
 // --- filter
 
 void TDataGridTableView::SetFilter(const TDataGridFilter &filter) {
+  // The row in edit is posted before the rows are filtered (a refusal is
+  // shown; the filter applies all the same, the row keeps what was typed).
+  EndRecordEdit();
   FFilter = filter;
   if (FServerFilterHook)
     FServerFilterHook(this);
@@ -1276,6 +1291,10 @@ void TDataGridTableView::ApplyProxySorting() {
 void TDataGridTableView::ClickSortItem(int item, bool add) {
   if (!FAllowSorting || item < 0 || item >= ItemCount())
     return;
+  // The rows are put in a new order without the row in edit: it is posted
+  // first, and a refused post keeps the order (the error is shown).
+  if (!EndRecordEdit())
+    return;
   QList<TDataGridSortColumn> sorting = add ? FSorting : QList<TDataGridSortColumn>();
   bool found = false;
   for (TDataGridSortColumn &s : sorting)
@@ -1295,6 +1314,9 @@ void TDataGridTableView::ClickSortItem(int item, bool add) {
 
 void TDataGridTableView::SetGroupItems(const QList<int> &items, bool notify) {
   if (IsCardView() || items == FGroupItems)
+    return;
+  // A grouping the user chose moves rows as a sort does.
+  if (notify && !EndRecordEdit())
     return;
   FGroupItems = items;
   ApplyProxySorting();
@@ -1519,6 +1541,14 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
   }
   const Qt::KeyboardModifiers mods =
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (state() != QAbstractItemView::EditingState && mods == Qt::ControlModifier &&
+      (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // Ctrl+Enter posts the record being edited or inserted.
+    if (TDataSet *ds = DataSet(); ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+      PostRecord();
+      return;
+    }
+  }
   if (state() != QAbstractItemView::EditingState && mods == Qt::NoModifier) {
     TDataSet *ds = DataSet();
     switch (event->key()) {

@@ -147,6 +147,10 @@ public:
   // Posts the record being inserted or edited; a refusal goes to
   // OnEditError and the record stays as typed.
   bool PostRecord();
+  // Leaves the record being edited or inserted as leaving its row does:
+  // posts what was typed, drops a new record nothing was typed into (false
+  // when the dataset refused the post; the error is reported).
+  bool EndRecordEdit();
   // Drops what the open cell editor holds and cancels the record's edit or
   // insertion.
   void CancelRecord();

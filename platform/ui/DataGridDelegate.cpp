@@ -629,25 +629,6 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
     const int key = keyEvent->key();
     const Qt::KeyboardModifiers mods =
         keyEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(editor);
-        memo && memo->property(kWantReturns).isValid() &&
-        (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-      if (mods == Qt::ControlModifier) {
-        // Ctrl+Enter posts the record with the text as typed, as it does
-        // from any other cell; the memo itself would swallow the key.
-        Q_EMIT commitData(memo);
-        Q_EMIT closeEditor(memo, QAbstractItemDelegate::NoHint);
-        if (FView->OnKeyDown)
-          FView->OnKeyDown(FView, keyEvent);
-        return true;
-      }
-      if (mods == Qt::NoModifier && !memo->property(kWantReturns).toBool()) {
-        // Return does not break the line: it ends the edit as in a text cell.
-        Q_EMIT commitData(memo);
-        Q_EMIT closeEditor(memo, QAbstractItemDelegate::SubmitModelCache);
-        return true;
-      }
-    }
     const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
                         key == Qt::Key_Backtab;
     if (auto it = FCustomEditors.constFind(editor);
@@ -657,6 +638,27 @@ bool TDataGridDelegate::eventFilter(QObject *object, QEvent *event) {
         // The text stays for the user to mend; the message says why.
         if (FView->OnEditError)
           FView->OnEditError(FView, error);
+        return true;
+      }
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier && editor &&
+        FView->indexWidget(FView->currentIndex()) == editor) {
+      // Ctrl+Enter posts the record with the value as typed, as it does
+      // from a cell without an editor (a memo would break the line, any
+      // other editor would only end the cell's edit).
+      Q_EMIT commitData(editor);
+      Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+      if (!FView->OnKeyDown || !FView->OnKeyDown(FView, keyEvent))
+        FView->PostRecord();
+      return true;
+    }
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(editor);
+        memo && memo->property(kWantReturns).isValid() &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+      if (mods == Qt::NoModifier && !memo->property(kWantReturns).toBool()) {
+        // Return does not break the line: it ends the edit as in a text cell.
+        Q_EMIT commitData(memo);
+        Q_EMIT closeEditor(memo, QAbstractItemDelegate::SubmitModelCache);
         return true;
       }
     }

@@ -881,6 +881,10 @@ QVariant TDataGridGroupModel::headerData(int Section, Qt::Orientation Orientatio
     if (RowKind(Section) != rkData)
       return QString();
     const int ref = FRows.value(Section).Ref;
+    // A pencil before the number of the record in edit: what was typed
+    // into it is not on the server yet.
+    if (sourceModel()->headerData(ref, Qt::Vertical, TDataSetTableModel::InEditRole).toBool())
+      return QStringLiteral("\u270E %1").arg(ref + 1);
     return ref + 1;
   }
   return sourceModel()->headerData(Section, Orientation, Role);

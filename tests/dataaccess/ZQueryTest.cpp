@@ -802,7 +802,10 @@ TEST(ZQuery, TableModelShowsTheDatasetInATableView) {
   EXPECT_EQ(model.rowCount(), 1000);
   EXPECT_EQ(shown + inserted, 1000);
   EXPECT_EQ(model.data(model.index(999, 0)).toString(), QStringLiteral("1000"));
+  // The typed value waits in the row's edit until the row is posted.
   EXPECT_TRUE(model.setData(model.index(4, 1), QStringLiteral("five")));
+  EXPECT_EQ(f.Scalar("SELECT name FROM tv WHERE id = 5"), QStringLiteral("r5"));
+  EXPECT_TRUE(model.PostRecord());
   EXPECT_EQ(f.Scalar("SELECT name FROM tv WHERE id = 5"), QStringLiteral("five"));
   EXPECT_EQ(view.model()->data(view.model()->index(4, 1)).toString(), QStringLiteral("five"));
 }

@@ -222,6 +222,8 @@ TEST_F(ColumnEditorsTest, TheEditorsWriteTheirValuesToTheServer) {
     ASSERT_NE(spin, nullptr);
     spin->stepBy(4);
   });
+  // The row took every value into its edit; Ctrl+Enter posts them at once.
+  PostWithCtrlEnter(v);
   EXPECT_EQ(Rows(QStringLiteral("SELECT e, d, tm, u FROM every WHERE id = 5")),
             QStringList({"it's\t2020-02-29\t-800:10:20\t18446744073709551614"}));
 }
@@ -264,6 +266,7 @@ TEST_F(ColumnEditorsTest, AnEditorLeftAsItWasWritesNothingAndATextKeepsItsLineBr
   // NULLs opened and closed stay NULL.
   for (const char *field : {"s3", "tx", "s300"})
     close(open(1, field));
+  EXPECT_NE(f->qData()->State(), dsEdit) << "nothing was typed";
   EXPECT_EQ(Rows(QStringLiteral("SELECT s3 IS NULL, tx IS NULL, s300 IS NULL FROM every "
                                 "WHERE id = 2")),
             QStringList({"1\t1\t1"}));
@@ -271,11 +274,13 @@ TEST_F(ColumnEditorsTest, AnEditorLeftAsItWasWritesNothingAndATextKeepsItsLineBr
   auto *memo = qobject_cast<QPlainTextEdit *>(text.first);
   ASSERT_NE(memo, nullptr);
   close(text);
+  EXPECT_NE(f->qData()->State(), dsEdit) << "nothing was typed";
   EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(tx) FROM every WHERE id = 1")),
             QStringList({"6F6E650D0A74776F"}));
   memo->moveCursor(QTextCursor::End);
   memo->insertPlainText(QStringLiteral("\nthree"));
   close(text);
+  PostWithCtrlEnter(v);
   EXPECT_EQ(Rows(QStringLiteral("SELECT tx = 'one\\r\\ntwo\\r\\nthree' FROM every WHERE id = 1")),
             QStringList({"1"}));
 }
@@ -294,6 +299,7 @@ TEST_F(ColumnEditorsTest, AValueTheServerRefusesIsShownAndTheRecordKeptAsTyped) 
   line->setText(QStringLiteral("far too long"));
   TDialogLog dialogs;
   v->Delegate()->setModelData(editor.get(), v->model(), index);
+  PostWithCtrlEnter(v);
   ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
   // The record stays in its edit with the value, for the user to mend or drop.
   EXPECT_EQ(f->qData()->State(), dsEdit);

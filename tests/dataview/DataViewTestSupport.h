@@ -28,6 +28,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -63,6 +64,16 @@ inline bool WaitUntil(const std::function<bool()> &condition, int ms = 15000) {
     QThread::msleep(5);
   }
   return true;
+}
+
+// Ctrl+Enter in a grid, as a user posts the row in edit there (a row stays
+// in edit across its cells until it is left or posted).
+inline void PostWithCtrlEnter(QWidget *Grid) {
+  // A cell's editor ends on a queued call after its key.
+  QCoreApplication::processEvents();
+  Grid->setFocus();
+  QTest::keyClick(Grid, Qt::Key_Return, Qt::ControlModifier);
+  QCoreApplication::processEvents();
 }
 
 // Records every dialog the frame runs (its texts) and answers it: with the

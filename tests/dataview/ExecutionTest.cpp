@@ -127,6 +127,7 @@ TEST_F(ExecutionTest, AnEditInTheGridReachesTheServerAndAReadOnlyResultRefusesIt
   Open(f, QStringLiteral("SELECT id, name FROM t WHERE id <= 5"));
   QAbstractItemModel *m = f->RootView()->model();
   ASSERT_TRUE(m->setData(m->index(1, 1), QStringLiteral("edited")));
+  PostWithCtrlEnter(f->RootView());
   EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM t WHERE id = 2")),
             QStringList{QStringLiteral("edited")});
 
@@ -156,6 +157,7 @@ TEST_F(ExecutionTest, EditingAnotherColumnLeavesTheBlobAsItIsOnTheServer) {
     QAbstractItemModel *m = f->RootView()->model();
     ASSERT_TRUE(
         m->setData(m->index(0, 1), async ? QStringLiteral("async") : QStringLiteral("sync")));
+    PostWithCtrlEnter(f->RootView());
     EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM t WHERE id = 1")),
               QStringList{async ? QStringLiteral("async") : QStringLiteral("sync")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT MD5(doc) FROM t WHERE id = 1")), before) << async;

@@ -265,6 +265,7 @@ TEST_F(GridTypingTest, EveryKindTypedIntoItsEditorReachesTheServerExactly) {
       const bool memo = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget());
       QTest::keyClick(Focused(), memo ? Qt::Key_Tab : Qt::Key_Return);
       QCoreApplication::processEvents();
+      PostWithCtrlEnter(v);
       EXPECT_EQ(S(Server(read, record + 1)), S(c.stored)) << S(c.typed);
       // The grid shows what the server has, the BIT too, after each post.
       const QString bits = Server(QStringLiteral("bt + 0"), record + 1);
@@ -301,6 +302,7 @@ TEST_F(GridTypingTest, ATimeTypedWithItsSeparatorsReachesTheServerAsTyped) {
     TypeIntoCell(v, QString::fromLatin1(c.field), c.typed);
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     EXPECT_EQ(S(Server(QString::fromLatin1(c.field), 1)), c.stored);
     EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
   }
@@ -335,6 +337,7 @@ TEST_F(GridTypingTest, ANullLeftAsItShowedInItsEditorStaysNull) {
       QTest::keyClicks(Focused(), c.typed);
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
     EXPECT_EQ(S(Server(QString::fromLatin1(c.field), 2)), c.stored);
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
@@ -379,6 +382,13 @@ TEST_F(GridTypingTest, ReturnInATextCellFollowsItsOptionAndCtrlEnterPostsTheText
     EXPECT_NE(v->indexWidget(v->currentIndex()), nullptr) << "the editor closed before its key";
     QTest::keyClick(Focused(), Qt::Key_Return, c.lastReturn);
     QCoreApplication::processEvents();
+    if (c.lastReturn == Qt::NoModifier) {
+      // Return ended the cell's edit; the row stays in edit until posted.
+      EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
+      EXPECT_EQ(f->qData()->State(), dsEdit);
+      EXPECT_EQ(S(Server(QStringLiteral("REPLACE(tx, CHAR(10), '|')"), c.record + 1)), c.whileOpen);
+      PostWithCtrlEnter(v);
+    }
     EXPECT_EQ(S(Server(QStringLiteral("REPLACE(tx, CHAR(10), '|')"), c.record + 1)), c.stored);
     EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
     EXPECT_EQ(f->qData()->State(), dsBrowse);
@@ -405,6 +415,7 @@ TEST_F(GridTypingTest, AZeroDateTypedEmptiesTheCell) {
     QTest::keyClicks(Focused(), c.typed);
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
     EXPECT_EQ(S(Server(QString::fromLatin1(c.field), 1)), "NULL");
     EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
@@ -488,6 +499,7 @@ TEST_F(GridTypingTest, TypedDatesInTheEditorsFormOrInIsoFormPostExactly) {
     }
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     EXPECT_EQ(v->indexWidget(v->currentIndex()), nullptr) << "the editor stays open";
     EXPECT_EQ(S(Server(field, 1)), S(c.stored));
   }
@@ -998,6 +1010,7 @@ TEST_F(GridTypingTest, AValueTheRowHoldsAlreadyPostsWithoutAnError) {
     QTest::keyClicks(Focused(), QString::fromLatin1(c.typed));
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     QStringList errors;
     for (const QString &shown : dialogs.Shown)
       if (shown.contains(QLatin1String("Error while posting updates")))
@@ -1025,6 +1038,7 @@ TEST_F(GridTypingTest, ARefusedEditShowsTheServersMessageAndKeepsTheTypedValue) 
     dialogs.Shown.clear();
     TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("500"));
     QTest::keyClick(Focused(), Qt::Key_Return);
+    PostWithCtrlEnter(v);
     ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
     QApplication::setActiveWindow(f);
     QCoreApplication::processEvents();
@@ -1044,6 +1058,7 @@ TEST_F(GridTypingTest, ARefusedEditShowsTheServersMessageAndKeepsTheTypedValue) 
   QTest::keyClicks(Focused(), QStringLiteral("50"));
   QTest::keyClick(Focused(), Qt::Key_Return);
   QCoreApplication::processEvents();
+  PostWithCtrlEnter(v);
   EXPECT_EQ(S(Server(QStringLiteral("i"), 2)), "50");
   EXPECT_EQ(v->DataSet()->State(), dsBrowse);
   // Refused again and dropped with Escape: the row reads as on the server.
@@ -1053,6 +1068,158 @@ TEST_F(GridTypingTest, ARefusedEditShowsTheServersMessageAndKeepsTheTypedValue) 
   QCoreApplication::processEvents();
   EXPECT_EQ(v->DataSet()->State(), dsBrowse);
   EXPECT_EQ(S(Column(v, QStringLiteral("i"))), "7 50");
+}
+
+// Two columns that only change together (a check over both): typed one
+// cell after the other, the row stays in edit, marked by a pencil before its
+// number, and reaches the server in one UPDATE when the user posts it or
+// leaves its row, in every way a user does.
+TEST_F(GridTypingTest, ARowStaysInEditAcrossItsCellsAndIsPostedOnceWhenLeftOrPosted) {
+  Exec(QStringLiteral("CREATE TABLE spans (id INT PRIMARY KEY, lo INT, hi INT, "
+                      "CONSTRAINT lo_below_hi CHECK (lo < hi))"));
+  struct Case {
+    const char *how;
+    std::function<void(TMyDataFrame *, TDataGridTableView *)> leave; // after hi was typed
+  } cases[] = {
+      {"Ctrl+Enter in the cell's editor",
+       [](TMyDataFrame *, TDataGridTableView *) {
+         QTest::keyClick(Focused(), Qt::Key_Return, Qt::ControlModifier);
+       }},
+      {"Ctrl+Enter in the grid",
+       [](TMyDataFrame *, TDataGridTableView *v) {
+         QTest::keyClick(Focused(), Qt::Key_Return);
+         PostWithCtrlEnter(v);
+       }},
+      {"Down to the next row",
+       [](TMyDataFrame *, TDataGridTableView *v) {
+         QTest::keyClick(Focused(), Qt::Key_Return);
+         QCoreApplication::processEvents();
+         QTest::keyClick(Focused(), Qt::Key_Down);
+       }},
+      {"a click on the next row",
+       [](TMyDataFrame *, TDataGridTableView *v) {
+         QTest::keyClick(Focused(), Qt::Key_Return);
+         QCoreApplication::processEvents();
+         const QModelIndex next = v->model()->index(1, v->ItemOfField(QStringLiteral("id")));
+         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(next).center());
+       }},
+      {"the navigator's Post",
+       [](TMyDataFrame *f, TDataGridTableView *) {
+         QTest::keyClick(Focused(), Qt::Key_Return);
+         QCoreApplication::processEvents();
+         QTest::mouseClick(f->Navigator()->Button(nbPost), Qt::LeftButton);
+       }},
+      {"a click on a column's caption (sorting by it)",
+       [](TMyDataFrame *, TDataGridTableView *v) {
+         QTest::keyClick(Focused(), Qt::Key_Return);
+         QCoreApplication::processEvents();
+         QHeaderView *header = v->horizontalHeader();
+         const int section = v->ItemOfField(QStringLiteral("lo"));
+         QTest::mouseClick(
+             header->viewport(), Qt::LeftButton, {},
+             QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                    header->height() / 2));
+       }},
+      {"the navigator's Next",
+       [](TMyDataFrame *f, TDataGridTableView *) {
+         QTest::keyClick(Focused(), Qt::Key_Return);
+         QCoreApplication::processEvents();
+         QTest::mouseClick(f->Navigator()->Button(nbNext), Qt::LeftButton);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    Exec(QStringLiteral("DELETE FROM spans; INSERT INTO spans VALUES (1, 1, 2), (2, 5, 6)"));
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(800, 400);
+    f->SetShowExceptions(true);
+    f->SetTableName(QStringLiteral("spans"));
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    TDialogLog dialogs;
+    TStatementLog statements;
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    // 10 alone breaks the check (10 < 2): the row keeps it in its edit.
+    TypeIntoCell(v, QStringLiteral("lo"), QStringLiteral("10"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->DataSet()->State(), dsEdit);
+    EXPECT_EQ(S(v->model()->headerData(0, Qt::Vertical).toString()), "\u270E 1");
+    EXPECT_EQ(S(v->model()->headerData(1, Qt::Vertical).toString()), "2");
+    EXPECT_TRUE(f->Navigator()->Button(nbPost)->isEnabled());
+    EXPECT_TRUE(f->Navigator()->Button(nbCancel)->isEnabled());
+    EXPECT_EQ(S(Column(v, QStringLiteral("lo"))), "10 5");
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT lo, hi FROM spans WHERE id = 1")).join('|')), "1\t2");
+    TypeIntoCell(v, QStringLiteral("hi"), QStringLiteral("20"));
+    c.leave(f, v);
+    ASSERT_TRUE(WaitUntil([&] { return v->DataSet()->State() == dsBrowse; }, 5000));
+    EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+    // Through the mariadb client: the row as typed, the next one as it was.
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT id, lo, hi FROM spans ORDER BY id")).join('|')),
+              "1\t10\t20|2\t5\t6");
+    QStringList updates;
+    for (const QString &sql : statements.Matching(QStringLiteral("spans")))
+      if (sql.trimmed().startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive))
+        updates << sql;
+    EXPECT_EQ(updates.size(), 1) << S(updates.join('\n'));
+    EXPECT_EQ(S(v->model()->headerData(0, Qt::Vertical).toString()), "1");
+    EXPECT_FALSE(f->Navigator()->Button(nbPost)->isEnabled());
+    EXPECT_FALSE(f->Navigator()->Button(nbCancel)->isEnabled());
+    Free(f);
+  }
+}
+
+// Esc in a row in edit (no cell editor open) and the navigator's Cancel take
+// the row's edit back: its old values show again and nothing reaches the
+// server.
+TEST_F(GridTypingTest, EscapeOrTheNavigatorsCancelTakesBackTheRowsEdit) {
+  struct Case {
+    const char *how;
+    std::function<void(TMyDataFrame *, TDataGridTableView *)> cancel;
+  } cases[] = {
+      {"Escape",
+       [](TMyDataFrame *, TDataGridTableView *v) {
+         v->setFocus();
+         QTest::keyClick(v, Qt::Key_Escape);
+       }},
+      {"the navigator's Cancel",
+       [](TMyDataFrame *f, TDataGridTableView *) {
+         QTest::mouseClick(f->Navigator()->Button(nbCancel), Qt::LeftButton);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    TMyDataFrame *f = TableFrame();
+    f->SetShowExceptions(true);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    TStatementLog statements;
+    v->setFocus();
+    v->SetFocusedRecordIndex(0);
+    TypeIntoCell(v, QStringLiteral("i"), QStringLiteral("41"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    TypeIntoCell(v, QStringLiteral("nn"), QStringLiteral("typed"));
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v->DataSet()->State(), dsEdit);
+    EXPECT_EQ(S(Column(v, QStringLiteral("i")) + " " + Column(v, QStringLiteral("nn"))),
+              S(QStringLiteral("41 %1 typed y").arg(Settings.Grid()->NullText())));
+    c.cancel(f, v);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->DataSet()->State(), dsBrowse);
+    EXPECT_EQ(S(Column(v, QStringLiteral("i")) + " " + Column(v, QStringLiteral("nn"))),
+              S(QStringLiteral("7 %1 x y").arg(Settings.Grid()->NullText())));
+    EXPECT_EQ(S(v->model()->headerData(0, Qt::Vertical).toString()), "1");
+    EXPECT_EQ(S(Server(QStringLiteral("CONCAT_WS(' ', i, nn)"), 1)), "7 x");
+    EXPECT_EQ(statements.Matching(QStringLiteral("UPDATE")).size(), 0)
+        << S(statements.Matching(QStringLiteral("UPDATE")).join('\n'));
+    Free(f);
+  }
 }
 
 // A delete the server refuses is shown once, and the rows deleted before it
@@ -1238,6 +1405,7 @@ TEST_F(GridTypingTest, TheSpinButtonsSitWhereTheOptionsSayAndStep) {
     }
     QTest::keyClick(spin->TextEdit(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     EXPECT_EQ(S(Server(QStringLiteral("i"), 1)), S(QString::number(expected)));
   }
   Settings.Grid()->SetGridColSpinButtonPos(sbpVert);
@@ -1278,6 +1446,7 @@ TEST_F(GridTypingTest, EditButtonsShowInTheCellsTheOptionNamesAndOpenTheirEditor
     combo->setCurrentIndex(combo->findText(QStringLiteral("blue")));
     QTest::keyClick(combo, Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     EXPECT_EQ(S(Server(QStringLiteral("e"), 2)), "blue");
   }
   Settings.Grid()->SetShowEditButtons(gsebNever);
@@ -1423,6 +1592,7 @@ TEST_F(GridTypingTest, AValueOfSixtyFourBitsShowsCopiesAndEditsAsItsUnsignedNumb
   QTest::keyClicks(Focused(), QStringLiteral("9223372036854775810"));
   QTest::keyClick(Focused(), Qt::Key_Return);
   QCoreApplication::processEvents();
+  PostWithCtrlEnter(v);
   EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
   EXPECT_EQ(S(Rows(QStringLiteral("SELECT GROUP_CONCAT(CAST(b AS UNSIGNED) ORDER BY id) FROM bits"))
                   .join(QString())),
@@ -1477,6 +1647,8 @@ TEST_F(GridTypingTest, AVerySmallFloatShowsItsValueAndItsRowPostsItExactly) {
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
   }
+  // Each row was posted as the next was focused; the last one is posted here.
+  PostWithCtrlEnter(v);
   EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
   EXPECT_EQ(S(Rows(stored).join(QString())),
             S(QString(before).replace(QRegularExpression(QStringLiteral(" [a-f](,|$)")),
@@ -1486,6 +1658,7 @@ TEST_F(GridTypingTest, AVerySmallFloatShowsItsValueAndItsRowPostsItExactly) {
   TypeIntoCell(v, QStringLiteral("d"), QStringLiteral("2.5e-9"));
   QTest::keyClick(Focused(), Qt::Key_Return);
   QCoreApplication::processEvents();
+  PostWithCtrlEnter(v);
   EXPECT_EQ(S(Rows(QStringLiteral("SELECT d = 2.5e-9 FROM tiny WHERE id = 1")).join(QString())),
             "1");
   EXPECT_EQ(S(v->CellText(v->model()->index(0, v->ItemOfField(QStringLiteral("d"))))), "2.5E-9");
@@ -1779,6 +1952,7 @@ TEST_F(GridTypingTest, ByteStringsThroughTheHttpTunnelAreTheBytesADirectSessionR
     TypeIntoCell(v, QStringLiteral("note"), QStringLiteral("typed"));
     QTest::keyClick(Focused(), Qt::Key_Return);
     QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
     EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
     EXPECT_EQ(
         S(Rows(QStringLiteral("SELECT CONCAT_WS(' ', %1) FROM bytes").arg(columns)).join('|')),

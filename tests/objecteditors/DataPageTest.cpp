@@ -15,6 +15,7 @@
 #include "shell/WindowMessages.h"
 
 #include "platform/ui/BarManager.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
@@ -24,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "shell/WaitingFm.h"
@@ -311,6 +313,54 @@ TEST_F(DataPageTest, ClosingWithUncommittedEditsAsksBeforeTheWindowGoes) {
     EXPECT_EQ(Dialogs.Shown.size(), 2);
     EXPECT_EQ(Client(QString("SELECT qty FROM orders WHERE id = %1").arg(c.id)), c.stored);
     Dialogs.Special = nullptr;
+    if (Window)
+      Window->Free();
+    Process();
+  }
+}
+
+// A value typed into the grid keeps its row in edit; closing the window asks
+// to post it or to discard it, and Cancel keeps the window and the edit.
+TEST_F(DataPageTest, ClosingWithARowInEditAsksToPostOrDiscardIt) {
+  struct Case {
+    int answer;
+    bool closes;
+    const char *stored;
+  } cases[] = {{mrCancel, false, "2"}, {mrYes, true, "77"}, {mrNo, true, "2"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    ASSERT_EQ(Scratch->Exec("UPDATE orders SET qty = 2 WHERE id = 1"), QString());
+    TTableEditor *w = Open(false);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->cxPages()->SetActivePage(w->tsData());
+    ASSERT_TRUE(RowsShown());
+    TDataGridTableView *v = w->DataFm()->RootView();
+    ASSERT_NE(v, nullptr);
+    // Typed as a user does: a key on the cell opens its editor, Return ends it.
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, v->ItemOfField("qty")));
+    QTest::keyClicks(v, "7");
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Process();
+    TDataSet *q = qobject_cast<TMyDataFrame *>(w->DataFm())->qData();
+    ASSERT_EQ(q->State(), dsEdit);
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {c.answer};
+    EXPECT_EQ(w->close(), c.closes);
+    Process();
+    EXPECT_EQ(Dialogs.Shown, QStringList({"The current record is changed.\r\nDo you want to post "
+                                          "changes in the record? Click 'No' to discard the "
+                                          "changes."}));
+    EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), c.stored);
+    if (!c.closes) {
+      EXPECT_TRUE(w->isVisible());
+      EXPECT_EQ(q->State(), dsEdit);
+      EXPECT_EQ(q->FieldByName("qty")->AsInteger(), 77);
+      q->Cancel();
+    }
     if (Window)
       Window->Free();
     Process();

@@ -242,11 +242,28 @@ TEST(DataSetFramework, TableModelShowsRowsAndEditsThem) {
   EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("two"));
   EXPECT_FALSE(model.data(model.index(2, 1)).isValid());
   EXPECT_EQ(model.data(model.index(2, 0), Qt::EditRole).toInt(), 3);
+  // A typed value goes into the record's edit, shown in its row (with a
+  // pencil by its number), and is stored when the record is posted.
   EXPECT_TRUE(model.setData(model.index(1, 1), QStringLiteral("deux")));
+  EXPECT_EQ(ds->State(), dsEdit);
+  EXPECT_EQ(ds->Rows[1][1].toString(), QStringLiteral("two"));
+  EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("deux"));
+  EXPECT_EQ(model.EditRow(), 1);
+  EXPECT_TRUE(model.headerData(1, Qt::Vertical, TDataSetTableModel::InEditRole).toBool());
+  EXPECT_FALSE(model.headerData(0, Qt::Vertical, TDataSetTableModel::InEditRole).toBool());
+  EXPECT_TRUE(model.PostRecord());
+  EXPECT_EQ(ds->State(), dsBrowse);
   EXPECT_EQ(ds->Rows[1][1].toString(), QStringLiteral("deux"));
-  EXPECT_FALSE(model.setData(model.index(1, 0), QVariant())); // required
+  EXPECT_EQ(model.EditRow(), -1);
+  // A required value left out is refused by the post: the record stays as
+  // typed until it is mended or dropped.
+  EXPECT_TRUE(model.setData(model.index(1, 0), QVariant()));
+  EXPECT_FALSE(model.PostRecord());
   EXPECT_FALSE(model.LastError().isEmpty());
+  EXPECT_EQ(ds->State(), dsEdit);
   EXPECT_EQ(ds->Rows[1][0].toInt(), 2);
+  ds->Cancel();
+  EXPECT_EQ(model.data(model.index(1, 0), Qt::EditRole).toInt(), 2);
 }
 
 TEST(DataSetFramework, TableModelShowsARecordBeingInsertedAsARowOfItsOwn) {
