@@ -98,6 +98,7 @@ struct Editor : ::testing::Test {
   QStringList asked;
   QList<int> answers; // taken in turn; none left: the first button
   QStringList informed;
+  bool resultsOnSameTab = false;
 
   void SetUp() override {
     factory.DataFrame.Register<TMyDataFrame>();
@@ -110,6 +111,9 @@ struct Editor : ::testing::Test {
     SQLEditorOptions()->SetShowEachResult(false);
     SQLEditorOptions()->SetExplainQuery(false);
     SQLEditorOptions()->SetRefreshDBExplorer(false);
+    // Results on their own page, whatever an earlier test chose.
+    resultsOnSameTab = SQLEditorOptions()->QueryResultsOnSameTab();
+    SQLEditorOptions()->SetQueryResultsOnSameTab(false);
     w = new TfmMySQLEditor;
     w->AfterConstruction();
     w->OnQuestion = [this](const QString &text, const QStringList &) {
@@ -129,6 +133,7 @@ struct Editor : ::testing::Test {
     }
     if (db->Active())
       db->Disconnect();
+    SQLEditorOptions()->SetQueryResultsOnSameTab(resultsOnSameTab);
     SetClassFactory(previous);
     delete dmTimer;
     dmTimer = nullptr;
@@ -1851,6 +1856,7 @@ TEST_F(Editor, TheExportCommandsFollowTheResultShownAtTheEndOfABatch) {
                                                   TManagerDatabase *) {};
   Open();
   w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
   scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)"));
   scratch->Exec(QStringLiteral("INSERT INTO t VALUES (1), (2)"));
   const struct {
@@ -1864,32 +1870,41 @@ TEST_F(Editor, TheExportCommandsFollowTheResultShownAtTheEndOfABatch) {
       {"UPDATE t SET a = a", false},
   };
   const char *commands[] = {"aExportData", "aExportAsInsert", "aSaveData", "aExportAsPHPPage"};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.sql);
-    SetText(QString::fromLatin1(c.sql));
-    Run();
-    Pump(300);
-    // A loaded machine may show the last result later than the pump above.
-    WaitUntil([&] { return w->ResultsPanelVisible() == c.shown; }, 5000);
-    w->UpdateActions();
-    ASSERT_EQ(w->ResultsPanelVisible(), c.shown);
-    for (const char *name : commands) {
-      const QString n = QLatin1String(name + 1);
-      EXPECT_EQ(w->Action(QLatin1String(name))->isEnabled(), c.shown) << name;
-      auto *button = w->findChild<TBarItem *>(QStringLiteral("bb") + n);
-      ASSERT_NE(button, nullptr) << name;
-      EXPECT_EQ(button->Enabled(), c.shown) << name;
-      auto *item = w->findChild<TNavBarItem *>(QStringLiteral("nbi") + n);
-      ASSERT_NE(item, nullptr) << name;
-      EXPECT_EQ(item->Visible(), c.shown) << name;
+  for (bool sameTab : {false, true})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.sql);
+      SCOPED_TRACE(sameTab ? "results on the Edit page" : "results on their own page");
+      w->SetResultsOnSameTab(sameTab);
+      // The user types the statement and runs it.
+      w->Pages()->setCurrentWidget(w->tsEdit());
+      w->smmEdit()->setFocus();
+      SetText(QString::fromLatin1(c.sql));
+      Run();
+      Pump(300);
+      // A loaded machine may show the last result later than the pump above.
+      WaitUntil([&] { return w->ResultsPanelVisible() == c.shown; }, 5000);
+      w->UpdateActions();
+      ASSERT_EQ(w->ResultsPanelVisible(), c.shown);
+      for (const char *name : commands) {
+        const QString n = QLatin1String(name + 1);
+        EXPECT_EQ(w->Action(QLatin1String(name))->isEnabled(), c.shown) << name;
+        auto *button = w->findChild<TBarItem *>(QStringLiteral("bb") + n);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->Enabled(), c.shown) << name;
+        auto *item = w->findChild<TNavBarItem *>(QStringLiteral("nbi") + n);
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(item->Visible(), c.shown) << name;
+      }
+      // The key of Export Data, pressed where the focus is, exports only a
+      // result that is shown.
+      exportedSql.clear();
+      QWidget *focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus && w->isAncestorOf(focus));
+      QTest::keyClick(focus, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+      Pump(50);
+      EXPECT_EQ(exportedSql.contains(QStringLiteral("FROM t")), c.shown)
+          << exportedSql.toStdString();
     }
-    // The key of Export Data exports only a result that is shown.
-    exportedSql.clear();
-    QTest::keyClick(w->smmEdit(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    Pump(50);
-    EXPECT_EQ(exportedSql.contains(QStringLiteral("FROM t")), c.shown)
-        << exportedSql.toStdString();
-  }
 }
 
 // Delete Current Query keeps the key the shortcut table gives it when the
