@@ -773,7 +773,11 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
 
 QString TMyDebugSession::EvaluateWatch(const QString &Expression, const QList<MyVar *> &Vars) {
   try {
-    FDebugQuery->SetSql(QStringLiteral("select ") + PrepareWatch(Expression, Vars));
+    // The watch reads the variables as the routine's own expression would.
+    QString sql = QStringLiteral("select ") + PrepareWatch(Expression, Vars);
+    if (TMyParserContext *ctx = Context())
+      sql = ctx->ReadingRequest(sql);
+    FDebugQuery->SetSql(sql);
     FDebugQuery->Open();
     QString value;
     if (FDebugQuery->FieldCount() > 0 && !FDebugQuery->Eof()) {
@@ -782,6 +786,10 @@ QString TMyDebugSession::EvaluateWatch(const QString &Expression, const QList<My
         value = QStringLiteral("Null");
       else if (field->DataType() == ftBoolean)
         value = field->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+      else if (const int decimals = FDebugQuery->Query()->FieldDecimals(0);
+               field->DataType() == ftFloat && decimals >= 0 && decimals < 31)
+        // a FLOAT(M,D) or DOUBLE(M,D) value shows with its D decimals
+        value = QString::number(field->AsFloat(), 'f', decimals);
       else
         value = field->AsString();
     }

@@ -105,10 +105,12 @@ protected:
     int n = 0;
     for (const TCalledCase &c : cases) {
       const QString name = prefix + QString::number(++n);
-      ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT, OUT shown TEXT)\n"
-                                             "BEGIN\n  %2;\n  %3;\n  SET shown = v;\nEND")
-                                  .arg(name, QLatin1String(c.declare), QLatin1String(c.body))),
-                QString());
+      ASSERT_EQ(Scratch
+                    ->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT, OUT shown TEXT)\n"
+                                          "BEGIN\n  %2;\n  %3;\n  SET shown = v;\nEND")
+                               .arg(name, QLatin1String(c.declare), QLatin1String(c.body)))
+                    .toStdString(),
+                "");
       const QStringList called = Client(QStringLiteral("CALL %1(@r, @s); SELECT @r, @s").arg(name));
       ASSERT_EQ(called.size(), 1) << c.declare << " " << called.join(u'\n').toStdString();
       const QStringList out = called.value(0).split(u'\t');
@@ -850,4 +852,55 @@ TEST_F(DebugWindow, TheListShowsAVariableAsTheRoutinesSelectShowsIt) {
        {"DECLARE v MEDIUMINT UNSIGNED ZEROFILL DEFAULT 5", "SET r = v + 1"},
        {"DECLARE v DECIMAL(6,2) ZEROFILL DEFAULT 3.5", "SET r = v"},
        {"DECLARE v FLOAT(7,2) DEFAULT 1.235", "SET r = v"}});
+}
+
+// Watches over ENUM, SET, ZEROFILL and fixed-decimal variables give what
+// the same expressions give in the routine.
+TEST_F(DebugWindow, AWatchComputesWithItsVariablesAsTheirTypesAsTheRoutineDoes) {
+  const QStringList watches{"e + 0",     "e = 2", "s & 4",         "CONCAT('[', z, ']')",
+                            "LENGTH(z)", "d",     "CONCAT(d * 3)", "f * 1000000"};
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE watched(OUT r TEXT)\n"
+                                         "BEGIN\n"
+                                         "  DECLARE e ENUM('a','b','c') DEFAULT 'b';\n"
+                                         "  DECLARE s SET('x','y','z') DEFAULT 'x,z';\n"
+                                         "  DECLARE z INT(4) ZEROFILL DEFAULT 42;\n"
+                                         "  DECLARE d DOUBLE(10,3) DEFAULT 0.1;\n"
+                                         "  DECLARE f FLOAT(7,2) DEFAULT 1.235;\n"
+                                         "  SET r = CONCAT_WS('|', %1);\n"
+                                         "  SET r = r;\n"
+                                         "END")
+                              .arg(watches.join(QStringLiteral(", ")))),
+            QString());
+  const QStringList expected =
+      Client(QStringLiteral("CALL watched(@r); SELECT @r")).value(0).split(u'|');
+  ASSERT_EQ(expected.size(), watches.size());
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("watched")));
+  ASSERT_NE(w, nullptr);
+  auto press = [](QWidget *on, Qt::Key key) {
+    QApplication::setActiveWindow(on->window());
+    on->setFocus();
+    Process();
+    QTest::keyClick(on, key);
+  };
+  qsizetype next = 0;
+  Input = [&](QDialog *dialog) {
+    if (auto *edit = dialog->findChild<QLineEdit *>())
+      edit->setText(watches.value(next++));
+  };
+  w->pcPages()->SetActivePage(w->tsWatch());
+  for (qsizetype i = 0; i < watches.size(); ++i)
+    press(w->tlWatch(), Qt::Key_Insert);
+  ASSERT_EQ(w->tlWatch()->Count(), watches.size());
+  TMyDebugSession *s = w->MySession();
+  for (int i = 0;
+       i < 20 && !(s->LastExecutedSt() &&
+                   s->StatementText(s->LastExecutedSt()).startsWith(u"SET r = CONCAT_WS"));
+       ++i)
+    press(w->Memo(), Qt::Key_F8);
+  ASSERT_TRUE(s->LastExecutedSt() &&
+              s->StatementText(s->LastExecutedSt()).startsWith(u"SET r = CONCAT_WS"));
+  for (int i = 0; i < watches.size(); ++i)
+    EXPECT_EQ(w->tlWatch()->Items(i)->Texts(1).toStdString(), expected[i].toStdString())
+        << watches[i].toStdString();
 }
