@@ -1077,6 +1077,8 @@ TEST_F(GridTypingTest, ARefusedEditShowsTheServersMessageAndKeepsTheTypedValue) 
 TEST_F(GridTypingTest, ARowStaysInEditAcrossItsCellsAndIsPostedOnceWhenLeftOrPosted) {
   Exec(QStringLiteral("CREATE TABLE spans (id INT PRIMARY KEY, lo INT, hi INT, "
                       "CONSTRAINT lo_below_hi CHECK (lo < hi))"));
+  // The sort is left to the grid: a header click orders the rows read.
+  Db->setProperty("SQLSort", false);
   struct Case {
     const char *how;
     std::function<void(TMyDataFrame *, TDataGridTableView *)> leave; // after hi was typed
@@ -1152,6 +1154,8 @@ TEST_F(GridTypingTest, ARowStaysInEditAcrossItsCellsAndIsPostedOnceWhenLeftOrPos
     EXPECT_EQ(S(v->model()->headerData(1, Qt::Vertical).toString()), "2");
     EXPECT_TRUE(f->Navigator()->Button(nbPost)->isEnabled());
     EXPECT_TRUE(f->Navigator()->Button(nbCancel)->isEnabled());
+    // Refresh waits until the row is posted or its edit cancelled.
+    EXPECT_FALSE(f->Navigator()->Button(nbRefresh)->isEnabled());
     EXPECT_EQ(S(Column(v, QStringLiteral("lo"))), "10 5");
     EXPECT_EQ(S(Rows(QStringLiteral("SELECT lo, hi FROM spans WHERE id = 1")).join('|')), "1\t2");
     TypeIntoCell(v, QStringLiteral("hi"), QStringLiteral("20"));
@@ -1169,6 +1173,7 @@ TEST_F(GridTypingTest, ARowStaysInEditAcrossItsCellsAndIsPostedOnceWhenLeftOrPos
     EXPECT_EQ(S(v->model()->headerData(0, Qt::Vertical).toString()), "1");
     EXPECT_FALSE(f->Navigator()->Button(nbPost)->isEnabled());
     EXPECT_FALSE(f->Navigator()->Button(nbCancel)->isEnabled());
+    EXPECT_TRUE(f->Navigator()->Button(nbRefresh)->isEnabled());
     Free(f);
   }
 }
