@@ -344,6 +344,12 @@ static bool ReturnsRows(const QString &Sql) {
   return re.match(Sql).hasMatch();
 }
 
+static bool IsCall(const QString &Sql) {
+  static const QRegularExpression re(QStringLiteral("^\\s*CALL\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(Sql).hasMatch();
+}
+
 TMyStatement *TMyStatement::ExecuteRequest() {
   const auto failed = [this](const TRoutineError &e, TMyStatement *normal) -> TMyStatement * {
     TMyStatement *declaring = nullptr;
@@ -390,7 +396,9 @@ TMyStatement *TMyStatement::ExecuteRequest() {
     return guarded(
         [this] {
           if (FAssignments.isEmpty())
-            FContext->ExecRequest(ReturnsRows(FSql) ? FSql : FContext->ReadingRequest(FSql));
+            FContext->ExecRequest(IsCall(FSql)        ? FContext->CallRequest(FSql)
+                                  : ReturnsRows(FSql) ? FSql
+                                                      : FContext->ReadingRequest(FSql));
           for (const QString &assignment : FAssignments)
             FContext->ExecRequest(FContext->ReadingRequest(assignment));
           if (!FSetsLocals)
@@ -683,6 +691,30 @@ QString TMyParserContext::ReadingRequest(const QString &Sql) const {
   if (l.Declarations.isEmpty())
     return Sql;
   return QStringLiteral("BEGIN NOT ATOMIC\n") + l.Declarations.join(QString()) + sql +
+         QStringLiteral(";\nEND");
+}
+
+QString TMyParserContext::CallRequest(const QString &Sql) const {
+  TRequestLocals l;
+  QString sql = Sql;
+  for (TMyVariable *v : FAllVars) {
+    if (!v->ReadsThroughLocal() || !sql.contains(v->GlobalName()))
+      continue;
+    const QRegularExpression argument(QStringLiteral("@") +
+                                      QRegularExpression::escape(v->GlobalName()) +
+                                      QStringLiteral("(?![\\w$])"));
+    if (!sql.contains(argument))
+      continue;
+    const QString local = DeclareLocal(v, l);
+    if (!local.isEmpty())
+      sql.replace(argument, local);
+  }
+  if (l.Declarations.isEmpty())
+    return Sql;
+  // An OUT or INOUT argument comes back through its local; on an error the
+  // variables keep what they held, as the arguments of a failed CALL do.
+  return QStringLiteral("BEGIN NOT ATOMIC\n") + l.Declarations.join(QString()) + sql +
+         QStringLiteral(";\nSET ") + l.Restores.join(QStringLiteral(", ")) +
          QStringLiteral(";\nEND");
 }
 

@@ -273,6 +273,10 @@ public:
   // locals of their types. A SELECT of rows in it sends them as a result of
   // the compound statement's own.
   QString ReadingRequest(const QString &Sql) const;
+  // A CALL of the routine: as it stands, or in a compound statement that
+  // passes ENUM, SET, ZEROFILL and FLOAT(M,D) variables as locals of their
+  // types, which the called procedure reads as the routine's own would.
+  QString CallRequest(const QString &Sql) const;
   // The value of an expression of the routine (a condition): one SELECT, or
   // where it reads a variable through a local a compound statement that
   // reads it as its type and a SELECT of what that gave.

@@ -112,8 +112,9 @@ protected:
                     .toStdString(),
                 "");
       const QStringList called = Client(QStringLiteral("CALL %1(@r, @s); SELECT @r, @s").arg(name));
-      ASSERT_EQ(called.size(), 1) << c.declare << " " << called.join(u'\n').toStdString();
-      const QStringList out = called.value(0).split(u'\t');
+      // the rows the procedure sends come first
+      ASSERT_FALSE(called.isEmpty()) << c.declare;
+      const QStringList out = called.last().split(u'\t');
       DB->Procedures()->RefreshNames();
       TfmDebug *w = Open(DB, Proc(name));
       ASSERT_NE(w, nullptr);
@@ -903,4 +904,42 @@ TEST_F(DebugWindow, AWatchComputesWithItsVariablesAsTheirTypesAsTheRoutineDoes) 
   for (int i = 0; i < watches.size(); ++i)
     EXPECT_EQ(w->tlWatch()->Items(i)->Texts(1).toStdString(), expected[i].toStdString())
         << watches[i].toStdString();
+}
+
+TEST_F(DebugWindow, HandlersBlocksLoopsAndCallsRunAsACallDoes) {
+  for (const char *routine :
+       {"CREATE FUNCTION dbl(x INT) RETURNS INT RETURN x * 2",
+        "CREATE FUNCTION txt(x TEXT) RETURNS TEXT RETURN CONCAT('<', x, '>')",
+        "CREATE PROCEDURE sub(IN i INT, INOUT t TEXT, OUT o INT) "
+        "BEGIN SET t = CONCAT(t, '/', i), o = i * 10; END",
+        "CREATE PROCEDURE shown_as(IN x TEXT, OUT o TEXT) SET o = CONCAT('<', x, '>')",
+        "CREATE PROCEDURE three(OUT x INT) SET x = 3",
+        "CREATE PROCEDURE rows_of(IN i INT) SELECT i, i * 2"})
+    ASSERT_EQ(Scratch->Exec(QLatin1String(routine)), QString()) << routine;
+  ExpectEachAsCalled(
+      QStringLiteral("real"),
+      {{"DECLARE v INT DEFAULT 0; DECLARE msg TEXT; "
+        "DECLARE CONTINUE HANDLER FOR SQLSTATE '45000' BEGIN "
+        "GET DIAGNOSTICS CONDITION 1 msg = MESSAGE_TEXT; SET v = v + 1; END",
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'first'; "
+        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'second'; SET r = CONCAT(v, msg)"},
+       {"DECLARE v INT DEFAULT 1",
+        "SET r = ''; blk: BEGIN DECLARE v INT DEFAULT 2; "
+        "DECLARE EXIT HANDLER FOR SQLEXCEPTION SET r = CONCAT(r, 'h', v); "
+        "SET r = CONCAT(r, v); SELECT 1 FROM no_such_table; SET r = 'unreached'; END; "
+        "SET r = CONCAT(r, v)"},
+       {"DECLARE v INT DEFAULT 0",
+        "SET r = ''; l: LOOP SET v = v + 1; IF v % 2 = 0 THEN ITERATE l; END IF; "
+        "IF v > 7 THEN LEAVE l; END IF; SET r = CONCAT(r, v); END LOOP; "
+        "REPEAT SET v = v - 3; UNTIL v < 0 END REPEAT; SET r = CONCAT(r, ':', v)"},
+       {"DECLARE v ENUM('a','b','c') DEFAULT 'b'; DECLARE z INT(4) ZEROFILL DEFAULT 42",
+        "SET r = CONCAT_WS(',', dbl(v), dbl(z), txt(z), txt(v))"},
+       {"DECLARE v ENUM('a','b','c') DEFAULT 'b'; DECLARE t TEXT DEFAULT 'x'; DECLARE o INT",
+        "CALL sub(v, t, o); SET r = CONCAT_WS(',', t, o)"},
+       {"DECLARE v INT(4) ZEROFILL DEFAULT 42; DECLARE f FLOAT(7,2) DEFAULT 1.235; "
+        "DECLARE a TEXT; DECLARE b TEXT",
+        "CALL shown_as(v, a); CALL shown_as(f, b); SET r = CONCAT(a, b)"},
+       {"DECLARE v ENUM('a','b','c') DEFAULT 'a'", "CALL three(v); SET r = CONCAT(v, v + 0)"},
+       {"DECLARE v ENUM('a','b','c') DEFAULT 'c'",
+        "CALL rows_of(v); CALL rows_of(v); SET r = CONCAT(ROW_COUNT(), v)"}});
 }
