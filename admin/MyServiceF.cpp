@@ -84,8 +84,12 @@ void TfmMyServiceWizard::BeforeStoppingThread() {
   if (!id || !db)
     return;
   try {
-    if (!db->Active())
-      db->Connect();
+    // The run has a session of its own; the wizard's, connected here when
+    // it is not, waits for the server under the waiting panel. After
+    // Cancel nothing is sent: the statement runs on, and the run stops
+    // after it.
+    if (!ConnectWorkDatabase())
+      return;
     db->KillQuery(id);
   } catch (const Exception &) {
     // The statement then ends by itself; the stop still takes effect

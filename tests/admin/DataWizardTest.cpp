@@ -16,7 +16,9 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/PageControl.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -282,6 +284,74 @@ TEST_F(DataWizardTest, StopEndsTheRunningStatementOnTheServer) {
   EXPECT_FALSE(w->ServiceSuccess());
   EXPECT_TRUE(w->ProgressFrame()->LogText().contains("Failed: "))
       << w->ProgressFrame()->LogText().toStdString();
+}
+
+// The wizard's own session, which sends the KILL of a Stop, is connected
+// then: a server that has gone silent for new connections is waited for
+// under the waiting panel while the wizard runs its events. After the wait
+// failed or was cancelled nothing was sent: the statement runs on, and the
+// run stops once it has ended.
+TEST_F(DataWizardTest, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "silent");
+    tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    TMyDatabase *quiet = Register(QStringLiteral("dwz quiet %1").arg(cancel), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(cancel ? 20 : 1);
+    const QString marker = QStringLiteral("BENCHMARK(999999999998, MD5(%1%2))")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(cancel);
+    TfmSaveDataWizard *w =
+        CreateSaveDataWizard(quiet, QStringLiteral("SELECT %1 AS b FROM DUAL").arg(marker), false);
+    Process();
+    w->cbFileName()->setEditText(ServerFile(QStringLiteral("stopped%1.txt").arg(cancel)));
+    Next(w);
+    Next(w);
+    const QString running =
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                       "CONNECTION_ID() AND INFO LIKE '%%%1%%'")
+            .arg(marker);
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Client(running) == "1"; }, 30000));
+    ASSERT_FALSE(w->ManagerDatabase()->Active());
+    relay.SetRelayed(0);
+    tessaly::test::TConnectsSeen connects;
+    {
+      tessaly::test::TPanelWatch watch(w->window(), [&] { return cancel && relay.Silent() > 0; });
+      watch.Answers << mrYes; // "Stop?"
+      w->aStop()->trigger();
+      watch.Stop();
+      EXPECT_GT(relay.Silent(), 0);
+      EXPECT_FALSE(watch.Guarded);
+      EXPECT_TRUE(
+          watch.Caption.startsWith(QStringLiteral("Connecting to %1 on %2")
+                                       .arg(Scratch->Name(), GetDatabaseHostDisplayName(quiet))))
+          << watch.Caption.toStdString();
+      EXPECT_EQ(watch.Cancelled, cancel);
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+    }
+    Dialogs.Install();
+    // Nothing was sent: the statement runs on.
+    EXPECT_EQ(Client(running), "1");
+    EXPECT_TRUE(w->IsProcessRunning());
+    if (cancel) {
+      relay.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    // The run stops once its statement has ended.
+    Client(QStringLiteral("SELECT CONCAT('KILL QUERY ', ID) FROM information_schema.PROCESSLIST "
+                          "WHERE ID <> CONNECTION_ID() AND INFO LIKE '%%%1%%' INTO @kill; "
+                          "EXECUTE IMMEDIATE @kill")
+               .arg(marker));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 30000));
+    Process();
+    EXPECT_EQ(Client(running), "0");
+    EXPECT_FALSE(w->ServiceSuccess());
+    w->Free();
+    Process();
+  }
 }
 
 // A template whose fields count disagrees with the fields there, opened with
