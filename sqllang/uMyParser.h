@@ -130,6 +130,7 @@ private:
   // read from locals of their type; their Reference is a text of its own
   // that a request replaces by the local.
   bool ReadsThroughLocal() const;
+  bool IsEnumOrSet() const;
   // A FLOAT(M,D) or a ZEROFILL number is shown as the server sends it, with
   // its D decimals or its zeros, which the number read from that text loses.
   bool ShowsAsSent() const;

@@ -97,12 +97,15 @@ static bool IsZeroFill(const QString &typeStr) {
   return re.match(typeStr).hasMatch();
 }
 
-bool TMyVariable::ReadsThroughLocal() const {
+bool TMyVariable::IsEnumOrSet() const {
   static const QRegularExpression enumOrSet(QStringLiteral("^\\s*(ENUM|SET)\\s*\\("),
                                             QRegularExpression::CaseInsensitiveOption);
+  return FKind != TMyVarKind::mvkCursor && enumOrSet.match(FTypeStr).hasMatch();
+}
+
+bool TMyVariable::ReadsThroughLocal() const {
   return FKind != TMyVarKind::mvkCursor && FContext->FDialect.CompoundStatements &&
-         (IsFloatWithDecimals(FTypeStr) || enumOrSet.match(FTypeStr).hasMatch() ||
-          IsZeroFill(FTypeStr));
+         (IsFloatWithDecimals(FTypeStr) || IsEnumOrSet() || IsZeroFill(FTypeStr));
 }
 
 bool TMyVariable::ShowsAsSent() const {
@@ -734,7 +737,13 @@ TMyStatement *TMyRoutineParser::ParseCase(TMyStatement *parent, int from) {
   QString operand;
   if (!AtWord("WHEN")) {
     const int c = int(FPos);
-    operand = Rewrite(c, SkipExpression({"WHEN"}));
+    const int end = SkipExpression({"WHEN"});
+    operand = Rewrite(c, end);
+    // The routine holds the operand as a value of its kind: an ENUM or SET
+    // variable by itself is its text, which each WHEN is compared with.
+    if (end == c + 1 && FToks[c].Type == LEX_IDENT)
+      if (const TMyVariable *v = FindVar(IdentName(FToks[c])); v && v->IsEnumOrSet())
+        operand = QStringLiteral("CONCAT(") + operand + QLatin1Char(')');
   }
   TMyStatement *first = nullptr, *prev = nullptr;
   while (AtWord("WHEN")) {

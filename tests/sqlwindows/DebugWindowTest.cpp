@@ -943,3 +943,20 @@ TEST_F(DebugWindow, HandlersBlocksLoopsAndCallsRunAsACallDoes) {
        {"DECLARE v ENUM('a','b','c') DEFAULT 'c'",
         "CALL rows_of(v); CALL rows_of(v); SET r = CONCAT(ROW_COUNT(), v)"}});
 }
+
+// A simple CASE holds its operand as a value of its kind: an ENUM or SET
+// variable by itself is its text there, where elsewhere a number compares
+// with its index.
+TEST_F(DebugWindow, ASimpleCaseComparesAnEnumOrSetVariableAsItsTextAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("cased"),
+      {{"DECLARE v ENUM('a','b','c') DEFAULT 'b'",
+        "CASE v WHEN 2 THEN SET r = 'two'; WHEN 'b' THEN SET r = 'bee'; ELSE SET r = 'else'; "
+        "END CASE"},
+       {"DECLARE v SET('x','y','z') DEFAULT 'x,z'",
+        "CASE v WHEN 5 THEN SET r = 'five'; WHEN 'x,z' THEN SET r = 'xz'; END CASE"},
+       {"DECLARE v ENUM('a','b','c') DEFAULT 'c'",
+        "CASE v + 0 WHEN 3 THEN SET r = 'three'; ELSE SET r = 'else'; END CASE"},
+       {"DECLARE v INT(4) ZEROFILL DEFAULT 42",
+        "CASE v WHEN '0042' THEN SET r = 'zeros'; WHEN 42 THEN SET r = 'number'; END CASE"}});
+}
