@@ -78,7 +78,7 @@ TfmBaseInstance::TfmBaseInstance(QWidget *owner)
   for (QAction *action : {FaStartService, FaStopService, FaRefresh, FaApply}) {
     TNavBarItem *item =
         NavBar()->CreateItem(action->text(), QStringLiteral("nbi") + action->objectName().mid(1));
-    item->OnClick = [action](TNavBarItem *) { action->trigger(); };
+    item->SetAction(action);
     FngManagement->CreateLink(item);
   }
 
@@ -131,6 +131,9 @@ TfmBaseInstance::TfmBaseInstance(QWidget *owner)
   FlaServiceStatus2->setObjectName(QStringLiteral("laServiceStatus2"));
   statusLayout->addWidget(FlaServiceStatus2, 1);
   FbuStartStopService->setObjectName(QStringLiteral("buStartStopService"));
+  // Until a service is known the button stands for Start, as disabled as it.
+  FbuStartStopService->setText(FaStartService->text());
+  FbuStartStopService->setEnabled(false);
   statusLayout->addWidget(FbuStartStopService);
   connect(FbuStartStopService, &QPushButton::clicked, this, [this] {
     (FServiceInfo.ServiceStatus == ssRunning ? FaStopService : FaStartService)->trigger();
@@ -285,6 +288,8 @@ void TfmBaseInstance::ShowError(const QString &text) {
     edit->clear();
   for (QAction *action : {FaRefresh, FaStartService, FaStopService, FaApply})
     action->setEnabled(false);
+  FbuStartStopService->setText(FaStartService->text());
+  FbuStartStopService->setEnabled(false);
 }
 
 bool TfmBaseInstance::AskPendingEdits() {
@@ -323,6 +328,7 @@ void TfmBaseInstance::ShowStatus() {
   if (state != ssStopped && state != ssRunning) {
     FaStartService->setEnabled(false);
     FaStopService->setEnabled(false);
+    FbuStartStopService->setEnabled(false);
     return;
   }
   const bool running = state == ssRunning;
@@ -332,6 +338,7 @@ void TfmBaseInstance::ShowStatus() {
               : GetMessageStringFmt(QStringLiteral("sServiceStoped"),
                                     QStringLiteral("%s service is stopped."), {SelectedService()}));
   FbuStartStopService->setText(running ? FaStopService->text() : FaStartService->text());
+  FbuStartStopService->setEnabled(true);
   FaStartService->setEnabled(!running);
   FaStopService->setEnabled(running);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/forms/krDialogs.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/NavBar.h"
 #include "shell/InstanceManagerF.h"
 #include "shell/ServiceControl.h"
 #include "tests/support/WindowShots.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -44,7 +46,7 @@ protected:
     });
   }
   void TearDown() override {
-    delete FWindow;
+    Close();
     SetDialogRunHook(nullptr);
     qputenv("SYSTEMCTL_STANDIN_DIR", FOldDir);
     ShellTest::TearDown();
@@ -73,6 +75,10 @@ protected:
     ClearCalls();
     FWindow->AfterConstruction();
     return FWindow;
+  }
+  void Close() {
+    delete FWindow;
+    FWindow = nullptr;
   }
   QStringList Calls() const {
     QFile file(FDir.filePath(QStringLiteral("calls")));
@@ -159,6 +165,42 @@ TEST_F(InstanceManagerTest, AComputerWithoutServerUnitsShowsTheError) {
     EXPECT_FALSE(action->isEnabled()) << S(action->text());
   window->SelectHost(QStringLiteral("unreachable.example"));
   EXPECT_EQ(S(window->ErrorText()), "Error: Failed to connect to bus: Host is down");
+}
+
+// The navigation bar and the status button offer only what can run: with
+// no server unit nothing of the service, with a stopped one Start, with a
+// running one Stop.
+TEST_F(InstanceManagerTest, OnlyTheCommandsThatCanRunAreOffered) {
+  const struct {
+    const char *State;
+    const char *Offered;
+    const char *Button;
+  } cases[] = {
+      {nullptr, "", "Start Service (disabled)"},
+      {"inactive", "Start Service|Refresh", "Start Service"},
+      {"active", "Stop Service|Refresh", "Stop Service"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.State ? c.State : "no unit");
+    if (c.State)
+      Unit(QStringLiteral("mariadb.service"), QLatin1String(c.State), QStringLiteral("enabled"),
+           MariaDb);
+    TfmInstanceManager *window = Open();
+    window->show();
+    window->UpdateActions();
+    QStringList offered;
+    for (const char *name : {"nbiStartService", "nbiStopService", "nbiRefresh", "nbiApply"}) {
+      auto *item = window->findChild<TNavBarItem *>(QLatin1String(name));
+      ASSERT_NE(item, nullptr) << name;
+      if (item->Visible() && item->Enabled())
+        offered << item->Caption();
+    }
+    EXPECT_EQ(S(offered.join('|')), c.Offered);
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("buStartStopService"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(S(button->text() + (button->isEnabled() ? "" : " (disabled)")), c.Button);
+    Close();
+  }
 }
 
 TEST_F(InstanceManagerTest, StartAndStopAreLoggedWithTheirOutcome) {
