@@ -718,6 +718,29 @@ QString TMyParserContext::CallRequest(const QString &Sql) const {
          QStringLiteral(";\nEND");
 }
 
+QString TMyParserContext::ArgumentsRequest(const QString &Request) const {
+  QStringList declarations;
+  QString sql = Request;
+  for (TMyVariable *v : FAllVars) {
+    if (!v->ReadsThroughLocal() || !sql.contains(v->GlobalName()))
+      continue;
+    const QString target = QStringLiteral("@") + v->GlobalName();
+    const QRegularExpression argument(QRegularExpression::escape(target) +
+                                      QStringLiteral("(?![\\w$])"));
+    if (!sql.contains(argument))
+      continue;
+    // named apart from the called procedure's own locals
+    const QString local = QLatin1Char('`') + v->GlobalName() + QLatin1Char('`');
+    declarations << QStringLiteral("DECLARE ") + local + QLatin1Char(' ') + v->typeStr() +
+                        QStringLiteral(" DEFAULT ") + target + QStringLiteral(";\n");
+    sql.replace(argument, local);
+  }
+  if (declarations.isEmpty())
+    return Request;
+  return QStringLiteral("BEGIN NOT ATOMIC\n") + declarations.join(QString()) + sql +
+         QStringLiteral(";\nEND");
+}
+
 std::unique_ptr<TDirMySqlQuery> TMyParserContext::OpenValue(const QString &Expr) {
   const QString request =
       ReadingRequest(QStringLiteral("SET @vantixdbg_value = (") + Expr + QLatin1Char(')'));

@@ -278,6 +278,11 @@ public:
   // passes ENUM, SET, ZEROFILL and FLOAT(M,D) variables as locals of their
   // types, which the called procedure reads as the routine's own would.
   QString CallRequest(const QString &Sql) const;
+  // A request of a procedure the routine calls that reads the routine's
+  // variables (the values of its arguments): as it stands, or in a compound
+  // statement that reads ENUM, SET, ZEROFILL and FLOAT(M,D) variables from
+  // locals of their types.
+  QString ArgumentsRequest(const QString &Request) const;
   // The value of an expression of the routine (a condition): one SELECT, or
   // where it reads a variable through a local a compound statement that
   // reads it as its type and a SELECT of what that gave.

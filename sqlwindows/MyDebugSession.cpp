@@ -420,8 +420,12 @@ std::unique_ptr<TZRoutineParser> TMyDebugSession::EnterCall(TZStatement *St,
     }
     assignments.append({p, direction == QLatin1String("OUT") ? QStringLiteral("NULL") : args[i]});
   }
-  if (!assignments.isEmpty())
-    ctx->ExecRequest(ctx->AssignmentRequest(assignments));
+  // The arguments are read as the caller's variables hold them.
+  if (!assignments.isEmpty()) {
+    const QString request = ctx->AssignmentRequest(assignments);
+    TMyParserContext *caller = Context();
+    ctx->ExecRequest(caller ? caller->ArgumentsRequest(request) : request);
+  }
   FCallInfos << info;
   FDebugObjType = mpotProc;
   return parser;

@@ -960,3 +960,45 @@ TEST_F(DebugWindow, ASimpleCaseComparesAnEnumOrSetVariableAsItsTextAsACallDoes) 
        {"DECLARE v INT(4) ZEROFILL DEFAULT 42",
         "CASE v WHEN '0042' THEN SET r = 'zeros'; WHEN 42 THEN SET r = 'number'; END CASE"}});
 }
+
+TEST_F(DebugWindow, TracedIntoACalledProcedureTakesItsArgumentsAsACallDoes) {
+  ASSERT_EQ(Scratch
+                ->Exec(QStringLiteral(
+                    "CREATE PROCEDURE sub2(IN i INT, IN s TEXT, INOUT t TEXT, OUT o INT) "
+                    "BEGIN SET t = CONCAT(t, '/', i, '/', s), o = i * 10; END"))
+                .toStdString(),
+            "");
+  ASSERT_EQ(Scratch
+                ->Exec(QStringLiteral("CREATE PROCEDURE traced(OUT r TEXT)\n"
+                                      "BEGIN\n"
+                                      "  DECLARE v ENUM('a','b','c') DEFAULT 'b';\n"
+                                      "  DECLARE z INT(4) ZEROFILL DEFAULT 42;\n"
+                                      "  DECLARE t TEXT DEFAULT 'x';\n"
+                                      "  DECLARE o INT;\n"
+                                      "  CALL sub2(v, z, t, o);\n"
+                                      "  SET r = CONCAT_WS(',', t, o);\n"
+                                      "END"))
+                .toStdString(),
+            "");
+  const QStringList called = Client(QStringLiteral("CALL traced(@r); SELECT @r"));
+  ASSERT_FALSE(called.isEmpty());
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("traced")));
+  ASSERT_NE(w, nullptr);
+  TMyDebugSession *s = w->MySession();
+  for (int i = 0;
+       i < 8 && s->CurSt() && !s->StatementText(s->CurSt()).startsWith(QStringLiteral("CALL")); ++i)
+    w->aStepOver()->trigger();
+  ASSERT_NE(s->CurSt(), nullptr);
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F7);
+  EXPECT_EQ(s->CallDepth(), 1);
+  QTest::keyClick(w->Memo(), Qt::Key_F9);
+  Process();
+  EXPECT_EQ(s->RunState(), rsStop);
+  TTreeListNode *row = w->tlVariables()->FindNodeByText(QStringLiteral("r"));
+  EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called.last().toStdString())
+      << Shown.join(u'\n').toStdString();
+}
