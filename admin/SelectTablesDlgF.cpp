@@ -1,10 +1,12 @@
 #include "admin/SelectTablesDlgF.h"
 
 #include "foundation/forms/krDialogs.h"
+#include "frames/CommonFunx.h"
 #include "frames/MySelectObjectsFm.h"
 #include "shell/OkCancelFr.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,8 +35,41 @@ TfmSelectTablesDlg::TfmSelectTablesDlg(QWidget *owner) : TfmDialog(owner) {
 }
 
 void TfmSelectTablesDlg::SetDatabase(TManagerDatabase *database) {
-  FfrmMetaObjects->SetDatabase(database);
-  FfrmMetaObjects->SetObjectsType(TablesKind);
+  FDatabase = database;
+  FFilled = false;
+  if (isVisible())
+    FillTables();
+}
+
+void TfmSelectTablesDlg::showEvent(QShowEvent *event) {
+  TfmDialog::showEvent(event);
+  if (FFilled)
+    return;
+  // After the dialog has painted: the waiting panel needs it shown.
+  const QPointer<TfmSelectTablesDlg> alive(this);
+  QMetaObject::invokeMethod(
+      this,
+      [alive] {
+        if (alive)
+          alive->FillTables();
+      },
+      Qt::QueuedConnection);
+}
+
+void TfmSelectTablesDlg::FillTables() {
+  if (FFilled)
+    return;
+  FFilled = true;
+  std::exception_ptr error;
+  try {
+    FfrmMetaObjects->SetDatabase(FDatabase);
+    FfrmMetaObjects->SetObjectsType(TablesKind);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  // The box runs outside the catch block: its own events may raise again.
+  if (error)
+    ShowErrorBox(ExceptionMessage(error));
 }
 
 QStringList TfmSelectTablesDlg::SelectedTables() const {

@@ -19,11 +19,20 @@ public:
 
   TMySelectObjectsFrame *frmMetaObjects() const { return FfrmMetaObjects; }
   TOkCancelFrame *OkCancelFrame1() const { return FOkCancelFrame1; }
-  // Binds the chooser to the database and shows its tables.
+  // Binds the chooser to the database; its tables are listed once the
+  // dialog shows, so that a database that connects for them waits for the
+  // server under the waiting panel over the dialog (Cancel leaves the list
+  // empty; a failure is said in the error box).
   void SetDatabase(TManagerDatabase *database);
   QStringList SelectedTables() const;
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  void FillTables();
+  TManagerDatabase *FDatabase = nullptr;
+  bool FFilled = true;
   TMySelectObjectsFrame *FfrmMetaObjects;
   QFrame *FlaLine;
   TOkCancelFrame *FOkCancelFrame1;

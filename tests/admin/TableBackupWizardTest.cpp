@@ -602,12 +602,19 @@ TEST_F(TableBackupWizardTest, SelectTablesDialogAppendsTheChosenNames) {
     auto *select = qobject_cast<TfmSelectTablesDlg *>(dialog);
     if (!select)
       return false;
-    EXPECT_EQ(tessaly::test::ButtonRowPlace(select, select->findChild<TOkCancelFrame *>()),
-              "at the right, in order, below the rest");
-    EXPECT_TRUE(tessaly::test::SaveScreenshots(select, "select-tables-dialog"));
-    select->frmMetaObjects()->dlObjects()->MoveToRight("m");
+    // The tables are listed once the dialog shows.
     QMetaObject::invokeMethod(
-        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+        dialog,
+        [select] {
+          TTreeList *left = select->frmMetaObjects()->dlObjects()->LeftListView();
+          EXPECT_TRUE(tessaly::test::WaitUntil([left] { return left->Count() == 2; }));
+          EXPECT_EQ(tessaly::test::ButtonRowPlace(select, select->findChild<TOkCancelFrame *>()),
+                    "at the right, in order, below the rest");
+          EXPECT_TRUE(tessaly::test::SaveScreenshots(select, "select-tables-dialog"));
+          select->frmMetaObjects()->dlObjects()->MoveToRight("m");
+          select->done(mrOk);
+        },
+        Qt::QueuedConnection);
     return true;
   };
   QStringList names{"kept"};
@@ -615,6 +622,107 @@ TEST_F(TableBackupWizardTest, SelectTablesDialogAppendsTheChosenNames) {
   EXPECT_EQ(names, (QStringList{"kept", "m"}));
   EXPECT_FALSE(SelectTablesDialog(Db, nullptr));
   Dialogs.Special = nullptr;
+}
+
+// "From database..." on the tables page of a database the wizard has not
+// connected: the dialog shows first and lists the tables once the database
+// is connected, the wait for the server spent under the waiting panel over
+// it. A server silent for new connections ends in the error box, or the
+// user cancels the wait; either way the list stays empty and nothing is
+// added.
+TEST_F(TableBackupWizardTest, FromDatabaseShowsTheDialogAndWaitsForTheServerUnderItsPanel) {
+  enum TServer { Answers, SilentUntilTimeOut, SilentAndCancelled };
+  for (const TServer server : {Answers, SilentUntilTimeOut, SilentAndCancelled}) {
+    SCOPED_TRACE(int(server));
+    tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    TMyDatabase *quiet = Register(QStringLiteral("bk quiet %1").arg(int(server)), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    quiet->SetConnectTimeout(server == SilentAndCancelled ? 20 : 1);
+    QTemporaryDir dir;
+    TfmTableRestore *w = ShowRestoreTablesWizard(quiet);
+    Process();
+    w->SetSupportedFeatures(OldServer());
+    w->edPath()->setText(dir.path());
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+    w->pcTables()->setCurrentWidget(w->tsNotLoadFiles());
+    ASSERT_FALSE(w->ManagerDatabase()->Active());
+    if (server != Answers)
+      relay.SetRelayed(0);
+    Dialogs.Shown.clear();
+    tessaly::test::TConnectsSeen connects;
+    QString caption;
+    int listed = -1;
+    bool cancelled = false;
+    // Looked at on every turn of whichever event loop runs: the dialog's,
+    // or the waiting panel's inside it.
+    QTimer look;
+    look.setInterval(10);
+    TfmSelectTablesDlg *select = nullptr;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!select || !select->isVisible())
+        return;
+      TWaitingFrame *panel = nullptr;
+      for (TWaitingFrame *p : select->findChildren<TWaitingFrame *>())
+        if (p->Stoppable() && p->Started() && p->isVisible())
+          panel = p;
+      TTreeList *left = select->frmMetaObjects()->dlObjects()->LeftListView();
+      bool done = false;
+      if (server == Answers) {
+        done = left->Count() == 2 && select->frmMetaObjects()->dlObjects()->MoveToRight("i");
+      } else if (panel) {
+        if (relay.Silent() > 0 && caption.isEmpty())
+          caption = panel->Message();
+        if (server == SilentAndCancelled && !caption.isEmpty() && !cancelled) {
+          cancelled = true;
+          panel->buCancel()->click();
+        }
+      } else if (!caption.isEmpty()) {
+        done = server == SilentAndCancelled || !Dialogs.Shown.isEmpty();
+      }
+      if (!done)
+        return;
+      look.stop();
+      listed = left->Count();
+      select->done(server == Answers ? mrOk : mrCancel);
+    });
+    Dialogs.Special = [&](QDialog *dialog) {
+      auto *tables = qobject_cast<TfmSelectTablesDlg *>(dialog);
+      if (!tables)
+        return false;
+      select = tables;
+      look.start();
+      return true;
+    };
+    QTest::mouseClick(w->buFillFromDatabase(), Qt::LeftButton);
+    Process();
+    Dialogs.Special = nullptr;
+    if (server == Answers) {
+      EXPECT_EQ(listed, 1);
+      EXPECT_EQ(w->TypedTables(), QStringList{"i"});
+      EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
+    } else {
+      EXPECT_EQ(listed, 0);
+      EXPECT_TRUE(caption.startsWith(QStringLiteral("Connecting to %1 on %2")
+                                         .arg(Scratch->Name(), GetDatabaseHostDisplayName(quiet))))
+          << caption.toStdString();
+      EXPECT_EQ(cancelled, server == SilentAndCancelled);
+      if (server == SilentAndCancelled) {
+        EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
+      } else {
+        ASSERT_EQ(Dialogs.Shown.size(), 1);
+        EXPECT_TRUE(Dialogs.Shown[0].contains("handshake")) << Dialogs.Shown[0].toStdString();
+      }
+      EXPECT_TRUE(w->TypedTables().isEmpty());
+      relay.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    w->Free();
+    Process();
+  }
 }
 
 TEST(BrowseFolderDialog, OpensInTheFolderAndGivesTheChoiceWithASlash) {
