@@ -924,13 +924,18 @@ public:
   QString DataEnum; // the ENUM or SET list with its parentheses
   TMyParamFlags Flags = 0;
   QString Charset; // empty: the database's
+  // The COLLATE of the declaration as the server wrote it; empty: the
+  // character set's default. The parameter dialog drops it with a change of
+  // the character set.
+  QString Collation;
   virtual void Assign(const TMyBaseParameter &source);
   // Fills the type fields from a declaration such as
-  // "varchar(20) CHARSET utf8mb4 COLLATE utf8mb4_bin" (the collation is no
-  // field: it is left out). False when the fields cannot hold the text: an
-  // unknown type, a size that is no number, an unclosed list, other words.
+  // "varchar(20) CHARSET utf8mb4 COLLATE utf8mb4_bin". False when the
+  // fields cannot hold the text: an unknown type, a size that is no number,
+  // an unclosed list, other words.
   bool SetTypeFromText(const QString &typeText);
-  // The type as it is declared: "DECIMAL(10,2) UNSIGNED", "VARCHAR(5) CHARSET latin1".
+  // The type as it is declared: "DECIMAL(10,2) UNSIGNED",
+  // "VARCHAR(5) CHARSET latin1 COLLATE latin1_bin".
   QString TypeDefinition() const;
   virtual QString GetDefinition() const { return TypeDefinition(); }
   QString Definition() const { return GetDefinition(); }

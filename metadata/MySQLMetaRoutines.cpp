@@ -112,6 +112,7 @@ void TMyBaseParameter::Assign(const TMyBaseParameter &source) {
   DataEnum = source.DataEnum;
   Flags = source.Flags;
   Charset = source.Charset;
+  Collation = source.Collation;
 }
 
 namespace {
@@ -189,9 +190,10 @@ bool TMyBaseParameter::SetTypeFromText(const QString &typeText) {
   static const QRegularExpression charsetRe(
       QStringLiteral("\\s+(?:CHARSET|CHARACTER\\s+SET)\\s+"),
       QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression collateRe(QStringLiteral("\\s+COLLATE\\s+\\S+"),
+  static const QRegularExpression collateRe(QStringLiteral("\\s+COLLATE\\s+"),
                                             QRegularExpression::CaseInsensitiveOption);
   Charset.clear();
+  Collation.clear();
   const QRegularExpressionMatch m = charsetRe.match(tail);
   if (m.hasMatch()) {
     int end = 0;
@@ -200,7 +202,14 @@ bool TMyBaseParameter::SetTypeFromText(const QString &typeText) {
       whole = false;
     tail.remove(m.capturedStart(), end - m.capturedStart());
   }
-  tail.remove(collateRe);
+  const QRegularExpressionMatch c = collateRe.match(tail);
+  if (c.hasMatch()) {
+    int end = 0;
+    Collation = TakeCharsetName(tail, int(c.capturedEnd()), end);
+    if (Collation.isEmpty())
+      whole = false;
+    tail.remove(c.capturedStart(), end - c.capturedStart());
+  }
   const QString core = (head + tail).trimmed();
   const TMyColumnType parsed = ParseMyColumnType(core);
   DataType = parsed.FieldType;
@@ -297,6 +306,8 @@ QString TMyBaseParameter::TypeDefinition() const {
     text += QStringLiteral(" BINARY");
   if (!Charset.isEmpty())
     text += QStringLiteral(" CHARSET ") + QuoteMySqlIdentifierIfNeeded(Charset, false);
+  if (!Collation.isEmpty())
+    text += QStringLiteral(" COLLATE ") + QuoteMySqlIdentifierIfNeeded(Collation, false);
   return text;
 }
 

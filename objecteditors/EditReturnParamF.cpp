@@ -187,9 +187,17 @@ void TfmEditReturnParam::SaveParam() {
   FParam->DataEnum = ValueListForParam(FedValues->text(), mode);
   FParam->Flags =
       ParamFlagsAfterEdit(FParam->Flags, type, FchUnsigned->isChecked(), FchZerofill->isChecked());
+  const QString charset = FParam->Charset;
   FParam->Charset = FcbUseDBCharset->isChecked() || !FcbUseDBCharset->isEnabled()
                         ? QString()
                         : FcbCharSet->currentText();
+  // the collation belongs to the character set it came with: kept while
+  // that stays, the database's when none is named
+  const QString own = FDatabase ? FDatabase->DBCharacterSet() : QString();
+  auto effective = [&own](const QString &set) { return set.isEmpty() ? own : set; };
+  if (!FcbUseDBCharset->isEnabled() ||
+      effective(FParam->Charset).compare(effective(charset), Qt::CaseInsensitive) != 0)
+    FParam->Collation.clear();
 }
 
 void TfmEditReturnParam::ActionListUpdate() {

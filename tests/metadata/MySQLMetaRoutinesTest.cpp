@@ -230,7 +230,11 @@ TEST(MySQLMetaRoutinesTest, LoadsParametersOnBothPaths) {
       ASSERT_EQ(func->Params()->Count(), 1);
       EXPECT_EQ(ParamText(*func->Params()->GetItems(0)), "IN|x|INTEGER|11,-1||0|");
       EXPECT_EQ(ParamText(func->ReturnParam()), "||VARCHAR|5,-1||0|latin1");
-      EXPECT_EQ(S(func->RetTypeAsString()), "VARCHAR(5) CHARSET latin1");
+      // the server's CREATE text names the result's collation, the
+      // parameter list of information_schema none
+      EXPECT_EQ(S(func->RetTypeAsString()),
+                useIS ? "VARCHAR(5) CHARSET latin1"
+                      : "VARCHAR(5) CHARSET latin1 COLLATE latin1_swedish_ci");
       TMyFunction *noneFunc = db->Functions()->FindByName(QStringLiteral("NONE"));
       ASSERT_NE(noneFunc, nullptr);
       if (!whole)

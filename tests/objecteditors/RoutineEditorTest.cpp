@@ -229,6 +229,48 @@ TEST_F(RoutineEditorTest, ValuesTypedAfterAnOutParameterReachTheRun) {
   EXPECT_TRUE(Message(w).endsWith(")\n  @b = 'a=5'\n  @c = 14")) << Message(w).toStdString();
 }
 
+// A routine whose parameter and result have a collation of their own keeps
+// them when only its body changes: made again without COLLATE, they took
+// their character set's default, and 'a' came out equal to 'A'.
+TEST_F(RoutineEditorTest, ABodyChangeKeepsTheCollationsOfParametersAndResult) {
+  ASSERT_EQ(Scratch->Exec("CREATE FUNCTION f_col(s VARCHAR(10) CHARSET latin1 COLLATE latin1_bin) "
+                          "RETURNS VARCHAR(20) CHARSET latin1 COLLATE latin1_bin DETERMINISTIC "
+                          "RETURN CONCAT(s, '|')"),
+            "");
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_col(IN s VARCHAR(10) COLLATE utf8mb4_bin, OUT b "
+                          "INT) SET b = (s = 'A')"),
+            "");
+  struct TCase {
+    TfmStoredObj *Window;
+    QString Routine, Body, Same;
+  } cases[] = {
+      {Track(ShowFunctionEditor("f_col", Db)), "f_col", "RETURN CONCAT(s, '/')",
+       "SELECT f_col('a') = 'A/'"},
+      {Track(ShowProcedureEditor("p_col", Db)), "p_col", "SET b = (s = 'A') + 0",
+       "CALL p_col('a', @b); SELECT @b"},
+  };
+  for (const TCase &c : cases) {
+    ASSERT_TRUE(c.Window) << c.Routine.toStdString();
+    c.Window->DefinitionFm()->SetText(c.Body);
+    c.Window->DefinitionFm()->SetModified(true);
+    QAction *compile = c.Window->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    EXPECT_EQ(Shown(), "") << c.Routine.toStdString();
+    EXPECT_TRUE(Client("SELECT ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE "
+                       "ROUTINE_SCHEMA = DATABASE() AND ROUTINE_NAME = '" +
+                       c.Routine + "'")
+                    .contains(c.Body.left(10)));
+    EXPECT_EQ(Client("SELECT GROUP_CONCAT(COLLATION_NAME ORDER BY ORDINAL_POSITION) FROM "
+                     "information_schema.PARAMETERS WHERE SPECIFIC_SCHEMA = DATABASE() AND "
+                     "SPECIFIC_NAME = '" +
+                     c.Routine + "' AND DATA_TYPE = 'varchar'"),
+              c.Routine == "f_col" ? "latin1_bin,latin1_bin" : "utf8mb4_bin")
+        << c.Routine.toStdString();
+    EXPECT_EQ(Client(c.Same), "0") << c.Routine.toStdString();
+  }
+}
+
 TEST_F(RoutineEditorTest, OnlyOutParametersAskNothing) {
   ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE `my proc``x`(OUT o INT, OUT t VARCHAR(5)) BEGIN "
                           "SET o = 5; SET t = NULL; END"),
