@@ -157,6 +157,19 @@ private:
 TExplorerTree::TExplorerTree(QWidget *parent) : TTreeList(parent) {
   setItemDelegate(new TExplorerTreeDelegate(this));
   setExpandsOnDoubleClick(false);
+  // A folder's row shows how many children it holds: it is drawn again when
+  // they come or go, also while it is collapsed.
+  auto redraw = [this](const QModelIndex &parent) {
+    if (parent.isValid())
+      update(parent);
+  };
+  connect(Model(), &QAbstractItemModel::rowsInserted, this, redraw);
+  connect(Model(), &QAbstractItemModel::rowsRemoved, this, redraw);
+  connect(Model(), &QAbstractItemModel::rowsMoved, this,
+          [redraw](const QModelIndex &from, int, int, const QModelIndex &to) {
+            redraw(from);
+            redraw(to);
+          });
 }
 
 bool TExplorerTree::TakeEditorText(QString &text) {

@@ -5,6 +5,7 @@
 // the file or the server.
 
 #include "tests/app/ProgramTestSupport.h"
+#include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/MenuPath.h"
 #include "tests/support/ServerObjectsLock.h"
 
@@ -69,6 +70,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -599,6 +601,82 @@ TEST_F(DataCommands, ARoutineMadeFromTheTableEditorShows) {
       w->SetCloseWithoutQuestions(true);
   });
   SetDialogRunHook({});
+}
+
+namespace {
+
+// The parts of a widget painted since the last Clear.
+class TPaintedRegion : public QObject {
+public:
+  explicit TPaintedRegion(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint)
+      Painted += static_cast<QPaintEvent *>(event)->region();
+    return false;
+  }
+  QRegion Painted;
+};
+
+} // namespace
+
+// A view made from a table through the explorer's popup ("Create from table",
+// "View") and compiled shows at once in the count of its collapsed folder:
+// the folder's row was not drawn again, so it kept the old count until
+// something else repainted it.
+TEST_F(DataCommands, AViewMadeFromATableShowsInTheCountOfItsCollapsedFolder) {
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("views"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    TTreeListNode *tables = tree->FindNodeByText(QStringLiteral("Tables"));
+    TTreeListNode *views = tree->FindNodeByText(QStringLiteral("Views"));
+    ASSERT_TRUE(tables && views);
+    ASSERT_EQ(views->Count(), 1);
+    ASSERT_FALSE(views->Expanded());
+    tree->expand(tree->Model()->IndexOf(tables));
+    QCoreApplication::processEvents();
+    TTreeListNode *table = tree->FindNodeByText(QStringLiteral("t"));
+    ASSERT_NE(table, nullptr);
+    tree->setFocus();
+    tree->SetFocusedNode(table);
+    QString why;
+    ASSERT_TRUE(
+        RunPopupCommand(tree->viewport(), tree->visualRect(tree->Model()->IndexOf(table)).center(),
+                        {QStringLiteral("Create from table"), QStringLiteral("View")}, &why))
+        << why.toStdString();
+    QCoreApplication::processEvents();
+    const QList<TfmViewView *> editors = ShownWindows<TfmViewView>();
+    ASSERT_EQ(editors.size(), 1);
+    TfmViewView *editor = editors[0];
+    editor->SetCloseWithoutQuestions(true);
+    editor->edView()->setText(QStringLiteral("v2"));
+    QCoreApplication::processEvents();
+    // compiled without the confirmation window, whose closing repaints all
+    GetMyAppSettings()->Confirmations()->SetShowCompileWindow(false);
+    auto *painted = new TPaintedRegion(tree->viewport());
+    editor->aCompile()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tessaly::test::ClientQuery(Sandbox, Scratch->Name(),
+                                         QStringLiteral("SELECT COUNT(*) FROM "
+                                                        "information_schema.VIEWS WHERE "
+                                                        "TABLE_SCHEMA = DATABASE()"))
+                  .trimmed(),
+              QStringLiteral("2"));
+    EXPECT_EQ(views->Count(), 2);
+    EXPECT_FALSE(views->Expanded());
+    const QRect row = tree->visualRect(tree->Model()->IndexOf(views));
+    EXPECT_TRUE(WaitUntil([&] { return painted->Painted.contains(row.center()); }, 10000))
+        << "the Views row was not drawn again";
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
 }
 
 // The SQL editor's keys and toolbar reach its result's commands: Export Data
