@@ -344,8 +344,10 @@ static bool ReturnsRows(const QString &Sql) {
   return re.match(Sql).hasMatch();
 }
 
-static bool IsCall(const QString &Sql) {
-  static const QRegularExpression re(QStringLiteral("^\\s*CALL\\b"),
+// A statement that takes the routine's variables as they stand (the
+// arguments of a CALL, the texts of a SIGNAL) rather than expressions.
+static bool TakesVariables(const QString &Sql) {
+  static const QRegularExpression re(QStringLiteral("^\\s*(CALL|SIGNAL)\\b"),
                                      QRegularExpression::CaseInsensitiveOption);
   return re.match(Sql).hasMatch();
 }
@@ -396,9 +398,9 @@ TMyStatement *TMyStatement::ExecuteRequest() {
     return guarded(
         [this] {
           if (FAssignments.isEmpty())
-            FContext->ExecRequest(IsCall(FSql)        ? FContext->CallRequest(FSql)
-                                  : ReturnsRows(FSql) ? FSql
-                                                      : FContext->ReadingRequest(FSql));
+            FContext->ExecRequest(TakesVariables(FSql) ? FContext->CallRequest(FSql)
+                                  : ReturnsRows(FSql)  ? FSql
+                                                       : FContext->ReadingRequest(FSql));
           for (const QString &assignment : FAssignments)
             FContext->ExecRequest(FContext->ReadingRequest(assignment));
           if (!FSetsLocals)

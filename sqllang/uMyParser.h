@@ -274,9 +274,10 @@ public:
   // locals of their types. A SELECT of rows in it sends them as a result of
   // the compound statement's own.
   QString ReadingRequest(const QString &Sql) const;
-  // A CALL of the routine: as it stands, or in a compound statement that
-  // passes ENUM, SET, ZEROFILL and FLOAT(M,D) variables as locals of their
-  // types, which the called procedure reads as the routine's own would.
+  // A CALL or a SIGNAL of the routine: as it stands, or in a compound
+  // statement that passes ENUM, SET, ZEROFILL and FLOAT(M,D) variables as
+  // locals of their types, which the called procedure (or the condition's
+  // texts) read as the routine's own would.
   QString CallRequest(const QString &Sql) const;
   // A request of a procedure the routine calls that reads the routine's
   // variables (the values of its arguments): as it stands, or in a compound

@@ -1002,3 +1002,16 @@ TEST_F(DebugWindow, TracedIntoACalledProcedureTakesItsArgumentsAsACallDoes) {
   EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called.last().toStdString())
       << Shown.join(u'\n').toStdString();
 }
+
+TEST_F(DebugWindow, ASignalsTextsOfVariablesAreTheirTextsAsInACall) {
+  ExpectEachAsCalled(QStringLiteral("signalled"),
+                     {{"DECLARE v INT(4) ZEROFILL DEFAULT 42; DECLARE f FLOAT(7,2) DEFAULT 1.235; "
+                       "DECLARE CONTINUE HANDLER FOR SQLSTATE '45000' "
+                       "GET DIAGNOSTICS CONDITION 1 r = MESSAGE_TEXT",
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v; SET @m = r; "
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = f; SET r = CONCAT(@m, ',', r)"},
+                      {"DECLARE v ENUM('a','b','c') DEFAULT 'b'; "
+                       "DECLARE CONTINUE HANDLER FOR SQLSTATE '45000' "
+                       "GET DIAGNOSTICS CONDITION 1 r = MESSAGE_TEXT",
+                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v"}});
+}
