@@ -440,9 +440,16 @@ void TWindowsManager::MinimizeAll() {
 }
 
 void TWindowsManager::RestoreAll() {
-  for (const QPointer<QWidget> &form : QList<QPointer<QWidget>>(FWindows))
-    if (form)
-      SetNormal(form);
+  for (const QPointer<QWidget> &form : QList<QPointer<QWidget>>(FWindows)) {
+    if (!form)
+      continue;
+    // A window that left the screen when it was minimized comes back with
+    // it: made normal while hidden, it would be put on the screen by the
+    // system without the program drawing it.
+    if (IsMinimized(form) && !PlaceOf(form)->isVisible())
+      PlaceOf(form)->show();
+    SetNormal(form);
+  }
 }
 
 void TWindowsManager::CloseWindow(QWidget *form, bool *closed) {

@@ -764,6 +764,51 @@ TEST_F(EntryPoints, ChangeTablesEngineLeavesTheScreenWhenMinimized) {
   });
 }
 
+// Windows > Minimize All takes the Change Tables Engine wizard off the
+// screen with the workspace's windows; Windows > Restore All brings it back,
+// shown and normal, with them.
+TEST_F(EntryPoints, RestoreAllBringsBackAWizardThatMinimizeAllTookOffTheScreen) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(RegisterConnected(QStringLiteral("engines"), sandbox, scratch), nullptr);
+    main->TimerTimer();
+    const auto run = [&](const char *name) {
+      main->UpdateActions();
+      QAction *command = main->alMain()->ActionByName(QLatin1String(name));
+      ASSERT_NE(command, nullptr) << name;
+      ASSERT_TRUE(command->isEnabled()) << name;
+      command->trigger();
+      QCoreApplication::processEvents();
+    };
+    run("aSQLMonitor");
+    run("aChangeTableEngine");
+    TWindowsManager *windows = main->WindowsManager();
+    ASSERT_EQ(windows->Count(), 2);
+    QPointer<QWidget> monitor = windows->GetWindow(0);
+    QPointer<QWidget> wizard = windows->GetWindow(1);
+    ASSERT_NE(qobject_cast<TfmSetTableEngine *>(wizard), nullptr);
+    run("aMinimize");
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return !wizard->isVisible(); }, 5000));
+    EXPECT_TRUE(MdiSubWindowOf(monitor)->windowState() & Qt::WindowMinimized);
+    run("aRestoreAll");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_FALSE(wizard->windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(MdiSubWindowOf(monitor)->windowState() & Qt::WindowMinimized);
+    wizard->close();
+    QCoreApplication::processEvents();
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+        child->SetCloseWithoutQuestions(true);
+  });
+}
+
 // Ctrl+Tab in the Change Tables Engine wizard, a window of its own: the
 // window chosen in the switcher is in the workspace, and the main window
 // comes in front with it, as after a click on its window-bar button.
