@@ -16,6 +16,7 @@
 #include "shell/WindowBarForm.h"
 #include <QDialogButtonBox>
 #include <QDir>
+#include <functional>
 #include "admin/SaveDataWizardF.h"
 #include "dataview/BaseDataFm.h"
 #include "dataview/DataPrnPrvw.h"
@@ -208,6 +209,26 @@ protected:
     SetUpScratch("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20));"
                  "INSERT INTO t VALUES (1, 'ant'), (2, 'bee'), (3, 'cat');"
                  "CREATE VIEW v AS SELECT id, name FROM t");
+  }
+  // Opens table t's Data page in the program and runs Add Grid Level from
+  // the grid's popup; the dialog hooks do the rest until `done` holds.
+  void AddGridLevelFromTheDataPage(const std::function<bool()> &done) {
+    StartProgram([&](TfmMain *main) {
+      main->show();
+      TMyDatabase *db = RegisterConnected(QStringLiteral("levels"), Sandbox, *Scratch);
+      ASSERT_NE(db, nullptr);
+      auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+      ASSERT_NE(editor, nullptr);
+      TBaseDataFrame *frame = ShowDataPage(editor);
+      ASSERT_NE(frame, nullptr);
+      QString why;
+      EXPECT_TRUE(RunPopupCommand(Grid(frame), FirstCell(frame),
+                                  {QStringLiteral("Grid Levels"), QStringLiteral("aAddLevel")},
+                                  &why))
+          << why.toStdString();
+      ASSERT_TRUE(WaitUntil(done));
+      editor->SetCloseWithoutQuestions(true);
+    });
   }
 };
 
@@ -819,21 +840,7 @@ TEST_F(DataCommands, TheAddGridLevelDialogsQueryBuilderEditsItsQuery) {
     QMetaObject::invokeMethod(
         dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
   });
-  StartProgram([&](TfmMain *main) {
-    main->show();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("levels"), Sandbox, *Scratch);
-    ASSERT_NE(db, nullptr);
-    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
-    ASSERT_NE(editor, nullptr);
-    TBaseDataFrame *frame = ShowDataPage(editor);
-    ASSERT_NE(frame, nullptr);
-    QString why;
-    EXPECT_TRUE(RunPopupCommand(Grid(frame), FirstCell(frame),
-                                {QStringLiteral("Grid Levels"), QStringLiteral("aAddLevel")}, &why))
-        << why.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return !after.isEmpty(); }));
-    editor->SetCloseWithoutQuestions(true);
-  });
+  AddGridLevelFromTheDataPage([&] { return !after.isEmpty(); });
   EXPECT_TRUE(buttonShown);
   EXPECT_TRUE(buttonEnabled);
   EXPECT_EQ(before.toStdString(), "SELECT id, name FROM t");
@@ -881,21 +888,7 @@ TEST_F(DataCommands, TheQueryBuilderCancelledWithoutAChangeAsksNothing) {
     QMetaObject::invokeMethod(
         dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
   });
-  StartProgram([&](TfmMain *main) {
-    main->show();
-    TMyDatabase *db = RegisterConnected(QStringLiteral("levels"), Sandbox, *Scratch);
-    ASSERT_NE(db, nullptr);
-    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
-    ASSERT_NE(editor, nullptr);
-    TBaseDataFrame *frame = ShowDataPage(editor);
-    ASSERT_NE(frame, nullptr);
-    QString why;
-    EXPECT_TRUE(RunPopupCommand(Grid(frame), FirstCell(frame),
-                                {QStringLiteral("Grid Levels"), QStringLiteral("aAddLevel")}, &why))
-        << why.toStdString();
-    ASSERT_TRUE(WaitUntil([&] { return !after.isEmpty(); }));
-    editor->SetCloseWithoutQuestions(true);
-  });
+  AddGridLevelFromTheDataPage([&] { return !after.isEmpty(); });
   // the builder showed the query in its own form
   EXPECT_EQ(shownInBuilder.toStdString(), "SELECT `t`.`id`, `t`.`name` FROM `t` WHERE `id` >= 2");
   EXPECT_EQ(asked.join('|').toStdString(), "");

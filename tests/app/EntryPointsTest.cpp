@@ -444,6 +444,23 @@ TEST_F(EntryPoints, CopyAsRtfPutsTheHighlightingOnTheClipboardForOfficePrograms)
   EXPECT_FALSE(styleOf(QStringLiteral("SELECT")).contains(name.name()));
 }
 
+// Runs a main-window command as its menu item does, once it is enabled.
+void RunCommand(TfmMain *main, const char *name) {
+  main->UpdateActions();
+  QAction *command = main->alMain()->ActionByName(QLatin1String(name));
+  ASSERT_NE(command, nullptr) << name;
+  ASSERT_TRUE(command->isEnabled()) << name;
+  command->trigger();
+  QCoreApplication::processEvents();
+}
+
+// The workspace's windows go with the program without asking.
+void CloseWorkspaceWithoutQuestions(TfmMain *main) {
+  for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+    if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
+      child->SetCloseWithoutQuestions(true);
+}
+
 } // namespace
 // The main window in each theme, as a user sees it at 1280x1024 (pictures
 // in TESSALY_SHOT_DIR): the SQL assistant's caption strip reads and the
@@ -576,9 +593,7 @@ TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
       wrong << QStringLiteral("news");
     if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
       main->grab().save(QDir(dir).filePath(QStringLiteral("window-bar-pictures.png")));
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
-        child->SetCloseWithoutQuestions(true);
+    CloseWorkspaceWithoutQuestions(main);
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *child = qobject_cast<TfmBaseChild *>(w))
         child->SetCloseWithoutQuestions(true);
@@ -657,14 +672,7 @@ TEST_F(EntryPoints, ChangeTablesEngineHasAWindowBarButtonThatBringsItInFront) {
     ASSERT_NE(db, nullptr);
     main->TimerTimer();
     TWindowsManager *windows = main->WindowsManager();
-    const auto run = [&](const char *command) {
-      QAction *action = main->alMain()->ActionByName(QLatin1String(command));
-      ASSERT_NE(action, nullptr) << command;
-      main->UpdateActions();
-      ASSERT_TRUE(action->isEnabled()) << command;
-      action->trigger();
-      QCoreApplication::processEvents();
-    };
+    const auto run = [&](const char *name) { RunCommand(main, name); };
     run("aChangeTableEngine");
     QPointer<TfmSetTableEngine> wizard;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -707,9 +715,7 @@ TEST_F(EntryPoints, ChangeTablesEngineHasAWindowBarButtonThatBringsItInFront) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(wizard.isNull() || !wizard->isVisible());
     EXPECT_LT(windows->IndexOf(wizard), 0);
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
-        child->SetCloseWithoutQuestions(true);
+    CloseWorkspaceWithoutQuestions(main);
   });
 }
 
@@ -778,14 +784,7 @@ TEST_F(EntryPoints, RestoreAllBringsBackAWizardThatMinimizeAllTookOffTheScreen) 
     QCoreApplication::processEvents();
     ASSERT_NE(RegisterConnected(QStringLiteral("engines"), sandbox, scratch), nullptr);
     main->TimerTimer();
-    const auto run = [&](const char *name) {
-      main->UpdateActions();
-      QAction *command = main->alMain()->ActionByName(QLatin1String(name));
-      ASSERT_NE(command, nullptr) << name;
-      ASSERT_TRUE(command->isEnabled()) << name;
-      command->trigger();
-      QCoreApplication::processEvents();
-    };
+    const auto run = [&](const char *name) { RunCommand(main, name); };
     run("aSQLMonitor");
     run("aChangeTableEngine");
     TWindowsManager *windows = main->WindowsManager();
@@ -803,9 +802,7 @@ TEST_F(EntryPoints, RestoreAllBringsBackAWizardThatMinimizeAllTookOffTheScreen) 
     EXPECT_FALSE(MdiSubWindowOf(monitor)->windowState() & Qt::WindowMinimized);
     wizard->close();
     QCoreApplication::processEvents();
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
-        child->SetCloseWithoutQuestions(true);
+    CloseWorkspaceWithoutQuestions(main);
   });
 }
 
@@ -824,14 +821,8 @@ TEST_F(EntryPoints, AWorkspaceWindowChosenByCtrlTabInAWizardBringsTheMainWindowI
     ASSERT_NE(RegisterConnected(QStringLiteral("engines"), sandbox, scratch), nullptr);
     main->TimerTimer();
     TWindowsManager *windows = main->WindowsManager();
-    for (const char *name : {"aSQLMonitor", "aChangeTableEngine"}) {
-      main->UpdateActions();
-      QAction *command = main->alMain()->ActionByName(QLatin1String(name));
-      ASSERT_NE(command, nullptr) << name;
-      ASSERT_TRUE(command->isEnabled()) << name;
-      command->trigger();
-      QCoreApplication::processEvents();
-    }
+    RunCommand(main, "aSQLMonitor");
+    RunCommand(main, "aChangeTableEngine");
     ASSERT_EQ(windows->Count(), 2);
     QPointer<QWidget> monitor = windows->GetWindow(0);
     QPointer<QWidget> wizard = windows->GetWindow(1);
@@ -864,9 +855,7 @@ TEST_F(EntryPoints, AWorkspaceWindowChosenByCtrlTabInAWizardBringsTheMainWindowI
                                          : std::string("none"));
     wizard->close();
     QCoreApplication::processEvents();
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
-        child->SetCloseWithoutQuestions(true);
+    CloseWorkspaceWithoutQuestions(main);
   });
 }
 
@@ -1132,9 +1121,7 @@ TEST_F(EntryPoints, ExitWithTheWindowListShownClosesTheProgram) {
     list->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(DBExplorer()->NavBar()->ActiveGroup(), DBExplorer()->nbgWindowsList());
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
-        child->SetCloseWithoutQuestions(true);
+    CloseWorkspaceWithoutQuestions(main);
     GetMyAppSettings()->Confirmations()->SetAppExit(false);
     TBarItem *exit = main->bmMain()->ItemByName(QStringLiteral("bbExit"));
     ASSERT_NE(exit, nullptr);
@@ -1291,9 +1278,7 @@ TEST_F(EntryPoints, ToolWindowsShowTheirDatabaseInTheSideBarsDatabaseBox) {
       if (const QString dir = qEnvironmentVariable("TESSALY_SHOT_DIR"); !dir.isEmpty())
         main->grab().save(QDir(dir).filePath(QStringLiteral("sidebar-%1.png").arg(kind)));
     }
-    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
-      if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
-        child->SetCloseWithoutQuestions(true);
+    CloseWorkspaceWithoutQuestions(main);
   });
 }
 
