@@ -1881,8 +1881,14 @@ TEST_F(Editor, TheExportCommandsFollowTheResultShownAtTheEndOfABatch) {
       SetText(QString::fromLatin1(c.sql));
       Run();
       Pump(300);
-      // A loaded machine may show the last result later than the pump above.
-      WaitUntil([&] { return w->ResultsPanelVisible() == c.shown; }, 5000);
+      // A loaded machine may show the last result later than the pump above,
+      // and open it later still: the commands follow a result that is open.
+      WaitUntil(
+          [&] {
+            return w->ResultsPanelVisible() == c.shown && !w->IsExecuting() &&
+                   !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen();
+          },
+          10000);
       w->UpdateActions();
       ASSERT_EQ(w->ResultsPanelVisible(), c.shown);
       for (const char *name : commands) {
