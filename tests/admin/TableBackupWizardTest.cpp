@@ -674,8 +674,11 @@ TEST_F(TableBackupWizardTest, FromDatabaseShowsTheDialogAndWaitsForTheServerUnde
       if (server == Answers) {
         done = left->Count() == 2 && select->frmMetaObjects()->dlObjects()->MoveToRight("i");
       } else if (panel) {
-        if (relay.Silent() > 0 && caption.isEmpty())
+        if (relay.Silent() > 0 && caption.isEmpty()) {
           caption = panel->Message();
+          if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
+            select->grab().save(dir + QStringLiteral("/select-tables-waiting.png"));
+        }
         if (server == SilentAndCancelled && !caption.isEmpty() && !cancelled) {
           cancelled = true;
           panel->buCancel()->click();

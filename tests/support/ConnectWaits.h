@@ -161,6 +161,8 @@ public:
                QString(),
                ConnectPanelsOnly ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively))
         if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
+          if (Caption.isEmpty())
+            SavePicture();
           Caption = panel->Message();
           if (FCancelWhen && !Cancelled && FCancelWhen()) {
             Cancelled = true;
@@ -196,6 +198,14 @@ public:
       QMetaObject::invokeMethod(
           box, [box, answer] { box->done(answer); }, Qt::QueuedConnection);
     });
+  }
+  // The window with its panel, once, where pictures are asked for.
+  void SavePicture() const {
+    const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+      FWindow->grab().save(dir + QStringLiteral("/waiting-") +
+                           QLatin1String(FWindow->metaObject()->className()) +
+                           QStringLiteral(".png"));
   }
   // The dialog hook goes with the watch: install the test's own again after.
   ~TPanelWatch() { Stop(); }
