@@ -487,6 +487,14 @@ TEST_F(Editor, DDLTypedInTheEditorDoesNotWaitForAStreamingDataPage) {
                                "ENGINE=InnoDB"));
   scratch->Exec(QStringLiteral("INSERT INTO big SELECT seq, CONCAT('row ', seq, ' of a large "
                                "table') FROM seq_1_to_400000"));
+  // A DDL that waited would fail in two seconds rather than in a year. It is
+  // set before the page opens: a statement run while the page streams lets the
+  // page read on, and a fast machine reads the whole table before the DDL.
+  SetText(QStringLiteral("SET SESSION lock_wait_timeout = 2"));
+  Run();
+  SetText(QStringLiteral("SELECT @@SESSION.lock_wait_timeout"));
+  Run();
+  ASSERT_EQ(Rows(), QStringList({"2"})) << Messages().toStdString();
   db->setProperty("SelectAll", true);
   TfmTableLikeChild owner;
   TMyDataFrame page(&owner);
@@ -498,8 +506,7 @@ TEST_F(Editor, DDLTypedInTheEditorDoesNotWaitForAStreamingDataPage) {
   page.show();
   ASSERT_NO_THROW(page.Execute());
   ASSERT_TRUE(page.FetchingInSteps());
-  SetText(QStringLiteral("SET SESSION lock_wait_timeout = 2;\n"
-                         "ALTER TABLE big COMMENT 'changed while read';"));
+  SetText(QStringLiteral("ALTER TABLE big COMMENT 'changed while read'"));
   Run();
   EXPECT_FALSE(Messages().contains(QStringLiteral("Lock wait timeout"))) << Messages().toStdString();
   EXPECT_FALSE(page.FetchingInSteps());
