@@ -1008,12 +1008,6 @@ void TSqlBuffer::FreeFilterBuffer() {
 
 // ---- records ----------------------------------------------------------------
 
-PRecordData TSqlBuffer::Add() {
-  auto *record = static_cast<PRecordData>(TZItemList::Add());
-  InitRecord(record);
-  return record;
-}
-
 PRecordData TSqlBuffer::Insert(int Index) {
   auto *record = static_cast<PRecordData>(TZItemList::Insert(Index));
   InitRecord(record);
@@ -1129,9 +1123,8 @@ char *TSqlBuffer::AllocSharedTextBlock(size_t Size) {
   return p;
 }
 
-void TSqlBuffer::InitRecord(PRecordData Value) {
-  if (!Value)
-    return;
+// Inlined into Add: a fetch adds a record for every row it reads.
+Q_ALWAYS_INLINE void TSqlBuffer::InitRecordAt(PRecordData Value) {
   auto *bytes = reinterpret_cast<uint8_t *>(Value);
   std::memset(bytes + RecordHeaderSize, 1, size_t(FRecBufSize - RecordHeaderSize));
   Value->Signature = 123;
@@ -1160,6 +1153,17 @@ void TSqlBuffer::InitRecord(PRecordData Value) {
     }
     }
   }
+}
+
+void TSqlBuffer::InitRecord(PRecordData Value) {
+  if (Value)
+    InitRecordAt(Value);
+}
+
+PRecordData TSqlBuffer::Add() {
+  auto *record = static_cast<PRecordData>(TZItemList::Add());
+  InitRecordAt(record);
+  return record;
 }
 
 // What the record at Bytes owns given back (its texts, variants and blob

@@ -280,6 +280,8 @@ private:
   };
   const std::vector<TOwnedColumn> &OwnedColumns() const { return FMain->FOwned; }
   static void ReleaseOwned(uint8_t *Bytes, const std::vector<TOwnedColumn> &Owned);
+  // InitRecord of a record there is.
+  void InitRecordAt(PRecordData Value);
   void BuildLayout();
   void FreeFilterBuffer();
   void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);

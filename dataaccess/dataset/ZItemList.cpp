@@ -199,15 +199,19 @@ uint8_t *TZItemList::TakeUnused() {
       reinterpret_cast<uint8_t *>(block.get()) + size_t(FTakeSlot++) * size_t(FItemSize);
   // A mapped block comes filled with zeros, and a slot is handed out once
   // (the owner of a list that takes pages writes its items whole).
-  if (FFillValue || !block.get_deleter().Mapped)
+  if (FFillValue || !block.get_deleter().Mapped) {
     std::memset(slot, FFillValue, size_t(FItemSize));
+    FTakeNext = FTakeEnd = nullptr;
+  } else {
+    FTakeNext = slot + FItemSize;
+    FTakeEnd = reinterpret_cast<uint8_t *>(block.get()) +
+               size_t(FBlockSlots[FTakeBlock]) * size_t(FItemSize);
+  }
   slot[FHeader - 1] = isListed;
   return slot;
 }
 
-// One item at the end, as ExtendCount(Count() + 1) adds it: rows are
-// added so one by one as they are read.
-void *TZItemList::Add() {
+void *TZItemList::AddSlot() {
   if (FCount >= MaxListSize)
     Error(SListCountError, FCount + 1);
   if (FFillCount >= FCapacity)
@@ -461,6 +465,7 @@ void TZItemList::Clear() {
   FOneOrder = true;
   FTakeBlock = 0;
   FTakeSlot = 0;
+  FTakeNext = FTakeEnd = nullptr;
   FTakenBlock = 0;
   FTakenEnd = nullptr;
   FTakenPages = 0;

@@ -76,7 +76,23 @@ public:
   TZItemList(const TZItemList &) = delete;
   TZItemList &operator=(const TZItemList &) = delete;
 
-  void *Add();
+  // One item at the end, as ExtendCount(Count() + 1) adds it: rows are
+  // added so one by one as they are read. Inline where the slot is the
+  // next one of a block that comes filled with zeros and the orders are
+  // one (a result read as it comes): its pointer is all there is to write.
+  Q_ALWAYS_INLINE void *Add() {
+    if (FTakeNext < FTakeEnd && FOneOrder && FCount < MaxListSize) [[likely]] {
+      uint8_t *slot = FTakeNext;
+      FTakeNext += FItemSize;
+      ++FTakeSlot;
+      slot[FHeader - 1] = isListed;
+      FList.push_back(slot + FHeader);
+      ++FCount;
+      ++FFillCount;
+      return slot + FHeader;
+    }
+    return AddSlot();
+  }
   void *Insert(int Index);
   void *Get(int Index) const {
     CheckIndex(Index);
@@ -132,7 +148,10 @@ public:
   bool Sorted() const { return FSorted; }
   bool Filtered() const { return FFiltered; }
   uint8_t FillValue() const { return FFillValue; }
-  void SetFillValue(uint8_t Value) { FFillValue = Value; }
+  void SetFillValue(uint8_t Value) {
+    FFillValue = Value;
+    FTakeNext = FTakeEnd = nullptr;
+  }
   const TZItemListSortEvent &OnSort() const { return FOnSort; }
   void SetOnSort(TZItemListSortEvent Value) { FOnSort = std::move(Value); }
   const TZItemListFilterEvent &OnFilter() const { return FOnFilter; }
@@ -158,6 +177,8 @@ protected:
   void IndexError(int Index) const;
   // The next slot not handed out yet, marked listed (the capacity must allow it).
   uint8_t *TakeUnused();
+  // Add where the inline step does not apply.
+  void *AddSlot();
   // The slot at a fill position (0 to FFillCount - 1).
   uint8_t *FillSlot(int Index) const {
     return FOneOrder ? FList[Index] - FHeader : FFillList[Index];
@@ -188,6 +209,11 @@ protected:
   // blocks and of their addresses in a block, and never given back.
   size_t FTakeBlock = 0;
   int FTakeSlot = 0;
+  // The slots after it in block FTakeBlock that Add hands out inline: the
+  // rest of a mapped block (filled with zeros) while there is no fill
+  // value; none otherwise. Set by TakeUnused.
+  uint8_t *FTakeNext = nullptr;
+  uint8_t *FTakeEnd = nullptr;
   // Where the last inserted slot went in fill order: the next row inserted
   // at the same place goes before it without a search.
   uint8_t *FInsertedSlot = nullptr;
