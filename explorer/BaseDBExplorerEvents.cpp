@@ -172,9 +172,14 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
     font.setBold(false);
     painter->save();
     painter->setFont(font);
-    const bool focusedCell = (opt.state & QStyle::State_Selected) && tree->hasFocus();
-    painter->setPen(focusedCell ? opt.palette.color(QPalette::HighlightedText)
-                                : CountColorFor(opt.palette));
+    // On a selected row the count takes the selection's text colour, with the
+    // focus in the tree or not: the style keeps the highlight without it, and
+    // the count's blue does not read on that.
+    const QPalette::ColorGroup group =
+        opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    painter->setPen(opt.state & QStyle::State_Selected
+                        ? opt.palette.color(group, QPalette::HighlightedText)
+                        : CountColorFor(opt.palette));
     QRect countRect = textRect;
     countRect.setLeft(textRect.left() + captionWidth + 6);
     painter->drawText(countRect, Qt::AlignVCenter | Qt::AlignLeft,

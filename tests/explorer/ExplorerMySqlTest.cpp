@@ -157,6 +157,49 @@ TEST_F(ExplorerMySqlTest, ARegistrationConnectsExpandsAndOpensItsTable) {
   EXPECT_EQ(opened, QStringList({"orders @ shop"}));
 }
 
+// The count after a selected folder is written in the selection's text
+// colour also while the focus is in another window: the selection keeps its
+// highlight there, and the count's own blue did not read on it.
+TEST_F(ExplorerMySqlTest, TheCountOfASelectedFolderReadsOnItsHighlightWithoutTheFocus) {
+  ShowAndConnect(Shop());
+  TTreeListNode *tables = Folder(Shop(), 1);
+  ASSERT_NE(tables, nullptr);
+  tables->SetExpanded(true);
+  Process();
+  ASSERT_EQ(tables->Count(), 2);
+  tables->SetExpanded(false);
+  Process();
+  QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Center(tables));
+  Process();
+  ASSERT_TRUE(tables->Selected());
+  Tree()->clearFocus();
+  Process();
+  ASSERT_FALSE(Tree()->hasFocus());
+  const QModelIndex index = Tree()->Model()->IndexOf(tables);
+  const QRect row = Tree()->visualRect(index);
+  const QImage picture = Tree()->viewport()->grab().toImage();
+  // The text written on the highlight: the caption in white, then the count,
+  // whose last strokes must be as light as the caption's.
+  const QColor highlight(picture.pixel(row.right() - 2, row.center().y()));
+  auto differs = [&](QColor c) {
+    return qAbs(c.red() - highlight.red()) + qAbs(c.green() - highlight.green()) +
+               qAbs(c.blue() - highlight.blue()) >
+           30;
+  };
+  int lastInk = -1;
+  int lastLight = -1;
+  for (int x = row.left(); x < row.right() - 2 && x < picture.width(); ++x)
+    for (int y = row.top() + 1; y < row.bottom(); ++y) {
+      const QColor c(picture.pixel(x, y));
+      if (differs(c))
+        lastInk = x;
+      if (c.lightness() > 200)
+        lastLight = x;
+    }
+  ASSERT_GT(lastInk, row.left());
+  EXPECT_GE(lastLight, lastInk - 2) << "the count \"(2)\" does not stand out of the highlight";
+}
+
 TEST_F(ExplorerMySqlTest, ATriggerShownByNameOpensOnItsTable) {
   ShowAndConnect(Shop());
   QStringList opened;
