@@ -415,8 +415,19 @@ TMyStatement *TMyStatement::ExecuteRequest() {
   case STMT_REPEAT: {
     bool truth = false;
     try {
-      std::unique_ptr<TDirMySqlQuery> q = FContext->OpenValue(FSql);
-      truth = IsTrue(q.get());
+      if (FCaseHead) {
+        if (FCaseHead == this) {
+          FCaseBranch = 0;
+          std::unique_ptr<TDirMySqlQuery> q =
+              FContext->OpenRequest(FContext->ReadingRequest(FCaseSql));
+          if (q->FieldCount() > 0 && !q->Eof() && !q->FieldIsNull(0))
+            FCaseBranch = q->Field(0).toInt();
+        }
+        truth = FCaseHead->FCaseBranch == FCaseWhen;
+      } else {
+        std::unique_ptr<TDirMySqlQuery> q = FContext->OpenValue(FSql);
+        truth = IsTrue(q.get());
+      }
     } catch (const EZDatabaseError &e) {
       return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message())}, Successor());
     }

@@ -218,6 +218,16 @@ private:
   QList<TMyHandler> FHandlers;
   TMyStatement *FTarget = nullptr;      // LEAVE and ITERATE
   bool FCaseNotFound = false;           // the last WHEN of a CASE without ELSE
+  // A WHEN of a simple CASE: the first WHEN of its CASE, and which one this
+  // is (from 1). The server evaluates the operand once, as a value of its
+  // own type, and compares it with each WHEN in turn until one matches; so
+  // the first WHEN sends FCaseSql, which does the same and answers the
+  // number of the WHEN that matched (0 for none), kept in FCaseBranch, and
+  // each WHEN takes its branch by that number.
+  TMyStatement *FCaseHead = nullptr;
+  int FCaseWhen = 0;
+  QString FCaseSql;
+  int FCaseBranch = 0;
   // Assigns routine variables only (a DECLARE's defaults, a SET of them):
   // the routine itself sends no statement for it.
   bool FSetsLocals = false;

@@ -746,6 +746,7 @@ TMyStatement *TMyRoutineParser::ParseCase(TMyStatement *parent, int from) {
         operand = QStringLiteral("CONCAT(") + operand + QLatin1Char(')');
   }
   TMyStatement *first = nullptr, *prev = nullptr;
+  QStringList tests; // of a simple CASE: the operand's value with each WHEN
   while (AtWord("WHEN")) {
     const int whenFrom = int(FPos);
     ++FPos;
@@ -755,6 +756,12 @@ TMyStatement *TMyRoutineParser::ParseCase(TMyStatement *parent, int from) {
     s->FSql = operand.isEmpty() ? value
                                 : QStringLiteral("(") + operand + QStringLiteral(") = (") + value +
                                       QStringLiteral(")");
+    if (!operand.isEmpty()) {
+      tests << QStringLiteral("WHEN vantixdbg_case.operand = (") + value +
+                   QStringLiteral(") THEN ") + QString::number(tests.size() + 1);
+      s->FCaseHead = first ? first : s;
+      s->FCaseWhen = int(tests.size());
+    }
     Finish(s, whenFrom);
     ExpectWord("THEN");
     s->Stmt1 = ParseList(s, {"WHEN", "ELSE", "END"});
@@ -779,6 +786,14 @@ TMyStatement *TMyRoutineParser::ParseCase(TMyStatement *parent, int from) {
   }
   ExpectWord("END");
   ExpectWord("CASE");
+  // The operand once, held in a column of its own type (a derived table
+  // with a LIMIT is not merged into the query, so it is evaluated once):
+  // a date compares as a date, a text in its collation, as the server's
+  // copy of the operand does.
+  if (!tests.isEmpty())
+    first->FCaseSql = QStringLiteral("SELECT CASE ") + tests.join(QLatin1Char(' ')) +
+                      QStringLiteral(" ELSE 0 END FROM (SELECT (") + operand +
+                      QStringLiteral(") AS operand LIMIT 1) AS vantixdbg_case");
   Finish(first, from);
   return first;
 }

@@ -961,6 +961,42 @@ TEST_F(DebugWindow, ASimpleCaseComparesAnEnumOrSetVariableAsItsTextAsACallDoes) 
         "CASE v WHEN '0042' THEN SET r = 'zeros'; WHEN 42 THEN SET r = 'number'; END CASE"}});
 }
 
+// A simple CASE evaluates its operand once and compares that value, of the
+// operand's own type, with each WHEN in turn: an operand with side effects
+// or RAND() takes the branch a CALL takes, and its side effects happen once.
+TEST_F(DebugWindow, ASimpleCaseEvaluatesItsOperandOnceAsACallDoes) {
+  for (const char *routine :
+       {"CREATE FUNCTION nextn() RETURNS INT NOT DETERMINISTIC RETURN (@n := @n + 1)",
+        "CREATE FUNCTION logged() RETURNS INT MODIFIES SQL DATA BEGIN "
+        "INSERT INTO out_log (id, kind) VALUES (7, 'case'); "
+        "RETURN (SELECT COUNT(*) FROM out_log); END"})
+    ASSERT_EQ(Scratch->Exec(QLatin1String(routine)), QString()) << routine;
+  ExpectEachAsCalled(
+      QStringLiteral("once"),
+      {{"DECLARE v INT DEFAULT 1",
+        "SET @n = 0; CASE nextn() WHEN 2 THEN SET r = 'two'; WHEN 1 THEN SET r = 'one'; "
+        "ELSE SET r = 'else'; END CASE; SET r = CONCAT(r, @n)"},
+       {"DECLARE v INT DEFAULT 1",
+        "DELETE FROM out_log; CASE logged() WHEN 3 THEN SET r = 'three'; "
+        "WHEN 2 THEN SET r = 'two'; WHEN 1 THEN SET r = 'one'; END CASE; "
+        "SET r = CONCAT(r, (SELECT COUNT(*) FROM out_log))"},
+       {"DECLARE v INT DEFAULT 1",
+        "SET SESSION rand_seed1 = 123456789, rand_seed2 = 987654321; "
+        "CASE FLOOR(RAND() * 3) WHEN 2 THEN SET r = 'c'; WHEN 0 THEN SET r = 'a'; "
+        "WHEN 1 THEN SET r = 'b'; ELSE SET r = 'none'; END CASE; "
+        "SET r = CONCAT(r, FLOOR(RAND() * 1000))"},
+       // the value keeps the operand's type: a date compares as a date
+       {"DECLARE v DATE DEFAULT '2020-01-05'",
+        "CASE v + INTERVAL 1 DAY WHEN '2020-1-6' THEN SET r = 'date'; ELSE SET r = 'text'; "
+        "END CASE"},
+       {"DECLARE v DECIMAL(6,2) DEFAULT 2.50",
+        "CASE v * 2 WHEN '5' THEN SET r = 'five'; ELSE SET r = 'other'; END CASE"},
+       {"DECLARE v VARCHAR(10) DEFAULT 'Abc'",
+        "CASE CONCAT(v, '') WHEN 'ABC' THEN SET r = 'folded'; ELSE SET r = 'exact'; END CASE"},
+       {"DECLARE v INT DEFAULT 0",
+        "CASE NULLIF(v, 0) WHEN NULL THEN SET r = 'null'; ELSE SET r = 'else'; END CASE"}});
+}
+
 TEST_F(DebugWindow, TracedIntoACalledProcedureTakesItsArgumentsAsACallDoes) {
   ASSERT_EQ(Scratch
                 ->Exec(QStringLiteral(
