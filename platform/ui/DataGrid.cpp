@@ -579,15 +579,19 @@ bool TDataGridTableView::PostRecord() {
 }
 
 bool TDataGridTableView::EndRecordEdit() {
+  if (LeaveRecordEdit())
+    return true;
+  ReportEditError();
+  return false;
+}
+
+bool TDataGridTableView::LeaveRecordEdit() {
   if (state() == EditingState)
     if (QWidget *editor = indexWidget(currentIndex())) {
       commitData(editor);
       closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
-  if (FModel->LeaveEditedRecord())
-    return true;
-  ReportEditError();
-  return false;
+  return FModel->LeaveEditedRecord();
 }
 
 void TDataGridTableView::CancelRecord() {
@@ -1441,8 +1445,46 @@ void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModel
 
 void TDataGridTableView::focusInEvent(QFocusEvent *event) {
   QTableView::focusInEvent(event);
-  if (FLevel && FLevel->Grid())
-    FLevel->Grid()->ViewFocused(this);
+  FSwallowClick = false;
+  if (!FLevel || !FLevel->Grid())
+    return;
+  // The user goes into this view (a click, a key, a command): a record in
+  // edit in another view, a master row above all, goes to the server first,
+  // so that what is done here (a detail row added under the master) sees it
+  // as the server has it. The focus coming back with its window is no move.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    if (TDataGridTableView *refused = FLevel->Grid()->LeaveOtherViewsEdits(this)) {
+      // The refused record stays as typed, with the focus and the message.
+      FSwallowClick = reason == Qt::MouseFocusReason;
+      QPointer<TDataGridTableView> back(refused);
+      QMetaObject::invokeMethod(
+          this,
+          [back] {
+            if (!back)
+              return;
+            back->setFocus(Qt::OtherFocusReason);
+            back->ReportEditError();
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+  FLevel->Grid()->ViewFocused(this);
+}
+
+bool TDataGridTableView::viewportEvent(QEvent *event) {
+  if (FSwallowClick)
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return true;
+    case QEvent::MouseButtonRelease:
+      FSwallowClick = false;
+      return true;
+    default:
+      break;
+    }
+  return QTableView::viewportEvent(event);
 }
 
 void TDataGridTableView::resizeEvent(QResizeEvent *event) {
@@ -1923,6 +1965,19 @@ void TDataGrid::SetFocusedView(TDataGridTableView *view) {
 
 void TDataGrid::ViewFocused(TDataGridTableView *view) {
   SetFocusedView(view);
+}
+
+TDataGridTableView *TDataGrid::LeaveOtherViewsEdits(TDataGridTableView *view) {
+  TDataSet *own = view ? view->DataSet() : nullptr;
+  for (TDataGridLevel *level : AllLevels()) {
+    TDataGridTableView *other = level->View();
+    TDataSet *ds = other ? other->DataSet() : nullptr;
+    if (other == view || !ds || ds == own || (ds->State() != dsEdit && ds->State() != dsInsert))
+      continue;
+    if (!other->LeaveRecordEdit())
+      return other;
+  }
+  return nullptr;
 }
 
 void TDataGrid::MasterRecordChanged(TDataGridTableView *master) {

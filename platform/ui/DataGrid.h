@@ -308,6 +308,7 @@ public:
 
 protected:
   void focusInEvent(QFocusEvent *event) override;
+  bool viewportEvent(QEvent *event) override;
   void resizeEvent(QResizeEvent *event) override;
   void scrollContentsBy(int dx, int dy) override;
   void keyPressEvent(QKeyEvent *event) override;
@@ -345,6 +346,9 @@ private:
   void LeaveEditedRow(const QModelIndex &current);
   void FocusInsertRow();
   void ReportEditError();
+  // Posts what was typed into the record in edit or being inserted (drops
+  // a new record nothing was typed into); the refusal is kept, not shown.
+  bool LeaveRecordEdit();
   QModelIndex SourceIndexOf(const QModelIndex &viewIndex) const;
   QModelIndex ViewIndexOfRecord(int row, int column) const;
   void LayoutFooter();
@@ -399,6 +403,9 @@ private:
   int FSavedItem = -1;
   bool FRestoringCurrent = false;
   bool FInGeometries = false;
+  // The click that brought the focus is not acted on: the focus went back
+  // to a view whose record the dataset refused to post.
+  bool FSwallowClick = false;
 };
 
 // One level of the grid: a caption (its tab), the view that shows it and
@@ -502,6 +509,10 @@ public:
   // Called by the levels and views.
   void LevelCaptionChanged(TDataGridLevel *level);
   void ViewFocused(TDataGridTableView *view);
+  // Leaving a view for another leaves its record: every other view's record
+  // in edit or being inserted is posted (or dropped when nothing was typed
+  // into a new one). The view whose post was refused, or nullptr.
+  TDataGridTableView *LeaveOtherViewsEdits(TDataGridTableView *view);
   void MasterRecordChanged(TDataGridTableView *master);
 
 private:

@@ -999,3 +999,104 @@ TEST_F(GridFrameTest, TextsTypedIntoTheFindBoxOneAfterAnotherEachFilterTheRows) 
     EXPECT_EQ(Column(f->RootView(), 0), c.ids);
   }
 }
+
+// A master row in edit goes to the server before the focus goes into its
+// detail level (a click on a detail row), so that a detail row added there
+// belongs to the master as the server has it. A refused post keeps the
+// master row in edit, as typed, with the focus on it and the server's
+// message.
+TEST_F(GridFrameTest, AMasterRowInEditIsPostedBeforeTheFocusGoesIntoItsDetailLevel) {
+  Exec(QStringLiteral("ALTER TABLE city ADD CONSTRAINT no_bad CHECK (name <> 'Bad')"));
+  for (const bool allRows : {true, false}) {
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(std::string(allRows ? "all rows" : "rows on demand") +
+                   (refused ? ", refused" : ", posted"));
+      Exec(QStringLiteral("UPDATE city SET name = 'Beta' WHERE id = 2"));
+      TMyDataFrame *f = nullptr;
+      TDataGridTableView *detail = CityWithStreets(f, allRows);
+      ASSERT_NE(detail, nullptr);
+      f->SetShowExceptions(true);
+      TDataGridTableView *root = f->RootView();
+      root->setFocus();
+      root->SetFocusedRecordIndex(1);
+      ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+      TDialogLog dialogs;
+      // Typed as a user does: the first key opens the cell's editor.
+      root->SetFocusedItem(root->ItemOfField(QStringLiteral("name")));
+      const QString typed = refused ? QStringLiteral("Bad") : QStringLiteral("Bravo");
+      QTest::keyClicks(root, typed.left(1));
+      ASSERT_TRUE(WaitUntil(
+          [&] { return QApplication::focusWidget() && QApplication::focusWidget() != root; },
+          3000));
+      QTest::keyClicks(QApplication::focusWidget(), typed.mid(1));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QCoreApplication::processEvents();
+      ASSERT_EQ(root->DataSet()->State(), dsEdit);
+      const QModelIndex cell = detail->model()->index(0, 2);
+      QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, detail->visualRect(cell).center());
+      WaitUntil([] { return false; }, 50);
+      if (!refused) {
+        EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+        EXPECT_EQ(root->DataSet()->State(), dsBrowse);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM city WHERE id = 2")),
+                  QStringList({"Bravo"}));
+        EXPECT_EQ(QApplication::focusWidget(), detail);
+        EXPECT_EQ(S(Column(detail, 2).join(",")), "High");
+      } else {
+        ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+        EXPECT_EQ(dialogs.Shown.size(), 1);
+        EXPECT_TRUE(dialogs.Shown.value(0).contains(QLatin1String("no_bad")))
+            << S(dialogs.Shown.value(0));
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == root; }, 3000));
+        EXPECT_EQ(root->DataSet()->State(), dsEdit);
+        EXPECT_EQ(S(root->FocusedValue(root->ItemOfField(QStringLiteral("name"))).toString()),
+                  "Bad");
+        EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM city WHERE id = 2")),
+                  QStringList({"Beta"}));
+        EXPECT_EQ(detail->DataSet()->State(), dsBrowse);
+      }
+      Free(f);
+    }
+  }
+}
+
+// So does a detail row in edit when the user clicks back into the master,
+// on another master row: the detail row is posted first, not left in edit
+// under rows of another master.
+TEST_F(GridFrameTest, ADetailRowInEditIsPostedBeforeTheFocusGoesBackToItsMaster) {
+  for (const bool allRows : {true, false}) {
+    SCOPED_TRACE(allRows ? "all rows" : "rows on demand");
+    Exec(QStringLiteral("UPDATE street SET name = 'High' WHERE id = 20"));
+    TMyDataFrame *f = nullptr;
+    TDataGridTableView *detail = CityWithStreets(f, allRows);
+    ASSERT_NE(detail, nullptr);
+    f->SetShowExceptions(true);
+    TDataGridTableView *root = f->RootView();
+    root->setFocus();
+    root->SetFocusedRecordIndex(1);
+    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+    TDialogLog dialogs;
+    detail->setFocus();
+    detail->SetFocusedRecordIndex(0);
+    detail->SetFocusedItem(detail->ItemOfField(QStringLiteral("name")));
+    QTest::keyClicks(detail, QStringLiteral("U"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget() != detail; },
+        3000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("pper"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(detail->DataSet()->State(), dsEdit);
+    const QModelIndex alpha = root->model()->index(0, 1);
+    QTest::mouseClick(root->viewport(), Qt::LeftButton, {}, root->visualRect(alpha).center());
+    WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+    EXPECT_EQ(detail->DataSet()->State(), dsBrowse);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM street WHERE id = 20")),
+              QStringList({"Upper"}));
+    EXPECT_EQ(S(root->FocusedValue(0).toString()), "1");
+    EXPECT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "Main,Side"; }, 3000));
+    Free(f);
+  }
+}
