@@ -123,6 +123,10 @@ private:
   TCompressedFileHeader FTempHeader;
 };
 
+// Runs on the writer's thread as each save begins, before its first byte is
+// written; tests hold a save there to see the window live while it writes.
+std::function<void()> &SaveThreadStartHook();
+
 // Writes a script (a copy of the editor's text taken on the GUI thread) in
 // a character set in a thread of its own, block by block with progress,
 // through a file put in place of the old one only when complete: a failed

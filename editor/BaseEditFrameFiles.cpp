@@ -233,10 +233,17 @@ void TSaveThread::Post(int Code, qint64 Value, const QString &Text) {
     PostWindowMessage(FOwner.data(), wmEditFrameLoader, Code, qintptr(Value), Text);
 }
 
+std::function<void()> &SaveThreadStartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 void TSaveThread::Execute() {
   Post(9, 0,
        GetMessageString(QStringLiteral("sSavingScript"),
                         QStringLiteral("Saving script to file...")));
+  if (const std::function<void()> &hook = SaveThreadStartHook())
+    hook();
   if (FCompressed) {
     WriteCompressed();
     return;

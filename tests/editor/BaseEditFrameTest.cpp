@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -30,10 +31,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -334,17 +337,41 @@ TEST(EditFrameSaving, CharacterSetsReadBackByIconv) {
 }
 
 namespace {
+// Holds the saves that begin meanwhile at their start until Open: what the
+// event loop does before then happens while the writer is still at work,
+// however fast the machine or however busy. A save on the window's thread
+// waits here in vain (for a while) with the event loop stopped.
+struct HeldSave {
+  std::atomic<bool> open{false};
+  std::atomic<bool> heldOnTheWindowsThread{false};
+  HeldSave() {
+    SaveThreadStartHook() = [this] {
+      if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        heldOnTheWindowsThread = true;
+      QElapsedTimer clock;
+      clock.start();
+      while (!open.load() && clock.elapsed() < 10000)
+        QThread::msleep(1);
+    };
+  }
+  ~HeldSave() { SaveThreadStartHook() = nullptr; }
+  void Open() { open = true; }
+};
+
 // Saves the frame's script to Path and checks that it was written in the
 // writer's thread: the event loop ran meanwhile (a timer fired), with the
 // editor read-only, and the script is saved afterwards.
 bool SaveWatchingTheEventLoop(Framed &f, const QString &path) {
   bool ticked = false, readOnlyMeanwhile = false;
+  HeldSave held;
   QTimer::singleShot(0, f.frame, [&] {
     ticked = true;
     readOnlyMeanwhile = f.frame->smmEdit()->isReadOnly();
+    held.Open();
   });
   QString name = path;
   const bool saved = f.frame->SaveToFile(name, false, QString());
+  EXPECT_FALSE(held.heldOnTheWindowsThread);
   EXPECT_TRUE(ticked);
   EXPECT_TRUE(readOnlyMeanwhile);
   EXPECT_FALSE(f.frame->smmEdit()->isReadOnly());
@@ -359,7 +386,11 @@ void StopASaveAtOnce(Framed &f, const QString &path, const QString &text) {
   const QByteArray old = ReadFile(path);
   f.frame->SetText(text + QStringLiteral("select 'new';\n"));
   f.frame->SetModified(true);
-  QTimer::singleShot(0, f.frame, [&] { f.frame->StopLoading(); });
+  HeldSave held;
+  QTimer::singleShot(0, f.frame, [&] {
+    f.frame->StopLoading();
+    held.Open();
+  });
   QString name = path;
   EXPECT_FALSE(f.frame->SaveToFile(name, false, QString()));
   EXPECT_TRUE(f.frame->SaveStopped());
