@@ -1807,13 +1807,18 @@ TEST_F(Builder, ARunningQueryIsCancelledWithItsMessage) {
           "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%1%' AND INFO NOT "
           "LIKE '%PROCESSLIST%'")
           .arg(sleep);
-  EXPECT_EQ(ClientQuery(server, QString(), running).trimmed(), QStringLiteral("1"));
+  // The run's thread may reach the server a moment after the frame began
+  // executing.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ClientQuery(server, QString(), running).trimmed() == QStringLiteral("1"); }));
   cancel->trigger();
   ASSERT_TRUE(WaitUntil([&] { return !F()->IsExecuting() && !executed.isEmpty(); }, 15000));
   EXPECT_TRUE(executedError);
   EXPECT_TRUE(executed.endsWith(QStringLiteral("Query execution was canceled by user request.")))
       << executed.toStdString();
-  EXPECT_EQ(ClientQuery(server, QString(), running).trimmed(), QStringLiteral("0"));
+  // The server lists a killed statement until its session has finished it.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ClientQuery(server, QString(), running).trimmed() == QStringLiteral("0"); }));
   EXPECT_FALSE(cancel->isEnabled());
   EXPECT_FALSE(item->Visible());
   SetDialogRunHook(nullptr);

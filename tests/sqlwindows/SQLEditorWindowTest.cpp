@@ -1072,11 +1072,13 @@ TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
   EXPECT_FALSE(w->close());
   EXPECT_EQ(asked.value(0), QStringLiteral("Cancel execution?"));
   EXPECT_TRUE(w->DataFrame()->Executing());
-  const QString running = ClientQuery(
-      server, QString(),
+  // The run's thread may reach the server a moment after the frame began
+  // executing.
+  const QString running =
       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE '%1%'")
-          .arg(sleep));
-  EXPECT_EQ(running.trimmed(), QStringLiteral("1"));
+          .arg(sleep);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ClientQuery(server, QString(), running).trimmed() == QStringLiteral("1"); }));
   ASSERT_TRUE(WaitUntil([this] { return w->Action(QStringLiteral("aCancel"))->isEnabled(); }));
   w->Action(QStringLiteral("aCancel"))->trigger();
   ASSERT_TRUE(WaitUntil([this] { return !w->DataFrame()->Executing(); }, 10000));
