@@ -1021,6 +1021,14 @@ void TMyEvent::SetEnds(const QString &value) {
 
 void TMyEvent::SetEnabled(bool value) {
   ChangeProperty(FEnabled, value, macModify);
+  if (value)
+    ChangeProperty(FDisabledOnSlave, false, macModify);
+}
+
+void TMyEvent::SetDisabledOnSlave(bool value) {
+  ChangeProperty(FDisabledOnSlave, value, macModify);
+  if (value)
+    ChangeProperty(FEnabled, false, macModify);
 }
 
 void TMyEvent::SetPreserve(bool value) {
@@ -1078,7 +1086,9 @@ QString TMyEvent::EventStatement(bool alter) const {
                       : QStringLiteral("  ON COMPLETION NOT PRESERVE"));
   if (alter && GetOldName() != Name())
     lines << QStringLiteral("  RENAME TO ") + QuoteName(Name());
-  lines << (FEnabled ? QStringLiteral("  ENABLE") : QStringLiteral("  DISABLE"));
+  lines << (FEnabled           ? QStringLiteral("  ENABLE")
+            : FDisabledOnSlave ? QStringLiteral("  DISABLE ON SLAVE")
+                               : QStringLiteral("  DISABLE"));
   lines << QStringLiteral("  COMMENT ") + EscapeMySqlString(Comment(), true, EscapeMode());
   lines << QStringLiteral("  DO");
   lines << WithoutTerminator(FBody.trimmed());
@@ -1127,8 +1137,8 @@ QString TMyEvent::BuildDropSQL(const QString &objectName) {
 
 void TMyEvent::SaveState() {
   TMyMetaItem::SaveState();
-  FSaved = {FEventType, FExecuteAt, FIntervalValue, FStarts,  FEnds,
-            FBody,      FDefiner,   FInterval,      FEnabled, FPreserve};
+  FSaved = {FEventType, FExecuteAt, FIntervalValue, FStarts,          FEnds,    FBody,
+            FDefiner,   FInterval,  FEnabled,       FDisabledOnSlave, FPreserve};
 }
 
 void TMyEvent::RestoreState() {
@@ -1142,6 +1152,7 @@ void TMyEvent::RestoreState() {
   FDefiner = FSaved.Definer;
   FInterval = FSaved.Interval;
   FEnabled = FSaved.Enabled;
+  FDisabledOnSlave = FSaved.DisabledOnSlave;
   FPreserve = FSaved.Preserve;
 }
 
@@ -1155,6 +1166,7 @@ void TMyEvent::Assign(TPersistent *source) {
     FStarts = src->FStarts;
     FEnds = src->FEnds;
     FEnabled = src->FEnabled;
+    FDisabledOnSlave = src->FDisabledOnSlave;
     FPreserve = src->FPreserve;
     FTimeZone = src->FTimeZone;
     FBody = src->FBody;

@@ -1306,7 +1306,9 @@ void TMyEvent::DoRefresh() {
   FInterval = GetEventIntervalByString(col("Interval field", "INTERVAL_FIELD"));
   FStarts = col("Starts", "STARTS");
   FEnds = col("Ends", "ENDS");
-  FEnabled = col("Status", "STATUS").compare(QLatin1String("ENABLED"), Qt::CaseInsensitive) == 0;
+  const QString status = col("Status", "STATUS");
+  FEnabled = status.compare(QLatin1String("ENABLED"), Qt::CaseInsensitive) == 0;
+  FDisabledOnSlave = status.compare(QLatin1String("SLAVESIDE_DISABLED"), Qt::CaseInsensitive) == 0;
   FTimeZone = col("Time zone", "TIME_ZONE");
   if (useIS)
     SetSqlMode(MySqlModeOf(list, row, QStringLiteral("SQL_MODE")));

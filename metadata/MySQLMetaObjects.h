@@ -1137,6 +1137,9 @@ public:
   QString Starts() const { return FStarts; }
   QString Ends() const { return FEnds; }
   bool Enabled() const { return FEnabled; }
+  // Disabled on the slave (the server's status SLAVESIDE_DISABLED: an event
+  // made on the master and replicated here); such an event is not Enabled.
+  bool DisabledOnSlave() const { return FDisabledOnSlave; }
   bool Preserve() const { return FPreserve; }
   QString Body() const { return FBody; }
   QString Definer() const { return FDefiner; }
@@ -1161,6 +1164,8 @@ public:
   void SetStarts(const QString &value);
   void SetEnds(const QString &value);
   void SetEnabled(bool value);
+  // True also clears Enabled; Enabled set true clears it.
+  void SetDisabledOnSlave(bool value);
   void SetPreserve(bool value);
   void SetBody(const QString &value);
   void SetDefiner(const QString &value);
@@ -1185,12 +1190,13 @@ private:
   QString FExecuteAt, FIntervalValue, FStarts, FEnds, FBody, FDefiner, FLastExecuted, FTimeZone;
   TMyEventInterval FInterval = myeiUnknown;
   bool FEnabled = true;
+  bool FDisabledOnSlave = false;
   bool FPreserve = false;
   struct TSaved {
     TMyEventType EventType = myetOneTime;
     QString ExecuteAt, IntervalValue, Starts, Ends, Body, Definer;
     TMyEventInterval Interval = myeiUnknown;
-    bool Enabled = true, Preserve = false;
+    bool Enabled = true, DisabledOnSlave = false, Preserve = false;
   } FSaved;
 };
 

@@ -164,9 +164,16 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   auto *optionsLayout = new QVBoxLayout(options);
   FcbEnabled = new QCheckBox(QStringLiteral("Enabled"), options);
   FcbEnabled->setObjectName(QStringLiteral("cbEnabled"));
+  FlaEnabledState = new QLabel(QStringLiteral("(disabled on slave)"), options);
+  FlaEnabledState->setObjectName(QStringLiteral("laEnabledState"));
+  FlaEnabledState->hide();
   FcbNotPreserve = new QCheckBox(QStringLiteral("Don't preserve on completion"), options);
   FcbNotPreserve->setObjectName(QStringLiteral("cbNotPreserve"));
-  optionsLayout->addWidget(FcbEnabled);
+  auto *enabledRow = new QHBoxLayout;
+  enabledRow->addWidget(FcbEnabled);
+  enabledRow->addWidget(FlaEnabledState);
+  enabledRow->addStretch();
+  optionsLayout->addLayout(enabledRow);
   optionsLayout->addWidget(FcbNotPreserve);
   optionsLayout->addStretch();
   groups->addWidget(options);
@@ -200,8 +207,11 @@ TfmEventView::TfmEventView(QWidget *owner) : TfmDBDependObj(owner) {
   for (TEventTimeEdit *b : {FcpeAtTimestamp, FcpeStart, FcpeEnd})
     connect(b->Combo(), &QComboBox::editTextChanged, this, changed);
   connect(FcbDefiner, &QComboBox::editTextChanged, this, changed);
-  for (QCheckBox *c : {FcbEnabled, FcbNotPreserve})
-    connect(c, &QCheckBox::toggled, this, changed);
+  connect(FcbNotPreserve, &QCheckBox::toggled, this, changed);
+  connect(FcbEnabled, &QCheckBox::stateChanged, this, [this] {
+    cbEnabledStateChange();
+    ObjectPropertyChanged();
+  });
   for (QRadioButton *r : {FrbAt, FrbEvery})
     connect(r, &QRadioButton::clicked, this, [this] {
       rbAtClick();
@@ -260,6 +270,10 @@ void TfmEventView::rbAtClick() {
   FcpeEnd->setEnabled(FcbEnds->isEnabled() && FcbEnds->isChecked());
 }
 
+void TfmEventView::cbEnabledStateChange() {
+  FlaEnabledState->setVisible(FcbEnabled->checkState() == Qt::PartiallyChecked);
+}
+
 void TfmEventView::PrepareCalendar(int box) {
   delete FEventCalendar;
   FpaCalendar->setProperty("Tag", box);
@@ -294,6 +308,7 @@ void TfmEventView::NewObject(const QString &objectNameTemplate, TManagerDatabase
   TfmDBDependObj::NewObject(objectNameTemplate, database);
   FedName->setText(objectNameTemplate);
   FedAtIntervalQuantity->setText(QStringLiteral("1"));
+  FcbEnabled->setTristate(false);
   FcbEnabled->setChecked(true);
   FcbNotPreserve->setChecked(true);
   FBodyFrame->SetText(QStringLiteral("BEGIN\r\n\r\nEND"));
@@ -354,7 +369,12 @@ void TfmEventView::LoadObjectToFields(TMetaObject *object) {
       FcpeEnd->SetText(BoxTime(event->Ends()));
   }
   rbAtClick();
-  FcbEnabled->setChecked(event->Enabled());
+  // The box has a third state only for an event disabled on the slave, so
+  // that an edit which leaves the box alone keeps that status.
+  FcbEnabled->setTristate(event->DisabledOnSlave());
+  FcbEnabled->setCheckState(event->DisabledOnSlave() ? Qt::PartiallyChecked
+                            : event->Enabled()       ? Qt::Checked
+                                                     : Qt::Unchecked);
   FcbNotPreserve->setChecked(!event->Preserve());
   FBodyFrame->SetText(event->Body());
   FcbDefiner->setEditText(event->Definer());
@@ -377,7 +397,8 @@ bool TfmEventView::ApplyFieldsToObject(TMetaObject *object) {
     event->SetStarts(FcbStarts->isChecked() ? FcpeStart->Text() : QString());
     event->SetEnds(FcbEnds->isChecked() ? FcpeEnd->Text() : QString());
   }
-  event->SetEnabled(FcbEnabled->isChecked());
+  event->SetEnabled(FcbEnabled->checkState() == Qt::Checked);
+  event->SetDisabledOnSlave(FcbEnabled->checkState() == Qt::PartiallyChecked);
   event->SetPreserve(!FcbNotPreserve->isChecked());
   event->SetBody(FBodyFrame->Text());
   event->SetComment(mmDesc()->toPlainText());

@@ -59,7 +59,10 @@ public:
   QLineEdit *edName() const { return FedName; }
   QWidget *paDefiner() const { return FpaDefiner; }
   TDefinerComboBox *cbDefiner() const { return FcbDefiner; }
+  // Partly checked for an event disabled on the slave; it then offers that
+  // state among its three.
   QCheckBox *cbEnabled() const { return FcbEnabled; }
+  QLabel *laEnabledState() const { return FlaEnabledState; }
   QCheckBox *cbNotPreserve() const { return FcbNotPreserve; }
   QRadioButton *rbAt() const { return FrbAt; }
   QRadioButton *rbEvery() const { return FrbEvery; }
@@ -96,11 +99,13 @@ public:
 
 private:
   TEventTimeEdit *TimeBox(int index) const;
+  void cbEnabledStateChange();
 
   QLineEdit *FedName;
   QWidget *FpaDefiner;
   TDefinerComboBox *FcbDefiner;
   QCheckBox *FcbEnabled;
+  QLabel *FlaEnabledState;
   QCheckBox *FcbNotPreserve;
   QRadioButton *FrbAt;
   QRadioButton *FrbEvery;

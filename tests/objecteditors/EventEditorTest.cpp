@@ -20,7 +20,9 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 namespace {
@@ -169,6 +171,58 @@ TEST_F(EventEditorTest, TheCalendarStartsAtTheBoxMoment) {
   EXPECT_TRUE(w->paCalendar()->isVisible());
   Shoot(w->cpeStart()->PopupWindow(), "event-calendar");
   w->cpeStart()->ClosePopup();
+}
+
+// An event that the server keeps disabled on the slave shows so in the
+// Enabled box (partly checked, with the words beside it) and keeps that
+// status through a change of its comment; clicks on the box make it enabled,
+// disabled and, once more, disabled on the slave again.
+TEST_F(EventEditorTest, AnEventDisabledOnTheSlaveKeepsThatStatusUnlessTheBoxIsClicked) {
+  const struct {
+    int Clicks;
+    const char *Status; // as the server shows it
+    const char *Clause; // in SHOW CREATE EVENT
+  } cases[] = {{0, "SLAVESIDE_DISABLED", " DISABLE ON SLAVE "},
+               {1, "ENABLED", " ENABLE "},
+               {2, "DISABLED", " DISABLE "},
+               {3, "SLAVESIDE_DISABLED", " DISABLE ON SLAVE "}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Clicks);
+    ASSERT_EQ(Scratch->Exec("DROP EVENT IF EXISTS on_slave;"
+                            "CREATE EVENT on_slave ON SCHEDULE EVERY 1 DAY STARTS "
+                            "'2030-01-01 10:00:00' DISABLE ON SLAVE DO SELECT 1"),
+              "");
+    Db->Events()->Refresh();
+    TfmEventView *w = Track(ShowEventEditor("on_slave", Db));
+    ASSERT_TRUE(w) << Shown().toStdString();
+    w->resize(900, 600);
+    w->show();
+    Process();
+    EXPECT_EQ(w->cbEnabled()->checkState(), Qt::PartiallyChecked);
+    auto *state = w->findChild<QLabel *>("laEnabledState");
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_EQ(state->text(), "(disabled on slave)");
+    if (c.Clicks == 0)
+      Shoot(w, "event-disabled-on-slave");
+    for (int i = 0; i < c.Clicks; ++i)
+      QTest::mouseClick(w->cbEnabled(), Qt::LeftButton);
+    EXPECT_EQ(state->isVisible(), std::string_view(c.Clause) == " DISABLE ON SLAVE ");
+    w->mmDesc()->setPlainText(QStringLiteral("comment %1").arg(c.Clicks));
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    Process();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(
+        Client("SELECT CONCAT_WS(' / ', STATUS, EVENT_COMMENT) FROM information_schema.EVENTS "
+               "WHERE EVENT_SCHEMA = DATABASE() AND EVENT_NAME = 'on_slave'"),
+        QStringLiteral("%1 / comment %2").arg(c.Status).arg(c.Clicks));
+    const QString create = Client("SHOW CREATE EVENT on_slave").section('\t', 3, 3);
+    EXPECT_TRUE(create.contains(c.Clause)) << create.toStdString();
+    w->Free();
+    Process();
+  }
 }
 
 // Tab walks the editor as it reads: the name, the definer, the schedule row
