@@ -880,7 +880,7 @@ QString TMyTrigger::CreateStatement(const QString &precedes) const {
          WithoutTerminator(FBody.trimmed());
 }
 
-QString TMyTrigger::NextInRunOrder() const {
+QString TMyTrigger::NextInRunOrder(bool stored) const {
   // A trigger made again runs after every other of its table, time and
   // event; it keeps its place before the one that ran after it. A server
   // that keeps no order gives every trigger ACTION_ORDER 0, so none follows.
@@ -889,6 +889,11 @@ QString TMyTrigger::NextInRunOrder() const {
     return QString();
   const TMySqlEscapeMode mode = SessionEscapeMode();
   auto lit = [mode](const QString &s) { return EscapeMySqlString(s, true, mode); };
+  const QString group =
+      stored
+          ? QString()
+          : QStringLiteral(" AND t.ACTION_TIMING = %1 AND t.EVENT_MANIPULATION = %2")
+                .arg(lit(GetTriggerTypeAsString(FTrigType)), lit(GetTriggerEventAsString(FEvent)));
   try {
     const TMyRows rows = db->ReadRows(
         QStringLiteral(
@@ -896,14 +901,46 @@ QString TMyTrigger::NextInRunOrder() const {
             "information_schema.TRIGGERS n ON n.TRIGGER_SCHEMA = t.TRIGGER_SCHEMA AND "
             "n.EVENT_OBJECT_TABLE = t.EVENT_OBJECT_TABLE AND n.ACTION_TIMING = t.ACTION_TIMING "
             "AND n.EVENT_MANIPULATION = t.EVENT_MANIPULATION AND n.ACTION_ORDER > t.ACTION_ORDER "
-            "WHERE t.TRIGGER_SCHEMA = %1 AND t.TRIGGER_NAME = %2 AND t.ACTION_TIMING = %3 AND "
-            "t.EVENT_MANIPULATION = %4 ORDER BY n.ACTION_ORDER LIMIT 1")
-            .arg(lit(db->Name()), lit(GetOldName()), lit(GetTriggerTypeAsString(FTrigType)),
-                 lit(GetTriggerEventAsString(FEvent))));
+            "WHERE t.TRIGGER_SCHEMA = %1 AND t.TRIGGER_NAME = %2%3 ORDER BY n.ACTION_ORDER "
+            "LIMIT 1")
+            .arg(lit(db->Name()), lit(GetOldName()), group));
     return rows.Rows.value(0).value(0);
   } catch (const std::exception &) {
     return QString(); // a server without the trigger list's order
   }
+}
+
+namespace {
+
+// A CREATE TRIGGER text with "PRECEDES name" after its FOR EACH ROW (the
+// server's own text of a trigger names no order); the text as it is
+// without a name or when it has no FOR EACH ROW.
+QString TriggerTextPreceding(const QString &createText, const QString &precedes) {
+  if (precedes.isEmpty())
+    return createText;
+  TMySQLTokenizer tk{TTokenizerOptions(toSkipComments)};
+  tk.SetText(createText);
+  QStringList last;
+  while (!tk.Token().IsEnd()) {
+    const TToken t = tk.Token();
+    last << (t.IsWord() && !t.TokenType.testFlag(ttQuotedIdent) ? t.UpperText() : QString());
+    if (last.size() > 3)
+      last.removeFirst();
+    if (last == QStringList{QStringLiteral("FOR"), QStringLiteral("EACH"), QStringLiteral("ROW")}) {
+      const int end = t.Pos - 1 + t.Length;
+      return createText.left(end) + QStringLiteral(" PRECEDES ") + QuoteMySqlIdentifier(precedes) +
+             createText.mid(end);
+    }
+    tk.NextToken();
+  }
+  return createText;
+}
+
+} // namespace
+
+QString TMyTrigger::DefinitionInRunOrder() const {
+  const QString definition = GetDefinition();
+  return IsNew() ? definition : TriggerTextPreceding(definition, NextInRunOrder(true));
 }
 
 QString TMyTrigger::DoGetDefinition() const {
@@ -960,11 +997,15 @@ QString TMyTrigger::BuildDropSQL(const QString &objectName) {
 void TMyTrigger::ExecuteScript(const QString &script) {
   const bool replaces = !IsNew() && !ReplacesInPlace() &&
                         (HasAction(*this, macModify) || HasAction(*this, macRename));
+  TServerCreateText old;
+  if (replaces) {
+    // the old trigger, made again after a failed change, runs where it ran
+    old = CurrentCreateText(*this, QStringLiteral("TRIGGER"), GetOldName(),
+                            QStringLiteral("SQL Original Statement"));
+    old.Text = TriggerTextPreceding(old.Text, NextInRunOrder(true));
+  }
   ExecuteChangeScript(
-      *this, script, [this](const QString &sql) { TMySubItem::ExecuteScript(sql); },
-      replaces ? CurrentCreateText(*this, QStringLiteral("TRIGGER"), GetOldName(),
-                                   QStringLiteral("SQL Original Statement"))
-               : TServerCreateText());
+      *this, script, [this](const QString &sql) { TMySubItem::ExecuteScript(sql); }, old);
 }
 
 void TMyTrigger::SaveState() {

@@ -653,6 +653,11 @@ public:
   QString GetAlterSQL() override;
   // The trigger keeps its name on a server with CREATE OR REPLACE TRIGGER.
   bool ReplacesInPlace() const;
+  // The CREATE text of the trigger as it is on the server now (its
+  // Definition before any change), made to run before the trigger that runs
+  // after it now: made again after a failed change, it keeps its place in
+  // the run order. The plain Definition for a new trigger.
+  QString DefinitionInRunOrder() const;
   void Assign(TPersistent *source) override;
 
 protected:
@@ -669,8 +674,9 @@ private:
   // `precedes`: the trigger this one runs before, none for the last.
   QString CreateStatement(const QString &precedes = QString()) const;
   // The trigger that runs right after this one on the server, when the
-  // change keeps its time and event.
-  QString NextInRunOrder() const;
+  // change keeps its time and event; `stored`: after the trigger as the
+  // server has it, whatever the change.
+  QString NextInRunOrder(bool stored = false) const;
   TMyTriggerType FTrigType = TMyTriggerType::myttBefore;
   TMyTriggerEvent FEvent = myteInsert;
   QString FBody, FDefiner, FOnTableName;

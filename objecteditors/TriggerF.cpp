@@ -173,7 +173,7 @@ bool TfmTriggerView::ApplyFieldsToObject(TMetaObject *object) {
   auto *trigger = qobject_cast<TMyTrigger *>(object);
   if (!trigger)
     return false;
-  FBackDef = trigger->IsNew() ? QString() : trigger->GetDefinition();
+  FBackDef = trigger->IsNew() ? QString() : trigger->DefinitionInRunOrder();
   FBackName = trigger->IsNew() ? QString() : trigger->Name();
   if (!TfmDBDependSubObj::ApplyFieldsToObject(object))
     return false;

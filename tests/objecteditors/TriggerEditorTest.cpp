@@ -278,6 +278,56 @@ TEST_F(TriggerEditorTest, AChangedTriggerKeepsItsPlaceInTheRunOrder) {
   }
 }
 
+// A change that failed after the server dropped the trigger puts the old
+// one back where it ran among its table's BEFORE INSERT triggers: a new
+// name (DROP and CREATE, the CREATE refused) and a drop that happened while
+// the change was refused.
+TEST_F(TriggerEditorTest, AFailedChangePutsTheTriggerBackInItsPlace) {
+  struct TCase {
+    QString Name, Body;
+    bool DropInTheHook;
+  } cases[] = {{"tr_renamed", "SET NEW.nope = 1", false},
+               {"tr_orders_bi", "SET NEW.qty = 7", true}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    ASSERT_EQ(Scratch->Exec("DROP TRIGGER IF EXISTS tr_first;"
+                            "DROP TRIGGER IF EXISTS tr_times_ten;"
+                            "CREATE OR REPLACE TRIGGER tr_orders_bi BEFORE INSERT ON orders FOR "
+                            "EACH ROW SET NEW.qty = NEW.qty + 1;"
+                            "CREATE TRIGGER tr_times_ten BEFORE INSERT ON orders FOR EACH ROW "
+                            "SET NEW.qty = NEW.qty * 10;"
+                            "CREATE TRIGGER tr_first BEFORE INSERT ON orders FOR EACH ROW "
+                            "PRECEDES tr_orders_bi SET NEW.qty = NEW.qty * 2"),
+              QString());
+    Db->TriggerList()->RefreshNames();
+    TfmTriggerView *w = Track(ShowTriggerEditor("orders", "tr_orders_bi", Db));
+    ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+    w->edName()->setText(c.Name);
+    w->DefinitionFm()->SetText(c.Body);
+    w->DefinitionFm()->SetModified(true);
+    if (c.DropInTheHook)
+      SetDDLExecutionHook([&](IDDLBatchExecutor &, const QString &, TMetaDatabase *) {
+        EXPECT_EQ(Scratch->Exec("DROP TRIGGER tr_orders_bi"), QString());
+        throw Exception(QStringLiteral("refused after the drop"));
+      });
+    Dialogs.Shown.clear();
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    SetDDLExecutionHook({});
+    EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+    EXPECT_EQ(Client("SELECT GROUP_CONCAT(TRIGGER_NAME ORDER BY ACTION_ORDER) FROM "
+                     "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE()")
+                  .toStdString(),
+              "tr_first,tr_orders_bi,tr_times_ten");
+    ASSERT_EQ(Scratch->Exec("DELETE FROM orders"), QString());
+    ASSERT_EQ(Scratch->Exec("INSERT INTO orders VALUES (1, 1)"), QString());
+    EXPECT_EQ(Client("SELECT qty FROM orders").toStdString(), "30");
+    w->Free();
+    Process();
+  }
+}
+
 // The editor's status bar says "Modified" after an edit of the user's only,
 // not for the body a new trigger starts with or one read from the server.
 TEST_F(TriggerEditorTest, ModifiedShowsOnlyAfterAnEdit) {
