@@ -607,6 +607,14 @@ QString TMyGrants::GetScript() const {
     if (!empty)
       definitions << g->GetDefinition();
   }
+  // The accounts it may proxy, as SHOW GRANTS lists them.
+  const TMySqlEscapeMode mode = FUser->MyHost()->ServerInfo().EscapeMode();
+  for (const TMyGrantLine &line : FProxyGrants)
+    definitions << QStringLiteral("GRANT PROXY ON %1 TO %2%3;")
+                       .arg(QuoteMySqlUserAtHost(line.ProxyUser, line.ProxyHost, mode),
+                            FUser->FullUserName(),
+                            line.WithGrantOption ? QStringLiteral(" WITH GRANT OPTION")
+                                                 : QString());
   // The roles the account holds, then the one it starts with (MariaDB):
   // GRANT role TO account and SET DEFAULT ROLE as the server lists them.
   auto roleText = [this](const TMyRoleName &role) {

@@ -515,6 +515,33 @@ TEST_F(GrantManagerTest, ExtractionWritesTheAccountsRolesAndItsDefaultRole) {
   EXPECT_EQ(S(Grants(Acc).join('\n')), S(held.join('\n'))) << S(text);
 }
 
+// Extract User writes the account's rights to proxy other accounts (one
+// with the grant option, one of an account with an odd name): run for the
+// account made anew, the script gives it the same proxy rights.
+TEST_F(GrantManagerTest, ExtractionWritesTheAccountsProxyRights) {
+  const QString plain = Account(UserName("px")), odd = Account(UserName("p'x"), "localhost");
+  Exec("CREATE USER " + plain);
+  Exec("CREATE USER " + odd);
+  Exec("GRANT PROXY ON " + plain + " TO " + Acc);
+  Exec("GRANT PROXY ON " + odd + " TO " + Acc + " WITH GRANT OPTION");
+  const QStringList held = Grants(Acc);
+  ASSERT_EQ(held.filter("PROXY").size(), 2) << S(held.join('\n'));
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  w->Action(QStringLiteral("aExtractUser"))->trigger();
+  Process();
+  TfmBaseSQLScript *script = nullptr;
+  for (QWidget *top : QApplication::topLevelWidgets())
+    if (auto *s = qobject_cast<TfmBaseSQLScript *>(top))
+      script = s;
+  ASSERT_NE(script, nullptr) << S(Shown());
+  const QString text = script->smmEdit()->text();
+  Exec("DROP USER " + Acc);
+  Exec("CREATE USER " + Acc);
+  Client(text);
+  EXPECT_EQ(S(Grants(Acc).join('\n')), S(held.join('\n'))) << S(text);
+}
+
 // In the MDI area with the window manager: the script window of the
 // extracted grants opens in front, both windows are listed, and the grant
 // manager comes forward from its window-bar button and Next Window (the
