@@ -859,8 +859,15 @@ bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
 }
 
 TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) {
-  if (!HasExtraOption(moDontCacheRecords))
+  // Asked for every row a walk reads: the cached records' way takes no
+  // part of the other's work.
+  if (!HasExtraOption(moDontCacheRecords)) [[likely]]
     return TZDataset::GetRecord(Buffer, GetMode, DoCheck);
+  return GetUncachedRecord(Buffer, GetMode);
+}
+
+Q_NEVER_INLINE TGetResult TZCustomMySqlDataset::GetUncachedRecord(TRecordBuffer &Buffer,
+                                                                  TGetMode GetMode) {
   TSqlBuffer *buffer = SqlBuffer();
   TDirQuery *q = FQuery.get();
   if (GetMode == gmNext && FFirstAgain && buffer->Count() > 0) {

@@ -126,6 +126,8 @@ protected:
   void OpenQuery() override;
   // With moDontCacheRecords the dataset moves forward over its one record.
   TGetResult GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) override;
+  // GetRecord with moDontCacheRecords.
+  TGetResult GetUncachedRecord(TRecordBuffer &Buffer, TGetMode GetMode);
   // Without a cache, First on the first row (as after opening) stays there.
   void InternalFirst() override;
   bool IsRecordVisible(int Index) override;

@@ -537,6 +537,9 @@ protected:
                                     PRecordData Record);
   virtual bool IsDefaultApplicable(const TFieldDesc *FieldDesc);
   virtual bool IsRecordVisible(int Index);
+  // Whether the filter (the filter event, then the filter's expression) takes
+  // the record at Index, a listed one.
+  bool FilterAccepts(int Index);
   bool LocalFilterActive() const;
   // Whether the rows of the buffer stay put between fetches (false where one
   // record is reused for every row), so a place found among them holds.
