@@ -261,6 +261,45 @@ int IndexPosition(const QString &create, const TMyIndex *index) {
   return at < 0 ? INT_MAX : at;
 }
 
+// The method the CREATE TABLE text names after the index's column list
+// ("USING BTREE" or "USING HASH"); miuDefault when it names none, and
+// nullopt when the text does not hold the index. SHOW INDEX gives the
+// method an index has in its engine, also where none was asked for (HASH for
+// every key of a MEMORY table, BTREE for a HASH asked of InnoDB), so only the
+// declared one is the index's own.
+std::optional<TMyIndexUsing> DeclaredIndexUsing(const QString &create, const TMyIndex *index) {
+  const int at = IndexPosition(create, index);
+  if (at == INT_MAX)
+    return std::nullopt;
+  int i = create.indexOf(QLatin1Char('('), at);
+  if (i < 0)
+    return std::nullopt;
+  int depth = 0;
+  for (; i < create.size(); ++i) {
+    const QChar c = create.at(i);
+    if (c == QLatin1Char('`')) {
+      // a quoted name, its doubled backticks included
+      for (++i; i < create.size(); ++i)
+        if (create.at(i) == QLatin1Char('`')) {
+          if (i + 1 < create.size() && create.at(i + 1) == QLatin1Char('`'))
+            ++i;
+          else
+            break;
+        }
+    } else if (c == QLatin1Char('(')) {
+      ++depth;
+    } else if (c == QLatin1Char(')') && --depth == 0) {
+      break;
+    }
+  }
+  const QStringView rest = QStringView(create).mid(i + 1);
+  if (rest.startsWith(QLatin1String(" USING BTREE"), Qt::CaseInsensitive))
+    return miuBtree;
+  if (rest.startsWith(QLatin1String(" USING HASH"), Qt::CaseInsensitive))
+    return miuHash;
+  return miuDefault;
+}
+
 // Fills an index list from the rows of SHOW INDEX or of
 // INFORMATION_SCHEMA.STATISTICS (`useIS`).
 void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QString &create) {
@@ -281,7 +320,9 @@ void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QSt
         index->SetIndexType(mitSpatial);
       else if (col(r, "Non_unique", "NON_UNIQUE").trimmed() == QLatin1String("0"))
         index->SetIndexType(mitUnique);
-      if (kind == QLatin1String("HASH"))
+      if (const std::optional<TMyIndexUsing> declared = DeclaredIndexUsing(create, index))
+        index->SetIndexUsing(*declared);
+      else if (kind == QLatin1String("HASH"))
         index->SetIndexUsing(miuHash);
       index->SetCollation(col(r, "Collation", "COLLATION").isNull() ? icNotSorted : icAscending);
       index->SetComment(col(r, "Index_comment", "INDEX_COMMENT"));

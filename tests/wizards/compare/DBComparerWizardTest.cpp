@@ -350,6 +350,41 @@ TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
   }
 }
 
+// Keys that differ only in the method they were declared with (a BTREE key
+// of a MEMORY table, whose engine makes HASH keys unless told, and keys of
+// InnoDB), and a new MEMORY table with a BTREE key: the script gives each key
+// the method of the other side, and both sides end with the same keys.
+TEST_F(DBComparerWizardTest, AKeyKeepsTheMethodItWasDeclaredWith) {
+  ASSERT_EQ(
+      Source->Exec("CREATE TABLE mem (a INT, b INT, h INT, PRIMARY KEY (a) USING BTREE, "
+                   "KEY by_b (b) USING BTREE, KEY by_h (h)) ENGINE=MEMORY; "
+                   "CREATE TABLE inno (p INT, q INT, KEY by_p (p) USING BTREE, KEY by_q (q)); "
+                   "CREATE TABLE fresh (k INT, KEY by_k (k) USING BTREE) ENGINE=MEMORY"),
+      QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE mem (a INT, b INT, h INT, PRIMARY KEY (a), KEY by_b (b), "
+                         "KEY by_h (h) USING HASH) ENGINE=MEMORY; "
+                         "CREATE TABLE inno (p INT, q INT, KEY by_p (p), KEY by_q (q) USING HASH); "
+                         "INSERT INTO mem VALUES (1, 2, 3)"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  for (const char *table : {"mem", "inno", "fresh"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).toStdString());
+  }
+  const QString methods = "SELECT TABLE_NAME, INDEX_NAME, INDEX_TYPE FROM "
+                          "information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() "
+                          "ORDER BY 1, 2";
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), methods),
+            ClientQuery(Sandbox, Source->Name(), methods));
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM mem"), "1\t2\t3\n");
+}
+
 TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
   // a procedure that differs in its definer, its comment and its body, one
   // that differs only in its comment, and a table whose index differs only
