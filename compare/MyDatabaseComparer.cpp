@@ -96,6 +96,9 @@ struct TTableParts {
   QHash<QString, QString> Clause;      // by lower-case name: the column clause
   QHash<QString, QString> Indexes;     // by name (PRIMARY for the primary key): ADD clause
   QHash<QString, QString> ForeignKeys; // by name: the constraint clause
+  // by name: the types of the columns the foreign key joins, its own and
+  // those it references in the table's database
+  QHash<QString, QString> ForeignKeyColumns;
   QHash<QString, QString> Checks;      // by name: the table's own CHECK constraint clause
   QSet<QString> Virtual;               // lower-case names of the virtual generated columns
   QString Options;
@@ -375,6 +378,34 @@ QString OptionsTextOf(const TMyTable &table, const IMySqlSupportedFeatures &feat
   return text.trimmed();
 }
 
+// The types of the columns a foreign key joins: its own and, in a table of
+// the same database, the ones it references. The server changes no column
+// of a foreign key in place, so a key whose columns change is dropped
+// before the change and added again after it.
+QString ForeignKeyColumnTypes(TMyTable *table, TMyForeignKey *key) {
+  const auto types = [](TMyTable *owner, const QStringList &names) {
+    QStringList out;
+    for (const QString &name : names) {
+      TMyField *field = owner ? owner->Fields()->FindByName(name) : nullptr;
+      out << (field ? field->TypeAsIs().toLower() + QLatin1Char(' ') + field->Collation().toLower()
+                    : QString());
+    }
+    return out.join(QStringLiteral(", "));
+  };
+  TMyDatabase *db = MyDatabaseOf(table);
+  TMyTable *referenced = nullptr;
+  if (db && (key->RefDatabaseName().isEmpty() ||
+             key->RefDatabaseName().compare(db->Name(), Qt::CaseInsensitive) == 0)) {
+    referenced = key->RefTableName().compare(table->Name(), Qt::CaseInsensitive) == 0
+                     ? table
+                     : db->Tables()->FindByName(key->RefTableName());
+    if (referenced && referenced != table)
+      referenced->RefreshIfNeed();
+  }
+  return types(table, key->FieldNames()) + QStringLiteral(" -> ") +
+         (referenced ? types(referenced, key->RefFieldNames()) : QString());
+}
+
 TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 0,
                     const TTableMask &mask = {}) {
   table->RefreshIfNeed();
@@ -406,6 +437,7 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
     parts.ForeignKeys.insert(
         key->Name(),
         WithoutDatabaseName(TMyDefinitionBuilder::GetForeignKeyClause(*key, *features), database));
+    parts.ForeignKeyColumns.insert(key->Name(), ForeignKeyColumnTypes(table, key));
   }
   parts.Checks = ChecksOf(*table);
   parts.Options = OptionsTextOf(*table, *features, disableAutoincrement);
@@ -845,8 +877,9 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   QStringList text;
   for (const QString &c : parts.Columns)
     text << parts.Clause.value(c.toLower());
-  QStringList indexes = parts.Indexes.values(), keys = parts.ForeignKeys.values(),
-              checks = parts.Checks.values();
+  QStringList indexes = parts.Indexes.values(), keys, checks = parts.Checks.values();
+  for (auto it = parts.ForeignKeys.cbegin(); it != parts.ForeignKeys.cend(); ++it)
+    keys << it.value() + QStringLiteral(" / ") + parts.ForeignKeyColumns.value(it.key());
   indexes.sort();
   keys.sort();
   checks.sort();
@@ -959,14 +992,19 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   const TTableParts want = PartsOf(to, disableAutoincrement, cutLength, mask);
   const QString name = QuoteMySqlIdentifier(from->Name());
   TChanges changes;
+  // a key is made again when it changes or when a column it joins does
+  const auto keyChanged = [&](const QString &key) {
+    return have.ForeignKeys.value(key) != want.ForeignKeys.value(key) ||
+           have.ForeignKeyColumns.value(key) != want.ForeignKeyColumns.value(key);
+  };
   for (auto it = have.ForeignKeys.cbegin(); it != have.ForeignKeys.cend(); ++it)
-    if (want.ForeignKeys.value(it.key()) != it.value())
+    if (keyChanged(it.key()))
       changes.DropForeignKeys << QStringLiteral("ALTER TABLE ") + name +
                                      QStringLiteral(" DROP FOREIGN KEY ") +
                                      QuoteMySqlIdentifier(it.key()) + QLatin1Char(';');
   for (int i = 0; i < to->ForeignKeys()->Count(); ++i) {
     const QString key = to->ForeignKeys()->GetItems(i)->Name();
-    if (have.ForeignKeys.value(key) != want.ForeignKeys.value(key))
+    if (keyChanged(key))
       changes.AddForeignKeys << QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ADD ") +
                                     want.ForeignKeys.value(key) + QLatin1Char(';');
   }

@@ -385,6 +385,43 @@ TEST_F(DBComparerWizardTest, AKeyKeepsTheMethodItWasDeclaredWith) {
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM mem"), "1\t2\t3\n");
 }
 
+// Columns that a foreign key joins and whose type changes, on the key's own
+// table and on the table it references (one the server refuses to change
+// while the key stands, also when only the referenced column grows): the
+// key is dropped before the change and added again after it, and the rows
+// stay.
+TEST_F(DBComparerWizardTest, AForeignKeyIsMadeAgainAroundAChangeOfItsColumns) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE parent (id BIGINT PRIMARY KEY, code VARCHAR(20) NOT NULL, "
+                         "UNIQUE KEY by_code (code)); "
+                         "CREATE TABLE child (id INT PRIMARY KEY, pid BIGINT, code VARCHAR(10), "
+                         "KEY pid (pid), KEY code (code), CONSTRAINT to_parent FOREIGN KEY (pid) "
+                         "REFERENCES parent (id) ON DELETE CASCADE, CONSTRAINT to_code FOREIGN KEY "
+                         "(code) REFERENCES parent (code))"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE parent (id INT PRIMARY KEY, code VARCHAR(10) NOT NULL, "
+                         "UNIQUE KEY by_code (code)); "
+                         "CREATE TABLE child (id INT PRIMARY KEY, pid INT, code VARCHAR(10), "
+                         "KEY pid (pid), KEY code (code), CONSTRAINT to_parent FOREIGN KEY (pid) "
+                         "REFERENCES parent (id) ON DELETE CASCADE, CONSTRAINT to_code FOREIGN KEY "
+                         "(code) REFERENCES parent (code)); "
+                         "INSERT INTO parent VALUES (1, 'a'), (2, 'b'); "
+                         "INSERT INTO child VALUES (10, 1, 'b'), (11, 2, 'a')"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  for (const char *table : {"parent", "child"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).toStdString());
+  }
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM child ORDER BY id"),
+            "10\t1\tb\n11\t2\ta\n");
+}
+
 TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
   // a procedure that differs in its definer, its comment and its body, one
   // that differs only in its comment, and a table whose index differs only
