@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,11 +48,25 @@ void TfmBaseReportTool::FormCreate() {
   // area. A modal window is a dialog of its own: left there, the empty
   // sub-window stood over the windows below it while the dialog ran.
   if (QMdiSubWindow *sub = SubWindow()) {
-    QWidget *main = sub->mdiArea() ? sub->mdiArea()->window() : nullptr;
+    QMdiArea *area = sub->mdiArea();
+    QWidget *main = area ? area->window() : nullptr;
+    // The window that was in front before this one was made: taking the
+    // sub-window away makes the work area activate the next one in its
+    // order, so the window that opened the dialog (the Report Designer, an
+    // object editor) went behind the first window made.
+    QPointer<QMdiSubWindow> previous;
+    if (area) {
+      QList<QMdiSubWindow *> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+      history.removeAll(sub);
+      if (!history.isEmpty())
+        previous = history.last();
+    }
     const Qt::WindowFlags flags = windowFlags();
     sub->setWidget(nullptr);
     setParent(main, flags);
     delete sub;
+    if (area && previous && area->activeSubWindow() != previous)
+      area->setActiveSubWindow(previous);
   }
 }
 

@@ -4,6 +4,7 @@
 // report, and the preview options it puts back.
 
 #include "reports/BaseReportViewerF.h"
+#include "reports/BaseReportDesignerToolF.h"
 #include "reports/MyEditReportF.h"
 #include "reports/ReportWindows.h"
 
@@ -19,6 +20,7 @@
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -326,6 +328,63 @@ TEST_F(ReportModalWindowsTest, InTheMdiStyleTheModalWindowsLeaveNoSubWindowInThe
   EXPECT_TRUE(shownSubWindows.isEmpty()) << shownSubWindows.join(", ").toStdString();
   Process();
   EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+// A report previewed from the Report Designer, a window of the work area
+// among others: the preview is a dialog of its own, and once it is closed
+// the work area shows the designer again, not the first window made.
+TEST_F(ReportModalWindowsTest, ThePreviewOfTheReportDesignerLeavesTheDesignerInFront) {
+  TMdiArea area;
+  area.resize(1000, 700);
+  area.show();
+  const bool mdi = ShellSettings()->MDIStyle();
+  ShellSettings()->SetMDIStyle(true);
+  ShellHooks().MdiArea = [&area] { return &area; };
+  const auto restore = qScopeGuard([&] {
+    ShellHooks().MdiArea = nullptr;
+    ShellSettings()->SetMDIStyle(mdi);
+  });
+  Factory->ReportToolForm.Register<TdmMyReportTool>();
+  auto *first = new QWidget;
+  first->setWindowTitle(QStringLiteral("Diagram"));
+  area.addSubWindow(first)->show();
+  area.setActiveSubWindow(MdiSubWindowOf(first));
+  ShowReportDesignerTool();
+  Process();
+  TdmBaseReportTool *tool = nullptr;
+  for (QWidget *w : QApplication::allWidgets())
+    if (auto *found = qobject_cast<TdmBaseReportTool *>(w))
+      tool = found;
+  ASSERT_NE(tool, nullptr);
+  QMdiSubWindow *designer = MdiSubWindowOf(tool);
+  ASSERT_NE(designer, nullptr);
+  ASSERT_EQ(area.activeSubWindow(), designer);
+  const auto closeTool = qScopeGuard([tool] {
+    tool->SetCloseWithoutQuestions(true);
+    tool->close();
+  });
+
+  // File > Preview, as the designer's menu runs it.
+  QAction *preview = nullptr;
+  for (QAction *menu : tool->frxDesigner()->MainMenu()->actions())
+    if (menu->menu())
+      for (QAction *item : menu->menu()->actions())
+        if (item == tool->frxDesigner()->aPreview())
+          preview = item;
+  ASSERT_NE(preview, nullptr);
+  QMdiSubWindow *activeWhileShown = nullptr;
+  bool viewed = false;
+  OnViewer = [&](TfmBaseReportViewer *viewer) {
+    viewed = true;
+    activeWhileShown = area.activeSubWindow();
+    viewer->frmClose()->buOK()->click();
+  };
+  preview->trigger();
+  Process();
+  EXPECT_TRUE(viewed);
+  EXPECT_EQ(activeWhileShown, designer);
+  EXPECT_EQ(area.activeSubWindow(), designer);
+  EXPECT_EQ(area.subWindowList().size(), 2);
 }
 
 } // namespace
