@@ -91,6 +91,23 @@ static bool IsFloatWithDecimals(const QString &typeStr) {
   return re.match(typeStr).hasMatch();
 }
 
+// A FLOAT: a text made of it (a TEXT variable or column set to it) has the
+// FLOAT's own digits (0.3), which the double that a session variable holds
+// does not (0.30000001192092896).
+static bool IsSinglePrecision(const QString &typeStr) {
+  static const QRegularExpression re(QStringLiteral("^\\s*FLOAT\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(typeStr).hasMatch();
+}
+
+// FLOAT, DOUBLE and REAL values show as the server writes them (1e301,
+// 0.0000000001), which a number read from that text does not.
+static bool IsFloatingPoint(const QString &typeStr) {
+  static const QRegularExpression re(QStringLiteral("^\\s*(FLOAT|DOUBLE|REAL)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(typeStr).hasMatch();
+}
+
 static bool IsZeroFill(const QString &typeStr) {
   static const QRegularExpression re(QStringLiteral("\\bZEROFILL\\b"),
                                      QRegularExpression::CaseInsensitiveOption);
@@ -105,11 +122,12 @@ bool TMyVariable::IsEnumOrSet() const {
 
 bool TMyVariable::ReadsThroughLocal() const {
   return FKind != TMyVarKind::mvkCursor && FContext->FDialect.CompoundStatements &&
-         (IsFloatWithDecimals(FTypeStr) || IsEnumOrSet() || IsZeroFill(FTypeStr));
+         (IsFloatWithDecimals(FTypeStr) || IsSinglePrecision(FTypeStr) || IsEnumOrSet() ||
+          IsZeroFill(FTypeStr));
 }
 
 bool TMyVariable::ShowsAsSent() const {
-  return FKind != TMyVarKind::mvkCursor && (IsFloatWithDecimals(FTypeStr) || IsZeroFill(FTypeStr));
+  return FKind != TMyVarKind::mvkCursor && (IsFloatingPoint(FTypeStr) || IsZeroFill(FTypeStr));
 }
 
 QString TMyVariable::Reference() const {

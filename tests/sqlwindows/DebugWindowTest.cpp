@@ -855,6 +855,21 @@ TEST_F(DebugWindow, TheListShowsAVariableAsTheRoutinesSelectShowsIt) {
        {"DECLARE v FLOAT(7,2) DEFAULT 1.235", "SET r = v"}});
 }
 
+// A FLOAT becomes a text of its own digits, as in the routine, and FLOAT
+// and DOUBLE values are listed as the routine's SELECT shows them.
+TEST_F(DebugWindow, AFloatOrDoubleVariableIsTheTextTheRoutineMakesOfIt) {
+  ExpectEachAsCalled(
+      QStringLiteral("floating"),
+      {{"DECLARE v FLOAT DEFAULT 0.1", "SET v = v * 3, r = v"},
+       {"DECLARE v FLOAT DEFAULT 0.7",
+        "DELETE FROM out_log; INSERT INTO out_log (id, kind) VALUES (1, v); "
+        "SELECT kind INTO r FROM out_log"},
+       {"DECLARE v FLOAT DEFAULT 1.5e-7", "SET r = CONCAT_WS(',', v, v * 2, v = 1.5e-7)"},
+       {"DECLARE v DOUBLE DEFAULT 1e300", "SET v = v * 10, r = v"},
+       {"DECLARE v DOUBLE DEFAULT 1e-10", "SET r = v"},
+       {"DECLARE v DOUBLE DEFAULT 123456789012345678", "SET r = v"}});
+}
+
 // Watches over ENUM, SET, ZEROFILL and fixed-decimal variables give what
 // the same expressions give in the routine.
 TEST_F(DebugWindow, AWatchComputesWithItsVariablesAsTheirTypesAsTheRoutineDoes) {
