@@ -599,8 +599,9 @@ void TMyParserContext::RefreshVars() {
   if (FAllVars.isEmpty())
     return;
   QStringList columns;
+  // A BIT is listed as its number rather than as the bytes the server sends.
   for (TMyVariable *v : FAllVars)
-    columns << v->Reference();
+    columns << (v->IsBit() ? QStringLiteral("@") + v->GlobalName() : v->Reference());
   // Read as the routine's SELECT of the variables would read them.
   std::unique_ptr<TDirMySqlQuery> q =
       OpenRequest(ReadingRequest(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))));

@@ -125,13 +125,15 @@ private:
   // An ENUM or SET value is its text where a text is wanted and its index or
   // bits where a number is, which no session variable can be; a FLOAT(M,D)
   // shows with D decimals where some of the server's conversions use them
-  // and others do not; a FLOAT becomes a text of its own digits; a ZEROFILL
-  // number is a text of its zeros. Where the
+  // and others do not; a FLOAT becomes a text of its own digits; a BIT is
+  // its bytes where a text is wanted; a ZEROFILL number is a text of its
+  // zeros. Where the
   // dialect has compound statements, these are
   // read from locals of their type; their Reference is a text of its own
   // that a request replaces by the local.
   bool ReadsThroughLocal() const;
   bool IsEnumOrSet() const;
+  bool IsBit() const;
   // A FLOAT, DOUBLE or REAL or a ZEROFILL number is shown as the server
   // sends it (with its D decimals, its own digits, its exponent or its
   // zeros), which the number read from that text loses.
@@ -282,18 +284,18 @@ public:
   // statement where the dialect has them, else one SET with CASTs.
   QString AssignmentRequest(const QList<QPair<TMyVariable *, QString>> &Values) const;
   // A statement that reads variables: as it stands, or in a compound
-  // statement that reads ENUM, SET, ZEROFILL and FLOAT variables from
+  // statement that reads ENUM, SET, BIT, ZEROFILL and FLOAT variables from
   // locals of their types. A SELECT of rows in it sends them as a result of
   // the compound statement's own.
   QString ReadingRequest(const QString &Sql) const;
   // A CALL or a SIGNAL of the routine: as it stands, or in a compound
-  // statement that passes ENUM, SET, ZEROFILL and FLOAT variables as
+  // statement that passes ENUM, SET, BIT, ZEROFILL and FLOAT variables as
   // locals of their types, which the called procedure (or the condition's
   // texts) read as the routine's own would.
   QString CallRequest(const QString &Sql) const;
   // A request of a procedure the routine calls that reads the routine's
   // variables (the values of its arguments): as it stands, or in a compound
-  // statement that reads ENUM, SET, ZEROFILL and FLOAT variables from
+  // statement that reads ENUM, SET, BIT, ZEROFILL and FLOAT variables from
   // locals of their types.
   QString ArgumentsRequest(const QString &Request) const;
   // The value of an expression of the routine (a condition): one SELECT, or

@@ -108,6 +108,12 @@ static bool IsFloatingPoint(const QString &typeStr) {
   return re.match(typeStr).hasMatch();
 }
 
+bool TMyVariable::IsBit() const {
+  static const QRegularExpression re(QStringLiteral("^\\s*BIT\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return FKind != TMyVarKind::mvkCursor && re.match(FTypeStr).hasMatch();
+}
+
 static bool IsZeroFill(const QString &typeStr) {
   static const QRegularExpression re(QStringLiteral("\\bZEROFILL\\b"),
                                      QRegularExpression::CaseInsensitiveOption);
@@ -123,7 +129,7 @@ bool TMyVariable::IsEnumOrSet() const {
 bool TMyVariable::ReadsThroughLocal() const {
   return FKind != TMyVarKind::mvkCursor && FContext->FDialect.CompoundStatements &&
          (IsFloatWithDecimals(FTypeStr) || IsSinglePrecision(FTypeStr) || IsEnumOrSet() ||
-          IsZeroFill(FTypeStr));
+          IsBit() || IsZeroFill(FTypeStr));
 }
 
 bool TMyVariable::ShowsAsSent() const {

@@ -870,6 +870,22 @@ TEST_F(DebugWindow, AFloatOrDoubleVariableIsTheTextTheRoutineMakesOfIt) {
        {"DECLARE v DOUBLE DEFAULT 123456789012345678", "SET r = v"}});
 }
 
+// A BIT variable is its bytes where a text is wanted and its number where
+// a number is, as in the routine.
+TEST_F(DebugWindow, ABitVariableIsItsBytesAsATextAsACallDoes) {
+  ExpectEachAsCalled(
+      QStringLiteral("bits"),
+      {{"DECLARE v INT DEFAULT 0; DECLARE b BIT(8) DEFAULT b'101'",
+        "SET r = CONCAT_WS(',', HEX(CONCAT(b)), LENGTH(b), b + 0, HEX(b), BIN(b), b = 5)"},
+       {"DECLARE v INT DEFAULT 0; DECLARE b BIT(16) DEFAULT 300",
+        "SET r = CONCAT_WS(',', LENGTH(b), HEX(CONCAT('[', b, ']'))); SET v = b"},
+       {"DECLARE v INT DEFAULT 0; DECLARE b BIT(8) DEFAULT 65",
+        "DELETE FROM out_log; INSERT INTO out_log (id, kind) VALUES (b, b); "
+        "SELECT CONCAT(id, kind) INTO r FROM out_log"},
+       {"DECLARE v INT DEFAULT 0; DECLARE b BIT(8) DEFAULT 66; DECLARE t TEXT",
+        "SET t = b; SET r = HEX(t)"}});
+}
+
 // Watches over ENUM, SET, ZEROFILL and fixed-decimal variables give what
 // the same expressions give in the routine.
 TEST_F(DebugWindow, AWatchComputesWithItsVariablesAsTheirTypesAsTheRoutineDoes) {
