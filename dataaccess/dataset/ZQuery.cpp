@@ -1489,11 +1489,18 @@ bool BookmarkIndex(const TBookmark &Bookmark, int32_t &Index) {
 }
 } // namespace
 
+// Whether the record at the current position is the one of the bookmark's
+// index. Moving from the current record is the common case (every step of
+// a walk): no search for it.
+Q_ALWAYS_INLINE bool TZDataset::AtBookmarkIndex(int32_t Index) const {
+  return FCurRec >= 0 && FCurRec < FSqlBuffer->Count() &&
+         FSqlBuffer->GetItem(FCurRec)->Index == Index;
+}
+
 void TZDataset::InternalGotoBookmark(const TBookmark &Bookmark) {
   int32_t index = -1;
   BookmarkIndex(Bookmark, index);
-  // Moving from the current record is the common case: no search for it.
-  if (const PRecordData current = CurrentRecord(); current && current->Index == index)
+  if (AtBookmarkIndex(index))
     return;
   const int pos = index >= 0 ? FSqlBuffer->IndexOfIndex(index) : -1;
   if (pos < 0)
@@ -1502,8 +1509,12 @@ void TZDataset::InternalGotoBookmark(const TBookmark &Bookmark) {
 }
 
 void TZDataset::InternalSetToRecord(const TRecordBuffer &Buffer) {
-  if (!Buffer.Bookmark.isEmpty())
-    InternalGotoBookmark(Buffer.Bookmark);
+  // (A move asks this first: the position stands where it is the record's.)
+  int32_t index;
+  if (Buffer.Bookmark.isEmpty() ||
+      (BookmarkIndex(Buffer.Bookmark, index) && AtBookmarkIndex(index)))
+    return;
+  InternalGotoBookmark(Buffer.Bookmark);
 }
 
 bool TZDataset::BookmarkValid(const TBookmark &Bookmark) {

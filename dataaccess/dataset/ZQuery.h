@@ -408,6 +408,8 @@ public:
   virtual QString FieldValueText(const TFieldDesc *FieldDesc, const TRecordData *Record) const;
   // The record of the main buffer at the current position, or nullptr.
   PRecordData CurrentRecord() const;
+  // Whether the record at the current position has the sequence number Index.
+  bool AtBookmarkIndex(int32_t Index) const;
   // The server's text of a date or time field (a column kept as text) in
   // the record the field reads, without a copy: valid until that record
   // changes. False for NULL, for other columns and while the values are

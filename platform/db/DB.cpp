@@ -716,12 +716,16 @@ void TDataSet::Last() {
 }
 
 int TDataSet::MoveBy(int Distance) {
-  CheckBrowseMode();
+  // A walk moves for every row: browsing with no one to tell and no
+  // scroll events, a move takes none of the calls that would find so.
+  if (FState != dsBrowse || !EventUnheard())
+    CheckBrowseMode();
   if (Distance == 0)
     return 0;
   if ((Distance > 0 && FEof) || (Distance < 0 && FBof))
     return 0;
-  DoBeforeScroll();
+  if (BeforeScroll)
+    DoBeforeScroll();
   FBof = FEof = false;
   int moved = 0;
   if (FActiveRecord)
@@ -745,7 +749,8 @@ int TDataSet::MoveBy(int Distance) {
     FBof = FEof = true;
   if (!EventUnheard())
     DataEvent(deDataSetScroll, moved);
-  DoAfterScroll();
+  if (AfterScroll)
+    DoAfterScroll();
   return moved;
 }
 
