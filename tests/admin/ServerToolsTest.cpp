@@ -357,7 +357,14 @@ TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRes
       done[i] = true;
     });
   }
-  QThread::msleep(300);
+  // Both sleeps run on the server before the window lists the sessions (a
+  // kill of a session that has not begun its statement yet ends nothing).
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] {
+    return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID "
+                                 "IN (%1, %2) AND INFO = 'SELECT SLEEP(100)'")
+                      .arg(ids[0])
+                      .arg(ids[1])) == QStringLiteral("2");
+  }));
   MainEntryPoints().ServerProperties(db);
   Process();
   auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));

@@ -30,6 +30,7 @@
 #include "tests/frames/DBDependTestSupport.h"
 #include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,6 +197,15 @@ protected:
     EXPECT_TRUE(client.waitForFinished(30000));
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     return QString::fromUtf8(client.readAllStandardOutput()).trimmed();
+  }
+  // The second session's transaction has read the table (so holds its
+  // metadata lock) and sleeps.
+  bool HolderHasTheLock() {
+    return tessaly::test::WaitUntil([this] {
+      return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                   "DB = DATABASE() AND INFO = 'SELECT SLEEP(20)'")) ==
+             QStringLiteral("1");
+    });
   }
   QString CreateText(const QString &table) {
     return Client("SHOW CREATE TABLE " + table).section('\t', 1);
@@ -862,7 +872,7 @@ TEST_F(TableEditorTest, ALockedTableIsEmptiedByDeleteAfterTheKill) {
                 Sandbox.User, "-p" + Sandbox.Password, "-N", "-B", Scratch->Name()});
   ASSERT_TRUE(holder.waitForStarted());
   holder.write("BEGIN; SELECT * FROM orders; SELECT SLEEP(20);\n");
-  QThread::msleep(800);
+  ASSERT_TRUE(HolderHasTheLock());
   Dialogs.Answers = {mrYes, mrOk};
   QElapsedTimer clock;
   clock.start();
@@ -897,7 +907,7 @@ TEST_F(TableEditorTest, AStuckTruncationLosesItsSessionAndLeavesTheRows) {
                 Sandbox.User, "-p" + Sandbox.Password, "-N", "-B", Scratch->Name()});
   ASSERT_TRUE(holder.waitForStarted());
   holder.write("BEGIN; SELECT * FROM orders; SELECT SLEEP(20);\n");
-  QThread::msleep(800);
+  ASSERT_TRUE(HolderHasTheLock());
   Dialogs.Answers = {mrYes, mrOk};
   QStringList details;
   Dialogs.Special = [&details](QDialog *dialog) {

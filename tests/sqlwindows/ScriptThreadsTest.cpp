@@ -278,17 +278,22 @@ TEST(ScriptBatchThread, PauseStopsAfterTheRunningStatementAndACancelWhilePausedE
   while (RowsOf(server, scratch.Name(), QStringLiteral("t")) < 1 && t.elapsed() < 20000)
     run.owner.Pump(20);
   run.thread.PauseWork();
-  // The statement in progress ends: then the count stays put (running on, it
-  // grows every 0.1 s). A loaded machine may take longer than a fixed wait.
-  int paused = -1;
-  for (int i = 0; i < 25; ++i) {
-    run.owner.Pump(200);
-    const int now = RowsOf(server, scratch.Name(), QStringLiteral("t"));
-    if (now == paused)
-      break;
-    paused = now;
-  }
+  // The statement in progress ends and the run waits before the next: none
+  // runs on the server then, and the count stays put (running on, it grows
+  // every 0.1 s). However long the statement takes on a loaded machine.
+  auto inserting = [&] {
+    return ClientQuery(server, scratch.Name(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                      "DB = DATABASE() AND INFO LIKE 'INSERT INTO t SELECT%'"))
+        .trimmed()
+        .toInt();
+  };
+  t.restart();
+  while (inserting() != 0 && t.elapsed() < 20000)
+    run.owner.Pump(20);
+  const int paused = RowsOf(server, scratch.Name(), QStringLiteral("t"));
   run.owner.Pump(600);
+  EXPECT_EQ(inserting(), 0);
   EXPECT_EQ(RowsOf(server, scratch.Name(), QStringLiteral("t")), paused);
   EXPECT_LT(paused, 20);
   EXPECT_EQ(run.owner.Count(snRunEnd), 0);
