@@ -22,6 +22,8 @@
 #include <QThread>
 #include <QToolBar>
 
+#include <atomic>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -168,14 +170,21 @@ TEST_F(SQLMonitor, WorkerEventsComeAfterTheFlushInLockOrder) {
 
   // An event that cannot take the lock in time is dropped.
   Monitor->LockTimeout = 10;
-  QThread *holder = QThread::create([this] {
+  // Another thread holds the lock until the event has been given up (or for
+  // ten seconds, should the event wait for it).
+  std::atomic<bool> locked{false}, given{false};
+  QThread *holder = QThread::create([&] {
     Monitor->Lock().lock();
-    QThread::msleep(200);
+    locked = true;
+    for (int ms = 0; !given && ms < 10000; ++ms)
+      QThread::msleep(1);
     Monitor->Lock().unlock();
   });
   holder->start();
-  QThread::msleep(50);
+  while (!locked)
+    QThread::msleep(1);
   Monitor->AddMonitorEvent("SELECT 'lost'", "", -1, -1, When, true, "1");
+  given = true;
   holder->wait();
   delete holder;
   EXPECT_FALSE(Monitor->Text().contains("lost"));
