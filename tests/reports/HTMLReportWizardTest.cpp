@@ -546,7 +546,7 @@ TEST_F(HTMLReportWizardTest, StyleSheetTemplatesAndTheirFiles) {
   w->LoadTemplate(file);
   EXPECT_TRUE(w->CSSLines().contains(QStringLiteral(".Mine { color: red; }")));
   EXPECT_TRUE(w->tiChangeTemplate()->isActive());
-  QTest::qWait(700);
+  ASSERT_TRUE(QTest::qWaitFor([w] { return !w->tiChangeTemplate()->isActive(); }, 10000));
   EXPECT_EQ(w->CSSLines(), HTMLReportCSSTemplate(1));
   EXPECT_EQ(w->cbCSSTemplate()->currentIndex(), 2);
   THTMLReportObjectTypes tables;

@@ -735,14 +735,14 @@ TEST(ScriptWindow, TheDatabaseTreeListsConnectedDatabasesUnderTheirHostAndBindsT
   ScratchDatabase scratch(server);
   Window win(server, scratch.Name());
   TTreeList *tree = win.w->btvDatabases()->Tree();
-  win.Pump(100);
-  ASSERT_EQ(tree->Count(), 1);
-  EXPECT_EQ(tree->Items(0)->Count(), 0); // not connected: no node
+  // The tree is filled again a moment after the database changes.
+  auto databasesShown = [&](int count) {
+    return WaitUntil([&] { return tree->Count() == 1 && tree->Items(0)->Count() == count; });
+  };
+  ASSERT_TRUE(databasesShown(0)); // not connected: no node
   win.db->Connect();
   win.w->ApplyDatabase(win.db);
-  win.Pump(100);
-  ASSERT_EQ(tree->Count(), 1);
-  ASSERT_EQ(tree->Items(0)->Count(), 1);
+  ASSERT_TRUE(databasesShown(1));
   TTreeListNode *dbNode = tree->Items(0)->Items(0);
   EXPECT_EQ(dbNode->Text(), win.db->Alias());
   EXPECT_EQ(win.w->btvDatabases()->Text(), win.db->Alias());
@@ -944,8 +944,8 @@ TEST(ScriptWindow, LooksRight) {
                                       "INSERT INTO u VALUES (2);\nGRANT SELECT ON t TO x;\n"));
   win.w->resize(900, 600);
   win.w->show();
-  win.Pump(3500); // the parse and the tree after typing
-  EXPECT_GE(win.w->ScriptTree()->rowCount(), 1);
+  // The parse a while after typing, then the tree.
+  EXPECT_TRUE(WaitUntil([&] { return win.w->ScriptTree()->rowCount() >= 1; }));
   // typing goes to the script from the start
   EXPECT_EQ(win.w->focusWidget(), win.w->smmEdit())
       << (win.w->focusWidget() ? win.w->focusWidget()->metaObject()->className() : "none");
