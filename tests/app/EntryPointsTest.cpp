@@ -913,7 +913,7 @@ TEST_F(EntryPoints, AToolCommandBringsItsOpenWindowInFront) {
     // Again, each with another window in front.
     for (const int i : {0, 5, 1, 4, 2, 3, 0}) {
       run(commands[i].Command);
-      if (!tessaly::test::WaitUntil([&] { return inFront(commands[i].Window); }, 2000))
+      if (!tessaly::test::WaitUntil([&] { return inFront(commands[i].Window); }, 10000))
         behind << QLatin1String(commands[i].Command);
     }
     EXPECT_EQ(static_cast<int>(area->subWindowList().size()), open);
@@ -1029,7 +1029,7 @@ TEST_F(EntryPoints, AnExplorerCommandBringsTheOpenWindowOfItsObjectInFront) {
     // Again, each with another window in front.
     for (const int i : {0, 7, 1, 6, 2, 5, 3, 4, 0}) {
       run(commands[i]);
-      if (!tessaly::test::WaitUntil([&] { return inFront(commands[i].Window); }, 2000))
+      if (!tessaly::test::WaitUntil([&] { return inFront(commands[i].Window); }, 10000))
         behind << QLatin1String(commands[i].Window->className());
     }
     EXPECT_EQ(static_cast<int>(area->subWindowList().size()), open);

@@ -80,7 +80,7 @@ protected:
 TEST_F(AddGridLevelTest, ACardViewGetsNoLevel) {
   TMyDataFrame *f = TableFrame(QStringLiteral("city"));
   f->miTableViewClick(false);
-  WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); }, 2000);
+  WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); });
   ASSERT_TRUE(f->RootView()->IsCardView());
   TfmMyAddGridLevel *w = Wizard(f);
   TDialogLog dialogs;

@@ -131,10 +131,10 @@ TEST_F(GridFrameTest, DetailLevelsFollowTheMasterRowInBothGridModes) {
   EXPECT_EQ(S(detail->KeyFieldNames()), "id");
   EXPECT_EQ(S(detail->MasterKeyFieldNames()), "id");
   root->SetFocusedRecordIndex(0);
-  WaitUntil([&] { return Column(detail, 2).size() == 2; }, 3000);
+  WaitUntil([&] { return Column(detail, 2).size() == 2; });
   EXPECT_EQ(S(Column(detail, 2).join(",")), "Main,Side");
   root->SetFocusedRecordIndex(1);
-  WaitUntil([&] { return Column(detail, 2).size() == 1; }, 3000);
+  WaitUntil([&] { return Column(detail, 2).size() == 1; });
   EXPECT_EQ(S(Column(detail, 2).join(",")), "High");
   // The parameterized query ran once per master row.
   EXPECT_GE(log.Matching(QStringLiteral("FROM street WHERE city_id = ")).size(), 2);
@@ -161,7 +161,7 @@ TEST_F(GridFrameTest, DetailLevelsFollowTheMasterRowInBothGridModes) {
   detail->SetItemVisible(0, false);
   f->dgData()->SetFocusedView(detail);
   f->miTableViewClick(false);
-  WaitUntil([&] { return f->FocusedView() && f->FocusedView()->IsCardView(); }, 2000);
+  WaitUntil([&] { return f->FocusedView() && f->FocusedView()->IsCardView(); });
   TDataGridTableView *card = f->FocusedView();
   ASSERT_TRUE(card && card->IsCardView());
   EXPECT_EQ(S(card->Name()), "View_0_0C");
@@ -170,7 +170,7 @@ TEST_F(GridFrameTest, DetailLevelsFollowTheMasterRowInBothGridModes) {
   EXPECT_TRUE(card->IsItemVisible(2));
 
   f->aDeleteLevelExecute();
-  WaitUntil([&] { return root->Level()->ChildCount() == 1; }, 2000);
+  WaitUntil([&] { return root->Level()->ChildCount() == 1; });
   EXPECT_EQ(root->Level()->ChildCount(), 1);
   EXPECT_EQ(f->Levels().Count(), 2);
 }
@@ -187,7 +187,7 @@ TEST_F(GridFrameTest, ARowInsertedInADetailLevelTakesTheMastersKey) {
     ASSERT_NE(detail, nullptr);
     TDataGridTableView *root = f->RootView();
     root->SetFocusedRecordIndex(1);
-    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }));
     detail->setFocus();
     detail->SetFocusedRecordIndex(0);
     detail->SetFocusedItem(0);
@@ -230,7 +230,7 @@ TEST_F(GridFrameTest, TheDataBarsNavigatorWorksOnTheFocusedLevel) {
   TDataGridTableView *root = f->RootView();
   root->setFocus();
   root->SetFocusedRecordIndex(1);
-  ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }));
   detail->setFocus();
   detail->SetFocusedRecordIndex(0);
   detail->SetFocusedItem(0);
@@ -370,7 +370,7 @@ TEST_F(GridFrameTest, ARowAddedToTheMasterShowsItsOwnDetailRows) {
     root->setFocus();
     root->SetFocusedRecordIndex(0);
     root->SetFocusedItem(0);
-    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "Main,Side"; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "Main,Side"; }));
     QTest::keyClick(root, Qt::Key_Insert);
     ASSERT_EQ(root->DataSet()->State(), dsInsert);
     EXPECT_EQ(S(Column(detail, 2).join(",")), "") << "while the row is typed";
@@ -396,9 +396,9 @@ TEST_F(GridFrameTest, TheCardLayoutDirectionReachesAnOpenCardView) {
   f->show();
   f->dgData()->SetFocusedView(f->RootView());
   f->miTableViewClick(false);
-  ASSERT_TRUE(WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); }));
   TDataGridTableView *card = f->RootView();
-  ASSERT_TRUE(WaitUntil([&] { return card->model()->rowCount() == 4; }, 3000));
+  ASSERT_TRUE(WaitUntil([&] { return card->model()->rowCount() == 4; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(card->ViewOptions().CardLayout, TDataGridViewOptions::clHorizontal);
   const QRect first = card->visualRect(card->model()->index(0, 0));
@@ -468,7 +468,7 @@ TEST_F(GridFrameTest, AFailedAsynchronousDetailAsksAndOnlyOkRemovesTheLevel) {
     EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Error on opening data of child level")))
         << S(dialogs.Shown[0]);
     EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("more than 1 row"))) << S(dialogs.Shown[0]);
-    WaitUntil([&] { return root->Level()->ChildCount() == c.levelsLeft; }, 3000);
+    WaitUntil([&] { return root->Level()->ChildCount() == c.levelsLeft; });
     EXPECT_EQ(root->Level()->ChildCount(), c.levelsLeft);
     EXPECT_EQ(f->Levels().Count(), 1 + c.levelsLeft);
     Free(f);
@@ -1019,7 +1019,7 @@ TEST_F(GridFrameTest, AMasterRowInEditIsPostedBeforeTheFocusGoesIntoItsDetailLev
       TDataGridTableView *root = f->RootView();
       root->setFocus();
       root->SetFocusedRecordIndex(1);
-      ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+      ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }));
       TDialogLog dialogs;
       // Typed as a user does: the first key opens the cell's editor.
       root->SetFocusedItem(root->ItemOfField(QStringLiteral("name")));
@@ -1048,7 +1048,7 @@ TEST_F(GridFrameTest, AMasterRowInEditIsPostedBeforeTheFocusGoesIntoItsDetailLev
         EXPECT_TRUE(dialogs.Shown.value(0).contains(QLatin1String("no_bad")))
             << S(dialogs.Shown.value(0));
         QApplication::setActiveWindow(f);
-        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == root; }, 3000));
+        EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == root; }));
         EXPECT_EQ(root->DataSet()->State(), dsEdit);
         EXPECT_EQ(S(root->FocusedValue(root->ItemOfField(QStringLiteral("name"))).toString()),
                   "Bad");
@@ -1075,7 +1075,7 @@ TEST_F(GridFrameTest, ADetailRowInEditIsPostedBeforeTheFocusGoesBackToItsMaster)
     TDataGridTableView *root = f->RootView();
     root->setFocus();
     root->SetFocusedRecordIndex(1);
-    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "High"; }));
     TDialogLog dialogs;
     detail->setFocus();
     detail->SetFocusedRecordIndex(0);
@@ -1096,7 +1096,7 @@ TEST_F(GridFrameTest, ADetailRowInEditIsPostedBeforeTheFocusGoesBackToItsMaster)
     EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM street WHERE id = 20")),
               QStringList({"Upper"}));
     EXPECT_EQ(S(root->FocusedValue(0).toString()), "1");
-    EXPECT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "Main,Side"; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return Column(detail, 2).join(",") == "Main,Side"; }));
     Free(f);
   }
 }

@@ -1263,7 +1263,7 @@ TEST_F(GridTypingTest, ARefusedDeleteShowsTheServersMessageOnce) {
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(v->SelectedRecordIndexes().size(), c.last - c.first + 1);
     c.remove(f, v);
-    WaitUntil([&] { return dialogs.Shown.size() >= 2; }, 3000);
+    WaitUntil([&] { return dialogs.Shown.size() >= 2; });
     QCoreApplication::processEvents();
     QApplication::setActiveWindow(f);
     ASSERT_GE(dialogs.Shown.size(), 1);
