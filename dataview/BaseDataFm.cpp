@@ -708,6 +708,9 @@ void TBaseDataFrame::HandleReopenMessage(bool IfIdle) {
 }
 
 void TBaseDataFrame::ReopenData() {
+  // The rows shown are read again: a row in edit goes to the server first.
+  if (TDataSet *q = Query(); q && q->Active() && !PostEditsBeforeReading())
+    return;
   if (FShowLimit)
     FRecordFrom = 0;
   if (!FTableName.isEmpty())

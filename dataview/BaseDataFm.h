@@ -415,6 +415,11 @@ public:
   void CommitRequest();
   // False: the caller stops.
   bool PostAllIfEditing(bool WithAsk);
+  // Before the rows shown are read again (another page, a new record
+  // limit): the row in edit in every view, with what its open cell editor
+  // holds, goes to the server; false when a post was refused (shown; the
+  // row stays as typed and the caller stops).
+  bool PostEditsBeforeReading();
   void CancelAllIfEditing();
   bool CurRecordModified() const;
   static bool IsReadOnlyDataSet(const TDataSet *DataSet);

@@ -94,21 +94,29 @@ void TBaseDataFrame::UpdateLimitActions() {
 }
 
 void TBaseDataFrame::sbFirstClick() {
+  if (!PostEditsBeforeReading())
+    return;
   SetRecordFrom(0);
   ReopenPage(false);
 }
 
 void TBaseDataFrame::sbPrevClick() {
+  if (!PostEditsBeforeReading())
+    return;
   SetRecordFrom(FRecordFrom - FRecordCount);
   ReopenPage(false);
 }
 
 void TBaseDataFrame::sbNextClick() {
+  if (!PostEditsBeforeReading())
+    return;
   SetRecordFrom(FRecordFrom + FRecordCount);
   ReopenPage(false);
 }
 
 void TBaseDataFrame::sbLastClick() {
+  if (!PostEditsBeforeReading())
+    return;
   if (FRecordsTotal >= 0 && FRecordCount > 0) {
     SetRecordFrom(LastPageOffset(FRecordsTotal, FRecordCount));
     ReopenPage(false);
@@ -120,6 +128,10 @@ void TBaseDataFrame::sbLastClick() {
 void TBaseDataFrame::ReopenPage(bool LoadAll) {
   if (IsAsyncExec() && (IsSessionBusy() || FIsAfterOpen))
     throw Exception(DataFrameTexts::AsyncInProgress());
+  // Closing the page would drop a row in edit: it is posted first, and a
+  // refused post keeps the page as it is.
+  if (TDataSet *q = Query(); !FIsAfterOpen && q && q->Active() && !PostEditsBeforeReading())
+    return;
   FCanceling = false;
   FNotResetIsSelect = IsAsyncExec();
   if (!FIsAfterOpen) {
@@ -159,6 +171,15 @@ void TBaseDataFrame::ApplyLimitEditor() {
   int from = FRecordFrom;
   int count = FRecordCount;
   if (!ApplyRecordLimit(FLimitEditor->value(), FRecordsTotal, from, count))
+    return;
+  {
+    // Meanwhile the editor shows the limit the page was read with, which
+    // it keeps when the post is refused (the error box takes the focus
+    // from the editor, and its leaving applies nothing then).
+    const QSignalBlocker block(FLimitEditor);
+    FLimitEditor->setValue(FRecordCount);
+  }
+  if (!PostEditsBeforeReading())
     return;
   SetRecordCount(count);
   SetRecordFrom(from);
@@ -218,6 +239,8 @@ bool TBaseDataFrame::AskLoadAllRecords(bool &Yes) {
 bool TBaseDataFrame::LoadAllRecordsIfAsked() {
   bool yes = false;
   if (!AskLoadAllRecords(yes))
+    return false;
+  if (yes && !PostEditsBeforeReading())
     return false;
   if (yes)
     ReopenPage(true);

@@ -6,6 +6,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "frames/CommonFunx.h"
 #include "metadata/BaseMeta.h"
+#include "platform/ui/DataGrid.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -163,6 +164,15 @@ bool TBaseDataFrame::PostAllIfEditing(bool WithAsk) {
     }
   }
   return true;
+}
+
+bool TBaseDataFrame::PostEditsBeforeReading() {
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *view = level->View())
+      if (!view->EndRecordEdit())
+        return false;
+  // The form view's edits too.
+  return PostAllIfEditing(false);
 }
 
 void TBaseDataFrame::CancelAllIfEditing() {

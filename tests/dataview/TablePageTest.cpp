@@ -13,6 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QSpinBox>
+#include <QToolBar>
+
+#include <functional>
 
 using namespace dataview_test;
 
@@ -250,4 +253,98 @@ TEST_F(TablePageTest, TheFetchedCountFollowsTheRowsAFilterLeaves) {
     QCoreApplication::processEvents();
     EXPECT_EQ(S(f->StatusText(0)), "Fetched: 1000/2500") << c.item;
   }
+}
+
+// A row in edit when the user goes to another page (the Limit bar's
+// buttons, a new record limit) is posted before the page is read again,
+// also with its cell's editor still open; a refused post keeps the page,
+// the row in edit as typed, and shows the server's message.
+TEST_F(TablePageTest, ARowInEditIsPostedBeforeAnotherPageIsRead) {
+  Exec(QStringLiteral("ALTER TABLE city ADD CONSTRAINT no_bad CHECK (name <> 'Bad')"));
+  struct Case {
+    const char *how;
+    bool editorOpen;
+    std::function<void(TMyDataFrame *)> page;
+    int from; // the page's first record after it
+  } cases[] = {
+      {"Next Page", false,
+       [](TMyDataFrame *f) {
+         QTest::mouseClick(f->LimitBar()->widgetForAction(f->aLimitNext()), Qt::LeftButton);
+       },
+       1000},
+      {"Next Page with the cell's editor open", true,
+       [](TMyDataFrame *f) {
+         QTest::mouseClick(f->LimitBar()->widgetForAction(f->aLimitNext()), Qt::LeftButton);
+       },
+       1000},
+      {"Last Page", false,
+       [](TMyDataFrame *f) {
+         QTest::mouseClick(f->LimitBar()->widgetForAction(f->aLimitLast()), Qt::LeftButton);
+       },
+       2000},
+      {"a record limit typed with Enter", true,
+       [](TMyDataFrame *f) {
+         QSpinBox *limit = f->LimitEditor();
+         QTest::mouseClick(limit, Qt::LeftButton);
+         limit->selectAll();
+         QTest::keyClicks(limit, QStringLiteral("500"));
+         QTest::keyClick(limit, Qt::Key_Return);
+       },
+       0},
+  };
+  for (const bool refused : {false, true})
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.how) + (refused ? ", refused" : ""));
+      Exec(QStringLiteral("UPDATE city SET name = 'city 2' WHERE id = 2"));
+      TMyDataFrame *f = TableFrame(QStringLiteral("city"));
+      f->resize(700, 400);
+      f->SetShowExceptions(true);
+      f->Execute();
+      f->show();
+      QApplication::setActiveWindow(f);
+      TDataGridTableView *v = f->RootView();
+      ASSERT_NE(v, nullptr);
+      TDialogLog dialogs;
+      v->setFocus();
+      v->SetFocusedRecordIndex(1);
+      v->SetFocusedItem(v->ItemOfField(QStringLiteral("name")));
+      const QString typed = refused ? QStringLiteral("Bad") : QStringLiteral("typed");
+      // The first key opens the cell's editor, the rest go to it.
+      QTest::keyClicks(v, typed.left(1));
+      ASSERT_TRUE(WaitUntil(
+          [&] { return QApplication::focusWidget() && QApplication::focusWidget() != v; }, 3000));
+      QTest::keyClicks(QApplication::focusWidget(), typed.mid(1));
+      if (!c.editorOpen) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f->qData()->State(), dsEdit);
+      }
+      c.page(f);
+      WaitUntil([] { return false; }, 50);
+      if (!refused) {
+        EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+        EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM city WHERE id = 2")),
+                  QStringList({"typed"}));
+        EXPECT_EQ(f->RecordFrom(), c.from);
+        EXPECT_EQ(f->qData()->State(), dsBrowse);
+      } else {
+        ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+        EXPECT_EQ(dialogs.Shown.size(), 1);
+        EXPECT_TRUE(dialogs.Shown.value(0).contains(QLatin1String("no_bad")))
+            << S(dialogs.Shown.value(0));
+        EXPECT_EQ(f->RecordFrom(), 0);
+        EXPECT_EQ(f->RecordCount(), 1000);
+        EXPECT_EQ(f->LimitEditor()->value(), 1000);
+        EXPECT_EQ(f->qData()->State(), dsEdit);
+        EXPECT_EQ(S(f->qData()->FieldByName(QStringLiteral("name"))->AsString()), "Bad");
+        EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM city WHERE id = 2")),
+                  QStringList({"city 2"}));
+        // Dropped, the page moves on.
+        QApplication::setActiveWindow(f);
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_Escape);
+        EXPECT_EQ(f->qData()->State(), dsBrowse);
+      }
+      Free(f);
+    }
 }
