@@ -645,6 +645,9 @@ public:
   virtual bool GridKeyDown(TDataGridTableView *View, QKeyEvent *Event);
   // The navigator's hint of a button (0 First ... 15 Filter).
   static QString NavigatorHint(int Button);
+  // The hint of the navigators' Append button, with or without the
+  // statement that still opens.
+  void UpdateAppendHint(bool Opening);
 
   // --- value actions and BLOBs
   // Runs a step on the focused field of each selected record of the focused
@@ -908,6 +911,7 @@ protected:
   bool FIsAfterOpen = false;
   bool FReopening = false;
   bool FAsyncReopening = false;
+  bool FAppendHintOpening = false;
   bool FReconnecting = false;
   bool FFetching = false;
   bool FStaticIsUseTran = false;

@@ -53,6 +53,7 @@ void TBaseDataFrame::StartRunner(
     runner->setProperty("DetachedFromDS", true);
   }
   runner->Start();
+  UpdateAppendHint(true);
 }
 
 void TBaseDataFrame::RunnerEnded(TBaseAsyncRunThread *Runner) {
@@ -60,6 +61,8 @@ void TBaseDataFrame::RunnerEnded(TBaseAsyncRunThread *Runner) {
   FThreadList.removeAll(nullptr);
   if (Runner->property("DetachedFromDS").toBool() && !FDS->DataSet())
     FDS->SetDataSet(Runner->DataSet());
+  // The commands (Append's hint among them) follow once the run is over.
+  ScheduleUpdateActions();
 }
 
 void TBaseDataFrame::StartAsyncOpen(TDataSet *DataSet) {

@@ -11,6 +11,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
 #include "shell/MissingWindows.h"
@@ -336,7 +337,24 @@ void TBaseDataFrame::ScheduleUpdateActions() {
   FActionsTimer->start();
 }
 
+void TBaseDataFrame::UpdateAppendHint(bool Opening) {
+  if (Opening == FAppendHintOpening)
+    return;
+  FAppendHintOpening = Opening;
+  const QString hint =
+      Opening ? Msg("sAppendWhileOpening", "Append Record (once the rows have been read)")
+              : NavigatorHint(nbAppend);
+  FNavigator->SetHint(nbAppend, hint);
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *view = level->View())
+      view->Navigator()->SetHint(nbAppend, hint);
+}
+
 void TBaseDataFrame::UpdateActions() {
+  // A statement opening on its runner has the data set to itself: a row is
+  // appended once its rows have been read (Append waits disabled, and its
+  // hint says so).
+  UpdateAppendHint(IsAsyncExec() && Executing());
   if (FdgData->UpdateCount() > 0 || FFetching || (IsAsyncExec() && Executing())) {
     // Rows are still coming or the grid is being rebuilt: the commands are
     // set once that is over, else they keep the state of the statement

@@ -6,7 +6,13 @@
 #include "tests/dataview/DataViewTestSupport.h"
 
 #include "dataview/MyAsyncRunTh.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "shell/WaitingFm.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
 
 using namespace dataview_test;
 
@@ -267,4 +273,45 @@ TEST_F(AsyncTest, WithoutAsynchronousExecutionAServerErrorStillReachesTheCaller)
     EXPECT_FALSE(f->Canceled());
     EXPECT_FALSE(f->Executing());
   }
+}
+
+// While a statement opens on its runner, the data set is the runner's: the
+// navigator's Append waits disabled and its hint says why; once the rows have
+// been read it appends a row that reaches the server.
+TEST_F(AsyncTest, AppendWaitsWithItsHintUntilTheRowsHaveBeenRead) {
+  Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(20))"));
+  Exec(QStringLiteral("INSERT INTO t VALUES (1, 'one'), (2, 'two')"));
+  Connect();
+  TMyDataFrame *f = NewFrame();
+  ASSERT_TRUE(f->IsAsyncExec());
+  f->resize(600, 300);
+  f->SetShowExceptions(true);
+  f->show();
+  QApplication::setActiveWindow(f);
+  QToolButton *append = f->Navigator()->Button(nbAppend);
+  f->SetSQL(QStringLiteral("SELECT * FROM t WHERE SLEEP(2) = 0"));
+  f->Execute();
+  ASSERT_TRUE(f->Executing());
+  EXPECT_TRUE(WaitUntil([&] {
+    return append->toolTip() == QStringLiteral("Append Record (once the rows have been read)");
+  })) << S(append->toolTip());
+  EXPECT_TRUE(f->Executing());
+  EXPECT_FALSE(append->isEnabled());
+  ASSERT_TRUE(WaitUntil([&] { return !f->Executing() && f->RootView(); }));
+  EXPECT_TRUE(WaitUntil([&] { return append->toolTip() == QStringLiteral("Append Record"); }))
+      << S(append->toolTip());
+  ASSERT_TRUE(WaitUntil([&] { return append->isEnabled(); }));
+  TDataGridTableView *v = f->RootView();
+  v->setFocus();
+  QTest::mouseClick(append, Qt::LeftButton);
+  ASSERT_EQ(f->qData()->State(), dsInsert);
+  v->SetFocusedItem(0);
+  QTest::keyClicks(v, QStringLiteral("3"));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return QApplication::focusWidget() && QApplication::focusWidget() != v; }, 3000));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t WHERE id = 3")), QStringList({"1"}));
+  Free(f);
 }
