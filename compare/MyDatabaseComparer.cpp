@@ -958,6 +958,25 @@ QString TMyTableItem::CreateStatement(TMetaObject *object) {
          QLatin1Char(';');
 }
 
+void TMyTableItem::AddDropScript(TMetaObject *object, TdbcDirection direction) {
+  if (auto *table = qobject_cast<TMyTable *>(object)) {
+    table->RefreshIfNeed();
+    for (int i = 0; i < table->ForeignKeys()->Count(); ++i) {
+      TMyForeignKey *key = table->ForeignKeys()->GetItems(i);
+      if (key->RefTableName().compare(table->Name(), Qt::CaseInsensitive) == 0 &&
+          (key->RefDatabaseName().isEmpty() ||
+           key->RefDatabaseName().compare(DatabaseNameOf(table), Qt::CaseInsensitive) == 0))
+        continue; // a key to the table itself goes with it
+      GetScript(direction)->Add(QStringLiteral("ALTER TABLE ") +
+                                    QuoteMySqlIdentifier(table->Name()) +
+                                    QStringLiteral(" DROP FOREIGN KEY ") +
+                                    QuoteMySqlIdentifier(key->Name()) + QLatin1Char(';'),
+                                soDrop, spBeforeAll, 0);
+    }
+  }
+  TMyGrantedItem::AddDropScript(object, direction);
+}
+
 void TMyTableItem::AddCopyCreateScript(TMetaItemsCollection *, TMetaObject *object, const QString &,
                                        TdbcDirection direction) {
   TMetaObject *wanted = GetRelativeMetaItem(hSource, direction);

@@ -199,6 +199,10 @@ public:
   TdbcScriptPosition DropPosition() const override { return spNormal; }
   bool NeedRecreate(TdbcDirection) override { return false; }
   void AddAlterScript(TMetaObject *object, TdbcDirection direction) override;
+  // The table's foreign keys to other tables go first, with the other
+  // foreign-key drops: a table that a dropped table references may be
+  // dropped before it.
+  void AddDropScript(TMetaObject *object, TdbcDirection direction) override;
   void AddCopyCreateScript(TMetaItemsCollection *collection, TMetaObject *object,
                            const QString &schema, TdbcDirection direction) override;
 

@@ -422,6 +422,44 @@ TEST_F(DBComparerWizardTest, AForeignKeyIsMadeAgainAroundAChangeOfItsColumns) {
             "10\t1\tb\n11\t2\ta\n");
 }
 
+// Tables only the changed side has, one of which references another (that
+// comes first in name order), one referencing itself and one a table that
+// stays: the script drops them all, and a new table that references one that
+// stays is made with its key.
+TEST_F(DBComparerWizardTest, TablesThatReferenceEachOtherAreDropped) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE kept (id INT PRIMARY KEY); "
+                         "CREATE TABLE fresh (id INT PRIMARY KEY, kid INT, CONSTRAINT to_kept "
+                         "FOREIGN KEY (kid) REFERENCES kept (id))"),
+            QString());
+  ASSERT_EQ(
+      Target->Exec("CREATE TABLE kept (id INT PRIMARY KEY); "
+                   "CREATE TABLE a_parent (id INT PRIMARY KEY); "
+                   "CREATE TABLE z_child (id INT PRIMARY KEY, pid INT, "
+                   "FOREIGN KEY (pid) REFERENCES a_parent (id)); "
+                   "CREATE TABLE m_tree (id INT PRIMARY KEY, up INT, "
+                   "FOREIGN KEY (up) REFERENCES m_tree (id)); "
+                   "CREATE TABLE m_uses (id INT, kid INT, FOREIGN KEY (kid) REFERENCES kept (id)); "
+                   "INSERT INTO kept VALUES (1); INSERT INTO a_parent VALUES (1); "
+                   "INSERT INTO z_child VALUES (1, 1); INSERT INTO m_tree VALUES (1, NULL), "
+                   "(2, 1); INSERT INTO m_uses VALUES (1, 1)"),
+      QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString tables = "SELECT table_name FROM information_schema.tables WHERE "
+                         "table_schema = DATABASE() ORDER BY 1";
+  // t and v are the fixture's own
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), tables), "fresh\nkept\nt\nv\n");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT constraint_name, referenced_table_name FROM "
+                        "information_schema.referential_constraints WHERE "
+                        "constraint_schema = DATABASE()"),
+            "to_kept\tkept\n");
+}
+
 TEST_F(DBComparerWizardTest, PropertiesSwitchedOffOnTheOptionsPageDoNotCountButTheBodyDoes) {
   // a procedure that differs in its definer, its comment and its body, one
   // that differs only in its comment, and a table whose index differs only
