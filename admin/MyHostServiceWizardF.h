@@ -104,7 +104,7 @@ protected:
   void BaseActionsUpdate() override;
   // The database names of the connected host, without INFORMATION_SCHEMA.
   QStringList HostDatabases();
-  void BeforeStoppingThread() override {}
+  bool BeforeStoppingThread() override { return true; }
 
 private:
   TAdvancedImageComboBox *FcbHost;

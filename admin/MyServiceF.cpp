@@ -77,24 +77,29 @@ void TfmMyServiceWizard::ProcessFinished() {
     FProgressFrame->ShowResultPage();
 }
 
-void TfmMyServiceWizard::BeforeStoppingThread() {
+bool TfmMyServiceWizard::BeforeStoppingThread() {
   auto *thread = qobject_cast<TMyServiceThread *>(Thread());
   const unsigned long id = thread ? thread->ThreadId() : 0;
   auto *db = qobject_cast<TMyDatabase *>(ManagerDatabase());
   if (!id || !db)
-    return;
+    return true; // no statement under way: the run stops before its next step
   try {
     // The run has a session of its own; the wizard's, connected here when
     // it is not, waits for the server under the waiting panel. After
-    // Cancel nothing is sent: the statement runs on, and the run stops
-    // after it.
+    // Cancel or a failed connect nothing is sent: the statement runs on,
+    // the run stops after it, and Stop can try again.
     if (!ConnectWorkDatabase())
-      return;
+      return false;
+  } catch (const Exception &) {
+    return false;
+  }
+  try {
     db->KillQuery(id);
   } catch (const Exception &) {
-    // The statement then ends by itself; the stop still takes effect
-    // before the next step.
+    // The statement has ended meanwhile; the stop takes effect before the
+    // next step.
   }
+  return true;
 }
 
 // --- TMyServiceThread --------------------------------------------------------

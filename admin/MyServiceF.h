@@ -33,7 +33,7 @@ protected:
   void BaseActionsUpdate() override;
   void ProcessFinished() override;
   // A stop also ends the statement the run is waiting for.
-  void BeforeStoppingThread() override;
+  bool BeforeStoppingThread() override;
   void FormDestroy() override;
 
 private:

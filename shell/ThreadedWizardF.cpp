@@ -114,6 +114,7 @@ void TfmThreadedWizard::BindRunButton(QAction *action) {
 void TfmThreadedWizard::ProcessStarted() {
   FFinishedWithErrors = false;
   FThreadStopped = false;
+  FStopToRetry = false;
   aStop()->setText(GetMessageString(QStringLiteral("sStop"), QStringLiteral("Stop")));
   BindRunButton(aStop());
   FormatCaption();
@@ -151,17 +152,24 @@ void TfmThreadedWizard::StopProcess() {
     return;
   QPointer<TWizardThread> thread = FThread;
   thread->SetInternalPause(true);
-  if (ConfirmYesNo(StopProcessingQuestion())) {
-    FThreadStopped = true;
-    aStop()->setText(GetMessageString(QStringLiteral("sStopping"), QStringLiteral("Stopping...")));
-    // The thread learns of the stop before its statement is cut short, so
-    // that a statement ending without an error on the kill still counts as
-    // stopped, not as done.
-    StopThread(false);
-    BeforeStoppingThread();
-  }
+  if (ConfirmYesNo(StopProcessingQuestion()))
+    StopRun();
   if (thread)
     thread->SetInternalPause(false);
+  UpdateButtons();
+}
+
+bool TfmThreadedWizard::StopRun() {
+  FThreadStopped = true;
+  aStop()->setText(GetMessageString(QStringLiteral("sStopping"), QStringLiteral("Stopping...")));
+  // The thread learns of the stop before its statement is cut short, so
+  // that a statement ending without an error on the kill still counts as
+  // stopped, not as done.
+  StopThread(false);
+  FStopToRetry = !BeforeStoppingThread() && IsProcessRunning();
+  if (FStopToRetry)
+    aStop()->setText(GetMessageString(QStringLiteral("sStop"), QStringLiteral("Stop")));
+  return !FStopToRetry;
 }
 
 void TfmThreadedWizard::StopThread(bool Wait) {
@@ -184,7 +192,11 @@ bool TfmThreadedWizard::CanCloseWizard() {
   thread->SetInternalPause(true);
   bool result = false;
   if (CanStop()) {
-    if (CloseWithoutQuestions() || ConfirmYesNo(StopProcessingQuestion())) {
+    // The run is stopped as Stop does, its statement cut short, before the
+    // window waits for the thread: a long statement would hold the window
+    // until it ended by itself. When the statement could not be cut short
+    // the window stays open and Stop can be pressed again.
+    if ((CloseWithoutQuestions() || ConfirmYesNo(StopProcessingQuestion())) && StopRun()) {
       StopThread(true);
       result = true;
     }
@@ -192,6 +204,8 @@ bool TfmThreadedWizard::CanCloseWizard() {
   // A stop already under way: the window waits for the thread's end.
   if (thread)
     thread->SetInternalPause(false);
+  if (!result && !FDestroying)
+    UpdateButtons();
   return result;
 }
 
@@ -200,7 +214,7 @@ bool TfmThreadedWizard::IsProcessRunning() const {
 }
 
 bool TfmThreadedWizard::CanStop() const {
-  return TfmNonModalWizard::CanStop() && FThread && !FThread->Terminated();
+  return TfmNonModalWizard::CanStop() && FThread && (!FThread->Terminated() || FStopToRetry);
 }
 
 void TfmThreadedWizard::FormDestroy() {

@@ -88,17 +88,25 @@ protected:
   virtual void StopThread(bool Wait);
   virtual void ProcessStarted();
   virtual void ProcessFinished();
-  // The user confirmed a stop; the thread is told next.
-  virtual void BeforeStoppingThread() {}
+  // The user confirmed a stop (with Stop or by closing the window), the
+  // thread has been told; here the statement under way is cut short. False
+  // when that could not be done (the statement runs on and the run stops
+  // after it): Stop can then be pressed again, and the window stays open.
+  virtual bool BeforeStoppingThread() { return true; }
   void FormDestroy() override;
 
 private:
   void ThreadTerminate();
+  // A confirmed stop: the thread is told and the statement under way cut
+  // short; false when that could not be done.
+  bool StopRun();
   // The Run / Stop action on the wizard's run button.
   void BindRunButton(QAction *action);
 
   QPointer<TWizardThread> FThread;
   bool FThreadStopped = false;
+  // A stop was confirmed but did not reach the statement under way.
+  bool FStopToRetry = false;
   std::atomic<bool> FFinishedWithErrors{false};
   bool FDontFreeTread = false;
   bool FThreadTerminated = false;

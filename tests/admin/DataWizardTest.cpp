@@ -26,12 +26,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace {
 
@@ -347,6 +351,121 @@ TEST_F(DataWizardTest, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
                .arg(marker));
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 30000));
     Process();
+    EXPECT_EQ(Client(running), "0");
+    EXPECT_FALSE(w->ServiceSuccess());
+    w->Free();
+    Process();
+  }
+}
+
+// Kills the statements of a marker that still run after a while, so that a
+// window that waited for them fails its test instead of hanging it.
+struct TStatementGuard {
+  TStatementGuard(std::function<void(const QString &)> client, const QString &marker) {
+    FTimer.setSingleShot(true);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, client, marker] {
+      Fired = true;
+      client(QStringLiteral("SELECT CONCAT('KILL QUERY ', ID) FROM "
+                            "information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                            "AND INFO LIKE '%%%1%%' INTO @kill; EXECUTE IMMEDIATE @kill")
+                 .arg(marker));
+    });
+    FTimer.start(60000);
+  }
+  bool Fired = false;
+
+private:
+  QTimer FTimer;
+};
+
+// Closing the window during a run, with Yes to "Stop?", ends the statement
+// on the server as Stop does, and the window goes once the run has ended.
+TEST_F(DataWizardTest, ClosingDuringARunEndsTheStatementOnTheServer) {
+  const QString marker = QStringLiteral("BENCHMARK(999999999997");
+  TfmSaveDataWizard *w = CreateSaveDataWizard(
+      Db, QStringLiteral("SELECT %1, MD5('c')) AS b FROM DUAL").arg(marker), false);
+  QPointer<TfmSaveDataWizard> alive(w);
+  Process();
+  w->cbFileName()->setEditText(ServerFile(QStringLiteral("closed.txt")));
+  Next(w);
+  Next(w);
+  const QString running =
+      QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                     "CONNECTION_ID() AND INFO LIKE '%%%1%%'")
+          .arg(marker);
+  w->aReady()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Client(running) == "1"; }, 30000));
+  TStatementGuard guard([this](const QString &sql) { Client(sql); }, marker);
+  Dialogs.Answers.push_back(mrYes);
+  EXPECT_TRUE(w->close());
+  EXPECT_FALSE(guard.Fired);
+  EXPECT_EQ(Client(running), "0");
+  Process();
+  EXPECT_TRUE(alive.isNull());
+}
+
+// A Stop, or a close, whose KILL waited for a silent server and was
+// cancelled sent nothing: the statement runs on, the window stays, and Stop
+// can be pressed again; once the server answers it ends the statement.
+TEST_F(DataWizardTest, AStopWhoseKillWaitWasCancelledCanBePressedAgain) {
+  enum TWay { ByStop, ByClose };
+  for (const TWay way : {ByStop, ByClose}) {
+    SCOPED_TRACE(way == ByStop ? "stop" : "close");
+    tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    TMyDatabase *quiet = Register(QStringLiteral("dwz again %1").arg(int(way)), Scratch->Name());
+    quiet->SetHost(QStringLiteral("127.0.0.1"));
+    quiet->SetPort(QString::number(relay.Port()));
+    quiet->SetConnectTimeout(20);
+    const QString marker = QStringLiteral("BENCHMARK(999999999996, MD5(%1%2))")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(int(way));
+    TfmSaveDataWizard *w =
+        CreateSaveDataWizard(quiet, QStringLiteral("SELECT %1 AS b FROM DUAL").arg(marker), false);
+    const QPointer<TfmSaveDataWizard> alive(w);
+    Process();
+    w->cbFileName()->setEditText(ServerFile(QStringLiteral("again%1.txt").arg(int(way))));
+    Next(w);
+    Next(w);
+    const QString running =
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                       "CONNECTION_ID() AND INFO LIKE '%%%1%%'")
+            .arg(marker);
+    w->aReady()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Client(running) == "1"; }, 30000));
+    ASSERT_FALSE(w->ManagerDatabase()->Active());
+    relay.SetRelayed(0);
+    TStatementGuard guard([this](const QString &sql) { Client(sql); }, marker);
+    tessaly::test::TConnectsSeen connects;
+    {
+      tessaly::test::TPanelWatch watch(w->window(), [&] { return relay.Silent() > 0; });
+      watch.Answers << mrYes; // "Stop?"
+      if (way == ByStop)
+        w->aStop()->trigger();
+      else
+        EXPECT_FALSE(w->close());
+      watch.Stop();
+      EXPECT_TRUE(watch.Cancelled);
+      EXPECT_FALSE(watch.Guarded);
+      EXPECT_TRUE(watch.Shown.isEmpty()) << watch.Shown.join('|').toStdString();
+    }
+    Dialogs.Install();
+    EXPECT_FALSE(guard.Fired);
+    Process();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Client(running), "1");
+    EXPECT_TRUE(w->IsProcessRunning());
+    EXPECT_TRUE(w->aStop()->isEnabled());
+    EXPECT_EQ(w->aStop()->text(), QStringLiteral("Stop"));
+    relay.Drop();
+    EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    // The server answers again: the second Stop ends the statement.
+    relay.SetRelayed(-1);
+    Dialogs.Answers.push_back(mrYes);
+    w->aStop()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 30000));
+    Process();
+    EXPECT_FALSE(guard.Fired);
     EXPECT_EQ(Client(running), "0");
     EXPECT_FALSE(w->ServiceSuccess());
     w->Free();

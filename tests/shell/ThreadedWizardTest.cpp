@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QTimer>
 
 #include <deque>
 
@@ -84,12 +85,17 @@ public:
     ++Created;
     return new TTestWizardThread(this, Progress, &Gate);
   }
-  void BeforeStoppingThread() override { ++BeforeStopping; }
+  bool BeforeStoppingThread() override {
+    ++BeforeStopping;
+    return StopReaches;
+  }
 
   TStepGate Gate;
   TTabSheet *Middle;
   int Created = 0;
   int BeforeStopping = 0;
+  // Whether the stop cuts the statement under way short.
+  bool StopReaches = true;
   TProgressReceiver *Progress;
 
 private:
@@ -245,6 +251,57 @@ TEST_F(ThreadedWizardTest, ASecondCloseWhileStoppingIsRefusedUntilTheThreadEnded
   EXPECT_TRUE(wizard->close());
   ProcessEvents();
   EXPECT_TRUE(wizard.isNull());
+}
+
+// Closing during a run stops it as Stop does (the statement under way cut
+// short) before the window waits for the thread. A stop that could not cut
+// the statement short, by Stop or by closing, leaves the window open with
+// Stop pressable again; the run still stops after its statement.
+TEST_F(ThreadedWizardTest, ClosingStopsTheRunAsStopDoesAndAStopThatFailedCanBeTriedAgain) {
+  enum TWay { ByStop, ByClose };
+  for (const TWay way : {ByStop, ByClose}) {
+    SCOPED_TRACE(way == ByStop ? "stop" : "close");
+    TQuestions questions;
+    QPointer<TfmTestThreadedWizard> wizard = Make();
+    wizard->Gate.Stubborn = true; // the step under way still ends
+    wizard->StopReaches = false;
+    Run(wizard);
+    // A window that waited for the thread would wait for ever: the step is
+    // let go after a while, so that the test fails rather than hangs.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [wizard] {
+      if (wizard)
+        wizard->Gate.Go.release(1);
+    });
+    guard.start(30000);
+    questions.Answers.push_back({mrYes, nullptr});
+    if (way == ByStop)
+      wizard->aStop()->trigger();
+    else
+      EXPECT_FALSE(wizard->close());
+    ASSERT_TRUE(guard.isActive());
+    ASSERT_TRUE(wizard);
+    EXPECT_TRUE(wizard->isVisible());
+    EXPECT_EQ(wizard->BeforeStopping, 1);
+    EXPECT_TRUE(wizard->ThreadStopped());
+    EXPECT_TRUE(wizard->IsProcessRunning());
+    EXPECT_TRUE(wizard->CanStop());
+    EXPECT_TRUE(wizard->aStop()->isEnabled());
+    EXPECT_EQ(wizard->aStop()->text(), QStringLiteral("Stop"));
+    // Tried again, the stop reaches the statement: closing now waits for
+    // the thread and the window goes.
+    wizard->StopReaches = true;
+    questions.Answers.push_back({mrYes, nullptr});
+    QPointer<TWizardThread> thread = wizard->Thread();
+    wizard->Gate.Go.release(1);
+    EXPECT_TRUE(wizard->close());
+    EXPECT_EQ(wizard->BeforeStopping, 2);
+    EXPECT_EQ(questions.Asked, (QStringList{sStopQuestion, sStopQuestion}));
+    EXPECT_TRUE(thread.isNull() || thread->isFinished());
+    ProcessEvents();
+    EXPECT_TRUE(wizard.isNull());
+  }
 }
 
 TEST_F(ThreadedWizardTest, WhileRunningOnlyStopIsEnabled) {
