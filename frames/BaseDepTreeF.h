@@ -76,6 +76,7 @@ public:
   QAction *aNextObj() const { return FaNextObj; }
   QAction *aShowSubObj() const { return FaShowSubObj; }
   QAction *aRefresh() const { return FaRefresh; }
+  QAction *aSelObj() const { return FaSelObj; }
   QAction *aSaveAsImage() const { return FaSaveAsImage; }
   QAction *aStyle() const { return FaStyle; }
   QAction *aPrintSetup() const { return FaPrintSetup; }

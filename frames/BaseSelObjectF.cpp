@@ -8,9 +8,11 @@
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
+#include "frames/ThreadChannel.h"
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ImageList.h"
+#include "shell/ConnectionWait.h"
 #include "shell/OkCancelFr.h"
 
 #include <QAction>
@@ -20,10 +22,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -222,6 +228,72 @@ void TfmBaseSelDBObject::ClearObjects() {
   FObjects.clear();
 }
 
+bool TfmBaseSelDBObject::NamesNeedServer(TRefreshableMetaCollection *collection) const {
+  return FManagerDatabase && FManagerDatabase->Active() && collection->CanRefresh() &&
+         !collection->RefreshedNames();
+}
+
+bool TfmBaseSelDBObject::ReadNamesOffThread(TRefreshableMetaCollection *collection,
+                                            int imageIndex) {
+  TBaseClassFactory *factory = ClassFactory();
+  TBaseServer *server = GetServerKind();
+  // What the read owns: a copy of the database in a repository of its own,
+  // kept by a cancelled read until it ends by itself; the copy goes on the
+  // window's thread.
+  struct TRead {
+    std::shared_ptr<TMetaRepository> Repository;
+    TManagerDatabase *Database = nullptr;
+    TRefreshableMetaCollection *Collection = nullptr;
+    std::optional<QList<TMetaNameEntry>> Names;
+  };
+  auto read = std::make_shared<TRead>();
+  read->Repository.reset(factory ? factory->CreateRepository(nullptr) : nullptr,
+                         [](TMetaRepository *repository) {
+                           if (repository)
+                             repository->deleteLater();
+                         });
+  if (!read->Repository || !server) {
+    collection->RefreshNamesIfNeed();
+    return true;
+  }
+  read->Database = CopyRegisteredDatabase(read->Repository.get(), FManagerDatabase);
+  read->Collection =
+      read->Database ? server->GetItemsByQDOType(ImageIndexToObjectType(imageIndex), read->Database)
+                     : nullptr;
+  if (!read->Collection || !read->Collection->Loader()) {
+    collection->RefreshNamesIfNeed();
+    return true;
+  }
+  const QString alias = FManagerDatabase->Alias();
+  std::exception_ptr error;
+  const bool ended = RunConnectionWork(
+      this,
+      [read, alias] {
+        TManagerDatabase *db = read->Database;
+        if (!db->Active() && !db->Connect())
+          throw Exception(DatabaseNotOpenedText(alias));
+        const auto close = qScopeGuard([db] {
+          try {
+            if (db->Active())
+              db->Disconnect();
+          } catch (...) {
+            // a lost connection has nothing left to close
+          }
+        });
+        read->Names = read->Collection->Loader()->LoadNames(*read->Collection);
+      },
+      error,
+      GetMessageStringFmt(QStringLiteral("sLoadingFmt"), QStringLiteral("Loading %s..."),
+                          {server->GetObjectNames(imageIndex)}));
+  if (!ended)
+    return false;
+  if (error)
+    std::rethrow_exception(error);
+  if (read->Names)
+    collection->TakeLoadedNames(*read->Names);
+  return true;
+}
+
 void TfmBaseSelDBObject::ShowKindObjects() {
   if (!FManagerDatabase)
     return;
@@ -230,21 +302,41 @@ void TfmBaseSelDBObject::ShowKindObjects() {
   const bool inNameSpace = server && server->IsInNameSpace(FManagerDatabase, image, false);
   FcbSchema2->setEnabled(inNameSpace);
   FcbSchema2->setVisible(inNameSpace);
+  std::exception_ptr error;
   if (image >= 0) {
     ClearObjects();
     TRefreshableMetaCollection *collection =
         server ? server->GetItemsByQDOType(ImageIndexToObjectType(image), FManagerDatabase)
                : nullptr;
     if (collection) {
-      collection->RefreshNamesIfNeed();
-      FlvObj->setUpdatesEnabled(false);
-      FillObjectList(collection, image);
-      FlvObj->setUpdatesEnabled(true);
+      bool listed = true;
+      if (NamesNeedServer(collection) && isVisible()) {
+        // The dialog stays responsive while the server is asked.
+        const QPointer<TfmBaseSelDBObject> alive(this);
+        try {
+          listed = ReadNamesOffThread(collection, image);
+        } catch (...) {
+          error = std::current_exception();
+          listed = false;
+        }
+        if (!alive)
+          return;
+      } else {
+        collection->RefreshNamesIfNeed();
+      }
+      if (listed) {
+        FlvObj->setUpdatesEnabled(false);
+        FillObjectList(collection, image);
+        FlvObj->setUpdatesEnabled(true);
+      }
     }
   }
   FlaObjType->setText(QLatin1Char(' ') + (server ? server->GetObjectNames(image) : QString()));
   ArrangeIcons();
   UpdateOk();
+  // The box runs outside the catch block: its own events may raise again.
+  if (error)
+    ShowErrorBox(ExceptionMessage(error));
 }
 
 void TfmBaseSelDBObject::SetSelObject(const QString &objName, int objType) {
@@ -259,15 +351,50 @@ void TfmBaseSelDBObject::SetSelObject(const QString &objName, int objType) {
   if (!button)
     return;
   button->setChecked(true);
+  FSelName = objName;
+  TBaseServer *server = GetServerKind();
+  TRefreshableMetaCollection *collection =
+      server && FManagerDatabase
+          ? server->GetItemsByQDOType(ImageIndexToObjectType(wanted), FManagerDatabase)
+          : nullptr;
+  FFillPending = !isVisible() && collection && NamesNeedServer(collection);
+  if (FFillPending) {
+    // Listed once the dialog shows, under its waiting panel.
+    ClearObjects();
+    FlaObjType->setText(QLatin1Char(' ') + (server ? server->GetObjectNames(wanted) : QString()));
+    UpdateOk();
+    return;
+  }
+  FillAndFocus();
+}
+
+void TfmBaseSelDBObject::FillAndFocus() {
   ShowKindObjects();
-  if (!objName.isEmpty())
+  if (!FSelName.isEmpty())
     for (int i = 0; i < FlvObj->count(); ++i)
-      if (FlvObj->item(i)->text() == objName) {
+      if (FlvObj->item(i)->text() == FSelName) {
         FlvObj->setCurrentItem(FlvObj->item(i));
         break;
       }
   if (!FlvObj->currentItem() && FlvObj->count() > 0)
     FlvObj->setCurrentItem(FlvObj->item(0));
+}
+
+void TfmBaseSelDBObject::showEvent(QShowEvent *event) {
+  TfmDialog::showEvent(event);
+  if (!FFillPending)
+    return;
+  // After the dialog has painted: the waiting panel needs it shown.
+  const QPointer<TfmBaseSelDBObject> alive(this);
+  QMetaObject::invokeMethod(
+      this,
+      [alive] {
+        if (!alive || !alive->FFillPending)
+          return;
+        alive->FFillPending = false;
+        alive->FillAndFocus();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfmBaseSelDBObject::GetSelObject(QString &objName, int &objType) const {

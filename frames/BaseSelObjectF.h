@@ -50,10 +50,17 @@ public:
   bool ViewStyle() const { return FViewStyle; }
 
   // Presses the kind's button (tables for 0 or less) and focuses the object.
+  // Names the server must give first are read once the dialog shows, so
+  // that the wait for the server is spent under the waiting panel over it.
   virtual void SetSelObject(const QString &objName, int objType);
   virtual void GetSelObject(QString &objName, int &objType) const;
   // The image of the pressed kind; -1 when none is pressed.
   virtual int GetCurrentKindImage() const;
+  // Lists the objects of the pressed kind. Names not read yet are read on a
+  // session of the dialog's own (a copy of the connected database), off the
+  // window's thread under the waiting panel with Cancel, once the dialog
+  // shows; after Cancel the list stays empty, a failure is said in the
+  // error box.
   virtual void ShowKindObjects();
   void AddReportsButton();
   void HideSubObjects();
@@ -71,6 +78,7 @@ protected:
   void FormDestroy() override;
   QString GetSettingsSection(int index) const override;
   void resizeEvent(QResizeEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
   virtual void AddKindButtons() = 0;
   virtual void FillObjectList(TRefreshableMetaCollection *collection, int imageIndex) = 0;
@@ -86,6 +94,12 @@ protected:
 
 private:
   void InitKindButtons();
+  // The names of the collection need the server (they are not read yet).
+  bool NamesNeedServer(TRefreshableMetaCollection *collection) const;
+  // Reads them as ShowKindObjects says; false after Cancel.
+  bool ReadNamesOffThread(TRefreshableMetaCollection *collection, int imageIndex);
+  // ShowKindObjects, then the object of SetSelObject focused.
+  void FillAndFocus();
   void UpdateOk();
   void ArrangeIcons();
 
@@ -103,6 +117,10 @@ private:
   std::vector<std::unique_ptr<TExplorerObject>> FObjects;
   TManagerDatabase *FManagerDatabase = nullptr;
   bool FViewStyle = true;
+  // The object SetSelObject asked for, and a fill waiting for the dialog to
+  // show.
+  QString FSelName;
+  bool FFillPending = false;
 };
 
 // The dialog of the server kind (through the class factory); nullptr when

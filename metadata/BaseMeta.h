@@ -646,6 +646,10 @@ public:
   void RefreshNames();
   bool RefreshNamesIfNeed();
   bool RefreshNamesIfOld();
+  // The names as the loader of the same collection of a copy of the
+  // database read them, on a session of the copy's own: they take the place
+  // of a load of the names here (nothing while a refresh runs).
+  void TakeLoadedNames(const QList<TMetaNameEntry> &names);
   // Names and objects in one go. A loading error of the names clears the
   // collection and marks the owner broken (without an owner it propagates);
   // an error of one object marks that object broken.

@@ -341,6 +341,15 @@ void TRefreshableMetaCollection::RefreshNames() {
     FNamesTime = 1; // zero means never
 }
 
+void TRefreshableMetaCollection::TakeLoadedNames(const QList<TMetaNameEntry> &names) {
+  if (FRefreshing)
+    return;
+  MergeNames(names);
+  FNamesTime = MetaNowMs();
+  if (FNamesTime == 0)
+    FNamesTime = 1; // zero means never
+}
+
 bool TRefreshableMetaCollection::RefreshNamesIfNeed() {
   if (RefreshedNames() || !CanRefresh())
     return false;

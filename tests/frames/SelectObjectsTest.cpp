@@ -3,6 +3,7 @@
 // Object" dialog in both of its uses, and the new-object dialog.
 
 #include "frames/BaseSelectObjectsFm.h"
+#include "frames/MyDepTreeF.h"
 #include "frames/MySelObjectF.h"
 #include "frames/MySelectObjectsFm.h"
 #include "frames/ServObjNewObjectF.h"
@@ -15,11 +16,14 @@
 #include "shell/VantixBaseF.h"
 
 #include "tests/frames/DBDependTestSupport.h"
+#include "tests/support/ConnectWaits.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
@@ -110,8 +114,16 @@ TEST_F(SelectObjectsTest, TheSelectionDialogPressesItsKindAndAnswersTheObject) {
   std::unique_ptr<TfmBaseSelDBObject> dialog(CreateSelDBObjectDialog(nullptr));
   ASSERT_TRUE(dialog);
   dialog->SetManagerDatabase(db);
+  // The table names are not read yet: they are listed once the dialog
+  // shows.
   dialog->SetSelObject(QString(), 0);
   EXPECT_EQ(dialog->GetCurrentKindImage(), 2);
+  EXPECT_EQ(dialog->lvObj()->count(), 0);
+  EXPECT_EQ(dialog->laObjType()->text(), " Tables");
+  dialog->show();
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return dialog->lvObj()->count() == 2; }));
+  // Shown, a kind's names are read as it is pressed.
+  dialog->SetSelObject(QString(), 0);
   EXPECT_EQ(dialog->lvObj()->count(), 2);
   EXPECT_EQ(dialog->laObjType()->text(), " Tables");
   // An image no button carries changes nothing.
@@ -160,6 +172,113 @@ TEST_F(SelectObjectsTest, TheSelectionDialogPressesItsKindAndAnswersTheObject) {
   ASSERT_EQ(chosen.size(), 2);
   EXPECT_EQ(chosen[0], qMakePair(2, QStringLiteral("a")));
   EXPECT_EQ(chosen[1], qMakePair(2, QStringLiteral("b")));
+}
+
+// "Select Object..." of the Dependency Tree on a connected database whose
+// table names are not read yet: the dialog shows first and reads them on a
+// session of its own, off the window's thread under the waiting panel over
+// it. A server silent for new connections ends in the error box, or the
+// user cancels the wait; either way the list stays empty and the window's
+// object is kept.
+TEST_F(SelectObjectsTest, TheDependencyTreesSelectObjectShowsFirstAndReadsUnderItsPanel) {
+  enum TServer { Answers, SilentUntilTimeOut, SilentAndCancelled };
+  for (const TServer server : {Answers, SilentUntilTimeOut, SilentAndCancelled}) {
+    SCOPED_TRACE(int(server));
+    tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+    TMyDatabase *db = Register(QStringLiteral("sel quiet %1").arg(int(server)), Scratch->Name());
+    db->SetHost(QStringLiteral("127.0.0.1"));
+    db->SetPort(QString::number(relay.Port()));
+    // A cancelled attempt would wait long; the user does not.
+    db->SetConnectTimeout(server == SilentAndCancelled ? 20 : 1);
+    ASSERT_TRUE(db->Connect());
+    auto *window = CreateForm<TfmMyDepTree>();
+    window->SetManagerDatabase(db);
+    ASSERT_TRUE(tessaly::test::WaitUntil([window] { return window->ThreadTerminated(); }));
+    window->show();
+    Process();
+    ASSERT_FALSE(db->Tables()->RefreshedNames());
+    if (server != Answers)
+      relay.SetRelayed(0);
+    Dialogs.Shown.clear();
+    tessaly::test::TConnectsSeen connects;
+    QString caption;
+    int listed = -1;
+    bool cancelled = false;
+    // Looked at on every turn of whichever event loop runs: the dialog's,
+    // or the waiting panel's inside it.
+    QTimer look;
+    look.setInterval(10);
+    TfmBaseSelDBObject *select = nullptr;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (!select || !select->isVisible())
+        return;
+      TWaitingFrame *panel = nullptr;
+      for (TWaitingFrame *p : select->findChildren<TWaitingFrame *>())
+        if (p->Stoppable() && p->Started() && p->isVisible())
+          panel = p;
+      const int count = select->lvObj()->count();
+      bool done = false;
+      if (panel) {
+        if (caption.isEmpty())
+          caption = panel->Message();
+        if (server == SilentAndCancelled && relay.Silent() > 0 && !cancelled) {
+          cancelled = true;
+          panel->buCancel()->click();
+        }
+      } else if (server == Answers || caption.isEmpty()) {
+        // Listed, or (when the list was read before the dialog showed)
+        // listed without a wait.
+        done = count == 2;
+        if (done && server == Answers)
+          for (int i = 0; i < count; ++i)
+            if (select->lvObj()->item(i)->text() == QLatin1String("b"))
+              select->lvObj()->setCurrentItem(select->lvObj()->item(i));
+      } else {
+        done = server == SilentAndCancelled || !Dialogs.Shown.isEmpty();
+      }
+      if (!done)
+        return;
+      look.stop();
+      listed = count;
+      select->done(server == Answers ? mrOk : mrCancel);
+    });
+    Dialogs.Special = [&](QDialog *dialog) {
+      auto *objects = qobject_cast<TfmBaseSelDBObject *>(dialog);
+      if (!objects)
+        return false;
+      select = objects;
+      look.start();
+      return true;
+    };
+    ASSERT_TRUE(window->aSelObj()->isEnabled());
+    window->aSelObj()->trigger();
+    Process();
+    Dialogs.Special = nullptr;
+    if (server == Answers) {
+      EXPECT_EQ(listed, 2);
+      EXPECT_TRUE(caption.startsWith(QStringLiteral("Loading Tables"))) << caption.toStdString();
+      EXPECT_EQ(window->ObjectName(), "b");
+      EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
+    } else {
+      EXPECT_EQ(listed, 0);
+      EXPECT_TRUE(caption.startsWith(QStringLiteral("Loading Tables"))) << caption.toStdString();
+      EXPECT_EQ(cancelled, server == SilentAndCancelled);
+      if (server == SilentAndCancelled) {
+        EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
+      } else {
+        ASSERT_EQ(Dialogs.Shown.size(), 1);
+        EXPECT_TRUE(Dialogs.Shown[0].contains("handshake")) << Dialogs.Shown[0].toStdString();
+      }
+      EXPECT_NE(window->ObjectName(), "b");
+      relay.Drop();
+      EXPECT_TRUE(tessaly::test::WaitUntil([&] { return connects.Ended() > 0; }));
+    }
+    // The database's own session is as it was.
+    EXPECT_TRUE(db->Active());
+    window->Free();
+    Process();
+    db->Disconnect();
+  }
 }
 
 TEST_F(SelectObjectsTest, TheNewObjectDialogListsKindsWithReportsLast) {
