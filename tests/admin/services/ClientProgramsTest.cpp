@@ -250,14 +250,24 @@ protected:
 
 TEST_F(FakeClients, LinesComeWholeAndTheLastOneAfterTheEnd) {
   TSubprocessWrapper runner(false, true, true);
-  runner.SetProgram(Fake("pieces", "printf 'first ' >&2; sleep 0.5; printf 'half\\nlast' >&2"));
+  // The program writes half a line, says so, and writes the rest once let go.
+  const QString wrote = FDir.filePath("wrote"), go = FDir.filePath("go");
+  runner.SetProgram(Fake("pieces", QStringLiteral("printf 'first ' >&2; touch '%1'; "
+                                                  "while [ ! -e '%2' ]; do sleep 0.01; done; "
+                                                  "printf 'half\\nlast' >&2")
+                                       .arg(wrote, go)));
   QStringList lines;
   EXPECT_TRUE(runner.GetOutput(nullptr, &lines)); // never started: nothing
   EXPECT_TRUE(lines.isEmpty());
   ASSERT_TRUE(runner.Start());
-  QThread::msleep(250);
+  QElapsedTimer clock;
+  clock.start();
+  while (!QFile::exists(wrote) && clock.elapsed() < 30000)
+    QThread::msleep(5);
+  ASSERT_TRUE(QFile::exists(wrote));
   ASSERT_TRUE(runner.GetOutput(nullptr, &lines));
   EXPECT_TRUE(lines.isEmpty()) << lines.join("|").toStdString();
+  EXPECT_TRUE(QFile(go).open(QIODevice::WriteOnly));
   QStringList all;
   while (runner.IsActive()) {
     ASSERT_TRUE(runner.GetOutput(nullptr, &lines));
