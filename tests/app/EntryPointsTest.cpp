@@ -389,8 +389,7 @@ TEST_F(EntryPoints, CopyAsRtfPutsTheHighlightingOnTheClipboardForOfficePrograms)
       return memo->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos);
     };
     // The analysis may run in the background: wait for its styles.
-    for (int i = 0; i < 200 && styleAt(0) == styleAt(7); ++i)
-      QTest::qWait(10);
+    tessaly::test::WaitUntil([&] { return styleAt(0) != styleAt(7); });
     ASSERT_NE(styleAt(0), styleAt(7)); // a keyword and a name
     // The keyword's style in a colour of its own, whatever the scheme.
     memo->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, styleAt(0), 0x2020C0L);
