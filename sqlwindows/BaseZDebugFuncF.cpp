@@ -248,7 +248,9 @@ void TfmBaseZDebugFunc::BuildActions() {
   FaToggleBreakpoint =
       add("aToggleBreakpoint", "Toggle Breakpoint", QKeySequence(Qt::CTRL | Qt::Key_F8));
   FaReset = add("aReset", "Reset", QKeySequence(Qt::CTRL | Qt::Key_F2));
-  FaCloseDebugger = add("aCloseDebugger", "aCloseDebugger", QKeySequence(Qt::CTRL | Qt::Key_F4));
+  // Ctrl+F4 is the window's own Close: one key on two live commands would
+  // run neither.
+  FaCloseDebugger = add("aCloseDebugger", "aCloseDebugger");
   FaAddWatchFromEdit =
       add("aAddWatchFromEdit", "Add Watch at Cursor", QKeySequence(Qt::CTRL | Qt::Key_F7));
   FaAddWatch = actions->AddAction(QStringLiteral("aAddWatch"), QStringLiteral("New Watch"),
@@ -291,7 +293,7 @@ void TfmBaseZDebugFunc::BuildActions() {
   connect(FaReset, &QAction::triggered, this, [this] { Reset(); });
   connect(FaToggleBreakpoint, &QAction::triggered, this,
           [this] { Memo()->ToggleBreakpoint(Memo()->SelLine()); });
-  connect(FaCloseDebugger, &QAction::triggered, this, [this] { close(); });
+  connect(FaCloseDebugger, &QAction::triggered, this, [this] { CloseForm(); });
   connect(FaCommit, &QAction::triggered, this, [this] {
     if (FSession)
       FSession->CommitRetaining();

@@ -540,6 +540,25 @@ TEST_F(DebugWindow, ClosingDuringARunEndsTheLoopAndRollsBack) {
   EXPECT_EQ(Client(QStringLiteral("SELECT COUNT(*) FROM out_log")), QStringList("0"));
 }
 
+// Ctrl+F4 closes the debugger as it closes every window, after a run too.
+TEST_F(DebugWindow, CtrlF4ClosesTheDebugger) {
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+  ASSERT_NE(w, nullptr);
+  QPointer<TfmDebug> alive(w);
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F9);
+  Process();
+  ASSERT_EQ(w->MySession()->RunState(), rsStop) << Shown.join(u'\n').toStdString();
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F4, Qt::ControlModifier);
+  Process();
+  EXPECT_TRUE(alive.isNull());
+}
+
 TEST_F(DebugWindow, TheSplitterStateIsKeptPerDatabase) {
   TfmDebug *w = Open(DB, Proc(QStringLiteral("bump")));
   ASSERT_NE(w, nullptr);
