@@ -1614,6 +1614,15 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      // "Next cell on pressing Enter": Enter goes on to the next cell as Tab
+      // does, in a new record too (past the last cell into the next row,
+      // which posts the record left).
+      if (FViewOptions.GoToNextCellOnEnter && !IsCardView()) {
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        if (next.isValid() && next != currentIndex())
+          selectionModel()->setCurrentIndex(next, selectionCommand(next, event));
+        return;
+      }
       if (IsInsertRowFocused()) {
         PostRecord();
         return;

@@ -1968,3 +1968,85 @@ TEST_F(GridTypingTest, ByteStringsThroughTheHttpTunnelAreTheBytesADirectSessionR
   EXPECT_TRUE(shown.value("direct").contains(QString::fromUtf8("tb: Bin ü 😀 / Bin ü 😀")))
       << S(shown.value("direct").join('\n'));
 }
+
+// With "Next cell on pressing Enter" Enter goes on to the next cell, with or
+// without the cell's editor open and in a new row too; past the last cell it
+// goes into the next row, which posts the row left. The row's values wait
+// in its edit until then.
+TEST_F(GridTypingTest, WithNextCellOnEnterEnterGoesOnToTheNextCellAndPastTheLastToTheNextRow) {
+  Exec(QStringLiteral("CREATE TABLE trio (id INT PRIMARY KEY, a INT, b INT)"));
+  Exec(QStringLiteral("INSERT INTO trio VALUES (1, 1, 1), (2, 2, 2)"));
+  Settings.Grid()->SetGoToNextCellOnEnter(true);
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 400);
+  f->SetShowExceptions(true);
+  f->SetTableName(QStringLiteral("trio"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  TDialogLog dialogs;
+  TStatementLog statements;
+  const int a = v->ItemOfField(QStringLiteral("a")), b = v->ItemOfField(QStringLiteral("b"));
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  v->SetFocusedItem(0);
+  // No editor open: the focus goes on, nothing is edited.
+  QTest::keyClick(v, Qt::Key_Return);
+  EXPECT_EQ(v->FocusedItem(), a);
+  EXPECT_EQ(v->FocusedRecordIndex(), 0);
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+  // Typed into a and Enter: on to b (its editor opens), the row in edit.
+  TypeIntoCell(v, QStringLiteral("a"), QStringLiteral("5"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->FocusedItem(), b);
+  EXPECT_EQ(f->qData()->State(), dsEdit);
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT a FROM trio WHERE id = 1")).join(',')), "1");
+  QTest::keyClicks(Focused(), QStringLiteral("6"));
+  // Past the last cell: the next row, and the row left is posted.
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(WaitUntil([&] { return f->qData()->State() == dsBrowse; }, 3000));
+  EXPECT_EQ(v->FocusedRecordIndex(), 1);
+  EXPECT_EQ(
+      S(Rows(QStringLiteral("SELECT CONCAT_WS(' ', id, a, b) FROM trio WHERE id = 1")).join(',')),
+      "1 5 6");
+  if (QWidget *editor = v->indexWidget(v->currentIndex()))
+    QTest::keyClick(editor, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+
+  // A new row: Enter goes from cell to cell there as well, without posting
+  // the row until it is left.
+  v->setFocus();
+  v->SetFocusedRecordIndex(0);
+  v->SetFocusedItem(0);
+  QTest::keyClick(v, Qt::Key_Insert);
+  ASSERT_EQ(f->qData()->State(), dsInsert);
+  QTest::keyClick(v, Qt::Key_Return);
+  EXPECT_EQ(v->FocusedItem(), a);
+  EXPECT_EQ(f->qData()->State(), dsInsert);
+  v->SetFocusedItem(0);
+  TypeIntoCell(v, QStringLiteral("id"), QStringLiteral("3"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->FocusedItem(), a);
+  EXPECT_EQ(f->qData()->State(), dsInsert);
+  QTest::keyClicks(Focused(), QStringLiteral("7"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->qData()->State(), dsInsert);
+  EXPECT_EQ(statements.Matching(QStringLiteral("INSERT")).size(), 0);
+  QTest::keyClicks(Focused(), QStringLiteral("8"));
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(WaitUntil([&] { return f->qData()->State() == dsBrowse; }, 3000));
+  EXPECT_EQ(
+      S(Rows(QStringLiteral("SELECT CONCAT_WS(' ', id, a, b) FROM trio WHERE id = 3")).join(',')),
+      "3 7 8");
+  EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+  if (QWidget *editor = v->indexWidget(v->currentIndex()))
+    QTest::keyClick(editor, Qt::Key_Escape);
+  Free(f);
+}
