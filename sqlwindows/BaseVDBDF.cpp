@@ -883,9 +883,26 @@ void TfmBaseVDBD::AlignSelection(TVDBDAlignCommand command) {
   UpdateCommands();
 }
 
+void TfmBaseVDBD::FitNavigator() {
+  // Fitted to the objects alone, a diagram smaller than Main's view filled
+  // the navigator and the frame of the visible part lay outside it.
+  TRect r = FNavigator->ObjectsRectL();
+  if (r.IsEmpty())
+    return;
+  if (FMain->Page() == FNavigator->Page()) {
+    // A little room right of and below the visible part, so that the
+    // frame's pen is not cut by the navigator's edge.
+    const TRect view = FMain->ViewRectL();
+    if (!view.IsEmpty())
+      r = r.United(TRect(view.Left, view.Top, view.Right + view.Width() / 40 + 1,
+                         view.Bottom + view.Height() / 40 + 1));
+  }
+  FNavigator->ZoomToRect(r, true);
+}
+
 void TfmBaseVDBD::FitModel() {
   FMain->ZoomAll();
-  FNavigator->ZoomAll();
+  FitNavigator();
   ZoomChanged();
 }
 
@@ -1072,7 +1089,7 @@ bool TfmBaseVDBD::LoadDiagram(const QString &fileName) {
   FFileName = QFileInfo(fileName).absoluteFilePath();
   ModelPagesChanged();
   CurrentPageChanged();
-  FNavigator->ZoomAll();
+  FitNavigator();
   RefreshObjectList();
   // A diagram that lost objects on the way counts as changed.
   FOldDiagram = FtlErrors->topLevelItemCount() > 0 ? QString() : GetDiagramContentText(*FModel);
@@ -1436,7 +1453,7 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
   // The layout's top left corner in sight, at the zoom the user chose.
   FMain->SetOrigin(0, 0);
   FMain->WindowInvalidate();
-  FNavigator->ZoomAll();
+  FitNavigator();
   // The layout selected what it placed: the commands and the style bar
   // follow that selection.
   UpdateCommands();
@@ -1556,7 +1573,7 @@ QList<TvDBDBaseTable *> TfmBaseVDBD::DropObjectsOfKinds(const QList<QPair<int, Q
   }
   if (!added.isEmpty())
     FMain->ScrollToObject(added.last());
-  FNavigator->ZoomAll();
+  FitNavigator();
   UpdateCommands();
   return added;
 }
@@ -1812,7 +1829,7 @@ void TfmBaseVDBD::ThreadEnded(TSafeThread *thread) {
       } else {
         FMain->ZoomAll();
       }
-      FNavigator->ZoomAll();
+      FitNavigator();
       ZoomChanged();
     }
   }

@@ -409,6 +409,9 @@ public:
   // it stayed open.
   bool CloseObjectEditor(const QString &name, int objectType);
   void FitModel();
+  // The navigator shows the page's objects together with the part of the
+  // page Main shows, so that its frame of that part is in sight.
+  void FitNavigator();
   void ZoomIn();
   void ZoomOut();
   // Select Rectangle to Fit: the design window zooms to each rectangle

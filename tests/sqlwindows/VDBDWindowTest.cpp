@@ -431,6 +431,44 @@ TEST_F(Designer, PagesZoomTextsAndSpacingCommands) {
     EXPECT_EQ(Table(n.toLatin1().constData())->BasePointL().y(), 100) << n.toStdString();
 }
 
+// A diagram smaller than the part of the page Main shows: opened from its
+// file, the navigator still frames that part (fitted to the boxes alone it
+// filled the navigator with them, the frame outside it).
+TEST_F(Designer, TheNavigatorFramesTheVisiblePartOfASmallDiagram) {
+  w->resize(1280, 900);
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_NE(w->PlaceListObject(2, QStringLiteral("customers")), nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("small.myd"));
+  w->OnSaveFileName = [&](const QString &, const QString &) { return file; };
+  w->Action(QStringLiteral("aSaveDiagram"))->trigger();
+  ASSERT_TRUE(w->NewDiagram());
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  ASSERT_EQ(w->FileName(), QFileInfo(file).absoluteFilePath());
+  QCoreApplication::processEvents();
+  TvDBDesignWindow *nav = w->Navigator();
+  ASSERT_EQ(nav->Page(), w->Main()->Page());
+  nav->viewport()->repaint();
+  const QRect frame = nav->Scale()->LR2DR(w->Main()->ViewRectL()).ToQRect();
+  EXPECT_TRUE(nav->viewport()->rect().adjusted(0, 0, 1, 1).contains(frame))
+      << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  const QImage image = nav->viewport()->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    }
+  EXPECT_GT(red, 100);
+  // The box is still there to see, inside the frame.
+  const QRect box = nav->Scale()->LR2DR(Table("customers")->ObjRectL()).ToQRect();
+  EXPECT_TRUE(frame.contains(box));
+  EXPECT_GE(box.width(), 5);
+}
+
 TEST_F(Designer, TheNavigatorFramesMainFromItsCachedPicture) {
   ASSERT_TRUE(ReverseEngineer());
   w->show();
