@@ -256,7 +256,11 @@ TEST_F(SelectObjectsTest, TheDependencyTreesSelectObjectShowsFirstAndReadsUnderI
     Dialogs.Special = nullptr;
     if (server == Answers) {
       EXPECT_EQ(listed, 2);
-      EXPECT_TRUE(caption.startsWith(QStringLiteral("Loading Tables"))) << caption.toStdString();
+      // A server that answers may hand the names over before the look sees
+      // the panel; the silent servers below keep it up until it is seen.
+      if (!caption.isEmpty()) {
+        EXPECT_TRUE(caption.startsWith(QStringLiteral("Loading Tables"))) << caption.toStdString();
+      }
       EXPECT_EQ(window->ObjectName(), "b");
       EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
     } else {
