@@ -330,7 +330,9 @@ void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QSt
     TMyIndexPart part;
     part.FieldName = col(r, "Column_name", "COLUMN_NAME");
     part.Cardinality = ToInt64(col(r, "Cardinality", "CARDINALITY"));
-    part.SubPart = col(r, "Sub_part", "SUB_PART").toInt();
+    // the server lists a SPATIAL index with a key length of its own (32),
+    // which no SPATIAL index may be given
+    part.SubPart = index->IndexType() == mitSpatial ? 0 : col(r, "Sub_part", "SUB_PART").toInt();
     part.Descending = col(r, "Collation", "COLLATION") == QLatin1String("D");
     index->Parts().append(part);
   }

@@ -239,6 +239,42 @@ TEST_F(IndexEditorTest, PageListsAndDropsIndexes) {
   delete frame;
 }
 
+// The server lists a SPATIAL index with a key length of its own (32 for a
+// POINT), which no SPATIAL index may be given: the page shows the column
+// alone, and an edit of the index (its comment) is taken by the server.
+TEST_F(IndexEditorTest, ASpatialIndexIsEditedWithoutAKeyLength) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE places (id INT PRIMARY KEY, g POINT NOT NULL, "
+                          "SPATIAL KEY sp_g (g)) ENGINE=InnoDB"),
+            QString());
+  Db->Tables()->RefreshNames();
+  auto *frame = CreateFrame<TIndicesFrame>();
+  frame->RefreshItems("places", Db, true);
+  ASSERT_EQ(frame->ItemCount(), 2);
+  TTreeList *list = frame->tlItems();
+  ASSERT_EQ(list->Items(1)->Texts(0), "sp_g");
+  EXPECT_EQ(list->Items(1)->Texts(1), "g");
+  EXPECT_EQ(list->Items(1)->Texts(2), "SPATIAL");
+  frame->SetItemIndex(1);
+  frame->UpdateItemActions();
+  OnDialog = [](QDialog *d) {
+    auto *dialog = qobject_cast<TfmAddIndex *>(d);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->PartsList()->Count(), 1);
+    EXPECT_EQ(dialog->PartsList()->Items(0)->Texts(1), "");
+    dialog->meComment()->setPlainText("where");
+    dialog->done(mrOk);
+    // a refused change keeps the dialog open with the server's message
+    EXPECT_FALSE(dialog->isVisible());
+    dialog->hide();
+  };
+  frame->aEditItem()->trigger();
+  Process();
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(ShowCreate("places").contains("SPATIAL KEY `sp_g` (`g`) COMMENT 'where'"))
+      << ShowCreate("places").toStdString() << Ddl->Shown.join('\n').toStdString();
+  delete frame;
+}
+
 TEST_F(IndexEditorTest, DialogAndPageShowAllTheirTexts) {
   TfmAddIndex *dialog = NewDialog();
   ASSERT_TRUE(dialog->PrepareEditIndex("orders", "PRIMARY"));
