@@ -776,32 +776,29 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
 }
 
 QString TMyDebugSession::EvaluateWatch(const QString &Expression, const QList<MyVar *> &Vars) {
+  TMyParserContext *ctx = Context();
+  if (!ctx)
+    return QString();
   try {
-    // The watch reads the variables as the routine's own expression would.
-    QString sql = QStringLiteral("select ") + PrepareWatch(Expression, Vars);
-    if (TMyParserContext *ctx = Context())
-      sql = ctx->ReadingRequest(sql);
-    FDebugQuery->SetSql(sql);
-    FDebugQuery->Open();
-    QString value;
-    if (FDebugQuery->FieldCount() > 0 && !FDebugQuery->Eof()) {
-      const TField *field = FDebugQuery->Fields()->Fields(0);
-      if (field->IsNull())
-        value = QStringLiteral("Null");
-      else if (field->DataType() == ftBoolean)
-        value = field->AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
-      else if (const int decimals = FDebugQuery->Query()->FieldDecimals(0);
-               field->DataType() == ftFloat && decimals >= 0 && decimals < 31)
-        // a FLOAT(M,D) or DOUBLE(M,D) value shows with its D decimals
-        value = QString::number(field->AsFloat(), 'f', decimals);
-      else
-        value = field->AsString();
+    // The watch reads the variables as the routine's own expression would,
+    // and shows its value as the server writes it, as the routine's SELECT
+    // shows it (a FLOAT's own digits, 0.0000000001, dates as 2024-01-02).
+    std::unique_ptr<TDirMySqlQuery> q = ctx->OpenRequest(
+        ctx->ReadingRequest(QStringLiteral("select ") + PrepareWatch(Expression, Vars)));
+    if (q->FieldCount() < 1 || q->Eof())
+      return QString();
+    if (q->FieldIsNull(0))
+      return QStringLiteral("Null");
+    constexpr int MySqlTypeBit = 16;
+    if (q->FieldType(0) == MySqlTypeBit) {
+      // a BIT value comes as its bytes, shown as its number
+      quint64 bits = 0;
+      for (const char c : q->FieldBytes(0))
+        bits = (bits << 8) | quint8(c);
+      return QString::number(bits);
     }
-    FDebugQuery->Close();
-    return value;
+    return q->Field(0);
   } catch (const Exception &e) {
-    if (FDebugQuery->Active())
-      FDebugQuery->Close();
     return e.Message();
   }
 }
