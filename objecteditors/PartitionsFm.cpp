@@ -234,6 +234,15 @@ void TPartitionsFrame::LoadFromPartitions() {
   // the enabling follows the loaded kinds; the rows stay
   cbPartitionTypeChange();
   FRefreshingControls = false;
+  FitColumns();
+}
+
+void TPartitionsFrame::FitColumns() {
+  // sub-partition names stand one level in, and a kind's default width cut
+  // them off; the comment column takes the rest
+  TTreeList *tree = tlItems();
+  for (int column = 0; column + 1 < tree->ColumnCount(); ++column)
+    tree->resizeColumnToContents(column);
 }
 
 TMyPartition *TPartitionsFrame::PartitionOfNode(TTreeListNode *node) const {
@@ -379,6 +388,7 @@ bool TPartitionsFrame::DoAdd() {
     child->SetImageIndex(SubPartitionImage);
   }
   node->SetExpanded(true);
+  FitColumns();
   UpdateActions();
   return true;
 }
@@ -397,6 +407,7 @@ bool TPartitionsFrame::DoEdit() {
   node->SetTexts(0, name);
   node->SetTexts(1, value);
   node->SetTexts(2, comment);
+  FitColumns();
   return true;
 }
 
@@ -434,6 +445,7 @@ void TPartitionsFrame::AddSub() {
     node->SetExpanded(true);
   }
   ++FSubPartsCount;
+  FitColumns();
   UpdateActions();
 }
 

@@ -91,6 +91,8 @@ public:
 
 private:
   void LoadFromPartitions();
+  // The name and value columns as wide as their longest text.
+  void FitColumns();
   // Commits the new or edited partition, or the table; the tree then shows
   // the server's state.
   void CommitObject(TMetaObject *object);

@@ -38,6 +38,9 @@ protected:
     return "CREATE TABLE r (id INT) PARTITION BY RANGE (id) (PARTITION p0 VALUES LESS THAN "
            "(10), PARTITION p1 VALUES LESS THAN (20));"
            "CREATE TABLE h (id INT) PARTITION BY HASH (id) PARTITIONS 4;"
+           "CREATE TABLE sub (id INT) PARTITION BY RANGE (id) SUBPARTITION BY HASH (id) "
+           "SUBPARTITIONS 2 (PARTITION first_quarter VALUES LESS THAN (10), PARTITION "
+           "rest_of_the_year VALUES LESS THAN MAXVALUE);"
            "INSERT INTO r VALUES (1), (15)";
   }
   void SetUp() override {
@@ -194,6 +197,26 @@ TEST_F(PartitionsPageTest, PartitionsOfARangeTableAreAddedEditedAndDropped) {
   Frame->show();
   Process();
   Shoot(Frame, "partitions-page");
+}
+
+// The names of partitions and of their sub-partitions, one level in, are
+// shown whole: the name column had its default width and cut them off.
+TEST_F(PartitionsPageTest, TheNamesOfPartitionsAndSubPartitionsAreShownWhole) {
+  Frame->EditPartitions(Table("sub"));
+  Frame->show();
+  Process();
+  TTreeList *tree = Frame->tlItems();
+  ASSERT_EQ(tree->Count(), 2);
+  ASSERT_EQ(Children(1), QStringList({"rest_of_the_yearsp0", "rest_of_the_yearsp1"}));
+  const QFontMetrics metrics(tree->font());
+  for (TTreeListNode *node : {tree->Items(1), tree->Items(1)->Items(1)}) {
+    const QModelIndex index = tree->Model()->IndexOf(node);
+    const QRect cell = tree->visualRect(index);
+    EXPECT_GE(cell.right(),
+              cell.left() + tree->iconSize().width() + metrics.horizontalAdvance(node->Text()))
+        << node->Text().toStdString() << " is cut off";
+  }
+  Shoot(Frame, "partitions-page-subpartitions");
 }
 
 TEST_F(PartitionsPageTest, CoalesceProposesOneLessThanTheCount) {
