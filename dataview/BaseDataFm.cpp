@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QResizeEvent>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QThread>
 #include <QTimer>
@@ -182,6 +183,15 @@ void TBaseDataFrame::CreateComponents() {
     if (!FDestroying)
       ApplyLimitEditor();
   });
+  // Enter applies the limit (as leaving the editor does) and goes on to the
+  // grid.
+  if (auto *edit = FLimitEditor->findChild<QLineEdit *>())
+    connect(edit, &QLineEdit::returnPressed, this, [this] {
+      if (FDestroying)
+        return;
+      if (TDataGridTableView *view = GetFocusedTableView(); view && view->isVisible())
+        view->setFocus(Qt::OtherFocusReason);
+    });
 
   FRecsFetchedTimer = new QTimer(this);
   FRecsFetchedTimer->setObjectName(QStringLiteral("RecsFetchedTimer"));

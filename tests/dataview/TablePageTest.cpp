@@ -255,6 +255,27 @@ TEST_F(TablePageTest, TheFetchedCountFollowsTheRowsAFilterLeaves) {
   }
 }
 
+// Enter in the record-limit editor applies the limit and moves the focus on
+// to the grid; it stayed in the editor.
+TEST_F(TablePageTest, EnterInTheRecordLimitAppliesItAndGoesOnToTheGrid) {
+  TMyDataFrame *f = TableFrame(QStringLiteral("city"));
+  f->resize(700, 400);
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  QSpinBox *limit = f->LimitEditor();
+  QTest::mouseClick(limit, Qt::LeftButton);
+  ASSERT_TRUE(limit->hasFocus());
+  limit->selectAll();
+  QTest::keyClicks(limit, QStringLiteral("500"));
+  QTest::keyClick(limit, Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->RecordCount(), 500);
+  EXPECT_EQ(f->RootView()->RecordCount(), 500);
+  EXPECT_EQ(QApplication::focusWidget(), f->RootView());
+}
+
 // A row in edit when the user goes to another page (the Limit bar's
 // buttons, a new record limit) is posted before the page is read again,
 // also with its cell's editor still open; a refused post keeps the page,
