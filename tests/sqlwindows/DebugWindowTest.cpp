@@ -134,6 +134,52 @@ protected:
       Shown.clear();
     }
   }
+  // A procedure of these declarations stepped in the debugger up to its
+  // CONCAT_WS of the watches: each watch shows what the CALL's CONCAT_WS
+  // gave for it.
+  void ExpectWatchesAsCalled(const QString &name, const QString &declarations,
+                             const QStringList &watches) {
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT)\n"
+                                           "BEGIN\n%2"
+                                           "  SET r = CONCAT_WS('|', %3);\n"
+                                           "  SET r = r;\n"
+                                           "END")
+                                .arg(name, declarations, watches.join(QStringLiteral(", ")))),
+              QString());
+    const QStringList expected =
+        Client(QStringLiteral("CALL %1(@r); SELECT @r").arg(name)).value(0).split(u'|');
+    ASSERT_EQ(expected.size(), watches.size());
+    DB->Procedures()->RefreshNames();
+    TfmDebug *w = Open(DB, Proc(name));
+    ASSERT_NE(w, nullptr);
+    auto press = [](QWidget *on, Qt::Key key) {
+      QApplication::setActiveWindow(on->window());
+      on->setFocus();
+      Process();
+      QTest::keyClick(on, key);
+    };
+    qsizetype next = 0;
+    Input = [&](QDialog *dialog) {
+      if (auto *edit = dialog->findChild<QLineEdit *>())
+        edit->setText(watches.value(next++));
+    };
+    w->pcPages()->SetActivePage(w->tsWatch());
+    for (qsizetype i = 0; i < watches.size(); ++i)
+      press(w->tlWatch(), Qt::Key_Insert);
+    Input = nullptr;
+    ASSERT_EQ(w->tlWatch()->Count(), watches.size());
+    TMyDebugSession *s = w->MySession();
+    auto atTheWatches = [s] {
+      return s->LastExecutedSt() &&
+             s->StatementText(s->LastExecutedSt()).startsWith(u"SET r = CONCAT_WS");
+    };
+    for (int i = 0; i < 20 && !atTheWatches(); ++i)
+      press(w->Memo(), Qt::Key_F8);
+    ASSERT_TRUE(atTheWatches());
+    for (int i = 0; i < watches.size(); ++i)
+      EXPECT_EQ(w->tlWatch()->Items(i)->Texts(1).toStdString(), expected[i].toStdString())
+          << watches[i].toStdString();
+  }
 };
 
 TEST_F(DebugWindow, OpensOncePerRoutineAndDatabaseWithItsCaptionAndPages) {
@@ -910,101 +956,27 @@ TEST_F(DebugWindow, ABitVariableIsItsBytesAsATextAsACallDoes) {
 TEST_F(DebugWindow, AWatchComputesWithItsVariablesAsTheirTypesAsTheRoutineDoes) {
   const QStringList watches{"e + 0",     "e = 2", "s & 4",         "CONCAT('[', z, ']')",
                             "LENGTH(z)", "d",     "CONCAT(d * 3)", "f * 1000000"};
-  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE watched(OUT r TEXT)\n"
-                                         "BEGIN\n"
-                                         "  DECLARE e ENUM('a','b','c') DEFAULT 'b';\n"
-                                         "  DECLARE s SET('x','y','z') DEFAULT 'x,z';\n"
-                                         "  DECLARE z INT(4) ZEROFILL DEFAULT 42;\n"
-                                         "  DECLARE d DOUBLE(10,3) DEFAULT 0.1;\n"
-                                         "  DECLARE f FLOAT(7,2) DEFAULT 1.235;\n"
-                                         "  SET r = CONCAT_WS('|', %1);\n"
-                                         "  SET r = r;\n"
-                                         "END")
-                              .arg(watches.join(QStringLiteral(", ")))),
-            QString());
-  const QStringList expected =
-      Client(QStringLiteral("CALL watched(@r); SELECT @r")).value(0).split(u'|');
-  ASSERT_EQ(expected.size(), watches.size());
-  DB->Procedures()->RefreshNames();
-  TfmDebug *w = Open(DB, Proc(QStringLiteral("watched")));
-  ASSERT_NE(w, nullptr);
-  auto press = [](QWidget *on, Qt::Key key) {
-    QApplication::setActiveWindow(on->window());
-    on->setFocus();
-    Process();
-    QTest::keyClick(on, key);
-  };
-  qsizetype next = 0;
-  Input = [&](QDialog *dialog) {
-    if (auto *edit = dialog->findChild<QLineEdit *>())
-      edit->setText(watches.value(next++));
-  };
-  w->pcPages()->SetActivePage(w->tsWatch());
-  for (qsizetype i = 0; i < watches.size(); ++i)
-    press(w->tlWatch(), Qt::Key_Insert);
-  ASSERT_EQ(w->tlWatch()->Count(), watches.size());
-  TMyDebugSession *s = w->MySession();
-  for (int i = 0;
-       i < 20 && !(s->LastExecutedSt() &&
-                   s->StatementText(s->LastExecutedSt()).startsWith(u"SET r = CONCAT_WS"));
-       ++i)
-    press(w->Memo(), Qt::Key_F8);
-  ASSERT_TRUE(s->LastExecutedSt() &&
-              s->StatementText(s->LastExecutedSt()).startsWith(u"SET r = CONCAT_WS"));
-  for (int i = 0; i < watches.size(); ++i)
-    EXPECT_EQ(w->tlWatch()->Items(i)->Texts(1).toStdString(), expected[i].toStdString())
-        << watches[i].toStdString();
+  ExpectWatchesAsCalled(QStringLiteral("watched"),
+                        QStringLiteral("  DECLARE e ENUM('a','b','c') DEFAULT 'b';\n"
+                                       "  DECLARE s SET('x','y','z') DEFAULT 'x,z';\n"
+                                       "  DECLARE z INT(4) ZEROFILL DEFAULT 42;\n"
+                                       "  DECLARE d DOUBLE(10,3) DEFAULT 0.1;\n"
+                                       "  DECLARE f FLOAT(7,2) DEFAULT 1.235;\n"),
+                        watches);
 }
 
 // A watch shows its value as the routine's SELECT of the same expression
 // shows it.
 TEST_F(DebugWindow, AWatchShowsItsValueAsTheRoutinesSelectShowsIt) {
   const QStringList watches{"fl", "fl * 2", "db", "dt", "d", "dt + INTERVAL 1 DAY", "b", "n"};
-  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE shown_watch(OUT r TEXT)\n"
-                                         "BEGIN\n"
-                                         "  DECLARE fl FLOAT DEFAULT 0.3;\n"
-                                         "  DECLARE db DOUBLE DEFAULT 1e-10;\n"
-                                         "  DECLARE dt DATETIME DEFAULT '2024-01-02 03:04:05';\n"
-                                         "  DECLARE d DATE DEFAULT '2024-02-29';\n"
-                                         "  DECLARE b BOOLEAN DEFAULT TRUE;\n"
-                                         "  DECLARE n DECIMAL(6,2) DEFAULT 1.5;\n"
-                                         "  SET r = CONCAT_WS('|', %1);\n"
-                                         "  SET r = r;\n"
-                                         "END")
-                              .arg(watches.join(QStringLiteral(", ")))),
-            QString());
-  const QStringList expected =
-      Client(QStringLiteral("CALL shown_watch(@r); SELECT @r")).value(0).split(u'|');
-  ASSERT_EQ(expected.size(), watches.size());
-  DB->Procedures()->RefreshNames();
-  TfmDebug *w = Open(DB, Proc(QStringLiteral("shown_watch")));
-  ASSERT_NE(w, nullptr);
-  auto press = [](QWidget *on, Qt::Key key) {
-    QApplication::setActiveWindow(on->window());
-    on->setFocus();
-    Process();
-    QTest::keyClick(on, key);
-  };
-  qsizetype next = 0;
-  Input = [&](QDialog *dialog) {
-    if (auto *edit = dialog->findChild<QLineEdit *>())
-      edit->setText(watches.value(next++));
-  };
-  w->pcPages()->SetActivePage(w->tsWatch());
-  for (qsizetype i = 0; i < watches.size(); ++i)
-    press(w->tlWatch(), Qt::Key_Insert);
-  ASSERT_EQ(w->tlWatch()->Count(), watches.size());
-  TMyDebugSession *s = w->MySession();
-  for (int i = 0;
-       i < 20 && !(s->LastExecutedSt() &&
-                   s->StatementText(s->LastExecutedSt()).startsWith(u"SET r = CONCAT_WS"));
-       ++i)
-    press(w->Memo(), Qt::Key_F8);
-  ASSERT_TRUE(s->LastExecutedSt() &&
-              s->StatementText(s->LastExecutedSt()).startsWith(u"SET r = CONCAT_WS"));
-  for (int i = 0; i < watches.size(); ++i)
-    EXPECT_EQ(w->tlWatch()->Items(i)->Texts(1).toStdString(), expected[i].toStdString())
-        << watches[i].toStdString();
+  ExpectWatchesAsCalled(QStringLiteral("shown_watch"),
+                        QStringLiteral("  DECLARE fl FLOAT DEFAULT 0.3;\n"
+                                       "  DECLARE db DOUBLE DEFAULT 1e-10;\n"
+                                       "  DECLARE dt DATETIME DEFAULT '2024-01-02 03:04:05';\n"
+                                       "  DECLARE d DATE DEFAULT '2024-02-29';\n"
+                                       "  DECLARE b BOOLEAN DEFAULT TRUE;\n"
+                                       "  DECLARE n DECIMAL(6,2) DEFAULT 1.5;\n"),
+                        watches);
 }
 
 TEST_F(DebugWindow, HandlersBlocksLoopsAndCallsRunAsACallDoes) {
