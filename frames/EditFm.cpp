@@ -327,13 +327,14 @@ bool TEditFrame::MemberCompletion(const QString &Token, TStrings *List, TStrings
     Display->Assign(&lines);
     return true;
   }
-  // i. Another registered database of the same server: its tables and
-  // views, when it is connected.
+  // i. A database of the same server, the editor's own or another registered
+  // one: its tables and views, when it is connected.
   TManagerDatabases *registered = db->Repository() ? db->Repository()->Databases() : nullptr;
   TManagerDatabase *other =
-      registered ? registered->FindDatabase(name, db->Host(), db->Port(), db->DBConnectionType())
-                 : nullptr;
-  if (other && other != db && other->Active()) {
+      db->Name().compare(name, Qt::CaseInsensitive) == 0 ? db
+      : registered ? registered->FindDatabase(name, db->Host(), db->Port(), db->DBConnectionType())
+                   : nullptr;
+  if (other && other->Active()) {
     const QString tableTag = kind->CompletionImageTag(2);
     const QString viewTag = kind->CompletionImageTag(28);
     for (const auto &[code, tag] : {std::pair{1, tableTag}, std::pair{30, viewTag}}) {

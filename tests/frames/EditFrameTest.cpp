@@ -174,6 +174,14 @@ TEST_F(EditFrame, FullStopListsMembersOfAliasTableAndDatabase) {
   }
   TypeAndComplete(QStringLiteral("SELECT * FROM ") + Other->Name(), QStringLiteral("."));
   EXPECT_EQ(Frame->Items, (QStringList{"elsewhere"}));
+  // The editor's own database by its name, plain or quoted.
+  for (const QString &own :
+       {Scratch->Name(), QLatin1Char('`') + Scratch->Name() + QLatin1Char('`')}) {
+    TypeAndComplete(QStringLiteral("SELECT * FROM ") + own, QStringLiteral("."));
+    QStringList items = Frame->Items;
+    items.sort();
+    EXPECT_EQ(items, (QStringList{"orders", "users", "v_users"})) << own.toStdString();
+  }
 }
 
 TEST_F(EditFrame, GeneralListOrderedByNameOrByKind) {
