@@ -5,8 +5,8 @@
 
 namespace BaseSQLEditorF {
 
-std::shared_ptr<TBaseStatement> StatementAtCharPosition(const TBaseParser &parser,
-                                                        qint64 position) {
+std::shared_ptr<TBaseStatement> StatementAtCharPosition(const TBaseParser &parser, qint64 position,
+                                                        const QString &text) {
   const qint64 q = position + 1;
   std::shared_ptr<TBaseStatement> last;
   const int count = parser.StatementCount();
@@ -18,8 +18,18 @@ std::shared_ptr<TBaseStatement> StatementAtCharPosition(const TBaseParser &parse
     if (statement->GetEmpty())
       continue;
     // Ends are exclusive: a caret right behind the statement still belongs
-    // to it, one in the gap before the next statement to the next.
-    if (statement->SourceEndPos() >= q)
+    // to it, one in the gap before the next statement to the next. A custom
+    // delimiter ("$$") is not part of the statement's span, so the span is
+    // carried over the characters right behind it, up to a blank or the
+    // next statement, as a semicolon would be.
+    qint64 end = statement->SourceEndPos();
+    if (!text.isEmpty()) {
+      std::shared_ptr<TBaseStatement> next = i + 1 < count ? parser.GetStatement(i + 1) : nullptr;
+      const qint64 limit = next ? next->SourceBeginPos() : qint64(text.size()) + 1;
+      while (end >= 1 && end < limit && end <= text.size() && !text[end - 1].isSpace())
+        ++end;
+    }
+    if (end >= q)
       return statement;
     last = std::move(statement);
   }
@@ -72,7 +82,7 @@ std::shared_ptr<TBaseStatement> TParserThread::GetStatementByCharPosition(qint64
   QMutexLocker lock(&FParserLock);
   if (!FParser)
     return nullptr;
-  return StatementAtCharPosition(*FParser, position);
+  return StatementAtCharPosition(*FParser, position, FSQL);
 }
 
 void TParserThread::Stop(std::unique_ptr<TParserThread> &thread, int waitMs) {

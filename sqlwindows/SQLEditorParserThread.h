@@ -44,6 +44,9 @@ private:
 };
 
 // The same lookup over any parsed statements (0-based caret position).
-std::shared_ptr<TBaseStatement> StatementAtCharPosition(const TBaseParser &parser, qint64 position);
+// With the parsed text, a caret behind a statement's custom delimiter stays
+// with the statement.
+std::shared_ptr<TBaseStatement> StatementAtCharPosition(const TBaseParser &parser, qint64 position,
+                                                        const QString &text = QString());
 
 } // namespace BaseSQLEditorF

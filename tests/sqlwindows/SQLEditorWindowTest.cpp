@@ -694,6 +694,31 @@ TEST_F(Editor, UnderTheCaret) {
   EXPECT_EQ(informed, QStringList({"Can't find a statement under cursor."}));
 }
 
+TEST_F(Editor, UnderTheCaretBehindACustomDelimiter) {
+  Open();
+  const QString text = QStringLiteral(
+      "SELECT 1;\nDELIMITER $$\nSELECT 2$$\nSELECT 3$$ -- three\nSELECT 4$$\nDELIMITER ;\n");
+  SetText(text);
+  ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
+  Pump(300);
+  // The caret right behind a statement's delimiter, or inside it, stays with
+  // that statement, as it does behind a semicolon.
+  struct Case {
+    const char *behind;
+    int back;
+    const char *row;
+  };
+  const Case cases[] = {{"SELECT 1;", 0, "1"},  {"SELECT 2$$", 0, "2"}, {"SELECT 2$$", 1, "2"},
+                        {"SELECT 3$$", 0, "3"}, {"SELECT 4$$", 0, "4"}, {"SELECT 2", 0, "2"}};
+  for (const Case &c : cases) {
+    const QString behind = QString::fromLatin1(c.behind);
+    const int caret = int(text.indexOf(behind) + behind.size()) - c.back;
+    w->smmEdit()->SetSel(caret, caret);
+    Run("aRunUnderCursor");
+    EXPECT_EQ(Rows(), QStringList({QString::fromLatin1(c.row)})) << c.behind << " - " << c.back;
+  }
+}
+
 TEST_F(Editor, TheSQLLogKeepsStatementsResultsAndNoPasswords) {
   QTemporaryDir dir;
   const QString log = dir.filePath(QStringLiteral("sql.log"));
