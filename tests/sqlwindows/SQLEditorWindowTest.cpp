@@ -717,6 +717,17 @@ TEST_F(Editor, UnderTheCaretBehindACustomDelimiter) {
     Run("aRunUnderCursor");
     EXPECT_EQ(Rows(), QStringList({QString::fromLatin1(c.row)})) << c.behind << " - " << c.back;
   }
+  // The same through its key, from the editor.
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  w->Pages()->setCurrentWidget(w->tsEdit());
+  w->smmEdit()->setFocus();
+  const int caret = int(text.indexOf(QStringLiteral("SELECT 3$$")) + 10);
+  w->smmEdit()->SetSel(caret, caret);
+  ASSERT_TRUE(w->Action(QStringLiteral("aRunUnderCursor"))->isEnabled());
+  QTest::keyClick(w->smmEdit(), Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Rows(), QStringList({"3"})) << Messages().toStdString();
 }
 
 TEST_F(Editor, TheSQLLogKeepsStatementsResultsAndNoPasswords) {
