@@ -665,10 +665,7 @@ TEST_F(TableBackupWizardTest, FromDatabaseShowsTheDialogAndWaitsForTheServerUnde
     QObject::connect(&look, &QTimer::timeout, [&] {
       if (!select || !select->isVisible())
         return;
-      TWaitingFrame *panel = nullptr;
-      for (TWaitingFrame *p : select->findChildren<TWaitingFrame *>())
-        if (p->Stoppable() && p->Started() && p->isVisible())
-          panel = p;
+      TWaitingFrame *panel = tessaly::test::ShownWaitingPanel(select);
       TTreeList *left = select->frmMetaObjects()->dlObjects()->LeftListView();
       bool done = false;
       if (server == Answers) {

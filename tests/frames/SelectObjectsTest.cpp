@@ -212,10 +212,7 @@ TEST_F(SelectObjectsTest, TheDependencyTreesSelectObjectShowsFirstAndReadsUnderI
     QObject::connect(&look, &QTimer::timeout, [&] {
       if (!select || !select->isVisible())
         return;
-      TWaitingFrame *panel = nullptr;
-      for (TWaitingFrame *p : select->findChildren<TWaitingFrame *>())
-        if (p->Stoppable() && p->Started() && p->isVisible())
-          panel = p;
+      TWaitingFrame *panel = tessaly::test::ShownWaitingPanel(select);
       const int count = select->lvObj()->count();
       bool done = false;
       if (panel) {

@@ -144,6 +144,18 @@ private:
   std::atomic<int> FSilent{0};
 };
 
+// The waiting panel with Cancel that shows in the window while it waits for
+// a server (the last one found), or null.
+inline TWaitingFrame *
+ShownWaitingPanel(const QWidget *window,
+                  Qt::FindChildOptions options = Qt::FindChildrenRecursively) {
+  TWaitingFrame *shown = nullptr;
+  for (TWaitingFrame *panel : window->findChildren<TWaitingFrame *>(QString(), options))
+    if (panel->Stoppable() && panel->Started() && panel->isVisible())
+      shown = panel;
+  return shown;
+}
+
 // Watches a window while a connect of the user's runs in it: the turns of
 // the event loop, the caption of the waiting panel with Cancel, Cancel
 // pressed once `cancelWhen` holds (when given), and the message boxes shown
@@ -157,18 +169,17 @@ public:
       : FWindow(window), FCancelWhen(std::move(cancelWhen)) {
     QObject::connect(&FTicker, &QTimer::timeout, [this] {
       ++FTicks;
-      for (TWaitingFrame *panel : FWindow->findChildren<TWaitingFrame *>(
-               QString(),
-               ConnectPanelsOnly ? Qt::FindDirectChildrenOnly : Qt::FindChildrenRecursively))
-        if (panel->Stoppable() && panel->Started() && panel->isVisible()) {
-          if (Caption.isEmpty())
-            SavePicture();
-          Caption = panel->Message();
-          if (FCancelWhen && !Cancelled && FCancelWhen()) {
-            Cancelled = true;
-            panel->buCancel()->click();
-          }
+      if (TWaitingFrame *panel =
+              ShownWaitingPanel(FWindow, ConnectPanelsOnly ? Qt::FindDirectChildrenOnly
+                                                           : Qt::FindChildrenRecursively)) {
+        if (Caption.isEmpty())
+          SavePicture();
+        Caption = panel->Message();
+        if (FCancelWhen && !Cancelled && FCancelWhen()) {
+          Cancelled = true;
+          panel->buCancel()->click();
         }
+      }
     });
     FTicker.start(10);
     FGuard.setSingleShot(true);
