@@ -979,6 +979,21 @@ TEST_F(DebugWindow, AWatchShowsItsValueAsTheRoutinesSelectShowsIt) {
                         watches);
 }
 
+// An expression over a BIT column (a subquery, COALESCE, CASE) is labelled
+// BIT by the server but comes as the text of its number, which the watch
+// shows as it stands; a BIT variable itself comes as its bytes.
+TEST_F(DebugWindow, AWatchOverABitColumnsExpressionShowsItsNumberAsTheRoutineDoes) {
+  for (const char *sql :
+       {"CREATE TABLE bits (b BIT(1), c BIT(8), d BIT(16))", "INSERT INTO bits VALUES (1, 5, 300)"})
+    ASSERT_EQ(Scratch->Exec(QLatin1String(sql)), QString()) << sql;
+  const QStringList watches{"(SELECT b FROM bits LIMIT 1)", "(SELECT c FROM bits LIMIT 1)",
+                            "(SELECT d FROM bits LIMIT 1)", "COALESCE((SELECT c FROM bits))",
+                            "(SELECT MAX(d) FROM bits)",    "v + 0",
+                            "(SELECT c FROM bits) + 1"};
+  ExpectWatchesAsCalled(QStringLiteral("bit_watch"),
+                        QStringLiteral("  DECLARE v BIT(8) DEFAULT 66;\n"), watches);
+}
+
 TEST_F(DebugWindow, HandlersBlocksLoopsAndCallsRunAsACallDoes) {
   for (const char *routine :
        {"CREATE FUNCTION dbl(x INT) RETURNS INT RETURN x * 2",
