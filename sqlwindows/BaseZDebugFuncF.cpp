@@ -342,6 +342,10 @@ void TfmBaseZDebugFunc::SetSession(TZDebugSession *Session) {
   FSession->SetBreakpoints(FBreakpoints.get());
   FSession->OnShowPosition = [this](int pos) { ShowPosition(pos); };
   FSession->OnRoutineShown = [this](const QString &text, TBreakpoints *marks) {
+    // A new text drops the marks of the editor's list beyond its last line:
+    // the list shown so far belongs to the other routine and keeps all of
+    // its marks for when that routine is shown again.
+    Memo()->BindBreakpoints(nullptr);
     FfrEdit->SetText(text);
     FfrEdit->SetModified(false);
     Memo()->BindBreakpoints(marks);

@@ -438,6 +438,70 @@ TEST_F(DebugWindow, TraceIntoShowsTheCalledProcedureWithItsMarksAndComesBack) {
   EXPECT_EQ(w->tlBreakpoints()->Count(), 1);
 }
 
+// A called procedure shorter than its caller: the caller's breakpoints
+// below the callee's last line stay set while the callee is shown, and the
+// run stops at them again when it comes back, in every pass of the loop.
+TEST_F(DebugWindow, TracingIntoAShorterProcedureKeepsTheCallersBreakpointsInItsLoop) {
+  for (const char *sql : {"CREATE PROCEDURE addone(INOUT t INT) SET t = t + 1",
+                          "CREATE PROCEDURE looper(OUT r TEXT)\n"
+                          "BEGIN\n"
+                          "  DECLARE i INT DEFAULT 0;\n"
+                          "  DECLARE t INT DEFAULT 0;\n"
+                          "  SET r = '';\n"
+                          "  WHILE i < 3 DO\n"
+                          "    SET i = i + 1;\n"
+                          "    CALL addone(t);\n"
+                          "    SET r = CONCAT(r, t);\n"
+                          "  END WHILE;\n"
+                          "END"})
+    ASSERT_EQ(Scratch->Exec(QLatin1String(sql)), QString()) << sql;
+  const QStringList called = Client(QStringLiteral("CALL looper(@r); SELECT @r"));
+  ASSERT_EQ(called, QStringList(QStringLiteral("123")));
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("looper")));
+  ASSERT_NE(w, nullptr);
+  w->resize(900, 650);
+  TMyDebugSession *s = w->MySession();
+  auto press = [w](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), key, modifiers);
+    Process();
+  };
+  const QString text = s->FuncText();
+  const int call = s->LineOfPos(int(text.indexOf(QStringLiteral("CALL addone"))));
+  const int concat = s->LineOfPos(int(text.indexOf(QStringLiteral("SET r = CONCAT"))));
+  for (int line : {call, concat}) {
+    w->Memo()->SetCaretXY(0, line);
+    press(Qt::Key_F8, Qt::ControlModifier);
+  }
+  ASSERT_EQ(w->tlBreakpoints()->Count(), 2);
+  auto lineOfCurrent = [s] { return s->CurSt() ? s->LineOfPos(s->CurSt()->src_pos()) : -1; };
+  auto markOf = [w](int line) {
+    TBreakpoint *b = w->Memo()->GetBreakpoint(line);
+    return b ? b->Style() : bpsUnknown;
+  };
+  for (int pass = 1; pass <= 3; ++pass) {
+    press(Qt::Key_F9);
+    ASSERT_EQ(lineOfCurrent(), call) << pass;
+    press(Qt::Key_F7);
+    ASSERT_EQ(s->CallDepth(), 1) << pass;
+    press(Qt::Key_F9);
+    EXPECT_EQ(s->CallDepth(), 0) << pass;
+    ASSERT_EQ(lineOfCurrent(), concat) << pass;
+    EXPECT_EQ(w->Memo()->Text(), text);
+    EXPECT_EQ(markOf(call), bpsEnabled) << pass;
+    EXPECT_EQ(markOf(concat), bpsEnabled) << pass;
+    EXPECT_EQ(w->tlBreakpoints()->Count(), 2) << pass;
+  }
+  press(Qt::Key_F9);
+  EXPECT_EQ(s->RunState(), rsStop);
+  TTreeListNode *r = w->tlVariables()->FindNodeByText(QStringLiteral("r"));
+  EXPECT_EQ(r ? r->Texts(1) : QStringLiteral("none"), called.value(0));
+  EXPECT_EQ(markOf(call), bpsEnabled);
+  EXPECT_EQ(markOf(concat), bpsEnabled);
+}
+
 TEST_F(DebugWindow, TheListAndTheHintShowAFetchedValueAsItIs) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO items VALUES (4, 'it''s\\nodd\\\\', 1)")),
             QString());
