@@ -518,7 +518,8 @@ int TZMySqlScanner::ScanToken(int &Position, int &LineNo) {
   if (!code && c == u'`')
     code = ReadQuoted(c, false, true, tokQuotedIdent);
   if (!code)
-    code = TZSqlScanner::ScanWord(Position, LineNo);
+    code = FTrimmedDelimiter.isEmpty() ? TZSqlScanner::ScanWord(Position, LineNo)
+                                       : ScanWordBeforeDelimiter(Position, LineNo);
   if (!code)
     ++FBufferPos;
   return code;
@@ -546,22 +547,53 @@ int TZMySqlScanner::ScanComment(int &, int &) {
   return 0;
 }
 
-int TZMySqlScanner::ScanSymbol(int &Position, int &LineNo) {
+bool TZMySqlScanner::DelimiterAt(int Pos) {
   const QString &delimiter = FTrimmedDelimiter;
-  if (!delimiter.isEmpty()) {
-    bool match = true;
-    for (int i = 0; i < delimiter.size() && match; ++i) {
-      // Past the end of the text there is no character (a delimiter of NUL
-      // characters must not match there).
-      const QChar c = CharAt(FBufferPos + i);
-      match = FBufferPos + i <= FBufferLen && c.toUpper() == delimiter[i].toUpper();
-    }
-    if (match) {
-      FBufferPos += delimiter.size();
-      return tokIdent;
-    }
+  if (delimiter.isEmpty())
+    return false;
+  for (int i = 0; i < delimiter.size(); ++i) {
+    // Past the end of the text there is no character (a delimiter of NUL
+    // characters must not match there).
+    const QChar c = CharAt(Pos + i);
+    if (Pos + i > FBufferLen || c.toUpper() != delimiter[i].toUpper())
+      return false;
+  }
+  return true;
+}
+
+int TZMySqlScanner::ScanSymbol(int &Position, int &LineNo) {
+  if (DelimiterAt(FBufferPos)) {
+    FBufferPos += FTrimmedDelimiter.size();
+    return tokIdent;
   }
   return TZSqlScanner::ScanSymbol(Position, LineNo);
+}
+
+int TZMySqlScanner::ScanWordBeforeDelimiter(int &Position, int &LineNo) {
+  const int start = FBufferPos;
+  int code = TZSqlScanner::ScanWord(Position, LineNo);
+  // "$" and "." belong to words, so "3$$SELECT" would be one word and the
+  // delimiter $$ inside it would end nothing. The client cuts a statement
+  // wherever its delimiter stands outside quotes and comments; so does this
+  // scanner for a delimiter that begins with one of these two characters.
+  // A delimiter of letters (GO) still ends a statement only at a word's end,
+  // or "category" would be cut in two.
+  const QChar first = FTrimmedDelimiter.at(0);
+  if (!code || (first != u'$' && first != u'.'))
+    return code;
+  for (int p = start + 1; p < FBufferPos; ++p) {
+    if (FData[p - 1] != first || !DelimiterAt(p))
+      continue;
+    FBufferPos = p;
+    const QStringView word = ScannedText(start);
+    code = word[0] == u'.' ? tokFloat : (word[0] >= u'0' && word[0] <= u'9') ? tokInt : tokIdent;
+    if (code == tokInt && word.contains(u'.'))
+      code = tokFloat;
+    if (code == tokIdent && ShowKeyword() && isKeyword(word))
+      code = tokKeyword;
+    break;
+  }
+  return code;
 }
 
 int TZMySqlScanner::SkipPlainSource() {

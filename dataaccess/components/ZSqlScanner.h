@@ -168,6 +168,10 @@ protected:
 private:
   void ResetTracking();
   void SetDelimiter(const QString &Value);
+  // Whether the custom delimiter is spelled from the 1-based position on.
+  bool DelimiterAt(int Pos);
+  // A word or number that ends where the custom delimiter begins in it.
+  int ScanWordBeforeDelimiter(int &Position, int &LineNo);
 
   bool FProcStarted = false;
   bool FCreateStarted = false;

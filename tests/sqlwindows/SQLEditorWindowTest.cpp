@@ -65,6 +65,8 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 
+#include <utility>
+
 #include <unistd.h>
 
 using namespace tessaly::test;
@@ -697,7 +699,8 @@ TEST_F(Editor, UnderTheCaret) {
 TEST_F(Editor, UnderTheCaretBehindACustomDelimiter) {
   Open();
   const QString text = QStringLiteral(
-      "SELECT 1;\nDELIMITER $$\nSELECT 2$$\nSELECT 3$$ -- three\nSELECT 4$$\nDELIMITER ;\n");
+      "SELECT 1;\nDELIMITER $$\nSELECT 2$$\nSELECT 3$$ -- three\nSELECT 4$$\nSELECT 5$$SELECT "
+      "6$$\nDELIMITER ;\n");
   SetText(text);
   ASSERT_TRUE(WaitUntil([this] { return Parsed(); }));
   Pump(300);
@@ -708,8 +711,16 @@ TEST_F(Editor, UnderTheCaretBehindACustomDelimiter) {
     int back;
     const char *row;
   };
-  const Case cases[] = {{"SELECT 1;", 0, "1"},  {"SELECT 2$$", 0, "2"}, {"SELECT 2$$", 1, "2"},
-                        {"SELECT 3$$", 0, "3"}, {"SELECT 4$$", 0, "4"}, {"SELECT 2", 0, "2"}};
+  const Case cases[] = {{"SELECT 1;", 0, "1"},
+                        {"SELECT 2$$", 0, "2"},
+                        {"SELECT 2$$", 1, "2"},
+                        {"SELECT 3$$", 0, "3"},
+                        {"SELECT 4$$", 0, "4"},
+                        {"SELECT 2", 0, "2"},
+                        // two statements on one line, the delimiter right behind a number
+                        {"SELECT 5", 0, "5"},
+                        {"SELECT 5$$", 0, "5"},
+                        {"SELECT 6", 0, "6"}};
   for (const Case &c : cases) {
     const QString behind = QString::fromLatin1(c.behind);
     const int caret = int(text.indexOf(behind) + behind.size()) - c.back;
@@ -722,12 +733,15 @@ TEST_F(Editor, UnderTheCaretBehindACustomDelimiter) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(w));
   w->Pages()->setCurrentWidget(w->tsEdit());
   w->smmEdit()->setFocus();
-  const int caret = int(text.indexOf(QStringLiteral("SELECT 3$$")) + 10);
-  w->smmEdit()->SetSel(caret, caret);
-  ASSERT_TRUE(w->Action(QStringLiteral("aRunUnderCursor"))->isEnabled());
-  QTest::keyClick(w->smmEdit(), Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
-  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
-  EXPECT_EQ(Rows(), QStringList({"3"})) << Messages().toStdString();
+  for (const auto &[behind, row] : {std::pair{"SELECT 3$$", "3"}, std::pair{"SELECT 6", "6"}}) {
+    const int caret =
+        int(text.indexOf(QString::fromLatin1(behind)) + QString::fromLatin1(behind).size());
+    w->smmEdit()->SetSel(caret, caret);
+    ASSERT_TRUE(w->Action(QStringLiteral("aRunUnderCursor"))->isEnabled());
+    QTest::keyClick(w->smmEdit(), Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(Rows(), QStringList({QString::fromLatin1(row)})) << Messages().toStdString();
+  }
 }
 
 TEST_F(Editor, TheSQLLogKeepsStatementsResultsAndNoPasswords) {
