@@ -415,25 +415,20 @@ inline char16_t *AppendRoom(QString &Text, qsizetype Count) {
   out[Count] = u'\0';
   return out;
 }
-// Count ASCII bytes appended to Text, each its character: the texts of
-// numbers and plain strings a grid shows for every row. No bytes leave
-// Text as it is (a null text stays null, as QString's append leaves it).
-inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
-  if (Count == 0)
-    return;
-  char16_t *out = AppendRoom(Text, Count);
+// Count bytes written at Out as the characters of their codes (Latin-1).
+inline void WidenBytes(char16_t *Out, const char *Bytes, qsizetype Count) {
   const auto *in = reinterpret_cast<const unsigned char *>(Bytes);
   qsizetype i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= Count; i += 16) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(b, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + i), _mm_unpacklo_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + i + 8), _mm_unpackhi_epi8(b, zero));
   }
   if (i + 8 <= Count) {
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + i), _mm_unpacklo_epi8(b, zero));
     i += 8;
   }
   // The rest as the last eight bytes (or the first four and the last
@@ -443,22 +438,30 @@ inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
     return;
   if (Count >= 8) {
     const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in + Count - 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + Count - 8), _mm_unpacklo_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(Out + Count - 8), _mm_unpacklo_epi8(b, zero));
     return;
   }
   if (Count >= 4) {
     int32_t head, tail;
     std::memcpy(&head, in, sizeof head);
     std::memcpy(&tail, in + Count - 4, sizeof tail);
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out),
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(Out),
                      _mm_unpacklo_epi8(_mm_cvtsi32_si128(head), zero));
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + Count - 4),
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(Out + Count - 4),
                      _mm_unpacklo_epi8(_mm_cvtsi32_si128(tail), zero));
     return;
   }
 #endif
   for (; i < Count; ++i)
-    out[i] = char16_t(in[i]);
+    Out[i] = char16_t(in[i]);
+}
+// Count ASCII bytes appended to Text, each its character: the texts of
+// numbers and plain strings a grid shows for every row. No bytes leave
+// Text as it is (a null text stays null, as QString's append leaves it).
+inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
+  if (Count == 0)
+    return;
+  WidenBytes(AppendRoom(Text, Count), Bytes, Count);
 }
 // The size of a text kept in Room bytes of a record, ended by a zero byte
 // where it is shorter (a date's server text): looked for eight bytes at a

@@ -346,16 +346,47 @@ public:
       return false;
     if (!IsServerTimeOfDay(Server, qsizetype(sizeof FServerDate)))
       return false;
-    // Every part is in its range now, as the layout's texts need.
-    if (FLayout.ServerMapped()) {
-      FLayout.WriteServer(Server, AppendRoom(Text, FLayout.Size()));
-      return true;
-    }
-    FTimeLayout.WriteServer(Server, AppendSplitDate(Text));
+    AppendTimeOfKeptDate(Text, Server);
+    return true;
+  }
+
+  // The same for the text a record keeps in Room bytes (see KeptTextSize)
+  // where it is a date-time of that date without a fraction: its size is
+  // then known from the bytes looked at already ("yyyy-mm-dd hh:nn:ss", no
+  // zero byte among them, and the zero byte after them). False (nothing
+  // written) for any other, which AppendServerOfKeptDate then reads.
+  Q_ALWAYS_INLINE bool AppendKeptOfKeptDate(QString &Text, const char *Kept, qsizetype Room) const {
+    constexpr qsizetype size = qsizetype(sizeof FServerDate) + 8;
+    if (!FServerDateKept || Room <= size || Kept[size] != 0 ||
+        std::memcmp(Kept, FServerDate, sizeof FServerDate) != 0)
+      return false;
+    const QByteArrayView server(Kept, size);
+    if (!IsServerTimeOfDay(server, qsizetype(sizeof FServerDate)))
+      return false;
+    AppendTimeOfKeptDate(Text, server);
     return true;
   }
 
 private:
+  // The text of a date-time of the kept date whose time is a time of day
+  // (every part in its range, as the layouts' texts need).
+  Q_ALWAYS_INLINE void AppendTimeOfKeptDate(QString &Text, QByteArrayView Server) const {
+    if (FLayout.ServerMapped())
+      WriteServerText(FLayout, Server, AppendRoom(Text, FLayout.Size()));
+    else
+      WriteServerText(FTimeLayout, Server, AppendSplitDate(Text));
+  }
+
+  // Layout.WriteServer, with a run of the server's characters written
+  // here.
+  static Q_ALWAYS_INLINE void WriteServerText(const TDigitLayout &Layout, QByteArrayView Server,
+                                              char16_t *Out) {
+    const qsizetype run = Layout.ServerRun();
+    if (run >= 0 && Server.size() >= run + Layout.Size())
+      WidenBytes(Out, Server.data() + run, Layout.Size());
+    else
+      Layout.WriteServer(Server, Out);
+  }
 
   // Keeps the date of a date-time's server text just written from it
   // (its parts all calendar ones) for AppendServerOfKeptDate.
@@ -424,7 +455,7 @@ private:
 
   // The last date's text and its space appended to Text, with room for
   // the time's text after them; where the time goes.
-  char16_t *AppendSplitDate(QString &Text) const {
+  Q_ALWAYS_INLINE char16_t *AppendSplitDate(QString &Text) const {
     const size_t dateSize = FSplitDate.size();
     char16_t *out = AppendRoom(Text, qsizetype(dateSize) + FTimeLayout.Size());
     CopyShortBytes(out, FSplitDate.data(), dateSize * sizeof(char16_t));
@@ -511,7 +542,8 @@ QString EditTextOf(const TSqlDateTime &Value, TFieldType Type, int Digits) {
 // The same for a value kept in the server's own form (Server), appended to
 // Text; false (nothing written) for a text that is no calendar value in
 // that form.
-bool AppendEditTextOfServerText(QString &Text, QByteArrayView Server, TFieldType Type, int Digits) {
+[[gnu::noinline]] bool AppendEditTextOfServerText(QString &Text, QByteArrayView Server,
+                                                  TFieldType Type, int Digits) {
   const TFormatSettings &settings = GetSqlDateTimeFormatSettings();
   const TEditTextFormat &format = EditTextFormat(Type, Digits, settings);
   if (format.AppendServerOfKeptDate(Text, Server))
@@ -521,6 +553,18 @@ bool AppendEditTextOfServerText(QString &Text, QByteArrayView Server, TFieldType
     return false;
   format.AppendServer(Text, Server, value, settings);
   return true;
+}
+
+// The same for the server's text a record keeps in Room bytes (see
+// KeptTextSize): a date-time of the date written last is written without
+// its size being looked for first, as a grid asks for every row.
+Q_ALWAYS_INLINE bool AppendEditTextOfKeptText(QString &Text, const char *Kept, qsizetype Room,
+                                              TFieldType Type, int Digits) {
+  if (Type == ftDateTime && EditTextFormat(Type, Digits, GetSqlDateTimeFormatSettings())
+                                .AppendKeptOfKeptDate(Text, Kept, Room))
+    return true;
+  return AppendEditTextOfServerText(Text, QByteArrayView(Kept, KeptTextSize(Kept, Room)), Type,
+                                    Digits);
 }
 
 } // namespace
@@ -738,13 +782,23 @@ QString TZMySqlDateTimeField::GetText(bool DisplayText) const {
 
 void TZMySqlDateTimeField::AppendText(QString &Text) const {
   // As GetText writes the edit text of a value kept in the server's form.
-  QByteArrayView stored;
   TZDataset *source = FReader.Source(this);
-  // (The column's fraction digits are known: DigitsOf needs no text.)
-  if (FDecimals >= 0 && source && source->StoredText(this, stored) &&
-      AppendEditTextOfServerText(Text, stored, FDataType,
-                                 FDataType == ftDate ? 0 : std::min(FDecimals, 6)))
-    return;
+  if (FDecimals >= 0 && source) {
+    // (The column's fraction digits are known: DigitsOf needs no text.)
+    const int digits = FDataType == ftDate ? 0 : std::min(FDecimals, 6);
+    const TFieldDesc *d = nullptr;
+    if (const TRecordData *record = source->FieldRecord(this, d)) {
+      // Browsing: read where the record keeps it.
+      const char *kept = TZDataset::KeptTextOf(d, record);
+      if (kept && AppendEditTextOfKeptText(Text, kept, d->DataSize, FDataType, digits))
+        return;
+    } else {
+      QByteArrayView stored;
+      if (source->StoredText(this, stored) &&
+          AppendEditTextOfServerText(Text, stored, FDataType, digits))
+        return;
+    }
+  }
   Text += GetText(false);
 }
 

@@ -466,14 +466,21 @@ public:
   // NULL and other columns.
   static bool StoredTextOf(const TFieldDesc *Desc, const TRecordData *Record,
                            QByteArrayView &Text) {
-    if (!Desc || !TSqlBuffer::IsDateTimeText(Desc))
+    const char *text = KeptTextOf(Desc, Record);
+    if (!text)
       return false;
-    const uint8_t *block = TSqlBuffer::FieldBlock(Desc, Record);
-    if (block[0]) // NULL
-      return false;
-    const char *text = reinterpret_cast<const char *>(block + 1);
     Text = QByteArrayView(text, KeptTextSize(text, Desc->DataSize));
     return true;
+  }
+  // Where that text is kept (in Desc->DataSize bytes, ended by a zero byte
+  // where it is shorter); nullptr for NULL and other columns.
+  static const char *KeptTextOf(const TFieldDesc *Desc, const TRecordData *Record) {
+    if (!Desc || !TSqlBuffer::IsDateTimeText(Desc))
+      return nullptr;
+    const uint8_t *block = TSqlBuffer::FieldBlock(Desc, Record);
+    if (block[0]) // NULL
+      return nullptr;
+    return reinterpret_cast<const char *>(block + 1);
   }
   // StoredText of the record of the dataset's state, where FieldRecord
   // finds none.

@@ -53,6 +53,10 @@ public:
   // whose layout is a run of the server's characters as they stand is
   // copied from it whole.
   void WriteServer(QByteArrayView Server, char16_t *Out) const;
+  // Where in the server's text that run starts, -1 where the layout is no
+  // such run: a server's text of at least ServerRun() + Size() bytes is
+  // then written as its bytes from there, each the character of its code.
+  qsizetype ServerRun() const { return FServerRun; }
 
   // The compiled writer's text, with day names as the edit text has them
   // (so that a format with them is found out).
