@@ -145,6 +145,11 @@ QString TMyDefinitionBuilder::GetAlterFieldScript(const TMyField &field,
     if ((flags & myffZeroFill) && IsNumericFieldType(type))
       text += QStringLiteral(" ZEROFILL");
   }
+  // only the string and BLOB types take it; a column changed to another
+  // type leaves it behind
+  if (field.Compressed() && features.ServerType() == TMyServerType::mystMariaDB &&
+      (IsBlobOrTextFieldType(type) || type == myftVarChar || type == myftVarBinary))
+    text += QStringLiteral(" COMPRESSED");
   const bool character = IsCharacterFieldType(type) || type == myftSet;
   if (character && !field.Collation().isEmpty() && features.IsFieldCollationSupported())
     text += QStringLiteral(" CHARACTER SET %1 COLLATE %2")

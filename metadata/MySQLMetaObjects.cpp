@@ -209,7 +209,11 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
   for (int r = 0; r < rows.Count(); ++r) {
     auto *f = AddLoaded<TMyField>(fields, col(r, "Field", "COLUMN_NAME"), SubTypeField);
     TMetaLoadingScope loading(f);
-    f->SetTypeFromSysData(col(r, "Type", "COLUMN_TYPE"));
+    const QString type = col(r, "Type", "COLUMN_TYPE");
+    f->SetTypeFromSysData(type);
+    // the server writes it into the type as a versioned comment:
+    // "varchar(100) /*M!100301 COMPRESSED*/"
+    f->SetCompressed(type.contains(QLatin1String(" COMPRESSED"), Qt::CaseInsensitive));
     const bool nullable =
         col(r, "Null", "IS_NULLABLE").compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
     TMyFieldFlags flags = f->Flags();

@@ -377,6 +377,11 @@ public:
   // it. Not an edit of the column either: every definition of it keeps it.
   bool Invisible() const { return FInvisible; }
   void SetInvisible(bool value) { FInvisible = value; }
+  // The column's values are stored compressed (MariaDB's COMPRESSED), as
+  // the server reported it. Kept like INVISIBLE: a definition of the column
+  // without it would make the server store the values plain again.
+  bool Compressed() const { return FCompressed; }
+  void SetCompressed(bool value) { FCompressed = value; }
   // --- editing the column (DDL of the column lives in MySQLMetaTableDdl.cpp)
   void SetFieldType(TMyFieldType value);
   void SetSize(int value);
@@ -434,6 +439,7 @@ private:
   QString FValues, FCollation, FDefaultValue, FGeneratedExpression, FTypeAsIs;
   QString FCheckExpression, FCheckColumn;
   bool FInvisible = false;
+  bool FCompressed = false;
   bool FOnUpdateCurrentTimestamp = false, FDefaultIsExpression = false;
   TMyGeneratedFieldType FGeneratedType = mgftUnknown;
   int FUseDimension = -1;

@@ -640,6 +640,7 @@ void TMyField::Assign(TPersistent *source) {
   FCheckExpression = src->FCheckExpression;
   FCheckColumn = src->FCheckColumn;
   FInvisible = src->FInvisible;
+  FCompressed = src->FCompressed;
   FMoved = false;
   FHasSaved = false;
   SetCreateText(src->CreateText());

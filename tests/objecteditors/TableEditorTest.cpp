@@ -1141,3 +1141,60 @@ TEST_F(TableEditorTest, TheObjectGroupShowsItsBoxesWhole) {
   EXPECT_EQ(shown, 2);
   EXPECT_TRUE(control->parentWidget()->rect().contains(control->geometry()));
 }
+
+// Every attribute of a column survives its rename in the column dialog and
+// a move: MariaDB's COMPRESSED too, which the server writes into the type
+// as a versioned comment. A change to a type that cannot be compressed
+// leaves it behind.
+TEST_F(TableEditorTest, ARenameOrAMoveKeepsEveryAttributeOfTheColumn) {
+  ASSERT_EQ(
+      Scratch->Exec(
+          "CREATE TABLE attrs (id INT UNSIGNED ZEROFILL NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+          "upd TIMESTAMP(3) NOT NULL DEFAULT CURRENT_TIMESTAMP(3) ON UPDATE CURRENT_TIMESTAMP(3), "
+          "bin VARCHAR(20) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT 'x''y' "
+          "COMMENT 'it''s \"q\"', l1 CHAR(3) CHARACTER SET latin1 NOT NULL DEFAULT '', "
+          "en ENUM('a''b','c,d','') DEFAULT 'c,d', dc DECIMAL(10,3) NOT NULL DEFAULT 1.500, "
+          "bt BIT(3) DEFAULT b'101', tc TEXT COMPRESSED, dbl DOUBLE(10,2) DEFAULT -0.5, "
+          "vc VARCHAR(100) COMPRESSED CHARACTER SET latin1 NOT NULL DEFAULT 'z' COMMENT 'k', "
+          "bl BLOB COMPRESSED, vb VARBINARY(50) COMPRESSED, "
+          "dt6 DATETIME(6) DEFAULT CURRENT_TIMESTAMP(6), st SET('x','y') NOT NULL DEFAULT 'x,y', "
+          "js LONGTEXT CHARACTER SET utf8mb4 COLLATE utf8mb4_bin CHECK (json_valid(js)), "
+          "gs VARCHAR(30) AS (CONCAT(bin, '-')) PERSISTENT COMMENT 'gen', yr YEAR DEFAULT 2000, "
+          "u BIGINT(20) UNSIGNED DEFAULT 18446744073709551615)"),
+      QString());
+  Db->Tables()->RefreshNames();
+  const QStringList columns = Columns("attrs");
+  QString expected = CreateText("attrs");
+  ASSERT_EQ(expected.count("COMPRESSED"), 4) << expected.toStdString();
+  for (const QString &name : columns) {
+    auto dialog = ColumnDialog("attrs", name, -2);
+    dialog->frmEditColumn()->edField()->setText(name + "2");
+    EXPECT_TRUE(dialog->ApplyOk()) << name.toStdString() << Dialogs.Shown.join('\n').toStdString();
+    Dialogs.Shown.clear();
+    expected.replace("`" + name + "`", "`" + name + "2`");
+  }
+  EXPECT_EQ(CreateText("attrs").toStdString(), expected.toStdString());
+
+  // the compressed columns moved to the front keep it
+  TMyTable *t = Db->Tables()->FindByName("attrs");
+  t->Refresh();
+  QStringList order = Columns("attrs");
+  for (const char *c : {"vb2", "bl2", "vc2", "tc2"})
+    order.move(order.indexOf(c), 0);
+  Dialogs.Answers = {mrYes};
+  ASSERT_TRUE(TReorderFields(t, order).Reorder()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Columns("attrs"), order);
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY COLUMN_NAME) FROM "
+                   "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                   "TABLE_NAME = 'attrs' AND COLUMN_TYPE LIKE '%COMPRESSED%'"),
+            "bl2,tc2,vb2,vc2");
+
+  // a type that takes no compression
+  auto dialog = ColumnDialog("attrs", "vb2", -2);
+  dialog->frmEditColumn()->cbType()->setCurrentText("INTEGER");
+  dialog->frmEditColumn()->cbTypePropertiesOnCloseUp();
+  Dialogs.Answers = {mrYes}; // the data may be cut
+  EXPECT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(CreateText("attrs").contains("`vb2` int(50) DEFAULT NULL"))
+      << CreateText("attrs").toStdString();
+}
