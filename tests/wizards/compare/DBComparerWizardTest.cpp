@@ -328,6 +328,30 @@ TEST_F(DBComparerWizardTest, AGeneratedColumnThatTurnsVirtualOrStoredIsSynchroni
             "1\t2\t2\t0\t4\t7\n2\t4\t3\t1\t8\t14\n");
 }
 
+// Columns compressed on one side only (and one compressed on both whose
+// size differs) are a difference; after the script both sides store them
+// alike and keep the rows.
+TEST_F(DBComparerWizardTest, ACompressedColumnIsComparedAndSynchronized) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE packed (id INT PRIMARY KEY, a TEXT COMPRESSED, "
+                         "b VARCHAR(200) COMPRESSED, c BLOB, d VARCHAR(40) COMPRESSED)"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE packed (id INT PRIMARY KEY, a TEXT, b VARCHAR(200), "
+                         "c BLOB COMPRESSED, d VARCHAR(30) COMPRESSED); "
+                         "INSERT INTO packed VALUES (1, REPEAT('a', 500), 'b', 'c', 'd')"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString create = QStringLiteral("SHOW CREATE TABLE packed");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+            ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT id, LENGTH(a), b, c, d FROM packed"),
+            "1\t500\tb\tc\td\n");
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
