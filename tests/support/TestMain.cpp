@@ -9,9 +9,30 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cstdlib>
+
+namespace {
+
+// Every test starts with no key held. A key click of Qt's test library with
+// a modifier (Ctrl+Enter) ends on the modifier's release, which reports the
+// modifier itself; the application keeps that as the keys held, and a later
+// test's current-row change in a grid read it as Ctrl held (the row added to
+// the selection instead of replacing it).
+class TReleaseHeldKeys : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo &) override {
+    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+      return;
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&release);
+    QCoreApplication::instance()->notify(QCoreApplication::instance(), &release);
+  }
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -32,5 +53,6 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tessaly-tests"));
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TReleaseHeldKeys);
   return RUN_ALL_TESTS();
 }
