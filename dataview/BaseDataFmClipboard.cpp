@@ -115,6 +115,12 @@ void TBaseDataFrame::aCopySelectedExecute() {
 }
 
 void TBaseDataFrame::CopyRecords(bool SelectedOnly) {
+  // The copy walks the data set, which posted a row in edit on its way (a
+  // refusal was shown twice) and, with the cell's editor still open,
+  // dropped what it held. The row is posted first; a refused post copies
+  // nothing and keeps the row as typed.
+  if (!PostEditsBeforeReading())
+    return;
   FinishFetchInSteps();
   TDataSet *q = Query();
   TDataGridTableView *view = GetFocusedTableView();

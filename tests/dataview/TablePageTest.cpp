@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QSpinBox>
 #include <QToolBar>
 
@@ -368,4 +370,80 @@ TEST_F(TablePageTest, ARowInEditIsPostedBeforeAnotherPageIsRead) {
       }
       Free(f);
     }
+}
+
+// Copy All Records (the page as read, or every record) and Copy Selected
+// Records with a row in edit, its cell's editor open or closed: the row is
+// posted and copied as typed; a refused post copies nothing, shows the
+// server's message once and keeps the row as typed.
+TEST_F(TablePageTest, CopyingRecordsPostsARowInEditFirst) {
+  Exec(QStringLiteral("ALTER TABLE city ADD CONSTRAINT no_bad CHECK (name <> 'Bad')"));
+  struct Case {
+    const char *command;
+    int answer; // to the load-all question, 0 when none comes
+    int lines;  // of the clipboard after a post
+  } cases[] = {
+      {"Copy All Records", mrNo, 1001},
+      {"Copy All Records", mrYes, 2501},
+      {"Copy Selected Records", 0, 2},
+  };
+  for (const bool refused : {false, true})
+    for (const bool editorOpen : {false, true})
+      for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.answer == mrYes ? ", all" : "") +
+                     (editorOpen ? ", editor open" : "") + (refused ? ", refused" : ""));
+        Exec(QStringLiteral("UPDATE city SET name = 'city 2' WHERE id = 2"));
+        TMyDataFrame *f = TableFrame(QStringLiteral("city"));
+        f->resize(700, 400);
+        f->SetShowExceptions(true);
+        f->Execute();
+        f->show();
+        QApplication::setActiveWindow(f);
+        TDataGridTableView *v = f->RootView();
+        ASSERT_NE(v, nullptr);
+        TDialogLog dialogs;
+        if (c.answer)
+          dialogs.Answer(c.answer);
+        v->setFocus();
+        v->SetFocusedRecordIndex(1);
+        v->SetFocusedItem(v->ItemOfField(QStringLiteral("name")));
+        const QString typed = refused ? QStringLiteral("Bad") : QStringLiteral("typed");
+        QTest::keyClicks(v, typed.left(1));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return QApplication::focusWidget() && QApplication::focusWidget() != v; }, 3000));
+        QTest::keyClicks(QApplication::focusWidget(), typed.mid(1));
+        if (!editorOpen) {
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+          QCoreApplication::processEvents();
+          ASSERT_EQ(f->qData()->State(), dsEdit);
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QString why;
+        ASSERT_TRUE(tessaly::test::RunPopupCommand(v->viewport(),
+                                                   v->visualRect(v->model()->index(1, 1)).center(),
+                                                   {QLatin1String(c.command)}, &why))
+            << S(why);
+        WaitUntil([] { return false; }, 50);
+        const QString clip = QGuiApplication::clipboard()->text();
+        const QStringList shown = dialogs.Shown.filter(QStringLiteral("no_bad"));
+        if (!refused) {
+          EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM city WHERE id = 2")),
+                    QStringList({"typed"}));
+          EXPECT_EQ(f->qData()->State(), dsBrowse);
+          EXPECT_TRUE(clip.contains(QStringLiteral("\t\"typed\"")) ||
+                      clip.contains(QStringLiteral("\ttyped")))
+              << S(clip.left(80));
+          EXPECT_EQ(clip.count(QLatin1Char('\n')) + 1, c.lines);
+          EXPECT_EQ(shown.size(), 0);
+        } else {
+          EXPECT_EQ(shown.size(), 1) << S(dialogs.Shown.join('\n'));
+          EXPECT_EQ(clip, QStringLiteral("before"));
+          EXPECT_EQ(f->qData()->State(), dsEdit);
+          EXPECT_EQ(S(f->qData()->FieldByName(QStringLiteral("name"))->AsString()), "Bad");
+          EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM city WHERE id = 2")),
+                    QStringList({"city 2"}));
+          f->qData()->Cancel();
+        }
+        Free(f);
+      }
 }
