@@ -684,7 +684,7 @@ inline bool PlainDigitsAndPoint(const char *p, qsizetype size, qsizetype point, 
 // a leading zero, and a point with digits after it; a minus needs a digit
 // that is not zero. The digits are looked at eight at a time; most texts
 // are eight characters or fewer after the sign, one word.
-inline bool isPlainDecimalText(const char *t, qsizetype n) {
+Q_ALWAYS_INLINE bool isPlainDecimalText(const char *t, qsizetype n) {
   const bool negative = t[0] == '-';
   const char *p = t + (negative ? 1 : 0);
   const qsizetype size = n - (negative ? 1 : 0); // digits and point
@@ -697,9 +697,8 @@ inline bool isPlainDecimalText(const char *t, qsizetype n) {
   return DigitsAndPoint(x, 0, point) && PlainDigitsAndPoint(p, size, point, x, negative);
 }
 
-} // namespace
-
-bool StoreDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize) {
+// StoreDecimalText, inline in the fetch's store of a decimal.
+Q_ALWAYS_INLINE bool storeDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize) {
   const qsizetype n = Text.size();
   if (DataSize < 1 + DecimalTextMax || n <= 0 || n > DecimalTextMax ||
       !isPlainDecimalText(Text.data(), n))
@@ -707,6 +706,11 @@ bool StoreDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize) {
   Value[0] = uint8_t(DecimalTextTag | n);
   CopyShortBytes(Value + 1, Text.data(), size_t(n));
   return true;
+}
+} // namespace
+
+bool StoreDecimalText(QByteArrayView Text, uint8_t *Value, int DataSize) {
+  return storeDecimalText(Text, Value, DataSize);
 }
 
 bool StoredDecimalText(const uint8_t *Value, QByteArrayView &Text) {
@@ -1740,6 +1744,25 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
 
 bool TSqlBuffer::StoreServerValue(const TFieldDesc *FieldDesc, QByteArrayView Text,
                                   PRecordData RecordData, bool Ascii) {
+  // A fetch's text into a new record (whose slot holds nothing yet) is
+  // stored here; everything else below.
+  if (RecordData && IsWideType(FieldDesc->FieldType) && FShareServerTexts) [[likely]] {
+    uint8_t *block = FieldBlock(FieldDesc, RecordData);
+    if (!load<uintptr_t>(block + 1)) [[likely]] {
+      char *text = AllocSharedText(sizeof(uint32_t) + size_t(Text.size()));
+      store<uint32_t>(reinterpret_cast<uint8_t *>(text), uint32_t(Text.size()));
+      CopyShortBytes(text + sizeof(uint32_t), Text.data(), size_t(Text.size()));
+      store<uintptr_t>(block + 1, reinterpret_cast<uintptr_t>(text) | SharedTextBit |
+                                      (Ascii ? SharedAsciiBit : 0));
+      block[0] = 0;
+      return true;
+    }
+  }
+  return StoreServerValueOtherwise(FieldDesc, Text, RecordData, Ascii);
+}
+
+bool TSqlBuffer::StoreServerValueOtherwise(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                           PRecordData RecordData, bool Ascii) {
   if (!RecordData)
     return false;
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
@@ -1799,15 +1822,20 @@ bool TSqlBuffer::StoreServerDecimal(const TFieldDesc *FieldDesc, QByteArrayView 
   if (!RecordData)
     return false;
   uint8_t *block = FieldBlock(FieldDesc, RecordData);
-  if (StoreDecimalText(Text, block + 1, FieldDesc->DataSize)) {
+  if (storeDecimalText(Text, block + 1, FieldDesc->DataSize)) {
     block[0] = 0;
     return true;
   }
+  return StorePackedDecimal(FieldDesc, Text, block);
+}
+
+bool TSqlBuffer::StorePackedDecimal(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                    uint8_t *Block) {
   uint8_t bcd[FmtBcdDataSize];
   if (!DecimalBytesToBcd(Text, bcd))
     return false;
-  std::memcpy(block + 1, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
-  block[0] = 0;
+  std::memcpy(Block + 1, bcd, std::min<size_t>(sizeof bcd, size_t(FieldDesc->DataSize)));
+  Block[0] = 0;
   return true;
 }
 

@@ -285,6 +285,13 @@ private:
   void BuildLayout();
   void FreeFilterBuffer();
   void StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData RecordData);
+  // The ways of StoreServerValue and StoreServerDecimal that a fetch of
+  // plain values seldom takes, apart, so that the common ways save and
+  // restore no registers for them: any column and slot, a decimal packed.
+  [[gnu::noinline]] bool StoreServerValueOtherwise(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                                   PRecordData RecordData, bool Ascii);
+  [[gnu::noinline]] static bool StorePackedDecimal(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                                   uint8_t *Block);
   // Bytes of the shared text blocks (4-byte aligned), kept until the buffer is cleared.
   char *AllocSharedText(size_t Size);
   // The same where the current block has no room for Size (rounded up).
