@@ -1715,7 +1715,19 @@ void TSqlBuffer::StoreValue(const TFieldDesc *FieldDesc, const QVariant &Value,
                                                std::chars_format::general, 17)
                                : std::to_chars_result{digits, std::errc::invalid_argument};
     const QByteArrayView shortForm(digits, end - digits);
-    if (ec != std::errc() || shortForm.contains('e') || !DecimalBytesToBcd(shortForm, bcd)) {
+    // A double below 1e-4 or from 1e17 up has an exponent in that form,
+    // which no decimal text has: its shortest fixed form is the same number.
+    const bool exponent = ec == std::errc() && shortForm.contains('e');
+    char fixed[FmtBcdMaxDigits + 4];
+    const auto [fixedEnd, fixedEc] =
+        exponent
+            ? std::to_chars(fixed, fixed + sizeof fixed, Value.toDouble(), std::chars_format::fixed)
+            : std::to_chars_result{fixed, std::errc::invalid_argument};
+    const bool packed = exponent
+                            ? fixedEc == std::errc() &&
+                                  DecimalBytesToBcd(QByteArrayView(fixed, fixedEnd - fixed), bcd)
+                            : ec == std::errc() && DecimalBytesToBcd(shortForm, bcd);
+    if (!packed) {
       const QString text = Value.typeId() == QMetaType::Double
                                ? QString::number(Value.toDouble(), 'g', 17)
                                : Value.toString();

@@ -1075,30 +1075,36 @@ TEST(SqlBuffer, SharedServerTextsAppendAfterTheReadersText) {
   }
 }
 
-// A double written to an exact decimal keeps its 17 significant digits.
+// A double written to an exact decimal keeps its 17 significant digits;
+// one whose 17 digits need an exponent goes in by its shortest fixed form,
+// and one with more digits in that form than a decimal holds is refused.
 TEST(SqlBuffer, DoublesGoIntoExactDecimalsWithSeventeenDigits) {
   TSqlBuffer buffer(nullptr);
   buffer.BindFields(nullptr, {info(0, "d", ftFMTBcd)});
   const PFieldDesc d = buffer.SqlFields()->GetItem(0);
   PRecordData r = buffer.Add();
-  for (double v :
-       {0.1, 1234.56, -2.5, 142857.14285714287, 1e16, 123456789012345678.0, 0.0001, -0.0, 5e-324}) {
+  for (double v : {0.1, 1234.56, -2.5, 142857.14285714287, 1e16, 0.0001, -0.0}) {
     SCOPED_TRACE(v);
     uint8_t bcd[FmtBcdDataSize];
-    const QString expected = QString::number(v, 'g', 17);
-    bool convertible = true;
-    try {
-      DecimalTextToBcd(expected, bcd);
-    } catch (const EConvertError &) {
-      convertible = false; // an exponent: no decimal text
-    }
-    if (!convertible) {
-      EXPECT_THROW(buffer.SetFieldValue(d, v, r), EConvertError);
-      continue;
-    }
+    DecimalTextToBcd(QString::number(v, 'g', 17), bcd);
     buffer.SetFieldValue(d, v, r);
     EXPECT_EQ(buffer.GetFieldValue(d, r).toString(), BcdToDecimalText(bcd));
   }
+  const struct {
+    double Value;
+    const char *Decimal;
+  } exponents[] = {{5e-5, "0.00005"},
+                   {-1e-6, "-0.000001"},
+                   {1.25e-10, "0.000000000125"},
+                   {123456789012345678.0, "123456789012345680"},
+                   {1e20, "100000000000000000000"}};
+  for (const auto &e : exponents) {
+    SCOPED_TRACE(e.Value);
+    buffer.SetFieldValue(d, e.Value, r);
+    EXPECT_EQ(buffer.GetFieldValue(d, r).toString().toStdString(), e.Decimal);
+  }
+  for (double v : {5e-324, 1e300})
+    EXPECT_THROW(buffer.SetFieldValue(d, v, r), EConvertError) << v;
 }
 
 // A close gives back what the records own (their own texts, variants, blob

@@ -3074,3 +3074,54 @@ TEST_F(ImportWizardEnv, ATimeOfDayIntoADateTimeColumnIsTheSameInEveryMode) {
       delete w;
     }
 }
+
+// A decimal column gets the value the file holds in every mode type, also
+// one so small or so large that a floating-point number would write it
+// with an exponent.
+TEST_F(ImportWizardEnv, SmallDecimalsArriveWholeInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE decimals (id INT PRIMARY KEY, "
+                                         "dc DECIMAL(20,6), db DOUBLE)")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("decimals.csv"));
+  WriteFile(file, "1;0,00005;0,00005\n2;-0,000001;-0,000001\n3;1.234,5;1.234,5\n"
+                  "4;12345678,25;1e-7\n5;0,0001;0,0001\n");
+  const QStringList expected{"1\t0.000050\t0.00005", "2\t-0.000001\t-0.000001",
+                             "3\t1234.500000\t1234.5", "4\t12345678.250000\t0.0000001",
+                             "5\t0.000100\t0.0001"};
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM decimals")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("decimals")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itCSV)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    TImportEngine *e = w->ImportEngine();
+    e->Formats().Settings.DecimalSeparator = u',';
+    e->Formats().Settings.ThousandSeparator = u'.';
+    e->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itCSV);
+    ASSERT_TRUE(page);
+    page->AutoFill();
+    while (w->pcWizard()->ActivePage() != w->Page(ipImportAdvanced) && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    QAbstractButton *mode = nullptr;
+    for (QAbstractButton *b : w->rgImportModeType()->buttons())
+      if (b->text().remove(QLatin1Char('&')) == QLatin1String(button))
+        mode = b;
+    ASSERT_TRUE(mode);
+    mode->click();
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    Run(w);
+    QString log;
+    for (const auto &line : w->ProgressFrame()->Progress().Log())
+      log += line.Text + QLatin1Char('\n');
+    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+        << S(log);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, dc, db FROM decimals ORDER BY id")), expected);
+    w->WaitThread();
+    delete w;
+  }
+}
