@@ -158,7 +158,13 @@ QString TMyDefinitionBuilder::GetAlterFieldScript(const TMyField &field,
   if (character && (flags & myffBinary))
     text += QStringLiteral(" BINARY");
   const bool generated = field.GeneratedType() != mgftUnknown;
-  if (generated && features.IsGeneratedFieldSupported()) {
+  if (field.RowPeriod() != mrpNone) {
+    // the server fills it with each row version's start or end
+    text += field.RowPeriod() == mrpRowStart ? QStringLiteral(" GENERATED ALWAYS AS ROW START")
+                                             : QStringLiteral(" GENERATED ALWAYS AS ROW END");
+    if (field.Invisible())
+      text += QStringLiteral(" INVISIBLE");
+  } else if (generated && features.IsGeneratedFieldSupported()) {
     text += QStringLiteral(" GENERATED ALWAYS AS (%1) %2")
                 .arg(field.GeneratedExpression(),
                      TMyField::GetGeneratedFieldTypeAsString(field.GeneratedType()));
@@ -189,6 +195,9 @@ QString TMyDefinitionBuilder::GetAlterFieldScript(const TMyField &field,
     text += QStringLiteral(" UNIQUE");
   if ((flags & myffPriKey) && !(old & myffPriKey) && !options.ExcludePrimaryKey)
     text += QStringLiteral(" PRIMARY KEY");
+  // a definition without it would keep the column's old values in the history
+  if (field.WithoutVersioning())
+    text += QStringLiteral(" WITHOUT SYSTEM VERSIONING");
   if (!field.Comment().isEmpty() && features.IsFieldCommentSupported())
     text +=
         QStringLiteral(" COMMENT ") + EscapeMySqlString(field.Comment(), true, options.EscapeMode);
@@ -374,6 +383,10 @@ QString TMyDefinitionBuilder::GetTableDefinition(const TMyTable &table,
   if ((parts & mtdtForeignKeys) && features.IsForeignKeysSupported())
     for (int i = 0; i < table.ForeignKeys()->Count(); ++i)
       clauses << GetForeignKeyClause(*table.ForeignKeys()->GetItems(i), features);
+  if (!table.PeriodStartColumn().isEmpty() && !table.PeriodEndColumn().isEmpty())
+    clauses << QStringLiteral("PERIOD FOR SYSTEM_TIME (%1, %2)")
+                   .arg(QuoteFor(table.PeriodStartColumn(), &table),
+                        QuoteFor(table.PeriodEndColumn(), &table));
   for (const TMyCheckConstraint &check : table.CheckConstraints())
     clauses << check.Clause;
 
@@ -388,7 +401,11 @@ QString TMyDefinitionBuilder::GetTableDefinition(const TMyTable &table,
       GetTableOptionsText(table, features, db ? db->TrimCommentsLength() : 0, mode);
   if (!options.isEmpty())
     text += QLatin1Char(' ') + options;
-  const QString partitions = GetPartitionsDefinition(table, mode);
+  if (table.SystemVersioned())
+    text += QStringLiteral(" WITH SYSTEM VERSIONING");
+  QString partitions = GetPartitionsDefinition(table, mode);
+  if (partitions.isEmpty() && table.SystemVersioned())
+    partitions = table.SystemTimePartitioning();
   if (!partitions.isEmpty())
     text += QLatin1Char('\n') + partitions;
   text += QLatin1Char(';');

@@ -252,6 +252,14 @@ void LoadFields(TMyDatabase &db, TMyFields *fields, const TMyRows &rows, bool us
     f->SetComment(col(r, "Comment", "COLUMN_COMMENT"));
     f->SetCheckExpression(ColumnCheckFromCreate(create, f->Name()), f->Name());
     f->SetInvisible(extra.contains(QLatin1String("invisible")));
+    // a versioned table's own columns
+    const QString line = ColumnLineFromCreate(create, f->Name());
+    f->SetRowPeriod(
+        FindOutsideTexts(line, QLatin1String(" GENERATED ALWAYS AS ROW START")) >= 0 ? mrpRowStart
+        : FindOutsideTexts(line, QLatin1String(" GENERATED ALWAYS AS ROW END")) >= 0 ? mrpRowEnd
+                                                                                     : mrpNone);
+    f->SetWithoutVersioning(FindOutsideTexts(line, QLatin1String(" WITHOUT SYSTEM VERSIONING")) >=
+                            0);
   }
 }
 

@@ -82,6 +82,11 @@ using TMyFieldFlags = unsigned;
 
 enum TMyGeneratedFieldType { mgftUnknown, mgftVirtual, mgftStored, mgftPersistent };
 
+// The part a column plays in a system-versioned table's period (MariaDB):
+// none, or the server's start or end time of each row version
+// (GENERATED ALWAYS AS ROW START / ROW END).
+enum TMyRowPeriod { mrpNone, mrpRowStart, mrpRowEnd };
+
 // A column type as the server writes it ("decimal(10,2) unsigned zerofill",
 // "enum('a','b')"), taken apart.
 struct TMyColumnType {
@@ -382,6 +387,14 @@ public:
   // without it would make the server store the values plain again.
   bool Compressed() const { return FCompressed; }
   void SetCompressed(bool value) { FCompressed = value; }
+  // In a system-versioned table: the column holds the start or end of each
+  // row version (a generated column the server fills), and the column is
+  // left out of the versioning (WITHOUT SYSTEM VERSIONING). Both as the
+  // server reported them; every definition of the column keeps them.
+  TMyRowPeriod RowPeriod() const { return FRowPeriod; }
+  void SetRowPeriod(TMyRowPeriod value) { FRowPeriod = value; }
+  bool WithoutVersioning() const { return FWithoutVersioning; }
+  void SetWithoutVersioning(bool value) { FWithoutVersioning = value; }
   // --- editing the column (DDL of the column lives in MySQLMetaTableDdl.cpp)
   void SetFieldType(TMyFieldType value);
   void SetSize(int value);
@@ -440,6 +453,8 @@ private:
   QString FCheckExpression, FCheckColumn;
   bool FInvisible = false;
   bool FCompressed = false;
+  TMyRowPeriod FRowPeriod = mrpNone;
+  bool FWithoutVersioning = false;
   bool FOnUpdateCurrentTimestamp = false, FDefaultIsExpression = false;
   TMyGeneratedFieldType FGeneratedType = mgftUnknown;
   int FUseDimension = -1;
@@ -780,6 +795,17 @@ public:
   bool GetTransactSafe() const { return TransactSafe(); }
   // Reloads the table's status: engine, comment, sizes.
   void RefreshAppendix();
+  // The server keeps the old versions of the table's rows (MariaDB's WITH
+  // SYSTEM VERSIONING).
+  bool SystemVersioned() const { return FSystemVersioned; }
+  // The columns of the table's PERIOD FOR SYSTEM_TIME when the table
+  // declares them; empty for the server's own hidden ones.
+  QString PeriodStartColumn() const { return FPeriodStart; }
+  QString PeriodEndColumn() const { return FPeriodEnd; }
+  // The table's PARTITION BY SYSTEM_TIME clause as the server wrote it
+  // (history partitions, which the partition model does not take apart);
+  // empty for other tables.
+  QString SystemTimePartitioning() const { return FSystemTimePartitioning; }
 
   // --- DDL (MySQLMetaTableDdl.cpp)
   bool Temporary() const { return FTemporary; }
@@ -838,6 +864,8 @@ private:
   TMyTableOptions FOptions;
   TMyTableType FTableType = TMyTableType::myttMyISAM;
   QString FEngineName;
+  bool FSystemVersioned = false;
+  QString FPeriodStart, FPeriodEnd, FSystemTimePartitioning;
 };
 
 class TMyTables : public TMetaItemsCollection {

@@ -641,6 +641,8 @@ void TMyField::Assign(TPersistent *source) {
   FCheckColumn = src->FCheckColumn;
   FInvisible = src->FInvisible;
   FCompressed = src->FCompressed;
+  FRowPeriod = src->FRowPeriod;
+  FWithoutVersioning = src->FWithoutVersioning;
   FMoved = false;
   FHasSaved = false;
   SetCreateText(src->CreateText());
@@ -1015,6 +1017,10 @@ void TMyTable::Assign(TPersistent *source) {
   FEngineName = src->FEngineName;
   FTableType = src->FTableType;
   FTemporary = src->FTemporary;
+  FSystemVersioned = src->FSystemVersioned;
+  FPeriodStart = src->FPeriodStart;
+  FPeriodEnd = src->FPeriodEnd;
+  FSystemTimePartitioning = src->FSystemTimePartitioning;
   FDefinitionType = src->FDefinitionType;
   auto copy = [](TMetaCollection *from, TMetaCollection *to) {
     to->Clear();
@@ -1196,6 +1202,19 @@ void TMyTable::ReadOptionsFromCreateText() {
                    : insert == QLatin1String("LAST") ? myimLast
                                                      : myimNo;
   o.Charset = take(charset);
+  static const QRegularExpression versioning(QStringLiteral("\\bWITH SYSTEM VERSIONING\\b"));
+  FSystemVersioned = versioning.match(tail).hasMatch();
+  // the period's columns when the table names them
+  static const QRegularExpression period(
+      QStringLiteral("\n\\s*PERIOD FOR SYSTEM_TIME \\((`(?:[^`]|``)+`), (`(?:[^`]|``)+`)\\)"));
+  const QRegularExpressionMatch p = period.match(CreateText());
+  FPeriodStart = p.hasMatch() ? DequoteName(p.captured(1), QLatin1Char('`')) : QString();
+  FPeriodEnd = p.hasMatch() ? DequoteName(p.captured(2), QLatin1Char('`')) : QString();
+  static const QRegularExpression historyPartitions(
+      QStringLiteral("\\sPARTITION BY SYSTEM_TIME\\b"));
+  const QRegularExpressionMatch h = historyPartitions.match(CreateText());
+  FSystemTimePartitioning =
+      h.hasMatch() ? CreateText().mid(h.capturedStart()).trimmed() : QString();
 }
 
 QString TMyTable::DoGetDefinition() const {

@@ -275,6 +275,44 @@ TEST_P(EveryObjectKindTest, SequencesArriveAndServeTheirOwnDatabase) {
     EXPECT_EQ(Read(database, next).toStdString(), "100\ta\n105\tb\n110\tc\n8\n");
 }
 
+// System-versioned tables (MariaDB) arrive versioned, as the client reads
+// them: the implicit period, a column left out of the versioning, declared
+// row start and end columns (invisible timestamps in the key, visible
+// transaction ids), history partitions; their current rows arrive too.
+TEST_P(EveryObjectKindTest, SystemVersionedTablesArriveVersioned) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE plain_v (id INT PRIMARY KEY, a VARCHAR(10)) WITH SYSTEM VERSIONING;
+CREATE TABLE `part ü` (id INT PRIMARY KEY, a INT COMMENT 'kept' WITHOUT SYSTEM VERSIONING,
+  b INT) COMMENT 'teils' WITH SYSTEM VERSIONING;
+CREATE TABLE stamped (id INT PRIMARY KEY, a INT,
+  `from` TIMESTAMP(6) GENERATED ALWAYS AS ROW START INVISIBLE COMMENT 'since',
+  `to` TIMESTAMP(6) GENERATED ALWAYS AS ROW END INVISIBLE,
+  PERIOD FOR SYSTEM_TIME (`from`, `to`), KEY (a)) WITH SYSTEM VERSIONING;
+CREATE TABLE by_trx (id INT, s BIGINT UNSIGNED AS ROW START, e BIGINT UNSIGNED AS ROW END,
+  PERIOD FOR SYSTEM_TIME (s, e)) ENGINE=InnoDB WITH SYSTEM VERSIONING;
+CREATE TABLE hist (id INT, a INT) WITH SYSTEM VERSIONING
+  PARTITION BY SYSTEM_TIME LIMIT 100 (PARTITION p0 HISTORY, PARTITION pn CURRENT);
+CREATE TABLE one_col (id INT PRIMARY KEY, a INT WITH SYSTEM VERSIONING, b INT);
+INSERT INTO plain_v VALUES (1, 'a'), (2, 'b');
+UPDATE plain_v SET a = 'c' WHERE id = 2;
+INSERT INTO `part ü` VALUES (1, 2, 3);
+INSERT INTO stamped (id, a) VALUES (1, 5);
+INSERT INTO by_trx (id) VALUES (7);
+INSERT INTO hist VALUES (1, 1);
+INSERT INTO one_col VALUES (1, 2, 3);
+)sql"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  for (const char *table : {"plain_v", "`part ü`", "stamped", "by_trx", "hist", "one_col"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE %1").arg(table);
+    EXPECT_EQ(Read(target, create).toStdString(), Read(Source->Name(), create).toStdString());
+    EXPECT_TRUE(Read(target, create).contains("WITH SYSTEM VERSIONING")) << table;
+    const QString rows = QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(table);
+    EXPECT_EQ(Read(target, rows).toStdString(), Read(Source->Name(), rows).toStdString());
+  }
+  EXPECT_EQ(Read(target, "SELECT id, a FROM plain_v ORDER BY id").toStdString(), "1\ta\n2\tc\n");
+}
+
 // Everything at once: the server's dump tool reads the structure and the
 // rows of the result as it reads those of the source (hash partitions and
 // sub-partitions the server numbered itself too).
