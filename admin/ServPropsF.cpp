@@ -627,6 +627,18 @@ bool TfmServerProps::EditVariable(const QString *value, int scope) {
     ShowCurrentError();
     return false;
   }
+  // A new sql_mode of the window's own session decides how the literals it
+  // sends from now on are written: under NO_BACKSLASH_ESCAPES a backslash is
+  // no escape, and doubling it would write two.
+  if (scope != 1 && name.compare(QLatin1String("sql_mode"), Qt::CaseInsensitive) == 0) {
+    try {
+      const TMyRows mode = host->ReadRows(QStringLiteral("SELECT @@SESSION.sql_mode"));
+      TMyServerInfo info = host->ServerInfo();
+      info.SqlMode = mode.Rows.value(0).value(0);
+      host->SetServerInfo(info);
+    } catch (...) {
+    }
+  }
   // The value as the server now reads it.
   try {
     const TMyRows now = host->ReadRows(

@@ -19,11 +19,13 @@
 #include "frames/BaseHostWithListF.h"
 #include "appcore/BaseServer.h"
 #include "foundation/storage/PropRoutines.h"
+#include "foundation/forms/krDialogs.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/MainEntryPoints.h"
+#include "shell/OkCancelFr.h"
 #include "tests/support/WindowShots.h"
 
 #include <QLabel>
@@ -33,6 +35,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -203,6 +206,61 @@ TEST_F(ServerToolsTest, ServerPropertiesShowVariablesTheUptimeAndSetAValue) {
   }
   EXPECT_EQ(w->SystemModel()->Rows().Rows[row].value(1), modes);
   Shots(w, "server-properties");
+}
+
+// The value a user types is the value the variable gets, also after the user
+// switched the window's own session to NO_BACKSLASH_ESCAPES (by a double
+// click on sql_mode, as below).
+TEST_F(ServerToolsTest, AValueSetAfterTheSessionStoppedBackslashEscapesIsTheTypedOne) {
+  TMyDatabase *db = Connected(QStringLiteral("propsmode"), QStringLiteral("mysql"));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 650);
+  ASSERT_TRUE(w->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+  w->Pages()->setCurrentWidget(w->tsSysVar());
+  Process();
+  w->SelectDivision(false, vdAll);
+  // The set-variable dialog as the user fills it: the value, "Session", OK.
+  auto setBySession = [&](const QString &name, const QString &value) {
+    const int row = w->SystemRow(name);
+    ASSERT_GE(row, 0) << S(name);
+    const QModelIndex index = w->SystemModel()->index(row, 1);
+    w->tlSysVar()->scrollTo(index);
+    Process();
+    bool asked = false;
+    SetDialogRunHook([&](QDialog *dialog) {
+      auto *set = qobject_cast<TfmSetVaraible *>(dialog);
+      ASSERT_NE(set, nullptr);
+      asked = true;
+      set->edValue()->setText(value);
+      set->SetKind(2);
+      auto *ok = set->findChild<TOkCancelFrame *>();
+      ASSERT_NE(ok, nullptr);
+      QMetaObject::invokeMethod(ok->buOK(), &QPushButton::click, Qt::QueuedConnection);
+    });
+    const QPoint at = w->tlSysVar()->visualRect(index).center();
+    QTest::mouseClick(w->tlSysVar()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->tlSysVar()->viewport(), Qt::LeftButton, {}, at);
+    Process();
+    SetDialogRunHook({});
+    EXPECT_TRUE(asked) << S(name);
+  };
+  setBySession(QStringLiteral("sql_mode"), QStringLiteral("NO_BACKSLASH_ESCAPES"));
+  EXPECT_EQ(S(w->SystemModel()->Rows().Rows[w->SystemRow(QStringLiteral("sql_mode"))].value(1)),
+            "NO_BACKSLASH_ESCAPES")
+      << S(Dialogs.Shown.join('\n'));
+  // A backslash and a quote: the row shows what the server now holds.
+  const QString typed = QStringLiteral("a\\b'c");
+  setBySession(QStringLiteral("default_master_connection"), typed);
+  EXPECT_EQ(S(w->SystemModel()
+                  ->Rows()
+                  .Rows[w->SystemRow(QStringLiteral("default_master_connection"))]
+                  .value(1)),
+            S(typed))
+      << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
 
 TEST_F(ServerToolsTest, EachPageOffersItsCommandsAndExportsWhatItShows) {
