@@ -133,6 +133,22 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
   for (int i = 0; i < table->Fields()->Count(); ++i)
     columns << TMyDefinitionBuilder::GetAlterFieldScript(*table->Fields()->GetItems(i), *features,
                                                          columnOptions);
+  const bool otherDatabase = options.Target && options.Target != options.Source &&
+                             options.Target->Name() != options.Source->Name();
+  // The table's own CHECK constraints go with it (its rows meet them).
+  // MySQL names them database-wide, so a copy beside its source names them
+  // as it names the other parts; MariaDB names them per table.
+  const bool renameChecks = !otherDatabase && features->ServerType() == TMyServerType::mystMySQL;
+  for (const TMyCheckConstraint &check : table->CheckConstraints()) {
+    QString clause = check.Clause;
+    const QString named = QStringLiteral("CONSTRAINT ") + Q(check.Name);
+    if (renameChecks && !check.Name.isEmpty() && clause.startsWith(named))
+      clause.replace(
+          0, named.size(),
+          QStringLiteral("CONSTRAINT ") +
+              Q(TDuplicateRules::SubObjectName(check.Name, table->Name(), options.NewName, true)));
+    columns << clause;
+  }
   const TMySqlEscapeMode mode = fieldOptions.EscapeMode;
   QString create = QStringLiteral("CREATE TABLE %1 (\n  ").arg(Q(options.NewName)) +
                    columns.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
@@ -150,8 +166,6 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
       autoInc ? TMyDefinitionBuilder::GetAlterFieldScript(*autoInc, *features, fieldOptions)
               : QString();
 
-  const bool otherDatabase = options.Target && options.Target != options.Source &&
-                             options.Target->Name() != options.Source->Name();
   QString data;
   if (options.CopyData) {
     data = QStringLiteral("\n\n");

@@ -276,3 +276,37 @@ TEST_F(DuplicateWizardTest, AFederatedServerIsCopiedOnItsHost) {
 }
 
 } // namespace
+
+// The table's own CHECK constraints, named and unnamed, go with its copy
+// into the same and into another database: the copy refuses what the source
+// refuses.
+TEST_F(DuplicateWizardTest, ATablesChecksGoWithItsCopy) {
+  Client("CREATE TABLE checked (id INT PRIMARY KEY, lo INT, hi INT, "
+         "CONSTRAINT `lo below ``hi``` CHECK (lo < hi), CHECK (id > 0)); "
+         "INSERT INTO checked VALUES (1, 1, 2)");
+  Db->Tables()->RefreshNames();
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  const QString source = Client("SHOW CREATE TABLE checked").section('\t', 1);
+  for (TMyDatabase *into : {static_cast<TMyDatabase *>(nullptr), other}) {
+    SCOPED_TRACE(into ? "into another database" : "beside the source");
+    TfmMyDuplicateWizard &w = Open("checked", into);
+    w.edName()->setText("checked_copy");
+    w.NextPage();
+    w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    RunToTheEnd(w);
+    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    Dialogs.Shown.clear();
+    const QString table = into ? "`" + scratch2->Name() + "`.checked_copy" : "checked_copy";
+    EXPECT_EQ(Client("SHOW CREATE TABLE " + table).section('\t', 1).toStdString(),
+              QString(source).replace("`checked`", "`checked_copy`").toStdString());
+    EXPECT_EQ(Client("SELECT * FROM " + table), "1\t1\t2");
+    EXPECT_NE(tessaly::test::ExecOnSandbox(Sandbox, "INSERT INTO `" +
+                                                        (into ? scratch2->Name() : Db->Name()) +
+                                                        "`.checked_copy VALUES (2, 3, 3)"),
+              QString());
+  }
+  Wizard.reset();
+  other->Disconnect();
+}
