@@ -152,12 +152,9 @@ template <class T> int cmp(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// The slot of a wide text holds a QString* the record owns, or the address
-// of a shared UTF-8 text with its lowest bit set, and the next bit set too
-// where the text is known to be plain ASCII (shared texts are 4-byte
-// aligned). A shared text is its size (4 bytes) followed by its bytes.
-constexpr uintptr_t SharedTextBit = 1;
-constexpr uintptr_t SharedAsciiBit = 2;
+// The slot of a wide text (see TSqlBuffer::SharedTextBit).
+constexpr uintptr_t SharedTextBit = TSqlBuffer::SharedTextBit;
+constexpr uintptr_t SharedAsciiBit = TSqlBuffer::SharedAsciiBit;
 
 uintptr_t wideSlot(const uint8_t *Value) {
   return load<uintptr_t>(Value);
@@ -590,11 +587,9 @@ bool packServerDecimal(const char *t, qsizetype n, uint8_t *Bcd) {
 
 // A decimal from the server is kept in its record as the server's own text
 // where that text is the one the packed form reads back as (no leading
-// zeros, no negative zero) and fits: a tag byte (a bit the precision of the
-// packed form never has, with the text's length), then the text. Readers
-// then give it as it came, without packing and unpacking it again.
-constexpr uint8_t DecimalTextTag = 0x80;
-constexpr int DecimalTextMax = FmtBcdDataSize - 1;
+// zeros, no negative zero) and fits: a tag byte (DecimalTextTag with the
+// text's length), then the text. Readers then give it as it came, without
+// packing and unpacking it again.
 
 constexpr uint64_t EveryByte(uint8_t b) {
   return 0x0101010101010101ULL * b;
@@ -780,12 +775,7 @@ char16_t *AppendRoomGrowing(QString &Text, qsizetype Count) {
   return reinterpret_cast<char16_t *>(Text.data()) + at;
 }
 
-void AppendDecimalText(QString &Text, const uint8_t *Bcd) {
-  if (Bcd[0] & DecimalTextTag) { // as StoredDecimalText reads it
-    AppendAscii(Text, reinterpret_cast<const char *>(Bcd + 1),
-                std::min<int>(Bcd[0] & ~DecimalTextTag, DecimalTextMax));
-    return;
-  }
+void AppendPackedDecimalText(QString &Text, const uint8_t *Bcd) {
   char16_t text[FmtBcdMaxDigits + 3];
   const int n = PackedDecimalText(Bcd, text);
   std::memcpy(AppendRoom(Text, n), text, size_t(n) * sizeof(char16_t));
@@ -1046,7 +1036,7 @@ QString TSqlBuffer::WideValueAt(const uint8_t *Value) {
   return slot ? wideValueOf(slot) : QStringLiteral("");
 }
 
-void TSqlBuffer::AppendWideValueAt(QString &Text, const uint8_t *Value) {
+void TSqlBuffer::AppendOtherWideValueAt(QString &Text, const uint8_t *Value) {
   const uintptr_t slot = wideSlot(Value);
   if (!slot)
     return;

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -207,8 +208,17 @@ public:
   // The room a variant column keeps after its variant's pointer for such a
   // text: a date-time with six fraction digits, and its end.
   static constexpr int VariantTextRoom = 27;
-  // The same text appended to Text.
+  // The same text appended to Text: a shared text known to be plain
+  // ASCII (a fetch's usual one) inline, as a grid asks for every row.
   static void AppendWideValueAt(QString &Text, const uint8_t *Value);
+  static void AppendOtherWideValueAt(QString &Text, const uint8_t *Value);
+  // The slot of a wide text holds a QString* the record owns, or the
+  // address of a shared UTF-8 text with its lowest bit set, and the next
+  // bit set too where the text is known to be plain ASCII (shared texts
+  // are 4-byte aligned). A shared text is its size (4 bytes) followed by
+  // its bytes.
+  static constexpr uintptr_t SharedTextBit = 1;
+  static constexpr uintptr_t SharedAsciiBit = 2;
   // The same text where it is kept, without a copy: its UTF-8 bytes in the
   // shared blocks (true; empty for none), or the record's own text (false).
   static bool WideBytesAt(const uint8_t *Value, QByteArrayView &Utf8, const QString *&Text);
@@ -470,6 +480,18 @@ inline void AppendAscii(QString &Text, const char *Bytes, qsizetype Count) {
     return;
   WidenBytes(AppendRoom(Text, Count), Bytes, Count);
 }
+inline void TSqlBuffer::AppendWideValueAt(QString &Text, const uint8_t *Value) {
+  uintptr_t slot;
+  std::memcpy(&slot, Value, sizeof slot);
+  if ((slot & (SharedTextBit | SharedAsciiBit)) == (SharedTextBit | SharedAsciiBit)) {
+    const char *p = reinterpret_cast<const char *>(slot & ~(SharedTextBit | SharedAsciiBit));
+    uint32_t size;
+    std::memcpy(&size, p, sizeof size);
+    AppendAscii(Text, p + sizeof size, qsizetype(size));
+    return;
+  }
+  AppendOtherWideValueAt(Text, Value);
+}
 // The size of a text kept in Room bytes of a record, ended by a zero byte
 // where it is shorter (a date's server text): looked for eight bytes at a
 // time, as a grid reads it for every date shown.
@@ -517,8 +539,23 @@ Q_ALWAYS_INLINE void AppendIntegerText(QString &Text, qint64 Value) {
 // The text of a record's decimal value: the packed form, or the server's
 // text where the record keeps that (see StoreDecimalText).
 QString BcdToDecimalText(const uint8_t *Bcd);
-// The same text appended to Text.
-void AppendDecimalText(QString &Text, const uint8_t *Bcd);
+// A decimal kept as the server's text (see StoreDecimalText) has a tag
+// byte first: this bit (which the precision of the packed form never has)
+// and the text's length, at most DecimalTextMax.
+constexpr uint8_t DecimalTextTag = 0x80;
+constexpr int DecimalTextMax = FmtBcdDataSize - 1;
+// AppendDecimalText of the packed form.
+void AppendPackedDecimalText(QString &Text, const uint8_t *Bcd);
+// The same text appended to Text: a kept text as its characters, inline
+// (a grid asks for every row).
+inline void AppendDecimalText(QString &Text, const uint8_t *Bcd) {
+  if (Bcd[0] & DecimalTextTag) { // as StoredDecimalText reads it
+    AppendAscii(Text, reinterpret_cast<const char *>(Bcd + 1),
+                std::min<int>(Bcd[0] & ~DecimalTextTag, DecimalTextMax));
+    return;
+  }
+  AppendPackedDecimalText(Text, Bcd);
+}
 // Keeps a decimal's text in a record's value of DataSize bytes in place of
 // its packed form, where the text is the one the packed form would read
 // back as and fits; false (nothing written) otherwise. Every reader of the
