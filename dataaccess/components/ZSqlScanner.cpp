@@ -675,6 +675,17 @@ int TZMySqlScanner::SkipPlainSource() {
   return p - start;
 }
 
+QString TZMySqlScanner::DelimiterOfCommand(const QString &Text) const {
+  // The first word after DELIMITER, as the client takes it: a comment or
+  // anything else behind it on the line is no part of the delimiter.
+  const QString rest = Text.mid(FDelimiterPos - 1 + 9).trimmed();
+  qsizetype end = 0;
+  while (end < rest.size() && !rest[end].isSpace())
+    ++end;
+  const QString delimiter = rest.left(end);
+  return delimiter == u";" ? QString() : delimiter; // ";" is the semicolon rule
+}
+
 void TZMySqlScanner::SetDelimiter(const QString &Value) {
   FDelimiter = Value;
   FTrimmedDelimiter = Value.trimmed();
@@ -715,12 +726,11 @@ bool TZMySqlScanner::IsStatementEnd(TZStatementText &Text, QStringView Token, in
 
   bool answer;
   if (FDelimiterStarted) {
-    answer = lineBreak;
+    // The command ends at its line end, also where a line comment behind it
+    // took the line break in.
+    answer = lineBreak || (TokenType == tokComment && Token.endsWith(u'\n'));
     if (answer) {
-      QString delimiter = Text.Text().mid(FDelimiterPos - 1 + 9).trimmed();
-      if (delimiter == u";")
-        delimiter.clear();
-      SetDelimiter(delimiter);
+      SetDelimiter(DelimiterOfCommand(Text.Text()));
       FIsDelimiterStmt = true;
     }
   } else if (!FTrimmedDelimiter.isEmpty()) {
@@ -756,10 +766,7 @@ void TZMySqlScanner::FinishStatement(QString &Text, QStringView Token, qint64 &C
   }
   if (Token.isEmpty() && FDelimiterStarted) {
     // A DELIMITER command on the last line of the text, without a line end.
-    QString delimiter = Text.mid(FDelimiterPos - 1 + 9).trimmed();
-    if (delimiter == u";")
-      delimiter.clear();
-    SetDelimiter(delimiter);
+    SetDelimiter(DelimiterOfCommand(Text));
     ResetTracking();
     return;
   }

@@ -153,8 +153,9 @@ protected:
   int ScanToken(int &Position, int &LineNo) override;
   int ScanComment(int &Position, int &LineNo) override;
   int ScanSymbol(int &Position, int &LineNo) override;
-  // A stored program's body keeps its comments.
-  bool IsCommentVisible() const override { return FBlocks.InBlock(); }
+  // A stored program's body keeps its comments; a DELIMITER command sees
+  // the line comment that ends it.
+  bool IsCommentVisible() const override { return FBlocks.InBlock() || FDelimiterStarted; }
   bool IsStatementEnd(TZStatementText &Text, QStringView Token, int TokenType) override;
   void FinishStatement(QString &Text, QStringView Token, qint64 &CurrLen) override;
   // A statement that was cut by the end of the text and is scanned again
@@ -168,6 +169,8 @@ protected:
 private:
   void ResetTracking();
   void SetDelimiter(const QString &Value);
+  // The delimiter a DELIMITER command whose text is given sets; empty for ";".
+  QString DelimiterOfCommand(const QString &Text) const;
   // Whether the custom delimiter is spelled from the 1-based position on.
   bool DelimiterAt(int Pos);
   // A word or number that ends where the custom delimiter begins in it.

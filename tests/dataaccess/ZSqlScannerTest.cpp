@@ -18,9 +18,10 @@ struct Piece {
 
 // Every statement of a script as the batch executor sees it (line breaks
 // shown, source formatting kept, the line of the first token reported).
-QList<Piece> split(const QString &script, bool keepFormatting = true) {
+QList<Piece> split(const QString &script, bool keepFormatting = true, bool showComment = false) {
   TZMySqlScanner scanner;
   scanner.SetShowEol(true);
+  scanner.SetShowComment(showComment);
   scanner.SetSkipInitialEmptyLines(keepFormatting);
   scanner.SetKeepSQLFormatting(keepFormatting);
   scanner.SetBuffer(script);
@@ -145,6 +146,47 @@ TEST(MySqlScanner, SplitsStatementsByTheServerRules) {
         t = ";";
     EXPECT_EQ(got, c.expected) << c.name;
   }
+}
+
+// A DELIMITER command ends at its line end and takes the first word behind
+// it, as the client does, with the comments shown (the script parser) or
+// not (the batch executor).
+TEST(MySqlScanner, ADelimiterCommandTakesTheFirstWordOfItsLine) {
+  struct Case {
+    const char *name;
+    QString script;
+    QStringList expected; // the statements but the DELIMITER commands
+  };
+  const Case cases[] = {
+      {"line comment behind the delimiter",
+       "DELIMITER $$ -- switch\nSELECT 3$$\nDELIMITER ; -- back\nSELECT 4;",
+       {"SELECT 3", "SELECT 4"}},
+      {"hash comment behind the delimiter",
+       "DELIMITER //  # c\nSELECT 5//\nSELECT 6//",
+       {"SELECT 5", "SELECT 6"}},
+      {"block comment behind the delimiter",
+       "DELIMITER ;; /* x */\nSELECT 7;;SELECT 8;;",
+       {"SELECT 7", "SELECT 8"}},
+      {"a second word behind the delimiter", "DELIMITER $$ x\nSELECT 9$$", {"SELECT 9"}},
+      {"a comment on the last line", "SELECT 1;\nDELIMITER $$ -- end", {"SELECT 1"}},
+  };
+  for (bool showComment : {false, true}) {
+    for (const Case &c : cases) {
+      QStringList got;
+      for (const Piece &p : split(c.script, true, showComment))
+        if (!p.text.trimmed().startsWith(QLatin1String("DELIMITER"), Qt::CaseInsensitive))
+          got << p.text.trimmed();
+      EXPECT_EQ(got, c.expected) << c.name << (showComment ? " (comments shown)" : "");
+    }
+  }
+  TZMySqlScanner scanner;
+  scanner.SetShowEol(true);
+  scanner.SetBuffer(QStringLiteral("SELECT 1;\nDELIMITER $$ -- end"));
+  int pos = 0;
+  qint64 len = 0, line = 0;
+  while (!scanner.Eof())
+    scanner.ExtractStatement(pos, len, line);
+  EXPECT_EQ(scanner.Delimiter(), QStringLiteral("$$"));
 }
 
 TEST(MySqlScanner, ReportsPositionsLinesAndDelimiterCommands) {

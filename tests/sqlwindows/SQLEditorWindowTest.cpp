@@ -248,6 +248,22 @@ TEST_F(Editor, ShowEachResultPausesAfterASelect) {
       QStringLiteral("2"));
 }
 
+// F9 runs every statement of a script whose DELIMITER commands carry a
+// comment behind the delimiter, two statements on one line among them.
+TEST_F(Editor, F9RunsTheStatementsBehindDelimiterCommandsWithComments) {
+  Open();
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  SetText(QStringLiteral("DELIMITER $$ -- two on one line\nINSERT INTO t SELECT 1$$INSERT INTO t "
+                         "SELECT 2$$\nDELIMITER ; # back\nSELECT a FROM t ORDER BY a;\n"));
+  w->smmEdit()->setFocus();
+  QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+  WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+  EXPECT_EQ(Rows(), QStringList({"1", "2"})) << Messages().toStdString();
+  EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2"));
+}
+
 TEST_F(Editor, WithoutShowEachResultTheLastResultShows) {
   Open();
   struct Case {

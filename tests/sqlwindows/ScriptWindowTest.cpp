@@ -154,9 +154,10 @@ TEST(ScriptWindow, F9RunsTheSelectionOnlyWithExecuteSelText) {
   }
 }
 
-// F9 in the editor runs each statement of a line that holds two behind a
-// custom delimiter, the delimiter right behind a number.
-TEST(ScriptWindow, F9RunsTwoStatementsOfALineBehindACustomDelimiter) {
+// F9 in the editor runs every statement of scripts that change the
+// delimiter: two statements on one line, the delimiter right behind a
+// number; comments behind the DELIMITER commands.
+TEST(ScriptWindow, F9RunsEveryStatementBehindCustomDelimiters) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
   ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
@@ -164,15 +165,25 @@ TEST(ScriptWindow, F9RunsTwoStatementsOfALineBehindACustomDelimiter) {
   win.w->resize(900, 600);
   win.w->show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(win.w));
-  win.w->SetScriptText(QStringLiteral("DELIMITER $$\nINSERT INTO t SELECT 1$$INSERT INTO t SELECT "
-                                      "2$$\nDELIMITER ;\nINSERT INTO t SELECT 3;\n"));
-  win.w->smmEdit()->setFocus();
-  win.w->smmEdit()->SetCaretPos(0);
-  QTest::keyClick(win.w->smmEdit(), Qt::Key_F9);
-  win.WaitForRun();
-  EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("1 2 3")) << win.Status().toStdString();
-  EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
-  EXPECT_EQ(win.w->Messages()->rowCount(), 0);
+  const QString scripts[] = {
+      QStringLiteral("DELIMITER $$\nINSERT INTO t SELECT 1$$INSERT INTO t SELECT 2$$\nDELIMITER "
+                     ";\nINSERT INTO t SELECT 3;\n"),
+      QStringLiteral("DELIMITER $$ -- for the next two\nINSERT INTO t SELECT 1$$\nINSERT INTO t "
+                     "SELECT 2$$\nDELIMITER ; # back\nINSERT INTO t SELECT 3;\n"),
+  };
+  for (const QString &script : scripts) {
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_EQ(scratch.Exec(QStringLiteral("DELETE FROM t")), QString());
+    win.w->SetScriptText(script);
+    win.w->smmEdit()->setFocus();
+    win.w->smmEdit()->SetCaretPos(0);
+    QTest::keyClick(win.w->smmEdit(), Qt::Key_F9);
+    win.WaitForRun();
+    EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("1 2 3"))
+        << win.Status().toStdString();
+    EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
+    EXPECT_EQ(win.w->Messages()->rowCount(), 0);
+  }
 }
 
 // The caption tells how far a run got while it goes, and no more once it
