@@ -1,5 +1,6 @@
 #include "dataview/DataSetImportDestination.h"
 
+#include "dataaccess/dataset/SqlBuffer.h"
 #include "dataaccess/dataset/ZQuery.h"
 
 TDataSetImportDestination::TDataSetImportDestination(TDataSet *DataSet) : FDataSet(DataSet) {}
@@ -40,6 +41,14 @@ QVariant TDataSetImportDestination::FieldValue(int Index) const {
 
 void TDataSetImportDestination::SetFieldValue(int Index, const QVariant &Value) {
   Field(Index)->SetAsVariant(Value);
+}
+
+bool TDataSetImportDestination::SetFieldServerText(int Index, const QString &Text) {
+  const QString text = Text.trimmed();
+  if (!IsServerDateTimeText(text, Field(Index)->DataType()))
+    return false;
+  Field(Index)->SetAsVariant(text);
+  return true;
 }
 
 bool TDataSetImportDestination::Locate(const QString &KeyFields, const QVariant &KeyValues,

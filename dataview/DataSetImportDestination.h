@@ -26,6 +26,7 @@ public:
   void Cancel() override { FDataSet->Cancel(); }
   QVariant FieldValue(int Index) const override;
   void SetFieldValue(int Index, const QVariant &Value) override;
+  bool SetFieldServerText(int Index, const QString &Text) override;
   bool Locate(const QString &KeyFields, const QVariant &KeyValues, bool CaseInsensitive) override;
   void DisableControls() override { FDataSet->DisableControls(); }
   void EnableControls() override { FDataSet->EnableControls(); }

@@ -1403,8 +1403,18 @@ void TInfeed3::SetFieldValue(int FieldIndex, const QString &Text, QString &Error
       ds->SetFieldValue(FieldIndex, ExactBytes ? *ExactBytes : TextToAnsi(Text));
     } else {
       QVariant v;
-      TextToVariant(Text, type, v);
-      ds->SetFieldValue(FieldIndex, v);
+      bool kept = false;
+      try {
+        TextToVariant(Text, type, v);
+      } catch (const std::exception &) {
+        // A value in the server's own form that no date-time holds
+        // (838:59:59 in a TIME column) is the destination's to keep.
+        kept = FieldTypeCategory(type) == fcDateTime && ds->SetFieldServerText(FieldIndex, Text);
+        if (!kept)
+          throw;
+      }
+      if (!kept)
+        ds->SetFieldValue(FieldIndex, v);
     }
     if (OnImportCheckField)
       OnImportCheckField(this, FieldIndex, Text);

@@ -46,6 +46,15 @@ public:
 
   virtual QVariant FieldValue(int Index) const = 0;
   virtual void SetFieldValue(int Index, const QVariant &Value) = 0;
+  // A destination that knows its server's own text of a date, time or
+  // date-time value (a time beyond a day or below zero, for one) takes such
+  // a text as it stands and returns true. The import offers it the texts of
+  // such fields that it cannot read itself.
+  virtual bool SetFieldServerText(int Index, const QString &Text) {
+    (void)Index;
+    (void)Text;
+    return false;
+  }
 
   // Moves to the first row whose fields KeyFields (names separated by ";")
   // hold KeyValues (one value, or a QVariantList in key order); true when

@@ -520,6 +520,10 @@ QString dateTimeText(const QVariant &Value, TFieldType Type) {
 
 } // namespace
 
+bool IsServerDateTimeText(QStringView Text, TFieldType Type) {
+  return (Type == ftDate || Type == ftTime || Type == ftDateTime) && isServerForm(Text, Type);
+}
+
 // ---- exact decimals ---------------------------------------------------------
 
 void DecimalTextToBcd(const QString &Text, uint8_t *Bcd) {

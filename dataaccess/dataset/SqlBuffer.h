@@ -363,6 +363,11 @@ private:
 // back as "12.50") unless the digits would not fit otherwise. A text that is
 // no decimal or has more than 65 digits raises EConvertError.
 void DecimalTextToBcd(const QString &Text, uint8_t *Bcd);
+// True when Text is the server's own form of a value of the date kind Type
+// (ftDate, ftTime or ftDateTime), as a field of that kind keeps it: the zero
+// date, hours beyond a day, a time below zero and six fraction digits
+// included.
+bool IsServerDateTimeText(QStringView Text, TFieldType Type);
 // The same for the server's text of a decimal; false for one that is no
 // decimal or has too many digits.
 bool DecimalBytesToBcd(QByteArrayView Text, uint8_t *Bcd);

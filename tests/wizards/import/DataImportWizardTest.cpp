@@ -3125,3 +3125,48 @@ TEST_F(ImportWizardEnv, SmallDecimalsArriveWholeInEveryModeType) {
     delete w;
   }
 }
+
+// A TIME column takes every value the server has, also hours beyond a day
+// and times below zero as the server and the export write them, in every
+// mode type.
+TEST_F(ImportWizardEnv, TimesBeyondADayArriveInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE spans (id INT PRIMARY KEY, tm TIME)")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("spans.csv"));
+  WriteFile(file, "1;838:59:59\n2;-12:00:00\n3;100:30:00\n4;13:45:06\n5;-838:59:59\n6;\n");
+  const QStringList expected{"1\t838:59:59", "2\t-12:00:00",  "3\t100:30:00",
+                             "4\t13:45:06",  "5\t-838:59:59", "6\tNULL"};
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM spans")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("spans")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itCSV)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itCSV);
+    ASSERT_TRUE(page);
+    page->AutoFill();
+    while (w->pcWizard()->ActivePage() != w->Page(ipImportAdvanced) && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    QAbstractButton *mode = nullptr;
+    for (QAbstractButton *b : w->rgImportModeType()->buttons())
+      if (b->text().remove(QLatin1Char('&')) == QLatin1String(button))
+        mode = b;
+    ASSERT_TRUE(mode);
+    mode->click();
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    Run(w);
+    QString log;
+    for (const auto &line : w->ProgressFrame()->Progress().Log())
+      log += line.Text + QLatin1Char('\n');
+    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+        << S(log);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, tm FROM spans ORDER BY id")), expected);
+    w->WaitThread();
+    delete w;
+  }
+}
