@@ -128,6 +128,12 @@ void TBaseDataFrame::CommitRequest() {
 }
 
 bool TBaseDataFrame::PostAllIfEditing(bool WithAsk) {
+  // What an open cell editor holds belongs to its row: it goes into the row
+  // first, so that a new run, a commit or a closing posts it (or asks)
+  // rather than drop it without a word.
+  for (TDataGridLevel *level : FdgData->AllLevels())
+    if (TDataGridTableView *view = level->View())
+      view->EndCellEdit();
   QList<TDataSet *> shown;
   if (TDataSet *q = Query())
     shown << q;

@@ -566,12 +566,16 @@ bool TDataGridTableView::InsertRecord(bool append) {
   return true;
 }
 
-bool TDataGridTableView::PostRecord() {
+void TDataGridTableView::EndCellEdit() {
   if (state() == EditingState)
     if (QWidget *editor = indexWidget(currentIndex())) {
       commitData(editor);
       closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+}
+
+bool TDataGridTableView::PostRecord() {
+  EndCellEdit();
   if (FModel->PostRecord())
     return true;
   ReportEditError();
@@ -586,11 +590,7 @@ bool TDataGridTableView::EndRecordEdit() {
 }
 
 bool TDataGridTableView::LeaveRecordEdit() {
-  if (state() == EditingState)
-    if (QWidget *editor = indexWidget(currentIndex())) {
-      commitData(editor);
-      closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+  EndCellEdit();
   return FModel->LeaveEditedRecord();
 }
 

@@ -151,6 +151,9 @@ public:
   // posts what was typed, drops a new record nothing was typed into (false
   // when the dataset refused the post; the error is reported).
   bool EndRecordEdit();
+  // Ends the open cell editor: what it holds goes into its record, which
+  // stays in edit (posted when its row is left or posted).
+  void EndCellEdit();
   // Drops what the open cell editor holds and cancels the record's edit or
   // insertion.
   void CancelRecord();

@@ -2227,3 +2227,42 @@ TEST_F(Editor, TheStatusBarShowsItsPanelsWholeAtTheDefaultSize) {
   EXPECT_GE(note->contentsRect().width(), note->fontMetrics().horizontalAdvance(bar->PanelText(6)));
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("sql-editor-status-bar-default-size")));
 }
+
+// A value typed into a result cell whose editor is still open, then F9
+// pressed there: the row is posted with the value before the statement runs
+// again (the value was dropped without a word).
+TEST_F(Editor, AValueInAnOpenCellEditorIsPostedBeforeTheNextRun) {
+  Open();
+  w->show();
+  QApplication::setActiveWindow(w);
+  ClientQuery(server, scratch->Name(),
+              QStringLiteral("CREATE TABLE e (id INT PRIMARY KEY, v VARCHAR(20), n INT); "
+                             "INSERT INTO e VALUES (1, 'a', 5), (2, 'b', 6)"));
+  struct Case {
+    int column;
+    const char *typed;
+    const char *stored; // v and n of the first row
+  } cases[] = {{1, "xy", "xy 5"}, {2, "42", "xy 42"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetText(QStringLiteral("SELECT * FROM e ORDER BY id"));
+    Run();
+    TDataGridTableView *v = w->DataFrame()->RootView();
+    ASSERT_NE(v, nullptr);
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(0, c.column));
+    // The first key opens the cell's editor, the rest go to it.
+    QTest::keyClicks(v, QString::fromLatin1(c.typed).left(1));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
+    QWidget *editor = QApplication::focusWidget();
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed).mid(1));
+    QTest::keyClick(editor, Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                          QStringLiteral("SELECT CONCAT_WS(' ', v, n) FROM e WHERE id = 1"))
+                  .trimmed(),
+              QLatin1String(c.stored));
+    EXPECT_EQ(Rows(), QStringList({"1", "2"}));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+  }
+}
