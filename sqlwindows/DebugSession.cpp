@@ -297,7 +297,9 @@ void TZDebugSession::EndOfRoutine() {
                             "back."));
 }
 
-void TZDebugSession::Fail(const QString &Text) {
+void TZDebugSession::Fail(const QString &ServerText) {
+  // named while the routine that failed is still the current one
+  const QString Text = ShownError(ServerText);
   // A failure in a called routine ends the whole run; the debugged routine
   // shows the call it came from.
   const QString where = FCalls.empty() ? QString() : FFuncName;

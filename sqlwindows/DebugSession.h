@@ -211,6 +211,9 @@ protected:
   virtual bool CanCommit() const { return true; }
   // Said once per run, on the Messages page, after a reset.
   virtual QString RunNotice() const { return QString(); }
+  // A failure's text as the user is shown it: the server's error may name
+  // what the session holds for the routine by the session's own names.
+  virtual QString ShownError(const QString &Text) const { return Text; }
 
   // A routine that a statement calls and Step Into may enter.
   struct TDebugCall {

@@ -10,6 +10,7 @@
 #include "metadata/MySQLMetaPartitions.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "sqllang/SqlTextRoutines.h"
 #include "sqllang/uMyParser.h"
 
 #include <QRegularExpression>
@@ -254,6 +255,41 @@ QString TMyDebugSession::RunNotice() const {
                         "routine, an error and closing the window roll back; DDL statements, "
                         "changes of non-transactional tables and the routine's own COMMIT are not "
                         "undone.");
+}
+
+QString TMyDebugSession::ShownError(const QString &Text) const {
+  TMyParserContext *ctx = Context();
+  if (!ctx)
+    return Text;
+  QString text = Text;
+  // The routine's own variables are converted under their own names; a
+  // trigger's NEW and OLD values and a function's result are not, and are
+  // named as the server names them when the trigger fires or the function
+  // is called: the column of the trigger's table, the function's call.
+  for (MyVar *v : ctx->AllVars()) {
+    if (!text.contains(v->GlobalName()))
+      continue;
+    QString name, qualified;
+    if (v->Kind() == TMyVarKind::mvkReturnValue) {
+      name = FuncName() + QStringLiteral("()");
+    } else if (v->Kind() == TMyVarKind::mvkTriggerValue) {
+      const TMyField *column = TriggerColumn(v->Name());
+      name = column ? column->Name() : v->Name().mid(4);
+      if (FDatabase)
+        qualified = QuoteMySqlIdentifier(FDatabase->Name()) + u'.' +
+                    QuoteMySqlIdentifier(ctx->TriggerTable()) + u'.' + QuoteMySqlIdentifier(name);
+    } else {
+      continue;
+    }
+    const QString global = QRegularExpression::escape(v->GlobalName());
+    if (!qualified.isEmpty())
+      text.replace(QRegularExpression(QStringLiteral("``\\.``\\.`") + global + u'`'), qualified);
+    // the whole name only: the first variable's is the start of the tenth's
+    text.replace(
+        QRegularExpression(QStringLiteral("(?<![\\w$])") + global + QStringLiteral("(?![\\w$])")),
+        name);
+  }
+  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -802,7 +838,7 @@ QString TMyDebugSession::EvaluateWatch(const QString &Expression, const QList<My
     }
     return q->Field(0);
   } catch (const Exception &e) {
-    return e.Message();
+    return ShownError(e.Message());
   }
 }
 

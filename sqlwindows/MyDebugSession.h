@@ -147,6 +147,7 @@ protected:
   void CreateParser() override;
   bool CanSetBreakpoint(TZStatement *St) override;
   QString RunNotice() const override;
+  QString ShownError(const QString &Text) const override;
   bool FindCall(TZStatement *St, TDebugCall &Call) override;
   std::unique_ptr<TZRoutineParser> EnterCall(TZStatement *St, const TDebugCall &Call) override;
   void LeaveCall(bool Ended) override;

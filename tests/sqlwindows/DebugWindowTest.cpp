@@ -1203,3 +1203,69 @@ TEST_F(DebugWindow, ASignalsTextsOfVariablesAreTheirTextsAsInACall) {
                        "GET DIAGNOSTICS CONDITION 1 r = MESSAGE_TEXT",
                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v"}});
 }
+
+// A server error about a trigger's NEW value or a function's result names
+// them as the statement that fires the trigger, or the SELECT of the
+// function, has the server name them: the column of the trigger's table and
+// the function's call, not the session's own names of the debugger.
+TEST_F(DebugWindow, AnErrorNamesATriggerValueOrAFunctionResultAsTheServerDoes) {
+  struct TCase {
+    const char *create;
+    const char *run; // what fires it from outside
+    bool trigger;
+    const char *name;
+  };
+  const TCase cases[] = {
+      {"CREATE TRIGGER p_bi BEFORE INSERT ON p FOR EACH ROW SET NEW.price = 'abc'",
+       "INSERT INTO p (price) VALUES (1)", true, "p_bi"},
+      {"CREATE TRIGGER q_bi BEFORE INSERT ON q FOR EACH ROW BEGIN\n"
+       "  SET NEW.price = 1;\n  SET NEW.price = NEW.price * 1000;\nEND",
+       "INSERT INTO q (price) VALUES (1)", true, "q_bi"},
+      {"CREATE TRIGGER r_bi BEFORE INSERT ON r FOR EACH ROW SET NEW.Name = REPEAT('x', 10)",
+       "INSERT INTO r (price) VALUES (1)", true, "r_bi"},
+      {"CREATE FUNCTION small() RETURNS TINYINT RETURN 1000", "SELECT small()", false, "small"},
+      {"CREATE FUNCTION num() RETURNS INT BEGIN RETURN 'abc'; END", "SELECT num()", false, "num"},
+      {"CREATE FUNCTION short_text() RETURNS VARCHAR(2) RETURN 'abcdef'", "SELECT short_text()",
+       false, "short_text"},
+      {"CREATE FUNCTION day_of() RETURNS DATE RETURN 'x'", "SELECT day_of()", false, "day_of"},
+  };
+  for (const char *table : {"p", "q", "r"})
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE %1 (price DECIMAL(5,2), Name VARCHAR(3))")
+                                .arg(QLatin1String(table))),
+              QString());
+  for (const TCase &c : cases)
+    ASSERT_EQ(Scratch->Exec(QLatin1String(c.create)), QString()) << c.create;
+  DB->TriggerList()->RefreshNames();
+  DB->Functions()->RefreshNames();
+  for (const TCase &c : cases) {
+    // "ERROR 1264 (22003) at line 1: Out of range value ..."
+    const QStringList called = Client(QLatin1String(c.run));
+    ASSERT_TRUE(called.value(0).startsWith(QStringLiteral("error: "))) << c.run;
+    const QString error = called.join(u'\n').section(u'\n', -1);
+    const QString expected =
+        error.mid(error.indexOf(QStringLiteral(": "), error.indexOf(QStringLiteral("ERROR "))) + 2);
+    TMetaObject *object = nullptr;
+    if (c.trigger) {
+      TMyTriggerItem *item = DB->TriggerList()->FindByName(QLatin1String(c.name));
+      object = item ? item->GetTrigger() : nullptr;
+    } else {
+      object = Func(QLatin1String(c.name));
+    }
+    ASSERT_NE(object, nullptr) << c.name;
+    TfmDebug *w = Open(DB, object);
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F9);
+    Process();
+    EXPECT_EQ(w->MySession()->RunState(), rsError) << c.create;
+    QString shown;
+    for (int i = 0; i < w->tlMessages()->Count(); ++i)
+      if (w->tlMessages()->Items(i)->Texts(1) == QStringLiteral("Error"))
+        shown = w->tlMessages()->Items(i)->Texts(2);
+    const qsizetype colon = shown.indexOf(QStringLiteral(": "));
+    EXPECT_EQ(shown.mid(colon + 2).toStdString(), expected.toStdString()) << c.create;
+    delete w;
+  }
+}
