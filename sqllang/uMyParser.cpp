@@ -320,8 +320,15 @@ const TMyHandler *TMyStatement::FindHandler(const QString &SqlState, int ErrorCo
 TMyStatement *TMyStatement::RunHandler(const TMyHandler &Handler, TMyStatement *Declaring,
                                        TMyStatement *Normal) {
   // The handler runs whole within this step, the way a called routine does.
-  for (TMyStatement *s = Handler.Body->Enter(); s;)
+  TMyStatement *last = nullptr;
+  for (TMyStatement *s = Handler.Body->Enter(); s;) {
+    last = s;
     s = s->ExecuteRequest();
+  }
+  // A function's handler that returns ends the function there, whatever
+  // kind of handler it is.
+  if (last && last->id == STMT_RETURN)
+    return nullptr;
   if (Handler.Kind == TMyHandler::hkExit)
     return Declaring->Successor();
   return Normal;

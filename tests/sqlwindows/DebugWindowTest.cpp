@@ -1269,3 +1269,65 @@ TEST_F(DebugWindow, AnErrorNamesATriggerValueOrAFunctionResultAsTheServerDoes) {
     delete w;
   }
 }
+
+// A handler of a function that returns ends the function with its value,
+// be it a CONTINUE or an EXIT handler, as the function's SELECT has it.
+TEST_F(DebugWindow, AFunctionsHandlerThatReturnsEndsTheFunctionAsItsSelectDoes) {
+  const char *functions[] = {
+      "CREATE FUNCTION h1() RETURNS INT MODIFIES SQL DATA BEGIN\n"
+      "  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION RETURN -1;\n"
+      "  INSERT INTO items VALUES (1, 'again', 0);\n"
+      "  RETURN 1;\n"
+      "END",
+      "CREATE FUNCTION h2() RETURNS INT MODIFIES SQL DATA BEGIN\n"
+      "  DECLARE n INT DEFAULT 0;\n"
+      "  outer_block: BEGIN\n"
+      "    DECLARE EXIT HANDLER FOR 1062 BEGIN SET n = n + 10; RETURN n; END;\n"
+      "    SET n = 1;\n"
+      "    INSERT INTO items VALUES (1, 'again', 0);\n"
+      "    SET n = 2;\n"
+      "  END outer_block;\n"
+      "  RETURN n * 100;\n"
+      "END",
+      "CREATE FUNCTION h3() RETURNS TEXT MODIFIES SQL DATA BEGIN\n"
+      "  DECLARE t TEXT DEFAULT '';\n"
+      "  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN\n"
+      "    SET t = CONCAT(t, 'h');\n"
+      "    IF LENGTH(t) > 2 THEN RETURN CONCAT(t, ':early'); END IF;\n"
+      "  END;\n"
+      "  INSERT INTO items VALUES (1, 'again', 0);\n"
+      "  SET t = CONCAT(t, 'a');\n"
+      "  INSERT INTO items VALUES (1, 'again', 0);\n"
+      "  SET t = CONCAT(t, 'b');\n"
+      "  RETURN CONCAT(t, ':late');\n"
+      "END",
+      "CREATE FUNCTION h4() RETURNS DECIMAL(12,2) READS SQL DATA BEGIN\n"
+      "  DECLARE total DECIMAL(12,2) DEFAULT 0;\n"
+      "  DECLARE p DECIMAL(10,2);\n"
+      "  DECLARE c CURSOR FOR SELECT price FROM items WHERE price IS NOT NULL ORDER BY id;\n"
+      "  DECLARE CONTINUE HANDLER FOR NOT FOUND RETURN total;\n"
+      "  OPEN c;\n"
+      "  LOOP FETCH c INTO p; SET total = total + p; END LOOP;\n"
+      "END",
+  };
+  for (const char *sql : functions)
+    ASSERT_EQ(Scratch->Exec(QLatin1String(sql)), QString()) << sql;
+  DB->Functions()->RefreshNames();
+  for (const char *name : {"h1", "h2", "h3", "h4"}) {
+    const QStringList selected = Client(QStringLiteral("SELECT %1()").arg(QLatin1String(name)));
+    ASSERT_EQ(selected.size(), 1) << name << selected.join(u'\n').toStdString();
+    TfmDebug *w = Open(DB, Func(QLatin1String(name)));
+    ASSERT_NE(w, nullptr) << name;
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F9);
+    Process();
+    EXPECT_EQ(w->MySession()->RunState(), rsStop) << name;
+    TTreeListNode *result = w->tlVariables()->FindNodeByText(QStringLiteral("Result"));
+    EXPECT_EQ(result ? result->Texts(1).toStdString() : std::string("none"),
+              selected.value(0).toStdString())
+        << name;
+    delete w;
+  }
+}
