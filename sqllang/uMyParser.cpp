@@ -270,7 +270,7 @@ void TMyStatement::GetVisibleVars(TStrings *List) const {
 }
 
 const TMyHandler *TMyStatement::FindHandler(const QString &SqlState, int ErrorCode,
-                                            TMyStatement **Declaring) const {
+                                            TMyStatement **Declaring, TConditionLevel Level) const {
   const QString cls = SqlState.left(2);
   const auto specific = [&](const QString &c) {
     if (c.startsWith(QLatin1String("SQLSTATE ")))
@@ -283,9 +283,9 @@ const TMyHandler *TMyStatement::FindHandler(const QString &SqlState, int ErrorCo
     if (c == u"NOT FOUND")
       return cls == u"02";
     if (c == u"SQLWARNING")
-      return cls == u"01";
+      return cls == u"01" || Level == clWarning;
     if (c == u"SQLEXCEPTION")
-      return cls != u"00" && cls != u"01" && cls != u"02";
+      return Level == clError && cls != u"00" && cls != u"01" && cls != u"02";
     return false;
   };
   // A handler's own body is not covered by the handlers of its block.
@@ -315,6 +315,28 @@ const TMyHandler *TMyStatement::FindHandler(const QString &SqlState, int ErrorCo
     }
   }
   return nullptr;
+}
+
+bool TMyStatement::HasHandlers() const {
+  for (const TMyStatement *s = this; s; s = s->Parent ? s->Parent : s->FScopeParent)
+    if (!s->FHandlers.isEmpty())
+      return true;
+  return false;
+}
+
+const TMyHandler *TMyStatement::ConditionHandler(unsigned Count, TMyStatement **Declaring) const {
+  if (Count == 0 || !HasHandlers())
+    return nullptr;
+  const TMyHandler *found = nullptr;
+  for (const TMyParserContext::TMyCondition &c : FContext->RequestConditions(Count)) {
+    TMyStatement *declaring = nullptr;
+    if (const TMyHandler *h =
+            FindHandler(c.SqlState, c.Code, &declaring, c.Note ? clNote : clWarning)) {
+      found = h;
+      *Declaring = declaring;
+    }
+  }
+  return found;
 }
 
 TMyStatement *TMyStatement::RunHandler(const TMyHandler &Handler, TMyStatement *Declaring,
@@ -402,18 +424,34 @@ TMyStatement *TMyStatement::ExecuteRequest() {
           return RunHandler(*h, declaring, next);
       return next;
     }
-    return guarded(
-        [this] {
-          if (FAssignments.isEmpty())
-            FContext->ExecRequest(TakesVariables(FSql) ? FContext->CallRequest(FSql)
-                                  : ReturnsRows(FSql)  ? FSql
-                                                       : FContext->ReadingRequest(FSql));
-          for (const QString &assignment : FAssignments)
-            FContext->ExecRequest(FContext->ReadingRequest(assignment));
-          if (!FSetsLocals)
-            FContext->SaveSessionState();
-        },
-        successor);
+    {
+      bool ran = false;
+      unsigned warnings = 0;
+      TMyStatement *next = guarded(
+          [&] {
+            if (FAssignments.isEmpty()) {
+              FContext->ExecRequest(TakesVariables(FSql) ? FContext->CallRequest(FSql)
+                                    : ReturnsRows(FSql)  ? FSql
+                                                         : FContext->ReadingRequest(FSql));
+              warnings = FContext->RequestWarnings();
+            }
+            for (const QString &assignment : FAssignments) {
+              FContext->ExecRequest(FContext->ReadingRequest(assignment));
+              warnings = FContext->RequestWarnings();
+            }
+            // (a SELECT without tables keeps the statement's warnings)
+            if (!FSetsLocals)
+              FContext->SaveSessionState();
+            ran = true;
+          },
+          successor);
+      // A statement that ran with warnings activates their handler.
+      TMyStatement *declaring = nullptr;
+      if (ran)
+        if (const TMyHandler *h = ConditionHandler(warnings, &declaring))
+          return RunHandler(*h, declaring, next);
+      return next;
+    }
   case STMT_RETURN:
     return guarded([this] { FContext->ExecRequest(FSql); },
                    []() -> TMyStatement * { return nullptr; });
@@ -421,22 +459,32 @@ TMyStatement *TMyStatement::ExecuteRequest() {
   case STMT_WHILE:
   case STMT_REPEAT: {
     bool truth = false;
+    unsigned warnings = 0;
     try {
       if (FCaseHead) {
         if (FCaseHead == this) {
           FCaseBranch = 0;
           std::unique_ptr<TDirMySqlQuery> q =
               FContext->OpenRequest(FContext->ReadingRequest(FCaseSql));
+          warnings = FContext->RequestWarnings();
           if (q->FieldCount() > 0 && !q->Eof() && !q->FieldIsNull(0))
             FCaseBranch = q->Field(0).toInt();
         }
         truth = FCaseHead->FCaseBranch == FCaseWhen;
       } else {
         std::unique_ptr<TDirMySqlQuery> q = FContext->OpenValue(FSql);
+        warnings = FContext->RequestWarnings();
         truth = IsTrue(q.get());
       }
     } catch (const EZDatabaseError &e) {
       return failed({e.Message(), e.ErrorCode(), SqlStateOf(e.Message())}, Successor());
+    }
+    // A condition evaluated with warnings is one statement that raised
+    // them: a CONTINUE handler goes on after the IF or loop.
+    {
+      TMyStatement *declaring = nullptr;
+      if (const TMyHandler *h = ConditionHandler(warnings, &declaring))
+        return RunHandler(*h, declaring, Successor());
     }
     if (id == STMT_WHILE)
       return truth ? Stmt1->Enter() : Successor();
@@ -550,7 +598,11 @@ void TMyParserContext::ApplySqlMode() {
 void TMyParserContext::ExecRequest(const QString &Sql) {
   CheckSession();
   FCommonQuery->ExecSql(Sql);
+  auto *transact = dynamic_cast<TDirMySqlTransact *>(FCommonQuery->Handle());
+  const unsigned warnings =
+      transact && transact->Handle() ? MySqlWarningCount(transact->Handle()) : 0;
   CheckSameSession();
+  FRequestWarnings = warnings;
 }
 
 bool TMyParserContext::ExecSelectInto(const QString &Sql) {
@@ -579,6 +631,40 @@ bool TMyParserContext::ExecSelectInto(const QString &Sql) {
   return false;
 }
 
+QList<TMyParserContext::TMyCondition> TMyParserContext::RequestConditions(unsigned Count) {
+  if (Count == 0)
+    return {};
+  // SHOW WARNINGS and GET DIAGNOSTICS are diagnostic statements, which
+  // leave the conditions in place; a SELECT without tables keeps them too.
+  QList<TMyCondition> conditions;
+  {
+    std::unique_ptr<TDirMySqlQuery> w = OpenRequest(QStringLiteral("SHOW WARNINGS"));
+    const int level = w->FieldIndex(QStringLiteral("Level"));
+    const int code = w->FieldIndex(QStringLiteral("Code"));
+    for (; !w->Eof(); w->Next())
+      conditions.append({QString(), code >= 0 ? w->Field(code).toInt() : 0,
+                         level >= 0 && w->Field(level) == u"Note"});
+  }
+  // the request's own ones are the last
+  const qsizetype first = qMax<qsizetype>(0, conditions.size() - qsizetype(Count));
+  conditions = conditions.mid(first);
+  if (conditions.isEmpty())
+    return conditions;
+  QStringList reads;
+  for (qsizetype i = 0; i < conditions.size(); ++i) {
+    const QString var = QStringLiteral("@vantixdbg_state_%1").arg(i + 1);
+    ExecRequest(QStringLiteral("GET DIAGNOSTICS CONDITION %1 %2 = RETURNED_SQLSTATE")
+                    .arg(first + i + 1)
+                    .arg(var));
+    reads << var;
+  }
+  std::unique_ptr<TDirMySqlQuery> states =
+      OpenRequest(QStringLiteral("SELECT ") + reads.join(QStringLiteral(", ")));
+  for (qsizetype i = 0; i < conditions.size() && !states->Eof() && i < states->FieldCount(); ++i)
+    conditions[i].SqlState = states->Field(int(i));
+  return conditions;
+}
+
 std::unique_ptr<TDirMySqlQuery> TMyParserContext::OpenRequest(const QString &Sql) {
   CheckSession();
   auto *connect = dynamic_cast<TDirMySqlConnect *>(FCommonQuery->Database()->Handle());
@@ -589,7 +675,9 @@ std::unique_ptr<TDirMySqlQuery> TMyParserContext::OpenRequest(const QString &Sql
   q->SetStoreResult(true);
   q->SetSql(Sql);
   q->Open();
+  const unsigned warnings = transact->Handle() ? MySqlWarningCount(transact->Handle()) : 0;
   CheckSameSession();
+  FRequestWarnings = warnings;
   if (q->Status() != qsTuplesOk) {
     QString error = q->Error();
     const int code = q->ErrorCode();

@@ -210,8 +210,18 @@ private:
                              TMyStatement *Declaring);
   TMyStatement *RunHandler(const TMyHandler &Handler, TMyStatement *Declaring,
                            TMyStatement *Normal);
-  const TMyHandler *FindHandler(const QString &SqlState, int ErrorCode,
-                                TMyStatement **Declaring) const;
+  // The level of a condition: a warning or note of a statement that ran
+  // is taken by SQLWARNING (a warning only) or by its own number or state,
+  // never by SQLEXCEPTION.
+  enum TConditionLevel { clError, clWarning, clNote };
+  const TMyHandler *FindHandler(const QString &SqlState, int ErrorCode, TMyStatement **Declaring,
+                                TConditionLevel Level = clError) const;
+  // The handler that the warnings and notes of the request just sent
+  // activate: the one of the last of them that has one, as the server
+  // picks it; none when none has.
+  // Count is how many the request left (the last ones the session holds).
+  const TMyHandler *ConditionHandler(unsigned Count, TMyStatement **Declaring) const;
+  bool HasHandlers() const;
   TMyStatement *ExecuteRequest();
 
   TMyParserContext *FContext;
@@ -331,6 +341,21 @@ public:
   // Sends a SELECT and answers its open result (the first row is current).
   std::unique_ptr<TDirMySqlQuery> OpenRequest(const QString &Sql);
 
+  // A warning or note the last request left in the session.
+  struct TMyCondition {
+    QString SqlState;
+    int Code = 0;
+    bool Note = false;
+  };
+  // How many warnings and notes the last ExecRequest or OpenRequest raised
+  // itself (a
+  // statement without tables leaves those of the one before in place).
+  unsigned RequestWarnings() const { return FRequestWarnings; }
+  // The last Count warnings and notes the session holds, in the server's
+  // order; reading them leaves them in place for the routine's GET
+  // DIAGNOSTICS.
+  QList<TMyCondition> RequestConditions(unsigned Count);
+
 private:
   friend class TMyRoutineParser;
   friend class TMyStatement;
@@ -366,6 +391,7 @@ private:
   // The server's id of the session the run's variables live in; a new one
   // (a silent reconnect) has lost them.
   unsigned long FSessionId = 0;
+  unsigned FRequestWarnings = 0;
   std::vector<std::unique_ptr<TMyStatement>> FOwned;
   std::vector<std::unique_ptr<TMyVariable>> FOwnedVars;
 };

@@ -1331,3 +1331,37 @@ TEST_F(DebugWindow, AFunctionsHandlerThatReturnsEndsTheFunctionAsItsSelectDoes) 
     delete w;
   }
 }
+
+// A statement that runs with warnings (or notes) activates the handler
+// that takes them, once, after the statement, as in a CALL: SQLWARNING or
+// the warning's own number or SQLSTATE, never SQLEXCEPTION; of several
+// warnings the last that has a handler chooses it.
+TEST_F(DebugWindow, AStatementsWarningsActivateTheirHandlerAsACallDoes) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE nums (n TINYINT, s VARCHAR(3))")),
+            QString());
+  ExpectEachAsCalled(
+      QStringLiteral("warned"),
+      {{"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLWARNING SET v = v + 1",
+        "SET SESSION sql_mode = ''; INSERT INTO nums VALUES (1000, 'abcdef'); "
+        "INSERT INTO nums VALUES (1, 'a'); SET @x = 1; SET r = v"},
+       {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR 1265 SET v = v + 10; "
+        "DECLARE CONTINUE HANDLER FOR 1264 SET v = v + 1",
+        "SET SESSION sql_mode = ''; INSERT INTO nums VALUES (1, 'abcdef'), (1000, 'a'); "
+        "INSERT INTO nums VALUES (1000, 'a'), (1, 'abcdef'); SET r = v"},
+       {"DECLARE v INT DEFAULT 0",
+        "SET SESSION sql_mode = ''; SET r = 'a'; "
+        "BEGIN DECLARE EXIT HANDLER FOR SQLWARNING SET v = 5; "
+        "INSERT INTO nums VALUES (1000, 'a'); SET r = 'b'; END; SET r = CONCAT(r, v)"},
+       {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLEXCEPTION SET v = v + 1",
+        "SET SESSION sql_mode = ''; INSERT INTO nums VALUES (1000, 'a'); SET r = v"},
+       {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLSTATE '22003' SET v = v + 1; "
+        "DECLARE CONTINUE HANDLER FOR 1051 SET v = v + 100",
+        "SET SESSION sql_mode = ''; INSERT INTO nums VALUES (1000, 'a'); "
+        "DROP TABLE IF EXISTS no_such_table; SET r = v"},
+       {"DECLARE v TEXT DEFAULT ''; DECLARE CONTINUE HANDLER FOR SQLWARNING "
+        "GET DIAGNOSTICS CONDITION 1 v = MESSAGE_TEXT",
+        "SET SESSION sql_mode = ''; UPDATE nums SET s = 'abcdef'; SET r = v"},
+       {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLWARNING SET v = v + 1",
+        "SET SESSION sql_mode = ''; IF 'abc' = 0 THEN SET r = 'equal'; END IF; "
+        "SET r = CONCAT(IFNULL(r, 'skipped'), v)"}});
+}
