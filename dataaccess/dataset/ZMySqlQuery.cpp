@@ -734,7 +734,8 @@ void TZCustomMySqlDataset::FetchNextRecord() {
     FetchWaitingRows();
     return;
   }
-  if (!q || q->Eof() || !q->Active())
+  // (GetEof of the query's own class: inline.)
+  if (!q || q->GetEof() || !q->Active())
     return;
   PrepareColumnRoutes();
   TSqlBuffer *buffer = SqlBuffer();
@@ -909,12 +910,6 @@ Q_NEVER_INLINE TGetResult TZCustomMySqlDataset::GetUncachedRecord(TRecordBuffer 
 void TZCustomMySqlDataset::InternalFirst() {
   TZDataset::InternalFirst();
   FFirstAgain = HasExtraOption(moDontCacheRecords) && FRowsHandedOut == 1;
-}
-
-bool TZCustomMySqlDataset::IsRecordVisible(int Index) {
-  if (HasExtraOption(moDontCacheRecords) && Index < 0)
-    return false;
-  return TZDataset::IsRecordVisible(Index);
 }
 
 int TZCustomMySqlDataset::RecordCount() {

@@ -130,7 +130,6 @@ protected:
   TGetResult GetUncachedRecord(TRecordBuffer &Buffer, TGetMode GetMode);
   // Without a cache, First on the first row (as after opening) stays there.
   void InternalFirst() override;
-  bool IsRecordVisible(int Index) override;
   bool KeepsFetchedRows() override { return !HasExtraOption(moDontCacheRecords); }
 
   // A default that the server computes (CURRENT_TIMESTAMP, a zero date) is

@@ -1147,13 +1147,6 @@ bool TDirMySqlQuery::GetBof() {
   return FRecno == 0 && !FRow;
 }
 
-bool TDirMySqlQuery::GetEof() {
-  TakeDeferredRows();
-  if (FStoreResult)
-    return FEof;
-  return !FRow;
-}
-
 QString TDirMySqlQuery::GetError() {
   if (FStatus == qsTuplesOk || FStatus == qsCommandOk || !FConnect || !FTransact)
     return QString();

@@ -232,7 +232,12 @@ public:
   QString ToUnicode(const QByteArray &Value);
 
   bool GetBof() override;
-  bool GetEof() override;
+  // Inline where it is called on this class (a dataset's fetch asks before
+  // every row).
+  bool GetEof() override {
+    TakeDeferredRows();
+    return FStoreResult ? FEof : !FRow;
+  }
   QString GetError() override;
   qint64 Execute() override;
   void Open() override;
