@@ -111,6 +111,7 @@ void TfmBaseDBExplorer::UpdateActions() {
       (category == 187 || (category == 29 && OneOf(image, {187, 224}))) &&
       image != fvQueriesRoot && IsSelectionHomogeneous();
   enable("aDeleteFavorite", deleteFavorite);
+  enable("aOpenFavInNewSqlEditor", node && OneOf(image, {fvRegistryQuery, fvDatabaseQuery}));
   // The user's key of Remove Object deletes the favorite inside the favorite queries.
   if (QAction *remove = Action(QStringLiteral("aDeleteObject")))
     if (QAction *favorite = Action(QStringLiteral("aDeleteFavorite"))) {

@@ -614,6 +614,7 @@ public:
   void aDropScriptFolderExecute();
   void aCreateFavoriteExecute();
   void aEditFavoriteExecute();
+  void aOpenFavInNewSqlEditorExecute();
   void aDeleteFavoriteExecute();
   void aCopyUserItemToClipboardExecute();
   // A user folder in a favorites branch: below the focused node, or at the

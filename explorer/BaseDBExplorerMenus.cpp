@@ -151,7 +151,7 @@ void TfmBaseDBExplorer::CreateUserMenus() {
   TBarPopupMenu *queries = PopupMenu(QStringLiteral("pmFavoriteQueries"));
   AddActionButtons(queries->ItemLinks(), {{"bbCreateFavorite", "aCreateFavorite"},
                                           {"bbEditFavorite", "aEditFavorite"},
-                                          {"bbOpenInSQLEditor", "aOpenInSQLEditor"},
+                                          {"bbOpenInSQLEditor", "aOpenFavInNewSqlEditor"},
                                           {"bbDeleteFavorite", "aDeleteFavorite"},
                                           {"", ""},
                                           {"bbCreateQueryProc", "aCreateQueryProc"},

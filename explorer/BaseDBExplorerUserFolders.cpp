@@ -266,6 +266,8 @@ void TfmBaseDBExplorer::CreateUserFolderActions() {
   add("aDropScriptFolder", "Drop Script Folder", &TfmBaseDBExplorer::aDropScriptFolderExecute);
   add("aCreateFavorite", "New Favorite Query", &TfmBaseDBExplorer::aCreateFavoriteExecute);
   add("aEditFavorite", "Edit Favorite Query", &TfmBaseDBExplorer::aEditFavoriteExecute);
+  add("aOpenFavInNewSqlEditor", "Open in SQL Editor",
+      &TfmBaseDBExplorer::aOpenFavInNewSqlEditorExecute);
   add("aDeleteFavorite", "Delete Favorite", &TfmBaseDBExplorer::aDeleteFavoriteExecute);
   add("aCopyUserItemToClipboard", "Copy User Item to Clipboard",
       &TfmBaseDBExplorer::aCopyUserItemToClipboardExecute);
@@ -422,6 +424,14 @@ void TfmBaseDBExplorer::aEditFavoriteExecute() {
   } catch (const std::exception &) {
     ShowError(ExceptionMessage(std::current_exception()));
   }
+}
+
+void TfmBaseDBExplorer::aOpenFavInNewSqlEditorExecute() {
+  // The way a double click opens it: in the SQL editor of its database.
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *node = tree ? tree->FocusedNode() : nullptr;
+  if (node && OneOf(node->ImageIndex(), {fvRegistryQuery, fvDatabaseQuery}))
+    EditNode(node);
 }
 
 void TfmBaseDBExplorer::aDeleteFavoriteExecute() {

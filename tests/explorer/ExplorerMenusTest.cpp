@@ -459,14 +459,28 @@ TEST_F(ExplorerMenusTest, TheFavoriteQueryMenuHidesEditingOnFolders) {
   TTreeListNode *query =
       Explorer()->Favorites()->CreateFavorite(root, "q", "select 1", Shop(), -1, false);
   ASSERT_NE(query, nullptr);
+  QStringList opened;
+  ExplorerEntryPoints().OpenFavoriteQuery = [&opened](IExplorerTreeNode *node) {
+    opened << node->Text();
+  };
   Focus(root);
   Explorer()->pmFavoriteQueriesPopup(menu);
   EXPECT_FALSE(Shows("pmFavoriteQueries", "bbEditFavorite"));
+  EXPECT_FALSE(Shows("pmFavoriteQueries", "bbOpenInSQLEditor"));
   Focus(query);
   Explorer()->pmFavoriteQueriesPopup(menu);
   EXPECT_TRUE(Shows("pmFavoriteQueries", "bbEditFavorite"));
   EXPECT_EQ(A("aEditFavorite")->text(), QStringLiteral("Edit Favorite Query 'q'"));
   EXPECT_EQ(A("aDeleteFavorite")->text(), QStringLiteral("Remove 'q' from Favorite Queries"));
+  // Open in SQL Editor opens the query in the SQL editor of its database.
+  EXPECT_TRUE(Shows("pmFavoriteQueries", "bbOpenInSQLEditor"));
+  TBarItem *open = Item("bbOpenInSQLEditor");
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(open->Action(), nullptr);
+  EXPECT_EQ(open->Action()->text(), QStringLiteral("Open in SQL Editor"));
+  ASSERT_TRUE(open->Action()->isEnabled());
+  open->Click();
+  EXPECT_EQ(opened, QStringList{"q"});
 }
 
 // The favorite queries' folder of the database is no favorite: it cannot
