@@ -149,6 +149,10 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
               Q(TDuplicateRules::SubObjectName(check.Name, table->Name(), options.NewName, true)));
     columns << clause;
   }
+  // a system-versioned table's declared period
+  if (!table->PeriodStartColumn().isEmpty() && !table->PeriodEndColumn().isEmpty())
+    columns << QStringLiteral("PERIOD FOR SYSTEM_TIME (%1, %2)")
+                   .arg(Q(table->PeriodStartColumn()), Q(table->PeriodEndColumn()));
   const TMySqlEscapeMode mode = fieldOptions.EscapeMode;
   QString create = QStringLiteral("CREATE TABLE %1 (\n  ").arg(Q(options.NewName)) +
                    columns.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
@@ -159,7 +163,13 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
           .trimmed();
   if (!tableOptions.isEmpty())
     create += QLatin1Char(' ') + tableOptions;
-  const QString partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table, mode);
+  // the copy keeps the history of its own rows from now on, as the source
+  // does; the source's history is not the copy's
+  if (table->SystemVersioned())
+    create += QStringLiteral(" WITH SYSTEM VERSIONING");
+  QString partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table, mode);
+  if (partitions.isEmpty() && table->SystemVersioned())
+    partitions = table->SystemTimePartitioning();
   if (!partitions.isEmpty())
     create += QLatin1Char('\n') + partitions;
   const QString modifyColumn =
@@ -177,8 +187,8 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
         TMyField *field = table->Fields()->GetItems(i);
         if (field == autoInc && !options.CopyAutoInc)
           continue;
-        if (!field->GeneratedExpression().isEmpty())
-          continue; // generated columns take no values
+        if (!field->GeneratedExpression().isEmpty() || field->RowPeriod() != mrpNone)
+          continue; // generated columns take no values, nor a version's times
         columns << Q(field->Name());
       }
       const QString list = columns.join(QStringLiteral(", "));
@@ -234,7 +244,13 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
   const QString alter = autoInc ? QStringLiteral("\nALTER TABLE %1 MODIFY COLUMN %2;")
                                       .arg(Q(options.NewName), modifyColumn)
                                 : QString();
-  return TrimEnd(EnsureTrailingSemicolon(TrimEnd(create)) + data + parts + alter);
+  // The server changes a system-versioned table only where the session
+  // lets it; the copy has no history yet for the changes to keep.
+  const QString versioned =
+      table->SystemVersioned() && !(parts + alter).trimmed().isEmpty()
+          ? QStringLiteral("\nSET SESSION system_versioning_alter_history = KEEP;\n")
+          : QString();
+  return TrimEnd(EnsureTrailingSemicolon(TrimEnd(create)) + data + versioned + parts + alter);
 }
 
 QString BuildObjectDuplicateScript(TMetaObject *object, const QString &newName) {

@@ -261,8 +261,8 @@ void TfmMyDuplicateWizard::aReadyExecute() {
         TMyField *field = table->Fields()->GetItems(i);
         if ((field->Flags() & myffAutoIncrement) && !FchCopyAutoInc->isChecked())
           continue;
-        if (!field->GeneratedExpression().isEmpty())
-          continue; // generated columns take no values
+        if (!field->GeneratedExpression().isEmpty() || field->RowPeriod() != mrpNone)
+          continue; // generated columns take no values, nor a version's times
         fields << field->Name();
       }
       FRunner->SetDataSource(source, FObjName, NewObjName(), fields);

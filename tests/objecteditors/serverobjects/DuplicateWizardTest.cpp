@@ -310,3 +310,52 @@ TEST_F(DuplicateWizardTest, ATablesChecksGoWithItsCopy) {
   Wizard.reset();
   other->Disconnect();
 }
+
+// A system-versioned table's copy is versioned too, with its declared
+// period and its partitions by time, and takes the source's current rows
+// (the server fills the copy's row times); within and across databases.
+TEST_F(DuplicateWizardTest, ASystemVersionedTableIsCopiedVersioned) {
+  Client("CREATE TABLE hist (id INT PRIMARY KEY, v VARCHAR(10)) WITH SYSTEM VERSIONING; "
+         "CREATE TABLE period (id INT PRIMARY KEY, v INT, "
+         "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START, "
+         "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END, PERIOD FOR SYSTEM_TIME (rs, re), "
+         "loose INT WITHOUT SYSTEM VERSIONING) WITH SYSTEM VERSIONING; "
+         "CREATE TABLE parted (id INT, v INT) WITH SYSTEM VERSIONING "
+         "PARTITION BY SYSTEM_TIME (PARTITION p_hist HISTORY, PARTITION p_cur CURRENT); "
+         "INSERT INTO hist VALUES (1, 'a'), (2, 'b'); UPDATE hist SET v = 'c' WHERE id = 2; "
+         "INSERT INTO period (id, v, loose) VALUES (1, 10, 5); UPDATE period SET v = 11; "
+         "INSERT INTO parted VALUES (1, 1); DELETE FROM parted; INSERT INTO parted VALUES (2, 2)");
+  Db->Tables()->RefreshNames();
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  const struct {
+    const char *Table, *Rows;
+  } cases[] = {{"hist", "1\ta\n2\tc"}, {"period", "1\t11\t5"}, {"parted", "2\t2"}};
+  for (const auto &c : cases)
+    for (TMyDatabase *into : {static_cast<TMyDatabase *>(nullptr), other}) {
+      SCOPED_TRACE(std::string(c.Table) + (into ? " into another database" : " beside it"));
+      const QString table = c.Table;
+      TfmMyDuplicateWizard &w = Open(table, into);
+      w.edName()->setText(table + "_copy");
+      w.NextPage();
+      w.NextPage();
+      ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+      RunToTheEnd(w);
+      EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+      Dialogs.Shown.clear();
+      const QString copy = (into ? "`" + scratch2->Name() + "`." : QString()) + table + "_copy";
+      EXPECT_EQ(Client("SHOW CREATE TABLE " + copy).section('\t', 1).toStdString(),
+                Client("SHOW CREATE TABLE " + table)
+                    .section('\t', 1)
+                    .replace("`" + table + "`", "`" + table + "_copy`")
+                    .toStdString());
+      const QString columns = table == "period" ? "id, v, loose" : "*";
+      EXPECT_EQ(Client("SELECT " + columns + " FROM " + copy + " ORDER BY id"), c.Rows);
+      // the copy keeps the history of its own changes
+      Client("UPDATE " + copy + " SET v = " + (table == "hist" ? "CONCAT(v, 'x')" : "v + 1"));
+      EXPECT_EQ(Client("SELECT COUNT(*) FROM " + copy + " FOR SYSTEM_TIME ALL"),
+                Client("SELECT COUNT(*) * 2 FROM " + copy));
+    }
+  Wizard.reset();
+  other->Disconnect();
+}
