@@ -103,6 +103,9 @@ struct TTableParts {
   QSet<QString> Virtual;               // lower-case names of the virtual generated columns
   QString Options;
   QString Partitions; // the PARTITION BY clause; empty when not partitioned
+  bool Versioned = false; // WITH SYSTEM VERSIONING
+  // the PERIOD FOR SYSTEM_TIME clause of declared row start and end columns
+  QString Period;
 };
 
 // The table's own CHECK constraints, by name, from the server's CREATE TABLE
@@ -442,6 +445,13 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
   parts.Checks = ChecksOf(*table);
   parts.Options = OptionsTextOf(*table, *features, disableAutoincrement);
   parts.Partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table).trimmed();
+  parts.Versioned = table->SystemVersioned();
+  if (parts.Versioned && parts.Partitions.isEmpty())
+    parts.Partitions = table->SystemTimePartitioning();
+  if (parts.Versioned && !table->PeriodStartColumn().isEmpty())
+    parts.Period = QStringLiteral("PERIOD FOR SYSTEM_TIME (%1, %2)")
+                       .arg(QuoteMySqlIdentifier(table->PeriodStartColumn()),
+                            QuoteMySqlIdentifier(table->PeriodEndColumn()));
   return parts;
 }
 
@@ -883,6 +893,8 @@ QString TMyTableItem::NormalDefinition(TMetaObject *object) {
   indexes.sort();
   keys.sort();
   checks.sort();
+  if (parts.Versioned)
+    text << parts.Period << QStringLiteral("WITH SYSTEM VERSIONING");
   return (text + indexes + keys + checks).join(QLatin1Char('\n')) + QLatin1Char('\n') +
          parts.Options + QLatin1Char('\n') + parts.Partitions;
 }
@@ -945,6 +957,8 @@ QString TMyTableItem::CreateStatement(TMetaObject *object) {
   QStringList indexes;
   for (int i = 0; i < table->Indices()->Count(); ++i)
     indexes << QStringLiteral("  ") + parts.Indexes.value(IndexKey(table->Indices()->GetItems(i)));
+  if (!parts.Period.isEmpty())
+    indexes << QStringLiteral("  ") + parts.Period;
   QStringList checks = parts.Checks.values();
   checks.sort();
   for (QString &check : checks)
@@ -954,6 +968,7 @@ QString TMyTableItem::CreateStatement(TMetaObject *object) {
          (lines + indexes + checks).join(QStringLiteral(",") + kCrLf) + kCrLf +
          QStringLiteral(")") +
          (parts.Options.isEmpty() ? QString() : QLatin1Char(' ') + parts.Options) +
+         (parts.Versioned ? QStringLiteral(" WITH SYSTEM VERSIONING") : QString()) +
          (parts.Partitions.isEmpty() ? QString() : kCrLf + CrLfLines(parts.Partitions)) +
          QLatin1Char(';');
 }
@@ -1066,6 +1081,7 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
       clauses << (it.key() == QLatin1String("PRIMARY")
                       ? QStringLiteral("DROP PRIMARY KEY")
                       : QStringLiteral("DROP INDEX ") + QuoteMySqlIdentifier(it.key()));
+  const qsizetype beforeColumns = clauses.size();
   for (const QString &c : have.Columns)
     if (!want.Columns.contains(c, Qt::CaseInsensitive) || remade.contains(c.toLower()))
       clauses << QStringLiteral("DROP COLUMN ") + QuoteMySqlIdentifier(c);
@@ -1081,6 +1097,7 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     if (moved || have.Clause.value(c.toLower()) != clause)
       clauses << QStringLiteral("MODIFY COLUMN ") + clause + Position(want.Columns, c);
   }
+  const bool columnsChange = clauses.size() > beforeColumns;
   for (int i = 0; i < to->Indices()->Count(); ++i) {
     const QString key = IndexKey(to->Indices()->GetItems(i));
     if (indexChanged(key))
@@ -1101,6 +1118,16 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
                                    ? QString()
                                    : QStringLiteral(" COMMENT=''"));
   }
+  // A table starts keeping its history in the statement that adds its row
+  // start and end columns, and stops in the one that drops them (the server
+  // refuses the columns on their own).
+  if (want.Versioned && !have.Versioned) {
+    if (!want.Period.isEmpty())
+      clauses << QStringLiteral("ADD ") + want.Period;
+    clauses << QStringLiteral("ADD SYSTEM VERSIONING");
+  } else if (have.Versioned && !want.Versioned) {
+    clauses << QStringLiteral("DROP SYSTEM VERSIONING");
+  }
   // A partitioned table takes a key that leaves out a partitioning column
   // only once it is no longer partitioned, and a new partitioning may read a
   // column or key the ALTER TABLE brings: the old partitioning goes first,
@@ -1110,10 +1137,14 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
       (!clauses.isEmpty() || want.Partitions.isEmpty()))
     changes.Alter << QStringLiteral("ALTER TABLE ") + name +
                          QStringLiteral(" REMOVE PARTITIONING;");
-  if (!clauses.isEmpty())
-    changes.Alter << QStringLiteral("ALTER TABLE ") + name + kCrLf + QStringLiteral("  ") +
-                         clauses.join(QStringLiteral(",") + kCrLf + QStringLiteral("  ")) +
-                         QLatin1Char(';');
+  if (!clauses.isEmpty()) {
+    const QString alter = QStringLiteral("ALTER TABLE ") + name + kCrLf + QStringLiteral("  ") +
+                          clauses.join(QStringLiteral(",") + kCrLf + QStringLiteral("  ")) +
+                          QLatin1Char(';');
+    // the columns of a table that keeps its history change with the history
+    changes.Alter << (have.Versioned && columnsChange ? MyInHistoryAlter({alter})
+                                                      : QStringList{alter});
+  }
   if (repartition && !want.Partitions.isEmpty())
     changes.Alter << QStringLiteral("ALTER TABLE ") + name + kCrLf + CrLfLines(want.Partitions) +
                          QLatin1Char(';');

@@ -891,6 +891,12 @@ public:
   TMyTable *Add() { return qobject_cast<TMyTable *>(TMetaItemsCollection::Add()); }
 };
 
+// The server refuses to add, change, move or drop a column of a
+// system-versioned table unless the session lets ALTER TABLE change the
+// history with it: the statements between a switch of the session to
+// system_versioning_alter_history = KEEP and one back to what it had.
+QStringList MyInHistoryAlter(const QStringList &statements);
+
 // INSERT INTO target (columns) SELECT columns FROM source; the target is
 // qualified by its database when that differs from the source's.
 QString GetInsertSelectSQL(const TMyTable &source, const QString &newName,

@@ -1332,6 +1332,17 @@ QString TMyTable::BuildDropSQL(const QString &objectName) {
            ifExists ? QStringLiteral("IF EXISTS ") : QString(), Q(objectName, this));
 }
 
+QStringList MyInHistoryAlter(const QStringList &statements) {
+  if (statements.isEmpty())
+    return statements;
+  QStringList out{
+      QStringLiteral("SET @saved_alter_history = @@SESSION.system_versioning_alter_history;"),
+      QStringLiteral("SET SESSION system_versioning_alter_history = KEEP;")};
+  out += statements;
+  out << QStringLiteral("SET SESSION system_versioning_alter_history = @saved_alter_history;");
+  return out;
+}
+
 QString GetInsertSelectSQL(const TMyTable &source, const QString &newName,
                            const QString &targetDatabase, bool skipAutoIncrement) {
   const TMetaDatabase *db = source.Database();

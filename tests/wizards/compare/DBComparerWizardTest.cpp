@@ -287,6 +287,79 @@ TEST_F(DBComparerWizardTest, CheckConstraintsAreComparedAndTheScriptMakesThemAli
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT * FROM checked"), "2\t5\t1\n");
 }
 
+// Tables versioned on one side only (with the server's hidden period, with
+// declared row start and end columns, with history partitions), a
+// versioned table whose columns change (which the server refuses unless the
+// session lets the history change with them) and a new versioned table: the
+// script runs through, leaves no difference and keeps the rows.
+TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike) {
+  const char *const period = "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START INVISIBLE, "
+                             "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END INVISIBLE, "
+                             "PERIOD FOR SYSTEM_TIME (rs, re)";
+  ASSERT_EQ(
+      Source->Exec(
+          QStringLiteral(
+              "CREATE TABLE to_versioned (id INT PRIMARY KEY, a INT) WITH SYSTEM VERSIONING; "
+              "CREATE TABLE to_plain (id INT PRIMARY KEY, a INT); "
+              "CREATE TABLE columns_v (id INT PRIMARY KEY, a VARCHAR(20), c INT, "
+              "  b INT WITHOUT SYSTEM VERSIONING) WITH SYSTEM VERSIONING; "
+              "CREATE TABLE declared_new (id INT PRIMARY KEY, a INT, %1) WITH SYSTEM VERSIONING; "
+              "CREATE TABLE declared_gone (id INT PRIMARY KEY, a INT); "
+              "CREATE TABLE hist (id INT, a INT) WITH SYSTEM VERSIONING "
+              "  PARTITION BY SYSTEM_TIME (PARTITION p0 HISTORY, PARTITION pn CURRENT); "
+              "CREATE TABLE fresh_v (id INT PRIMARY KEY, %1) WITH SYSTEM VERSIONING")
+              .arg(period)),
+      QString());
+  ASSERT_EQ(
+      Target->Exec(
+          QStringLiteral(
+              "CREATE TABLE to_versioned (id INT PRIMARY KEY, a INT); "
+              "CREATE TABLE to_plain (id INT PRIMARY KEY, a INT) WITH SYSTEM VERSIONING; "
+              "CREATE TABLE columns_v (id INT PRIMARY KEY, a VARCHAR(10), b INT) "
+              "  WITH SYSTEM VERSIONING; "
+              "CREATE TABLE declared_new (id INT PRIMARY KEY, a INT); "
+              "CREATE TABLE declared_gone (id INT PRIMARY KEY, a INT, %1) "
+              "  WITH SYSTEM VERSIONING; "
+              "CREATE TABLE hist (id INT, a INT); "
+              "INSERT INTO to_versioned VALUES (1, 1); INSERT INTO to_plain VALUES (2, 1); "
+              "UPDATE to_plain SET a = 2; INSERT INTO columns_v VALUES (3, 'x', 1); "
+              "UPDATE columns_v SET a = 'y'; INSERT INTO declared_new VALUES (4, 1); "
+              "INSERT INTO declared_gone (id, a) VALUES (5, 1); UPDATE declared_gone SET a = 2; "
+              "INSERT INTO hist VALUES (6, 1)")
+              .arg(period)),
+      QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  for (const char *table : {"to_versioned", "to_plain", "columns_v", "declared_new",
+                            "declared_gone", "hist", "fresh_v"})
+    EXPECT_TRUE(before.contains(table)) << table << "\n" << before.toStdString();
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  for (const char *table : {"to_versioned", "to_plain", "columns_v", "declared_new",
+                            "declared_gone", "hist", "fresh_v"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  }
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT id, a FROM to_versioned UNION ALL SELECT id, a FROM to_plain "
+                        "UNION ALL SELECT id, a FROM columns_v UNION ALL "
+                        "SELECT id, a FROM declared_new UNION ALL SELECT id, a FROM declared_gone "
+                        "UNION ALL SELECT id, a FROM hist"),
+            "1\t1\n2\t2\n3\ty\n4\t1\n5\t2\n6\t1\n");
+  // each switch of the session is undone
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString script = QString::fromUtf8(f.readAll());
+  EXPECT_GT(script.count("SET SESSION system_versioning_alter_history = KEEP;"), 0)
+      << script.toStdString();
+  EXPECT_EQ(script.count("SET SESSION system_versioning_alter_history = KEEP;"),
+            script.count("SET SESSION system_versioning_alter_history = @saved_alter_history;"));
+}
+
 // Generated columns that become virtual or stop being virtual (which the
 // server does not change in place), one with a key and a constraint over it,
 // and one whose expression alone changes: the script runs through and leaves
