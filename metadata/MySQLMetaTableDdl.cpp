@@ -663,14 +663,19 @@ QString TMyField::CheckExpressionForDef() const {
 
 void TMyField::BuildScript(QStringList &statements) {
   TMySubItem::BuildScript(statements);
-  if (TMyTable *table = Table())
-    FieldStatements(*table, *this, *FeaturesFor(this), statements);
+  if (TMyTable *table = Table()) {
+    QStringList own;
+    FieldStatements(*table, *this, *FeaturesFor(this), own);
+    statements << (table->SystemVersioned() ? MyInHistoryAlter(own) : own);
+  }
 }
 
 QString TMyField::BuildDropSQL(const QString &objectName) {
   TMyTable *table = Table();
-  return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;")
-      .arg(Q(table ? table->Name() : QString(), this), Q(objectName, this));
+  const QString drop = QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;")
+                           .arg(Q(table ? table->Name() : QString(), this), Q(objectName, this));
+  return table && table->SystemVersioned() ? MyInHistoryAlter({drop}).join(QLatin1Char('\n'))
+                                           : drop;
 }
 
 TMyField *TMyFields::Insert(int position) {
@@ -1272,14 +1277,15 @@ void TMyTable::BuildScript(QStringList &statements) {
     }
   }
   statements << dropOthers << dropKeys << dropIndices;
+  QStringList columns;
   // The columns go in one statement, so that the server takes or refuses the
   // whole drop: one statement each would leave the first ones dropped when a
   // later one is refused (the last column, a column a key still needs).
   if (!dropColumns.isEmpty())
-    statements
-        << QStringLiteral("ALTER TABLE %1 %2;").arg(t, dropColumns.join(QStringLiteral(", ")));
+    columns << QStringLiteral("ALTER TABLE %1 %2;").arg(t, dropColumns.join(QStringLiteral(", ")));
   for (int i = 0; i < FFields->Count(); ++i)
-    FieldStatements(*this, *FFields->GetItems(i), features, statements);
+    FieldStatements(*this, *FFields->GetItems(i), features, columns);
+  statements << (FSystemVersioned ? MyInHistoryAlter(columns) : columns);
   for (int i = 0; i < FIndices->Count(); ++i)
     IndexStatements(*this, *FIndices->GetItems(i), features, statements);
   statements << addKeys;

@@ -82,6 +82,9 @@ QString TReorderFields::MoveScript() const {
     statements << QStringLiteral("ALTER TABLE %1 %2;").arg(table, clause);
     current.move(at, i);
   }
+  // a versioned table's history moves with its columns
+  if (FTable->SystemVersioned())
+    statements = MyInHistoryAlter(statements);
   return statements.join(QStringLiteral("\r\n"));
 }
 

@@ -17,6 +17,7 @@
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/MyClassFactory.h"
 #include "appcore/ObjectTypeImages.h"
+#include "appcore/ServerKindPrompts.h"
 #include "appcore/ToolOptions.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -654,6 +655,98 @@ TEST_F(TableEditorTest, TheAutoincrementBoxReachesTheServerWithOrWithoutThePrima
   EXPECT_EQ(Columns("numbered").join(',').toStdString(), "id,name");
   EXPECT_EQ(seen.join(',').toStdString(), "ticked,unticked");
   Dialogs.Special = {};
+}
+
+// The columns of a system-versioned table (which the server changes only
+// when the session lets the history change with them) are added, changed,
+// dropped and reordered through the window's fields page and the reorder
+// dialog: each reaches the server, the table stays versioned, its history
+// stays, and the window's session is left as it was.
+TEST_F(TableEditorTest, TheColumnsOfAVersionedTableChangeAndItKeepsItsHistory) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE kept (id INT PRIMARY KEY, a VARCHAR(10), b INT, "
+                          "c INT WITHOUT SYSTEM VERSIONING) WITH SYSTEM VERSIONING;"
+                          "INSERT INTO kept VALUES (1, 'x', 1, 1); UPDATE kept SET a = 'y'"),
+            QString());
+  Db->Tables()->RefreshNames();
+  TfmTableView *w = Open("kept");
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  TFieldsFrame *fields = w->FieldsFm();
+  bool stayedOpen = false;
+  const auto answer = [&](const std::function<void(TfrmEditColumn *)> &fill) {
+    Dialogs.Special = [&, fill](QDialog *dialog) {
+      auto *column = qobject_cast<TfmAddColumn *>(dialog);
+      if (!column)
+        return false;
+      QMetaObject::invokeMethod(
+          dialog,
+          [&, column, fill] {
+            fill(column->frmEditColumn());
+            column->frmOkCancel()->buOK()->click();
+            QCoreApplication::processEvents();
+            stayedOpen = column->isVisible();
+            if (stayedOpen) {
+              Dialogs.Answers = {mrNo};
+              column->frmOkCancel()->buCancel()->click();
+            }
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+  };
+  const auto focus = [&](const char *name) {
+    TTreeListNode *node = fields->tlItems()->FindNodeByText(QLatin1String(name));
+    ASSERT_NE(node, nullptr) << name;
+    fields->tlItems()->SetFocusedNode(node);
+  };
+  answer([](TfrmEditColumn *frame) { frame->edField()->setText(QStringLiteral("added")); });
+  ASSERT_TRUE(fields->aNewItem()->isEnabled());
+  fields->aNewItem()->trigger();
+  Process();
+  EXPECT_FALSE(stayedOpen) << Dialogs.Shown.join('\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(focus("a"));
+  answer([](TfrmEditColumn *frame) { frame->mmDesc()->setPlainText(QStringLiteral("text")); });
+  fields->aEditItem()->trigger();
+  Process();
+  EXPECT_FALSE(stayedOpen) << Dialogs.Shown.join('\n').toStdString();
+  ASSERT_NO_FATAL_FAILURE(focus("c"));
+  answer([](TfrmEditColumn *frame) { frame->chNotNull()->setChecked(true); });
+  fields->aEditItem()->trigger();
+  Process();
+  EXPECT_FALSE(stayedOpen) << Dialogs.Shown.join('\n').toStdString();
+  Dialogs.Special = {};
+  ASSERT_NO_FATAL_FAILURE(focus("b"));
+  // the drop question answered Yes, as the program's prompts ask it
+  const TServerKindPrompts prompts = ServerKindPrompts();
+  QStringList errors;
+  ServerKindPrompts().ConfirmYesNo = [](const QString &) { return true; };
+  ServerKindPrompts().ErrorBox = [&errors](const QString &text, const QString &, bool) {
+    errors << text;
+  };
+  ASSERT_TRUE(fields->aDropItem()->isEnabled());
+  fields->aDropItem()->trigger();
+  Process();
+  ServerKindPrompts() = prompts;
+  EXPECT_EQ(errors.join('\n').toStdString(), "");
+  {
+    TfmMyReorder dialog;
+    dialog.SetDatabase(Db);
+    dialog.SetTableName("kept");
+    dialog.LoadColumns();
+    dialog.MoveRow(3, 0);
+    Dialogs.Answers = {mrYes};
+    static_cast<QDialog &>(dialog).done(mrOk);
+  }
+  EXPECT_EQ(Columns("kept").join(',').toStdString(), "added,id,a,c");
+  const QString text = CreateText("kept");
+  EXPECT_TRUE(text.contains("`a` varchar(10) DEFAULT NULL COMMENT 'text'")) << text.toStdString();
+  EXPECT_TRUE(text.contains("`c` int(11) NOT NULL WITHOUT SYSTEM VERSIONING"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("WITH SYSTEM VERSIONING")) << text.toStdString();
+  EXPECT_EQ(Client("SELECT a FROM kept FOR SYSTEM_TIME ALL ORDER BY a"), "x\ny");
+  EXPECT_EQ(Db->ReadRows("SELECT @@SESSION.system_versioning_alter_history").Rows.value(0).value(0),
+            "ERROR");
 }
 
 TEST_F(TableEditorTest, ClearingUniqueDropsTheOneColumnIndexInTheSameCommit) {
