@@ -577,16 +577,6 @@ void TZDataset::RecordToPlatform(const TRecordData *Record, TRecordBuffer &Buffe
   Buffer.Record = nullptr;
 }
 
-void TZDataset::PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer) {
-  Buffer.Record = Record;
-  // The bookmark's storage is taken again when nobody else holds it (as
-  // a move's buffer does, row after row: then it is only written).
-  if (Buffer.Bookmark.size() != qsizetype(sizeof(int32_t)))
-    Buffer.Bookmark.resize(sizeof(int32_t));
-  std::memcpy(Buffer.Bookmark.data(), &Record->Index, sizeof(int32_t));
-  Buffer.BookmarkFlag = bfCurrent;
-}
-
 // Fields read the current record where it is kept: no copy of every value
 // is made when the dataset moves.
 bool TZDataset::GetRecordFieldData(const void *Record, const TField *Field, QVariant &Value) {

@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -658,8 +659,17 @@ protected:
   void PlatformToBuffer(const TFieldDesc *FieldDesc, const QVariant &Value, PRecordData Record);
   // Stores the text of a column read from the server (conversion failures leave NULL).
   void StoreServerText(const TFieldDesc *FieldDesc, const QString &Text, PRecordData Record);
-  // Makes the buffer stand for the record, whose fields are read from it.
-  static void PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer);
+  // Makes the buffer stand for the record, whose fields are read from it
+  // (inline: every move of a walk).
+  static void PointBufferAt(const TRecordData *Record, TRecordBuffer &Buffer) {
+    Buffer.Record = Record;
+    // The bookmark's storage is taken again when nobody else holds it (as
+    // a move's buffer does, row after row: then it is only written).
+    if (Buffer.Bookmark.size() != qsizetype(sizeof(int32_t)))
+      Buffer.Bookmark.resize(sizeof(int32_t));
+    std::memcpy(Buffer.Bookmark.data(), &Record->Index, sizeof(int32_t));
+    Buffer.BookmarkFlag = bfCurrent;
+  }
 
 private:
   friend class TZQueryDataLink;
