@@ -438,6 +438,25 @@ bool TInfeed3::GridRowMatches(int Row, const QStringList &Names, bool CaseSensit
   return true;
 }
 
+// A key's text as the value of its destination field: a date, a number
+// or a time is found by what it stands for in the run's formats, not by
+// its letters. A text that does not convert is searched as it stands.
+QVariant TInfeed3::KeyValue(TInfeedDataSet *DataSet, int Field, const QString &Text) {
+  if (Field < 0)
+    return Text;
+  const TInfeedFieldType type = DataSet->FieldType(Field);
+  const TInfeedFieldCategory kind = FieldTypeCategory(type);
+  if (kind == fcString || kind == fcBytes || kind == fcUnknown || StrIsNull(Text))
+    return Text;
+  try {
+    QVariant v;
+    TextToVariant(Text, type, v);
+    return v.isNull() ? QVariant(Text) : v;
+  } catch (const std::exception &) {
+    return Text;
+  }
+}
+
 bool TInfeed3::LocateByKeys() {
   switch (FImportDestination) {
   case TInfeedDestination::DataSet:
@@ -461,7 +480,7 @@ bool TInfeed3::LocateByKeys() {
       names.append(FImportDestination == TInfeedDestination::DBGrid
                        ? FDBGrid->ColumnFieldName(col->ColumnIndex())
                        : key);
-      values.append(col->Value());
+      values.append(KeyValue(ds, field, col->Value()));
     }
     QString keyFields = names.join(QLatin1Char(';'));
     QVariant keyValues = values.size() == 1 ? values.first() : QVariant(values);

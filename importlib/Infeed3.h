@@ -547,6 +547,7 @@ private:
   void CloseErrorLog();
   void WriteLogText(const QString &Text);
   bool LocateByKeys();
+  QVariant KeyValue(TInfeedDataSet *DataSet, int Field, const QString &Text);
   bool IsDuplicate();
   void AddDestinationRow();
   void EditDestinationRow();

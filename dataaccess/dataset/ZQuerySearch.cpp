@@ -8,6 +8,22 @@
 // ---------------------------------------------------------------------------
 // Search
 
+namespace {
+
+// An exact decimal's text without the zeros its column's scale adds, so
+// that 1.5 finds the 1.500000 of a DECIMAL(20,6) column.
+QString decimalKeyText(const PFieldDesc Desc, QString Text) {
+  if ((Desc->FieldType != ftFMTBcd && Desc->FieldType != ftBCD) || !Text.contains(u'.'))
+    return Text;
+  while (Text.endsWith(u'0'))
+    Text.chop(1);
+  if (Text.endsWith(u'.'))
+    Text.chop(1);
+  return Text;
+}
+
+} // namespace
+
 int TZDataset::LocateRecordIndex(const QString &KeyFields, const QVariant &KeyValues,
                                  TLocateOptions Options) {
   CheckBrowseMode();
@@ -38,6 +54,7 @@ int TZDataset::LocateRecordIndex(const QString &KeyFields, const QVariant &KeyVa
         PlatformToBuffer(d, v, key.Get());
         t = FieldValueText(d, key.Get());
       }
+      t = decimalKeyText(d, t);
       if (Options & loCaseInsensitive)
         t = t.toUpper();
       texts.push_back(t);
@@ -57,7 +74,8 @@ int TZDataset::LocateRecordIndex(const QString &KeyFields, const QVariant &KeyVa
     bool match = true;
     if (Options) {
       for (int k = 0; k < keyCount && match; ++k) {
-        QString t = FieldValueText(fields->GetItem(keys[k]), r);
+        const PFieldDesc d = fields->GetItem(keys[k]);
+        QString t = decimalKeyText(d, FieldValueText(d, r));
         if (Options & loCaseInsensitive)
           t = t.toUpper();
         if (Options & loPartialKey)

@@ -3170,3 +3170,71 @@ TEST_F(ImportWizardEnv, TimesBeyondADayArriveInEveryModeType) {
     delete w;
   }
 }
+
+// The keyed modes find a row by what its key stands for in the file's
+// formats: a date and a decimal written as the file writes them find the
+// row whose key the server shows in its own form, in every mode type, and
+// neither update nothing nor add the row a second time.
+TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE keyed (id INT PRIMARY KEY, d DATE, "
+                                         "dc DECIMAL(20,6), v VARCHAR(20))")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("keyed.csv"));
+  WriteFile(file, "1;29.02.2024;0,00005;new1\n2;01.01.2000;1.234,5;new2\n3;02.02.2002;2;new3\n");
+  const struct {
+    TInfeedMode Mode;
+    QStringList Held;
+  } modes[] = {
+      {TInfeedMode::Update, {"1\t2024-02-29\t0.000050\tnew1", "2\t2000-01-01\t1234.500000\tnew2"}},
+      {TInfeedMode::UpdateOrInsert,
+       {"1\t2024-02-29\t0.000050\tnew1", "2\t2000-01-01\t1234.500000\tnew2",
+        "3\t2002-02-02\t2.000000\tnew3"}},
+      {TInfeedMode::Delete, {}},
+  };
+  for (const char *key : {"d", "dc"})
+    for (const auto &m : modes)
+      for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+        SCOPED_TRACE(std::string(key) + ", mode " + std::to_string(int(m.Mode)) + ", " + button);
+        ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM keyed")), QString());
+        ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO keyed VALUES (11, '2024-02-29', "
+                                               "0.00005, 'old1'), (12, '2000-01-01', 1234.5, "
+                                               "'old2')")),
+                  QString());
+        auto *w = qobject_cast<TfmMyDataImport *>(
+            ShowDataImportWizard(Db.get(), QStringLiteral("keyed")));
+        ASSERT_TRUE(w);
+        w->rgImportType()->button(itCSV)->setChecked(true);
+        w->edSourceFileName()->setText(file);
+        TImportEngine *e = w->ImportEngine();
+        e->Formats().Settings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+        e->Formats().Settings.DateSeparator = u'.';
+        e->Formats().Settings.DecimalSeparator = u',';
+        e->Formats().Settings.ThousandSeparator = u'.';
+        e->Options().ImportMode = m.Mode;
+        e->Options().SetKeyColumns(QStringList{QString::fromLatin1(key)});
+        e->Options().CommitType = ctCommitWhenDone;
+        TImportMapPage *page = ToMapPage(w, itCSV);
+        ASSERT_TRUE(page);
+        page->AutoFill();
+        while (w->pcWizard()->ActivePage() != w->Page(ipImportAdvanced) && w->aNext()->isEnabled())
+          w->aNext()->trigger();
+        QAbstractButton *type = nullptr;
+        for (QAbstractButton *b : w->rgImportModeType()->buttons())
+          if (b->text().remove(QLatin1Char('&')) == QLatin1String(button))
+            type = b;
+        ASSERT_TRUE(type);
+        type->click();
+        while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+          w->aNext()->trigger();
+        ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+        Run(w);
+        const TImportProgress &p = w->ProgressFrame()->Progress();
+        EXPECT_EQ(S(p.StateString()), "Import finished successfully!");
+        EXPECT_EQ(Rows(QStringLiteral("SELECT id, d, dc, v FROM keyed ORDER BY id")), m.Held);
+        EXPECT_EQ(p.UpdatedValue(), m.Mode == TInfeedMode::Delete ? 0 : 2);
+        EXPECT_EQ(p.DeletedValue(), m.Mode == TInfeedMode::Delete ? 2 : 0);
+        EXPECT_EQ(p.InsertedValue(), m.Mode == TInfeedMode::UpdateOrInsert ? 1 : 0);
+        w->WaitThread();
+        delete w;
+      }
+}
