@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -1066,6 +1067,20 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     return have.Indexes.value(name) != want.Indexes.value(name) ||
            (have.Indexes.contains(name) && readsRemade(have.Indexes.value(name)));
   };
+  // An index that is to be ignored or no longer ignored and is otherwise the
+  // same: the server takes a DROP and ADD of it for no change, and changes
+  // it with ALTER INDEX. The IGNORED it should end up with, if so.
+  const auto ignoredOnly = [&](const QString &name) -> std::optional<bool> {
+    const QString now = have.Indexes.value(name), wanted = want.Indexes.value(name);
+    if (now.isEmpty() || wanted.isEmpty() || readsRemade(now))
+      return std::nullopt;
+    const QLatin1String ignored(" IGNORED");
+    if (now + ignored == wanted)
+      return true;
+    if (wanted + ignored == now)
+      return false;
+    return std::nullopt;
+  };
 
   QStringList clauses;
   // a constraint goes before the columns it reads, and comes back after them
@@ -1077,7 +1092,7 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   for (const QString &check : checks)
     clauses << QStringLiteral("DROP CONSTRAINT ") + QuoteMySqlIdentifier(check);
   for (auto it = have.Indexes.cbegin(); it != have.Indexes.cend(); ++it)
-    if (indexChanged(it.key()))
+    if (indexChanged(it.key()) && !ignoredOnly(it.key()))
       clauses << (it.key() == QLatin1String("PRIMARY")
                       ? QStringLiteral("DROP PRIMARY KEY")
                       : QStringLiteral("DROP INDEX ") + QuoteMySqlIdentifier(it.key()));
@@ -1100,7 +1115,11 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   const bool columnsChange = clauses.size() > beforeColumns;
   for (int i = 0; i < to->Indices()->Count(); ++i) {
     const QString key = IndexKey(to->Indices()->GetItems(i));
-    if (indexChanged(key))
+    if (const std::optional<bool> ignored = ignoredOnly(key))
+      clauses << QStringLiteral("ALTER INDEX %1 %2")
+                     .arg(QuoteMySqlIdentifier(key),
+                          *ignored ? QStringLiteral("IGNORED") : QStringLiteral("NOT IGNORED"));
+    else if (indexChanged(key))
       clauses << QStringLiteral("ADD ") + want.Indexes.value(key);
   }
   checks.clear();

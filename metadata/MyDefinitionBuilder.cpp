@@ -247,6 +247,9 @@ QString TMyDefinitionBuilder::GetCreateIndexDefinition(const TMyIndex &index,
     text += QStringLiteral(" WITH PARSER %1").arg(QuoteFor(index.ParserName(), &index));
   if (features.IsIndexCommentSupported() && !index.Comment().isEmpty())
     text += QStringLiteral(" COMMENT %1").arg(EscapeMySqlString(index.Comment(), true, mode));
+  // a definition without it would have the optimizer use the index again
+  if (index.Ignored() && features.ServerType() == TMyServerType::mystMariaDB)
+    text += QStringLiteral(" IGNORED");
   if (!insideTable)
     text += QLatin1Char(';');
   return text;

@@ -312,6 +312,21 @@ std::optional<TMyIndexUsing> DeclaredIndexUsing(const QString &create, const TMy
   return miuDefault;
 }
 
+// The CREATE TABLE text's line of the index ends with IGNORED (a comment
+// that ends so ends with its quote).
+bool DeclaredIgnored(const QString &create, const TMyIndex *index) {
+  const int at = IndexPosition(create, index);
+  if (at == INT_MAX)
+    return false;
+  int end = create.indexOf(QLatin1Char('\n'), at);
+  if (end < 0)
+    end = create.size();
+  QStringView line = QStringView(create).mid(at, end - at).trimmed();
+  if (line.endsWith(QLatin1Char(',')))
+    line.chop(1);
+  return line.endsWith(QLatin1String(" IGNORED"));
+}
+
 // Fills an index list from the rows of SHOW INDEX or of
 // INFORMATION_SCHEMA.STATISTICS (`useIS`).
 void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QString &create) {
@@ -338,6 +353,11 @@ void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QSt
         index->SetIndexUsing(miuHash);
       index->SetCollation(col(r, "Collation", "COLLATION").isNull() ? icNotSorted : icAscending);
       index->SetComment(col(r, "Index_comment", "INDEX_COMMENT"));
+      // MariaDB's servers that can ignore an index say so in SHOW INDEX
+      // and at the end of the index's line of the CREATE TABLE text
+      index->SetIgnored(
+          col(r, "Ignored", "IGNORED").compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0 ||
+          DeclaredIgnored(create, index));
     }
     TMyIndexPart part;
     part.FieldName = col(r, "Column_name", "COLUMN_NAME");

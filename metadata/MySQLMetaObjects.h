@@ -508,6 +508,10 @@ public:
   void SetParserName(const QString &value);
   int KeyBlockSize() const { return FKeyBlockSize; }
   void SetKeyBlockSize(int value);
+  // The optimizer leaves the index aside (MariaDB's IGNORED), as the server
+  // reported it. Not an edit of the index: every definition of it keeps it.
+  bool Ignored() const { return FIgnored; }
+  void SetIgnored(bool value) { FIgnored = value; }
   void Assign(TPersistent *source) override;
   bool Primary() const;
   bool GetPrimary() const { return Primary(); }
@@ -532,6 +536,7 @@ private:
   QList<TMyIndexPart> FParts;
   QString FParserName;
   int FKeyBlockSize = 0;
+  bool FIgnored = false;
   struct TState {
     TMyIndexType IndexType = mitNone;
     TMyIndexUsing IndexUsing = miuDefault;

@@ -757,6 +757,7 @@ void TMyIndex::Assign(TPersistent *source) {
   FParts = src->FParts;
   FParserName = src->FParserName;
   FKeyBlockSize = src->FKeyBlockSize;
+  FIgnored = src->FIgnored;
 }
 
 void TMyIndex::BuildScript(QStringList &statements) {

@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include <functional>
+
 TEST(AddIndexRules, KeyLengthOnlyOnCharacterAndBlobTypes) {
   struct TCase {
     TMyFieldType Type;
@@ -376,4 +378,41 @@ TEST_F(IndexEditorTest, ClosingAfterChangesAsksFirst) {
   other->done(mrCancel);
   EXPECT_FALSE(other->isVisible());
   EXPECT_TRUE(Ddl->Shown.isEmpty());
+}
+
+// An index the optimizer ignores stays ignored when the index page's Edit
+// changes its comment or its columns.
+TEST_F(IndexEditorTest, AnIgnoredIndexStaysIgnoredThroughAnEdit) {
+  ASSERT_EQ(Scratch->Exec("CREATE INDEX by_qty ON orders (qty) IGNORED"), QString());
+  Db->Tables()->RefreshNames();
+  auto *frame = CreateFrame<TIndicesFrame>();
+  frame->RefreshItems("orders", Db, true);
+  TTreeList *list = frame->tlItems();
+  int row = -1;
+  for (int i = 0; i < frame->ItemCount(); ++i)
+    if (list->Items(i)->Texts(0) == "by_qty")
+      row = i;
+  ASSERT_GE(row, 0);
+  const std::function<void(TfmAddIndex *)> edits[] = {
+      [](TfmAddIndex *dialog) { dialog->meComment()->setPlainText("spare"); },
+      [](TfmAddIndex *dialog) { Choose(dialog, {"note"}); },
+  };
+  for (const auto &edit : edits) {
+    frame->SetItemIndex(row);
+    frame->UpdateItemActions();
+    OnDialog = [&](QDialog *d) {
+      auto *dialog = qobject_cast<TfmAddIndex *>(d);
+      ASSERT_TRUE(dialog);
+      edit(dialog);
+      dialog->done(mrOk);
+      dialog->hide();
+    };
+    frame->aEditItem()->trigger();
+    Process();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    Dialogs.Shown.clear();
+  }
+  EXPECT_TRUE(ShowCreate("orders").contains("KEY `by_qty` (`qty`,`note`) COMMENT 'spare' IGNORED"))
+      << ShowCreate("orders").toStdString() << Ddl->Shown.join('\n').toStdString();
+  delete frame;
 }

@@ -425,6 +425,26 @@ TEST_F(DBComparerWizardTest, ACompressedColumnIsComparedAndSynchronized) {
             "1\t500\tb\tc\td\n");
 }
 
+// An index the optimizer ignores on one side only is a difference; after
+// the script both sides ignore the same indexes.
+TEST_F(DBComparerWizardTest, AnIgnoredIndexIsComparedAndSynchronized) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE keyed (id INT PRIMARY KEY, a INT, b INT, "
+                         "KEY by_a (a) IGNORED, KEY by_b (b))"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE keyed (id INT PRIMARY KEY, a INT, b INT, "
+                         "KEY by_a (a), KEY by_b (b) IGNORED)"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString create = QStringLiteral("SHOW CREATE TABLE keyed");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+            ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
