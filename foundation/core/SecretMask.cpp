@@ -24,8 +24,10 @@ bool IsWordChar(QChar c) {
 
 // Splits the text into words, literals, quoted names and punctuation;
 // blanks and comments go. A "/*!...*/" comment holds statement text that
-// the server runs, so its content is read as text.
-std::vector<TTok> Tokenize(const QString &s) {
+// the server runs, so its content is read as text. backslashEscapes: a
+// backslash in a literal escapes the next character (the server's default;
+// under NO_BACKSLASH_ESCAPES it is a character like any other).
+std::vector<TTok> Tokenize(const QString &s, bool backslashEscapes) {
   std::vector<TTok> toks;
   const int n = s.size();
   int i = 0;
@@ -67,7 +69,7 @@ std::vector<TTok> Tokenize(const QString &s) {
     if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
       int j = i + 1;
       while (j < n) {
-        if (s[j] == QLatin1Char('\\') && c != QLatin1Char('`')) {
+        if (backslashEscapes && s[j] == QLatin1Char('\\') && c != QLatin1Char('`')) {
           j += 2;
           continue;
         }
@@ -102,9 +104,13 @@ std::vector<TTok> Tokenize(const QString &s) {
   return toks;
 }
 
-class TSecretFinder {
+// The secret literals of one reading of the text.
+class TSecretReading {
 public:
-  explicit TSecretFinder(const QString &text) : FText(text), FToks(Tokenize(text)) { Run(); }
+  TSecretReading(const QString &text, bool backslashEscapes)
+      : FText(text), FToks(Tokenize(text, backslashEscapes)) {
+    Run();
+  }
   // Content ranges of the secret literals, in text order.
   const std::vector<std::pair<int, int>> &Ranges() const { return FRanges; }
 
@@ -221,6 +227,35 @@ private:
   std::vector<std::pair<int, int>> FRanges;
 };
 
+// The secrets of a text read both ways: with backslash escapes and without
+// them (NO_BACKSLASH_ESCAPES). A text shown or logged does not say how its
+// session read it, and a literal read the other way ends elsewhere: 'a\'
+// is whole without escapes and runs on with them. What either reading
+// holds for a secret is hidden; where the two overlap, the union.
+class TSecretFinder {
+public:
+  explicit TSecretFinder(const QString &text) {
+    const TSecretReading escaped(text, true), plain(text, false);
+    FRaw = escaped.Ranges();
+    FRaw.insert(FRaw.end(), plain.Ranges().begin(), plain.Ranges().end());
+    std::sort(FRaw.begin(), FRaw.end());
+    FRaw.erase(std::unique(FRaw.begin(), FRaw.end()), FRaw.end());
+    for (const auto &r : FRaw) {
+      if (!FRanges.empty() && r.first <= FRanges.back().second)
+        FRanges.back().second = std::max(FRanges.back().second, r.second);
+      else
+        FRanges.push_back(r);
+    }
+  }
+  // The ranges to hide, in text order, none overlapping another.
+  const std::vector<std::pair<int, int>> &Ranges() const { return FRanges; }
+  // The secret literals of both readings, as each reads them.
+  const std::vector<std::pair<int, int>> &RawRanges() const { return FRaw; }
+
+private:
+  std::vector<std::pair<int, int>> FRaw, FRanges;
+};
+
 // scheme://user:password@ (the password up to the last "@" of the address)
 const QRegularExpression &UrlCredentials() {
   static const QRegularExpression re(
@@ -329,7 +364,7 @@ QString MaskWithSpans(const QString &text, std::vector<TMaskSpan> *spans) {
 std::vector<int> StatementStarts(const QString &text) {
   std::vector<int> starts;
   bool atStart = true;
-  for (const TTok &t : Tokenize(text)) {
+  for (const TTok &t : Tokenize(text, true)) {
     if (atStart)
       starts.push_back(t.Start);
     atStart = t.Kind == tkPunct && text[t.Start] == QLatin1Char(';');
@@ -434,10 +469,12 @@ QString RestoreMaskedSecrets(const QString &edited, const QString &original, int
 QStringList FindSecrets(const QString &text) {
   QStringList secrets;
   TSecretFinder finder(text);
-  for (const auto &[from, to] : finder.Ranges()) {
+  for (const auto &[from, to] : finder.RawRanges()) {
     const QString raw = text.mid(from, to - from);
     const QChar quote = from > 0 ? text[from - 1] : QLatin1Char('\'');
-    for (const QString &s : {raw, ReadSqlStringEscapes(raw, quote)})
+    QString plain = raw;
+    plain.replace(QString(2, quote), QString(quote));
+    for (const QString &s : {raw, ReadSqlStringEscapes(raw, quote), plain})
       if (!s.isEmpty() && !secrets.contains(s))
         secrets << s;
   }

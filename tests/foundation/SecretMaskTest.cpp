@@ -46,6 +46,70 @@ TEST(SecretMask, HidesPasswordsOfEveryStatementForm) {
     EXPECT_EQ(MaskSecrets(c.first), c.second) << c.first.toStdString();
 }
 
+// A session under NO_BACKSLASH_ESCAPES reads a backslash as itself: the
+// literal 'a\' ends at its second quote, and a quote in it is doubled. The
+// texts shown do not say which way the session reads them, so a password
+// stays hidden either way, whatever it holds.
+TEST(SecretMask, HidesPasswordsWrittenForEitherWayOfReadingBackslashes) {
+  struct TCase {
+    QString Sql;
+    QString Masked;
+    QStringList Hidden; // parts of the passwords
+  };
+  const QList<TCase> cases = {
+      // a password ending in a backslash: read with escapes the literal runs
+      // to the end, and so does the mask
+      {"CREATE USER 'u'@'%' IDENTIFIED BY 'Tail\\';",
+       "CREATE USER 'u'@'%' IDENTIFIED BY '***",
+       {"Tail"}},
+      // a backslash before a doubled quote: ab\'cd
+      {"CREATE USER 'u'@'%' IDENTIFIED BY 'ab\\''cd';",
+       "CREATE USER 'u'@'%' IDENTIFIED BY '***';",
+       {"ab", "cd"}},
+      {"SET PASSWORD FOR 'u'@'%' = PASSWORD('q\\''rst');",
+       "SET PASSWORD FOR 'u'@'%' = PASSWORD('***');",
+       {"rst"}},
+      // several clauses: the first password ends in a backslash
+      {"GRANT USAGE ON *.* TO a IDENTIFIED BY 'one\\', b IDENTIFIED BY 'Second2'",
+       "",
+       {"one", "Second2"}},
+      {"ALTER USER a IDENTIFIED VIA ed25519 USING PASSWORD('v\\') OR mysql_native_password "
+       "USING PASSWORD('Other7')",
+       "",
+       {"Other7"}},
+      // a password that looks like SQL, in either reading
+      {"CREATE USER x IDENTIFIED BY '\\'' IDENTIFIED BY ''Deep1';", "", {"Deep1"}},
+      {"CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (PASSWORD 'p\\', USER 'Usr', "
+       "PASSWORD 'Leak5')",
+       "",
+       {"Leak5"}},
+      {"CHANGE MASTER TO MASTER_PASSWORD='m\\''Rest9', MASTER_USER='r'", "", {"Rest9"}},
+      // two statements: the first one's literal read either way
+      {"CREATE USER a IDENTIFIED BY 'x\\';\nSET PASSWORD FOR b = PASSWORD('Next3');",
+       "",
+       {"Next3"}},
+  };
+  for (const TCase &c : cases) {
+    const QString masked = MaskSecrets(c.Sql);
+    if (!c.Masked.isEmpty()) {
+      EXPECT_EQ(masked.toStdString(), c.Masked.toStdString());
+    }
+    EXPECT_TRUE(masked.contains(SecretMaskText())) << masked.toStdString();
+    for (const QString &part : c.Hidden) {
+      EXPECT_FALSE(masked.contains(part)) << part.toStdString() << " in " << masked.toStdString();
+      // and a server's answer quoting the statement
+      const QString answer =
+          QStringLiteral("ERROR 1064 (42000): near '%1' at line 1").arg(c.Sql.mid(20));
+      EXPECT_FALSE(MaskSecretValues(answer, FindSecrets(c.Sql)).contains(part))
+          << part.toStdString() << " in the answer to " << c.Sql.toStdString();
+    }
+  }
+  // Backslashes in a literal that is no password change nothing.
+  for (const QString &text : {QStringLiteral("SELECT 'it\\'s', 'PASSWORD is'"),
+                              QStringLiteral("UPDATE t SET a = 'c:\\dir\\' WHERE b = 'x'")})
+    EXPECT_EQ(MaskSecrets(text), text) << text.toStdString();
+}
+
 TEST(SecretMask, LeavesKeywordsInLiteralsNamesAndCommentsAlone) {
   const QStringList unchanged = {
       "SELECT 'IDENTIFIED BY x' FROM t",
