@@ -53,6 +53,20 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }, 60000));
     Process();
   }
+  // The table copied under "<table>_copy" (into `into`, or beside it) from
+  // the wizard's last page with its parts as proposed; the copy's name as
+  // the client reaches it.
+  QString CopyToTheEnd(const QString &table, TMyDatabase *into) {
+    TfmMyDuplicateWizard &w = Open(table, into);
+    w.edName()->setText(table + "_copy");
+    w.NextPage();
+    w.NextPage();
+    EXPECT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    RunToTheEnd(w);
+    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    Dialogs.Shown.clear();
+    return (into ? "`" + into->Name() + "`." : QString()) + table + "_copy";
+  }
 
   std::unique_ptr<TfmMyDuplicateWizard> Wizard;
   QStringList Servers;
@@ -290,15 +304,7 @@ TEST_F(DuplicateWizardTest, ATablesChecksGoWithItsCopy) {
   const QString source = Client("SHOW CREATE TABLE checked").section('\t', 1);
   for (TMyDatabase *into : {static_cast<TMyDatabase *>(nullptr), other}) {
     SCOPED_TRACE(into ? "into another database" : "beside the source");
-    TfmMyDuplicateWizard &w = Open("checked", into);
-    w.edName()->setText("checked_copy");
-    w.NextPage();
-    w.NextPage();
-    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
-    RunToTheEnd(w);
-    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
-    Dialogs.Shown.clear();
-    const QString table = into ? "`" + scratch2->Name() + "`.checked_copy" : "checked_copy";
+    const QString table = CopyToTheEnd("checked", into);
     EXPECT_EQ(Client("SHOW CREATE TABLE " + table).section('\t', 1).toStdString(),
               QString(source).replace("`checked`", "`checked_copy`").toStdString());
     EXPECT_EQ(Client("SELECT * FROM " + table), "1\t1\t2");
@@ -335,15 +341,7 @@ TEST_F(DuplicateWizardTest, ASystemVersionedTableIsCopiedVersioned) {
     for (TMyDatabase *into : {static_cast<TMyDatabase *>(nullptr), other}) {
       SCOPED_TRACE(std::string(c.Table) + (into ? " into another database" : " beside it"));
       const QString table = c.Table;
-      TfmMyDuplicateWizard &w = Open(table, into);
-      w.edName()->setText(table + "_copy");
-      w.NextPage();
-      w.NextPage();
-      ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
-      RunToTheEnd(w);
-      EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
-      Dialogs.Shown.clear();
-      const QString copy = (into ? "`" + scratch2->Name() + "`." : QString()) + table + "_copy";
+      const QString copy = CopyToTheEnd(table, into);
       EXPECT_EQ(Client("SHOW CREATE TABLE " + copy).section('\t', 1).toStdString(),
                 Client("SHOW CREATE TABLE " + table)
                     .section('\t', 1)

@@ -135,6 +135,20 @@ protected:
     RunAndWait(w);
     EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
   }
+  // The wizard's script into a file, run on the target with the client:
+  // compared again, nothing differs, and the table reads back alike.
+  void SynchronizeAndExpectAlike(const QString &table) {
+    TfmDBComparer *w = ShowDatabaseComparer(Src);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("sync.sql");
+    ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+    ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file),
+              QString());
+    EXPECT_EQ(Differences(dSource2Target), QStringList());
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + table;
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  }
   // The entry of the options page with that text under the kind's entry
   // (the kind itself for an empty property).
   static QTreeWidgetItem *OptionItem(TfmDBComparer *w, const QString &kind,
@@ -412,15 +426,7 @@ TEST_F(DBComparerWizardTest, ACompressedColumnIsComparedAndSynchronized) {
                          "c BLOB COMPRESSED, d VARCHAR(30) COMPRESSED); "
                          "INSERT INTO packed VALUES (1, REPEAT('a', 500), 'b', 'c', 'd')"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
-  EXPECT_EQ(Differences(dSource2Target), QStringList());
-  const QString create = QStringLiteral("SHOW CREATE TABLE packed");
-  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
-            ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("packed"));
   EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), "SELECT id, LENGTH(a), b, c, d FROM packed"),
             "1\t500\tb\tc\td\n");
 }
@@ -434,15 +440,7 @@ TEST_F(DBComparerWizardTest, AnIgnoredIndexIsComparedAndSynchronized) {
   ASSERT_EQ(Target->Exec("CREATE TABLE keyed (id INT PRIMARY KEY, a INT, b INT, "
                          "KEY by_a (a), KEY by_b (b) IGNORED)"),
             QString());
-  TfmDBComparer *w = ShowDatabaseComparer(Src);
-  QTemporaryDir dir;
-  const QString file = dir.filePath("sync.sql");
-  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
-  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
-  EXPECT_EQ(Differences(dSource2Target), QStringList());
-  const QString create = QStringLiteral("SHOW CREATE TABLE keyed");
-  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
-            ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("keyed"));
 }
 
 // Keys that differ only in the order a column is sorted in, and a table the
