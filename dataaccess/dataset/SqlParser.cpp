@@ -438,6 +438,21 @@ void TSqlParser::ExtractTableNames(const QString &Sql, QStringList &TableNames,
 
 // ---- clause positions and insertion -----------------------------------------
 
+bool TSqlParser::IsSetOperation(const QString &Sql) {
+  if (!Sql.contains(QLatin1String("UNION"), Qt::CaseInsensitive) &&
+      !Sql.contains(QLatin1String("INTERSECT"), Qt::CaseInsensitive) &&
+      !Sql.contains(QLatin1String("EXCEPT"), Qt::CaseInsensitive))
+    return false;
+  Cursor c(Sql);
+  int start;
+  for (QString token = c.NextSqlToken(start); !token.isEmpty(); token = c.NextSqlToken(start))
+    if (token.compare(QLatin1String("UNION"), Qt::CaseInsensitive) == 0 ||
+        token.compare(QLatin1String("INTERSECT"), Qt::CaseInsensitive) == 0 ||
+        token.compare(QLatin1String("EXCEPT"), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
 bool TSqlParser::FindClausePositions(const QString &Sql, int &SelectStartPos, int &WherePos,
                                      int &WhereStartPos, int &OrderPos, bool *IsUnion) {
   SelectStartPos = WherePos = WhereStartPos = OrderPos = 0;

@@ -116,6 +116,9 @@ public:
   // the existing condition; WhereStartPos its first character; OrderPos
   // likewise for ORDER BY. IsUnion tells of a UNION outside brackets, where
   // the positions stay 0.
+  // True when the statement's rows are those of a UNION, INTERSECT or
+  // EXCEPT outside brackets.
+  static bool IsSetOperation(const QString &Sql);
   static bool FindClausePositions(const QString &Sql, int &SelectStartPos, int &WherePos,
                                   int &WhereStartPos, int &OrderPos, bool *IsUnion = nullptr);
   static QString InsertFilterAndOrder(const QString &Sql, const QString &Where,

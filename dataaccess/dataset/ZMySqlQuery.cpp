@@ -27,6 +27,24 @@ QString BitsText(const TFieldDesc *FieldDesc, QByteArrayView Bits) {
                                             : QString::number(value);
 }
 
+// An expression over a BIT column (a subquery, COALESCE, CASE, MAX) is
+// labelled BIT as well but comes flagged binary, as the text of its number.
+// The rows of a UNION (or INTERSECT, EXCEPT) come as bits, flagged binary
+// or not.
+bool BitsComeAsText(int Flags, const QString &Sql) {
+  return (Flags & BINARY_FLAG) && !TSqlParser::IsSetOperation(Sql);
+}
+
+// Such a number kept as the bits of BitsText.
+QString BitsNumberText(const TFieldDesc *FieldDesc, QByteArrayView Text) {
+  bool ok = false;
+  const quint64 value = QByteArray(Text.data(), Text.size()).toULongLong(&ok);
+  if (!ok)
+    return BitsText(FieldDesc, Text);
+  return FieldDesc->FieldType == ftLargeint ? QString::number(static_cast<qint64>(value))
+                                            : QString::number(value);
+}
+
 bool IsBinaryColumn(TFieldType t) {
   return t == ftBlob || t == ftBytes || t == ftVarBytes || t == ftGraphic;
 }
@@ -562,7 +580,12 @@ void TZCustomMySqlDataset::RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PR
   }
   const QString before = Changed ? FieldValueText(FieldDesc, Record) : QString();
   const QByteArray bits = Query->FieldBytes(Column);
-  StoreServerText(FieldDesc, BitsText(FieldDesc, QByteArrayView(bits)), Record);
+  auto *q = dynamic_cast<TDirMySqlQuery *>(Query);
+  StoreServerText(FieldDesc,
+                  q && BitsComeAsText(q->FieldFlags(Column), q->Sql())
+                      ? BitsNumberText(FieldDesc, QByteArrayView(bits))
+                      : BitsText(FieldDesc, QByteArrayView(bits)),
+                  Record);
   if (Changed && FieldValueText(FieldDesc, Record) != before)
     *Changed = true;
 }
@@ -691,21 +714,29 @@ void TZCustomMySqlDataset::MakeColumnRoutes() {
   auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
   const bool linuxBreaks = db && db->LinuxLineBreak();
   FColumnRoutes.clear();
+  // Asked only where a column needs it: the statement is read through.
+  int setRows = -1;
+  auto inSetRows = [&] {
+    if (setRows < 0)
+      setRows = TSqlParser::IsSetOperation(q->Sql());
+    return setRows == 1;
+  };
   for (int c = 0; c < fields->Count(); ++c) {
     const PFieldDesc d = fields->GetItem(c);
     const int i = d->FieldNo;
     if (i < 0 || i >= q->FieldCount())
       continue;
     const bool wide = TSqlBuffer::IsWideType(d->FieldType);
-    const TColumnRoute route = q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean
-                                   ? crBits
-                               : IsBinaryColumn(d->FieldType)           ? crBytes
-                               : wide && linuxBreaks                    ? crLinuxText
-                               : wide                                   ? crText
-                               : TSqlBuffer::IsServerNumber(d)          ? crNumber
-                               : d->FieldType == ftFMTBcd               ? crDecimal
-                               : TSqlBuffer::IsDateTimeText(d)          ? crDateText
-                                                                        : crValue;
+    const bool bits = q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean;
+    const TColumnRoute route = bits && (q->FieldFlags(i) & BINARY_FLAG) && !inSetRows() ? crBitsText
+                               : bits                                                   ? crBits
+                               : IsBinaryColumn(d->FieldType)                           ? crBytes
+                               : wide && linuxBreaks           ? crLinuxText
+                               : wide                          ? crText
+                               : TSqlBuffer::IsServerNumber(d) ? crNumber
+                               : d->FieldType == ftFMTBcd      ? crDecimal
+                               : TSqlBuffer::IsDateTimeText(d) ? crDateText
+                                                               : crValue;
     FColumnRoutes.push_back({d, i, route});
   }
   FRoutesReady = true;
@@ -780,6 +811,9 @@ Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
     switch (c.Route) {
     case crBits:
       StoreServerText(d, BitsText(d, bytes), Record);
+      break;
+    case crBitsText:
+      StoreServerText(d, BitsNumberText(d, bytes), Record);
       break;
     case crBytes:
       PlatformToBuffer(d, q->FieldBytes(i), Record);

@@ -107,9 +107,9 @@ protected:
                        TSqlIndices *SqlIndices) override;
   void AdjustResultColumn(int Column, TFieldDesc *FieldDesc, TFieldType &DataType,
                           int &Size) override;
-  // A BIT column of the refreshed row arrives as bits, as on the first
-  // fetch; numbers, decimals and date texts are stored from the row's
-  // bytes, as on the first fetch, when nobody asks what changed.
+  // A BIT column of the refreshed row arrives as bits (an expression over
+  // one as the text of its number), as on the first fetch; numbers, decimals and date texts are
+  // stored from the row's bytes, as on the first fetch, when nobody asks what changed.
   void RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PRecordData Record, bool *Changed,
                              int Column, TDirQuery *Query) override;
   bool GetFieldRealName(int FieldNum, QString &Database, QString &OrgTableName,
@@ -190,6 +190,7 @@ private:
     crDateText,
     crText,
     crBits,
+    crBitsText, // an expression labelled BIT: the text of its number
     crBytes,
     crLinuxText
   };

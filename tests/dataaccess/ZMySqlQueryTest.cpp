@@ -1762,3 +1762,74 @@ TEST(ZMySqlQuery, EachRowFetchedIsAnnouncedToAProgressHandler) {
     f.query.Close();
   }
 }
+
+// An expression over a BIT column (a subquery, COALESCE, CASE, IFNULL, MAX)
+// is labelled BIT by the server but comes as the text of its number: its
+// field and its grid cell show the number the column itself shows, in every
+// way of reading the rows. The rows of a UNION of BIT columns come flagged
+// binary too, yet as bits.
+TEST(ZMySqlQuery, ExpressionsOverBitColumnsShowTheColumnsNumber) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE bt (id INT PRIMARY KEY, b1 BIT(1), b8 BIT(8), b64 BIT(64))");
+  f.Exec("INSERT INTO bt VALUES (1, 0, 0, 0), (2, 1, 1, 1), (3, 1, 5, 9223372036854775808), "
+         "(4, 1, 255, 18446744073709551615), (5, NULL, NULL, NULL)");
+  const char *expressions[] = {"(SELECT # FROM bt i WHERE i.id = o.id)", "COALESCE(#)",
+                               "CASE WHEN o.id > 0 THEN # END", "IFNULL(#, #)",
+                               "(SELECT MAX(#) FROM bt i WHERE i.id = o.id)"};
+  QStringList statements;
+  for (const char *column : {"b1", "b8", "b64"}) {
+    for (const char *e : expressions)
+      statements << QStringLiteral("SELECT # AS p, CAST(# AS UNSIGNED) AS n, %1 AS v "
+                                   "FROM bt o ORDER BY id")
+                        .arg(QLatin1String(e))
+                        .replace(QLatin1String("#"), QLatin1String(column));
+    statements << QStringLiteral("SELECT # AS p, CAST(# AS UNSIGNED) AS n, # AS v FROM bt "
+                                 "UNION ALL SELECT #, CAST(# AS UNSIGNED), # FROM bt")
+                      .replace(QLatin1String("#"), QLatin1String(column));
+  }
+  const struct {
+    TZMySqlOptions options;
+    bool allAtOpening;
+  } modes[] = {{MyOpt(moStoreResult), false},
+               {MyOpt(moStoreResult), true},
+               {0, false},
+               {MyOpt(moDontCacheRecords), false}};
+  for (const auto &[options, allAtOpening] : modes) {
+    for (const QString &sql : statements) {
+      SCOPED_TRACE(testing::Message()
+                   << options << (allAtOpening ? " all at opening " : " ") << sql.toStdString());
+      TZMySqlQuery query;
+      query.SetDatabase(f.session.Database.get());
+      query.SetTransaction(f.session.Transact.get());
+      query.SetExtraOptions(options);
+      query.SetOptions(allAtOpening ? query.Options() | ZOpt(doQueryAllRecords)
+                                    : query.Options() & ~ZOpt(doQueryAllRecords));
+      query.SetSql(sql);
+      TDataSource src;
+      src.SetDataSet(&query);
+      TDataSetTableModel model;
+      model.SetDataSource(&src);
+      query.Open();
+      ASSERT_TRUE(query.Active());
+      int rows = 0;
+      for (; !query.Eof(); query.Next(), ++rows) {
+        const QString p = query.FieldByName("p")->AsString();
+        const QString n = query.FieldByName("n")->AsString();
+        EXPECT_EQ(query.FieldByName("v")->AsString(), p) << "row " << rows;
+        EXPECT_EQ(p, n) << "row " << rows;
+      }
+      EXPECT_GE(rows, 5);
+      if (options & MyOpt(moDontCacheRecords))
+        continue;
+      while (model.canFetchMore(QModelIndex()))
+        model.fetchMore(QModelIndex());
+      ASSERT_EQ(model.rowCount(), rows);
+      for (int row = 0; row < rows; ++row)
+        EXPECT_EQ(model.data(model.index(row, 2)).toString(),
+                  model.data(model.index(row, 0)).toString())
+            << "row " << row;
+    }
+  }
+}

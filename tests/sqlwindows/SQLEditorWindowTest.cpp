@@ -283,6 +283,25 @@ TEST_F(Editor, WithoutShowEachResultTheLastResultShows) {
   }
 }
 
+// A value of an expression over a BIT column (labelled BIT, sent as the text
+// of its number) shows in the result grid as the number the column shows.
+TEST_F(Editor, TheGridShowsTheNumberOfAnExpressionOverABitColumn) {
+  Open();
+  ClientQuery(server, scratch->Name(),
+              QStringLiteral("CREATE TABLE bt (id INT PRIMARY KEY, b BIT(8)); "
+                             "INSERT INTO bt VALUES (1, 1), (2, 5), (3, 255), (4, 0)"));
+  SetText(QStringLiteral("SELECT b + 0, (SELECT b FROM bt i WHERE i.id = o.id), COALESCE(b), "
+                         "(SELECT MAX(b) FROM bt i WHERE i.id = o.id), b FROM bt o ORDER BY id"));
+  Run();
+  ASSERT_EQ(Rows().size(), 4) << Messages().toStdString();
+  const QAbstractItemModel *model = w->DataFrame()->RootView()->model();
+  const char *numbers[] = {"1", "5", "255", "0"};
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 5; ++column)
+      EXPECT_EQ(model->index(row, column).data().toString(), QLatin1String(numbers[row]))
+          << row << " " << column;
+}
+
 TEST_F(Editor, TheResultTabsOfARunAreNamedByTheirStatements) {
   Open();
   scratch->Exec(QStringLiteral("CREATE PROCEDURE two() BEGIN SELECT 1 AS one; SELECT 2 AS two; "
