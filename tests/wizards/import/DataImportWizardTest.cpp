@@ -352,6 +352,19 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
     QCoreApplication::processEvents();
   }
+  // Next up to the finish page, Run, and the run ends as a success (its
+  // log shown when not).
+  void RunToTheEndAndSucceed(TfmMyDataImport *w) {
+    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    ASSERT_NO_FATAL_FAILURE(Run(w));
+    QString log;
+    for (const auto &line : w->ProgressFrame()->Progress().Log())
+      log += line.Text + QLatin1Char('\n');
+    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
+        << S(log);
+  }
 
   std::unique_ptr<TRegistryFileScope> Registry;
   std::unique_ptr<TMyServer> Server;
@@ -2029,15 +2042,7 @@ TEST_F(ImportWizardEnv, OfficeSheetsAndTablesAreMappedOnTheirPageAndArrive) {
       EXPECT_EQ(ClippedTexts(w), QStringList());
     }
 
-    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
-      w->aNext()->trigger();
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    Run(w);
-    QString log;
-    for (const auto &line : w->ProgressFrame()->Progress().Log())
-      log += line.Text + QLatin1Char('\n');
-    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
-        << S(log);
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, HEX(name), amount, d FROM t ORDER BY id")),
               QStringList({QStringLiteral("1\t") +
                                QString::fromLatin1(QByteArray("007").toHex().toUpper()) +
@@ -2454,15 +2459,7 @@ TEST_F(ImportWizardEnv, TheTablesOfRealAccessDatabasesArriveAsMdbExportReadsThem
       QCoreApplication::processEvents();
       Shoot(w, QStringLiteral("import-wizard-access-") + QFileInfo(file).suffix() +
                    (query ? QStringLiteral("-query") : QString()));
-      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
-        w->aNext()->trigger();
-      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-      Run(w);
-      QString log;
-      for (const auto &line : w->ProgressFrame()->Progress().Log())
-        log += line.Text + QLatin1Char('\n');
-      EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
-          << S(log);
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
 
       // Each value as the hexadecimal of its text, so that line breaks, tabs
       // and backslashes come through the client unchanged.
@@ -2895,15 +2892,7 @@ TEST_F(ImportWizardEnv, DatesOfEveryCenturyArriveUnderATwoDigitYearFormat) {
         page->edSkip()->setValue(1);
       }
       EXPECT_EQ(page->Map().Count(), 3);
-      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
-        w->aNext()->trigger();
-      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-      Run(w);
-      QString log;
-      for (const auto &line : w->ProgressFrame()->Progress().Log())
-        log += line.Text + QLatin1Char('\n');
-      EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
-          << S(log);
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
       EXPECT_EQ(Rows(QStringLiteral("SELECT id, d, dt FROM dates ORDER BY id")), expected);
       w->WaitThread();
       delete w;
@@ -3058,15 +3047,7 @@ TEST_F(ImportWizardEnv, ATimeOfDayIntoADateTimeColumnIsTheSameInEveryMode) {
       ASSERT_TRUE(page);
       page->AutoFill();
       EXPECT_EQ(page->Map().Count(), 3);
-      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
-        w->aNext()->trigger();
-      ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-      Run(w);
-      QString log;
-      for (const auto &line : w->ProgressFrame()->Progress().Log())
-        log += line.Text + QLatin1Char('\n');
-      EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
-          << S(log);
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
       EXPECT_EQ(
           Rows(QStringLiteral("SELECT id, t, dt FROM times ORDER BY id")),
           QStringList({"1\t06:00:00\t1899-12-30 06:00:00", "2\t23:59:59\t1899-12-30 23:59:59"}));
@@ -3111,15 +3092,7 @@ TEST_F(ImportWizardEnv, SmallDecimalsArriveWholeInEveryModeType) {
         mode = b;
     ASSERT_TRUE(mode);
     mode->click();
-    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
-      w->aNext()->trigger();
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    Run(w);
-    QString log;
-    for (const auto &line : w->ProgressFrame()->Progress().Log())
-      log += line.Text + QLatin1Char('\n');
-    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
-        << S(log);
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, dc, db FROM decimals ORDER BY id")), expected);
     w->WaitThread();
     delete w;
@@ -3156,15 +3129,7 @@ TEST_F(ImportWizardEnv, TimesBeyondADayArriveInEveryModeType) {
         mode = b;
     ASSERT_TRUE(mode);
     mode->click();
-    while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
-      w->aNext()->trigger();
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    Run(w);
-    QString log;
-    for (const auto &line : w->ProgressFrame()->Progress().Log())
-      log += line.Text + QLatin1Char('\n');
-    EXPECT_EQ(S(w->ProgressFrame()->Progress().StateString()), "Import finished successfully!")
-        << S(log);
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, tm FROM spans ORDER BY id")), expected);
     w->WaitThread();
     delete w;
