@@ -119,6 +119,18 @@ protected:
     QApplication::setActiveWindow(f);
     return f;
   }
+  // A table window's frame on the table, shown and active, that shows its
+  // errors as the program does.
+  TMyDataFrame *ShownFrameOf(const QString &table) {
+    TMyDataFrame *f = NewFrame(1);
+    f->resize(800, 400);
+    f->SetShowExceptions(true);
+    f->SetTableName(table);
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    return f;
+  }
   // Opens the cell's editor as a user does (F2) and returns it.
   static QWidget *OpenEditor(TDataGridTableView *v, int record, const QString &field) {
     const QModelIndex index = v->model()->index(record, v->ItemOfField(field));
@@ -1132,13 +1144,7 @@ TEST_F(GridTypingTest, ARowStaysInEditAcrossItsCellsAndIsPostedOnceWhenLeftOrPos
   for (const Case &c : cases) {
     SCOPED_TRACE(c.how);
     Exec(QStringLiteral("DELETE FROM spans; INSERT INTO spans VALUES (1, 1, 2), (2, 5, 6)"));
-    TMyDataFrame *f = NewFrame(1);
-    f->resize(800, 400);
-    f->SetShowExceptions(true);
-    f->SetTableName(QStringLiteral("spans"));
-    f->Execute();
-    f->show();
-    QApplication::setActiveWindow(f);
+    TMyDataFrame *f = ShownFrameOf(QStringLiteral("spans"));
     TDataGridTableView *v = f->RootView();
     ASSERT_NE(v, nullptr);
     TDialogLog dialogs;
@@ -1572,13 +1578,7 @@ TEST_F(GridTypingTest, AValueOfSixtyFourBitsShowsCopiesAndEditsAsItsUnsignedNumb
   Exec(QStringLiteral("CREATE TABLE bits (id INT PRIMARY KEY, b BIT(64))"));
   Exec(QStringLiteral("INSERT INTO bits VALUES (1, 0x8000000000000001), (2, 0xFFFFFFFFFFFFFFFF), "
                       "(3, 5)"));
-  TMyDataFrame *f = NewFrame(1);
-  f->resize(800, 400);
-  f->SetShowExceptions(true);
-  f->SetTableName(QStringLiteral("bits"));
-  f->Execute();
-  f->show();
-  QApplication::setActiveWindow(f);
+  TMyDataFrame *f = ShownFrameOf(QStringLiteral("bits"));
   TDataGridTableView *v = f->RootView();
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(S(Digits(Column(v, QStringLiteral("b")))),
@@ -1629,13 +1629,7 @@ TEST_F(GridTypingTest, AVerySmallFloatShowsItsValueAndItsRowPostsItExactly) {
   Exec(QStringLiteral("INSERT INTO tiny VALUES (1, 1e-10, 1e-10, 'a'), (2, 1.5e-7, 1.5e-7, 'b'), "
                       "(3, -2.3e-12, -2.3e-12, 'c'), (4, 0, 0, 'd'), (5, 0.5, 234.25, 'e'), "
                       "(6, 1.5e-6, 0.0000004, 'f')"));
-  TMyDataFrame *f = NewFrame(1);
-  f->resize(800, 400);
-  f->SetShowExceptions(true);
-  f->SetTableName(QStringLiteral("tiny"));
-  f->Execute();
-  f->show();
-  QApplication::setActiveWindow(f);
+  TMyDataFrame *f = ShownFrameOf(QStringLiteral("tiny"));
   TDataGridTableView *v = f->RootView();
   ASSERT_NE(v, nullptr);
   // Values the format can show keep it (its six decimals).
@@ -1977,13 +1971,7 @@ TEST_F(GridTypingTest, WithNextCellOnEnterEnterGoesOnToTheNextCellAndPastTheLast
   Exec(QStringLiteral("CREATE TABLE trio (id INT PRIMARY KEY, a INT, b INT)"));
   Exec(QStringLiteral("INSERT INTO trio VALUES (1, 1, 1), (2, 2, 2)"));
   Settings.Grid()->SetGoToNextCellOnEnter(true);
-  TMyDataFrame *f = NewFrame(1);
-  f->resize(800, 400);
-  f->SetShowExceptions(true);
-  f->SetTableName(QStringLiteral("trio"));
-  f->Execute();
-  f->show();
-  QApplication::setActiveWindow(f);
+  TMyDataFrame *f = ShownFrameOf(QStringLiteral("trio"));
   TDataGridTableView *v = f->RootView();
   ASSERT_NE(v, nullptr);
   TDialogLog dialogs;

@@ -38,6 +38,17 @@ protected:
     f->SetTableName(table);
     return f;
   }
+  // The table window's frame on the table, opened, shown and active, that
+  // shows its errors as the program does.
+  TMyDataFrame *ShownTableFrame(const QString &table) {
+    TMyDataFrame *f = TableFrame(table);
+    f->resize(700, 400);
+    f->SetShowExceptions(true);
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    return f;
+  }
 };
 
 } // namespace
@@ -319,12 +330,7 @@ TEST_F(TablePageTest, ARowInEditIsPostedBeforeAnotherPageIsRead) {
     for (const Case &c : cases) {
       SCOPED_TRACE(std::string(c.how) + (refused ? ", refused" : ""));
       Exec(QStringLiteral("UPDATE city SET name = 'city 2' WHERE id = 2"));
-      TMyDataFrame *f = TableFrame(QStringLiteral("city"));
-      f->resize(700, 400);
-      f->SetShowExceptions(true);
-      f->Execute();
-      f->show();
-      QApplication::setActiveWindow(f);
+      TMyDataFrame *f = ShownTableFrame(QStringLiteral("city"));
       TDataGridTableView *v = f->RootView();
       ASSERT_NE(v, nullptr);
       TDialogLog dialogs;
@@ -393,12 +399,7 @@ TEST_F(TablePageTest, CopyingRecordsPostsARowInEditFirst) {
         SCOPED_TRACE(std::string(c.command) + (c.answer == mrYes ? ", all" : "") +
                      (editorOpen ? ", editor open" : "") + (refused ? ", refused" : ""));
         Exec(QStringLiteral("UPDATE city SET name = 'city 2' WHERE id = 2"));
-        TMyDataFrame *f = TableFrame(QStringLiteral("city"));
-        f->resize(700, 400);
-        f->SetShowExceptions(true);
-        f->Execute();
-        f->show();
-        QApplication::setActiveWindow(f);
+        TMyDataFrame *f = ShownTableFrame(QStringLiteral("city"));
         TDataGridTableView *v = f->RootView();
         ASSERT_NE(v, nullptr);
         TDialogLog dialogs;
