@@ -6,6 +6,7 @@
 #include "appcore/forms/ApplyGlobalShortcuts.h"
 #include "editorcore/ShortCuts.h"
 #include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/QCustomLanguageSource.h"
 #include "options/AddLangF.h"
 #include "options/AppearanceFm.h"
@@ -393,6 +394,26 @@ void TfmBaseOptions::CreateLocalizationPages() {
     TShortCut shortCut = TextToShortCut(item->text(1));
     if (!EditShortCut(shortCut, this))
       return;
+    // A key that two commands of one window share starts neither of them, so
+    // a key that another command has already is only given on a Yes.
+    QStringList holders;
+    for (int g = 0; shortCut && g < FtlGlobalShortcuts->topLevelItemCount(); ++g) {
+      QTreeWidgetItem *group = FtlGlobalShortcuts->topLevelItem(g);
+      for (int i = 0; i < group->childCount(); ++i) {
+        QTreeWidgetItem *other = group->child(i);
+        if (other != item && TextToShortCut(other->text(1)) == shortCut)
+          holders << QStringLiteral("'%1/%2'").arg(group->text(0), other->text(0));
+      }
+    }
+    if (!holders.isEmpty()) {
+      const QString msg = GetMessageStringFmt(
+          QStringLiteral("sShortcutAlreadyAssigned"),
+          QStringLiteral("%s is already the shortcut of %s. In a window where both commands "
+                         "act, the key starts neither of them. Assign it anyway?"),
+          {ShortCutToText(shortCut), holders.join(QStringLiteral(", "))});
+      if (MessageDlgEx(msg, mtWarning, mbYesNo, 0) != mrYes)
+        return;
+    }
     item->setText(1, ShortCutToText(shortCut));
     FShortCutChanged = true;
   };

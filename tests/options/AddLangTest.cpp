@@ -173,3 +173,68 @@ TEST_F(LanguageDialogs, TheShortcutDialogTakesKeysWithTheirModifiers) {
   EXPECT_EQ(S(entry->text(1)), "Alt+J");
   EXPECT_TRUE(options->ShortCutChanged());
 }
+
+TEST_F(LanguageDialogs, AShortcutThatAnotherCommandHasIsGivenOnlyAfterAWarning) {
+  auto options = std::make_unique<TfmMyOptions>();
+  options->AfterConstruction();
+  options->LoadOptions();
+  auto *tree = Child<QTreeWidget>(options.get(), "tlGlobalShortcuts");
+  auto find = [tree](const QString &group, const QString &name) -> QTreeWidgetItem * {
+    for (int g = 0; g < tree->topLevelItemCount(); ++g)
+      if (tree->topLevelItem(g)->text(0) == group)
+        for (int i = 0; i < tree->topLevelItem(g)->childCount(); ++i)
+          if (tree->topLevelItem(g)->child(i)->text(0) == name)
+            return tree->topLevelItem(g)->child(i);
+    return nullptr;
+  };
+  QTreeWidgetItem *sqlEditor = find(QStringLiteral("Tools"), QStringLiteral("SQL Editor"));
+  ASSERT_NE(sqlEditor, nullptr);
+  ASSERT_EQ(S(sqlEditor->text(1)), "F12");
+  tree->setCurrentItem(sqlEditor);
+  QStringList asked;
+  auto pressKey = [](int key, Qt::KeyboardModifiers modifiers) {
+    return [key, modifiers](QDialog *dialog) {
+      Press(static_cast<TfmShortCutEdit *>(dialog)->edKey(), key, modifiers);
+      dialog->done(mrOk);
+    };
+  };
+  auto answer = [&asked](int result) {
+    return [&asked, result](QDialog *dialog) {
+      auto *form = qobject_cast<TMessageForm *>(dialog);
+      asked << (form ? form->MessageLabel()->text() : dialog->windowTitle());
+      dialog->done(result);
+    };
+  };
+  auto *change = Child<QPushButton>(options.get(), "buEditShortcut");
+
+  // F11 is the explorer's: No keeps the old key.
+  Steps << pressKey(Qt::Key_F11, Qt::NoModifier) << answer(mrNo);
+  change->click();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(S(asked[0]), "F11 is already the shortcut of 'View/DB Explorer'. In a window where "
+                         "both commands act, the key starts neither of them. Assign it anyway?");
+  EXPECT_EQ(S(sqlEditor->text(1)), "F12");
+
+  // Ctrl+N is the key of two commands, both named; Yes gives it.
+  Steps << pressKey(Qt::Key_N, Qt::ControlModifier) << answer(mrYes);
+  change->click();
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_TRUE(asked[1].contains(QStringLiteral("'DB Explorer/New Object', 'SQL Editor/Create New "
+                                               "Query'")))
+      << S(asked[1]);
+  EXPECT_EQ(S(sqlEditor->text(1)), "Ctrl+N");
+
+  // A key nobody has, and the entry's own key, are given without a word.
+  Steps << pressKey(Qt::Key_J, Qt::AltModifier);
+  change->click();
+  Steps << pressKey(Qt::Key_J, Qt::AltModifier);
+  change->click();
+  EXPECT_EQ(asked.size(), 2);
+  EXPECT_EQ(S(sqlEditor->text(1)), "Alt+J");
+  EXPECT_TRUE(Steps.isEmpty());
+
+  Child<QPushButton>(options.get(), "buApply")->click();
+  const TGlobalShortCut *stored = Stored()->Preferences()->GlobalShortCuts()->GetShortCuts(16);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(S(ShortCutToText(stored->ShortCut())), "Alt+J");
+}
