@@ -4,6 +4,7 @@
 
 #include <errmsg.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -480,6 +481,43 @@ QList<unsigned> ColumnCharsets(const TByteItems &items, qsizetype at, int cols) 
   return numbers;
 }
 
+// A tunnel script on PHP's native driver ("mysqlnd ..." as its client
+// information) gets no BIT value as the server sent it: the driver reads the
+// bytes as a big-endian number and hands the script its decimal text (and
+// 0 for more than eight bytes: an expression's number of more than eight
+// digits is lost before the script sees it). A script on the client library
+// passes the bytes on.
+bool ScriptGetsBitsAsNumbers(const QByteArray &clientInfo) {
+  return clientInfo.startsWith("mysqlnd");
+}
+
+// The bytes the server sent for a BIT value that arrives as the driver's
+// decimal text. A column flagged binary (an expression over a BIT column,
+// which the server sends as the text of its number, or the rows of a UNION)
+// takes as few bytes as the number needs, which gives back the text the
+// server sent; a BIT(n) column itself the n bits in whole bytes. A value
+// that is no such number (a script that passed the bytes on) stays as it is.
+void RestoreBitBytes(QByteArray &item, unsigned long length, bool binaryFlagged) {
+  const qsizetype digits = item.size() - 1;
+  if (digits < 1 || digits > 20)
+    return;
+  for (qsizetype i = 1; i < item.size(); ++i)
+    if (item.at(i) < '0' || item.at(i) > '9')
+      return;
+  bool ok = false;
+  const quint64 value = item.mid(1).toULongLong(&ok);
+  if (!ok)
+    return;
+  int width = 1;
+  while (width < 8 && (value >> (8 * width)) != 0)
+    ++width;
+  if (!binaryFlagged)
+    width = std::max<int>(width, int(std::clamp<unsigned long>((length + 7) / 8, 1, 8)));
+  item.resize(1 + width);
+  for (int i = 0; i < width; ++i)
+    item[1 + i] = char((value >> (8 * (width - 1 - i))) & 0xFF);
+}
+
 [[noreturn]] void MalformedResult(const QString &why) {
   throw Exception(QStringLiteral("http: malformed responce (%1)").arg(why));
 }
@@ -545,6 +583,16 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
       // (VARBINARY, BINARY) cannot be told from texts of a binary collation
       // there and stay texts.
       f.charsetnr = BinaryCharsetNumber;
+    }
+  }
+  if (Conn && ScriptGetsBitsAsNumbers(Conn->ClientInfo())) {
+    for (int c = 0; c < cols; ++c) {
+      const MYSQL_FIELD &f = FFields[c];
+      if (f.type != MYSQL_TYPE_BIT)
+        continue;
+      for (int r = 0; r < FNumRows; ++r)
+        RestoreBitBytes(FResList[firstRow + qsizetype(r) * cols + c], f.length,
+                        f.flags & BINARY_FLAG);
     }
   }
   FCurRow = 0;

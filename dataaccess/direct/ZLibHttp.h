@@ -199,6 +199,10 @@ public:
     TZHttpConnection::SetConnectTimeout(Seconds);
   }
 
+protected:
+  // The client information the script's connect reply gave.
+  void SetClientInfo(const QByteArray &Value) { FClientInfo = Value; }
+
 private:
   QByteArray FServerInfo, FClientInfo, FHostInfo;
   unsigned FProtoInfo = 0;

@@ -179,7 +179,11 @@ TEST(ZLibHttp, KnowsStatementsThatCommitImplicitly) {
 // A result built from a reply, without a server.
 class CannedConnection : public TZMyHttpConnection {
 public:
-  CannedConnection() : TZMyHttpConnection(QStringLiteral("http://127.0.0.1:9/")) {}
+  // clientInfo: what the script's connect reply says of its MySQL driver.
+  explicit CannedConnection(const QByteArray &clientInfo = QByteArray())
+      : TZMyHttpConnection(QStringLiteral("http://127.0.0.1:9/")) {
+    SetClientInfo(clientInfo);
+  }
 };
 
 // ---- through the sandbox PHP server -------------------------------------------
@@ -895,6 +899,64 @@ TEST(ZLibHttpResult, TakesTheCharacterSetsOfTheItemAfterTheRows) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->RowCount(), 2u);
   EXPECT_EQ(r->Field(0)->charsetnr, 63u);
+}
+
+// PHP's native driver hands the script a BIT value as the decimal text of
+// the bytes the server sent (a BIT column's bits, or the text of an
+// expression's number); the result gives the client those bytes back. A
+// script on the client library passes the bytes on, and other columns are
+// left alone.
+TEST(ZLibHttpResult, GivesBackTheBytesOfBitValuesThatPhpsNativeDriverMadeNumbers) {
+  const QByteArray native = "mysqlnd 8.2.37";
+  const struct {
+    QByteArray clientInfo;
+    const char *type, *flags, *length;
+    QByteArray sent, read;
+  } cases[] = {
+      {native, "16", "32", "1", "0", QByteArray(1, '\0')},
+      {native, "16", "32", "1", "1", "\x01"},
+      {native, "16", "32", "8", "5", "\x05"},
+      {native, "16", "32", "8", "255", "\xff"},
+      {native, "16", "32", "10", "1023", "\x03\xff"},
+      {native, "16", "32", "10", "5", QByteArray("\x00\x05", 2)},
+      {native, "16", "32", "64", "5", QByteArray("\0\0\0\0\0\0\0\x05", 8)},
+      {native, "16", "32", "64", "9223372036854775808", QByteArray("\x80\0\0\0\0\0\0\0", 8)},
+      {native, "16", "32", "64", "18446744073709551615", QByteArray(8, '\xff')},
+      // An expression over a BIT column: the server sent the number's text.
+      {native, "16", "160", "64", "48", "0"},
+      {native, "16", "160", "64", "53", "5"},
+      {native, "16", "160", "64", "3290421", "255"},
+      {native, "16", "160", "64", "3617292328856139833", "23456789"},
+      // The rows of a UNION: bits, as few bytes as they need.
+      {native, "16", "160", "8", "0", QByteArray(1, '\0')},
+      {native, "16", "160", "16", "258", "\x01\x02"},
+      // No number of the driver: as it came.
+      {native, "16", "32", "8", "\x05", "\x05"},
+      {native, "16", "32", "64", "18446744073709551616", "18446744073709551616"},
+      {native, "16", "32", "8", "", ""},
+      {"3.3.20", "16", "32", "8", "5", "5"},
+      {"", "16", "32", "8", "5", "5"},
+      {native, "3", "32", "11", "255", "255"},
+      {native, "253", "128", "8", "255", "255"},
+  };
+  for (const auto &tc : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << tc.clientInfo.constData() << " type " << tc.type << " flags " << tc.flags
+                 << " length " << tc.length << " sent " << tc.sent.toHex().constData());
+    CannedConnection c(tc.clientInfo);
+    c.SetReply(item("1") + item("2") + item("v") + item(tc.type) + item(tc.flags) +
+               item(tc.length) + item("\x01" + tc.sent) + item(""));
+    std::unique_ptr<TZMyTunnelResult> r(c.CreateResult());
+    ASSERT_NE(r, nullptr);
+    MYSQL_ROW row = r->Fetch();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row[0], nullptr);
+    EXPECT_EQ(QByteArray(row[0], qsizetype(r->Lengths()[0])).toHex().toStdString(),
+              tc.read.toHex().toStdString());
+    row = r->Fetch();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[0], nullptr); // NULL stays NULL
+  }
 }
 
 TEST(ZLibHttpResult, RefusesCountsAndTypesTheReplyCannotHold) {

@@ -54,6 +54,36 @@ QString Hex(const QByteArray &b) {
   return QString::fromLatin1(b.toHex().toUpper());
 }
 
+// A session on the scratch database through the sandbox PHP server's
+// tunnel script.
+std::unique_ptr<MySqlTestSession> HttpTunnelSession(const tessaly::test::MySqlServer &server,
+                                                    const QString &db, const QString &url) {
+  auto s = std::make_unique<MySqlTestSession>(server, db, myctUtf8mb4, false);
+  s->Database->SetHttpProxyEnable(true);
+  s->Database->SetHttpProxy(url);
+  s->Transact->Connect();
+  return s;
+}
+
+// The rows of a statement as the dataset reads them, a field's text or NULL.
+QStringList DatasetRows(MySqlTestSession &session, const QString &sql) {
+  TZMySqlQuery query;
+  query.SetDatabase(session.Database.get());
+  query.SetTransaction(session.Transact.get());
+  query.SetSql(sql);
+  query.Open();
+  QStringList rows;
+  for (; !query.Eof(); query.Next()) {
+    QStringList values;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+      TField *field = query.Fields()->Fields(i);
+      values << (field->IsNull() ? QStringLiteral("NULL") : field->AsString());
+    }
+    rows << values.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
 } // namespace
 
 // Every column type is edited through its field and posted; the server then
@@ -143,6 +173,81 @@ TEST(ZMySqlQuery, EditsEveryColumnTypeAndTheServerHoldsExactlyTheNewValue) {
   ASSERT_NE(year, nullptr);
   EXPECT_TRUE(year->IsYear());
   EXPECT_FALSE(dynamic_cast<TZMySqlIntegerField *>(f.query.FieldByName("i"))->IsYear());
+}
+
+// The tunnel script runs on PHP, whose native driver turns a BIT value into
+// the decimal text of the bytes the server sent. BIT columns, expressions
+// over them and the rows of a UNION read through the tunnel as they read
+// directly, and a BIT value edited through the tunnel reaches the server.
+// (An expression's number of more than eight digits comes to the script
+// as 0 from that driver and cannot be read through it: the rows below keep
+// the expressions' numbers shorter.)
+TEST(ZMySqlQuery, BitValuesReadAndPostThroughTheHttpTunnelAsThroughADirectSession) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE bt (id INT PRIMARY KEY, b1 BIT(1), b8 BIT(8), b10 BIT(10), b64 BIT(64))");
+  f.Exec("INSERT INTO bt VALUES (1, 0, 0, 0, 0), (2, 1, 1, 1, 1), (3, 1, 5, 5, 5), "
+         "(4, 1, 255, 1023, 255), (5, 1, 48, 48, 99999999), (6, NULL, NULL, NULL, NULL), "
+         "(7, 1, 128, 512, 9223372036854775808), (8, 0, 8, 8, 18446744073709551615)");
+  const char *expressions[] = {"#",
+                               "(SELECT # FROM bt i WHERE i.id = o.id)",
+                               "COALESCE(#)",
+                               "CASE WHEN o.id > 0 THEN # END",
+                               "IFNULL(#, #)",
+                               "(SELECT MAX(#) FROM bt i WHERE i.id = o.id)"};
+  QStringList statements;
+  for (const char *column : {"b1", "b8", "b10", "b64"}) {
+    for (const char *e : expressions)
+      statements << QStringLiteral("SELECT CAST(# AS UNSIGNED) AS n, %1 AS v FROM bt o %2 "
+                                   "ORDER BY id")
+                        .arg(QLatin1String(e), QLatin1String(column) == QLatin1String("b64") &&
+                                                       QLatin1String(e) != QLatin1String("#")
+                                                   ? QLatin1String("WHERE id < 7")
+                                                   : QLatin1String())
+                        .replace(QLatin1String("#"), QLatin1String(column));
+    statements << QStringLiteral("SELECT CAST(# AS UNSIGNED) AS n, # AS v FROM bt "
+                                 "UNION ALL SELECT CAST(# AS UNSIGNED), # FROM bt")
+                      .replace(QLatin1String("#"), QLatin1String(column));
+  }
+  statements << QStringLiteral("SELECT * FROM bt ORDER BY id");
+  std::unique_ptr<MySqlTestSession> tunnel = HttpTunnelSession(server, db.Name(), url);
+  for (const QString &sql : statements) {
+    SCOPED_TRACE(sql.toStdString());
+    const QStringList direct = DatasetRows(f.session, sql);
+    ASSERT_EQ(direct.size(), sql.contains(QLatin1String("UNION"))    ? 16
+                             : sql.contains(QLatin1String("id < 7")) ? 6
+                                                                     : 8);
+    EXPECT_EQ(DatasetRows(*tunnel, sql).join('\n').toStdString(), direct.join('\n').toStdString());
+    if (sql.contains(QLatin1String(" AS n"))) {
+      for (const QString &row : direct)
+        EXPECT_EQ(row.section('|', 0, 0), row.section('|', 1, 1));
+    }
+  }
+
+  // Edited through the tunnel: the server holds the numbers given.
+  TZMySqlQuery query;
+  query.SetDatabase(tunnel->Database.get());
+  query.SetTransaction(tunnel->Transact.get());
+  query.SetRequestLive(true);
+  query.SetSql(QStringLiteral("SELECT * FROM bt WHERE id = 4"));
+  query.Open();
+  ASSERT_EQ(query.RecordCount(), 1);
+  EXPECT_EQ(query.FieldByName("b8")->AsString(), QStringLiteral("255"));
+  query.Edit();
+  query.FieldByName("b1")->SetAsString("0");
+  query.FieldByName("b8")->SetAsString("254");
+  query.FieldByName("b10")->SetAsString("513");
+  query.FieldByName("b64")->SetAsString("18446744073709551614");
+  query.Post();
+  EXPECT_EQ(f.Scalar("SELECT CONCAT_WS(' ', b1 + 0, b8 + 0, b10 + 0, CAST(b64 AS UNSIGNED)) "
+                     "FROM bt WHERE id = 4"),
+            QStringLiteral("0 254 513 18446744073709551614"));
+  query.Close();
+  query.Open();
+  EXPECT_EQ(query.FieldByName("b64")->AsString(), QStringLiteral("18446744073709551614"));
+  EXPECT_EQ(query.FieldByName("b10")->AsString(), QStringLiteral("513"));
 }
 
 // A keyless row is found again by all its values: a BINARY(4) holding two

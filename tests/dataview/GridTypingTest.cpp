@@ -10,8 +10,10 @@
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
 #include "appcore/ToolOptions.h"
+#include "dataaccess/direct/SSHFwd.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/MemoEditFm.h"
+#include "platform/registry/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
@@ -29,10 +31,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -218,8 +223,51 @@ protected:
     return f->RootView();
   }
 
+  // The ways the database can be reached: the same server each time.
+  enum TRoute { rtDirect, rtHttp, rtSsh };
+  static const char *RouteName(TRoute route) {
+    return route == rtHttp ? "HTTP tunnel" : route == rtSsh ? "SSH tunnel" : "direct";
+  }
+  // Connects the database again, directly, through the sandbox PHP server's
+  // tunnel script or through a forward of the sandbox sshd (an SSH engine of
+  // the test's own whose known hosts trust it).
+  void ConnectThrough(TRoute route, const QString &url, const tessaly::test::SshServer &ssh) {
+    if (Db->Active())
+      Db->Disconnect();
+    if (route == rtSsh && !FSshKnownHosts) {
+      FSshKnownHosts = std::make_unique<QTemporaryDir>();
+      const QString key = QStringLiteral("Software\\TessalyTest\\GridSSH-") +
+                          QUuid::createUuid().toString(QUuid::Id128);
+      TRegistry reg;
+      reg.SetRootKey(HKEY_CURRENT_USER);
+      reg.OpenKey(key, true);
+      const QString knownHosts = FSshKnownHosts->filePath(QStringLiteral("known_hosts"));
+      reg.WriteString(QStringLiteral("KnownHostsFile"), knownHosts);
+      QFile pub(ssh.HostKeyFile);
+      ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+      const QList<QByteArray> parts = pub.readAll().trimmed().split(' ');
+      QFile kh(knownHosts);
+      ASSERT_TRUE(kh.open(QIODevice::WriteOnly));
+      kh.write("[" + ssh.Host.toUtf8() + "]:" + QByteArray::number(ssh.Port) + " " +
+               parts.value(0) + " " + parts.value(1) + "\n");
+      SSHInitEngine(HKEY_CURRENT_USER, key);
+    }
+    Db->SetHttpProxyEnable(route == rtHttp);
+    Db->SetHttpProxy(route == rtHttp ? url : QString());
+    Db->SetSSHEnabled(route == rtSsh);
+    if (route == rtSsh) {
+      Db->SetSSHHost(ssh.Host);
+      Db->SetSSHPort(ssh.Port);
+      Db->SetSSHLogin(ssh.User);
+      Db->SetSSHPassword(ssh.Password);
+    }
+    Connect();
+    Db->Tables()->Refresh();
+  }
+
   TMyAppSettings Settings;
   TFormatSettings FSavedFormats;
+  std::unique_ptr<QTemporaryDir> FSshKnownHosts;
 };
 
 } // namespace
@@ -1961,6 +2009,72 @@ TEST_F(GridTypingTest, ByteStringsThroughTheHttpTunnelAreTheBytesADirectSessionR
   EXPECT_EQ(S(shown.value("tunnel").join('\n')), S(shown.value("direct").join('\n')));
   EXPECT_TRUE(shown.value("direct").contains(QString::fromUtf8("tb: Bin ü 😀 / Bin ü 😀")))
       << S(shown.value("direct").join('\n'));
+}
+
+// BIT columns and expressions over them show in a table's grid and in a
+// query's the numbers a direct session shows, through the HTTP tunnel (whose
+// script gets them from PHP as decimal text) and through an SSH forward; a
+// number typed into a BIT cell reaches the server.
+TEST_F(GridTypingTest, BitValuesShowAndPostThroughEitherTunnelAsThroughADirectSession) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TESSALY_REQUIRE_SSHD(ssh);
+  const auto freeSessions = qScopeGuard([] { SshFreeSessions(); });
+  const QString null = Settings.Grid()->NullText();
+  QMap<TRoute, QStringList> shown;
+  for (const TRoute route : {rtDirect, rtHttp, rtSsh}) {
+    SCOPED_TRACE(RouteName(route));
+    Exec(QStringLiteral(
+        "DROP TABLE IF EXISTS bits; CREATE TABLE bits (id INT PRIMARY KEY, b1 BIT(1), "
+        "b8 BIT(8), b64 BIT(64)); INSERT INTO bits VALUES (1, 0, 0, 0), (2, 1, 1, 1), "
+        "(3, 1, 5, 9223372036854775808), (4, 1, 255, 18446744073709551615), "
+        "(5, NULL, NULL, NULL)"));
+    ConnectThrough(route, url, ssh);
+    TDialogLog dialogs;
+    TMyDataFrame *f = ShownFrameOf(QStringLiteral("bits"));
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    QStringList &texts = shown[route];
+    for (const char *field : {"b1", "b8", "b64"})
+      texts << QLatin1String(field) + QLatin1String(": ") + Column(v, QLatin1String(field));
+    TMyDataFrame *q = NewFrame(1);
+    q->resize(800, 400);
+    q->SetSQL(QStringLiteral("SELECT id, COALESCE(b8) AS c8, IFNULL(b1, b1) AS i1, "
+                             "(SELECT MAX(b8) FROM bits i WHERE i.id = o.id) AS m8, "
+                             "CASE WHEN id > 0 THEN b8 END AS k8 FROM bits o ORDER BY id"));
+    q->Execute();
+    q->show();
+    TDataGridTableView *qv = q->RootView();
+    ASSERT_NE(qv, nullptr);
+    for (const char *field : {"c8", "i1", "m8", "k8"})
+      texts << QLatin1String(field) + QLatin1String(": ") + Column(qv, QLatin1String(field));
+    Free(q);
+
+    QApplication::setActiveWindow(f);
+    for (const auto &[field, typed] : {std::pair{"b8", "200"}, {"b64", "18446744073709551614"}}) {
+      ASSERT_NE(OpenEditor(v, 1, QLatin1String(field)), nullptr) << field;
+      QTest::keyClicks(Focused(), QLatin1String(typed));
+      QTest::keyClick(Focused(), Qt::Key_Return);
+      QCoreApplication::processEvents();
+      PostWithCtrlEnter(v);
+    }
+    EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT CONCAT_WS(' ', b1 + 0, b8 + 0, CAST(b64 AS UNSIGNED)) "
+                                    "FROM bits WHERE id = 2"))
+                    .join('|')),
+              "1 200 18446744073709551614");
+    texts << QStringLiteral("after the post: ") + Column(v, QStringLiteral("b8")) +
+                 QLatin1Char(' ') + Column(v, QStringLiteral("b64"));
+    Free(f);
+  }
+  EXPECT_EQ(S(shown.value(rtDirect).join('\n')),
+            S(QStringLiteral("b1: 0 1 1 1 #\nb8: 0 1 5 255 #\n"
+                             "b64: 0 1 9223372036854775808 18446744073709551615 #\n"
+                             "c8: 0 1 5 255 #\ni1: 0 1 1 1 #\nm8: 0 1 5 255 #\nk8: 0 1 5 255 #\n"
+                             "after the post: 0 200 5 255 # 0 18446744073709551614 "
+                             "9223372036854775808 18446744073709551615 #")
+                  .replace(QLatin1Char('#'), null)));
+  EXPECT_EQ(S(shown.value(rtHttp).join('\n')), S(shown.value(rtDirect).join('\n')));
+  EXPECT_EQ(S(shown.value(rtSsh).join('\n')), S(shown.value(rtDirect).join('\n')));
 }
 
 // With "Next cell on pressing Enter" Enter goes on to the next cell, with or
