@@ -44,6 +44,23 @@ bool IsNumericCategory(TInfeedFieldCategory Category) {
   return Category == fcInteger || Category == fcFloat || Category == fcCurrency;
 }
 
+// Whether a time's seconds have more than three fraction digits
+// ("13:45:06.123456"), more than a date-time value keeps.
+bool HasFinerThanMilliseconds(const QString &Text) {
+  const QStringView t = QStringView(Text).trimmed();
+  const qsizetype point = t.lastIndexOf(u'.');
+  const qsizetype colon = t.lastIndexOf(u':');
+  if (point < 0 || colon < 0 || colon > point)
+    return false;
+  qsizetype digits = 0;
+  for (qsizetype i = point + 1; i < t.size(); ++i) {
+    if (!t[i].isDigit())
+      return false;
+    ++digits;
+  }
+  return digits > 3;
+}
+
 } // namespace
 
 TInfeed3::TInfeed3(QObject *Owner)
@@ -1421,16 +1438,23 @@ void TInfeed3::SetFieldValue(int FieldIndex, const QString &Text, QString &Error
     if (IsBinaryFieldType(type)) {
       ds->SetFieldValue(FieldIndex, ExactBytes ? *ExactBytes : TextToAnsi(Text));
     } else {
+      // A date-time value holds milliseconds: a text with finer fraction
+      // digits (a DATETIME(6) as the server and the export write it) goes
+      // to the destination as it stands where it takes the server's form.
+      const bool dateTime = FieldTypeCategory(type) == fcDateTime;
+      bool kept =
+          dateTime && HasFinerThanMilliseconds(Text) && ds->SetFieldServerText(FieldIndex, Text);
       QVariant v;
-      bool kept = false;
-      try {
-        TextToVariant(Text, type, v);
-      } catch (const std::exception &) {
-        // A value in the server's own form that no date-time holds
-        // (838:59:59 in a TIME column) is the destination's to keep.
-        kept = FieldTypeCategory(type) == fcDateTime && ds->SetFieldServerText(FieldIndex, Text);
-        if (!kept)
-          throw;
+      if (!kept) {
+        try {
+          TextToVariant(Text, type, v);
+        } catch (const std::exception &) {
+          // A value in the server's own form that no date-time holds
+          // (838:59:59 in a TIME column) is the destination's to keep.
+          kept = dateTime && ds->SetFieldServerText(FieldIndex, Text);
+          if (!kept)
+            throw;
+        }
       }
       if (!kept)
         ds->SetFieldValue(FieldIndex, v);

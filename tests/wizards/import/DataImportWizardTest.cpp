@@ -352,6 +352,18 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
     QCoreApplication::processEvents();
   }
+  // Next up to the advanced page and there the mode type of the button
+  // captioned Button.
+  void ChooseModeType(TfmMyDataImport *w, const char *Button) {
+    while (w->pcWizard()->ActivePage() != w->Page(ipImportAdvanced) && w->aNext()->isEnabled())
+      w->aNext()->trigger();
+    QAbstractButton *mode = nullptr;
+    for (QAbstractButton *b : w->rgImportModeType()->buttons())
+      if (b->text().remove(QLatin1Char('&')) == QLatin1String(Button))
+        mode = b;
+    ASSERT_TRUE(mode);
+    mode->click();
+  }
   // Next up to the finish page, Run, and the run ends as a success (its
   // log shown when not).
   void RunToTheEndAndSucceed(TfmMyDataImport *w) {
@@ -3084,14 +3096,7 @@ TEST_F(ImportWizardEnv, SmallDecimalsArriveWholeInEveryModeType) {
     TImportMapPage *page = ToMapPage(w, itCSV);
     ASSERT_TRUE(page);
     page->AutoFill();
-    while (w->pcWizard()->ActivePage() != w->Page(ipImportAdvanced) && w->aNext()->isEnabled())
-      w->aNext()->trigger();
-    QAbstractButton *mode = nullptr;
-    for (QAbstractButton *b : w->rgImportModeType()->buttons())
-      if (b->text().remove(QLatin1Char('&')) == QLatin1String(button))
-        mode = b;
-    ASSERT_TRUE(mode);
-    mode->click();
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, dc, db FROM decimals ORDER BY id")), expected);
     w->WaitThread();
@@ -3121,14 +3126,7 @@ TEST_F(ImportWizardEnv, TimesBeyondADayArriveInEveryModeType) {
     TImportMapPage *page = ToMapPage(w, itCSV);
     ASSERT_TRUE(page);
     page->AutoFill();
-    while (w->pcWizard()->ActivePage() != w->Page(ipImportAdvanced) && w->aNext()->isEnabled())
-      w->aNext()->trigger();
-    QAbstractButton *mode = nullptr;
-    for (QAbstractButton *b : w->rgImportModeType()->buttons())
-      if (b->text().remove(QLatin1Char('&')) == QLatin1String(button))
-        mode = b;
-    ASSERT_TRUE(mode);
-    mode->click();
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, tm FROM spans ORDER BY id")), expected);
     w->WaitThread();
@@ -3181,14 +3179,7 @@ TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
         TImportMapPage *page = ToMapPage(w, itCSV);
         ASSERT_TRUE(page);
         page->AutoFill();
-        while (w->pcWizard()->ActivePage() != w->Page(ipImportAdvanced) && w->aNext()->isEnabled())
-          w->aNext()->trigger();
-        QAbstractButton *type = nullptr;
-        for (QAbstractButton *b : w->rgImportModeType()->buttons())
-          if (b->text().remove(QLatin1Char('&')) == QLatin1String(button))
-            type = b;
-        ASSERT_TRUE(type);
-        type->click();
+        ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
         while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
           w->aNext()->trigger();
         ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
@@ -3202,4 +3193,38 @@ TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
         w->WaitThread();
         delete w;
       }
+}
+
+// A DATETIME(6), TIME(6) or TIMESTAMP(3) column gets every fraction digit
+// the file holds in every mode type.
+TEST_F(ImportWizardEnv, FractionsOfASecondArriveWholeInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE micro (id INT PRIMARY KEY, dt DATETIME(6), "
+                                         "tm TIME(6), ts TIMESTAMP(3) NULL)")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("micro.csv"));
+  WriteFile(file, "1;2024-02-29 13:45:06.123456;13:45:06.5;2024-02-29 13:45:06.125\n"
+                  "2;2000-01-01 00:00:00.000001;-12:00:00.25;2001-01-01 00:00:00\n"
+                  "3;1999-12-31 23:59:59.999999;100:30:00.000123;\n");
+  const QStringList expected{
+      "1\t2024-02-29 13:45:06.123456\t13:45:06.500000\t2024-02-29 13:45:06.125",
+      "2\t2000-01-01 00:00:00.000001\t-12:00:00.250000\t2001-01-01 00:00:00.000",
+      "3\t1999-12-31 23:59:59.999999\t100:30:00.000123\tNULL"};
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM micro")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("micro")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itCSV)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itCSV);
+    ASSERT_TRUE(page);
+    page->AutoFill();
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, dt, tm, ts FROM micro ORDER BY id")), expected);
+    w->WaitThread();
+    delete w;
+  }
 }
