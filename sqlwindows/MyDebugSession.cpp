@@ -826,11 +826,8 @@ QString TMyDebugSession::EvaluateWatch(const QString &Expression, const QList<My
     if (q->FieldIsNull(0))
       return QStringLiteral("Null");
     constexpr int MySqlTypeBit = 16;
-    constexpr int MySqlBinaryFlag = 128;
-    // A BIT column or variable comes as its bytes, shown as its number; an
-    // expression of one (a subquery, COALESCE, CASE) is labelled BIT as
-    // well but, flagged binary, comes as the text of its number already.
-    if (q->FieldType(0) == MySqlTypeBit && !(q->FieldFlags(0) & MySqlBinaryFlag)) {
+    // A BIT value is shown as its number, as the result grid shows it.
+    if (q->FieldType(0) == MySqlTypeBit && !MySqlBitsComeAsText(q->FieldFlags(0), q->Sql())) {
       quint64 bits = 0;
       for (const char c : q->FieldBytes(0))
         bits = (bits << 8) | quint8(c);

@@ -27,14 +27,6 @@ QString BitsText(const TFieldDesc *FieldDesc, QByteArrayView Bits) {
                                             : QString::number(value);
 }
 
-// An expression over a BIT column (a subquery, COALESCE, CASE, MAX) is
-// labelled BIT as well but comes flagged binary, as the text of its number.
-// The rows of a UNION (or INTERSECT, EXCEPT) come as bits, flagged binary
-// or not.
-bool BitsComeAsText(int Flags, const QString &Sql) {
-  return (Flags & BINARY_FLAG) && !TSqlParser::IsSetOperation(Sql);
-}
-
 // Such a number kept as the bits of BitsText.
 QString BitsNumberText(const TFieldDesc *FieldDesc, QByteArrayView Text) {
   bool ok = false;
@@ -138,6 +130,11 @@ PMYSQL_FIELD ResultField(TDirMySqlQuery *q, int FieldNum) {
 }
 
 } // namespace
+
+bool MySqlBitsComeAsText(int Flags, const QString &Sql) {
+  // the statement is read through only where a column needs it
+  return (Flags & BINARY_FLAG) && !TSqlParser::IsSetOperation(Sql);
+}
 
 void CopyMySqlConnectSettings(const TDirMySqlConnect &Source, TDirMySqlConnect &Dest) {
   Dest.SetHostName(Source.HostName());
@@ -582,7 +579,7 @@ void TZCustomMySqlDataset::RefreshFieldFromQuery(const TFieldDesc *FieldDesc, PR
   const QByteArray bits = Query->FieldBytes(Column);
   auto *q = dynamic_cast<TDirMySqlQuery *>(Query);
   StoreServerText(FieldDesc,
-                  q && BitsComeAsText(q->FieldFlags(Column), q->Sql())
+                  q && MySqlBitsComeAsText(q->FieldFlags(Column), q->Sql())
                       ? BitsNumberText(FieldDesc, QByteArrayView(bits))
                       : BitsText(FieldDesc, QByteArrayView(bits)),
                   Record);
@@ -714,13 +711,6 @@ void TZCustomMySqlDataset::MakeColumnRoutes() {
   auto *db = dynamic_cast<TZMySqlDatabase *>(Database());
   const bool linuxBreaks = db && db->LinuxLineBreak();
   FColumnRoutes.clear();
-  // Asked only where a column needs it: the statement is read through.
-  int setRows = -1;
-  auto inSetRows = [&] {
-    if (setRows < 0)
-      setRows = TSqlParser::IsSetOperation(q->Sql());
-    return setRows == 1;
-  };
   for (int c = 0; c < fields->Count(); ++c) {
     const PFieldDesc d = fields->GetItem(c);
     const int i = d->FieldNo;
@@ -728,15 +718,15 @@ void TZCustomMySqlDataset::MakeColumnRoutes() {
       continue;
     const bool wide = TSqlBuffer::IsWideType(d->FieldType);
     const bool bits = q->FieldType(i) == MySqlTypeBit && d->FieldType != ftBoolean;
-    const TColumnRoute route = bits && (q->FieldFlags(i) & BINARY_FLAG) && !inSetRows() ? crBitsText
-                               : bits                                                   ? crBits
-                               : IsBinaryColumn(d->FieldType)                           ? crBytes
-                               : wide && linuxBreaks           ? crLinuxText
-                               : wide                          ? crText
-                               : TSqlBuffer::IsServerNumber(d) ? crNumber
-                               : d->FieldType == ftFMTBcd      ? crDecimal
-                               : TSqlBuffer::IsDateTimeText(d) ? crDateText
-                                                               : crValue;
+    const TColumnRoute route = bits && MySqlBitsComeAsText(q->FieldFlags(i), q->Sql()) ? crBitsText
+                               : bits                                                  ? crBits
+                               : IsBinaryColumn(d->FieldType)                          ? crBytes
+                               : wide && linuxBreaks                                   ? crLinuxText
+                               : wide                                                  ? crText
+                               : TSqlBuffer::IsServerNumber(d)                         ? crNumber
+                               : d->FieldType == ftFMTBcd                              ? crDecimal
+                               : TSqlBuffer::IsDateTimeText(d)                         ? crDateText
+                                                                                       : crValue;
     FColumnRoutes.push_back({d, i, route});
   }
   FRoutesReady = true;

@@ -29,6 +29,13 @@ constexpr TZMySqlOptions MyOpt(TZMySqlOption o) {
   return 1u << o;
 }
 
+// A value labelled BIT comes from the server as its bits (a BIT column or
+// variable, and the rows of a UNION, INTERSECT or EXCEPT of BIT values,
+// flagged binary or not) or, for an expression over a BIT column (a
+// subquery, COALESCE, CASE, MAX), flagged binary as the text of its number.
+// Flags are the column's, Sql the statement that sent it.
+bool MySqlBitsComeAsText(int Flags, const QString &Sql);
+
 // Every setting of a MySQL connection (address, socket, login, database,
 // character set, client flags, TLS, timeouts, reconnection, local files and
 // the HTTP tunnel) copied from one direct connection to another.

@@ -136,16 +136,20 @@ protected:
   }
   // A procedure of these declarations stepped in the debugger up to its
   // CONCAT_WS of the watches: each watch shows what the CALL's CONCAT_WS
-  // gave for it.
+  // gave for it (or for the expression of the same place in called, where
+  // the watch is no expression CONCAT_WS takes).
   void ExpectWatchesAsCalled(const QString &name, const QString &declarations,
-                             const QStringList &watches) {
-    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT)\n"
-                                           "BEGIN\n%2"
-                                           "  SET r = CONCAT_WS('|', %3);\n"
-                                           "  SET r = r;\n"
-                                           "END")
-                                .arg(name, declarations, watches.join(QStringLiteral(", ")))),
-              QString());
+                             const QStringList &watches, const QStringList &called = {}) {
+    ASSERT_TRUE(called.isEmpty() || called.size() == watches.size());
+    ASSERT_EQ(
+        Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(OUT r TEXT)\n"
+                                     "BEGIN\n%2"
+                                     "  SET r = CONCAT_WS('|', %3);\n"
+                                     "  SET r = r;\n"
+                                     "END")
+                          .arg(name, declarations,
+                               (called.isEmpty() ? watches : called).join(QStringLiteral(", ")))),
+        QString());
     const QStringList expected =
         Client(QStringLiteral("CALL %1(@r); SELECT @r").arg(name)).value(0).split(u'|');
     ASSERT_EQ(expected.size(), watches.size());
@@ -1056,6 +1060,27 @@ TEST_F(DebugWindow, AWatchOverABitColumnsExpressionShowsItsNumberAsTheRoutineDoe
                             "(SELECT c FROM bits) + 1"};
   ExpectWatchesAsCalled(QStringLiteral("bit_watch"),
                         QStringLiteral("  DECLARE v BIT(8) DEFAULT 66;\n"), watches);
+}
+
+// The rows of a UNION, INTERSECT or EXCEPT of BIT values come as bits, as
+// the BIT column itself: the watch shows their number, as the result grid
+// does, where a subquery of the same in brackets comes as the text of it.
+TEST_F(DebugWindow, AWatchOverASetOperationOfBitValuesShowsItsNumber) {
+  for (const char *sql :
+       {"CREATE TABLE bits (b BIT(1), c BIT(8), d BIT(16))", "INSERT INTO bits VALUES (1, 5, 300)"})
+    ASSERT_EQ(Scratch->Exec(QLatin1String(sql)), QString()) << sql;
+  const QStringList watches{"(SELECT c FROM bits) UNION SELECT c FROM bits",
+                            "(SELECT d FROM bits) UNION ALL SELECT d FROM bits",
+                            "(SELECT b FROM bits) INTERSECT SELECT b FROM bits",
+                            "(SELECT d FROM bits) EXCEPT SELECT c FROM bits",
+                            "v UNION SELECT v",
+                            "(SELECT c FROM bits UNION SELECT c FROM bits)"};
+  // the number of the first row, as the grid shows it
+  QStringList called;
+  for (const QString &watch : watches)
+    called << QStringLiteral("(WITH t(x) AS (SELECT %1) SELECT x + 0 FROM t LIMIT 1)").arg(watch);
+  ExpectWatchesAsCalled(QStringLiteral("bit_set_watch"),
+                        QStringLiteral("  DECLARE v BIT(8) DEFAULT 66;\n"), watches, called);
 }
 
 TEST_F(DebugWindow, HandlersBlocksLoopsAndCallsRunAsACallDoes) {
