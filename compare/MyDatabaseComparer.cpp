@@ -103,6 +103,7 @@ struct TTableParts {
   QHash<QString, QString> Checks;      // by name: the table's own CHECK constraint clause
   QSet<QString> Virtual;               // lower-case names of the virtual generated columns
   QString Options;
+  QStringList OtherOptions; // the options the model keeps as text (in Options too)
   QString Partitions; // the PARTITION BY clause; empty when not partitioned
   bool Versioned = false; // WITH SYSTEM VERSIONING
   // the PERIOD FOR SYSTEM_TIME clause of declared row start and end columns
@@ -175,7 +176,8 @@ struct TTableMask {
   QSet<TdbcPropertyIndex> Table, Columns, Indexes, ForeignKeys;
   TMyTable *ValuesFrom = nullptr;
   // The options without a switch of their own (key block size, insert
-  // method, data and index folders) left out too.
+  // method, data and index folders, the engine's own options) left out
+  // too.
   bool Rest = false;
   bool IsEmpty() const {
     return Table.isEmpty() && Columns.isEmpty() && Indexes.isEmpty() && ForeignKeys.isEmpty() &&
@@ -236,6 +238,7 @@ public:
       o.InsertMethodGiven = src.InsertMethodGiven;
       o.DataDirectory = src.DataDirectory;
       o.IndexDirectory = src.IndexDirectory;
+      o.OtherOptions = src.OtherOptions;
     }
     if (off(piCharset) || off(piCollation)) {
       // a collation belongs to one character set: one kept without the
@@ -445,6 +448,7 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
   }
   parts.Checks = ChecksOf(*table);
   parts.Options = OptionsTextOf(*table, *features, disableAutoincrement);
+  parts.OtherOptions = table->Options().OtherOptions;
   parts.Partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table).trimmed();
   parts.Versioned = table->SystemVersioned();
   if (parts.Versioned && parts.Partitions.isEmpty())
@@ -1136,6 +1140,10 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     clauses << want.Options + (want.Options.contains(comment) || !have.Options.contains(comment)
                                    ? QString()
                                    : QStringLiteral(" COMMENT=''"));
+    // and so is an option of the engine's that it has not
+    const QStringList resets = MyTableOptionResets(have.OtherOptions, want.OtherOptions);
+    if (!resets.isEmpty())
+      clauses.last() += QLatin1Char(' ') + resets.join(QLatin1Char(' '));
   }
   // A table starts keeping its history in the statement that adds its row
   // start and end columns, and stops in the one that drops them (the server

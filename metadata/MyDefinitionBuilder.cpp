@@ -347,6 +347,7 @@ QString TMyDefinitionBuilder::GetTableOptionsText(const TMyTable &table,
       tables << QuoteFor(DequoteName(t.trimmed(), QLatin1Char('`')), &table);
     out << QStringLiteral("UNION=(%1)").arg(tables.join(QLatin1Char(',')));
   }
+  out << o.OtherOptions;
   return out.join(QLatin1Char(' '));
 }
 

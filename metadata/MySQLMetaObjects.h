@@ -753,6 +753,11 @@ struct TMyTableOptions {
   QString DataDirectory, IndexDirectory;
   // The table's character set (from its collation when empty).
   QString Charset;
+  // The options of the CREATE TABLE text that have no field above (an
+  // engine's own ones as `PAGE_COMPRESSED`='1', STATS_PERSISTENT=1,
+  // TRANSACTIONAL=1, SEQUENCE=1, ...), each as the server wrote it, in the
+  // server's order; a table written from the model takes them as they are.
+  QStringList OtherOptions;
   bool operator==(const TMyTableOptions &other) const;
   bool operator!=(const TMyTableOptions &other) const { return !(*this == other); }
   static QString GetInsertMethodAsString(TMyInsertMethod value);
@@ -901,6 +906,22 @@ public:
 // history with it: the statements between a switch of the session to
 // system_versioning_alter_history = KEEP and one back to what it had.
 QStringList MyInHistoryAlter(const QStringList &statements);
+
+// The options of a CREATE TABLE text's tail (the text after the columns'
+// parenthesis, without its partitioning) that TMyTableOptions has no field
+// for, each as the text has it; comments that hold options the table's
+// engine does not take (the server keeps them so) are not options in effect
+// and are left out.
+QStringList MyOtherTableOptions(const QString &tail);
+// The name of such an option (its text before "="), in upper case; a
+// quoted name keeps its quotes.
+QString MyTableOptionName(const QString &option);
+// What an ALTER TABLE writes to turn the options `was` into `now`: the
+// options of `now` that `was` has not as they are, and NAME=DEFAULT for an
+// option of `was` that `now` has not.
+QStringList MyTableOptionChanges(const QStringList &was, const QStringList &now);
+// Of these, the NAME=DEFAULT ones alone.
+QStringList MyTableOptionResets(const QStringList &was, const QStringList &now);
 
 // INSERT INTO target (columns) SELECT columns FROM source; the target is
 // qualified by its database when that differs from the source's.

@@ -9,6 +9,7 @@
 #include "foundation/localization/MetaFrameworkServices.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -252,6 +253,7 @@ QStringList ChangedOptionPieces(const TMyTable &table, const TMyTableOptions &wa
       tables << Q(DequoteName(t.trimmed(), QLatin1Char('`')), &table);
     out << QStringLiteral("UNION=(%1)").arg(tables.join(QLatin1Char(',')));
   }
+  out << MyTableOptionChanges(was.OtherOptions, now.OtherOptions);
   return out;
 }
 
@@ -475,7 +477,8 @@ bool TMyTableOptions::operator==(const TMyTableOptions &o) const {
          KeyBlockSize == o.KeyBlockSize && InsertMethod == o.InsertMethod &&
          InsertMethodGiven == o.InsertMethodGiven && Union == o.Union &&
          ConnectStr == o.ConnectStr && DataDirectory == o.DataDirectory &&
-         IndexDirectory == o.IndexDirectory && Charset == o.Charset;
+         IndexDirectory == o.IndexDirectory && Charset == o.Charset &&
+         OtherOptions == o.OtherOptions;
 }
 
 QString TMyTableOptions::GetInsertMethodAsString(TMyInsertMethod value) {
@@ -1158,6 +1161,7 @@ bool TMyTable::Commit() {
 void TMyTable::ReadOptionsFromCreateText() {
   QString tail = CreateTableTail(CreateText());
   TMyTableOptions &o = FOptions;
+  o.OtherOptions = MyOtherTableOptions(tail);
   // compiled once: a refresh of many tables reads every table's options
   auto option = [](const QString &pattern) {
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
@@ -1348,6 +1352,185 @@ QStringList MyInHistoryAlter(const QStringList &statements) {
   out += statements;
   out << QStringLiteral("SET SESSION system_versioning_alter_history = @saved_alter_history;");
   return out;
+}
+
+namespace {
+
+// The options TMyTableOptions (or the table itself: engine, comment,
+// versioning) has a field for; the others are kept as text.
+bool IsModelledTableOption(const QString &name) {
+  static const QSet<QString> names{
+      QStringLiteral("ENGINE"),          QStringLiteral("TYPE"),
+      QStringLiteral("AUTO_INCREMENT"),  QStringLiteral("AVG_ROW_LENGTH"),
+      QStringLiteral("CHECKSUM"),        QStringLiteral("DEFAULT CHARSET"),
+      QStringLiteral("CHARSET"),         QStringLiteral("DEFAULT CHARACTER SET"),
+      QStringLiteral("CHARACTER SET"),   QStringLiteral("COLLATE"),
+      QStringLiteral("DEFAULT COLLATE"), QStringLiteral("COMMENT"),
+      QStringLiteral("CONNECTION"),      QStringLiteral("DATA DIRECTORY"),
+      QStringLiteral("INDEX DIRECTORY"), QStringLiteral("DELAY_KEY_WRITE"),
+      QStringLiteral("INSERT_METHOD"),   QStringLiteral("KEY_BLOCK_SIZE"),
+      QStringLiteral("MAX_ROWS"),        QStringLiteral("MIN_ROWS"),
+      QStringLiteral("PACK_KEYS"),       QStringLiteral("ROW_FORMAT"),
+      QStringLiteral("UNION"),           QStringLiteral("WITH SYSTEM VERSIONING")};
+  return names.contains(name);
+}
+
+// The end of a quoted run that starts at `at` (a literal in single quotes
+// with the server's escapes, or a name in back quotes).
+qsizetype QuotedEnd(const QString &text, qsizetype at) {
+  const QChar quote = text.at(at);
+  qsizetype i = at + 1;
+  while (i < text.size()) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('\\') && quote == QLatin1Char('\'')) {
+      i += 2;
+      continue;
+    }
+    if (c == quote) {
+      if (i + 1 < text.size() && text.at(i + 1) == quote) {
+        i += 2;
+        continue;
+      }
+      return i + 1;
+    }
+    ++i;
+  }
+  return text.size();
+}
+
+// The words of an option's name up to its "=" (or the whole text when it
+// has none), without the spaces between them.
+QString OptionNameOf(const QString &option) {
+  QStringList words;
+  qsizetype i = 0;
+  while (i < option.size()) {
+    const QChar c = option.at(i);
+    if (c.isSpace()) {
+      ++i;
+    } else if (c == QLatin1Char('=')) {
+      return words.join(QLatin1Char(' '));
+    } else if (c == QLatin1Char('`')) {
+      const qsizetype end = QuotedEnd(option, i);
+      words << option.mid(i, end - i);
+      i = end;
+    } else {
+      qsizetype end = i;
+      while (end < option.size() &&
+             (option.at(end).isLetterOrNumber() || option.at(end) == QLatin1Char('_') ||
+              option.at(end) == QLatin1Char('$')))
+        ++end;
+      if (end == i)
+        return QString(); // no name
+      words << option.mid(i, end - i).toUpper();
+      i = end;
+    }
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QStringList MyOtherTableOptions(const QString &tail) {
+  QStringList out;
+  qsizetype i = 0;
+  const qsizetype n = tail.size();
+  while (i < n) {
+    const QChar c = tail.at(i);
+    if (c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char(';')) {
+      ++i;
+      continue;
+    }
+    const qsizetype start = i;
+    if (tail.mid(i, 2) == QLatin1String("/*")) {
+      const qsizetype close = tail.indexOf(QLatin1String("*/"), i + 2);
+      i = close < 0 ? n : close + 2;
+      // a comment with a version is in effect on servers from that version on
+      if (tail.mid(start, 3) == QLatin1String("/*!"))
+        out << tail.mid(start, i - start);
+      continue;
+    }
+    // the name's words, up to its "="
+    bool equals = false;
+    while (i < n) {
+      const QChar d = tail.at(i);
+      if (d == QLatin1Char('=')) {
+        equals = true;
+        ++i;
+        break;
+      }
+      if (d == QLatin1Char('`') || d == QLatin1Char('\'')) {
+        i = QuotedEnd(tail, i);
+      } else if (d.isSpace()) {
+        ++i;
+      } else if (d.isLetterOrNumber() || d == QLatin1Char('_') || d == QLatin1Char('$')) {
+        while (i < n && (tail.at(i).isLetterOrNumber() || tail.at(i) == QLatin1Char('_') ||
+                         tail.at(i) == QLatin1Char('$')))
+          ++i;
+      } else {
+        break;
+      }
+      if (!equals && i < n && tail.mid(i, 2) == QLatin1String("/*"))
+        break;
+    }
+    if (equals) {
+      while (i < n && tail.at(i).isSpace())
+        ++i;
+      if (i < n && (tail.at(i) == QLatin1Char('\'') || tail.at(i) == QLatin1Char('`'))) {
+        i = QuotedEnd(tail, i);
+      } else if (i < n && tail.at(i) == QLatin1Char('(')) {
+        int depth = 0;
+        while (i < n) {
+          const QChar d = tail.at(i);
+          if (d == QLatin1Char('`') || d == QLatin1Char('\'')) {
+            i = QuotedEnd(tail, i);
+            continue;
+          }
+          ++i;
+          if (d == QLatin1Char('('))
+            ++depth;
+          else if (d == QLatin1Char(')') && --depth == 0)
+            break;
+        }
+      } else {
+        while (i < n && !tail.at(i).isSpace() && tail.at(i) != QLatin1Char(','))
+          ++i;
+      }
+    }
+    if (i == start)
+      ++i; // a character no option starts with
+    const QString option = tail.mid(start, i - start).trimmed();
+    if (!option.isEmpty() && !IsModelledTableOption(OptionNameOf(option)))
+      out << option;
+  }
+  return out;
+}
+
+QString MyTableOptionName(const QString &option) {
+  if (option.startsWith(QLatin1String("/*")) || !option.contains(QLatin1Char('=')))
+    return QString();
+  return OptionNameOf(option);
+}
+
+QStringList MyTableOptionResets(const QStringList &was, const QStringList &now) {
+  QSet<QString> named;
+  for (const QString &option : now)
+    named.insert(MyTableOptionName(option));
+  QStringList out;
+  for (const QString &option : was) {
+    const QString name = MyTableOptionName(option);
+    // an option the table should not have goes back to its engine's default
+    if (!name.isEmpty() && !named.contains(name))
+      out << option.left(option.indexOf(QLatin1Char('='))).trimmed() + QStringLiteral("=DEFAULT");
+  }
+  return out;
+}
+
+QStringList MyTableOptionChanges(const QStringList &was, const QStringList &now) {
+  QStringList out;
+  for (const QString &option : now)
+    if (!was.contains(option))
+      out << option;
+  return out + MyTableOptionResets(was, now);
 }
 
 QString GetInsertSelectSQL(const TMyTable &source, const QString &newName,

@@ -537,3 +537,44 @@ TEST(MySQLMetaTableDdl, CopiedTableIsCreatedWithItsOptions) {
     EXPECT_EQ(S(shown), S(show)) << S(hook.Shown.last());
   }
 }
+
+// The options of a CREATE TABLE text that the model has no field for are
+// kept as the server wrote them, in its order; a literal that reads like an
+// option is no option, and a comment of options the engine does not take is
+// none in effect.
+TEST(MySQLMetaTableDdl, OptionsOutsideTheModelAreKeptAsTheServerWroteThem) {
+  const struct {
+    const char *Tail;
+    QStringList Other;
+  } cases[] = {
+      {" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci COMMENT='x' "
+       "`PAGE_COMPRESSED`='1' `PAGE_COMPRESSION_LEVEL`='6'",
+       {"`PAGE_COMPRESSED`='1'", "`PAGE_COMPRESSION_LEVEL`='6'"}},
+      {" ENGINE=InnoDB DEFAULT CHARSET=latin1 STATS_PERSISTENT=1 STATS_AUTO_RECALC=0 "
+       "STATS_SAMPLE_PAGES=25",
+       {"STATS_PERSISTENT=1", "STATS_AUTO_RECALC=0", "STATS_SAMPLE_PAGES=25"}},
+      {" ENGINE=Aria AUTO_INCREMENT=5 DEFAULT CHARSET=utf8mb4 PAGE_CHECKSUM=1 ROW_FORMAT=PAGE "
+       "TRANSACTIONAL=1",
+       {"PAGE_CHECKSUM=1", "TRANSACTIONAL=1"}},
+      {" ENGINE=InnoDB SEQUENCE=1", {"SEQUENCE=1"}},
+      {" ENGINE=MyISAM MIN_ROWS=10 MAX_ROWS=1000 AVG_ROW_LENGTH=50 PACK_KEYS=1 CHECKSUM=1 "
+       "DELAY_KEY_WRITE=1 DATA DIRECTORY='/tmp/a b/' INDEX DIRECTORY='/tmp/x'",
+       {}},
+      {" ENGINE=MRG_MyISAM INSERT_METHOD=LAST UNION=(`m 1`,`m)2`)", {}},
+      {" ENGINE=InnoDB COMMENT='STATS_PERSISTENT=1 it''s \\' `q`=2' CONNECTION='a=b' "
+       "`ENCRYPTED`=YES `ENCRYPTION_KEY_ID`=2",
+       {"`ENCRYPTED`=YES", "`ENCRYPTION_KEY_ID`=2"}},
+      {" ENGINE=MyISAM COMMENT='x' /* `PAGE_COMPRESSED`='1' */ WITH SYSTEM VERSIONING", {}},
+      {" ENGINE=InnoDB /*!50100 TABLESPACE `ts 1` */ COMPRESSION='zlib'",
+       {"/*!50100 TABLESPACE `ts 1` */", "COMPRESSION='zlib'"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Tail);
+    EXPECT_EQ(MyOtherTableOptions(QString::fromUtf8(c.Tail)), c.Other);
+  }
+  // what an ALTER writes to make one set of them another
+  EXPECT_EQ(MyTableOptionChanges({"`PAGE_COMPRESSED`='1'", "STATS_PERSISTENT=0", "/*!50100 X */"},
+                                 {"STATS_PERSISTENT=1", "TRANSACTIONAL=1"}),
+            QStringList({"STATS_PERSISTENT=1", "TRANSACTIONAL=1", "`PAGE_COMPRESSED`=DEFAULT"}));
+  EXPECT_EQ(MyTableOptionChanges({"STATS_PERSISTENT=1"}, {"STATS_PERSISTENT=1"}), QStringList());
+}

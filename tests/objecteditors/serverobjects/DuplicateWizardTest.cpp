@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace {
@@ -354,6 +355,59 @@ TEST_F(DuplicateWizardTest, ASystemVersionedTableIsCopiedVersioned) {
       EXPECT_EQ(Client("SELECT COUNT(*) FROM " + copy + " FOR SYSTEM_TIME ALL"),
                 Client("SELECT COUNT(*) * 2 FROM " + copy));
     }
+  Wizard.reset();
+  other->Disconnect();
+}
+
+// Tables with options of their engine that the editors have no box for
+// (page compression and its level, persistent statistics, Aria's
+// transactional and page checksum flags) and with ones they have (row
+// sizes, packed keys, checksums, a MERGE table's tables, data and index
+// folders): the copy, beside the source and in another database, has the
+// options of the source.
+TEST_F(DuplicateWizardTest, ATablesOptionsGoWithItsCopy) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  Client("CREATE TABLE packed (id INT PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB COMMENT='p' "
+         "PAGE_COMPRESSED=1 PAGE_COMPRESSION_LEVEL=6; "
+         "CREATE TABLE stats (id INT PRIMARY KEY) ENGINE=InnoDB STATS_PERSISTENT=1 "
+         "STATS_AUTO_RECALC=0 STATS_SAMPLE_PAGES=25; "
+         "CREATE TABLE zipped (id INT) ENGINE=InnoDB ROW_FORMAT=COMPRESSED KEY_BLOCK_SIZE=8 "
+         "STATS_PERSISTENT=0; "
+         "CREATE TABLE aria_t (id INT PRIMARY KEY, v TEXT) ENGINE=Aria TRANSACTIONAL=1 "
+         "ROW_FORMAT=PAGE; "
+         "CREATE TABLE aria_n (id INT PRIMARY KEY) ENGINE=Aria TRANSACTIONAL=0 PAGE_CHECKSUM=0; "
+         "CREATE TABLE sized (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=MyISAM MAX_ROWS=1000 "
+         "MIN_ROWS=10 PACK_KEYS=1 AVG_ROW_LENGTH=50 CHECKSUM=1 DELAY_KEY_WRITE=1; "
+         "CREATE TABLE m1 (id INT) ENGINE=MyISAM; "
+         "CREATE TABLE merged (id INT) ENGINE=MRG_MyISAM UNION=(m1) INSERT_METHOD=LAST; "
+         "CREATE TABLE placed (id INT) ENGINE=MyISAM DATA DIRECTORY='" +
+         folder.path() + "' INDEX DIRECTORY='" + folder.path() +
+         "'; "
+         "INSERT INTO packed VALUES (1, 'a'); INSERT INTO aria_t VALUES (1, 'x')");
+  Db->Tables()->RefreshNames();
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  const struct {
+    const char *Table;
+    bool Elsewhere; // also into another database
+  } cases[] = {{"packed", true}, {"stats", true}, {"zipped", true},  {"aria_t", true},
+               {"aria_n", true}, {"sized", true}, {"merged", false}, {"placed", false}};
+  for (const auto &c : cases)
+    for (TMyDatabase *into : {static_cast<TMyDatabase *>(nullptr), other}) {
+      if (into && !c.Elsewhere)
+        continue;
+      SCOPED_TRACE(std::string(c.Table) + (into ? " into another database" : " beside it"));
+      const QString table = c.Table;
+      const QString copy = CopyToTheEnd(table, into);
+      EXPECT_EQ(Client("SHOW CREATE TABLE " + copy).section('\t', 1).toStdString(),
+                Client("SHOW CREATE TABLE " + table)
+                    .section('\t', 1)
+                    .replace("`" + table + "`", "`" + table + "_copy`")
+                    .toStdString());
+    }
+  // their files are in the folder, which goes before the database does
+  Client("DROP TABLE placed, placed_copy");
   Wizard.reset();
   other->Disconnect();
 }

@@ -431,6 +431,43 @@ TEST_F(DBComparerWizardTest, ACompressedColumnIsComparedAndSynchronized) {
             "1\t500\tb\tc\td\n");
 }
 
+// Options of the engine that the editors have no box for (page compression,
+// persistent statistics, Aria's transactional flag) on one side only or with
+// other values are a difference; after the script both sides have the same
+// options, and a table the script makes has those of its source.
+TEST_F(DBComparerWizardTest, TheEnginesOwnTableOptionsAreComparedAndSynchronized) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE packed (id INT PRIMARY KEY) PAGE_COMPRESSED=1 "
+                         "PAGE_COMPRESSION_LEVEL=6; "
+                         "CREATE TABLE stats (id INT PRIMARY KEY) STATS_PERSISTENT=1 "
+                         "STATS_SAMPLE_PAGES=25; "
+                         "CREATE TABLE bare (id INT PRIMARY KEY); "
+                         "CREATE TABLE aria_t (id INT PRIMARY KEY) ENGINE=Aria TRANSACTIONAL=1; "
+                         "CREATE TABLE fresh (id INT PRIMARY KEY) PAGE_COMPRESSED=1 "
+                         "STATS_AUTO_RECALC=0"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE packed (id INT PRIMARY KEY); "
+                         "CREATE TABLE stats (id INT PRIMARY KEY) STATS_PERSISTENT=0 "
+                         "STATS_AUTO_RECALC=1; "
+                         "CREATE TABLE bare (id INT PRIMARY KEY) PAGE_COMPRESSED=1 "
+                         "STATS_PERSISTENT=0; "
+                         "CREATE TABLE aria_t (id INT PRIMARY KEY) ENGINE=Aria TRANSACTIONAL=0; "
+                         "INSERT INTO packed VALUES (1); INSERT INTO bare VALUES (2)"),
+            QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  for (const char *table : {"packed", "stats", "bare", "aria_t", "fresh"})
+    EXPECT_TRUE(before.contains(table)) << table << "\n" << before.toStdString();
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("packed"));
+  for (const char *table : {"stats", "bare", "aria_t", "fresh"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  }
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT id FROM packed UNION ALL "
+                        "SELECT id FROM bare"),
+            "1\n2\n");
+}
+
 // An index the optimizer ignores on one side only is a difference; after
 // the script both sides ignore the same indexes.
 TEST_F(DBComparerWizardTest, AnIgnoredIndexIsComparedAndSynchronized) {

@@ -313,6 +313,39 @@ INSERT INTO one_col VALUES (1, 2, 3);
   EXPECT_EQ(Read(target, "SELECT id, a FROM plain_v ORDER BY id").toStdString(), "1\ta\n2\tc\n");
 }
 
+// Tables with the options of their engine that the editors have no box for
+// (page compression and its level, persistent statistics, Aria's
+// transactional and page checksum flags), beside ones they have (MAX_ROWS,
+// PACK_KEYS, CHECKSUM, DELAY_KEY_WRITE, a MERGE table's UNION and
+// INSERT_METHOD, a compressed row format with its block size): each arrives
+// as the client reads the source.
+TEST_P(EveryObjectKindTest, TableOptionsArriveAsTheSourceHasThem) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE packed (id INT PRIMARY KEY, v VARCHAR(10)) ENGINE=InnoDB COMMENT='p'
+  PAGE_COMPRESSED=1 PAGE_COMPRESSION_LEVEL=6;
+CREATE TABLE stats (id INT PRIMARY KEY) ENGINE=InnoDB STATS_PERSISTENT=1
+  STATS_AUTO_RECALC=0 STATS_SAMPLE_PAGES=25;
+CREATE TABLE zipped (id INT) ENGINE=InnoDB ROW_FORMAT=COMPRESSED KEY_BLOCK_SIZE=8
+  STATS_PERSISTENT=0;
+CREATE TABLE aria_t (id INT PRIMARY KEY, v TEXT) ENGINE=Aria TRANSACTIONAL=1 ROW_FORMAT=PAGE;
+CREATE TABLE aria_n (id INT PRIMARY KEY) ENGINE=Aria TRANSACTIONAL=0 PAGE_CHECKSUM=0;
+CREATE TABLE sized (id INT PRIMARY KEY, v VARCHAR(20)) ENGINE=MyISAM MAX_ROWS=1000
+  MIN_ROWS=10 PACK_KEYS=1 AVG_ROW_LENGTH=50 CHECKSUM=1 DELAY_KEY_WRITE=1;
+CREATE TABLE m1 (id INT) ENGINE=MyISAM;
+CREATE TABLE m2 (id INT) ENGINE=MyISAM;
+CREATE TABLE merged (id INT) ENGINE=MRG_MyISAM UNION=(m1,m2) INSERT_METHOD=LAST;
+INSERT INTO packed VALUES (1, 'a'), (2, 'b');
+INSERT INTO aria_t VALUES (1, 'x');
+)sql"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  for (const char *table : {"packed", "stats", "zipped", "aria_t", "aria_n", "sized", "merged"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE %1").arg(table);
+    EXPECT_EQ(Read(target, create).toStdString(), Read(Source->Name(), create).toStdString());
+  }
+  EXPECT_EQ(Read(target, "SELECT id, v FROM packed ORDER BY id").toStdString(), "1\ta\n2\tb\n");
+}
+
 // Everything at once: the server's dump tool reads the structure and the
 // rows of the result as it reads those of the source (hash partitions and
 // sub-partitions the server numbered itself too).
