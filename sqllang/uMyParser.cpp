@@ -35,6 +35,26 @@ QString SqlStateOf(const QString &message) {
   throw EZDatabaseError(e.Message, e.Code);
 }
 
+// The condition of an error, its text without "ERROR", number and state.
+TMyCondition ConditionOf(const TRoutineError &e) {
+  static const QRegularExpression prefix(QStringLiteral("^ERROR \\d+( \\([0-9A-Z]{5}\\))?: "));
+  return {e.SqlState, e.Code, false, QString(e.Message).remove(prefix)};
+}
+
+// RESIGNAL, which passes on the condition of the handler it runs in.
+bool IsResignal(const QString &Sql) {
+  static const QRegularExpression re(QStringLiteral("^\\s*RESIGNAL\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re.match(Sql).hasMatch();
+}
+
+// Whether a statement is one of a handler's body.
+bool Within(const TMyStatement *St, const TMyStatement *Body) {
+  while (St && St->Parent)
+    St = St->Parent;
+  return St == Body;
+}
+
 // A text literal that reads the same whether or not the session escapes
 // with backslashes: quotes are doubled, and a text holding a backslash or a
 // control character goes as a hexadecimal string of its UTF-8 bytes.
@@ -324,39 +344,50 @@ bool TMyStatement::HasHandlers() const {
   return false;
 }
 
-const TMyHandler *TMyStatement::ConditionHandler(unsigned Count, TMyStatement **Declaring) const {
+const TMyHandler *TMyStatement::ConditionHandler(unsigned Count, TMyStatement **Declaring,
+                                                 TMyCondition *Condition) const {
   if (Count == 0 || !HasHandlers())
     return nullptr;
   const TMyHandler *found = nullptr;
-  for (const TMyParserContext::TMyCondition &c : FContext->RequestConditions(Count)) {
+  for (const TMyCondition &c : FContext->RequestConditions(Count)) {
     TMyStatement *declaring = nullptr;
     if (const TMyHandler *h =
             FindHandler(c.SqlState, c.Code, &declaring, c.Note ? clNote : clWarning)) {
       found = h;
       *Declaring = declaring;
+      *Condition = c;
     }
   }
   return found;
 }
 
 TMyStatement *TMyStatement::RunHandler(const TMyHandler &Handler, TMyStatement *Declaring,
-                                       TMyStatement *Normal) {
+                                       TMyStatement *Normal, const TMyCondition &Condition) {
   // The handler runs whole within this step, the way a called routine does.
-  TMyStatement *last = nullptr;
+  TMyParserContext *ctx = FContext;
+  ctx->FHandled.append(Condition);
+  struct Handled {
+    TMyParserContext *Ctx;
+    ~Handled() { Ctx->FHandled.removeLast(); }
+  } handled{ctx};
   for (TMyStatement *s = Handler.Body->Enter(); s;) {
-    last = s;
     s = s->ExecuteRequest();
+    // A function's handler that returns ends the function there, whatever
+    // kind of handler it is.
+    if (ctx->FReturned)
+      return nullptr;
+    // An EXIT handler of an outer block took a condition raised here:
+    // this handler ends with its block.
+    if (s && !Within(s, Handler.Body))
+      return s;
   }
-  // A function's handler that returns ends the function there, whatever
-  // kind of handler it is.
-  if (last && last->id == STMT_RETURN)
-    return nullptr;
   if (Handler.Kind == TMyHandler::hkExit)
     return Declaring->Successor();
   return Normal;
 }
 
 TMyStatement *TMyStatement::Execute() {
+  FContext->FReturned = false;
   TMyStatement *next = ExecuteRequest();
   if (!next)
     FContext->CloseCursors();
@@ -385,7 +416,7 @@ TMyStatement *TMyStatement::ExecuteRequest() {
   const auto failed = [this](const TRoutineError &e, TMyStatement *normal) -> TMyStatement * {
     TMyStatement *declaring = nullptr;
     if (const TMyHandler *h = FindHandler(e.SqlState, e.Code, &declaring))
-      return RunHandler(*h, declaring, normal);
+      return RunHandler(*h, declaring, normal, ConditionOf(e));
     Raise(e);
   };
   const auto guarded = [&](auto &&request, auto &&next) -> TMyStatement * {
@@ -421,7 +452,10 @@ TMyStatement *TMyStatement::ExecuteRequest() {
       TMyStatement *declaring = nullptr;
       if (noData)
         if (const TMyHandler *h = FindHandler(QStringLiteral("02000"), 1329, &declaring))
-          return RunHandler(*h, declaring, next);
+          return RunHandler(
+              *h, declaring, next,
+              {QStringLiteral("02000"), 1329, false,
+               QStringLiteral("No data - zero rows fetched, selected, or processed")});
       return next;
     }
     {
@@ -430,9 +464,11 @@ TMyStatement *TMyStatement::ExecuteRequest() {
       TMyStatement *next = guarded(
           [&] {
             if (FAssignments.isEmpty()) {
-              FContext->ExecRequest(TakesVariables(FSql) ? FContext->CallRequest(FSql)
-                                    : ReturnsRows(FSql)  ? FSql
-                                                         : FContext->ReadingRequest(FSql));
+              FContext->ExecRequest(IsResignal(FSql) && FContext->HandlerActive()
+                                        ? FContext->ResignalRequest(FSql)
+                                    : TakesVariables(FSql) ? FContext->CallRequest(FSql)
+                                    : ReturnsRows(FSql)    ? FSql
+                                                           : FContext->ReadingRequest(FSql));
               warnings = FContext->RequestWarnings();
             }
             for (const QString &assignment : FAssignments) {
@@ -447,14 +483,19 @@ TMyStatement *TMyStatement::ExecuteRequest() {
           successor);
       // A statement that ran with warnings activates their handler.
       TMyStatement *declaring = nullptr;
+      TMyCondition condition;
       if (ran)
-        if (const TMyHandler *h = ConditionHandler(warnings, &declaring))
-          return RunHandler(*h, declaring, next);
+        if (const TMyHandler *h = ConditionHandler(warnings, &declaring, &condition))
+          return RunHandler(*h, declaring, next, condition);
       return next;
     }
   case STMT_RETURN:
-    return guarded([this] { FContext->ExecRequest(FSql); },
-                   []() -> TMyStatement * { return nullptr; });
+    return guarded(
+        [this] {
+          FContext->ExecRequest(FSql);
+          FContext->FReturned = true;
+        },
+        []() -> TMyStatement * { return nullptr; });
   case STMT_IF:
   case STMT_WHILE:
   case STMT_REPEAT: {
@@ -483,8 +524,9 @@ TMyStatement *TMyStatement::ExecuteRequest() {
     // them: a CONTINUE handler goes on after the IF or loop.
     {
       TMyStatement *declaring = nullptr;
-      if (const TMyHandler *h = ConditionHandler(warnings, &declaring))
-        return RunHandler(*h, declaring, Successor());
+      TMyCondition condition;
+      if (const TMyHandler *h = ConditionHandler(warnings, &declaring, &condition))
+        return RunHandler(*h, declaring, Successor(), condition);
     }
     if (id == STMT_WHILE)
       return truth ? Stmt1->Enter() : Successor();
@@ -641,9 +683,12 @@ QList<TMyParserContext::TMyCondition> TMyParserContext::RequestConditions(unsign
     std::unique_ptr<TDirMySqlQuery> w = OpenRequest(QStringLiteral("SHOW WARNINGS"));
     const int level = w->FieldIndex(QStringLiteral("Level"));
     const int code = w->FieldIndex(QStringLiteral("Code"));
+    const int message = w->FieldIndex(QStringLiteral("Message"));
     for (; !w->Eof(); w->Next())
       conditions.append({QString(), code >= 0 ? w->Field(code).toInt() : 0,
-                         level >= 0 && w->Field(level) == u"Note"});
+                         level >= 0 && w->Field(level) == u"Note",
+                         message >= 0 ? w->Field(message) : QString(),
+                         level >= 0 && w->Field(level) == u"Warning"});
   }
   // the request's own ones are the last
   const qsizetype first = qMax<qsizetype>(0, conditions.size() - qsizetype(Count));
@@ -803,8 +848,7 @@ QString TMyParserContext::ReadingRequest(const QString &Sql) const {
          QStringLiteral(";\nEND");
 }
 
-QString TMyParserContext::CallRequest(const QString &Sql) const {
-  TRequestLocals l;
+QString TMyParserContext::PassThroughLocals(const QString &Sql, TRequestLocals &Locals) const {
   QString sql = Sql;
   for (TMyVariable *v : FAllVars) {
     if (!v->ReadsThroughLocal() || !sql.contains(v->GlobalName()))
@@ -814,10 +858,16 @@ QString TMyParserContext::CallRequest(const QString &Sql) const {
                                       QStringLiteral("(?![\\w$])"));
     if (!sql.contains(argument))
       continue;
-    const QString local = DeclareLocal(v, l);
+    const QString local = DeclareLocal(v, Locals);
     if (!local.isEmpty())
       sql.replace(argument, local);
   }
+  return sql;
+}
+
+QString TMyParserContext::CallRequest(const QString &Sql) const {
+  TRequestLocals l;
+  const QString sql = PassThroughLocals(Sql, l);
   if (l.Declarations.isEmpty())
     return Sql;
   // An OUT or INOUT argument comes back through its local; on an error the
@@ -825,6 +875,35 @@ QString TMyParserContext::CallRequest(const QString &Sql) const {
   return QStringLiteral("BEGIN NOT ATOMIC\n") + l.Declarations.join(QString()) + sql +
          QStringLiteral(";\nSET ") + l.Restores.join(QStringLiteral(", ")) +
          QStringLiteral(";\nEND");
+}
+
+QString TMyParserContext::ResignalRequest(const QString &Sql) const {
+  // The condition is raised again in a compound statement whose handler
+  // for it runs the routine's RESIGNAL: the server makes of it what its
+  // RESIGNAL makes in the routine, and the request fails (or, for a
+  // warning, ends) with that.
+  const TMyCondition &c = FHandled.last();
+  const QString text = QStringLiteral("vantixdbg_condition_text");
+  TRequestLocals l;
+  l.Taken << text;
+  const QString resignal = PassThroughLocals(Sql, l);
+  // A warning is raised as one, whatever its own state's class (an out of
+  // range value outside strict mode is a warning of state 22003).
+  const bool warning = (c.Warning || c.Note) && !c.SqlState.startsWith(QLatin1String("01"));
+  const QString state =
+      QLatin1Char('\'') + (warning ? QStringLiteral("01000") : c.SqlState) + QLatin1Char('\'');
+  QString items;
+  if (c.Code > 0)
+    items = QStringLiteral("MYSQL_ERRNO = %1, ").arg(c.Code);
+  items += QStringLiteral("MESSAGE_TEXT = ") + text;
+  // (a condition's text holds at most 512 characters)
+  return QStringLiteral("BEGIN NOT ATOMIC\n") + l.Declarations.join(QString()) +
+         QStringLiteral("DECLARE ") + text +
+         QStringLiteral(" VARCHAR(512) CHARACTER SET utf8mb4 DEFAULT ") +
+         TextLiteral(c.Message.left(512)) +
+         QStringLiteral(";\nDECLARE EXIT HANDLER FOR SQLSTATE ") + state + QLatin1Char('\n') +
+         resignal + QStringLiteral(";\nSIGNAL SQLSTATE ") + state + QStringLiteral(" SET ") +
+         items + QStringLiteral(";\nEND");
 }
 
 QString TMyParserContext::ArgumentsRequest(const QString &Request) const {

@@ -28,6 +28,16 @@ namespace uMyParser {
 class TMyParserContext;
 class TMyStatement;
 
+// A condition the routine raised: an error, or a warning or note a request
+// left in the session.
+struct TMyCondition {
+  QString SqlState;
+  int Code = 0;
+  bool Note = false;
+  QString Message;      // the text alone, without "ERROR", number and state
+  bool Warning = false; // a warning a request left, not an error
+};
+
 enum class TMyStmt {
   STMT_BLOCK,
   STMT_STATEMENT,
@@ -208,8 +218,13 @@ private:
   TMyStatement *Successor();
   TMyStatement *AfterHandler(TMyStatement *Normal, const TMyHandler *Handler,
                              TMyStatement *Declaring);
-  TMyStatement *RunHandler(const TMyHandler &Handler, TMyStatement *Declaring,
-                           TMyStatement *Normal);
+  // Runs the handler for the condition that activated it (which a RESIGNAL
+  // in it passes on) and answers the statement to run next: Normal after a
+  // CONTINUE handler, what follows the declaring block after an EXIT one,
+  // none when the handler returned from the function, or the statement an
+  // outer handler of a condition raised in it went on with.
+  TMyStatement *RunHandler(const TMyHandler &Handler, TMyStatement *Declaring, TMyStatement *Normal,
+                           const TMyCondition &Condition);
   // The level of a condition: a warning or note of a statement that ran
   // is taken by SQLWARNING (a warning only) or by its own number or state,
   // never by SQLEXCEPTION.
@@ -220,7 +235,9 @@ private:
   // activate: the one of the last of them that has one, as the server
   // picks it; none when none has.
   // Count is how many the request left (the last ones the session holds).
-  const TMyHandler *ConditionHandler(unsigned Count, TMyStatement **Declaring) const;
+  // Condition is the one that chose it.
+  const TMyHandler *ConditionHandler(unsigned Count, TMyStatement **Declaring,
+                                     TMyCondition *Condition) const;
   bool HasHandlers() const;
   TMyStatement *ExecuteRequest();
 
@@ -308,6 +325,13 @@ public:
   // statement that reads ENUM, SET, BIT, ZEROFILL and FLOAT variables from
   // locals of their types.
   QString ArgumentsRequest(const QString &Request) const;
+  // A RESIGNAL of a handler that runs: the request that raises the
+  // condition the innermost running handler took and passes it on with the
+  // RESIGNAL as written (new texts, number or SQLSTATE), as the server's own
+  // RESIGNAL in the routine does.
+  QString ResignalRequest(const QString &Sql) const;
+  // Whether a handler runs (a RESIGNAL outside one is the server's error).
+  bool HandlerActive() const { return !FHandled.isEmpty(); }
   // The value of an expression of the routine (a condition): one SELECT, or
   // where it reads a variable through a local a compound statement that
   // reads it as its type and a SELECT of what that gave.
@@ -342,11 +366,7 @@ public:
   std::unique_ptr<TDirMySqlQuery> OpenRequest(const QString &Sql);
 
   // A warning or note the last request left in the session.
-  struct TMyCondition {
-    QString SqlState;
-    int Code = 0;
-    bool Note = false;
-  };
+  using TMyCondition = uMyParser::TMyCondition;
   // How many warnings and notes the last ExecRequest or OpenRequest raised
   // itself (a
   // statement without tables leaves those of the one before in place).
@@ -374,6 +394,9 @@ private:
   // The expression with its reads of the variables that read through a
   // local taken from their locals.
   QString ReadThroughLocals(const QString &Expr, TRequestLocals &Locals) const;
+  // A statement that takes variables as they stand (CALL, SIGNAL) with
+  // those that read through a local passed as that local.
+  QString PassThroughLocals(const QString &Sql, TRequestLocals &Locals) const;
 
   QString FText;
   QString FError;
@@ -392,6 +415,10 @@ private:
   // (a silent reconnect) has lost them.
   unsigned long FSessionId = 0;
   unsigned FRequestWarnings = 0;
+  // The conditions of the handlers that run, the innermost last.
+  QList<TMyCondition> FHandled;
+  // A RETURN ran in this step (inside a handler too): the function ends.
+  bool FReturned = false;
   std::vector<std::unique_ptr<TMyStatement>> FOwned;
   std::vector<std::unique_ptr<TMyVariable>> FOwnedVars;
 };

@@ -134,6 +134,38 @@ protected:
       Shown.clear();
     }
   }
+  // Each case as a procedure run in the debugger (F9) fails with the error
+  // a CALL of it fails with: its number, SQLSTATE and text.
+  void ExpectEachToFailAsCalled(const QString &prefix, std::initializer_list<TCalledCase> cases) {
+    int n = 0;
+    for (const TCalledCase &c : cases) {
+      const QString name = prefix + QString::number(++n);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1()\nBEGIN\n  %2;\n  %3;\nEND")
+                                  .arg(name, QLatin1String(c.declare), QLatin1String(c.body))),
+                QString())
+          << c.declare;
+      // "error: ERROR 1062 (23000) at line 1: Duplicate entry ..."
+      const QString called = Client(QStringLiteral("CALL %1()").arg(name)).join(u'\n');
+      ASSERT_TRUE(called.startsWith(QStringLiteral("error: "))) << c.declare;
+      const QString expected = called.mid(called.lastIndexOf(QStringLiteral("ERROR ")))
+                                   .replace(QStringLiteral(" at line 1: "), QStringLiteral(": "));
+      DB->Procedures()->RefreshNames();
+      TfmDebug *w = Open(DB, Proc(name));
+      ASSERT_NE(w, nullptr);
+      QApplication::setActiveWindow(w);
+      w->Memo()->setFocus();
+      Process();
+      QTest::keyClick(w->Memo(), Qt::Key_F9);
+      Process();
+      EXPECT_EQ(w->MySession()->RunState(), rsError) << c.declare;
+      QString shown;
+      for (int i = 0; i < w->tlMessages()->Count(); ++i)
+        if (w->tlMessages()->Items(i)->Texts(1) == QStringLiteral("Error"))
+          shown = w->tlMessages()->Items(i)->Texts(2);
+      EXPECT_EQ(shown.toStdString(), expected.toStdString()) << c.declare << "; " << c.body;
+      delete w;
+    }
+  }
   // A procedure of these declarations stepped in the debugger up to its
   // CONCAT_WS of the watches: each watch shows what the CALL's CONCAT_WS
   // gave for it (or for the expression of the same place in called, where
@@ -1334,11 +1366,21 @@ TEST_F(DebugWindow, AFunctionsHandlerThatReturnsEndsTheFunctionAsItsSelectDoes) 
       "  OPEN c;\n"
       "  LOOP FETCH c INTO p; SET total = total + p; END LOOP;\n"
       "END",
+      "CREATE FUNCTION h5() RETURNS INT MODIFIES SQL DATA BEGIN\n"
+      "  DECLARE n INT DEFAULT 0;\n"
+      "  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN\n"
+      "    DECLARE CONTINUE HANDLER FOR SQLEXCEPTION RETURN n + 7;\n"
+      "    INSERT INTO items VALUES (1, 'again', 0);\n"
+      "    SET n = n + 1;\n"
+      "  END;\n"
+      "  INSERT INTO items VALUES (1, 'again', 0);\n"
+      "  RETURN n + 100;\n"
+      "END",
   };
   for (const char *sql : functions)
     ASSERT_EQ(Scratch->Exec(QLatin1String(sql)), QString()) << sql;
   DB->Functions()->RefreshNames();
-  for (const char *name : {"h1", "h2", "h3", "h4"}) {
+  for (const char *name : {"h1", "h2", "h3", "h4", "h5"}) {
     const QStringList selected = Client(QStringLiteral("SELECT %1()").arg(QLatin1String(name)));
     ASSERT_EQ(selected.size(), 1) << name << selected.join(u'\n').toStdString();
     TfmDebug *w = Open(DB, Func(QLatin1String(name)));
@@ -1389,4 +1431,56 @@ TEST_F(DebugWindow, AStatementsWarningsActivateTheirHandlerAsACallDoes) {
        {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLWARNING SET v = v + 1",
         "SET SESSION sql_mode = ''; IF 'abc' = 0 THEN SET r = 'equal'; END IF; "
         "SET r = CONCAT(IFNULL(r, 'skipped'), v)"}});
+}
+
+// RESIGNAL in a handler passes the condition that activated it on, as it
+// stands or with new texts, number or SQLSTATE: to the handler of an outer
+// block, or to the caller as the error a CALL reports; a warning passed on
+// lets the handler go on.
+TEST_F(DebugWindow, AResignalInAHandlerPassesTheConditionOnAsACallDoes) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE nums (n TINYINT)")), QString());
+  const char *const duplicate = "INSERT INTO items VALUES (1, 'again', 0)";
+  const std::initializer_list<TCalledCase> failing = {
+      {"DECLARE EXIT HANDLER FOR SQLEXCEPTION RESIGNAL", duplicate},
+      {"DECLARE EXIT HANDLER FOR SQLEXCEPTION RESIGNAL SET MESSAGE_TEXT = 'changed'", duplicate},
+      {"DECLARE EXIT HANDLER FOR 1062 RESIGNAL SQLSTATE '45001' SET MESSAGE_TEXT = 'new state'",
+       duplicate},
+      {"DECLARE EXIT HANDLER FOR SQLSTATE '23000' RESIGNAL SQLSTATE '45001'", duplicate},
+      {"DECLARE EXIT HANDLER FOR SQLEXCEPTION RESIGNAL SET MYSQL_ERRNO = 5555", duplicate},
+      {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLEXCEPTION "
+       "BEGIN SET v = 1; RESIGNAL; SET v = 2; END",
+       duplicate},
+      {"DECLARE m ENUM('x', 'y') DEFAULT 'y'; "
+       "DECLARE EXIT HANDLER FOR SQLEXCEPTION RESIGNAL SET MESSAGE_TEXT = m",
+       duplicate},
+      {"DECLARE x INT; DECLARE c CURSOR FOR SELECT id FROM items WHERE id < 0; "
+       "DECLARE CONTINUE HANDLER FOR NOT FOUND RESIGNAL",
+       "OPEN c; FETCH c INTO x"},
+      {"DECLARE CONTINUE HANDLER FOR SQLWARNING "
+       "RESIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'made an error'",
+       "SET SESSION sql_mode = ''; INSERT INTO nums VALUES (1000)"},
+      {"DECLARE EXIT HANDLER FOR SQLEXCEPTION RESIGNAL SET MESSAGE_TEXT = 'outer'",
+       "BEGIN DECLARE EXIT HANDLER FOR 1062 RESIGNAL SQLSTATE '45001'; INSERT INTO items VALUES "
+       "(1, 'again', 0); END"},
+  };
+  ExpectEachToFailAsCalled(QStringLiteral("resignal"), failing);
+  // Taken by an outer handler: the routine goes on as the CALL does.
+  ExpectEachAsCalled(
+      QStringLiteral("resignal_taken"),
+      {{"DECLARE v INT DEFAULT 0",
+        "outer_block: BEGIN DECLARE EXIT HANDLER FOR SQLEXCEPTION SET v = v + 100; "
+        "BEGIN DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN SET v = v + 1; RESIGNAL; "
+        "SET v = v + 10; END; INSERT INTO items VALUES (1, 'again', 0); SET v = v + 1000; END; "
+        "SET v = v + 10000; END outer_block; SET r = v"},
+       {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLSTATE '45001' SET v = v + 100",
+        "BEGIN DECLARE CONTINUE HANDLER FOR 1062 BEGIN SET v = v + 1; RESIGNAL SQLSTATE '45001'; "
+        "SET v = v + 10; END; INSERT INTO items VALUES (1, 'again', 0); SET v = v + 1000; END; "
+        "SET r = v"},
+       {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLWARNING BEGIN SET v = v + 1; "
+        "RESIGNAL; SET v = v + 10; END",
+        "SET SESSION sql_mode = ''; INSERT INTO nums VALUES (1000); SET r = v"},
+       {"DECLARE v INT DEFAULT 0; DECLARE CONTINUE HANDLER FOR SQLWARNING SET v = v + 100",
+        "SET SESSION sql_mode = ''; BEGIN DECLARE CONTINUE HANDLER FOR SQLWARNING BEGIN "
+        "SET v = v + 1; RESIGNAL; SET v = v + 10; END; INSERT INTO nums VALUES (1000); END; "
+        "SET r = v"}});
 }
