@@ -729,6 +729,9 @@ void TZCustomMySqlDataset::MakeColumnRoutes() {
                                                                                        : crValue;
     FColumnRoutes.push_back({d, i, route});
   }
+  FRoutesInOrder = int(FColumnRoutes.size()) == q->FieldCount();
+  for (size_t c = 0; FRoutesInOrder && c < FColumnRoutes.size(); ++c)
+    FRoutesInOrder = FColumnRoutes[c].Column == int(c);
   FRoutesReady = true;
 }
 
@@ -788,53 +791,84 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   q->Next();
 }
 
+// A column's value (not NULL) into Record.
+Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreColumn(const TColumnStore &c, QByteArrayView bytes,
+                                                       PRecordData Record) {
+  TDirMySqlQuery *q = MySqlQuery();
+  TSqlBuffer *buffer = SqlBuffer();
+  const PFieldDesc d = c.Desc;
+  const int i = c.Column;
+  switch (c.Route) {
+  case crBits:
+    StoreServerText(d, BitsText(d, bytes), Record);
+    break;
+  case crBitsText:
+    StoreServerText(d, BitsNumberText(d, bytes), Record);
+    break;
+  case crBytes:
+    PlatformToBuffer(d, q->FieldBytes(i), Record);
+    break;
+  case crLinuxText:
+    StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), Record);
+    break;
+  case crText: {
+    bool ascii;
+    const QByteArrayView utf8 = q->Utf8Of(i, bytes, FScratchText, ascii);
+    buffer->StoreServerValue(d, utf8, Record, ascii);
+    break;
+  }
+  case crNumber:
+    if (!buffer->StoreServerNumber(d, bytes, Record))
+      StoreServerText(d, q->Field(i), Record);
+    break;
+  case crDecimal:
+    if (!buffer->StoreServerDecimal(d, bytes, Record))
+      StoreServerText(d, q->Field(i), Record);
+    break;
+  case crDateText:
+    if (!buffer->StoreServerDateText(d, bytes, Record))
+      StoreServerText(d, q->Field(i), Record);
+    break;
+  default:
+    // Numbers and dates in the server's forms are plain ASCII: anything
+    // else takes the general way.
+    if (!buffer->StoreServerValue(d, bytes, Record))
+      StoreServerText(d, q->Field(i), Record);
+  }
+}
+
 // Inlined into the two fetches: asked for every row.
 Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
   TDirMySqlQuery *q = MySqlQuery();
-  TSqlBuffer *buffer = SqlBuffer();
+  // A row of the query's own store is read as it is kept there, the
+  // values one after the other, where every column is stored in its order.
+  const uint32_t *length;
+  const char *p;
+  if (FRoutesInOrder && q->CurrentStoredRow(length, p)) {
+    for (const TColumnStore &c : FColumnRoutes) {
+      const uint32_t n = *length++;
+      if (n == TDirMySqlQuery::StoredNullLength)
+        continue;
+      const QByteArrayView bytes(p, qsizetype(n));
+      p += n + 1;
+      StoreColumn(c, bytes, Record);
+    }
+    return;
+  }
+  // The row's values are where they are until the next move: asked once,
+  // not for every column.
+  const char *const *values;
+  const unsigned long *lengths;
+  if (!q->CurrentRow(values, lengths))
+    return;
   for (const TColumnStore &c : FColumnRoutes) {
-    const PFieldDesc d = c.Desc;
     const int i = c.Column;
-    QByteArrayView bytes;
-    if (!q->RowValue(i, bytes))
+    const char *value = values[i];
+    if (!value)
       continue;
-    switch (c.Route) {
-    case crBits:
-      StoreServerText(d, BitsText(d, bytes), Record);
-      break;
-    case crBitsText:
-      StoreServerText(d, BitsNumberText(d, bytes), Record);
-      break;
-    case crBytes:
-      PlatformToBuffer(d, q->FieldBytes(i), Record);
-      break;
-    case crLinuxText:
-      StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), Record);
-      break;
-    case crText: {
-      bool ascii;
-      const QByteArrayView utf8 = q->Utf8Of(i, bytes, FScratchText, ascii);
-      buffer->StoreServerValue(d, utf8, Record, ascii);
-      break;
-    }
-    case crNumber:
-      if (!buffer->StoreServerNumber(d, bytes, Record))
-        StoreServerText(d, q->Field(i), Record);
-      break;
-    case crDecimal:
-      if (!buffer->StoreServerDecimal(d, bytes, Record))
-        StoreServerText(d, q->Field(i), Record);
-      break;
-    case crDateText:
-      if (!buffer->StoreServerDateText(d, bytes, Record))
-        StoreServerText(d, q->Field(i), Record);
-      break;
-    default:
-      // Numbers and dates in the server's forms are plain ASCII: anything
-      // else takes the general way.
-      if (!buffer->StoreServerValue(d, bytes, Record))
-        StoreServerText(d, q->Field(i), Record);
-    }
+    StoreColumn(c,
+                QByteArrayView(value, lengths ? qsizetype(lengths[i]) : qsizetype(qstrlen(value))),
+                Record);
   }
 }
 

@@ -862,12 +862,13 @@ public:
     FReleased = FBlocks.size();
   }
 
-  // Points Values and Lengths at the row; false when it is out of range or
-  // was given back.
-  // Rows are read in order: the row after the last one loaded is found in
+  unsigned Columns() const { return FColumns; }
+
+  // The row as it is kept (the lengths of its values, the values after
+  // them); nullptr when it is out of range or was given back.
+  // Rows are read in order: the row after the last one found is found in
   // its block without a search.
-  Q_ALWAYS_INLINE bool Load(qint64 Index, std::vector<char *> &Values,
-                            std::vector<unsigned long> &Lengths) {
+  Q_ALWAYS_INLINE const uint32_t *RowAt(qint64 Index) {
     const TBlock *block = nullptr;
     if (FLastBlock < FBlocks.size()) {
       const TBlock &last = FBlocks[FLastBlock];
@@ -877,10 +878,16 @@ public:
     if (!block)
       block = BlockOf(Index);
     if (Index < FGoneBefore || !block || !block->Data)
-      return false;
-    char *p = block->Data.get() + block->Offsets[size_t(Index - block->First)];
-    const auto *lengths = reinterpret_cast<const uint32_t *>(p);
-    p += FColumns * sizeof(uint32_t);
+      return nullptr;
+    return reinterpret_cast<const uint32_t *>(block->Data.get() +
+                                              block->Offsets[size_t(Index - block->First)]);
+  }
+
+  // Points Values and Lengths at the values of a row RowAt gave.
+  void Unpack(const uint32_t *Row, std::vector<char *> &Values,
+              std::vector<unsigned long> &Lengths) const {
+    const uint32_t *lengths = Row;
+    char *p = const_cast<char *>(reinterpret_cast<const char *>(Row + FColumns));
     if (Values.size() != FColumns) {
       Values.resize(FColumns);
       Lengths.resize(FColumns);
@@ -898,7 +905,6 @@ public:
       valueLengths[i] = length;
       p += length + 1;
     }
-    return true;
   }
 
   // Frees the blocks that hold only rows before Index, and gives back the
@@ -918,7 +924,7 @@ public:
   }
 
 private:
-  static constexpr uint32_t NullLength = 0xFFFFFFFF;
+  static constexpr uint32_t NullLength = TDirMySqlQuery::StoredNullLength;
   static constexpr size_t FirstBlockBytes = 16 * 1024;
   static constexpr size_t MaxBlockBytes = 4 * 1024 * 1024;
   static constexpr size_t ReleaseStepBytes = 256 * 1024;
@@ -1144,7 +1150,7 @@ bool TDirMySqlQuery::GetBof() {
   TakeDeferredRows();
   if (FStoreResult)
     return FBof;
-  return FRecno == 0 && !FRow;
+  return FRecno == 0 && !FRow && !FPackedRow;
 }
 
 QString TDirMySqlQuery::GetError() {
@@ -1234,6 +1240,7 @@ void TDirMySqlQuery::OpenOnce() {
   FActive = false;
   FAffectedRows = 0;
   FRow = nullptr;
+  FPackedRow = nullptr;
   FStatus = qsNotImplemented;
   const PMYSQL h = SessionHandle();
   const QString sql = RemoveTrailingSemicolons(FSql.trimmed());
@@ -1338,6 +1345,7 @@ bool TDirMySqlQuery::ReadStoredRows(const std::function<void()> &Row) {
   if (!FRowsDeferred)
     return true;
   FRowsDeferred = false;
+  FPackedRow = nullptr;
   // Until the last row, closing (after a reader's exception) still drains
   // the results behind this one.
   auto rows = std::make_unique<TRowStore>(MySqlNumFields(FHandle));
@@ -1402,6 +1410,7 @@ void TDirMySqlQuery::Close() {
   FActive = false;
   FRow = nullptr;
   FFieldLengths = nullptr;
+  FPackedRow = nullptr;
   FFieldNames.clear();
 }
 
@@ -1446,14 +1455,16 @@ void TDirMySqlQuery::ShowIndexes(const TZTableInfo *Table) {
   Open();
 }
 
-// Inlined into the moves (with TRowStore::Load): asked for every row.
+// Inlined into the moves (with TRowStore::RowAt): asked for every row. A
+// stored row is only found: its values are pointed at when one is read.
 Q_ALWAYS_INLINE void TDirMySqlQuery::FetchRow() {
   FRow = nullptr;
   FFieldLengths = nullptr;
+  FPackedRow = nullptr;
   if (FRows) {
-    if (FRows->Load(FRecno, FRowValues, FRowLengths)) {
-      FRow = FRowValues.data();
-      FFieldLengths = FRowLengths.data();
+    if (const uint32_t *row = FRows->RowAt(FRecno)) {
+      FPackedRow = row;
+      FPackedValues = reinterpret_cast<const char *>(row + FRows->Columns());
     }
     return;
   }
@@ -1463,6 +1474,13 @@ Q_ALWAYS_INLINE void TDirMySqlQuery::FetchRow() {
   FFieldLengths = FRow ? MySqlFetchLengths(FHandle) : nullptr;
   if (!FRow && !FStoreResult)
     FStreamEnded = true;
+}
+
+void TDirMySqlQuery::UnpackRow() {
+  FRows->Unpack(FPackedRow, FRowValues, FRowLengths);
+  FRow = FRowValues.data();
+  FFieldLengths = FRowLengths.data();
+  FPackedRow = nullptr;
 }
 
 void TDirMySqlQuery::SeekAndFetch() {
@@ -1505,10 +1523,10 @@ void TDirMySqlQuery::Go(int Num) {
 void TDirMySqlQuery::Next() {
   TakeDeferredRows();
   if (!FStoreResult) {
-    if (!FRow)
+    if (!FRow && !FPackedRow)
       return;
     FetchRow();
-    if (FRow)
+    if (FRow || FPackedRow)
       ++FRecno;
     return;
   }
@@ -1530,6 +1548,7 @@ void TDirMySqlQuery::Next() {
     if (n < 1)
       FBof = true;
     FRow = nullptr;
+    FPackedRow = nullptr;
     return;
   }
   const int before = FRecno;
@@ -1540,6 +1559,7 @@ void TDirMySqlQuery::Next() {
     FetchRow();
   } else if (FEof) {
     FRow = nullptr;
+    FPackedRow = nullptr;
   }
 }
 
@@ -1595,6 +1615,8 @@ int TDirMySqlQuery::FieldFlags(int FieldNum) {
 }
 
 int TDirMySqlQuery::FieldSize(int FieldNum) {
+  if (FPackedRow)
+    UnpackRow();
   if (!FFieldLengths || FieldNum < 0 || FieldNum >= FieldCount())
     return 0;
   return static_cast<int>(FFieldLengths[FieldNum]);
@@ -1636,14 +1658,14 @@ TFieldType TDirMySqlQuery::FieldDataType(int FieldNum) {
 }
 
 const char *TDirMySqlQuery::FieldBuffer(int FieldNum) {
-  TakeDeferredRows();
+  TakeRow();
   if (!FHandle || !FRow || FieldNum < 0 || FieldNum >= FieldCount())
     return nullptr;
   return FRow[FieldNum];
 }
 
 bool TDirMySqlQuery::FieldIsNull(int FieldNum) {
-  TakeDeferredRows();
+  TakeRow();
   if (!FRow || FieldNum < 0 || FieldNum >= FieldCount())
     return true;
   if (FFieldLengths && FFieldLengths[FieldNum] != 0)
@@ -1656,7 +1678,7 @@ QByteArray TDirMySqlQuery::FieldPlain(int FieldNum) {
 }
 
 QByteArrayView TDirMySqlQuery::FieldView(int FieldNum) {
-  TakeDeferredRows();
+  TakeRow();
   if (!FRow || FieldNum < 0 || FieldNum >= FieldCount() || !FRow[FieldNum])
     return QByteArrayView();
   return QByteArrayView(FRow[FieldNum], FFieldLengths ? qsizetype(FFieldLengths[FieldNum])

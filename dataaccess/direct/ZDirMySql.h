@@ -236,7 +236,7 @@ public:
   // every row).
   bool GetEof() override {
     TakeDeferredRows();
-    return FStoreResult ? FEof : !FRow;
+    return FStoreResult ? FEof : !FRow && !FPackedRow;
   }
   QString GetError() override;
   qint64 Execute() override;
@@ -271,15 +271,26 @@ public:
   // (plain ASCII, or valid UTF-8 of a UTF-8 session), else its text
   // converted into Scratch.
   QByteArrayView FieldUtf8(int FieldNum, QByteArray &Scratch);
-  // For a reader walking the rows it was given (the rows are there, the
-  // column exists): the value's bytes in the current row, false for NULL.
-  bool RowValue(int FieldNum, QByteArrayView &Value) const {
-    const char *p = FRow ? FRow[FieldNum] : nullptr;
-    if (!p)
-      return false;
-    Value = QByteArrayView(p, FFieldLengths ? qsizetype(FFieldLengths[FieldNum])
-                                            : qsizetype(qstrlen(p)));
-    return true;
+  // For a reader walking the rows it was given, reading all of a row's
+  // values in one go: the current row's values (nullptr for NULL; valid
+  // until the next move) and their lengths (nullptr where the row tells
+  // none: each value ends with a NUL); false where there is no row.
+  bool CurrentRow(const char *const *&Values, const unsigned long *&Lengths) {
+    TakeRow();
+    Values = FRow;
+    Lengths = FFieldLengths;
+    return FRow != nullptr;
+  }
+  // The same for a row of the query's own store as it is kept there, read
+  // without making the arrays of CurrentRow: the length of each value
+  // (StoredNullLength for NULL), and the values one after the other from
+  // Values, each with a NUL after it. False where the current row is not
+  // kept so (CurrentRow reads it then).
+  static constexpr uint32_t StoredNullLength = 0xFFFFFFFF;
+  bool CurrentStoredRow(const uint32_t *&Lengths, const char *&Values) const {
+    Lengths = FPackedRow;
+    Values = FPackedValues;
+    return FPackedRow != nullptr;
   }
   // Value as UTF-8, as FieldUtf8 gives it; Ascii tells whether it is plain
   // ASCII (asked for every text a dataset stores: the test is here, the
@@ -317,6 +328,15 @@ private:
       TakeWaitingRows();
   }
   void TakeWaitingRows();
+  // A move to a stored row only finds it: its values are pointed at when
+  // one is read (asked for every value read: the test is here, the work
+  // in UnpackRow).
+  void TakeRow() {
+    TakeDeferredRows();
+    if (FPackedRow)
+      UnpackRow();
+  }
+  void UnpackRow();
   // Utf8Of for a value that is not plain ASCII.
   QByteArrayView ConvertedUtf8Of(int FieldNum, QByteArrayView Value, QByteArray &Scratch);
   TDirMySqlTransact *MyTransact() const;
@@ -346,6 +366,10 @@ private:
   bool FStreamEnded = false;
   bool FPendingResults = false; // a streamed result may have further results behind it
   MYSQL_ROW FRow = nullptr;
+  // The current row of the store, not yet in FRowValues (FRow is nullptr
+  // then): its lengths, and its first value.
+  const uint32_t *FPackedRow = nullptr;
+  const char *FPackedValues = nullptr;
   QList<TDirMySqlQuery *> FNextResults;
   unsigned long *FFieldLengths = nullptr;
   QString FDelayedError;
