@@ -606,6 +606,11 @@ void TSQLUniMemo::SetThreadedAnalysis(bool Value) {
     FClient->SetThreaded(Value);
 }
 
+void TSQLUniMemo::SetLineNumberFont(const QFont &Font) {
+  FLineNumberFont = Font;
+  setMarginsFont(Font);
+}
+
 void TSQLUniMemo::ApplyFormats() {
   FLexer->SetFormats(FSyntObj ? FSyntObj->Formats() : nullptr, palette());
   if (FSyntObj) {
@@ -651,7 +656,7 @@ void TSQLUniMemo::ApplyFormats() {
   QFont numbers = FLexer->defaultFont(FLexer->DefaultStyle());
   numbers.setBold(false);
   numbers.setPointSizeF(numbers.pointSizeF() * 0.85);
-  setMarginsFont(numbers);
+  setMarginsFont(FLineNumberFont ? *FLineNumberFont : numbers);
   // Sized to the new font; a gutter switched off stays off.
   if (marginWidth(kNumberMargin) > 0)
     setMarginWidth(kNumberMargin, QStringLiteral("00000"));

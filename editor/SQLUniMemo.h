@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TStatement;
@@ -187,6 +188,9 @@ public:
   // with their own attributes (the editor settings' font and size reach
   // every style).
   void setFont(const QFont &Font);
+  // The gutter's font for the line numbers (the editor settings' number
+  // font); without one they take the text's font, a little smaller.
+  void SetLineNumberFont(const QFont &Font);
   int TextLength() const;
   int LineCount() const { return lines(); }
   QString LineText(int Line) const;
@@ -512,6 +516,7 @@ private:
   QPointer<TSQLUniSyn> FSyntObj;
   std::unique_ptr<TSQLClientSyntAnalyzer> FClient;
   TSQLUniSynLexer *FLexer = nullptr;
+  std::optional<QFont> FLineNumberFont;
   bool FThreadedAnalysis = true;
   bool FColourInFull = false;
   bool FInFullAnalysis = false;

@@ -179,7 +179,7 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
   editor->setProperty("ShowLineNumbers", general->ShowLineNumbers());
   editor->SetFoldingDisabled(!general->CodeFolding());
   editor->SetLineNumberingStyle(display->NumberingStyle());
-  editor->setMarginsFont(
+  editor->SetLineNumberFont(
       EditorFont(editor->font(), display->NumberFont(), display->NumberFontSize()));
   editor->setMarginsForegroundColor(SchemeColor(colors->LineNumber()->ForegroundColor()));
 

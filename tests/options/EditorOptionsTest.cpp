@@ -34,6 +34,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QStringDecoder>
 #include <QTreeWidget>
 #include <QTest>
@@ -1037,3 +1039,39 @@ TEST_F(EditorOptionsInForce, ResetAllKeepsTheStoredSubstitutionsOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// The size and face that an editor draws its line numbers with.
+std::pair<int, QString> LineNumberFont(TSQLUniMemo *memo) {
+  char face[256] = {};
+  memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, QsciScintillaBase::STYLE_LINENUMBER,
+                      face);
+  return {int(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE,
+                                  QsciScintillaBase::STYLE_LINENUMBER)),
+          QString::fromUtf8(face)};
+}
+
+} // namespace
+
+// The gutter's font and size are the line numbers' in open editors,
+// whatever the text's font size is, also when their formats are applied again.
+TEST_F(EditorOptionsInForce, TheGutterFontDrawsTheLineNumbersOfOpenEditors) {
+  QWidget window;
+  TEditFrame *open = CreateFrame<TEditFrame>(&window);
+  open->smmEdit()->SetText(QStringLiteral("select 1;\nselect 2;"));
+  window.show();
+  const QString face = QFontDatabase::families(QFontDatabase::Any).value(0);
+  ASSERT_FALSE(face.isEmpty());
+  EXPECT_TRUE(Run([&face](TfmMyEditorOptions &d) {
+    Child<QSpinBox>(&d, "seEditorFontSize")->setValue(19);
+    Child<QSpinBox>(&d, "seNumberFontSize")->setValue(7);
+    Child<QFontComboBox>(&d, "cbNumberFontName")->setCurrentFont(QFont(face));
+  }));
+  EXPECT_EQ(Stored()->Editor2()->Display()->NumberFontSize(), 7);
+  EXPECT_EQ(open->smmEdit()->font().pointSize(), 19);
+  EXPECT_EQ(LineNumberFont(open->smmEdit()).first, 7);
+  EXPECT_EQ(S(LineNumberFont(open->smmEdit()).second), S(face));
+  Dm->ApplySchemeFormats();
+  EXPECT_EQ(LineNumberFont(open->smmEdit()).first, 7);
+}
