@@ -25,6 +25,8 @@ struct TStepGate {
   // The thread finishes the step it waits for even when told to stop.
   bool Stubborn = false;
   std::atomic<int> Posted{0};
+  // The steps the thread has begun (it waits for their release).
+  std::atomic<int> Begun{0};
 };
 
 constexpr int StepDoneEvent = QEvent::User + 700;
@@ -40,6 +42,7 @@ protected:
       PauseIfNeed();
       if (Terminated())
         return;
+      ++FGate->Begun;
       while (!FGate->Go.tryAcquire(1, 5))
         if (Terminated() && !FGate->Stubborn)
           return;
@@ -194,7 +197,8 @@ TEST_F(ThreadedWizardTest, NoToTheStopQuestionResumesWhereTheRunPaused) {
   auto *wizard = Make();
   Run(wizard);
   wizard->Gate.Go.release(1);
-  ASSERT_TRUE(WaitUntil([&] { return wizard->Gate.Done == 1; }));
+  // The stop comes while the second step is under way.
+  ASSERT_TRUE(WaitUntil([&] { return wizard->Gate.Begun == 2; }));
   int doneWhilePaused = -1;
   questions.Answers.push_back({mrNo, [&] {
                                  // The step under way ends, then the thread waits.
@@ -240,6 +244,7 @@ TEST_F(ThreadedWizardTest, ASecondCloseWhileStoppingIsRefusedUntilTheThreadEnded
   QPointer<TfmTestThreadedWizard> wizard = Make();
   wizard->Gate.Stubborn = true; // the step under way still ends
   Run(wizard);
+  ASSERT_TRUE(WaitUntil([&] { return wizard->Gate.Begun == 1; }));
   questions.Answers.push_back({mrYes, nullptr});
   wizard->aStop()->trigger();
   EXPECT_TRUE(wizard->Thread()->Terminated());
@@ -266,6 +271,8 @@ TEST_F(ThreadedWizardTest, ClosingStopsTheRunAsStopDoesAndAStopThatFailedCanBeTr
     wizard->Gate.Stubborn = true; // the step under way still ends
     wizard->StopReaches = false;
     Run(wizard);
+    // The stop comes while the step is under way, not before it began.
+    ASSERT_TRUE(WaitUntil([&] { return wizard->Gate.Begun == 1; }));
     // A window that waited for the thread would wait for ever: the step is
     // let go after a while, so that the test fails rather than hangs.
     QTimer guard;
@@ -298,9 +305,13 @@ TEST_F(ThreadedWizardTest, ClosingStopsTheRunAsStopDoesAndAStopThatFailedCanBeTr
     EXPECT_TRUE(wizard->close());
     EXPECT_EQ(wizard->BeforeStopping, 2);
     EXPECT_EQ(questions.Asked, (QStringList{sStopQuestion, sStopQuestion}));
-    EXPECT_TRUE(thread.isNull() || thread->isFinished());
+    // The window closes once the run has ended: the thread's end may have
+    // come while the question was open, and the window's end frees the
+    // thread (waiting for the last moments of its exit).
+    EXPECT_TRUE(wizard->ThreadTerminatedFlag());
     ProcessEvents();
     EXPECT_TRUE(wizard.isNull());
+    EXPECT_TRUE(thread.isNull());
   }
 }
 
