@@ -177,7 +177,9 @@ QString BuildTableDuplicateScript(TMyTable *table, const TTableDuplicateOptions 
               : QString();
 
   QString data;
-  if (options.CopyData) {
+  // A MERGE table's rows are those of the tables it joins, which its copy
+  // joins too: copied through it, each would be stored again in one of them.
+  if (options.CopyData && table->TableType() != TMyTableType::myttMerge) {
     data = QStringLiteral("\n\n");
     const bool sameServer = options.Target && options.Source &&
                             options.Target->IsHostConnectionInfoEqual(options.Source);

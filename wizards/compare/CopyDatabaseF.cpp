@@ -940,6 +940,10 @@ void TCopyWizardThread::Run() {
   md.SetRecordBlockSize(c.RecordBlockSize);
   md.SetCommitBlock(c.CommitBlock);
   md.DeleteAllRecords = c.DeleteAllRecords;
+  // A MERGE table's rows are those of the tables it joins, copied with them;
+  // written through the copy of the MERGE table they would be stored twice
+  // (or refused by one that takes no inserts).
+  md.ExtractDataFromMrgTables = false;
   md.WithDependencies = c.Dependent;
   md.ByVersion = c.ByVersion;
   md.TrimComments = c.TrimComments;

@@ -411,3 +411,35 @@ TEST_F(DuplicateWizardTest, ATablesOptionsGoWithItsCopy) {
   Wizard.reset();
   other->Disconnect();
 }
+
+// A MERGE table's rows are the rows of the tables it joins: its copy with
+// "Copy data" on joins the same tables and writes no row into them (the
+// server would put each row a second time into the last one, or refuse a
+// table that takes no inserts).
+TEST_F(DuplicateWizardTest, AMergeTablesCopyWritesNoRowsIntoTheTablesItJoins) {
+  Client("CREATE TABLE m1 (id INT) ENGINE=MyISAM; CREATE TABLE m2 (id INT) ENGINE=MyISAM; "
+         "INSERT INTO m1 VALUES (1); INSERT INTO m2 VALUES (2); "
+         "CREATE TABLE last_in (id INT) ENGINE=MRG_MyISAM UNION=(m1,m2) INSERT_METHOD=LAST; "
+         "CREATE TABLE no_insert (id INT) ENGINE=MRG_MyISAM UNION=(m1,m2)");
+  Db->Tables()->RefreshNames();
+  for (const char *table : {"last_in", "no_insert"}) {
+    SCOPED_TRACE(table);
+    TfmMyDuplicateWizard &w = Open(table);
+    w.edName()->setText(QString::fromLatin1(table) + "_copy");
+    w.chCopyData()->setChecked(true);
+    for (int i = 0; i < 3 && w.pcWizard()->ActivePage() != w.tsFinish(); ++i)
+      w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+    RunToTheEnd(w);
+    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    Dialogs.Shown.clear();
+    EXPECT_EQ(Client("SELECT GROUP_CONCAT(id ORDER BY id) FROM m1 UNION ALL "
+                     "SELECT GROUP_CONCAT(id ORDER BY id) FROM m2")
+                  .toStdString(),
+              "1\n2");
+    EXPECT_EQ(Client(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM %1_copy").arg(table))
+                  .toStdString(),
+              "1,2");
+  }
+  Wizard.reset();
+}

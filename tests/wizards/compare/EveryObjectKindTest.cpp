@@ -346,6 +346,28 @@ INSERT INTO aria_t VALUES (1, 'x');
   EXPECT_EQ(Read(target, "SELECT id, v FROM packed ORDER BY id").toStdString(), "1\ta\n2\tb\n");
 }
 
+// Copy Database, which has no choice about them, copies a MERGE table's
+// rows once: with the tables it joins, not a second time through it (the
+// server would add them to the last table again, or refuse them).
+class CopyOnlyTest : public EveryObjectKindTest {};
+
+INSTANTIATE_TEST_SUITE_P(Ways, CopyOnlyTest, ::testing::Values(TWay::Copy),
+                         [](const auto &) { return "Copy"; });
+
+TEST_P(CopyOnlyTest, AMergeTablesRowsArriveOnce) {
+  ASSERT_TRUE(MakeSource("CREATE TABLE m1 (id INT) ENGINE=MyISAM;"
+                         "CREATE TABLE m2 (id INT) ENGINE=MyISAM;"
+                         "INSERT INTO m1 VALUES (1); INSERT INTO m2 VALUES (2);"
+                         "CREATE TABLE last_in (id INT) ENGINE=MRG_MyISAM UNION=(m1,m2) "
+                         "INSERT_METHOD=LAST;"
+                         "CREATE TABLE no_insert (id INT) ENGINE=MRG_MyISAM UNION=(m1,m2);"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  for (const char *sql : {"SELECT id FROM m1", "SELECT id FROM m2",
+                          "SELECT id FROM last_in ORDER BY id", "SHOW CREATE TABLE no_insert"})
+    EXPECT_EQ(Read(target, sql).toStdString(), Read(Source->Name(), sql).toStdString());
+}
+
 // Everything at once: the server's dump tool reads the structure and the
 // rows of the result as it reads those of the source (hash partitions and
 // sub-partitions the server numbered itself too).
