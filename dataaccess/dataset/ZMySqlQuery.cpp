@@ -791,13 +791,12 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   q->Next();
 }
 
-// A column's value (not NULL) into Record.
+// A column's value (not NULL) into Record. The query and the column's
+// number are asked again only on the rare ways, so that the common ones
+// keep nothing across their calls.
 Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreColumn(const TColumnStore &c, QByteArrayView bytes,
-                                                       PRecordData Record) {
-  TDirMySqlQuery *q = MySqlQuery();
-  TSqlBuffer *buffer = SqlBuffer();
+                                                       PRecordData Record, TSqlBuffer *buffer) {
   const PFieldDesc d = c.Desc;
-  const int i = c.Column;
   switch (c.Route) {
   case crBits:
     StoreServerText(d, BitsText(d, bytes), Record);
@@ -806,40 +805,47 @@ Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreColumn(const TColumnStore &c, QB
     StoreServerText(d, BitsNumberText(d, bytes), Record);
     break;
   case crBytes:
-    PlatformToBuffer(d, q->FieldBytes(i), Record);
+    PlatformToBuffer(d, MySqlQuery()->FieldBytes(c.Column), Record);
     break;
   case crLinuxText:
-    StoreServerText(d, ConvertLinuxLineBreaks(q->Field(i)), Record);
+    StoreServerText(d, ConvertLinuxLineBreaks(MySqlQuery()->Field(c.Column)), Record);
     break;
   case crText: {
     bool ascii;
-    const QByteArrayView utf8 = q->Utf8Of(i, bytes, FScratchText, ascii);
+    const QByteArrayView utf8 = MySqlQuery()->Utf8Of(c.Column, bytes, FScratchText, ascii);
     buffer->StoreServerValue(d, utf8, Record, ascii);
     break;
   }
   case crNumber:
     if (!buffer->StoreServerNumber(d, bytes, Record))
-      StoreServerText(d, q->Field(i), Record);
+      StoreColumnText(c, Record);
     break;
   case crDecimal:
     if (!buffer->StoreServerDecimal(d, bytes, Record))
-      StoreServerText(d, q->Field(i), Record);
+      StoreColumnText(c, Record);
     break;
   case crDateText:
     if (!buffer->StoreServerDateText(d, bytes, Record))
-      StoreServerText(d, q->Field(i), Record);
+      StoreColumnText(c, Record);
     break;
   default:
     // Numbers and dates in the server's forms are plain ASCII: anything
     // else takes the general way.
     if (!buffer->StoreServerValue(d, bytes, Record))
-      StoreServerText(d, q->Field(i), Record);
+      StoreColumnText(c, Record);
   }
+}
+
+// A value the column's own way did not take: stored as the query's text.
+Q_NEVER_INLINE void TZCustomMySqlDataset::StoreColumnText(const TColumnStore &c,
+                                                          PRecordData Record) {
+  StoreServerText(c.Desc, MySqlQuery()->Field(c.Column), Record);
 }
 
 // Inlined into the two fetches: asked for every row.
 Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
   TDirMySqlQuery *q = MySqlQuery();
+  TSqlBuffer *buffer = SqlBuffer();
   // A row of the query's own store is read as it is kept there, the
   // values one after the other, where every column is stored in its order.
   const uint32_t *length;
@@ -851,7 +857,7 @@ Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
         continue;
       const QByteArrayView bytes(p, qsizetype(n));
       p += n + 1;
-      StoreColumn(c, bytes, Record);
+      StoreColumn(c, bytes, Record, buffer);
     }
     return;
   }
@@ -868,7 +874,7 @@ Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreRow(PRecordData Record) {
       continue;
     StoreColumn(c,
                 QByteArrayView(value, lengths ? qsizetype(lengths[i]) : qsizetype(qstrlen(value))),
-                Record);
+                Record, buffer);
   }
 }
 

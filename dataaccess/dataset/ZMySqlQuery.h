@@ -209,7 +209,9 @@ private:
   std::vector<TColumnStore> FColumnRoutes; // the columns that are stored
   bool FRoutesReady = false;
   bool FRoutesInOrder = false; // every column of the result, in its order
-  void StoreColumn(const TColumnStore &c, QByteArrayView bytes, PRecordData Record);
+  void StoreColumn(const TColumnStore &c, QByteArrayView bytes, PRecordData Record,
+                   TSqlBuffer *buffer);
+  void StoreColumnText(const TColumnStore &c, PRecordData Record);
 };
 
 class TZMySqlQuery : public TZCustomMySqlDataset {
