@@ -518,6 +518,39 @@ void RestoreBitBytes(QByteArray &item, unsigned long length, bool binaryFlagged)
     item[1 + i] = char((value >> (8 * (width - 1 - i))) & 0xFF);
 }
 
+// The script sends no column's count of decimals. Where the reply tells it
+// exactly, the result gives it back, so that a value keeps its fraction
+// digits as it does read directly: a time or date-time column is as wide as
+// its text ("-838:59:59" or "YYYY-MM-DD hh:mm:ss", then a point and the
+// digits), and the server writes an exact decimal with all the digits of its
+// scale. Floating columns are left without one: their text does not tell.
+unsigned TunnelDecimals(const MYSQL_FIELD &f, const TByteItems &items, qsizetype first, int stride,
+                        int rows) {
+  switch (f.type) {
+  case MYSQL_TYPE_TIME:
+  case MYSQL_TYPE_TIME2:
+  case MYSQL_TYPE_DATETIME:
+  case MYSQL_TYPE_DATETIME2:
+  case MYSQL_TYPE_TIMESTAMP:
+  case MYSQL_TYPE_TIMESTAMP2: {
+    const unsigned long base = f.type == MYSQL_TYPE_TIME || f.type == MYSQL_TYPE_TIME2 ? 10 : 19;
+    return f.length >= base + 2 && f.length <= base + 7 ? unsigned(f.length - base - 1) : 0;
+  }
+  case MYSQL_TYPE_DECIMAL:
+  case MYSQL_TYPE_NEWDECIMAL:
+    for (int r = 0; r < rows; ++r) {
+      const QByteArray &item = items.at(first + qsizetype(r) * stride);
+      if (item.isEmpty())
+        continue;
+      const qsizetype point = item.indexOf('.', 1);
+      return point < 0 ? 0 : unsigned(std::min<qsizetype>(item.size() - 1 - point, 38));
+    }
+    return 0;
+  default:
+    return 0;
+  }
+}
+
 [[noreturn]] void MalformedResult(const QString &why) {
   throw Exception(QStringLiteral("http: malformed responce (%1)").arg(why));
 }
@@ -571,6 +604,7 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
     f.length = length;
     f.max_length = length;
     f.flags = static_cast<unsigned>(number(4 + 4 * c));
+    f.decimals = TunnelDecimals(f, FResList, firstRow + c, cols, FNumRows);
     if (!charsets.isEmpty()) {
       f.charsetnr = charsets.at(c);
     } else if ((f.flags & BINARY_FLAG) &&

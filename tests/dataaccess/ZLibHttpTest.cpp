@@ -959,6 +959,45 @@ TEST(ZLibHttpResult, GivesBackTheBytesOfBitValuesThatPhpsNativeDriverMadeNumbers
   }
 }
 
+// The script sends no count of decimals; a time or date-time column's width
+// and an exact decimal's digits tell it, and the result gives it back as the
+// client library does. A floating column's text does not tell it.
+TEST(ZLibHttpResult, GivesTheDecimalsThatTheColumnsWidthOrDigitsTell) {
+  const struct {
+    const char *type, *length;
+    QList<QByteArray> values; // "" a NULL
+    unsigned decimals;
+  } cases[] = {
+      {"11", "10", {"-838:59:59"}, 0},
+      {"11", "13", {"00:00:01.25"}, 2},
+      {"11", "17", {"", "-838:59:59.999999"}, 6},
+      {"12", "19", {"2024-05-06 07:08:09"}, 0},
+      {"12", "23", {"2024-05-06 07:08:09.123"}, 3},
+      {"12", "24", {"", ""}, 4},
+      {"7", "23", {"0000-00-00 00:00:00.000"}, 3},
+      {"12", "40", {"2024-05-06 07:08:09"}, 0}, // no width of a date-time
+      {"10", "10", {"2024-05-06"}, 0},
+      {"246", "22", {"", "-99999999999999999.999"}, 3},
+      {"246", "67", {"0.000000000000000000000000000000"}, 30},
+      {"246", "6", {"1"}, 0},
+      {"246", "6", {""}, 0},
+      {"5", "23", {"2.200000047683716"}, 0},
+      {"3", "11", {"5"}, 0},
+  };
+  for (const auto &tc : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << tc.type << " length " << tc.length);
+    CannedConnection c;
+    QByteArray rows;
+    for (const QByteArray &v : tc.values)
+      rows += v.isEmpty() ? item("") : item("\x01" + v);
+    c.SetReply(item("1") + item(QByteArray::number(tc.values.size())) + item("v") + item(tc.type) +
+               item("128") + item(tc.length) + rows);
+    std::unique_ptr<TZMyTunnelResult> r(c.CreateResult());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Field(0)->decimals, tc.decimals);
+  }
+}
+
 TEST(ZLibHttpResult, RefusesCountsAndTypesTheReplyCannotHold) {
   const QByteArray column = item("a") + item("3") + item("0") + item("11");
   const struct {

@@ -8,10 +8,12 @@
 #include "platform/rtl/Variants.h"
 #include "QtPrinters.h"
 #include "tests/dataaccess/MySqlTestSession.h"
+#include "tests/dataaccess/SandboxSshForward.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QThread>
 
 #include <functional>
@@ -77,7 +79,13 @@ QStringList DatasetRows(MySqlTestSession &session, const QString &sql) {
     QStringList values;
     for (int i = 0; i < query.FieldCount(); ++i) {
       TField *field = query.Fields()->Fields(i);
-      values << (field->IsNull() ? QStringLiteral("NULL") : field->AsString());
+      QString text = field->IsNull() ? QStringLiteral("NULL") : field->AsString();
+      if (text.size() > 200)
+        text = QStringLiteral("%1 characters, SHA-1 %2")
+                   .arg(text.size())
+                   .arg(QString::fromLatin1(
+                       QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex()));
+      values << text;
     }
     rows << values.join(QLatin1Char('|'));
   }
@@ -248,6 +256,150 @@ TEST(ZMySqlQuery, BitValuesReadAndPostThroughTheHttpTunnelAsThroughADirectSessio
   query.Open();
   EXPECT_EQ(query.FieldByName("b64")->AsString(), QStringLiteral("18446744073709551614"));
   EXPECT_EQ(query.FieldByName("b10")->AsString(), QStringLiteral("513"));
+}
+
+// Every kind of value reads through the HTTP tunnel and through an SSH
+// forward as it reads directly, and an edit posted through either reaches
+// the server as it does directly. A server's error comes back with its
+// text.
+TEST(ZMySqlQuery, EveryKindOfValueReadsAndPostsThroughEitherTunnelAsThroughADirectSession) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TESSALY_REQUIRE_SSHD(ssh);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  SandboxSshForward forward(ssh, server);
+  ASSERT_GT(forward.Server().Port, 0);
+  const QString columns = QStringLiteral(
+      "d DATE, dt DATETIME, t TIME, t6 TIME(6), dt6 DATETIME(6), ts TIMESTAMP(3) NULL, y YEAR, "
+      "fl FLOAT, db DOUBLE, de DECIMAL(65,30), bu BIGINT UNSIGNED, bi BIGINT, ch CHAR(10), "
+      "vc VARCHAR(20), bn BINARY(4), vb VARBINARY(10), bl BLOB, l1 VARCHAR(10) CHARACTER SET "
+      "latin1, u8 VARCHAR(10), js JSON, g GEOMETRY, e ENUM('', 'a', 'b'), st SET('x', 'y'), "
+      "b8 BIT(8), tx MEDIUMTEXT");
+  const QString fill = QStringLiteral(
+      "INSERT INTO k VALUES "
+      "(1, '0000-00-00', '0000-00-00 00:00:00', '-838:59:59', '-838:59:59.999999', "
+      "'2024-05-06 07:08:09.123456', '0000-00-00 00:00:00.000', 2155, 1.1, 1e308, "
+      "-12345678901234567890123456789012345.123456789012345678901234567891, "
+      "18446744073709551615, -9223372036854775808, 'ab  ', 'ab  ', 0x00410000, 0x00, "
+      "0x0027225C0D0A00, _latin1 0xE4F6FC, _utf8mb4 0x78F09F988079, '{\"a\": [1, \"x\"]}', "
+      "ST_GeomFromText('POINT(1 2)'), '', 'x,y', 255, 'short'), "
+      "(2, '2024-02-29', '1000-01-01 00:00:00', '838:59:59', '00:00:00.000001', "
+      "'9999-12-31 23:59:59.999999', '2038-01-19 03:14:07.999', 1901, -3.4e38, -1e-308, "
+      "0.000000000000000000000000000001, 0, 9223372036854775807, '', ' ', 0x00000000, '', '', "
+      "'', '', '[]', NULL, 'b', '', 0, REPEAT(_utf8mb4 'line \u00e9\r\n', 100000)), "
+      "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+      "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+  // The server's view of the rows, byte for byte.
+  const QString snapshot = QStringLiteral(
+      "SELECT GROUP_CONCAT(CONCAT_WS('|', id, IFNULL(d, 'N'), IFNULL(dt, 'N'), IFNULL(t, 'N'), "
+      "IFNULL(t6, 'N'), IFNULL(dt6, 'N'), IFNULL(ts, 'N'), IFNULL(y, 'N'), IFNULL(CAST(fl AS "
+      "CHAR), 'N'), "
+      "IFNULL(CAST(db AS CHAR), 'N'), IFNULL(de, 'N'), IFNULL(bu, 'N'), IFNULL(bi, 'N'), "
+      "IFNULL(HEX(ch), 'N'), IFNULL(HEX(vc), 'N'), IFNULL(HEX(bn), 'N'), IFNULL(HEX(vb), 'N'), "
+      "IFNULL(HEX(bl), 'N'), IFNULL(HEX(l1), 'N'), IFNULL(HEX(u8), 'N'), IFNULL(js, 'N'), "
+      "IFNULL(ST_AsText(g), 'N'), IFNULL(HEX(e), 'N'), IFNULL(st, 'N'), IFNULL(b8 + 0, 'N'), "
+      "IFNULL(MD5(tx), 'N')) ORDER BY id SEPARATOR '\n') FROM k");
+  const QString longText = QString::fromUtf8("\xc3\xa9 \\ ' \"\r\n").repeated(150000);
+  struct Edit {
+    const char *column;
+    std::function<void(TField *)> set;
+  };
+  const std::vector<Edit> edits = {
+      {"d", [](TField *x) { x->SetAsString("2024-02-29"); }},
+      {"dt", [](TField *x) { x->SetAsString("2024-05-06 07:08:09"); }},
+      {"t", [](TField *x) { x->SetAsString("-838:59:59"); }},
+      {"t6", [](TField *x) { x->SetAsString("-100:00:00.000001"); }},
+      {"dt6", [](TField *x) { x->SetAsString("2024-05-06 07:08:09.654321"); }},
+      {"ts", [](TField *x) { x->SetAsString("2021-03-04 05:06:07.125"); }},
+      {"y", [](TField *x) { x->SetAsInteger(1901); }},
+      {"fl", [](TField *x) { x->SetAsString("-3.40282e38"); }},
+      {"db", [](TField *x) { x->SetAsString("1e308"); }},
+      {"de",
+       [](TField *x) {
+         x->SetAsString("-12345678901234567890123456789012345.123456789012345678901234567891");
+       }},
+      {"bu", [](TField *x) { x->SetAsString("18446744073709551615"); }},
+      {"bi", [](TField *x) { x->SetAsString("-9223372036854775808"); }},
+      {"ch", [](TField *x) { x->SetAsString("ab  "); }},
+      {"vc", [](TField *x) { x->SetAsString("ab  "); }},
+      {"bn", [](TField *x) { x->SetAsBytes(QByteArray("\0A\0", 3)); }},
+      {"vb", [](TField *x) { x->SetAsBytes(QByteArray(1, '\0')); }},
+      {"bl", [](TField *x) { x->SetAsBytes(QByteArray("\0'\"\\\r\n\0", 7)); }},
+      {"l1", [](TField *x) { x->SetAsString(QString::fromUtf8("\xc3\xa4\xc3\xb6\xc3\xbc")); }},
+      {"u8", [](TField *x) { x->SetAsString(QString::fromUtf8("x\xf0\x9f\x98\x80y")); }},
+      {"js", [](TField *x) { x->SetAsString("{\"a\": [1, \"x\\\"y\"]}"); }},
+      {"e", [](TField *x) { x->SetAsString(""); }},
+      {"st", [](TField *x) { x->SetAsString("x,y"); }},
+      {"b8", [](TField *x) { x->SetAsString("200"); }},
+      {"tx", [&](TField *x) { x->SetAsString(longText); }},
+  };
+  QMap<QString, QStringList> seen;
+  for (const char *route : {"direct", "HTTP tunnel", "SSH tunnel"}) {
+    SCOPED_TRACE(route);
+    f.Exec("DROP TABLE IF EXISTS k");
+    f.Exec(QStringLiteral("CREATE TABLE k (id INT PRIMARY KEY, %1) CHARACTER SET utf8mb4")
+               .arg(columns));
+    f.Exec("SET SESSION sql_mode = ''");
+    f.Exec(fill);
+    f.Exec("SET SESSION sql_mode = DEFAULT");
+    std::unique_ptr<MySqlTestSession> session =
+        route == std::string("HTTP tunnel") ? HttpTunnelSession(server, db.Name(), url)
+        : route == std::string("SSH tunnel")
+            ? std::make_unique<MySqlTestSession>(forward.Server(), db.Name())
+            : std::make_unique<MySqlTestSession>(server, db.Name());
+    QStringList &out = seen[QLatin1String(route)];
+    out << DatasetRows(*session, QStringLiteral("SELECT * FROM k ORDER BY id"));
+    // Expressions: what the result alone says of their kind.
+    out << DatasetRows(*session, QStringLiteral("SELECT CAST(de AS DECIMAL(20,3)), de / 7, "
+                                                "CAST(dt6 AS DATETIME(3)), CAST(t6 AS TIME(2)), "
+                                                "SEC_TO_TIME(1.25), CAST(ts AS DATETIME(1)), "
+                                                "CAST(NULL AS DATETIME(4)), CAST(t AS TIME) FROM k "
+                                                "ORDER BY id"));
+    {
+      TZMySqlQuery query;
+      query.SetDatabase(session->Database.get());
+      query.SetTransaction(session->Transact.get());
+      query.SetRequestLive(true);
+      query.SetSql(QStringLiteral("SELECT * FROM k WHERE id = 3"));
+      query.Open();
+      ASSERT_EQ(query.RecordCount(), 1);
+      for (const Edit &e : edits) {
+        SCOPED_TRACE(e.column);
+        query.Edit();
+        e.set(query.FieldByName(QLatin1String(e.column)));
+        EXPECT_NO_THROW(query.Post());
+      }
+    }
+    out << f.Scalar(snapshot).split(QLatin1Char('\n'));
+    out << DatasetRows(*session, QStringLiteral("SELECT * FROM k WHERE id = 3"));
+    try {
+      session->Transact->ExecSql(QStringLiteral("SELECT * FROM nosuch"));
+      ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+      out << (e.Message().contains(QLatin1String("nosuch' doesn't exist"))
+                  ? QStringLiteral("the server's error")
+                  : e.Message());
+    }
+  }
+  EXPECT_EQ(seen.value("HTTP tunnel").join('\n').toStdString(),
+            seen.value("direct").join('\n').toStdString());
+  EXPECT_EQ(seen.value("SSH tunnel").join('\n').toStdString(),
+            seen.value("direct").join('\n').toStdString());
+  // What the direct session read and wrote is what the server holds.
+  const QStringList direct = seen.value("direct");
+  ASSERT_EQ(direct.size(), 11);
+  EXPECT_EQ(direct.at(3).toStdString(),
+            "-99999999999999999.999|NULL|6 May 2024 07:08:09.123|-838:59:59.99|00:00:01.25|"
+            "0000-00-00 00:00:00.0|NULL|-838:59:59");
+  EXPECT_EQ(direct.at(8).toStdString(),
+            "3|2024-02-29|2024-05-06 07:08:09|-838:59:59|-100:00:00.000001|"
+            "2024-05-06 07:08:09.654321|2021-03-04 05:06:07.125|1901|-3.40282e38|1e308|"
+            "-12345678901234567890123456789012345.123456789012345678901234567891|"
+            "18446744073709551615|-9223372036854775808|6162|61622020|00410000|00|0027225C0D0A00|"
+            "E4F6FC|78F09F988079|{\"a\": [1, \"x\\\"y\"]}|N||x,y|200|"
+            "20a25cb97f458f3d79f5d162931f0afe");
+  EXPECT_EQ(direct.at(10).toStdString(), "the server's error");
 }
 
 // A keyless row is found again by all its values: a BINARY(4) holding two

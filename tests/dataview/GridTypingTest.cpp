@@ -2077,6 +2077,132 @@ TEST_F(GridTypingTest, BitValuesShowAndPostThroughEitherTunnelAsThroughADirectSe
   EXPECT_EQ(S(shown.value(rtSsh).join('\n')), S(shown.value(rtDirect).join('\n')));
 }
 
+// Every kind of value shows in a table's grid and in a query's through the
+// HTTP tunnel and through an SSH forward as it shows through a direct
+// session, and a value typed into its cell reaches the server alike.
+TEST_F(GridTypingTest, EveryKindShowsAndPostsThroughEitherTunnelAsThroughADirectSession) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TESSALY_REQUIRE_SSHD(ssh);
+  const auto freeSessions = qScopeGuard([] { SshFreeSessions(); });
+  const QString null = Settings.Grid()->NullText();
+  const QStringList fields = {"d",  "dt", "t",  "t6", "dt6", "ts", "y",  "fl",
+                              "f2", "db", "de", "bu", "bi",  "ch", "vc", "bn",
+                              "bl", "l1", "u8", "js", "g",   "e",  "st", "tx"};
+  const QString snapshot = QStringLiteral(
+      "SELECT CONCAT_WS('|', id, IFNULL(d, 'N'), IFNULL(dt, 'N'), IFNULL(t, 'N'), "
+      "IFNULL(t6, 'N'), IFNULL(dt6, 'N'), IFNULL(ts, 'N'), IFNULL(y, 'N'), "
+      "IFNULL(CAST(fl AS CHAR), 'N'), IFNULL(CAST(f2 AS CHAR), 'N'), "
+      "IFNULL(CAST(db AS CHAR), 'N'), IFNULL(de, 'N'), IFNULL(bu, 'N'), IFNULL(bi, 'N'), "
+      "IFNULL(HEX(ch), 'N'), IFNULL(HEX(vc), 'N'), IFNULL(HEX(bn), 'N'), IFNULL(HEX(bl), 'N'), "
+      "IFNULL(HEX(l1), 'N'), IFNULL(HEX(u8), 'N'), IFNULL(js, 'N'), IFNULL(ST_AsText(g), 'N'), "
+      "IFNULL(HEX(e), 'N'), IFNULL(st, 'N'), IFNULL(MD5(tx), 'N')) FROM kk ORDER BY id");
+  const struct {
+    const char *field;
+    const char *typed;
+  } typed[] = {{"t6", "-100:00:00.000001"},
+               {"dt6", "06052024070809"},
+               {"fl", "-1.5"},
+               {"f2", "12.25"},
+               {"db", "1e308"},
+               {"de", "-12345678901234567890123456789012345.123456789012345678901234567891"},
+               {"bu", "18446744073709551614"},
+               {"vc", "ab  "},
+               {"y", "1901"}};
+  QMap<TRoute, QStringList> shown;
+  for (const TRoute route : {rtDirect, rtHttp, rtSsh}) {
+    SCOPED_TRACE(RouteName(route));
+    Exec(QStringLiteral(
+        "DROP TABLE IF EXISTS kk; CREATE TABLE kk (id INT PRIMARY KEY, d DATE, dt DATETIME, "
+        "t TIME, t6 TIME(6), dt6 DATETIME(6), ts TIMESTAMP(3) NULL, y YEAR, fl FLOAT, "
+        "f2 FLOAT(7,2), db DOUBLE, de DECIMAL(65,30), bu BIGINT UNSIGNED, bi BIGINT, ch CHAR(10), "
+        "vc VARCHAR(20), bn BINARY(4), bl BLOB, l1 VARCHAR(10) CHARACTER SET latin1, "
+        "u8 VARCHAR(10), js JSON, g GEOMETRY, e ENUM('', 'a', 'b'), st SET('x', 'y'), "
+        "tx MEDIUMTEXT) CHARACTER SET utf8mb4; SET SESSION sql_mode = ''; INSERT INTO kk VALUES "
+        "(1, '0000-00-00', '0000-00-00 00:00:00', '-838:59:59', '-838:59:59.999999', "
+        "'2024-05-06 07:08:09.123456', '0000-00-00 00:00:00.000', 2155, 1.1, 3.5, 1e308, "
+        "-12345678901234567890123456789012345.123456789012345678901234567891, "
+        "18446744073709551615, -9223372036854775808, 'ab  ', 'ab  ', 0x00410000, "
+        "0x0027225C0D0A00, _latin1 0xE4F6FC, _utf8mb4 0x78F09F988079, '{\"a\": [1, \"x\"]}', "
+        "ST_GeomFromText('POINT(1 2)'), '', 'x,y', REPEAT('line \\r\\n', 200000)), "
+        "(2, '2024-02-29', '1000-01-01 00:00:00', '838:59:59', '00:00:00.000001', "
+        "'9999-12-31 23:59:59.999999', '2038-01-19 03:14:07.999', 1901, -3.4e38, -0.01, "
+        "-1e-308, 0.000000000000000000000000000001, 0, 9223372036854775807, '', ' ', "
+        "0x00000000, '', '', '', '[]', NULL, 'b', '', ''), "
+        "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    ConnectThrough(route, url, ssh);
+    TDialogLog dialogs;
+    TMyDataFrame *f = ShownFrameOf(QStringLiteral("kk"));
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    QStringList &texts = shown[route];
+    auto cells = [&](TDataGridTableView *view, const QString &what) {
+      for (const QString &field : fields) {
+        QString column = Column(view, field);
+        if (column.size() > 300)
+          column =
+              QStringLiteral("%1 characters beginning %2").arg(column.size()).arg(column.left(40));
+        texts << what + field + QLatin1String(": ") + column;
+      }
+    };
+    cells(v, QStringLiteral("table "));
+    TMyDataFrame *q = NewFrame(1);
+    q->resize(1280, 400);
+    q->SetSQL(QStringLiteral("SELECT * FROM kk ORDER BY id"));
+    q->Execute();
+    q->show();
+    ASSERT_NE(q->RootView(), nullptr);
+    cells(q->RootView(), QStringLiteral("query "));
+    Free(q);
+    // Expressions: what the result alone says of their kind.
+    TMyDataFrame *x = NewFrame(1);
+    x->resize(1280, 400);
+    x->SetSQL(QStringLiteral(
+        "SELECT id, CAST(de AS DECIMAL(20,3)) AS x1, fl AS x2, fl * 2 AS x3, "
+        "CAST(dt6 AS DATETIME(3)) AS x4, CAST(t6 AS TIME(2)) AS x5, db AS x6, "
+        "de / 7 AS x7, SEC_TO_TIME(1.25) AS x8, CAST(ts AS DATETIME(1)) AS x9, "
+        "CONCAT(ch, '|') AS x10, y + 0 AS x11, COALESCE(y) AS x12, COALESCE(d) AS x13 "
+        "FROM kk ORDER BY id"));
+    x->Execute();
+    x->show();
+    ASSERT_NE(x->RootView(), nullptr);
+    for (int i = 1; i <= 13; ++i) {
+      const QString field = QStringLiteral("x%1").arg(i);
+      texts << QStringLiteral("expression ") + field + QLatin1String(": ") +
+                   Column(x->RootView(), field);
+    }
+    Free(x);
+    QApplication::setActiveWindow(f);
+    for (const auto &c : typed) {
+      SCOPED_TRACE(c.field);
+      ASSERT_NE(OpenEditor(v, 2, QLatin1String(c.field)), nullptr);
+      QTest::keyClicks(Focused(), QString::fromUtf8(c.typed));
+      QTest::keyClick(Focused(), Qt::Key_Return);
+      QCoreApplication::processEvents();
+      PostWithCtrlEnter(v);
+    }
+    EXPECT_EQ(S(dialogs.Shown.join('\n')), "");
+    texts << Rows(snapshot);
+    cells(v, QStringLiteral("after the posts "));
+    Free(f);
+  }
+  EXPECT_EQ(S(shown.value(rtHttp).join('\n')), S(shown.value(rtDirect).join('\n')));
+  EXPECT_EQ(S(shown.value(rtSsh).join('\n')), S(shown.value(rtDirect).join('\n')));
+  // What the direct session shows and wrote is what the server holds.
+  const QStringList direct = shown.value(rtDirect);
+  for (const QString &line :
+       {QStringLiteral("expression x4: 06/05/2024 07:08:09.123 31/12/9999 23:59:59.999 #"),
+        QStringLiteral("expression x5: -838:59:59.99 00:00:00.00 #"),
+        QStringLiteral("expression x1: -99,999,999,999,999,999.999 0.000 #"),
+        QStringLiteral("3|N|N|N|-100:00:00.000001|2024-05-06 07:08:09.000000|N|1901|-1.5|12.25|"
+                       "1e308|-12345678901234567890123456789012345.123456789012345678901234567891|"
+                       "18446744073709551614|N|N|61622020|N|N|N|N|N|N|N|N|N"),
+        QStringLiteral("table t6: -838:59:59.999999 00:00:00.000001 #")})
+    EXPECT_TRUE(direct.contains(QString(line).replace(QLatin1Char('#'), null)))
+        << S(line) << "\n"
+        << S(direct.join('\n'));
+}
+
 // With "Next cell on pressing Enter" Enter goes on to the next cell, with or
 // without the cell's editor open and in a new row too; past the last cell it
 // goes into the next row, which posts the row left. The row's values wait
