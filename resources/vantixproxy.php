@@ -168,7 +168,16 @@ if (defined('MYSQLI_OPT_READ_TIMEOUT')) {
 $address = strpos($host, ':') !== false ? '[' . $host . ']' : $host;
 if (!@$db->real_connect($address, $user, $password, $dbname === null || $dbname === '' ? null : $dbname,
         $portNumber, $socket)) {
-    vantix_error(mysqli_connect_error(), mysqli_connect_errno());
+    $no = mysqli_connect_errno();
+    $msg = mysqli_connect_error();
+    // The driver's own errors ("Connection refused") do not say which
+    // server could not be reached: the client would take them for its web
+    // server's.
+    if ($no >= 2000 && $no < 3000) {
+        $msg = 'the tunnel script cannot reach the MySQL server at ' . $address . ':' . $portNumber
+            . ': ' . $msg;
+    }
+    vantix_error($msg, $no);
 }
 unset($password);
 if ($charset !== null && $charset !== '' && !$db->set_charset($charset)) {

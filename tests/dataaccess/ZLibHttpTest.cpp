@@ -2,6 +2,7 @@
 #include "dataaccess/direct/ZLibMySql.h"
 #include "dataaccess/direct/ZMySqlCon.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
@@ -779,6 +780,44 @@ TEST(ZLibHttpComponents, TunnelledSessionWorksWithoutTheClientLibrary) {
     }
   }
   EXPECT_FALSE(MySqlClientLibraryLoaded());
+}
+
+// A server that goes away in the middle of a session: the next statement
+// through the HTTP tunnel ends at once, as it does directly, with a message
+// that names the MySQL server the script could not reach, not to be taken
+// for the web server's. (The sandbox sshd forwards only to the sandbox
+// server; an SSH server lost under a session is a test of the data frames.)
+TEST(ZLibHttpComponents, AServerLostMidSessionIsAClearErrorThroughTheTunnel) {
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  QStringList said;
+  for (const bool tunnel : {false, true}) {
+    SCOPED_TRACE(tunnel ? "HTTP tunnel" : "direct");
+    auto own = std::make_unique<tessaly::test::PrivateMariaDb>(QStringList());
+    ASSERT_TRUE(own->Running()) << own->Error().toStdString();
+    const int port = own->Server().Port;
+    EditedScript script(url, {own->Server().Port}, 30);
+    ASSERT_TRUE(script.Ok);
+    MySqlTestSession session(own->Server(), QString(), myctUtf8mb4, false);
+    session.Database->SetHttpProxyEnable(tunnel);
+    session.Database->SetHttpProxy(tunnel ? script.Url : QString());
+    ASSERT_NO_THROW(session.Transact->Connect());
+    EXPECT_EQ(session.Transact->ExecFunc(QStringLiteral("40 + 2")), "42");
+    own.reset();
+    try {
+      session.Transact->ExecFunc(QStringLiteral("40 + 2"));
+      ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+      said << QLatin1String(tunnel ? "HTTP tunnel: " : "direct: ") + e.Message();
+    }
+    if (tunnel)
+      said << QStringLiteral("HTTP tunnel: ERROR 2002: http: the tunnel script cannot reach the "
+                             "MySQL server at 127.0.0.1:%1: Connection refused")
+                  .arg(port);
+  }
+  ASSERT_EQ(said.size(), 3);
+  EXPECT_EQ(said.at(0).toStdString(),
+            "direct: ERROR 2013 (HY000): Lost connection to server during query");
+  EXPECT_EQ(said.at(1).toStdString(), said.at(2).toStdString());
 }
 
 TEST(ZLibHttpResult, ReadsColumnsAndRowsOfAReply) {
