@@ -703,6 +703,8 @@ public:
   virtual void CreateFieldLabel(const QString &Caption, bool IsBlob, TMetaItem *TableItem, int Top);
   virtual QCheckBox *CreateNullCheckBox(TField *Field, TMetaItem *TableItem, int Top);
   virtual void PlaceFieldEditor(TField *Field, TMetaItem *TableItem, int &Top);
+  // The field a "Null" box stands for; none once its data set is closed.
+  TField *NullBoxField(const QCheckBox *Box) const;
   virtual QWidget *CreateEditorForField(TField *Field, TMetaItem *TableItem, bool &FullWidth);
   virtual void NullCheckBoxToggled(QCheckBox *Box, TField *Field) {
     Q_UNUSED(Box);
@@ -1047,6 +1049,9 @@ private:
   QScrollArea *FpaForm = nullptr;
   QWidget *FFormPanel = nullptr;
   QList<QPair<QString, QCheckBox *>> FFields;
+  // The data set the form shows; its fields are looked up by name, as a
+  // new open of it makes them anew.
+  QPointer<TDataSet> FFormDataSet;
   bool FNullBoxesLocked = false;
   QMenu *FDataMenu = nullptr;
   TDataGridNavigator *FNavigator = nullptr;

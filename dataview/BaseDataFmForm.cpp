@@ -43,10 +43,6 @@ TBaseGridOptions &FormOptions() {
   return defaults;
 }
 
-TField *BoxField(const QCheckBox *box) {
-  return reinterpret_cast<TField *>(box->property("Field").value<quintptr>());
-}
-
 bool IsStringLike(TFieldType type) {
   return type == ftString || type == ftMemo || type == ftWideString || type == ftOraClob ||
          type == ftWideMemo || type == ftFixedChar || type == ftFixedWideChar;
@@ -76,8 +72,15 @@ TDataSource *TBaseDataFrame::SourceOfDataSet(TDataSet *DataSet) const {
   return FDS;
 }
 
+TField *TBaseDataFrame::NullBoxField(const QCheckBox *Box) const {
+  if (!FFormDataSet || !FFormDataSet->Active())
+    return nullptr;
+  return FFormDataSet->FindField(Box->property("FieldName").toString());
+}
+
 void TBaseDataFrame::ClearFormView() {
   FFields.clear();
+  FFormDataSet = nullptr;
   if (FFormPanel) {
     FpaForm->takeWidget();
     delete FFormPanel;
@@ -89,6 +92,7 @@ void TBaseDataFrame::BuildFormView(TDataSet *DataSet) {
   ClearFormView();
   if (!DataSet || !DataSet->Active())
     return;
+  FFormDataSet = DataSet;
   FFormPanel = new QWidget();
   FFormPanel->setObjectName(QStringLiteral("paFormPanel"));
   QFont font = QApplication::font();
@@ -154,7 +158,7 @@ QCheckBox *TBaseDataFrame::CreateNullCheckBox(TField *Field, TMetaItem *TableIte
   box->setObjectName(QStringLiteral("cbNull_") + Field->FieldName());
   box->setGeometry(NullBoxLeft, Top, NullBoxWidth, NullBoxHeight);
   box->setCursor(Qt::PointingHandCursor);
-  box->setProperty("Field", QVariant::fromValue(quintptr(Field)));
+  box->setProperty("FieldName", Field->FieldName());
   TDataSet *ds = Field->DataSet();
   box->setEnabled(ds && ds->CanModify() && !Field->ReadOnly() && !IsReadOnlyDataSet(ds));
   box->setChecked(Field->IsNull());
@@ -170,7 +174,7 @@ QCheckBox *TBaseDataFrame::CreateNullCheckBox(TField *Field, TMetaItem *TableIte
 }
 
 void TBaseDataFrame::NullCheckBoxClick(QCheckBox *Box) {
-  TField *field = BoxField(Box);
+  TField *field = NullBoxField(Box);
   if (FNullBoxesLocked || !field || !Box->isEnabled())
     return;
   // The editors show the record again while it changes: the boxes keep
@@ -199,7 +203,7 @@ void TBaseDataFrame::RefreshNullCheckBoxes() {
     return;
   FNullBoxesLocked = true;
   for (const auto &[name, box] : std::as_const(FFields)) {
-    TField *field = BoxField(box);
+    TField *field = NullBoxField(box);
     const bool tick = field && box->isEnabled() && field->IsNull();
     box->setChecked(tick);
   }
@@ -314,7 +318,7 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
       if (FNullBoxesLocked)
         return;
       for (const auto &[boxName, box] : std::as_const(FFields))
-        if (boxName == name && BoxField(box) == f) {
+        if (boxName == name && NullBoxField(box) == f) {
           FNullBoxesLocked = true;
           box->setChecked(f->IsNull());
           FNullBoxesLocked = false;

@@ -25,7 +25,9 @@
 #include "platform/db/DB.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridDelegate.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/PageControl.h"
 #include "platform/registry/Registry.h"
 #include "sqllang/SQLFormat.h"
 #include "shell/AppShellSettings.h"
@@ -2283,5 +2285,42 @@ TEST_F(Editor, AValueInAnOpenCellEditorIsPostedBeforeTheNextRun) {
               QLatin1String(c.stored));
     EXPECT_EQ(Rows(), QStringList({"1", "2"}));
     EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+  }
+}
+
+// Run again from the Form View page, the result's fields are made anew: the
+// "Null" boxes follow the new rows (they read the fields of the closed
+// result, and the window went down).
+TEST_F(Editor, TheFormViewsNullBoxesFollowTheRowsOfEachRun) {
+  Open();
+  w->show();
+  QApplication::setActiveWindow(w);
+  ClientQuery(server, scratch->Name(),
+              QStringLiteral("CREATE TABLE e (id INT PRIMARY KEY, v VARCHAR(20), d DATE, t TIME, "
+                             "k INT); INSERT INTO e VALUES (1, 'a', NULL, NULL, NULL), "
+                             "(2, 'b', NULL, NULL, 6)"));
+  SetText(QStringLiteral("SELECT * FROM e ORDER BY id"));
+  Run();
+  QTabBar *tabs = w->DataFrame()->Pages()->TabBar();
+  int form = 0;
+  while (form < tabs->count() && tabs->tabText(form).remove(u'&') != QLatin1String("Form View"))
+    ++form;
+  ASSERT_LT(form, tabs->count());
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(form).center());
+  for (const char *k : {"7", "NULL", "8", "NULL"}) {
+    SCOPED_TRACE(k);
+    ClientQuery(server, scratch->Name(), QStringLiteral("UPDATE e SET k = %1 WHERE id = 1").arg(k));
+    w->smmEdit()->setFocus();
+    QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    ASSERT_EQ(w->DataFrame()->Pages()->ActivePageIndex(), form);
+    ASSERT_NE(w->DataFrame()->FormPanel(), nullptr);
+    auto *nullK = w->DataFrame()->FormPanel()->findChild<QCheckBox *>(QStringLiteral("cbNull_k"));
+    ASSERT_NE(nullK, nullptr);
+    EXPECT_EQ(nullK->isChecked(), QLatin1String(k) == QLatin1String("NULL"));
+    // Ticked, it sets the new row's field to NULL.
+    nullK->setChecked(true);
+    EXPECT_TRUE(w->DataFrame()->Query()->FieldByName(QStringLiteral("k"))->IsNull());
+    w->DataFrame()->Query()->Cancel();
   }
 }
