@@ -705,6 +705,12 @@ public:
   virtual void PlaceFieldEditor(TField *Field, TMetaItem *TableItem, int &Top);
   // The field a "Null" box stands for; none once its data set is closed.
   TField *NullBoxField(const QCheckBox *Box) const;
+  // A date or a time typed into the form goes into its record as its
+  // editor is left; these put what an editor still holds into the record
+  // (false: the text is no value, which was said; it stays to be mended),
+  // or show the record's value again in place of it.
+  bool EndFormEdit();
+  void CancelFormEdit();
   virtual QWidget *CreateEditorForField(TField *Field, TMetaItem *TableItem, bool &FullWidth);
   virtual void NullCheckBoxToggled(QCheckBox *Box, TField *Field) {
     Q_UNUSED(Box);

@@ -4,11 +4,14 @@
 #include "dataview/BaseDataFm.h"
 
 #include "dataview/FormViewEditors.h"
+#include "dataview/cxSqlDateEdit.h"
+#include "dataview/cxSqlTimeEdit.h"
 
 #include "appcore/BaseAppSettings.h"
 #include "appcore/GridOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "frames/CommonFunx.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridDelegate.h"
@@ -76,6 +79,49 @@ TField *TBaseDataFrame::NullBoxField(const QCheckBox *Box) const {
   if (!FFormDataSet || !FFormDataSet->Active())
     return nullptr;
   return FFormDataSet->FindField(Box->property("FieldName").toString());
+}
+
+namespace {
+
+// Puts a date or a time still in its editor into the record; false when the
+// text is no value.
+template <class Edit> bool EndDateTimeEdits(QWidget *Panel, QString &Error, QWidget *&Refused) {
+  for (Edit *edit : Panel->findChildren<Edit *>()) {
+    if (!edit->isModified() || edit->isReadOnly())
+      continue;
+    if (!edit->CheckEdit(Error)) {
+      Refused = edit;
+      return false;
+    }
+    edit->UpdateRecord();
+  }
+  return true;
+}
+
+} // namespace
+
+bool TBaseDataFrame::EndFormEdit() {
+  if (!FFormPanel)
+    return true;
+  QString error;
+  QWidget *refused = nullptr;
+  if (EndDateTimeEdits<TcxDBSqlDateEdit>(FFormPanel, error, refused) &&
+      EndDateTimeEdits<TcxDBSqlTimeIntervalEdit>(FFormPanel, error, refused))
+    return true;
+  refused->setFocus();
+  ShowErrorBox(error);
+  return false;
+}
+
+void TBaseDataFrame::CancelFormEdit() {
+  if (!FFormPanel)
+    return;
+  for (TcxDBSqlDateEdit *edit : FFormPanel->findChildren<TcxDBSqlDateEdit *>())
+    if (edit->isModified())
+      edit->RecordChanged();
+  for (TcxDBSqlTimeIntervalEdit *edit : FFormPanel->findChildren<TcxDBSqlTimeIntervalEdit *>())
+    if (edit->isModified())
+      edit->RecordChanged();
 }
 
 void TBaseDataFrame::ClearFormView() {

@@ -134,6 +134,9 @@ bool TBaseDataFrame::PostAllIfEditing(bool WithAsk) {
   for (TDataGridLevel *level : FdgData->AllLevels())
     if (TDataGridTableView *view = level->View())
       view->EndCellEdit();
+  // So does a date or a time still in its editor on the Form View page.
+  if (!EndFormEdit())
+    return false;
   QList<TDataSet *> shown;
   if (TDataSet *q = Query())
     shown << q;

@@ -332,6 +332,10 @@ void TBaseDataFrame::DSUpdateData() {
 }
 
 bool TBaseDataFrame::PagesPageChanging(int NewPage) {
+  // Leaving the form: a date or a time still in its editor goes into the
+  // record first.
+  if (FPages->ActivePageIndex() == pgForm && NewPage != pgForm && !EndFormEdit())
+    return false;
   if (FPages->ActivePageIndex() == pgBlob && NewPage != pgBlob && FBlobView &&
       FBlobView->Modified())
     FBlobView->SaveChanges();

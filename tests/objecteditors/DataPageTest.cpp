@@ -16,6 +16,8 @@
 
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridDelegate.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/NavBar.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
@@ -24,6 +26,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QToolBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -515,5 +520,121 @@ TEST_F(DataPageTest, TheRowsSessionIsWaitedForOffTheWindowsThread) {
       relay.Drop();
       EXPECT_TRUE(WaitUntil([&] { return connects.Ended() > 0; }));
     }
+  }
+}
+
+// A date or a time typed into the Form View page is taken by the window's
+// and the data bar's commands while its editor still has the focus, as a
+// grid cell's value is: closing asks to post it, a commit, a refresh, the
+// next record and the Grid View page post it, Cancel drops it with the
+// record's edit.
+TEST_F(DataPageTest, ADateOrTimeStillInAFormViewEditorIsTakenByTheCommands) {
+  ASSERT_EQ(Scratch->Exec("ALTER TABLE orders ADD d DATE, ADD t TIME"), QString());
+  enum Command { Close, Commit, Refresh, Next, GridPage, Cancel, CloseRefused };
+  struct Case {
+    Command command;
+    const char *field, *typed, *stored;
+  } cases[] = {
+      {Close, "d", "2021-03-04", "2021-03-04"},
+      {Close, "t", "30:20:10", "30:20:10"},
+      {Commit, "d", "2022-05-06", "2022-05-06"},
+      {Commit, "t", "-01:02:03", "-01:02:03"},
+      {Refresh, "d", "2023-07-08", "2023-07-08"},
+      {Next, "t", "12:34:56", "12:34:56"},
+      {GridPage, "d", "2024-09-10", "2024-09-10"},
+      {Cancel, "d", "2025-11-12", "NULL"},
+      // No date: said, and the window stays.
+      {CloseRefused, "d", "2021-13-45", "NULL"},
+  };
+  Settings().Confirmations()->SetTranConfirmations({});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + c.field);
+    ASSERT_EQ(Scratch->Exec("UPDATE orders SET d = NULL, t = NULL"), QString());
+    Db->setProperty("UseTransactions", c.command == Commit);
+    TTableEditor *w = Open(false);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->cxPages()->SetActivePage(w->tsData());
+    ASSERT_TRUE(RowsShown());
+    TBaseDataFrame *f = w->DataFm();
+    // The Form View tab, as a user clicks it.
+    QTabBar *tabs = f->Pages()->TabBar();
+    const auto tab = [tabs](const char *caption) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i).remove(u'&') == QLatin1String(caption))
+          return tabs->tabRect(i).center();
+      ADD_FAILURE() << caption;
+      return QPoint();
+    };
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tab("Form View"));
+    ASSERT_NE(f->FormPanel(), nullptr);
+    if (c.command == Cancel) {
+      // The record is in edit by a number typed first.
+      auto *qty = f->FormPanel()->findChild<TDataGridSpinEdit *>("ed_qty");
+      ASSERT_NE(qty, nullptr);
+      qty->TextEdit()->setFocus();
+      qty->TextEdit()->selectAll();
+      QTest::keyClicks(qty->TextEdit(), "9");
+    }
+    auto *editor = f->FormPanel()->findChild<QLineEdit *>(QString("ed_") + c.field);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return editor->hasFocus(); }));
+    QTest::keyClicks(editor, c.typed);
+    ASSERT_TRUE(editor->hasFocus());
+    auto *nav = f->DataBar()->findChild<TDataGridNavigator *>("Navigator");
+    ASSERT_NE(nav, nullptr);
+    const auto click = [&](int button) {
+      ASSERT_TRUE(nav->Button(button)->isVisible()) << button;
+      QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+      Process();
+    };
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {mrYes};
+    switch (c.command) {
+    case Close:
+      EXPECT_TRUE(w->close());
+      EXPECT_EQ(Dialogs.Shown,
+                QStringList({"The current record is changed.\r\nDo you want to post changes in "
+                             "the record? Click 'No' to discard the changes."}));
+      break;
+    case Commit:
+      w->UpdateActions();
+      w->aCommitData()->trigger();
+      break;
+    case Refresh:
+      click(nbRefresh);
+      break;
+    case Next:
+      click(nbNext);
+      break;
+    case GridPage:
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tab("Grid View"));
+      EXPECT_EQ(f->Pages()->ActivePageIndex(), 0);
+      click(nbPost);
+      break;
+    case CloseRefused:
+      EXPECT_FALSE(w->close());
+      ASSERT_EQ(Dialogs.Shown.size(), 1);
+      EXPECT_TRUE(Dialogs.Shown[0].startsWith("Invalid Date")) << Dialogs.Shown[0].toStdString();
+      EXPECT_TRUE(w->isVisible());
+      break;
+    case Cancel:
+      click(nbCancel);
+      EXPECT_FALSE(editor->text().contains("2025")) << editor->text().toStdString();
+      EXPECT_EQ(Client("SELECT qty FROM orders WHERE id = 1"), "2");
+      break;
+    }
+    Process();
+    if (c.command != Close && c.command != CloseRefused) {
+      EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    }
+    EXPECT_EQ(Client(QString("SELECT IFNULL(%1, 'NULL') FROM orders WHERE id = 1").arg(c.field)),
+              c.stored);
+    if (Window) {
+      Window->SetCloseWithoutQuestions(true);
+      Window->Free();
+    }
+    Process();
   }
 }

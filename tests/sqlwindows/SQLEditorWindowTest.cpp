@@ -2324,3 +2324,56 @@ TEST_F(Editor, TheFormViewsNullBoxesFollowTheRowsOfEachRun) {
     w->DataFrame()->Query()->Cancel();
   }
 }
+
+// F9 pressed in a Form View editor of a result posts what the editor holds
+// before the statement runs again, a date or a time not yet left as well as
+// a text; each run on the Form View page shows the new rows' form.
+TEST_F(Editor, AValueInAFormViewEditorIsPostedBeforeTheNextRun) {
+  Open();
+  w->show();
+  QApplication::setActiveWindow(w);
+  ClientQuery(server, scratch->Name(),
+              QStringLiteral("CREATE TABLE e (id INT PRIMARY KEY, v VARCHAR(20), d DATE, t TIME, "
+                             "n INT); INSERT INTO e VALUES (1, 'a', NULL, '01:02:03', 5), "
+                             "(2, 'b', NULL, NULL, 6)"));
+  struct Case {
+    const char *field, *typed;
+    const char *stored; // v, n, d and t of the first row
+  } cases[] = {{"v", "xy", "xy 5 NULL 01:02:03"},
+               {"d", "2021-03-04", "xy 5 2021-03-04 01:02:03"},
+               {"t", "100:20:30", "xy 5 2021-03-04 100:20:30"},
+               {"n", "42", "xy 42 2021-03-04 100:20:30"}};
+  SetText(QStringLiteral("SELECT * FROM e ORDER BY id"));
+  Run();
+  QTabBar *tabs = w->DataFrame()->Pages()->TabBar();
+  int form = 0;
+  while (form < tabs->count() && tabs->tabText(form).remove(u'&') != QLatin1String("Form View"))
+    ++form;
+  ASSERT_LT(form, tabs->count());
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(form).center());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.field);
+    ASSERT_NE(w->DataFrame()->FormPanel(), nullptr);
+    auto *editor = w->DataFrame()->FormPanel()->findChild<QWidget *>(QStringLiteral("ed_") +
+                                                                     QLatin1String(c.field));
+    ASSERT_NE(editor, nullptr);
+    if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor))
+      editor = spin->TextEdit();
+    editor->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return editor->hasFocus(); }));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+    QTest::keyClick(editor, Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                          QStringLiteral("SELECT CONCAT_WS(' ', v, n, IFNULL(d, 'NULL'), t) "
+                                         "FROM e WHERE id = 1"))
+                  .trimmed()
+                  .toStdString(),
+              c.stored);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    EXPECT_EQ(w->DataFrame()->Pages()->ActivePageIndex(), form);
+    EXPECT_EQ(w->DataFrame()->Query()->RecNo(), 1);
+  }
+  EXPECT_EQ(Rows(), QStringList({"1", "2"}));
+}
