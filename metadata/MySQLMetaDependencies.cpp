@@ -12,11 +12,13 @@
 
 namespace {
 
-bool ContainsName(const QStringList &list, const QString &name, bool caseInsensitive) {
+// The name as the database spells it, or an empty string when the list
+// does not hold it: a routine called as P_REPORT is the procedure p_report.
+QString KnownName(const QStringList &list, const QString &name, bool caseInsensitive) {
   for (const QString &n : list)
     if (n.compare(name, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
-      return true;
-  return false;
+      return n;
+  return QString();
 }
 
 // The significant tokens of a text.
@@ -64,10 +66,11 @@ public:
 
   void AddTable(const QString &db, const QString &name) {
     if (isOwnDb(db)) {
-      if (ContainsName(FNames.Views, name, FNames.CaseInsensitiveTables))
-        add(TMyDepInfo(mdotView, name, FNames.Database));
-      else if (ContainsName(FNames.Tables, name, FNames.CaseInsensitiveTables))
-        add(TMyDepInfo(mdotTable, name, FNames.Database));
+      const bool ci = FNames.CaseInsensitiveTables;
+      if (const QString view = KnownName(FNames.Views, name, ci); !view.isEmpty())
+        add(TMyDepInfo(mdotView, view, FNames.Database));
+      else if (const QString table = KnownName(FNames.Tables, name, ci); !table.isEmpty())
+        add(TMyDepInfo(mdotTable, table, FNames.Database));
       return;
     }
     add(TMyDepInfo(mdotTable, name, db));
@@ -75,12 +78,13 @@ public:
   void AddCall(const QString &db, const QString &name, bool procedure) {
     if (isOwnDb(db)) {
       if (procedure) {
-        if (ContainsName(FNames.Procedures, name, true))
-          add(TMyDepInfo(mdotProcedure, name, FNames.Database));
-      } else if (ContainsName(FNames.Functions, name, true)) {
-        add(TMyDepInfo(mdotFunction, name, FNames.Database));
-      } else if (db.isEmpty() && ContainsName(FNames.UDFs, name, true)) {
-        add(TMyDepInfo(mdotUDF, name, FNames.Database));
+        if (const QString known = KnownName(FNames.Procedures, name, true); !known.isEmpty())
+          add(TMyDepInfo(mdotProcedure, known, FNames.Database));
+      } else if (const QString known = KnownName(FNames.Functions, name, true); !known.isEmpty()) {
+        add(TMyDepInfo(mdotFunction, known, FNames.Database));
+      } else if (const QString udf = KnownName(FNames.UDFs, name, true);
+                 db.isEmpty() && !udf.isEmpty()) {
+        add(TMyDepInfo(mdotUDF, udf, FNames.Database));
       }
       return;
     }

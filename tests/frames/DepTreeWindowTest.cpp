@@ -220,3 +220,22 @@ TEST_F(DepTreeWindowTest, ACopyThatCannotConnectEndsWithItsError) {
   ASSERT_TRUE(Load());
   EXPECT_TRUE(Window->StatusText().startsWith("Error: ")) << Window->StatusText().toStdString();
 }
+
+// Routine names are not case sensitive: a call spelled otherwise than the
+// routine joins its box, and leaves no box of that spelling behind.
+TEST_F(DepTreeWindowTest, ARoutineCalledInOtherLetterCaseIsTheSameBox) {
+  ASSERT_EQ(Scratch->Exec("CREATE FUNCTION f(x INT) RETURNS INT DETERMINISTIC RETURN x; "
+                          "CREATE PROCEDURE q() BEGIN CALL P(); SELECT F(1); END"),
+            "");
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Window->dtvDep()->FindItem("P", 26), nullptr);
+  EXPECT_EQ(Window->dtvDep()->FindItem("F", 27), nullptr);
+  for (const auto &[title, image] : {std::pair{"p", 26}, std::pair{"f", 27}}) {
+    ASSERT_TRUE(Window->SetObject(title, image)) << title;
+    QStringList right;
+    for (const TDepBox &box : Window->dtvDep()->Layout().Boxes())
+      if (!box.Left && box.Prev == 0)
+        right << box.Item->Title();
+    EXPECT_TRUE(right.contains("q")) << title << ": " << right.join(' ').toStdString();
+  }
+}

@@ -110,13 +110,14 @@ TEST(MySqlReferences, LeavesTheObjectItselfOut) {
 TEST(MySqlReferences, TableNamesFollowTheServersLetterCase) {
   TMyKnownNames n = ShopNames();
   EXPECT_EQ(S(Text(ExtractMyTextReferences(QStringLiteral("SELECT * FROM ORDERS"), n))), "");
+  // found, a name takes the spelling the database gives it
   n.CaseInsensitiveTables = true;
   EXPECT_EQ(S(Text(ExtractMyTextReferences(QStringLiteral("SELECT * FROM ORDERS"), n))),
-            "table:shop.ORDERS");
+            "table:shop.orders");
   // routine names never depend on letter case
   n.CaseInsensitiveTables = false;
   EXPECT_EQ(S(Text(ExtractMyTextReferences(QStringLiteral("SELECT NET_PRICE(1)"), n))),
-            "func:shop.NET_PRICE");
+            "func:shop.net_price");
 }
 
 TEST(MySqlReferences, ReadsMergeListsAndFederatedServersFromTableOptions) {
