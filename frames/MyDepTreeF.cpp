@@ -44,18 +44,16 @@ const QString OtherDatabaseMark = QStringLiteral(" (Database: ");
 
 // The title of an entry of the model's list ("name", "table.part",
 // "db..name").
-QString EntryTitle(const QString &entry, TMyDepObjType kind) {
+QString EntryTitle(const QString &entry) {
   QString database, name = entry;
   if (const int cut = int(entry.indexOf(QLatin1String(".."))); cut >= 0) {
     database = entry.left(cut);
     name = entry.mid(cut + 2);
   }
-  if (const int dot = int(name.indexOf(QLatin1Char('.'))); dot >= 0) {
-    // A trigger reads "name on table"; other parts of a table as the model
-    // joins them, with " on " between.
-    name = kind == mdotTrigger ? name.mid(dot + 1) + QStringLiteral(" on ") + name.left(dot)
-                               : QString(name).replace(QLatin1Char('.'), QLatin1String(" on "));
-  }
+  // A part of a table (a trigger, a foreign key) reads "name on table", as
+  // the explorer names it, so that the explorer's object finds its box.
+  if (const int dot = int(name.indexOf(QLatin1Char('.'))); dot >= 0)
+    name = name.mid(dot + 1) + QStringLiteral(" on ") + name.left(dot);
   return database.isEmpty() ? name : name + OtherDatabaseMark + database + QLatin1Char(')');
 }
 
@@ -79,8 +77,8 @@ void TMyDepTreeThread::Analyse(QList<TDepTreeEntry> &objects, QList<TDepTreeEntr
       continue;
     const TMyDepObjType fromKind = MyDepKindOfTag(from.Objects(i));
     const TMyDepObjType toKind = MyDepKindOfTag(to.Objects(i));
-    objects.append({EntryTitle(from[i], fromKind), MyDepKindImage(fromKind)});
-    dependsOn.append({EntryTitle(to[i], toKind), MyDepKindImage(toKind)});
+    objects.append({EntryTitle(from[i]), MyDepKindImage(fromKind)});
+    dependsOn.append({EntryTitle(to[i]), MyDepKindImage(toKind)});
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include "frames/MyDepTreeF.h"
 
+#include "appcore/MyClassFactory.h"
+
 #include "appcore/ToolOptions.h"
 #include "frames/DepTreeView.h"
 #include "platform/ui/BarManager.h"
@@ -238,4 +240,42 @@ TEST_F(DepTreeWindowTest, ARoutineCalledInOtherLetterCaseIsTheSameBox) {
         right << box.Item->Title();
     EXPECT_TRUE(right.contains("q")) << title << ": " << right.join(' ').toStdString();
   }
+}
+
+// A key chosen in the explorer becomes the root under the name the explorer
+// gives it, "key on table", as a trigger does.
+TEST_F(DepTreeWindowTest, AForeignKeyFromTheExplorerIsTheRootUnderItsDisplayName) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB; "
+                          "CREATE TABLE child (id INT, pid INT, CONSTRAINT fk_pid FOREIGN KEY "
+                          "(pid) REFERENCES parent (id)) ENGINE=InnoDB"),
+            "");
+  Db->Tables()->RefreshNames();
+  TMyTable *child = Db->Tables()->FindByName("child");
+  ASSERT_TRUE(child);
+  child->Refresh();
+  ASSERT_EQ(child->ForeignKeys()->Count(), 1);
+  const std::unique_ptr<TExplorerObject> key =
+      TExplorerObject::MakeByObj(child->ForeignKeys()->GetItems(0));
+  ASSERT_EQ(key->DisplayName(), "fk_pid on child");
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  RegisterDepTreeWindow();
+  // The explorer's Dependency Tree command on the key.
+  ShowDependencyTree(Db, key->DisplayName(), key->ObjType());
+  TfmMyDepTree *shown = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *tree = qobject_cast<TfmMyDepTree *>(w); tree && tree != Window)
+      shown = tree;
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(WaitUntil([shown] { return shown->ThreadTerminated(); }));
+  Process();
+  ASSERT_TRUE(shown->dtvDep()->Root());
+  EXPECT_EQ(shown->dtvDep()->Root()->Title(), "fk_pid on child");
+  QStringList left;
+  for (const TDepItem *item : shown->dtvDep()->Root()->DepsFrom())
+    left << item->Title();
+  EXPECT_EQ(left.join(' ').toStdString(), "parent");
+  shown->Free();
+  Process();
+  SetClassFactory(nullptr);
 }
