@@ -700,10 +700,15 @@ void TfmBaseDepTree::closeEvent(QCloseEvent *event) {
 
 // --- the routine --------------------------------------------------------------
 
-void ShowDependencyTree(TManagerDatabase *database, const QString &name, int imageIndex) {
+void ShowDependencyTree(TManagerDatabase *database, const QString &objectName, int imageIndex) {
   if (!database)
     return;
   TBaseServer *server = GetServerKind();
+  // The database or a folder is no object of the graph: the window opens
+  // without one and asks for it.
+  const QString name = server && !server->IsDBObject(imageIndex) && !server->IsSubObject(imageIndex)
+                           ? QString()
+                           : objectName;
   if (server && server->IsSubObject(imageIndex) && !server->IsDBObject(imageIndex))
     if (TBaseToolOptions *tools = Tools())
       tools->SetShowSubObjectsInDepTree(true);

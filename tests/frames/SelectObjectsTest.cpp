@@ -247,7 +247,11 @@ TEST_F(SelectObjectsTest, TheDependencyTreesSelectObjectShowsFirstAndReadsUnderI
       look.start();
       return true;
     };
-    ASSERT_TRUE(window->aSelObj()->isEnabled());
+    // Its commands follow the end of the load as the window next updates them.
+    ASSERT_TRUE(tessaly::test::WaitUntil([window] {
+      Process();
+      return window->aSelObj()->isEnabled();
+    }));
     window->aSelObj()->trigger();
     Process();
     Dialogs.Special = nullptr;
@@ -366,4 +370,66 @@ TEST_F(SelectObjectsTest, TheServersAccountsAreChosenLikeObjects) {
   frame.GetObjects(TMySelectObjectsFrame::UsersKind, &chosen, false);
   EXPECT_EQ(Join(chosen), full.toStdString());
   host->Disconnect();
+}
+
+// Dependency Tree asked for with a node that is no object of the graph in
+// focus (the database, a folder): the window opens without an object and
+// says nothing of one; its Select Object offers the tables, and the object
+// chosen becomes the root.
+TEST_F(SelectObjectsTest, TheDependencyTreeOfANodeThatIsNoObjectOpensWithoutOne) {
+  RegisterDepTreeWindow();
+  TMyDatabase *db = Connected(QStringLiteral("sel"), Scratch->Name());
+  const std::pair<const char *, int> nodes[] = {
+      {"sel", 1}, {"sel", 330}, {"sel", 1000}, {"Views", 37}};
+  for (const auto &[caption, image] : nodes) {
+    SCOPED_TRACE(image);
+    Dialogs.Shown.clear();
+    ShowDependencyTree(db, QString::fromLatin1(caption), image);
+    TfmMyDepTree *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *tree = qobject_cast<TfmMyDepTree *>(w))
+        window = tree;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(tessaly::test::WaitUntil([window] { return window->ThreadTerminated(); }));
+    Process();
+    EXPECT_EQ(window->ObjectName(), "Dependency Tree");
+    EXPECT_FALSE(window->frmWaiting()->Message().contains("There are no dependencies"))
+        << window->frmWaiting()->Message().toStdString();
+
+    int kindShown = -1;
+    Dialogs.Special = [&kindShown](QDialog *dialog) {
+      auto *select = qobject_cast<TfmBaseSelDBObject *>(dialog);
+      if (!select)
+        return false;
+      QMetaObject::invokeMethod(
+          select,
+          [select, &kindShown] {
+            kindShown = select->GetCurrentKindImage();
+            tessaly::test::WaitUntil([select] { return select->lvObj()->count() == 2; });
+            for (int i = 0; i < select->lvObj()->count(); ++i)
+              if (select->lvObj()->item(i)->text() == QLatin1String("b"))
+                select->lvObj()->setCurrentItem(select->lvObj()->item(i));
+            select->done(mrOk);
+          },
+          Qt::QueuedConnection);
+      return true;
+    };
+    // Its commands follow the end of the load as the window next updates them.
+    ASSERT_TRUE(tessaly::test::WaitUntil([window] {
+      Process();
+      return window->aSelObj()->isEnabled();
+    }));
+    window->aSelObj()->trigger();
+    Process();
+    Dialogs.Special = nullptr;
+    EXPECT_EQ(kindShown, 2);
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
+    EXPECT_EQ(window->ObjectName(), "b");
+    QPointer<TfmMyDepTree> gone(window);
+    window->Free();
+    ASSERT_TRUE(tessaly::test::WaitUntil([&gone] {
+      Process();
+      return gone.isNull();
+    }));
+  }
 }
