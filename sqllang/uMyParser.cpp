@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 
 namespace uMyParser {
@@ -438,6 +439,11 @@ TMyStatement *TMyStatement::ExecuteRequest() {
       bool noData = false;
       TMyStatement *next = guarded(
           [&] {
+            const QString request = FContext->SelectIntoRequest(FSql, FIntoVars);
+            if (!request.isEmpty()) {
+              noData = FContext->ExecSelectInto(request, true);
+              return;
+            }
             noData = FContext->ExecSelectInto(FContext->ReadingRequest(FSql));
             // The row went into the session variables as the server read
             // it; the routine's variables hold it in their declared types.
@@ -647,7 +653,7 @@ void TMyParserContext::ExecRequest(const QString &Sql) {
   FRequestWarnings = warnings;
 }
 
-bool TMyParserContext::ExecSelectInto(const QString &Sql) {
+bool TMyParserContext::ExecSelectInto(const QString &Sql, bool KeepsSessionState) {
   CheckSession();
   auto *connect = dynamic_cast<TDirMySqlConnect *>(FCommonQuery->Database()->Handle());
   auto *transact = dynamic_cast<TDirMySqlTransact *>(FCommonQuery->Handle());
@@ -662,7 +668,8 @@ bool TMyParserContext::ExecSelectInto(const QString &Sql) {
   const unsigned warnings = MySqlWarningCount(transact->Handle());
   // Before SHOW WARNINGS, which is a statement of its own; a SELECT without
   // tables keeps the warnings of the one before.
-  SaveSessionState();
+  if (!KeepsSessionState)
+    SaveSessionState();
   if (warnings == 0)
     return false;
   std::unique_ptr<TDirMySqlQuery> w = OpenRequest(QStringLiteral("SHOW WARNINGS"));
@@ -877,6 +884,54 @@ QString TMyParserContext::CallRequest(const QString &Sql) const {
          QStringLiteral(";\nEND");
 }
 
+QString TMyParserContext::SelectIntoRequest(const QString &Sql,
+                                            const QList<TMyVariable *> &Targets) const {
+  if (!FDialect.CompoundStatements)
+    return QString();
+  TRequestLocals l;
+  QString sql = ReadThroughLocals(Sql, l);
+  // The INTO list: user variables only by now, the routine's among them.
+  static const QRegularExpression intoList(
+      QStringLiteral(R"(\bINTO\s+((?:@(?:`(?:[^`]|``)+`|'(?:[^']|'')*'|"(?:[^"]|"")*"|[\w$.]+)))"
+                     R"((?:\s*,\s*@(?:`(?:[^`]|``)+`|'(?:[^']|'')*'|"(?:[^"]|"")*"|[\w$.]+))*))"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression item(QStringLiteral(R"(\s*,\s*)"));
+  qsizetype start = -1, length = 0;
+  QStringList items;
+  for (QRegularExpressionMatchIterator it = intoList.globalMatch(sql); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    const QStringList found = m.captured(1).split(item);
+    if (std::any_of(Targets.cbegin(), Targets.cend(), [&](const TMyVariable *v) {
+          return found.contains(QStringLiteral("@") + v->GlobalName());
+        })) {
+      start = m.capturedStart(1);
+      length = m.capturedLength(1);
+      items = found;
+      break;
+    }
+  }
+  if (start < 0)
+    return QString();
+  QStringList copies;
+  for (TMyVariable *v : Targets) {
+    const qsizetype at = items.indexOf(QStringLiteral("@") + v->GlobalName());
+    if (at < 0 || v->ConvertingName().isEmpty())
+      continue;
+    const QString local = DeclareLocal(v, l);
+    items[at] = local;
+    copies << QStringLiteral("@") + v->GlobalName() + QStringLiteral(" = ") + local;
+  }
+  if (copies.isEmpty())
+    return QString();
+  sql.replace(start, length, items.join(QStringLiteral(", ")));
+  // On an error each variable keeps what its local holds, as the routine's.
+  return QStringLiteral("BEGIN NOT ATOMIC\n") + l.Declarations.join(QString()) +
+         QStringLiteral("DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN SET ") +
+         l.Restores.join(QStringLiteral(", ")) + QStringLiteral("; RESIGNAL; END;\n") + sql +
+         QStringLiteral(";\n") + SessionStateRequest() + QStringLiteral(";\nSET ") +
+         copies.join(QStringLiteral(", ")) + QStringLiteral(";\nEND");
+}
+
 QString TMyParserContext::ResignalRequest(const QString &Sql) const {
   // The condition is raised again in a compound statement whose handler
   // for it runs the routine's RESIGNAL: the server makes of it what its
@@ -948,12 +1003,16 @@ QString TMyParserContext::SessionStateVariable(const QString &FunctionName) {
   return QString();
 }
 
+QString TMyParserContext::SessionStateRequest() {
+  // One statement, so that each function is read before it changes.
+  return QStringLiteral("SELECT FOUND_ROWS(), ROW_COUNT(), LAST_INSERT_ID() INTO @%1, @%2, @%3")
+      .arg(SessionStateVariable(QStringLiteral("FOUND_ROWS")),
+           SessionStateVariable(QStringLiteral("ROW_COUNT")),
+           SessionStateVariable(QStringLiteral("LAST_INSERT_ID")));
+}
+
 void TMyParserContext::SaveSessionState() {
-  // One request, so that each function is read before it changes.
-  ExecRequest(QStringLiteral("SELECT FOUND_ROWS(), ROW_COUNT(), LAST_INSERT_ID() INTO @%1, @%2, @%3")
-                  .arg(SessionStateVariable(QStringLiteral("FOUND_ROWS")),
-                       SessionStateVariable(QStringLiteral("ROW_COUNT")),
-                       SessionStateVariable(QStringLiteral("LAST_INSERT_ID"))));
+  ExecRequest(SessionStateRequest());
 }
 
 void TMyParserContext::CloseCursors() {

@@ -325,6 +325,14 @@ public:
   // statement that reads ENUM, SET, BIT, ZEROFILL and FLOAT variables from
   // locals of their types.
   QString ArgumentsRequest(const QString &Request) const;
+  // A SELECT ... INTO of the routine's variables (Targets, the INTO list's
+  // variables) where the dialect has compound statements: the row goes
+  // into locals of the variables' declared types in the statement itself,
+  // as in the routine (a value that does not fit fails there, at the row
+  // the server counts), then into their session variables; what the
+  // statement left for FOUND_ROWS() and its kin is kept on the way. Empty
+  // where no variable of a declared type is assigned.
+  QString SelectIntoRequest(const QString &Sql, const QList<TMyVariable *> &Targets) const;
   // A RESIGNAL of a handler that runs: the request that raises the
   // condition the innermost running handler took and passes it on with the
   // RESIGNAL as written (new texts, number or SQLSTATE), as the server's own
@@ -356,12 +364,14 @@ public:
   static QString SessionStateVariable(const QString &FunctionName);
   // Keeps what the statement just sent left; a run starts with it too.
   void SaveSessionState();
+  static QString SessionStateRequest();
 
   // Sends a statement and raises the server's error.
   void ExecRequest(const QString &Sql);
   // Sends a SELECT ... INTO; true when it found no row (the server's
-  // warning 1329, which a NOT FOUND handler takes); then SaveSessionState.
-  bool ExecSelectInto(const QString &Sql);
+  // warning 1329, which a NOT FOUND handler takes); then SaveSessionState
+  // unless the request KeepsSessionState itself.
+  bool ExecSelectInto(const QString &Sql, bool KeepsSessionState = false);
   // Sends a SELECT and answers its open result (the first row is current).
   std::unique_ptr<TDirMySqlQuery> OpenRequest(const QString &Sql);
 

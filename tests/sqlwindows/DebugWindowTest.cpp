@@ -1484,3 +1484,20 @@ TEST_F(DebugWindow, AResignalInAHandlerPassesTheConditionOnAsACallDoes) {
         "SET v = v + 1; RESIGNAL; SET v = v + 10; END; INSERT INTO nums VALUES (1000); END; "
         "SET r = v"}});
 }
+
+// A SELECT ... INTO whose value does not fit its variable fails as in the
+// routine, with the server's row number (counted over the rows the
+// statement read).
+TEST_F(DebugWindow, ASelectIntoAVariableItsValueDoesNotFitFailsAsACallDoes) {
+  ExpectEachToFailAsCalled(
+      QStringLiteral("into_row"),
+      {{"DECLARE x TINYINT", "SELECT 1000 INTO x"},
+       {"DECLARE x INT", "SELECT 'abc' INTO x"},
+       {"DECLARE x INT; DECLARE y TINYINT", "SELECT 1, 1000 INTO x, y"},
+       {"DECLARE x TINYINT", "SELECT price * 10 INTO x FROM items WHERE price > 10 AND id > 0"},
+       {"DECLARE x TINYINT", "SELECT SUM(price) * 10 INTO x FROM items"},
+       {"DECLARE x VARCHAR(2)", "SELECT name INTO x FROM items WHERE id = 1"},
+       {"DECLARE e ENUM('a', 'b')", "SELECT 'c' INTO e"},
+       {"DECLARE x TINYINT", "SELECT id INTO x FROM items WHERE id = 2; "
+                             "SELECT price * 10 FROM items WHERE id = x INTO x"}});
+}
