@@ -609,8 +609,8 @@ bool RootByName(const QString &name, HKEY &root) {
 class TRegistryTextImporter {
 public:
   TRegistryTextImporter(TRegistry &reg, bool utf16, const TRegistryKeyFilter &accept,
-                        QStringList *skipped)
-      : FReg(reg), FUtf16(utf16), FAccept(accept), FSkipped(skipped) {}
+                        QStringList *skipped, bool checkOnly)
+      : FReg(reg), FUtf16(utf16), FAccept(accept), FSkipped(skipped), FCheckOnly(checkOnly) {}
 
   void ProcessLine(const QString &rawLine) {
     const QString line = Trim(rawLine);
@@ -620,8 +620,11 @@ public:
       // A key name may end in blanks or control characters of its own.
       FSectionName = TrimLeft(line.mid(1, line.size() - 2));
       KeyLine(FSectionName);
-    }
-    else if (FKeyOpen)
+    } else if (FCheckOnly && line.startsWith(QLatin1Char('['))) {
+      // Its values would go into the key before it.
+      throw EConvertError(
+          QStringLiteral("the key line %1 has no closing bracket").arg(Shown(line)));
+    } else if (FKeyOpen)
       ValueLine(line);
   }
 
@@ -666,7 +669,7 @@ private:
         FSkipped->append(FSectionName);
       return;
     }
-    FKeyOpen = FReg.OpenKey(path, true);
+    FKeyOpen = FCheckOnly || FReg.OpenKey(path, true);
     if (!FKeyOpen)
       FReg.CloseKey();
   }
@@ -682,7 +685,11 @@ private:
     ++pos;
     if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
       const QString value = ReadRegQuoted(line, pos, closed);
-      FReg.WriteString(name, closed ? value : QString());
+      if (FCheckOnly && !closed)
+        throw EConvertError(QStringLiteral("the value %1 in [%2] has no closing quote")
+                                .arg(Shown(line), FSectionName));
+      if (!FCheckOnly)
+        FReg.WriteString(name, closed ? value : QString());
       return;
     }
     const QString rest = TrimLeft(line.mid(pos));
@@ -696,13 +703,20 @@ private:
       const uint value = Trim(data).toUInt(&ok, 16);
       if (!ok)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(data));
-      FReg.WriteInteger(name, static_cast<int>(value));
+      if (!FCheckOnly)
+        FReg.WriteInteger(name, static_cast<int>(value));
     } else if (type.compare(QStringLiteral("HEX(2)"), Qt::CaseInsensitive) == 0) {
-      FReg.WriteString(name, DecodeHex2(data, FUtf16));
+      const QString value = DecodeHex2(data, FUtf16);
+      if (!FCheckOnly)
+        FReg.WriteString(name, value);
     } else if (type.compare(QStringLiteral("HEX(1)"), Qt::CaseInsensitive) == 0) {
-      FReg.WriteString(name, DecodeHex2(data, true));
+      const QString value = DecodeHex2(data, true);
+      if (!FCheckOnly)
+        FReg.WriteString(name, value);
     } else if (type.compare(QStringLiteral("HEX"), Qt::CaseInsensitive) == 0) {
-      FReg.WriteBinaryData(name, HexBytes(data));
+      const QByteArray bytes = HexBytes(data);
+      if (!FCheckOnly)
+        FReg.WriteBinaryData(name, bytes);
     } else if (type.compare(QStringLiteral("HEX(7)"), Qt::CaseInsensitive) == 0) {
       // UTF-16 strings, each ended by a zero character, and one more zero.
       const QByteArray bytes = HexBytes(data);
@@ -713,7 +727,8 @@ private:
       QStringList lines = text.split(QChar(0));
       for (int end = 0; end < 2 && !lines.isEmpty() && lines.last().isEmpty(); ++end)
         lines.removeLast();
-      FReg.WriteMultiString(name, lines);
+      if (!FCheckOnly)
+        FReg.WriteMultiString(name, lines);
     }
   }
 
@@ -732,17 +747,29 @@ private:
     return bytes;
   }
 
+  // A line as an error message names it: its start, quoted.
+  static QString Shown(const QString &line) {
+    return QLatin1Char('\'') + (line.size() > 60 ? line.left(57) + QStringLiteral("...") : line) +
+           QLatin1Char('\'');
+  }
+
   TRegistry &FReg;
   bool FUtf16;
   bool FKeyOpen = false;
   TRegistryKeyFilter FAccept;
   QStringList *FSkipped = nullptr;
+  bool FCheckOnly = false;
   QString FSectionName;
 };
 } // namespace
 
-void ImportRegistryText(TStream &stream, TRegistry *registry, const TRegistryKeyFilter &accept,
-                        QStringList *skipped) {
+namespace {
+// With checkOnly nothing is written: the text is read as the import reads it,
+// and what the import would take silently or in part (a key line without its
+// bracket, a value without its closing quote, a UTF-16 text cut inside a
+// character) raises besides the import's own errors.
+void ReadRegistryText(TStream &stream, TRegistry *registry, const TRegistryKeyFilter &accept,
+                      QStringList *skipped, bool checkOnly) {
   stream.Seek(0, soBeginning);
   QByteArray bytes;
   char buffer[16384];
@@ -753,6 +780,8 @@ void ImportRegistryText(TStream &stream, TRegistry *registry, const TRegistryKey
     bytes.append(buffer, n);
   }
   const bool utf16 = bytes.startsWith("\xFF\xFE");
+  if (checkOnly && utf16 && bytes.size() % 2 != 0)
+    throw EConvertError(QStringLiteral("the text ends inside a character: the file is cut off"));
   QString text;
   if (utf16) {
     for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
@@ -769,7 +798,7 @@ void ImportRegistryText(TStream &stream, TRegistry *registry, const TRegistryKey
   }
   registry->SetRootKey(HKEY_CURRENT_USER);
   registry->CloseKey();
-  TRegistryTextImporter importer(*registry, utf16, accept, skipped);
+  TRegistryTextImporter importer(*registry, utf16, accept, skipped, checkOnly);
 
   QString collected;
   qsizetype start = 0;
@@ -796,6 +825,12 @@ void ImportRegistryText(TStream &stream, TRegistry *registry, const TRegistryKey
     takeLine(text.mid(start));
   registry->CloseKey();
 }
+} // namespace
+
+void ImportRegistryText(TStream &stream, TRegistry *registry, const TRegistryKeyFilter &accept,
+                        QStringList *skipped) {
+  ReadRegistryText(stream, registry, accept, skipped, false);
+}
 
 QStringList ImportKeysToRegistry(const QString &fileName, const QString &programKey,
                                  TRegistry *registry) {
@@ -805,18 +840,24 @@ QStringList ImportKeysToRegistry(const QString &fileName, const QString &program
     own.remove(0, 1);
   while (own.endsWith(QLatin1Char('\\')))
     own.chop(1);
+  const TRegistryKeyFilter accept = [&own](HKEY root, const QString &path) {
+    if (root != HKEY_CURRENT_USER || own.isEmpty())
+      return false;
+    // Empty parts ("a\\b") name no key of the tree.
+    if (path.contains(QStringLiteral("\\\\")))
+      return false;
+    return path.compare(own, Qt::CaseInsensitive) == 0 ||
+           path.startsWith(own + QLatin1Char('\\'), Qt::CaseInsensitive);
+  };
+  // The whole file is read once without writing, so that a damaged one
+  // changes none of the settings in force.
+  std::unique_ptr<TRegistry> ownRegistry;
+  if (!registry) {
+    ownRegistry = std::make_unique<TRegistry>();
+    registry = ownRegistry.get();
+  }
+  ReadRegistryText(stream, registry, accept, nullptr, true);
   QStringList skipped;
-  ImportRegistryText(
-      stream, registry,
-      [&own](HKEY root, const QString &path) {
-        if (root != HKEY_CURRENT_USER || own.isEmpty())
-          return false;
-        // Empty parts ("a\\b") name no key of the tree.
-        if (path.contains(QStringLiteral("\\\\")))
-          return false;
-        return path.compare(own, Qt::CaseInsensitive) == 0 ||
-               path.startsWith(own + QLatin1Char('\\'), Qt::CaseInsensitive);
-      },
-      &skipped);
+  ReadRegistryText(stream, registry, accept, &skipped, false);
   return skipped;
 }

@@ -172,6 +172,9 @@ void ImportRegistryText(TStream &stream, TRegistry *registry = nullptr,
                         const TRegistryKeyFilter &accept = {}, QStringList *skipped = nullptr);
 // Reads a registry text file into the user's own key tree: only sections of
 // HKEY_CURRENT_USER at or below programKey are written; the names of the
-// sections left out are returned. A file that cannot be opened raises.
+// sections left out are returned. A file that cannot be opened raises; so
+// does a damaged one (bad number or hexadecimal data, a key line without its
+// bracket, a value without its closing quote, a UTF-16 text cut inside a
+// character), before anything is written.
 QStringList ImportKeysToRegistry(const QString &fileName, const QString &programKey,
                                  TRegistry *registry = nullptr);

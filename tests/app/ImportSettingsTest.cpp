@@ -135,3 +135,74 @@ TEST(ImportSettingsTool, ASavedSettingsFileReadsBackIntoAnotherStore) {
   }
   qputenv("TESSALY_REGISTRY", oldRegistry);
 }
+
+// A damaged settings file is refused whole: the reason is given and the
+// settings in force stay as they were, also those of its good lines before
+// the damage.
+TEST(ImportSettingsTool, ADamagedFileChangesNoSettingAndSaysWhy) {
+  QTemporaryDir dir;
+  const QByteArray oldRegistry = qgetenv("TESSALY_REGISTRY");
+  const QString store = dir.filePath(QStringLiteral("store.sqlite"));
+  ToolRun registered = RunTool(QStringLiteral(TESSALY_REGISTER_TOOL),
+                               {"sandbox", "shop", "127.0.0.1", "3306", "root"}, store, "secret\n");
+  ASSERT_EQ(registered.Exit, 0) << registered.Errors.toStdString();
+  const QMap<QString, QByteArray> stored = Registration(store);
+  ASSERT_TRUE(stored.contains(QStringLiteral("Alias")));
+
+  const QString head = QStringLiteral(
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Repository\\Databases\\Item0]\r\n"
+      "\"Alias\"=\"changed\"\r\n");
+  auto utf16 = [](const QString &text) {
+    return QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  };
+  struct Case {
+    const char *Name;
+    QByteArray Bytes;
+    const char *Says;
+  };
+  const Case cases[] = {
+      {"bad number", utf16(head + QStringLiteral("\"Port\"=dword:zz\r\n")),
+       "'zz' is not a valid integer value"},
+      {"bad hexadecimal data", utf16(head + QStringLiteral("\"X\"=hex:0g,12\r\n")),
+       "is not valid hexadecimal data"},
+      {"a key line without its bracket",
+       utf16(head + QStringLiteral("\r\n[HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\"
+                                   "Repository\\Databases\\Item1\r\n\"Alias\"=\"other\"\r\n")),
+       "has no closing bracket"},
+      {"a value cut off", utf16(head + QStringLiteral("\"Name\"=\"sho")),
+       "\"Name\"=\"sho' in [HKEY_CURRENT_USER\\Software\\Vantix\\Tessaly\\Repository\\Databases"
+       "\\Item0] has no closing quote"},
+      {"a file cut inside a character", utf16(head).chopped(1), "the file is cut off"},
+  };
+  const QString tool = QStringLiteral(TESSALY_IMPORT_SETTINGS_TOOL);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = dir.filePath(QStringLiteral("damaged.reg"));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.Bytes);
+    }
+    ToolRun run = RunTool(tool, {file}, store);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(run.Errors.contains(QStringLiteral("cannot import ") + file + QStringLiteral(": ")))
+        << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.contains(QLatin1String(c.Says))) << run.Errors.toStdString();
+    EXPECT_EQ(Registration(store), stored);
+    EXPECT_FALSE(
+        KeyIn(store, QStringLiteral("\\Software\\Vantix\\Tessaly\\Repository\\Databases\\Item1")));
+  }
+
+  // The same lines without the damage are taken.
+  {
+    QFile f(dir.filePath(QStringLiteral("good.reg")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(utf16(head));
+  }
+  ToolRun good = RunTool(tool, {dir.filePath(QStringLiteral("good.reg"))}, store);
+  EXPECT_EQ(good.Exit, 0) << good.Errors.toStdString();
+  EXPECT_EQ(Registration(store).value(QStringLiteral("Alias")).mid(2).toStdString(), "changed");
+  qputenv("TESSALY_REGISTRY", oldRegistry);
+}
