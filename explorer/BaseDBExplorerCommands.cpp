@@ -7,6 +7,7 @@
 #include "appcore/BaseAppSettings.h"
 #include "appcore/EnvironmentOptions.h"
 #include "appcore/ObjectTypeImages.h"
+#include "platform/rtl/Classes.h"
 #include "frames/CommonFunx.h"
 #include "platform/ui/Splitter.h"
 #include "explorer/ExplorerDatabase.h"
@@ -162,11 +163,24 @@ int TfmBaseDBExplorer::GetSqlSetForScriptTo(TExplorerObject *object) {
   }
 }
 
+// The object's definition as the server kind reads it (an object not read
+// yet is read first), a line break after each line.
 void TfmBaseDBExplorer::GetCreateScriptTo(TExplorerObject *object, QString &text) {
   text.clear();
-  if (TMetaNamedItem *item = object ? object->GetObject() : nullptr)
-    if (auto *meta = qobject_cast<TMetaObject *>(item))
-      meta->GetCreateSQL(text);
+  if (!object)
+    return;
+  if (object->ObjType() == eoDatabase) {
+    if (TMetaObject *db = object->Database())
+      db->GetCreateSQL(text);
+    return;
+  }
+  TBaseServer *server = GetServerKind();
+  if (!server)
+    return;
+  TStringList lines;
+  lines.SetLineBreak(QStringLiteral("\n"));
+  server->RefreshDDL(&lines, object, true);
+  text = lines.Text();
 }
 
 // The database for a database node, else the node's object.

@@ -166,3 +166,70 @@ TEST_F(ExplorerScriptToTest, HintsMultiEditAndHostObjects) {
 }
 
 } // namespace
+
+// "Create" under "Script to Clipboard" gives a text that, replayed with the
+// client after the object was dropped, makes the object again as it was, for
+// every kind and for names that need quoting.
+TEST_F(ExplorerScriptToTest, TheCreateScriptOfEachKindRecreatesItsObject) {
+  const QString longName = QString(64, QLatin1Char('x'));
+  const QString error = Schema->Main.Exec(
+      QStringLiteral(
+          "CREATE TABLE `a``b` (id INT PRIMARY KEY, `c``d` INT, KEY `i``x` (`c``d`));"
+          "CREATE TABLE `select` (`from` INT);"
+          "CREATE TABLE `%1` (`Maß` INT);"
+          "CREATE VIEW `vö'.` AS SELECT 1 AS `x``y`;"
+          "CREATE PROCEDURE `p``q`() SELECT 'a`b';"
+          "CREATE FUNCTION `f'ö.`(`x``y` INT) RETURNS INT DETERMINISTIC RETURN `x``y` * 2;"
+          "CREATE TRIGGER `t``r` BEFORE INSERT ON `a``b` FOR EACH ROW SET NEW.`c``d` = 1;"
+          "CREATE EVENT `e``v` ON SCHEDULE EVERY 1 DAY DO DELETE FROM `a``b` WHERE id < 0;")
+          .arg(longName));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  ShowAndConnect(Shop());
+  struct TCase {
+    int ObjectType;
+    QString Node;
+    QString Drop;
+    QString Truth; // what the server says of the object
+  };
+  const QString db = Schema->Main.Name();
+  const QString routine =
+      QStringLiteral("SELECT routine_type, routine_definition, dtd_identifier, is_deterministic "
+                     "FROM information_schema.routines WHERE routine_schema = '%1' AND "
+                     "routine_name = '%2'");
+  const TCase cases[] = {
+      {1, "select", "DROP TABLE `select`", "SHOW CREATE TABLE `select`"},
+      {1, longName, "DROP TABLE `" + longName + "`", "SHOW CREATE TABLE `" + longName + "`"},
+      {30, "vö'.", "DROP VIEW `vö'.`", "SHOW CREATE VIEW `vö'.`"},
+      {8, "p`q", "DROP PROCEDURE `p``q`", routine.arg(db, "p`q")},
+      {9, "f'ö.", "DROP FUNCTION `f'ö.`", routine.arg(db, "f''ö.")},
+      {39, "t`r on a`b", "DROP TRIGGER `t``r`",
+       "SELECT event_manipulation, event_object_table, action_statement, action_timing FROM "
+       "information_schema.triggers WHERE trigger_schema = '" +
+           db + "' AND trigger_name = 't`r'"},
+      {85, "e`v", "DROP EVENT `e``v`",
+       "SELECT event_definition, interval_value, interval_field, starts, status FROM "
+       "information_schema.events WHERE event_schema = '" +
+           db + "' AND event_name = 'e`v'"},
+      {1, "a`b", "DROP TABLE `a``b`", "SHOW CREATE TABLE `a``b`"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Node.toStdString());
+    Folder(Shop(), c.ObjectType)->SetExpanded(true);
+    Process();
+    TTreeListNode *node = Object(Shop(), c.ObjectType, c.Node);
+    ASSERT_NE(node, nullptr);
+    Tree()->SetFocusedNode(node);
+    Explorer()->ScriptPopup();
+    ASSERT_TRUE(Button(QStringLiteral("bbCreateSQLToClipboard"))->Visible());
+    QGuiApplication::clipboard()->clear();
+    Button(QStringLiteral("bbCreateSQLToClipboard"))->Click();
+    const QString script = QGuiApplication::clipboard()->text();
+    const QStringList before = ClientQuery(Server, c.Truth, db);
+    ASSERT_EQ(before.size(), 1) << before.join('\n').toStdString();
+    ASSERT_TRUE(ClientQuery(Server, c.Drop, db).isEmpty());
+    // replayed as the tree's connection would (the client's own default is utf8mb3)
+    EXPECT_EQ(ClientQuery(Server, "SET NAMES utf8mb4;\n" + script, db), QStringList())
+        << script.toStdString();
+    EXPECT_EQ(ClientQuery(Server, c.Truth, db), before) << script.toStdString();
+  }
+}
