@@ -465,6 +465,9 @@ QVariant TInfeed3::KeyValue(TInfeedDataSet *DataSet, int Field, const QString &T
   const TInfeedFieldCategory kind = FieldTypeCategory(type);
   if (kind == fcString || kind == fcBytes || kind == fcUnknown || StrIsNull(Text))
     return Text;
+  // A date-time value would cut the microseconds of a DATETIME(6) key.
+  if (kind == fcDateTime && HasFinerThanMilliseconds(Text))
+    return Text.trimmed();
   try {
     QVariant v;
     TextToVariant(Text, type, v);

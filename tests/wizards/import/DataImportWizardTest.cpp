@@ -3228,3 +3228,41 @@ TEST_F(ImportWizardEnv, FractionsOfASecondArriveWholeInEveryModeType) {
     delete w;
   }
 }
+
+// A DATETIME(6) key finds its row by every fraction digit: two rows a
+// microsecond apart are each updated from their own line.
+TEST_F(ImportWizardEnv, AKeyWithMicrosecondsFindsItsRowInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE stamped (dt DATETIME(6) PRIMARY KEY, "
+                                         "v VARCHAR(20))")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("stamped.csv"));
+  WriteFile(file, "2024-02-29 13:45:06.123457;new2\n2024-02-29 13:45:06.123456;new1\n");
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM stamped")), QString());
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO stamped VALUES "
+                                           "('2024-02-29 13:45:06.123456', 'old1'), "
+                                           "('2024-02-29 13:45:06.123457', 'old2')")),
+              QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("stamped")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itCSV)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    TImportEngine *e = w->ImportEngine();
+    e->Options().ImportMode = TInfeedMode::Update;
+    e->Options().SetKeyColumns(QStringList{QStringLiteral("dt")});
+    e->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itCSV);
+    ASSERT_TRUE(page);
+    page->AutoFill();
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT dt, v FROM stamped ORDER BY dt")),
+        QStringList({"2024-02-29 13:45:06.123456\tnew1", "2024-02-29 13:45:06.123457\tnew2"}));
+    EXPECT_EQ(w->ProgressFrame()->Progress().UpdatedValue(), 2);
+    w->WaitThread();
+    delete w;
+  }
+}
