@@ -926,8 +926,24 @@ bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
 TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMode, bool DoCheck) {
   // Asked for every row a walk reads: the cached records' way takes no
   // part of the other's work.
-  if (!HasExtraOption(moDontCacheRecords)) [[likely]]
+  if (!HasExtraOption(moDontCacheRecords)) [[likely]] {
+    // A step onto the row after the last one fetched (with no progress to
+    // tell, no rows waiting at opening) fetches it here as the general way
+    // would, without its calls; a row the buffer's filter or the dataset's
+    // passes over is left to it.
+    TSqlBuffer *buffer = SqlBuffer();
+    const int pos = CurRec() + 1;
+    const TDirMySqlQuery *q = MySqlQuery();
+    if (GetMode == gmNext && pos == buffer->Count() && !OnProgress && q && !q->RowsDeferred()) {
+      FetchNextRecord();
+      if (buffer->Count() == pos + 1 && IsRecordVisible(pos)) {
+        SetCurRec(pos);
+        PointBufferAt(buffer->GetItem(pos), Buffer);
+        return grOK;
+      }
+    }
     return TZDataset::GetRecord(Buffer, GetMode, DoCheck);
+  }
   return GetUncachedRecord(Buffer, GetMode);
 }
 
