@@ -43,17 +43,26 @@ namespace {
 const QString OtherDatabaseMark = QStringLiteral(" (Database: ");
 
 // The title of an entry of the model's list ("name", "table.part",
-// "db..name").
-QString EntryTitle(const QString &entry) {
+// "db..name"). A dot is part of a whole object's name; a part of a table (a
+// trigger, a foreign key) reads "name on table", as the explorer names it,
+// so that the explorer's object finds its box. Names may hold dots
+// themselves: the table is the longest-known one the entry starts with.
+QString EntryTitle(const QString &entry, TMyDepObjType kind, const QStringList &tables) {
   QString database, name = entry;
   if (const int cut = int(entry.indexOf(QLatin1String(".."))); cut >= 0) {
     database = entry.left(cut);
     name = entry.mid(cut + 2);
   }
-  // A part of a table (a trigger, a foreign key) reads "name on table", as
-  // the explorer names it, so that the explorer's object finds its box.
-  if (const int dot = int(name.indexOf(QLatin1Char('.'))); dot >= 0)
-    name = name.mid(dot + 1) + QStringLiteral(" on ") + name.left(dot);
+  const bool part = kind == mdotTrigger || kind == mdotForeignKey || kind == mdotField ||
+                    kind == mdotIndex || kind == mdotPartition;
+  if (part) {
+    int dot = int(name.indexOf(QLatin1Char('.')));
+    for (int at = dot; at >= 0; at = int(name.indexOf(QLatin1Char('.'), at + 1)))
+      if (tables.contains(name.left(at)))
+        dot = at;
+    if (dot >= 0)
+      name = name.mid(dot + 1) + QStringLiteral(" on ") + name.left(dot);
+  }
   return database.isEmpty() ? name : name + OtherDatabaseMark + database + QLatin1Char(')');
 }
 
@@ -70,6 +79,9 @@ void TMyDepTreeThread::Analyse(QList<TDepTreeEntry> &objects, QList<TDepTreeEntr
     return;
   TStringList from, to;
   db->GetAllDependencies(&from, &to, showSubObjects);
+  QStringList tables;
+  for (int i = 0; i < db->Tables()->Count(); ++i)
+    tables << db->Tables()->GetItems(i)->Name();
   for (int i = 0; i < from.Count() && i < to.Count() && !Terminated(); ++i) {
     const bool otherDatabase =
         to[i].contains(QLatin1String("..")) || from[i].contains(QLatin1String(".."));
@@ -77,8 +89,8 @@ void TMyDepTreeThread::Analyse(QList<TDepTreeEntry> &objects, QList<TDepTreeEntr
       continue;
     const TMyDepObjType fromKind = MyDepKindOfTag(from.Objects(i));
     const TMyDepObjType toKind = MyDepKindOfTag(to.Objects(i));
-    objects.append({EntryTitle(from[i]), MyDepKindImage(fromKind)});
-    dependsOn.append({EntryTitle(to[i]), MyDepKindImage(toKind)});
+    objects.append({EntryTitle(from[i], fromKind, tables), MyDepKindImage(fromKind)});
+    dependsOn.append({EntryTitle(to[i], toKind, tables), MyDepKindImage(toKind)});
   }
 }
 

@@ -279,3 +279,20 @@ TEST_F(DepTreeWindowTest, AForeignKeyFromTheExplorerIsTheRootUnderItsDisplayName
   Process();
   SetClassFactory(nullptr);
 }
+
+// A dot in an object's name is part of the name: the box of table `t.1`
+// reads "t.1" and holds the view over it.
+TEST_F(DepTreeWindowTest, ADotInAnObjectsNameIsPartOfTheName) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `t.1` (a INT); CREATE VIEW `v.1` AS SELECT a FROM `t.1`; "
+                          "CREATE TRIGGER `tr.1` BEFORE INSERT ON `t.1` FOR EACH ROW SET @x = 1"),
+            "");
+  Settings().Tools()->SetShowSubObjectsInDepTree(true);
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Window->dtvDep()->FindItem("1 on t", 2), nullptr);
+  ASSERT_TRUE(Window->SetObject("t.1", 2));
+  QStringList right;
+  for (const TDepItem *item : Window->dtvDep()->Root()->DepsTo())
+    right << item->Title();
+  right.sort();
+  EXPECT_EQ(right.join(',').toStdString(), "tr.1 on t.1,v.1");
+}
