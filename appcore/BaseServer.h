@@ -881,6 +881,10 @@ struct TDatabasePickerItem {
 // SortByAliases new entries go before the first that sorts after them.
 void FillDatabaseComboItems(QList<TDatabasePickerItem> &Items, const QString &HostCaption,
                             bool OnlyConnected, bool ClearFirst, int Mode, bool AliasOnly);
+// The registered database an entry of a picker holds, or nullptr when it
+// has been unregistered since the picker was filled: the entry is compared
+// with the registrations, never dereferenced.
+TManagerDatabase *FindRegisteredDatabase(const QObject *database);
 // The entries of an advanced combo: every registration, sorted by text.
 void FillDatabaseAdvancedCombo(QList<TDatabasePickerItem> &Items, const QString &HostCaption,
                                bool OnlyConnected, int Mode, bool AliasOnly);

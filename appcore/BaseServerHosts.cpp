@@ -238,6 +238,15 @@ void FillDatabaseComboItems(QList<TDatabasePickerItem> &Items, const QString &Ho
   }
 }
 
+TManagerDatabase *FindRegisteredDatabase(const QObject *database) {
+  if (!database)
+    return nullptr;
+  for (TManagerDatabase *db : RegisteredDatabases())
+    if (db == database)
+      return db;
+  return nullptr;
+}
+
 void FillDatabaseAdvancedCombo(QList<TDatabasePickerItem> &Items, const QString &HostCaption,
                                bool OnlyConnected, int Mode, bool AliasOnly) {
   Items.clear();

@@ -37,8 +37,9 @@ QString Msg(const char *ident, const char *text) {
   return GetMessageString(QLatin1String(ident), QString::fromUtf8(text));
 }
 
+// A registration unregistered while the wizard is open is no choice.
 TManagerDatabase *ChosenIn(QComboBox *box) {
-  return qobject_cast<TManagerDatabase *>(box->currentData().value<QObject *>());
+  return FindRegisteredDatabase(box->currentData().value<QObject *>());
 }
 
 } // namespace
