@@ -1,6 +1,8 @@
 #include "wizards/export/CustomExportF.h"
 
+#include "appcore/BaseAppSettings.h"
 #include "appcore/BaseServer.h"
+#include "appcore/GridOptions.h"
 #include "exportlib/core/Outfeed4.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
@@ -108,6 +110,17 @@ void SetFormatValue(TExportFormats *f, int i, const QString &v) {
     f->SetNullString(v);
     break;
   }
+}
+
+// The formats of the Data Export page of the environment options, whose
+// properties are named as the engine's.
+constexpr const char *kFormatProperties[9] = {"IntegerFormat", "FloatFormat",    "DateFormat",
+                                              "TimeFormat",    "DateTimeFormat", "CurrencyFormat",
+                                              "BooleanTrue",   "BooleanFalse",   "NullString"};
+
+TBaseDataExportOptions *ExportSettings() {
+  TBaseAppSettings *settings = GetAppSettings();
+  return settings ? settings->DataExport() : nullptr;
 }
 
 } // namespace
@@ -349,6 +362,17 @@ void TfmCustomExport::FillControlsFromEngine(bool FromEngine) {
   FseSkipCount->setValue(o->SkipRecCount());
   FseExportCount->setValue(o->ExportRecCount());
   (o->ExportMode() == exmNumber ? FraExportOnly : FraExportAll)->setChecked(true);
+  // A new export starts from the formats the user set on the Data Export
+  // page; one left at its default there keeps the engine's own (numbers then
+  // go exactly).
+  if (TBaseDataExportOptions *settings = ExportSettings(); settings && !FromEngine) {
+    const TBaseDataExportOptions defaults;
+    for (int i = 0; i < 9; ++i) {
+      const QString set = settings->property(kFormatProperties[i]).toString();
+      if (set != defaults.property(kFormatProperties[i]).toString())
+        SetFormatValue(FExportEngine->Formats(), i, set);
+    }
+  }
   for (int i = 0; i < 9; ++i)
     FFormatEdits[i]->setText(FormatValue(FExportEngine->Formats(), i));
   FmmHeader->setPlainText(FExportEngine->Header().join(QLatin1Char('\n')));
@@ -358,7 +382,6 @@ void TfmCustomExport::FillControlsFromEngine(bool FromEngine) {
       page->FillFromEngine();
   FIsPropertiesChangeLocked = false;
   raExportAllClick();
-  (void)FromEngine;
 }
 
 void TfmCustomExport::raExportAllClick() {
@@ -370,8 +393,12 @@ void TfmCustomExport::raExportAllClick() {
 }
 
 void TfmCustomExport::FormatEdited(int index) {
-  if (!FIsPropertiesChangeLocked)
-    SetFormatValue(FExportEngine->Formats(), index, FFormatEdits[index]->text());
+  if (FIsPropertiesChangeLocked)
+    return;
+  SetFormatValue(FExportEngine->Formats(), index, FFormatEdits[index]->text());
+  // The next export's default, when the options say so.
+  if (TBaseDataExportOptions *settings = ExportSettings(); settings && settings->AutoSaveFormat())
+    settings->setProperty(kFormatProperties[index], FFormatEdits[index]->text());
 }
 
 void TfmCustomExport::SeparatorEdited(int index) {

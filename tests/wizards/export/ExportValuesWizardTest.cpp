@@ -13,6 +13,7 @@
 #include "exportlib/formats/Outfeed4PDF.h"
 #include "foundation/forms/krDialogs.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "options/MyOptionsF.h"
 #include "shell/AppShellSettings.h"
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/exportlib/LibreOfficeReader.h"
@@ -39,12 +40,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -755,4 +758,87 @@ TEST_F(ExportValuesEnv, AnOdsSheetLongerThanTheProgramsShowIsWholeAndTheLogSaysS
   ASSERT_EQ(grid.size(), 1048576u);
   EXPECT_EQ(S(grid[1].value(0)), "1");
   EXPECT_EQ(S(grid[1048575].value(0)), "1048575");
+}
+
+// The formats set on the Data Export page of the environment options are the
+// ones a new export starts from and writes; a format edited in the wizard
+// becomes the next export's while "Auto save format strings" is ticked.
+TEST_F(ExportValuesEnv, TheOptionsDataExportFormatsAreTheNextExportsDefaults) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE d (n INT, at DATETIME, f BOOL)")),
+            QString());
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("INSERT INTO d VALUES (1234567, '2027-01-02 20:29:08', 1)")),
+      QString());
+  auto setOptions = [](const std::function<void(QWidget * page)> &change) {
+    TfmMyOptions options;
+    options.AfterConstruction();
+    options.LoadOptions();
+    QWidget *page = options.findChild<QWidget *>(QStringLiteral("tsDataExport"));
+    ASSERT_NE(page, nullptr);
+    change(page);
+    options.findChild<QPushButton *>(QStringLiteral("buApply"))->click();
+  };
+  auto edit = [](QWidget *root, const char *name) {
+    auto *e = root->findChild<QLineEdit *>(QString::fromLatin1(name));
+    EXPECT_NE(e, nullptr) << name;
+    return e;
+  };
+  setOptions([&](QWidget *page) {
+    edit(page, "edDateTimeFormat")->setText(QStringLiteral("yyyy.MM.dd HH-mm"));
+    edit(page, "edIntegerFormat")->setText(QStringLiteral("#,##0"));
+    edit(page, "edBooleanTrue")->setText(QStringLiteral("yes"));
+  });
+  ASSERT_EQ(S(Settings->DataExport()->DateTimeFormat()), "yyyy.MM.dd HH-mm");
+
+  {
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("d"), aeCSV);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(S(edit(w, "edDateTimeFormat")->text()), "yyyy.MM.dd HH-mm");
+    EXPECT_EQ(S(edit(w, "edIntegerFormat")->text()), "#,##0");
+    EXPECT_EQ(S(edit(w, "edBooleanTrue")->text()), "yes");
+    // A format left at its default keeps the exact values.
+    EXPECT_TRUE(edit(w, "edFloatFormat")->text().isEmpty());
+    w->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
+    w->ExportEngine()->Formats()->SetThousandSeparator(QLatin1Char(','));
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString error;
+    const std::vector<QStringList> csv = PythonCsv(file, u';', error);
+    ASSERT_EQ(csv.size(), 2u) << S(error);
+    EXPECT_EQ(S(csv[1][0]), "1,234,567");
+    EXPECT_EQ(S(csv[1][1]), "2027.01.02 20-29");
+
+    // Edited in the wizard: kept for the next export.
+    QLineEdit *dateTime = edit(w, "edDateTimeFormat");
+    dateTime->setText(QStringLiteral("dd/MM/yyyy"));
+    dateTime->textEdited(dateTime->text());
+    EXPECT_EQ(S(Settings->DataExport()->DateTimeFormat()), "dd/MM/yyyy");
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+  {
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("d"), aeCSV);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(S(edit(w, "edDateTimeFormat")->text()), "dd/MM/yyyy");
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+
+  // Without auto save an edit changes only its own export.
+  setOptions([](QWidget *page) {
+    page->findChild<QCheckBox *>(QStringLiteral("chDEAutoSaveFormat"))->setChecked(false);
+  });
+  ASSERT_FALSE(Settings->DataExport()->AutoSaveFormat());
+  {
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("d"), aeCSV);
+    ASSERT_TRUE(w);
+    QLineEdit *dateTime = edit(w, "edDateTimeFormat");
+    dateTime->setText(QStringLiteral("yyyy"));
+    dateTime->textEdited(dateTime->text());
+    EXPECT_EQ(S(w->ExportEngine()->Formats()->DateTimeFormat()), "yyyy");
+    EXPECT_EQ(S(Settings->DataExport()->DateTimeFormat()), "dd/MM/yyyy");
+    w->Free();
+    QCoreApplication::processEvents();
+  }
 }
