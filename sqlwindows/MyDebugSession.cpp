@@ -819,15 +819,16 @@ QString TMyDebugSession::EvaluateWatch(const QString &Expression, const QList<My
     // The watch reads the variables as the routine's own expression would,
     // and shows its value as the server writes it, as the routine's SELECT
     // shows it (a FLOAT's own digits, 0.0000000001, dates as 2024-01-02).
-    std::unique_ptr<TDirMySqlQuery> q = ctx->OpenRequest(
-        ctx->ReadingRequest(QStringLiteral("select ") + PrepareWatch(Expression, Vars)));
+    const QString select = QStringLiteral("select ") + PrepareWatch(Expression, Vars);
+    std::unique_ptr<TDirMySqlQuery> q = ctx->OpenRequest(ctx->ReadingRequest(select));
     if (q->FieldCount() < 1 || q->Eof())
       return QString();
     if (q->FieldIsNull(0))
       return QStringLiteral("Null");
     constexpr int MySqlTypeBit = 16;
-    // A BIT value is shown as its number, as the result grid shows it.
-    if (q->FieldType(0) == MySqlTypeBit && !MySqlBitsComeAsText(q->FieldFlags(0), q->Sql())) {
+    // A BIT value is shown as its number, as the result grid shows it (the
+    // rows are the SELECT's, also where a compound statement sends them).
+    if (q->FieldType(0) == MySqlTypeBit && !MySqlBitsComeAsText(q->FieldFlags(0), select)) {
       quint64 bits = 0;
       for (const char c : q->FieldBytes(0))
         bits = (bits << 8) | quint8(c);

@@ -1106,6 +1106,7 @@ TEST_F(DebugWindow, AWatchOverASetOperationOfBitValuesShowsItsNumber) {
                             "(SELECT b FROM bits) INTERSECT SELECT b FROM bits",
                             "(SELECT d FROM bits) EXCEPT SELECT c FROM bits",
                             "v UNION SELECT v",
+                            "(SELECT c FROM bits) UNION ALL SELECT v",
                             "(SELECT c FROM bits UNION SELECT c FROM bits)"};
   // the number of the first row, as the grid shows it
   QStringList called;
