@@ -764,6 +764,11 @@ public:
   virtual QString GetFieldDisplayText(TField *Field);
   void aCopyExecute();
   void aPasteExecute();
+  // The Form View's Copy Cell and Paste Cell: the field of the editor the
+  // menu was opened on (or of the focused editor) in the shown record.
+  void aCopyFormViewExecute();
+  void aPasteFormViewExecute();
+  TField *FormEditorField() const;
   void aCopyAllExecute();
   void aCopySelectedExecute();
   void aPasteRecsExecute();
@@ -1058,6 +1063,8 @@ private:
   // The data set the form shows; its fields are looked up by name, as a
   // new open of it makes them anew.
   QPointer<TDataSet> FFormDataSet;
+  // The editor whose popup menu is open.
+  QPointer<QWidget> FFormMenuEditor;
   bool FNullBoxesLocked = false;
   QMenu *FDataMenu = nullptr;
   TDataGridNavigator *FNavigator = nullptr;

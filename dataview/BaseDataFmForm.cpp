@@ -18,6 +18,8 @@
 #include "platform/ui/PageControl.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +124,47 @@ void TBaseDataFrame::CancelFormEdit() {
   for (TcxDBSqlTimeIntervalEdit *edit : FFormPanel->findChildren<TcxDBSqlTimeIntervalEdit *>())
     if (edit->isModified())
       edit->RecordChanged();
+}
+
+TField *TBaseDataFrame::FormEditorField() const {
+  if (!FFormPanel || !FFormDataSet || !FFormDataSet->Active())
+    return nullptr;
+  QWidget *editor = FFormMenuEditor ? FFormMenuEditor.data() : QApplication::focusWidget();
+  // A spin edit's text box stands inside its editor.
+  for (QWidget *w = editor; w && w != FFormPanel; w = w->parentWidget())
+    if (w->parentWidget() == FFormPanel && w->objectName().startsWith(QLatin1String("ed_")))
+      return FFormDataSet->FindField(w->objectName().mid(3));
+  return nullptr;
+}
+
+void TBaseDataFrame::aCopyFormViewExecute() {
+  TField *field = FormEditorField();
+  FFormMenuEditor = nullptr;
+  if (!field || field->DataSet()->IsEmpty())
+    return;
+  if (IsEditAsBlob(field) && !IsCopyableField(field)) {
+    CopyBlobToClipboard(field);
+    return;
+  }
+  QGuiApplication::clipboard()->setText(GetFieldDisplayText(field));
+}
+
+void TBaseDataFrame::aPasteFormViewExecute() {
+  TField *field = FormEditorField();
+  FFormMenuEditor = nullptr;
+  if (!field)
+    return;
+  TDataSet *ds = field->DataSet();
+  const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+  const bool blob = IsEditAsBlob(field) && mime && mime->hasFormat(BlobDataMimeType());
+  const QString text = QGuiApplication::clipboard()->text();
+  if (ds->State() != dsEdit && ds->State() != dsInsert)
+    ds->Edit();
+  // The record stays in edit state for the user to post or cancel.
+  if (blob)
+    PasteBlobFromClipboard(field);
+  else
+    field->SetAsString(text);
 }
 
 void TBaseDataFrame::ClearFormView() {
@@ -382,8 +425,10 @@ void TBaseDataFrame::PlaceFieldEditor(TField *Field, TMetaItem *TableItem, int &
   editor->setObjectName(QStringLiteral("ed_") + Field->FieldName());
   editor->setParent(FFormPanel);
   editor->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(editor, &QWidget::customContextMenuRequested, this,
-          [this, editor](const QPoint &pos) { FFormViewMenu->popup(editor->mapToGlobal(pos)); });
+  connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &pos) {
+    FFormMenuEditor = editor;
+    FFormViewMenu->popup(editor->mapToGlobal(pos));
+  });
   const int h = FormFontHeight();
   const int scroll = FpaForm->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int panelWidth = FpaForm->viewport()->width();

@@ -139,8 +139,8 @@ void TBaseDataFrame::CreateMenuActions() {
   add("aCopyAll", "Copy All &Records", clip, [this] { aCopyAllExecute(); });
   add("aCopySelected", "Copy &Selected Records", clip, [this] { aCopySelectedExecute(); });
   add("aPasteRecs", "Paste Records", clip, [this] { aPasteRecsExecute(); });
-  add("aCopyFormView", "Copy Cell", clip, [this] { aCopyExecute(); });
-  add("aPasteFormView", "Paste Cell", clip, [this] { aPasteExecute(); });
+  add("aCopyFormView", "Copy Cell", clip, [this] { aCopyFormViewExecute(); });
+  add("aPasteFormView", "Paste Cell", clip, [this] { aPasteFormViewExecute(); });
   const char *grid = "Grid";
   add("aAddLevel", "&Add Grid Level...", grid, [this] {
     aAddLevelExecute();

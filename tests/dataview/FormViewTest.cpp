@@ -17,11 +17,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -337,4 +341,47 @@ TEST_F(FormViewTest, ABooleanHasNoLabelAndNoNullBox) {
   ASSERT_NE(check, nullptr);
   EXPECT_EQ(S(check->text()), "flag");
   EXPECT_TRUE(check->isChecked());
+}
+
+// Copy Cell and Paste Cell of a Form View editor's popup menu work on that
+// editor's field, whatever column the grid had focused (they copied the
+// grid's focused cell and pasted the text into it).
+TEST_F(FormViewTest, CopyAndPasteCellWorkOnTheFieldOfTheEditorClicked) {
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  // The grid's id cell is focused, then the form shown, as a user does.
+  f->Pages()->SetActivePageIndex(0);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                    v->visualRect(v->model()->index(0, 0)).center());
+  ASSERT_EQ(v->FocusedItem(), 0);
+  QTabBar *tabs = f->Pages()->TabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  ASSERT_EQ(f->Pages()->ActivePageIndex(), 1);
+  const auto choose = [&](const QString &field, const QString &caption) {
+    auto *memo = Child<QPlainTextEdit>(f, QStringLiteral("ed_") + field);
+    ASSERT_NE(memo, nullptr);
+    memo->setFocus();
+    const QPoint at = memo->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(memo->viewport(), &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction *chosen = nullptr;
+    for (QAction *a : menu->actions())
+      if (a->text() == caption)
+        chosen = a;
+    ASSERT_NE(chosen, nullptr) << S(caption);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    QCoreApplication::processEvents();
+  };
+  QGuiApplication::clipboard()->clear();
+  choose(QStringLiteral("name"), QStringLiteral("Copy Cell"));
+  EXPECT_EQ(S(QGuiApplication::clipboard()->text()), "one");
+  choose(QStringLiteral("note"), QStringLiteral("Paste Cell"));
+  EXPECT_EQ(S(Child<QPlainTextEdit>(f, QStringLiteral("ed_note"))->toPlainText()), "one");
+  ASSERT_EQ(f->qData()->State(), dsEdit);
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, note FROM f")), QStringList({"1\tone\tone"}));
 }
