@@ -824,6 +824,7 @@ public:
     // the sum of the lengths, one NUL for each value and the alignment
     // cover it without a look at which values are NULL; the row then
     // takes only what it wrote.
+    FFoundEnd = 0;
     size_t size = FColumns * (sizeof(uint32_t) + 1) + 3;
     for (unsigned i = 0; i < FColumns; ++i)
       size += Lengths[i];
@@ -866,9 +867,16 @@ public:
 
   // The row as it is kept (the lengths of its values, the values after
   // them); nullptr when it is out of range or was given back.
-  // Rows are read in order: the row after the last one found is found in
-  // its block without a search.
+  // Rows are read in order: a row of the block of the last one found is
+  // found without a look at the blocks.
   Q_ALWAYS_INLINE const uint32_t *RowAt(qint64 Index) {
+    if (Index >= FFoundFirst && Index < FFoundEnd && Index >= FGoneBefore) [[likely]]
+      return reinterpret_cast<const uint32_t *>(FFoundData + FFoundOffsets[Index - FFoundFirst]);
+    return RowInOtherBlock(Index);
+  }
+
+  // RowAt of a row outside the block of the last one found.
+  Q_NEVER_INLINE const uint32_t *RowInOtherBlock(qint64 Index) {
     const TBlock *block = nullptr;
     if (FLastBlock < FBlocks.size()) {
       const TBlock &last = FBlocks[FLastBlock];
@@ -879,7 +887,13 @@ public:
       block = BlockOf(Index);
     if (Index < FGoneBefore || !block || !block->Data)
       return nullptr;
-    return reinterpret_cast<const uint32_t *>(block->Data.get() +
+    // (A freed block holds only rows before FGoneBefore; Append forgets
+    // the block, whose offsets it may move.)
+    FFoundData = block->Data.get();
+    FFoundOffsets = block->Offsets.data();
+    FFoundFirst = block->First;
+    FFoundEnd = block->First + qint64(block->Offsets.size());
+    return reinterpret_cast<const uint32_t *>(FFoundData +
                                               block->Offsets[size_t(Index - block->First)]);
   }
 
@@ -1054,6 +1068,10 @@ private:
   std::vector<TBlock> FBlocks;
   TBlock *FTail = nullptr; // the block rows are added to
   size_t FLastBlock = 0;
+  // The block of the last row RowAt found: its bytes, its offsets and its rows.
+  const char *FFoundData = nullptr;
+  const uint32_t *FFoundOffsets = nullptr;
+  qint64 FFoundFirst = 0, FFoundEnd = 0;
   size_t FReleased = 0;
   qint64 FCount = 0;
   qint64 FGoneBefore = 0; // the rows before it were passed by a reader that gives them back
