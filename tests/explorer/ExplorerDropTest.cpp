@@ -821,3 +821,68 @@ TEST_F(ExplorerDropTest, RealConnectionErrorsReachTheExplanation) {
 }
 
 } // namespace
+
+// F2 on a routine or an event not opened before: the server has the object
+// under its new name with its body, and the tree shows the new name.
+TEST_F(ExplorerDropTest, RenamingARoutineOrAnEventKeepsItsBody) {
+  const QString error = Schema->Main.Exec(QStringLiteral(
+      "CREATE PROCEDURE `p``q`() SELECT 'a`b';"
+      "CREATE FUNCTION `f'ö.`(`x``y` INT) RETURNS INT DETERMINISTIC RETURN `x``y` * 2;"
+      "CREATE EVENT `e``v` ON SCHEDULE EVERY 1 DAY DO DELETE FROM orders WHERE id < 0;"));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  ShowAndConnect(Shop());
+  QString newName;
+  SetDialogRunHook([&](QDialog *dialog) {
+    int result = mrOk;
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
+      qobject_cast<QLineEdit *>(input->Edit())->setText(newName);
+    else if (auto *form = qobject_cast<TMessageForm *>(dialog))
+      Dialogs.Shown << form->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog, result] { dialog->done(result); }, Qt::QueuedConnection);
+  });
+  auto restore = qScopeGuard([&] { Dialogs.Install(); });
+  const QString db = Schema->Main.Name();
+  const QString routines = QStringLiteral(
+      "SELECT routine_name, routine_type, routine_definition, dtd_identifier, is_deterministic "
+      "FROM information_schema.routines WHERE routine_schema = '%1' ORDER BY 1");
+  const QString events =
+      QStringLiteral("SELECT event_name, event_definition, interval_value, interval_field, status "
+                     "FROM information_schema.events WHERE event_schema = '%1' ORDER BY 1");
+  struct TCase {
+    int ObjectType;
+    const char *From;
+    const char *To;
+    const QString &Truth;
+  };
+  const TCase cases[] = {{8, "p`q", "p'ü.`", routines},
+                         {9, "f'ö.", "f`x", routines},
+                         {85, "e`v", "e'ü.`", events},
+                         {85, "ev_cleanup", "select", events}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.To);
+    Dialogs.Shown.clear();
+    Folder(Shop(), c.ObjectType)->SetExpanded(true);
+    Process();
+    TTreeListNode *node = Object(Shop(), c.ObjectType, QString::fromUtf8(c.From));
+    ASSERT_NE(node, nullptr);
+    QStringList expected = ClientQuery(Server, c.Truth.arg(db));
+    for (QString &row : expected)
+      if (row.startsWith(QString::fromUtf8(c.From) + QLatin1Char('\t')))
+        row = QString::fromUtf8(c.To) + row.mid(QString::fromUtf8(c.From).size());
+    expected.sort();
+    newName = QString::fromUtf8(c.To);
+    Tree()->setFocus();
+    Tree()->SetFocusedNode(node);
+    Explorer()->UpdateActions();
+    Process();
+    QTest::keyClick(Tree(), Qt::Key_F2);
+    Process();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    QStringList now = ClientQuery(Server, c.Truth.arg(db));
+    now.sort();
+    EXPECT_EQ(now, expected);
+    EXPECT_NE(Object(Shop(), c.ObjectType, QString::fromUtf8(c.To)), nullptr);
+    EXPECT_EQ(Object(Shop(), c.ObjectType, QString::fromUtf8(c.From)), nullptr);
+  }
+}
