@@ -418,6 +418,19 @@ bool TfmBaseDBExplorer::DropNodeObjects(const QList<TTreeListNode *> &list, TMan
     return false;
   } catch (...) {
     reloadNames();
+    // The statements before the one the server refused have run: what they
+    // dropped is no longer on the server and leaves the tree.
+    if (db) {
+      QMap<QString, int> refreshed;
+      bool notified = false;
+      TTreeList *source = marked.first()->TreeList();
+      for (TTreeListNode *node : marked) {
+        TExplorerObject *eo = NodeObject(node);
+        if (eo && !server->IsSubObject(eo->ObjType()) && eo->ObjType() != 31 &&
+            eo->ObjType() != 32 && NodeInTree(source, node) && !find(eo))
+          DeleteNodeFromTree(node, &refreshed, notified);
+      }
+    }
     throw;
   }
   AfterDropNodes(marked, collections);

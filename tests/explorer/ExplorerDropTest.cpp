@@ -886,3 +886,24 @@ TEST_F(ExplorerDropTest, RenamingARoutineOrAnEventKeepsItsBody) {
     EXPECT_EQ(Object(Shop(), c.ObjectType, QString::fromUtf8(c.From)), nullptr);
   }
 }
+
+// Three tables selected, the second refused by the server (a foreign key
+// points at it): the error says so, the first is dropped and leaves the
+// tree, the others stay on the server and in the tree.
+TEST_F(ExplorerDropTest, ATableDroppedBeforeTheServerRefusedTheNextLeavesTheTree) {
+  ASSERT_TRUE(
+      Schema->Main.Exec("CREATE TABLE `it's` (id INT); CREATE TABLE `a``b` (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  Dialogs.Answers = {{mrYes}, {mrOk}};
+  Tree()->SetMultiSelect(true);
+  Select({Object(Shop(), 1, "a`b"), Object(Shop(), 1, "customers"), Object(Shop(), 1, "it's")});
+  Tree()->setFocus();
+  QTest::keyClick(Tree(), Qt::Key_Delete, Qt::ShiftModifier);
+  Process();
+  ASSERT_EQ(Dialogs.Shown.size(), 2) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Dialogs.Shown[0], QStringLiteral("Are you sure to drop selected tables?"));
+  EXPECT_TRUE(Dialogs.Shown[1].contains(QStringLiteral("a foreign key constraint fails")))
+      << Dialogs.Shown[1].toStdString();
+  EXPECT_EQ(Tables(Schema->Main.Name()), QStringList({"customers", "it's", "orders"}));
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "it's", "orders"}));
+}
