@@ -314,7 +314,10 @@ void TfmBaseZDebugFunc::BuildActions() {
   TNavBarGroup *debug = NavBar()->AddGroup(QStringLiteral("Debug"), QStringLiteral("ngDebug"));
   for (QAction *a : {FaCommit, FaPause, FaStepOver, FaTraceInto, FaRun, FaRunToCursor, FaParameters,
                      FaToggleBreakpoint, FaReset}) {
-    bmBar1()->ItemLinks()->Add(manager->CreateActionButton(a));
+    // Named, so that the stored toolbar layout finds the button again.
+    TBarButton *button = manager->CreateActionButton(a);
+    button->setObjectName(QStringLiteral("bb") + a->objectName().mid(1));
+    bmBar1()->ItemLinks()->Add(button);
     if (a == FaPause)
       continue; // the navigation bar has no Pause
     TNavBarItem *item =

@@ -1502,3 +1502,32 @@ TEST_F(DebugWindow, ASelectIntoAVariableItsValueDoesNotFitFailsAsACallDoes) {
        {"DECLARE x TINYINT", "SELECT id INTO x FROM items WHERE id = 2; "
                              "SELECT price * 10 FROM items WHERE id = x INTO x"}});
 }
+
+// The toolbar's layout is kept when the window closes: the debugger opened
+// again still has its stepping commands on the toolbar.
+TEST_F(DebugWindow, TheToolbarKeepsItsCommandsWhenTheDebuggerOpensAgain) {
+  auto toolbarActions = [](TfmDebug *w) {
+    QStringList names;
+    for (int i = 0; i < w->bmBar1()->ItemLinks()->Count(); ++i)
+      if (TBarItem *item = w->bmBar1()->ItemLinks()->Items(i)->Item(); item && item->Action())
+        names << item->Action()->objectName();
+    return names;
+  };
+  const QStringList commands{"aPause",       "aStepOver",         "aTraceInto", "aRun",
+                             "aRunToCursor", "aToggleBreakpoint", "aReset"};
+  for (int opening = 1; opening <= 2; ++opening) {
+    TfmDebug *w = Open(DB, Proc(QStringLiteral("walk")));
+    ASSERT_NE(w, nullptr);
+    QPointer<TfmDebug> alive(w);
+    const QStringList shown = toolbarActions(w);
+    for (const QString &command : commands)
+      EXPECT_TRUE(shown.contains(command)) << "opening " << opening << ": " << command.toStdString()
+                                           << " not in " << shown.join(u' ').toStdString();
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F4, Qt::ControlModifier);
+    Process();
+    ASSERT_TRUE(alive.isNull());
+  }
+}
