@@ -531,13 +531,26 @@ bool TZCustomMySqlDataset::IsDefaultApplicable(const TFieldDesc *FieldDesc) {
 }
 
 // A result column as the server's column flags show it: NOT NULL, binary
-// strings read as bytes, ENUM truth values as Booleans with AlternativeView.
+// strings read as bytes, ENUM truth values as Booleans with AlternativeView,
+// and a computed decimal that may be wider than a decimal holds as its text.
 void TZCustomMySqlDataset::AdjustResultColumn(int Column, TFieldDesc *FieldDesc,
                                               TFieldType &DataType, int &Size) {
-  Q_UNUSED(Size);
   const PMYSQL_FIELD f = ResultField(MySqlQuery(), Column);
   if (!f)
     return;
+  // The server declares no decimal result wider than the 65 digits a
+  // decimal holds, but it computes with more (up to 81 digits) and sends
+  // all of them: de / 7 of a DECIMAL(65,30) comes with 68. A computed
+  // column (of no table) whose declared precision is at that limit is
+  // kept as the server's text, every digit of it; a table's column holds
+  // no more than it declares and stays a decimal.
+  if (DataType == ftFMTBcd && f->type == MYSQL_TYPE_NEWDECIMAL && FieldDesc->Table.isEmpty() &&
+      FQuery->FieldPrecision(Column) >= FmtBcdMaxDigits) {
+    constexpr int ServerDecimalTextMax = 81 + 2; // digits, a minus and a point
+    DataType = ftWideString;
+    Size = std::max(FQuery->FieldMaxSize(Column), ServerDecimalTextMax);
+    FieldDesc->Length = Size;
+  }
   FieldDesc->IsNull = !(f->flags & NOT_NULL_FLAG);
   FieldDesc->BinaryText = f->flags & BINARY_FLAG;
   const int original = FQuery->FieldType(Column);

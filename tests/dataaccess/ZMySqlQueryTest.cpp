@@ -390,7 +390,9 @@ TEST(ZMySqlQuery, EveryKindOfValueReadsAndPostsThroughEitherTunnelAsThroughADire
   const QStringList direct = seen.value("direct");
   ASSERT_EQ(direct.size(), 11);
   EXPECT_EQ(direct.at(3).toStdString(),
-            "-99999999999999999.999|NULL|6 May 2024 07:08:09.123|-838:59:59.99|00:00:01.25|"
+            "-99999999999999999.999|"
+            "-1763668414462081127160493827001763.5890652555731922398430335096987143|"
+            "6 May 2024 07:08:09.123|-838:59:59.99|00:00:01.25|"
             "0000-00-00 00:00:00.0|NULL|-838:59:59");
   EXPECT_EQ(direct.at(8).toStdString(),
             "3|2024-02-29|2024-05-06 07:08:09|-838:59:59|-100:00:00.000001|"
@@ -1016,6 +1018,70 @@ TEST(ZMySqlQuery, ExactDecimalsKeepTheirScale) {
       for (int i = 0; i < f.query.FieldCount(); ++i)
         texts << f.query.Fields()->Fields(i)->AsString();
       EXPECT_EQ(texts, c.Texts);
+    }
+  }
+}
+
+// A computed decimal the server sends with more digits than a decimal holds
+// (it declares at most 65) reads as the server's text, every digit, directly
+// and through either tunnel; the table's DECIMAL(65,30) column beside it, at
+// its extremes, stays a decimal.
+TEST(ZMySqlQuery, ComputedDecimalsWiderThanTheirDeclarationKeepEveryDigit) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TESSALY_REQUIRE_SSHD(ssh);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  SandboxSshForward forward(ssh, server);
+  ASSERT_GT(forward.Server().Port, 0);
+  f.Exec("CREATE TABLE wd (id INT, de DECIMAL(65,30))");
+  f.Exec("INSERT INTO wd VALUES "
+         "(1, -12345678901234567890123456789012345.123456789012345678901234567891), "
+         "(2, 99999999999999999999999999999999999.999999999999999999999999999999), (3, 7), "
+         "(4, NULL)");
+  const QString sql = QStringLiteral("SELECT id, de, de / 7, de * de FROM wd ORDER BY id");
+  QStringList expected;
+  for (int id = 1; id <= 4; ++id)
+    expected << f.Scalar(
+        QStringLiteral("SELECT CONCAT_WS(' ', id, IFNULL(de, ''), IFNULL(de / 7, ''), "
+                       "IFNULL(de * de, '')) FROM wd WHERE id = %1")
+            .arg(id));
+  // The server's texts are as wide as the test means them.
+  ASSERT_EQ(expected[0].section(u' ', 2, 2).size(), 70);
+  for (const char *route : {"direct", "HTTP tunnel", "SSH tunnel"}) {
+    SCOPED_TRACE(route);
+    std::unique_ptr<MySqlTestSession> session =
+        route == std::string("HTTP tunnel") ? HttpTunnelSession(server, db.Name(), url)
+        : route == std::string("SSH tunnel")
+            ? std::make_unique<MySqlTestSession>(forward.Server(), db.Name())
+            : std::make_unique<MySqlTestSession>(server, db.Name());
+    TZMySqlQuery query;
+    query.SetDatabase(session->Database.get());
+    query.SetTransaction(session->Transact.get());
+    auto rows = [&] {
+      QStringList seen;
+      for (query.First(); !query.Eof(); query.Next()) {
+        QStringList cells;
+        for (int i = 0; i < 4; ++i)
+          cells << query.Fields()->Fields(i)->AsString();
+        seen << cells.join(u' ');
+      }
+      return seen;
+    };
+    for (const TZMySqlOptions options : {MyOpt(moStoreResult), TZMySqlOptions()}) {
+      SCOPED_TRACE(options == TZMySqlOptions() ? "use" : "store");
+      query.Close();
+      query.SetExtraOptions(options);
+      query.SetSql(sql);
+      query.Open();
+      EXPECT_EQ(rows(), expected);
+      EXPECT_EQ(query.Fields()->Fields(1)->DataType(), ftFMTBcd);
+      // Sorted by the wide column, the rows keep their values.
+      query.SortByField(query.Fields()->Fields(2)->FieldName());
+      QStringList sorted = rows(), unsorted = expected;
+      std::sort(sorted.begin(), sorted.end());
+      std::sort(unsorted.begin(), unsorted.end());
+      EXPECT_EQ(sorted, unsorted);
     }
   }
 }
