@@ -276,12 +276,15 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
     TDataSource *source = Navigator->DataSource();
     if (!view || !source || view->DataSet() != source->DataSet())
       return false;
-    // What a Form View editor still holds is taken by every command, as the
-    // record's own value (Cancel drops it).
-    if (button == nbCancel)
+    // What a Form View editor or the open cell editor still holds is taken
+    // by every command, as the record's own value (Cancel drops it).
+    if (button == nbCancel) {
       CancelFormEdit();
-    else if (!EndFormEdit())
-      return true;
+    } else {
+      if (!EndFormEdit())
+        return true;
+      view->EndCellEdit();
+    }
     // A new record starts in the view, at its focused row (in a detail
     // level with the master row's keys).
     if (button == nbInsert || button == nbAppend) {

@@ -26,6 +26,8 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridDelegate.h"
+#include "platform/ui/DataGridNavigator.h"
+#include <QToolBar>
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/registry/Registry.h"
@@ -2418,4 +2420,47 @@ TEST_F(Editor, AValueInAFormViewEditorIsPostedBeforeTheNextRun) {
     EXPECT_EQ(w->DataFrame()->Query()->RecNo(), 1);
   }
   EXPECT_EQ(Rows(), QStringList({"1", "2"}));
+}
+
+// A value typed into a result cell whose editor is still open is taken by
+// the data bar's navigator: Refresh and the moves post it with its row (they
+// read the rows again or moved on and dropped it without a word).
+TEST_F(Editor, TheNavigatorPostsTheValueInAnOpenCellEditor) {
+  Open();
+  w->show();
+  QApplication::setActiveWindow(w);
+  ClientQuery(server, scratch->Name(),
+              QStringLiteral("CREATE TABLE e (id INT PRIMARY KEY, n INT); "
+                             "INSERT INTO e VALUES (1, 5), (2, 6)"));
+  SetText(QStringLiteral("SELECT * FROM e ORDER BY id"));
+  Run();
+  struct Case {
+    int button;
+    const char *typed, *stored;
+  } cases[] = {{nbRefresh, "41", "41,6"}, {nbNext, "42", "42,6"}, {nbLast, "43", "43,6"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
+    TDataGridTableView *v = w->DataFrame()->RootView();
+    ASSERT_NE(v, nullptr);
+    v->setFocus();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(0, 1)).center());
+    ASSERT_EQ(v->FocusedRecordIndex(), 0);
+    // The first key opens the cell's editor, the rest go to it.
+    QTest::keyClicks(v, QString::fromLatin1(c.typed).left(1));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != v; }));
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed).mid(1));
+    auto *nav = w->DataFrame()->DataBar()->findChild<TDataGridNavigator *>("Navigator");
+    ASSERT_NE(nav, nullptr);
+    ASSERT_TRUE(nav->Button(c.button)->isVisible() && nav->Button(c.button)->isEnabled());
+    QTest::mouseClick(nav->Button(c.button), Qt::LeftButton);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                          QStringLiteral("SELECT GROUP_CONCAT(n ORDER BY id) FROM e"))
+                  .trimmed()
+                  .toStdString(),
+              c.stored);
+    EXPECT_EQ(w->DataFrame()->Query()->State(), dsBrowse);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+  }
 }
