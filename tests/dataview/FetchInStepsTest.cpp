@@ -140,11 +140,13 @@ TEST_F(FetchInStepsTest, StopKeepsTheRowsReadAndEndsTheStreamOnTheServer) {
   TMyDataFrame *f = TableFrame(QStringLiteral("big"));
   f->show();
   f->Execute();
+  // Stop comes while the stream is under way: nothing runs the event loop
+  // between the open and the click, so no step can read the rest before.
   ASSERT_TRUE(f->FetchingInSteps()) << "the open read every row at once";
-  WaitUntil([] { return false; }, 60);
   const unsigned long stream = StreamSession(f);
   ASSERT_NE(stream, 0u);
   ASSERT_TRUE(ProcessExists(Server, stream));
+  ASSERT_TRUE(f->FetchingInSteps());
   f->FetchStopButton()->click();
   EXPECT_FALSE(f->FetchingInSteps());
   EXPECT_FALSE(f->FetchBar()->isVisibleTo(f));
