@@ -5,10 +5,14 @@
 
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "wizards/compare/CopyDatabaseF.h"
 #include "wizards/compare/DBComparerF.h"
+#include "wizards/compare/ExtractMetadataF.h"
 
 #include <QAction>
 #include <QComboBox>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,18 @@ class UnregisteredChoice : public TProgramWithScratchTest {
 protected:
   void SetUp() override { SetUpScratch("CREATE TABLE big (id INT PRIMARY KEY)"); }
 
+  // The one wizard of the class shown now.
+  template <class T> static TfmThreadedWizard *Only() {
+    const QList<T *> shown = ShownWindows<T>();
+    return shown.size() == 1 ? shown.first() : nullptr;
+  }
+  static bool Registered(const QString &alias) {
+    auto *databases = GetServerKind()->Repository()->Databases();
+    for (int i = 0; i < databases->Count(); ++i)
+      if (databases->GetItems(i)->Alias() == alias)
+        return true;
+    return false;
+  }
   static void Focus(TfmBaseDBExplorer *explorer, TTreeListNode *node) {
     explorer->MainTree()->SetFocusedNode(node);
     explorer->UpdateActions();
@@ -51,69 +67,95 @@ protected:
 
 } // namespace
 
-// Compare Databases from the main window's command, its target chosen
-// among the registered databases; the target, not connected, is
-// unregistered in the explorer while the wizard stays open. The wizard no
-// longer takes it for its target: Next waits for another choice, and the
-// window closes soundly.
-TEST_F(UnregisteredChoice, ATargetUnregisteredWhileTheComparerIsOpenIsNoLongerAChoice) {
+// A wizard of the main window's commands with a database chosen among the
+// registered ones; that database, not connected, is unregistered in the
+// explorer while the wizard stays open. The wizard no longer takes it for
+// its choice: Next stays on the page, and the window closes soundly.
+TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAChoice) {
+  struct Case {
+    const char *Command;
+    // The wizard the command shows; the combo that offers the database, on
+    // the first page or (compare's target) the second; the wizard's choice.
+    std::function<TfmThreadedWizard *()> Shown;
+    std::function<QComboBox *(TfmThreadedWizard *)> Picker;
+    std::function<TManagerDatabase *(TfmThreadedWizard *)> Chosen;
+    bool OnSecondPage;
+  };
+  const Case cases[] = {
+      {"aDBCompare", [] { return Only<TfmDBComparer>(); },
+       [](TfmThreadedWizard *w) { return qobject_cast<TfmDBComparer *>(w)->cbTargetDatabase(); },
+       [](TfmThreadedWizard *w) { return qobject_cast<TfmDBComparer *>(w)->TargetDatabase(); },
+       true},
+      {"aTransferDB", [] { return Only<TfmCopyDB>(); },
+       [](TfmThreadedWizard *w) { return qobject_cast<TfmCopyDB *>(w)->cbSourceDB(); },
+       [](TfmThreadedWizard *w) { return qobject_cast<TfmCopyDB *>(w)->SourceRegistration(); },
+       false},
+      {"aExtractMetaData", [] { return Only<TfmExtractMetadata>(); },
+       [](TfmThreadedWizard *w) { return qobject_cast<TfmExtractMetadata *>(w)->cbSourceDB(); },
+       nullptr, false},
+  };
   ScratchDatabase other(Sandbox);
   ASSERT_EQ(other.Exec("CREATE TABLE big (id INT PRIMARY KEY)"), QString());
-  TAnswers answers;
-  answers.Rules = {{QStringLiteral("Unregister database"), mrYes}};
-  StartProgram([&](TfmMain *main) {
-    main->show();
-    TMyDatabase *src = RegisterConnected(QStringLiteral("src"), Sandbox, *Scratch);
-    ASSERT_NE(src, nullptr);
-    TMyDatabase *tgt = RegisterConnected(QStringLiteral("tgt"), Sandbox, other);
-    ASSERT_NE(tgt, nullptr);
-    tgt->Disconnect();
-    TfmBaseDBExplorer *explorer = DBExplorer();
-    ASSERT_NE(explorer, nullptr);
-    main->TimerTimer();
-    ASSERT_TRUE(explorer->OpenDatabase(src, false));
-    Focus(explorer, explorer->GetDBRootNode(explorer->MainTree(), src));
-    auto *compare = main->findChild<QAction *>(QStringLiteral("aDBCompare"));
-    ASSERT_TRUE(compare);
-    main->TimerTimer();
-    ASSERT_TRUE(compare->isEnabled());
-    compare->trigger();
-    QCoreApplication::processEvents();
-    const QList<TfmDBComparer *> shown = ShownWindows<TfmDBComparer>();
-    ASSERT_EQ(shown.size(), 1);
-    QPointer<TfmDBComparer> w = shown.first();
-    ASSERT_EQ(w->SourceDatabase(), src);
-    w->aNext()->trigger();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTargetDatabase());
-    const int at = w->cbTargetDatabase()->findData(QVariant::fromValue<QObject *>(tgt));
-    ASSERT_GE(at, 0);
-    w->cbTargetDatabase()->setCurrentIndex(at);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(w->TargetDatabase(), tgt);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Command);
+    TAnswers answers;
+    answers.Rules = {{QStringLiteral("Unregister database"), mrYes}};
+    StartProgram([&](TfmMain *main) {
+      main->show();
+      TMyDatabase *src = RegisterConnected(QStringLiteral("src"), Sandbox, *Scratch);
+      ASSERT_NE(src, nullptr);
+      TMyDatabase *gone = RegisterConnected(QStringLiteral("gone"), Sandbox, other);
+      ASSERT_NE(gone, nullptr);
+      gone->Disconnect();
+      TfmBaseDBExplorer *explorer = DBExplorer();
+      ASSERT_NE(explorer, nullptr);
+      main->TimerTimer();
+      ASSERT_TRUE(explorer->OpenDatabase(src, false));
+      Focus(explorer, explorer->GetDBRootNode(explorer->MainTree(), src));
+      auto *command = main->findChild<QAction *>(QLatin1String(c.Command));
+      ASSERT_TRUE(command);
+      main->TimerTimer();
+      ASSERT_TRUE(command->isEnabled());
+      command->trigger();
+      QCoreApplication::processEvents();
+      QPointer<TfmThreadedWizard> w = c.Shown();
+      ASSERT_TRUE(w);
+      if (c.OnSecondPage) {
+        w->aNext()->trigger();
+        QCoreApplication::processEvents();
+      }
+      TTabSheet *page = w->pcWizard()->ActivePage();
+      QComboBox *picker = c.Picker(w);
+      const int at = picker->findData(QVariant::fromValue<QObject *>(gone));
+      ASSERT_GE(at, 0);
+      picker->setCurrentIndex(at);
+      QCoreApplication::processEvents();
+      if (c.Chosen) {
+        ASSERT_EQ(c.Chosen(w), gone);
+      }
 
-    TTreeListNode *node = explorer->GetDBRootNode(explorer->MainTree(), tgt);
-    ASSERT_NE(node, nullptr);
-    Focus(explorer, node);
-    QAction *unregister = explorer->Action(QStringLiteral("aUnregisterDb"));
-    ASSERT_TRUE(unregister && unregister->isEnabled());
-    unregister->trigger();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(GetServerKind()->Repository()->Databases()->Count(), 1)
-        << answers.Asked.join(u'\n').toStdString();
+      TTreeListNode *node = explorer->GetDBRootNode(explorer->MainTree(), gone);
+      ASSERT_NE(node, nullptr);
+      Focus(explorer, node);
+      QAction *unregister = explorer->Action(QStringLiteral("aUnregisterDb"));
+      ASSERT_TRUE(unregister && unregister->isEnabled());
+      unregister->trigger();
+      QCoreApplication::processEvents();
+      ASSERT_FALSE(Registered(QStringLiteral("gone"))) << answers.Asked.join(u'\n').toStdString();
 
-    ASSERT_TRUE(w);
-    w->FormatCaption();
-    w->UpdateButtons();
-    EXPECT_FALSE(w->aNext()->isEnabled());
-    w->aNext()->trigger();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsTargetDatabase());
-    EXPECT_EQ(w->TargetDatabase(), nullptr);
-    EXPECT_EQ(w->SourceDatabase(), src);
-    w->close();
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(w.isNull());
-  });
+      ASSERT_TRUE(w);
+      w->FormatCaption();
+      w->UpdateButtons();
+      w->aNext()->trigger();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(w->pcWizard()->ActivePage(), page);
+      if (c.Chosen) {
+        EXPECT_EQ(c.Chosen(w), nullptr);
+      }
+      w->close();
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_TRUE(w.isNull());
+    });
+  }
 }

@@ -346,7 +346,7 @@ QCheckBox *TfmCopyDB::Option(const QString &name) const {
 }
 
 TManagerDatabase *TfmCopyDB::SourceRegistration() const {
-  return qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+  return FindRegisteredDatabase(FcbSourceDB->currentData().value<QObject *>());
 }
 
 void TfmCopyDB::GetWizardCaption(QString &caption) const {
@@ -359,8 +359,7 @@ void TfmCopyDB::GetWizardCaption(QString &caption) const {
   if (FTargetDatabase)
     target = FTargetDatabase->Alias();
   else if (FrbRegistered && FrbRegistered->isChecked())
-    if (auto *chosen =
-            qobject_cast<TManagerDatabase *>(FcbRegDBs->currentData().value<QObject *>()))
+    if (auto *chosen = FindRegisteredDatabase(FcbRegDBs->currentData().value<QObject *>()))
       target = chosen->Alias();
   caption = GetMessageStringFmt(QStringLiteral("sCopyDatabaseWizardFmt"),
                                 QStringLiteral("Copy Database Wizard - [%s -> %s]"),
@@ -574,7 +573,7 @@ bool TfmCopyDB::LeaveDatabases() {
   FTargetDatabase.reset();
   std::unique_ptr<TManagerDatabase> target;
   if (FrbRegistered->isChecked()) {
-    auto *chosen = qobject_cast<TManagerDatabase *>(FcbRegDBs->currentData().value<QObject *>());
+    auto *chosen = FindRegisteredDatabase(FcbRegDBs->currentData().value<QObject *>());
     if (!chosen) {
       ShowErrorMessage(Msg("sDatabaseUnassigned", "Unassigned database"));
       return false;

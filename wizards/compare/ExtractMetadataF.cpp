@@ -349,7 +349,7 @@ bool TfmExtractMetadata::ConnectSourceHost(TServObjHost *host) {
 }
 
 bool TfmExtractMetadata::OpenSourceDatabase() {
-  auto *chosen = qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+  auto *chosen = FindRegisteredDatabase(FcbSourceDB->currentData().value<QObject *>());
   if (!chosen)
     return false;
   TManagerDatabase *database = chosen;
@@ -807,7 +807,7 @@ void TfmExtractMetadata::ProcessFinished() {
   const TCharsetType charset = FfrmScript->CharsetType();
   TfmThreadedWizard::ProcessFinished();
   if (open) {
-    auto *chosen = qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+    auto *chosen = FindRegisteredDatabase(FcbSourceDB->currentData().value<QObject *>());
     OpenSQLScript(FScriptFileName, charset == ctUndefined ? ctUtf8 : charset, FScriptIsTemporary,
                   chosen, false, true, FScriptIsTemporary);
   }
