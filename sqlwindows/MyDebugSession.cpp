@@ -665,6 +665,11 @@ void TMyDebugSession::RefreshVariables() {
     TDebugVariable row;
     row.Name = v->Name();
     row.Type = isReturn ? returnType : v->typeStr();
+    // a trigger's value converts with its column's collation, and shows
+    // the column's type as the table has it
+    if (v->Kind() == TMyVarKind::mvkTriggerValue)
+      if (const TMyField *column = TriggerColumn(v->Name()))
+        row.Type = column->TypeAsIs();
     row.IsParam = (FDebugObjType == mpotTrigger || FDebugObjType == mpotEvent) ||
                   v->Kind() == TMyVarKind::mvkParam;
     row.Changed = v->Changed();

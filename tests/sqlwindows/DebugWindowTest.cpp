@@ -975,6 +975,13 @@ TEST_F(DebugWindow, ATriggerValueOfAColumnOfItsOwnCharacterSetHoldsWhatTheColumn
     TTreeListNode *row = w->tlVariables()->FindNodeByText(name);
     ASSERT_NE(row, nullptr) << name.toStdString();
     EXPECT_EQ(row->Texts(1).toStdString(), columns.value(i).toStdString()) << name.toStdString();
+    // the type of the column, as the table has it
+    const QStringList type = Client(
+        QStringLiteral("SELECT COLUMN_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                       "DATABASE() AND TABLE_NAME = 'words' AND COLUMN_NAME = '%1'")
+            .arg(name.mid(4)));
+    EXPECT_EQ(row->Texts(3).toLower().toStdString(), type.value(0).toLower().toStdString())
+        << name.toStdString();
   }
 }
 
