@@ -980,8 +980,9 @@ void FillImageComboBox(TAdvancedImageComboBox *box, const TStrings *strings, int
 TManagerDatabase *GetSelectedComboDatabase(const TAdvancedImageComboBox *box) {
   if (!box || box->currentIndex() < 0)
     return nullptr;
-  const QVariant value = box->ItemValue(box->currentIndex());
-  return qobject_cast<TManagerDatabase *>(value.value<QObject *>());
+  // The box keeps the registrations it was filled with; one unregistered
+  // since is freed and no choice.
+  return FindRegisteredDatabase(box->ItemValue(box->currentIndex()).value<QObject *>());
 }
 
 void FillHostsCombo(TAdvancedImageComboBox *box) {

@@ -3,7 +3,10 @@
 
 #include "tests/app/ProgramTestSupport.h"
 
+#include "admin/fuTableBackup.h"
+#include "admin/fuTableWizard.h"
 #include "platform/ui/PageControl.h"
+#include "shell/AdvancedImageComboBox.h"
 #include "platform/ui/TreeList.h"
 #include "wizards/compare/CopyDatabaseF.h"
 #include "wizards/compare/DBComparerF.h"
@@ -93,6 +96,12 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAC
       {"aExtractMetaData", [] { return Only<TfmExtractMetadata>(); },
        [](TfmThreadedWizard *w) { return qobject_cast<TfmExtractMetadata *>(w)->cbSourceDB(); },
        nullptr, false},
+      {"aAnalyze", [] { return Only<TfmTableWizard>(); },
+       [](TfmThreadedWizard *w) { return qobject_cast<TfmTableWizard *>(w)->cbDatabases(); },
+       nullptr, false},
+      {"aBackup", [] { return Only<TfmTableBackup>(); },
+       [](TfmThreadedWizard *w) { return qobject_cast<TfmTableBackup *>(w)->cbDatabases(); },
+       nullptr, false},
   };
   ScratchDatabase other(Sandbox);
   ASSERT_EQ(other.Exec("CREATE TABLE big (id INT PRIMARY KEY)"), QString());
@@ -126,7 +135,11 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAC
       }
       TTabSheet *page = w->pcWizard()->ActivePage();
       QComboBox *picker = c.Picker(w);
-      const int at = picker->findData(QVariant::fromValue<QObject *>(gone));
+      int at = picker->findData(QVariant::fromValue<QObject *>(gone));
+      if (auto *images = qobject_cast<TAdvancedImageComboBox *>(picker))
+        for (int i = 0; i < images->count(); ++i)
+          if (images->ItemValue(i).value<QObject *>() == gone)
+            at = i;
       ASSERT_GE(at, 0);
       picker->setCurrentIndex(at);
       QCoreApplication::processEvents();

@@ -66,8 +66,11 @@ TEST(ImageCombo, DatabasesAsValuesTextsAndPositions) {
   strings.Add(S("(none)"));
   TAdvancedImageComboBox box;
   FillImageComboBox(&box, &strings, 0, false, true, true);
+  // A database is a choice only while it is registered (the wizards' tests
+  // choose registered ones); these two are not, as after an unregister.
   box.setCurrentIndex(1);
-  EXPECT_EQ(GetSelectedComboDatabase(&box), &crm);
+  EXPECT_EQ(box.ItemValue(1).value<QObject *>(), &crm);
+  EXPECT_EQ(GetSelectedComboDatabase(&box), nullptr);
   box.setCurrentIndex(2);
   EXPECT_EQ(GetSelectedComboDatabase(&box), nullptr);
   EXPECT_EQ(GetSelectedComboDatabase(nullptr), nullptr);
