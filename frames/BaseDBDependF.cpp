@@ -57,7 +57,9 @@ bool SaveDesktopOption() {
 }
 
 TManagerDatabase *DatabaseOf(const QVariant &value) {
-  return qobject_cast<TManagerDatabase *>(value.value<QObject *>());
+  // The box keeps the registrations it was filled with; one unregistered
+  // since is freed and no database.
+  return FindRegisteredDatabase(value.value<QObject *>());
 }
 
 } // namespace

@@ -309,7 +309,8 @@ void TfmBaseHTMLReportWizard::FillSourceDatabases() {
 }
 
 void TfmBaseHTMLReportWizard::SourceDBChanged() {
-  auto *db = qobject_cast<TManagerDatabase *>(FcbSourceDB->currentData().value<QObject *>());
+  // An entry unregistered since the box was filled is no choice.
+  TManagerDatabase *db = FindRegisteredDatabase(FcbSourceDB->currentData().value<QObject *>());
   if (db)
     SetManagerDatabase(db);
   UpdateButtons();

@@ -6,6 +6,7 @@
 #include "admin/fuTableBackup.h"
 #include "admin/fuTableWizard.h"
 #include "platform/ui/PageControl.h"
+#include "sqlwindows/BaseSQLEditorF.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "platform/ui/TreeList.h"
 #include "wizards/compare/CopyDatabaseF.h"
@@ -171,4 +172,60 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAC
       EXPECT_TRUE(w.isNull());
     });
   }
+}
+
+// An SQL editor's database box lists the registrations it was filled with;
+// another one, unregistered in the explorer meanwhile, is no choice there:
+// the editor stays on its own database.
+TEST_F(UnregisteredChoice, ADatabaseUnregisteredMeanwhileIsNoChoiceInAnEditorsDatabaseBox) {
+  ScratchDatabase other(Sandbox);
+  TAnswers answers;
+  answers.Rules = {{QStringLiteral("Unregister database"), mrYes}};
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *src = RegisterConnected(QStringLiteral("src"), Sandbox, *Scratch);
+    ASSERT_NE(src, nullptr);
+    TMyDatabase *gone = RegisterConnected(QStringLiteral("gone"), Sandbox, other);
+    ASSERT_NE(gone, nullptr);
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    main->TimerTimer();
+    ASSERT_TRUE(explorer->OpenDatabase(src, false));
+    ASSERT_TRUE(explorer->OpenDatabase(gone, false));
+    Focus(explorer, explorer->GetDBRootNode(explorer->MainTree(), src));
+    auto *command = main->findChild<QAction *>(QStringLiteral("aNewSQLEditor"));
+    ASSERT_TRUE(command);
+    main->TimerTimer();
+    command->trigger();
+    QCoreApplication::processEvents();
+    const QList<TfmBaseSQLEditor *> editors = ShownWindows<TfmBaseSQLEditor>();
+    ASSERT_EQ(editors.size(), 1);
+    QPointer<TfmBaseSQLEditor> editor = editors.first();
+    ASSERT_EQ(editor->ManagerDatabase(), src);
+    TAdvancedImageComboBox *box = editor->icbDatabases();
+    box->showPopup();
+    QCoreApplication::processEvents();
+    box->hidePopup();
+    int at = -1;
+    for (int i = 0; i < box->count(); ++i)
+      if (box->ItemValue(i).value<QObject *>() == gone)
+        at = i;
+    ASSERT_GE(at, 0);
+
+    TTreeListNode *node = explorer->GetDBRootNode(explorer->MainTree(), gone);
+    ASSERT_NE(node, nullptr);
+    Focus(explorer, node);
+    QAction *unregister = explorer->Action(QStringLiteral("aUnregisterDb"));
+    ASSERT_TRUE(unregister && unregister->isEnabled());
+    unregister->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Registered(QStringLiteral("gone"))) << answers.Asked.join(u'\n').toStdString();
+    ASSERT_TRUE(editor);
+
+    box->setCurrentIndex(at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->ManagerDatabase(), src);
+    editor->close();
+    QCoreApplication::processEvents();
+  });
 }
