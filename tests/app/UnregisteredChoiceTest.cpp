@@ -67,6 +67,16 @@ protected:
     explorer->MainTree()->SetFocusedNode(node);
     explorer->UpdateActions();
   }
+  // The explorer's Unregister Database on the database's node.
+  static void Unregister(TfmBaseDBExplorer *explorer, TManagerDatabase *db) {
+    TTreeListNode *node = explorer->GetDBRootNode(explorer->MainTree(), db);
+    ASSERT_NE(node, nullptr);
+    Focus(explorer, node);
+    QAction *unregister = explorer->Action(QStringLiteral("aUnregisterDb"));
+    ASSERT_TRUE(unregister && unregister->isEnabled());
+    unregister->trigger();
+    QCoreApplication::processEvents();
+  }
 };
 
 } // namespace
@@ -148,13 +158,7 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAC
         ASSERT_EQ(c.Chosen(w), gone);
       }
 
-      TTreeListNode *node = explorer->GetDBRootNode(explorer->MainTree(), gone);
-      ASSERT_NE(node, nullptr);
-      Focus(explorer, node);
-      QAction *unregister = explorer->Action(QStringLiteral("aUnregisterDb"));
-      ASSERT_TRUE(unregister && unregister->isEnabled());
-      unregister->trigger();
-      QCoreApplication::processEvents();
+      ASSERT_NO_FATAL_FAILURE(Unregister(explorer, gone));
       ASSERT_FALSE(Registered(QStringLiteral("gone"))) << answers.Asked.join(u'\n').toStdString();
 
       ASSERT_TRUE(w);
@@ -212,13 +216,7 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredMeanwhileIsNoChoiceInAnEditorsDa
         at = i;
     ASSERT_GE(at, 0);
 
-    TTreeListNode *node = explorer->GetDBRootNode(explorer->MainTree(), gone);
-    ASSERT_NE(node, nullptr);
-    Focus(explorer, node);
-    QAction *unregister = explorer->Action(QStringLiteral("aUnregisterDb"));
-    ASSERT_TRUE(unregister && unregister->isEnabled());
-    unregister->trigger();
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(Unregister(explorer, gone));
     ASSERT_FALSE(Registered(QStringLiteral("gone"))) << answers.Asked.join(u'\n').toStdString();
     ASSERT_TRUE(editor);
 

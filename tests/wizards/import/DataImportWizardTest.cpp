@@ -352,6 +352,22 @@ protected:
     ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
     QCoreApplication::processEvents();
   }
+  // The wizard over Table on a CSV file, committing when done, or nullptr.
+  TfmMyDataImport *CsvWizard(const QString &Table, const QString &File) {
+    auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), Table));
+    if (!w)
+      return nullptr;
+    w->rgImportType()->button(itCSV)->setChecked(true);
+    w->edSourceFileName()->setText(File);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    return w;
+  }
+  // The file's columns mapped to the table's fields of their names.
+  void MapByName(TfmMyDataImport *w) {
+    TImportMapPage *page = ToMapPage(w, itCSV);
+    ASSERT_TRUE(page);
+    page->AutoFill();
+  }
   // Next up to the advanced page and there the mode type of the button
   // captioned Button.
   void ChooseModeType(TfmMyDataImport *w, const char *Button) {
@@ -3084,18 +3100,12 @@ TEST_F(ImportWizardEnv, SmallDecimalsArriveWholeInEveryModeType) {
   for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
     SCOPED_TRACE(button);
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM decimals")), QString());
-    auto *w =
-        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("decimals")));
+    TfmMyDataImport *w = CsvWizard(QStringLiteral("decimals"), file);
     ASSERT_TRUE(w);
-    w->rgImportType()->button(itCSV)->setChecked(true);
-    w->edSourceFileName()->setText(file);
     TImportEngine *e = w->ImportEngine();
     e->Formats().Settings.DecimalSeparator = u',';
     e->Formats().Settings.ThousandSeparator = u'.';
-    e->Options().CommitType = ctCommitWhenDone;
-    TImportMapPage *page = ToMapPage(w, itCSV);
-    ASSERT_TRUE(page);
-    page->AutoFill();
+    ASSERT_NO_FATAL_FAILURE(MapByName(w));
     ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, dc, db FROM decimals ORDER BY id")), expected);
@@ -3117,15 +3127,9 @@ TEST_F(ImportWizardEnv, TimesBeyondADayArriveInEveryModeType) {
   for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
     SCOPED_TRACE(button);
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM spans")), QString());
-    auto *w =
-        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("spans")));
+    TfmMyDataImport *w = CsvWizard(QStringLiteral("spans"), file);
     ASSERT_TRUE(w);
-    w->rgImportType()->button(itCSV)->setChecked(true);
-    w->edSourceFileName()->setText(file);
-    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
-    TImportMapPage *page = ToMapPage(w, itCSV);
-    ASSERT_TRUE(page);
-    page->AutoFill();
+    ASSERT_NO_FATAL_FAILURE(MapByName(w));
     ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, tm FROM spans ORDER BY id")), expected);
@@ -3163,11 +3167,8 @@ TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
                                                "0.00005, 'old1'), (12, '2000-01-01', 1234.5, "
                                                "'old2')")),
                   QString());
-        auto *w = qobject_cast<TfmMyDataImport *>(
-            ShowDataImportWizard(Db.get(), QStringLiteral("keyed")));
+        TfmMyDataImport *w = CsvWizard(QStringLiteral("keyed"), file);
         ASSERT_TRUE(w);
-        w->rgImportType()->button(itCSV)->setChecked(true);
-        w->edSourceFileName()->setText(file);
         TImportEngine *e = w->ImportEngine();
         e->Formats().Settings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
         e->Formats().Settings.DateSeparator = u'.';
@@ -3175,10 +3176,7 @@ TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
         e->Formats().Settings.ThousandSeparator = u'.';
         e->Options().ImportMode = m.Mode;
         e->Options().SetKeyColumns(QStringList{QString::fromLatin1(key)});
-        e->Options().CommitType = ctCommitWhenDone;
-        TImportMapPage *page = ToMapPage(w, itCSV);
-        ASSERT_TRUE(page);
-        page->AutoFill();
+        ASSERT_NO_FATAL_FAILURE(MapByName(w));
         ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
         while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
           w->aNext()->trigger();
@@ -3212,15 +3210,9 @@ TEST_F(ImportWizardEnv, FractionsOfASecondArriveWholeInEveryModeType) {
   for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
     SCOPED_TRACE(button);
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM micro")), QString());
-    auto *w =
-        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("micro")));
+    TfmMyDataImport *w = CsvWizard(QStringLiteral("micro"), file);
     ASSERT_TRUE(w);
-    w->rgImportType()->button(itCSV)->setChecked(true);
-    w->edSourceFileName()->setText(file);
-    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
-    TImportMapPage *page = ToMapPage(w, itCSV);
-    ASSERT_TRUE(page);
-    page->AutoFill();
+    ASSERT_NO_FATAL_FAILURE(MapByName(w));
     ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(QStringLiteral("SELECT id, dt, tm, ts FROM micro ORDER BY id")), expected);
@@ -3244,18 +3236,12 @@ TEST_F(ImportWizardEnv, AKeyWithMicrosecondsFindsItsRowInEveryModeType) {
                                            "('2024-02-29 13:45:06.123456', 'old1'), "
                                            "('2024-02-29 13:45:06.123457', 'old2')")),
               QString());
-    auto *w =
-        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("stamped")));
+    TfmMyDataImport *w = CsvWizard(QStringLiteral("stamped"), file);
     ASSERT_TRUE(w);
-    w->rgImportType()->button(itCSV)->setChecked(true);
-    w->edSourceFileName()->setText(file);
     TImportEngine *e = w->ImportEngine();
     e->Options().ImportMode = TInfeedMode::Update;
     e->Options().SetKeyColumns(QStringList{QStringLiteral("dt")});
-    e->Options().CommitType = ctCommitWhenDone;
-    TImportMapPage *page = ToMapPage(w, itCSV);
-    ASSERT_TRUE(page);
-    page->AutoFill();
+    ASSERT_NO_FATAL_FAILURE(MapByName(w));
     ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(
