@@ -229,7 +229,10 @@ void TfmSetTableEngine::changeEvent(QEvent *event) {
 }
 
 TMyDatabase *TfmSetTableEngine::Database() const {
-  return qobject_cast<TMyDatabase *>(FcbDatabase->currentData().value<QObject *>());
+  // The box keeps the registrations it was filled with; one unregistered
+  // since is freed and no choice.
+  return qobject_cast<TMyDatabase *>(
+      FindRegisteredDatabase(FcbDatabase->currentData().value<QObject *>()));
 }
 
 void TfmSetTableEngine::SetDatabase(TManagerDatabase *database) {
@@ -357,7 +360,8 @@ bool TfmSetTableEngine::LoadTemplate(const QString &fileName, QString *error,
   int found = -1;
   bool hostKnown = false;
   for (int i = 0; i < FcbDatabase->count(); ++i) {
-    auto *db = qobject_cast<TMyDatabase *>(FcbDatabase->itemData(i).value<QObject *>());
+    auto *db = qobject_cast<TMyDatabase *>(
+        FindRegisteredDatabase(FcbDatabase->itemData(i).value<QObject *>()));
     if (!db || HostText(db).compare(entries.Host, Qt::CaseInsensitive) != 0)
       continue;
     hostKnown = true;

@@ -5,6 +5,7 @@
 
 #include "admin/fuTableBackup.h"
 #include "admin/fuTableWizard.h"
+#include "objecteditors/SetTableEngineF.h"
 #include "platform/ui/PageControl.h"
 #include "sqlwindows/BaseSQLEditorF.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -52,7 +53,7 @@ protected:
   void SetUp() override { SetUpScratch("CREATE TABLE big (id INT PRIMARY KEY)"); }
 
   // The one wizard of the class shown now.
-  template <class T> static TfmThreadedWizard *Only() {
+  template <class T> static TfmWizard *Only() {
     const QList<T *> shown = ShownWindows<T>();
     return shown.size() == 1 ? shown.first() : nullptr;
   }
@@ -90,29 +91,33 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAC
     const char *Command;
     // The wizard the command shows; the combo that offers the database, on
     // the first page or (compare's target) the second; the wizard's choice.
-    std::function<TfmThreadedWizard *()> Shown;
-    std::function<QComboBox *(TfmThreadedWizard *)> Picker;
-    std::function<TManagerDatabase *(TfmThreadedWizard *)> Chosen;
+    std::function<TfmWizard *()> Shown;
+    std::function<QComboBox *(TfmWizard *)> Picker;
+    std::function<TManagerDatabase *(TfmWizard *)> Chosen;
     bool OnSecondPage;
   };
   const Case cases[] = {
       {"aDBCompare", [] { return Only<TfmDBComparer>(); },
-       [](TfmThreadedWizard *w) { return qobject_cast<TfmDBComparer *>(w)->cbTargetDatabase(); },
-       [](TfmThreadedWizard *w) { return qobject_cast<TfmDBComparer *>(w)->TargetDatabase(); },
-       true},
+       [](TfmWizard *w) { return qobject_cast<TfmDBComparer *>(w)->cbTargetDatabase(); },
+       [](TfmWizard *w) { return qobject_cast<TfmDBComparer *>(w)->TargetDatabase(); }, true},
       {"aTransferDB", [] { return Only<TfmCopyDB>(); },
-       [](TfmThreadedWizard *w) { return qobject_cast<TfmCopyDB *>(w)->cbSourceDB(); },
-       [](TfmThreadedWizard *w) { return qobject_cast<TfmCopyDB *>(w)->SourceRegistration(); },
-       false},
+       [](TfmWizard *w) { return qobject_cast<TfmCopyDB *>(w)->cbSourceDB(); },
+       [](TfmWizard *w) { return qobject_cast<TfmCopyDB *>(w)->SourceRegistration(); }, false},
       {"aExtractMetaData", [] { return Only<TfmExtractMetadata>(); },
-       [](TfmThreadedWizard *w) { return qobject_cast<TfmExtractMetadata *>(w)->cbSourceDB(); },
-       nullptr, false},
+       [](TfmWizard *w) { return qobject_cast<TfmExtractMetadata *>(w)->cbSourceDB(); }, nullptr,
+       false},
       {"aAnalyze", [] { return Only<TfmTableWizard>(); },
-       [](TfmThreadedWizard *w) { return qobject_cast<TfmTableWizard *>(w)->cbDatabases(); },
-       nullptr, false},
+       [](TfmWizard *w) { return qobject_cast<TfmTableWizard *>(w)->cbDatabases(); }, nullptr,
+       false},
       {"aBackup", [] { return Only<TfmTableBackup>(); },
-       [](TfmThreadedWizard *w) { return qobject_cast<TfmTableBackup *>(w)->cbDatabases(); },
-       nullptr, false},
+       [](TfmWizard *w) { return qobject_cast<TfmTableBackup *>(w)->cbDatabases(); }, nullptr,
+       false},
+      {"aChangeTableEngine", [] { return Only<TfmSetTableEngine>(); },
+       [](TfmWizard *w) { return qobject_cast<TfmSetTableEngine *>(w)->cbDatabase(); },
+       [](TfmWizard *w) -> TManagerDatabase * {
+         return qobject_cast<TfmSetTableEngine *>(w)->Database();
+       },
+       true},
   };
   ScratchDatabase other(Sandbox);
   ASSERT_EQ(other.Exec("CREATE TABLE big (id INT PRIMARY KEY)"), QString());
@@ -138,7 +143,7 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAC
       ASSERT_TRUE(command->isEnabled());
       command->trigger();
       QCoreApplication::processEvents();
-      QPointer<TfmThreadedWizard> w = c.Shown();
+      QPointer<TfmWizard> w = c.Shown();
       ASSERT_TRUE(w);
       if (c.OnSecondPage) {
         w->aNext()->trigger();
@@ -162,7 +167,8 @@ TEST_F(UnregisteredChoice, ADatabaseUnregisteredWhileAWizardOffersItIsNoLongerAC
       ASSERT_FALSE(Registered(QStringLiteral("gone"))) << answers.Asked.join(u'\n').toStdString();
 
       ASSERT_TRUE(w);
-      w->FormatCaption();
+      if (auto *threaded = qobject_cast<TfmThreadedWizard *>(w))
+        threaded->FormatCaption();
       w->UpdateButtons();
       w->aNext()->trigger();
       QCoreApplication::processEvents();
