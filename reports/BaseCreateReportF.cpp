@@ -1,6 +1,5 @@
 #include "reports/BaseCreateReportF.h"
 
-#include "appcore/BaseServer.h"
 #include "appcore/BaseAppSettings.h"
 #include "appcore/BaseClassFactory.h"
 #include "explorer/BaseDBExplorerF.h"
@@ -481,8 +480,10 @@ void TfmBaseCreateReport::SetDatabase(TManagerDatabase *database) {
   if (index < 0 && FicbDatabases->count() > 0)
     index = 0;
   FicbDatabases->setCurrentIndex(index);
-  FDatabase = index >= 0 ? FindRegisteredDatabase(FicbDatabases->itemData(index).value<QObject *>())
-                         : nullptr;
+  FDatabase =
+      index >= 0
+          ? qobject_cast<TManagerDatabase *>(FicbDatabases->itemData(index).value<QObject *>())
+          : nullptr;
   FChangingDatabase = false;
   FormatCaption();
 }
@@ -490,8 +491,7 @@ void TfmBaseCreateReport::SetDatabase(TManagerDatabase *database) {
 void TfmBaseCreateReport::DatabaseChosen() {
   if (FicbDatabases->currentIndex() < 0)
     return;
-  // An entry unregistered since the box was filled is no choice.
-  FDatabase = FindRegisteredDatabase(FicbDatabases->currentData().value<QObject *>());
+  FDatabase = qobject_cast<TManagerDatabase *>(FicbDatabases->currentData().value<QObject *>());
   FormatCaption();
 }
 
