@@ -392,9 +392,9 @@ void TfmBaseEditorOptions::CreateDisplayPage() {
   QSpinBox *seNumberFontSize = NewSpin("seNumberFontSize", 1, 100);
   auto *chNumberFixed = new QCheckBox(QStringLiteral("Show only fixed-width fonts"));
   chNumberFixed->setObjectName(QStringLiteral("chNumberFixedPitchOnly"));
-  AddControls(gutter->layout(),
-              {new QLabel(QStringLiteral("Font")), cbNumberFont, new QLabel(QStringLiteral("Size")),
-               seNumberFontSize, chNumberFixed});
+  AddControls(gutter->layout(), {BuddyLabel(QStringLiteral("Font"), cbNumberFont), cbNumberFont,
+                                 BuddyLabel(QStringLiteral("Size"), seNumberFontSize),
+                                 seNumberFontSize, chNumberFixed});
   bind.Custom([=] { cbNumberFont->setCurrentFont(QFont(display->NumberFont())); },
               [=] { display->SetNumberFont(cbNumberFont->currentFont().family()); });
   bind.Spin(seNumberFontSize, display, "NumberFontSize");
@@ -418,8 +418,9 @@ void TfmBaseEditorOptions::CreateDisplayPage() {
   auto *cbEditorFont = new QFontComboBox;
   cbEditorFont->setObjectName(QStringLiteral("cbEditorFontName"));
   QSpinBox *seEditorFontSize = NewSpin("seEditorFontSize", 1, 100);
-  AddControls(fonts->layout(), {new QLabel(QStringLiteral("Font")), cbEditorFont,
-                                new QLabel(QStringLiteral("Size")), seEditorFontSize});
+  AddControls(fonts->layout(),
+              {BuddyLabel(QStringLiteral("Font"), cbEditorFont), cbEditorFont,
+               BuddyLabel(QStringLiteral("Size"), seEditorFontSize), seEditorFontSize});
   bind.Custom([=] { cbEditorFont->setCurrentFont(QFont(display->Font())); },
               [=] { display->SetFont(cbEditorFont->currentFont().family()); });
   bind.Spin(seEditorFontSize, display, "FontSize");

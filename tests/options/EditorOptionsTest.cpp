@@ -20,6 +20,7 @@
 #include "shell/BaseFm.h"
 #include "shell/OkCancelFr.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -1074,4 +1075,18 @@ TEST_F(EditorOptionsInForce, TheGutterFontDrawsTheLineNumbersOfOpenEditors) {
   EXPECT_EQ(S(LineNumberFont(open->smmEdit()).second), S(face));
   Dm->ApplySchemeFormats();
   EXPECT_EQ(LineNumberFont(open->smmEdit()).first, 7);
+}
+
+// The Display page's font size boxes are named by their captions for
+// screen readers.
+TEST_F(EditorOptions, TheDisplayPagesFontSizeBoxesAreNamedByTheirCaption) {
+  auto dialog = Open();
+  for (const char *name : {"seNumberFontSize", "seEditorFontSize"}) {
+    SCOPED_TRACE(name);
+    QWidget *box = Child<QWidget>(dialog.get(), name);
+    ASSERT_TRUE(box);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(S(accessible->text(QAccessible::Name)), "Size");
+  }
 }
