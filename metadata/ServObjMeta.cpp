@@ -65,7 +65,10 @@ void TServObjDatabase::PrepareHostInfo(THost *host) {
   host->SetLogin(Login());
   host->SetPassword(Password());
   host->SetDBConnectionType(DBConnectionType());
-  host->SetDBName(Name());
+  // A host logs in to the server, not into this database: one dropped since
+  // it was registered must not keep the server out of reach (a restore of
+  // that very database needs the host).
+  host->SetDBName(QString());
   host->SetLoginPrompt(Active() ? false : LoginPrompt());
   if (wasActive)
     host->Connect();

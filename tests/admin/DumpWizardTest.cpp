@@ -141,6 +141,50 @@ TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// The one registration on a server names a database that was dropped since:
+// both wizards' host pages still log in to the server, and the database comes
+// back from its dump.
+TEST_F(DumpWizardTest, ADatabaseDroppedSinceItsRegistrationIsRestoredFromItsDump) {
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
+  Process();
+  Next(w);
+  w->cbSelectAllTablesViews()->click();
+  Process();
+  Next(w);
+  const QString file = Dir.filePath("whole.sql");
+  w->edFilePath()->setText(file);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  w->Free();
+  Process();
+  const QString sum = Client("CHECKSUM TABLE `" + Scratch->Name() + "`.t");
+  Client("DROP DATABASE `" + Scratch->Name() + "`");
+  ASSERT_EQ(Client("SHOW DATABASES LIKE '" + Scratch->Name() + "'"), QString());
+
+  TfmDumpDatabaseWizard *again = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(again);
+  EXPECT_EQ(again->pcWizard()->ActivePage(), again->tsDatabases());
+  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+  Process();
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFile()) << Dialogs.Shown.join("\n").toStdString();
+  r->edFilePath()->setText(file);
+  Process();
+  Next(r);
+  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsFinish());
+  RunAndWait(r);
+  ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
+  EXPECT_EQ(Client("CHECKSUM TABLE `" + Scratch->Name() + "`.t"), sum);
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 // A folder dump writes a file per table and one for the views and routines
 // of each database: a table whose file name would be taken by another
 // file (a table named "routines", names that differ only in a character no
