@@ -96,8 +96,11 @@ bool TQBSelectParser::IsJoinKeyword(const QString &S) const {
   return false;
 }
 
+// A word in quotes is a name or a text, never the keyword it spells
+// (FROM `select`, WHERE a = 'and').
 bool TQBSelectParser::TokIs(const char *Word) const {
-  return FScanner->Token().compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
+  return FScanner->TokenQuote().isNull() &&
+         FScanner->Token().compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
 }
 
 bool TQBSelectParser::PlusIs(const char *Word) {
@@ -869,9 +872,12 @@ QString TQBSelectParser::TokenForEntry() const {
 void TQBSelectParser::DoGroupBy() {
   QString entry;
   int steps = 0;
-  auto isClauseWord = [this]() {
+  // A keyword may name a selected column (GROUP BY date); after a whole
+  // entry it starts the next clause (GROUP BY `order` ORDER BY ...).
+  auto isClauseWord = [this, &entry]() {
     return IsEnd() || TokIs("UNION") ||
-           (Kind().Has(tkKeyword) && !Kind().Has(tkFunction) && !NamesSelectField(Tok()));
+           (Kind().Has(tkKeyword) && !Kind().Has(tkFunction) &&
+            (!entry.isEmpty() || !NamesSelectField(Tok())));
   };
   while ((!Kind().Has(tkKeyword) && !IsEnd() && !TokIs("UNION")) || !entry.isEmpty() ||
          (!IsEnd() && NamesSelectField(Tok()))) {

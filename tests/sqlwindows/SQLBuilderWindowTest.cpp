@@ -2240,6 +2240,46 @@ TEST_F(Builder, NamesThatNeedQuotesRunInEveryClause) {
 
 namespace {
 
+// Names spelled as keywords, typed on the edit page in quotes, go into the
+// diagram and come back as a statement of the same rows: a table `select`
+// and columns `group` and `order`, also where the grouping by `group` is
+// followed by ORDER BY.
+TEST_F(Builder, NamesSpelledAsKeywordsGoIntoTheDiagramAndBack) {
+  for (const char *sql :
+       {"CREATE TABLE `select` (id INT PRIMARY KEY, `group` VARCHAR(10), `order` INT)",
+        "INSERT INTO `select` VALUES (1, 'it''s', 3), (2, 'b', 1), (3, 'it''s', 2), (4, 'b', 1)"})
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  db->Tables()->ResetRefreshed();
+  const struct {
+    const char *Sql;
+    int Boxes;
+    const char *Rows;
+  } cases[] = {
+      {"SELECT s.id, s.`order` FROM `select` s WHERE s.`group` = 'it''s' ORDER BY s.`order`", 1,
+       "3\t2\n1\t3"},
+      {"SELECT `select`.id, orders.total FROM `select` INNER JOIN orders ON orders.id = "
+       "`select`.`order` + 9 WHERE `select`.`group` = 'b' ORDER BY `select`.id",
+       2, "2\t50.00\n4\t50.00"},
+      {"SELECT `group`, MAX(`order`) AS `order` FROM `select` GROUP BY `group` ORDER BY `order` "
+       "DESC",
+       1, "it's\t3\nb\t1"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sql);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    F()->smmEdit()->SetText(QString::fromLatin1(c.Sql));
+    ASSERT_TRUE(F()->SwitchToPage(0)) << w->mmMessage()->toPlainText().toStdString();
+    EXPECT_EQ(qbwin::BoxCount(F()), c.Boxes);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    const QString back = F()->smmEdit()->Text();
+    QString error;
+    const QString rows = ClientQuery(server, scratch->Name(), back, &error).trimmed();
+    EXPECT_EQ(error.toStdString(), "") << back.toStdString();
+    EXPECT_EQ(rows.toStdString(), c.Rows) << back.toStdString();
+    EXPECT_EQ(ClientQuery(server, scratch->Name(), QString::fromLatin1(c.Sql)).trimmed(), rows);
+  }
+}
+
 // A box renamed on its title: the conditions, the grouping and the sorting
 // that name its columns by the old name (typed bare or quoted, in a plain
 // column, an expression or a function's argument) follow it; a text that
