@@ -1126,6 +1126,19 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     else if (indexChanged(key))
       clauses << QStringLiteral("ADD ") + want.Indexes.value(key);
   }
+  // An index made again only for its KEY_BLOCK_SIZE keeps the one it had
+  // where the engine's default size is asked for (MyISAM's 1024, Aria's 8192
+  // for any): the server takes that DROP and ADD for no change unless the
+  // table is rebuilt.
+  static const QRegularExpression blockSize(QStringLiteral(" KEY_BLOCK_SIZE=\\d+"));
+  for (auto it = want.Indexes.cbegin(); it != want.Indexes.cend(); ++it) {
+    const QString now = have.Indexes.value(it.key());
+    if (!now.isEmpty() && now != it.value() && !readsRemade(now) &&
+        QString(now).remove(blockSize) == QString(it.value()).remove(blockSize)) {
+      clauses << QStringLiteral("FORCE");
+      break;
+    }
+  }
   checks.clear();
   for (auto it = want.Checks.cbegin(); it != want.Checks.cend(); ++it)
     if (checkChanged(it.key()))

@@ -273,13 +273,9 @@ int IndexPosition(const QString &create, const TMyIndex *index) {
   return at < 0 ? INT_MAX : at;
 }
 
-// The method the CREATE TABLE text names after the index's column list
-// ("USING BTREE" or "USING HASH"); miuDefault when it names none, and
-// nullopt when the text does not hold the index. SHOW INDEX gives the
-// method an index has in its engine, also where none was asked for (HASH for
-// every key of a MEMORY table, BTREE for a HASH asked of InnoDB), so only the
-// declared one is the index's own.
-std::optional<TMyIndexUsing> DeclaredIndexUsing(const QString &create, const TMyIndex *index) {
+// What the CREATE TABLE text declares of the index after its column list, to
+// the end of the index's line; nullopt when the text does not hold the index.
+std::optional<QStringView> IndexAttributes(const QString &create, const TMyIndex *index) {
   const int at = IndexPosition(create, index);
   if (at == INT_MAX)
     return std::nullopt;
@@ -304,12 +300,46 @@ std::optional<TMyIndexUsing> DeclaredIndexUsing(const QString &create, const TMy
       break;
     }
   }
-  const QStringView rest = QStringView(create).mid(i + 1);
-  if (rest.startsWith(QLatin1String(" USING BTREE"), Qt::CaseInsensitive))
+  if (i >= create.size())
+    return QStringView();
+  int end = create.indexOf(QLatin1Char('\n'), i);
+  if (end < 0)
+    end = create.size();
+  return QStringView(create).mid(i + 1, std::max(0, end - i - 1));
+}
+
+// The method the CREATE TABLE text names after the index's column list
+// ("USING BTREE" or "USING HASH"); miuDefault when it names none, and
+// nullopt when the text does not hold the index. SHOW INDEX gives the
+// method an index has in its engine, also where none was asked for (HASH for
+// every key of a MEMORY table, BTREE for a HASH asked of InnoDB), so only the
+// declared one is the index's own.
+std::optional<TMyIndexUsing> DeclaredIndexUsing(const QString &create, const TMyIndex *index) {
+  const std::optional<QStringView> rest = IndexAttributes(create, index);
+  if (!rest)
+    return std::nullopt;
+  if (rest->startsWith(QLatin1String(" USING BTREE"), Qt::CaseInsensitive))
     return miuBtree;
-  if (rest.startsWith(QLatin1String(" USING HASH"), Qt::CaseInsensitive))
+  if (rest->startsWith(QLatin1String(" USING HASH"), Qt::CaseInsensitive))
     return miuHash;
   return miuDefault;
+}
+
+// The KEY_BLOCK_SIZE the CREATE TABLE text gives the index (the server's
+// own figure: MyISAM and Aria round it to their key blocks); 0 for none.
+// SHOW INDEX does not tell it. The server writes the option before the
+// index's comment, whose text may hold anything.
+int DeclaredKeyBlockSize(const QString &create, const TMyIndex *index) {
+  const std::optional<QStringView> rest = IndexAttributes(create, index);
+  if (!rest)
+    return 0;
+  QStringView options = *rest;
+  const qsizetype comment = options.indexOf(QLatin1String(" COMMENT '"));
+  if (comment >= 0)
+    options = options.left(comment);
+  static const QRegularExpression size(QStringLiteral("(?:^| )KEY_BLOCK_SIZE=(\\d+)"));
+  const QRegularExpressionMatch m = size.match(options.toString());
+  return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // The CREATE TABLE text's line of the index ends with IGNORED (a comment
@@ -353,6 +383,7 @@ void LoadIndices(TMyIndices *indices, const TMyRows &rows, bool useIS, const QSt
         index->SetIndexUsing(miuHash);
       index->SetCollation(col(r, "Collation", "COLLATION").isNull() ? icNotSorted : icAscending);
       index->SetComment(col(r, "Index_comment", "INDEX_COMMENT"));
+      index->SetKeyBlockSize(DeclaredKeyBlockSize(create, index));
       // MariaDB's servers that can ignore an index say so in SHOW INDEX
       // and at the end of the index's line of the CREATE TABLE text
       index->SetIgnored(

@@ -480,6 +480,61 @@ TEST_F(DBComparerWizardTest, AnIgnoredIndexIsComparedAndSynchronized) {
   ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("keyed"));
 }
 
+// A key's own KEY_BLOCK_SIZE on one side only or with another size is a
+// difference, also the engine's default size asked for by name (MyISAM's
+// 1024, Aria's 8192 for any); after the script both sides have the same keys
+// and the rows stay.
+TEST_F(DBComparerWizardTest, AKeysBlockSizeIsComparedAndSynchronized) {
+  const char *tables[] = {"bigger", "named_default", "aria_k", "inno", "none_wanted", "fresh"};
+  ASSERT_EQ(Source->Exec("CREATE TABLE bigger (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                         "KEY_BLOCK_SIZE=2048 COMMENT 'KEY_BLOCK_SIZE=4096') ENGINE=MyISAM; "
+                         "CREATE TABLE named_default (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                         "KEY_BLOCK_SIZE=1024) ENGINE=MyISAM; "
+                         "CREATE TABLE aria_k (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                         "KEY_BLOCK_SIZE=2048) ENGINE=Aria; "
+                         "CREATE TABLE inno (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                         "KEY_BLOCK_SIZE=8); "
+                         "CREATE TABLE none_wanted (id INT PRIMARY KEY, a INT, KEY by_a (a)) "
+                         "ENGINE=MyISAM; "
+                         "CREATE TABLE fresh (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                         "KEY_BLOCK_SIZE=3072) ENGINE=MyISAM"),
+            QString());
+  ASSERT_EQ(
+      Target->Exec("CREATE TABLE bigger (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                   "COMMENT 'KEY_BLOCK_SIZE=4096') ENGINE=MyISAM; "
+                   "CREATE TABLE named_default (id INT PRIMARY KEY, a INT, KEY by_a (a)) "
+                   "ENGINE=MyISAM; "
+                   "CREATE TABLE aria_k (id INT PRIMARY KEY, a INT, KEY by_a (a)) "
+                   "ENGINE=Aria; "
+                   "CREATE TABLE inno (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                   "KEY_BLOCK_SIZE=4); "
+                   "CREATE TABLE none_wanted (id INT PRIMARY KEY, a INT, KEY by_a (a) "
+                   "KEY_BLOCK_SIZE=2048) ENGINE=MyISAM; "
+                   "INSERT INTO bigger VALUES (1, 1); INSERT INTO named_default VALUES (2, 2); "
+                   "INSERT INTO aria_k VALUES (3, 3)"),
+      QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  for (const char *table : tables)
+    EXPECT_TRUE(before.contains(QStringLiteral("`%1`").arg(QLatin1String(table))))
+        << table << "\n"
+        << before.toStdString();
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  for (const char *table : tables) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).toStdString());
+  }
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT id FROM bigger UNION ALL SELECT id FROM named_default "
+                        "UNION ALL SELECT id FROM aria_k"),
+            "1\n2\n3\n");
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {

@@ -346,6 +346,27 @@ INSERT INTO aria_t VALUES (1, 'x');
   EXPECT_EQ(Read(target, "SELECT id, v FROM packed ORDER BY id").toStdString(), "1\ta\n2\tb\n");
 }
 
+// A key's own KEY_BLOCK_SIZE (MyISAM's rounded to its blocks, the default
+// size asked for by name, Aria's, InnoDB's, a primary key's, one beside a
+// comment that names another) arrives with its key.
+TEST_P(EveryObjectKindTest, AKeysBlockSizeArrivesWithIt) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE my_k (id INT, a INT, b INT, c VARCHAR(10), PRIMARY KEY (id) KEY_BLOCK_SIZE=2048,
+  KEY by_a (a) KEY_BLOCK_SIZE=3000 COMMENT 'KEY_BLOCK_SIZE=4096', UNIQUE KEY by_b (b) KEY_BLOCK_SIZE=1024,
+  KEY by_c (c(4)) USING BTREE KEY_BLOCK_SIZE=4096) ENGINE=MyISAM;
+CREATE TABLE aria_k (id INT PRIMARY KEY, a INT, KEY by_a (a) KEY_BLOCK_SIZE=2048) ENGINE=Aria;
+CREATE TABLE inno_k (id INT PRIMARY KEY, a INT, KEY by_a (a) KEY_BLOCK_SIZE=8) ENGINE=InnoDB;
+INSERT INTO my_k VALUES (1, 2, 3, 'four');
+)sql"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  for (const char *table : {"my_k", "aria_k", "inno_k"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE %1").arg(table);
+    EXPECT_EQ(Read(target, create).toStdString(), Read(Source->Name(), create).toStdString());
+  }
+  EXPECT_EQ(Read(target, "SELECT * FROM my_k").toStdString(), "1\t2\t3\tfour\n");
+}
+
 // Copy Database, which has no choice about them, copies a MERGE table's
 // rows once: with the tables it joins, not a second time through it (the
 // server would add them to the last table again, or refuse them).
