@@ -1,5 +1,6 @@
 #include "platform/ui/DataGridNavigator.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QToolButton>
@@ -48,7 +49,27 @@ TDataGridNavigator::TDataGridNavigator(QWidget *parent)
     FButtons[i] = b;
   }
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // A press on a button that takes no focus gives the focus to the nearest
+  // widget above it that takes it on a click (a workspace window's frame):
+  // an open cell editor would end at the press, its row go into edit and
+  // the button change state before the release. With the focused widget as
+  // its proxy the navigator counts as focused, and the focus stays put.
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget *, QWidget *now) { FollowFocus(now); });
+  FollowFocus(QApplication::focusWidget());
   UpdateButtons();
+}
+
+void TDataGridNavigator::FollowFocus(QWidget *now) {
+  if (!now || now == this || isAncestorOf(now))
+    return;
+  // Only a focus inside what a click would give the focus to is kept: a
+  // click still brings another workspace window forward.
+  QWidget *scope = parentWidget();
+  while (scope && !scope->isWindow() && !(scope->focusPolicy() & Qt::ClickFocus))
+    scope = scope->parentWidget();
+  if (scope && (now == scope || scope->isAncestorOf(now)) && focusProxy() != now)
+    setFocusProxy(now);
 }
 
 TDataGridNavigator::~TDataGridNavigator() {

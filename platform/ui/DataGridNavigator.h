@@ -65,6 +65,7 @@ public:
 private:
   class TLink;
   void Run(TDataSet *ds, int index);
+  void FollowFocus(QWidget *now);
   std::unique_ptr<TLink> FLink;
   QToolButton *FButtons[nbButtonCount];
   QString FHints[nbButtonCount];

@@ -44,6 +44,7 @@
 #include "wizards/export/ExportEngine.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/StatusBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/WindowMessages.h"
@@ -1319,4 +1320,69 @@ TEST_F(DataCommands, TheWizardsOpenInTheFirstBoxOfTheirPageAndTabWalksItDown) {
       w->SetCloseWithoutQuestions(true);
   });
   EXPECT_EQ(Lines(got), Lines(expected));
+}
+
+// A value typed into a cell of a table's Data page, its editor still open,
+// is taken by the navigator's buttons in the program's window, which stands
+// in the main window's workspace: Refresh and the moves post it with its
+// row, nothing is asked, and the grid keeps the keyboard. (The click used to
+// give the focus to the window's frame: the editor ended at the press, the
+// row went into edit, Refresh was disabled before the release and the value
+// stayed unposted.)
+TEST_F(DataCommands, TheNavigatorPostsTheValueInAnOpenCellEditorOfADataPage) {
+  QStringList asked;
+  SetDialogRunHook([&asked](QDialog *dialog) {
+    if (auto *message = qobject_cast<TMessageForm *>(dialog))
+      asked << message->Model().Message;
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrNo); }, Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    TMyDatabase *db = RegisterConnected(QStringLiteral("navigator"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("t"), db));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(qobject_cast<QMdiSubWindow *>(editor->parentWidget()), nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    auto *nav = frame->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+    ASSERT_NE(nav, nullptr);
+    struct Case {
+      int button;
+      const char *typed, *stored;
+    } cases[] = {{nbRefresh, "gnu", "gnu,bee,cat"},
+                 {nbNext, "elk", "elk,bee,cat"},
+                 {nbLast, "fox", "fox,bee,cat"}};
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.button);
+      TDataGridTableView *view = frame->FocusedView();
+      ASSERT_TRUE(FocusIn(main, view));
+      const QModelIndex cell = view->model()->index(0, 1);
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+      ASSERT_EQ(view->FocusedRecordIndex(), 0);
+      // The first key opens the cell's editor, the rest go to it.
+      QTest::keyClicks(view, QString::fromLatin1(c.typed).left(1));
+      ASSERT_TRUE(WaitUntil([view] { return view->indexWidget(view->currentIndex()); }));
+      QWidget *cellEditor = view->indexWidget(view->currentIndex());
+      QTest::keyClicks(cellEditor, QString::fromLatin1(c.typed).mid(1));
+      ASSERT_TRUE(nav->Button(c.button)->isVisible() && nav->Button(c.button)->isEnabled());
+      QTest::mouseClick(nav->Button(c.button), Qt::LeftButton);
+      ASSERT_TRUE(WaitUntil([frame] {
+        return frame->Query()->Active() && !frame->Executing() && !frame->IsAfterOpen();
+      }));
+      EXPECT_EQ(tessaly::test::ClientQuery(Sandbox, Scratch->Name(),
+                                           QStringLiteral("SELECT GROUP_CONCAT(name ORDER BY id) "
+                                                          "FROM t"))
+                    .trimmed()
+                    .toStdString(),
+                c.stored);
+      EXPECT_EQ(frame->Query()->State(), dsBrowse);
+      EXPECT_EQ(QApplication::focusWidget(), frame->FocusedView());
+      EXPECT_TRUE(asked.isEmpty()) << asked.join(u'\n').toStdString();
+    }
+    editor->SetCloseWithoutQuestions(true);
+  });
+  SetDialogRunHook(nullptr);
 }
