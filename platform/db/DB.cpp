@@ -7,7 +7,6 @@
 #include <QTime>
 
 #include <cmath>
-#include <optional>
 
 void DatabaseError(const QString &message) {
   throw EDatabaseError(message);
@@ -520,25 +519,32 @@ void TDataSet::CalculateFields(TRecordBuffer &Buffer) {
 Q_ALWAYS_INLINE bool TDataSet::FetchActive(TGetMode Mode) {
   // A move reads into a buffer kept for it, whose storage the next move
   // takes again; a move made from inside GetRecord gets one of its own.
-  std::optional<TRecordBuffer> nested;
-  if (FFetchDepth != 0)
-    nested.emplace();
-  TRecordBuffer &buffer = nested ? *nested : FFetchBuffer;
+  if (FFetchDepth != 0) [[unlikely]]
+    return FetchActiveNested(Mode);
+  return FetchActiveInto(FFetchBuffer, Mode);
+}
+
+Q_NEVER_INLINE bool TDataSet::FetchActiveNested(TGetMode Mode) {
+  TRecordBuffer buffer;
+  return FetchActiveInto(buffer, Mode);
+}
+
+Q_ALWAYS_INLINE bool TDataSet::FetchActiveInto(TRecordBuffer &Buffer, TGetMode Mode) {
   const int count = RecordValueCount();
-  if (buffer.Record && buffer.Values.size() == count) {
+  if (Buffer.Record && Buffer.Values.size() == count) {
     // A buffer that pointed at a record holds no data values: only the
     // calculated ones are cleared.
     for (int i = FFieldDefs.Count(); i < count; ++i)
-      buffer.Values[i] = QVariant();
+      Buffer.Values[i] = QVariant();
   } else {
-    buffer.Values.fill(QVariant(), count);
+    Buffer.Values.fill(QVariant(), count);
   }
-  buffer.Record = nullptr;
-  buffer.BookmarkFlag = bfCurrent;
+  Buffer.Record = nullptr;
+  Buffer.BookmarkFlag = bfCurrent;
   ++FFetchDepth;
   TGetResult r;
   try {
-    r = GetRecord(buffer, Mode, false);
+    r = GetRecord(Buffer, Mode, false);
   } catch (...) {
     --FFetchDepth;
     throw;
@@ -546,11 +552,11 @@ Q_ALWAYS_INLINE bool TDataSet::FetchActive(TGetMode Mode) {
   --FFetchDepth;
   if (r != grOK)
     return false;
-  if (const int values = RecordValueCount(); buffer.Values.size() != values)
-    buffer.Values.resize(values);
+  if (const int values = RecordValueCount(); Buffer.Values.size() != values)
+    Buffer.Values.resize(values);
   if (FCalcFieldCount != 0)
-    CalculateFields(buffer);
-  swap(FActiveBuffer, buffer);
+    CalculateFields(Buffer);
+  swap(FActiveBuffer, Buffer);
   FActiveRecord = true;
   return true;
 }

@@ -980,6 +980,8 @@ private:
   void ReadCurrent();
   void CheckRequiredFields();
   bool FetchActive(TGetMode Mode);
+  bool FetchActiveInto(TRecordBuffer &Buffer, TGetMode Mode);
+  bool FetchActiveNested(TGetMode Mode);
   // Whether a data event of a move (its scroll, the browse-mode check while
   // browsing) would reach nobody now: controls are disabled, so it is only
   // noted as waiting (as DataEvent notes it), or no data source listens.
