@@ -611,17 +611,56 @@ void TSQLUniMemo::SetLineNumberFont(const QFont &Font) {
   setMarginsFont(Font);
 }
 
+QColor TSQLUniMemo::TextColor() const {
+  return FTextColor.isValid() ? FTextColor : palette().color(QPalette::Text);
+}
+
+QColor TSQLUniMemo::PaperColor() const {
+  return FPaperColor.isValid() ? FPaperColor : palette().color(QPalette::Base);
+}
+
+void TSQLUniMemo::setColor(const QColor &Color) {
+  FTextColor = Color;
+  if (FLexer)
+    ApplyColors();
+}
+
+void TSQLUniMemo::setPaper(const QColor &Color) {
+  FPaperColor = Color;
+  if (FLexer)
+    ApplyColors();
+}
+
+void TSQLUniMemo::setMarginsBackgroundColor(const QColor &Color) {
+  FGutterColor = Color;
+  QsciScintilla::setMarginsBackgroundColor(Color);
+}
+
+void TSQLUniMemo::setMarginsForegroundColor(const QColor &Color) {
+  FLineNumberColor = Color;
+  QsciScintilla::setMarginsForegroundColor(Color);
+  ColourFoldMarks();
+}
+
+void TSQLUniMemo::SetStyleColors() {
+  FLexer->SetPageColors(TextColor(), PaperColor());
+  if (!FSyntObj)
+    return;
+  for (int s = 0; s < FLexer->FormatCount() && s < 32; ++s) {
+    FLexer->setColor(FLexer->defaultColor(s), s);
+    FLexer->setPaper(FLexer->defaultPaper(s), s);
+  }
+  FLexer->setDefaultColor(FLexer->defaultColor(FLexer->DefaultStyle()));
+  FLexer->setDefaultPaper(FLexer->defaultPaper(FLexer->DefaultStyle()));
+}
+
 void TSQLUniMemo::ApplyFormats() {
   FLexer->SetFormats(FSyntObj ? FSyntObj->Formats() : nullptr, palette());
+  SetStyleColors();
   if (FSyntObj) {
     // The lexer's styles, then the program's own uses of the formats.
-    for (int s = 0; s < FLexer->FormatCount() && s < 32; ++s) {
-      FLexer->setColor(FLexer->defaultColor(s), s);
-      FLexer->setPaper(FLexer->defaultPaper(s), s);
+    for (int s = 0; s < FLexer->FormatCount() && s < 32; ++s)
       FLexer->setFont(FLexer->defaultFont(s), s);
-    }
-    FLexer->setDefaultColor(FLexer->defaultColor(FLexer->DefaultStyle()));
-    FLexer->setDefaultPaper(FLexer->defaultPaper(FLexer->DefaultStyle()));
     FLexer->setDefaultFont(FLexer->defaultFont(FLexer->DefaultStyle()));
     // Attaching the lexer clears the fold levels, which the analysis sets
     // only where it changes: the blocks and the collapsed ones are kept.
@@ -637,6 +676,20 @@ void TSQLUniMemo::ApplyFormats() {
       if ((folds[size_t(l)].first & SB::SC_FOLDLEVELHEADERFLAG) && !folds[size_t(l)].second)
         Sci(SB::SCI_FOLDLINE, l, SB::SC_FOLDACTION_CONTRACT);
   }
+  QFont numbers = FLexer->defaultFont(FLexer->DefaultStyle());
+  numbers.setBold(false);
+  numbers.setPointSizeF(numbers.pointSizeF() * 0.85);
+  setMarginsFont(FLineNumberFont ? *FLineNumberFont : numbers);
+  // Sized to the new font; a gutter switched off stays off.
+  if (marginWidth(kNumberMargin) > 0)
+    setMarginWidth(kNumberMargin, QStringLiteral("00000"));
+  ApplyColors();
+  UpdateMarkers();
+}
+
+void TSQLUniMemo::ApplyColors() {
+  SetStyleColors();
+  const QColor text = TextColor(), paper = PaperColor();
   auto formatColor = [&](const QString &name, bool background, const QColor &fallback) {
     const TSyntaxFormat *f = FLexer->Format(FLexer->StyleIndex(name));
     if (!f || !f->Enabled())
@@ -651,20 +704,17 @@ void TSQLUniMemo::ApplyFormats() {
       formatColor(QStringLiteral("Selected text"), false, p.color(QPalette::HighlightedText)));
   setCaretLineBackgroundColor(
       formatColor(QStringLiteral("Current line"), true, p.color(QPalette::AlternateBase)));
-  setCaretForegroundColor(p.color(QPalette::Text));
-  setMarginsBackgroundColor(p.color(QPalette::Window));
-  QFont numbers = FLexer->defaultFont(FLexer->DefaultStyle());
-  numbers.setBold(false);
-  numbers.setPointSizeF(numbers.pointSizeF() * 0.85);
-  setMarginsFont(FLineNumberFont ? *FLineNumberFont : numbers);
-  // Sized to the new font; a gutter switched off stays off.
-  if (marginWidth(kNumberMargin) > 0)
-    setMarginWidth(kNumberMargin, QStringLiteral("00000"));
-  setMarginsForegroundColor(p.color(QPalette::PlaceholderText));
-  setFoldMarginColors(p.color(QPalette::Base), p.color(QPalette::Base));
+  setCaretForegroundColor(text);
+  // Attaching the lexer cleared the gutter's style.
+  QsciScintilla::setMarginsBackgroundColor(FGutterColor.isValid() ? FGutterColor
+                                                                  : p.color(QPalette::Window));
+  QsciScintilla::setMarginsForegroundColor(
+      FLineNumberColor.isValid() ? FLineNumberColor : p.color(QPalette::PlaceholderText));
+  setFoldMarginColors(paper, paper);
+  ColourFoldMarks();
   if (!FSyntObj) {
-    setColor(p.color(QPalette::Text));
-    setPaper(p.color(QPalette::Base));
+    QsciScintilla::setColor(text);
+    QsciScintilla::setPaper(paper);
   }
   const QColor red(Qt::red);
   // Line marks tint the line, so that its text stays readable.
@@ -729,7 +779,6 @@ void TSQLUniMemo::ApplyFormats() {
     Sci(SB::SCI_INDICSETFORE, indicator, long(c.red() | c.green() << 8 | c.blue() << 16));
     FBorderIndicators[size_t(style)] = indicator++;
   }
-  UpdateMarkers();
 }
 
 void TSQLUniMemo::changeEvent(QEvent *E) {
@@ -2785,6 +2834,19 @@ void TSQLUniMemo::SetFoldingDisabled(bool Value) {
     setFolding(NoFoldStyle, kFoldMargin);
   } else {
     setFolding(BoxedTreeFoldStyle, kFoldMargin);
+    ColourFoldMarks();
+  }
+}
+
+void TSQLUniMemo::ColourFoldMarks() {
+  // The fold buttons and their lines in the page's colour and the line
+  // numbers' (the control draws them white and black; its marker setters
+  // reach only the markers it handed out).
+  const QColor lines =
+      FLineNumberColor.isValid() ? FLineNumberColor : palette().color(QPalette::PlaceholderText);
+  for (unsigned long mark = SB::SC_MARKNUM_FOLDEREND; mark <= SB::SC_MARKNUM_FOLDEROPEN; ++mark) {
+    SendScintilla(SB::SCI_MARKERSETFORE, mark, PaperColor());
+    SendScintilla(SB::SCI_MARKERSETBACK, mark, lines);
   }
 }
 

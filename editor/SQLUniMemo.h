@@ -191,6 +191,18 @@ public:
   // The gutter's font for the line numbers (the editor settings' number
   // font); without one they take the text's font, a little smaller.
   void SetLineNumberFont(const QFont &Font);
+  // The colours of the text and of the page where no style of the
+  // highlighter gives its own, and the gutter's background and line
+  // numbers: the editor settings' scheme for a code editor, the theme's for
+  // the others. They hold with a highlighter as without one (the control's
+  // own setters are ignored while a lexer is set); until they are set the
+  // palette's colours serve.
+  void setColor(const QColor &Color) override;
+  void setPaper(const QColor &Color) override;
+  void setMarginsBackgroundColor(const QColor &Color) override;
+  void setMarginsForegroundColor(const QColor &Color) override;
+  QColor TextColor() const;
+  QColor PaperColor() const;
   int TextLength() const;
   int LineCount() const { return lines(); }
   QString LineText(int Line) const;
@@ -497,6 +509,10 @@ private:
   void RequestAnalysis();
   void UpdateTextWindow();
   void ApplyFormats();
+  // The colours of the styles, the page, the gutter and the marks only.
+  void ApplyColors();
+  void SetStyleColors();
+  void ColourFoldMarks();
   void SetHighlightedToken(int Index);
   void RestyleToken(int Index);
   void UpdateMarkers();
@@ -517,6 +533,7 @@ private:
   std::unique_ptr<TSQLClientSyntAnalyzer> FClient;
   TSQLUniSynLexer *FLexer = nullptr;
   std::optional<QFont> FLineNumberFont;
+  QColor FTextColor, FPaperColor, FGutterColor, FLineNumberColor;
   bool FThreadedAnalysis = true;
   bool FColourInFull = false;
   bool FInFullAnalysis = false;

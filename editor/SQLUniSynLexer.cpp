@@ -56,10 +56,9 @@ QColor TSQLUniSynLexer::ResolvedColor(TColor Color, const QColor &Fallback, bool
   QColor c = SyntColorToQColor(Color, FPalette);
   if (!c.isValid())
     return Fallback;
-  // A fixed colour made for a light window keeps its hue on a dark one but
-  // turns its lightness round, until a dark scheme gives colours of its own.
-  const bool darkWindow = FPalette.color(QPalette::Base).lightnessF() < 0.5;
-  if (darkWindow && Color >= 0) {
+  // A fixed colour made for a light page keeps its hue on a dark one but
+  // turns its lightness round; a scheme made for a dark page keeps its own.
+  if (FTurnLightness && Color >= 0) {
     float h, sat, l, a;
     c.getHslF(&h, &sat, &l, &a);
     if (Background ? l > 0.5f : l < 0.55f)
@@ -74,6 +73,20 @@ void TSQLUniSynLexer::SetFormats(const TStylesCollection *Formats, const QPalett
     FFormats->Assign(const_cast<TStylesCollection *>(Formats));
   FPalette = Palette;
   FDefault = std::max(StyleIndex(QStringLiteral("Default")), 0);
+  SetPageColors(FText.isValid() ? FText : Palette.color(QPalette::Text),
+                FPaper.isValid() ? FPaper : Palette.color(QPalette::Base));
+}
+
+void TSQLUniSynLexer::SetPageColors(const QColor &Text, const QColor &Paper) {
+  FText = Text;
+  FPaper = Paper;
+  // The formats are made for a dark page when their default text is a light
+  // colour of their own.
+  const TSyntaxFormat *def = Format(FDefault);
+  const TColor defaultText = def && def->Enabled() ? def->Font()->Color() : Graphics::clNone;
+  const QColor text = SyntColorToQColor(defaultText, FPalette);
+  const bool madeForDark = defaultText >= 0 && text.isValid() && text.lightnessF() >= 0.5;
+  FTurnLightness = Paper.lightnessF() < 0.5 && !madeForDark;
 }
 
 QString TSQLUniSynLexer::description(int Style) const {
@@ -86,8 +99,7 @@ QString TSQLUniSynLexer::description(int Style) const {
 
 QColor TSQLUniSynLexer::defaultColor(int Style) const {
   const TSyntaxFormat *def = Format(FDefault);
-  const QColor text =
-      ResolvedColor(def ? def->Font()->Color() : Graphics::clNone, FPalette.color(QPalette::Text));
+  const QColor text = ResolvedColor(def ? def->Font()->Color() : Graphics::clNone, FText);
   const TSyntaxFormat *f = Format(Style);
   if (!f || !f->Enabled() || f->FormatType() == ftBackGround)
     return text;
@@ -96,8 +108,7 @@ QColor TSQLUniSynLexer::defaultColor(int Style) const {
 
 QColor TSQLUniSynLexer::defaultPaper(int Style) const {
   const TSyntaxFormat *def = Format(FDefault);
-  const QColor base =
-      ResolvedColor(def ? def->BgColor() : Graphics::clNone, FPalette.color(QPalette::Base), true);
+  const QColor base = ResolvedColor(def ? def->BgColor() : Graphics::clNone, FPaper, true);
   const TSyntaxFormat *f = Format(Style);
   if (!f || !f->Enabled())
     return base;

@@ -27,9 +27,12 @@ public:
   bool defaultEolFill(int Style) const override;
   void styleText(int Start, int End) override;
 
-  // The formats as drawn now (copied from the analyzer, colours resolved
-  // against Palette); the editor reapplies its styles afterwards.
+  // The formats as drawn now (copied from the analyzer, system colours
+  // resolved against Palette); the editor reapplies its styles afterwards.
   void SetFormats(const TStylesCollection *Formats, const QPalette &Palette);
+  // The editor's text and page colours, which a format without a colour of
+  // its own takes.
+  void SetPageColors(const QColor &Text, const QColor &Paper);
   int DefaultStyle() const { return FDefault; }
   int FormatCount() const { return FFormats->Count(); }
   const TSyntaxFormat *Format(int Style) const;
@@ -44,6 +47,9 @@ private:
   TSQLUniMemo *FMemo;
   TStylesCollection *FFormats;
   QPalette FPalette;
+  QColor FText, FPaper;
+  // Fixed colours made for a light page, drawn on a dark one.
+  bool FTurnLightness = false;
   int FDefault = 0;
 };
 
