@@ -510,14 +510,28 @@ TMyRows TMySqlMetaSession::ReadRowsOnce(const QString &sql) {
 // ---------------------------------------------------------------------------
 // Batches and statement kinds
 
+namespace {
+// What ran of the batch: nothing when its first statement failed, so the
+// message of a single statement is the server's alone.
+QString BatchErrorText(const QString &serverMessage, int statementNumber, int statementCount) {
+  if (statementCount <= 1)
+    return serverMessage;
+  if (statementNumber <= 1)
+    return QStringLiteral("%1\r\nStatement 1 of %2 in the batch failed; none of the batch's "
+                          "statements was executed.")
+        .arg(serverMessage)
+        .arg(statementCount);
+  return QStringLiteral("%1\r\nStatement %2 of %3 in the batch failed; the statements before it "
+                        "were executed.")
+      .arg(serverMessage)
+      .arg(statementNumber)
+      .arg(statementCount);
+}
+} // namespace
+
 EMyBatchError::EMyBatchError(const QString &serverMessage, int errorCode, int statementNumber,
                              const QString &statement, int statementCount)
-    : EZDatabaseError(QStringLiteral("%1\r\nStatement %2 of %3 in the batch failed; the "
-                                     "statements before it were executed.")
-                          .arg(serverMessage)
-                          .arg(statementNumber)
-                          .arg(statementCount),
-                      errorCode),
+    : EZDatabaseError(BatchErrorText(serverMessage, statementNumber, statementCount), errorCode),
       FServerMessage(serverMessage), FStatement(statement), FStatementNumber(statementNumber),
       FStatementCount(statementCount) {}
 

@@ -39,8 +39,9 @@ bool IsMyAccessDeniedError(const Exception &error);
 
 // One statement of a batch failed. The error number and the server's text
 // are those of that statement; the statements before it ran. The message
-// names the statement by its number only, since a statement may carry a
-// password; Statement() gives the text to whoever shows it on purpose.
+// names the statement by its number only (a batch of one statement: the
+// server's text alone), since a statement may carry a password; Statement()
+// gives the text to whoever shows it on purpose.
 class EMyBatchError : public EZDatabaseError {
 public:
   EMyBatchError(const QString &serverMessage, int errorCode, int statementNumber,

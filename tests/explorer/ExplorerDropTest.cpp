@@ -305,6 +305,10 @@ TEST_F(ExplorerDropTest, TheTreeShowsTheNewNameOnlyOnceTheServerHasIt) {
         << serverMeanwhile.join(',').toStdString();
     EXPECT_EQ(serverError.isEmpty(), QLatin1String(c.NewName) != QLatin1String("taken"))
         << serverError.toStdString();
+    // The one statement was refused: nothing ran, and the message says only the server's text.
+    if (!serverError.isEmpty()) {
+      EXPECT_EQ(serverError.toStdString(), "ERROR 1050 (42S01): Table 'taken' already exists");
+    }
     const QStringList tables = Tables(Schema->Main.Name());
     EXPECT_TRUE(tables.contains(QLatin1String(c.Kept))) << tables.join(',').toStdString();
     EXPECT_NE(Object(Shop(), 1, QLatin1String(c.Kept)), nullptr);

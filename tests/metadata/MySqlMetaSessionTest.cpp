@@ -157,6 +157,39 @@ TEST(MySqlMetaSession, ExecBatchRunsWholeStatementsAndNamesTheOneThatFailed) {
   EXPECT_EQ(S(Value(*db, QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM t"))), "1,2");
 }
 
+// The message of a failed batch says what of it ran: a single statement's
+// is the server's text alone, the first of several ran nothing.
+TEST(MySqlMetaSession, ABatchErrorSaysWhatOfTheBatchRan) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  auto db = Connected(server, scratch.Name());
+  db->ExecBatch(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY);"));
+  const std::string server1050 = "ERROR 1050 (42S01): Table 't' already exists";
+  struct TCase {
+    const char *Batch;
+    std::string Message;
+  } const cases[] = {
+      {"CREATE TABLE t (id INT)", server1050},
+      {"CREATE TABLE t (id INT);\nCREATE TABLE u (id INT);\nCREATE TABLE w (id INT)",
+       server1050 + "\r\nStatement 1 of 3 in the batch failed; none of the batch's statements "
+                    "was executed."},
+      {"CREATE TABLE u (id INT);\nCREATE TABLE t (id INT);\nCREATE TABLE w (id INT)",
+       server1050 + "\r\nStatement 2 of 3 in the batch failed; the statements before it were "
+                    "executed."},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Batch);
+    db->ExecBatch(QStringLiteral("DROP TABLE IF EXISTS u, w"));
+    try {
+      db->ExecBatch(QString::fromUtf8(c.Batch));
+      ADD_FAILURE() << "no error";
+    } catch (const EMyBatchError &e) {
+      EXPECT_EQ(S(e.Message()), c.Message);
+      EXPECT_EQ(S(e.ServerMessage()), server1050);
+    }
+  }
+}
+
 TEST(MySqlMetaSession, HostRunsBatchesOnItsOwnSession) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase scratch(server);
