@@ -368,8 +368,12 @@ void TfmBaseDBExplorer::aRenameScriptFolderExecute() {
     return;
   const QString oldName = node->Text();
   try {
-    TScriptFolders::RenameScriptFolder(node, name);
+    const QList<QPair<QString, QString>> moved = TScriptFolders::RenameScriptFolder(node, name);
     NodeChanged(node, oldName, node->ImageIndex());
+    // Open script windows of the files inside follow them to the new folder.
+    if (ExplorerEntryPoints().ScriptFileRenamed)
+      for (const auto &[oldPath, newPath] : moved)
+        ExplorerEntryPoints().ScriptFileRenamed(oldPath, newPath);
   } catch (const std::exception &) {
     ShowError(ExceptionMessage(std::current_exception()));
   }

@@ -315,11 +315,12 @@ TTreeListNode *TScriptFolders::NewScriptFolder(TTreeListNode *focused, const QSt
   return AddScriptNode(trimmed, path, false, QString(), parent->ImageIndex(), parent);
 }
 
-void TScriptFolders::RenameScriptFolder(TTreeListNode *node, const QString &name) {
+QList<QPair<QString, QString>> TScriptFolders::RenameScriptFolder(TTreeListNode *node,
+                                                                  const QString &name) {
   TExplorerObject *eo = NodeObject(node);
   TTreeListNode *parent = ContainingFolder(node);
   if (!eo || !parent || !IsFolderImage(node->ImageIndex()))
-    return;
+    return {};
   const QString trimmed = name.trimmed();
   if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('/')))
     throw EScriptError(
@@ -332,6 +333,24 @@ void TScriptFolders::RenameScriptFolder(TTreeListNode *node, const QString &name
   node->SetText(trimmed);
   eo->SetName(path);
   eo->SetNameSpace(trimmed);
+  // Everything below went with the directory: its nodes take the new paths,
+  // so that opening, previewing and moving them find their files.
+  const QString oldPrefix = from + QLatin1Char('/');
+  QList<QPair<QString, QString>> moved;
+  const std::function<void(TTreeListNode *)> follow = [&](TTreeListNode *parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      TTreeListNode *child = parent->Items(i);
+      if (TExplorerObject *sub = NodeObject(child); sub && sub->Name().startsWith(oldPrefix)) {
+        const QString newPath = path + sub->Name().mid(oldPrefix.size());
+        if (IsScriptImage(child->ImageIndex()))
+          moved.append({sub->Name(), newPath});
+        sub->SetName(newPath);
+      }
+      follow(child);
+    }
+  };
+  follow(node);
+  return moved;
 }
 
 void TScriptFolders::DeleteScriptFile(const QString &path) {

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -92,7 +93,10 @@ public:
   // A new directory below the focused folder (or the focused script's
   // folder) and its node; nullptr when the focused node is neither.
   static TTreeListNode *NewScriptFolder(TTreeListNode *focused, const QString &name);
-  static void RenameScriptFolder(TTreeListNode *node, const QString &name);
+  // Renames the folder's directory; the nodes below take the new paths.
+  // Answers the old and new paths of the scripts that moved with it.
+  static QList<QPair<QString, QString>> RenameScriptFolder(TTreeListNode *node,
+                                                           const QString &name);
   // Deletes the file, read-only or not; raises with the system's message.
   static void DeleteScriptFile(const QString &path);
   // Deletes the directory with everything in it.

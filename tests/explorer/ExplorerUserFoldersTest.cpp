@@ -197,6 +197,50 @@ TEST_F(ExplorerUserFoldersTest, NewScriptsAndFoldersComeFromTheirActions) {
   EXPECT_EQ(shown.first(), "New Script");
 }
 
+// A renamed script folder takes its scripts along: they open from the new
+// place, and script windows showing them are told where their files went.
+TEST_F(ExplorerUserFoldersTest, ScriptsOfARenamedFolderOpenFromItsNewPlace) {
+  Touch(Scripts + "sub/b.sql");
+  Touch(Scripts + "sub/inner/a.sql");
+  ShowAndConnect(Shop());
+  ASSERT_NE(Child(LocalScripts(), "sub"), nullptr);
+  QStringList renamed;
+  ExplorerEntryPoints().ScriptFileRenamed = [&renamed](const QString &from, const QString &to) {
+    renamed << from + " > " + to;
+  };
+  TBarPopupMenu *menu = Explorer()->PopupMenu(QStringLiteral("pmScripts"));
+  auto popupOn = [&](TTreeListNode *node, const char *item) {
+    ASSERT_NE(node, nullptr);
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(node);
+    Explorer()->UpdateActions();
+    Explorer()->pmScriptsPopup(menu);
+    Explorer()->bmDBExplorer()->ItemByName(QLatin1String(item))->Click();
+  };
+  QStringList answers{"Mäppe 1"}, shown;
+  AnswerInputs(answers, shown);
+  popupOn(Child(LocalScripts(), "sub"), "bbRenameScriptFolder");
+  Dialogs.Install();
+  EXPECT_EQ(shown, QStringList{"Rename Script folder"});
+  const QString moved = Scripts + "Mäppe 1/";
+  ASSERT_TRUE(QFileInfo(moved + "inner/a.sql").isFile());
+  TTreeListNode *folder = Child(LocalScripts(), "Mäppe 1");
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(renamed, (QStringList{Scripts + "sub/inner/a.sql > " + moved + "inner/a.sql",
+                                  Scripts + "sub/b.sql > " + moved + "b.sql"}));
+  Calls.clear();
+  popupOn(Child(folder, "b.sql"), "bbEditScript");
+  popupOn(Child(Child(folder, "inner"), "a.sql"), "bbEditScript");
+  EXPECT_EQ(Calls, (QStringList{"OpenScriptFile: " + moved + "b.sql",
+                                "OpenScriptFile: " + moved + "inner/a.sql"}));
+  // A new script in the inner folder goes to its directory on disk.
+  answers = QStringList{"c"};
+  AnswerInputs(answers, shown);
+  popupOn(Child(folder, "inner"), "bbCreateScript");
+  Dialogs.Install();
+  EXPECT_TRUE(QFileInfo(moved + "inner/c.sql").isFile());
+}
+
 TEST_F(ExplorerUserFoldersTest, TheAssistantShowsScriptsAndNothingWhileCollapsed) {
   Touch(Scripts + "gone.sql");
   ShowAndConnect(Shop());
