@@ -39,6 +39,27 @@ inline void CopyShortBytes(void *ToStart, const void *FromStart, size_t Size) {
   }
 }
 
+// CopyShortBytes for runs of up to 64 bytes (the values of a row of short
+// ones): from 33 bytes on as four moves of 16, the last two overlapping
+// the first two.
+inline void CopyRowBytes(void *ToStart, const void *FromStart, size_t Size) {
+  if (Size <= 32 || Size > 64) {
+    CopyShortBytes(ToStart, FromStart, Size);
+    return;
+  }
+  auto *To = static_cast<char *>(ToStart);
+  const auto *From = static_cast<const char *>(FromStart);
+  char a[16], b[16], c[16], d[16];
+  std::memcpy(a, From, 16);
+  std::memcpy(b, From + 16, 16);
+  std::memcpy(c, From + Size - 32, 16);
+  std::memcpy(d, From + Size - 16, 16);
+  std::memcpy(To, a, 16);
+  std::memcpy(To + 16, b, 16);
+  std::memcpy(To + Size - 32, c, 16);
+  std::memcpy(To + Size - 16, d, 16);
+}
+
 // Whether the bytes are plain ASCII, eight at a time: this runs for every
 // text value read. The bytes after the last whole word are read as the word that ends with
 // them (bytes looked at twice do no harm), and a short text as two words of

@@ -819,15 +819,32 @@ public:
     return Column < FColumns ? FMaxLengths[Column] : 0;
   }
 
-  void Append(const MYSQL_ROW Row, const unsigned long *Lengths) {
+  // Inlined into the loop that reads a result's rows.
+  Q_ALWAYS_INLINE void Append(const MYSQL_ROW Row, const unsigned long *Lengths) {
+    FFoundEnd = 0;
+    // The library keeps a row's values one after the other, each one byte
+    // after the end of the one before, where none is NULL: such a row is
+    // copied in one go, its NULs written after.
+    const unsigned columns = FColumns;
+    const char *const first = columns ? Row[0] : nullptr;
+    const char *next = first;
+    unsigned joined = 0;
+    while (joined < columns && next && Row[joined] == next) {
+      next += Lengths[joined] + 1;
+      ++joined;
+    }
     // Room for the row at most: the library gives a NULL the length 0, so
     // the sum of the lengths, one NUL for each value and the alignment
     // cover it without a look at which values are NULL; the row then
     // takes only what it wrote.
-    FFoundEnd = 0;
-    size_t size = FColumns * (sizeof(uint32_t) + 1) + 3;
-    for (unsigned i = 0; i < FColumns; ++i)
-      size += Lengths[i];
+    size_t size = columns * sizeof(uint32_t) + 3;
+    if (joined == columns) {
+      size += size_t(next - first);
+    } else {
+      size += columns;
+      for (unsigned i = 0; i < columns; ++i)
+        size += Lengths[i];
+    }
     if (!FTail || FTail->Used + size > FTail->Capacity)
       AddBlock(size);
     TBlock &block = *FTail;
@@ -835,20 +852,33 @@ public:
     char *p = start;
     block.Offsets.push_back(uint32_t(block.Used));
     auto *lengths = reinterpret_cast<uint32_t *>(p);
-    p += FColumns * sizeof(uint32_t);
+    p += columns * sizeof(uint32_t);
     unsigned long *maxLengths = FMaxLengths.data();
-    for (unsigned i = 0; i < FColumns; ++i) {
-      if (!Row[i]) {
-        lengths[i] = NullLength;
-        continue;
+    if (joined == columns && columns) {
+      // (The byte after the last value is not read.)
+      CopyRowBytes(p, first, size_t(next - first) - 1);
+      for (unsigned i = 0; i < columns; ++i) {
+        const unsigned long length = Lengths[i];
+        lengths[i] = uint32_t(length);
+        p[length] = 0;
+        p += length + 1;
+        if (length > maxLengths[i])
+          maxLengths[i] = length;
       }
-      const unsigned long length = Lengths[i];
-      lengths[i] = uint32_t(length);
-      CopyShortBytes(p, Row[i], length);
-      p[length] = 0;
-      p += length + 1;
-      if (length > maxLengths[i])
-        maxLengths[i] = length;
+    } else {
+      for (unsigned i = 0; i < columns; ++i) {
+        if (!Row[i]) {
+          lengths[i] = NullLength;
+          continue;
+        }
+        const unsigned long length = Lengths[i];
+        lengths[i] = uint32_t(length);
+        CopyShortBytes(p, Row[i], length);
+        p[length] = 0;
+        p += length + 1;
+        if (length > maxLengths[i])
+          maxLengths[i] = length;
+      }
     }
     // The lengths of the next row stay aligned.
     block.Used += (size_t(p - start) + 3) & ~size_t(3);
