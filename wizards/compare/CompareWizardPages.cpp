@@ -106,6 +106,12 @@ TObjectsPage BuildObjectsPage(QWidget *page, const QString &allCaption, const QS
 QStringList ChosenObjects(TMySelectObjectsFrame *frame, int image) {
   QStringList names;
   frame->GetObjects(image, &names, false);
+  // a part of a table is listed with its table ("t1 on orders"); the
+  // extraction looks it up by its own name
+  TBaseServer *server = GetServerKind();
+  if (server && server->IsSubObject(image))
+    for (QString &name : names)
+      name = server->GetObjNameFromDisplayName(frame->Database(), image, name, false);
   return names;
 }
 

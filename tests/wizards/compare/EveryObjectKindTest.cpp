@@ -5,7 +5,9 @@
 #include "wizards/compare/CopyDatabaseF.h"
 #include "wizards/compare/ExtractMetadataF.h"
 
+#include "frames/MySelectObjectsFm.h"
 #include "frames/ScriptDestinationExFm.h"
+#include "frames/controls/krDualList.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "shell/MainEntryPoints.h"
 #include "sqlwindows/ProgressFm.h"
@@ -13,8 +15,10 @@
 #include "tests/support/ServerObjectsLock.h"
 #include "tests/wizards/compare/CompareWizardTestSupport.h"
 #include "wizards/compare/CompareWindows.h"
+#include "wizards/compare/CompareWizardPages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -186,6 +190,77 @@ protected:
     Next(w);
     if (w->pcWizard()->ActivePage() != w->tsOptions())
       return QString();
+    Next(w);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    return copy;
+  }
+  // The chosen tables (rows and all) and triggers of the source written
+  // elsewhere the way of the test, with or without the objects they
+  // reference; the database it went to, empty when the run failed.
+  QString WriteChosenElsewhere(const QStringList &tables, const QStringList &triggers,
+                               bool dependent) {
+    TMyDatabase *db = Register(QStringLiteral("chosen"), Source->Name());
+    const auto choose = [&](TMySelectObjectsFrame *frame, QComboBox *kinds) {
+      const std::pair<int, QStringList> chosen[] = {{kTables.Image, tables},
+                                                    {kTriggers.Image, triggers}};
+      for (const auto &[image, names] : chosen) {
+        kinds->setCurrentIndex(kinds->findData(image));
+        Process();
+        for (const QString &name : names)
+          EXPECT_TRUE(frame->dlObjects()->MoveToRight(name)) << name.toStdString();
+      }
+      Process();
+    };
+    if (GetParam() == TWay::Extract) {
+      TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+      Process();
+      Next(w);
+      const QString file = Dir.filePath("chosen.sql");
+      w->frmScript()->SetFileName(file);
+      Next(w);
+      w->chExtractServerObjects()->setChecked(false);
+      Next(w);
+      if (w->pcWizard()->ActivePage() != w->tsMetaObjects())
+        return QString();
+      choose(w->frmMetaObjects(), w->cbObjects());
+      Next(w);
+      w->rbDataSame()->setChecked(true);
+      Next(w);
+      if (w->pcWizard()->ActivePage() != w->tsOptions())
+        return QString();
+      w->Option("chAddCreate")->setChecked(false);
+      w->Option("cbGenerateUse")->setChecked(false);
+      w->Option("cbDependent")->setChecked(dependent);
+      Next(w);
+      w->cbLoadToEditor()->setChecked(false);
+      RunAndWait(w);
+      EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+      Target = std::make_unique<ScratchDatabase>(Sandbox);
+      const QString e = RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file);
+      EXPECT_EQ(e, QString());
+      return e.isEmpty() ? Target->Name() : QString();
+    }
+    TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+    Process();
+    w->rbNewDatabase()->setChecked(true);
+    Next(w);
+    const QString copy = Source->Name() + QStringLiteral("_chosen");
+    Drop << copy;
+    w->edCreateDB()->setText(copy);
+    Next(w);
+    if (w->pcWizard()->ActivePage() != w->tsCopyType())
+      return QString();
+    Next(w);
+    w->chCopyAll()->setChecked(false);
+    choose(w->frmCopyObjects(), w->findChild<QComboBox *>(QStringLiteral("cbObjects")));
+    Next(w);
+    Next(w);
+    w->rbDataSame()->setChecked(true);
+    Next(w);
+    if (w->pcWizard()->ActivePage() != w->tsOptions())
+      return QString();
+    w->Option("cbDependent")->setChecked(dependent);
     Next(w);
     RunAndWait(w);
     EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
@@ -365,6 +440,31 @@ INSERT INTO my_k VALUES (1, 2, 3, 'four');
     EXPECT_EQ(Read(target, create).toStdString(), Read(Source->Name(), create).toStdString());
   }
   EXPECT_EQ(Read(target, "SELECT * FROM my_k").toStdString(), "1\t2\t3\tfour\n");
+}
+
+// Triggers chosen one by one (the list shows each with its table) arrive
+// with the tables chosen beside them, in the order the server runs them; a
+// trigger not chosen stays behind.
+TEST_P(EveryObjectKindTest, ChosenTriggersArrive) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE `lo g` (id INT PRIMARY KEY, what VARCHAR(20));
+INSERT INTO `lo g` VALUES (1, 'a');
+CREATE TRIGGER `t``1` BEFORE INSERT ON `lo g` FOR EACH ROW SET NEW.what = CONCAT(NEW.what, '1');
+CREATE TRIGGER `t 2` BEFORE INSERT ON `lo g` FOR EACH ROW FOLLOWS `t``1`
+  SET NEW.what = CONCAT(NEW.what, '2');
+CREATE TRIGGER left_out AFTER UPDATE ON `lo g` FOR EACH ROW SET @n = NEW.id;
+)sql"));
+  const QString target = WriteChosenElsewhere({"lo g"}, {"t`1 on lo g", "t 2 on lo g"}, false);
+  ASSERT_FALSE(target.isEmpty());
+  const char *triggers = "SELECT TRIGGER_NAME, ACTION_ORDER, ACTION_STATEMENT FROM "
+                         "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                         "AND TRIGGER_NAME <> 'left_out' ORDER BY 2";
+  EXPECT_EQ(Read(target, triggers).toStdString(), Read(Source->Name(), triggers).toStdString());
+  EXPECT_EQ(Read(target, "SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                         "TRIGGER_SCHEMA = DATABASE()")
+                .toStdString(),
+            "2\n");
+  EXPECT_EQ(Read(target, "SELECT * FROM `lo g`").toStdString(), "1\ta\n");
 }
 
 // Copy Database, which has no choice about them, copies a MERGE table's
