@@ -94,6 +94,13 @@ void TDataGridCheckList::SetChecked(const QStringList &members) {
 }
 
 bool TDataGridCheckList::eventFilter(QObject *object, QEvent *event) {
+  if (event->type() == QEvent::FocusIn) {
+    // The list has the focus while any of its boxes has it: the grid takes it
+    // back when the list closes, whichever member the user went to.
+    if (auto *box = qobject_cast<QCheckBox *>(object); box && FBoxes.contains(box))
+      setFocusProxy(box);
+    return QFrame::eventFilter(object, event);
+  }
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     const int at = int(FBoxes.indexOf(qobject_cast<QCheckBox *>(object)));

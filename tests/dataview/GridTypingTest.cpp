@@ -770,6 +770,52 @@ TEST_F(GridTypingTest, ASetCellOpensOnABoxPerMemberTickedAsTheValueHoldsThem) {
   EXPECT_EQ(S(Server(QStringLiteral("st"), 1)), "a,c");
 }
 
+// The SET list closes with Return wherever its focus was, by Down or by a
+// click on a member: the keys after it go to the grid, so Up moves to the
+// row above and Ctrl+Enter posts the members ticked.
+TEST_F(GridTypingTest, AfterTheSetListClosesTheKeysGoToTheGrid) {
+  struct Case {
+    const char *how;
+    int member; // the member ticked (0 to 2)
+    bool click;
+    const char *stored;
+  } cases[] = {
+      {"the first member, Space", 0, false, "a"},
+      {"the third member, Down and Space", 2, false, "c"},
+      {"the second member, a click", 1, true, "b"},
+  };
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.how);
+    Exec(QStringLiteral("UPDATE kinds SET st = NULL WHERE id = 2"));
+    f->ReopenQuery();
+    v = f->RootView();
+    auto *list = qobject_cast<TDataGridCheckList *>(OpenEditor(v, 1, QStringLiteral("st")));
+    ASSERT_NE(list, nullptr);
+    if (c.click) {
+      QCheckBox *box = list->Boxes().value(c.member);
+      QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    } else {
+      for (int i = 0; i < c.member; ++i)
+        QTest::keyClick(Focused(), Qt::Key_Down);
+      QTest::keyClick(Focused(), Qt::Key_Space);
+    }
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->model()->index(1, v->ItemOfField(QStringLiteral("st")))), nullptr)
+        << "the list stays open";
+    EXPECT_EQ(QApplication::focusWidget(), v);
+    // The keys a user types next, as they come: to the widget with the focus.
+    QTest::keyClick(Focused(), Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QStringLiteral("st"), 2)), c.stored);
+    QTest::keyClick(Focused(), Qt::Key_Up);
+    EXPECT_EQ(v->FocusedRecordIndex(), 0);
+  }
+}
+
 TEST_F(GridTypingTest, EachWayOfAddingARowPostsOneInsertWithTheServersDefaults) {
   struct Case {
     const char *entry;
