@@ -1,5 +1,7 @@
 #include "platform/ui/DataGridNavigator.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMetaObject>
@@ -164,6 +166,9 @@ void TDataGridNavigator::Click(int index) {
     return;
   try {
     Run(ds, index);
+  } catch (const EAbort &) {
+    // A silent abort: whoever refused the step has said why already (a post
+    // the server refused is shown by the data set's error handler).
   } catch (...) {
     if (OnError)
       OnError(std::current_exception());

@@ -290,6 +290,43 @@ TEST_F(FormViewTest, TheDataBarsNavigatorPostsCancelsAndMovesTheFormsRows) {
   EXPECT_EQ(S(Child<QPlainTextEdit>(f, QStringLiteral("ed_name"))->toPlainText()), "first");
 }
 
+// A value the server refuses, posted by a button of the navigator, is
+// refused once: one message, and the record stays in its edit as typed.
+TEST_F(FormViewTest, ARefusalThroughTheNavigatorIsShownOnce) {
+  Exec(QStringLiteral("INSERT INTO f (id, name) VALUES (2, 'two'), (3, 'three')"));
+  TMyDataFrame *f = FormFrame();
+  f->SetShowExceptions(true);
+  QApplication::setActiveWindow(f);
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  struct Case {
+    const char *name;
+    int button;
+  } cases[] = {
+      {"Next", nbNext}, {"Prior", nbPrior}, {"Last", nbLast}, {"First", nbFirst}, {"Post", nbPost}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    f->RootView()->SetFocusedRecordIndex(1);
+    auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    name->selectAll();
+    // Longer than VARCHAR(20): the strict mode refuses it.
+    QTest::keyClicks(name, QStringLiteral("a name far too long for its column"));
+    TDialogLog dialogs;
+    ASSERT_TRUE(nav->Button(c.button)->isEnabled());
+    QTest::mouseClick(nav->Button(c.button), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.Shown.size(), 1) << S(dialogs.Shown.join(QLatin1Char('|')));
+    EXPECT_EQ(f->qData()->State(), dsEdit);
+    EXPECT_EQ(f->RootView()->FocusedRecordIndex(), 1);
+    f->qData()->Cancel();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT name FROM f WHERE id = 2")), QStringList({"two"}));
+  }
+}
+
 // Tab in a text box goes on to the next box, as in every other box of the
 // form; it types no tab into the value.
 TEST_F(FormViewTest, TabInATextGoesOnToTheNextBoxAndTypesNothing) {
