@@ -97,13 +97,28 @@ void TDataGridNavigator::SetHint(int index, const QString &hint) {
   if (index < 0 || index >= nbButtonCount)
     return;
   FHints[index] = hint;
-  FButtons[index]->setToolTip(FShowHints ? hint : QString());
+  ShowHint(index);
+}
+
+void TDataGridNavigator::ShowHint(int index) {
+  QString tip = FShowHints ? FHints[index] : QString();
+  if (!FUnavailable[index].isEmpty())
+    tip = tip.isEmpty() ? FUnavailable[index] : tip + QLatin1Char('\n') + FUnavailable[index];
+  FButtons[index]->setToolTip(tip);
+}
+
+void TDataGridNavigator::SetButtonUnavailable(int index, const QString &reason) {
+  if (index < 0 || index >= nbButtonCount)
+    return;
+  FUnavailable[index] = reason;
+  ShowHint(index);
+  UpdateButtons();
 }
 
 void TDataGridNavigator::SetShowHints(bool value) {
   FShowHints = value;
   for (int i = 0; i < nbButtonCount; ++i)
-    FButtons[i]->setToolTip(value ? FHints[i] : QString());
+    ShowHint(i);
 }
 
 void TDataGridNavigator::SetButtonVisible(int index, bool visible) {
@@ -153,7 +168,7 @@ void TDataGridNavigator::UpdateButtons() {
                                        active && !FBookmark.isEmpty(),
                                        active};
   for (int i = 0; i < nbButtonCount; ++i)
-    FButtons[i]->setEnabled(enabled[i]);
+    FButtons[i]->setEnabled(enabled[i] && FUnavailable[i].isEmpty());
 }
 
 void TDataGridNavigator::Click(int index) {

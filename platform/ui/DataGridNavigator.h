@@ -52,6 +52,9 @@ public:
   void SetShowHints(bool value);
   bool ShowHints() const { return FShowHints; }
   void SetButtonVisible(int index, bool visible);
+  // A button whose command the owner does not offer stays disabled in
+  // every state, its tool tip saying why after its hint.
+  void SetButtonUnavailable(int index, const QString &reason);
   // Records a page moves.
   void SetPageSize(int value) { FPageSize = value > 0 ? value : 1; }
   // True: the owner handled the click.
@@ -66,9 +69,11 @@ private:
   class TLink;
   void Run(TDataSet *ds, int index);
   void FollowFocus(QWidget *now);
+  void ShowHint(int index);
   std::unique_ptr<TLink> FLink;
   QToolButton *FButtons[nbButtonCount];
   QString FHints[nbButtonCount];
+  QString FUnavailable[nbButtonCount]; // why a button is never enabled
   bool FShowHints = true;
   int FPageSize = 10;
   TBookmark FBookmark;

@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace dataview_test;
 
@@ -422,6 +423,26 @@ TEST_F(ValueActionsTest, TheBlobViewPageHasItsBarsBelowTheDataBar) {
   ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
   EXPECT_EQ(f->BlobBar()->ToolBar(), bar);
   EXPECT_TRUE(bar->isVisible());
+}
+
+// The grid has no filter dialog: the navigators' Filter button stays
+// disabled in every state of the rows and its tool tip says where filters
+// are made (it was enabled and a click did nothing).
+TEST_F(ValueActionsTest, TheNavigatorsFilterButtonSaysWhereToFilter) {
+  TMyDataFrame *f = TableFrame();
+  f->show();
+  const char *tip = "Filter data\nNot available: filter with Quick Filter in the grid's popup "
+                    "menu or with the Find box";
+  for (TDataGridNavigator *nav : {f->Navigator(), f->RootView()->Navigator()}) {
+    QToolButton *filter = nav->Button(nbFilter);
+    EXPECT_EQ(S(filter->toolTip()), tip);
+    EXPECT_FALSE(filter->isEnabled());
+    f->qData()->Edit();
+    EXPECT_FALSE(filter->isEnabled());
+    f->qData()->Cancel();
+    EXPECT_FALSE(filter->isEnabled());
+    EXPECT_TRUE(nav->Button(nbRefresh)->isEnabled());
+  }
 }
 
 TEST_F(ValueActionsTest, TheNavigatorsDeleteAsksFirst) {
