@@ -48,9 +48,25 @@ QString TfmMySQLScript::GetRunningStatusText(const TBaseStatement &statement) co
   return my ? MyRunningStatusText(*my) : QString();
 }
 
+TfmMySQLScript::~TfmMySQLScript() = default;
+
+void TfmMySQLScript::PrepareBatchThread(TBatchThread &thread) {
+  TfmBaseSQLScript::PrepareBatchThread(thread);
+  FKillDatabase = nullptr;
+  FKillRepository =
+      std::make_unique<TMetaRepository>(nullptr, CollectionItemClassOf<TMyDatabase>());
+  if (TManagerDatabase *run = thread.Database()) {
+    TManagerDatabase *copy = FKillRepository->RegisterDatabase();
+    copy->AssignProperties(run);
+    copy->AssignRegistryProperties(run);
+    FKillDatabase = qobject_cast<TMyDatabase *>(copy);
+  }
+}
+
 void TfmMySQLScript::KillRunningStatement() {
   if (BatchThread())
-    ::KillRunningStatement(*BatchThread(), qobject_cast<TMyDatabase *>(ManagerDatabase()));
+    ::KillRunningStatement(*BatchThread(), qobject_cast<TMyDatabase *>(ManagerDatabase()),
+                           FKillDatabase);
 }
 
 bool TfmMySQLScript::RegisterNewDatabases() const {

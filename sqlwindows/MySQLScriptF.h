@@ -6,6 +6,10 @@
 
 #include "sqlwindows/BaseSQLScriptF.h"
 
+#include <memory>
+
+class TMetaRepository;
+class TMyDatabase;
 class TMyStatement;
 
 // "Creating table `t`", "Inserting data into `t`", ...; empty for the
@@ -17,12 +21,20 @@ class TfmMySQLScript : public TfmBaseSQLScript {
 public:
   // The owner is the class factory's argument: a window or nothing.
   explicit TfmMySQLScript(QObject *owner = nullptr);
+  ~TfmMySQLScript() override;
 
 protected:
   QString GetRunningStatusText(const TBaseStatement &statement) const override;
+  void PrepareBatchThread(TBatchThread &thread) override;
   void KillRunningStatement() override;
   bool RegisterNewDatabases() const override;
   TParserThread *CreateParserThread() override;
   TBatchThread *CreateBatchThread() override;
   TFillTreeThread *CreateFillTreeThread() override;
+
+private:
+  // A copy of the registration the current run started on, for the kill of
+  // its statement once the window no longer holds that database.
+  std::unique_ptr<TMetaRepository> FKillRepository;
+  TMyDatabase *FKillDatabase = nullptr;
 };

@@ -42,12 +42,30 @@ void TMyBatchThread::PrepareScript(TBaseScript &script) {
       };
 }
 
-void KillRunningStatement(const TBatchThread &thread, TMyDatabase *through) {
+void KillRunningStatement(const TBatchThread &thread, TMyDatabase *through, TMyDatabase *spare) {
   const unsigned long id = thread.GetQueryProcessId();
-  if (id == 0 || !through)
+  if (id == 0)
     return;
-  if (!through->Active())
-    through->Connect();
+  if (through && through->Active()) {
+    through->KillQuery(id);
+    return;
+  }
+  if (spare) {
+    // A session of its own: the registered database stays as the user left it.
+    spare->Connect();
+    struct TDisconnect {
+      TMyDatabase *Db;
+      ~TDisconnect() {
+        if (Db->Active())
+          Db->Disconnect();
+      }
+    } disconnect{spare};
+    spare->KillQuery(id);
+    return;
+  }
+  if (!through)
+    return;
+  through->Connect();
   through->KillQuery(id);
 }
 

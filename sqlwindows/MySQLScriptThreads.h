@@ -39,7 +39,12 @@ public:
   int GetRootImage(const TBaseStatement &statement, int image) const override;
 };
 
-// Kills the statement that a run's server thread is executing, through the
-// window's own session (connected for it when needed); nothing when the run
-// has no server thread.
-void KillRunningStatement(const TBatchThread &thread, TMyDatabase *through);
+// Kills the statement that a run's server thread is executing: through the
+// window's own session while the window holds its database connected, else
+// over a short session of `spare` (a copy of the registration the run
+// started on, so that a run the window let go of - its database
+// disconnected or unregistered, the program closing - still stops), else
+// through the window's database connected for it; nothing when the run has
+// no server thread.
+void KillRunningStatement(const TBatchThread &thread, TMyDatabase *through,
+                          TMyDatabase *spare = nullptr);
