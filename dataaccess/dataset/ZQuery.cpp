@@ -1283,16 +1283,6 @@ bool TZDataset::LocalFilterActive() const {
   return Filtered() && !HasOption(doSqlFilter) && (OnFilterRecord || !FParser.Equation().isEmpty());
 }
 
-bool TZDataset::IsRecordVisible(int Index) {
-  if (Index < 0 || Index >= FSqlBuffer->Count())
-    return false;
-  // Without a filter every record is: asked for every row a walk reads,
-  // which then takes no part of the filter's work below.
-  if (!Filtered() && !FForceFilter) [[likely]]
-    return true;
-  return FilterAccepts(Index);
-}
-
 Q_NEVER_INLINE bool TZDataset::FilterAccepts(int Index) {
   if (Filtered() && OnFilterRecord && !HasOption(doSqlFilter)) {
     const bool savedNew = FNewValueState;

@@ -546,7 +546,16 @@ protected:
   virtual void SetDefaultFieldValue(const TFieldDesc *FieldDesc, const QString &Text,
                                     PRecordData Record);
   virtual bool IsDefaultApplicable(const TFieldDesc *FieldDesc);
-  virtual bool IsRecordVisible(int Index);
+  // Whether the listed record at Index is one the dataset shows. Asked for
+  // every row a walk reads: without a filter every record is, and the
+  // filter's work takes no part.
+  bool IsRecordVisible(int Index) {
+    if (Index < 0 || Index >= FSqlBuffer->Count())
+      return false;
+    if (!Filtered() && !FForceFilter) [[likely]]
+      return true;
+    return FilterAccepts(Index);
+  }
   // Whether the filter (the filter event, then the filter's expression) takes
   // the record at Index, a listed one.
   bool FilterAccepts(int Index);
