@@ -484,8 +484,16 @@ void TfmBaseDBExplorer::DeleteNodeFromTree(TTreeListNode *node, QMap<QString, in
                      ImageIndexToObjectType(eo->ObjType()));
       refreshedObjs->insert(key, eo->ParentObjType());
     }
-    if (mainNode && server->IsDBObject(eo->ObjType()))
-      removeNode(mainNode);
+    if (server->IsDBObject(eo->ObjType())) {
+      if (mainNode)
+        removeNode(mainNode);
+      // A trigger stands under its table and in the database's folder of its
+      // kind; dropped from either place it leaves both. Looked up after the
+      // removal, which may have taken it as a copy.
+      if (TTreeListNode *inFolder =
+              GetObjectNode(db, eo->ObjType(), eo->NameSpace(), eo->DisplayName()))
+        removeNode(inFolder);
+    }
     return;
   }
   if (systemReportTable &&

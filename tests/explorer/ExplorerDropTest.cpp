@@ -337,6 +337,47 @@ TEST_F(ExplorerDropTest, DroppingATableTakesItsTriggersOutOfTheTriggerFolder) {
   EXPECT_EQ(Folder(Shop(), 39)->Count(), 1);
 }
 
+// A trigger dropped with Shift+Del from its table's folder of triggers also
+// leaves the database's folder of triggers.
+TEST_F(ExplorerDropTest, ATriggerDroppedUnderItsTableLeavesTheDatabasesTriggerFolder) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TRIGGER `tr.a``b ü` BEFORE UPDATE ON orders FOR EACH ROW SET "
+                        "NEW.qty = NEW.qty")
+                  .isEmpty());
+  Options()->SetShowTableSubobjs(true);
+  ShowAndConnect(Shop());
+  ASSERT_NE(Object(Shop(), 39, "tr.a`b ü on orders"), nullptr);
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  orders->SetExpanded(true);
+  Process();
+  TTreeListNode *triggers = Child(orders, "Triggers");
+  ASSERT_NE(triggers, nullptr);
+  triggers->SetExpanded(true);
+  Process();
+  TTreeListNode *trigger = Child(triggers, "tr.a`b ü");
+  ASSERT_NE(trigger, nullptr);
+  Dialogs.Answers = {{mrYes}};
+  QApplication::setActiveWindow(Explorer());
+  Tree()->setFocus();
+  Tree()->ClearSelectionOfNodes();
+  Tree()->SetFocusedNode(trigger);
+  Explorer()->UpdateActions();
+  Process();
+  QTest::keyClick(Tree(), Qt::Key_Delete, Qt::ShiftModifier);
+  Process();
+  EXPECT_EQ(Dialogs.Shown, QStringList{"Are you sure to drop trigger orders.tr.a`b ü?"});
+  EXPECT_EQ(ClientQuery(Server, QStringLiteral("SELECT trigger_name FROM "
+                                               "information_schema.triggers WHERE "
+                                               "trigger_schema = '%1'")
+                                    .arg(Schema->Main.Name())),
+            QStringList{"tr_orders_bi"});
+  EXPECT_EQ(Object(Shop(), 39, "tr.a`b ü on orders"), nullptr);
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 39)), QStringList{"tr_orders_bi on orders"});
+  EXPECT_EQ(Texts(Tree(), Child(Object(Shop(), 1, "orders"), "Triggers")),
+            QStringList{"tr_orders_bi"});
+}
+
 TEST_F(ExplorerDropTest, AnEditorThatRefusesToCloseKeepsItsTableWhileTheOthersGo) {
   ASSERT_TRUE(Schema->Main
                   .Exec("CREATE TABLE t1 (id INT); CREATE TABLE t2 (id INT); "
