@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QStandardItemModel>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,11 @@ TEST_F(RunningScript, AStopAfterTheWindowLostItsDatabaseStillEndsTheStatement) {
       QPointer<TfmBaseSQLScript> script = scripts[0];
       ASSERT_EQ(script->ManagerDatabase(), db);
       QStringList asked;
+      // The window may outlive this block (the program closes it later).
+      const auto forget = qScopeGuard([&] {
+        if (script)
+          script->OnAsk = nullptr;
+      });
       script->OnAsk = [&](const QString &text, QMessageBox::StandardButtons buttons) {
         asked << text;
         if (text == QLatin1String("Save changes?"))
