@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -544,6 +545,25 @@ void TMyMetaData::BuildExtractList() {
   add(*FProcedureList, mdotProcedure);
   add(*FViewList, mdotView);
   add(*FEventList, mdotEvent);
+  if (!WithDependencies)
+    return;
+  // A trigger is made on its table: with the objects the chosen ones
+  // reference goes the table of each chosen trigger.
+  TMyDatabase *db = Database();
+  for (int i = 0; i < FTriggerList->Count(); ++i)
+    for (int t = 0; t < db->Tables()->Count(); ++t) {
+      TMyTable *table = db->Tables()->GetItems(t);
+      table->RefreshIfNeed();
+      if (!table->Triggers()->FindByName(FTriggerList->Strings(i)))
+        continue;
+      const bool listed =
+          std::any_of(FExtractList.cbegin(), FExtractList.cend(), [table](const TEntry &e) {
+            return e.Kind == mdotTable && e.Name == table->Name();
+          });
+      if (!listed)
+        FExtractList.push_back({table->Name(), mdotTable});
+      break;
+    }
 }
 
 TMetaObject *TMyMetaData::FindObject(const TEntry &Entry) const {

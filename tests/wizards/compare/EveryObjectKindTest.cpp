@@ -467,6 +467,31 @@ CREATE TRIGGER left_out AFTER UPDATE ON `lo g` FOR EACH ROW SET @n = NEW.id;
   EXPECT_EQ(Read(target, "SELECT * FROM `lo g`").toStdString(), "1\ta\n");
 }
 
+// Triggers chosen without their tables but with the objects they reference
+// ("Extract dependent objects", "Copy dependent objects") bring the table
+// each is made on, so the script runs into an empty database and the copy
+// ends without an error; a table no chosen trigger is on stays behind.
+TEST_P(EveryObjectKindTest, ATriggerChosenWithWhatItReferencesBringsItsTable) {
+  ASSERT_TRUE(MakeSource(R"sql(
+CREATE TABLE `lo g` (id INT PRIMARY KEY, what VARCHAR(20));
+CREATE TABLE calls (n INT);
+CREATE TABLE other (x INT);
+CREATE TRIGGER `t``1` BEFORE INSERT ON `lo g` FOR EACH ROW SET NEW.what = CONCAT(NEW.what, '1');
+CREATE TRIGGER t2 BEFORE INSERT ON `lo g` FOR EACH ROW FOLLOWS `t``1`
+  SET NEW.what = CONCAT(NEW.what, '2');
+CREATE TRIGGER t3 AFTER UPDATE ON calls FOR EACH ROW SET @n = NEW.n;
+)sql"));
+  const QString target =
+      WriteChosenElsewhere({}, {"t`1 on lo g", "t2 on lo g", "t3 on calls"}, true);
+  ASSERT_FALSE(target.isEmpty());
+  const QString state =
+      QStringLiteral("SHOW TABLES; SHOW CREATE TABLE `lo g`; SHOW CREATE TABLE calls; "
+                     "SELECT TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_ORDER, ACTION_STATEMENT FROM "
+                     "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY 2, 3");
+  EXPECT_EQ(Read(target, state).toStdString(),
+            Read(Source->Name(), state).remove(QStringLiteral("other\n")).toStdString());
+}
+
 // Copy Database, which has no choice about them, copies a MERGE table's
 // rows once: with the tables it joins, not a second time through it (the
 // server would add them to the last table again, or refuse them).
