@@ -211,9 +211,16 @@ QString TQBFieldDef::Script() {
   switch (type) {
   case tqInsert:
     return ProcessName(Name());
-  case tqUpdate:
-    return ProcessName(Name()) + QStringLiteral(" = ") +
-           (FData.isEmpty() ? ProcessKeyword(QStringLiteral("NULL")) : FData);
+  case tqUpdate: {
+    // The value of a text column is written as the INSERT writes it: a
+    // literal typed in quotes as it stands, any other text made one.
+    QString value = FData;
+    if (value.isEmpty())
+      value = ProcessKeyword(QStringLiteral("NULL"));
+    else if (IsStringType(DataType()) && p && p->Scanner())
+      value = p->Scanner()->QuoteStr(value);
+    return ProcessName(Name()) + QStringLiteral(" = ") + value;
+  }
   case tqDelete:
     return QString();
   case tqSelect:

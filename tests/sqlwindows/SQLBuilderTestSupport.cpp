@@ -1,5 +1,6 @@
 #include "tests/sqlwindows/SQLBuilderTestSupport.h"
 
+#include "querybuilder/components/QBData.h"
 #include "querybuilder/components/QBLink.h"
 #include "querybuilder/components/QBOrderPanel.h"
 #include "querybuilder/components/QBSelectOrder.h"
@@ -180,6 +181,11 @@ void DeleteSelectionRow(TQueryBuilderFrame *F, int Row) {
 
 void EditCriterion(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
   F->QueryBuilder()->WherePanel()->EditCell(Row, Column, Value);
+  QCoreApplication::processEvents();
+}
+
+void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value) {
+  F->QueryBuilder()->DataPanel()->DataGrid()->EditCell(Row, Column, Value);
   QCoreApplication::processEvents();
 }
 

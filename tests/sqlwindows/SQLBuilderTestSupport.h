@@ -47,6 +47,9 @@ void ShowTab(TQueryBuilderFrame *F, int Tab);
 // 3 aggregate, 4 grouping).
 QStringList SelectionRows(TQueryBuilderFrame *F);
 void EditSelection(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
+// An edit of the data tab's grid of an INSERT or UPDATE (column 0 field,
+// 1 value).
+void EditData(TQueryBuilderFrame *F, int Row, int Column, const QString &Value);
 // Ctrl+Del on that row of the selection grid.
 void DeleteSelectionRow(TQueryBuilderFrame *F, int Row);
 // An edit of the criteria grid (column 0 field, 1 operator, 2 value).

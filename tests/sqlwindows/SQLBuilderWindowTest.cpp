@@ -2280,6 +2280,68 @@ TEST_F(Builder, NamesSpelledAsKeywordsGoIntoTheDiagramAndBack) {
   }
 }
 
+// Text typed as the value of a text column on the data tab reaches the
+// server as typed, in an INSERT and in an UPDATE alike: quotes and a
+// backslash inside, a literal typed in quotes as it stands. The kind is
+// chosen in the builder's query type box.
+TEST_F(Builder, TextValuesOfTheDataTabArriveAsTyped) {
+  TTreeList *list = w->tlObjects();
+  list->ClearSelectionOfNodes();
+  TTreeListNode *node = list->FindNodeByText(QStringLiteral("customers"));
+  ASSERT_TRUE(node);
+  list->SelectNode(node, true);
+  F()->QueryBuilderDragDrop(list, 40, 30);
+  ASSERT_EQ(qbwin::BoxCount(F()), 1);
+  DialogAnswers dialogs;
+  dialogs.Install();
+  auto *kind = w->findChild<QComboBox *>(QStringLiteral("QueryType"));
+  ASSERT_NE(kind, nullptr);
+  const auto choose = [kind](const char *text) {
+    const int index = kind->findText(QLatin1String(text));
+    ASSERT_GE(index, 0) << text;
+    kind->setCurrentIndex(index);
+    Q_EMIT kind->activated(index);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char *Kind;
+    QStringList Data; // column, value, column, value, ... by row
+    const char *Rows; // the customers after the run
+  } cases[] = {
+      {"Insert",
+       {"customers.id", "4", "customers.name", "O'Brien \\ x", "customers.city", "'it''s'"},
+       "1\tAnn\tOslo\n2\tBo\tRome\n3\tCy\tNULL\n4\tO'Brien \\\\ x\tit's"},
+      {"Update",
+       {"customers.id", "4", "customers.name", "it's \\ 5", "customers.city", "Bergen"},
+       "1\tAnn\tOslo\n2\tBo\tRome\n3\tCy\tNULL\n4\tit's \\\\ 5\tBergen"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Kind);
+    choose(c.Kind);
+    qbwin::ShowTab(F(), 4);
+    for (int i = 0; i + 1 < c.Data.size(); i += 2) {
+      qbwin::EditData(F(), i / 2, 0, c.Data[i]);
+      qbwin::EditData(F(), i / 2, 1, c.Data[i + 1]);
+    }
+    if (QLatin1String(c.Kind) == QLatin1String("Update")) {
+      qbwin::ShowTab(F(), 0);
+      qbwin::EditCriterion(F(), 0, 0, QStringLiteral("customers.id"));
+      qbwin::EditCriterion(F(), 0, 1, QStringLiteral("="));
+      qbwin::EditCriterion(F(), 0, 2, QStringLiteral("4"));
+    }
+    const QString sql = qbwin::BuilderSQL(F());
+    ASSERT_TRUE(Run()) << sql.toStdString();
+    EXPECT_EQ(dialogs.Asked, QStringList()) << sql.toStdString();
+    EXPECT_FALSE(executedError) << executed.toStdString() << "\n" << sql.toStdString();
+    EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                          QStringLiteral("SELECT id, name, city FROM customers ORDER BY id"))
+                  .trimmed()
+                  .toStdString(),
+              c.Rows)
+        << sql.toStdString();
+  }
+}
+
 // A box renamed on its title: the conditions, the grouping and the sorting
 // that name its columns by the old name (typed bare or quoted, in a plain
 // column, an expression or a function's argument) follow it; a text that
