@@ -856,8 +856,9 @@ void TCustomQueryBuilder::HandleChangeFieldData(const QString &FieldName,
   if (!FParser || FieldName.trimmed().isEmpty())
     return;
   const TFieldValue v = SplitFieldValue(FieldName);
+  TQBListItem *item = nullptr;
   if (TQBTable *box = FWorkArea->GetTable(v.TablePart))
-    if (TQBListItem *item = box->GetFieldItem(v.FieldPart))
+    if ((item = box->GetFieldItem(v.FieldPart)))
       item->SetData(FieldData);
   TQBTableDefs *defs = FParser->TableDefs();
   TQBTableDef *def = v.TablePart.isEmpty() ? nullptr : defs->FindByAlias(v.TablePart);
@@ -866,6 +867,11 @@ void TCustomQueryBuilder::HandleChangeFieldData(const QString &FieldName,
   TQBFieldDef *field = def ? def->FieldDefs()->FindByName(v.FieldPart) : nullptr;
   if (field) {
     field->SetData(FieldData);
+    // A value typed here is the value of the box's column, also for a
+    // column that came from the text, which carried no type: a text
+    // column's value is written as a literal.
+    if (item)
+      field->SetDataType(item->DataType());
   } else {
     for (int t = 0; t < defs->Count(); ++t)
       for (int f = 0; f < defs->Items(t)->FieldDefs()->Count(); ++f)

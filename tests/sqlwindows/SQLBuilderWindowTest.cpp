@@ -2304,30 +2304,47 @@ TEST_F(Builder, TextValuesOfTheDataTabArriveAsTyped) {
     QCoreApplication::processEvents();
   };
   const struct {
+    const char *Text; // typed on the edit page first, or none
     const char *Kind;
     QStringList Data; // column, value, column, value, ... by row
-    const char *Rows; // the customers after the run
+    const char *Where; // the column of the condition "= id" of an UPDATE
+    const char *Rows;  // the customers after the run
   } cases[] = {
-      {"Insert",
+      {nullptr,
+       "Insert",
        {"customers.id", "4", "customers.name", "O'Brien \\ x", "customers.city", "'it''s'"},
+       nullptr,
        "1\tAnn\tOslo\n2\tBo\tRome\n3\tCy\tNULL\n4\tO'Brien \\\\ x\tit's"},
-      {"Update",
+      {nullptr,
+       "Update",
        {"customers.id", "4", "customers.name", "it's \\ 5", "customers.city", "Bergen"},
+       "customers.id",
        "1\tAnn\tOslo\n2\tBo\tRome\n3\tCy\tNULL\n4\tit's \\\\ 5\tBergen"},
+      // the columns of a statement read from the text
+      {"SELECT c.id, c.name, c.city FROM customers c",
+       "Update",
+       {"c.id", "3", "c.name", "Cy's", "c.city", "x\\y"},
+       "c.id",
+       "1\tAnn\tOslo\n2\tBo\tRome\n3\tCy's\tx\\\\y\n4\tit's \\\\ 5\tBergen"},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.Kind);
+    SCOPED_TRACE(c.Text ? c.Text : c.Kind);
+    if (c.Text) {
+      ASSERT_TRUE(F()->SwitchToPage(1));
+      F()->smmEdit()->SetText(QString::fromLatin1(c.Text));
+      ASSERT_TRUE(F()->SwitchToPage(0));
+    }
     choose(c.Kind);
     qbwin::ShowTab(F(), 4);
     for (int i = 0; i + 1 < c.Data.size(); i += 2) {
       qbwin::EditData(F(), i / 2, 0, c.Data[i]);
       qbwin::EditData(F(), i / 2, 1, c.Data[i + 1]);
     }
-    if (QLatin1String(c.Kind) == QLatin1String("Update")) {
+    if (c.Where) {
       qbwin::ShowTab(F(), 0);
-      qbwin::EditCriterion(F(), 0, 0, QStringLiteral("customers.id"));
+      qbwin::EditCriterion(F(), 0, 0, QLatin1String(c.Where));
       qbwin::EditCriterion(F(), 0, 1, QStringLiteral("="));
-      qbwin::EditCriterion(F(), 0, 2, QStringLiteral("4"));
+      qbwin::EditCriterion(F(), 0, 2, c.Data[1]);
     }
     const QString sql = qbwin::BuilderSQL(F());
     ASSERT_TRUE(Run()) << sql.toStdString();
