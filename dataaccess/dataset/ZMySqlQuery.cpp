@@ -800,8 +800,10 @@ void TZCustomMySqlDataset::FetchNextRecord() {
   }
   FRowPending = true;
   StoreRow(record);
-  buffer->FilterAdded();
-  q->Next();
+  // The buffer and the query are asked for again rather than kept across
+  // the row's stores, which then have the registers for their own.
+  SqlBuffer()->FilterAdded();
+  MySqlQuery()->Next();
 }
 
 // A column's value (not NULL) into Record. The query and the column's
@@ -949,11 +951,12 @@ TGetResult TZCustomMySqlDataset::GetRecord(TRecordBuffer &Buffer, TGetMode GetMo
     const TDirMySqlQuery *q = MySqlQuery();
     if (GetMode == gmNext && pos == buffer->Count() && !OnProgress && q && !q->RowsDeferred()) {
       FetchNextRecord();
-      if (buffer->Count() == pos + 1 && IsRecordVisible(pos)) {
+      if (buffer->Count() == pos + 1 && ListedRecordVisible(pos)) {
         SetCurRec(pos);
         PointBufferAt(buffer->GetItem(pos), Buffer);
         return grOK;
       }
+      return TZDataset::GetRecord(Buffer, gmNext, DoCheck);
     }
     return TZDataset::GetRecord(Buffer, GetMode, DoCheck);
   }

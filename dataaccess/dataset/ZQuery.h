@@ -550,8 +550,10 @@ protected:
   // every row a walk reads: without a filter every record is, and the
   // filter's work takes no part.
   bool IsRecordVisible(int Index) {
-    if (Index < 0 || Index >= FSqlBuffer->Count())
-      return false;
+    return Index >= 0 && Index < FSqlBuffer->Count() && ListedRecordVisible(Index);
+  }
+  // IsRecordVisible of an index known to be one of the listed records.
+  bool ListedRecordVisible(int Index) {
     if (!Filtered() && !FForceFilter) [[likely]]
       return true;
     return FilterAccepts(Index);
