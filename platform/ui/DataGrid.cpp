@@ -1286,19 +1286,29 @@ void TDataGridTableView::ApplyProxySorting() {
     if (!FGroupItems.contains(s.Column))
       order << s;
   FProxy->SetSortColumns(order, !FServerSorting);
-  const TDataGridSortColumn first = FSorting.value(0);
-  horizontalHeader()->setSortIndicator(first.Column,
-                                       first.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  ShowSortIndicator();
   FGroupModel->SetGroupColumns(FGroupItems);
 }
 
+void TDataGridTableView::ShowSortIndicator() {
+  const TDataGridSortColumn first = FSorting.value(0);
+  horizontalHeader()->setSortIndicator(first.Column,
+                                       first.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 void TDataGridTableView::ClickSortItem(int item, bool add) {
-  if (!FAllowSorting || item < 0 || item >= ItemCount())
+  // The header turns its sign at the click by itself: where the order
+  // stays, so does the sign.
+  if (!FAllowSorting || item < 0 || item >= ItemCount()) {
+    ShowSortIndicator();
     return;
+  }
   // The rows are put in a new order without the row in edit: it is posted
   // first, and a refused post keeps the order (the error is shown).
-  if (!EndRecordEdit())
+  if (!EndRecordEdit()) {
+    ShowSortIndicator();
     return;
+  }
   QList<TDataGridSortColumn> sorting = add ? FSorting : QList<TDataGridSortColumn>();
   bool found = false;
   for (TDataGridSortColumn &s : sorting)

@@ -343,6 +343,7 @@ private:
   void ApplyKind();
   void ApplyItemVisibility();
   void ApplyProxySorting();
+  void ShowSortIndicator();
   void ApplyFilterToModels();
   void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
   // Leaving the row of a record being inserted for another row.

@@ -685,6 +685,48 @@ TEST_F(GridTypingTest, AHeaderClickSortsByItsColumn) {
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
+// A header click with a row in edit that the server refuses keeps the
+// order the rows are in, and the header's sign with it: the error is
+// shown and the row stays in edit to be mended. (The header turned its
+// sign to the clicked column while the rows kept the old order.)
+TEST_F(GridTypingTest, AHeaderClickThatCannotPostTheRowKeepsTheOrderAndItsSign) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, i, nn) VALUES (3, 1, 'c'), (4, 9, 'd')"));
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  TDataGridTableView *v = f->RootView();
+  QHeaderView *header = v->horizontalHeader();
+  const auto at = [&](const char *field) {
+    const int item = v->ItemOfField(QLatin1String(field));
+    return QPoint(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                  header->height() / 2);
+  };
+  const auto ids = [&] {
+    QStringList texts;
+    const int item = v->ItemOfField(QStringLiteral("id"));
+    for (int r = 0; r < v->model()->rowCount(); ++r)
+      texts << v->CellText(v->model()->index(r, item));
+    return texts.join(QLatin1Char(' '));
+  };
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at("i"));
+  ASSERT_EQ(S(ids()), "2 3 1 4");
+  // The first row shown takes the key of another.
+  TDataSet *ds = v->DataSet();
+  v->SetFocusedRecordIndex(0);
+  ds->Edit();
+  ds->FieldByName(QStringLiteral("id"))->SetAsInteger(4);
+  TDialogLog dialogs;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at("nn"));
+  ASSERT_TRUE(WaitUntil([&] { return !dialogs.Shown.isEmpty(); }, 5000));
+  EXPECT_TRUE(dialogs.Shown[0].contains(QStringLiteral("Duplicate entry"))) << S(dialogs.Shown[0]);
+  EXPECT_EQ(header->sortIndicatorSection(), v->ItemOfField(QStringLiteral("i")));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  ASSERT_EQ(v->Sorting().size(), 1);
+  EXPECT_EQ(v->Sorting()[0].Column, v->ItemOfField(QStringLiteral("i")));
+  EXPECT_EQ(ds->State(), dsEdit);
+  EXPECT_EQ(S(ids()), "4 3 1 4");
+  EXPECT_EQ(S(Server(QStringLiteral("id"), 2)), "2");
+}
+
 // A table page sorts on the server: the click reads the page again on a
 // thread of its own while this one waits and goes on laying out and
 // painting. Until that read ends the view takes nothing from the dataset:
