@@ -1848,8 +1848,8 @@ bool TSqlBuffer::StorePackedDecimal(const TFieldDesc *FieldDesc, QByteArrayView 
 namespace {
 // The server's text of an integer ("-" and digits only): read two digits
 // at a time where it has up to 18 digits (no overflow is possible), by
-// from_chars otherwise.
-bool serverInteger(const char *Begin, const char *End, int64_t &Value) {
+// from_chars otherwise. Inlined into the stores of numbers.
+Q_ALWAYS_INLINE bool serverInteger(const char *Begin, const char *End, int64_t &Value) {
   const bool negative = Begin < End && *Begin == '-';
   const char *p = Begin + (negative ? 1 : 0);
   if (p == End || End - p > 18) {
@@ -1874,6 +1874,18 @@ bool serverInteger(const char *Begin, const char *End, int64_t &Value) {
   return true;
 }
 } // namespace
+
+bool TSqlBuffer::StoreServerInteger(const TFieldDesc *FieldDesc, QByteArrayView Text,
+                                    PRecordData RecordData) {
+  int64_t v = 0;
+  if (!RecordData || !serverInteger(Text.data(), Text.data() + Text.size(), v) || v < INT32_MIN ||
+      v > INT32_MAX)
+    return false;
+  uint8_t *block = FieldBlock(FieldDesc, RecordData);
+  store<int32_t>(block + 1, int32_t(v));
+  block[0] = 0;
+  return true;
+}
 
 bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text,
                                    PRecordData RecordData) {

@@ -131,6 +131,9 @@ public:
   // that told the kinds of its columns once: a number (IsServerNumber),
   // an exact decimal, a date or time kept as text (IsDateTimeText).
   bool StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
+  // StoreServerNumber of an INTEGER column (ftInteger), without asking the
+  // kind.
+  bool StoreServerInteger(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
   bool StoreServerDecimal(const TFieldDesc *FieldDesc, QByteArrayView Text, PRecordData RecordData);
   bool StoreServerDateText(const TFieldDesc *FieldDesc, QByteArrayView Text,
                            PRecordData RecordData);

@@ -736,6 +736,7 @@ void TZCustomMySqlDataset::MakeColumnRoutes() {
                                : IsBinaryColumn(d->FieldType)                          ? crBytes
                                : wide && linuxBreaks                                   ? crLinuxText
                                : wide                                                  ? crText
+                               : d->FieldType == ftInteger                             ? crInteger
                                : TSqlBuffer::IsServerNumber(d)                         ? crNumber
                                : d->FieldType == ftFMTBcd                              ? crDecimal
                                : TSqlBuffer::IsDateTimeText(d)                         ? crDateText
@@ -831,6 +832,10 @@ Q_ALWAYS_INLINE void TZCustomMySqlDataset::StoreColumn(const TColumnStore &c, QB
     buffer->StoreServerValue(d, utf8, Record, ascii);
     break;
   }
+  case crInteger:
+    if (!buffer->StoreServerInteger(d, bytes, Record))
+      StoreColumnText(c, Record);
+    break;
   case crNumber:
     if (!buffer->StoreServerNumber(d, bytes, Record))
       StoreColumnText(c, Record);

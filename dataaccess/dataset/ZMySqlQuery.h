@@ -187,12 +187,15 @@ private:
   // Without a cache: the row being read becomes the active record.
   bool FReplacingActive = false;
   // How each column of the record buffer is stored from the result's rows.
-  // crValue: any value from the server's text (crNumber, crDecimal and
-  // crDateText: one of those kinds, stored without asking the kind again).
+  // crValue: any value from the server's text (crNumber, crInteger,
+  // crDecimal and crDateText: one of those kinds, stored without asking the
+  // kind again; crInteger: an INTEGER column, of the numbers the most
+  // common).
   enum TColumnRoute : uint8_t {
     crSkip,
     crValue,
     crNumber,
+    crInteger,
     crDecimal,
     crDateText,
     crText,
