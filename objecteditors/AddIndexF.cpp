@@ -440,6 +440,12 @@ bool TfmAddIndex::SaveIndex() {
     part.FieldName = FPartsList->Items(i)->Texts(0);
     part.Cardinality = 0;
     part.SubPart = TAddIndexRules::LengthOf(FPartsList->Items(i)->Texts(1));
+    // the dialog has no control for the sort order: a column the index
+    // held sorted downwards stays so
+    if (!isNew)
+      for (const TMyIndexPart &old : index->Parts())
+        if (old.FieldName.compare(part.FieldName, Qt::CaseInsensitive) == 0)
+          part.Descending = old.Descending;
     parts << part;
   }
   index->SetParts(parts);

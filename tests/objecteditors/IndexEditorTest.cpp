@@ -416,3 +416,45 @@ TEST_F(IndexEditorTest, AnIgnoredIndexStaysIgnoredThroughAnEdit) {
       << ShowCreate("orders").toStdString() << Ddl->Shown.join('\n').toStdString();
   delete frame;
 }
+
+// A part sorted downwards and a prefix length stay as the server has them
+// when the index is edited in the dialog (its comment, another column).
+TEST_F(IndexEditorTest, ADescendingPartStaysDescendingThroughAnEdit) {
+  ASSERT_EQ(Scratch->Exec("CREATE INDEX by_note ON orders (note(5), qty DESC)"), QString());
+  Db->Tables()->RefreshNames();
+  auto *frame = CreateFrame<TIndicesFrame>();
+  frame->RefreshItems("orders", Db, true);
+  struct Case {
+    std::function<void(TfmAddIndex *)> edit;
+    QString key;
+  };
+  const Case cases[] = {
+      {[](TfmAddIndex *dialog) { dialog->meComment()->setPlainText("it's"); },
+       "KEY `by_note` (`note`(5),`qty` DESC) COMMENT 'it''s'"},
+      {[](TfmAddIndex *dialog) { Choose(dialog, {"customer_id"}); },
+       "KEY `by_note` (`note`(5),`qty` DESC,`customer_id`) COMMENT 'it''s'"},
+  };
+  for (const Case &c : cases) {
+    int row = -1;
+    for (int i = 0; i < frame->ItemCount(); ++i)
+      if (frame->tlItems()->Items(i)->Texts(0) == "by_note")
+        row = i;
+    ASSERT_GE(row, 0);
+    frame->SetItemIndex(row);
+    frame->UpdateItemActions();
+    OnDialog = [&](QDialog *d) {
+      auto *dialog = qobject_cast<TfmAddIndex *>(d);
+      ASSERT_TRUE(dialog);
+      c.edit(dialog);
+      dialog->done(mrOk);
+      dialog->hide();
+    };
+    frame->aEditItem()->trigger();
+    Process();
+    EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+    Dialogs.Shown.clear();
+    EXPECT_TRUE(ShowCreate("orders").contains(c.key))
+        << ShowCreate("orders").toStdString() << Ddl->Shown.join('\n').toStdString();
+  }
+  delete frame;
+}
