@@ -537,11 +537,13 @@ void TDataGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
   } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
     box->setChecked(value.toBool());
   } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-    const int i = combo->findText(value.toString());
+    // A NULL picks no item, not an empty member of the list.
+    const bool null = value.isNull() || !value.isValid();
     if (combo->isEditable())
-      combo->setCurrentText(value.toString());
+      combo->setCurrentText(null ? QString() : value.toString());
     else
-      combo->setCurrentIndex(i);
+      combo->setCurrentIndex(null ? -1 : combo->findText(value.toString()));
+    combo->setProperty(kShownText, null ? QVariant() : QVariant(value.toString()));
   } else if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {
     list->SetChecked(value.isNull() ? QStringList()
                                     : CheckListMembersOf(value.toString(), p.Items));
@@ -581,6 +583,11 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     value = box->isChecked();
   } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
     if (!combo->isEditable() && combo->currentIndex() < 0)
+      return;
+    // Left as shown: nothing to write (a NULL stays NULL).
+    const QVariant shown = combo->property(kShownText);
+    if (shown.isValid() ? combo->currentText() == shown.toString()
+                        : combo->isEditable() && combo->currentText().isEmpty())
       return;
     value = combo->currentText();
   } else if (auto *list = qobject_cast<TDataGridCheckList *>(editor)) {

@@ -404,6 +404,43 @@ TEST_F(GridTypingTest, ANullLeftAsItShowedInItsEditorStaysNull) {
   }
 }
 
+// An ENUM list opened and closed again as it showed writes nothing, though
+// the list has an empty member: a NULL stays NULL and the row stays out of
+// its edit. The empty member picked is a value like any other.
+TEST_F(GridTypingTest, AnEnumListLeftAsItShowedWritesNothing) {
+  Exec(QStringLiteral("ALTER TABLE kinds MODIFY e ENUM('red','','green') NULL"));
+  struct Case {
+    int record;
+    int downs; // Down keys in the closed list before Return
+    const char *stored;
+    bool edited;
+  } cases[] = {
+      {1, 0, "NULL", false}, // NULL, left as it showed
+      {0, 0, "red", false},  // a member, left as it showed
+      {1, 2, "", true},      // NULL, the empty member picked
+      {0, 1, "", true},      // red, the next member (the empty one) picked
+  };
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  for (const Case &c : cases) {
+    SCOPED_TRACE("record " + std::to_string(c.record) + ", " + std::to_string(c.downs) + " Down");
+    Exec(QStringLiteral("UPDATE kinds SET e = IF(id = 1, 'red', NULL)"));
+    f->ReopenQuery();
+    TDataGridTableView *v = f->RootView();
+    auto *combo = qobject_cast<QComboBox *>(OpenEditor(v, c.record, QStringLiteral("e")));
+    ASSERT_NE(combo, nullptr);
+    TDialogLog dialogs;
+    for (int i = 0; i < c.downs; ++i)
+      QTest::keyClick(Focused(), Qt::Key_Down);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->qData()->State() != dsBrowse, c.edited);
+    PostWithCtrlEnter(v);
+    EXPECT_EQ(S(Server(QStringLiteral("e"), c.record + 1)), c.stored);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
+  }
+}
+
 // The zero date cannot be typed: typed into a date editor, it empties the
 // cell, which the post writes as NULL.
 // In a TEXT cell Return breaks the line while the option to take Return
