@@ -242,7 +242,20 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
     edit->Properties().SetFracSecondsDigits(p.FractionDigits);
     edit->PropertiesChanged();
     e.Widget = edit;
-    e.SetValue = [edit](const QVariant &v) { edit->SetValue(v); };
+    // A stored zero date shows as the empty editor and a stored date that is
+    // no calendar date does not read as one: left untouched, either stays as
+    // the server has it (neither becomes NULL nor keeps the cell open).
+    auto touched = std::make_shared<bool>(false);
+    auto shown = std::make_shared<QVariant>();
+    edit->OnChange = [touched] { *touched = true; };
+    e.SetValue = [edit, touched, shown](const QVariant &v) {
+      edit->SetValue(v);
+      *touched = false;
+      *shown = edit->Value();
+    };
+    e.Changed = [edit, touched, shown] {
+      return *touched || edit->isModified() || edit->Value() != *shown;
+    };
     // An emptied editor (the zero date typed, or the text cleared) holds no
     // value at all: the field is given the NULL, which it takes, where it
     // refuses a value never assigned.
@@ -251,7 +264,9 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
       const QVariant value = edit->Value();
       return VarIsEmpty(value) ? Null() : value;
     };
-    e.Validate = [edit](QString &error) { return edit->CheckEdit(error); };
+    e.Validate = [edit, changed = e.Changed](QString &error) {
+      return !changed() || edit->CheckEdit(error);
+    };
   } else if (p.Kind == ekSqlTimeInterval) {
     auto *edit = new TcxSqlTimeIntervalEdit(Parent);
     edit->Properties().SetFracSecondsDigits(p.FractionDigits);

@@ -570,7 +570,7 @@ void TDataGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                      const QModelIndex &index) const {
   QVariant value;
   if (auto it = FCustomEditors.constFind(editor); it != FCustomEditors.constEnd()) {
-    if (!it->Value)
+    if (!it->Value || (it->Changed && !it->Changed()))
       return;
     value = it->Value();
   } else if (auto *spin = qobject_cast<TDataGridSpinEdit *>(editor)) {

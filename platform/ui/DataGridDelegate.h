@@ -104,6 +104,9 @@ struct TDataGridCustomEditor {
   // Whether the editor's text reads as a value (the message when not): a
   // text that does not keeps the editor open on Return and Tab.
   std::function<bool(QString &error)> Validate;
+  // Whether the user changed what the editor was given (without it: always);
+  // an editor left as it was given writes nothing.
+  std::function<bool()> Changed;
 };
 
 // A text edited in a plain-text memo, which reads CR LF and CR as one line

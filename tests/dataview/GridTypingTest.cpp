@@ -441,6 +441,43 @@ TEST_F(GridTypingTest, AnEnumListLeftAsItShowedWritesNothing) {
   }
 }
 
+// A stored zero date shows as the empty editor, a stored date that is no
+// calendar date does not read as one: opened and left with Return as they
+// showed, they write nothing (no NULL over the zero date, no cell held
+// open), and the row stays out of its edit.
+TEST_F(GridTypingTest, AZeroOrInvalidDateLeftAsItShowedWritesNothing) {
+  struct Case {
+    const char *field;
+    const char *stored;
+  } cases[] = {
+      {"d", "0000-00-00"},           {"dt", "0000-00-00 00:00:00"}, {"d", "2021-02-30"},
+      {"dt", "2021-02-30 10:11:12"}, {"d", "2024-00-00"},           {"d", "2020-01-02"},
+  };
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.stored);
+    const QString field = QString::fromLatin1(c.field);
+    Exec(QStringLiteral("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'; "
+                        "UPDATE kinds SET %1 = '%2' WHERE id = 1; SET SESSION sql_mode = DEFAULT")
+             .arg(field, QLatin1String(c.stored)));
+    f->ReopenQuery();
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(OpenEditor(v, 0, field), nullptr);
+    TDialogLog dialogs;
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->model()->index(0, v->ItemOfField(field))), nullptr)
+        << "the editor stays open";
+    EXPECT_EQ(f->qData()->State(), dsBrowse);
+    PostWithCtrlEnter(v);
+    EXPECT_EQ(S(Server(field, 1)), c.stored);
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
+    if (v->indexWidget(v->currentIndex()))
+      QTest::keyClick(Focused(), Qt::Key_Escape);
+  }
+}
+
 // The zero date cannot be typed: typed into a date editor, it empties the
 // cell, which the post writes as NULL.
 // In a TEXT cell Return breaks the line while the option to take Return
