@@ -226,6 +226,8 @@ void TQBSelectParser::Parse() {
         FState = ssEnd;
       } else if (FState != ssFieldDefs && FState != ssTableDefs && FState != ssAppendix &&
                  FState != ssOneTableDefs && FState != ssValues && FState != ssEnd) {
+        if (FState == ssHaving)
+          FHavingAt = {1, Tok(), FScanner->TokenLineNo(), FScanner->TokenColumn(), QString()};
         NextToken();
       }
     }
@@ -923,8 +925,38 @@ void TQBSelectParser::DoGroupBy() {
 
 void TQBSelectParser::DoHaving() {
   ParseCriteria(FHavingItems.get());
-  if (FState != ssError)
-    NextClause(false, false, true);
+  if (FState == ssError)
+    return;
+  // The model keeps HAVING only beside a grouping. A text without GROUP BY
+  // gets one only from its plain columns beside an aggregate; otherwise its
+  // conditions would be written as a GROUP BY of every column (fewer rows)
+  // or not at all (more rows). Such a text stays text.
+  if (FGroupByItems->Count() == 0) {
+    const QStringList aggregates = Aggregates();
+    bool aggregate =
+        ContainsFunctionCall(FHavingItems->TQBCriterions::Script().toUpper(), aggregates);
+    bool plain = false;
+    for (int t = 0; t < FTableDefs->Count(); ++t)
+      for (int f = 0; f < FTableDefs->Items(t)->FieldDefs()->Count(); ++f) {
+        TQBFieldDef *field = FTableDefs->Items(t)->FieldDefs()->Items(f);
+        const bool call = (field->Kind() == fkFunction &&
+                           aggregates.contains(field->Name(), Qt::CaseInsensitive)) ||
+                          (field->Kind() == fkExpression &&
+                           ContainsFunctionCall(field->Name().toUpper(), aggregates));
+        aggregate = aggregate || call;
+        plain = plain || (!call && !field->IsQuery() &&
+                          (field->Kind() == fkFunction || field->Kind() == fkExpression ||
+                           (field->Kind() == fkIdentifier && field->Name() != QLatin1String("*"))));
+      }
+    if (!aggregate || !plain) {
+      FState = ssError;
+      FLastErrorCode = 1;
+      FErrorAt = FHavingAt;
+      FHasErrorAt = true;
+      return;
+    }
+  }
+  NextClause(false, false, true);
 }
 
 void TQBSelectParser::DoOrderBy() {

@@ -922,6 +922,8 @@ protected:
   // An error found at a token before the current one.
   bool FHasErrorAt = false;
   TQBParseError FErrorAt;
+  // Where the HAVING of the text stands, for a refusal of the clause.
+  TQBParseError FHavingAt;
 };
 
 // Makes a parser of the given class and initialises it.

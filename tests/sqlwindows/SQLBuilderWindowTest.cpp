@@ -2280,6 +2280,42 @@ TEST_F(Builder, NamesSpelledAsKeywordsGoIntoTheDiagramAndBack) {
   }
 }
 
+// HAVING without GROUP BY filters the rows as they are; the diagram keeps
+// HAVING only beside a grouping, so such a text stays on the edit page with
+// the reason, and runs as it stands. One with plain columns beside an
+// aggregate goes into the diagram.
+TEST_F(Builder, AHavingWithoutGroupingThatTheDiagramWouldChangeStaysText) {
+  const struct {
+    const char *Sql;
+    bool Shown;
+  } cases[] = {
+      {"SELECT c.name, (SELECT COUNT(*) FROM orders o WHERE o.customer_id = c.id) AS n FROM "
+       "customers c HAVING n >= 0 ORDER BY n DESC, c.name",
+       false},
+      {"SELECT o.note FROM orders o HAVING o.note <> 'c'", false},
+      {"SELECT COUNT(*) AS n FROM orders o HAVING n > 5", false},
+      {"SELECT o.customer_id, COUNT(*) AS n FROM orders o HAVING COUNT(*) > 1", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sql);
+    ASSERT_TRUE(F()->SwitchToPage(1));
+    const QString sql = QString::fromLatin1(c.Sql);
+    F()->smmEdit()->SetText(sql);
+    EXPECT_EQ(F()->SwitchToPage(0), c.Shown);
+    if (c.Shown)
+      continue;
+    EXPECT_EQ(F()->ActivePage(), TQueryBuilderFrame::bapEdit);
+    EXPECT_EQ(F()->smmEdit()->Text(), sql);
+    EXPECT_TRUE(w->mmMessage()->toPlainText().startsWith(
+        QStringLiteral("Query Builder can't visualize the query.\nParser error: Invalid token "
+                       "'HAVING'")))
+        << w->mmMessage()->toPlainText().toStdString();
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(executedError) << executed.toStdString();
+    EXPECT_EQ(GridRows(), ClientQuery(server, scratch->Name(), sql).trimmed());
+  }
+}
+
 // Text typed as the value of a text column on the data tab reaches the
 // server as typed, in an INSERT and in an UPDATE alike: quotes and a
 // backslash inside, a literal typed in quotes as it stands. The kind is
