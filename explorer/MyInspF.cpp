@@ -647,11 +647,14 @@ void TfmDBExplorer::RenameMetaObject(TMetaNamedItem *object, const QString &newN
   const QPointer<TMyDatabase> owner = qobject_cast<TMyDatabase *>(trigger ? trigger->Database()
                                                                   : table ? table->Database()
                                                                           : nullptr);
-  // The statement that renames a routine (dropped and made again) or an
-  // event (ALTER EVENT) restates the whole object: one not read yet would
-  // go without its body.
+  // The statement that renames a routine or a trigger (dropped and made
+  // again) or an event (ALTER EVENT) restates the whole object: one not read
+  // yet would go without its body. A trigger the database's list of names
+  // brought has only its name and table.
   if (qobject_cast<TMyStoredObject *>(object) || qobject_cast<TMyEvent *>(object))
     qobject_cast<TMetaObject *>(object)->RefreshIfNeed();
+  if (trigger && owner && trigger->Body().isEmpty())
+    MyLoadTrigger(*owner, trigger);
   TfmServObjDBExplorer::RenameMetaObject(object, newName);
   if (database)
     RenameRegisteredDatabase(database, newName);

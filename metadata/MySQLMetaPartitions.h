@@ -215,3 +215,6 @@ private:
 // CREATE TRIGGER texts are read per trigger).
 void MyLoadTriggerRows(TMyDatabase &db, TMyTriggers *triggers, const TMyRows &rows,
                        const QString &table);
+// Reads the statement, timing, event, definer, mode and CREATE TRIGGER text of
+// a trigger known by its name only; false when the server has no such trigger.
+bool MyLoadTrigger(TMyDatabase &db, TMyTrigger *trigger);

@@ -58,6 +58,24 @@ void SetNames(TRefreshableMetaCollection *collection, const QList<TMetaNameEntry
   collection->SetLoader(nullptr);
 }
 
+// One row of MyTriggersSql into the trigger, with its CREATE TRIGGER text.
+void LoadTriggerRow(TMyDatabase &db, TMyTrigger *t, const TMyRows &rows, int r) {
+  const bool useIS = RowsFromIS(rows);
+  auto col = [&](const char *show, const char *is) {
+    return TriggerColumn(rows, r, useIS, show, is);
+  };
+  TMetaLoadingScope loading(t);
+  t->SetTrigType(TimingOf(col("Timing", "ACTION_TIMING")));
+  t->SetEvent(EventOf(col("Event", "EVENT_MANIPULATION")));
+  t->SetBody(col("Statement", "ACTION_STATEMENT"));
+  t->SetDefiner(col("Definer", "DEFINER"));
+  t->SetSqlMode(MySqlModeOf(rows, r, QLatin1String(useIS ? "SQL_MODE" : "sql_mode")));
+  const TMyRows create =
+      db.ReadRows(MyShowCreateSql(QStringLiteral("TRIGGER"), db.Name(), t->Name()));
+  t->SetCreateText(
+      create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("SQL Original Statement"))));
+}
+
 } // namespace
 
 void MyLoadTriggerRows(TMyDatabase &db, TMyTriggers *triggers, const TMyRows &rows,
@@ -78,17 +96,20 @@ void MyLoadTriggerRows(TMyDatabase &db, TMyTriggers *triggers, const TMyRows &ro
     auto *t = qobject_cast<TMyTrigger *>(triggers->TCollection::Add());
     t->TMetaNamedItem::SetName(col(r, "Trigger", "TRIGGER_NAME"));
     t->SetSubType(SubTypeTrigger);
-    TMetaLoadingScope loading(t);
-    t->SetTrigType(TimingOf(col(r, "Timing", "ACTION_TIMING")));
-    t->SetEvent(EventOf(col(r, "Event", "EVENT_MANIPULATION")));
-    t->SetBody(col(r, "Statement", "ACTION_STATEMENT"));
-    t->SetDefiner(col(r, "Definer", "DEFINER"));
-    t->SetSqlMode(MySqlModeOf(rows, r, QLatin1String(useIS ? "SQL_MODE" : "sql_mode")));
-    const TMyRows create =
-        db.ReadRows(MyShowCreateSql(QStringLiteral("TRIGGER"), db.Name(), t->Name()));
-    t->SetCreateText(
-        create.Rows.value(0).value(create.ColumnIndex(QStringLiteral("SQL Original Statement"))));
+    LoadTriggerRow(db, t, rows, r);
   }
+}
+
+bool MyLoadTrigger(TMyDatabase &db, TMyTrigger *trigger) {
+  const TMyRows rows =
+      db.ReadRows(MyTriggersSql(db.Name(), db.UseIS(), db.EscapeMode(), trigger->OnTableName()));
+  const bool useIS = RowsFromIS(rows);
+  for (int r = 0; r < rows.Count(); ++r)
+    if (TriggerColumn(rows, r, useIS, "Trigger", "TRIGGER_NAME") == trigger->Name()) {
+      LoadTriggerRow(db, trigger, rows, r);
+      return true;
+    }
+  return false;
 }
 
 // ---------------------------------------------------------------------------

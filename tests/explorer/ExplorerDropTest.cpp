@@ -867,15 +867,27 @@ TEST_F(ExplorerDropTest, RealConnectionErrorsReachTheExplanation) {
 
 } // namespace
 
-// F2 on a routine or an event not opened before: the server has the object
-// under its new name with its body, and the tree shows the new name.
-TEST_F(ExplorerDropTest, RenamingARoutineOrAnEventKeepsItsBody) {
+// F2 on a routine, an event or a trigger not opened before: the server has
+// the object under its new name with its body, and the tree shows the new name.
+TEST_F(ExplorerDropTest, RenamingARoutineAnEventOrATriggerKeepsItsBody) {
   const QString error = Schema->Main.Exec(QStringLiteral(
       "CREATE PROCEDURE `p``q`() SELECT 'a`b';"
       "CREATE FUNCTION `f'ö.`(`x``y` INT) RETURNS INT DETERMINISTIC RETURN `x``y` * 2;"
       "CREATE EVENT `e``v` ON SCHEDULE EVERY 1 DAY DO DELETE FROM orders WHERE id < 0;"));
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  Options()->SetShowTableSubobjs(true);
   ShowAndConnect(Shop());
+  // A trigger made meanwhile by another program comes with F5 on the database.
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TRIGGER `t``r ö` AFTER DELETE ON orders FOR EACH ROW SET @d = "
+                        "OLD.id")
+                  .isEmpty());
+  Tree()->setFocus();
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  Explorer()->UpdateActions();
+  QTest::keyClick(Tree(), Qt::Key_F5);
+  Process();
+  ASSERT_NE(Object(Shop(), 39, "t`r ö on orders"), nullptr);
   QString newName;
   SetDialogRunHook([&](QDialog *dialog) {
     int result = mrOk;
@@ -894,22 +906,30 @@ TEST_F(ExplorerDropTest, RenamingARoutineOrAnEventKeepsItsBody) {
   const QString events =
       QStringLiteral("SELECT event_name, event_definition, interval_value, interval_field, status "
                      "FROM information_schema.events WHERE event_schema = '%1' ORDER BY 1");
+  const QString triggers = QStringLiteral(
+      "SELECT trigger_name, event_manipulation, action_timing, event_object_table, "
+      "action_statement, action_order FROM information_schema.triggers WHERE trigger_schema = "
+      "'%1' ORDER BY 1");
   struct TCase {
     int ObjectType;
     const char *From;
     const char *To;
     const QString &Truth;
+    const char *NodeSuffix = ""; // a trigger's node names its table
   };
   const TCase cases[] = {{8, "p`q", "p'ü.`", routines},
                          {9, "f'ö.", "f`x", routines},
                          {85, "e`v", "e'ü.`", events},
-                         {85, "ev_cleanup", "select", events}};
+                         {85, "ev_cleanup", "select", events},
+                         {39, "t`r ö", "tr.'ü`", triggers, " on orders"},
+                         {39, "tr_orders_bi", "tr 2", triggers, " on orders"}};
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.To);
     Dialogs.Shown.clear();
     Folder(Shop(), c.ObjectType)->SetExpanded(true);
     Process();
-    TTreeListNode *node = Object(Shop(), c.ObjectType, QString::fromUtf8(c.From));
+    TTreeListNode *node =
+        Object(Shop(), c.ObjectType, QString::fromUtf8(c.From) + QLatin1String(c.NodeSuffix));
     ASSERT_NE(node, nullptr);
     QStringList expected = ClientQuery(Server, c.Truth.arg(db));
     for (QString &row : expected)
@@ -927,8 +947,10 @@ TEST_F(ExplorerDropTest, RenamingARoutineOrAnEventKeepsItsBody) {
     QStringList now = ClientQuery(Server, c.Truth.arg(db));
     now.sort();
     EXPECT_EQ(now, expected);
-    EXPECT_NE(Object(Shop(), c.ObjectType, QString::fromUtf8(c.To)), nullptr);
-    EXPECT_EQ(Object(Shop(), c.ObjectType, QString::fromUtf8(c.From)), nullptr);
+    EXPECT_NE(Object(Shop(), c.ObjectType, QString::fromUtf8(c.To) + QLatin1String(c.NodeSuffix)),
+              nullptr);
+    EXPECT_EQ(Object(Shop(), c.ObjectType, QString::fromUtf8(c.From) + QLatin1String(c.NodeSuffix)),
+              nullptr);
   }
 }
 
