@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QShortcutEvent>
 #include <QTimer>
 
 namespace {
@@ -23,10 +24,55 @@ QList<TVantixBaseForm *> &LiveForms() {
   return forms;
 }
 
+// The nearest widget that holds an action (its frame, window or list's
+// owner).
+QWidget *ActionOwner(const QAction *Action) {
+  for (QObject *o = Action->parent(); o; o = o->parent())
+    if (o->isWidgetType())
+      return static_cast<QWidget *>(o);
+  return nullptr;
+}
+
+// A key that two commands of the window hold (a key the user gave an
+// editor command that the window has as well) ran neither. The command
+// of the innermost frame or window around the focus runs it, the outer
+// one elsewhere; commands held at the same depth still run none.
+bool RunInnermostOfAmbiguousKey(const QShortcutEvent *Event) {
+  QWidget *focus = QApplication::focusWidget();
+  if (!focus)
+    return false;
+  QAction *innermost = nullptr;
+  int deepest = -1;
+  bool tie = false;
+  for (QAction *a : focus->window()->findChildren<QAction *>()) {
+    if (!a->isEnabled() || !a->shortcuts().contains(Event->key()))
+      continue;
+    QWidget *owner = ActionOwner(a);
+    if (!owner || (owner != focus && !owner->isAncestorOf(focus)) || !owner->isVisible())
+      continue;
+    int depth = 0;
+    for (QWidget *w = owner; w; w = w->parentWidget())
+      ++depth;
+    if (depth > deepest) {
+      innermost = a;
+      deepest = depth;
+      tie = false;
+    } else if (depth == deepest && a != innermost) {
+      tie = true;
+    }
+  }
+  if (!innermost || tie)
+    return false;
+  innermost->trigger();
+  return true;
+}
+
 // Gives the innermost window of a widget the first look at each key.
 class TKeyPreviewFilter : public QObject {
 public:
   bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous())
+      return RunInnermostOfAmbiguousKey(static_cast<QShortcutEvent *>(event));
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
       return false;
     auto *key = static_cast<QKeyEvent *>(event);
