@@ -1201,13 +1201,23 @@ void TfmBaseSQLScript::NewScript() {
   FormatCaption();
 }
 
+namespace {
+
+// Whether a script file can be read; says so when it cannot.
+bool CheckScriptFile(const QString &fileName) {
+  const QFileInfo info(fileName);
+  if (info.isFile() && info.isReadable())
+    return true;
+  ShowErrorBox(QStringLiteral("Cannot open the file '%1'.").arg(fileName));
+  return false;
+}
+
+} // namespace
+
 bool TfmBaseSQLScript::SetFileName(const QString &value, TCharsetType charset,
                                    bool considerAsNewFile, bool modified) {
-  const QFileInfo info(value);
-  if (!info.isFile() || !info.isReadable()) {
-    ShowErrorBox(QStringLiteral("Cannot open the file '%1'.").arg(value));
+  if (!CheckScriptFile(value))
     return false;
-  }
   if (FFileOpening)
     FfrmEdit->StopLoading();
   if (FFillTreeThread)
@@ -1548,15 +1558,23 @@ QList<TfmBaseSQLScript *> ScriptWindows() {
   return windows;
 }
 
+// The window that shows the file, or is loading it. Without a database the
+// window of the file is found by the file alone.
+TfmBaseSQLScript *FindFileWindow(const QList<TfmBaseSQLScript *> &open, const QString &fileName,
+                                 TManagerDatabase *database) {
+  for (TfmBaseSQLScript *w : open)
+    if ((!database || w->ManagerDatabase() == database) &&
+        (w->FileName() == fileName || w->LoadingFileName() == fileName))
+      return w;
+  return nullptr;
+}
+
 TfmBaseSQLScript *FindOrCreate(const QString &fileName, TManagerDatabase *database,
                                bool findExisting, bool newWindow) {
   const QList<TfmBaseSQLScript *> open = ScriptWindows();
-  // Without a database the window of the file is found by the file alone.
   if (findExisting && !fileName.isEmpty())
-    for (TfmBaseSQLScript *w : open)
-      if ((!database || w->ManagerDatabase() == database) &&
-          (w->FileName() == fileName || w->LoadingFileName() == fileName))
-        return w;
+    if (TfmBaseSQLScript *w = FindFileWindow(open, fileName, database))
+      return w;
   if (!newWindow && !open.isEmpty())
     return open.first();
   auto *window = qobject_cast<TfmBaseSQLScript *>(CreateToolForm(4, nullptr));
@@ -1573,6 +1591,13 @@ TfmBaseSQLScript *FindOrCreate(const QString &fileName, TManagerDatabase *databa
 TfmBaseSQLScript *OpenSQLScript(const QString &fileName, TCharsetType charset, bool modified,
                                 TManagerDatabase *database, bool findExisting, bool newWindow,
                                 bool considerAsNewFile) {
+  // A file that cannot be read is refused before a window is made for it; a
+  // window that shows it already still comes forward.
+  if (!fileName.isEmpty() && !QFileInfo(fileName).isFile() &&
+      !(findExisting && FindFileWindow(ScriptWindows(), fileName, database))) {
+    CheckScriptFile(fileName);
+    return nullptr;
+  }
   TfmBaseSQLScript *window = FindOrCreate(fileName, database, findExisting, newWindow);
   if (!window)
     return nullptr;

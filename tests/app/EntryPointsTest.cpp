@@ -303,6 +303,51 @@ TEST_F(EntryPoints, BoundEntryEnablesItsCommandWithItsOwnTips) {
   EXPECT_FALSE(action.isEnabled());
 }
 
+// A script whose file is gone since the explorer listed it is refused with
+// the message alone: no empty script window is left behind it, and a window
+// that shows the file already still comes forward.
+TEST_F(EntryPoints, AScriptWhoseFileIsGoneOpensNoEmptyWindow) {
+  const QString file = FDir.filePath("gone.sql"), kept = FDir.filePath("kept.sql");
+  for (const QString &path : {file, kept}) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("SELECT 1;\n");
+  }
+  ASSERT_TRUE(QFile::remove(file));
+  QStringList messages;
+  SetDialogRunHook([&messages](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      messages << box->Model().Message;
+    QTimer::singleShot(0, dialog, [dialog] { dialog->done(mrOk); });
+  });
+  int windowsAfterGone = -1;
+  QStringList shown;
+  StartProgram([&](TfmMain *main) {
+    const TExplorerEntryPoints &e = ExplorerEntryPoints();
+    auto scripts = [main] {
+      QList<TfmBaseSQLScript *> found;
+      for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+        if (auto *w = qobject_cast<TfmBaseSQLScript *>(main->WindowsManager()->GetWindow(i)))
+          found << w;
+      return found;
+    };
+    e.OpenScriptFile(nullptr, file);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    windowsAfterGone = int(scripts().size());
+    e.OpenScriptFile(nullptr, kept);
+    for (TfmBaseSQLScript *w : scripts())
+      w->WaitForFile();
+    ASSERT_TRUE(QFile::remove(kept));
+    e.OpenScriptFile(nullptr, kept);
+    for (TfmBaseSQLScript *w : scripts())
+      shown << w->FileName();
+  });
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(windowsAfterGone, 0);
+  EXPECT_EQ(messages, QStringList{"Cannot open the file '" + file + "'."});
+  EXPECT_EQ(shown, QStringList{kept});
+}
+
 // A script of the explorer opens in the SQL Script window of its file; the
 // window follows a rename and closes with the file's deletion.
 TEST_F(EntryPoints, ExplorerScriptsOpenFollowAndCloseTheirScriptWindows) {
