@@ -51,6 +51,22 @@ protected:
     w->aNext()->trigger();
     Process();
   }
+  // The dump wizard on its file page, with every table and view of the
+  // databases chosen.
+  TfmDumpDatabaseWizard *DumpAllOf(const QStringList &databases) {
+    TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+    Process();
+    Next(w);
+    for (const QString &name : databases)
+      EXPECT_TRUE(w->dlDatabases()->MoveToRight(name)) << name.toStdString();
+    Process();
+    Next(w);
+    w->cbSelectAllTablesViews()->click();
+    Process();
+    Next(w);
+    EXPECT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    return w;
+  }
   template <class W> void RunAndWait(W *w) {
     w->aReady()->trigger();
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
@@ -145,15 +161,7 @@ TEST_F(DumpWizardTest, ATableDumpedByTheWizardIsRestoredByTheOther) {
 // both wizards' host pages still log in to the server, and the database comes
 // back from its dump.
 TEST_F(DumpWizardTest, ADatabaseDroppedSinceItsRegistrationIsRestoredFromItsDump) {
-  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
-  Process();
-  Next(w);
-  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
-  Process();
-  Next(w);
-  w->cbSelectAllTablesViews()->click();
-  Process();
-  Next(w);
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
   const QString file = Dir.filePath("whole.sql");
   w->edFilePath()->setText(file);
   Next(w);
@@ -202,16 +210,7 @@ TEST_F(DumpWizardTest, AFolderDumpKeepsEveryTableWhoseFileNameIsTakenAlready) {
   for (const QString &table : tables)
     before << Client("CHECKSUM TABLE `" + Scratch->Name() + "`.`" + table + "`");
 
-  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
-  Process();
-  Next(w);
-  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
-  Process();
-  Next(w);
-  w->cbSelectAllTablesViews()->click();
-  Process();
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
   w->rbDumpToFolder()->click();
   const QString folder = Dir.filePath("folder");
   w->edFolderPath()->setText(folder);
@@ -270,16 +269,7 @@ TEST_F(DumpWizardTest, AFolderRestoreOfAllTablesTakesEveryFileOfTheDatabase) {
         "INSERT INTO `" + other + "`.t VALUES (2)"})
     ASSERT_EQ(Scratch->Exec(sql), QString()) << sql.toStdString();
 
-  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
-  Process();
-  Next(w);
-  ASSERT_TRUE(w->dlDatabases()->MoveToRight(Scratch->Name()));
-  ASSERT_TRUE(w->dlDatabases()->MoveToRight(other));
-  Process();
-  Next(w);
-  w->cbSelectAllTablesViews()->click();
-  Process();
-  Next(w);
+  TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name(), other});
   w->rbDumpToFolder()->click();
   const QString folder = Dir.filePath("two");
   w->edFolderPath()->setText(folder);
@@ -450,15 +440,7 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
   ASSERT_EQ(Scratch->Exec("INSERT INTO " + quoted + QString::fromUtf8(" VALUES (1, 'äöü')")),
             QString());
 
-  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
-  Process();
-  Next(w);
-  ASSERT_TRUE(w->dlDatabases()->MoveToRight(name));
-  Process();
-  Next(w);
-  w->cbSelectAllTablesViews()->click();
-  Process();
-  Next(w);
+  TfmDumpDatabaseWizard *w = DumpAllOf({name});
   w->rbDumpToFolder()->click();
   const QString folder = Dir.filePath("utf8");
   w->edFolderPath()->setText(folder);

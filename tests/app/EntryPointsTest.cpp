@@ -303,6 +303,15 @@ TEST_F(EntryPoints, BoundEntryEnablesItsCommandWithItsOwnTips) {
   EXPECT_FALSE(action.isEnabled());
 }
 
+// The SQL Script windows the program's window manager holds.
+QList<TfmBaseSQLScript *> ScriptWindowsOf(TfmMain *main) {
+  QList<TfmBaseSQLScript *> found;
+  for (int i = 0; i < main->WindowsManager()->Count(); ++i)
+    if (auto *w = qobject_cast<TfmBaseSQLScript *>(main->WindowsManager()->GetWindow(i)))
+      found << w;
+  return found;
+}
+
 // A script whose file is gone since the explorer listed it is refused with
 // the message alone: no empty script window is left behind it, and a window
 // that shows the file already still comes forward.
@@ -324,13 +333,7 @@ TEST_F(EntryPoints, AScriptWhoseFileIsGoneOpensNoEmptyWindow) {
   QStringList shown;
   StartProgram([&](TfmMain *main) {
     const TExplorerEntryPoints &e = ExplorerEntryPoints();
-    auto scripts = [main] {
-      QList<TfmBaseSQLScript *> found;
-      for (int i = 0; i < main->WindowsManager()->Count(); ++i)
-        if (auto *w = qobject_cast<TfmBaseSQLScript *>(main->WindowsManager()->GetWindow(i)))
-          found << w;
-      return found;
-    };
+    auto scripts = [main] { return ScriptWindowsOf(main); };
     e.OpenScriptFile(nullptr, file);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     windowsAfterGone = int(scripts().size());
@@ -362,13 +365,7 @@ TEST_F(EntryPoints, ExplorerScriptsOpenFollowAndCloseTheirScriptWindows) {
   bool closed = false;
   StartProgram([&](TfmMain *main) {
     const TExplorerEntryPoints &e = ExplorerEntryPoints();
-    auto scripts = [main] {
-      QList<TfmBaseSQLScript *> found;
-      for (int i = 0; i < main->WindowsManager()->Count(); ++i)
-        if (auto *w = qobject_cast<TfmBaseSQLScript *>(main->WindowsManager()->GetWindow(i)))
-          found << w;
-      return found;
-    };
+    auto scripts = [main] { return ScriptWindowsOf(main); };
     e.OpenScriptFile(nullptr, file);
     e.OpenScriptFile(nullptr, file); // the open window comes forward
     for (TfmBaseSQLScript *w : scripts()) {
