@@ -921,6 +921,8 @@ QString TMyIndex::GetPartsCommaText() const {
         if ((f->FieldType() >= myftTinyBlob && f->FieldType() <= myftLongText))
           text += QStringLiteral("(1)");
     }
+    if (p.Descending)
+      text += QStringLiteral(" DESC");
     parts << text;
   }
   return parts.join(QStringLiteral(", "));

@@ -456,5 +456,12 @@ TEST_F(IndexEditorTest, ADescendingPartStaysDescendingThroughAnEdit) {
     EXPECT_TRUE(ShowCreate("orders").contains(c.key))
         << ShowCreate("orders").toStdString() << Ddl->Shown.join('\n').toStdString();
   }
+  // the page's list names the sort order as the server holds it
+  frame->RefreshItems("orders", Db, true);
+  QStringList shown;
+  for (int i = 0; i < frame->ItemCount(); ++i)
+    shown << frame->tlItems()->Items(i)->Texts(0) + ": " + frame->tlItems()->Items(i)->Texts(1);
+  EXPECT_TRUE(shown.contains("by_note: note(5), qty DESC, customer_id"))
+      << shown.join('\n').toStdString();
   delete frame;
 }
