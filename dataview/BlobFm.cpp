@@ -542,6 +542,7 @@ void TBlobFrame::BlobFieldsComboChange() {
     FChangingField = false;
   }
   UpdateCharsetCombo();
+  UpdatePages();
   UpdateBars();
   if (!FFieldName.isEmpty()) {
     LoadData();

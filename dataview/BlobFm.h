@@ -151,6 +151,8 @@ protected:
   virtual QByteArray WideTextToStream(const QString &text);
   void SetStream(const QByteArray &stream) { FStream = stream; }
   virtual void UpdateBars();
+  // Which pages the value shows on; every page by default.
+  virtual void UpdatePages() {}
   virtual bool IsTextBarVisible();
   // Whether a column belongs in the BLOB page (the server kind decides).
   virtual bool IsBlobForEditor(TField *field);

@@ -2,6 +2,7 @@
 
 #include "dataview/XmlEditorF.h"
 
+#include "platform/ui/PageControl.h"
 #include "platform/ui/StatusBar.h"
 
 #include "foundation/storage/Charsets.h"
@@ -54,6 +55,15 @@ void TMyBlobFrame::SaveXmlView() {
 
 void TMyBlobFrame::WriteWideField(TField *field, const QByteArray &stream) {
   field->SetAsWideString(BytesToText(stream));
+}
+
+// A text column's value is text, never a picture: it gets no Image page.
+void TMyBlobFrame::UpdatePages() {
+  TBlobFrame::UpdatePages();
+  const bool image = !IsUnicodeField();
+  pcBlob()->Pages(pgImage)->SetTabVisible(image);
+  if (!image && ActivePage() == pgImage)
+    SetActivePage(pgText);
 }
 
 bool TMyBlobFrame::IsTextBarVisible() {

@@ -29,6 +29,7 @@ protected:
   QByteArray WideTextToStream(const QString &text) override { return TextToBytes(text); }
   void WriteWideField(TField *field, const QByteArray &stream) override;
   bool IsTextBarVisible() override;
+  void UpdatePages() override;
   TRootNodeRequirement GetRootRequirement(TField *field) override;
 
 private:

@@ -345,6 +345,33 @@ TEST_F(ValueActionsTest, TheBlobViewPageShowsTheServersBytesAndWritesTheEditBack
   EXPECT_EQ(Rows(QStringLiteral("SELECT HEX(t) FROM v WHERE id = 1")), QStringList({"C3BC626572"}));
 }
 
+// A text column's value is text: the Blob View offers no Image page for it,
+// and a BLOB column's value gets it back.
+TEST_F(ValueActionsTest, TheImagePageIsOfferedForABlobColumnOnly) {
+  TMyDataFrame *f = TableFrame();
+  Focus(f, "b", 0);
+  f->EditBlob(QStringLiteral("b"));
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  auto *blob = qobject_cast<TMyBlobFrame *>(f->BlobView());
+  ASSERT_NE(blob, nullptr);
+  TTabSheet *image = blob->pcBlob()->Pages(TBlobFrame::pgImage);
+  EXPECT_TRUE(image->TabVisible());
+  blob->SetActivePage(TBlobFrame::pgImage);
+  f->Pages()->SetActivePageIndex(0);
+  Focus(f, "t", 0);
+  f->EditBlob(QStringLiteral("t"));
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  EXPECT_EQ(S(blob->FieldName()), "t");
+  EXPECT_FALSE(image->TabVisible());
+  // The page it was on is not shown for the text: the value shows on another.
+  EXPECT_NE(blob->ActivePage(), int(TBlobFrame::pgImage));
+  f->Pages()->SetActivePageIndex(0);
+  Focus(f, "b", 1);
+  f->EditBlob(QStringLiteral("b"));
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  EXPECT_TRUE(image->TabVisible());
+}
+
 // The Blob View page brings its bars, in the row below the Data and Limit
 // bars: the column and the commands, the character set on the text page,
 // the formatting on the rich-text page. Its Load button loads a file into
