@@ -78,7 +78,6 @@ TEditorColorSchemeFrame::TEditorColorSchemeFrame(QWidget *parent)
   connect(reset, &QAction::triggered, this, [this] { ResetStyle(); });
   FmeSample->setObjectName(QStringLiteral("meSample"));
   FmeSample->setReadOnly(true);
-  FmeSample->setMargins(3);
   FmeSample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FmeSample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   FmeSample->setMinimumHeight(140);

@@ -1057,6 +1057,36 @@ std::pair<int, QString> LineNumberFont(TSQLUniMemo *memo) {
 
 // The gutter's font and size are the line numbers' in open editors,
 // whatever the text's font size is, also when their formats are applied again.
+// The Color Scheme page's sample shows the chosen scheme as the editors
+// do: its page and its gutter in the scheme's colours (the gutter kept the
+// window's colour, the sample not being laid out as a code editor).
+TEST_F(EditorOptionsInForce, TheSchemeSampleShowsThePageAndGutterOfTheChosenScheme) {
+  QStringList got, expected;
+  EXPECT_FALSE(Run(
+      [&](TfmMyEditorOptions &d) {
+        d.resize(900, 650);
+        d.SelectPage(d.Page(QStringLiteral("tsColorScheme")));
+        d.show();
+        TEditorColorSchemeFrame *page = d.frmEditorColorScheme();
+        for (const char *name : {"Dark", "Light"}) {
+          page->cbScheme()->setCurrentIndex(page->cbScheme()->findText(QLatin1String(name)));
+          QApplication::processEvents();
+          const QImage shot = page->meSample()->viewport()->grab().toImage();
+          const int y = shot.height() - 4;
+          got << QStringLiteral("%1: page %2, gutter %3")
+                     .arg(QLatin1String(name),
+                          shot.pixelColor(shot.width() - 4, y).name().toUpper(),
+                          shot.pixelColor(2, y).name().toUpper());
+          TEditorColorsGeneral *g = Editor()->Schemes()->FindByName(QLatin1String(name))->General();
+          expected << QStringLiteral("%1: page %2, gutter %3")
+                          .arg(QLatin1String(name), g->DefaultText()->BackgroundColor(),
+                               g->GutterBackground()->BackgroundColor());
+        }
+      },
+      mrCancel));
+  EXPECT_EQ(got.join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
 TEST_F(EditorOptionsInForce, TheGutterFontDrawsTheLineNumbersOfOpenEditors) {
   QWidget window;
   TEditFrame *open = CreateFrame<TEditFrame>(&window);
