@@ -440,8 +440,13 @@ QString TEditFrame::AcceptItem(const QString &Item, int Image) {
   while (start > 0 && IsEditWordChar(before[start - 1]))
     --start;
   if (kind && start > 0 && kind->IsStartQuote(before.mid(start - 1, 1))) {
+    // The quote inside the name is doubled, as in any quoted name, so that
+    // the closing one ends it.
+    const QString open = before.mid(start - 1, 1);
+    const QString close = kind->GetCorrespondingQuote(open);
     text = kind->DeleteQuotes(text);
-    text += kind->GetCorrespondingQuote(before.mid(start - 1, 1));
+    text.replace(close, close + close);
+    text += close;
   }
   if (Image == 27 || Image == 202) {
     text += QStringLiteral("()");

@@ -93,8 +93,9 @@ protected:
     for (const char *sql :
          {"CREATE TABLE users (id INT, name VARCHAR(20))", "CREATE TABLE orders (oid INT, uid INT)",
           "CREATE VIEW v_users AS SELECT id FROM users",
-          "CREATE FUNCTION f_one() RETURNS INT RETURN 1"})
-      ASSERT_EQ(Scratch->Exec(QLatin1String(sql)), QString());
+          "CREATE FUNCTION f_one() RETURNS INT RETURN 1",
+          "CREATE TABLE odd (`a``b` INT, `my col` INT, `имя` INT, `select` INT)"})
+      ASSERT_EQ(Scratch->Exec(QString::fromUtf8(sql)), QString());
     ASSERT_EQ(Other->Exec(QStringLiteral("CREATE TABLE elsewhere (x INT)")), QString());
     DB = Register(QStringLiteral("main"), Scratch->Name());
     OtherDB = Register(QStringLiteral("other"), Other->Name());
@@ -180,7 +181,7 @@ TEST_F(EditFrame, FullStopListsMembersOfAliasTableAndDatabase) {
     TypeAndComplete(QStringLiteral("SELECT * FROM ") + own, QStringLiteral("."));
     QStringList items = Frame->Items;
     items.sort();
-    EXPECT_EQ(items, (QStringList{"orders", "users", "v_users"})) << own.toStdString();
+    EXPECT_EQ(items, (QStringList{"odd", "orders", "users", "v_users"})) << own.toStdString();
   }
 }
 
@@ -415,6 +416,26 @@ TEST_F(EditFrame, AcceptingFunctionsAndQuotedNames) {
   QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
   EXPECT_EQ(Frame->GetText(), QStringLiteral("SELECT `users`.`id`"));
   EXPECT_EQ(Frame->AcceptItem(QStringLiteral("*"), 4), QStringLiteral("*"));
+}
+
+// A column with a quote, a blank, non-Latin letters or a keyword's name goes
+// in as one quoted name, also where the user has already opened the quote.
+TEST_F(EditFrame, AcceptedOddNamesReadBackAsOneName) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"a`b", "`a``b`"}, {"my col", "`my col`"}, {"select", "`select`"}, {"имя", "`имя`"}};
+  for (const char *typed : {".", ".`"}) {
+    for (const auto &[name, quoted] : cases) {
+      TypeAndComplete(QStringLiteral("SELECT * FROM odd o WHERE o"), QLatin1String(typed));
+      const qsizetype row = Frame->Items.indexOf(QString::fromUtf8(name));
+      ASSERT_GT(row, 0) << name << Frame->Items.join('|').toStdString();
+      for (qsizetype k = 0; k < row; ++k)
+        QTest::keyClick(Frame->smmEdit(), Qt::Key_Down);
+      QTest::keyClick(Frame->smmEdit(), Qt::Key_Return);
+      EXPECT_EQ(Frame->GetText(),
+                QStringLiteral("SELECT * FROM odd o WHERE o.") + QString::fromUtf8(quoted))
+          << typed << " " << name;
+    }
+  }
 }
 
 TEST_F(EditFrame, DroppedNodesInsertTheirTexts) {
