@@ -278,9 +278,22 @@ void TSaveThread::Execute() {
         --to;
     }
     const QStringView part = QStringView(FText).mid(from, to - from);
-    const QByteArray data =
-        unicode ? QByteArray(reinterpret_cast<const char *>(part.utf16()), part.size() * 2)
-                : UnicodeToEncoding(part.toString(), FCharset);
+    QByteArray data;
+    if (unicode) {
+      data = QByteArray(reinterpret_cast<const char *>(part.utf16()), part.size() * 2);
+    } else {
+      // A character the code page has no byte for would go to the file as
+      // "?" and be lost: the save is refused and the old file stays.
+      try {
+        data = UnicodeToEncoding(part.toString(), FCharset, true);
+      } catch (const ECharsetEncodingError &e) {
+        file.cancelWriting();
+        FError = QStringLiteral("Cannot save the file \"%1\" in %2: %3")
+                     .arg(FFileName, GetEncodingDisplayName(FCharset), e.Message());
+        Post(8, 0);
+        return;
+      }
+    }
     written = file.write(data) == data.size();
     from = to;
     if (from - posted >= step || from == size) {

@@ -35,7 +35,9 @@ QString HexValue(const unsigned char *bytes, int count) {
 QString CharacterText(QStringView text, qsizetype i, int units) {
   QString ch = text.mid(i, units).toString();
   const char32_t cp = units == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-  return QStringLiteral("%1 (U+%2)").arg(ch).arg(uint(cp), 4, 16, QLatin1Char('0')).toUpper();
+  // Only the number is written in capitals; the character stays as it is.
+  return QStringLiteral("%1 (U+%2)")
+      .arg(ch, QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'));
 }
 
 // ---------------------------------------------------------------------------
