@@ -441,7 +441,11 @@ inline char16_t *AppendRoom(QString &Text, qsizetype Count) {
   return out;
 }
 // Count bytes written at Out as the characters of their codes (Latin-1).
-inline void WidenBytes(char16_t *Out, const char *Bytes, qsizetype Count) {
+// Always inline where it is called so: the time of every date-time a grid
+// shows is written by it, and a call costs as much as widening its eight
+// characters. (WidenBytes below leaves the choice to the compiler, which
+// suits the texts of strings and numbers better.)
+Q_ALWAYS_INLINE void WidenBytesInline(char16_t *Out, const char *Bytes, qsizetype Count) {
   const auto *in = reinterpret_cast<const unsigned char *>(Bytes);
   qsizetype i = 0;
 #if defined(__SSE2__)
@@ -479,6 +483,9 @@ inline void WidenBytes(char16_t *Out, const char *Bytes, qsizetype Count) {
 #endif
   for (; i < Count; ++i)
     Out[i] = char16_t(in[i]);
+}
+inline void WidenBytes(char16_t *Out, const char *Bytes, qsizetype Count) {
+  WidenBytesInline(Out, Bytes, Count);
 }
 // Count ASCII bytes appended to Text, each its character: the texts of
 // numbers and plain strings a grid shows for every row. No bytes leave

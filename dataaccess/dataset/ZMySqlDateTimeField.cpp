@@ -383,7 +383,7 @@ private:
                                               char16_t *Out) {
     const qsizetype run = Layout.ServerRun();
     if (run >= 0 && Server.size() >= run + Layout.Size())
-      WidenBytes(Out, Server.data() + run, Layout.Size());
+      WidenBytesInline(Out, Server.data() + run, Layout.Size());
     else
       Layout.WriteServer(Server, Out);
   }
