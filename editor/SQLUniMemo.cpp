@@ -702,8 +702,13 @@ void TSQLUniMemo::ApplyColors() {
       formatColor(QStringLiteral("Selected text"), true, p.color(QPalette::Highlight)));
   setSelectionForegroundColor(
       formatColor(QStringLiteral("Selected text"), false, p.color(QPalette::HighlightedText)));
-  setCaretLineBackgroundColor(
-      formatColor(QStringLiteral("Current line"), true, p.color(QPalette::AlternateBase)));
+  // Without a current-line colour of its own the band takes the palette's,
+  // unless the page is of the other kind (a dark scheme under a light theme):
+  // then a tint of the page keeps the text readable on the band.
+  QColor band = p.color(QPalette::AlternateBase);
+  if (const bool darkPaper = paper.lightness() < 128; (band.lightness() < 128) != darkPaper)
+    band = darkPaper ? paper.lighter(130) : paper.darker(106);
+  setCaretLineBackgroundColor(formatColor(QStringLiteral("Current line"), true, band));
   setCaretForegroundColor(text);
   // Attaching the lexer cleared the gutter's style.
   QsciScintilla::setMarginsBackgroundColor(FGutterColor.isValid() ? FGutterColor

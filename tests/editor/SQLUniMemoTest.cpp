@@ -533,6 +533,33 @@ TEST(SQLUniMemo, LooksRightInLightAndDark) {
   }
 }
 
+// A page given a dark colour under a light window palette (a dark scheme in
+// a box whose styles name no current line) keeps its current line dark too:
+// the light text stays readable on it. And the other way round.
+TEST(SQLUniMemo, TheCurrentLineBandIsOfTheKindOfThePage) {
+  struct Case {
+    QColor Text, Paper;
+    bool DarkBand;
+  };
+  for (const Case &c : {Case{QColor(0xa9, 0xb7, 0xc6), QColor(0x2b, 0x2b, 0x2b), true},
+                        Case{QColor(0x20, 0x20, 0x20), QColor(0xff, 0xff, 0xff), false}}) {
+    SCOPED_TRACE(c.Paper.name().toStdString());
+    Memo m(QStringLiteral("SELECT 1;"), nullptr);
+    QPalette palette = QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    if (!c.DarkBand) {
+      palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+      palette.setColor(QPalette::Text, QColor(0xdd, 0xdd, 0xdd));
+      palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    }
+    m.memo.setPalette(palette);
+    m.memo.setColor(c.Text);
+    m.memo.setPaper(c.Paper);
+    const long bgr = m.memo.SendScintilla(SB::SCI_GETCARETLINEBACK);
+    const QColor band(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    EXPECT_EQ(band.lightness() < 128, c.DarkBand) << band.name().toStdString();
+  }
+}
+
 TEST(SQLUniMemo, ServerKindReadsTheTableAliasesOfTheStatement) {
   Memo m(QStringLiteral("select 1;\nselect * from t1 AS a, t2 b where a.x = b.y;\nselect 3;"));
   m.memo.SetCaretPos(int(m.memo.Text().indexOf(u"where")));
