@@ -545,9 +545,9 @@ bool TfmCopyDB::CreateTargetDatabase(TManagerDatabase *target) {
       create += QStringLiteral(" CHARACTER SET ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(0)) +
                 QStringLiteral(" COLLATE ") + QuoteMySqlIdentifier(rows.Rows.at(0).at(1));
     std::unique_ptr<TServObjHost> host = my->CreateHostObject();
+    // (a host logs in without a database: the session cannot start in the
+    // database it is to make)
     my->PrepareHostInfo(host.get());
-    // the session cannot start in the database it is to make
-    host->SetDBName(QString());
     if (!ConnectTargetHost(host.get()))
       return false;
     struct TClose {
