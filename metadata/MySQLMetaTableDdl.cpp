@@ -1328,11 +1328,13 @@ void TMyTable::BuildScript(QStringList &statements) {
   QStringList options = ChangedOptionPieces(*this, FSaved.Options, FOptions, features, mode);
   if (FEngineName != FSaved.EngineName && ModifyList().Count() > 0 && !FEngineName.isEmpty())
     options.prepend(QStringLiteral("ENGINE=") + QuoteMySqlIdentifierIfNeeded(FEngineName, false));
+  // The comment goes with the other options, so that the server takes or
+  // refuses them together: a comment refused after them (one too long) left
+  // the engine changed.
+  if (ModifyList().ActionExists(macModify) && Comment() != FSaved.Comment)
+    options << QStringLiteral("COMMENT = ") + EscapeMySqlString(Comment(), true, mode);
   if (!options.isEmpty() && ModifyList().ActionExists(macModify))
     statements << QStringLiteral("ALTER TABLE %1 %2;").arg(t, options.join(QLatin1Char(' ')));
-  if (ModifyList().ActionExists(macModify) && Comment() != FSaved.Comment)
-    statements << QStringLiteral("ALTER TABLE %1 COMMENT = %2;")
-                      .arg(t, EscapeMySqlString(Comment(), true, mode));
 }
 
 QString TMyTable::BuildDropSQL(const QString &objectName) {

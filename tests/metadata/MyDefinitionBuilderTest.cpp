@@ -525,8 +525,7 @@ TEST_F(TAlterFixture, OptionsRenameAndComment) {
   table->SetComment(QStringLiteral("it's"));
   EXPECT_EQ(S(table->Script()), "RENAME TABLE `t` TO `t2`;\n"
                                 "ALTER TABLE `t2` ENGINE=Aria CHECKSUM=1 MAX_ROWS=100 "
-                                "ROW_FORMAT=PAGE;\n"
-                                "ALTER TABLE `t2` COMMENT = 'it''s';");
+                                "ROW_FORMAT=PAGE COMMENT = 'it''s';");
   // PAGE is MariaDB's alone
   db.SetScriptFeatures(MySQL80());
   EXPECT_EQ(table->Script().indexOf(QStringLiteral("PAGE")), -1);

@@ -836,6 +836,44 @@ TEST_F(TableEditorTest, EngineAndCommentGoThroughTheWindow) {
   EXPECT_TRUE(text.contains("COMMENT='it''s #1'")) << text.toStdString();
 }
 
+// The engine and the comment of the edit page reach the server in one
+// statement from the tool bar's Compile: a comment the server refuses (one
+// longer than it keeps) leaves the engine as it was, and the window keeps
+// both choices.
+TEST_F(TableEditorTest, ARefusedCommentLeavesTheEngineAsItWas) {
+  const QString before = CreateText("plain");
+  TfmTableView *w = Open("plain");
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  TfrmTableProp *props = w->TablePropFrame();
+  props->cbTableType()->setCurrentIndex(props->cbTableType()->findText("InnoDB"));
+  w->mmComment()->setPlainText(QString(2049, QLatin1Char('x')));
+  w->UpdateActions();
+  QToolButton *compile = tessaly::test::ToolbarButton(w->bmBar1()->ToolBar(), w->aCompile());
+  ASSERT_NE(compile, nullptr);
+  ASSERT_TRUE(compile->isEnabled());
+  Dialogs.Shown.clear();
+  QTest::mouseClick(compile, Qt::LeftButton);
+  Process();
+  ASSERT_EQ(Dialogs.Shown.size(), 1);
+  EXPECT_TRUE(Dialogs.Shown.at(0).contains("too long")) << Dialogs.Shown.at(0).toStdString();
+  EXPECT_EQ(CreateText("plain").toStdString(), before.toStdString());
+  EXPECT_EQ(props->cbTableType()->currentText(), "InnoDB");
+  EXPECT_EQ(w->mmComment()->toPlainText().size(), 2049);
+
+  Ddl.clear();
+  w->mmComment()->setPlainText("it's short");
+  w->UpdateActions();
+  QTest::mouseClick(compile, Qt::LeftButton);
+  Process();
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(LastDdl().toStdString(), "ALTER TABLE `plain` ENGINE=InnoDB COMMENT = 'it''s short';");
+  const QString text = CreateText("plain");
+  EXPECT_TRUE(text.contains("ENGINE=InnoDB")) << text.toStdString();
+  EXPECT_TRUE(text.contains("COMMENT='it''s short'")) << text.toStdString();
+}
+
 TEST_F(TableEditorTest, MergeIsOfferedAndItsUnionResolves) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE p2 (a INT, b INT, c INT) ENGINE=MyISAM;"
                           "CREATE TABLE m (a INT, b INT, c INT) ENGINE=MERGE UNION=(plain, p2) "
