@@ -787,7 +787,7 @@ void TZMySqlDateTimeField::AppendText(QString &Text) const {
     // (The column's fraction digits are known: DigitsOf needs no text.)
     const int digits = FDataType == ftDate ? 0 : std::min(FDecimals, 6);
     const TFieldDesc *d = nullptr;
-    if (const TRecordData *record = source->FieldRecord(this, d)) {
+    if (const TRecordData *record = source->FieldRecord(this, d, FReader.DescCache())) {
       // Browsing: read where the record keeps it.
       const char *kept = TZDataset::KeptTextOf(d, record);
       if (kept && AppendEditTextOfKeptText(Text, kept, d->DataSize, FDataType, digits))

@@ -14,6 +14,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -34,6 +35,11 @@ double CurrencyOf(const uint8_t *p) {
 }
 } // namespace
 
+uint64_t TZDataset::NewDescsGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TZFieldReader::FindSource(const TDataSet *DataSet) const {
   FOf = DataSet;
   FSource = dynamic_cast<TZDataset *>(const_cast<TDataSet *>(DataSet));
@@ -44,7 +50,7 @@ Q_ALWAYS_INLINE bool TZFieldReader::Read(const TField *Field, TFieldType Type,
                                          const uint8_t *&Value) const {
   TZDataset *source = Source(Field);
   const TFieldDesc *d = nullptr;
-  const TRecordData *record = source ? source->FieldRecord(Field, d) : nullptr;
+  const TRecordData *record = source ? source->FieldRecord(Field, d, FDesc) : nullptr;
   if (!record || d->FieldType != Type)
     return false;
   const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
@@ -1021,6 +1027,7 @@ void TZDataset::BindBuffers() {
   }
   FSqlBuffer->BindFields(&FResultFields, infos);
   FOffsetDescs.assign(size_t(FFieldDefs.Count()), nullptr);
+  FOffsetDescsGeneration = NewDescsGeneration();
   FRecordTexts.assign(size_t(FFieldDefs.Count()), TRecordText());
   for (int i = 0; i < FSqlBuffer->SqlFields()->Count(); ++i) {
     const PFieldDesc d = FSqlBuffer->SqlFields()->GetItem(i);
@@ -1189,6 +1196,7 @@ void TZDataset::ClearBuffers(bool Force) {
   FStateBuffer.Record = nullptr;
   if (Force) {
     FOffsetDescs.clear();
+    FOffsetDescsGeneration = NewDescsGeneration();
     FRecordTexts.clear();
   }
   if (Force && FScratch) {

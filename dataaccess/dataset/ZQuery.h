@@ -105,6 +105,14 @@ private:
   int FOriginalFieldType;
 };
 
+// A field's column in its dataset's record layout as found at a read, kept
+// by the field for the reads after it: good while the dataset's columns are
+// those of Generation (a number no other layout of any dataset has).
+struct TFieldDescCache {
+  const TFieldDesc *Desc = nullptr;
+  uint64_t Generation = 0;
+};
+
 // How a field of the dataset finds the record it reads without the general
 // way (a variant made by the dataset, then converted by the field): while
 // the dataset browses, the fields below read their value from the record's
@@ -122,12 +130,15 @@ public:
       FindSource(dataSet);
     return FSource;
   }
+  // The field's column as the source's FieldRecord last found it.
+  TFieldDescCache &DescCache() const { return FDesc; }
 
 private:
   void FindSource(const TDataSet *DataSet) const;
 
   mutable const TDataSet *FOf = nullptr; // the dataset FSource was found for
   mutable TZDataset *FSource = nullptr;
+  mutable TFieldDescCache FDesc;
 };
 
 // A fixed-point value that travels as a currency: four decimal places.
@@ -421,13 +432,9 @@ public:
     const TRecordData *record = FieldRecord(Field, d);
     return record ? StoredTextOf(d, record, Text) : StoredTextOfState(Field, Text);
   }
-  // The record of the main or cache buffer that a data field reads as it
-  // stands (browsing, filtering, calculating), with the field's column;
-  // nullptr when its value comes another way (editing, old and new values).
-  // Asked for every value a grid shows or an export writes: the states that
-  // read another record are told apart first, so that the buffer is the one
-  // the general dataset gives.
-  const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc) {
+  // The record the data fields read in the dataset's state (see
+  // FieldRecord), or nullptr.
+  const TRecordData *ReadRecord() {
     if (FNewValueState)
       return nullptr;
     // Old, new and current values come another way; the other states read
@@ -452,16 +459,49 @@ public:
       record = FActiveBuffer.Record;
       break;
     }
-    // A field of the result's columns (not a calculated one, whose offset
-    // comes after them): one unsigned comparison with both counts.
+    return static_cast<const TRecordData *>(record);
+  }
+  // The column of the result that a data field reads, or nullptr (also for
+  // a calculated field, whose offset comes after them): one unsigned
+  // comparison with both counts.
+  const TFieldDesc *OffsetDesc(const TField *Field) const {
     const auto offset = size_t(unsigned(Field->Offset()));
-    if (!record || offset >= std::min(size_t(FieldDefs()->Count()), FOffsetDescs.size()))
+    if (offset >= std::min(size_t(FFieldDefs.Count()), FOffsetDescs.size()))
       return nullptr;
-    const TFieldDesc *d = FOffsetDescs[offset];
+    return FOffsetDescs[offset];
+  }
+  // The record of the main or cache buffer that a data field reads as it
+  // stands (browsing, filtering, calculating), with the field's column;
+  // nullptr when its value comes another way (editing, old and new values).
+  // Asked for every value a grid shows or an export writes: the states that
+  // read another record are told apart first, so that the buffer is the one
+  // the general dataset gives.
+  const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc) {
+    const TRecordData *record = ReadRecord();
+    if (!record)
+      return nullptr;
+    const TFieldDesc *d = OffsetDesc(Field);
     if (!d)
       return nullptr;
     Desc = d;
-    return static_cast<const TRecordData *>(record);
+    return record;
+  }
+  // The same for a field that keeps its column between reads in Cache: the
+  // column is looked for again only after the record layout was made anew.
+  const TRecordData *FieldRecord(const TField *Field, const TFieldDesc *&Desc,
+                                 TFieldDescCache &Cache) {
+    const TRecordData *record = ReadRecord();
+    if (!record)
+      return nullptr;
+    if (Cache.Generation != FOffsetDescsGeneration) [[unlikely]] {
+      const TFieldDesc *d = OffsetDesc(Field);
+      if (!d)
+        return nullptr;
+      Cache.Desc = d;
+      Cache.Generation = FOffsetDescsGeneration;
+    }
+    Desc = Cache.Desc;
+    return record;
   }
   // The server's text a record keeps for a date or time column; false for
   // NULL and other columns.
@@ -770,6 +810,9 @@ private:
   std::unique_ptr<TSqlBuffer> FCacheBuffer;
   TSqlFields FResultFields;                     // one description per result column
   std::vector<const TFieldDesc *> FOffsetDescs; // the record buffer's column of each data field
+  // Made anew with every change of FOffsetDescs (see TFieldDescCache).
+  uint64_t FOffsetDescsGeneration = NewDescsGeneration();
+  static uint64_t NewDescsGeneration();
   // Whether GetBufferFieldText writes a data field's text from the record,
   // found once for the field of each offset.
   struct TRecordText {

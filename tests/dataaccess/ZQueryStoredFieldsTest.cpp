@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using tessaly::test::ScratchDatabase;
 
 namespace {
@@ -86,4 +89,52 @@ TEST(ZQueryStoredFields, FieldWithoutColumnIsAnErrorNamingIt) {
   f.query.SetSql("SELECT id, name AS gone FROM sf");
   f.query.Open();
   EXPECT_EQ(f.query.FieldByName("gone")->AsString(), QStringLiteral("one"));
+}
+
+// Fields kept over a close read their own columns in the next result, for
+// every order and count of the columns, also where another column of their
+// type now stands in their old place.
+TEST(ZQueryStoredFields, ReadTheirOwnColumnsAfterEachReopen) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec("CREATE TABLE sf (a INT PRIMARY KEY, b INT, c INT, s VARCHAR(20), "
+                    "t VARCHAR(20), d DATETIME)"),
+            QString());
+  ASSERT_EQ(db.Exec("INSERT INTO sf VALUES (1, 20, 300, 'es', 'tee', '2026-01-02 03:04:05')"),
+            QString());
+  StoredFixture f(server, db.Name());
+  const std::vector<std::pair<TField *, QString>> fields = {
+      {AddStored<TZIntegerField>(f.query, "a"), QStringLiteral("1")},
+      {AddStored<TZIntegerField>(f.query, "b"), QStringLiteral("20")},
+      {AddStored<TZIntegerField>(f.query, "c"), QStringLiteral("300")},
+      {AddStored<TZWideStringField>(f.query, "s"), QStringLiteral("es")},
+      {AddStored<TZWideStringField>(f.query, "t"), QStringLiteral("tee")},
+      {AddStored<TZMySqlDateTimeField>(f.query, "d"), QString()}};
+  QString dateText;
+  for (const char *columns :
+       {"a, b, c, s, t, d", "c, a, b, t, s, d", "b, c, a, d, s, t", "d, t, s, c, b, a",
+        "a, 0 AS x, b, 'x' AS y, c, s, t, d", "c, b, a, t, s, d", "a, b, c, s, t, d"}) {
+    SCOPED_TRACE(columns);
+    f.query.SetSql(QStringLiteral("SELECT %1 FROM sf").arg(QLatin1String(columns)));
+    f.query.Open();
+    ASSERT_FALSE(f.query.Eof());
+    for (const auto &[field, expected] : fields) {
+      SCOPED_TRACE(field->FieldName().toStdString());
+      QString text = QStringLiteral("<");
+      field->AppendText(text);
+      if (expected.isNull()) {
+        // The date-time's text in the user's formats, as the first result
+        // showed it.
+        if (dateText.isNull())
+          dateText = field->AsString();
+        EXPECT_FALSE(dateText.isEmpty());
+        EXPECT_EQ(text, u'<' + dateText);
+        EXPECT_EQ(field->AsString(), dateText);
+        continue;
+      }
+      EXPECT_EQ(text, u'<' + expected);
+      EXPECT_EQ(field->AsString(), expected);
+    }
+    f.query.Close();
+  }
 }
