@@ -202,7 +202,13 @@ int TPDFFont::CodePage() const {
 }
 
 QByteArray TPDFFont::Encode(const QString &text) const {
-  return WideToCodePage(text, CodePage());
+  QByteArray bytes = WideToCodePage(text, CodePage());
+  // Written as they are they show as nothing and the words on either side
+  // run together.
+  for (char &b : bytes)
+    if (b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r')
+      b = ' ';
+  return bytes;
 }
 
 int TPDFFont::TextWidth(const QString &text) const {

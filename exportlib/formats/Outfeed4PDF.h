@@ -75,7 +75,8 @@ public:
   // The code page text in this font goes out in: its charset's, or the
   // system's ANSI code page for charsets without a difference list.
   int CodePage() const;
-  // The bytes of a text in the font's code page.
+  // The bytes of a text in the font's code page. Tabs and line breaks,
+  // which no encoding of these fonts gives a glyph, go out as blanks.
   QByteArray Encode(const QString &text) const;
   // Width of a text (its bytes in the font's code page), points.
   int TextWidth(const QString &text) const;

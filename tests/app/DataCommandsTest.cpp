@@ -74,6 +74,7 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -988,6 +989,55 @@ TEST_F(DataCommands, ATablespacesFileListExportsItsRows) {
     editor->SetCloseWithoutQuestions(true);
     editor->close();
   });
+}
+
+// Export Data of a table's grid to PDF: a tab or a line break inside a value
+// keeps the words on either side apart, as pdftotext reads the file back
+// (written as they were, they showed as nothing and the words ran together).
+TEST_F(DataCommands, APdfExportKeepsWordsApartAtTabsAndLineBreaks) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE notes (id INT PRIMARY KEY, note VARCHAR(40));"
+                          "INSERT INTO notes VALUES (1, 'left\\tright'), (2, 'one\\r\\ntwo'),"
+                          "(3, 'up\\ndown'), (4, 'plain words')"),
+            QString());
+  QTemporaryDir dir;
+  QString text;
+  StartProgram([&](TfmMain *main) {
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("pdfnotes"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    auto *editor = qobject_cast<TfmDBDependObj *>(OpenTableEditor(QStringLiteral("notes"), db));
+    ASSERT_NE(editor, nullptr);
+    TBaseDataFrame *frame = ShowDataPage(editor);
+    ASSERT_NE(frame, nullptr);
+    RunDataCommand(frame, QStringLiteral("aExportData"));
+    QList<TfmDataExport *> wizards = ShownWindows<TfmDataExport>();
+    ASSERT_EQ(wizards.size(), 1);
+    TfmDataExport *wizard = wizards[0];
+    wizard->rgDestFormat()->button(aePDF)->click();
+    const QString file = dir.filePath(QStringLiteral("notes.pdf"));
+    wizard->edFileName()->setText(file);
+    wizard->aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([wizard] { return wizard->ThreadTerminatedFlag(); }));
+    QApplication::processEvents();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    text = QString::fromUtf8(p.readAllStandardOutput());
+    ReceivedByWizards();
+    editor->SetCloseWithoutQuestions(true);
+  });
+  const struct {
+    const char *Words, *RunTogether;
+  } cases[] = {{"left right", "leftright"},
+               {"one two", "onetwo"},
+               {"up down", "updown"},
+               {"plain words", "plainwords"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Words);
+    EXPECT_TRUE(text.simplified().contains(QLatin1String(c.Words))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String(c.RunTogether)));
+  }
 }
 
 // A query with a parameter: the commands that hand its statement to a
