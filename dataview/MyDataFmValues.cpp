@@ -288,6 +288,9 @@ TDataGridCustomEditor TMyDataFrame::CreateItemEditor(TDataGridTableView *View, Q
       edit->ValidateEdit();
       return edit->Value();
     };
+    // Left as it showed (neither typed into nor spun), the cell writes
+    // nothing: the row stays out of its edit.
+    e.Changed = [edit, touched] { return *touched || edit->isModified(); };
     e.Validate = [edit](QString &error) { return edit->CheckEdit(error); };
   }
   return e;

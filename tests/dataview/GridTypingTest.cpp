@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUuid>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <atomic>
@@ -2439,4 +2440,75 @@ TEST_F(GridTypingTest, WithNextCellOnEnterEnterGoesOnToTheNextCellAndPastTheLast
   if (QWidget *editor = v->indexWidget(v->currentIndex()))
     QTest::keyClick(editor, Qt::Key_Escape);
   Free(f);
+}
+
+// Every cell editor opened with F2 and left with Return as it showed writes
+// nothing: the row stays out of its edit and no UPDATE goes to the server,
+// whatever the value (negative and long times, fractions, the largest
+// unsigned BIGINT, a NULL).
+TEST_F(GridTypingTest, AnEditorLeftAsItShowedPutsNoRowIntoEdit) {
+  Exec(QStringLiteral("ALTER TABLE kinds ADD t3 TIME(3) NULL, ADD dt6 DATETIME(6) NULL"));
+  struct Case {
+    const char *field;
+    const char *stored; // nullptr: NULL
+  } cases[] = {
+      {"tm", "01:02:03"},
+      {"tm", "-01:00:00"},
+      {"tm", "-10:00:00"},
+      {"tm", "838:59:59"},
+      {"tm", "-838:59:59"},
+      {"tm", nullptr},
+      {"t3", "-10:00:00.125"},
+      {"t3", "00:00:00.001"},
+      {"d", "2020-02-29"},
+      {"dt", "2021-03-04 05:06:07"},
+      {"dt6", "2021-03-04 05:06:07.123456"},
+      {"i", "-7"},
+      {"bu", "18446744073709551615"},
+      {"dc", "12345678901234567890.0123456789"},
+      {"e", "green"},
+      {"n", nullptr},
+  };
+  TMyDataFrame *f = TableFrame();
+  f->SetShowExceptions(true);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + (c.stored ? c.stored : "NULL"));
+    const QString field = QString::fromLatin1(c.field);
+    Exec(QStringLiteral("UPDATE kinds SET %1 = %2 WHERE id = 1")
+             .arg(field, c.stored ? QStringLiteral("'%1'").arg(QLatin1String(c.stored))
+                                  : QStringLiteral("NULL")));
+    f->ReopenQuery();
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(OpenEditor(v, 0, field), nullptr);
+    TDialogLog dialogs;
+    TStatementLog statements;
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(v->indexWidget(v->model()->index(0, v->ItemOfField(field))), nullptr)
+        << "the editor stays open";
+    EXPECT_EQ(f->qData()->State(), dsBrowse);
+    PostWithCtrlEnter(v);
+    EXPECT_TRUE(statements.Matching(QStringLiteral("UPDATE")).isEmpty())
+        << S(statements.Matching(QStringLiteral("UPDATE")).join(QLatin1Char('\n')));
+    EXPECT_EQ(S(Server(field, 1)), c.stored ? c.stored : "NULL");
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << S(dialogs.Shown.join(QLatin1Char(' ')));
+    if (v->indexWidget(v->currentIndex()))
+      QTest::keyClick(Focused(), Qt::Key_Escape);
+  }
+  // Spun by the wheel, with no key typed, a time is a change like any other.
+  Exec(QStringLiteral("UPDATE kinds SET tm = '01:02:03' WHERE id = 1"));
+  f->ReopenQuery();
+  TDataGridTableView *v = f->RootView();
+  auto *time = qobject_cast<QLineEdit *>(OpenEditor(v, 0, QStringLiteral("tm")));
+  ASSERT_NE(time, nullptr);
+  time->setCursorPosition(int(time->text().size()));
+  const QPoint at = time->rect().center();
+  QWheelEvent wheel(at, time->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(time, &wheel);
+  QTest::keyClick(Focused(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f->qData()->State(), dsEdit);
+  PostWithCtrlEnter(v);
+  EXPECT_EQ(S(Server(QStringLiteral("tm"), 1)), "01:02:04");
 }
