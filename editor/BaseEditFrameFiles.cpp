@@ -341,12 +341,12 @@ void TSaveThread::WriteCompressed() {
     Post(7, size);
   try {
     TCompressedFileStream stream(TCompressionLevel(FCompression), partName, OnePartSize);
-    if (!IsUnicode(FCharset)) {
-      stream.SetUseCharsetConversion(true);
-      stream.SetFileCharsetType(FCharset);
-    } else {
+    // The pieces are encoded here rather than by the stream, strictly: a
+    // character the code page has no byte for would go into the script as
+    // "?" and be lost, so the save is refused and the old file stays.
+    const bool unicode = IsUnicode(FCharset);
+    if (unicode)
       stream.WriteBuffer("\xFF\xFE", 2);
-    }
     // Each line with CR LF, in pieces of whole lines; a line ends where the
     // editor ends it: at CR LF, LF or CR.
     constexpr qsizetype Piece = qsizetype(1) << 20;
@@ -363,7 +363,18 @@ void TSaveThread::WriteCompressed() {
         end += FText.at(end) == u'\r' && end + 1 < size && FText.at(end + 1) == u'\n' ? 2 : 1;
       from = end;
       if (piece.size() >= Piece || last) {
-        stream.WriteBuffer(piece.utf16(), piece.size() * 2);
+        if (unicode) {
+          stream.WriteBuffer(piece.utf16(), piece.size() * 2);
+        } else {
+          try {
+            stream.WriteBuffer(UnicodeToEncoding(piece, FCharset, true));
+          } catch (const ECharsetEncodingError &e) {
+            FError = QStringLiteral("Cannot save the file \"%1\" in %2: %3")
+                         .arg(FFileName, GetEncodingDisplayName(FCharset), e.Message());
+            Post(8, 0);
+            return; // the part goes with its temporary file
+          }
+        }
         piece.clear();
       }
       if (from - posted >= step || last) {

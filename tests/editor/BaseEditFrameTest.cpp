@@ -337,9 +337,10 @@ TEST(EditFrameSaving, CharacterSetsReadBackByIconv) {
   EXPECT_EQ(f.Panel(5), QStringLiteral("Unicode (UCS-2)"));
 }
 
-// A character the chosen code page has no byte for is not written as "?":
-// Save in the editor's menu refuses with the character named, the old file
-// stays and the text stays modified; a text the code page holds is saved.
+// A character the chosen code page has no byte for is not written as "?",
+// in a plain script or a compressed one: Save in the editor's menu refuses
+// with the character named, the old file stays and the text stays modified;
+// a text the code page holds is saved in it.
 TEST(EditFrameSaving, ACharacterTheCodePageCannotHoldRefusesTheSave) {
   QTemporaryDir dir;
   Framed f;
@@ -353,47 +354,59 @@ TEST(EditFrameSaving, ACharacterTheCodePageCannotHoldRefusesTheSave) {
       {"cp1251 (Windows Cyrillic)", "select 'мир';", nullptr},
   };
   int n = 0;
-  for (const Case &c : cases) {
-    const QString path = WriteFile(dir, QStringLiteral("old%1.sql").arg(n++), "select old;");
-    boxes.Texts.clear();
-    f.frame->SetText(QString::fromUtf8(c.text));
-    f.frame->SetModified(true);
-    TCodePageSaveDlg *dlg = f.frame->dlgSave();
-    WhenShown(dlg, [&, dlg, path] {
-      dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
-          ->setText(QFileInfo(path).fileName());
-      dlg->cbCodePage()->setCurrentText(QLatin1String(c.charsetName));
-      // The file is there: the dialog asks whether to replace it.
-      std::function<void()> answer = [&answer] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->button(QMessageBox::Yes))
-          box->button(QMessageBox::Yes)->click();
-        else
-          QTimer::singleShot(10, answer);
-      };
-      QTimer::singleShot(10, answer);
-      static_cast<QDialog *>(dlg)->accept();
-    });
-    f.frame->dlgSave()->setDirectory(dir.path());
-    f.frame->smmEdit()->setFocus();
-    QMenu *menu = f.frame->PopupMenu();
-    menu->popup(f.frame->smmEdit()->mapToGlobal(QPoint(20, 20)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    f.frame->Action(QStringLiteral("sqlSaveToFile"))->trigger();
-    menu->hide();
-    if (c.symbol) {
-      ASSERT_EQ(boxes.Texts.size(), 1) << c.text;
-      EXPECT_TRUE(boxes.Texts[0].contains(QString::fromUtf8(c.symbol)))
-          << boxes.Texts[0].toStdString();
-      EXPECT_TRUE(boxes.Texts[0].contains(QLatin1String(c.charsetName)))
-          << boxes.Texts[0].toStdString();
-      EXPECT_EQ(ReadFile(path), QByteArray("select old;")) << c.text;
-      EXPECT_TRUE(f.frame->Modified()) << c.text;
-      EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.text));
-    } else {
-      EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join('|').toStdString();
-      EXPECT_EQ(Iconv(path, "CP1251"), QByteArray(c.text));
-      EXPECT_FALSE(f.frame->Modified());
+  for (const char *extension : {".sql", ".zsql"}) {
+    for (const Case &c : cases) {
+      const QString path = WriteFile(
+          dir, QStringLiteral("old%1%2").arg(n++).arg(QLatin1String(extension)), "select old;");
+      const std::string what = std::string(c.text) + " in " + extension;
+      boxes.Texts.clear();
+      f.frame->SetText(QString::fromUtf8(c.text));
+      f.frame->SetModified(true);
+      TCodePageSaveDlg *dlg = f.frame->dlgSave();
+      WhenShown(dlg, [&, dlg, path] {
+        dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+            ->setText(QFileInfo(path).fileName());
+        dlg->cbCodePage()->setCurrentText(QLatin1String(c.charsetName));
+        // The file is there: the dialog asks whether to replace it.
+        std::function<void()> answer = [&answer] {
+          auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+          if (box && box->button(QMessageBox::Yes))
+            box->button(QMessageBox::Yes)->click();
+          else
+            QTimer::singleShot(10, answer);
+        };
+        QTimer::singleShot(10, answer);
+        static_cast<QDialog *>(dlg)->accept();
+      });
+      f.frame->dlgSave()->setDirectory(dir.path());
+      f.frame->smmEdit()->setFocus();
+      QMenu *menu = f.frame->PopupMenu();
+      menu->popup(f.frame->smmEdit()->mapToGlobal(QPoint(20, 20)));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+      f.frame->Action(QStringLiteral("sqlSaveToFile"))->trigger();
+      menu->hide();
+      if (c.symbol) {
+        ASSERT_EQ(boxes.Texts.size(), 1) << what;
+        EXPECT_TRUE(boxes.Texts[0].contains(QString::fromUtf8(c.symbol)))
+            << boxes.Texts[0].toStdString();
+        EXPECT_TRUE(boxes.Texts[0].contains(QLatin1String(c.charsetName)))
+            << boxes.Texts[0].toStdString();
+        EXPECT_EQ(ReadFile(path), QByteArray("select old;")) << what;
+        EXPECT_TRUE(f.frame->Modified()) << what;
+        EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.text));
+      } else {
+        EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join('|').toStdString();
+        QString written = path;
+        QByteArray expected(c.text);
+        if (QLatin1String(extension) == QLatin1String(".zsql")) {
+          TCompressedFileHeader header;
+          written =
+              TDecompressor(path, header, dir.filePath(QStringLiteral("unpacked")), nullptr).Run();
+          expected += "\r\n";
+        }
+        EXPECT_EQ(Iconv(written, "CP1251"), expected) << what;
+        EXPECT_FALSE(f.frame->Modified());
+      }
     }
   }
 }
