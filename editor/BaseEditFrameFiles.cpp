@@ -671,7 +671,6 @@ bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &
       settings->SetLastSaveByteOrderMark(!dlg->DontAddBOM());
     }
     addBOM = !dlg->DontAddBOM();
-    FCurrAddBOM = addBOM;
   }
   FsmmEdit->TrimEditedLine();
   bool saved;
@@ -682,8 +681,12 @@ bool TBaseEditFrame::SaveToFile(QString &FileName, bool ShowDlg, const QString &
     ShowErrorMessage(e.Message());
     saved = false;
   }
-  SetCurrCharset(charset);
+  // A refused save leaves the old file as it was, in its code page: the
+  // text keeps that code page (and the next save without the dialog its
+  // byte-order mark).
   if (saved) {
+    SetCurrCharset(charset);
+    FCurrAddBOM = addBOM;
     SetModified(false);
     FsmmEdit->TextSaved();
   }

@@ -339,8 +339,9 @@ TEST(EditFrameSaving, CharacterSetsReadBackByIconv) {
 
 // A character the chosen code page has no byte for is not written as "?",
 // in a plain script or a compressed one: Save in the editor's menu refuses
-// with the character named, the old file stays and the text stays modified;
-// a text the code page holds is saved in it.
+// with the character named, the old file stays, the text stays modified and
+// keeps the code page of the file it came from; a text the code page holds is
+// saved in it.
 TEST(EditFrameSaving, ACharacterTheCodePageCannotHoldRefusesTheSave) {
   QTemporaryDir dir;
   Framed f;
@@ -360,6 +361,8 @@ TEST(EditFrameSaving, ACharacterTheCodePageCannotHoldRefusesTheSave) {
           dir, QStringLiteral("old%1%2").arg(n++).arg(QLatin1String(extension)), "select old;");
       const std::string what = std::string(c.text) + " in " + extension;
       boxes.Texts.clear();
+      // The text came from a UTF-8 file.
+      f.frame->SetCurrCharset(ctUtf8);
       f.frame->SetText(QString::fromUtf8(c.text));
       f.frame->SetModified(true);
       TCodePageSaveDlg *dlg = f.frame->dlgSave();
@@ -394,6 +397,8 @@ TEST(EditFrameSaving, ACharacterTheCodePageCannotHoldRefusesTheSave) {
         EXPECT_EQ(ReadFile(path), QByteArray("select old;")) << what;
         EXPECT_TRUE(f.frame->Modified()) << what;
         EXPECT_EQ(f.frame->GetText(), QString::fromUtf8(c.text));
+        EXPECT_EQ(f.frame->CurrCharset(), ctUtf8) << what;
+        EXPECT_EQ(f.Panel(5), GetEncodingDisplayName(ctUtf8)) << what;
       } else {
         EXPECT_TRUE(boxes.Texts.isEmpty()) << boxes.Texts.join('|').toStdString();
         QString written = path;
@@ -406,6 +411,7 @@ TEST(EditFrameSaving, ACharacterTheCodePageCannotHoldRefusesTheSave) {
         }
         EXPECT_EQ(Iconv(written, "CP1251"), expected) << what;
         EXPECT_FALSE(f.frame->Modified());
+        EXPECT_EQ(f.Panel(5), QLatin1String(c.charsetName)) << what;
       }
     }
   }
