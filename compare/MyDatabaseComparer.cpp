@@ -1633,7 +1633,14 @@ bool TMyEventItem::OwnProperty(TMetaObject *object, TdbcPropertyIndex property, 
             : TranslateResString(QStringLiteral("sOneTime"), QStringLiteral("One Time"));
     return true;
   case piEnabled:
-    shown = compared = YesNo(event->Enabled());
+    // disabled on a replica (DISABLE ON SLAVE) is a state of its own
+    // beside enabled and disabled
+    shown = compared = event->DisabledOnSlave()
+                           ? YesNo(false) + QStringLiteral(" (") +
+                                 TranslateResString(QStringLiteral("sDisabledOnSlave"),
+                                                    QStringLiteral("disabled on slave")) +
+                                 QLatin1Char(')')
+                           : YesNo(event->Enabled());
     return true;
   case piDefiner:
     shown = compared = event->Definer();

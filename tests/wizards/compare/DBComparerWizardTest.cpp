@@ -535,6 +535,48 @@ TEST_F(DBComparerWizardTest, AKeysBlockSizeIsComparedAndSynchronized) {
             "1\n2\n3\n");
 }
 
+// An event's state is one of three as the server keeps it (enabled,
+// disabled, disabled on a replica): events that differ only in it are a
+// difference, and after the script each has the state of the other side's,
+// also one the script makes.
+TEST_F(DBComparerWizardTest, AnEventsStateIsComparedAndKeptByTheScript) {
+  const struct {
+    const char *name, *source, *target; // target nullptr: only in the source
+  } cases[] = {
+      {"replica_to_on", "DISABLE ON SLAVE", "ENABLE"},
+      {"on_to_replica", "ENABLE", "DISABLE ON SLAVE"},
+      {"off_to_replica", "DISABLE", "DISABLE ON SLAVE"},
+      {"replica_to_off", "DISABLE ON SLAVE", "DISABLE"},
+      {"new_on_replica", "DISABLE ON SLAVE", nullptr},
+  };
+  const auto event = [](const char *name, const char *state) {
+    return QStringLiteral("CREATE EVENT %1 ON SCHEDULE EVERY 1 DAY STARTS '2030-01-01 00:00:00' "
+                          "%2 DO SELECT 1; ")
+        .arg(QLatin1String(name), QLatin1String(state));
+  };
+  QString source, target;
+  for (const auto &c : cases) {
+    source += event(c.name, c.source);
+    if (c.target)
+      target += event(c.name, c.target);
+  }
+  ASSERT_EQ(Source->Exec(source), QString());
+  ASSERT_EQ(Target->Exec(target), QString());
+  const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
+  for (const auto &c : cases)
+    EXPECT_TRUE(before.contains(QLatin1String(c.name))) << c.name << "\n" << before.toStdString();
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  const QString states = "SELECT EVENT_NAME, STATUS FROM information_schema.EVENTS "
+                         "WHERE EVENT_SCHEMA = DATABASE() ORDER BY EVENT_NAME";
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), states).toStdString(),
+            ClientQuery(Sandbox, Source->Name(), states).toStdString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
