@@ -34,6 +34,18 @@ QString Delimited(const QString &comment, QString definition) {
          kTwoCrLf + QStringLiteral("DELIMITER ;") + kTwoCrLf;
 }
 
+// The drops of a name that tables, views and sequences share: its own
+// kind's first, then those of the kinds the script's server may hold under
+// that name instead (DROP TABLE takes a sequence too), so that the CREATE
+// that follows finds the name free whatever kind had it.
+QString TableNameDrops(const QString &kind, const QString &quotedName) {
+  QString text = QStringLiteral("DROP %1 IF EXISTS %2;").arg(kind, quotedName) + kCrLf;
+  for (const char *other : {"TABLE", "VIEW"})
+    if (kind != QLatin1String(other))
+      text += QStringLiteral("DROP %1 IF EXISTS %2;").arg(QLatin1String(other), quotedName) + kCrLf;
+  return text;
+}
+
 // Where the expression first matches at a place outside any quoted name or
 // text, from the position on; -1 when it does not.
 qsizetype FindOutsideQuotes(const QString &text, qsizetype from, const QRegularExpression &re) {
@@ -671,10 +683,13 @@ void TMyMetaData::WriteDrops() {
       {mdotTable, QStringLiteral("TABLE")},         {mdotView, QStringLiteral("VIEW")},
       {mdotProcedure, QStringLiteral("PROCEDURE")}, {mdotFunction, QStringLiteral("FUNCTION")},
       {mdotUDF, QStringLiteral("FUNCTION")},        {mdotEvent, QStringLiteral("EVENT")}};
-  for (auto it = FExtractList.rbegin(); it != FExtractList.rend(); ++it)
-    text += QStringLiteral("DROP %1 IF EXISTS %2;")
-                .arg(kinds.value(it->Kind), QuoteMySqlIdentifier(RenamedName(*it))) +
-            kCrLf;
+  for (auto it = FExtractList.rbegin(); it != FExtractList.rend(); ++it) {
+    const QString quoted = QuoteMySqlIdentifier(RenamedName(*it));
+    text +=
+        it->Kind == mdotTable || it->Kind == mdotView
+            ? TableNameDrops(kinds.value(it->Kind), quoted)
+            : QStringLiteral("DROP %1 IF EXISTS %2;").arg(kinds.value(it->Kind), quoted) + kCrLf;
+  }
   Write(text + kCrLf);
 }
 
@@ -724,7 +739,7 @@ QString TMyMetaData::SequencesText(const QStringList &Names) {
       text += Comment(
           MessageText("sStructureForSequenceFmt", "Structure for the `%s` sequence :", {name}));
     if (GenerateDropObjects)
-      text += QStringLiteral("DROP SEQUENCE IF EXISTS %1;").arg(quoted) + kCrLf;
+      text += TableNameDrops(QStringLiteral("SEQUENCE"), quoted);
     // the value the next call gives, as in the source
     text += EnsureTrailingSemicolon(create.Rows[0].value(1).trimmed()) + kCrLf +
             QStringLiteral("DO SETVAL(%1, %2, 0);").arg(quoted, next.Rows[0].value(0)) + kTwoCrLf;

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -512,6 +513,79 @@ TEST_P(CopyOnlyTest, AMergeTablesRowsArriveOnce) {
   for (const char *sql : {"SELECT id FROM m1", "SELECT id FROM m2",
                           "SELECT id FROM last_in ORDER BY id", "SHOW CREATE TABLE no_insert"})
     EXPECT_EQ(Read(target, sql).toStdString(), Read(Source->Name(), sql).toStdString());
+}
+
+// Written over a database that holds each name as another kind (a table
+// where the source has a view, a view where it has a table, one reading the
+// other) with its objects dropped first: every name gets the source's
+// object, and the target's own other objects stay.
+TEST_P(EveryObjectKindTest, ObjectsDroppedFirstReplaceANameOfAnotherKind) {
+  ASSERT_TRUE(MakeSource("CREATE TABLE was_view (id INT PRIMARY KEY); "
+                         "INSERT INTO was_view VALUES (1), (2); "
+                         "CREATE VIEW was_table AS SELECT id * 10 AS id FROM was_view; "
+                         "CREATE TABLE same (id INT); INSERT INTO same VALUES (3); "
+                         "CREATE SEQUENCE was_plain START WITH 5 NOCACHE;"));
+  Target = std::make_unique<ScratchDatabase>(Sandbox);
+  ASSERT_EQ(Target->Exec("CREATE TABLE was_table (id INT); INSERT INTO was_table VALUES (7); "
+                         "CREATE VIEW was_view AS SELECT id FROM was_table; "
+                         "CREATE TABLE same (id INT); CREATE TABLE own (id INT); "
+                         "CREATE TABLE was_plain (id INT); "
+                         "INSERT INTO own VALUES (8);"),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("kinds"), Source->Name());
+  if (GetParam() == TWay::Extract) {
+    TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+    Process();
+    w->cbExtractAll()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+    const QString file = Dir.filePath("kinds.sql");
+    w->frmScript()->SetFileName(file);
+    Next(w);
+    w->Option("chAddCreate")->setChecked(false);
+    w->Option("cbGenerateUse")->setChecked(false);
+    w->Option("chUseDropObjects")->setChecked(true);
+    Next(w);
+    w->cbLoadToEditor()->setChecked(false);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+    QFile script(file);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString())
+        << script.readAll().toStdString();
+  } else {
+    TMyDatabase *into = Register(QStringLiteral("into"), Target->Name());
+    TfmCopyDB *w = ShowCopyDatabaseWizard(db);
+    Process();
+    Next(w);
+    const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(into));
+    ASSERT_GE(at, 0);
+    w->cbRegDBs()->setCurrentIndex(at);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsCopyType());
+    Next(w);
+    w->chCopyAll()->setChecked(true);
+    Next(w);
+    Next(w);
+    w->rbAllData()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    w->Option("chDropObject")->setChecked(true);
+    Next(w);
+    RunAndWait(w);
+    EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  }
+  const QString kinds =
+      QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE "
+                     "TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME");
+  EXPECT_EQ(Read(Target->Name(), kinds).toStdString(),
+            "own\tBASE TABLE\nsame\tBASE TABLE\nwas_plain\tSEQUENCE\nwas_table\tVIEW\n"
+            "was_view\tBASE TABLE\n");
+  EXPECT_EQ(Read(Target->Name(), "SELECT id FROM was_table UNION ALL SELECT id FROM own "
+                                 "UNION ALL SELECT id FROM same UNION ALL "
+                                 "SELECT NEXTVAL(was_plain)")
+                .toStdString(),
+            "10\n20\n8\n3\n5\n");
 }
 
 // Everything at once: the server's dump tool reads the structure and the
