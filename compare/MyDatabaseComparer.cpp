@@ -48,6 +48,33 @@ QString WithoutDatabaseName(QString text, const QString &database) {
   return text;
 }
 
+// The text with the sequences of the database named without it in the
+// calls that take a sequence (as the server writes a column's DEFAULT
+// NEXT VALUE FOR): the statement then takes the sequence of the database
+// it runs on, as it does its tables.
+QString WithoutOwnSequenceQualifier(const QString &text, const QString &database) {
+  if (database.isEmpty())
+    return text;
+  const QRegularExpression call(
+      QStringLiteral("\\b(nextval|lastval|setval)\\(\\s*") +
+          QRegularExpression::escape(QuoteMySqlIdentifier(database) + QLatin1Char('.')),
+      QRegularExpression::CaseInsensitiveOption);
+  return QString(text).replace(call, QStringLiteral("\\1("));
+}
+
+// The sequences that the calls of the text name without a database.
+QStringList SequencesCalled(const QString &text) {
+  static const QRegularExpression call(
+      QStringLiteral("\\b(?:nextval|lastval|setval)\\(\\s*(`(?:[^`]|``)+`)\\s*[,)]"),
+      QRegularExpression::CaseInsensitiveOption);
+  QStringList names;
+  for (auto m = call.globalMatch(text); m.hasNext();) {
+    const QString quoted = m.next().captured(1);
+    names << quoted.mid(1, quoted.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+  }
+  return names;
+}
+
 // The text without its DEFINER clause.
 QString WithoutDefiner(QString text) {
   static const QRegularExpression definer(
@@ -431,8 +458,10 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
     parts.Columns << field->Name();
     if (field->GeneratedType() == mgftVirtual)
       parts.Virtual.insert(field->Name().toLower());
-    parts.Clause.insert(field->Name().toLower(),
-                        TMyDefinitionBuilder::GetAlterFieldScript(*field, *features, options));
+    parts.Clause.insert(
+        field->Name().toLower(),
+        WithoutOwnSequenceQualifier(
+            TMyDefinitionBuilder::GetAlterFieldScript(*field, *features, options), database));
   }
   for (int i = 0; i < table->Indices()->Count(); ++i) {
     TMyIndex *index = table->Indices()->GetItems(i);
@@ -1984,6 +2013,7 @@ void TMyDatabaseItem::DoSortDependenciesByPositions(TdbcDirection direction,
   for (TdbcCompareItem *&item : ordered)
     if (qobject_cast<TMyViewItem *>(item))
       item = placed.at(v++);
+  AddMissingSequences(direction, items);
   for (TdbcScriptType type : {soDrop, soCreate, soAlter})
     for (TdbcCompareItem *item : ordered)
       if (KindRank(item) == 0)
@@ -1992,6 +2022,62 @@ void TMyDatabaseItem::DoSortDependenciesByPositions(TdbcDirection direction,
     if (KindRank(item) > 0)
       for (TdbcScriptType type : {soDrop, soCreate, soAlter})
         EmitItemScripts(type, item, direction);
+}
+
+void TMyDatabaseItem::AddMissingSequences(TdbcDirection direction, const TdbcSortedItems &items) {
+  auto *copied =
+      qobject_cast<TMyDatabase *>(Database(direction == dSource2Target ? hSource : hTarget));
+  auto *changed =
+      qobject_cast<TMyDatabase *>(Database(direction == dSource2Target ? hTarget : hSource));
+  if (!copied || !changed)
+    return;
+  // the sequences the tables' statements take values from, by the first
+  // table item that needs each
+  QStringList wanted;
+  QHash<QString, TdbcCompareItem *> neededBy;
+  for (int i = 0; i < items.Count(); ++i) {
+    TdbcCompareItem *item = items.Get(i);
+    if (!qobject_cast<TMyTableItem *>(item))
+      continue;
+    const TdbcItemScriptList *list = item->GetScript(direction);
+    for (int j = 0; j < list->Count(); ++j)
+      for (const QString &name : SequencesCalled(list->GetItem(j)->ScriptText()))
+        if (!neededBy.contains(name)) {
+          neededBy.insert(name, item);
+          wanted << name;
+        }
+  }
+  if (wanted.isEmpty())
+    return;
+  const QString sequences =
+      QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
+                     "TABLE_TYPE = 'SEQUENCE'");
+  try {
+    QSet<QString> there;
+    for (const QStringList &row : changed
+                                      ->ReadRows(sequences.arg(EscapeMySqlString(
+                                          changed->Name(), true, changed->EscapeMode())))
+                                      .Rows)
+      there.insert(row.value(0));
+    for (const QString &name : wanted) {
+      if (there.contains(name))
+        continue;
+      const TMyRows create = copied->ReadRows(
+          QStringLiteral("SHOW CREATE SEQUENCE %1.%2")
+              .arg(QuoteMySqlIdentifier(copied->Name()), QuoteMySqlIdentifier(name)));
+      if (create.Count() == 0)
+        continue;
+      auto script = std::make_unique<TdbcBaseScript>(neededBy.value(name));
+      QString text = create.Rows[0].value(1).trimmed();
+      if (!text.endsWith(QLatin1Char(';')))
+        text += QLatin1Char(';');
+      script->SetScriptText(text);
+      FinalScript(direction).Add(std::move(script));
+    }
+  } catch (const Exception &) {
+    // a sequence that cannot be read is not made; its table's statement
+    // then names what is missing
+  }
 }
 
 namespace {

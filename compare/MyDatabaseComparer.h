@@ -408,6 +408,11 @@ public:
                                         const TdbcSortedItems &items) override;
 
 private:
+  // MariaDB's sequences are no kind of the comparison, but a table's column
+  // may take its values from one: a sequence that the statements of the
+  // tables call and the changed database lacks is made first, as the other
+  // database has it, so that those statements run.
+  void AddMissingSequences(TdbcDirection direction, const TdbcSortedItems &items);
   bool AccountsWanted() const;
   void LoadAccounts();
   void FreeAccounts();

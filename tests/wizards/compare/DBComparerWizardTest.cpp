@@ -577,6 +577,49 @@ TEST_F(DBComparerWizardTest, AnEventsStateIsComparedAndKeptByTheScript) {
   EXPECT_EQ(Differences(dSource2Target), QStringList());
 }
 
+// MariaDB's sequences are no kind of the comparison, but columns take their
+// values from them: a column that takes them from its own database's
+// sequence is alike on both sides whatever the databases are called, and
+// the script makes the sequences its tables need and the changed database
+// lacks, so that each table there takes its values from the sequence of
+// its own database; the sequences both sides have stay as they are.
+TEST_F(DBComparerWizardTest, ColumnsTakeTheirValuesFromTheSequenceOfTheirOwnDatabase) {
+  ASSERT_EQ(Source->Exec("CREATE SEQUENCE seq1 START WITH 100 INCREMENT BY 5 NOCACHE; "
+                         "CREATE SEQUENCE `fr``esh` START WITH 7 NOCACHE; "
+                         "CREATE SEQUENCE both_s START WITH 3 NOCACHE; "
+                         "CREATE TABLE uses_seq (id INT NOT NULL DEFAULT NEXT VALUE FOR seq1 "
+                         "PRIMARY KEY, v VARCHAR(5)); "
+                         "CREATE TABLE uses_both (id INT NOT NULL DEFAULT NEXT VALUE FOR both_s, "
+                         "v INT); "
+                         "CREATE TABLE gains (id INT NOT NULL DEFAULT NEXT VALUE FOR `fr``esh`)"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE SEQUENCE only_t; "
+                         "CREATE SEQUENCE both_s START WITH 9 INCREMENT BY 2 NOCACHE; "
+                         "CREATE TABLE uses_both (id INT NOT NULL DEFAULT NEXT VALUE FOR both_s); "
+                         "CREATE TABLE gains (id INT NOT NULL)"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const auto read = [this](const QString &database, const QString &sql) {
+    return ClientQuery(Sandbox, database, sql).replace(database, "<db>").toStdString();
+  };
+  for (const char *table : {"uses_seq", "uses_both", "gains"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(read(Target->Name(), create), read(Source->Name(), create));
+  }
+  const QString sequences = "SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                            "TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'SEQUENCE' ORDER BY 1";
+  EXPECT_EQ(read(Target->Name(), sequences), "both_s\nfr`esh\nonly_t\nseq1\n");
+  const QString next = "INSERT INTO uses_seq (v) VALUES ('a'); INSERT INTO uses_both (v) VALUES "
+                       "(1); INSERT INTO gains VALUES (); SELECT id FROM uses_seq UNION ALL "
+                       "SELECT id FROM uses_both UNION ALL SELECT id FROM gains";
+  EXPECT_EQ(read(Target->Name(), next), "100\n9\n7\n");
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
