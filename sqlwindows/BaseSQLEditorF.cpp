@@ -395,6 +395,12 @@ void TfmBaseSQLEditor::BuildWindow() {
   });
   connect(FtcHistory, &QTabBar::tabMoved, this, [this](int from, int to) {
     FQueries->Move(from, to);
+    // The queries now stand as the tabs do, so the current tab's query is the
+    // one in the editor: it takes the editor's text and state before the tab
+    // is entered again, or entering it would bring back what it held when it
+    // was last left.
+    if (!FChangingTab)
+      LeaveTab();
     if (from < FFileNames.size() || to < FFileNames.size()) {
       while (FFileNames.size() <= std::max(from, to))
         FFileNames << QString();

@@ -1189,6 +1189,70 @@ TEST_F(Editor, QueriesComeBackWithTheNextWindow) {
   EXPECT_EQ(w->Queries()->Items(1)->SQL(), QStringLiteral("SELECT 'second'"));
 }
 
+// A query tab dragged to another place with the mouse takes its text along,
+// the text typed into it last included; every tab keeps its own, and the new
+// order comes back with the next window.
+TEST_F(Editor, ADraggedTabKeepsItsTextAndItsPlace) {
+  Open();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  const QString texts[] = {QStringLiteral("SELECT 'first'"), QStringLiteral("SELECT 'мир 😀'"),
+                           QStringLiteral("SELECT 'third'")};
+  for (const QString &text : texts) {
+    if (!w->smmEdit()->text().isEmpty())
+      w->Action(QStringLiteral("aNewQuery"))->trigger();
+    SetText(text);
+  }
+  QTabBar *bar = w->tcHistory();
+  ASSERT_EQ(bar->count(), 3);
+  auto names = [this] {
+    QStringList list;
+    for (int i = 0; i < w->Queries()->Count(); ++i)
+      list << w->Queries()->Items(i)->Name();
+    return list;
+  };
+  const struct {
+    int from, to;
+    QStringList order;
+  } drags[] = {{2, 0, {"&3", "&1", "&2"}}, {0, 2, {"&1", "&2", "&3"}}, {1, 2, {"&1", "&3", "&2"}}};
+  for (const auto &d : drags) {
+    // The tab is chosen by the press and typed into before it is dragged.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(d.from).center());
+    const QString typed = w->smmEdit()->text() + QStringLiteral(" -- moved");
+    SetText(typed);
+    const QPoint a = bar->tabRect(d.from).center(), b = bar->tabRect(d.to).center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, a);
+    for (int k = 1; k <= 10; ++k)
+      QTest::mouseMove(bar, a + (b - a) * k / 10);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, b);
+    WaitUntil([&] { return names() == d.order; });
+    ASSERT_EQ(names(), d.order);
+    EXPECT_EQ(w->CurrentTab(), d.to);
+    EXPECT_EQ(w->smmEdit()->text(), typed) << w->smmEdit()->text().toStdString();
+  }
+  // Each tab shows its own text when chosen.
+  QStringList shown;
+  for (int i = 0; i < bar->count(); ++i) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    shown << w->smmEdit()->text();
+  }
+  const QStringList expected = {QStringLiteral("SELECT 'first'"),
+                                QStringLiteral("SELECT 'third' -- moved -- moved"),
+                                QStringLiteral("SELECT 'мир 😀' -- moved")};
+  EXPECT_EQ(shown, expected) << shown.join(u'|').toStdString();
+  ASSERT_TRUE(w->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = nullptr;
+  w = new TfmMySQLEditor;
+  w->AfterConstruction();
+  w->SetManagerDatabase(db);
+  EXPECT_EQ(names(), drags[2].order);
+  QStringList stored;
+  for (int i = 0; i < w->Queries()->Count(); ++i)
+    stored << w->Queries()->Items(i)->SQL();
+  EXPECT_EQ(stored, expected) << stored.join(u'|').toStdString();
+}
+
 TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
   db->setProperty("AsyncQueryExecution", true);
   Open();
