@@ -435,6 +435,11 @@ public:
   // The record the data fields read in the dataset's state (see
   // FieldRecord), or nullptr.
   const TRecordData *ReadRecord() {
+    // Browsing, as a grid or an export reads: the active record.
+    if (State() == dsBrowse) [[likely]]
+      return FNewValueState || !HasActiveRecord()
+                 ? nullptr
+                 : static_cast<const TRecordData *>(FActiveBuffer.Record);
     if (FNewValueState)
       return nullptr;
     // Old, new and current values come another way; the other states read
