@@ -1418,6 +1418,27 @@ void TInfeed3::TextToDateTimeValue(const QString &Text, QVariant &Value) {
   Value = ImportDateTimeToQDateTime(dt);
 }
 
+QString TInfeed3::FinerDateTimeServerText(const QString &Text, TInfeedFieldType FieldType) {
+  if (FieldTypeCategory(FieldType) != fcDateTime || FieldType == ftDate ||
+      !HasFinerThanMilliseconds(Text))
+    return QString();
+  const QString t = Text.trimmed();
+  const qsizetype point = t.lastIndexOf(u'.');
+  QVariant v;
+  try {
+    TextToDateTimeValue(t.left(point), v);
+  } catch (const std::exception &) {
+    return QString();
+  }
+  const QDateTime dt = v.toDateTime();
+  if (!dt.isValid())
+    return QString();
+  const QString digits = t.mid(point + 1).left(6);
+  const QString whole = dt.toString(FieldType == ftTime ? QStringLiteral("HH:mm:ss")
+                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return whole + u'.' + digits;
+}
+
 void TInfeed3::TextToFieldValue(const QString &Text, TInfeedFieldType, QVariant &Value) {
   Value = Text;
 }
@@ -1447,6 +1468,10 @@ void TInfeed3::SetFieldValue(int FieldIndex, const QString &Text, QString &Error
       const bool dateTime = FieldTypeCategory(type) == fcDateTime;
       bool kept =
           dateTime && HasFinerThanMilliseconds(Text) && ds->SetFieldServerText(FieldIndex, Text);
+      // Such a text in the import's formats goes in the server's form.
+      if (!kept && dateTime)
+        if (const QString server = FinerDateTimeServerText(Text, type); !server.isEmpty())
+          kept = ds->SetFieldServerText(FieldIndex, server);
       QVariant v;
       if (!kept) {
         try {

@@ -479,6 +479,12 @@ public:
 
   // Converts a text by the destination field type (null texts give NULL).
   void TextToVariant(const QString &Text, TInfeedFieldType FieldType, QVariant &Value);
+  // A time or date-time text with more fraction digits than a date-time
+  // value keeps ("29 Feb 2024 13:45:06.123456", as an export writes a
+  // DATETIME(6) in its formats): the value read with the import's formats,
+  // in the server's own form with every fraction digit (up to six); empty
+  // for any other text.
+  QString FinerDateTimeServerText(const QString &Text, TInfeedFieldType FieldType);
 
 protected:
   // The per-format steps of a reader.

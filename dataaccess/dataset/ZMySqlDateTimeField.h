@@ -11,6 +11,8 @@
 #include "dataaccess/dataset/ZQuery.h"
 #include "dataaccess/sqltime/SqlDateTime.h"
 
+#include <algorithm>
+
 enum TZMySqlDateTimeFieldStatus { mdfzOk, mdfzInvalidDate, mdfzZeroDate };
 
 class TZMySqlDateTimeField : public TDateTimeField {
@@ -18,6 +20,9 @@ public:
   explicit TZMySqlDateTimeField(TFieldType DataType = ftDateTime) : TDateTimeField(DataType) {}
 
   int DataSize() const override;
+  int FractionDigits() const override {
+    return FDataType == ftDate || FDecimals < 0 ? 0 : std::min(FDecimals, 6);
+  }
   // The server's text sizes 10, 17 and 26; any other goes to the platform check.
   bool CheckTypeSize(int Size) const;
 

@@ -95,12 +95,18 @@ TOutfeedColumnText::TOutfeedColumnText(const IOutfeedField *field, const TOutfee
                                                  settings);
     break;
   case F::ftTime:
+    // A column that keeps fractions of a second goes the general way (the
+    // view holds its time to the millisecond).
+    if (field->FractionDigits() > 0)
+      break;
     FKind = ckDate;
     FDate = std::make_unique<TOutfeedDateFormat>(FormatOr(colFormat, FFormats->TimeFormat()),
                                                  settings);
     break;
   case F::ftDateTime:
   case F::ftTimeStamp:
+    if (field->FractionDigits() > 0)
+      break;
     FKind = ckDate;
     FDate = std::make_unique<TOutfeedDateFormat>(FormatOr(colFormat, FFormats->DateTimeFormat()),
                                                  settings);

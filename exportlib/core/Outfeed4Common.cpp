@@ -239,14 +239,18 @@ QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
                                  OutfeedVariantToDateTime(data), settings);
     break;
   case F::ftTime:
-    text = OutfeedFormatDateTime(FormatOr(colFormat, f->TimeFormat()),
-                                 OutfeedVariantToDateTime(data), settings);
-    break;
   case F::ftDateTime:
-  case F::ftTimeStamp:
-    text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateTimeFormat()),
-                                 OutfeedVariantToDateTime(data), settings);
+  case F::ftTimeStamp: {
+    const QString &fmt =
+        FormatOr(colFormat, type == F::ftTime ? f->TimeFormat() : f->DateTimeFormat());
+    // A column that keeps fractions of a second exports them.
+    if (const int digits = field->FractionDigits(); digits > 0)
+      text = OutfeedFormatDateTimeFraction(fmt, OutfeedVariantToDateTime(data),
+                                           field->FractionNanoseconds(), digits, settings);
+    else
+      text = OutfeedFormatDateTime(fmt, OutfeedVariantToDateTime(data), settings);
     break;
+  }
   default:
     text = FieldToText(field, settings);
   }

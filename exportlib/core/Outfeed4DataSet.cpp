@@ -13,6 +13,21 @@ bool TOutfeedDBField::ReadValue(TFieldValueView &value) const {
   return FRoute >= 0 && FReader->ReadFieldValue(FField, FRoute, value);
 }
 
+int TOutfeedDBField::FractionNanoseconds() const {
+  // The field's text carries the fraction with the column's digits.
+  const QString text = FField->AsString();
+  const qsizetype dot = text.lastIndexOf(u'.');
+  if (dot < 0 || dot < text.lastIndexOf(u':'))
+    return 0;
+  int nanoseconds = 0;
+  int digits = 0;
+  for (qsizetype i = dot + 1; i < text.size() && text[i].isDigit() && digits < 9; ++i, ++digits)
+    nanoseconds = nanoseconds * 10 + text[i].digitValue();
+  for (; digits < 9; ++digits)
+    nanoseconds *= 10;
+  return nanoseconds;
+}
+
 int TOutfeedDBField::Precision() const {
   if (const auto *bcd = dynamic_cast<const TBCDField *>(FField))
     return bcd->Precision();

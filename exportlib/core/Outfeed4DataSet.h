@@ -46,6 +46,9 @@ public:
   // A BCD field that holds money.
   virtual bool Currency() const { return false; }
   virtual bool Visible() const { return true; }
+  // Digits of a second's fraction that a time or date-time column keeps
+  // (TIME(6), DATETIME(3)); 0 where it keeps none.
+  virtual int FractionDigits() const { return 0; }
 
   virtual bool IsNull() const = 0;
   virtual QVariant Value() const = 0;
@@ -55,6 +58,10 @@ public:
     Q_UNUSED(value);
     return false;
   }
+  // The fraction of a second of the value (a time or date-time of a column
+  // with FractionDigits) in nanoseconds; the date and time of Value() go to
+  // the millisecond only.
+  virtual int FractionNanoseconds() const { return 0; }
 };
 
 // A dataset: an ordered list of fields over a cursor of records.
@@ -112,9 +119,11 @@ public:
   int DataSize() const override { return FField->DataSize(); }
   int Precision() const override;
   bool Visible() const override { return FField->Visible(); }
+  int FractionDigits() const override { return FField->FractionDigits(); }
   bool IsNull() const override { return FField->IsNull(); }
   QVariant Value() const override;
   bool ReadValue(TFieldValueView &value) const override;
+  int FractionNanoseconds() const override;
 
 private:
   TField *FField;

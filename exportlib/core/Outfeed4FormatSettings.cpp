@@ -1044,6 +1044,41 @@ QString OutfeedFormatDateTime(const QString &format, TDateTime value,
   return FormatDateTime(format, value, fs);
 }
 
+QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, int nanoseconds,
+                                      int digits, const TOutfeedFormatSettings &fs) {
+  // Where the last seconds letter ends, outside quoted text.
+  qsizetype secondsEnd = -1;
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
+    if (c == u'"' || c == u'\'') {
+      const qsizetype close = format.indexOf(c, i + 1);
+      if (close < 0)
+        break;
+      i = close;
+      continue;
+    }
+    const QChar letter = c.toLower();
+    if (letter == u'z')
+      return OutfeedFormatDateTime(format, value, fs); // a fraction of its own
+    if (letter == u's')
+      secondsEnd = i + 1;
+  }
+  if (digits <= 0 || secondsEnd < 0)
+    return OutfeedFormatDateTime(format, value, fs);
+  TDateTimeFormatFields fields;
+  int msec = 0;
+  DecodeDateTime(value, fields.Year, fields.Month, fields.Day, fields.Hour, fields.Minute,
+                 fields.Second, msec);
+  fields.Fractions = std::clamp(nanoseconds, 0, 999999999);
+  // Each "z" is one digit of the fraction here.
+  TDateTimeFormatOptions options = DateTimeOptions();
+  options.Milliseconds = false;
+  options.DayOfWeek = [value] { return DayOfWeek(value); };
+  const QString withFraction = format.left(secondsEnd) + QStringLiteral("\".\"") +
+                               QString(std::min(digits, 9), u'z') + format.mid(secondsEnd);
+  return FormatDateTimeFields(withFraction, fields, fs, options);
+}
+
 TOutfeedDateFormat::TOutfeedDateFormat(const QString &format, const TOutfeedFormatSettings &fs)
     : FFormat(format), FSettings(fs),
       FCompiled(format.isEmpty()

@@ -97,6 +97,12 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
 
 QString OutfeedFormatDateTime(const QString &format, TDateTime value,
                               const TOutfeedFormatSettings &fs);
+// The same for a value of a column that keeps Digits digits of a second's
+// fraction, Nanoseconds being the value's: where the format writes seconds
+// and no fraction of its own, the fraction follows the seconds after a ".",
+// so that DATETIME(6) values read back whole. Otherwise as above.
+QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, int nanoseconds,
+                                      int digits, const TOutfeedFormatSettings &fs);
 
 // A number mask read once, for the many values of one column: appends what
 // OutfeedFormatFloat and OutfeedFormatInteger give with the same mask.

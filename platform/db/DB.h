@@ -257,6 +257,9 @@ public:
   int Size() const { return FSize; }
   virtual void SetSize(int Value) { FSize = Value; }
   virtual int DataSize() const;
+  // Digits of a second's fraction that the column keeps for its times and
+  // date-times (TIME(6), DATETIME(3)); 0 where it keeps none.
+  virtual int FractionDigits() const { return 0; }
   bool Required() const { return FRequired; }
   void SetRequired(bool Value) { FRequired = Value; }
   bool ReadOnly() const { return FReadOnly; }

@@ -269,6 +269,38 @@ TEST(OutfeedFormatDateTime, WritesWhatTheGeneralWriterWrites) {
   }
 }
 
+// A value of a column that keeps fractions of a second: the fraction, in the
+// column's digits, follows the seconds the format writes; a format with a
+// fraction of its own or without seconds is written as it stands.
+TEST(OutfeedFormatDateTimeFraction, TheColumnsDigitsFollowTheSeconds) {
+  TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
+  fs.DateSeparator = u'-';
+  fs.TimeSeparator = u':';
+  const TDateTime value = EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 6, 123);
+  struct Case {
+    const char *Format;
+    int Digits;
+    const char *Expected;
+  };
+  const Case cases[] = {
+      {"yyyy-mm-dd hh:nn:ss", 6, "2024-02-29 13:45:06.123456"},
+      {"yyyy-mm-dd hh:nn:ss", 3, "2024-02-29 13:45:06.123"},
+      {"yyyy-mm-dd hh:nn:ss", 1, "2024-02-29 13:45:06.1"},
+      {"yyyy-mm-dd hh:nn:ss", 0, "2024-02-29 13:45:06"},
+      {"hh:nn:ss am/pm", 6, "01:45:06.123456 pm"},
+      {"h:n:s", 2, "13:45:6.12"},
+      {"yyyy-mm-dd hh:nn:ss.zzz", 6, "2024-02-29 13:45:06.123"},
+      {"yyyy-mm-dd hh:nn", 6, "2024-02-29 13:45"},
+      {"hh:nn:ss \"s\" 'since'", 6, "13:45:06.123456 s since"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(
+        OutfeedFormatDateTimeFraction(QString::fromLatin1(c.Format), value, 123456789, c.Digits, fs)
+            .toStdString(),
+        c.Expected)
+        << c.Format << " " << c.Digits;
+}
+
 // A 64-bit integer is written as its decimal text is, by every kind of mask.
 TEST(OutfeedFormatInteger, NumbersGoAsTheirDecimalText) {
   const qint64 values[] = {0,       7,         -7,        999, 1000, -1234567, 10000000000LL,

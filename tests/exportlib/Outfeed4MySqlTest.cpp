@@ -127,8 +127,9 @@ TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
 // Fixed-width text without measured widths: the width each column takes from
 // its field holds the longest values of its type (an exact decimal of its
 // precision, with or without the number mask; a zero date and a negative
-// time as the server wrote them; the longest day and month names of a date
-// format; a text), so that no value loses a character.
+// time as the server wrote them; a DATETIME(6) with its fraction; the longest
+// day and month names of a date format; a text), so that no value loses a
+// character.
 TEST(ExportMySqlResult, FixedWidthTextWithoutMeasuringHoldsEveryValue) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase db(server);
@@ -150,10 +151,10 @@ TEST(ExportMySqlResult, FixedWidthTextWithoutMeasuringHoldsEveryValue) {
   } cases[] = {
       {false, "1 18,446,744,073,709,551,615.00 -1,234,567,890,123,456.79 0000-00-00 "
               "0000-00-00 00:00:00.000000 -838:59:59 a text\n"
-              "2 0.00 0.00 Wednesday 30 September 2026 2026-09-30 23:59:59 00:00:00"},
+              "2 0.00 0.00 Wednesday 30 September 2026 2026-09-30 23:59:59.500000 00:00:00"},
       {true, "1 18446744073709551615 -1234567890123456.7890 0000-00-00 "
              "0000-00-00 00:00:00.000000 -838:59:59 a text\n"
-             "2 0 0.0000 Wednesday 30 September 2026 2026-09-30 23:59:59 00:00:00"},
+             "2 0 0.0000 Wednesday 30 September 2026 2026-09-30 23:59:59.500000 00:00:00"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.ExactFloats ? "exact" : "by the mask");

@@ -128,6 +128,10 @@ TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Impo
     } else if (IsServerDateTimeText(col->Value().trimmed(), valueType) &&
                !Import->StrIsNull(col->Value())) {
       value = col->Value().trimmed();
+    } else if (const QString server = Import->FinerDateTimeServerText(col->Value(), type);
+               !server.isEmpty() && !Import->StrIsNull(col->Value())) {
+      // a DATETIME(6) in the file's own formats, every fraction digit kept
+      value = server;
     } else {
       Import->TextToVariant(col->Value(), type, value);
       if (batch && valueType == svtDateTime)

@@ -2777,6 +2777,74 @@ TEST_F(ImportWizardEnv, TextsExportedToAnOdsSheetComeBackAsTheyWere) {
   delete w;
 }
 
+// A table's rows exported through the Export Data wizard in Format, with
+// the wizard's defaults but for the format: the file written, or empty.
+QString ExportedByTheWizard(TMyDatabase *db, const QString &table, TAllowedExport format) {
+  MyClassFactory()->DataExportWizard.Register<TfmMyDataExport>();
+  QPointer<TfmDataExport> ex = ShowDataExportWizard(db, table, QString(), table);
+  if (!ex) {
+    ADD_FAILURE() << "no export wizard";
+    return QString();
+  }
+  ex->rgDestFormat()->button(format)->setChecked(true);
+  ex->cbCloseWizard()->setChecked(false);
+  const QString file = ex->edFileName()->text();
+  ex->aReady()->trigger();
+  EXPECT_TRUE(WaitUntil([&] { return ex->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  ex->WaitThread();
+  delete ex.data();
+  MyClassFactory()->DataExportWizard.Unregister();
+  EXPECT_TRUE(QFile::exists(file)) << S(file);
+  return file;
+}
+
+// Times and date-times with fractions of a second exported to a CSV file
+// with the wizard's formats and imported back: every fraction digit the
+// columns keep comes back.
+TEST_F(ImportWizardEnv, FractionsOfASecondComeBackFromAnExportedCsv) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE micro (id INT PRIMARY KEY, dt DATETIME(6), "
+                                         "tm TIME(6), ts TIMESTAMP(3) NULL, d0 DATETIME, "
+                                         "t2 TIME(2))")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO micro VALUES (1, '2024-02-29 13:45:06.123456', '13:45:06.5', "
+                "'2024-02-29 13:45:06.125', '2024-02-29 13:45:06', '01:02:03.04'), "
+                "(2, '2000-01-01 00:00:00.000001', '23:59:59.999999', '2001-01-01 00:00:00', "
+                "'2000-01-01 00:00:00', '00:00:00'), "
+                "(3, '1999-12-31 23:59:59.999999', '00:00:00.000123', NULL, NULL, NULL)")),
+            QString());
+  Db->setProperty("ExportDir", Dir.path());
+  const QString all = QStringLiteral("SELECT * FROM %1 ORDER BY id");
+  {
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE back LIKE micro")), QString());
+    const QString file = ExportedByTheWizard(Db.get(), QStringLiteral("micro"), aeCSV);
+    ASSERT_FALSE(file.isEmpty());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray csv = f.readAll();
+    // the columns' own digits, none for a column without them
+    EXPECT_TRUE(csv.contains(" 13:45:06.123456,13:45:06.500000,") &&
+                csv.contains(" 13:45:06.125,") && csv.contains(" 13:45:06,01:02:03.04"))
+        << csv.toStdString();
+    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+      SCOPED_TRACE(button);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM back")), QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("back"), file);
+      ASSERT_TRUE(w);
+      TImportEngine *e = w->ImportEngine();
+      e->SetDelimiter(',');
+      e->SetCSVSkipLines(1); // the captions
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+      EXPECT_EQ(Rows(all.arg(QStringLiteral("back"))), Rows(all.arg(QStringLiteral("micro"))));
+      w->WaitThread();
+      delete w;
+    }
+  }
+}
+
 // Dates of a workbook or a database as other programs write them, read
 // under a short date format with a two-digit year (a US locale's "M/d/yy")
 // and under one with the month's name: each reader hands the day on as
