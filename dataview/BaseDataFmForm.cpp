@@ -350,6 +350,7 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
              type == ftBCD || type == ftAutoInc || type == ftLargeint) {
     auto *spin = new TDataGridSpinEdit(FFormPanel);
     spin->SetFloatValues(type == ftFloat || type == ftBCD);
+    spin->SetWidestText(WidestValueText(Field));
     spin->setReadOnly(readOnly);
     binding = new TFormFieldBinding(
         spin, source, Field->FieldName(),
@@ -392,6 +393,8 @@ QWidget *TBaseDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableIte
     auto *edit = new QLineEdit(FFormPanel);
     if (auto *bcd = dynamic_cast<TFMTBCDField *>(Field); bcd && bcd->Precision() > 0)
       edit->setMaxLength(bcd->Precision() + 2);
+    if (const QString widest = WidestValueText(Field); !widest.isEmpty())
+      edit->setMinimumWidth(LineEditWidthFor(edit, widest));
     edit->setReadOnly(readOnly);
     binding = new TFormFieldBinding(
         edit, source, Field->FieldName(),
@@ -445,8 +448,9 @@ void TBaseDataFrame::PlaceFieldEditor(TField *Field, TMetaItem *TableItem, int &
     width = panelWidth - left - scroll - 7;
   } else {
     width = qobject_cast<QCheckBox *>(editor) ? 154 : 150;
-    // An editor that needs more (a date and time with fractions) is not cut.
-    width = std::min(std::max(width, editor->sizeHint().width()),
+    // An editor that needs more (a date and time with fractions, the widest
+    // number of its column) is not cut.
+    width = std::min(std::max({width, editor->sizeHint().width(), editor->minimumWidth()}),
                      std::max(150, panelWidth - left - scroll - 7));
   }
   const int height =

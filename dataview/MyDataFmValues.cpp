@@ -29,6 +29,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridDelegate.h"
 #include "shell/ActionList.h"
 #include "shell/MissingWindows.h"
 
@@ -660,10 +661,12 @@ QWidget *TMyDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem,
   if (q && (Field->DataType() == ftString || Field->DataType() == ftWideString) &&
       q->GetOriginalFieldType(Field) == ftLargeint) {
     QWidget *editor = TZThreadedDataFrame::CreateEditorForField(Field, TableItem, FullWidth);
-    // Digits only, up to the 20 of an unsigned BIGINT.
-    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+    // Digits only, up to the 20 of an unsigned BIGINT, every one in sight.
+    if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
       edit->setValidator(new QRegularExpressionValidator(
           QRegularExpression(QStringLiteral("^[0-9]{0,20}$")), edit));
+      edit->setMinimumWidth(LineEditWidthFor(edit, QString(20, QLatin1Char('0'))));
+    }
     FullWidth = false;
     return editor;
   }

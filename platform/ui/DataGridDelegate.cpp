@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -170,12 +171,69 @@ int TDataGridSpinEdit::ButtonWidth() const {
 
 QSize TDataGridSpinEdit::sizeHint() const {
   QSize size = QAbstractSpinBox::sizeHint();
+  // The text's room as the line edit reckons it (its margins and the
+  // cursor's place).
+  const int text = fontMetrics().horizontalAdvance(
+                       FWidestText.size() > 8 ? FWidestText : QStringLiteral("00000000")) +
+                   8;
   if (!FButtons.isEmpty()) {
     const int columns = FButtonPosition == spbVert ? int(FButtons.size()) / 2 : int(FButtons.size());
-    size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 8 +
-                  columns * ButtonWidth());
+    size.setWidth(text + columns * ButtonWidth());
+  } else if (!FWidestText.isEmpty()) {
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    size.setWidth(std::max(size.width(), style()
+                                             ->sizeFromContents(QStyle::CT_SpinBox, &option,
+                                                                QSize(text, size.height()), this)
+                                             .width()));
   }
   return size;
+}
+
+int LineEditWidthFor(const QLineEdit *Edit, const QString &Text) {
+  // The line edit's own hint holds room for 17 "x" besides its frame and
+  // margins: the text takes their place.
+  const QFontMetrics metrics = Edit->fontMetrics();
+  return Edit->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
+         metrics.horizontalAdvance(Text) + 2;
+}
+
+void TDataGridSpinEdit::SetWidestText(const QString &text) {
+  FWidestText = text;
+  updateGeometry();
+}
+
+QString WidestValueText(const TField *Field) {
+  if (!Field)
+    return QString();
+  int length = 0;
+  switch (Field->DataType()) {
+  case ftSmallint: // -32768
+  case ftWord:     // 65535
+    length = 6;
+    break;
+  case ftInteger: // -2147483648
+  case ftAutoInc:
+    length = 11;
+    break;
+  case ftLargeint: // -9223372036854775808, 18446744073709551615
+    length = 20;
+    break;
+  case ftFloat: // -1.23456789012345e+308
+    length = 22;
+    break;
+  case ftBCD:
+  case ftFMTBcd: {
+    const int precision = Field->DataType() == ftBCD
+                              ? static_cast<const TBCDField *>(Field)->Precision()
+                              : static_cast<const TFMTBCDField *>(Field)->Precision();
+    length = precision + 1 + (Field->Size() > 0 ? 1 : 0);
+    break;
+  }
+  default:
+    return QString();
+  }
+  return QString(length, QLatin1Char('0'));
 }
 
 void TDataGridSpinEdit::LayoutButtons() {
@@ -468,6 +526,7 @@ QWidget *TDataGridDelegate::createEditor(QWidget *parent, const QStyleOptionView
     spin->SetIncrements(p.Increment, p.LargeIncrement);
     spin->SetUseCtrlIncrement(p.UseCtrlIncrement);
     spin->SetButtons(p.SpinButtonPosition, p.SpinFastButtons);
+    spin->SetWidestText(WidestValueText(FView->ItemField(index.column())));
     return spin;
   }
   case ekComboBox: {

@@ -22,6 +22,7 @@
 
 class QToolButton;
 class TDataGridTableView;
+class TField;
 
 enum TDataGridEditorKind {
   ekText,
@@ -113,6 +114,15 @@ struct TDataGridCustomEditor {
 // break, with the CR LF breaks of the text it was given.
 QString MemoTextWithBreaksOf(const QString &Edited, const QString &Original);
 
+// The text of the widest value a number field holds by its type (an end of
+// an integer type's range, every digit of a decimal with its sign and point,
+// a double's 15 digits with its exponent), so that an editor can be made
+// wide enough for any value of its column; empty for other fields.
+QString WidestValueText(const TField *Field);
+// The width a line edit needs to show the whole of a text, with its frame
+// and margins.
+int LineEditWidthFor(const QLineEdit *Edit, const QString &Text);
+
 // The members a check-list value holds ("a,c" of a, b, c); a value's text
 // from the members checked.
 QStringList CheckListMembersOf(const QString &Value, const QStringList &Items);
@@ -152,6 +162,9 @@ public:
   QList<QToolButton *> Buttons() const { return FButtons; }
   // Room for the text and the buttons of our own.
   QSize sizeHint() const override;
+  // The widest text a value takes (WidestValueText of the field): the
+  // editor asks for room for the whole of it.
+  void SetWidestText(const QString &text);
 
   void SetFloatValues(bool value) { FFloat = value; }
   void SetIncrements(double increment, double largeIncrement);
@@ -186,6 +199,7 @@ private:
   double FLargeIncrement = 10;
   bool FLarge = false;
   QString FShownText;
+  QString FWidestText;
 };
 
 // Paints the cells of a view (group rows across the view, a record as a

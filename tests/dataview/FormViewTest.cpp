@@ -422,3 +422,47 @@ TEST_F(FormViewTest, CopyAndPasteCellWorkOnTheFieldOfTheEditorClicked) {
   f->qData()->Post();
   EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, note FROM f")), QStringList({"1\tone\tone"}));
 }
+
+namespace {
+
+// Whether a line edit shows the whole of its text: with the caret at the
+// start and then at the end, the text did not scroll in between.
+bool ShowsWholeText(QLineEdit *edit) {
+  edit->setCursorPosition(0);
+  edit->repaint();
+  const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  edit->setCursorPosition(int(edit->text().size()));
+  edit->repaint();
+  const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  return end - start >= edit->fontMetrics().horizontalAdvance(edit->text()) - 1;
+}
+
+} // namespace
+
+// Every number box of the form shows the widest value of its column whole:
+// none scrolls off a digit.
+TEST_F(FormViewTest, NumberBoxesShowTheWidestValueOfTheirColumnWhole) {
+  Exec(QStringLiteral("CREATE TABLE w (id INT PRIMARY KEY, i INT, s SMALLINT, bi BIGINT, "
+                      "bu BIGINT UNSIGNED, dc DECIMAL(30,10), fl DOUBLE)"));
+  Exec(QStringLiteral("INSERT INTO w VALUES (1, -2147483648, -32768, -9223372036854775808, "
+                      "18446744073709551615, -12345678901234567890.0123456789, "
+                      "-1.23456789012345e308)"));
+  TMyDataFrame *f = NewFrame(1);
+  f->resize(800, 600);
+  f->show();
+  f->SetTableName(QStringLiteral("w"));
+  f->Execute();
+  f->Pages()->SetActivePageIndex(1);
+  for (const char *name : {"i", "s", "bi", "bu", "dc", "fl"}) {
+    SCOPED_TRACE(name);
+    auto *editor = Child<QWidget>(f, QStringLiteral("ed_") + QLatin1String(name));
+    ASSERT_NE(editor, nullptr);
+    auto *spin = qobject_cast<TDataGridSpinEdit *>(editor);
+    QLineEdit *edit = spin ? spin->TextEdit() : qobject_cast<QLineEdit *>(editor);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_GE(edit->text().size(), 6);
+    EXPECT_TRUE(ShowsWholeText(edit)) << S(edit->text()) << " in " << editor->width();
+  }
+  EXPECT_TRUE(ClippedTexts(f->FormPanel()).isEmpty()) << S(ClippedTexts(f->FormPanel()).join(", "));
+  Shoot(f, QStringLiteral("form-view-numbers"));
+}

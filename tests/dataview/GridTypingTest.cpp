@@ -2512,3 +2512,40 @@ TEST_F(GridTypingTest, AnEditorLeftAsItShowedPutsNoRowIntoEdit) {
   PostWithCtrlEnter(v);
   EXPECT_EQ(S(Server(QStringLiteral("tm"), 1)), "01:02:04");
 }
+
+// Every number cell's editor shows the widest value of its column whole,
+// its spin buttons beside the text rather than over it.
+TEST_F(GridTypingTest, NumberEditorsShowTheWidestValueOfTheirColumnWhole) {
+  Exec(QStringLiteral("CREATE TABLE w (id INT PRIMARY KEY, i INT, s SMALLINT, bi BIGINT, "
+                      "bu BIGINT UNSIGNED, dc DECIMAL(30,10), fl DOUBLE)"));
+  Exec(QStringLiteral("INSERT INTO w VALUES (1, -2147483648, -32768, -9223372036854775808, "
+                      "18446744073709551615, -12345678901234567890.0123456789, "
+                      "-1.23456789012345e308)"));
+  TMyDataFrame *f = ShownFrameOf(QStringLiteral("w"));
+  // Room in the view for every editor beside its cell.
+  f->resize(1400, 400);
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  for (const char *name : {"i", "s", "bi", "bu", "dc", "fl"}) {
+    SCOPED_TRACE(name);
+    QWidget *editor = OpenEditor(v, 0, QLatin1String(name));
+    ASSERT_NE(editor, nullptr);
+    auto *spin = qobject_cast<TDataGridSpinEdit *>(editor);
+    QLineEdit *edit = spin ? spin->TextEdit() : qobject_cast<QLineEdit *>(editor);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_GE(edit->text().size(), 6);
+    // With the caret at the start and then at the end, the text does not
+    // scroll in between.
+    edit->setCursorPosition(0);
+    edit->repaint();
+    const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    edit->setCursorPosition(int(edit->text().size()));
+    edit->repaint();
+    const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    EXPECT_GE(end - start, edit->fontMetrics().horizontalAdvance(edit->text()) - 1)
+        << S(edit->text()) << " in " << editor->width();
+    QTest::keyClick(Focused(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+}
