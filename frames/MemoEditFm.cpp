@@ -314,11 +314,12 @@ void TMemoEditFrame::SetText(const QString &Value) {
   FLockChanges = true;
   if (Value.contains(QChar(0))) {
     // A value with NUL characters (a BLOB's text) is shown whole, past
-    // the first of them.
-    FMemo->SetText(QString());
+    // the first of them, and as loaded: no line marked as edited, nothing
+    // to undo.
     const QByteArray bytes = Value.toUtf8();
-    FMemo->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(bytes.size()),
-                         bytes.constData());
+    FMemo->BeginTextFeed();
+    FMemo->FeedText(bytes.constData(), bytes.size());
+    FMemo->EndTextFeed(Value);
   } else {
     FMemo->SetText(Value);
   }

@@ -488,3 +488,39 @@ TEST_F(ValueActionsTest, TheNavigatorsDeleteAsksFirst) {
   nav->Click(nbDelete);
   EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM v ORDER BY id")), QStringList({"1", "2"}));
 }
+
+// A BLOB whose text holds a NUL shows on the Text page as it is stored, as
+// any other value does: no line marked as edited, nothing to undo, and the
+// frame unmodified, so that leaving it writes nothing.
+TEST_F(ValueActionsTest, ABlobWithANulShowsOnTheTextPageAsLoaded) {
+  Exec(QStringLiteral("UPDATE v SET b = 0x61620063640A65 WHERE id = 1"));
+  TMyDataFrame *f = TableFrame();
+  f->show();
+  Focus(f, "b", 0);
+  f->FrameAction(QStringLiteral("aEditBlob"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+  auto *blob = qobject_cast<TMyBlobFrame *>(f->BlobView());
+  ASSERT_NE(blob, nullptr);
+  QTabBar *tabs = blob->pcBlob()->TabBar();
+  int text = -1;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Text"))
+      text = i;
+  ASSERT_GE(text, 0);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(text).center());
+  ASSERT_EQ(blob->ActivePage(), int(TBlobFrame::pgText));
+  TSQLUniMemo *memo = blob->frmBlobMemo()->Memo();
+  EXPECT_EQ(blob->frmBlobMemo()->Text(), QString::fromLatin1("ab\0cd\ne", 7));
+  for (int line = 0; line < memo->lines(); ++line)
+    EXPECT_EQ(memo->markersAtLine(line), 0u) << "line " << line;
+  EXPECT_FALSE(memo->isUndoAvailable());
+  EXPECT_FALSE(memo->Modified());
+  QAction *undo = nullptr;
+  for (QAction *a : f->BlobBar()->ToolBar()->actions())
+    if (a->text() == QLatin1String("Undo"))
+      undo = a;
+  ASSERT_NE(undo, nullptr);
+  EXPECT_FALSE(undo->isEnabled());
+  f->Pages()->SetActivePageIndex(0);
+  EXPECT_EQ(f->qData()->State(), dsBrowse);
+}
