@@ -1328,8 +1328,13 @@ void TSQLUniMemo::ClearErrors() {
 }
 
 void TSQLUniMemo::SetErrorPos(int LineIndex, int ErrorCol) {
-  if (LineIndex >= 0)
+  if (LineIndex >= 0) {
     SetCaretXY(ErrorCol, LineIndex);
+    // The move is told at once rather than when the control next updates,
+    // which took the mark set below away again: the mark lives until the
+    // caret moves on.
+    CaretMoved();
+  }
   SetErrorLine(LineIndex);
   if (LineIndex >= 0)
     EnsureCursorPosVisible();

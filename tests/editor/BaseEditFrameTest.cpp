@@ -1005,6 +1005,31 @@ TEST(EditFrame, StatusPanelsFollowTheEditor) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(&f.window, QStringLiteral("EditFrame")));
 }
 
+// An error position set in a frame's editor moves the caret and marks the
+// line; the mark stays once the frame has heard of that move (its caret
+// panel shows it) and goes with the next move of the caret.
+TEST(EditFrame, AnErrorPositionKeepsItsMarkUntilTheCaretMovesOn) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  f.frame->SetText(QStringLiteral("select 1;\nselect x;\nselect 2;"));
+  memo->SetCaretXY(0, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&f] { return f.Panel(1) == QStringLiteral("    1:    1"); }, 5000))
+      << f.Panel(1).toStdString();
+  memo->SetErrorPos(1, 7);
+  ASSERT_TRUE(QTest::qWaitFor([&f] { return f.Panel(1) == QStringLiteral("    8:    2"); }, 5000))
+      << f.Panel(1).toStdString();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(memo->ErrorLine(), 1);
+  EXPECT_TRUE(memo->ShowErrors());
+  EXPECT_NE(memo->markersAtLine(1), 0u);
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_Down);
+  ASSERT_TRUE(QTest::qWaitFor([&f] { return f.Panel(1).endsWith(QStringLiteral(":    3")); }, 5000))
+      << f.Panel(1).toStdString();
+  EXPECT_FALSE(memo->ShowErrors());
+  EXPECT_EQ(memo->markersAtLine(1), 0u);
+}
+
 // The debugger's line marks take the colour scheme's backgrounds where the
 // scheme gives one; a style without a background keeps the built-in colour.
 TEST(EditFrame, DebugLineMarksUseTheSchemeColours) {
