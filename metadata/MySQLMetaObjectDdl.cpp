@@ -697,6 +697,13 @@ QString TMyStoredObject::CreateStatement() const {
   return lines.join(QLatin1Char('\n'));
 }
 
+int TMyStoredObject::CreateStatementHeadLines() const {
+  // the body closes the statement
+  const QString statement = CreateStatement();
+  const QString body = WithoutTerminator(Body().trimmed());
+  return int(statement.left(statement.size() - body.size()).count(QLatin1Char('\n')));
+}
+
 QString TMyStoredObject::DoGetDefinition() const {
   if (!IsNew() && FAccessDenied)
     return CreateText(); // unknown to this account

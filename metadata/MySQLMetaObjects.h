@@ -1078,6 +1078,8 @@ public:
   // The routine body: as edited, else taken from the server's CREATE text
   // (empty when the definition is unknown).
   QString Body() const;
+  // The lines of the CREATE statement above the body (its head).
+  int CreateStatementHeadLines() const;
   // Body, parameter, determinism and definer changes (and a new name) need
   // DROP and CREATE and record macHardModify; security, data access and
   // comment changes record macModify (ALTER). Not while loading.

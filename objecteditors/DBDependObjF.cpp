@@ -620,6 +620,21 @@ bool TfmDBDependObj::SaveDescription(bool noCascade) {
 
 // --- apply --------------------------------------------------------------------
 
+namespace {
+
+// The user declined the statements in the compile window: nothing to point at.
+bool IsCancelledCommit(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ETransactionRollback &) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+} // namespace
+
 bool TfmDBDependObj::Compile() {
   const bool isNew = !IsEditMode();
   TMetaObject *object = isNew ? CreateNewObject() : FindObjectByName(ObjectName());
@@ -645,7 +660,10 @@ bool TfmDBDependObj::Compile() {
     // The window keeps the user's fields either way.
     if (isNew && guard)
       guard->Rollback();
-    HandleObjectException(std::current_exception(), guard.data(), isNew && guard);
+    const std::exception_ptr error = std::current_exception();
+    HandleObjectException(error, guard.data(), isNew && guard);
+    if (!IsCancelledCommit(error))
+      MarkApplyError(ExceptionMessage(error));
     return false;
   }
   if (guard)

@@ -106,6 +106,9 @@ public:
     return displayName;
   }
   virtual void AfterCommit() {}
+  // After the error of a refused apply was shown: the editor may point at
+  // the place in its fields that the error names.
+  virtual void MarkApplyError(const QString &) {}
   virtual void AfterApply();
   // After a successful apply: the window's editors hold nothing unsaved.
   void MarkEditorsSaved();

@@ -297,6 +297,43 @@ bool BodiesDiffer(const QString &a, const QString &b) {
   return x != y;
 }
 
+bool BodyErrorPos(const QString &message, const QString &editorText, int headLines, int &line,
+                  int &column) {
+  // "... near 'SELEC a;\nEND' at line 3", further lines of the message after it
+  static const QRegularExpression near(QStringLiteral("near '(.*?)' at line (\\d+)"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression atLine(QStringLiteral("\\bat line (\\d+)"));
+  QRegularExpressionMatch m = near.match(message);
+  QString quoted;
+  if (m.hasMatch()) {
+    quoted = m.captured(1).section(QLatin1Char('\n'), 0, 0);
+    quoted.remove(QLatin1Char('\r'));
+  } else {
+    m = atLine.match(message);
+    if (!m.hasMatch())
+      return false;
+  }
+  const int statementLine = m.captured(m.lastCapturedIndex()).toInt();
+  QString text = editorText;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // the statement carries the body trimmed: its opening blank lines are not
+  // counted by the server
+  int skipped = 0;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('\n'))
+      ++skipped;
+    else if (!c.isSpace())
+      break;
+  }
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  const int at = statementLine - 1 - headLines + skipped;
+  if (at < skipped || at >= lines.size())
+    return false;
+  line = at;
+  column = quoted.isEmpty() ? 0 : qMax(0, int(lines.at(at).indexOf(quoted)));
+  return true;
+}
+
 // --- procedures from a table ---------------------------------------------
 
 void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &params) {

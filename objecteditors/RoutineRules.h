@@ -80,6 +80,16 @@ QString IndentedBody(const QString &text, const QString &tail);
 QString BodyForApply(const QString &editorText);
 // Bodies differ by more than their line breaks.
 bool BodiesDiffer(const QString &a, const QString &b);
+// Where in the body editor's text lies the error a server gave for the
+// routine's CREATE statement. Its "... near '...' at line N" counts from the
+// statement's first line; the head of the statement (name, parameters,
+// characteristics) takes headLines lines and the body follows, without the
+// blank lines that open the editor's text. Line and column count from 0;
+// the column is where the quoted text starts in that line (0 when it is not
+// found there). False when the message names no line or a line outside the
+// body.
+bool BodyErrorPos(const QString &message, const QString &editorText, int headLines, int &line,
+                  int &column);
 
 // --- procedures from a table ---------------------------------------------
 

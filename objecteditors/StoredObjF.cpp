@@ -594,7 +594,23 @@ bool TfmStoredObj::ApplyFieldsToObject(TMetaObject *object) {
   }
   routine->SetSQLDataAccess(FcbDataAccess->currentData().toString());
   routine->SetDefiner(FcbDefiner->currentText());
+  FApplyHeadLines = routine->CreateStatementHeadLines();
+  FApplyBodyText = FDefinitionFm->Text();
   return true;
+}
+
+void TfmStoredObj::MarkApplyError(const QString &message) {
+  // the text typed since (while the error showed) is not what the server read
+  if (FApplyHeadLines < 0 || FApplyBodyText != FDefinitionFm->Text())
+    return;
+  int line = 0, column = 0;
+  if (!BodyErrorPos(message, FApplyBodyText, FApplyHeadLines, line, column))
+    return;
+  cxPages()->SetActivePage(tsEdit());
+  TSQLUniMemo *memo = FDefinitionFm->smmEdit();
+  memo->SetErrorPos(line, column);
+  if (memo->isVisible())
+    memo->setFocus();
 }
 
 void TfmStoredObj::SetHelpContext() {

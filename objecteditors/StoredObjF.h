@@ -119,6 +119,9 @@ public:
   void NewObject(const QString &objectNameTemplate, TManagerDatabase *database) override;
   void LoadObjectToFields(TMetaObject *object) override;
   bool ApplyFieldsToObject(TMetaObject *object) override;
+  // The caret and the error mark go to the body's line that a refused
+  // CREATE statement names.
+  void MarkApplyError(const QString &message) override;
   bool ObjectLoaded(TMetaObject *object) override;
   bool HasDescriptionPage() const override { return true; }
   bool ShowsTransactionActions() const override { return false; }
@@ -160,6 +163,9 @@ private:
 
   bool FParamsChanged = false;
   TParams FParamValues;
+  // The head lines of the statement and the body text of the last apply.
+  int FApplyHeadLines = -1;
+  QString FApplyBodyText;
   QLineEdit *FedName;
   QComboBox *FcbDataAccess;
   QGroupBox *FrgType;

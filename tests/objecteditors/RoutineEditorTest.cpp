@@ -26,6 +26,7 @@
 #include "sqlwindows/MySQLEditorF.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include <QButtonGroup>
@@ -344,6 +345,61 @@ TEST_F(RoutineEditorTest, ARefusedBodyKeepsTheTextAndTheOldRoutine) {
   EXPECT_EQ(w->DefinitionFm()->Text(), "BEGIN\r\n  SELEC 1;\r\nEND");
   EXPECT_TRUE(w->IsObjectChanged());
   EXPECT_EQ(Routine("r", "ROUTINE_DEFINITION"), "SELECT 1");
+}
+
+// The server counts the lines of its error from the CREATE statement, whose
+// head (name, parameters, comment, characteristics) stands above the body:
+// Compile on the tool bar puts the caret and the error mark on the line of
+// the body that the server named, also below blank lines the statement
+// leaves out; also when a new name makes it DROP and CREATE.
+TEST_F(RoutineEditorTest, ARefusedBodyPutsTheCaretOnTheLineTheServerNamed) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p(IN a INT) COMMENT 'c' SELECT a;"
+                          "CREATE FUNCTION f(a INT) RETURNS INT RETURN a"),
+            "");
+  const struct {
+    const char *name;
+    bool function;
+    const char *body;
+    int line, column; // where the server's quoted text starts, from 0
+    const char *newName;
+  } cases[] = {
+      {"p", false, "BEGIN\r\n  SELECT a;\r\n  SELEC a;\r\nEND", 2, 8, nullptr},
+      {"p", false, "\r\n\r\nBEGIN\r\n  SELECT a;\r\n\r\n  SELECT a FROM;\r\nEND", 5, 15, nullptr},
+      {"p", false, "BEGIN\r\n  SELECT a;\r\n  SELECT a FROM;\r\nEND", 2, 15, "p2"},
+      {"f", true, "BEGIN\r\n  DECLARE b INT;\r\n  SET b = a +;\r\n  RETURN b;\r\nEND", 2, 13,
+       nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.body);
+    TfmStoredObj *w = c.function
+                          ? static_cast<TfmStoredObj *>(Track(ShowFunctionEditor(c.name, Db)))
+                          : Track(ShowProcedureEditor(c.name, Db));
+    ASSERT_TRUE(w);
+    w->show();
+    if (c.newName)
+      w->edName()->setText(c.newName);
+    w->DefinitionFm()->SetText(c.body);
+    TSQLUniMemo *memo = w->DefinitionFm()->smmEdit();
+    memo->SetCaretXY(0, 0);
+    w->UpdateActions();
+    QToolButton *compile = tessaly::test::ToolbarButton(w->bmBar1()->ToolBar(), w->aCompile());
+    ASSERT_NE(compile, nullptr);
+    ASSERT_TRUE(compile->isEnabled());
+    Dialogs.Shown.clear();
+    Dialogs.Answers = {mrOk};
+    QTest::mouseClick(compile, Qt::LeftButton);
+    Process();
+    ASSERT_EQ(Dialogs.Shown.size(), 1);
+    EXPECT_TRUE(Dialogs.Shown.at(0).contains("syntax")) << Shown().toStdString();
+    EXPECT_EQ(memo->ErrorLine(), c.line) << Shown().toStdString();
+    EXPECT_TRUE(memo->ShowErrors());
+    EXPECT_EQ(memo->SelLine(), c.line);
+    EXPECT_EQ(memo->SelCol(), c.column);
+    EXPECT_EQ(w->DefinitionFm()->Text(), c.body);
+    Shoot(w, c.function ? "function-error-line" : "procedure-error-line");
+    w->edName()->setText(c.name);
+  }
+  EXPECT_EQ(Routine("p", "ROUTINE_DEFINITION"), "SELECT a");
 }
 
 TEST_F(RoutineEditorTest, AnAccountWithoutRightsSeesTheAccessMessage) {
