@@ -403,6 +403,9 @@ void TfrxZMyDatabase::Attach(TfrxZMyQuery *Query) {
 TfrxZMyQuery::TfrxZMyQuery(QObject *parent)
     : TReportCustomQuery(parent), FQuery(std::make_unique<TZMySqlQuery>()) {
   Bind();
+  // The query's opening may wait long for the server: the engine's host
+  // runs it on a thread of its own, and a Cancel stops it here.
+  Link().OnStopPrepare = [this] { StopOpening(); };
 }
 
 TfrxZMyQuery::~TfrxZMyQuery() {
@@ -537,6 +540,33 @@ void TfrxZMyQuery::Open() {
   if (!PrepareData(error))
     throw EReportError(error);
   FQuery->Open();
+}
+
+void TfrxZMyQuery::StopOpening() {
+  TZMySqlDatabase *connection = qobject_cast<TZMySqlDatabase *>(FQuery->Database());
+  auto *transact = qobject_cast<TZMySqlTransact *>(FQuery->Transaction());
+  TDirMySqlTransact *session = transact ? transact->MySqlHandle() : nullptr;
+  PMYSQL handle = session ? session->Handle() : nullptr;
+  if (!connection || !handle)
+    return;
+  if (IsTunnelHandle(handle)) {
+    MySqlCancelQuery(handle);
+    return;
+  }
+  TZMySqlDatabase killer;
+  killer.Assign(connection);
+  CopyMySqlConnectSettings(*connection->MySqlHandle(), *killer.MySqlHandle());
+  killer.SetLoginPrompt(false);
+  TZMySqlTransact kill;
+  kill.SetDatabase(&killer);
+  kill.SetTransactSafe(false);
+  kill.Connect();
+  const unsigned long thread = MySqlThreadId(handle);
+  const QString sql = session->ServerVersion() > 0 && session->ServerVersion() < 50001
+                          ? QStringLiteral("KILL %1")
+                          : QStringLiteral("KILL QUERY %1");
+  if (!kill.MySqlHandle()->ExecuteControl(sql.arg(thread)))
+    throw EZDatabaseError(kill.MySqlHandle()->GetError());
 }
 
 void TfrxZMyQuery::SetMaster(const QString &Value) {

@@ -167,6 +167,10 @@ public:
   // query's parameters; the query runs again when one of them changed.
   void UpdateParams() override;
   void SetMaster(const QString &Value) override;
+  // Stops the statement of an opening that runs on another thread: over a
+  // short session of its own (the query's session is busy), or through the
+  // HTTP tunnel's cancel. Errors are raised.
+  void StopOpening();
 
 private:
   friend class TfrxZMyDatabase;

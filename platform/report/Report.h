@@ -327,6 +327,11 @@ public:
   // again when they changed).
   virtual void UpdateParams() {}
 
+protected:
+  // The records data bands walk (the program's component says here how to
+  // stop its query's opening).
+  TDBReportDataSet &Link() { return FLink; }
+
 private:
   TDBReportDataSet FLink;
   QString FMaster;
@@ -529,6 +534,13 @@ public:
   // being filled and the record being printed. A host may serve its event
   // loop here (a Terminate asked for meanwhile stops the run at once).
   std::function<void(int Page, int Line)> OnWorking;
+  // Before the first page, for a data set whose opening waits for a server
+  // (its query running and sending its rows): a host may run the work on a
+  // thread of its own and serve its event loop meanwhile; it returns once
+  // the work has ended. A Terminate asked for meanwhile stops the server's
+  // statement, so that the wait ends soon. Without a host the work runs
+  // here.
+  std::function<void(const std::function<void()> &Work)> OnWaitForData;
   // The preview window was made (a host may embed it: the argument is its
   // widget) and the preview was closed.
   std::function<void(QObject *PreviewForm)> OnPreview;
@@ -539,7 +551,9 @@ public:
   // to the pages prepared before. False when stopped or failed (Error says
   // why; pages prepared by earlier runs stay).
   bool PrepareReport(bool ClearLastReport = true);
-  void Terminate() { FTerminated = true; }
+  // Stops the run at its next band or record, and a data set being opened
+  // for it (see OnWaitForData).
+  void Terminate();
   bool Terminated() const { return FTerminated; }
   QString Error() const { return FError; }
   // While preparing: the page being filled (1-based within all prepared
@@ -597,4 +611,6 @@ private:
   // the memo whose text is evaluated.
   TReportEngine *FEngine = nullptr;
   TReportMemoView *FEvaluating = nullptr;
+  // While a data set is opened through OnWaitForData: what stops it.
+  std::function<void()> FStopWait;
 };

@@ -69,6 +69,10 @@ bool TDBReportDataSet::Prepare(QString &Error) {
   return true;
 }
 
+bool TDBReportDataSet::PrepareWaits() const {
+  return OnStopPrepare && FDataSet && !FDataSet->Active();
+}
+
 void TDBReportDataSet::First() {
   if (FDataSet && FDataSet->Active())
     FDataSet->First();

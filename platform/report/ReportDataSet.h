@@ -41,6 +41,11 @@ public:
   // Before the data are opened and before each walk: a query takes its
   // parameters again.
   virtual void UpdateParams() {}
+  // True when Prepare would wait for a server (a query running and sending
+  // its rows) and may run on a thread of its own meanwhile; StopPrepare,
+  // called from the engine's thread while it runs, makes it end soon.
+  virtual bool PrepareWaits() const { return false; }
+  virtual void StopPrepare() {}
 
 protected:
   virtual void First() = 0;
@@ -91,6 +96,15 @@ public:
       OnUpdateParams();
   }
   std::function<void()> OnUpdateParams;
+  // Set by an owner whose data set may be opened off the engine's thread:
+  // how to stop that opening (the server's statement) from the engine's
+  // thread.
+  std::function<void()> OnStopPrepare;
+  bool PrepareWaits() const override;
+  void StopPrepare() override {
+    if (OnStopPrepare)
+      OnStopPrepare();
+  }
 
 protected:
   void First() override;

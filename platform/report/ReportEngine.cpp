@@ -343,6 +343,9 @@ private:
   // At every band and record: the host hears where the run is (and may
   // serve its event loop); a stop asked for meanwhile ends the run.
   void CheckTerminated() const;
+  // Opens a data set before the first page, through the host's wait when
+  // the opening waits for a server.
+  bool PrepareDataSet(TReportDataSet *DataSet, QString &Error);
 
   TReport &R;
   QList<TTotal> FTotals;
@@ -362,6 +365,23 @@ void TReportEngine::CheckTerminated() const {
     R.OnWorking(R.FPageNo, R.FLineNo);
   if (R.FTerminated)
     throw EReportError(QStringLiteral("Preparing the report was stopped"));
+}
+
+bool TReportEngine::PrepareDataSet(TReportDataSet *DataSet, QString &Error) {
+  if (!R.OnWaitForData || !DataSet->PrepareWaits())
+    return DataSet->Prepare(Error);
+  CheckTerminated();
+  bool ok = false;
+  R.FStopWait = [DataSet] { DataSet->StopPrepare(); };
+  struct TEndWait {
+    TReport &R;
+    ~TEndWait() { R.FStopWait = nullptr; }
+  } endWait{R};
+  R.OnWaitForData([&] { ok = DataSet->Prepare(Error); });
+  // a statement stopped by the user fails with the server's word for it
+  if (R.FTerminated)
+    throw EReportError(QStringLiteral("Preparing the report was stopped"));
+  return ok;
 }
 
 void TReportEngine::FindTotals() {
@@ -503,7 +523,7 @@ void TReportEngine::Run() {
         if (TReportDataSet *ds = DataSetOf(band)) {
           QString error;
           ds->UpdateParams();
-          if (!ds->Prepare(error))
+          if (!PrepareDataSet(ds, error))
             throw EReportError(error);
         }
   FindTotals();
@@ -979,6 +999,19 @@ bool TReport::PrepareReport(bool ClearLastReport) {
   FLineNo = 0;
   FPreparing = false;
   return ok;
+}
+
+void TReport::Terminate() {
+  FTerminated = true;
+  if (!FStopWait)
+    return;
+  const std::function<void()> stop = std::move(FStopWait);
+  FStopWait = nullptr;
+  try {
+    stop();
+  } catch (...) {
+    // nothing was stopped: the run ends when the data set has opened
+  }
 }
 
 QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {

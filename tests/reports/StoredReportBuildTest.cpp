@@ -23,6 +23,7 @@
 #include "tests/explorer/ExplorerTestSupport.h"
 #include "tests/support/MenuPath.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QLabel>
@@ -43,9 +44,10 @@ std::string S(const QString &s) {
   return s.toStdString();
 }
 
-// A master band printing every row of the table through the report's own
+// A master band printing every row of the query through the report's own
 // connection, with the page number in the footer.
-QByteArray BigReport(const tessaly::test::MySqlServer &server, const QString &database) {
+QByteArray BigReport(const tessaly::test::MySqlServer &server, const QString &database,
+                     const QString &sql = QStringLiteral("SELECT id, name FROM big ORDER BY id")) {
   RegisterZMyReportComponents();
   TReport report;
   TReportDataPage *data = report.DataPage(true);
@@ -58,7 +60,7 @@ QByteArray BigReport(const tessaly::test::MySqlServer &server, const QString &da
   auto *query = new TfrxZMyQuery(data);
   query->SetName(QStringLiteral("ZMyQuery1"));
   query->SetDatabase(db);
-  query->SetSQL(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+  query->SetSQL(sql);
   TReportPage *page = report.AddPage();
   auto *band = new TReportBand(bkMasterData, page);
   band->CreateUniqueName();
@@ -149,6 +151,11 @@ protected:
                                                  "source) VALUES ('', 'big', X'%1')")
                                       .arg(QString::fromLatin1(Xml.toHex())))),
               "");
+    // a report whose query waits for a lock until a test holds it
+    StoreReport(QStringLiteral("waiting"),
+                BigReport(Server, Schema->Main.Name(),
+                          QStringLiteral("SELECT GET_LOCK('tessaly_report_wait', 60) AS id, "
+                                         "'waited' AS name")));
     ShowAndConnect(Shop());
   }
   void TearDown() override {
@@ -166,8 +173,14 @@ protected:
                        Schema->Main.Name())
         .value(0);
   }
-  void OpenFromTheExplorer() {
-    TTreeListNode *node = Object(Shop(), 31, QStringLiteral("big"));
+  void StoreReport(const QString &name, const QByteArray &xml) {
+    ASSERT_EQ(S(Schema->Main.Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, "
+                                                 "source) VALUES ('', '%1', X'%2')")
+                                      .arg(name, QString::fromLatin1(xml.toHex())))),
+              "");
+  }
+  void OpenFromTheExplorer(const QString &name = QStringLiteral("big")) {
+    TTreeListNode *node = Object(Shop(), 31, name);
     ASSERT_NE(node, nullptr) << S(Texts(Tree(), Folder(Shop(), 31)).join(','));
     DoubleClick(node);
   }
@@ -220,6 +233,71 @@ TEST_P(StoredReportCancelTest, TheBuildEndsOnItsWayAndShowsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CancelOrEsc, StoredReportCancelTest, ::testing::Values("Cancel", "Esc"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param);
+                         });
+
+class StoredReportWaitTest : public StoredReportBuildTest,
+                             public ::testing::WithParamInterface<const char *> {
+protected:
+  // The report's statements that the server runs now.
+  int Waiting() {
+    const QStringList rows = ClientQuery(
+        Server, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO "
+                               "LIKE 'SELECT GET_LOCK(''tessaly_report_wait''%'"));
+    return rows.value(0).toInt();
+  }
+};
+
+// A report whose query waits long for the server (here for a lock the
+// explorer's session holds): the wait shows the progress window while the
+// program answers, and Cancel, or the window closed as a disconnect closes
+// it, stops the statement on the server and ends the build with nothing
+// shown.
+TEST_P(StoredReportWaitTest, ADataWaitShowsProgressAndItsStopEndsTheStatement) {
+  const bool close = QByteArray(GetParam()) == "Close";
+  Shop()->ExecQuery(QStringLiteral("DO GET_LOCK('tessaly_report_wait', 0)"));
+  const auto release = qScopeGuard(
+      [this] { Shop()->ExecQuery(QStringLiteral("DO RELEASE_LOCK('tessaly_report_wait')")); });
+  bool seen = false, stopped = false, ended = false;
+  QPointer<TfmMyViewReport> window;
+  TBuildWatch watch([&](TReportProgressWindow *progress, int) {
+    if (stopped || Waiting() == 0)
+      return;
+    seen = true;
+    stopped = true;
+    tessaly::test::SaveScreenshots(progress, QStringLiteral("report-data-wait"));
+    if (close) {
+      window = ReportWindow();
+      ASSERT_NE(window, nullptr);
+      window->StillClose();
+    } else {
+      progress->buCancel()->click();
+    }
+    // stopped on the server at once, long before its own time-out
+    ended = tessaly::test::WaitUntil([&] { return Waiting() == 0; }, 30000);
+  });
+  OpenFromTheExplorer(QStringLiteral("waiting"));
+  EXPECT_TRUE(seen) << "no progress window showed while the query waited";
+  EXPECT_TRUE(ended) << "the statement ran on on the server";
+  EXPECT_EQ(TReportProgress::Current(), nullptr);
+  if (close) {
+    for (int i = 0; i < 50 && window; ++i)
+      Process();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ReportWindow(), nullptr);
+  } else {
+    TfmMyViewReport *shown = ReportWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->frxPreview()->isVisibleTo(shown));
+    EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
+    EXPECT_EQ(shown->frxReport()->PreparedPageCount(), 0);
+    tessaly::test::SaveScreenshots(shown, QStringLiteral("report-data-wait-cancelled"));
+  }
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelOrClose, StoredReportWaitTest, ::testing::Values("Cancel", "Close"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                            return std::string(info.param);
                          });

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -110,14 +111,43 @@ void TReportProgress::Watch(TReport *Report) {
   if (!Report)
     return;
   FOldWorking = Report->OnWorking;
+  FOldWaitForData = Report->OnWaitForData;
   Report->OnWorking = [this](int Page, int Line) { Working(Page, Line); };
+  Report->OnWaitForData = [this](const std::function<void()> &Work) { WaitForData(Work); };
 }
 
 void TReportProgress::Unwatch() {
-  if (FReport)
+  if (FReport) {
     FReport->OnWorking = FOldWorking;
+    FReport->OnWaitForData = FOldWaitForData;
+  }
   FReport = nullptr;
   FOldWorking = nullptr;
+  FOldWaitForData = nullptr;
+}
+
+void TReportProgress::WaitForData(const std::function<void()> &Work) {
+  std::exception_ptr error;
+  const std::unique_ptr<QThread> thread(QThread::create([&Work, &error] {
+    try {
+      Work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }));
+  thread->setObjectName(QStringLiteral("ReportData"));
+  thread->start();
+  // The window shows and the event loop is served as the layout serves it;
+  // after Cancel, while the stopped statement ends, the program only
+  // repaints.
+  while (!thread->wait(QDeadlineTimer(ServeEveryMs))) {
+    if (FCancelled)
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    else
+      Working(FReport ? FReport->PageNo() : 0, FReport ? FReport->LineNo() : 0);
+  }
+  if (error)
+    std::rethrow_exception(error);
 }
 
 void TReportProgress::Cancel() {

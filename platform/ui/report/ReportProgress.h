@@ -18,6 +18,10 @@ class TReportProgressWindow;
 // thread, and the program's report callbacks read the metadata model and
 // highlight SQL with the editor control.
 //
+// The data a report opens before its first page (its queries running and
+// sending their rows) are waited for off the window's thread, under the same
+// window: Cancel stops the server's statement there as well.
+//
 // While the object lives it follows every report it watches; Cancel stops
 // the report running and sets Cancelled.
 class TReportProgress {
@@ -44,11 +48,13 @@ public:
 
 private:
   void Working(int Page, int Line);
+  void WaitForData(const std::function<void()> &Work);
   void Unwatch();
 
   QPointer<QWidget> FParent;
   QPointer<TReport> FReport;
   std::function<void(int, int)> FOldWorking;
+  std::function<void(const std::function<void()> &)> FOldWaitForData;
   QPointer<TReportProgressWindow> FWindow;
   qint64 FStarted = 0;
   qint64 FServed = 0;
