@@ -1079,11 +1079,20 @@ void TfmBaseSQLScript::EndOfRun(int statementIndex) {
   if (!FExecutingFromFile && SelectLastStatementWhenDone() && statementIndex >= 0)
     SelectStatement(statementIndex);
   std::unique_ptr<TBatchThread> thread = std::move(FBatchThread);
+  QSet<int> touched;
   if (thread) {
     thread->wait();
     AfterExecution(thread->Repository());
+    for (const int kind : thread->ExecutedStatementTypes())
+      if (const int type = StatementObjectType(kind); type >= 0)
+        touched.insert(type);
   }
   thread.reset();
+  // the explorer shows what the run made, changed or dropped in the
+  // window's database
+  if (ManagerDatabase() && FrameExplorerLinks().RefreshObjects)
+    for (const int type : std::as_const(touched))
+      FrameExplorerLinks().RefreshObjects(type, ManagerDatabase());
   FormatCaption();
   SetStatus(FormatResultStatus(result, took));
 }

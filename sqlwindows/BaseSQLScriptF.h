@@ -145,6 +145,9 @@ protected:
   virtual void StartParsing();
   virtual bool RegisterNewDatabases() const { return true; }
   virtual bool SelectLastStatementWhenDone() const { return true; }
+  // The explorer's object type (1 tables, 30 views, ...) that a statement
+  // of that kind creates, changes or drops; -1 for the others.
+  virtual int StatementObjectType(int) const { return -1; }
   virtual void PrepareBatchThread(TBatchThread &) {}
   virtual int GetScriptTimeout() const { return 600000; }
   virtual void KillRunningStatement() = 0;

@@ -422,6 +422,7 @@ void TBatchThread::RunFile() {
 
 void TBatchThread::PositionStep(TBaseStatement *statement, bool success) {
   const QString sql = StatementSql(*statement);
+  FExecutedStatementTypes.insert(statement->IntStatementType());
   if (FKeepLog)
     FExecLog->append({sql, success ? 1 : 0});
   if (FProgressBalancer && FProgressBalancer->IsNeedNotify(statement->SourceEndPos()))

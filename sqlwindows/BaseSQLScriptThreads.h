@@ -16,6 +16,7 @@
 #include <QFileSystemWatcher>
 #include <QMutex>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QString>
 #include <QThread>
 #include <QWaitCondition>
@@ -248,6 +249,9 @@ public:
   void ResumeWork();
   // The server thread running the current statement; 0 when none.
   virtual unsigned long GetQueryProcessId() const { return 0; }
+  // The kinds (IntStatementType) of the statements the run went through;
+  // read once the thread has ended.
+  const QSet<int> &ExecutedStatementTypes() const { return FExecutedStatementTypes; }
 
 protected:
   void run() override;
@@ -284,6 +288,7 @@ private:
   QObject *FReceiver;
   TBaseScriptOptions FOptions = TBaseScriptOptions::Defaults();
   std::atomic<bool> FCancelled{false};
+  QSet<int> FExecutedStatementTypes;
 };
 
 // Stops a run: cancels it and, when the thread has not ended within 100 ms,

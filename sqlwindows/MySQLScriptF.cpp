@@ -4,6 +4,7 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
 #include "sqlwindows/MySQLScriptThreads.h"
+#include "sqlwindows/SQLEditorRules.h"
 
 QString MyRunningStatusText(const TMyStatement &statement) {
   QStringList quoted;
@@ -42,6 +43,10 @@ QString MyRunningStatusText(const TMyStatement &statement) {
 }
 
 TfmMySQLScript::TfmMySQLScript(QObject *owner) : TfmBaseSQLScript(qobject_cast<QWidget *>(owner)) {}
+
+int TfmMySQLScript::StatementObjectType(int statementType) const {
+  return MyStatementTypeToObjectType(statementType);
+}
 
 QString TfmMySQLScript::GetRunningStatusText(const TBaseStatement &statement) const {
   const auto *my = dynamic_cast<const TMyStatement *>(&statement);

@@ -28,6 +28,7 @@ protected:
   void PrepareBatchThread(TBatchThread &thread) override;
   void KillRunningStatement() override;
   bool RegisterNewDatabases() const override;
+  int StatementObjectType(int statementType) const override;
   TParserThread *CreateParserThread() override;
   TBatchThread *CreateBatchThread() override;
   TFillTreeThread *CreateFillTreeThread() override;
