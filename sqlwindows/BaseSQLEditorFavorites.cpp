@@ -162,6 +162,10 @@ void TfmBaseSQLEditor::FavoriteAdded(IExplorerTreeNode *node, bool selectionOnly
   replacement.SetLoadedProps();
   FQueries->Delete(index);
   FQueries->Insert(index, replacement);
+  // A query never stored goes to the end of the stored ones when the store
+  // merges in the stored order; this one takes the place of the query it
+  // replaces, so the store keeps the order of the tabs.
+  FQueries->SetReordered(true);
   RefreshTab(index);
   UpdateModifiedState();
 }

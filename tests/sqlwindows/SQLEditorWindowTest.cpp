@@ -1900,6 +1900,38 @@ TEST_F(Favorites, AddedFavoriteTakesTheTabOrOpensItsOwn) {
   global.Hooks() = TdmGlobalHooks();
 }
 
+// A tab made a favorite stays where it was, with the next window too: it
+// does not go to the end of the strip when the queries are stored.
+TEST_F(Favorites, ATabMadeAFavoriteKeepsItsPlaceInTheNextWindow) {
+  TdmGlobal global;
+  global.Hooks().CreateFavorite = [&](TManagerDatabase *d, const QString &sql, const QString &) {
+    return store->AddFavorite(root, QStringLiteral("daily"), sql, d, fsRegistry);
+  };
+  Open();
+  for (const char *text : {"SELECT 1", "SELECT 2", "SELECT 3"}) {
+    if (!w->smmEdit()->text().isEmpty())
+      w->Action(QStringLiteral("aNewQuery"))->trigger();
+    SetText(QLatin1String(text));
+  }
+  // Stored once as they are, as closing another window would.
+  ASSERT_TRUE(w->SaveHistory(false));
+  w->SelectQueryTab(TfmBaseSQLEditor::tdPrevious);
+  w->Action(QStringLiteral("aAddToFavorites"))->trigger();
+  ASSERT_EQ(Tabs(w), (QStringList{"&1", "daily", "&3"}));
+  ASSERT_TRUE(w->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w = new TfmMySQLEditor;
+  w->AfterConstruction();
+  w->SetManagerDatabase(db);
+  EXPECT_EQ(Tabs(w), (QStringList{"&1", "daily", "&3"}));
+  QStringList texts;
+  for (int i = 0; i < w->Queries()->Count(); ++i)
+    texts << w->Queries()->Items(i)->SQL();
+  EXPECT_EQ(texts, (QStringList{"SELECT 1", "SELECT 2", "SELECT 3"}));
+  EXPECT_TRUE(w->Queries()->Items(1)->IsFavorite());
+  global.Hooks() = TdmGlobalHooks();
+}
+
 TEST_F(Favorites, TheWindowWithAFavoriteTabAndAPlan) {
   Open();
   scratch->Exec(QStringLiteral("CREATE TABLE t (a INT PRIMARY KEY, b TEXT)"));
