@@ -22,6 +22,7 @@
 #include "explorer/ExplorerNode.h"
 
 #include <QScopedValueRollback>
+#include <functional>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -799,6 +800,8 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   else
     newCaption = eo->GetExplorerNodeText();
   ApplyNodeRename(node, newCaption, FOldObjName);
+  if (subObject)
+    RenameOtherNodesOfObject(node, oldEO.get(), eo);
   if (server->HasSubObjects(eo->ObjType(), false))
     RefreshSubObjects(eo->DisplayName(), eo->ObjType(), db);
   FChangeTimer->stop();
@@ -808,6 +811,41 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   if (isVisible())
     tree->setFocus();
   return true;
+}
+
+namespace {
+// Whether a node's object is the object described (before its rename).
+bool IsSameObject(const TExplorerObject *a, const TExplorerObject *b) {
+  return a && b && a->Database() == b->Database() && a->ObjType() == b->ObjType() &&
+         a->Name() == b->Name() && a->ParentName() == b->ParentName() &&
+         a->NameSpace() == b->NameSpace();
+}
+} // namespace
+
+void TfmBaseDBExplorer::RenameOtherNodesOfObject(TTreeListNode *node,
+                                                 const TExplorerObject *oldObject,
+                                                 const TExplorerObject *newObject) {
+  TTreeListNode *dbNode = GetDBRootNode(FMainTree, oldObject->Database());
+  if (!dbNode)
+    return;
+  QList<TTreeListNode *> others;
+  std::function<void(TTreeListNode *)> walk = [&](TTreeListNode *parent) {
+    for (int i = 0; i < parent->Count(); ++i) {
+      TTreeListNode *child = parent->Items(i);
+      if (child != node && IsSameObject(NodeObject(child), oldObject))
+        others << child;
+      walk(child);
+    }
+  };
+  walk(dbNode);
+  for (TTreeListNode *other : others) {
+    TExplorerObject *eo = NodeObject(other);
+    eo->SetName(newObject->Name());
+    // Under its table a part shows its bare name, elsewhere its node text.
+    const QString caption =
+        other->Text() == oldObject->Name() ? eo->Name() : eo->GetExplorerNodeText();
+    ApplyNodeRename(other, caption, other->Text());
+  }
 }
 
 void TfmBaseDBExplorer::RenameNotification(TExplorerObject *oldObject, TExplorerObject *newObject) {

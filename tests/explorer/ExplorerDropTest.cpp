@@ -974,3 +974,58 @@ TEST_F(ExplorerDropTest, ATableDroppedBeforeTheServerRefusedTheNextLeavesTheTree
   EXPECT_EQ(Tables(Schema->Main.Name()), QStringList({"customers", "it's", "orders"}));
   EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "it's", "orders"}));
 }
+
+// A trigger stands in the database's folder of triggers and under its table:
+// renamed with F2 in either place, both show the new name (the server has it).
+TEST_F(ExplorerDropTest, ARenamedTriggerShowsItsNewNameInBothOfItsPlaces) {
+  Options()->SetShowTableSubobjs(true);
+  ShowAndConnect(Shop());
+  const auto tableFolder = [&] {
+    TTreeListNode *orders = Object(Shop(), 1, "orders");
+    orders->SetExpanded(true);
+    Process();
+    TTreeListNode *triggers = Child(orders, "Triggers");
+    if (triggers)
+      triggers->SetExpanded(true);
+    Process();
+    return triggers;
+  };
+  ASSERT_NE(tableFolder(), nullptr);
+  QString newName;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
+      qobject_cast<QLineEdit *>(input->Edit())->setText(newName);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  auto restore = qScopeGuard([&] { Dialogs.Install(); });
+  struct TCase {
+    bool UnderTable; // renamed in the table's folder, else in the database's
+    const char *From;
+    const char *To;
+  };
+  const TCase cases[] = {{false, "tr_orders_bi", "tr `ü"}, {true, "tr `ü", "tr.3"}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.To);
+    const QString from = QString::fromUtf8(c.From), to = QString::fromUtf8(c.To);
+    TTreeListNode *node = c.UnderTable ? Child(tableFolder(), from)
+                                       : Object(Shop(), 39, from + QStringLiteral(" on orders"));
+    ASSERT_NE(node, nullptr);
+    newName = to;
+    QApplication::setActiveWindow(Explorer());
+    Tree()->setFocus();
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(node);
+    Explorer()->UpdateActions();
+    Process();
+    QTest::keyClick(Tree(), Qt::Key_F2);
+    Process();
+    EXPECT_EQ(ClientQuery(Server, QStringLiteral("SELECT trigger_name FROM "
+                                                 "information_schema.triggers WHERE "
+                                                 "trigger_schema = '%1'")
+                                      .arg(Schema->Main.Name())),
+              QStringList{to});
+    EXPECT_EQ(Texts(Tree(), Folder(Shop(), 39)), QStringList{to + QStringLiteral(" on orders")});
+    EXPECT_EQ(Texts(Tree(), tableFolder()), QStringList{to});
+  }
+}
