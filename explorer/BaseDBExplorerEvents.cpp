@@ -802,6 +802,7 @@ bool TfmBaseDBExplorer::RenameNodeInPlace(const QString &caption) {
   ApplyNodeRename(node, newCaption, FOldObjName);
   if (subObject)
     RenameOtherNodesOfObject(node, oldEO.get(), eo);
+  RenameInAssistantList(oldEO.get(), eo);
   if (server->HasSubObjects(eo->ObjType(), false))
     RefreshSubObjects(eo->DisplayName(), eo->ObjType(), db);
   FChangeTimer->stop();
@@ -845,6 +846,25 @@ void TfmBaseDBExplorer::RenameOtherNodesOfObject(TTreeListNode *node,
     const QString caption =
         other->Text() == oldObject->Name() ? eo->Name() : eo->GetExplorerNodeText();
     ApplyNodeRename(other, caption, other->Text());
+  }
+}
+
+void TfmBaseDBExplorer::RenameInAssistantList(const TExplorerObject *oldObject,
+                                              const TExplorerObject *newObject) {
+  // The panel may list the object while another node is focused (a field's
+  // node leaves the list of its table's fields shown).
+  const QString oldText = oldObject->GetExplorerNodeText();
+  TTreeListNode *root = FtlAssistant->Root();
+  for (int i = 0; i < root->Count(); ++i) {
+    TTreeListNode *row = root->Items(i);
+    TExplorerObject *eo = NodeObject(row);
+    if (!IsSameObject(eo, oldObject))
+      continue;
+    eo->SetName(newObject->Name());
+    if (row->Text() == oldText)
+      row->SetText(eo->GetExplorerNodeText());
+    else if (row->Text() == oldObject->Name())
+      row->SetText(eo->Name());
   }
 }
 

@@ -494,10 +494,11 @@ public:
                           int objectType, const QString &nameSpace, int subType);
   void ApplyNodeRename(TTreeListNode *node, const QString &newText, const QString &oldText);
   void RenameInTabPaths(const QList<TTreeListNode *> &copies, const QString &oldText);
-  // The renamed object's other nodes of the main tree: a trigger stands in
-  // the database's folder and under its table.
+  // The renamed object's other nodes of the main tree (a trigger stands in the
+  // database's folder and under its table) and its rows in the panel's list.
   void RenameOtherNodesOfObject(TTreeListNode *node, const TExplorerObject *oldObject,
                                 const TExplorerObject *newObject);
+  void RenameInAssistantList(const TExplorerObject *oldObject, const TExplorerObject *newObject);
   bool IsSystemObjectNode(TTreeListNode *node);
   // Every window hears that an object got a new name.
   void RenameNotification(TExplorerObject *oldObject, TExplorerObject *newObject);

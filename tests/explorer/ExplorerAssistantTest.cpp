@@ -3,6 +3,7 @@
 // locating a table, against the sandbox.
 
 #include "frames/DDLFrame.h"
+#include "foundation/forms/krDialogs.h"
 #include "explorer/ExplorerDatabase.h"
 #include "platform/ui/Splitter.h"
 #include "tests/explorer/ExplorerTestSupport.h"
@@ -10,6 +11,7 @@
 #include "tests/support/WindowShots.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -86,6 +88,64 @@ TEST_F(ExplorerAssistantTest, AFieldListFitsItsNames) {
   TTreeList *details = Explorer()->tlAssistant();
   // It was as wide as its header ("Field"): only the icons showed.
   EXPECT_GE(details->Columns(0)->Width(), details->fontMetrics().horizontalAdvance(name));
+}
+
+// The panel keeps a table's list of fields while a field's node is focused:
+// a field renamed there with F2 takes its new name in the list at once.
+TEST_F(ExplorerAssistantTest, AFieldRenamedInTheTreeTakesItsNewNameInThePanel) {
+  Options()->SetShowTableSubobjs(true);
+  ShowAndConnect(Shop());
+  OpenPanel();
+  QString newName;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
+      qobject_cast<QLineEdit *>(input->Edit())->setText(newName);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  struct TCase {
+    bool FromFolder; // the list came from the Fields folder, else from the table
+    const char *From;
+    const char *To;
+  };
+  const TCase cases[] = {{false, "qty", "amount"}, {true, "amount", "a`mount ü"}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.To);
+    TTreeListNode *orders = Table("orders");
+    ASSERT_NE(orders, nullptr);
+    orders->SetExpanded(true);
+    Process();
+    TTreeListNode *fields = Child(orders, "Fields");
+    ASSERT_NE(fields, nullptr);
+    fields->SetExpanded(true);
+    Process();
+    QApplication::setActiveWindow(Explorer());
+    Tree()->setFocus();
+    Tree()->ClearSelectionOfNodes();
+    Tree()->SetFocusedNode(c.FromFolder ? fields : orders);
+    const QStringList before{"id", "customer_id", "product_id", QString::fromUtf8(c.From)};
+    const QString path =
+        c.FromFolder ? QStringLiteral("\\orders\\Fields") : QStringLiteral("\\orders");
+    ASSERT_TRUE(tessaly::test::WaitUntil(
+        [&] { return Explorer()->paObjects()->text().endsWith(path) && Rows() == before; }, 10000))
+        << S(Explorer()->paObjects()->text()) << S(Rows().join(','));
+    Tree()->SetFocusedNode(Child(fields, QString::fromUtf8(c.From)));
+    Explorer()->UpdateActions();
+    Process();
+    newName = QString::fromUtf8(c.To);
+    QTest::keyClick(Tree(), Qt::Key_F2);
+    Process();
+    ASSERT_EQ(S(Tree()->FocusedNode()->Text()), c.To);
+    const QStringList after{"id", "customer_id", "product_id", newName};
+    EXPECT_EQ(Rows(), after);
+    Shoot(Explorer(), QStringLiteral("explorer-field-renamed-") +
+                          (c.FromFolder ? QStringLiteral("folder") : QStringLiteral("table")));
+    // and it stays so once the panel's own refresh has come
+    ASSERT_TRUE(
+        tessaly::test::WaitUntil([&] { return !Explorer()->ChangeTimer()->isActive(); }, 5000));
+    EXPECT_EQ(Rows(), after);
+  }
+  Dialogs.Install();
 }
 
 TEST_F(ExplorerAssistantTest, AnObjectDroppedElsewhereLosesItsNodeAndItsEditor) {
