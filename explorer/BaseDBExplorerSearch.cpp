@@ -52,8 +52,10 @@ TTreeListNode *TfmBaseDBExplorer::SearchNode(TTreeListNode *startNode, int direc
     tree->SelectNode(found, true);
     found->MakeVisible();
     FIsSearching = false;
-    tree->viewport()->update();
   }
+  // Also when nothing matched: the focused caption loses the highlight of the
+  // text before, which it no longer holds.
+  tree->viewport()->update();
   return found;
 }
 

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace {
@@ -158,6 +159,48 @@ TEST_F(ExplorerUserFoldersTest, TypingInTheSearchFieldFocusesTheFirstMatch) {
   ASSERT_TRUE(Tree()->ShowEditor(focused)) << S(focused->Text());
   EXPECT_EQ(Explorer()->SearchNode(nullptr, 1, true), nullptr);
   EXPECT_EQ(Tree()->FocusedNode(), focused);
+}
+
+// The match is drawn highlighted in the focused caption; a text that matches
+// nothing leaves the focus where it was and no highlight on the screen (what
+// the window shows, not a fresh drawing of it).
+TEST_F(ExplorerUserFoldersTest, ATextThatMatchesNothingLeavesNoHighlightDrawn) {
+  ShowAndConnect(Shop());
+  Explorer()->SearchPanel()->SetVisible(true);
+  Explorer()->resize(320, 560);
+  Process();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Explorer()));
+  QLineEdit *edit = Explorer()->findChild<QLineEdit *>("beSearchControl");
+  ASSERT_NE(edit, nullptr);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  const auto shown = [&] {
+    Process();
+    TTreeListNode *node = Object(Shop(), 1, "orders");
+    const QRect row = Tree()->visualRect(Tree()->Model()->IndexOf(node));
+    const QPoint at = Tree()->viewport()->mapTo(Explorer()->window(), row.topLeft());
+    // The offscreen screen hands out what the window's backing store holds.
+    return Explorer()
+        ->screen()
+        ->grabWindow(Explorer()->window()->winId(), at.x(), at.y(), row.width(), row.height())
+        .toImage();
+  };
+  QTest::keyClicks(edit, "rde");
+  ASSERT_NE(Tree()->FocusedNode(), nullptr);
+  ASSERT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+  const QImage highlighted = shown();
+  QTest::keyClicks(edit, "zz");
+  EXPECT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+  const QImage afterNoMatch = shown();
+  Shoot(Explorer(), "explorer-search-no-match");
+  // The same node, selected, as it is drawn without a search.
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  ASSERT_TRUE(Explorer()->SearchText().isEmpty());
+  ASSERT_EQ(S(Tree()->FocusedNode()->Text()), "orders");
+  const QImage plain = shown();
+  ASSERT_FALSE(plain.isNull());
+  EXPECT_NE(highlighted, plain);
+  EXPECT_EQ(afterNoMatch, plain);
 }
 
 // The input dialog answers with the next text; message boxes are recorded
