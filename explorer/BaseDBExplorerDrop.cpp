@@ -176,6 +176,11 @@ TTreeListNode *TfmBaseDBExplorer::FocusNodeAfterDrop(TTreeList *treeList, int &i
     for (TTreeListNode *n = focused->GetPrevSibling(); n && !result; n = n->GetPrevSibling())
       if (!n->Selected())
         result = n;
+    // Every sibling goes: the folder takes the focus, as after the drop of
+    // its only node.
+    for (TTreeListNode *n = focused->Parent(); n && !result; n = n->Parent())
+      if (!n->Selected())
+        result = n;
   } else {
     result = focused->GetNextSibling();
     if (!result)

@@ -1029,3 +1029,65 @@ TEST_F(ExplorerDropTest, ARenamedTriggerShowsItsNewNameInBothOfItsPlaces) {
     EXPECT_EQ(Texts(Tree(), tableFolder()), QStringList{to});
   }
 }
+
+// Every node of a folder selected and dropped with Shift+Del: no sibling is
+// left to take the focus, the folder takes it (a folder of a table's parts,
+// its table's folder of that kind again), as after the drop of a folder's
+// only node.
+TEST_F(ExplorerDropTest, DroppingEveryNodeOfAFolderFocusesTheFolder) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE PROCEDURE p2() SELECT 1; CREATE TABLE solo (id INT PRIMARY KEY, "
+                        "a INT, KEY ia (a))")
+                  .isEmpty());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  Options()->SetShowTableSubobjs(true);
+  ShowAndConnect(Shop());
+  Folder(Shop(), 8)->SetExpanded(true);
+  Process();
+  TTreeListNode *solo = Object(Shop(), 1, "solo");
+  ASSERT_NE(solo, nullptr);
+  solo->SetExpanded(true);
+  Process();
+  TTreeListNode *indices = Child(solo, "Indices");
+  ASSERT_NE(indices, nullptr);
+  indices->SetExpanded(true);
+  Process();
+  struct TCase {
+    QList<TTreeListNode *> Nodes;
+    QString Focused;       // afterwards: the folder's caption, without its count
+    TTreeListNode *Parent; // and its parent
+    QString Truth;         // what the server has left of them
+  };
+  const QString db = Schema->Main.Name();
+  const TCase cases[] = {
+      {{Object(Shop(), 8, "p2"), Object(Shop(), 8, "p_count")},
+       QStringLiteral("Procedures"),
+       DatabaseNode(Shop()),
+       QStringLiteral("SELECT routine_name FROM information_schema.routines WHERE "
+                      "routine_schema = '%1' AND routine_type = 'PROCEDURE'")
+           .arg(db)},
+      {{Child(indices, "PRIMARY"), Child(indices, "ia")},
+       QStringLiteral("Indices"),
+       solo,
+       QStringLiteral("SELECT index_name FROM information_schema.statistics WHERE "
+                      "table_schema = '%1' AND table_name = 'solo'")
+           .arg(db)}};
+  Tree()->SetMultiSelect(true);
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Focused.toStdString());
+    ASSERT_FALSE(c.Nodes.contains(nullptr));
+    ASSERT_EQ(ClientQuery(Server, c.Truth).size(), 2);
+    Select(c.Nodes);
+    QApplication::setActiveWindow(Explorer());
+    Tree()->setFocus();
+    QTest::keyClick(Tree(), Qt::Key_Delete, Qt::ShiftModifier);
+    Process();
+    EXPECT_TRUE(ClientQuery(Server, c.Truth).isEmpty())
+        << ClientQuery(Server, c.Truth).join(',').toStdString();
+    TTreeListNode *focused = Tree()->FocusedNode();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->Text(), c.Focused);
+    EXPECT_EQ(focused->Parent(), c.Parent);
+    EXPECT_TRUE(focused->Selected());
+  }
+}
