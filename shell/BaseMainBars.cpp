@@ -88,7 +88,7 @@ const QMap<QString, int> &CommandImages() {
       {QStringLiteral("aRunMySQLConsole"), 541},
       {QStringLiteral("aDBExplorer"), 542},
       {QStringLiteral("aReportDesigner"), 543},
-      {QStringLiteral("aFindMetadata"), 45},
+      {QStringLiteral("aFindMetadata"), 553},
       {QStringLiteral("aFindOption"), 489},
       {QStringLiteral("aToDo"), 544},
       {QStringLiteral("aDBCompare"), 545},

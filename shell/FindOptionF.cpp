@@ -24,13 +24,13 @@ TfmFindOption::TfmFindOption(QWidget *owner)
       GetMessageString(QStringLiteral("sFindOption"), QStringLiteral("Find Option"));
   setWindowTitle(caption);
   FaFind = ObjectActions()->AddAction(QStringLiteral("aFind"), QStringLiteral("Show Option"));
-  FaFind->setIcon(SharedMenuImages()->Icon(45));
+  FaFind->setIcon(SharedMenuImages()->Icon(553));
   connect(FaFind, &QAction::triggered, this, [this] {
     if (IFindOptionFrame *frame = Frame())
       frame->Search();
   });
   FnbiFind = NavBar()->CreateItem(QStringLiteral("Show option"), QStringLiteral("nbiFind"));
-  FnbiFind->SetSmallImageIndex(45);
+  FnbiFind->SetSmallImageIndex(553);
   FnbiFind->OnClick = [this](TNavBarItem *) { FaFind->trigger(); };
   ngDatabase()->CreateLink(FnbiFind);
 

@@ -45,7 +45,7 @@ TfmFormLocalize::TfmFormLocalize(QWidget *owner)
                               QStringLiteral("Save"));
   FaFind = actions->AddAction(QStringLiteral("aFind"), QStringLiteral("&Find..."),
                               QKeySequence::Find, QStringLiteral("Find"));
-  FaFind->setIcon(SharedMenuImages()->Icon(45));
+  FaFind->setIcon(SharedMenuImages()->Icon(553));
   FaReplace = actions->AddAction(QStringLiteral("aReplace"), QStringLiteral("&Replace..."),
                                  QKeySequence::Replace, QStringLiteral("Replace"));
   FaSearchAgain =

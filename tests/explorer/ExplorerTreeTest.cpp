@@ -6,6 +6,10 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/ui/Splitter.h"
+#include "tests/support/WindowShots.h"
+
+#include <QDir>
+#include <QMap>
 
 namespace {
 
@@ -193,6 +197,45 @@ TEST_F(ExplorerDatabaseTest, AConnectedDatabaseShowsItsFoldersAndObjects) {
   EXPECT_EQ(Explorer()->GetNodeCategory(Folder(db, 1)), 2);
   EXPECT_TRUE(Explorer()->IsConnected(db));
   EXPECT_EQ(CurrentDatabase(), db);
+}
+
+// The name of a shared picture ("fields-folder" for 43-fields-folder.svg),
+// empty when the list has none of that number.
+QString SharedPictureName(int index) {
+  const QStringList files = QDir(QStringLiteral(":/images/shared"))
+                                .entryList({QString::number(index) + QStringLiteral("-*")});
+  return files.isEmpty() ? QString()
+                         : files.first().section(QLatin1Char('-'), 1).section('.', 0, 0);
+}
+
+// Each folder of a table's parts shows a folder of its kind, empty or not
+// (customers has no foreign keys, orders two).
+TEST_F(ExplorerDatabaseTest, EveryFolderOfATableShowsThePictureOfItsKind) {
+  Options()->SetShowTableSubobjs(true);
+  TMyDatabase *db = RegisterMain();
+  Explorer()->show();
+  Connect(db);
+  const QMap<QString, QString> pictures = {{"Fields", "fields-folder"},
+                                           {"Indices", "indices-folder"},
+                                           {"Foreign Keys", "foreign-keys-folder"},
+                                           {"Triggers", "triggers-folder"}};
+  for (const char *table : {"customers", "orders"}) {
+    SCOPED_TRACE(table);
+    TTreeListNode *node = Child(Folder(db, 1), QLatin1String(table));
+    ASSERT_NE(node, nullptr);
+    node->SetExpanded(true);
+    Process();
+    QStringList shown;
+    for (int i = 0; i < node->Count(); ++i) {
+      TTreeListNode *folder = node->Items(i);
+      shown << folder->Text();
+      EXPECT_EQ(SharedPictureName(folder->ImageIndex()), pictures.value(folder->Text()))
+          << folder->Text().toStdString() << " " << folder->ImageIndex();
+    }
+    EXPECT_TRUE(shown.contains(QStringLiteral("Foreign Keys"))) << shown.join(',').toStdString();
+  }
+  Child(Folder(db, 1), QStringLiteral("customers"))->Items(0)->MakeVisible();
+  Shoot(Explorer(), QStringLiteral("explorer-table-folders"));
 }
 
 TEST_F(ExplorerDatabaseTest, HiddenKindsGetNoFolderAndSharedScriptsNeedVersionControl) {
