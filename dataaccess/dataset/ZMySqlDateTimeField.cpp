@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -150,18 +151,42 @@ int TwoDigits(const char *p) {
   return a > 9 || b > 9 ? -1 : int(a * 10 + b);
 }
 
+// Eight characters of the server's text looked at as one word, XORed with
+// Form (the text's form with '0' in every digit's place): true when every
+// digit's place holds a digit, its byte now the digit's value, and every
+// place Separators marks the character Form has there, its byte now zero.
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+Q_ALWAYS_INLINE bool EightPlaces(const char *p, uint64_t Form, uint64_t Separators,
+                                 uint64_t &Places) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const uint64_t x = word ^ Form;
+  // Every byte 0 to 9 (no carry goes from one byte into the next).
+  if ((((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL ||
+      (x & Separators))
+    return false;
+  Places = x;
+  return true;
+}
+// The two digits at places I and I + 1 of such a word.
+Q_ALWAYS_INLINE int TwoPlaces(uint64_t Places, int I) {
+  return int(Places >> (8 * I) & 0xFF) * 10 + int(Places >> (8 * I + 8) & 0xFF);
+}
+
 // The time of the server's text from At to its end: "hh:nn:ss[.f]", as
 // ParseServerForm reads it.
 Q_ALWAYS_INLINE bool ParseServerTime(QByteArrayView s, qsizetype at, int &hour, int &minute,
                                      int &second, int &fractions) {
   const char *p = s.data();
   const qsizetype n = s.size();
-  if (n < at + 8 || p[at + 2] != ':' || p[at + 5] != ':')
+  uint64_t places;
+  // "hh:nn:ss": "00:00:00", its colons in the third and the sixth place.
+  if (n < at + 8 || !EightPlaces(p + at, 0x30303A30303A3030ULL, 0x0000FF0000FF0000ULL, places))
     return false;
-  hour = TwoDigits(p + at);
-  minute = TwoDigits(p + at + 3);
-  second = TwoDigits(p + at + 6);
-  if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59)
+  hour = TwoPlaces(places, 0);
+  minute = TwoPlaces(places, 3);
+  second = TwoPlaces(places, 6);
+  if (hour > 23 || minute > 59 || second > 59)
     return false;
   fractions = 0;
   if (n > at + 8) {
@@ -186,14 +211,15 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
   int year = 0, month = 0, day = 0;
   qsizetype at = 0; // where the time starts
   if (type != ftTime) {
-    if (n < 10 || p[4] != '-' || p[7] != '-')
+    // "yyyy-mm-": "0000-00-", its hyphens in the fifth and the eighth place.
+    uint64_t places;
+    if (n < 10 || !EightPlaces(p, 0x2D30302D30303030ULL, 0xFF0000FF00000000ULL, places))
       return false;
-    const int century = TwoDigits(p), rest = TwoDigits(p + 2);
-    month = TwoDigits(p + 5);
+    month = TwoPlaces(places, 5);
     day = TwoDigits(p + 8);
-    if (century < 0 || rest < 0 || month < 1 || month > 12 || day < 1 || day > 31)
+    if (month < 1 || month > 12 || day < 1 || day > 31)
       return false;
-    year = century * 100 + rest;
+    year = TwoPlaces(places, 0) * 100 + TwoPlaces(places, 2);
     if (type == ftDate) {
       if (n != 10)
         return false;
@@ -215,7 +241,10 @@ bool ParseServerForm(QByteArrayView s, TFieldType type, TSqlDateTime &value) {
 // KindOfValue calls tkValue): a time of day always is, a date needs a year
 // from 1 on and a day its month has.
 bool ServerFormIsValue(const TSqlDateTime &Value, TFieldType Type) {
-  return Type == ftTime || (Value.Year >= 1 && Value.Day <= DaysInAMonth(Value.Year, Value.Month));
+  // (Every month has 28 days.)
+  return Type == ftTime ||
+         (Value.Year >= 1 &&
+          (Value.Day <= 28 || Value.Day <= DaysInAMonth(Value.Year, Value.Month)));
 }
 
 // The edit text of a date, time or date-time value in the user's format,

@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <sys/prctl.h>
 
@@ -2153,6 +2156,90 @@ TEST(ZMySqlQuery, ExpressionsOverBitColumnsShowTheColumnsNumber) {
         EXPECT_EQ(model.data(model.index(row, 2)).toString(),
                   model.data(model.index(row, 0)).toString())
             << "row " << row;
+    }
+  }
+}
+
+// A date, time or date-time field reads the server's own text of a
+// calendar value (as exports read it) into that date and time, and nothing
+// else: every part at and around its range, the days of February in leap
+// and other years, fractions of every width, a wrong character at every
+// place, texts cut short or with a character left out.
+TEST(ZMySqlQuery, TheServersTextOfAValueIsReadIntoItsDateAndTime) {
+  struct Kind {
+    TFieldType Type;
+    const char *Pattern;
+    std::vector<std::string> Right;
+  };
+  const std::vector<Kind> kinds = {
+      {ftDateTime,
+       "([0-9]{4})-([0-9]{2})-([0-9]{2}) ([0-9]{2}):([0-9]{2}):([0-9]{2})(\\.[0-9]{1,9})?",
+       {"2024-02-29 23:59:59", "1999-12-31 00:00:00.250000"}},
+      {ftDate, "([0-9]{4})-([0-9]{2})-([0-9]{2})", {"2024-02-29", "0001-01-01"}},
+      {ftTime,
+       "()()()([0-9]{2}):([0-9]{2}):([0-9]{2})(\\.[0-9]{1,9})?",
+       {"23:59:59", "19:09:00.250000"}}};
+  auto two = [](int v) { return std::string{char('0' + v / 10), char('0' + v % 10)}; };
+  for (const Kind &kind : kinds) {
+    SCOPED_TRACE(int(kind.Type));
+    const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QString::fromLatin1(kind.Pattern)));
+    std::vector<std::string> texts;
+    for (const std::string &right : kind.Right)
+      for (size_t at = 0; at < right.size(); ++at) {
+        for (const char wrong : {'/', ':', ';', '.', ' ', 'a', '-', '0', '9', '\0', '\xb0', '\xba',
+                                 '\xff', '\x7f', '\x10'}) {
+          std::string text = right;
+          text[at] = wrong;
+          texts.push_back(text);
+        }
+        texts.push_back(right.substr(0, at));
+        texts.push_back(right.substr(0, at) + right.substr(at + 1));
+      }
+    const std::string date = kind.Type == ftTime ? std::string() : "2024-01-01";
+    const std::string gap = kind.Type == ftDateTime ? " " : "";
+    if (kind.Type != ftDate)
+      for (int hour = 0; hour < 100; hour += 1)
+        for (const int minute : {0, 9, 59, 60, 99})
+          for (const int second : {0, 59, 60})
+            texts.push_back(date + gap + two(hour) + ":" + two(minute) + ":" + two(second));
+    if (kind.Type != ftTime)
+      for (const char *year : {"0000", "0001", "1900", "2000", "2023", "2024", "9999"})
+        for (int month = 0; month <= 13; ++month)
+          for (const int day : {0, 1, 28, 29, 30, 31, 32, 99})
+            texts.push_back(std::string(year) + "-" + two(month) + "-" + two(day) +
+                            (kind.Type == ftDateTime ? " 12:00:00" : ""));
+    for (int width = 0; width <= 11; ++width)
+      if (kind.Type != ftDate)
+        texts.push_back(date + gap + "01:02:03." + std::string("123456789012").substr(0, width));
+    TZMySqlDateTimeField field(kind.Type);
+    for (const std::string &text : texts) {
+      SCOPED_TRACE("'" + text + "'");
+      const QRegularExpressionMatch m =
+          form.match(QString::fromLatin1(text.data(), qsizetype(text.size())));
+      QDate wantDate;
+      QTime wantTime;
+      bool want = m.hasMatch();
+      if (want && kind.Type != ftTime) {
+        wantDate = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        want = m.captured(1).toInt() >= 1 && wantDate.isValid();
+      }
+      if (want && kind.Type != ftDate) {
+        const int ms = m.captured(7).isEmpty() ? 0 : (m.captured(7).mid(1) + "00").left(3).toInt();
+        wantTime = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+        want = wantTime.isValid();
+      }
+      // (Each text in a buffer of its own length.)
+      const std::vector<char> bytes(text.begin(), text.end());
+      QDate readDate;
+      QTime readTime;
+      const bool read = field.ValueOfServerText(
+          QByteArrayView(bytes.data(), qsizetype(bytes.size())), readDate, readTime);
+      ASSERT_EQ(read, want);
+      if (read) {
+        EXPECT_EQ(readDate, kind.Type == ftTime ? QDate() : wantDate);
+        EXPECT_EQ(readTime, kind.Type == ftDate ? QTime() : wantTime);
+      }
     }
   }
 }
