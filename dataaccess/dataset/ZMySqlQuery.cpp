@@ -541,10 +541,14 @@ void TZCustomMySqlDataset::AdjustResultColumn(int Column, TFieldDesc *FieldDesc,
   // The server declares no decimal result wider than the 65 digits a
   // decimal holds, but it computes with more (up to 81 digits) and sends
   // all of them: de / 7 of a DECIMAL(65,30) comes with 68. A computed
-  // column (of no table) whose declared precision is at that limit is
-  // kept as the server's text, every digit of it; a table's column holds
-  // no more than it declares and stays a decimal.
-  if (DataType == ftFMTBcd && f->type == MYSQL_TYPE_NEWDECIMAL && FieldDesc->Table.isEmpty() &&
+  // column whose declared precision is at that limit is kept as the
+  // server's text, every digit of it; a table's column holds no more than
+  // it declares and stays a decimal. A column of no table is computed, and
+  // so is one the server flags binary: a view's or a derived table's column
+  // defined by an expression names that view or derived table as its
+  // table, but only a stored column comes without the flag.
+  if (DataType == ftFMTBcd && f->type == MYSQL_TYPE_NEWDECIMAL &&
+      (FieldDesc->Table.isEmpty() || (f->flags & BINARY_FLAG)) &&
       FQuery->FieldPrecision(Column) >= FmtBcdMaxDigits) {
     constexpr int ServerDecimalTextMax = 81 + 2; // digits, a minus and a point
     DataType = ftWideString;

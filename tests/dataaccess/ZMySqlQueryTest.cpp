@@ -1027,8 +1027,9 @@ TEST(ZMySqlQuery, ExactDecimalsKeepTheirScale) {
 
 // A computed decimal the server sends with more digits than a decimal holds
 // (it declares at most 65) reads as the server's text, every digit, directly
-// and through either tunnel; the table's DECIMAL(65,30) column beside it, at
-// its extremes, stays a decimal.
+// and through either tunnel, also as a column of a view or a derived table
+// (which the server names as its table); the table's DECIMAL(65,30) column
+// beside it, at its extremes, stays a decimal, read plainly or through them.
 TEST(ZMySqlQuery, ComputedDecimalsWiderThanTheirDeclarationKeepEveryDigit) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
@@ -1042,7 +1043,14 @@ TEST(ZMySqlQuery, ComputedDecimalsWiderThanTheirDeclarationKeepEveryDigit) {
          "(1, -12345678901234567890123456789012345.123456789012345678901234567891), "
          "(2, 99999999999999999999999999999999999.999999999999999999999999999999), (3, 7), "
          "(4, NULL)");
-  const QString sql = QStringLiteral("SELECT id, de, de / 7, de * de FROM wd ORDER BY id");
+  const QString select = QStringLiteral("SELECT id, de, de / 7 AS q, de * de AS p FROM wd");
+  f.Exec(QStringLiteral("CREATE VIEW wv AS %1").arg(select));
+  const QString statements[] = {
+      QStringLiteral("SELECT id, de, de / 7, de * de FROM wd ORDER BY id"),
+      QStringLiteral("SELECT * FROM wv ORDER BY id"),
+      QStringLiteral("SELECT id, de, q, p FROM wv ORDER BY id"),
+      QStringLiteral("SELECT * FROM (%1) dt ORDER BY id").arg(select),
+  };
   QStringList expected;
   for (int id = 1; id <= 4; ++id)
     expected << f.Scalar(
@@ -1071,20 +1079,27 @@ TEST(ZMySqlQuery, ComputedDecimalsWiderThanTheirDeclarationKeepEveryDigit) {
       }
       return seen;
     };
-    for (const TZMySqlOptions options : {MyOpt(moStoreResult), TZMySqlOptions()}) {
-      SCOPED_TRACE(options == TZMySqlOptions() ? "use" : "store");
-      query.Close();
-      query.SetExtraOptions(options);
-      query.SetSql(sql);
-      query.Open();
-      EXPECT_EQ(rows(), expected);
-      EXPECT_EQ(query.Fields()->Fields(1)->DataType(), ftFMTBcd);
-      // Sorted by the wide column, the rows keep their values.
-      query.SortByField(query.Fields()->Fields(2)->FieldName());
-      QStringList sorted = rows(), unsorted = expected;
-      std::sort(sorted.begin(), sorted.end());
-      std::sort(unsorted.begin(), unsorted.end());
-      EXPECT_EQ(sorted, unsorted);
+    for (const QString &sql : statements) {
+      SCOPED_TRACE(sql.toStdString());
+      for (const TZMySqlOptions options : {MyOpt(moStoreResult), TZMySqlOptions()}) {
+        SCOPED_TRACE(options == TZMySqlOptions() ? "use" : "store");
+        query.Close();
+        query.SetExtraOptions(options);
+        query.SetSql(sql);
+        query.Open();
+        EXPECT_EQ(rows().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+        // The tunnel sends no table names: there a derived table's column
+        // is of no table and reads as its text, every digit as well.
+        if (route != std::string("HTTP tunnel") || !sql.contains(QLatin1String(") dt"))) {
+          EXPECT_EQ(query.Fields()->Fields(1)->DataType(), ftFMTBcd);
+        }
+        // Sorted by the wide column, the rows keep their values.
+        query.SortByField(query.Fields()->Fields(2)->FieldName());
+        QStringList sorted = rows(), unsorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(unsorted.begin(), unsorted.end());
+        EXPECT_EQ(sorted, unsorted);
+      }
     }
   }
 }

@@ -310,7 +310,8 @@ TEST_F(Editor, TheGridShowsTheNumberOfAnExpressionOverABitColumn) {
 // A computed decimal the server sends with more digits than its declared
 // precision (a quotient of a DECIMAL(65,30)) shows in the result grid with
 // every digit the mariadb client shows, beside the column's own values at
-// their extremes; sorting it and copying its text lose nothing.
+// their extremes, read plainly and through a view or a derived table;
+// sorting it and copying its text lose nothing.
 TEST_F(Editor, TheGridShowsEveryDigitOfAWideComputedDecimal) {
   Open();
   ClientQuery(server, scratch->Name(),
@@ -318,34 +319,42 @@ TEST_F(Editor, TheGridShowsEveryDigitOfAWideComputedDecimal) {
                   "CREATE TABLE wd (id INT PRIMARY KEY, de DECIMAL(65,30)); INSERT INTO wd VALUES "
                   "(1, -12345678901234567890123456789012345.123456789012345678901234567891), "
                   "(2, 99999999999999999999999999999999999.999999999999999999999999999999), "
-                  "(3, -0.000000000000000000000000000001), (4, 7)"));
+                  "(3, -0.000000000000000000000000000001), (4, 7); CREATE VIEW wv AS SELECT id, "
+                  "de, de / 7 AS q, de * de AS p FROM wd"));
   const QString sql = QStringLiteral("SELECT de, de / 7, de * de FROM wd ORDER BY id");
   const QStringList expected =
       ClientQuery(server, scratch->Name(), sql).split(u'\n', Qt::SkipEmptyParts);
   ASSERT_EQ(expected.size(), 4) << expected.join(u'\n').toStdString();
   // The client's texts are wider than a decimal holds where the test means it.
   ASSERT_GT(expected[0].section(u'\t', 1, 1).size(), 67) << expected.join(u'\n').toStdString();
-  SetText(sql);
-  Run();
-  ASSERT_EQ(Rows().size(), 4) << Messages().toStdString();
-  QAbstractItemModel *model = w->DataFrame()->RootView()->model();
-  auto shown = [&] {
-    QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row) {
-      QStringList cells;
-      for (int column = 0; column < 3; ++column)
-        cells << model->index(row, column).data().toString();
-      rows << cells.join(u'\t');
-    }
-    return rows;
-  };
-  EXPECT_EQ(shown(), expected);
-  // Sorted by the wide column (its header), every row keeps its digits.
-  model->sort(1, Qt::DescendingOrder);
-  QStringList sorted = shown(), unsorted = expected;
-  std::sort(sorted.begin(), sorted.end());
-  std::sort(unsorted.begin(), unsorted.end());
-  EXPECT_EQ(sorted, unsorted);
+  // The same columns read through a view and a derived table.
+  for (const QString &statement :
+       {sql, QStringLiteral("SELECT de, q, p FROM wv ORDER BY id"),
+        QStringLiteral("SELECT * FROM (SELECT id, de, de / 7, de * de FROM wd) dt ORDER BY id")}) {
+    SCOPED_TRACE(statement.toStdString());
+    const int first = statement.contains(QLatin1String(") dt")) ? 1 : 0;
+    SetText(statement);
+    Run();
+    ASSERT_EQ(Rows().size(), 4) << Messages().toStdString();
+    QAbstractItemModel *model = w->DataFrame()->RootView()->model();
+    auto shown = [&] {
+      QStringList rows;
+      for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = first; column < first + 3; ++column)
+          cells << model->index(row, column).data().toString();
+        rows << cells.join(u'\t');
+      }
+      return rows;
+    };
+    EXPECT_EQ(shown().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    // Sorted by the wide column (its header), every row keeps its digits.
+    model->sort(first + 1, Qt::DescendingOrder);
+    QStringList sorted = shown(), unsorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(unsorted.begin(), unsorted.end());
+    EXPECT_EQ(sorted, unsorted);
+  }
 }
 
 TEST_F(Editor, TheResultTabsOfARunAreNamedByTheirStatements) {
