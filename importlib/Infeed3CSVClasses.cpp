@@ -334,6 +334,10 @@ TCSVReader::TCharKind TCSVReader::ReadChar() {
       return ckQuote;
     if (FChar >= u' ' && (!FASCIIonly || FChar <= u'~'))
       return ckOrdinary;
+    // Inside quotes a control character belongs to the value, as line
+    // breaks do: a text with a tab is exported so.
+    if (FChar < u' ' && FState == psQuoted)
+      return ckOrdinary;
     if (FIgnoreSpecialCharacters)
       continue;
     ParseError(WideFormatText(Msg(InfeedMsg::CSVInvalidCharacter), {int(FChar)}));

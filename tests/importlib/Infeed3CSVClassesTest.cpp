@@ -128,6 +128,25 @@ TEST(CSVReader, ReportsParseErrorsWithLineAndColumn) {
   }
 }
 
+// A quoted value keeps the control characters it holds (a tab, an escape),
+// as it keeps its line breaks; outside quotes they stay invalid.
+TEST(CSVReader, ControlCharactersInsideQuotesBelongToTheValue) {
+  TStringCSVReader reader(QStringLiteral("1,\"a\tb\",\"\x1b[0m\"\r\n2,\"\t\",\"x\x01\r\ny\"\r\n"));
+  EXPECT_EQ(ReadAll(reader),
+            (QList<QStringList>{{"1", "a\tb", "\x1b[0m"}, {"2", "\t", "x\x01\r\ny"}}));
+  TStringCSVReader after(QStringLiteral("\"a\"\t,b"));
+  EXPECT_EQ(
+      ErrorOf([&] { ReadAll(after); }),
+      QStringLiteral("CSV parse error:\rInvalid character (HexCode = 00000009). Input file is "
+                     "invalid.\rLine: 1, Column: 1"));
+  TStringCSVReader ascii(QStringLiteral("\"a\tä\""));
+  ascii.SetASCIIonly(true);
+  EXPECT_EQ(
+      ErrorOf([&] { ReadAll(ascii); }),
+      QStringLiteral("CSV parse error:\rInvalid character (HexCode = 000000E4). Input file is "
+                     "invalid.\rLine: 1, Column: 1"));
+}
+
 TEST(CSVReader, HonoursOptions) {
   {
     TStringCSVReader reader(QStringLiteral("a;b\r\n\r\nc;d\r\n"));

@@ -2845,6 +2845,44 @@ TEST_F(ImportWizardEnv, FractionsOfASecondComeBackFromAnExportedCsv) {
   }
 }
 
+// Texts with tabs and other control characters exported to a CSV file come
+// back from it as they were: the export quotes them, and a quoted value
+// keeps what it holds.
+TEST_F(ImportWizardEnv, TextsWithTabsComeBackFromAnExportedCsv) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE notes (id INT PRIMARY KEY, note TEXT) "
+                                         "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE back LIKE notes")), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO notes VALUES (1, 'a\\tb'), (2, '\\ttwo\\t\\r\\nlines\\t'), "
+                "(3, CONCAT('esc', CHAR(27), '[0m', CHAR(1))), (4, 'plain, \\\"quoted\\\"')")),
+            QString());
+  Db->setProperty("ExportDir", Dir.path());
+  const QString file = ExportedByTheWizard(Db.get(), QStringLiteral("notes"), aeCSV);
+  ASSERT_FALSE(file.isEmpty());
+  TfmMyDataImport *w = CsvWizard(QStringLiteral("back"), file);
+  ASSERT_TRUE(w);
+  w->ImportEngine()->SetDelimiter(',');
+  w->ImportEngine()->SetCSVSkipLines(1); // the captions
+  // the file read on the CSV page says nothing
+  QStringList said;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      said << form->Model().Message;
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  ASSERT_NO_FATAL_FAILURE(MapByName(w));
+  ASSERT_EQ(said, QStringList());
+  ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+  const QString all = QStringLiteral("SELECT id, HEX(note) FROM %1 ORDER BY id");
+  EXPECT_EQ(Rows(all.arg(QStringLiteral("back"))), Rows(all.arg(QStringLiteral("notes"))));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM back")), QStringList{"4"});
+  w->WaitThread();
+  delete w;
+}
+
 // Dates of a workbook or a database as other programs write them, read
 // under a short date format with a two-digit year (a US locale's "M/d/yy")
 // and under one with the month's name: each reader hands the day on as
