@@ -110,6 +110,12 @@ QString TMyServer::GetObjectSQLTextEx(const TExplorerObject *EO, TMetaDatabase *
       nameAndType.append(quoted + QLatin1Char(' ') + field->TypeAsString().toUpper() +
                          field->GetDimension());
     }
+    // A row of a table without a primary key is told by all its columns,
+    // and a table of key columns alone sets those: the statements run.
+    if (keyEntries.isEmpty())
+      keyEntries = setEntries;
+    else if (setEntries.isEmpty())
+      setEntries = keyEntries;
     switch (SqlType) {
     case gtSelect:
       return QStringLiteral("SELECT %1\r\nFROM %2;")

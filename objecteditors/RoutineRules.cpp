@@ -340,9 +340,14 @@ void ParametersFromTable(const TMyTable &table, int operation, TMyParameters &pa
   params.Clear();
   if (operation == coSelect)
     return;
+  // Without a primary key a row is told by all its columns (the DELETE's
+  // WHERE names them all).
+  bool hasKey = false;
+  for (int i = 0; i < table.Fields()->Count(); ++i)
+    hasKey = hasKey || (table.Fields()->GetItems(i)->Flags() & myffPriKey);
   for (int i = 0; i < table.Fields()->Count(); ++i) {
     const TMyField *field = table.Fields()->GetItems(i);
-    if (operation == coDelete && !(field->Flags() & myffPriKey))
+    if (operation == coDelete && hasKey && !(field->Flags() & myffPriKey))
       continue;
     TMyParameter *p = params.Add();
     p->Name = QLatin1String(ProcParamPrefix) + field->Name();

@@ -52,6 +52,52 @@ TEST_F(ExplorerScriptToTest, DropToTheClipboardOpensNoWindowAndItsTextRuns) {
       << select.toStdString();
 }
 
+// The Update and Delete scripts of a table without a primary key, and of a
+// table of key columns alone, are statements the server runs: a row without
+// a key is told by all its columns. The parameters are given as a user
+// would give them in the editor's parameter dialog.
+TEST_F(ExplorerScriptToTest, UpdateAndDeleteScriptsOfTablesWithoutOtherColumnsRun) {
+  ASSERT_TRUE(Schema->Main
+                  .Exec("CREATE TABLE nokey (a INT, `b c` VARCHAR(10)); "
+                        "INSERT INTO nokey VALUES (1, 'x'), (2, 'y'), (1, 'z'); "
+                        "CREATE TABLE allkey (k1 INT, k2 INT, PRIMARY KEY (k1, k2)); "
+                        "INSERT INTO allkey VALUES (1, 1), (1, 2)")
+                  .isEmpty());
+  ShowAndConnect(Shop());
+  struct Case {
+    const char *Table, *Button;
+    QList<QPair<QString, QString>> Params;
+    QStringList Rows;
+  };
+  const Case cases[] = {
+      {"nokey", "Update", {{":a", "1"}, {":b c", "'x'"}}, {"1\tx", "1\tz", "2\ty"}},
+      {"nokey", "Delete", {{":a", "1"}, {":b c", "'x'"}}, {"1\tz", "2\ty"}},
+      {"allkey", "Update", {{":k1", "1"}, {":k2", "2"}}, {"1\t1", "1\t2"}},
+      {"allkey", "Delete", {{":k1", "1"}, {":k2", "2"}}, {"1\t1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.Table) + " " + c.Button);
+    Tree()->SetFocusedNode(Object(Shop(), 1, QLatin1String(c.Table)));
+    Explorer()->ScriptPopup();
+    TBarItem *button = Button(QStringLiteral("bb%1SQLToClipboard").arg(QLatin1String(c.Button)));
+    ASSERT_TRUE(button->Visible());
+    QGuiApplication::clipboard()->clear();
+    button->Click();
+    QString script = QGuiApplication::clipboard()->text();
+    ASSERT_TRUE(script.startsWith(QString::fromLatin1(c.Button).toUpper())) << script.toStdString();
+    for (const auto &[param, value] : c.Params)
+      script.replace(param, value);
+    EXPECT_EQ(ClientQuery(Server, script, Schema->Main.Name()), QStringList())
+        << script.toStdString();
+    EXPECT_EQ(
+        ClientQuery(Server,
+                    QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(c.Table)),
+                    Schema->Main.Name()),
+        c.Rows)
+        << script.toStdString();
+  }
+}
+
 TEST_F(ExplorerScriptToTest, TheButtonsShownFollowTheObjectsKind) {
   ShowAndConnect(Shop());
   auto shown = [this] {

@@ -496,10 +496,16 @@ TEST_F(RoutineEditorTest, ProceduresFromATable) {
                    "DATABASE() AND SPECIFIC_NAME = 'upd_items'"),
             "5");
 
+  // Without a primary key the row to delete is told by all its columns.
   TMyTable *loose = Db->Tables()->FindByName("loose");
   TfmProcedureView *d = Track(NewProcedureFromTable(loose, coDelete));
   d->ListParams(params);
-  EXPECT_EQ(params.Count(), 0);
+  ASSERT_EQ(params.Count(), 1);
+  EXPECT_EQ(params.GetItems(0)->Name, "param_v");
+  d->edName()->setText("del_loose");
+  ASSERT_TRUE(d->Compile()) << Shown().toStdString();
+  ASSERT_EQ(Scratch->Exec("INSERT INTO loose VALUES (1), (2); CALL del_loose(2)"), "");
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(v) FROM loose"), "1");
   TfmProcedureView *s = Track(NewProcedureFromTable(items, coSelect));
   s->ListParams(params);
   EXPECT_EQ(params.Count(), 0);
