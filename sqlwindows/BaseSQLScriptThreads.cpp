@@ -571,6 +571,10 @@ int TFillTreeThread::GetRootImage(const TBaseStatement &statement, int image) co
   return ItemIconToFolderIcon(image);
 }
 
+bool TFillTreeThread::HasObjectNode(const TBaseStatement &statement, int image) const {
+  return !TScriptTreeModel::IsFlatImage(image) && !statement.ObjectName().isEmpty();
+}
+
 void TFillTreeThread::AddStatementNode(TScriptTreeModel &tree, const TBaseStatement &statement,
                                        int index) {
   int image = GetStatementImage(statement);
@@ -600,12 +604,25 @@ void TFillTreeThread::AddStatementNode(TScriptTreeModel &tree, const TBaseStatem
   QString caption = GetStatementCaption(statement);
   if (caption.size() > 64)
     caption = caption.left(64) + QStringLiteral("...");
-  if (TScriptTreeModel::IsFlatImage(image)) {
-    root->appendRow(TScriptTreeModel::NewNode(caption, image, index));
+  if (!HasObjectNode(statement, image)) {
+    // A statement of a kind with objects that names none is drawn as the
+    // statements below object nodes are.
+    const int shown = TScriptTreeModel::IsFlatImage(image) ? image : 18;
+    root->appendRow(TScriptTreeModel::NewNode(caption, shown, index));
     return;
   }
+  // Statements that name no object follow the object nodes at the end of the
+  // root: the objects are searched by name among themselves.
+  int objects = 0;
+  for (int hi = root->rowCount(); objects < hi;) {
+    const int mid = (objects + hi) / 2;
+    if (TScriptTreeModel::StatementIndex(root->child(mid)) >= 0)
+      hi = mid;
+    else
+      objects = mid + 1;
+  }
   int at = 0;
-  QStandardItem *object = TScriptTreeModel::FindChild(root, statement.ObjectName(), at);
+  QStandardItem *object = TScriptTreeModel::FindChild(root, statement.ObjectName(), at, objects);
   if (!object) {
     object = TScriptTreeModel::NewNode(statement.ObjectName(), image);
     root->insertRow(at, object);

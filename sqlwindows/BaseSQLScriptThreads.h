@@ -324,6 +324,10 @@ public:
   virtual int GetStatementImage(const TBaseStatement &statement) const = 0;
   virtual QString GetRootCaption(int rootImage, int image) const;
   virtual int GetRootImage(const TBaseStatement &statement, int image) const;
+  // Whether the statement stands under a node of its object below the root:
+  // not for kinds without an object level, nor for a statement that names no
+  // object (SELECT 42 has no table).
+  virtual bool HasObjectNode(const TBaseStatement &statement, int image) const;
 
 protected:
   void run() override;

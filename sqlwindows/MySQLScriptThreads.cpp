@@ -156,6 +156,15 @@ int TMyFillThread::GetRootImage(const TBaseStatement &statement, int image) cons
   return TFillTreeThread::GetRootImage(statement, image);
 }
 
+bool TMyFillThread::HasObjectNode(const TBaseStatement &statement, int image) const {
+  // GRANT and REVOKE never name an object: they share one nameless node
+  // under Permissions.
+  const auto *my = My(statement);
+  if (my && my->ObjectType() == TMyObjectType::soPermissions)
+    return true;
+  return TFillTreeThread::HasObjectNode(statement, image);
+}
+
 QString TMyFillThread::GetStatementCaption(const TBaseStatement &statement) const {
   const auto *my = My(statement);
   if (!my)

@@ -37,6 +37,7 @@ public:
   int GetStatementImage(const TBaseStatement &statement) const override;
   QString GetRootCaption(int rootImage, int image) const override;
   int GetRootImage(const TBaseStatement &statement, int image) const override;
+  bool HasObjectNode(const TBaseStatement &statement, int image) const override;
 };
 
 // Kills the statement that a run's server thread is executing: through the

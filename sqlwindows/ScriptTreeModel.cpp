@@ -39,8 +39,8 @@ static int CompareNames(const QString &a, const QString &b) {
 }
 
 QStandardItem *TScriptTreeModel::FindChild(QStandardItem *parent, const QString &name,
-                                           int &insertAt) {
-  int lo = 0, hi = parent->rowCount() - 1;
+                                           int &insertAt, int count) {
+  int lo = 0, hi = (count < 0 ? parent->rowCount() : qMin(count, parent->rowCount())) - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
     QStandardItem *child = parent->child(mid);

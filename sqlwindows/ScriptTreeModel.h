@@ -26,6 +26,8 @@ public:
   static int StatementIndex(const QStandardItem *node);
 
   // The child of parent captioned name, or where it would be inserted:
-  // children compare without case first and, when equal so, with case.
-  static QStandardItem *FindChild(QStandardItem *parent, const QString &name, int &insertAt);
+  // children compare without case first and, when equal so, with case. Only
+  // the first `count` children are looked at (all for a negative count).
+  static QStandardItem *FindChild(QStandardItem *parent, const QString &name, int &insertAt,
+                                  int count = -1);
 };

@@ -506,6 +506,28 @@ TEST(ScriptTree, RootsStandInKindOrderAndPermissionsShareOneNamelessNode) {
   EXPECT_EQ(TScriptTreeModel::StatementIndex(t.Root(3)->child(0)), 1);
 }
 
+// A statement that names no object (SELECT 42) stands right below its root,
+// after the object nodes, which stay one per name whatever comes between.
+TEST(ScriptTree, AStatementThatNamesNoObjectAddsNoObjectNode) {
+  Tree t;
+  t.Add(QStringLiteral("INSERT INTO a VALUES (1);\nINSERT INTO z VALUES (1);\nSELECT 42;\n"
+                       "INSERT INTO z VALUES (2);\nINSERT INTO b VALUES (1);\nSELECT 1 + 1;\n"
+                       "INSERT INTO zz VALUES (1);\nINSERT INTO z VALUES (3);\nSELECT a FROM b;"));
+  ASSERT_EQ(t.owner.Tree.rowCount(), 1);
+  QStandardItem *root = t.Root(0);
+  QStringList children;
+  for (int r = 0; r < root->rowCount(); ++r)
+    children << QStringLiteral("%1:%2")
+                    .arg(root->child(r)->text().trimmed())
+                    .arg(TScriptTreeModel::StatementIndex(root->child(r)));
+  EXPECT_EQ(children,
+            QStringList({"a:-1", "b:-1", "z:-1", "zz:-1", "Select from:2", "Select from:5"}));
+  EXPECT_EQ(TScriptTreeModel::Image(root->child(4)), 18);
+  ASSERT_EQ(root->child(2)->rowCount(), 3);
+  ASSERT_EQ(root->child(1)->rowCount(), 2);
+  EXPECT_EQ(root->child(1)->child(1)->text(), QStringLiteral("Select from b"));
+}
+
 // Every node of the tree of a script of every kind of statement has a
 // caption and an icon of the shared images the explorer draws it with.
 TEST(ScriptTree, EveryRootObjectAndStatementNodeHasAnIcon) {

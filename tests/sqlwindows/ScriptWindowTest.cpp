@@ -22,6 +22,7 @@
 #include "metadata/MySQLParser.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/WindowShots.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <functional>
 #include <utility>
 
 using namespace tessaly::test;
@@ -967,6 +969,45 @@ TEST(ScriptWindow, TheExplorerCommandSaysWhatItDoesAndCarriesNoTick) {
   EXPECT_TRUE(win.w->ScriptOptions()->ParseSQL());
   EXPECT_EQ(explorer->text(), QStringLiteral("Hide Explorer"));
   win.w->ScriptOptions()->SetParseSQL(kept);
+}
+
+// Typed into the script: a SELECT without a table is a statement of its own
+// under "Tables", beside the node of the table another SELECT reads; no
+// nameless table node.
+TEST(ScriptWindow, TheStatementTreeShowsNoTableForASelectWithoutOne) {
+  TMyServer kind; // the names of the tree's roots
+  Window win;
+  win.w->resize(900, 600);
+  win.w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(win.w));
+  win.w->smmEdit()->setFocus();
+  QTest::keyClicks(win.w->smmEdit(), QStringLiteral("SELECT 42; SELECT id FROM t;"));
+  TScriptTreeModel *tree = win.w->ScriptTree();
+  const auto statements = [&] {
+    int count = 0;
+    std::function<void(const QStandardItem *)> walk = [&](const QStandardItem *node) {
+      count += TScriptTreeModel::StatementIndex(node) >= 0;
+      for (int r = 0; r < node->rowCount(); ++r)
+        walk(node->child(r));
+    };
+    for (int r = 0; r < tree->rowCount(); ++r)
+      walk(tree->item(r));
+    return count;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return statements() == 2; }, 30000)) << statements();
+  ASSERT_EQ(tree->rowCount(), 1);
+  QStandardItem *tables = tree->item(0);
+  EXPECT_EQ(tables->text(), kind.GetObjectNames(TScriptTreeModel::Image(tables)));
+  ASSERT_EQ(tables->rowCount(), 2);
+  EXPECT_EQ(tables->child(0)->text(), QStringLiteral("t"));
+  ASSERT_EQ(tables->child(0)->rowCount(), 1);
+  EXPECT_EQ(TScriptTreeModel::StatementIndex(tables->child(0)->child(0)), 1);
+  EXPECT_EQ(TScriptTreeModel::StatementIndex(tables->child(1)), 0);
+  EXPECT_EQ(tables->child(1)->rowCount(), 0);
+  auto *view = win.w->findChild<QTreeView *>(QStringLiteral("tlExplorer"));
+  ASSERT_NE(view, nullptr);
+  view->expandAll();
+  Shoot(win.w, QStringLiteral("script-select-without-table"));
 }
 
 TEST(ScriptWindow, LooksRight) {
