@@ -522,8 +522,9 @@ void TfmBaseDBExplorer::RefreshObjectTypeNode(int objectType, TManagerDatabase *
     if (TTreeListNode *again = NodeOfPath(tree, focusedPath)) {
       tree->SetFocusedNode(again);
       // A refreshed folder that kept the focus lists its new content below
-      // the tree; a node focused inside it was focused anew already.
-      if (folders.contains(again))
+      // the tree, and a focused database its folders' new counts; a node
+      // focused inside the folder was focused anew already.
+      if (folders.contains(again) || again == dbNode)
         ShowFocusedNodeDetails();
     }
 }

@@ -57,6 +57,15 @@ protected:
       }
     return "no folder";
   }
+  // The count the panel below the tree shows for a folder of the focused
+  // database; "no row" when it shows none.
+  static std::string PanelCount(TfmBaseDBExplorer *explorer, const QString &folder) {
+    TTreeListNode *root = explorer->tlAssistant()->Root();
+    for (int i = 0; i < root->Count(); ++i)
+      if (root->Items(i)->Texts(0) == folder)
+        return root->Items(i)->Texts(1).toStdString();
+    return "no row";
+  }
   template <class W> static bool Next(W *w) {
     if (!w->aNext()->isEnabled())
       return false;
@@ -85,6 +94,12 @@ TEST_F(SyncScriptRun, TheExplorerShowsWhatTheScriptMadeAndDropped) {
     ASSERT_TRUE(explorer->OpenDatabase(target, false));
     ASSERT_EQ(Folder(explorer, target, QStringLiteral("Tables")), "gone, t");
     ASSERT_EQ(Folder(explorer, target, QStringLiteral("Views")), "");
+    // the database focused, its folders' counts below the tree
+    explorer->MainTree()->SetFocusedNode(explorer->MainTree()->FindNodeByText(target->Alias()));
+    QCoreApplication::processEvents();
+    // the source's three until the panel follows the focus
+    ASSERT_TRUE(WaitUntil([&] { return PanelCount(explorer, QStringLiteral("Tables")) == "2"; }));
+    ASSERT_EQ(PanelCount(explorer, QStringLiteral("Views")), "0");
 
     main->UpdateActions();
     QAction *compare = main->alMain()->ActionByName(QStringLiteral("aDBCompare"));
@@ -140,5 +155,8 @@ TEST_F(SyncScriptRun, TheExplorerShowsWhatTheScriptMadeAndDropped) {
               "t\nu\nv\nw\n");
     EXPECT_EQ(Folder(explorer, target, QStringLiteral("Tables")), "t, u, w");
     EXPECT_EQ(Folder(explorer, target, QStringLiteral("Views")), "v");
+    WaitUntil([&] { return PanelCount(explorer, QStringLiteral("Views")) == "1"; }, 5000);
+    EXPECT_EQ(PanelCount(explorer, QStringLiteral("Tables")), "3");
+    EXPECT_EQ(PanelCount(explorer, QStringLiteral("Views")), "1");
   });
 }

@@ -8,6 +8,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Splitter.h"
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAction>
 #include <QRadioButton>
@@ -127,6 +128,8 @@ TEST_P(CreateReportFromExplorerTest, TheReportsListBelowTheTreeShowsTheNewReport
     Explorer()->aToggleSQLAExecute();
   ASSERT_TRUE(Explorer()->spBottom()->IsOpened());
   Tree()->SetFocusedNode(Folder(Shop(), 31));
+  // the list follows the focus once the explorer's change timer has run
+  ASSERT_TRUE(tessaly::test::WaitUntil([this] { return !Explorer()->ChangeTimer()->isActive(); }));
   Process();
   EXPECT_EQ(Texts(Explorer()->tlAssistant()), QStringList());
   AnswerTheWizard(run);
