@@ -6,7 +6,9 @@
 #include "foundation/core/SecretMask.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "editor/SQLUniMemo.h"
 #include "metadata/BaseMeta.h"
+#include "metadata/MySqlMetaSession.h"
 #include "shell/krTitlePanel.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -156,6 +159,7 @@ bool TfmCompile::Compile() {
   } catch (const Exception &E) {
     // The server may quote the statement in its message.
     ShowError(MaskSecretValues(E.Message(), FindSecrets(sql)));
+    MarkErrorLine(sql, E);
     return false;
   }
   // Ticking the box counts only once a text ran: ticking and then cancelling
@@ -164,6 +168,28 @@ bool TfmCompile::Compile() {
     if (TMyAppSettings *settings = GetMyAppSettings())
       settings->Confirmations()->SetShowCompileWindow(false);
   return true;
+}
+
+void TfmCompile::MarkErrorLine(const QString &sql, const Exception &E) {
+  static const QRegularExpression atLine(QStringLiteral("\\bat line (\\d+)"));
+  const auto *batch = dynamic_cast<const EMyBatchError *>(&E);
+  const QRegularExpressionMatch m = atLine.match(batch ? batch->ServerMessage() : E.Message());
+  if (!m.hasMatch())
+    return;
+  // where the failed statement starts: the statements are found one after
+  // the other, so that a text met twice is told apart
+  const QStringList statements = SplitMyBatch(sql);
+  const int failed = batch ? batch->StatementNumber() : 1;
+  qsizetype at = 0;
+  for (int i = 0; i < failed && i < statements.size(); ++i) {
+    const qsizetype found = sql.indexOf(statements.at(i), i == 0 ? 0 : at + 1);
+    if (found < 0)
+      return;
+    at = found;
+  }
+  const int line = int(sql.left(at).count(QLatin1Char('\n'))) + m.captured(1).toInt() - 1;
+  if (line < FfrmSql->smmEdit()->lines())
+    FfrmSql->smmEdit()->SetErrorPos(line, 0);
 }
 
 void TfmCompile::done(int Result) {

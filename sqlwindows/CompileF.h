@@ -55,6 +55,9 @@ public:
 
 private:
   void ShowError(const QString &Message);
+  // Marks the line of the text that a refused run names: the server's "at
+  // line N" counts from the start of the failed statement.
+  void MarkErrorLine(const QString &sql, const Exception &E);
 
   QString FSql; // the text as given, passwords unmasked
   QString FErrMsg;

@@ -8,6 +8,7 @@
 #include "appcore/MyAppSettings.h"
 #include "appcore/MyServer.h"
 #include "editor/BaseEditFrame.h"
+#include "editor/SQLUniMemo.h"
 #include "foundation/forms/krDialogs.h"
 #include "metadata/MySQLMetaDatabase.h"
 
@@ -169,6 +170,32 @@ TEST_F(CompileWindow, AServerErrorKeepsTheWindowWithTheMessageAndCancelRollsBack
                                                   "----------\r\n\r\n")))
       << clipboard.toStdString();
   EXPECT_TRUE(HasColumn(QStringLiteral("id")));
+}
+
+// The server counts the line of its error from the start of the failed
+// statement; the window marks that line of its text and puts the caret
+// there, below the statements that ran (one of them met twice).
+TEST_F(CompileWindow, AServerErrorMarksTheLineItNamesInTheWindowsText) {
+  int errorLine = -1, caretLine = -1;
+  bool marked = false;
+  Steps << [&](TfmCompile *f) {
+    f->buRepeat()->click();
+    ASSERT_TRUE(f->isVisible());
+    TSQLUniMemo *memo = f->frmSql()->smmEdit();
+    errorLine = memo->ErrorLine();
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(f, QStringLiteral("CompileWindow-error-line")));
+    caretLine = memo->SelLine();
+    marked = memo->ShowErrors();
+    f->buRollback()->click();
+  };
+  const QString sql =
+      QStringLiteral("SET @a = 1;\nSET @b = 2;\nSET @a = 1;\nALTER TABLE t\n  ADD x "
+                     "INT,\n  ADD y INT DEFAULT );\nSET @c = 3;");
+  EXPECT_THROW(ConfirmDDLCommit(*DB, sql, DB), ETransactionRollback);
+  EXPECT_EQ(errorLine, 5);
+  EXPECT_EQ(caretLine, 5);
+  EXPECT_TRUE(marked);
+  EXPECT_FALSE(HasColumn(QStringLiteral("x")));
 }
 
 TEST_F(CompileWindow, DontShowCountsOnlyAfterASuccessfulRun) {
