@@ -103,6 +103,7 @@ $password = vantix_field('password');
 $dbname = vantix_field('dbname');
 $charset = vantix_field('charset');
 $commit = vantix_field('commit') === '1';
+$withDecimals = vantix_field('decimals') === '1';
 
 foreach (array('server', 'host', 'user', 'password', 'r1') as $required) {
     if (vantix_field($required) === null) {
@@ -239,6 +240,15 @@ foreach ($queries as $index => $sql) {
             }
             if ($charsets) {
                 $reply .= vantix_item(implode(',', $charsets));
+                // Then, for a client that asks for them, the columns' counts
+                // of decimals (31 for a floating value without a fixed scale).
+                if ($withDecimals) {
+                    $decimals = array();
+                    foreach ($fields as $f) {
+                        $decimals[] = (string)(int)$f->decimals;
+                    }
+                    $reply .= vantix_item(implode(',', $decimals));
+                }
             }
         } else {
             $reply = vantix_item('0') . vantix_item((string)$db->affected_rows);

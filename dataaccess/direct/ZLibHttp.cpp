@@ -56,6 +56,9 @@ QByteArray BuildHttpTunnelForm(const QByteArray &serverType, const QByteArray &h
     field("charset", charset);
   if (commit)
     field("commit", "1");
+  // Asks for the columns' counts of decimals after their character sets;
+  // earlier scripts do not know the field and send neither.
+  field("decimals", "1");
   for (int i = 0; i < queries.size(); ++i)
     field("r" + QByteArray::number(i + 1), queries.at(i));
   return form;
@@ -459,13 +462,10 @@ bool KnownFieldType(qulonglong type) {
 
 constexpr unsigned BinaryCharsetNumber = 63;
 
-// The script's item after the rows: the columns' character-set numbers,
-// separated by commas. Older scripts send no such item; anything but one
-// number a column is not taken.
-QList<unsigned> ColumnCharsets(const TByteItems &items, qsizetype at, int cols) {
-  if (cols <= 0 || items.size() != at + 1)
-    return {};
-  const QList<QByteArray> parts = items.at(at).split(',');
+// A list item of the script's after the rows: one number a column,
+// separated by commas, none above Max. Anything else is not taken.
+QList<unsigned> ColumnNumbers(const QByteArray &item, int cols, uint max) {
+  const QList<QByteArray> parts = item.split(',');
   if (parts.size() != cols)
     return {};
   QList<unsigned> numbers;
@@ -474,11 +474,26 @@ QList<unsigned> ColumnCharsets(const TByteItems &items, qsizetype at, int cols) 
     bool ok = false;
     const uint number = part.toUInt(&ok);
     if (!ok || part.isEmpty() || !std::isdigit(static_cast<unsigned char>(part.front())) ||
-        number > 0xFFFF)
+        number > max)
       return {};
     numbers.append(number);
   }
   return numbers;
+}
+
+// The script's items after the rows: the columns' character-set numbers,
+// then (when the request asked for them) their counts of decimals. Older
+// scripts send no such items; no more items than these are taken.
+QList<unsigned> ColumnCharsets(const TByteItems &items, qsizetype at, int cols) {
+  if (cols <= 0 || (items.size() != at + 1 && items.size() != at + 2))
+    return {};
+  return ColumnNumbers(items.at(at), cols, 0xFFFF);
+}
+
+QList<unsigned> ColumnDecimals(const TByteItems &items, qsizetype at, int cols) {
+  if (cols <= 0 || items.size() != at + 2)
+    return {};
+  return ColumnNumbers(items.at(at + 1), cols, 0xFF);
 }
 
 // A tunnel script on PHP's native driver ("mysqlnd ..." as its client
@@ -518,8 +533,8 @@ void RestoreBitBytes(QByteArray &item, unsigned long length, bool binaryFlagged)
     item[1 + i] = char((value >> (8 * (width - 1 - i))) & 0xFF);
 }
 
-// The script sends no column's count of decimals. Where the reply tells it
-// exactly, the result gives it back, so that a value keeps its fraction
+// An earlier script sends no column's count of decimals. Where the reply
+// tells it exactly, the result gives it back, so that a value keeps its fraction
 // digits as it does read directly: a time or date-time column is as wide as
 // its text ("-838:59:59" or "YYYY-MM-DD hh:mm:ss", then a point and the
 // digits), and the server writes an exact decimal with all the digits of its
@@ -580,8 +595,10 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
       MalformedResult(QStringLiteral("unknown column type %1").arg(type));
   }
 
-  const QList<unsigned> charsets =
-      ColumnCharsets(FResList, firstRow + qsizetype(FNumRows) * cols, cols);
+  const qsizetype afterRows = firstRow + qsizetype(FNumRows) * cols;
+  const QList<unsigned> charsets = ColumnCharsets(FResList, afterRows, cols);
+  const QList<unsigned> decimals =
+      charsets.isEmpty() ? QList<unsigned>() : ColumnDecimals(FResList, afterRows, cols);
 
   FFields.assign(cols, MYSQL_FIELD{});
   FFieldNames.resize(cols);
@@ -604,7 +621,8 @@ TZMyHttpResult::TZMyHttpResult(const TZMyHttpConnection *Conn) : TZHttpResult(Co
     f.length = length;
     f.max_length = length;
     f.flags = static_cast<unsigned>(number(4 + 4 * c));
-    f.decimals = TunnelDecimals(f, FResList, firstRow + c, cols, FNumRows);
+    f.decimals = !decimals.isEmpty() ? decimals.at(c)
+                                     : TunnelDecimals(f, FResList, firstRow + c, cols, FNumRows);
     if (!charsets.isEmpty()) {
       f.charsetnr = charsets.at(c);
     } else if ((f.flags & BINARY_FLAG) &&

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -62,10 +63,10 @@ TEST(ZLibHttp, BuildsFormFieldsInTheirOrder) {
   EXPECT_EQ(BuildHttpTunnelForm("mysql", "db.example", "3306", "u", "p&w", "test", "utf8mb4", true,
                                 {"select 1", "x=y"}),
             QByteArray("server=mysql&host=db.example&port=3306&user=u&password=p%26w&dbname=test"
-                       "&charset=utf8mb4&commit=1&r1=select+1&r2=x%3Dy"));
+                       "&charset=utf8mb4&commit=1&decimals=1&r1=select+1&r2=x%3Dy"));
   // No charset, no commit, port 0 empty.
   EXPECT_EQ(BuildHttpTunnelForm("mysql", "h", "0", "u", "", "", "", false, {"connect"}),
-            QByteArray("server=mysql&host=h&port=&user=u&password=&dbname=&r1=connect"));
+            QByteArray("server=mysql&host=h&port=&user=u&password=&dbname=&decimals=1&r1=connect"));
 }
 
 struct ReplyCase {
@@ -413,6 +414,102 @@ TEST_F(ZLibHttpTunnel, ConnectsAndReadsValuesIntact) {
   ASSERT_EQ(exec(s, "UPDATE t SET txt = 'x' WHERE id = 3"), 0);
   EXPECT_EQ(MySqlStoreResult(s.h), nullptr);
   EXPECT_EQ(MySqlAffectedRows(s.h), 1u);
+}
+
+// Every column read through the script has the count of decimals the
+// server gives it directly (a FLOAT(7,2), ROUND(x, 2), a floating value's
+// 31), so that a fixed scale shows its trailing zeros. A client that does not
+// ask for them (an earlier version) gets the reply it reads: the character
+// sets are the last item.
+TEST_F(ZLibHttpTunnel, ColumnsHaveTheDecimalsTheServerGivesThemDirectly) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  tessaly::test::ScratchDatabase db(server);
+  TunnelSession s;
+  connect(s, url, server, db.Name());
+  ASSERT_EQ(exec(s, "CREATE TABLE fx (f FLOAT, f2 FLOAT(7,2), d3 DOUBLE(10,3), x DOUBLE, "
+                    "de DECIMAL(12,4), t TIME(2), v VARCHAR(5))"),
+            0)
+      << MySqlError(s.h).constData();
+  ASSERT_EQ(exec(s, "INSERT INTO fx VALUES (1.5, 1.5, 1.5, 1.5, 1.5, '01:02:03.5', 'a'), "
+                    "(NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+            0)
+      << MySqlError(s.h).constData();
+  const QByteArray sql = "SELECT f, f2, d3, x, ROUND(x, 2), ROUND(x, 0), x * 1, f2 * 2, "
+                         "TRUNCATE(x, 3), COALESCE(f2), de, de / 3, t, v, NULL FROM fx";
+  QStringList direct;
+  {
+    MYSQL *c = mysql_init(nullptr);
+    ASSERT_TRUE(mysql_real_connect(c, server.Host.toUtf8(), server.User.toUtf8(),
+                                   server.Password.toUtf8(), db.Name().toUtf8(), server.Port,
+                                   nullptr, 0));
+    ASSERT_EQ(mysql_query(c, sql.constData()), 0) << mysql_error(c);
+    MYSQL_RES *r = mysql_store_result(c);
+    ASSERT_NE(r, nullptr);
+    while (MYSQL_FIELD *f = mysql_fetch_field(r))
+      direct << QStringLiteral("%1 %2").arg(QString::fromUtf8(f->name)).arg(f->decimals);
+    mysql_free_result(r);
+    mysql_close(c);
+  }
+  ASSERT_EQ(exec(s, sql), 0) << MySqlError(s.h).constData();
+  PMYSQL_RES r = MySqlStoreResult(s.h);
+  ASSERT_NE(r, nullptr);
+  QStringList tunnel;
+  while (PMYSQL_FIELD f = MySqlFetchField(r))
+    tunnel << QStringLiteral("%1 %2").arg(QString::fromUtf8(f->name)).arg(f->decimals);
+  MySqlFreeResult(r);
+  EXPECT_EQ(tunnel.join(u'\n').toStdString(), direct.join(u'\n').toStdString());
+  EXPECT_TRUE(direct.contains(QStringLiteral("f2 2")) && direct.contains(QStringLiteral("x 31")))
+      << direct.join(u'\n').toStdString();
+
+  // The same statement as an earlier client posts it.
+  QByteArray form = BuildHttpTunnelForm(
+      "mysql", server.Host.toUtf8(), QByteArray::number(server.Port), server.User.toUtf8(),
+      server.Password.toUtf8(), db.Name().toUtf8(), "utf8mb4", false, {sql});
+  ASSERT_TRUE(form.contains("&decimals=1&"));
+  for (const bool asks : {false, true}) {
+    SCOPED_TRACE(asks);
+    const QByteArray posted = asks ? form : QByteArray(form).replace("&decimals=1&", "&");
+    QByteArray reply;
+    HttpTunnelRequest(url, &posted, false, reply, nullptr, TZHttpProgress());
+    int errNo = 0;
+    const TByteItems items = ParseHttpReplyItems(CheckHttpTunnelReply(reply, errNo));
+    const int cols = 15, rows = 2;
+    ASSERT_EQ(items.size(), 2 + 4 * cols + rows * cols + (asks ? 2 : 1));
+    EXPECT_EQ(items.at(2 + 4 * cols + rows * cols).split(',').size(), cols);
+    if (asks) {
+      QStringList decimals;
+      for (const QString &column : direct)
+        decimals << column.section(u' ', -1);
+      EXPECT_EQ(items.last().toStdString(), decimals.join(u',').toStdString());
+    }
+  }
+
+  // A script of an earlier version, which sends no decimals: the session
+  // reads the rows, the decimals told by the texts as before.
+  const QString dir = qEnvironmentVariable("TESSALY_TEST_HTTP_DIR");
+  QFile stock(dir + QStringLiteral("/vantixproxy.php"));
+  ASSERT_TRUE(stock.open(QIODevice::ReadOnly));
+  QByteArray text = stock.readAll();
+  const QByteArray asked = "$withDecimals = vantix_field('decimals') === '1';";
+  ASSERT_TRUE(text.contains(asked));
+  text.replace(asked, "$withDecimals = false;");
+  const QString name = QStringLiteral("e-%1.php").arg(QUuid::createUuid().toString(QUuid::Id128));
+  QFile earlier(dir + QLatin1Char('/') + name);
+  ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write(text) == text.size());
+  earlier.close();
+  const auto removeEarlier = qScopeGuard([&] { earlier.remove(); });
+  TunnelSession e;
+  connect(e, url.left(url.lastIndexOf(QLatin1Char('/')) + 1) + name, server, db.Name());
+  ASSERT_EQ(exec(e, sql), 0) << MySqlError(e.h).constData();
+  r = MySqlStoreResult(e.h);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(MySqlNumRows(r), 2u);
+  QStringList told;
+  while (PMYSQL_FIELD f = MySqlFetchField(r))
+    told << QString::number(f->decimals);
+  MySqlFreeResult(r);
+  EXPECT_EQ(told.join(u',').toStdString(), "0,0,0,0,0,0,0,0,0,0,4,8,2,0,0");
 }
 
 TEST_F(ZLibHttpTunnel, ALargeResultArrivesWholeAndRight) {
@@ -910,7 +1007,8 @@ TEST(ZLibHttpResult, TakesTheCharacterSetsOfTheItemAfterTheRows) {
       {"not numbers", item("63,x,45"), {0, 63, 0}},
       {"a sign", item("63,+63,45"), {0, 63, 0}},
       {"an empty number", item("63,,45"), {0, 63, 0}},
-      {"two items", item("63,63,45") + item("63,63,45"), {0, 63, 0}},
+      {"with the decimals", item("63,63,45") + item("0,0,0"), {63, 63, 45}},
+      {"three items", item("63,63,45") + item("0,0,0") + item("0,0,0"), {0, 63, 0}},
   };
   for (const auto &tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -998,9 +1096,10 @@ TEST(ZLibHttpResult, GivesBackTheBytesOfBitValuesThatPhpsNativeDriverMadeNumbers
   }
 }
 
-// The script sends no count of decimals; a time or date-time column's width
-// and an exact decimal's digits tell it, and the result gives it back as the
-// client library does. A floating column's text does not tell it.
+// A script of an earlier version sends no count of decimals; a time or
+// date-time column's width and an exact decimal's digits tell it, and the
+// result gives it back as the client library does. A floating column's text
+// does not tell it.
 TEST(ZLibHttpResult, GivesTheDecimalsThatTheColumnsWidthOrDigitsTell) {
   const struct {
     const char *type, *length;
@@ -1034,6 +1133,51 @@ TEST(ZLibHttpResult, GivesTheDecimalsThatTheColumnsWidthOrDigitsTell) {
     std::unique_ptr<TZMyTunnelResult> r(c.CreateResult());
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Field(0)->decimals, tc.decimals);
+  }
+}
+
+// A script that is asked for them sends the columns' counts of decimals
+// after their character sets: the result takes them as the server gave them
+// (31 for a floating value, 2 for a FLOAT(7,2)). A list that is not one
+// number a column is not taken, and the width or the digits tell as before.
+TEST(ZLibHttpResult, TakesTheDecimalsOfTheItemAfterTheCharacterSets) {
+  const QByteArray columns = item("f2") + item("4") + item("32768") + item("7") + item("r") +
+                             item("5") + item("32896") + item("19") + item("d") + item("5") +
+                             item("32768") + item("22") + item("de") + item("246") + item("32768") +
+                             item("12");
+  const QByteArray row = item("\x01"
+                              "1.50") +
+                         item("\x01"
+                              "2.00") +
+                         item("\x01"
+                              "1.5") +
+                         item("\x01"
+                              "-1.100");
+  const struct {
+    const char *name;
+    QByteArray after;
+    std::vector<unsigned> decimals;
+  } cases[] = {
+      {"sent", item("63,63,63,63") + item("2,2,31,3"), {2, 2, 31, 3}},
+      {"none (an earlier script)", item("63,63,63,63"), {0, 0, 0, 3}},
+      {"one number short", item("63,63,63,63") + item("2,2,31"), {0, 0, 0, 3}},
+      {"not numbers", item("63,63,63,63") + item("2,x,31,3"), {0, 0, 0, 3}},
+      {"too large", item("63,63,63,63") + item("2,2,256,3"), {0, 0, 0, 3}},
+      {"without character sets", item("63,63,x,63") + item("2,2,31,3"), {0, 0, 0, 3}},
+  };
+  for (const auto &tc : cases) {
+    SCOPED_TRACE(tc.name);
+    CannedConnection c;
+    c.SetReply(item("4") + item("1") + columns + row + tc.after);
+    std::unique_ptr<TZMyTunnelResult> r(c.CreateResult());
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->RowCount(), 1u);
+    for (unsigned i = 0; i < 4; ++i)
+      EXPECT_EQ(r->Field(i)->decimals, tc.decimals[i]) << i;
+    MYSQL_ROW values = r->Fetch();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(QByteArray(values[0], 4), "1.50");
+    EXPECT_EQ(r->Fetch(), nullptr);
   }
 }
 

@@ -2324,12 +2324,13 @@ TEST_F(GridTypingTest, EveryKindShowsAndPostsThroughEitherTunnelAsThroughADirect
         "SELECT id, CAST(de AS DECIMAL(20,3)) AS x1, fl AS x2, fl * 2 AS x3, "
         "CAST(dt6 AS DATETIME(3)) AS x4, CAST(t6 AS TIME(2)) AS x5, db AS x6, "
         "de / 7 AS x7, SEC_TO_TIME(1.25) AS x8, CAST(ts AS DATETIME(1)) AS x9, "
-        "CONCAT(ch, '|') AS x10, y + 0 AS x11, COALESCE(y) AS x12, COALESCE(d) AS x13 "
+        "CONCAT(ch, '|') AS x10, y + 0 AS x11, COALESCE(y) AS x12, COALESCE(d) AS x13, "
+        "COALESCE(f2) AS x14, ROUND(f2 * 3, 3) AS x15, ROUND(fl, 2) AS x16, fl + 1 AS x17 "
         "FROM kk ORDER BY id"));
     x->Execute();
     x->show();
     ASSERT_NE(x->RootView(), nullptr);
-    for (int i = 1; i <= 13; ++i) {
+    for (int i = 1; i <= 17; ++i) {
       const QString field = QStringLiteral("x%1").arg(i);
       texts << QStringLiteral("expression ") + field + QLatin1String(": ") +
                    Column(x->RootView(), field);
@@ -2357,6 +2358,8 @@ TEST_F(GridTypingTest, EveryKindShowsAndPostsThroughEitherTunnelAsThroughADirect
        {QStringLiteral("expression x4: 06/05/2024 07:08:09.123 31/12/9999 23:59:59.999 #"),
         QStringLiteral("expression x5: -838:59:59.99 00:00:00.00 #"),
         QStringLiteral("expression x1: -99,999,999,999,999,999.999 0.000 #"),
+        QStringLiteral("expression x14: 3.50 -0.01 #"),
+        QStringLiteral("expression x15: 10.500 -0.030 #"),
         QStringLiteral("3|N|N|N|-100:00:00.000001|2024-05-06 07:08:09.000000|N|1901|-1.5|12.25|"
                        "1e308|-12345678901234567890123456789012345.123456789012345678901234567891|"
                        "18446744073709551614|N|N|61622020|N|N|N|N|N|N|N|N|N"),
