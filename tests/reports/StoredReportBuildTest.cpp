@@ -151,11 +151,14 @@ protected:
                                                  "source) VALUES ('', 'big', X'%1')")
                                       .arg(QString::fromLatin1(Xml.toHex())))),
               "");
-    // a report whose query waits for a lock until a test holds it
-    StoreReport(QStringLiteral("waiting"),
-                BigReport(Server, Schema->Main.Name(),
-                          QStringLiteral("SELECT GET_LOCK('tessaly_report_wait', 60) AS id, "
-                                         "'waited' AS name")));
+    // a report whose query waits for a lock until a test holds it (a lock
+    // of this test's own: the server's locks are shared by the tests that
+    // run beside it)
+    StoreReport(
+        QStringLiteral("waiting"),
+        BigReport(
+            Server, Schema->Main.Name(),
+            QStringLiteral("SELECT GET_LOCK('%1', 60) AS id, 'waited' AS name").arg(WaitLock())));
     ShowAndConnect(Shop());
   }
   void TearDown() override {
@@ -167,6 +170,7 @@ protected:
     Process();
     ExplorerSandboxTest::TearDown();
   }
+  QString WaitLock() const { return QStringLiteral("wait_") + Schema->Main.Name(); }
   QString StoredHex() {
     return ClientQuery(Server,
                        QStringLiteral("SELECT HEX(source) FROM brnreports WHERE repname = 'big'"),
@@ -244,7 +248,8 @@ protected:
   int Waiting() {
     const QStringList rows = ClientQuery(
         Server, QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO "
-                               "LIKE 'SELECT GET_LOCK(''tessaly_report_wait''%'"));
+                               "LIKE 'SELECT GET_LOCK(''%1''%'")
+                    .arg(WaitLock()));
     return rows.value(0).toInt();
   }
 };
@@ -256,9 +261,9 @@ protected:
 // shown.
 TEST_P(StoredReportWaitTest, ADataWaitShowsProgressAndItsStopEndsTheStatement) {
   const bool close = QByteArray(GetParam()) == "Close";
-  Shop()->ExecQuery(QStringLiteral("DO GET_LOCK('tessaly_report_wait', 0)"));
+  Shop()->ExecQuery(QStringLiteral("DO GET_LOCK('%1', 0)").arg(WaitLock()));
   const auto release = qScopeGuard(
-      [this] { Shop()->ExecQuery(QStringLiteral("DO RELEASE_LOCK('tessaly_report_wait')")); });
+      [this] { Shop()->ExecQuery(QStringLiteral("DO RELEASE_LOCK('%1')").arg(WaitLock())); });
   bool seen = false, stopped = false, ended = false;
   QPointer<TfmMyViewReport> window;
   TBuildWatch watch([&](TReportProgressWindow *progress, int) {
