@@ -714,6 +714,22 @@ qint64 DayNumberOf(int year, int month, int day) {
 } // namespace
 
 bool TZMySqlDateTimeField::ValueOfServerText(QByteArrayView Text, QDate &Date, QTime &Time) const {
+  const char *p = Text.data();
+  if (FDataType == ftDateTime && FLastDay.Valid && Text.size() >= 19) {
+    // "yyyy-mm-dd " as the last value read had it: that day, with its time.
+    uint64_t head, tail;
+    std::memcpy(&head, p, sizeof head);
+    std::memcpy(&tail, p + 3, sizeof tail);
+    int hour, minute, second, fractions;
+    if (head == FLastDay.Head && tail == FLastDay.Tail) {
+      if (!ParseServerTime(Text, 11, hour, minute, second, fractions))
+        return false;
+      Date = FLastDay.Date;
+      Time = QTime::fromMSecsSinceStartOfDay(((hour * 60 + minute) * 60 + second) * 1000 +
+                                             fractions / 1000000);
+      return true;
+    }
+  }
   TSqlDateTime v;
   if (!ParseServerForm(Text, FDataType, v) || !ServerFormIsValue(v, FDataType))
     return false;
@@ -722,6 +738,13 @@ bool TZMySqlDateTimeField::ValueOfServerText(QByteArrayView Text, QDate &Date, Q
              ? QTime()
              : QTime::fromMSecsSinceStartOfDay(((v.Hour * 60 + v.Minute) * 60 + v.Second) * 1000 +
                                                v.Fractions / 1000000);
+  if (FDataType == ftDateTime) {
+    // (A date-time read is at least "yyyy-mm-dd hh:nn:ss".)
+    std::memcpy(&FLastDay.Head, p, sizeof FLastDay.Head);
+    std::memcpy(&FLastDay.Tail, p + 3, sizeof FLastDay.Tail);
+    FLastDay.Date = Date;
+    FLastDay.Valid = true;
+  }
   return true;
 }
 

@@ -81,6 +81,16 @@ protected:
   QString FDisplayFormat;
   int FDecimals = -1;
   TZFieldReader FReader; // finds the dataset whose record keeps the server's text
+  // The day of the last date-time ValueOfServerText read, with the first
+  // eleven characters of its text ("yyyy-mm-dd "): the rows of an export
+  // often follow one another within a day.
+  struct TLastDay {
+    uint64_t Head = 0; // the text's characters 0 to 7
+    uint64_t Tail = 0; // and 3 to 10
+    QDate Date;
+    bool Valid = false;
+  };
+  mutable TLastDay FLastDay;
 };
 
 class TZMySqlDateField : public TZMySqlDateTimeField {
