@@ -301,6 +301,66 @@ QVariant CopiedValue(const TField *field, TFieldType type, const QVariant &value
   return field->TextOf(value);
 }
 
+// A copied time or date-time of a grid's SQL field that keeps fractions of
+// a second (DATETIME(6)): the record holds the SQL value itself; the field
+// gives the Qt value (to the millisecond) as the platform's field does, and
+// a text that ends in every fraction digit, from which the export takes the
+// fraction.
+class TCopiedFractionField : public TDateTimeField {
+public:
+  TCopiedFractionField(TFieldType type, int digits) : TDateTimeField(type), FDigits(digits) {}
+  int FractionDigits() const override { return FDigits; }
+  QVariant ValueOf(const QVariant &Stored) const override {
+    if (const TSqlDateTime *sql = SqlValue(Stored))
+      return PlatformValue(*sql, DataType());
+    return TDateTimeField::ValueOf(Stored);
+  }
+  QString AsString() const override {
+    QVariant stored;
+    if (!DataSet() || !DataSet()->GetFieldData(this, stored))
+      return QString();
+    const TSqlDateTime *sql = SqlValue(stored);
+    if (!sql)
+      return TextOf(ValueOf(stored));
+    return TextOf(ValueOf(stored)) + u'.' +
+           QStringLiteral("%1").arg(sql->Fractions, 9, 10, QLatin1Char('0')).left(FDigits);
+  }
+
+  static const TSqlDateTime *SqlValue(const QVariant &v) {
+    if (v.metaType() == QMetaType::fromType<TSqlDateTimeData>())
+      return &static_cast<const TSqlDateTimeData *>(v.constData())->Value();
+    if (v.metaType() == QMetaType::fromType<TSqlTimeIntervalData>())
+      return &static_cast<const TSqlTimeIntervalData *>(v.constData())->Value();
+    return nullptr;
+  }
+  // The Qt time or date-time of a value, none where no Qt value holds it.
+  static QVariant PlatformValue(const TSqlDateTime &sql, TFieldType type) {
+    const QTime time = IsClockTime(sql)
+                           ? QTime(sql.Hour, sql.Minute, sql.Second, sql.Fractions / 1000000)
+                           : QTime();
+    if (type == ftTime)
+      return time.isValid() ? QVariant(time) : QVariant();
+    if (IsCalendarDate(sql) && time.isValid())
+      return QDateTime(QDate(sql.Year, sql.Month, sql.Day), time, Qt::UTC);
+    return QVariant();
+  }
+
+private:
+  int FDigits;
+};
+
+// The fraction digits of a grid's SQL time or date-time field that a copy
+// with platform fields keeps in a field of its own; 0 for another field.
+int CopiedFractionDigits(const TField *field, TFieldType type) {
+  if (type != ftTime && type != ftDateTime)
+    return 0;
+  if (!dynamic_cast<const TSqlDateTimeField *>(field) &&
+      !dynamic_cast<const TSqlTimeField *>(field) &&
+      !dynamic_cast<const TSqlTimeIntervalField *>(field))
+    return 0;
+  return std::clamp(field->Size(), 0, 9);
+}
+
 std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates dates) {
   TDataGridProxyModel *proxy = view->ProxyModel();
   TDataSetTableModel *table = proxy ? proxy->TableModel() : nullptr;
@@ -317,6 +377,7 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
   auto copy = std::make_unique<TdxMemDataEx>();
   QStringList given;
   std::vector<TFieldType> types;
+  std::vector<bool> fractions; // the column keeps the SQL values (TCopiedFractionField)
   for (int c : columns) {
     TField *f = table->ColumnField(c);
     QString name = f->FieldName();
@@ -325,8 +386,15 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
       name = f->FieldName() + QLatin1Char('_') + QString::number(n);
     given << name;
     types.push_back(dates == cdPlatformFields ? CopiedFieldType(f) : f->DataType());
+    TdxMemDataEx::TFieldMaker make = dates == cdSqlValues ? SqlFieldMaker(f) : nullptr;
+    const int digits = dates == cdPlatformFields ? CopiedFractionDigits(f, types.back()) : 0;
+    if (digits > 0) {
+      const TFieldType type = types.back();
+      make = [type, digits] { return std::make_unique<TCopiedFractionField>(type, digits); };
+    }
+    fractions.push_back(digits > 0);
     copy->AddField(name, types.back(), types.back() == f->DataType() ? f->Size() : 0,
-                   f->DisplayLabel(), dates == cdSqlValues ? SqlFieldMaker(f) : nullptr);
+                   f->DisplayLabel(), std::move(make));
   }
   // The rows that pass the filter in the shown order; not the record
   // being inserted.
@@ -336,9 +404,16 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
       continue;
     QVector<QVariant> values;
     values.reserve(columns.size());
-    for (int i = 0; i < columns.size(); ++i)
-      values << CopiedValue(table->ColumnField(columns[i]), types[size_t(i)],
-                            table->data(table->index(row, columns[i]), Qt::EditRole));
+    for (int i = 0; i < columns.size(); ++i) {
+      const QVariant value = table->data(table->index(row, columns[i]), Qt::EditRole);
+      const TSqlDateTime *sql = TCopiedFractionField::SqlValue(value);
+      // A value that no Qt value holds goes as its text, as in other columns.
+      if (fractions[size_t(i)] && sql &&
+          TCopiedFractionField::PlatformValue(*sql, types[size_t(i)]).isValid())
+        values << value;
+      else
+        values << CopiedValue(table->ColumnField(columns[i]), types[size_t(i)], value);
+    }
     copy->AppendRecord(values);
   }
   copy->Open();

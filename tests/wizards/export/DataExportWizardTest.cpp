@@ -1054,6 +1054,67 @@ TEST_F(ExportWizardEnv, AGridsSQLScriptKeepsItsDatesAsTheServerHasThem) {
   db->Disconnect();
 }
 
+// A grid's rows exported to CSV from its popup (Data Manipulation > Export
+// Data), with the wizard's formats: times and date-times keep the fraction
+// digits their columns keep, a column without them shows none, and values
+// no Qt date holds go as their texts.
+TEST_F(ExportWizardEnv, AGridsCsvKeepsTheFractionsOfASecondItsColumnsKeep) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, dt DATETIME(6), "
+                                        "tm TIME(6), ts TIMESTAMP(3) NULL, d0 DATETIME, "
+                                        "t2 TIME(2))")),
+            QString());
+  ASSERT_EQ(scratch.Exec(QStringLiteral(
+                "SET sql_mode = ''; INSERT INTO t VALUES (1, '2024-02-29 13:45:06.123456', "
+                "'13:45:06.5', '2024-02-29 13:45:06.125', '2024-02-29 13:45:06', '01:02:03.04'), "
+                "(2, '0000-00-00 00:00:00', '-100:00:00.000001', NULL, NULL, '00:00:00')")),
+            QString());
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("t.csv"));
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  dmTimer = new TdmTimer();
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("t")));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    dataview_test::TDialogLog dialogs;
+    dialogs.Answer(mrNo);
+    TDataGridTableView *view = frame.FocusedView();
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+        {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
+        << why.toStdString();
+    TfmDataExport *wizard = ShownExportWizard();
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(wizard->FromPreparedData());
+    wizard->rgDestFormat()->button(aeCSV)->click();
+    wizard->edFileName()->setText(file);
+    wizard->ExportEngine()->Formats()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+    wizard->ExportEngine()->Formats()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+    ASSERT_TRUE(RunToTheEnd(wizard));
+    const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+    ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+    wizard->Free();
+    QCoreApplication::processEvents();
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).toStdString(),
+            "\"id\",\"dt\",\"tm\",\"ts\",\"d0\",\"t2\"\r\n"
+            "1,2024-02-29 13:45:06.123456,13:45:06.500000,2024-02-29 13:45:06.125,"
+            "2024-02-29 13:45:06,01:02:03.04\r\n"
+            "2,0000-00-00 00:00:00.000000,-100:00:00.000001,,,00:00:00.00\r\n");
+}
+
 TEST_F(ExportWizardEnv, EveryPageShowsItsTextsUncut) {
   TTreeList tree;
   for (const char *caption : {"Variable", "Value", "Comment"})
