@@ -314,6 +314,17 @@ void TfmBaseDepTree::SetManagerDatabase(TManagerDatabase *database) {
   if (database && FThreadTerminated)
     Reload();
   FormatCaption();
+  // Without an object the window asks for one while the graph loads; the
+  // question comes up over the window once it is on screen.
+  if (database && ObjectName() == DefaultObjectName())
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (isVisible() && ManagerDatabase() && ObjectName() == DefaultObjectName() &&
+              !FdtvDep->Root())
+            SelectObject();
+        },
+        Qt::QueuedConnection);
 }
 
 void TfmBaseDepTree::RefreshOptions() {

@@ -91,6 +91,8 @@ const TExemption Exemptions[] = {
     {"TfmUDFView", "aShowOptions", "the UDF editor hides its options button"},
     {"TfmUDFView", "aOpenDDLinSQLEditor", "a new object's DDL commands come with the object"},
     {"TfmMyDepTree", "aShowSubObj", "this dependency tree hides the sub-objects switch"},
+    {"TfmMySelDBObject", "bbIndices",
+     "the dependency tree's object selection lists sub-objects only while the tree shows them"},
     // Disabled by what the window holds, switched by events of their own
     // rather than by its action update.
     {"*", "tbExecute", "the macro bar plays a recorded macro"},

@@ -88,6 +88,7 @@
 #include "frames/BaseMetaSearchF.h"
 #include "frames/FindTextF.h"
 #include "frames/BaseDepTreeF.h"
+#include "frames/DepTreeView.h"
 #include "platform/ui/NavBar.h"
 #include <QLineEdit>
 
@@ -135,6 +136,15 @@ const QStringList UnboundExplorerEntries = {
 };
 
 // Lists compare as text, so that a failure shows the names.
+// The dependency tree opened without an object asks for one: every dialog
+// is answered Cancel.
+void CancelEveryDialog() {
+  SetDialogRunHook([](QDialog *dialog) {
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+  });
+}
+
 std::string Text(const QStringList &names) {
   return names.join(", ").toStdString();
 }
@@ -597,6 +607,7 @@ TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
   ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
   tessaly::test::ScratchDatabase scratch(sandbox);
   QStringList wrong;
+  CancelEveryDialog();
   StartProgram([&](TfmMain *main) {
     main->resize(1280, 1024);
     main->show();
@@ -639,6 +650,7 @@ TEST_F(EntryPoints, ToolWindowsShowTheirPictureOnTheWindowBar) {
       if (auto *child = qobject_cast<TfmBaseChild *>(w))
         child->SetCloseWithoutQuestions(true);
   });
+  SetDialogRunHook(nullptr);
   EXPECT_EQ(Text(wrong), "");
 }
 
@@ -908,6 +920,7 @@ TEST_F(EntryPoints, AToolCommandBringsItsOpenWindowInFront) {
   ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
   tessaly::test::ScratchDatabase scratch(sandbox);
   QStringList behind;
+  CancelEveryDialog();
   StartProgram([&](TfmMain *main) {
     main->resize(1280, 1024);
     main->show();
@@ -962,6 +975,7 @@ TEST_F(EntryPoints, AToolCommandBringsItsOpenWindowInFront) {
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
   });
+  SetDialogRunHook(nullptr);
   EXPECT_EQ(Text(behind), "");
 }
 
@@ -1078,6 +1092,7 @@ TEST_F(EntryPoints, AnExplorerCommandBringsTheOpenWindowOfItsObjectInFront) {
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
   });
+  SetDialogRunHook(nullptr);
   EXPECT_EQ(Text(behind), "");
 }
 
@@ -2452,11 +2467,13 @@ TEST_F(EntryPoints, FindOptionShowsTheKindCategoryAndGroupOfEachFoundOptionWhole
   EXPECT_TRUE(cut.isEmpty()) << Text(cut);
 }
 
-// Tools > Dependency Tree in a main window of 1280 by 1024: the navigation
-// bar shows its groups whole, the arrow of every group caption and the
-// database and layout boxes inside the bar's width; the layout box's long
-// choices had widened the bar's content past its right edge.
-TEST_F(EntryPoints, TheDependencyTreesNavigationBarShowsItsGroupsWhole) {
+// Tools > Dependency Tree in a main window of 1280 by 1024, with the
+// database in focus: the window asks for its object by itself (the
+// selection comes up over it and the object chosen becomes the root); the
+// navigation bar shows its groups whole, the arrow of every group caption
+// and the database and layout boxes inside the bar's width; the layout box's
+// long choices had widened the bar's content past its right edge.
+TEST_F(EntryPoints, TheDependencyTreeAsksForItsObjectAndShowsItsGroupsWhole) {
   tessaly::test::MySqlServer sandbox;
   QString why;
   ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
@@ -2464,6 +2481,21 @@ TEST_F(EntryPoints, TheDependencyTreesNavigationBarShowsItsGroupsWhole) {
   ASSERT_EQ(scratch.Exec("CREATE TABLE t (a INT); CREATE VIEW v AS SELECT a FROM t"), QString());
   QStringList cut;
   int checked = 0;
+  QStringList asked;
+  SetDialogRunHook([&asked](QDialog *dialog) {
+    auto *select = qobject_cast<TfmBaseSelDBObject *>(dialog);
+    asked << dialog->windowTitle();
+    QMetaObject::invokeMethod(
+        dialog,
+        [dialog, select] {
+          if (select) {
+            select->SetSelObject(QStringLiteral("v"), 28);
+            tessaly::test::WaitUntil([select] { return select->lvObj()->currentItem(); });
+          }
+          dialog->done(select ? mrOk : mrCancel);
+        },
+        Qt::QueuedConnection);
+  });
   StartProgram([&](TfmMain *main) {
     main->resize(1280, 1024);
     main->show();
@@ -2489,8 +2521,12 @@ TEST_F(EntryPoints, TheDependencyTreesNavigationBarShowsItsGroupsWhole) {
       if (auto *found = qobject_cast<TfmBaseDepTree *>(w))
         window = found;
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return window->ThreadTerminated(); }));
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] {
+      return !asked.isEmpty() && window->ThreadTerminated() && window->dtvDep()->Root();
+    }));
     QCoreApplication::processEvents();
+    EXPECT_EQ(Text(asked), ("Select Object - deps [" + scratch.Name() + "]").toStdString());
+    EXPECT_EQ(window->dtvDep()->Root()->Title(), "v");
     TNavBar *bar = window->NavBar();
     ASSERT_NE(bar, nullptr);
     auto *scroll = bar->findChild<QScrollArea *>();
@@ -2514,6 +2550,7 @@ TEST_F(EntryPoints, TheDependencyTreesNavigationBarShowsItsGroupsWhole) {
     window->SetCloseWithoutQuestions(true);
     window->close();
   });
+  SetDialogRunHook(nullptr);
   EXPECT_GT(checked, 5);
   EXPECT_TRUE(cut.isEmpty()) << Text(cut);
 }

@@ -10,6 +10,7 @@
 
 #include "appcore/MyClassFactory.h"
 #include "frames/CommonFunx.h"
+#include "frames/DepTreeView.h"
 #include "frames/FrameExplorerLinks.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AdvancedImageComboBox.h"
@@ -373,10 +374,10 @@ TEST_F(SelectObjectsTest, TheServersAccountsAreChosenLikeObjects) {
 }
 
 // Dependency Tree asked for with a node that is no object of the graph in
-// focus (the database, a folder): the window opens without an object and
-// says nothing of one; its Select Object offers the tables, and the object
-// chosen becomes the root.
-TEST_F(SelectObjectsTest, TheDependencyTreeOfANodeThatIsNoObjectOpensWithoutOne) {
+// focus (the database, a folder): the window opens without an object, says
+// nothing of one and asks for it by itself; the selection offers the tables,
+// and the object chosen becomes the root once the graph has loaded.
+TEST_F(SelectObjectsTest, TheDependencyTreeOfANodeThatIsNoObjectAsksForOne) {
   RegisterDepTreeWindow();
   TMyDatabase *db = Connected(QStringLiteral("sel"), Scratch->Name());
   const std::pair<const char *, int> nodes[] = {
@@ -384,23 +385,15 @@ TEST_F(SelectObjectsTest, TheDependencyTreeOfANodeThatIsNoObjectOpensWithoutOne)
   for (const auto &[caption, image] : nodes) {
     SCOPED_TRACE(image);
     Dialogs.Shown.clear();
-    ShowDependencyTree(db, QString::fromLatin1(caption), image);
-    TfmMyDepTree *window = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *tree = qobject_cast<TfmMyDepTree *>(w))
-        window = tree;
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(tessaly::test::WaitUntil([window] { return window->ThreadTerminated(); }));
-    Process();
-    EXPECT_EQ(window->ObjectName(), "Dependency Tree");
-    EXPECT_FALSE(window->frmWaiting()->Message().contains("There are no dependencies"))
-        << window->frmWaiting()->Message().toStdString();
-
     int kindShown = -1;
-    Dialogs.Special = [&kindShown](QDialog *dialog) {
+    QString messageAtSelection = QStringLiteral("not asked");
+    Dialogs.Special = [&kindShown, &messageAtSelection](QDialog *dialog) {
       auto *select = qobject_cast<TfmBaseSelDBObject *>(dialog);
       if (!select)
         return false;
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *tree = qobject_cast<TfmMyDepTree *>(w))
+          messageAtSelection = tree->frmWaiting()->Message();
       QMetaObject::invokeMethod(
           select,
           [select, &kindShown] {
@@ -414,17 +407,25 @@ TEST_F(SelectObjectsTest, TheDependencyTreeOfANodeThatIsNoObjectOpensWithoutOne)
           Qt::QueuedConnection);
       return true;
     };
-    // Its commands follow the end of the load as the window next updates them.
-    ASSERT_TRUE(tessaly::test::WaitUntil([window] {
+    ShowDependencyTree(db, QString::fromLatin1(caption), image);
+    TfmMyDepTree *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *tree = qobject_cast<TfmMyDepTree *>(w))
+        window = tree;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(tessaly::test::WaitUntil([window, &kindShown] {
       Process();
-      return window->aSelObj()->isEnabled();
+      return kindShown != -1 && window->ThreadTerminated();
     }));
-    window->aSelObj()->trigger();
     Process();
     Dialogs.Special = nullptr;
     EXPECT_EQ(kindShown, 2);
+    EXPECT_FALSE(messageAtSelection.contains("There are no dependencies"))
+        << messageAtSelection.toStdString();
     EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('|').toStdString();
     EXPECT_EQ(window->ObjectName(), "b");
+    ASSERT_TRUE(window->dtvDep()->Root());
+    EXPECT_EQ(window->dtvDep()->Root()->Title(), "b");
     QPointer<TfmMyDepTree> gone(window);
     window->Free();
     ASSERT_TRUE(tessaly::test::WaitUntil([&gone] {
