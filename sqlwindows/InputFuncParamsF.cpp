@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QRegularExpression>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -163,6 +163,129 @@ QAbstractSpinBox::StepEnabled TIntSpinEdit::stepEnabled() const {
 }
 
 // ---------------------------------------------------------------------------
+// TNumberSpinEdit
+
+namespace {
+
+const QRegularExpression &NumberPattern() {
+  static const QRegularExpression re(
+      QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  return re;
+}
+
+// Two magnitudes of decimal digits, added or the smaller taken from the
+// larger.
+QString AddDigits(const QString &A, const QString &B) {
+  QString out;
+  int carry = 0;
+  for (qsizetype i = A.size() - 1, j = B.size() - 1; i >= 0 || j >= 0 || carry; --i, --j) {
+    const int sum = (i >= 0 ? A[i].digitValue() : 0) + (j >= 0 ? B[j].digitValue() : 0) + carry;
+    out.prepend(QChar(u'0' + sum % 10));
+    carry = sum / 10;
+  }
+  return out;
+}
+
+QString SubtractDigits(const QString &Larger, const QString &Smaller) {
+  QString out;
+  int borrow = 0;
+  for (qsizetype i = Larger.size() - 1, j = Smaller.size() - 1; i >= 0; --i, --j) {
+    int d = Larger[i].digitValue() - (j >= 0 ? Smaller[j].digitValue() : 0) - borrow;
+    borrow = d < 0;
+    out.prepend(QChar(u'0' + (d + 10) % 10));
+  }
+  return out;
+}
+
+int CompareDigits(QString A, QString B) {
+  const qsizetype n = qMax(A.size(), B.size());
+  A = A.rightJustified(n, u'0');
+  B = B.rightJustified(n, u'0');
+  return A < B ? -1 : A > B ? 1 : 0;
+}
+
+// A plain decimal text plus a whole number, every digit kept.
+QString AddWhole(const QString &Text, qint64 Steps) {
+  QString t = Text.trimmed();
+  bool negative = false;
+  if (t.startsWith(u'-') || t.startsWith(u'+')) {
+    negative = t.startsWith(u'-');
+    t.remove(0, 1);
+  }
+  const qsizetype point = t.indexOf(u'.');
+  const QString fraction = point < 0 ? QString() : t.mid(point + 1);
+  const QString digits = (point < 0 ? t : t.left(point)) + fraction;
+  const QString step = QString::number(Steps < 0 ? -Steps : Steps) + QString(fraction.size(), u'0');
+  QString magnitude;
+  if (negative == (Steps < 0)) {
+    magnitude = AddDigits(digits, step);
+  } else if (CompareDigits(digits, step) >= 0) {
+    magnitude = SubtractDigits(digits, step);
+  } else {
+    magnitude = SubtractDigits(step, digits);
+    negative = !negative;
+  }
+  magnitude = magnitude.rightJustified(fraction.size() + 1, u'0');
+  QString whole = magnitude.left(magnitude.size() - fraction.size());
+  while (whole.size() > 1 && whole.startsWith(u'0'))
+    whole.remove(0, 1);
+  const QString part = magnitude.right(fraction.size());
+  if (whole == QLatin1String("0") && part.count(u'0') == part.size())
+    negative = false;
+  return (negative ? QStringLiteral("-") : QString()) + whole +
+         (point < 0 ? QString() : QStringLiteral(".") + part);
+}
+
+} // namespace
+
+TNumberSpinEdit::TNumberSpinEdit(QWidget *Parent) : QAbstractSpinBox(Parent) {
+  connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Q_EMIT ValueEdited(); });
+  connect(lineEdit(), &QLineEdit::textChanged, this, [this](const QString &Text) {
+    if (IsNumber(Text))
+      FLast = Text.trimmed();
+  });
+  connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+    if (!IsNumber(text()) && !text().trimmed().isEmpty())
+      lineEdit()->setText(FLast);
+  });
+}
+
+bool TNumberSpinEdit::IsNumber(const QString &Text) {
+  return NumberPattern().match(Text.trimmed()).hasMatch();
+}
+
+QString TNumberSpinEdit::Value() const {
+  return IsNumber(text()) ? text().trimmed() : FLast;
+}
+
+void TNumberSpinEdit::SetValue(const QString &Text) {
+  lineEdit()->setText(Text.trimmed());
+}
+
+QValidator::State TNumberSpinEdit::validate(QString &Input, int &Pos) const {
+  Q_UNUSED(Pos);
+  if (IsNumber(Input))
+    return QValidator::Acceptable;
+  // what may still become a number: "-", ".", "1e", "1e-"
+  static const QRegularExpression start(QStringLiteral("^\\s*[+-]?\\d*\\.?\\d*([eE][+-]?)?\\s*$"));
+  return start.match(Input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void TNumberSpinEdit::fixup(QString &Input) const {
+  if (!IsNumber(Input))
+    Input = FLast;
+}
+
+void TNumberSpinEdit::stepBy(int Steps) {
+  const QString value = Value();
+  if (value.contains(u'e', Qt::CaseInsensitive))
+    SetValue(QString::number(value.toDouble() + Steps, 'g', QLocale::FloatingPointShortest));
+  else
+    SetValue(AddWhole(value, Steps));
+  Q_EMIT ValueEdited();
+}
+
+// ---------------------------------------------------------------------------
 // TfmInputProcParams
 
 namespace {
@@ -266,12 +389,10 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
     break;
   }
   case pekFloat: {
-    auto *spin = new QDoubleSpinBox(FpaParams);
-    spin->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
-    spin->setDecimals(6);
+    auto *spin = new TNumberSpinEdit(FpaParams);
     if (hasValue)
-      spin->setValue(Value->AsFloat());
-    connect(spin, &QDoubleSpinBox::valueChanged, this, changed);
+      spin->SetValue(Value->AsString());
+    connect(spin, &TNumberSpinEdit::ValueEdited, this, changed);
     editor = spin;
     break;
   }
@@ -431,8 +552,8 @@ void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
     const qint64 value = Text.toLongLong(&ok);
     if (ok)
       spin->SetValue(value);
-  } else if (auto *number = qobject_cast<QDoubleSpinBox *>(Editor))
-    number->setValue(QLocale::c().toDouble(Text));
+  } else if (auto *number = qobject_cast<TNumberSpinEdit *>(Editor))
+    number->SetValue(Text);
   else if (auto *time = qobject_cast<QTimeEdit *>(Editor))
     time->setTime(QTime::fromString(Text, Qt::ISODate));
   else if (auto *date = qobject_cast<QDateEdit *>(Editor))
@@ -508,8 +629,8 @@ void TfmInputProcParams::WriteValues() {
       value->Clear();
     else if (auto *spin = qobject_cast<TIntSpinEdit *>(editor))
       value->SetAsLargeInt(spin->Value());
-    else if (auto *number = qobject_cast<QDoubleSpinBox *>(editor))
-      value->SetAsFloat(number->value());
+    else if (auto *number = qobject_cast<TNumberSpinEdit *>(editor))
+      value->SetAsString(number->Value());
     else if (auto *time = qobject_cast<QTimeEdit *>(editor))
       value->SetValue(time->time());
     else if (auto *date = qobject_cast<QDateTimeEdit *>(editor))

@@ -56,6 +56,34 @@ private:
   qint64 FMax;
 };
 
+// A number spin box that keeps the digits typed: what a DECIMAL(65,30) or a
+// DOUBLE parameter is given goes to the routine as its text, which the
+// routine converts by the parameter's type (a double and six shown decimals
+// would round them). The arrows add or take one exactly. A text that is no
+// number goes back to the last number when editing ends.
+class TNumberSpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+public:
+  explicit TNumberSpinEdit(QWidget *Parent = nullptr);
+  // The number's text (the last one when the text is none).
+  QString Value() const;
+  void SetValue(const QString &Text);
+  static bool IsNumber(const QString &Text);
+
+  QValidator::State validate(QString &Input, int &Pos) const override;
+  void fixup(QString &Input) const override;
+  void stepBy(int Steps) override;
+
+Q_SIGNALS:
+  void ValueEdited();
+
+protected:
+  StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+private:
+  QString FLast = QStringLiteral("0");
+};
+
 // "Enter parameter values": one typed editor and a Null box per input
 // parameter of a routine (or column a trigger reads), and the sets entered
 // earlier for it from the parameter history.

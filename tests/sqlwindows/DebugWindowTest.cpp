@@ -26,7 +26,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QApplication>
@@ -883,8 +882,8 @@ TEST_F(DebugWindow, ATriggerValueSetHoldsWhatItsColumnHolds) {
   int boxes = 0;
   Params = [&boxes](TfmInputProcParams *dialog) {
     for (qsizetype i = 0; i < dialog->EditControls().size(); ++i)
-      if (auto *box = qobject_cast<QDoubleSpinBox *>(dialog->EditControls()[i])) {
-        box->setValue(5.55);
+      if (auto *box = qobject_cast<TNumberSpinEdit *>(dialog->EditControls()[i])) {
+        box->SetValue(QStringLiteral("5.55"));
         dialog->NullControls().value(i)->setChecked(false);
         ++boxes;
       }
@@ -902,6 +901,66 @@ TEST_F(DebugWindow, ATriggerValueSetHoldsWhatItsColumnHolds) {
     TTreeListNode *row = w->tlVariables()->FindNodeByText(name);
     ASSERT_NE(row, nullptr) << name.toStdString();
     EXPECT_EQ(row->Texts(1).toStdString(), columns.value(i).toStdString()) << name.toStdString();
+  }
+}
+
+// What the user types into the parameter dialog for a DECIMAL, DOUBLE or
+// FLOAT parameter is what the routine gets, as a CALL with those numbers
+// gives it: every digit of a DECIMAL(65,30), eight decimals of a
+// DECIMAL(12,8), a DOUBLE's 1e-10.
+TEST_F(DebugWindow, ANumberTypedForAParameterReachesTheRoutineWithEveryDigit) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE PROCEDURE typed(IN d65 DECIMAL(65,30), IN d8 DECIMAL(12,8), "
+                "IN tiny DOUBLE, IN db DOUBLE, IN fl FLOAT, IN whole DECIMAL(30,0))\n"
+                "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
+                "  SELECT CONCAT_WS('|', d65, d8, tiny, db, fl, whole);\nEND")),
+            QString());
+  const QStringList typed{"12345678901234567890.123456789012345678901234567890",
+                          "-1234.12345678",
+                          "1e-10",
+                          "0.1234567890123",
+                          "2.5",
+                          "-123456789012345678901234567890"};
+  const QStringList called =
+      Client(QStringLiteral("CALL typed(%1)").arg(typed.join(QStringLiteral(", "))))
+          .value(0)
+          .split(u'|');
+  ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("typed")));
+  ASSERT_NE(w, nullptr);
+  QStringList nulls;
+  Params = [&](TfmInputProcParams *dialog) {
+    ASSERT_EQ(dialog->EditControls().size(), typed.size());
+    dialog->show();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+      QWidget *editor = dialog->EditControls()[i];
+      auto *line = editor->findChild<QLineEdit *>();
+      ASSERT_NE(line, nullptr);
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClick(line, Qt::Key_Backspace);
+      QTest::keyClicks(line, typed[i]);
+      // leaving the editor keeps what was typed
+      QTest::keyClick(line, Qt::Key_Tab);
+      if (dialog->NullControls()[i]->isChecked())
+        nulls << typed[i];
+    }
+    if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
+      dialog->grab().save(dir + QStringLiteral("/debugger-number-parameters.png"));
+  };
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F8);
+  Process();
+  ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
+  EXPECT_TRUE(nulls.isEmpty()) << nulls.join(u',').toStdString();
+  int n = 0;
+  for (const char *name : {"d65", "d8", "tiny", "db", "fl", "whole"}) {
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
+    EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[n++].toStdString())
+        << name;
   }
 }
 

@@ -144,6 +144,47 @@ TEST(ParamEditors, IntegerSpinTakesOnlyItsRange) {
   EXPECT_EQ(spin.text(), QStringLiteral("20")); // the third digit is refused
 }
 
+// The number editor of DECIMAL, DOUBLE and FLOAT parameters: its arrow keys
+// add or take one with every digit kept, it takes only what may become a
+// number, and a text left that is no number goes back to the last one.
+TEST(ParamEditors, NumberSpinStepsByOneAndKeepsEveryDigit) {
+  struct Case {
+    const char *typed;
+    Qt::Key key;
+    const char *shown;
+  } cases[] = {
+      {"12345678901234567890.123456789012345678901234567890", Qt::Key_Up,
+       "12345678901234567891.123456789012345678901234567890"},
+      {"0.5", Qt::Key_Down, "-0.5"},
+      {"-0.5", Qt::Key_Up, "0.5"},
+      {"-1", Qt::Key_Up, "0"},
+      {"9.99", Qt::Key_Up, "10.99"},
+      {"-0.25", Qt::Key_Down, "-1.25"},
+      {"-99999999999999999999", Qt::Key_Down, "-100000000000000000000"},
+      {"1e-10", Qt::Key_Up, "1.0000000001"},
+      {"", Qt::Key_Up, "1"},
+  };
+  for (const Case &c : cases) {
+    TNumberSpinEdit spin;
+    spin.show();
+    QTest::keyClicks(&spin, QLatin1String(c.typed));
+    QTest::keyClick(&spin, c.key);
+    EXPECT_EQ(spin.text().toStdString(), c.shown) << c.typed;
+    EXPECT_EQ(spin.Value().toStdString(), c.shown) << c.typed;
+  }
+  TNumberSpinEdit spin;
+  spin.show();
+  QTest::keyClicks(&spin, QStringLiteral("7.25x"));
+  EXPECT_EQ(spin.text(), QStringLiteral("7.25")); // the letter is refused
+  QTest::keyClicks(&spin, QStringLiteral("e"));
+  EXPECT_EQ(spin.text(), QStringLiteral("7.25e"));
+  EXPECT_EQ(spin.Value(), QStringLiteral("7.25"));
+  spin.setFocus();
+  spin.clearFocus(); // editing ends
+  QTest::keyClick(&spin, Qt::Key_Return);
+  EXPECT_EQ(spin.text(), QStringLiteral("7.25"));
+}
+
 TEST_F(ParamsDialog, NoParametersAskNothingAndOnlyOutParametersShowAnEmptyArea) {
   TMyParameters none;
   TParams values;
