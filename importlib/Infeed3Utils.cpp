@@ -685,6 +685,33 @@ TFormatSettings FourDigitYearSettings(const TFormatSettings &Settings) {
   return s;
 }
 
+// The long time format with the milliseconds of a value that has any
+// after its seconds (outside quoted text): a spreadsheet's day number holds
+// them, and the text read back keeps them.
+QString TimeFormatWithMilliseconds(TDateTime Value, const QString &Format) {
+  int hour = 0, min = 0, sec = 0, msec = 0;
+  DecodeTime(Value, hour, min, sec, msec);
+  if (msec == 0)
+    return Format;
+  qsizetype secondsEnd = -1;
+  for (qsizetype i = 0; i < Format.size(); ++i) {
+    const QChar c = Format[i];
+    if (c == u'"' || c == u'\'') {
+      const qsizetype close = Format.indexOf(c, i + 1);
+      if (close < 0)
+        break;
+      i = close;
+    } else if (c.toLower() == u'z') {
+      return Format;
+    } else if (c.toLower() == u's') {
+      secondsEnd = i + 1;
+    }
+  }
+  if (secondsEnd < 0)
+    return Format;
+  return Format.left(secondsEnd) + QStringLiteral("\".\"zzz") + Format.mid(secondsEnd);
+}
+
 } // namespace
 
 TDateTime SpreadsheetSerialToDateTime(double Serial) {
@@ -697,7 +724,15 @@ QString ImportDateText(TDateTime Value, const TFormatSettings &Settings) {
 }
 
 QString ImportDateTimeText(TDateTime Value, const TFormatSettings &Settings) {
-  return DateTimeToStr(Value, FourDigitYearSettings(Settings));
+  TFormatSettings s = FourDigitYearSettings(Settings);
+  s.LongTimeFormat = TimeFormatWithMilliseconds(Value, s.LongTimeFormat);
+  return DateTimeToStr(Value, s);
+}
+
+QString ImportTimeText(TDateTime Value, const TFormatSettings &Settings) {
+  TFormatSettings s = Settings;
+  s.LongTimeFormat = TimeFormatWithMilliseconds(Value, s.LongTimeFormat);
+  return TimeToStr(Value, s);
 }
 
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,

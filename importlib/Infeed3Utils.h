@@ -196,7 +196,10 @@ bool IsBinaryFieldType(TInfeedFieldType FieldType);
 // is midnight.
 QString FourDigitYearFormat(const QString &Format);
 QString ImportDateText(TDateTime Value, const TFormatSettings &Settings);
+// A date-time and a time of a spreadsheet cell as text, with its
+// milliseconds after the seconds where it has any.
 QString ImportDateTimeText(TDateTime Value, const TFormatSettings &Settings);
+QString ImportTimeText(TDateTime Value, const TFormatSettings &Settings);
 
 // A spreadsheet's day number as a date-time. A spreadsheet counts on
 // through 30 December 1899, so that a time of day adds to the day before

@@ -492,7 +492,7 @@ QString TXlsxWorkbook::NumberFormatText(int Style, const QByteArray &Value) cons
   case nkDate:
     return ImportDateText(d, FSettings);
   case nkTime:
-    return TimeToStr(d, FSettings);
+    return ImportTimeText(d, FSettings);
   default:
     return ImportDateTimeText(d, FSettings);
   }

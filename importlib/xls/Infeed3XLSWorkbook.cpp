@@ -108,7 +108,7 @@ QString TbiffNumber::AsString() const {
   if (IsDateOnly())
     return ImportDateText(AsDateTime(), settings);
   if (IsTimeOnly())
-    return TimeToStr(AsDateTime(), settings);
+    return ImportTimeText(AsDateTime(), settings);
   return ImportDateTimeText(AsDateTime(), settings);
 }
 

@@ -2845,6 +2845,47 @@ TEST_F(ImportWizardEnv, FractionsOfASecondComeBackFromAnExportedCsv) {
   }
 }
 
+// Times and date-times exported to an XLSX sheet are day numbers to the
+// millisecond; imported back they keep their milliseconds, in every mode
+// type (the finer digits a day number cannot hold are gone).
+TEST_F(ImportWizardEnv, MillisecondsComeBackFromAnExportedXlsxSheet) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE micro (id INT PRIMARY KEY, dt DATETIME(6), "
+                                         "tm TIME(6), ts TIMESTAMP(3) NULL, d0 DATETIME)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO micro VALUES (1, '2024-02-29 13:45:06.123456', '13:45:06.5', "
+                "'2024-02-29 13:45:06.125', '2024-02-29 13:45:06'), "
+                "(2, '1999-12-31 23:59:59.999999', '00:00:00.000123', NULL, NULL)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE back LIKE micro")), QString());
+  Db->setProperty("ExportDir", Dir.path());
+  const QString file = ExportedByTheWizard(Db.get(), QStringLiteral("micro"), aeXlsx);
+  ASSERT_FALSE(file.isEmpty());
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM back")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("back")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itXlsx)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itXlsx);
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                      Qt::LeftButton);
+    page->edSkip()->setValue(1);
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM back ORDER BY id")),
+              QStringList({"1\t2024-02-29 13:45:06.123000\t13:45:06.500000\t"
+                           "2024-02-29 13:45:06.125\t2024-02-29 13:45:06",
+                           "2\t1999-12-31 23:59:59.999000\t00:00:00.000000\tNULL\tNULL"}));
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // Texts with tabs and other control characters exported to a CSV file come
 // back from it as they were: the export quotes them, and a quoted value
 // keeps what it holds.
