@@ -3,7 +3,15 @@
 #include "appcore/BaseServer.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/SSHFwd.h"
+#include "dataaccess/direct/ZDirMySql.h"
 #include "dataaccess/direct/ZMySqlTr.h"
+#include "platform/report/Report.h"
+
+#include <QScopeGuard>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -232,7 +240,7 @@ void TfrxZMyDatabase::SetConnected(bool Value) {
   if (!FSSHEnabled) {
     FDatabase->SetHost(FRemoteHost);
     FDatabase->SetPort(FRemotePort);
-    FTransact->Connect();
+    ConnectSession();
     return;
   }
   FForward->Host = FSSHHost;
@@ -249,13 +257,71 @@ void TfrxZMyDatabase::SetConnected(bool Value) {
     // the client library take the local socket instead
     FDatabase->SetHost(QStringLiteral("127.0.0.1"));
     FDatabase->SetPort(QString::number(FForward->ListenPort));
-    FTransact->Connect();
+    ConnectSession();
   } catch (...) {
     CloseForward();
     FDatabase->SetHost(FRemoteHost);
     FDatabase->SetPort(FRemotePort);
     throw;
   }
+}
+
+void TfrxZMyDatabase::ConnectSession() {
+  TReport *report = Report();
+  TDirMySqlTransact *handle = FTransact->MySqlHandle();
+  if (!report || !report->Preparing() || !report->OnWaitForData || !handle ||
+      !FDatabase->MySqlHandle()) {
+    FTransact->Connect();
+    return;
+  }
+  // The attempt works on a copy of the settings that it keeps until it
+  // ends, also after a Cancel; the session it opened is taken here.
+  std::shared_ptr<TZMySqlDatabase> settings(new TZMySqlDatabase,
+                                            [](TZMySqlDatabase *c) { c->deleteLater(); });
+  settings->Assign(FDatabase.get());
+  CopyMySqlConnectSettings(*FDatabase->MySqlHandle(), *settings->MySqlHandle());
+  settings->SetLoginPrompt(false);
+  settings->Connect();
+  struct TAttempt {
+    std::mutex Lock;
+    std::condition_variable Ended;
+    bool Done = false;
+    bool Abandoned = false;
+    std::unique_ptr<TMySqlOpenedSession> Opened;
+  };
+  auto attempt = std::make_shared<TAttempt>();
+  QThread *thread = QThread::create([attempt, settings] {
+    std::unique_ptr<TMySqlOpenedSession> opened;
+    if (settings->MySqlHandle())
+      opened = OpenMySqlSession(settings->MySqlHandle());
+    const std::lock_guard<std::mutex> lock(attempt->Lock);
+    attempt->Opened = std::move(opened);
+    attempt->Done = true;
+    attempt->Ended.notify_all();
+  });
+  thread->setObjectName(QStringLiteral("ReportConnect"));
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start();
+  report->WaitForServer(
+      [attempt] {
+        std::unique_lock<std::mutex> lock(attempt->Lock);
+        attempt->Ended.wait(lock, [&] { return attempt->Done || attempt->Abandoned; });
+      },
+      [attempt] {
+        const std::lock_guard<std::mutex> lock(attempt->Lock);
+        attempt->Abandoned = true;
+        attempt->Ended.notify_all();
+      });
+  std::unique_ptr<TMySqlOpenedSession> opened;
+  {
+    const std::lock_guard<std::mutex> lock(attempt->Lock);
+    opened = std::move(attempt->Opened);
+  }
+  // The transaction takes the session (or its failure, raised as before).
+  if (opened)
+    handle->SetOpenedSession(std::move(opened));
+  const auto drop = qScopeGuard([handle] { handle->SetOpenedSession(nullptr); });
+  FTransact->Connect();
 }
 
 void TfrxZMyDatabase::CloseForward() {

@@ -119,6 +119,11 @@ private:
   friend class TfrxZMyQuery;
   void Attach(TfrxZMyQuery *Query);
   void CloseForward();
+  // Opens the component's session. While a report is prepared the wait for
+  // the server is spent off the window's thread, through the report's host
+  // (its progress window with Cancel); a Cancel there leaves the attempt to
+  // end by itself.
+  void ConnectSession();
 
   std::unique_ptr<TZMySqlDatabase> FDatabase;
   std::unique_ptr<TZMySqlTransact> FTransact;

@@ -554,7 +554,14 @@ public:
   // Stops the run at its next band or record, and a data set being opened
   // for it (see OnWaitForData).
   void Terminate();
+  // While the report is prepared, for work that waits for a server (a
+  // component's session being opened, a data set's query): runs it through
+  // OnWaitForData, or here without a host. Stop, called from this thread by
+  // a Terminate meanwhile, makes the work end soon. Raises when the run was
+  // stopped, before or during the work. Outside a run the work runs here.
+  void WaitForServer(const std::function<void()> &Work, const std::function<void()> &Stop);
   bool Terminated() const { return FTerminated; }
+  bool Preparing() const { return FPreparing; }
   QString Error() const { return FError; }
   // While preparing: the page being filled (1-based within all prepared
   // pages) and the record number of the data band being printed.

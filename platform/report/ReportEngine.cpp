@@ -372,15 +372,7 @@ bool TReportEngine::PrepareDataSet(TReportDataSet *DataSet, QString &Error) {
     return DataSet->Prepare(Error);
   CheckTerminated();
   bool ok = false;
-  R.FStopWait = [DataSet] { DataSet->StopPrepare(); };
-  struct TEndWait {
-    TReport &R;
-    ~TEndWait() { R.FStopWait = nullptr; }
-  } endWait{R};
-  R.OnWaitForData([&] { ok = DataSet->Prepare(Error); });
-  // a statement stopped by the user fails with the server's word for it
-  if (R.FTerminated)
-    throw EReportError(QStringLiteral("Preparing the report was stopped"));
+  R.WaitForServer([&] { ok = DataSet->Prepare(Error); }, [DataSet] { DataSet->StopPrepare(); });
   return ok;
 }
 
@@ -1012,6 +1004,24 @@ void TReport::Terminate() {
   } catch (...) {
     // nothing was stopped: the run ends when the data set has opened
   }
+}
+
+void TReport::WaitForServer(const std::function<void()> &Work, const std::function<void()> &Stop) {
+  if (!FPreparing || !OnWaitForData) {
+    Work();
+    return;
+  }
+  if (FTerminated)
+    throw EReportError(QStringLiteral("Preparing the report was stopped"));
+  FStopWait = Stop;
+  struct TEndWait {
+    TReport &R;
+    ~TEndWait() { R.FStopWait = nullptr; }
+  } endWait{*this};
+  OnWaitForData(Work);
+  // a statement stopped by the user fails with the server's word for it
+  if (FTerminated)
+    throw EReportError(QStringLiteral("Preparing the report was stopped"));
 }
 
 QString TReport::EvaluateText(TReportMemoView *Memo, const QString &Text) {

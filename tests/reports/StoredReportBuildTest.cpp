@@ -21,6 +21,7 @@
 #include "platform/ui/report/ReportProgressWindow.h"
 #include "shell/OkCancelFr.h"
 #include "tests/explorer/ExplorerTestSupport.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/MenuPath.h"
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
@@ -159,6 +160,7 @@ protected:
         BigReport(
             Server, Schema->Main.Name(),
             QStringLiteral("SELECT GET_LOCK('%1', 60) AS id, 'waited' AS name").arg(WaitLock())));
+    StoreMoreReports();
     ShowAndConnect(Shop());
   }
   void TearDown() override {
@@ -170,6 +172,8 @@ protected:
     Process();
     ExplorerSandboxTest::TearDown();
   }
+  // Reports a test stores beside these, before the explorer lists them.
+  virtual void StoreMoreReports() {}
   QString WaitLock() const { return QStringLiteral("wait_") + Schema->Main.Name(); }
   QString StoredHex() {
     return ClientQuery(Server,
@@ -303,6 +307,96 @@ TEST_P(StoredReportWaitTest, ADataWaitShowsProgressAndItsStopEndsTheStatement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CancelOrClose, StoredReportWaitTest, ::testing::Values("Cancel", "Close"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param);
+                         });
+
+// A report whose own session waits for a server that takes the connection
+// and never answers: the progress window shows while the program answers,
+// and Cancel, or the window closed as a disconnect closes it, ends the build
+// at once with nothing shown and no error.
+class StoredReportConnectTest : public StoredReportBuildTest,
+                                public ::testing::WithParamInterface<const char *> {
+protected:
+  void StoreMoreReports() override {
+    Silent.SetRelayed(0);
+    tessaly::test::MySqlServer target = Server;
+    target.Host = QStringLiteral("127.0.0.1");
+    target.Port = Silent.Port();
+    StoreReport(QStringLiteral("silent"), BigReport(target, Schema->Main.Name()));
+  }
+  tessaly::test::TRelayThenSilentServer Silent{QStringLiteral("127.0.0.1"), 0};
+};
+
+TEST_P(StoredReportConnectTest,
+       ASessionWaitingForASilentServerShowsProgressAndEndsOnCancelOrItsError) {
+  const bool close = QByteArray(GetParam()) == "Close";
+  const bool drop = QByteArray(GetParam()) == "Drop";
+  tessaly::test::TRelayThenSilentServer &silent = Silent;
+  // a program that waits on its window's thread sees the end of the wait
+  // long after, instead of hanging the test
+  silent.DropAfter(20000);
+  bool seen = false;
+  QPointer<TfmMyViewReport> window;
+  TBuildWatch watch([&](TReportProgressWindow *progress, int) {
+    if (seen || silent.Silent() == 0)
+      return;
+    seen = true;
+    tessaly::test::SaveScreenshots(progress, QStringLiteral("report-connect-wait"));
+    if (drop)
+      silent.Drop();
+    else if (close) {
+      window = ReportWindow();
+      ASSERT_NE(window, nullptr);
+      window->StillClose();
+    } else {
+      progress->buCancel()->click();
+    }
+  });
+  OpenFromTheExplorer(QStringLiteral("silent"));
+  if (drop) {
+    // the failed connect is told as any failed build is
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(S(Dialogs.Shown.join('\n')),
+              "An error occured when loading the report. The report cannot be prepared.");
+    ASSERT_NE(ReportWindow(), nullptr);
+    EXPECT_EQ(ReportWindow()->frxReport()->PreparedPageCount(), 0);
+    EXPECT_TRUE(ReportWindow()->frxReport()->Error().contains(QLatin1String("Lost connection")))
+        << S(ReportWindow()->frxReport()->Error());
+    return;
+  }
+  ASSERT_TRUE(seen) << "the program did not answer while the report's session connected";
+  EXPECT_EQ(TReportProgress::Current(), nullptr);
+  if (close) {
+    for (int i = 0; i < 50 && window; ++i)
+      Process();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ReportWindow(), nullptr);
+  } else {
+    TfmMyViewReport *shown = ReportWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->frxPreview()->isVisibleTo(shown));
+    EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
+    EXPECT_EQ(shown->frxReport()->PreparedPageCount(), 0);
+    // a second build connects again, through the same wait
+    const int before = silent.Silent();
+    bool again = false;
+    TBuildWatch second([&](TReportProgressWindow *progress, int) {
+      if (again || silent.Silent() == before)
+        return;
+      again = true;
+      progress->buCancel()->click();
+    });
+    tessaly::test::ToolbarButton(shown->bmBar1()->ToolBar(), shown->aRefreshObject())->click();
+    EXPECT_TRUE(again) << "the second build did not wait for the server off the window's thread";
+    EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
+    tessaly::test::SaveScreenshots(shown, QStringLiteral("report-connect-cancelled"));
+  }
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelCloseOrDrop, StoredReportConnectTest,
+                         ::testing::Values("Cancel", "Close", "Drop"),
                          [](const ::testing::TestParamInfo<const char *> &info) {
                            return std::string(info.param);
                          });
