@@ -619,20 +619,33 @@ void TfrxZMyQuery::StopOpening() {
     MySqlCancelQuery(handle);
     return;
   }
-  TZMySqlDatabase killer;
-  killer.Assign(connection);
-  CopyMySqlConnectSettings(*connection->MySqlHandle(), *killer.MySqlHandle());
-  killer.SetLoginPrompt(false);
-  TZMySqlTransact kill;
-  kill.SetDatabase(&killer);
-  kill.SetTransactSafe(false);
-  kill.Connect();
-  const unsigned long thread = MySqlThreadId(handle);
-  const QString sql = session->ServerVersion() > 0 && session->ServerVersion() < 50001
-                          ? QStringLiteral("KILL %1")
-                          : QStringLiteral("KILL QUERY %1");
-  if (!kill.MySqlHandle()->ExecuteControl(sql.arg(thread)))
-    throw EZDatabaseError(kill.MySqlHandle()->GetError());
+  // The KILL goes over a short session of its own, which may wait for the
+  // server as any connect does: it is sent from a thread of its own, with a
+  // copy of the settings, so that the window goes on while it connects.
+  std::shared_ptr<TZMySqlDatabase> killer(new TZMySqlDatabase,
+                                          [](TZMySqlDatabase *c) { c->deleteLater(); });
+  killer->Assign(connection);
+  CopyMySqlConnectSettings(*connection->MySqlHandle(), *killer->MySqlHandle());
+  killer->SetLoginPrompt(false);
+  const QString sql = (session->ServerVersion() > 0 && session->ServerVersion() < 50001
+                           ? QStringLiteral("KILL %1")
+                           : QStringLiteral("KILL QUERY %1"))
+                          .arg(MySqlThreadId(handle));
+  QThread *thread = QThread::create([killer, sql] {
+    try {
+      TZMySqlTransact kill;
+      kill.SetDatabase(killer.get());
+      kill.SetTransactSafe(false);
+      kill.Connect();
+      kill.MySqlHandle()->ExecuteControl(sql);
+      kill.Disconnect();
+    } catch (const std::exception &) {
+      // nothing was stopped: the opening ends when the server answers it
+    }
+  });
+  thread->setObjectName(QStringLiteral("ReportKill"));
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  thread->start();
 }
 
 void TfrxZMyQuery::SetMaster(const QString &Value) {

@@ -173,8 +173,9 @@ public:
   void UpdateParams() override;
   void SetMaster(const QString &Value) override;
   // Stops the statement of an opening that runs on another thread: over a
-  // short session of its own (the query's session is busy), or through the
-  // HTTP tunnel's cancel. Errors are raised.
+  // short session of its own (the query's session is busy), connected and
+  // sent from a thread of its own, or through the HTTP tunnel's cancel.
+  // Returns at once; a KILL that could not be sent stops nothing.
   void StopOpening();
 
 private:

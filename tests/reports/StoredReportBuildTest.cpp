@@ -401,6 +401,84 @@ INSTANTIATE_TEST_SUITE_P(CancelCloseOrDrop, StoredReportConnectTest,
                            return std::string(info.param);
                          });
 
+class StoredReportKillTest : public StoredReportWaitTest {
+protected:
+  void StoreMoreReports() override {
+    Relay = std::make_unique<tessaly::test::TRelayThenSilentServer>(Server.Host, Server.Port);
+    ClientQuery(Server, QStringLiteral("CREATE USER '%1'@'%'").arg(RelayUser()));
+    ClientQuery(
+        Server,
+        QStringLiteral("GRANT SELECT ON `%1`.* TO '%2'@'%'").arg(Schema->Main.Name(), RelayUser()));
+    tessaly::test::MySqlServer target = Server;
+    target.Host = QStringLiteral("127.0.0.1");
+    target.Port = Relay->Port();
+    target.User = RelayUser();
+    StoreReport(
+        QStringLiteral("relayed"),
+        BigReport(
+            target, Schema->Main.Name(),
+            QStringLiteral("SELECT GET_LOCK('%1', 60) AS id, 'waited' AS name").arg(WaitLock())));
+  }
+  // The report's login, without a password (a stored report keeps none).
+  QString RelayUser() const { return QStringLiteral("r_") + Schema->Main.Name().right(60); }
+  void TearDown() override {
+    if (Relay)
+      ClientQuery(Server, QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(RelayUser()));
+    StoredReportWaitTest::TearDown();
+  }
+  std::unique_ptr<tessaly::test::TRelayThenSilentServer> Relay;
+};
+
+// Cancel while a report's query waits, on a server that keeps silent for
+// the short session that sends its KILL: the program goes on while that
+// session waits (here until the statement ends as its lock is given up),
+// and the build ends as a cancelled one.
+TEST_F(StoredReportKillTest, ACancelWhoseKillSessionWaitsKeepsTheProgramGoing) {
+  Shop()->ExecQuery(QStringLiteral("DO GET_LOCK('%1', 0)").arg(WaitLock()));
+  bool released = false;
+  auto release = [&] {
+    if (!released)
+      Shop()->ExecQuery(QStringLiteral("DO RELEASE_LOCK('%1')").arg(WaitLock()));
+    released = true;
+  };
+  const auto atEnd = qScopeGuard(release);
+  // the report's own session reaches the server, later ones are kept silent
+  Relay->SetRelayed(1);
+  // a program that waits on its window's thread sees the end of the wait
+  // long after, instead of hanging the test
+  Relay->DropAfter(20000);
+  bool cancelled = false;
+  int ticksAfterCancel = 0, openAtRelease = -1;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    if (!cancelled || released)
+      return;
+    if (++ticksAfterCancel < 20)
+      return;
+    openAtRelease = Relay->SilentOpen();
+    release();
+  });
+  ticker.start(10);
+  TBuildWatch watch([&](TReportProgressWindow *progress, int) {
+    if (cancelled || Waiting() == 0)
+      return;
+    cancelled = true;
+    progress->buCancel()->click();
+  });
+  OpenFromTheExplorer(QStringLiteral("relayed"));
+  ASSERT_TRUE(cancelled) << "no progress window showed while the query waited " << Relay->Silent()
+                         << S(Dialogs.Shown.join(QLatin1Char(10)))
+                         << S(ReportWindow() ? ReportWindow()->frxReport()->Error() : QString());
+  EXPECT_EQ(Relay->Silent(), 1);
+  // the KILL's session still waited while the program went on
+  EXPECT_EQ(openAtRelease, 1);
+  TfmMyViewReport *shown = ReportWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
+  EXPECT_EQ(shown->frxReport()->PreparedPageCount(), 0);
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+}
+
 // The report changed in the designer and confirmed with OK, its new build
 // cancelled: Save Report stores the changed report all the same.
 TEST_F(StoredReportBuildTest, AChangedReportWhoseBuildWasCancelledCanBeSaved) {

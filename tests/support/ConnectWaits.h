@@ -79,6 +79,21 @@ public:
   void SetRelayed(int count) { FRelayed = count; }
   // The connections kept silent so far.
   int Silent() const { return FSilent; }
+  // The silent connections still open (not dropped, not closed by the client).
+  int SilentOpen() {
+    int open = 0;
+    QMetaObject::invokeMethod(
+        FServer,
+        [this, &open] {
+          for (QObject *child : FServer->children())
+            if (auto *socket = qobject_cast<QTcpSocket *>(child);
+                socket && socket->property("silent").toBool() &&
+                socket->state() == QAbstractSocket::ConnectedState)
+              ++open;
+        },
+        Qt::BlockingQueuedConnection);
+    return open;
+  }
   // Closes the silent connections: a client still waiting sees the end.
   void Drop() {
     QMetaObject::invokeMethod(
