@@ -1,5 +1,6 @@
 #include "sqlwindows/InputFuncParamsF.h"
 
+#include "dataview/cxSqlTimeEdit.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -19,7 +20,6 @@
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QRegularExpression>
-#include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -396,28 +396,40 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
     editor = spin;
     break;
   }
-  case pekDate:
-  case pekDateTime:
   case pekTime: {
+    // The server's TIME is an interval of -838:59:59 to 838:59:59 with the
+    // parameter's fraction digits, which a time of day cannot hold.
+    auto *edit = new TcxSqlTimeIntervalEdit(FpaParams);
+    edit->Properties().SetFracSecondsDigits(qMax(0, Param.DataSize));
+    edit->PropertiesChanged();
+    edit->SetShowsNull(true);
+    if (hasValue) {
+      const QVariant v = Value->Value();
+      edit->SetValue(edit->Properties().PrepareEditValue(
+          v.typeId() == QMetaType::QTime ? v.toTime().toString(QStringLiteral("HH:mm:ss.zzz"))
+                                         : v.toString()));
+    } else {
+      edit->SetValue(QVariant());
+    }
+    connect(edit, &QLineEdit::textEdited, this, changed);
+    editor = edit;
+    break;
+  }
+  case pekDate:
+  case pekDateTime: {
     QDateTimeEdit *edit;
     if (traits.Kind == pekDate)
       edit = new QDateEdit(FpaParams);
-    else if (traits.Kind == pekTime)
-      edit = new QTimeEdit(FpaParams);
     else {
       edit = new QDateTimeEdit(FpaParams);
       edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    if (traits.Kind != pekTime)
-      edit->setCalendarPopup(true);
+    edit->setCalendarPopup(true);
     if (hasValue) {
       const QVariant v = Value->Value();
-      if (traits.Kind == pekTime)
-        edit->setTime(v.toTime().isValid() ? v.toTime() : v.toDateTime().time());
-      else
-        edit->setDateTime(v.toDateTime().isValid() ? v.toDateTime()
-                                                   : QDateTime(v.toDate(), QTime(0, 0)));
-    } else if (traits.Kind != pekTime)
+      edit->setDateTime(v.toDateTime().isValid() ? v.toDateTime()
+                                                 : QDateTime(v.toDate(), QTime(0, 0)));
+    } else
       edit->setDate(QDate::currentDate());
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, changed);
     editor = edit;
@@ -531,6 +543,8 @@ void TfmInputProcParams::NullToggled(int Row, bool Checked) {
   QWidget *editor = FEditControls[Row];
   if (auto *spin = qobject_cast<QAbstractSpinBox *>(editor))
     spin->clear();
+  else if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(editor))
+    time->SetValue(QVariant());
   else if (auto *edit = qobject_cast<QLineEdit *>(editor))
     edit->clear();
   FLocked = false;
@@ -545,7 +559,9 @@ QString TfmInputProcParams::EditorText(QWidget *Editor) {
 }
 
 void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
-  if (auto *edit = qobject_cast<QLineEdit *>(Editor))
+  if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(Editor))
+    time->SetValue(time->Properties().PrepareEditValue(Text));
+  else if (auto *edit = qobject_cast<QLineEdit *>(Editor))
     edit->setText(Text);
   else if (auto *spin = qobject_cast<TIntSpinEdit *>(Editor)) {
     bool ok = false;
@@ -554,8 +570,6 @@ void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
       spin->SetValue(value);
   } else if (auto *number = qobject_cast<TNumberSpinEdit *>(Editor))
     number->SetValue(Text);
-  else if (auto *time = qobject_cast<QTimeEdit *>(Editor))
-    time->setTime(QTime::fromString(Text, Qt::ISODate));
   else if (auto *date = qobject_cast<QDateEdit *>(Editor))
     date->setDate(QDate::fromString(Text.left(10), Qt::ISODate));
   else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(Editor))
@@ -631,9 +645,11 @@ void TfmInputProcParams::WriteValues() {
       value->SetAsLargeInt(spin->Value());
     else if (auto *number = qobject_cast<TNumberSpinEdit *>(editor))
       value->SetAsString(number->Value());
-    else if (auto *time = qobject_cast<QTimeEdit *>(editor))
-      value->SetValue(time->time());
-    else if (auto *date = qobject_cast<QDateTimeEdit *>(editor))
+    else if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(editor)) {
+      // as its text, which the routine reads by the parameter's type
+      time->ValidateEdit();
+      value->SetAsString(time->Properties().FormatTime(time->Time()));
+    } else if (auto *date = qobject_cast<QDateTimeEdit *>(editor))
       value->SetAsDateTime(date->dateTime());
     else if (auto *edit = qobject_cast<QLineEdit *>(editor))
       value->SetAsString(edit->text());
@@ -642,6 +658,17 @@ void TfmInputProcParams::WriteValues() {
 
 void TfmInputProcParams::done(int Result) {
   if (Result == mrOk) {
+    // A time beyond the type's range is refused with its reason; the
+    // dialog stays open on it.
+    for (int row = 0; row < FEditControls.size(); ++row) {
+      auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(FEditControls[row]);
+      QString error;
+      if (time && !FNullControls[row]->isChecked() && !time->CheckEdit(error)) {
+        MessageDlgEx(error, mtError, mbOKButton, 0);
+        time->setFocus();
+        return;
+      }
+    }
     WriteValues();
     if (FHistory)
       FHistory->Add(FParamValues, FDB, FObjType, FObjName);

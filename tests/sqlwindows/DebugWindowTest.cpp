@@ -964,6 +964,62 @@ TEST_F(DebugWindow, ANumberTypedForAParameterReachesTheRoutineWithEveryDigit) {
   }
 }
 
+// A TIME parameter takes what the server's TIME holds: more than a day,
+// a negative time, the fraction of a TIME(3); the routine gets what a CALL
+// with those times gives it.
+TEST_F(DebugWindow, ATimeTypedForAParameterReachesTheRoutineBeyondADay) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE PROCEDURE timed(IN hours TIME, IN neg TIME, IN frac TIME(3), IN day TIME)\n"
+                "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
+                "  SELECT CONCAT_WS('|', hours, neg, frac, day);\nEND")),
+            QString());
+  const QStringList typed{"100:00:00", "-838:59:59", "12:34:56.789", "23:59:58"};
+  QStringList literals;
+  for (const QString &t : typed)
+    literals << u'\'' + t + u'\'';
+  const QStringList called =
+      Client(QStringLiteral("CALL timed(%1)").arg(literals.join(QStringLiteral(", "))))
+          .value(0)
+          .split(u'|');
+  ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("timed")));
+  ASSERT_NE(w, nullptr);
+  QStringList nulls;
+  Params = [&](TfmInputProcParams *dialog) {
+    ASSERT_EQ(dialog->EditControls().size(), typed.size());
+    dialog->show();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+      QWidget *editor = dialog->EditControls()[i];
+      auto *line = qobject_cast<QLineEdit *>(editor);
+      if (!line)
+        line = editor->findChild<QLineEdit *>();
+      ASSERT_NE(line, nullptr);
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClicks(line, typed[i]);
+      QTest::keyClick(line, Qt::Key_Tab);
+      if (dialog->NullControls()[i]->isChecked())
+        nulls << typed[i];
+    }
+    if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
+      dialog->grab().save(dir + QStringLiteral("/debugger-time-parameters.png"));
+  };
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F8);
+  Process();
+  ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
+  EXPECT_TRUE(nulls.isEmpty()) << nulls.join(u',').toStdString();
+  int n = 0;
+  for (const char *name : {"hours", "neg", "frac", "day"}) {
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
+    EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[n++].toStdString())
+        << name;
+  }
+}
+
 TEST_F(DebugWindow, AFloatOfFixedDecimalsShowsAndComputesWithThemAsACallDoes) {
   ExpectEachAsCalled(
       QStringLiteral("fixed"),

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -227,6 +228,55 @@ TEST_F(ParamsDialog, TypingUnticksNullAndTickingNullEmptiesTheEditor) {
   form.WriteValues();
   EXPECT_EQ(values.ParamByName("name")->AsString(), QStringLiteral("bolt"));
   EXPECT_TRUE(values.ParamByName("qty")->IsNull());
+}
+
+// A TIME parameter's editor holds the server's TIME: a time beyond its
+// range is refused by OK with the reason, the dialog left open and nothing
+// written; a time within it is taken.
+TEST_F(ParamsDialog, ATimeBeyondTheTypesRangeIsRefusedByOkWithItsReason) {
+  TMyParameters params;
+  AddParam(params, "span", "time");
+  TParams values;
+  values.CreateParam(ftTime, "span", ptInput);
+  TfmInputProcParams form(params, values, nullptr, mpotProc, "p", History.get());
+  form.show();
+  ASSERT_EQ(form.EditControls().size(), 1);
+  QWidget *editor = form.EditControls()[0];
+  QPushButton *ok = nullptr;
+  for (QPushButton *b : form.findChildren<QPushButton *>())
+    if (b->text().remove(u'&') == QLatin1String("OK"))
+      ok = b;
+  ASSERT_NE(ok, nullptr);
+  QStringList said;
+  DialogScript script([&said](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      said << box->Model().Message;
+    return int(mrOk);
+  });
+  auto *line = qobject_cast<QLineEdit *>(editor);
+  if (!line)
+    line = editor->findChild<QLineEdit *>();
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  line->selectAll();
+  QTest::keyClicks(line, QStringLiteral("900:00:00"));
+  EXPECT_FALSE(form.NullControls()[0]->isChecked());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains(QStringLiteral("outside the range of TIME")))
+      << said[0].toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(values.ParamByName("span")->IsNull());
+  line->selectAll();
+  QTest::keyClicks(line, QStringLiteral("-838:59:59"));
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(said.size(), 1);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(values.ParamByName("span")->AsString(), QStringLiteral("-838:59:59"));
+  // ticking Null empties it
+  form.NullControls()[0]->setChecked(true);
+  EXPECT_EQ(TfmInputProcParams::EditorText(editor), QString());
 }
 
 TEST_F(ParamsDialog, AFewRowsShowWithoutAScrollBarAndManyScroll) {
