@@ -142,33 +142,46 @@ void TfmBaseDBExplorer::DrawNodeText(QPainter *painter, const QStyleOptionViewIt
   QStyleOptionViewItem opt = option;
   opt.text.clear();
   tree->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, tree);
+  // The style keeps a margin on both sides of the text; a caption wider than
+  // what is left is cut short with an ellipsis, as the style does without a
+  // search, and the highlight covers only the part of the match still shown.
   const QRect textRect = tree->style()
                              ->subElementRect(QStyle::SE_ItemViewItemText, &option, tree)
-                             .adjusted(2, 0, 0, 0);
+                             .adjusted(2, 0, -2, 0);
   const QFontMetrics metrics(option.font);
-  const QString before = text.left(at);
-  const QString match = text.mid(at, FSearchText.size());
-  const QString after = text.mid(at + match.size());
+  QString shown = text;
+  QString ellipsis;
+  const QString elided = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+  if (elided != text) {
+    ellipsis = QString(QChar(0x2026));
+    shown = elided.endsWith(ellipsis) ? elided.chopped(1) : elided;
+  }
+  const QString before = shown.left(at);
+  const QString match = shown.mid(at, FSearchText.size());
+  const QString after = shown.mid(at + match.size()) + ellipsis;
   const QPalette::ColorGroup group =
       option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
   const QColor fore = option.palette.color(group, QPalette::HighlightedText);
   const QColor back = option.palette.color(group, QPalette::Highlight);
   painter->save();
+  painter->setClipRect(textRect, Qt::IntersectClip);
   painter->setFont(option.font);
   int x = textRect.left();
   const int flags = Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine;
   painter->setPen(fore);
   painter->drawText(QRect(x, textRect.top(), textRect.width(), textRect.height()), flags, before);
   x += metrics.horizontalAdvance(before);
-  const QRect matchRect(x, textRect.top() + 1, metrics.horizontalAdvance(match),
-                        textRect.height() - 2);
-  painter->fillRect(matchRect, fore);
-  painter->setPen(back);
-  painter->drawText(matchRect, flags, match);
-  painter->setPen(fore);
-  x = matchRect.right() + 1;
-  painter->drawText(QRect(x, textRect.top(), textRect.right() - x, textRect.height()), flags,
-                    after);
+  if (!match.isEmpty()) {
+    const QRect matchRect(x, textRect.top() + 1, metrics.horizontalAdvance(match),
+                          textRect.height() - 2);
+    painter->fillRect(matchRect, fore);
+    painter->setPen(back);
+    painter->drawText(matchRect, flags, match);
+    painter->setPen(fore);
+    x = matchRect.right() + 1;
+  }
+  painter->drawText(QRect(x, textRect.top(), qMax(0, textRect.right() - x + 1), textRect.height()),
+                    flags, after);
   painter->restore();
   done = true;
 }

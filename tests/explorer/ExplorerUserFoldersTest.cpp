@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -201,6 +202,81 @@ TEST_F(ExplorerUserFoldersTest, ATextThatMatchesNothingLeavesNoHighlightDrawn) {
   ASSERT_FALSE(plain.isNull());
   EXPECT_NE(highlighted, plain);
   EXPECT_EQ(afterNoMatch, plain);
+}
+
+// The inked columns at the right end of a row's text and how high their ink
+// stands: the three dots of an ellipsis sit low on the line, letters do not.
+struct TRowEnd {
+  int LastInk = -1;
+  int Height = 0;
+};
+TRowEnd RowEnd(const QImage &row) {
+  const QColor back(row.pixel(row.width() - 2, row.height() / 2));
+  auto ink = [&](int x, int y) {
+    const QColor c(row.pixel(x, y));
+    return qAbs(c.red() - back.red()) + qAbs(c.green() - back.green()) +
+               qAbs(c.blue() - back.blue()) >
+           120;
+  };
+  TRowEnd end;
+  for (int x = row.width() - 1; x >= 0 && end.LastInk < 0; --x)
+    for (int y = 1; y < row.height() - 1; ++y)
+      if (ink(x, y))
+        end.LastInk = x;
+  if (end.LastInk < 0)
+    return end;
+  int top = row.height(), bottom = -1;
+  for (int x = qMax(0, end.LastInk - 4); x <= end.LastInk; ++x)
+    for (int y = 1; y < row.height() - 1; ++y)
+      if (ink(x, y)) {
+        top = qMin(top, y);
+        bottom = qMax(bottom, y);
+      }
+  end.Height = bottom - top + 1;
+  return end;
+}
+
+// A caption wider than the tree is cut short with an ellipsis also while the
+// search draws its match highlighted in it, as it is without a search.
+TEST_F(ExplorerUserFoldersTest, ALongCaptionWithTheSearchHighlightEndsInAnEllipsis) {
+  ShowAndConnect(Shop());
+  Explorer()->SearchPanel()->SetVisible(true);
+  Process();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Explorer()));
+  QLineEdit *edit = Explorer()->findChild<QLineEdit *>("beSearchControl");
+  ASSERT_NE(edit, nullptr);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  QTest::keyClicks(edit, "cus");
+  TTreeListNode *node = Object(Shop(), 1, "customers");
+  ASSERT_EQ(Tree()->FocusedNode(), node);
+  // Narrow the tree until the caption no longer fits beside its image.
+  const QModelIndex index = Tree()->Model()->IndexOf(node);
+  const int captionWidth = Tree()->fontMetrics().horizontalAdvance(node->Text());
+  Tree()->header()->setStretchLastSection(false);
+  Tree()->header()->resizeSection(0, Tree()->visualRect(index).left() + captionWidth / 2 + 24);
+  const auto shown = [&] {
+    Process();
+    const QRect row = Tree()->visualRect(Tree()->Model()->IndexOf(node));
+    const QPoint at = Tree()->viewport()->mapTo(Explorer()->window(), row.topLeft());
+    return Explorer()
+        ->screen()
+        ->grabWindow(Explorer()->window()->winId(), at.x(), at.y(), row.width(), row.height())
+        .toImage();
+  };
+  const QImage highlighted = shown();
+  Shoot(Explorer(), "explorer-search-long-caption");
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  ASSERT_TRUE(Explorer()->SearchText().isEmpty());
+  ASSERT_EQ(Tree()->FocusedNode(), node);
+  const QImage plain = shown();
+  const TRowEnd plainEnd = RowEnd(plain);
+  const TRowEnd highlightedEnd = RowEnd(highlighted);
+  // Without the search the style elides the caption: its end is the dots.
+  ASSERT_GT(plainEnd.LastInk, 0);
+  ASSERT_LE(plainEnd.Height, 3) << "the plain caption is not elided; the check reads nothing";
+  EXPECT_LE(highlightedEnd.Height, 3) << "the highlighted caption ends in letters, not an ellipsis";
+  EXPECT_LE(highlightedEnd.LastInk, plainEnd.LastInk + 3);
 }
 
 // The input dialog answers with the next text; message boxes are recorded
