@@ -671,22 +671,27 @@ void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &
     const TDateTime value = OutfeedVariantToDateTime(data);
     int year, month, day, hour, min, sec, msec;
     DecodeDateTime(value, year, month, day, hour, min, sec, msec);
+    // The cell's value keeps the milliseconds the value has.
+    const QString fraction =
+        msec ? QStringLiteral(".%1").arg(msec, 3, 10, QLatin1Char('0')) : QString();
     if (colType == ectTime) {
       attNames << QStringLiteral("office:time-value");
-      attValues << QStringLiteral("PT%1H%2M%3S")
+      attValues << QStringLiteral("PT%1H%2M%3%4S")
                        .arg(hour, 2, 10, QLatin1Char('0'))
                        .arg(min, 2, 10, QLatin1Char('0'))
-                       .arg(sec, 2, 10, QLatin1Char('0'));
+                       .arg(sec, 2, 10, QLatin1Char('0'))
+                       .arg(fraction);
     } else {
       QString iso = QStringLiteral("%1-%2-%3")
                         .arg(year, 4, 10, QLatin1Char('0'))
                         .arg(month, 2, 10, QLatin1Char('0'))
                         .arg(day, 2, 10, QLatin1Char('0'));
       if (colType == ectDateTime)
-        iso += QStringLiteral("T%1:%2:%3")
+        iso += QStringLiteral("T%1:%2:%3%4")
                    .arg(hour, 2, 10, QLatin1Char('0'))
                    .arg(min, 2, 10, QLatin1Char('0'))
-                   .arg(sec, 2, 10, QLatin1Char('0'));
+                   .arg(sec, 2, 10, QLatin1Char('0'))
+                   .arg(fraction);
       attNames << QStringLiteral("office:date-value");
       attValues << iso;
     }

@@ -44,6 +44,7 @@
 #include "importlib/office/Infeed3Xlsx.h"
 #include "wizards/import/ImportSourcePreview.h"
 #include "tests/exportlib/LibreOfficeReader.h"
+#include "tests/exportlib/PackageParts.h"
 #include "tests/importlib/files/JetFixture.h"
 #include "tests/support/WaitUntil.h"
 
@@ -2884,6 +2885,38 @@ TEST_F(ImportWizardEnv, MillisecondsComeBackFromAnExportedXlsxSheet) {
     w->WaitThread();
     delete w;
   }
+}
+
+// The values of an ODS sheet's time and date-time cells keep their
+// milliseconds: LibreOffice reads them from the sheet the wizard writes.
+TEST_F(ImportWizardEnv, AnOdsSheetsTimeCellsHoldTheirMilliseconds) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE micro (id INT PRIMARY KEY, dt DATETIME(6), "
+                                         "tm TIME(6), d0 DATETIME)")),
+            QString());
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("INSERT INTO micro VALUES (1, '2024-02-29 13:45:06.123456', "
+                                   "'13:45:06.5', '2024-02-29 13:45:06')")),
+      QString());
+  Db->setProperty("ExportDir", Dir.path());
+  const QString file = ExportedByTheWizard(Db.get(), QStringLiteral("micro"), aeODS);
+  ASSERT_FALSE(file.isEmpty());
+  QString error;
+  const QString flat = QString::fromUtf8(
+      ConvertWithLibreOffice(file, QStringLiteral("fods"), QStringLiteral("fods"), error));
+  ASSERT_FALSE(flat.isEmpty()) << S(error);
+  QStringList cells;
+  const QRegularExpression typed(
+      QStringLiteral("office:value-type=\"(date|time)\" office:\\1-value=\"([^\"]*)\""));
+  for (auto it = typed.globalMatch(flat); it.hasNext();)
+    cells << it.next().captured(2);
+  // (LibreOffice keeps hundredths of a second of a date-time.)
+  EXPECT_EQ(cells, (QStringList{"2024-02-29T13:45:06.12", "PT13H45M06.5S", "2024-02-29T13:45:06"}));
+  const QString content =
+      QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("content.xml")));
+  for (const char *value :
+       {"office:date-value=\"2024-02-29T13:45:06.123\"", "office:time-value=\"PT13H45M06.500S\"",
+        "office:date-value=\"2024-02-29T13:45:06\""})
+    EXPECT_TRUE(content.contains(QLatin1String(value))) << value;
 }
 
 // Texts with tabs and other control characters exported to a CSV file come
