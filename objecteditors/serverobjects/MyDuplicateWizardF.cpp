@@ -101,7 +101,7 @@ TfmMyDuplicateWizard::~TfmMyDuplicateWizard() {
 }
 
 bool TfmMyDuplicateWizard::Running() const {
-  return FRunner && FRunner->isRunning();
+  return FRunning;
 }
 
 QString TfmMyDuplicateWizard::GetNameSuffix() const {
@@ -275,10 +275,12 @@ void TfmMyDuplicateWizard::aReadyExecute() {
           Qt::QueuedConnection);
   aBack()->setEnabled(false);
   aReady()->setEnabled(false);
+  FRunning = true;
   FRunner->start();
 }
 
 void TfmMyDuplicateWizard::RunFinished() {
+  FRunning = false;
   aBack()->setEnabled(true);
   aReady()->setEnabled(true);
   FlaRunState->clear();

@@ -47,6 +47,9 @@ private:
   QTreeWidget *FtlDetails;
   QLabel *FlaRunState;
   TDuplicateRunner *FRunner = nullptr;
+  // From the start of a run until its end has been taken in: the runner's
+  // thread stops counting as running before its end reaches the window.
+  bool FRunning = false;
   bool FHasAutoInc = false;
   bool FLockChanges = false;
   bool FNeedRenameSubj = true;

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -442,4 +443,27 @@ TEST_F(DuplicateWizardTest, AMergeTablesCopyWritesNoRowsIntoTheTablesItJoins) {
               "1,2");
   }
   Wizard.reset();
+}
+
+// The copy's thread ends before its end reaches the window: until the
+// window has taken it in (the result known, the buttons back) the wizard
+// still counts as running, so that Cancel waits and no caller reads a
+// result that is not there yet.
+TEST_F(DuplicateWizardTest, TheWizardRunsUntilItHasTakenInTheCopysEnd) {
+  TfmMyDuplicateWizard &w = Open("orders");
+  w.edName()->setText("orders_copy");
+  w.NextPage();
+  w.NextPage();
+  ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+  w.cbCloseWizard()->setChecked(false);
+  w.aReady()->trigger();
+  auto *runner = w.findChild<QThread *>();
+  ASSERT_NE(runner, nullptr);
+  ASSERT_TRUE(runner->wait(60000));
+  EXPECT_TRUE(w.Running());
+  EXPECT_FALSE(w.aReady()->isEnabled());
+  ASSERT_TRUE(WaitUntil([&] { return !w.Running(); }, 60000));
+  EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+  EXPECT_TRUE(w.aReady()->isEnabled());
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM orders_copy"), "2");
 }
