@@ -355,7 +355,7 @@ QString TfmBaseHTMLReportWizard::GetDefaultHeader() const {
     return Rules::DefaultHeader(FManagerDatabase->Host(), FManagerDatabase->Name(),
                                 FManagerDatabase->Alias());
   if (FHost)
-    return FHost->Name();
+    return FHost->Name().toHtmlEscaped();
   return QString();
 }
 

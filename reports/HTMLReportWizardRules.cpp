@@ -93,11 +93,17 @@ QString DefaultOutputDir(bool hasDatabase, const QString &databaseHTMLDir,
 }
 
 bool ReplacesText(bool hadDatabase, const QString &text, const QString &previousAlias) {
-  return !hadDatabase || (!previousAlias.isEmpty() && text.contains(previousAlias));
+  // The default header holds the alias as markup text.
+  return !hadDatabase ||
+         (!previousAlias.isEmpty() &&
+          (text.contains(previousAlias) || text.contains(previousAlias.toHtmlEscaped())));
 }
 
 QString DefaultHeader(const QString &host, const QString &database, const QString &alias) {
-  return QStringLiteral("%1/%2 - %3").arg(host, database, alias);
+  // The header is the page's markup, as the footer's link is: the names go in
+  // as text, or a name such as "a <b>" would lose its "<b>" to the browser.
+  return QStringLiteral("%1/%2 - %3")
+      .arg(host.toHtmlEscaped(), database.toHtmlEscaped(), alias.toHtmlEscaped());
 }
 
 QString DefaultFooter(const QString &appName, const QString &homeURL, const QDate &date,

@@ -689,3 +689,42 @@ TEST_F(HTMLReportWizardTest, TheChosenServerIsWaitedForOffTheWindowsThread) {
 }
 
 } // namespace
+
+// The default header is markup like the footer: a database alias with
+// brackets, an ampersand and quotes reads in the page as it was registered,
+// and a change of database still replaces that header.
+TEST_F(HTMLReportWizardTest, TheDefaultHeaderShowsAnOddAliasAsText) {
+  const QString odd = QStringLiteral("<b>rep</b> & \"Отчёт\"");
+  Db = Connected(odd, Scratch->Name());
+  TMyDatabase *other = Connected(QStringLiteral("second"), Scratch->Name());
+  TfmBaseHTMLReportWizard *w = Open();
+  w->SetManagerDatabase(other);
+  EXPECT_TRUE(w->memHeader()->toPlainText().endsWith(QLatin1String(" - second")))
+      << S(w->memHeader()->toPlainText());
+  w->SetManagerDatabase(Db);
+  EXPECT_TRUE(w->memHeader()->toPlainText().endsWith(odd.toHtmlEscaped()))
+      << S(w->memHeader()->toPlainText());
+  const QString root = Dir.filePath(QStringLiteral("odd"));
+  w->edOutputDir()->setText(root);
+  Next(w);
+  for (QCheckBox *box : w->ReportedObjectItems())
+    box->setChecked(box->text() == QLatin1String("Views"));
+  Next(w);
+  auto *serv = qobject_cast<TfmServHTMLReportWizard *>(w);
+  ASSERT_NE(serv, nullptr);
+  for (QCheckBox *box : serv->ReportedServObjectItems())
+    box->setChecked(false);
+  Next(w);
+  Next(w);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  const QString log = RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << S(log);
+  const QString expected = QStringLiteral("%1/%2 - %3").arg(Sandbox.Host, Scratch->Name(), odd);
+  for (const QString &page :
+       {QStringLiteral("/Index.html"), QStringLiteral("/Database objects/Views/v_parent.html")}) {
+    QTextDocument doc;
+    doc.setHtml(ReadText(root + page));
+    EXPECT_TRUE(doc.toPlainText().contains(expected)) << S(page) << "\n" << S(doc.toPlainText());
+  }
+}
