@@ -149,6 +149,16 @@ void TfmBaseChildWithNavBar::DoSaveSettings() {
   SaveNavBarSize();
 }
 
+void TfmBaseChildWithNavBar::FitNavBarToLinks() {
+  const int width = FNavBar->WidthToShowLinks();
+  if (width <= NavBarWidth())
+    return;
+  if (FSplitter->IsOpened())
+    FSplitter->SetControlSize(width);
+  FNavBarWidthBeforeClose = width;
+  FSplitter->SetPositionAfterOpen(width);
+}
+
 void TfmBaseChildWithNavBar::SaveNavBarSize() {
   const QString key = GetNavBarKey();
   if (key.isEmpty())

@@ -41,6 +41,9 @@ public:
   void DoLoadSettings() override;
   void DoSaveSettings() override;
   void SaveNavBarSize();
+  // Widens the bar, while no width of the user's is read, so that its links
+  // show their whole captions.
+  void FitNavBarToLinks();
 
   // Removes the group's links from the last to the first (and their items when asked).
   void ClearNavBarGroup(TNavBarGroup *group, bool freeItems);

@@ -114,6 +114,7 @@ TfmBaseSQLEditor::TfmBaseSQLEditor(QWidget *owner) : TfmBaseDBDependTool(owner) 
       if (QAction *a = frame->Action(QLatin1String(own)))
         a->setShortcutContext(Qt::WidgetShortcut);
   BuildNavBar();
+  FitNavBarToLinks();
   TBaseServer *server = GetServerKind();
   FParser = server ? server->CreateSqlParser() : nullptr;
   FQueries = std::make_unique<TEditorQueries>(nullptr, FSameQueriesForAllDb);

@@ -523,6 +523,21 @@ void TNavBar::LinkClicked(TNavBarItemLink *link) {
     OnLinkClick(link);
 }
 
+int TNavBar::WidthToShowLinks() const {
+  // As the link buttons measure themselves: margin, picture, gap, text, margin.
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (const TNavBarGroup *group : FGroups)
+    for (int i = 0; i < group->LinkCount(); ++i)
+      if (const TNavBarItem *item = group->Links(i)->Item())
+        widest = std::max(widest,
+                          8 + 16 + 6 +
+                              metrics.horizontalAdvance(QString(item->Caption()).remove('&')) + 4);
+  const int groupMargins = 6 + 2;
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  return 2 * TopMargin() + groupMargins + widest + scrollBar;
+}
+
 QAbstractButton *TNavBar::LinkButton(const TNavBarItemLink *link) const {
   return link && link->Group()->FView ? link->Group()->FView->LinkButton(link) : nullptr;
 }

@@ -179,6 +179,9 @@ public:
 
   // Re-arranges the groups (after a change of groups, links or sizes).
   void Rebuild();
+  // The width at which every link of the groups shows its whole caption,
+  // room for the vertical scroll bar included (links hidden for now count too).
+  int WidthToShowLinks() const;
   QAbstractButton *LinkButton(const TNavBarItemLink *link) const;
 
 private:

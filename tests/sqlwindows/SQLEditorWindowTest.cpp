@@ -1752,6 +1752,32 @@ TEST_F(Favorites, ARenamedFavoriteRenamesItsTabsInEveryWindowOfItsDatabaseOnly) 
   EXPECT_EQ(otherFav->Text(), QStringLiteral("fav"));
 }
 
+// The navigation bar opens wide enough for its longest command, the one a
+// favorite's tab shows: no caption of a link is cut short.
+TEST_F(Favorites, TheNavigationBarShowsSaveChangesToFavoriteQueryWhole) {
+  Open();
+  IExplorerTreeNode *fav = Add(root, "fav", fiRegistry, db, QStringLiteral("SELECT 1"));
+  w->NewFavoriteQuery(fav);
+  w->resize(900, 600);
+  w->show();
+  w->UpdateActions();
+  QApplication::processEvents();
+  auto *item = w->findChild<TNavBarItem *>(QStringLiteral("nbiSaveChangesToFavorite"));
+  ASSERT_NE(item, nullptr);
+  ASSERT_TRUE(item->Visible());
+  QStringList cut;
+  TNavBar *bar = w->NavBar();
+  for (int g = 0; g < bar->GroupCount(); ++g)
+    for (int i = 0; i < bar->Groups(g)->LinkCount(); ++i) {
+      QAbstractButton *button = bar->LinkButton(bar->Groups(g)->Links(i));
+      if (button && button->isVisibleTo(w) && button->sizeHint().width() > button->width())
+        cut << button->text();
+    }
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+  EXPECT_GE(bar->WidthToShowLinks(), 200);
+  Shoot(w, QStringLiteral("sql-editor-favorite-navigation-bar"));
+}
+
 TEST_F(Favorites, DeletingAFolderClosesTheTabsOfItsFavoritesAndMovingOneKeepsItsTab) {
   Open();
   IExplorerTreeNode *a = Add(root, "A", fiFolder, db);
