@@ -1,5 +1,7 @@
 #include "sqlwindows/InputFuncParamsF.h"
 
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
+#include "dataview/cxSqlDateEdit.h"
 #include "dataview/cxSqlTimeEdit.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
@@ -10,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -415,15 +416,32 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
     editor = edit;
     break;
   }
-  case pekDate:
   case pekDateTime: {
-    QDateTimeEdit *edit;
-    if (traits.Kind == pekDate)
-      edit = new QDateEdit(FpaParams);
-    else {
-      edit = new QDateTimeEdit(FpaParams);
-      edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The server's DATETIME and TIMESTAMP keep up to six fraction digits,
+    // more than a platform date-time holds: the grid's date editor with the
+    // parameter's digits.
+    auto *edit = new TcxSqlDateEdit(FpaParams);
+    edit->Properties().SetKind(ckDateTime);
+    edit->Properties().SetFracSecondsDigits(qMax(0, Param.DataSize));
+    edit->PropertiesChanged();
+    if (hasValue) {
+      const QVariant v = Value->Value();
+      const QString text = v.typeId() == QMetaType::QDateTime
+                               ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                               : v.toString();
+      try {
+        edit->SetValue(edit->Core().PrepareEditValue(text));
+      } catch (const EConvertError &) {
+        edit->setText(text);
+        edit->setModified(true);
+      }
     }
+    edit->OnChange = changed;
+    editor = edit;
+    break;
+  }
+  case pekDate: {
+    auto *edit = new QDateEdit(FpaParams);
     edit->setCalendarPopup(true);
     if (hasValue) {
       const QVariant v = Value->Value();
@@ -545,6 +563,8 @@ void TfmInputProcParams::NullToggled(int Row, bool Checked) {
     spin->clear();
   else if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(editor))
     time->SetValue(QVariant());
+  else if (auto *date = qobject_cast<TcxSqlDateEdit *>(editor))
+    date->Clear();
   else if (auto *edit = qobject_cast<QLineEdit *>(editor))
     edit->clear();
   FLocked = false;
@@ -561,7 +581,16 @@ QString TfmInputProcParams::EditorText(QWidget *Editor) {
 void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
   if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(Editor))
     time->SetValue(time->Properties().PrepareEditValue(Text));
-  else if (auto *edit = qobject_cast<QLineEdit *>(Editor))
+  else if (auto *dateTime = qobject_cast<TcxSqlDateEdit *>(Editor)) {
+    // A text that reads as no date and time is shown as it is, for OK to
+    // refuse with its reason.
+    try {
+      dateTime->SetValue(dateTime->Core().PrepareEditValue(Text));
+    } catch (const EConvertError &) {
+      dateTime->setText(Text);
+      dateTime->setModified(true);
+    }
+  } else if (auto *edit = qobject_cast<QLineEdit *>(Editor))
     edit->setText(Text);
   else if (auto *spin = qobject_cast<TIntSpinEdit *>(Editor)) {
     bool ok = false;
@@ -572,8 +601,6 @@ void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
     number->SetValue(Text);
   else if (auto *date = qobject_cast<QDateEdit *>(Editor))
     date->setDate(QDate::fromString(Text.left(10), Qt::ISODate));
-  else if (auto *dateTime = qobject_cast<QDateTimeEdit *>(Editor))
-    dateTime->setDateTime(QDateTime::fromString(Text, Qt::ISODate));
   else
     throw Exception(QStringLiteral("Unknown ctrl type"));
   // A value taken counts as typed, also when it equals the editor's.
@@ -649,7 +676,12 @@ void TfmInputProcParams::WriteValues() {
       // as its text, which the routine reads by the parameter's type
       time->ValidateEdit();
       value->SetAsString(time->Properties().FormatTime(time->Time()));
-    } else if (auto *date = qobject_cast<QDateTimeEdit *>(editor))
+    } else if (auto *dateTime = qobject_cast<TcxSqlDateEdit *>(editor)) {
+      // as its text with the parameter's fraction digits
+      dateTime->ValidateEdit();
+      value->SetAsString(
+          SqlDateTimeToSqlText(dateTime->Date(), dateTime->Properties().FracSecondsDigits()));
+    } else if (auto *date = qobject_cast<QDateEdit *>(editor))
       value->SetAsDateTime(date->dateTime());
     else if (auto *edit = qobject_cast<QLineEdit *>(editor))
       value->SetAsString(edit->text());
@@ -658,14 +690,21 @@ void TfmInputProcParams::WriteValues() {
 
 void TfmInputProcParams::done(int Result) {
   if (Result == mrOk) {
-    // A time beyond the type's range is refused with its reason; the
-    // dialog stays open on it.
+    // A time beyond the type's range, or a text that reads as no date and
+    // time, is refused with its reason; the dialog stays open on it.
     for (int row = 0; row < FEditControls.size(); ++row) {
-      auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(FEditControls[row]);
+      if (FNullControls[row]->isChecked())
+        continue;
+      QWidget *editor = FEditControls[row];
       QString error;
-      if (time && !FNullControls[row]->isChecked() && !time->CheckEdit(error)) {
+      bool valid = true;
+      if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(editor))
+        valid = time->CheckEdit(error);
+      else if (auto *dateTime = qobject_cast<TcxSqlDateEdit *>(editor))
+        valid = dateTime->CheckEdit(error);
+      if (!valid) {
         MessageDlgEx(error, mtError, mbOKButton, 0);
-        time->setFocus();
+        editor->setFocus();
         return;
       }
     }

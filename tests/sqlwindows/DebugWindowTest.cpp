@@ -1020,6 +1020,63 @@ TEST_F(DebugWindow, ATimeTypedForAParameterReachesTheRoutineBeyondADay) {
   }
 }
 
+// A DATETIME or TIMESTAMP parameter keeps the fraction digits of its type:
+// the routine gets what a CALL with the same texts gives it.
+TEST_F(DebugWindow, ADateTimeTypedForAParameterReachesTheRoutineWithItsFraction) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE PROCEDURE stamped(IN micro DATETIME(6), IN ts TIMESTAMP(6),\n"
+                "  IN milli DATETIME(3), IN whole DATETIME)\n"
+                "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
+                "  SELECT CONCAT_WS('|', micro, ts, milli, whole);\nEND")),
+            QString());
+  const QStringList typed{"2024-02-29 13:14:15.123456", "2030-12-31 23:59:59.654321",
+                          "2001-02-03 04:05:06.789", "1000-01-01 00:00:01"};
+  QStringList literals;
+  for (const QString &t : typed)
+    literals << u'\'' + t + u'\'';
+  const QStringList called =
+      Client(QStringLiteral("CALL stamped(%1)").arg(literals.join(QStringLiteral(", "))))
+          .value(0)
+          .split(u'|');
+  ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("stamped")));
+  ASSERT_NE(w, nullptr);
+  QStringList nulls;
+  Params = [&](TfmInputProcParams *dialog) {
+    ASSERT_EQ(dialog->EditControls().size(), typed.size());
+    dialog->show();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+      QWidget *editor = dialog->EditControls()[i];
+      auto *line = qobject_cast<QLineEdit *>(editor);
+      if (!line)
+        line = editor->findChild<QLineEdit *>();
+      ASSERT_NE(line, nullptr);
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClicks(line, typed[i]);
+      QTest::keyClick(line, Qt::Key_Tab);
+      if (dialog->NullControls()[i]->isChecked())
+        nulls << typed[i];
+    }
+    if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
+      dialog->grab().save(dir + QStringLiteral("/debugger-datetime-parameters.png"));
+  };
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F8);
+  Process();
+  ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
+  EXPECT_TRUE(nulls.isEmpty()) << nulls.join(u',').toStdString();
+  int n = 0;
+  for (const char *name : {"micro", "ts", "milli", "whole"}) {
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
+    EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[n++].toStdString())
+        << name;
+  }
+}
+
 TEST_F(DebugWindow, AFloatOfFixedDecimalsShowsAndComputesWithThemAsACallDoes) {
   ExpectEachAsCalled(
       QStringLiteral("fixed"),

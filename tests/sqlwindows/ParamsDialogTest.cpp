@@ -3,6 +3,8 @@
 
 #include "sqlwindows/InputFuncParamsF.h"
 
+#include "dataaccess/sqltime/MySqlDateTimeText.h"
+#include "dataview/cxSqlDateEdit.h"
 #include "foundation/forms/krDialogs.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
@@ -277,6 +279,72 @@ TEST_F(ParamsDialog, ATimeBeyondTheTypesRangeIsRefusedByOkWithItsReason) {
   // ticking Null empties it
   form.NullControls()[0]->setChecked(true);
   EXPECT_EQ(TfmInputProcParams::EditorText(editor), QString());
+}
+
+// A DATETIME(6) parameter's editor holds its six fraction digits: a text
+// that is no date is refused by OK with the reason and nothing written; a
+// date is written as its text and comes back from the history as it was.
+TEST_F(ParamsDialog, ADateTimeKeepsItsFractionAndAnImpossibleDateIsRefusedByOk) {
+  TMyParameters params;
+  AddParam(params, "at", "datetime(6)");
+  TParams values;
+  values.CreateParam(ftDateTime, "at", ptInput);
+  TfmInputProcParams form(params, values, nullptr, mpotProc, "p", History.get());
+  form.show();
+  ASSERT_EQ(form.EditControls().size(), 1);
+  QWidget *editor = form.EditControls()[0];
+  QPushButton *ok = nullptr;
+  for (QPushButton *b : form.findChildren<QPushButton *>())
+    if (b->text().remove(u'&') == QLatin1String("OK"))
+      ok = b;
+  ASSERT_NE(ok, nullptr);
+  QStringList said;
+  DialogScript script([&said](QDialog *dialog) {
+    if (auto *box = qobject_cast<TMessageForm *>(dialog))
+      said << box->Model().Message;
+    return int(mrOk);
+  });
+  auto *line = qobject_cast<QLineEdit *>(editor);
+  ASSERT_NE(line, nullptr);
+  line->setFocus();
+  line->selectAll();
+  QTest::keyClicks(line, QStringLiteral("2023-02-29 10:00:00"));
+  EXPECT_FALSE(form.NullControls()[0]->isChecked());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].startsWith(QStringLiteral("Invalid Date"))) << said[0].toStdString();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(values.ParamByName("at")->IsNull());
+  const QString typed = QStringLiteral("2024-02-29 13:14:15.123456");
+  line->setFocus();
+  line->selectAll();
+  QTest::keyClicks(line, typed);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(said.size(), 1);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(values.ParamByName("at")->AsString(), typed);
+
+  TParams again;
+  TfmInputProcParams next(params, again, nullptr, mpotProc, "p", History.get());
+  next.show();
+  ASSERT_EQ(next.tlHistory()->topLevelItemCount(), 1);
+  EXPECT_EQ(next.tlHistory()->topLevelItem(0)->text(1), typed);
+  auto *date = qobject_cast<TcxSqlDateEdit *>(next.EditControls()[0]);
+  ASSERT_NE(date, nullptr);
+  next.TakeHistoryRow(next.tlHistory()->topLevelItem(0));
+  // shown in the editor's own form, holding every digit
+  EXPECT_EQ(SqlDateTimeToSqlText(date->Date(), 6), typed);
+  EXPECT_FALSE(next.NullControls()[0]->isChecked());
+  // ticking Null empties it
+  next.NullControls()[0]->setChecked(true);
+  EXPECT_FALSE(date->Value().isValid());
+  // opened again on the value written, it shows it
+  TfmInputProcParams reopened(params, values, nullptr, mpotProc, "p", History.get());
+  auto *shown = qobject_cast<TcxSqlDateEdit *>(reopened.EditControls()[0]);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(reopened.NullControls()[0]->isChecked());
+  EXPECT_EQ(SqlDateTimeToSqlText(shown->Date(), 6), typed);
 }
 
 TEST_F(ParamsDialog, AFewRowsShowWithoutAScrollBarAndManyScroll) {
