@@ -67,5 +67,15 @@ protected:
         list << s;
     return list;
   }
+  // The script windows with their files read in: a window reads its file
+  // in a thread of its own, and holds neither the text nor the file's name
+  // until the thread is done.
+  QList<TfmBaseSQLScript *> LoadedScriptWindows() {
+    const QList<TfmBaseSQLScript *> list = ScriptWindows();
+    for (TfmBaseSQLScript *s : list)
+      EXPECT_TRUE(QTest::qWaitFor([s] { return !s->FileOpening(); }, 30000))
+          << s->LoadingFileName().toStdString();
+    return list;
+  }
   std::unique_ptr<TMyClassFactory> Factory;
 };

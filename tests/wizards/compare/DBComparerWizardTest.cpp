@@ -908,7 +908,7 @@ TEST_F(DBComparerWizardTest, TheScriptWindowGetsATemporaryFileBoundToTheChangedD
                                         .arg(Target->Name())))
       << questions[0].toStdString();
   EXPECT_TRUE(Tgt->Active());
-  const QList<TfmBaseSQLScript *> scripts = ScriptWindows();
+  const QList<TfmBaseSQLScript *> scripts = LoadedScriptWindows();
   ASSERT_EQ(scripts.size(), 1);
   EXPECT_EQ(scripts[0]->InternalFileName(), w->ScriptFileName());
   EXPECT_TRUE(scripts[0]->Modified());

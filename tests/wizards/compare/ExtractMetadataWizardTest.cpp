@@ -235,7 +235,7 @@ TEST_F(ExtractWizardTest, TheScriptEditorDestinationOpensATemporaryScriptMarkedM
   Next(w);
   RunAndWait(w);
   EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
-  const QList<TfmBaseSQLScript *> scripts = ScriptWindows();
+  const QList<TfmBaseSQLScript *> scripts = LoadedScriptWindows();
   ASSERT_EQ(scripts.size(), 1);
   EXPECT_EQ(scripts[0]->InternalFileName(), w->ScriptFileName());
   EXPECT_TRUE(scripts[0]->FileName().isEmpty()); // saved as a new file
