@@ -604,6 +604,9 @@ public:
   void FillUserFolder(TTreeListNode *folder, int objectType, TManagerDatabase *db);
   // The store hears of a favorite renamed in the tree.
   void FavoriteRenamed(TTreeListNode *node, const QString &oldName);
+  // A favorite was renamed or edited: the panel under the tree, when it shows
+  // a favorite or a favorites folder, shows the favorite as it is now.
+  void ShowChangedFavoriteDetails();
   // Remove Object (false) and Delete Favorite (true) on the selection.
   void RemoveFavoriteSelection(bool forDeleteFavorite);
   void RemoveFavoriteObjects() { RemoveFavoriteSelection(false); }

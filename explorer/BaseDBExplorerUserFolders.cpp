@@ -76,6 +76,15 @@ void TfmBaseDBExplorer::FavoriteRenamed(TTreeListNode *node, const QString &oldN
   } catch (const std::exception &) {
     ShowError(ExceptionMessage(std::current_exception()));
   }
+  ShowChangedFavoriteDetails();
+}
+
+void TfmBaseDBExplorer::ShowChangedFavoriteDetails() {
+  TExplorerTree *tree = CurrentTree();
+  TTreeListNode *focused = tree ? tree->FocusedNode() : nullptr;
+  // Other nodes' details do not show favorites; they are not read again.
+  if (focused && OneOf(GetNodeCategory(focused), {29, 187}))
+    ShowFocusedNodeDetails();
 }
 
 void TfmBaseDBExplorer::RemoveFavoriteSelection(bool forDeleteFavorite) {

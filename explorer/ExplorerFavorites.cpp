@@ -282,6 +282,7 @@ bool TExplorerFavorites::EditFavorite(TTreeListNode *node, QString newName, QStr
   }
   FExplorer->NodeAdded(node);
   Store()->Change(Adapter(node), oldCaption, textChanged, oldImage);
+  FExplorer->ShowChangedFavoriteDetails();
   return true;
 }
 
@@ -398,6 +399,7 @@ void TExplorerFavorites::LinkStore(TBaseFavorites *store) {
   link.NodeAdded = [this](IExplorerTreeNode *node) { FExplorer->NodeAdded(TreeNodeOf(node)); };
   link.NodeChanged = [this](IExplorerTreeNode *node) {
     FExplorer->NodeChanged(TreeNodeOf(node), QString(), -1000);
+    FExplorer->ShowChangedFavoriteDetails();
   };
   link.NodeDeleting = [this](IExplorerTreeNode *node) {
     FExplorer->NodeDeleted(TreeNodeOf(node), false);

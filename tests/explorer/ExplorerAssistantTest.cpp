@@ -5,6 +5,9 @@
 #include "frames/DDLFrame.h"
 #include "foundation/forms/krDialogs.h"
 #include "explorer/ExplorerDatabase.h"
+#include "explorer/ExplorerFavorites.h"
+#include "explorer/FavoriteEditorF.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/Splitter.h"
 #include "tests/explorer/ExplorerTestSupport.h"
 #include "tests/support/WaitUntil.h"
@@ -145,6 +148,71 @@ TEST_F(ExplorerAssistantTest, AFieldRenamedInTheTreeTakesItsNewNameInThePanel) {
         tessaly::test::WaitUntil([&] { return !Explorer()->ChangeTimer()->isActive(); }, 5000));
     EXPECT_EQ(Rows(), after);
   }
+  Dialogs.Install();
+}
+
+// A favorite query renamed in the tree (F2), in the favorite editor (Edit
+// Favorite Query) or from the panel's list of its folder shows its new name
+// in the panel under the tree at once: in the caption line of the query and
+// in the rows of its folder.
+TEST_F(ExplorerAssistantTest, ARenamedFavoriteQueryTakesItsNewNameInThePanel) {
+  ShowAndConnect(Shop());
+  OpenPanel();
+  TTreeListNode *root = Folder(Shop(), 111);
+  ASSERT_NE(root, nullptr);
+  TTreeListNode *query =
+      Explorer()->Favorites()->CreateFavorite(root, "daily", "select 1", Shop(), -1, false);
+  ASSERT_NE(query, nullptr);
+  QString newName;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *input = qobject_cast<TInputQueryForm *>(dialog))
+      qobject_cast<QLineEdit *>(input->Edit())->setText(newName);
+    else if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog))
+      editor->edName()->setText(newName);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  enum TWay { wKey, wEditor, wList };
+  struct TCase {
+    TWay Way;
+    const char *To;
+  };
+  const TCase cases[] = {{wKey, "weekly"}, {wEditor, "monthly ü"}, {wList, "yearly"}};
+  QApplication::setActiveWindow(Explorer());
+  Tree()->setFocus();
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.To);
+    newName = QString::fromUtf8(c.To);
+    const QString oldName = query->Text();
+    Tree()->ClearSelectionOfNodes();
+    if (c.Way == wList) {
+      Focus(root);
+      ASSERT_EQ(Rows(), QStringList{oldName});
+      TTreeList *list = Explorer()->tlAssistant();
+      list->SetFocusedNode(list->Items(0));
+      Explorer()->tlAssistantDblClick();
+    } else {
+      Focus(query);
+      ASSERT_TRUE(Explorer()->paObjects()->toolTip().endsWith(QLatin1Char('\\') + oldName))
+          << S(Explorer()->paObjects()->toolTip());
+      Explorer()->UpdateActions();
+      if (c.Way == wKey) {
+        QTest::keyClick(Tree(), Qt::Key_F2);
+      } else {
+        TBarItem *edit = Explorer()->bmDBExplorer()->ItemByName(QStringLiteral("bbEditFavorite"));
+        ASSERT_NE(edit, nullptr);
+        edit->Click();
+      }
+    }
+    Process();
+    ASSERT_EQ(S(query->Text()), c.To);
+    if (c.Way == wList)
+      EXPECT_EQ(Rows(), QStringList{newName});
+    else
+      EXPECT_TRUE(Explorer()->paObjects()->toolTip().endsWith(QLatin1Char('\\') + newName))
+          << S(Explorer()->paObjects()->toolTip());
+  }
+  Shoot(Explorer(), QStringLiteral("explorer-favorite-renamed"));
   Dialogs.Install();
 }
 
