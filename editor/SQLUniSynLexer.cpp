@@ -56,13 +56,19 @@ QColor TSQLUniSynLexer::ResolvedColor(TColor Color, const QColor &Fallback, bool
   QColor c = SyntColorToQColor(Color, FPalette);
   if (!c.isValid())
     return Fallback;
-  // A fixed colour made for a light page keeps its hue on a dark one but
-  // turns its lightness round; a scheme made for a dark page keeps its own.
+  // A fixed colour made for a page of the other kind (a light scheme on a
+  // dark page, a dark scheme in a small box on the theme's light page) keeps
+  // its hue but turns its lightness round; a scheme on a page of its own kind
+  // keeps its colours.
   if (FTurnLightness && Color >= 0) {
     float h, sat, l, a;
     c.getHslF(&h, &sat, &l, &a);
-    if (Background ? l > 0.5f : l < 0.55f)
-      c = QColor::fromHslF(h, sat, Background ? 1.0f - l : 1.0f - l * 0.5f, a);
+    if (FDarkPaper) {
+      if (Background ? l > 0.5f : l < 0.55f)
+        c = QColor::fromHslF(h, sat, Background ? 1.0f - l : 1.0f - l * 0.5f, a);
+    } else if (Background ? l < 0.5f : l > 0.45f) {
+      c = QColor::fromHslF(h, sat, Background ? 1.0f - l : (1.0f - l) * 0.5f, a);
+    }
   }
   return c;
 }
@@ -86,7 +92,8 @@ void TSQLUniSynLexer::SetPageColors(const QColor &Text, const QColor &Paper) {
   const TColor defaultText = def && def->Enabled() ? def->Font()->Color() : Graphics::clNone;
   const QColor text = SyntColorToQColor(defaultText, FPalette);
   const bool madeForDark = defaultText >= 0 && text.isValid() && text.lightnessF() >= 0.5;
-  FTurnLightness = Paper.lightnessF() < 0.5 && !madeForDark;
+  FDarkPaper = Paper.lightnessF() < 0.5;
+  FTurnLightness = FDarkPaper != madeForDark;
 }
 
 QString TSQLUniSynLexer::description(int Style) const {

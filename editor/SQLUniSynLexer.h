@@ -48,8 +48,9 @@ private:
   TStylesCollection *FFormats;
   QPalette FPalette;
   QColor FText, FPaper;
-  // Fixed colours made for a light page, drawn on a dark one.
+  // Fixed colours made for a page of the other kind, turned for this one.
   bool FTurnLightness = false;
+  bool FDarkPaper = false;
   int FDefault = 0;
 };
 

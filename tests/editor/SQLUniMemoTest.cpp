@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QDir>
 #include <QStyle>
@@ -557,6 +559,56 @@ TEST(SQLUniMemo, TheCurrentLineBandIsOfTheKindOfThePage) {
     const long bgr = m.memo.SendScintilla(SB::SCI_GETCARETLINEBACK);
     const QColor band(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
     EXPECT_EQ(band.lightness() < 128, c.DarkBand) << band.name().toStdString();
+  }
+}
+
+// A small box takes the theme's page and text while the highlighter's
+// styles are the colour scheme's: a scheme made for a dark page over a
+// light one (and the other way round) has its text colours turned, so that
+// the text stays readable; a scheme on a page of its own kind keeps them.
+TEST(SQLUniMemo, TheSchemesTextIsReadableOnAPageOfTheOtherKind) {
+  struct Case {
+    int Scheme; // 0 light, 1 dark
+    QColor Paper;
+    const char *Kept; // the default text as the scheme has it, or none
+  };
+  // the contrast of two colours as the accessibility guides reckon it
+  auto contrast = [](const QColor &a, const QColor &b) {
+    auto luminance = [](const QColor &c) {
+      auto linear = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+      };
+      return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  };
+  TSQLUniSyn analyzer;
+  TEditorSchemes schemes;
+  for (const Case &c :
+       {Case{1, QColor(Qt::white), nullptr}, Case{0, QColor(0x1e, 0x1e, 0x1e), nullptr},
+        Case{1, QColor(0x2b, 0x2b, 0x2b), "#a9b7c6"}, Case{0, QColor(Qt::white), "#000000"}}) {
+    SCOPED_TRACE(std::to_string(c.Scheme) + " on " + c.Paper.name().toStdString());
+    analyzer.LoadFromResourceName(QStringLiteral("LEXER"));
+    analyzer.Formats()->Assign(schemes.GetItems(c.Scheme));
+    analyzer.FormatsChanged();
+    Memo m(QStringLiteral("SELECT name FROM orders; -- note"), &analyzer);
+    m.memo.setPaper(c.Paper);
+    m.memo.setColor(c.Paper.lightness() < 128 ? QColor(0xdd, 0xdd, 0xdd) : QColor(Qt::black));
+    auto fore = [&m](int style) {
+      const long bgr = m.memo.SendScintilla(SB::SCI_STYLEGETFORE, style);
+      return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    };
+    // the default text, a keyword, a name and a comment
+    for (const int style :
+         {m.memo.SyntLexer()->DefaultStyle(), m.styleAt(0), m.styleAt(7), m.styleAt(27)}) {
+      const QColor text = fore(style);
+      EXPECT_GE(contrast(text, c.Paper), 3.0)
+          << style << " " << text.name().toStdString() << " on " << c.Paper.name().toStdString();
+    }
+    if (c.Kept) {
+      EXPECT_EQ(fore(m.memo.SyntLexer()->DefaultStyle()).name().toStdString(), c.Kept);
+    }
   }
 }
 
