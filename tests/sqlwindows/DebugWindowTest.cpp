@@ -94,6 +94,71 @@ protected:
   std::function<void(QDialog *)> Input;
   std::function<void(TfmInputProcParams *)> Params;
 
+  struct TTypedParam {
+    const char *name, *type, *typed;
+  };
+  // The procedure of these IN parameters opened in the debugger: the values
+  // typed into the parameter dialog at the first Step Over reach it as a
+  // CALL with the same texts (quoted, or as number literals) gives them, and
+  // none is left Null.
+  void ExpectTypedAsCalled(const QString &proc, std::initializer_list<TTypedParam> params,
+                           bool quoted, const QString &shot) {
+    QStringList declared, names, literals, typed;
+    for (const TTypedParam &p : params) {
+      declared << QStringLiteral("IN %1 %2").arg(QLatin1String(p.name), QLatin1String(p.type));
+      names << QLatin1String(p.name);
+      typed << QString::fromUtf8(p.typed);
+      literals << (quoted ? u'\'' + typed.last() + u'\'' : typed.last());
+    }
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE %1(%2)\n"
+                                           "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
+                                           "  SELECT CONCAT_WS('|', %3);\nEND")
+                                .arg(proc, declared.join(QStringLiteral(", ")),
+                                     names.join(QStringLiteral(", ")))),
+              QString());
+    const QStringList called =
+        Client(QStringLiteral("CALL %1(%2)").arg(proc, literals.join(QStringLiteral(", "))))
+            .value(0)
+            .split(u'|');
+    ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
+    DB->Procedures()->RefreshNames();
+    TfmDebug *w = Open(DB, Proc(proc));
+    ASSERT_NE(w, nullptr);
+    QStringList nulls;
+    Params = [&](TfmInputProcParams *dialog) {
+      ASSERT_EQ(dialog->EditControls().size(), typed.size());
+      dialog->show();
+      for (qsizetype i = 0; i < typed.size(); ++i) {
+        QWidget *editor = dialog->EditControls()[i];
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+          line = editor->findChild<QLineEdit *>();
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        line->selectAll();
+        QTest::keyClicks(line, typed[i]);
+        // leaving the editor keeps what was typed
+        QTest::keyClick(line, Qt::Key_Tab);
+        if (dialog->NullControls()[i]->isChecked())
+          nulls << typed[i];
+      }
+      if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
+        dialog->grab().save(dir + u'/' + shot);
+    };
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F8);
+    Process();
+    ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
+    EXPECT_TRUE(nulls.isEmpty()) << nulls.join(u',').toStdString();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      TTreeListNode *row = w->tlVariables()->FindNodeByText(names[i]);
+      EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[i].toStdString())
+          << names[i].toStdString();
+    }
+  }
+
   struct TCalledCase {
     const char *declare; // the declarations of v and the like
     const char *body;    // statements that set r
@@ -909,172 +974,38 @@ TEST_F(DebugWindow, ATriggerValueSetHoldsWhatItsColumnHolds) {
 // gives it: every digit of a DECIMAL(65,30), eight decimals of a
 // DECIMAL(12,8), a DOUBLE's 1e-10.
 TEST_F(DebugWindow, ANumberTypedForAParameterReachesTheRoutineWithEveryDigit) {
-  ASSERT_EQ(Scratch->Exec(QStringLiteral(
-                "CREATE PROCEDURE typed(IN d65 DECIMAL(65,30), IN d8 DECIMAL(12,8), "
-                "IN tiny DOUBLE, IN db DOUBLE, IN fl FLOAT, IN whole DECIMAL(30,0))\n"
-                "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
-                "  SELECT CONCAT_WS('|', d65, d8, tiny, db, fl, whole);\nEND")),
-            QString());
-  const QStringList typed{"12345678901234567890.123456789012345678901234567890",
-                          "-1234.12345678",
-                          "1e-10",
-                          "0.1234567890123",
-                          "2.5",
-                          "-123456789012345678901234567890"};
-  const QStringList called =
-      Client(QStringLiteral("CALL typed(%1)").arg(typed.join(QStringLiteral(", "))))
-          .value(0)
-          .split(u'|');
-  ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
-  DB->Procedures()->RefreshNames();
-  TfmDebug *w = Open(DB, Proc(QStringLiteral("typed")));
-  ASSERT_NE(w, nullptr);
-  QStringList nulls;
-  Params = [&](TfmInputProcParams *dialog) {
-    ASSERT_EQ(dialog->EditControls().size(), typed.size());
-    dialog->show();
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-      QWidget *editor = dialog->EditControls()[i];
-      auto *line = editor->findChild<QLineEdit *>();
-      ASSERT_NE(line, nullptr);
-      line->setFocus();
-      line->selectAll();
-      QTest::keyClick(line, Qt::Key_Backspace);
-      QTest::keyClicks(line, typed[i]);
-      // leaving the editor keeps what was typed
-      QTest::keyClick(line, Qt::Key_Tab);
-      if (dialog->NullControls()[i]->isChecked())
-        nulls << typed[i];
-    }
-    if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
-      dialog->grab().save(dir + QStringLiteral("/debugger-number-parameters.png"));
-  };
-  QApplication::setActiveWindow(w);
-  w->Memo()->setFocus();
-  Process();
-  QTest::keyClick(w->Memo(), Qt::Key_F8);
-  Process();
-  ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
-  EXPECT_TRUE(nulls.isEmpty()) << nulls.join(u',').toStdString();
-  int n = 0;
-  for (const char *name : {"d65", "d8", "tiny", "db", "fl", "whole"}) {
-    TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
-    EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[n++].toStdString())
-        << name;
-  }
+  ExpectTypedAsCalled(
+      QStringLiteral("typed"),
+      {{"d65", "DECIMAL(65,30)", "12345678901234567890.123456789012345678901234567890"},
+       {"d8", "DECIMAL(12,8)", "-1234.12345678"},
+       {"tiny", "DOUBLE", "1e-10"},
+       {"db", "DOUBLE", "0.1234567890123"},
+       {"fl", "FLOAT", "2.5"},
+       {"whole", "DECIMAL(30,0)", "-123456789012345678901234567890"}},
+      false, QStringLiteral("debugger-number-parameters.png"));
 }
 
 // A TIME parameter takes what the server's TIME holds: more than a day,
 // a negative time, the fraction of a TIME(3); the routine gets what a CALL
 // with those times gives it.
 TEST_F(DebugWindow, ATimeTypedForAParameterReachesTheRoutineBeyondADay) {
-  ASSERT_EQ(Scratch->Exec(QStringLiteral(
-                "CREATE PROCEDURE timed(IN hours TIME, IN neg TIME, IN frac TIME(3), IN day TIME)\n"
-                "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
-                "  SELECT CONCAT_WS('|', hours, neg, frac, day);\nEND")),
-            QString());
-  const QStringList typed{"100:00:00", "-838:59:59", "12:34:56.789", "23:59:58"};
-  QStringList literals;
-  for (const QString &t : typed)
-    literals << u'\'' + t + u'\'';
-  const QStringList called =
-      Client(QStringLiteral("CALL timed(%1)").arg(literals.join(QStringLiteral(", "))))
-          .value(0)
-          .split(u'|');
-  ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
-  DB->Procedures()->RefreshNames();
-  TfmDebug *w = Open(DB, Proc(QStringLiteral("timed")));
-  ASSERT_NE(w, nullptr);
-  QStringList nulls;
-  Params = [&](TfmInputProcParams *dialog) {
-    ASSERT_EQ(dialog->EditControls().size(), typed.size());
-    dialog->show();
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-      QWidget *editor = dialog->EditControls()[i];
-      auto *line = qobject_cast<QLineEdit *>(editor);
-      if (!line)
-        line = editor->findChild<QLineEdit *>();
-      ASSERT_NE(line, nullptr);
-      line->setFocus();
-      line->selectAll();
-      QTest::keyClicks(line, typed[i]);
-      QTest::keyClick(line, Qt::Key_Tab);
-      if (dialog->NullControls()[i]->isChecked())
-        nulls << typed[i];
-    }
-    if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
-      dialog->grab().save(dir + QStringLiteral("/debugger-time-parameters.png"));
-  };
-  QApplication::setActiveWindow(w);
-  w->Memo()->setFocus();
-  Process();
-  QTest::keyClick(w->Memo(), Qt::Key_F8);
-  Process();
-  ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
-  EXPECT_TRUE(nulls.isEmpty()) << nulls.join(u',').toStdString();
-  int n = 0;
-  for (const char *name : {"hours", "neg", "frac", "day"}) {
-    TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
-    EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[n++].toStdString())
-        << name;
-  }
+  ExpectTypedAsCalled(QStringLiteral("timed"),
+                      {{"hours", "TIME", "100:00:00"},
+                       {"neg", "TIME", "-838:59:59"},
+                       {"frac", "TIME(3)", "12:34:56.789"},
+                       {"day", "TIME", "23:59:58"}},
+                      true, QStringLiteral("debugger-time-parameters.png"));
 }
 
 // A DATETIME or TIMESTAMP parameter keeps the fraction digits of its type:
 // the routine gets what a CALL with the same texts gives it.
 TEST_F(DebugWindow, ADateTimeTypedForAParameterReachesTheRoutineWithItsFraction) {
-  ASSERT_EQ(Scratch->Exec(QStringLiteral(
-                "CREATE PROCEDURE stamped(IN micro DATETIME(6), IN ts TIMESTAMP(6),\n"
-                "  IN milli DATETIME(3), IN whole DATETIME)\n"
-                "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
-                "  SELECT CONCAT_WS('|', micro, ts, milli, whole);\nEND")),
-            QString());
-  const QStringList typed{"2024-02-29 13:14:15.123456", "2030-12-31 23:59:59.654321",
-                          "2001-02-03 04:05:06.789", "1000-01-01 00:00:01"};
-  QStringList literals;
-  for (const QString &t : typed)
-    literals << u'\'' + t + u'\'';
-  const QStringList called =
-      Client(QStringLiteral("CALL stamped(%1)").arg(literals.join(QStringLiteral(", "))))
-          .value(0)
-          .split(u'|');
-  ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
-  DB->Procedures()->RefreshNames();
-  TfmDebug *w = Open(DB, Proc(QStringLiteral("stamped")));
-  ASSERT_NE(w, nullptr);
-  QStringList nulls;
-  Params = [&](TfmInputProcParams *dialog) {
-    ASSERT_EQ(dialog->EditControls().size(), typed.size());
-    dialog->show();
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-      QWidget *editor = dialog->EditControls()[i];
-      auto *line = qobject_cast<QLineEdit *>(editor);
-      if (!line)
-        line = editor->findChild<QLineEdit *>();
-      ASSERT_NE(line, nullptr);
-      line->setFocus();
-      line->selectAll();
-      QTest::keyClicks(line, typed[i]);
-      QTest::keyClick(line, Qt::Key_Tab);
-      if (dialog->NullControls()[i]->isChecked())
-        nulls << typed[i];
-    }
-    if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
-      dialog->grab().save(dir + QStringLiteral("/debugger-datetime-parameters.png"));
-  };
-  QApplication::setActiveWindow(w);
-  w->Memo()->setFocus();
-  Process();
-  QTest::keyClick(w->Memo(), Qt::Key_F8);
-  Process();
-  ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
-  EXPECT_TRUE(nulls.isEmpty()) << nulls.join(u',').toStdString();
-  int n = 0;
-  for (const char *name : {"micro", "ts", "milli", "whole"}) {
-    TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
-    EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[n++].toStdString())
-        << name;
-  }
+  ExpectTypedAsCalled(QStringLiteral("stamped"),
+                      {{"micro", "DATETIME(6)", "2024-02-29 13:14:15.123456"},
+                       {"ts", "TIMESTAMP(6)", "2030-12-31 23:59:59.654321"},
+                       {"milli", "DATETIME(3)", "2001-02-03 04:05:06.789"},
+                       {"whole", "DATETIME", "1000-01-01 00:00:01"}},
+                      true, QStringLiteral("debugger-datetime-parameters.png"));
 }
 
 TEST_F(DebugWindow, AFloatOfFixedDecimalsShowsAndComputesWithThemAsACallDoes) {
