@@ -37,6 +37,7 @@ TMySelectObjectsWithEngineFrame::TMySelectObjectsWithEngineFrame(QWidget *parent
   setObjectName(QStringLiteral("frmSelectObjects"));
   FdlObjects = new TExtraDualList(this);
   FdlObjects->setObjectName(QStringLiteral("dlObjects"));
+  FdlObjects->SetLeftCaption(QStringLiteral("Available"));
   FdlObjects->SetRightCaption(QStringLiteral("Selected tables"));
   for (TTreeList *list : {FdlObjects->LeftListView(), FdlObjects->RightListView()}) {
     list->CreateColumn(QStringLiteral("Engine"));

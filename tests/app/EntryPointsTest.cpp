@@ -21,6 +21,7 @@
 #include "registration/BaseRegDBOptionsF.h"
 #include "shell/FindOptionF.h"
 #include "platform/ui/PageControl.h"
+#include <QHeaderView>
 #include <QTreeWidget>
 #include "shell/AppHelp.h"
 #include "sqlwindows/BaseSQLScriptF.h"
@@ -52,6 +53,7 @@
 #include "reports/BaseReportDesignerToolF.h"
 #include "objecteditors/DBDependObjF.h"
 #include "objecteditors/SetTableEngineF.h"
+#include "frames/controls/krDualList.h"
 #include "shell/SelectWndF.h"
 #include "sqlwindows/BaseVDBDF.h"
 #include "platform/ui/report/ReportPreview.h"
@@ -769,6 +771,49 @@ TEST_F(EntryPoints, ChangeTablesEngineHasAWindowBarButtonThatBringsItInFront) {
     EXPECT_TRUE(wizard.isNull() || !wizard->isVisible());
     EXPECT_LT(windows->IndexOf(wizard), 0);
     CloseWorkspaceWithoutQuestions(main);
+  });
+}
+
+// Services > Change Tables Engine, Next: both lists of the tables page say
+// over their columns what they hold, the tables to choose from and the ones
+// chosen, each with its engine.
+TEST_F(EntryPoints, ChangeTablesEngineListsCaptionTheirColumns) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  ASSERT_EQ(scratch.Exec("CREATE TABLE t (id INT PRIMARY KEY)"), QString());
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(RegisterConnected(QStringLiteral("engines"), sandbox, scratch), nullptr);
+    main->TimerTimer();
+    RunCommand(main, "aChangeTableEngine");
+    QPointer<TfmSetTableEngine> wizard;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *found = qobject_cast<TfmSetTableEngine *>(w); found && found->isVisible())
+        wizard = found;
+    ASSERT_NE(wizard, nullptr);
+    // The welcome page, then the database page.
+    for (int page = 0; page < 2; ++page) {
+      ASSERT_TRUE(tessaly::test::WaitUntil([&] { return wizard->aNext()->isEnabled(); }, 10000));
+      wizard->aNext()->trigger();
+    }
+    ASSERT_TRUE(tessaly::test::WaitUntil(
+        [&] { return wizard->pcWizard()->ActivePage() == wizard->tsTables(); }, 10000));
+    const auto captions = [](TTreeList *list) {
+      QStringList texts;
+      for (int i = 0; i < list->header()->count(); ++i)
+        texts << list->model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+      return texts;
+    };
+    TExtraDualList *lists = wizard->SelectFrame()->dlObjects();
+    EXPECT_EQ(captions(lists->LeftListView()).join('|'), "Available|Engine");
+    EXPECT_EQ(captions(lists->RightListView()).join('|'), "Selected tables|Engine");
+    tessaly::test::SaveScreenshots(wizard, QStringLiteral("change-tables-engine-tables"));
+    wizard->close();
+    QCoreApplication::processEvents();
   });
 }
 
