@@ -46,6 +46,8 @@ public:
   bool StoredValue(QDate &Date, QTime &Time) const;
   // The same for a text the record keeps for this field (the server's).
   bool ValueOfServerText(QByteArrayView Text, QDate &Date, QTime &Time) const;
+  // How the field finds its column in its record (kept between reads).
+  const TZFieldReader &Reader() const { return FReader; }
   void SetAsVariant(const QVariant &Value) override;
   QString AsString() const override { return GetText(false); }
   void AppendText(QString &Text) const override;

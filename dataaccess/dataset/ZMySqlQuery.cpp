@@ -917,8 +917,10 @@ bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
                                           TFieldValueView &Value) {
   if (Route != DateTimeRoute)
     return TZDataset::ReadFieldValue(Field, Route, Value);
+  // The route names the field's class, whose reader keeps its column.
+  const auto *field = static_cast<const TZMySqlDateTimeField *>(Field);
   const TFieldDesc *d = nullptr;
-  const TRecordData *record = FieldRecord(Field, d);
+  const TRecordData *record = FieldRecord(Field, d, field->Reader().DescCache());
   if (!record)
     return false;
   const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
@@ -930,9 +932,8 @@ bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
   if (!TSqlBuffer::IsDateTimeText(d))
     return false;
   const char *text = reinterpret_cast<const char *>(block + 1);
-  if (!static_cast<const TZMySqlDateTimeField *>(Field)->ValueOfServerText(
-          QByteArrayView(text, KeptTextSize(text, d->DataSize)), Value.Date,
-          Value.Time))
+  if (!field->ValueOfServerText(QByteArrayView(text, KeptTextSize(text, d->DataSize)), Value.Date,
+                                Value.Time))
     return false;
   switch (Field->DataType()) {
   case ftDate:

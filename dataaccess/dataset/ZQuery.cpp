@@ -46,16 +46,20 @@ void TZFieldReader::FindSource(const TDataSet *DataSet) const {
 }
 
 // Inline in the field reads below: it is asked for every value shown.
-Q_ALWAYS_INLINE bool TZFieldReader::Read(const TField *Field, TFieldType Type,
-                                         const uint8_t *&Value) const {
-  TZDataset *source = Source(Field);
+Q_ALWAYS_INLINE bool TZFieldReader::ReadFrom(TZDataset *Source, const TField *Field,
+                                             TFieldType Type, const uint8_t *&Value) const {
   const TFieldDesc *d = nullptr;
-  const TRecordData *record = source ? source->FieldRecord(Field, d, FDesc) : nullptr;
+  const TRecordData *record = Source ? Source->FieldRecord(Field, d, FDesc) : nullptr;
   if (!record || d->FieldType != Type)
     return false;
   const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
   Value = block[0] ? nullptr : block + 1;
   return true;
+}
+
+Q_ALWAYS_INLINE bool TZFieldReader::Read(const TField *Field, TFieldType Type,
+                                         const uint8_t *&Value) const {
+  return ReadFrom(Source(Field), Field, Type, Value);
 }
 
 QVariant TZBCDField::AsVariant() const {
@@ -707,47 +711,60 @@ int TZDataset::FieldValueRoute(const TField *Field) {
 }
 
 bool TZDataset::ReadFieldValue(const TField *Field, int Route, TFieldValueView &Value) {
-  const TFieldDesc *d = nullptr;
-  const TRecordData *record = FieldRecord(Field, d);
-  if (!record)
-    return false;
-  static constexpr TFieldType kTypes[] = {ftInteger, ftLargeint, ftFloat, ftWideString, ftFMTBcd};
-  const TFieldType type = Route == vrLargeint                            ? Field->DataType()
-                          : Route >= 0 && Route < int(std::size(kTypes)) ? kTypes[Route]
-                                                                         : ftUnknown;
-  if (type == ftUnknown || d->FieldType != type)
-    return false;
-  const uint8_t *block = TSqlBuffer::FieldBlock(d, record);
-  if (block[0]) {
-    Value.Kind = TFieldValueView::fvNull;
-    return true;
-  }
-  const uint8_t *p = block + 1;
+  // The route names the field's class (see FieldValueRoute), whose reader
+  // keeps the field's column between the reads of a walk.
+  const uint8_t *p;
   switch (Route) {
   case vrInteger:
-    Value.Kind = TFieldValueView::fvInteger;
-    Value.Integer = LoadValue<int32_t>(p);
-    return true;
+    if (!static_cast<const TZIntegerField *>(Field)->Reader().ReadFrom(this, Field, ftInteger, p))
+      return false;
+    if (p) {
+      Value.Kind = TFieldValueView::fvInteger;
+      Value.Integer = LoadValue<int32_t>(p);
+    }
+    break;
   case vrLargeint:
-    Value.Kind = TFieldValueView::fvInteger;
-    Value.Integer = LoadValue<int64_t>(p);
-    return true;
+    if (!static_cast<const TZLargeintField *>(Field)->Reader().ReadFrom(this, Field,
+                                                                        Field->DataType(), p))
+      return false;
+    if (p) {
+      Value.Kind = TFieldValueView::fvInteger;
+      Value.Integer = LoadValue<int64_t>(p);
+    }
+    break;
   case vrFloat:
-    Value.Kind = TFieldValueView::fvFloat;
-    Value.Float = LoadValue<double>(p);
-    return true;
+    if (!static_cast<const TZFloatField *>(Field)->Reader().ReadFrom(this, Field, ftFloat, p))
+      return false;
+    if (p) {
+      Value.Kind = TFieldValueView::fvFloat;
+      Value.Float = LoadValue<double>(p);
+    }
+    break;
+  case vrWideString:
+    if (!static_cast<const TZWideStringField *>(Field)->Reader().ReadFrom(this, Field, ftWideString,
+                                                                          p))
+      return false;
+    if (p)
+      Value.Kind = TSqlBuffer::WideBytesAt(p, Value.Utf8, Value.Text) ? TFieldValueView::fvUtf8
+                                                                      : TFieldValueView::fvText;
+    break;
   case vrDecimal:
+    if (!static_cast<const TZFMTBCDField *>(Field)->Reader().ReadFrom(this, Field, ftFMTBcd, p))
+      return false;
     // The server's text where the record keeps it; the packed form goes
     // the general way.
-    if (!StoredDecimalText(p, Value.Utf8))
-      return false;
-    Value.Kind = TFieldValueView::fvUtf8;
-    return true;
+    if (p) {
+      if (!StoredDecimalText(p, Value.Utf8))
+        return false;
+      Value.Kind = TFieldValueView::fvUtf8;
+    }
+    break;
   default:
-    Value.Kind = TSqlBuffer::WideBytesAt(p, Value.Utf8, Value.Text) ? TFieldValueView::fvUtf8
-                                                                    : TFieldValueView::fvText;
-    return true;
+    return false;
   }
+  if (!p)
+    Value.Kind = TFieldValueView::fvNull;
+  return true;
 }
 
 PRecordData TZDataset::CurrentRecord() const {

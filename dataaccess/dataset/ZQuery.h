@@ -123,6 +123,9 @@ public:
   // (after the null byte); nullptr for NULL. False when the general way
   // must decide, or when the column is not kept as Type.
   bool Read(const TField *Field, TFieldType Type, const uint8_t *&Value) const;
+  // The same where the field's dataset is known to be Source.
+  bool ReadFrom(TZDataset *Source, const TField *Field, TFieldType Type,
+                const uint8_t *&Value) const;
   // The field's dataset when it is one of these, found once.
   TZDataset *Source(const TField *Field) const {
     const TDataSet *dataSet = Field->DataSet();
@@ -162,6 +165,9 @@ public:
   void AppendText(QString &Text) const override;
   int AsInteger() const override;
 
+  // How the field finds its column in its record (kept between reads).
+  const TZFieldReader &Reader() const { return FReader; }
+
 private:
   int FOriginalFieldType = 0;
   TZFieldReader FReader;
@@ -182,6 +188,9 @@ public:
   qint64 AsLargeInt() const override;
   bool CompareValues(const QVariant &A, const QVariant &B, int &Result) const override;
 
+  // How the field finds its column in its record (kept between reads).
+  const TZFieldReader &Reader() const { return FReader; }
+
 private:
   int FOriginalFieldType = 0;
   TZFieldReader FReader;
@@ -195,6 +204,9 @@ public:
   void AppendText(QString &Text) const override;
   bool CompareValues(const QVariant &A, const QVariant &B, int &Result) const override;
 
+  // How the field finds its column in its record (kept between reads).
+  const TZFieldReader &Reader() const { return FReader; }
+
 private:
   TZFieldReader FReader;
 };
@@ -204,6 +216,9 @@ public:
   QVariant AsVariant() const override;
   QString AsString() const override;
   double AsFloat() const override;
+
+  // How the field finds its column in its record (kept between reads).
+  const TZFieldReader &Reader() const { return FReader; }
 
 private:
   TZFieldReader FReader;
@@ -223,6 +238,9 @@ public:
   QVariant AsVariant() const override;
   QString AsString() const override;
   void AppendText(QString &Text) const override;
+
+  // How the field finds its column in its record (kept between reads).
+  const TZFieldReader &Reader() const { return FReader; }
 
 private:
   TZFieldReader FReader;

@@ -2,6 +2,8 @@
 #include "tests/dataaccess/MySqlTestSession.h"
 #include "tests/support/TestServer.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -93,14 +95,16 @@ TEST(ZQueryStoredFields, FieldWithoutColumnIsAnErrorNamingIt) {
 
 // Fields kept over a close read their own columns in the next result, for
 // every order and count of the columns, also where another column of their
-// type now stands in their old place.
+// type now stands in their old place: as texts, and as an export reads
+// their values from the record (asked first, before a text was read).
 TEST(ZQueryStoredFields, ReadTheirOwnColumnsAfterEachReopen) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase db(server);
   ASSERT_EQ(db.Exec("CREATE TABLE sf (a INT PRIMARY KEY, b INT, c INT, s VARCHAR(20), "
-                    "t VARCHAR(20), d DATETIME)"),
+                    "t VARCHAR(20), d DATETIME, m DECIMAL(8,2), n DECIMAL(8,2))"),
             QString());
-  ASSERT_EQ(db.Exec("INSERT INTO sf VALUES (1, 20, 300, 'es', 'tee', '2026-01-02 03:04:05')"),
+  ASSERT_EQ(db.Exec("INSERT INTO sf VALUES (1, 20, 300, 'es', 'tee', '2026-01-02 03:04:05', "
+                    "4.50, -60.25)"),
             QString());
   StoredFixture f(server, db.Name());
   const std::vector<std::pair<TField *, QString>> fields = {
@@ -109,15 +113,41 @@ TEST(ZQueryStoredFields, ReadTheirOwnColumnsAfterEachReopen) {
       {AddStored<TZIntegerField>(f.query, "c"), QStringLiteral("300")},
       {AddStored<TZWideStringField>(f.query, "s"), QStringLiteral("es")},
       {AddStored<TZWideStringField>(f.query, "t"), QStringLiteral("tee")},
+      {AddStored<TZFMTBCDField>(f.query, "m"), QStringLiteral("4.50")},
+      {AddStored<TZFMTBCDField>(f.query, "n"), QStringLiteral("-60.25")},
       {AddStored<TZMySqlDateTimeField>(f.query, "d"), QString()}};
+  // A value as an export reads it, as a text to compare.
+  const auto exported = [&f](const TField *field) {
+    const int route = f.query.FieldValueRoute(field);
+    TFieldValueView view;
+    if (route < 0 || !f.query.ReadFieldValue(field, route, view))
+      return QStringLiteral("(not read)");
+    switch (view.Kind) {
+    case TFieldValueView::fvInteger:
+      return QString::number(view.Integer);
+    case TFieldValueView::fvUtf8:
+      return QString::fromUtf8(view.Utf8.data(), view.Utf8.size());
+    case TFieldValueView::fvText:
+      return *view.Text;
+    case TFieldValueView::fvDateTime:
+      return QDateTime(view.Date, view.Time).toString(Qt::ISODate);
+    default:
+      return QStringLiteral("(kind %1)").arg(int(view.Kind));
+    }
+  };
   QString dateText;
   for (const char *columns :
-       {"a, b, c, s, t, d", "c, a, b, t, s, d", "b, c, a, d, s, t", "d, t, s, c, b, a",
-        "a, 0 AS x, b, 'x' AS y, c, s, t, d", "c, b, a, t, s, d", "a, b, c, s, t, d"}) {
+       {"a, b, c, s, t, d, m, n", "c, a, b, t, s, d, n, m", "b, c, a, d, s, t, m, n",
+        "d, t, s, c, b, a, n, m", "a, 0 AS x, b, 'x' AS y, c, s, n, t, m, d",
+        "c, b, a, t, s, d, m, n", "a, b, c, s, t, d, m, n"}) {
     SCOPED_TRACE(columns);
     f.query.SetSql(QStringLiteral("SELECT %1 FROM sf").arg(QLatin1String(columns)));
     f.query.Open();
     ASSERT_FALSE(f.query.Eof());
+    for (const auto &[field, expected] : fields)
+      EXPECT_EQ(exported(field),
+                expected.isNull() ? QStringLiteral("2026-01-02T03:04:05") : expected)
+          << field->FieldName().toStdString();
     for (const auto &[field, expected] : fields) {
       SCOPED_TRACE(field->FieldName().toStdString());
       QString text = QStringLiteral("<");
