@@ -250,13 +250,7 @@ void TfrxZMyDatabase::SetConnected(bool Value) {
   FForward->KeyFile = FSSHKeyFile;
   FForward->PassPhrase = FSSHPassPhrase;
   FForward->UseKeyFile = FSSHUseKeyFile;
-  if (FForward->ListenPort <= 0)
-    SshTunnelOpen(FForward.get(), FRemoteHost, FRemotePort);
   try {
-    // the forward listens on the loopback address; "localhost" would make
-    // the client library take the local socket instead
-    FDatabase->SetHost(QStringLiteral("127.0.0.1"));
-    FDatabase->SetPort(QString::number(FForward->ListenPort));
     ConnectSession();
   } catch (...) {
     CloseForward();
@@ -266,16 +260,29 @@ void TfrxZMyDatabase::SetConnected(bool Value) {
   }
 }
 
+void TfrxZMyDatabase::PointAtForward() {
+  // the forward listens on the loopback address; "localhost" would make
+  // the client library take the local socket instead
+  FDatabase->SetHost(QStringLiteral("127.0.0.1"));
+  FDatabase->SetPort(QString::number(FForward->ListenPort));
+}
+
 void TfrxZMyDatabase::ConnectSession() {
   TReport *report = Report();
   TDirMySqlTransact *handle = FTransact->MySqlHandle();
   if (!report || !report->Preparing() || !report->OnWaitForData || !handle ||
       !FDatabase->MySqlHandle()) {
+    if (FSSHEnabled) {
+      if (FForward->ListenPort <= 0)
+        SshTunnelOpen(FForward.get(), FRemoteHost, FRemotePort);
+      PointAtForward();
+    }
     FTransact->Connect();
     return;
   }
-  // The attempt works on a copy of the settings that it keeps until it
-  // ends, also after a Cancel; the session it opened is taken here.
+  // The attempt works on a copy of the settings (and of the tunnel's) that
+  // it keeps until it ends, also after a Cancel; the forward and the session
+  // it opened are taken here, and what nobody took closes with it.
   std::shared_ptr<TZMySqlDatabase> settings(new TZMySqlDatabase,
                                             [](TZMySqlDatabase *c) { c->deleteLater(); });
   settings->Assign(FDatabase.get());
@@ -283,19 +290,61 @@ void TfrxZMyDatabase::ConnectSession() {
   settings->SetLoginPrompt(false);
   settings->Connect();
   struct TAttempt {
+    ~TAttempt() {
+      Opened.reset();
+      if (Forward.ListenPort > 0)
+        SshTunnelClose(&Forward);
+    }
     std::mutex Lock;
     std::condition_variable Ended;
     bool Done = false;
     bool Abandoned = false;
     std::unique_ptr<TMySqlOpenedSession> Opened;
+    // With SSH: the forward to open first (an open one is reused).
+    bool ThroughForward = false;
+    TReportSshForward Forward;
+    QString RemoteHost, RemotePort;
+    std::exception_ptr ForwardError;
   };
   auto attempt = std::make_shared<TAttempt>();
+  if (FSSHEnabled) {
+    attempt->ThroughForward = true;
+    attempt->Forward = *FForward;
+    attempt->Forward.ListenPort = 0;
+    attempt->RemoteHost = FRemoteHost;
+    attempt->RemotePort = FRemotePort;
+  }
   QThread *thread = QThread::create([attempt, settings] {
     std::unique_ptr<TMySqlOpenedSession> opened;
-    if (settings->MySqlHandle())
-      opened = OpenMySqlSession(settings->MySqlHandle());
-    const std::lock_guard<std::mutex> lock(attempt->Lock);
+    std::exception_ptr forwardError;
+    TDirMySqlConnect *connect = settings->MySqlHandle();
+    if (attempt->ThroughForward) {
+      // The wait for the SSH server (its connect, key exchange and login)
+      // is spent here too.
+      try {
+        SshTunnelOpen(&attempt->Forward, attempt->RemoteHost, attempt->RemotePort);
+        if (connect) {
+          connect->SetHostName(QByteArrayLiteral("127.0.0.1"));
+          connect->SetPort(QByteArray::number(attempt->Forward.ListenPort));
+        }
+      } catch (...) {
+        forwardError = std::current_exception();
+        connect = nullptr;
+      }
+    }
+    if (connect)
+      opened = OpenMySqlSession(connect);
+    std::unique_lock<std::mutex> lock(attempt->Lock);
+    if (attempt->Abandoned) {
+      // cancelled meanwhile: nobody takes what was opened, which closes now
+      lock.unlock();
+      opened.reset();
+      if (attempt->Forward.ListenPort > 0)
+        SshTunnelClose(&attempt->Forward);
+      return;
+    }
     attempt->Opened = std::move(opened);
+    attempt->ForwardError = forwardError;
     attempt->Done = true;
     attempt->Ended.notify_all();
   });
@@ -315,7 +364,16 @@ void TfrxZMyDatabase::ConnectSession() {
   std::unique_ptr<TMySqlOpenedSession> opened;
   {
     const std::lock_guard<std::mutex> lock(attempt->Lock);
+    if (attempt->ForwardError)
+      std::rethrow_exception(attempt->ForwardError);
     opened = std::move(attempt->Opened);
+    if (attempt->ThroughForward) {
+      // the forward is the component's from here on
+      CloseForward();
+      FForward->ListenPort = attempt->Forward.ListenPort;
+      attempt->Forward.ListenPort = 0;
+      PointAtForward();
+    }
   }
   // The transaction takes the session (or its failure, raised as before).
   if (opened)

@@ -119,11 +119,14 @@ private:
   friend class TfrxZMyQuery;
   void Attach(TfrxZMyQuery *Query);
   void CloseForward();
-  // Opens the component's session. While a report is prepared the wait for
-  // the server is spent off the window's thread, through the report's host
-  // (its progress window with Cancel); a Cancel there leaves the attempt to
-  // end by itself.
+  // Opens the component's session, through the SSH forward when it has
+  // one. While a report is prepared the wait for the servers (the SSH
+  // server's and the MySQL server's) is spent off the window's thread,
+  // through the report's host (its progress window with Cancel); a Cancel
+  // there leaves the attempt to end by itself and close what it opened.
   void ConnectSession();
+  // The connection's address becomes the open forward's.
+  void PointAtForward();
 
   std::unique_ptr<TZMySqlDatabase> FDatabase;
   std::unique_ptr<TZMySqlTransact> FTransact;

@@ -10,9 +10,11 @@
 #include "reports/frx_ZMyComponents.h"
 
 #include "appcore/MyClassFactory.h"
+#include "dataaccess/direct/SSHFwd.h"
 #include "foundation/localization/LanguageSourceHook.h"
 #include "foundation/localization/QLanguageSource.h"
 #include "metadata/MySQLMetaServer.h"
+#include "platform/registry/Registry.h"
 #include "platform/report/Report.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/report/ReportDesigner.h"
@@ -32,6 +34,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
@@ -48,7 +52,8 @@ std::string S(const QString &s) {
 // A master band printing every row of the query through the report's own
 // connection, with the page number in the footer.
 QByteArray BigReport(const tessaly::test::MySqlServer &server, const QString &database,
-                     const QString &sql = QStringLiteral("SELECT id, name FROM big ORDER BY id")) {
+                     const QString &sql = QStringLiteral("SELECT id, name FROM big ORDER BY id"),
+                     const std::function<void(TfrxZMyDatabase *)> &tune = {}) {
   RegisterZMyReportComponents();
   TReport report;
   TReportDataPage *data = report.DataPage(true);
@@ -58,6 +63,8 @@ QByteArray BigReport(const tessaly::test::MySqlServer &server, const QString &da
   db->SetPort(QString::number(server.Port));
   db->SetLogin(server.User);
   db->SetDatabaseName(database);
+  if (tune)
+    tune(db);
   auto *query = new TfrxZMyQuery(data);
   query->SetName(QStringLiteral("ZMyQuery1"));
   query->SetDatabase(db);
@@ -478,6 +485,118 @@ TEST_F(StoredReportKillTest, ACancelWhoseKillSessionWaitsKeepsTheProgramGoing) {
   EXPECT_EQ(shown->frxReport()->PreparedPageCount(), 0);
   EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
+
+// A report whose database component connects through an SSH forward, to an
+// sshd of the test's own (registered with its passwords as "shop-ssh",
+// whose SSH settings the report's login takes) that it can stop.
+class StoredReportSshTest : public StoredReportBuildTest,
+                            public ::testing::WithParamInterface<const char *> {
+protected:
+  void StoreMoreReports() override {
+    ASSERT_TRUE(tessaly::test::FindSandboxSshServer(Ssh, WhyNot)) << S(WhyNot);
+    Sshd = std::make_unique<tessaly::test::PrivateSshd>(Ssh);
+    ASSERT_TRUE(Sshd->Running()) << Sshd->Log().constData();
+    // the engine's known hosts trust the sshd's key
+    const QString key = QStringLiteral("Software\\TessalyTest\\ReportSsh-") +
+                        QUuid::createUuid().toString(QUuid::Id128);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKey(key, true);
+    reg.WriteString(QStringLiteral("KnownHostsFile"), Keys.filePath(QStringLiteral("known_hosts")));
+    QFile pub(Ssh.HostKeyFile);
+    QFile known(Keys.filePath(QStringLiteral("known_hosts")));
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(known.open(QIODevice::WriteOnly));
+    const QList<QByteArray> parts = pub.readAll().trimmed().split(' ');
+    known.write("[" + Ssh.Host.toUtf8() + "]:" + QByteArray::number(Sshd->Port()) + " " +
+                parts.value(0) + " " + parts.value(1) + "\n");
+    known.close();
+    SSHInitEngine(HKEY_CURRENT_USER, key);
+    TMyDatabase *reg2 = Register(QStringLiteral("shop-ssh"), Schema->Main.Name(), Server);
+    reg2->SetSSHEnabled(true);
+    reg2->SetSSHHost(Ssh.Host);
+    reg2->SetSSHPort(Sshd->Port());
+    reg2->SetSSHLogin(Ssh.User);
+    reg2->SetSSHPassword(Ssh.Password);
+    StoreReport(QStringLiteral("tunnelled"),
+                BigReport(Server, Schema->Main.Name(),
+                          QStringLiteral("SELECT id, name FROM big WHERE id <= 40 ORDER BY id"),
+                          [this](TfrxZMyDatabase *db) {
+                            db->SetSSHEnabled(true);
+                            db->SetSSHHost(Ssh.Host);
+                            db->SetSSHPort(Sshd->Port());
+                            db->SetSSHLogin(Ssh.User);
+                          }));
+  }
+  void TearDown() override {
+    StoredReportBuildTest::TearDown();
+    Sshd.reset();
+    SshFreeSessions();
+  }
+  tessaly::test::SshServer Ssh;
+  QTemporaryDir Keys;
+  std::unique_ptr<tessaly::test::PrivateSshd> Sshd;
+};
+
+// The sshd stopped (it takes the connection and never answers): while the
+// forward waits for it the progress window shows and the program answers.
+// Cancel ends the build at once with nothing shown, and the forward the
+// attempt opens once the sshd goes on is closed again; an sshd that goes
+// on before Cancel gives the whole report through its forward.
+TEST_P(StoredReportSshTest, AForwardWaitingForAStoppedSshServerShowsProgressAndEndsOnCancel) {
+  const bool cancel = QByteArray(GetParam()) == "Cancel";
+  Sshd->Pause();
+  int ticks = 0;
+  TBuildWatch watch([&](TReportProgressWindow *progress, int) {
+    if (++ticks == 1)
+      tessaly::test::SaveScreenshots(progress, QStringLiteral("report-ssh-wait"));
+    // a few answers of the program while the sshd is stopped
+    if (ticks != 5)
+      return;
+    if (cancel)
+      progress->buCancel()->click();
+    else
+      Sshd->Resume();
+  });
+  OpenFromTheExplorer(QStringLiteral("tunnelled"));
+  ASSERT_GE(ticks, 5) << "the program did not answer while the forward waited for the sshd "
+                      << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(TReportProgress::Current(), nullptr);
+  TfmMyViewReport *shown = ReportWindow();
+  ASSERT_NE(shown, nullptr);
+  auto *component = qobject_cast<TfrxZMyDatabase *>(
+      shown->frxReport()->FindObject(QStringLiteral("ZMyDatabase1")));
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+  if (cancel) {
+    EXPECT_FALSE(shown->frxPreview()->isVisibleTo(shown));
+    EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
+    EXPECT_EQ(shown->frxReport()->PreparedPageCount(), 0);
+    EXPECT_FALSE(component->Connected());
+    EXPECT_EQ(component->SSHListenPort(), 0);
+    // the sshd goes on: the attempt logs in, finds itself cancelled and
+    // closes its forward, and the sshd (one connection) ends with it
+    Sshd->Resume();
+    EXPECT_TRUE(tessaly::test::WaitUntil([&] { return Sshd->Ended(); }, 30000))
+        << "the forward of the cancelled attempt stayed open";
+    EXPECT_TRUE(tessaly::test::WaitUntil([] { return SshSessionCount() == 0; }, 30000));
+    tessaly::test::SaveScreenshots(shown, QStringLiteral("report-ssh-cancelled"));
+    return;
+  }
+  ASSERT_TRUE(shown->frxPreview()->isVisibleTo(shown)) << S(shown->frxReport()->Error());
+  const QStringList texts = PageTexts(*shown->frxReport());
+  EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("\\|\\d+ row \\d+$"))).size(), 40);
+  EXPECT_TRUE(component->Connected());
+  EXPECT_GT(component->SSHListenPort(), 0);
+  EXPECT_EQ(S(component->Database()->Port()), S(QString::number(component->SSHListenPort())));
+  EXPECT_EQ(S(component->Host()), S(Server.Host));
+  EXPECT_EQ(SshSessionCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(CancelOrGoOn, StoredReportSshTest, ::testing::Values("Cancel", "GoOn"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param);
+                         });
 
 // The report changed in the designer and confirmed with OK, its new build
 // cancelled: Save Report stores the changed report all the same.

@@ -189,9 +189,24 @@ PrivateSshd::~PrivateSshd() {
   stop();
 }
 
+void PrivateSshd::Pause() {
+  if (FProcess.state() != QProcess::NotRunning)
+    ::kill(pid_t(FProcess.processId()), SIGSTOP);
+}
+
+void PrivateSshd::Resume() {
+  if (FProcess.state() != QProcess::NotRunning)
+    ::kill(pid_t(FProcess.processId()), SIGCONT);
+}
+
+bool PrivateSshd::Ended() {
+  return FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(0);
+}
+
 void PrivateSshd::stop() {
   QList<int> children = ProcessesServingPort(FPort);
   if (FProcess.state() != QProcess::NotRunning) {
+    Resume();
     FProcess.kill(); // by its own process id
     FProcess.waitForFinished();
   }

@@ -80,6 +80,13 @@ public:
   // Stops the server and the processes serving its connections (sshd hands a
   // logged-in connection to a child of its own, which outlives it).
   void stop();
+  // Stops the server's process where it stands (SIGSTOP) and lets it go on
+  // (SIGCONT): a stopped server takes connections (the system does) and
+  // never answers them.
+  void Pause();
+  void Resume();
+  // The server has ended (it serves one connection and ends with it).
+  bool Ended();
   int Port() const { return FPort; }
   bool Running() const { return FRunning; }
   QByteArray Log() const { return FLog; }
