@@ -513,6 +513,14 @@ public:
   virtual bool CanQuickFilter() const;
   void aQFilterExecute(int Code) { QuickFilter(Code, FocusedColumn()); }
   void aDisableFilterExecute();
+  // A column header's filter button: its drop-down of values, blanks,
+  // non-blanks, all and the custom filter.
+  virtual void ColumnFilterButtonClick(TDataGridTableView *View, int Item);
+  // Replaces the conditions on one column of the view's filter (none
+  // removes them); the other columns' conditions stay, and all of them
+  // must hold. The filter reaches the rows as a quick filter does.
+  void SetColumnFilter(TDataGridTableView *View, int Item,
+                       QList<TDataGridFilterCondition> Conditions);
   // The find box's text as a quick filter on the focused column.
   virtual void ApplyFindPanel();
   QLineEdit *FindEdit() const { return FFindEdit; }

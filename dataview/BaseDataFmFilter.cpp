@@ -5,6 +5,7 @@
 
 #include "dataview/BaseDataFm.h"
 
+#include "dataview/GridFilterDropDown.h"
 #include "dataview/GridSummaryF.h"
 
 #include "appcore/BaseAppSettings.h"
@@ -16,7 +17,10 @@
 #include "platform/ui/DataGrid.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QToolBar>
 
@@ -336,6 +340,87 @@ void TBaseDataFrame::QuickFilter(int Code, int Column, const QVariant &Value, bo
 void TBaseDataFrame::aDisableFilterExecute() {
   if (TDataGridTableView *view = FocusedView())
     view->ClearFilter();
+  UpdateFilteredText();
+}
+
+// ---------------------------------------------------------------------------
+// Filters of the column headers
+
+void TBaseDataFrame::ColumnFilterButtonClick(TDataGridTableView *View, int Item) {
+  if (!View || !View->ItemFilterable(Item))
+    return;
+  // What the open cell editor holds goes into its record first, as a click
+  // elsewhere in the grid takes it.
+  View->EndCellEdit();
+  auto *dropDown = new TGridFilterDropDown(View, Item);
+  if (QListWidgetItem *custom = dropDown->List()->item(TGridFilterDropDown::fcCustom)) {
+    custom->setFlags(custom->flags() & ~Qt::ItemIsEnabled);
+    custom->setToolTip(QStringLiteral("Not available yet: choose a value, blanks or non-blanks"));
+  }
+  QPointer<TDataGridTableView> view(View);
+  dropDown->OnChoose = [this, view, Item](TGridFilterDropDown::TChoice Choice,
+                                          const QVariant &Value, const QString &Text) {
+    if (!view)
+      return;
+    TField *field = view->ItemField(Item);
+    if (!field)
+      return;
+    try {
+      QList<TDataGridFilterCondition> conditions;
+      switch (Choice) {
+      case TGridFilterDropDown::fcBlanks:
+        conditions << TDataGridFilterCondition{field->FieldName(), foEqual, QVariant(),
+                                               QStringLiteral("NULL")};
+        break;
+      case TGridFilterDropDown::fcNonBlanks:
+        conditions << TDataGridFilterCondition{field->FieldName(), foNotEqual, QVariant(),
+                                               QStringLiteral("NULL")};
+        break;
+      case TGridFilterDropDown::fcValue: {
+        // Shown as a quick filter shows its value.
+        const QString sqlText = GridRules::SqlDateTimeVariantText(Value);
+        conditions << TDataGridFilterCondition{field->FieldName(), foEqual, Value,
+                                               sqlText.isEmpty() ? Text : sqlText};
+        break;
+      }
+      case TGridFilterDropDown::fcCustom:
+        return;
+      case TGridFilterDropDown::fcAll:
+        break;
+      }
+      SetColumnFilter(view, Item, conditions);
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  };
+  QHeaderView *header = View->horizontalHeader();
+  const QRect button = View->FilterButtonRect(Item);
+  const int left = header->sectionViewportPosition(Item);
+  dropDown->Popup(header->viewport()->mapToGlobal(QPoint(left, button.bottom() + 3)),
+                  qMin(header->sectionSize(Item), 480));
+}
+
+void TBaseDataFrame::SetColumnFilter(TDataGridTableView *View, int Item,
+                                     QList<TDataGridFilterCondition> Conditions) {
+  TField *field = View ? View->ItemField(Item) : nullptr;
+  if (!field || !View->AllowFiltering())
+    return;
+  for (TDataGridFilterCondition &c : Conditions) {
+    c.FieldName = field->FieldName();
+    c.LinkIndex = -1;
+    if (!c.Value.isValid() || c.Value.isNull())
+      c.Value = QVariant();
+    else if ((IsSQLFilter() || View->GridMode()) && c.Value.typeId() == QMetaType::QByteArray)
+      c.Value = QString::fromLatin1(c.Value.toByteArray());
+  }
+  TDataGridFilter filter = View->Filter();
+  filter.SetFieldConditions(field->FieldName(), Conditions);
+  // A filter whose last condition went is no filter; any other is on.
+  if (filter.IsEmpty())
+    filter = TDataGridFilter();
+  else
+    filter.SetActive(true);
+  View->SetFilter(filter);
   UpdateFilteredText();
 }
 

@@ -80,6 +80,13 @@ void TBaseDataFrame::ViewCreated(TDataGridTableView *View) {
   View->ValueFormatter = [this, View](const TDataGridFilterCondition &c) {
     return FormatFilterTextValue(View, c);
   };
+  View->OnFilterButtonClick = [this](TDataGridTableView *v, int item) {
+    try {
+      ColumnFilterButtonClick(v, item);
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  };
 }
 
 QString TBaseDataFrame::GetViewName(TDataGridTableView *ParentView, bool TableView) const {

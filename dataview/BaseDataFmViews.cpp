@@ -270,10 +270,11 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
                                     std::function<TDataGridTableView *()> ViewOf) {
   for (int i = 0; i < nbButtonCount; ++i)
     Navigator->SetHint(i, NavigatorHint(i));
-  // The grid has no filter dialog of its own to open.
+  // The grid has no filter builder of its own to open.
   Navigator->SetButtonUnavailable(
-      nbFilter, QStringLiteral("Not available: filter with Quick Filter in the grid's popup menu "
-                               "or with the Find box"));
+      nbFilter, QStringLiteral("Not available: filter with the filter buttons of the column "
+                               "headers, with Quick Filter in the grid's popup menu or with the "
+                               "Find box"));
   Navigator->SetShowHints(GridOptionsOrDefaults().ShowNavigatorHints());
   Navigator->OnButtonClick = [this, Navigator, ViewOf](int button) {
     TDataGridTableView *view = ViewOf();

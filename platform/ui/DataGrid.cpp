@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -25,20 +26,64 @@
 
 namespace {
 
-// A header that draws the focused item's caption in bold, and groups by a
-// column whose caption is dropped on the view's group-by box.
+// A header that draws the focused item's caption in bold, groups by a
+// column whose caption is dropped on the view's group-by box, and shows the
+// filter button of a filterable column while the mouse is over it or while
+// the column is filtered.
 class TDataGridHeader : public QHeaderView {
 public:
   explicit TDataGridHeader(TDataGridTableView *view)
-      : QHeaderView(Qt::Horizontal, view), FView(view) {}
+      : QHeaderView(Qt::Horizontal, view), FView(view) {
+    setMouseTracking(true);
+  }
 
 protected:
   void mousePressEvent(QMouseEvent *event) override {
     FPressPos = event->position().toPoint();
-    FPressSection = event->button() == Qt::LeftButton ? logicalIndexAt(FPressPos) : -1;
+    const int section = logicalIndexAt(FPressPos);
+    if (event->button() == Qt::LeftButton && section >= 0 &&
+        FView->FilterButtonRect(section).contains(FPressPos)) {
+      // The button opens its drop-down; the caption neither sorts nor moves.
+      FButtonPressed = true;
+      FPressSection = -1;
+      event->accept();
+      FView->ClickFilterButton(section);
+      return;
+    }
+    FPressSection = event->button() == Qt::LeftButton ? section : -1;
     QHeaderView::mousePressEvent(event);
   }
+  void mouseDoubleClickEvent(QMouseEvent *event) override {
+    const int section = logicalIndexAt(event->position().toPoint());
+    if (section >= 0 && FView->FilterButtonRect(section).contains(event->position().toPoint())) {
+      event->accept();
+      return;
+    }
+    QHeaderView::mouseDoubleClickEvent(event);
+  }
+  void mouseMoveEvent(QMouseEvent *event) override {
+    const int section = logicalIndexAt(event->position().toPoint());
+    if (section != FHoverSection) {
+      FHoverSection = section;
+      viewport()->update();
+    }
+    if (FButtonPressed) {
+      event->accept();
+      return;
+    }
+    QHeaderView::mouseMoveEvent(event);
+  }
+  void leaveEvent(QEvent *event) override {
+    FHoverSection = -1;
+    viewport()->update();
+    QHeaderView::leaveEvent(event);
+  }
   void mouseReleaseEvent(QMouseEvent *event) override {
+    if (FButtonPressed) {
+      FButtonPressed = false;
+      event->accept();
+      return;
+    }
     QWidget *box = FView->GroupByBoxWidget();
     const QPoint at =
         box ? box->mapFromGlobal(viewport()->mapToGlobal(event->position().toPoint())) : QPoint();
@@ -67,13 +112,47 @@ protected:
       font.setBold(true);
       painter->setFont(font);
     }
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    const QRect button = FView->FilterButtonRect(logicalIndex);
+    const bool filtered = FView->IsItemFiltered(logicalIndex);
+    if (button.isEmpty() || (logicalIndex != FHoverSection && !filtered)) {
+      QHeaderView::paintSection(painter, rect, logicalIndex);
+      return;
+    }
+    // The caption and its sort sign keep to the left of the button.
+    const QRect caption(rect.left(), rect.top(), button.left() - rect.left() - 1, rect.height());
+    const int shift = rect.left() - sectionViewportPosition(logicalIndex);
+    const QRect place = button.translated(shift, 0);
+    QStyleOptionHeader bevel;
+    initStyleOption(&bevel);
+    bevel.rect = rect;
+    bevel.section = logicalIndex;
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderSection, &bevel, painter, this);
+    painter->restore();
+    painter->save();
+    QHeaderView::paintSection(painter, caption, logicalIndex);
+    painter->restore();
+    painter->save();
+    const QPalette &pal = palette();
+    if (filtered)
+      painter->fillRect(place, pal.color(QPalette::Highlight));
+    painter->setPen(pal.color(QPalette::Mid));
+    painter->drawRect(place.adjusted(0, 0, -1, -1));
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    arrow.rect = place.adjusted(3, 3, -3, -3);
+    if (filtered)
+      arrow.palette.setColor(QPalette::ButtonText, pal.color(QPalette::HighlightedText));
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, this);
+    painter->restore();
   }
 
 private:
   TDataGridTableView *FView;
   QPoint FPressPos;
   int FPressSection = -1;
+  int FHoverSection = -1;
+  bool FButtonPressed = false;
 };
 
 const TDataGridItemProperties NoItemProperties;
@@ -320,6 +399,7 @@ TDataGridTableView::~TDataGridTableView() {
   OnEditError = nullptr;
   OnDataCellDblClick = nullptr;
   OnContextMenu = nullptr;
+  OnFilterButtonClick = nullptr;
   FServerFilterHook = nullptr;
   // The model's link goes first, so that no notice of the source reaches
   // a model half destroyed.
@@ -1242,7 +1322,67 @@ void TDataGridTableView::SetServerFilterHook(TServerFilterHook hook) {
   ApplyFilterToModels();
 }
 
+bool TDataGridTableView::ItemFilterable(int item) const {
+  return OnFilterButtonClick && FAllowFiltering && !IsCardView() && ItemField(item) &&
+         ItemProperties(item).Kind != ekBlob;
+}
+
+bool TDataGridTableView::IsItemFiltered(int item) const {
+  TField *field = ItemField(item);
+  return field && !FFilter.FieldConditions(field->FieldName()).isEmpty();
+}
+
+QRect TDataGridTableView::FilterButtonRect(int item) const {
+  QHeaderView *h = horizontalHeader();
+  if (!ItemFilterable(item) || h->isHidden() || h->isSectionHidden(item))
+    return QRect();
+  const int width = h->sectionSize(item);
+  const int size = qMin(h->height() - 4, 16);
+  if (size < 8 || width < 2 * size)
+    return QRect();
+  return QRect(h->sectionViewportPosition(item) + width - size - 2, (h->height() - size) / 2, size,
+               size);
+}
+
+void TDataGridTableView::ClickFilterButton(int item) {
+  if (ItemFilterable(item))
+    OnFilterButtonClick(this, item);
+}
+
+QList<TDataGridItemValue> TDataGridTableView::ItemValues(int item) const {
+  QList<TDataGridItemValue> values;
+  TField *field = ItemField(item);
+  if (!field)
+    return values;
+  QList<QPair<QVariant, int>> found;
+  for (int row = 0; row < FModel->rowCount(); ++row) {
+    if (FModel->IsInsertRow(row))
+      continue;
+    QVariant value = FModel->index(row, item).data(Qt::EditRole);
+    if (value.isValid() && !value.isNull())
+      found.append({std::move(value), row});
+  }
+  std::stable_sort(found.begin(), found.end(), [&](const auto &a, const auto &b) {
+    return FProxy->CompareValues(item, a.first, b.first) < 0;
+  });
+  for (int i = 0; i < found.size(); ++i) {
+    if (!values.isEmpty() && FProxy->CompareValues(item, values.last().Value, found[i].first) == 0)
+      continue;
+    TDataGridCellDraw draw;
+    draw.View = const_cast<TDataGridTableView *>(this);
+    draw.Item = item;
+    draw.Record = found[i].second;
+    draw.Value = found[i].first;
+    draw.Text = field->TextOf(draw.Value);
+    if (OnCustomDrawCell)
+      OnCustomDrawCell(draw);
+    values.append({draw.Value, draw.Text});
+  }
+  return values;
+}
+
 void TDataGridTableView::ApplyFilterToModels() {
+  horizontalHeader()->viewport()->update();
   FProxy->SetFilter(FFilter, !FServerFilterHook);
 }
 

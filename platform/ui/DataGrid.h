@@ -5,6 +5,7 @@
 #include "platform/ui/DataGridModels.h"
 
 #include <QHash>
+#include <QHeaderView>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,12 @@ class TDataGridNavigator;
 class TField;
 
 enum TDataGridViewKind { vkTable, vkCard };
+
+// A value of a column with the text its cell shows.
+struct TDataGridItemValue {
+  QVariant Value;
+  QString Text;
+};
 enum TDataGridDetailTabs { dtabNone, dtabLeft, dtabTop };
 // By the indexes of the grid options.
 enum TDataGridLines { dglBoth, dglNone, dglVertical, dglHorizontal };
@@ -263,7 +270,24 @@ public:
   TDataGridFilter::TValueFormatter ValueFormatter;
   QString FilterText() const { return FFilter.FilterText(ValueFormatter); }
   bool AllowFiltering() const { return FAllowFiltering; }
-  void SetAllowFiltering(bool value) { FAllowFiltering = value; }
+  void SetAllowFiltering(bool value) {
+    FAllowFiltering = value;
+    horizontalHeader()->viewport()->update();
+  }
+  // The filter button of a column header opens the owner's drop-down; a
+  // table view's column bound to a field (not shown as a BLOB) has one
+  // while the view may filter and the owner takes its clicks. The header
+  // shows it on the column under the mouse and on every filtered column.
+  std::function<void(TDataGridTableView *view, int item)> OnFilterButtonClick;
+  bool ItemFilterable(int item) const;
+  // The filter has conditions on the item's field.
+  bool IsItemFiltered(int item) const;
+  // The button's place in the header, empty for none.
+  QRect FilterButtonRect(int item) const;
+  void ClickFilterButton(int item);
+  // The values of the loaded rows in the item (no NULLs), each once, in the
+  // column's order, with the texts their cells show.
+  QList<TDataGridItemValue> ItemValues(int item) const;
 
   // --- sorting (items by position) and grouping
   QList<TDataGridSortColumn> Sorting() const;

@@ -90,6 +90,32 @@ QString TDataGridFilter::ConditionText(const TDataGridFilterCondition &Condition
          QLatin1Char(' ') + value + QLatin1Char(')');
 }
 
+QList<TDataGridFilterCondition> TDataGridFilter::FieldConditions(const QString &FieldName) const {
+  QList<TDataGridFilterCondition> result;
+  for (const TDataGridFilterCondition &c : FConditions)
+    if (c.FieldName == FieldName)
+      result << c;
+  return result;
+}
+
+void TDataGridFilter::SetFieldConditions(const QString &FieldName,
+                                         const QList<TDataGridFilterCondition> &Conditions) {
+  QList<TDataGridFilterCondition> result;
+  bool placed = false;
+  for (const TDataGridFilterCondition &c : FConditions) {
+    if (c.FieldName != FieldName) {
+      result << c;
+      continue;
+    }
+    if (!placed)
+      result << Conditions;
+    placed = true;
+  }
+  if (!placed)
+    result << Conditions;
+  FConditions = result;
+}
+
 QString TDataGridFilter::FilterText(const TValueFormatter &Formatter) const {
   QStringList parts;
   for (const TDataGridFilterCondition &c : FConditions)

@@ -51,6 +51,12 @@ public:
   void Add(const TDataGridFilterCondition &Condition) { FConditions << Condition; }
   void Clear() { FConditions.clear(); }
   bool IsEmpty() const { return FConditions.isEmpty(); }
+  // The conditions on one column, in their order.
+  QList<TDataGridFilterCondition> FieldConditions(const QString &FieldName) const;
+  // Replaces the conditions on one column (none removes them), where its
+  // first one stood or after the others; the other columns' stay.
+  void SetFieldConditions(const QString &FieldName,
+                          const QList<TDataGridFilterCondition> &Conditions);
   // Active with at least one condition.
   bool Filtering() const { return FActive && !FConditions.isEmpty(); }
 

@@ -458,8 +458,8 @@ TEST_F(ValueActionsTest, TheBlobViewPageHasItsBarsBelowTheDataBar) {
 TEST_F(ValueActionsTest, TheNavigatorsFilterButtonSaysWhereToFilter) {
   TMyDataFrame *f = TableFrame();
   f->show();
-  const char *tip = "Filter data\nNot available: filter with Quick Filter in the grid's popup "
-                    "menu or with the Find box";
+  const char *tip = "Filter data\nNot available: filter with the filter buttons of the column "
+                    "headers, with Quick Filter in the grid's popup menu or with the Find box";
   for (TDataGridNavigator *nav : {f->Navigator(), f->RootView()->Navigator()}) {
     QToolButton *filter = nav->Button(nbFilter);
     EXPECT_EQ(S(filter->toolTip()), tip);
