@@ -2013,8 +2013,13 @@ void TMyDatabaseItem::DoSortDependenciesByPositions(TdbcDirection direction,
   for (TdbcCompareItem *&item : ordered)
     if (qobject_cast<TMyViewItem *>(item))
       item = placed.at(v++);
+  DropSequencesInTheWay(direction, items);
+  for (TdbcCompareItem *item : ordered)
+    if (KindRank(item) == 0)
+      EmitItemScripts(soDrop, item, direction);
+  // after the drops of the tables whose names they take
   AddMissingSequences(direction, items);
-  for (TdbcScriptType type : {soDrop, soCreate, soAlter})
+  for (TdbcScriptType type : {soCreate, soAlter})
     for (TdbcCompareItem *item : ordered)
       if (KindRank(item) == 0)
         EmitItemScripts(type, item, direction);
@@ -2022,6 +2027,50 @@ void TMyDatabaseItem::DoSortDependenciesByPositions(TdbcDirection direction,
     if (KindRank(item) > 0)
       for (TdbcScriptType type : {soDrop, soCreate, soAlter})
         EmitItemScripts(type, item, direction);
+}
+
+QSet<QString> TMyDatabaseItem::ChangedSequences(TdbcDirection direction) {
+  auto *changed =
+      qobject_cast<TMyDatabase *>(Database(direction == dSource2Target ? hTarget : hSource));
+  QSet<QString> names;
+  if (!changed)
+    return names;
+  const QString sequences =
+      QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
+                     "TABLE_TYPE = 'SEQUENCE'");
+  try {
+    for (const QStringList &row : changed
+                                      ->ReadRows(sequences.arg(EscapeMySqlString(
+                                          changed->Name(), true, changed->EscapeMode())))
+                                      .Rows)
+      names.insert(row.value(0));
+  } catch (const Exception &) {
+    // a server without sequences
+  }
+  return names;
+}
+
+void TMyDatabaseItem::DropSequencesInTheWay(TdbcDirection direction, const TdbcSortedItems &items) {
+  QSet<QString> sequences;
+  bool read = false;
+  for (int i = 0; i < items.Count(); ++i) {
+    TdbcCompareItem *item = items.Get(i);
+    if (!qobject_cast<TMyTableItem *>(item) && !qobject_cast<TMyViewItem *>(item))
+      continue;
+    TMetaObject *made = item->GetRelativeMetaItem(hSource, direction);
+    if (!made || item->GetRelativeMetaItem(hTarget, direction) || item->Excluded())
+      continue;
+    if (!read) {
+      sequences = ChangedSequences(direction);
+      read = true;
+    }
+    if (!sequences.contains(made->Name()))
+      continue;
+    auto script = std::make_unique<TdbcBaseScript>(item);
+    script->SetScriptText(QStringLiteral("DROP SEQUENCE IF EXISTS ") +
+                          QuoteMySqlIdentifier(made->Name()) + QLatin1Char(';'));
+    FinalScript(direction).Add(std::move(script));
+  }
 }
 
 void TMyDatabaseItem::AddMissingSequences(TdbcDirection direction, const TdbcSortedItems &items) {
@@ -2049,16 +2098,8 @@ void TMyDatabaseItem::AddMissingSequences(TdbcDirection direction, const TdbcSor
   }
   if (wanted.isEmpty())
     return;
-  const QString sequences =
-      QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
-                     "TABLE_TYPE = 'SEQUENCE'");
   try {
-    QSet<QString> there;
-    for (const QStringList &row : changed
-                                      ->ReadRows(sequences.arg(EscapeMySqlString(
-                                          changed->Name(), true, changed->EscapeMode())))
-                                      .Rows)
-      there.insert(row.value(0));
+    const QSet<QString> there = ChangedSequences(direction);
     for (const QString &name : wanted) {
       if (there.contains(name))
         continue;

@@ -413,6 +413,12 @@ private:
   // tables call and the changed database lacks is made first, as the other
   // database has it, so that those statements run.
   void AddMissingSequences(TdbcDirection direction, const TdbcSortedItems &items);
+  // A table or view the script makes under a name that the changed database
+  // gives a sequence: the sequence is dropped first (the other database has
+  // no sequence of that name), as a table of the changed database alone is.
+  void DropSequencesInTheWay(TdbcDirection direction, const TdbcSortedItems &items);
+  // The names of the sequences of the database the script changes.
+  QSet<QString> ChangedSequences(TdbcDirection direction);
   bool AccountsWanted() const;
   void LoadAccounts();
   void FreeAccounts();

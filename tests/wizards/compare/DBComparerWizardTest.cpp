@@ -620,6 +620,53 @@ TEST_F(DBComparerWizardTest, ColumnsTakeTheirValuesFromTheSequenceOfTheirOwnData
   EXPECT_EQ(read(Target->Name(), next), "100\n9\n7\n");
 }
 
+// Names that are a table, a view or a sequence on one side and another kind
+// on the other, a sequence the source's table takes values from whose name
+// is a table of the target, and sequences on one side only: the script runs
+// through and leaves no difference; each name ends as the kind the source
+// has it (a sequence only where a table needs it), and the sequences the
+// comparison does not look at are left as they were.
+TEST_F(DBComparerWizardTest, ANameOfAnotherKindOnTheChangedSideMakesWayForTheSourcesObject) {
+  ASSERT_EQ(
+      Source->Exec("CREATE TABLE t_s (id INT PRIMARY KEY, v INT); "
+                   "CREATE SEQUENCE s_t START WITH 5 NOCACHE; "
+                   "CREATE VIEW v_s AS SELECT 1 AS one; "
+                   "CREATE TABLE t_v (id INT); "
+                   "CREATE SEQUENCE `needed one` START WITH 40 NOCACHE; "
+                   "CREATE TABLE takes (id INT NOT NULL DEFAULT NEXT VALUE FOR `needed one`); "
+                   "CREATE SEQUENCE src_only START WITH 3 NOCACHE"),
+      QString());
+  ASSERT_EQ(Target->Exec("CREATE SEQUENCE t_s START WITH 11 NOCACHE; "
+                         "CREATE TABLE s_t (id INT); INSERT INTO s_t VALUES (1); "
+                         "CREATE SEQUENCE v_s; "
+                         "CREATE VIEW t_v AS SELECT 2 AS two; "
+                         "CREATE TABLE `needed one` (id INT); "
+                         "CREATE SEQUENCE tgt_only START WITH 8 NOCACHE; "
+                         "SELECT NEXT VALUE FOR tgt_only"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const std::string script = QString::fromUtf8(f.readAll()).toStdString();
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString())
+      << script;
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString kinds = "SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE "
+                        "TABLE_SCHEMA = DATABASE() ORDER BY BINARY TABLE_NAME";
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), kinds).toStdString(),
+            "needed one\tSEQUENCE\nt\tBASE TABLE\nt_s\tBASE TABLE\nt_v\tBASE TABLE\n"
+            "takes\tBASE TABLE\ntgt_only\tSEQUENCE\nv\tVIEW\nv_s\tVIEW\n")
+      << script;
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "INSERT INTO takes VALUES (); SELECT id FROM takes; "
+                        "SELECT NEXT VALUE FOR tgt_only")
+                .toStdString(),
+            "40\n9\n");
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
