@@ -130,6 +130,7 @@ struct TTableParts {
   QHash<QString, QString> Checks;      // by name: the table's own CHECK constraint clause
   QSet<QString> Virtual;               // lower-case names of the virtual generated columns
   QString Options;
+  TMyTableOptions OptionValues; // what Options is written from
   QStringList OtherOptions; // the options the model keeps as text (in Options too)
   QString Partitions; // the PARTITION BY clause; empty when not partitioned
   bool Versioned = false; // WITH SYSTEM VERSIONING
@@ -412,6 +413,38 @@ QString OptionsTextOf(const TMyTable &table, const IMySqlSupportedFeatures &feat
   return text.trimmed();
 }
 
+// The options that a table's definition names only where they are set, put
+// back to their defaults where the changed table has them and the wanted one
+// has not: naming the wanted table's options leaves those as they were.
+QStringList TableOptionResets(const TMyTableOptions &have, const TMyTableOptions &want,
+                              const IMySqlSupportedFeatures &features) {
+  QStringList out;
+  if (have.AvgRowLength > 0 && want.AvgRowLength <= 0 && features.IsAvgRowLengthSupported())
+    out << QStringLiteral("AVG_ROW_LENGTH=0");
+  if (have.CheckSum && !want.CheckSum)
+    out << QStringLiteral("CHECKSUM=0");
+  if (!have.ConnectStr.isEmpty() && want.ConnectStr.isEmpty())
+    out << QStringLiteral("CONNECTION=''");
+  if (have.DelayKeyWrite && !want.DelayKeyWrite && features.IsDelayKeyWriteSupported())
+    out << QStringLiteral("DELAY_KEY_WRITE=0");
+  if (have.InsertMethodGiven && !want.InsertMethodGiven)
+    out << QStringLiteral("INSERT_METHOD=NO");
+  if (have.KeyBlockSize > 0 && want.KeyBlockSize <= 0 && features.IsKeyBlockSizeSupported())
+    out << QStringLiteral("KEY_BLOCK_SIZE=0");
+  if (have.MaxRows > 0 && want.MaxRows <= 0)
+    out << QStringLiteral("MAX_ROWS=0");
+  if (have.MinRows > 0 && want.MinRows <= 0)
+    out << QStringLiteral("MIN_ROWS=0");
+  if (have.PackKeys >= 0 && want.PackKeys < 0)
+    out << QStringLiteral("PACK_KEYS=DEFAULT");
+  if (have.GetRowFormat() != myrfDefault && want.GetRowFormat() == myrfDefault &&
+      features.IsRowFormatSupported() && IsRowFormatAvailable(have.GetRowFormat(), features))
+    out << QStringLiteral("ROW_FORMAT=DEFAULT");
+  if (!have.Union.trimmed().isEmpty() && want.Union.trimmed().isEmpty())
+    out << QStringLiteral("UNION=()");
+  return out;
+}
+
 // The types of the columns a foreign key joins: its own and, in a table of
 // the same database, the ones it references. The server changes no column
 // of a foreign key in place, so a key whose columns change is dropped
@@ -477,6 +510,7 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
   }
   parts.Checks = ChecksOf(*table);
   parts.Options = OptionsTextOf(*table, *features, disableAutoincrement);
+  parts.OptionValues = table->Options();
   parts.OtherOptions = table->Options().OtherOptions;
   parts.Partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table).trimmed();
   parts.Versioned = table->SystemVersioned();
@@ -1182,8 +1216,10 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     clauses << want.Options + (want.Options.contains(comment) || !have.Options.contains(comment)
                                    ? QString()
                                    : QStringLiteral(" COMMENT=''"));
-    // and so is an option of the engine's that it has not
-    const QStringList resets = MyTableOptionResets(have.OtherOptions, want.OtherOptions);
+    // and so is any other option that it has not
+    const QStringList resets =
+        TableOptionResets(have.OptionValues, want.OptionValues, *FeaturesOf(from)) +
+        MyTableOptionResets(have.OtherOptions, want.OtherOptions);
     if (!resets.isEmpty())
       clauses.last() += QLatin1Char(' ') + resets.join(QLatin1Char(' '));
   }

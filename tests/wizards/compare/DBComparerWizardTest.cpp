@@ -468,6 +468,41 @@ TEST_F(DBComparerWizardTest, TheEnginesOwnTableOptionsAreComparedAndSynchronized
             "1\n2\n");
 }
 
+// Table options that the changed side has and the other side has not
+// (MyISAM's row format, checksum, key delay, packed keys, row counts, a
+// MERGE table's tables and insert method, a connection string) are taken
+// away by the script: after it both sides have the same options and the
+// rows stay.
+TEST_F(DBComparerWizardTest, TableOptionsOnTheChangedSideAloneAreTakenAway) {
+  ASSERT_EQ(Source->Exec("CREATE TABLE my_t (id INT PRIMARY KEY, v CHAR(10)) ENGINE=MyISAM; "
+                         "CREATE TABLE m1 (id INT) ENGINE=MyISAM; "
+                         "CREATE TABLE merged (id INT) ENGINE=MERGE; "
+                         "CREATE TABLE connected (id INT) ENGINE=InnoDB; "
+                         "CREATE TABLE sized (id INT PRIMARY KEY) ENGINE=MyISAM"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE my_t (id INT PRIMARY KEY, v CHAR(10)) ENGINE=MyISAM "
+                         "ROW_FORMAT=FIXED CHECKSUM=1 DELAY_KEY_WRITE=1 PACK_KEYS=1 MIN_ROWS=5 "
+                         "MAX_ROWS=1000; "
+                         "CREATE TABLE m1 (id INT) ENGINE=MyISAM; "
+                         "CREATE TABLE merged (id INT) ENGINE=MERGE UNION=(m1) "
+                         "INSERT_METHOD=LAST; "
+                         "CREATE TABLE connected (id INT) ENGINE=InnoDB CONNECTION='elsewhere'; "
+                         "CREATE TABLE sized (id INT PRIMARY KEY) ENGINE=MyISAM KEY_BLOCK_SIZE=4; "
+                         "INSERT INTO my_t VALUES (1, 'one'); INSERT INTO m1 VALUES (2); "
+                         "INSERT INTO connected VALUES (3)"),
+            QString());
+  ASSERT_NO_FATAL_FAILURE(SynchronizeAndExpectAlike("my_t"));
+  for (const char *table : {"merged", "connected", "sized"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+  }
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "SELECT v FROM my_t UNION ALL SELECT id FROM m1 UNION ALL "
+                        "SELECT id FROM connected"),
+            "one\n2\n3\n");
+}
+
 // An index the optimizer ignores on one side only is a difference; after
 // the script both sides ignore the same indexes.
 TEST_F(DBComparerWizardTest, AnIgnoredIndexIsComparedAndSynchronized) {
