@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <climits>
+
 namespace TDuplicateRules {
 
 QString NameSuffix(const QString &sourceName) {
@@ -104,8 +107,21 @@ QList<TDuplicateSubObject> TableDuplicateSubObjects(TMyTable *table, const QStri
     add(7, table->ForeignKeys()->GetItems(i)->Name());
   // the table's own loading reads its triggers; the list has no loader of
   // its own, and a refresh of it alone would empty it
+  QStringList triggers;
   for (int i = 0; i < table->Triggers()->Count(); ++i)
-    add(60, table->Triggers()->GetItems(i)->Name());
+    triggers << table->Triggers()->GetItems(i)->Name();
+  // Triggers of one time and event run in the order they were made in: the
+  // copy's are made in the order the source's run.
+  if (triggers.size() > 1)
+    if (TMyDatabase *db = table->MyDatabase()) {
+      const QHash<QString, int> order = db->Tables()->TriggerRunOrder();
+      std::stable_sort(triggers.begin(), triggers.end(),
+                       [&order](const QString &a, const QString &b) {
+                         return order.value(a, INT_MAX) < order.value(b, INT_MAX);
+                       });
+    }
+  for (const QString &trigger : triggers)
+    add(60, trigger);
   return result;
 }
 

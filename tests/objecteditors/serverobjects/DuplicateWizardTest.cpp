@@ -319,6 +319,41 @@ TEST_F(DuplicateWizardTest, ATablesChecksGoWithItsCopy) {
   other->Disconnect();
 }
 
+// Triggers of one time and event run in the order they were made in: a
+// table whose triggers were made with FOLLOWS and PRECEDES, in another
+// order than their names, is copied with triggers that run in the source's
+// order, beside it and in another database, so that a row gets in the copy
+// what it gets in the source.
+TEST_F(DuplicateWizardTest, ACopiedTablesTriggersRunInTheSourcesOrder) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE log (id INT PRIMARY KEY, what VARCHAR(60)); "
+                          "CREATE TRIGGER t_b BEFORE INSERT ON log FOR EACH ROW "
+                          "SET NEW.what = CONCAT(NEW.what, '/b'); "
+                          "CREATE TRIGGER t_a BEFORE INSERT ON log FOR EACH ROW FOLLOWS t_b "
+                          "SET NEW.what = CONCAT(NEW.what, '/a'); "
+                          "CREATE TRIGGER t_c BEFORE INSERT ON log FOR EACH ROW PRECEDES t_b "
+                          "SET NEW.what = CONCAT(NEW.what, '/c'); "
+                          "CREATE TRIGGER t_z BEFORE UPDATE ON log FOR EACH ROW "
+                          "SET NEW.what = CONCAT(NEW.what, '/z')"),
+            "");
+  Db->Tables()->RefreshNames();
+  auto scratch2 = std::make_unique<tessaly::test::ScratchDatabase>(Sandbox);
+  TMyDatabase *other = Connected("other", scratch2->Name());
+  const QString order = "SELECT ACTION_ORDER, ACTION_TIMING, EVENT_MANIPULATION, "
+                        "SUBSTRING_INDEX(ACTION_STATEMENT, '/', -1) FROM "
+                        "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '%1' AND "
+                        "EVENT_OBJECT_TABLE = '%2' ORDER BY 2, 3, 1";
+  for (TMyDatabase *into : {static_cast<TMyDatabase *>(nullptr), other}) {
+    SCOPED_TRACE(into ? "into another database" : "beside the source");
+    const QString table = CopyToTheEnd("log", into);
+    EXPECT_EQ(Client(order.arg(into ? scratch2->Name() : Db->Name(), "log_copy")).toStdString(),
+              Client(order.arg(Db->Name(), "log")).toStdString());
+    EXPECT_EQ(Client("INSERT INTO " + table + " VALUES (1, 'x'); SELECT what FROM " + table),
+              "x/c/b/a");
+  }
+  Wizard.reset();
+  other->Disconnect();
+}
+
 // A system-versioned table's copy is versioned too, with its declared
 // period and its partitions by time, and takes the source's current rows
 // (the server fills the copy's row times); within and across databases.
