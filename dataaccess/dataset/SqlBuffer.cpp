@@ -1873,6 +1873,40 @@ Q_ALWAYS_INLINE bool serverInteger(const char *Begin, const char *End, int64_t &
   Value = negative ? -magnitude : magnitude;
   return true;
 }
+
+// The server's text of a floating value: a plain "-ddd.ddd" of at most 19
+// digits whose digits make at most 2^53 is read as those digits divided by
+// the power of ten of its fraction. Both are then doubles exactly, and one
+// division rounds to the nearest double, as from_chars does; any other
+// text (an exponent, more digits) is read by from_chars.
+Q_ALWAYS_INLINE bool serverDouble(const char *Begin, const char *End, double &Value) {
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  const bool negative = Begin < End && *Begin == '-';
+  const char *p = Begin + (negative ? 1 : 0);
+  const char *const first = p;
+  uint64_t digits = 0; // wraps past 19 digits, but is then not used
+  for (unsigned d; p < End && (d = unsigned(static_cast<unsigned char>(*p)) - '0') <= 9; ++p)
+    digits = digits * 10 + d;
+  const char *const point = p;
+  if (p < End && *p == '.')
+    for (++p; p < End; ++p) {
+      const unsigned d = unsigned(static_cast<unsigned char>(*p)) - '0';
+      if (d > 9)
+        break;
+      digits = digits * 10 + d;
+    }
+  // The fraction's digits; a point must have digits on both sides.
+  const ptrdiff_t fraction = p == point ? 0 : p - point - 1;
+  if (p == End && point > first && (p == point || fraction > 0) &&
+      (point - first) + fraction <= 19 && digits <= (uint64_t(1) << 53)) {
+    const double v = double(digits) / Powers[fraction];
+    Value = negative ? -v : v;
+    return true;
+  }
+  const auto [ptr, ec] = std::from_chars(Begin, End, Value);
+  return ec == std::errc() && ptr == End;
+}
 } // namespace
 
 bool TSqlBuffer::StoreServerInteger(const TFieldDesc *FieldDesc, QByteArrayView Text,
@@ -1924,8 +1958,7 @@ bool TSqlBuffer::StoreServerNumber(const TFieldDesc *FieldDesc, QByteArrayView T
   case ftCurrency:
   case ftBCD: {
     double d = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, d);
-    if (ec != std::errc() || ptr != end || !std::isfinite(d))
+    if (!serverDouble(begin, end, d) || !std::isfinite(d))
       return false;
     if (type != ftBCD)
       store<double>(block + 1, d);

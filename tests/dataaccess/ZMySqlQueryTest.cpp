@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <charconv>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -2257,4 +2259,122 @@ TEST(ZMySqlQuery, TheServersTextOfAValueIsReadIntoItsDateAndTime) {
       }
     }
   }
+}
+
+// A DOUBLE or FLOAT value read through its field is the double that the
+// server's text of it names (read as from_chars reads it), whether the
+// text is a plain number of few digits, has more digits than a double
+// holds exactly, or an exponent: in store and use mode, with the records
+// made at opening or as the reader moves.
+TEST(ZMySqlQuery, FloatingValuesAreTheDoublesTheirTextsName) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE fv (id INT PRIMARY KEY, d DOUBLE, f FLOAT, d3 DOUBLE(20,3))");
+  const char *const values[] = {"0",
+                                "-0.0",
+                                "1",
+                                "-1",
+                                "0.1",
+                                "0.2",
+                                "0.3",
+                                "0.7",
+                                "1.25",
+                                "-1.25",
+                                "4.35",
+                                "1.005",
+                                "123.456",
+                                "0.000123",
+                                "99999999999999.99",
+                                "123456789012345",
+                                "1234567890123456",
+                                "12345678901234567",
+                                "9007199254740991",
+                                "9007199254740992",
+                                "9007199254740993",
+                                "18014398509481985",
+                                "3.141592653589793",
+                                "2.718281828459045",
+                                "0.1234567890123456789",
+                                "1e15",
+                                "1e16",
+                                "1e17",
+                                "1e21",
+                                "1e22",
+                                "1e23",
+                                "1e300",
+                                "-1e-300",
+                                "1.5e-7",
+                                "2.2250738585072014e-308",
+                                "4.9e-324",
+                                "1.7976931348623157e308",
+                                "0.30000000000000004",
+                                "1/3",
+                                "2/3",
+                                "-7/9",
+                                "1e-10",
+                                "8.5",
+                                "0.5",
+                                "1234.5678",
+                                "-9876543.21",
+                                "16777217",
+                                "3.4028235e38",
+                                "1.1",
+                                "-2.5e-5",
+                                "6.02214076e23",
+                                "0.000001",
+                                "42.42424242424242"};
+  QStringList rows;
+  int id = 0;
+  for (const char *v : values)
+    rows << QStringLiteral("(%1, %2, %2, %2)").arg(++id).arg(QLatin1String(v));
+  f.Exec("SET SESSION sql_mode = ''");
+  f.Exec(QStringLiteral("INSERT INTO fv VALUES %1").arg(rows.join(QLatin1Char(','))));
+  const QStringList columns = {"d", "f", "d3"};
+  // The server's texts as the client library gives them.
+  std::vector<QStringList> texts;
+  TDirMySqlQuery *raw = f.session.Query();
+  raw->SetSql("SELECT d, f, d3 FROM fv ORDER BY id");
+  raw->Open();
+  ASSERT_EQ(raw->Status(), qsTuplesOk) << raw->Error().toStdString();
+  for (; !raw->Eof(); raw->Next())
+    texts.push_back({raw->Field(0), raw->Field(1), raw->Field(2)});
+  raw->Close();
+  ASSERT_EQ(texts.size(), std::size(values));
+  int plain = 0, other = 0;
+  for (const auto &[extra, allAtOpening] :
+       {std::pair{MyOpt(moStoreResult), false}, std::pair{MyOpt(moStoreResult), true},
+        std::pair{TZMySqlOptions(0), false}}) {
+    SCOPED_TRACE(allAtOpening ? "all at opening" : extra ? "store" : "use");
+    TZMySqlQuery &q = f.query;
+    q.Close();
+    q.SetExtraOptions(extra);
+    q.SetOptions(allAtOpening ? q.Options() | ZOpt(doQueryAllRecords)
+                              : q.Options() & ~ZOpt(doQueryAllRecords));
+    q.SetSql("SELECT d, f, d3 FROM fv ORDER BY id");
+    q.Open();
+    for (size_t row = 0; row < texts.size(); ++row, q.Next()) {
+      ASSERT_FALSE(q.Eof());
+      for (int c = 0; c < 3; ++c) {
+        const QByteArray text = texts[row][c].toLatin1();
+        double expected = 0;
+        const auto [end, ec] = std::from_chars(text.begin(), text.end(), expected);
+        ASSERT_TRUE(ec == std::errc() && end == text.end()) << text.toStdString();
+        (text.contains('e') || text.size() > 17 ? other : plain) += 1;
+        TField *field = q.FieldByName(columns[c]);
+        const double got = field->AsFloat();
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+            << columns[c].toStdString() << " " << text.toStdString() << ": "
+            << QString::number(got, 'g', 17).toStdString();
+        const QVariant v = field->AsVariant();
+        const double variant = v.toDouble();
+        EXPECT_EQ(v.typeId(), QMetaType::Double);
+        EXPECT_EQ(std::memcmp(&variant, &expected, sizeof variant), 0) << text.toStdString();
+      }
+    }
+    EXPECT_TRUE(q.Eof());
+  }
+  // Both kinds of text were there to read.
+  EXPECT_GT(plain, 60);
+  EXPECT_GT(other, 20);
 }
