@@ -163,14 +163,24 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
   if (eo && eo->Database() && IsSystemObjectNode(node))
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::HighlightedText})
       opt.palette.setColor(role, opt.palette.color(QPalette::Disabled, QPalette::Text));
-  const QString caption = opt.text;
+  QString caption = opt.text;
+  const QString countText = QStringLiteral("(%1)").arg(count);
+  QFont font = option.font;
+  font.setBold(false);
+  const QRect textRect = tree->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, tree);
+  if (showCount) {
+    // Where the row is too narrow for both, the caption is cut short and the
+    // count stays whole after it (the style keeps a margin on both sides of
+    // the text).
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const int room =
+        textRect.width() - 2 * margin - 6 - QFontMetrics(font).horizontalAdvance(countText);
+    caption = QFontMetrics(opt.font).elidedText(caption, Qt::ElideRight, qMax(0, room));
+  }
   DrawNodeText(painter, opt, node, caption, done);
   if (showCount) {
     // The count follows the caption, not bold, in the count colour.
-    const QRect textRect = tree->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, tree);
     const int captionWidth = QFontMetrics(opt.font).horizontalAdvance(caption);
-    QFont font = option.font;
-    font.setBold(false);
     painter->save();
     painter->setFont(font);
     // On a selected row the count takes the selection's text colour, with the
@@ -183,8 +193,7 @@ void TfmBaseDBExplorer::MainTreeCustomDrawDataCell(TExplorerTree *tree, QPainter
                         : CountColorFor(opt.palette));
     QRect countRect = textRect;
     countRect.setLeft(textRect.left() + captionWidth + 6);
-    painter->drawText(countRect, Qt::AlignVCenter | Qt::AlignLeft,
-                      QStringLiteral("(%1)").arg(count));
+    painter->drawText(countRect, Qt::AlignVCenter | Qt::AlignLeft, countText);
     painter->restore();
   }
   if (kind == enkItem || kind == enkSubItem)

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 
 namespace {
@@ -277,6 +278,71 @@ TEST_F(ExplorerUserFoldersTest, ALongCaptionWithTheSearchHighlightEndsInAnEllips
   ASSERT_LE(plainEnd.Height, 3) << "the plain caption is not elided; the check reads nothing";
   EXPECT_LE(highlightedEnd.Height, 3) << "the highlighted caption ends in letters, not an ellipsis";
   EXPECT_LE(highlightedEnd.LastInk, plainEnd.LastInk + 3);
+}
+
+// In a tree too narrow for a folder's caption and its count, the caption is
+// cut short and the count stays whole after it, inside the row: the count's
+// blue ink is as wide as "(N)" and ends before the row's right edge.
+TEST_F(ExplorerUserFoldersTest, ANarrowTreeShortensAFoldersCaptionAndKeepsItsCountWhole) {
+  ShowAndConnect(Shop());
+  Process();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Explorer()));
+  TTreeListNode *tables = Folder(Shop(), 1);
+  ASSERT_NE(tables, nullptr);
+  Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  Tree()->expand(Tree()->Model()->IndexOf(tables));
+  Process();
+  ASSERT_GT(tables->Count(), 0);
+  const QString count = QStringLiteral("(%1)").arg(tables->Count());
+  QFont plain = Tree()->font();
+  plain.setBold(false);
+  const int countWidth = QFontMetrics(plain).horizontalAdvance(count);
+  QFont bold = Tree()->font();
+  bold.setBold(true);
+  const int captionWidth = QFontMetrics(bold).horizontalAdvance(tables->Text());
+  const QModelIndex index = Tree()->Model()->IndexOf(tables);
+  QStyleOptionViewItem option;
+  option.initFrom(Tree());
+  option.rect = Tree()->visualRect(index);
+  option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+  option.decorationSize = Tree()->iconSize();
+  const int textLeft =
+      Tree()->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, Tree()).left();
+  // Room for most of the caption but not for the caption and the count.
+  Tree()->header()->setStretchLastSection(false);
+  Tree()->header()->resizeSection(0, textLeft + captionWidth + countWidth / 2);
+  // The tree lays its rows out again on a zero timer and repaints after it.
+  Process();
+  Process();
+  const QRect row = Tree()->visualRect(Tree()->Model()->IndexOf(tables));
+  const QPoint at = Tree()->viewport()->mapTo(Explorer()->window(), row.topLeft());
+  const QImage shown =
+      Explorer()
+          ->screen()
+          ->grabWindow(Explorer()->window()->winId(), at.x(), at.y(), row.width(), row.height())
+          .toImage();
+  Shoot(Explorer(), "explorer-narrow-folder-count");
+  // The count is the last run of blue columns (the folder's picture has blue
+  // too, farther left).
+  const auto blue = [&](int x) {
+    for (int y = 1; y < shown.height() - 1; ++y) {
+      const QColor c(shown.pixel(x, y));
+      if (c.blue() - c.red() > 60 && c.lightness() < 200)
+        return true;
+    }
+    return false;
+  };
+  int last = shown.width() - 1;
+  while (last >= 0 && !blue(last))
+    --last;
+  ASSERT_GE(last, 0) << "no count is drawn in the row";
+  int first = last;
+  for (int x = last - 1; x >= 0 && first - x <= 4; --x)
+    if (blue(x))
+      first = x;
+  EXPECT_GE(last - first + 1, countWidth - 3)
+      << "the count is cut: " << last - first + 1 << " of " << countWidth << " pixels";
+  EXPECT_LT(last, row.width() - 1);
 }
 
 // The input dialog answers with the next text; message boxes are recorded
