@@ -56,7 +56,7 @@ TfmBaseChildWithNavBar::TfmBaseChildWithNavBar(QWidget *owner)
   layout->addWidget(FSplitter);
   layout->addWidget(FWorkArea, 1);
   FSplitter->SetControl(FNavBar, TSplitter::saLeft);
-  FSplitter->SetControlSize(200);
+  FSplitter->SetControlSize(kDesignNavBarWidth);
   new TNavBarRoom(ClientArea(), FSplitter);
 
   FaShowOptions =
@@ -139,6 +139,8 @@ void TfmBaseChildWithNavBar::DoLoadSettings() {
     else
       FNavBarWidthBeforeClose = width;
     FSplitter->SetPositionAfterOpen(width);
+    if (FFitNavBarToLinks && width == kDesignNavBarWidth)
+      FitNavBarToLinks();
   } catch (const Exception &) {
     // A value that is missing or of another type leaves the bar as it is.
   }
@@ -150,6 +152,7 @@ void TfmBaseChildWithNavBar::DoSaveSettings() {
 }
 
 void TfmBaseChildWithNavBar::FitNavBarToLinks() {
+  FFitNavBarToLinks = true;
   const int width = FNavBar->WidthToShowLinks();
   if (width <= NavBarWidth())
     return;

@@ -41,8 +41,9 @@ public:
   void DoLoadSettings() override;
   void DoSaveSettings() override;
   void SaveNavBarSize();
-  // Widens the bar, while no width of the user's is read, so that its links
-  // show their whole captions.
+  // Widens the bar so that its links show their whole captions: at once,
+  // and again after the stored settings are read when they hold the bar's
+  // former default width (which every window stored on closing).
   void FitNavBarToLinks();
 
   // Removes the group's links from the last to the first (and their items when asked).
@@ -68,5 +69,7 @@ private:
   TNavBarItem *FnbiDefaultSize2;
   TNavBarItem *FnbiShowOptions;
   QAction *FaShowOptions;
-  int FNavBarWidthBeforeClose = 200;
+  int FNavBarWidthBeforeClose = kDesignNavBarWidth;
+  bool FFitNavBarToLinks = false;
+  static constexpr int kDesignNavBarWidth = 200;
 };

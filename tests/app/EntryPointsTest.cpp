@@ -30,6 +30,7 @@
 #include "mainwindow/Main.h"
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "explorer/ExplorerFavorites.h"
 #include "options/OptionsExportF.h"
 #include "reports/MyPrintServObjMetadataF.h"
 #include "reports/MyHTMLReportWizardF.h"
@@ -1193,6 +1194,72 @@ TEST_F(EntryPoints, SqlScriptBringsTheOpenScriptWindowInFront) {
     for (QMdiSubWindow *sub : area->subWindowList())
       if (auto *child = qobject_cast<TfmBaseChild *>(sub->widget()))
         child->SetCloseWithoutQuestions(true);
+  });
+}
+
+// A navigation bar width stored before the bar opened wide enough for its
+// commands is the bar's former default of 200 pixels: a favorite query
+// opened from the explorer shows every command of the SQL editor's bar
+// whole all the same, Save Changes to Favorite Query the longest of them.
+TEST_F(EntryPoints, TheSQLEditorsBarStoredAtItsFormerDefaultWidthShowsItsCommandsWhole) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("bar"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    TTreeListNode *queries = explorer->GetObjectRootNode(explorer->MainTree(), db, 111, QString());
+    ASSERT_NE(queries, nullptr);
+    TTreeListNode *favorite =
+        explorer->Favorites()->CreateFavorite(queries, "daily", "select 1", db, -1, false);
+    ASSERT_NE(favorite, nullptr);
+    {
+      TRegistry reg;
+      ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + GetServerKind()->GetNavBarKey(10) +
+                                  QStringLiteral("\\NavBarSize"),
+                              true));
+      reg.WriteInteger(QStringLiteral("Width"), 200);
+      reg.WriteBool(QStringLiteral("Visible"), true);
+    }
+    explorer->MainTree()->SetFocusedNode(favorite);
+    ASSERT_TRUE(explorer->EditNode(favorite));
+    QCoreApplication::processEvents();
+    TfmBaseSQLEditor *editor = nullptr;
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+      if (auto *found = qobject_cast<TfmBaseSQLEditor *>(sub->widget()))
+        editor = found;
+    ASSERT_NE(editor, nullptr);
+    editor->UpdateActions();
+    QCoreApplication::processEvents();
+    TNavBar *bar = editor->NavBar();
+    ASSERT_TRUE(bar->isVisible());
+    auto *save = editor->findChild<TNavBarItem *>(QStringLiteral("nbiSaveChangesToFavorite"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->Visible()) << "the favorite's tab is not the current one";
+    QStringList cut, shown;
+    for (int g = 0; g < bar->GroupCount(); ++g)
+      for (int i = 0; i < bar->Groups(g)->LinkCount(); ++i) {
+        QAbstractButton *button = bar->LinkButton(bar->Groups(g)->Links(i));
+        if (!button || !button->isVisibleTo(editor))
+          continue;
+        shown << button->text();
+        if (button->sizeHint().width() > button->width())
+          cut << button->text();
+      }
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(", ")).toStdString();
+    tessaly::test::SaveScreenshots(editor, QStringLiteral("sql-editor-stored-bar-width"));
+    editor->SetCloseWithoutQuestions(true);
+    editor->close();
+    QCoreApplication::processEvents();
   });
 }
 
