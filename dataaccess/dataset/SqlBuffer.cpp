@@ -410,6 +410,21 @@ template <class View> bool isDateForm(View s) {
   return s.size() == 10 && isDigits(s, 0, 4) && codeOf(s[4]) == u'-' && isDigits(s, 5, 2) &&
          codeOf(s[7]) == u'-' && isDigits(s, 8, 2);
 }
+// The same of the server's bytes (every DATE a dataset reads): "yyyy-mm-"
+// looked at as one word, XORed with that form ('0' at every digit's
+// place), so that each digit's byte must be 0 to 9 and each hyphen's 0.
+bool isDateForm(QByteArrayView s) {
+  if constexpr (std::endian::native != std::endian::little)
+    return isDateForm<QByteArrayView>(s);
+  if (s.size() != 10)
+    return false;
+  uint64_t word;
+  std::memcpy(&word, s.data(), sizeof word);
+  const uint64_t x = word ^ 0x2D30302D30303030ULL;
+  // (Bytes of 10 and above, and of 128 and above, carry into their top bit.)
+  return !((((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL) &&
+         !(x & 0xFF0000FF00000000ULL) && isDigitChar(codeOf(s[8])) && isDigitChar(codeOf(s[9]));
+}
 
 // [-]h[h[h]]:nn[:ss[.f]]
 template <class View> bool isTimeForm(View s) {

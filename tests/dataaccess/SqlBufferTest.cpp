@@ -747,50 +747,73 @@ TEST(SqlBuffer, DateAndTimeTextSortsInTheServerOrder) {
   }
 }
 
-// A date-time from the server is kept as its text where the text is one of
-// the server's forms, "yyyy-mm-dd hh:nn[:ss[.f]]" (or with "T") with one to
-// six fraction digits, and fits; any other text is left to the general way.
+// A date or date-time from the server is kept as its text where the text
+// is one of the server's forms, "yyyy-mm-dd" for a date, "yyyy-mm-dd
+// hh:nn[:ss[.f]]" (or with "T") with one to six fraction digits for a
+// date-time, and fits; any other text is left to the general way.
 TEST(SqlBuffer, DateTimeServerTextsAreKeptInEveryFormAndOnlyThen) {
-  const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
-      "[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,6})?)?")));
-  std::vector<std::string> texts;
-  const std::string whole = "2024-05-06 07:08:09.123456";
-  for (size_t size = 0; size <= whole.size() + 3; ++size) {
-    const std::string right = size <= whole.size() ? whole.substr(0, size)
-                                                   : whole + std::string(size - whole.size(), '7');
-    texts.push_back(right);
-    for (size_t at = 0; at < right.size(); ++at)
-      for (const char wrong :
-           {'/', ':', '-', ' ', 'T', '.', 'a', '0', '9', '\0', '\x2f', '\x3a', '\xb0', '\xff'}) {
-        std::string text = right;
-        text[at] = wrong;
-        texts.push_back(text);
-      }
-  }
-  for (const char *other :
+  struct Kind {
+    TFieldType type;
+    const char *form;
+    std::string whole;
+    std::vector<const char *> others;
+    std::vector<int> rooms;
+  };
+  const Kind kinds[] = {
+      {ftDateTime,
+       "[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}(:[0-9]{2}(\\.[0-9]{1,6})?)?",
+       "2024-05-06 07:08:09.123456",
        {"0000-00-00 00:00:00", "9999-12-31 23:59:59.999999", "2024-05-06T07:08:09",
         "2024-05-06T07:08:09.5", "2024-05-06 07:08:09.", "2024-05-06 07:08:09 ",
-        " 2024-05-06 07:08:09", "2024-05-06 07:08", "2024-05-06  7:08:09", "2024-05-06 07:08:09,5"})
-    texts.push_back(other);
-  for (const int room : {27, 20, 19}) {
-    TSqlBuffer buffer(nullptr);
-    TZFieldInfo dt = info(0, "dt", ftDateTime);
-    dt.DataSize = room; // held as text
-    buffer.BindFields(nullptr, {dt});
-    const PFieldDesc d = buffer.SqlFields()->GetItem(0);
-    for (const std::string &text : texts) {
-      SCOPED_TRACE("'" + text + "' in " + std::to_string(room));
-      const bool expected =
-          form.match(QString::fromLatin1(text.data(), qsizetype(text.size()))).hasMatch() &&
-          int(text.size()) <= room - 1;
-      // (Each text in a buffer of its own length.)
-      const std::vector<char> bytes(text.begin(), text.end());
-      const PRecordData record = buffer.Add();
-      ASSERT_EQ(buffer.StoreServerDateText(d, QByteArrayView(bytes.data(), qsizetype(bytes.size())),
-                                           record),
-                expected);
-      if (expected) {
-        EXPECT_EQ(buffer.GetFieldValue(d, record).toString().toStdString(), text);
+        " 2024-05-06 07:08:09", "2024-05-06 07:08", "2024-05-06  7:08:09", "2024-05-06 07:08:09,5"},
+       {27, 20, 19}},
+      {ftDate,
+       "[0-9]{4}-[0-9]{2}-[0-9]{2}",
+       "2024-05-06",
+       {"0000-00-00", "9999-12-31", "2024-05-06 ", " 2024-05-06", "2024-5-06", "2024-05-6",
+        "2024-05-06 07:08:09", "2024/05/06", "2024-05/06", "2024-0506", "24-05-06", "20240506"},
+       {27, 11}}};
+  for (const Kind &kind : kinds) {
+    SCOPED_TRACE(kind.whole);
+    const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QString::fromLatin1(kind.form)));
+    std::vector<std::string> texts;
+    const std::string &whole = kind.whole;
+    for (size_t size = 0; size <= whole.size() + 3; ++size) {
+      const std::string right = size <= whole.size()
+                                    ? whole.substr(0, size)
+                                    : whole + std::string(size - whole.size(), '7');
+      texts.push_back(right);
+      for (size_t at = 0; at < right.size(); ++at)
+        for (const char wrong : {'/', ':', '-', ' ', 'T', '.', ',', 'a', '0', '9', '\0', '\x3a',
+                                 '\x3f', '\xb0', '\xb9', '\xad', '\xff', '\x1d', '\x10'}) {
+          std::string text = right;
+          text[at] = wrong;
+          texts.push_back(text);
+        }
+    }
+    for (const char *other : kind.others)
+      texts.push_back(other);
+    for (const int room : kind.rooms) {
+      TSqlBuffer buffer(nullptr);
+      TZFieldInfo dt = info(0, "dt", kind.type);
+      dt.DataSize = room; // held as text
+      buffer.BindFields(nullptr, {dt});
+      const PFieldDesc d = buffer.SqlFields()->GetItem(0);
+      for (const std::string &text : texts) {
+        SCOPED_TRACE("'" + text + "' in " + std::to_string(room));
+        const bool expected =
+            form.match(QString::fromLatin1(text.data(), qsizetype(text.size()))).hasMatch() &&
+            int(text.size()) <= room - 1;
+        // (Each text in a buffer of its own length.)
+        const std::vector<char> bytes(text.begin(), text.end());
+        const PRecordData record = buffer.Add();
+        ASSERT_EQ(buffer.StoreServerDateText(
+                      d, QByteArrayView(bytes.data(), qsizetype(bytes.size())), record),
+                  expected);
+        if (expected) {
+          EXPECT_EQ(buffer.GetFieldValue(d, record).toString().toStdString(), text);
+        }
       }
     }
   }
