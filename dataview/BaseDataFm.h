@@ -521,6 +521,11 @@ public:
   // must hold. The filter reaches the rows as a quick filter does.
   void SetColumnFilter(TDataGridTableView *View, int Item,
                        QList<TDataGridFilterCondition> Conditions);
+  // The Custom Filter dialog of a column; OK sets the column's conditions.
+  bool ShowCustomFilter(TDataGridTableView *View, int Item);
+  // A text typed for a condition as a value of the field, read as the find
+  // box reads it; false with the reason when it reads as none.
+  bool ReadFilterValue(TField *Field, const QString &Text, QVariant &Value, QString &Error) const;
   // The find box's text as a quick filter on the focused column.
   virtual void ApplyFindPanel();
   QLineEdit *FindEdit() const { return FFindEdit; }

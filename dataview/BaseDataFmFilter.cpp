@@ -5,6 +5,7 @@
 
 #include "dataview/BaseDataFm.h"
 
+#include "dataview/CustomFilterF.h"
 #include "dataview/GridFilterDropDown.h"
 #include "dataview/GridSummaryF.h"
 
@@ -17,6 +18,7 @@
 #include "platform/ui/DataGrid.h"
 #include "sqllang/SqlTextRoutines.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -353,10 +355,6 @@ void TBaseDataFrame::ColumnFilterButtonClick(TDataGridTableView *View, int Item)
   // elsewhere in the grid takes it.
   View->EndCellEdit();
   auto *dropDown = new TGridFilterDropDown(View, Item);
-  if (QListWidgetItem *custom = dropDown->List()->item(TGridFilterDropDown::fcCustom)) {
-    custom->setFlags(custom->flags() & ~Qt::ItemIsEnabled);
-    custom->setToolTip(QStringLiteral("Not available yet: choose a value, blanks or non-blanks"));
-  }
   QPointer<TDataGridTableView> view(View);
   dropDown->OnChoose = [this, view, Item](TGridFilterDropDown::TChoice Choice,
                                           const QVariant &Value, const QString &Text) {
@@ -384,6 +382,7 @@ void TBaseDataFrame::ColumnFilterButtonClick(TDataGridTableView *View, int Item)
         break;
       }
       case TGridFilterDropDown::fcCustom:
+        ShowCustomFilter(view, Item);
         return;
       case TGridFilterDropDown::fcAll:
         break;
@@ -400,6 +399,43 @@ void TBaseDataFrame::ColumnFilterButtonClick(TDataGridTableView *View, int Item)
                   qMin(header->sectionSize(Item), 480));
 }
 
+bool TBaseDataFrame::ShowCustomFilter(TDataGridTableView *View, int Item) {
+  TField *field = View ? View->ItemField(Item) : nullptr;
+  if (!field || !View->ItemFilterable(Item))
+    return false;
+  TfmCustomFilter dialog(QApplication::activeWindow());
+  // The server's dates and times are typed in the column's own editors.
+  const TDataGridEditorKind kind = View->ItemProperties(Item).Kind;
+  TfmCustomFilter::TEditorFactory editor;
+  if (kind == ekSqlDate || kind == ekSqlTimeInterval)
+    editor = [this, View, Item](QWidget *parent) { return CreateItemEditor(View, parent, Item); };
+  dialog.Init(View, Item, editor,
+              [this, field](const QString &Text, QVariant &Value, QString &Error) {
+                return ReadFilterValue(field, Text, Value, Error);
+              });
+  if (RunModalDialog(&dialog) != mrOk)
+    return false;
+  SetColumnFilter(View, Item, dialog.Conditions());
+  return true;
+}
+
+bool TBaseDataFrame::ReadFilterValue(TField *Field, const QString &Text, QVariant &Value,
+                                     QString &Error) const {
+  // As the find box reads it.
+  if (GridRules::SqlDateTimeFindValue(Field, Text, Value))
+    return true;
+  TBaseGridOptions *grid = DataFrameGridOptions();
+  const GridRules::TFindValue found = GridRules::FindPanelValue(
+      Text, GridRules::GridFieldType(Field), grid ? grid->DateFormat() : QString(),
+      grid ? grid->TimeFormat() : QString(), grid ? grid->DateTimeFormat() : QString());
+  if (!found.Ok || found.Value.isNull()) {
+    Error = found.Error;
+    return false;
+  }
+  Value = GridRules::GridCellValue(Field, found.Value);
+  return true;
+}
+
 void TBaseDataFrame::SetColumnFilter(TDataGridTableView *View, int Item,
                                      QList<TDataGridFilterCondition> Conditions) {
   TField *field = View ? View->ItemField(Item) : nullptr;
@@ -408,6 +444,8 @@ void TBaseDataFrame::SetColumnFilter(TDataGridTableView *View, int Item,
   for (TDataGridFilterCondition &c : Conditions) {
     c.FieldName = field->FieldName();
     c.LinkIndex = -1;
+    // An OR joins conditions of this column only.
+    c.JoinOr = c.JoinOr && &c != &Conditions.first();
     if (!c.Value.isValid() || c.Value.isNull())
       c.Value = QVariant();
     else if ((IsSQLFilter() || View->GridMode()) && c.Value.typeId() == QMetaType::QByteArray)

@@ -8,9 +8,12 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
-const quint32 FilterStreamMagic = 0x54474631; // "TGF1"
+const quint32 FilterStreamMagic = 0x54474631;   // "TGF1"
+const quint32 FilterStreamMagicOr = 0x54474632; // "TGF2": with the joins
 
 } // namespace
 
@@ -118,9 +121,34 @@ void TDataGridFilter::SetFieldConditions(const QString &FieldName,
 
 QString TDataGridFilter::FilterText(const TValueFormatter &Formatter) const {
   QStringList parts;
-  for (const TDataGridFilterCondition &c : FConditions)
-    parts << ConditionText(c, Formatter);
+  QStringList run;
+  const auto endRun = [&] {
+    if (run.size() == 1)
+      parts << run.first();
+    else if (!run.isEmpty())
+      parts << QLatin1Char('(') + run.join(QLatin1String(" OR ")) + QLatin1Char(')');
+    run.clear();
+  };
+  for (int i = 0; i < FConditions.size(); ++i) {
+    if (i > 0 && !FConditions[i].JoinOr)
+      endRun();
+    run << ConditionText(FConditions[i], Formatter);
+  }
+  endRun();
   return parts.join(QLatin1String(" AND "));
+}
+
+bool TDataGridFilter::Accepts(const std::function<bool(int Index)> &Meets) const {
+  bool run = false;
+  for (int i = 0; i < FConditions.size(); ++i) {
+    if (i > 0 && !FConditions[i].JoinOr) {
+      if (!run)
+        return false;
+      run = false;
+    }
+    run = run || Meets(i);
+  }
+  return FConditions.isEmpty() || run;
 }
 
 bool TDataGridFilter::LikeMatches(const QString &Text, const QString &Pattern) {
@@ -211,17 +239,26 @@ QByteArray TDataGridFilter::Save(const QStringList &ItemNames) const {
   QByteArray data;
   QDataStream out(&data, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_4);
-  out << FilterStreamMagic << FActive << qint32(FConditions.size());
+  // Criteria without an OR keep the first form, which every version reads.
+  const bool joins = std::any_of(FConditions.begin(), FConditions.end(),
+                                 [](const TDataGridFilterCondition &c) { return c.JoinOr; });
+  out << (joins ? FilterStreamMagicOr : FilterStreamMagic) << FActive << qint32(FConditions.size());
   for (const TDataGridFilterCondition &c : FConditions) {
     const int index = ItemNames.isEmpty() ? c.LinkIndex : int(ItemNames.indexOf(c.FieldName));
     out << qint32(c.Operator) << c.DisplayText << qint32(index) << c.FieldName << c.Value;
+    if (joins)
+      out << c.JoinOr;
   }
   return data;
 }
 
 void TDataGridFilter::ResolveLinks(const QStringList &ItemNames) {
   QList<TDataGridFilterCondition> bound;
+  // A run joined by OR that lost its first condition starts at the next.
+  bool runStarted = false;
   for (TDataGridFilterCondition c : FConditions) {
+    if (!c.JoinOr)
+      runStarted = false;
     const int byName = c.FieldName.isEmpty() ? -1 : int(ItemNames.indexOf(c.FieldName));
     if (byName >= 0) {
       c.LinkIndex = byName;
@@ -231,6 +268,8 @@ void TDataGridFilter::ResolveLinks(const QStringList &ItemNames) {
     } else {
       continue;
     }
+    c.JoinOr = c.JoinOr && runStarted;
+    runStarted = true;
     bound << c;
   }
   FConditions = bound;
@@ -243,7 +282,9 @@ void TDataGridFilter::Load(const QByteArray &Data) {
   bool active = false;
   qint32 count = 0;
   in >> magic >> active >> count;
-  if (in.status() != QDataStream::Ok || magic != FilterStreamMagic || count < 0 || count > 10000)
+  const bool joins = magic == FilterStreamMagicOr;
+  if (in.status() != QDataStream::Ok || (magic != FilterStreamMagic && !joins) || count < 0 ||
+      count > 10000)
     throw Exception(QStringLiteral("The stored filter cannot be read."));
   QList<TDataGridFilterCondition> conditions;
   for (qint32 i = 0; i < count; ++i) {
@@ -251,6 +292,8 @@ void TDataGridFilter::Load(const QByteArray &Data) {
     qint32 op = 0;
     qint32 index = -1;
     in >> op >> c.DisplayText >> index >> c.FieldName >> c.Value;
+    if (joins)
+      in >> c.JoinOr;
     c.LinkIndex = index;
     if (in.status() != QDataStream::Ok || op < foEqual || op > foNotLike)
       throw Exception(QStringLiteral("The stored filter cannot be read."));

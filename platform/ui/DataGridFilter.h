@@ -30,6 +30,9 @@ struct TDataGridFilterCondition {
   QString DisplayText;
   // Position of the column among the view's items when stored (-1: none).
   int LinkIndex = -1;
+  // Joined to the condition before it by OR, the two in one parenthesis
+  // (else by AND).
+  bool JoinOr = false;
 
   bool operator==(const TDataGridFilterCondition &other) const = default;
 };
@@ -60,7 +63,9 @@ public:
   // Active with at least one condition.
   bool Filtering() const { return FActive && !FConditions.isEmpty(); }
 
-  // "(name = value) AND (other IS NULL)"; empty without conditions.
+  // "(name = value) AND (other IS NULL)", conditions joined by OR in a
+  // parenthesis of their own: "((a = 1) OR (a = 2)) AND (b IS NULL)";
+  // empty without conditions.
   QString FilterText(const TValueFormatter &Formatter = nullptr) const;
   static QString ConditionText(const TDataGridFilterCondition &Condition,
                                const TValueFormatter &Formatter = nullptr);
@@ -76,13 +81,17 @@ public:
   // -1, 0 or 1; the program's own variant types by their own order, a
   // number typed as text as a number, else as texts.
   static int CompareValues(const QVariant &a, const QVariant &b);
+  // Whether a record meets every condition, or one of each run joined by
+  // OR, given whether it meets condition i.
+  bool Accepts(const std::function<bool(int Index)> &Meets) const;
 
   // Our own stream form of the criteria, for keeping them while the views
   // are rebuilt and for the stored layouts: per condition the operator, the
   // display text, the column's position among the items given and its
   // name, and the value (the program's own variant types in their own
-  // streamed form). Load raises on a broken stream and leaves the filter as
-  // it was.
+  // streamed form); criteria with an OR add each condition's join (a stream
+  // of a later form, which earlier versions refuse as broken). Load raises
+  // on a broken stream and leaves the filter as it was.
   QByteArray Save(const QStringList &ItemNames = QStringList()) const;
   void Load(const QByteArray &Data);
   // Binds the loaded conditions to the view's items: by name, else by the

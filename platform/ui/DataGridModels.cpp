@@ -509,17 +509,15 @@ bool TDataGridProxyModel::filterAcceptsRow(int SourceRow, const QModelIndex &) c
   if (!FFilterInMemory || !FFilter.Filtering())
     return true;
   const QList<TDataGridFilterCondition> &conditions = FFilter.Conditions();
-  for (int i = 0; i < conditions.size(); ++i) {
+  return FFilter.Accepts([&](int i) {
+    // A condition on a column the view does not have holds.
     const int column = FFilterColumns.value(i, -1);
-    if (column < 0)
-      continue;
-    if (!TDataGridFilter::Matches(conditions[i], Cached(column, SourceRow),
-                                  [this, column](const QVariant &a, const QVariant &b) {
-                                    return CompareInColumn(column, a, b);
-                                  }))
-      return false;
-  }
-  return true;
+    return column < 0 ||
+           TDataGridFilter::Matches(conditions[i], Cached(column, SourceRow),
+                                    [this, column](const QVariant &a, const QVariant &b) {
+                                      return CompareInColumn(column, a, b);
+                                    });
+  });
 }
 
 int TDataGridProxyModel::CompareInColumn(int Column, const QVariant &A, const QVariant &B) const {

@@ -5,10 +5,15 @@
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/WindowShots.h"
 
+#include "dataview/CustomFilterF.h"
 #include "dataview/GridFilterDropDown.h"
+#include "shell/OkCancelFr.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTest>
@@ -92,6 +97,46 @@ protected:
                       list->visualItemRect(found[0]).center());
     WaitUntil([&] { return !OpenDropDown(View); }, 2000);
     EXPECT_EQ(OpenDropDown(View), nullptr);
+  }
+  // The Custom Filter dialog a click on (Custom...) opens: Fill sets its
+  // controls as the user does, then OK is clicked.
+  static void RunCustomFilter(TDataGridTableView *View, int Item, TDialogLog &Dialogs,
+                              const std::function<void(TfmCustomFilter *)> &Fill) {
+    Dialogs.Click(QStringLiteral("&OK"), [Fill, &Dialogs](QDialog *d) {
+      // A dialog that OK left open is a failure; it is cancelled.
+      const int shown = Dialogs.Shown.size();
+      QTimer::singleShot(0, d, [d, &Dialogs, shown] {
+        if (d->isVisible()) {
+          ADD_FAILURE() << "OK left the dialog open: " << S(Dialogs.Shown.mid(shown).join("\n"));
+          d->done(mrCancel);
+        }
+      });
+      auto *dialog = qobject_cast<TfmCustomFilter *>(d);
+      ASSERT_NE(dialog, nullptr);
+      Fill(dialog);
+    });
+    Choose(View, Item, QStringLiteral("(Custom...)"));
+  }
+  static void SetOperator(TfmCustomFilter *Dialog, int Row, const QString &Text) {
+    QComboBox *box = Dialog->cbOperator(Row);
+    const int index = box->findText(Text);
+    ASSERT_GE(index, 0) << S(Text);
+    box->setCurrentIndex(index);
+  }
+  // Types into the row's value editor, as the user does.
+  static void TypeValue(TfmCustomFilter *Dialog, int Row, const QString &Text) {
+    QWidget *editor = Dialog->ValueEditor(Row);
+    ASSERT_TRUE(editor->isEnabled());
+    editor->setFocus();
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), Text);
+    } else {
+      auto *edit = qobject_cast<QLineEdit *>(editor);
+      ASSERT_NE(edit, nullptr);
+      edit->selectAll();
+      QTest::keyClicks(edit, Text);
+    }
   }
 };
 
@@ -203,4 +248,234 @@ TEST_F(ColumnFilterTest, AQuickFilterAndAColumnsChoiceCombine) {
   EXPECT_EQ(Column(f->RootView(), 0), QStringList({"5"}));
   f->aDisableFilterExecute();
   EXPECT_EQ(Column(f->RootView(), 0).size(), 6);
+}
+
+TEST_F(ColumnFilterTest, TheCustomFilterJoinsTwoConditionsOfAColumnAndKeepsTheOthers) {
+  struct Step {
+    int item;
+    const char *op1;
+    const char *value1;
+    bool orJoin;
+    const char *op2;
+    const char *value2;
+    QStringList ids;
+    const char *sent;
+  } steps[] = {
+      // % and _ of a like are the user's own patterns.
+      {1,
+       "like",
+       "A%",
+       true,
+       "equals",
+       "Beta",
+       {"1", "2", "5"},
+       "WHERE ((`name` LIKE 'A%' ESCAPE '\\\\') OR (`name` = 'Beta')) ORDER"},
+      {2,
+       "like",
+       "a_b",
+       false,
+       "",
+       "",
+       {"5"},
+       "WHERE ((`name` LIKE 'A%' ESCAPE '\\\\') OR (`name` = 'Beta')) AND "
+       "(`note` LIKE 'a_b' ESCAPE '\\\\') ORDER"},
+      {2, "is not blank", "", false, "", "", {"1", "2", "5"}, "AND (`note` IS NOT NULL) ORDER"},
+      {1, "", "", false, "", "", {"1", "2", "4", "5", "6"}, "WHERE (`note` IS NOT NULL) ORDER"},
+      {2,
+       "not like",
+       "%5%",
+       true,
+       "is blank",
+       "",
+       {"3", "4", "5", "6"},
+       "WHERE ((`note` NOT LIKE '%5%' ESCAPE '\\\\') OR (`note` IS NULL)) ORDER"},
+      {2, "", "", false, "", "", {"1", "2", "3", "4", "5", "6"}, nullptr},
+      // Typed texts are data: quotes and backslashes, and \% for a percent
+      // sign alone.
+      {1,
+       "equals",
+       "O'Brien",
+       true,
+       "equals",
+       "back\\slash",
+       {"3", "4"},
+       "WHERE ((`name` = 'O''Brien') OR (`name` = 'back\\\\slash')) ORDER"},
+      {1,
+       "does not equal",
+       "Alpha",
+       false,
+       "is greater than",
+       "B",
+       {"2", "3", "4"},
+       "WHERE (`name` <> 'Alpha') AND (`name` > 'B') ORDER"},
+      {1, "", "", false, "", "", {"1", "2", "3", "4", "5", "6"}, nullptr},
+      {2,
+       "like",
+       "a\\%b",
+       false,
+       "",
+       "",
+       {"6"},
+       "WHERE (`note` LIKE 'a\\\\%b' ESCAPE '\\\\') ORDER"},
+      {0,
+       "is greater than or equal to",
+       "5",
+       false,
+       "",
+       "",
+       {"6"},
+       "WHERE (`note` LIKE 'a\\\\%b' ESCAPE '\\\\') AND (`id` >= 5) ORDER"},
+  };
+  for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name, note FROM city ORDER BY id"));
+    TDialogLog dialogs;
+    TStatementLog log;
+    for (const Step &s : steps) {
+      SCOPED_TRACE(std::string(s.op1) + " " + s.value1);
+      log.Clear();
+      RunCustomFilter(f->RootView(), s.item, dialogs, [&](TfmCustomFilter *d) {
+        SetOperator(d, 0, QString::fromUtf8(s.op1));
+        if (*s.value1)
+          TypeValue(d, 0, QString::fromUtf8(s.value1));
+        (s.orJoin ? d->rbOr() : d->rbAnd())->click();
+        SetOperator(d, 1, QString::fromUtf8(s.op2));
+        if (*s.value2)
+          TypeValue(d, 1, QString::fromUtf8(s.value2));
+      });
+      TDataGridTableView *root = f->RootView();
+      root->LoadAllRecords();
+      EXPECT_EQ(Column(root, 0), s.ids);
+      if (mode == fmInMemory) {
+        EXPECT_TRUE(log.Sql().isEmpty()) << S(log.Sql().join("\n"));
+        continue;
+      }
+      const QStringList sent = log.Matching(QStringLiteral("FROM city"));
+      ASSERT_FALSE(sent.isEmpty());
+      if (s.sent)
+        EXPECT_TRUE(sent.last().contains(QString::fromUtf8(s.sent))) << S(sent.join("\n"));
+      else
+        EXPECT_FALSE(sent.last().contains(QStringLiteral("WHERE"))) << S(sent.join("\n"));
+    }
+  }
+}
+
+// The dialog shows the column's conditions as they stand; a value its
+// column cannot read is refused by OK, and the dialog stays open on it.
+TEST_F(ColumnFilterTest, TheCustomFilterShowsTheColumnsConditionsAndRefusesAWrongValue) {
+  TMyDataFrame *f =
+      Frame(fmSqlFilter, QStringLiteral("SELECT id, name, note FROM city ORDER BY id"));
+  TDialogLog dialogs;
+  RunCustomFilter(f->RootView(), 1, dialogs, [&](TfmCustomFilter *d) {
+    EXPECT_EQ(S(d->windowTitle()), "Custom Filter");
+    EXPECT_EQ(S(d->laColumn()->text()), "name");
+    EXPECT_TRUE(d->findChild<QLabel *>(QStringLiteral("laHints"))->isVisible());
+    EXPECT_EQ(S(d->findChild<QLabel *>(QStringLiteral("laHints"))->text()),
+              "Use _ to represent any single character\n"
+              "Use % to represent any series of characters");
+    EXPECT_EQ(S(d->rbAnd()->text()), "&AND");
+    EXPECT_EQ(S(d->rbOr()->text()), "&OR");
+    EXPECT_TRUE(d->rbAnd()->isChecked());
+    EXPECT_FALSE(d->ValueEditor(0)->isEnabled());
+    EXPECT_TRUE(ClippedTexts(d).isEmpty()) << S(ClippedTexts(d).join("; "));
+    SetOperator(d, 0, QStringLiteral("is less than"));
+    TypeValue(d, 0, QStringLiteral("B"));
+    d->rbOr()->click();
+    SetOperator(d, 1, QStringLiteral("is blank"));
+    EXPECT_FALSE(d->ValueEditor(1)->isEnabled());
+    Shoot(d, QStringLiteral("grid-custom-filter"));
+  });
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"1", "5", "6"}));
+  // Opened again it shows them.
+  RunCustomFilter(f->RootView(), 1, dialogs, [&](TfmCustomFilter *d) {
+    EXPECT_EQ(S(d->cbOperator(0)->currentText()), "is less than");
+    EXPECT_EQ(S(qobject_cast<QComboBox *>(d->ValueEditor(0))->currentText()), "B");
+    EXPECT_TRUE(d->rbOr()->isChecked());
+    EXPECT_EQ(S(d->cbOperator(1)->currentText()), "is blank");
+  });
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"1", "5", "6"}));
+  // A number column: no like, no hints; 12x is no number.
+  const int shown = dialogs.Shown.size();
+  dialogs.Answers.push_back({mrCancel, QString(), [&](QDialog *dlg) {
+                               auto *d = qobject_cast<TfmCustomFilter *>(dlg);
+                               ASSERT_NE(d, nullptr);
+                               EXPECT_FALSE(
+                                   d->findChild<QLabel *>(QStringLiteral("laHints"))->isVisible());
+                               EXPECT_LT(d->cbOperator(0)->findText(QStringLiteral("like")), 0);
+                               SetOperator(d, 0, QStringLiteral("equals"));
+                               TypeValue(d, 0, QStringLiteral("12x"));
+                               d->frmOkCancel()->buOK()->click();
+                               EXPECT_TRUE(d->isVisible());
+                             }});
+  Choose(f->RootView(), 0, QStringLiteral("(Custom...)"));
+  ASSERT_EQ(dialogs.Shown.size(), shown + 2);
+  EXPECT_TRUE(dialogs.Shown[shown + 1].contains(QStringLiteral("12x")))
+      << S(dialogs.Shown[shown + 1]);
+  // Cancel left the filter as it was.
+  EXPECT_EQ(Column(f->RootView(), 0), QStringList({"1", "5", "6"}));
+}
+
+// The server's dates and times are typed in the column's own editors and
+// compared exactly, in the grid and by the server: 29 February, a
+// negative time, the last digit of a fraction.
+TEST_F(ColumnFilterTest, TheCustomFilterTakesDatesAndTimesExactly) {
+  Exec(QStringLiteral("CREATE TABLE moments (id INT PRIMARY KEY, d DATE, dt DATETIME(6), t TIME)"));
+  Exec(QStringLiteral("INSERT INTO moments VALUES "
+                      "(1, '2020-02-29', '2020-02-29 10:00:00.000001', '-10:00:00'), "
+                      "(2, '2020-03-01', '2020-02-29 10:00:00', '10:00:00'), "
+                      "(3, '2020-02-28', NULL, '-10:00:01')"));
+  struct Step {
+    int item;
+    const char *op;
+    const char *value;
+    QStringList ids;
+    const char *sent;
+  } steps[] = {
+      {1, "equals", "2020-02-29", {"1"}, "WHERE (`d` = '2020-02-29') ORDER"},
+      {1, "is greater than", "2020-02-29", {"2"}, "WHERE (`d` > '2020-02-29') ORDER"},
+      {1, "", "", {"1", "2", "3"}, nullptr},
+      {3, "equals", "-10:00:00", {"1"}, "WHERE (`t` = '-10:00:00') ORDER"},
+      {3, "is greater than", "-10:00:00", {"2"}, "WHERE (`t` > '-10:00:00') ORDER"},
+      {3, "is less than", "-10:00:00", {"3"}, "WHERE (`t` < '-10:00:00') ORDER"},
+      {3, "", "", {"1", "2", "3"}, nullptr},
+      {2,
+       "equals",
+       "2020-02-29 10:00:00.000001",
+       {"1"},
+       "WHERE (`dt` = '2020-02-29 10:00:00.000001') ORDER"},
+      {2,
+       "is less than or equal to",
+       "2020-02-29 10:00:00",
+       {"2"},
+       "WHERE (`dt` <= '2020-02-29 10:00:00') ORDER"},
+  };
+  for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, d, dt, t FROM moments ORDER BY id"));
+    TDialogLog dialogs;
+    TStatementLog log;
+    for (const Step &s : steps) {
+      SCOPED_TRACE(std::string(s.op) + " " + s.value);
+      log.Clear();
+      RunCustomFilter(f->RootView(), s.item, dialogs, [&](TfmCustomFilter *d) {
+        EXPECT_EQ(qobject_cast<QComboBox *>(d->ValueEditor(0)), nullptr);
+        SetOperator(d, 0, QString::fromUtf8(s.op));
+        if (*s.value)
+          TypeValue(d, 0, QString::fromUtf8(s.value));
+        if (s.item == 2 && mode == fmInMemory)
+          Shoot(d, QStringLiteral("grid-custom-filter-datetime"));
+      });
+      TDataGridTableView *root = f->RootView();
+      root->LoadAllRecords();
+      EXPECT_EQ(Column(root, 0), s.ids);
+      if (mode == fmInMemory)
+        continue;
+      const QStringList sent = log.Matching(QStringLiteral("FROM moments"));
+      ASSERT_FALSE(sent.isEmpty());
+      if (s.sent)
+        EXPECT_TRUE(sent.last().contains(QString::fromUtf8(s.sent))) << S(sent.join("\n"));
+      else
+        EXPECT_FALSE(sent.last().contains(QStringLiteral("WHERE"))) << S(sent.join("\n"));
+    }
+  }
 }

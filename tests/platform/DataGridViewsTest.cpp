@@ -115,6 +115,63 @@ TEST(DataGridFilter, StreamKeepsConditionsAndRefusesBrokenData) {
   EXPECT_EQ(kept.Count(), 1);
 }
 
+// Conditions joined by OR go in a parenthesis of their own, hold when one
+// of them holds, survive the stream, and a run that lost its first
+// condition to a renamed column starts at the next one.
+TEST(DataGridFilter, RunsJoinedByOrAreOneConditionOfTheFilter) {
+  TDataGridFilter filter;
+  filter.SetActive(true);
+  filter.Add(Cond("a", foEqual, 1));
+  TDataGridFilterCondition orA = Cond("a", foEqual, 2);
+  orA.JoinOr = true;
+  filter.Add(orA);
+  filter.Add(Cond("b", foEqual, QVariant()));
+  TDataGridFilterCondition orB = Cond("b", foGreater, 5);
+  orB.JoinOr = true;
+  filter.Add(orB);
+  filter.Add(Cond("c", foLess, 3));
+  EXPECT_EQ(filter.FilterText().toStdString(),
+            "((a = 1) OR (a = 2)) AND ((b IS NULL) OR (b > 5)) AND (c < 3)");
+  struct Case {
+    bool meets[5];
+    bool accepted;
+  } cases[] = {
+      {{true, false, true, false, true}, true},  {{false, true, false, true, true}, true},
+      {{false, false, true, true, true}, false}, {{true, true, false, false, true}, false},
+      {{true, false, true, true, false}, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(filter.Accepts([&](int i) { return c.meets[i]; }), c.accepted);
+  TDataGridFilter loaded;
+  loaded.Load(filter.Save({"a", "b", "c"}));
+  ASSERT_EQ(loaded.Count(), 5);
+  EXPECT_EQ(loaded.FilterText(), filter.FilterText());
+  // Without an OR the stream keeps its first form, which earlier versions read.
+  TDataGridFilter plain;
+  plain.Add(Cond("a", foEqual, 1));
+  EXPECT_TRUE(plain.Save().startsWith(QByteArray("TGF1")));
+  EXPECT_TRUE(filter.Save().startsWith(QByteArray("TGF2")));
+  // Column a renamed: its run goes whole, b's stays.
+  loaded.ResolveLinks({"x", "b", "c"});
+  EXPECT_EQ(loaded.FilterText().toStdString(), "((b IS NULL) OR (b > 5)) AND (c < 3)");
+  // A run whose first condition went: the next one starts its own.
+  TDataGridFilter half;
+  half.Add(Cond("a", foEqual, 1));
+  TDataGridFilterCondition second = Cond("b", foEqual, 2);
+  second.JoinOr = true;
+  half.Add(second);
+  half.Add(Cond("c", foEqual, 3));
+  half.ResolveLinks({"b", "c"});
+  EXPECT_EQ(half.FilterText().toStdString(), "(b = 2) AND (c = 3)");
+  EXPECT_FALSE(half.Conditions()[0].JoinOr);
+  // A column's conditions are replaced where they stood.
+  filter.SetFieldConditions(QStringLiteral("b"), {Cond("b", foEqual, 7)});
+  EXPECT_EQ(filter.FilterText().toStdString(), "((a = 1) OR (a = 2)) AND (b = 7) AND (c < 3)");
+  filter.SetFieldConditions(QStringLiteral("a"), {});
+  filter.SetFieldConditions(QStringLiteral("d"), {Cond("d", foEqual, 1)});
+  EXPECT_EQ(filter.FilterText().toStdString(), "(b = 7) AND (c < 3) AND (d = 1)");
+}
+
 TEST(DataGridViews, FilterInMemoryUnlessTheServerHookTakesIt) {
   TDataGrid grid;
   auto ds = Orders();
