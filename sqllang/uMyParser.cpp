@@ -761,6 +761,12 @@ void TMyParserContext::RefreshVars() {
   }
 }
 
+void TMyParserContext::ReadStartValues() {
+  RefreshVars();
+  for (TMyVariable *v : FAllVars)
+    v->FChanged = false;
+}
+
 void TMyParserContext::SetValues(const QList<QPair<TMyVariable *, QVariant>> &Values) {
   if (Values.isEmpty())
     return;

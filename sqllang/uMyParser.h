@@ -304,6 +304,10 @@ public:
   // Reads every variable's session variable in one SELECT and marks the
   // ones whose value changed.
   void RefreshVars();
+  // Reads the variables as the session holds them when a run starts (the
+  // values given converted to their types), marking none changed: the
+  // first step marks only what it changes.
+  void ReadStartValues();
   // Assigns several values in one request.
   void SetValues(const QList<QPair<TMyVariable *, QVariant>> &Values);
   // The request that assigns each expression to its variable's session

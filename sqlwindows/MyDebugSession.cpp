@@ -598,6 +598,9 @@ void TMyDebugSession::AssignInputParams(TParams &Params) {
   ctx->SetValues(values);
   // The routine's statements read what the session left from here on.
   ctx->SaveSessionState();
+  // A value is compared with what the variable holds, not with the text
+  // typed for it ("1E-10" holds 1e-10, "100:00:00" of a TIME 100:00:00).
+  ctx->ReadStartValues();
 }
 
 // ---------------------------------------------------------------------------

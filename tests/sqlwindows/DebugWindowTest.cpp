@@ -156,6 +156,8 @@ protected:
       TTreeListNode *row = w->tlVariables()->FindNodeByText(names[i]);
       EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[i].toStdString())
           << names[i].toStdString();
+      // the first step (the DECLARE) leaves the parameters as given
+      EXPECT_FALSE(row && row->Data().toBool()) << names[i].toStdString() << " shown changed";
     }
   }
 
@@ -983,6 +985,64 @@ TEST_F(DebugWindow, ANumberTypedForAParameterReachesTheRoutineWithEveryDigit) {
        {"fl", "FLOAT", "2.5"},
        {"whole", "DECIMAL(30,0)", "-123456789012345678901234567890"}},
       false, QStringLiteral("debugger-number-parameters.png"));
+}
+
+// A value shows in bold after a step only when that step changed what the
+// variable holds, not when the server writes the typed text otherwise
+// ("1E-10" is 1e-10, "1.5" of a DECIMAL(10,2) is 1.50).
+TEST_F(DebugWindow, AStepMarksChangedOnlyTheValuesItChanged) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE marks(IN a INT, IN e DOUBLE, "
+                                         "IN tiny DOUBLE, IN m DECIMAL(10,2), INOUT f FLOAT)\n"
+                                         "BEGIN\n  SET a = a + 1;\n  SET e = e * 1;\n"
+                                         "  SET f = f + 1;\n"
+                                         "  SELECT CONCAT_WS('|', a, e, tiny, m, f);\nEND")),
+            QString());
+  const QStringList typed{QStringLiteral("5"), QStringLiteral("1E-10"),
+                          QStringLiteral("0.0000000001"), QStringLiteral("1.5"),
+                          QStringLiteral("0.1")};
+  const QStringList called =
+      Client(QStringLiteral("SET @f = 0.1; CALL marks(5, 1E-10, 0.0000000001, 1.5, @f)"))
+          .value(0)
+          .split(u'|');
+  ASSERT_EQ(called.size(), typed.size()) << called.join(u'|').toStdString();
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("marks")));
+  ASSERT_NE(w, nullptr);
+  Params = [&](TfmInputProcParams *dialog) {
+    ASSERT_EQ(dialog->EditControls().size(), typed.size());
+    dialog->show();
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+      auto *line = dialog->EditControls()[i]->findChild<QLineEdit *>();
+      ASSERT_NE(line, nullptr);
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClicks(line, typed[i]);
+      QTest::keyClick(line, Qt::Key_Tab);
+    }
+  };
+  const char *const names[] = {"a", "e", "tiny", "m", "f"};
+  auto marked = [&] {
+    QStringList list;
+    for (const char *name : names)
+      if (TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(name));
+          row && row->Data().toBool())
+        list << QLatin1String(name);
+    return list.join(u',').toStdString();
+  };
+  for (const char *expected : {"a", "", "f", ""}) {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    Process();
+    QTest::keyClick(w->Memo(), Qt::Key_F8);
+    Process();
+    EXPECT_EQ(marked(), expected) << w->MySession()->LastStatement().toStdString();
+  }
+  ASSERT_TRUE(Shown.contains(QStringLiteral("params"))) << Shown.join(u'\n').toStdString();
+  for (int i = 0; i < typed.size(); ++i) {
+    TTreeListNode *row = w->tlVariables()->FindNodeByText(QLatin1String(names[i]));
+    EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[i].toStdString())
+        << names[i];
+  }
 }
 
 // A TIME parameter takes what the server's TIME holds: more than a day,
