@@ -90,24 +90,58 @@ TParamEditorTraits ParamEditorTraits(const TMyParameter &Param) {
 
 TIntSpinEdit::TIntSpinEdit(QWidget *Parent)
     : QAbstractSpinBox(Parent), FMin(std::numeric_limits<qint64>::min()),
-      FMax(std::numeric_limits<qint64>::max()) {
+      FMax(std::numeric_limits<quint64>::max()) {
   connect(lineEdit(), &QLineEdit::textEdited, this, [this] { Q_EMIT ValueEdited(); });
 }
 
-bool TIntSpinEdit::HasValue() const {
+bool TIntSpinEdit::Parse(const QString &Text, TWide &Value) {
+  const QString t = Text.trimmed();
   bool ok = false;
-  const qint64 value = text().trimmed().toLongLong(&ok);
-  return ok && value >= FMin && value <= FMax;
+  if (t.startsWith(u'-'))
+    Value = t.toLongLong(&ok);
+  else
+    Value = t.toULongLong(&ok);
+  return ok;
+}
+
+QString TIntSpinEdit::Text(TWide Value) {
+  return Value < 0 ? QString::number(qint64(Value)) : QString::number(quint64(Value));
+}
+
+bool TIntSpinEdit::HasValue() const {
+  TWide value = 0;
+  return Parse(text(), value) && value >= FMin && value <= FMax;
+}
+
+TIntSpinEdit::TWide TIntSpinEdit::WideValue() const {
+  TWide value = 0;
+  if (!Parse(text(), value))
+    value = 0;
+  return qBound(FMin, value, FMax);
 }
 
 qint64 TIntSpinEdit::Value() const {
-  bool ok = false;
-  const qint64 value = text().trimmed().toLongLong(&ok);
-  return ok ? qBound(FMin, value, FMax) : qBound(FMin, qint64(0), FMax);
+  return qint64(qBound(TWide(std::numeric_limits<qint64>::min()), WideValue(),
+                       TWide(std::numeric_limits<qint64>::max())));
+}
+
+QVariant TIntSpinEdit::NumberValue() const {
+  const TWide value = WideValue();
+  if (value > std::numeric_limits<qint64>::max())
+    return QVariant::fromValue<qulonglong>(quint64(value));
+  return QVariant::fromValue<qlonglong>(qint64(value));
 }
 
 void TIntSpinEdit::SetValue(qint64 Value) {
-  lineEdit()->setText(QString::number(qBound(FMin, Value, FMax)));
+  lineEdit()->setText(Text(qBound(FMin, TWide(Value), FMax)));
+}
+
+bool TIntSpinEdit::SetNumberText(const QString &Text) {
+  TWide value = 0;
+  if (!Parse(Text, value) || value < FMin || value > FMax)
+    return false;
+  lineEdit()->setText(this->Text(value));
+  return true;
 }
 
 void TIntSpinEdit::SetRange(qint64 Min, qint64 Max) {
@@ -120,9 +154,8 @@ QValidator::State TIntSpinEdit::validate(QString &Input, int &Pos) const {
   const QString text = Input.trimmed();
   if (text.isEmpty() || (text == QLatin1String("-") && FMin < 0))
     return QValidator::Intermediate;
-  bool ok = false;
-  const qint64 value = text.toLongLong(&ok);
-  if (!ok)
+  TWide value = 0;
+  if (!Parse(text, value))
     return QValidator::Invalid;
   if (value >= FMin && value <= FMax)
     return QValidator::Acceptable;
@@ -136,26 +169,19 @@ QValidator::State TIntSpinEdit::validate(QString &Input, int &Pos) const {
 }
 
 void TIntSpinEdit::fixup(QString &Input) const {
-  bool ok = false;
-  const qint64 value = Input.trimmed().toLongLong(&ok);
-  if (ok)
-    Input = QString::number(qBound(FMin, value, FMax));
+  TWide value = 0;
+  if (Parse(Input, value))
+    Input = Text(qBound(FMin, value, FMax));
 }
 
 void TIntSpinEdit::stepBy(int Steps) {
-  const qint64 value = Value();
-  qint64 next = value;
-  if (Steps > 0)
-    next = value > FMax - Steps ? FMax : value + Steps;
-  else if (Steps < 0)
-    next = value < FMin - Steps ? FMin : value + Steps;
-  SetValue(next);
+  lineEdit()->setText(Text(qBound(FMin, WideValue() + Steps, FMax)));
   Q_EMIT ValueEdited();
 }
 
 QAbstractSpinBox::StepEnabled TIntSpinEdit::stepEnabled() const {
   StepEnabled enabled = StepNone;
-  const qint64 value = Value();
+  const TWide value = WideValue();
   if (value < FMax)
     enabled |= StepUpEnabled;
   if (value > FMin)
@@ -383,7 +409,7 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
     auto *spin = new TIntSpinEdit(FpaParams);
     if (traits.Min != 0 || traits.Max != 0)
       spin->SetRange(traits.Min, traits.Max);
-    if (hasValue)
+    if (hasValue && !spin->SetNumberText(Value->AsString()))
       spin->SetValue(Value->AsLargeInt());
     connect(spin, &TIntSpinEdit::ValueEdited, this, changed);
     editor = spin;
@@ -592,12 +618,9 @@ void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
     }
   } else if (auto *edit = qobject_cast<QLineEdit *>(Editor))
     edit->setText(Text);
-  else if (auto *spin = qobject_cast<TIntSpinEdit *>(Editor)) {
-    bool ok = false;
-    const qint64 value = Text.toLongLong(&ok);
-    if (ok)
-      spin->SetValue(value);
-  } else if (auto *number = qobject_cast<TNumberSpinEdit *>(Editor))
+  else if (auto *spin = qobject_cast<TIntSpinEdit *>(Editor))
+    spin->SetNumberText(Text);
+  else if (auto *number = qobject_cast<TNumberSpinEdit *>(Editor))
     number->SetValue(Text);
   else if (auto *date = qobject_cast<QDateEdit *>(Editor))
     date->setDate(QDate::fromString(Text.left(10), Qt::ISODate));
@@ -668,8 +691,10 @@ void TfmInputProcParams::WriteValues() {
     TParam *value = FParamValues.Items(editor->property("Tag").toInt());
     if (FNullControls[row]->isChecked())
       value->Clear();
-    else if (auto *spin = qobject_cast<TIntSpinEdit *>(editor))
-      value->SetAsLargeInt(spin->Value());
+    else if (auto *spin = qobject_cast<TIntSpinEdit *>(editor)) {
+      value->SetDataType(ftLargeint);
+      value->SetValue(spin->NumberValue());
+    }
     else if (auto *number = qobject_cast<TNumberSpinEdit *>(editor))
       value->SetAsString(number->Value());
     else if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(editor)) {

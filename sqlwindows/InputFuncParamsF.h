@@ -28,16 +28,20 @@ struct TParamEditorTraits {
 TParamEditorTraits ParamEditorTraits(const TMyParameter &Param);
 
 // An integer spin box over 64 bits (the unsigned INT range does not fit in
-// a QSpinBox).
+// a QSpinBox). Without a range it takes every number of 64 bits, signed or
+// not, as a BIT does: -9223372036854775808 to 18446744073709551615.
 class TIntSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
 public:
   explicit TIntSpinEdit(QWidget *Parent = nullptr);
   qint64 Value() const;
   void SetValue(qint64 Value);
+  // The number as a qlonglong, or a qulonglong above the qlonglong range.
+  QVariant NumberValue() const;
+  // Shows the number of the text; false (and nothing changed) when the text
+  // is no number within the range.
+  bool SetNumberText(const QString &Text);
   void SetRange(qint64 Min, qint64 Max);
-  qint64 Minimum() const { return FMin; }
-  qint64 Maximum() const { return FMax; }
   // True when the text is a number within the range (an empty text is not).
   bool HasValue() const;
 
@@ -52,8 +56,14 @@ protected:
   StepEnabled stepEnabled() const override;
 
 private:
-  qint64 FMin;
-  qint64 FMax;
+  using TWide = __int128;
+  // The number of a text, and whether it is one of 64 bits.
+  static bool Parse(const QString &Text, TWide &Value);
+  static QString Text(TWide Value);
+  TWide WideValue() const;
+
+  TWide FMin;
+  TWide FMax;
 };
 
 // A number spin box that keeps the digits typed: what a DECIMAL(65,30) or a

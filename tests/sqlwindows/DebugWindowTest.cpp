@@ -96,6 +96,7 @@ protected:
 
   struct TTypedParam {
     const char *name, *type, *typed;
+    const char *shown = nullptr; // what the list shows of it; the name when none
   };
   // The procedure of these IN parameters opened in the debugger: the values
   // typed into the parameter dialog at the first Step Over reach it as a
@@ -103,10 +104,11 @@ protected:
   // none is left Null.
   void ExpectTypedAsCalled(const QString &proc, std::initializer_list<TTypedParam> params,
                            bool quoted, const QString &shot) {
-    QStringList declared, names, literals, typed;
+    QStringList declared, names, shown, literals, typed;
     for (const TTypedParam &p : params) {
       declared << QStringLiteral("IN %1 %2").arg(QLatin1String(p.name), QLatin1String(p.type));
       names << QLatin1String(p.name);
+      shown << QLatin1String(p.shown ? p.shown : p.name);
       typed << QString::fromUtf8(p.typed);
       literals << (quoted ? u'\'' + typed.last() + u'\'' : typed.last());
     }
@@ -114,7 +116,7 @@ protected:
                                            "BEGIN\n  DECLARE x INT DEFAULT 0;\n"
                                            "  SELECT CONCAT_WS('|', %3);\nEND")
                                 .arg(proc, declared.join(QStringLiteral(", ")),
-                                     names.join(QStringLiteral(", ")))),
+                                     shown.join(QStringLiteral(", ")))),
               QString());
     const QStringList called =
         Client(QStringLiteral("CALL %1(%2)").arg(proc, literals.join(QStringLiteral(", "))))
@@ -1043,6 +1045,18 @@ TEST_F(DebugWindow, AStepMarksChangedOnlyTheValuesItChanged) {
     EXPECT_EQ(row ? row->Texts(1).toStdString() : std::string("none"), called[i].toStdString())
         << names[i];
   }
+}
+
+// A BIT parameter takes every number of 64 bits, as a CALL does: all 64
+// bits set, the highest alone, a negative number as its bits.
+TEST_F(DebugWindow, ABitParameterTakesEveryNumberOfSixtyFourBits) {
+  ExpectTypedAsCalled(QStringLiteral("bits"),
+                      {{"ones", "BIT(64)", "18446744073709551615", "ones + 0"},
+                       {"high", "BIT(64)", "9223372036854775808", "high + 0"},
+                       {"neg", "BIT(64)", "-2", "neg + 0"},
+                       {"low", "BIT(64)", "9223372036854775807", "low + 0"},
+                       {"byte", "BIT(8)", "255", "byte + 0"}},
+                      false, QStringLiteral("debugger-bit-parameters.png"));
 }
 
 // A TIME parameter takes what the server's TIME holds: more than a day,

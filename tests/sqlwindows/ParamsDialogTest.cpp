@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -345,6 +346,72 @@ TEST_F(ParamsDialog, ADateTimeKeepsItsFractionAndAnImpossibleDateIsRefusedByOk) 
   ASSERT_NE(shown, nullptr);
   EXPECT_FALSE(reopened.NullControls()[0]->isChecked());
   EXPECT_EQ(SqlDateTimeToSqlText(shown->Date(), 6), typed);
+}
+
+// A BIT(64) row takes every number of 64 bits: OK writes the number beyond
+// the signed range as it is, the history gives it back by a double click on
+// its row, and the arrow stops at the largest.
+TEST_F(ParamsDialog, ABitRowTakesEveryNumberOfSixtyFourBitsAndGetsItBackFromTheHistory) {
+  TMyParameters params;
+  AddParam(params, "b", "bit(64)");
+  struct Case {
+    const char *typed;
+    QVariant written;
+  } cases[] = {
+      {"18446744073709551615", QVariant::fromValue<qulonglong>(18446744073709551615ULL)},
+      {"9223372036854775808", QVariant::fromValue<qulonglong>(9223372036854775808ULL)},
+      {"-9223372036854775808", QVariant::fromValue<qlonglong>(std::numeric_limits<qint64>::min())},
+      {"42", QVariant::fromValue<qlonglong>(42)},
+  };
+  DialogScript script([](QDialog *) { return int(mrOk); });
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    TParams values;
+    values.CreateParam(ftLargeint, "b", ptInput);
+    TfmInputProcParams form(params, values, nullptr, mpotProc, "bits", History.get());
+    form.show();
+    auto *line = form.EditControls().value(0)->findChild<QLineEdit *>();
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QLatin1String(c.typed));
+    EXPECT_EQ(line->text(), QLatin1String(c.typed));
+    EXPECT_FALSE(form.NullControls()[0]->isChecked());
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(values.ParamByName("b")->Value(), c.written);
+    EXPECT_EQ(values.ParamByName("b")->Value().typeId(), c.written.typeId());
+
+    TParams again;
+    TfmInputProcParams next(params, again, nullptr, mpotProc, "bits", History.get());
+    next.show();
+    QTreeWidget *list = next.tlHistory();
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(1) == QLatin1String(c.typed))
+        row = list->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    QCoreApplication::processEvents();
+    list->scrollToItem(row);
+    const QRect at = list->visualItemRect(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    auto *taken = next.EditControls()[0]->findChild<QLineEdit *>();
+    EXPECT_EQ(taken->text(), QLatin1String(c.typed));
+    EXPECT_FALSE(next.NullControls()[0]->isChecked());
+  }
+  TParams values;
+  TfmInputProcParams form(params, values, nullptr, mpotProc, "bits", History.get());
+  form.show();
+  auto *line = form.EditControls()[0]->findChild<QLineEdit *>();
+  line->setFocus();
+  QTest::keyClicks(line, QStringLiteral("18446744073709551614"));
+  QTest::keyClick(line, Qt::Key_Up);
+  QTest::keyClick(line, Qt::Key_Up);
+  EXPECT_EQ(line->text(), QStringLiteral("18446744073709551615"));
+  QTest::keyClick(line, Qt::Key_End);
+  QTest::keyClicks(line, QStringLiteral("0")); // one digit more is refused
+  EXPECT_EQ(line->text(), QStringLiteral("18446744073709551615"));
 }
 
 TEST_F(ParamsDialog, AFewRowsShowWithoutAScrollBarAndManyScroll) {
