@@ -716,7 +716,10 @@ void TfmInputProcParams::WriteValues() {
 void TfmInputProcParams::done(int Result) {
   if (Result == mrOk) {
     // A time beyond the type's range, or a text that reads as no date and
-    // time, is refused with its reason; the dialog stays open on it.
+    // time, is refused with its reason; the dialog stays open on it. So is
+    // a date editor left empty (or given the zero date, which empties it)
+    // without its Null box: it holds no value to send, and the zero date
+    // it would read as is no value the user gave.
     for (int row = 0; row < FEditControls.size(); ++row) {
       if (FNullControls[row]->isChecked())
         continue;
@@ -725,8 +728,21 @@ void TfmInputProcParams::done(int Result) {
       bool valid = true;
       if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(editor))
         valid = time->CheckEdit(error);
-      else if (auto *dateTime = qobject_cast<TcxSqlDateEdit *>(editor))
+      else if (auto *dateTime = qobject_cast<TcxSqlDateEdit *>(editor)) {
         valid = dateTime->CheckEdit(error);
+        if (valid) {
+          dateTime->ValidateEdit();
+          if (dateTime->Value().isNull()) {
+            valid = false;
+            error =
+                QStringLiteral("%1 holds no %2 (an empty text or the zero date): type one, "
+                               "or tick Null to give NULL.")
+                    .arg(FParamValues.Items(editor->property("Tag").toInt())->Name(),
+                         dateTime->Properties().Kind() == ckDate ? QStringLiteral("date")
+                                                                 : QStringLiteral("date and time"));
+          }
+        }
+      }
       if (!valid) {
         MessageDlgEx(error, mtError, mbOKButton, 0);
         editor->setFocus();

@@ -414,6 +414,69 @@ TEST_F(ParamsDialog, ABitRowTakesEveryNumberOfSixtyFourBitsAndGetsItBackFromTheH
   EXPECT_EQ(line->text(), QStringLiteral("18446744073709551615"));
 }
 
+// A date-time editor emptied, or given the zero date (which empties it),
+// with its Null box left unticked is refused by OK with the reason: it holds
+// no value, and the zero date it would read as is none the user gave.
+// Ticking Null then gives NULL.
+TEST_F(ParamsDialog, AnEmptiedDateTimeWithoutNullIsRefusedByOk) {
+  struct Case {
+    const char *type;
+    Qt::Key key;            // what empties it, or
+    const char *typed = ""; // the text typed over it
+  } cases[] = {
+      {"datetime(6)", Qt::Key_Backspace},
+      {"datetime(6)", Qt::Key_Delete},
+      {"datetime(6)", Qt::Key_unknown, "0000-00-00 00:00:00"},
+      {"datetime", Qt::Key_Backspace},
+      {"timestamp(3)", Qt::Key_Delete},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type + std::string(" ") + c.typed);
+    TMyParameters params;
+    AddParam(params, "at", c.type);
+    TParams values;
+    values.CreateParam(ftDateTime, "at", ptInput);
+    TfmInputProcParams form(params, values, nullptr, mpotProc, "p", History.get());
+    form.show();
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : form.findChildren<QPushButton *>())
+      if (b->text().remove(u'&') == QLatin1String("OK"))
+        ok = b;
+    ASSERT_NE(ok, nullptr);
+    QStringList said;
+    DialogScript script([&said](QDialog *dialog) {
+      if (auto *box = qobject_cast<TMessageForm *>(dialog))
+        said << box->Model().Message;
+      return int(mrOk);
+    });
+    auto *line = qobject_cast<QLineEdit *>(form.EditControls().value(0));
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("2020-01-02 03:04:05"));
+    line->selectAll();
+    if (c.key != Qt::Key_unknown)
+      QTest::keyClick(line, c.key);
+    else
+      QTest::keyClicks(line, QLatin1String(c.typed));
+    EXPECT_FALSE(form.NullControls()[0]->isChecked());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].toStdString(), "at holds no date and time (an empty text or the zero date): "
+                                     "type one, or tick Null to give NULL.");
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(values.ParamByName("at")->IsNull());
+    EXPECT_FALSE(values.ParamByName("at")->Value().isValid());
+    QTest::mouseClick(form.NullControls()[0], Qt::LeftButton);
+    EXPECT_TRUE(form.NullControls()[0]->isChecked());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(values.ParamByName("at")->IsNull());
+  }
+}
+
 TEST_F(ParamsDialog, AFewRowsShowWithoutAScrollBarAndManyScroll) {
   for (const int count : {2, 5, 60}) {
     TMyParameters params;
