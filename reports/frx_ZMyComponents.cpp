@@ -216,10 +216,25 @@ TReportProperties TfrxZMyDatabase::Properties() {
 }
 
 bool TfrxZMyDatabase::Connected() const {
-  return FDatabase->Connected();
+  return FDatabase->Connected() && !FSessionCut;
+}
+
+void TfrxZMyDatabase::SessionCut() {
+  FSessionCut = true;
 }
 
 void TfrxZMyDatabase::SetConnected(bool Value) {
+  if (FSessionCut && !Loading()) {
+    // the session cut by a stopped opening serves nothing more
+    FSessionCut = false;
+    try {
+      FTransact->Disconnect();
+      FDatabase->Disconnect();
+    } catch (const std::exception &) {
+      // it is gone on the server's side as well
+    }
+    CloseForward();
+  }
   if (Value == Connected() || Loading())
     return;
   const TReportLoginHook &hook = ReportLoginHook();
@@ -704,6 +719,12 @@ void TfrxZMyQuery::StopOpening() {
   thread->setObjectName(QStringLiteral("ReportKill"));
   QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
   thread->start();
+  // The wait ends now whatever becomes of the KILL (its session may wait
+  // long for the server): the statement's own session is cut, and the
+  // next run opens a new one. So a KILL that arrives late finds a session
+  // that runs nothing more, never a later statement.
+  if (FDatabase && FDatabase->Database() == connection && MySqlAbortSession(handle))
+    FDatabase->SessionCut();
 }
 
 void TfrxZMyQuery::SetMaster(const QString &Value) {

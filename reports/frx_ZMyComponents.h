@@ -109,6 +109,10 @@ public:
   void SetSSHPassPhrase(const QString &Value) override { FSSHPassPhrase = Value; }
   // The local port of the open forward (0 without one).
   int SSHListenPort() const;
+  // A stopped opening cut the session's connection: the component counts
+  // as disconnected, and the next change of its state closes that session
+  // first.
+  void SessionCut();
 
   // The report login's view of the component.
   QString HostName() const override { return Host(); }
@@ -139,6 +143,7 @@ private:
   int FSSHPort = 22;
   QString FSSHLogin, FSSHPassword, FSSHKeyFile, FSSHPassPhrase;
   bool FSSHUseKeyFile = false;
+  bool FSessionCut = false;
 };
 
 class TfrxZMyQuery : public TReportCustomQuery {
@@ -175,10 +180,12 @@ public:
   // query's parameters; the query runs again when one of them changed.
   void UpdateParams() override;
   void SetMaster(const QString &Value) override;
-  // Stops the statement of an opening that runs on another thread: over a
-  // short session of its own (the query's session is busy), connected and
-  // sent from a thread of its own, or through the HTTP tunnel's cancel.
-  // Returns at once; a KILL that could not be sent stops nothing.
+  // Stops the statement of an opening that runs on another thread: a KILL
+  // over a short session of its own (the query's session is busy),
+  // connected and sent from a thread of its own, or the HTTP tunnel's
+  // cancel. The query's own session is cut as well, so that the opening
+  // ends at once whether or not the KILL gets through, and no KILL that
+  // arrives late meets a later statement. Returns at once.
   void StopOpening();
 
 private:

@@ -18,6 +18,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/socket.h>
 
 TZMyTunnelResult::~TZMyTunnelResult() = default;
 TZMyTunnelConnection::~TZMyTunnelConnection() = default;
@@ -825,6 +826,28 @@ void MySqlSetTunnelTransactions(PMYSQL Handle, bool Value) {
 bool MySqlCancelQuery(PMYSQL Handle) {
   if (TZMyTunnelConnection *c = HttpConnectionOf(Handle)) {
     c->CancelQuery();
+    return true;
+  }
+  return false;
+}
+
+bool MySqlAbortSession(PMYSQL Handle) {
+  if (!Handle || IsTunnelHandle(Handle))
+    return false;
+  const Library &l = lib();
+  if (!l.Module)
+    return false;
+  // The session's socket is shut down, which wakes a thread that waits on
+  // it; a library that does not give its socket has an abort of its own
+  // that does the same (and answers nothing useful).
+  using TSocket = int (*)(void *);
+  if (auto socket = reinterpret_cast<TSocket>(dlsym(l.Module, "mysql_get_socket"))) {
+    const int fd = socket(Handle);
+    return fd >= 0 && ::shutdown(fd, SHUT_RDWR) == 0;
+  }
+  using TCancel = int (*)(void *);
+  if (auto cancel = reinterpret_cast<TCancel>(dlsym(l.Module, "mariadb_cancel"))) {
+    cancel(Handle);
     return true;
   }
   return false;

@@ -153,6 +153,12 @@ int MySqlKill(PMYSQL Handle, unsigned long Pid);
 int MySqlShutdown(PMYSQL Handle);
 void MySqlSetTunnelTransactions(PMYSQL Handle, bool Value);
 bool MySqlCancelQuery(PMYSQL Handle);
+// Ends a library session's connection at once, from any thread: a thread
+// that waits on it (a statement, its rows) gets the lost-connection error,
+// and the session serves nothing more until it is closed. The server learns
+// of it as of any client gone. False for a tunnel's handle, or when the
+// library offers no way to do it.
+bool MySqlAbortSession(PMYSQL Handle);
 
 // ---- sessions lent to one thread ------------------------------------------------
 // A session that serves many users on the main thread (a database's shared

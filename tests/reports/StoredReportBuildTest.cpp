@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -408,7 +409,44 @@ INSTANTIATE_TEST_SUITE_P(CancelCloseOrDrop, StoredReportConnectTest,
                            return std::string(info.param);
                          });
 
-class StoredReportKillTest : public StoredReportWaitTest {
+// A row of a table held FOR UPDATE by a transaction of a client session of
+// its own (the mariadb program) until Release: a statement that asks for
+// the row waits for it on the server, whatever becomes of its client.
+class TRowHolder {
+public:
+  TRowHolder(const tessaly::test::MySqlServer &server, const QString &database,
+             const QString &where) {
+    FHolder.setProcessChannelMode(QProcess::MergedChannels);
+    FHolder.start(QStringLiteral("mariadb"),
+                  {QStringLiteral("--no-defaults"), QStringLiteral("-h"), server.Host,
+                   QStringLiteral("-P"), QString::number(server.Port), QStringLiteral("-u"),
+                   server.User, QStringLiteral("-p") + server.Password, QStringLiteral("-n"),
+                   QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-D"), database});
+    if (!FHolder.waitForStarted(10000))
+      return;
+    FHolder.write(QStringLiteral("START TRANSACTION; SELECT id FROM big WHERE %1 FOR UPDATE; "
+                                 "SELECT 'held';\n")
+                      .arg(where)
+                      .toUtf8());
+    while (!FSaid.contains("held") && FHolder.waitForReadyRead(30000))
+      FSaid += FHolder.readAll();
+  }
+  ~TRowHolder() { Release(); }
+  bool Held() const { return FSaid.contains("held"); }
+  void Release() {
+    if (FHolder.state() == QProcess::NotRunning)
+      return;
+    FHolder.write("ROLLBACK;\n");
+    FHolder.closeWriteChannel();
+    FHolder.waitForFinished(10000);
+  }
+
+private:
+  QProcess FHolder;
+  QByteArray FSaid;
+};
+
+class StoredReportKillTest : public StoredReportBuildTest {
 protected:
   void StoreMoreReports() override {
     Relay = std::make_unique<tessaly::test::TRelayThenSilentServer>(Server.Host, Server.Port);
@@ -420,70 +458,115 @@ protected:
     target.Host = QStringLiteral("127.0.0.1");
     target.Port = Relay->Port();
     target.User = RelayUser();
-    StoreReport(
-        QStringLiteral("relayed"),
-        BigReport(
-            target, Schema->Main.Name(),
-            QStringLiteral("SELECT GET_LOCK('%1', 60) AS id, 'waited' AS name").arg(WaitLock())));
+    // the statement waits for a row the test holds, up to its own time
+    StoreReport(QStringLiteral("relayed"),
+                BigReport(target, Schema->Main.Name(),
+                          QStringLiteral("SELECT id, 'waited' AS name FROM big WHERE id = 1 "
+                                         "LOCK IN SHARE MODE WAIT 25")));
   }
   // The report's login, without a password (a stored report keeps none).
   QString RelayUser() const { return QStringLiteral("r_") + Schema->Main.Name().right(60); }
+  // The statements that wait for the held row, each as its session's id and
+  // the statement's own number ("id/query").
+  QStringList Waiting() {
+    return ClientQuery(Server, QStringLiteral("SELECT CONCAT(ID, '/', QUERY_ID) FROM "
+                                              "information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                                              "INFO LIKE '%%SHARE MODE WAIT 25'")
+                                   .arg(Schema->Main.Name()));
+  }
   void TearDown() override {
     if (Relay)
       ClientQuery(Server, QStringLiteral("DROP USER IF EXISTS '%1'@'%'").arg(RelayUser()));
-    StoredReportWaitTest::TearDown();
+    StoredReportBuildTest::TearDown();
   }
   std::unique_ptr<tessaly::test::TRelayThenSilentServer> Relay;
+  // The message boxes shown while the designer's answers are given.
+  QStringList Shown;
 };
 
 // Cancel while a report's query waits, on a server that keeps silent for
-// the short session that sends its KILL: the program goes on while that
-// session waits (here until the statement ends as its lock is given up),
-// and the build ends as a cancelled one.
-TEST_F(StoredReportKillTest, ACancelWhoseKillSessionWaitsKeepsTheProgramGoing) {
-  Shop()->ExecQuery(QStringLiteral("DO GET_LOCK('%1', 0)").arg(WaitLock()));
-  bool released = false;
-  auto release = [&] {
-    if (!released)
-      Shop()->ExecQuery(QStringLiteral("DO RELEASE_LOCK('%1')").arg(WaitLock()));
-    released = true;
-  };
-  const auto atEnd = qScopeGuard(release);
+// the short session that sends its KILL: the build ends at once, while that
+// session still waits and the statement still waits on the server, and the
+// program goes on. When that KILL gets through at last, while the next
+// build of the same report (after Edit Report and OK in the designer) waits
+// for its statement, it stops nothing of that build, which runs whole.
+TEST_F(StoredReportKillTest, ACancelWhoseKillSessionWaitsEndsAtOnceAndItsLateKillSparesTheNext) {
+  TRowHolder holder(Server, Schema->Main.Name(), QStringLiteral("id = 1"));
+  ASSERT_TRUE(holder.Held());
   // the report's own session reaches the server, later ones are kept silent
   Relay->SetRelayed(1);
-  // a program that waits on its window's thread sees the end of the wait
-  // long after, instead of hanging the test
-  Relay->DropAfter(20000);
-  bool cancelled = false;
-  int ticksAfterCancel = 0, openAtRelease = -1;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (!cancelled || released)
-      return;
-    if (++ticksAfterCancel < 20)
-      return;
-    openAtRelease = Relay->SilentOpen();
-    release();
-  });
-  ticker.start(10);
+  QString first;
   TBuildWatch watch([&](TReportProgressWindow *progress, int) {
-    if (cancelled || Waiting() == 0)
+    if (!first.isEmpty())
       return;
-    cancelled = true;
-    progress->buCancel()->click();
+    first = Waiting().value(0);
+    if (!first.isEmpty())
+      progress->buCancel()->click();
   });
   OpenFromTheExplorer(QStringLiteral("relayed"));
-  ASSERT_TRUE(cancelled) << "no progress window showed while the query waited " << Relay->Silent()
-                         << S(Dialogs.Shown.join(QLatin1Char(10)))
-                         << S(ReportWindow() ? ReportWindow()->frxReport()->Error() : QString());
+  ASSERT_FALSE(first.isEmpty()) << "no progress window showed while the query waited "
+                                << S(Dialogs.Shown.join(QLatin1Char(10)));
+  // ended with the KILL's session still waiting and the statement still
+  // waiting for its row
   EXPECT_EQ(Relay->Silent(), 1);
-  // the KILL's session still waited while the program went on
-  EXPECT_EQ(openAtRelease, 1);
+  EXPECT_EQ(Relay->SilentOpen(), 1);
+  EXPECT_TRUE(Waiting().contains(first)) << "the build waited for the end of its statement";
   TfmMyViewReport *shown = ReportWindow();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
   EXPECT_EQ(shown->frxReport()->PreparedPageCount(), 0);
   EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+
+  // Edit Report, OK: the same report is built again, its statement waits
+  // for the row as well, and the KILL meant for the first one reaches the
+  // server meanwhile
+  Relay->SetRelayed(-1);
+  TMyClassFactory factory;
+  SetClassFactory(&factory);
+  const auto noFactory = qScopeGuard([] { SetClassFactory(nullptr); });
+  RegisterReportWindows();
+  SetDialogRunHook([this](QDialog *dialog) {
+    if (auto *form = qobject_cast<TMessageForm *>(dialog)) {
+      Shown << form->Model().Message + QStringLiteral(": ") + form->Model().Details;
+      QMetaObject::invokeMethod(
+          dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+    } else if (auto *designer = qobject_cast<TfmBaseEditReport *>(dialog)) {
+      QTimer::singleShot(0, designer, [designer] { designer->OkCancelFrame()->buOK()->click(); });
+    }
+  });
+  bool passed = false, sent = false;
+  QStringList after;
+  QString next;
+  TBuildWatch second([&](TReportProgressWindow *, int) {
+    if (passed)
+      return;
+    QStringList waiting = Waiting();
+    waiting.removeAll(first);
+    if (waiting.isEmpty())
+      return;
+    passed = true;
+    next = waiting.first();
+    Relay->PassOnSilent();
+    // the KILL's session has sent it and ended
+    sent = tessaly::test::WaitUntil([&] { return Relay->SilentOpen() == 0; }, 30000);
+    after = Waiting();
+    holder.Release();
+  });
+  tessaly::test::ToolbarButton(shown->bmBar1()->ToolBar(), shown->aEditReport())->click();
+  Dialogs.Install();
+  ASSERT_TRUE(passed) << "the second build's statement did not wait "
+                      << S(Shown.join(QLatin1Char(10)));
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(S(Shown.join('\n')), "");
+  // the KILL stopped the statement it was sent for, and only that one
+  EXPECT_FALSE(after.contains(first)) << S(after.join(','));
+  EXPECT_TRUE(after.contains(next)) << S(after.join(','));
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
+  ASSERT_TRUE(shown->frxPreview()->isVisibleTo(shown)) << S(shown->frxReport()->Error());
+  EXPECT_EQ(PageTexts(*shown->frxReport())
+                .filter(QRegularExpression(QStringLiteral("\\|1 waited$")))
+                .size(),
+            1);
 }
 
 // A report whose database component connects through an SSH forward, to an

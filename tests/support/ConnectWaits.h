@@ -107,6 +107,25 @@ public:
         Qt::BlockingQueuedConnection);
   }
 
+  // Passes the silent connections still open on to the real server after
+  // all: a client that waited for them goes on. They count as silent until
+  // they end.
+  void PassOnSilent() {
+    QMetaObject::invokeMethod(
+        FServer,
+        [this] {
+          for (QObject *child : FServer->children())
+            if (auto *socket = qobject_cast<QTcpSocket *>(child);
+                socket && socket->property("silent").toBool() &&
+                !socket->property("passed").toBool() &&
+                socket->state() == QAbstractSocket::ConnectedState) {
+              socket->setProperty("passed", true);
+              Relay(socket);
+            }
+        },
+        Qt::BlockingQueuedConnection);
+  }
+
   // Closes the silent connections once `ms` have passed, on the server's
   // own thread: a client that waits without a time limit of its own ends
   // there also while the window's thread waits for it.
@@ -135,19 +154,26 @@ private:
       }
       if (FRelayed > 0)
         --FRelayed;
-      auto *upstream = new QTcpSocket(socket);
-      QObject::connect(socket, &QTcpSocket::readyRead, upstream,
-                       [socket, upstream] { upstream->write(socket->readAll()); });
-      QObject::connect(upstream, &QTcpSocket::readyRead, socket,
-                       [socket, upstream] { socket->write(upstream->readAll()); });
-      QObject::connect(upstream, &QTcpSocket::disconnected, socket,
-                       [socket] { socket->disconnectFromHost(); });
-      QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, upstream] {
-        upstream->disconnectFromHost();
-        socket->deleteLater();
-      });
-      upstream->connectToHost(FHost, quint16(FPort));
+      Relay(socket);
     }
+  }
+  // Passes the socket's connection on to the real server.
+  void Relay(QTcpSocket *socket) {
+    auto *upstream = new QTcpSocket(socket);
+    QObject::connect(socket, &QTcpSocket::readyRead, upstream,
+                     [socket, upstream] { upstream->write(socket->readAll()); });
+    QObject::connect(upstream, &QTcpSocket::readyRead, socket,
+                     [socket, upstream] { socket->write(upstream->readAll()); });
+    QObject::connect(upstream, &QTcpSocket::disconnected, socket,
+                     [socket] { socket->disconnectFromHost(); });
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, upstream] {
+      upstream->disconnectFromHost();
+      socket->deleteLater();
+    });
+    upstream->connectToHost(FHost, quint16(FPort));
+    // what the client sent while it was kept silent
+    if (socket->bytesAvailable() > 0)
+      upstream->write(socket->readAll());
   }
 
   QString FHost;
