@@ -161,7 +161,11 @@ QStringList TMyTableService::NonTransactionalTables() {
     if (!table)
       continue;
     table->RefreshAppendix();
-    if (!table->TransactSafe())
+    // A table the server cannot open (a crashed or damaged one) has a status
+    // that names no engine. LOCK TABLES refuses it, and with it every other
+    // table of the run, where the operation itself reports its state (and
+    // REPAIR mends it): it is not locked.
+    if (!table->TransactSafe() && !table->EngineName().isEmpty())
       names << name;
   }
   return names;
@@ -333,6 +337,9 @@ void TMyOptimizeService::DoExecute() {
   if (!db || FTableList.isEmpty())
     return;
   const bool innoDB = SupportedFeatures() && SupportedFeatures()->IsInnoDBSupported();
+  // The InnoDB tables are optimized without a lock, and so is a table the
+  // server cannot open (its status names no engine): LOCK TABLES would
+  // refuse it and every other table with it.
   QStringList innoList, otherList;
   for (const QString &name : FTableList) {
     bool isInno = false;
@@ -342,7 +349,7 @@ void TMyOptimizeService::DoExecute() {
       if (TMyTable *table = db->Tables()->FindByName(name)) {
         if (!table->Refreshed())
           table->RefreshAppendix();
-        isInno = table->TableType() == TMyTableType::myttInnoDB;
+        isInno = table->TableType() == TMyTableType::myttInnoDB || table->EngineName().isEmpty();
       }
     }
     (isInno ? innoList : otherList) << name;

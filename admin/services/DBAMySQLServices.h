@@ -126,7 +126,8 @@ public:
 
 protected:
   // The listed tables that are not transaction-safe, in list order (a
-  // table the collection does not know counts as safe: it is not locked).
+  // table the collection does not know, or one the server cannot open,
+  // counts as safe: it is not locked).
   QStringList NonTransactionalTables();
   // LOCK TABLES ... WRITE for the names (none for an empty list).
   void LockTables(const QStringList &names);
