@@ -472,7 +472,9 @@ void TfmServerProps::LoadVariables() {
   if (!host)
     return;
   FSystemRows = host->ReadRows(QStringLiteral("SHOW VARIABLES;"));
-  FStatusRows = host->ReadRows(QStringLiteral("SHOW STATUS;"));
+  // The server's own counters: plain SHOW STATUS reads those of this
+  // window's session (a few questions, no other connection's statements).
+  FStatusRows = host->ReadRows(QStringLiteral("SHOW GLOBAL STATUS;"));
   FillVariables(FPages->currentWidget() == FtsVar);
 }
 

@@ -208,6 +208,32 @@ TEST_F(ServerToolsTest, ServerPropertiesShowVariablesTheUptimeAndSetAValue) {
   Shots(w, "server-properties");
 }
 
+// The status page shows the server's counters, not those of the window's own
+// session: statements run on another connection count.
+TEST_F(ServerToolsTest, TheStatusCountersAreTheServersNotThoseOfTheWindowsSession) {
+  const auto counter = [this](const char *name) {
+    return Client(QStringLiteral("SHOW GLOBAL STATUS LIKE '%1'").arg(QLatin1String(name)))
+        .section(u'\t', 1)
+        .toLongLong();
+  };
+  Client(QStringLiteral("DO 1; DO 2; DO 3"));
+  const qint64 done = counter("Com_do"), asked = counter("Questions");
+  ASSERT_GE(done, 3);
+  TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+  w->SelectDivision(true, vdAll);
+  QMap<QString, qint64> shown;
+  for (const QStringList &row : w->StatusModel()->Rows().Rows)
+    shown[row.value(0)] = row.value(1).toLongLong();
+  // Counters only grow: the window read them after the client did.
+  EXPECT_GE(shown.value(QStringLiteral("Com_do"), -1), done);
+  EXPECT_GE(shown.value(QStringLiteral("Questions"), -1), asked);
+}
+
 // The value a user types is the value the variable gets, also after the user
 // switched the window's own session to NO_BACKSLASH_ESCAPES (by a double
 // click on sql_mode, as below).
