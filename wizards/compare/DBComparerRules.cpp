@@ -1,6 +1,7 @@
 #include "wizards/compare/DBComparerRules.h"
 
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/storage/Charsets.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -33,10 +34,19 @@ QByteArray CompareScriptFileBytes(const QStringList &lines, TCharsetType charset
   QByteArray bytes(static_cast<const char *>(stream.Memory()), int(stream.Size()));
   for (const QString &line : lines) {
     const QString text = line + QStringLiteral("\r\n");
-    if (charset == ctUndefined || charset == ctUnicode)
+    if (charset == ctUndefined || charset == ctUnicode) {
       bytes.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    else
-      bytes.append(UnicodeToEncoding(text, charset));
+      continue;
+    }
+    // A character the file's character set has no byte for would go to the
+    // script as "?": a name or a value of the script would be lost.
+    try {
+      bytes.append(UnicodeToEncoding(text, charset, true));
+    } catch (const ECharsetEncodingError &e) {
+      throw Exception(QStringLiteral("The script's character set %1 cannot hold the script (%2); "
+                                     "choose a Unicode character set for the script.")
+                          .arg(GetEncodingDisplayName(charset), e.Message()));
+    }
   }
   return bytes;
 }

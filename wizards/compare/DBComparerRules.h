@@ -22,6 +22,7 @@ QString CompareScriptInfo(const QString &sourceAlias, const QString &targetAlias
 
 // The script file: the character set's byte-order mark, then every line
 // followed by CR LF, in that character set (UTF-16 LE when undefined).
+// Raises when the character set has no byte for a character of the script.
 QByteArray CompareScriptFileBytes(const QStringList &lines, TCharsetType charset);
 
 // A new empty file "<prefix>XXXXXX.sql" in a folder of this process that

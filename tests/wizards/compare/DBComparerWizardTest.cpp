@@ -53,6 +53,11 @@ TEST(DBComparerRules, DirectionInfoAndFileBytes) {
   EXPECT_EQ(utf16, QByteArray("\xFF\xFE"
                               "A\0\r\0\n\0",
                               8));
+  // a character set that holds the text, and one that does not
+  EXPECT_EQ(CompareScriptFileBytes({"SELECT '\u00e4';"}, ctLatin1),
+            QByteArray("SELECT '\xE4';\r\n"));
+  EXPECT_THROW(CompareScriptFileBytes({"SELECT '\u00e4';", "SELECT '\u0442';"}, ctLatin1),
+               Exception);
 }
 
 class DBComparerWizardTest : public CompareWizardTest {
@@ -240,6 +245,35 @@ TEST_F(DBComparerWizardTest, DatabaseDefaultWritesTheFileInTheDatabasesCharacter
     EXPECT_EQ(Differences(dSource2Target), QStringList());
     w->close();
   }
+}
+
+// A file character set that has no byte for a character of the script (a
+// Cyrillic or CJK name in latin1) ends the run with an error that names
+// the character and writes no file: the names would arrive as "?".
+TEST_F(DBComparerWizardTest, AFileCharacterSetThatCannotHoldTheScriptEndsTheRunWithAnError) {
+  ASSERT_EQ(Source->Exec(QStringLiteral("CREATE TABLE `\u0442\u0430\u0431\u043b\u0438\u0446\u0430` "
+                                        "(`\u540d\u524d` INT)")),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  ASSERT_NO_FATAL_FAILURE(ToFilePage(w, false));
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  w->DestinationFrame()->rbFile()->click();
+  w->DestinationFrame()->SetFileName(file);
+  const int latin1 =
+      w->DestinationFrame()->cbFileCharset()->findText("latin1", Qt::MatchStartsWith);
+  ASSERT_GE(latin1, 0);
+  w->DestinationFrame()->cbFileCharset()->setCurrentIndex(latin1);
+  Process();
+  Next(w);
+  RunAndWait(w);
+  EXPECT_TRUE(w->FinishedWithErrors());
+  const QString log = w->ProgressFrame()->LogText();
+  EXPECT_TRUE(SaveScreenshots(w, "compare-charset-error"));
+  EXPECT_TRUE(log.contains(QStringLiteral("\u0442 (U+0442)"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(w->DestinationFrame()->cbFileCharset()->itemText(latin1)))
+      << log.toStdString();
+  EXPECT_FALSE(QFile::exists(file));
 }
 
 // On a server that keeps the case of table names (lower_case_table_names 0),
