@@ -730,6 +730,22 @@ bool TZMySqlDateTimeField::ValueOfServerText(QByteArrayView Text, QDate &Date, Q
       return true;
     }
   }
+  if (FDataType == ftDate) {
+    // "yyyy-mm-dd" read here as ParseServerForm reads it, a calendar day
+    // as ServerFormIsValue tells it: an export asks for every row.
+    uint64_t places;
+    if (Text.size() != 10 || !EightPlaces(p, 0x2D30302D30303030ULL, 0xFF0000FF00000000ULL, places))
+      return false;
+    const int year = TwoPlaces(places, 0) * 100 + TwoPlaces(places, 2);
+    const int month = TwoPlaces(places, 5);
+    const int day = TwoDigits(p + 8);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1 ||
+        (day > 28 && day > DaysInAMonth(year, month)))
+      return false;
+    Date = QDate::fromJulianDay(DayNumberOf(year, month, day));
+    Time = QTime();
+    return true;
+  }
   TSqlDateTime v;
   if (!ParseServerForm(Text, FDataType, v) || !ServerFormIsValue(v, FDataType))
     return false;
