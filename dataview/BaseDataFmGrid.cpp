@@ -80,6 +80,7 @@ void TBaseDataFrame::ViewCreated(TDataGridTableView *View) {
   View->ValueFormatter = [this, View](const TDataGridFilterCondition &c) {
     return FormatFilterTextValue(View, c);
   };
+  View->OnFilterBoxChanged = [this](TDataGridTableView *) { UpdateFilteredText(); };
   View->OnFilterButtonClick = [this](TDataGridTableView *v, int item) {
     try {
       ColumnFilterButtonClick(v, item);

@@ -3,14 +3,17 @@
 #include "platform/db/DB.h"
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGridNavigator.h"
+#include "platform/ui/UiStrings.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -19,6 +22,7 @@
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -253,6 +257,68 @@ private:
   TDataGridTableView *FView;
 };
 
+// The box under the rows that shows the view's filter: a button that
+// removes it, a check box that turns it off and on, and its text.
+class TDataGridFilterBox : public QWidget {
+public:
+  explicit TDataGridFilterBox(TDataGridTableView *view)
+      : QWidget(view), FClose(new QToolButton(this)), FActive(new QCheckBox(this)),
+        FText(new QLabel(this)) {
+    setObjectName(QStringLiteral("FilterBox"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    FClose->setObjectName(QStringLiteral("buFilterClose"));
+    FClose->setText(QStringLiteral("\u00D7"));
+    FClose->setAutoRaise(true);
+    FClose->setToolTip(UiText(QStringLiteral("sFilterBoxClear"), QStringLiteral("Clear Filter")));
+    FClose->setAccessibleName(FClose->toolTip());
+    FActive->setObjectName(QStringLiteral("cbFilterActive"));
+    FActive->setToolTip(
+        UiText(QStringLiteral("sFilterBoxActive"), QStringLiteral("Filter on or off")));
+    FActive->setAccessibleName(FActive->toolTip());
+    FText->setObjectName(QStringLiteral("laFilterText"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->setSpacing(4);
+    layout->addWidget(FClose);
+    layout->addWidget(FActive);
+    layout->addWidget(FText, 1);
+    connect(FClose, &QToolButton::clicked, view, [view] { view->FilterBoxChanged(false, true); });
+    connect(FActive, &QCheckBox::clicked, view,
+            [view](bool on) { view->FilterBoxChanged(on, false); });
+  }
+  void Show(const QString &text, bool active) {
+    FFullText = text;
+    const QSignalBlocker block(FActive);
+    FActive->setChecked(active);
+    FText->setToolTip(text);
+    FText->setEnabled(active);
+    Elide();
+  }
+  QCheckBox *Active() const { return FActive; }
+
+protected:
+  void resizeEvent(QResizeEvent *event) override {
+    QWidget::resizeEvent(event);
+    Elide();
+  }
+  void paintEvent(QPaintEvent *) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width(), 0);
+  }
+
+private:
+  void Elide() {
+    FText->setText(
+        FText->fontMetrics().elidedText(FFullText, Qt::ElideRight, qMax(0, FText->width())));
+  }
+  QToolButton *FClose;
+  QCheckBox *FActive;
+  QLabel *FText;
+  QString FFullText;
+};
+
 // The row under the header that adds a record: a click inserts one at the
 // top of the view, where the row is.
 class TDataGridNewItemRow : public QWidget {
@@ -298,7 +364,8 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
       FModel(new TDataSetTableModel(this)), FProxy(new TDataGridProxyModel(this)),
       FGroupModel(new TDataGridGroupModel(this)), FFooter(new TDataGridFooter(this)),
       FNewItemRow(new TDataGridNewItemRow(this)), FGroupByBox(new TDataGridGroupByBox(this)),
-      FNavigator(new TDataGridNavigator(this)), FDelegate(new TDataGridDelegate(this)) {
+      FNavigator(new TDataGridNavigator(this)), FFilterBox(new TDataGridFilterBox(this)),
+      FDelegate(new TDataGridDelegate(this)) {
   setHorizontalHeader(new TDataGridHeader(this));
   FModel->SetDataSource(FDataSource);
   FProxy->setSourceModel(FModel);
@@ -319,6 +386,7 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
   horizontalHeader()->setSortIndicatorShown(true);
   horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   FFooter->hide();
+  FFilterBox->hide();
   FNewItemRow->hide();
   FGroupByBox->hide();
   FNavigator->setObjectName(QStringLiteral("ViewNavigator"));
@@ -400,6 +468,7 @@ TDataGridTableView::~TDataGridTableView() {
   OnDataCellDblClick = nullptr;
   OnContextMenu = nullptr;
   OnFilterButtonClick = nullptr;
+  OnFilterBoxChanged = nullptr;
   FServerFilterHook = nullptr;
   // The model's link goes first, so that no notice of the source reaches
   // a model half destroyed.
@@ -1384,6 +1453,62 @@ QList<TDataGridItemValue> TDataGridTableView::ItemValues(int item) const {
 void TDataGridTableView::ApplyFilterToModels() {
   horizontalHeader()->viewport()->update();
   FProxy->SetFilter(FFilter, !FServerFilterHook);
+  UpdateFilterBox();
+}
+
+void TDataGridTableView::UpdateFilterBox() {
+  const bool shown = !FFilter.IsEmpty();
+  if (shown)
+    FFilterBox->Show(FilterCaption(), FFilter.Active());
+  if (shown != FFilterBox->isVisibleTo(this)) {
+    FFilterBox->setVisible(shown);
+    updateGeometries();
+  }
+}
+
+QWidget *TDataGridTableView::FilterBoxWidget() const {
+  return FFilterBox->isVisibleTo(this) ? FFilterBox : nullptr;
+}
+
+void TDataGridTableView::FilterBoxChanged(bool active, bool remove) {
+  TDataGridFilter filter;
+  if (!remove) {
+    filter = FFilter;
+    filter.SetActive(active);
+  }
+  SetFilter(filter);
+  if (OnFilterBoxChanged)
+    OnFilterBoxChanged(this);
+}
+
+QString TDataGridTableView::FilterCaption() const {
+  static const char *const ops[] = {"=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"};
+  QStringList parts;
+  QStringList run;
+  const auto endRun = [&] {
+    if (run.size() > 1)
+      parts << QLatin1Char('(') + run.join(QLatin1String(" OR ")) + QLatin1Char(')');
+    else if (!run.isEmpty())
+      parts << run.first();
+    run.clear();
+  };
+  const QList<TDataGridFilterCondition> &conditions = FFilter.Conditions();
+  for (int i = 0; i < conditions.size(); ++i) {
+    const TDataGridFilterCondition &c = conditions[i];
+    if (i > 0 && !c.JoinOr)
+      endRun();
+    const int item = ItemOfField(c.FieldName);
+    const QString caption = item >= 0 ? ItemCaption(item) : c.FieldName;
+    if (c.Value.isNull()) {
+      const bool negated = c.Operator == foNotEqual || c.Operator == foNotLike;
+      run << caption + (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
+    } else {
+      run << caption + QLatin1Char(' ') + QLatin1String(ops[c.Operator]) + QLatin1Char(' ') +
+                 c.DisplayText;
+    }
+  }
+  endRun();
+  return parts.join(QLatin1String(" AND "));
 }
 
 // --- sorting and grouping
@@ -1679,7 +1804,8 @@ void TDataGridTableView::updateGeometries() {
   FInGeometries = true;
   const int footer = FFooterVisible ? verticalHeader()->defaultSectionSize() : 0;
   const int navigator = FViewOptions.Navigator ? FNavigator->sizeHint().height() : 0;
-  const int h = footer + navigator;
+  const int filterBox = FFilterBox->isVisibleTo(this) ? FFilterBox->sizeHint().height() : 0;
+  const int h = footer + filterBox + navigator;
   const bool newItemRow = FViewOptions.NewItemRow && !IsCardView() &&
                           (FAllowInsert || FAllowAppend) && DataSet() && DataSet()->CanModify();
   const int top = newItemRow ? verticalHeader()->defaultSectionSize() : 0;
@@ -1700,9 +1826,12 @@ void TDataGridTableView::updateGeometries() {
     FFooter->setGeometry(frameWidth(), vp.bottom() + 1, width() - 2 * frameWidth(), footer);
   // Under the rows and the footer, from the left edge, no wider than the
   // rows (the vertical scroll bar stays free).
+  if (filterBox)
+    FFilterBox->setGeometry(frameWidth(), vp.bottom() + 1 + footer, width() - 2 * frameWidth(),
+                            filterBox);
   FNavigator->setVisible(FViewOptions.Navigator);
   if (FViewOptions.Navigator)
-    FNavigator->setGeometry(frameWidth(), vp.bottom() + 1 + footer,
+    FNavigator->setGeometry(frameWidth(), vp.bottom() + 1 + footer + filterBox,
                             qMin(FNavigator->sizeHint().width(), vp.right() + 1 - frameWidth()),
                             navigator);
   FNewItemRow->setVisible(newItemRow);

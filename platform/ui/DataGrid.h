@@ -27,6 +27,7 @@ class TDataGridFooter;
 class TDataGridNewItemRow;
 class TDataGridGroupByBox;
 class TDataGridNavigator;
+class TDataGridFilterBox;
 class TField;
 
 enum TDataGridViewKind { vkTable, vkCard };
@@ -269,6 +270,15 @@ public:
   bool HasServerFilterHook() const { return static_cast<bool>(FServerFilterHook); }
   TDataGridFilter::TValueFormatter ValueFormatter;
   QString FilterText() const { return FFilter.FilterText(ValueFormatter); }
+  // The filter as a text of the view's captions ("name = Alpha AND
+  // (note LIKE a% OR note IS NULL)"), for the filter box.
+  QString FilterCaption() const;
+  // The box under the rows that shows the filter while it has conditions:
+  // its text, a check box that turns it off and on, and a button that
+  // removes it (null while hidden). OnFilterBoxChanged follows a change
+  // made there.
+  QWidget *FilterBoxWidget() const;
+  std::function<void(TDataGridTableView *view)> OnFilterBoxChanged;
   bool AllowFiltering() const { return FAllowFiltering; }
   void SetAllowFiltering(bool value) {
     FAllowFiltering = value;
@@ -355,6 +365,7 @@ protected:
 private:
   friend class TDataGrid;
   friend class TDataGridLevel;
+  friend class TDataGridFilterBox;
   // The time the first step of LoadInSteps reads rows for.
   static constexpr int kFirstLoadStepMs = 5;
   // Off grid mode: every missing row, or the first step of them.
@@ -369,6 +380,9 @@ private:
   void ApplyProxySorting();
   void ShowSortIndicator();
   void ApplyFilterToModels();
+  void UpdateFilterBox();
+  // A change made in the filter box: the filter on or off, or removed.
+  void FilterBoxChanged(bool active, bool remove);
   void CurrentChanged(const QModelIndex &current, const QModelIndex &previous);
   // Leaving the row of a record being inserted for another row.
   void LeaveEditedRow(const QModelIndex &current);
@@ -404,6 +418,7 @@ private:
   TDataGridNewItemRow *FNewItemRow;
   TDataGridGroupByBox *FGroupByBox;
   TDataGridNavigator *FNavigator;
+  TDataGridFilterBox *FFilterBox;
   TDataGridDelegate *FDelegate;
   bool FGridMode = true;
   bool FLoadInSteps = false;

@@ -1,6 +1,7 @@
 // The filters a user sets from the column headers: the filter button of a
-// column, its drop-down of values, blanks and non-blanks, in memory and as
-// conditions of the statement the server runs.
+// column, its drop-down of values, blanks and non-blanks, the Custom Filter
+// dialog and the filter box under the rows, in memory and as conditions of
+// the statement the server runs.
 
 #include "tests/dataview/DataViewTestSupport.h"
 #include "tests/support/WindowShots.h"
@@ -11,12 +12,14 @@
 #include "platform/ui/DataGrid.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace dataview_test;
 
@@ -477,5 +480,78 @@ TEST_F(ColumnFilterTest, TheCustomFilterTakesDatesAndTimesExactly) {
       else
         EXPECT_FALSE(sent.last().contains(QStringLiteral("WHERE"))) << S(sent.join("\n"));
     }
+  }
+}
+
+// The filter shows in a box under the rows while it has conditions: its
+// text, a check box that turns it off and on (the rows and the statement
+// follow), and a button that removes it.
+TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
+  for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name, note FROM city ORDER BY id"));
+    EXPECT_EQ(f->RootView()->FilterBoxWidget(), nullptr);
+    TDialogLog dialogs;
+    Choose(f->RootView(), 1, QStringLiteral("Alpha"));
+    RunCustomFilter(f->RootView(), 2, dialogs, [&](TfmCustomFilter *d) {
+      SetOperator(d, 0, QStringLiteral("like"));
+      TypeValue(d, 0, QStringLiteral("up%"));
+      d->rbOr()->click();
+      SetOperator(d, 1, QStringLiteral("is blank"));
+    });
+    TDataGridTableView *root = f->RootView();
+    QWidget *box = root->FilterBoxWidget();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    auto *text = box->findChild<QLabel *>(QStringLiteral("laFilterText"));
+    auto *active = box->findChild<QCheckBox *>(QStringLiteral("cbFilterActive"));
+    auto *close = box->findChild<QToolButton *>(QStringLiteral("buFilterClose"));
+    ASSERT_TRUE(text && active && close);
+    EXPECT_EQ(S(text->toolTip()), "name = Alpha AND (note LIKE up% OR note IS NULL)");
+    EXPECT_EQ(S(text->text()), S(text->toolTip()));
+    EXPECT_TRUE(active->isChecked());
+    // The box lies under the rows, across the view.
+    EXPECT_GE(box->geometry().top(), root->viewport()->geometry().bottom());
+    EXPECT_EQ(Column(root, 0), QStringList({"1"}));
+    if (mode == fmInMemory)
+      Shoot(f, QStringLiteral("grid-filter-box"));
+    TStatementLog log;
+    // Off: every row, and the filter stays to be turned on again.
+    QTest::mouseClick(active, Qt::LeftButton, {}, QPoint(4, active->height() / 2));
+    root = f->RootView();
+    root->LoadAllRecords();
+    EXPECT_FALSE(active->isChecked());
+    EXPECT_EQ(Column(root, 0).size(), 6);
+    EXPECT_FALSE(root->Filter().Active());
+    EXPECT_EQ(root->Filter().Count(), 3);
+    EXPECT_EQ(S(f->StatusText(3)), "");
+    EXPECT_EQ(root->FilterBoxWidget(), box);
+    if (mode != fmInMemory) {
+      EXPECT_FALSE(f->qData()->Filtered());
+      ASSERT_FALSE(log.Matching(QStringLiteral("FROM city")).isEmpty());
+      EXPECT_FALSE(log.Matching(QStringLiteral("FROM city")).last().contains("WHERE"));
+    }
+    // On again.
+    log.Clear();
+    QTest::mouseClick(active, Qt::LeftButton, {}, QPoint(4, active->height() / 2));
+    root = f->RootView();
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_EQ(Column(root, 0), QStringList({"1"}));
+    EXPECT_EQ(S(f->StatusText(3)), mode == fmInMemory ? "Records filtered: 1" : "Filtered");
+    if (mode != fmInMemory) {
+      ASSERT_FALSE(log.Matching(QStringLiteral("FROM city")).isEmpty());
+      EXPECT_TRUE(log.Matching(QStringLiteral("FROM city"))
+                      .last()
+                      .contains(QStringLiteral("WHERE (`name` = 'Alpha') AND ((`note` LIKE 'up%'")))
+          << S(log.Sql().join("\n"));
+    }
+    // Away: no filter, no box.
+    QTest::mouseClick(close, Qt::LeftButton);
+    root = f->RootView();
+    root->LoadAllRecords();
+    EXPECT_TRUE(root->Filter().IsEmpty());
+    EXPECT_EQ(root->FilterBoxWidget(), nullptr);
+    EXPECT_EQ(Column(root, 0).size(), 6);
+    EXPECT_EQ(S(f->StatusText(3)), "");
   }
 }
