@@ -1,12 +1,14 @@
 #include "admin/SetPasswordOldAuthF.h"
 
 #include "admin/UserDialogRules.h"
+#include "appcore/BaseServer.h"
 #include "appcore/ServerKindPrompts.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "metadata/MySQLMetaDatabase.h"
 #include "platform/rtl/SysUtils.h"
+#include "shell/ConnectionWait.h"
 #include "shell/ShellHooks.h"
 
 #include <QDialogButtonBox>
@@ -62,12 +64,12 @@ bool TfmSetPasswordOldAuth::AcceptChanges() {
     return false;
   }
   try {
-    UpdateOldAuthPassword(FConnection, FedPasswordOld->text(), FedPasswordNew->text());
+    // a wait cancelled keeps the dialog as it is
+    return UpdateOldAuthPassword(this, FConnection, FedPasswordOld->text(), FedPasswordNew->text());
   } catch (...) {
     ShowErrorMessage(ExceptionMessage(std::current_exception()));
     return false;
   }
-  return true;
 }
 
 void TfmSetPasswordOldAuth::done(int result) {
@@ -76,37 +78,43 @@ void TfmSetPasswordOldAuth::done(int result) {
   QDialog::done(result);
 }
 
-void UpdateOldAuthPassword(QObject *connection, const QString &oldPassword,
+bool UpdateOldAuthPassword(QWidget *owner, QObject *connection, const QString &oldPassword,
                            const QString &newPassword) {
   // The copy connects with secure authentication off: the password it logs
-  // in with is the one stored with the old hash.
-  auto run = [&](auto &copy, TMySqlEscapeMode mode) {
+  // in with is the one stored with the old hash. The wait for the server is
+  // spent off the window's thread, under the waiting panel over the owner.
+  auto update = [&](auto &copy, const QString &caption, auto escapeMode) {
+    copy.SetPassword(oldPassword);
+    copy.SetLoginPrompt(false);
+    copy.SetSecureAuth(false);
+    bool cancelled = false;
+    const bool connected = ConnectWithWaitingPanel(owner, &copy, caption, &cancelled);
+    if (cancelled)
+      return false;
+    if (!connected)
+      throw Exception(QStringLiteral("Can't connect to the server."));
     copy.ExecQuery(QStringLiteral("SET old_passwords = 0"));
-    copy.ExecQuery(SetOldAuthPasswordSql(newPassword, mode));
+    copy.ExecQuery(SetOldAuthPasswordSql(newPassword, escapeMode(copy)));
+    copy.Disconnect();
+    return true;
   };
   if (auto *db = qobject_cast<TMyDatabase *>(connection)) {
     TMyDatabase copy;
     copy.AssignProperties(db);
-    copy.SetPassword(oldPassword);
-    copy.SetLoginPrompt(false);
-    copy.SetSecureAuth(false);
-    if (!copy.Connect())
-      throw Exception(QStringLiteral("Can't connect to the server."));
-    run(copy, copy.EscapeMode());
-    copy.Disconnect();
-    return;
+    return update(copy,
+                  GetMessageStringFmt(QStringLiteral("sConnectingToDB"),
+                                      QStringLiteral("Connecting to %s on %s..."),
+                                      {db->Name(), GetDatabaseHostDisplayName(db)}),
+                  [](TMyDatabase &c) { return c.EscapeMode(); });
   }
   if (auto *host = qobject_cast<TMyHost *>(connection)) {
     TMyHost copy;
     copy.AssignProperties(host);
-    copy.SetPassword(oldPassword);
-    copy.SetLoginPrompt(false);
-    copy.SetSecureAuth(false);
-    if (!copy.Connect())
-      throw Exception(QStringLiteral("Can't connect to the server."));
-    run(copy, copy.ServerInfo().EscapeMode());
-    copy.Disconnect();
-    return;
+    return update(copy,
+                  GetMessageStringFmt(QStringLiteral("sConnectingToHost"),
+                                      QStringLiteral("Connecting to %s..."),
+                                      {GetHostDisplayName(host)}),
+                  [](TMyHost &c) { return c.ServerInfo().EscapeMode(); });
   }
   throw Exception(QStringLiteral("No connection to update the password on."));
 }

@@ -40,8 +40,10 @@ private:
 
 // Connects a copy of the connection with the old password and sets the new
 // one ("SET old_passwords = 0", then SET PASSWORD); raises the server's
-// error.
-void UpdateOldAuthPassword(QObject *connection, const QString &oldPassword,
+// error. The connect waits for the server off the window's thread, under
+// the waiting panel with Cancel over the owner: false when the user
+// cancelled it (nothing was changed).
+bool UpdateOldAuthPassword(QWidget *owner, QObject *connection, const QString &oldPassword,
                            const QString &newPassword);
 
 // Installs the dialog as the server kind's prompt.

@@ -10,6 +10,7 @@
 #include "admin/NewUserF.h"
 #include "admin/SetPasswordOldAuthF.h"
 #include "admin/UserManagerF.h"
+#include "appcore/BaseServer.h"
 #include "dataaccess/components/ZTransact.h"
 #include "admin/MySQLMonF.h"
 #include "appcore/ToolOptions.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/TreeList.h"
 #include "shell/MainEntryPoints.h"
+#include "tests/support/ConnectWaits.h"
 #include "tests/support/WindowShots.h"
 
 #include <QTest>
@@ -439,7 +441,14 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateReplacesAPasswordStoredWithTheOldHas
            " IDENTIFIED BY 'before'");
   ASSERT_EQ(Client("SELECT DISTINCT plugin FROM mysql.user WHERE User = '" + user + "'"),
             "mysql_old_password");
+  // the server is reached through a relay that keeps the first connect silent
+  tessaly::test::TRelayThenSilentServer relay(Sandbox.Host, Sandbox.Port);
+  relay.SetRelayed(0);
+  // a connect that waits on the window's thread ends here instead of hanging
+  relay.DropAfter(20000);
   TMyDatabase *db = Register(QStringLiteral("oldhash"), QStringLiteral("information_schema"));
+  db->SetHost(QStringLiteral("127.0.0.1"));
+  db->SetPort(QString::number(relay.Port()));
   db->SetLogin(user);
   db->SetPassword(QStringLiteral("before"));
   TfmSetPasswordOldAuth dialog;
@@ -450,6 +459,27 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateReplacesAPasswordStoredWithTheOldHas
   dialog.show();
   auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("buOK"));
   ASSERT_NE(ok, nullptr);
+  // OK waits for the silent server under the dialog's waiting panel; its
+  // Cancel keeps the dialog as it was, and nothing changed on the server
+  {
+    tessaly::test::TPanelWatch watch(&dialog, [&] { return relay.Silent() > 0; });
+    ok->click();
+    watch.Stop();
+    EXPECT_FALSE(watch.Guarded);
+    EXPECT_TRUE(watch.Cancelled) << "OK did not wait for the server off the window's thread";
+    EXPECT_TRUE(watch.Caption.startsWith(QStringLiteral("Connecting to information_schema on %1")
+                                             .arg(GetDatabaseHostDisplayName(db))))
+        << S(watch.Caption);
+    EXPECT_TRUE(watch.Shown.isEmpty()) << S(watch.Shown.join('|'));
+  }
+  Dialogs.Install();
+  Process();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(S(dialog.edPasswordNew()->text()), "after");
+  EXPECT_EQ(Client("SELECT DISTINCT plugin FROM mysql.user WHERE User = '" + user + "'"),
+            "mysql_old_password");
+  // the server answers again: OK sets the new password and closes the dialog
+  relay.SetRelayed(-1);
   ok->click();
   Process();
   EXPECT_EQ(dialog.result(), int(mrOk)) << S(Dialogs.Shown.join('\n'));
