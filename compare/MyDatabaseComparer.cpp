@@ -2065,25 +2065,40 @@ void TMyDatabaseItem::DoSortDependenciesByPositions(TdbcDirection direction,
         EmitItemScripts(type, item, direction);
 }
 
-QSet<QString> TMyDatabaseItem::ChangedSequences(TdbcDirection direction) {
-  auto *changed =
-      qobject_cast<TMyDatabase *>(Database(direction == dSource2Target ? hTarget : hSource));
+namespace {
+
+// The names of a database's sequences.
+QSet<QString> SequencesOf(TMyDatabase *db) {
   QSet<QString> names;
-  if (!changed)
+  if (!db)
     return names;
   const QString sequences =
       QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
                      "TABLE_TYPE = 'SEQUENCE'");
   try {
-    for (const QStringList &row : changed
-                                      ->ReadRows(sequences.arg(EscapeMySqlString(
-                                          changed->Name(), true, changed->EscapeMode())))
-                                      .Rows)
+    for (const QStringList &row :
+         db->ReadRows(sequences.arg(EscapeMySqlString(db->Name(), true, db->EscapeMode()))).Rows)
       names.insert(row.value(0));
   } catch (const Exception &) {
     // a server without sequences
   }
   return names;
+}
+
+// The names a text quotes (`a`, `b``c`), unquoted.
+QStringList QuotedNames(const QString &text) {
+  static const QRegularExpression quoted(QStringLiteral("`((?:[^`]|``)+)`"));
+  QStringList names;
+  for (auto m = quoted.globalMatch(text); m.hasNext();)
+    names << m.next().captured(1).replace(QStringLiteral("``"), QStringLiteral("`"));
+  return names;
+}
+
+} // namespace
+
+QSet<QString> TMyDatabaseItem::ChangedSequences(TdbcDirection direction) {
+  return SequencesOf(
+      qobject_cast<TMyDatabase *>(Database(direction == dSource2Target ? hTarget : hSource)));
 }
 
 void TMyDatabaseItem::DropSequencesInTheWay(TdbcDirection direction, const TdbcSortedItems &items) {
@@ -2116,21 +2131,37 @@ void TMyDatabaseItem::AddMissingSequences(TdbcDirection direction, const TdbcSor
       qobject_cast<TMyDatabase *>(Database(direction == dSource2Target ? hTarget : hSource));
   if (!copied || !changed)
     return;
-  // the sequences the tables' statements take values from, by the first
-  // table item that needs each
+  // the sequences the tables' statements take values from, and those the
+  // views read (as a table or through a call), by the first item that
+  // needs each
   QStringList wanted;
   QHash<QString, TdbcCompareItem *> neededBy;
+  std::optional<QSet<QString>> copiedSequences;
   for (int i = 0; i < items.Count(); ++i) {
     TdbcCompareItem *item = items.Get(i);
-    if (!qobject_cast<TMyTableItem *>(item))
+    const bool view = qobject_cast<TMyViewItem *>(item);
+    if (!view && !qobject_cast<TMyTableItem *>(item))
       continue;
     const TdbcItemScriptList *list = item->GetScript(direction);
-    for (int j = 0; j < list->Count(); ++j)
-      for (const QString &name : SequencesCalled(list->GetItem(j)->ScriptText()))
+    for (int j = 0; j < list->Count(); ++j) {
+      const QString text = list->GetItem(j)->ScriptText();
+      QStringList names;
+      if (!view) {
+        names = SequencesCalled(text);
+      } else if (list->GetItem(j)->ScriptType() == soCreate) {
+        // the server makes a view only when what it reads is there
+        if (!copiedSequences)
+          copiedSequences = SequencesOf(copied);
+        for (const QString &name : QuotedNames(text))
+          if (copiedSequences->contains(name))
+            names << name;
+      }
+      for (const QString &name : names)
         if (!neededBy.contains(name)) {
           neededBy.insert(name, item);
           wanted << name;
         }
+    }
   }
   if (wanted.isEmpty())
     return;

@@ -736,6 +736,27 @@ TEST_F(DBComparerWizardTest, ANameOfAnotherKindOnTheChangedSideMakesWayForTheSou
             "40\n9\n");
 }
 
+// Views that read a sequence, as a table or through a call, and that the
+// script makes where the sequence is missing: the sequence is made before
+// them, as the other database has it, and the views give what it gives.
+TEST_F(DBComparerWizardTest, AViewThatReadsASequenceIsMadeAfterTheSequence) {
+  ASSERT_EQ(Source->Exec("CREATE SEQUENCE s START WITH 10 NOCACHE; "
+                         "CREATE SEQUENCE `s ``2` START WITH 20 NOCACHE; "
+                         "CREATE VIEW as_table AS SELECT next_not_cached_value AS n FROM s; "
+                         "CREATE VIEW calls AS SELECT NEXTVAL(`s ``2`) AS n"),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE `s ``2` (id INT)"), QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  EXPECT_EQ(
+      ClientQuery(Sandbox, Target->Name(), "SELECT n FROM as_table UNION ALL SELECT n FROM calls"),
+      "10\n20\n");
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
