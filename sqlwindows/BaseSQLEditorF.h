@@ -121,6 +121,10 @@ public:
   // Selects the favorite's tab, else adds one.
   void NewFavoriteQuery(IExplorerTreeNode *node);
   int FindFavoriteQueryTab(int image, const QString &regName, const QString &path) const;
+  // The tab's favorite was given a new text from outside (the explorer): a
+  // tab that still shows the favorite as it was loaded takes the new text;
+  // one whose text the user changed keeps it.
+  void FavoriteTextChanged(int index, const QString &text);
   // After Add to Favorite Queries made the node (nullptr: none was made).
   void FavoriteAdded(IExplorerTreeNode *node, bool selectionOnly);
   void SaveChangesToFavorite();

@@ -109,6 +109,30 @@ int TfmBaseSQLEditor::AppendQueryTab(TEditorQuery *query) {
   return index;
 }
 
+void TfmBaseSQLEditor::FavoriteTextChanged(int index, const QString &text) {
+  if (index < 0 || index >= FQueries->Count() || index >= FtcHistory->count())
+    return;
+  TEditorQuery *q = FQueries->Items(index);
+  const bool current = index == CurrentTab();
+  // The current tab's text is the editor's.
+  const QString shown = current ? smmEdit()->text() : q->SQL();
+  if (StoredQueryText(shown) != q->LoadedSQL() || StoredQueryText(text) == q->LoadedSQL())
+    return;
+  q->SetSQL(text);
+  q->SetLoadedSQL(text);
+  if (!current)
+    return; // entering the tab puts the new text in
+  TSQLUniMemo *memo = smmEdit();
+  const int top = memo->FirstVisibleLine();
+  FChangingTab = true;
+  memo->SetText(text);
+  memo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  FChangingTab = false;
+  memo->SetFirstVisibleLine(top);
+  FfrmEdit->SetModified(false);
+  UpdateModifiedState();
+}
+
 void TfmBaseSQLEditor::RefreshTab(int index) {
   if (index < 0 || index >= FQueries->Count() || index >= FtcHistory->count())
     return;

@@ -141,6 +141,9 @@ void TFavoriteObserver::Change(IExplorerTreeNode *node, const QString &oldName, 
       [&](TfmBaseSQLEditor *editor, int tab) {
         apply(editor->Queries()->Items(tab));
         editor->RefreshTab(tab);
+        // A tab that shows the favorite as it was shows its new text.
+        if (node->Data())
+          editor->FavoriteTextChanged(tab, node->Data()->FavBody());
       },
       [&](TEditorQueries &queries, int i) { apply(queries.Items(i)); });
 }

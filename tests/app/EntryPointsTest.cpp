@@ -31,6 +31,7 @@
 #include "shell/MainEntryPoints.h"
 #include "explorer/BaseDBExplorerF.h"
 #include "explorer/ExplorerFavorites.h"
+#include "explorer/FavoriteEditorF.h"
 #include "options/OptionsExportF.h"
 #include "reports/MyPrintServObjMetadataF.h"
 #include "reports/MyHTMLReportWizardF.h"
@@ -1261,6 +1262,107 @@ TEST_F(EntryPoints, TheSQLEditorsBarStoredAtItsFormerDefaultWidthShowsItsCommand
     editor->close();
     QCoreApplication::processEvents();
   });
+}
+
+// Edit Favorite Query in the explorer gives an open tab of the favorite the
+// new text when the tab shows the favorite as it was, whether it is the
+// current tab or not; a tab whose text the user changed keeps the change.
+TEST_F(EntryPoints, AFavoriteEditedInTheExplorerShowsItsNewTextInItsUnchangedTab) {
+  tessaly::test::MySqlServer sandbox;
+  QString why;
+  ASSERT_TRUE(tessaly::test::FindSandboxServer(sandbox, why)) << why.toStdString();
+  tessaly::test::ScratchDatabase scratch(sandbox);
+  QString newText;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *editor = qobject_cast<TfmFavoriteEditor *>(dialog))
+      editor->SetSQL(newText);
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    QCoreApplication::processEvents();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("favs"), sandbox, scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_TRUE(explorer->OpenDatabase(db, false));
+    TTreeListNode *queries = explorer->GetObjectRootNode(explorer->MainTree(), db, 111, QString());
+    ASSERT_NE(queries, nullptr);
+    const auto favorite = [&](const char *name, const char *sql) {
+      TTreeListNode *node = explorer->Favorites()->CreateFavorite(
+          queries, QLatin1String(name), QLatin1String(sql), db, -1, false);
+      explorer->MainTree()->SetFocusedNode(node);
+      explorer->EditNode(node);
+      QCoreApplication::processEvents();
+      return node;
+    };
+    const auto edit = [&](TTreeListNode *node, const char *sql) {
+      newText = QLatin1String(sql);
+      explorer->MainTree()->SetFocusedNode(node);
+      explorer->UpdateActions();
+      QAction *action = explorer->Action(QStringLiteral("aEditFavorite"));
+      ASSERT_TRUE(action && action->isEnabled());
+      action->trigger();
+      QCoreApplication::processEvents();
+    };
+    TTreeListNode *daily = favorite("daily", "select 1");
+    TTreeListNode *weekly = favorite("weekly", "select 7");
+    TTreeListNode *monthly = favorite("monthly", "select 30");
+    TfmBaseSQLEditor *editor = nullptr;
+    for (QMdiSubWindow *sub : main->MdiArea()->subWindowList())
+      if (auto *found = qobject_cast<TfmBaseSQLEditor *>(sub->widget()))
+        editor = found;
+    ASSERT_NE(editor, nullptr);
+    const auto tab = [&](const char *name) {
+      for (int i = 0; i < editor->tcHistory()->count(); ++i)
+        if (editor->tcHistory()->tabText(i).trimmed() == QLatin1String(name))
+          return i;
+      return -1;
+    };
+    // The tab clicked, as a user switches tabs.
+    const auto shown = [&](const char *name) {
+      const int index = tab(name);
+      if (index != editor->CurrentTab())
+        QTest::mouseClick(editor->tcHistory(), Qt::LeftButton, {},
+                          editor->tcHistory()->tabRect(index).center());
+      QCoreApplication::processEvents();
+      return editor->smmEdit()->text().toStdString();
+    };
+    ASSERT_GE(tab("daily"), 0);
+    ASSERT_EQ(editor->CurrentTab(), tab("monthly"));
+    // The current tab, as the favorite was.
+    edit(monthly, "select 31");
+    EXPECT_EQ(editor->smmEdit()->text().toStdString(), "select 31");
+    // Another tab, as the favorite was.
+    edit(daily, "select 2");
+    EXPECT_EQ(shown("daily"), "select 2");
+    // A tab the user typed into.
+    EXPECT_EQ(shown("weekly"), "select 7");
+    editor->smmEdit()->SetText(QStringLiteral("select 7 -- mine"));
+    QCoreApplication::processEvents();
+    edit(weekly, "select 8");
+    EXPECT_EQ(editor->smmEdit()->text().toStdString(), "select 7 -- mine");
+    EXPECT_EQ(shown("daily"), "select 2");
+    EXPECT_EQ(shown("weekly"), "select 7 -- mine");
+    EXPECT_EQ(shown("monthly"), "select 31");
+    tessaly::test::SaveScreenshots(editor, QStringLiteral("sql-editor-favorite-new-text"));
+    // Closing asks about the changed favorite: its change is not saved.
+    QStringList asked;
+    editor->OnCheckQuestion = [&](const QString &text, const QStringList &, const QString &,
+                                  bool &) {
+      asked << text;
+      return 1; // No
+    };
+    editor->SetCloseWithoutQuestions(true);
+    editor->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.join('|').toStdString(),
+              "Favorite Query 'weekly' has been changed.\r\nSave changes?");
+  });
+  SetDialogRunHook(nullptr);
 }
 
 // Exit with the explorer showing its window list closes the program; closing
