@@ -19,6 +19,7 @@
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -72,6 +73,21 @@ TSqlValueType SqlValueType(TFieldType type, const QVariant &value) {
   default:
     return svtAuto;
   }
+}
+
+// The data read its rows again through another filter: its columns are the
+// same, and keep the widths they had (the user's, or a stored layout's).
+void RebuildKeepingWidths(TDataGridTableView *View) {
+  QHash<QString, int> widths;
+  for (int i = 0; i < View->ItemCount(); ++i)
+    if (TField *f = View->ItemField(i); f && View->columnWidth(i) > 0)
+      widths.insert(f->FieldName(), View->columnWidth(i));
+  View->RebuildItems();
+  if (View->IsCardView())
+    return;
+  for (int i = 0; i < View->ItemCount(); ++i)
+    if (TField *f = View->ItemField(i); f && widths.contains(f->FieldName()))
+      View->setColumnWidth(i, widths.value(f->FieldName()));
 }
 
 QStringList ItemNames(TDataGridTableView *View) {
@@ -191,7 +207,7 @@ void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Tex
     }
     if (text.trimmed().isEmpty() && View == RootView())
       FFilterParams.clear();
-    View->RebuildItems();
+    RebuildKeepingWidths(View);
     RecountFetchedAfterFilter(View);
   } else if (text != ds->Filter() || on != ds->Filtered()) {
     try {
@@ -209,12 +225,12 @@ void TBaseDataFrame::ApplySQLFilter(TDataGridTableView *View, const QString &Tex
           ds->Open();
       } catch (...) {
       }
-      View->RebuildItems();
+      RebuildKeepingWidths(View);
       UpdateFilteredText();
       ShowException(error);
       return;
     }
-    View->RebuildItems();
+    RebuildKeepingWidths(View);
     RecountFetchedAfterFilter(View);
   }
   // A table page filtered by the server counts the rows the filter leaves:

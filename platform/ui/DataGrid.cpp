@@ -44,6 +44,8 @@ public:
 protected:
   void mousePressEvent(QMouseEvent *event) override {
     FPressPos = event->position().toPoint();
+    // The release of a press on the button went to its drop-down.
+    FButtonPressed = false;
     const int section = logicalIndexAt(FPressPos);
     if (event->button() == Qt::LeftButton && section >= 0 &&
         FView->FilterButtonRect(section).contains(FPressPos)) {
@@ -1398,7 +1400,7 @@ bool TDataGridTableView::ItemFilterable(int item) const {
 
 bool TDataGridTableView::IsItemFiltered(int item) const {
   TField *field = ItemField(item);
-  return field && !FFilter.FieldConditions(field->FieldName()).isEmpty();
+  return field && FFilter.Active() && !FFilter.FieldConditions(field->FieldName()).isEmpty();
 }
 
 QRect TDataGridTableView::FilterButtonRect(int item) const {

@@ -290,7 +290,7 @@ public:
   // shows it on the column under the mouse and on every filtered column.
   std::function<void(TDataGridTableView *view, int item)> OnFilterButtonClick;
   bool ItemFilterable(int item) const;
-  // The filter has conditions on the item's field.
+  // The filter is on and has conditions on the item's field.
   bool IsItemFiltered(int item) const;
   // The button's place in the header, empty for none.
   QRect FilterButtonRect(int item) const;

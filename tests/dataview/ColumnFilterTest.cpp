@@ -1,10 +1,17 @@
 // The filters a user sets from the column headers: the filter button of a
-// column, its drop-down of values, blanks and non-blanks, the Custom Filter
-// dialog and the filter box under the rows, in memory and as conditions of
-// the statement the server runs.
+// column, its drop-down of values, blanks and non-blanks, in memory and as
+// conditions of the statement the server runs.
 
 #include "tests/dataview/DataViewTestSupport.h"
+#include "tests/support/SettingsTestSupport.h"
 #include "tests/support/WindowShots.h"
+
+#include "appcore/GridOptions.h"
+#include "appcore/MyAppSettings.h"
+#include "appcore/MyServer.h"
+#include "dataaccess/sqltime/SqlDateTimeVariantType.h"
+#include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
+#include "dataview/GridRules.h"
 
 #include "dataview/CustomFilterF.h"
 #include "dataview/GridFilterDropDown.h"
@@ -173,6 +180,20 @@ TEST_F(ColumnFilterTest, TheDropDownListsTheColumnsValuesOnceEachInTheColumnsOrd
   ASSERT_NE(d->List()->currentItem(), nullptr);
   EXPECT_EQ(S(d->List()->currentItem()->text()), "Beta");
   d->close();
+  WaitUntil([&] { return !OpenDropDown(root); }, 2000);
+
+  // The press on a button opens the drop-down, whose list takes the release
+  // (and the choice, by Return); a click on a caption then sorts as ever.
+  QHeaderView *header = root->horizontalHeader();
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, root->FilterButtonRect(1).center());
+  d = OpenDropDown(root);
+  ASSERT_NE(d, nullptr);
+  QTest::keyClick(d->List(), Qt::Key_Return);
+  WaitUntil([&] { return !OpenDropDown(root); }, 2000);
+  EXPECT_TRUE(root->Sorting().isEmpty());
+  const QPoint caption(header->sectionViewportPosition(0) + 5, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+  EXPECT_FALSE(root->Sorting().isEmpty());
 }
 
 // Where the server filters, the rows it sent are all the grid has: a
@@ -491,6 +512,8 @@ TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
     SCOPED_TRACE(ModeName(mode));
     TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name, note FROM city ORDER BY id"));
     EXPECT_EQ(f->RootView()->FilterBoxWidget(), nullptr);
+    // The width the user gave a column stays through every change.
+    f->RootView()->setColumnWidth(2, 211);
     TDialogLog dialogs;
     Choose(f->RootView(), 1, QStringLiteral("Alpha"));
     RunCustomFilter(f->RootView(), 2, dialogs, [&](TfmCustomFilter *d) {
@@ -513,6 +536,7 @@ TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
     // The box lies under the rows, across the view.
     EXPECT_GE(box->geometry().top(), root->viewport()->geometry().bottom());
     EXPECT_EQ(Column(root, 0), QStringList({"1"}));
+    EXPECT_EQ(root->columnWidth(2), 211);
     if (mode == fmInMemory)
       Shoot(f, QStringLiteral("grid-filter-box"));
     TStatementLog log;
@@ -526,6 +550,9 @@ TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
     EXPECT_EQ(root->Filter().Count(), 3);
     EXPECT_EQ(S(f->StatusText(3)), "");
     EXPECT_EQ(root->FilterBoxWidget(), box);
+    EXPECT_EQ(root->columnWidth(2), 211);
+    // The header marks no column of a filter that is off.
+    EXPECT_FALSE(root->IsItemFiltered(1));
     if (mode != fmInMemory) {
       EXPECT_FALSE(f->qData()->Filtered());
       ASSERT_FALSE(log.Matching(QStringLiteral("FROM city")).isEmpty());
@@ -536,6 +563,9 @@ TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
     QTest::mouseClick(active, Qt::LeftButton, {}, QPoint(4, active->height() / 2));
     root = f->RootView();
     EXPECT_TRUE(active->isChecked());
+    EXPECT_TRUE(root->IsItemFiltered(1));
+    EXPECT_TRUE(root->IsItemFiltered(2));
+    EXPECT_FALSE(root->IsItemFiltered(0));
     EXPECT_EQ(Column(root, 0), QStringList({"1"}));
     EXPECT_EQ(S(f->StatusText(3)), mode == fmInMemory ? "Records filtered: 1" : "Filtered");
     if (mode != fmInMemory) {
@@ -553,5 +583,114 @@ TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
     EXPECT_EQ(root->FilterBoxWidget(), nullptr);
     EXPECT_EQ(Column(root, 0).size(), 6);
     EXPECT_EQ(S(f->StatusText(3)), "");
+    EXPECT_EQ(root->columnWidth(2), 211);
+  }
+}
+
+namespace {
+
+// Frames whose grid layouts are stored when they close (the registry on a
+// file of the test's own).
+class ColumnFilterLayoutTest : public ColumnFilterTest {
+protected:
+  void SetUp() override {
+    ColumnFilterTest::SetUp();
+    SetAppSettings(&Settings);
+    Settings.Grid()->SetSaveGridView(true);
+  }
+  void TearDown() override {
+    ColumnFilterTest::TearDown();
+    SetAppSettings(nullptr);
+  }
+  // A query of an SQL editor window, whose layout is stored by its text.
+  TMyDataFrame *EditorFrame(TFilterMode Mode, const QString &Sql) {
+    Db->setProperty("LoadAllRowsMode", Mode != fmOnDemand);
+    Db->setProperty("SQLFilter", Mode == fmSqlFilter);
+    TMyDataFrame *f = NewFrame(10);
+    f->setObjectName(QStringLiteral("frmData"));
+    f->resize(720, 420);
+    f->SetSQL(Sql);
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    if (f->RootView())
+      f->RootView()->LoadAllRecords();
+    return f;
+  }
+
+  TRegistryFileScope Registry;
+  // The server kind, which names the keys of the layouts.
+  TMyServer ServerKind;
+  TMyAppSettings Settings;
+};
+
+} // namespace
+
+// A column's filter comes back with the stored layout: a date and a
+// negative time as the server's own values, the OR of a column's two
+// conditions, and the columns' widths though the server reads the rows
+// again through the filter; a column renamed since finds no condition of
+// the old name.
+TEST_F(ColumnFilterLayoutTest, AColumnsFilterComesBackWithTheLayoutExactly) {
+  Exec(
+      QStringLiteral("CREATE TABLE moments (id INT PRIMARY KEY, d DATE, t TIME, name VARCHAR(9))"));
+  for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    // A query of its own per mode, so a layout of its own.
+    const QString sql =
+        QStringLiteral("SELECT * FROM moments ORDER BY id LIMIT %1").arg(100 + mode);
+    Exec(QStringLiteral("DROP TABLE moments"));
+    Exec(QStringLiteral(
+        "CREATE TABLE moments (id INT PRIMARY KEY, d DATE, t TIME, name VARCHAR(9))"));
+    Exec(QStringLiteral("INSERT INTO moments VALUES (1, '2020-02-29', '-10:00:00', 'a'), "
+                        "(2, '2020-02-29', '10:00:00', 'b'), (3, '2020-03-01', NULL, 'c'), "
+                        "(4, NULL, '-10:00:00', 'd'), (5, '2020-02-29', NULL, 'e')"));
+    TMyDataFrame *f = EditorFrame(mode, sql);
+    TDialogLog dialogs;
+    // The cell texts of the grid's date format.
+    Choose(f->RootView(), 1, QStringLiteral("29 Feb 2020"));
+    RunCustomFilter(f->RootView(), 2, dialogs, [&](TfmCustomFilter *d) {
+      SetOperator(d, 0, QStringLiteral("equals"));
+      TypeValue(d, 0, QStringLiteral("-10:00:00"));
+      d->rbOr()->click();
+      SetOperator(d, 1, QStringLiteral("is blank"));
+    });
+    EXPECT_EQ(Column(f->RootView(), 0), QStringList({"1", "5"}));
+    f->RootView()->setColumnWidth(3, 177);
+    Free(f);
+
+    TStatementLog log;
+    f = EditorFrame(mode, sql);
+    TDataGridTableView *root = f->RootView();
+    const QList<TDataGridFilterCondition> c = root->Filter().Conditions();
+    EXPECT_EQ(root->columnWidth(3), 177);
+    ASSERT_EQ(c.size(), 3);
+    EXPECT_TRUE(root->Filter().Active());
+    EXPECT_TRUE(VarIsSqlDateTime(c[0].Value));
+    EXPECT_EQ(S(GridRules::SqlDateTimeVariantText(c[0].Value)), "2020-02-29");
+    EXPECT_TRUE(VarIsSqlTimeInterval(c[1].Value));
+    EXPECT_EQ(S(GridRules::SqlDateTimeVariantText(c[1].Value)), "-10:00:00");
+    EXPECT_TRUE(c[2].JoinOr);
+    EXPECT_EQ(Column(root, 0), QStringList({"1", "5"}));
+    ASSERT_NE(root->FilterBoxWidget(), nullptr);
+    EXPECT_EQ(S(root->FilterCaption()), "d = 2020-02-29 AND (t = -10:00:00 OR t IS NULL)");
+    if (mode != fmInMemory) {
+      ASSERT_FALSE(log.Matching(QStringLiteral("FROM moments")).isEmpty());
+      EXPECT_TRUE(log.Matching(QStringLiteral("FROM moments"))
+                      .last()
+                      .contains(QStringLiteral(
+                          "WHERE (`d` = '2020-02-29') AND ((`t` = '-10:00:00') OR (`t` IS NULL))")))
+          << S(log.Sql().join("\n"));
+    }
+    Free(f);
+
+    // d renamed: its condition is bound to no column, not to the one now
+    // at its place.
+    Exec(QStringLiteral("ALTER TABLE moments CHANGE d day DATE"));
+    f = EditorFrame(mode, sql);
+    root = f->RootView();
+    EXPECT_EQ(S(root->FilterCaption()), "(t = -10:00:00 OR t IS NULL)");
+    EXPECT_EQ(Column(root, 0), QStringList({"1", "3", "4", "5"}));
+    Free(f);
   }
 }
