@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -442,19 +441,24 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
     editor = edit;
     break;
   }
+  case pekDate:
   case pekDateTime: {
-    // The server's DATETIME and TIMESTAMP keep up to six fraction digits,
-    // more than a platform date-time holds: the grid's date editor with the
-    // parameter's digits.
+    // The server's DATE runs from the year 1000 (and its DATETIME and
+    // TIMESTAMP keep up to six fraction digits), more than a platform
+    // date-time holds: the grid's date editor, with the parameter's digits.
+    const bool withTime = traits.Kind == pekDateTime;
     auto *edit = new TcxSqlDateEdit(FpaParams);
-    edit->Properties().SetKind(ckDateTime);
-    edit->Properties().SetFracSecondsDigits(qMax(0, Param.DataSize));
+    edit->Properties().SetKind(withTime ? ckDateTime : ckDate);
+    edit->Properties().SetFracSecondsDigits(withTime ? qMax(0, Param.DataSize) : 0);
     edit->PropertiesChanged();
     if (hasValue) {
       const QVariant v = Value->Value();
-      const QString text = v.typeId() == QMetaType::QDateTime
-                               ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                               : v.toString();
+      QString text = v.toString();
+      if (v.typeId() == QMetaType::QDateTime)
+        text = v.toDateTime().toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                : QStringLiteral("yyyy-MM-dd"));
+      else if (v.typeId() == QMetaType::QDate)
+        text = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
       try {
         edit->SetValue(edit->Core().PrepareEditValue(text));
       } catch (const EConvertError &) {
@@ -463,19 +467,6 @@ QWidget *TfmInputProcParams::CreateEditor(const TMyParameter &Param, const TPara
       }
     }
     edit->OnChange = changed;
-    editor = edit;
-    break;
-  }
-  case pekDate: {
-    auto *edit = new QDateEdit(FpaParams);
-    edit->setCalendarPopup(true);
-    if (hasValue) {
-      const QVariant v = Value->Value();
-      edit->setDateTime(v.toDateTime().isValid() ? v.toDateTime()
-                                                 : QDateTime(v.toDate(), QTime(0, 0)));
-    } else
-      edit->setDate(QDate::currentDate());
-    connect(edit, &QDateTimeEdit::dateTimeChanged, this, changed);
     editor = edit;
     break;
   }
@@ -622,8 +613,6 @@ void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
     spin->SetNumberText(Text);
   else if (auto *number = qobject_cast<TNumberSpinEdit *>(Editor))
     number->SetValue(Text);
-  else if (auto *date = qobject_cast<QDateEdit *>(Editor))
-    date->setDate(QDate::fromString(Text.left(10), Qt::ISODate));
   else
     throw Exception(QStringLiteral("Unknown ctrl type"));
   // A value taken counts as typed, also when it equals the editor's.
@@ -705,10 +694,10 @@ void TfmInputProcParams::WriteValues() {
       // as its text with the parameter's fraction digits
       dateTime->ValidateEdit();
       value->SetAsString(
-          SqlDateTimeToSqlText(dateTime->Date(), dateTime->Properties().FracSecondsDigits()));
-    } else if (auto *date = qobject_cast<QDateEdit *>(editor))
-      value->SetAsDateTime(date->dateTime());
-    else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+          dateTime->Properties().Kind() == ckDate
+              ? SqlDateToSqlText(dateTime->Date())
+              : SqlDateTimeToSqlText(dateTime->Date(), dateTime->Properties().FracSecondsDigits()));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor))
       value->SetAsString(edit->text());
   }
 }

@@ -1059,6 +1059,17 @@ TEST_F(DebugWindow, ABitParameterTakesEveryNumberOfSixtyFourBits) {
                       false, QStringLiteral("debugger-bit-parameters.png"));
 }
 
+// A DATE parameter takes every date of the server's DATE, from the year
+// 1000 on; the routine gets what a CALL with the same texts gives it.
+TEST_F(DebugWindow, ADateTypedForAParameterReachesTheRoutineFromTheYearOneThousand) {
+  ExpectTypedAsCalled(QStringLiteral("dated"),
+                      {{"first", "DATE", "1000-01-01"},
+                       {"older", "DATE", "1752-09-13"},
+                       {"leap", "DATE", "2024-02-29"},
+                       {"last", "DATE", "9999-12-31"}},
+                      true, QStringLiteral("debugger-date-parameters.png"));
+}
+
 // A TIME parameter takes what the server's TIME holds: more than a day,
 // a negative time, the fraction of a TIME(3); the routine gets what a CALL
 // with those times gives it.

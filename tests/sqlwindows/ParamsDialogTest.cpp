@@ -429,6 +429,8 @@ TEST_F(ParamsDialog, AnEmptiedDateTimeWithoutNullIsRefusedByOk) {
       {"datetime(6)", Qt::Key_unknown, "0000-00-00 00:00:00"},
       {"datetime", Qt::Key_Backspace},
       {"timestamp(3)", Qt::Key_Delete},
+      {"date", Qt::Key_Backspace},
+      {"date", Qt::Key_unknown, "0000-00-00"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.type + std::string(" ") + c.typed);
@@ -453,7 +455,10 @@ TEST_F(ParamsDialog, AnEmptiedDateTimeWithoutNullIsRefusedByOk) {
     ASSERT_NE(line, nullptr);
     line->setFocus();
     line->selectAll();
-    QTest::keyClicks(line, QStringLiteral("2020-01-02 03:04:05"));
+    const bool date = c.type == std::string("date");
+    QTest::keyClicks(line,
+                     date ? QStringLiteral("2020-01-02") : QStringLiteral("2020-01-02 03:04:05"));
+    EXPECT_FALSE(line->text().isEmpty());
     line->selectAll();
     if (c.key != Qt::Key_unknown)
       QTest::keyClick(line, c.key);
@@ -463,8 +468,9 @@ TEST_F(ParamsDialog, AnEmptiedDateTimeWithoutNullIsRefusedByOk) {
     QTest::mouseClick(ok, Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_EQ(said.size(), 1);
-    EXPECT_EQ(said[0].toStdString(), "at holds no date and time (an empty text or the zero date): "
-                                     "type one, or tick Null to give NULL.");
+    EXPECT_EQ(said[0].toStdString(),
+              std::string("at holds no ") + (date ? "date" : "date and time") +
+                  " (an empty text or the zero date): type one, or tick Null to give NULL.");
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(values.ParamByName("at")->IsNull());
     EXPECT_FALSE(values.ParamByName("at")->Value().isValid());
