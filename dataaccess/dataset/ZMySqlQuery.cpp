@@ -932,10 +932,18 @@ bool TZCustomMySqlDataset::ReadFieldValue(const TField *Field, int Route,
   if (!TSqlBuffer::IsDateTimeText(d))
     return false;
   const char *text = reinterpret_cast<const char *>(block + 1);
-  if (!field->ValueOfServerText(QByteArrayView(text, KeptTextSize(text, d->DataSize)), Value.Date,
-                                Value.Time))
+  // The text's size without looking for its end where the zero byte stands
+  // right after a date's "yyyy-mm-dd" or a date-time's "yyyy-mm-dd
+  // hh:nn:ss": the kept text is then that long, or shorter and no value of
+  // the field's kind, which the same places read as too (each of them must
+  // hold a digit or a separator).
+  const TFieldType type = Field->DataType();
+  const qsizetype plain = type == ftDate ? 10 : type == ftDateTime ? 19 : 0;
+  const qsizetype size =
+      plain && d->DataSize > plain && text[plain] == 0 ? plain : KeptTextSize(text, d->DataSize);
+  if (!field->ValueOfServerText(QByteArrayView(text, size), Value.Date, Value.Time))
     return false;
-  switch (Field->DataType()) {
+  switch (type) {
   case ftDate:
     Value.Kind = TFieldValueView::fvDate;
     break;
