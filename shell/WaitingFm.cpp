@@ -111,9 +111,11 @@ void TWaitingFrame::FrameResize() {
   const QSize box(boxWidth, FgbMessage->heightForWidth(boxWidth) > 0
                                 ? FgbMessage->heightForWidth(boxWidth)
                                 : FgbMessage->sizeHint().height());
-  const int top = std::max(0, height() / 2 - box.height());
-  FgbMessage->setGeometry((width() - box.width()) / 2, top, box.width(), box.height());
   const QSize anim = FRefreshAVI->sizeHint();
+  // in a short window the whole stack moves down as far as it must for the
+  // animation to show whole
+  const int top = std::max(anim.height() + 4, height() / 2 - box.height());
+  FgbMessage->setGeometry((width() - box.width()) / 2, top, box.width(), box.height());
   FRefreshAVI->setGeometry((width() - anim.width()) / 2, top - anim.height() - 4, anim.width(),
                            anim.height());
   const QSize cancel = FbuCancel->sizeHint().expandedTo(QSize(75, 24));

@@ -462,9 +462,22 @@ TEST_F(UserManagerTest, TheOldPasswordUpdateReplacesAPasswordStoredWithTheOldHas
   // OK waits for the silent server under the dialog's waiting panel; its
   // Cancel keeps the dialog as it was, and nothing changed on the server
   {
-    tessaly::test::TPanelWatch watch(&dialog, [&] { return relay.Silent() > 0; });
+    // the panel's animation, message and Cancel within the dialog
+    QRect panelRect, shownRect;
+    tessaly::test::TPanelWatch watch(&dialog, [&] {
+      if (TWaitingFrame *panel = tessaly::test::ShownWaitingPanel(&dialog)) {
+        panelRect = panel->rect();
+        shownRect = QRect();
+        for (const char *part : {"RefreshAVI", "gbMessage", "buCancel"})
+          if (auto *w = panel->findChild<QWidget *>(QLatin1String(part)))
+            shownRect |= w->geometry();
+      }
+      return relay.Silent() > 0;
+    });
     ok->click();
     watch.Stop();
+    EXPECT_TRUE(panelRect.contains(shownRect))
+        << shownRect.top() << "," << shownRect.bottom() << " in " << panelRect.height();
     EXPECT_FALSE(watch.Guarded);
     EXPECT_TRUE(watch.Cancelled) << "OK did not wait for the server off the window's thread";
     EXPECT_TRUE(watch.Caption.startsWith(QStringLiteral("Connecting to information_schema on %1")
