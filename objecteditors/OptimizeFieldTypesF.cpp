@@ -121,6 +121,7 @@ TfmOptimizeFieldTypes::TfmOptimizeFieldTypes(QWidget *owner) : TfmWizard(owner) 
   stack->setStackingMode(QStackedLayout::StackAll);
   FdlSelectForOptimize = new TExtraDualList(FtsSelectForOptimize);
   FdlSelectForOptimize->setObjectName(QStringLiteral("dlSelectForOptimize"));
+  FdlSelectForOptimize->SetLeftCaption(QStringLiteral("Available Fields"));
   FdlSelectForOptimize->SetRightCaption(QStringLiteral("Included Fields"));
   for (TTreeList *list :
        {FdlSelectForOptimize->LeftListView(), FdlSelectForOptimize->RightListView()})

@@ -175,6 +175,7 @@ void TfmOptionsExport::BuildPages() {
   auto *databases = new QVBoxLayout(FtsDatabases);
   FdlDatabases = new TExtraDualList(FtsDatabases);
   FdlDatabases->setObjectName(QStringLiteral("dlDatabases"));
+  FdlDatabases->SetLeftCaption(Msg("sAvailableDatabases", "Available Databases"));
   FdlDatabases->SetRightCaption(Msg("sSelectedDatabases", "Selected Databases"));
   FdlDatabases->SetReorderEnabled(true);
   FdlDatabases->SetSortEnabled(true);

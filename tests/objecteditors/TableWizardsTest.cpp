@@ -118,6 +118,20 @@ TEST_F(TableWizardsTest, TheOptimizerChangesTheChosenColumnsAndKeepsTheirKeys) {
   EXPECT_FALSE(w->paTableEmpty()->isVisibleTo(w.get()));
   EXPECT_EQ(w->IncludedFields(), QStringList({"a", "b", "c"}));
   EXPECT_FALSE(w->dlSelectForOptimize()->RightListView()->Items(0)->Texts(1).isEmpty());
+  // Both lists say over their columns what they hold.
+  const auto captions = [](TTreeList *list) {
+    QStringList texts;
+    for (int i = 0; i < list->header()->count(); ++i)
+      texts << list->model()->headerData(i, Qt::Horizontal).toString();
+    return texts.join('|').toStdString();
+  };
+  EXPECT_EQ(captions(w->dlSelectForOptimize()->LeftListView()),
+            "Available Fields|Recommended Type");
+  EXPECT_EQ(captions(w->dlSelectForOptimize()->RightListView()),
+            "Included Fields|Recommended Type");
+  w->show();
+  QApplication::processEvents();
+  Shoot(w.get(), "optimize-field-types-proposals");
   w->NextPage();
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
   w->show();

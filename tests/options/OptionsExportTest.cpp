@@ -251,6 +251,12 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
   Wizard->aNext()->trigger();
   ASSERT_EQ(Wizard->pcWizard()->ActivePage(), Wizard->tsDatabases());
   EXPECT_FALSE(Wizard->aNext()->isEnabled());
+  // Both lists say over their column what they hold.
+  const auto caption = [](TTreeList *list) {
+    return S(list->model()->headerData(0, Qt::Horizontal).toString());
+  };
+  EXPECT_EQ(caption(Wizard->dlDatabases()->LeftListView()), "Available Databases");
+  EXPECT_EQ(caption(Wizard->dlDatabases()->RightListView()), "Selected Databases");
   Select({0, 1, 2, 3, 4});
   EXPECT_TRUE(Wizard->aNext()->isEnabled());
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-3-databases"));
