@@ -4,6 +4,7 @@
 #include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
 #include "appcore/CoreFunx.h"
+#include "appcore/GlobalDm.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "foundation/localization/VantixCommonFunx.h"
@@ -472,6 +473,19 @@ void TOptionsExportThread::Execute() {
       if (!error.isEmpty())
         throw Exception(error);
     }
+    if (FChoices.Has(Rules::oFavoriteQueries))
+      // The explorer keeps a changed favourite query in its tree until it
+      // stores the database's favourites: the file gets them as shown.
+      Synchronize([] {
+        TdmGlobal *dm = dmGlobal();
+        TBaseServer *server = GetServerKind();
+        TMetaRepository *repository = server ? server->Repository() : nullptr;
+        if (!dm || !dm->Hooks().SaveRegistryFavorites || !repository)
+          return;
+        TManagerDatabases *databases = repository->Databases();
+        for (int i = 0; i < databases->GetCount(); ++i)
+          dm->Hooks().SaveRegistryFavorites(databases->GetItems(i));
+      });
     bool stopped = false;
     for (const Rules::TExportStep &step : Rules::SettingsSteps(FKeys)) {
       if (!FChoices.Has(step.Option))

@@ -29,7 +29,7 @@ const TOptionInfo Infos[OptionCount] = {
     {"Keyboard templates", "chKeyTemplates", "KeyTemplates", true},
     {"Tabs", "cbTabs", "Tabs", false},
     {"Object templates", "chObjTemplates", "ObjTemplates", true},
-    {"Favorite queries stored in registry", "chFavoriteQueries", "Favorite Queries", false},
+    {"Favorite queries stored in registry", "chFavoriteQueries", "Favorite Queries", true},
 };
 
 const QString General = QStringLiteral("General");
@@ -118,7 +118,7 @@ bool IsPasswordValue(const QString &valueName) {
   return valueName.endsWith(QLatin1String("Password"), Qt::CaseInsensitive);
 }
 
-QList<TExportStep> SettingsSteps(const TKeyPaths &keys) {
+static QList<TExportStep> OptionSteps(const TKeyPaths &keys) {
   const QString prefs = keys.SettingsKey + QStringLiteral("\\Preferences");
   return {
       {oForms, QStringLiteral("sExportingFormPlacements"),
@@ -143,6 +143,17 @@ QList<TExportStep> SettingsSteps(const TKeyPaths &keys) {
       {oExtTools, QStringLiteral("sExportingExtToolsList"),
        QStringLiteral("Saving external tools list..."), {{prefs + QStringLiteral("\\ExtTools")}}},
   };
+}
+
+// The favourite queries go as every database's, kept by alias, with the
+// older key that the program still reads.
+QList<TExportStep> SettingsSteps(const TKeyPaths &keys) {
+  QList<TExportStep> steps = OptionSteps(keys);
+  steps.append({oFavoriteQueries,
+                QStringLiteral("sExportingFavoriteQueries"),
+                QStringLiteral("Saving favorite queries..."),
+                {{keys.FavoriteQueriesKey()}, {keys.OldFavoriteQueriesKey()}}});
+  return steps;
 }
 
 QString RegInfoStartText() {

@@ -33,8 +33,8 @@ constexpr int OptionCount = 12;
 QString Caption(TOption option);
 QString ControlName(TOption option);
 QString TemplateKey(TOption option);
-// Whether the box has an export step of its own (the favourites and the
-// tabs belong to the databases step; the favourite queries export nothing).
+// Whether the box has an export step of its own (the favourite objects and
+// the tabs belong to the databases step).
 bool HasStep(TOption option);
 
 // What the wizard's pages hold.
@@ -92,6 +92,9 @@ struct TKeyPaths {
   QString RepositoryKey() const { return AppKey + QStringLiteral("\\Repository"); }
   QString FavoritesKey() const { return AppKey + QStringLiteral("\\Projects"); }
   QString TabsKey() const { return AppKey + QStringLiteral("\\Forms\\DBExplorer\\Tabs"); }
+  // The favourite queries kept in the registry, one key per database alias.
+  QString FavoriteQueriesKey() const { return AppKey + QStringLiteral("\\Favorites2"); }
+  QString OldFavoriteQueriesKey() const { return AppKey + QStringLiteral("\\Favorites"); }
 };
 
 // One key exported by a step: with its subkeys or its own values only; the

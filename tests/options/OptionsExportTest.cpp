@@ -5,6 +5,7 @@
 #include "tests/support/Screenshots.h"
 
 #include "appcore/CoreFunx.h"
+#include "appcore/GlobalDm.h"
 #include "foundation/core/AppSettingsClasses.h"
 #include "frames/controls/cxDvsEdit.h"
 #include "frames/controls/krDualList.h"
@@ -117,7 +118,7 @@ TEST(OptionsExportRules, TemplatesKeepTheChoicesAndMissingKeysReadAsTicked) {
   for (int i = 0; i < Rules::OptionCount; ++i)
     EXPECT_TRUE(all.Options[i]) << i;
   EXPECT_FALSE(all.IncludePasswords);
-  EXPECT_EQ(Rules::StepCount(all), 9);
+  EXPECT_EQ(Rules::StepCount(all), 10);
 
   try {
     Rules::LoadTemplate(dir.filePath(QStringLiteral("none.omt")));
@@ -193,6 +194,15 @@ protected:
       WriteValue(App + QStringLiteral("\\Projects\\") + EscapeRegKeyName(db->Alias()) +
                      QStringLiteral("\\Tables"),
                  QStringLiteral("Item0"), db->Alias() + QStringLiteral(".t"));
+    // Favourite queries kept in the registry, in a folder too, and one of
+    // the older key.
+    const QString favorites = App + QStringLiteral("\\Favorites2\\");
+    WriteValue(favorites + EscapeRegKeyName(Dbs[1]->Alias()), QStringLiteral("Cheap"),
+               QStringLiteral("select * from t where \"p\" < 10"));
+    WriteValue(favorites + QStringLiteral("db2\\Reports"), QStringLiteral("Monthly"),
+               QStringLiteral("select 1"));
+    WriteValue(App + QStringLiteral("\\Favorites\\db3"), QStringLiteral("Old"),
+               QStringLiteral("select 3"));
   }
   void TearDown() override {
     if (Wizard) {
@@ -246,7 +256,7 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-1-file"));
   Wizard->aNext()->trigger();
   ASSERT_EQ(Wizard->pcWizard()->ActivePage(), Wizard->tsSettings());
-  EXPECT_EQ(Wizard->ExportStepsCount(), 9);
+  EXPECT_EQ(Wizard->ExportStepsCount(), 10);
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-2-settings"));
   Wizard->aNext()->trigger();
   ASSERT_EQ(Wizard->pcWizard()->ActivePage(), Wizard->tsDatabases());
@@ -263,13 +273,13 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
   const QString log = Run();
   EXPECT_TRUE(tessaly::test::SaveScreenshots(Wizard, "save-settings-4-finished"));
   EXPECT_FALSE(Wizard->FinishedWithErrors()) << S(log);
-  EXPECT_EQ(Wizard->ProgressFrame()->Progress(), 9);
-  EXPECT_EQ(log.count(QLatin1String("Done!")), 9) << S(log);
+  EXPECT_EQ(Wizard->ProgressFrame()->Progress(), 10);
+  EXPECT_EQ(log.count(QLatin1String("Done!")), 10) << S(log);
   for (const char *text :
        {"Saving form placements...", "Saving keyboard templates...", "Saving MRU lists...",
         "Saving object templates...", "Saving visual options...", "Saving editor options...",
         "Saving environment options...", "Saving external tools list...",
-        "Saving database registration info and database projects..."})
+        "Saving favorite queries...", "Saving database registration info and database projects..."})
     EXPECT_TRUE(log.contains(QLatin1String(text))) << text;
 
   QFile f(file);
@@ -295,7 +305,8 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
   }
   EXPECT_EQ(groups.join(QLatin1Char(' ')).toStdString(),
             "Forms KeyTemplates MRU ObjTemplates Appearance Editor2 Formatter Environment "
-            "GlobalShortCuts (settings) ExtTools Databases Databases\\Item0 Projects "
+            "GlobalShortCuts (settings) ExtTools Favorites2 Favorites Databases Databases\\Item0 "
+            "Projects "
             "Databases\\Item1 Projects Databases\\Item2 Projects Databases\\Item3 Projects "
             "Databases\\Item4 Projects Forms");
   EXPECT_EQ(S(sections.last()), "\\Forms\\DBExplorer\\Tabs\\Tab0");
@@ -321,8 +332,9 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
     const QString key = it.key();
     bool out = key.startsWith(QLatin1String("\\repository\\databases\\item")) &&
                Rules::IsPasswordValue(key.section(QLatin1Char('|'), 1));
-    out = out || std::none_of(exported.begin(), exported.end(),
-                              [&key](const QString &p) { return key.startsWith(p); });
+    out = out || (std::none_of(exported.begin(), exported.end(),
+                               [&key](const QString &p) { return key.startsWith(p); }) &&
+                  !key.startsWith(QLatin1String("\\favorites")));
     it = out ? stored.erase(it) : ++it;
   }
   TValues read = Values(App, other);
@@ -405,6 +417,52 @@ TEST_F(OptionsExportTest, IncludePasswordsWritesThemOnlyInTheirStoredCipheredFor
   EXPECT_TRUE(text.contains(QLatin1String("\"EncryptedSSHPassword\"=")));
   EXPECT_FALSE(text.contains(QLatin1String("clear-pw")));
   EXPECT_FALSE(text.contains(QLatin1String("ssh-pw")));
+}
+
+// The box "Favorite queries stored in registry" saves them: those the
+// explorer holds are stored first, and the file reads back into another
+// store with every favourite as it was.
+TEST_F(OptionsExportTest, TheFavoriteQueriesBoxSavesTheFavoriteQueriesKeptInTheRegistry) {
+  TdmGlobal global;
+  QStringList stored;
+  global.Hooks().SaveRegistryFavorites = [&](TManagerDatabase *db) {
+    stored << db->Alias();
+    if (db->Alias() == QLatin1String("db4")) // a query the explorer's tree held, not stored yet
+      WriteValue(App + QStringLiteral("\\Favorites2\\db4"), QStringLiteral("New"),
+                 QStringLiteral("select 4"));
+  };
+  Open();
+  for (int i = 0; i < Rules::OptionCount; ++i)
+    Wizard->Box(Rules::TOption(i))->setChecked(i == Rules::oFavoriteQueries);
+  Wizard->aNext()->trigger();
+  EXPECT_EQ(Wizard->pcWizard()->ActivePage(), Wizard->tsSettings());
+  EXPECT_TRUE(Wizard->aNext()->isEnabled());
+  const QString file = Dir.filePath(QStringLiteral("favorites.reg"));
+  Wizard->edFileName()->SetText(file);
+  const QString log = Run();
+  EXPECT_FALSE(Wizard->FinishedWithErrors()) << S(log);
+  EXPECT_TRUE(log.contains(QLatin1String("Saving favorite queries..."))) << S(log);
+  EXPECT_EQ(Wizard->ProgressFrame()->Progress(), 1);
+  QStringList aliases;
+  for (TMyDatabase *db : Dbs)
+    aliases << db->Alias();
+  EXPECT_EQ(stored, aliases);
+
+  const QString other = Dir.filePath(QStringLiteral("favorites.sqlite"));
+  {
+    TFileStream stream(file, fmOpenRead);
+    TRegistry target(KEY_ALL_ACCESS, other);
+    ImportRegistryText(stream, &target);
+  }
+  for (const char *key : {"\\Favorites2", "\\Favorites"}) {
+    const TValues values = Values(App + QLatin1String(key));
+    EXPECT_FALSE(values.isEmpty()) << key;
+    EXPECT_EQ(Values(App + QLatin1String(key), other), values) << key;
+  }
+  EXPECT_EQ(Values(App + QStringLiteral("\\Favorites2\\db4"), other).size(), 1);
+  // Nothing else went with them.
+  for (const QString &section : Sections(file))
+    EXPECT_TRUE(section.startsWith(QLatin1String("\\Favorites"))) << S(section);
 }
 
 TEST_F(OptionsExportTest, AnExistingFileIsReplacedOnlyOnOverwriteAndMakeUniqueProposesANewName) {
@@ -506,10 +564,10 @@ TEST_F(OptionsExportTest, TheStepCountFollowsTheBoxesAndTheDatabasesPageTheRegis
   Open();
   Wizard->aNext()->trigger();
   ASSERT_EQ(Wizard->pcWizard()->ActivePage(), Wizard->tsSettings());
-  EXPECT_EQ(Wizard->ExportStepsCount(), 9);
+  EXPECT_EQ(Wizard->ExportStepsCount(), 10);
   Wizard->Box(Rules::oMRU)->setChecked(false);
-  Wizard->Box(Rules::oFavoriteQueries)->setChecked(false); // no step of its own
-  Wizard->Box(Rules::oTabs)->setChecked(false);
+  Wizard->Box(Rules::oFavoriteQueries)->setChecked(false);
+  Wizard->Box(Rules::oTabs)->setChecked(false); // part of the databases step
   EXPECT_EQ(Wizard->ExportStepsCount(), 8);
   Wizard->Box(Rules::oRegInfo)->setChecked(false);
   EXPECT_EQ(Wizard->ExportStepsCount(), 7);
@@ -525,11 +583,12 @@ TEST_F(OptionsExportTest, TheStepCountFollowsTheBoxesAndTheDatabasesPageTheRegis
   // Nothing with a step ticked: Next waits.
   for (int i = 0; i < Rules::OptionCount; ++i)
     Wizard->Box(Rules::TOption(i))->setChecked(false);
-  Wizard->Box(Rules::oFavoriteQueries)->setChecked(true);
   EXPECT_FALSE(Wizard->aNext()->isEnabled());
-  Wizard->Box(Rules::oKeyTemplates)->setChecked(true);
+  Wizard->Box(Rules::oFavoriteQueries)->setChecked(true);
   EXPECT_TRUE(Wizard->aNext()->isEnabled());
   EXPECT_EQ(Wizard->ExportStepsCount(), 1);
+  Wizard->Box(Rules::oKeyTemplates)->setChecked(true);
+  EXPECT_EQ(Wizard->ExportStepsCount(), 2);
 }
 
 TEST_F(OptionsExportTest, WithoutRegisteredDatabasesTheRegistrationBoxIsClearAndDisabled) {
@@ -539,7 +598,7 @@ TEST_F(OptionsExportTest, WithoutRegisteredDatabasesTheRegistrationBoxIsClearAnd
   EXPECT_FALSE(Wizard->Box(Rules::oRegInfo)->isChecked());
   EXPECT_FALSE(Wizard->Box(Rules::oRegInfo)->isEnabled());
   EXPECT_FALSE(Wizard->tsDatabases()->TabVisible());
-  EXPECT_EQ(Wizard->ExportStepsCount(), 8);
+  EXPECT_EQ(Wizard->ExportStepsCount(), 9);
 }
 
 TEST_F(OptionsExportTest, ATemplateRestoresTheChoicesAndNamesItselfInTheCaption) {
@@ -561,7 +620,7 @@ TEST_F(OptionsExportTest, ATemplateRestoresTheChoicesAndNamesItselfInTheCaption)
   Wizard->dlDatabases()->FillRightList(right);
   EXPECT_EQ(right, QStringList({FormatDatabaseAliasAndName(Dbs[4]),
                                 FormatDatabaseAliasAndName(Dbs[1])}));
-  EXPECT_EQ(Wizard->ExportStepsCount(), 8);
+  EXPECT_EQ(Wizard->ExportStepsCount(), 9);
 }
 
 // A template whose database count disagrees with the entries there, opened
