@@ -584,7 +584,19 @@ void TOptionsExportThread::ExportDatabases() {
 
 void TOptionsExportThread::ExportDatabase(int Index, int Position, const QString &Alias) {
   const QString item = FKeys.RepositoryKey() + QStringLiteral("\\Databases\\Item%1");
-  ExportKey({item.arg(Index)}, item.arg(Position));
+  if (!FChoices.IncludePasswords)
+    // A registration whose stored password stays out of the file asks for
+    // it at login where the file is read, rather than logging in without.
+    FSerializer->FormatRegDataProc = [](TRegistry &reg, const QString &name, const TRegDataInfo &,
+                                        QString &res, bool &handled) {
+      const QString password = QStringLiteral("EncryptedPassword");
+      if (name.compare(QLatin1String("LoginPrompt"), Qt::CaseInsensitive) == 0 &&
+          reg.ValueExists(password) && !reg.ReadString(password).isEmpty()) {
+        res = QStringLiteral("\"True\"");
+        handled = true;
+      }
+    };
+  ExportKey({item.arg(Index)}, item.arg(Position)); // clears the formatting hook
   if (FChoices.Has(Rules::oFavoriteObjects)) {
     const auto keep = FSerializer->ValueFilter;
     FSerializer->ValueFilter = nullptr;

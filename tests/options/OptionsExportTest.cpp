@@ -45,6 +45,11 @@ void Collect(TRegistry &reg, const QString &path, const QString &prefix, TValues
     Collect(reg, path + QLatin1Char('\\') + key, prefix + QLatin1Char('\\') + key.toLower(), into);
 }
 
+// A text value's bytes as the settings store keeps them.
+QByteArray StoredText(const QString &text) {
+  return text.toUtf8();
+}
+
 TValues Values(const QString &path, const QString &store = QString()) {
   TRegistry reg(KEY_READ);
   std::unique_ptr<TRegistry> other;
@@ -339,6 +344,10 @@ TEST_F(OptionsExportTest, EveryBoxTickedWritesTheSectionsInOrderAndReadsBackAsSt
   }
   TValues read = Values(App, other);
   EXPECT_EQ(stored.keys(), read.keys());
+  // Their passwords left out, the registrations ask for them at login.
+  const QPair<quint32, QByteArray> asks = {REG_SZ, StoredText(QStringLiteral("True"))};
+  for (int i = 0; i < 5; ++i)
+    stored[QStringLiteral("\\repository\\databases\\item%1|loginprompt").arg(i)] = asks;
   for (auto it = stored.cbegin(); it != stored.cend(); ++it)
     EXPECT_EQ(read.value(it.key()), it.value()) << S(it.key());
   int passwords = 0;
@@ -394,6 +403,8 @@ TEST_F(OptionsExportTest, ChosenDatabasesAreRenumberedAndTheListOnlyWithMostOfTh
     TValues stored = Values(items + QString::number(order[i]));
     for (auto it = stored.begin(); it != stored.end();)
       it = Rules::IsPasswordValue(it.key().section(QLatin1Char('|'), 1)) ? stored.erase(it) : ++it;
+    EXPECT_EQ(read.take(QStringLiteral("|loginprompt")).second, StoredText(QStringLiteral("True")));
+    stored.remove(QStringLiteral("|loginprompt"));
     EXPECT_EQ(read, stored) << i;
   }
   EXPECT_TRUE(Values(items + QStringLiteral("3"), other).isEmpty());
@@ -463,6 +474,59 @@ TEST_F(OptionsExportTest, TheFavoriteQueriesBoxSavesTheFavoriteQueriesKeptInTheR
   // Nothing else went with them.
   for (const QString &section : Sections(file))
     EXPECT_TRUE(section.startsWith(QLatin1String("\\Favorites"))) << S(section);
+}
+
+// A file without passwords: a registration that had one stored asks for
+// it at login where the file is read, one without keeps logging in as it
+// did; with the passwords included nothing changes.
+TEST_F(OptionsExportTest, ARegistrationWhosePasswordStaysOutAsksForItAtLogin) {
+  TMyDatabase *open = Register(QStringLiteral("open"));
+  TMyDatabase *asking = Register(QStringLiteral("asking"));
+  asking->SetLoginPrompt(true);
+  ASSERT_TRUE(Repository->Save()) << S(Repository->LastError());
+  const QString items = App + QStringLiteral("\\Repository\\Databases\\Item");
+  struct TCase {
+    bool IncludePasswords;
+    const char *File;
+    const char *Prompts[4]; // db0, db1, open, asking in the file's order
+  };
+  const TCase cases[] = {
+      {false, "without.reg", {"True", "True", "False", "True"}},
+      {true, "with.reg", {"False", "False", "False", "True"}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.File);
+    Open();
+    Wizard->chIncludePasswords()->setChecked(c.IncludePasswords);
+    const QString file = Dir.filePath(QLatin1String(c.File));
+    Wizard->edFileName()->SetText(file);
+    for (TMyDatabase *db : {Dbs[0], Dbs[1], open, asking})
+      EXPECT_TRUE(Wizard->dlDatabases()->MoveToRight(FormatDatabaseAliasAndName(db)));
+    const QString log = Run();
+    EXPECT_FALSE(Wizard->FinishedWithErrors()) << S(log);
+    const QString other = Dir.filePath(QLatin1String(c.File) + QStringLiteral(".sqlite"));
+    {
+      TFileStream stream(file, fmOpenRead);
+      TRegistry target(KEY_ALL_ACCESS, other);
+      ImportRegistryText(stream, &target);
+    }
+    TRegistry read(KEY_READ, other);
+    read.SetRootKey(HKEY_CURRENT_USER);
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(read.OpenKeyReadOnly(items + QString::number(i))) << i;
+      EXPECT_EQ(S(read.ReadString(QStringLiteral("LoginPrompt"))), c.Prompts[i]) << i;
+      const QString password = QStringLiteral("EncryptedPassword");
+      EXPECT_EQ(read.ValueExists(password) && !read.ReadString(password).isEmpty(),
+                c.IncludePasswords && i < 2)
+          << i;
+    }
+    Wizard->Free();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  // The registrations here are as they were.
+  TRegistry reg(KEY_READ);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(items + QStringLiteral("0")));
+  EXPECT_EQ(S(reg.ReadString(QStringLiteral("LoginPrompt"))), "False");
 }
 
 TEST_F(OptionsExportTest, AnExistingFileIsReplacedOnlyOnOverwriteAndMakeUniqueProposesANewName) {
