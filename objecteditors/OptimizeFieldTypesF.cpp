@@ -13,6 +13,7 @@
 #include "shell/WindowMessages.h"
 
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 // --- the worker -----------------------------------------------------------------
@@ -126,6 +128,18 @@ TfmOptimizeFieldTypes::TfmOptimizeFieldTypes(QWidget *owner) : TfmWizard(owner) 
   for (TTreeList *list :
        {FdlSelectForOptimize->LeftListView(), FdlSelectForOptimize->RightListView()})
     list->CreateColumn(QStringLiteral("Recommended Type"));
+  // Both lists wide enough for both of their captions.
+  int nameWidth = 0;
+  for (TTreeList *list :
+       {FdlSelectForOptimize->LeftListView(), FdlSelectForOptimize->RightListView()})
+    nameWidth = std::max(nameWidth, list->header()->sectionSizeHint(0));
+  for (TTreeList *list :
+       {FdlSelectForOptimize->LeftListView(), FdlSelectForOptimize->RightListView()}) {
+    list->Columns(0)->SetWidth(nameWidth);
+    list->Columns(1)->SetWidth(list->header()->sectionSizeHint(1));
+    list->setMinimumWidth(nameWidth + list->header()->sectionSizeHint(1) + 2 * list->frameWidth() +
+                          list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
+  }
   FdlSelectForOptimize->OnGetAdditionalColumnsText = [this](QObject *, const QString &name, int,
                                                             bool, QString &text) {
     for (const auto &[field, type] : FAnalyzeList)
@@ -157,6 +171,9 @@ TfmOptimizeFieldTypes::TfmOptimizeFieldTypes(QWidget *owner) : TfmWizard(owner) 
   SetPageInfoItem(1, QStringLiteral("Select fields to analyze"));
   SetPageInfoItem(2, QStringLiteral("Select fields for change type operation"));
   SetPageInfoItem(3, QStringLiteral("Click 'Run' to start type changing"));
+  // The wizard's usual size leaves the two lists too narrow for their
+  // recommended types.
+  resize(size().expandedTo(minimumSizeHint()));
 
   disconnect(aNext(), &QAction::triggered, this, nullptr);
   connect(aNext(), &QAction::triggered, this, &TfmOptimizeFieldTypes::NextPage);

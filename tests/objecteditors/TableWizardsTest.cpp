@@ -129,8 +129,18 @@ TEST_F(TableWizardsTest, TheOptimizerChangesTheChosenColumnsAndKeepsTheirKeys) {
             "Available Fields|Recommended Type");
   EXPECT_EQ(captions(w->dlSelectForOptimize()->RightListView()),
             "Included Fields|Recommended Type");
+  // Shown at its own size, both lists show both captions whole.
   w->show();
   QApplication::processEvents();
+  EXPECT_GE(w->width(), w->minimumSizeHint().width()) << "the page is not squeezed";
+  for (TTreeList *list :
+       {w->dlSelectForOptimize()->LeftListView(), w->dlSelectForOptimize()->RightListView()})
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_GE(list->header()->sectionSize(i), list->header()->sectionSizeHint(i)) << i;
+      EXPECT_LE(list->header()->sectionViewportPosition(i) + list->header()->sectionSize(i),
+                list->viewport()->width())
+          << i;
+    }
   Shoot(w.get(), "optimize-field-types-proposals");
   w->NextPage();
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
