@@ -722,6 +722,18 @@ QStringList TMyMetaData::SequencesOf(const TMyTable *Table) const {
   return names;
 }
 
+QStringList TMyMetaData::SequencesRead(const QString &Definition) const {
+  static const QRegularExpression quoted(QStringLiteral("`((?:[^`]|``)+)`"));
+  QSet<QString> named;
+  for (auto m = quoted.globalMatch(Definition); m.hasNext();)
+    named.insert(m.next().captured(1).replace(QStringLiteral("``"), QStringLiteral("`")));
+  QStringList names;
+  for (const QString &sequence : FSequences)
+    if (named.contains(sequence))
+      names << sequence;
+  return names;
+}
+
 QString TMyMetaData::SequencesText(const QStringList &Names) {
   TMyDatabase *db = Database();
   QString text;
@@ -791,6 +803,13 @@ void TMyMetaData::WriteDefinitions() {
       else if (table)
         // the sequences its columns take their values from come first
         text = SequencesText(SequencesOf(table)) + comment +
+               EnsureTrailingSemicolon(
+                   definition.replace(ownSequence, QStringLiteral("\\1(")).trimmed()) +
+               kTwoCrLf;
+      else if (entry.Kind == mdotView)
+        // and those a view reads: the server makes a view only when they are
+        // there
+        text = SequencesText(SequencesRead(definition)) + comment +
                EnsureTrailingSemicolon(
                    definition.replace(ownSequence, QStringLiteral("\\1(")).trimmed()) +
                kTwoCrLf;

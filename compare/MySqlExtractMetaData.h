@@ -181,6 +181,8 @@ private:
   QString SequencesText(const QStringList &Names);
   // The sequences a table's columns take their values from.
   QStringList SequencesOf(const TMyTable *Table) const;
+  // The sequences a view's definition reads, as a table or through a call.
+  QStringList SequencesRead(const QString &Definition) const;
   void WriteTriggers();
   void WriteAllTableRows();
   // The rows of one data table (MySqlExtractMetaDataRows.cpp).

@@ -351,6 +351,24 @@ TEST_P(EveryObjectKindTest, SequencesArriveAndServeTheirOwnDatabase) {
     EXPECT_EQ(Read(database, next).toStdString(), "100\ta\n105\tb\n110\tc\n8\n");
 }
 
+// Views that read a sequence (as a table, or through a call that the
+// server writes with the source database's name) arrive after their
+// sequences, and read the sequence of their own database, not the source's.
+TEST_P(EveryObjectKindTest, ViewsThatReadASequenceArriveAfterItAndReadTheirOwn) {
+  ASSERT_TRUE(MakeSource("CREATE SEQUENCE s START WITH 10 NOCACHE;"
+                         "CREATE SEQUENCE `s ``2` START WITH 20 NOCACHE;"
+                         "CREATE VIEW as_table AS SELECT next_not_cached_value AS n FROM s;"
+                         "CREATE VIEW calls AS SELECT NEXTVAL(`s ``2`) AS n;"));
+  const QString target = WriteElsewhere();
+  ASSERT_FALSE(target.isEmpty());
+  EXPECT_EQ(Read(target, "SHOW CREATE VIEW calls").section('\t', 1, 1).toStdString(),
+            Read(Source->Name(), "SHOW CREATE VIEW calls").section('\t', 1, 1).toStdString());
+  const QString next = QStringLiteral("SELECT n FROM as_table UNION ALL SELECT n FROM calls");
+  EXPECT_EQ(Read(target, next).toStdString(), "10\n20\n");
+  // the source's sequence was not the one called
+  EXPECT_EQ(Read(Source->Name(), next).toStdString(), "10\n20\n");
+}
+
 // System-versioned tables (MariaDB) arrive versioned, as the client reads
 // them: the implicit period, a column left out of the versioning, declared
 // row start and end columns (invisible timestamps in the key, visible
