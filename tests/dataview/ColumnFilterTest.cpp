@@ -694,3 +694,49 @@ TEST_F(ColumnFilterLayoutTest, AColumnsFilterComesBackWithTheLayoutExactly) {
     Free(f);
   }
 }
+
+// A detail level's columns filter its rows as the master's do: in memory
+// with every row loaded, and as a condition of the detail's statement for
+// each master row when its rows are fetched by master row.
+TEST_F(ColumnFilterTest, ADetailLevelsColumnFiltersItsRowsForEachMasterRow) {
+  Exec(QStringLiteral("CREATE TABLE street (id INT PRIMARY KEY, city_id INT, name VARCHAR(40))"));
+  Exec(QStringLiteral("INSERT INTO street VALUES (10, 1, 'Main'), (11, 1, 'Side'), "
+                      "(12, 1, 'O''Neil'), (20, 2, 'Main'), (21, 2, 'High')"));
+  for (TFilterMode mode : {fmInMemory, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name FROM city ORDER BY id"));
+    TDataGridTableView *root = f->RootView();
+    TDataGridTableView *detail = f->AddDetailLevel(
+        root->Level(), QStringLiteral("street"), true, QStringLiteral("id"),
+        QStringLiteral("city_id"),
+        QStringLiteral("SELECT * FROM street WHERE city_id = :id ORDER BY id"),
+        QStringLiteral("SELECT * FROM street ORDER BY id"), QStringLiteral("street"));
+    ASSERT_NE(detail, nullptr);
+    f->resize(720, 600);
+    root->SetFocusedRecordIndex(0);
+    WaitUntil([&] { return Column(detail, 0).size() == 3; });
+    ASSERT_EQ(Column(detail, 0), QStringList({"10", "11", "12"}));
+    ASSERT_FALSE(detail->FilterButtonRect(2).isEmpty());
+    TStatementLog log;
+    Choose(detail, 2, QStringLiteral("O'Neil"));
+    WaitUntil([&] { return Column(detail, 0).size() == 1; });
+    EXPECT_EQ(Column(detail, 0), QStringList({"12"}));
+    if (mode == fmOnDemand) {
+      const QStringList sent = log.Matching(QStringLiteral("FROM street"));
+      ASSERT_FALSE(sent.isEmpty());
+      EXPECT_TRUE(sent.last().contains(
+          QStringLiteral("WHERE (city_id = 1) AND ((`name` = 'O''Neil')) ORDER BY id")))
+          << S(sent.join("\n"));
+    }
+    // The master's filter stays its own.
+    EXPECT_TRUE(root->Filter().IsEmpty());
+    // Another master row: its streets, through the same filter.
+    root->SetFocusedRecordIndex(1);
+    WaitUntil([&] { return Column(detail, 0) != QStringList({"12"}); }, 3000);
+    EXPECT_EQ(Column(detail, 0), QStringList());
+    Choose(detail, 2, QStringLiteral("(All)"));
+    WaitUntil([&] { return Column(detail, 0).size() == 2; });
+    EXPECT_EQ(Column(detail, 0), QStringList({"20", "21"}));
+    Free(f);
+  }
+}
