@@ -1,6 +1,7 @@
 #include "registration/RegistrationWindows.h"
 
 #include "appcore/MyClassFactory.h"
+#include "appcore/ServerKindPrompts.h"
 #include "shell/MainEntryPoints.h"
 #include "registration/DatabaseLoginF.h"
 #include "registration/MyHostLoginF.h"
@@ -21,6 +22,12 @@ template <class TProduct, class TBase, class TSlot> void RegisterProduct(TSlot &
 void RegisterRegistrationWindows() {
   MainEntryPoints().HostLoginPrompt = &AskHostLogin;
   MainEntryPoints().DatabaseLoginPrompt = &AskDatabaseLogin;
+  // A report's database component that no registration lets in, or that
+  // asks for its login, asks the user here.
+  ServerKindPrompts().DatabaseLogin = [](TDatabaseLoginRequest &request) {
+    return ShowDatabaseLogin(request.Caption, request.ShowSSH, request.Login, request.Password,
+                             request.SSHLogin, request.SSHPassword);
+  };
   if (TMyClassFactory *factory = MyClassFactory()) {
     RegisterProduct<TfmMyHostLogin, TfmBaseHostLogin>(factory->HostLoginForm);
     RegisterProduct<TfmMyRegDBOptions, TfmBaseRegDBOptions>(factory->RegDBOptionsForm);
@@ -31,6 +38,7 @@ void RegisterRegistrationWindows() {
 void UnregisterRegistrationWindows() {
   MainEntryPoints().HostLoginPrompt = nullptr;
   MainEntryPoints().DatabaseLoginPrompt = nullptr;
+  ServerKindPrompts().DatabaseLogin = nullptr;
   if (TMyClassFactory *factory = MyClassFactory()) {
     factory->HostLoginForm.Unregister();
     factory->RegDBOptionsForm.Unregister();

@@ -8,6 +8,8 @@
 #include "reports/ReportWindows.h"
 #include "reports/UserReportWindows.h"
 #include "reports/frx_ZMyComponents.h"
+#include "registration/DatabaseLoginF.h"
+#include "registration/RegistrationWindows.h"
 
 #include "appcore/MyClassFactory.h"
 #include "dataaccess/direct/SSHFwd.h"
@@ -30,6 +32,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
@@ -567,6 +570,54 @@ TEST_F(StoredReportKillTest, ACancelWhoseKillSessionWaitsEndsAtOnceAndItsLateKil
                 .filter(QRegularExpression(QStringLiteral("\\|1 waited$")))
                 .size(),
             1);
+}
+
+// A report whose database component no registration lets in (its server is
+// reached on a port of its own) asks for its login in the database login
+// dialog, and builds with the password given there.
+class StoredReportLoginTest : public StoredReportBuildTest {
+protected:
+  void StoreMoreReports() override {
+    Relay = std::make_unique<tessaly::test::TRelayThenSilentServer>(Server.Host, Server.Port);
+    tessaly::test::MySqlServer target = Server;
+    target.Host = QStringLiteral("127.0.0.1");
+    target.Port = Relay->Port();
+    StoreReport(QStringLiteral("unregistered"),
+                BigReport(target, Schema->Main.Name(),
+                          QStringLiteral("SELECT id, name FROM big WHERE id <= 3 ORDER BY id")));
+  }
+  std::unique_ptr<tessaly::test::TRelayThenSilentServer> Relay;
+};
+
+TEST_F(StoredReportLoginTest, AReportNoRegistrationLetsInAsksForItsLogin) {
+  RegisterRegistrationWindows();
+  const auto unregister = qScopeGuard([] { UnregisterRegistrationWindows(); });
+  QStringList asked;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto *dialog = qobject_cast<TfmDatabaseLogin *>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible())
+      return;
+    asked << dialog->windowTitle() << dialog->laDatabaseName()->text() << dialog->edLogin()->text()
+          << dialog->edPassword()->text() << (dialog->edSSHLogin()->isVisible() ? "ssh" : "no ssh");
+    tessaly::test::SaveScreenshots(dialog, QStringLiteral("report-login"));
+    dialog->edPassword()->setText(Server.Password);
+    dialog->OkCancel()->buOK()->click();
+  });
+  answer.start(10);
+  OpenFromTheExplorer(QStringLiteral("unregistered"));
+  answer.stop();
+  EXPECT_EQ(S(asked.join('|')), S(QStringLiteral("Database Login|%1 on 127.0.0.1|%2||no ssh")
+                                      .arg(Schema->Main.Name(), Server.User)));
+  TfmMyViewReport *shown = ReportWindow();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->frxPreview()->isVisibleTo(shown))
+      << S(shown->frxReport()->Error()) << S(Dialogs.Shown.join('\n'));
+  EXPECT_EQ(PageTexts(*shown->frxReport())
+                .filter(QRegularExpression(QStringLiteral("\\|\\d row \\d$")))
+                .size(),
+            3);
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
 
 // A report whose database component connects through an SSH forward, to an
