@@ -201,9 +201,10 @@ QString RoutineArgumentLiteral(const TParam &value, TMyFieldType type, TMySqlEsc
   if (value.IsNull())
     return QStringLiteral("NULL");
   if (type == myftBit) {
-    // A BIT value goes without quotes only in a form that is one literal.
+    // A BIT value goes without quotes only in a form that is one literal (a
+    // negative number stands for its bits, as in a CALL).
     static const QRegularExpression bitForm(
-        QStringLiteral("^(?:[0-9]+|[bB]'[01]*'|0[xX][0-9a-fA-F]+)$"));
+        QStringLiteral("^(?:-?[0-9]+|[bB]'[01]*'|0[xX][0-9a-fA-F]+)$"));
     const QString text = value.AsString().trimmed();
     if (bitForm.match(text).hasMatch())
       return text;

@@ -86,6 +86,9 @@ TEST(RoutineRun, BitValuesGoBareOnlyAsOneLiteral) {
     const char *Typed, *Sql;
   } cases[] = {
       {"5", "5"},
+      {"-2", "-2"},
+      {"18446744073709551615", "18446744073709551615"},
+      {"- 2", "'- 2'"},
       {"b'101'", "b'101'"},
       {"0x1F", "0x1F"},
       {"1); DROP TABLE t; --", "'1); DROP TABLE t; --'"},

@@ -230,6 +230,43 @@ TEST_F(RoutineEditorTest, ValuesTypedAfterAnOutParameterReachTheRun) {
   EXPECT_TRUE(Message(w).endsWith(")\n  @b = 'a=5'\n  @c = 14")) << Message(w).toStdString();
 }
 
+// A BIT or DATE typed into the run's dialog reaches the procedure as a CALL
+// with the same texts gives it: a negative number as its bits, every bit of
+// a BIT(64), a date before 1752.
+TEST_F(RoutineEditorTest, BitsAndDatesTypedForARunReachItAsACallGivesThem) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE p_bits(IN n BIT(64), IN m BIT(64), IN d DATE, "
+                          "OUT r VARCHAR(80)) SET r = CONCAT_WS('|', n + 0, m + 0, d)"),
+            "");
+  const QString called =
+      Client(QStringLiteral("CALL p_bits(-2, 18446744073709551615, '1000-01-01', @r); SELECT @r"))
+          .trimmed();
+  ASSERT_EQ(called.count(u'|'), 2) << called.toStdString();
+  TfmProcedureView *w = Track(ShowProcedureEditor("p_bits", Db));
+  ASSERT_TRUE(w);
+  SetDialogRunHook([&](QDialog *dialog) {
+    auto *form = qobject_cast<TfmInputProcParams *>(dialog);
+    ASSERT_TRUE(form) << dialog->metaObject()->className();
+    ASSERT_EQ(form->EditControls().size(), 3);
+    const char *typed[] = {"-2", "18446744073709551615", "1000-01-01"};
+    for (int row = 0; row < 3; ++row) {
+      QWidget *editor = form->EditControls()[row];
+      auto *line = qobject_cast<QLineEdit *>(editor);
+      if (!line)
+        line = editor->findChild<QLineEdit *>();
+      ASSERT_NE(line, nullptr);
+      line->setFocus();
+      QTest::keyClicks(line, typed[row]);
+      QTest::keyClick(line, Qt::Key_Tab);
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  w->aExecute()->trigger();
+  Dialogs.Install();
+  EXPECT_TRUE(Message(w).endsWith(QStringLiteral(")\n  @r = '%1'").arg(called)))
+      << Message(w).toStdString() << " / " << called.toStdString();
+}
+
 // A routine whose parameter and result have a collation of their own keeps
 // them when only its body changes: made again without COLLATE, they took
 // their character set's default, and 'a' came out equal to 'A'.
