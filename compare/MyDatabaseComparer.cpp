@@ -2094,6 +2094,30 @@ QStringList QuotedNames(const QString &text) {
   return names;
 }
 
+// The sequences a body as its author wrote it takes values from (NEXTVAL(s),
+// NEXT VALUE FOR s and the like), named without a database or with the
+// given one.
+QStringList SequencesOfBody(const QString &text, const QString &database) {
+  static const QString name = QStringLiteral("(`(?:[^`]|``)+`|\\w+)");
+  static const QRegularExpression use(
+      QStringLiteral("\\b(?:(?:nextval|lastval|setval)\\s*\\(|(?:next|previous)\\s+value\\s+for"
+                     "\\s)\\s*(?:%1\\s*\\.\\s*)?%1")
+          .arg(name),
+      QRegularExpression::CaseInsensitiveOption);
+  const auto unquoted = [](QString n) {
+    if (n.startsWith(QLatin1Char('`')))
+      n = n.mid(1, n.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+    return n;
+  };
+  QStringList names;
+  for (auto m = use.globalMatch(text); m.hasNext();) {
+    const QRegularExpressionMatch match = m.next();
+    if (match.capturedLength(1) == 0 || unquoted(match.captured(1)) == database)
+      names << unquoted(match.captured(2));
+  }
+  return names;
+}
+
 } // namespace
 
 QSet<QString> TMyDatabaseItem::ChangedSequences(TdbcDirection direction) {
@@ -2140,19 +2164,19 @@ void TMyDatabaseItem::AddMissingSequences(TdbcDirection direction, const TdbcSor
   for (int i = 0; i < items.Count(); ++i) {
     TdbcCompareItem *item = items.Get(i);
     const bool view = qobject_cast<TMyViewItem *>(item);
-    if (!view && !qobject_cast<TMyTableItem *>(item))
-      continue;
+    const bool table = qobject_cast<TMyTableItem *>(item);
     const TdbcItemScriptList *list = item->GetScript(direction);
     for (int j = 0; j < list->Count(); ++j) {
       const QString text = list->GetItem(j)->ScriptText();
       QStringList names;
-      if (!view) {
+      if (table) {
         names = SequencesCalled(text);
       } else if (list->GetItem(j)->ScriptType() == soCreate) {
-        // the server makes a view only when what it reads is there
+        // the server makes a view only when what it reads is there; a
+        // trigger, routine or event would fail when it runs
         if (!copiedSequences)
           copiedSequences = SequencesOf(copied);
-        for (const QString &name : QuotedNames(text))
+        for (const QString &name : view ? QuotedNames(text) : SequencesOfBody(text, copied->Name()))
           if (copiedSequences->contains(name))
             names << name;
       }

@@ -409,10 +409,10 @@ public:
 
 private:
   // MariaDB's sequences are no kind of the comparison, but a table's column
-  // may take its values from one, and a view may read one: a sequence that
-  // the statements of the tables call, or that the views the script makes
-  // read, and the changed database lacks is made first, as the other
-  // database has it, so that those statements run.
+  // may take its values from one, and a view, trigger, routine or event may
+  // read one: a sequence that the statements of the tables call, or that
+  // the other objects the script makes read, and the changed database lacks
+  // is made first, as the other database has it, so that they run.
   void AddMissingSequences(TdbcDirection direction, const TdbcSortedItems &items);
   // A table or view the script makes under a name that the changed database
   // gives a sequence: the sequence is dropped first (the other database has

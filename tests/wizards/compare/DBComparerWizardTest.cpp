@@ -757,6 +757,41 @@ TEST_F(DBComparerWizardTest, AViewThatReadsASequenceIsMadeAfterTheSequence) {
       "10\n20\n");
 }
 
+// Triggers, routines and events that take values from a sequence (as their
+// author wrote the call, with or without the database's name) and that the
+// script makes where the sequence is missing: the sequence is made too, so
+// that they run; one of another database is not made.
+TEST_F(DBComparerWizardTest, ProgramsThatCallASequenceFindItAfterTheScript) {
+  ASSERT_EQ(Source->Exec(
+                QStringLiteral("CREATE SEQUENCE s_trig START WITH 5 NOCACHE; "
+                               "CREATE SEQUENCE `s ``proc` START WITH 7 NOCACHE; "
+                               "CREATE SEQUENCE s_func START WITH 9 NOCACHE; "
+                               "CREATE SEQUENCE s_event NOCACHE; CREATE SEQUENCE s_else NOCACHE; "
+                               "CREATE TABLE tt (id INT, v INT); "
+                               "CREATE TRIGGER tt_v BEFORE INSERT ON tt FOR EACH ROW "
+                               "SET NEW.v = NEXT VALUE FOR s_trig; "
+                               "CREATE PROCEDURE p() SELECT NEXTVAL(`s ``proc`); "
+                               "CREATE FUNCTION f() RETURNS INT RETURN nextval(%1.s_func) + "
+                               "IFNULL(LASTVAL(elsewhere.s_else), 0); "
+                               "CREATE EVENT ev ON SCHEDULE EVERY 1 DAY DISABLE "
+                               "DO SELECT PREVIOUS VALUE FOR s_event")
+                    .arg(QuoteMySqlIdentifier(Source->Name()))),
+            QString());
+  ASSERT_EQ(Target->Exec("CREATE TABLE tt (id INT, v INT)"), QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString sequences = "SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                            "TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'SEQUENCE' ORDER BY 1";
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), sequences), "s `proc\ns_event\ns_func\ns_trig\n");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "INSERT INTO tt (id) VALUES (1); SELECT v FROM tt; CALL p()"),
+            "5\n7\n");
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {
