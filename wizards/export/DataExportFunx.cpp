@@ -93,12 +93,12 @@ TField *FindFieldByDisplayLabel(TDataSet *DataSet, const QString &Text) {
 
 TdxMemDataEx::TdxMemDataEx(QObject *owner) : TDataSet(owner) {
   setObjectName(QStringLiteral("MemData"));
-  FColumns.push_back({QStringLiteral("RecId"), ftInteger, 0, QString(), {}});
+  FColumns.push_back({QStringLiteral("RecId"), ftInteger, 0, QString(), {}, 0});
 }
 
 void TdxMemDataEx::AddField(const QString &name, TFieldType type, int size, const QString &label,
                             TFieldMaker Make) {
-  FColumns.push_back({name, type, size, label, std::move(Make)});
+  FColumns.push_back({name, type, size, label, std::move(Make), 0});
 }
 
 // The base makes one field per definition, in their order: the columns'.
@@ -126,7 +126,7 @@ void TdxMemDataEx::AppendRecord(const QVector<QVariant> &values) {
 void TdxMemDataEx::InternalOpen() {
   FFieldDefs.Clear();
   for (const TColumn &c : FColumns)
-    FFieldDefs.Add(c.Name, c.Type, c.Size, false);
+    FFieldDefs.Add(c.Name, c.Type, c.Size, false)->SetPrecision(c.Precision);
   if (DefaultFields())
     CreateFields();
   for (int i = 0; i < FieldCount() && i < int(FColumns.size()); ++i)
@@ -168,6 +168,15 @@ QString UniqueTreeListFieldName(const QString &caption, QStringList &given) {
 }
 
 namespace {
+
+// The count of digits a decimal field holds (0 for other fields).
+int FieldPrecision(TField *f) {
+  if (const auto *bcd = dynamic_cast<const TBCDField *>(f))
+    return bcd->Precision();
+  if (const auto *fmt = dynamic_cast<const TFMTBCDField *>(f))
+    return fmt->Precision();
+  return 0;
+}
 
 // The visible columns of a tree list in their shown order.
 QList<int> VisibleColumns(TTreeList *tree) {
@@ -395,6 +404,8 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
     fractions.push_back(digits > 0);
     copy->AddField(name, types.back(), types.back() == f->DataType() ? f->Size() : 0,
                    f->DisplayLabel(), std::move(make));
+    if (types.back() == f->DataType())
+      copy->SetLastFieldPrecision(FieldPrecision(f));
   }
   // The rows that pass the filter in the shown order; not the record
   // being inserted.
@@ -425,6 +436,7 @@ std::unique_ptr<TdxMemDataEx> CopyDataSet(TDataSet *source, bool checkFieldCount
   for (int i = 0; i < source->FieldCount(); ++i) {
     TField *f = source->Fields()->Fields(i);
     copy->AddField(f->FieldName(), f->DataType(), f->Size(), f->DisplayLabel());
+    copy->SetLastFieldPrecision(FieldPrecision(f));
   }
   copy->Open();
   const int hidden = source->FieldCount() - GetVisibleFieldCount(source);

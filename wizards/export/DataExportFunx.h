@@ -45,6 +45,9 @@ public:
   // A field of the copy (before Open); made by Make when one is given.
   void AddField(const QString &name, TFieldType type, int size = 0, const QString &label = {},
                 TFieldMaker Make = {});
+  // The precision (count of digits) of a decimal field added last, as the
+  // copied field has it: exports size their number fields by it.
+  void SetLastFieldPrecision(int precision) { FColumns.back().Precision = precision; }
   // One record: the values of the copied columns, in order.
   void AppendRecord(const QVector<QVariant> &values);
   int RecordCount() override { return static_cast<int>(FRows.size()); }
@@ -69,6 +72,7 @@ private:
     int Size;
     QString Label;
     TFieldMaker Make;
+    int Precision = 0;
   };
   std::vector<TColumn> FColumns;
   std::vector<QVector<QVariant>> FRows;

@@ -1115,6 +1115,88 @@ TEST_F(ExportWizardEnv, AGridsCsvKeepsTheFractionsOfASecondItsColumnsKeep) {
             "2,0000-00-00 00:00:00.000000,-100:00:00.000001,,,00:00:00.00\r\n");
 }
 
+// A grid's rows exported to a DBF table from its popup: each numeric field
+// is as wide as its column's type and keeps the column's decimals, so the
+// largest BIGINT UNSIGNED fits and no decimal of a DECIMAL is rounded away.
+TEST_F(ExportWizardEnv, AGridsDbfKeepsEveryDigitOfItsNumbers) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE n (id INT PRIMARY KEY, bu BIGINT UNSIGNED, "
+                                        "de DECIMAL(20,6), d2 DECIMAL(5,2))")),
+            QString());
+  ASSERT_EQ(
+      scratch.Exec(QStringLiteral("INSERT INTO n VALUES "
+                                  "(1, 18446744073709551615, -12345678901234.123456, -999.99), "
+                                  "(2, 0, 0.000001, 0.01)")),
+      QString());
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("n.dbf"));
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  dmTimer = new TdmTimer();
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("n")));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    dataview_test::TDialogLog dialogs;
+    dialogs.Answer(mrNo);
+    TDataGridTableView *view = frame.FocusedView();
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+        {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
+        << why.toStdString();
+    TfmDataExport *wizard = ShownExportWizard();
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(wizard->FromPreparedData());
+    wizard->rgDestFormat()->button(aeDBF)->click();
+    wizard->edFileName()->setText(file);
+    ASSERT_TRUE(RunToTheEnd(wizard));
+    const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+    ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+    wizard->Free();
+    QCoreApplication::processEvents();
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_GT(bytes.size(), 32 + 4 * 32);
+  const int headerSize = quint8(bytes[8]) | quint8(bytes[9]) << 8;
+  const int recordSize = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+  ASSERT_EQ(headerSize, 32 + 4 * 32 + 1);
+  QStringList fields;
+  std::vector<int> lengths;
+  for (int i = 0; i < 4; ++i) {
+    const QByteArray d = bytes.mid(32 + 32 * i, 32);
+    lengths.push_back(quint8(d[16]));
+    fields << QStringLiteral("%1 %2 %3.%4")
+                  .arg(QString::fromLatin1(d.left(11).constData()), QChar(d[11]))
+                  .arg(quint8(d[16]))
+                  .arg(quint8(d[17]));
+  }
+  // A DECIMAL's field is its precision and two more wide (sign and point).
+  EXPECT_EQ(fields, (QStringList{"ID N 11.0", "BU N 22.0", "DE N 22.6", "D2 N 7.2"}));
+  const QStringList expected[] = {
+      {"1", "18446744073709551615", "-12345678901234.123456", "-999.99"},
+      {"2", "0", "0.000001", "0.01"}};
+  for (int r = 0; r < 2; ++r) {
+    const QByteArray record = bytes.mid(headerSize + r * recordSize, recordSize);
+    QStringList values;
+    int at = 1;
+    for (int length : lengths) {
+      values << QString::fromLatin1(record.mid(at, length)).trimmed();
+      at += length;
+    }
+    EXPECT_EQ(values, expected[r]) << record.toStdString();
+  }
+}
+
 TEST_F(ExportWizardEnv, EveryPageShowsItsTextsUncut) {
   TTreeList tree;
   for (const char *caption : {"Variable", "Value", "Comment"})
