@@ -947,12 +947,17 @@ void TInfeed3::RunImportLoop() {
   } catch (...) {
     pending = std::current_exception();
   }
+  // A run that broke off (a file that cannot be read to its end, a failed
+  // statement) asks for no last commit: what it did not commit yet is rolled
+  // back, so a run that commits when done leaves the table as it was.
+  FReadFailed = bool(pending);
   try {
     EndRead();
   } catch (...) {
     if (!pending)
       pending = std::current_exception();
   }
+  FReadFailed = false;
   if (pending)
     std::rethrow_exception(pending);
 }
@@ -988,7 +993,7 @@ TInfeedRowResult TInfeed3::StoreRowByCommonPattern(bool StopAtImportRecCount) {
 }
 
 void TInfeed3::RequestFinalCommit() {
-  if (Canceled() || FIsCSV)
+  if (Canceled() || FIsCSV || FReadFailed)
     return;
   const int processed = ErrorRecs() + FImportedRecs;
   if (FCommitAfterDone)

@@ -614,6 +614,7 @@ private:
   int FValueErrorCount = 0;
   std::atomic<bool> FCanceled{false};
   bool FFailing = false;
+  bool FReadFailed = false; // the read loop broke off: no last commit
   TInfeedAction FLastAction = TInfeedAction::None;
   TInfeedAction FPrevAction = TInfeedAction::None;
   int FCurrentLineNumber = 0;

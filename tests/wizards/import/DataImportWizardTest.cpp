@@ -692,6 +692,47 @@ TEST_F(ImportWizardEnv, AStopEndsCancelledWithExactlyTheCommittedBlocks) {
   }
 }
 
+// A file that cannot be read to its end fails the run there: what the run
+// did not commit is rolled back, so a run that commits when done leaves the
+// table as it was, and one that commits by blocks keeps its whole blocks.
+TEST_F(ImportWizardEnv, AFileThatBreaksOffLeavesOnlyTheCommittedBlocks) {
+  QFile in(Csv(300));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  QByteArray csv = in.readAll();
+  // Row 250's name is no UTF-8 text.
+  const qsizetype at = csv.indexOf("250;n250;");
+  ASSERT_GT(at, 0);
+  csv.replace(at + 4, 4, QByteArray("b\xff\xfe\xfd"));
+  const QString file = Dir.filePath(QStringLiteral("broken.csv"));
+  WriteFile(file, csv);
+  const struct {
+    const char *Name;
+    TImportModeType Type;
+    TCommitType Commit;
+    int Held;
+  } cases[] = {{"when done, single commands", imtSingleCommands, ctCommitWhenDone, 0},
+               {"when done, universal", imtUniversal, ctCommitWhenDone, 0},
+               {"when done, batch insert", imtBatchInsert, ctCommitWhenDone, 0},
+               {"each block, single commands", imtSingleCommands, ctCommitEachBlock, 200}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TfmMyDataImport *w = Wizard(file, c.Type, c.Commit);
+    Run(w);
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    QStringList errors;
+    for (const auto &line : p.Log())
+      if (line.Error)
+        errors << line.Text;
+    EXPECT_TRUE(errors.join('\n').contains(QLatin1String("not valid text")))
+        << S(errors.join('\n'));
+    EXPECT_TRUE(w->FinishedWithErrors());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")).value(0), QString::number(c.Held));
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // Commit manually answered No and a stop roll back what the last commit
 // left: the counters then say what the table holds, and the log says
 // what was rolled back (a stop in its own closing line).
@@ -2523,8 +2564,8 @@ TEST_F(ImportWizardEnv, TheTablesOfRealAccessDatabasesArriveAsMdbExportReadsThem
 // the finish with errors, never a successful finish.
 // A Latin-1 file read as UTF-8, or a UTF-32 file with a unit that is no
 // character: the run fails naming the line and the column of the first bad
-// byte; the lines before it are imported and committed by the run's last
-// commit, the rest is not.
+// byte, and the table is left as it was: the run commits when done, and it
+// was not done.
 TEST_F(ImportWizardEnv, BytesThatAreNoTextOfTheCharsetFailTheRunOnTheirLineAndColumn) {
   const struct {
     int Lines, BadLine, BadColumn; // the bad byte's line and column, from 1
@@ -2566,11 +2607,9 @@ TEST_F(ImportWizardEnv, BytesThatAreNoTextOfTheCharsetFailTheRunOnTheirLineAndCo
     EXPECT_TRUE(
         failed.endsWith(QStringLiteral("Line: %1, Column: %2").arg(c.BadLine).arg(c.BadColumn)))
         << S(failed);
-    const QString before = QString::number(c.BadLine - 1);
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), MAX(id) FROM t")),
-              QStringList{before + '\t' + before});
-    EXPECT_EQ(QString::number(p.InsertedValue()), before);
-    EXPECT_EQ(QString::number(p.CommittedValue()), before);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
+    EXPECT_EQ(p.InsertedValue(), 0);
+    EXPECT_EQ(p.CommittedValue(), 0);
     w->WaitThread();
     delete w;
   }
@@ -2587,13 +2626,14 @@ TEST_F(ImportWizardEnv, ARunThatFailsWhileReadingNeverLogsASuccessfulFinish) {
     log << line.Text.section(QStringLiteral(" - "), line.Error ? 0 : 1);
   EXPECT_FALSE(log.join('\n').contains(QLatin1String("Import finished successfully!")))
       << S(log.join('\n'));
-  ASSERT_GE(log.size(), 2);
-  EXPECT_TRUE(log[log.size() - 2].startsWith(QLatin1String("Failed: "))) << S(log.join('\n'));
+  ASSERT_GE(log.size(), 3);
+  EXPECT_TRUE(log[log.size() - 3].startsWith(QLatin1String("Failed: "))) << S(log.join('\n'));
+  EXPECT_EQ(S(log[log.size() - 2]), "The changes were not committed: 1 records rolled back.");
   EXPECT_EQ(S(log.back()), "Import finished with errors");
   EXPECT_EQ(S(p.StateString()), "Import finished with errors");
   EXPECT_TRUE(w->FinishedWithErrors());
-  // The line before the bad byte went in with the run's last commit.
-  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"1"});
+  // The line before the bad byte was rolled back with the failed run.
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
   w->WaitThread();
   delete w;
 }
