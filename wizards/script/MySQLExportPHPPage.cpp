@@ -342,6 +342,51 @@ void TExportPHPPage::Analyse(TDataSet *Query) {
   if (FKeyFields.isEmpty())
     for (const TPageField &f : FFields)
       FKeyFields << f.Name;
+  AssignPostNames();
+}
+
+// The names under which the forms post the fields and the record's key.
+// PHP changes blanks, dots and brackets of a posted name (it reads brackets
+// as arrays), and the page posts fields of its own ("sql", "action", the
+// token, the login); a key travels as "x" and its field's name, which may
+// be another field's name. Such a field posts as "f_" and the hex of its
+// UTF-8 bytes; when names still meet, every field does.
+void TExportPHPPage::AssignPostNames() {
+  // Printable ASCII but for the dot and the brackets: PHP keeps such a name.
+  const auto plain = [](const QString &name) {
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+      return c.unicode() > 0x20 && c.unicode() < 0x7F && c != u'.' && c != u'[' && c != u']';
+    });
+  };
+  const QStringList own{QStringLiteral("sql"), QStringLiteral("action"),
+                        QStringLiteral("page_token"), QStringLiteral("login"),
+                        QStringLiteral("password")};
+  const auto encoded = [](const QString &name) {
+    return QStringLiteral("f_") + QString::fromLatin1(name.toUtf8().toHex());
+  };
+  const auto assign = [&](bool all) {
+    FPostNames.clear();
+    for (const TPageField &f : FFields)
+      FPostNames.insert(f.Name,
+                        all || !plain(f.Name) || own.contains(f.Name) ? encoded(f.Name) : f.Name);
+    QStringList used = own;
+    for (const TPageField &f : FFields)
+      used << FPostNames.value(f.Name);
+    for (const QString &k : FKeyFields)
+      used << KeyPostName(k);
+    used.removeDuplicates();
+    return used.size() == own.size() + FFields.size() + FKeyFields.size();
+  };
+  if (!assign(false))
+    assign(true);
+}
+
+QString TExportPHPPage::PostName(const QString &Field) const {
+  return FPostNames.value(Field, Field);
+}
+
+QString TExportPHPPage::KeyPostName(const QString &Field) const {
+  return QStringLiteral("x") + PostName(Field);
 }
 
 void TExportPHPPage::Execute() {
@@ -872,7 +917,7 @@ void TExportPHPPage::WriteShowRowEditorFunc() {
                                  [&name](const TPageField &f) { return f.Name == name; });
     const TPageField field = it == FFields.end() ? TPageField{name} : *it;
     const QString key = PhpLiteral(name);
-    const QString attr = PhpLiteral(HtmlText(name)).chopped(1).mid(1);
+    const QString attr = PhpLiteral(HtmlText(PostName(name))).chopped(1).mid(1);
     L("$value = isset($row[" + key + "]) ? (string)$row[" + key + "] : '';", 2);
     L("echo " + PhpLiteral("<tr><td class=\"ThRows\">" + HtmlText(name) + "</td><td class=\"TrRows\">") +
           ";",
@@ -972,18 +1017,15 @@ void TExportPHPPage::WriteViewRecFunc() {
 
 namespace {
 // The hidden fields of the record's key; bytes in hex.
-void WriteKeyFields(TExportPHPPage *, const QStringList &keys,
-                    const std::function<bool(const QString &)> &binary,
+void WriteKeyFields(const QStringList &keys, const std::function<bool(const QString &)> &binary,
+                    const std::function<QString(const QString &)> &postName,
                     const std::function<void(const QString &, int)> &line) {
   for (const QString &k : keys) {
     const QString value = "isset($row[" + TExportPHPPage::PhpLiteral(k) + "]) ? $row[" +
                           TExportPHPPage::PhpLiteral(k) + "] : ''";
     line("echo '<input type=\"hidden\" name=\"" +
-             TExportPHPPage::PhpLiteral(TExportPHPPage::HtmlText(QStringLiteral("x") + k))
-                 .chopped(1)
-                 .mid(1) +
-             "\" value=\"' . html(" + (binary(k) ? "bin2hex(" + value + ")" : value) +
-             ") . '\">';",
+             TExportPHPPage::PhpLiteral(TExportPHPPage::HtmlText(postName(k))).chopped(1).mid(1) +
+             "\" value=\"' . html(" + (binary(k) ? "bin2hex(" + value + ")" : value) + ") . '\">';",
          2);
   }
 }
@@ -1002,7 +1044,8 @@ void TExportPHPPage::WriteEditRecFunc() {
         ";",
     2);
   WriteKeyFields(
-      this, FKeyFields, [this](const QString &k) { return IsBinary(k); },
+      FKeyFields, [this](const QString &k) { return IsBinary(k); },
+      [this](const QString &k) { return KeyPostName(k); },
       [this](const QString &l, int i) { L(l, i); });
   L("token_field();", 2);
   L("showroweditor($row, true);", 2);
@@ -1030,7 +1073,8 @@ void TExportPHPPage::WriteDeleteRecFunc() {
         ";",
     2);
   WriteKeyFields(
-      this, FKeyFields, [this](const QString &k) { return IsBinary(k); },
+      FKeyFields, [this](const QString &k) { return IsBinary(k); },
+      [this](const QString &k) { return KeyPostName(k); },
       [this](const QString &l, int i) { L(l, i); });
   L("token_field();", 2);
   L("echo " +
@@ -1048,7 +1092,7 @@ void TExportPHPPage::WriteKeyConditionFunc() {
   L("{");
   L("$conditions = array();", 2);
   for (const QString &k : FKeyFields) {
-    const QString posted = PhpLiteral(QStringLiteral("x") + k);
+    const QString posted = PhpLiteral(KeyPostName(k));
     L("$value = isset($_POST[" + posted + "]) ? (string)$_POST[" + posted + "] : '';", 2);
     L("if ($value === '') {", 2);
     L("$conditions[] = " + PhpLiteral("(" + Quoted(k) + " IS NULL)") + ";", 4);
@@ -1102,7 +1146,7 @@ void TExportPHPPage::WriteInsertPost() {
       if (f.Column)
         L(QStringLiteral("$params[] = %1(%2);")
               .arg(f.Binary ? QStringLiteral("posted_file") : QStringLiteral("posted_value"),
-                   PhpLiteral(f.Name)),
+                   PhpLiteral(PostName(f.Name))),
           2);
     L("$stmt = $conn->prepare(" +
           PhpLiteral(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -1128,14 +1172,14 @@ void TExportPHPPage::WriteUpdatePost() {
         continue;
       if (f.Binary) {
         // bytes change only when a file was sent for them
-        L("$bytes = posted_file(" + PhpLiteral(f.Name) + ");", 2);
+        L("$bytes = posted_file(" + PhpLiteral(PostName(f.Name)) + ");", 2);
         L("if ($bytes !== null) {", 2);
         L("$sets[] = " + PhpLiteral(Quoted(f.Name) + " = UNHEX(?)") + ";", 4);
         L("$params[] = $bytes;", 4);
         L("}", 2);
       } else {
         L("$sets[] = " + PhpLiteral(Quoted(f.Name) + " = ?") + ";", 2);
-        L("$params[] = posted_value(" + PhpLiteral(f.Name) + ");", 2);
+        L("$params[] = posted_value(" + PhpLiteral(PostName(f.Name)) + ");", 2);
       }
     }
     L("if (count($sets) === 0) return;", 2);

@@ -11,6 +11,7 @@
 #include "wizards/script/PHPPageTemplates.h"
 
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -179,6 +180,9 @@ private:
     bool Column = true;
   };
   void Analyse(TDataSet *Query);
+  void AssignPostNames();
+  QString PostName(const QString &Field) const;
+  QString KeyPostName(const QString &Field) const;
   bool Func(TTableFunc F) const { return Options.TableFuncs & TableFunc(F); }
   bool Editable(TTableFunc F) const { return Func(F) && !IsQuery(); }
   bool LoginRequired() const { return Options.Security.SecurityType != stNoSecurity; }
@@ -216,6 +220,7 @@ private:
   QString FTableName;
   QList<TPageField> FFields;
   QStringList FKeyFields;
+  QHash<QString, QString> FPostNames;
   bool FHasPrimaryKey = false;
   std::unique_ptr<TPHPPageWriter> FWriter;
 };

@@ -769,3 +769,65 @@ TEST_F(PHPPageTest, BytesAreUploadedAsFilesAndKeptWhenNoneIsChosen) {
   b.Post("/binkey.php", {{"sql", "delete"}, {"xk", Hidden(ask, "xk")}, {"page_token", Hidden(ask, "page_token")}});
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(HEX(k)) FROM binkey"), "00FF0A20");
 }
+
+// The fields a browser sends for the first form of a page: its inputs and
+// text areas by the names the page gave them, the submit button left out.
+QList<QPair<QString, QString>> FormFields(const QString &page) {
+  QList<QPair<QString, QString>> fields;
+  const QRegularExpression re(
+      "<input type=\"(?:hidden|text)\" name=\"([^\"]*)\" value=\"([^\"]*)\">|"
+      "<textarea[^>]* name=\"([^\"]*)\">\\n([^<]*)</textarea>");
+  for (const QRegularExpressionMatch &m : re.globalMatch(page)) {
+    if (m.capturedLength(1) > 0)
+      fields << qMakePair(Unescape(m.captured(1)), Unescape(m.captured(2)));
+    else
+      fields << qMakePair(Unescape(m.captured(3)), Unescape(m.captured(4)));
+  }
+  return fields;
+}
+
+// Names PHP changes in what a form posts (blanks and dots) or that the page
+// posts itself (the operation, a key's own field) still reach their column.
+TEST_F(PHPPageTest, FormsPostEveryColumnWhateverItsName) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE odd (id INT PRIMARY KEY, `first name` VARCHAR(20), "
+                          "`a.b` VARCHAR(20), `sql` VARCHAR(20), xid INT, `c[1]` INT)"),
+            QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO odd VALUES (1, 'Ann', 'dot', 'query', 7, 8)"), QString());
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `odd keys` (`k 1` INT, `k.2` VARCHAR(10))"), QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO `odd keys` VALUES (1, 'a'), (2, 'b')"), QString());
+  TExportPHPPage odd, keys;
+  Generate(odd, "odd.php", "SELECT * FROM odd");
+  Generate(keys, "keys.php", "SELECT * FROM `odd keys`");
+  Browser b(Base());
+  // edit: one value changed, the others posted as the form shows them
+  QList<QPair<QString, QString>> fields = FormFields(b.Get("/odd.php?a=edit&recid=0"));
+  ASSERT_EQ(fields.size(), 9) << b.Get("/odd.php?a=edit&recid=0").toStdString();
+  for (auto &f : fields)
+    if (f.second == "Ann")
+      f.second = "Bea";
+  b.Post("/odd.php", fields);
+  EXPECT_EQ(b.Status, 200);
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', id, `first name`, `a.b`, `sql`, xid, `c[1]`) FROM odd"),
+            "1|Bea|dot|query|7|8");
+  // add: a new row with every value
+  fields = FormFields(b.Get("/odd.php?a=add"));
+  const QStringList values{"2", "Cy", "dots", "words", "9", "10"};
+  int i = 0;
+  for (auto &f : fields)
+    if (f.first != "sql" && f.first != "page_token" && i < values.size())
+      f.second = values.at(i++);
+  b.Post("/odd.php", fields);
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', id, `first name`, `a.b`, `sql`, xid, `c[1]`) FROM odd "
+                   "WHERE id = 2"),
+            "2|Cy|dots|words|9|10");
+  // a table without a key: the edited row alone changes, then is deleted
+  fields = FormFields(b.Get("/keys.php?a=edit&recid=1"));
+  // the key's hidden fields come first, the text area last
+  ASSERT_EQ(fields.size(), 6);
+  ASSERT_EQ(fields.last().second, "b");
+  fields.last().second = "bb";
+  b.Post("/keys.php", fields);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(`k 1`, `k.2` ORDER BY `k 1`) FROM `odd keys`"), "1a,2bb");
+  b.Post("/keys.php", FormFields(b.Get("/keys.php?a=del&recid=0")));
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(`k 1`, `k.2` ORDER BY `k 1`) FROM `odd keys`"), "2bb");
+}
