@@ -64,13 +64,13 @@ bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
   if (!db)
     return false;
   try {
-    QElapsedTimer login;
-    login.start();
-    if (!ConnectOffTheWindowsThread(db))
+    qint64 waited = 0;
+    if (!ConnectOffTheWindowsThread(db, &waited))
       return false;
-    // A login this slow makes loading every object on connection slow too.
+    // A login this slow makes loading every object on connection slow too;
+    // the time the user spent on the login dialog does not count.
     constexpr qint64 SlowLoginMs = 2000;
-    if (login.elapsed() >= SlowLoginMs)
+    if (waited >= SlowLoginMs)
       db->SetIsSlowConnection(true);
     if (!DBAskedNotToRefreshOnConnect(db) && DBRefreshOnConnect(db) && db->IsSlowConnection()) {
       bool refresh = DBRefreshOnConnect(db);
@@ -106,13 +106,13 @@ bool TfmBaseDBExplorer::ConnectDatabase(TManagerDatabase *db) {
   return true;
 }
 
-bool TfmBaseDBExplorer::ConnectOffTheWindowsThread(TManagerDatabase *db) {
+bool TfmBaseDBExplorer::ConnectOffTheWindowsThread(TManagerDatabase *db, qint64 *waitedMs) {
   // The wait for the server (up to the connect timeout when it keeps
   // silent) is spent off the window's thread under a waiting panel with
   // Cancel, so that the program goes on painting.
   QString caption;
   GetConnectingCaption(db, caption);
-  return ConnectWithWaitingPanel(this, db, caption);
+  return ConnectWithWaitingPanel(this, db, caption, nullptr, waitedMs);
 }
 
 void TfmBaseDBExplorer::ShowConnectionError(const Exception &error, TManagerDatabase *db) {

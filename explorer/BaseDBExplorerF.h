@@ -815,7 +815,8 @@ public:
   virtual bool ConnectDatabase(TManagerDatabase *db);
   // Connects the database, the wait for the server off the window's thread;
   // false when a handler refused or the user cancelled, failures raised.
-  bool ConnectOffTheWindowsThread(TManagerDatabase *db);
+  // waitedMs, when given, gets the time spent waiting for the server.
+  bool ConnectOffTheWindowsThread(TManagerDatabase *db, qint64 *waitedMs = nullptr);
   virtual bool CanConnectDatabase(TManagerDatabase *) { return true; }
   virtual bool DisconnectDatabase(TManagerDatabase *db);
   // Enables, checks and captions every action from the focused node.

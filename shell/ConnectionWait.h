@@ -8,6 +8,7 @@
 // registration, an attempt of a connect); after Cancel it finishes by itself
 // and its result is dropped.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -56,19 +57,27 @@ THostKeyTrust TrustUnknownSSHHostKey(QObject *object, const std::exception_ptr &
 // attempt runs once more, after No nothing is raised. Answers whether the
 // object is connected: false when a question was refused, the user
 // cancelled (cancelled is then set, when given) or the object went
-// meanwhile; a failure of the connect is raised.
+// meanwhile; a failure of the connect is raised. waitedMs, when given, gets
+// the time spent waiting for the server, without the questions asked.
 template <class TObject>
 bool ConnectWithWaitingPanel(QWidget *owner, TObject *object, const QString &caption,
-                             bool *cancelled = nullptr) {
+                             bool *cancelled = nullptr, qint64 *waitedMs = nullptr) {
   if (cancelled)
     *cancelled = false;
+  if (waitedMs)
+    *waitedMs = 0;
   const auto attempt = object->BeginConnect();
   if (!attempt)
     return false;
   const QPointer<TObject> alive(object);
   std::exception_ptr error;
-  if (!RunConnectionWork(
-          owner, [attempt] { attempt->Run(); }, error, caption)) {
+  QElapsedTimer wait;
+  wait.start();
+  const bool ended = RunConnectionWork(
+      owner, [attempt] { attempt->Run(); }, error, caption);
+  if (waitedMs)
+    *waitedMs += wait.elapsed();
+  if (!ended) {
     if (cancelled)
       *cancelled = true;
     return false;
@@ -79,12 +88,15 @@ bool ConnectWithWaitingPanel(QWidget *owner, TObject *object, const QString &cap
       return false;
     case THostKeyTrust::Trusted:
       // The refusal came before the tunnel opened: the attempt can run again.
+      wait.start();
       if (!RunConnectionWork(
               owner, [attempt] { attempt->Run(); }, error, caption)) {
         if (cancelled)
           *cancelled = true;
         return false;
       }
+      if (waitedMs)
+        *waitedMs += wait.elapsed();
       break;
     case THostKeyTrust::NotAsked:
       break;

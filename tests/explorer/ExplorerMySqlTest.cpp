@@ -38,6 +38,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -375,6 +377,33 @@ TEST_F(ExplorerMySqlTest, ASlowDatabaseIsAskedAboutRefreshOnConnectOnce) {
   ASSERT_TRUE(Explorer()->OpenDatabase(Shop(), false));
   EXPECT_EQ(Dialogs.Shown.size(), 1);
   EXPECT_EQ(saved, 1);
+}
+
+// The time the user takes over the login dialog is not the server's: a
+// quick server asked for its password is not taken for a slow one.
+TEST_F(ExplorerMySqlTest, ALoginTypedSlowlyIsNotTakenForASlowConnection) {
+  const QString password = Shop()->Password();
+  Shop()->SetPassword(QString());
+  Shop()->SetLoginPrompt(true);
+  SetDBRefreshOnConnect(Shop(), true);
+  int asked = 0;
+  SetDatabaseLoginPromptHook([&](TMetaDatabase *, QString &, QString &typed) {
+    ++asked;
+    // the user looks up the password and types it
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    typed = password;
+    return true;
+  });
+  const auto restore = qScopeGuard([] { SetDatabaseLoginPromptHook({}); });
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  DoubleClick(DatabaseNode(Shop()));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Shop()->Active());
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_FALSE(Shop()->IsSlowConnection());
+  EXPECT_TRUE(DBRefreshOnConnect(Shop()));
+  EXPECT_FALSE(DBAskedNotToRefreshOnConnect(Shop()));
 }
 
 TEST_F(ExplorerMySqlTest, DisconnectingFromAllStopsAtTheFirstRefusal) {
