@@ -1459,7 +1459,9 @@ void TDataGridTableView::ApplyFilterToModels() {
 }
 
 void TDataGridTableView::UpdateFilterBox() {
-  const bool shown = !FFilter.IsEmpty();
+  // Cards keep no room under their rows (the box would lie below the view's
+  // edge); a card view's filter shows in the status bar as before.
+  const bool shown = !FFilter.IsEmpty() && !IsCardView();
   if (shown)
     FFilterBox->Show(FilterCaption(), FFilter.Active());
   if (shown != FFilterBox->isVisibleTo(this)) {

@@ -273,10 +273,10 @@ public:
   // The filter as a text of the view's captions ("name = Alpha AND
   // (note LIKE a% OR note IS NULL)"), for the filter box.
   QString FilterCaption() const;
-  // The box under the rows that shows the filter while it has conditions:
-  // its text, a check box that turns it off and on, and a button that
-  // removes it (null while hidden). OnFilterBoxChanged follows a change
-  // made there.
+  // The box under the rows of a table view that shows the filter while it
+  // has conditions: its text, a check box that turns it off and on, and a
+  // button that removes it (null while hidden). OnFilterBoxChanged follows
+  // a change made there.
   QWidget *FilterBoxWidget() const;
   std::function<void(TDataGridTableView *view)> OnFilterBoxChanged;
   bool AllowFiltering() const { return FAllowFiltering; }

@@ -740,3 +740,16 @@ TEST_F(ColumnFilterTest, ADetailLevelsColumnFiltersItsRowsForEachMasterRow) {
     Free(f);
   }
 }
+
+// Cards have no box (there is no room kept under them): the quick filter
+// of a card view shows in the status bar.
+TEST_F(ColumnFilterTest, ACardViewsFilterShowsNoBoxUnderTheCards) {
+  TMyDataFrame *f = Frame(fmInMemory, QStringLiteral("SELECT id, name FROM city ORDER BY id"));
+  f->miTableViewClick(false);
+  ASSERT_TRUE(WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); }, 5000));
+  f->QuickFilter(1, 1, QStringLiteral("Alpha"), true);
+  TDataGridTableView *cards = f->RootView();
+  EXPECT_TRUE(cards->Filter().Filtering());
+  EXPECT_EQ(cards->FilterBoxWidget(), nullptr);
+  EXPECT_EQ(S(f->StatusText(3)), "Records filtered: 2");
+}
