@@ -599,10 +599,17 @@ void TfmInputProcParams::SetEditorText(QWidget *Editor, const QString &Text) {
   if (auto *time = qobject_cast<TcxSqlTimeIntervalEdit *>(Editor))
     time->SetValue(time->Properties().PrepareEditValue(Text));
   else if (auto *dateTime = qobject_cast<TcxSqlDateEdit *>(Editor)) {
+    // A DATE's earlier sets hold the platform's date-time text
+    // ("2024-02-29T00:00:00.000"): its date is the value.
+    static const QRegularExpression platformText(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?$"));
+    QString text = Text;
+    if (platformText.match(text).hasMatch())
+      text = dateTime->Properties().Kind() == ckDate ? text.left(10) : text.replace(10, 1, u' ');
     // A text that reads as no date and time is shown as it is, for OK to
     // refuse with its reason.
     try {
-      dateTime->SetValue(dateTime->Core().PrepareEditValue(Text));
+      dateTime->SetValue(dateTime->Core().PrepareEditValue(text));
     } catch (const EConvertError &) {
       dateTime->setText(Text);
       dateTime->setModified(true);

@@ -483,6 +483,52 @@ TEST_F(ParamsDialog, AnEmptiedDateTimeWithoutNullIsRefusedByOk) {
   }
 }
 
+// A DATE's or DATETIME's set recorded earlier holds its value as the
+// platform's date-time text ("2024-02-29T00:00:00.000"); taken from the
+// history it gives that date and time.
+TEST_F(ParamsDialog, ADateSetRecordedAsADateTimeTextIsTakenAsItsDate) {
+  struct Case {
+    const char *type;
+    QDateTime recorded;
+    const char *shown, *written;
+  } cases[] = {
+      {"date", QDateTime(QDate(2024, 2, 29), QTime(0, 0)), "2024-02-29T00:00:00.000", "2024-02-29"},
+      {"datetime(3)", QDateTime(QDate(1999, 12, 31), QTime(13, 14, 15, 678)),
+       "1999-12-31T13:14:15.678", "1999-12-31 13:14:15.678"},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.type);
+    const QString routine = QStringLiteral("dated%1").arg(++n);
+    TMyParameters params;
+    AddParam(params, "d", c.type);
+    TParams recorded;
+    recorded.CreateParam(ftDateTime, "d", ptInput)->SetAsDateTime(c.recorded);
+    History->Add(recorded, QString(), mpotProc, routine);
+    TParams values;
+    TfmInputProcParams form(params, values, nullptr, mpotProc, routine, History.get());
+    form.show();
+    QTreeWidget *list = form.tlHistory();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), QLatin1String(c.shown));
+    QCoreApplication::processEvents();
+    const QRect at = list->visualItemRect(list->topLevelItem(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    EXPECT_FALSE(form.NullControls()[0]->isChecked());
+    DialogScript script([](QDialog *) { return int(mrOk); });
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : form.findChildren<QPushButton *>())
+      if (b->text().remove(u'&') == QLatin1String("OK"))
+        ok = b;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(script.Runs, 0); // nothing refused
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(values.ParamByName("d")->AsString(), QLatin1String(c.written));
+  }
+}
+
 TEST_F(ParamsDialog, AFewRowsShowWithoutAScrollBarAndManyScroll) {
   for (const int count : {2, 5, 60}) {
     TMyParameters params;
