@@ -197,12 +197,25 @@ void TProgressFrame::Init(const QString &AInitMsg) {
   ClearLog();
 }
 
+QString InterruptedMessage(int ErrorCount) {
+  return ErrorCount > 0
+             ? GetMessageStringFmt(
+                   QStringLiteral("sInterruptedWithErrorFmt"),
+                   QStringLiteral("Interrupted. %d error(s) occured during process!"), {ErrorCount})
+             : GetMessageString(QStringLiteral("sInterrupted"),
+                                QStringLiteral("Interrupted by user!"));
+}
+
+QString CompletedMessage(int ErrorCount) {
+  return ErrorCount > 0
+             ? GetMessageStringFmt(QStringLiteral("sCompletedWithErrorsFmt"),
+                                   QStringLiteral("Completed with %d error(s)"), {ErrorCount})
+             : GetMessageString(QStringLiteral("sCompletedSuccessfully"),
+                                QStringLiteral("Process completed successfully!"));
+}
+
 void TProgressFrame::Completed() {
-  SetStatus(FErrorCount > 0
-                ? GetMessageStringFmt(QStringLiteral("sCompletedWithErrorsFmt"),
-                                      QStringLiteral("Completed with %d error(s)"), {FErrorCount})
-                : GetMessageString(QStringLiteral("sCompletedSuccessfully"),
-                                   QStringLiteral("Process completed successfully!")));
+  SetStatus(CompletedMessage(FErrorCount));
 }
 
 QWidget *TProgressFrame::OwnerWindow() const {
@@ -383,13 +396,7 @@ void TProgressFrame::HandleMessage(int Code, qint64 Value, const QString &Text) 
     AddLogLine(Text);
     break;
   case 6:
-    SetStatus(FErrorCount > 0
-                  ? GetMessageStringFmt(
-                        QStringLiteral("sInterruptedWithErrorFmt"),
-                        QStringLiteral("Interrupted. %d error(s) occured during process!"),
-                        {FErrorCount})
-                  : GetMessageString(QStringLiteral("sInterrupted"),
-                                     QStringLiteral("Interrupted by user!")));
+    SetStatus(InterruptedMessage(FErrorCount));
     RestoreCaption();
     FlushCache();
     FtiWriteMessages->stop();

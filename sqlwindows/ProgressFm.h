@@ -22,6 +22,13 @@ constexpr int wmProgressFrame = 0xB100;
 void SendProgressMessage(QObject *Frame, int Code, qint64 Value = 0,
                          const QString &Text = QString());
 
+// The texts of a run's end for the given number of errors, as the frame's
+// status shows them: "Interrupted by user!" or "Interrupted. %d error(s)
+// occured during process!", and "Process completed successfully!" or
+// "Completed with %d error(s)".
+QString InterruptedMessage(int ErrorCount);
+QString CompletedMessage(int ErrorCount);
+
 // The progress page of long-running wizards: a status line, a progress bar
 // and a log of operations with error lines in red, optionally the
 // percentage in the owning window's caption and a copy of the log in a file.

@@ -1051,10 +1051,12 @@ void TCopyWizardThread::Run() {
     throw;
   }
   FStream->Clear();
+  // The end's message goes with it, so that the log's last line says how
+  // the run ended, as the status does.
   if (md.Aborted() || Terminated())
-    Send(6, FErrorCount);
+    Send(6, 0, InterruptedMessage(FErrorCount));
   else
-    Send(7, FErrorCount);
+    Send(7, 0, CompletedMessage(FErrorCount));
 }
 
 TfmCopyDB *ShowCopyDatabaseWizard(TManagerDatabase *database) {

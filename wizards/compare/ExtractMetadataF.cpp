@@ -1100,9 +1100,9 @@ void TExtractMetadataThread::Run() {
 
   if (md.Aborted()) {
     FOwner->SetFinishedWithErrors(FErrorCount > 0);
-    Send(6, FErrorCount);
+    Send(6, 0, InterruptedMessage(FErrorCount));
   } else {
-    Send(7, FErrorCount);
+    Send(7, 0, CompletedMessage(FErrorCount));
   }
 }
 

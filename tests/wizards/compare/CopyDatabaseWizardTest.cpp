@@ -795,3 +795,60 @@ TEST_F(CopyWizardTest, TheAccountsListsHostIsWaitedForOffTheWindowsThread) {
 }
 
 } // namespace
+
+// A copy that an error stops ends its log with what happened, as the status
+// says it, not with the last object's "Completed"; a copy without errors
+// ends with its success.
+TEST_F(CopyWizardTest, TheLogEndsWithHowTheCopyEnded) {
+  struct TCase {
+    const char *Name;
+    bool Clash;
+    const char *Status;
+    const char *LastLine;
+  };
+  const TCase cases[] = {
+      {"interrupted by an error", true, "Interrupted. 1 error(s) occured during process!",
+       "Error: Interrupted. 1 error(s) occured during process!"},
+      {"completed", false, "Process completed successfully!", "Process completed successfully!"},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ScratchDatabase source(Sandbox), target(Sandbox);
+    ASSERT_EQ(source.Exec("CREATE TABLE a (id INT PRIMARY KEY); CREATE TABLE b (id INT)"),
+              QString());
+    // a table of that name is there already: its CREATE TABLE fails
+    if (c.Clash) {
+      ASSERT_EQ(target.Exec("CREATE TABLE a (other INT)"), QString());
+    }
+    TMyDatabase *src = Register(QStringLiteral("from ") + c.Name, source.Name());
+    TMyDatabase *tgt = Register(QStringLiteral("into ") + c.Name, target.Name());
+    TfmCopyDB *w = ShowCopyDatabaseWizard(src);
+    Process();
+    Next(w);
+    const int at = w->cbRegDBs()->findData(QVariant::fromValue<QObject *>(tgt));
+    ASSERT_GE(at, 0);
+    w->cbRegDBs()->setCurrentIndex(at);
+    Next(w);
+    w->raStructure()->setChecked(true);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsStructureObjects());
+    w->chCopyAll()->setChecked(true);
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+    Next(w);
+    ASSERT_TRUE(w->cbAbortOnError()->isChecked());
+    RunAndWait(w);
+    if (c.Clash) {
+      EXPECT_TRUE(SaveScreenshots(w, "copy-interrupted"));
+    }
+    EXPECT_EQ(w->ProgressFrame()->Status(), c.Status);
+    const QStringList lines =
+        w->ProgressFrame()->LogText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const QString last = c.Clash ? lines.last() : lines.value(lines.size() - 2);
+    EXPECT_EQ(last, c.LastLine) << w->ProgressFrame()->LogText().toStdString();
+    w->close();
+    Process();
+  }
+}

@@ -335,6 +335,9 @@ TEST_F(ExtractWizardTest, AStopEndsWithInterruptedByUserAndOpensNothing) {
   ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 120000));
   Process();
   EXPECT_EQ(w->ProgressFrame()->Status(), "Interrupted by user!");
+  // the log too ends with it, not with the last object's "Completed"
+  EXPECT_TRUE(w->ProgressFrame()->LogText().endsWith("\nError: Interrupted by user!"))
+      << w->ProgressFrame()->LogText().toStdString();
   EXPECT_TRUE(ScriptWindows().isEmpty());
 }
 
