@@ -677,6 +677,10 @@ void TExportPHPPage::WriteConnectFunc() {
   else
     L("$conn = new PDO(page_dsn(), $GLOBALS['page_db_login'], $GLOBALS['page_db_password']);", 2);
   L("$conn->setAttribute(PDO::ATTR_ERRMODE, PDO::ERRMODE_EXCEPTION);", 2);
+  // The server prepares the statements: PDO's own reading of them takes a
+  // quote in a quoted name for the start of a string and miscounts the
+  // placeholders after it.
+  L("$conn->setAttribute(PDO::ATTR_EMULATE_PREPARES, false);", 2);
   L("return $conn;", 2);
   L("}");
   L("");

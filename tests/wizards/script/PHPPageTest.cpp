@@ -831,3 +831,35 @@ TEST_F(PHPPageTest, FormsPostEveryColumnWhateverItsName) {
   b.Post("/keys.php", FormFields(b.Get("/keys.php?a=del&recid=0")));
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(`k 1`, `k.2` ORDER BY `k 1`) FROM `odd keys`"), "2bb");
 }
+
+// A quote in a table's or a column's name is no string to the page's
+// statements: edits, inserts and deletes reach the row.
+TEST_F(PHPPageTest, QuotesInNamesLeaveTheStatementsWhole) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `it's` (id INT PRIMARY KEY, `o'k` VARCHAR(20), "
+                          "`say \"hi\"` VARCHAR(20), n INT)"),
+            QString());
+  ASSERT_EQ(Scratch->Exec("INSERT INTO `it's` VALUES (1, 'a', 'b', 2), (2, 'c', 'd', 4)"),
+            QString());
+  TExportPHPPage page;
+  Generate(page, "quotes.php", "SELECT * FROM `it's`");
+  Browser b(Base());
+  QList<QPair<QString, QString>> fields = FormFields(b.Get("/quotes.php?a=edit&recid=0"));
+  ASSERT_EQ(fields.size(), 7);
+  for (auto &f : fields)
+    if (f.second == "a")
+      f.second = "it's ? :n";
+  b.Post("/quotes.php", fields);
+  EXPECT_EQ(b.Status, 200);
+  fields = FormFields(b.Get("/quotes.php?a=add"));
+  ASSERT_EQ(fields.size(), 6);
+  const QStringList values{"3", "e'", "f?", "6"};
+  for (int i = 0; i < values.size(); ++i)
+    fields[i + 2].second = values.at(i);
+  b.Post("/quotes.php", fields);
+  EXPECT_EQ(b.Status, 200);
+  b.Post("/quotes.php", FormFields(b.Get("/quotes.php?a=del&recid=1")));
+  EXPECT_EQ(b.Status, 200);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', id, `o'k`, `say \"hi\"`, n) "
+                   "ORDER BY id SEPARATOR ',') FROM `it's`"),
+            "1|it's ? :n|b|2,3|e'|f?|6");
+}
