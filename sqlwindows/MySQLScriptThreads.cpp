@@ -6,6 +6,10 @@
 #include "metadata/MySQLMeta.h"
 #include "metadata/MySQLParser.h"
 
+#include <QThread>
+
+#include <memory>
+
 namespace {
 
 const TMyStatement *My(const TBaseStatement &statement) {
@@ -46,27 +50,40 @@ void KillRunningStatement(const TBatchThread &thread, TMyDatabase *through, TMyD
   const unsigned long id = thread.GetQueryProcessId();
   if (id == 0)
     return;
-  if (through && through->Active()) {
-    through->KillQuery(id);
+  // The settings of the window's database while it is connected (its login
+  // is known to work), else those of the run's own.
+  TMyDatabase *source = through && through->Active() ? through : spare ? spare : through;
+  if (!source)
     return;
-  }
-  if (spare) {
-    // A session of its own: the registered database stays as the user left it.
-    spare->Connect();
-    struct TDisconnect {
-      TMyDatabase *Db;
-      ~TDisconnect() {
-        if (Db->Active())
-          Db->Disconnect();
-      }
-    } disconnect{spare};
-    spare->KillQuery(id);
+  // The KILL goes over a short session of its own, opened and used on a
+  // thread of its own: a server that keeps silent for it (or answers late)
+  // holds that thread, never the window. A KILL that is not sent stops
+  // nothing, and the run ends when the server answers its statement.
+  auto repository =
+      std::make_shared<TMetaRepository>(nullptr, CollectionItemClassOf<TMyDatabase>());
+  TManagerDatabase *copy = repository->RegisterDatabase();
+  copy->AssignProperties(source);
+  copy->AssignRegistryProperties(source);
+  copy->SetLoginPrompt(false);
+  auto *killer = qobject_cast<TMyDatabase *>(copy);
+  if (!killer)
     return;
-  }
-  if (!through)
-    return;
-  through->Connect();
-  through->KillQuery(id);
+  QThread *sender = QThread::create([repository, killer, id] {
+    try {
+      killer->Connect();
+      killer->KillQuery(id);
+    } catch (const std::exception &) {
+      // nothing was stopped
+    }
+    try {
+      if (killer->Active())
+        killer->Disconnect();
+    } catch (const std::exception &) {
+    }
+  });
+  sender->setObjectName(QStringLiteral("ScriptKill"));
+  QObject::connect(sender, &QThread::finished, sender, &QObject::deleteLater);
+  sender->start();
 }
 
 TMyFillThread::TMyFillThread(IScriptThreadOwner *AOwnerForm, TBaseCompileSequence *Statements)

@@ -40,12 +40,13 @@ public:
   bool HasObjectNode(const TBaseStatement &statement, int image) const override;
 };
 
-// Kills the statement that a run's server thread is executing: through the
-// window's own session while the window holds its database connected, else
-// over a short session of `spare` (a copy of the registration the run
-// started on, so that a run the window let go of - its database
-// disconnected or unregistered, the program closing - still stops), else
-// through the window's database connected for it; nothing when the run has
-// no server thread.
+// Kills the statement that a run's server thread is executing, over a short
+// session of its own that is opened and used on a thread of its own, and
+// returns at once. The session takes the settings of the window's database
+// while that is connected, else those of `spare` (a copy of the
+// registration the run started on, so that a run the window let go of - its
+// database disconnected or unregistered, the program closing - still stops),
+// else those of the window's database; nothing is sent when the run has no
+// server thread.
 void KillRunningStatement(const TBatchThread &thread, TMyDatabase *through,
                           TMyDatabase *spare = nullptr);

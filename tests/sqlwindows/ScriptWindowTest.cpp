@@ -21,6 +21,8 @@
 #include "platform/ui/BarManager.h"
 #include "metadata/MySQLParser.h"
 #include "tests/compare/ScriptDumpFixture.h"
+#include "tests/support/ConnectWaits.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
@@ -294,6 +296,63 @@ TEST(ScriptWindow, ErrorsBecomeMessageRowsAndTheResultTellsHowTheRunEnded) {
   ASSERT_TRUE(WaitUntil([&] { return parse.held.contains(snParseEnd); }));
   ASSERT_TRUE(parse.Release());
   EXPECT_TRUE(win.Status().startsWith(QLatin1String("Interrupted by user! ")))
+      << win.Status().toStdString();
+}
+
+// Stop (Cancel Execution on the tool bar, then OK) while a statement runs, on a
+// server that keeps silent for the short session that sends the KILL: the
+// window goes on at once while that session waits, and the statement ends
+// when the KILL gets through.
+TEST(ScriptWindow, AStopWhoseKillSessionWaitsKeepsTheWindowGoing) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  TRelayThenSilentServer relay(server.Host, server.Port);
+  Window win;
+  PointAtSandbox(win.db, server, scratch.Name());
+  win.db->SetHost(QStringLiteral("127.0.0.1"));
+  win.db->SetPort(QString::number(relay.Port()));
+  win.w->SetManagerDatabase(win.db);
+  win.w->show();
+  // a window that waited for the KILL's session would end its wait here
+  relay.DropAfter(20000);
+  auto sleeping = [&] {
+    return ClientQuery(server, scratch.Name(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                      "WHERE INFO LIKE 'SELECT SLEEP(40) AS stop_marker%'"))
+        .trimmed()
+        .toInt();
+  };
+  win.w->SetScriptText(QStringLiteral("SELECT SLEEP(40) AS stop_marker;\nSELECT 2;"));
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return sleeping() == 1;
+  }));
+  ASSERT_TRUE(win.w->ScriptExecuting());
+  // the run's session reached the server; the next one is kept silent
+  relay.SetRelayed(0);
+  QToolButton *stop =
+      ToolbarButton(win.w->ToolBar()->ToolBar(), win.w->Action(QStringLiteral("aCancelExecution")));
+  ASSERT_NE(stop, nullptr);
+  ASSERT_TRUE(stop->isEnabled());
+  Shoot(win.w, QStringLiteral("script-stopping"));
+  stop->click();
+  EXPECT_TRUE(win.asked.contains(QStringLiteral("Cancel execution?")));
+  // back from the click while the KILL's session still waits
+  ASSERT_TRUE(WaitUntil([&] { return relay.Silent() == 1; }));
+  EXPECT_EQ(relay.SilentOpen(), 1) << "the click waited for the KILL's session";
+  EXPECT_EQ(sleeping(), 1);
+  EXPECT_TRUE(win.w->ScriptExecuting());
+  // the server answers the KILL's session after all: the statement ends
+  // with its error, and the run stops before the next one
+  relay.PassOnSilent();
+  win.WaitForRun();
+  EXPECT_EQ(sleeping(), 0);
+  ASSERT_EQ(win.w->Messages()->rowCount(), 1);
+  EXPECT_EQ(win.w->Messages()->item(0, 0)->text(), QStringLiteral("1"));
+  EXPECT_TRUE(win.w->Messages()->item(0, 1)->text().contains(QLatin1String("interrupted")))
+      << win.w->Messages()->item(0, 1)->text().toStdString();
+  EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done with errors! ")))
       << win.Status().toStdString();
 }
 
