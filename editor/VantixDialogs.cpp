@@ -4,8 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace {
 const QString UnicodeName = QStringLiteral("Unicode (UCS-2)");
@@ -31,6 +33,34 @@ TCustomDlg::TCustomDlg(QWidget *Parent) : QFileDialog(Parent) {
     grid->addWidget(FcbCodePage, row, 1);
     grid->addWidget(FchDontAddBOM, row + 1, 1);
   }
+  SetWatching(false);
+}
+
+void TCustomDlg::SetWatching(bool Value) {
+  if (auto *model = findChild<QFileSystemModel *>())
+    model->setOption(QFileSystemModel::DontWatchForChanges, !Value);
+}
+
+void TCustomDlg::showEvent(QShowEvent *Event) {
+  SetWatching(true);
+  // Read the folder again: what changed in it while nothing watched shows,
+  // and the folder is watched from now on.
+  if (auto *model = findChild<QFileSystemModel *>()) {
+    // The model takes a folder it already shows as read; it is moved off
+    // it unseen (the dialog's history stays as it was) and back.
+    const QString folder = directory().absolutePath();
+    {
+      const QSignalBlocker unseen(model);
+      model->setRootPath(QString());
+    }
+    setDirectory(folder);
+  }
+  QFileDialog::showEvent(Event);
+}
+
+void TCustomDlg::hideEvent(QHideEvent *Event) {
+  QFileDialog::hideEvent(Event);
+  SetWatching(false);
 }
 
 void TCustomDlg::SetCharsetName(const QString &Value) {

@@ -45,6 +45,13 @@ public:
   QLabel *laCharset() const { return FlaCharset; }
 
 protected:
+  // The folder shown is watched for changes only while the dialog is
+  // shown: a kept, hidden dialog would otherwise follow every file written
+  // into its last folder for as long as its owner lives.
+  void showEvent(QShowEvent *Event) override;
+  void hideEvent(QHideEvent *Event) override;
+  void SetWatching(bool Value);
+
   // The entries in front of the unicode one and the names' list.
   virtual QStringList LeadingEntries() const { return {}; }
   virtual QString DefaultName() const = 0;

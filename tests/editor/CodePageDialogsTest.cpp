@@ -6,15 +6,20 @@
 #include "foundation/forms/krDialogs.h"
 #include "platform/rtl/Streams.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -159,4 +164,54 @@ TEST(SelectCodePageWindow, AUnicodeScriptNeedsNoChoiceWhenAccepted) {
   EXPECT_TRUE(shown);
   EXPECT_FALSE(frame->SelectFileCodePage(nullptr, nullptr, true, charset));
   delete frame;
+}
+
+// A file dialog is kept by its editor after its first use. Hidden, it does
+// not follow the files written into the folder it showed last (each change
+// would be read again, for as long as the editor lives); shown again, it
+// shows the folder as it is and follows its changes.
+TEST(CodePageFileDialogs, FollowTheirFolderOnlyWhileShown) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto touch = [&](const QString &name) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  };
+  touch(QStringLiteral("first.sql"));
+  TCodePageSaveDlg dlg;
+  dlg.setDirectory(dir.path());
+  const QStringList history = dlg.history();
+  auto *model = dlg.findChild<QFileSystemModel *>();
+  ASSERT_NE(model, nullptr);
+  const auto rows = [&] { return model->rowCount(model->index(dir.path())); };
+
+  // The first showing: a file written while it is shown appears.
+  QTimer::singleShot(0, &dlg, [&] {
+    ASSERT_TRUE(tessaly::test::WaitUntil([&] { return rows() == 1; }, 5000));
+    touch(QStringLiteral("second.sql"));
+    EXPECT_TRUE(tessaly::test::WaitUntil([&] { return rows() == 2; }, 5000));
+    dlg.reject();
+  });
+  EXPECT_FALSE(dlg.Execute());
+
+  // Hidden: files written into the folder are not followed.
+  touch(QStringLiteral("third.sql"));
+  touch(QStringLiteral("fourth.sql"));
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 700)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(rows(), 2);
+
+  // Shown again: the folder as it is now, and followed again; its history
+  // is as it was.
+  QTimer::singleShot(0, &dlg, [&] {
+    EXPECT_EQ(dlg.history(), history);
+    EXPECT_EQ(QDir(dlg.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_TRUE(tessaly::test::WaitUntil([&] { return rows() == 4; }, 5000));
+    touch(QStringLiteral("fifth.sql"));
+    EXPECT_TRUE(tessaly::test::WaitUntil([&] { return rows() == 5; }, 5000));
+    dlg.reject();
+  });
+  EXPECT_FALSE(dlg.Execute());
 }
