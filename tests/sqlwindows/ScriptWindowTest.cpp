@@ -356,6 +356,62 @@ TEST(ScriptWindow, AStopWhoseKillSessionWaitsKeepsTheWindowGoing) {
       << win.Status().toStdString();
 }
 
+// A Stop whose KILL gets through only after its statement ended by itself,
+// while the next run's statement waits: that statement runs on, since each
+// run has a session of its own that ends with it.
+TEST(ScriptWindow, ALateKillOfAStopSparesTheNextRun) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  TRelayThenSilentServer relay(server.Host, server.Port);
+  Window win;
+  PointAtSandbox(win.db, server, scratch.Name());
+  win.db->SetHost(QStringLiteral("127.0.0.1"));
+  win.db->SetPort(QString::number(relay.Port()));
+  win.w->SetManagerDatabase(win.db);
+  relay.DropAfter(60000);
+  auto sleeping = [&](const QString &marker) {
+    return ClientQuery(server, scratch.Name(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                      "WHERE INFO LIKE 'SELECT SLEEP(%% AS %1%%'")
+                           .arg(marker))
+        .trimmed()
+        .toInt();
+  };
+  win.w->SetScriptText(QStringLiteral("SELECT SLEEP(2) AS first_marker;\nSELECT 2;"));
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return sleeping(QStringLiteral("first_marker")) == 1;
+  }));
+  relay.SetRelayed(0);
+  win.w->Action(QStringLiteral("aCancelExecution"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return relay.Silent() == 1; }));
+  // the statement ends by itself, and the run with it
+  win.WaitForRun();
+  EXPECT_EQ(relay.SilentOpen(), 1);
+  EXPECT_TRUE(win.Status().startsWith(QLatin1String("Interrupted by user! ")))
+      << win.Status().toStdString();
+
+  relay.SetRelayed(-1);
+  win.asked.clear();
+  win.w->SetScriptText(QStringLiteral("SELECT SLEEP(4) AS next_marker;"));
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return sleeping(QStringLiteral("next_marker")) == 1;
+  }));
+  // the first KILL reaches the server now
+  relay.PassOnSilent();
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return relay.SilentOpen() == 0;
+  }));
+  EXPECT_EQ(sleeping(QStringLiteral("next_marker")), 1);
+  win.WaitForRun();
+  EXPECT_EQ(win.w->Messages()->rowCount(), 0);
+  EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done! "))) << win.Status().toStdString();
+}
+
 // A database the script creates and the user picks after the run is
 // registered through the explorer (which shows and stores it); the others
 // are not.
