@@ -119,9 +119,12 @@ QString FieldToText(const IOutfeedField *field, const TOutfeedFormatSettings &se
 
 QString FormatBigInt(const QVariant &value, const QString &format,
                      const TOutfeedFormatSettings &settings) {
+  // The two kinds the fields give are read as they are kept.
   switch (value.metaType().id()) {
   case QMetaType::LongLong:
+    return OutfeedFormatInteger(format, value.value<qlonglong>(), settings);
   case QMetaType::Int:
+    return OutfeedFormatInteger(format, qint64(value.value<int>()), settings);
   case QMetaType::UInt:
   case QMetaType::Short:
   case QMetaType::UShort:
@@ -235,8 +238,11 @@ QString DataSetValueText(const IOutfeedField *field, const QVariant &data,
     break;
   }
   case F::ftDate:
-    text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateFormat()),
-                                 OutfeedVariantToDateTime(data), settings);
+    if (data.metaType().id() == QMetaType::QDate)
+      text = OutfeedFormatDate(FormatOr(colFormat, f->DateFormat()), data.value<QDate>(), settings);
+    else
+      text = OutfeedFormatDateTime(FormatOr(colFormat, f->DateFormat()),
+                                   OutfeedVariantToDateTime(data), settings);
     break;
   case F::ftTime:
   case F::ftDateTime:

@@ -1044,6 +1044,25 @@ QString OutfeedFormatDateTime(const QString &format, TDateTime value,
   return FormatDateTime(format, value, fs);
 }
 
+QString OutfeedFormatDate(const QString &format, const QDate &date,
+                          const TOutfeedFormatSettings &fs) {
+  // The year, month and day are taken from the date once, not from the day
+  // number it makes, and go to the compiled format as they are.
+  if (!format.isEmpty() && date.isValid()) {
+    TDateTimeFormatFields fields;
+    date.getDate(&fields.Year, &fields.Month, &fields.Day);
+    TDateTime value = 0;
+    if (TryEncodeDate(fields.Year, fields.Month, fields.Day, value)) {
+      const TCompiledDateFormat &compiled = CompiledDateFormat(format, fs);
+      QString text;
+      if (compiled.Compiled() && compiled.Write(
+                                     fields, [value] { return DayOfWeek(value); }, text))
+        return text;
+    }
+  }
+  return OutfeedFormatDateTime(format, OutfeedDateToDateTime(date), fs);
+}
+
 QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, int nanoseconds,
                                       int digits, const TOutfeedFormatSettings &fs) {
   // Where the last seconds letter ends, outside quoted text.

@@ -97,6 +97,10 @@ QString OutfeedFormatDecimal(const QString &format, const QString &decimalText,
 
 QString OutfeedFormatDateTime(const QString &format, TDateTime value,
                               const TOutfeedFormatSettings &fs);
+// The same for a day (what it gives for OutfeedDateToDateTime(date)), read
+// from the date's own year, month and day.
+QString OutfeedFormatDate(const QString &format, const QDate &date,
+                          const TOutfeedFormatSettings &fs);
 // The same for a value of a column that keeps Digits digits of a second's
 // fraction, Nanoseconds being the value's: where the format writes seconds
 // and no fraction of its own, the fraction follows the seconds after a ".",

@@ -91,6 +91,50 @@ TEST(GetColumnValue, TurnsEveryFieldTypeIntoItsExportText) {
   EXPECT_EQ(f->NULLString(), QStringLiteral("N/A"));
 }
 
+// A day is written by the date format with its own year, month and day and
+// its day of the week, at the ends of the calendar and about day 0
+// (1899-12-30) alike; a date letter's time of day is midnight.
+TEST(GetColumnValue, WritesEveryDayByTheDateFormat) {
+  const QDate days[] = {QDate(1, 1, 1),      QDate(1899, 12, 29), QDate(1899, 12, 30),
+                        QDate(1899, 12, 31), QDate(1900, 3, 1),   QDate(2000, 2, 29),
+                        QDate(2024, 12, 31), QDate(9999, 12, 31)};
+  struct FormatCase {
+    const char *format;
+    QStringList texts;
+  };
+  const FormatCase cases[] = {
+      {"dddd d mmmm yyyy",
+       {"Monday 1 January 0001", "Friday 29 December 1899", "Saturday 30 December 1899",
+        "Sunday 31 December 1899", "Thursday 1 March 1900", "Tuesday 29 February 2000",
+        "Tuesday 31 December 2024", "Friday 31 December 9999"}},
+      {"yy/m/d ddd",
+       {"01-1-1 Mon", "99-12-29 Fri", "99-12-30 Sat", "99-12-31 Sun", "00-3-1 Thu", "00-2-29 Tue",
+        "24-12-31 Tue", "99-12-31 Fri"}},
+      {"dd/mm/yyyy hh:nn:ss",
+       {"01-01-0001 00:00:00", "29-12-1899 00:00:00", "30-12-1899 00:00:00", "31-12-1899 00:00:00",
+        "01-03-1900 00:00:00", "29-02-2000 00:00:00", "31-12-2024 00:00:00",
+        "31-12-9999 00:00:00"}},
+      {"mmm d, yyyy",
+       {"Jan 1, 0001", "Dec 29, 1899", "Dec 30, 1899", "Dec 31, 1899", "Mar 1, 1900",
+        "Feb 29, 2000", "Dec 31, 2024", "Dec 31, 9999"}},
+  };
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("D"), TOutfeedFieldType::ftDate);
+  for (const QDate &day : days)
+    ds.AppendRow({day});
+  for (const FormatCase &c : cases) {
+    SCOPED_TRACE(c.format);
+    TOutfeed4FormatText exporter;
+    exporter.SetDataSet(&ds);
+    exporter.Formats()->SetDateFormat(QString::fromLatin1(c.format));
+    exporter.Formats()->SetDateSeparator(u'-');
+    QStringList texts;
+    for (const QStringList &row : ExportedRows(exporter))
+      texts << row.value(0);
+    EXPECT_EQ(texts.join(u'|').toStdString(), c.texts.join(u'|').toStdString());
+  }
+}
+
 TEST(GetColumnValue, KeepsTheOriginalFormatWhenAsked) {
   MemoryDataSet ds;
   ds.AddField(QStringLiteral("F"), TOutfeedFieldType::ftFloat);
