@@ -320,6 +320,9 @@ public:
   virtual bool OriginalCancelMsg() const { return false; }
   virtual bool AskCancelAsyncExecution(bool Ask, bool ForClose);
   bool Canceling() const { return FCanceling; }
+  // The last cancel failed and its error was shown (AskCancelAsyncExecution
+  // answered false for it).
+  bool CancelFailed() const { return FCancelFailed; }
   bool Canceled() const { return FCanceled; }
   int RunnerCount() const;
   // The waiting frame's Cancel.
@@ -948,6 +951,7 @@ protected:
   bool FShowLimit = false;
   bool FCanceled = false;
   bool FCanceling = false;
+  bool FCancelFailed = false;
   bool FExecuting = false;
   bool FFetchStopped = false;
   bool FPrevIsAsyncExec = false;

@@ -357,6 +357,7 @@ void TBaseDataFrame::AsyncExecEnd(TDataSet *DataSet, const QString &ErrorText,
 
 bool TBaseDataFrame::AskCancelAsyncExecution(bool Ask, bool ForClose) {
   Q_UNUSED(ForClose);
+  FCancelFailed = false;
   if (!Executing()) {
     FCanceled = true;
     return true;
@@ -376,6 +377,7 @@ bool TBaseDataFrame::AskCancelAsyncExecution(bool Ask, bool ForClose) {
     FCanceled = CancelRunnerStatement(runner, failed);
     anyFailed = anyFailed || failed;
   }
+  FCancelFailed = anyFailed;
   if (anyFailed || !FCanceled)
     return false;
   // The runners end by themselves once the server stopped their statement;

@@ -3,6 +3,7 @@
 #include "dataview/BaseDataFm.h"
 #include "dataview/DataFrameRules.h"
 #include "editor/SQLUniMemo.h"
+#include "foundation/localization/MessageStrings.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
@@ -68,8 +69,17 @@ bool TfmThreadedSQLEditor::CloseQuery() {
           Question(DataFrameTexts::CancelExecution(),
                    {QStringLiteral("&Yes"), QStringLiteral("&No")}) != 0)
         return false;
-      if (!frame->AskCancelAsyncExecution(false, true))
+      if (!frame->AskCancelAsyncExecution(false, true)) {
+        // A failed KILL showed its error. Otherwise the statement runs on
+        // although it was told to stop, or no KILL could be sent: say why
+        // the window stays open (and so the program, on Exit).
+        if (!frame->CancelFailed())
+          Information(GetMessageString(
+              QStringLiteral("sStatementNotStopped"),
+              QStringLiteral("The running statement could not be stopped, so this window stays "
+                             "open. Close it again when the statement has ended.")));
         return false;
+      }
     }
     if (frame->IsAfterOpen())
       return false;

@@ -1290,6 +1290,43 @@ TEST_F(Editor, ClosingDuringALongQueryAsksToCancelIt) {
       << Messages().toStdString();
 }
 
+// A statement that goes on after its KILL (a procedure whose handler takes
+// the interruption): closing the window, as Exit does for each window,
+// waits for the statement, keeps the window and says why; the second time,
+// with no KILL left to send, likewise.
+TEST_F(Editor, ClosingWhileTheStatementCannotBeStoppedSaysWhyTheWindowStaysOpen) {
+  db->setProperty("AsyncQueryExecution", true);
+  Open();
+  ASSERT_EQ(
+      scratch->Exec(QStringLiteral("CREATE PROCEDURE stubborn() BEGIN DECLARE i INT DEFAULT 0; "
+                                   "DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; "
+                                   "WHILE i < 80 DO DO SLEEP(0.5); SET i = i + 1; END WHILE; END")),
+      QString());
+  SetText(QStringLiteral("CALL stubborn()"));
+  w->Action(QStringLiteral("aRunQuery"))->trigger();
+  const QString session =
+      QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                     "INFO LIKE 'DO SLEEP%'")
+          .arg(scratch->Name());
+  ASSERT_TRUE(
+      WaitUntil([&] { return !ClientQuery(server, QString(), session).trimmed().isEmpty(); }));
+  const QString id = ClientQuery(server, QString(), session).trimmed();
+  const QString why = QStringLiteral("The running statement could not be stopped, so this window "
+                                     "stays open. Close it again when the statement has ended.");
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    answers = {0}; // Yes, cancel it
+    informed.clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(informed, QStringList{why});
+    EXPECT_TRUE(w->DataFrame()->Executing());
+    EXPECT_EQ(ClientQuery(server, QString(), session).trimmed(), id);
+  }
+  // Its session ended, the statement is over.
+  ClientQuery(server, QString(), QStringLiteral("KILL %1").arg(id));
+  ASSERT_TRUE(WaitUntil([this] { return !w->DataFrame()->Executing(); }, 20000));
+}
+
 TEST_F(Editor, WithoutAsynchronousExecutionALongQueryLeavesTheWindowLiveAndCancelStopsIt) {
   db->setProperty("AsyncQueryExecution", false);
   Open();
