@@ -411,7 +411,10 @@ void TBaseDataFrame::ColumnFilterButtonClick(TDataGridTableView *View, int Item)
   QHeaderView *header = View->horizontalHeader();
   const QRect button = View->FilterButtonRect(Item);
   const int left = header->sectionViewportPosition(Item);
-  dropDown->Popup(header->viewport()->mapToGlobal(QPoint(left, button.bottom() + 3)),
+  // Opened by its key, a column too narrow for the button still drops down
+  // under its header.
+  const int top = button.isEmpty() ? header->height() : button.bottom() + 3;
+  dropDown->Popup(header->viewport()->mapToGlobal(QPoint(left, top)),
                   qMin(header->sectionSize(Item), 480));
 }
 

@@ -23,6 +23,7 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,6 +79,21 @@ protected:
       return;
     }
     QHeaderView::mouseMoveEvent(event);
+  }
+  bool viewportEvent(QEvent *event) override {
+    if (event->type() == QEvent::ToolTip) {
+      // The filter button names the key that opens its drop-down from a
+      // cell of the column.
+      const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+      const int section = logicalIndexAt(at);
+      if (section >= 0 && FView->FilterButtonRect(section).contains(at)) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                           TDataGridTableView::FilterButtonHint(), viewport(),
+                           FView->FilterButtonRect(section));
+        return true;
+      }
+    }
+    return QHeaderView::viewportEvent(event);
   }
   void leaveEvent(QEvent *event) override {
     FHoverSection = -1;
@@ -1420,6 +1436,11 @@ void TDataGridTableView::ClickFilterButton(int item) {
     OnFilterButtonClick(this, item);
 }
 
+QString TDataGridTableView::FilterButtonHint() {
+  return UiText(QStringLiteral("sFilterButtonHint"),
+                QStringLiteral("Filter the column (Alt+Down)"));
+}
+
 QList<TDataGridItemValue> TDataGridTableView::ItemValues(int item) const {
   QList<TDataGridItemValue> values;
   TField *field = ItemField(item);
@@ -1866,6 +1887,14 @@ void TDataGridTableView::keyPressEvent(QKeyEvent *event) {
   }
   const Qt::KeyboardModifiers mods =
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (state() != QAbstractItemView::EditingState && mods == Qt::AltModifier &&
+      event->key() == Qt::Key_Down && ItemFilterable(FocusedItem())) {
+    // Alt+Down on a cell opens its column's filter drop-down, as the
+    // header's button does (an open cell editor keeps the key for its own
+    // drop-down).
+    ClickFilterButton(FocusedItem());
+    return;
+  }
   if (state() != QAbstractItemView::EditingState && mods == Qt::ControlModifier &&
       (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
     // Ctrl+Enter posts the record being edited or inserted.

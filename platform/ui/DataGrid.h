@@ -295,6 +295,9 @@ public:
   // The button's place in the header, empty for none.
   QRect FilterButtonRect(int item) const;
   void ClickFilterButton(int item);
+  // The tooltip of the filter buttons, with the key of a cell that opens
+  // the drop-down too.
+  static QString FilterButtonHint();
   // The values of the loaded rows in the item (no NULLs), each once, in the
   // column's order, with the texts their cells show.
   QList<TDataGridItemValue> ItemValues(int item) const;

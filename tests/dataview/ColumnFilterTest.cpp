@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace dataview_test;
 
@@ -194,6 +195,78 @@ TEST_F(ColumnFilterTest, TheDropDownListsTheColumnsValuesOnceEachInTheColumnsOrd
   const QPoint caption(header->sectionViewportPosition(0) + 5, header->height() / 2);
   QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
   EXPECT_FALSE(root->Sorting().isEmpty());
+}
+
+// Alt+Down on a cell opens its column's drop-down with the list focused, so
+// that the keys alone choose; an open cell editor keeps the key.
+TEST_F(ColumnFilterTest, AltDownOnACellOpensItsColumnsDropDownForTheKeys) {
+  for (TFilterMode mode : {fmInMemory, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name, note FROM city ORDER BY id"));
+    TDataGridTableView *root = f->RootView();
+    ASSERT_NE(root, nullptr);
+    root->setFocus();
+    root->setCurrentIndex(root->model()->index(1, 1));
+    QTest::keyClick(root, Qt::Key_Down, Qt::AltModifier);
+    TGridFilterDropDown *d = OpenDropDown(root);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Item(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), d->List());
+    EXPECT_EQ(d->List()->currentRow(), int(TGridFilterDropDown::fcAll));
+    // The key neither moved the row nor the column.
+    EXPECT_EQ(root->currentIndex(), root->model()->index(1, 1));
+    if (mode == fmInMemory)
+      Shoot(d, QStringLiteral("grid-filter-dropdown-key"));
+    // Escape closes it and leaves the filter and the focus as they were.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return !OpenDropDown(root); }, 2000));
+    EXPECT_FALSE(root->Filter().Filtering());
+    EXPECT_EQ(root->model()->rowCount(), 6);
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == root; }, 2000));
+
+    // Down past the four fixed entries and the blank value to Alpha, and
+    // Return chooses it.
+    QTest::keyClick(root, Qt::Key_Down, Qt::AltModifier);
+    d = OpenDropDown(root);
+    ASSERT_NE(d, nullptr);
+    for (int i = 0; i < 5; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_NE(d->List()->currentItem(), nullptr);
+    EXPECT_EQ(S(d->List()->currentItem()->text()), "Alpha");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return !OpenDropDown(root); }, 2000));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return Column(root, 1) == QStringList{"Alpha", "Alpha"};
+        },
+        5000))
+        << S(Column(root, 1).join("|"));
+    EXPECT_TRUE(root->IsItemFiltered(1));
+
+    // In a cell's open editor the key stays the editor's.
+    root->setFocus();
+    root->setCurrentIndex(root->model()->index(0, 2));
+    QTest::keyClick(root, Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, root);
+    ASSERT_TRUE(root->isAncestorOf(editor));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(OpenDropDown(root), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  }
+}
+
+// The header's filter button names its key.
+TEST_F(ColumnFilterTest, TheFilterButtonsTooltipNamesItsKey) {
+  TMyDataFrame *f = Frame(fmInMemory, QStringLiteral("SELECT id, name, note FROM city"));
+  TDataGridTableView *root = f->RootView();
+  ASSERT_NE(root, nullptr);
+  QHeaderView *header = root->horizontalHeader();
+  const QPoint at = root->FilterButtonRect(1).center();
+  QTest::mouseMove(header->viewport(), at);
+  QHelpEvent help(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(header->viewport(), &help);
+  EXPECT_EQ(S(QToolTip::text()), "Filter the column (Alt+Down)");
 }
 
 // Where the server filters, the rows it sent are all the grid has: a
