@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -466,6 +467,17 @@ void TfmServerProps::LoadPage() {
 }
 
 void TfmServerProps::LoadVariables() {
+  // The page's focused variable (by name) stays focused, at the same place
+  // in the list, when the variables are read again.
+  const bool status = FPages->currentWidget() == FtsVar;
+  QTableView *list = status ? FtlStatVars : FtlSysVar;
+  TRowsTableModel *model = status ? FStatusModel : FSystemModel;
+  const QModelIndex current = list->currentIndex();
+  const QString focused =
+      current.isValid() ? model->Rows().Rows.value(current.row()).value(0) : QString();
+  const int place = current.isValid() ? list->rowViewportPosition(current.row()) : 0;
+  const int scrolled = list->verticalScrollBar()->value();
+  const int across = list->horizontalScrollBar()->value();
   FStatusModel->SetRows({});
   FSystemModel->SetRows({});
   TMyHost *host = IsHostActive() ? MyHost() : nullptr;
@@ -475,7 +487,26 @@ void TfmServerProps::LoadVariables() {
   // The server's own counters: plain SHOW STATUS reads those of this
   // window's session (a few questions, no other connection's statements).
   FStatusRows = host->ReadRows(QStringLiteral("SHOW GLOBAL STATUS;"));
-  FillVariables(FPages->currentWidget() == FtsVar);
+  FillVariables(status);
+  list->doItemsLayout();
+  int row = -1;
+  for (int i = 0; !focused.isEmpty() && i < model->rowCount(); ++i)
+    if (model->Rows().Rows[i].value(0) == focused) {
+      row = i;
+      break;
+    }
+  if (row < 0) {
+    // The variable is gone: the list stays where it was.
+    list->verticalScrollBar()->setValue(scrolled);
+  } else {
+    list->setCurrentIndex(model->index(row, qMax(0, current.column())));
+    QScrollBar *bar = list->verticalScrollBar();
+    if (list->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+      bar->setValue(bar->value() + list->rowViewportPosition(row) - place);
+    else if (list->rowHeight(row) > 0)
+      bar->setValue(bar->value() + (list->rowViewportPosition(row) - place) / list->rowHeight(row));
+  }
+  list->horizontalScrollBar()->setValue(across);
 }
 
 void TfmServerProps::FillVariables(bool status) {

@@ -20,12 +20,14 @@
 #include "appcore/BaseServer.h"
 #include "foundation/storage/PropRoutines.h"
 #include "foundation/forms/krDialogs.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/TreeList.h"
 #include "platform/ui/StatusBar.h"
 #include "shell/MainEntryPoints.h"
 #include "shell/OkCancelFr.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/WindowShots.h"
 
 #include <QLabel>
@@ -33,8 +35,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 #include <QThread>
 
@@ -206,6 +212,59 @@ TEST_F(ServerToolsTest, ServerPropertiesShowVariablesTheUptimeAndSetAValue) {
   }
   EXPECT_EQ(w->SystemModel()->Rows().Rows[row].value(1), modes);
   Shots(w, "server-properties");
+}
+
+// Refresh reads the page's variables again and keeps the focused one, by
+// name, at its place in the list.
+TEST_F(ServerToolsTest, RefreshKeepsTheFocusedVariableAtItsPlace) {
+  TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 650);
+  w->show();
+  ASSERT_TRUE(w->IsHostActive()) << S(Dialogs.Shown.join('\n'));
+  const struct {
+    bool Status;
+    const char *Name;
+  } cases[] = {{false, "max_connections"}, {true, "Open_tables"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTabBar *tabs = w->Pages()->tabBar();
+    const int tab = w->Pages()->indexOf(c.Status ? w->tsVar() : w->tsSysVar());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    ASSERT_EQ(w->Pages()->currentIndex(), tab);
+    w->SelectDivision(c.Status, vdAll);
+    auto *list = w->findChild<QTableView *>(c.Status ? "tlStatVars" : "tlSysVar");
+    ASSERT_NE(list, nullptr);
+    TRowsTableModel *model = c.Status ? w->StatusModel() : w->SystemModel();
+    int row = -1;
+    for (int i = 0; i < model->rowCount(); ++i)
+      if (model->Rows().Rows[i].value(0) == QLatin1String(c.Name))
+        row = i;
+    ASSERT_GE(row, 30);
+    ASSERT_TRUE(
+        tessaly::test::WaitUntil([&] { return list->verticalScrollBar()->maximum() > 0; }, 5000));
+    list->scrollTo(model->index(row, 1), QAbstractItemView::PositionAtCenter);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(model->index(row, 1)).center());
+    ASSERT_EQ(list->currentIndex(), model->index(row, 1));
+    const int place = list->rowViewportPosition(row);
+    ASSERT_GT(place, 0);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    QToolButton *refresh = tessaly::test::ToolbarButton(w->bmToolBar()->ToolBar(), w->aRefresh());
+    ASSERT_NE(refresh, nullptr);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    const QModelIndex now = list->currentIndex();
+    ASSERT_TRUE(now.isValid());
+    EXPECT_EQ(S(model->Rows().Rows.value(now.row()).value(0)), c.Name);
+    EXPECT_EQ(now.column(), 1);
+    EXPECT_EQ(list->rowViewportPosition(now.row()), place);
+    EXPECT_TRUE(list->selectionModel()->isSelected(now));
+    if (!c.Status)
+      Shots(w, "server-properties-refreshed");
+  }
 }
 
 // The status page shows the server's counters, not those of the window's own
