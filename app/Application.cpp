@@ -2,6 +2,7 @@
 
 #include "frames/CommonFunx.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QMetaObject>
 #include <QTextStream>
@@ -11,6 +12,7 @@ TTessalyApplication::TTessalyApplication(int &argc, char **argv) : QApplication(
   connect(this, &QCoreApplication::aboutToQuit, this, [this] { FEnding = true; });
   SetApplicationExceptionHandler(
       [this](QObject *sender, std::exception_ptr error) { HandleException(sender, error); });
+  TypeFilesByNameInEveryFileDialog();
 }
 
 TTessalyApplication::~TTessalyApplication() {

@@ -1,6 +1,7 @@
 #include "editor/VantixDialogs.h"
 
 #include "editorcore/EditorOptions.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@ constexpr int MaxEntryLength = 129;
 
 TCustomDlg::TCustomDlg(QWidget *Parent) : QFileDialog(Parent) {
   setOption(QFileDialog::DontUseNativeDialog);
+  TypeFilesByName(this);
   setObjectName(QStringLiteral("SAVE_DLG_CP_BOX"));
   FlaCharset = new QLabel(QStringLiteral("Charset"), this);
   FlaCharset->setObjectName(QStringLiteral("laCharset"));

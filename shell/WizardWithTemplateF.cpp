@@ -6,6 +6,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/ActionButton.h"
+#include "platform/ui/FileDialogs.h"
 #include "shell/ActionList.h"
 #include "shell/AdvancedImageComboBox.h"
 #include "shell/ShellHooks.h"
@@ -21,6 +22,8 @@ namespace {
 
 QFileDialog *MakeTemplateDialog(QWidget *owner, const QString &name, bool save) {
   auto *dialog = new QFileDialog(owner);
+  // It lists its folder while hidden too: it must not open the files there.
+  TypeFilesByName(dialog);
   dialog->setObjectName(name);
   // Qt's own dialog: it runs through the program's modal dialog routine.
   dialog->setOption(QFileDialog::DontUseNativeDialog);

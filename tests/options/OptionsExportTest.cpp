@@ -16,13 +16,19 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMap>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace Rules = OptionsExportRules;
 
@@ -714,4 +720,39 @@ TEST_F(OptionsExportTest, ADamagedDatabaseCountIsToldAndTheDatabasesThereAreChos
     EXPECT_EQ(Messages, tessaly::test::DamagedTemplateMessages(file, c.Damaged,
                                                                {QStringLiteral("Databases")}));
   }
+}
+
+// The wizard's template dialogs list the folder they look at while hidden.
+// When that is the settings store's folder they must not take the store's
+// locks from its connections: another program that opens and closes the
+// store after a run leaves its write-ahead log in place, and a value written
+// afterwards survives a reopen.
+TEST_F(OptionsExportTest, AnotherProgramOnTheStoreAfterARunKeepsItsLogInPlace) {
+  Open();
+  const QString store = RegistryStoreFileName();
+  const QString folder = QFileInfo(store).absolutePath();
+  auto *model = Wizard->dlgLoadTemplate()->findChild<QFileSystemModel *>();
+  ASSERT_TRUE(model);
+  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+  Wizard->dlgLoadTemplate()->setDirectory(folder);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return loaded.contains({folder}); }, 30000));
+  Wizard->edFileName()->SetText(Dir.filePath(QStringLiteral("all.reg")));
+  Run();
+  ASSERT_FALSE(Wizard->FinishedWithErrors());
+  const QByteArray logName = QFile::encodeName(store + QStringLiteral("-wal"));
+  struct stat before {};
+  ASSERT_EQ(::stat(logName.constData(), &before), 0);
+  QProcess other;
+  other.start(QStringLiteral("sqlite3"), {store, QStringLiteral("SELECT count(*) FROM keys;")});
+  ASSERT_TRUE(other.waitForFinished(60000));
+  ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  struct stat after {};
+  ASSERT_EQ(::stat(logName.constData(), &after), 0) << "the log was deleted under the program";
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  WriteValue(App + QStringLiteral("\\Forms\\fmSQLEditor"), QStringLiteral("Height"),
+             QStringLiteral("480"));
+  CloseRegistryConnections();
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(App + QStringLiteral("\\Forms\\fmSQLEditor")));
+  EXPECT_EQ(S(reg.ReadString(QStringLiteral("Height"))), "480");
 }
