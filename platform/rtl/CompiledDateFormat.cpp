@@ -176,7 +176,12 @@ bool TCompiledDateFormat::AppendSteps(const TDateTimeFormatFields &Fields,
   }
   if (out.Overflow)
     return false;
-  Text.append(reinterpret_cast<const QChar *>(out.Chars), out.Size);
+  // A text without room of its own is made at its size at once (the
+  // append would allocate and copy through its general growing step).
+  if (Text.isEmpty() && Text.capacity() == 0 && out.Size > 0)
+    Text = QString(reinterpret_cast<const QChar *>(out.Chars), out.Size);
+  else
+    Text.append(reinterpret_cast<const QChar *>(out.Chars), out.Size);
   return true;
 }
 

@@ -184,3 +184,32 @@ TEST(CompiledDateFormat, TheDateStepsAndTheOthersMakeTheWholeText) {
   // The date-time formats among them have both parts.
   EXPECT_GT(split, 50);
 }
+
+// Append adds the value's text after what the text holds, whatever its
+// storage (none, a literal's, its own); a format that writes nothing leaves
+// the text as it was, a null text null.
+TEST(CompiledDateFormat, AppendAddsToWhatTheTextHolds) {
+  const TFormatSettings settings = Settings(QChar(u'/'), QChar(u':'));
+  const TCompiledDateFormat date(QStringLiteral("yyyy-mm-dd"), settings, ServerTexts());
+  const TCompiledDateFormat nothing(QStringLiteral("g"), settings, ServerTexts());
+  ASSERT_TRUE(date.Compiled());
+  ASSERT_TRUE(nothing.Compiled());
+  const TSample &sample = kSamples[0];
+  QString reserved;
+  reserved.reserve(64);
+  const QString texts[] = {QString(), QStringLiteral(""), QStringLiteral("on "),
+                           QString::fromLatin1("on "), reserved};
+  for (const QString &before : texts) {
+    SCOPED_TRACE(before.toStdString());
+    QString text = before;
+    ASSERT_TRUE(date.Append(sample.Fields, nullptr, text));
+    EXPECT_EQ(text.toStdString(), before.toStdString() + "2024-03-05");
+    text = before;
+    ASSERT_TRUE(nothing.Append(sample.Fields, nullptr, text));
+    EXPECT_EQ(text.toStdString(), before.toStdString());
+    EXPECT_EQ(text.isNull(), before.isNull());
+  }
+  QString written = QStringLiteral("kept");
+  ASSERT_TRUE(date.Write(sample.Fields, nullptr, written));
+  EXPECT_EQ(written.toStdString(), "2024-03-05");
+}
