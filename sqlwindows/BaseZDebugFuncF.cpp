@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -224,6 +225,16 @@ void TfmBaseZDebugFunc::BuildPages() {
   for (const auto &w : widths)
     for (int i = 0; i < w.widths.size(); ++i)
       w.list->Columns(i)->SetWidth(w.widths[i]);
+  for (TTreeList *list : {FtlVariables, FtlWatch}) {
+    // Only a drag of the header counts as the user's width: the last
+    // column also follows the list's own width.
+    connect(list->header(), &QHeaderView::sectionResized, this, [this, list](int section) {
+      if (section == 1 && FDraggingHeader == list->header())
+        FUserSizedValues.insert(list);
+    });
+    list->viewport()->installEventFilter(this);
+    list->header()->viewport()->installEventFilter(this);
+  }
   FpcPages->SetActivePageIndex(0);
 }
 
@@ -615,6 +626,21 @@ bool TfmBaseZDebugFunc::eventFilter(QObject *watched, QEvent *event) {
       QToolTip::showText(help->globalPos(), hint, Memo()->viewport());
     return true;
   }
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+    for (TTreeList *list : {FtlVariables, FtlWatch})
+      if (watched == list->header()->viewport())
+        FDraggingHeader = event->type() == QEvent::MouseButtonPress ? list->header() : nullptr;
+  if (event->type() == QEvent::ToolTip)
+    for (TTreeList *list : {FtlVariables, FtlWatch})
+      if (watched == list->viewport()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString whole = CutValueAt(list, help->pos());
+        if (whole.isEmpty())
+          QToolTip::hideText();
+        else
+          QToolTip::showText(help->globalPos(), whole, list->viewport());
+        return true;
+      }
   return TfmBaseDBDepend::eventFilter(watched, event);
 }
 
@@ -651,6 +677,7 @@ void TfmBaseZDebugFunc::RefreshVariablesList() {
   FtlVariables->EndUpdate();
   if (refocus)
     FtlVariables->SetFocusedNode(refocus);
+  FitValueColumn(FtlVariables);
 }
 
 void TfmBaseZDebugFunc::RefreshWatchList() {
@@ -666,6 +693,38 @@ void TfmBaseZDebugFunc::RefreshWatchList() {
   FtlWatch->EndUpdate();
   if (FtlWatch->Count() > 0)
     FtlWatch->SetFocusedNode(FtlWatch->Items(qBound(0, focusedIndex, FtlWatch->Count() - 1)));
+  FitValueColumn(FtlWatch);
+}
+
+// A value cut at the column's edge reads as another value, so the column
+// takes the longest one; past half the window the hint shows the rest.
+void TfmBaseZDebugFunc::FitValueColumn(TTreeList *List) {
+  if (FUserSizedValues.contains(List))
+    return;
+  const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+  const int least = (List == FtlWatch ? 30 : 22) * em;
+  int needed = 0;
+  QStyleOptionViewItem option;
+  option.initFrom(List);
+  for (int i = 0; i < List->Count(); ++i)
+    needed = qMax(
+        needed,
+        List->itemDelegate()->sizeHint(option, List->Model()->IndexOf(List->Items(i), 1)).width());
+  const int width = qMax(least, qMin(needed, this->width() / 2));
+  if (List->Columns(1)->Width() == width)
+    return;
+  List->Columns(1)->SetWidth(width);
+}
+
+QString TfmBaseZDebugFunc::CutValueAt(TTreeList *List, const QPoint &Pos) const {
+  const QModelIndex index = List->indexAt(Pos);
+  if (!index.isValid() || index.column() != 1)
+    return QString();
+  const QString text = index.data().toString();
+  QStyleOptionViewItem option;
+  option.initFrom(List);
+  const int needed = List->itemDelegate()->sizeHint(option, index).width();
+  return needed > List->visualRect(index).width() ? text : QString();
 }
 
 void TfmBaseZDebugFunc::RefreshBreakpointList() {

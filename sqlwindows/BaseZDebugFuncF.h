@@ -9,6 +9,7 @@
 #include "frames/BaseDBDependF.h"
 #include "sqlwindows/DebugSession.h"
 
+#include <QSet>
 #include <memory>
 
 class QAction;
@@ -127,6 +128,12 @@ private:
   void RefreshWatchList();
   void RefreshBreakpointList();
   void RefreshMessageList();
+  // Widens the value column of a list (1) to its longest value, up to half
+  // the window; a width the user dragged is kept.
+  void FitValueColumn(TTreeList *List);
+  // The whole text of a value cut by its column, at a point of the list's
+  // viewport; empty when the value shows whole.
+  QString CutValueAt(TTreeList *List, const QPoint &Pos) const;
 
   TZDebugSession *FSession = nullptr;
   std::unique_ptr<TBreakpoints> FBreakpoints;
@@ -136,6 +143,9 @@ private:
   int FPagesHeightBeforeClose = 200;
   int FMessagesHeightBeforeClose = 60;
   bool FSplitterMoves = true;
+  // The value columns the user sized, and the header the mouse is down on.
+  QSet<const TTreeList *> FUserSizedValues;
+  const QObject *FDraggingHeader = nullptr;
 
   TEditFrame *FfrEdit;
   QLabel *FlbCallStack = nullptr;

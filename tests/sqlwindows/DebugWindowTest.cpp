@@ -27,6 +27,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QApplication>
 #include <QLineEdit>
@@ -688,6 +692,93 @@ TEST_F(DebugWindow, WatchesOverADecimalVariableComputeWithItsDeclaredScale) {
     EXPECT_EQ(w->tlWatch()->Items(i)->Texts(1).toStdString(), expected[i].toStdString())
         << watches[i].toStdString();
   EXPECT_EQ(w->tlWatch()->Items(3)->Texts(1), QStringLiteral("Null"));
+}
+
+// After each step the value columns of the variables and watch lists take
+// their longest value, up to half the window; a value wider than that shows
+// whole in the list's hint, and a width the user dragged stays.
+TEST_F(DebugWindow, TheValueColumnsFitTheirLongestValueAndKeepADraggedWidth) {
+  const QString wide = QStringLiteral("12345678901234567891.5123456789");
+  const QString longest(400, u'x');
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE PROCEDURE wide()\n"
+                                         "BEGIN\n"
+                                         "  DECLARE d DECIMAL(30,10) DEFAULT %1;\n"
+                                         "  DECLARE t VARCHAR(400) DEFAULT REPEAT('x', 400);\n"
+                                         "  SET d = d + 0;\n"
+                                         "  SET t = t;\n"
+                                         "END")
+                              .arg(wide)),
+            QString());
+  DB->Procedures()->RefreshNames();
+  TfmDebug *w = Open(DB, Proc(QStringLiteral("wide")));
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 650);
+  w->show();
+  Process();
+  Input = [](QDialog *dialog) {
+    if (auto *edit = dialog->findChild<QLineEdit *>())
+      edit->setText(QStringLiteral("d"));
+  };
+  w->pcPages()->SetActivePage(w->tsWatch());
+  QApplication::setActiveWindow(w);
+  w->tlWatch()->setFocus();
+  QTest::keyClick(w->tlWatch(), Qt::Key_Insert);
+  ASSERT_EQ(w->tlWatch()->Count(), 1);
+  w->pcPages()->SetActivePage(w->tsVariables());
+  TTreeList *vars = w->tlVariables();
+  auto value = [vars](const char *name) {
+    TTreeListNode *row = vars->FindNodeByText(QLatin1String(name));
+    return row ? row->Texts(1) : QString();
+  };
+  auto step = [&] {
+    QApplication::setActiveWindow(w);
+    w->Memo()->setFocus();
+    QTest::keyClick(w->Memo(), Qt::Key_F8);
+    Process();
+  };
+  // the room a cell needs for its whole text
+  auto needed = [](TTreeList *list, TTreeListNode *row) {
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    return list->itemDelegate()->sizeHint(option, list->Model()->IndexOf(row, 1)).width();
+  };
+  // d has its value, t not yet: the column shows d whole
+  for (int i = 0; i < 10 && value("d") != wide; ++i)
+    step();
+  ASSERT_EQ(value("d"), wide);
+  ASSERT_NE(value("t"), longest);
+  ASSERT_GT(needed(vars, vars->FindNodeByText(QStringLiteral("d"))),
+            vars->fontMetrics().horizontalAdvance(wide));
+  EXPECT_GE(vars->columnWidth(1), needed(vars, vars->FindNodeByText(QStringLiteral("d"))));
+  for (int i = 0; i < 10 && value("t") != longest; ++i)
+    step();
+  ASSERT_EQ(value("t"), longest);
+  ASSERT_EQ(w->tlWatch()->Items(0)->Texts(1), wide);
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, QStringLiteral("routine-debugger-wide-values")));
+  // the longest value is wider than half the window: the column stops there
+  EXPECT_EQ(vars->columnWidth(1), w->width() / 2);
+  EXPECT_GE(w->tlWatch()->columnWidth(1), needed(w->tlWatch(), w->tlWatch()->Items(0)));
+  // the hint over the cut value shows it whole
+  TTreeListNode *t = vars->FindNodeByText(QStringLiteral("t"));
+  const QPoint at = vars->visualRect(vars->Model()->IndexOf(t, 1)).center();
+  QHelpEvent help(QEvent::ToolTip, at, vars->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(vars->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text() == longest) << QToolTip::text().size();
+  QToolTip::hideText();
+  // the user drags the value column narrower; the next step keeps that width
+  QHeaderView *header = vars->header();
+  const int edge = header->sectionViewportPosition(1) + header->sectionSize(1) - 1;
+  const int y = header->height() / 2;
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+  QMouseEvent move(QEvent::MouseMove, QPointF(edge - 200, y),
+                   QPointF(header->viewport()->mapToGlobal(QPoint(edge - 200, y))), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(header->viewport(), &move);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge - 200, y));
+  const int dragged = vars->columnWidth(1);
+  ASSERT_LT(dragged, w->width() / 2);
+  step();
+  EXPECT_EQ(vars->columnWidth(1), dragged);
 }
 
 TEST_F(DebugWindow, DeletingOneWatchAsksAndDeletingAllDoesNot) {
