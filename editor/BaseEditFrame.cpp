@@ -173,9 +173,10 @@ TBaseEditFrame::TBaseEditFrame(QWidget *Parent)
   connect(FsmmEdit, &QsciScintillaBase::SCN_MODIFIED, this,
           [this](int position, int type, const char *text, int length, int, int, int, int, int,
                  int) { TextModified(position, type, text, length); });
-  connect(FsmmEdit, qOverload<const char *, int>(&QsciScintillaBase::SCN_USERLISTSELECTION), this,
-          [this](const char *selection, int id) {
-            CompletionChosen(id, QString::fromUtf8(selection));
+  connect(FsmmEdit,
+          qOverload<const char *, int, int, int>(&QsciScintillaBase::SCN_USERLISTSELECTION), this,
+          [this](const char *selection, int id, int, int method) {
+            CompletionChosen(id, QString::fromUtf8(selection), method == SB::SC_AC_FILLUP);
           });
   connect(FsmmEdit, &QsciScintillaBase::SCN_AUTOCCANCELLED, this, [this] { FComplPos = 0; });
   connect(FsmmEdit, &QsciScintillaBase::SCN_MARGINCLICK, this,
@@ -327,6 +328,7 @@ void TBaseEditFrame::ApplySettings() {
   FCompletion.CodeCompletion = completion->CodeCompletion();
   FCompletion.Sensitivity = completion->Sensitivity();
   FCompletion.KeyboardTemplates = completion->UseKeyboardTemplate();
+  FCompletion.AcceptBySpace = completion->AcceptBySpace();
   FCompletionDelay = completion->Delay() == 0 ? 1 : completion->Delay();
   FFinder->SetSelectSearchResult(settings->General()->SelectSearchResult());
   FsmmEdit->setOverwriteMode(settings->General()->ReplaceMode());

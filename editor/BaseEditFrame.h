@@ -423,7 +423,9 @@ private:
   bool ExtraCommand(int Command, void *Data);
   bool CheckCommand(int Command, void *Data);
   void TextModified(int Position, int ModificationType, const char *Text, int Length);
-  void CompletionChosen(int Id, const QString &Text);
+  // ByBlank: the list was left by the blank of "accept by space", which
+  // Scintilla types after the entry.
+  void CompletionChosen(int Id, const QString &Text, bool ByBlank = false);
   void StyleCompletionList();
   void ShowParamHint();
   void StartCompletionTimer();

@@ -143,6 +143,9 @@ void TBaseEditFrame::ShowCompletion() {
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETORDER, SB::SC_ORDER_CUSTOM);
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETSEPARATOR, '\n');
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETIGNORECASE, 1);
+  // With "accept by space" a blank takes the selected entry and then
+  // follows it; otherwise it closes the list and stays a plain blank.
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETFILLUPS, 0UL, FCompletion.AcceptBySpace ? " " : "");
   const QByteArray list = display.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, CompletionListId, list.constData());
   StyleCompletionList();
@@ -217,7 +220,7 @@ void TBaseEditFrame::StyleCompletionList() {
   }
 }
 
-void TBaseEditFrame::CompletionChosen(int Id, const QString &Text) {
+void TBaseEditFrame::CompletionChosen(int Id, const QString &Text, bool ByBlank) {
   FComplPos = 0;
   const int caret = FsmmEdit->CaretPos();
   QString insert;
@@ -240,7 +243,8 @@ void TBaseEditFrame::CompletionChosen(int Id, const QString &Text) {
   FsmmEdit->SetSel(start, caret);
   FsmmEdit->InsertText(insert);
   FChangeFromCompletion = false;
-  if (FIsACMoveCursor) {
+  // The blank goes after a function's parentheses, not between them.
+  if (FIsACMoveCursor && !ByBlank) {
     FsmmEdit->SetCaretPos(FsmmEdit->CaretPos() - 1);
     if (FParametersCompletion)
       FParamTimer->start(FCompletionDelay);
@@ -323,6 +327,7 @@ void TBaseEditFrame::ShowTemplatePopup() {
   FKeyboardTemplatesOff = true;
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETORDER, SB::SC_ORDER_CUSTOM);
   FsmmEdit->SendScintilla(SB::SCI_AUTOCSETSEPARATOR, '\n');
+  FsmmEdit->SendScintilla(SB::SCI_AUTOCSETFILLUPS, 0UL, "");
   const QByteArray list = names.join(u'\n').toUtf8();
   FsmmEdit->SendScintilla(SB::SCI_USERLISTSHOW, TemplateListId, list.constData());
 }

@@ -54,6 +54,8 @@ struct TCompletionSettings {
   bool CodeCompletion = true;
   int Sensitivity = 0;
   bool KeyboardTemplates = false;
+  // A blank typed while the list is open takes its selected entry first.
+  bool AcceptBySpace = false;
 };
 
 // What a text change does to the completion list: open it (typing at the

@@ -641,6 +641,62 @@ TEST(EditFrame, CompletionOpensAfterTheSensitivityIsReached) {
   EXPECT_EQ(frame->Lists, 2);
 }
 
+namespace {
+// Offers a function, which goes in with its parentheses and the caret
+// between them.
+class FunctionCompletingFrame : public TBaseEditFrame {
+public:
+  using TBaseEditFrame::TBaseEditFrame;
+
+protected:
+  void GetCompletionList(QStringList &Items, QStringList &Display) override {
+    Items = {QStringLiteral("now")};
+    Display = Items;
+  }
+  QString CompletionInsertText(const QString &Item, int) override {
+    FIsACMoveCursor = true;
+    return Item + QStringLiteral("()");
+  }
+};
+
+template <class T>
+void TypeBlankAndX(bool acceptBySpace, const QString &typed, const QString &expected) {
+  TEditorProperties settings;
+  settings.CodeCompletion()->SetCodeCompletion(true);
+  settings.CodeCompletion()->SetSensitivity(1);
+  settings.CodeCompletion()->SetDelay(1);
+  settings.CodeCompletion()->SetParametersCompletion(false);
+  settings.CodeCompletion()->SetAcceptBySpace(acceptBySpace);
+  auto *frame = CreateFrame<T>();
+  Framed f(frame);
+  frame->SetEditorProperties(&settings);
+  frame->smmEdit()->setFocus();
+  QTest::keyClicks(frame->smmEdit(), typed);
+  ASSERT_TRUE(QTest::qWaitFor([frame] { return frame->CompletionActive(); }, 5000));
+  QTest::keyClick(frame->smmEdit(), Qt::Key_Space);
+  EXPECT_FALSE(frame->CompletionActive());
+  QTest::keyClick(frame->smmEdit(), Qt::Key_X);
+  EXPECT_EQ(frame->GetText(), expected);
+}
+} // namespace
+
+// "Accept by Space key too": a blank typed in the open list takes its
+// selected entry and follows it (after a function's parentheses); without
+// the option the blank is only typed.
+TEST(EditFrame, ABlankTakesTheCompletionEntryOnlyWhenSetTo) {
+  struct Case {
+    bool acceptBySpace;
+    QString text;
+  };
+  for (const Case &c :
+       {Case{true, QStringLiteral("select x")}, Case{false, QStringLiteral("sel x")}}) {
+    SCOPED_TRACE(c.acceptBySpace);
+    TypeBlankAndX<CompletingFrame>(c.acceptBySpace, QStringLiteral("sel"), c.text);
+  }
+  SCOPED_TRACE("a function");
+  TypeBlankAndX<FunctionCompletingFrame>(true, QStringLiteral("no"), QStringLiteral("now() x"));
+}
+
 // Replacing is no typing: the replaced words open no completion list, which
 // the next Return would take in place of the replacement.
 TEST(EditFrame, ReplacementsOpenNoCompletionList) {
