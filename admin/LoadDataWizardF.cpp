@@ -237,7 +237,11 @@ void TfmLoadData::BuildPages() {
   enclosed->addWidget(FchOptionally);
   enclosed->addStretch(1);
   textForm->addRow(QStringLiteral("Fields terminated by"), FedFieldsTermBy);
-  textForm->addRow(QStringLiteral("Fields enclosed by"), enclosed);
+  // The box shares its row with Optionally: its caption is its buddy, so
+  // that it is named like the other boxes.
+  auto *enclosedCaption = new QLabel(QStringLiteral("Fields enclosed by"), text);
+  enclosedCaption->setBuddy(FedFieldsEnclBy);
+  textForm->addRow(enclosedCaption, enclosed);
   textForm->addRow(QStringLiteral("Fields escaped by"), FedFieldsEscBy);
   textForm->addRow(QStringLiteral("Lines terminated by"), FedLinesTermBy);
   textLayout->addLayout(textForm);

@@ -20,6 +20,7 @@
 #include "tests/support/Screenshots.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,6 +120,16 @@ TEST_F(DataWizardTest, LoadWizardFillsTheChosenColumnsAndSetsTheOthers) {
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "load-data-3-columns"));
   Next(w);
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  // Each text box of the file's format is named by its caption (what a
+  // screen reader says and what finds it).
+  for (const auto &[box, caption] : {std::pair{w->edFieldsTermBy(), "Fields terminated by"},
+                                     std::pair{w->edFieldsEnclBy(), "Fields enclosed by"},
+                                     std::pair{w->edFieldsEscBy(), "Fields escaped by"},
+                                     std::pair{w->edLinesTermBy(), "Lines terminated by"}}) {
+    QAccessibleInterface *named = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), QString::fromLatin1(caption));
+  }
   w->edFieldsTermBy()->setText(",");
   // The columns not loaded, in table order, each with its SET expression.
   QTreeWidget *set = w->tlSetExpression();
