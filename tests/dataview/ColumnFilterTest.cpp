@@ -151,6 +151,17 @@ protected:
   }
 };
 
+// The last statement that read the table (its FROM clause given) holds the
+// condition given, or no WHERE when none is.
+void ExpectLastRead(const TStatementLog &log, const QString &from, const char *holds) {
+  const QStringList reads = log.Matching(from);
+  ASSERT_FALSE(reads.isEmpty()) << S(log.Sql().join("\n"));
+  if (holds)
+    EXPECT_TRUE(reads.last().contains(QString::fromUtf8(holds))) << S(reads.join("\n"));
+  else
+    EXPECT_FALSE(reads.last().contains(QStringLiteral("WHERE"))) << S(reads.join("\n"));
+}
+
 } // namespace
 
 TEST_F(ColumnFilterTest, TheDropDownListsTheColumnsValuesOnceEachInTheColumnsOrder) {
@@ -321,12 +332,7 @@ TEST_F(ColumnFilterTest, ChoicesOfSeveralColumnsAllHoldAndReachTheServerAsData) 
       }
       EXPECT_EQ(f->qData()->Filtered(), filtered);
       EXPECT_EQ(S(f->StatusText(3)), filtered ? "Filtered" : "");
-      const QStringList sent = log.Matching(QStringLiteral("FROM city"));
-      ASSERT_FALSE(sent.isEmpty());
-      if (s.sent)
-        EXPECT_TRUE(sent.last().contains(QString::fromUtf8(s.sent))) << S(sent.join("\n"));
-      else
-        EXPECT_FALSE(sent.last().contains(QStringLiteral("WHERE"))) << S(sent.join("\n"));
+      ExpectLastRead(log, QStringLiteral("FROM city"), s.sent);
     }
   }
 }
@@ -447,12 +453,7 @@ TEST_F(ColumnFilterTest, TheCustomFilterJoinsTwoConditionsOfAColumnAndKeepsTheOt
         EXPECT_TRUE(log.Sql().isEmpty()) << S(log.Sql().join("\n"));
         continue;
       }
-      const QStringList sent = log.Matching(QStringLiteral("FROM city"));
-      ASSERT_FALSE(sent.isEmpty());
-      if (s.sent)
-        EXPECT_TRUE(sent.last().contains(QString::fromUtf8(s.sent))) << S(sent.join("\n"));
-      else
-        EXPECT_FALSE(sent.last().contains(QStringLiteral("WHERE"))) << S(sent.join("\n"));
+      ExpectLastRead(log, QStringLiteral("FROM city"), s.sent);
     }
   }
 }
@@ -567,12 +568,7 @@ TEST_F(ColumnFilterTest, TheCustomFilterTakesDatesAndTimesExactly) {
       EXPECT_EQ(Column(root, 0), s.ids);
       if (mode == fmInMemory)
         continue;
-      const QStringList sent = log.Matching(QStringLiteral("FROM moments"));
-      ASSERT_FALSE(sent.isEmpty());
-      if (s.sent)
-        EXPECT_TRUE(sent.last().contains(QString::fromUtf8(s.sent))) << S(sent.join("\n"));
-      else
-        EXPECT_FALSE(sent.last().contains(QStringLiteral("WHERE"))) << S(sent.join("\n"));
+      ExpectLastRead(log, QStringLiteral("FROM moments"), s.sent);
     }
   }
 }
@@ -628,8 +624,7 @@ TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
     EXPECT_FALSE(root->IsItemFiltered(1));
     if (mode != fmInMemory) {
       EXPECT_FALSE(f->qData()->Filtered());
-      ASSERT_FALSE(log.Matching(QStringLiteral("FROM city")).isEmpty());
-      EXPECT_FALSE(log.Matching(QStringLiteral("FROM city")).last().contains("WHERE"));
+      ExpectLastRead(log, QStringLiteral("FROM city"), nullptr);
     }
     // On again.
     log.Clear();
@@ -642,11 +637,8 @@ TEST_F(ColumnFilterTest, TheFilterBoxShowsTheFilterAndTurnsItOffOnAndAway) {
     EXPECT_EQ(Column(root, 0), QStringList({"1"}));
     EXPECT_EQ(S(f->StatusText(3)), mode == fmInMemory ? "Records filtered: 1" : "Filtered");
     if (mode != fmInMemory) {
-      ASSERT_FALSE(log.Matching(QStringLiteral("FROM city")).isEmpty());
-      EXPECT_TRUE(log.Matching(QStringLiteral("FROM city"))
-                      .last()
-                      .contains(QStringLiteral("WHERE (`name` = 'Alpha') AND ((`note` LIKE 'up%'")))
-          << S(log.Sql().join("\n"));
+      ExpectLastRead(log, QStringLiteral("FROM city"),
+                     "WHERE (`name` = 'Alpha') AND ((`note` LIKE 'up%'");
     }
     // Away: no filter, no box.
     QTest::mouseClick(close, Qt::LeftButton);
@@ -748,12 +740,8 @@ TEST_F(ColumnFilterLayoutTest, AColumnsFilterComesBackWithTheLayoutExactly) {
     ASSERT_NE(root->FilterBoxWidget(), nullptr);
     EXPECT_EQ(S(root->FilterCaption()), "d = 2020-02-29 AND (t = -10:00:00 OR t IS NULL)");
     if (mode != fmInMemory) {
-      ASSERT_FALSE(log.Matching(QStringLiteral("FROM moments")).isEmpty());
-      EXPECT_TRUE(log.Matching(QStringLiteral("FROM moments"))
-                      .last()
-                      .contains(QStringLiteral(
-                          "WHERE (`d` = '2020-02-29') AND ((`t` = '-10:00:00') OR (`t` IS NULL))")))
-          << S(log.Sql().join("\n"));
+      ExpectLastRead(log, QStringLiteral("FROM moments"),
+                     "WHERE (`d` = '2020-02-29') AND ((`t` = '-10:00:00') OR (`t` IS NULL))");
     }
     Free(f);
 
@@ -795,11 +783,8 @@ TEST_F(ColumnFilterTest, ADetailLevelsColumnFiltersItsRowsForEachMasterRow) {
     WaitUntil([&] { return Column(detail, 0).size() == 1; });
     EXPECT_EQ(Column(detail, 0), QStringList({"12"}));
     if (mode == fmOnDemand) {
-      const QStringList sent = log.Matching(QStringLiteral("FROM street"));
-      ASSERT_FALSE(sent.isEmpty());
-      EXPECT_TRUE(sent.last().contains(
-          QStringLiteral("WHERE (city_id = 1) AND ((`name` = 'O''Neil')) ORDER BY id")))
-          << S(sent.join("\n"));
+      ExpectLastRead(log, QStringLiteral("FROM street"),
+                     "WHERE (city_id = 1) AND ((`name` = 'O''Neil')) ORDER BY id");
     }
     // The master's filter stays its own.
     EXPECT_TRUE(root->Filter().IsEmpty());
