@@ -3,6 +3,9 @@
 #include "sqlwindows/QueryBuilderFm.h"
 
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataFrameRules.h"
+#include "foundation/forms/krDialogs.h"
+#include "foundation/localization/MessageStrings.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 
@@ -54,8 +57,22 @@ bool TfmThreadedSQLBuilder::CloseQuery() {
     TBaseDataFrame *data = frame->DataFrame();
     if (!data || !data->Executing() || frame->ResultJustOpened())
       return false;
-    if (!data->AskCancelAsyncExecution(!CloseWithoutQuestions(), true))
+    if (!CloseWithoutQuestions() && data->CancelSupported() &&
+        MessageDlgEx(DataFrameTexts::CancelExecution(), mtConfirmation, mbYesNo, 0) != mrYes)
       return false;
+    if (!data->AskCancelAsyncExecution(false, true)) {
+      // A failed KILL showed its error. Otherwise the statement runs on
+      // although it was told to stop, or no KILL could be sent: say why the
+      // window stays open.
+      if (!data->CancelFailed())
+        MessageDlgEx(
+            GetMessageString(QStringLiteral("sStatementNotStopped"),
+                             QStringLiteral("The running statement could not be stopped, so this "
+                                            "window stays open. Close it again when the statement "
+                                            "has ended.")),
+            mtInformation, mbOKButton, 0);
+      return false;
+    }
   }
   return TfmBaseSQLBuilder::CloseQuery();
 }

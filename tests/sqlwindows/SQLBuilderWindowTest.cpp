@@ -1824,6 +1824,58 @@ TEST_F(Builder, ARunningQueryIsCancelledWithItsMessage) {
   SetDialogRunHook(nullptr);
 }
 
+// A statement that goes on after its KILL (a procedure whose handler takes
+// the interruption): closing the window after Yes to the question keeps the
+// window and says why, each time, while the statement runs on.
+TEST_F(Builder, ClosingWhileTheStatementCannotBeStoppedSaysWhyTheWindowStaysOpen) {
+  db->setProperty("AsyncQueryExecution", true);
+  ASSERT_EQ(
+      scratch->Exec(QStringLiteral("CREATE PROCEDURE stubborn() BEGIN DECLARE i INT DEFAULT 0; "
+                                   "DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; "
+                                   "WHILE i < 80 DO DO SLEEP(0.5); SET i = i + 1; END WHILE; END")),
+      QString());
+  QStringList asked;
+  SetDialogRunHook([&](QDialog *d) {
+    auto *form = qobject_cast<TMessageForm *>(d);
+    if (!form)
+      return;
+    asked << form->Model().Message;
+    if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR");
+        !dir.isEmpty() && form->Model().Message.startsWith(QStringLiteral("The running")))
+      d->grab().save(dir + QStringLiteral("/qb-statement-not-stopped.png"));
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrYes); }, Qt::QueuedConnection);
+  });
+  const auto unhook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  w->show();
+  ASSERT_TRUE(F()->SwitchToPage(1));
+  F()->smmEdit()->SetText(QStringLiteral("CALL stubborn()"));
+  w->Action(QStringLiteral("aRunQuery"))->trigger();
+  const QString session =
+      QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                     "INFO LIKE 'DO SLEEP%'")
+          .arg(scratch->Name());
+  ASSERT_TRUE(
+      WaitUntil([&] { return !ClientQuery(server, QString(), session).trimmed().isEmpty(); }));
+  const QString id = ClientQuery(server, QString(), session).trimmed();
+  const QString why = QStringLiteral("The running statement could not be stopped, so this window "
+                                     "stays open. Close it again when the statement has ended.");
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    asked.clear();
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(asked, QStringList({QStringLiteral("Cancel execution?"), why}));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(F()->IsExecuting());
+    EXPECT_EQ(ClientQuery(server, QString(), session).trimmed(), id);
+  }
+  // Its session ended, the statement is over and the window closes.
+  ClientQuery(server, QString(), QStringLiteral("KILL %1").arg(id));
+  ASSERT_TRUE(WaitUntil([this] { return !F()->IsExecuting(); }, 20000));
+  asked.clear();
+  EXPECT_TRUE(w->close());
+}
+
 // A box's columns come from exactly the table named, whatever its name
 // holds: a backquote, "#", "," and blanks, a dot at its end, or a database
 // before it; a table named like the start of another name is not taken.
