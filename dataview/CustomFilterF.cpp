@@ -153,6 +153,9 @@ void TfmCustomFilter::Init(TDataGridTableView *View, int Item, const TEditorFact
   if (present.size() > 1 && present[1].JoinOr)
     FrbOr->setChecked(true);
   UpdateEditors();
+  // As high as its rows need: without the hints on like there is no
+  // empty band above the buttons.
+  resize(width(), sizeHint().height());
   FOperators[0]->setFocus();
 }
 
