@@ -1,11 +1,13 @@
 #include "reports/frx_ZMyComponents.h"
 
 #include "appcore/BaseServer.h"
+#include "appcore/RegistrationRules.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "dataaccess/direct/SSHFwd.h"
 #include "dataaccess/direct/ZDirMySql.h"
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "platform/report/Report.h"
+#include "shell/ConnectionWait.h"
 
 #include <QScopeGuard>
 #include <QThread>
@@ -265,13 +267,34 @@ void TfrxZMyDatabase::SetConnected(bool Value) {
   FForward->KeyFile = FSSHKeyFile;
   FForward->PassPhrase = FSSHPassPhrase;
   FForward->UseKeyFile = FSSHUseKeyFile;
+  const auto attempt = [this] {
+    try {
+      ConnectSession();
+    } catch (...) {
+      CloseForward();
+      FDatabase->SetHost(FRemoteHost);
+      FDatabase->SetPort(FRemotePort);
+      throw;
+    }
+  };
   try {
-    ConnectSession();
-  } catch (...) {
-    CloseForward();
-    FDatabase->SetHost(FRemoteHost);
-    FDatabase->SetPort(FRemotePort);
-    throw;
+    attempt();
+  } catch (const std::exception &) {
+    // An SSH server whose key is not known yet is offered for trust, as the
+    // explorer offers it; a changed key and every other failure pass on.
+    const THostKeyRefusal refusal =
+        HostKeyRefusalOf(FForward.get(), ErrorMessageOf(std::current_exception()));
+    if (refusal.Kind != THostKeyRefusal::hkrUnknown)
+      throw;
+    if (!ConfirmTrustSSHHostKey(FSSHHost, FSSHPort, refusal.Fingerprint)) {
+      // refused: a build stops as a Cancel stops it
+      if (TReport *report = Report(); report && report->Preparing())
+        report->Terminate();
+      throw;
+    }
+    if (!SshAcceptTunnelHostKey(FForward.get(), refusal.Fingerprint))
+      throw;
+    attempt();
   }
 }
 

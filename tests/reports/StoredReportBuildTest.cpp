@@ -732,6 +732,99 @@ INSTANTIATE_TEST_SUITE_P(CancelOrGoOn, StoredReportSshTest, ::testing::Values("C
                            return std::string(info.param);
                          });
 
+// A report whose database component connects through the sandbox sshd,
+// whose key the program does not know yet (the engine's known hosts are
+// empty); the report's login takes the SSH settings of the registration
+// "shop-ssh".
+class StoredReportHostKeyTest : public StoredReportBuildTest,
+                                public ::testing::WithParamInterface<const char *> {
+protected:
+  void StoreMoreReports() override {
+    ASSERT_TRUE(tessaly::test::FindSandboxSshServer(Ssh, WhyNot)) << S(WhyNot);
+    QFile pub(Ssh.HostKeyFile);
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly));
+    SshdKey = pub.readAll().trimmed().split(' ').value(1);
+    const QString key = QStringLiteral("Software\\TessalyTest\\ReportHostKey-") +
+                        QUuid::createUuid().toString(QUuid::Id128);
+    TRegistry reg;
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    reg.OpenKey(key, true);
+    reg.WriteString(QStringLiteral("KnownHostsFile"), KnownHosts());
+    SSHInitEngine(HKEY_CURRENT_USER, key);
+    TMyDatabase *viaSsh = Register(QStringLiteral("shop-ssh"), Schema->Main.Name(), Server);
+    viaSsh->SetSSHEnabled(true);
+    viaSsh->SetSSHHost(Ssh.Host);
+    viaSsh->SetSSHPort(Ssh.Port);
+    viaSsh->SetSSHLogin(Ssh.User);
+    viaSsh->SetSSHPassword(Ssh.Password);
+    StoreReport(QStringLiteral("tunnelled"),
+                BigReport(Server, Schema->Main.Name(),
+                          QStringLiteral("SELECT id, name FROM big WHERE id <= 40 ORDER BY id"),
+                          [this](TfrxZMyDatabase *db) {
+                            db->SetSSHEnabled(true);
+                            db->SetSSHHost(Ssh.Host);
+                            db->SetSSHPort(Ssh.Port);
+                            db->SetSSHLogin(Ssh.User);
+                          }));
+  }
+  void TearDown() override {
+    StoredReportBuildTest::TearDown();
+    SshFreeSessions();
+  }
+  QString KnownHosts() const { return Keys.filePath(QStringLiteral("known_hosts")); }
+  tessaly::test::SshServer Ssh;
+  QTemporaryDir Keys;
+  QByteArray SshdKey;
+};
+
+// Opening the report asks whether to trust the sshd's key, with its
+// fingerprint, as the explorer asks: Yes records the key and builds the
+// report through the forward; No ends the build as a Cancel does, with no
+// error box and nothing recorded. The refusal came up as the report's
+// loading error, and nothing could be trusted.
+TEST_P(StoredReportHostKeyTest, AnUnknownSshServerKeyIsOfferedForTrust) {
+  const bool trust = QByteArray(GetParam()) == "Yes";
+  Dialogs.Answers.push_back({trust ? mrYes : mrNo});
+  OpenFromTheExplorer(QStringLiteral("tunnelled"));
+  TfmMyViewReport *shown = ReportWindow();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n')) << "\n"
+                                     << S(shown->frxReport()->Error());
+  const QString question = Dialogs.Shown.first();
+  EXPECT_TRUE(question.startsWith(
+      QStringLiteral("The SSH server %1:%2 is not known yet. Its key fingerprint is\r\nSHA256:")
+          .arg(Ssh.Host)
+          .arg(Ssh.Port)))
+      << S(question);
+  EXPECT_TRUE(question.endsWith(QStringLiteral("Do you trust this key and wish to connect?")))
+      << S(question);
+  QFile known(KnownHosts());
+  const QByteArray stored = known.open(QIODevice::ReadOnly) ? known.readAll() : QByteArray();
+  EXPECT_EQ(stored.contains(SshdKey), trust) << stored.constData();
+  auto *component = qobject_cast<TfrxZMyDatabase *>(
+      shown->frxReport()->FindObject(QStringLiteral("ZMyDatabase1")));
+  ASSERT_NE(component, nullptr);
+  if (!trust) {
+    EXPECT_FALSE(shown->frxPreview()->isVisibleTo(shown));
+    EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
+    EXPECT_FALSE(component->Connected());
+    EXPECT_EQ(component->SSHListenPort(), 0);
+    return;
+  }
+  ASSERT_TRUE(shown->frxPreview()->isVisibleTo(shown)) << S(shown->frxReport()->Error());
+  EXPECT_EQ(PageTexts(*shown->frxReport())
+                .filter(QRegularExpression(QStringLiteral("\\|\\d+ row \\d+$")))
+                .size(),
+            40);
+  EXPECT_TRUE(component->Connected());
+  EXPECT_GT(component->SSHListenPort(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(YesOrNo, StoredReportHostKeyTest, ::testing::Values("Yes", "No"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           return std::string(info.param);
+                         });
+
 // The report changed in the designer and confirmed with OK, its new build
 // cancelled: Save Report stores the changed report all the same.
 TEST_F(StoredReportBuildTest, AChangedReportWhoseBuildWasCancelledCanBeSaved) {

@@ -196,9 +196,12 @@ bool PrepareReportWithProgress(TReport *Report, QWidget *Parent, bool ClearLastR
   TReportProgress progress(Parent);
   progress.Watch(Report);
   const bool ok = Report->PrepareReport(ClearLastReport);
+  // A run stopped from inside (a question the user declined) ends as a
+  // Cancel ends it, not as a failure.
+  const bool stopped = progress.Cancelled() || (!ok && Report->Terminated());
   if (Cancelled)
-    *Cancelled = progress.Cancelled();
-  if (progress.Cancelled()) {
+    *Cancelled = stopped;
+  if (stopped) {
     Report->PreparedPages().resize(std::min(before, Report->PreparedPages().size()));
     return false;
   }

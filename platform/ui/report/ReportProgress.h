@@ -62,7 +62,8 @@ private:
 };
 
 // Prepares the report under a progress window. False when it failed (the
-// report's Error says why) or was cancelled (Cancelled set when given); a
-// cancelled run keeps none of its pages.
+// report's Error says why) or was cancelled, by the progress window's Cancel
+// or by a Terminate of the run (Cancelled set when given); a cancelled run
+// keeps none of its pages.
 bool PrepareReportWithProgress(TReport *Report, QWidget *Parent, bool ClearLastReport = true,
                                bool *Cancelled = nullptr);
