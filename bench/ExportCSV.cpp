@@ -126,6 +126,10 @@ const char *const kClientName = "mariadb -B";
 const char *const kDecimalNames[2] = {"CSV export with a DECIMAL column, store mode",
                                       "CSV export with a DECIMAL column, use mode"};
 const char *const kDecimalClientName = "mariadb -B, DECIMAL column";
+// The DECIMAL table through the export row.
+const char *const kDecimalRowWayNames[2] = {
+    "CSV export with a DECIMAL column through the export row, store mode",
+    "CSV export with a DECIMAL column through the export row, use mode"};
 
 // One export of the dataset in store mode (the grid's default) or in use
 // mode without keeping the rows read (what an export of a whole table
@@ -164,9 +168,10 @@ void ExportCSV(benchmark::State &state, bool useMode, bool rowWay = false, bool 
   for (auto _ : state) {
     bench::Measure measure;
     rows += ExportOnce(s, useMode, rowWay, decimal);
-    measure.Done(state, decimal  ? kDecimalNames[useMode]
-                        : rowWay ? kRowWayNames[useMode]
-                                 : kExportNames[useMode]);
+    measure.Done(state, decimal && rowWay ? kDecimalRowWayNames[useMode]
+                        : decimal         ? kDecimalNames[useMode]
+                        : rowWay          ? kRowWayNames[useMode]
+                                          : kExportNames[useMode]);
   }
   state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
   state.counters["bytes"] = double(QFileInfo(kOutput).size());
@@ -197,6 +202,14 @@ void BM_ExportCSVDecimalUseMode(benchmark::State &state) {
   ExportCSV(state, true, false, true);
 }
 BENCHMARK(BM_ExportCSVDecimalUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ExportCSVDecimalRowWay(benchmark::State &state) {
+  ExportCSV(state, false, true, true);
+}
+BENCHMARK(BM_ExportCSVDecimalRowWay)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ExportCSVDecimalRowWayUseMode(benchmark::State &state) {
+  ExportCSV(state, true, true, true);
+}
+BENCHMARK(BM_ExportCSVDecimalRowWayUseMode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rows a grid already holds (the dataset opened in store mode once,
 // outside the measure) written to CSV: the export's own part of the run,
@@ -338,6 +351,8 @@ int main(int argc, char **argv) {
     bench::printRatio(name, kClientName);
   bench::printRatio(kHeldRowsName, kClientName);
   for (const char *name : kDecimalNames)
+    bench::printRatio(name, kDecimalClientName);
+  for (const char *name : kDecimalRowWayNames)
     bench::printRatio(name, kDecimalClientName);
   for (int i = 0; i < 2; ++i)
     bench::printRatio(kTurnNames[i], kTurnClientNames[i]);

@@ -129,9 +129,14 @@ struct NumberFormat {
   explicit NumberFormat(const QString &format) : sections(SplitSections(format)) {
     for (const QString &section : sections)
       masks.emplace_back(section);
+    plain = masks[0].placeholdersOnly && !Has(1) && !Has(2);
   }
   // The section exists and is not empty.
   bool Has(int index) const { return index < sections.size() && !sections[index].isEmpty(); }
+  // One section of placeholders alone: a number is its digits, padded and
+  // grouped, and its decimals down to the mask's fixed ones (see
+  // WritePlainNumber).
+  bool plain = false;
 };
 
 // The parsed form of a format, from a small per-thread cache: an export
@@ -436,6 +441,100 @@ bool FormatSectionInto(TText &out, const NumberMask &m, double value,
   return true;
 }
 
+// What FormatSectionInto and ApplyMaskInto make of a number by a plain
+// mask (NumberFormat::plain), written straight at p: a minus where asked,
+// the integer digits (n of them, without leading zeros) padded with zeros to
+// the mask's least and grouped where it groups, then the point and the first
+// `frac` fraction digits (zeros where fracs is null) where there are any. The
+// end is returned; the room needed is at most PlainNumberRoom.
+template <class Char, class Digit>
+Char *WritePlainNumber(Char *p, const NumberMask &m, const Digit *ints, int n, const Digit *fracs,
+                       qsizetype frac, bool minus, Char separator, Char point) {
+  if (minus)
+    *p++ = Char('-');
+  const int total = std::max(n, m.minInt);
+  // The digits before the next separator: a separator goes where a positive
+  // multiple of three digits follows.
+  int untilSeparator = m.thousands ? (total - 1) % 3 + 1 : total + 1;
+  auto put = [&](Char digit, int left) {
+    *p++ = digit;
+    if (--untilSeparator == 0 && left > 0) {
+      *p++ = separator;
+      untilSeparator = 3;
+    }
+  };
+  const int zeros = total - n;
+  for (int i = 0; i < zeros; ++i)
+    put(Char('0'), total - i - 1);
+  for (int i = 0; i < n; ++i)
+    put(Char(ints[i]), n - i - 1);
+  if (frac > 0) {
+    *p++ = point;
+    for (qsizetype i = 0; i < frac; ++i)
+      *p++ = fracs ? Char(fracs[i]) : Char('0');
+  }
+  return p;
+}
+
+qsizetype PlainNumberRoom(const NumberMask &m, int n, qsizetype frac) {
+  const int total = std::max(n, m.minInt);
+  return 1 + total + total / 3 + 1 + frac;
+}
+
+// A finite value's digits for a plain mask as FormatSectionInto rounds them,
+// with the fraction digits that ApplyMaskInto keeps; false for a number too
+// large for the mask (the general way writes it).
+struct PlainFloatDigits {
+  TDigits ints, fracs;
+  qsizetype frac = 0;
+  bool minus = false;
+
+  bool Take(const NumberMask &m, double value) {
+    RoundedDigits(value, m.decPlaces, ints, fracs);
+    if (ints.size() > 18)
+      return false;
+    minus = value < 0 && !AllZero(ViewOf(ints), ViewOf(fracs));
+    frac = fracs.size();
+    while (frac > m.minDec && fracs[frac - 1] == u'0')
+      --frac;
+    return true;
+  }
+};
+
+// The digits of a 64-bit integer's magnitude, without leading zeros (none
+// for zero), at the end of buffer.
+template <class Char> const Char *IntegerDigits(qint64 value, Char (&buffer)[20], int &n) {
+  n = 0;
+  // The magnitude as unsigned: the lowest value has no positive twin.
+  for (quint64 v = value < 0 ? 0 - quint64(value) : quint64(value); v > 0; v /= 10)
+    buffer[20 - 1 - n++] = Char('0' + v % 10);
+  return buffer + 20 - n;
+}
+
+// A text of `most` characters at most made by write (given where to write,
+// it gives the end), made at its size.
+template <class Write> QString PlainText(qsizetype most, const Write &write) {
+  char16_t local[128];
+  if (most <= qsizetype(std::size(local)))
+    return QString(reinterpret_cast<const QChar *>(local), write(local) - local);
+  QString text(most, Qt::Uninitialized);
+  char16_t *begin = reinterpret_cast<char16_t *>(text.data());
+  text.truncate(write(begin) - begin);
+  return text;
+}
+
+// The same bytes after what `out` holds.
+template <class Write> void AppendPlainBytes(QByteArray &out, qsizetype most, const Write &write) {
+  char local[128];
+  if (most <= qsizetype(sizeof local)) {
+    OutfeedAppendBytes(out, local, write(local) - local);
+    return;
+  }
+  const qsizetype had = out.size();
+  out.resize(had + most);
+  out.truncate(write(out.data() + had) - out.constData());
+}
+
 } // namespace
 
 TOutfeedFormatSettings TOutfeedFormatSettings::System() {
@@ -639,8 +738,21 @@ void FormatFloatInto(TText &out, const NumberFormat &parsed, double value,
 QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFormatSettings &fs) {
   if (format.isEmpty() || !std::isfinite(value))
     return OutfeedFloatText(value, fs);
+  const NumberFormat &parsed = ParsedFormat(format);
+  if (parsed.plain) {
+    const NumberMask &m = parsed.masks[0];
+    PlainFloatDigits d;
+    if (d.Take(m, value)) {
+      const int n = int(d.ints.size());
+      return PlainText(PlainNumberRoom(m, n, d.frac), [&](char16_t *p) {
+        return WritePlainNumber(p, m, d.ints.constData(), n, d.fracs.constData(), d.frac, d.minus,
+                                char16_t(fs.ThousandSeparator.unicode()),
+                                char16_t(fs.DecimalSeparator.unicode()));
+      });
+    }
+  }
   TText out;
-  FormatFloatInto(out, ParsedFormat(format), value, fs);
+  FormatFloatInto(out, parsed, value, fs);
   return TextOf(out);
 }
 
@@ -720,6 +832,21 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
 
 QString OutfeedFormatInteger(const QString &format, qint64 value,
                              const TOutfeedFormatSettings &fs) {
+  if (!format.isEmpty()) {
+    const NumberFormat &parsed = ParsedFormat(format);
+    if (parsed.plain) {
+      // An integer has no fraction: the mask's fixed decimals are zeros.
+      const NumberMask &m = parsed.masks[0];
+      char16_t buffer[20];
+      int n = 0;
+      const char16_t *digits = IntegerDigits(value, buffer, n);
+      return PlainText(PlainNumberRoom(m, n, m.minDec), [&](char16_t *p) {
+        return WritePlainNumber(p, m, digits, n, static_cast<const char16_t *>(nullptr), m.minDec,
+                                value < 0, char16_t(fs.ThousandSeparator.unicode()),
+                                char16_t(fs.DecimalSeparator.unicode()));
+      });
+    }
+  }
   char16_t buffer[20];
   return FormatIntegerDigits(format, MagnitudeDigits(value, buffer), value < 0, double(value), fs);
 }
@@ -727,13 +854,7 @@ QString OutfeedFormatInteger(const QString &format, qint64 value,
 // ---------------------------------------------------------------------------
 
 struct TOutfeedNumberFormat::TParsed : NumberFormat {
-  explicit TParsed(const QString &format) : NumberFormat(format) {
-    const NumberMask &m = masks[0];
-    // One section of placeholders alone: a number is its digits, padded and
-    // grouped, and its decimals down to the mask's fixed ones (see ApplyMaskInto).
-    Plain = m.placeholdersOnly && !Has(1) && !Has(2);
-  }
-  bool Plain = false;
+  using NumberFormat::NumberFormat;
 };
 
 TOutfeedNumberFormat::TOutfeedNumberFormat(const QString &format)
@@ -767,49 +888,21 @@ void TOutfeedNumberFormat::AppendFloat(QByteArray &out, double value,
     OutfeedAppendUtf8(out, OutfeedFloatText(value, fs));
     return;
   }
-  if (FParsed->Plain) {
+  if (FParsed->plain) {
     const NumberMask &m = FParsed->masks[0];
     const char16_t separator = fs.ThousandSeparator.unicode();
     const char16_t point = fs.DecimalSeparator.unicode();
-    TDigits intDigits, fracDigits;
-    if ((!m.thousands || separator < 0x80) && (m.decPlaces == 0 || point < 0x80)) {
-      RoundedDigits(value, m.decPlaces, intDigits, fracDigits);
-      // What FormatSectionInto and ApplyMaskInto make of one section of
-      // placeholders, its bytes written straight; a number too large for
-      // the mask takes the general way.
-      if (intDigits.size() <= 18) {
-        const bool minus = value < 0 && !AllZero(ViewOf(intDigits), ViewOf(fracDigits));
-        qsizetype frac = fracDigits.size();
-        while (frac > m.minDec && fracDigits[frac - 1] == u'0')
-          --frac;
-        const int n = int(intDigits.size());
-        const int total = std::max(n, m.minInt);
-        const qsizetype most = 1 + total + total / 3 + 1 + frac;
-        char local[128];
-        const qsizetype had = out.size();
-        if (most > qsizetype(sizeof local))
-          out.resize(had + most);
-        char *const start = most > qsizetype(sizeof local) ? out.data() + had : local;
-        char *p = start;
-        if (minus)
-          *p++ = '-';
-        for (int i = 0; i < total; ++i) {
-          *p++ = i < total - n ? '0' : char(intDigits[i - (total - n)]);
-          const int fromRight = total - i;
-          if (m.thousands && fromRight > 1 && (fromRight - 1) % 3 == 0)
-            *p++ = char(separator);
-        }
-        if (frac > 0) {
-          *p++ = char(point);
-          for (qsizetype i = 0; i < frac; ++i)
-            *p++ = char(fracDigits[i]);
-        }
-        if (start == local)
-          OutfeedAppendBytes(out, local, p - local);
-        else
-          out.truncate(p - out.constData());
-        return;
-      }
+    PlainFloatDigits d;
+    // The bytes of the text in UTF-8, written straight where the separators
+    // are single bytes.
+    if ((!m.thousands || separator < 0x80) && (m.decPlaces == 0 || point < 0x80) &&
+        d.Take(m, value)) {
+      const int n = int(d.ints.size());
+      AppendPlainBytes(out, PlainNumberRoom(m, n, d.frac), [&](char *p) {
+        return WritePlainNumber(p, m, d.ints.constData(), n, d.fracs.constData(), d.frac, d.minus,
+                                char(separator), char(point));
+      });
+      return;
     }
   }
   TText text;
@@ -819,41 +912,18 @@ void TOutfeedNumberFormat::AppendFloat(QByteArray &out, double value,
 
 void TOutfeedNumberFormat::AppendInteger(QByteArray &out, qint64 value,
                                          const TOutfeedFormatSettings &fs) const {
-  if (FParsed && FParsed->Plain) {
+  if (FParsed && FParsed->plain) {
     const NumberMask &m = FParsed->masks[0];
     const char16_t separator = fs.ThousandSeparator.unicode();
     const char16_t point = fs.DecimalSeparator.unicode();
     if ((!m.thousands || separator < 0x80) && (m.minDec == 0 || point < 0x80)) {
-      // The bytes ApplyMaskInto's text has in UTF-8, written straight.
-      char digits[20];
+      char buffer[20];
       int n = 0;
-      for (quint64 v = value < 0 ? 0 - quint64(value) : quint64(value); v > 0; v /= 10)
-        digits[20 - 1 - n++] = char('0' + v % 10);
-      const int total = std::max(n, m.minInt);
-      const qsizetype most = 1 + total + total / 3 + 1 + m.minDec;
-      char local[96];
-      const qsizetype had = out.size();
-      if (most > qsizetype(sizeof local))
-        out.resize(had + most);
-      char *const start = most > qsizetype(sizeof local) ? out.data() + had : local;
-      char *p = start;
-      if (value < 0)
-        *p++ = '-';
-      for (int i = 0; i < total; ++i) {
-        *p++ = i < total - n ? '0' : digits[20 - n + (i - (total - n))];
-        const int fromRight = total - i;
-        if (m.thousands && fromRight > 1 && (fromRight - 1) % 3 == 0)
-          *p++ = char(separator);
-      }
-      if (m.minDec > 0) {
-        *p++ = char(point);
-        for (int i = 0; i < m.minDec; ++i)
-          *p++ = '0';
-      }
-      if (start == local)
-        OutfeedAppendBytes(out, local, p - local);
-      else
-        out.truncate(p - out.constData());
+      const char *digits = IntegerDigits(value, buffer, n);
+      AppendPlainBytes(out, PlainNumberRoom(m, n, m.minDec), [&](char *p) {
+        return WritePlainNumber(p, m, digits, n, static_cast<const char *>(nullptr), m.minDec,
+                                value < 0, char(separator), char(point));
+      });
       return;
     }
   }

@@ -511,3 +511,103 @@ TEST(OutfeedExactFloatText, TheBytesInUtf8AreThoseOfTheText) {
     }
   }
 }
+
+// A mask of placeholders alone is laid out straight from the rounded
+// digits: the texts are those of the mask's general walk (what a column's
+// number format writes as text), for ties, values that round up a digit,
+// numbers past the mask's 18 digits, negative zero and the values that are
+// no number, by every separator.
+TEST(OutfeedFormatFloat, PlainMasksWriteWhatTheGeneralWayWrites) {
+  const struct {
+    const char *mask;
+    double value;
+    const char *expected; // with "." and ","
+  } anchors[] = {
+      {"#,###,##0.00", 9.995, "10.00"},
+      {"#,###,##0.00", 999999.995, "1,000,000.00"},
+      {"#,###,##0.00", -9.995, "-10.00"},
+      {"#,###,##0.00", 0.5, "0.50"},
+      {"0", 0.5, "1"},
+      {"0", 2.5, "3"},
+      {"0", -0.5, "-1"},
+      {"0.00", 0.125, "0.13"},
+      {"0.00", 1.005, "1.01"},
+      {"0.00", 2.675, "2.68"},
+      {"0.00", -0.004, "0.00"},
+      {"0.00", -0.0, "0.00"},
+      {"#,###,##0.00", 12345.25, "12,345.25"},
+      {"#,###,##0.00", 1e15, "1,000,000,000,000,000.00"},
+      {"#,###,##0", 123456789012345678.0, "123,456,789,012,346,000"},
+      {"#,###,##0", 1e18, "1E+18"},
+      {"#,###,##0.00", std::numeric_limits<double>::infinity(), "INF"},
+      {"#,###,##0.00", -std::numeric_limits<double>::infinity(), "-INF"},
+      {"#,###,##0.00", std::numeric_limits<double>::quiet_NaN(), "NAN"},
+      {"0.#####", 1.0 / 3, "0.33333"},
+      {"#", 0.4, ""},
+      {".00", 0.994, ".99"},
+      {".00", 0.995, "1.00"},
+      {"#,000000.0#", 5.25, "000,005.25"},
+  };
+  for (const auto &a : anchors)
+    EXPECT_EQ(OutfeedFormatFloat(QString::fromLatin1(a.mask), a.value, Settings()),
+              QString::fromLatin1(a.expected))
+        << a.mask << ' ' << std::setprecision(17) << a.value;
+
+  std::vector<double> values = AwkwardDoubles();
+  for (const double v : {0.5,        1.5,        2.5,    -0.5,     -2.5,
+                         0.125,      9.995,      99.995, -999.995, 0.995,
+                         0.0995,     9.5,        99.5,   999.5,    999999.5,
+                         1e15 + 1,   1e15 + 0.5, 1e17,   9.99e17,  999999999999999999.0,
+                         1e18 + 1e3, -0.0})
+    values.push_back(v);
+  values.push_back(std::numeric_limits<double>::infinity());
+  values.push_back(-std::numeric_limits<double>::infinity());
+  values.push_back(std::numeric_limits<double>::quiet_NaN());
+  const QString wide = QString(130, u'0') + QStringLiteral(".00");
+  const QString masks[] = {QStringLiteral("0"),
+                           QStringLiteral("0.00"),
+                           QStringLiteral("#,###,##0.00"),
+                           QStringLiteral("#,###,##0"),
+                           QStringLiteral("#,##0.000"),
+                           QStringLiteral("0.#####"),
+                           QStringLiteral("#"),
+                           QStringLiteral(".00"),
+                           QStringLiteral("#,000000.0#"),
+                           QStringLiteral("000,000.00##;"),
+                           QStringLiteral("00.0000000000"),
+                           wide};
+  const std::pair<QChar, QChar> separators[] = {
+      {u'.', u','}, {u',', u'.'}, {u'.', QChar()}, {QChar(0x066B), QChar(0xA0)}};
+  for (const QString &mask : masks)
+    for (const auto &[decimal, thousand] : separators) {
+      SCOPED_TRACE(testing::Message() << mask.left(20).toStdString() << ' '
+                                      << int(decimal.unicode()) << ' ' << int(thousand.unicode()));
+      const TOutfeedFormatSettings fs = Settings(decimal, thousand);
+      const TOutfeedNumberFormat general(mask);
+      int failures = 0;
+      for (const double value : values) {
+        QString want;
+        general.AppendFloat(want, value, fs);
+        const QString got = OutfeedFormatFloat(mask, value, fs);
+        if (got != want && ++failures <= 5)
+          ADD_FAILURE() << std::setprecision(17) << value << ": " << got.toStdString()
+                        << " instead of " << want.toStdString();
+        if (std::isfinite(value) && std::fabs(value) < 9e18) {
+          const auto integer = qint64(value);
+          QString wantInteger;
+          general.AppendInteger(wantInteger, integer, fs);
+          const QString gotInteger = OutfeedFormatInteger(mask, integer, fs);
+          if (gotInteger != wantInteger && ++failures <= 5)
+            ADD_FAILURE() << integer << ": " << gotInteger.toStdString() << " instead of "
+                          << wantInteger.toStdString();
+        }
+      }
+      for (const qint64 integer :
+           {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), qint64(0)}) {
+        QString wantInteger;
+        general.AppendInteger(wantInteger, integer, fs);
+        EXPECT_EQ(OutfeedFormatInteger(mask, integer, fs), wantInteger) << integer;
+      }
+      EXPECT_EQ(failures, 0);
+    }
+}
