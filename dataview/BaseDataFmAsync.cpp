@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
 bool TBaseDataFrame::Executing() const {
@@ -370,8 +371,13 @@ bool TBaseDataFrame::AskCancelAsyncExecution(bool Ask, bool ForClose) {
     return true;
   FCanceling = true;
   bool anyFailed = false;
-  for (TBaseAsyncRunThread *runner : Runners()) {
-    if (runner->QueryFinished() || !runner->CanKill() || FCanceled)
+  // A cancel may wait for the server and serve the window's events
+  // meanwhile: a runner whose statement ended then has freed itself.
+  QList<QPointer<TBaseAsyncRunThread>> runners;
+  for (TBaseAsyncRunThread *runner : Runners())
+    runners << runner;
+  for (const QPointer<TBaseAsyncRunThread> &runner : runners) {
+    if (FCanceled || !runner || runner->QueryFinished() || !runner->CanKill())
       continue;
     bool failed = false;
     FCanceled = CancelRunnerStatement(runner, failed);

@@ -867,7 +867,8 @@ TBaseAsyncRunThread *TMyDataFrame::CreateAsyncRunner(
   return runner;
 }
 
-bool TMyDataFrame::KillQueryOnNewSession(unsigned long Thread) const {
+bool TMyDataFrame::KillQueryOnNewSession(unsigned long Thread,
+                                         const std::function<bool()> &StillWanted) const {
   // The session that runs the statement is lent to its runner: the KILL
   // goes over a short session of its own with the same settings.
   TZMySqlDatabase connection;
@@ -876,6 +877,10 @@ bool TMyDataFrame::KillQueryOnNewSession(unsigned long Thread) const {
   transact.SetDatabase(&connection);
   transact.SetTransactSafe(false);
   if (!ConnectSession(&transact))
+    return false;
+  // The wait for that session served the window's events: a statement that
+  // ended meanwhile gave its session back, which others may use by now.
+  if (StillWanted && !StillWanted())
     return false;
   TMyDatabase *db = MyDatabase();
   const bool queryOnly =
@@ -892,6 +897,12 @@ bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Fail
   void *handle = Runner->StmtHandle();
   if (!handle)
     return false;
+  // A wait for the server below serves the window's events: the statement
+  // may end by itself meanwhile, and its runner frees itself then.
+  const QPointer<TBaseAsyncRunThread> runner(Runner);
+  const auto running = [runner, handle] {
+    return runner && !runner->QueryFinished() && runner->StmtHandle() == handle;
+  };
   bool sent = false;
   try {
     if (IsTunnelHandle(handle)) {
@@ -902,20 +913,24 @@ bool TMyDataFrame::CancelRunnerStatement(TBaseAsyncRunThread *Runner, bool &Fail
       const unsigned long thread = MySqlThreadId(static_cast<PMYSQL>(handle));
       if (MySqlSessionLentElsewhere(static_cast<PMYSQL>(handle))) {
         // The wait for the KILL's session given up: the statement runs on,
-        // and a Stop may try again.
-        if (!KillQueryOnNewSession(thread))
+        // and a Stop may try again. Or it ended meanwhile: nothing to stop.
+        if (!KillQueryOnNewSession(thread, running))
           return false;
       } else if (TMyDatabase *db = MyDatabase())
         db->KillQuery(thread);
     }
     sent = true;
   } catch (const Exception &e) {
+    // A statement that ended meanwhile needs no KILL, nor its error.
+    if (!running())
+      return false;
     Failed = true;
     ShowErrorBox(e.Message());
     // Nothing was stopped: the statement runs on, and a Stop may try again.
     return false;
   }
-  Runner->SetStmtHandle(nullptr);
+  if (runner)
+    runner->SetStmtHandle(nullptr);
   return sent;
 }
 

@@ -228,8 +228,10 @@ private:
   // waiting panel with Cancel; false after Cancel. A failure is raised.
   bool ConnectSession(TZMySqlTransact *Tr) const;
   // KILL QUERY of a server thread sent over a new session of this database;
-  // false when the user cancelled the wait for that session.
-  bool KillQueryOnNewSession(unsigned long Thread) const;
+  // false when the user cancelled the wait for that session, or when
+  // StillWanted, asked once it is open, says the statement is over.
+  bool KillQueryOnNewSession(unsigned long Thread,
+                             const std::function<bool()> &StillWanted = {}) const;
   void CountEnded(TBaseAsyncRunThread *Runner);
   void dgDataActiveTabChanged();
   TZMySqlQuery *MakeQuery(const QString &Name);

@@ -11,6 +11,7 @@
 #include "appcore/MyServer.h"
 #include "appcore/ToolOptions.h"
 #include "appcore/forms/ApplyGlobalShortcuts.h"
+#include "dataview/BaseAsyncRunThread.h"
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
 #include "editor/SQLActns.h"
@@ -92,6 +93,44 @@ QString Values(const MySqlServer &server, const QString &db) {
 }
 
 using tessaly::test::WaitUntil;
+
+// A MySQL frame that keeps a guarded pointer to the last runner it started,
+// so that a test can see when that runner has ended and gone.
+class TRunnerWatchFrame : public TMyDataFrame {
+public:
+  using TMyDataFrame::TMyDataFrame;
+  QPointer<TBaseAsyncRunThread> LastRunner;
+
+protected:
+  TBaseAsyncRunThread *CreateAsyncRunner(
+      TDataSet *DataSet, bool ForExecSql,
+      std::function<void(TBaseAsyncRunThread *, TDataSet *, const QString &, const QString &)>
+          EndHandler) override {
+    TBaseAsyncRunThread *runner =
+        TMyDataFrame::CreateAsyncRunner(DataSet, ForExecSql, std::move(EndHandler));
+    LastRunner = runner;
+    return runner;
+  }
+};
+
+// The KILL statements this program sent, on any of its sessions.
+class TKillsSeen {
+public:
+  TKillsSeen() {
+    FMonitor.OnMonitorEvent = [this](const QString &sql, const QString &, const QString &,
+                                     bool started, double, int, int) {
+      if (started && sql.trimmed().startsWith(QLatin1String("KILL"), Qt::CaseInsensitive))
+        ++FKills;
+    };
+    MonitorList()->AddMonitor(&FMonitor);
+  }
+  ~TKillsSeen() { MonitorList()->DeleteMonitor(&FMonitor); }
+  int Kills() const { return FKills.load(); }
+
+private:
+  TZMonitor FMonitor;
+  std::atomic<int> FKills{0};
+};
 
 struct Editor : ::testing::Test {
   std::unique_ptr<TMyServer> kind = std::make_unique<TMyServer>();
@@ -1517,6 +1556,82 @@ TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
     w->SetManagerDatabase(nullptr);
     target->Disconnect();
   }
+}
+
+// A Stop on the database's own session waits for the short session that
+// sends its KILL. When the statement ends by itself meanwhile, its runner
+// has gone by the time that session is open: no KILL goes to the session,
+// which other windows use again by then, and the run reports its result,
+// not a cancel.
+TEST_F(Editor, AStatementThatEndsWhileItsStopWaitsForTheServerIsNotKilled) {
+  factory.DataFrame.Register<TRunnerWatchFrame>();
+  w->show();
+  TRelayThenSilentServer relay(server.Host, server.Port);
+  auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  PointAtSandbox(target, server, scratch->Name());
+  target->SetAlias(QStringLiteral("late stop"));
+  target->SetHost(QStringLiteral("127.0.0.1"));
+  target->SetPort(QString::number(relay.Port()));
+  target->SetConnectTimeout(20);
+  target->setProperty("SharedConnection", true);
+  target->setProperty("AsyncQueryExecution", false);
+  ASSERT_TRUE(target->Connect());
+  w->SetManagerDatabase(target);
+  auto *frame = dynamic_cast<TRunnerWatchFrame *>(w->DataFrame());
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->Shared());
+  const QString sleep =
+      QStringLiteral("SELECT SLEEP(2) AS ended_%1").arg(QCoreApplication::applicationPid());
+  SetText(sleep);
+  auto running = [&] {
+    return ClientQuery(server, QString(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                      "INFO = '%1'")
+                           .arg(sleep))
+        .trimmed();
+  };
+  relay.SetRelayed(0);
+  TKillsSeen kills;
+  std::unique_ptr<TPanelWatch> watch;
+  bool stopped = false, passedOn = false;
+  QTimer poll, pass;
+  pass.setInterval(10);
+  QObject::connect(&pass, &QTimer::timeout, [&] {
+    // The statement is over and its runner gone, while the Stop still
+    // waits for the server: the server answers now.
+    if (frame->LastRunner || relay.Silent() == 0)
+      return;
+    pass.stop();
+    passedOn = true;
+    relay.PassOnSilent();
+  });
+  poll.setInterval(50);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!w->Action(QStringLiteral("aCancel"))->isEnabled() || running() != QStringLiteral("1"))
+      return;
+    poll.stop();
+    ASSERT_TRUE(frame->LastRunner);
+    watch = std::make_unique<TPanelWatch>(w);
+    pass.start();
+    w->Action(QStringLiteral("aCancel"))->trigger();
+    watch->Stop();
+    stopped = true;
+  });
+  poll.start();
+  w->Action(QStringLiteral("aRunQuery"))->trigger();
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(passedOn);
+  EXPECT_FALSE(watch->Guarded);
+  EXPECT_TRUE(watch->Caption.startsWith(QStringLiteral("Connecting to")))
+      << watch->Caption.toStdString();
+  EXPECT_TRUE(watch->Shown.isEmpty()) << watch->Shown.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(kills.Kills(), 0);
+  EXPECT_FALSE(w->DataFrame()->Executing());
+  EXPECT_FALSE(Messages().contains(QStringLiteral("canceled by user request")))
+      << Messages().toStdString();
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("0")});
+  w->SetManagerDatabase(nullptr);
+  target->Disconnect();
 }
 
 TEST_F(Editor, ARenameCancelledInTheStoreKeepsTheWindowOpen) {
