@@ -525,7 +525,14 @@ public:
   void SetColumnFilter(TDataGridTableView *View, int Item,
                        QList<TDataGridFilterCondition> Conditions);
   // The Custom Filter dialog of a column; OK sets the column's conditions.
+  // A column whose conditions it cannot show (more than two, or within the
+  // groups of the filter builder) opens the filter builder instead.
   bool ShowCustomFilter(TDataGridTableView *View, int Item);
+  // The filter builder of a view (the navigator's Filter button, the filter
+  // box's Customize button); OK replaces the view's filter by its tree,
+  // on, and the filter reaches the rows as a quick filter does.
+  bool ShowFilterBuilder(TDataGridTableView *View);
+  void SetViewFilterTree(TDataGridTableView *View, const TDataGridFilterNode &Tree);
   // A text typed for a condition as a value of the field, read as the find
   // box reads it; false with the reason when it reads as none.
   bool ReadFilterValue(TField *Field, const QString &Text, QVariant &Value, QString &Error) const;

@@ -6,6 +6,7 @@
 #include "dataview/BaseDataFm.h"
 
 #include "dataview/CustomFilterF.h"
+#include "dataview/FilterBuilderF.h"
 #include "dataview/GridFilterDropDown.h"
 #include "dataview/GridSummaryF.h"
 
@@ -422,6 +423,9 @@ bool TBaseDataFrame::ShowCustomFilter(TDataGridTableView *View, int Item) {
   TField *field = View ? View->ItemField(Item) : nullptr;
   if (!field || !View->ItemFilterable(Item))
     return false;
+  // Two conditions of the column are all the dialog shows.
+  if (View->Filter().HasGroups() || View->Filter().FieldConditions(field->FieldName()).size() > 2)
+    return ShowFilterBuilder(View);
   TfmCustomFilter dialog(QApplication::activeWindow());
   // The server's dates and times are typed in the column's own editors.
   const TDataGridEditorKind kind = View->ItemProperties(Item).Kind;
@@ -436,6 +440,58 @@ bool TBaseDataFrame::ShowCustomFilter(TDataGridTableView *View, int Item) {
     return false;
   SetColumnFilter(View, Item, dialog.Conditions());
   return true;
+}
+
+bool TBaseDataFrame::ShowFilterBuilder(TDataGridTableView *View) {
+  if (!View || !View->AllowFiltering())
+    return false;
+  View->EndCellEdit();
+  TfmFilterBuilder dialog(QApplication::activeWindow());
+  QPointer<TDataGridTableView> view(View);
+  dialog.Init(
+      View,
+      [this, view](QWidget *parent, int item) {
+        // The server's dates and times are typed in the column's own editors.
+        const TDataGridEditorKind kind = view->ItemProperties(item).Kind;
+        if (kind == ekSqlDate || kind == ekSqlTimeInterval)
+          return CreateItemEditor(view, parent, item);
+        return TDataGridCustomEditor();
+      },
+      [this, view](int item, const QString &Text, QVariant &Value, QString &Error) {
+        return ReadFilterValue(view->ItemField(item), Text, Value, Error);
+      });
+  if (RunModalDialog(&dialog) != mrOk || !view)
+    return false;
+  SetViewFilterTree(view, dialog.Tree());
+  return true;
+}
+
+void TBaseDataFrame::SetViewFilterTree(TDataGridTableView *View, const TDataGridFilterNode &Tree) {
+  if (!View || !View->AllowFiltering())
+    return;
+  const bool asText = IsSQLFilter() || View->GridMode();
+  std::function<void(TDataGridFilterNode &)> prepare = [&](TDataGridFilterNode &node) {
+    for (TDataGridFilterNode &item : node.Items)
+      prepare(item);
+    TDataGridFilterCondition &c = node.Condition;
+    c.LinkIndex = -1;
+    if (!c.Value.isValid() || c.Value.isNull())
+      c.Value = QVariant();
+    else if (asText && c.Value.typeId() == QMetaType::QByteArray)
+      c.Value = QString::fromLatin1(c.Value.toByteArray());
+  };
+  TDataGridFilterNode tree = Tree;
+  prepare(tree);
+  TDataGridFilter filter;
+  filter.SetTree(tree);
+  // A filter the builder left without conditions is no filter; any other
+  // is on.
+  if (filter.IsEmpty())
+    filter = TDataGridFilter();
+  else
+    filter.SetActive(true);
+  View->SetFilter(filter);
+  UpdateFilteredText();
 }
 
 bool TBaseDataFrame::ReadFilterValue(TField *Field, const QString &Text, QVariant &Value,

@@ -81,6 +81,13 @@ void TBaseDataFrame::ViewCreated(TDataGridTableView *View) {
     return FormatFilterTextValue(View, c);
   };
   View->OnFilterBoxChanged = [this](TDataGridTableView *) { UpdateFilteredText(); };
+  View->OnFilterCustomize = [this](TDataGridTableView *v) {
+    try {
+      ShowFilterBuilder(v);
+    } catch (...) {
+      ShowException(std::current_exception());
+    }
+  };
   View->OnFilterButtonClick = [this](TDataGridTableView *v, int item) {
     try {
       ColumnFilterButtonClick(v, item);

@@ -270,17 +270,20 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
                                     std::function<TDataGridTableView *()> ViewOf) {
   for (int i = 0; i < nbButtonCount; ++i)
     Navigator->SetHint(i, NavigatorHint(i));
-  // The grid has no filter builder of its own to open.
-  Navigator->SetButtonUnavailable(
-      nbFilter, QStringLiteral("Not available: filter with the filter buttons of the column "
-                               "headers, with Quick Filter in the grid's popup menu or with the "
-                               "Find box"));
   Navigator->SetShowHints(GridOptionsOrDefaults().ShowNavigatorHints());
   Navigator->OnButtonClick = [this, Navigator, ViewOf](int button) {
     TDataGridTableView *view = ViewOf();
     TDataSource *source = Navigator->DataSource();
     if (!view || !source || view->DataSet() != source->DataSet())
       return false;
+    if (button == nbFilter) {
+      try {
+        ShowFilterBuilder(view);
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+      return true;
+    }
     // What a Form View editor or the open cell editor still holds is taken
     // by every command, as the record's own value (Cancel drops it).
     if (button == nbCancel) {

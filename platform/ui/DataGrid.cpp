@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -276,12 +277,13 @@ private:
 };
 
 // The box under the rows that shows the view's filter: a button that
-// removes it, a check box that turns it off and on, and its text.
+// removes it, a check box that turns it off and on, its text, and the
+// button that opens the owner's editor of the whole filter.
 class TDataGridFilterBox : public QWidget {
 public:
   explicit TDataGridFilterBox(TDataGridTableView *view)
       : QWidget(view), FClose(new QToolButton(this)), FActive(new QCheckBox(this)),
-        FText(new QLabel(this)) {
+        FText(new QLabel(this)), FCustomize(new QPushButton(this)) {
     setObjectName(QStringLiteral("FilterBox"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -301,12 +303,21 @@ public:
     layout->addWidget(FClose);
     layout->addWidget(FActive);
     layout->addWidget(FText, 1);
+    FCustomize->setObjectName(QStringLiteral("buFilterCustomize"));
+    FCustomize->setText(UiText(QStringLiteral("sFB_CustomizeBtn"), QStringLiteral("Customize...")));
+    FCustomize->setFlat(true);
+    layout->addWidget(FCustomize);
+    connect(FCustomize, &QPushButton::clicked, view, [view] {
+      if (view->OnFilterCustomize)
+        view->OnFilterCustomize(view);
+    });
     connect(FClose, &QToolButton::clicked, view, [view] { view->FilterBoxChanged(false, true); });
     connect(FActive, &QCheckBox::clicked, view,
             [view](bool on) { view->FilterBoxChanged(on, false); });
   }
-  void Show(const QString &text, bool active) {
+  void Show(const QString &text, bool active, bool customize) {
     FFullText = text;
+    FCustomize->setVisible(customize);
     const QSignalBlocker block(FActive);
     FActive->setChecked(active);
     FText->setToolTip(text);
@@ -334,6 +345,7 @@ private:
   QToolButton *FClose;
   QCheckBox *FActive;
   QLabel *FText;
+  QPushButton *FCustomize;
   QString FFullText;
 };
 
@@ -1484,7 +1496,7 @@ void TDataGridTableView::UpdateFilterBox() {
   // edge); a card view's filter shows in the status bar as before.
   const bool shown = !FFilter.IsEmpty() && !IsCardView();
   if (shown)
-    FFilterBox->Show(FilterCaption(), FFilter.Active());
+    FFilterBox->Show(FilterCaption(), FFilter.Active(), static_cast<bool>(OnFilterCustomize));
   if (shown != FFilterBox->isVisibleTo(this)) {
     FFilterBox->setVisible(shown);
     updateGeometries();
@@ -1508,32 +1520,16 @@ void TDataGridTableView::FilterBoxChanged(bool active, bool remove) {
 
 QString TDataGridTableView::FilterCaption() const {
   static const char *const ops[] = {"=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"};
-  QStringList parts;
-  QStringList run;
-  const auto endRun = [&] {
-    if (run.size() > 1)
-      parts << QLatin1Char('(') + run.join(QLatin1String(" OR ")) + QLatin1Char(')');
-    else if (!run.isEmpty())
-      parts << run.first();
-    run.clear();
-  };
-  const QList<TDataGridFilterCondition> &conditions = FFilter.Conditions();
-  for (int i = 0; i < conditions.size(); ++i) {
-    const TDataGridFilterCondition &c = conditions[i];
-    if (i > 0 && !c.JoinOr)
-      endRun();
+  return FFilter.TreeText([this](const TDataGridFilterCondition &c) {
     const int item = ItemOfField(c.FieldName);
     const QString caption = item >= 0 ? ItemCaption(item) : c.FieldName;
     if (c.Value.isNull()) {
       const bool negated = c.Operator == foNotEqual || c.Operator == foNotLike;
-      run << caption + (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
-    } else {
-      run << caption + QLatin1Char(' ') + QLatin1String(ops[c.Operator]) + QLatin1Char(' ') +
-                 c.DisplayText;
+      return caption + (negated ? QLatin1String(" IS NOT NULL") : QLatin1String(" IS NULL"));
     }
-  }
-  endRun();
-  return parts.join(QLatin1String(" AND "));
+    return caption + QLatin1Char(' ') + QLatin1String(ops[c.Operator]) + QLatin1Char(' ') +
+           c.DisplayText;
+  });
 }
 
 // --- sorting and grouping

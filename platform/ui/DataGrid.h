@@ -279,6 +279,9 @@ public:
   // a change made there.
   QWidget *FilterBoxWidget() const;
   std::function<void(TDataGridTableView *view)> OnFilterBoxChanged;
+  // The box's Customize button (shown while set): the owner's editor of
+  // the whole filter.
+  std::function<void(TDataGridTableView *view)> OnFilterCustomize;
   bool AllowFiltering() const { return FAllowFiltering; }
   void SetAllowFiltering(bool value) {
     FAllowFiltering = value;

@@ -14,6 +14,109 @@ namespace {
 
 const quint32 FilterStreamMagic = 0x54474631;   // "TGF1"
 const quint32 FilterStreamMagicOr = 0x54474632; // "TGF2": with the joins
+const quint32 FilterStreamMagicTree = 0x54474633; // "TGF3": with the groups
+// Deeper trees are refused as broken streams (no builder makes them).
+const int MaxTreeDepth = 64;
+
+using TNode = TDataGridFilterNode;
+
+TNode Group(bool Or) {
+  TNode g;
+  g.IsGroup = true;
+  g.Or = Or;
+  return g;
+}
+
+TNode Leaf(const TDataGridFilterCondition &Condition) {
+  TNode n;
+  n.Condition = Condition;
+  n.Condition.JoinOr = false;
+  return n;
+}
+
+// Without empty groups, groups of one item, or groups in a group of their
+// own kind.
+TNode Normalized(const TNode &Node) {
+  if (!Node.IsGroup)
+    return Node;
+  TNode g = Group(Node.Or);
+  for (const TNode &item : Node.Items) {
+    TNode n = Normalized(item);
+    if (n.IsGroup && n.Items.empty())
+      continue;
+    if (n.IsGroup && n.Items.size() == 1) {
+      TNode only = n.Items.front();
+      n = std::move(only);
+    }
+    if (n.IsGroup && n.Or == g.Or)
+      g.Items.insert(g.Items.end(), n.Items.begin(), n.Items.end());
+    else
+      g.Items.push_back(std::move(n));
+  }
+  return g;
+}
+
+void CollectLeaves(TNode &Node, QList<TDataGridFilterCondition> &Leaves) {
+  if (!Node.IsGroup) {
+    Leaves << Node.Condition;
+    Node.Condition = TDataGridFilterCondition();
+    Node.Condition.LinkIndex = int(Leaves.size()) - 1;
+    return;
+  }
+  for (TNode &item : Node.Items)
+    CollectLeaves(item, Leaves);
+}
+
+// Keeps the leaves that Keep answers true for (Keep may change them).
+void KeepLeaves(TNode &Node, const std::function<bool(TDataGridFilterCondition &)> &Keep) {
+  std::vector<TNode> kept;
+  for (TNode &item : Node.Items) {
+    if (item.IsGroup)
+      KeepLeaves(item, Keep);
+    else if (!Keep(item.Condition))
+      continue;
+    kept.push_back(std::move(item));
+  }
+  Node.Items = std::move(kept);
+}
+
+void WriteShape(QDataStream &Out, const TNode &Node) {
+  Out << Node.IsGroup;
+  if (!Node.IsGroup) {
+    Out << qint32(Node.Condition.LinkIndex);
+    return;
+  }
+  Out << Node.Or << qint32(Node.Items.size());
+  for (const TNode &item : Node.Items)
+    WriteShape(Out, item);
+}
+
+bool ReadShape(QDataStream &In, TNode &Node, const QList<TDataGridFilterCondition> &Conditions,
+               QList<bool> &Used, int Depth) {
+  if (Depth > MaxTreeDepth)
+    return false;
+  In >> Node.IsGroup;
+  if (!Node.IsGroup) {
+    qint32 index = -1;
+    In >> index;
+    if (In.status() != QDataStream::Ok || index < 0 || index >= Conditions.size() || Used[index])
+      return false;
+    Used[index] = true;
+    Node.Condition = Conditions[index];
+    return true;
+  }
+  qint32 count = 0;
+  In >> Node.Or >> count;
+  if (In.status() != QDataStream::Ok || count < 0 || count > Conditions.size())
+    return false;
+  for (qint32 i = 0; i < count; ++i) {
+    TNode item;
+    if (!ReadShape(In, item, Conditions, Used, Depth + 1))
+      return false;
+    Node.Items.push_back(std::move(item));
+  }
+  return true;
+}
 
 } // namespace
 
@@ -93,6 +196,21 @@ QString TDataGridFilter::ConditionText(const TDataGridFilterCondition &Condition
          QLatin1Char(' ') + value + QLatin1Char(')');
 }
 
+void TDataGridFilter::Add(const TDataGridFilterCondition &Condition) {
+  if (!HasGroups()) {
+    FConditions << Condition;
+    return;
+  }
+  TNode root = Tree();
+  if (root.Or) {
+    TNode both = Group(false);
+    both.Items.push_back(std::move(root));
+    root = std::move(both);
+  }
+  root.Items.push_back(Leaf(Condition));
+  SetTree(root);
+}
+
 QList<TDataGridFilterCondition> TDataGridFilter::FieldConditions(const QString &FieldName) const {
   QList<TDataGridFilterCondition> result;
   for (const TDataGridFilterCondition &c : FConditions)
@@ -103,6 +221,29 @@ QList<TDataGridFilterCondition> TDataGridFilter::FieldConditions(const QString &
 
 void TDataGridFilter::SetFieldConditions(const QString &FieldName,
                                          const QList<TDataGridFilterCondition> &Conditions) {
+  if (HasGroups()) {
+    // The column's conditions leave the groups they stood in; the new ones
+    // must hold beside what is left.
+    KeepConditions([&FieldName](TDataGridFilterCondition &c) { return c.FieldName != FieldName; });
+    if (Conditions.isEmpty())
+      return;
+    TNode column;
+    {
+      TDataGridFilter own;
+      for (const TDataGridFilterCondition &c : Conditions)
+        own.Add(c);
+      column = own.Tree();
+    }
+    TNode root = Tree();
+    if (root.Or) {
+      TNode both = Group(false);
+      both.Items.push_back(std::move(root));
+      root = std::move(both);
+    }
+    root.Items.push_back(std::move(column));
+    SetTree(root);
+    return;
+  }
   QList<TDataGridFilterCondition> result;
   bool placed = false;
   for (const TDataGridFilterCondition &c : FConditions) {
@@ -120,35 +261,115 @@ void TDataGridFilter::SetFieldConditions(const QString &FieldName,
 }
 
 QString TDataGridFilter::FilterText(const TValueFormatter &Formatter) const {
-  QStringList parts;
-  QStringList run;
-  const auto endRun = [&] {
-    if (run.size() == 1)
-      parts << run.first();
-    else if (!run.isEmpty())
-      parts << QLatin1Char('(') + run.join(QLatin1String(" OR ")) + QLatin1Char(')');
-    run.clear();
-  };
+  return TreeText(
+      [&Formatter](const TDataGridFilterCondition &c) { return ConditionText(c, Formatter); });
+}
+
+TDataGridFilter::TShape TDataGridFilter::Shape() const {
+  if (!FShape.empty())
+    return FShape.front();
+  TShape root = Group(false);
   for (int i = 0; i < FConditions.size(); ++i) {
-    if (i > 0 && !FConditions[i].JoinOr)
-      endRun();
-    run << ConditionText(FConditions[i], Formatter);
+    TShape leaf;
+    leaf.Condition.LinkIndex = i;
+    if (i > 0 && FConditions[i].JoinOr) {
+      TShape &last = root.Items.back();
+      if (!last.IsGroup) {
+        TShape run = Group(true);
+        run.Items.push_back(last);
+        last = std::move(run);
+      }
+      last.Items.push_back(std::move(leaf));
+    } else {
+      root.Items.push_back(std::move(leaf));
+    }
   }
-  endRun();
-  return parts.join(QLatin1String(" AND "));
+  return root;
+}
+
+TDataGridFilterNode TDataGridFilter::Tree() const {
+  std::function<TNode(const TShape &)> fill = [&](const TShape &shape) {
+    if (!shape.IsGroup)
+      return Leaf(FConditions.value(shape.Condition.LinkIndex));
+    TNode g = Group(shape.Or);
+    for (const TShape &item : shape.Items)
+      g.Items.push_back(fill(item));
+    return g;
+  };
+  return fill(Shape());
+}
+
+void TDataGridFilter::SetTree(const TDataGridFilterNode &Root) {
+  TNode root = Root.IsGroup ? Root : [&] {
+    TNode g = Group(false);
+    g.Items.push_back(Root);
+    return g;
+  }();
+  root = Normalized(root);
+  // A root of one group is that group.
+  if (root.Items.size() == 1 && root.Items.front().IsGroup) {
+    TNode only = root.Items.front();
+    root = std::move(only);
+  }
+  QList<TDataGridFilterCondition> leaves;
+  CollectLeaves(root, leaves);
+  const auto allLeaves = [](const TNode &g) {
+    return std::all_of(g.Items.begin(), g.Items.end(), [](const TNode &n) { return !n.IsGroup; });
+  };
+  bool flat = root.Or ? allLeaves(root) : true;
+  if (!root.Or)
+    for (const TNode &item : root.Items)
+      flat = flat && (!item.IsGroup || (item.Or && allLeaves(item)));
+  FConditions = leaves;
+  FShape.clear();
+  if (!flat) {
+    FShape.push_back(std::move(root));
+    return;
+  }
+  // The joins say the shape: a run joined by OR is a group of the root.
+  const auto markRun = [this](const TNode &run) {
+    for (size_t k = 1; k < run.Items.size(); ++k)
+      FConditions[run.Items[k].Condition.LinkIndex].JoinOr = true;
+  };
+  if (root.Or)
+    markRun(root);
+  else
+    for (const TNode &item : root.Items)
+      if (item.IsGroup)
+        markRun(item);
+}
+
+QString TDataGridFilter::TreeText(
+    const std::function<QString(const TDataGridFilterCondition &)> &LeafText) const {
+  std::function<QString(const TShape &, bool)> text = [&](const TShape &node, bool nested) {
+    if (!node.IsGroup)
+      return LeafText(FConditions.value(node.Condition.LinkIndex));
+    QStringList parts;
+    for (const TShape &item : node.Items)
+      parts << text(item, true);
+    const QString joined = parts.join(node.Or ? QLatin1String(" OR ") : QLatin1String(" AND "));
+    return nested && node.Items.size() > 1 ? QLatin1Char('(') + joined + QLatin1Char(')') : joined;
+  };
+  return FConditions.isEmpty() ? QString() : text(Shape(), false);
+}
+
+bool TDataGridFilter::Evaluate(const TShape &Node, const std::function<bool(int Index)> &Meets) {
+  if (!Node.IsGroup)
+    return Meets(Node.Condition.LinkIndex);
+  for (const TShape &item : Node.Items)
+    if (Evaluate(item, Meets) == Node.Or)
+      return Node.Or;
+  return !Node.Or;
 }
 
 bool TDataGridFilter::Accepts(const std::function<bool(int Index)> &Meets) const {
-  bool run = false;
-  for (int i = 0; i < FConditions.size(); ++i) {
-    if (i > 0 && !FConditions[i].JoinOr) {
-      if (!run)
-        return false;
-      run = false;
-    }
-    run = run || Meets(i);
-  }
-  return FConditions.isEmpty() || run;
+  return FConditions.isEmpty() || Evaluate(Shape(), Meets);
+}
+
+void TDataGridFilter::KeepConditions(const std::function<bool(TDataGridFilterCondition &)> &Keep) {
+  TNode tree = Tree();
+  KeepLeaves(tree, Keep);
+  SetTree(tree);
 }
 
 bool TDataGridFilter::LikeMatches(const QString &Text, const QString &Pattern) {
@@ -240,39 +461,39 @@ QByteArray TDataGridFilter::Save(const QStringList &ItemNames) const {
   QDataStream out(&data, QIODevice::WriteOnly);
   out.setVersion(QDataStream::Qt_6_4);
   // Criteria without an OR keep the first form, which every version reads.
-  const bool joins = std::any_of(FConditions.begin(), FConditions.end(),
-                                 [](const TDataGridFilterCondition &c) { return c.JoinOr; });
-  out << (joins ? FilterStreamMagicOr : FilterStreamMagic) << FActive << qint32(FConditions.size());
+  const bool groups = HasGroups();
+  const bool joins =
+      groups || std::any_of(FConditions.begin(), FConditions.end(),
+                            [](const TDataGridFilterCondition &c) { return c.JoinOr; });
+  out << (groups ? FilterStreamMagicTree : (joins ? FilterStreamMagicOr : FilterStreamMagic))
+      << FActive << qint32(FConditions.size());
   for (const TDataGridFilterCondition &c : FConditions) {
     const int index = ItemNames.isEmpty() ? c.LinkIndex : int(ItemNames.indexOf(c.FieldName));
     out << qint32(c.Operator) << c.DisplayText << qint32(index) << c.FieldName << c.Value;
     if (joins)
       out << c.JoinOr;
   }
+  // Then the groups, by the conditions' positions.
+  if (groups)
+    WriteShape(out, FShape.front());
   return data;
 }
 
 void TDataGridFilter::ResolveLinks(const QStringList &ItemNames) {
-  QList<TDataGridFilterCondition> bound;
-  // A run joined by OR that lost its first condition starts at the next.
-  bool runStarted = false;
-  for (TDataGridFilterCondition c : FConditions) {
-    if (!c.JoinOr)
-      runStarted = false;
+  // A group that lost conditions keeps the others; a run joined by OR that
+  // lost its first condition starts at the next.
+  KeepConditions([&ItemNames](TDataGridFilterCondition &c) {
     const int byName = c.FieldName.isEmpty() ? -1 : int(ItemNames.indexOf(c.FieldName));
     if (byName >= 0) {
       c.LinkIndex = byName;
-    } else if (c.LinkIndex >= 0 && c.LinkIndex < ItemNames.size() &&
-               ItemNames[c.LinkIndex].isEmpty()) {
-      c.FieldName = ItemNames[c.LinkIndex];
-    } else {
-      continue;
+      return true;
     }
-    c.JoinOr = c.JoinOr && runStarted;
-    runStarted = true;
-    bound << c;
-  }
-  FConditions = bound;
+    if (c.LinkIndex >= 0 && c.LinkIndex < ItemNames.size() && ItemNames[c.LinkIndex].isEmpty()) {
+      c.FieldName = ItemNames[c.LinkIndex];
+      return true;
+    }
+    return false;
+  });
 }
 
 void TDataGridFilter::Load(const QByteArray &Data) {
@@ -282,7 +503,8 @@ void TDataGridFilter::Load(const QByteArray &Data) {
   bool active = false;
   qint32 count = 0;
   in >> magic >> active >> count;
-  const bool joins = magic == FilterStreamMagicOr;
+  const bool groups = magic == FilterStreamMagicTree;
+  const bool joins = magic == FilterStreamMagicOr || groups;
   if (in.status() != QDataStream::Ok || (magic != FilterStreamMagic && !joins) || count < 0 ||
       count > 10000)
     throw Exception(QStringLiteral("The stored filter cannot be read."));
@@ -300,6 +522,15 @@ void TDataGridFilter::Load(const QByteArray &Data) {
     c.Operator = static_cast<TDataGridFilterOperator>(op);
     conditions << c;
   }
+  TNode tree;
+  if (groups) {
+    QList<bool> used(conditions.size(), false);
+    if (!ReadShape(in, tree, conditions, used, 0) || !tree.IsGroup || used.contains(false))
+      throw Exception(QStringLiteral("The stored filter cannot be read."));
+  }
   FActive = active;
   FConditions = conditions;
+  FShape.clear();
+  if (groups)
+    SetTree(tree);
 }

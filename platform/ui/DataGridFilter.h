@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 
 enum TDataGridFilterOperator {
   foEqual,
@@ -37,6 +38,17 @@ struct TDataGridFilterCondition {
   bool operator==(const TDataGridFilterCondition &other) const = default;
 };
 
+// A node of the criteria's tree: a condition, or a group of nodes that are
+// all to hold (AND) or of which one is to (OR).
+struct TDataGridFilterNode {
+  bool IsGroup = false;
+  bool Or = false;
+  TDataGridFilterCondition Condition;
+  std::vector<TDataGridFilterNode> Items;
+
+  bool operator==(const TDataGridFilterNode &other) const = default;
+};
+
 class TDataGridFilter {
 public:
   // The literal of a condition's value in the filter text. Without one
@@ -51,8 +63,12 @@ public:
   void SetActive(bool Value) { FActive = Value; }
   const QList<TDataGridFilterCondition> &Conditions() const { return FConditions; }
   int Count() const { return static_cast<int>(FConditions.size()); }
-  void Add(const TDataGridFilterCondition &Condition) { FConditions << Condition; }
-  void Clear() { FConditions.clear(); }
+  // A condition that must hold beside the others.
+  void Add(const TDataGridFilterCondition &Condition);
+  void Clear() {
+    FConditions.clear();
+    FShape.clear();
+  }
   bool IsEmpty() const { return FConditions.isEmpty(); }
   // The conditions on one column, in their order.
   QList<TDataGridFilterCondition> FieldConditions(const QString &FieldName) const;
@@ -60,6 +76,24 @@ public:
   // first one stood or after the others; the other columns' stay.
   void SetFieldConditions(const QString &FieldName,
                           const QList<TDataGridFilterCondition> &Conditions);
+  // The criteria as a tree: the root group holds the conditions and the
+  // groups of conditions, of any depth. Criteria made of conditions joined
+  // by AND, with runs joined by OR among them, give a root AND group of
+  // those conditions and of an OR group per run.
+  TDataGridFilterNode Tree() const;
+  // Replaces the conditions by the tree's (groups without conditions are
+  // dropped, a group of one condition is that condition, a group in a group
+  // of its own kind merges into it). A tree the flat form can hold (see
+  // Tree) is kept in it, each condition's JoinOr saying so; any other
+  // keeps its shape and every JoinOr is off.
+  void SetTree(const TDataGridFilterNode &Root);
+  // The criteria have groups the flat form cannot hold.
+  bool HasGroups() const { return !FShape.empty(); }
+  // The tree as text: each condition by LeafText, the items of a group
+  // joined by " AND " or " OR ", a group within another in parentheses
+  // when it has more than one item.
+  QString TreeText(const std::function<QString(const TDataGridFilterCondition &)> &LeafText) const;
+
   // Active with at least one condition.
   bool Filtering() const { return FActive && !FConditions.isEmpty(); }
 
@@ -102,6 +136,16 @@ public:
   bool operator==(const TDataGridFilter &other) const = default;
 
 private:
+  // The shape of the tree with its conditions by index (a condition's node
+  // holds its index in FConditions as the LinkIndex of its Condition).
+  using TShape = TDataGridFilterNode;
+  TShape Shape() const;
+  static bool Evaluate(const TShape &Node, const std::function<bool(int Index)> &Meets);
+  // Keeps the conditions that Keep answers true for, in the tree's shape.
+  void KeepConditions(const std::function<bool(TDataGridFilterCondition &)> &Keep);
+
   bool FActive = false;
   QList<TDataGridFilterCondition> FConditions;
+  // Empty while the conditions' joins say the whole shape.
+  std::vector<TShape> FShape;
 };

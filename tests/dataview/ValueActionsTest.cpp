@@ -452,23 +452,26 @@ TEST_F(ValueActionsTest, TheBlobViewPageHasItsBarsBelowTheDataBar) {
   EXPECT_TRUE(bar->isVisible());
 }
 
-// The grid has no filter dialog: the navigators' Filter button stays
-// disabled in every state of the rows and its tool tip says where filters
-// are made (it was enabled and a click did nothing).
-TEST_F(ValueActionsTest, TheNavigatorsFilterButtonSaysWhereToFilter) {
+// The navigators' Filter button opens the filter builder of its view in
+// every state of the rows (it was disabled, the grid having no builder).
+TEST_F(ValueActionsTest, TheNavigatorsFilterButtonOpensTheFilterBuilder) {
   TMyDataFrame *f = TableFrame();
   f->show();
-  const char *tip = "Filter data\nNot available: filter with the filter buttons of the column "
-                    "headers, with Quick Filter in the grid's popup menu or with the Find box";
   for (TDataGridNavigator *nav : {f->Navigator(), f->RootView()->Navigator()}) {
     QToolButton *filter = nav->Button(nbFilter);
-    EXPECT_EQ(S(filter->toolTip()), tip);
-    EXPECT_FALSE(filter->isEnabled());
+    EXPECT_EQ(S(filter->toolTip()), "Filter data");
+    EXPECT_TRUE(filter->isEnabled());
     f->qData()->Edit();
-    EXPECT_FALSE(filter->isEnabled());
+    EXPECT_TRUE(filter->isEnabled());
     f->qData()->Cancel();
-    EXPECT_FALSE(filter->isEnabled());
     EXPECT_TRUE(nav->Button(nbRefresh)->isEnabled());
+    TDialogLog dialogs;
+    dialogs.Answer(mrCancel);
+    nav->Click(nbFilter);
+    ASSERT_EQ(dialogs.Buttons.size(), 1);
+    EXPECT_TRUE(dialogs.Buttons[0].contains(QStringLiteral("Add &Condition")))
+        << S(dialogs.Buttons[0].join("|"));
+    EXPECT_FALSE(f->RootView()->Filter().Filtering());
   }
 }
 

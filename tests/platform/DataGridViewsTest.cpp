@@ -172,6 +172,90 @@ TEST(DataGridFilter, RunsJoinedByOrAreOneConditionOfTheFilter) {
   EXPECT_EQ(filter.FilterText().toStdString(), "(b = 7) AND (c < 3) AND (d = 1)");
 }
 
+namespace {
+
+TDataGridFilterNode GroupOf(bool orGroup, std::vector<TDataGridFilterNode> items) {
+  TDataGridFilterNode g;
+  g.IsGroup = true;
+  g.Or = orGroup;
+  g.Items = std::move(items);
+  return g;
+}
+
+TDataGridFilterNode LeafOf(const TDataGridFilterCondition &c) {
+  TDataGridFilterNode n;
+  n.Condition = c;
+  return n;
+}
+
+} // namespace
+
+// Criteria of groups within groups: their text, which records they take,
+// their stream, and a column's conditions replaced among them. A tree the
+// joins of the flat form can hold is kept in that form.
+TEST(DataGridFilter, GroupsWithinGroupsHoldAsTheirTreeSays) {
+  // a = 1 OR (b IS NULL AND (c < 3 OR c > 9))
+  TDataGridFilter filter;
+  filter.SetActive(true);
+  filter.SetTree(GroupOf(true, {LeafOf(Cond("a", foEqual, 1)),
+                                GroupOf(false, {LeafOf(Cond("b", foEqual, QVariant())),
+                                                GroupOf(true, {LeafOf(Cond("c", foLess, 3)),
+                                                               LeafOf(Cond("c", foGreater, 9))}),
+                                                // Empty groups and groups of one go.
+                                                GroupOf(false, {}), GroupOf(true, {})})}));
+  ASSERT_TRUE(filter.HasGroups());
+  ASSERT_EQ(filter.Count(), 4);
+  EXPECT_EQ(filter.FilterText().toStdString(), "(a = 1) OR ((b IS NULL) AND ((c < 3) OR (c > 9)))");
+  struct Case {
+    bool meets[4];
+    bool accepted;
+  } cases[] = {
+      {{true, false, false, false}, true}, {{false, true, true, false}, true},
+      {{false, true, false, true}, true},  {{false, true, false, false}, false},
+      {{false, false, true, true}, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(filter.Accepts([&](int i) { return c.meets[i]; }), c.accepted);
+  // The stream keeps the tree; one whose shape names a condition twice, or
+  // none, is broken.
+  const QByteArray saved = filter.Save({"a", "b", "c"});
+  EXPECT_TRUE(saved.startsWith(QByteArray("TGF3")));
+  TDataGridFilter loaded;
+  loaded.Load(saved);
+  EXPECT_EQ(loaded.FilterText(), filter.FilterText());
+  for (int cut : {1, 5, 9}) {
+    TDataGridFilter kept;
+    EXPECT_THROW(kept.Load(saved.left(saved.size() - cut)), Exception) << cut;
+    EXPECT_TRUE(kept.IsEmpty());
+  }
+  QByteArray twice = saved;
+  // The last leaf's index (the stream's last four bytes) made the first's.
+  twice.replace(twice.size() - 4, 4, QByteArray("\0\0\0\0", 4));
+  EXPECT_THROW(TDataGridFilter().Load(twice), Exception);
+  // A column's new condition holds beside the rest of the tree.
+  TDataGridFilter replaced = filter;
+  replaced.SetFieldConditions(QStringLiteral("c"), {Cond("c", foEqual, 5)});
+  EXPECT_EQ(replaced.FilterText().toStdString(), "((a = 1) OR (b IS NULL)) AND (c = 5)");
+  // Column b renamed: its condition goes; the group of c, in an OR group
+  // now, joins it.
+  loaded.ResolveLinks({"a", "x", "c"});
+  EXPECT_EQ(loaded.FilterText().toStdString(), "((a = 1) OR (c < 3) OR (c > 9))");
+  EXPECT_FALSE(loaded.HasGroups());
+  // A tree of AND with runs of OR is the flat form again.
+  TDataGridFilter flat;
+  flat.SetTree(
+      GroupOf(false, {GroupOf(true, {LeafOf(Cond("a", foEqual, 1)), LeafOf(Cond("a", foEqual, 2))}),
+                      LeafOf(Cond("b", foEqual, 3))}));
+  EXPECT_FALSE(flat.HasGroups());
+  EXPECT_TRUE(flat.Conditions()[1].JoinOr);
+  EXPECT_EQ(flat.FilterText().toStdString(), "((a = 1) OR (a = 2)) AND (b = 3)");
+  EXPECT_TRUE(flat.Save().startsWith(QByteArray("TGF2")));
+  EXPECT_EQ(
+      flat.Tree(),
+      GroupOf(false, {GroupOf(true, {LeafOf(Cond("a", foEqual, 1)), LeafOf(Cond("a", foEqual, 2))}),
+                      LeafOf(Cond("b", foEqual, 3))}));
+}
+
 TEST(DataGridViews, FilterInMemoryUnlessTheServerHookTakesIt) {
   TDataGrid grid;
   auto ds = Orders();
