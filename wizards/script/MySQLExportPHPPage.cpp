@@ -684,6 +684,32 @@ void TExportPHPPage::WriteConnectFunc() {
   L("return $conn;", 2);
   L("}");
   L("");
+  // Every statement of the page runs here. PDO still reads a statement for
+  // named placeholders and takes a colon followed by a letter, a digit or
+  // an underscore for one, inside a quoted name too. A statement with such
+  // a colon goes to the server as hex bytes, is prepared there and runs with
+  // its values in session variables, which PDO does not read.
+  L("function page_query($sql, $params = array())");
+  L("{");
+  L("global $conn;", 2);
+  L("if (!preg_match('/:[A-Za-z0-9_]/', $sql)) {", 2);
+  L("$stmt = $conn->prepare($sql);", 4);
+  L("$stmt->execute($params);", 4);
+  L("return $stmt;", 4);
+  L("}", 2);
+  L("$conn->exec('SET @page_sql = 0x' . bin2hex($sql));", 2);
+  L("$conn->exec('PREPARE page_stmt FROM @page_sql');", 2);
+  L("$vars = array();", 2);
+  L("for ($i = 0; $i < count($params); ++$i) $vars[] = '@page_p' . $i;", 2);
+  L("if (count($vars) > 0) {", 2);
+  L("$stmt = $conn->prepare('SET ' . implode(' = ?, ', $vars) . ' = ?');", 4);
+  L("$stmt->execute(array_values($params));", 4);
+  L("}", 2);
+  L("return $conn->query('EXECUTE page_stmt' . (count($vars) > 0 ? ' USING ' . implode(', ', "
+    "$vars) : ''));",
+    2);
+  L("}");
+  L("");
 }
 
 void TExportPHPPage::WriteGetRecCountFunc() {
@@ -692,8 +718,7 @@ void TExportPHPPage::WriteGetRecCountFunc() {
   const QString sql = QStringLiteral("select count(*) from (%1\n) q").arg(FSQL);
   L("function sql_getrecordcount()");
   L("{");
-  L("global $conn;", 2);
-  L("$res = $conn->query(" + PhpLiteral(sql) + ");", 2);
+  L("$res = page_query(" + PhpLiteral(sql) + ");", 2);
   L("$row = $res->fetch(PDO::FETCH_NUM);", 2);
   L("return intval($row[0]);", 2);
   L("}");
@@ -720,8 +745,7 @@ void TExportPHPPage::WriteSelectFunc() {
       IsQuery() || HasOwnLimit(FSQL) ? QStringLiteral("SELECT * FROM (%1) tbl").arg(FSQL) : FSQL;
   L("function sql_select($offset, $limit)");
   L("{");
-  L("global $conn;", 2);
-  L("$res = $conn->query(" + PhpLiteral(sql) +
+  L("$res = page_query(" + PhpLiteral(sql) +
         " . ' LIMIT ' . max(0, intval($offset)) . ', ' . max(0, intval($limit)));",
     2);
   L("return $res->fetchAll(PDO::FETCH_ASSOC);", 2);
@@ -900,8 +924,7 @@ void TExportPHPPage::WriteShowRowFunc() {
 void TExportPHPPage::WriteSelectFKFunc() {
   L("function select_fk_keys($tablename, $fieldname)");
   L("{");
-  L("global $conn;", 2);
-  L("$res = $conn->query(\"SELECT $fieldname FROM $tablename\");", 2);
+  L("$res = page_query(\"SELECT $fieldname FROM $tablename\");", 2);
   L("return $res->fetchAll(PDO::FETCH_COLUMN, 0);", 2);
   L("}");
   L("");
@@ -1144,7 +1167,6 @@ void TExportPHPPage::WriteInsertPost() {
       columns << Quoted(f.Name);
       marks << (f.Binary ? QStringLiteral("UNHEX(?)") : QStringLiteral("?"));
     }
-    L("global $conn;", 2);
     L("$params = array();", 2);
     for (const TPageField &f : FFields)
       if (f.Column)
@@ -1152,13 +1174,12 @@ void TExportPHPPage::WriteInsertPost() {
               .arg(f.Binary ? QStringLiteral("posted_file") : QStringLiteral("posted_value"),
                    PhpLiteral(PostName(f.Name))),
           2);
-    L("$stmt = $conn->prepare(" +
+    L("page_query(" +
           PhpLiteral(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                          .arg(Quoted(FTableName), columns.join(QStringLiteral(", ")),
                               marks.join(QStringLiteral(", ")))) +
-          ");",
+          ", $params);",
       2);
-    L("$stmt->execute($params);", 2);
   }
   L("}");
   L("");
@@ -1168,7 +1189,6 @@ void TExportPHPPage::WriteUpdatePost() {
   L("function sql_update()");
   L("{");
   if (Editable(tfEditRec)) {
-    L("global $conn;", 2);
     L("$sets = array();", 2);
     L("$params = array();", 2);
     for (const TPageField &f : FFields) {
@@ -1188,12 +1208,10 @@ void TExportPHPPage::WriteUpdatePost() {
     }
     L("if (count($sets) === 0) return;", 2);
     L("$where = primarykeycondition($params);", 2);
-    L("$stmt = $conn->prepare(" +
-          PhpLiteral(QStringLiteral("UPDATE %1 SET ").arg(Quoted(FTableName))) +
+    L("page_query(" + PhpLiteral(QStringLiteral("UPDATE %1 SET ").arg(Quoted(FTableName))) +
           " . implode(', ', $sets) . ' WHERE ' . $where" +
-          (FHasPrimaryKey ? QString() : QStringLiteral(" . ' LIMIT 1'")) + ");",
+          (FHasPrimaryKey ? QString() : QStringLiteral(" . ' LIMIT 1'")) + ", $params);",
       2);
-    L("$stmt->execute($params);", 2);
   }
   L("}");
   L("");
@@ -1203,14 +1221,12 @@ void TExportPHPPage::WriteDeletPost() {
   L("function sql_delete()");
   L("{");
   if (Editable(tfDelRec)) {
-    L("global $conn;", 2);
     L("$params = array();", 2);
     L("$where = primarykeycondition($params);", 2);
-    L("$stmt = $conn->prepare(" +
-          PhpLiteral(QStringLiteral("DELETE FROM %1 WHERE ").arg(Quoted(FTableName))) +
-          " . $where" + (FHasPrimaryKey ? QString() : QStringLiteral(" . ' LIMIT 1'")) + ");",
+    L("page_query(" + PhpLiteral(QStringLiteral("DELETE FROM %1 WHERE ").arg(Quoted(FTableName))) +
+          " . $where" + (FHasPrimaryKey ? QString() : QStringLiteral(" . ' LIMIT 1'")) +
+          ", $params);",
       2);
-    L("$stmt->execute($params);", 2);
   }
   L("}");
   L("");

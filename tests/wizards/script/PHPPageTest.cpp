@@ -863,3 +863,62 @@ TEST_F(PHPPageTest, QuotesInNamesLeaveTheStatementsWhole) {
                    "ORDER BY id SEPARATOR ',') FROM `it's`"),
             "1|it's ? :n|b|2,3|e'|f?|6");
 }
+
+// The name of the first drop-down list of a page.
+QString SelectName(const QString &page) {
+  const QRegularExpressionMatch m = QRegularExpression("<select name=\"([^\"]*)\">").match(page);
+  return m.hasMatch() ? Unescape(m.captured(1)) : QStringLiteral("<none>");
+}
+
+// A colon before a letter, a digit or an underscore, or a question mark, in
+// a table's or a column's name: the list, the record, the referenced values
+// and every posted operation read and write the columns named.
+TEST_F(PHPPageTest, ColonsAndQuestionMarksInNamesAreNoPlaceholders) {
+  for (const char *sql :
+       {"CREATE TABLE `ref:t` (`:id` INT PRIMARY KEY)", "INSERT INTO `ref:t` VALUES (1), (2)",
+        "CREATE TABLE `p:q` (`:k` INT PRIMARY KEY, `:n` VARCHAR(20), `a?b` VARCHAR(20), "
+        "`r:f` INT, `n:1?` VARCHAR(20), FOREIGN KEY (`r:f`) REFERENCES `ref:t` (`:id`))",
+        "INSERT INTO `p:q` VALUES (1, 'one', 'uno', 1, 'i'), (2, 'two', 'dos', 2, 'ii')"})
+    ASSERT_EQ(Scratch->Exec(sql), QString()) << sql;
+  const QString rows = "SELECT GROUP_CONCAT(CONCAT_WS('|', `:k`, `:n`, `a?b`, `r:f`, `n:1?`) "
+                       "ORDER BY `:k` SEPARATOR ',') FROM `p:q`";
+  TExportPHPPage page, joined;
+  Generate(page, "colon.php", "SELECT * FROM `p:q`");
+  EXPECT_EQ(page.TableName(), "p:q");
+  Generate(joined, "joined.php",
+           "SELECT p.`:n`, r.`:id` FROM `p:q` p JOIN `ref:t` r ON r.`:id` = p.`r:f`");
+  Browser b(Base());
+  const QString list = b.Get("/colon.php");
+  EXPECT_EQ(b.Status, 200) << list.toStdString();
+  EXPECT_TRUE(list.contains(">uno<") && list.contains(">ii<")) << list.toStdString();
+  const QString query = b.Get("/joined.php");
+  EXPECT_EQ(b.Status, 200) << query.toStdString();
+  EXPECT_TRUE(query.contains(">two<")) << query.toStdString();
+  const QString view = b.Get("/colon.php?a=view&recid=1");
+  EXPECT_TRUE(view.contains(">dos<")) << view.toStdString();
+  // edit: a value and the referenced key changed
+  const QString edit = b.Get("/colon.php?a=edit&recid=0");
+  EXPECT_TRUE(edit.contains("<option value=\"2\">2</option>")) << edit.toStdString();
+  QList<QPair<QString, QString>> fields = FormFields(edit);
+  ASSERT_EQ(fields.size(), 7) << edit.toStdString();
+  for (auto &f : fields)
+    if (f.second == "one")
+      f.second = "it's :n ? one";
+  fields << qMakePair(SelectName(edit), QStringLiteral("2"));
+  b.Post("/colon.php", fields);
+  EXPECT_EQ(b.Status, 200);
+  EXPECT_EQ(Scalar(rows), "1|it's :n ? one|uno|2|i,2|two|dos|2|ii");
+  // add, then delete the second record
+  const QString add = b.Get("/colon.php?a=add");
+  fields = FormFields(add);
+  ASSERT_EQ(fields.size(), 6) << add.toStdString();
+  const QStringList values{"3", "three", "tres", "iii"};
+  for (int i = 0; i < values.size(); ++i)
+    fields[i + 2].second = values.at(i);
+  fields << qMakePair(SelectName(add), QStringLiteral("1"));
+  b.Post("/colon.php", fields);
+  EXPECT_EQ(b.Status, 200);
+  b.Post("/colon.php", FormFields(b.Get("/colon.php?a=del&recid=1")));
+  EXPECT_EQ(b.Status, 200);
+  EXPECT_EQ(Scalar(rows), "1|it's :n ? one|uno|2|i,3|three|tres|1|iii");
+}
