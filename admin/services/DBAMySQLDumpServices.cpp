@@ -277,15 +277,21 @@ bool TMyClientProgramService::ReadWrapperMessages() {
       DoMessage(line, smsServerInfo);
     else {
       DoMessage(line, smsError);
-      SetSuccess(false);
+      StepFailed();
     }
   }
   return true;
 }
 
-void TMyClientProgramService::RunClientStep(const QString &inFile, const QString &outFile,
+void TMyClientProgramService::StepFailed() {
+  FStepFailed = true;
+  SetSuccess(false);
+}
+
+bool TMyClientProgramService::RunClientStep(const QString &inFile, const QString &outFile,
                                             bool overwrite, int maxInterval,
                                             const QString &shownSuffix) {
+  FStepFailed = false;
   QStringList arguments;
   if (!FTempConfigFileName.isEmpty())
     arguments << QStringLiteral("--defaults-extra-file=") + FTempConfigFileName;
@@ -319,15 +325,15 @@ void TMyClientProgramService::RunClientStep(const QString &inFile, const QString
                              "choose a character set that holds it.")
                   .arg(badName, FClientCharset),
               smsError);
-    SetSuccess(false);
-    return;
+    StepFailed();
+    return false;
   }
   BeforeClientStart();
   WriteTempConfigFile();
   if (!FWrapper->Start(inFile, outFile, overwrite)) {
     DoMessage(FWrapper->GetError(), smsError);
-    SetSuccess(false);
-    return;
+    StepFailed();
+    return false;
   }
   int interval = 100;
   bool stopped = false;
@@ -336,7 +342,7 @@ void TMyClientProgramService::RunClientStep(const QString &inFile, const QString
     Q_UNUSED(before);
     if (!ReadWrapperMessages()) {
       FWrapper->Wait();
-      return;
+      return !FStepFailed;
     }
     if (CanStop() && !stopped) {
       if (!FWrapper->Terminate()) {
@@ -361,22 +367,21 @@ void TMyClientProgramService::RunClientStep(const QString &inFile, const QString
   }
   if (!ReadWrapperMessages()) {
     FWrapper->Wait();
-    return;
+    return !FStepFailed;
   }
   FWrapper->Wait();
   const QString program = QFileInfo(FClientPath).fileName();
   if (FInterrupted) {
-    SetSuccess(false);
-    if (!outFile.isEmpty())
-      DoMessage(QStringLiteral("The file \"%1\" is incomplete.").arg(outFile), smsError);
+    StepFailed();
   } else if (FWrapper->Crashed()) {
     DoMessage(QStringLiteral("%1 ended abnormally.").arg(program), smsError);
-    SetSuccess(false);
+    StepFailed();
   } else if (FWrapper->ExitCode() != 0) {
     DoMessage(QStringLiteral("%1 ended with exit code %2.").arg(program).arg(FWrapper->ExitCode()),
               smsError);
-    SetSuccess(false);
+    StepFailed();
   }
+  return !FStepFailed;
 }
 
 // --- TMyDumpDatabaseService --------------------------------------------------
@@ -598,16 +603,52 @@ void TMyDumpDatabaseService::DoExecute() {
   FClientCharset = FCharset;
   FEncodingName = EncodingForCharset(FCharset);
   const QList<TStep> steps = Steps();
-  for (const TStep &step : steps) {
-    if (Interrupted())
-      break;
-    FCurrentStep = &step;
-    FCmdLine = step.Arguments;
-    FCmdLineEx.clear();
-    PrepareCmdLinePwd();
-    RunClientStep(QString(), step.OutFile, !step.Header, FDumpData ? 1000 : 100);
+  // The files of the steps that failed; in one file every step's output
+  // goes to the same file, which then is no whole dump either.
+  QStringList failed;
+  try {
+    for (const TStep &step : steps) {
+      if (Interrupted())
+        break;
+      FCurrentStep = &step;
+      FCmdLine = step.Arguments;
+      FCmdLineEx.clear();
+      PrepareCmdLinePwd();
+      if (!RunClientStep(QString(), step.OutFile, !step.Header, FDumpData ? 1000 : 100) &&
+          !failed.contains(step.OutFile))
+        failed << step.OutFile;
+    }
+  } catch (...) {
+    if (FCurrentStep && !failed.contains(FCurrentStep->OutFile))
+      failed << FCurrentStep->OutFile;
+    FCurrentStep = nullptr;
+    KeepPartialFiles(failed);
+    throw;
   }
   FCurrentStep = nullptr;
+  KeepPartialFiles(failed);
+}
+
+// A file that a failed or stopped run wrote is no dump that a restore may
+// take: the script runs whole up to where it breaks off. It is kept, for a
+// look at what was written, under its name with ".partial" added, which
+// neither the restore's file choice nor its folder scan (".sql") offers.
+void TMyDumpDatabaseService::KeepPartialFiles(const QStringList &files) {
+  for (const QString &file : files) {
+    if (!QFileInfo::exists(file))
+      continue;
+    const QString partial = file + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (QFile::rename(file, partial))
+      DoMessage(QStringLiteral("The dump is incomplete: what was written is kept as \"%1\".")
+                    .arg(QDir::toNativeSeparators(partial)),
+                smsError);
+    else
+      DoMessage(QStringLiteral("The dump is incomplete, and the file \"%1\" cannot be renamed "
+                               "to \"%2\": do not restore it.")
+                    .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(partial)),
+                smsError);
+  }
 }
 
 // --- TMyRestoreDatabaseDumpService -------------------------------------------

@@ -309,8 +309,9 @@ protected:
   void DeleteTempConfigFile();
   bool ReadWrapperMessages();
   // One run of the client from its start to its end. shownSuffix is added
-  // to the command line shown in the log (the restore's "< file").
-  void RunClientStep(const QString &inFile, const QString &outFile, bool overwrite, int maxInterval,
+  // to the command line shown in the log (the restore's "< file"). False
+  // when the run failed or was stopped.
+  bool RunClientStep(const QString &inFile, const QString &outFile, bool overwrite, int maxInterval,
                      const QString &shownSuffix = QString());
   // Before the option file is written (the dump's header).
   virtual void BeforeClientStart() {}
@@ -329,6 +330,9 @@ private:
   std::unique_ptr<QTemporaryDir> FTempDir;
   QStringList FWrapperMessages;
   bool FInterrupted = false;
+  // The running step failed: the service has failed too.
+  void StepFailed();
+  bool FStepFailed = false;
 };
 
 // One database of a dump: its CREATE DATABASE text and the chosen objects.
@@ -391,6 +395,7 @@ private:
     return FXmlFormat ? QStringLiteral(".xml") : QStringLiteral(".sql");
   }
   bool NeedsDatabaseHeader() const;
+  void KeepPartialFiles(const QStringList &files);
 
   TMyServerType FServerType = TMyServerType::mystMariaDB;
   int FServerVerAsInt = 0;

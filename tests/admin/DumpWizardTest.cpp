@@ -480,6 +480,72 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
+// A dump the client breaks off (a view whose table is gone) leaves no file
+// under the dump's own name that a restore would take for a whole dump:
+// what was written is kept beside it as ".partial", and the log says so.
+// The files of a folder dump that were written whole keep their names.
+TEST_F(DumpWizardTest, ADumpThatFailsKeepsWhatItWroteOnlyAsAPartialFile) {
+  const QString other = Scratch->Name() + "_z";
+  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + other + "`"), QString());
+  struct DropOther {
+    ScratchDatabase *Db;
+    QString Name;
+    ~DropOther() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
+  } dropOther{Scratch.get(), other};
+  for (const QString &sql :
+       {"CREATE TABLE `" + other + "`.gone (id INT)",
+        "CREATE VIEW `" + other + "`.zz AS SELECT id FROM `" + other + "`.gone",
+        "DROP TABLE `" + other + "`.gone"})
+    ASSERT_EQ(Scratch->Exec(sql), QString()) << sql.toStdString();
+  struct Case {
+    bool Folder;
+    QStringList Databases;
+    QString Partial;   // the file kept as partial, in Dir
+    QStringList Whole; // the folder's whole files
+  };
+  const QString folder = Dir.filePath("folder");
+  for (const Case &c : {Case{false, {Scratch->Name(), other}, "both.sql", {}},
+                        Case{true,
+                             {Scratch->Name(), other},
+                             "folder/" + other + "_routines.sql",
+                             {Scratch->Name() + "_t.sql", Scratch->Name() + "_u.sql"}}}) {
+    SCOPED_TRACE(c.Folder ? "folder" : "file");
+    TfmDumpDatabaseWizard *w = DumpAllOf(c.Databases);
+    if (c.Folder) {
+      w->rbDumpToFolder()->click();
+      w->edFolderPath()->setText(folder);
+    } else {
+      w->edFilePath()->setText(Dir.filePath(c.Partial));
+    }
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+    EXPECT_FALSE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+    EXPECT_TRUE(tessaly::test::SaveScreenshots(w, c.Folder ? "dump-wizard-partial-folder"
+                                                           : "dump-wizard-partial-file"));
+    const QString dump = Dir.filePath(c.Partial);
+    EXPECT_FALSE(QFile::exists(dump));
+    QFile partial(dump + ".partial");
+    ASSERT_TRUE(partial.open(QIODevice::ReadOnly)) << w->ServiceLog().toStdString();
+    if (!c.Folder) {
+      EXPECT_TRUE(partial.readAll().contains("CREATE TABLE `t`"));
+    }
+    EXPECT_TRUE(w->ServiceLog().contains(dump + ".partial")) << w->ServiceLog().toStdString();
+    if (c.Folder) {
+      EXPECT_EQ(QDir(folder).entryList({"*.sql"}, QDir::Files), c.Whole);
+      for (const QString &name : c.Whole) {
+        QFile whole(QDir(folder).filePath(name));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(whole.readAll().contains("-- Dump completed")) << name.toStdString();
+      }
+    }
+    w->close();
+    Process();
+  }
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
 TEST_F(DumpWizardTest, TheHostPageChecksTheLoginAndTheTemplateItsHost) {
   TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
   Process();
