@@ -1089,17 +1089,25 @@ void TfmGrantManager::ColumnChange(int column, bool grant) {
   if (!db || objectRow < 0 || row < 0 || !user)
     return;
   const int focusedColumn = FocusedColumnGridColumn();
-  if (ChangeColumnPrivilege(user, db->Name(), FRows.Row(objectRow).Name,
-                            FColumnModel->Rows().at(row).Name, column, grant)) {
-    try {
-      user->Grants().Apply();
-    } catch (...) {
-      user->Refresh();
-      ShowCurrentError();
-    }
-    RefreshColumnGrid();
-    FocusColumnGridCell(row, qMax(focusedColumn, 0));
+  if (!ChangeColumnPrivilege(user, db->Name(), FRows.Row(objectRow).Name,
+                             FColumnModel->Rows().at(row).Name, column, grant))
+    return;
+  TWaitCursor wait;
+  std::exception_ptr error;
+  try {
+    // The object's row is read again too: its cells tell whether any of its
+    // columns holds the privilege.
+    ApplyGrants(FRows, user, objectRow);
+  } catch (...) {
+    error = std::current_exception();
   }
+  const int objectColumn = FocusedColumn();
+  FGridModel->Reload();
+  FocusCell(objectRow, objectColumn);
+  RefreshColumnGrid();
+  FocusColumnGridCell(row, qMax(focusedColumn, 0));
+  if (error)
+    ShowErrorMessage(ExceptionMessage(error));
 }
 
 void TfmGrantManager::GlobalPrivilegesChanged() {

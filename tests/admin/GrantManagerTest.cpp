@@ -464,6 +464,74 @@ TEST_F(GrantManagerTest, RevokeAllTakesEveryLevelBackIncludingItsGrantOption) {
   EXPECT_EQ(S(Shown()), "");
 }
 
+// A right granted or revoked on a column shows on its table's row at once,
+// as "Has grants for columns" or no longer, the way the server then holds it.
+TEST_F(GrantManagerTest, AColumnRightChangedInTheColumnGridShowsOnItsTablesRow) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  QTableView *columns = w->gColumnGrants();
+  QMenu *menu = w->findChild<QMenu *>(QStringLiteral("pmColPrivs"));
+  ASSERT_NE(menu, nullptr);
+  // The object row's cell as the grid paints it.
+  auto shown = [&](const QString &row, TMyPrivilege p) {
+    const QModelIndex index =
+        w->GridModel()->index(w->GridModel()->ViewRow(Row(w, row)),
+                              TGrantGridModel::FirstPrivilegeColumn + w->Rows().ColumnOf(p));
+    return index.data(Qt::UserRole).toInt();
+  };
+  auto columnRow = [&](const QString &name) {
+    for (int i = 0; i < w->ColumnModel()->Rows().size(); ++i)
+      if (w->ColumnModel()->Rows()[i].Name == name)
+        return i;
+    return -1;
+  };
+  const struct {
+    const char *Table, *Column;
+    int Privilege;   // column of the column grid: SEL, INS, UPD, REF
+    const char *How; // a double click, or the popup's command
+    TMyPrivilege Shown;
+    int State;
+    const char *Grant; // in SHOW GRANTS afterwards, or empty
+    const char *Gone;  // no longer there
+  } cases[] = {
+      {"t1", "b", 2, "dblclick", myprUpdate, gcsColumnGrants, "UPDATE (`b`)", ""},
+      {"t1", "b", 2, "dblclick", myprUpdate, gcsRevoked, "", "(`b`)"},
+      {"t2", "a", 0, "aColGrant", myprSelect, gcsColumnGrants, "SELECT (`a`), UPDATE (`a`)", ""},
+      {"t2", "a", 2, "aColRevokeAll", myprUpdate, gcsRevoked, "", "(`a`)"},
+  };
+  for (const auto &c : cases) {
+    const QString label = QStringLiteral("%1.%2 %3").arg(c.Table, c.Column, c.How);
+    Focus(w, c.Table, myprSelect);
+    const int row = columnRow(c.Column);
+    ASSERT_GE(row, 0) << S(label);
+    w->FocusColumnGridCell(row, c.Privilege);
+    const QModelIndex cell = columns->currentIndex();
+    if (QLatin1String(c.How) == QLatin1String("dblclick")) {
+      const QPoint at = columns->visualRect(cell).center();
+      QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(columns->viewport(), Qt::LeftButton, {}, at);
+    } else {
+      Q_EMIT menu->aboutToShow();
+      QAction *action = w->Action(QLatin1String(c.How));
+      ASSERT_TRUE(action->isEnabled()) << S(label);
+      action->trigger();
+    }
+    Process();
+    const QString grants = GrantsText();
+    if (*c.Grant) {
+      EXPECT_TRUE(grants.contains(QLatin1String(c.Grant))) << S(label) << "\n" << S(grants);
+    }
+    if (*c.Gone) {
+      EXPECT_FALSE(grants.contains(QLatin1String(c.Gone))) << S(label) << "\n" << S(grants);
+    }
+    EXPECT_EQ(shown(QLatin1String(c.Table), c.Shown), c.State) << S(label);
+    // The column grid stays on the table and the cell.
+    EXPECT_EQ(w->FocusedRow(), Row(w, QLatin1String(c.Table))) << S(label);
+    EXPECT_EQ(w->FocusedColumnGridRow(), row) << S(label);
+  }
+  EXPECT_EQ(S(Shown()), "");
+}
+
 TEST_F(GrantManagerTest, ExtractionOpensTheAccountsGrantsInAScriptWindow) {
   TfmGrantManager *w = Open();
   ASSERT_NE(w, nullptr);
