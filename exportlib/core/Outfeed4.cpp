@@ -430,7 +430,9 @@ void TOutfeed4::FillColumnValue(int index) {
     OnCustomFormat(this, src.DataSet->Field(FColumns->Items(index)->Number()), text);
   if (OnGetExportText)
     OnGetExportText(this, index, text);
-  FExportRow->SetValueAt(index, text, data);
+  // The row takes the value without a copy (the events above saw the row as
+  // it was); what it held goes with the locals.
+  FExportRow->TakeValueAt(index, text, data);
 }
 
 QString TOutfeed4::GetExportedValue(TOutfeedCol *col) {

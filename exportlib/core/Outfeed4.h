@@ -346,6 +346,11 @@ public:
   TOutfeedRow *Row() const { return FRow; }
   const QVariant &Data() const { return FData; }
   void SetData(const QVariant &value) { FData = value; }
+  // The text and data exchanged with value and data.
+  void SwapValue(QString &value, QVariant &data) {
+    FValue.swap(value);
+    FData.swap(data);
+  }
 
 private:
   TOutfeedRow *FRow;
@@ -380,6 +385,9 @@ public:
   // The value of column `columnIndex` itself: columns that share a name keep
   // their own values.
   void SetValueAt(int columnIndex, const QString &value, const QVariant &data);
+  // The same, the value and data handed over rather than copied: they get
+  // what the column held.
+  void TakeValueAt(int columnIndex, QString &value, QVariant &data);
   void ClearValues();
 
   // The column index of a name in the index (ignoring case); -1 when none.

@@ -820,6 +820,12 @@ void TOutfeedRow::SetValueAt(int columnIndex, const QString &value, const QVaria
   FItems[columnIndex]->SetData(data);
 }
 
+void TOutfeedRow::TakeValueAt(int columnIndex, QString &value, QVariant &data) {
+  if (columnIndex < 0 || columnIndex >= Count())
+    return;
+  FItems[columnIndex]->SwapValue(value, data);
+}
+
 void TOutfeedRow::ClearValues() {
   for (auto &col : FItems)
     col->SetValue(QString());

@@ -113,6 +113,33 @@ TEST_F(ExportRun, LimitsTheRowsAndCountsRejectedOnes) {
   EXPECT_EQ(RowsOf(Run()), QStringList({"2|n2"}));
 }
 
+// Each value goes into the export row after the text events of its column:
+// they see the row as the record before left it, a text they change is the
+// row's, and the row event and the writer see the record's texts and values.
+TEST_F(ExportRun, TheRowHoldsEachValueAfterTheEventsOfItsColumn) {
+  QStringList seenByText, seenByRow;
+  exporter.OnGetExportText = [&](TOutfeed4 *sender, int index, QString &text) {
+    const TOutfeedCol *col = sender->ExportRow()->Items(index);
+    seenByText
+        << QStringLiteral("%1:%2/%3/%4").arg(index).arg(text, col->Value(), col->Data().toString());
+    if (index == 1)
+      text += u'!';
+  };
+  exporter.OnBeforeExportRow = [&](TOutfeed4 *, TOutfeedRow *row, bool &) {
+    QStringList cols;
+    for (int i = 0; i < row->Count(); ++i)
+      cols << row->Items(i)->Value() + u'=' + row->Items(i)->Data().toString() + u'(' +
+                  QString::fromLatin1(row->Items(i)->Data().typeName()) + u')';
+    seenByRow << cols.join(u' ');
+  };
+  exporter.SetExportRecCount(3);
+  EXPECT_EQ(RowsOf(Run()), QStringList({"1|n1!", "2|n2!", "3|n3!"}));
+  EXPECT_EQ(seenByText,
+            QStringList({"0:1//", "1:n1//", "0:2/1/1", "1:n2/n1!/n1", "0:3/2/2", "1:n3/n2!/n2"}));
+  EXPECT_EQ(seenByRow, QStringList({"1=1(int) n1!=n1(QString)", "2=2(int) n2!=n2(QString)",
+                                    "3=3(int) n3!=n3(QString)"}));
+}
+
 TEST_F(ExportRun, NegativeLimitWritesOnlyTheCaptions) {
   exporter.SetExportRecCount(-1);
   const QStringList log = Run();
