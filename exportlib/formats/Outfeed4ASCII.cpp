@@ -345,6 +345,17 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
   FColumnTexts.clear();
   FWroteTypedRows = false;
   FWroteUtf8Rows = false;
+  FUtf8Rows = FExportType == etCSV && WrittenCharsetType() == ectUTF8 &&
+              FCSVComma.unicode() < 0x80 && FCSVQuote.unicode() < 0x80;
+  if (FUtf8Rows) {
+    std::fill(std::begin(FUtf8Special), std::end(FUtf8Special), false);
+    for (const char16_t c : {char16_t(FCSVComma.unicode()), char16_t(FCSVQuote.unicode()),
+                             char16_t(u'"'), char16_t(u'\r'), char16_t(u'\n')})
+      FUtf8Special[c] = true;
+    // A null quote quotes nothing of its own (as NeedsCSVQuotes), unless
+    // the separator is the null character.
+    FUtf8Special[0] = FCSVComma.isNull();
+  }
   const TOutfeedSourceRef src = SourceRef();
   if (FExportType != etCSV || src.Kind != esDataSet || !src.DataSet || OnCustomFormat ||
       OnGetExportText || OnBeforeExportRow)
@@ -361,18 +372,9 @@ void TOutfeed4ASCII::PrepareColumnTexts() {
   }
   FColumnTexts = std::move(texts);
   FWroteTypedRows = true;
-  FWroteUtf8Rows = !FColumnTexts.empty() && WrittenCharsetType() == ectUTF8 &&
-                   FCSVComma.unicode() < 0x80 && FCSVQuote.unicode() < 0x80;
-  if (FWroteUtf8Rows) {
-    std::fill(std::begin(FUtf8Special), std::end(FUtf8Special), false);
-    for (const char16_t c : {char16_t(FCSVComma.unicode()), char16_t(FCSVQuote.unicode()),
-                             char16_t(u'"'), char16_t(u'\r'), char16_t(u'\n')})
-      FUtf8Special[c] = true;
-    // A null quote quotes nothing of its own (as NeedsCSVQuotes), unless
-    // the separator is the null character.
-    FUtf8Special[0] = FCSVComma.isNull();
+  FWroteUtf8Rows = !FColumnTexts.empty() && FUtf8Rows;
+  if (FWroteUtf8Rows)
     FReadTexts = std::move(readTexts);
-  }
 }
 
 void TOutfeed4ASCII::FillExportRow() {
@@ -506,6 +508,40 @@ void TOutfeed4ASCII::AppendQuotedUtf8CSVField(QByteArray &Row, const AppendText 
   }
 }
 
+// The bytes the writer makes of the row AppendCSVRow gives, each value
+// encoded and quoted in place (see QuoteUtf8CSVField): a value's text is
+// encoded as it is within the row, since the separator and the quotes
+// around it are ASCII characters.
+void TOutfeed4ASCII::AppendUtf8CSVRow(QByteArray &Row) {
+  const TOutfeedRow *values = ExportRow();
+  const qsizetype start = Row.size();
+  const char comma = char(FCSVComma.unicode());
+  const bool quoting = !FCSVQuote.isNull();
+  const char quote = char(FCSVQuote.unicode());
+  for (int i = 0; i < values->Count(); ++i) {
+    const TOutfeedCol *col = values->Items(i);
+    TOutfeedColumn *column = col->ColumnIndex() >= 0 && col->ColumnIndex() < Columns()->Count()
+                                 ? Columns()->Items(col->ColumnIndex())
+                                 : nullptr;
+    const bool stringType =
+        !column || column->ColType() == ectString || column->ColType() == ectUnknown;
+    const QString text = TOutfeed4FormatText::GetColData(NormalString(col->Value()), column);
+    const bool quoteWanted = FCSVQuoteStrings && stringType;
+    if (quoteWanted && quoting) {
+      AppendQuotedUtf8CSVField(
+          Row, [&text](QByteArray &out) { OutfeedAppendUtf8(out, text); }, quote);
+    } else {
+      const qsizetype field = Row.size();
+      OutfeedAppendUtf8(Row, text);
+      QuoteUtf8CSVField(Row, field, quoteWanted);
+    }
+    OutfeedAppendByte(Row, comma);
+  }
+  if (Row.size() > start)
+    Row.chop(1);
+  OutfeedAppendBytes(Row, "\r\n", 2);
+}
+
 void TOutfeed4ASCII::AppendHeldUtf8CSVRow(QByteArray &Row, const TOutfeedHeldValue *Values,
                                           const char *&Bytes) const {
   const qsizetype start = Row.size();
@@ -569,6 +605,19 @@ void TOutfeed4ASCII::WriteDataRow() {
       throw;
     }
     FPipe->RowAdded();
+    return;
+  }
+  if (FUtf8Rows && FColumnTexts.empty()) {
+    TOutfeedWriter *w = GetWriter();
+    QByteArray &pending = w->Pending();
+    const qsizetype start = pending.size();
+    try {
+      AppendUtf8CSVRow(pending);
+    } catch (...) {
+      pending.truncate(start); // no part of a row
+      throw;
+    }
+    w->PendingAdded();
     return;
   }
   FRowText.resize(0);

@@ -90,6 +90,8 @@ private:
   bool CountDIFRows(); // false when a stop ended the run
   // The CSV text of the export row appended to Row, line end included.
   void AppendCSVRow(QString &Row);
+  // The same row in UTF-8 after what Row holds (see FUtf8Rows).
+  void AppendUtf8CSVRow(QByteArray &Row);
   // A CSV run of a dataset with no event that reads or changes the row's
   // values writes each value straight from its field into the row.
   void PrepareColumnTexts();
@@ -127,6 +129,9 @@ private:
   QString FValueText;   // a value being written, likewise
   bool FWroteTypedRows = false;
   bool FWroteUtf8Rows = false;
+  // CSV rows are made in UTF-8 straight into the writer's buffer: a run in
+  // UTF-8 whose separator and quote are ASCII characters.
+  bool FUtf8Rows = false;
   bool FUtf8Special[256] = {}; // the bytes that make a field quoted
   std::vector<std::unique_ptr<TOutfeedColumnText>> FColumnTexts; // empty: the general way
   // UTF-8 rows: the column texts that read the values on the run's thread

@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -395,6 +396,67 @@ TEST(ExportColumnText, EventsOnTheRowsKeepTheExportRow) {
   EXPECT_FALSE(exporter.WroteTypedRows());
   EXPECT_EQ(seen, QStringList({QStringLiteral("1,500|a"), QStringLiteral("-2|b")}));
   EXPECT_EQ(stream.Bytes().mid(3).toStdString(), "\"n\",\"s\"\r\n\"1,500\",\"a\"\r\n");
+}
+
+// The general way makes its rows in UTF-8 value by value: the bytes are
+// those of its rows as texts (which a run in UTF-16 writes as they are),
+// encoded by the writer's encoder, for texts with every character that
+// quotes a field, line breaks, lone surrogates, a byte-order mark and bytes
+// that are no UTF-8, under every format, with a text event that changes
+// some of the texts.
+TEST(ExportColumnText, TheGeneralWayInUtf8IsTheEncodingOfItsTextRows) {
+  MemoryDataSet source;
+  source.AddField(QStringLiteral("s"), ftWideString, 20);
+  source.AddField(QStringLiteral("i"), ftInteger);
+  source.AddField(QStringLiteral("f"), ftFloat);
+  source.AddField(QStringLiteral("d"), ftDate);
+  source.AddField(QStringLiteral("b"), ftMemo);
+  const QString texts[] = {QString(),
+                           QStringLiteral("plain"),
+                           QStringLiteral("a,b;c\td"),
+                           QStringLiteral("\"q\" 'q' |q| \u00ABq\u00BB"),
+                           QStringLiteral("line\r\nbreak\nand\r"),
+                           QString(QChar(0xD83D)) + u'x' + QChar(0xDE00),
+                           QString(QChar(0xFEFF)) + QStringLiteral("\u00A6 \u00E9 \U0001F600"),
+                           QString(QChar(0)) + u'"' + QChar(0) + QChar(0xD83D)};
+  int n = 0;
+  for (const QString &text : texts)
+    for (const double f : {1234567.891, -0.004, 0.5})
+      source.AppendRow({text, n++ * 1111 - 3000, f, QDate(2026, 1, 1).addDays(n),
+                        n % 2 ? QVariant(QByteArray("bytes \xC0\xAF ,\"")) : QVariant()});
+  source.AppendRow({QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+  for (const FormatCase &format : kFormatCases) {
+    if (!format.utf8Rows)
+      continue;
+    SCOPED_TRACE(format.name);
+    QByteArray bytes[2];
+    for (const bool wide : {false, true}) {
+      TOutfeed4ASCII exporter;
+      exporter.SetDataSet(&source);
+      exporter.SetExportType(etCSV);
+      exporter.SetCSVComma(u',');
+      format.apply(exporter);
+      if (wide)
+        exporter.SetCharsetType(ectUTF16);
+      exporter.OnGetExportText = [](TOutfeed4 *, int index, QString &text) {
+        if (index == 1 && text.endsWith(u'1'))
+          text += QStringLiteral(",\"\u00E9\"");
+      };
+      TMemoryStream stream;
+      exporter.ExportToStream(&stream);
+      EXPECT_FALSE(exporter.WroteTypedRows());
+      bytes[wide] = stream.Bytes();
+    }
+    if (bytes[0].startsWith("\xEF\xBB\xBF"))
+      bytes[0].remove(0, 3);
+    ASSERT_TRUE(bytes[1].startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(bytes[1].constData() + 2), (bytes[1].size() - 2) / 2);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const QByteArray encoded = encoder.encode(text);
+    EXPECT_EQ(bytes[0].count("\r\n"), encoded.count("\r\n"));
+    EXPECT_EQ(bytes[0].toHex(' ').toStdString(), encoded.toHex(' ').toStdString());
+  }
 }
 
 } // namespace
