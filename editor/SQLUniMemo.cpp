@@ -2835,7 +2835,7 @@ void TSQLUniMemo::UpdateLineNumberTexts() {
 }
 
 void TSQLUniMemo::SetFoldingDisabled(bool Value) {
-  if (Value == FFoldingDisabled)
+  if (Value == FFoldingDisabled || (!Value && !FFoldingAllowed))
     return;
   FFoldingDisabled = Value;
   if (Value) {
@@ -2846,6 +2846,14 @@ void TSQLUniMemo::SetFoldingDisabled(bool Value) {
     setFolding(BoxedTreeFoldStyle, kFoldMargin);
     ColourFoldMarks();
   }
+}
+
+void TSQLUniMemo::SetFoldingAllowed(bool Value) {
+  FFoldingAllowed = Value;
+  if (Value)
+    return;
+  SetFoldingDisabled(true);
+  setMarginWidth(kFoldMargin, 0);
 }
 
 void TSQLUniMemo::ColourFoldMarks() {

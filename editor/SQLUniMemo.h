@@ -272,6 +272,10 @@ public:
   // buttons and the collapse commands do nothing; Toggle Folding flips it.
   bool FoldingDisabled() const { return FFoldingDisabled; }
   void SetFoldingDisabled(bool Value);
+  // A log that is never folded (the SQL monitor's): folding stays off and
+  // the fold band closed, whatever the editor settings or Toggle Folding say.
+  bool FoldingAllowed() const { return FFoldingAllowed; }
+  void SetFoldingAllowed(bool Value);
   // The editing options of the editor settings that the control acts on
   // itself: trailing blanks trimmed from an edited line the caret leaves
   // (unless soKeepTrailingBlanks), one undo step per run of typing or per
@@ -557,6 +561,7 @@ private:
   void UpdateCaretStyle();
   int FMaxUndo = 0;
   bool FFoldingDisabled = false;
+  bool FFoldingAllowed = true;
   // A control the editor settings never reach keeps the editor's own ways.
   SyntaxMemoTypes::TSyntaxMemoOptions FMemoOptions =
       SyntaxMemoTypes::soKeepTrailingBlanks | SyntaxMemoTypes::soGroupUndo |

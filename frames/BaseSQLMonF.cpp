@@ -209,6 +209,8 @@ void TfmBaseSQLMonitor::FormCreate() {
     Accept = !IsEventFilteredOut();
   };
   FfrmEdit->SetReadOnly(true);
+  // A log is read, not folded: no fold band, whatever the editor options.
+  FfrmEdit->smmEdit()->SetFoldingAllowed(false);
   FfrmEdit->SetStatus(FsbEditor);
   FfrmEdit->SetCurrCharset(ctUndefined);
   if (FSettings.OnTop)

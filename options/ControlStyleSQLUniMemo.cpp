@@ -57,7 +57,8 @@ void SetGutterBands(TSQLUniMemo *Editor, TEditorProperties *Settings, const QCol
   else if (!general->OptionsEx().testFlag(soAutoLineNumGutter))
     Editor->setMarginWidth(numbers, display->GutterWidth());
   Editor->setMarginWidth(state, display->DisplayLineState() ? LineStateWidth : 0);
-  Editor->setMarginWidth(folding, general->CodeFolding() ? FoldingWidth : 0);
+  Editor->setMarginWidth(folding,
+                         general->CodeFolding() && Editor->FoldingAllowed() ? FoldingWidth : 0);
   Editor->setMarginBackgroundColor(numbers, gutter);
   Editor->setMarginsBackgroundColor(gutter);
   Editor->setMarginBackgroundColor(state, gutter);

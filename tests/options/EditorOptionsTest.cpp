@@ -12,6 +12,7 @@
 #include "options/EditorFontStyleFm.h"
 #include "options/KeyMappingFm.h"
 #include "options/ThemeApplication.h"
+#include "frames/BaseSQLMonF.h"
 #include "frames/EditFm.h"
 #include "dataview/RichTextRtf.h"
 #include "editor/SQLRtfCopy.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -462,6 +464,52 @@ TEST_F(EditorOptionsInForce, CodeFoldingOffOpensTheBlocksOfOpenEditors) {
   QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
   QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
   EXPECT_TRUE(hidden());
+}
+
+// The SQL monitor's log is never folded: a statement that spans lines gets
+// no fold button, the band stays closed when the editor options are
+// applied with code folding on, and neither the collapse keys nor Toggle
+// Folding hide a line of it.
+TEST_F(EditorOptionsInForce, TheMonitorLogHasNoFoldBandWhateverTheOptions) {
+  Editor()->General()->SetCodeFolding(true);
+  QPointer<TfmBaseSQLMonitor> monitor = CreateForm<TfmBaseSQLMonitor>();
+  monitor->show();
+  TSQLUniMemo *memo = monitor->frmEdit()->smmEdit();
+  memo->SetThreadedAnalysis(false);
+  const QDateTime now = QDateTime::currentDateTime();
+  monitor->AddMonitorEvent(QStringLiteral("SHOW TABLES\nFROM `shop`\nLIKE 'a%'"), QString(), -1, -1,
+                           now, true, QStringLiteral("7"));
+  monitor->AddMonitorEvent(QStringLiteral("SHOW TABLES\nFROM `shop`\nLIKE 'a%'"),
+                           QStringLiteral("OK."), 0, 0, now, false, QStringLiteral("7"));
+  memo->UpdateHighlighting();
+  const int line = int(monitor->Text().split(u'\n').indexOf(QStringLiteral("SHOW TABLES")));
+  ASSERT_GT(line, 0) << S(monitor->Text());
+  auto hidden = [memo, line] {
+    return !memo->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, line + 1);
+  };
+  auto collapseAll = [memo] {
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_M, Qt::ControlModifier);
+  };
+  EXPECT_EQ(memo->marginWidth(3), 0);
+  EXPECT_TRUE(memo->FoldingDisabled());
+  collapseAll();
+  EXPECT_FALSE(hidden());
+  EXPECT_TRUE(
+      Run([](TfmMyEditorOptions &d) { Child<QCheckBox>(&d, "chAutoIndent")->setChecked(false); }));
+  EXPECT_EQ(memo->marginWidth(3), 0);
+  EXPECT_TRUE(memo->FoldingDisabled());
+  collapseAll();
+  EXPECT_FALSE(hidden());
+  // Ctrl+G, Ctrl+T: Toggle Folding.
+  QTest::keyClick(memo, Qt::Key_G, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_TRUE(memo->FoldingDisabled());
+  EXPECT_EQ(memo->marginWidth(3), 0);
+  collapseAll();
+  EXPECT_FALSE(hidden());
+  delete monitor;
 }
 
 // The tab modes chosen on the General page act on Tab in an open editor:
