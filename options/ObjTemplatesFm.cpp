@@ -41,6 +41,9 @@ TObjTemplatesFrame::TObjTemplatesFrame(QWidget *parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FedObjTemplate, 1);
   layout->addWidget(FbuFKTag);
+  // The frame stands for its template: its label's buddy and the option
+  // search bring the focus to the edit.
+  setFocusProxy(FedObjTemplate);
   // The menu follows the tag types at every popup.
   connect(FPopupMenu, &QMenu::aboutToShow, this, [this] { BuildMenu(); });
 }

@@ -191,7 +191,12 @@ void TfmDialog::ShowFoundControl(QWidget *control) {
     if (qobject_cast<QPushButton *>(control) || qobject_cast<QToolButton *>(control) ||
         qobject_cast<QGroupBox *>(control) || qobject_cast<QAbstractItemView *>(control))
       kind = fmkCentered;
-    if (!qobject_cast<QRadioButton *>(control) && control->focusPolicy() != Qt::NoFocus &&
+    // A frame that hands its focus to a control of its own is focused
+    // through it.
+    QWidget *target = control;
+    while (target->focusProxy())
+      target = target->focusProxy();
+    if (!qobject_cast<QRadioButton *>(control) && target->focusPolicy() != Qt::NoFocus &&
         control->isEnabled())
       control->setFocus();
     if (FFocusedGroupIndex >= 0) {

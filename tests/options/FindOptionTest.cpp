@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -233,6 +234,49 @@ TEST_F(FindOption, ALabelBesideItsBoxInAGridLeadsToTheBox) {
     EXPECT_EQ(S(page), c.Page);
     EXPECT_EQ(S(focused), c.Control);
   }
+}
+
+// A template found by its label in the Find Option window: the object
+// templates dialog opens with the focus in that template's edit, not on
+// its page tree.
+TEST_F(FindOption, ATemplateFoundByItsLabelTakesTheFocusInItsEdit) {
+  TfmFindOption *window = ShowFindOptionWindow();
+  ASSERT_NE(window, nullptr);
+  auto *frame = qobject_cast<TFindOptionFrame *>(window->FindOptionFrame());
+  ASSERT_NE(frame, nullptr);
+  struct TCase {
+    const char *Row, *Frame;
+  };
+  for (const TCase &c :
+       {TCase{"Trigger naming template", "fmTriggerNaming"},
+        TCase{"Set template for naming of new favorite query", "fmFavoriteQueries"}}) {
+    SCOPED_TRACE(c.Row);
+    Found(*frame, QStringLiteral("naming"));
+    ASSERT_TRUE(SelectFound(*frame, QString::fromLatin1(c.Row), QString()));
+    QString focused, owner;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<TfmObjectTemplates *>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      auto *splash = dialog->findChild<QTimer *>(QStringLiteral("SplashTimer"));
+      if (!dialog->FocusedControl() || (splash && splash->isActive()))
+        return;
+      watch.stop();
+      QWidget *widget = dialog->focusWidget();
+      focused = widget ? widget->objectName() : QString();
+      owner = widget && widget->parentWidget() ? widget->parentWidget()->objectName() : QString();
+      dialog->grab().save(PictureDir() + QStringLiteral("/find-option-%1.png").arg(c.Frame));
+      dialog->done(mrCancel);
+    });
+    watch.start();
+    QTest::keyClick(frame->tlAvailableOptions(), Qt::Key_Return);
+    watch.stop();
+    EXPECT_EQ(S(focused), "edObjTemplate");
+    EXPECT_EQ(S(owner), c.Frame);
+  }
+  delete window;
 }
 
 TEST_F(FindOption, TheIndexIsBuiltOncePerProcess) {
