@@ -24,6 +24,22 @@ QString NameSuffix(const QString &sourceName) {
   return sourceName.toUpper() != sourceName ? QStringLiteral("_new") : QStringLiteral("_NEW");
 }
 
+QString FittedUniqueName(const QString &name, const QString &suffix,
+                         const std::function<QString(const QString &)> &unique) {
+  // Counted in characters, as the server counts them: a character beyond
+  // the 16-bit range is never cut in two.
+  const QList<uint> characters = name.toUcs4();
+  const qsizetype suffixLength = suffix.toUcs4().size();
+  qsizetype keep = qMin(characters.size(), qMax<qsizetype>(1, MaxNameLength - suffixLength));
+  for (;; --keep) {
+    const QString candidate =
+        unique(QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), keep) +
+               suffix);
+    if (candidate.toUcs4().size() <= MaxNameLength || keep <= 1)
+      return candidate;
+  }
+}
+
 QString SubObjectName(const QString &orgName, const QString &sourceTable, const QString &newTable,
                       bool rename) {
   if (!rename || orgName.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0)

@@ -20,6 +20,14 @@ class TMyTable;
 namespace TDuplicateRules {
 // "_new" for a name with lower-case letters, else "_NEW".
 QString NameSuffix(const QString &sourceName);
+// The most characters the server takes in the name of a table, view,
+// routine, trigger, event or server object.
+constexpr int MaxNameLength = 64;
+// The name and suffix made free by unique (which numbers a taken name),
+// with the name shortened from its end as far as the result needs to fit
+// MaxNameLength.
+QString FittedUniqueName(const QString &name, const QString &suffix,
+                         const std::function<QString(const QString &)> &unique);
 // The new name of a part of a copied table: "PRIMARY" and every name when
 // not renaming stay; a name holding the table's name exactly once (any
 // case) has it replaced by the new table's; any other name goes into the

@@ -389,10 +389,11 @@ bool TfmDuplicateWizard::ObjectExists(const QString &name) {
 
 QString TfmDuplicateWizard::MakeUniqueName(const QString &name, const QString &suffix) {
   TRefreshableMetaCollection *coll = TargetCollection();
-  if (!coll)
-    return name + suffix;
-  coll->RefreshNamesIfNeed();
-  return GenerateIterativeObjectName(coll, name + suffix, -2);
+  if (coll)
+    coll->RefreshNamesIfNeed();
+  return TDuplicateRules::FittedUniqueName(name, suffix, [coll](const QString &candidate) {
+    return coll ? GenerateIterativeObjectName(coll, candidate, -2) : candidate;
+  });
 }
 
 void TfmDuplicateWizard::SuggestNewName(bool reset) {

@@ -184,7 +184,10 @@ TRefreshableMetaCollection *TfmServObjDuplicateWizard::TargetCollection() {
 QString TfmServObjDuplicateWizard::MakeUniqueName(const QString &name, const QString &suffix) {
   if (!IsServerObject())
     return TfmDuplicateWizard::MakeUniqueName(name, suffix);
-  return MakeUniqueServerObjectName(TargetCollection(), name + suffix, -2);
+  TRefreshableMetaCollection *coll = TargetCollection();
+  return TDuplicateRules::FittedUniqueName(name, suffix, [coll](const QString &candidate) {
+    return MakeUniqueServerObjectName(coll, candidate, -2);
+  });
 }
 
 bool TfmServObjDuplicateWizard::SameSourceAndTarget() const {

@@ -94,6 +94,35 @@ TEST_F(DuplicateWizardTest, ACopySuggestsAFreeNameAndRefusesATakenOne) {
   other->Disconnect();
 }
 
+// A name of 64 characters, the most the server takes, and one of 62: the
+// suggested name of the copy is shortened to fit with "_new", stays free
+// beside the names taken, and the copy is made under it.
+TEST_F(DuplicateWizardTest, TheSuggestedNameOfALongNameFitsTheServersLimit) {
+  const QString longest = QString(58, 'l') + "abcdef";
+  ASSERT_EQ(longest.size(), 64);
+  Client("CREATE TABLE " + longest + " (id INT); CREATE TABLE " + longest.left(60) +
+         "_new (id INT); CREATE TABLE " + QString(62, 'm') + " (id INT)");
+  struct Case {
+    QString Source, Suggested;
+  };
+  for (const Case &c : {Case{longest, longest.left(59) + "_new"},
+                        Case{QString(62, 'm'), QString(60, 'm') + "_new"}}) {
+    SCOPED_TRACE(c.Source.toStdString());
+    TfmMyDuplicateWizard &w = Open(c.Source);
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsNewObjectParam());
+    EXPECT_EQ(w.edName()->text().toStdString(), c.Suggested.toStdString());
+    w.NextPage();
+    if (w.pcWizard()->ActivePage() == w.tsObjectDetails())
+      w.NextPage();
+    ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish()) << Shown().toStdString();
+    RunToTheEnd(w);
+    EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+    EXPECT_EQ(Client("SHOW TABLES LIKE '" + c.Suggested + "'").toStdString(),
+              c.Suggested.toStdString());
+    Dialogs.Shown.clear();
+  }
+}
+
 TEST_F(DuplicateWizardTest, ATableIsCopiedFromTheLastPage) {
   TfmMyDuplicateWizard &w = Open("orders");
   EXPECT_EQ(w.edName()->text(), "orders_new");
