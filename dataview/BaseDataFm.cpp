@@ -331,7 +331,7 @@ void EnsureDataFrame(TBaseDataFrame *&Frame, QObject *Owner, QWidget *Parent,
 }
 
 void FreeDataFrame(TBaseDataFrame *&Frame) {
-  if (!Frame || Frame->IsAfterOpen())
+  if (!Frame || Frame->IsAfterOpen() || Frame->WaitingForRun())
     return;
   TBaseDataFrame *frame = Frame;
   Frame = nullptr;

@@ -298,6 +298,9 @@ public:
   bool Reopening() const { return FReopening; }
   bool AsyncReopening() const { return FAsyncReopening; }
   bool IsAfterOpen() const { return FIsAfterOpen; }
+  // A run that is not asynchronous waits for its runner here, with the
+  // caller's call still under way (see RunAndWait).
+  bool WaitingForRun() const { return FRunWaits > 0; }
   bool Fetching() const { return FFetching; }
   quint32 OpenTime() const { return FOpenTime; }
   virtual QString OpenTimeAsStr() const;
@@ -945,6 +948,7 @@ protected:
   bool FIsSelect = false;
   bool FNotResetIsSelect = false;
   bool FIsAfterOpen = false;
+  int FRunWaits = 0;
   bool FReopening = false;
   bool FAsyncReopening = false;
   bool FAppendHintOpening = false;
@@ -1144,6 +1148,7 @@ TBaseGridOptions *DataFrameGridOptions();
 // places it in Parent and gives it the owner window's bar manager.
 void EnsureDataFrame(TBaseDataFrame *&Frame, QObject *Owner, QWidget *Parent,
                      TManagerDatabase *Database);
-// Frees the frame (unless it is in its after-open step) after closing its
-// transaction, and clears the variable.
+// Frees the frame (unless it is in its after-open step or waits for a run:
+// it goes with its window then) after closing its transaction, and clears
+// the variable.
 void FreeDataFrame(TBaseDataFrame *&Frame);

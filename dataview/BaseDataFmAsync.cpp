@@ -182,7 +182,9 @@ void TBaseDataFrame::RunAndWait(TDataSet *DataSet, bool ForExecSql) {
   QPointer<TBaseDataFrame> self(this);
   const int before = RunnerCount();
   FExecuting = true;
+  ++FRunWaits;
   const auto end = qScopeGuard([&] {
+    --FRunWaits;
     FExecuting = false;
     if (dmTimer)
       dmTimer->DelFromTimer(this, &TBaseDataFrame::AsyncTimerTick);

@@ -1408,6 +1408,70 @@ TEST_F(Editor, WithoutAsynchronousExecutionALongQueryLeavesTheWindowLiveAndCance
   EXPECT_EQ(Rows(), QStringList{QStringLiteral("again")});
 }
 
+// A run that is not asynchronous waits for its statement while the window
+// stays live, so the window may be closed meanwhile (Yes to the question,
+// as Exit does for each window). The statement is stopped and the window
+// closes; it is freed once the run's call has returned, not under it.
+TEST_F(Editor, ClosingTheWindowDuringAWaitedRunStopsItAndFreesTheWindowAfterTheRun) {
+  for (bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared session" : "own session");
+    if (!w) {
+      w = new TfmMySQLEditor;
+      w->AfterConstruction();
+      w->OnQuestion = [this](const QString &text, const QStringList &) {
+        asked << text;
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+      };
+      w->OnInformation = [this](const QString &text) { informed << text; };
+    }
+    db->setProperty("SharedConnection", shared);
+    db->setProperty("AsyncQueryExecution", false);
+    Open();
+    ASSERT_FALSE(w->DataFrame()->IsAsyncExec());
+    w->show();
+    const QString sleep = QStringLiteral("SELECT SLEEP(30) AS closed_%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(shared);
+    SetText(sleep);
+    auto running = [&] {
+      return ClientQuery(server, QString(),
+                         QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                        "INFO = '%1'")
+                             .arg(sleep))
+          .trimmed();
+    };
+    const QPointer<TfmMySQLEditor> window(w);
+    bool tried = false, closed = false;
+    asked.clear();
+    informed.clear();
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!w->Action(QStringLiteral("aCancel"))->isEnabled() || running() != QStringLiteral("1"))
+        return;
+      poll.stop();
+      tried = true;
+      answers = {0}; // Yes, cancel it
+      closed = w->close();
+    });
+    poll.start();
+    w->Action(QStringLiteral("aRunQuery"))->trigger();
+    ASSERT_TRUE(tried);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Cancel execution?")});
+    EXPECT_TRUE(informed.isEmpty()) << informed.join(u'|').toStdString();
+    EXPECT_EQ(running(), QStringLiteral("0"));
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    if (window)
+      delete w;
+    w = nullptr;
+    db->Disconnect();
+  }
+}
+
 TEST_F(Editor, OnTheSharedSessionALongQueryLeavesTheWindowLiveTheSessionToItselfAndCancelStopsIt) {
   db->setProperty("SharedConnection", true);
   db->setProperty("AsyncQueryExecution", false);
