@@ -937,12 +937,31 @@ void TOutfeedNumberFormat::AppendInteger(QByteArray &out, qint64 value,
 void OutfeedAppendUtf8(QByteArray &out, QStringView text) {
   const qsizetype had = out.size();
   const qsizetype n = text.size();
-  out.resize(had + n);
-  char *p = out.data() + had;
+  // The ASCII characters go straight after the bytes where the array has
+  // the room (see OutfeedAppendBytes), four at a time while there are four.
+  QByteArray::DataPointer &d = out.data_ptr();
+  const bool inPlace = !d.needsDetach() && d.freeSpaceAtEnd() > n;
+  if (!inPlace)
+    out.resize(had + n);
+  char *p = (inPlace ? d.data() : out.data()) + had;
   const char16_t *s = text.utf16();
   qsizetype i = 0;
+  for (; i + 4 <= n; i += 4) {
+    quint64 four;
+    std::memcpy(&four, s + i, sizeof four);
+    if (four & 0xFF80FF80FF80FF80ULL)
+      break;
+    p[i] = char(s[i]);
+    p[i + 1] = char(s[i + 1]);
+    p[i + 2] = char(s[i + 2]);
+    p[i + 3] = char(s[i + 3]);
+  }
   for (; i < n && s[i] < 0x80; ++i)
     p[i] = char(s[i]);
+  if (inPlace) {
+    d.size += i;
+    d.data()[d.size] = 0;
+  }
   if (i == n)
     return;
   // The rest as the writer's encoder writes it; stateless, so that a lone

@@ -367,6 +367,30 @@ TEST(OutfeedAppendUtf8, GivesTheBytesOfTheRowEncodedAtOnce) {
                 EncodedRow(u'x' + a + u',' + b + QStringLiteral("\r\n")).toHex().toStdString())
           << a.toStdString() << " | " << b.toStdString();
     }
+  // Into an array with room, a shared one and an empty one, with the
+  // first character beyond ASCII at every place of a longer text.
+  for (int at = 0; at <= 13; ++at)
+    for (const QChar c : {QChar(0xE9), QChar(0x20AC), QChar(0xD83D), QChar(0x7F)}) {
+      QString text = QStringLiteral("0123456789abc");
+      text.insert(at, c);
+      text += QStringLiteral("tail\u00E9");
+      for (int kind = 0; kind < 3; ++kind) {
+        const QString prefix = kind == 2 ? QString() : QStringLiteral("x");
+        QByteArray out = prefix.toLatin1();
+        if (kind == 0)
+          out.reserve(256);
+        QByteArray shared;
+        if (kind == 1)
+          shared = out;
+        OutfeedAppendUtf8(out, text);
+        OutfeedAppendUtf8(out, text.left(at));
+        EXPECT_EQ(out.toHex().toStdString(),
+                  EncodedRow(prefix + text + text.left(at)).toHex().toStdString())
+            << at << ' ' << int(c.unicode()) << ' ' << kind;
+        EXPECT_EQ(out.constData()[out.size()], '\0');
+        EXPECT_EQ(shared, kind == 1 ? QByteArray("x") : QByteArray());
+      }
+    }
   for (const QByteArray &a : bytes) {
     QByteArray out("x");
     OutfeedAppendUtf8Bytes(out, a);
