@@ -15,6 +15,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -22,10 +23,39 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The colour dialog opens where it is moved, but whole on its screen: below
+// a button near the screen's edge its OK and Cancel would be out of reach.
+// It builds its controls when it is shown, so its size is known only then.
+class TColorDialogOnScreen : public QColorDialog {
+public:
+  using QColorDialog::QColorDialog;
+
+protected:
+  void showEvent(QShowEvent *event) override {
+    QColorDialog::showEvent(event);
+    QRect place = frameGeometry();
+    const QScreen *screen = QGuiApplication::screenAt(place.topLeft());
+    if (!screen)
+      screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen)
+      return;
+    const QRect room = screen->availableGeometry();
+    place.moveRight(std::min(place.right(), room.right()));
+    place.moveBottom(std::min(place.bottom(), room.bottom()));
+    place.moveLeft(std::max(place.left(), room.left()));
+    place.moveTop(std::max(place.top(), room.top()));
+    if (place.topLeft() != frameGeometry().topLeft())
+      move(place.topLeft());
+  }
+};
 
 TColor ToTColor(const QColor &c) {
   return TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
@@ -201,7 +231,7 @@ void TfmBaseVDBD::ChooseColor(TColorTarget target) {
   if (OnChooseColor) {
     chosen = OnChooseColor(FSwatchColors[target]);
   } else {
-    QColorDialog dialog(FSwatchColors[target], this);
+    TColorDialogOnScreen dialog(FSwatchColors[target], this);
     dialog.setWindowTitle(FColorButtons[target] ? FColorButtons[target]->toolTip() : QString());
     dialog.move(ColorDialogPosition(target));
     if (dialog.exec() == QDialog::Accepted)

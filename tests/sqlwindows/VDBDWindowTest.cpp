@@ -45,6 +45,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
@@ -64,11 +65,13 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -2167,6 +2170,37 @@ TEST_F(Designer, TheColourPanelGivesItsSwatchesToTheSelection) {
   w->UpdateStyleControls();
   EXPECT_FALSE(brushSwatch->isEnabled());
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-colour-panel")));
+}
+
+// A window that reaches the screen's right edge: the colour dialog opened
+// from a button's drop-down stays whole on the screen, its OK and Cancel
+// within reach.
+TEST_F(Designer, TheColourDialogOfAButtonNearTheScreenEdgeOpensWholeOnTheScreen) {
+  ASSERT_TRUE(ReverseEngineer());
+  const QRect screen = w->screen()->availableGeometry();
+  w->resize(screen.width(), std::min(screen.height(), 700));
+  w->move(screen.topLeft());
+  w->show();
+  QCoreApplication::processEvents();
+  Page()->UnselectAll();
+  Page()->AddObjToSelection(Table("orders"));
+  w->UpdateStyleControls();
+  for (const char *name : {"bbFontColor", "bbPenColor", "bbBrushColor"}) {
+    auto *button = w->findChild<QToolButton *>(QString::fromLatin1(name));
+    ASSERT_TRUE(button && button->menu() && !button->menu()->actions().isEmpty()) << name;
+    QRect shown;
+    QTimer::singleShot(0, w, [&shown] {
+      if (auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget())) {
+        shown = dialog->frameGeometry();
+        dialog->reject();
+      }
+    });
+    button->menu()->actions().first()->trigger();
+    ASSERT_FALSE(shown.isNull()) << name;
+    EXPECT_TRUE(screen.contains(shown))
+        << name << ": " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+        << shown.height() << " on " << screen.width() << "x" << screen.height();
+  }
 }
 
 namespace {
