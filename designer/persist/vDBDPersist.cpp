@@ -1225,7 +1225,9 @@ private:
 TvDBDFileModel ReadDiagramBinary(const QByteArray &data) {
   TvDBDFileModel file;
   file.ActivePage = 0;
+  // The form keeps no page names: its one page is named as a new page is.
   TvDBDFilePage page;
+  page.Name = QStringLiteral("New page");
   TBinaryIn in(data);
   // A stream that ends between two records ends as at tag 0, but one that
   // holds neither its end nor a single object is no diagram at all (any

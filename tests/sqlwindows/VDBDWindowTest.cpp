@@ -815,6 +815,45 @@ TEST_F(Designer, ABrokenFileIsRefusedAndTheDiagramStays) {
   EXPECT_TRUE(w->DiagramChanged());
 }
 
+// A diagram of the older binary form has one page and no page names: the
+// page is named as a new page is, and its tab shows that name.
+TEST_F(Designer, AnOlderBinaryDiagramOpensOnAPageNamedAsANewOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("old.myd"));
+  {
+    QByteArray data;
+    const auto u16 = [&data](quint16 v) { data += char(v & 0xFF), data += char(v >> 8); };
+    const auto i32 = [&data, &u16](qint32 v) { u16(quint16(v & 0xFFFF)), u16(quint16(v >> 16)); };
+    u16(2);
+    i32(0);
+    u16(16);
+    i32(6);
+    data += "orders";
+    u16(40);
+    u16(60);
+    data += QByteArray(18, '\0');
+    u16(0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+  }
+  w->show();
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  ASSERT_TRUE(shownErrors.isEmpty()) << shownErrors.join('\n').toStdString();
+  EXPECT_EQ(w->FileName(), QFileInfo(file).absoluteFilePath());
+  ASSERT_EQ(w->dm()->PagesCount(), 1);
+  EXPECT_EQ(Page()->Name(), QStringLiteral("New page"));
+  auto *tabs = w->findChild<QTabBar *>(QStringLiteral("tcPages"));
+  ASSERT_TRUE(tabs);
+  ASSERT_EQ(tabs->count(), 1);
+  EXPECT_EQ(tabs->tabText(0), QStringLiteral("New page"));
+  TvDBDTable *orders = Table("orders");
+  ASSERT_TRUE(orders);
+  EXPECT_EQ(orders->BasePointL(), QPoint(40, 60));
+}
+
 TEST_F(Designer, TheClosePromptAsksOnlyForAChangedDiagram) {
   QStringList asked;
   QList<int> answers;
