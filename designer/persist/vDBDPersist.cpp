@@ -937,12 +937,41 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
   return file;
 }
 
+namespace {
+
+// A relation of the file whose two tables are on the page with the columns
+// it links, but which no foreign key of the database joins any more: the
+// key went since the diagram was saved. A relation whose table or column
+// went is left out without a word (the table's loss is reported).
+bool RelationLostFromDatabase(TvDBDModel &model, TvDBDCustomModelPage *page,
+                              const TvDBDFileRelation &fr) {
+  if (fr.Points.isEmpty())
+    return false;
+  TvDBDBaseTable *begin = model.BoxByName(page, vdbdTable, fr.PKTable);
+  TvDBDBaseTable *end = model.BoxByName(page, vdbdTable, fr.FKTable);
+  if (!begin || !end)
+    return false;
+  for (const QPair<QString, QString> &link : fr.Links)
+    if (!begin->Metadata().AttributeByName(link.first) ||
+        !end->Metadata().AttributeByName(link.second))
+      return false;
+  // Either way round: a file may name the tables in the other order.
+  for (TvDBDRelation *r : model.Relations(page))
+    if (r->Name() == fr.Name && r->ChildTable() && r->ParentTable() &&
+        ((r->ChildTable() == end && r->ParentTable() == begin) ||
+         (r->ChildTable() == begin && r->ParentTable() == end)))
+      return false;
+  return true;
+}
+
+} // namespace
+
 void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
                   const TvDBDLoadProgress &progress) {
   // The database's objects, each asked for once.
   using TKey = QPair<int, QString>;
   QHash<TKey, std::optional<TvDBDEntityMetadata>> entities;
-  QSet<QString> reported;
+  QSet<QString> reported, reportedRelations;
   auto entityOf = [&](TvDBDObjectType kind, const QString &name) -> const TvDBDEntityMetadata * {
     const TKey key(int(kind), name);
     auto it = entities.find(key);
@@ -1142,6 +1171,7 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
         continue;
       }
       const TvDBDFileRelation &fr = fp.Relations[o.Index];
+      bool restored = false;
       for (TvDBDRelation *r : model.Relations(page))
         if (r->Name() == fr.Name && r->ChildTable() && r->ChildTable()->Name() == fr.FKTable &&
             !placed.contains(r)) {
@@ -1153,8 +1183,15 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
                           fr.BeginRatio, fr.EndSide, fr.EndRatio);
           order << r;
           placed.insert(r);
+          restored = true;
           break;
         }
+      if (!restored && RelationLostFromDatabase(model, page, fr) &&
+          !reportedRelations.contains(fr.Name)) {
+        reportedRelations.insert(fr.Name);
+        if (model.OnError)
+          model.OnError(&model, -1, fr.Name);
+      }
     }
     page->SetObjectOrder(order);
     // The per-object looks of an earlier-scheme file are dropped: every

@@ -727,6 +727,44 @@ TEST_F(Designer, ADiagramSavedAndOpenedAgainAfterTheDatabaseChanged) {
   Q_UNUSED(text);
 }
 
+// A foreign key dropped since the diagram was saved, its tables and columns
+// still there: opening the diagram reports the relation that went, once,
+// and the diagram counts as changed.
+TEST_F(Designer, ARelationWhoseKeyWentSinceSavingIsReportedOnOpening) {
+  ASSERT_TRUE(ReverseEngineer());
+  // On a second page too: one report for both.
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  ASSERT_EQ(w->dm()->PagesCount(), 2);
+  QTreeWidget *list = w->tlObjects();
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    list->topLevelItem(i)->setSelected(list->topLevelItem(i)->text(0) == QLatin1String("orders") ||
+                                       list->topLevelItem(i)->text(0) ==
+                                           QLatin1String("customers"));
+  w->AddSelectedObjects();
+  ASSERT_EQ(RelationTexts(), QStringList{"orders.fk_customer -> customers"});
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("shop.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  ASSERT_EQ(scratch->Exec(QStringLiteral("ALTER TABLE orders DROP FOREIGN KEY fk_customer")),
+            QString());
+  ASSERT_TRUE(w->NewDiagram());
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  EXPECT_EQ(w->FileName(), QFileInfo(file).absoluteFilePath());
+  ASSERT_EQ(w->tlErrors()->topLevelItemCount(), 1);
+  EXPECT_EQ(w->tlErrors()->topLevelItem(0)->text(0),
+            QStringLiteral("Object 'fk_customer' not found in database '%1'").arg(db->Alias()));
+  EXPECT_FALSE(w->tlErrors()->isHidden());
+  EXPECT_TRUE(RelationTexts().isEmpty());
+  EXPECT_TRUE(w->DiagramChanged());
+  // The relations that are still keys of the database come back unreported.
+  w->dm()->SetCurrentPage(w->dm()->GetPages(0));
+  EXPECT_EQ(RelationTexts(),
+            QStringList({"order_items.fk_order -> orders (identifying)",
+                         "order_items.fk_product -> products", "products.fk_parent -> products"}));
+}
+
 // Refresh, on the tool bar: the boxes
 // read their tables again (a column added and one dropped elsewhere), a
 // table dropped elsewhere leaves the page and the object list, and a box
