@@ -409,14 +409,8 @@ void TBaseDataFrame::ColumnFilterButtonClick(TDataGridTableView *View, int Item)
       ShowException(std::current_exception());
     }
   };
-  QHeaderView *header = View->horizontalHeader();
-  const QRect button = View->FilterButtonRect(Item);
-  const int left = header->sectionViewportPosition(Item);
-  // Opened by its key, a column too narrow for the button still drops down
-  // under its header.
-  const int top = button.isEmpty() ? header->height() : button.bottom() + 3;
-  dropDown->Popup(header->viewport()->mapToGlobal(QPoint(left, top)),
-                  qMin(header->sectionSize(Item), 480));
+  const QRect anchor = View->FilterDropDownRect(Item);
+  dropDown->Popup(anchor.topLeft(), qMin(anchor.width(), 480));
 }
 
 bool TBaseDataFrame::ShowCustomFilter(TDataGridTableView *View, int Item) {

@@ -1117,6 +1117,8 @@ void TDataGridTableView::ApplyKind() {
   if (!card)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   else {
+    // The row under the mouse shows its filter button.
+    viewport()->setMouseTracking(true);
     // Cards scroll by pixels along either direction.
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -1361,6 +1363,26 @@ void TDataGridTableView::paintEvent(QPaintEvent *event) {
     if (current.isValid() && current.row() == row && hasFocus())
       option.state |= QStyle::State_HasFocus;
     itemDelegateForIndex(index)->paint(&painter, option, index);
+    // The filter buttons of the row under the mouse and of filtered rows.
+    for (int item : ItemOrder()) {
+      const QRect button = CardFilterButtonRect(row, item);
+      const bool filtered = IsItemFiltered(item);
+      if (button.isEmpty() || (!filtered && (row != FHoverCard || item != FHoverCardItem)))
+        continue;
+      const QPalette &pal = palette();
+      painter.save();
+      painter.fillRect(button,
+                       filtered ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));
+      painter.setPen(pal.color(QPalette::Mid));
+      painter.drawRect(button.adjusted(0, 0, -1, -1));
+      QStyleOption arrow;
+      arrow.initFrom(this);
+      arrow.rect = button.adjusted(3, 3, -3, -3);
+      arrow.palette.setColor(QPalette::ButtonText, filtered ? pal.color(QPalette::HighlightedText)
+                                                            : pal.color(QPalette::ButtonText));
+      style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+      painter.restore();
+    }
   }
 }
 
@@ -1422,7 +1444,7 @@ void TDataGridTableView::SetServerFilterHook(TServerFilterHook hook) {
 }
 
 bool TDataGridTableView::ItemFilterable(int item) const {
-  return OnFilterButtonClick && FAllowFiltering && !IsCardView() && ItemField(item) &&
+  return OnFilterButtonClick && FAllowFiltering && ItemField(item) &&
          ItemProperties(item).Kind != ekBlob;
 }
 
@@ -1433,7 +1455,7 @@ bool TDataGridTableView::IsItemFiltered(int item) const {
 
 QRect TDataGridTableView::FilterButtonRect(int item) const {
   QHeaderView *h = horizontalHeader();
-  if (!ItemFilterable(item) || h->isHidden() || h->isSectionHidden(item))
+  if (IsCardView() || !ItemFilterable(item) || h->isHidden() || h->isSectionHidden(item))
     return QRect();
   const int width = h->sectionSize(item);
   const int size = qMin(h->height() - 4, 16);
@@ -1446,6 +1468,84 @@ QRect TDataGridTableView::FilterButtonRect(int item) const {
 void TDataGridTableView::ClickFilterButton(int item) {
   if (ItemFilterable(item))
     OnFilterButtonClick(this, item);
+}
+
+QRect TDataGridTableView::CardLineRect(int row, int item) const {
+  if (!IsCardView() || !model() || row < 0 || row >= model()->rowCount() || !IsItemVisible(item))
+    return QRect();
+  // As the delegate lays out a card.
+  const QRect card = CardRect(row).adjusted(4, 3, -4, -3);
+  const int lineHeight = fontMetrics().height() + 2;
+  int y = card.top() + 3;
+  for (int i : ItemOrder()) {
+    if (!IsItemVisible(i))
+      continue;
+    if (i == item)
+      return QRect(card.left() + 6, y, card.width() - 12, lineHeight);
+    y += lineHeight;
+  }
+  return QRect();
+}
+
+QRect TDataGridTableView::CardFilterButtonRect(int row, int item) const {
+  const QRect line = CardLineRect(row, item);
+  if (line.isEmpty() || !ItemFilterable(item))
+    return QRect();
+  const int size = qMin(line.height() - 2, 14);
+  const int captionWidth = qMin((line.width() + 12) / 2, 140);
+  if (size < 8 || captionWidth < 3 * size)
+    return QRect();
+  return QRect(line.left() + captionWidth - size - 4, line.top() + (line.height() - size) / 2, size,
+               size);
+}
+
+bool TDataGridTableView::CardFilterButtonAt(const QPoint &at, int &row, int &item) const {
+  if (!IsCardView())
+    return false;
+  const QModelIndex index = indexAt(at);
+  if (!index.isValid())
+    return false;
+  for (int i : ItemOrder())
+    if (CardFilterButtonRect(index.row(), i).contains(at)) {
+      row = index.row();
+      item = i;
+      return true;
+    }
+  return false;
+}
+
+void TDataGridTableView::UpdateCardHover(const QPoint &at) {
+  int card = -1, item = -1;
+  if (const QModelIndex index = IsCardView() ? indexAt(at) : QModelIndex(); index.isValid())
+    for (int i : ItemOrder())
+      if (CardLineRect(index.row(), i).contains(at)) {
+        card = index.row();
+        item = i;
+      }
+  if (card == FHoverCard && item == FHoverCardItem)
+    return;
+  FHoverCard = card;
+  FHoverCardItem = item;
+  viewport()->update();
+}
+
+QRect TDataGridTableView::FilterDropDownRect(int item) const {
+  if (IsCardView()) {
+    const int row = FFilterButtonCard >= 0 ? FFilterButtonCard : currentIndex().row();
+    const QRect line = CardLineRect(row, item);
+    if (line.isEmpty())
+      return QRect(viewport()->mapToGlobal(QPoint(0, 0)), QSize(200, 0));
+    return QRect(viewport()->mapToGlobal(QPoint(line.left(), line.bottom() + 2)),
+                 QSize(line.width(), 0));
+  }
+  QHeaderView *header = horizontalHeader();
+  const QRect button = FilterButtonRect(item);
+  const int left = header->sectionViewportPosition(item);
+  // Opened by its key, a column too narrow for the button still drops down
+  // under its header.
+  const int top = button.isEmpty() ? header->height() : button.bottom() + 3;
+  return QRect(header->viewport()->mapToGlobal(QPoint(left, top)),
+               QSize(header->sectionSize(item), 0));
 }
 
 QString TDataGridTableView::FilterButtonHint() {
@@ -1492,9 +1592,7 @@ void TDataGridTableView::ApplyFilterToModels() {
 }
 
 void TDataGridTableView::UpdateFilterBox() {
-  // Cards keep no room under their rows (the box would lie below the view's
-  // edge); a card view's filter shows in the status bar as before.
-  const bool shown = !FFilter.IsEmpty() && !IsCardView();
+  const bool shown = !FFilter.IsEmpty();
   if (shown)
     FFilterBox->Show(FilterCaption(), FFilter.Active(), static_cast<bool>(OnFilterCustomize));
   if (shown != FFilterBox->isVisibleTo(this)) {
@@ -1769,6 +1867,46 @@ void TDataGridTableView::focusInEvent(QFocusEvent *event) {
 }
 
 bool TDataGridTableView::viewportEvent(QEvent *event) {
+  if (IsCardView())
+    switch (event->type()) {
+    case QEvent::MouseMove:
+      UpdateCardHover(static_cast<QMouseEvent *>(event)->position().toPoint());
+      break;
+    case QEvent::Leave:
+      UpdateCardHover(QPoint(-1, -1));
+      break;
+    case QEvent::ToolTip: {
+      auto *help = static_cast<QHelpEvent *>(event);
+      int row = -1, item = -1;
+      if (CardFilterButtonAt(help->pos(), row, item)) {
+        QToolTip::showText(help->globalPos(), FilterButtonHint(), viewport(),
+                           CardFilterButtonRect(row, item));
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+      auto *mouse = static_cast<QMouseEvent *>(event);
+      int row = -1, item = -1;
+      if (!FSwallowClick && mouse->button() == Qt::LeftButton &&
+          CardFilterButtonAt(mouse->position().toPoint(), row, item)) {
+        // The button opens the row's drop-down; the card is focused first,
+        // as a click on it does.
+        if (event->type() == QEvent::MouseButtonPress) {
+          setFocus(Qt::MouseFocusReason);
+          setCurrentIndex(model()->index(row, CardColumn()));
+          FFilterButtonCard = row;
+          ClickFilterButton(item);
+          FFilterButtonCard = -1;
+        }
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+    }
   if (FSwallowClick)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -1811,7 +1949,11 @@ void TDataGridTableView::updateGeometries() {
     const QPoint at(hbar->value(), vbar->value());
     const QSignalBlocker blockH(hbar);
     const QSignalBlocker blockV(vbar);
-    QTableView::updateGeometries();
+    // Called again while this call sets the margins (the viewport's new
+    // size lays the cards out anew), the table would take back the room
+    // kept under the cards; the scroll bars follow the new size only.
+    if (!FInGeometries)
+      QTableView::updateGeometries();
     UpdateCardScrollBars();
     hbar->setValue(at.x());
     vbar->setValue(at.y());

@@ -287,17 +287,27 @@ public:
     FAllowFiltering = value;
     horizontalHeader()->viewport()->update();
   }
-  // The filter button of a column header opens the owner's drop-down; a
-  // table view's column bound to a field (not shown as a BLOB) has one
-  // while the view may filter and the owner takes its clicks. The header
-  // shows it on the column under the mouse and on every filtered column.
+  // The filter button of a column header, or of a row's caption in a card,
+  // opens the owner's drop-down; an item bound to a field (not shown as a
+  // BLOB) has one while the view may filter and the owner takes its clicks.
+  // The header shows it on the column under the mouse and on every
+  // filtered column; a card on the row under the mouse and on every
+  // filtered row.
   std::function<void(TDataGridTableView *view, int item)> OnFilterButtonClick;
   bool ItemFilterable(int item) const;
   // The filter is on and has conditions on the item's field.
   bool IsItemFiltered(int item) const;
-  // The button's place in the header, empty for none.
+  // The button's place in the header, empty for none (and in a card view).
   QRect FilterButtonRect(int item) const;
+  // A card's line of the item, and the filter button in its caption
+  // (viewport coordinates; empty for none).
+  QRect CardLineRect(int row, int item) const;
+  QRect CardFilterButtonRect(int row, int item) const;
   void ClickFilterButton(int item);
+  // Where the item's drop-down opens (global coordinates), as wide as its
+  // column or its card's line: under the header, or under the line of the
+  // card whose button was clicked (else of the focused card).
+  QRect FilterDropDownRect(int item) const;
   // The tooltip of the filter buttons, with the key of a cell that opens
   // the drop-down too.
   static QString FilterButtonHint();
@@ -452,6 +462,14 @@ private:
   int FSavedItem = -1;
   bool FRestoringCurrent = false;
   bool FInGeometries = false;
+  // The card and row under the mouse, and the card whose filter button was
+  // last clicked (-1: none).
+  int FHoverCard = -1;
+  int FHoverCardItem = -1;
+  int FFilterButtonCard = -1;
+  void UpdateCardHover(const QPoint &at);
+  // The card's filter button at a point: its row and item, false for none.
+  bool CardFilterButtonAt(const QPoint &at, int &row, int &item) const;
   // The click that brought the focus is not acted on: the focus went back
   // to a view whose record the dataset refused to post.
   bool FSwallowClick = false;

@@ -812,9 +812,12 @@ void TDataGridDelegate::PaintCard(QPainter *painter, const QStyleOptionViewItem 
     painter->setFont(bold);
     painter->setPen(option.palette.color(QPalette::Text));
     const QString caption = FView->ItemCaption(item) + QLatin1Char(':');
+    // Room for the filter button at the caption's end.
+    const QRect button = FView->CardFilterButtonRect(index.row(), item);
+    const int room = captionWidth - 4 - (button.isEmpty() ? 0 : button.width() + 4);
     painter->drawText(line.adjusted(0, 0, -(line.width() - captionWidth), 0),
                       Qt::AlignLeft | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(caption, Qt::ElideRight, captionWidth - 4));
+                      option.fontMetrics.elidedText(caption, Qt::ElideRight, room));
     const TDataGridCellDraw draw = CellDraw(lineOption, index.sibling(index.row(), item));
     QFont valueFont = option.font;
     valueFont.setBold(draw.Bold);

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -799,15 +800,87 @@ TEST_F(ColumnFilterTest, ADetailLevelsColumnFiltersItsRowsForEachMasterRow) {
   }
 }
 
-// Cards have no box (there is no room kept under them): the quick filter
-// of a card view shows in the status bar.
-TEST_F(ColumnFilterTest, ACardViewsFilterShowsNoBoxUnderTheCards) {
-  TMyDataFrame *f = Frame(fmInMemory, QStringLiteral("SELECT id, name FROM city ORDER BY id"));
-  f->miTableViewClick(false);
-  ASSERT_TRUE(WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); }, 5000));
-  f->QuickFilter(1, 1, QStringLiteral("Alpha"), true);
-  TDataGridTableView *cards = f->RootView();
-  EXPECT_TRUE(cards->Filter().Filtering());
-  EXPECT_EQ(cards->FilterBoxWidget(), nullptr);
-  EXPECT_EQ(S(f->StatusText(3)), "Records filtered: 2");
+// A card view filters by row: the filter button in a row's caption, shown
+// while the mouse is over the row, opens the drop-down of its values, the
+// rows' choices all hold, in memory and as conditions of the statement the
+// server runs; the filter box under the cards shows the filter and removes
+// it.
+TEST_F(ColumnFilterTest, ACardViewFiltersByTheButtonsOfItsRowsWithItsBoxUnderTheCards) {
+  const auto cardDropDown = [](TDataGridTableView *cards, int row, int item) {
+    const QRect line = cards->CardLineRect(row, item);
+    EXPECT_FALSE(line.isEmpty());
+    QTest::mouseMove(cards->viewport(), line.center());
+    const QRect button = cards->CardFilterButtonRect(row, item);
+    EXPECT_FALSE(button.isEmpty());
+    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, button.center());
+    return OpenDropDown(cards);
+  };
+  const auto choose = [&](TDataGridTableView *cards, int row, int item, const char *entry) {
+    TGridFilterDropDown *d = cardDropDown(cards, row, item);
+    ASSERT_NE(d, nullptr);
+    const QList<QListWidgetItem *> found =
+        d->List()->findItems(QString::fromUtf8(entry), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry << " in " << S(Entries(d).join("|"));
+    d->List()->scrollToItem(found[0]);
+    QTest::mouseClick(d->List()->viewport(), Qt::LeftButton, {},
+                      d->List()->visualItemRect(found[0]).center());
+    EXPECT_TRUE(WaitUntil([&] { return !OpenDropDown(cards); }, 2000));
+  };
+  for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    // Pictures in both skins.
+    TSkinController::Instance()->SetSkinName(mode == fmSqlFilter ? QStringLiteral("Dark")
+                                                                 : QStringLiteral("Light"));
+    auto light =
+        qScopeGuard([] { TSkinController::Instance()->SetSkinName(QStringLiteral("Light")); });
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name, note FROM city ORDER BY id"));
+    f->resize(900, 520);
+    f->miTableViewClick(false);
+    ASSERT_TRUE(WaitUntil([&] { return f->RootView() && f->RootView()->IsCardView(); }, 5000));
+    TDataGridTableView *cards = f->RootView();
+    cards->LoadAllRecords();
+    // No button while the mouse is elsewhere; the card's rows have theirs.
+    TGridFilterDropDown *d = cardDropDown(cards, 0, 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(S(Entries(d).join("|")),
+              "(All)|(Custom...)|(Blanks)|(NonBlanks)||Alpha|back\\slash|Beta|O'Brien");
+    d->close();
+    ASSERT_TRUE(WaitUntil([&] { return !OpenDropDown(cards); }, 2000));
+    TStatementLog log;
+    choose(cards, 0, 1, "Alpha");
+    cards = f->RootView();
+    ASSERT_TRUE(cards->IsCardView());
+    cards->LoadAllRecords();
+    EXPECT_EQ(Column(cards, 0), QStringList({"1", "5"}));
+    if (mode != fmInMemory)
+      ExpectLastRead(log, QStringLiteral("FROM city"), "WHERE (`name` = 'Alpha') ORDER");
+    // The second card's note row: both rows' choices hold.
+    choose(cards, 1, 2, "up 50% off");
+    cards = f->RootView();
+    cards->LoadAllRecords();
+    EXPECT_EQ(Column(cards, 0), QStringList({"1"}));
+    if (mode != fmInMemory)
+      ExpectLastRead(log, QStringLiteral("FROM city"),
+                     "WHERE (`name` = 'Alpha') AND (`note` = 'up 50% off') ORDER");
+    else
+      EXPECT_TRUE(log.Matching(QStringLiteral("FROM city")).isEmpty());
+    // The box is under the cards, inside the view.
+    QWidget *box = cards->FilterBoxWidget();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_GT(box->geometry().top(), cards->viewport()->geometry().bottom());
+    EXPECT_LE(box->geometry().bottom(), cards->rect().bottom());
+    EXPECT_EQ(S(box->findChild<QLabel *>("laFilterText")->toolTip()),
+              "name = Alpha AND note = up 50% off");
+    if (mode != fmOnDemand) {
+      QTest::mouseMove(cards->viewport(), cards->CardLineRect(0, 0).center());
+      Shoot(f, QStringLiteral("grid-card-filter"));
+    }
+    QTest::mouseClick(box->findChild<QToolButton *>("buFilterClose"), Qt::LeftButton);
+    cards = f->RootView();
+    cards->LoadAllRecords();
+    EXPECT_EQ(Column(cards, 0).size(), 6);
+    EXPECT_EQ(cards->FilterBoxWidget(), nullptr);
+    Free(f);
+  }
 }
