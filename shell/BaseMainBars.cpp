@@ -14,6 +14,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/UiStrings.h"
 #include "platform/ui/MdiArea.h"
 #include "shell/ActionList.h"
 #include "shell/BarRegistry.h"
@@ -789,7 +790,7 @@ void TfmBaseMain::AddWindowMenuItem(QWidget *form, int &running, bool &firstEntr
   int image;
   TManagerDatabase *database = barForm->GetManagerDatabase();
   if (database) {
-    const QString caption = GetDatabaseCaption(database, false);
+    const QString caption = EscapeAccelerators(GetDatabaseCaption(database, false));
     TBarSubItem *sub = nullptr;
     for (int i = 0; i < target->Count(); ++i)
       if (auto *candidate = qobject_cast<TBarSubItem *>(target->Items(i)->Item());
@@ -831,9 +832,10 @@ void TfmBaseMain::AddWindowMenuItem(QWidget *form, int &running, bool &firstEntr
     target = sub->ItemLinks();
     image = barForm->GetIconIndex();
   }
-  TBarButton *button = FbmMain->CreateButton(QStringLiteral("Window%1").arg(++running),
-                                             FWindowsManager->MakeButtonFullCaption(form, false),
-                                             Category(QStringLiteral("Windows")));
+  TBarButton *button =
+      FbmMain->CreateButton(QStringLiteral("Window%1").arg(++running),
+                            EscapeAccelerators(FWindowsManager->MakeButtonFullCaption(form, false)),
+                            Category(QStringLiteral("Windows")));
   button->SetImageIndex(image);
   QPointer<QWidget> window(form);
   button->OnClick = [this, window](TBarItem *) {

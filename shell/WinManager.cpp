@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/MdiArea.h"
+#include "platform/ui/UiStrings.h"
 #include "shell/BaseChildF.h"
 #include "shell/ShellHooks.h"
 #include "shell/WindowBarForm.h"
@@ -668,7 +669,7 @@ void TWindowsManager::ReloadWindowsCaptions() {
     TBarButton *button = WindowButton(i);
     if (!barForm || !button)
       continue;
-    const QString caption = MakeButtonFullCaption(form, true);
+    const QString caption = EscapeAccelerators(MakeButtonFullCaption(form, true));
     button->SetCaption(caption);
     // A tool button shows the icon text, which Qt derives from the caption
     // less a trailing "...": the shortened captions keep theirs.

@@ -14,3 +14,7 @@ QString UiText(const QString &ident, const QString &builtIn) {
   const TUiTextHook hook = gHook.load();
   return hook ? hook(ident, builtIn) : builtIn;
 }
+
+QString EscapeAccelerators(const QString &caption) {
+  return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}

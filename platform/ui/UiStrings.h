@@ -9,3 +9,7 @@
 using TUiTextHook = QString (*)(const QString &ident, const QString &builtIn);
 void SetUiTextHook(TUiTextHook hook);
 QString UiText(const QString &ident, const QString &builtIn);
+
+// A caption as a menu item or button shows it: every "&" doubled, so that
+// an ampersand of a name is shown rather than taken for the accelerator.
+QString EscapeAccelerators(const QString &caption);

@@ -542,6 +542,48 @@ TEST_F(MainWindowTest, TheWindowsMenuGroupsTheWindowsOfADatabaseWithFullCaptions
   EXPECT_EQ(Main->bsiWindows()->Menu()->actions().size(), menu->actions().size());
 }
 
+// What a menu item or tool button shows of its text: "&&" as "&", and a
+// single "&" taken for the accelerator mark.
+static QString ShownText(const QString &text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+      ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// A window of a report whose name holds an ampersand, of a database whose
+// alias holds one: the window bar and the Windows menu show both names as
+// they are. The ampersand was taken for the accelerator mark, so "a & b"
+// showed as "a _b".
+TEST_F(MainWindowTest, AnAmpersandOfANameShowsOnTheWindowBarAndInTheWindowsMenu) {
+  TMyDatabase *db = Register(QStringLiteral("R&D"));
+  Open();
+  QList<TfmTestWindow *> w = OpenWindows(1);
+  const QString name = QStringLiteral("Straßen & <Größen>");
+  w[0]->SetManagerDatabase(db);
+  w[0]->setWindowTitle(name);
+  ProcessEvents();
+  QToolBar *bar = Main->WindowsPanelBar()->ToolBar();
+  ASSERT_NE(bar, nullptr);
+  auto *button = qobject_cast<QToolButton *>(
+      bar->widgetForAction(Main->WindowsManager()->WindowButton(0)->LinkAction()));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(ShownText(button->text()).toStdString(), name.toStdString());
+  Main->BuildWindowsMenu();
+  QStringList entries;
+  for (QAction *action : Main->bsiWindows()->Menu()->actions()) {
+    entries << ShownText(action->text());
+    if (action->menu())
+      for (QAction *inner : action->menu()->actions())
+        entries << ShownText(inner->text());
+  }
+  EXPECT_TRUE(entries.contains(GetDatabaseCaption(db, false))) << entries.join('|').toStdString();
+  EXPECT_TRUE(entries.contains(name)) << entries.join('|').toStdString();
+}
+
 TEST_F(MainWindowTest, TheWindowBarClosesOnMiddleClickAndKeepsADraggedOffButton) {
   Open();
   QList<TfmTestWindow *> w = OpenWindows(2);
