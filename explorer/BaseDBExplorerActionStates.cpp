@@ -16,6 +16,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/Splitter.h"
+#include "platform/ui/UiStrings.h"
 #include "explorer/ExplorerDatabase.h"
 
 #include <QAction>
@@ -201,7 +202,9 @@ void TfmBaseDBExplorer::UpdateActionCaptions(TTreeListNode *node, TExplorerNodeK
                       : node->ImageIndex();
   TExplorerObject *eo = NodeObject(node);
   const bool objectNode = kind == enkItem || kind == enkSchemaItem || kind == enkSubItem;
-  const QString name = eo && objectNode ? eo->DisplayNameWONameSpace() : QString();
+  const QString plainName = eo && objectNode ? eo->DisplayNameWONameSpace() : QString();
+  // in captions the name as it stands: an ampersand of it is no accelerator
+  const QString name = EscapeAccelerators(plainName);
   TExplorerTree *tree = CurrentTree();
   const int count = tree ? tree->SelectionCount() : 0;
   auto caption = [this](const char *action, const QString &text) {
@@ -239,7 +242,7 @@ void TfmBaseDBExplorer::UpdateActionCaptions(TTreeListNode *node, TExplorerNodeK
   if (objectNode && eo &&
       (server->IsDBObject(objectType) || server->IsSubObject(objectType) ||
        server->IsHostObject(objectType)))
-    caption("aGrants", GetObjectActionCaption(6, objectType, node->Text()));
+    caption("aGrants", GetObjectActionCaption(6, objectType, EscapeAccelerators(node->Text())));
   else
     caption("aGrants", GetMessageString(QStringLiteral("sGrants"), QStringLiteral("Grants...")));
   const QString properties = GetObjectActionCaption(4, captionKind, name);
@@ -247,7 +250,7 @@ void TfmBaseDBExplorer::UpdateActionCaptions(TTreeListNode *node, TExplorerNodeK
   if (TBarItem *button = FbmDBExplorer->ItemByName(QStringLiteral("bbObjProps")))
     button->SetCaption(properties);
   if (TBarItem *button = FbmDBExplorer->ItemByName(QStringLiteral("bbProps")))
-    button->SetHint(properties);
+    button->SetHint(GetObjectActionCaption(4, captionKind, plainName));
   caption("aDuplicate", GetObjectActionCaption(7, captionKind, name));
 
   auto text = [](const char *key, const char *fallback) {

@@ -75,6 +75,37 @@ TEST_F(ExplorerActionStatesTest, ThreeTablesCaptionTheDropWithTheirNumber) {
   EXPECT_EQ(A("aEditObject")->text(), QStringLiteral("Edit Table 'orders'..."));
 }
 
+// What a menu item shows of its text: "&&" as "&", and a single "&" taken
+// for the accelerator mark.
+static QString ShownText(const QString &text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+      ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// The popup's commands on a table whose name holds an ampersand show the
+// name as it is; the ampersand was taken for the accelerator mark, so
+// "Drop Table 'a & b'" read "Drop Table 'a _b'".
+TEST_F(ExplorerActionStatesTest, AnAmpersandOfTheNameShowsInTheCommandCaptions) {
+  ASSERT_TRUE(Schema->Main.Exec("CREATE TABLE `a & b` (id INT)").isEmpty());
+  ShowAndConnect(Shop());
+  Settings().Environment()->Confirmations()->SetDropObject(false);
+  Tree()->SetFocusedNode(Object(Shop(), 1, "a & b"));
+  Update();
+  const struct {
+    const char *Action;
+    const char *Shown;
+  } cases[] = {{"aEditObject", "Edit Table 'a & b'..."},
+               {"aDropObject", "Drop Table 'a & b'"},
+               {"aRenameObject", "Rename Table 'a & b'..."}};
+  for (const auto &c : cases)
+    EXPECT_EQ(ShownText(A(c.Action)->text()).toStdString(), c.Shown) << c.Action;
+}
+
 TEST_F(ExplorerActionStatesTest, AnEqualNodeElsewhereKeepsTheCaptions) {
   TMyDatabase *other = Register(QStringLiteral("other"), Schema->Main.Name(), Server);
   ShowAndConnect(Shop());
