@@ -1,7 +1,10 @@
 #include "admin/AdminCommon.h"
 
-#include "shell/WinManager.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "foundation/localization/MessageStrings.h"
+#include "shell/WinManager.h"
+
+#include <QLabel>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -64,4 +67,28 @@ void NotifyHostUsersChanged(const QString &hostCaption, QWidget *cause) {
     explorer->CascadeRefresh(hostCaption, 6, 5, QString(), cause);
   else if (TWindowsManager *manager = WindowsManager())
     manager->PostNeedRefresh(hostCaption, QString(), QString(), nullptr, cause, 5, 6);
+}
+
+QLabel *CreateAccountsRefusedLabel(QWidget *parent) {
+  auto *label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("laAccountsRefused"));
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  label->setContentsMargins(6, 4, 6, 4);
+  label->hide();
+  return label;
+}
+
+void ShowAccountsRefused(QLabel *label, const QString &refused) {
+  if (refused.isEmpty()) {
+    label->hide();
+    label->clear();
+    return;
+  }
+  label->setText(
+      GetMessageString(QStringLiteral("sAccountsRefused"),
+                       QStringLiteral("Only the account you are logged in with is "
+                                      "listed: the server does not show it the others.")) +
+      QLatin1Char('\n') + refused);
+  label->show();
 }

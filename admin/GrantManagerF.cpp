@@ -293,6 +293,8 @@ void TfmGrantManager::BuildClient() {
   auto *layout = new QVBoxLayout(paClient());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  FlaAccountsRefused = CreateAccountsRefusedLabel(paClient());
+  layout->addWidget(FlaAccountsRefused);
   // The global privileges above the object grids; the user moves the border.
   auto *split = new QSplitter(Qt::Vertical, paClient());
   split->setObjectName(QStringLiteral("spGlobalPrivs"));
@@ -669,6 +671,7 @@ void TfmGrantManager::ConnectionChanged() {
 }
 
 void TfmGrantManager::ClearAll() {
+  ShowAccountsRefused(FlaAccountsRefused, QString());
   FtlUsers->Clear();
   FbtvUsers->Tree()->Clear();
   FbtvUsers->SetText(QString());
@@ -751,6 +754,7 @@ bool TfmGrantManager::ReloadUserList() {
   try {
     TMyUsers *users = FGrantHost->Users();
     users->Refresh();
+    ShowAccountsRefused(FlaAccountsRefused, users->AccountsRefused());
     for (int i = 0; i < users->Count(); ++i) {
       TMyUser *user = users->GetItems(i);
       TTreeListNode *node = FtlUsers->Add();

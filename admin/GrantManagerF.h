@@ -113,6 +113,9 @@ public:
   QWidget *paObjectType() const { return FpaObjectType; }
   QLineEdit *edFilter() const { return FedFilter; }
   QCheckBox *chGrantedOnly() const { return FchGrantedOnly; }
+  // Says that only the logged-in account is listed, and why; hidden while
+  // the server shows the accounts.
+  QLabel *laAccountsRefused() const { return FlaAccountsRefused; }
   QAction *Action(const QString &name) const;
   QString UserNamePart() const { return FUserNamePart; }
   QString UserHostPart() const { return FUserHostPart; }
@@ -196,6 +199,7 @@ private:
   QWidget *FpaGrants = nullptr;
   QLineEdit *FedFilter = nullptr;
   QCheckBox *FchGrantedOnly = nullptr;
+  QLabel *FlaAccountsRefused = nullptr;
   QMenu *FpmObject = nullptr;
   QMenu *FpmColPrivs = nullptr;
   QMenu *FpmUsers = nullptr;

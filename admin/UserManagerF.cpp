@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +59,8 @@ TfmUserManager::TfmUserManager(QWidget *owner)
   list->EndUpdate();
   list->SetImages(SharedMenuImages());
   list->setRootIsDecorated(false);
+  FlaAccountsRefused = CreateAccountsRefusedLabel(paListOnTop());
+  paListOnTop()->layout()->addWidget(FlaAccountsRefused);
 
   const char *captions[] = {"All privileges", "Data privileges", "Object privileges",
                             "System privileges"};
@@ -138,16 +141,19 @@ void TfmUserManager::LoadList(bool refresh, bool keepFocus, const QString &name,
   TMyHost *my = IsHostActive() ? MyHost() : nullptr;
   if (!my) {
     tlList()->Clear();
+    ShowRefused(QString());
     return;
   }
   if (refresh) {
     try {
       my->Users()->Refresh();
     } catch (...) {
+      ShowRefused(QString());
       ShowCurrentError();
       return;
     }
   }
+  ShowRefused(my->Users()->AccountsRefused());
   TTreeList *list = tlList();
   list->BeginUpdate();
   int index = keepFocus && list->FocusedNode() ? list->FocusedNode()->Index() : -1;
@@ -182,6 +188,11 @@ void TfmUserManager::LoadList(bool refresh, bool keepFocus, const QString &name,
     list->SetFocusedNode(list->Items(index));
     list->SelectNode(list->Items(index), true);
   }
+}
+
+void TfmUserManager::ShowRefused(const QString &refused) {
+  ShowAccountsRefused(FlaAccountsRefused, refused);
+  paListOnTop()->setVisible(!refused.isEmpty());
 }
 
 void TfmUserManager::DoRefresh() {

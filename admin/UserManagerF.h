@@ -10,6 +10,7 @@
 
 class QActionGroup;
 class QComboBox;
+class QLabel;
 
 class TfmUserManager : public TfmMyHostWithList {
   Q_OBJECT
@@ -36,6 +37,9 @@ public:
   void PrivFilterClick(int group);
   QAction *FilterAction(int group) const;
   QComboBox *icbFilter() const { return FicbFilter; }
+  // Says that only the logged-in account is listed, and why; hidden while
+  // the server shows the accounts.
+  QLabel *laAccountsRefused() const { return FlaAccountsRefused; }
   // The list column of a column of UserManagerColumns().
   int ListColumn(int index) const { return index + 2; }
   const QList<TUserManagerColumn> &Columns() const { return FColumns; }
@@ -51,12 +55,14 @@ protected:
 
 private:
   void NotifyUsersChanged();
+  void ShowRefused(const QString &refused);
 
   int FCurrentFilter = pftAll;
   QList<TUserManagerColumn> FColumns;
   QActionGroup *FFilterGroup;
   QList<QAction *> FFilterActions;
   QComboBox *FicbFilter;
+  QLabel *FlaAccountsRefused = nullptr;
 };
 
 // Opens (or brings forward) the user manager on the database's host.

@@ -250,6 +250,7 @@ void TMyUsers::Clear() {
 
 void TMyUsers::Refresh() {
   Clear();
+  FAccountsRefused.clear();
   if (!FKnownLoaded) {
     FKnownLoaded = true;
     try {
@@ -272,6 +273,7 @@ void TMyUsers::Refresh() {
   } catch (const Exception &e) {
     if (!IsMyAccessDeniedError(e))
       throw;
+    FAccountsRefused = e.Message();
     // Only the connected account is known: CURRENT_USER() is user@host,
     // and the user part may hold an "@" itself.
     const TMyRows rows = FHost->ReadRows(MyCurrentUserSql());

@@ -414,6 +414,9 @@ public:
   int RoleCount() const { return int(FRoles.size()); }
   TMyUser *GetRoles(int index) const { return FRoles.at(size_t(index)).get(); }
   TMyUser *FindRole(const QString &name) const;
+  // The server's refusal when the last Refresh could not read the accounts
+  // (the list then holds the connected account only); empty when it could.
+  QString AccountsRefused() const { return FAccountsRefused; }
   // 'user'@'host' of every account, reloaded.
   QStringList GetNames();
   // The privileges the server names in SHOW PRIVILEGES, read on first use.
@@ -430,6 +433,7 @@ public:
 private:
   TMyHost *FHost;
   std::vector<std::unique_ptr<TMyUser>> FItems, FRoles;
+  QString FAccountsRefused;
   QList<TMyPrivilege> FKnownPrivileges;
   bool FKnownLoaded = false;
 };

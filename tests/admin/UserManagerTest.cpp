@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -179,6 +180,76 @@ TEST_F(UserManagerTest, AccountsAreListedWithTheirGlobalPrivilegesAndTheGroupsFi
   EXPECT_FALSE(w->tlList()->Columns(ColumnOf(w, myprConnectionAdmin))->Visible());
   w->PrivFilterClick(pftAll);
   Shots(w, "user-manager");
+}
+
+// An account that may not read the server's accounts sees itself only, and
+// both account windows say so with the server's answer; logged in as one
+// that may, they say nothing of the kind.
+TEST_F(UserManagerTest, AnAccountThatMayNotReadTheAccountsIsToldWhyItSeesOnlyItself) {
+  const QString user = UserName("noread");
+  Exec("CREATE USER " + Account(user) + " IDENTIFIED BY 'pw-noread'");
+  TMyDatabase *restricted =
+      Register(QStringLiteral("noread"), QStringLiteral("information_schema"));
+  restricted->SetLogin(user);
+  restricted->SetPassword(QStringLiteral("pw-noread"));
+  const struct {
+    TMyDatabase *Db;
+    bool Refused;
+  } logins[] = {{restricted, true}, {Registration, false}};
+  for (const auto &login : logins) {
+    const std::string label = S(login.Db->Login());
+    // The windows log in as the connected registration of the host.
+    for (TMyDatabase *db : {restricted, Registration})
+      if (db != login.Db && db->Active())
+        db->Disconnect();
+    ASSERT_TRUE(login.Db->Active() || login.Db->Connect()) << label;
+    QString told;
+    // The user manager.
+    MainEntryPoints().UserManager(login.Db);
+    Process();
+    auto *um = qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+    ASSERT_NE(um, nullptr) << label;
+    um->resize(1000, 600);
+    Process();
+    EXPECT_EQ(um->laAccountsRefused()->isVisibleTo(um), login.Refused) << label;
+    if (login.Refused) {
+      EXPECT_TRUE(um->laAccountsRefused()->text().startsWith(
+          QStringLiteral("Only the account you are logged in with is listed")))
+          << S(um->laAccountsRefused()->text());
+      // The server's own words: the user table it refused.
+      EXPECT_TRUE(um->laAccountsRefused()->text().contains(QStringLiteral("`mysql`.`user`")))
+          << S(um->laAccountsRefused()->text());
+      ASSERT_EQ(um->tlList()->Count(), 1) << label;
+      EXPECT_EQ(um->tlList()->Items(0)->Texts(0), user);
+      told = um->laAccountsRefused()->text();
+      Shots(um, "user-manager-refused");
+      EXPECT_EQ(ClippedTexts(um), QStringList());
+    } else {
+      EXPECT_GT(um->tlList()->Count(), 1) << label;
+    }
+    um->Free();
+    Process();
+    // The grant manager.
+    MainEntryPoints().GrantManager(login.Db);
+    Process();
+    TfmGrantManager *gm = TfmGrantManager::Instance();
+    ASSERT_NE(gm, nullptr) << label;
+    gm->resize(1000, 700);
+    Process();
+    EXPECT_EQ(gm->laAccountsRefused()->isVisibleTo(gm), login.Refused) << label;
+    if (login.Refused) {
+      EXPECT_EQ(gm->laAccountsRefused()->text(), told);
+      ASSERT_EQ(gm->tlUsers()->Count(), 1) << label;
+      EXPECT_EQ(gm->tlUsers()->Items(0)->Texts(0), user);
+      Shots(gm, "grant-manager-refused");
+      EXPECT_EQ(ClippedTexts(gm), QStringList());
+    } else {
+      EXPECT_GT(gm->tlUsers()->Count(), 1) << label;
+    }
+    gm->Free();
+    Process();
+  }
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
 
 TEST_F(UserManagerTest, AddedAccountsGetTheirPasswordAndPrivilegesAndAFailedAddLeavesNoPhantom) {
