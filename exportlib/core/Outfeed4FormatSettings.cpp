@@ -1100,15 +1100,30 @@ const TDateTimeFormatOptions &DateTimeOptions() {
   return options;
 }
 
-const TCompiledDateFormat &CompiledDateFormat(const QString &format,
-                                              const TOutfeedFormatSettings &fs) {
-  thread_local std::vector<std::unique_ptr<const TCompiledDateFormat>> cache;
+// A compiled format of the per-thread cache below, with the texts of the
+// days it wrote (OutfeedFormatDate): an export writes the few days of a
+// column many times over. The texts go with the format when the cache
+// drops it.
+struct TCachedDateFormat {
+  explicit TCachedDateFormat(const QString &format, const TOutfeedFormatSettings &fs)
+      : Compiled(format, fs, DateTimeOptions()) {}
+  const TCompiledDateFormat Compiled;
+  struct TDayText {
+    qint64 Day = std::numeric_limits<qint64>::min();
+    QString Text;
+  };
+  static constexpr int kDays = 4096; // by day number modulo their count
+  std::unique_ptr<TDayText[]> Days;  // made on first use
+};
+
+TCachedDateFormat &CompiledDateFormat(const QString &format, const TOutfeedFormatSettings &fs) {
+  thread_local std::vector<std::unique_ptr<TCachedDateFormat>> cache;
   for (const auto &c : cache)
-    if (c->Fits(format, fs, DateTimeOptions()))
+    if (c->Compiled.Fits(format, fs, DateTimeOptions()))
       return *c;
   if (cache.size() >= 16)
     cache.erase(cache.begin());
-  cache.push_back(std::make_unique<const TCompiledDateFormat>(format, fs, DateTimeOptions()));
+  cache.push_back(std::make_unique<TCachedDateFormat>(format, fs));
   return *cache.back();
 }
 
@@ -1118,7 +1133,7 @@ QString OutfeedFormatDateTime(const QString &format, TDateTime value,
                               const TOutfeedFormatSettings &fs) {
   // An export formats every date of a column with one format: it is read once.
   if (!format.isEmpty()) {
-    const TCompiledDateFormat &compiled = CompiledDateFormat(format, fs);
+    const TCompiledDateFormat &compiled = CompiledDateFormat(format, fs).Compiled;
     if (compiled.Compiled()) {
       TDateTimeFormatFields fields;
       int msec = 0;
@@ -1136,17 +1151,31 @@ QString OutfeedFormatDateTime(const QString &format, TDateTime value,
 QString OutfeedFormatDate(const QString &format, const QDate &date,
                           const TOutfeedFormatSettings &fs) {
   // The year, month and day are taken from the date once, not from the day
-  // number it makes, and go to the compiled format as they are.
+  // number it makes, and go to the compiled format as they are. The text of
+  // each day is kept with the format and given again.
   if (!format.isEmpty() && date.isValid()) {
+    TCachedDateFormat &cached = CompiledDateFormat(format, fs);
+    const qint64 day = date.toJulianDay();
+    TCachedDateFormat::TDayText *entry =
+        cached.Days ? &cached.Days[size_t(quint64(day) % TCachedDateFormat::kDays)] : nullptr;
+    if (entry && entry->Day == day)
+      return entry->Text;
     TDateTimeFormatFields fields;
     date.getDate(&fields.Year, &fields.Month, &fields.Day);
     TDateTime value = 0;
     if (TryEncodeDate(fields.Year, fields.Month, fields.Day, value)) {
-      const TCompiledDateFormat &compiled = CompiledDateFormat(format, fs);
+      const TCompiledDateFormat &compiled = cached.Compiled;
       QString text;
       if (compiled.Compiled() && compiled.Write(
-                                     fields, [value] { return DayOfWeek(value); }, text))
+                                     fields, [value] { return DayOfWeek(value); }, text)) {
+        if (!entry) {
+          cached.Days = std::make_unique<TCachedDateFormat::TDayText[]>(TCachedDateFormat::kDays);
+          entry = &cached.Days[size_t(quint64(day) % TCachedDateFormat::kDays)];
+        }
+        entry->Day = day;
+        entry->Text = text;
         return text;
+      }
     }
   }
   return OutfeedFormatDateTime(format, OutfeedDateToDateTime(date), fs);

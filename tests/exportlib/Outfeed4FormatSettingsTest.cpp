@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 
@@ -267,6 +268,45 @@ TEST(OutfeedFormatDateTime, WritesWhatTheGeneralWriterWrites) {
             << format << " " << std::setprecision(17) << value;
     }
   }
+}
+
+// A day's text is kept with its format and given again: days met again,
+// days a multiple of 4096 apart, the same format's text under other
+// separators and names, and days the date-time number cannot hold, each
+// with the text of the general writer.
+TEST(OutfeedFormatDate, DaysMetAgainGiveTheTextOfTheirDay) {
+  TOutfeedFormatSettings names = TOutfeedFormatSettings::System();
+  names.DateSeparator = u'/';
+  TOutfeedFormatSettings others = names;
+  others.DateSeparator = u'.';
+  for (QString &name : others.ShortMonthNames)
+    name = name.toUpper();
+  const QDate base(2001, 2, 3);
+  std::vector<QDate> days;
+  for (int round = 0; round < 2; ++round)
+    for (const int step : {0, 1, 4096, 0, -4096, 8192, 1, 2, 4095, 0, 4096, 3, -1, 0, -8192})
+      days.push_back(base.addDays(step + round));
+  for (int i = 0; i < 5000; ++i)
+    days.push_back(base.addDays(i * 7 % 5003));
+  for (const QDate &d : {QDate(1, 1, 1), QDate(1, 1, 1).addDays(4096), QDate(1899, 12, 30),
+                         QDate(1899, 12, 30).addDays(4096), QDate(9999, 12, 31), QDate(10000, 1, 1),
+                         QDate(10000, 1, 1).addDays(-4096 * 2), QDate(-1, 12, 31), QDate(1, 1, 1)})
+    days.push_back(d);
+  const QString formats[] = {QStringLiteral("d mmm yyyy"), QStringLiteral("dddd dd/mm/yy"),
+                             QStringLiteral("yyyy-mm-dd")};
+  for (int round = 0; round < 2; ++round)
+    for (const QString &format : formats)
+      for (const TOutfeedFormatSettings *fs : {&names, &others, &names}) {
+        int failures = 0;
+        for (const QDate &d : days) {
+          const QString want = OutfeedFormatDateTime(format, OutfeedDateToDateTime(d), *fs);
+          const QString got = OutfeedFormatDate(format, d, *fs);
+          if (got != want && ++failures <= 5)
+            ADD_FAILURE() << format.toStdString() << ' ' << d.toString(Qt::ISODate).toStdString()
+                          << ": " << got.toStdString() << " instead of " << want.toStdString();
+        }
+        EXPECT_EQ(failures, 0);
+      }
 }
 
 // A value of a column that keeps fractions of a second: the fraction, in the
