@@ -386,6 +386,10 @@ bool TBaseDataFrame::AskCancelAsyncExecution(bool Ask, bool ForClose) {
     anyFailed = anyFailed || failed;
   }
   FCancelFailed = anyFailed;
+  // Every statement ended by itself while a cancel waited for the server:
+  // nothing is left to stop.
+  if (!runners.isEmpty() && RunnerCount() == 0)
+    return true;
   if (anyFailed || !FCanceled)
     return false;
   // The runners end by themselves once the server stopped their statement;

@@ -1622,80 +1622,101 @@ TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
   }
 }
 
-// A Stop on the database's own session waits for the short session that
-// sends its KILL. When the statement ends by itself meanwhile, its runner
-// has gone by the time that session is open: no KILL goes to the session,
-// which other windows use again by then, and the run reports its result,
-// not a cancel.
+// A Stop on the database's own session, and a close of the window while its
+// statement runs, wait for the short session that sends the KILL. When the
+// statement ends by itself meanwhile, its runner has gone by the time that
+// session is open: no KILL goes to the session, which other windows use
+// again by then, the run reports its result, not a cancel, and the window
+// closes without a word.
 TEST_F(Editor, AStatementThatEndsWhileItsStopWaitsForTheServerIsNotKilled) {
   factory.DataFrame.Register<TRunnerWatchFrame>();
   w->show();
-  TRelayThenSilentServer relay(server.Host, server.Port);
-  auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
-  PointAtSandbox(target, server, scratch->Name());
-  target->SetAlias(QStringLiteral("late stop"));
-  target->SetHost(QStringLiteral("127.0.0.1"));
-  target->SetPort(QString::number(relay.Port()));
-  target->SetConnectTimeout(20);
-  target->setProperty("SharedConnection", true);
-  target->setProperty("AsyncQueryExecution", false);
-  ASSERT_TRUE(target->Connect());
-  w->SetManagerDatabase(target);
-  auto *frame = dynamic_cast<TRunnerWatchFrame *>(w->DataFrame());
-  ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(frame->Shared());
-  const QString sleep =
-      QStringLiteral("SELECT SLEEP(2) AS ended_%1").arg(QCoreApplication::applicationPid());
-  SetText(sleep);
-  auto running = [&] {
-    return ClientQuery(server, QString(),
-                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                                      "INFO = '%1'")
-                           .arg(sleep))
-        .trimmed();
-  };
-  relay.SetRelayed(0);
-  TKillsSeen kills;
-  std::unique_ptr<TPanelWatch> watch;
-  bool stopped = false, passedOn = false;
-  QTimer poll, pass;
-  pass.setInterval(10);
-  QObject::connect(&pass, &QTimer::timeout, [&] {
-    // The statement is over and its runner gone, while the Stop still
-    // waits for the server: the server answers now.
-    if (frame->LastRunner || relay.Silent() == 0)
-      return;
-    pass.stop();
-    passedOn = true;
-    relay.PassOnSilent();
-  });
-  poll.setInterval(50);
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!w->Action(QStringLiteral("aCancel"))->isEnabled() || running() != QStringLiteral("1"))
-      return;
-    poll.stop();
-    ASSERT_TRUE(frame->LastRunner);
-    watch = std::make_unique<TPanelWatch>(w);
-    pass.start();
-    w->Action(QStringLiteral("aCancel"))->trigger();
-    watch->Stop();
-    stopped = true;
-  });
-  poll.start();
-  w->Action(QStringLiteral("aRunQuery"))->trigger();
-  ASSERT_TRUE(stopped);
-  EXPECT_TRUE(passedOn);
-  EXPECT_FALSE(watch->Guarded);
-  EXPECT_TRUE(watch->Caption.startsWith(QStringLiteral("Connecting to")))
-      << watch->Caption.toStdString();
-  EXPECT_TRUE(watch->Shown.isEmpty()) << watch->Shown.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(kills.Kills(), 0);
-  EXPECT_FALSE(w->DataFrame()->Executing());
-  EXPECT_FALSE(Messages().contains(QStringLiteral("canceled by user request")))
-      << Messages().toStdString();
-  EXPECT_EQ(Rows(), QStringList{QStringLiteral("0")});
-  w->SetManagerDatabase(nullptr);
-  target->Disconnect();
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close" : "stop");
+    TRelayThenSilentServer relay(server.Host, server.Port);
+    auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+    PointAtSandbox(target, server, scratch->Name());
+    target->SetAlias(QStringLiteral("late stop %1").arg(close));
+    target->SetHost(QStringLiteral("127.0.0.1"));
+    target->SetPort(QString::number(relay.Port()));
+    target->SetConnectTimeout(20);
+    target->setProperty("SharedConnection", true);
+    target->setProperty("AsyncQueryExecution", false);
+    ASSERT_TRUE(target->Connect());
+    w->SetManagerDatabase(target);
+    auto *frame = dynamic_cast<TRunnerWatchFrame *>(w->DataFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->Shared());
+    const QString sleep = QStringLiteral("SELECT SLEEP(2) AS ended_%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(close);
+    SetText(sleep);
+    auto running = [&] {
+      return ClientQuery(server, QString(),
+                         QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                        "INFO = '%1'")
+                             .arg(sleep))
+          .trimmed();
+    };
+    relay.SetRelayed(0);
+    TKillsSeen kills;
+    std::unique_ptr<TPanelWatch> watch;
+    bool stopped = false, passedOn = false, closed = false;
+    QTimer poll, pass;
+    pass.setInterval(10);
+    QObject::connect(&pass, &QTimer::timeout, [&] {
+      // The statement is over and its runner gone, while the Stop still
+      // waits for the server: the server answers now.
+      if (frame->LastRunner || relay.Silent() == 0)
+        return;
+      pass.stop();
+      passedOn = true;
+      relay.PassOnSilent();
+    });
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!w->Action(QStringLiteral("aCancel"))->isEnabled() || running() != QStringLiteral("1"))
+        return;
+      poll.stop();
+      ASSERT_TRUE(frame->LastRunner);
+      watch = std::make_unique<TPanelWatch>(w);
+      pass.start();
+      answers = {0}; // Yes, cancel it
+      informed.clear();
+      if (close)
+        closed = w->close();
+      else
+        w->Action(QStringLiteral("aCancel"))->trigger();
+      watch->Stop();
+      stopped = true;
+    });
+    poll.start();
+    w->Action(QStringLiteral("aRunQuery"))->trigger();
+    ASSERT_TRUE(stopped);
+    EXPECT_TRUE(passedOn);
+    EXPECT_FALSE(watch->Guarded);
+    EXPECT_TRUE(watch->Caption.startsWith(QStringLiteral("Connecting to")))
+        << watch->Caption.toStdString();
+    EXPECT_TRUE(watch->Shown.isEmpty()) << watch->Shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(kills.Kills(), 0);
+    EXPECT_FALSE(w->DataFrame()->Executing());
+    EXPECT_FALSE(Messages().contains(QStringLiteral("canceled by user request")))
+        << Messages().toStdString();
+    EXPECT_EQ(Rows(), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(closed, close);
+    EXPECT_TRUE(informed.isEmpty()) << informed.join(QLatin1Char('|')).toStdString();
+    if (close) {
+      // The window goes once the run's call has returned.
+      const QPointer<TfmMySQLEditor> window(w);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_FALSE(window);
+      if (!window)
+        w = nullptr;
+    } else {
+      w->SetManagerDatabase(nullptr);
+    }
+    target->Disconnect();
+  }
 }
 
 TEST_F(Editor, ARenameCancelledInTheStoreKeepsTheWindowOpen) {
