@@ -1192,19 +1192,24 @@ void TfmGrantManager::EditUser() {
   user->Refresh();
   if (!EditUserDialog(user, Features(), FGrantHost->SSLServer()))
     return;
+  std::exception_ptr error;
   try {
     user->Apply();
   } catch (...) {
-    ShowCurrentError();
-    return;
+    error = std::current_exception();
   }
-  if (user->Name() != FUserNamePart || user->Host() != FUserHostPart) {
-    FUserNamePart = user->Name();
-    FUserHostPart = user->Host();
+  // The account as the server has it now: a refused step leaves the steps
+  // before it done, a rename among them.
+  const QString name = user->OldName(), host = user->OldHost();
+  if (error || name != FUserNamePart || host != FUserHostPart) {
+    FUserNamePart = name;
+    FUserHostPart = host;
     ReloadUserList();
   }
   SelectUser(FUserNamePart, FUserHostPart);
   NotifyUsersChanged();
+  if (error)
+    ShowErrorMessage(ExceptionMessage(error));
 }
 
 void TfmGrantManager::DeleteUser() {

@@ -286,13 +286,18 @@ void TfmUserManager::EditItem() {
   }
   if (!EditUserDialog(user, host->SupportedFeatures(), host->SSLServer()))
     return;
+  std::exception_ptr error;
   try {
     user->Apply();
   } catch (...) {
-    ShowCurrentError();
-    return;
+    error = std::current_exception();
   }
-  LoadList(true, false, user->Name(), user->Host());
+  // The account as the server has it now: a refused step leaves the steps
+  // before it done, a rename among them.
+  const QString name = user->OldName(), hostName = user->OldHost();
+  LoadList(true, false, name, hostName);
+  if (error)
+    ShowErrorMessage(ExceptionMessage(error));
   NotifyUsersChanged();
   tlList()->setFocus();
 }

@@ -405,6 +405,94 @@ TEST_F(UserManagerTest, EditSendsThePasswordOnlyWhenEditedAndAMismatchKeepsTheDi
       EXPECT_FALSE(seen.contains(QLatin1String(part))) << part << "\n" << S(seen);
 }
 
+// An account manager that may rename accounts but not grant: an edit that
+// renames an account and grants it a privilege is done up to the grant,
+// which the server refuses. Both account windows then list the account by
+// the name the server has given it, after the server's error.
+TEST_F(UserManagerTest, AnEditRefusedAfterItsRenameListsTheAccountByItsNewName) {
+  const QString manager = UserName("mgr");
+  Exec("CREATE USER " + Account(manager) + " IDENTIFIED BY 'pw-mgr'");
+  Exec("GRANT CREATE USER ON *.* TO " + Account(manager));
+  Exec("GRANT SELECT ON mysql.* TO " + Account(manager));
+  TMyDatabase *managing = Register(QStringLiteral("mgr"), QStringLiteral("mysql"));
+  managing->SetLogin(manager);
+  managing->SetPassword(QStringLiteral("pw-mgr"));
+  // The windows log in as the connected registration of the host.
+  Registration->Disconnect();
+  ASSERT_TRUE(managing->Connect());
+  const struct {
+    const char *Window;
+    std::function<QStringList()> Listed; // name@host of the listed accounts
+    std::function<QString()> Focused;
+  } cases[] = {
+      {"User Manager",
+       [] {
+         QStringList names;
+         auto *w =
+             qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+         for (int i = 0; w && i < w->tlList()->Count(); ++i)
+           names << w->tlList()->Items(i)->Texts(0) + "@" + w->tlList()->Items(i)->Texts(1);
+         return names;
+       },
+       [] {
+         auto *w =
+             qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+         TTreeListNode *node = w ? w->tlList()->FocusedNode() : nullptr;
+         return node ? node->Texts(0) + "@" + node->Texts(1) : QString();
+       }},
+      {"Grant Manager",
+       [] {
+         QStringList names;
+         TfmGrantManager *w = TfmGrantManager::Instance();
+         for (int i = 0; w && i < w->tlUsers()->Count(); ++i)
+           names << w->tlUsers()->Items(i)->Texts(0) + "@" + w->tlUsers()->Items(i)->Texts(1);
+         return names;
+       },
+       [] {
+         TfmGrantManager *w = TfmGrantManager::Instance();
+         return w ? w->UserNamePart() + "@" + w->UserHostPart() : QString();
+       }},
+  };
+  for (const auto &c : cases) {
+    const QString before = UserName("before"), after = UserName("after");
+    Exec("CREATE USER " + Account(before));
+    if (QLatin1String(c.Window) == QLatin1String("User Manager")) {
+      MainEntryPoints().UserManager(managing);
+      Process();
+      auto *w = qobject_cast<TfmUserManager *>(FindFormOfClass(&TfmUserManager::staticMetaObject));
+      ASSERT_NE(w, nullptr);
+      ASSERT_NE(Node(w, before), nullptr) << S(Dialogs.Shown.join('\n'));
+      w->tlList()->SetFocusedNode(Node(w, before));
+      // The new name, and PROCESS ticked: the grant the server refuses.
+      AnswerUserDialog(after, QString(), false);
+      w->aEdit()->trigger();
+    } else {
+      MainEntryPoints().GrantManager(managing);
+      Process();
+      TfmGrantManager *w = TfmGrantManager::Instance();
+      ASSERT_NE(w, nullptr);
+      ASSERT_TRUE(w->SelectUser(before, "%")) << S(Dialogs.Shown.join('\n'));
+      Process();
+      AnswerUserDialog(after, QString(), false);
+      w->EditUser();
+    }
+    Process();
+    // The server renamed the account and refused the grant.
+    EXPECT_EQ(Client("SELECT COUNT(*) FROM mysql.user WHERE User = '" + after + "'"), "1")
+        << c.Window;
+    EXPECT_FALSE(Grants(Account(after)).join('\n').contains("PROCESS")) << c.Window;
+    ASSERT_EQ(Dialogs.Shown.size(), 1) << c.Window << "\n" << S(Dialogs.Shown.join('\n'));
+    EXPECT_TRUE(Dialogs.Shown[0].contains(QStringLiteral("ERROR"))) << c.Window << "\n"
+                                                                    << S(Dialogs.Shown[0]);
+    Dialogs.Shown.clear();
+    // The window lists it so.
+    const QStringList listed = c.Listed();
+    EXPECT_TRUE(listed.contains(after + "@%")) << c.Window << "\n" << S(listed.join(' '));
+    EXPECT_FALSE(listed.contains(before + "@%")) << c.Window << "\n" << S(listed.join(' '));
+    EXPECT_EQ(c.Focused(), after + "@%") << c.Window;
+  }
+}
+
 // Resetting the toolbars gives the account windows back their toolbars as
 // built: the filter buttons, the account drop-down and the commands.
 TEST_F(UserManagerTest, ResettingTheToolbarsKeepsTheButtonsTheAccountWindowsMade) {
