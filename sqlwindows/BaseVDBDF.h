@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -112,11 +113,13 @@ enum TREMessage {
 // A new-object editor opened from the designer that has not reported back
 // yet: where its object is to go (logical units, on the grid), its kind
 // (object-type code 8, 9 or 30; 1 for tables), the page that was current
-// and the id handed to the editor.
+// (by name, and the page itself: names need not be unique) and the id
+// handed to the editor.
 struct TNewObjectEditorRecord {
   QPoint Point;
   int ObjectType = 0;
   QString PageName;
+  QPointer<TvDBDCustomModelPage> Page;
   int EditorID = 0;
 };
 

@@ -85,6 +85,7 @@ int TfmBaseVDBD::AddNewObjectEditor(int objectType, QPoint pointL) {
   record.Point = page ? page->AlignToGridLP(pointL) : pointL;
   record.ObjectType = objectType;
   record.PageName = page ? page->Name() : QString();
+  record.Page = page;
   record.EditorID = ++FNewObjectEditorIDCounter;
   FNewObjectEditors << record;
   return record.EditorID;
@@ -100,7 +101,9 @@ void TfmBaseVDBD::NewObjectCreated(int editorId, const QString &name) {
     if (FNewObjectEditors[i].EditorID != editorId)
       continue;
     const TNewObjectEditorRecord record = FNewObjectEditors.takeAt(i);
-    TvDBDCustomModelPage *page = nullptr;
+    // The page it was asked on; when that went, the first of its name.
+    TvDBDCustomModelPage *page =
+        record.Page && FModel->IndexOf(record.Page) >= 0 ? record.Page.data() : nullptr;
     for (int p = 0; p < FModel->PagesCount() && !page; ++p)
       if (FModel->GetPages(p)->Name() == record.PageName)
         page = FModel->GetPages(p);

@@ -1910,6 +1910,43 @@ TEST_F(Designer, ANewViewFromTheDesignerLandsWhereItWasAsked) {
   TfmBaseVDBD::NewObjectEditorOpener() = nullptr;
 }
 
+// Page names need not be unique (a second reverse engineering adds another
+// page named after the database): the new view goes to the page it was
+// asked on, not to the first page of that name.
+TEST_F(Designer, ANewViewAskedOnTheSecondOfTwoPagesOfOneNameLandsThere) {
+  QList<int> opened;
+  TfmBaseVDBD::NewObjectEditorOpener() = [&](int type, TManagerDatabase *, QObject *, int id) {
+    opened << type << id;
+    return true;
+  };
+  TvDBDCustomModelPage *first = Page();
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  TvDBDCustomModelPage *second = Page();
+  ASSERT_NE(second, first);
+  first->SetName(QStringLiteral("Shop"));
+  second->SetName(QStringLiteral("Shop"));
+  MenuAction(w->BuildPopup(nullptr, QPoint(203, 148)), "pmiNew30")->trigger();
+  ASSERT_EQ(opened, QList<int>({30, 1}));
+  w->dm()->SetCurrentPage(first);
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE VIEW v_new AS SELECT id FROM customers")),
+            QString());
+  SendWindowMessage(w, TfmBaseVDBD::wmDesignerObjectCreated, 1, 0, QStringLiteral("v_new"));
+  TvDBDView *created = w->dm()->ViewByName(second, QStringLiteral("v_new"));
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(created->BasePointL(), QPoint(200, 150));
+  EXPECT_EQ(w->dm()->ViewByName(first, QStringLiteral("v_new")), nullptr);
+  // Its page gone meanwhile: the first page of the recorded name takes it.
+  MenuAction(w->BuildPopup(nullptr, QPoint(103, 48)), "pmiNew30")->trigger();
+  ASSERT_EQ(opened, QList<int>({30, 1, 30, 2}));
+  w->dm()->SetCurrentPage(second);
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE VIEW v_later AS SELECT id FROM customers")),
+            QString());
+  w->dm()->Remove(first);
+  SendWindowMessage(w, TfmBaseVDBD::wmDesignerObjectCreated, 2, 0, QStringLiteral("v_later"));
+  EXPECT_NE(w->dm()->ViewByName(second, QStringLiteral("v_later")), nullptr);
+  TfmBaseVDBD::NewObjectEditorOpener() = nullptr;
+}
+
 TEST_F(Designer, TextStyleAndColoursOfTheSelection) {
   ASSERT_TRUE(ReverseEngineer());
   TvDBDTable *orders = Table("orders"), *customers = Table("customers");
