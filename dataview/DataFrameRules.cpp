@@ -32,6 +32,12 @@ QString AsyncInProgress() {
 QString CancelExecution() {
   return GetMessageString(QStringLiteral("sCancelExecution"), QStringLiteral("Cancel execution?"));
 }
+QString StatementNotStopped() {
+  return GetMessageString(QStringLiteral("sStatementNotStopped"),
+                          QStringLiteral("The running statement could not be stopped, so this "
+                                         "window stays open. Close it again when the statement "
+                                         "has ended."));
+}
 QString QueryExecuting() {
   return GetMessageString(QStringLiteral("sQueryExecuting"),
                           QStringLiteral("A query is being executed now."));

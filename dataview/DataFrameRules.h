@@ -22,6 +22,7 @@ QString Modified();                   // "Modified"
 QString ReadOnly();                   // "Read Only"
 QString AsyncInProgress();            // "Asynchronous query execution is in progress"
 QString CancelExecution();            // "Cancel execution?"
+QString StatementNotStopped();        // a close refused while the statement runs on
 QString QueryExecuting();             // "A query is being executed now."
 QString PressCancelToStop();          // "Press the %s button to stop the query execution"
 QString CancelCaption();              // "Cancel"

@@ -3,6 +3,8 @@
 #include "sqlwindows/QueryBuilderFm.h"
 
 #include "dataview/BaseDataFm.h"
+#include "dataview/DataFrameRules.h"
+#include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
 #include "platform/ui/TreeList.h"
 
@@ -53,7 +55,18 @@ bool TfmThreadedModalSQLBuilder::EndExecution() {
   if (!QueryBuilderFrame()->IsExecuting())
     return true;
   TBaseDataFrame *frame = QueryBuilderFrame()->DataFrame();
-  return frame && frame->Executing() && frame->AskCancelAsyncExecution(true, true);
+  if (!frame || !frame->Executing())
+    return false;
+  if (frame->CancelSupported() &&
+      MessageDlgEx(DataFrameTexts::CancelExecution(), mtConfirmation, mbYesNo, 0) != mrYes)
+    return false;
+  if (frame->AskCancelAsyncExecution(false, true))
+    return true;
+  // A failed KILL showed its error. Otherwise the statement runs on although
+  // it was told to stop, or no KILL could be sent: say why the dialog stays.
+  if (!frame->CancelFailed())
+    MessageDlgEx(DataFrameTexts::StatementNotStopped(), mtInformation, mbOKButton, 0);
+  return false;
 }
 
 void TfmThreadedModalSQLBuilder::SetExecuting(bool Value) {

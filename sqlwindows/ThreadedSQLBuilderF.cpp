@@ -5,7 +5,6 @@
 #include "dataview/BaseDataFm.h"
 #include "dataview/DataFrameRules.h"
 #include "foundation/forms/krDialogs.h"
-#include "foundation/localization/MessageStrings.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 
@@ -65,12 +64,7 @@ bool TfmThreadedSQLBuilder::CloseQuery() {
       // although it was told to stop, or no KILL could be sent: say why the
       // window stays open.
       if (!data->CancelFailed())
-        MessageDlgEx(
-            GetMessageString(QStringLiteral("sStatementNotStopped"),
-                             QStringLiteral("The running statement could not be stopped, so this "
-                                            "window stays open. Close it again when the statement "
-                                            "has ended.")),
-            mtInformation, mbOKButton, 0);
+        MessageDlgEx(DataFrameTexts::StatementNotStopped(), mtInformation, mbOKButton, 0);
       return false;
     }
   }

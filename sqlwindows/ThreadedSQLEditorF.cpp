@@ -3,7 +3,6 @@
 #include "dataview/BaseDataFm.h"
 #include "dataview/DataFrameRules.h"
 #include "editor/SQLUniMemo.h"
-#include "foundation/localization/MessageStrings.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "shell/ActionList.h"
@@ -74,10 +73,7 @@ bool TfmThreadedSQLEditor::CloseQuery() {
         // although it was told to stop, or no KILL could be sent: say why
         // the window stays open (and so the program, on Exit).
         if (!frame->CancelFailed())
-          Information(GetMessageString(
-              QStringLiteral("sStatementNotStopped"),
-              QStringLiteral("The running statement could not be stopped, so this window stays "
-                             "open. Close it again when the statement has ended.")));
+          Information(DataFrameTexts::StatementNotStopped());
         return false;
       }
     }

@@ -897,6 +897,112 @@ TEST_F(DataCommands, TheQueryBuilderCancelledWithoutAChangeAsksNothing) {
   EXPECT_EQ(after.toStdString(), before.toStdString());
 }
 
+// The same dialog's Query Builder runs a statement that goes on after its
+// KILL (a procedure whose handler takes the interruption). Closing the
+// builder with Cancel asks to cancel the run and, after Yes, keeps the
+// builder and says why, each time while the statement runs on; once the
+// statement has ended the builder closes.
+TEST_F(DataCommands, TheQueryBuilderClosedWhileItsStatementCannotBeStoppedSaysWhyItStaysOpen) {
+  ASSERT_EQ(Scratch->Exec("CREATE PROCEDURE stubborn() BEGIN DECLARE i INT DEFAULT 0; "
+                          "DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; "
+                          "WHILE i < 80 DO DO SLEEP(0.5); SET i = i + 1; END WHILE; END"),
+            QString());
+  const QString why = QStringLiteral("The running statement could not be stopped, so this window "
+                                     "stays open. Close it again when the statement has ended.");
+  const QString session =
+      QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                     "INFO LIKE 'DO SLEEP%'")
+          .arg(Scratch->Name());
+  QStringList asked;
+  QList<QStringList> attempts;
+  QString after;
+  bool closed = false;
+  QTimer poll;
+  poll.setInterval(50);
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *message = qobject_cast<TMessageForm *>(dialog)) {
+      const QString text = message->Model().Message;
+      asked << text;
+      if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR");
+          !dir.isEmpty() && text == why)
+        dialog->grab().save(dir + QStringLiteral("/modal-builder-statement-not-stopped.png"));
+      const int answer = text == QLatin1String("Save changes?")       ? mrNo
+                         : text == QLatin1String("Cancel execution?") ? mrYes
+                                                                      : mrOk;
+      QMetaObject::invokeMethod(
+          dialog, [dialog, answer] { dialog->done(answer); }, Qt::QueuedConnection);
+      return;
+    }
+    if (auto *builder = qobject_cast<TfmBaseModalSQLBuilder *>(dialog)) {
+      QPushButton *cancel =
+          builder->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel);
+      // Once the statement runs: Cancel twice while it runs on, then once
+      // more after its session was ended.
+      QObject::connect(&poll, &QTimer::timeout, builder, [&, builder, cancel] {
+        TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
+        const QString id = tessaly::test::ClientQuery(Sandbox, QString(), session).trimmed();
+        if (attempts.size() < 2) {
+          if (id.isEmpty() || !frame->IsExecuting())
+            return;
+          poll.stop();
+          asked.clear();
+          cancel->click();
+          attempts << asked;
+          EXPECT_TRUE(builder->isVisible());
+          EXPECT_TRUE(frame->IsExecuting());
+          if (attempts.size() == 2)
+            tessaly::test::ClientQuery(Sandbox, QString(), QStringLiteral("KILL %1").arg(id));
+          poll.start();
+          return;
+        }
+        if (frame->IsExecuting())
+          return;
+        poll.stop();
+        asked.clear();
+        cancel->click();
+        attempts << asked;
+        closed = !builder->isVisible();
+      });
+      QMetaObject::invokeMethod(
+          dialog,
+          [&, builder] {
+            TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
+            frame->SwitchToPage(1);
+            frame->smmEdit()->SetText(QStringLiteral("CALL stubborn()"));
+            poll.start();
+            builder->findChild<QToolButton *>(QStringLiteral("bRunQuery"))->click();
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    if (auto *level = qobject_cast<TfmMyAddGridLevel *>(dialog)) {
+      QMetaObject::invokeMethod(
+          dialog,
+          [&, level] {
+            level->rbSourceQuery()->setChecked(true);
+            level->SetQueryText(QStringLiteral("SELECT id, name FROM t"));
+            level->buQueryBuilder()->click();
+            after = level->QueryText();
+            level->done(mrCancel);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrCancel); }, Qt::QueuedConnection);
+  });
+  AddGridLevelFromTheDataPage([&] { return !after.isEmpty(); });
+  ASSERT_EQ(attempts.size(), 3);
+  const QStringList refused = {QStringLiteral("Save changes?"), QStringLiteral("Cancel execution?"),
+                               why};
+  EXPECT_EQ(Lines(attempts[0]), Lines(refused));
+  EXPECT_EQ(Lines(attempts[1]), Lines(refused));
+  // Nothing runs any more: only the question about the changed text.
+  EXPECT_EQ(Lines(attempts[2]), "Save changes?");
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(after.toStdString(), "SELECT id, name FROM t");
+}
+
 // The table editor's own data commands, from its toolbar, and the
 // explorer's message that asks an editor for one: each opens its wizard on
 // the table. Reopen Data from the grid's popup shows a row another session
