@@ -395,9 +395,16 @@ void TSqlParser::ParseFromClause(const QString &FromText, TZTableList &Tables) {
       token = c.NextSqlToken();
       continue;
     }
+    // An unquoted DUAL is the server's pseudo-table of no rows to read; a
+    // table of that name is always written quoted.
+    const bool dual = token.compare(QLatin1String("DUAL"), Qt::CaseInsensitive) == 0;
     TZTableInfo *table = Tables.Add();
     table->AddNamePart(unquoteIdent(token));
     token = c.NextSqlToken();
+    if (dual && token != u".") {
+      Tables.Delete(table);
+      continue;
+    }
     while (token == u".") {
       token = c.NextSqlToken();
       if (token == u".") {

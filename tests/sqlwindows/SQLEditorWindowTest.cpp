@@ -71,6 +71,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include <unistd.h>
@@ -306,6 +307,55 @@ TEST_F(Editor, F9RunsTheStatementsBehindDelimiterCommandsWithComments) {
   WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
   EXPECT_EQ(Rows(), QStringList({"1", "2"})) << Messages().toStdString();
   EXPECT_EQ(Values(server, scratch->Name()), QStringLiteral("1 2"));
+}
+
+// SELECT ... FROM DUAL reads no table: F9 sends no question about the
+// columns or keys of a table named dual, which the server would refuse. A
+// table that is named dual, and so written in backquotes, is still read.
+TEST_F(Editor, F9OnASelectFromDualAsksNothingAboutATableNamedDual) {
+  Open();
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE `dual` (a INT)")), QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral("INSERT INTO `dual` VALUES (5)")), QString());
+  std::mutex lock;
+  QStringList sent;
+  TZMonitor monitor;
+  monitor.OnMonitorEvent = [&](const QString &sql, const QString &, const QString &, bool started,
+                               double, int, int) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (started)
+      sent << sql;
+  };
+  MonitorList()->AddMonitor(&monitor);
+  struct Case {
+    const char *sql;
+    QStringList rows;
+    bool tableRead;
+  };
+  const Case cases[] = {
+      {"SELECT 'x' AS a FROM DUAL", {"x"}, false},
+      {"select 7 as a from dual where 1 = 1", {"7"}, false},
+      {"SELECT a FROM `dual`", {"5"}, true},
+  };
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.sql);
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      sent.clear();
+    }
+    SetText(QString::fromLatin1(c.sql));
+    w->smmEdit()->setFocus();
+    QTest::keyClick(w->smmEdit(), Qt::Key_F9);
+    WaitUntil([this] { return !w->DataFrame()->Executing() && !w->DataFrame()->IsAfterOpen(); });
+    EXPECT_EQ(Rows(), c.rows) << Messages().toStdString();
+    const std::lock_guard<std::mutex> guard(lock);
+    const QStringList reads =
+        sent.filter(QRegularExpression(QStringLiteral("^SHOW (FULL COLUMNS|KEYS) FROM `dual`"),
+                                       QRegularExpression::CaseInsensitiveOption));
+    EXPECT_EQ(reads.size(), c.tableRead ? 2 : 0) << sent.join(u'\n').toStdString();
+  }
+  MonitorList()->DeleteMonitor(&monitor);
 }
 
 TEST_F(Editor, WithoutShowEachResultTheLastResultShows) {
