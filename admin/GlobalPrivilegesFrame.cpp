@@ -10,9 +10,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSpinBox>
+#include <QDoubleSpinBox>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -20,14 +21,23 @@ namespace {
 // Boxes per column before the next column starts.
 constexpr int BoxesPerColumn = 10;
 
-QSpinBox *LimitEdit(QWidget *parent, const char *name) {
-  auto *edit = new QSpinBox(parent);
+// The servers keep the limits as unsigned 32-bit numbers, beyond the range
+// of a QSpinBox; a double holds each of them exactly.
+constexpr qint64 MaxLimit = std::numeric_limits<quint32>::max();
+
+QDoubleSpinBox *LimitEdit(QWidget *parent, const char *name) {
+  auto *edit = new QDoubleSpinBox(parent);
   edit->setObjectName(QLatin1String(name));
-  edit->setRange(0, std::numeric_limits<int>::max());
+  edit->setDecimals(0);
+  edit->setRange(0, double(MaxLimit));
   edit->setValue(1);
   edit->setMinimumWidth(110);
   edit->setMaximumWidth(140);
   return edit;
+}
+
+qint64 Limit(const QDoubleSpinBox *edit) {
+  return qint64(std::llround(edit->value()));
 }
 
 // Restores a flag on every way out.
@@ -69,7 +79,7 @@ TGlobalPrivilegesFm::TGlobalPrivilegesFm(QWidget *parent) : TLocalizedFrame(pare
   FedMaxConnections = LimitEdit(this, "edMaxConnections");
   FedMaxUserConnections = LimitEdit(this, "edMaxUserConnections");
   FlaMaxUserConnections = new QLabel(QStringLiteral("Max. users connection"), this);
-  const QList<QPair<QWidget *, QSpinBox *>> pairs = {
+  const QList<QPair<QWidget *, QDoubleSpinBox *>> pairs = {
       {new QLabel(QStringLiteral("Max. queries per hour"), this), FedMaxQueries},
       {new QLabel(QStringLiteral("Max. updates per hour"), this), FedMaxUpdates},
       {new QLabel(QStringLiteral("Max. connections per hour"), this), FedMaxConnections},
@@ -83,10 +93,11 @@ TGlobalPrivilegesFm::TGlobalPrivilegesFm(QWidget *parent) : TLocalizedFrame(pare
 
   connect(FchAllPriv, &QCheckBox::clicked, this, [this] { AllPrivChanged(); });
   connect(FchGrantPriv, &QCheckBox::clicked, this, [this] { ChangeNotice(); });
-  for (QSpinBox *edit : {FedMaxQueries, FedMaxUpdates, FedMaxConnections, FedMaxUserConnections})
-    connect(edit, &QSpinBox::editingFinished, this, [this, edit] {
-      if (!FCheckBoxUpdating && edit->property("loadedValue").toInt() != edit->value()) {
-        edit->setProperty("loadedValue", edit->value());
+  for (QDoubleSpinBox *edit :
+       {FedMaxQueries, FedMaxUpdates, FedMaxConnections, FedMaxUserConnections})
+    connect(edit, &QDoubleSpinBox::editingFinished, this, [this, edit] {
+      if (!FCheckBoxUpdating && edit->property("loadedValue").toLongLong() != Limit(edit)) {
+        edit->setProperty("loadedValue", Limit(edit));
         ChangeNotice();
       }
     });
@@ -205,14 +216,14 @@ void TGlobalPrivilegesFm::LoadFromUserInfo(bool needRefresh) {
     TFlagGuard guard(FCheckBoxUpdating);
     for (QCheckBox *box : FCheckList)
       box->setChecked(values.Checked.contains(TMyPrivilege(box->property("privilege").toInt())));
-    const QList<QPair<QSpinBox *, qint64>> limits = {
+    const QList<QPair<QDoubleSpinBox *, qint64>> limits = {
         {FedMaxQueries, values.MaxQueries},
         {FedMaxUpdates, values.MaxUpdates},
         {FedMaxConnections, values.MaxConnections},
         {FedMaxUserConnections, values.MaxUserConnections}};
     for (const auto &[edit, value] : limits) {
-      edit->setValue(int(qBound<qint64>(0, value, qint64(std::numeric_limits<int>::max()))));
-      edit->setProperty("loadedValue", edit->value());
+      edit->setValue(double(qBound<qint64>(0, value, MaxLimit)));
+      edit->setProperty("loadedValue", Limit(edit));
     }
     FchGrantPriv->setChecked(values.WithGrantOption);
   }
@@ -228,9 +239,9 @@ void TGlobalPrivilegesFm::SaveToUserInfo() {
     if (box->isChecked())
       values.Checked << TMyPrivilege(box->property("privilege").toInt());
   values.WithGrantOption = FchGrantPriv->isChecked();
-  values.MaxQueries = FedMaxQueries->value();
-  values.MaxUpdates = FedMaxUpdates->value();
-  values.MaxConnections = FedMaxConnections->value();
-  values.MaxUserConnections = FedMaxUserConnections->value();
+  values.MaxQueries = Limit(FedMaxQueries);
+  values.MaxUpdates = Limit(FedMaxUpdates);
+  values.MaxConnections = Limit(FedMaxConnections);
+  values.MaxUserConnections = Limit(FedMaxUserConnections);
   WriteGlobalPrivileges(FUserInfo, Boxes(), values);
 }

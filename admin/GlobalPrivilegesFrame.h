@@ -14,7 +14,7 @@
 
 class QCheckBox;
 class QLabel;
-class QSpinBox;
+class QDoubleSpinBox;
 class QWidget;
 
 class TGlobalPrivilegesFm : public TLocalizedFrame {
@@ -42,10 +42,10 @@ public:
   QCheckBox *chGrantPriv() const { return FchGrantPriv; }
   const QList<QCheckBox *> &CheckList() const { return FCheckList; }
   QCheckBox *PrivilegeBox(TMyPrivilege privilege) const;
-  QSpinBox *edMaxQueries() const { return FedMaxQueries; }
-  QSpinBox *edMaxUpdates() const { return FedMaxUpdates; }
-  QSpinBox *edMaxConnections() const { return FedMaxConnections; }
-  QSpinBox *edMaxUserConnections() const { return FedMaxUserConnections; }
+  QDoubleSpinBox *edMaxQueries() const { return FedMaxQueries; }
+  QDoubleSpinBox *edMaxUpdates() const { return FedMaxUpdates; }
+  QDoubleSpinBox *edMaxConnections() const { return FedMaxConnections; }
+  QDoubleSpinBox *edMaxUserConnections() const { return FedMaxUserConnections; }
 
   // Called on every change by the user (not while loading).
   std::function<void()> OnUserInfoChange;
@@ -68,9 +68,9 @@ private:
   QWidget *FpaPrivs;
   QCheckBox *FchAllPriv;
   QCheckBox *FchGrantPriv;
-  QSpinBox *FedMaxQueries;
-  QSpinBox *FedMaxUpdates;
-  QSpinBox *FedMaxConnections;
-  QSpinBox *FedMaxUserConnections;
+  QDoubleSpinBox *FedMaxQueries;
+  QDoubleSpinBox *FedMaxUpdates;
+  QDoubleSpinBox *FedMaxConnections;
+  QDoubleSpinBox *FedMaxUserConnections;
   QLabel *FlaMaxUserConnections;
 };

@@ -28,6 +28,7 @@
 #include "tests/support/WaitUntil.h"
 #include "tests/support/WindowShots.h"
 
+#include <QSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -293,6 +294,37 @@ TEST_F(GrantManagerTest, AClickInTheGlobalFrameReachesTheServerAtOnce) {
   frame->chGrantPriv()->click();
   Process();
   EXPECT_TRUE(GrantsText().contains("GRANT USAGE ON *.* TO " + Shown_)) << S(GrantsText());
+  EXPECT_EQ(S(Shown()), "");
+}
+
+// The servers keep an account's hourly limits as unsigned 32-bit numbers:
+// the frame shows them as they are, a click elsewhere in it leaves them so,
+// and a limit typed that large is set.
+TEST_F(GrantManagerTest, LimitsBeyondTwoBillionAreShownAndKeptAsTheServerHoldsThem) {
+  Exec("GRANT USAGE ON *.* TO " + Acc +
+       " WITH MAX_QUERIES_PER_HOUR 3000000000 MAX_UPDATES_PER_HOUR 4294967295");
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  TGlobalPrivilegesFm *frame = w->GlobalPrivilegesFm();
+  EXPECT_EQ(S(frame->edMaxQueries()->text()), "3000000000");
+  EXPECT_EQ(S(frame->edMaxUpdates()->text()), "4294967295");
+  const char *kept = "MAX_QUERIES_PER_HOUR 3000000000 MAX_UPDATES_PER_HOUR 4294967295";
+  // A privilege ticked: the limits go with its GRANT as they were.
+  frame->PrivilegeBox(myprProcess)->click();
+  Process();
+  EXPECT_TRUE(GrantsText().contains("GRANT PROCESS ON *.* TO " + Shown_)) << S(GrantsText());
+  EXPECT_TRUE(GrantsText().contains(QLatin1String(kept))) << S(GrantsText());
+  // A limit typed as large as the server takes it.
+  QAbstractSpinBox *connections = frame->edMaxConnections();
+  connections->setFocus();
+  connections->selectAll();
+  QTest::keyClicks(connections, QStringLiteral("3500000000"));
+  QTest::keyClick(connections, Qt::Key_Return);
+  Process();
+  EXPECT_TRUE(GrantsText().contains(QLatin1String(kept) +
+                                    QStringLiteral(" MAX_CONNECTIONS_PER_HOUR 3500000000")))
+      << S(GrantsText());
+  EXPECT_EQ(S(frame->edMaxConnections()->text()), "3500000000");
   EXPECT_EQ(S(Shown()), "");
 }
 
