@@ -485,20 +485,58 @@ qsizetype PlainNumberRoom(const NumberMask &m, int n, qsizetype frac) {
 // with the fraction digits that ApplyMaskInto keeps; false for a number too
 // large for the mask (the general way writes it).
 struct PlainFloatDigits {
-  TDigits ints, fracs;
+  const char16_t *ints = nullptr; // n digits, without leading zeros
+  int n = 0;
+  const char16_t *fracs = nullptr; // frac of them kept
   qsizetype frac = 0;
   bool minus = false;
 
   bool Take(const NumberMask &m, double value) {
-    RoundedDigits(value, m.decPlaces, ints, fracs);
-    if (ints.size() > 18)
+    const int decimals = m.decPlaces;
+    const double a = std::fabs(value);
+    // A value of at most `decimals` decimals and 15 digits in all: the
+    // digits RoundedDigits takes from the integer, made here without its
+    // arrays.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (decimals <= 15 && std::isfinite(a)) {
+      const double scaled = a * kPow10[decimals];
+      if (a == 0 ||
+          (scaled < 1e15 && scaled == std::floor(scaled) && scaled / kPow10[decimals] == a)) {
+        auto v = quint64(a == 0 ? 0 : scaled);
+        minus = value < 0 && v != 0;
+        for (int i = decimals - 1; i >= 0; --i, v /= 10)
+          FracBuffer[i] = char16_t(u'0' + v % 10);
+        int count = 0;
+        for (; v > 0; v /= 10)
+          IntBuffer[15 - count++] = char16_t(u'0' + v % 10);
+        ints = IntBuffer + 16 - count;
+        n = count;
+        fracs = FracBuffer;
+        Trim(m, decimals);
+        return true;
+      }
+    }
+    RoundedDigits(value, decimals, SlowInts, SlowFracs);
+    if (SlowInts.size() > 18)
       return false;
-    minus = value < 0 && !AllZero(ViewOf(ints), ViewOf(fracs));
-    frac = fracs.size();
-    while (frac > m.minDec && fracs[frac - 1] == u'0')
-      --frac;
+    minus = value < 0 && !AllZero(ViewOf(SlowInts), ViewOf(SlowFracs));
+    ints = SlowInts.constData();
+    n = int(SlowInts.size());
+    fracs = SlowFracs.constData();
+    Trim(m, SlowFracs.size());
     return true;
   }
+
+private:
+  void Trim(const NumberMask &m, qsizetype count) {
+    frac = count;
+    while (frac > m.minDec && fracs[frac - 1] == u'0')
+      --frac;
+  }
+  char16_t IntBuffer[16];
+  char16_t FracBuffer[15];
+  TDigits SlowInts, SlowFracs;
 };
 
 // The digits of a 64-bit integer's magnitude, without leading zeros (none
@@ -743,9 +781,8 @@ QString OutfeedFormatFloat(const QString &format, double value, const TOutfeedFo
     const NumberMask &m = parsed.masks[0];
     PlainFloatDigits d;
     if (d.Take(m, value)) {
-      const int n = int(d.ints.size());
-      return PlainText(PlainNumberRoom(m, n, d.frac), [&](char16_t *p) {
-        return WritePlainNumber(p, m, d.ints.constData(), n, d.fracs.constData(), d.frac, d.minus,
+      return PlainText(PlainNumberRoom(m, d.n, d.frac), [&](char16_t *p) {
+        return WritePlainNumber(p, m, d.ints, d.n, d.fracs, d.frac, d.minus,
                                 char16_t(fs.ThousandSeparator.unicode()),
                                 char16_t(fs.DecimalSeparator.unicode()));
       });
@@ -897,10 +934,9 @@ void TOutfeedNumberFormat::AppendFloat(QByteArray &out, double value,
     // are single bytes.
     if ((!m.thousands || separator < 0x80) && (m.decPlaces == 0 || point < 0x80) &&
         d.Take(m, value)) {
-      const int n = int(d.ints.size());
-      AppendPlainBytes(out, PlainNumberRoom(m, n, d.frac), [&](char *p) {
-        return WritePlainNumber(p, m, d.ints.constData(), n, d.fracs.constData(), d.frac, d.minus,
-                                char(separator), char(point));
+      AppendPlainBytes(out, PlainNumberRoom(m, d.n, d.frac), [&](char *p) {
+        return WritePlainNumber(p, m, d.ints, d.n, d.fracs, d.frac, d.minus, char(separator),
+                                char(point));
       });
       return;
     }
