@@ -1,8 +1,16 @@
 #include "exportlib/core/Outfeed4DataSet.h"
 
-#include "platform/rtl/Variants.h"
-
 #include <QDateTime>
+
+namespace {
+
+// VarIsClear's test (no value, or the variant's null), made here: an export
+// reads every value of a table through it.
+bool IsClear(const QVariant &v) {
+  return !v.isValid() || v.metaType() == QMetaType::fromType<std::nullptr_t>();
+}
+
+} // namespace
 
 TOutfeedDBField::TOutfeedDBField(TField *field) : FField(field) {
   if ((FReader = dynamic_cast<IFieldValueReader *>(field->DataSet())))
@@ -60,14 +68,14 @@ QVariant TOutfeedDBField::Value() const {
         break;
       }
     }
-    const QVariant v = FField->AsVariant();
+    QVariant v = FField->AsVariant();
     switch (v.typeId()) {
     case QMetaType::QDate:
     case QMetaType::QTime:
     case QMetaType::QDateTime:
       return v;
     default:
-      return VarIsClear(v) ? QVariant() : QVariant(FField->AsString());
+      return IsClear(v) ? QVariant() : QVariant(FField->AsString());
     }
   }
   case ftBytes:
@@ -76,8 +84,11 @@ QVariant TOutfeedDBField::Value() const {
   case ftGraphic:
     return FField->IsNull() ? QVariant() : QVariant(FField->AsBytes());
   default: {
-    const QVariant v = FField->AsVariant();
-    return VarIsClear(v) ? QVariant() : v;
+    // The field's variant itself is given (not a copy of it).
+    QVariant v = FField->AsVariant();
+    if (IsClear(v))
+      return QVariant();
+    return v;
   }
   }
 }

@@ -87,6 +87,44 @@ TEST(ExportMySqlResult, WritesTheServerValuesExactly) {
   EXPECT_EQ(stream.Bytes(), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
 }
 
+// An export field of a NULL value gives no variant (nor the variant's own
+// null), whatever the column's kind but TEXT; a value gives its variant.
+TEST(ExportMySqlResult, AFieldOfANullValueGivesNoVariant) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral(
+                "CREATE TABLE t (id INT PRIMARY KEY, i INT, l BIGINT, s VARCHAR(10), f DOUBLE, "
+                "n DECIMAL(10,2), d DATE, dt DATETIME, tm TIME, x TEXT, b BLOB, y YEAR) "
+                "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(db.Exec(QStringLiteral("INSERT INTO t VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                   "NULL, NULL, NULL, NULL, NULL), (2, -1, 5, 'a', 0.5, 1.25, "
+                                   "'2026-01-02', '2026-01-02 03:04:05', '01:02:03', 'x', 0x00, "
+                                   "2026)")),
+            QString());
+  TGridRows rows(server, db.Name(), QStringLiteral("SELECT * FROM t ORDER BY id"));
+  TOutfeedDBDataSet source(&rows.Query);
+  source.First();
+  ASSERT_EQ(source.FieldCount(), 12);
+  for (int row = 0; row < 2; ++row, source.Next())
+    for (int i = 1; i < source.FieldCount(); ++i) {
+      const IOutfeedField *field = source.Field(i);
+      SCOPED_TRACE(testing::Message() << row << ' ' << field->FieldName().toStdString());
+      EXPECT_EQ(field->IsNull(), row == 0);
+      const QVariant value = field->Value();
+      // A TEXT column's field gives an empty text for NULL (as its class does).
+      if (row == 0 && field->FieldName() == QStringLiteral("x")) {
+        EXPECT_EQ(value.typeId(), QMetaType::QString);
+        EXPECT_TRUE(value.toString().isEmpty());
+        continue;
+      }
+      EXPECT_EQ(value.isValid(), row == 1) << value.typeName();
+      if (row == 1) {
+        EXPECT_FALSE(value.isNull()) << value.typeName();
+      }
+    }
+}
+
 TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase db(server);
