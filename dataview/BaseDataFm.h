@@ -535,6 +535,9 @@ public:
   // box's Customize button); OK replaces the view's filter by its tree,
   // on, and the filter reaches the rows as a quick filter does.
   bool ShowFilterBuilder(TDataGridTableView *View);
+  // The navigator's Filter button is disabled, with the reason, while its
+  // view may not filter.
+  void ShowFilterButtonState(TDataGridNavigator *Navigator, TDataGridTableView *View);
   void SetViewFilterTree(TDataGridTableView *View, const TDataGridFilterNode &Tree);
   // A text typed for a condition as a value of the field, read as the find
   // box reads it; false with the reason when it reads as none.

@@ -17,6 +17,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "frames/CommonFunx.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 #include "sqllang/SqlTextRoutines.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ void TBaseDataFrame::ApplyGridModeOptions(TDataGridTableView *View) {
   const bool loadAll = IsLoadAllRowsMode();
   View->SetAllowSorting(!View->IsCardView());
   View->SetAllowFiltering(!View->IsCardView() || View == RootView() || loadAll);
+  ShowFilterButtonState(View->Navigator(), View);
   if (View->GridMode() || (top && IsSQLFilter()))
     View->SetServerFilterHook([this](TDataGridTableView *v) { ServerFilterHook(v); });
   else
@@ -434,6 +436,19 @@ bool TBaseDataFrame::ShowCustomFilter(TDataGridTableView *View, int Item) {
     return false;
   SetColumnFilter(View, Item, dialog.Conditions());
   return true;
+}
+
+void TBaseDataFrame::ShowFilterButtonState(TDataGridNavigator *Navigator,
+                                           TDataGridTableView *View) {
+  // A card view below the top filters its cards only when all rows are
+  // loaded.
+  const QString reason =
+      View && !View->AllowFiltering()
+          ? QStringLiteral("Not available: this card view is filtered only with Load All Rows "
+                           "(Grid Mode in the grid's popup menu)")
+          : QString();
+  if (Navigator && Navigator->ButtonUnavailable(nbFilter) != reason)
+    Navigator->SetButtonUnavailable(nbFilter, reason);
 }
 
 bool TBaseDataFrame::ShowFilterBuilder(TDataGridTableView *View) {

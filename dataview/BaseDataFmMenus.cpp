@@ -419,6 +419,7 @@ void TBaseDataFrame::UpdateActions() {
   set("aSummary", T);
   if (FFindEdit)
     FFindEdit->setEnabled(view && view->AllowFiltering());
+  ShowFilterButtonState(FNavigator, view);
   set("aDisableFilter", view && !view->Filter().IsEmpty());
   TDataGridLevel *active = FdgData->ActiveLevel();
   TDataGridTableView *activeView = active ? active->View() : nullptr;

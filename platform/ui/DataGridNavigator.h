@@ -55,6 +55,7 @@ public:
   // A button whose command the owner does not offer stays disabled in
   // every state, its tool tip saying why after its hint.
   void SetButtonUnavailable(int index, const QString &reason);
+  QString ButtonUnavailable(int index) const { return FUnavailable[index]; }
   // Records a page moves.
   void SetPageSize(int value) { FPageSize = value > 0 ? value : 1; }
   // True: the owner handled the click.

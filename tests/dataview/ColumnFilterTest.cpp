@@ -846,6 +846,21 @@ TEST_F(ColumnFilterTest, ACardViewFiltersByTheButtonsOfItsRowsWithItsBoxUnderThe
               "(All)|(Custom...)|(Blanks)|(NonBlanks)||Alpha|back\\slash|Beta|O'Brien");
     d->close();
     ASSERT_TRUE(WaitUntil([&] { return !OpenDropDown(cards); }, 2000));
+    // Alt+Down on the focused card opens the drop-down of its focused row
+    // (a card's first), under that row.
+    cards->setFocus();
+    cards->setCurrentIndex(cards->model()->index(2, 0));
+    QTest::keyClick(cards, Qt::Key_Down, Qt::AltModifier);
+    d = OpenDropDown(cards);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Item(), cards->FocusedItem());
+    EXPECT_EQ(QApplication::focusWidget(), d->List());
+    const QRect line = cards->CardLineRect(2, cards->FocusedItem());
+    const QPoint under = cards->viewport()->mapToGlobal(line.bottomLeft());
+    EXPECT_NEAR(d->mapToGlobal(QPoint(0, 0)).x(), under.x(), 4);
+    EXPECT_NEAR(d->mapToGlobal(QPoint(0, 0)).y(), under.y(), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !OpenDropDown(cards); }, 2000));
     TStatementLog log;
     choose(cards, 0, 1, "Alpha");
     cards = f->RootView();

@@ -189,6 +189,7 @@ TEST_F(FilterBuilderTest, TheNavigatorsFilterButtonBuildsGroupsThatTheRowsFollow
                 "  AND|    note like %\\%%|    id is greater than 1|  note is blank");
       ClickRow(d, Row(d, {1, 0}));
       Shoot(d, QStringLiteral("grid-filter-builder"));
+      EXPECT_EQ(S(ClippedTexts(d).join("|")), "");
     });
     ASSERT_TRUE(WaitUntil([&] { return !f->IsSessionBusy(); }));
     TDataGridTableView *root = f->RootView();
@@ -322,4 +323,37 @@ TEST_F(FilterBuilderTest, OkRefusesAValueItsColumnCannotReadAndCancelKeepsTheFil
   EXPECT_FALSE(root->Filter().Filtering());
   EXPECT_EQ(Ids(root).size(), 6);
   EXPECT_EQ(root->FilterBoxWidget(), nullptr);
+}
+
+// A card view below the top filters its cards only when all rows are
+// loaded: the navigators' Filter button then says so, disabled, rather
+// than opening a builder whose filter could not apply.
+TEST_F(FilterBuilderTest, TheFilterButtonOfACardDetailThatMayNotFilterSaysWhy) {
+  Exec(QStringLiteral("CREATE TABLE street (id INT PRIMARY KEY, city_id INT, name VARCHAR(40))"));
+  Exec(QStringLiteral("INSERT INTO street VALUES (10, 1, 'Main'), (20, 2, 'High')"));
+  for (TFilterMode mode : {fmInMemory, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    TMyDataFrame *f = Frame(mode, QStringLiteral("SELECT id, name FROM city ORDER BY id"));
+    TDataGridTableView *root = f->RootView();
+    TDataGridTableView *detail = f->AddDetailLevel(
+        root->Level(), QStringLiteral("street"), false, QStringLiteral("id"),
+        QStringLiteral("city_id"),
+        QStringLiteral("SELECT * FROM street WHERE city_id = :id ORDER BY id"),
+        QStringLiteral("SELECT * FROM street ORDER BY id"), QStringLiteral("street"));
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(detail->IsCardView());
+    const bool may = mode == fmInMemory;
+    EXPECT_EQ(detail->AllowFiltering(), may);
+    QToolButton *own = detail->Navigator()->Button(nbFilter);
+    EXPECT_EQ(own->isEnabled(), may);
+    EXPECT_EQ(own->toolTip().contains(QStringLiteral("Load All Rows")), !may) << S(own->toolTip());
+    // The frame's navigator follows the view with the focus.
+    detail->setFocus();
+    QToolButton *frames = f->Navigator()->Button(nbFilter);
+    EXPECT_TRUE(WaitUntil([&] { return frames->isEnabled() == may; }, 3000));
+    root->setFocus();
+    EXPECT_TRUE(WaitUntil([&] { return frames->isEnabled(); }, 3000));
+    EXPECT_EQ(S(frames->toolTip()), "Filter data");
+    Free(f);
+  }
 }
