@@ -104,10 +104,10 @@ void TfmNewUser::SetEditMode(bool value) {
   FEditMode = value;
   setWindowTitle(UserDialogCaption(value, FUserInfo ? FUserInfo->Name() : QString(),
                                    FUserInfo ? FUserInfo->Host() : QString()));
-  if (!value) {
-    FedPassword->clear();
-    FedPasswordConfirm->clear();
-  }
+  // An existing account shows filled password boxes (never its password):
+  // they are sent only when the password box is edited.
+  for (QLineEdit *edit : {FedPassword, FedPasswordConfirm})
+    edit->setText(value ? DummyPassword : QString());
 }
 
 void TfmNewUser::SetSSLServer(bool value) {

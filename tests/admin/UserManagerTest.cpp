@@ -118,6 +118,9 @@ protected:
         return false;
       DialogCaption = user->windowTitle();
       DialogHost = user->edHost()->text();
+      DialogPasswords = {user->edPassword()->text(), user->edPasswordConfirm()->text()};
+      DialogPasswordsMasked = user->edPassword()->echoMode() == QLineEdit::Password &&
+                              user->edPasswordConfirm()->echoMode() == QLineEdit::Password;
       QMetaObject::invokeMethod(
           dialog,
           [=, this] {
@@ -147,6 +150,9 @@ protected:
 
   TMyDatabase *Registration = nullptr;
   QString DialogCaption, DialogHost;
+  // The password boxes as the dialog opened.
+  QStringList DialogPasswords;
+  bool DialogPasswordsMasked = false;
   // The picture of the next user dialog, when named.
   QString DialogShot;
 };
@@ -491,6 +497,51 @@ TEST_F(UserManagerTest, AnEditRefusedAfterItsRenameListsTheAccountByItsNewName) 
     EXPECT_FALSE(listed.contains(before + "@%")) << c.Window << "\n" << S(listed.join(' '));
     EXPECT_EQ(c.Focused(), after + "@%") << c.Window;
   }
+}
+
+// The user dialog of a new account opens with empty password boxes; of an
+// existing one with both boxes filled, masked, so that the account is seen
+// to have a password, which OK leaves as it is.
+TEST_F(UserManagerTest, TheEditDialogShowsThePasswordBoxesFilledAndKeepsThePassword) {
+  const QString user = UserName("boxes");
+  Exec("CREATE USER " + Account(user) + " IDENTIFIED BY 'kept-pw'");
+  TfmUserManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    QAction *Command;
+    bool Filled;
+  } cases[] = {{w->aAdd(), false}, {w->aEdit(), true}};
+  for (const auto &c : cases) {
+    ASSERT_NE(Node(w, user), nullptr);
+    w->tlList()->SetFocusedNode(Node(w, user));
+    DialogPasswords.clear();
+    // Add: Cancel (an empty name is no account); edit: OK with nothing changed.
+    if (c.Filled)
+      AnswerUserDialog(QString(), QString(), false);
+    else
+      Dialogs.Special = [this](QDialog *dialog) {
+        auto *box = qobject_cast<TfmNewUser *>(dialog);
+        if (!box)
+          return false;
+        DialogPasswords = {box->edPassword()->text(), box->edPasswordConfirm()->text()};
+        QMetaObject::invokeMethod(
+            dialog, [box] { box->done(mrCancel); }, Qt::QueuedConnection);
+        return true;
+      };
+    c.Command->trigger();
+    Process();
+    ASSERT_EQ(DialogPasswords.size(), 2) << c.Command->text().toStdString();
+    EXPECT_EQ(DialogPasswords[0].size(), c.Filled ? 25 : 0) << c.Command->text().toStdString();
+    EXPECT_EQ(DialogPasswords[1], DialogPasswords[0]);
+    if (c.Filled) {
+      EXPECT_TRUE(DialogPasswordsMasked);
+    }
+  }
+  // The edit sent no password: the old one logs in.
+  int code = -1;
+  EXPECT_EQ(Client("SELECT CURRENT_USER()", user, QStringLiteral("kept-pw"), &code), user + "@%");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(S(Dialogs.Shown.join('\n')), "");
 }
 
 // Resetting the toolbars gives the account windows back their toolbars as
