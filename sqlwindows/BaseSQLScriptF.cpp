@@ -480,6 +480,14 @@ void TfmBaseSQLScript::BuildWindow() {
       CancelExecution();
   };
   FfrmEdit->frmWaiting()->SetStoppable(true);
+  // The panel's Cancel stops a run, as Cancel Execution does; otherwise it
+  // stops the frame's loading of a file, as before.
+  FfrmEdit->frmWaiting()->OnCancel = [this](TWaitingFrame *) {
+    if (FScriptExecuting)
+      CancelExecution();
+    else
+      FfrmEdit->StopLoading();
+  };
   // The frame saves through the window: its name, recent files and watch
   // follow; the save is offered only while there is something to save.
   FfrmEdit->OnExtraCommand = [this](int command, void *, bool &done) {
@@ -916,6 +924,8 @@ void TfmBaseSQLScript::BeforeExecution() {
     FMessages->removeRows(0, FMessages->rowCount());
     FtlMessages->hide();
   }
+  // The run's panel with Cancel stands over the script until the end.
+  FfrmEdit->frmWaiting()->Start();
   UpdateScriptActions();
   if (FExecutionMode == emAll || FExecutionMode == emFromCursor) {
     FResults.Clear();
@@ -1027,7 +1037,11 @@ void TfmBaseSQLScript::HandleThreadNotice(TScriptThreadEvent &notice) {
         text = ScriptStatusFromSql(d->StmtSql.trimmed());
       const bool withCount = !FExecutingFromFile && FParserUpdated && FExecutionMode == emAll &&
                              d->StmtIndex < FStatements->Count();
-      SetStatus(FormatRunningStatus(text, d->StmtIndex, FStatements->Count(), withCount));
+      const QString status =
+          FormatRunningStatus(text, d->StmtIndex, FStatements->Count(), withCount);
+      SetStatus(status);
+      if (FfrmEdit->frmWaiting()->Started())
+        FfrmEdit->frmWaiting()->Start(status);
       AppendResults(d->Log.get());
     }
     FtiScriptTimeout->start(GetScriptTimeout());
@@ -1056,6 +1070,7 @@ void TfmBaseSQLScript::EndOfRun(int statementIndex) {
   const qint64 took = FTimeStartBatch.elapsed();
   FResults.CloseFile();
   FScriptExecuting = false;
+  FfrmEdit->frmWaiting()->Stop();
   // the caption loses its percentage before anything is said of the end
   FormatCaption();
   const QString result = FHadErrors ? QStringLiteral("Done with errors")

@@ -299,6 +299,59 @@ TEST(ScriptWindow, ErrorsBecomeMessageRowsAndTheResultTellsHowTheRunEnded) {
       << win.Status().toStdString();
 }
 
+// While a script runs, the waiting panel with Cancel stands over the script
+// and tells what runs; its Cancel asks and stops the run as the
+// tool bar's Cancel Execution does, and the panel goes with the run's end.
+// Cancel answered Cancel lets the run go on.
+TEST(ScriptWindow, ARunShowsTheWaitingPanelWhoseCancelStopsIt) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  Window win(server, scratch.Name());
+  win.w->show();
+  auto sleeping = [&] {
+    return ClientQuery(server, scratch.Name(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                      "WHERE INFO LIKE 'SELECT SLEEP(40) AS panel_marker%'"))
+        .trimmed()
+        .toInt();
+  };
+  win.w->SetScriptText(QStringLiteral("SELECT 1;\nSELECT SLEEP(40) AS panel_marker;\nSELECT 2;"));
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return sleeping() == 1;
+  }));
+  ASSERT_TRUE(win.w->ScriptExecuting());
+  TWaitingFrame *panel = ShownWaitingPanel(win.w);
+  ASSERT_NE(panel, nullptr);
+  // It tells to press Cancel, or which statement ran last.
+  EXPECT_TRUE(panel->Message() == QLatin1String("Press the Cancel button to stop execution") ||
+              panel->Message().startsWith(QLatin1String("SELECT 1... (1/")))
+      << panel->Message().toStdString();
+  EXPECT_TRUE(panel->buCancel()->isVisible());
+  Shoot(win.w, QStringLiteral("script-running-panel"));
+  // Cancel, then Cancel to the question: the run goes on
+  win.answer = QMessageBox::Cancel;
+  panel->buCancel()->click();
+  EXPECT_EQ(win.asked, QStringList{QStringLiteral("Cancel execution?")});
+  EXPECT_TRUE(win.w->ScriptExecuting());
+  EXPECT_EQ(sleeping(), 1);
+  EXPECT_EQ(ShownWaitingPanel(win.w), panel);
+  // Cancel, then OK: the statement is stopped and the run ends before the
+  // next one
+  win.asked.clear();
+  win.answer = QMessageBox::Ok;
+  panel->buCancel()->click();
+  EXPECT_EQ(win.asked, QStringList{QStringLiteral("Cancel execution?")});
+  win.WaitForRun();
+  EXPECT_EQ(sleeping(), 0);
+  EXPECT_FALSE(panel->Started());
+  EXPECT_EQ(ShownWaitingPanel(win.w), nullptr);
+  EXPECT_TRUE(win.Status().startsWith(QLatin1String("Done with errors! ")) ||
+              win.Status().startsWith(QLatin1String("Interrupted by user! ")))
+      << win.Status().toStdString();
+}
+
 // Stop (Cancel Execution on the tool bar, then OK) while a statement runs, on a
 // server that keeps silent for the short session that sends the KILL: the
 // window goes on at once while that session waits, and the statement ends
