@@ -299,10 +299,14 @@ bool TfmVDBD::DropTableColumns(const QString &tableName, const QStringList &colu
       if (table->Fields() && table->Fields()->FindByName(column))
         clauses << QStringLiteral("DROP COLUMN ") +
                        QuoteMySqlIdentifierIfNeeded(column, db->UseQuotes());
+    // Through the program's commit path, as every change of the designer:
+    // the compile window shows it and may decline it.
     if (!clauses.isEmpty())
-      db->ExecQuery(QStringLiteral("ALTER TABLE %1 %2")
+      db->CommitDDL(QStringLiteral("ALTER TABLE %1 %2;")
                         .arg(QuoteMySqlIdentifierIfNeeded(table->Name(), db->UseQuotes()),
                              clauses.join(QStringLiteral(", "))));
+  } catch (const ETransactionRollback &) {
+    // declined in the compile window: nothing went
   } catch (const Exception &e) {
     ShowError(e.Message());
   }

@@ -2729,6 +2729,51 @@ TEST_F(Designer, SelectedColumnsAreDroppedInTheDatabaseWithTheServerAsTheCheck) 
   EXPECT_NE(table->Fields()->FindByName(QStringLiteral("c")), nullptr);
 }
 
+// A column dropped from its popup goes through the program's commit path,
+// as every other change of the designer does: the compile window shows the
+// statement, and declining it there leaves the column, without an error.
+TEST_F(Designer, ADroppedColumnPassesTheCompileWindowThatMayDeclineIt) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "CREATE TABLE wide (id INT PRIMARY KEY, a INT, b INT) ENGINE=InnoDB")),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(w->DropObjects({QStringLiteral("wide")}, QPoint(20, 20)).size(), 1);
+  auto columns = [&] {
+    return ClientQuery(server, scratch->Name(),
+                       QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE "
+                                      "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'wide' ORDER "
+                                      "BY ORDINAL_POSITION"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  };
+  w->OnQuestion = [](const QString &) { return 0; };
+  QStringList shown;
+  bool execute = false;
+  SetDDLExecutionHook([&](IDDLBatchExecutor &batch, const QString &sql, TMetaDatabase *) {
+    shown << sql.simplified();
+    if (!execute)
+      throw ETransactionRollback();
+    batch.ExecuteBatch(sql);
+  });
+  for (const bool run : {false, true}) {
+    SCOPED_TRACE(run ? "executed" : "declined");
+    execute = run;
+    shown.clear();
+    TvDBDTable *wide = Table("wide");
+    ASSERT_NE(wide, nullptr);
+    Page()->UnselectAll();
+    Page()->AddObjToSelection(wide);
+    wide->SelectColumn(QStringLiteral("a"), true);
+    const QPoint at = w->Main()->Scale()->DP2LP(LineOf(w, wide, QStringLiteral("a")));
+    MenuAction(w->BuildPopup(wide, at), "pmiDropField")->trigger();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ALTER TABLE `wide` DROP COLUMN `a`")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(columns(), run ? QStringList({"id", "b"}) : QStringList({"id", "a", "b"}));
+  }
+  SetDDLExecutionHook(nullptr);
+}
+
 TEST_F(Designer, TheRelationToolTakesTheLinesClickedInBothBoxesAsTheKey) {
   ASSERT_TRUE(ReverseEngineer());
   w->show();
