@@ -729,6 +729,10 @@ public:
   // horizontal or vertical. Otherwise the route stays and false is returned.
   bool RestoreRoute(const TPointArray &pointsL, int beginSide, double beginRatio, int endSide,
                     double endRatio);
+  // Routes the line anew between the two objects where they stand now (as
+  // when its ends were attached), dropping the bends it had; nothing
+  // happens while an end is empty.
+  void Reroute();
 
   void MouseCaptured() override;
   TvDBDFloatObject *MouseReleased() override;

@@ -159,6 +159,17 @@ void TvDBDConnector::SetEndObject(bool atBegin, TvDBDFloatObject *value) {
   MarkPropertiesChanged();
 }
 
+void TvDBDConnector::Reroute() {
+  if (!FBeginObject || !FEndObject)
+    return;
+  Bracket bracket(this);
+  FBeginRectLP = L2LP(FBeginObject->ObjRectL());
+  FEndRectLP = L2LP(FEndObject->ObjRectL());
+  FBeginObjChanged = FEndObjChanged = false;
+  RouteConnector();
+  MarkPropertiesChanged();
+}
+
 void TvDBDConnector::ConnectedObjectChanged(TvDBDFloatObject *obj) {
   if (FBeginObject == obj) {
     FBeginObjChanged = true;

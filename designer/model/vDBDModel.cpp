@@ -1996,6 +1996,22 @@ QList<QPoint> ArrangeBoxes(const QList<QSize> &sizes, const QList<QPair<int, int
   return places;
 }
 
+void TvDBDModel::RerouteConnectors(TvDBDCustomModelPage *page,
+                                   const QList<TvDBDFloatObject *> &arranged) {
+  if (!page)
+    return;
+  // Laid out, the objects stand elsewhere: a line that followed them would
+  // keep the bends it had between their old places, and might leave one
+  // box away from the other and run back across it.
+  QList<TvDBDConnector *> lines;
+  for (int i = 0; i < page->ObjectsCount(); ++i)
+    if (auto *c = qobject_cast<TvDBDConnector *>(page->GetObject(i)))
+      if (arranged.isEmpty() || arranged.contains(c->BeginObj()) || arranged.contains(c->EndObj()))
+        lines << c;
+  for (TvDBDConnector *c : std::as_const(lines))
+    c->Reroute();
+}
+
 void TvDBDModel::ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables) {
   if (!page)
     return;
@@ -2018,12 +2034,18 @@ void TvDBDModel::ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTab
   const int gridX = std::max(1, page->Options()->GridXSize());
   const int gap = std::max(50, (50 + gridX - 1) / gridX * gridX);
   const QList<QPoint> places = ArrangeBoxes(sizes, links, gap, QPoint(20, 20));
-  TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
-  for (qsizetype i = 0; i < list.size(); ++i) {
-    TvDBDUpdateBracket<TvDBDFloatObject> box(list[i]);
-    list[i]->SetBasePointL(page->AlignToGridLP(places[i]));
-    GrowAreaToObjects(page, list[i]->ObjRectL());
+  {
+    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+      TvDBDUpdateBracket<TvDBDFloatObject> box(list[i]);
+      list[i]->SetBasePointL(page->AlignToGridLP(places[i]));
+      GrowAreaToObjects(page, list[i]->ObjRectL());
+    }
   }
+  QList<TvDBDFloatObject *> moved;
+  for (TvDBDBaseTable *t : std::as_const(list))
+    moved << t;
+  RerouteConnectors(page, moved);
 }
 
 // ---------------------------------------------------------------------------

@@ -626,6 +626,10 @@ public:
   void ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables = {});
   // Widens the page's drawing area (MaxAreaRect) to hold the rectangle.
   static void GrowAreaToObjects(TvDBDCustomModelPage *page, const TRect &rectL);
+  // Routes anew the lines of the page with an end among the objects just
+  // laid out (every line when the list is empty).
+  static void RerouteConnectors(TvDBDCustomModelPage *page,
+                                const QList<TvDBDFloatObject *> &arranged);
 
   // Operations on the database, done by the designer window through these
   // callbacks; each operation does nothing when its callback is unset.

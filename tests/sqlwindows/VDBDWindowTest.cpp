@@ -306,6 +306,50 @@ TEST_F(Designer, ReverseEngineeringDrawsTheTablesKeysAndForeignKeys) {
   EXPECT_EQ(w->dm()->Tables(w->dm()->GetPages(0)).size(), 4);
 }
 
+// After reverse engineering has laid the boxes out, every relation is
+// routed between the boxes where they now stand: no line runs through the
+// inside of the boxes it joins (it does not leave a box away from the other
+// one and come back across it).
+TEST_F(Designer, ReverseEngineeredRelationsRunAroundTheBoxesTheyJoin) {
+  // A shop of its own beside the fixture's: a customer referring to
+  // another, orders keyed by shop and number, their lines keyed by the
+  // order's key and a line number.
+  for (const char *sql : {
+           "CREATE TABLE customer (id INT PRIMARY KEY, name VARCHAR(50) NOT NULL, "
+           "referrer_id INT NULL, UNIQUE KEY uq_name (name), CONSTRAINT fk_referrer FOREIGN "
+           "KEY (referrer_id) REFERENCES customer (id)) ENGINE=InnoDB",
+           "CREATE TABLE shop_order (shop INT NOT NULL, no INT NOT NULL, customer_id INT NOT "
+           "NULL, placed DATE, PRIMARY KEY (shop, no), KEY ix_placed (placed), CONSTRAINT "
+           "fk_order_customer FOREIGN KEY (customer_id) REFERENCES customer (id)) ENGINE=InnoDB",
+           "CREATE TABLE order_line (shop INT NOT NULL, no INT NOT NULL, line INT NOT NULL, "
+           "item VARCHAR(30), PRIMARY KEY (shop, no, line), CONSTRAINT fk_line_order FOREIGN "
+           "KEY (shop, no) REFERENCES shop_order (shop, no)) ENGINE=InnoDB",
+       })
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  ASSERT_TRUE(ReverseEngineer());
+  const QList<TvDBDRelation *> relations = w->dm()->Relations(Page());
+  ASSERT_EQ(relations.size(), 7);
+  // An axis-parallel segment against the open inside of a box.
+  auto crosses = [](QPoint a, QPoint b, const TRect &r) {
+    if (a.x() == b.x())
+      return a.x() > r.Left && a.x() < r.Right && std::max(a.y(), b.y()) > r.Top &&
+             std::min(a.y(), b.y()) < r.Bottom;
+    return a.y() > r.Top && a.y() < r.Bottom && std::max(a.x(), b.x()) > r.Left &&
+           std::min(a.x(), b.x()) < r.Right;
+  };
+  for (TvDBDRelation *r : relations) {
+    ASSERT_TRUE(r->ParentTable() && r->ChildTable()) << r->Name().toStdString();
+    QString route;
+    for (int i = 0; i < r->PointsCount(); ++i)
+      route += QStringLiteral(" (%1,%2)").arg(r->GetPointL(i).x()).arg(r->GetPointL(i).y());
+    for (TvDBDBaseTable *box : {r->ParentTable(), r->ChildTable()})
+      for (int i = 0; i + 1 < r->PointsCount(); ++i)
+        EXPECT_FALSE(crosses(r->GetPointL(i), r->GetPointL(i + 1), box->ObjRectL()))
+            << r->Name().toStdString() << " crosses " << box->Name().toStdString() << ":"
+            << route.toStdString();
+  }
+}
+
 TEST_F(Designer, ReverseEngineeringRunsOffTheGuiThreadAndStopsWhenAsked) {
   // While the worker runs the window is busy and the model in its bracket.
   ASSERT_TRUE(w->StartReverseEngineering(true));
