@@ -407,7 +407,9 @@ TfrmEditColumn::TfrmEditColumn(QWidget *parent) : TLocalizedFrame(parent) {
   FcbCollation->setEnabled(false);
 
   connect(FcbType, &QComboBox::activated, this, [this] { cbTypePropertiesOnCloseUp(); });
-  connect(FchUseSize, &QCheckBox::clicked, this, [this] { chUseSizeClick(); });
+  // toggled, not clicked: a screen reader's toggle action ticks the box
+  // without a click, and the size boxes must follow it all the same
+  connect(FchUseSize, &QCheckBox::toggled, this, [this] { chUseSizeClick(); });
   connect(FchPrimKey, &QCheckBox::clicked, this, [this] { chPrimKeyClick(); });
   connect(FchAutoInc, &QCheckBox::clicked, this, [this] { chAutoIncClick(); });
   connect(FcbEmptyString, &QCheckBox::clicked, this, [this] {

@@ -33,6 +33,8 @@
 #include "tests/support/WindowShots.h"
 #include "tests/support/WaitUntil.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -1328,4 +1330,34 @@ TEST_F(TableEditorTest, ARenameOrAMoveKeepsEveryAttributeOfTheColumn) {
   EXPECT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
   EXPECT_TRUE(CreateText("attrs").contains("`vb2` int(50) DEFAULT NULL"))
       << CreateText("attrs").toStdString();
+}
+
+// The size boxes follow "Use size" however it is ticked: by a click, by the
+// space key, or by the toggle action a screen reader offers.
+TEST_F(TableEditorTest, UseSizeTickedByItsToggleActionOpensTheSizeBoxes) {
+  auto dialog = ColumnDialog("orders", QString(), -2);
+  TfrmEditColumn *frame = dialog->frmEditColumn();
+  dialog->show();
+  frame->edField()->setText("amount");
+  QComboBox *type = frame->cbType();
+  type->setCurrentIndex(type->findText("DECIMAL"));
+  Q_EMIT type->activated(type->currentIndex());
+  ASSERT_FALSE(frame->chUseSize()->isChecked());
+  ASSERT_FALSE(frame->edSize()->isEnabled());
+  QAccessibleInterface *box = QAccessible::queryAccessibleInterface(frame->chUseSize());
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->actionInterface(), nullptr);
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  ASSERT_TRUE(frame->chUseSize()->isChecked());
+  EXPECT_TRUE(frame->edSize()->isEnabled());
+  EXPECT_TRUE(frame->edScale()->isEnabled());
+  frame->edSize()->setValue(30);
+  frame->edScale()->setValue(10);
+  ASSERT_TRUE(dialog->ApplyOk()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_TRUE(CreateText("orders").contains("`amount` decimal(30,10) DEFAULT NULL"))
+      << CreateText("orders").toStdString();
+  // and back: untoggled, the sizes are not used again
+  box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_FALSE(frame->edSize()->isEnabled());
+  EXPECT_FALSE(frame->edScale()->isEnabled());
 }
