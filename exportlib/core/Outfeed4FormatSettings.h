@@ -52,6 +52,17 @@ inline void OutfeedAppendBytes(QByteArray &out, const char *bytes, qsizetype cou
   out.resize(had + count);
   std::memcpy(out.data() + had, bytes, size_t(count));
 }
+// Room for count more bytes after what `out` holds, their values not yet
+// written; made in place where the array is not shared and has the room.
+inline void OutfeedGrowBytes(QByteArray &out, qsizetype count) {
+  QByteArray::DataPointer &d = out.data_ptr();
+  if (!d.needsDetach() && d.freeSpaceAtEnd() > count) {
+    d.size += count;
+    d.data()[d.size] = 0;
+    return;
+  }
+  out.resize(out.size() + count);
+}
 inline void OutfeedAppendByte(QByteArray &out, char byte) {
   QByteArray::DataPointer &d = out.data_ptr();
   if (!d.needsDetach() && d.freeSpaceAtEnd() > 1) {

@@ -435,6 +435,19 @@ void TOutfeed4ASCII::AppendTypedCSVRow(QString &Row) {
   Row += kCRLF;
 }
 
+namespace {
+// The line end of a UTF-8 row that Row holds from Start on, in place of the
+// separator after its last value.
+void EndUtf8CSVRow(QByteArray &Row, qsizetype Start) {
+  if (Row.size() > Start) {
+    Row.data()[Row.size() - 1] = '\r';
+    OutfeedAppendByte(Row, '\n');
+    return;
+  }
+  OutfeedAppendBytes(Row, "\r\n", 2);
+}
+} // namespace
+
 // Every byte a field may hold is one of its characters or a part of a
 // character of several bytes, which are none of these ASCII ones.
 void TOutfeed4ASCII::QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool QuoteWanted) const {
@@ -452,7 +465,7 @@ void TOutfeed4ASCII::QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool Qu
   const qsizetype length = Row.size() - Start;
   if (!std::memchr(begin, quote, size_t(length))) {
     // The usual field: its bytes moved up by one between the quotes.
-    Row.resize(Row.size() + 2);
+    OutfeedGrowBytes(Row, 2);
     char *base = Row.data() + Start;
     std::memmove(base + 1, base, size_t(length));
     base[0] = quote;
@@ -463,7 +476,7 @@ void TOutfeed4ASCII::QuoteUtf8CSVField(QByteArray &Row, qsizetype Start, bool Qu
   for (const uchar *p = begin; p < end; ++p)
     quotes += *p == uchar(quote);
   // Moved up from the back, each quote doubled, in the room made at once.
-  Row.resize(Row.size() + quotes + 2);
+  OutfeedGrowBytes(Row, quotes + 2);
   char *base = Row.data() + Start;
   char *to = base + length + quotes + 2;
   *--to = quote;
@@ -496,7 +509,7 @@ void TOutfeed4ASCII::AppendQuotedUtf8CSVField(QByteArray &Row, const AppendText 
     quotes += *p == Quote;
   // Moved up from the back, each quote doubled, in the room made at once.
   const qsizetype firstAt = static_cast<const char *>(first) - begin;
-  Row.resize(Row.size() + quotes + 1);
+  OutfeedGrowBytes(Row, quotes + 1);
   char *base = Row.data() + start;
   char *to = base + length + quotes + 1;
   *--to = Quote;
@@ -537,9 +550,7 @@ void TOutfeed4ASCII::AppendUtf8CSVRow(QByteArray &Row) {
     }
     OutfeedAppendByte(Row, comma);
   }
-  if (Row.size() > start)
-    Row.chop(1);
-  OutfeedAppendBytes(Row, "\r\n", 2);
+  EndUtf8CSVRow(Row, start);
 }
 
 void TOutfeed4ASCII::AppendHeldUtf8CSVRow(QByteArray &Row, const TOutfeedHeldValue *Values,
@@ -563,9 +574,7 @@ void TOutfeed4ASCII::AppendHeldUtf8CSVRow(QByteArray &Row, const TOutfeedHeldVal
     OutfeedAppendByte(Row, comma);
     ++value;
   }
-  if (Row.size() > start)
-    Row.chop(1);
-  OutfeedAppendBytes(Row, "\r\n", 2);
+  EndUtf8CSVRow(Row, start);
 }
 
 void TOutfeed4ASCII::WriteHeldRows(const TOutfeedHeldRows &Rows) {
