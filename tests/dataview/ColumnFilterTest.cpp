@@ -14,9 +14,11 @@
 #include "dataview/GridRules.h"
 
 #include "dataview/CustomFilterF.h"
+#include "dataview/FilterBuilderF.h"
 #include "dataview/GridFilterDropDown.h"
 #include "shell/OkCancelFr.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridNavigator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 
 using namespace dataview_test;
 
@@ -753,6 +756,82 @@ TEST_F(ColumnFilterLayoutTest, AColumnsFilterComesBackWithTheLayoutExactly) {
     root = f->RootView();
     EXPECT_EQ(S(root->FilterCaption()), "(t = -10:00:00 OR t IS NULL)");
     EXPECT_EQ(Column(root, 0), QStringList({"1", "3", "4", "5"}));
+    Free(f);
+  }
+}
+
+// A filter of groups from the filter builder comes back with the stored
+// layout as its tree, with the date and the negative time the builder's
+// date and time editors took as the server's own values.
+TEST_F(ColumnFilterLayoutTest, AFilterOfGroupsComesBackWithTheLayoutAsItsTree) {
+  for (TFilterMode mode : {fmInMemory, fmSqlFilter, fmOnDemand}) {
+    SCOPED_TRACE(ModeName(mode));
+    const QString sql =
+        QStringLiteral("SELECT * FROM moments ORDER BY id LIMIT %1").arg(200 + mode);
+    Exec(QStringLiteral("DROP TABLE IF EXISTS moments"));
+    Exec(QStringLiteral(
+        "CREATE TABLE moments (id INT PRIMARY KEY, d DATE, t TIME, name VARCHAR(9))"));
+    Exec(QStringLiteral("INSERT INTO moments VALUES (1, '2020-02-29', '-10:00:00', 'a'), "
+                        "(2, '2020-02-29', '10:00:00', 'b'), (3, '2020-03-01', NULL, 'c'), "
+                        "(4, NULL, '-10:00:00', 'd'), (5, '2020-02-29', NULL, 'e'), "
+                        "(6, '2020-03-01', '-10:00:00', 'x')"));
+    TMyDataFrame *f = EditorFrame(mode, sql);
+    TDialogLog dialogs;
+    const auto choose = [](QComboBox *box, const char *text) {
+      const int index = box->findText(QString::fromUtf8(text));
+      ASSERT_GE(index, 0) << text;
+      box->setCurrentIndex(index);
+    };
+    const auto type = [](QWidget *editor, const char *text) {
+      auto *edit = qobject_cast<QLineEdit *>(editor);
+      if (auto *box = qobject_cast<QComboBox *>(editor))
+        edit = box->lineEdit();
+      ASSERT_NE(edit, nullptr);
+      editor->setFocus();
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::fromUtf8(text));
+    };
+    // d = 2020-02-29 OR (t = -10:00:00 AND name = d)
+    dialogs.Click(QStringLiteral("&OK"), [&](QDialog *dialog) {
+      auto *d = qobject_cast<TfmFilterBuilder *>(dialog);
+      ASSERT_NE(d, nullptr);
+      choose(d->cbGroupOperator(), "OR");
+      QTest::mouseClick(d->buAddCondition(), Qt::LeftButton);
+      choose(d->cbColumn(), "d");
+      EXPECT_EQ(qobject_cast<QComboBox *>(d->ValueEditor()), nullptr);
+      type(d->ValueEditor(), "2020-02-29");
+      d->tvFilter()->setCurrentIndex(d->tvFilter()->model()->index(0, 0));
+      QTest::mouseClick(d->buAddGroup(), Qt::LeftButton);
+      QTest::mouseClick(d->buAddCondition(), Qt::LeftButton);
+      choose(d->cbColumn(), "t");
+      EXPECT_EQ(qobject_cast<QComboBox *>(d->ValueEditor()), nullptr);
+      type(d->ValueEditor(), "-10:00:00");
+      QTest::mouseClick(d->buAddCondition(), Qt::LeftButton);
+      choose(d->cbColumn(), "name");
+      type(d->ValueEditor(), "d");
+    });
+    QTest::mouseClick(f->Navigator()->Button(nbFilter), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return dialogs.Answers.empty() && !f->IsSessionBusy(); }));
+    f->RootView()->LoadAllRecords();
+    EXPECT_EQ(Column(f->RootView(), 0), QStringList({"1", "2", "4", "5"}));
+    Free(f);
+
+    TStatementLog log;
+    f = EditorFrame(mode, sql);
+    TDataGridTableView *root = f->RootView();
+    EXPECT_TRUE(root->Filter().Active());
+    ASSERT_TRUE(root->Filter().HasGroups());
+    const QList<TDataGridFilterCondition> c = root->Filter().Conditions();
+    ASSERT_EQ(c.size(), 3);
+    EXPECT_TRUE(VarIsSqlDateTime(c[0].Value));
+    EXPECT_EQ(S(GridRules::SqlDateTimeVariantText(c[0].Value)), "2020-02-29");
+    EXPECT_TRUE(VarIsSqlTimeInterval(c[1].Value));
+    EXPECT_EQ(S(GridRules::SqlDateTimeVariantText(c[1].Value)), "-10:00:00");
+    EXPECT_EQ(S(root->FilterCaption()), "d = 2020-02-29 OR (t = -10:00:00 AND name = d)");
+    EXPECT_EQ(Column(root, 0), QStringList({"1", "2", "4", "5"}));
+    if (mode != fmInMemory)
+      ExpectLastRead(log, QStringLiteral("FROM moments"),
+                     "WHERE (`d` = '2020-02-29') OR ((`t` = '-10:00:00') AND (`name` = 'd'))");
     Free(f);
   }
 }
