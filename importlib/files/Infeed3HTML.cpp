@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -88,6 +90,72 @@ void CollectRows(const xmlNode *Table, std::vector<const xmlNode *> &Rows) {
   }
 }
 
+// A cell's colspan or rowspan: 1 when missing or not a number, 0 kept
+// (a rowspan of 0 runs to the table's last row), at most Limit.
+int SpanAttribute(const xmlNode *Cell, const char *Name, int Limit) {
+  xmlChar *value = xmlGetProp(Cell, BAD_CAST Name);
+  if (!value)
+    return 1;
+  bool ok = false;
+  const int n = QString::fromUtf8(reinterpret_cast<const char *>(value)).trimmed().toInt(&ok);
+  xmlFree(value);
+  return ok && n >= 0 ? std::min(n, Limit) : 1;
+}
+
+// The rows of a table as the grid a reader sees: a cell that spans several
+// columns holds its text in its first column and leaves the others empty;
+// a cell that spans rows gives its text to each of them, so that the cells
+// after it keep their columns in the rows below.
+THTMLTable TableGrid(const std::vector<const xmlNode *> &Rows) {
+  struct TPending {
+    QString Text;
+    int Rows = 0;
+  };
+  std::vector<TPending> pending; // by column: the spans still running down
+  THTMLTable table;
+  const int rowCount = int(Rows.size());
+  for (int r = 0; r < rowCount; ++r) {
+    THTMLRow row;
+    size_t col = 0;
+    auto takePending = [&] {
+      while (col < pending.size() && pending[col].Rows > 0) {
+        row.Cells.resize(col + 1);
+        row.Cells[col].Text = pending[col].Text;
+        --pending[col].Rows;
+        ++col;
+      }
+    };
+    for (const xmlNode *c = Rows[size_t(r)]->children; c; c = c->next) {
+      if (!IsElement(c, "td") && !IsElement(c, "th"))
+        continue;
+      takePending();
+      const int colSpan = std::max(1, SpanAttribute(c, "colspan", 1000));
+      int rowSpan = SpanAttribute(c, "rowspan", 65534);
+      if (rowSpan == 0)
+        rowSpan = rowCount - r;
+      const QString text = InnerText(c);
+      row.Cells.resize(col + size_t(colSpan));
+      row.Cells[col].Text = text;
+      if (rowSpan > 1) {
+        if (pending.size() < col + size_t(colSpan))
+          pending.resize(col + size_t(colSpan));
+        for (int k = 0; k < colSpan; ++k)
+          pending[col + size_t(k)] = {k == 0 ? text : QString(), rowSpan - 1};
+      }
+      col += size_t(colSpan);
+    }
+    // Spans from above that stand after the row's own cells.
+    for (; col < pending.size(); ++col)
+      if (pending[col].Rows > 0) {
+        row.Cells.resize(col + 1);
+        row.Cells[col].Text = pending[col].Text;
+        --pending[col].Rows;
+      }
+    table.Rows.push_back(std::move(row));
+  }
+  return table;
+}
+
 void CollectTables(const xmlNode *Node, std::vector<THTMLTable> &Tables, int RowCount) {
   for (const xmlNode *n = Node; n; n = n->next) {
     if (IsElement(n, "table")) {
@@ -95,15 +163,7 @@ void CollectTables(const xmlNode *Node, std::vector<THTMLTable> &Tables, int Row
       CollectRows(n, rows);
       if (RowCount > 0 && RowCount < int(rows.size()) - 1)
         rows.resize(size_t(RowCount) + 1);
-      THTMLTable table;
-      for (const xmlNode *tr : rows) {
-        THTMLRow row;
-        for (const xmlNode *c = tr->children; c; c = c->next)
-          if (IsElement(c, "td") || IsElement(c, "th"))
-            row.Cells.push_back({InnerText(c)});
-        table.Rows.push_back(std::move(row));
-      }
-      Tables.push_back(std::move(table));
+      Tables.push_back(TableGrid(rows));
     }
     if (n->type == XML_ELEMENT_NODE)
       CollectTables(n->children, Tables, RowCount);

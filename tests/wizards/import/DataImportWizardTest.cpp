@@ -3472,3 +3472,49 @@ TEST_F(ImportWizardEnv, AKeyWithMicrosecondsFindsItsRowInEveryModeType) {
     delete w;
   }
 }
+
+TEST_F(ImportWizardEnv, CellsThatSpanRowsOrColumnsKeepTheOthersInTheirColumns) {
+  const QString file = Dir.filePath(QStringLiteral("spans.html"));
+  WriteFile(file, "<html><body><table><tr><td>layout</td></tr></table>"
+                  "<table><thead><tr><th>id</th><th>name</th><th>amount</th><th>d</th></tr>"
+                  "</thead><tbody>"
+                  "<tr><td>1</td><td rowspan=\"2\">shared <b>bold</b></td><td>1.50</td>"
+                  "<td>2024-01-02</td></tr>"
+                  "<tr><td>2</td><td>2.50</td><td>2024-01-03</td></tr>"
+                  "<tr><td>3</td><td colspan=\"2\">wide</td><td>2024-01-04</td></tr>"
+                  "<tr><td>4</td><td><p>two</p><p>lines</p></td><td>4.00</td>"
+                  "<td rowspan=\"0\">2024-01-05</td></tr>"
+                  "<tr><td>5</td><td>&amp; \xC3\xA9<br>x</td><td>5.25</td></tr>"
+                  "</tbody></table></body></html>");
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itHTML)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  TImportEngine *e = w->ImportEngine();
+  e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+  e->Formats().Settings.DateSeparator = u'-';
+  e->Formats().Settings.DecimalSeparator = u'.';
+  e->Options().CommitType = ctCommitWhenDone;
+  TImportMapPage *page = ToMapPage(w, itHTML);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->tbSheets()->count(), 2);
+  page->tbSheets()->setCurrentIndex(1);
+  EXPECT_EQ(e->HTMLTableNumber, 2);
+  // The preview shows the grid as the rows of the run have it.
+  QAbstractItemModel *grid = page->grPreview()->model();
+  ASSERT_GE(grid->rowCount(), 6);
+  EXPECT_EQ(S(grid->index(2, 1).data().toString()), "shared bold");
+  EXPECT_EQ(S(grid->index(2, 2).data().toString()), "2.50");
+  EXPECT_EQ(S(grid->index(3, 3).data().toString()), "2024-01-04");
+  QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")), Qt::LeftButton);
+  EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=1", "name=2", "amount=3", "d=4"}));
+  page->edSkip()->setValue(1);
+  QCoreApplication::processEvents();
+  Shoot(w, QStringLiteral("import-wizard-html-spans"));
+  ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, REPLACE(name, '\\n', '|'), IFNULL(amount, 'NULL'), d "
+                                "FROM t ORDER BY id")),
+            QStringList({"1\tshared bold\t1.50\t2024-01-02", "2\tshared bold\t2.50\t2024-01-03",
+                         "3\twide\tNULL\t2024-01-04", "4\ttwo|lines\t4.00\t2024-01-05",
+                         QString::fromUtf8("5\t& \xC3\xA9|x\t5.25\t2024-01-05")}));
+}
