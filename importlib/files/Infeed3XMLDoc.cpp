@@ -7,6 +7,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
 
 namespace {
 
@@ -45,6 +46,24 @@ QString NodeText(const xmlNode *Node) {
   xmlFree(content);
   return text;
 }
+
+// Every prefix the document declares, on any element, bound for the
+// expression to the namespace of its first declaration: an XPath written
+// with the document's own prefixes selects what they name there.
+void RegisterDocumentNamespaces(xmlXPathContextPtr Context, const xmlNode *Node) {
+  for (const xmlNode *n = Node; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE)
+      continue;
+    for (const xmlNs *ns = n->nsDef; ns; ns = ns->next)
+      if (ns->prefix && ns->href && !xmlXPathNsLookup(Context, ns->prefix))
+        xmlXPathRegisterNs(Context, ns->prefix, ns->href);
+    RegisterDocumentNamespaces(Context, n->children);
+  }
+}
+
+// Keeps libxml2's XPath errors off the standard error output; the last one
+// stays in the context for the message.
+void QuietXPathError(void *, xmlErrorPtr) {}
 
 } // namespace
 
@@ -146,8 +165,20 @@ void TXMLDocFile::Fill() {
   xmlXPathContextPtr context = xmlXPathNewContext(doc);
   if (!context)
     return;
+  context->error = QuietXPathError;
+  RegisterDocumentNamespaces(context, xmlDocGetRootElement(doc));
   const QByteArray path = FXPath.toUtf8();
   xmlXPathObjectPtr result = xmlXPathEvalExpression(BAD_CAST path.constData(), context);
+  if (!result) {
+    // An expression that cannot be evaluated selects nothing, and says so:
+    // the run would otherwise import the heading row alone as a success.
+    const QString why = context->lastError.message
+                            ? QString::fromUtf8(context->lastError.message).trimmed()
+                            : QStringLiteral("invalid expression");
+    xmlXPathFreeContext(context);
+    throw EInfeedError(
+        QStringLiteral("The XPath expression %1 cannot be evaluated: %2").arg(FXPath, why));
+  }
   QHash<QString, int> names;
   int row = 1;
   if (result && result->type == XPATH_NODESET && result->nodesetval) {

@@ -3518,3 +3518,87 @@ TEST_F(ImportWizardEnv, CellsThatSpanRowsOrColumnsKeepTheOthersInTheirColumns) {
                          "3\twide\tNULL\t2024-01-04", "4\ttwo|lines\t4.00\t2024-01-05",
                          QString::fromUtf8("5\t& \xC3\xA9|x\t5.25\t2024-01-05")}));
 }
+
+// A document in namespaces is read by an XPath written with its own
+// prefixes; an XPath that cannot be evaluated is reported on the page and
+// fails the run, where it used to select nothing and import the heading
+// row as a success.
+TEST_F(ImportWizardEnv, AnXPathWithTheDocumentsPrefixesSelectsItsNodes) {
+  const QString file = Dir.filePath(QStringLiteral("ns.xml"));
+  WriteFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<!DOCTYPE r [<!ENTITY co \"Acme &#38;amp; Co\">]>\n"
+                  "<r xmlns=\"urn:default\"><p:list xmlns:p=\"urn:p\">"
+                  "<p:i><id>1</id><name><![CDATA[<b>a</b> & b]]></name></p:i>"
+                  "<p:i><name>&co; \xC3\xA9</name><id>2</id></p:i>"
+                  "<p:i><id>3</id><name>  x  </name></p:i></p:list></r>");
+  auto *w = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(w);
+  w->rgImportType()->button(itXMLDoc)->setChecked(true);
+  w->edSourceFileName()->setText(file);
+  w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+  w->EngineToControls();
+  w->resize(1000, 640);
+  TImportMapPage *page = w->MapPage(itXMLDoc);
+  page->edXMLDocXPath()->setText(QStringLiteral("/*/p:list/p:i"));
+  page->cbXMLDocDataLocation()->setCurrentIndex(int(tlSubNodes));
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->Page(ipXMLDocOptions));
+  QAbstractItemModel *grid = page->grPreview()->model();
+  ASSERT_EQ(grid->rowCount(), 4);
+  EXPECT_EQ(S(grid->index(1, 0).data().toString()), "p:i");
+
+  QStringList asked;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      asked << form->Model().Message;
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrOk); }, Qt::QueuedConnection);
+  });
+  const auto resetHook = qScopeGuard([] { SetDialogRunHook(nullptr); });
+  page->edXMLDocXPath()->setText(QStringLiteral("//q:i"));
+  QTest::mouseClick(page->btnXMLDocFillGrid(), Qt::LeftButton);
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("The XPath expression //q:i cannot be evaluated")))
+      << S(asked[0]);
+
+  page->edXMLDocXPath()->setText(QStringLiteral("//p:i"));
+  QTest::mouseClick(page->btnXMLDocFillGrid(), Qt::LeftButton);
+  grid = page->grPreview()->model();
+  ASSERT_EQ(grid->rowCount(), 4);
+  page->AutoFill();
+  EXPECT_EQ(page->Map().CollectMapLines(), QStringList({"id=3", "name=4"}));
+  page->edSkip()->setValue(1);
+  QCoreApplication::processEvents();
+  Shoot(w, QStringLiteral("import-wizard-xml-document-namespaces"));
+  ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, name FROM t ORDER BY id")),
+            QStringList({"1\t<b>a</b> & b", QString::fromUtf8("2\tAcme & Co \xC3\xA9"), "3\tx"}));
+  w->WaitThread();
+  delete w;
+
+  // The same XPath wrong in a fresh run fails it and writes nothing.
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+  auto *bad = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(bad);
+  bad->rgImportType()->button(itXMLDoc)->setChecked(true);
+  bad->edSourceFileName()->setText(file);
+  bad->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+  bad->EngineToControls();
+  bad->MapPage(itXMLDoc)->edXMLDocXPath()->setText(QStringLiteral("//p:i"));
+  bad->MapPage(itXMLDoc)->cbXMLDocDataLocation()->setCurrentIndex(int(tlSubNodes));
+  bad->aNext()->trigger();
+  ASSERT_EQ(bad->pcWizard()->ActivePage(), bad->Page(ipXMLDocOptions));
+  bad->MapPage(itXMLDoc)->AutoFill();
+  bad->ImportEngine()->XMLDocXPath = QStringLiteral("//p:i[");
+  while (bad->pcWizard()->ActivePage() != bad->tsFinish() && bad->aNext()->isEnabled())
+    bad->aNext()->trigger();
+  ASSERT_EQ(bad->pcWizard()->ActivePage(), bad->tsFinish());
+  Run(bad);
+  EXPECT_NE(S(bad->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  QString log;
+  for (const auto &line : bad->ProgressFrame()->Progress().Log())
+    log += line.Text + QLatin1Char('\n');
+  EXPECT_TRUE(log.contains(QStringLiteral("The XPath expression //p:i[ cannot be evaluated")))
+      << S(log);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"0"});
+}
