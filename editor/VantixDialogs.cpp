@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
@@ -36,6 +37,8 @@ TCustomDlg::TCustomDlg(QWidget *Parent) : QFileDialog(Parent) {
     grid->addWidget(FchDontAddBOM, row + 1, 1);
   }
   SetWatching(false);
+  if (auto *model = findChild<QFileSystemModel *>())
+    FollowReadings(model);
 }
 
 void TCustomDlg::SetWatching(bool Value) {
@@ -43,24 +46,57 @@ void TCustomDlg::SetWatching(bool Value) {
     model->setOption(QFileSystemModel::DontWatchForChanges, !Value);
 }
 
+// The model's reader drops a reading of a folder that already waits in its
+// queue, and only a reading that is queued starts to watch its folder. A
+// folder set while the dialog is hidden is read unwatched; when the dialog is
+// shown before that reading is done, the reading asked for at the showing is
+// dropped and the folder would go unwatched. Such a folder is read again once
+// its first reading is done.
+void TCustomDlg::FollowReadings(QFileSystemModel *Model) {
+  FUnreadFolder = directory().absolutePath();
+  connect(Model, &QFileSystemModel::rootPathChanged, this, [this](const QString &Path) {
+    if (!FShown)
+      FUnreadFolder = Path;
+  });
+  connect(Model, &QFileSystemModel::directoryLoaded, this, [this](const QString &Path) {
+    if (FUnreadFolder.isEmpty() || QDir(Path) != QDir(FUnreadFolder))
+      return;
+    FUnreadFolder.clear();
+    if (FReadWhenLoaded && FShown) {
+      FReadWhenLoaded = false;
+      ReadFolderAgain(directory().absolutePath());
+    }
+  });
+}
+
 void TCustomDlg::showEvent(QShowEvent *Event) {
+  FShown = true;
   SetWatching(true);
   // Read the folder again: what changed in it while nothing watched shows,
   // and the folder is watched from now on.
+  const QString folder = directory().absolutePath();
+  if (!FUnreadFolder.isEmpty() && QDir(FUnreadFolder) == QDir(folder))
+    FReadWhenLoaded = true;
+  else
+    ReadFolderAgain(folder);
+  QFileDialog::showEvent(Event);
+}
+
+void TCustomDlg::ReadFolderAgain(const QString &Folder) {
+  // The model takes a folder it already shows as read; it is moved off it
+  // unseen (the dialog's history stays as it was) and back.
   if (auto *model = findChild<QFileSystemModel *>()) {
-    // The model takes a folder it already shows as read; it is moved off
-    // it unseen (the dialog's history stays as it was) and back.
-    const QString folder = directory().absolutePath();
     {
       const QSignalBlocker unseen(model);
       model->setRootPath(QString());
     }
-    setDirectory(folder);
+    setDirectory(Folder);
   }
-  QFileDialog::showEvent(Event);
 }
 
 void TCustomDlg::hideEvent(QHideEvent *Event) {
+  FShown = false;
+  FReadWhenLoaded = false;
   QFileDialog::hideEvent(Event);
   SetWatching(false);
 }

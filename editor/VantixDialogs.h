@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileSystemModel;
 class QLabel;
 
 // The file dialogs of script files with a character-set choice below the
@@ -51,6 +52,8 @@ protected:
   void showEvent(QShowEvent *Event) override;
   void hideEvent(QHideEvent *Event) override;
   void SetWatching(bool Value);
+  void ReadFolderAgain(const QString &Folder);
+  void FollowReadings(QFileSystemModel *Model);
 
   // The entries in front of the unicode one and the names' list.
   virtual QStringList LeadingEntries() const { return {}; }
@@ -64,6 +67,10 @@ private:
   QCheckBox *FchDontAddBOM;
   QStringList FCharsetList;
   bool FDontAddBOM = false;
+  // A folder set while the dialog was hidden, until its reading is done.
+  QString FUnreadFolder;
+  bool FShown = false;
+  bool FReadWhenLoaded = false;
 };
 
 class TCodePageSaveDlg : public TCustomDlg {
