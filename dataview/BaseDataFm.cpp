@@ -524,18 +524,9 @@ void TBaseDataFrame::SetStatusText(int Index, const QString &Text) {
   Index = StatusPanelOf(Index);
   if (Index >= FActiveStatusBar->PanelCount())
     return;
+  // The bar gives each shared panel the room its text needs while there is
+  // room, and shortens the text when there is not.
   FActiveStatusBar->SetPanelText(Index, Text);
-  // The shared panels of the frame's own bar give way to the others only
-  // down to what their short texts need.
-  QWidget *panel = FActiveStatusBar->Panel(Index);
-  if (FActiveStatusBar == FstData && Index >= 1 && Index <= 3 && panel && panel->layout()) {
-    const QMargins m = panel->layout()->contentsMargins();
-    const auto *box = qobject_cast<QFrame *>(panel);
-    const int frame = box ? 2 * box->frameWidth() : 0;
-    panel->setMinimumWidth(Text.isEmpty() ? 0
-                                          : panel->fontMetrics().horizontalAdvance(Text) +
-                                                m.left() + m.right() + frame);
-  }
 }
 
 QString TBaseDataFrame::StatusText(int Index) const {

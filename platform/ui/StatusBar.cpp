@@ -2,18 +2,139 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 
-TStatusBar::TStatusBar(QWidget *Parent) : QWidget(Parent), FLayout(new QHBoxLayout(this)) {
-  FLayout->setContentsMargins(2, 1, 2, 1);
-  FLayout->setSpacing(2);
+namespace {
+constexpr int BarMarginX = 2, BarMarginY = 1, PanelSpacing = 2;
+} // namespace
+
+TStatusBar::TStatusBar(QWidget *Parent) : QWidget(Parent) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize TStatusBar::minimumSizeHint() const {
-  return {0, QWidget::minimumSizeHint().height()};
+  return {0, sizeHint().height()};
+}
+
+QSize TStatusBar::sizeHint() const {
+  int width = 2 * BarMarginX, height = 0, count = 0;
+  for (const TPanel &panel : FPanels) {
+    if (panel.Frame->isHidden())
+      continue;
+    width += NeededWidth(panel) + (count++ ? PanelSpacing : 0);
+    height = std::max(height, panel.Frame->sizeHint().height());
+  }
+  return {width, height + 2 * BarMarginY};
+}
+
+bool TStatusBar::event(QEvent *Event) {
+  // A panel whose control or frame changed its size asks its parent again.
+  if (Event->type() == QEvent::LayoutRequest) {
+    PlacePanels();
+    updateGeometry();
+  }
+  return QWidget::event(Event);
+}
+
+void TStatusBar::resizeEvent(QResizeEvent *Event) {
+  QWidget::resizeEvent(Event);
+  PlacePanels();
+}
+
+// The width that shows the panel's whole text (or its control), frame and
+// margins included.
+int TStatusBar::NeededWidth(const TPanel &Panel) const {
+  if (Panel.Width >= 0 && Panel.Control)
+    return Panel.Frame->minimumWidth();
+  if (Panel.Control)
+    return Panel.Frame->sizeHint().width();
+  const QMargins m = Panel.Frame->layout()->contentsMargins();
+  const auto *box = qobject_cast<QFrame *>(Panel.Frame);
+  const int text = Panel.Text.isEmpty()
+                       ? 0
+                       : Panel.Label->fontMetrics().horizontalAdvance(Panel.Text) +
+                             2 * Panel.Label->margin() + Panel.Label->contentsMargins().left() +
+                             Panel.Label->contentsMargins().right();
+  const int needed = text + m.left() + m.right() + (box ? 2 * box->frameWidth() : 0);
+  return Panel.Width >= 0 ? std::max(Panel.Width, needed) : needed;
+}
+
+// Panels lie side by side, never over one another. The ones of a set width
+// keep it; the others share what is left, each at least as wide as its text
+// while there is room, and shortened with an ellipsis when there is not.
+// What does not fit at all goes past the bar's right edge.
+void TStatusBar::PlacePanels() {
+  QList<int> shown;
+  for (int i = 0; i < FPanels.size(); ++i)
+    if (!FPanels[i].Frame->isHidden())
+      shown << i;
+  if (shown.isEmpty())
+    return;
+  QList<int> widths(FPanels.size(), 0);
+  int rest = width() - 2 * BarMarginX - PanelSpacing * int(shown.size() - 1);
+  QList<int> shared;
+  int wanted = 0;
+  for (int i : shown) {
+    if (FPanels[i].Width >= 0) {
+      widths[i] = NeededWidth(FPanels[i]);
+      rest -= widths[i];
+    } else {
+      shared << i;
+      wanted += NeededWidth(FPanels[i]);
+    }
+  }
+  rest = std::max(rest, 0);
+  if (!shared.isEmpty() && wanted <= rest) {
+    // Equal shares, but a panel whose text needs more takes what it needs.
+    QList<int> open = shared;
+    int room = rest;
+    for (bool again = true; again && !open.isEmpty();) {
+      again = false;
+      const int share = room / int(open.size());
+      for (int k = 0; k < open.size(); ++k)
+        if (NeededWidth(FPanels[open[k]]) > share) {
+          widths[open[k]] = NeededWidth(FPanels[open[k]]);
+          room -= widths[open[k]];
+          open.removeAt(k);
+          again = true;
+          break;
+        }
+    }
+    for (int k = 0; k < open.size(); ++k)
+      widths[open[k]] = room / int(open.size()) + (k == open.size() - 1 ? room % open.size() : 0);
+  } else if (!shared.isEmpty()) {
+    int given = 0;
+    for (int k = 0; k < shared.size(); ++k) {
+      const int i = shared[k];
+      widths[i] = k == shared.size() - 1
+                      ? rest - given
+                      : int(qint64(NeededWidth(FPanels[i])) * rest / std::max(wanted, 1));
+      given += widths[i];
+    }
+  }
+  const int height = std::max(0, this->height() - 2 * BarMarginY);
+  int x = BarMarginX;
+  for (int i : shown) {
+    TPanel &panel = FPanels[i];
+    if (panel.Width < 0) {
+      panel.Frame->setMinimumWidth(0);
+      panel.Frame->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    panel.Frame->setGeometry(x, BarMarginY, widths[i], height);
+    x += widths[i] + PanelSpacing;
+    if (panel.Control)
+      continue;
+    const QString shownText =
+        panel.Width >= 0 ? panel.Text
+                         : panel.Label->fontMetrics().elidedText(
+                               panel.Text, Qt::ElideRight, panel.Label->contentsRect().width());
+    if (panel.Label->text() != shownText)
+      panel.Label->setText(shownText);
+    panel.Label->setToolTip(shownText == panel.Text ? QString() : panel.Text);
+  }
 }
 
 TStatusBar::~TStatusBar() {
@@ -43,20 +164,21 @@ void TStatusBar::SetPanelCount(int Count) {
     panel.Label->setTextFormat(Qt::PlainText);
     layout->addWidget(panel.Label);
     panel.Frame = frame;
-    FLayout->addWidget(frame);
+    frame->show();
     FPanels << panel;
     SetPanelWidth(int(FPanels.size()) - 1, 80);
   }
 }
 
 QString TStatusBar::PanelText(int Index) const {
-  return Index >= 0 && Index < FPanels.size() ? FPanels[Index].Label->text() : QString();
+  return Index >= 0 && Index < FPanels.size() ? FPanels[Index].Text : QString();
 }
 
 void TStatusBar::SetPanelText(int Index, const QString &Text, const QColor &Color) {
   if (Index < 0 || Index >= FPanels.size())
     return;
   QLabel *label = FPanels[Index].Label;
+  FPanels[Index].Text = Text;
   label->setText(Text);
   if (Color.isValid()) {
     QPalette p = label->palette();
@@ -66,6 +188,8 @@ void TStatusBar::SetPanelText(int Index, const QString &Text, const QColor &Colo
     label->setPalette(QPalette()); // the bar's own colours, light or dark
   }
   FitPanelText(FPanels[Index]);
+  PlacePanels();
+  updateGeometry();
   label->update();
 }
 
@@ -77,13 +201,12 @@ void TStatusBar::SetPanelWidth(int Index, int Width) {
   if (Width < 0) {
     frame->setMinimumWidth(0);
     frame->setMaximumWidth(QWIDGETSIZE_MAX);
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    FLayout->setStretchFactor(frame, 1);
   } else {
     frame->setFixedWidth(Width);
-    FLayout->setStretchFactor(frame, 0);
     FitPanelText(FPanels[Index]);
   }
+  PlacePanels();
+  updateGeometry();
 }
 
 // A panel of a set width widens for a text longer than it (a count of many
@@ -92,8 +215,7 @@ void TStatusBar::SetPanelWidth(int Index, int Width) {
 void TStatusBar::FitPanelText(TPanel &Panel) {
   if (Panel.Width < 0 || Panel.Control)
     return;
-  const int needed = Panel.Frame->sizeHint().width();
-  Panel.Frame->setFixedWidth(std::max(Panel.Width, needed));
+  Panel.Frame->setFixedWidth(NeededWidth(Panel));
 }
 
 bool TStatusBar::PanelVisible(int Index) const {
@@ -101,8 +223,11 @@ bool TStatusBar::PanelVisible(int Index) const {
 }
 
 void TStatusBar::SetPanelVisible(int Index, bool Visible) {
-  if (Index >= 0 && Index < FPanels.size())
-    FPanels[Index].Frame->setVisible(Visible);
+  if (Index < 0 || Index >= FPanels.size())
+    return;
+  FPanels[Index].Frame->setVisible(Visible);
+  PlacePanels();
+  updateGeometry();
 }
 
 void TStatusBar::SetPanelControl(int Index, QWidget *Control) {
@@ -123,6 +248,8 @@ void TStatusBar::SetPanelControl(int Index, QWidget *Control) {
     panel.Frame->layout()->addWidget(Control);
     Control->show();
   }
+  PlacePanels();
+  updateGeometry();
 }
 
 QWidget *TStatusBar::PanelControl(int Index) const {

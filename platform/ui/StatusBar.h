@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QHBoxLayout;
 class QLabel;
 
 // A status bar of numbered panels: each shows a text (in a colour of its
@@ -34,19 +33,26 @@ public:
   // A bar narrower than its panels cuts the last ones at its right edge, as
   // a status bar does, instead of widening the window it is in.
   QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
 
   QObject *Owner() const { return FOwner; }
   void SetOwner(QObject *Value) { FOwner = Value; }
+
+protected:
+  bool event(QEvent *Event) override;
+  void resizeEvent(QResizeEvent *Event) override;
 
 private:
   struct TPanel {
     QWidget *Frame = nullptr;
     QLabel *Label = nullptr;
     QPointer<QWidget> Control;
+    QString Text;   // the whole text; the label may show it shortened
     int Width = -1; // the width set; -1: the panel takes the rest
   };
   void FitPanelText(TPanel &Panel);
-  QHBoxLayout *FLayout;
+  int NeededWidth(const TPanel &Panel) const;
+  void PlacePanels();
   QList<TPanel> FPanels;
   QPointer<QObject> FOwner;
 };

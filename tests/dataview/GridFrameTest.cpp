@@ -13,6 +13,7 @@
 #include "platform/db/DataSetTableModel.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridNavigator.h"
+#include "platform/ui/StatusBar.h"
 
 #include "platform/registry/Registry.h"
 #include "shell/ShellHooks.h"
@@ -599,6 +600,50 @@ TEST_F(GridFrameTest, TheFindBoxReadsItsTextByTheFocusedColumn) {
   // All rows loaded without server filtering: the grid filters itself.
   EXPECT_FALSE(f->IsSQLFilter());
   EXPECT_EQ(S(f->StatusText(3)), "Records filtered: 1");
+}
+
+// However narrow the frame, the status bar's panels lie side by side: a
+// filter text too long for the room left is shortened, not drawn over the
+// time beside it.
+TEST_F(GridFrameTest, TheStatusPanelsNeverLieOverEachOtherInANarrowFrame) {
+  TMyDataFrame *f = QueryFrame(QStringLiteral("SELECT id, name, founded FROM city"));
+  f->show();
+  QApplication::setActiveWindow(f);
+  TDataGridTableView *root = f->RootView();
+  ASSERT_TRUE(root);
+  root->SetFocusedRecordIndex(0);
+  root->SetFocusedItem(1);
+  f->FindEdit()->setFocus();
+  QTest::keyClicks(f->FindEdit(), QStringLiteral("e"));
+  QTest::keyClick(f->FindEdit(), Qt::Key_Return);
+  ASSERT_EQ(S(f->StatusText(3)), "Records filtered: 2");
+  TStatusBar *bar = f->stData();
+  for (const int width : {900, 720, 560, 420}) {
+    f->resize(width, 420);
+    QApplication::processEvents();
+    int right = 0;
+    for (int i = 0; i < bar->PanelCount(); ++i) {
+      if (!bar->PanelVisible(i))
+        continue;
+      const QRect r = bar->Panel(i)->geometry();
+      EXPECT_GE(r.left(), right) << "panel " << i << " lies over the one before it at " << width;
+      right = r.right() + 1;
+    }
+    // The filter panel shows its text whole or shortened with an ellipsis.
+    auto *label = bar->Panel(3)->findChild<QLabel *>();
+    ASSERT_TRUE(label);
+    const QString shown = label->text();
+    if (shown != f->StatusText(3)) {
+      EXPECT_TRUE(shown.isEmpty() || shown.endsWith(QChar(0x2026))) << S(shown);
+    }
+    if (!shown.isEmpty()) {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+          << width;
+    }
+    Shoot(f, QStringLiteral("data-status-bar-%1").arg(width));
+  }
+  // The panel still answers with its whole text.
+  EXPECT_EQ(S(bar->PanelText(3)), "Records filtered: 2");
 }
 
 // A date-time or time in the server's form finds the row that holds it
