@@ -53,6 +53,10 @@ void TBaseDDLFrame::SetText(const QString &text) {
   FEditFrame->SetText(text);
   FEditFrame->SetReadOnly(true);
   Memo()->SetCaretXY(0, 0);
+  // A hidden page may be too small for one line; the caret's place then
+  // scrolls the view past the first line, and it would open there.
+  Memo()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 0);
+  Memo()->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0);
 }
 
 QStringList TBaseDDLFrame::Lines() const {

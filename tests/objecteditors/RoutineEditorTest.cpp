@@ -862,3 +862,35 @@ TEST_F(RoutineEditorTest, TheDescriptionGoesToAFileAndTheDDLToAnSQLEditor) {
   EXPECT_EQ(editor->smmEdit()->Text(), w->DDLFm()->Text());
   EXPECT_TRUE(w->DDLFm()->Text().contains("noted")) << w->DDLFm()->Text().toStdString();
 }
+
+// The DDL page shows its text from the first line, though the text came while
+// the page was hidden and had not been laid out.
+TEST_F(RoutineEditorTest, TheDDLPageOfANewRoutineShowsItsFirstLineAfterTheCompile) {
+  TfmProcedureView *w = Track(NewProcedureEditor(Db));
+  ASSERT_TRUE(w);
+  w->resize(1000, 860);
+  w->show();
+  Process();
+  // longer than the page, so the view cannot end up at the top by itself
+  QString body = QStringLiteral("BEGIN\r\n");
+  for (int i = 0; i < 80; ++i)
+    body += QStringLiteral("SELECT %1;\r\n").arg(i);
+  w->DefinitionFm()->SetText(body + QStringLiteral("END"));
+  // a page never shown has only the size the layout gave it hidden, and
+  // with a larger text no line fits in it
+  TSQLUniMemo *memo = w->DDLFm()->Memo();
+  ASSERT_FALSE(memo->isVisible());
+  memo->SendScintilla(QsciScintillaBase::SCI_SETZOOM, 12);
+  Dialogs.Answers = {mrOk};
+  w->UpdateActions();
+  QToolButton *compile = tessaly::test::ToolbarButton(w->bmBar1()->ToolBar(), w->aCompile());
+  ASSERT_NE(compile, nullptr);
+  QTest::mouseClick(compile, Qt::LeftButton);
+  Process();
+  ASSERT_TRUE(w->IsEditMode()) << Shown().toStdString();
+  w->cxPages()->SetActivePage(w->tsDDL());
+  Process();
+  EXPECT_TRUE(w->DDLFm()->Text().startsWith("CREATE DEFINER")) << w->DDLFm()->Text().toStdString();
+  EXPECT_EQ(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0);
+  Shoot(w, "procedure-ddl-page");
+}
