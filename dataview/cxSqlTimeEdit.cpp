@@ -4,6 +4,8 @@
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
 #include "platform/rtl/DateUtils.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr qint64 NsPerSecond = 1000000000LL;
@@ -227,7 +229,10 @@ bool TcxCustomSqlTimeEditProperties::TryParse(const QString &source, TSqlDateTim
   if (!TryStrToSqlTime(text, parsed, settings))
     return false;
   const qint64 ns = SqlTimeToNanoSeconds(parsed);
-  if (ns < FMinValue || ns > (IsInterval() ? FMaxValue : 24 * NsPerHour - 1))
+  // The server's TIME holds fractions beyond 838:59:59 (-838:59:59.999999 is
+  // a value), though the spin steps stop at whole seconds.
+  if (IsInterval() ? std::abs(ns) >= IntervalLimit + NsPerSecond
+                   : ns < FMinValue || ns > 24 * NsPerHour - 1)
     return false;
   time = parsed;
   return true;

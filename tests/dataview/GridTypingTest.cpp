@@ -340,8 +340,8 @@ TEST_F(GridTypingTest, EveryKindTypedIntoItsEditorReachesTheServerExactly) {
 // A TIME typed into its cell with the separators reaches the server as the
 // user typed it: hours of three places, a sign, a fraction.
 TEST_F(GridTypingTest, ATimeTypedWithItsSeparatorsReachesTheServerAsTyped) {
-  Exec(QStringLiteral("ALTER TABLE kinds ADD t3 TIME(3)"));
-  Exec(QStringLiteral("UPDATE kinds SET t3 = '01:02:03.456' WHERE id = 1"));
+  Exec(QStringLiteral("ALTER TABLE kinds ADD t3 TIME(3), ADD t6 TIME(6)"));
+  Exec(QStringLiteral("UPDATE kinds SET t3 = '01:02:03.456', t6 = '00:00:00' WHERE id = 1"));
   struct Case {
     const char *field;
     QString typed;
@@ -353,6 +353,10 @@ TEST_F(GridTypingTest, ATimeTypedWithItsSeparatorsReachesTheServerAsTyped) {
       {"tm", QStringLiteral("100:5:7"), "100:05:07"},
       {"t3", QStringLiteral("12:34:56.789"), "12:34:56.789"},
       {"t3", QStringLiteral("-101:00:00.5"), "-101:00:00.500"},
+      // The type's ends hold fractions too.
+      {"t6", QStringLiteral("-838:59:59.000001"), "-838:59:59.000001"},
+      {"t6", QStringLiteral("838:59:59.999999"), "838:59:59.999999"},
+      {"t3", QStringLiteral("-838:59:59.999"), "-838:59:59.999"},
   };
   TMyDataFrame *f = TableFrame();
   TDataGridTableView *v = f->RootView();
