@@ -279,11 +279,10 @@ void GetColumnValue(const TOutfeedSourceRef &source, const TOutfeedFormats *form
     const IOutfeedField *field = source.DataSet->Field(column->Number());
     if (!field)
       return;
-    if (field->IsNull()) {
+    if (!field->NonNullValue(data)) {
       text = f->NULLString();
       return;
     }
-    data = field->Value();
     text = DataSetValueText(field, data, colFormat, f, settings);
     return;
   }

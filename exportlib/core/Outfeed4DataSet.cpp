@@ -93,6 +93,33 @@ QVariant TOutfeedDBField::Value() const {
   }
 }
 
+bool TOutfeedDBField::NonNullValue(QVariant &value) const {
+  // A field of the dataset's own reading (a route) gives a null variant for
+  // NULL and its value otherwise: a value is all it takes. Any other field,
+  // and a value that reads as none, are asked whether they are NULL.
+  if (FRoute >= 0) {
+    switch (FField->DataType()) {
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+      break;
+    default: {
+      QVariant v = FField->AsVariant();
+      if (!IsClear(v)) {
+        value = std::move(v);
+        return true;
+      }
+    }
+    }
+  }
+  return IOutfeedField::NonNullValue(value);
+}
+
 IOutfeedField *TOutfeedDBDataSet::Field(int index) const {
   if (index < 0 || index >= FDataSet->FieldCount())
     return nullptr;

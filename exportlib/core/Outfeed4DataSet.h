@@ -52,6 +52,14 @@ public:
 
   virtual bool IsNull() const = 0;
   virtual QVariant Value() const = 0;
+  // The value as Value() gives it, or false for a NULL value (IsNull()):
+  // a source that reads both at one look at the field makes it so.
+  virtual bool NonNullValue(QVariant &value) const {
+    if (IsNull())
+      return false;
+    value = Value();
+    return true;
+  }
   // The value as Value() gives it, read without a variant where the source
   // keeps it so (see TFieldValueView); false leaves it to Value().
   virtual bool ReadValue(TFieldValueView &value) const {
@@ -122,6 +130,7 @@ public:
   int FractionDigits() const override { return FField->FractionDigits(); }
   bool IsNull() const override { return FField->IsNull(); }
   QVariant Value() const override;
+  bool NonNullValue(QVariant &value) const override;
   bool ReadValue(TFieldValueView &value) const override;
   int FractionNanoseconds() const override;
 

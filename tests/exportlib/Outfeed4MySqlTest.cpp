@@ -125,6 +125,77 @@ TEST(ExportMySqlResult, AFieldOfANullValueGivesNoVariant) {
     }
 }
 
+// Through the export row, a NULL of every column kind is the NULL text with
+// no variant, and a value (an empty text, a zero, a blank BLOB among them)
+// its own text and variant: a value is never taken for a NULL, nor a NULL
+// for a value.
+TEST(ExportMySqlResult, TheExportRowTellsANullOfEveryKindFromAValue) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral(
+                "CREATE TABLE t (id INT PRIMARY KEY, ti TINYINT, si SMALLINT, i INT, "
+                "iu INT UNSIGNED, l BIGINT, lu BIGINT UNSIGNED, s VARCHAR(10), c CHAR(3), "
+                "f DOUBLE, r FLOAT, n DECIMAL(10,2), d DATE, dt DATETIME, ts TIMESTAMP NULL, "
+                "tm TIME, x TEXT, b BLOB, vb VARBINARY(4), y YEAR, e ENUM('a','b'), bt BIT(4)) "
+                "CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(
+      db.Exec(QStringLiteral(
+          "INSERT INTO t VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+          "(2, 0, 0, 0, 0, 0, 0, '', '', 0, 0, 0, '2026-01-02', '2026-01-02 03:04:05', "
+          "'2026-01-02 03:04:05', '00:00:00', '', '', '', 2026, 'a', b'0'), "
+          "(3, -1, 7, -5, 5, 5, 5, 'a', 'b', 0.5, 0.5, 1.25, '2026-01-02', "
+          "'2026-01-02 03:04:05', '2026-01-02 03:04:05', '01:02:03', 'x', 0x00, 0x01, 2026, "
+          "'b', b'1')")),
+      QString());
+
+  for (const bool useMode : {false, true}) {
+    SCOPED_TRACE(useMode ? "use mode" : "store mode");
+    TGridRows rows(server, db.Name(), QStringLiteral("SELECT * FROM t ORDER BY id"));
+    if (useMode) {
+      rows.Query.Close();
+      rows.Query.SetExtraOptions(MyOpt(moDontCacheRecords));
+      rows.Query.Open();
+    }
+    TOutfeedDBDataSet source(&rows.Query);
+    TOutfeed4ASCII exporter;
+    exporter.SetDataSet(&source);
+    exporter.SetExportType(etCSV);
+    exporter.Formats()->SetNULLString(QStringLiteral("<null>"));
+    // A row event takes the export through the export row.
+    std::vector<std::vector<std::pair<QString, QVariant>>> seen;
+    exporter.OnBeforeExportRow = [&](TOutfeed4 *, TOutfeedRow *row, bool &) {
+      auto &cols = seen.emplace_back();
+      for (int i = 0; i < row->Count(); ++i)
+        cols.emplace_back(row->Items(i)->Value(), row->Items(i)->Data());
+    };
+    TMemoryStream stream;
+    exporter.ExportToStream(&stream);
+    ASSERT_EQ(seen.size(), 3u);
+    for (int row = 0; row < 3; ++row)
+      for (int i = 1; i < int(seen[row].size()); ++i) {
+        const QString name = source.Field(i)->FieldName();
+        SCOPED_TRACE(testing::Message() << "row " << row + 1 << ' ' << name.toStdString());
+        const auto &[text, data] = seen[row][i];
+        if (row == 0) {
+          EXPECT_EQ(text, QStringLiteral("<null>"));
+          EXPECT_FALSE(data.isValid()) << data.typeName();
+        } else {
+          EXPECT_NE(text, QStringLiteral("<null>"));
+          EXPECT_TRUE(data.isValid());
+          EXPECT_FALSE(data.metaType() == QMetaType::fromType<std::nullptr_t>());
+        }
+      }
+    // The texts of the values are those of before.
+    const QList<QByteArray> lines = stream.Bytes().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[1].count("<null>"), 21) << lines[1].toStdString();
+    EXPECT_EQ(lines[2].count("<null>"), 0) << lines[2].toStdString();
+    EXPECT_EQ(lines[3].count("<null>"), 0) << lines[3].toStdString();
+  }
+}
+
 TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
   TESSALY_REQUIRE_MYSQL(server);
   tessaly::test::ScratchDatabase db(server);
