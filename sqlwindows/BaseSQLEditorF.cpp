@@ -349,8 +349,11 @@ void TfmBaseSQLEditor::BuildWindow() {
   const int widths[] = {70, 155, 80, 80, 150, 150, -1};
   for (int i = 0; i < 7; ++i)
     FstEditor->SetPanelWidth(i, widths[i]);
-  FfrmEdit->SetStatus(FstEditor);
+  // The bar serves the frame lent it last until another takes the focus:
+  // that is the editor, on the page the window opens with, and not the log,
+  // which writes no correction mode or code page.
   FfrmLog->SetStatus(FstEditor);
+  FfrmEdit->SetStatus(FstEditor);
 
   auto *work = new QVBoxLayout(WorkArea());
   work->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 // editors show it: the SQL editor, the script window and a table's DDL page.
 
 #include "tests/app/ProgramTestSupport.h"
+#include "tests/support/WindowShots.h"
 
 #include "appcore/AppearanceOptions.h"
 #include "appcore/GlobalDm.h"
@@ -20,6 +21,7 @@
 #include "options/EditorColorSchemeFm.h"
 #include "options/MyEditorOptionsF.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/StatusBar.h"
 #include "shell/ActionList.h"
 #include "shell/OkCancelFr.h"
 #include "sqlwindows/BaseSQLEditorF.h"
@@ -174,4 +176,47 @@ TEST_F(EditorColors, TheChosenSchemeColoursEveryCodeEditorInEitherTheme) {
       w->SetCloseWithoutQuestions(true);
   });
   EXPECT_EQ(got.join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+// A SQL editor opened after Options > Editor Options > OK shows the same
+// status texts as one opened before: the correction mode and the code page
+// are there before anything is typed.
+TEST_F(EditorColors, AnEditorOpenedAfterTheOptionsShowsItsWholeStatusBar) {
+  QStringList before, after;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("status"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    const auto openEditor = [&](const QString &command) -> QStringList {
+      QAction *action = main->alMain()->ActionByName(command);
+      if (!action)
+        return {QStringLiteral("no command")};
+      const QList<TfmBaseSQLEditor *> had = ShownWindows<TfmBaseSQLEditor>();
+      main->UpdateActions();
+      action->trigger();
+      QCoreApplication::processEvents();
+      for (TfmBaseSQLEditor *w : ShownWindows<TfmBaseSQLEditor>())
+        if (!had.contains(w)) {
+          auto *bar = w->findChild<TStatusBar *>(QStringLiteral("stEditor"));
+          if (!bar)
+            return {QStringLiteral("no status bar")};
+          Shoot(w, QStringLiteral("sql-editor-after-options"));
+          QStringList texts;
+          for (int i = 1; i < 6; ++i)
+            texts << QStringLiteral("%1: %2").arg(i).arg(bar->PanelText(i));
+          return texts;
+        }
+      return {QStringLiteral("no new editor")};
+    };
+    before = openEditor(QStringLiteral("aSQLEditor"));
+    ChooseScheme(main, GetMyAppSettings()->Editor2()->GetActiveScheme()->Name());
+    after = openEditor(QStringLiteral("aNewSQLEditor"));
+    for (TfmBaseChild *w : ShownWindows<TfmBaseChild>())
+      w->SetCloseWithoutQuestions(true);
+  });
+  EXPECT_TRUE(before.join('\n').contains(QStringLiteral("5: Unicode (UCS-2)")))
+      << S(before.join('\n'));
+  EXPECT_EQ(S(after.join('\n')), S(before.join('\n')));
 }
