@@ -727,30 +727,6 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
       copyUntil(qMin(j, n));
       continue;
     }
-    if (c == u'`') {
-      qsizetype j = i + 1;
-      QString name;
-      while (j < n) {
-        if (s[j] == u'`') {
-          if (j + 1 < n && s[j + 1] == u'`') {
-            name += u'`';
-            j += 2;
-            continue;
-          }
-          ++j;
-          break;
-        }
-        name += s[j++];
-      }
-      const bool member = qualifiedBefore(i) || (j < n && s[j] == u'.');
-      if (!member && names.contains(name.toLower())) {
-        out += names.value(name.toLower());
-        i = j;
-      } else {
-        copyUntil(qMin(j, n));
-      }
-      continue;
-    }
     if ((c == u'-' && i + 1 < n && s[i + 1] == u'-' && (i + 2 >= n || s[i + 2].isSpace())) ||
         c == u'#') {
       const qsizetype eol = s.indexOf(u'\n', i);
@@ -776,21 +752,45 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
       copyUntil(j);
       continue;
     }
-    if (IsIdentChar(c)) {
-      // A name with its qualifiers: "NEW.price" may be a variable as a whole.
-      qsizetype j = i;
-      while (j < n && IsIdentChar(s[j]))
-        ++j;
-      qsizetype end = j;
-      while (end + 1 < n && s[end] == u'.' && IsIdentChar(s[end + 1])) {
-        ++end;
-        while (end < n && IsIdentChar(s[end]))
+    if (c == u'`' || IsIdentChar(c)) {
+      // A name with its qualifiers, each bare or quoted: "NEW.price" and
+      // "NEW.`price`" may be a variable as a whole.
+      QStringList parts;
+      bool quoted = false;
+      qsizetype end = i;
+      for (;;) {
+        QString part;
+        if (s[end] == u'`') {
+          quoted = true;
           ++end;
+          while (end < n) {
+            if (s[end] == u'`') {
+              if (end + 1 < n && s[end + 1] == u'`') {
+                part += u'`';
+                end += 2;
+                continue;
+              }
+              ++end;
+              break;
+            }
+            part += s[end++];
+          }
+        } else {
+          const qsizetype from = end;
+          while (end < n && IsIdentChar(s[end]))
+            ++end;
+          part = s.mid(from, end - from);
+        }
+        parts << part;
+        if (end + 1 < n && s[end] == u'.' && (IsIdentChar(s[end + 1]) || s[end + 1] == u'`'))
+          ++end;
+        else
+          break;
       }
-      const QString whole = s.mid(i, end - i).toLower();
+      const QString whole = parts.join(u'.').toLower();
       // FOUND_ROWS() and its kin: what the routine's last statement left.
       if (const QString kept = TMyParserContext::SessionStateVariable(whole.toUpper());
-          !kept.isEmpty() && !qualifiedBefore(i)) {
+          !quoted && !kept.isEmpty() && !qualifiedBefore(i)) {
         qsizetype k = end;
         while (k < n && s[k].isSpace())
           ++k;

@@ -1064,6 +1064,78 @@ TEST_F(DebugWindow, ATriggerValueSetHoldsWhatItsColumnHolds) {
   }
 }
 
+// A watch names a trigger's NEW and OLD values as the trigger writes them,
+// with its column quoted or not, and computes what the row will hold.
+TEST_F(DebugWindow, AWatchOfATriggerValueTakesItsColumnQuotedOrNot) {
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral(
+          "CREATE TABLE notes (id INT PRIMARY KEY, `desc` VARCHAR(20), price DECIMAL(10,2))")),
+      QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TRIGGER notes_bi BEFORE INSERT ON notes FOR EACH ROW "
+                "SET NEW.`desc` = CONCAT(NEW.`desc`, '!'), NEW.price = NEW.price * 2")),
+            QString());
+  struct TWatch {
+    const char *watch, *column; // the watch and what the client computes of the row
+  } const watches[] = {
+      {"CONCAT(NEW.`desc`, '?')", "CONCAT(`desc`, '?')"},
+      {"`NEW`.`desc`", "`desc`"},
+      {"`new`.price + 1", "price + 1"},
+      {"new.PRICE + 1", "price + 1"},
+  };
+  QStringList columns;
+  for (const TWatch &c : watches)
+    columns << QLatin1String(c.column);
+  const QStringList inserted =
+      Client(QStringLiteral("START TRANSACTION; INSERT INTO notes VALUES (1, 'ab', 1.25); "
+                            "SELECT %1 FROM notes; ROLLBACK")
+                 .arg(columns.join(QStringLiteral(", "))));
+  ASSERT_EQ(inserted.size(), 1) << inserted.join(u'\n').toStdString();
+  const QStringList expected = inserted.value(0).split(u'\t');
+  DB->TriggerList()->RefreshNames();
+  TMyTriggerItem *item = DB->TriggerList()->FindByName(QStringLiteral("notes_bi"));
+  ASSERT_NE(item, nullptr);
+  TfmDebug *w = Open(DB, item->GetTrigger());
+  ASSERT_NE(w, nullptr);
+  qsizetype next = 0;
+  Input = [&](QDialog *dialog) {
+    if (auto *edit = dialog->findChild<QLineEdit *>())
+      edit->setText(QLatin1String(watches[next++].watch));
+  };
+  for (qsizetype i = 0; i < qsizetype(std::size(watches)); ++i)
+    w->aAddWatch()->trigger();
+  ASSERT_EQ(w->tlWatch()->Count(), qsizetype(std::size(watches)));
+  Params = [](TfmInputProcParams *dialog) {
+    dialog->show();
+    for (qsizetype i = 0; i < dialog->EditControls().size(); ++i) {
+      QWidget *editor = dialog->EditControls()[i];
+      auto *line = qobject_cast<QLineEdit *>(editor);
+      if (!line)
+        line = editor->findChild<QLineEdit *>();
+      ASSERT_NE(line, nullptr);
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClicks(line, qobject_cast<TNumberSpinEdit *>(editor) ? QStringLiteral("1.25")
+                                                                     : QStringLiteral("ab"));
+      QTest::keyClick(line, Qt::Key_Tab);
+    }
+  };
+  QApplication::setActiveWindow(w);
+  w->Memo()->setFocus();
+  Process();
+  QTest::keyClick(w->Memo(), Qt::Key_F9);
+  Process();
+  ASSERT_EQ(w->MySession()->RunState(), rsStop) << Shown.join(u'\n').toStdString();
+  for (qsizetype i = 0; i < qsizetype(std::size(watches)); ++i) {
+    EXPECT_EQ(w->tlWatch()->Items(int(i))->Texts(1).toStdString(), expected.value(i).toStdString())
+        << watches[i].watch;
+  }
+  if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    w->pcPages()->SetActivePage(w->tsWatch());
+    w->grab().save(dir + QStringLiteral("/debugger-trigger-watches.png"));
+  }
+}
+
 // What the user types into the parameter dialog for a DECIMAL, DOUBLE or
 // FLOAT parameter is what the routine gets, as a CALL with those numbers
 // gives it: every digit of a DECIMAL(65,30), eight decimals of a
