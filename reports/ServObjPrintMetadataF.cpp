@@ -194,7 +194,13 @@ TfmServObjPrintMetadata::TfmServObjPrintMetadata(QWidget *owner) : TfmBaseHostDe
   for (QCheckBox *box : {FchFields, FchIndices, FchDescription, FchDDL}) {
     box->setProperty("Tag", tag++);
     box->setChecked(true);
-    connect(box, &QCheckBox::clicked, this, [this, box] { OptionBoxClicked(box); });
+    // Any change of the box counts, a click or Space as well as an assistive
+    // tool's toggle (which emits no click); the window's own updates of the
+    // boxes block their signals.
+    connect(box, &QCheckBox::stateChanged, this, [this, box](int state) {
+      if (state != Qt::PartiallyChecked)
+        OptionBoxClicked(box);
+    });
   }
   grid->addWidget(FchFields, 0, 0);
   grid->addWidget(FchIndices, 1, 0);

@@ -20,6 +20,7 @@
 #include "tests/support/WaitUntil.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -230,6 +231,50 @@ TEST_F(PrintMetadataWindowTest, OptionBoxesFollowTheSelectionAndChangeOnlyWhatAn
   EXPECT_TRUE(indices->isEnabled());
   EXPECT_EQ(w->OptionBox(poDDL)->checkState(), Qt::PartiallyChecked);
   EXPECT_EQ(indices->checkState(), Qt::PartiallyChecked);
+}
+
+// A box changed by an assistive tool's toggle (what a screen reader does)
+// sets the objects' options as a click does, from a grayed box as well.
+TEST_F(PrintMetadataWindowTest, AnOptionBoxToggledByAnAssistiveToolChangesTheObjects) {
+  TfmMyPrintServObjMetadata *w = Open();
+  w->ShowObjects(0, false);
+  Select(w->tlAllObjects(), {"goods", "restock"});
+  w->AddToPrint(false);
+  ASSERT_EQ(Names(w->tlPrintObjects()).size(), 2);
+  TPrintObject *table = w->Rules().Objects(0);
+  TPrintObject *procedure = w->Rules().Objects(1);
+  QCheckBox *ddl = w->OptionBox(poDDL);
+  const auto toggle = [&] {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(ddl);
+    ASSERT_TRUE(a && a->actionInterface());
+    ASSERT_TRUE(
+        a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  const auto ddlOf = [&] {
+    return QStringLiteral("%1 %2")
+        .arg(HasPrintOption(table->PrintOptions, poDDL))
+        .arg(HasPrintOption(procedure->PrintOptions, poDDL));
+  };
+  Select(w->tlPrintObjects(), {"goods", "restock"});
+  ASSERT_EQ(ddl->checkState(), Qt::Checked);
+  toggle();
+  EXPECT_EQ(ddl->checkState(), Qt::Unchecked);
+  EXPECT_EQ(S(ddlOf()), "0 0");
+  toggle();
+  EXPECT_EQ(S(ddlOf()), "1 1");
+  // grayed: the procedure alone off, then both selected
+  Select(w->tlPrintObjects(), {"restock"});
+  toggle();
+  EXPECT_EQ(S(ddlOf()), "1 0");
+  Select(w->tlPrintObjects(), {"goods", "restock"});
+  ASSERT_EQ(ddl->checkState(), Qt::PartiallyChecked);
+  toggle();
+  EXPECT_EQ(ddl->checkState(), Qt::Unchecked);
+  EXPECT_EQ(S(ddlOf()), "0 0");
+  // a click still acts once
+  ddl->click();
+  EXPECT_EQ(S(ddlOf()), "1 1");
 }
 
 TEST_F(PrintMetadataWindowTest, AnotherDatabaseDropsThePickedDatabaseObjects) {
