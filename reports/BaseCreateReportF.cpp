@@ -55,6 +55,33 @@ QLineEdit *NumberField(QWidget *parent, const char *name) {
   return edit;
 }
 
+// A small table of three rows and three columns drawn in a report style:
+// its frame lines (none, between the columns, between the rows, a grid)
+// or its silver strips (every other column, every other row).
+QPixmap StylePicture(int style, const QPalette &palette) {
+  constexpr int cols = 3, rows = 3, cellW = 36, cellH = 18;
+  QPixmap picture(cols * cellW + 1, rows * cellH + 1);
+  picture.fill(palette.color(QPalette::Base));
+  QPainter painter(&picture);
+  const QColor silver(0xC0, 0xC0, 0xC0);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const QRect cell(c * cellW, r * cellH, cellW, cellH);
+      if ((style == rsVerticalStrip && c % 2 == 0) || (style == rsHorizontalStrip && r % 2 == 1))
+        painter.fillRect(cell, silver);
+      // a line of text in each cell
+      painter.fillRect(cell.adjusted(7, 7, -7, -8), palette.color(QPalette::Mid));
+    }
+  painter.setPen(QPen(palette.color(QPalette::WindowText), 1));
+  if (style == rsVertical || style == rsGrid)
+    for (int c = style == rsGrid ? 0 : 1; c <= (style == rsGrid ? cols : cols - 1); ++c)
+      painter.drawLine(c * cellW, 0, c * cellW, rows * cellH);
+  if (style == rsHorizontal || style == rsGrid)
+    for (int r = 0; r <= rows; ++r)
+      painter.drawLine(0, r * cellH, cols * cellW, r * cellH);
+  return picture;
+}
+
 // A sheet of paper standing upright or lying on its side, with a folded
 // corner and lines of text.
 QPixmap OrientationPicture(bool landscape, const QPalette &palette) {
@@ -351,13 +378,17 @@ void TfmBaseCreateReport::BuildStylePage() {
     auto *b = new QToolButton(FtsReportDesign);
     b->setObjectName(QStringLiteral("bb") + QLatin1String(styles[i].first).mid(1));
     b->setDefaultAction(a);
+    a->setIcon(StylePicture(i, palette()));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIconSize(a->icon().availableSizes().value(0, QSize(109, 55)));
     b->setMinimumSize(120, 60);
+    // The two rows of pictures share the page's height: no empty band
+    // under them.
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     FStyleButtons << b;
     layout->addWidget(b, i / 3, i % 3);
     connect(a, &QAction::triggered, this, [this, i] { StyleExecute(i); });
   }
-  layout->setRowStretch(2, 1);
 }
 
 void TfmBaseCreateReport::BuildFinishPage() {

@@ -36,6 +36,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -709,6 +710,41 @@ TEST_F(CreateReportWizardTest, TheBandButtonsShowPicturesAndHints) {
   QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bSelectAll")), Qt::LeftButton);
   EXPECT_GT(w->tlReports()->topLevelItemCount(), 0);
   EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-bands-buttons"));
+}
+
+// The style page shows a picture of each style on its buttons, and the
+// buttons fill the page: no empty band is left below them.
+TEST_F(CreateReportWizardTest, TheStyleButtonsShowPicturesAndFillThePage) {
+  TfmMyCreateReport *w = Open();
+  w->show();
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsBands());
+  QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("bSelectAll")), Qt::LeftButton);
+  w->aNext()->trigger();
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsReportDesign());
+  QCoreApplication::processEvents();
+  const char *names[] = {"bbSimple", "bbVertLines", "bbHorLines", "bbGrid", "bbFrame", "bbStrip"};
+  QList<QImage> pictures;
+  int bottom = 0;
+  for (const char *name : names) {
+    auto *button = w->tsReportDesign()->findChild<QToolButton *>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    const QImage image = button->icon().pixmap(button->iconSize()).toImage();
+    ASSERT_FALSE(image.isNull()) << name;
+    for (const QImage &other : pictures)
+      EXPECT_NE(other, image) << name << " looks like another style";
+    pictures << image;
+    EXPECT_FALSE(button->text().isEmpty()) << name;
+    bottom = std::max(bottom, button->geometry().bottom());
+  }
+  const int page = w->tsReportDesign()->contentsRect().bottom();
+  // the page's own margin, no more
+  EXPECT_LE(page - bottom, 12) << "empty band of " << page - bottom << " px below the buttons";
+  // a picture button still chooses its style
+  QTest::mouseClick(w->tsReportDesign()->findChild<QToolButton *>(QStringLiteral("bbGrid")),
+                    Qt::LeftButton);
+  EXPECT_TRUE(w->findChild<QAction *>(QStringLiteral("aGrid"))->isChecked());
+  EXPECT_TRUE(tessaly::test::SaveScreenshots(w, "create-report-3-style"));
 }
 
 TEST_F(CreateReportWizardTest, AReportBandShowsWhetherItHasAQueryByItsPicture) {
