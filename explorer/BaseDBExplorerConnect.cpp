@@ -204,6 +204,7 @@ bool TfmBaseDBExplorer::OpenDatabase(TManagerDatabase *db, bool restoreDesktop) 
     StopWaitCursor();
   };
   bool connected = false;
+  const bool newSession = !db->Active();
   try {
     connected = ConnectDatabase(db);
   } catch (...) {
@@ -215,6 +216,10 @@ bool TfmBaseDBExplorer::OpenDatabase(TManagerDatabase *db, bool restoreDesktop) 
     return false;
   }
   try {
+    // The lists kept from an earlier session miss what other clients made
+    // and dropped since: the tree reads them again.
+    if (newSession)
+      db->MarkObjectsUnread();
     AfterDatabaseConnected(db);
     SetNodeImage(node, project ? 398 : 0);
     try {

@@ -1021,6 +1021,10 @@ public:
   // lists again (the registration now points at another server or database).
   // Nothing happens while connected.
   virtual void ForgetObjects();
+  // Marks every list as not read yet, so that its next use reads it from the
+  // server again; the objects read so far stay. For a new session, which may
+  // see what other clients made and dropped in the meantime.
+  virtual void MarkObjectsUnread();
 
   TMetaReports *Reports();
   TMetaReport *FindReport(const QString &name, int kind, bool refresh = false);

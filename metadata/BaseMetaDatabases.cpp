@@ -197,6 +197,13 @@ void TMetaDatabase::ForgetObjects() {
   SetDbRefreshed(false);
 }
 
+void TMetaDatabase::MarkObjectsUnread() {
+  for (int i = 0; i < CollectionCount(); ++i)
+    if (TMetaCollection *collection = Collections(i))
+      collection->ResetRefreshed();
+  SetDbRefreshed(false);
+}
+
 void TMetaDatabase::BuildScript(QStringList &statements) {
   TMetaObject::BuildScript(statements);
 }

@@ -251,6 +251,7 @@ public:
   // list are read again on their next use.
   void Refresh() override;
   void ForgetObjects() override;
+  void MarkObjectsUnread() override;
   void GetDefinition(QString &text) const { text = TMetaObject::GetDefinition(); }
 
   // --- DDL of the schema and the options of generated definitions

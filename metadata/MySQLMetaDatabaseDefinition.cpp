@@ -59,6 +59,14 @@ void TMyDatabase::ForgetObjects() {
   TServObjDatabase::ForgetObjects();
 }
 
+void TMyDatabase::MarkObjectsUnread() {
+  if (!Modified())
+    FDBDefinitionLoaded = false;
+  if (FTriggerList)
+    FTriggerList->ResetRefreshed();
+  TServObjDatabase::MarkObjectsUnread();
+}
+
 void TMyDatabase::EnsureDefinition() const {
   // after a commit or a rollback the server's text counts again
   if (FDBReloadAfterChange && !Modified()) {

@@ -60,6 +60,8 @@ TEST_F(ExplorerEventsTest, DoubleClickConnectsADatabaseAndTogglesAConnectedOne) 
   TTreeListNode *node = DatabaseNode(Shop());
   ASSERT_NE(node, nullptr);
   ASSERT_EQ(node->ImageIndex(), 1);
+  Tree()->SetFocusedNode(node);
+  Explorer()->UpdateActions(); // as the program does when idle
   DoubleClick(node);
   EXPECT_TRUE(Shop()->Active());
   EXPECT_EQ(node->ImageIndex(), 0);
@@ -69,6 +71,41 @@ TEST_F(ExplorerEventsTest, DoubleClickConnectsADatabaseAndTogglesAConnectedOne) 
   EXPECT_FALSE(node->Expanded());
   DoubleClick(node);
   EXPECT_TRUE(node->Expanded());
+}
+
+// What was made and dropped with another client while the database was
+// closed shows when it is connected again.
+TEST_F(ExplorerEventsTest, ReconnectingListsWhatChangedWhileDisconnected) {
+  Shop();
+  Explorer()->show();
+  Explorer()->FillObjectsTree();
+  Process();
+  TTreeListNode *node = DatabaseNode(Shop());
+  ASSERT_NE(node, nullptr);
+  DoubleClick(node);
+  ASSERT_TRUE(Shop()->Active());
+  ASSERT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "orders"}));
+  ASSERT_EQ(Texts(Tree(), Folder(Shop(), 30)), QStringList({"v_broken", "v_orders"}));
+  ASSERT_EQ(Texts(Tree(), Folder(Shop(), 8)), QStringList({"p_count"}));
+  Tree()->SetFocusedNode(node);
+  Explorer()->UpdateActions();
+  ASSERT_TRUE(Explorer()->Action(QStringLiteral("aDisconnectFromDB"))->isEnabled());
+  Explorer()->Action(QStringLiteral("aDisconnectFromDB"))->trigger();
+  Process();
+  ASSERT_FALSE(Shop()->Active());
+  Schema->Main.Exec(QStringLiteral("CREATE TABLE fresh (id INT)"));
+  Schema->Main.Exec(QStringLiteral("DROP VIEW v_broken"));
+  Schema->Main.Exec(QStringLiteral("CREATE PROCEDURE p_new() SELECT 1"));
+  node = DatabaseNode(Shop());
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->ImageIndex(), 1);
+  Tree()->SetFocusedNode(node);
+  Explorer()->UpdateActions(); // as the program does when idle
+  DoubleClick(node);
+  ASSERT_TRUE(Shop()->Active()) << Dialogs.Shown.join('\n').toStdString();
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "fresh", "orders"}));
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 30)), QStringList({"v_orders"}));
+  EXPECT_EQ(Texts(Tree(), Folder(Shop(), 8)), QStringList({"p_count", "p_new"}));
 }
 
 TEST_F(ExplorerEventsTest, EnterOpensObjectsAndNothingElse) {
