@@ -314,7 +314,13 @@ bool TfmBaseDBExplorer::CloseDatabase(TManagerDatabase *db) {
       TManagerDatabase *next = GetFirstActiveDB();
       SetGlobalCurrentDatabase(next);
     }
-    NotifyObjectChanged(db->Alias(), 0);
+    // A window of another database on the same server may fail to read it
+    // when told (the server went away under both): the node is emptied all
+    // the same, or the tree would show the closed database as connected.
+    try {
+      NotifyObjectChanged(db->Alias(), 0);
+    } catch (...) {
+    }
     if ((node = GetDBRootNode(mainTree, db))) {
       if (project) {
         node->SetExpanded(false);

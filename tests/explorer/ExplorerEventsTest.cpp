@@ -3,6 +3,8 @@
 
 #include "tests/explorer/ExplorerTestSupport.h"
 
+#include "platform/db/DB.h"
+
 #include <QLineEdit>
 #include <QProcess>
 #include <QDragMoveEvent>
@@ -106,6 +108,34 @@ TEST_F(ExplorerEventsTest, ReconnectingListsWhatChangedWhileDisconnected) {
   EXPECT_EQ(Texts(Tree(), Folder(Shop(), 1)), QStringList({"customers", "fresh", "orders"}));
   EXPECT_EQ(Texts(Tree(), Folder(Shop(), 30)), QStringList({"v_orders"}));
   EXPECT_EQ(Texts(Tree(), Folder(Shop(), 8)), QStringList({"p_count", "p_new"}));
+}
+
+// Another database's window that fails to read its server when it is told
+// of the close (the server went away under both) leaves the closed
+// database's node closed all the same.
+TEST_F(ExplorerEventsTest, AWindowFailingAtTheCloseLeavesTheDatabaseClosedInTheTree) {
+  ShowAndConnect(Shop());
+  TTreeListNode *node = DatabaseNode(Shop());
+  ASSERT_GT(node->Count(), 0);
+  int told = 0;
+  ExplorerWindowLinks().PostNeedRefresh = [&told](const QString &, const QString &, const QString &,
+                                                  TManagerDatabase *, QWidget *, int, int) {
+    ++told;
+    throw EDatabaseError(QStringLiteral("Can't connect to server"));
+  };
+  Tree()->setFocus();
+  Tree()->SetFocusedNode(node);
+  Explorer()->UpdateActions();
+  Explorer()->Action(QStringLiteral("aDisconnectFromDB"))->trigger();
+  Process();
+  EXPECT_GT(told, 0);
+  ASSERT_FALSE(Shop()->Active());
+  node = DatabaseNode(Shop());
+  EXPECT_EQ(node->Count(), 0);
+  EXPECT_EQ(node->ImageIndex(), 1);
+  Explorer()->UpdateActions();
+  EXPECT_TRUE(Explorer()->Action(QStringLiteral("aConnectToDb"))->isEnabled());
+  EXPECT_FALSE(Explorer()->Action(QStringLiteral("aDisconnectFromDB"))->isEnabled());
 }
 
 TEST_F(ExplorerEventsTest, EnterOpensObjectsAndNothingElse) {
