@@ -53,10 +53,11 @@ TTreeList *MakeList(QWidget *parent, const QString &name, const QStringList &col
 }
 
 bool IsWordChar(QChar c) {
-  return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'.';
+  return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'.' || c == u'`';
 }
 
-// The word (with its qualifiers, as in "NEW.price") around a position.
+// The word (with its qualifiers, as in "NEW.price" or "NEW.`desc`") around
+// a position, without its quotes.
 QString WordAt(const QString &text, int pos) {
   if (pos < 0 || pos > text.size())
     return QString();
@@ -65,7 +66,7 @@ QString WordAt(const QString &text, int pos) {
     --start;
   while (end < text.size() && IsWordChar(text[end]))
     ++end;
-  return text.mid(start, end - start);
+  return text.mid(start, end - start).remove(u'`');
 }
 
 } // namespace

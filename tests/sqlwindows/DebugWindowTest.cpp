@@ -1072,7 +1072,7 @@ TEST_F(DebugWindow, AWatchOfATriggerValueTakesItsColumnQuotedOrNot) {
           "CREATE TABLE notes (id INT PRIMARY KEY, `desc` VARCHAR(20), price DECIMAL(10,2))")),
       QString());
   ASSERT_EQ(Scratch->Exec(QStringLiteral(
-                "CREATE TRIGGER notes_bi BEFORE INSERT ON notes FOR EACH ROW "
+                "CREATE TRIGGER notes_bi BEFORE INSERT ON notes FOR EACH ROW\n"
                 "SET NEW.`desc` = CONCAT(NEW.`desc`, '!'), NEW.price = NEW.price * 2")),
             QString());
   struct TWatch {
@@ -1130,6 +1130,15 @@ TEST_F(DebugWindow, AWatchOfATriggerValueTakesItsColumnQuotedOrNot) {
     EXPECT_EQ(w->tlWatch()->Items(int(i))->Texts(1).toStdString(), expected.value(i).toStdString())
         << watches[i].watch;
   }
+  // the hint over the quoted column in the editor shows the value too
+  w->show();
+  Process();
+  TSQLUniMemo *memo = w->Memo();
+  const int pos = int(memo->Text().indexOf(QStringLiteral("NEW.`desc` ="))) + 6;
+  const int byte = memo->PosToByte(pos);
+  const QPoint at(int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, byte)),
+                  int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, byte)) + 3);
+  EXPECT_EQ(w->HintAt(at).toStdString(), (u'\'' + expected.value(1) + u'\'').toStdString());
   if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty()) {
     w->pcPages()->SetActivePage(w->tsWatch());
     w->grab().save(dir + QStringLiteral("/debugger-trigger-watches.png"));
