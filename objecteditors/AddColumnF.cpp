@@ -44,6 +44,12 @@ int TfmAddColumn::FieldIndex() const {
   return FfrmEditColumn->InsertAfter() + 1;
 }
 
+// As high as the rows of the column's type need: no empty band above the
+// buttons. A type with more rows later grows the window by its layout.
+void TfmAddColumn::FitHeight() {
+  resize(width(), sizeHint().height());
+}
+
 void TfmAddColumn::UpdateOk() {
   FfrmOkCancel->buOK()->setEnabled(FfrmEditColumn->IsCanSave() && FfrmEditColumn->IsChanged());
 }
@@ -73,6 +79,7 @@ bool TfmAddColumn::EditField(const QString &tableName, const QString &fieldName,
   setWindowTitle(FNewField ? QStringLiteral("Add new field")
                            : QStringLiteral("Edit field '%1'").arg(fieldName));
   UpdateOk();
+  FitHeight();
   return true;
 }
 
@@ -97,6 +104,7 @@ bool TfmAddColumn::DesignField(TMyTable *table, const QString &fieldName, int in
   setWindowTitle(FNewField ? QStringLiteral("Add new field")
                            : QStringLiteral("Edit field '%1'").arg(fieldName));
   UpdateOk();
+  FitHeight();
   return true;
 }
 

@@ -35,6 +35,7 @@ public:
   // mode; false keeps the dialog open.
   bool ApplyOk();
   void UpdateOk();
+  void FitHeight();
 
 protected:
   void done(int result) override;

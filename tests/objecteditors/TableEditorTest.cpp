@@ -397,6 +397,38 @@ TEST_F(TableEditorTest, NewColumnsGoFirstInTheMiddleOrLast) {
   }
 }
 
+// The column dialog is as high as its rows: no empty band above OK for a
+// type with few rows, and a type with more rows is not cut.
+TEST_F(TableEditorTest, TheColumnDialogIsAsHighAsItsRows) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE shaped (id INT, total INT AS (id * 2) VIRTUAL)"),
+            QString());
+  Db->Tables()->RefreshNames();
+  struct {
+    const char *column, *types[4];
+  } cases[] = {{"", {"INTEGER", "TIMESTAMP", "VARCHAR", "ENUM"}},
+               {"total", {"INTEGER", "SET", "BLOB", "CHAR"}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.column);
+    auto dialog = ColumnDialog("shaped", QString::fromLatin1(c.column), -2);
+    dialog->show();
+    Process();
+    EXPECT_LE(dialog->height(), dialog->sizeHint().height());
+    Shoot(dialog.get(), QStringLiteral("ColumnDialogHeight%1").arg(c.column));
+    QComboBox *type = dialog->frmEditColumn()->cbType();
+    for (const char *name : c.types) {
+      SCOPED_TRACE(name);
+      const int at = type->findText(QString::fromLatin1(name));
+      ASSERT_GE(at, 0);
+      type->setCurrentIndex(at);
+      Q_EMIT type->activated(at);
+      Process();
+      EXPECT_GE(dialog->height(), dialog->minimumSizeHint().height());
+      Shoot(dialog.get(), QStringLiteral("ColumnDialogHeight%1%2").arg(c.column, name));
+    }
+    dialog->hide();
+  }
+}
+
 TEST_F(TableEditorTest, OkWithoutAChangeRunsNoStatement) {
   ASSERT_EQ(Scratch->Exec("CREATE TABLE kinds (id INT UNSIGNED NOT NULL PRIMARY KEY, "
                           "price DECIMAL(10,2) DEFAULT 1.50, made TIMESTAMP NULL DEFAULT NULL "
