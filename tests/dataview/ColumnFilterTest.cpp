@@ -37,39 +37,8 @@ using namespace dataview_test;
 
 namespace {
 
-// How the rows are filtered: in the grid with every row loaded, by the
-// server with every row loaded (the SQLFilter option), or by the server as
-// the rows are fetched on demand.
-enum TFilterMode { fmInMemory, fmSqlFilter, fmOnDemand };
-
-const char *ModeName(TFilterMode Mode) {
-  return Mode == fmInMemory ? "in memory" : Mode == fmSqlFilter ? "SQLFilter" : "on demand";
-}
-
-class ColumnFilterTest : public FrameTest {
+class ColumnFilterTest : public CityFilterTest {
 protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name VARCHAR(40), "
-                        "note VARCHAR(40)) ENGINE=InnoDB"));
-    Exec(QStringLiteral("INSERT INTO city VALUES (1, 'Alpha', 'up 50% off'), "
-                        "(2, 'Beta', 'up 500 off'), (3, 'O''Brien', NULL), "
-                        "(4, 'back\\\\slash', 'a_b'), (5, 'Alpha', 'axb'), (6, '', 'a%b')"));
-    Connect();
-  }
-  TMyDataFrame *Frame(TFilterMode Mode, const QString &Sql) {
-    Db->setProperty("LoadAllRowsMode", Mode != fmOnDemand);
-    Db->setProperty("SQLFilter", Mode == fmSqlFilter);
-    TMyDataFrame *f = NewFrame();
-    f->resize(720, 420);
-    f->SetSQL(Sql);
-    f->Execute();
-    f->show();
-    QApplication::setActiveWindow(f);
-    if (f->RootView())
-      f->RootView()->LoadAllRecords();
-    return f;
-  }
   static QStringList Column(TDataGridTableView *View, int Column) {
     QStringList texts;
     for (int r = 0; r < View->model()->rowCount(); ++r)

@@ -8,6 +8,7 @@
 
 #include "dataview/MyDataFm.h"
 #include "dataview/TimerDm.h"
+#include "platform/ui/DataGrid.h"
 
 #include "dataaccess/components/ZTransact.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -295,6 +297,44 @@ protected:
   std::unique_ptr<TMyDatabase> Db;
   std::vector<std::unique_ptr<TMyDataFrame>> Frames;
   std::vector<std::unique_ptr<TfmTypedChild>> Owners;
+};
+
+// How the rows are filtered: in the grid with every row loaded, by the
+// server with every row loaded (the SQLFilter option), or by the server as
+// the rows are fetched on demand.
+enum TFilterMode { fmInMemory, fmSqlFilter, fmOnDemand };
+
+inline const char *ModeName(TFilterMode Mode) {
+  return Mode == fmInMemory ? "in memory" : Mode == fmSqlFilter ? "SQLFilter" : "on demand";
+}
+
+// The filter tests' table: texts with quotes, a backslash, % and _, an
+// empty text and a NULL.
+class CityFilterTest : public FrameTest {
+protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    Exec(QStringLiteral("CREATE TABLE city (id INT PRIMARY KEY, name VARCHAR(40), "
+                        "note VARCHAR(40)) ENGINE=InnoDB"));
+    Exec(QStringLiteral("INSERT INTO city VALUES (1, 'Alpha', 'up 50% off'), "
+                        "(2, 'Beta', 'up 500 off'), (3, 'O''Brien', NULL), "
+                        "(4, 'back\\\\slash', 'a_b'), (5, 'Alpha', 'axb'), (6, '', 'a%b')"));
+    Connect();
+  }
+  // A frame of that statement, filtered that way, shown, with its rows loaded.
+  TMyDataFrame *Frame(TFilterMode Mode, const QString &Sql) {
+    Db->setProperty("LoadAllRowsMode", Mode != fmOnDemand);
+    Db->setProperty("SQLFilter", Mode == fmSqlFilter);
+    TMyDataFrame *f = NewFrame();
+    f->resize(720, 420);
+    f->SetSQL(Sql);
+    f->Execute();
+    f->show();
+    QApplication::setActiveWindow(f);
+    if (f->RootView())
+      f->RootView()->LoadAllRecords();
+    return f;
+  }
 };
 
 } // namespace dataview_test
