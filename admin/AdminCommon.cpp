@@ -5,7 +5,6 @@
 #include "shell/WinManager.h"
 
 #include <QLabel>
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -88,7 +87,7 @@ void ShowAccountsRefused(QLabel *label, const QString &refused) {
   label->setText(
       GetMessageString(QStringLiteral("sAccountsRefused"),
                        QStringLiteral("Only the account you are logged in with is "
-                                      "listed: the server does not show it the others.")) +
+                                      "listed: the server does not let it see the others.")) +
       QLatin1Char('\n') + refused);
   label->show();
 }
