@@ -21,22 +21,6 @@ QString Text(const char *Resource) {
   return ControlPackText(QString::fromLatin1(Resource));
 }
 
-bool IsTextType(TFieldType Type) {
-  switch (Type) {
-  case ftString:
-  case ftWideString:
-  case ftFixedChar:
-  case ftFixedWideChar:
-  case ftMemo:
-  case ftWideMemo:
-  case ftFmtMemo:
-  case ftGuid:
-    return true;
-  default:
-    return false;
-  }
-}
-
 } // namespace
 
 TfmCustomFilter::TfmCustomFilter(QWidget *owner)
@@ -114,7 +98,7 @@ void TfmCustomFilter::Init(TDataGridTableView *View, int Item, const TEditorFact
   FReader = Reader;
   TField *field = View ? View->ItemField(Item) : nullptr;
   FlaColumn->setText(View ? View->ItemCaption(Item) : QString());
-  const bool like = IsTextType(GridRules::GridFieldType(field));
+  const bool like = GridRules::IsTextFilterType(GridRules::GridFieldType(field));
   FlaHints->setVisible(like);
   FValues = View ? View->ItemValues(Item) : QList<TDataGridItemValue>();
   for (int row = 0; row < 2; ++row) {
@@ -213,7 +197,7 @@ bool TfmCustomFilter::ReadCondition(int Row, TDataGridFilterCondition &Condition
       Condition.Value = FValues[index].Value;
       return true;
     }
-    if (like || IsTextType(GridRules::GridFieldType(field))) {
+    if (like || GridRules::IsTextFilterType(GridRules::GridFieldType(field))) {
       Condition.Value = text;
       return true;
     }

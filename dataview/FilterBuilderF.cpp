@@ -35,22 +35,6 @@ QString Text(const char *Resource) {
   return ControlPackText(QString::fromLatin1(Resource));
 }
 
-bool IsTextType(TFieldType Type) {
-  switch (Type) {
-  case ftString:
-  case ftWideString:
-  case ftFixedChar:
-  case ftFixedWideChar:
-  case ftMemo:
-  case ftWideMemo:
-  case ftFmtMemo:
-  case ftGuid:
-    return true;
-  default:
-    return false;
-  }
-}
-
 const struct {
   const char *resource;
   int code;
@@ -318,7 +302,7 @@ void TfmFilterBuilder::CurrentChanged() {
 
 void TfmFilterBuilder::FillOperators(int ViewItem) {
   TField *field = FView ? FView->ItemField(ViewItem) : nullptr;
-  const bool like = IsTextType(GridRules::GridFieldType(field));
+  const bool like = GridRules::IsTextFilterType(GridRules::GridFieldType(field));
   FcbOperator->clear();
   for (const auto &e : OperatorEntries)
     if (like || (e.code != foLike && e.code != foNotLike))
@@ -428,7 +412,7 @@ void TfmFilterBuilder::CommitRow() {
       const int index = FValueBox->currentIndex();
       if (!like && index >= 0 && index < FValues.size() && FValues[index].Text == text)
         value = FValues[index].Value;
-      else if (like || IsTextType(GridRules::GridFieldType(field)))
+      else if (like || GridRules::IsTextFilterType(GridRules::GridFieldType(field)))
         value = text;
       else if ((!FReader || !FReader(viewItem, text, value, error) || value.isNull()) &&
                error.isEmpty())

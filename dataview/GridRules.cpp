@@ -146,6 +146,22 @@ TFieldType GridFieldType(const TField *Field) {
   return Field->DataType();
 }
 
+bool IsTextFilterType(TFieldType Type) {
+  switch (Type) {
+  case ftString:
+  case ftWideString:
+  case ftFixedChar:
+  case ftFixedWideChar:
+  case ftMemo:
+  case ftWideMemo:
+  case ftFmtMemo:
+  case ftGuid:
+    return true;
+  default:
+    return false;
+  }
+}
+
 QVariant GridCellValue(const TField *Field, const QVariant &Value) {
   if (!dynamic_cast<const TSqlDateTimeField *>(Field))
     return Value;

@@ -92,6 +92,8 @@ QString MyDateTimeToSQLText(const QDateTime &Value);
 // time and date-time fields (variants of their own) count as the kind they
 // hold.
 TFieldType GridFieldType(const TField *Field);
+// Texts of those types are filtered with "like" as well as by comparison.
+bool IsTextFilterType(TFieldType Type);
 // A date, time or date-time value as the field's own value (the SQL
 // date-time variants), so that it compares with the loaded cells; other
 // values unchanged.
