@@ -215,6 +215,23 @@ struct Editor : ::testing::Test {
     return rows;
   }
   QString Messages() const { return w->mmMessage()->toPlainText(); }
+  // "1" while a session of the server runs the statement, "0" once none does.
+  QString Running(const QString &statement) {
+    return ClientQuery(server, QString(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
+                                      "INFO = '%1'")
+                           .arg(statement))
+        .trimmed();
+  }
+  // A second registered database of the scratch one, reached through relay.
+  TMyDatabase *RelayedDatabase(const TRelayThenSilentServer &relay, const QString &alias) {
+    auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+    PointAtSandbox(target, server, scratch->Name());
+    target->SetAlias(alias);
+    target->SetHost(QStringLiteral("127.0.0.1"));
+    target->SetPort(QString::number(relay.Port()));
+    return target;
+  }
   // The background parse of the current text is done.
   bool Parsed() const {
     return w->ParserThread() && !w->ParserThread()->Terminated() && w->ParserThread()->isFinished();
@@ -1423,13 +1440,7 @@ TEST_F(Editor, WithoutAsynchronousExecutionALongQueryLeavesTheWindowLiveAndCance
   const QString sleep =
       QStringLiteral("SELECT SLEEP(30) AS sync_%1").arg(QCoreApplication::applicationPid());
   SetText(sleep + QStringLiteral(";\nSELECT 'after'"));
-  auto running = [&] {
-    return ClientQuery(server, QString(),
-                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                                      "INFO = '%1'")
-                           .arg(sleep))
-        .trimmed();
-  };
+  auto running = [&] { return Running(sleep); };
   // The run's call returns when the run is over: meanwhile the window's
   // timers go on, Run is greyed and Cancel is offered and works.
   bool cancelled = false, runGreyed = false;
@@ -1483,13 +1494,7 @@ TEST_F(Editor, ClosingTheWindowDuringAWaitedRunStopsItAndFreesTheWindowAfterTheR
                               .arg(QCoreApplication::applicationPid())
                               .arg(shared);
     SetText(sleep);
-    auto running = [&] {
-      return ClientQuery(server, QString(),
-                         QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                                        "INFO = '%1'")
-                             .arg(sleep))
-          .trimmed();
-    };
+    auto running = [&] { return Running(sleep); };
     const QPointer<TfmMySQLEditor> window(w);
     bool tried = false, closed = false;
     asked.clear();
@@ -1532,13 +1537,7 @@ TEST_F(Editor, OnTheSharedSessionALongQueryLeavesTheWindowLiveTheSessionToItself
   const QString sleep =
       QStringLiteral("SELECT SLEEP(30) AS shared_%1").arg(QCoreApplication::applicationPid());
   SetText(sleep);
-  auto running = [&] {
-    return ClientQuery(server, QString(),
-                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                                      "INFO = '%1'")
-                           .arg(sleep))
-        .trimmed();
-  };
+  auto running = [&] { return Running(sleep); };
   // Meanwhile this thread serves its timers, and whatever else uses the
   // database's session here (the explorer's reads, another window's
   // statement) is told that it is busy and sends nothing.
@@ -1604,11 +1603,7 @@ TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
   for (bool cancel : {false, true}) {
     SCOPED_TRACE(cancel ? "cancelled" : "silent");
     TRelayThenSilentServer relay(server.Host, server.Port);
-    auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
-    PointAtSandbox(target, server, scratch->Name());
-    target->SetAlias(QStringLiteral("quiet %1").arg(cancel));
-    target->SetHost(QStringLiteral("127.0.0.1"));
-    target->SetPort(QString::number(relay.Port()));
+    auto *target = RelayedDatabase(relay, QStringLiteral("quiet %1").arg(cancel));
     // A cancelled attempt would wait long; the user does not.
     target->SetConnectTimeout(cancel ? 20 : 1);
     target->setProperty("SharedConnection", true);
@@ -1623,13 +1618,7 @@ TEST_F(Editor, TheKillSessionOfAStopIsWaitedForOffTheWindowsThread) {
                               .arg(QCoreApplication::applicationPid())
                               .arg(cancel);
     SetText(sleep);
-    auto running = [&] {
-      return ClientQuery(server, QString(),
-                         QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                                        "INFO = '%1'")
-                             .arg(sleep))
-          .trimmed();
-    };
+    auto running = [&] { return Running(sleep); };
     relay.SetRelayed(0);
     TConnectsSeen connects;
     std::unique_ptr<TPanelWatch> watch;
@@ -1684,11 +1673,7 @@ TEST_F(Editor, AStatementThatEndsWhileItsStopWaitsForTheServerIsNotKilled) {
   for (bool close : {false, true}) {
     SCOPED_TRACE(close ? "close" : "stop");
     TRelayThenSilentServer relay(server.Host, server.Port);
-    auto *target = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
-    PointAtSandbox(target, server, scratch->Name());
-    target->SetAlias(QStringLiteral("late stop %1").arg(close));
-    target->SetHost(QStringLiteral("127.0.0.1"));
-    target->SetPort(QString::number(relay.Port()));
+    auto *target = RelayedDatabase(relay, QStringLiteral("late stop %1").arg(close));
     target->SetConnectTimeout(20);
     target->setProperty("SharedConnection", true);
     target->setProperty("AsyncQueryExecution", false);
@@ -1701,13 +1686,7 @@ TEST_F(Editor, AStatementThatEndsWhileItsStopWaitsForTheServerIsNotKilled) {
                               .arg(QCoreApplication::applicationPid())
                               .arg(close);
     SetText(sleep);
-    auto running = [&] {
-      return ClientQuery(server, QString(),
-                         QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE "
-                                        "INFO = '%1'")
-                             .arg(sleep))
-          .trimmed();
-    };
+    auto running = [&] { return Running(sleep); };
     relay.SetRelayed(0);
     TKillsSeen kills;
     std::unique_ptr<TPanelWatch> watch;
