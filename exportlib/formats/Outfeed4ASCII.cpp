@@ -201,14 +201,17 @@ void TOutfeed4ASCII::BeginExport() {
 }
 
 bool TOutfeed4ASCII::CountDIFRows() {
-  const QByteArray bookmark = GetExportSourceBookmark();
   FExportState = stFetching;
+  const TOutfeedSourceRef src = SourceRef();
   bool completed = true;
-  try {
+  {
+    // The rows are written after the count from where the run found the
+    // source; a result read only forwards (rows streamed from the server)
+    // cannot go back to its bookmark and is read again from its start.
+    const TOutfeedSourcePass pass(src);
     ExportSourceFirst();
     int skip = SkipRecCount();
     int counter = 0;
-    const TOutfeedSourceRef src = SourceRef();
     while (skip-- > 0)
       src.Next(counter);
     SetRecordCounter(0);
@@ -222,13 +225,8 @@ bool TOutfeed4ASCII::CountDIFRows() {
         OnFetchedRecord(this, RecordCounter());
     }
     FTotalRowCount = RecordCounter();
-    GotoExportSourceBookmark(bookmark);
-    SetRecordCounter(0);
-  } catch (...) {
-    FreeExportSourceBookmark(bookmark);
-    throw;
   }
-  FreeExportSourceBookmark(bookmark);
+  SetRecordCounter(0);
   return completed;
 }
 

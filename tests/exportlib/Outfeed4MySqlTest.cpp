@@ -12,6 +12,7 @@
 #include "tests/exportlib/LibreOfficeReader.h"
 #include "tests/support/TestServer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -231,6 +232,59 @@ TEST(ExportMySqlResult, WritesTheDatasetsFieldsAsTheyStand) {
       "2,\"Ωμέγα\",0.00,-0.50,0000-00-00,0000-00-00 00:00:00,100:00:00\r\n"
       "3,\"NULL\",NULL,NULL,NULL,NULL,NULL\r\n");
   EXPECT_EQ(stream.Bytes().mid(3).toStdString(), expected.toStdString());
+}
+
+// A DIF file counts its records before it writes them: a result read only
+// forwards (the rows streamed from the server) is read again from its
+// first row after the count, as a stored one is. The file holds the count
+// and every counted record, whatever the limits.
+TEST(ExportMySqlResult, ADifCountsTheRowsOfAResultReadOnlyForwards) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase db(server);
+  ASSERT_EQ(db.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(10))")),
+            QString());
+  ASSERT_EQ(db.Exec(QStringLiteral("INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd')")),
+            QString());
+  const struct {
+    int Skip;
+    int Limit;
+    QList<int> Ids;
+  } cases[] = {{0, 0, {1, 2, 3, 4}}, {1, 2, {2, 3}}, {3, 0, {4}}};
+  QTemporaryDir dir;
+  for (const bool useMode : {false, true})
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << (useMode ? "use mode" : "store mode") << ", skip "
+                                      << c.Skip << ", limit " << c.Limit);
+      TGridRows rows(server, db.Name(), QStringLiteral("SELECT * FROM t ORDER BY id"));
+      if (useMode) {
+        rows.Query.Close();
+        rows.Query.SetExtraOptions(MyOpt(moDontCacheRecords));
+        rows.Query.Open();
+      }
+      TOutfeedDBDataSet source(&rows.Query);
+      TOutfeed4ASCII exporter;
+      exporter.SetDataSet(&source);
+      exporter.SetExportType(etDIF);
+      ASSERT_TRUE(exporter.DIFFetching());
+      exporter.SetSkipRecCount(c.Skip);
+      exporter.SetExportRecCount(c.Limit);
+      const QString file = dir.filePath(QStringLiteral("t.dif"));
+      QFile::remove(file);
+      exporter.SetFileName(file);
+      ASSERT_NO_THROW(exporter.Execute());
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      QByteArray expected =
+          QByteArray("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,2\r\n\"\"\r\nTUPLES\r\n0,") +
+          QByteArray::number(c.Ids.size()) +
+          "\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n"
+          "-1,0\r\nBOT\r\n1,0\r\n\"id\"\r\n1,0\r\n\"name\"\r\n";
+      for (const int id : c.Ids)
+        expected += "-1,0\r\nBOT\r\n0," + QByteArray::number(id) + "\r\nV\r\n1,0\r\n\"" +
+                    QByteArray(1, char('a' + id - 1)) + "\"\r\n";
+      expected += "-1,0\r\nEOD\r\n";
+      EXPECT_EQ(f.readAll().toStdString(), expected.toStdString());
+    }
 }
 
 // Fixed-width text without measured widths: the width each column takes from
