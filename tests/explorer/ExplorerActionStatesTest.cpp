@@ -6,6 +6,7 @@
 #include "frames/BaseDepTreeF.h"
 #include "frames/MyDepTreeF.h"
 #include "platform/ui/BarManager.h"
+#include "tests/support/MenuPath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,18 +76,6 @@ TEST_F(ExplorerActionStatesTest, ThreeTablesCaptionTheDropWithTheirNumber) {
   EXPECT_EQ(A("aEditObject")->text(), QStringLiteral("Edit Table 'orders'..."));
 }
 
-// What a menu item shows of its text: "&&" as "&", and a single "&" taken
-// for the accelerator mark.
-static QString ShownText(const QString &text) {
-  QString shown;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-      ++i;
-    shown += text[i];
-  }
-  return shown;
-}
-
 // The popup's commands on a table whose name holds an ampersand show the
 // name as it is; the ampersand was taken for the accelerator mark, so
 // "Drop Table 'a & b'" read "Drop Table 'a _b'".
@@ -103,7 +92,7 @@ TEST_F(ExplorerActionStatesTest, AnAmpersandOfTheNameShowsInTheCommandCaptions) 
                {"aDropObject", "Drop Table 'a & b'"},
                {"aRenameObject", "Rename Table 'a & b'..."}};
   for (const auto &c : cases)
-    EXPECT_EQ(ShownText(A(c.Action)->text()).toStdString(), c.Shown) << c.Action;
+    EXPECT_EQ(tessaly::test::ShownText(A(c.Action)->text()).toStdString(), c.Shown) << c.Action;
 }
 
 TEST_F(ExplorerActionStatesTest, AnEqualNodeElsewhereKeepsTheCaptions) {

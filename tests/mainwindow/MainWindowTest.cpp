@@ -12,6 +12,7 @@
 #include "options/MyOptionsF.h"
 #include "shell/SelectWndF.h"
 #include "shell/WinManager.h"
+#include "tests/support/MenuPath.h"
 #include "tests/support/TestServer.h"
 
 #include <QAction>
@@ -542,18 +543,6 @@ TEST_F(MainWindowTest, TheWindowsMenuGroupsTheWindowsOfADatabaseWithFullCaptions
   EXPECT_EQ(Main->bsiWindows()->Menu()->actions().size(), menu->actions().size());
 }
 
-// What a menu item or tool button shows of its text: "&&" as "&", and a
-// single "&" taken for the accelerator mark.
-static QString ShownText(const QString &text) {
-  QString shown;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-      ++i;
-    shown += text[i];
-  }
-  return shown;
-}
-
 // A window of a report whose name holds an ampersand, of a database whose
 // alias holds one: the window bar and the Windows menu show both names as
 // they are. The ampersand was taken for the accelerator mark, so "a & b"
@@ -571,14 +560,14 @@ TEST_F(MainWindowTest, AnAmpersandOfANameShowsOnTheWindowBarAndInTheWindowsMenu)
   auto *button = qobject_cast<QToolButton *>(
       bar->widgetForAction(Main->WindowsManager()->WindowButton(0)->LinkAction()));
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(ShownText(button->text()).toStdString(), name.toStdString());
+  EXPECT_EQ(tessaly::test::ShownText(button->text()).toStdString(), name.toStdString());
   Main->BuildWindowsMenu();
   QStringList entries;
   for (QAction *action : Main->bsiWindows()->Menu()->actions()) {
-    entries << ShownText(action->text());
+    entries << tessaly::test::ShownText(action->text());
     if (action->menu())
       for (QAction *inner : action->menu()->actions())
-        entries << ShownText(inner->text());
+        entries << tessaly::test::ShownText(inner->text());
   }
   EXPECT_TRUE(entries.contains(GetDatabaseCaption(db, false))) << entries.join('|').toStdString();
   EXPECT_TRUE(entries.contains(name)) << entries.join('|').toStdString();

@@ -26,6 +26,18 @@ inline QString ReadCaption(const QAction *action) {
   return text.trimmed();
 }
 
+// What a menu item or tool button shows of its text: "&&" as "&", and a
+// single "&" taken for the accelerator mark.
+inline QString ShownText(const QString &text) {
+  QString shown;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+      ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 // The item of the menu named by its action's object name or by its caption.
 inline QAction *MenuItem(const QMenu *menu, const QString &name) {
   if (!menu)
