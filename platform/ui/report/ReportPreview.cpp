@@ -306,7 +306,14 @@ void TReportPreview::ExportExecute() {
     return;
   if (QFileInfo(file).suffix().isEmpty())
     file += QLatin1Char('.') + extensionOf(selected);
-  const int index = std::max<qsizetype>(0, filters.indexOf(selected));
+  // A name that ends in the extension of one of the formats is written in
+  // that format: a file "report.csv" holds CSV also when the list still
+  // shows the first format. Any other extension takes the chosen format.
+  qsizetype index = std::max<qsizetype>(0, filters.indexOf(selected));
+  const QString suffix = QFileInfo(file).suffix();
+  for (qsizetype i = 0; i < ReportExportFilters().size(); ++i)
+    if (ReportExportFilters()[i].Extension.compare(suffix, Qt::CaseInsensitive) == 0)
+      index = i;
   QString error;
   if (!ExportTo(ReportExportFilters()[index].Kind, file, error))
     QMessageBox::critical(this, QStringLiteral("Export"), error);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -140,21 +141,37 @@ TEST(ReportPreview, PrintDialogsOfAllPreviewsShareTheProgramsPrinter) {
 }
 
 // Export from the preview's tool bar: a name typed without an extension
-// takes the chosen format's; one typed with an extension keeps it.
-TEST(ReportPreview, ExportAddsTheChosenFormatsExtensionToANameWithout) {
+// takes the chosen format's; a name typed with the extension of one of the
+// formats is written in that format, whatever format is chosen in the list;
+// any other extension is kept, and the chosen format written.
+TEST(ReportPreview, ExportWritesTheFormatTheNameSaysOrTheChosenOne) {
   TReport report;
-  BuildPages(report, 2);
+  TReportPage *page = report.AddPage();
+  auto *data = AddBand(page, bkMasterData, 0, 40);
+  data->SetRowCount(2);
+  AddMemo(data, QStringLiteral("Row [Line#] of the preview"), 0, 0, 400, 36);
+  // a second text on each row, so that CSV and plain text differ
+  AddMemo(data, QStringLiteral("next"), 420, 0, 100, 36);
   ASSERT_TRUE(report.PrepareReport());
+  const QByteArray csv = "Row 1 of the preview;next\n";
+  const QByteArray text = "Row 1 of the preview next\n";
   const struct {
     const char *Filter;
     const char *Typed;
     const char *Written;
+    QByteArray Starts;
   } cases[] = {
-      {"CSV file (*.csv)", "rows", "rows.csv"},
-      {"PDF file (*.pdf)", "pages", "pages.pdf"},
-      {"Text file (*.txt)", "lines.csv", "lines.csv"},
+      {"CSV file (*.csv)", "rows", "rows.csv", csv},
+      {"PDF file (*.pdf)", "pages", "pages.pdf", "%PDF"},
+      {"Text file (*.txt)", "lines.csv", "lines.csv", csv},
+      {"PDF file (*.pdf)", "report.csv", "report.csv", csv},
+      {"CSV file (*.csv)", "lines.TXT", "lines.TXT", text},
+      {"Text file (*.txt)", "page.Html", "page.Html", "<!DOCTYPE html>"},
+      {"CSV file (*.csv)", "rows.data", "rows.data", csv},
+      {"HTML file (*.html)", "notes.txt.pdf", "notes.txt.pdf", "%PDF"},
   };
   for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Filter << ", " << c.Typed);
     QTemporaryDir dir;
     TReportPreview preview;
     preview.SetReport(&report);
@@ -178,8 +195,10 @@ TEST(ReportPreview, ExportAddsTheChosenFormatsExtensionToANameWithout) {
       QTest::keyClick(name, Qt::Key_Return);
     });
     QTest::mouseClick(preview.ToolBar()->widgetForAction(preview.aExport()), Qt::LeftButton);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(',')).toStdString(),
-              c.Written)
-        << c.Filter;
+    ASSERT_EQ(QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(',')).toStdString(),
+              c.Written);
+    QFile file(dir.filePath(QLatin1String(c.Written)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().left(c.Starts.size()).toStdString(), c.Starts.toStdString());
   }
 }
