@@ -377,6 +377,7 @@ void TBaseEditFrame::SetDebugMode(bool Value) {
   // show in the numbers' band (a mark in no band would fill its whole line).
   FsmmEdit->setMarginMarkerMask(
       1, (Value ? 0 : 0x3FF | 1 << TSQLUniMemo::gmExecutionPoint) | TSQLUniMemo::NumberBandMarks);
+  FsmmEdit->UpdateNumberBand();
   if (Value && EditorProperties())
     if (TEditorScheme *scheme = EditorProperties()->GetActiveScheme())
       FsmmEdit->setMarginsForegroundColor(

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QScopeGuard>
@@ -555,6 +556,10 @@ TSQLUniMemo::TSQLUniMemo(QWidget *Parent) : QsciScintilla(Parent) {
     UpdateLineNumberTexts();
   });
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this] { CaretMoved(); });
+  // The numbers' band follows the zoom (Ctrl with the mouse wheel) and the
+  // number of lines.
+  connect(this, &QsciScintillaBase::SCN_ZOOM, this, [this] { UpdateNumberBand(); });
+  connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateNumberBand(); });
   ApplyFormats();
 }
 
@@ -609,6 +614,7 @@ void TSQLUniMemo::SetThreadedAnalysis(bool Value) {
 void TSQLUniMemo::SetLineNumberFont(const QFont &Font) {
   FLineNumberFont = Font;
   setMarginsFont(Font);
+  UpdateNumberBand();
 }
 
 QColor TSQLUniMemo::TextColor() const {
@@ -681,8 +687,7 @@ void TSQLUniMemo::ApplyFormats() {
   numbers.setPointSizeF(numbers.pointSizeF() * 0.85);
   setMarginsFont(FLineNumberFont ? *FLineNumberFont : numbers);
   // Sized to the new font; a gutter switched off stays off.
-  if (marginWidth(kNumberMargin) > 0)
-    setMarginWidth(kNumberMargin, QStringLiteral("00000"));
+  UpdateNumberBand();
   ApplyColors();
   UpdateMarkers();
 }
@@ -1952,7 +1957,88 @@ void TSQLUniMemo::SetGutterImage(int Mark, const QPixmap &Image) {
   if (Image.isNull() || Mark < 0 || (Mark > gmExecutionPoint && Mark != gmGutterBag) ||
       Mark == kErrorLineMarker)
     return;
-  markerDefine(Image, Mark);
+  FGutterImages[size_t(Mark)] = Image;
+  FGutterImageWidths[size_t(Mark)] = -1;
+  DefineGutterImages();
+}
+
+void TSQLUniMemo::DefineGutterImages() {
+  // The control draws a picture in the middle of its band: in the
+  // line-number band it stands at the band's left, in a picture as wide as
+  // the band that is clear over the numbers.
+  const int numbers = marginWidth(kNumberMargin);
+  const bool leadingShown = marginWidth(kLeadingMargin) > 0;
+  for (int mark = 0; mark < int(FGutterImages.size()); ++mark) {
+    const QPixmap &image = FGutterImages[size_t(mark)];
+    if (image.isNull())
+      continue;
+    const int bit = 1 << mark;
+    const bool leading = leadingShown && (marginMarkerMask(kLeadingMargin) & bit);
+    const int width =
+        !leading && (marginMarkerMask(kNumberMargin) & bit) && numbers > 0 ? numbers : 0;
+    if (FGutterImageWidths[size_t(mark)] == width)
+      continue;
+    FGutterImageWidths[size_t(mark)] = width;
+    if (width == 0) {
+      markerDefine(image, mark);
+      continue;
+    }
+    const QSize size = image.deviceIndependentSize().toSize();
+    QImage band(std::max(width, size.width() + 1), size.height(), QImage::Format_ARGB32);
+    band.fill(Qt::transparent);
+    QPainter painter(&band);
+    painter.drawPixmap(QRect(QPoint(1, 0), size), image);
+    painter.end();
+    markerDefine(band, mark);
+  }
+}
+
+int TSQLUniMemo::NumberBandMarkRoom() const {
+  // The drawn symbols stand at the band's left, about as wide as three
+  // quarters of a line's height; the pictures as wide as they are.
+  const int dim = std::max(textHeight(0) - 3, 1);
+  int room = dim - dim / 4 + 2;
+  const int mask = marginMarkerMask(kNumberMargin);
+  for (int mark = 0; mark < int(FGutterImages.size()); ++mark)
+    if ((mask & (1 << mark)) && !FGutterImages[size_t(mark)].isNull())
+      room = std::max(room, int(FGutterImages[size_t(mark)].deviceIndependentSize().width()) + 1);
+  return room + 2;
+}
+
+int TSQLUniMemo::NumberBandWidth() const {
+  int digits = 3;
+  for (int n = std::max(lines(), 1); n >= 1000; n /= 10)
+    ++digits;
+  long digit = 0;
+  for (char c = '0'; c <= '9'; ++c) {
+    const char text[2] = {c, 0};
+    digit = std::max(digit, long(const_cast<TSQLUniMemo *>(this)->SendScintilla(
+                                SB::SCI_TEXTWIDTH, uintptr_t(SB::STYLE_LINENUMBER), text)));
+  }
+  // The numbers end three pixels before the band's right edge.
+  return NumberBandMarkRoom() + int(digit) * digits + 4;
+}
+
+void TSQLUniMemo::SetAutoLineNumberWidth(bool Value) {
+  FAutoLineNumberWidth = Value;
+  UpdateNumberBand();
+}
+
+void TSQLUniMemo::FitLineNumberBand() {
+  setMarginWidth(kNumberMargin, NumberBandWidth());
+  DefineGutterImages();
+}
+
+void TSQLUniMemo::UpdateNumberBand() {
+  const MarginType type = marginType(kNumberMargin);
+  const int band = marginWidth(kNumberMargin);
+  if (FAutoLineNumberWidth && band > 0 &&
+      (type == NumberMargin || type == TextMarginRightJustified)) {
+    const int width = NumberBandWidth();
+    if (width != band)
+      setMarginWidth(kNumberMargin, width);
+  }
+  DefineGutterImages();
 }
 
 void TSQLUniMemo::UpdateGutterBag() {
@@ -2791,6 +2877,7 @@ void TSQLUniMemo::SetLineNumberingStyle(SyntaxMemoTypes::TLineNumberingStyle Val
     setMarginWidth(kNumberMargin, width);
   }
   UpdateLineNumberTexts();
+  UpdateNumberBand();
 }
 
 QString TSQLUniMemo::LineNumberText(int Line) const {

@@ -384,6 +384,19 @@ public:
   // The line-number band's marks: the gutter bag.
   static constexpr int NumberBandMarks = 1 << gmGutterBag;
   void SetGutterImage(int Mark, const QPixmap &Image);
+  // The line-number band sizes itself (the settings' automatic gutter
+  // width): room at its left for its marks (the gutter bag, and the
+  // bookmarks outside debug mode) and room for the number of the last line,
+  // in the band's font at the current zoom, growing and shrinking with them.
+  // Otherwise it keeps the width it is given. A hidden band stays hidden.
+  bool AutoLineNumberWidth() const { return FAutoLineNumberWidth; }
+  void SetAutoLineNumberWidth(bool Value);
+  // Shows the line-number band at the width it sizes itself to.
+  void FitLineNumberBand();
+  // After a change of the bands' widths or marks: the band's own size (when
+  // it sizes itself) and its marks' pictures, drawn at its left beside the
+  // numbers.
+  void UpdateNumberBand();
   // The background colours of the debugger's line marks, from the colour
   // scheme; an invalid colour leaves the highlighter's (or the built-in) one.
   struct TDebugLineColors {
@@ -551,6 +564,14 @@ private:
   int FErrorLine = -1;
   int FGutterBagLine = -1;
   void UpdateGutterBag();
+  bool FAutoLineNumberWidth = true;
+  // The gutter pictures as given, and the band width each was last drawn
+  // for (0: as given, for the leading band).
+  std::array<QPixmap, 32> FGutterImages;
+  std::array<int, 32> FGutterImageWidths{};
+  int NumberBandMarkRoom() const;
+  int NumberBandWidth() const;
+  void DefineGutterImages();
   TDebugLineColors FDebugLineColors;
   QColor FDrawnLineColors[4];
   int FCurrentDebugLine = -1;

@@ -52,13 +52,17 @@ void SetGutterBands(TSQLUniMemo *Editor, TEditorProperties *Settings, const QCol
   if (a == 0)
     Editor->setMarginBackgroundColor(0, gutter);
   const int numbers = 1 - a, state = 2 - a, folding = 3 - a;
+  const bool autoWidth = general->OptionsEx().testFlag(soAutoLineNumGutter);
   if (!general->ShowLineNumbers())
     Editor->setMarginWidth(numbers, 0);
-  else if (!general->OptionsEx().testFlag(soAutoLineNumGutter))
+  else if (!autoWidth)
     Editor->setMarginWidth(numbers, display->GutterWidth());
+  else if (a == 0)
+    Editor->FitLineNumberBand();
   Editor->setMarginWidth(state, display->DisplayLineState() ? LineStateWidth : 0);
   Editor->setMarginWidth(folding,
                          general->CodeFolding() && Editor->FoldingAllowed() ? FoldingWidth : 0);
+  Editor->UpdateNumberBand();
   Editor->setMarginBackgroundColor(numbers, gutter);
   Editor->setMarginsBackgroundColor(gutter);
   Editor->setMarginBackgroundColor(state, gutter);
@@ -133,6 +137,10 @@ bool TSQLUniMemoStyleUpdater::UpdateCodeEditor(QObject *Component,
   TEditorDisplay *display = EditorProperties->Display();
   TEditorColorsGeneral *colors = EditorProperties->GetActiveScheme()->General();
 
+  // The control sizes its line-number band (band 1) to the zoom and the
+  // line count itself; in another layout every band keeps its width.
+  editor->SetAutoLineNumberWidth(GutterLayoutOffset(editor) == 0 &&
+                                 general->OptionsEx().testFlag(soAutoLineNumGutter));
   editor->setFont(EditorFont(editor->font(), display->Font(), display->FontSize()));
   editor->setColor(SchemeColor(colors->DefaultText()->ForegroundColor()));
 

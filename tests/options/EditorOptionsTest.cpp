@@ -2,6 +2,7 @@
 
 #include "tests/options/OptionsTestSupport.h"
 #include "tests/support/TabWalk.h"
+#include "tests/support/WindowShots.h"
 
 #include "appcore/GlobalDm.h"
 #include "editor/SQLUniMemo.h"
@@ -24,6 +25,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QWheelEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -1166,5 +1168,155 @@ TEST_F(EditorOptions, TheDisplayPagesFontSizeBoxesAreNamedByTheirCaption) {
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
     ASSERT_TRUE(accessible);
     EXPECT_EQ(S(accessible->text(QAccessible::Name)), "Size");
+  }
+}
+
+namespace {
+
+// Ctrl with the mouse wheel over the editor: a step up zooms in.
+void CtrlWheel(TSQLUniMemo *memo, int steps) {
+  for (int i = 0; i < std::abs(steps); ++i) {
+    const QPointF at(memo->viewport()->width() / 2.0, memo->viewport()->height() / 2.0);
+    QWheelEvent wheel(at, memo->viewport()->mapToGlobal(at), QPoint(),
+                      QPoint(0, steps > 0 ? 120 : -120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo->viewport(), &wheel);
+  }
+  QApplication::processEvents();
+}
+
+// The line-number band as drawn on one line: the columns of the band whose
+// pixels differ from the band's background, from the band's left edge.
+struct TBandRow {
+  QImage Image;
+  int Left = 0, Width = 0, Top = 0, Height = 0;
+  QColor Background;
+  bool Ink(int x, int y) const {
+    const QColor c = Image.pixelColor(Left + x, Top + y);
+    return std::abs(c.red() - Background.red()) + std::abs(c.green() - Background.green()) +
+               std::abs(c.blue() - Background.blue()) >
+           60;
+  }
+};
+
+TBandRow BandRow(TSQLUniMemo *memo, int line) {
+  TBandRow row;
+  row.Image = memo->viewport()->grab().toImage();
+  row.Left = memo->marginWidth(0);
+  row.Width = memo->marginWidth(1);
+  const long pos = memo->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+  row.Top = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, pos));
+  row.Height = memo->textHeight(line);
+  // the band's colour at its top left corner, where nothing is drawn
+  row.Background = row.Image.pixelColor(row.Left + 1, row.Top + 1);
+  return row;
+}
+
+} // namespace
+
+// Zooming with Ctrl and the mouse wheel, and a text that grows to four-digit
+// line numbers: the line-number band follows, so that the last line's number
+// is never cut, and the selection's mark at the band's left (the gutter bag,
+// drawn or a picture) never stands over a number.
+TEST_F(EditorOptionsInForce, TheLineNumberBandFollowsTheZoomAndTheLineCount) {
+  for (const bool picture : {false, true}) {
+    SCOPED_TRACE(picture);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+    layout->addWidget(frame);
+    window.resize(500, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TSQLUniMemo *memo = frame->smmEdit();
+    if (picture) {
+      QPixmap bag(16, 16);
+      bag.fill(Qt::red);
+      memo->SetGutterImage(TSQLUniMemo::gmGutterBag, bag);
+    }
+    QStringList text;
+    for (int i = 1; i <= 150; ++i)
+      text << QStringLiteral("SELECT %1;").arg(i);
+    memo->SetText(text.join(QLatin1Char('\n')));
+    memo->setFocus();
+    auto widthOf = [memo](const QString &number) {
+      return int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
+                                     uintptr_t(QsciScintillaBase::STYLE_LINENUMBER),
+                                     number.toLatin1().constData()));
+    };
+    // Line 100 with the bag and without it: the mark's columns and the
+    // number's never meet, and the widest number fits right of the mark.
+    auto check = [&](const QString &at, const QString &last) {
+      SCOPED_TRACE(at.toStdString());
+      memo->setFirstVisibleLine(95);
+      memo->setSelection(99, 0, 101, 3);
+      QApplication::processEvents();
+      ASSERT_EQ(memo->GutterBagLine(), 99);
+      const TBandRow bag = BandRow(memo, 99);
+      Shoot(&window, QStringLiteral("line-number-band-%1-%2")
+                         .arg(picture ? QStringLiteral("picture") : QStringLiteral("drawn"), at));
+      memo->setCursorPosition(120, 0);
+      memo->setFirstVisibleLine(95);
+      QApplication::processEvents();
+      const TBandRow plain = BandRow(memo, 99);
+      ASSERT_EQ(bag.Width, plain.Width);
+      int markRight = -1, numberLeft = bag.Width;
+      for (int x = 0; x < bag.Width; ++x)
+        for (int y = 0; y < bag.Height; ++y) {
+          if (plain.Ink(x, y))
+            numberLeft = std::min(numberLeft, x);
+          if (bag.Image.pixel(bag.Left + x, bag.Top + y) !=
+              plain.Image.pixel(plain.Left + x, plain.Top + y))
+            markRight = std::max(markRight, x);
+        }
+      EXPECT_GE(markRight, 0) << "no mark drawn";
+      EXPECT_LT(markRight, numberLeft) << "the mark stands over the number";
+      // numbers stand 3 pixels from the band's right edge
+      EXPECT_LE(markRight + 1 + widthOf(last) + 3, bag.Width) << S(last);
+    };
+    check(QStringLiteral("zoom-0"), QStringLiteral("150"));
+    const int plainWidth = memo->marginWidth(1);
+    CtrlWheel(memo, 6);
+    ASSERT_GT(memo->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+    check(QStringLiteral("zoom-in"), QStringLiteral("150"));
+    const int zoomedWidth = memo->marginWidth(1);
+    EXPECT_GT(zoomedWidth, plainWidth);
+    CtrlWheel(memo, -9);
+    ASSERT_LT(memo->SendScintilla(QsciScintillaBase::SCI_GETZOOM), 0);
+    check(QStringLiteral("zoom-out"), QStringLiteral("150"));
+    EXPECT_LT(memo->marginWidth(1), plainWidth);
+    CtrlWheel(memo, 3);
+    EXPECT_EQ(memo->marginWidth(1), plainWidth);
+    // Nine hundred lines pasted at the end: four digits, then Undo.
+    QStringList more;
+    for (int i = 151; i <= 1050; ++i)
+      more << QStringLiteral("SELECT %1;").arg(i);
+    QApplication::clipboard()->setText(QLatin1Char('\n') + more.join(QLatin1Char('\n')));
+    memo->SetCaretPos(memo->TextLength());
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(memo->lines(), 1050);
+    check(QStringLiteral("lines-1050"), QStringLiteral("1050"));
+    EXPECT_GT(memo->marginWidth(1), plainWidth);
+    QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(memo->lines(), 150);
+    EXPECT_EQ(memo->marginWidth(1), plainWidth);
+  }
+}
+
+// Line numbers switched off and on again in the options, with the band
+// sizing itself: open editors show them again.
+TEST_F(EditorOptionsInForce, LineNumbersSwitchedOffAndOnAgainComeBackInOpenEditors) {
+  QWidget window;
+  TEditFrame *open = CreateFrame<TEditFrame>(&window);
+  open->smmEdit()->SetText(QStringLiteral("select 1;\nselect 2;"));
+  window.show();
+  ASSERT_TRUE(Editor()->General()->OptionsEx().testFlag(soAutoLineNumGutter));
+  const int shown = open->smmEdit()->marginWidth(1);
+  ASSERT_GT(shown, 0);
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    EXPECT_TRUE(Run(
+        [on](TfmMyEditorOptions &d) { Child<QCheckBox>(&d, "chShowLineNums")->setChecked(on); }));
+    EXPECT_EQ(open->smmEdit()->marginWidth(1), on ? shown : 0);
   }
 }
