@@ -5,6 +5,7 @@
 #include "appcore/BaseServer.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ToolOptions.h"
+#include "dataview/DataFrameRules.h"
 #include "editor/BaseEditFrame.h"
 #include "editor/BaseSelectCodePageF.h"
 #include "frames/FrameExplorerLinks.h"
@@ -641,6 +642,13 @@ QMessageBox::StandardButton TfmBaseSQLScript::Ask(const QString &text,
   if (OnAsk)
     return OnAsk(text, buttons);
   return QMessageBox::question(this, windowTitle(), text, buttons);
+}
+
+void TfmBaseSQLScript::Inform(const QString &text) {
+  if (OnAsk)
+    OnAsk(text, QMessageBox::Ok);
+  else
+    MessageDlgEx(text, mtInformation, mbOKButton, 0);
 }
 
 void TfmBaseSQLScript::FormatCaption() {
@@ -1528,10 +1536,15 @@ void TfmBaseSQLScript::FormActivate() {
 void TfmBaseSQLScript::closeEvent(QCloseEvent *event) {
   if (FScriptExecuting) {
     raise();
-    if (Ask(QStringLiteral("Cancel execution?"), QMessageBox::Ok | QMessageBox::Cancel) ==
-        QMessageBox::Ok)
+    const bool stop = Ask(QStringLiteral("Cancel execution?"),
+                          QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    if (stop)
       Stop();
     if (FBatchThread && !FBatchThread->wait(500)) {
+      // Told to stop, the statement still runs: say why the window stays
+      // open (and so the program, on Exit).
+      if (stop)
+        Inform(DataFrameTexts::StatementNotStopped());
       event->ignore();
       return;
     }

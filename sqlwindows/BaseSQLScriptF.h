@@ -202,6 +202,8 @@ private:
   void ShowProgress(bool visible);
   void BuildEditorMenus();
   QMessageBox::StandardButton Ask(const QString &text, QMessageBox::StandardButtons buttons);
+  // A message with OK only (tests take it through OnAsk).
+  void Inform(const QString &text);
 
   TEditFrame *FfrmEdit = nullptr;
   TBaseEditFrame *FfrmRes = nullptr;

@@ -352,6 +352,58 @@ TEST(ScriptWindow, ARunShowsTheWaitingPanelWhoseCancelStopsIt) {
       << win.Status().toStdString();
 }
 
+// Closing the window (as Exit does for each window) while a statement runs
+// that goes on after its KILL (a procedure whose handler takes the
+// interruption): after OK to the cancel question the window stays open and
+// says why; the second time likewise. Cancel to the question keeps it open
+// without a word.
+TEST(ScriptWindow, ClosingWhileTheStatementCannotBeStoppedSaysWhyTheWindowStaysOpen) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(
+      scratch.Exec(QStringLiteral("CREATE PROCEDURE stubborn() BEGIN DECLARE i INT DEFAULT 0; "
+                                  "DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN END; "
+                                  "WHILE i < 80 DO DO SLEEP(0.5); SET i = i + 1; END WHILE; END")),
+      QString());
+  Window win(server, scratch.Name());
+  win.w->show();
+  win.w->SetScriptText(QStringLiteral("CALL stubborn();\nSELECT 2;"));
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  const QString session =
+      QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND "
+                     "INFO LIKE 'DO SLEEP%'")
+          .arg(scratch.Name());
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return !ClientQuery(server, QString(), session).trimmed().isEmpty();
+  }));
+  const QString id = ClientQuery(server, QString(), session).trimmed();
+  const QString why = QStringLiteral("The running statement could not be stopped, so this window "
+                                     "stays open. Close it again when the statement has ended.");
+  const struct {
+    QMessageBox::StandardButton Answer;
+    QStringList Said;
+  } cases[] = {
+      {QMessageBox::Cancel, {QStringLiteral("Cancel execution?")}},
+      {QMessageBox::Ok, {QStringLiteral("Cancel execution?"), why}},
+      {QMessageBox::Ok, {QStringLiteral("Cancel execution?"), why}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Said.size());
+    win.asked.clear();
+    win.answer = c.Answer;
+    EXPECT_FALSE(win.w->close());
+    EXPECT_EQ(win.asked, c.Said);
+    EXPECT_TRUE(win.w->isVisible());
+    EXPECT_TRUE(win.w->ScriptExecuting());
+    EXPECT_EQ(ClientQuery(server, QString(), session).trimmed(), id);
+  }
+  // Its session ended, the run is over.
+  win.answer = QMessageBox::Ok;
+  ClientQuery(server, QString(), QStringLiteral("KILL %1").arg(id));
+  win.WaitForRun();
+}
+
 // Stop (Cancel Execution on the tool bar, then OK) while a statement runs, on a
 // server that keeps silent for the short session that sends the KILL: the
 // window goes on at once while that session waits, and the statement ends
