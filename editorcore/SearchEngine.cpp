@@ -288,10 +288,11 @@ void TRegExMatcher::SetSearchText(const QString &Text) {
 void TRegExMatcher::SetRange(int First, int Last) {
   FFirst = std::max(First, 1);
   FLast = std::min(Last, int(FText.size()));
-  // The end of the text after a final line break: the empty last line.
-  const bool emptyLastLine = FOpenEnd && FLast == int(FText.size()) && FLast > 0 &&
-                             (FText[FLast - 1] == u'\n' || FText[FLast - 1] == u'\r');
-  FLastStart = FLast + (emptyLastLine ? 1 : 0);
+  // With the end of the text in the bounds, an empty match may stand there
+  // too: "$" at the end of the last line, "^" on the empty line after a
+  // final line break, "x*" behind the last character.
+  const bool atTheEnd = FOpenEnd && FLast == int(FText.size());
+  FLastStart = FLast + (atTheEnd ? 1 : 0);
   FStartPos = FFirst;
   FLimitPos = FLastStart + 1;
   FMatchPos = FMatchLen = 0;

@@ -774,6 +774,16 @@ TEST(EditFrame, ReplaceAllWithLineAnchorsReachesEveryLine) {
        QStringLiteral("a\n-\nb\n-")},
       {QStringLiteral("a\r\nb\r\n"), QStringLiteral("$"), QStringLiteral(";"), false,
        QStringLiteral("a;\r\nb;\r\n;")},
+      // the end of a last line without a line break, and empty matches
+      // behind the last character
+      {QStringLiteral("select 1\nselect 2"), QStringLiteral("$"), QStringLiteral(";"), false,
+       QStringLiteral("select 1;\nselect 2;")},
+      {QStringLiteral("select 1\r\nselect 2"), QStringLiteral("$"), QStringLiteral(";"), true,
+       QStringLiteral("select 1;\r\nselect 2;")},
+      {QStringLiteral("ab"), QStringLiteral("x*"), QStringLiteral("-"), false,
+       QStringLiteral("-a-b-")},
+      {QStringLiteral("ab"), QStringLiteral("x*"), QStringLiteral("-"), true,
+       QStringLiteral("-a-b-")},
       // a "^" that is no line start: escaped, or negating a class
       {QStringLiteral("x^b\nab\n"), QStringLiteral("\\^|[^\\nb]$"), QStringLiteral("!"), false,
        QStringLiteral("x!b\nab\n")},

@@ -95,7 +95,8 @@ TEST(SearchMemo, ReplaceAllNeverLooksIntoItsOwnReplacements) {
       {"aaa", "a", "aa", 0, 0, "aaaaaa", 3},
       {"Id id ID", "id", "key", soDown | soMatchCase, 0, "Id key ID", 1},
       {"user_id id", "id", "x", soDown | soWholeWord, 0, "user_id x", 1},
-      {"abc", "x*", "-", soDown, soRegExpr, "-a-b-c", 3},
+      {"abc", "x*", "-", soDown, soRegExpr, "-a-b-c-", 4},
+      {"abc", "x*", "-", 0, soRegExpr, "-a-b-c-", 4},
       {"a1 b22", "\\d+", "#", soDown, soRegExpr, "a# b#", 2},
   };
   for (const Case &c : cases) {
