@@ -295,7 +295,9 @@ void TMyMetaData::Write(const QString &Text) {
 }
 
 QString TMyMetaData::Comment(const QString &Text) const {
-  return QStringLiteral("/* ") + Text + QStringLiteral(" */") + kTwoCrLf;
+  // the names in it must not end the comment early: a table called
+  // "t*/ DROP TABLE x; /*" would run its statement with the script
+  return CommentText(Text) + kTwoCrLf;
 }
 
 void TMyMetaData::HandleError(const QString &ObjectName, const std::exception &Error) {

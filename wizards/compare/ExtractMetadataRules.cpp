@@ -105,12 +105,17 @@ bool ClearExtractFolder(const QString &separateDir, const QStringList &kindCapti
 QString ExtractHeaderComment(const QString &product, const QString &version, const QString &host,
                              const QString &port, const QString &database) {
   const QString first = product + QString(30, QLatin1Char(' ')) + version;
-  const QString lines[] = {first, QStringLiteral("Host     : ") + host,
-                           QStringLiteral("Port     : ") + port,
-                           QStringLiteral("Database : ") + database};
+  QString lines[] = {first, QStringLiteral("Host     : ") + host,
+                     QStringLiteral("Port     : ") + port,
+                     QStringLiteral("Database : ") + database};
   qsizetype width = 0;
-  for (const QString &line : lines)
+  for (QString &line : lines) {
+    // a database called "db*/ ..." must not end the comment early
+    line.replace(u'\r', u' ')
+        .replace(u'\n', u' ')
+        .replace(QStringLiteral("*/"), QStringLiteral("* /"));
     width = std::max(width, line.size());
+  }
   const QString crlf = QStringLiteral("\r\n");
   auto out = [&](const QString &line) {
     return QStringLiteral("/* ") + line.leftJustified(width, QLatin1Char(' ')) +

@@ -203,6 +203,60 @@ TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
             fixture.State(fixture.Source->Name()).toStdString());
 }
 
+// Names are free to hold the end of a comment: the database's in the
+// header and a table's, a view's and a trigger's in the comments before
+// them stay inside those comments, so that the script replayed by the
+// client runs nothing the names spell.
+TEST_F(ExtractWizardTest, NamesThatHoldACommentsEndStayInsideTheScriptsComments) {
+  ScratchDatabase scratch(Sandbox);
+  const QString spelled = QStringLiteral("*/ CREATE TABLE injected (i INT); /*");
+  const QString name = scratch.Name() + spelled;
+  ASSERT_EQ(ExecOnSandbox(Sandbox, QStringLiteral("CREATE DATABASE `%1`").arg(name)), QString());
+  struct Drop {
+    const MySqlServer &Server;
+    QString Name;
+    ~Drop() { ExecOnSandbox(Server, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(Name)); }
+  } drop{Sandbox, name};
+  const QString table = QStringLiteral("t") + spelled;
+  for (const QString &sql :
+       {QStringLiteral("CREATE TABLE `%1`.`%2` (id INT PRIMARY KEY)").arg(name, table),
+        QStringLiteral("INSERT INTO `%1`.`%2` VALUES (1), (2)").arg(name, table),
+        QStringLiteral("CREATE VIEW `%1`.`v%2` AS SELECT id FROM `%1`.`%3`")
+            .arg(name, spelled, table),
+        QStringLiteral("USE `%1`; CREATE TRIGGER `g%2` BEFORE INSERT ON `%3` FOR EACH ROW "
+                       "SET NEW.id = NEW.id + 1")
+            .arg(name, spelled, table)})
+    ASSERT_EQ(ExecOnSandbox(Sandbox, sql), QString()) << sql.toStdString();
+  TMyDatabase *db = Register(QStringLiteral("spelled"), name);
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  ASSERT_NE(w, nullptr);
+  Process();
+  w->cbExtractAll()->setChecked(true);
+  Next(w);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("spelled.sql");
+  w->frmScript()->SetFileName(file);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->Option("chAddCreate")->setChecked(false);
+  w->Option("cbGenerateUse")->setChecked(false);
+  Next(w);
+  w->cbLoadToEditor()->setChecked(false);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+
+  ScratchDatabase target(Sandbox);
+  EXPECT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {target.Name()}, file), QString());
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(),
+                        QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                       "table_schema = DATABASE() ORDER BY table_name")),
+            QStringLiteral("%1\nv%2\n").arg(table, spelled));
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(),
+                        QStringLiteral("SELECT COUNT(*) FROM information_schema.triggers WHERE "
+                                       "trigger_schema = DATABASE()")),
+            QStringLiteral("1\n"));
+}
+
 TEST_F(ExtractWizardTest, TheScriptEditorDestinationOpensATemporaryScriptMarkedModified) {
   ScratchDatabase source(Sandbox);
   ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10)); "
