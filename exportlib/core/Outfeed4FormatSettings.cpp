@@ -1136,14 +1136,83 @@ const TDateTimeFormatOptions &DateTimeOptions() {
   return options;
 }
 
+// What a compiled format of the cache below was last asked for: the format
+// and the settings it reads (TCompiledDateFormat::Fits). An export asks for
+// the same format with the same settings for every value of a column, so
+// the texts and names are held here, and a text that is still the one held
+// is known by its address and size alone: held text is shared, so it can
+// neither change nor be freed while it is held. A text changed, or settings
+// assigned anew (in place too), have other addresses, and Fits is asked.
+class TDateFormatAsked {
+public:
+  bool Holds(const QString &format, const TFormatSettings &fs, bool compiled) const {
+    if (!Same(format, FFormat) || fs.DateSeparator != FDateSeparator ||
+        fs.TimeSeparator != FTimeSeparator || !Same(fs.TimeAMString, FTimeAMString) ||
+        !Same(fs.TimePMString, FTimePMString) || !Same(fs.ShortMonthNames, FShortMonthNames) ||
+        !Same(fs.LongMonthNames, FLongMonthNames) || !Same(fs.ShortDayNames, FShortDayNames) ||
+        !Same(fs.LongDayNames, FLongDayNames))
+      return false;
+    // A format that is not compiled reads the settings' own formats too.
+    return compiled ||
+           (Same(fs.ShortDateFormat, FShortDateFormat) &&
+            Same(fs.LongDateFormat, FLongDateFormat) &&
+            Same(fs.ShortTimeFormat, FShortTimeFormat) && Same(fs.LongTimeFormat, FLongTimeFormat));
+  }
+  void Set(const QString &format, const TFormatSettings &fs) {
+    FFormat = format;
+    FDateSeparator = fs.DateSeparator;
+    FTimeSeparator = fs.TimeSeparator;
+    FTimeAMString = fs.TimeAMString;
+    FTimePMString = fs.TimePMString;
+    FShortMonthNames = fs.ShortMonthNames;
+    FLongMonthNames = fs.LongMonthNames;
+    FShortDayNames = fs.ShortDayNames;
+    FLongDayNames = fs.LongDayNames;
+    FShortDateFormat = fs.ShortDateFormat;
+    FLongDateFormat = fs.LongDateFormat;
+    FShortTimeFormat = fs.ShortTimeFormat;
+    FLongTimeFormat = fs.LongTimeFormat;
+  }
+
+private:
+  static bool Same(const QString &a, const QString &b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+  }
+  static bool Same(const QStringList &a, const QStringList &b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+  }
+
+  QString FFormat;
+  QChar FDateSeparator, FTimeSeparator;
+  QString FTimeAMString, FTimePMString;
+  QStringList FShortMonthNames, FLongMonthNames, FShortDayNames, FLongDayNames;
+  QString FShortDateFormat, FLongDateFormat, FShortTimeFormat, FLongTimeFormat;
+};
+
 // A compiled format of the per-thread cache below, with the texts of the
 // days it wrote (OutfeedFormatDate): an export writes the few days of a
 // column many times over. The texts go with the format when the cache
 // drops it.
 struct TCachedDateFormat {
   explicit TCachedDateFormat(const QString &format, const TOutfeedFormatSettings &fs)
-      : Compiled(format, fs, DateTimeOptions()) {}
+      : Compiled(format, fs, DateTimeOptions()) {
+    Asked[0].Set(format, fs);
+    Asked[1] = Asked[0];
+  }
   const TCompiledDateFormat Compiled;
+  // The last two askings that fit it, so that two columns whose equal
+  // formats are texts of their own (a date and a date-time format of the
+  // same text) do not take each other's place at every value.
+  TDateFormatAsked Asked[2];
+  int NextAsked = 1;
+  bool Holds(const QString &format, const TOutfeedFormatSettings &fs) const {
+    const bool compiled = Compiled.Compiled();
+    return Asked[0].Holds(format, fs, compiled) || Asked[1].Holds(format, fs, compiled);
+  }
+  void Fitted(const QString &format, const TOutfeedFormatSettings &fs) {
+    Asked[NextAsked].Set(format, fs);
+    NextAsked ^= 1;
+  }
   struct TDayText {
     qint64 Day = std::numeric_limits<qint64>::min();
     QString Text;
@@ -1155,8 +1224,13 @@ struct TCachedDateFormat {
 TCachedDateFormat &CompiledDateFormat(const QString &format, const TOutfeedFormatSettings &fs) {
   thread_local std::vector<std::unique_ptr<TCachedDateFormat>> cache;
   for (const auto &c : cache)
-    if (c->Compiled.Fits(format, fs, DateTimeOptions()))
+    if (c->Holds(format, fs))
       return *c;
+  for (const auto &c : cache)
+    if (c->Compiled.Fits(format, fs, DateTimeOptions())) {
+      c->Fitted(format, fs);
+      return *c;
+    }
   if (cache.size() >= 16)
     cache.erase(cache.begin());
   cache.push_back(std::make_unique<TCachedDateFormat>(format, fs));

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <functional>
+
 using namespace Outfeed4Common;
 
 namespace {
@@ -132,6 +134,59 @@ TEST(GetColumnValue, WritesEveryDayByTheDateFormat) {
     for (const QStringList &row : ExportedRows(exporter))
       texts << row.value(0);
     EXPECT_EQ(texts.join(u'|').toStdString(), c.texts.join(u'|').toStdString());
+  }
+}
+
+// One exporter run again after its separators or formats changed: each run
+// writes its dates and times by its own settings, the days met in the run
+// before included.
+TEST(GetColumnValue, EachRunWritesByTheSettingsItStartsWith) {
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("D"), TOutfeedFieldType::ftDate);
+  ds.AddField(QStringLiteral("S"), TOutfeedFieldType::ftDateTime);
+  ds.AppendRow({QDate(2024, 2, 29), QDateTime(QDate(2024, 3, 1), QTime(13, 4, 5))});
+  ds.AppendRow({QDate(1999, 12, 31), QDateTime(QDate(2024, 2, 29), QTime(0, 0, 7))});
+  TOutfeed4FormatText exporter;
+  exporter.SetDataSet(&ds);
+  TOutfeedFormats *f = exporter.Formats();
+  struct Run {
+    const char *Name;
+    std::function<void()> Change;
+    const char *Texts;
+  };
+  const Run runs[] = {
+      {"first",
+       [&] {
+         f->SetDateFormat(QStringLiteral("dd/mm/yyyy"));
+         f->SetDateTimeFormat(QStringLiteral("yyyy/mm/dd hh:nn:ss"));
+         f->SetDateSeparator(u'-');
+         f->SetTimeSeparator(u':');
+       },
+       "29-02-2024;2024-03-01 13:04:05|31-12-1999;2024-02-29 00:00:07"},
+      {"date separator", [&] { f->SetDateSeparator(u'.'); },
+       "29.02.2024;2024.03.01 13:04:05|31.12.1999;2024.02.29 00:00:07"},
+      {"time separator", [&] { f->SetTimeSeparator(u'h'); },
+       "29.02.2024;2024.03.01 13h04h05|31.12.1999;2024.02.29 00h00h07"},
+      {"date format", [&] { f->SetDateFormat(QStringLiteral("d mmm yy")); },
+       "29 Feb 24;2024.03.01 13h04h05|31 Dec 99;2024.02.29 00h00h07"},
+      {"date-time format of the same text", [&] { f->SetDateTimeFormat(f->DateFormat()); },
+       "29 Feb 24;1 Mar 24|31 Dec 99;29 Feb 24"},
+      {"as the first",
+       [&] {
+         f->SetDateFormat(QStringLiteral("dd/mm/yyyy"));
+         f->SetDateTimeFormat(QStringLiteral("yyyy/mm/dd hh:nn:ss"));
+         f->SetDateSeparator(u'-');
+         f->SetTimeSeparator(u':');
+       },
+       "29-02-2024;2024-03-01 13:04:05|31-12-1999;2024-02-29 00:00:07"},
+  };
+  for (const Run &run : runs) {
+    SCOPED_TRACE(run.Name);
+    run.Change();
+    QStringList rows;
+    for (const QStringList &row : ExportedRows(exporter))
+      rows << row.join(u';');
+    EXPECT_EQ(rows.join(u'|').toStdString(), run.Texts);
   }
 }
 

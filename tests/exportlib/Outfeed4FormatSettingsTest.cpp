@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iomanip>
 #include <limits>
 #include <vector>
@@ -307,6 +308,56 @@ TEST(OutfeedFormatDate, DaysMetAgainGiveTheTextOfTheirDay) {
         }
         EXPECT_EQ(failures, 0);
       }
+}
+
+// One settings object and one format text, changed in place between the
+// values as a run's settings are assigned anew between two runs: every
+// value is written by the settings and the format as they are then, days
+// met before included, as the general writer writes it.
+TEST(OutfeedFormatDate, SettingsChangedInPlaceWriteByTheirNewValues) {
+  TOutfeedFormatSettings fs = TOutfeedFormatSettings::System();
+  fs.DateSeparator = u'/';
+  fs.TimeSeparator = u':';
+  const TOutfeedFormatSettings start = fs;
+  TOutfeedFormatSettings other = fs;
+  other.DateSeparator = u'-';
+  other.TimeAMString = QStringLiteral("vorm.");
+  other.LongMonthNames[1] = QStringLiteral("Hornung");
+  QString format = QStringLiteral("ddd dddd d mmm mmmm yy/mm/dd h:nn:ss ampm");
+  struct Change {
+    const char *Name;
+    std::function<void()> Make;
+  };
+  const Change changes[] = {
+      {"as it was", [] {}},
+      {"date separator", [&] { fs.DateSeparator = u'.'; }},
+      {"time separator", [&] { fs.TimeSeparator = u'h'; }},
+      {"AM text", [&] { fs.TimeAMString += QStringLiteral("(a)"); }},
+      {"PM text", [&] { fs.TimePMString[0] = u'p'; }},
+      {"short month name", [&] { fs.ShortMonthNames[1] = QStringLiteral("FEB"); }},
+      {"long month name", [&] { fs.LongMonthNames[1].append(u'!'); }},
+      {"short day name", [&] { fs.ShortDayNames[6] = QStringLiteral("SAT"); }},
+      {"long day name", [&] { fs.LongDayNames[0][0] = u'Z'; }},
+      {"format text", [&] { format.replace(QStringLiteral("yy/"), QStringLiteral("yyyy/")); }},
+      {"settings assigned", [&] { fs = other; }},
+      {"settings assigned back", [&] { fs = start; }},
+      {"format text back", [&] { format.replace(QStringLiteral("yyyy/"), QStringLiteral("yy/")); }},
+  };
+  const QDate days[] = {QDate(2001, 2, 3), QDate(2001, 2, 4), QDate(1999, 12, 31)};
+  const TDateTime times[] = {EncodeDate(2001, 2, 3) + EncodeTime(9, 5, 6, 0),
+                             EncodeDate(2001, 2, 4) + EncodeTime(21, 5, 6, 0)};
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.Name);
+    change.Make();
+    for (int round = 0; round < 2; ++round) {
+      for (const QDate &d : days)
+        EXPECT_EQ(OutfeedFormatDate(format, d, fs).toStdString(),
+                  FormatDateTime(format, OutfeedDateToDateTime(d), fs).toStdString());
+      for (const TDateTime t : times)
+        EXPECT_EQ(OutfeedFormatDateTime(format, t, fs).toStdString(),
+                  FormatDateTime(format, t, fs).toStdString());
+    }
+  }
 }
 
 // A value of a column that keeps fractions of a second: the fraction, in the
