@@ -814,8 +814,12 @@ void TfmDBExplorer::FillObjectNodes(TTreeListNode *folderNode,
 // --- the panel under the tree ------------------------------------------------------------
 
 void TfmDBExplorer::ShowObjectDetails(TTreeListNode *node) {
-  TManagerDatabase *current =
-      ShellHooks().CurrentDatabase ? ShellHooks().CurrentDatabase() : NodeDatabase(node);
+  // The panel checks the database of the node it shows. The current database
+  // may be another one of the same server that went away: told of it here,
+  // the user got the error of the database just acted on a second time.
+  TManagerDatabase *current = NodeDatabase(node);
+  if (!current && ShellHooks().CurrentDatabase)
+    current = ShellHooks().CurrentDatabase();
   if (!VerifyDatabaseConnection(current)) {
     // The database was closed with its nodes: the panel says why it is empty.
     ClearAssistant();

@@ -291,6 +291,67 @@ TEST_F(ExplorerMySqlTest, TheDetailsPanelSaysTheConnectionIsLost) {
             QStringLiteral("The connection to the database '%1' is lost.").arg(Shop()->Alias()));
 }
 
+// Two registrations of one server that went away under both: what the user
+// does to one of them tells of its loss once, not once more for the other.
+class ExplorerLostServerTest : public ExplorerMySqlTest {
+protected:
+  void SetUp() override {
+    ExplorerMySqlTest::SetUp();
+    User = ConnectAsOwnUser(QStringLiteral("twice_"));
+    Second = Register(QStringLiteral("shop again"), Schema->Main.Name(), Server);
+    Second->SetLogin(User);
+    Second->SetPassword(QStringLiteral("pw"));
+    Explorer()->FillObjectsTree();
+    ASSERT_TRUE(Explorer()->OpenDatabase(Second, false)) << Dialogs.Shown.join('\n').toStdString();
+    Explorer()->spBottom()->OpenSplitter();
+    Process();
+  }
+  // Drops the user with the sessions of the connected registrations.
+  void LoseBoth() {
+    QStringList sessions;
+    for (TMyDatabase *db : {Shop(), Second})
+      if (db->Active())
+        sessions << db->ReadRows(QStringLiteral("SELECT CONNECTION_ID()")).Rows.value(0).value(0);
+    EXPECT_EQ(ExecOnSandbox(Server, QStringLiteral("DROP USER '%1'@'%'").arg(User)), QString());
+    for (const QString &id : sessions)
+      ExecOnSandbox(Server, QStringLiteral("KILL ") + id);
+  }
+  // Until the panel under the tree has shown the focused node.
+  void WaitForThePanel() {
+    ASSERT_TRUE(
+        tessaly::test::WaitUntil([this] { return !Explorer()->ChangeTimer()->isActive(); }));
+    Process();
+  }
+  QString User;
+  TMyDatabase *Second = nullptr;
+};
+
+TEST_F(ExplorerLostServerTest, AClickOnOneOfItsDatabasesShowsOneError) {
+  Tree()->SetFocusedNode(DatabaseNode(Second));
+  WaitForThePanel();
+  LoseBoth();
+  QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, Center(DatabaseNode(Shop())));
+  WaitForThePanel();
+  EXPECT_FALSE(Shop()->Active());
+  EXPECT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join("\n--\n").toStdString();
+  EXPECT_EQ(Explorer()->mmComment()->toPlainText(),
+            QStringLiteral("The connection to the database '%1' is lost.").arg(Shop()->Alias()));
+}
+
+TEST_F(ExplorerLostServerTest, ConnectingAnotherOfItsDatabasesShowsOneError) {
+  ASSERT_TRUE(Explorer()->CloseDatabase(Shop()));
+  Tree()->SetFocusedNode(DatabaseNode(Second));
+  WaitForThePanel();
+  ASSERT_EQ(CurrentDatabase(), Second);
+  LoseBoth();
+  DoubleClick(DatabaseNode(Shop()));
+  WaitForThePanel();
+  EXPECT_FALSE(Shop()->Active());
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join("\n--\n").toStdString();
+  EXPECT_TRUE(Dialogs.Shown.first().contains(QStringLiteral("Access denied")))
+      << Dialogs.Shown.first().toStdString();
+}
+
 // --- connecting and closing ---------------------------------------------------------------
 
 TEST_F(ExplorerMySqlTest, AFailedLoginLeavesTheDatabaseDisconnectedAndUnlocked) {
