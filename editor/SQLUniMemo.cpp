@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -789,6 +790,7 @@ void TSQLUniMemo::ApplyColors() {
     Sci(SB::SCI_INDICSETFORE, indicator, long(c.red() | c.green() << 8 | c.blue() << 16));
     FBorderIndicators[size_t(style)] = indicator++;
   }
+  DefineGutterImages();
 }
 
 void TSQLUniMemo::changeEvent(QEvent *E) {
@@ -1962,14 +1964,66 @@ void TSQLUniMemo::SetGutterImage(int Mark, const QPixmap &Image) {
   DefineGutterImages();
 }
 
+QSize TSQLUniMemo::DrawnBookmarkSize() const {
+  const int height = std::max(textHeight(0) - 2, 8);
+  QFont font = FLineNumberFont ? *FLineNumberFont : QsciScintilla::font();
+  font.setBold(true);
+  font.setPixelSize(std::max(height - 4, 6));
+  return {QFontMetrics(font).horizontalAdvance(QLatin1Char('8')) + 5, height};
+}
+
+void TSQLUniMemo::DrawBookmarkPictures() {
+  // A bookmark without a picture of its owner shows its number on a small
+  // plate, at the size of a line (the control's own character marks lose
+  // their character in a band wider than about two of them).
+  const QSize size = DrawnBookmarkSize();
+  const QColor plate = palette().color(QPalette::Highlight);
+  const QColor digit = palette().color(QPalette::HighlightedText);
+  const QString key = QStringLiteral("%1 %2 %3 %4")
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(plate.rgba())
+                          .arg(digit.rgba());
+  if (key == FDrawnBookmarksKey)
+    return;
+  FDrawnBookmarksKey = key;
+  QFont font = FLineNumberFont ? *FLineNumberFont : QsciScintilla::font();
+  font.setBold(true);
+  font.setPixelSize(std::max(size.height() - 4, 6));
+  for (int n = 0; n < 10; ++n) {
+    QPixmap picture(size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plate);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), 2, 2);
+    painter.setFont(font);
+    painter.setPen(digit);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, QString::number(n));
+    painter.end();
+    FDrawnBookmarks[size_t(n)] = picture;
+    if (FGutterImages[size_t(n)].isNull())
+      FGutterImageWidths[size_t(n)] = -1;
+  }
+}
+
+QPixmap TSQLUniMemo::GutterPicture(int Mark) const {
+  const QPixmap &given = FGutterImages[size_t(Mark)];
+  if (!given.isNull() || Mark >= int(FDrawnBookmarks.size()))
+    return given;
+  return FDrawnBookmarks[size_t(Mark)];
+}
+
 void TSQLUniMemo::DefineGutterImages() {
   // The control draws a picture in the middle of its band: in the
   // line-number band it stands at the band's left, in a picture as wide as
   // the band that is clear over the numbers.
+  DrawBookmarkPictures();
   const int numbers = marginWidth(kNumberMargin);
   const bool leadingShown = marginWidth(kLeadingMargin) > 0;
   for (int mark = 0; mark < int(FGutterImages.size()); ++mark) {
-    const QPixmap &image = FGutterImages[size_t(mark)];
+    const QPixmap image = GutterPicture(mark);
     if (image.isNull())
       continue;
     const int bit = 1 << mark;
@@ -1999,9 +2053,14 @@ int TSQLUniMemo::NumberBandMarkRoom() const {
   const int dim = std::max(textHeight(0) - 3, 1);
   int room = dim - dim / 4 + 2;
   const int mask = marginMarkerMask(kNumberMargin);
-  for (int mark = 0; mark < int(FGutterImages.size()); ++mark)
-    if ((mask & (1 << mark)) && !FGutterImages[size_t(mark)].isNull())
+  for (int mark = 0; mark < int(FGutterImages.size()); ++mark) {
+    if (!(mask & (1 << mark)))
+      continue;
+    if (!FGutterImages[size_t(mark)].isNull())
       room = std::max(room, int(FGutterImages[size_t(mark)].deviceIndependentSize().width()) + 1);
+    else if (mark < int(FDrawnBookmarks.size()))
+      room = std::max(room, DrawnBookmarkSize().width() + 1);
+  }
   return room + 2;
 }
 

@@ -569,6 +569,13 @@ private:
   // for (0: as given, for the leading band).
   std::array<QPixmap, 32> FGutterImages;
   std::array<int, 32> FGutterImageWidths{};
+  // The bookmarks' own pictures, drawn for the line height and the palette
+  // of the moment (FDrawnBookmarksKey), where the owner gives none.
+  std::array<QPixmap, 10> FDrawnBookmarks;
+  QString FDrawnBookmarksKey;
+  QSize DrawnBookmarkSize() const;
+  void DrawBookmarkPictures();
+  QPixmap GutterPicture(int Mark) const;
   int NumberBandMarkRoom() const;
   int NumberBandWidth() const;
   void DefineGutterImages();

@@ -1320,3 +1320,79 @@ TEST_F(EditorOptionsInForce, LineNumbersSwitchedOffAndOnAgainComeBackInOpenEdito
     EXPECT_EQ(open->smmEdit()->marginWidth(1), on ? shown : 0);
   }
 }
+
+// Bookmarks set with their keys (Shift+Ctrl+1, Shift+Ctrl+2) on lines with
+// three-digit numbers: each mark shows its own number, at the band's left
+// beside the line's number, at every zoom.
+TEST_F(EditorOptionsInForce, BookmarksInTheLineNumberBandShowTheirNumber) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(frame);
+  window.resize(500, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TSQLUniMemo *memo = frame->smmEdit();
+  QStringList text;
+  for (int i = 1; i <= 150; ++i)
+    text << QStringLiteral("SELECT %1;").arg(i);
+  memo->SetText(text.join(QLatin1Char('\n')));
+  memo->setFocus();
+  // A mark: the band's pixels of the line that differ from the same line
+  // without it, the number's: those that differ from the background.
+  struct TMark {
+    QImage Row; // the band on the marked line
+    int Right = -1, NumberLeft = 0;
+    bool Digit = false; // pixels in the plate's text colour
+  };
+  const QColor digit = memo->palette().color(QPalette::HighlightedText);
+  auto markOf = [&](int line, Qt::Key key) {
+    memo->setCursorPosition(line, 0);
+    memo->setFirstVisibleLine(95);
+    QApplication::processEvents();
+    const TBandRow plain = BandRow(memo, line);
+    QTest::keyClick(memo, key, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    const TBandRow marked = BandRow(memo, line);
+    TMark mark;
+    mark.Row = marked.Image.copy(marked.Left, marked.Top, marked.Width, marked.Height);
+    mark.NumberLeft = plain.Width;
+    for (int x = 0; x < plain.Width; ++x)
+      for (int y = 0; y < plain.Height; ++y) {
+        if (plain.Ink(x, y))
+          mark.NumberLeft = std::min(mark.NumberLeft, x);
+        const QRgb p = marked.Image.pixel(marked.Left + x, marked.Top + y);
+        if (p != plain.Image.pixel(plain.Left + x, plain.Top + y)) {
+          mark.Right = std::max(mark.Right, x);
+          const QColor c(p);
+          if (std::abs(c.red() - digit.red()) + std::abs(c.green() - digit.green()) +
+                  std::abs(c.blue() - digit.blue()) <
+              90)
+            mark.Digit = true;
+        }
+      }
+    return mark;
+  };
+  for (const int steps : {0, 5, -3}) {
+    SCOPED_TRACE(steps);
+    CtrlWheel(memo, steps);
+    const TMark one = markOf(99, Qt::Key_1);
+    const TMark two = markOf(100, Qt::Key_2);
+    Shoot(&window, QStringLiteral("bookmarks-zoom-%1").arg(steps));
+    for (const TMark *mark : {&one, &two}) {
+      EXPECT_GE(mark->Right, 0) << "no mark drawn";
+      EXPECT_LT(mark->Right, mark->NumberLeft) << "the mark stands over the number";
+      EXPECT_TRUE(mark->Digit) << "the mark shows no number";
+    }
+    const int left = std::min(one.NumberLeft, two.NumberLeft);
+    EXPECT_NE(one.Row.copy(0, 0, left, one.Row.height()),
+              two.Row.copy(0, 0, left, two.Row.height()))
+        << "bookmarks 1 and 2 look alike";
+    // the same keys take them off again
+    QTest::keyClick(memo, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    memo->setCursorPosition(99, 0);
+    QTest::keyClick(memo, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(memo->markersAtLine(99) & 0x3FF, 0u);
+    CtrlWheel(memo, -steps);
+  }
+}
