@@ -743,9 +743,13 @@ void OutfeedAppendExactFloat(QByteArray &out, double value, const TOutfeedFormat
 
 QString OutfeedExactDecimalText(const QString &text, const TOutfeedFormatSettings &fs) {
   QString s = text.trimmed();
-  const qsizetype point = s.indexOf(u'.');
-  if (point >= 0)
-    s[point] = fs.DecimalSeparator;
+  // With the point as the separator the text is given as it is, without a
+  // copy of its own.
+  if (fs.DecimalSeparator != u'.') {
+    const qsizetype point = s.indexOf(u'.');
+    if (point >= 0)
+      s[point] = fs.DecimalSeparator;
+  }
   return s;
 }
 
