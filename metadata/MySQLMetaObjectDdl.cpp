@@ -943,6 +943,53 @@ QString TriggerTextPreceding(const QString &createText, const QString &precedes)
   return createText;
 }
 
+// The server keeps a trigger's text as it was written, and "CREATE TRIGGER
+// db.name ... ON db.table" names the database: run on another database
+// (an extracted or copied database, a synchronised one) that text makes the
+// trigger in the first one, or fails there. A trigger lives in the database
+// of its table, so the text without these two qualifiers is the same
+// trigger wherever it runs; the body is left as it was written.
+QString TriggerTextWithoutDatabase(const QString &createText) {
+  TMySQLTokenizer tk{TTokenizerOptions(toSkipComments)};
+  tk.SetText(createText);
+  QList<TToken> head; // the words and dots up to FOR EACH ROW
+  while (!tk.Token().IsEnd()) {
+    const TToken t = tk.Token();
+    if (t.IsWord() && !t.TokenType.testFlag(ttQuotedIdent) && t.UpperText() == u"FOR")
+      break;
+    head << t;
+    tk.NextToken();
+  }
+  auto bare = [](const TToken &t, const char *word) {
+    return t.IsWord() && !t.TokenType.testFlag(ttQuotedIdent) &&
+           t.UpperText() == QLatin1String(word);
+  };
+  auto dot = [](const TToken &t) { return t.IsDelim() && t.Text == QLatin1Char('.'); };
+  auto name = [](const TToken &t) { return t.IsWord() || t.TokenType.testFlag(ttQuotedIdent); };
+  QList<std::pair<int, int>> cuts; // 0-based start and length of "db."
+  bool trigger = false, on = false;
+  for (int i = 0; i + 2 < head.size(); ++i) {
+    if (!trigger && bare(head[i], "TRIGGER")) {
+      trigger = true;
+      // IF NOT EXISTS before the name
+      int n = i + 1;
+      if (n + 2 < head.size() && bare(head[n], "IF") && bare(head[n + 1], "NOT") &&
+          bare(head[n + 2], "EXISTS"))
+        n += 3;
+      if (n + 2 < head.size() && name(head[n]) && dot(head[n + 1]) && name(head[n + 2]))
+        cuts << std::pair{head[n].Pos - 1, head[n + 2].Pos - head[n].Pos};
+    } else if (trigger && !on && bare(head[i], "ON")) {
+      on = true;
+      if (name(head[i + 1]) && dot(head[i + 2]) && i + 3 < head.size() && name(head[i + 3]))
+        cuts << std::pair{head[i + 1].Pos - 1, head[i + 3].Pos - head[i + 1].Pos};
+    }
+  }
+  QString text = createText;
+  for (auto it = cuts.crbegin(); it != cuts.crend(); ++it)
+    text.remove(it->first, it->second);
+  return text;
+}
+
 } // namespace
 
 QString TMyTrigger::DefinitionInRunOrder() const {
@@ -952,7 +999,7 @@ QString TMyTrigger::DefinitionInRunOrder() const {
 
 QString TMyTrigger::DoGetDefinition() const {
   if (!CreateText().isEmpty() && DefinitionAsName().isEmpty() && !Modified() && !IsNew())
-    return CreateText();
+    return TriggerTextWithoutDatabase(CreateText());
   return CreateStatement();
 }
 

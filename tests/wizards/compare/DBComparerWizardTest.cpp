@@ -792,6 +792,34 @@ TEST_F(DBComparerWizardTest, ProgramsThatCallASequenceFindItAfterTheScript) {
             "5\n7\n");
 }
 
+// The server keeps a trigger's text as it was written: triggers made with
+// their database's name, quoted or not, are made by the script in the
+// database it runs on.
+TEST_F(DBComparerWizardTest, TriggersMadeWithTheirDatabasesNameAreMadeWhereTheScriptRuns) {
+  const QString db = Source->Name();
+  ASSERT_EQ(Source->Exec(QStringLiteral("CREATE TRIGGER `%1`.`t_quoted` BEFORE INSERT ON `%1`.`t` "
+                                        "FOR EACH ROW SET NEW.b = 7; "
+                                        "CREATE TRIGGER %1 . t_bare BEFORE UPDATE ON %1.t FOR "
+                                        "EACH ROW SET NEW.b = 8")
+                             .arg(db)),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  const QString triggers = "SELECT TRIGGER_SCHEMA = DATABASE(), TRIGGER_NAME FROM "
+                           "information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA IN ('%1', '%2') "
+                           "ORDER BY 1, 2";
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), QString(triggers).arg(db, Target->Name())),
+            "0\tt_bare\n0\tt_quoted\n1\tt_bare\n1\tt_quoted\n");
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                        "INSERT INTO t (id) VALUES (5); SELECT b FROM t "
+                        "WHERE id = 5"),
+            "7\n");
+}
+
 // Keys that differ only in the order a column is sorted in, and a table the
 // script makes with such a key: both sides end with the same keys.
 TEST_F(DBComparerWizardTest, AKeyPartSortedDescendingIsComparedAndMade) {

@@ -257,6 +257,49 @@ TEST_F(ExtractWizardTest, NamesThatHoldACommentsEndStayInsideTheScriptsComments)
             QStringLiteral("1\n"));
 }
 
+// The server keeps a trigger's text as it was written: triggers made with
+// their database's name, quoted or not, are made by the replayed script in
+// the database it runs on, and the source keeps its own.
+TEST_F(ExtractWizardTest, TriggersMadeWithTheirDatabasesNameAreMadeWhereTheScriptRuns) {
+  ScratchDatabase source(Sandbox);
+  ASSERT_EQ(source.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, b INT); "
+                                       "CREATE TRIGGER `%1`.`t_quoted` BEFORE INSERT ON `%1`.`t` "
+                                       "FOR EACH ROW SET NEW.b = 7; "
+                                       "CREATE TRIGGER %1 . t_bare BEFORE UPDATE ON %1.t FOR "
+                                       "EACH ROW SET NEW.b = 8")
+                            .arg(source.Name())),
+            QString());
+  TMyDatabase *db = Register(QStringLiteral("qualified"), source.Name());
+  TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
+  ASSERT_NE(w, nullptr);
+  Process();
+  w->cbExtractAll()->setChecked(true);
+  Next(w);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("qualified.sql");
+  w->frmScript()->SetFileName(file);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->Option("chAddCreate")->setChecked(false);
+  w->Option("cbGenerateUse")->setChecked(false);
+  Next(w);
+  w->cbLoadToEditor()->setChecked(false);
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+
+  ScratchDatabase target(Sandbox);
+  EXPECT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {target.Name()}, file), QString());
+  const QString triggers = QStringLiteral(
+      "SELECT TRIGGER_SCHEMA = DATABASE(), TRIGGER_NAME FROM information_schema.TRIGGERS "
+      "WHERE EVENT_OBJECT_SCHEMA IN ('%1', '%2') ORDER BY 1, 2");
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(), triggers.arg(source.Name(), target.Name())),
+            QStringLiteral("0\tt_bare\n0\tt_quoted\n1\tt_bare\n1\tt_quoted\n"));
+  EXPECT_EQ(ClientQuery(Sandbox, target.Name(),
+                        QStringLiteral("INSERT INTO t (id) VALUES (5); UPDATE t SET id = 6; "
+                                       "SELECT b FROM t")),
+            QStringLiteral("8\n"));
+}
+
 TEST_F(ExtractWizardTest, TheScriptEditorDestinationOpensATemporaryScriptMarkedModified) {
   ScratchDatabase source(Sandbox);
   ASSERT_EQ(source.Exec("CREATE TABLE t (id INT PRIMARY KEY, s VARCHAR(10)); "
