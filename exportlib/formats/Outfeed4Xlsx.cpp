@@ -452,12 +452,12 @@ void TXlsxFileMaker::AddCell(int col, int row, int styleId, TOutfeedColType colT
                      IsDecimalType(colType) ? NormalizeDecimalPoint(value, FSettings) : value);
   } else {
     w.AddAttr(QStringLiteral("t"), QStringLiteral("s"));
-    w.CreateFullNode(
-        QStringLiteral("v"),
-        value.isEmpty()
-            ? QString()
-            : QString::number(AddSharedString(
-                  colType == ectUnknown ? value : SharedStringText(value), colType)));
+    w.CreateFullNode(QStringLiteral("v"),
+                     value.isEmpty()
+                         ? QString()
+                         // A BLOB's Base64 needs no escaping, but the NULL text the user
+                         // set for its empty values may hold any character.
+                         : QString::number(AddSharedString(SharedStringText(value), colType)));
   }
   w.EndNode(false);
   if (col + 1 == colCount)

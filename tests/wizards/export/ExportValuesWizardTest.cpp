@@ -44,6 +44,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <cmath>
@@ -431,6 +432,47 @@ TEST_F(ExportValuesEnv, ATextTooLongForACellIsCutAndTheLogSaysSo) {
     EXPECT_EQ(grid[1].value(1), QString(32767, u'a'));
     EXPECT_EQ(grid[2].value(1), QStringLiteral("short"));
     EXPECT_EQ(grid[3].value(1), QString(32767, u'b'));
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// The Null string the user types on the formats page stands in the cells of
+// NULL values, also in a BLOB column, whatever characters it holds: the
+// rows after it keep every value when another program reads the file.
+TEST_F(ExportValuesEnv, ANullStringWithMarkupCharactersKeepsTheRowsAfterIt) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE nb (id INT PRIMARY KEY, bl BLOB, "
+                                         "t VARCHAR(10), n INT)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO nb VALUES (1, NULL, 'after', NULL), "
+                                         "(2, 'x', 'kept', 7)")),
+            QString());
+  const struct {
+    TAllowedExport Type;
+    const char *Name;
+  } types[] = {{aeXlsx, "XLSX"}, {aeODS, "ODS"}, {aeXLS, "XLS"}};
+  for (const auto &t : types) {
+    SCOPED_TRACE(t.Name);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("nb"), t.Type);
+    ASSERT_TRUE(w);
+    auto *nullString = w->findChild<QLineEdit *>(QStringLiteral("edNullString"));
+    ASSERT_TRUE(nullString);
+    // What the last run typed is the next one's default ("Auto save format
+    // strings"): the user types over it.
+    nullString->selectAll();
+    QTest::keyClicks(nullString, QStringLiteral("<null> & ..."));
+    EXPECT_EQ(w->ExportEngine()->Formats()->NullString(), QStringLiteral("<null> & ..."));
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    std::vector<QStringList> grid;
+    QString error;
+    ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << S(error);
+    ASSERT_EQ(grid.size(), 3u);
+    EXPECT_EQ(grid[1], (QStringList{QStringLiteral("1"), QStringLiteral("<null> & ..."),
+                                    QStringLiteral("after"), QStringLiteral("<null> & ...")}));
+    EXPECT_EQ(grid[2], (QStringList{QStringLiteral("2"), QStringLiteral("eA=="),
+                                    QStringLiteral("kept"), QStringLiteral("7")}));
     w->Free();
     QCoreApplication::processEvents();
   }
