@@ -114,8 +114,25 @@ QList<TDuplicateSubObject> TableDuplicateSubObjects(TMyTable *table, const QStri
     return result;
   table->RefreshIfNeed();
   auto add = [&](int image, const QString &name) {
-    result.append(
-        {image, name, TDuplicateRules::SubObjectName(name, table->Name(), newName, rename), true});
+    QString proposed = TDuplicateRules::SubObjectName(name, table->Name(), newName, rename);
+    // The new table's name in a part's name can take it past what the
+    // server takes: it is cut to fit, shorter (or numbered) while a part of
+    // its kind holds that name already.
+    if (proposed.toUcs4().size() > TDuplicateRules::MaxNameLength) {
+      auto taken = [&](const QString &candidate) {
+        for (const TDuplicateSubObject &row : result)
+          if (row.Image == image && row.NewName.compare(candidate, Qt::CaseInsensitive) == 0)
+            return true;
+        return false;
+      };
+      proposed = TDuplicateRules::FittedUniqueName(proposed, QString(), [&](const QString &c) {
+        QString candidate = c;
+        for (int n = 2; taken(candidate); ++n)
+          candidate = c + QLatin1Char('_') + QString::number(n);
+        return candidate;
+      });
+    }
+    result.append({image, name, proposed, true});
   };
   for (int i = 0; i < table->Indices()->Count(); ++i)
     add(5, table->Indices()->GetItems(i)->Name());

@@ -123,6 +123,57 @@ TEST_F(DuplicateWizardTest, TheSuggestedNameOfALongNameFitsTheServersLimit) {
   }
 }
 
+// A long new name put into the names of a table's parts: each proposed
+// name is cut to the 64 characters the server takes, shorter while a part
+// of its kind holds it already, and the copy is made with every part.
+TEST_F(DuplicateWizardTest, ThePartsOfACopyGetNamesThatFitTheServersLimit) {
+  const QString tail = "_by_a_then_by_b_and_a_rather_long_tail_";
+  Client("CREATE TABLE parts (id INT PRIMARY KEY, a INT, b INT, o INT, KEY parts" + tail +
+         "1 (a), KEY parts" + tail +
+         "2 (b), CONSTRAINT parts_fk_to_the_orders_table FOREIGN "
+         "KEY (o) REFERENCES orders (id)); CREATE TRIGGER parts_before_insert_sets_a BEFORE "
+         "INSERT ON parts FOR EACH ROW SET NEW.a = 1");
+  const QString copy = "parts_copied_for_the_archive_of_the_year_2026";
+  TfmMyDuplicateWizard &w = Open("parts");
+  w.edName()->setText(copy);
+  w.NextPage();
+  ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsObjectDetails());
+  QStringList names;
+  for (QTreeWidgetItem *item :
+       w.tlDetails()->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive, 1))
+    if (item->parent())
+      names << item->text(1);
+  // the server's index for the key, the key, the trigger
+  ASSERT_EQ(names.size(), 6);
+  EXPECT_EQ(names[0], "PRIMARY");
+  EXPECT_EQ(names[1], (copy + tail + "1").left(64));
+  // cut to the same 64 characters as the first, then shortened until free
+  EXPECT_EQ(names[2], (copy + tail + "2").left(63));
+  EXPECT_EQ(names[3], (copy + "_fk_to_the_orders_table").left(64));
+  EXPECT_EQ(names[4], names[3]);
+  EXPECT_EQ(names[5], (copy + "_before_insert_sets_a").left(64));
+  w.NextPage();
+  ASSERT_EQ(w.pcWizard()->ActivePage(), w.tsFinish());
+  RunToTheEnd(w);
+  EXPECT_TRUE(w.DuplicateSuccessfully()) << Shown().toStdString();
+  const QString schema = "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" + copy + "'";
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(DISTINCT INDEX_NAME ORDER BY INDEX_NAME) FROM "
+                   "information_schema.STATISTICS WHERE " +
+                   schema)
+                .toStdString(),
+            QStringList({names[2], names[1], names[3], "PRIMARY"}).join(',').toStdString());
+  EXPECT_EQ(Client("SELECT COUNT(*) FROM information_schema.TABLE_CONSTRAINTS WHERE "
+                   "CONSTRAINT_TYPE = 'FOREIGN KEY' AND " +
+                   schema)
+                .toStdString(),
+            "1");
+  EXPECT_EQ(Client("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE "
+                   "EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = '" +
+                   copy + "'")
+                .toStdString(),
+            names[5].toStdString());
+}
+
 TEST_F(DuplicateWizardTest, ATableIsCopiedFromTheLastPage) {
   TfmMyDuplicateWizard &w = Open("orders");
   EXPECT_EQ(w.edName()->text(), "orders_new");
