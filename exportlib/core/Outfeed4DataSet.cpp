@@ -10,6 +10,24 @@ bool IsClear(const QVariant &v) {
   return !v.isValid() || v.metaType() == QMetaType::fromType<std::nullptr_t>();
 }
 
+// The variant of a date, time or date-time the dataset's own reading gave
+// (as Value() gives it); false for a view of no such value.
+bool DateTimeOfView(const TFieldValueView &view, QVariant &value) {
+  switch (view.Kind) {
+  case TFieldValueView::fvDate:
+    value = view.Date;
+    return true;
+  case TFieldValueView::fvTime:
+    value = view.Time;
+    return true;
+  case TFieldValueView::fvDateTime:
+    value = QDateTime(view.Date, view.Time, Qt::UTC);
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace
 
 TOutfeedDBField::TOutfeedDBField(TField *field) : FField(field) {
@@ -55,18 +73,10 @@ QVariant TOutfeedDBField::Value() const {
     // The exporters read only the date and the time of a value.
     TFieldValueView view;
     if (ReadValue(view)) {
-      switch (view.Kind) {
-      case TFieldValueView::fvNull:
+      if (view.Kind == TFieldValueView::fvNull)
         return QVariant();
-      case TFieldValueView::fvDate:
-        return view.Date;
-      case TFieldValueView::fvTime:
-        return view.Time;
-      case TFieldValueView::fvDateTime:
-        return QDateTime(view.Date, view.Time, Qt::UTC);
-      default:
-        break;
-      }
+      if (QVariant v; DateTimeOfView(view, v))
+        return v;
     }
     QVariant v = FField->AsVariant();
     switch (v.typeId()) {
@@ -102,7 +112,19 @@ bool TOutfeedDBField::NonNullValue(QVariant &value) const {
     case ftDate:
     case ftTime:
     case ftDateTime:
-    case ftTimeStamp:
+    case ftTimeStamp: {
+      // The reading of a date or time tells NULL by the record's flag, as
+      // the dataset's NULL test does; a text it does not read as a value of
+      // the kind (a zero date) is asked about as before.
+      TFieldValueView view;
+      if (ReadValue(view)) {
+        if (view.Kind == TFieldValueView::fvNull)
+          return false;
+        if (DateTimeOfView(view, value))
+          return true;
+      }
+      break;
+    }
     case ftBytes:
     case ftVarBytes:
     case ftBlob:
