@@ -37,6 +37,7 @@
 #include <QTabWidget>
 #include <QScrollBar>
 #include <QTableView>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -576,14 +577,29 @@ void TfmServerProps::ProcTimerTick() {
   if (FHostChanging || FPages->currentWidget() != FtsProc)
     return;
   const int focused = FProcView->currentIndex().row();
+  // The processes the user has chosen stay chosen through the reload, so
+  // that Kill still acts on all of them; those that ended drop out.
+  QSet<qint64> chosen;
+  for (const QModelIndex &index : FProcView->selectionModel()->selectedRows())
+    chosen << FProcModel->Value(index.row(), QStringLiteral("Id")).toLongLong();
   try {
     LoadProcesses();
   } catch (...) {
     FProcTimer.stop();
     return;
   }
-  if (focused >= 0 && focused < FProcModel->rowCount())
+  if (focused < 0 || focused >= FProcModel->rowCount())
+    return;
+  if (chosen.isEmpty()) {
     FProcView->setCurrentIndex(FProcModel->index(focused, 0));
+    return;
+  }
+  QItemSelectionModel *selection = FProcView->selectionModel();
+  selection->setCurrentIndex(FProcModel->index(focused, 0), QItemSelectionModel::NoUpdate);
+  for (int row = 0; row < FProcModel->rowCount(); ++row)
+    if (chosen.contains(FProcModel->Value(row, QStringLiteral("Id")).toLongLong()))
+      selection->select(FProcModel->index(row, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QList<qint64> TfmServerProps::SelectedProcessIds() const {

@@ -45,6 +45,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -559,6 +560,90 @@ TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRes
     EXPECT_EQ(sleepers[i]->ThreadId(), ids[i]);
     EXPECT_NO_THROW(sleepers[i]->ExecQuery(QStringLiteral("SELECT 1")));
   }
+}
+
+// Rows chosen with the mouse, a click and a Ctrl+click, stay chosen when the
+// list reloads itself, and the toolbar's Kill Query asks about each and
+// kills it.
+TEST_F(ServerToolsTest, ProcessesChosenWithTheMouseStayChosenThroughTheListsReloads) {
+  Settings().Tools()->ServerProperties()->SetProcRefreshTime(1000);
+  TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
+  TMyDatabase *sleepers[2] = {Connected(QStringLiteral("sleeper1"), QStringLiteral("mysql")),
+                              Connected(QStringLiteral("sleeper2"), QStringLiteral("mysql"))};
+  qint64 ids[2];
+  std::atomic<bool> done[2] = {false, false};
+  std::thread workers[2];
+  for (int i = 0; i < 2; ++i) {
+    ids[i] = sleepers[i]->ThreadId();
+    workers[i] = std::thread([&, i] {
+      try {
+        sleepers[i]->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
+      } catch (const std::exception &) {
+      }
+      done[i] = true;
+    });
+  }
+  // The sleeps end on every way out of the test.
+  struct TJoin {
+    std::function<void()> End;
+    ~TJoin() { End(); }
+  } join{[&] {
+    for (int i = 0; i < 2; ++i)
+      if (workers[i].joinable()) {
+        Exec(QStringLiteral("KILL QUERY %1").arg(ids[i]));
+        workers[i].join();
+      }
+  }};
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] {
+    return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID "
+                                 "IN (%1, %2) AND INFO = 'SELECT SLEEP(100)'")
+                      .arg(ids[0])
+                      .arg(ids[1])) == QStringLiteral("2");
+  }));
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 650);
+  w->show();
+  QTabBar *tabs = w->Pages()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {},
+                    tabs->tabRect(w->Pages()->indexOf(w->tsProc())).center());
+  ASSERT_EQ(w->Pages()->currentWidget(), w->tsProc());
+  QTableView *view = w->ProcView();
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return view->isVisible(); }));
+  // Wider columns than the window: the last ones lie beyond the right edge.
+  for (int c = 0; c + 1 < w->ProcModel()->columnCount(); ++c)
+    view->setColumnWidth(c, 160);
+  ASSERT_GT(view->horizontalScrollBar()->maximum(), 0);
+  int rows[2] = {-1, -1};
+  for (int i = 0; i < w->ProcModel()->rowCount(); ++i)
+    for (int k = 0; k < 2; ++k)
+      if (w->ProcModel()->Value(i, "Id").toLongLong() == ids[k])
+        rows[k] = i;
+  ASSERT_GE(rows[0], 0);
+  ASSERT_GE(rows[1], 0);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                    view->visualRect(w->ProcModel()->index(rows[0], 1)).center());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    view->visualRect(w->ProcModel()->index(rows[1], 1)).center());
+  ASSERT_EQ(view->selectionModel()->selectedRows().size(), 2);
+  // The list's own refresh comes and goes.
+  int reloads = 0;
+  QObject::connect(w->ProcModel(), &QAbstractItemModel::modelReset, w, [&] { ++reloads; });
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return reloads > 0; }, 10000));
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 2);
+  w->UpdateActions();
+  QToolButton *kill = tessaly::test::ToolbarButton(w->bmToolBar()->ToolBar(),
+                                                   w->Action(QStringLiteral("aKillQuery")));
+  ASSERT_NE(kill, nullptr);
+  ASSERT_TRUE(kill->isEnabled());
+  Dialogs.Answers = {mrYes, mrYes};
+  QTest::mouseClick(kill, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Shown.size(), 2) << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(Dialogs.Shown.contains(KillQueryQuestion(ids[0]))) << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(Dialogs.Shown.contains(KillQueryQuestion(ids[1]))) << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return done[0] && done[1]; }));
 }
 
 TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
