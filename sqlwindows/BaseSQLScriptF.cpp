@@ -1163,12 +1163,21 @@ void TfmBaseSQLScript::DatabaseDropped(TMetaDatabase *database) {
 void TfmBaseSQLScript::CancelExecution() {
   if (!FBatchThread)
     return;
-  FBatchThread->PauseWork();
+  AskToStop();
+}
+
+bool TfmBaseSQLScript::AskToStop() {
+  // No further statement starts while the question is open.
+  if (FBatchThread)
+    FBatchThread->PauseWork();
   if (Ask(QStringLiteral("Cancel execution?"), QMessageBox::Ok | QMessageBox::Cancel) ==
-      QMessageBox::Ok)
+      QMessageBox::Ok) {
     Stop();
-  else if (FBatchThread)
+    return true;
+  }
+  if (FBatchThread)
     FBatchThread->ResumeWork();
+  return false;
 }
 
 void TfmBaseSQLScript::Stop() {
@@ -1536,10 +1545,7 @@ void TfmBaseSQLScript::FormActivate() {
 void TfmBaseSQLScript::closeEvent(QCloseEvent *event) {
   if (FScriptExecuting) {
     raise();
-    const bool stop = Ask(QStringLiteral("Cancel execution?"),
-                          QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    if (stop)
-      Stop();
+    const bool stop = AskToStop();
     if (FBatchThread && !FBatchThread->wait(500)) {
       // Told to stop, the statement still runs: say why the window stays
       // open (and so the program, on Exit).

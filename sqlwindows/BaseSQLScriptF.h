@@ -189,6 +189,9 @@ private:
   // The recent files below the fixed items of the reopen menu.
   void FillReopenMenu();
   void CancelExecution();
+  // The cancel question, with the run paused while it is open; true when
+  // the run was told to stop.
+  bool AskToStop();
   void FillPickers();
   void FillDatabaseTree(const QStringList &hosts);
   // A node closed up in the tree: a database binds it, a host unbinds.

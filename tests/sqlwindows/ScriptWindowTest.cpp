@@ -404,6 +404,62 @@ TEST(ScriptWindow, ClosingWhileTheStatementCannotBeStoppedSaysWhyTheWindowStaysO
   win.WaitForRun();
 }
 
+// Closing the window during a run asks "Cancel execution?" as Cancel
+// Execution does: no further statement starts while the question is open,
+// and Cancel to it lets the run go on.
+TEST(ScriptWindow, NoStatementStartsWhileTheCloseAsksToCancelTheRun) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QStringLiteral("CREATE TABLE t (a INT)")), QString());
+  Window win(server, scratch.Name());
+  win.w->show();
+  auto running = [&](const char *marker) {
+    return ClientQuery(server, scratch.Name(),
+                       QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                      "WHERE INFO LIKE 'SELECT SLEEP(%%) AS %1%%'")
+                           .arg(QLatin1String(marker)))
+               .trimmed()
+               .toInt() == 1;
+  };
+  win.w->SetScriptText(
+      QStringLiteral("INSERT INTO t VALUES (1);\nSELECT SLEEP(1) AS short_marker;\n"
+                     "INSERT INTO t VALUES (2);\nSELECT SLEEP(30) AS long_marker;\n"));
+  win.w->Action(QStringLiteral("aExecute"))->trigger();
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return running("short_marker");
+  }));
+  bool ranWhileAsked = false;
+  win.w->OnAsk = [&](const QString &text, QMessageBox::StandardButtons) {
+    win.asked << text;
+    if (text != QLatin1String("Cancel execution?"))
+      return QMessageBox::Ok;
+    // the statement in progress ends while the user reads the question
+    EXPECT_TRUE(WaitUntil([&] { return !running("short_marker"); }));
+    ranWhileAsked =
+        WaitUntil([&] { return Values(server, scratch.Name()) == QLatin1String("1 2"); }, 3000);
+    return QMessageBox::Cancel;
+  };
+  EXPECT_FALSE(win.w->close());
+  EXPECT_EQ(win.asked, QStringList{QStringLiteral("Cancel execution?")});
+  EXPECT_FALSE(ranWhileAsked) << "a statement started while the question was open";
+  // the run went on after the answer
+  ASSERT_TRUE(WaitUntil([&] {
+    QCoreApplication::processEvents();
+    return running("long_marker");
+  }));
+  EXPECT_EQ(Values(server, scratch.Name()), QStringLiteral("1 2"));
+  EXPECT_TRUE(win.w->ScriptExecuting());
+  win.asked.clear();
+  win.w->OnAsk = [&](const QString &text, QMessageBox::StandardButtons) {
+    win.asked << text;
+    return QMessageBox::Ok;
+  };
+  win.w->Action(QStringLiteral("aCancelExecution"))->trigger();
+  win.WaitForRun();
+  EXPECT_FALSE(running("long_marker"));
+}
+
 // Stop (Cancel Execution on the tool bar, then OK) while a statement runs, on a
 // server that keeps silent for the short session that sends the KILL: the
 // window goes on at once while that session waits, and the statement ends
