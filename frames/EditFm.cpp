@@ -3,6 +3,7 @@
 #include "frames/BaseInsertF.h"
 
 #include "appcore/BaseAppSettings.h"
+#include "appcore/ExplorerTreeNode.h"
 #include "appcore/GlobalDm.h"
 #include "appcore/ObjectTypeImages.h"
 #include "editor/SQLUniMemo.h"
@@ -15,9 +16,11 @@
 #include "frames/FindTextF.h"
 #include "metadata/BaseMeta.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/TreeList.h"
 #include "shell/ImagesDm.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QFileInfo>
@@ -100,6 +103,7 @@ TEditFrame::TEditFrame(QWidget *Parent) : TBaseEditFrame(Parent) {
            QLatin1Char(' ') + QString::number(Bookmark);
   };
   SetGutterImages();
+  smmEdit()->viewport()->installEventFilter(this);
 }
 
 void TEditFrame::SetGutterImages() {
@@ -559,6 +563,57 @@ bool TEditFrame::AcceptsNode(int ImageIndex, const QString &Name, int ParentImag
       kind->IsManagerSysObject(ParentName))
     return false;
   return true;
+}
+
+namespace {
+
+const TExplorerObject *ObjectOfNode(const TTreeListNode *Node) {
+  const auto *adapter = Node ? dynamic_cast<const IExplorerTreeNode *>(Node->Object()) : nullptr;
+  return adapter ? adapter->Data() : nullptr;
+}
+
+} // namespace
+
+bool TEditFrame::eventFilter(QObject *Watched, QEvent *Event) {
+  const QEvent::Type type = Event->type();
+  if (Watched == smmEdit()->viewport() &&
+      (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+    auto *drop = static_cast<QDropEvent *>(Event);
+    TTreeList *source = TTreeList::DragSourceOf(drop);
+    const QList<TTreeListNode *> nodes = source ? source->DraggedNodes() : QList<TTreeListNode *>();
+    if (!nodes.isEmpty()) {
+      // A node of a tree list: its kind, its name (the node's text when it
+      // carries no object) and its parent's decide.
+      const TTreeListNode *node = nodes.first();
+      const TExplorerObject *object = ObjectOfNode(node);
+      const TTreeListNode *parent = node->Parent();
+      const TExplorerObject *parentObject = ObjectOfNode(parent);
+      const QString name = object && !object->Name().isEmpty() ? object->Name() : node->Text();
+      const QString parentName = parentObject ? parentObject->GetDisplayName()
+                                 : parent     ? parent->Text()
+                                              : QString();
+      if (!object ||
+          !AcceptsNode(node->ImageIndex(), name, parent ? parent->ImageIndex() : -1, parentName)) {
+        drop->ignore();
+        return true;
+      }
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      if (type == QEvent::Drop) {
+        int row = 0;
+        int column = 0;
+        const QPoint at = drop->position().toPoint();
+        smmEdit()->CursorToPos(at.x(), at.y(), row, column);
+        QStringList selected;
+        for (const TTreeListNode *each : source->SelectedNodes())
+          selected << each->Text();
+        DropExplorerNode(object, smmEdit()->PosOfLine(row) + column, source->objectName(),
+                         selected);
+      }
+      return true;
+    }
+  }
+  return TBaseEditFrame::eventFilter(Watched, Event);
 }
 
 void TEditFrame::DropExplorerNode(const TExplorerObject *Object, int Position,

@@ -107,6 +107,10 @@ protected:
   void CorrectMisprintWith() override { CorrectWordWith(); }
   // The sub-menu captions follow the interface language.
   void AfterLocalize() override;
+  // Nodes dragged from a tree list over the text are taken by AcceptsNode's
+  // rules and dropped through DropExplorerNode; other drags (text from an
+  // editor, files) go on to the editor control.
+  bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
   // Completion rules of the member context (after a full stop); false when

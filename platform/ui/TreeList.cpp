@@ -600,9 +600,13 @@ TTreeList::TTreeList(QWidget *parent) : QTreeView(parent), FModel(new TTreeListM
   header()->setStretchLastSection(true);
   connect(this, &QTreeView::expanded, this, &TTreeList::NodeExpandedByView);
   connect(this, &QTreeView::collapsed, this, &TTreeList::NodeCollapsedByView);
+  static quint64 lastDragId = 0;
+  FDragId = ++lastDragId;
+  LiveTrees().insert(FDragId, this);
 }
 
 TTreeList::~TTreeList() {
+  LiveTrees().remove(FDragId);
   // The nodes go before the view so that no hook sees a half-destroyed tree.
   OnFocusedNodeChanged = nullptr;
   OnSelectionChanged = nullptr;
@@ -1039,12 +1043,36 @@ void TTreeList::startDrag(Qt::DropActions supportedActions) {
   FDragNodes = SelectedNodes();
   if (FDragNodes.isEmpty())
     return;
-  auto *mime = new QMimeData;
-  mime->setData(QString::fromLatin1(kNodesMime), QByteArray());
   auto *drag = new QDrag(this);
-  drag->setMimeData(mime);
+  drag->setMimeData(MakeDragMimeData());
   drag->exec(supportedActions | Qt::MoveAction, Qt::MoveAction);
   FDragNodes.clear();
+}
+
+QMimeData *TTreeList::MakeDragMimeData() const {
+  auto *mime = new QMimeData;
+  mime->setData(QString::fromLatin1(kNodesMime), QByteArray::number(FDragId));
+  return mime;
+}
+
+TTreeList *TTreeList::DragSourceOf(const QDropEvent *event) {
+  const QMimeData *mime = event ? event->mimeData() : nullptr;
+  if (!mime || !mime->hasFormat(QString::fromLatin1(kNodesMime)))
+    return nullptr;
+  if (auto *source = qobject_cast<TTreeList *>(event->source()))
+    return source;
+  bool number = false;
+  const quint64 id = mime->data(QString::fromLatin1(kNodesMime)).toULongLong(&number);
+  return number ? LiveTrees().value(id) : nullptr;
+}
+
+QList<TTreeListNode *> TTreeList::DraggedNodes() const {
+  return FDragNodes.isEmpty() ? SelectedNodes() : FDragNodes;
+}
+
+QHash<quint64, TTreeList *> &TTreeList::LiveTrees() {
+  static QHash<quint64, TTreeList *> trees;
+  return trees;
 }
 
 bool TTreeList::AcceptDrag(QDropEvent *event) {

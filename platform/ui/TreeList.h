@@ -3,6 +3,7 @@
 #include "platform/ui/ImageList.h"
 
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QPointer>
@@ -14,6 +15,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QDropEvent;
+class QMimeData;
 
 class TTreeList;
 class TTreeListModel;
@@ -285,6 +289,13 @@ public:
   void SetDragMode(TTreeListDragMode mode);
   // The nodes of the drag that runs (the selection when the drag started).
   QList<TTreeListNode *> DragNodes() const { return FDragNodes; }
+  // What a drag of the selected nodes carries: it names this tree, so that a
+  // window outside the tree lists finds where the nodes come from.
+  QMimeData *MakeDragMimeData() const;
+  // The tree list whose nodes a drag carries (none for other drags), and the
+  // nodes: those of its running drag, else its selection.
+  static TTreeList *DragSourceOf(const QDropEvent *event);
+  QList<TTreeListNode *> DraggedNodes() const;
 
   // Sorting with the compare hook (text order without one).
   void SortChildren(TTreeListNode *parent, int column, Qt::SortOrder order, bool recurse);
@@ -358,6 +369,9 @@ private:
   bool FEditingAllowed = false;
   TTreeListDragMode FDragMode = tdmManual;
   QList<TTreeListNode *> FDragNodes;
+  // Names the tree in its drags; the trees alive by it.
+  quint64 FDragId = 0;
+  static QHash<quint64, TTreeList *> &LiveTrees();
   QPoint FLastMousePos{-1, -1};
   TTreeListNode *FLastFocused = nullptr;
   // The focused node was deleted (the next focus change is reported).

@@ -17,7 +17,9 @@
 #include "platform/ui/BarManager.h"
 #include "platform/ui/Splitter.h"
 #include "shell/WaitingFm.h"
+#include "editor/SQLUniMemo.h"
 #include "explorer/ExplorerDatabase.h"
+#include "frames/EditFm.h"
 #include "explorer/ServObjDBExplorerF.h"
 #include "metadata/ServObjMeta.h"
 
@@ -28,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QFile>
 #include <QProcess>
@@ -350,6 +353,60 @@ TEST_F(ExplorerLostServerTest, ConnectingAnotherOfItsDatabasesShowsOneError) {
   ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join("\n--\n").toStdString();
   EXPECT_TRUE(Dialogs.Shown.first().contains(QStringLiteral("Access denied")))
       << Dialogs.Shown.first().toStdString();
+}
+
+// --- dragging into an SQL editor -------------------------------------------------------------
+
+// A node dragged from the explorer tree and dropped at the end of an SQL
+// editor's text: what the drag carries reaches the editor as a drop does.
+TEST_F(ExplorerMySqlTest, ANodeDraggedIntoAnSqlEditorInsertsItsText) {
+  ShowAndConnect(Shop());
+  TTreeListNode *tables = Folder(Shop(), 1);
+  ASSERT_NE(tables, nullptr);
+  TTreeListNode *orders = Object(Shop(), 1, "orders");
+  ASSERT_NE(orders, nullptr);
+  TEditFrame frame;
+  frame.SetDatabase(Shop());
+  frame.resize(400, 200);
+  frame.show();
+  QWidget *viewport = frame.smmEdit()->viewport();
+  struct Case {
+    TTreeListNode *Node;
+    bool ReadOnly;
+    bool Accepted;
+    const char *Text;
+  } cases[] = {{orders, false, true, "SELECT * FROM `orders`"},
+               {orders, true, false, "SELECT * FROM "},
+               {tables, false, false, "SELECT * FROM "}};
+  for (const Case &c : cases) {
+    frame.SetReadOnly(false);
+    frame.SetText(QStringLiteral("SELECT * FROM "));
+    frame.SetReadOnly(c.ReadOnly);
+    frame.smmEdit()->SetCaretPos(0);
+    Tree()->SetFocusedNode(c.Node);
+    c.Node->SetSelected(true);
+    Process();
+    ASSERT_EQ(Tree()->SelectedNodes(), QList<TTreeListNode *>({c.Node}));
+    // the end of the text, where the user lets the node go
+    int x = 0;
+    int y = 0;
+    frame.smmEdit()->SetCaretPos(14);
+    frame.smmEdit()->PosToCursor(x, y);
+    frame.smmEdit()->SetCaretPos(0);
+    const QPoint at(x + 2, y + 4);
+    std::unique_ptr<QMimeData> mime(Tree()->MakeDragMimeData());
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(move.isAccepted(), c.Accepted) << c.Node->Text().toStdString();
+    if (move.isAccepted()) {
+      QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+      QCoreApplication::sendEvent(viewport, &drop);
+      Process(); // the text is built once the drag has ended
+    }
+    EXPECT_EQ(frame.GetText(), QLatin1String(c.Text)) << c.Node->Text().toStdString();
+  }
 }
 
 // --- connecting and closing ---------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <memory>
+
 inline void PrintTo(const QString &s, std::ostream *os) {
   *os << s.toStdString();
 }
@@ -309,6 +311,25 @@ TEST(TreeList, DropsReachTheHooksWithSourceTreeAndTargetNode) {
   QDropEvent nowhere(QPointF(5, 190), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target.viewport(), &nowhere);
   EXPECT_EQ(drops, 1);
+}
+
+TEST(TreeList, ADragNamesItsTreeWhileTheTreeLives) {
+  std::unique_ptr<QMimeData> mime;
+  {
+    TTreeList tree;
+    Fill(tree);
+    tree.Items(1)->SetSelected(true);
+    mime.reset(tree.MakeDragMimeData());
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(TTreeList::DragSourceOf(&drop), &tree);
+    EXPECT_EQ(tree.DraggedNodes(), QList<TTreeListNode *>({tree.Items(1)}));
+  }
+  QDropEvent late(QPointF(1, 1), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(TTreeList::DragSourceOf(&late), nullptr);
+  QMimeData text;
+  text.setText(QStringLiteral("select 1"));
+  QDropEvent other(QPointF(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(TTreeList::DragSourceOf(&other), nullptr);
 }
 
 TEST(TreeList, PaintingShowsTheSelectedImageAndRunsTheCustomDrawHook) {
