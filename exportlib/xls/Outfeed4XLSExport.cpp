@@ -476,7 +476,10 @@ void TOutfeed4XLS::ExportSheet(TxlsSheet *sheet) {
         if (OnSkippedRecord)
           OnSkippedRecord(this, counter);
       }
-      sheet->SetRecordCounter(counter);
+      // The sheet counts the records it exports, as every other format does:
+      // "skip 2, export only 2" gives two rows, and a list view is read at
+      // the skipped count plus this counter.
+      sheet->SetRecordCounter(0);
       // The rows a sheet still needs after a record: a group's free row, the
       // aggregate row and the footer.
       const int footer = sheet->FooterRows ? sheet->FooterRows : int(sheet->Footer.size());

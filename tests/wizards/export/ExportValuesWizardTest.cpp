@@ -41,7 +41,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -473,6 +475,42 @@ TEST_F(ExportValuesEnv, ANullStringWithMarkupCharactersKeepsTheRowsAfterIt) {
                                     QStringLiteral("after"), QStringLiteral("<null> & ...")}));
     EXPECT_EQ(grid[2], (QStringList{QStringLiteral("2"), QStringLiteral("eA=="),
                                     QStringLiteral("kept"), QStringLiteral("7")}));
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
+// "Skip" and "Export only" on the options page mean the same rows in every
+// format: the records after the skipped ones, as many as asked for.
+TEST_F(ExportValuesEnv, SkippedRecordsDoNotCountAgainstTheRecordsToExport) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE rr (id INT PRIMARY KEY, t VARCHAR(10))")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("INSERT INTO rr VALUES (1, 'a'), (2, 'b'), (3, 'c'), "
+                                         "(4, 'd'), (5, 'e')")),
+            QString());
+  const struct {
+    TAllowedExport Type;
+    const char *Name;
+    const char *Filter;
+  } types[] = {{aeXLS, "XLS", ""}, {aeXlsx, "XLSX", ""}, {aeCSV, "CSV", "CSV:44,34,76,1"}};
+  for (const auto &t : types) {
+    SCOPED_TRACE(t.Name);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("rr"), t.Type);
+    ASSERT_TRUE(w);
+    w->findChild<QSpinBox *>(QStringLiteral("seSkipCount"))->setValue(2);
+    w->findChild<QRadioButton *>(QStringLiteral("raExportOnly"))->click();
+    w->findChild<QSpinBox *>(QStringLiteral("seExportCount"))->setValue(2);
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    EXPECT_EQ(p.SkippedRows(), 2);
+    EXPECT_EQ(p.ExportedRows(), 2);
+    std::vector<QStringList> grid;
+    QString error;
+    ASSERT_TRUE(ReadWithLibreOffice(file, QString::fromLatin1(t.Filter), grid, error)) << S(error);
+    ASSERT_EQ(grid.size(), 3u);
+    EXPECT_EQ(grid[1], (QStringList{QStringLiteral("3"), QStringLiteral("c")}));
+    EXPECT_EQ(grid[2], (QStringList{QStringLiteral("4"), QStringLiteral("d")}));
     w->Free();
     QCoreApplication::processEvents();
   }
