@@ -1396,3 +1396,27 @@ TEST_F(EditorOptionsInForce, BookmarksInTheLineNumberBandShowTheirNumber) {
     CtrlWheel(memo, -steps);
   }
 }
+
+// A gutter width set in the options (automatic width off) stays in open
+// editors when the colour scheme changes, and at every zoom.
+TEST_F(EditorOptionsInForce, ASetGutterWidthStaysWhenTheSchemeChanges) {
+  QWidget window;
+  TEditFrame *open = CreateFrame<TEditFrame>(&window);
+  open->smmEdit()->SetText(QStringLiteral("select 1;\nselect 2;"));
+  window.show();
+  EXPECT_TRUE(Run([](TfmMyEditorOptions &d) {
+    Child<QCheckBox>(&d, "chGutterAutoWidth")->setChecked(false);
+    Child<QSpinBox>(&d, "edGutterWidth")->setValue(61);
+  }));
+  EXPECT_EQ(open->smmEdit()->marginWidth(1), 61);
+  for (const char *scheme : {"Dark", "Light"}) {
+    SCOPED_TRACE(scheme);
+    EXPECT_TRUE(Run([scheme](TfmMyEditorOptions &d) {
+      auto *page = d.frmEditorColorScheme();
+      page->cbScheme()->setCurrentIndex(page->cbScheme()->findText(QLatin1String(scheme)));
+    }));
+    EXPECT_EQ(open->smmEdit()->marginWidth(1), 61);
+  }
+  CtrlWheel(open->smmEdit(), 4);
+  EXPECT_EQ(open->smmEdit()->marginWidth(1), 61);
+}
