@@ -7,7 +7,10 @@ namespace {
 // VarIsClear's test (no value, or the variant's null), made here: an export
 // reads every value of a table through it.
 bool IsClear(const QVariant &v) {
-  return !v.isValid() || v.metaType() == QMetaType::fromType<std::nullptr_t>();
+  // One look at the type: no type has the number 0, the null variant's has
+  // its own.
+  const int type = v.metaType().id();
+  return type == QMetaType::UnknownType || type == QMetaType::Nullptr;
 }
 
 // The variant of a date, time or date-time the dataset's own reading gave
