@@ -40,6 +40,10 @@ void TfmBaseHost::FormCreate() {
   TfmBaseHostDepend::FormCreate();
   FOwnHost = CreateHostObject();
   SetHost(FOwnHost.get());
+  // A window shown while it was still being made has had its show before
+  // the host boxes were filled: the first item is chosen here then.
+  if (isVisible() && cbServers()->currentIndex() < 0 && cbServers()->count() > 0)
+    cbServers()->setCurrentIndex(0);
 }
 
 void TfmBaseHost::FormShow() {

@@ -16,6 +16,9 @@
 #include "admin/fuTableRestore.h"
 #include "platform/ui/PageControl.h"
 #include <QLineEdit>
+#include "frames/BaseHostF.h"
+#include "platform/ui/BarManager.h"
+#include "shell/AdvancedImageComboBox.h"
 #include "frames/MyHostDatabaseF.h"
 #include "mainwindow/Main.h"
 #include "shell/WinManager.h"
@@ -127,6 +130,36 @@ TEST_F(AdminCommandsTest, ACommandBringsItsOpenWindowInFrontOfTheOthers) {
     EXPECT_EQ(sub->widget(), windows[i].data());
     EXPECT_EQ(WindowsManager()->ActiveWindow(), windows[i].data());
     EXPECT_TRUE(windows[i]->isVisible());
+  }
+  EXPECT_EQ(dialogs.Texts, QStringList());
+}
+
+// Opened while no database is connected, a window on a server says so in
+// its host boxes, "(Select the server)", rather than showing them empty.
+TEST_F(AdminCommandsTest, AServerWindowOpenedWithoutADatabaseOffersToSelectTheServer) {
+  TMyDatabase *db = Register(QStringLiteral("idle"), Sandbox.Host, QString::number(Sandbox.Port));
+  ASSERT_FALSE(db->Active());
+  Server->SetCurrentDatabase(nullptr);
+  RegisterAdminWindows();
+  Main->UpdateActions();
+  TDialogRecorder dialogs;
+  const struct {
+    const char *Command;
+    const QMetaObject *Class;
+  } cases[] = {{"aServerProperties", &TfmServerProps::staticMetaObject},
+               {"aUserManager", &TfmUserManager::staticMetaObject}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Command);
+    ASSERT_TRUE(Command(c.Command)->isEnabled());
+    Command(c.Command)->trigger();
+    ProcessEvents();
+    auto *w = qobject_cast<TfmBaseHost *>(FindFormOfClass(c.Class));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->IsHostActive());
+    EXPECT_EQ(w->cbServers()->currentIndex(), 0);
+    EXPECT_EQ(w->cbServers()->currentText().toStdString(), "(Select the server)");
+    EXPECT_EQ(w->bcbHosts()->Text().toStdString(), "(Select the server)");
+    EXPECT_EQ(w->cbServers()->findText(db->Host() + u':' + db->Port()), 1);
   }
   EXPECT_EQ(dialogs.Texts, QStringList());
 }
