@@ -429,6 +429,7 @@ void TfmBaseDBExplorer::aRefreshExecute() {
     if (IsRefreshAllowed(eo)) {
       // A server that went away (and cannot be reached again) fails the
       // refresh; the user is told and the program goes on.
+      std::exception_ptr failure;
       try {
         const TExplorerNodeKind kind = GetNodeKind(node);
         if (kind == enkDatabase || GetNodeCategory(node) == 63) {
@@ -442,7 +443,15 @@ void TfmBaseDBExplorer::aRefreshExecute() {
           RefreshObjectType(ExplorerObjectType(GetNodeCategory(node)), eo);
         }
       } catch (const std::exception &) {
-        ShowError(ExceptionMessage(std::current_exception()));
+        failure = std::current_exception();
+      }
+      // A lost connection is told of once, by the check that closes the
+      // database, not once here and again when the panel under the tree
+      // checks it.
+      if (failure) {
+        TManagerDatabase *db = eo->Database();
+        if (!db || !db->Active() || VerifyDatabaseConnection(db))
+          ShowError(ExceptionMessage(failure));
       }
       FChangeTimer->start();
     }

@@ -939,6 +939,10 @@ public:
   virtual int GetExternalToolsIndex() { return -1; }
   virtual TTreeListNode *AddWindowListNode(TTabItem *tab, QWidget *window, TTreeListNode *root);
   virtual bool IsRefreshAllowed(TExplorerObject *object) { return object != nullptr; }
+  // Whether the database's connection still answers (or was opened again);
+  // false once the user was told and the database closed. The base has no
+  // way to ask the server and answers true.
+  virtual bool VerifyDatabaseConnection(TManagerDatabase *) { return true; }
   virtual void UpdateDatabaseNodeImage(TTreeListNode *node, TManagerDatabase *db);
   virtual void UpdateHostNodeImage(TTreeListNode *node, QObject *host);
   virtual bool IsSameNodeName(TTreeListNode *node, const QString &name);

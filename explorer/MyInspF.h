@@ -24,7 +24,7 @@ public:
 
   // The connection still answers, or was opened again; false after showing
   // the error and closing the database.
-  bool VerifyDatabaseConnection(TManagerDatabase *db);
+  bool VerifyDatabaseConnection(TManagerDatabase *db) override;
   // The database's trigger folder read again after its tables changed.
   void RefreshTriggerFolder(QObject *database);
   void RenameRegisteredDatabase(TManagerDatabase *db, const QString &newName);

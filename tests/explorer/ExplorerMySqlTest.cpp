@@ -262,16 +262,23 @@ TEST_F(ExplorerMySqlTest, ALostConnectionThatCannotBeRestoredClosesTheDatabase) 
 
 TEST_F(ExplorerMySqlTest, RefreshingALostDatabaseThatCannotBeReachedShowsTheError) {
   const QString user = ConnectAsOwnUser(QStringLiteral("rfsh_"));
-  LoseForGood(user);
+  Explorer()->spBottom()->OpenSplitter();
   Tree()->SetFocusedNode(DatabaseNode(Shop()));
+  ASSERT_TRUE(tessaly::test::WaitUntil([this] { return !Explorer()->ChangeTimer()->isActive(); }));
+  LoseForGood(user);
   // The program brings the commands up to date when it is idle.
   Explorer()->UpdateActions();
   ASSERT_TRUE(Explorer()->Action(QStringLiteral("aRefresh"))->isEnabled());
   // F5 as the user presses it; the failure must not leave the handler.
   EXPECT_NO_THROW(Explorer()->Action(QStringLiteral("aRefresh"))->trigger());
-  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  // The panel under the tree shows the node again afterwards: the user is
+  // told of the loss once.
+  ASSERT_TRUE(tessaly::test::WaitUntil([this] { return !Explorer()->ChangeTimer()->isActive(); }));
+  Process();
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join("\n--\n").toStdString();
   EXPECT_TRUE(Dialogs.Shown.first().contains(QStringLiteral("Access denied")))
       << Dialogs.Shown.first().toStdString();
+  EXPECT_FALSE(Shop()->Active());
   // the next press is not refused as a refresh still running
   EXPECT_FALSE(Explorer()->RefreshingTree());
 }
