@@ -735,6 +735,21 @@ QString ImportTimeText(TDateTime Value, const TFormatSettings &Settings) {
   return TimeToStr(Value, s);
 }
 
+QString ImportElapsedTimeText(double Days) {
+  qint64 ms = std::llround(Days * 86400000.0);
+  const bool negative = ms < 0;
+  if (negative)
+    ms = -ms;
+  QString text = QStringLiteral("%1%2:%3:%4")
+                     .arg(negative ? QStringLiteral("-") : QString())
+                     .arg(ms / 3600000)
+                     .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'));
+  if (ms % 1000 != 0)
+    text += QStringLiteral(".%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
+  return text;
+}
+
 bool TryParseImportDateTime(const QString &Text, TDateTime &DateTime,
                             const TFormatSettings &Settings) {
   DateTime = 0;

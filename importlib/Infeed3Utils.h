@@ -200,6 +200,10 @@ QString ImportDateText(TDateTime Value, const TFormatSettings &Settings);
 // milliseconds after the seconds where it has any.
 QString ImportDateTimeText(TDateTime Value, const TFormatSettings &Settings);
 QString ImportTimeText(TDateTime Value, const TFormatSettings &Settings);
+// A span of days of a cell shown in elapsed hours ("[h]:mm:ss") as the
+// server writes a TIME, hours past a day kept: 1.0625 gives "25:30:00",
+// -0.5 "-12:00:00"; milliseconds after the seconds where it has any.
+QString ImportElapsedTimeText(double Days);
 
 // A spreadsheet's day number as a date-time. A spreadsheet counts on
 // through 30 December 1899, so that a time of day adds to the day before

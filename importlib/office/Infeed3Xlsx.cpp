@@ -135,7 +135,7 @@ double RoundTo(double Value, int Decimals) {
   return std::nearbyint(Value * scale) / scale;
 }
 
-enum TNumberKind { nkNone, nkPercent, nkDate, nkTime, nkDateTime };
+enum TNumberKind { nkNone, nkPercent, nkDate, nkTime, nkDateTime, nkElapsedTime };
 
 TNumberKind ClassifyDateTimeFormat(const QString &Format) {
   const bool date = Format.contains(QLatin1String("/m")) || Format.contains(QLatin1String("m/")) ||
@@ -150,15 +150,26 @@ TNumberKind ClassifyDateTimeFormat(const QString &Format) {
   return time ? nkTime : nkNone;
 }
 
+// A time format that counts hours past a day ("[h]:mm:ss", built in as
+// 46) shows a span of time rather than a time of day.
+bool IsElapsedHoursFormat(const TXlsxStyle &Style) {
+  if (Style.FormatString.isEmpty())
+    return Style.NumFmtId == 46;
+  return Style.FormatString.contains(QLatin1String("[h"), Qt::CaseInsensitive);
+}
+
 TNumberKind KindOf(const TXlsxStyle &Style) {
   const int id = Style.NumFmtId;
   if (id == 9 || id == 10)
     return nkPercent;
+  TNumberKind kind = nkNone;
   if ((id >= 14 && id <= 17) || (id >= 164 && id <= 187))
-    return Style.FormatString.isEmpty() ? nkDate : ClassifyDateTimeFormat(Style.FormatString);
-  if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
-    return nkTime;
-  return id == 22 ? nkDateTime : nkNone;
+    kind = Style.FormatString.isEmpty() ? nkDate : ClassifyDateTimeFormat(Style.FormatString);
+  else if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+    kind = nkTime;
+  else if (id == 22)
+    kind = nkDateTime;
+  return kind == nkTime && IsElapsedHoursFormat(Style) ? nkElapsedTime : kind;
 }
 
 QString FormatPercentValue(const QByteArray &Text, double Value, const TFormatSettings &Settings) {
@@ -483,6 +494,9 @@ QString TXlsxWorkbook::NumberFormatText(int Style, const QByteArray &Value) cons
     return QString();
   if (kind == nkPercent)
     return FormatPercentValue(Value, v, FSettings);
+  // The time of day of a span of a day or more would drop its days.
+  if (kind == nkElapsedTime && (v >= 1 || v < 0))
+    return ImportElapsedTimeText(v);
   if (FDate1904)
     v += kDays1904;
   // The nearest millisecond: a stored time of day is rarely exact.
@@ -492,6 +506,7 @@ QString TXlsxWorkbook::NumberFormatText(int Style, const QByteArray &Value) cons
   case nkDate:
     return ImportDateText(d, FSettings);
   case nkTime:
+  case nkElapsedTime:
     return ImportTimeText(d, FSettings);
   default:
     return ImportDateTimeText(d, FSettings);

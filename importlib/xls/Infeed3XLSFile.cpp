@@ -322,6 +322,12 @@ bool CellHasDateFormat(int formatIndex, const QStringList &formats) {
   return false;
 }
 
+bool CellHasElapsedHoursFormat(int formatIndex, const QStringList &formats) {
+  const int k = formatIndex - 49;
+  return CellHasDateFormat(formatIndex, formats) && k >= 1 && k < formats.size() &&
+         formats[k].contains(QLatin1String("[h"), Qt::CaseInsensitive);
+}
+
 QString ErrorCodeToText(quint8 code) {
   for (const TErrorText &e : kErrors)
     if (e.Code == code)

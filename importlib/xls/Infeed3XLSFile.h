@@ -115,6 +115,9 @@ QString BuiltInNumberFormat(int index);
 // Whether a cell's format index is a date format. formats are the texts of
 // the FORMAT records in file order, whose indexes are 49 + position.
 bool CellHasDateFormat(int formatIndex, const QStringList &formats);
+// Whether that date format counts hours past a day ("[h]:mm:ss"): it shows
+// a span of time, not a time of day.
+bool CellHasElapsedHoursFormat(int formatIndex, const QStringList &formats);
 
 QString ErrorCodeToText(quint8 code);
 // Raises "Invalid cell error code: '%s'" for another text.

@@ -104,6 +104,10 @@ QString TbiffNumber::AsString() const {
   const TFormatSettings &settings = FGlobals ? FGlobals->Settings : FormatSettings;
   if (CellType() == bctNumeric)
     return NumberText(FValue, settings);
+  // The time of day of a span of a day or more would drop its days.
+  if ((FValue >= 1 || FValue < 0) &&
+      CellHasElapsedHoursFormat(FormatIndex(), FGlobals->FormatTexts()))
+    return ImportElapsedTimeText(FValue);
   // Date-only is tested first: 0 is both.
   if (IsDateOnly())
     return ImportDateText(AsDateTime(), settings);

@@ -3304,6 +3304,78 @@ TEST_F(ImportWizardEnv, ATimeOfDayIntoADateTimeColumnIsTheSameInEveryMode) {
     }
 }
 
+// A cell shown in elapsed hours ("[h]:mm:ss") holds a span of time: one of
+// a day or more arrives in a TIME column with its days, as the sheet shows
+// it, where the time of day alone (01:30:00 for 25:30:00) was written.
+TEST_F(ImportWizardEnv, SpansShownInElapsedHoursArriveWithTheirDays) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE spans (id INT PRIMARY KEY, tm TIME)")),
+            QString());
+  auto row = [](int id, const char *v) {
+    return QStringLiteral("<table:table-row><table:table-cell office:value-type=\"float\" "
+                          "office:value=\"%1\"><text:p>%1</text:p></table:table-cell>"
+                          "<table:table-cell table:style-name=\"e\" office:value-type=\"time\" "
+                          "office:time-value=\"%2\"><text:p>%2</text:p></table:table-cell>"
+                          "</table:table-row>")
+        .arg(id)
+        .arg(QLatin1String(v));
+  };
+  const QString fods = Dir.filePath(QStringLiteral("spans.fods"));
+  WriteFile(fods, (QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:time-style style:name="N1" number:truncate-on-overflow="false"><number:hours/>
+<number:text>:</number:text><number:minutes number:style="long"/><number:text>:</number:text>
+<number:seconds number:style="long"/></number:time-style>
+<style:style style:name="e" style:family="table-cell" style:data-style-name="N1"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Spans">)") +
+                   row(1, "PT25H30M00S") + row(2, "PT100H00M00S") + row(3, "PT06H00M00S") +
+                   row(4, "PT24H00M00S") +
+                   QStringLiteral("</table:table></office:spreadsheet></office:body>"
+                                  "</office:document>"))
+                      .toUtf8());
+  const struct {
+    TImportType Type;
+    const char *Filter, *Ext;
+  } files[] = {{itXlsx, "xlsx:Calc MS Excel 2007 XML", "xlsx"}, {itXLS, "xls:MS Excel 97", "xls"}};
+  for (const auto &f : files) {
+    QString error;
+    const QByteArray bytes =
+        ConvertWithLibreOffice(fods, QLatin1String(f.Filter), QLatin1String(f.Ext), error);
+    ASSERT_FALSE(bytes.isNull()) << S(error);
+    const QString file = Dir.filePath(QStringLiteral("spans.") + QLatin1String(f.Ext));
+    WriteFile(file, bytes);
+    for (const TImportModeType mode : {imtUniversal, imtBatchInsert, imtSingleCommands}) {
+      SCOPED_TRACE(std::string(ImportTypeName(f.Type)) + " " + std::to_string(int(mode)));
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM spans")), QString());
+      auto *w =
+          qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("spans")));
+      ASSERT_TRUE(w);
+      w->rgImportType()->button(f.Type)->setChecked(true);
+      w->edSourceFileName()->setText(file);
+      w->ImportEngine()->SetImportModeType(mode);
+      w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+      TImportMapPage *page = ToMapPage(w, f.Type);
+      ASSERT_TRUE(page);
+      if (f.Type == itXLS)
+        QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("buXLSFillCols")),
+                          Qt::LeftButton);
+      else
+        page->AutoFill();
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+      EXPECT_EQ(Rows(QStringLiteral("SELECT id, tm FROM spans ORDER BY id")),
+                QStringList({"1\t25:30:00", "2\t100:00:00", "3\t06:00:00", "4\t24:00:00"}));
+      w->WaitThread();
+      delete w;
+    }
+  }
+}
+
 // A decimal column gets the value the file holds in every mode type, also
 // one so small or so large that a floating-point number would write it
 // with an exponent.
