@@ -57,11 +57,12 @@ TvDBDEntityMetadata EntityOfMyTable(const TMyTable &table) {
   const QString database = db ? db->SchemaName() : QString();
   for (int i = 0; keys && i < keys->Count(); ++i) {
     const TMyForeignKey *key = keys->GetItems(i);
-    // A key to a table of another database has no box on this diagram.
-    if (!key->RefDatabaseName().isEmpty() && key->RefDatabaseName() != database)
-      continue;
-    entity.ForeignKeys << TvDBDForeignKeyMetadata{key->Name(), key->FieldNames(),
-                                                  key->RefTableName(), key->RefFieldNames()};
+    // A key to a table of another database marks its columns; no box of
+    // this diagram stands for that table.
+    const QString refDatabase =
+        key->RefDatabaseName() == database ? QString() : key->RefDatabaseName();
+    entity.ForeignKeys << TvDBDForeignKeyMetadata{
+        key->Name(), key->FieldNames(), key->RefTableName(), key->RefFieldNames(), refDatabase};
   }
   return entity;
 }

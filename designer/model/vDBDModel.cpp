@@ -1796,7 +1796,7 @@ void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
   QSet<TvDBDBaseTable *> linked;
   for (TvDBDBaseTable *child : std::as_const(children))
     for (const TvDBDForeignKeyMetadata &key : child->Metadata().ForeignKeys) {
-      TvDBDBaseTable *parent = byName.value(key.RefEntity);
+      TvDBDBaseTable *parent = key.RefDatabase.isEmpty() ? byName.value(key.RefEntity) : nullptr;
       if (!parent)
         continue;
       TvDBDRelation *relation = existing.value({child, key.Name});

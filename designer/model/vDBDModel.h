@@ -44,6 +44,10 @@ struct TvDBDForeignKeyMetadata {
   QStringList Columns;
   QString RefEntity;
   QStringList RefColumns;
+  // The database of the referenced table when it is not the diagram's own:
+  // the key marks its columns, but no box of the diagram stands for that
+  // table, whatever its name.
+  QString RefDatabase{};
   friend bool operator==(const TvDBDForeignKeyMetadata &,
                          const TvDBDForeignKeyMetadata &) = default;
 };

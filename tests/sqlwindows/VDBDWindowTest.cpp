@@ -306,6 +306,34 @@ TEST_F(Designer, ReverseEngineeringDrawsTheTablesKeysAndForeignKeys) {
   EXPECT_EQ(w->dm()->Tables(w->dm()->GetPages(0)).size(), 4);
 }
 
+// A foreign key into a table of another database marks its column as any
+// foreign key does; no relation is drawn for it, not even to the box of a
+// table of the same name in the diagram's own database.
+TEST_F(Designer, AForeignKeyIntoAnotherDatabaseMarksItsColumnWithoutALine) {
+  ScratchDatabase other(server);
+  ASSERT_EQ(other.Exec(QStringLiteral("CREATE TABLE customers (id INT PRIMARY KEY) ENGINE=InnoDB")),
+            QString());
+  ASSERT_EQ(scratch->Exec(QStringLiteral("CREATE TABLE payments (id INT PRIMARY KEY, payer_id INT, "
+                                         "CONSTRAINT fk_payer FOREIGN KEY (payer_id) REFERENCES "
+                                         "`%1`.customers (id)) ENGINE=InnoDB")
+                              .arg(other.Name())),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger(); // payments is new
+  w->OnSelectObjects = [](const QList<int> &, QList<int> &selection) {
+    selection = {2};
+    return true;
+  };
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  TvDBDTable *payments = Table("payments");
+  ASSERT_NE(payments, nullptr);
+  EXPECT_EQ(payments->ColumnLines(), QStringList({"payer_id: int(11) (FK)(IE)"}));
+  EXPECT_EQ(RelationTexts(),
+            QStringList({"order_items.fk_order -> orders (identifying)",
+                         "order_items.fk_product -> products", "orders.fk_customer -> customers",
+                         "products.fk_parent -> products"}));
+}
+
 // After reverse engineering has laid the boxes out, every relation is
 // routed between the boxes where they now stand: no line runs through the
 // inside of the boxes it joins (it does not leave a box away from the other
