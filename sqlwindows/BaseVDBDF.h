@@ -575,7 +575,9 @@ private:
   void BuildAlignmentPalette();
   void PaintAlignmentIcons();
   template <class F> void WithGroupUndo(F change);
-  void AddBoxEntries(QMenu *menu, TvDBDBaseTable *box);
+  // The box's entries; under a column's entries (ofColumn) they name and
+  // act on that column's box alone, whatever else is selected.
+  void AddBoxEntries(QMenu *menu, TvDBDBaseTable *box, bool ofColumn = false);
   void AddColumnEntries(QMenu *menu, TvDBDBaseTable *box, const QString &column);
   void AddPageEntries(QMenu *menu);
   void SetHideSubitems(TvDBDBaseTable *box, bool value);

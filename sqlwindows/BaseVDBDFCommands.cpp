@@ -138,10 +138,11 @@ QMenu *TfmBaseVDBD::BuildPopup(TvDBDFloatObject *object, QPoint pointL) {
       FpmPopup->setObjectName(QStringLiteral("pmField"));
       AddColumnEntries(FpmPopup, box, box->Metadata().Attributes[line].Name);
       FpmPopup->addSeparator();
+      AddBoxEntries(FpmPopup, box, true);
     } else {
       FpmPopup->setObjectName(QStringLiteral("pmTable"));
+      AddBoxEntries(FpmPopup, box);
     }
-    AddBoxEntries(FpmPopup, box);
   } else if (auto *relation = qobject_cast<TvDBDRelation *>(object)) {
     FpmPopup->setObjectName(QStringLiteral("pmRelation"));
     QPointer<TvDBDRelation> target(relation);
@@ -312,7 +313,7 @@ void TfmBaseVDBD::SelectAllFields() {
   UpdateCommands();
 }
 
-void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
+void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box, bool ofColumn) {
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   const int type = ObjectTypeOfBox(box);
   QString kindName;
@@ -330,12 +331,19 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
     kindName = QStringLiteral("Table");
     break;
   }
-  // The boxes the drop and the removal act on: the selected ones.
+  // The boxes the drop and the removal act on: the selected ones, or the
+  // column's box alone, as its entries are captioned.
   int selected = 0;
-  for (int i = 0; i < page->SelectionCount(); ++i)
+  for (int i = 0; i < page->SelectionCount() && !ofColumn; ++i)
     selected += qobject_cast<TvDBDBaseTable *>(page->GetSelection(i)) != nullptr;
   QPointer<TvDBDBaseTable> target(box);
   const QString name = box->Name();
+  const auto selectAlone = [this, target, ofColumn] {
+    if (!ofColumn || !target || !target->Page())
+      return;
+    target->Page()->UnselectAll();
+    target->Page()->AddObjToSelection(target);
+  };
 
   QAction *edit = menu->addAction(GetMessageStringFmt(QStringLiteral("sEdit") + kindName,
                                                       QStringLiteral("Edit %1 %s").arg(kindName),
@@ -373,7 +381,8 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
                                 QStringLiteral("Drop %d Selected Objects"), {selected})
           : GetMessageStringFmt(QStringLiteral("sDrop") + kindName,
                                 QStringLiteral("Drop %1 %s").arg(kindName), {Quoted(name)}),
-      this, [this] {
+      this, [this, selectAlone] {
+        selectAlone();
         if (TvDBDCustomModelPage *p = FModel->CurrentPage())
           FModel->DoDropSelectedObjects(p);
         FMain->WindowInvalidate();
@@ -405,7 +414,8 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box) {
                                               : QStringLiteral("Remove %1 %s"))
                                              .arg(kindName),
                                          {Quoted(name)}),
-      this, [this] {
+      this, [this, selectAlone] {
+        selectAlone();
         HideSelectedObjects();
         FMain->WindowInvalidate();
         FNavigator->WindowInvalidate();

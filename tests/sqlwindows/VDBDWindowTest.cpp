@@ -1604,6 +1604,41 @@ TEST_F(Designer, DroppingATableFromItsPopupClosesItsEditorAndCommitsOnce) {
     EXPECT_NE(w->tlObjects()->topLevelItem(i)->text(0), QStringLiteral("order_items"));
 }
 
+// The popup of a box's column, while other boxes are selected too, names
+// that column's box in its table entries, and they act on that box alone.
+TEST_F(Designer, TheColumnPopupsTableEntriesActOnTheColumnsTableAlone) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->OnQuestion = [](const QString &) { return 0; };
+  const auto columnPopup = [this](const char *table, const char *column) {
+    Page()->UnselectAll();
+    Table("orders")->SetSelected(true);
+    Table(table)->SetSelected(true);
+    const QPoint line =
+        w->Main()->Scale()->DP2LP(LineOf(w, Table(table), QString::fromLatin1(column)));
+    QMenu *menu = w->BuildPopup(Table(table), line);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("pmField"));
+    return menu;
+  };
+  QMenu *menu = columnPopup("customers", "name");
+  EXPECT_EQ(MenuAction(menu, "pmiDropObject")->text(), QStringLiteral("Drop Table \"customers\""));
+  EXPECT_EQ(MenuAction(menu, "pmiRemoveObject")->text(),
+            QStringLiteral("Remove Table \"customers\""));
+  MenuAction(menu, "pmiRemoveObject")->trigger();
+  EXPECT_FALSE(Table("customers")->Visible());
+  EXPECT_TRUE(Table("orders")->Visible());
+
+  menu = columnPopup("order_items", "product_id");
+  EXPECT_EQ(MenuAction(menu, "pmiDropObject")->text(),
+            QStringLiteral("Drop Table \"order_items\""));
+  MenuAction(menu, "pmiDropObject")->trigger();
+  const QString tables = ClientQuery(server, scratch->Name(), QStringLiteral("SHOW TABLES"));
+  EXPECT_FALSE(tables.contains(QStringLiteral("order_items"))) << tables.toStdString();
+  EXPECT_TRUE(tables.contains(QStringLiteral("orders"))) << tables.toStdString();
+  EXPECT_EQ(Table("order_items"), nullptr);
+  ASSERT_NE(Table("orders"), nullptr);
+  EXPECT_TRUE(Table("orders")->Visible());
+}
+
 // Two views to drop, the second gone from the database: the first is
 // dropped, the explorer refreshed once, and nothing is reported.
 TEST_F(Designer, DroppingTwoViewsOfWhichOneIsGoneDropsTheOtherAndRefreshesOnce) {
