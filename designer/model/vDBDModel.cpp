@@ -291,9 +291,17 @@ int TvDBDBaseTable::RowTextLeftLP() const {
 void TvDBDBaseTable::ApplyChanges(TvDBDObjChangeFlags changes, bool &notifyParent) {
   TvDBDSelectableObject::ApplyChanges(changes, notifyParent);
   // A new font (size, name, bold) measures the lines again, so the box grows
-  // or shrinks with its text.
-  if (changes & (cfPageSettings | cfProperties))
+  // or shrinks with its text. A box with a size of its own (given by the
+  // user or read from a diagram file) that showed every line keeps showing
+  // them all: only a box the user made shorter hides lines.
+  if (changes & (cfPageSettings | cfProperties)) {
+    const bool allShown = FAllRowsShown;
     Layout();
+    if (allShown && !FAllRowsShown) {
+      FResizedRect.Bottom = FResizedRect.Top + FNaturalHeightL + ResizeFrameL;
+      Layout();
+    }
+  }
 }
 
 bool TvDBDBaseTable::InRegion(const QRegion &rgn, const TvDBDScalingSystem &scale) const {

@@ -1285,6 +1285,42 @@ TEST_F(Designer, BoxesOffTheGridComeBackWhereTheyWereSaved) {
   EXPECT_FALSE(w->DiagramChanged());
 }
 
+// A box read from a diagram file has the size it was saved with; a larger
+// font typed into the size box grows it with its lines, as it does a box
+// just placed, rather than hiding the lines that no longer fit.
+TEST_F(Designer, ALargerFontGrowsABoxReadFromItsFile) {
+  ASSERT_TRUE(ReverseEngineer());
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("fonts.myd"));
+  w->OnSaveFileName = [&](const QString &, const QString &) { return file; };
+  w->Action(QStringLiteral("aSaveDiagram"))->trigger();
+  ASSERT_TRUE(w->NewDiagram());
+  w->OnOpenFileName = [&](const QString &) { return file; };
+  w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+  ASSERT_EQ(w->FileName(), QFileInfo(file).absoluteFilePath());
+  w->show();
+  for (const char *name : {"customers", "order_items"}) {
+    TvDBDTable *box = Table(name);
+    ASSERT_NE(box, nullptr) << name;
+    ASSERT_TRUE(box->AllRowsShown()) << name;
+    const int height = box->HeightL();
+    Page()->UnselectAll();
+    Page()->AddObjToSelection(box);
+    w->UpdateStyleControls();
+    QLineEdit *size = w->cbFontSize()->lineEdit();
+    ASSERT_TRUE(w->cbFontSize()->isEnabled());
+    size->selectAll();
+    QTest::keyClicks(size, QStringLiteral("20"));
+    QTest::keyClick(size, Qt::Key_Return);
+    box = Table(name);
+    EXPECT_EQ(box->FontSize(), 20) << name;
+    EXPECT_TRUE(box->AllRowsShown()) << name;
+    EXPECT_EQ(box->ShownRowCount(), box->Metadata().Attributes.size()) << name;
+    EXPECT_GT(box->HeightL(), height) << name;
+  }
+}
+
 TEST_F(Designer, TheObjectTypesDialogNeedsOneTickedKind) {
   std::unique_ptr<TfmReverseEngObjs> made(CreateForm<TfmReverseEngObjs>(nullptr));
   TfmReverseEngObjs &dialog = *made;
