@@ -68,6 +68,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -1144,6 +1145,78 @@ TEST_F(DataCommands, APdfExportKeepsWordsApartAtTabsAndLineBreaks) {
     EXPECT_TRUE(text.simplified().contains(QLatin1String(c.Words))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String(c.RunTogether)));
   }
+}
+
+// Export Data of the explorer's popup on a table whose name holds a dot, a
+// backquote and a blank reads that table: the wizard opens on its columns
+// without an error and the run writes its rows.
+TEST_F(DataCommands, TheExplorersExportDataReadsATableOfAnAwkwardName) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE `odd.na``me x` (id INT PRIMARY KEY, `select` VARCHAR(10));"
+                          "INSERT INTO `odd.na``me x` VALUES (1, 'a'), (2, 'b')"),
+            QString());
+  QTemporaryDir dir;
+  QStringList asked;
+  SetDialogRunHook([&asked](QDialog *dialog) {
+    QStringList texts;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+      texts << label->text();
+    asked << texts.join(QLatin1Char(' '));
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { dialog->done(mrOk); }, Qt::QueuedConnection);
+  });
+  QByteArray written;
+  StartProgram([&](TfmMain *main) {
+    main->resize(1280, 1024);
+    main->show();
+    TMyDatabase *db = RegisterConnected(QStringLiteral("awkward"), Sandbox, *Scratch);
+    ASSERT_NE(db, nullptr);
+    main->TimerTimer();
+    TfmBaseDBExplorer *explorer = DBExplorer();
+    ASSERT_NE(explorer, nullptr);
+    explorer->OpenDatabase(db, true);
+    QCoreApplication::processEvents();
+    TExplorerTree *tree = explorer->MainTree();
+    TTreeListNode *tables = tree->FindNodeByText(QStringLiteral("Tables"));
+    ASSERT_NE(tables, nullptr);
+    tree->expand(tree->Model()->IndexOf(tables));
+    QCoreApplication::processEvents();
+    TTreeListNode *table = tree->FindNodeByText(QStringLiteral("odd.na`me x"));
+    ASSERT_NE(table, nullptr);
+    tree->setFocus();
+    tree->SetFocusedNode(table);
+    tree->scrollTo(tree->Model()->IndexOf(table));
+    QString why;
+    ASSERT_TRUE(
+        RunPopupCommand(tree->viewport(), tree->visualRect(tree->Model()->IndexOf(table)).center(),
+                        {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
+        << why.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('\n')).toStdString();
+    QList<TfmDataExport *> wizards = ShownWindows<TfmDataExport>();
+    ASSERT_EQ(wizards.size(), 1);
+    TfmDataExport *wizard = wizards[0];
+    EXPECT_EQ(wizard->dlFields()->RightListView()->Count(), 2);
+    wizard->rgDestFormat()->button(aeCSV)->click();
+    const QString file = dir.filePath(QStringLiteral("awkward.csv"));
+    wizard->edFileName()->setText(file);
+    wizard->cbCloseWizard()->setChecked(false);
+    wizard->aReady()->trigger();
+    ASSERT_TRUE(WaitUntil([wizard] { return wizard->ThreadTerminatedFlag(); }));
+    QApplication::processEvents();
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly))
+      written = f.readAll();
+    ReceivedByWizards();
+  });
+  SetDialogRunHook(nullptr);
+  const QStringList lines = QString::fromUtf8(written)
+                                .remove(QChar(0xFEFF))
+                                .remove(QLatin1Char('\r'))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << written.toStdString();
+  EXPECT_EQ(lines[1].split(QLatin1Char(','))[0], QStringLiteral("1"));
+  EXPECT_EQ(lines[2].split(QLatin1Char(','))[0], QStringLiteral("2"));
+  EXPECT_TRUE(lines[2].endsWith(QStringLiteral("\"b\""))) << lines[2].toStdString();
 }
 
 // A query with a parameter: the commands that hand its statement to a

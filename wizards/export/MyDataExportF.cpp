@@ -5,11 +5,16 @@
 #include "dataaccess/direct/ZMySqlTr.h"
 #include "dataaccess/dataset/ZMySqlQuery.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "sqllang/SqlTextRoutines.h"
 #include "wizards/export/ExportEngine.h"
 #include "wizards/export/ExportWizardRules.h"
 
 void TfmMyDataExport::GetSourceSQL(bool StructureOnly, QString &SQL) const {
-  SQL = MyExportSourceSQL(SQLText(), TableName(), StructureOnly);
+  // The table's name as the explorer knows it goes to the server quoted, so
+  // that a name with a blank, a dot, a backquote or a reserved word is read.
+  SQL = MyExportSourceSQL(SQLText(),
+                          TableName().isEmpty() ? QString() : QuoteMySqlIdentifier(TableName()),
+                          StructureOnly);
 }
 
 TDataSet *TfmMyDataExport::CreateSourceDataSet(TManagerDatabase *Database, const QString &SQL,
