@@ -571,7 +571,12 @@ QList<TMyDumpDatabaseService::TStep> TMyDumpDatabaseService::Steps() const {
 QString TMyDumpDatabaseService::DatabaseHeader(const TDumpDatabaseInfo &info, bool appended) const {
   const QString name = QuoteMySqlIdentifier(info.Name);
   QString text = appended ? QStringLiteral("\r\n") : QString();
-  text += QStringLiteral("--\r\n-- Current Database: %1\r\n--\r\n\r\n").arg(name);
+  // The comment line ends at a line break: one in the name would start a
+  // line the client runs. The name inside the version comment below is safe
+  // as it stands, its quotes keep a "*/" in it from ending the comment.
+  QString shown = name;
+  shown.replace(u'\r', u' ').replace(u'\n', u' ');
+  text += QStringLiteral("--\r\n-- Current Database: %1\r\n--\r\n\r\n").arg(shown);
   if (FAddDropDB)
     text += QStringLiteral("/*!40000 DROP DATABASE IF EXISTS %1 */;\r\n").arg(name);
   text += info.DDL;

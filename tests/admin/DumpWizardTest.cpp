@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -477,6 +478,58 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
   RunAndWait(r);
   ASSERT_TRUE(r->ServiceSuccess()) << r->ServiceLog().toStdString();
   EXPECT_EQ(Client("SELECT * FROM " + quoted), QString::fromUtf8("1\täöü"));
+  EXPECT_EQ(Dialogs.Shown, QStringList());
+}
+
+// A database's name may hold line breaks and the end of a comment: the
+// header's comment line keeps it on that line, the DROP DATABASE in its
+// version comment names it whole, and the dump replayed by the client runs
+// nothing the name spells.
+TEST_F(DumpWizardTest, ADatabaseNameThatSpellsStatementsStaysInsideTheHeader) {
+  const QString name = Scratch->Name() + "*/ x; /*\nx;#";
+  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "`"), QString());
+  struct DropSpelled {
+    ScratchDatabase *Db;
+    QString Name;
+    ~DropSpelled() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
+  } dropSpelled{Scratch.get(), name};
+  for (const QString &sql : {"CREATE TABLE `" + name + "`.t (id INT PRIMARY KEY)",
+                             "INSERT INTO `" + name + "`.t VALUES (1), (2)"})
+    ASSERT_EQ(Scratch->Exec(sql), QString()) << sql.toStdString();
+  // with its tables chosen one by one the wizard writes the header itself
+  TfmDumpDatabaseWizard *w = ShowDumpDatabaseWizard(Db);
+  Process();
+  Next(w);
+  ASSERT_TRUE(w->dlDatabases()->MoveToRight(name));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTables());
+  ASSERT_TRUE(w->Tables()->dlObjects()->MoveToRight("t"));
+  Process();
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFile());
+  const QString file = Dir.filePath("spelled.sql");
+  w->edFilePath()->setText(file);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
+  w->Option("AddDropDatabase")->setChecked(true);
+  Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
+  ASSERT_EQ(Client("INSERT INTO `" + name + "`.t VALUES (3)"), QString());
+
+  // replayed as a user does: the file on the client's standard input
+  QProcess client;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("MYSQL_PWD"), Sandbox.Password);
+  client.setProcessEnvironment(env);
+  client.setStandardInputFile(file);
+  client.start(QStringLiteral("mariadb"), {"--no-defaults", "-h", Sandbox.Host, "-P",
+                                           QString::number(Sandbox.Port), "-u", Sandbox.User});
+  ASSERT_TRUE(client.waitForFinished(30000));
+  EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  EXPECT_EQ(Client("SELECT GROUP_CONCAT(id ORDER BY id) FROM `" + name + "`.t"), "1,2");
   EXPECT_EQ(Dialogs.Shown, QStringList());
 }
 
