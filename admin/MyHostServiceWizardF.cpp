@@ -37,10 +37,13 @@ QLineEdit *AddPathEdit(QWidget *page, const QString &name, QHBoxLayout *row, boo
   row->addWidget(edit, 1);
   row->addWidget(browse);
   QObject::connect(browse, &QPushButton::clicked, page, [page, edit, folder, save, filter] {
+    // An empty box starts the dialog in the folder its wizard offers.
+    const QString start =
+        edit->text().isEmpty() ? edit->property(PathEditStartFolder).toString() : edit->text();
     const QString chosen =
-        folder ? QFileDialog::getExistingDirectory(page, QStringLiteral("Browse"), edit->text())
-        : save ? QFileDialog::getSaveFileName(page, QString(), edit->text(), filter)
-               : QFileDialog::getOpenFileName(page, QString(), edit->text(), filter);
+        folder ? QFileDialog::getExistingDirectory(page, QStringLiteral("Browse"), start)
+        : save ? QFileDialog::getSaveFileName(page, QString(), start, filter)
+               : QFileDialog::getOpenFileName(page, QString(), start, filter);
     if (!chosen.isEmpty())
       edit->setText(chosen);
   });

@@ -24,7 +24,10 @@ class TMyHost;
 class TProgressFrame;
 
 // A path edit with its browse button, put into the row: a folder dialog,
-// else a file dialog to save to or to open, with the filter.
+// else a file dialog to save to or to open, with the filter. While the box is
+// empty the dialog starts in the folder held by its PathEditStartFolder
+// property.
+inline constexpr char PathEditStartFolder[] = "StartFolder";
 QLineEdit *AddPathEdit(QWidget *page, const QString &name, QHBoxLayout *row, bool folder, bool save,
                        const QString &filter = QString());
 // The character sets offered to the client programs.

@@ -164,6 +164,16 @@ void TfmRestoreDatabaseDumpWizard::PageChanged() {
       ShowErrorMessage(e.Message());
     }
   }
+  if (page == FtsFile) {
+    // The dump wizard's default place: the file dialog starts there, and an
+    // empty folder box offers it.
+    const QString folder =
+        DefaultBackupFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                            QStringLiteral("Tessaly"), cbHost()->currentText());
+    FedFilePath->setProperty(PathEditStartFolder, folder);
+    if (FedFolderPath->text().isEmpty())
+      FedFolderPath->setText(folder);
+  }
   if (page == FtsFile && !FTemplateDefaultTargetDatabase.isEmpty()) {
     const int index = FcbDefaultTargetDatabase->findText(FTemplateDefaultTargetDatabase);
     if (index >= 0) {

@@ -25,6 +25,14 @@
 #include "tests/support/TestServer.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QMdiSubWindow>
 
 namespace {
@@ -245,6 +253,87 @@ TEST_F(AdminCommandsTest, TheTableServiceCommandsOpenTheirWizards) {
       restore2 = r;
   ASSERT_NE(restore2, nullptr);
   restore2->Free();
+  ProcessEvents();
+}
+
+// The restore wizard looks first where the dump wizard writes: its folder
+// box offers the folder the dump wizard's folder dumps go into, and a
+// folder the user typed stays when the page is entered again.
+TEST_F(AdminCommandsTest, TheRestoreWizardOffersTheFolderTheDumpWizardWritesTo) {
+  // The user's Documents folder, here a throwaway one.
+  QTemporaryDir documents;
+  const QString userDirs =
+      QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs"));
+  QDir().mkpath(QFileInfo(userDirs).path());
+  {
+    QFile file(userDirs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents.path()).toUtf8());
+  }
+  struct TRemove {
+    QString Path;
+    ~TRemove() { QFile::remove(Path); }
+  } removeUserDirs{userDirs};
+  ASSERT_EQ(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), documents.path());
+  TMyDatabase *db = Register(QStringLiteral("dumps"), Sandbox.Host, QString::number(Sandbox.Port));
+  db->SetLogin(Sandbox.User);
+  db->SetPassword(Sandbox.Password);
+  ASSERT_TRUE(db->Connect());
+  Server->SetCurrentDatabase(db);
+  RegisterAdminWindows();
+  Main->UpdateActions();
+  auto open = [this](const char *name) -> QWidget * {
+    Command(name)->trigger();
+    ProcessEvents();
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->isVisible() && (qobject_cast<TfmDumpDatabaseWizard *>(w) ||
+                             qobject_cast<TfmRestoreDatabaseDumpWizard *>(w)))
+        return w;
+    return nullptr;
+  };
+  auto *dump = qobject_cast<TfmDumpDatabaseWizard *>(open("aDumpDatabase"));
+  ASSERT_NE(dump, nullptr);
+  dump->aNext()->trigger();
+  ProcessEvents();
+  const QString dumpFolder = dump->edFolderPath()->text();
+  dump->Free();
+  ProcessEvents();
+  auto *restore = qobject_cast<TfmRestoreDatabaseDumpWizard *>(open("aRestoreDatabaseDump"));
+  ASSERT_NE(restore, nullptr);
+  restore->aNext()->trigger();
+  ProcessEvents();
+  ASSERT_EQ(restore->pcWizard()->ActivePage(), restore->tsFile());
+  const QString offered = restore->edFolderPath()->text();
+  EXPECT_TRUE(offered.startsWith(documents.path() + QStringLiteral("/Tessaly/Backups/")))
+      << offered.toStdString();
+  EXPECT_TRUE(dumpFolder.startsWith(offered + QStringLiteral("/Dump")))
+      << dumpFolder.toStdString() << " / " << offered.toStdString();
+  // The file box is empty: its browse button opens the dialog there.
+  ASSERT_TRUE(QDir().mkpath(offered));
+  ASSERT_TRUE(restore->edFilePath()->text().isEmpty());
+  QPushButton *browse = nullptr;
+  const QRect box = restore->edFilePath()->geometry();
+  for (auto *button : restore->tsFile()->findChildren<QPushButton *>())
+    if (button->text() == QStringLiteral("...") && button->geometry().center().y() > box.top() &&
+        button->geometry().center().y() < box.bottom())
+      browse = button;
+  ASSERT_NE(browse, nullptr);
+  QString started;
+  QTimer::singleShot(0, [&] {
+    if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+      started = dialog->directory().absolutePath();
+      dialog->reject();
+    }
+  });
+  browse->click();
+  EXPECT_EQ(started, offered);
+  restore->edFolderPath()->setText(QStringLiteral("/tmp/elsewhere"));
+  restore->aBack()->trigger();
+  ProcessEvents();
+  restore->aNext()->trigger();
+  ProcessEvents();
+  EXPECT_EQ(restore->edFolderPath()->text(), QStringLiteral("/tmp/elsewhere"));
+  restore->Free();
   ProcessEvents();
 }
 
