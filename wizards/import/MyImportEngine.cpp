@@ -142,8 +142,10 @@ TMyImportEngine::TRowStatement TMyImportEngine::BuildRowStatement(TInfeed3 *Impo
     s.Columns << name;
     s.Values << literal;
     s.IsKey << Options().HasKeyColumn(col->Name());
+    // A NULL key finds no row, as the universal mode's locate finds none:
+    // an empty key of the file must not reach the rows whose key is NULL.
     if (s.IsKey.back())
-      s.KeyConditions << name + QStringLiteral(" <=> ") + literal;
+      s.KeyConditions << name + QStringLiteral(" = ") + literal;
     else
       s.SetClauses << name + QStringLiteral(" = ") + literal;
   }
@@ -228,7 +230,7 @@ void TMyImportEngine::AddBatchRow(TInfeed3 *Import, const TRowStatement &s) {
     QStringList where, set;
     for (qsizetype i = 0; i < s.Columns.size(); ++i) {
       const QString &column = s.Columns[i];
-      const QString pair = FQuotedTable + QLatin1Char('.') + column + QStringLiteral(" <=> ") +
+      const QString pair = FQuotedTable + QLatin1Char('.') + column + QStringLiteral(" = ") +
                            FTempTable + QLatin1Char('.') + column;
       if (s.IsKey.value(i))
         where << pair;

@@ -3434,6 +3434,43 @@ TEST_F(ImportWizardEnv, TimesBeyondADayArriveInEveryModeType) {
 // formats: a date and a decimal written as the file writes them find the
 // row whose key the server shows in its own form, in every mode type, and
 // neither update nothing nor add the row a second time.
+// A key left empty in the file is NULL, and NULL is no key: it finds no
+// row of the table, not even one whose key is NULL, in every mode type.
+// Single commands and batches found those rows and deleted or changed them
+// where the universal mode left them.
+TEST_F(ImportWizardEnv, AnEmptyKeyFindsNoRowInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE nk (k INT NULL, v VARCHAR(20))")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("nk.csv"));
+  WriteFile(file, ";new-null\n1;new1\n");
+  const struct {
+    TInfeedMode Mode;
+    QStringList Held;
+  } modes[] = {
+      {TInfeedMode::Update, {"NULL\tn", "1\tnew1", "2\ttwo"}},
+      {TInfeedMode::UpdateOrInsert, {"NULL\tn", "NULL\tnew-null", "1\tnew1", "2\ttwo"}},
+      {TInfeedMode::Delete, {"NULL\tn", "2\ttwo"}},
+  };
+  for (const auto &m : modes)
+    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+      SCOPED_TRACE("mode " + std::to_string(int(m.Mode)) + ", " + button);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM nk")), QString());
+      ASSERT_EQ(Scratch->Exec(
+                    QStringLiteral("INSERT INTO nk VALUES (NULL, 'n'), (1, 'one'), (2, 'two')")),
+                QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("nk"), file);
+      ASSERT_TRUE(w);
+      w->ImportEngine()->Options().ImportMode = m.Mode;
+      w->ImportEngine()->Options().SetKeyColumns(QStringList{QStringLiteral("k")});
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+      EXPECT_EQ(Rows(QStringLiteral("SELECT k, v FROM nk ORDER BY k, v")), m.Held);
+      w->WaitThread();
+      delete w;
+    }
+}
+
 TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE keyed (id INT PRIMARY KEY, d DATE, "
                                          "dc DECIMAL(20,6), v VARCHAR(20))")),
