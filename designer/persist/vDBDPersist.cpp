@@ -891,20 +891,21 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
         fr.DisplayName = r->DisplayName();
         fr.X = r->BasePointL().x();
         fr.Y = r->BasePointL().y();
-        fr.PKTable = r->ParentTable()->Name();
-        fr.FKTable = r->ChildTable()->Name();
-        fr.BeginSide = r->BeginSide();
-        fr.BeginRatio = r->BeginRatio();
-        fr.EndSide = r->EndSide();
-        fr.EndRatio = r->EndRatio();
+        // The line runs from the parent here; the file's from the child.
+        fr.PKTable = r->ChildTable()->Name();
+        fr.FKTable = r->ParentTable()->Name();
+        fr.BeginSide = r->EndSide();
+        fr.BeginRatio = r->EndRatio();
+        fr.EndSide = r->BeginSide();
+        fr.EndRatio = r->BeginRatio();
         fr.RelationType = int(r->RelationType());
         fr.PartParent = int(r->PartParent());
         fr.PartChild = int(r->PartChild());
         fr.ChildCardinalityType = int(r->ChildCardinalityType());
         fr.ChildCardinality = r->ChildCardinality();
         for (qsizetype i = 0; i < r->Key().Columns.size(); ++i)
-          fr.Links << qMakePair(r->Key().RefColumns.value(i), r->Key().Columns[i]);
-        for (int i = 0; i < r->PointsCount(); ++i)
+          fr.Links << qMakePair(r->Key().Columns[i], r->Key().RefColumns.value(i));
+        for (int i = r->PointsCount() - 1; i >= 0; --i)
           fr.Points << r->GetPointL(i);
         fp.Order << TvDBDFileObject{TvDBDFileObject::Relation, int(fp.Relations.size())};
         fp.Relations << fr;
@@ -921,11 +922,11 @@ TvDBDFileModel DiagramOfModel(const TvDBDModel &model) {
         fv.RefFieldNames = v->ParentColumns();
         fv.RefDatabaseName = v->RefDatabaseName();
         fv.FieldNames = v->ChildColumns();
-        fv.BeginSide = v->BeginSide();
-        fv.BeginRatio = v->BeginRatio();
-        fv.EndSide = v->EndSide();
-        fv.EndRatio = v->EndRatio();
-        for (int i = 0; i < v->PointsCount(); ++i)
+        fv.BeginSide = v->EndSide();
+        fv.BeginRatio = v->EndRatio();
+        fv.EndSide = v->BeginSide();
+        fv.EndRatio = v->BeginRatio();
+        for (int i = v->PointsCount() - 1; i >= 0; --i)
           fv.Points << v->GetPointL(i);
         fp.Order << TvDBDFileObject{TvDBDFileObject::VirtualRelation,
                                     int(fp.VirtualRelations.size())};
@@ -962,6 +963,34 @@ bool RelationLostFromDatabase(TvDBDModel &model, TvDBDCustomModelPage *page,
          (r->ChildTable() == begin && r->ParentTable() == end)))
       return false;
   return true;
+}
+
+// A line of the file put back on its relation, which runs from the parent:
+// the file's runs from the child (fromChild), or, written by an earlier
+// version, from the parent. When the file does not tell (nullopt), the ends
+// of the points on the sides of the boxes do.
+void RestoreFileRoute(TvDBDConnector *line, const QList<QPoint> &points, int beginSide,
+                      double beginRatio, int endSide, double endRatio,
+                      std::optional<bool> fromChild) {
+  if (fromChild.value_or(true)) {
+    const QList<QPoint> reversed(points.crbegin(), points.crend());
+    if (line->RestoreRoute(TPointArray(reversed.begin(), reversed.end()), endSide, endRatio,
+                           beginSide, beginRatio) ||
+        fromChild)
+      return;
+  }
+  line->RestoreRoute(TPointArray(points.begin(), points.end()), beginSide, beginRatio, endSide,
+                     endRatio);
+}
+
+// Whether a relation of the file names the table that holds the key first,
+// as the file does now; earlier versions named the referenced table first.
+bool FileRelationFromChild(const TvDBDRelation &r, const TvDBDFileRelation &fr) {
+  if (r.ChildTable()->Name() != r.ParentTable()->Name())
+    return r.ChildTable()->Name() == fr.PKTable;
+  // A table's key to itself: the column pairs tell, the key's own column first.
+  return fr.Links.isEmpty() || r.Key().Columns.isEmpty() ||
+         fr.Links.first().first.compare(r.Key().Columns.first(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -1164,8 +1193,8 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
         v->SetRefDatabaseName(fv.RefDatabaseName);
         if (!fv.GUID.isEmpty())
           v->SetObjGUID(fv.GUID);
-        v->RestoreRoute(TPointArray(fv.Points.begin(), fv.Points.end()), fv.BeginSide,
-                        fv.BeginRatio, fv.EndSide, fv.EndRatio);
+        RestoreFileRoute(v, fv.Points, fv.BeginSide, fv.BeginRatio, fv.EndSide, fv.EndRatio,
+                         std::nullopt);
         order << v;
         placed.insert(v);
         continue;
@@ -1173,14 +1202,15 @@ void ApplyDiagram(TvDBDModel &model, const TvDBDFileModel &file,
       const TvDBDFileRelation &fr = fp.Relations[o.Index];
       bool restored = false;
       for (TvDBDRelation *r : model.Relations(page))
-        if (r->Name() == fr.Name && r->ChildTable() && r->ChildTable()->Name() == fr.FKTable &&
+        if (r->Name() == fr.Name && r->ChildTable() && r->ParentTable() &&
+            (r->ChildTable()->Name() == fr.PKTable || r->ChildTable()->Name() == fr.FKTable) &&
             !placed.contains(r)) {
           if (!fr.GUID.isEmpty())
             r->SetObjGUID(fr.GUID);
           if (!fr.DisplayName.isEmpty() && fr.DisplayName != fr.Name)
             r->SetDisplayName(fr.DisplayName);
-          r->RestoreRoute(TPointArray(fr.Points.begin(), fr.Points.end()), fr.BeginSide,
-                          fr.BeginRatio, fr.EndSide, fr.EndRatio);
+          RestoreFileRoute(r, fr.Points, fr.BeginSide, fr.BeginRatio, fr.EndSide, fr.EndRatio,
+                           FileRelationFromChild(*r, fr));
           order << r;
           placed.insert(r);
           restored = true;

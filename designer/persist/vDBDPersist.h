@@ -85,6 +85,11 @@ struct TvDBDFileTable {
   QList<TvDBDFileColumn> Columns;
 };
 
+// A foreign key's line as the file keeps it: from the child (PKTable, the
+// table that holds the key) to the parent (FKTable, the referenced table);
+// the sides, ratios and points run from the child to the parent too. Files
+// written by earlier versions name the tables and run the line the other
+// way round; the reader takes either.
 struct TvDBDFileRelation {
   QString GUID;
   QString Name;
@@ -100,12 +105,16 @@ struct TvDBDFileRelation {
   int PartChild = 0;
   int ChildCardinalityType = 0;
   int ChildCardinality = -1;
-  QList<QPair<QString, QString>> Links; // (parent column, child column)
+  // ("ParentAttribute", "ChildAttribute"): a column of PKTable's and the
+  // column of FKTable's it pairs with.
+  QList<QPair<QString, QString>> Links;
   QList<QPoint> Points;
 };
 
 // A reference kept in the diagram only: from the child (PKTable, its
-// FieldNames) to the parent (RefTableName, RefFieldNames).
+// FieldNames) to the parent (RefTableName, RefFieldNames); its sides and
+// points run from the child to the parent (the other way round in files of
+// earlier versions).
 struct TvDBDFileVirtualRelation {
   QString GUID;
   QString RelName;

@@ -1321,6 +1321,167 @@ TEST_F(Designer, ALargerFontGrowsABoxReadFromItsFile) {
   }
 }
 
+namespace {
+
+// The element of that tag in a diagram file's text whose attribute has
+// that value, from its start tag to its end tag.
+QString FileElement(const QString &text, const QString &tag, const QString &attr,
+                    const QString &value) {
+  const QString key = QStringLiteral(" %1=\"%2\"").arg(attr, value);
+  for (qsizetype at = text.indexOf(QLatin1Char('<') + tag + QLatin1Char(' ')); at >= 0;
+       at = text.indexOf(QLatin1Char('<') + tag + QLatin1Char(' '), at + 1)) {
+    const qsizetype end = text.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), at);
+    const QString element = text.mid(at, end - at);
+    if (element.left(element.indexOf(QLatin1Char('>'))).contains(key))
+      return element;
+  }
+  return QString();
+}
+
+QList<QPoint> FilePoints(const QString &element) {
+  QList<QPoint> points;
+  static const QRegularExpression point(
+      QStringLiteral("<Point PointLX=\"(-?\\d+)\" PointLY=\"(-?\\d+)\"/>"));
+  for (const QRegularExpressionMatch &m : point.globalMatch(element))
+    points << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+  return points;
+}
+
+// Whether the point lies on the box's outline (a unit either way).
+bool OnOutline(const TRect &r, QPoint p) {
+  const bool inX = p.x() >= r.Left - 1 && p.x() <= r.Right + 1;
+  const bool inY = p.y() >= r.Top - 1 && p.y() <= r.Bottom + 1;
+  return inX && inY &&
+         (std::abs(p.x() - r.Left) <= 1 || std::abs(p.x() - r.Right) <= 1 ||
+          std::abs(p.y() - r.Top) <= 1 || std::abs(p.y() - r.Bottom) <= 1);
+}
+
+// A diagram file's text as earlier versions wrote it: relations named and
+// run from the referenced table, their column pairs the other way round.
+QString InEarlierLayout(QString text) {
+  for (const QString &tag : {QStringLiteral("Relation"), QStringLiteral("VirtualRelation")}) {
+    for (qsizetype at = text.indexOf(QLatin1Char('<') + tag + QLatin1Char(' ')); at >= 0;
+         at = text.indexOf(QLatin1Char('<') + tag + QLatin1Char(' '), at + 1)) {
+      const qsizetype end = text.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'), at);
+      QString e = text.mid(at, end - at);
+      e.replace(QRegularExpression(QStringLiteral("PKTable=\"([^\"]*)\" FKTable=\"([^\"]*)\"")),
+                QStringLiteral("PKTable=\"\\2\" FKTable=\"\\1\""));
+      e.replace(QRegularExpression(QStringLiteral("BeginSide=\"([^\"]*)\" BeginRatio=\"([^\"]*)\" "
+                                                  "EndSide=\"([^\"]*)\" EndRatio=\"([^\"]*)\"")),
+                QStringLiteral("BeginSide=\"\\3\" BeginRatio=\"\\4\" EndSide=\"\\1\" "
+                               "EndRatio=\"\\2\""));
+      e.replace(QRegularExpression(
+                    QStringLiteral("ParentAttribute=\"([^\"]*)\" ChildAttribute=\"([^\"]*)\"")),
+                QStringLiteral("ParentAttribute=\"\\2\" ChildAttribute=\"\\1\""));
+      const qsizetype first = e.indexOf(QStringLiteral("<Point "));
+      if (first >= 0) {
+        QString points;
+        const QList<QPoint> list = FilePoints(e);
+        for (qsizetype i = list.size() - 1; i >= 0; --i)
+          points += QStringLiteral("<Point PointLX=\"%1\" PointLY=\"%2\"/>")
+                        .arg(list[i].x())
+                        .arg(list[i].y());
+        e = e.left(first) + points;
+      }
+      text.replace(at, end - at, e);
+    }
+  }
+  return text;
+}
+
+} // namespace
+
+// The diagram file names a foreign key's line by the table that holds the
+// key (PKTable) and the table it references (FKTable), pairs the key's
+// columns with the referenced ones in that order and runs the line's sides
+// and points from the key's table; a virtual relation's line runs so too.
+// The lines come back where they were, also from a file that earlier
+// versions wrote the other way round.
+TEST_F(Designer, TheDiagramFileRunsEachLineFromTheTableThatHoldsTheKey) {
+  ASSERT_TRUE(ReverseEngineer());
+  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey =
+      [](TManagerDatabase *, QString &name, const QString &, QString &refColumns, QString &,
+         QString &, QString &ownColumns) {
+        name = QStringLiteral("vr_lines");
+        refColumns = QStringLiteral("id");
+        ownColumns = QStringLiteral("line");
+        return true;
+      };
+  const auto press = [this](const char *box) {
+    const TRect r = Table(box)->ObjRectL();
+    w->RelationToolPress(QPoint((r.Left + r.Right) / 2, r.Top + 4), true);
+  };
+  w->SelectDrawingTool(TfmBaseVDBD::dtVirtualRelation);
+  press("products");
+  press("order_items");
+  TfmBaseVDBD::RelationDialogs() = TfmBaseVDBD::TRelationDialogs();
+  ASSERT_EQ(w->dm()->VirtualRelations(Page()).size(), 1);
+
+  // The lines as they run here, from the referenced table.
+  const auto routes = [this] {
+    QMap<QString, QList<QPoint>> list;
+    for (TvDBDRelation *r : w->dm()->Relations(Page()))
+      for (int i = 0; i < r->PointsCount(); ++i)
+        list[r->Name()] << r->GetPointL(i);
+    for (TvDBDVirtualRelation *v : w->dm()->VirtualRelations(Page()))
+      for (int i = 0; i < v->PointsCount(); ++i)
+        list[v->Name()] << v->GetPointL(i);
+    return list;
+  };
+  const QMap<QString, QList<QPoint>> saved = routes();
+  ASSERT_EQ(saved.size(), 5);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("lines.myd"));
+  w->OnSaveFileName = [&](const QString &, const QString &) { return file; };
+  w->Action(QStringLiteral("aSaveDiagram"))->trigger();
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(in.readAll());
+  in.close();
+
+  const QString customer =
+      FileElement(text, QStringLiteral("Relation"), QStringLiteral("Name"), "fk_customer");
+  ASSERT_FALSE(customer.isEmpty()) << text.toStdString();
+  EXPECT_TRUE(customer.contains(QStringLiteral(" PKTable=\"orders\" FKTable=\"customers\" ")));
+  EXPECT_TRUE(customer.contains(
+      QStringLiteral("<RelationLink ParentAttribute=\"customer_id\" ChildAttribute=\"id\"/>")));
+  const QList<QPoint> customerPoints = FilePoints(customer);
+  ASSERT_GE(customerPoints.size(), 2);
+  EXPECT_TRUE(OnOutline(Table("orders")->ObjRectL(), customerPoints.first()));
+  EXPECT_TRUE(OnOutline(Table("customers")->ObjRectL(), customerPoints.last()));
+  const QString order =
+      FileElement(text, QStringLiteral("Relation"), QStringLiteral("Name"), "fk_order");
+  EXPECT_TRUE(order.contains(QStringLiteral(" PKTable=\"order_items\" FKTable=\"orders\" ")));
+  EXPECT_TRUE(order.contains(
+      QStringLiteral("<RelationLink ParentAttribute=\"order_id\" ChildAttribute=\"id\"/>")));
+  const QString lines = FileElement(text, QStringLiteral("VirtualRelation"),
+                                    QStringLiteral("RelName"), QStringLiteral("vr_lines"));
+  EXPECT_TRUE(lines.contains(QStringLiteral(" PKTable=\"order_items\" RefTableName=\"products\" "
+                                            "RefFieldNames=\"id\" RefDatabaseName=\"\" "
+                                            "FieldNames=\"line\" ")));
+  const QList<QPoint> linePoints = FilePoints(lines);
+  ASSERT_GE(linePoints.size(), 2);
+  EXPECT_TRUE(OnOutline(Table("order_items")->ObjRectL(), linePoints.first()));
+  EXPECT_TRUE(OnOutline(Table("products")->ObjRectL(), linePoints.last()));
+
+  // Opened again, from this file and from one in the earlier layout.
+  const QString earlier = dir.filePath(QStringLiteral("earlier.myd"));
+  QFile out(earlier);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(InEarlierLayout(text).toUtf8());
+  out.close();
+  for (const QString &name : {file, earlier}) {
+    ASSERT_TRUE(w->NewDiagram());
+    w->OnOpenFileName = [&](const QString &) { return name; };
+    w->Action(QStringLiteral("aOpenDiagram"))->trigger();
+    ASSERT_EQ(w->FileName(), QFileInfo(name).absoluteFilePath());
+    EXPECT_TRUE(w->tlErrors()->topLevelItemCount() == 0) << name.toStdString();
+    EXPECT_EQ(routes(), saved) << name.toStdString();
+  }
+}
+
 TEST_F(Designer, TheObjectTypesDialogNeedsOneTickedKind) {
   std::unique_ptr<TfmReverseEngObjs> made(CreateForm<TfmReverseEngObjs>(nullptr));
   TfmReverseEngObjs &dialog = *made;
