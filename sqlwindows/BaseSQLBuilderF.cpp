@@ -386,8 +386,6 @@ TTreeList *CreateBuilderObjectList(std::function<void()> Add) {
   list->SetEditing(false);
   list->SetDragMode(tdmAutomatic);
   list->SetImages(SharedMenuImages());
-  // The query builder frames take drops of this list only.
-  list->setProperty("qbObjectList", true);
   list->OnNodeDblClick = [Add](TTreeListNode *) { Add(); };
   return list;
 }

@@ -9,6 +9,7 @@
 #include "platform/registry/Registry.h"
 #include "appcore/CoreFunx.h"
 #include "appcore/EnvironmentOptions.h"
+#include "appcore/ExplorerTreeNode.h"
 #include "appcore/ToolOptions.h"
 #include "foundation/forms/krDialogs.h"
 #include "metadata/BaseMeta.h"
@@ -639,8 +640,21 @@ void TQueryBuilderFrame::BuildPlanMenu() {
 
 // --- drops from object lists -------------------------------------------------------------
 
+namespace {
+
+// The object a dragged node stands for: a node of the window's object list
+// or of the database explorer's tree.
+TExplorerObject *DraggedObject(const TTreeListNode *Node) {
+  if (TExplorerObject *eo = TObjectListController::NodeObject(Node))
+    return eo;
+  const auto *node = Node ? dynamic_cast<const IExplorerTreeNode *>(Node->Object()) : nullptr;
+  return node ? node->Data() : nullptr;
+}
+
+} // namespace
+
 bool TQueryBuilderFrame::IsDropableNode(const TTreeListNode *Node) const {
-  if (!Node || !TObjectListController::NodeObject(Node))
+  if (!DraggedObject(Node))
     return false;
   const int image = GetBaseImageIndex(Node->ImageIndex());
   if (image == 2 || image == 28)
@@ -650,9 +664,10 @@ bool TQueryBuilderFrame::IsDropableNode(const TTreeListNode *Node) const {
 
 namespace {
 
+// Any tree list may be the source: its nodes say whether they can be
+// dropped (the window's object list and the explorer's tree carry objects).
 TTreeList *ObjectListOf(QObject *Source) {
-  auto *list = qobject_cast<TTreeList *>(Source);
-  return list && list->property("qbObjectList").toBool() ? list : nullptr;
+  return qobject_cast<TTreeList *>(Source);
 }
 
 // The nodes a drop from the list carries: the selected ones in the order
@@ -698,7 +713,7 @@ void TQueryBuilderFrame::QueryBuilderDragDrop(QObject *Source, int X, int Y) {
     // One object that cannot be dropped voids the whole drop.
     if (!IsDropableNode(node))
       return;
-    TExplorerObject *eo = TObjectListController::NodeObject(node);
+    TExplorerObject *eo = DraggedObject(node);
     TManagerDatabase *db = eo->Database() ? eo->Database() : FManagerDatabase;
     if (source && db != source)
       return;

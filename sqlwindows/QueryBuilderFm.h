@@ -136,12 +136,11 @@ public:
   // holds the builder's SQL.
   void AddTables(const QStringList &Names, int X, int Y);
   void AddTables(const QList<TDragObjectItem> &Items, int X, int Y);
-  // Drops from an object list: accepted for a tree list of an owner's
-  // object list whose dragged nodes are tables, views (or procedures of a
-  // variant); the drop adds the selected objects at X, Y (X < 0: placed
-  // automatically). Objects of another database are refused with a
-  // warning; a selection with one object that cannot be dropped adds
-  // nothing.
+  // Drops from an object list: accepted for a tree list (the owner's
+  // object list or the database explorer's tree) whose dragged nodes are
+  // tables, views (or procedures of a variant); the drop adds the selected objects at X, Y (X < 0:
+  // placed automatically). Objects of another database are refused with a warning; a selection with
+  // one object that cannot be dropped adds nothing.
   bool QueryBuilderDragOver(QObject *Source) const;
   void QueryBuilderDragDrop(QObject *Source, int X, int Y);
   // A node of a table or view (or a procedure the variant takes).

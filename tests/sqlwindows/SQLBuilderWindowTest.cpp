@@ -29,6 +29,7 @@
 #include "sqlwindows/PlanTree.h"
 #include "platform/ui/NavBar.h"
 #include "explorer/BaseDBExplorerF.h"
+#include "explorer/ExplorerNode.h"
 #include "sqllang/MySqlSupportedFeatures.h"
 #include <QMenu>
 #include <QToolButton>
@@ -554,6 +555,54 @@ TEST_F(Builder, ObjectsDroppedFromTheListLineUpAtTheDropPoint) {
                                         "database in Query Builder. | OK"}));
   triggers.SetDatabase(nullptr);
   second->Disconnect();
+}
+
+// Tables and views dragged from the database explorer's tree land on the
+// work area as those of the window's own list do; a folder or database
+// node in the choice voids the drop.
+TEST_F(Builder, TablesDraggedFromTheExplorerJoinTheQuery) {
+  TExplorerTree explorer;
+  explorer.SetMultiSelect(true);
+  auto node = [&](int image, const char *name) {
+    TTreeListNode *n = explorer.Add();
+    n->SetText(QString::fromLatin1(name));
+    SetNodeImage(n, image);
+    SetNodeObject(n, TExplorerObject::MakeWithInit(db, image, n->Text()));
+    return n;
+  };
+  TTreeListNode *customers = node(2, "customers");
+  TTreeListNode *view = node(28, "big_orders");
+  TTreeListNode *database = node(0, "shop");
+  // The drag is taken over the work area when the node it starts on can be
+  // dropped.
+  const struct {
+    QList<TTreeListNode *> chosen;
+    bool taken;
+    QStringList boxes;
+  } cases[] = {
+      {{customers, view}, true, {"customers", "big_orders"}},
+      {{customers, database}, true, {}},
+      {{database}, false, {}},
+  };
+  for (const auto &c : cases) {
+    F()->ClearQuery();
+    explorer.ClearSelectionOfNodes();
+    for (TTreeListNode *n : c.chosen)
+      explorer.SelectNode(n, true);
+    EXPECT_EQ(F()->QueryBuilderDragOver(&explorer), c.taken);
+    F()->QueryBuilderDragDrop(&explorer, 30, 20);
+    ASSERT_EQ(qbwin::BoxCount(F()), c.boxes.size());
+    for (const QString &box : c.boxes)
+      EXPECT_EQ(qbwin::BoxBounds(F(), box).top(), 20) << box.toStdString();
+  }
+  F()->ClearQuery();
+  explorer.ClearSelectionOfNodes();
+  explorer.SelectNode(customers, true);
+  F()->QueryBuilderDragDrop(&explorer, 30, 20);
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("customers"), QStringLiteral("name"), true));
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString();
+  EXPECT_EQ(GridRows(), QStringLiteral("Ann\nBo\nCy"));
 }
 
 // Create View: a new view editor of the window's database with the
