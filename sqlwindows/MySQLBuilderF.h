@@ -23,6 +23,9 @@ protected:
   std::unique_ptr<TDataSet> GetTableData(const QString &Name) override;
   TServerType GetTokenizerServerType() const override { return sqlMySQL5; }
   bool Explain(const QString &Sql, TTreeList *Plan) override;
+  // A table of another database of the same server joins the query under
+  // its qualified name.
+  bool IsCrossDatabaseAllowed() const override { return true; }
 };
 
 class TfmMySQLBuilder : public TfmThreadedSQLBuilder {

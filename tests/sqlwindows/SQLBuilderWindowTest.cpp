@@ -539,7 +539,8 @@ TEST_F(Builder, ObjectsDroppedFromTheListLineUpAtTheDropPoint) {
   F()->QueryBuilderDragDrop(other, 10, 10);
   EXPECT_EQ(qbwin::BoxCount(F()), 0);
 
-  // Another registration's objects: refused with the warning.
+  // Another registration of the same server: its objects join by their
+  // qualified names (another server's: see the explorer's drops).
   TMyDatabase *second = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
   PointAtSandbox(second, server, scratch->Name());
   ASSERT_TRUE(second->Connect());
@@ -548,11 +549,9 @@ TEST_F(Builder, ObjectsDroppedFromTheListLineUpAtTheDropPoint) {
   other->SelectNode(other->FindNodeByText(QStringLiteral("customers")), true);
   DialogAnswers dialogs;
   dialogs.Install();
-  dialogs.Answers << qMakePair(int(mrOk), false);
   F()->QueryBuilderDragDrop(other, 10, 10);
-  EXPECT_EQ(qbwin::BoxCount(F()), 0);
-  EXPECT_EQ(dialogs.Asked, QStringList({"The source database is different from the current "
-                                        "database in Query Builder. | OK"}));
+  EXPECT_EQ(qbwin::BoxCount(F()), 1);
+  EXPECT_EQ(dialogs.Asked, QStringList());
   triggers.SetDatabase(nullptr);
   second->Disconnect();
 }
@@ -603,6 +602,60 @@ TEST_F(Builder, TablesDraggedFromTheExplorerJoinTheQuery) {
   ASSERT_TRUE(Run());
   EXPECT_FALSE(executedError) << executed.toStdString();
   EXPECT_EQ(GridRows(), QStringLiteral("Ann\nBo\nCy"));
+}
+
+// A table of another database is dragged from the explorer: on the same
+// server it joins the query by its qualified name (blanks and backquotes
+// quoted) and the query runs; another server's is refused with the warning.
+TEST_F(Builder, ATableOfAnotherDatabaseOfTheServerJoinsTheQuery) {
+  ScratchDatabase otherDb(server);
+  ASSERT_EQ(otherDb.Exec(QStringLiteral("CREATE TABLE `order items` (`item id` INT, `cust``id` "
+                                        "INT, `the note` VARCHAR(20))")),
+            QString());
+  ASSERT_EQ(otherDb.Exec(QStringLiteral("INSERT INTO `order items` VALUES (1, 1, 'se`cond'), "
+                                        "(2, 2, 'two'), (3, 2, NULL)")),
+            QString());
+  TMyDatabase *second = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  PointAtSandbox(second, server, otherDb.Name());
+  TMyDatabase *elsewhere = qobject_cast<TMyDatabase *>(repository.RegisterDatabase());
+  PointAtSandbox(elsewhere, server, otherDb.Name());
+  elsewhere->SetPort(QString::number(server.Port + 1));
+  TExplorerTree explorer;
+  auto drop = [&](TManagerDatabase *d, const char *name) {
+    explorer.Clear();
+    TTreeListNode *n = explorer.Add();
+    n->SetText(QString::fromLatin1(name));
+    SetNodeImage(n, 2);
+    SetNodeObject(n, TExplorerObject::MakeWithInit(d, 2, n->Text()));
+    explorer.SelectNode(n, true);
+    const bool taken = F()->QueryBuilderDragOver(&explorer);
+    F()->QueryBuilderDragDrop(&explorer, 250, 20);
+    return taken;
+  };
+  DialogAnswers dialogs;
+  dialogs.Install();
+  dialogs.Answers << qMakePair(int(mrOk), false);
+  ASSERT_TRUE(drop(elsewhere, "order items"));
+  EXPECT_EQ(qbwin::BoxCount(F()), 0);
+  EXPECT_EQ(dialogs.Asked, QStringList({"The source database is different from the current "
+                                        "database in Query Builder. | OK"}));
+
+  ASSERT_TRUE(drop(db, "customers"));
+  ASSERT_TRUE(drop(second, "order items"));
+  ASSERT_EQ(qbwin::BoxCount(F()), 2);
+  const QString box = otherDb.Name() + QStringLiteral(".order items");
+  ASSERT_TRUE(qbwin::Link(F(), QStringLiteral("customers"), QStringLiteral("id"), box,
+                          QStringLiteral("cust`id")));
+  ASSERT_TRUE(qbwin::CheckColumn(F(), QStringLiteral("customers"), QStringLiteral("name"), true));
+  ASSERT_TRUE(qbwin::CheckColumn(F(), box, QStringLiteral("the note"), true));
+  const QString sql = qbwin::BuilderSQL(F());
+  EXPECT_TRUE(sql.contains(QLatin1Char('`') + otherDb.Name() + QStringLiteral("`.`order items`")))
+      << sql.toStdString();
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(executedError) << executed.toStdString();
+  QStringList rows = GridRows().split(QLatin1Char('\n'));
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({"Ann\tse`cond", "Bo\tNULL", "Bo\ttwo"}));
 }
 
 // Create View: a new view editor of the window's database with the
