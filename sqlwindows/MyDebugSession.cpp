@@ -701,9 +701,14 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
     out += s.mid(i, end - i);
     i = end;
   };
-  // Names after "." or "@" are members and user variables, not routine variables.
+  // Names after "." or "@" are members and user variables, not routine
+  // variables; the server allows blanks round the dot of a qualified name.
   auto qualifiedBefore = [&](qsizetype at) {
-    return at > 0 && (s[at - 1] == u'.' || s[at - 1] == u'@');
+    if (at > 0 && s[at - 1] == u'@')
+      return true;
+    while (at > 0 && s[at - 1].isSpace())
+      --at;
+    return at > 0 && s[at - 1] == u'.';
   };
   while (i < n) {
     const QChar c = s[i];
@@ -782,8 +787,17 @@ QString TMyDebugSession::PrepareWatch(const QString &Expression, const QList<MyV
           part = s.mid(from, end - from);
         }
         parts << part;
-        if (end + 1 < n && s[end] == u'.' && (IsIdentChar(s[end + 1]) || s[end + 1] == u'`'))
-          ++end;
+        // "NEW . price" is the same name as "NEW.price".
+        qsizetype dot = end;
+        while (dot < n && s[dot].isSpace())
+          ++dot;
+        if (dot >= n || s[dot] != u'.')
+          break;
+        qsizetype next = dot + 1;
+        while (next < n && s[next].isSpace())
+          ++next;
+        if (next < n && (IsIdentChar(s[next]) || s[next] == u'`'))
+          end = next;
         else
           break;
       }

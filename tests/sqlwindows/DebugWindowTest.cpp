@@ -1082,6 +1082,8 @@ TEST_F(DebugWindow, AWatchOfATriggerValueTakesItsColumnQuotedOrNot) {
       {"`NEW`.`desc`", "`desc`"},
       {"`new`.price + 1", "price + 1"},
       {"new.PRICE + 1", "price + 1"},
+      {"new . price + 1", "price + 1"},
+      {"CONCAT(NEW .`desc`, '?')", "CONCAT(`desc`, '?')"},
   };
   QStringList columns;
   for (const TWatch &c : watches)
