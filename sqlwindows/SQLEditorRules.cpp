@@ -87,6 +87,10 @@ QString SaveAllQueriesText(const QString &productName,
   for (const auto &[caption, sql] : captionsAndTexts) {
     QString plain = caption;
     plain.remove(QLatin1Char('&'));
+    // a query named "q */ DROP TABLE t; /*" must not end the comment early
+    plain.replace(u'\r', u' ')
+        .replace(u'\n', u' ')
+        .replace(QStringLiteral("*/"), QStringLiteral("* /"));
     text += QStringLiteral("/*  ") + page + QLatin1Char(' ') + plain + QStringLiteral("  */") +
             kBreak + kBreak + sql + kBreak + kBreak;
   }

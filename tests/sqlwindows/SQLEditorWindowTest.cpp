@@ -1913,6 +1913,33 @@ TEST_F(Editor, TheFileCommandsAskForTheCodePageAndWriteTheOneChosen) {
   EXPECT_TRUE(FileBytes(all).startsWith(QByteArray("\xFF\xFE/\0*\0", 6)));
 }
 
+// A query's name is free to hold the end of a comment: the file of all
+// queries keeps it inside the comment before the query, so the file run by
+// the client runs the queries only.
+TEST_F(Editor, SaveAllKeepsAQueryNameInsideItsComment) {
+  Open();
+  SetText(QStringLiteral("CREATE TABLE kept (i INT)"));
+  const QString name = QStringLiteral("q */ CREATE TABLE injected (i INT); /*");
+  w->OnInputQuery = [name](const QString &, const QString &, QString &value) {
+    value = name;
+    return true;
+  };
+  w->Action(QStringLiteral("aRenameQuery"))->trigger();
+  ASSERT_TRUE(w->tcHistory()->tabText(w->tcHistory()->currentIndex()).contains(name));
+  QTemporaryDir dir;
+  const QString all = dir.filePath(QStringLiteral("all.sql"));
+  TFileDialogAnswer answer;
+  answer.Next(all, QStringLiteral("UTF-8"), true);
+  w->Action(QStringLiteral("aSaveAllToFile"))->trigger();
+  ASSERT_TRUE(QFile::exists(all));
+  EXPECT_EQ(RunClient(server, ClientTool("mariadb", "mysql"), {scratch->Name()}, all), QString());
+  EXPECT_EQ(ClientQuery(server, scratch->Name(),
+                        QStringLiteral("SELECT GROUP_CONCAT(table_name ORDER BY table_name) FROM "
+                                       "information_schema.tables WHERE table_schema = DATABASE()"))
+                .toStdString(),
+            "kept\n");
+}
+
 // --- favorite tabs --------------------------------------------------------
 
 // Two databases with their favorites trees as the explorer holds them; the
