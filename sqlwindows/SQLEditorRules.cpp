@@ -60,15 +60,23 @@ QString SQLLogStatementEntry(const QDateTime &when, const QString &sql) {
   return DateLine(when) + MaskSecrets(EnsureTrailingSemicolon(sql.trimmed())) + kBreak + kBreak;
 }
 
+// A server's text may quote a name such as "t*/ DROP TABLE x; /*": inside
+// the log's comments it must not end them early. Its lines stay as they are.
+static QString InsideComment(const QString &text) {
+  return QString(text).replace(QStringLiteral("*/"), QStringLiteral("* /"));
+}
+
 QString SQLLogResultComment(const QString &result) {
   return QStringLiteral("/* ") +
          GetMessageString(QStringLiteral("sResult"), QStringLiteral("Result")) +
-         QStringLiteral(": \"") + MaskSecrets(result) + QStringLiteral("\" */") + kBreak + kBreak;
+         QStringLiteral(": \"") + InsideComment(MaskSecrets(result)) + QStringLiteral("\" */") +
+         kBreak + kBreak;
 }
 
 QString SQLLogErrorComment(const QString &message) {
   QString error = GetMessageString(QStringLiteral("sErrorFmt"), QStringLiteral("Error: %s"));
-  error.replace(QStringLiteral("%s"), QLatin1Char('"') + MaskSecrets(message) + QLatin1Char('"'));
+  error.replace(QStringLiteral("%s"),
+                QLatin1Char('"') + InsideComment(MaskSecrets(message)) + QLatin1Char('"'));
   return QStringLiteral("/* ") + error + QStringLiteral(" */") + kBreak + kBreak;
 }
 

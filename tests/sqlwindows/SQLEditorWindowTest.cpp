@@ -966,6 +966,38 @@ TEST_F(Editor, TheSQLLogKeepsStatementsResultsAndNoPasswords) {
             QFileDevice::Permissions());
 }
 
+// A server's error may quote a name that holds the end of a comment: the
+// log keeps it inside the error's comment, so the log run by the client
+// makes only what the logged statement makes.
+TEST_F(Editor, TheSQLLogKeepsAnErrorThatQuotesACommentsEndInsideItsComment) {
+  QTemporaryDir dir;
+  const QString log = dir.filePath(QStringLiteral("sql.log"));
+  db->setProperty("SQLLog", true);
+  db->setProperty("SQLLogFile", log);
+  db->setProperty("SQLLogIsUnicode", false);
+  const bool withErrors = w->EditorOptions()->LogQueriesWithError();
+  w->EditorOptions()->SetLogQueriesWithError(true);
+  struct Restore {
+    TBaseSQLEditorOptions *Options;
+    bool Value;
+    ~Restore() { Options->SetLogQueriesWithError(Value); }
+  } restore{w->EditorOptions(), withErrors};
+  const QString table = QStringLiteral("x*/ CREATE TABLE injected (i INT); /*");
+  const QString create = QStringLiteral("CREATE TABLE `%1` (i INT)").arg(table);
+  ASSERT_EQ(scratch->Exec(create), QString());
+  Open();
+  SetText(create);
+  Run();
+  ASSERT_TRUE(Messages().contains(QStringLiteral("already exists"))) << Messages().toStdString();
+  ScratchDatabase target(server);
+  EXPECT_EQ(RunClient(server, ClientTool("mariadb", "mysql"), {target.Name()}, log), QString());
+  EXPECT_EQ(ClientQuery(server, target.Name(),
+                        QStringLiteral("SELECT GROUP_CONCAT(table_name ORDER BY table_name) FROM "
+                                       "information_schema.tables WHERE table_schema = DATABASE()"))
+                .toStdString(),
+            (table + QLatin1Char('\n')).toStdString());
+}
+
 TEST_F(Editor, ASlowFailureShowsItsOpenTime) {
   Open();
   scratch->Exec(QStringLiteral("CREATE PROCEDURE late() BEGIN DO SLEEP(0.4); "
