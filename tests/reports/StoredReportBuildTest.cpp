@@ -509,11 +509,12 @@ TEST_F(StoredReportKillTest, ACancelWhoseKillSessionWaitsEndsAtOnceAndItsLateKil
   OpenFromTheExplorer(QStringLiteral("relayed"));
   ASSERT_FALSE(first.isEmpty()) << "no progress window showed while the query waited "
                                 << S(Dialogs.Shown.join(QLatin1Char(10)));
-  // ended with the KILL's session still waiting and the statement still
-  // waiting for its row
-  EXPECT_EQ(Relay->Silent(), 1);
-  EXPECT_EQ(Relay->SilentOpen(), 1);
+  // ended with the statement still waiting for its row, and the KILL's
+  // session, which may reach the server only after the end, kept waiting
   EXPECT_TRUE(Waiting().contains(first)) << "the build waited for the end of its statement";
+  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return Relay->Silent() == 1; }, 30000));
+  EXPECT_EQ(Relay->SilentOpen(), 1);
+  EXPECT_TRUE(Waiting().contains(first)) << "the KILL was sent before the server answered";
   TfmMyViewReport *shown = ReportWindow();
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(S(shown->laPreview()->text()), "Preparing the report was cancelled.");
