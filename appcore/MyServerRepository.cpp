@@ -383,7 +383,10 @@ void TMyServer::MetaLogCommitError(QObject *, TMetaObject *Obj, const std::excep
   if (!db || !db->property("MetaLog").toBool() || db->property("MetaLogSuccessOnly").toBool())
     return;
   // A server error may quote the statement, secrets and all.
-  const QString message = MaskSecretValues(ExceptionMessage(E), FindSecrets(FMetaDataModifyScript));
+  QString message = MaskSecretValues(ExceptionMessage(E), FindSecrets(FMetaDataModifyScript));
+  // It may also quote a name such as "v*/ DROP TABLE x; /*", which must not
+  // end the comment early. Its lines stay as they are.
+  message.replace(QStringLiteral("*/"), QStringLiteral("* /"));
   const QString text =
       CRLF + QStringLiteral("/* ") +
       GetMessageStringFmt(QStringLiteral("sErrorFmt"), QStringLiteral("Error: %s"), {message}) +

@@ -10,6 +10,7 @@
 
 #include "tests/support/SettingsTestSupport.h"
 #include "tests/support/TestServer.h"
+#include "tests/compare/ScriptDumpFixture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -444,6 +445,27 @@ TEST_F(ConnectedRegistration, MetadataLogEveryScriptBeforeItsCommitAndTheErrorAf
                                                 QFileDevice::WriteGroup | QFileDevice::WriteOther),
             QFileDevice::Permissions());
   EXPECT_EQ(QFileInfo(LogFile).absolutePath(), Dir.filePath("logs"));
+}
+
+// A server's error may quote a name that holds the end of a comment: the
+// log keeps it inside the error's comment, so the log run by the client
+// makes only what the logged script makes.
+TEST_F(ConnectedRegistration, MetadataLogKeepsAnErrorThatQuotesACommentsEndInsideItsComment) {
+  DB->setProperty("MetaLogSuccessOnly", false);
+  DB->setProperty("MetaLogIsUnicode", false);
+  const QString view = "v*/ CREATE TABLE injected (i INT); /*";
+  ASSERT_EQ(Scratch->Exec("CREATE VIEW `" + view + "` AS SELECT 1 AS one"), "");
+  CommitView(view, "SELECT 1 AS one", true);
+  ASSERT_TRUE(ReadLog(false).contains("already exists")) << ReadLog(false).toStdString();
+  tessaly::test::ScratchDatabase target(Server);
+  EXPECT_EQ(tessaly::test::RunClient(Server, tessaly::test::ClientTool("mariadb", "mysql"),
+                                     {target.Name()}, LogFile),
+            "");
+  EXPECT_EQ(tessaly::test::ClientQuery(Server, target.Name(),
+                                       "SELECT GROUP_CONCAT(table_name ORDER BY table_name) FROM "
+                                       "information_schema.tables WHERE table_schema = DATABASE()")
+                .toStdString(),
+            (view + "\n").toStdString());
 }
 
 TEST_F(ConnectedRegistration, MetadataLogSuccessOnlyWritesCommittedScriptsInUtf8) {
