@@ -459,9 +459,15 @@ void TExportPHPPage::WriteConfigFile() {
   TPHPPageWriter w(name);
   const TPHPPageSecurity &s = Options.Security;
   w.PrintLn(QStringLiteral("<?php"));
+  // A line comment of PHP ends at a line break and at "?>": a page called
+  // "a?>b.php" would end the code there and show the logins below as text.
+  QString shown = FShortName;
+  shown.replace(u'\r', u' ')
+      .replace(u'\n', u' ')
+      .replace(QStringLiteral("?>"), QStringLiteral("? >"));
   w.PrintLn(QStringLiteral("// The logins of %1. Included by the page only: requested itself it "
                            "answers nothing.")
-                .arg(FShortName));
+                .arg(shown));
   w.PrintLn(QStringLiteral("if (count(get_included_files()) < 2) {"));
   w.PrintLn(QStringLiteral("http_response_code(404);"), 4);
   w.PrintLn(QStringLiteral("exit;"), 4);

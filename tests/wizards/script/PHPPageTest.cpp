@@ -320,6 +320,22 @@ TEST_F(PHPPageTest, PagesListTheRowsInRangesOfPageLinks) {
 
 // The pages and records of a statement that reads part of its table are
 // counted from what the statement reads.
+// The page's file name is free to hold the end of PHP's code: the comment
+// of the configuration that names it keeps it, so the logins stay code and
+// neither the configuration nor the page shows them.
+TEST_F(PHPPageTest, AFileNameThatEndsTheCodeStaysInsideTheConfigurationsComment) {
+  TExportPHPPage page;
+  Generate(page, "a?>b.php", "SELECT * FROM items ORDER BY id;");
+  Browser b(Base());
+  const QString list = b.Get("/a%3F%3Eb.php");
+  EXPECT_TRUE(list.contains("item1")) << list.left(2000).toStdString();
+  EXPECT_FALSE(list.contains(Sandbox.Password));
+  EXPECT_FALSE(list.contains("page_db_")) << list.left(2000).toStdString();
+  const QString config = b.Get("/a%3F%3Eb.config.php");
+  EXPECT_TRUE(config.isEmpty()) << config.toStdString();
+  EXPECT_EQ(b.Status, 404);
+}
+
 TEST_F(PHPPageTest, AStatementThatReadsPartOfItsTableCountsItsOwnRows) {
   TExportPHPPage page;
   Generate(page, "part.php", "SELECT * FROM items WHERE id <= 250 ORDER BY id");
