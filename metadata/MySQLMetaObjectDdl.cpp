@@ -1207,8 +1207,27 @@ void TMyEvent::BuildScript(QStringList &statements) {
     statements += InSqlMode({MyDelimitedStatement(EventStatement(false))});
     return;
   }
-  if (HasAction(*this, macModify) || HasAction(*this, macRename))
-    statements += InTimeZone(InSqlMode({MyDelimitedStatement(EventStatement(true))}));
+  if (!HasAction(*this, macModify) && !HasAction(*this, macRename))
+    return;
+  // MariaDB keeps an event's ENDS through an ALTER whose EVERY schedule has
+  // none, so an end the user cleared would stay: the event is replaced.
+  const IMySqlSupportedFeatures &features = FeaturesOf(*this);
+  const bool endsCleared = FEventType == myetRecurring && FEnds.trimmed().isEmpty() &&
+                           FSaved.EventType == myetRecurring && !FSaved.Ends.trimmed().isEmpty();
+  if (endsCleared && features.ServerType() == TMyServerType::mystMariaDB &&
+      features.ServerVersion() >= 100104) {
+    if (GetOldName() == Name()) {
+      QString create = EventStatement(false);
+      create.replace(0, 6, QStringLiteral("CREATE OR REPLACE"));
+      statements += InTimeZone(InSqlMode({MyDelimitedStatement(create)}));
+    } else {
+      // The new event first: when it fails, the old one is still there.
+      statements += InTimeZone(InSqlMode({MyDelimitedStatement(EventStatement(false))}));
+      statements << BuildDropSQL(GetOldName());
+    }
+    return;
+  }
+  statements += InTimeZone(InSqlMode({MyDelimitedStatement(EventStatement(true))}));
 }
 
 QStringList TMyEvent::InTimeZone(const QStringList &statements) const {

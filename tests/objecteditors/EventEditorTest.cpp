@@ -317,3 +317,50 @@ TEST_F(EventEditorTest, AnEventOfAnotherTimeZoneKeepsItsMomentsInACopyAndThrough
   HostList().SetAllDatabases(nullptr);
   other->Disconnect();
 }
+
+// The server keeps an event's ENDS through an ALTER whose schedule has none:
+// an end cleared in the editor goes away, with or without a new name, and the
+// rest of the event stays as it was.
+TEST_F(EventEditorTest, AClearedEndLeavesTheEventWithoutAnEnd) {
+  const struct {
+    const char *NewName; // empty: the name stays
+  } cases[] = {{""}, {"with_end2"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.NewName);
+    ASSERT_EQ(Scratch->Exec("DROP EVENT IF EXISTS with_end; DROP EVENT IF EXISTS with_end2;"
+                            "CREATE EVENT with_end ON SCHEDULE EVERY 2 HOUR STARTS "
+                            "'2031-01-01 00:00:00' ENDS '2032-06-30 12:00:00' ON COMPLETION "
+                            "PRESERVE DISABLE COMMENT 'it''s kept' DO SELECT 1"),
+              "");
+    Db->Events()->Refresh();
+    TfmEventView *w = Track(ShowEventEditor("with_end", Db));
+    ASSERT_TRUE(w) << Shown().toStdString();
+    w->resize(900, 600);
+    w->show();
+    Process();
+    ASSERT_TRUE(w->cbEnds()->isChecked());
+    QTest::mouseClick(w->cbEnds(), Qt::LeftButton);
+    EXPECT_FALSE(w->cpeEnd()->isEnabled());
+    const QString name = *c.NewName ? QString(c.NewName) : QStringLiteral("with_end");
+    w->edName()->setText(name);
+    QAction *compile = w->findChild<QAction *>("aCompile");
+    ASSERT_TRUE(compile);
+    compile->trigger();
+    Process();
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(
+        Client(QStringLiteral("SELECT CONCAT_WS(' / ', INTERVAL_VALUE, INTERVAL_FIELD, STARTS, "
+                              "IFNULL(ENDS, 'no end'), ON_COMPLETION, STATUS, EVENT_COMMENT, "
+                              "EVENT_DEFINITION) FROM information_schema.EVENTS WHERE "
+                              "EVENT_SCHEMA = DATABASE() AND EVENT_NAME = '%1'")
+                   .arg(name)),
+        QString("2 / HOUR / 2031-01-01 00:00:00 / no end / PRESERVE / DISABLED / it's kept / "
+                "SELECT 1"));
+    EXPECT_EQ(Client("SELECT COUNT(*) FROM information_schema.EVENTS WHERE "
+                     "EVENT_SCHEMA = DATABASE() AND EVENT_NAME LIKE 'with\\_end%'"),
+              QString("1"));
+    EXPECT_EQ(w->ObjectName(), name);
+    w->Free();
+    Process();
+  }
+}
