@@ -154,6 +154,7 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
   int listDepth = -1; // paren depth of an open FROM/UPDATE list, -1 when none
   int depth = 0;
   bool afterInsert = false;
+  bool afterUpdate = false; // UPDATE's LOW_PRIORITY and IGNORE come before its table
   for (int i = 0; i < t.size(); ++i) {
     const TToken &tok = t.at(i);
     const QString &x = tok.Text;
@@ -182,6 +183,14 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
       armed = true;
       listDepth = depth;
       afterInsert = false;
+      afterUpdate = IsKeyword(tok, "UPDATE");
+      continue;
+    }
+    // TRUNCATE [TABLE] names a table; TRUNCATE( is the function
+    if (IsKeyword(tok, "TRUNCATE") &&
+        !(i + 1 < t.size() && t.at(i + 1).Text == QLatin1String("("))) {
+      armed = true;
+      afterInsert = false;
       continue;
     }
     if (IsAnyKeyword(tok, {"JOIN", "STRAIGHT_JOIN", "INTO", "TABLE", "TABLES", "REFERENCES"})) {
@@ -195,6 +204,9 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
     }
     if (afterInsert && IsAnyKeyword(tok, {"LOW_PRIORITY", "DELAYED", "HIGH_PRIORITY", "IGNORE"}))
       continue;
+    if (afterUpdate && IsAnyKeyword(tok, {"LOW_PRIORITY", "IGNORE"}))
+      continue;
+    afterUpdate = false;
     if (IsAnyKeyword(tok, {"WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "SET", "ON", "USING",
                            "UNION", "WINDOW", "FOR", "VALUES", "VALUE", "SELECT", "WITH",
                            "RETURNING", "PARTITION", "LOCK"})) {

@@ -88,6 +88,12 @@ TEST(MySqlReferences, FindsTablesViewsAndCallsInStatementTexts) {
       {"SELECT unknown_fn(1), customer FROM unknown_table", ""},
       {"SELECT COUNT(*) FROM orders WHERE orders.cust = customer.id", "table:shop.orders"},
       {"/*!50001 SELECT * FROM log */", "table:shop.log"},
+      {"UPDATE IGNORE orders SET x = 1", "table:shop.orders"},
+      {"UPDATE LOW_PRIORITY IGNORE `order items`, log SET x = 1",
+       "table:shop.log table:shop.order items"},
+      {"TRUNCATE log", "table:shop.log"},
+      {"TRUNCATE TABLE shop.log", "table:shop.log"},
+      {"SELECT TRUNCATE(customer, 2) FROM orders", "table:shop.orders"},
   };
   for (const auto &[sql, expected] : cases)
     EXPECT_EQ(S(Text(ExtractMyTextReferences(QString::fromUtf8(sql), ShopNames()))), expected)

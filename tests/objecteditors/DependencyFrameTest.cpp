@@ -5,6 +5,7 @@
 
 #include "objecteditors/DependencyFm.h"
 
+#include "objecteditors/ProcedureViewF.h"
 #include "objecteditors/VViewF.h"
 
 #include "appcore/ToolOptions.h"
@@ -554,4 +555,29 @@ TEST_F(DependencyFrameTest, TheEditorsShowTheirDependenciesPage) {
   EXPECT_FALSE(n->tsDependencies()->TabVisible());
   n->DependenciesFm()->RefreshDependency("v", 30, Db);
   EXPECT_EQ(n->DependenciesFm()->Thread(), nullptr);
+}
+
+// Tables a routine changes with UPDATE IGNORE, UPDATE LOW_PRIORITY or
+// TRUNCATE without TABLE are things it depends on; the TRUNCATE function
+// names no table.
+TEST_F(DependencyFrameTest, AProceduresPageListsTheTablesItUpdatesOrTruncates) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t1 (a INT); CREATE TABLE t2 (a INT); "
+                          "CREATE TABLE t3 (a INT); CREATE TABLE t4 (a INT); "
+                          "CREATE TABLE t5 (a INT); CREATE TABLE t6 (a INT); "
+                          "CREATE PROCEDURE p() BEGIN "
+                          "UPDATE IGNORE t1 SET a = 1; "
+                          "UPDATE LOW_PRIORITY IGNORE t2 SET a = 2; "
+                          "TRUNCATE t3; "
+                          "TRUNCATE TABLE t4; "
+                          "SELECT TRUNCATE(t5, 1) FROM t6; END"),
+            "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p", Db));
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->tsDependencies()->TabVisible());
+  w->cxPages()->SetActivePage(w->tsDependencies());
+  TBaseDependencyFrame *f = w->DependenciesFm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(WaitUntil([f] { return f->Thread() && f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t1,t2,t3,t4,t6}");
 }
