@@ -256,4 +256,7 @@ protected:
 
 private:
   TcxDBTextEditDataBinding FDataBinding;
+  // The value the field's record showed, and whether it was typed into since.
+  QVariant FShown;
+  bool FTyped = false;
 };

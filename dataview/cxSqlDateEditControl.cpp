@@ -243,6 +243,7 @@ TcxDBSqlDateEdit::TcxDBSqlDateEdit(QWidget *parent)
     : TcxCustomSqlDateEdit(parent),
       FDataBinding([this] { RecordChanged(); }, [this] { UpdateRecord(); }) {
   OnPost = [this] { UpdateRecord(); };
+  connect(this, &QLineEdit::textEdited, this, [this] { FTyped = true; });
 }
 
 void TcxDBSqlDateEdit::focusOutEvent(QFocusEvent *event) {
@@ -255,29 +256,35 @@ void TcxDBSqlDateEdit::focusOutEvent(QFocusEvent *event) {
 
 void TcxDBSqlDateEdit::RecordChanged() {
   TField *field = FDataBinding.Field();
-  if (!field || field->IsNull()) {
-    SetValue(QVariant());
-    return;
+  QVariant shown;
+  if (field && !field->IsNull()) {
+    const QVariant v = field->AsVariant();
+    TSqlDateTime parsed;
+    if (VarIsSqlDateTime(v))
+      shown = v;
+    else if (TryStrToSqlDateTimeAsIs(field->AsString(), parsed, Properties().DateSettings()))
+      shown = VarSqlDateTimeCreate(parsed);
   }
-  const QVariant v = field->AsVariant();
-  if (VarIsSqlDateTime(v)) {
-    SetValue(v);
-    return;
-  }
-  TSqlDateTime parsed;
-  SetValue(TryStrToSqlDateTimeAsIs(field->AsString(), parsed, Properties().DateSettings())
-               ? VarSqlDateTimeCreate(parsed)
-               : QVariant());
+  SetValue(shown);
+  FShown = Value();
+  FTyped = false;
 }
 
 void TcxDBSqlDateEdit::UpdateRecord() {
   TField *field = FDataBinding.Field();
   if (!field)
     return;
-  if (hasFocus() && isModified() && !ValidateEdit())
+  const bool modified = isModified();
+  if (hasFocus() && modified && !ValidateEdit())
     return;
   // Taken first: entering the edit state shows the field's value again.
   const QVariant value = Value();
+  // Left as it showed, the editor writes nothing when its record is posted:
+  // a stored zero date shows as the empty editor and a stored date that is
+  // no calendar date does not read as one, and either stays as the server
+  // has it rather than becoming NULL.
+  if (!modified && !FTyped && value == FShown)
+    return;
   if (FDataBinding.Edit()) {
     if (value.isNull())
       field->Clear();

@@ -247,6 +247,38 @@ TEST_F(FormViewTest, TheFormShowsAndEditsTheRecordFocusedInTheGrid) {
 // The navigator stands first on the Data bar, before the find box, also on
 // the Form View page and with the default options: its buttons post and
 // cancel the form's edit and move the form from row to row.
+// A zero date, a zero date-time and a date that is no calendar date show
+// as they can in their editors; a record posted for a change of another
+// field keeps them as the server has them, NULL none of them.
+TEST_F(FormViewTest, DatesLeftAsTheyShowedKeepTheirStoredValuesWhenTheRecordIsPosted) {
+  Exec(QStringLiteral("ALTER TABLE f ADD dt DATETIME NULL, ADD bad DATE NULL"));
+  Exec(QStringLiteral("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'; UPDATE f SET d = "
+                      "'0000-00-00', dt = '0000-00-00 00:00:00', bad = '2021-02-30'"));
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  ASSERT_TRUE(nav && name);
+  for (const char *field : {"d", "dt", "bad"}) {
+    auto *edit = Child<TcxDBSqlDateEdit>(f, QStringLiteral("ed_") + QLatin1String(field));
+    ASSERT_NE(edit, nullptr) << field;
+    auto *null = Child<QCheckBox>(f, QStringLiteral("cbNull_") + QLatin1String(field));
+    ASSERT_NE(null, nullptr) << field;
+    EXPECT_FALSE(null->isChecked()) << field;
+  }
+  // Passing through a date's editor on the way changes nothing either.
+  Child<TcxDBSqlDateEdit>(f, QStringLiteral("ed_d"))->setFocus();
+  name->setFocus();
+  name->selectAll();
+  QTest::keyClicks(name, QStringLiteral("changed"));
+  ASSERT_TRUE(nav->Button(nbPost)->isEnabled());
+  QTest::mouseClick(nav->Button(nbPost), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT name, IFNULL(d, 'NULL'), IFNULL(dt, 'NULL'), "
+                                "IFNULL(bad, 'NULL') FROM f")),
+            QStringList({"changed\t0000-00-00\t0000-00-00 00:00:00\t2021-02-30"}));
+}
+
 TEST_F(FormViewTest, TheDataBarsNavigatorPostsCancelsAndMovesTheFormsRows) {
   Exec(QStringLiteral("INSERT INTO f (id, name) VALUES (2, 'two')"));
   TMyDataFrame *f = FormFrame();
