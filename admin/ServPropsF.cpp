@@ -588,18 +588,26 @@ void TfmServerProps::ProcTimerTick() {
     FProcTimer.stop();
     return;
   }
-  if (focused < 0 || focused >= FProcModel->rowCount())
-    return;
+  // The focus goes back to its row while the list still reaches it; the
+  // chosen processes are chosen again wherever they are now.
+  const bool focusStays = focused >= 0 && focused < FProcModel->rowCount();
   if (chosen.isEmpty()) {
-    FProcView->setCurrentIndex(FProcModel->index(focused, 0));
+    if (focusStays)
+      FProcView->setCurrentIndex(FProcModel->index(focused, 0));
     return;
   }
   QItemSelectionModel *selection = FProcView->selectionModel();
-  selection->setCurrentIndex(FProcModel->index(focused, 0), QItemSelectionModel::NoUpdate);
+  if (focusStays)
+    selection->setCurrentIndex(FProcModel->index(focused, 0), QItemSelectionModel::NoUpdate);
   for (int row = 0; row < FProcModel->rowCount(); ++row)
-    if (chosen.contains(FProcModel->Value(row, QStringLiteral("Id")).toLongLong()))
+    if (chosen.contains(FProcModel->Value(row, QStringLiteral("Id")).toLongLong())) {
+      // A list grown shorter than the focused row: the focus goes to the
+      // first chosen process, so that Kill stays offered for the choice.
+      if (!selection->currentIndex().isValid())
+        selection->setCurrentIndex(FProcModel->index(row, 0), QItemSelectionModel::NoUpdate);
       selection->select(FProcModel->index(row, 0),
                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
 }
 
 QList<qint64> TfmServerProps::SelectedProcessIds() const {

@@ -646,6 +646,102 @@ TEST_F(ServerToolsTest, ProcessesChosenWithTheMouseStayChosenThroughTheListsRelo
   EXPECT_TRUE(tessaly::test::WaitUntil([&] { return done[0] && done[1]; }));
 }
 
+// The focused row is the list's last one, and its process ends: the list
+// reloads shorter than the focused row, and the processes chosen stay
+// chosen, with Kill offered for them. The account sees its own sessions
+// alone, so the list holds nothing of other clients.
+TEST_F(ServerToolsTest, ProcessesChosenStayChosenWhenTheListEndsBeforeTheFocusedRow) {
+  Settings().Tools()->ServerProperties()->SetProcRefreshTime(300);
+  const QString user = UserName(QStringLiteral("procs"));
+  Exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY 'pw'").arg(Account(user)));
+  auto connect = [&](const QString &alias) {
+    TMyDatabase *db = Register(alias, QStringLiteral("information_schema"));
+    db->SetLogin(user);
+    db->SetPassword(QStringLiteral("pw"));
+    EXPECT_TRUE(db->Connect());
+    return db;
+  };
+  TMyDatabase *db = connect(QStringLiteral("props"));
+  TMyDatabase *sleepers[2] = {connect(QStringLiteral("sleeper1")),
+                              connect(QStringLiteral("sleeper2"))};
+  qint64 ids[2];
+  std::atomic<bool> done[2] = {false, false};
+  std::thread workers[2];
+  for (int i = 0; i < 2; ++i) {
+    ids[i] = sleepers[i]->ThreadId();
+    workers[i] = std::thread([&, i] {
+      try {
+        sleepers[i]->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
+      } catch (const std::exception &) {
+      }
+      done[i] = true;
+    });
+  }
+  struct TJoin {
+    std::function<void()> End;
+    ~TJoin() { End(); }
+  } join{[&] {
+    for (int i = 0; i < 2; ++i)
+      if (workers[i].joinable()) {
+        Exec(QStringLiteral("KILL QUERY %1").arg(ids[i]));
+        workers[i].join();
+      }
+  }};
+  MainEntryPoints().ServerProperties(db);
+  Process();
+  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  ASSERT_NE(w, nullptr);
+  w->resize(1000, 650);
+  w->show();
+  QTabBar *tabs = w->Pages()->tabBar();
+  QTest::mouseClick(tabs, Qt::LeftButton, {},
+                    tabs->tabRect(w->Pages()->indexOf(w->tsProc())).center());
+  ASSERT_EQ(w->Pages()->currentWidget(), w->tsProc());
+  QTableView *view = w->ProcView();
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return view->isVisible(); }));
+  // The newest session of the account, opened after the window's own: the
+  // last row.
+  TMyDatabase *last = connect(QStringLiteral("last"));
+  const qint64 lastId = last->ThreadId();
+  auto rowOf = [&](qint64 id) {
+    for (int i = 0; i < w->ProcModel()->rowCount(); ++i)
+      if (w->ProcModel()->Value(i, "Id").toLongLong() == id)
+        return i;
+    return -1;
+  };
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] {
+    return rowOf(lastId) == w->ProcModel()->rowCount() - 1 && rowOf(ids[0]) >= 0 &&
+           rowOf(ids[1]) >= 0;
+  }));
+  // Chosen and focused between two reloads.
+  int reloads = 0;
+  QObject::connect(w->ProcModel(), &QAbstractItemModel::modelReset, w, [&] { ++reloads; });
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return reloads > 0; }, 10000));
+  auto click = [&](qint64 id, Qt::KeyboardModifiers keys) {
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, keys,
+                      view->visualRect(w->ProcModel()->index(rowOf(id), 1)).center());
+  };
+  click(ids[0], {});
+  click(ids[1], Qt::ControlModifier);
+  // Ctrl+click twice: the focus on the last row, which is not chosen.
+  click(lastId, Qt::ControlModifier);
+  click(lastId, Qt::ControlModifier);
+  ASSERT_EQ(view->selectionModel()->selectedRows().size(), 2);
+  ASSERT_EQ(view->currentIndex().row(), w->ProcModel()->rowCount() - 1);
+  last->Disconnect();
+  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return rowOf(lastId) < 0; }, 10000));
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 2);
+  w->UpdateActions();
+  QToolButton *kill = tessaly::test::ToolbarButton(w->bmToolBar()->ToolBar(),
+                                                   w->Action(QStringLiteral("aKillQuery")));
+  ASSERT_NE(kill, nullptr);
+  ASSERT_TRUE(kill->isEnabled());
+  Dialogs.Answers = {mrYes, mrYes};
+  QTest::mouseClick(kill, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Shown.size(), 2) << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return done[0] && done[1]; }));
+}
+
 TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
   // A server of the test's own: on the shared one the statements of the
   // tests running beside it are logged too and push the marker out of the
