@@ -158,6 +158,29 @@ TEST(MySQLShowRules, CommandsNeedTheirTargetAndCreateDatabaseQuotesTheName) {
   EXPECT_EQ(SQLShowRunKind(sscUnknown, true, true), ssrNone);
 }
 
+// Two sessions that each run "SELECT SLEEP(100)" on a thread of their own;
+// a sleep still running is ended by a KILL QUERY on every way out of the
+// test.
+struct TSleepers {
+  TMyDatabase *Db[2] = {};
+  qint64 Ids[2] = {};
+  std::atomic<bool> Done[2] = {false, false};
+  std::thread Workers[2];
+  std::function<void(qint64)> Kill;
+  void Join() {
+    for (std::thread &t : Workers)
+      if (t.joinable())
+        t.join();
+  }
+  ~TSleepers() {
+    for (int i = 0; i < 2; ++i)
+      if (Workers[i].joinable()) {
+        Kill(Ids[i]);
+        Workers[i].join();
+      }
+  }
+};
+
 class ServerToolsTest : public AdminTest {
 protected:
   void SetUp() override {
@@ -165,6 +188,29 @@ protected:
     if (HasFatalFailure())
       return;
     Factory->DataFrame.Register<TMyDataFrame>();
+  }
+  // Starts both sleeps and answers whether both run on the server (a kill
+  // of a session that has not begun its statement yet ends nothing).
+  bool StartSleeping(TSleepers &s, TMyDatabase *first, TMyDatabase *second) {
+    s.Db[0] = first;
+    s.Db[1] = second;
+    s.Kill = [this](qint64 id) { Exec(QStringLiteral("KILL QUERY %1").arg(id)); };
+    for (int i = 0; i < 2; ++i) {
+      s.Ids[i] = s.Db[i]->ThreadId();
+      s.Workers[i] = std::thread([&s, i] {
+        try {
+          s.Db[i]->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
+        } catch (const std::exception &) {
+        }
+        s.Done[i] = true;
+      });
+    }
+    return tessaly::test::WaitUntil([&] {
+      return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID "
+                                   "IN (%1, %2) AND INFO = 'SELECT SLEEP(100)'")
+                        .arg(s.Ids[0])
+                        .arg(s.Ids[1])) == QStringLiteral("2");
+    });
   }
 };
 
@@ -486,29 +532,12 @@ TEST_F(ServerToolsTest, ServerPropertiesOpenedAgainTakeBackThePageAndWidthsOfThe
 
 TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRest) {
   TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
-  TMyDatabase *sleepers[2] = {Connected(QStringLiteral("sleeper1"), QStringLiteral("mysql")),
-                              Connected(QStringLiteral("sleeper2"), QStringLiteral("mysql"))};
-  qint64 ids[2];
-  std::atomic<bool> done[2] = {false, false};
-  std::thread workers[2];
-  for (int i = 0; i < 2; ++i) {
-    ids[i] = sleepers[i]->ThreadId();
-    workers[i] = std::thread([&, i] {
-      try {
-        sleepers[i]->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
-      } catch (const std::exception &) {
-      }
-      done[i] = true;
-    });
-  }
+  TSleepers sleeping;
   // Both sleeps run on the server before the window lists the sessions (a
   // kill of a session that has not begun its statement yet ends nothing).
-  ASSERT_TRUE(tessaly::test::WaitUntil([&] {
-    return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID "
-                                 "IN (%1, %2) AND INFO = 'SELECT SLEEP(100)'")
-                      .arg(ids[0])
-                      .arg(ids[1])) == QStringLiteral("2");
-  }));
+  ASSERT_TRUE(StartSleeping(sleeping,
+                            Connected(QStringLiteral("sleeper1"), QStringLiteral("mysql")),
+                            Connected(QStringLiteral("sleeper2"), QStringLiteral("mysql"))));
   MainEntryPoints().ServerProperties(db);
   Process();
   auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
@@ -521,7 +550,7 @@ TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRes
     int rows = 0;
     for (int i = 0; i < w->ProcModel()->rowCount(); ++i) {
       const qint64 id = w->ProcModel()->Value(i, "Id").toLongLong();
-      if (id == ids[0] || id == ids[1]) {
+      if (id == sleeping.Ids[0] || id == sleeping.Ids[1]) {
         w->ProcView()->selectionModel()->select(
             w->ProcModel()->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ++rows;
@@ -529,36 +558,28 @@ TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRes
     }
     return rows;
   };
-  const bool found = selectBoth() == 2;
-  if (!found) {
-    for (TMyDatabase *s : sleepers)
-      Exec(QStringLiteral("KILL QUERY %1").arg(s->ThreadId()));
-    for (std::thread &t : workers)
-      t.join();
-    FAIL() << "the sleeping sessions are not in the process list";
-  }
+  ASSERT_EQ(selectBoth(), 2) << "the sleeping sessions are not in the process list";
   // The first question declined: no kill, and no second question.
   Dialogs.Answers = {mrNo, mrYes};
   w->KillSelected(true);
   EXPECT_EQ(Dialogs.Shown.size(), 1) << S(Dialogs.Shown.join('\n'));
-  EXPECT_TRUE(Dialogs.Shown.value(0) == KillQueryQuestion(ids[0]) ||
-              Dialogs.Shown.value(0) == KillQueryQuestion(ids[1]))
+  EXPECT_TRUE(Dialogs.Shown.value(0) == KillQueryQuestion(sleeping.Ids[0]) ||
+              Dialogs.Shown.value(0) == KillQueryQuestion(sleeping.Ids[1]))
       << S(Dialogs.Shown.join('\n'));
   QThread::msleep(200);
-  EXPECT_FALSE(done[0]);
-  EXPECT_FALSE(done[1]);
+  EXPECT_FALSE(sleeping.Done[0]);
+  EXPECT_FALSE(sleeping.Done[1]);
   // Both agreed: both queries end, their sessions stay.
   Dialogs.Shown.clear();
   EXPECT_EQ(selectBoth(), 2);
   Dialogs.Answers = {mrYes, mrYes};
   w->KillSelected(true);
   EXPECT_EQ(Dialogs.Shown.size(), 2) << S(Dialogs.Shown.join('\n'));
-  for (std::thread &t : workers)
-    t.join();
+  sleeping.Join();
   for (int i = 0; i < 2; ++i) {
-    EXPECT_TRUE(done[i]);
-    EXPECT_EQ(sleepers[i]->ThreadId(), ids[i]);
-    EXPECT_NO_THROW(sleepers[i]->ExecQuery(QStringLiteral("SELECT 1")));
+    EXPECT_TRUE(sleeping.Done[i]);
+    EXPECT_EQ(sleeping.Db[i]->ThreadId(), sleeping.Ids[i]);
+    EXPECT_NO_THROW(sleeping.Db[i]->ExecQuery(QStringLiteral("SELECT 1")));
   }
 }
 
@@ -568,38 +589,10 @@ TEST_F(ServerToolsTest, KillQueryEndsAnotherSessionsSleepAndDecliningStopsTheRes
 TEST_F(ServerToolsTest, ProcessesChosenWithTheMouseStayChosenThroughTheListsReloads) {
   Settings().Tools()->ServerProperties()->SetProcRefreshTime(1000);
   TMyDatabase *db = Connected(QStringLiteral("props"), QStringLiteral("mysql"));
-  TMyDatabase *sleepers[2] = {Connected(QStringLiteral("sleeper1"), QStringLiteral("mysql")),
-                              Connected(QStringLiteral("sleeper2"), QStringLiteral("mysql"))};
-  qint64 ids[2];
-  std::atomic<bool> done[2] = {false, false};
-  std::thread workers[2];
-  for (int i = 0; i < 2; ++i) {
-    ids[i] = sleepers[i]->ThreadId();
-    workers[i] = std::thread([&, i] {
-      try {
-        sleepers[i]->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
-      } catch (const std::exception &) {
-      }
-      done[i] = true;
-    });
-  }
-  // The sleeps end on every way out of the test.
-  struct TJoin {
-    std::function<void()> End;
-    ~TJoin() { End(); }
-  } join{[&] {
-    for (int i = 0; i < 2; ++i)
-      if (workers[i].joinable()) {
-        Exec(QStringLiteral("KILL QUERY %1").arg(ids[i]));
-        workers[i].join();
-      }
-  }};
-  ASSERT_TRUE(tessaly::test::WaitUntil([&] {
-    return Client(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID "
-                                 "IN (%1, %2) AND INFO = 'SELECT SLEEP(100)'")
-                      .arg(ids[0])
-                      .arg(ids[1])) == QStringLiteral("2");
-  }));
+  TSleepers sleeping;
+  ASSERT_TRUE(StartSleeping(sleeping,
+                            Connected(QStringLiteral("sleeper1"), QStringLiteral("mysql")),
+                            Connected(QStringLiteral("sleeper2"), QStringLiteral("mysql"))));
   MainEntryPoints().ServerProperties(db);
   Process();
   auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
@@ -619,7 +612,7 @@ TEST_F(ServerToolsTest, ProcessesChosenWithTheMouseStayChosenThroughTheListsRelo
   int rows[2] = {-1, -1};
   for (int i = 0; i < w->ProcModel()->rowCount(); ++i)
     for (int k = 0; k < 2; ++k)
-      if (w->ProcModel()->Value(i, "Id").toLongLong() == ids[k])
+      if (w->ProcModel()->Value(i, "Id").toLongLong() == sleeping.Ids[k])
         rows[k] = i;
   ASSERT_GE(rows[0], 0);
   ASSERT_GE(rows[1], 0);
@@ -641,9 +634,11 @@ TEST_F(ServerToolsTest, ProcessesChosenWithTheMouseStayChosenThroughTheListsRelo
   Dialogs.Answers = {mrYes, mrYes};
   QTest::mouseClick(kill, Qt::LeftButton);
   EXPECT_EQ(Dialogs.Shown.size(), 2) << S(Dialogs.Shown.join('\n'));
-  EXPECT_TRUE(Dialogs.Shown.contains(KillQueryQuestion(ids[0]))) << S(Dialogs.Shown.join('\n'));
-  EXPECT_TRUE(Dialogs.Shown.contains(KillQueryQuestion(ids[1]))) << S(Dialogs.Shown.join('\n'));
-  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return done[0] && done[1]; }));
+  EXPECT_TRUE(Dialogs.Shown.contains(KillQueryQuestion(sleeping.Ids[0])))
+      << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(Dialogs.Shown.contains(KillQueryQuestion(sleeping.Ids[1])))
+      << S(Dialogs.Shown.join('\n'));
+  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return sleeping.Done[0] && sleeping.Done[1]; }));
 }
 
 // The focused row is the list's last one, and its process ends: the list
@@ -662,31 +657,9 @@ TEST_F(ServerToolsTest, ProcessesChosenStayChosenWhenTheListEndsBeforeTheFocused
     return db;
   };
   TMyDatabase *db = connect(QStringLiteral("props"));
-  TMyDatabase *sleepers[2] = {connect(QStringLiteral("sleeper1")),
-                              connect(QStringLiteral("sleeper2"))};
-  qint64 ids[2];
-  std::atomic<bool> done[2] = {false, false};
-  std::thread workers[2];
-  for (int i = 0; i < 2; ++i) {
-    ids[i] = sleepers[i]->ThreadId();
-    workers[i] = std::thread([&, i] {
-      try {
-        sleepers[i]->ExecQuery(QStringLiteral("SELECT SLEEP(100)"));
-      } catch (const std::exception &) {
-      }
-      done[i] = true;
-    });
-  }
-  struct TJoin {
-    std::function<void()> End;
-    ~TJoin() { End(); }
-  } join{[&] {
-    for (int i = 0; i < 2; ++i)
-      if (workers[i].joinable()) {
-        Exec(QStringLiteral("KILL QUERY %1").arg(ids[i]));
-        workers[i].join();
-      }
-  }};
+  TSleepers sleeping;
+  ASSERT_TRUE(StartSleeping(sleeping, connect(QStringLiteral("sleeper1")),
+                            connect(QStringLiteral("sleeper2"))));
   MainEntryPoints().ServerProperties(db);
   Process();
   auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
@@ -710,8 +683,8 @@ TEST_F(ServerToolsTest, ProcessesChosenStayChosenWhenTheListEndsBeforeTheFocused
     return -1;
   };
   ASSERT_TRUE(tessaly::test::WaitUntil([&] {
-    return rowOf(lastId) == w->ProcModel()->rowCount() - 1 && rowOf(ids[0]) >= 0 &&
-           rowOf(ids[1]) >= 0;
+    return rowOf(lastId) == w->ProcModel()->rowCount() - 1 && rowOf(sleeping.Ids[0]) >= 0 &&
+           rowOf(sleeping.Ids[1]) >= 0;
   }));
   // Chosen and focused between two reloads.
   int reloads = 0;
@@ -721,8 +694,8 @@ TEST_F(ServerToolsTest, ProcessesChosenStayChosenWhenTheListEndsBeforeTheFocused
     QTest::mouseClick(view->viewport(), Qt::LeftButton, keys,
                       view->visualRect(w->ProcModel()->index(rowOf(id), 1)).center());
   };
-  click(ids[0], {});
-  click(ids[1], Qt::ControlModifier);
+  click(sleeping.Ids[0], {});
+  click(sleeping.Ids[1], Qt::ControlModifier);
   // Ctrl+click twice: the focus on the last row, which is not chosen.
   click(lastId, Qt::ControlModifier);
   click(lastId, Qt::ControlModifier);
@@ -739,7 +712,7 @@ TEST_F(ServerToolsTest, ProcessesChosenStayChosenWhenTheListEndsBeforeTheFocused
   Dialogs.Answers = {mrYes, mrYes};
   QTest::mouseClick(kill, Qt::LeftButton);
   EXPECT_EQ(Dialogs.Shown.size(), 2) << S(Dialogs.Shown.join('\n'));
-  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return done[0] && done[1]; }));
+  EXPECT_TRUE(tessaly::test::WaitUntil([&] { return sleeping.Done[0] && sleeping.Done[1]; }));
 }
 
 TEST_F(ServerToolsTest, TheGeneralLogPageShowsTheNewestRows) {
