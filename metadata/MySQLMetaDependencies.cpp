@@ -155,15 +155,25 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
   int depth = 0;
   bool afterInsert = false;
   bool afterUpdate = false; // UPDATE's LOW_PRIORITY and IGNORE come before its table
+  // per open parenthesis: whether it opened where a table stands, and the
+  // list depth outside it, which a subquery's own FROM must not end
+  struct TParen {
+    bool Join;
+    int ListDepth;
+  };
+  QList<TParen> parens;
   for (int i = 0; i < t.size(); ++i) {
     const TToken &tok = t.at(i);
     const QString &x = tok.Text;
     if (x == QLatin1String("(")) {
       ++depth;
+      parens.append({armed, listDepth});
       continue; // a parenthesized join keeps the table position
     }
     if (x == QLatin1String(")")) {
       --depth;
+      if (!parens.isEmpty())
+        listDepth = parens.takeLast().ListDepth;
       if (listDepth >= 0 && depth < listDepth)
         listDepth = -1;
       armed = false;
@@ -173,10 +183,12 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
       armed = false;
       listDepth = -1;
       depth = 0;
+      parens.clear();
       continue;
     }
     if (x == QLatin1String(",")) {
-      armed = listDepth >= 0 && depth == listDepth;
+      // "JOIN (a, b)": a list of tables inside the parentheses of a join
+      armed = (listDepth >= 0 && depth == listDepth) || (!parens.isEmpty() && parens.last().Join);
       continue;
     }
     if (IsAnyKeyword(tok, {"FROM", "UPDATE"})) {
@@ -210,6 +222,8 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
     if (IsAnyKeyword(tok, {"WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "SET", "ON", "USING",
                            "UNION", "WINDOW", "FOR", "VALUES", "VALUE", "SELECT", "WITH",
                            "RETURNING", "PARTITION", "LOCK"})) {
+      if (!parens.isEmpty())
+        parens.last().Join = false; // a subquery or a condition, not a table list
       listDepth = -1;
       armed = false;
       afterInsert = false;

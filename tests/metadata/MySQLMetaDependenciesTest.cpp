@@ -94,6 +94,12 @@ TEST(MySqlReferences, FindsTablesViewsAndCallsInStatementTexts) {
       {"TRUNCATE log", "table:shop.log"},
       {"TRUNCATE TABLE shop.log", "table:shop.log"},
       {"SELECT TRUNCATE(customer, 2) FROM orders", "table:shop.orders"},
+      {"SELECT 1 FROM orders JOIN (customer c, `order items`) ON 1",
+       "table:shop.customer table:shop.order items table:shop.orders"},
+      {"SELECT 1 FROM (SELECT id, log FROM orders) d, customer",
+       "table:shop.customer table:shop.orders"},
+      {"SELECT 1 FROM orders JOIN (customer c JOIN log l ON c.id = l.id, v_orders) ON 1",
+       "table:shop.customer table:shop.log table:shop.orders"},
   };
   for (const auto &[sql, expected] : cases)
     EXPECT_EQ(S(Text(ExtractMyTextReferences(QString::fromUtf8(sql), ShopNames()))), expected)

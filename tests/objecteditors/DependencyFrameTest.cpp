@@ -581,3 +581,23 @@ TEST_F(DependencyFrameTest, AProceduresPageListsTheTablesItUpdatesOrTruncates) {
   Process();
   EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t1,t2,t3,t4,t6}");
 }
+
+// Table lists a routine keeps as it was written: a comma after a derived
+// table, and a list inside the parentheses of a join.
+TEST_F(DependencyFrameTest, AProceduresPageListsTablesAfterASubqueryAndInsideJoinParentheses) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t1 (a INT); CREATE TABLE t2 (a INT); "
+                          "CREATE TABLE t3 (a INT); CREATE TABLE t4 (a INT); "
+                          "CREATE TABLE t5 (a INT); "
+                          "CREATE PROCEDURE p() BEGIN "
+                          "SELECT 1 FROM (SELECT a, t5 FROM t1) d, t2; "
+                          "SELECT 1 FROM t1 JOIN (t3 x, t4) ON 1; END"),
+            "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p", Db));
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsDependencies());
+  TBaseDependencyFrame *f = w->DependenciesFm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(WaitUntil([f] { return f->Thread() && f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t1,t2,t3,t4}");
+}
