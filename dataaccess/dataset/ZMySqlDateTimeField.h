@@ -129,4 +129,5 @@ class TZMySqlIntegerField : public TZIntegerField {
 public:
   // The column is a YEAR column (server type 13).
   bool IsYear() const { return OriginalFieldType() == 13; }
+  bool PlainDigits() const override { return IsYear(); }
 };

@@ -582,6 +582,9 @@ void TOutfeedColumns::SetUpColumn(TOutfeedColumn *column, int candidate) {
   // format
   if (FSettings.Formats)
     column->FFormat = FSettings.Formats->FormatForType(column->FColType);
+  // A year is not an amount: "2006", never "2,006".
+  if (field && field->PlainDigits() && column->FColType == ectInteger && !column->FFormat.isEmpty())
+    column->FFormat = QStringLiteral("0");
   if (LookupValue(FSettings.UserFormats, column->FName, value))
     column->FFormat = value;
   // A width of the dataset that would cut the values the column shows is

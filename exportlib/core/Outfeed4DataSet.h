@@ -49,6 +49,9 @@ public:
   // Digits of a second's fraction that a time or date-time column keeps
   // (TIME(6), DATETIME(3)); 0 where it keeps none.
   virtual int FractionDigits() const { return 0; }
+  // An integer that names rather than counts (a year): its column takes the
+  // plain format "0" instead of the integer format.
+  virtual bool PlainDigits() const { return false; }
 
   virtual bool IsNull() const = 0;
   virtual QVariant Value() const = 0;
@@ -128,6 +131,7 @@ public:
   int Precision() const override;
   bool Visible() const override { return FField->Visible(); }
   int FractionDigits() const override { return FField->FractionDigits(); }
+  bool PlainDigits() const override { return FField->PlainDigits(); }
   bool IsNull() const override { return FField->IsNull(); }
   QVariant Value() const override;
   bool NonNullValue(QVariant &value) const override;

@@ -260,6 +260,9 @@ public:
   // Digits of a second's fraction that the column keeps for its times and
   // date-times (TIME(6), DATETIME(3)); 0 where it keeps none.
   virtual int FractionDigits() const { return 0; }
+  // An integer that names rather than counts (a year): shown without digit
+  // grouping, whatever format the other integers take.
+  virtual bool PlainDigits() const { return false; }
   bool Required() const { return FRequired; }
   void SetRequired(bool Value) { FRequired = Value; }
   bool ReadOnly() const { return FReadOnly; }

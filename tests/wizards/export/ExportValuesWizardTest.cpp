@@ -269,6 +269,72 @@ TEST_F(ExportValuesEnv, NumbersLeaveExactlyUnlessTheUserSetsAFormat) {
   }
 }
 
+// A YEAR reads as a year in every format, never grouped as an amount
+// ("2,006"), as the grid shows it; an INT of the same table keeps the
+// integer format, which the 97-2003 and 2007 workbooks show grouped.
+TEST_F(ExportValuesEnv, AYearIsNeverGroupedInAnyFormat) {
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("CREATE TABLE yr (id INT PRIMARY KEY, made YEAR, length INT)")),
+      QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO yr VALUES (1, 2006, 1000), (2, 1901, 7), (3, 2155, 12345)")),
+            QString());
+  const struct {
+    TAllowedExport Type;
+    const char *Name;
+    bool Sheet;
+  } types[] = {{aeXlsx, "XLSX", true},  {aeXLS, "XLS", true},  {aeODS, "ODS", true},
+               {aeCSV, "CSV", false},   {aeTXT, "TXT", false}, {aeHTML, "HTML", false},
+               {aeDocx, "DOCX", false}, {aeODT, "ODT", false}, {aeRTF, "RTF", false},
+               {aePDF, "PDF", false}};
+  for (const auto &t : types) {
+    SCOPED_TRACE(t.Name);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("yr"), t.Type);
+    ASSERT_TRUE(w);
+    w->ExportEngine()->Formats()->SetThousandSeparator(QLatin1Char(','));
+    w->ExportEngine()->Formats()->SetDecimalSeparator(QLatin1Char('.'));
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString error;
+    if (t.Sheet) {
+      // The cells as LibreOffice shows them.
+      std::vector<QStringList> grid;
+      ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << S(error);
+      ASSERT_EQ(grid.size(), 4u);
+      EXPECT_EQ(S(grid[1].value(1)), "2006");
+      EXPECT_EQ(S(grid[2].value(1)), "1901");
+      EXPECT_EQ(S(grid[3].value(1)), "2155");
+      // (The ODS integer style has no grouping of its own.)
+      if (t.Type != aeODS) {
+        EXPECT_EQ(S(grid[1].value(2)), "1,000");
+        EXPECT_EQ(S(grid[3].value(2)), "12,345");
+      }
+      // Still numbers: the raw values are the same.
+      ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error, true)) << S(error);
+      EXPECT_EQ(S(grid[1].value(1)), "2006");
+    } else {
+      QString text;
+      if (t.Type == aePDF)
+        text = QString::fromUtf8(RunProgram(QStringLiteral("pdftotext"),
+                                            {QStringLiteral("-layout"), file, QStringLiteral("-")},
+                                            error));
+      else if (t.Type == aeCSV || t.Type == aeTXT || t.Type == aeHTML)
+        text = QString::fromUtf8(ReadFile(file));
+      else
+        text = QString::fromUtf8(ConvertWithLibreOffice(
+            file, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"), error));
+      ASSERT_FALSE(text.isEmpty()) << S(error);
+      for (const char *year : {"2006", "1901", "2155"})
+        EXPECT_TRUE(text.contains(QLatin1String(year))) << year << "\n" << S(text);
+      for (const char *grouped : {"2,006", "1,901", "2,155"})
+        EXPECT_FALSE(text.contains(QLatin1String(grouped))) << grouped << "\n" << S(text);
+    }
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
 // A table wider than the page keeps every column: pdftotext reads every
 // column name and every value back.
 TEST_F(ExportValuesEnv, AWideTableKeepsEveryColumnInThePdf) {
