@@ -233,7 +233,6 @@ public:
 
   int IconIndex() const override { return 78; }
   void GetWizardCaption(QString &caption) const override;
-  bool FinishOnNextButton() const override { return false; }
   int GetDefaultWidth() const override { return 800; }
   int GetDefaultHeight() const override { return 560; }
   bool CanGoNext() const override;

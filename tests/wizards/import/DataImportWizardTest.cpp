@@ -14,6 +14,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/ui/ActionButton.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/AppShellSettings.h"
@@ -1281,6 +1282,68 @@ TEST_F(ImportWizardEnv, AFixedWidthImportSavedAsATemplateComesBackInAFreshWizard
     EXPECT_EQ(x->pcWizard()->ActivePage(), x->tsBegin());
     x->close();
   }
+}
+
+// Run is offered on the finish page only, where the Next button becomes
+// Run: a template loaded on the first page gets its map on the mapping
+// page, and the run imports by that map (not "Map is empty").
+TEST_F(ImportWizardEnv, RunIsOfferedOnTheFinishPageOnlyAndATemplatesMapImports) {
+  const QString saved = Dir.filePath(QStringLiteral("csv.imt"));
+  const QString csv = Csv(5);
+  {
+    TfmMyDataImport *w = Wizard(csv, imtUniversal, ctCommitWhenDone);
+    TTemplateFiles files;
+    files.File = saved;
+    w->UpdateActions();
+    ASSERT_TRUE(w->aSaveTemplate()->isEnabled());
+    w->aSaveTemplate()->trigger();
+    EXPECT_EQ(files.Messages, QStringList());
+    w->close();
+  }
+  ASSERT_TRUE(QFileInfo(saved).isFile());
+  auto *v = qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("t")));
+  ASSERT_TRUE(v);
+  v->resize(1000, 640);
+  {
+    TTemplateFiles files;
+    files.File = saved;
+    v->UpdateActions();
+    ASSERT_TRUE(v->aLoadTemplate()->isEnabled());
+    v->aLoadTemplate()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files.Messages, QStringList());
+  }
+  ASSERT_EQ(v->pcWizard()->ActivePage(), v->tsBegin());
+  EXPECT_EQ(v->edSourceFileName()->text(), csv);
+  QCoreApplication::processEvents();
+  Shoot(v, QStringLiteral("import-template-first-page"));
+  // No button of the first page runs the import.
+  for (TActionButton *b : v->findChildren<TActionButton *>()) {
+    if (b->isVisibleTo(v)) {
+      EXPECT_NE(b->Action(), v->aReady()) << S(b->objectName());
+    }
+  }
+  EXPECT_EQ(v->buNext()->Action(), v->aNext());
+  // The user walks on with Next; on the finish page it reads Run.
+  for (int i = 0; i < 20 && v->pcWizard()->ActivePage() != v->tsFinish(); ++i) {
+    ASSERT_TRUE(v->buNext()->isEnabled());
+    QTest::mouseClick(v->buNext(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  ASSERT_EQ(v->pcWizard()->ActivePage(), v->tsFinish());
+  EXPECT_EQ(v->buNext()->Action(), v->aReady());
+  EXPECT_EQ(S(v->buNext()->text()), "&Run");
+  Shoot(v, QStringLiteral("import-template-finish-page"));
+  QTest::mouseClick(v->buNext(), Qt::LeftButton);
+  ASSERT_TRUE(WaitUntil([&] { return v->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(S(v->ProgressFrame()->Progress().StateString()), "Import finished successfully!");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), SUM(id) FROM t")), QStringList({"5\t15"}));
+  // Back from the finish page, Next is Next again.
+  v->aBack()->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->buNext()->Action(), v->aNext());
+  v->close();
 }
 
 TEST_F(ImportWizardEnv, ReplacementsOfAFieldAreEditedOnTheFormatPageAndApplyInTheRun) {
