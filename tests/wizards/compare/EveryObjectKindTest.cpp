@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace tessaly::test;
 
 namespace {
@@ -150,6 +152,14 @@ protected:
     return GetParam() == TWay::Extract ? ExtractAndReplay(db) : CopyAll(db);
   }
   QString ExtractAndReplay(TMyDatabase *db) {
+    // An extraction of everything takes the server's own objects
+    // (federated servers) too, which tests running beside this one make and
+    // drop: the script would make them again after they were dropped.
+    std::optional<tessaly::test::ServerObjectsLock> objectsLock;
+    if (!HoldsServerObjectsLock) {
+      objectsLock.emplace(Sandbox.Port);
+      EXPECT_TRUE(objectsLock->Locked());
+    }
     TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
     Process();
     w->cbExtractAll()->setChecked(true);
@@ -272,6 +282,8 @@ protected:
     return ClientQuery(Sandbox, database, sql).replace(database, QStringLiteral("<db>"));
   }
   QTemporaryDir Dir;
+  // The test holds the lock of the server's own objects itself.
+  bool HoldsServerObjectsLock = false;
   std::unique_ptr<ScratchDatabase> Source, Target;
   QStringList Drop;
 };
@@ -612,6 +624,7 @@ TEST_P(EveryObjectKindTest, ObjectsDroppedFirstReplaceANameOfAnotherKind) {
 TEST_P(EveryObjectKindTest, AWholeDatabaseArrivesAsTheDumpToolReadsIt) {
   tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
   ASSERT_TRUE(objectsLock.Locked());
+  HoldsServerObjectsLock = true;
   ASSERT_TRUE(MakeSource(QByteArray(kSchema)));
   const QString target = WriteElsewhere();
   ASSERT_FALSE(target.isEmpty());
