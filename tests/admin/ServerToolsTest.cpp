@@ -189,6 +189,24 @@ protected:
       return;
     Factory->DataFrame.Register<TMyDataFrame>();
   }
+  // Server Properties of the database, shown on its process list (the tab
+  // clicked); none when the window or the list did not show.
+  TfmServerProps *ShowProcessList(TMyDatabase *db) {
+    MainEntryPoints().ServerProperties(db);
+    Process();
+    auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+    if (!w)
+      return nullptr;
+    w->resize(1000, 650);
+    w->show();
+    QTabBar *tabs = w->Pages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(w->Pages()->indexOf(w->tsProc())).center());
+    if (w->Pages()->currentWidget() != w->tsProc() ||
+        !tessaly::test::WaitUntil([&] { return w->ProcView()->isVisible(); }))
+      return nullptr;
+    return w;
+  }
   // Starts both sleeps and answers whether both run on the server (a kill
   // of a session that has not begun its statement yet ends nothing).
   bool StartSleeping(TSleepers &s, TMyDatabase *first, TMyDatabase *second) {
@@ -593,18 +611,9 @@ TEST_F(ServerToolsTest, ProcessesChosenWithTheMouseStayChosenThroughTheListsRelo
   ASSERT_TRUE(StartSleeping(sleeping,
                             Connected(QStringLiteral("sleeper1"), QStringLiteral("mysql")),
                             Connected(QStringLiteral("sleeper2"), QStringLiteral("mysql"))));
-  MainEntryPoints().ServerProperties(db);
-  Process();
-  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  TfmServerProps *w = ShowProcessList(db);
   ASSERT_NE(w, nullptr);
-  w->resize(1000, 650);
-  w->show();
-  QTabBar *tabs = w->Pages()->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, {},
-                    tabs->tabRect(w->Pages()->indexOf(w->tsProc())).center());
-  ASSERT_EQ(w->Pages()->currentWidget(), w->tsProc());
   QTableView *view = w->ProcView();
-  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return view->isVisible(); }));
   // Wider columns than the window: the last ones lie beyond the right edge.
   for (int c = 0; c + 1 < w->ProcModel()->columnCount(); ++c)
     view->setColumnWidth(c, 160);
@@ -660,18 +669,9 @@ TEST_F(ServerToolsTest, ProcessesChosenStayChosenWhenTheListEndsBeforeTheFocused
   TSleepers sleeping;
   ASSERT_TRUE(StartSleeping(sleeping, connect(QStringLiteral("sleeper1")),
                             connect(QStringLiteral("sleeper2"))));
-  MainEntryPoints().ServerProperties(db);
-  Process();
-  auto *w = qobject_cast<TfmServerProps *>(FindFormOfClass(&TfmServerProps::staticMetaObject));
+  TfmServerProps *w = ShowProcessList(db);
   ASSERT_NE(w, nullptr);
-  w->resize(1000, 650);
-  w->show();
-  QTabBar *tabs = w->Pages()->tabBar();
-  QTest::mouseClick(tabs, Qt::LeftButton, {},
-                    tabs->tabRect(w->Pages()->indexOf(w->tsProc())).center());
-  ASSERT_EQ(w->Pages()->currentWidget(), w->tsProc());
   QTableView *view = w->ProcView();
-  ASSERT_TRUE(tessaly::test::WaitUntil([&] { return view->isVisible(); }));
   // The newest session of the account, opened after the window's own: the
   // last row.
   TMyDatabase *last = connect(QStringLiteral("last"));
@@ -704,6 +704,7 @@ TEST_F(ServerToolsTest, ProcessesChosenStayChosenWhenTheListEndsBeforeTheFocused
   last->Disconnect();
   ASSERT_TRUE(tessaly::test::WaitUntil([&] { return rowOf(lastId) < 0; }, 10000));
   EXPECT_EQ(view->selectionModel()->selectedRows().size(), 2);
+  Shots(w, "server-properties-processes-chosen");
   w->UpdateActions();
   QToolButton *kill = tessaly::test::ToolbarButton(w->bmToolBar()->ToolBar(),
                                                    w->Action(QStringLiteral("aKillQuery")));
