@@ -45,6 +45,8 @@ protected:
   }
   void TearDown() override {
     AdminTest::TearDown();
+    for (const QString &name : Extras)
+      Scratch->Exec("DROP DATABASE IF EXISTS `" + name + "`");
     Scratch.reset();
   }
   template <class W> void Next(W *w) {
@@ -73,6 +75,38 @@ protected:
     ASSERT_TRUE(QTest::qWaitFor([w] { return !w->IsProcessRunning(); }, 60000));
     Process();
   }
+  // The dump wizard from its file page: past the options to the finish
+  // page, and run.
+  void RunFromTheFilePage(TfmDumpDatabaseWizard *w) {
+    Next(w);
+    Next(w);
+    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+    RunAndWait(w);
+  }
+  // The restore wizard on its databases page, reading the folder.
+  TfmRestoreDatabaseDumpWizard *RestoreFromFolder(const QString &folder) {
+    TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
+    Process();
+    Next(r);
+    r->rbRestoreFromFolder()->click();
+    r->edFolderPath()->setText(folder);
+    Process();
+    Next(r);
+    EXPECT_EQ(r->pcWizard()->ActivePage(), r->tsDatabases());
+    return r;
+  }
+  // A database of the test's beside the scratch one, dropped at its end.
+  QString ExtraDatabase(const QString &name) {
+    EXPECT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4"), QString());
+    Extras << name;
+    return name;
+  }
+  static QStringList Offered(TExtraDualList *list) {
+    QStringList texts;
+    for (int i = 0; i < list->LeftListView()->Count(); ++i)
+      texts << list->LeftListView()->Items(i)->Text();
+    return texts;
+  }
   // The path boxes of a page start at one column.
   static void ExpectOneColumnOfBoxes(QWidget *page, const QList<QWidget *> &boxes) {
     ASSERT_FALSE(boxes.isEmpty());
@@ -81,6 +115,7 @@ protected:
       EXPECT_EQ(box->mapTo(page, QPoint(0, 0)).x(), left) << box->objectName().toStdString();
   }
   std::unique_ptr<ScratchDatabase> Scratch;
+  QStringList Extras;
   TMyDatabase *Db = nullptr;
   QTemporaryDir Dir;
 };
@@ -165,10 +200,7 @@ TEST_F(DumpWizardTest, ADatabaseDroppedSinceItsRegistrationIsRestoredFromItsDump
   TfmDumpDatabaseWizard *w = DumpAllOf({Scratch->Name()});
   const QString file = Dir.filePath("whole.sql");
   w->edFilePath()->setText(file);
-  Next(w);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  RunAndWait(w);
+  RunFromTheFilePage(w);
   ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
   w->Free();
   Process();
@@ -215,10 +247,7 @@ TEST_F(DumpWizardTest, AFolderDumpKeepsEveryTableWhoseFileNameIsTakenAlready) {
   w->rbDumpToFolder()->click();
   const QString folder = Dir.filePath("folder");
   w->edFolderPath()->setText(folder);
-  Next(w);
-  Next(w);
-  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-  RunAndWait(w);
+  RunFromTheFilePage(w);
   ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
   EXPECT_EQ(QDir(folder).entryList({"*.sql"}, QDir::Files).size(), 6)
       << QDir(folder).entryList({"*.sql"}, QDir::Files).join(" ").toStdString();
@@ -226,14 +255,7 @@ TEST_F(DumpWizardTest, AFolderDumpKeepsEveryTableWhoseFileNameIsTakenAlready) {
   ASSERT_EQ(Scratch->Exec("DROP VIEW v"), QString());
   for (const QString &table : tables + QStringList{"u"})
     ASSERT_EQ(Scratch->Exec("DROP TABLE `" + table + "`"), QString());
-  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
-  Process();
-  Next(r);
-  r->rbRestoreFromFolder()->click();
-  r->edFolderPath()->setText(folder);
-  Process();
-  Next(r);
-  ASSERT_EQ(r->pcWizard()->ActivePage(), r->tsDatabases());
+  TfmRestoreDatabaseDumpWizard *r = RestoreFromFolder(folder);
   ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
   Process();
   Next(r);
@@ -257,12 +279,7 @@ TEST_F(DumpWizardTest, AFolderDumpKeepsEveryTableWhoseFileNameIsTakenAlready) {
 // a restore of all the first one's tables still brings back every one.
 TEST_F(DumpWizardTest, AFolderRestoreOfAllTablesTakesEveryFileOfTheDatabase) {
   const QString other = Scratch->Name() + "_b";
-  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + other + "`"), QString());
-  struct DropOther {
-    ScratchDatabase *Db;
-    QString Name;
-    ~DropOther() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
-  } dropOther{Scratch.get(), other};
+  ExtraDatabase(other);
   for (const QString &sql :
        {QString("CREATE TABLE a (id INT PRIMARY KEY)"), QString("INSERT INTO a VALUES (1)"),
         QString("CREATE TABLE c (id INT PRIMARY KEY)"), QString("INSERT INTO c VALUES (3)"),
@@ -274,24 +291,13 @@ TEST_F(DumpWizardTest, AFolderRestoreOfAllTablesTakesEveryFileOfTheDatabase) {
   w->rbDumpToFolder()->click();
   const QString folder = Dir.filePath("two");
   w->edFolderPath()->setText(folder);
-  Next(w);
-  Next(w);
-  RunAndWait(w);
+  RunFromTheFilePage(w);
   ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
 
   for (const char *table : {"a", "c", "t", "u"})
     ASSERT_EQ(Scratch->Exec(QString("DROP TABLE IF EXISTS `%1`").arg(table)), QString());
-  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
-  Process();
-  Next(r);
-  r->rbRestoreFromFolder()->click();
-  r->edFolderPath()->setText(folder);
-  Process();
-  Next(r);
-  QStringList offered;
-  for (int i = 0; i < r->dlDatabases()->LeftListView()->Count(); ++i)
-    offered << r->dlDatabases()->LeftListView()->Items(i)->Text();
-  EXPECT_EQ(offered, (QStringList{Scratch->Name(), other}));
+  TfmRestoreDatabaseDumpWizard *r = RestoreFromFolder(folder);
+  EXPECT_EQ(Offered(r->dlDatabases()), (QStringList{Scratch->Name(), other}));
   ASSERT_TRUE(r->dlDatabases()->MoveToRight(Scratch->Name()));
   Process();
   Next(r);
@@ -315,12 +321,7 @@ TEST_F(DumpWizardTest, ANonAsciiDatabaseDumpedInLatin1ComesBackWhole) {
   const QString name = Scratch->Name() + QString::fromUtf8("ö");
   const QString table = QString::fromUtf8("tä");
   const QString quoted = "`" + name + "`.`" + table + "`";
-  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4"), QString());
-  struct DropIt {
-    ScratchDatabase *Db;
-    QString Name;
-    ~DropIt() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
-  } dropIt{Scratch.get(), name};
+  ExtraDatabase(name);
   ASSERT_EQ(Scratch->Exec("CREATE TABLE " + quoted + " (id INT PRIMARY KEY, s VARCHAR(20))"),
             QString());
   ASSERT_EQ(
@@ -354,10 +355,7 @@ TEST_F(DumpWizardTest, ANonAsciiDatabaseDumpedInLatin1ComesBackWhole) {
     }
     w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("latin1"));
     ASSERT_EQ(w->cbCharset()->currentText(), "latin1");
-    Next(w);
-    Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    RunAndWait(w);
+    RunFromTheFilePage(w);
     ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
     w->close();
     Process();
@@ -411,9 +409,7 @@ TEST_F(DumpWizardTest, ANonAsciiDatabaseDumpedInLatin1ComesBackWhole) {
   const QString out = Dir.filePath("cyrillic.sql");
   w->edFilePath()->setText(out);
   w->cbCharset()->setCurrentIndex(w->cbCharset()->findText("latin1"));
-  Next(w);
-  Next(w);
-  RunAndWait(w);
+  RunFromTheFilePage(w);
   EXPECT_FALSE(w->ServiceSuccess());
   EXPECT_TRUE(w->ServiceLog().contains(
       QString::fromUtf8("The name \"жд\" cannot be written in the character set latin1")))
@@ -430,12 +426,7 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
   const QString name = Scratch->Name() + QString::fromUtf8("_dümp");
   const QString table = QString::fromUtf8("tä_b");
   const QString quoted = "`" + name + "`.`" + table + "`";
-  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "` CHARACTER SET utf8mb4"), QString());
-  struct DropIt {
-    ScratchDatabase *Db;
-    QString Name;
-    ~DropIt() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
-  } dropIt{Scratch.get(), name};
+  ExtraDatabase(name);
   ASSERT_EQ(Scratch->Exec("CREATE TABLE " + quoted + " (id INT PRIMARY KEY, s VARCHAR(20))"),
             QString());
   ASSERT_EQ(Scratch->Exec("INSERT INTO " + quoted + QString::fromUtf8(" VALUES (1, 'äöü')")),
@@ -446,32 +437,18 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
   const QString folder = Dir.filePath("utf8");
   w->edFolderPath()->setText(folder);
   ASSERT_EQ(w->cbCharset()->currentText(), "utf8mb4");
-  Next(w);
-  Next(w);
-  RunAndWait(w);
+  RunFromTheFilePage(w);
   ASSERT_TRUE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
   w->close();
   Process();
 
   ASSERT_EQ(Scratch->Exec("DROP TABLE " + quoted), QString());
-  TfmRestoreDatabaseDumpWizard *r = ShowRestoreDatabaseDumpWizard(Db);
-  Process();
-  Next(r);
-  r->rbRestoreFromFolder()->click();
-  r->edFolderPath()->setText(folder);
-  Process();
-  Next(r);
-  QStringList offered;
-  for (int i = 0; i < r->dlDatabases()->LeftListView()->Count(); ++i)
-    offered << r->dlDatabases()->LeftListView()->Items(i)->Text();
-  EXPECT_EQ(offered, QStringList{name});
+  TfmRestoreDatabaseDumpWizard *r = RestoreFromFolder(folder);
+  EXPECT_EQ(Offered(r->dlDatabases()), QStringList{name});
   ASSERT_TRUE(r->dlDatabases()->MoveToRight(name));
   Process();
   Next(r);
-  QStringList tables;
-  for (int i = 0; i < r->Tables()->dlObjects()->LeftListView()->Count(); ++i)
-    tables << r->Tables()->dlObjects()->LeftListView()->Items(i)->Text();
-  EXPECT_EQ(tables, QStringList{table});
+  EXPECT_EQ(Offered(r->Tables()->dlObjects()), QStringList{table});
   r->cbSelectAllTables()->click();
   Process();
   Next(r);
@@ -487,12 +464,7 @@ TEST_F(DumpWizardTest, AFolderDumpOfANonAsciiNameWithUnderscoresIsOfferedUnderIt
 // nothing the name spells.
 TEST_F(DumpWizardTest, ADatabaseNameThatSpellsStatementsStaysInsideTheHeader) {
   const QString name = Scratch->Name() + "*/ x; /*\nx;#";
-  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + name + "`"), QString());
-  struct DropSpelled {
-    ScratchDatabase *Db;
-    QString Name;
-    ~DropSpelled() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
-  } dropSpelled{Scratch.get(), name};
+  ExtraDatabase(name);
   for (const QString &sql : {"CREATE TABLE `" + name + "`.t (id INT PRIMARY KEY)",
                              "INSERT INTO `" + name + "`.t VALUES (1), (2)"})
     ASSERT_EQ(Scratch->Exec(sql), QString()) << sql.toStdString();
@@ -539,12 +511,7 @@ TEST_F(DumpWizardTest, ADatabaseNameThatSpellsStatementsStaysInsideTheHeader) {
 // The files of a folder dump that were written whole keep their names.
 TEST_F(DumpWizardTest, ADumpThatFailsKeepsWhatItWroteOnlyAsAPartialFile) {
   const QString other = Scratch->Name() + "_z";
-  ASSERT_EQ(Scratch->Exec("CREATE DATABASE `" + other + "`"), QString());
-  struct DropOther {
-    ScratchDatabase *Db;
-    QString Name;
-    ~DropOther() { Db->Exec("DROP DATABASE IF EXISTS `" + Name + "`"); }
-  } dropOther{Scratch.get(), other};
+  ExtraDatabase(other);
   for (const QString &sql :
        {"CREATE TABLE `" + other + "`.gone (id INT)",
         "CREATE VIEW `" + other + "`.zz AS SELECT id FROM `" + other + "`.gone",
@@ -570,10 +537,7 @@ TEST_F(DumpWizardTest, ADumpThatFailsKeepsWhatItWroteOnlyAsAPartialFile) {
     } else {
       w->edFilePath()->setText(Dir.filePath(c.Partial));
     }
-    Next(w);
-    Next(w);
-    ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
-    RunAndWait(w);
+    RunFromTheFilePage(w);
     EXPECT_FALSE(w->ServiceSuccess()) << w->ServiceLog().toStdString();
     EXPECT_TRUE(tessaly::test::SaveScreenshots(w, c.Folder ? "dump-wizard-partial-folder"
                                                            : "dump-wizard-partial-file"));
