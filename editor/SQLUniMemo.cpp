@@ -23,6 +23,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
 
 using SB = QsciScintillaBase;
 
@@ -1404,6 +1405,7 @@ void TSQLUniMemo::SetBookmark(int Index, int Pos) {
   const int line = LineOfPos(Pos);
   FBookmarks[size_t(Index)].Handle = markerAdd(line, Index);
   FBookmarks[size_t(Index)].Column = Pos - PosOfLine(line);
+  UpdateGutterBag();
 }
 
 void TSQLUniMemo::RemoveBookmark(int Index) {
@@ -1411,6 +1413,7 @@ void TSQLUniMemo::RemoveBookmark(int Index) {
     return;
   markerDeleteHandle(FBookmarks[size_t(Index)].Handle);
   FBookmarks[size_t(Index)].Handle = -1;
+  UpdateGutterBag();
 }
 
 QList<int> TSQLUniMemo::BookmarkPositions() const {
@@ -2006,6 +2009,9 @@ void TSQLUniMemo::DrawBookmarkPictures() {
     if (FGutterImages[size_t(n)].isNull())
       FGutterImageWidths[size_t(n)] = -1;
   }
+  // The bag beside a bookmark moves with the bookmarks' width.
+  if (FGutterBagBeside)
+    FGutterImageWidths[size_t(kGutterBagMarker)] = std::numeric_limits<int>::min();
 }
 
 QPixmap TSQLUniMemo::GutterPicture(int Mark) const {
@@ -2022,14 +2028,41 @@ void TSQLUniMemo::DefineGutterImages() {
   DrawBookmarkPictures();
   const int numbers = marginWidth(kNumberMargin);
   const bool leadingShown = marginWidth(kLeadingMargin) > 0;
+  // The bag beside a bookmark stands right of the bookmarks' place (the
+  // width cached for it is then told apart by its sign).
+  const int besideBookmark = FGutterBagBeside ? NumberBandBookmarkWidth() + 1 : 0;
   for (int mark = 0; mark < int(FGutterImages.size()); ++mark) {
-    const QPixmap image = GutterPicture(mark);
+    QPixmap image = GutterPicture(mark);
+    const bool beside = mark == kGutterBagMarker && besideBookmark > 0 && numbers > 0;
+    if (image.isNull() && mark == kGutterBagMarker) {
+      if (!beside) {
+        if (FGutterImageWidths[size_t(mark)] != 0)
+          markerDefine(RightTriangle, mark);
+        FGutterImageWidths[size_t(mark)] = 0;
+        continue;
+      }
+      // The control's own triangle, drawn as it draws it, to be moved.
+      const int dim = std::max(textHeight(0) - 3, 1);
+      image = QPixmap(DrawnBagWidth(), textHeight(0));
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::black);
+      painter.setBrush(Qt::white);
+      const double top = (textHeight(0) - dim) / 2.0;
+      const QPointF corners[] = {{0.5, top + 0.5},
+                                 {0.5, top + dim - 0.5},
+                                 {double(DrawnBagWidth()) - 1.5, top + dim / 2.0}};
+      painter.drawPolygon(corners, 3);
+    }
     if (image.isNull())
       continue;
     const int bit = 1 << mark;
     const bool leading = leadingShown && (marginMarkerMask(kLeadingMargin) & bit);
-    const int width =
-        !leading && (marginMarkerMask(kNumberMargin) & bit) && numbers > 0 ? numbers : 0;
+    int width = !leading && (marginMarkerMask(kNumberMargin) & bit) && numbers > 0 ? numbers : 0;
+    const int left = beside ? besideBookmark + 1 : 1;
+    if (beside)
+      width = -width;
     if (FGutterImageWidths[size_t(mark)] == width)
       continue;
     FGutterImageWidths[size_t(mark)] = width;
@@ -2038,13 +2071,49 @@ void TSQLUniMemo::DefineGutterImages() {
       continue;
     }
     const QSize size = image.deviceIndependentSize().toSize();
-    QImage band(std::max(width, size.width() + 1), size.height(), QImage::Format_ARGB32);
+    QImage band(std::max(std::abs(width), left + size.width()), size.height(),
+                QImage::Format_ARGB32);
     band.fill(Qt::transparent);
     QPainter painter(&band);
-    painter.drawPixmap(QRect(QPoint(1, 0), size), image);
+    painter.drawPixmap(QRect(QPoint(left, 0), size), image);
     painter.end();
     markerDefine(band, mark);
   }
+}
+
+int TSQLUniMemo::DrawnBagWidth() const {
+  const int dim = std::max(textHeight(0) - 3, 1);
+  return dim - dim / 4 + 2;
+}
+
+int TSQLUniMemo::NumberBandBookmarkWidth() const {
+  if (marginWidth(kLeadingMargin) > 0 && (marginMarkerMask(kLeadingMargin) & 0x3FF) == 0x3FF)
+    return 0;
+  const int mask = marginMarkerMask(kNumberMargin);
+  int width = 0;
+  for (int n = 0; n < 10; ++n) {
+    if (!(mask & (1 << n)))
+      continue;
+    const QPixmap &given = FGutterImages[size_t(n)];
+    width = std::max(width, given.isNull() ? DrawnBookmarkSize().width()
+                                           : int(given.deviceIndependentSize().width()));
+  }
+  return width;
+}
+
+bool TSQLUniMemo::NumberBandShowsBookmark(int Line) const {
+  if (Line < 0 || marginWidth(kNumberMargin) <= 0 ||
+      !(marginMarkerMask(kNumberMargin) & (1 << kGutterBagMarker)))
+    return false;
+  const bool leadingShown = marginWidth(kLeadingMargin) > 0;
+  const unsigned marks = markersAtLine(Line);
+  for (int n = 0; n < 10; ++n) {
+    const int bit = 1 << n;
+    if ((marks & bit) && (marginMarkerMask(kNumberMargin) & bit) &&
+        !(leadingShown && (marginMarkerMask(kLeadingMargin) & bit)))
+      return true;
+  }
+  return false;
 }
 
 int TSQLUniMemo::NumberBandMarkRoom() const {
@@ -2060,6 +2129,13 @@ int TSQLUniMemo::NumberBandMarkRoom() const {
       room = std::max(room, int(FGutterImages[size_t(mark)].deviceIndependentSize().width()) + 1);
     else if (mark < int(FDrawnBookmarks.size()))
       room = std::max(room, DrawnBookmarkSize().width() + 1);
+  }
+  // A selection may start on a bookmarked line: the bag then stands beside.
+  const int bookmarks = NumberBandBookmarkWidth();
+  if (bookmarks > 0 && (mask & (1 << kGutterBagMarker))) {
+    const QPixmap &bag = FGutterImages[size_t(kGutterBagMarker)];
+    const int bagWidth = bag.isNull() ? DrawnBagWidth() : int(bag.deviceIndependentSize().width());
+    room = std::max(room, bookmarks + 2 + bagWidth + 1);
   }
   return room + 2;
 }
@@ -2098,6 +2174,8 @@ void TSQLUniMemo::UpdateNumberBand() {
       setMarginWidth(kNumberMargin, width);
   }
   DefineGutterImages();
+  // The bands' marks may have moved between them.
+  UpdateGutterBag();
 }
 
 void TSQLUniMemo::UpdateGutterBag() {
@@ -2107,6 +2185,12 @@ void TSQLUniMemo::UpdateGutterBag() {
     getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     if (OnSetGutterBag(lineFrom))
       line = lineFrom;
+  }
+  const bool beside = NumberBandShowsBookmark(line);
+  if (beside != FGutterBagBeside) {
+    FGutterBagBeside = beside;
+    FGutterImageWidths[size_t(kGutterBagMarker)] = std::numeric_limits<int>::min();
+    DefineGutterImages();
   }
   if (line == FGutterBagLine)
     return;

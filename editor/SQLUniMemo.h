@@ -563,7 +563,13 @@ private:
   bool FDebugMode = false;
   int FErrorLine = -1;
   int FGutterBagLine = -1;
+  // The bag is drawn right of the bookmarks' place while its line holds a
+  // bookmark that the line-number band shows.
+  bool FGutterBagBeside = false;
   void UpdateGutterBag();
+  int NumberBandBookmarkWidth() const;
+  bool NumberBandShowsBookmark(int Line) const;
+  int DrawnBagWidth() const;
   bool FAutoLineNumberWidth = true;
   // The gutter pictures as given, and the band width each was last drawn
   // for (0: as given, for the leading band).

@@ -1420,3 +1420,94 @@ TEST_F(EditorOptionsInForce, ASetGutterWidthStaysWhenTheSchemeChanges) {
   CtrlWheel(open->smmEdit(), 4);
   EXPECT_EQ(open->smmEdit()->marginWidth(1), 61);
 }
+
+// A selection started with Shift+Down on a line with a bookmark: the line's
+// band shows both the bookmark's number and the selection's mark (drawn or
+// a picture), at every zoom, and neither stands over the line's number; the
+// bookmark stands alone again once the selection is gone.
+TEST_F(EditorOptionsInForce, TheSelectionsMarkLeavesABookmarksNumberInSight) {
+  QWidget window;
+  auto *layout = new QVBoxLayout(&window);
+  TEditFrame *frame = CreateFrame<TEditFrame>(&window);
+  layout->addWidget(frame);
+  window.resize(500, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  TSQLUniMemo *memo = frame->smmEdit();
+  QStringList text;
+  for (int i = 1; i <= 150; ++i)
+    text << QStringLiteral("SELECT %1;").arg(i);
+  memo->SetText(text.join(QLatin1Char('\n')));
+  memo->setFocus();
+  const QColor digit = memo->palette().color(QPalette::HighlightedText);
+  auto near = [](const QColor &a, const QColor &b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <
+           90;
+  };
+  auto rowAt = [&](int line) {
+    memo->setFirstVisibleLine(95);
+    QApplication::processEvents();
+    return BandRow(memo, line);
+  };
+  for (const int steps : {0, 4, -2}) {
+    // the control's own triangle, then a picture of the owner's
+    const bool picture = steps < 0;
+    SCOPED_TRACE(steps);
+    if (picture) {
+      QPixmap bag(12, 12);
+      bag.fill(Qt::red);
+      memo->SetGutterImage(TSQLUniMemo::gmGutterBag, bag);
+    }
+    CtrlWheel(memo, steps);
+    memo->setCursorPosition(120, 0);
+    const TBandRow plain = rowAt(99);
+    memo->setCursorPosition(99, 2);
+    QTest::keyClick(memo, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(memo->markersAtLine(99) & (1u << 3));
+    const TBandRow bookmark = rowAt(99);
+    QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(memo->GutterBagLine(), 99);
+    const TBandRow both = rowAt(99);
+    Shoot(&window, QStringLiteral("bookmark-and-selection-zoom-%1").arg(steps));
+    int numberLeft = plain.Width;
+    for (int x = 0; x < plain.Width; ++x)
+      for (int y = 0; y < plain.Height; ++y)
+        if (plain.Ink(x, y))
+          numberLeft = std::min(numberLeft, x);
+    // The bookmark's digit: pixels in the plate's text colour, where the
+    // bookmark alone has them.
+    int digitPixels = 0, digitKept = 0, markRight = -1;
+    bool bagShown = false;
+    for (int x = 0; x < both.Width; ++x)
+      for (int y = 0; y < both.Height; ++y) {
+        const QRgb withBag = both.Image.pixel(both.Left + x, both.Top + y);
+        const QRgb alone = bookmark.Image.pixel(bookmark.Left + x, bookmark.Top + y);
+        if (alone != plain.Image.pixel(plain.Left + x, plain.Top + y) &&
+            near(QColor(alone), digit)) {
+          ++digitPixels;
+          if (withBag == alone)
+            ++digitKept;
+        }
+        if (withBag != alone)
+          bagShown = true;
+        if (withBag != plain.Image.pixel(plain.Left + x, plain.Top + y))
+          markRight = std::max(markRight, x);
+      }
+    ASSERT_GT(digitPixels, 0) << "the bookmark shows no number";
+    EXPECT_EQ(digitKept, digitPixels) << "the selection's mark covers the bookmark's number";
+    EXPECT_TRUE(bagShown) << "the selection shows no mark";
+    EXPECT_LT(markRight, numberLeft) << "a mark stands over the number";
+    // Left ends the selection: the bookmark stands alone again.
+    QTest::keyClick(memo, Qt::Key_Left);
+    ASSERT_LT(memo->GutterBagLine(), 0);
+    const TBandRow after = rowAt(99);
+    EXPECT_EQ(after.Image.copy(after.Left, after.Top, after.Width, after.Height),
+              bookmark.Image.copy(bookmark.Left, bookmark.Top, bookmark.Width, bookmark.Height));
+    memo->setCursorPosition(99, 0);
+    QTest::keyClick(memo, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(memo->markersAtLine(99) & 0x3FF, 0u);
+    CtrlWheel(memo, -steps);
+  }
+}
