@@ -1428,28 +1428,8 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
   } wait;
-  {
-    TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
-    // Every visible object of the page by the force layout: related boxes
-    // pulled together, unrelated ones pushed apart; the layout selects them.
-    page->ArrangeObjects(QList<TvDBDFloatObject *>());
-    // The layout starts on the page's edge: the boxes move a little inside,
-    // where placed boxes stand, so that no border is cut off.
-    constexpr int margin = 20;
-    int left = std::numeric_limits<int>::max(), top = left;
-    for (int i = 0; i < page->SelectionCount(); ++i) {
-      left = std::min(left, page->GetSelection(i)->BasePointL().x());
-      top = std::min(top, page->GetSelection(i)->BasePointL().y());
-    }
-    if (page->SelectionCount() > 0 && (left < margin || top < margin)) {
-      const QPoint shift(std::max(0, margin - left), std::max(0, margin - top));
-      for (int i = 0; i < page->SelectionCount(); ++i) {
-        TvDBDFloatObject *o = page->GetSelection(i);
-        o->SetBasePointL(o->BasePointL() + shift);
-        TvDBDModel::GrowAreaToObjects(page, o->ObjRectL());
-      }
-    }
-  }
+  // Every visible object of the page.
+  ArrangePageObjects(page, QList<TvDBDFloatObject *>());
   // The layout's top left corner in sight, at the zoom the user chose.
   FMain->SetOrigin(0, 0);
   FMain->WindowInvalidate();
@@ -1457,6 +1437,33 @@ void TfmBaseVDBD::ArrangeCurrentPage() {
   // The layout selected what it placed: the commands and the style bar
   // follow that selection.
   UpdateCommands();
+}
+
+void TfmBaseVDBD::ArrangePageObjects(TvDBDModelPage *page,
+                                     const QList<TvDBDFloatObject *> &objects) {
+  TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
+  // The force layout: related boxes pulled together, unrelated ones pushed
+  // apart; the layout selects what it placed and routes their lines anew.
+  page->ArrangeObjects(objects);
+  // The layout starts on the page's edge: the boxes move a little inside,
+  // where placed boxes stand, so that no border is cut off.
+  constexpr int margin = 20;
+  int left = std::numeric_limits<int>::max(), top = left;
+  for (int i = 0; i < page->SelectionCount(); ++i) {
+    left = std::min(left, page->GetSelection(i)->BasePointL().x());
+    top = std::min(top, page->GetSelection(i)->BasePointL().y());
+  }
+  if (page->SelectionCount() > 0 && (left < margin || top < margin)) {
+    const QPoint shift(std::max(0, margin - left), std::max(0, margin - top));
+    QList<TvDBDFloatObject *> moved;
+    for (int i = 0; i < page->SelectionCount(); ++i) {
+      TvDBDFloatObject *o = page->GetSelection(i);
+      o->SetBasePointL(o->BasePointL() + shift);
+      TvDBDModel::GrowAreaToObjects(page, o->ObjRectL());
+      moved << o;
+    }
+    TvDBDModel::RerouteConnectors(page, moved);
+  }
 }
 
 void TfmBaseVDBD::RefreshDiagram() {
@@ -1818,9 +1825,17 @@ void TfmBaseVDBD::ThreadEnded(TSafeThread *thread) {
     FModel->SetUndoBlocked(true);
     FModel->LinkRelations(page);
     // The run fills a page of its own (a new one, or the empty current
-    // one): laying out the whole page lays out what was added.
-    if (!FREAdded.isEmpty())
-      FModel->ArrangeObjects(page);
+    // one); the layout places what was added.
+    if (!FREAdded.isEmpty()) {
+      QList<TvDBDFloatObject *> added;
+      for (TvDBDBaseTable *box : std::as_const(FREAdded))
+        added << box;
+      if (auto *modelPage = qobject_cast<TvDBDModelPage *>(page))
+        ArrangePageObjects(modelPage, added);
+      // The layout selects what it placed; a diagram just read starts with
+      // nothing selected, so that a box's popup acts on that box alone.
+      page->UnselectAll();
+    }
     FModel->SetUndoBlocked(undoBlocked);
     if (!FREAdded.isEmpty()) {
       if (FMain->CalcZoomAll() >= 100) {

@@ -43,6 +43,7 @@ class TvDBDCustomModelPage;
 class TvDBDEntityMetadata;
 class TvDBDFloatObject;
 class TvDBDModel;
+class TvDBDModelPage;
 class TvDBDRelation;
 class TvDBDTable;
 class TvDBDVirtualRelation;
@@ -549,6 +550,9 @@ protected:
 
 private:
   void BuildWindow();
+  // The force layout of the objects (every visible one when the list is
+  // empty), kept clear of the page's top and left edges.
+  void ArrangePageObjects(TvDBDModelPage *page, const QList<TvDBDFloatObject *> &objects);
   void BuildActions();
   void ModelPagesChanged();
   void CurrentPageChanged();

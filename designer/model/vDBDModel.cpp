@@ -1361,9 +1361,12 @@ void TvDBDModelPage::ArrangeObjects(const QList<TvDBDFloatObject *> &items) {
   TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(this);
   TRect r;
   arrange.Arrange(r);
-  // The connectors follow their objects as they move.
   for (TvDBDFloatObject *o : std::as_const(tables))
     TvDBDModel::GrowAreaToObjects(this, o->ObjRectL());
+  // A line that only followed its boxes would keep the bends it had
+  // between their old places and could run across the boxes now beside
+  // it: the lines of the placed objects are routed anew.
+  TvDBDModel::RerouteConnectors(this, items);
 }
 
 void TvDBDModelPage::ResetObjectStyle(bool toSelectedOnly) {

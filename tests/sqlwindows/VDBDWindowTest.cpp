@@ -378,6 +378,65 @@ TEST_F(Designer, ReverseEngineeredRelationsRunAroundTheBoxesTheyJoin) {
   }
 }
 
+// Reverse engineering and Arrange lay the boxes out and route every line
+// between them where they then stand: no line runs across a box, neither
+// across the two it joins nor across a third one between them.
+TEST_F(Designer, LaidOutRelationsRunAroundEveryBox) {
+  // Suppliers and their stock of products beside the fixture's shop: the
+  // product's key from the order lines passes the orders and the stock.
+  for (const char *sql : {
+           "CREATE TABLE suppliers (id INT PRIMARY KEY, name VARCHAR(40)) ENGINE=InnoDB",
+           "CREATE TABLE stock (product_id INT NOT NULL, supplier_id INT NOT NULL, qty INT, "
+           "PRIMARY KEY (product_id, supplier_id), CONSTRAINT fk_stock_product FOREIGN KEY "
+           "(product_id) REFERENCES products (id), CONSTRAINT fk_stock_supplier FOREIGN KEY "
+           "(supplier_id) REFERENCES suppliers (id)) ENGINE=InnoDB",
+       })
+    ASSERT_EQ(scratch->Exec(QString::fromLatin1(sql)), QString()) << sql;
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  w->OnSelectObjects = [](const QList<int> &, QList<int> &selection) {
+    selection = {2};
+    return true;
+  };
+  // An axis-parallel segment against the open inside of a box.
+  auto crosses = [](QPoint a, QPoint b, const TRect &r) {
+    if (a.x() == b.x())
+      return a.x() > r.Left && a.x() < r.Right && std::max(a.y(), b.y()) > r.Top &&
+             std::min(a.y(), b.y()) < r.Bottom;
+    return a.y() > r.Top && a.y() < r.Bottom && std::max(a.x(), b.x()) > r.Left &&
+           std::min(a.x(), b.x()) < r.Right;
+  };
+  auto crossings = [&] {
+    QStringList list;
+    for (TvDBDRelation *r : w->dm()->Relations(Page()))
+      for (TvDBDBaseTable *box : w->dm()->Boxes(Page()))
+        for (int i = 0; i + 1 < r->PointsCount(); ++i)
+          if (crosses(r->GetPointL(i), r->GetPointL(i + 1), box->ObjRectL())) {
+            list << r->Name() + QStringLiteral(" across ") + box->Name();
+            break;
+          }
+    return list;
+  };
+  w->Action(QStringLiteral("aReverseEngineer"))->trigger();
+  ASSERT_TRUE(WaitUntil([this] { return !w->ReverseEngineering() && !informed.isEmpty(); }));
+  ASSERT_EQ(w->dm()->Boxes(Page()).size(), 6);
+  ASSERT_EQ(w->dm()->Relations(Page()).size(), 6);
+  EXPECT_EQ(crossings(), QStringList());
+  // Nothing is left selected: a box's popup acts on that box.
+  EXPECT_EQ(Page()->SelectionCount(), 0);
+
+  // The boxes stacked in a column, each line bent to follow them; Arrange
+  // lays them out again and routes the lines anew.
+  Page()->BeginUpdate();
+  int y = 20;
+  for (TvDBDBaseTable *box : w->dm()->Boxes(Page())) {
+    box->SetBasePointL(QPoint(20, y));
+    y += box->HeightL() + 30;
+  }
+  Page()->EndUpdate();
+  w->Action(QStringLiteral("aArrange"))->trigger();
+  EXPECT_EQ(crossings(), QStringList());
+}
+
 TEST_F(Designer, ReverseEngineeringRunsOffTheGuiThreadAndStopsWhenAsked) {
   // While the worker runs the window is busy and the model in its bracket.
   ASSERT_TRUE(w->StartReverseEngineering(true));
@@ -695,8 +754,9 @@ TEST_F(Designer, TheWindowAsItLooks) {
   w->show();
   QCoreApplication::processEvents();
   ASSERT_TRUE(ReverseEngineer());
-  EXPECT_EQ(w->Main()->Zoom(), 100);
-  EXPECT_EQ(w->cbZoom()->currentText(), QStringLiteral("100%"));
+  // The whole diagram in sight, never above 100 %.
+  EXPECT_EQ(w->Main()->Zoom(), std::min(100, w->Main()->CalcZoomAll()));
+  EXPECT_EQ(w->cbZoom()->currentText(), ZoomText(w->Main()->Zoom()));
   w->dm()->TableByName(Page(), QStringLiteral("orders"))->SetSelected(true);
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-window")));
   EXPECT_EQ(ClippedTexts(w), QStringList());
@@ -1152,7 +1212,14 @@ TEST_F(Designer, PrintingTheDiagramToPdf) {
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
   for (const char *table : {"customers", "orders", "order_items", "products"})
     EXPECT_TRUE(printed.contains(QString::fromLatin1(table))) << table;
-  EXPECT_TRUE(printed.contains(QStringLiteral("Page 1 of 1")));
+  // Every sheet counted in its header.
+  const QRegularExpressionMatch first =
+      QRegularExpression(QStringLiteral("Page 1 of (\\d+)")).match(printed);
+  ASSERT_TRUE(first.hasMatch()) << printed.toStdString();
+  const int sheets = first.captured(1).toInt();
+  EXPECT_GE(sheets, 1);
+  EXPECT_EQ(printed.count(QRegularExpression(QStringLiteral("Page \\d+ of %1").arg(sheets))),
+            sheets);
 }
 
 namespace {
