@@ -191,7 +191,9 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
       armed = (listDepth >= 0 && depth == listDepth) || (!parens.isEmpty() && parens.last().Join);
       continue;
     }
-    if (IsAnyKeyword(tok, {"FROM", "UPDATE"})) {
+    // ON DUPLICATE KEY UPDATE is followed by columns, not tables
+    const bool columnsUpdate = IsKeyword(tok, "UPDATE") && i > 0 && IsKeyword(t.at(i - 1), "KEY");
+    if (!columnsUpdate && IsAnyKeyword(tok, {"FROM", "UPDATE"})) {
       armed = true;
       listDepth = depth;
       afterInsert = false;
@@ -205,12 +207,20 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
       afterInsert = false;
       continue;
     }
+    // SELECT ... INTO is followed by variables or a file, INSERT ... INTO by a table
+    if (IsKeyword(tok, "INTO") && !afterInsert) {
+      armed = false;
+      listDepth = -1;
+      continue;
+    }
     if (IsAnyKeyword(tok, {"JOIN", "STRAIGHT_JOIN", "INTO", "TABLE", "TABLES", "REFERENCES"})) {
       armed = true;
       afterInsert = false;
       continue;
     }
-    if (IsAnyKeyword(tok, {"INSERT", "REPLACE"})) {
+    // INSERT( and REPLACE( are the string functions
+    if (IsAnyKeyword(tok, {"INSERT", "REPLACE"}) &&
+        !(i + 1 < t.size() && t.at(i + 1).Text == QLatin1String("("))) {
       afterInsert = true;
       continue;
     }
@@ -219,9 +229,23 @@ QList<TMyDepInfo> ExtractMyTextReferences(const QString &text, const TMyKnownNam
     if (afterUpdate && IsAnyKeyword(tok, {"LOW_PRIORITY", "IGNORE"}))
       continue;
     afterUpdate = false;
-    if (IsAnyKeyword(tok, {"WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "SET", "ON", "USING",
-                           "UNION", "WINDOW", "FOR", "VALUES", "VALUE", "SELECT", "WITH",
-                           "RETURNING", "PARTITION", "LOCK"})) {
+    // a join's condition goes on to the next table of its list: "a JOIN b ON ..., c";
+    // USING names the columns of a join, or the tables of a DELETE
+    if (IsKeyword(tok, "ON") ||
+        (IsKeyword(tok, "USING") && i + 1 < t.size() && t.at(i + 1).Text == QLatin1String("("))) {
+      armed = false;
+      afterInsert = false;
+      continue;
+    }
+    if (IsKeyword(tok, "USING")) {
+      armed = true;
+      listDepth = depth;
+      afterInsert = false;
+      continue;
+    }
+    if (columnsUpdate || IsAnyKeyword(tok, {"WHERE", "GROUP", "ORDER", "HAVING", "LIMIT", "SET",
+                                            "UNION", "WINDOW", "FOR", "VALUES", "VALUE", "SELECT",
+                                            "WITH", "RETURNING", "PARTITION", "LOCK"})) {
       if (!parens.isEmpty())
         parens.last().Join = false; // a subquery or a condition, not a table list
       listDepth = -1;

@@ -99,7 +99,20 @@ TEST(MySqlReferences, FindsTablesViewsAndCallsInStatementTexts) {
       {"SELECT 1 FROM (SELECT id, log FROM orders) d, customer",
        "table:shop.customer table:shop.orders"},
       {"SELECT 1 FROM orders JOIN (customer c JOIN log l ON c.id = l.id, v_orders) ON 1",
+       "table:shop.customer table:shop.log table:shop.orders view:shop.v_orders"},
+      {"SELECT 1 FROM orders o JOIN customer c ON c.id = o.cust, log",
        "table:shop.customer table:shop.log table:shop.orders"},
+      {"SELECT 1 FROM orders JOIN (customer JOIN log USING (id, log), v_orders) ON 1",
+       "table:shop.customer table:shop.log table:shop.orders view:shop.v_orders"},
+      {"DELETE FROM o USING orders o JOIN customer c ON c.id = o.cust, log",
+       "table:shop.customer table:shop.log table:shop.orders"},
+      {"INSERT INTO log (msg) VALUES (1) ON DUPLICATE KEY UPDATE customer = 1, orders = 2",
+       "table:shop.log"},
+      {"INSERT INTO log SELECT * FROM orders ON DUPLICATE KEY UPDATE customer = 1, v_orders = 2",
+       "table:shop.log table:shop.orders"},
+      {"SELECT id, cust FROM orders INTO log, customer", "table:shop.orders"},
+      {"SELECT INSERT(customer, 1, 2, 'x'), REPLACE(log, 'a', 'b') FROM orders",
+       "table:shop.orders"},
   };
   for (const auto &[sql, expected] : cases)
     EXPECT_EQ(S(Text(ExtractMyTextReferences(QString::fromUtf8(sql), ShopNames()))), expected)

@@ -601,3 +601,25 @@ TEST_F(DependencyFrameTest, AProceduresPageListsTablesAfterASubqueryAndInsideJoi
   Process();
   EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t1,t2,t3,t4}");
 }
+
+// Names after ON DUPLICATE KEY UPDATE and SELECT ... INTO are columns and
+// variables even where a table has the same name; a join's condition goes on
+// to the next table of the list.
+TEST_F(DependencyFrameTest, AProceduresPageTellsColumnsAndVariablesFromTables) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t1 (a INT PRIMARY KEY, t2 INT); CREATE TABLE t2 (a INT); "
+                          "CREATE TABLE t3 (a INT); CREATE TABLE t4 (a INT); "
+                          "CREATE TABLE t5 (a INT); CREATE TABLE t6 (a INT); "
+                          "CREATE PROCEDURE p() BEGIN DECLARE t6 INT; "
+                          "INSERT INTO t1 (a) VALUES (1) ON DUPLICATE KEY UPDATE t2 = 1; "
+                          "SELECT a INTO t6 FROM t1 LIMIT 1; "
+                          "SELECT 1 FROM t1 JOIN (t3 JOIN t4 ON t3.a = t4.a, t5) ON 1; END"),
+            "");
+  TfmProcedureView *w = Track(ShowProcedureEditor("p", Db));
+  ASSERT_TRUE(w);
+  w->cxPages()->SetActivePage(w->tsDependencies());
+  TBaseDependencyFrame *f = w->DependenciesFm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(WaitUntil([f] { return f->Thread() && f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t1,t3,t4,t5}");
+}
