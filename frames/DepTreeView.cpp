@@ -335,6 +335,7 @@ void TDepTreeView::mousePressEvent(QMouseEvent *event) {
   if (event->button() != Qt::LeftButton)
     return;
   FPressedBox = BoxAt(event->position().toPoint());
+  FClickedItem = nullptr;
   if (FPressedBox < 0 && Pannable()) {
     FPanning = true;
     FPanStart = event->position().toPoint();
@@ -361,13 +362,24 @@ void TDepTreeView::mouseReleaseEvent(QMouseEvent *event) {
       BoxAt(event->position().toPoint()) == FPressedBox && OnItemClick) {
     TDepItem *item = FLayout.Boxes()[size_t(FPressedBox)].Item;
     FPressedBox = -1;
+    FClickedItem = item;
     OnItemClick(this, item);
   }
   FPressedBox = -1;
 }
 
 void TDepTreeView::mouseDoubleClickEvent(QMouseEvent *event) {
-  if (TDepItem *item = ItemAt(event->position().toPoint()); item && OnItemDblClick)
+  // The first click of the two may have made its box the root and laid the
+  // picture out anew, so that another box, or none, stands under the mouse
+  // now: the double click opens the item that was clicked.
+  TDepItem *item = ItemAt(event->position().toPoint());
+  for (const TDepBox &box : FLayout.Boxes())
+    if (FClickedItem && box.Item == FClickedItem) {
+      item = FClickedItem;
+      break;
+    }
+  FClickedItem = nullptr;
+  if (item && OnItemDblClick)
     OnItemDblClick(this, item);
 }
 

@@ -169,6 +169,7 @@ private:
   TDepTreeLayout FLayout;
   TDepItem *FPopupItem = nullptr;
   int FPressedBox = -1;
+  TDepItem *FClickedItem = nullptr; // the item of the last click, for a double click
   QPoint FPanStart;
   QPoint FScrollStart;
   bool FPanning = false;

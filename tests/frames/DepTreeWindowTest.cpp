@@ -9,6 +9,7 @@
 
 #include "appcore/ToolOptions.h"
 #include "frames/DepTreeView.h"
+#include "frames/FrameExplorerLinks.h"
 #include "platform/ui/BarManager.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/StatusBar.h"
@@ -25,7 +26,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -182,6 +185,37 @@ TEST_F(DepTreeWindowTest, DropDownsLayoutChoiceAndDroppedNodes) {
   EXPECT_FALSE(Window->CanDropNode(database));
   Window->DropNode(view);
   EXPECT_EQ(Root(), "w");
+}
+
+// The first click of a double click makes its box the root and lays the
+// picture out anew; the double click still opens the object that was clicked.
+TEST_F(DepTreeWindowTest, ADoubleClickOnABoxOpensItsObject) {
+  ASSERT_EQ(Scratch->Exec("CREATE VIEW x AS SELECT a FROM t"), ""); // t gets two branches
+  ASSERT_TRUE(Load());
+  ASSERT_TRUE(Window->SetObject("v", 28));
+  Window->show();
+  Process();
+  QStringList opened;
+  const auto saved = FrameExplorerLinks().OpenObject;
+  FrameExplorerLinks().OpenObject = [&opened](TExplorerObject *object, bool) {
+    opened << object->Name();
+    return true;
+  };
+  TDepTreeView *view = Window->dtvDep();
+  for (const char *title : {"t", "x", "t", "v"}) {
+    QPoint centre;
+    for (const TDepBox &box : view->Layout().Boxes())
+      if (box.Item->Title() == title)
+        centre = box.Rect.center() -
+                 QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    ASSERT_FALSE(centre.isNull()) << title;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(Root(), title);
+  }
+  FrameExplorerLinks().OpenObject = saved;
+  EXPECT_EQ(opened.join(',').toStdString(), "t,x,t,v");
 }
 
 TEST_F(DepTreeWindowTest, ARenameInTheExplorerRelabelsTheBox) {
