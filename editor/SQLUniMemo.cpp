@@ -1948,10 +1948,26 @@ bool TSQLUniMemo::viewportEvent(QEvent *E) {
 }
 
 QString TSQLUniMemo::GutterHintAt(const QPoint &Pos) const {
-  if (!OnBookmarkHint || Pos.x() < 0 || Pos.x() >= marginWidth(kLeadingMargin))
+  if (!OnBookmarkHint || Pos.x() < 0 || Pos.y() < 0)
     return QString();
-  const int line = int(Sci(SB::SCI_GETFIRSTVISIBLELINE)) + Pos.y() / std::max(1, textHeight(0));
-  const unsigned marks = markersAtLine(line);
+  // The bookmarks show in the leading band, or, where it leaves them out,
+  // at the left of the line-number band.
+  const int leading = marginWidth(kLeadingMargin);
+  const unsigned inLeading = leading > 0 ? unsigned(marginMarkerMask(kLeadingMargin)) & 0x3FF : 0;
+  unsigned shown = 0;
+  if (Pos.x() < leading)
+    shown = inLeading;
+  else if (Pos.x() < leading + std::min(marginWidth(kNumberMargin), NumberBandBookmarkWidth() + 2))
+    shown = unsigned(marginMarkerMask(kNumberMargin)) & 0x3FF & ~inLeading;
+  if (shown == 0)
+    return QString();
+  // Folded and wrapped lines: the line shown at that height.
+  const long visible = Sci(SB::SCI_GETFIRSTVISIBLELINE) + Pos.y() / std::max(1, textHeight(0));
+  const long last = lines() - 1;
+  if (visible >= Sci(SB::SCI_VISIBLEFROMDOCLINE, last) + Sci(SB::SCI_WRAPCOUNT, last))
+    return QString(); // below the last line
+  const int line = int(Sci(SB::SCI_DOCLINEFROMVISIBLE, visible));
+  const unsigned marks = markersAtLine(line) & shown;
   for (int n = 0; n < 10; ++n)
     if (marks & (1u << n))
       return OnBookmarkHint(n);

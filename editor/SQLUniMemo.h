@@ -418,7 +418,7 @@ public:
   int GutterBagLine() const { return FGutterBagLine; }
   // What a click in the line-number band at a line does.
   void NumberBandClicked(int Line);
-  // The hint over a bookmark in the leading gutter band; none when empty.
+  // The hint over a bookmark's mark in the gutter; none when empty.
   std::function<QString(int Bookmark)> OnBookmarkHint;
   // The hint at a point of the viewport; empty off a bookmark.
   QString GutterHintAt(const QPoint &Pos) const;

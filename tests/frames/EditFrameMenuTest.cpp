@@ -302,3 +302,44 @@ TEST(EditFrameMenu, CorrectingAWordRecordsItAsAMisprint) {
 }
 
 } // namespace
+
+// A bookmark set with its key shows its hint where its mark is drawn: at the
+// left of the line-number band in the frame's normal state, in the leading
+// band in debug mode. The line's number, the text and lines without a
+// bookmark have none; nor has a line below the last one.
+TEST(EditFrameMenu, ABookmarksHintShowsOverItsOwnMark) {
+  MenuFrame f;
+  f.Frame->resize(400, 300);
+  f.Frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Frame));
+  TSQLUniMemo *memo = f.Frame->smmEdit();
+  f.Frame->SetText(QStringLiteral("select 1\nselect 2\nselect 3"));
+  memo->setFocus();
+  memo->setCursorPosition(1, 3);
+  QTest::keyClick(memo, Qt::Key_4, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_TRUE(memo->IsBookmark(4));
+  auto hintAt = [memo](int x, int line) {
+    QToolTip::hideText(); // the tip goes after a moment
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    const int y = line * memo->textHeight(0) + memo->textHeight(0) / 2;
+    QHelpEvent help(QEvent::ToolTip, QPoint(x, y), memo->viewport()->mapToGlobal(QPoint(x, y)));
+    QCoreApplication::sendEvent(memo->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  for (const bool debug : {false, true}) {
+    SCOPED_TRACE(debug);
+    f.Frame->SetDebugMode(debug);
+    const int leading = memo->marginWidth(0);
+    ASSERT_EQ(leading > 0, debug);
+    const int numbers = memo->marginWidth(1);
+    // the mark: the leading band, or the left of the numbers' band
+    const int mark = debug ? leading / 2 : leading + 3;
+    EXPECT_EQ(hintAt(mark, 1), QStringLiteral("Bookmark 4"));
+    EXPECT_EQ(hintAt(mark, 0), QString()) << "the line above";
+    EXPECT_EQ(hintAt(mark, 2), QString()) << "the line below";
+    EXPECT_EQ(hintAt(mark, 5), QString()) << "below the text";
+    EXPECT_EQ(hintAt(leading + numbers - 3, 1), QString()) << "the line's number";
+    EXPECT_EQ(hintAt(leading + numbers + 40, 1), QString()) << "the text";
+  }
+  QToolTip::hideText();
+}
