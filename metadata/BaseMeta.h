@@ -1005,8 +1005,10 @@ public:
   virtual void CommitDDL(const QString &sql);
   // The repair a change script sets for the time it commits: it puts back
   // what the failed batch had dropped and the session's settings, so that
-  // nothing stays lost while the error is on screen. Empty: none.
-  void SetBatchRepair(std::function<void()> repair) { FBatchRepair = std::move(repair); }
+  // nothing stays lost while the error is on screen; it gets the batch's
+  // error (none when it is not one of ours) to tell what it put back.
+  // Empty: none.
+  void SetBatchRepair(std::function<void(Exception *)> repair) { FBatchRepair = std::move(repair); }
 
   // The object collections of the database (owned), refreshed together.
   int CollectionCount() const { return GetSubCollectionCount(); }
@@ -1071,7 +1073,7 @@ private:
   bool FWorkOffline = false;
   bool FDbRefreshed = false;
   std::unique_ptr<TMetaReports> FReports;
-  std::function<void()> FBatchRepair;
+  std::function<void(Exception *)> FBatchRepair;
 };
 
 // A registered database as the application manages it: the registration

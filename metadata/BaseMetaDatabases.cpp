@@ -162,9 +162,13 @@ void TMetaDatabase::ExecuteBatch(const QString &sql) {
   RunBeforeOwnDDLHook();
   try {
     ExecBatch(sql);
+  } catch (Exception &e) {
+    if (FBatchRepair)
+      FBatchRepair(&e);
+    throw;
   } catch (...) {
     if (FBatchRepair)
-      FBatchRepair();
+      FBatchRepair(nullptr);
     throw;
   }
 }

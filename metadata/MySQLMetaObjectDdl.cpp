@@ -5,6 +5,7 @@
 
 #include "metadata/MySQLMetaDatabase.h"
 #include "metadata/MySQLMetaObjects.h"
+#include "metadata/MySqlMetaSession.h"
 
 #include "foundation/localization/MetaFrameworkServices.h"
 #include "sqllang/uTokenizer.h"
@@ -118,14 +119,21 @@ QString DataAccessText(const QString &value) {
 struct TServerCreateText {
   QString Text;
   std::optional<QString> SqlMode{};
+  // What the text makes, for the message of a failed change ("trigger `t`").
+  QString What{};
 };
+
+QString RestoredObjectText(const QString &kind, const QString &quotedName) {
+  return kind.toLower() + QLatin1Char(' ') + quotedName;
+}
 
 // The object's CREATE text as the server has it now (the model's copy may
 // be older than the last commit); the model's copy when it cannot be read.
 TServerCreateText CurrentCreateText(TMyMetaItem &item, const QString &kind, const QString &name,
                                     const QString &column) {
   TMyDatabase *db = item.ScriptDatabase();
-  TServerCreateText model{item.CreateText(), item.SqlMode()};
+  TServerCreateText model{item.CreateText(), item.SqlMode(),
+                          RestoredObjectText(kind, item.QuoteName(name))};
   if (!db || !db->Active())
     return model;
   try {
@@ -135,7 +143,8 @@ TServerCreateText CurrentCreateText(TMyMetaItem &item, const QString &kind, cons
       return model;
     const int mode = rows.ColumnIndex(QStringLiteral("sql_mode"));
     return {text,
-            mode >= 0 ? std::optional<QString>(rows.Rows.value(0).value(mode)) : model.SqlMode};
+            mode >= 0 ? std::optional<QString>(rows.Rows.value(0).value(mode)) : model.SqlMode,
+            model.What};
   } catch (const std::exception &) {
     return model;
   }
@@ -175,13 +184,16 @@ void ExecuteChangeScript(TMyMetaItem &item, const QString &script,
   if (auto *event = qobject_cast<TMyEvent *>(&item); event && !event->TimeZone().isEmpty())
     sessionZone = db->ReadRows(QStringLiteral("SELECT @@SESSION.time_zone")).Rows.value(0).value(0);
   bool repaired = false;
-  auto repair = [&] {
+  auto repair = [&](Exception *failure) {
     repaired = true;
     try {
       if (!old.Text.trimmed().isEmpty()) {
         if (old.SqlMode)
           db->ExecQuery(SetSessionSqlModeStatement(*old.SqlMode, db->EscapeMode()));
         db->ExecQuery(WithoutTerminator(old.Text));
+        // the drop before the failed statement no longer holds
+        if (auto *batch = dynamic_cast<EMyBatchError *>(failure); batch && !old.What.isEmpty())
+          batch->SetObjectRestored(old.What);
       }
     } catch (const std::exception &) {
     }
@@ -205,9 +217,13 @@ void ExecuteChangeScript(TMyMetaItem &item, const QString &script,
     run(script);
   } catch (const ETransactionRollback &) {
     throw;
+  } catch (Exception &e) {
+    if (!repaired)
+      repair(&e);
+    throw;
   } catch (const std::exception &) {
     if (!repaired)
-      repair();
+      repair(nullptr);
     throw;
   }
 }
@@ -1325,7 +1341,10 @@ void TMyUDF::ExecuteScript(const QString &script) {
   ExecuteChangeScript(
       *this, script, [this](const QString &sql) { TMyMetaItem::ExecuteScript(sql); },
       replaces ? TServerCreateText{CreateStatementOf(GetOldName(), FSaved.Aggregate, FSaved.Returns,
-                                                     FSaved.LibName)}
+                                                     FSaved.LibName),
+                                   std::nullopt,
+                                   RestoredObjectText(QStringLiteral("FUNCTION"),
+                                                      QuoteName(GetOldName()))}
                : TServerCreateText());
 }
 

@@ -529,6 +529,17 @@ QString BatchErrorText(const QString &serverMessage, int statementNumber, int st
 }
 } // namespace
 
+void EMyBatchError::SetObjectRestored(const QString &what) {
+  if (FStatementNumber <= 1 || FStatementCount <= 1)
+    return;
+  SetMessage(QStringLiteral("%1\r\nStatement %2 of %3 in the batch failed; %4 was made again as "
+                            "it was before the change.")
+                 .arg(FServerMessage)
+                 .arg(FStatementNumber)
+                 .arg(FStatementCount)
+                 .arg(what));
+}
+
 EMyBatchError::EMyBatchError(const QString &serverMessage, int errorCode, int statementNumber,
                              const QString &statement, int statementCount)
     : EZDatabaseError(BatchErrorText(serverMessage, statementNumber, statementCount), errorCode),

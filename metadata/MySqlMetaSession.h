@@ -53,6 +53,11 @@ public:
   QString Statement() const { return FStatement; }
   // Statements in the batch; those before StatementNumber() ran.
   int StatementCount() const { return FStatementCount; }
+  // What ran before the failed statement was put right afterwards: the
+  // object the batch dropped (`what`, such as "trigger `t`") was made again
+  // as it was, and the message says so instead of "the statements before it
+  // were executed".
+  void SetObjectRestored(const QString &what);
 
 private:
   QString FServerMessage, FStatement;

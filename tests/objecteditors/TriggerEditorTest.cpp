@@ -160,6 +160,28 @@ TEST_F(TriggerEditorTest, ARefusedTextLeavesTheTriggerWhileTheErrorIsShown) {
   }
 }
 
+// A new name is made by dropping the trigger and creating it anew; when the
+// server refuses the new text, the message says that the old trigger is back
+// rather than that the drop before it went through.
+TEST_F(TriggerEditorTest, ARefusedRenameSaysTheOldTriggerIsBack) {
+  TfmTriggerView *w = Track(ShowTriggerEditor("orders", "tr_orders_bi", Db));
+  ASSERT_TRUE(w) << Dialogs.Shown.join('\n').toStdString();
+  w->edName()->setText("tr_orders_renamed");
+  w->DefinitionFm()->SetText("SET NEW.nope = 1");
+  w->aCompile()->trigger();
+  ASSERT_EQ(Dialogs.Shown.size(), 1) << Dialogs.Shown.join('\n').toStdString();
+  const QString message = Dialogs.Shown.first();
+  EXPECT_TRUE(message.contains("nope")) << message.toStdString();
+  EXPECT_TRUE(message.contains(QRegularExpression(
+      "\r\nStatement [2-9] of [2-9] in the batch failed; trigger `?tr_orders_bi`? was made "
+      "again as it was before the change\\.$")))
+      << message.toStdString();
+  EXPECT_FALSE(message.contains("were executed")) << message.toStdString();
+  EXPECT_EQ(Statement("tr_orders_bi"), "SET NEW.qty = NEW.qty + 1");
+  EXPECT_EQ(Statement("tr_orders_renamed"), "");
+  EXPECT_EQ(w->edName()->text(), "tr_orders_renamed");
+}
+
 // A failed apply that left the trigger gone (the server took the drop, then
 // refused): the old trigger is put back, or a restore the server refuses too
 // is reported with the trigger's name. `alsoRun` runs with the drop.

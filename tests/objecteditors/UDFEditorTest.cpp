@@ -184,9 +184,14 @@ TEST_F(UDFEditorTest, ARefusedAggregateKeepsTheOldFunctionAndTheFields) {
   Track(w);
   w->chAggregate()->setChecked(true);
   Dialogs.Answers = {mrOk};
-  EXPECT_FALSE(w->Compile());
+  w->aCompile()->trigger();
   ASSERT_EQ(Dialogs.Shown.size(), 1);
   EXPECT_TRUE(Dialogs.Shown[0].contains("tess_hello")) << Dialogs.Shown[0].toStdString();
+  // the drop before the refused CREATE is undone, and the message says so
+  EXPECT_TRUE(Dialogs.Shown[0].endsWith(
+      "\r\nStatement 2 of 2 in the batch failed; function `tess_hello` was made again as it "
+      "was before the change."))
+      << Dialogs.Shown[0].toStdString();
   EXPECT_TRUE(w->chAggregate()->isChecked());
   EXPECT_TRUE(w->IsObjectChanged());
   EXPECT_EQ(FuncRow("tess_hello"), "tess_hello\t0\ttess_udf.so\tfunction");
