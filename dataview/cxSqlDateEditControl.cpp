@@ -51,9 +51,12 @@ TcxPopupSqlCalendar::TcxPopupSqlCalendar(const TcxCustomSqlDateEditProperties &p
   layout->addLayout(buttons);
   Now = [] { return DateTimeToSqlDateTime(::Now()); };
 
+  // Each key typed sets the calendar's time of day from the text as it
+  // stands; the text itself is left alone, so that the caret stays where
+  // the key put it and the next key lands on the next place.
   FTimeEdit->OnChange = [this] {
-    FTimeEdit->ValidateEdit();
-    FSqlTime = FTimeEdit->Time();
+    const TcxCustomSqlTimeEditProperties &time = FTimeEdit->Properties();
+    FSqlTime = SqlDateTimeTimePart(time.ValueOf(time.PrepareEditValue(FTimeEdit->text())));
   };
   connect(FButtons[0], &QPushButton::clicked, this, [this] {
     SetSqlTime(EmptySqlDateTime);

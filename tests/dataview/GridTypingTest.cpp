@@ -6,6 +6,7 @@
 #include "tests/support/WindowShots.h"
 
 #include "dataview/MyBlobFm.h"
+#include "dataview/cxSqlDateEdit.h"
 
 #include "appcore/GridOptions.h"
 #include "appcore/MyAppSettings.h"
@@ -657,6 +658,51 @@ TEST_F(GridTypingTest, TypedDatesInTheEditorsFormOrInIsoFormPostExactly) {
   QTest::keyClick(editor, Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_EQ(S(Server(QStringLiteral("dt"), 1)), "2020-02-29 01:02:03");
+}
+
+// The time of a DATETIME typed into its calendar's time editor, key by key,
+// goes with the day to the server: each key lands on the place after the
+// last, as in the cell itself.
+TEST_F(GridTypingTest, ATimeTypedIntoTheCalendarGoesWithTheDayToTheServer) {
+  TDataGridTableView *v = TableFrame()->RootView();
+  ASSERT_NE(v, nullptr);
+  struct Case {
+    QString keys; // typed from the start of the time editor, over the last case's time
+    const char *shown;
+    const char *stored;
+  } cases[] = {
+      {QStringLiteral("131415"), "13:14:15", "2020-01-02 13:14:15"},
+      {QStringLiteral("23:59:58"), "23:59:58", "2020-01-02 23:59:58"},
+      {QStringLiteral("7"), "07:59:58", "2020-01-02 07:59:58"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(S(c.keys));
+    auto *edit = qobject_cast<TcxSqlDateEdit *>(OpenEditor(v, 0, QStringLiteral("dt")));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    TcxPopupSqlCalendar *calendar = edit->PopupCalendar();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return calendar->isVisible(); }, 5000));
+    TcxSqlTimeEdit *time = calendar->TimeEdit();
+    ASSERT_TRUE(time->isVisible());
+    QTest::mouseClick(time, Qt::LeftButton, {}, QPoint(4, time->height() / 2));
+    time->setFocus();
+    QTest::keyClick(time, Qt::Key_Home);
+    QTest::keyClicks(time, c.keys);
+    EXPECT_EQ(S(time->text()), c.shown);
+    QPushButton *ok = nullptr;
+    for (QPushButton *b : calendar->findChildren<QPushButton *>())
+      if (b->text() == QLatin1String("OK"))
+        ok = b;
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !calendar->isVisible(); }, 5000));
+    // The keys go to the cell's editor again once its calendar has closed.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    PostWithCtrlEnter(v);
+    EXPECT_EQ(S(Server(QStringLiteral("dt"), 1)), c.stored);
+  }
 }
 
 TEST_F(GridTypingTest, UpAndDownInANumberEditorMoveBetweenRows) {
