@@ -225,6 +225,7 @@ public:
 protected:
   void focusInEvent(QFocusEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
 
 private:
   void ShowValue(bool editing);

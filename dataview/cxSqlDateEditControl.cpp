@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -227,6 +228,19 @@ void TcxCustomSqlDateEdit::focusInEvent(QFocusEvent *event) {
     ShowValue(true);
     if (whole)
       selectAll();
+  }
+}
+
+void TcxCustomSqlDateEdit::mousePressEvent(QMouseEvent *event) {
+  TMaskSpinEdit::mousePressEvent(event);
+  // A click into an editor that holds no date yet puts the caret on the
+  // first place, where the date begins: the blank places of a short date
+  // end long before the editor does, and a caret beyond them takes no key.
+  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+      !hasSelectedText() && FProperties.IsEmptyText(text())) {
+    const int first = EditMask().NextEditPlace(0);
+    if (first >= 0)
+      setCursorPosition(first);
   }
 }
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
@@ -250,6 +251,55 @@ TEST_F(FormViewTest, TheFormShowsAndEditsTheRecordFocusedInTheGrid) {
 // A zero date, a zero date-time and a date that is no calendar date show
 // as they can in their editors; a record posted for a change of another
 // field keeps them as the server has them, NULL none of them.
+// A click into an empty date's editor, wherever it lands, puts the caret
+// where the date begins: the digits typed next are the date, and the record
+// posts it.
+TEST_F(FormViewTest, AClickIntoAnEmptyDateThenTypingEntersTheDate) {
+  const TFormatSettings saved = FormatSettings;
+  const auto restore = qScopeGuard([&] { *ChangeFormatSettings() = saved; });
+  ChangeFormatSettings()->ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+  ChangeFormatSettings()->DateSeparator = QLatin1Char('/');
+  ChangeFormatSettings()->TimeSeparator = QLatin1Char(':');
+  ChangeFormatSettings()->LongTimeFormat = QStringLiteral("hh:nn:ss");
+  ChangeFormatSettings()->TimeAMString.clear();
+  ChangeFormatSettings()->TimePMString.clear();
+  Exec(QStringLiteral("ALTER TABLE f ADD dt DATETIME NULL"));
+  struct Case {
+    const char *field;
+    int x; // of the click, from the editor's right edge
+    QString keys;
+    const char *stored;
+  } cases[] = {
+      {"d", 40, QStringLiteral("04032021"), "2021-03-04"},
+      {"d", 100, QStringLiteral("05032021"), "2021-03-05"},
+      {"dt", 40, QStringLiteral("06032021"), "2021-03-06 00:00:00"},
+      {"dt", 120, QStringLiteral("07032021"), "2021-03-07 00:00:00"},
+  };
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " clicked " + std::to_string(c.x) + " from the right");
+    const QString field = QLatin1String(c.field);
+    Exec(QStringLiteral("UPDATE f SET d = NULL, dt = NULL"));
+    f->Execute();
+    auto *edit = Child<TcxDBSqlDateEdit>(f, QStringLiteral("ed_") + field);
+    auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+    ASSERT_TRUE(edit && name);
+    ASSERT_TRUE(Child<QCheckBox>(f, QStringLiteral("cbNull_") + field)->isChecked());
+    name->setFocus();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - c.x, edit->height() / 2));
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, c.keys);
+    name->setFocus();
+    QTest::mouseClick(nav->Button(nbPost), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Rows(QStringLiteral("SELECT IFNULL(%1, 'NULL') FROM f").arg(field)).value(0)),
+              c.stored);
+  }
+}
+
 TEST_F(FormViewTest, DatesLeftAsTheyShowedKeepTheirStoredValuesWhenTheRecordIsPosted) {
   Exec(QStringLiteral("ALTER TABLE f ADD dt DATETIME NULL, ADD bad DATE NULL"));
   Exec(QStringLiteral("SET SESSION sql_mode = 'ALLOW_INVALID_DATES'; UPDATE f SET d = "
