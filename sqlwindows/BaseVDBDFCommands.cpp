@@ -377,8 +377,11 @@ void TfmBaseVDBD::AddBoxEntries(QMenu *menu, TvDBDBaseTable *box, bool ofColumn)
 
   QAction *drop = menu->addAction(
       selected > 1
-          ? GetMessageStringFmt(QStringLiteral("sDropSelectedNObjects"),
-                                QStringLiteral("Drop %d Selected Objects"), {selected})
+          ? (type == 1
+                 ? GetMessageStringFmt(QStringLiteral("sDropSelectedNTables"),
+                                       QStringLiteral("Drop %d Selected Tables"), {selected})
+                 : GetMessageStringFmt(QStringLiteral("sDropSelectedNObjects"),
+                                       QStringLiteral("Drop %d Selected Objects"), {selected}))
           : GetMessageStringFmt(QStringLiteral("sDrop") + kindName,
                                 QStringLiteral("Drop %1 %s").arg(kindName), {Quoted(name)}),
       this, [this, selectAlone] {

@@ -2092,7 +2092,7 @@ TEST_F(Designer, TheBoxAndPagePopupsSwitchAndFold) {
   // Several selected boxes: the drop and removal count them.
   Page()->SelectAll();
   menu = w->BuildPopup(Table("orders"), QPoint());
-  EXPECT_EQ(MenuAction(menu, "pmiDropObject")->text(), QStringLiteral("Drop 4 Selected Objects"));
+  EXPECT_EQ(MenuAction(menu, "pmiDropObject")->text(), QStringLiteral("Drop 4 Selected Tables"));
   EXPECT_EQ(MenuAction(menu, "pmiRemoveObject")->text(),
             QStringLiteral("Remove 4 Selected Object"));
   MenuAction(menu, "pmiRemoveObject")->trigger();
