@@ -2,6 +2,8 @@
 
 #include "exportlib/core/Outfeed4.h"
 
+#include <optional>
+
 enum TOutfeedXMLType : uint8_t { xtDatapacket2, xtAccess };
 
 // The declaration and document kind of an XML export.
@@ -69,6 +71,18 @@ public:
   // output file's base name, corrected like a column name.
   QString TableName() const;
 
+  // A date, time or date-time value (a QDate, QTime, QDateTime, the
+  // platform's day number or a TIME's text beyond a day) as the schema's
+  // date-time type writes it, "2006-01-02T15:04:05", a time alone on
+  // 1899-12-30, with `digits` digits of a second (nanoseconds: the fraction,
+  // or -1 for the value's milliseconds). Nothing for a date no calendar
+  // holds (the zero date).
+  static std::optional<QString> AccessDateString(const QVariant &value, int digits = 0,
+                                                 qint64 nanoseconds = -1);
+  // The dates of the last run of an office-database document that no
+  // calendar holds (the zero date), left out of their records.
+  int DatesLeftOut() const { return FDatesLeftOut; }
+
   // Escapes S; blanks stay blanks in text and memo columns.
   QString NormalStringByType(TOutfeedColumn *column, const QString &S);
 
@@ -91,6 +105,10 @@ public:
 
 private:
   void WriteSchema();
+  // The text of a value of an office-database document in the form of its
+  // column's schema type; false for a value that has no element (NULL).
+  bool AccessValue(TOutfeedCol *col, QString &text);
+  int FDatesLeftOut = 0;
   QString FTableName;
   TXMLOptions *FOptions;
   QStringList FCorrectedNames;

@@ -7,9 +7,13 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -177,7 +181,14 @@ TEST_F(XmlExport, AnyTextComesBackThroughAParserInEveryEncodingAndKind) {
     EXPECT_EQ(doc.rows[0][first].first, QStringLiteral("Order_Date"));
     EXPECT_EQ(doc.rows[0][first].second, kHostileRead);
     EXPECT_EQ(doc.rows[0][first + 1].second, QStringLiteral("-5"));
-    EXPECT_EQ(doc.rows[1][first].second, QString());
+    // A NULL: an empty attribute of a data packet, no element of an
+    // office-database record.
+    if (run.kind == xtAccess) {
+      ASSERT_EQ(doc.rows[1].size(), 2u);
+      EXPECT_EQ(doc.rows[1][1].first, QStringLiteral("Amount"));
+    } else {
+      EXPECT_EQ(doc.rows[1][first].second, QString());
+    }
   }
 }
 
@@ -218,6 +229,89 @@ TEST(XmlAccess, NamesTheRecordsAfterTheFileAndTheSchemaValidatesTheDocument) {
   out = RunXmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, code);
   EXPECT_EQ(code, 0) << out.toStdString();
   EXPECT_TRUE(out.contains(QStringLiteral("validates"))) << out.toStdString();
+}
+
+// What no MySQL column of the export wizard brings (a yes/no field, a zero
+// date, a double that is no number, a decimal given as a double or of
+// unknown digits) still leaves in the form of its schema type, so that the
+// document validates; a date no calendar holds has no element, and the run
+// counts it.
+TEST(XmlAccess, EveryValueTakesTheFormOfItsSchemaType) {
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("Flag"), TOutfeedFieldType::ftBoolean);
+  ds.AddField(QStringLiteral("Clock"), TOutfeedFieldType::ftTime);
+  ds.AddField(QStringLiteral("Day"), TOutfeedFieldType::ftDate);
+  ds.AddField(QStringLiteral("Stamp"), TOutfeedFieldType::ftDateTime);
+  ds.AddField(QStringLiteral("Ratio"), TOutfeedFieldType::ftFloat);
+  ds.AddField(QStringLiteral("Exact"), TOutfeedFieldType::ftFMTBcd)->FPrecision = 22;
+  ds.AddField(QStringLiteral("Wide"), TOutfeedFieldType::ftFMTBcd);
+  const double inf = std::numeric_limits<double>::infinity();
+  ds.AppendRow({true, QTime(23, 59, 59), QStringLiteral("0000-00-00"),
+                QStringLiteral("2006-00-15 10:00:00"), std::nan(""), 1.5e-7,
+                QStringLiteral("123.4500")});
+  ds.AppendRow({false, QTime(0, 0), QDate(2006, 1, 2),
+                QDateTime(QDate(2006, 1, 2), QTime(15, 4, 5, 678)), -inf, 1e20,
+                QStringLiteral("-1")});
+  ds.AppendRow(
+      {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+  ds.AppendRow({QStringLiteral("N")});
+  using Row = std::vector<std::pair<QString, QString>>;
+  const std::vector<Row> expected = {
+      {{"@record", "kinds"},
+       {"Flag", "true"},
+       {"Clock", "1899-12-30T23:59:59"},
+       {"Ratio", "NaN"},
+       {"Exact", "0.00000015"},
+       {"Wide", "123.4500"}},
+      {{"@record", "kinds"},
+       {"Flag", "false"},
+       {"Clock", "1899-12-30T00:00:00"},
+       {"Day", "2006-01-02T00:00:00"},
+       {"Stamp", "2006-01-02T15:04:05"},
+       {"Ratio", "-INF"},
+       {"Exact", "100000000000000000000"},
+       {"Wide", "-1"}},
+      {{"@record", "kinds"}},
+      {{"@record", "kinds"}, {"Flag", "false"}},
+  };
+  QTemporaryDir dir;
+  TOutfeed4XML exporter;
+  exporter.SetDataSet(&ds);
+  const QString file = dir.filePath(QStringLiteral("kinds.xml"));
+  exporter.SetFileName(file);
+  exporter.Options()->SetDocumentType(xtAccess);
+  exporter.Options()->SetExportXSDSchema(true);
+  exporter.Formats()->SetDecimalSeparator(u',');
+  exporter.Execute();
+  EXPECT_EQ(exporter.DatesLeftOut(), 2);
+
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  const ParsedXml doc = ParseRecords(bytes, false);
+  ASSERT_TRUE(doc.ok) << bytes.toStdString();
+  ASSERT_EQ(doc.rows.size(), expected.size());
+  for (size_t r = 0; r < expected.size(); ++r)
+    EXPECT_EQ(doc.rows[r], expected[r]) << "record " << r + 1 << "\n" << bytes.toStdString();
+
+  const QString schema = dir.filePath(QStringLiteral("kinds.xsd"));
+  QFile xsd(schema);
+  ASSERT_TRUE(xsd.open(QIODevice::ReadOnly));
+  const QByteArray schemaText = xsd.readAll();
+  // A yes/no element may be left out; the decimal of known digits is one,
+  // the other stays a double.
+  for (const char *declared :
+       {"name=\"Flag\" minOccurs=\"0\" od:jetType=\"yesno\" od:sqlSType=\"bit\" "
+        "od:nonNullable=\"yes\" type=\"xsd:boolean\"",
+        "name=\"Exact\" minOccurs=\"0\" od:jetType=\"currency\" od:sqlSType=\"money\" "
+        "type=\"xsd:decimal\"",
+        "name=\"Wide\" minOccurs=\"0\" od:jetType=\"currency\" od:sqlSType=\"money\" "
+        "type=\"xsd:double\""})
+    EXPECT_TRUE(schemaText.contains(declared)) << declared;
+  int code = 0;
+  const QString out =
+      RunXmllint({QStringLiteral("--noout"), QStringLiteral("--schema"), schema, file}, code);
+  EXPECT_EQ(code, 0) << out.toStdString() << bytes.toStdString();
 }
 
 } // namespace

@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -48,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <functional>
@@ -987,4 +989,168 @@ TEST_F(ExportValuesEnv, TheOptionsDataExportFormatsAreTheNextExportsDefaults) {
     w->Free();
     QCoreApplication::processEvents();
   }
+}
+
+// The records of an office-database XML document: each record element's
+// children, name and text, in the order they stand.
+static std::vector<std::vector<std::pair<QString, QString>>>
+OfficeXmlRecords(const QByteArray &bytes, QString &error) {
+  std::vector<std::vector<std::pair<QString, QString>>> records;
+  QXmlStreamReader xml(bytes);
+  int depth = 0;
+  while (!xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::StartElement) {
+      ++depth;
+      if (depth == 2)
+        records.emplace_back();
+      else if (depth == 3) {
+        const QString name = xml.name().toString();
+        records.back().emplace_back(name, xml.readElementText());
+        --depth;
+      }
+    } else if (token == QXmlStreamReader::EndElement) {
+      --depth;
+    }
+  }
+  if (xml.hasError())
+    error = xml.errorString();
+  return records;
+}
+
+// An office-database XML document with its schema: every kind of column
+// leaves in the lexical form of the type the schema declares for it (dates
+// and times as ISO 8601, a TIME as a time on 1899-12-30, numbers with every
+// digit and a ".", BIT(1) and TINYINT(1) as their numbers), a NULL as no
+// element, and xmllint validates the document against the schema; the
+// separators and the formats of the formats page do not reach the typed
+// values. A DECIMAL wider than the 24 digits a validator takes stays a
+// double with every digit; a zero date has no element.
+TEST_F(ExportValuesEnv, AnOfficeXmlDocumentValidatesAgainstItsSchemaWithTheTrueValues) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE kinds (id INT PRIMARY KEY, i INT, ub BIGINT UNSIGNED, b BIGINT, "
+                "dc DECIMAL(30,10), dn DECIMAL(24,4), db DOUBLE, d DATE, dt DATETIME(3), t TIME, "
+                "ts TIMESTAMP NULL, "
+                "y YEAR, bt BIT(1), tb TINYINT(1), vc VARCHAR(40), tx TEXT, bl BLOB, "
+                "en ENUM('a','b & c')) CHARACTER SET utf8mb4")),
+            QString());
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral(
+          "INSERT INTO kinds VALUES "
+          "(1, -2147483648, 18446744073709551615, -9223372036854775808, "
+          "12345678901234567890.1234567890, -12345678901234567890.1234, -0.000123, '2006-01-02', "
+          "'2006-01-02 15:04:05.678', '15:04:00', '2006-01-02 15:04:05', 2006, b'1', 1, "
+          "'a<b & \"c\" ''d'' >e  x', 'line1\\nline2  two', x'00FF10', 'b & c'),"
+          "(2, 2147483647, 0, 9223372036854775807, -0.0000000001, 0.0001, 1e300, '1000-01-01', "
+          "'9999-12-31 23:59:59.999', '838:59:59', '2001-02-03 04:05:06', 1901, b'0', 0, "
+          "'', '', '', 'a'),"
+          "(3, 0, 1, 0, 0, 7, 0.5, '2024-02-29', '2024-02-29 00:00:00', '-01:30:00', NULL, "
+          "2155, NULL, NULL, 'Ωμέγα 😀', NULL, NULL, NULL),"
+          "(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, NULL, NULL),"
+          "(5, NULL, NULL, NULL, NULL, NULL, NULL, '0000-00-00', '0000-00-00 00:00:00', "
+          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")),
+      QString());
+  using Record = std::vector<std::pair<QString, QString>>;
+  const std::vector<Record> expected = {
+      {{"id", "1"},
+       {"i", "-2147483648"},
+       {"ub", "18446744073709551615"},
+       {"b", "-9223372036854775808"},
+       {"dc", "12345678901234567890.1234567890"},
+       {"dn", "-12345678901234567890.1234"},
+       {"db", "-0.000123"},
+       {"d", "2006-01-02T00:00:00"},
+       {"dt", "2006-01-02T15:04:05.678"},
+       {"t", "1899-12-30T15:04:00"},
+       {"ts", "2006-01-02T15:04:05"},
+       {"y", "2006"},
+       {"bt", "1"},
+       {"tb", "1"},
+       {"vc", "a<b & \"c\" 'd' >e  x"},
+       {"tx", "line1\nline2  two"},
+       {"bl", "AP8Q"},
+       {"en", "b & c"}},
+      {{"id", "2"},
+       {"i", "2147483647"},
+       {"ub", "0"},
+       {"b", "9223372036854775807"},
+       {"dc", "-0.0000000001"},
+       {"dn", "0.0001"},
+       {"db", "1e+300"},
+       {"d", "1000-01-01T00:00:00"},
+       {"dt", "9999-12-31T23:59:59.999"},
+       {"t", "1900-02-02T22:59:59"},
+       {"ts", "2001-02-03T04:05:06"},
+       {"y", "1901"},
+       {"bt", "0"},
+       {"tb", "0"},
+       {"vc", ""},
+       {"tx", ""},
+       {"bl", ""},
+       {"en", "a"}},
+      {{"id", "3"},
+       {"i", "0"},
+       {"ub", "1"},
+       {"b", "0"},
+       {"dc", "0.0000000000"},
+       {"dn", "7.0000"},
+       {"db", "0.5"},
+       {"d", "2024-02-29T00:00:00"},
+       {"dt", "2024-02-29T00:00:00.000"},
+       {"t", "1899-12-29T22:30:00"},
+       {"y", "2155"},
+       {"vc", "Ωμέγα 😀"}},
+      {{"id", "4"}},
+      // The zero date is no date of the schema's type.
+      {{"id", "5"}},
+  };
+
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("kinds"), aeXML);
+  ASSERT_TRUE(w);
+  auto *type = w->findChild<QComboBox *>(QStringLiteral("cbXMLType"));
+  auto *schema = w->findChild<QCheckBox *>(QStringLiteral("chXMLExportXSDSchema"));
+  ASSERT_TRUE(type && schema);
+  type->setCurrentIndex(1);
+  ASSERT_TRUE(schema->isEnabled());
+  schema->setChecked(true);
+  // A user whose numbers read 1.234,5: the typed values keep their ".".
+  w->ExportEngine()->Formats()->SetDecimalSeparator(QLatin1Char(','));
+  w->ExportEngine()->Formats()->SetThousandSeparator(QLatin1Char('.'));
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  const QString xsd =
+      QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".xsd");
+  const QByteArray bytes = ReadFile(file);
+  QString error;
+  const std::vector<Record> records = OfficeXmlRecords(bytes, error);
+  EXPECT_TRUE(error.isEmpty()) << S(error);
+  ASSERT_EQ(records.size(), expected.size()) << bytes.toStdString();
+  for (size_t r = 0; r < expected.size(); ++r)
+    EXPECT_EQ(records[r], expected[r]) << "record " << r + 1;
+
+  // The schema declares the types the values fit, and a NULL may be left out.
+  const QString schemaText = QString::fromUtf8(ReadFile(xsd));
+  for (const char *declared : {"name=\"i\" minOccurs=\"0\" od:jetType=\"longinteger\" "
+                               "od:sqlSType=\"int\" type=\"xsd:int\"",
+                               "name=\"b\" minOccurs=\"0\" od:jetType=\"longinteger\" "
+                               "od:sqlSType=\"int\" type=\"xsd:long\"",
+                               "name=\"ub\" minOccurs=\"0\" od:jetType=\"currency\" "
+                               "od:sqlSType=\"money\" type=\"xsd:decimal\"",
+                               "name=\"dn\" minOccurs=\"0\" od:jetType=\"currency\" "
+                               "od:sqlSType=\"money\" type=\"xsd:decimal\"",
+                               "name=\"dc\" minOccurs=\"0\" od:jetType=\"currency\" "
+                               "od:sqlSType=\"money\" type=\"xsd:double\"",
+                               "name=\"db\" minOccurs=\"0\" od:jetType=\"currency\" "
+                               "od:sqlSType=\"money\" type=\"xsd:double\"",
+                               "name=\"t\" minOccurs=\"0\" od:jetType=\"datetime\" "
+                               "od:sqlSType=\"datetime\" type=\"xsd:dateTime\""})
+    EXPECT_TRUE(schemaText.contains(QString::fromUtf8(declared))) << declared << "\n"
+                                                                  << S(schemaText);
+  RunProgram(QStringLiteral("xmllint"),
+             {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, file}, error);
+  EXPECT_TRUE(error.isEmpty()) << S(error) << "\n" << bytes.toStdString();
+  w->Free();
+  QCoreApplication::processEvents();
 }
