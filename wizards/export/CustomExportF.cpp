@@ -560,6 +560,8 @@ void TExportDataThread::Execute() {
       Progress(12, cut);
     if (const int rows = FExportEngine->UnshownSheetRows(); rows > 0)
       Progress(13, rows);
+    if (const int dates = FExportEngine->DatesLeftOut(); dates > 0)
+      Progress(14, dates);
   } catch (...) {
     FWizardForm->SetFinishedWithErrors(true);
     Progress(10, 0,

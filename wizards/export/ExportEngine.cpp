@@ -921,6 +921,9 @@ int TExportEngine::CutTexts() const {
     return FXlsxExport->CutTexts();
   return FExportType == aeXLS ? FXLSExport->CutTexts() : 0;
 }
+int TExportEngine::DatesLeftOut() const {
+  return FExportType == aeXML ? FXMLExport->DatesLeftOut() : 0;
+}
 int TExportEngine::UnshownSheetRows() const {
   if (FExportType != aeODS || FODSExport->SheetRows() <= TOutfeed4ODS::ShownSheetRows)
     return 0;

@@ -579,6 +579,9 @@ public:
   // The rows of the last run's ODS sheet where they are more than the
   // spreadsheet programs show; 0 otherwise.
   int UnshownSheetRows() const;
+  // The dates of the last run's office-database XML document that no
+  // calendar holds (the zero date), which its records leave out.
+  int DatesLeftOut() const;
   Outfeed4Enums::TxlsStripType XLSStripType() const;
   void SetXLSStripType(Outfeed4Enums::TxlsStripType v);
   bool XLSAutoCalcColWidth() const;

@@ -101,6 +101,16 @@ int TExportProgress::Apply(int code, qintptr value, const QString &text) {
                                    {int(value)}),
                true);
     return 0;
+  case 14:
+    // The document's date type has no value for them: their elements are
+    // not there, as for a NULL.
+    AddLogLine(GetMessageStringFmt(QStringLiteral("sDatesLeftOutInfo"),
+                                   QStringLiteral("%d date(s) that no calendar holds (such as "
+                                                  "0000-00-00) were left out of the records, as "
+                                                  "NULL values are."),
+                                   {int(value)}),
+               true);
+    return 0;
   default:
     return 0;
   }

@@ -1025,7 +1025,7 @@ OfficeXmlRecords(const QByteArray &bytes, QString &error) {
 // element, and xmllint validates the document against the schema; the
 // separators and the formats of the formats page do not reach the typed
 // values. A DECIMAL wider than the 24 digits a validator takes stays a
-// double with every digit; a zero date has no element.
+// double with every digit; a zero date has no element, and the log says so.
 TEST_F(ExportValuesEnv, AnOfficeXmlDocumentValidatesAgainstItsSchemaWithTheTrueValues) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral(
                 "CREATE TABLE kinds (id INT PRIMARY KEY, i INT, ub BIGINT UNSIGNED, b BIGINT, "
@@ -1151,6 +1151,17 @@ TEST_F(ExportValuesEnv, AnOfficeXmlDocumentValidatesAgainstItsSchemaWithTheTrueV
   RunProgram(QStringLiteral("xmllint"),
              {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, file}, error);
   EXPECT_TRUE(error.isEmpty()) << S(error) << "\n" << bytes.toStdString();
+  // The log says what the records leave out.
+  QStringList notes;
+  for (const auto &line : p.Log())
+    if (line.Text.contains(QLatin1String("0000-00-00")))
+      notes << line.Text;
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_EQ(S(notes[0]), "2 date(s) that no calendar holds (such as 0000-00-00) were left out of "
+                         "the records, as NULL values are.");
+  EXPECT_TRUE(w->ProgressFrame()->reLog()->toPlainText().contains(notes[0]));
+  if (const QString dir = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !dir.isEmpty())
+    w->grab().save(dir + QStringLiteral("/export-office-xml-log.png"));
   w->Free();
   QCoreApplication::processEvents();
 }
