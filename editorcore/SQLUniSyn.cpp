@@ -489,6 +489,9 @@ void TSQLClientSyntAnalyzer::ApplyChange(const TChange &Change, const TLexerDefi
   const int pos = std::clamp(Change.Pos, 0, int(w.Text.size()));
   const int removed = std::clamp(Change.Removed, 0, int(w.Text.size()) - pos);
   const int delta = int(Change.Inserted.size()) - removed;
+  // Where a token that ran to the end of the text stopped: the end, or
+  // before a last line break.
+  const int oldEnd = int(w.Text.size()) - (w.Text.endsWith(u'\n') ? 1 : 0);
   w.Text.replace(pos, removed, Change.Inserted);
   if (pos > w.ValidTo)
     return; // beyond the tokens known so far
@@ -501,11 +504,20 @@ void TSQLClientSyntAnalyzer::ApplyChange(const TChange &Change, const TLexerDefi
   if (Definition.RestartFromLineStart)
     while (lineStart > 0 && w.Text[lineStart - 1] != u'\n')
       --lineStart;
-  const int k = w.Tokens.FirstEndingAtOrAfter(lineStart);
+  int k = w.Tokens.FirstEndingAtOrAfter(lineStart);
   const int count = w.Tokens.Count();
   int restart = lineStart;
   if (k < count)
     restart = std::min(restart, w.Tokens.At(k).StartPos);
+  // A token that ran to the end of the text (a block comment not closed
+  // yet) takes in what is written behind it: it is scanned again too.
+  if (k > 0) {
+    const TSyntToken &last = w.Tokens.At(k - 1);
+    if (last.Length() > 0 && last.EndPos >= oldEnd && last.EndPos <= pos) {
+      --k;
+      restart = std::min(restart, last.StartPos);
+    }
+  }
 
   std::vector<TSyntToken> fresh;
   int j = k;

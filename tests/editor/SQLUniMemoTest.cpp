@@ -677,3 +677,41 @@ TEST(SQLUniMemo, TabsAndIndentationFollowEveryDocumentShown) {
   EXPECT_EQ(m.memo.Text(), QStringLiteral("select 2"));
   expectSettings("loaded document");
 }
+
+// A block comment typed line by line, as a user writes it: every line of it
+// is a comment, the first line's as much as the last, and so is everything
+// behind it while it is not closed; what follows the closing mark is SQL.
+TEST(SQLUniMemo, ABlockCommentTypedOverSeveralLinesIsACommentOnEachLine) {
+  struct Case {
+    QStringList Lines;
+    QStringList Comments, Keywords; // words in the comment, words styled as keywords
+  } cases[] = {
+      {{"/* a comment", "over three", "lines */", "select 1;"},
+       {"a comment", "over", "lines"},
+       {"select"}},
+      {{"/* not closed", "select 1;", "from t"}, {"not closed", "select", "from"}, {}},
+      {{"select 1; /* after", "a statement */ select 2;"}, {"after", "a statement"}, {"select 2"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Lines.join(QLatin1Char('|')).toStdString());
+    Memo m;
+    m.memo.setFocus();
+    for (const QString &line : c.Lines) {
+      QTest::keyClicks(&m.memo, line);
+      QTest::keyClick(&m.memo, Qt::Key_Return);
+    }
+    m.memo.UpdateHighlighting();
+    const QString text = m.memo.Text();
+    ASSERT_EQ(text, c.Lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    for (const QString &word : c.Comments)
+      EXPECT_EQ(m.styleName(int(text.indexOf(word))), QStringLiteral("Comment"))
+          << word.toStdString();
+    for (const QString &word : c.Keywords)
+      EXPECT_EQ(m.styleName(int(text.lastIndexOf(word))), QStringLiteral("SQL keyword"))
+          << word.toStdString();
+    // As the whole text analysed at once shows it.
+    Memo whole(text);
+    for (int pos = 0; pos < text.size(); ++pos)
+      ASSERT_EQ(m.styleName(pos), whole.styleName(pos)) << pos;
+  }
+}
