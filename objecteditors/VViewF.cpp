@@ -11,9 +11,13 @@
 #include "metadata/MySQLMetaObjects.h"
 #include "objecteditors/FieldsFm.h"
 #include "objecteditors/StoredObjF.h"
+#include "objecteditors/ViewRules.h"
+#include "platform/ui/BarManager.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
+#include "shell/ActionList.h"
 #include "sqllang/MySqlSupportedFeatures.h"
+#include "sqlwindows/MySQLBuilderF.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -87,6 +91,18 @@ TfmViewView::TfmViewView(QWidget *owner) : TfmDBDependObj(owner) {
   FtsFields->setObjectName(QStringLiteral("tsFields"));
   cxPages()->InsertPage(cxPages()->IndexOfPage(tsEdit()) + 1, FtsFields);
   FtsFields->SetTabVisible(false);
+
+  FaQueryBuilder = ObjectActions()->AddAction(
+      QStringLiteral("aQueryBuilder"), QStringLiteral("Edit Query Text Using Query Builder..."));
+  connect(FaQueryBuilder, &QAction::triggered, this, &TfmViewView::aQueryBuilderExecute);
+  TNavBarItem *nbiQueryBuilder = NavBar()->CreateItem(
+      QStringLiteral("Edit query using Query Builder"), QStringLiteral("nbiQueryBuilder"));
+  nbiQueryBuilder->SetAction(FaQueryBuilder);
+  nbiQueryBuilder->SetCaption(QStringLiteral("Edit query using Query Builder"));
+  ngGeneral()->CreateLink(nbiQueryBuilder);
+  TBarButton *bEditInQueryBuilder = BarManager()->CreateActionButton(FaQueryBuilder);
+  bEditInQueryBuilder->setObjectName(QStringLiteral("bEditInQueryBuilder"));
+  bmBar1()->ItemLinks()->Add(bEditInQueryBuilder);
 }
 
 void TfmViewView::FormCreate() {
@@ -216,6 +232,19 @@ void TfmViewView::RefreshData(const QString &sql, bool raiseOnError) {
 void TfmViewView::OnDataExecuted(bool cancelled, const QString &error) {
   TfmDBDependObj::OnDataExecuted(cancelled, error);
   FollowUpdatable();
+}
+
+void TfmViewView::aQueryBuilderExecute() {
+  const QString text = FEditFm->Text();
+  const TViewTextParts parts = SplitViewText(text);
+  QString query = parts.Query;
+  if (!ExecuteModalSQLBuilder(ManagerDatabase(), query, this))
+    return;
+  if (parts.Prefix + query == text)
+    return;
+  FEditFm->SetText(parts.Prefix + query);
+  FEditFm->SetModified(true);
+  SetIsObjectChanged(true);
 }
 
 void TfmViewView::FollowUpdatable() {

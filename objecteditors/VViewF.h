@@ -6,6 +6,7 @@
 
 #include "objecteditors/DBDependObjF.h"
 
+class QAction;
 class QComboBox;
 class QLineEdit;
 class TDefinerComboBox;
@@ -27,6 +28,7 @@ public:
   TEditFrame *EditFm() const { return FEditFm; }
   TTabSheet *tsFields() const { return FtsFields; }
   TFieldsFrame *FieldsFm() const { return FFieldsFm; }
+  QAction *aQueryBuilder() const { return FaQueryBuilder; }
 
   int ObjectType() const override { return 30; }
   QString GetLocalizationName() const override { return QStringLiteral("fmViewView"); }
@@ -35,6 +37,7 @@ public:
   QString FirstControlName() const override { return QStringLiteral("edView"); }
   bool HasDataPage() const override { return true; }
   bool HasDDLPage() const override { return IsEditMode(); }
+  bool IsExtraAction(QAction *action) const override { return action == FaQueryBuilder; }
   TMetaObject *FindObjectByName(const QString &displayName) override;
   TMetaObject *CreateNewObject() override;
   void LoadObjectToFields(TMetaObject *object) override;
@@ -55,6 +58,9 @@ private:
   void FillObjectNavBarGroup();
   // The data page of a view that cannot be updated is read-only.
   void FollowUpdatable();
+  // The query of the SELECT text in the modal query builder; what stands
+  // before its first SELECT stays.
+  void aQueryBuilderExecute();
 
   QLineEdit *FedView;
   QComboBox *FcbAlgType;
@@ -66,6 +72,7 @@ private:
   TFieldsFrame *FFieldsFm = nullptr;
   TNavBarItem *FnbiCopyList = nullptr;
   TNavBarItem *FnbiExportList = nullptr;
+  QAction *FaQueryBuilder;
 };
 
 bool ShowViewEditor(const QString &name, TManagerDatabase *database);

@@ -15,6 +15,8 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
+#include "sqlwindows/BaseModalSQLBuilderF.h"
+#include "sqlwindows/QueryBuilderFm.h"
 
 #include "tests/objecteditors/ObjEditorTestSupport.h"
 #include "tests/support/WindowShots.h"
@@ -23,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -142,6 +145,77 @@ TEST_F(ViewEditorTest, ARenameWithARefusedSelectLeavesTheViewAsItWas) {
   EXPECT_EQ(Client("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
                    "DATABASE() AND TABLE_NAME = 'Neue Sicht'"),
             "b");
+}
+
+// Edit Query Text Using Query Builder hands the builder the text from the
+// first SELECT on and puts its answer back behind what stood before it.
+TEST_F(ViewEditorTest, TheQueryBuilderEditsTheSelectAndKeepsWhatStandsBeforeIt) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE t (a INT, b INT); INSERT INTO t VALUES (1, 2)"), "");
+  TfmViewView *w = Track(NewViewEditor(Db));
+  ASSERT_TRUE(w);
+  w->show();
+  Process();
+  // on the tool bar and in the General group, for a new view as for one that exists
+  QAction *command = w->aQueryBuilder();
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->text(), "Edit Query Text Using Query Builder...");
+  EXPECT_TRUE(command->isVisible());
+  EXPECT_TRUE(command->isEnabled());
+  auto *item = w->findChild<TNavBarItem *>(QStringLiteral("nbiQueryBuilder"));
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->Caption(), "Edit query using Query Builder");
+  EXPECT_TRUE(w->findChild<QObject *>(QStringLiteral("bEditInQueryBuilder")));
+
+  w->edView()->setText("v_ab");
+  w->EditFm()->SetText("-- made by hand\r\n  SELECT a FROM t");
+  w->EditFm()->SetModified(false);
+  w->SetIsObjectChanged(false);
+  struct TCase {
+    int Answer;
+    QString NewText;
+  } cases[] = {{mrCancel, QString()}, {mrOk, QStringLiteral("SELECT a, b FROM t")}};
+  for (const TCase &c : cases) {
+    QString handed;
+    Dialogs.Special = [&](QDialog *dialog) {
+      auto *builder = qobject_cast<TfmBaseModalSQLBuilder *>(dialog);
+      if (!builder)
+        return false;
+      TQueryBuilderFrame *frame = builder->QueryBuilderFrame();
+      // the SQL page and back to the builder, as the user switches
+      frame->SwitchToPage(1);
+      handed = frame->smmEdit()->Text();
+      if (!c.NewText.isEmpty())
+        frame->smmEdit()->SetText(c.NewText);
+      frame->SwitchToPage(0);
+      QMetaObject::invokeMethod(
+          dialog, [dialog, answer = c.Answer] { dialog->done(answer); }, Qt::QueuedConnection);
+      return true;
+    };
+    command->trigger();
+    Dialogs.Special = {};
+    EXPECT_TRUE(handed.contains(
+        QRegularExpression("^\\s*SELECT\\b", QRegularExpression::CaseInsensitiveOption)))
+        << handed.toStdString();
+    EXPECT_FALSE(handed.contains("made by hand")) << handed.toStdString();
+    if (c.Answer == mrCancel) {
+      EXPECT_EQ(w->EditFm()->Text(), "-- made by hand\r\n  SELECT a FROM t");
+      EXPECT_FALSE(w->IsObjectChanged());
+      continue;
+    }
+    const QString text = w->EditFm()->Text();
+    EXPECT_TRUE(text.startsWith("-- made by hand\r\n  SELECT")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("\\bb\\b"))) << text.toStdString();
+    EXPECT_TRUE(w->IsObjectChanged());
+    EXPECT_TRUE(w->EditFm()->Modified());
+  }
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
+  w->aCompile()->trigger();
+  EXPECT_TRUE(Shown().isEmpty()) << Shown().toStdString();
+  EXPECT_EQ(Client("SELECT a, b FROM v_ab"), "1\t2");
+  EXPECT_TRUE(w->IsEditMode());
+  EXPECT_TRUE(w->aQueryBuilder()->isVisible());
+  EXPECT_TRUE(w->aQueryBuilder()->isEnabled());
+  Shoot(w, "view-editor-query-builder");
 }
 
 TEST_F(ViewEditorTest, ALowerCaseServerGetsANewNameLowerCasedAndARenameAsTyped) {
