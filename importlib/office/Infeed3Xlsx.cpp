@@ -6,6 +6,8 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/IniFiles.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -137,7 +139,40 @@ double RoundTo(double Value, int Decimals) {
 
 enum TNumberKind { nkNone, nkPercent, nkDate, nkTime, nkDateTime, nkElapsedTime };
 
-TNumberKind ClassifyDateTimeFormat(const QString &Format) {
+// The parts of a number format that show no date or time field taken out:
+// texts in quotes, characters after a backslash, the AM/PM and A/P
+// designators (whose "M/" is no month) and bracketed sections other than
+// the elapsed [h], [m] and [s] counters (colours, conditions, locales).
+QString DateTimeFieldsOf(const QString &Format) {
+  QString out;
+  for (qsizetype i = 0; i < Format.size(); ++i) {
+    const QChar c = Format[i];
+    if (c == QLatin1Char('"')) {
+      const qsizetype end = Format.indexOf(QLatin1Char('"'), i + 1);
+      i = end < 0 ? Format.size() : end;
+    } else if (c == QLatin1Char('\\')) {
+      ++i;
+    } else if (c == QLatin1Char('[')) {
+      const qsizetype end = Format.indexOf(QLatin1Char(']'), i + 1);
+      const QString inside = Format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+      static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+      if (elapsed.match(inside).hasMatch())
+        out += QLatin1Char('[') + inside + QLatin1Char(']');
+      i = end < 0 ? Format.size() : end;
+    } else if (Format.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
+      i += 4;
+    } else if (Format.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TNumberKind ClassifyDateTimeFormat(const QString &Text) {
+  const QString Format = DateTimeFieldsOf(Text);
   const bool date = Format.contains(QLatin1String("/m")) || Format.contains(QLatin1String("m/")) ||
                     Format.contains(QLatin1String("/M")) || Format.contains(QLatin1String("M/")) ||
                     Format.contains(QLatin1String("yy"));

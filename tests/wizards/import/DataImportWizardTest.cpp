@@ -3439,6 +3439,97 @@ TEST_F(ImportWizardEnv, SpansShownInElapsedHoursArriveWithTheirDays) {
   }
 }
 
+// An XLSX cell in a time-only number format (a clock with AM/PM, elapsed
+// hours, minutes and seconds, tenths of a second) shows its time on the
+// page and arrives in a TIME column as that time: "AM/PM" holds no month.
+TEST_F(ImportWizardEnv, TimeOnlyNumberFormatsOfAnXlsxSheetShowAndArriveAsTimes) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE clock (id INT PRIMARY KEY, a TIME, b TIME, "
+                                         "c TIME, d TIME, e TIME(1))")),
+            QString());
+  // LibreOffice writes these as "hh:mm:ss\ AM/PM", "h:mm\ AM/PM", "[h]:mm",
+  // "mm:ss" and "h:mm:ss.0".
+  const char *const styles[] = {
+      "<number:hours number:style=\"long\"/><number:text>:</number:text><number:minutes "
+      "number:style=\"long\"/><number:text>:</number:text><number:seconds number:style=\"long\"/>"
+      "<number:text> </number:text><number:am-pm/>",
+      "<number:hours/><number:text>:</number:text><number:minutes number:style=\"long\"/>"
+      "<number:text> </number:text><number:am-pm/>",
+      "<number:hours/><number:text>:</number:text><number:minutes number:style=\"long\"/>",
+      "<number:minutes number:style=\"long\"/><number:text>:</number:text><number:seconds "
+      "number:style=\"long\"/>",
+      "<number:hours/><number:text>:</number:text><number:minutes number:style=\"long\"/>"
+      "<number:text>:</number:text><number:seconds number:style=\"long\" "
+      "number:decimal-places=\"1\"/>"};
+  const char *const values[] = {"PT14H05M06S", "PT14H05M00S", "PT26H05M00S", "PT00H05M30S",
+                                "PT01H02M03.4S"};
+  QString automatic, cells;
+  for (int i = 0; i < 5; ++i) {
+    automatic += QStringLiteral("<number:time-style style:name=\"N%1\"%2>%3</number:time-style>"
+                                "<style:style style:name=\"c%1\" style:family=\"table-cell\" "
+                                "style:data-style-name=\"N%1\"/>")
+                     .arg(i)
+                     .arg(QLatin1String(i == 2 ? " number:truncate-on-overflow=\"false\"" : ""),
+                          QLatin1String(styles[i]));
+    cells += QStringLiteral("<table:table-cell table:style-name=\"c%1\" office:value-type=\"time\" "
+                            "office:time-value=\"%2\"><text:p>%2</text:p></table:table-cell>")
+                 .arg(i)
+                 .arg(QLatin1String(values[i]));
+  }
+  const QString fods = Dir.filePath(QStringLiteral("clock.fods"));
+  WriteFile(fods,
+            (QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>)") +
+             automatic +
+             QStringLiteral("</office:automatic-styles><office:body><office:spreadsheet>"
+                            "<table:table table:name=\"Clock\"><table:table-row>"
+                            "<table:table-cell office:value-type=\"float\" office:value=\"1\">"
+                            "<text:p>1</text:p></table:table-cell>") +
+             cells +
+             QStringLiteral("</table:table-row></table:table></office:spreadsheet>"
+                            "</office:body></office:document>"))
+                .toUtf8());
+  QString error;
+  const QByteArray bytes = ConvertWithLibreOffice(
+      fods, QStringLiteral("xlsx:Calc MS Excel 2007 XML"), QStringLiteral("xlsx"), error);
+  ASSERT_FALSE(bytes.isNull()) << S(error);
+  const QString file = Dir.filePath(QStringLiteral("clock.xlsx"));
+  WriteFile(file, bytes);
+  ASSERT_TRUE(ReadPackageParts(file).value(QStringLiteral("xl/styles.xml")).contains("AM/PM"));
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM clock")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("clock")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itXlsx)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->Formats().Settings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itXlsx);
+    ASSERT_TRUE(page);
+    const QAbstractItemModel *model = page->grPreview()->model();
+    QStringList shown;
+    for (int col = 0; col < model->columnCount(); ++col)
+      shown << model->data(model->index(0, col)).toString();
+    EXPECT_EQ(shown,
+              QStringList({"1", "14:05:06", "14:05:00", "26:05:00", "00:05:30", "01:02:03.400"}));
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                      Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT * FROM clock")),
+              QStringList{"1\t14:05:06\t14:05:00\t26:05:00\t00:05:30\t01:02:03.4"});
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // A decimal column gets the value the file holds in every mode type, also
 // one so small or so large that a floating-point number would write it
 // with an exponent.
