@@ -436,6 +436,10 @@ public:
   TInfeedAction LastAction() const { return FLastAction; }
   void SetLastAction(TInfeedAction Value) { FLastAction = Value; }
   int TotalRecCount() const { return FTotalRecCount; }
+  // While a run reads a source whose records are not counted beforehand:
+  // how much of it has been read, in percent; -1 when the reader cannot
+  // tell.
+  virtual int SourceReadPercent() const { return -1; }
   int CurrentLineNumber() const { return FCurrentLineNumber; }
   void SetCurrentLineNumber(int Value) { FCurrentLineNumber = Value; }
   const QString &LastError() const { return FLastError; }

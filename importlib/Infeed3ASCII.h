@@ -24,6 +24,8 @@ public:
   void SetQuote(char Value) { FQuote = Value; }
   TZfdCharsetType Encoding() const { return FEncoding; }
   void SetEncoding(TZfdCharsetType Value) { FEncoding = Value; }
+  // The part of the file read: text files are not counted before a run.
+  int SourceReadPercent() const override { return FReader ? FReader->ReadPercent() : -1; }
 
 protected:
   bool ValidateSettings() override;

@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 QString Msg(int ID) {
@@ -29,6 +31,7 @@ public:
     if (!probe.open(QIODevice::ReadOnly))
       throw EFOpenError(
           QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, probe.errorString()));
+    FFileSize = probe.size();
     const QByteArray head = probe.peek(4);
     auto starts = [&](const char *bom, int n) { return head.startsWith(QByteArray(bom, n)); };
     if (starts("\xFF\xFE\x00\x00", 4) || starts("\x00\x00\xFE\xFF", 4) ||
@@ -54,6 +57,13 @@ public:
       charset = ctAscii; // the system ANSI code page
     FStream = TEncoderStream::CreateFromFile(FileName, charset);
     FStream->SetRaiseOnError(true);
+  }
+
+  int ReadPercent() const override {
+    if (FFileSize <= 0)
+      return -1;
+    const qint64 read = FStream ? FStream->SourcePosition() : FFile->pos();
+    return int(std::clamp<qint64>(read * 100 / FFileSize, 0, 100));
   }
 
   qint64 Read(char16_t *Dest, qint64 MaxCount) override {
@@ -124,6 +134,7 @@ private:
   bool FBadBytes = false; // met; the next read reports them
   QString FText;
   qint64 FTextPos = 0;
+  qint64 FFileSize = 0;
 };
 
 } // namespace
@@ -234,6 +245,7 @@ void TCSVReader::AddColumn() {
 void TCSVReader::Reset() {
   FValue.clear();
   FStream.reset();
+  FReadPercent = -1;
   for (auto &col : FColumns) {
     col->Value.clear();
     col->Name.clear();
@@ -314,6 +326,7 @@ bool TCSVReader::FillBuffer() {
   }
   FBufferPos = 0;
   FBufferLength = n > 0 ? n : 0;
+  FReadPercent = FStream->ReadPercent();
   return FBufferLength > 0;
 }
 

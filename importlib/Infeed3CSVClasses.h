@@ -20,6 +20,8 @@ public:
   virtual ~TCSVTextStream() = default;
   // Up to MaxCount code units into Dest; 0 at the end of the text.
   virtual qint64 Read(char16_t *Dest, qint64 MaxCount) = 0;
+  // How much of the source has been read, in percent; -1 when unknown.
+  virtual int ReadPercent() const { return -1; }
 };
 
 enum TCSVParserState {
@@ -70,6 +72,9 @@ public:
   bool IgnoreSpecialCharacters() const { return FIgnoreSpecialCharacters; }
   void SetIgnoreSpecialCharacters(bool Value);
   int LineCountProcessedSoFar() const { return FLastRecord + 1; }
+  // How much of the text has been read, in percent (100 once it is read to
+  // its end); -1 while inactive or when the stream cannot tell.
+  int ReadPercent() const { return FReadPercent; }
   QString CurrentLine() const;
   TCSVColumn *Columns(int Index) const;
 
@@ -122,6 +127,7 @@ private:
   std::vector<char16_t> FBuffer;
   qint64 FBufferPos = 0;
   qint64 FBufferLength = 0;
+  int FReadPercent = -1;
   std::unique_ptr<TCSVTextStream> FStream;
 };
 

@@ -75,6 +75,9 @@ public:
   // Bytes at the end of the source that form no whole character (known once
   // the source has been read to its end).
   qint64 UndecodedBytes() const { return FUndecoded; }
+  // The source offset of the next character to decode: how far the
+  // characters read so far reach into the source.
+  qint64 SourcePosition() const { return FBytePos; }
 
 private:
   bool CanRead();

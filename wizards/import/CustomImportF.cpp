@@ -1601,6 +1601,16 @@ void TImportDataThread::FlushCounts(bool force) {
     n = 0;
 }
 
+void TImportDataThread::ReportSourceRead(TInfeed3 *Import) {
+  if (!Import || Import->TotalRecCount() > 0)
+    return;
+  const int percent = Import->SourceReadPercent();
+  if (percent < 0 || percent == FSourceReadPercent)
+    return;
+  FSourceReadPercent = percent;
+  Progress(10, percent);
+}
+
 void TImportDataThread::CheckStop(TInfeed3 *Import) {
   // While the stop question is open the run waits here, and its counters
   // show how far it got.
@@ -1628,6 +1638,7 @@ void TImportDataThread::BindEvents() {
   TImportEngine *e = FImportEngine.get();
   e->OnBeforeImport = [this](TImportEngine *, TInfeed3 *import) {
     FStarted = true;
+    FSourceReadPercent = -1;
     Progress(1, itsStart);
     Progress(6, import->TotalRecCount());
   };
@@ -1649,6 +1660,7 @@ void TImportDataThread::BindEvents() {
   };
   e->OnBeforePost = [this](TInfeed3 *import, TInfeedRow *, bool &) {
     ++FPending[0];
+    ReportSourceRead(import);
     FlushCounts(false);
     CheckStop(import);
   };

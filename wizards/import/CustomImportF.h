@@ -324,6 +324,8 @@ private:
   // Sends the rows counted since the last report.
   void FlushCounts(bool force);
   void CheckStop(TInfeed3 *Import);
+  // A source of no known row count: the part of it read, when it moved.
+  void ReportSourceRead(TInfeed3 *Import);
   void Commit();
   // Rolls back what the last commit left, and the counters with it.
   void Rollback(TManagerDatabase *Database);
@@ -333,6 +335,7 @@ private:
   QString FSQL;
   qint64 FPending[4] = {0, 0, 0, 0}; // processed, inserted, updated, deleted
   QElapsedTimer FSince;
+  int FSourceReadPercent = -1;
   bool FStarted = false;
   bool FFinishHeld = false; // the finish waits for the commit, or for the failure line
 };

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // --- TImportProgress ----------------------------------------------------------
 
 namespace {
@@ -60,12 +62,13 @@ void TImportProgress::SetState(TImportState state) {
 void TImportProgress::Start() {
   FInserted = FUpdated = FDeleted = FErrors = FErrorsAdv = FProcessed = FCommitted = 0;
   FCommittedInserted = FCommittedUpdated = FCommittedDeleted = 0;
+  FSourceReadPercent = -1;
   StepIt();
   SetState(istImport);
 }
 
 void TImportProgress::StepIt() {
-  FPosition = FRowCount > 0 ? int(qint64(FProcessed) * 100 / FRowCount) : -1;
+  FPosition = FRowCount > 0 ? int(qint64(FProcessed) * 100 / FRowCount) : FSourceReadPercent;
 }
 
 int TImportProgress::Apply(int code, qint64 value, const QString &text) {
@@ -135,6 +138,10 @@ int TImportProgress::Apply(int code, qint64 value, const QString &text) {
     return -1;
   case 6:
     FRowCount = int(value);
+    return 0;
+  case 10:
+    FSourceReadPercent = int(std::clamp<qint64>(value, 0, 100));
+    StepIt();
     return 0;
   case 8:
     FProcessed += int(value);
@@ -243,7 +250,7 @@ void TImportProgressFrame::Show() {
   for (int i = 0; i < 6; ++i)
     FValues[i]->setText(QString::number(values[i]));
   FValues[6]->setText(TimeText());
-  FprbImport->setEnabled(p.RowCount() > 0);
+  FprbImport->setEnabled(p.RowCount() > 0 || p.SourceReadPercent() >= 0);
   FprbImport->setValue(std::max(0, p.Position()));
   if (FShownLines > p.Log().size()) {
     FmmLog->clear();

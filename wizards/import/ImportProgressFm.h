@@ -20,7 +20,9 @@ enum TImportState : int { itsStart, istImport, istFinish, istCancel };
 // an error line, 3 rows done (action and count), 4 a commit, 5 the end, 6
 // the total row count, 7 an error of the second kind, 8 rows processed (the
 // value is how many, so that the thread can send them in bunches), 9 the
-// changes since the last commit rolled back.
+// changes since the last commit rolled back, 10 the part of a source of no
+// known row count read so far, in percent (the bar shows it while the
+// total is unknown).
 class TImportProgress {
 public:
   struct TLogLine {
@@ -42,7 +44,9 @@ public:
   int CommittedValue() const { return FCommitted; }
   int ProcessedRows() const { return FProcessed; }
   int RowCount() const { return FRowCount; }
-  // The bar: processed of the total, truncated; -1 when the total is unknown.
+  int SourceReadPercent() const { return FSourceReadPercent; }
+  // The bar: processed of the total, truncated; without a total the part of
+  // the source read; -1 when neither is known.
   int Position() const { return FPosition; }
   const std::vector<TLogLine> &Log() const { return FLog; }
 
@@ -55,7 +59,7 @@ private:
   TImportState FState = itsStart;
   int FErrors = 0, FErrorsAdv = 0, FInserted = 0, FUpdated = 0, FDeleted = 0, FCommitted = 0;
   int FCommittedInserted = 0, FCommittedUpdated = 0, FCommittedDeleted = 0;
-  int FProcessed = 0, FRowCount = 0, FPosition = -1;
+  int FProcessed = 0, FRowCount = 0, FPosition = -1, FSourceReadPercent = -1;
   QString FLogDateFormat = QStringLiteral("hh:mm:ss");
   std::vector<TLogLine> FLog;
 };

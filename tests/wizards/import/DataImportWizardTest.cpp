@@ -212,6 +212,18 @@ TEST(ImportProgress, CodesGiveCountersStateAndLog) {
   q.Apply(8, 1);
   q.Apply(2, 0, QString());
   EXPECT_EQ(q.Position(), 33);
+  // Without a row count the bar shows the part of the source read; a count
+  // wins over it.
+  TImportProgress f;
+  f.Apply(1, itsStart);
+  f.Apply(6, 0);
+  EXPECT_EQ(f.Position(), -1);
+  f.Apply(8, 10);
+  f.Apply(10, 42);
+  EXPECT_EQ(f.Position(), 42);
+  f.Apply(6, 40);
+  f.Apply(3, (qint64(1) << 32) | 1);
+  EXPECT_EQ(f.Position(), 25);
   // Errors of the second kind alone still end "with errors".
   TImportProgress r;
   r.Apply(1, itsStart);
@@ -876,6 +888,75 @@ TEST_F(ImportWizardEnv, WhileTheStopQuestionIsOpenTheRunWaitsAndItsCountersAreTr
   QCoreApplication::processEvents();
   EXPECT_EQ(w->ProgressFrame()->laInsertedValue()->text(), "100000");
   EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"100000"});
+  w->WaitThread();
+  delete w;
+}
+
+namespace {
+
+// Keeps what the progress bar showed whenever a report of the run reached
+// the frame, up to the report that the rows are done.
+class TBarWatch : public QObject {
+public:
+  explicit TBarWatch(TImportProgressFrame *Frame) : FFrame(Frame) {
+    Frame->installEventFilter(this);
+  }
+  std::vector<int> Seen; // the bar's value before each report
+  bool Ended = false;
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (!TWindowMessageEvent::Is(e, wmImportProgress) || Ended)
+      return false;
+    Seen.push_back(FFrame->prbImport()->value());
+    Ended = static_cast<TWindowMessageEvent *>(e)->WParam() == 5;
+    return false;
+  }
+
+private:
+  TImportProgressFrame *FFrame;
+};
+
+} // namespace
+
+// A CSV file has no row count before the run: the bar follows the part of
+// the file read, while the rows go, and Stop halts the run mid-way with the
+// blocks it committed.
+TEST_F(ImportWizardEnv, TheBarOfACsvRunFollowsTheFileReadAndStopHaltsItMidWay) {
+  TfmMyDataImport *w = Wizard(Csv(100000), imtSingleCommands, ctCommitEachBlock);
+  QProgressBar *bar = w->ProgressFrame()->prbImport();
+  TBarWatch watch(w->ProgressFrame());
+  w->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (bar->value() > 0 && bar->value() < 100) || w->ThreadTerminatedFlag(); }));
+  ASSERT_FALSE(w->ThreadTerminatedFlag()) << "the bar stood still until the end";
+  EXPECT_TRUE(bar->isEnabled());
+  const int shown = bar->value();
+  // While the run goes the window serves its user: the question is asked
+  // and answered Yes.
+  QStringList asked;
+  SetDialogRunHook([&](QDialog *d) {
+    if (auto *form = qobject_cast<TMessageForm *>(d))
+      asked << form->Model().Message;
+    QMetaObject::invokeMethod(
+        d, [d] { d->done(mrYes); }, Qt::QueuedConnection);
+  });
+  w->aStop()->trigger();
+  SetDialogRunHook(nullptr);
+  EXPECT_EQ(asked, QStringList{"Do you really want to stop processing?"});
+  ASSERT_TRUE(WaitUntil([&] { return w->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  const TImportProgress &p = w->ProgressFrame()->Progress();
+  EXPECT_EQ(p.State(), istCancel);
+  EXPECT_GE(bar->value(), shown);
+  EXPECT_LT(bar->value(), 100);
+  EXPECT_LT(p.ProcessedRows(), 100000);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")),
+            QStringList{QString::number(p.CommittedValue())});
+  // The bar never went back, and it stood between its ends while rows went.
+  EXPECT_TRUE(std::is_sorted(watch.Seen.begin(), watch.Seen.end()));
+  EXPECT_TRUE(
+      std::any_of(watch.Seen.begin(), watch.Seen.end(), [](int v) { return v > 0 && v < 100; }));
   w->WaitThread();
   delete w;
 }
