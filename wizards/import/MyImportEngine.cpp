@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -97,6 +98,35 @@ int ErrorCodeOf(std::exception_ptr e) {
   }
 }
 
+// The names in backquotes of an expression as the server writes it, string
+// literals passed over.
+QStringList QuotedIdentifiersOf(const QString &Text) {
+  QStringList names;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      for (++i; i < Text.size() && Text[i] != c; ++i)
+        if (Text[i] == QLatin1Char('\\'))
+          ++i;
+    } else if (c == QLatin1Char('`')) {
+      QString name;
+      for (++i; i < Text.size(); ++i) {
+        if (Text[i] == QLatin1Char('`')) {
+          if (i + 1 < Text.size() && Text[i + 1] == QLatin1Char('`')) {
+            name += QLatin1Char('`');
+            ++i;
+            continue;
+          }
+          break;
+        }
+        name += Text[i];
+      }
+      names << name;
+    }
+  }
+  return names;
+}
+
 bool IsKeyedBatchMode(TInfeedMode mode) {
   return mode != TInfeedMode::InsertAll;
 }
@@ -175,20 +205,138 @@ void TMyImportEngine::DoBeforeImport(TInfeed3 *Sender) {
     throw EInfeedError(notFound);
   if (ImportModeType() != imtBatchInsert || !IsKeyedBatchMode(Options().ImportMode))
     return;
-  // A copy of the table's columns, keys and checks, without its foreign
-  // keys, on this session only: it goes with the session whatever happens.
+  // A copy of the columns the run fills, with the table's unique keys and
+  // checks that lie within them, on this session only: it goes with the
+  // session whatever happens. A copy of every column would ask for a value
+  // of each NOT NULL column without a default that the file does not fill;
+  // CREATE TEMPORARY TABLE commits nothing, as an ALTER TABLE of the copy
+  // would.
   const QString name = GenerateTempTableUnpreparedName();
   const QString temp =
       FSchema.isEmpty() ? QuoteMySqlIdentifier(name) : QuoteMySqlQualifiedName({FSchema, name});
   try {
-    Exec(QStringLiteral("CREATE TEMPORARY TABLE ") + temp + QStringLiteral(" LIKE ") +
-         FQuotedTable);
+    QStringList columns;
+    QSet<QString> filled;
+    TInfeedDataSet *ds = DataSet();
+    for (int i = 0; ds && i < Sender->ImportRow()->Count(); ++i) {
+      const int field = ds->FindField(Sender->ImportRow()->Get(i)->Name());
+      if (field < 0)
+        continue;
+      columns << QuoteMySqlIdentifier(ds->FieldName(field));
+      filled.insert(ds->FieldName(field).toLower());
+    }
+    QStringList definitions = CopiedKeys(filled);
+    definitions += CopiedChecks(filled);
+    Exec(QStringLiteral("CREATE TEMPORARY TABLE ") + temp +
+         (definitions.isEmpty()
+              ? QString()
+              : QStringLiteral(" (") + definitions.join(QStringLiteral(", ")) + QLatin1Char(')')) +
+         QStringLiteral(" SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+         FQuotedTable + QStringLiteral(" LIMIT 0"));
   } catch (...) {
     if (ErrorCodeOf(std::current_exception()) == kErNoSuchTable)
       throw EInfeedError(notFound);
     throw;
   }
   FTempTable = temp;
+}
+
+QString TMyImportEngine::TableCondition(const QString &SchemaColumn,
+                                        const QString &TableColumn) const {
+  const TSqlLiteralOptions options{FEscapeMode, -1};
+  const QString schema = FSchema.isEmpty() ? QStringLiteral("DATABASE()")
+                                           : FieldValueToSqlLiteral(FSchema, svtString, options);
+  const QString table = DequoteName(TableName().trimmed(), QLatin1Char('`'));
+  return SchemaColumn + QStringLiteral(" = ") + schema + QStringLiteral(" AND ") + TableColumn +
+         QStringLiteral(" = ") + FieldValueToSqlLiteral(table, svtString, options);
+}
+
+QString TMyImportEngine::ReadGroupConcat(const QString &Func) {
+  const QString list = FTransaction->ExecFunc(Func);
+  if (list.isEmpty())
+    return list;
+  const qint64 limit =
+      FTransaction->ExecFunc(QStringLiteral("@@SESSION.group_concat_max_len")).toLongLong();
+  return limit > 0 && list.size() >= limit ? QString() : list;
+}
+
+QStringList TMyImportEngine::CopiedKeys(const QSet<QString> &Filled) {
+  // Each part of a unique key: its key's and its column's names in hex (no
+  // name can break the list apart) and its prefix length.
+  const QString parts = ReadGroupConcat(
+      QStringLiteral("GROUP_CONCAT(CONCAT(HEX(INDEX_NAME), ':', IFNULL(HEX(COLUMN_NAME), '-'), "
+                     "':', IFNULL(SUB_PART, '')) ORDER BY INDEX_NAME, SEQ_IN_INDEX SEPARATOR ';') "
+                     "FROM information_schema.STATISTICS WHERE NON_UNIQUE = 0 AND ") +
+      TableCondition(QStringLiteral("TABLE_SCHEMA"), QStringLiteral("TABLE_NAME")));
+  QStringList keys;
+  QString key;
+  QStringList keyColumns;
+  bool whole = true;
+  auto endKey = [&] {
+    if (!key.isEmpty() && whole && !keyColumns.isEmpty())
+      keys << (key == QLatin1String("PRIMARY") ? QStringLiteral("PRIMARY KEY (")
+                                               : QStringLiteral("UNIQUE (")) +
+                  keyColumns.join(QLatin1Char(',')) + QLatin1Char(')');
+    keyColumns.clear();
+    whole = true;
+  };
+  for (const QString &part : parts.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QStringList fields = part.split(QLatin1Char(':'));
+    if (fields.size() != 3)
+      return {};
+    const QString index = QString::fromUtf8(QByteArray::fromHex(fields[0].toLatin1()));
+    if (index != key) {
+      endKey();
+      key = index;
+    }
+    if (fields[1] == QLatin1String("-")) { // a part that is an expression
+      whole = false;
+      continue;
+    }
+    const QString column = QString::fromUtf8(QByteArray::fromHex(fields[1].toLatin1()));
+    if (!Filled.contains(column.toLower()))
+      whole = false;
+    keyColumns << QuoteMySqlIdentifier(column) +
+                      (fields[2].isEmpty() ? QString()
+                                           : QLatin1Char('(') + fields[2] + QLatin1Char(')'));
+  }
+  endKey();
+  return keys;
+}
+
+QStringList TMyImportEngine::CopiedChecks(const QSet<QString> &Filled) {
+  // MariaDB names a check by its table, MySQL by its database.
+  QString clauses;
+  const QString clause = QStringLiteral("GROUP_CONCAT(HEX(CHECK_CLAUSE) SEPARATOR ';') ");
+  try {
+    clauses = ReadGroupConcat(
+        clause + QStringLiteral("FROM information_schema.CHECK_CONSTRAINTS WHERE ") +
+        TableCondition(QStringLiteral("CONSTRAINT_SCHEMA"), QStringLiteral("TABLE_NAME")));
+  } catch (...) {
+    try {
+      clauses = ReadGroupConcat(
+          clause +
+          QStringLiteral("FROM information_schema.CHECK_CONSTRAINTS c JOIN "
+                         "information_schema.TABLE_CONSTRAINTS t USING "
+                         "(CONSTRAINT_SCHEMA, CONSTRAINT_NAME) WHERE "
+                         "t.CONSTRAINT_TYPE = 'CHECK' AND ") +
+          TableCondition(QStringLiteral("t.TABLE_SCHEMA"), QStringLiteral("t.TABLE_NAME")));
+    } catch (...) {
+      return {}; // a server without checks
+    }
+  }
+  QStringList checks;
+  for (const QString &hex : clauses.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    const QString text = QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
+    // The server writes every column of a check in backquotes: a check of a
+    // column the copy has not is left to the table.
+    bool within = true;
+    for (const QString &column : QuotedIdentifiersOf(text))
+      within = within && Filled.contains(column.toLower());
+    if (within)
+      checks << QStringLiteral("CHECK (") + text + QLatin1Char(')');
+  }
+  return checks;
 }
 
 QString TMyImportEngine::InsertPrefix(const QString &Target, const QStringList &Columns) const {

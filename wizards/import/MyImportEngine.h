@@ -3,6 +3,7 @@
 #include "wizards/import/ImportEngine.h"
 #include "dataaccess/components/MySqlEscaping.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +21,9 @@ class TZTransact;
 // Batch mode gathers rows into multi-row INSERTs, flushed every
 // CommitRecCount rows and whenever the statement would grow past its
 // length limit. InsertAll writes straight into the table; the keyed modes
-// write the block into a temporary copy of the table ("T_<hex>", made with
-// CREATE TEMPORARY TABLE ... LIKE on the run's session) and apply it with
+// write the block into a temporary copy of the table's mapped columns
+// ("T_<hex>", made with CREATE TEMPORARY TABLE ... SELECT on the run's
+// session, with the unique keys and checks among those columns) and apply it with
 // one joined statement per step, then empty the copy. A block the server
 // refuses as a whole is written again row by row, so that each bad row is
 // reported with its line and the others arrive.
@@ -77,6 +79,16 @@ private:
   void EmptyTempTable();
   void DropTempTable();
   QString InsertPrefix(const QString &Target, const QStringList &Columns) const;
+  // The destination table in information_schema: "<SchemaColumn> = ...
+  // AND <TableColumn> = ...".
+  QString TableCondition(const QString &SchemaColumn, const QString &TableColumn) const;
+  // The definitions of the table's unique keys and checks whose columns are
+  // all among Filled (lower-case names), for the temporary copy.
+  QStringList CopiedKeys(const QSet<QString> &Filled);
+  // The text of a GROUP_CONCAT that Func selects; empty when the server may
+  // have cut it short (no key or check rather than a wrong one).
+  QString ReadGroupConcat(const QString &Func);
+  QStringList CopiedChecks(const QSet<QString> &Filled);
   QString NotExistsInsert() const;
   bool RowExists(const TRowStatement &Row);
 

@@ -3706,6 +3706,62 @@ TEST_F(ImportWizardEnv, AnEmptyKeyFindsNoRowInEveryModeType) {
     }
 }
 
+// The keyed modes change the columns the file fills and leave the others
+// alone, a NOT NULL column without a default among them, in every mode
+// type: a batch no longer copies that column, nor its key and its check,
+// into its temporary table. A check of the filled columns still refuses
+// its row by line.
+TEST_F(ImportWizardEnv, KeyedModesLeaveAColumnTheFileDoesNotFillAloneInEveryModeType) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE kept (id INT PRIMARY KEY, name VARCHAR(20), must INT NOT NULL, "
+                "UNIQUE KEY (must), CHECK (must > 0), CHECK (name <> 'refused')) ENGINE=InnoDB")),
+            QString());
+  const QString file = Dir.filePath(QStringLiteral("kept.csv"));
+  WriteFile(file, "1;new\n3;refused\n5;five\n");
+  const struct {
+    TInfeedMode Mode;
+    QStringList Held;
+  } modes[] = {
+      {TInfeedMode::Update, {"1\tnew\t10", "2\ttwo\t20", "5\tfive\t50"}},
+      {TInfeedMode::Delete, {"2\ttwo\t20"}},
+  };
+  for (const auto &m : modes)
+    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+      SCOPED_TRACE("mode " + std::to_string(int(m.Mode)) + ", " + button);
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM kept")), QString());
+      ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                    "INSERT INTO kept VALUES (1, 'one', 10), (2, 'two', 20), (5, 'old', 50)")),
+                QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("kept"), file);
+      ASSERT_TRUE(w);
+      w->ImportEngine()->Options().ImportMode = m.Mode;
+      w->ImportEngine()->Options().SetKeyColumns(QStringList{QStringLiteral("id")});
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      w->ControlsToMap(w->ImportEngine());
+      EXPECT_EQ(w->ImportEngine()->Map(), QStringList({"id=1", "name=2"}));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_NO_FATAL_FAILURE(Run(w));
+      EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, must FROM kept ORDER BY id")), m.Held);
+      // Only a copy refuses the row whose key the table has not; no other
+      // row fails.
+      const TImportProgress &p = w->ProgressFrame()->Progress();
+      QStringList errors;
+      for (const auto &line : p.Log())
+        if (line.Error)
+          errors << line.Text;
+      if (std::string(button) == "Batch insert") {
+        ASSERT_EQ(errors.size(), 1) << S(errors.join('\n'));
+        EXPECT_TRUE(errors[0].contains(QLatin1String("Line 2:"))) << S(errors[0]);
+      } else {
+        EXPECT_TRUE(errors.isEmpty()) << S(errors.join('\n'));
+      }
+      w->WaitThread();
+      delete w;
+    }
+}
+
 TEST_F(ImportWizardEnv, DateAndDecimalKeysFindTheirRowsInEveryModeType) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE keyed (id INT PRIMARY KEY, d DATE, "
                                          "dc DECIMAL(20,6), v VARCHAR(20))")),

@@ -724,7 +724,8 @@ protected:
 TEST_F(ImportBatchTest, ThreeRowsAreOneInsertAndKeyedModesGoThroughATemporaryCopy) {
   const QByteArray csv = "1,one,10\n2,two,20\n3,three,30\n";
   const QRegularExpression tempName(
-      QStringLiteral("^CREATE TEMPORARY TABLE (`[^`]+`\\.`T_[0-9A-F]+`) LIKE (.*)$"));
+      QStringLiteral("^CREATE TEMPORARY TABLE (`[^`]+`\\.`T_[0-9A-F]+`) \\(PRIMARY KEY "
+                     "\\(`id`\\)\\) SELECT `id`,`v`,`n` FROM (.*) LIMIT 0$"));
   const struct {
     TInfeedMode Mode;
     const char *Rows;
@@ -768,6 +769,20 @@ TEST_F(ImportBatchTest, ThreeRowsAreOneInsertAndKeyedModesGoThroughATemporaryCop
     EXPECT_EQ(S(Contents()), c.Rows);
     EXPECT_EQ(r.Records, c.Records);
   }
+}
+
+// The keys and checks of the copy come from lists the server joins: a
+// list it cuts short gives the copy none rather than a broken one.
+TEST_F(ImportBatchTest, ListsTheServerCutsShortGiveTheCopyNoKeysNorChecks) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("ALTER TABLE b ADD CHECK (v <> 'refused')")), QString());
+  Db->Transaction()->ExecSql(QStringLiteral("SET SESSION group_concat_max_len = 4"));
+  const TRecorded r = Import("1,one,10\n2,two,20\n", imtBatchInsert, TInfeedMode::UpdateOrInsert);
+  EXPECT_TRUE(r.Errors.empty()) << S(r.Errors.front());
+  ASSERT_FALSE(r.Statements.isEmpty());
+  EXPECT_TRUE(r.Statements.front().endsWith(QStringLiteral("` SELECT `id`,`v`,`n` FROM ") +
+                                            Table() + QStringLiteral(" LIMIT 0")))
+      << S(r.Statements.front());
+  EXPECT_EQ(S(Contents()), "1 one 10,2 two 20");
 }
 
 TEST_F(ImportBatchTest, BlocksAreFlushedByCountAndByLength) {
