@@ -75,6 +75,11 @@ TfmBaseHTMLReportWizard::TfmBaseHTMLReportWizard(QObject *owner)
     : TfmThreadedWizard(qobject_cast<QWidget *>(owner)) {
   setObjectName(QStringLiteral("fmBaseHTMLReportWizard"));
   BuildPages();
+  // The wizard's templates are ".rtp" files, not the wizards' common ".mt".
+  const QString filter = QStringLiteral("HTML Report Templates (*.rtp);;All Files (*)");
+  dlgLoadTemplate()->setNameFilter(filter);
+  dlgSaveTemplate()->setNameFilter(filter);
+  dlgSaveTemplate()->setDefaultSuffix(QStringLiteral("rtp"));
   pcWizard()->SetActivePage(tsBegin());
   FormatCaption();
 }

@@ -19,6 +19,7 @@
 #include "tests/reports/html/HTMLReportSupport.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/Screenshots.h"
+#include "tests/support/TemplateFiles.h"
 #include "tests/support/WaitUntil.h"
 
 #include <QAction>
@@ -563,6 +564,57 @@ TEST_F(HTMLReportWizardTest, StyleSheetTemplatesAndTheirFiles) {
   w->Free();
   Process();
   EXPECT_FALSE(QFileInfo::exists(preview));
+}
+
+// The Templates menu's dialogs are the wizard's own: they list and write
+// ".rtp" files, so a template saved without an extension is found again by
+// the load dialog as it opens.
+TEST_F(HTMLReportWizardTest, TheTemplateDialogsSaveAndListRtpFiles) {
+  TfmBaseHTMLReportWizard *w = Open();
+  while (w->pcWizard()->ActivePage() != w->tsFinish()) {
+    Next(w);
+    if (HasFatalFailure())
+      return;
+  }
+  w->memHeader()->setPlainText(QStringLiteral("Kept by the template"));
+  QStringList saveFilters;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *files = qobject_cast<QFileDialog *>(dialog))
+      saveFilters = files->nameFilters();
+    tessaly::test::ChooseFileIn(dialog, Dir.filePath(QStringLiteral("mine")));
+  });
+  // The actions follow the page when the window next updates them.
+  ASSERT_TRUE(tessaly::test::WaitUntil([w] { return w->aSaveTemplate()->isEnabled(); }));
+  w->aSaveTemplate()->trigger();
+  Process();
+  SetDialogRunHook({});
+  EXPECT_EQ(saveFilters, QStringList({QStringLiteral("HTML Report Templates (*.rtp)"),
+                                      QStringLiteral("All Files (*)")}));
+  const QString saved = Dir.filePath(QStringLiteral("mine.rtp"));
+  ASSERT_TRUE(QFileInfo::exists(saved)) << S(QDir(Dir.path()).entryList(QDir::Files).join(' '));
+
+  while (w->pcWizard()->ActivePage() != w->tsBegin()) {
+    ASSERT_TRUE(w->aBack()->isEnabled());
+    w->aBack()->trigger();
+    Process();
+  }
+  w->memHeader()->setPlainText(QStringLiteral("Typed afterwards"));
+  bool listed = false;
+  SetDialogRunHook([&](QDialog *dialog) {
+    if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+      // The filter the dialog opens with shows the saved file.
+      const QString filter = files->selectedNameFilter();
+      const QString patterns = filter.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+      listed = QDir::match(patterns.split(QLatin1Char(' ')), QStringLiteral("mine.rtp"));
+    }
+    tessaly::test::ChooseFileIn(dialog, saved);
+  });
+  ASSERT_TRUE(tessaly::test::WaitUntil([w] { return w->aLoadTemplate()->isEnabled(); }));
+  w->aLoadTemplate()->trigger();
+  Process();
+  SetDialogRunHook({});
+  EXPECT_TRUE(listed);
+  EXPECT_EQ(S(w->memHeader()->toPlainText()), "Kept by the template");
 }
 
 } // namespace
