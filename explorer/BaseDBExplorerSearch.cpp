@@ -194,7 +194,7 @@ void TfmBaseDBExplorer::aFindExecute() {
     return;
   FFinder = std::make_unique<TSearchTreeList>(tree);
   FFinder->OnShowSearchForm = [this](TSearchTreeList *finder) {
-    if (!ShowFindDialog(this, true))
+    if (!ShowFindObjectDialog(this, false, true))
       return false;
     const TSearchInfo &info = FindSearchInfo();
     finder->Text = info.TextToSearch;

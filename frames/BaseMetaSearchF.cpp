@@ -710,7 +710,7 @@ void TfmBaseMetaSearch::aSearchExecute() {
   TSearchInfo &shared = FindSearchInfo();
   shared.SearchInMetaData = true;
   shared.Database = ManagerDatabase();
-  ShowFindDialog(this, false, [] { OpenMetadataSearch(); });
+  ShowFindObjectDialog(this, true, false, [] { OpenMetadataSearch(); });
   shared.SearchInMetaData = false;
 }
 
@@ -755,7 +755,8 @@ bool SearchInMetadata(const QString &text) {
     OpenMetadataSearch();
     return true;
   }
-  return ShowFindDialog(QApplication::activeWindow(), false, [] { OpenMetadataSearch(); });
+  return ShowFindObjectDialog(QApplication::activeWindow(), true, false,
+                              [] { OpenMetadataSearch(); });
 }
 
 bool SearchObjectInMetadata(TExplorerObject *object) {

@@ -76,17 +76,18 @@ TfmFindText::TfmFindText(QWidget *Owner) : TfmBaseFindText(Owner) {
   FtsFindInMetadata = new QWidget(this);
   FtsFindInMetadata->setObjectName(QStringLiteral("tsFindInMetadata"));
   auto *form = new QFormLayout(FtsFindInMetadata);
+  // The label of the text box when the window searches metadata alone.
   FlaTextToSearch = new QLabel(QStringLiteral("&Text to search"), FtsFindInMetadata);
   FlaTextToSearch->setObjectName(QStringLiteral("laTextToSearch"));
+  FlaTextToSearch->setBuddy(FcbFind);
   FlaTextToSearch->hide();
-  form->addRow(FlaTextToSearch);
   // The text box moves into this place while the page is shown.
   FpaFindHost = new QWidget(FtsFindInMetadata);
   auto *host = new QVBoxLayout(FpaFindHost);
   host->setContentsMargins(0, 0, 0, 0);
-  auto *laFind = new QLabel(QStringLiteral("Text to find"), FtsFindInMetadata);
-  laFind->setBuddy(FcbFind);
-  form->addRow(laFind, FpaFindHost);
+  FlaTextToFind = new QLabel(QStringLiteral("Text to find"), FtsFindInMetadata);
+  FlaTextToFind->setBuddy(FcbFind);
+  form->addRow(FlaTextToFind, FpaFindHost);
   FicbDatabases = new QComboBox(FtsFindInMetadata);
   FicbDatabases->setObjectName(QStringLiteral("icbDatabases"));
   auto *laDatabase = new QLabel(QStringLiteral("Database"), FtsFindInMetadata);
@@ -145,7 +146,20 @@ void TfmFindText::SetFindInMetaData(bool Value) {
 void TfmFindText::SetFindInMetaDataOnly(bool Value) {
   FFindInMetaDataOnly = Value;
   FPages->tabBar()->hide();
-  FlaTextToSearch->setVisible(Value);
+  // "Text to search" stands in the place of the page's "Text to find".
+  if (auto *form = qobject_cast<QFormLayout *>(FtsFindInMetadata->layout())) {
+    QLabel *shown = Value ? FlaTextToSearch : FlaTextToFind;
+    QLabel *hidden = Value ? FlaTextToFind : FlaTextToSearch;
+    if (form->labelForField(FpaFindHost) != shown) {
+      int row = -1;
+      QFormLayout::ItemRole role;
+      form->getWidgetPosition(FpaFindHost, &row, &role);
+      form->removeWidget(hidden);
+      hidden->hide();
+      form->setWidget(row, QFormLayout::LabelRole, shown);
+      shown->show();
+    }
+  }
   SetFindInMetaData(Value);
   setWindowTitle(Value ? QStringLiteral("Search in Metadata") : QStringLiteral("Find Object"));
 }
@@ -236,6 +250,18 @@ bool ShowFindDialog(QWidget *Owner, bool FindTextAtCursor,
   FindSearchInfo().Origin = FindTextAtCursor ? soFromCursor : soEntireScope;
   std::unique_ptr<TfmFindText> dialog(CreateForm<TfmFindText>(Owner));
   dialog->LoadFromInfo();
+  const int result = RunModalDialog(dialog.get());
+  if (result == SearchResultMetadata && OnMetadataSearch)
+    OnMetadataSearch();
+  return result == mrOk || result == SearchResultAll;
+}
+
+bool ShowFindObjectDialog(QWidget *Owner, bool MetadataOnly, bool FindTextAtCursor,
+                          const std::function<void()> &OnMetadataSearch) {
+  FindSearchInfo().Origin = FindTextAtCursor ? soFromCursor : soEntireScope;
+  std::unique_ptr<TfmFindText> dialog(CreateForm<TfmFindText>(Owner));
+  dialog->LoadFromInfo();
+  dialog->SetFindInMetaDataOnly(MetadataOnly);
   const int result = RunModalDialog(dialog.get());
   if (result == SearchResultMetadata && OnMetadataSearch)
     OnMetadataSearch();

@@ -53,6 +53,7 @@ private:
   QWidget *FtsFindInMetadata = nullptr;
   QComboBox *FicbDatabases = nullptr;
   QLabel *FlaTextToSearch = nullptr;
+  QLabel *FlaTextToFind = nullptr;
   QWidget *FpaFindHost = nullptr;
   // The options and the direction sit here while the page is shown, and
   // in their row of the simple page otherwise.
@@ -74,6 +75,11 @@ private:
 // search calls OnMetadataSearch (the metadata search window).
 bool ShowFindDialog(QWidget *Owner, bool FindTextAtCursor,
                     const std::function<void()> &OnMetadataSearch = nullptr);
+// The find window for one search alone, without the other page: the
+// metadata search (Search in Metadata) or, with MetadataOnly false, the
+// explorer's object search (Find Object). Answers as ShowFindDialog.
+bool ShowFindObjectDialog(QWidget *Owner, bool MetadataOnly, bool FindTextAtCursor = false,
+                          const std::function<void()> &OnMetadataSearch = nullptr);
 // The replace window over the shared replace record with the text to find;
 // false when it was cancelled.
 bool ShowReplaceDialog(QWidget *Owner, const QString &TextToFind, bool InSelection,

@@ -32,6 +32,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -520,6 +522,11 @@ TEST_F(ExplorerUserFoldersTest, FindObjectFocusesMatchesOneAfterAnother) {
   SetDialogRunHook([](QDialog *dialog) {
     auto *find = qobject_cast<TfmFindText *>(dialog);
     ASSERT_NE(find, nullptr);
+    // The window searches the tree alone: no page of a metadata search
+    // (whose confirmation would do nothing here).
+    EXPECT_EQ(S(find->windowTitle()), "Find Object");
+    EXPECT_TRUE(find->findChild<QTabWidget *>()->tabBar()->isHidden());
+    EXPECT_FALSE(find->FindInMetaData());
     // Once shown (showing loads the last search), the text is typed and Find Next pressed.
     QMetaObject::invokeMethod(
         find,

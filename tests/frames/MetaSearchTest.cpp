@@ -7,6 +7,7 @@
 #include "editorcore/SearchEngine.h"
 #include "frames/DDLFrame.h"
 #include "frames/FindTextF.h"
+#include "foundation/forms/krDialogs.h"
 #include "editor/SQLUniMemo.h"
 #include "frames/EditFm.h"
 #include "platform/ui/BarManager.h"
@@ -20,7 +21,12 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -150,6 +156,48 @@ TEST_F(MetaSearchTest, TheFindWindowForgetsTheSearchedDatabaseOnceItsRegistratio
   EXPECT_EQ(FindSearchInfo().Database, nullptr);
   std::unique_ptr<TfmFindText> after(CreateForm<TfmFindText>());
   EXPECT_EQ(after->GetDatabase(), nullptr);
+}
+
+// Tools > Search in Metadata... and the window's own Search ask for a
+// metadata search alone: the find window shows no page for a text search,
+// which would close it and search nothing.
+TEST_F(MetaSearchTest, TheSearchCommandsAskForAMetadataSearchAlone) {
+  ASSERT_TRUE(Search("orders"));
+  QStringList seen;
+  const char *texts[] = {"total", "order by"};
+  int asked = 0;
+  SetDialogRunHook([&](QDialog *dialog) {
+    QTimer::singleShot(0, dialog, [&, dialog] {
+      if (auto *find = qobject_cast<TfmFindText *>(dialog)) {
+        QTabWidget *pages = find->findChild<QTabWidget *>();
+        seen << QStringLiteral("%1|%2|%3|%4")
+                    .arg(find->windowTitle(), pages->tabBar()->isHidden() ? "no tabs" : "tabs",
+                         find->FindInMetaData() ? "metadata" : "text",
+                         find->laTextToSearch()->isVisible() ? "Text to search" : "-");
+        find->SetDatabase(Db);
+        find->cbFind()->setEditText(QString::fromLatin1(texts[asked++ % 2]));
+        find->buNext()->click();
+      }
+      if (dialog->isVisible())
+        dialog->reject();
+    });
+  });
+  // The search goes to the open search window.
+  Window->show();
+  Process();
+  const auto searched = [this] {
+    if (!WaitUntil([this] { return Window->ThreadTerminated(); }))
+      return std::string("still searching");
+    return Dump(Results()->Root());
+  };
+  const std::string db = Db->Alias().toStdString();
+  Window->aSearch()->trigger();
+  EXPECT_EQ(searched(), db + "{Tables{orders},Procedures{p_second}}");
+  SearchInMetadata(QString());
+  Dialogs.Install();
+  EXPECT_EQ(searched(), db + "{Procedures{p_first}}");
+  EXPECT_EQ(seen.join('\n').toStdString(), "Search in Metadata|no tabs|metadata|Text to search\n"
+                                           "Search in Metadata|no tabs|metadata|Text to search");
 }
 
 TEST_F(MetaSearchTest, AnUpwardSearchReversesEachKind) {
