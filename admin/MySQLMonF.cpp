@@ -78,6 +78,13 @@ std::unique_ptr<TDelayedMonitorInfo> TfmMySQLMonitor::CreateDelayedMonitorInfo()
   return std::make_unique<TMyDelayedMonitorInfo>();
 }
 
+void TfmMySQLMonitor::OnTopChanged(bool onTop) {
+  // The option follows the button, so that the next reading of the options
+  // (after the options dialog, at the next start) keeps the user's choice.
+  if (TSQLMonitorOptions *options = MonitorOptions())
+    options->SetOnTop(onTop);
+}
+
 bool TfmMySQLMonitor::event(QEvent *event) {
   if (event->type() == QEvent::Type(QEvent::User + MonitorSettingsChanged)) {
     ReadSettings();

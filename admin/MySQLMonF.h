@@ -25,6 +25,7 @@ protected:
   void SetEventSql(const QString &sql) override { FSql = sql; }
   bool IsEventFilteredOut() override;
   std::unique_ptr<TDelayedMonitorInfo> CreateDelayedMonitorInfo() override;
+  void OnTopChanged(bool onTop) override;
   bool event(QEvent *event) override;
 
 private:

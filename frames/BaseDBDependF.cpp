@@ -12,6 +12,7 @@
 #include "metadata/BaseMeta.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/BarManager.h"
+#include "platform/ui/MdiArea.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/PageControl.h"
 #include "shell/ActionList.h"
@@ -582,7 +583,7 @@ void BringToFront(TfmBaseChild *form) {
   if (QMdiSubWindow *sub = form->SubWindow()) {
     if (QMdiArea *area = sub->mdiArea())
       area->setActiveSubWindow(sub);
-    sub->raise();
+    RaiseSubWindow(sub);
     sub->setFocus();
   }
   form->raise();

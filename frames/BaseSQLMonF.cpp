@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QMdiSubWindow>
 #include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -246,13 +247,34 @@ void TfmBaseSQLMonitor::ApplySettings(const TSQLMonitorSettings &Settings) {
 
 void TfmBaseSQLMonitor::ToggleAlwaysOnTop() {
   const bool onTop = FaAlwaysOnTop->isChecked();
-  const bool shown = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-  if (shown)
-    show(); // a changed window flag hides the window
+  ApplyStayOnTop();
   FSettings.OnTop = onTop;
+  OnTopChanged(onTop);
   // The window takes its default bounds again: the work area.
   SetDefaults();
+}
+
+void TfmBaseSQLMonitor::ApplyStayOnTop() {
+  // In the MDI style the window lives in a sub-window of the main window's
+  // work area: the sub-window is what stays above the other child windows.
+  QWidget *window = SubWindow();
+  if (!window)
+    window = isWindow() ? this : nullptr;
+  const bool onTop = FaAlwaysOnTop->isChecked();
+  if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+    return;
+  const bool shown = window->isVisible();
+  window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (shown)
+    window->show(); // a changed window flag hides the window
+}
+
+void TfmBaseSQLMonitor::changeEvent(QEvent *event) {
+  TfmBaseChildWithNavBar::changeEvent(event);
+  // Made with Always on Top on, the window gets its sub-window only after it
+  // was created; a window that leaves the work area takes the flag along.
+  if (event->type() == QEvent::ParentChange && FaAlwaysOnTop)
+    ApplyStayOnTop();
 }
 
 void TfmBaseSQLMonitor::AddMonitorEvent(const QString &Sql, const QString &Result, int FetchTime,

@@ -135,12 +135,16 @@ protected:
   // True when the event is not shown.
   virtual bool IsEventFilteredOut() { return false; }
   virtual std::unique_ptr<TDelayedMonitorInfo> CreateDelayedMonitorInfo();
+  // Always on Top was switched: the subclass keeps the choice in its option.
+  virtual void OnTopChanged(bool) {}
   void FormCreate() override;
   void ObjectActionsUpdate() override;
+  void changeEvent(QEvent *event) override;
 
 private:
   void WriteOut();
   void ToggleAlwaysOnTop();
+  void ApplyStayOnTop();
 
   TEditFrame *FfrmEdit = nullptr;
   TStatusBar *FsbEditor = nullptr;

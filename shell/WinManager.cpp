@@ -60,7 +60,7 @@ void BringToFront(QWidget *form) {
     // even when another covers it.
     if (QMdiArea *area = sub->mdiArea())
       area->setActiveSubWindow(sub);
-    sub->raise();
+    RaiseSubWindow(sub);
     // Chosen from another window (the switcher's Ctrl+Tab in a wizard of
     // its own), the window holding the workspace comes in front as well.
     if (QWidget *holder = sub->window(); holder && !holder->isActiveWindow()) {

@@ -85,3 +85,16 @@ QRect FitIntoArea(const QRect &window, const QRect &area) {
 QMdiSubWindow *MdiSubWindowOf(const QWidget *form) {
   return form ? qobject_cast<QMdiSubWindow *>(form->parentWidget()) : nullptr;
 }
+
+void RaiseSubWindow(QMdiSubWindow *sub) {
+  if (!sub)
+    return;
+  sub->raise();
+  if (sub->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+    return;
+  if (QMdiArea *area = sub->mdiArea())
+    for (QMdiSubWindow *other : area->subWindowList(QMdiArea::StackingOrder))
+      if (other != sub && !other->isHidden() &&
+          other->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        other->raise();
+}

@@ -38,3 +38,7 @@ QRect FitIntoArea(const QRect &window, const QRect &area);
 
 // The sub-window a window is shown in, or nullptr for a top-level window.
 QMdiSubWindow *MdiSubWindowOf(const QWidget *form);
+
+// Raises a sub-window within its area, yet below the sub-windows that stay
+// on top (Qt::WindowStaysOnTopHint), as the area does when it activates one.
+void RaiseSubWindow(QMdiSubWindow *sub);

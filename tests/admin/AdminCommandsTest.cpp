@@ -6,6 +6,7 @@
 #include "admin/AdminWindows.h"
 #include "admin/GrantManagerF.h"
 #include "admin/MySQLMonF.h"
+#include "appcore/ToolOptions.h"
 #include "admin/MySQLShowF.h"
 #include "admin/ServPropsF.h"
 #include "admin/UserManagerF.h"
@@ -33,7 +34,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -138,6 +142,60 @@ TEST_F(AdminCommandsTest, ACommandBringsItsOpenWindowInFrontOfTheOthers) {
     EXPECT_EQ(sub->widget(), windows[i].data());
     EXPECT_EQ(WindowsManager()->ActiveWindow(), windows[i].data());
     EXPECT_TRUE(windows[i]->isVisible());
+  }
+  EXPECT_EQ(dialogs.Texts, QStringList());
+}
+
+// Always on Top, clicked on the SQL monitor's toolbar, keeps the monitor
+// above the other windows of the workspace, and the monitor's option keeps
+// the choice: the options read anew (as after the options dialog) leave it.
+TEST_F(AdminCommandsTest, TheMonitorOnTopStaysAboveTheOtherWindowsAndKeepsTheChoice) {
+  TMyDatabase *db = Register(QStringLiteral("ontop"), Sandbox.Host, QString::number(Sandbox.Port));
+  db->SetLogin(Sandbox.User);
+  db->SetPassword(Sandbox.Password);
+  ASSERT_TRUE(db->Connect());
+  Server->SetCurrentDatabase(db);
+  RegisterAdminWindows();
+  Main->UpdateActions();
+  TDialogRecorder dialogs;
+  Command("aServerProperties")->trigger();
+  ProcessEvents();
+  Command("aSQLMonitor")->trigger();
+  ProcessEvents();
+  TfmMySQLMonitor *monitor = TfmMySQLMonitor::Instance();
+  ASSERT_NE(monitor, nullptr);
+  QToolButton *button = nullptr;
+  for (QToolButton *b : monitor->findChildren<QToolButton *>())
+    if (b->defaultAction() == monitor->aAlwaysOnTop() && b->isVisible())
+      button = b;
+  ASSERT_NE(button, nullptr);
+  TSQLMonitorOptions *options = GetAppSettings()->Tools()->SQLMonitor();
+  const auto onTopOfTheStack = [&] {
+    const QList<QMdiSubWindow *> stack = Main->MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    return !stack.isEmpty() && stack.last()->widget() == monitor;
+  };
+  for (const bool onTop : {true, false}) {
+    SCOPED_TRACE(onTop);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ProcessEvents();
+    EXPECT_EQ(monitor->aAlwaysOnTop()->isChecked(), onTop);
+    EXPECT_EQ(options->OnTop(), onTop);
+    monitor->ReadSettings();
+    EXPECT_EQ(monitor->aAlwaysOnTop()->isChecked(), onTop);
+    // Another window comes in front: the open Server Properties, then the
+    // database's to-do list.
+    for (const char *other : {"aServerProperties", "aToDo"}) {
+      SCOPED_TRACE(other);
+      Command(other)->trigger();
+      ProcessEvents();
+      ASSERT_NE(Main->MdiArea()->activeSubWindow(), nullptr);
+      EXPECT_NE(Main->MdiArea()->activeSubWindow()->widget(), monitor);
+      EXPECT_EQ(onTopOfTheStack(), onTop);
+    }
+    EXPECT_TRUE(monitor->isVisible());
+    Command("aSQLMonitor")->trigger();
+    ProcessEvents();
+    EXPECT_TRUE(onTopOfTheStack());
   }
   EXPECT_EQ(dialogs.Texts, QStringList());
 }
