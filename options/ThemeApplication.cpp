@@ -81,25 +81,6 @@ TSkinColorTable DarkSkinColors() {
   return skin;
 }
 
-QString SkinStyleSheet(bool Dark) {
-  if (!Dark)
-    return QString();
-  // Flat scroll bars as the skin draws them; every scroll bar of the
-  // program takes them, the SQL editor's own ones too.
-  return QStringLiteral(
-      "QScrollBar { background: #3E3E42; border: none; margin: 0; }"
-      "QScrollBar:vertical { width: 14px; }"
-      "QScrollBar:horizontal { height: 14px; }"
-      "QScrollBar::handle { background: #686868; border-radius: 3px; margin: 3px; }"
-      "QScrollBar::handle:hover { background: #9E9E9E; }"
-      "QScrollBar::handle:vertical { min-height: 20px; }"
-      "QScrollBar::handle:horizontal { min-width: 20px; }"
-      "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
-      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
-      "QAbstractScrollArea::corner { background: #3E3E42; }"
-      "QToolTip { color: #F1F1F1; background: #424245; border: 1px solid #007ACC; }");
-}
-
 void ApplyThemeToApplication(TAppearanceTheme *Theme) {
   if (!Theme)
     return;
@@ -107,8 +88,11 @@ void ApplyThemeToApplication(TAppearanceTheme *Theme) {
   TSkinController *controller = TSkinController::Instance();
   controller->SetSkinName(skin);
   const bool dark = controller->IsDark();
-  if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-    app->setStyleSheet(SkinStyleSheet(dark));
+  // The dark skin's scroll bars and tool tips are the style's own drawing
+  // (TSkinStyle), not a style sheet of the application: under such a sheet
+  // Qt hands no font or palette down to the widgets made later, so a grid
+  // or page made after the font walk showed the platform's font.
+  if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
     // System colours in the settings now follow the program's palette.
     SetSysColorResolver(
         [](int Index) { return SysColorFromPalette(QApplication::palette(), Index); });

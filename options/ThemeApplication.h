@@ -27,10 +27,6 @@ TSkinColorTable DarkSkinColors();
 // palette, as one table.
 TColor SysColorFromPalette(const QPalette &Palette, int Index);
 
-// The application's style sheet for a skin: the dark skin's scroll bars
-// (the SQL editor's included), splitters and tool tips; empty for light.
-QString SkinStyleSheet(bool Dark);
-
 // The data module's links to the control-style layer: the theme of the
 // application (and of the windows open then) and the theme and font walks
 // with the settings in force.

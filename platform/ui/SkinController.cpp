@@ -5,6 +5,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+
 TSkinStyle::TSkinStyle(bool dark)
     : TSkinStyle(dark, dark ? TSkinController::DarkPalette() : TSkinController::LightPalette()) {}
 
@@ -20,8 +22,106 @@ void TSkinStyle::polish(QPalette &palette) {
   palette = standardPalette();
 }
 
+namespace {
+
+// The dark skin's scroll bars and tool tips.
+const QColor DarkTrough(0x3E, 0x3E, 0x42);
+const QColor DarkHandle(0x68, 0x68, 0x68);
+const QColor DarkHandleHot(0x9E, 0x9E, 0x9E);
+const QColor DarkTipBackground(0x42, 0x42, 0x45);
+const QColor DarkTipBorder(0x00, 0x7A, 0xCC);
+constexpr int DarkBarExtent = 14;
+constexpr int DarkHandleMargin = 3;
+constexpr int DarkHandleMinLength = 20;
+
+} // namespace
+
+int TSkinStyle::pixelMetric(PixelMetric metric, const QStyleOption *option,
+                            const QWidget *widget) const {
+  if (FDark) {
+    if (metric == PM_ScrollBarExtent)
+      return DarkBarExtent;
+    if (metric == PM_ScrollBarSliderMin)
+      return DarkHandleMinLength + 2 * DarkHandleMargin;
+  }
+  return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QRect TSkinStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                 SubControl sub, const QWidget *widget) const {
+  const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+  if (!FDark || control != CC_ScrollBar || !bar)
+    return QProxyStyle::subControlRect(control, option, sub, widget);
+  // No arrow buttons: the handle runs over the whole trough.
+  const QRect r = bar->rect;
+  const bool horizontal = bar->orientation == Qt::Horizontal;
+  const int length = horizontal ? r.width() : r.height();
+  const qint64 range = qint64(bar->maximum) - bar->minimum;
+  int handle = length;
+  if (range > 0 && range + bar->pageStep > 0)
+    handle = int(qint64(length) * bar->pageStep / (range + bar->pageStep));
+  handle = std::clamp(handle, std::min(length, pixelMetric(PM_ScrollBarSliderMin, bar, widget)),
+                      std::max(length, 0));
+  const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                            length - handle, bar->upsideDown);
+  const QRect slider = horizontal ? QRect(r.left() + start, r.top(), handle, r.height())
+                                  : QRect(r.left(), r.top() + start, r.width(), handle);
+  switch (sub) {
+  case SC_ScrollBarSlider:
+    return slider;
+  case SC_ScrollBarGroove:
+    return r;
+  case SC_ScrollBarSubLine:
+  case SC_ScrollBarAddLine:
+    return QRect();
+  case SC_ScrollBarSubPage:
+    return horizontal ? QRect(r.topLeft(), QPoint(slider.left() - 1, r.bottom()))
+                      : QRect(r.topLeft(), QPoint(r.right(), slider.top() - 1));
+  case SC_ScrollBarAddPage:
+    return horizontal ? QRect(QPoint(slider.right() + 1, r.top()), r.bottomRight())
+                      : QRect(QPoint(r.left(), slider.bottom() + 1), r.bottomRight());
+  default:
+    return QProxyStyle::subControlRect(control, option, sub, widget);
+  }
+}
+
+void TSkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                    QPainter *painter, const QWidget *widget) const {
+  const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+  if (!FDark || control != CC_ScrollBar || !bar) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    return;
+  }
+  painter->save();
+  painter->fillRect(bar->rect, DarkTrough);
+  const QRect handle =
+      subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget)
+          .adjusted(DarkHandleMargin, DarkHandleMargin, -DarkHandleMargin, -DarkHandleMargin);
+  const bool hot = (bar->activeSubControls & SC_ScrollBarSlider) &&
+                   (bar->state & (State_MouseOver | State_Sunken));
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(hot ? DarkHandleHot : DarkHandle);
+  if (handle.isValid())
+    painter->drawRoundedRect(handle, 3, 3);
+  painter->restore();
+}
+
 void TSkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                QPainter *painter, const QWidget *widget) const {
+  if (FDark && element == PE_PanelScrollAreaCorner) {
+    painter->fillRect(option->rect, DarkTrough);
+    return;
+  }
+  if (FDark && element == PE_PanelTipLabel) {
+    painter->save();
+    painter->fillRect(option->rect, DarkTipBackground);
+    painter->setPen(DarkTipBorder);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+    painter->restore();
+    return;
+  }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
   // The base style outlines check and radio boxes in a shade of the window
   // colour, which on a dark window is as dark as the box itself: an unticked

@@ -19,6 +19,14 @@ public:
   using QProxyStyle::polish;
   void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+  // The dark skin's flat scroll bars: a trough without arrow buttons and a
+  // rounded handle that lightens under the mouse.
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                          QPainter *painter, const QWidget *widget = nullptr) const override;
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                       const QWidget *widget = nullptr) const override;
+  int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                  const QWidget *widget = nullptr) const override;
 
 private:
   bool FDark;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,7 +54,9 @@ protected:
 TEST_F(ThemeApplicationTest, TheDataModuleAppliesTheActiveThemeAndTheWalks) {
   Dm->ApplyThemeToApp();
   EXPECT_TRUE(TSkinController::Instance()->IsDark());
-  EXPECT_FALSE(qApp->styleSheet().isEmpty());
+  // Drawn by the style, not by a style sheet of the application.
+  EXPECT_TRUE(qApp->styleSheet().isEmpty());
+  EXPECT_EQ(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent), 14);
 
   QWidget form;
   auto *editor = new TSQLUniMemo(&form);
