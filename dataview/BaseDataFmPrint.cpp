@@ -157,7 +157,11 @@ void TBaseDataFrame::PrintDataTimerTimer() {
         // The rows may change under a long build (the events go on).
         if (!view || row >= view->model()->rowCount())
           return QString();
-        return view->CellText(view->model()->index(row, sections[column]));
+        const QModelIndex index = view->model()->index(row, sections[column]);
+        // A group footer holds its summaries, not values of a record.
+        if (index.data(TDataGridGroupModel::RowKindRole).toInt() != TDataGridGroupModel::rkData)
+          return index.data().toString();
+        return view->CellText(index);
       },
       [&](int percent) {
         if (preview)
@@ -165,7 +169,18 @@ void TBaseDataFrame::PrintDataTimerTimer() {
         QCoreApplication::processEvents();
         return self && preview && !FPrintDataViewAbort;
       },
-      [&](int row) { return view ? PrintDetailsOf(view, row) : QList<TDataPrintDetail>(); });
+      [&](int row) { return view ? PrintDetailsOf(view, row) : QList<TDataPrintDetail>(); },
+      [&](int row, TDataPrintGroup &group) {
+        // The grouped grid's group rows print as they show, not as records.
+        if (!view || row >= view->model()->rowCount())
+          return false;
+        const QModelIndex index = view->model()->index(row, 0);
+        if (index.data(TDataGridGroupModel::RowKindRole).toInt() != TDataGridGroupModel::rkGroup)
+          return false;
+        group.Text = index.data().toString();
+        group.Level = index.data(TDataGridGroupModel::GroupLevelRole).toInt();
+        return true;
+      });
 }
 
 namespace {

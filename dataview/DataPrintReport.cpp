@@ -93,7 +93,8 @@ void TDataPrintReport::Clear() {
 bool TDataPrintReport::Build(const QList<TDataPrintColumn> &Columns, int RowCount,
                              const std::function<QString(int, int)> &Cell,
                              const std::function<bool(int)> &Progress,
-                             const std::function<QList<TDataPrintDetail>(int)> &Details) {
+                             const std::function<QList<TDataPrintDetail>(int)> &Details,
+                             const std::function<bool(int, TDataPrintGroup &)> &GroupOf) {
   Clear();
   FColumns = Columns;
   FRows.reserve(std::max(0, RowCount));
@@ -102,11 +103,15 @@ bool TDataPrintReport::Build(const QList<TDataPrintColumn> &Columns, int RowCoun
       FAborted = true;
       break;
     }
+    if (TDataPrintGroup group; GroupOf && GroupOf(row, group)) {
+      FRows.push_back({QStringList{group.Text}, -1, false, std::max(0, group.Level)});
+      continue;
+    }
     QStringList values;
     values.reserve(FColumns.size());
     for (int column = 0; column < FColumns.size(); ++column)
       values << Cell(row, column);
-    FRows.push_back({std::move(values), -1, false});
+    FRows.push_back({std::move(values), -1, false, -1});
     ++FMasterRows;
     if (!Details)
       continue;
@@ -118,9 +123,9 @@ bool TDataPrintReport::Build(const QList<TDataPrintColumn> &Columns, int RowCoun
       for (const TDataPrintColumn &c : detail.Columns)
         captions << c.Caption;
       FDetailColumns.push_back(std::move(detail.Columns));
-      FRows.push_back({captions, index, true});
+      FRows.push_back({captions, index, true, -1});
       for (QStringList &values : detail.Rows)
-        FRows.push_back({std::move(values), index, false});
+        FRows.push_back({std::move(values), index, false, -1});
     }
   }
   if (!FAborted && Progress)
@@ -302,9 +307,28 @@ void TDataPrintReport::PaintPage(QPainter &Painter, int Page, const QRectF &Targ
   // The rows; a detail's lines, indented, on the first band's pages only.
   const double rowHeight = RowHeight();
   const bool firstBand = Page % bands == 0;
+  // A group row: one shaded cell over the band's columns, its text stepped
+  // in by its level, on every band.
+  auto paintGroup = [&](const TLine &line, double top, double height) {
+    if (master.Lefts.isEmpty())
+      return;
+    const QRectF band(master.Lefts.first(), top, master.Right - master.Lefts.first(), height);
+    Painter.fillRect(band, QColor(0xF0, 0xF0, 0xF0));
+    Painter.setPen(Qt::black);
+    Painter.setFont(FBoldFont);
+    const QRectF r =
+        band.adjusted(CellPadding + line.GroupLevel * DetailIndent, 0, -CellPadding, 0);
+    Painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                     boldMetrics.elidedText(line.Values.value(0).simplified(), Qt::ElideRight,
+                                            std::max(0.0, r.width())));
+    Painter.setPen(pen);
+    Painter.drawRect(band);
+  };
   for (int row = firstRow; row < lastRow; ++row) {
     const TLine &line = FRows[size_t(row)];
-    if (line.Detail < 0) {
+    if (line.GroupLevel >= 0) {
+      paintGroup(line, y, rowHeight);
+    } else if (line.Detail < 0) {
       paintLine(master, FColumns, firstColumn, line.Values, firstColumn, y, rowHeight, false);
     } else if (firstBand) {
       const QList<TDataPrintColumn> &columns = FDetailColumns[size_t(line.Detail)];

@@ -27,6 +27,13 @@ struct TDataPrintDetail {
   std::vector<QStringList> Rows;
 };
 
+// A group row of the grid as it is printed: its text ("country : Chile")
+// and its grouping level (0 for the outermost).
+struct TDataPrintGroup {
+  QString Text;
+  int Level = 0;
+};
+
 // The report link's settings that the preview changes and keeps.
 struct TDataPrintSettings {
   QPageLayout Layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
@@ -61,22 +68,27 @@ public:
   // rows read so far. False when stopped. Details, when given, are asked
   // for each row: their parts follow the row, indented, each with a header
   // line of its columns, on the pages of the first band of columns.
+  // GroupOf, when given, tells the group rows of a grouped grid: each is
+  // printed as one line of its text across the columns.
   bool Build(const QList<TDataPrintColumn> &Columns, int RowCount,
              const std::function<QString(int Row, int Column)> &Cell,
              const std::function<bool(int Percent)> &Progress,
-             const std::function<QList<TDataPrintDetail>(int Row)> &Details = nullptr);
+             const std::function<QList<TDataPrintDetail>(int Row)> &Details = nullptr,
+             const std::function<bool(int Row, TDataPrintGroup &Group)> &GroupOf = nullptr);
   bool Built() const { return FBuilt; }
   bool Aborted() const { return FAborted; }
   // The printed lines: the rows and, with details, their header lines and
   // rows.
   int RowCount() const { return static_cast<int>(FRows.size()); }
-  // The lines that are rows of the grid (not of details).
+  // The lines that are data rows of the grid (not of details, not groups).
   int MasterRowCount() const { return FMasterRows; }
   // A line's texts, and the detail part it belongs to (-1 for a row of the
   // grid) and whether it is a part's header line.
   QStringList LineTexts(int Line) const { return FRows.at(size_t(Line)).Values; }
   int LineDetail(int Line) const { return FRows.at(size_t(Line)).Detail; }
   bool LineIsHeader(int Line) const { return FRows.at(size_t(Line)).Header; }
+  // A group row's level; -1 for any other line.
+  int LineGroupLevel(int Line) const { return FRows.at(size_t(Line)).GroupLevel; }
   const QList<TDataPrintColumn> &Columns() const { return FColumns; }
 
   int PageCount() const { return FRowChunks * static_cast<int>(FBands.size()); }
@@ -111,6 +123,7 @@ private:
     QStringList Values;
     int Detail = -1; // index into FDetailColumns
     bool Header = false;
+    int GroupLevel = -1;
   };
 
   TDataPrintSettings FSettings;

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QDir>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -579,4 +580,63 @@ TEST_F(GridPrintTest, DetailLevelsPrintUnderTheirMasterRows) {
     }
     Free(f);
   }
+}
+
+// A grid grouped by a column prints as it shows: each group row as its
+// text ("country : Chile") over the columns, the records under it; no line
+// of a group row stands as a record of NULLs.
+TEST_F(GridPrintTest, AGroupedGridPrintsItsGroupRowsAsTheyShow) {
+  TMyAppSettings settings;
+  SetAppSettings(&settings);
+  const auto unset = qScopeGuard([] { SetAppSettings(nullptr); });
+  TMyDataFrame *f = NewFrame(1);
+  f->SetSQL(QStringLiteral("SELECT id, name, country FROM city WHERE id <= 4 ORDER BY id"));
+  f->resize(1000, 700);
+  f->show();
+  f->Execute();
+  ASSERT_TRUE(WaitUntil([f] { return f->IsResultSet(); }));
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  // The country header dropped on the group-by box.
+  QWidget *box = v->GroupByBoxWidget();
+  ASSERT_NE(box, nullptr);
+  QHeaderView *header = v->horizontalHeader();
+  const int item = v->ItemOfField(QStringLiteral("country"));
+  const QPoint from(header->sectionViewportPosition(item) + header->sectionSize(item) / 2,
+                    header->height() / 2);
+  const QPoint to = header->viewport()->mapFromGlobal(box->mapToGlobal(box->rect().center()));
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(header->viewport(), from - QPoint(0, header->height()));
+  QTest::mouseMove(header->viewport(), to);
+  QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, to);
+  ASSERT_EQ(v->GroupItems(), QList<int>({item}));
+  f->Pages()->SetActivePageIndex(2);
+  ASSERT_TRUE(WaitUntil([f] {
+    return f->PrnPreview() && f->PrnPreview()->Report().Built() && !f->PrnPreview()->Building() &&
+           !f->PrintDataTimer()->isActive();
+  }));
+  const TDataPrintReport &report = f->PrnPreview()->Report();
+  QStringList lines;
+  for (int i = 0; i < report.RowCount(); ++i)
+    lines << report.LineTexts(i).join(QLatin1Char('|'));
+  EXPECT_EQ(S(lines.join(QLatin1Char('\n'))), "country : Chile\n"
+                                              "2|city 2|Chile\n"
+                                              "4|city 4|Chile\n"
+                                              "country : Norway\n"
+                                              "1|city 1|Norway\n"
+                                              "3|city 3|Norway");
+  EXPECT_EQ(report.MasterRowCount(), 4);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("groups.pdf"));
+  f->PrnPreview()->PreparePrinter = [&](QPrinter &printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+  };
+  f->PrnPreview()->Action(QStringLiteral("aPrint"))->trigger();
+  const QString text = PdfText(pdf);
+  for (const char *word : {"country : Chile", "country : Norway", "city 4", "city 3"})
+    EXPECT_TRUE(text.contains(QLatin1String(word))) << word << "\n" << S(text);
+  EXPECT_FALSE(text.contains(QLatin1String("Null"))) << S(text);
+  SaveShot(f, "data-print-groups");
+  Free(f);
 }
