@@ -221,8 +221,14 @@ void TvDBDCustomModel::ObjectChanged(TvDBDFloatObject *sender) {
     return;
   if (sender->ParentObj() && !sender->ParentObj()->OnObjectUndoEvent)
     return;
-  if (qobject_cast<TvDBDResizeRectObject *>(sender) || qobject_cast<TvDBDConnector *>(sender))
+  if (qobject_cast<TvDBDResizeRectObject *>(sender))
     return;
+  // A connector and the parts it is drawn with (its line, its label)
+  // follow the objects it joins and are not recorded on their own: an undo
+  // step of their own would take the line away and leave the connector.
+  for (TvDBDFloatObject *o = sender; o; o = o->ParentObj())
+    if (qobject_cast<TvDBDConnector *>(o))
+      return;
   AddUndoItem(sender, false);
 }
 

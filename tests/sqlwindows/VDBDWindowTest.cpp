@@ -3743,3 +3743,54 @@ TEST_F(Designer, ANewUserReverseEngineersArrangesPreviewsSavesAndReopens) {
   Shoot(w, QStringLiteral("designer-walk-5-reopened"));
   EXPECT_EQ(ClippedTexts(w), QStringList());
 }
+
+// A table placed by a double-click on the object list is one undo step:
+// Undo takes the box away with the relation line that came with it, Redo
+// brings both back (the line had an undo step of its own: the first Undo
+// only took the line away and left the box, whose key then had no line).
+TEST_F(Designer, UndoTakesAPlacedTableAwayWithItsRelationLine) {
+  w->resize(1280, 900);
+  w->show();
+  QCoreApplication::processEvents();
+  QTreeWidget *list = w->tlObjects();
+  auto place = [&](const char *name) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == QLatin1String(name)) {
+        QTreeWidgetItem *item = list->topLevelItem(i);
+        list->scrollToItem(item);
+        const QPoint at = list->visualItemRect(item).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return;
+      }
+    ADD_FAILURE() << name << " is not in the object list";
+  };
+  // What shows: each box, and each relation with its line.
+  auto shown = [this] {
+    QStringList list;
+    for (TvDBDBaseTable *box : w->dm()->Boxes(Page()))
+      if (box->Visible())
+        list << box->Name();
+    for (TvDBDRelation *r : w->dm()->Relations(Page()))
+      if (r->Visible() && r->Line()->Visible())
+        list << r->Name();
+    list.sort();
+    return list;
+  };
+  place("customers");
+  place("orders");
+  ASSERT_EQ(shown(), QStringList({"customers", "fk_customer", "orders"}));
+  QAction *undo = w->Action(QStringLiteral("aUndo")), *redo = w->Action(QStringLiteral("aRedo"));
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(shown(), QStringList({"customers"}));
+  ASSERT_TRUE(redo->isEnabled());
+  redo->trigger();
+  EXPECT_EQ(shown(), QStringList({"customers", "fk_customer", "orders"}));
+  undo->trigger();
+  undo->trigger();
+  EXPECT_EQ(shown(), QStringList());
+  redo->trigger();
+  redo->trigger();
+  EXPECT_EQ(shown(), QStringList({"customers", "fk_customer", "orders"}));
+}
