@@ -139,7 +139,9 @@ int Utf8Length(QStringView Text) {
              QChar::isLowSurrogate(Text[i + 1].unicode())) {
       bytes += 4;
       ++i;
-    } else
+    } else if (QChar::isSurrogate(c))
+      bytes += 1; // a lone half of a pair: the control holds "?" for it
+    else
       bytes += 3;
   }
   return bytes;

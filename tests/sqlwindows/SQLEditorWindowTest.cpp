@@ -66,6 +66,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
@@ -630,6 +632,65 @@ TEST_F(Editor, LoadFromFileOfARawBlobDumpAsksAndLeavesTheTabAsItWas) {
   ASSERT_EQ(informed.size(), 1);
   EXPECT_TRUE(informed[0].contains(QStringLiteral("bytes that are no Unicode (UTF-8) text")))
       << informed[0].toStdString();
+}
+
+// Load from File of a script in an 8-bit code page: the user picks the code
+// page in the list, and the script is read in it. Read as UTF-16 (a wrong
+// choice) its bytes make characters that are no text, one of them a lone
+// half of a pair: the editor shows what was read and highlights it to the
+// end rather than ending the program.
+TEST_F(Editor, LoadFromFileInACodePageChosenFromTheListShowsTheScriptAsRead) {
+  TdmGlobal global; // the program's highlighter
+  Open();
+  w->smmEdit()->SetSyntObj(global.SQLPars());
+  ASSERT_NE(w->smmEdit()->SyntClient(), nullptr);
+  w->show();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("latin1.sql"));
+  const QByteArray bytes("select 'Gr\xFC\xDF"
+                         "e \x80 \xFC';");
+  ASSERT_TRUE(WriteTestFile(file, bytes.constData()));
+  const QString asUtf16 = QString::fromUtf8(
+      QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2)
+          .toUtf8()); // a lone half is kept as "?"
+  const std::pair<QString, QString> cases[] = {
+      {QStringLiteral("latin1"), QStringLiteral("select 'Grüße € ü';")},
+      {GetEncodingDisplayName(ctUnicode), asUtf16},
+  };
+  for (const auto &[choice, read] : cases) {
+    SCOPED_TRACE(choice.toStdString());
+    SetText(QStringLiteral("select id, total from orders where id = :p or customer_id = :c"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&, choice = choice] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(file);
+        QTest::keyClick(name, Qt::Key_Return);
+      } else if (auto *codePage = qobject_cast<TfmBaseSelectCodePage *>(modal)) {
+        answer.stop();
+        codePage->rbOther()->click();
+        QListWidget *list = codePage->lbEncList();
+        const QList<QListWidgetItem *> found = list->findItems(choice, Qt::MatchStartsWith);
+        ASSERT_FALSE(found.isEmpty());
+        list->scrollToItem(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(found[0]).center());
+        ASSERT_EQ(list->currentItem(), found[0]);
+        codePage->done(mrOk);
+      }
+    });
+    answer.start(20);
+    w->Action(QStringLiteral("aLoadFile"))->trigger();
+    answer.stop();
+    EXPECT_EQ(w->smmEdit()->text(), read);
+    EXPECT_TRUE(w->windowTitle().contains(file)) << w->windowTitle().toStdString();
+    // The whole text is highlighted.
+    EXPECT_TRUE(WaitUntil([&] {
+      return w->smmEdit()->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) ==
+             w->smmEdit()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    }));
+  }
 }
 
 TEST_F(Editor, EscapeOnTheResultsLeavesTheWindowOpen) {
