@@ -91,8 +91,13 @@ TGlobalPrivilegesFm::TGlobalPrivilegesFm(QWidget *parent) : TLocalizedFrame(pare
   limits->setColumnStretch(4, 1);
   layout->addLayout(limits);
 
-  connect(FchAllPriv, &QCheckBox::clicked, this, [this] { AllPrivChanged(); });
-  connect(FchGrantPriv, &QCheckBox::clicked, this, [this] { ChangeNotice(); });
+  // By the state, not the click: a screen reader's Toggle changes the state
+  // without a click, and it has to reach the account all the same.
+  connect(FchAllPriv, &QCheckBox::stateChanged, this, [this] { AllPrivChanged(); });
+  connect(FchGrantPriv, &QCheckBox::toggled, this, [this] {
+    if (!FCheckBoxUpdating)
+      ChangeNotice();
+  });
   for (QDoubleSpinBox *edit :
        {FedMaxQueries, FedMaxUpdates, FedMaxConnections, FedMaxUserConnections})
     connect(edit, &QDoubleSpinBox::editingFinished, this, [this, edit] {

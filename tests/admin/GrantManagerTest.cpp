@@ -29,6 +29,7 @@
 #include "tests/support/WindowShots.h"
 
 #include <QSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -294,6 +295,49 @@ TEST_F(GrantManagerTest, AClickInTheGlobalFrameReachesTheServerAtOnce) {
   frame->chGrantPriv()->click();
   Process();
   EXPECT_TRUE(GrantsText().contains("GRANT USAGE ON *.* TO " + Shown_)) << S(GrantsText());
+  EXPECT_EQ(S(Shown()), "");
+}
+
+// Assistive technology toggles a box without clicking it: each such change
+// reaches the server as a click does.
+TEST_F(GrantManagerTest, AToggleByAssistiveTechnologyReachesTheServerAtOnce) {
+  TfmGrantManager *w = Open();
+  ASSERT_NE(w, nullptr);
+  TGlobalPrivilegesFm *frame = w->GlobalPrivilegesFm();
+  w->show();
+  Process();
+  auto toggle = [](QCheckBox *box) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(accessible && accessible->actionInterface());
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    Process();
+  };
+  // the account's line of global privileges, as the server lists it
+  auto global = [this] {
+    for (const QString &line : GrantsText().split(QLatin1Char('\n')))
+      if (line.contains(" ON *.* TO "))
+        return line;
+    return QString();
+  };
+  QCheckBox *process = frame->PrivilegeBox(myprProcess);
+  ASSERT_NE(process, nullptr);
+  toggle(process);
+  EXPECT_EQ(global(), "GRANT PROCESS ON *.* TO " + Shown_);
+  toggle(frame->chGrantPriv());
+  EXPECT_EQ(global(), "GRANT PROCESS ON *.* TO " + Shown_ + " WITH GRANT OPTION");
+  // a partly checked "All privileges" toggles to unchecked, then to checked
+  ASSERT_EQ(frame->chAllPriv()->checkState(), Qt::PartiallyChecked);
+  toggle(frame->chAllPriv());
+  EXPECT_EQ(global(), "GRANT USAGE ON *.* TO " + Shown_ + " WITH GRANT OPTION");
+  EXPECT_FALSE(process->isChecked());
+  toggle(frame->chAllPriv());
+  EXPECT_EQ(global(), "GRANT ALL PRIVILEGES ON *.* TO " + Shown_ + " WITH GRANT OPTION");
+  EXPECT_EQ(frame->chAllPriv()->checkState(), Qt::Checked);
+  EXPECT_TRUE(process->isChecked());
+  toggle(frame->chGrantPriv());
+  EXPECT_EQ(global(), "GRANT ALL PRIVILEGES ON *.* TO " + Shown_);
   EXPECT_EQ(S(Shown()), "");
 }
 
