@@ -137,19 +137,35 @@ void TEncodeThread::Decode(TStream *Source) {
     Post(7, FCurSize);
   FText.reserve(qsizetype(FCharset == ctUnicode ? FCurSize / 2 : FCurSize));
   QString chunk;
+  const auto noText = [&] {
+    return Exception(
+        QStringLiteral("The file \"%1\" holds bytes that are no %2 text, such as the raw "
+                       "binary values of a dump; the editor cannot keep them, so the file was "
+                       "not opened. Choose the character set the file was written in, or run "
+                       "the file with the SQL Script window's Execute Script from File.")
+            .arg(FFileName, GetEncodingDisplayName(FCharset)));
+  };
   const auto read = [&] {
     try {
       return encoder.ReadString(1 << 20, chunk);
     } catch (const ECharsetEncodingError &) {
-      throw Exception(
-          QStringLiteral("The file \"%1\" holds bytes that are no %2 text, such as the raw "
-                         "binary values of a dump; the editor cannot keep them, so the file was "
-                         "not opened. Choose the character set the file was written in, or run "
-                         "the file with the SQL Script window's Execute Script from File.")
-              .arg(FFileName, GetEncodingDisplayName(FCharset)));
+      throw noText();
     }
   };
+  // UTF-16 is read two bytes at a time as they stand: an odd last byte, or
+  // one half of a surrogate pair without the other, is no text the editor
+  // can keep either (it would be dropped, or held as "?").
+  const bool wholeUnits = FFromFile && FCharset == ctUnicode;
+  if (wholeUnits && FCurSize % 2 != 0)
+    throw noText();
   while (read() > 0) {
+    if (wholeUnits)
+      for (qsizetype i = 0; i < chunk.size(); ++i) {
+        if (chunk[i].isHighSurrogate() && i + 1 < chunk.size() && chunk[i + 1].isLowSurrogate())
+          ++i;
+        else if (chunk[i].isSurrogate())
+          throw noText();
+      }
     FText += chunk;
     if (FDocumentLoader) {
       const QByteArray bytes = chunk.toUtf8();

@@ -715,3 +715,18 @@ TEST(SQLUniMemo, ABlockCommentTypedOverSeveralLinesIsACommentOnEachLine) {
       ASSERT_EQ(m.styleName(pos), whole.styleName(pos)) << pos;
   }
 }
+
+// A text with a lone half of a surrogate pair, before, inside and after the
+// tokens: the control holds "?" for it, and the styles end with the text.
+TEST(SQLUniMemo, ALoneHalfOfASurrogatePairIsStyledAsTheOneCharacterItIs) {
+  const QChar low(char16_t(0xDFFC)), high(char16_t(0xD83D));
+  for (const QString &text :
+       {QString(low) + QStringLiteral("select 1;"), QStringLiteral("select '") + high + "';",
+        QStringLiteral("select 1; -- ") + low + high,
+        QStringLiteral("select ") + QString::fromUcs4(U"\U0001F600") + low + " from t;"}) {
+    Memo m(text);
+    EXPECT_EQ(m.memo.SendScintilla(SB::SCI_GETENDSTYLED), m.memo.SendScintilla(SB::SCI_GETLENGTH));
+    EXPECT_EQ(m.memo.Text().size(), text.size());
+    EXPECT_EQ(m.styleName(int(text.indexOf(u"select"))), QStringLiteral("SQL keyword"));
+  }
+}

@@ -636,32 +636,54 @@ TEST_F(Editor, LoadFromFileOfARawBlobDumpAsksAndLeavesTheTabAsItWas) {
 
 // Load from File of a script in an 8-bit code page: the user picks the code
 // page in the list, and the script is read in it. Read as UTF-16 (a wrong
-// choice) its bytes make characters that are no text, one of them a lone
-// half of a pair: the editor shows what was read and highlights it to the
-// end rather than ending the program.
-TEST_F(Editor, LoadFromFileInACodePageChosenFromTheListShowsTheScriptAsRead) {
+// choice) its odd number of bytes, or a half of a surrogate pair that its
+// bytes make, is no text the editor can keep: the file is not opened, the tab
+// keeps its text and name, and the reason is shown.
+TEST_F(Editor, LoadFromFileInACodePageChosenFromTheListReadsTheScriptOrSaysWhyNot) {
   TdmGlobal global; // the program's highlighter
   Open();
   w->smmEdit()->SetSyntObj(global.SQLPars());
   ASSERT_NE(w->smmEdit()->SyntClient(), nullptr);
   w->show();
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("latin1.sql"));
-  const QByteArray bytes("select 'Gr\xFC\xDF"
-                         "e \x80 \xFC';");
-  ASSERT_TRUE(WriteTestFile(file, bytes.constData()));
-  const QString asUtf16 = QString::fromUtf8(
-      QString(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2)
-          .toUtf8()); // a lone half is kept as "?"
-  const std::pair<QString, QString> cases[] = {
-      {QStringLiteral("latin1"), QStringLiteral("select 'Grüße € ü';")},
-      {GetEncodingDisplayName(ctUnicode), asUtf16},
+  const QString before =
+      QStringLiteral("select id, total from orders where id = :p or customer_id = :c");
+  struct Case {
+    QString Choice;
+    QByteArray Bytes;
+    QString Read; // empty: not opened
+  } cases[] = {
+      {QStringLiteral("latin1"),
+       QByteArray("select 'Gr\xFC\xDF"
+                  "e \x80 \xFC';"),
+       QStringLiteral("select 'Grüße € ü';")},
+      // 19 bytes
+      {GetEncodingDisplayName(ctUnicode),
+       QByteArray("select 'Gr\xFC\xDF"
+                  "e \x80 \xFC';"),
+       {}},
+      // 20 bytes, "\xFC\xDF" a lone low half
+      {GetEncodingDisplayName(ctUnicode),
+       QByteArray("select 'Gr\xFC\xDF"
+                  "e \x80 \xFC'; "),
+       {}},
+      // 18 bytes of whole characters, one a surrogate pair
+      {GetEncodingDisplayName(ctUnicode),
+       QByteArray("s\0e\0l\0 \0\xAC\x20=\0\x3D\xD8\x00\xDE;\0", 18),
+       QStringLiteral("sel €=") + QString::fromUcs4(U"\U0001F600") + QStringLiteral(";")},
   };
-  for (const auto &[choice, read] : cases) {
-    SCOPED_TRACE(choice.toStdString());
-    SetText(QStringLiteral("select id, total from orders where id = :p or customer_id = :c"));
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Choice.toStdString() + " " + std::to_string(c.Bytes.size()));
+    const QString file = dir.filePath(QStringLiteral("script%1.sql").arg(++n));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.Bytes);
+    out.close();
+    SetText(before);
+    informed.clear();
     QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&, choice = choice] {
+    QObject::connect(&answer, &QTimer::timeout, [&] {
       QWidget *modal = QApplication::activeModalWidget();
       if (auto *files = qobject_cast<QFileDialog *>(modal)) {
         auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
@@ -671,7 +693,7 @@ TEST_F(Editor, LoadFromFileInACodePageChosenFromTheListShowsTheScriptAsRead) {
         answer.stop();
         codePage->rbOther()->click();
         QListWidget *list = codePage->lbEncList();
-        const QList<QListWidgetItem *> found = list->findItems(choice, Qt::MatchStartsWith);
+        const QList<QListWidgetItem *> found = list->findItems(c.Choice, Qt::MatchStartsWith);
         ASSERT_FALSE(found.isEmpty());
         list->scrollToItem(found[0]);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -683,8 +705,17 @@ TEST_F(Editor, LoadFromFileInACodePageChosenFromTheListShowsTheScriptAsRead) {
     answer.start(20);
     w->Action(QStringLiteral("aLoadFile"))->trigger();
     answer.stop();
-    EXPECT_EQ(w->smmEdit()->text(), read);
-    EXPECT_TRUE(w->windowTitle().contains(file)) << w->windowTitle().toStdString();
+    if (c.Read.isEmpty()) {
+      EXPECT_EQ(w->smmEdit()->text(), before);
+      EXPECT_FALSE(w->windowTitle().contains(file)) << w->windowTitle().toStdString();
+      ASSERT_EQ(informed.size(), 1);
+      EXPECT_TRUE(informed[0].contains(QStringLiteral("bytes that are no Unicode (UCS-2) text")))
+          << informed[0].toStdString();
+    } else {
+      EXPECT_EQ(w->smmEdit()->text(), c.Read);
+      EXPECT_TRUE(w->windowTitle().contains(file)) << w->windowTitle().toStdString();
+      EXPECT_TRUE(informed.isEmpty()) << informed.join(u'|').toStdString();
+    }
     // The whole text is highlighted.
     EXPECT_TRUE(WaitUntil([&] {
       return w->smmEdit()->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) ==
