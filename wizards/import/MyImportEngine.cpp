@@ -401,15 +401,24 @@ void TMyImportEngine::AddBatchRow(TInfeed3 *Import, const TRowStatement &s) {
 
 void TMyImportEngine::WriteSingleRow(const TRowStatement &s) {
   const QString where = QStringLiteral(" WHERE ") + s.KeyConditions.join(QStringLiteral(" AND "));
-  // Writes the row; a duplicate key is skipped without an error when asked.
+  // Writes the row; a row whose key the table has is skipped without an
+  // error when asked. The server may refuse such a row for another reason
+  // first (a NOT NULL column without a default that the file does not
+  // fill), so a refusal other than the duplicate key asks whether the key
+  // is there.
   auto insert = [&](bool skipDuplicate) {
     try {
       const qint64 n = Exec(InsertPrefix(FQuotedTable, s.Columns) + QLatin1Char('(') +
                             s.Values.join(QLatin1Char(',')) + QLatin1Char(')'));
       DoImportRecord(1, int(n));
     } catch (...) {
-      if (!skipDuplicate || ErrorCodeOf(std::current_exception()) != kErDupEntry)
+      if (!skipDuplicate)
         throw;
+      if (ErrorCodeOf(std::current_exception()) == kErDupEntry)
+        return;
+      const std::exception_ptr refused = std::current_exception();
+      if (s.KeyConditions.isEmpty() || !RowExists(s))
+        std::rethrow_exception(refused);
     }
   };
   // The rows the key matched; -1 when there is nothing to set.
@@ -508,17 +517,30 @@ QString TMyImportEngine::NotExistsInsert() const {
          QStringLiteral(" WHERE ") + FWhereStatement + QLatin1Char(')');
 }
 
+void TMyImportEngine::InsertMissingRows() {
+  // The server refuses an INSERT ... SELECT that leaves out a NOT NULL
+  // column without a default even when it selects no row: a block whose
+  // keys the table has, all of them, inserts nothing.
+  const QString missing = QStringLiteral("EXISTS(SELECT 1 FROM ") + FTempTable +
+                          QStringLiteral(" WHERE NOT EXISTS (SELECT * FROM ") + FQuotedTable +
+                          QStringLiteral(" WHERE ") + FWhereStatement + QStringLiteral("))");
+  if (OnStatement)
+    OnStatement(QStringLiteral("SELECT ") + missing);
+  if (FTransaction->ExecFunc(missing) != QLatin1String("1"))
+    return;
+  const qint64 n = Exec(NotExistsInsert());
+  if (n > 0)
+    DoImportRecord(1, int(n));
+}
+
 void TMyImportEngine::ApplyTempTable() {
   const QString columns = FBatchColumns.join(QLatin1Char(','));
   switch (Options().ImportMode) {
   case TInfeedMode::InsertAll:
     break;
-  case TInfeedMode::InsertNew: {
-    const qint64 n = Exec(NotExistsInsert());
-    if (n > 0)
-      DoImportRecord(1, int(n));
+  case TInfeedMode::InsertNew:
+    InsertMissingRows();
     break;
-  }
   case TInfeedMode::Update:
   case TInfeedMode::UpdateOrInsert: {
     if (!FUpdateSetStatement.isEmpty()) {
@@ -528,11 +550,8 @@ void TMyImportEngine::ApplyTempTable() {
       if (n > 0)
         DoImportRecord(2, int(n));
     }
-    if (Options().ImportMode == TInfeedMode::UpdateOrInsert) {
-      const qint64 n = Exec(NotExistsInsert());
-      if (n > 0)
-        DoImportRecord(1, int(n));
-    }
+    if (Options().ImportMode == TInfeedMode::UpdateOrInsert)
+      InsertMissingRows();
     break;
   }
   case TInfeedMode::Delete:

@@ -76,6 +76,8 @@ private:
   void FlushBatch();
   bool WriteBatchRows(const QString &Target);
   void ApplyTempTable();
+  // Inserts the rows of the copy whose key the table has not.
+  void InsertMissingRows();
   void EmptyTempTable();
   void DropTempTable();
   QString InsertPrefix(const QString &Target, const QStringList &Columns) const;

@@ -3718,15 +3718,21 @@ TEST_F(ImportWizardEnv, KeyedModesLeaveAColumnTheFileDoesNotFillAloneInEveryMode
             QString());
   const QString file = Dir.filePath(QStringLiteral("kept.csv"));
   WriteFile(file, "1;new\n3;refused\n5;five\n");
+  const char *const types[] = {"Universal mode", "Single commands", "Batch insert"};
   const struct {
     TInfeedMode Mode;
     QStringList Held;
+    int Errors[3]; // rows refused, by mode type
   } modes[] = {
-      {TInfeedMode::Update, {"1\tnew\t10", "2\ttwo\t20", "5\tfive\t50"}},
-      {TInfeedMode::Delete, {"2\ttwo\t20"}},
+      {TInfeedMode::Update, {"1\tnew\t10", "2\ttwo\t20", "5\tfive\t50"}, {0, 0, 1}},
+      {TInfeedMode::Delete, {"2\ttwo\t20"}, {0, 0, 1}},
+      // Only the row the table has not is written, and it cannot be: the
+      // rows the table has are passed over without an error.
+      {TInfeedMode::InsertNew, {"1\tone\t10", "2\ttwo\t20", "5\told\t50"}, {1, 1, 1}},
   };
   for (const auto &m : modes)
-    for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    for (int type = 0; type < 3; ++type) {
+      const char *button = types[type];
       SCOPED_TRACE("mode " + std::to_string(int(m.Mode)) + ", " + button);
       ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM kept")), QString());
       ASSERT_EQ(Scratch->Exec(QStringLiteral(
@@ -3744,18 +3750,16 @@ TEST_F(ImportWizardEnv, KeyedModesLeaveAColumnTheFileDoesNotFillAloneInEveryMode
         w->aNext()->trigger();
       ASSERT_NO_FATAL_FAILURE(Run(w));
       EXPECT_EQ(Rows(QStringLiteral("SELECT id, name, must FROM kept ORDER BY id")), m.Held);
-      // Only a copy refuses the row whose key the table has not; no other
-      // row fails.
+      // Only the row whose key the table has not can fail (a copy refuses
+      // it in every mode); no other row does.
       const TImportProgress &p = w->ProgressFrame()->Progress();
       QStringList errors;
       for (const auto &line : p.Log())
         if (line.Error)
           errors << line.Text;
-      if (std::string(button) == "Batch insert") {
-        ASSERT_EQ(errors.size(), 1) << S(errors.join('\n'));
+      ASSERT_EQ(errors.size(), m.Errors[type]) << S(errors.join('\n'));
+      if (!errors.isEmpty()) {
         EXPECT_TRUE(errors[0].contains(QLatin1String("Line 2:"))) << S(errors[0]);
-      } else {
-        EXPECT_TRUE(errors.isEmpty()) << S(errors.join('\n'));
       }
       w->WaitThread();
       delete w;
