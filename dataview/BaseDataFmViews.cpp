@@ -323,6 +323,18 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
     }
     return true;
   };
+  // A step through the records moves the dataset; the view's focused row
+  // goes with it.
+  Navigator->OnButtonDone = [Navigator, ViewOf](int button) {
+    if (button > nbLast && button != nbGotoBookmark)
+      return;
+    TDataGridTableView *view = ViewOf();
+    TDataSource *source = Navigator->DataSource();
+    if (!view || !source || view->DataSet() != source->DataSet() || !source->DataSet())
+      return;
+    if (source->DataSet()->RecNo() > 0)
+      view->SetFocusedRecordIndex(source->DataSet()->RecNo() - 1);
+  };
   Navigator->OnError = [this](std::exception_ptr e) { ShowException(e); };
 }
 

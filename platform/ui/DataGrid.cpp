@@ -1814,18 +1814,21 @@ void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModel
     }
   }
   if (current.row() != previous.row() && !FRestoringCurrent) {
-    if (FLevel && FLevel->ChildCount() > 0) {
-      // Detail datasets bound to this dataset follow its current record.
-      const int row = FocusedRecordIndex();
-      if (TDataSet *ds = DataSet(); ds && row >= 0 && ds->Active() && ds->RecNo() != row + 1) {
-        try {
-          ds->SetRecNo(row + 1);
-        } catch (...) {
-        }
+    const bool master = FLevel && FLevel->ChildCount() > 0;
+    // The dataset's current record follows the focused row: detail datasets
+    // bound to it, the record navigator and the data-aware editors act on
+    // the record the user sees. A record being edited or inserted is not
+    // left this way.
+    const int row = FocusedRecordIndex();
+    if (TDataSet *ds = DataSet(); ds && row >= 0 && ds->Active() && ds->RecNo() != row + 1 &&
+                                  (master || ds->State() == dsBrowse)) {
+      try {
+        ds->SetRecNo(row + 1);
+      } catch (...) {
       }
-      if (FLevel->Grid())
-        FLevel->Grid()->MasterRecordChanged(this);
     }
+    if (master && FLevel->Grid())
+      FLevel->Grid()->MasterRecordChanged(this);
     if (OnFocusedRecordChanged)
       OnFocusedRecordChanged(this);
   }

@@ -181,6 +181,8 @@ void TDataGridNavigator::Click(int index) {
     return;
   try {
     Run(ds, index);
+    if (OnButtonDone)
+      OnButtonDone(index);
   } catch (const EAbort &) {
     // A silent abort: whoever refused the step has said why already (a post
     // the server refused is shown by the data set's error handler).

@@ -60,6 +60,8 @@ public:
   void SetPageSize(int value) { FPageSize = value > 0 ? value : 1; }
   // True: the owner handled the click.
   std::function<bool(int button)> OnButtonClick;
+  // After the navigator's own step of a click (the dataset moved, say).
+  std::function<void(int button)> OnButtonDone;
   // A dataset operation of a click failed (a click never raises).
   std::function<void(std::exception_ptr error)> OnError;
   // Runs a button as a click does.

@@ -2602,3 +2602,46 @@ TEST_F(GridTypingTest, NumberEditorsShowTheWidestValueOfTheirColumnWhole) {
   }
   EXPECT_EQ(f->qData()->State(), dsBrowse);
 }
+
+// The Data bar's navigator steps from the row the user clicked and the
+// grid's focused row goes with it.
+TEST_F(GridTypingTest, TheDataBarsNavigatorStepsFromTheClickedRowAndTheGridFollows) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, e, nn) VALUES (3, 'red', 'c'), (4, 'blue', 'd')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->model()->rowCount(), 4);
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  auto clickRow = [&](int row) {
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(row, 1)).center());
+    QCoreApplication::processEvents();
+  };
+  auto press = [&](int button) {
+    EXPECT_TRUE(nav->Button(button)->isEnabled()) << button;
+    QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  };
+  auto id = [&] { return S(v->CellText(v->model()->index(v->currentIndex().row(), 0))); };
+  clickRow(2);
+  EXPECT_EQ(id(), "3");
+  press(nbNext);
+  EXPECT_EQ(id(), "4");
+  press(nbPrior);
+  press(nbPrior);
+  EXPECT_EQ(id(), "2");
+  press(nbSaveBookmark);
+  press(nbFirst);
+  EXPECT_EQ(id(), "1");
+  EXPECT_FALSE(nav->Button(nbPrior)->isEnabled()) << "on the first row";
+  press(nbGotoBookmark);
+  EXPECT_EQ(id(), "2");
+  press(nbLast);
+  EXPECT_EQ(id(), "4");
+  EXPECT_FALSE(nav->Button(nbNext)->isEnabled()) << "past the last row";
+  // A row clicked is where the next step starts.
+  clickRow(1);
+  press(nbPrior);
+  EXPECT_EQ(id(), "1");
+}
