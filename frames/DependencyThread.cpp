@@ -129,10 +129,16 @@ void TDependencyThread::Execute() {
       }
       UnhookRefresh(collection);
     }
-    if (!Terminated())
-      if (TMetaNamedItem *item = server->GetItemByQDOType(FObjectType, Database(), FObjectName,
-                                                          QString(), QString(), QString()))
+    if (!Terminated()) {
+      TMetaNamedItem *item = server->GetItemByQDOType(FObjectType, Database(), FObjectName,
+                                                      QString(), QString(), QString());
+      // A window names a sub-object by its display name: a trigger's editor
+      // is "tr on t".
+      if (!item)
+        item = server->GetItemByQDOType(FObjectType, Database(), FObjectName);
+      if (item)
         ProcessObject(item);
+    }
     HookDatabase(false);
     Post(wmDependencyProgress, dpcEnd, 0);
   } catch (...) {

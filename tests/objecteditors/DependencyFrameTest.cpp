@@ -6,6 +6,7 @@
 #include "objecteditors/DependencyFm.h"
 
 #include "objecteditors/ProcedureViewF.h"
+#include "objecteditors/TriggerF.h"
 #include "objecteditors/VViewF.h"
 
 #include "appcore/ToolOptions.h"
@@ -622,4 +623,23 @@ TEST_F(DependencyFrameTest, AProceduresPageTellsColumnsAndVariablesFromTables) {
   ASSERT_TRUE(WaitUntil([f] { return f->Thread() && f->ThreadTerminated(); }));
   Process();
   EXPECT_EQ(Dump(f->tlObjOn()), "Tables{t1,t3,t4,t5}");
+}
+
+// A trigger's editor names its trigger "tr on t": its page still lists the
+// table and what the body writes, and does not say that there is nothing.
+TEST_F(DependencyFrameTest, ATriggersPageListsItsTableAndWhatItsBodyWrites) {
+  ASSERT_EQ(Scratch->Exec("CREATE TABLE parent (id INT); CREATE TABLE audit (m INT); "
+                          "CREATE TRIGGER tr_parent AFTER INSERT ON parent FOR EACH ROW "
+                          "INSERT INTO audit VALUES (1)"),
+            "");
+  TfmTriggerView *w = Track(ShowTriggerEditorByDisplayName("tr_parent on parent", Db));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->ObjectName(), "tr_parent on parent");
+  w->cxPages()->SetActivePage(w->tsDependencies());
+  TBaseDependencyFrame *f = w->DependenciesFm();
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(WaitUntil([f] { return f->Thread() && f->ThreadTerminated(); }));
+  Process();
+  EXPECT_EQ(Dump(f->tlObjOn()), "Tables{audit,parent}");
+  EXPECT_FALSE(f->frmWaiting()->isVisible());
 }
