@@ -1,7 +1,8 @@
 // A table through the export wizard's engine on a worker thread, as a run
 // of the data export wizard does it (its own session, the rows streamed
 // from the server unless the run reads them twice, the engine's copy of the
-// settings), to CSV and to XLSX,
+// settings), to CSV, to XLSX and to fixed-width text (whose widths, measured
+// over every row first, make the run keep the rows it reads),
 // beside the server's own client writing the same rows with
 // "mariadb -B -e 'SELECT ...' > file". The ratios printed at the end give
 // the time and peak memory of each against the client; cpu_ms is the
@@ -58,6 +59,8 @@ void EngineRun(benchmark::State &state, TAllowedExport type, const char *name) {
         // The wizard's source: the rows streamed unless the run reads them twice.
         query.SetExtraOptions(engine.ReadsRowsTwice() ? MyOpt(moStoreResult)
                                                       : MyOpt(moDontCacheRecords));
+        if (engine.ReadsRowsTwice())
+          query.SetOptions(query.Options() | ZOpt(doQueryAllRecords));
         query.SetSql(QStringLiteral("SELECT * FROM t"));
         query.Open();
         engine.SetDataSet(&query);
@@ -91,6 +94,9 @@ BENCHMARK_CAPTURE(EngineRun, csv, aeCSV, "wizard run CSV")
 BENCHMARK_CAPTURE(EngineRun, xlsx, aeXlsx, "wizard run XLSX")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(EngineRun, txt, aeTXT, "wizard run TXT")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
@@ -103,8 +109,9 @@ int main(int argc, char **argv) {
   benchmark::Shutdown();
   printRatio("wizard run CSV", "mariadb -B");
   printRatio("wizard run XLSX", "mariadb -B");
+  printRatio("wizard run TXT", "mariadb -B");
   dropTable();
-  for (const char *ext : {".csv", ".xlsx", ".client"})
+  for (const char *ext : {".csv", ".xlsx", ".txt", ".client"})
     QFile::remove(kOutput + QLatin1String(ext));
   return 0;
 }

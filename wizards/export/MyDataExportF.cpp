@@ -31,6 +31,10 @@ TDataSet *TfmMyDataExport::CreateSourceDataSet(TManagerDatabase *Database, const
   // columns first and so reads every row twice.
   query->SetExtraOptions(Engine->ReadsRowsTwice() ? MyOpt(moStoreResult)
                                                   : MyOpt(moDontCacheRecords));
+  // Kept rows become records while they arrive, at the opening: nothing but
+  // the run reads this dataset, so no reader waits for the first rows.
+  if (Engine->ReadsRowsTwice())
+    query->SetOptions(query->Options() | ZOpt(doQueryAllRecords));
   return query;
 }
 

@@ -70,12 +70,15 @@ public:
         if (db->Transaction() && db->Transaction()->MySqlHandle())
           RunSession = MySqlThreadId(db->Transaction()->MySqlHandle()->Handle());
     TDataSet *source = TfmMyDataExport::CreateSourceDataSet(database, sql, engine);
-    if (auto *query = qobject_cast<TZMySqlQuery *>(source))
+    if (auto *query = qobject_cast<TZMySqlQuery *>(source)) {
       RunKeptRows = query->HasExtraOption(moStoreResult) ? 1 : 0;
+      RunRecordsAtOpening = query->HasOption(doQueryAllRecords) ? 1 : 0;
+    }
     return source;
   }
   std::atomic<unsigned long> RunSession{0};
   std::atomic<int> RunKeptRows{-1}; // the run's source kept every row read (-1: no run yet)
+  std::atomic<int> RunRecordsAtOpening{-1}; // it made every record as it opened
 };
 
 using ExportWizardEnv = export_test::ExportWizardFixture<TfmSessionExport>;
@@ -399,6 +402,9 @@ TEST_F(ExportWizardEnv, OnlyAFixedWidthTextRunKeepsTheRowsItReads) {
     ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
     EXPECT_EQ(progress.ExportedRows(), 3);
     EXPECT_EQ(static_cast<TfmSessionExport *>(wizard.data())->RunKeptRows.load(), c.KeptRows);
+    // Kept rows are made records of as they arrive; streamed ones one by one.
+    EXPECT_EQ(static_cast<TfmSessionExport *>(wizard.data())->RunRecordsAtOpening.load(),
+              c.KeptRows);
     QFile f(wizard->edFileName()->text());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
