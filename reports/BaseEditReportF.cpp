@@ -178,8 +178,10 @@ void TfmBaseEditReport::aQueryEditExecute() {
     return;
   SetQueryText(query, text);
   UpdateQueryFields(query);
+  // The designer shows the new text, so that what is typed there next goes
+  // on from it rather than putting the old query back.
   if (FfrxDesigner)
-    FfrxDesigner->SetModified(true);
+    FfrxDesigner->Changed();
 }
 
 void TfmBaseEditReport::OkCancelFramebuHelpClick() {

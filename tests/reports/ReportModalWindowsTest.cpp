@@ -21,11 +21,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -237,6 +242,55 @@ TEST_F(ReportModalWindowsTest, EditQueryActsOnlyOnTheWizardsMasterQuery) {
       EXPECT_EQ(query->SQL().toStdString(), "SELECT id\nFROM orders") << c.Name;
     }
   }
+}
+
+// After Edit Query the designer shows the query as the builder left it, in
+// the properties and on the data page, so text typed there goes on from the
+// new query, not the old one.
+TEST_F(ReportModalWindowsTest, TheDesignerShowsAndEditsTheQueryAsEditQueryLeftIt) {
+  TMyDatabase *db = Register(QStringLiteral("shop"), QStringLiteral("shop"));
+  auto report = SmallReport();
+  auto *query = new TTextQuery(report->DataPage(true));
+  query->SetName(QStringLiteral("Query1"));
+  query->SetTag(5);
+  query->SetSQL(QStringLiteral("SELECT id\nFROM orders"));
+  EditReportQueryHook() = [](TManagerDatabase *, QString &text, QWidget *) {
+    text = QStringLiteral("SELECT id, total\nFROM orders");
+    return true;
+  };
+  std::string shown, listed;
+  OnEditor = [&](TfmBaseEditReport *editor) {
+    TReportDesigner *designer = editor->frxDesigner();
+    auto *pages = designer->findChild<QTabWidget *>(QStringLiteral("pcPages"));
+    auto *components = designer->findChild<QListWidget *>(QStringLiteral("lbComponents"));
+    auto *sql = designer->findChild<QPlainTextEdit *>(QStringLiteral("mmSQL"));
+    auto *props = designer->findChild<QTableWidget *>(QStringLiteral("tbProperties"));
+    if (!pages || !components || !sql || !props) {
+      ADD_FAILURE() << "the designer's data page is not there";
+      editor->OkCancelFrame()->buOK()->click();
+      return;
+    }
+    // The query chosen in the object tree shows its properties, its SQL too.
+    designer->Select(query);
+    pages->setCurrentIndex(1);
+    components->setCurrentRow(0);
+    editor->aQueryEdit()->trigger();
+    shown = sql->toPlainText().toStdString();
+    for (int row = 0; row < props->rowCount(); ++row)
+      if (props->item(row, 0) && props->item(row, 0)->text() == QLatin1String("SQL") &&
+          props->item(row, 1))
+        listed = props->item(row, 1)->text().toStdString();
+    // The user goes on typing at the end of the text.
+    QTextCursor end = sql->textCursor();
+    end.movePosition(QTextCursor::End);
+    sql->setTextCursor(end);
+    sql->insertPlainText(QStringLiteral("\nWHERE total > 0"));
+    editor->OkCancelFrame()->buOK()->click();
+  };
+  ASSERT_TRUE(EditReportModal(db, report.get()));
+  EXPECT_EQ(shown, "SELECT id, total\nFROM orders");
+  EXPECT_EQ(listed, "SELECT id, total\nFROM orders");
+  EXPECT_EQ(query->SQL().toStdString(), "SELECT id, total\nFROM orders\nWHERE total > 0");
 }
 
 TEST_F(ReportModalWindowsTest, ViewerShowsPreparedReportsAsTheyAreAndPutsOptionsBack) {

@@ -44,6 +44,9 @@ public:
   void SetRestrictions(int Value);
   bool Modified() const { return FModified; }
   void SetModified(bool Value);
+  // Marks the report modified and shows its objects again, for a host that
+  // changed them itself (a query's text set from outside the designer).
+  void Changed();
 
   QMenuBar *MainMenu() const { return FMainMenu; }
   QMenu *FileMenu() const { return FFileMenu; }
@@ -98,7 +101,6 @@ protected:
   void showEvent(QShowEvent *event) override;
 
 private:
-  void Changed();
   void RefreshTree();
   void RefreshProperties();
   void RefreshData();
