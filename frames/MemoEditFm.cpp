@@ -323,6 +323,10 @@ void TMemoEditFrame::SetText(const QString &Value) {
   } else {
     FMemo->SetText(Value);
   }
+  // Lines typed break as the text's own do: a value of CR LF lines stays
+  // one, not a mix of CR LF and LF.
+  FMemo->setEolMode(Value.contains(QLatin1String("\r\n")) ? QsciScintilla::EolWindows
+                                                          : QsciScintilla::EolUnix);
   FLockChanges = false;
   FMemo->SetModified(false);
   UpdateCaretPos();

@@ -1601,6 +1601,49 @@ TEST_F(GridTypingTest, ABlobTypedOnTheBlobViewPageIsPostedWithItsRow) {
   }
 }
 
+// A line typed on the Blob View's text page breaks as the value's own lines
+// do: CR LF in a text of CR LF lines, LF in one of LF lines.
+TEST_F(GridTypingTest, ALineTypedOnTheBlobTextPageBreaksAsTheValuesOwnLines) {
+  Exec(QStringLiteral("UPDATE kinds SET tx = 'a\\r\\nb' WHERE id = 1"));
+  Exec(QStringLiteral("UPDATE kinds SET tx = 'c\\nd' WHERE id = 2"));
+  QWidget form;
+  TBarManager manager(&form);
+  TMyDataFrame *f = NewFrame(1);
+  f->SetBarManager(&manager);
+  f->resize(1280, 500);
+  f->SetTableName(QStringLiteral("kinds"));
+  f->Execute();
+  f->show();
+  TDataGridTableView *v = f->RootView();
+  struct Case {
+    int record;
+    const char *stored; // hexadecimal
+  } cases[] = {{0, "610D0A620D0A6F6B"}, {1, "630A640A6F6B"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.record);
+    f->Pages()->SetActivePageIndex(0);
+    v->setFocus();
+    v->SetFocusedRecordIndex(c.record);
+    v->SetFocusedItem(v->ItemOfField(QStringLiteral("tx")));
+    f->UpdateActions();
+    QAction *edit = f->FrameAction(QStringLiteral("aEditBlob"));
+    ASSERT_TRUE(edit->isEnabled());
+    edit->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return f->Pages()->ActivePageIndex() == 3; }, 5000));
+    auto *blob = qobject_cast<TMyBlobFrame *>(f->BlobView());
+    ASSERT_NE(blob, nullptr);
+    blob->SetActivePage(TBlobFrame::pgText);
+    TSQLUniMemo *memo = blob->frmBlobMemo()->Memo();
+    memo->setFocus();
+    memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("ok"));
+    f->qData()->Post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(S(Server(QStringLiteral("HEX(tx)"), c.record + 1)), c.stored);
+  }
+}
+
 TEST_F(GridTypingTest, WithAutoSearchTypingFindsTheRowAndEnterOpensTheEditor) {
   Exec(QStringLiteral("INSERT INTO kinds (id, nn) VALUES (3, 'Alpha'), (4, 'Beta'), (5, 'Alps')"));
   struct Case {
