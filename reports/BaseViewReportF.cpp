@@ -6,6 +6,7 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "foundation/forms/krDialogs.h"
 #include "foundation/localization/MessageStrings.h"
+#include "foundation/localization/VantixCommonFunx.h"
 #include "frames/CommonFunx.h"
 #include "frames/controls/cxTreeListComboBox.h"
 #include "shell/ActionList.h"
@@ -337,7 +338,9 @@ void TfmBaseViewReport::Print() {
 void TfmBaseViewReport::aSaveReportAsExecute() {
   if (!CurrentReport())
     return;
-  const QString file = ViewReportSaveAsHook()(this, ObjectName() + QStringLiteral(".fr3"));
+  // A report's name may hold characters a file name cannot, such as "/".
+  const QString file = ViewReportSaveAsHook()(this, ReplaceInvalidFileNameChars(ObjectName()) +
+                                                        QStringLiteral(".fr3"));
   if (file.isEmpty())
     return;
   try {

@@ -196,6 +196,20 @@ TEST_F(ViewReportWindowTest, SaveAsProposesTheNameAndLeavesTheStoredReportAlone)
   copy.LoadFromFile(target);
   EXPECT_EQ(S(MemoText(&copy)), "From the table");
   EXPECT_EQ(S(Client(Sandbox, Scratch->Name(), "SELECT HEX(source) FROM brnreports")), S(before));
+
+  // A name that would read as a folder is proposed as one file name.
+  ASSERT_EQ(S(Scratch->Exec(QStringLiteral("INSERT INTO brnreports (repalias, repname, source) "
+                                           "VALUES ('', 'q2/sales', X'%1')")
+                                .arg(QString::fromLatin1(TitleReport("Q2").toHex())))),
+            "");
+  Db->MyReports()->Refresh();
+  ShowStoredReport("q2/sales", TMetaReport::DatabaseReportKind, Db);
+  Process();
+  auto *slashed = qobject_cast<TfmMyViewReport *>(FindReportWindow("q2/sales", 31, Db));
+  ASSERT_NE(slashed, nullptr);
+  slashed->ObjectActionsUpdate();
+  slashed->aSaveReportAs()->trigger();
+  EXPECT_EQ(S(proposed), "q2_sales.fr3");
 }
 
 TEST_F(ViewReportWindowTest, EditReportWithCancelKeepsItAndWithOkSavesBack) {
