@@ -110,8 +110,13 @@ int TZIntegerField::AsInteger() const {
 
 QVariant TZLargeintField::AsVariant() const {
   const uint8_t *p;
-  if (FReader.Read(this, FDataType, p))
-    return p ? QVariant::fromValue<qlonglong>(LoadValue<int64_t>(p)) : Null();
+  if (FReader.Read(this, FDataType, p)) {
+    if (!p)
+      return Null();
+    const int64_t v = LoadValue<int64_t>(p);
+    return HoldsBits() ? QVariant::fromValue<qulonglong>(static_cast<quint64>(v))
+                       : QVariant::fromValue<qlonglong>(v);
+  }
   return TLargeintField::AsVariant();
 }
 
@@ -179,6 +184,15 @@ bool IsDecimalText(const QString &Text) {
 }
 
 } // namespace
+
+QVariant TZLargeintField::ValueOf(const QVariant &Stored) const {
+  if (!HoldsBits() || VarIsClear(Stored))
+    return TLargeintField::ValueOf(Stored);
+  quint64 bits = 0;
+  if (!BitsOf(Stored, bits))
+    bits = static_cast<quint64>(TLargeintField::ValueOf(Stored).toLongLong());
+  return QVariant::fromValue<qulonglong>(bits);
+}
 
 bool TZLargeintField::CompareValues(const QVariant &A, const QVariant &B, int &Result) const {
   // Above 2^63 the bits read as a negative number: the server orders them
@@ -699,8 +713,10 @@ int TZDataset::FieldValueRoute(const TField *Field) {
   // kept; any other class may read or change them its own way.
   if (dynamic_cast<const TZIntegerField *>(Field))
     return vrInteger;
-  if (dynamic_cast<const TZLargeintField *>(Field))
-    return vrLargeint;
+  // A BIT column's bits read as the signed number: its unsigned value goes
+  // the general way.
+  if (const auto *large = dynamic_cast<const TZLargeintField *>(Field))
+    return large->HoldsBits() ? -1 : vrLargeint;
   if (dynamic_cast<const TZFloatField *>(Field))
     return vrFloat;
   if (dynamic_cast<const TZWideStringField *>(Field))

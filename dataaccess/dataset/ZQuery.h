@@ -179,10 +179,11 @@ public:
   int OriginalFieldType() const { return FOriginalFieldType; }
   void SetOriginalFieldType(int Value) { FOriginalFieldType = Value; }
   // A BIT column's 64 bits, kept as the signed number of the same bits: its
-  // text is the unsigned number the server holds.
+  // text and its value are the unsigned number the server holds.
   bool HoldsBits() const { return FOriginalFieldType == 16; }
   QVariant AsVariant() const override;
   QString AsString() const override;
+  QVariant ValueOf(const QVariant &Stored) const override;
   QString TextOf(const QVariant &Value) const override;
   void AppendText(QString &Text) const override;
   qint64 AsLargeInt() const override;

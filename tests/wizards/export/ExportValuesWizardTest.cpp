@@ -728,6 +728,74 @@ TEST_F(ExportValuesEnv, ADecimalWithAWideIntegerPartKeepsEveryDigitInASpreadshee
   }
 }
 
+// A BIT value leaves as the unsigned number of its bits, as the grid shows
+// it, in every format: a BIT(64) with its top bit set is no negative number
+// (all bits set as -1), a BIT(63) and a NULL keep theirs.
+TEST_F(ExportValuesEnv, ABitValueLeavesAsTheUnsignedNumberOfItsBits) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "CREATE TABLE bv (id INT PRIMARY KEY, b1 BIT(1), b63 BIT(63), b64 BIT(64))")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO bv VALUES (1, 1, 0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF), "
+                "(2, 0, 5, 0x8000000000000000), (3, NULL, NULL, 0xFFFFFFFFFFFFCFC7), "
+                "(4, 1, 0, 0x7FFFFFFFFFFFFFFF), (5, 0, 1, NULL)")),
+            QString());
+  // The numbers the server holds; the signed readings of the same bits.
+  const char *const unsignedNumbers[] = {"18446744073709551615", "9223372036854775808",
+                                         "18446744073709539271", "9223372036854775807"};
+  const char *const signedNumbers[] = {"-9223372036854775808", "-12345"};
+  {
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("bv"), aeCSV);
+    ASSERT_TRUE(w);
+    w->ExportEngine()->ASCIIOptions()->SetCSVComma(QLatin1Char(';'));
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    QString error;
+    const std::vector<QStringList> csv = PythonCsv(file, u';', error);
+    ASSERT_EQ(csv.size(), 6u) << S(error);
+    const QStringList server =
+        Rows(QStringLiteral("SELECT CONCAT_WS(';', id, IFNULL(CAST(b63 AS UNSIGNED), ''), "
+                            "IFNULL(CAST(b64 AS UNSIGNED), '')) FROM bv ORDER BY id"));
+    ASSERT_EQ(server.size(), 5);
+    for (size_t r = 0; r < 5; ++r) {
+      ASSERT_EQ(csv[r + 1].size(), 4) << r;
+      EXPECT_EQ(S(QStringList{csv[r + 1][0], csv[r + 1][2], csv[r + 1][3]}.join(u';')),
+                S(server[r]));
+    }
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+  const struct {
+    TAllowedExport Type;
+    const char *Name;
+  } formats[] = {{aeTXT, "TXT"},   {aeHTML, "HTML"}, {aeXML, "XML"},
+                 {aeSYLK, "SYLK"}, {aeTEX, "LaTeX"}, {aeXlsx, "XLSX"}};
+  for (const auto &f : formats) {
+    SCOPED_TRACE(f.Name);
+    QPointer<TfmDataExport> w = Wizard(QStringLiteral("bv"), f.Type);
+    ASSERT_TRUE(w);
+    const QString file = w->edFileName()->text();
+    const TExportProgress &p = Run(w);
+    ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+    // A sheet keeps a number of twenty digits as a shared text.
+    const QMap<QString, QByteArray> parts =
+        f.Type == aeXlsx ? ReadPackageParts(file) : QMap<QString, QByteArray>();
+    const QString text =
+        f.Type == aeXlsx
+            ? QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")) +
+                                parts.value(QStringLiteral("xl/sharedStrings.xml")))
+            : QString::fromUtf8(ReadFile(file));
+    ASSERT_FALSE(text.isEmpty());
+    for (const char *number : unsignedNumbers)
+      EXPECT_TRUE(text.contains(QLatin1String(number))) << number << "\n" << S(text);
+    for (const char *number : signedNumbers)
+      EXPECT_FALSE(text.contains(QLatin1String(number))) << number << "\n" << S(text);
+    w->Free();
+    QCoreApplication::processEvents();
+  }
+}
+
 // A DOUBLE reaches an XLSX sheet as the number the server holds, every
 // digit a double needs: a reader of the sheet gets the same double, and
 // the largest one stays a finite number.
