@@ -457,6 +457,11 @@ QString TAbstractMetaData::FieldValueText(const TField *Field) {
       VarIsSqlDateTime(stored) || VarIsSqlTimeInterval(stored))
     return DateTimeLiteral(Field, stored);
   const TSqlValueType numeric = NumericValueType(t);
+  // A 64-bit field may keep its value in another form than the one it
+  // gives (a BIT column's bits as the signed number): the field's value.
+  if (t == ftLargeint &&
+      (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int))
+    stored = Field->ValueOf(stored);
   if (numeric != svtAuto) {
     TSqlLiteralOptions options;
     options.EscapeMode = FEscapeMode;

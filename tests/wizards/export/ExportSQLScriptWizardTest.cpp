@@ -320,6 +320,45 @@ TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesDatesAndTimesAsTheServerHas
   export_test::ExpectScriptRecreatesDateTimeRows(Sandbox, Scratch->Name(), f.readAll());
 }
 
+// A BIT value is written as the unsigned number of its bits, and the client
+// makes the same bits of the script in an empty table of another database:
+// a BIT(64) with its top bit set is no negative number.
+TEST_F(ExportSQLScriptWizardTest, ATablesScriptWritesBitValuesAsTheirUnsignedNumbers) {
+  const QString table =
+      QStringLiteral("CREATE TABLE bv (id INT PRIMARY KEY, b1 BIT(1), b63 BIT(63), b64 BIT(64))");
+  ASSERT_EQ(Scratch->Exec(table), QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO bv VALUES (1, 1, 0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF), "
+                "(2, 0, 5, 0x8000000000000000), (3, NULL, NULL, 0xFFFFFFFFFFFFCFC7), "
+                "(4, 1, 0, 0x7FFFFFFFFFFFFFFF), (5, 0, 1, NULL)")),
+            QString());
+  TfmMyExportSQLScriptWizard *w = Open("bv");
+  ASSERT_NE(w, nullptr);
+  w->chMultiInsert()->setChecked(false);
+  for (int page = 0; page < 8 && w->pcWizard()->ActivePage() != w->tsFinish(); ++page)
+    Next(w);
+  ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsFinish());
+  RunAndWait(w);
+  EXPECT_FALSE(w->FinishedWithErrors()) << w->ProgressFrame()->LogText().toStdString();
+  QFile f(w->ScriptFileName());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << w->ScriptFileName().toStdString();
+  const QByteArray bytes = f.readAll();
+  const QString script = QString::fromUtf8(bytes).simplified();
+  for (const char *values :
+       {"(1,1,9223372036854775807,18446744073709551615);", "(2,0,5,9223372036854775808);",
+        "(3,NULL,NULL,18446744073709539271);", "(4,1,0,9223372036854775807);", "(5,0,1,NULL);"})
+    EXPECT_TRUE(script.contains(QLatin1String(values))) << values << "\n" << script.toStdString();
+  ScratchDatabase empty(Sandbox);
+  ASSERT_EQ(empty.Exec(table), QString());
+  ASSERT_EQ(
+      export_test::ReplayScript(Sandbox, empty.Name(), bytes, QStringLiteral("STRICT_ALL_TABLES")),
+      QString());
+  const QString all = QStringLiteral("SELECT id, HEX(b1), HEX(b63), HEX(b64) FROM bv ORDER BY id");
+  const QStringList rows = export_test::ClientRows(Sandbox, Scratch->Name(), all);
+  EXPECT_EQ(rows.size(), 5);
+  EXPECT_EQ(export_test::ClientRows(Sandbox, empty.Name(), all), rows);
+}
+
 } // namespace
 
 namespace {
