@@ -2011,6 +2011,17 @@ void TfmBaseSQLEditor::DoEndRun(bool hadError) {
   (void)hadError;
   RefreshExplorerAfterRun();
   UpdateActions();
+  // The data frame wrote its rows and time into the shared bar while it ran.
+  // A run that leaves the Edit page in front without results on it (an
+  // error, a statement without rows) gives the bar back to the editor, which
+  // kept the focus and so does not ask for it.
+  // Refreshing the editor's panels takes its error mark away, as an edit
+  // does; the mark of the failed statement stays.
+  if (FPages->currentWidget() == FtsEdit && !FpaResults->isVisibleTo(FtsEdit)) {
+    const bool errors = smmEdit()->ShowErrors();
+    FfrmEdit->SetStatus(FstEditor);
+    smmEdit()->SetShowErrors(errors);
+  }
   // the pages the run showed cleared the status bar: the note comes back
   if (!FTransactionNoteShown.isEmpty()) {
     FstEditor->SetPanelText(6, FTransactionNoteShown);

@@ -38,6 +38,7 @@
 #include "tests/appcore/TestExplorerNodes.h"
 #include "tests/compare/ScriptDumpFixture.h"
 #include "editor/BaseSelectCodePageF.h"
+#include "platform/ui/StatusBar.h"
 #include "foundation/storage/Charsets.h"
 #include "tests/support/ConnectWaits.h"
 #include "tests/support/TestServer.h"
@@ -721,6 +722,50 @@ TEST_F(Editor, LoadFromFileInACodePageChosenFromTheListReadsTheScriptOrSaysWhyNo
       return w->smmEdit()->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) ==
              w->smmEdit()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     }));
+  }
+}
+
+// A run that leaves the Edit page in front (a failed statement, one without
+// rows) gives the status bar back to the editor, which the data frame wrote
+// while it ran: the caret, the insert mode and the code page show again, not
+// the frame's rows and time. A run that shows rows leaves the bar to them.
+TEST_F(Editor, AfterARunOnTheEditPageTheStatusBarServesTheEditorAgain) {
+  Open();
+  w->show();
+  auto *bar = w->findChild<TStatusBar *>(QStringLiteral("stEditor"));
+  ASSERT_NE(bar, nullptr);
+  ClientQuery(server, scratch->Name(), QStringLiteral("CREATE TABLE s (id INT)"));
+  // caret, (modified: a run stores the query), insert mode, correction, code page
+  auto texts = [&] {
+    QStringList t;
+    for (int i : {1, 3, 4, 5})
+      t << bar->PanelText(i);
+    return t.join(u'|');
+  };
+  const std::pair<const char *, bool> cases[] = {
+      {"SELECT * FROM nosuch", false},
+      {"INSERT INTO s VALUES (1)", false},
+      {"SELECT 1", true},
+      {"DELETE FROM s", false},
+  };
+  for (const bool async : {false, true}) {
+    db->setProperty("AsyncQueryExecution", async);
+    for (const auto &[sql, rows] : cases) {
+      SCOPED_TRACE(std::string(sql) + (async ? " async" : ""));
+      SetText(QString::fromLatin1(sql));
+      w->smmEdit()->setFocus();
+      w->frmEdit()->UpdateStatusBarText();
+      const QString editor = texts();
+      ASSERT_TRUE(editor.contains(QStringLiteral("|Insert|"))) << editor.toStdString();
+      Run();
+      if (rows)
+        EXPECT_TRUE(texts().startsWith(QStringLiteral("Fetched"))) << texts().toStdString();
+      else
+        EXPECT_EQ(texts(), editor);
+      // the failed statement keeps its mark
+      EXPECT_EQ(w->smmEdit()->ShowErrors() && w->smmEdit()->markersAtLine(0) != 0,
+                QByteArray(sql).contains("nosuch"));
+    }
   }
 }
 
