@@ -873,6 +873,21 @@ QString OutfeedFormatInteger(const QString &format, const QString &decimalText,
 
 QString OutfeedFormatInteger(const QString &format, qint64 value,
                              const TOutfeedFormatSettings &fs) {
+  // The exact digits' own format "0" writes what its plain mask does (a
+  // minus, the digits, a zero for zero), without looking the mask up.
+  if (format.size() == 1 && format.front() == u'0') {
+    char16_t buffer[21];
+    char16_t *p = std::end(buffer);
+    // The magnitude as unsigned: the lowest value has no positive twin.
+    quint64 v = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+      *--p = char16_t(u'0' + v % 10);
+      v /= 10;
+    } while (v > 0);
+    if (value < 0)
+      *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), std::end(buffer) - p);
+  }
   if (!format.isEmpty()) {
     const NumberFormat &parsed = ParsedFormat(format);
     if (parsed.plain) {

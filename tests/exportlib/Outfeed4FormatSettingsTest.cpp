@@ -397,7 +397,8 @@ TEST(OutfeedFormatInteger, NumbersGoAsTheirDecimalText) {
   const qint64 values[] = {0,       7,         -7,        999, 1000, -1234567, 10000000000LL,
                            -100000, INT64_MIN, INT64_MAX, -1,  42};
   const char *formats[] = {"",        "#,###,##0", "0.00",        "#,##0;(#,##0);\"zero\"",
-                           "0.0E+00", "000000",    "\"n=\"#,##0", "#"};
+                           "0.0E+00", "000000",    "\"n=\"#,##0", "#",
+                           "0"};
   for (const char *format : formats)
     for (const qint64 value : values)
       EXPECT_EQ(
