@@ -71,7 +71,11 @@ QString TPrintMetadataRules::NavBarCaption(const QString &text, bool english) {
 
 QString TPrintMetadataRules::DescriptionText(const QString &comment) {
   QString text = comment;
+  // One line per object: a comment written on this system breaks its lines
+  // with a bare line feed, one from elsewhere may use a bare carriage return.
   text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
   return text;
 }
 

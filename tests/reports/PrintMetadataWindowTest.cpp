@@ -182,7 +182,7 @@ TEST_F(PrintMetadataWindowTest, APickedTableIsListedOnlyForPrintingAfterViewsWer
 TEST_F(PrintMetadataWindowTest, TheDescriptionColumnShowsEachObjectsComment) {
   ASSERT_EQ(S(Scratch->Exec("CREATE PROCEDURE noted() COMMENT 'counts\\r\\nstock' SELECT 1; "
                             "CREATE EVENT nightly ON SCHEDULE EVERY 1 DAY DISABLE COMMENT "
-                            "'sweeps' DO SELECT 1")),
+                            "'sweeps\\nthe\\rlogs' DO SELECT 1")),
             "");
   TfmMyPrintServObjMetadata *w = Open();
   ASSERT_EQ(w->ShownObjectType(), 2);
@@ -199,7 +199,7 @@ TEST_F(PrintMetadataWindowTest, TheDescriptionColumnShowsEachObjectsComment) {
   w->ShowObjects(26, false);
   EXPECT_EQ(S(descriptions(w->tlAllObjects())), "noted=counts stock|restock=");
   w->ShowObjects(137, false);
-  EXPECT_EQ(S(descriptions(w->tlAllObjects())), "nightly=sweeps");
+  EXPECT_EQ(S(descriptions(w->tlAllObjects())), "nightly=sweeps the logs");
 }
 
 TEST_F(PrintMetadataWindowTest, OptionBoxesFollowTheSelectionAndChangeOnlyWhatAnObjectMayPrint) {
