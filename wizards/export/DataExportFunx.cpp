@@ -2,6 +2,7 @@
 
 #include "appcore/BaseClassFactory.h"
 #include "appcore/BaseServer.h"
+#include "dataaccess/dataset/ZQuery.h"
 #include "dataaccess/sqltime/SqlDateTimeField.h"
 #include "dataaccess/sqltime/SqlDateTimeVariantType.h"
 #include "dataaccess/sqltime/SqlTimeIntervalVariantType.h"
@@ -270,6 +271,35 @@ TdxMemDataEx::TFieldMaker SqlFieldMaker(const TField *field) {
   return {};
 }
 
+// A copied BIT column: the unsigned number of its 64 bits, as the grid's
+// field gives and shows it (the platform's 64-bit field reads it signed).
+class TCopiedBitsField : public TLargeintField {
+public:
+  QVariant ValueOf(const QVariant &Stored) const override {
+    if (VarIsClear(Stored))
+      return TLargeintField::ValueOf(Stored);
+    if (Stored.typeId() == QMetaType::ULongLong)
+      return Stored;
+    bool ok = false;
+    if (Stored.typeId() == QMetaType::QString)
+      if (const quint64 bits = Stored.toString().trimmed().toULongLong(&ok); ok)
+        return QVariant::fromValue<qulonglong>(bits);
+    return QVariant::fromValue<qulonglong>(
+        static_cast<quint64>(TLargeintField::ValueOf(Stored).toLongLong()));
+  }
+  QString TextOf(const QVariant &Value) const override {
+    return VarIsClear(Value) ? QString() : QString::number(ValueOf(Value).toULongLong());
+  }
+};
+
+// The copy's class of a grid's BIT field; none for another field.
+TdxMemDataEx::TFieldMaker BitsFieldMaker(const TField *field) {
+  const auto *large = dynamic_cast<const TZLargeintField *>(field);
+  if (!large || !large->HoldsBits())
+    return {};
+  return [] { return std::make_unique<TCopiedBitsField>(); };
+}
+
 bool IsClockTime(const TSqlDateTime &v) {
   return v.Hour >= 0 && v.Hour < 24 && v.Minute >= 0 && v.Minute < 60 && v.Second >= 0 &&
          v.Second < 60 && v.Fractions >= 0;
@@ -396,6 +426,8 @@ std::unique_ptr<TdxMemDataEx> CopyGridView(TDataGridTableView *view, TCopyDates 
     given << name;
     types.push_back(dates == cdPlatformFields ? CopiedFieldType(f) : f->DataType());
     TdxMemDataEx::TFieldMaker make = dates == cdSqlValues ? SqlFieldMaker(f) : nullptr;
+    if (!make)
+      make = BitsFieldMaker(f);
     const int digits = dates == cdPlatformFields ? CopiedFractionDigits(f, types.back()) : 0;
     if (digits > 0) {
       const TFieldType type = types.back();
@@ -435,7 +467,7 @@ std::unique_ptr<TdxMemDataEx> CopyDataSet(TDataSet *source, bool checkFieldCount
   auto copy = std::make_unique<TdxMemDataEx>();
   for (int i = 0; i < source->FieldCount(); ++i) {
     TField *f = source->Fields()->Fields(i);
-    copy->AddField(f->FieldName(), f->DataType(), f->Size(), f->DisplayLabel());
+    copy->AddField(f->FieldName(), f->DataType(), f->Size(), f->DisplayLabel(), BitsFieldMaker(f));
     copy->SetLastFieldPrecision(FieldPrecision(f));
   }
   copy->Open();

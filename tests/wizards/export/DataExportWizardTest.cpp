@@ -1121,6 +1121,150 @@ TEST_F(ExportWizardEnv, AGridsCsvKeepsTheFractionsOfASecondItsColumnsKeep) {
             "2,0000-00-00 00:00:00.000000,-100:00:00.000001,,,00:00:00.00\r\n");
 }
 
+// A table of BIT values with the top bit set and not, and NULLs.
+const char *const kBitsTable =
+    "CREATE TABLE bv (id INT PRIMARY KEY, b1 BIT(1), b63 BIT(63), b64 BIT(64))";
+const char *const kBitsRows =
+    "INSERT INTO bv VALUES (1, 1, 0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF), "
+    "(2, 0, 5, 0x8000000000000000), (3, NULL, NULL, 0xFFFFFFFFFFFFCFC7), "
+    "(4, 1, 0, 0x7FFFFFFFFFFFFFFF), (5, 0, 1, NULL)";
+
+// A grid's BIT values exported from its popup (Data Manipulation > Export
+// Data) leave as the unsigned numbers the grid shows: a BIT(64) with its
+// top bit set is no negative number (all bits set as -1).
+TEST_F(ExportWizardEnv, AGridsBitValuesLeaveAsTheNumbersTheGridShows) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QLatin1String(kBitsTable)), QString());
+  ASSERT_EQ(scratch.Exec(QLatin1String(kBitsRows)), QString());
+  QTemporaryDir dir;
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  dmTimer = new TdmTimer();
+  const struct {
+    TAllowedExport Type;
+    const char *File;
+  } formats[] = {{aeCSV, "bv.csv"}, {aeTXT, "bv.txt"}, {aeXML, "bv.xml"}, {aeXlsx, "bv.xlsx"}};
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("bv")));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    TDataGridTableView *view = frame.FocusedView();
+    for (const auto &f : formats) {
+      SCOPED_TRACE(f.File);
+      dataview_test::TDialogLog dialogs;
+      dialogs.Answer(mrNo);
+      QString why;
+      ASSERT_TRUE(tessaly::test::RunPopupCommand(
+          view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+          {QStringLiteral("Data Manipulation"), QStringLiteral("aExportData")}, &why))
+          << why.toStdString();
+      TfmDataExport *wizard = ShownExportWizard();
+      ASSERT_TRUE(wizard);
+      ASSERT_TRUE(wizard->FromPreparedData());
+      wizard->rgDestFormat()->button(f.Type)->click();
+      wizard->edFileName()->setText(dir.filePath(QLatin1String(f.File)));
+      ASSERT_TRUE(RunToTheEnd(wizard));
+      const TExportProgress &progress = wizard->ProgressFrame()->Progress();
+      ASSERT_FALSE(progress.WithErrors()) << progress.Log().back().Text.toStdString();
+      wizard->Free();
+      QCoreApplication::processEvents();
+    }
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+  for (const auto &f : formats) {
+    SCOPED_TRACE(f.File);
+    const QString file = dir.filePath(QLatin1String(f.File));
+    QString text;
+    if (f.Type == aeXlsx) {
+      // A sheet keeps a number of twenty digits as a shared text.
+      const QMap<QString, QByteArray> parts = ReadPackageParts(file);
+      text = QString::fromUtf8(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")) +
+                               parts.value(QStringLiteral("xl/sharedStrings.xml")));
+    } else {
+      QFile in(file);
+      ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+      text = QString::fromUtf8(in.readAll());
+    }
+    ASSERT_FALSE(text.isEmpty());
+    for (const char *number : {"18446744073709551615", "9223372036854775808",
+                               "18446744073709539271", "9223372036854775807"})
+      EXPECT_TRUE(text.contains(QLatin1String(number))) << number << "\n" << text.toStdString();
+    for (const char *number : {"-9223372036854775808", "-12345"})
+      EXPECT_FALSE(text.contains(QLatin1String(number))) << number << "\n" << text.toStdString();
+  }
+  QFile csv(dir.filePath(QStringLiteral("bv.csv")));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(csv.readAll()).remove(QChar(0xFEFF)).toStdString(),
+            "\"id\",\"b1\",\"b63\",\"b64\"\r\n"
+            "1,1,9223372036854775807,18446744073709551615\r\n"
+            "2,0,5,9223372036854775808\r\n"
+            "3,,,18446744073709539271\r\n"
+            "4,1,0,9223372036854775807\r\n"
+            "5,0,1,\r\n");
+}
+
+// The SQL script of a grid's BIT values (its popup, Data Manipulation >
+// Export as SQL Script) writes the unsigned numbers of their bits, and the
+// client makes the same bits of it in an empty table.
+TEST_F(ExportWizardEnv, AGridsSQLScriptWritesBitValuesAsTheirUnsignedNumbers) {
+  TESSALY_REQUIRE_MYSQL(server);
+  tessaly::test::ScratchDatabase scratch(server);
+  ASSERT_EQ(scratch.Exec(QLatin1String(kBitsTable)), QString());
+  ASSERT_EQ(scratch.Exec(QLatin1String(kBitsRows)), QString());
+  QTemporaryDir dir;
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  db->setProperty("ExportLastDir", dir.path());
+  dmTimer = new TdmTimer();
+  QByteArray bytes;
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("bv")));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    dataview_test::TDialogLog dialogs;
+    dialogs.Answer(mrNo);
+    TDataGridTableView *view = frame.FocusedView();
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+        {QStringLiteral("Data Manipulation"), QStringLiteral("Export 'bv' as SQL Script")}, &why))
+        << why.toStdString();
+    TfmBaseExportSQLScriptWizard *wizard = ShownSQLScriptWizard();
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(wizard->PreparedRows());
+    bytes = RunScriptWizard(wizard);
+    ASSERT_FALSE(bytes.isNull());
+    wizard->Free();
+    QCoreApplication::processEvents();
+  }
+  delete dmTimer;
+  dmTimer = nullptr;
+  db->Disconnect();
+  const QString script = QString::fromUtf8(bytes).simplified();
+  for (const char *values :
+       {"(1,1,9223372036854775807,18446744073709551615);", "(2,0,5,9223372036854775808);",
+        "(3,NULL,NULL,18446744073709539271);", "(4,1,0,9223372036854775807);", "(5,0,1,NULL);"})
+    EXPECT_TRUE(script.contains(QLatin1String(values))) << values << "\n" << script.toStdString();
+  tessaly::test::ScratchDatabase empty(server);
+  ASSERT_EQ(empty.Exec(QLatin1String(kBitsTable)), QString());
+  ASSERT_EQ(
+      export_test::ReplayScript(server, empty.Name(), bytes, QStringLiteral("STRICT_ALL_TABLES")),
+      QString());
+  const QString all = QStringLiteral("SELECT id, HEX(b1), HEX(b63), HEX(b64) FROM bv ORDER BY id");
+  const QStringList rows = export_test::ClientRows(server, scratch.Name(), all);
+  EXPECT_EQ(rows.size(), 5);
+  EXPECT_EQ(export_test::ClientRows(server, empty.Name(), all), rows);
+}
+
 // A grid's rows exported to a DBF table from its popup: each numeric field
 // is as wide as its column's type and keeps the column's decimals, so the
 // largest BIGINT UNSIGNED fits and no decimal of a DECIMAL is rounded away.
