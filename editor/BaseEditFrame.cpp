@@ -439,7 +439,7 @@ TMacroState TBaseEditFrame::MacroState() const {
 
 void TBaseEditFrame::UpdateMacroState() {
   const bool recording = MacroState() == msRecording;
-  const bool hasMacro = !FsmmEdit->Macro()->save().isEmpty();
+  const bool hasMacro = FsmmEdit->HasMacro();
   FtbExecute->setEnabled(FaMacroRecord->isEnabled() && hasMacro && !recording);
   FaMacroExecute->setEnabled(hasMacro && !recording);
   FtbRecord->setChecked(recording);

@@ -2596,7 +2596,50 @@ bool TSQLUniMemo::IsCommandEnabled(int Command, void *Data) const {
   return enabled;
 }
 
+void TSQLUniMemo::EndMacroMessages() {
+  FMacro->endRecording();
+  const QString messages = FMacro->save();
+  if (!messages.isEmpty())
+    FMacroSteps.push_back({0, messages});
+  FMacro->clear();
+}
+
+void TSQLUniMemo::PlayMacro() {
+  const std::vector<TMacroStep> steps = FMacroSteps;
+  // One playback is one step of Undo.
+  Sci(SB::SCI_BEGINUNDOACTION);
+  const auto end = qScopeGuard([this] { Sci(SB::SCI_ENDUNDOACTION); });
+  for (const TMacroStep &step : steps) {
+    if (step.Command != 0) {
+      ExecCommand(step.Command);
+    } else if (FMacro->load(step.Messages)) {
+      FMacro->play();
+    }
+  }
+  FMacro->clear();
+}
+
 bool TSQLUniMemo::ExecCommand(int Command, void *Data) {
+  const bool record = FRecording && FCommandDepth == 0 && !Data && Command != 570 && Command != 573;
+  ++FCommandDepth;
+  const auto depth = qScopeGuard([this] { --FCommandDepth; });
+  if (record) {
+    // The command is kept as itself; what it does is not recorded again.
+    EndMacroMessages();
+    FMacroSteps.push_back({Command, QString()});
+    const auto resume = qScopeGuard([this] {
+      if (FRecording)
+        FMacro->startRecording();
+    });
+    const bool done = RunCommand(Command, Data);
+    if (!done && !FMacroSteps.empty() && FMacroSteps.back().Command == Command)
+      FMacroSteps.pop_back();
+    return done;
+  }
+  return RunCommand(Command, Data);
+}
+
+bool TSQLUniMemo::RunCommand(int Command, void *Data) {
   if (OnExecuteCommand && OnExecuteCommand(Command, Data))
     return true;
   if (Command >= 1001 && Command <= 2000) {
@@ -2937,16 +2980,18 @@ bool TSQLUniMemo::ExecEditorCommand(int Command, void *Data) {
     return true;
   }
   case 570:
-    if (FRecording)
-      FMacro->endRecording();
-    else
+    if (FRecording) {
+      EndMacroMessages();
+    } else {
+      FMacroSteps.clear();
       FMacro->startRecording();
+    }
     FRecording = !FRecording;
     return true;
   case 573:
     if (FRecording)
       return false;
-    FMacro->play();
+    PlayMacro();
     return true;
   default:
     return false; // 550 incremental search and 703 character map are the frame's

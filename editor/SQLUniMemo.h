@@ -475,8 +475,12 @@ public:
   // True for a key the editor takes before the window's shortcuts: one that
   // begins a two-key sequence, or any key after such a begun sequence.
   bool ClaimsSequenceKey(const QKeyEvent *E) const;
-  // The keystroke recorder of commands 570 (record) and 573 (play).
-  QsciMacro *Macro() const { return FMacro; }
+  // The recorder of commands 570 (record) and 573 (play). A command run
+  // while recording is kept as that command, so that playing it back does
+  // what the command does there (a line break indents, Search Next finds the
+  // next match); what no command does (typing) is kept as the editor's own
+  // messages.
+  bool HasMacro() const { return !FMacroSteps.empty(); }
   bool MacroRecording() const { return FRecording; }
   // Where the layout of the keyboard comes from (tests set their own).
   static void SetKeyboardLayoutSource(const std::function<int()> &Source);
@@ -637,8 +641,17 @@ private:
   std::array<TBookmark, 10> FBookmarks;
   std::vector<int> FMarkerStack;      // positions of dropped markers
   std::vector<int> FBorderIndicators; // by style: its indicator, -1 none
-  QsciMacro *FMacro = nullptr;
+  QsciMacro *FMacro = nullptr;        // the messages since the last command
+  struct TMacroStep {
+    int Command = 0;  // an editor command, or 0 for messages
+    QString Messages; // the recorder's saved messages
+  };
+  std::vector<TMacroStep> FMacroSteps;
   bool FRecording = false;
+  int FCommandDepth = 0; // commands run from commands are not recorded
+  void EndMacroMessages();
+  void PlayMacro();
+  bool RunCommand(int Command, void *Data);
   QPoint FLastCaret{-1, -1};
   QPoint FContextMenuPos{-1, -1};
   // The ranges of the analysis of that version, named for the server kind.

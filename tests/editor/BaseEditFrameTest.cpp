@@ -1286,6 +1286,59 @@ TEST(EditFrame, MacrosRecordAndPlayTheKeysTyped) {
   EXPECT_EQ(memo->CaretPos(), 10);
 }
 
+// A macro plays back the editor's commands it recorded as those commands:
+// a line break indents the new line as the typed one did, Search Next goes
+// on to the next match, and one Undo takes back one playback.
+TEST(EditFrame, MacrosPlayBackTheCommandsRecorded) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  memo->setFocus();
+  auto record = [memo] {
+    QTest::keyClick(memo, Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
+  };
+  auto play = [memo] { QTest::keyClick(memo, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier); };
+  f.frame->SetText(QStringLiteral("  a\n  b\n  c"));
+  memo->SetCaretPos(3);
+  record();
+  QTest::keyClick(memo, Qt::Key_Return);
+  QTest::keyClicks(memo, QStringLiteral("x"));
+  QTest::keyClick(memo, Qt::Key_Down);
+  QTest::keyClick(memo, Qt::Key_End);
+  record();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("  a\n  x\n  b\n  c"));
+  play();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("  a\n  x\n  b\n  x\n  c"));
+  play();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("  a\n  x\n  b\n  x\n  c\n  x"));
+  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("  a\n  x\n  b\n  x\n  c"));
+
+  // Search Next inside the macro: each playback finds the next "foo".
+  f.frame->SetText(QStringLiteral("1 foo\n2 foo\n3 foo\n4 foo"));
+  memo->SetCaretPos(0);
+  QTimer::singleShot(0, [] {
+    auto *find = qobject_cast<TfmBaseFindText *>(QApplication::activeModalWidget());
+    ASSERT_NE(find, nullptr);
+    find->cbFind()->setEditText(QStringLiteral("foo"));
+    find->chReg()->setChecked(false);
+    find->rgOrigin()->SetItemIndex(0);
+    find->rgDirection()->SetItemIndex(0);
+    find->buNext()->click();
+  });
+  QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(memo->SelText(), QStringLiteral("foo"));
+  record();
+  QTest::keyClick(memo, Qt::Key_F3);
+  QTest::keyClicks(memo, QStringLiteral("bar"));
+  record();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("1 foo\n2 bar\n3 foo\n4 foo"));
+  play();
+  play();
+  EXPECT_EQ(f.frame->GetText(), QStringLiteral("1 foo\n2 bar\n3 bar\n4 bar"));
+  FindSearchInfo() = TSearchInfo();
+}
+
 // Walking the editor's menu with the keyboard keeps its items as they were
 // for the editor: the menu takes the keys, not the editor's commands.
 TEST(EditFrame, TheEditorMenuWalkedByKeysKeepsItsItems) {
