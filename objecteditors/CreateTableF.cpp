@@ -532,7 +532,10 @@ void TCreateTableFm::CompleteEntryRow(TTreeListNode *node, int editedColumn) {
 void TCreateTableFm::tlFieldEdited(TTreeListNode *node, int column, const QString &text,
                                    bool &accept) {
   accept = true;
-  if (!node || column != TCreateTableGrid::colType)
+  // Leaving the type's drop-down without choosing another type keeps the
+  // size and precision the user gave.
+  if (!node || column != TCreateTableGrid::colType ||
+      text.compare(node->Texts(TCreateTableGrid::colType), Qt::CaseInsensitive) == 0)
     return;
   const TMyFieldType type = TMyField::GetFieldTypeByString(text);
   node->SetTexts(

@@ -157,6 +157,56 @@ TEST_F(CreateTableTest, TypingInTheEntryRowMakesAColumnAndANewEntryRow) {
   EXPECT_EQ(ClippedTexts(w), QStringList());
 }
 
+// Typed as a user types: every key goes to the widget that has the focus.
+TEST_F(CreateTableTest, LeavingTheTypeCellUnchangedKeepsTheSizeTyped) {
+  TfmCreateTbl *w = OpenWindow();
+  TCreateTableFm *f = w->CreateTableFm();
+  TCreateTableGrid *grid = f->tlField();
+  w->show();
+  QApplication::setActiveWindow(w);
+  f->pcTableInfo()->SetActivePage(f->tsFields());
+  grid->setFocus();
+  Process();
+  const auto type = [&](const QString &keys) {
+    for (QChar c : keys) {
+      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      Process();
+    }
+  };
+  const auto press = [&](Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    Process();
+  };
+  grid->setCurrentIndex(grid->Model()->IndexOf(grid->Items(0), G::colName));
+  type("id");
+  press(Qt::Key_Tab);
+  type("VARC");
+  press(Qt::Key_Tab);
+  type("40");
+  press(Qt::Key_Return);
+  ASSERT_EQ(Row(grid, 0), QStringList({"", "id", "VARCHAR", "40", "0", "False", ""}));
+
+  struct Case {
+    QList<Qt::Key> Keys; // on the type cell
+    QString Size;
+  };
+  const Case cases[] = {
+      {{Qt::Key_F2, Qt::Key_Return}, "40"},
+      {{Qt::Key_F2, Qt::Key_Tab}, "40"},
+      {{Qt::Key_F2, Qt::Key_Escape}, "40"},
+      // another type brings its own size
+      {{Qt::Key_F2, Qt::Key_C, Qt::Key_Return}, "20"},
+  };
+  for (const Case &c : cases) {
+    grid->setCurrentIndex(grid->Model()->IndexOf(grid->Items(0), G::colType));
+    for (Qt::Key key : c.Keys)
+      press(key);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(Row(grid, 0).at(G::colSize), c.Size) << Row(grid, 0).join('|').toStdString();
+  }
+  EXPECT_EQ(Row(grid, 0).at(G::colType), "CHAR");
+}
+
 TEST_F(CreateTableTest, KeyMarksRenumberAndCreateThePrimaryKeyInMarkingOrder) {
   TfmCreateTbl *w = OpenWindow();
   TCreateTableFm *f = w->CreateTableFm();
