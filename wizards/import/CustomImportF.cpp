@@ -1746,6 +1746,9 @@ void TImportDataThread::Execute() {
       if (database && database->Active())
         Rollback(database);
     } catch (...) {
+      // A session that is gone took its changes since the last commit with
+      // it: the counters show what the table holds.
+      Progress(9);
     }
     if (!FStarted || FFinishHeld)
       Progress(1, istFinish);

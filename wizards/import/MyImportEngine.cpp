@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kErDupEntry = 1062;
 constexpr int kErNoSuchTable = 1146;
+constexpr int kErConnectionKilled = 1927;
 
 TSqlValueType ValueTypeOf(TInfeedFieldType type) {
   switch (FieldTypeCategory(type)) {
@@ -125,6 +126,16 @@ QStringList QuotedIdentifiersOf(const QString &Text) {
     }
   }
   return names;
+}
+
+// A statement refused because the run's session is gone (or was killed):
+// every statement after it would fail the same way, so the run ends there
+// instead of reporting each of the rows left.
+bool IsLostSession(std::exception_ptr e) {
+  const int code = ErrorCodeOf(e);
+  // the server gone away, lost during the query, a dead socket before any
+  // byte was read, and the session killed
+  return code == 2006 || code == 2013 || code == 2055 || code == kErConnectionKilled;
 }
 
 bool IsKeyedBatchMode(TInfeedMode mode) {
@@ -366,6 +377,8 @@ void TMyImportEngine::DoImportRowComplete(TInfeed3 *Sender, TInfeedRow *Row) {
     else
       WriteSingleRow(s);
   } catch (...) {
+    if (IsLostSession(std::current_exception()))
+      throw;
     ReportImportError(ErrorText(std::current_exception()));
   }
 }
@@ -484,6 +497,8 @@ bool TMyImportEngine::WriteBatchRows(const QString &Target) {
       DoImportRecord(1, int(n));
     return true;
   } catch (...) {
+    if (IsLostSession(std::current_exception()))
+      throw;
     if (values.size() == 1) {
       ReportImportError(ErrorText(std::current_exception()), lines[0]);
       return false;
@@ -498,6 +513,8 @@ bool TMyImportEngine::WriteBatchRows(const QString &Target) {
     try {
       written += Exec(prefix + values[i]);
     } catch (...) {
+      if (IsLostSession(std::current_exception()))
+        throw;
       ReportImportError(ErrorText(std::current_exception()), lines[i]);
     }
   }
@@ -603,11 +620,15 @@ void TMyImportEngine::FlushBatch() {
     if (WriteBatchRows(FTempTable))
       ApplyTempTable();
   } catch (...) {
+    if (IsLostSession(std::current_exception()))
+      throw;
     ReportImportError(ErrorText(std::current_exception()));
   }
   try {
     EmptyTempTable();
   } catch (...) {
+    if (IsLostSession(std::current_exception()))
+      throw;
     ReportImportError(ErrorText(std::current_exception()));
   }
 }

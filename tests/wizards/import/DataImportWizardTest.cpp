@@ -705,6 +705,78 @@ TEST_F(ImportWizardEnv, AStopEndsCancelledWithExactlyTheCommittedBlocks) {
   }
 }
 
+namespace {
+
+// An engine whose session is killed just before its n-th row is written,
+// as a server restart or a dropped network would end it mid-run.
+class TKillAtRowEngine : public TMyImportEngine {
+public:
+  int KillAtRow = 0;
+
+protected:
+  void DoImportRowComplete(TInfeed3 *Sender, TInfeedRow *Row) override {
+    if (++FRows == KillAtRow) {
+      try {
+        Transaction()->ExecSql(QStringLiteral("KILL CONNECTION_ID()"));
+      } catch (...) {
+      }
+    }
+    TMyImportEngine::DoImportRowComplete(Sender, Row);
+  }
+
+private:
+  int FRows = 0;
+};
+
+class TKillAtRowImport : public TfmMyDataImport {
+public:
+  using TfmMyDataImport::TfmMyDataImport;
+  static inline int KillAtRow = 0;
+  std::unique_ptr<TImportEngine> CreateImportEngine() const override {
+    auto e = std::make_unique<TKillAtRowEngine>();
+    e->KillAtRow = KillAtRow;
+    return e;
+  }
+};
+
+} // namespace
+
+// A run whose session is lost ends there with one line that says so: the
+// rows left are not each reported as failed, and the counters say what
+// the table holds, the committed blocks.
+TEST_F(ImportWizardEnv, ARunWhoseSessionIsLostEndsThereWithTheCommittedBlocks) {
+  MyClassFactory()->DataImportWizard.Register<TKillAtRowImport>();
+  TKillAtRowImport::KillAtRow = 150;
+  for (const TImportModeType type : {imtSingleCommands, imtBatchInsert}) {
+    SCOPED_TRACE(type == imtBatchInsert ? "batch insert" : "single commands");
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+    TfmMyDataImport *w = Wizard(Csv(300), type, ctCommitEachBlock);
+    ASSERT_TRUE(dynamic_cast<TKillAtRowImport *>(w));
+    Run(w);
+    const TImportProgress &p = w->ProgressFrame()->Progress();
+    QStringList errors;
+    for (const auto &line : p.Log())
+      if (line.Error)
+        errors << line.Text;
+    // Single commands wrote rows after the last commit, which the session
+    // took with it; a batch had not written its block yet.
+    ASSERT_EQ(errors.size(), type == imtSingleCommands ? 2 : 1) << S(errors.join(QLatin1Char(10)));
+    EXPECT_TRUE(errors[0].startsWith(QLatin1String("Failed: "))) << S(errors[0]);
+    if (type == imtSingleCommands) {
+      EXPECT_EQ(S(errors[1]), "The changes were not committed: 49 records rolled back.");
+    }
+    EXPECT_EQ(p.ErrorsValue(), 1);
+    EXPECT_EQ(S(p.StateString()), "Import finished with errors");
+    EXPECT_TRUE(w->FinishedWithErrors());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*), MAX(id) FROM t")), QStringList{"100\t100"});
+    EXPECT_EQ(p.CommittedValue(), 100);
+    EXPECT_EQ(p.InsertedValue(), 100);
+    EXPECT_LT(p.ProcessedRows(), 300);
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // A file that cannot be read to its end fails the run there: what the run
 // did not commit is rolled back, so a run that commits when done leaves the
 // table as it was, and one that commits by blocks keeps its whole blocks.
