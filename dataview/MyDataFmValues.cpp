@@ -655,6 +655,16 @@ QWidget *TMyDataFrame::CreateEditorForField(TField *Field, TMetaItem *TableItem,
     edit->DataBinding().SetSource(source);
     edit->setReadOnly(readOnly);
     edit->OnChange = clearsNullBox();
+    // Once left, the box says whether the value taken is NULL: a date the
+    // editor refused leaves it empty, and the field NULL.
+    edit->OnValueTaken = [this, edit, name = Field->FieldName()] {
+      const bool null = edit->Value().isNull();
+      for (const auto &[boxName, box] : FormNullBoxes())
+        if (boxName == name && box->isChecked() != null) {
+          const QSignalBlocker block(box);
+          box->setChecked(null);
+        }
+    };
     return edit;
   };
   auto *q = dynamic_cast<TZMySqlQuery *>(ds);

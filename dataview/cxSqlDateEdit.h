@@ -252,6 +252,10 @@ public:
   void RecordChanged();
   void UpdateRecord();
 
+  // After leaving the editor took the text typed as its value (a text it
+  // refuses may have left it empty) and handed it to the field.
+  std::function<void()> OnValueTaken;
+
 protected:
   void focusOutEvent(QFocusEvent *event) override;
 

@@ -267,8 +267,11 @@ void TcxDBSqlDateEdit::focusOutEvent(QFocusEvent *event) {
   // The base class takes the text as the value; then it goes to the field.
   const bool modified = isModified();
   TcxCustomSqlDateEdit::focusOutEvent(event);
-  if (modified && event->reason() != Qt::PopupFocusReason)
+  if (modified && event->reason() != Qt::PopupFocusReason) {
     UpdateRecord();
+    if (OnValueTaken)
+      OnValueTaken();
+  }
 }
 
 void TcxDBSqlDateEdit::RecordChanged() {

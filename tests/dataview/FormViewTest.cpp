@@ -199,6 +199,26 @@ TEST_F(FormViewTest, ADateTypedOverNullClearsItsNullBox) {
   EXPECT_FALSE(nullD->isChecked());
 }
 
+// A date the editor refuses leaves it empty as the field stays NULL: the
+// "Null" box unticked by the typing is ticked again.
+TEST_F(FormViewTest, ARefusedDateTypedOverNullTicksItsNullBoxAgain) {
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  auto *d = Child<TcxDBSqlDateEdit>(f, QStringLiteral("ed_d"));
+  auto *nullD = Child<QCheckBox>(f, QStringLiteral("cbNull_d"));
+  ASSERT_TRUE(d && nullD);
+  ASSERT_TRUE(nullD->isChecked());
+  d->setFocus();
+  QTest::keyClicks(d, QStringLiteral("2021-13-45"));
+  EXPECT_FALSE(nullD->isChecked());
+  Child<QPlainTextEdit>(f, QStringLiteral("ed_name"))->setFocus();
+  EXPECT_TRUE(d->Value().isNull());
+  EXPECT_TRUE(nullD->isChecked());
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT d IS NULL FROM f")), QStringList({"1"}));
+  EXPECT_TRUE(nullD->isChecked());
+}
+
 TEST_F(FormViewTest, TypingIntoAMultiLineTextKeepsItsCrLfBreaks) {
   Exec(QStringLiteral("UPDATE f SET note = 'one\\r\\ntwo'"));
   TMyDataFrame *f = FormFrame();
