@@ -1256,6 +1256,10 @@ public:
   void Execute() override;
   void SaveProperties(TQIniFile *iniFile) override;
   void LoadProperties(TQIniFile *iniFile) override;
+  // The workbook a run wrote, under the name it had then (a date stamp
+  // included): the file opened or printed after the run.
+  QString GetShownFileName() override { return FShownFileName; }
+  QString GetPrintedFileName() override { return FShownFileName; }
 
   TxlsCell *AddBooleanCell(quint16 col, quint16 row, bool value);
   TxlsCell *AddDateTimeCell(quint16 col, quint16 row, const QString &format, TDateTime value);
@@ -1334,6 +1338,7 @@ public:
   const TxlsBoundSheetList &BoundSheets() const { return FBoundSheets; }
 
 private:
+  QString FShownFileName;
   // False when the run stopped before the sheets: no workbook then.
   bool ExportSheets();
   void ExportSheet(TxlsSheet *sheet);

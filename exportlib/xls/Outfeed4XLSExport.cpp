@@ -361,8 +361,10 @@ void TOutfeed4XLS::Execute() {
       QFile::remove(temporary);
       throw;
     }
-    if (finished)
+    if (finished) {
+      FShownFileName = FileName();
       StartShowResult();
+    }
   } catch (...) {
     RestoreFileName();
     throw;

@@ -1,5 +1,7 @@
 #include "exportlib/core/Outfeed4.h"
 #include "exportlib/core/Outfeed4Common.h"
+#include "exportlib/formats/Outfeed4Xlsx.h"
+#include "exportlib/xls/Outfeed4XLS.h"
 
 #include "MemoryDataSet.h"
 
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <memory>
 #include <thread>
 
 using namespace Outfeed4Common;
@@ -509,6 +513,40 @@ TEST(ExportToFile, ShowsEachRunItsOwnFile) {
   EXPECT_EQ(shown,
             QStringList({QStringLiteral("open ") + dir.filePath(QStringLiteral("one.txt")),
                          QStringLiteral("open ") + dir.filePath(QStringLiteral("two.txt"))}));
+}
+
+// "Open" and "print" after a run name the file the run wrote, for a text
+// file, a workbook of the 2007 format (a package) and one of the 97-2003
+// format alike.
+TEST(ExportToFile, TheFileOpenedAndPrintedAfterARunIsTheOneItWrote) {
+  QTemporaryDir dir;
+  MemoryDataSet ds;
+  ds.AddField(QStringLiteral("A"), TOutfeedFieldType::ftString, 5);
+  ds.AppendRow({QStringLiteral("x")});
+  QStringList shown;
+  TOutfeed4Text::SetShellHandler(
+      [&](const QString &verb, const QString &name) { shown << verb + u' ' + name; });
+  const std::function<std::unique_ptr<TOutfeed4FormatText>()> makers[] = {
+      [] { return std::make_unique<LineFileExporter>(); },
+      [] { return std::make_unique<TOutfeed4Xlsx>(); },
+      [] { return std::make_unique<Outfeed4Xls::TOutfeed4XLS>(); },
+  };
+  const char *names[] = {"shown.txt", "shown.xlsx", "shown.xls"};
+  for (int k = 0; k < 3; ++k) {
+    shown.clear();
+    const QString name = dir.filePath(QString::fromLatin1(names[k]));
+    std::unique_ptr<TOutfeed4FormatText> exporter = makers[k]();
+    exporter->SetDataSet(&ds);
+    exporter->SetShowFile(true);
+    exporter->SetPrintFile(true);
+    exporter->SetFileName(name);
+    exporter->Execute();
+    ASSERT_TRUE(exporter->WaitForShowResult(5000)) << names[k];
+    EXPECT_TRUE(QFile::exists(name)) << names[k];
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("open ") + name, QStringLiteral("print ") + name}))
+        << names[k];
+  }
+  TOutfeed4Text::SetShellHandler(nullptr);
 }
 
 // A run on a worker thread (as the export wizard runs) while the main
