@@ -8,7 +8,10 @@ void TOutfeed4PackageText::Execute() {
     CheckSettings();
     FShownFileName = FileName();
     RunExport();
-    StartShowResult();
+    // As a text file's run: only a file to be opened or printed needs the
+    // main thread afterwards.
+    if (ShowFile() || PrintFile())
+      StartShowResult();
   } catch (...) {
     DropPackage();
     RestoreFileName();

@@ -363,7 +363,9 @@ void TOutfeed4XLS::Execute() {
     }
     if (finished) {
       FShownFileName = FileName();
-      StartShowResult();
+      // Only a file to be opened or printed needs the main thread afterwards.
+      if (ShowFile() || PrintFile())
+        StartShowResult();
     }
   } catch (...) {
     RestoreFileName();

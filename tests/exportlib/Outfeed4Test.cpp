@@ -560,23 +560,36 @@ TEST(ExportToFile, AWorkerRunWithNothingToShowLeavesNoWaitForTheMainThread) {
   QStringList shown;
   TOutfeed4Text::SetShellHandler(
       [&](const QString &verb, const QString &name) { shown << verb + u' ' + name; });
-  for (const bool show : {false, true}) {
-    LineFileExporter exporter;
-    exporter.SetDataSet(&ds);
-    exporter.SetShowFile(show);
-    exporter.SetFileName(dir.filePath(QStringLiteral("run.txt")));
-    bool nothingPending = false;
-    std::thread run([&] {
-      exporter.Execute();
-      nothingPending = exporter.WaitForShowResult(0);
-    });
-    run.join();
-    EXPECT_EQ(nothingPending, !show) << "show file " << show;
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("run.txt"))));
-    ASSERT_TRUE(exporter.WaitForShowResult(5000)) << "the main thread shows the file";
-  }
+  // A text file, a workbook of the 2007 format (a package) and one of the
+  // 97-2003 format.
+  const std::function<std::unique_ptr<TOutfeed4FormatText>()> makers[] = {
+      [] { return std::make_unique<LineFileExporter>(); },
+      [] { return std::make_unique<TOutfeed4Xlsx>(); },
+      [] { return std::make_unique<Outfeed4Xls::TOutfeed4XLS>(); },
+  };
+  const char *names[] = {"run.txt", "run.xlsx", "run.xls"};
+  QStringList wanted;
+  for (int k = 0; k < 3; ++k)
+    for (const bool show : {false, true}) {
+      const QString name = dir.filePath(QString::fromLatin1(names[k]));
+      std::unique_ptr<TOutfeed4FormatText> exporter = makers[k]();
+      exporter->SetDataSet(&ds);
+      exporter->SetShowFile(show);
+      exporter->SetFileName(name);
+      bool nothingPending = false;
+      std::thread run([&] {
+        exporter->Execute();
+        nothingPending = exporter->WaitForShowResult(0);
+      });
+      run.join();
+      EXPECT_EQ(nothingPending, !show) << names[k] << " show file " << show;
+      EXPECT_TRUE(QFile::exists(name)) << names[k];
+      ASSERT_TRUE(exporter->WaitForShowResult(5000)) << "the main thread shows the file";
+      if (show)
+        wanted << QStringLiteral("open ") + name;
+    }
   TOutfeed4Text::SetShellHandler(nullptr);
-  EXPECT_EQ(shown, QStringList{QStringLiteral("open ") + dir.filePath(QStringLiteral("run.txt"))});
+  EXPECT_EQ(shown, wanted);
 }
 
 TEST(ExportSources, ForgetACustomSourceThatIsDestroyed) {
