@@ -102,6 +102,28 @@ void TDataSetTableModel::Reload() {
   endResetModel();
 }
 
+void TDataSetTableModel::MoveToRecord(int Record) {
+  TDataSet *ds = DataSet();
+  if (!ds)
+    return;
+  if (ds->State() != dsBrowse || FUpdating) {
+    ds->SetRecNo(Record + 1);
+    return;
+  }
+  const int fetched = ds->FetchedRecordCount();
+  FUpdating = true;
+  try {
+    ds->SetRecNo(Record + 1);
+  } catch (...) {
+    FUpdating = false;
+    Reload();
+    throw;
+  }
+  FUpdating = false;
+  if (ds->FetchedRecordCount() != fetched || ds->State() != dsBrowse)
+    Reload();
+}
+
 int TDataSetTableModel::RecordOfRow(int Row) const {
   if (FInsertRow < 0 || Row < FInsertRow)
     return Row;

@@ -73,6 +73,10 @@ public:
 
   // Rebuilds rows and columns from the dataset (the link calls it).
   void Reload();
+  // Makes Record the dataset's current record, as the view's focus moves
+  // to its row. The rows are rebuilt only when the move read new ones or
+  // posted a record: a reset would drop the view's selection anchor.
+  void MoveToRecord(int Record);
 
 private:
   class TModelDataLink;

@@ -1823,7 +1823,7 @@ void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModel
     if (TDataSet *ds = DataSet(); ds && row >= 0 && ds->Active() && ds->RecNo() != row + 1 &&
                                   (master || ds->State() == dsBrowse)) {
       try {
-        ds->SetRecNo(row + 1);
+        FModel->MoveToRecord(row);
       } catch (...) {
       }
     }

@@ -2688,3 +2688,35 @@ TEST_F(GridTypingTest, TheDataBarsNavigatorStepsFromTheClickedRowAndTheGridFollo
   press(nbPrior);
   EXPECT_EQ(id(), "1");
 }
+
+// A click on a row, then a Shift+click on another, selects the rows between
+// the two and no others, and Ctrl+Del deletes those rows alone.
+TEST_F(GridTypingTest, AShiftClickSelectsFromTheClickedRow) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, nn) VALUES (3, 'c'), (4, 'd'), (5, 'e')"));
+  TMyDataFrame *f = TableFrame();
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  v->setFocus();
+  const auto at = [v](int row) { return v->visualRect(v->model()->index(row, 1)).center(); };
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at(2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(v->FocusedRecordIndex(), 2);
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ShiftModifier, at(3));
+  QCoreApplication::processEvents();
+  QList<int> rows = v->SelectedRecordIndexes();
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (QList<int>{2, 3}));
+  // Ctrl+Del asks about those two and deletes them alone.
+  TDialogLog dialogs;
+  dialogs.Click(QStringLiteral("&Yes"));
+  QTest::keyClick(v, Qt::Key_Delete, Qt::ControlModifier);
+  WaitUntil([&] { return !dialogs.Shown.isEmpty(); });
+  QCoreApplication::processEvents();
+  ASSERT_EQ(dialogs.Shown.size(), 1);
+  EXPECT_TRUE(dialogs.Shown[0].contains(QLatin1String("(2)"))) << S(dialogs.Shown[0]);
+  EXPECT_EQ(S(Rows(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id SEPARATOR ' ') FROM kinds"))
+                  .value(0)),
+            "1 2 5");
+  EXPECT_EQ(S(Column(v, QStringLiteral("id"))), "1 2 5");
+  Free(f);
+}
