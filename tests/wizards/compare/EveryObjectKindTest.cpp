@@ -564,6 +564,9 @@ TEST_P(EveryObjectKindTest, ObjectsDroppedFirstReplaceANameOfAnotherKind) {
             QString());
   TMyDatabase *db = Register(QStringLiteral("kinds"), Source->Name());
   if (GetParam() == TWay::Extract) {
+    // an extraction of everything reads the server's own objects too
+    tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+    ASSERT_TRUE(objectsLock.Locked());
     TfmExtractMetadata *w = ShowExtractMetadataWizard(db);
     Process();
     w->cbExtractAll()->setChecked(true);

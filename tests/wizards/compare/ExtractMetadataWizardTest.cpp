@@ -208,6 +208,9 @@ TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
 // them stay inside those comments, so that the script replayed by the
 // client runs nothing the names spell.
 TEST_F(ExtractWizardTest, NamesThatHoldACommentsEndStayInsideTheScriptsComments) {
+  // it reads every object of the server
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase scratch(Sandbox);
   const QString spelled = QStringLiteral("*/ CREATE TABLE injected (i INT); /*");
   const QString name = scratch.Name() + spelled;
@@ -261,6 +264,9 @@ TEST_F(ExtractWizardTest, NamesThatHoldACommentsEndStayInsideTheScriptsComments)
 // their database's name, quoted or not, are made by the replayed script in
 // the database it runs on, and the source keeps its own.
 TEST_F(ExtractWizardTest, TriggersMadeWithTheirDatabasesNameAreMadeWhereTheScriptRuns) {
+  // it reads every object of the server
+  tessaly::test::ServerObjectsLock objectsLock(Sandbox.Port);
+  ASSERT_TRUE(objectsLock.Locked());
   ScratchDatabase source(Sandbox);
   ASSERT_EQ(source.Exec(QStringLiteral("CREATE TABLE t (id INT PRIMARY KEY, b INT); "
                                        "CREATE TRIGGER `%1`.`t_quoted` BEFORE INSERT ON `%1`.`t` "
