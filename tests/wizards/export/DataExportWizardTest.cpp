@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
@@ -1014,6 +1015,47 @@ TEST_F(ExportWizardEnv, ASmallResultsSQLScriptHoldsTheGridsRows) {
   db->Disconnect();
 }
 
+// The SQL script a grid of the table writes from its popup (Data
+// Manipulation > Export as SQL Script), run to its end.
+void GridScriptOf(const tessaly::test::MySqlServer &server, tessaly::test::ScratchDatabase &scratch,
+                  const QString &table, QByteArray &bytes) {
+  QTemporaryDir dir;
+  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
+  ASSERT_TRUE(db);
+  db->setProperty("ExportLastDir", dir.path());
+  dmTimer = new TdmTimer();
+  auto timer = qScopeGuard([] {
+    delete dmTimer;
+    dmTimer = nullptr;
+  });
+  {
+    dataview_test::TfmTypedChild owner(1);
+    TMyDataFrame frame(&owner);
+    ASSERT_TRUE(ReadTable(frame, db.get(), table));
+    frame.resize(800, 400);
+    frame.show();
+    QCoreApplication::processEvents();
+    dataview_test::TDialogLog dialogs;
+    dialogs.Answer(mrNo);
+    TDataGridTableView *view = frame.FocusedView();
+    QString why;
+    ASSERT_TRUE(tessaly::test::RunPopupCommand(
+        view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
+        {QStringLiteral("Data Manipulation"),
+         QStringLiteral("Export '%1' as SQL Script").arg(table)},
+        &why))
+        << why.toStdString();
+    TfmBaseExportSQLScriptWizard *wizard = ShownSQLScriptWizard();
+    ASSERT_TRUE(wizard);
+    ASSERT_TRUE(wizard->PreparedRows());
+    bytes = RunScriptWizard(wizard);
+    ASSERT_FALSE(bytes.isNull());
+    wizard->Free();
+    QCoreApplication::processEvents();
+  }
+  db->Disconnect();
+}
+
 // The SQL script of a grid's rows (the grid's popup, Data Manipulation >
 // Export as SQL Script) writes each date and time value in its type's own
 // form, as the server has it: a DATE without a time, fractions to the
@@ -1026,38 +1068,9 @@ TEST_F(ExportWizardEnv, AGridsSQLScriptKeepsItsDatesAsTheServerHasThem) {
   ASSERT_EQ(scratch.Exec(QStringLiteral("SET sql_mode = ''; ") +
                          QLatin1String(export_test::DateTimeRowsSql())),
             QString());
-  QTemporaryDir dir;
-  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
-  ASSERT_TRUE(db);
-  db->setProperty("ExportLastDir", dir.path());
-  dmTimer = new TdmTimer();
-  {
-    dataview_test::TfmTypedChild owner(1);
-    TMyDataFrame frame(&owner);
-    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("t")));
-    frame.resize(800, 400);
-    frame.show();
-    QCoreApplication::processEvents();
-    dataview_test::TDialogLog dialogs;
-    dialogs.Answer(mrNo);
-    TDataGridTableView *view = frame.FocusedView();
-    QString why;
-    ASSERT_TRUE(tessaly::test::RunPopupCommand(
-        view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
-        {QStringLiteral("Data Manipulation"), QStringLiteral("Export 't' as SQL Script")}, &why))
-        << why.toStdString();
-    TfmBaseExportSQLScriptWizard *wizard = ShownSQLScriptWizard();
-    ASSERT_TRUE(wizard);
-    ASSERT_TRUE(wizard->PreparedRows());
-    const QByteArray bytes = RunScriptWizard(wizard);
-    ASSERT_FALSE(bytes.isNull());
-    wizard->Free();
-    QCoreApplication::processEvents();
-    export_test::ExpectScriptRecreatesDateTimeRows(server, scratch.Name(), bytes);
-  }
-  delete dmTimer;
-  dmTimer = nullptr;
-  db->Disconnect();
+  QByteArray bytes;
+  ASSERT_NO_FATAL_FAILURE(GridScriptOf(server, scratch, QStringLiteral("t"), bytes));
+  export_test::ExpectScriptRecreatesDateTimeRows(server, scratch.Name(), bytes);
 }
 
 // A grid's rows exported to CSV from its popup (Data Manipulation > Export
@@ -1217,38 +1230,8 @@ TEST_F(ExportWizardEnv, AGridsSQLScriptWritesBitValuesAsTheirUnsignedNumbers) {
   tessaly::test::ScratchDatabase scratch(server);
   ASSERT_EQ(scratch.Exec(QLatin1String(kBitsTable)), QString());
   ASSERT_EQ(scratch.Exec(QLatin1String(kBitsRows)), QString());
-  QTemporaryDir dir;
-  std::unique_ptr<TMyDatabase> db = GridDatabase(server, scratch);
-  ASSERT_TRUE(db);
-  db->setProperty("ExportLastDir", dir.path());
-  dmTimer = new TdmTimer();
   QByteArray bytes;
-  {
-    dataview_test::TfmTypedChild owner(1);
-    TMyDataFrame frame(&owner);
-    ASSERT_TRUE(ReadTable(frame, db.get(), QStringLiteral("bv")));
-    frame.resize(800, 400);
-    frame.show();
-    QCoreApplication::processEvents();
-    dataview_test::TDialogLog dialogs;
-    dialogs.Answer(mrNo);
-    TDataGridTableView *view = frame.FocusedView();
-    QString why;
-    ASSERT_TRUE(tessaly::test::RunPopupCommand(
-        view->viewport(), view->visualRect(view->model()->index(0, 0)).center(),
-        {QStringLiteral("Data Manipulation"), QStringLiteral("Export 'bv' as SQL Script")}, &why))
-        << why.toStdString();
-    TfmBaseExportSQLScriptWizard *wizard = ShownSQLScriptWizard();
-    ASSERT_TRUE(wizard);
-    ASSERT_TRUE(wizard->PreparedRows());
-    bytes = RunScriptWizard(wizard);
-    ASSERT_FALSE(bytes.isNull());
-    wizard->Free();
-    QCoreApplication::processEvents();
-  }
-  delete dmTimer;
-  dmTimer = nullptr;
-  db->Disconnect();
+  ASSERT_NO_FATAL_FAILURE(GridScriptOf(server, scratch, QStringLiteral("bv"), bytes));
   const QString script = QString::fromUtf8(bytes).simplified();
   for (const char *values :
        {"(1,1,9223372036854775807,18446744073709551615);", "(2,0,5,9223372036854775808);",
