@@ -323,8 +323,16 @@ void TInfeed3::EndPostBatch() {
   FBatchLines.clear();
 }
 
-// The row was counted as imported at its post.
+bool TInfeed3::RowErrorEndsRun(std::exception_ptr Error) {
+  return Error && OnRowErrorEndsRun && OnRowErrorEndsRun(this, Error);
+}
+
+// The row was counted as imported at its post. The destination calls this
+// while it handles the refusal: an error that ends the run goes on from
+// here, and the rows still waiting are not written.
 void TInfeed3::BatchRowRefused(int Row, const QString &Message) {
+  if (const std::exception_ptr error = std::current_exception(); RowErrorEndsRun(error))
+    std::rethrow_exception(error);
   const int k = Row - FBatchFirst;
   const int line = k >= 0 && k < int(FBatchLines.size()) ? FBatchLines[k] : FCurrentLineNumber;
   if (FImportedRecs > 0)
@@ -977,6 +985,8 @@ TInfeedRowResult TInfeed3::StoreRowByCommonPattern(bool StopAtImportRecCount) {
       CancelPendingChange();
     } catch (...) {
     }
+    if (RowErrorEndsRun(std::current_exception()))
+      throw;
     HandleImportError(e, TInfeedStage::Import);
     result = rrPassed;
   }

@@ -335,6 +335,7 @@ public:
   using TWideStringToCharsetEvent =
       std::function<void(TInfeed3 *Sender, const QString &Line, QByteArray &Bytes)>;
   using TShowErrorLogEvent = std::function<void(TInfeed3 *Sender, const QString &FileName)>;
+  using TRowErrorEndsRunEvent = std::function<bool(TInfeed3 *Sender, std::exception_ptr Error)>;
 
   explicit TInfeed3(QObject *Owner = nullptr);
   ~TInfeed3() override;
@@ -470,6 +471,10 @@ public:
   TWideStringToCharsetEvent OnWideStringToCharset;
   // Asked after a run to show the written log (the window opens it).
   TShowErrorLogEvent OnShowErrorLog;
+  // Asked of an error the destination raised while writing a row: true
+  // when no row after it can be written either (its connection is gone),
+  // so that the run ends there instead of reporting every row left.
+  TRowErrorEndsRunEvent OnRowErrorEndsRun;
 
   // Column names of the destination.
   int DestinationColumnCount() const;
@@ -569,6 +574,7 @@ private:
   void FlushPostBatch();
   void EndPostBatch();
   void BatchRowRefused(int Row, const QString &Message);
+  bool RowErrorEndsRun(std::exception_ptr Error);
   void WriteCSVLine();
   // The dataset of the dataset kinds (DataSet, DBGrid), else null.
   TInfeedDataSet *DestDataSet() const;

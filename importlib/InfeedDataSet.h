@@ -70,7 +70,9 @@ public:
   // returned true, the post of a new row may wait, and FlushPostBatch (or
   // EndPostBatch, which ends the run) writes what waits. A row refused then
   // goes to OnRowError with its place among the new rows posted since
-  // BeginPostBatch (0 for the first) and the error's text.
+  // BeginPostBatch (0 for the first) and the error's text, called while
+  // the destination handles the error (std::current_exception() is it);
+  // an exception out of OnRowError ends the write there.
   using TPostBatchError = std::function<void(int Row, const QString &Message)>;
   virtual bool BeginPostBatch(TPostBatchError OnRowError) {
     (void)OnRowError;

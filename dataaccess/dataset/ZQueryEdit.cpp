@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -464,6 +465,9 @@ void TZDataset::FlushCachedUpdates() {
   const int saved = FCurRec;
   FNewValueState = true;
   QString pending;
+  // The server's own error of a refused change, its code kept for callers
+  // that tell a lost session from a refused row.
+  std::exception_ptr refused;
   bool handlerCalled = false;
   auto applied = [this](PRecordData copy, PRecordData live) {
     if (copy->RecordType == ztModified || copy->RecordType == ztInserted)
@@ -556,6 +560,8 @@ void TZDataset::FlushCachedUpdates() {
       FCurRec = livePos;
       if (!OnApplyUpdateError || !dynamic_cast<const EDatabaseError *>(&e)) {
         pending = e.Message();
+        if (dynamic_cast<const EDatabaseError *>(&e))
+          refused = std::current_exception();
         if (live->RecordType == ztDeleted)
           if (const int pos = FSqlBuffer->IndexOfIndex(index); pos >= 0)
             FSqlBuffer->FilterItem(pos);
@@ -591,6 +597,8 @@ void TZDataset::FlushCachedUpdates() {
   }
   FCurRec = std::min(saved, FSqlBuffer->Count() - 1);
   FNewValueState = false;
+  if (refused)
+    std::rethrow_exception(refused);
   if (!pending.isEmpty())
     DatabaseError(pending);
   if (FTransact)

@@ -355,6 +355,7 @@ void TImportEngine::DoImport() {
     c->OnPostedRowRefused = nullptr;
   }
   c->OnImportError = [this](TInfeed3 *s) { DoImportError(s); };
+  c->OnRowErrorEndsRun = [this](TInfeed3 *, std::exception_ptr e) { return ErrorEndsRun(e); };
   c->OnImportErrorAdv = OnImportErrorAdv;
   c->OnImportCancel = OnImportCancel;
   // Only the universal mode type lets the component write the dataset.

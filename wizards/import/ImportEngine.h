@@ -248,6 +248,12 @@ protected:
   // The component stopped with an exception before its after-import step:
   // whatever the run set up on the server is taken down here.
   virtual void DoImportAborted(TInfeed3 *Sender);
+  // An error of a row's statement after which no row can be written (the
+  // session is gone): the run ends there.
+  virtual bool ErrorEndsRun(std::exception_ptr Error) const {
+    (void)Error;
+    return false;
+  }
   void DoImportRecord(quint8 Action, int Count);
   // A row the subclass could not write: an error line of that row.
   void ReportImportError(const QString &Msg, int Line = -1);

@@ -662,6 +662,10 @@ void TMyImportEngine::DoAfterImport(TInfeed3 *Sender) {
   TImportEngine::DoAfterImport(Sender);
 }
 
+bool TMyImportEngine::ErrorEndsRun(std::exception_ptr Error) const {
+  return IsLostSession(Error);
+}
+
 void TMyImportEngine::DoImportAborted(TInfeed3 *) {
   FBatchValues.clear();
   FBatchLines.clear();

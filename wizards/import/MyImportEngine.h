@@ -68,6 +68,7 @@ protected:
   void DoNeedCommit(TInfeed3 *Sender) override;
   void DoAfterImport(TInfeed3 *Sender) override;
   void DoImportAborted(TInfeed3 *Sender) override;
+  bool ErrorEndsRun(std::exception_ptr Error) const override;
 
 private:
   qint64 Exec(const QString &Sql);

@@ -747,10 +747,23 @@ public:
 TEST_F(ImportWizardEnv, ARunWhoseSessionIsLostEndsThereWithTheCommittedBlocks) {
   MyClassFactory()->DataImportWizard.Register<TKillAtRowImport>();
   TKillAtRowImport::KillAtRow = 150;
-  for (const TImportModeType type : {imtSingleCommands, imtBatchInsert}) {
-    SCOPED_TRACE(type == imtBatchInsert ? "batch insert" : "single commands");
+  // Single commands wrote rows after the last commit, which the session
+  // took with it, and so did the universal mode, whose block was counted
+  // when its rows were posted; a batch had not written its block yet.
+  const struct {
+    TImportModeType Type;
+    const char *Name;
+    const char *RolledBack;
+  } cases[] = {
+      {imtSingleCommands, "single commands",
+       "The changes were not committed: 49 records rolled back."},
+      {imtBatchInsert, "batch insert", nullptr},
+      {imtUniversal, "universal mode", "The changes were not committed: 100 records rolled back."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
     ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
-    TfmMyDataImport *w = Wizard(Csv(300), type, ctCommitEachBlock);
+    TfmMyDataImport *w = Wizard(Csv(300), c.Type, ctCommitEachBlock);
     ASSERT_TRUE(dynamic_cast<TKillAtRowImport *>(w));
     Run(w);
     const TImportProgress &p = w->ProgressFrame()->Progress();
@@ -758,12 +771,10 @@ TEST_F(ImportWizardEnv, ARunWhoseSessionIsLostEndsThereWithTheCommittedBlocks) {
     for (const auto &line : p.Log())
       if (line.Error)
         errors << line.Text;
-    // Single commands wrote rows after the last commit, which the session
-    // took with it; a batch had not written its block yet.
-    ASSERT_EQ(errors.size(), type == imtSingleCommands ? 2 : 1) << S(errors.join(QLatin1Char(10)));
+    ASSERT_EQ(errors.size(), c.RolledBack ? 2 : 1) << S(errors.join(QLatin1Char(10)));
     EXPECT_TRUE(errors[0].startsWith(QLatin1String("Failed: "))) << S(errors[0]);
-    if (type == imtSingleCommands) {
-      EXPECT_EQ(S(errors[1]), "The changes were not committed: 49 records rolled back.");
+    if (c.RolledBack) {
+      EXPECT_EQ(S(errors[1]), c.RolledBack);
     }
     EXPECT_EQ(p.ErrorsValue(), 1);
     EXPECT_EQ(S(p.StateString()), "Import finished with errors");
