@@ -208,6 +208,7 @@ void TMyImportEngine::DoBeforeImport(TInfeed3 *Sender) {
   FWhereStatement.clear();
   FUpdateSetStatement.clear();
   FTempTable.clear();
+  FTempName.clear();
   const QString notFound = GetMessageStringFmt(QStringLiteral("sTableNotFound"),
                                                QStringLiteral("Table %s not found"), {TableName()});
   if (ImportModeType() == imtUniversal)
@@ -250,6 +251,7 @@ void TMyImportEngine::DoBeforeImport(TInfeed3 *Sender) {
     throw;
   }
   FTempTable = temp;
+  FTempName = name;
 }
 
 QString TMyImportEngine::TableCondition(const QString &SchemaColumn,
@@ -348,6 +350,13 @@ QStringList TMyImportEngine::CopiedChecks(const QSet<QString> &Filled) {
       checks << QStringLiteral("CHECK (") + text + QLatin1Char(')');
   }
   return checks;
+}
+
+QString TMyImportEngine::StepErrorText(std::exception_ptr Error) const {
+  QString text = ErrorText(Error);
+  if (!FTempName.isEmpty())
+    text.replace(FTempName, DequoteName(TableName().trimmed(), QLatin1Char('`')));
+  return text;
 }
 
 QString TMyImportEngine::InsertPrefix(const QString &Target, const QStringList &Columns) const {
@@ -500,7 +509,7 @@ bool TMyImportEngine::WriteBatchRows(const QString &Target) {
     if (IsLostSession(std::current_exception()))
       throw;
     if (values.size() == 1) {
-      ReportImportError(ErrorText(std::current_exception()), lines[0]);
+      ReportImportError(StepErrorText(std::current_exception()), lines[0]);
       return false;
     }
   }
@@ -515,7 +524,7 @@ bool TMyImportEngine::WriteBatchRows(const QString &Target) {
     } catch (...) {
       if (IsLostSession(std::current_exception()))
         throw;
-      ReportImportError(ErrorText(std::current_exception()), lines[i]);
+      ReportImportError(StepErrorText(std::current_exception()), lines[i]);
     }
   }
   if (FTempTable.isEmpty() && written > 0)
@@ -622,14 +631,14 @@ void TMyImportEngine::FlushBatch() {
   } catch (...) {
     if (IsLostSession(std::current_exception()))
       throw;
-    ReportImportError(ErrorText(std::current_exception()));
+    ReportImportError(StepErrorText(std::current_exception()));
   }
   try {
     EmptyTempTable();
   } catch (...) {
     if (IsLostSession(std::current_exception()))
       throw;
-    ReportImportError(ErrorText(std::current_exception()));
+    ReportImportError(StepErrorText(std::current_exception()));
   }
 }
 
@@ -644,6 +653,7 @@ void TMyImportEngine::DropTempTable() {
     return;
   const QString temp = FTempTable;
   FTempTable.clear();
+  FTempName.clear();
   Exec(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + temp);
 }
 

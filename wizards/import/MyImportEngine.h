@@ -93,6 +93,9 @@ private:
   QString ReadGroupConcat(const QString &Func);
   QStringList CopiedChecks(const QSet<QString> &Filled);
   QString NotExistsInsert() const;
+  // The server's text of a refused step; a step on the temporary copy is
+  // told as one on the table the user chose.
+  QString StepErrorText(std::exception_ptr Error) const;
   bool RowExists(const TRowStatement &Row);
 
   TZTransact *FTransaction = nullptr;
@@ -103,6 +106,7 @@ private:
   // The temporary table of the keyed batch modes, and the join condition
   // and SET list between it and the table, built from the first row.
   QString FTempTable;
+  QString FTempName; // its name alone, as the server's messages write it
   QString FWhereStatement;
   QString FUpdateSetStatement;
   // The rows waiting for the next multi-row INSERT, with their lines.

@@ -788,6 +788,46 @@ TEST_F(ImportWizardEnv, ARunWhoseSessionIsLostEndsThereWithTheCommittedBlocks) {
   }
 }
 
+// A row the server refuses is reported with the same text in every mode
+// type: a keyed batch writes its block into a temporary copy first, and
+// the server's message, which names the table of a failed check, names
+// the user's table, not the copy.
+TEST_F(ImportWizardEnv, ARefusedRowOfAKeyedBatchNamesTheUsersTable) {
+  const QString csv = Csv(5, 3);
+  const QString table = QStringLiteral("`%1`.`t`").arg(Scratch->Name());
+  for (const char *button : {"Single commands", "Batch insert"})
+    for (const TInfeedMode mode :
+         {TInfeedMode::InsertNew, TInfeedMode::UpdateOrInsert, TInfeedMode::DeleteOrInsert}) {
+      SCOPED_TRACE(std::string(button) + ", mode " + std::to_string(int(mode)));
+      ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM t")), QString());
+      TfmMyDataImport *w = CsvWizard(QStringLiteral("t"), csv);
+      ASSERT_TRUE(w);
+      TImportEngine *e = w->ImportEngine();
+      e->Formats().Settings.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+      e->Formats().Settings.DateSeparator = u'-';
+      e->Formats().Settings.DecimalSeparator = u'.';
+      e->Options().ImportMode = mode;
+      e->Options().SetKeyColumns(QStringList{QStringLiteral("id")});
+      ASSERT_NO_FATAL_FAILURE(MapByName(w));
+      ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+      while (w->pcWizard()->ActivePage() != w->tsFinish() && w->aNext()->isEnabled())
+        w->aNext()->trigger();
+      ASSERT_NO_FATAL_FAILURE(Run(w));
+      const TImportProgress &p = w->ProgressFrame()->Progress();
+      QStringList errors;
+      for (const auto &line : p.Log())
+        if (line.Error)
+          errors << line.Text;
+      ASSERT_EQ(errors.size(), 1) << S(errors.join(QLatin1Char(10)));
+      EXPECT_TRUE(errors[0].contains(QLatin1String("Line 3: ")) &&
+                  errors[0].endsWith(QLatin1String(" failed for ") + table))
+          << S(errors[0]);
+      EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM t")), QStringList{"4"});
+      w->WaitThread();
+      delete w;
+    }
+}
+
 // A file that cannot be read to its end fails the run there: what the run
 // did not commit is rolled back, so a run that commits when done leaves the
 // table as it was, and one that commits by blocks keeps its whole blocks.
