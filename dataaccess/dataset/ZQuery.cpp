@@ -1445,6 +1445,31 @@ int TZDataset::RecordCount() {
   return n;
 }
 
+bool TZDataset::IsFirstRecord() {
+  if (TDataSet::IsFirstRecord())
+    return true;
+  // A record being inserted stands before the current one; without a cache
+  // the rows before cannot be read again.
+  if (State() == dsInsert || !KeepsFetchedRows())
+    return false;
+  for (int i = std::min(FCurRec, FSqlBuffer->Count()) - 1; i >= 0; --i)
+    if (IsRecordVisible(i))
+      return false;
+  return true;
+}
+
+bool TZDataset::IsLastRecord() {
+  if (TDataSet::IsLastRecord())
+    return true;
+  // Rows still to read (or read by a thread now) may hold more records.
+  if (State() == dsInsert || !KeepsFetchedRows() || InThreadWork() || !FQuery->Eof())
+    return false;
+  for (int i = FCurRec + 1; i < FSqlBuffer->Count(); ++i)
+    if (IsRecordVisible(i))
+      return false;
+  return true;
+}
+
 int TZDataset::RecNo() {
   if (FCurRec == -1 && FSqlBuffer->Count() > 0)
     return 1;

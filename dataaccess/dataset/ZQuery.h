@@ -382,6 +382,10 @@ public:
   int RecNo() override;
   void SetRecNo(int Value) override;
   bool IsSequenced() override { return !Filtered(); }
+  // No record the filter passes before (after) the current one; after it
+  // also none left to read. Nothing is read to find it.
+  bool IsFirstRecord() override;
+  bool IsLastRecord() override;
   bool BookmarkValid(const TBookmark &Bookmark) override;
   int CompareBookmarks(const TBookmark &B1, const TBookmark &B2) override;
   bool GetRecordAt(int RecIndex, TRecordBuffer &Buffer) override;

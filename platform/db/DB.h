@@ -757,6 +757,12 @@ public:
   TDataSetState State() const { return FState; }
   bool Bof() const { return FBof; }
   bool Eof() const { return FEof; }
+  // Whether a step back (forward) from the current record finds none: Bof
+  // (Eof) tells it only once a step has tried. A dataset that knows its
+  // records (those its filter passes, whether rows are left to read) tells
+  // it on the record itself.
+  virtual bool IsFirstRecord() { return FBof || !FActiveRecord; }
+  virtual bool IsLastRecord() { return FEof || !FActiveRecord; }
   bool IsEmpty() const;
   bool Modified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }

@@ -148,8 +148,8 @@ void TDataGridNavigator::UpdateButtons() {
   const bool active = ds && ds->Active();
   const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
   const bool canModify = active && ds->CanModify();
-  const bool bof = !active || ds->Bof();
-  const bool eof = !active || ds->Eof();
+  const bool bof = !active || ds->IsFirstRecord();
+  const bool eof = !active || ds->IsLastRecord();
   const bool empty = !active || ds->IsEmpty();
   const bool enabled[nbButtonCount] = {active && !bof,
                                        active && !bof,

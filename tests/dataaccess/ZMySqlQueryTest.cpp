@@ -2378,3 +2378,62 @@ TEST(ZMySqlQuery, FloatingValuesAreTheDoublesTheirTextsName) {
   EXPECT_GT(plain, 60);
   EXPECT_GT(other, 20);
 }
+
+// The first and the last record are known on the record itself, before a
+// step tries to go beyond it: with a filter, the first and last record it
+// passes; with rows left to read, none is the last yet.
+TEST(ZMySqlQuery, TellsTheFirstAndLastRecordBeforeAStepBeyondThem) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase db(server);
+  MyFixture f(server, db.Name());
+  f.Exec("CREATE TABLE fl (id INT PRIMARY KEY)");
+  f.Exec("INSERT INTO fl VALUES (1), (2), (3), (4), (5)");
+  // Where the dataset stands after each step: its id, then F when it is
+  // the first record and L when the last.
+  auto place = [&] {
+    return f.query.FieldByName("id")->AsString().toStdString() +
+           (f.query.IsFirstRecord() ? "F" : "") + (f.query.IsLastRecord() ? "L" : "");
+  };
+  for (const TZMySqlOptions options : {MyOpt(moStoreResult), TZMySqlOptions()}) {
+    SCOPED_TRACE(options == TZMySqlOptions() ? "use" : "store");
+    f.query.Close();
+    f.query.SetExtraOptions(options);
+    f.query.OnFilterRecord = nullptr;
+    f.query.SetSql("SELECT id FROM fl ORDER BY id");
+    f.query.Open();
+    std::vector<std::string> steps{place()};
+    for (int i = 0; i < 4; ++i) {
+      f.query.Next();
+      steps.push_back(place());
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"1F", "2", "3", "4", "5L"}));
+    f.query.SetRecNo(3);
+    EXPECT_EQ(place(), "3");
+    f.query.OnFilterRecord = [](TDataSet *d, bool &accept) {
+      accept = d->FieldByName("id")->AsInteger() % 2 == 0;
+    };
+    f.query.SetFiltered(true);
+    f.query.First();
+    EXPECT_EQ(place(), "2F");
+    f.query.Next();
+    EXPECT_EQ(place(), "4L");
+    f.query.SetFiltered(false);
+    f.query.OnFilterRecord = nullptr;
+    // The last record deleted: the one before it is the last now.
+    f.query.Last();
+    f.query.Delete();
+    EXPECT_EQ(place(), "4L");
+    f.Exec("INSERT INTO fl VALUES (5)");
+  }
+  // Read as they are needed: the last row read is not the last record
+  // while the server has more.
+  f.query.Close();
+  f.query.SetExtraOptions(TZMySqlOptions());
+  f.query.SetOptions(f.query.Options() & ~ZOpt(doQueryAllRecords));
+  f.query.SetSql("SELECT id FROM fl ORDER BY id");
+  f.query.Open();
+  ASSERT_LT(f.query.SqlBuffer()->Count(), 5);
+  f.query.SetRecNo(f.query.SqlBuffer()->Count());
+  EXPECT_FALSE(f.query.IsLastRecord());
+  f.query.Close();
+}

@@ -2720,3 +2720,82 @@ TEST_F(GridTypingTest, AShiftClickSelectsFromTheClickedRow) {
   EXPECT_EQ(S(Column(v, QStringLiteral("id"))), "1 2 5");
   Free(f);
 }
+
+// The Data bar's navigator offers no step beyond the first and the last
+// record: on the last row reached by Next, by a click, after a filter and
+// after the last row was deleted, Next and Last are off; on the first row
+// First and Prior; both in a grid that holds every row and in one that
+// reads rows as it shows them.
+TEST_F(GridTypingTest, TheNavigatorOffersNoStepBeyondTheFirstOrLastRow) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, i, nn) VALUES (3, 7, 'c'), (4, 8, 'd')"));
+  Exec(QStringLiteral("UPDATE kinds SET i = 8 WHERE id = 2"));
+  for (const bool allRows : {true, false}) {
+    SCOPED_TRACE(allRows ? "all rows" : "visible rows");
+    Db->setProperty("LoadAllRowsMode", allRows);
+    TMyDataFrame *f = TableFrame();
+    ASSERT_EQ(f->IsLoadAllRowsMode(), allRows);
+    TDataGridTableView *v = f->RootView();
+    ASSERT_NE(v, nullptr);
+    auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+    ASSERT_NE(nav, nullptr);
+    auto id = [&] { return S(v->CellText(v->model()->index(v->currentIndex().row(), 0))); };
+    // The id of the focused row and which of First, Prior, Next and Last
+    // can be pressed.
+    auto state = [&] {
+      QCoreApplication::processEvents();
+      std::string s = id() + " ";
+      for (int b : {nbFirst, nbPrior, nbNext, nbLast})
+        s += nav->Button(b)->isEnabled() ? '1' : '0';
+      return s;
+    };
+    auto press = [&](int button) {
+      QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+      QCoreApplication::processEvents();
+    };
+    auto clickRow = [&](int row) {
+      QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                        v->visualRect(v->model()->index(row, 1)).center());
+      QCoreApplication::processEvents();
+    };
+    clickRow(0);
+    EXPECT_EQ(state(), "1 0011");
+    press(nbNext);
+    EXPECT_EQ(state(), "2 1111");
+    press(nbNext);
+    press(nbNext);
+    EXPECT_EQ(state(), "4 1100") << "Next onto the last row";
+    press(nbPrior);
+    EXPECT_EQ(state(), "3 1111");
+    clickRow(3);
+    EXPECT_EQ(state(), "4 1100") << "a click on the last row";
+    clickRow(0);
+    EXPECT_EQ(state(), "1 0011") << "a click on the first row";
+    // Only the rows with i = 8 (ids 2 and 4).
+    clickRow(1);
+    ASSERT_EQ(id(), "2");
+    v->SetFocusedItem(v->ItemOfField(QStringLiteral("i")));
+    f->FrameAction(QStringLiteral("aQFilterEquals"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v->FilteredRecordCount(), 2);
+    press(nbFirst);
+    EXPECT_EQ(state(), "2 0011") << "the first row of the filter";
+    press(nbNext);
+    EXPECT_EQ(state(), "4 1100") << "the last row of the filter";
+    f->FrameAction(QStringLiteral("aDisableFilter"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(v->FilteredRecordCount(), 4);
+    // The last row deleted: its prior row is the last one now.
+    clickRow(3);
+    ASSERT_EQ(id(), "4");
+    {
+      TDialogLog dialogs;
+      dialogs.Answer(mrYes);
+      press(nbDelete);
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM kinds ORDER BY id")),
+              QStringList({"1", "2", "3"}));
+    EXPECT_EQ(state(), "3 1100") << "after the last row was deleted";
+    Exec(QStringLiteral("INSERT INTO kinds (id, i, nn) VALUES (4, 8, 'd')"));
+    Free(f);
+  }
+}
