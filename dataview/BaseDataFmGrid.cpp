@@ -76,6 +76,14 @@ void TBaseDataFrame::ViewCreated(TDataGridTableView *View) {
   View->OnSortingChanged = [this](TDataGridTableView *v) { SortingChanged(v); };
   View->OnGroupingChanged = [this](TDataGridTableView *v) { GroupingChanged(v); };
   SetupNavigator(View->Navigator(), [View] { return View; });
+  // The navigators show where the focused record stands among those shown.
+  View->OnRecordPlaceChanged = [this](TDataGridTableView *v) {
+    if (FDestroying)
+      return;
+    v->Navigator()->UpdateButtons();
+    if (v == GetFocusedTableView())
+      FNavigator->UpdateButtons();
+  };
   ApplyViewOptions(View);
   View->ValueFormatter = [this, View](const TDataGridFilterCondition &c) {
     return FormatFilterTextValue(View, c);

@@ -15,6 +15,7 @@
 #include "foundation/localization/MessageStrings.h"
 #include "metadata/BaseMeta.h"
 #include "platform/db/DataSetTableModel.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridNavigator.h"
 #include "platform/ui/PageControl.h"
@@ -24,6 +25,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
+
+#include <climits>
 
 namespace {
 
@@ -293,6 +296,24 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
         return true;
       view->EndCellEdit();
     }
+    // A view that holds every row steps through them as it shows them:
+    // through its filter, in its order and groups.
+    if (button <= nbLast && !view->GridMode()) {
+      const int page = Navigator->PageSize();
+      const int distance[] = {INT_MIN, -page, -1, 1, page, INT_MAX};
+      try {
+        // The record in edit goes first, as a step of the dataset posts it.
+        if (TDataSet *ds = view->DataSet(); ds->State() == dsEdit || ds->State() == dsInsert)
+          ds->CheckBrowseMode();
+        view->MoveFocusedRecordBy(distance[button]);
+      } catch (const EAbort &) {
+        // Refused with its reason shown (the dataset's error handler).
+      } catch (...) {
+        ShowException(std::current_exception());
+      }
+      Navigator->UpdateButtons();
+      return true;
+    }
     // A new record starts in the view, at its focused row (in a detail
     // level with the master row's keys).
     if (button == nbInsert || button == nbAppend) {
@@ -321,6 +342,16 @@ void TBaseDataFrame::SetupNavigator(TDataGridNavigator *Navigator,
     } catch (...) {
       ShowException(std::current_exception());
     }
+    return true;
+  };
+  Navigator->OnRecordPlace = [this, Navigator, ViewOf](bool &first, bool &last) {
+    if (FDestroying)
+      return false;
+    TDataGridTableView *view = ViewOf();
+    TDataSource *source = Navigator->DataSource();
+    if (!view || view->GridMode() || !source || view->DataSet() != source->DataSet())
+      return false;
+    view->FocusedRecordPlace(first, last);
     return true;
   };
   // A step through the records moves the dataset; the view's focused row

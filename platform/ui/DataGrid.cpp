@@ -472,6 +472,16 @@ TDataGridTableView::TDataGridTableView(QWidget *parent, TDataGridViewKind kind)
     }
     detailsFollow();
   });
+  // Whoever steps through the rows shown learns when they changed (after
+  // the focus came back to its record).
+  const auto placeChanged = [this] {
+    if (FResetDepth == 0 && OnRecordPlaceChanged)
+      OnRecordPlaceChanged(this);
+  };
+  connect(FGroupModel, &QAbstractItemModel::modelReset, this, placeChanged);
+  connect(FGroupModel, &QAbstractItemModel::layoutChanged, this, placeChanged);
+  connect(FGroupModel, &QAbstractItemModel::rowsInserted, this, placeChanged);
+  connect(FGroupModel, &QAbstractItemModel::rowsRemoved, this, placeChanged);
   // Rows added without a reset (read as the view scrolls, or a new record):
   // the summaries follow, and a record being inserted takes the focus.
   connect(FGroupModel, &QAbstractItemModel::rowsInserted, this, [this] {
@@ -489,6 +499,7 @@ TDataGridTableView::~TDataGridTableView() {
   OnGroupingChanged = nullptr;
   OnFocusedRecordChanged = nullptr;
   OnFocusedItemChanged = nullptr;
+  OnRecordPlaceChanged = nullptr;
   OnCustomDrawCell = nullptr;
   OnCreateEditor = nullptr;
   OnEditButtonClick = nullptr;
@@ -619,6 +630,86 @@ void TDataGridTableView::MoveDataSetToRow(int row) {
   const int record = FModel->RecordOfRow(row);
   if (record >= 0 && (ds->State() != dsBrowse || ds->RecNo() != record + 1))
     ds->SetRecNo(record + 1);
+}
+
+int TDataGridTableView::RecordRowFrom(int row, int step) const {
+  const int rows = FGroupModel->rowCount();
+  for (row += step; row >= 0 && row < rows; row += step)
+    if (FGroupModel->RowKind(row) == TDataGridGroupModel::rkData)
+      return row;
+  return -1;
+}
+
+int TDataGridTableView::PlaceRow() const {
+  const QModelIndex current = currentIndex();
+  const bool record =
+      current.isValid() && FGroupModel->RowKind(current.row()) == TDataGridGroupModel::rkData;
+  // The dataset's record where another control moved it (the form view,
+  // with the grid out of sight); a group row focused is a place of its own.
+  TDataSet *ds = DataSet();
+  if ((!current.isValid() || record) && ds && ds->Active() && ds->State() == dsBrowse &&
+      FModel->InsertRow() < 0) {
+    const int recNo = ds->RecNo() - 1;
+    if (recNo >= 0 && (!record || FModel->RecordOfRow(SourceIndexOf(current).row()) != recNo))
+      if (const QModelIndex index = ViewIndexOfRecord(FModel->RowOfRecord(recNo), 0);
+          index.isValid())
+        return index.row();
+  }
+  return current.isValid() ? current.row() : -1;
+}
+
+void TDataGridTableView::FocusedRecordPlace(bool &first, bool &last) const {
+  const int current = PlaceRow();
+  if (current < 0) {
+    first = last = RecordRowFrom(-1, 1) < 0 && !CanLoadMoreRecords();
+    return;
+  }
+  first = RecordRowFrom(current, -1) < 0;
+  last = RecordRowFrom(current, 1) < 0 && !CanLoadMoreRecords();
+}
+
+void TDataGridTableView::MoveFocusedRecordBy(int distance) {
+  if (distance == 0)
+    return;
+  const auto current = [this](int none) {
+    const int row = PlaceRow();
+    return row >= 0 ? row : none;
+  };
+  int target = -1;
+  if (distance == INT_MIN) {
+    target = RecordRowFrom(-1, 1);
+  } else if (distance == INT_MAX) {
+    if (CanLoadMoreRecords())
+      LoadAllRecords();
+    target = RecordRowFrom(FGroupModel->rowCount(), -1);
+  } else {
+    const int step = distance > 0 ? 1 : -1;
+    int row = current(step > 0 ? -1 : FGroupModel->rowCount());
+    for (int left = std::abs(distance); left > 0; --left) {
+      int next = RecordRowFrom(row, step);
+      if (next < 0 && step > 0 && CanLoadMoreRecords()) {
+        // The rows read again keep the focused one: the step goes on from it.
+        LoadAllRecords();
+        row = current(row);
+        next = RecordRowFrom(row, step);
+      }
+      if (next < 0)
+        break;
+      target = row = next;
+    }
+  }
+  if (target < 0 || target == current(-1))
+    return;
+  int column = currentIndex().isValid() ? currentIndex().column() : -1;
+  if (column < 0)
+    for (const int item : ItemOrder())
+      if (IsItemVisible(item)) {
+        column = item;
+        break;
+      }
+  const QModelIndex index = model()->index(target, qMax(0, column));
+  setCurrentIndex(index);
+  scrollTo(index);
 }
 
 QRect TDataGridTableView::EditButtonRect(const QModelIndex &index) const {
@@ -1838,6 +1929,8 @@ void TDataGridTableView::CurrentChanged(const QModelIndex &current, const QModel
     if (OnFocusedItemChanged)
       OnFocusedItemChanged(this);
   }
+  if (current.row() != previous.row() && OnRecordPlaceChanged)
+    OnRecordPlaceChanged(this);
 }
 
 void TDataGridTableView::focusInEvent(QFocusEvent *event) {

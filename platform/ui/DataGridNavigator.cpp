@@ -76,6 +76,7 @@ void TDataGridNavigator::FollowFocus(QWidget *now) {
 
 TDataGridNavigator::~TDataGridNavigator() {
   OnButtonClick = nullptr;
+  OnRecordPlace = nullptr;
   OnError = nullptr;
   FLink->SetDataSource(nullptr);
 }
@@ -148,8 +149,11 @@ void TDataGridNavigator::UpdateButtons() {
   const bool active = ds && ds->Active();
   const bool editing = active && (ds->State() == dsEdit || ds->State() == dsInsert);
   const bool canModify = active && ds->CanModify();
-  const bool bof = !active || ds->IsFirstRecord();
-  const bool eof = !active || ds->IsLastRecord();
+  bool bof = true, eof = true;
+  if (active && !(OnRecordPlace && OnRecordPlace(bof, eof))) {
+    bof = ds->IsFirstRecord();
+    eof = ds->IsLastRecord();
+  }
   const bool empty = !active || ds->IsEmpty();
   const bool enabled[nbButtonCount] = {active && !bof,
                                        active && !bof,

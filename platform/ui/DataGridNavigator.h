@@ -58,8 +58,14 @@ public:
   QString ButtonUnavailable(int index) const { return FUnavailable[index]; }
   // Records a page moves.
   void SetPageSize(int value) { FPageSize = value > 0 ? value : 1; }
+  int PageSize() const { return FPageSize; }
   // True: the owner handled the click.
   std::function<bool(int button)> OnButtonClick;
+  // Where the current record stands among the records the owner shows,
+  // when they are not the dataset's own (a view that filters or orders the
+  // rows it holds, and steps through them itself); false: the dataset
+  // tells it.
+  std::function<bool(bool &first, bool &last)> OnRecordPlace;
   // After the navigator's own step of a click (the dataset moved, say).
   std::function<void(int button)> OnButtonDone;
   // A dataset operation of a click failed (a click never raises).

@@ -2799,3 +2799,84 @@ TEST_F(GridTypingTest, TheNavigatorOffersNoStepBeyondTheFirstOrLastRow) {
     Free(f);
   }
 }
+
+// A grid that filters and sorts the rows it holds: the navigator steps
+// through the rows as the grid shows them, and its Next and Last are off
+// on the last of them, First and Prior on the first.
+TEST_F(GridTypingTest, TheNavigatorStepsThroughTheRowsAsTheGridFiltersAndSortsThem) {
+  Exec(QStringLiteral("INSERT INTO kinds (id, i, nn) VALUES (3, 7, 'c'), (4, 8, 'd')"));
+  Exec(QStringLiteral("UPDATE kinds SET i = 8 WHERE id = 2"));
+  Db->setProperty("SQLFilter", false);
+  TMyDataFrame *f = NewFrame();
+  f->resize(1280, 500);
+  f->SetSQL(QStringLiteral("SELECT id, i, nn FROM kinds"));
+  f->Execute();
+  f->show();
+  QApplication::setActiveWindow(f);
+  ASSERT_FALSE(f->IsSQLFilter());
+  TDataGridTableView *v = f->RootView();
+  ASSERT_NE(v, nullptr);
+  ASSERT_FALSE(v->GridMode());
+  auto *nav = f->DataBar()->findChild<TDataGridNavigator *>(QStringLiteral("Navigator"));
+  ASSERT_NE(nav, nullptr);
+  auto id = [&] { return S(v->CellText(v->model()->index(v->currentIndex().row(), 0))); };
+  // The focused row's id, the dataset's record's id, and which of First,
+  // Prior, Next and Last can be pressed.
+  auto state = [&] {
+    QCoreApplication::processEvents();
+    std::string s = id() + " " + S(f->qData()->FieldByName(QStringLiteral("id"))->AsString()) + " ";
+    for (int b : {nbFirst, nbPrior, nbNext, nbLast})
+      s += nav->Button(b)->isEnabled() ? '1' : '0';
+    return s;
+  };
+  auto press = [&](int button) {
+    QTest::mouseClick(nav->Button(button), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  };
+  auto clickRow = [&](int row) {
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(row, 2)).center());
+    QCoreApplication::processEvents();
+  };
+  // Only the rows with i = 8 (ids 2 and 4).
+  clickRow(1);
+  ASSERT_EQ(id(), "2");
+  v->SetFocusedItem(v->ItemOfField(QStringLiteral("i")));
+  f->FrameAction(QStringLiteral("aQFilterEquals"))->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(v->FilteredRecordCount(), 2);
+  clickRow(0);
+  EXPECT_EQ(state(), "2 2 0011");
+  press(nbNext);
+  EXPECT_EQ(state(), "4 4 1100") << "Next passes over the rows the filter hides";
+  Shoot(f, QStringLiteral("navigator-last-filtered-row"));
+  press(nbFirst);
+  EXPECT_EQ(state(), "2 2 0011");
+  press(nbLast);
+  EXPECT_EQ(state(), "4 4 1100");
+  f->FrameAction(QStringLiteral("aDisableFilter"))->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(v->FilteredRecordCount(), 4);
+  // Sorted by i with a click on its header: ids 1, 3, 2, 4.
+  QHeaderView *header = v->horizontalHeader();
+  const int section = header->visualIndex(v->ItemOfField(QStringLiteral("i")));
+  QTest::mouseClick(
+      header->viewport(), Qt::LeftButton, {},
+      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+             header->height() / 2));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(S(Column(v, QStringLiteral("id"))), "1 3 2 4");
+  clickRow(0);
+  EXPECT_EQ(state(), "1 1 0011");
+  press(nbNext);
+  EXPECT_EQ(state(), "3 3 1111");
+  press(nbNext);
+  EXPECT_EQ(state(), "2 2 1111") << "Next goes on in the grid's order";
+  press(nbNext);
+  EXPECT_EQ(state(), "4 4 1100");
+  press(nbPrior);
+  EXPECT_EQ(state(), "2 2 1111");
+  press(nbFirst);
+  EXPECT_EQ(state(), "1 1 0011");
+  Free(f);
+}
