@@ -638,8 +638,42 @@ void TfmBaseRegDBOptions::SaveToDatabase(TManagerDatabase *database) {
   }
 }
 
+namespace {
+
+// The passwords a registration that asks for its login holds in memory: the
+// ones typed at its connect, which the dialog neither shows nor keeps.
+struct TTypedPasswords {
+  QString Password;
+  QString SSHPassword;
+};
+
+TTypedPasswords TypedPasswordsOf(TManagerDatabase *database) {
+  auto *ssh = dynamic_cast<ISSHTunnel *>(database);
+  return {database->Password(), ssh ? ssh->SSHPassword() : QString()};
+}
+
+void SetTypedPasswords(TManagerDatabase *database, const TTypedPasswords &passwords) {
+  database->SetPassword(passwords.Password);
+  if (auto *ssh = dynamic_cast<ISSHTunnel *>(database))
+    ssh->SetSSHPassword(passwords.SSHPassword);
+}
+
+bool AsksForLogin(TManagerDatabase *a, TManagerDatabase *b) {
+  return a && b && a->LoginPrompt() && b->LoginPrompt();
+}
+
+} // namespace
+
 bool TfmBaseRegDBOptions::ConnectionInfoChanged(TManagerDatabase *a, TManagerDatabase *b) {
-  return !IsSameConnectionInfo(a, b);
+  if (!AsksForLogin(a, b))
+    return !IsSameConnectionInfo(a, b);
+  // The dialog keeps no password of a registration that asks for its login:
+  // the ones typed at its connect are no change of its settings.
+  const TTypedPasswords kept = TypedPasswordsOf(b);
+  SetTypedPasswords(b, TypedPasswordsOf(a));
+  const bool changed = !IsSameConnectionInfo(a, b);
+  SetTypedPasswords(b, kept);
+  return changed;
 }
 
 bool TfmBaseRegDBOptions::HiddenObjectsChanged(TManagerDatabase *a, TManagerDatabase *b) {
@@ -954,7 +988,14 @@ bool RunOptionsDialog(TManagerDatabase *database, bool editMode, bool &needReope
           database->Disconnect();
         database->AssignProperties(store);
       } else {
+        // A connected registration that asks for its login keeps the
+        // passwords typed at its connect while it stays connected: copies
+        // made of it (the wizards' own sessions) log in with them.
+        const bool keepTyped = database->Active() && AsksForLogin(database, store);
+        const TTypedPasswords typed = TypedPasswordsOf(database);
         database->AssignProperties(store);
+        if (keepTyped)
+          SetTypedPasswords(database, typed);
         if (database->Active() && fontChanged && RegistrationOptionsHooks().RefreshDatabaseFonts)
           RegistrationOptionsHooks().RefreshDatabaseFonts(database);
       }

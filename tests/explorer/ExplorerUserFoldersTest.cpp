@@ -15,6 +15,7 @@
 #include "foundation/forms/krDialogs.h"
 #include "appcore/RegistrationRules.h"
 #include "frames/controls/cxDvsEdit.h"
+#include "registration/ConnectFm.h"
 #include "registration/MyRegDBOptionsF.h"
 #include "shell/OkCancelFr.h"
 
@@ -514,6 +515,55 @@ TEST_F(ExplorerUserFoldersTest, AReconnectAskedByTheRegistrationClosesTheDatabas
   EXPECT_EQ(closed, QStringList{Shop()->Alias()});
   EXPECT_NE(RegValue(Shop(), "Compress").toBool(), compress);
   EXPECT_TRUE(Shop()->Active());
+}
+
+// A registration that asks for its login keeps no password; the one typed at
+// its connect is no change of its settings. A display option changed in its
+// registration info asks nothing, closes none of its windows, and the session
+// keeps the typed password for the copies made of it.
+TEST_F(ExplorerUserFoldersTest, ALoginPromptRegistrationTakesADisplayChangeWithoutReconnecting) {
+  const QString password = Shop()->Password();
+  Shop()->SetLoginPrompt(true);
+  Shop()->SetPassword(QString());
+  int asked = 0;
+  SetDatabaseLoginPromptHook([&](TMetaDatabase *, QString &, QString &typed) {
+    ++asked;
+    typed = password;
+    return true;
+  });
+  struct TResetHook {
+    ~TResetHook() { SetDatabaseLoginPromptHook(nullptr); }
+  } resetHook;
+  ShowAndConnect(Shop());
+  ASSERT_EQ(asked, 1);
+  QStringList closed;
+  ExplorerWindowLinks().CloseAllDBForms = [&](TManagerDatabase *db, bool) {
+    closed << db->Alias();
+    return true;
+  };
+  QString hidden;
+  EditRegistration([&](TfmMyRegDBOptions *dialog) {
+    EXPECT_TRUE(dialog->frmConnect()->edPassword()->text().isEmpty());
+    ASSERT_GE(dialog->ObjectKindBoxes().size(), 2);
+    QCheckBox *box = dialog->ObjectKindBoxes().at(1);
+    hidden = QString::number(box->property("Kind").toInt());
+    box->click();
+  });
+  EXPECT_TRUE(Dialogs.Shown.isEmpty()) << S(Dialogs.Shown.join("|"));
+  EXPECT_TRUE(closed.isEmpty()) << S(closed.join("|"));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Shop()->Active());
+  EXPECT_EQ(S(RegValue(Shop(), "TreeHiddenObjs").toString()), S(hidden));
+  EXPECT_TRUE(Shop()->LoginPrompt());
+  // a copy of the connected registration logs in as it did
+  TMyDatabase copy;
+  copy.AssignProperties(Shop());
+  copy.SetLoginPrompt(false);
+  EXPECT_NO_THROW(copy.Connect());
+  EXPECT_TRUE(copy.Active());
+  if (copy.Active())
+    copy.Disconnect();
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(ExplorerUserFoldersTest, FindObjectFocusesMatchesOneAfterAnother) {
