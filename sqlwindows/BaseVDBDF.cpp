@@ -337,7 +337,7 @@ void TfmBaseVDBD::BuildWindow() {
   connect(FcbZoom, &QComboBox::textActivated, this, [this](const QString &text) {
     if (FcbZoom->currentIndex() == FcbZoom->count() - 1 &&
         text == FcbZoom->itemText(FcbZoom->count() - 1))
-      FitModel();
+      FitModel(false);
     else
       ApplyZoomText(text);
   });
@@ -549,8 +549,7 @@ void TfmBaseVDBD::BuildActions() {
       {"aPrintAll", "Print all", QKeySequence(), [this] { PrintDiagram(true); }, false},
       {"aPrintPreview", "Print preview", QKeySequence(), [this] { PrintPreview(); }, false},
       {"aUndo", "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { Undo(); }, true},
-      {"aRedo", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { Redo(); },
-       false},
+      {"aRedo", "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { Redo(); }, false},
       {"aHideObjects", "Delete from diagram", QKeySequence(Qt::Key_Delete),
        [this] { HideSelectedObjects(); }, false},
       {"aNewPage", "New page", QKeySequence(), [this] { NewPage(); }, true},
@@ -567,7 +566,7 @@ void TfmBaseVDBD::BuildActions() {
        false},
       {"aZoomRect", "Select Rectangle to Fit", QKeySequence(), [this] { SelectRectangleToFit(); },
        false},
-      {"aFitModel", "Fit model", QKeySequence(), [this] { FitModel(); }, false},
+      {"aFitModel", "Fit model", QKeySequence(), [this] { FitModel(true); }, false},
       {"aArrange", "Arrange", QKeySequence(), [this] { ArrangeCurrentPage(); }, true},
       {"aApplyStyleToObjects", "Reset Style of Selected Objects", QKeySequence(),
        [this] { ResetSelectionStyle(); }, false},
@@ -900,10 +899,19 @@ void TfmBaseVDBD::FitNavigator() {
   FNavigator->ZoomToRect(r, true);
 }
 
-void TfmBaseVDBD::FitModel() {
+void TfmBaseVDBD::FitModel(bool showFitItem) {
   FMain->ZoomAll();
   FitNavigator();
   ZoomChanged();
+  // The command names what it did; the combo's own item gives way to the
+  // zoom it came to, as any other pick there.
+  const int fit = FcbZoom->count() - 1;
+  if (showFitItem) {
+    FcbZoom->setCurrentIndex(fit);
+    FcbZoom->setEditText(FcbZoom->itemText(fit));
+  } else {
+    FcbZoom->setEditText(ZoomText(FMain->Zoom()));
+  }
 }
 
 bool TfmBaseVDBD::NewDiagram() {
@@ -1841,11 +1849,11 @@ void TfmBaseVDBD::ThreadEnded(TSafeThread *thread) {
       if (FMain->CalcZoomAll() >= 100) {
         FMain->SetZoom(100);
         FMain->SetOrigin(0, 0);
+        FitNavigator();
+        ZoomChanged();
       } else {
-        FMain->ZoomAll();
+        FitModel(true);
       }
-      FitNavigator();
-      ZoomChanged();
     }
   }
   FMain->WindowInvalidate();

@@ -412,7 +412,9 @@ public:
   // Closes the open editor of an object without its questions; false when
   // it stayed open.
   bool CloseObjectEditor(const QString &name, int objectType);
-  void FitModel();
+  // Fits the whole model into Main; showFitItem leaves "Fit model" in the
+  // zoom combo, otherwise it shows the zoom reached.
+  void FitModel(bool showFitItem);
   // The navigator shows the page's objects together with the part of the
   // page Main shows, so that its frame of that part is in sight.
   void FitNavigator();

@@ -565,6 +565,39 @@ TEST_F(Designer, PagesZoomTextsAndSpacingCommands) {
     EXPECT_EQ(Table(n.toLatin1().constData())->BasePointL().y(), 100) << n.toStdString();
 }
 
+// Fit Model, from the tool bar or the page popup, leaves "Fit model" in the
+// zoom combo; picked in the combo, the item gives way to the zoom reached.
+TEST_F(Designer, FitModelIsNamedInTheZoomComboWhenTheCommandFitted) {
+  w->show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(
+      w->DropObjects({QStringLiteral("customers"), QStringLiteral("orders")}, QPoint(0, 0)).size(),
+      2);
+  Table("orders")->SetBasePointL(QPoint(3000, 2000));
+  QComboBox *combo = w->cbZoom();
+  const QString fitItem = combo->itemText(combo->count() - 1);
+  ASSERT_EQ(fitItem, QStringLiteral("Fit model"));
+  w->Action(QStringLiteral("aFitModel"))->trigger();
+  const int fitted = w->Main()->Zoom();
+  ASSERT_LT(fitted, 100);
+  EXPECT_EQ(combo->currentText(), fitItem);
+  EXPECT_EQ(combo->currentIndex(), combo->count() - 1);
+  // Another zoom shows its percentage again.
+  w->Action(QStringLiteral("aZoomIn"))->trigger();
+  EXPECT_EQ(combo->currentText(), ZoomText(fitted + 20));
+  // The combo's own item, chosen with the arrow key as in its list.
+  combo->setFocus();
+  combo->setCurrentIndex(combo->count() - 2);
+  QTest::keyClick(combo, Qt::Key_Down);
+  EXPECT_EQ(w->Main()->Zoom(), fitted);
+  EXPECT_EQ(combo->currentText(), ZoomText(fitted));
+  // A reverse engineering whose diagram needs less than 100 % is fitted and
+  // says so.
+  ASSERT_TRUE(ReverseEngineer());
+  ASSERT_LT(w->Main()->CalcZoomAll(), 100);
+  EXPECT_EQ(combo->currentText(), fitItem);
+}
+
 // A diagram smaller than the part of the page Main shows: opened from its
 // file, the navigator still frames that part (fitted to the boxes alone it
 // filled the navigator with them, the frame outside it).
@@ -754,9 +787,10 @@ TEST_F(Designer, TheWindowAsItLooks) {
   w->show();
   QCoreApplication::processEvents();
   ASSERT_TRUE(ReverseEngineer());
-  // The whole diagram in sight, never above 100 %.
+  // The whole diagram in sight, never above 100 %; a fit names itself.
   EXPECT_EQ(w->Main()->Zoom(), std::min(100, w->Main()->CalcZoomAll()));
-  EXPECT_EQ(w->cbZoom()->currentText(), ZoomText(w->Main()->Zoom()));
+  EXPECT_EQ(w->cbZoom()->currentText(),
+            w->Main()->Zoom() < 100 ? QStringLiteral("Fit model") : ZoomText(100));
   w->dm()->TableByName(Page(), QStringLiteral("orders"))->SetSelected(true);
   EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-window")));
   EXPECT_EQ(ClippedTexts(w), QStringList());
