@@ -733,6 +733,12 @@ public:
   // when its ends were attached), dropping the bends it had; nothing
   // happens while an end is empty.
   void Reroute();
+  // Routes the line anew with its ends at these places along their sides
+  // (0 the left or top end, 1 the right or bottom end).
+  void RerouteAt(double beginRatio, double endRatio);
+  // True when every segment of the line lies on a segment of the other's
+  // line, so that the other one hides it.
+  bool LiesOn(const TvDBDConnector &other) const;
 
   void MouseCaptured() override;
   TvDBDFloatObject *MouseReleased() override;

@@ -1,6 +1,7 @@
 #include "designer/engine/vDBDClasses.h"
 #include "designer/engine/vDBDUpdateBracket.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -168,6 +169,35 @@ void TvDBDConnector::Reroute() {
   FBeginObjChanged = FEndObjChanged = false;
   RouteConnector();
   MarkPropertiesChanged();
+}
+
+void TvDBDConnector::RerouteAt(double beginRatio, double endRatio) {
+  FBeginRatio = std::clamp(beginRatio, 0.0, 1.0);
+  FEndRatio = std::clamp(endRatio, 0.0, 1.0);
+  Reroute();
+}
+
+bool TvDBDConnector::LiesOn(const TvDBDConnector &other) const {
+  const int n = PointsCount(), m = other.PointsCount();
+  if (n < 2 || m < 2)
+    return false;
+  const auto within = [](int a, int b, int c, int d) {
+    return std::min(a, b) >= std::min(c, d) && std::max(a, b) <= std::max(c, d);
+  };
+  for (int i = 0; i + 1 < n; ++i) {
+    const QPoint p = GetPointL(i), q = GetPointL(i + 1);
+    bool covered = false;
+    for (int j = 0; j + 1 < m && !covered; ++j) {
+      const QPoint r = other.GetPointL(j), s = other.GetPointL(j + 1);
+      if (p.x() == q.x() && r.x() == s.x() && p.x() == r.x())
+        covered = within(p.y(), q.y(), r.y(), s.y());
+      else if (p.y() == q.y() && r.y() == s.y() && p.y() == r.y())
+        covered = within(p.x(), q.x(), r.x(), s.x());
+    }
+    if (!covered)
+      return false;
+  }
+  return true;
 }
 
 void TvDBDConnector::ConnectedObjectChanged(TvDBDFloatObject *obj) {

@@ -2023,6 +2023,35 @@ void TvDBDModel::RerouteConnectors(TvDBDCustomModelPage *page,
     c->Reroute();
 }
 
+void TvDBDModel::KeepLineInSight(TvDBDConnector *line) {
+  TvDBDCustomModelPage *page = line ? line->Page() : nullptr;
+  if (!page || !line->BeginObj() || !line->EndObj())
+    return;
+  QList<const TvDBDConnector *> others;
+  for (int i = 0; i < page->ObjectsCount(); ++i)
+    if (auto *c = qobject_cast<TvDBDConnector *>(page->GetObject(i));
+        c && c != line && c->Visible() &&
+        ((c->BeginObj() == line->BeginObj() && c->EndObj() == line->EndObj()) ||
+         (c->BeginObj() == line->EndObj() && c->EndObj() == line->BeginObj())))
+      others << c;
+  const auto hidden = [&] {
+    for (const TvDBDConnector *c : std::as_const(others))
+      if (line->LiesOn(*c) || c->LiesOn(*line))
+        return true;
+    return false;
+  };
+  if (!hidden())
+    return;
+  // Both ends move by the same step, first a quarter of the sides away
+  // from the middle, then an eighth.
+  for (const double ratio : {0.25, 0.75, 0.375, 0.625, 0.125, 0.875}) {
+    line->RerouteAt(ratio, ratio);
+    if (!hidden())
+      return;
+  }
+  line->RerouteAt(0.5, 0.5);
+}
+
 void TvDBDModel::ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables) {
   if (!page)
     return;
@@ -2186,6 +2215,9 @@ TvDBDVirtualRelation *TvDBDModel::DoCreateVirtualRelation(TvDBDBaseTable *parent
                                                       split(fieldNames), split(refFieldNames));
   if (relation) {
     relation->SetRefDatabaseName(refDatabase);
+    // Drawn between two boxes that a key joins already, it would lie under
+    // that key's line.
+    KeepLineInSight(relation);
     if (!UndoBlocked())
       AddUndoItem(relation, true);
   }

@@ -630,6 +630,10 @@ public:
   void ArrangeObjects(TvDBDCustomModelPage *page, const QList<TvDBDTable *> &tables = {});
   // Widens the page's drawing area (MaxAreaRect) to hold the rectangle.
   static void GrowAreaToObjects(TvDBDCustomModelPage *page, const TRect &rectL);
+  // Moves the ends of a line along their sides when another line between
+  // the same two objects would hide it (or it the other one); a line that
+  // nothing hides keeps its route.
+  static void KeepLineInSight(TvDBDConnector *line);
   // Routes anew the lines of the page with an end among the objects just
   // laid out (every line when the list is empty).
   static void RerouteConnectors(TvDBDCustomModelPage *page,

@@ -3828,3 +3828,78 @@ TEST_F(Designer, UndoTakesAPlacedTableAwayWithItsRelationLine) {
   redo->trigger();
   EXPECT_EQ(shown(), QStringList({"customers", "fk_customer", "orders"}));
 }
+
+namespace {
+
+// True when every segment of line a lies on a segment of line b.
+bool LineLiesOn(const TvDBDConnector &a, const TvDBDConnector &b) {
+  const auto within = [](int p, int q, int r, int s) {
+    return std::min(p, q) >= std::min(r, s) && std::max(p, q) <= std::max(r, s);
+  };
+  for (int i = 0; i + 1 < a.PointsCount(); ++i) {
+    const QPoint p = a.GetPointL(i), q = a.GetPointL(i + 1);
+    bool covered = false;
+    for (int j = 0; j + 1 < b.PointsCount() && !covered; ++j) {
+      const QPoint r = b.GetPointL(j), s = b.GetPointL(j + 1);
+      covered = (p.x() == q.x() && r.x() == s.x() && p.x() == r.x() &&
+                 within(p.y(), q.y(), r.y(), s.y())) ||
+                (p.y() == q.y() && r.y() == s.y() && p.y() == r.y() &&
+                 within(p.x(), q.x(), r.x(), s.x()));
+    }
+    if (!covered)
+      return false;
+  }
+  return a.PointsCount() >= 2;
+}
+
+} // namespace
+
+// A virtual relation drawn between the very lines of a foreign key runs
+// beside the key's line, where it can be seen and clicked, and comes back
+// there from the diagram's file (it lay under the key's line, hidden).
+TEST_F(Designer, AVirtualRelationOnTheLinesOfAKeyIsDrawnBesideIt) {
+  ASSERT_TRUE(ReverseEngineer());
+  w->show();
+  QCoreApplication::processEvents();
+  TvDBDTable *customers = Table("customers"), *orders = Table("orders");
+  ASSERT_TRUE(customers && orders);
+  TvDBDRelation *key = nullptr;
+  for (TvDBDRelation *r : w->dm()->Relations(Page()))
+    if (r->Name() == QLatin1String("fk_customer"))
+      key = r;
+  ASSERT_NE(key, nullptr);
+  TfmBaseVDBD::RelationDialogs().AddVirtualForeignKey = [&](TManagerDatabase *, QString &,
+                                                            const QString &, QString &, QString &,
+                                                            QString &, QString &) { return true; };
+  QWidget *view = w->Main()->viewport();
+  w->Action(QStringLiteral("aCreateVirtualRelation"))->trigger();
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                    LineOf(w, customers, QStringLiteral("id")));
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier,
+                    LineOf(w, orders, QStringLiteral("customer_id")));
+  ASSERT_EQ(w->dm()->VirtualRelations(Page()).size(), 1);
+  TvDBDVirtualRelation *vr = w->dm()->VirtualRelations(Page()).first();
+  EXPECT_EQ(vr->BeginObj(), key->BeginObj());
+  EXPECT_EQ(vr->EndObj(), key->EndObj());
+  EXPECT_FALSE(LineLiesOn(*vr, *key));
+  EXPECT_FALSE(LineLiesOn(*key, *vr));
+  // A click on its line picks the virtual relation, not the key.
+  const QPoint onLine = w->Main()->Scale()->LP2DP((vr->GetPointL(0) + vr->GetPointL(1)) / 2);
+  QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, onLine);
+  EXPECT_EQ(Page()->FocusedObject(), vr);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SaveScreenshots(w, QStringLiteral("designer-virtual-beside-key")));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("beside.myd"));
+  ASSERT_TRUE(w->SaveDiagramTo(file));
+  ASSERT_TRUE(w->LoadDiagram(file));
+  ASSERT_EQ(w->dm()->VirtualRelations(Page()).size(), 1);
+  TvDBDVirtualRelation *read = w->dm()->VirtualRelations(Page()).first();
+  for (TvDBDRelation *r : w->dm()->Relations(Page()))
+    if (r->Name() == QLatin1String("fk_customer")) {
+      EXPECT_FALSE(LineLiesOn(*read, *r));
+      EXPECT_FALSE(LineLiesOn(*r, *read));
+    }
+}
