@@ -1811,9 +1811,13 @@ void TvDBDModel::LinkRelations(TvDBDCustomModelPage *page) {
       if (!parent)
         continue;
       TvDBDRelation *relation = existing.value({child, key.Name});
-      if (!relation)
+      const bool created = !relation;
+      if (created)
         relation = TvDBDFloatObject::Create<TvDBDRelation>(page, nullptr);
       relation->Link(parent, child, key);
+      // A second key between the same two boxes runs beside the first.
+      if (created)
+        KeepLineInSight(relation);
       kept.insert(relation);
       if (relation->Identifying())
         linked.insert(child);

@@ -3903,3 +3903,28 @@ TEST_F(Designer, AVirtualRelationOnTheLinesOfAKeyIsDrawnBesideIt) {
       EXPECT_FALSE(LineLiesOn(*r, *read));
     }
 }
+
+// Two foreign keys from one table to the same other table are two lines
+// apart, each to be seen and clicked (they lay one on the other).
+TEST_F(Designer, TwoKeysBetweenTheSameTablesAreDrawnApart) {
+  ASSERT_EQ(scratch->Exec(QStringLiteral(
+                "CREATE TABLE transfers (id INT PRIMARY KEY, from_id INT, to_id INT, "
+                "CONSTRAINT fk_from FOREIGN KEY (from_id) REFERENCES customers (id), "
+                "CONSTRAINT fk_to FOREIGN KEY (to_id) REFERENCES customers (id)) ENGINE=InnoDB")),
+            QString());
+  w->Action(QStringLiteral("aRefreshObjects"))->trigger();
+  ASSERT_EQ(
+      w->DropObjects({QStringLiteral("customers"), QStringLiteral("transfers")}, QPoint(20, 20))
+          .size(),
+      2);
+  QList<TvDBDRelation *> keys;
+  for (TvDBDRelation *r : w->dm()->Relations(Page()))
+    keys << r;
+  ASSERT_EQ(keys.size(), 2);
+  EXPECT_FALSE(LineLiesOn(*keys[0], *keys[1]));
+  EXPECT_FALSE(LineLiesOn(*keys[1], *keys[0]));
+  // Laid out anew, they stay apart.
+  w->Action(QStringLiteral("aArrange"))->trigger();
+  EXPECT_FALSE(LineLiesOn(*keys[0], *keys[1]));
+  EXPECT_FALSE(LineLiesOn(*keys[1], *keys[0]));
+}
