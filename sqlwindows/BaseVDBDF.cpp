@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -469,6 +470,11 @@ void TfmBaseVDBD::BuildWindow() {
   });
   FtlObjects->setDragEnabled(true);
   FtlObjects->setDragDropMode(QAbstractItemView::DragOnly);
+  FtlObjects->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FtlObjects, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+    if (QMenu *menu = ObjectListPopup())
+      menu->popup(FtlObjects->viewport()->mapToGlobal(pos));
+  });
   FngObjects =
       NavBar()->AddGroup(GetMessageString(QStringLiteral("sObjects"), QStringLiteral("Objects")),
                          QStringLiteral("ngObjects"));
@@ -1538,7 +1544,50 @@ QList<QPair<int, QString>> ItemsOf(const QList<QTreeWidgetItem *> &items) {
 } // namespace
 
 void TfmBaseVDBD::AddSelectedObjects() {
-  DropObjectsOfKinds(ItemsOf(FtlObjects->selectedItems()), QPoint(-1, -1));
+  TvDBDCustomModelPage *page = FModel->CurrentPage();
+  if (!page)
+    return;
+  // From the first free spot in sight, left to right as a drop.
+  QList<QRect> boxes;
+  for (TvDBDBaseTable *box : FModel->Boxes(page))
+    if (box->Visible())
+      boxes << box->ObjRectL().ToQRect();
+  const TvDBDCustomModelOptions *options = page->Options();
+  const QPoint at = PlacementPoint(
+      FMain->ViewRectL().ToQRect(), options->GridXSize(), options->GridYSize(),
+      [page](QPoint p) { return page->AlignToGridLP(p); }, boxes);
+  DropObjectsOfKinds(ItemsOf(FtlObjects->selectedItems()), at);
+}
+
+QMenu *TfmBaseVDBD::ObjectListPopup() {
+  RenewPopup();
+  FpmPopup->setObjectName(QStringLiteral("pmObjectList"));
+  QTreeWidgetItem *focused = FtlObjects->currentItem();
+  const QString name = focused ? focused->text(0) : QString();
+  QAction *locate = FpmPopup->addAction(GetMessageString(QStringLiteral("sFindObjectInDiagram"),
+                                                         QStringLiteral("Find Object in Diagram")),
+                                        this, [this, name] { LocateListObject(name); });
+  locate->setObjectName(QStringLiteral("pmiLocateObject"));
+  locate->setEnabled(!name.isEmpty());
+  QAction *add = FpmPopup->addAction(
+      GetMessageString(QStringLiteral("sAddNewObjects"), QStringLiteral("Add New Objects")), this,
+      [this] { AddSelectedObjects(); });
+  add->setObjectName(QStringLiteral("pmiAddNewObjects"));
+  add->setStatusTip(QStringLiteral("Places the chosen objects on the page."));
+  add->setEnabled(FModel->CurrentPage() && !FREThread && !FtlObjects->selectedItems().isEmpty());
+  return FpmPopup;
+}
+
+bool TfmBaseVDBD::LocateListObject(const QString &name) {
+  if (name.isEmpty())
+    return false;
+  if (!FModel->FocusToObject(name, false)) {
+    Inform(CannotFindObjectText(name));
+    return false;
+  }
+  FNavigator->WindowInvalidate();
+  UpdateCommands();
+  return true;
 }
 
 QList<TvDBDTable *> TfmBaseVDBD::DropObjects(const QStringList &names, QPoint pointL) {
@@ -1558,6 +1607,14 @@ QList<TvDBDBaseTable *> TfmBaseVDBD::DropObjectsOfKinds(const QList<QPair<int, Q
   TvDBDCustomModelPage *page = FModel->CurrentPage();
   if (!page || FREThread)
     return added;
+  // One drop, one undo step, however many objects it places.
+  const bool group = !FModel->UndoBlocked() && !FModel->SingleOperation();
+  if (group)
+    FModel->SetSingleOperation(true);
+  const auto endGroup = qScopeGuard([this, group] {
+    if (group)
+      FModel->SetSingleOperation(false);
+  });
   {
     TvDBDUpdateBracket<TvDBDCustomModelPage> bracket(page);
     QPoint at = pointL;

@@ -396,6 +396,12 @@ public:
   // for. The menu is the window's and lives until the next popup.
   QMenu *BuildPopup(TvDBDFloatObject *object, QPoint pointL);
   QMenu *TabPopup(int tabIndex);
+  // The object list's popup: Find Object in Diagram for the entry under
+  // the mouse, Add New Objects for the entries chosen.
+  QMenu *ObjectListPopup();
+  // Selects and shows the object of an object-list entry on the page it is
+  // on; says so when the diagram has none.
+  bool LocateListObject(const QString &name);
   QMenu *ErrorsPopup();
   // The errors panel's commands.
   void ClearErrors();

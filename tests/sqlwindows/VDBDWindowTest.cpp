@@ -3928,3 +3928,75 @@ TEST_F(Designer, TwoKeysBetweenTheSameTablesAreDrawnApart) {
   EXPECT_FALSE(LineLiesOn(*keys[0], *keys[1]));
   EXPECT_FALSE(LineLiesOn(*keys[1], *keys[0]));
 }
+
+// The object list's popup: Add New Objects places the chosen entries side
+// by side as one drop, which one Undo takes away and one Redo brings back
+// (each box was a step of its own); Find Object in Diagram selects the
+// entry's box, or says that the diagram has none.
+TEST_F(Designer, ObjectsAddedTogetherFromTheObjectListAreOneUndoStep) {
+  w->show();
+  QCoreApplication::processEvents();
+  QTreeWidget *list = w->tlObjects();
+  auto entry = [&](const char *name) -> QTreeWidgetItem * {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      if (list->topLevelItem(i)->text(0) == QLatin1String(name))
+        return list->topLevelItem(i);
+    ADD_FAILURE() << name << " is not in the object list";
+    return nullptr;
+  };
+  auto click = [&](const char *name, Qt::KeyboardModifiers keys) {
+    QTreeWidgetItem *item = entry(name);
+    ASSERT_NE(item, nullptr);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(item).center());
+  };
+  auto popupEntry = [&](const char *name) {
+    QMenu *popup = w->ObjectListPopup();
+    return popup ? MenuAction(popup, name) : nullptr;
+  };
+  auto shown = [this] {
+    QStringList names;
+    for (TvDBDBaseTable *box : w->dm()->Boxes(Page()))
+      if (box->Visible())
+        names << box->Name();
+    for (TvDBDRelation *r : w->dm()->Relations(Page()))
+      if (r->Visible() && r->Line()->Visible())
+        names << r->Name();
+    names.sort();
+    return names;
+  };
+  click("customers", Qt::NoModifier);
+  click("orders", Qt::ControlModifier);
+  click("order_items", Qt::ControlModifier);
+  QAction *add = popupEntry("pmiAddNewObjects");
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(add->text(), QStringLiteral("Add New Objects"));
+  ASSERT_TRUE(add->isEnabled());
+  add->trigger();
+  const QStringList all = {"customers", "fk_customer", "fk_order", "order_items", "orders"};
+  ASSERT_EQ(shown(), all);
+  for (const char *name : {"customers", "orders", "order_items"})
+    EXPECT_TRUE(Table(name)->Selected()) << name;
+  QAction *undo = w->Action(QStringLiteral("aUndo")), *redo = w->Action(QStringLiteral("aRedo"));
+  ASSERT_TRUE(undo->isEnabled());
+  undo->trigger();
+  EXPECT_EQ(shown(), QStringList());
+  EXPECT_FALSE(undo->isEnabled());
+  ASSERT_TRUE(redo->isEnabled());
+  redo->trigger();
+  EXPECT_EQ(shown(), all);
+  EXPECT_FALSE(redo->isEnabled());
+
+  // Find Object in Diagram acts on the entry under the mouse.
+  Page()->UnselectAll();
+  click("orders", Qt::NoModifier);
+  QAction *locate = popupEntry("pmiLocateObject");
+  ASSERT_NE(locate, nullptr);
+  EXPECT_EQ(locate->text(), QStringLiteral("Find Object in Diagram"));
+  locate->trigger();
+  EXPECT_TRUE(Table("orders")->Selected());
+  EXPECT_FALSE(Table("customers")->Selected());
+  click("products", Qt::NoModifier);
+  popupEntry("pmiLocateObject")->trigger();
+  EXPECT_EQ(informed, QStringList{QStringLiteral("Cannot find object 'products' in the diagram")});
+}
