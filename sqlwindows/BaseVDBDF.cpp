@@ -961,10 +961,15 @@ QString TfmBaseVDBD::PrintTo(QPrinter &printer, bool allPages) {
       pages << FModel->GetPages(i);
   else if (FModel->CurrentPage())
     pages << FModel->CurrentPage();
-  // One page with its own print options, all of them with the model's.
-  auto *page = qobject_cast<TvDBDModelPage *>(FModel->CurrentPage());
-  return PrintPages(pages, allPages || !page ? FModel->PrintOptions() : page->PrintOptions(),
-                    printer);
+  // Every page with its own print options (the model's are the printer's
+  // choice for them all, and stand in for a page that has none).
+  return PrintPages(
+      pages,
+      [this](TvDBDCustomModelPage *p) {
+        auto *modelPage = qobject_cast<TvDBDModelPage *>(p);
+        return modelPage ? modelPage->PrintOptions() : FModel->PrintOptions();
+      },
+      printer);
 }
 
 bool TfmBaseVDBD::EditPrintOptions(TvDBDPrintOptions &options, bool forPrint, bool printerOnly) {

@@ -262,6 +262,13 @@ bool PrinterLacksTarget(const QPrinter &printer) {
 
 QString PrintPages(const QList<TvDBDCustomModelPage *> &pages, const TvDBDPrintOptions &options,
                    QPrinter &printer) {
+  return PrintPages(
+      pages, [&options](TvDBDCustomModelPage *) { return options; }, printer);
+}
+
+QString PrintPages(const QList<TvDBDCustomModelPage *> &pages,
+                   const std::function<TvDBDPrintOptions(TvDBDCustomModelPage *)> &optionsOf,
+                   QPrinter &printer) {
   printer.setDocName(QStringLiteral("Visual Database Diagram"));
   printer.setFullPage(true);
   QPainter painter;
@@ -273,7 +280,7 @@ QString PrintPages(const QList<TvDBDCustomModelPage *> &pages, const TvDBDPrintO
   try {
     for (TvDBDCustomModelPage *page : pages) {
       TvDBDPrintJob job(page);
-      if (job.CalcPrintParams(options, printer, true))
+      if (job.CalcPrintParams(optionsOf(page), printer, true))
         printed += job.Print(printer, painter, sheetPrinted);
     }
   } catch (const Exception &e) {

@@ -3,6 +3,8 @@
 #include "designer/engine/vDBDClasses.h"
 
 #include <QDateTime>
+
+#include <functional>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -109,4 +111,8 @@ bool PrinterLacksTarget(const QPrinter &printer);
 // Diagram"; the document ends also when a page fails. Returns an empty
 // text, else what went wrong.
 QString PrintPages(const QList<TvDBDCustomModelPage *> &pages, const TvDBDPrintOptions &options,
+                   QPrinter &printer);
+// The same, each page with the options optionsOf gives for it.
+QString PrintPages(const QList<TvDBDCustomModelPage *> &pages,
+                   const std::function<TvDBDPrintOptions(TvDBDCustomModelPage *)> &optionsOf,
                    QPrinter &printer);

@@ -605,7 +605,8 @@ TEST_F(Designer, PrintSetupEditsThePagesOptionsAndThePreviewFollowsThem) {
   EXPECT_EQ(page->PrintOptions().PrintZoom, 300);
 
   // Print: the setup with its OK for printing, then the sheets on the
-  // program's printer; Print All only the printer, with the model's options.
+  // program's printer; Print All only the printer, each page with its own
+  // options.
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   DiagramPrintHooks().Printer = [&] { return &printer; };
@@ -750,6 +751,68 @@ TEST_F(Designer, PrintAsksForTheFileOnTheProgramsPrinterAndKeepsIt) {
   EXPECT_EQ(pageCount(turned), sheets);
   EXPECT_EQ(pageCount(one), 1);
   EXPECT_EQ(shown, (QList<QSize>{after / 2, after, after * 2}));
+  DiagramPrintHooks() = saved;
+}
+
+// Print All prints every page with that page's own print options: the
+// sheets it is fitted onto and its header (every page took the options of
+// the last Print Setup instead).
+TEST_F(Designer, PrintAllPrintsEachPageWithItsOwnOptions) {
+  ASSERT_TRUE(ReverseEngineer());
+  TvDBDCustomModelPage *first = Page();
+  w->Action(QStringLiteral("aNewPage"))->trigger();
+  TvDBDCustomModelPage *second = Page();
+  ASSERT_NE(first, second);
+  ASSERT_EQ(w->DropObjects({QStringLiteral("customers")}, QPoint(20, 20)).size(), 1);
+  const TDiagramPrintHooks saved = DiagramPrintHooks();
+  std::function<void(TvDBDPrintOptions &)> edit;
+  DiagramPrintHooks().PrintSetup = [&](TvDBDPrintOptions &o, bool, bool printerOnly) {
+    if (!printerOnly)
+      edit(o);
+    return true;
+  };
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  DiagramPrintHooks().Printer = [&] { return &printer; };
+  w->UpdateCommands();
+  QAction *setup = w->Action(QStringLiteral("aPrintSetup"));
+  ASSERT_TRUE(setup->isEnabled());
+  // The second page on two sheets with its header, the first on one.
+  edit = [](TvDBDPrintOptions &o) {
+    o.PageArrange = true;
+    o.PagesHorz = 2;
+    o.PagesVert = 1;
+    o.TopColText = QStringLiteral("Second page");
+  };
+  setup->trigger();
+  w->tcPages()->setCurrentIndex(0);
+  ASSERT_EQ(Page(), first);
+  edit = [](TvDBDPrintOptions &o) {
+    o.PageArrange = true;
+    o.PagesHorz = 1;
+    o.PagesVert = 1;
+    o.TopColText = QStringLiteral("First page");
+  };
+  setup->trigger();
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString all = dir.filePath(QStringLiteral("all.pdf"));
+  printer.setOutputFileName(all);
+  w->Action(QStringLiteral("aPrintAll"))->trigger();
+  EXPECT_TRUE(shownErrors.isEmpty()) << shownErrors.join('|').toStdString();
+  const auto run = [](const QString &program, const QStringList &arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  const QString info = run(QStringLiteral("pdfinfo"), {all});
+  EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
+      << info.toStdString();
+  const QString text = run(QStringLiteral("pdftotext"), {all, QStringLiteral("-")});
+  EXPECT_EQ(text.count(QStringLiteral("First page")), 1);
+  EXPECT_EQ(text.count(QStringLiteral("Second page")), 2);
   DiagramPrintHooks() = saved;
 }
 
