@@ -17,6 +17,7 @@
 #include "frames/EditFm.h"
 #include "dataview/RichTextRtf.h"
 #include "editor/SQLRtfCopy.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
 #include "shell/BaseFm.h"
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,6 +136,35 @@ TEST_F(EditorOptions, CategoriesOfTheEditor) {
   EXPECT_EQ(S(dialog->Categories()->Items(1)->Items(0)->Text()), "Color Scheme");
   EXPECT_EQ(S(dialog->Categories()->Items(1)->Items(1)->Text()), "Code Completion");
   EXPECT_EQ(S(dialog->Categories()->Items(2)->Items(0)->Text()), "SQL Words");
+}
+
+// Every category of the tree shows a picture of what its page sets.
+TEST_F(EditorOptions, EveryCategoryShowsAPictureThatFitsIt) {
+  auto dialog = Open();
+  const QMap<QString, QString> pictures = {
+      {"General", "preferences"},         {"Display", "appearance"},
+      {"Color Scheme", "colors"},         {"Code Completion", "code-completion"},
+      {"SQL Formatter", "sql-formatter"}, {"SQL Words", "sql-words"},
+      {"Key Mapping", "key-mapping"},     {"Spell Checking", "spell-checking"},
+      {"Find Option", "find-option"}};
+  QMap<QString, QString> shown;
+  std::function<void(TTreeListNode *)> walk = [&](TTreeListNode *node) {
+    for (int i = 0; i < node->Count(); ++i) {
+      TTreeListNode *child = node->Items(i);
+      shown[child->Text()] = SharedMenuImages()->HasImage(child->ImageIndex())
+                                 ? SharedPictureName(child->ImageIndex())
+                                 : QString();
+      walk(child);
+    }
+  };
+  walk(dialog->Categories()->Root());
+  auto lines = [](const QMap<QString, QString> &map) {
+    QStringList out;
+    for (auto it = map.begin(); it != map.end(); ++it)
+      out << it.key() + QStringLiteral(": ") + it.value();
+    return S(out.join(u'\n'));
+  };
+  EXPECT_EQ(lines(shown), lines(pictures));
 }
 
 TEST_F(EditorOptions, GeneralBoxesReachTheStoredSettings) {

@@ -142,15 +142,6 @@ TEST_F(ObjectTemplates, ResetAllDropsUnsavedEdits) {
   EXPECT_EQ(S(dialog->Frame("fmViews")->Text()), "new_view[num_for_dup]");
 }
 
-// The name of a shared picture ("views-folder" for 37-views-folder.svg),
-// empty when the list has none of that number.
-QString SharedPictureName(int index) {
-  const QStringList files = QDir(QStringLiteral(":/images/shared"))
-                                .entryList({QString::number(index) + QStringLiteral("-*")});
-  return files.isEmpty() ? QString()
-                         : files.first().section(QLatin1Char('-'), 1).section('.', 0, 0);
-}
-
 TEST_F(ObjectTemplates, EveryCategoryShowsThePictureOfItsKind) {
   auto dialog = Open();
   const QMap<QString, QString> pictures = {{"tsTables", "tables-folder"},

@@ -720,14 +720,6 @@ TEST_F(OptionsDialog, ToolOptionsOpenAtTheToolsPage) {
   SetClassFactory(nullptr);
 }
 
-// The name of a shared picture ("sql-editor" for 505-sql-editor.svg), empty
-// when the list has none of that number.
-QString SharedPictureName(int index) {
-  const QStringList files = QDir(QStringLiteral(":/images/shared"))
-                                .entryList({QString::number(index) + QStringLiteral("-*")});
-  return files.isEmpty() ? QString() : files.first().section(QLatin1Char('-'), 1).section('.', 0, 0);
-}
-
 TEST_F(OptionsDialog, EveryCategoryShowsAPictureThatFitsIt) {
   auto dialog = Open();
   for (int i = 0; i < dialog->Pages()->PageCount(); ++i) {

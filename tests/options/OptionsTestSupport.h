@@ -50,6 +50,15 @@ inline QString PictureDir() {
   return scratch.path();
 }
 
+// The name of a shared picture ("sql-editor" for 505-sql-editor.svg), empty
+// when the list has none of that number.
+inline QString SharedPictureName(int index) {
+  const QStringList files = QDir(QStringLiteral(":/images/shared"))
+                                .entryList({QString::number(index) + QStringLiteral("-*")});
+  return files.isEmpty() ? QString()
+                         : files.first().section(QLatin1Char('-'), 1).section('.', 0, 0);
+}
+
 // Runs a dialog modally through run: the action, then the button's result.
 template <class TDialog, class TAction, class TRun>
 bool RunModal(TDialog &dialog, TAction action, int result, TRun run) {
