@@ -1476,3 +1476,289 @@ TEST(EditFrame, TheParameterHintStaysInsideTheEditor) {
     memo->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
   }
 }
+
+namespace {
+
+// The choices made in the find or replace window, as the user makes them.
+struct SearchChoices {
+  const char *Find = "", *Replace = "";
+  bool Case = false, Whole = false, Regex = false, Template = false, Prompt = false;
+  bool Backward = false, FromCursor = false, Selection = false, All = false;
+};
+
+void Choose(TfmBaseFindText *w, const SearchChoices &c) {
+  QLineEdit *find = w->cbFind()->lineEdit();
+  find->selectAll();
+  QTest::keyClicks(find, QString::fromUtf8(c.Find));
+  if (auto *r = qobject_cast<TfmBaseReplaceText *>(w)) {
+    r->cbReplace()->lineEdit()->selectAll();
+    QTest::keyClicks(r->cbReplace()->lineEdit(), QString::fromUtf8(c.Replace));
+    r->chPrompt()->setChecked(c.Prompt);
+  }
+  w->chCase()->setChecked(c.Case);
+  w->chReg()->setChecked(c.Regex);
+  w->chWhole()->setChecked(c.Whole);
+  if (auto *r = qobject_cast<TfmBaseReplaceText *>(w))
+    r->cbReplaceWithTempl()->setChecked(c.Template);
+  w->rgScope()->SetItemIndex(c.Selection ? 1 : 0);
+  if (!c.Selection)
+    w->rgOrigin()->SetItemIndex(c.FromCursor ? 0 : 1);
+  w->rgDirection()->SetItemIndex(c.Backward ? 1 : 0);
+  QPushButton *button = c.All ? w->buAll() : w->buNext();
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Answers the question before each replacement with the next of the
+// buttons named (by their captions, clicked as a user clicks them) and
+// every other message box with OK; keeps the texts shown.
+struct ReplacePrompts {
+  QStringList Texts;
+  QStringList Buttons;
+  ReplacePrompts() {
+    SetDialogRunHook([this](QDialog *d) {
+      auto *box = qobject_cast<TMessageForm *>(d);
+      if (box)
+        Texts << box->Model().Message;
+      QPushButton *press = nullptr;
+      if (box && box->Model().Message.startsWith(QLatin1String("Replace this")) &&
+          !Buttons.isEmpty()) {
+        const QString caption = Buttons.takeFirst();
+        for (QPushButton *b : box->findChildren<QPushButton *>())
+          if (b->text().remove(u'&') == caption)
+            press = b;
+        if (!press)
+          ADD_FAILURE() << "no button " << caption.toStdString();
+      }
+      QTimer::singleShot(0, d, [d, press] {
+        if (press)
+          QTest::mouseClick(press, Qt::LeftButton, {}, press->rect().center());
+        else
+          d->done(mrOk);
+      });
+    });
+  }
+  ~ReplacePrompts() { SetDialogRunHook(nullptr); }
+};
+
+} // namespace
+
+// Ctrl+R through the window and the question before each replacement: its
+// Yes, No, Yes for all and Cancel; backward from the caret; within the
+// selection; whole words; regular expressions with groups and with a
+// template; never round past the end of the text.
+TEST(EditFrame, ReplaceThroughTheWindowAndItsQuestion) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  const QString asked = QStringLiteral("Replace this occurence of 'a' with 'b'?");
+  const QString one = QStringLiteral("Replacements have been done: 1");
+  struct Case {
+    const char *Name, *Text;
+    int SelFrom, SelTo; // the caret alone when both are equal
+    SearchChoices Choices;
+    QStringList Buttons;
+    const char *Result;
+    QStringList Texts;
+  } cases[] = {
+      {"no, yes, cancel",
+       "a a a a",
+       0,
+       0,
+       {.Find = "a", .Replace = "b", .Prompt = true, .All = true},
+       {"No", "Yes", "Cancel"},
+       "a b a a",
+       {asked, asked, asked, one}},
+      {"no, yes for all",
+       "a a a a",
+       0,
+       0,
+       {.Find = "a", .Replace = "b", .Prompt = true, .All = true},
+       {"No", "Yes for all"},
+       "a b b b",
+       {asked, asked, QStringLiteral("Replacements have been done: 3")}},
+      {"one replacement without all",
+       "a a a a",
+       0,
+       0,
+       {.Find = "a", .Replace = "b", .Prompt = true},
+       {"No", "Yes"},
+       "a b a a",
+       {asked, asked, one}},
+      {"cancel at once",
+       "a a",
+       0,
+       0,
+       {.Find = "a", .Replace = "b", .Prompt = true, .All = true},
+       {"Cancel"},
+       "a a",
+       {asked, QStringLiteral("String 'a' not found!")}},
+      {"backward asking",
+       "a1 a2 a3",
+       8,
+       8,
+       {.Find = "a",
+        .Replace = "b",
+        .Prompt = true,
+        .Backward = true,
+        .FromCursor = true,
+        .All = true},
+       {"Yes", "No", "Yes"},
+       "b1 a2 b3",
+       {asked, asked, asked, QStringLiteral("Replacements have been done: 2")}},
+      {"backward from the caret, once",
+       "a1 a2 a3",
+       5,
+       5,
+       {.Find = "a", .Replace = "b", .Backward = true, .FromCursor = true},
+       {},
+       "a1 b2 a3",
+       {one}},
+      {"forward from the caret, no way round",
+       "a1 a2 a3",
+       3,
+       3,
+       {.Find = "a", .Replace = "b", .FromCursor = true, .All = true},
+       {},
+       "a1 b2 b3",
+       {QStringLiteral("Replacements have been done: 2")}},
+      {"the selection",
+       "id id id id",
+       3,
+       8,
+       {.Find = "id", .Replace = "k", .Selection = true, .All = true},
+       {},
+       "id k k id",
+       {QStringLiteral("Replacements have been done: 2")}},
+      {"whole words",
+       "user_id id id2 (id)",
+       0,
+       0,
+       {.Find = "id", .Replace = "key", .Whole = true, .All = true},
+       {},
+       "user_id key id2 (key)",
+       {QStringLiteral("Replacements have been done: 2")}},
+      {"case",
+       "Id id ID",
+       0,
+       0,
+       {.Find = "ID", .Replace = "x", .Case = true, .All = true},
+       {},
+       "Id id x",
+       {one}},
+      {"groups",
+       "ac bc cc abab",
+       0,
+       0,
+       {.Find = "(a|b)c|(ab)+", .Replace = "X", .Regex = true, .All = true},
+       {},
+       "X X cc X",
+       {QStringLiteral("Replacements have been done: 3")}},
+      {"a template",
+       "select a1, b22 from t",
+       0,
+       0,
+       {.Find = "[ab]\\d+", .Replace = "\\bt\\b", .Regex = true, .Template = true, .All = true},
+       {},
+       "select t, t from t",
+       {QStringLiteral("Replacements have been done: 2")}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    ReplacePrompts prompts;
+    prompts.Buttons = c.Buttons;
+    f.frame->SetText(QString::fromUtf8(c.Text));
+    memo->setFocus();
+    memo->SetSel(c.SelFrom, c.SelTo);
+    const SearchChoices choices = c.Choices;
+    QTimer::singleShot(0, [choices] {
+      auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
+      ASSERT_NE(replace, nullptr);
+      Choose(replace, choices);
+    });
+    QTest::keyClick(memo, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(f.frame->GetText().toStdString(), c.Result);
+    EXPECT_EQ(prompts.Texts.join(u'\n').toStdString(), c.Texts.join(u'\n').toStdString());
+    EXPECT_TRUE(prompts.Buttons.isEmpty());
+  }
+}
+
+// Ctrl+F and then F3 through the window: forward and backward, within whole
+// words and regular expressions, each step from the match before; at the
+// end of the text F3 tells so and stays, never going round.
+TEST(EditFrame, SearchNextStepsThroughTheMatchesAndStopsAtTheEnd) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  struct Case {
+    const char *Name, *Text;
+    int Caret;
+    SearchChoices Choices;
+    QList<int> Found; // the selection's start after Ctrl+F and each F3
+  } cases[] = {
+      {"forward", "ab ab ab", 1, {.Find = "ab", .FromCursor = true}, {3, 6, 6}},
+      {"backward", "ab ab ab", 7, {.Find = "ab", .Backward = true, .FromCursor = true}, {3, 0, 0}},
+      {"whole words backward",
+       "id user_id id2 id",
+       17,
+       {.Find = "id", .Whole = true, .Backward = true, .FromCursor = true},
+       {15, 0, 0}},
+      {"a group",
+       "x1 y22 x333",
+       0,
+       {.Find = "(x|y)\\d+", .Regex = true, .FromCursor = true},
+       {0, 3, 7, 7}},
+      {"entire scope from the start", "ab ab", 4, {.Find = "ab"}, {0, 3, 3}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes boxes;
+    f.frame->SetText(QLatin1String(c.Text));
+    memo->setFocus();
+    memo->SetCaretPos(c.Caret);
+    const SearchChoices choices = c.Choices;
+    QTimer::singleShot(0, [choices] {
+      auto *find = qobject_cast<TfmBaseFindText *>(QApplication::activeModalWidget());
+      ASSERT_NE(find, nullptr);
+      Choose(find, choices);
+    });
+    QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+    QList<int> found{memo->SelStart()};
+    for (int i = 1; i < c.Found.size(); ++i) {
+      QTest::keyClick(memo, Qt::Key_F3);
+      found << memo->SelStart();
+    }
+    EXPECT_EQ(found, c.Found);
+    // the last F3 found nothing more
+    EXPECT_EQ(boxes.Texts,
+              QStringList{
+                  QStringLiteral("String '%1' not found!").arg(QString::fromUtf8(c.Choices.Find))});
+  }
+}
+
+// Ctrl+F with "Mark search result with stack marker" and Show All drops a
+// marker at every match; Esc collects them, the last dropped first.
+TEST(EditFrame, ShowAllWithMarkersLeavesOneMarkerAtEveryMatch) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  Boxes boxes;
+  f.frame->SetText(QStringLiteral("ab xx ab xx ab"));
+  memo->setFocus();
+  memo->SetCaretPos(4);
+  QTimer::singleShot(0, [] {
+    auto *find = qobject_cast<TfmBaseFindText *>(QApplication::activeModalWidget());
+    ASSERT_NE(find, nullptr);
+    find->chDropMarkers()->setChecked(true);
+    Choose(find, {.Find = "ab", .All = true});
+  });
+  QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(memo->SelStart(), 0);
+  EXPECT_EQ(memo->SearchMarks(), (QList<QPair<int, int>>{{6, 2}, {12, 2}}));
+  QList<int> collected;
+  for (int i = 0; i < 3; ++i) {
+    QTest::keyClick(memo, Qt::Key_Escape);
+    collected << memo->CaretPos();
+  }
+  EXPECT_EQ(collected, (QList<int>{12, 6, 0}));
+  EXPECT_TRUE(boxes.Texts.isEmpty());
+}
