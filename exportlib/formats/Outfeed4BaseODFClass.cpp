@@ -645,7 +645,8 @@ QString ColorToODF(TColor Color) {
 }
 
 void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &shownText,
-                  QString &valueType, QStringList &attNames, QStringList &attValues) {
+                  QString &valueType, QStringList &attNames, QStringList &attValues,
+                  int fractionDigits, qint64 nanoseconds) {
   valueType = GetODFValueType(colType);
   attNames.clear();
   attValues.clear();
@@ -671,9 +672,28 @@ void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &
     const TDateTime value = OutfeedVariantToDateTime(data);
     int year, month, day, hour, min, sec, msec;
     DecodeDateTime(value, year, month, day, hour, min, sec, msec);
-    // The cell's value keeps the milliseconds the value has.
-    const QString fraction =
-        msec ? QStringLiteral(".%1").arg(msec, 3, 10, QLatin1Char('0')) : QString();
+    // The cell's value keeps the milliseconds the value has, or every digit
+    // of a second its column keeps (DATETIME(6)).
+    QString fraction = msec ? QStringLiteral(".%1").arg(msec, 3, 10, QLatin1Char('0')) : QString();
+    if (fractionDigits > 0 && nanoseconds >= 0 && type != QMetaType::Double) {
+      // The clock of the Qt value itself: the day number above may round
+      // 23:59:59.999 up to the next day.
+      const QTime clock = type == QMetaType::QTime ? data.toTime() : data.toDateTime().time();
+      if (type == QMetaType::QDateTime) {
+        const QDate date = data.toDateTime().date();
+        year = date.year();
+        month = date.month();
+        day = date.day();
+      }
+      hour = clock.hour();
+      min = clock.minute();
+      sec = clock.second();
+      fraction = nanoseconds > 0 ? u'.' + QStringLiteral("%1")
+                                              .arg(qMin<qint64>(nanoseconds, 999999999), 9, 10,
+                                                   QLatin1Char('0'))
+                                              .left(qMin(fractionDigits, 9))
+                                 : QString();
+    }
     if (colType == ectTime) {
       attNames << QStringLiteral("office:time-value");
       attValues << QStringLiteral("PT%1H%2M%3%4S")

@@ -189,9 +189,12 @@ QString EscapeODFAttribute(const QString &S);
 QString ColorToODF(TColor Color);
 // The value attributes of a typed cell: names and values (office:value,
 // office:date-value or office:time-value in ISO 8601); `valueType` may turn
-// into "string" when the data is no value of the column's kind.
+// into "string" when the data is no value of the column's kind. A time or
+// date-time whose column keeps `fractionDigits` digits of a second takes
+// its fraction from `nanoseconds` (the data holds milliseconds only).
 void ODFCellValue(TOutfeedColType colType, const QVariant &data, const QString &shownText,
-                  QString &valueType, QStringList &attNames, QStringList &attValues);
+                  QString &valueType, QStringList &attNames, QStringList &attValues,
+                  int fractionDigits = 0, qint64 nanoseconds = -1);
 
 // A length in centimetres as the border texts give it: "0cm" for 0, else
 // the shortest text of the number cut to five characters, then "cm".

@@ -177,7 +177,23 @@ void TOutfeed4ODS::WriteDataRow() {
     const QString shown = GetExportedValue(col);
     QString valueType;
     QStringList names, values;
-    ODFCellValue(column->ColType(), col->Data(), shown, valueType, names, values);
+    // A time that keeps fractions of a second beyond the data's
+    // milliseconds gives them to the cell's value.
+    int digits = 0;
+    qint64 nanoseconds = -1;
+    if (column->ColType() == ectTime || column->ColType() == ectDateTime) {
+      const TOutfeedSourceRef source = SourceRef();
+      if (const IOutfeedField *field = source.Kind == esDataSet && source.DataSet
+                                           ? source.DataSet->Field(column->Number())
+                                           : nullptr;
+          field && !field->IsNull()) {
+        digits = field->FractionDigits();
+        if (digits > 0)
+          nanoseconds = field->FractionNanoseconds();
+      }
+    }
+    ODFCellValue(column->ColType(), col->Data(), shown, valueType, names, values, digits,
+                 nanoseconds);
     QString style = QStringLiteral("DataStyle");
     if (FODSOptions.StripStyle != sstNone)
       style = QStringLiteral("StripStyle%1")

@@ -1233,3 +1233,54 @@ TEST_F(ExportValuesEnv, AnOfficeXmlDocumentValidatesAgainstItsSchemaWithTheTrueV
   w->Free();
   QCoreApplication::processEvents();
 }
+
+// An ODS cell of a time or date-time keeps every digit of a second its
+// column keeps, and its own day: 23:59:59.999999 stays on 31 December.
+TEST_F(ExportValuesEnv, AnOdsCellKeepsEveryDigitOfASecondItsColumnKeeps) {
+  ASSERT_EQ(Scratch->Exec(
+                QStringLiteral("CREATE TABLE frac (id INT PRIMARY KEY, dt DATETIME(6), tm TIME(6), "
+                               "ts TIMESTAMP(3) NULL, plain DATETIME)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO frac VALUES "
+                "(1, '1999-12-31 23:59:59.999999', '12:34:56.789012', '2020-02-29 12:00:00.5', "
+                "'2024-01-02 03:04:05'), "
+                "(2, '2024-01-02 03:04:05.000001', '00:00:00.000001', '2020-02-29 12:00:00', "
+                "'2024-01-02 03:04:05'), "
+                "(3, '2024-01-02 03:04:05', '23:59:59.999999', NULL, NULL)")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("frac"), aeODS);
+  ASSERT_TRUE(w);
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  // The typed values of the data rows, as an XML reader gives them.
+  QXmlStreamReader xml(ReadPackageParts(file).value(QStringLiteral("content.xml")));
+  std::vector<QStringList> rows;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement())
+      continue;
+    if (xml.qualifiedName() == u"table:table-row") {
+      rows.emplace_back();
+    } else if (xml.qualifiedName() == u"table:table-cell" && !rows.empty()) {
+      const QXmlStreamAttributes a = xml.attributes();
+      for (const char *name :
+           {"office:date-value", "office:time-value", "office:value", "office:string-value"})
+        if (a.hasAttribute(QLatin1String(name))) {
+          rows.back() << a.value(QLatin1String(name)).toString();
+          break;
+        }
+    }
+  }
+  ASSERT_FALSE(xml.hasError()) << S(xml.errorString());
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<QStringList> expected = {
+      {"1", "1999-12-31T23:59:59.999999", "PT12H34M56.789012S", "2020-02-29T12:00:00.500",
+       "2024-01-02T03:04:05"},
+      {"2", "2024-01-02T03:04:05.000001", "PT00H00M00.000001S", "2020-02-29T12:00:00",
+       "2024-01-02T03:04:05"},
+      {"3", "2024-01-02T03:04:05", "PT23H59M59.999999S", "", ""}};
+  for (size_t r = 0; r < expected.size(); ++r)
+    EXPECT_EQ(rows[r + 1], expected[r]) << r;
+}

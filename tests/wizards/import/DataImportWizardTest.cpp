@@ -3195,7 +3195,8 @@ TEST_F(ImportWizardEnv, MillisecondsComeBackFromAnExportedXlsxSheet) {
 }
 
 // The values of an ODS sheet's time and date-time cells keep their
-// milliseconds: LibreOffice reads them from the sheet the wizard writes.
+// fractions of a second: LibreOffice reads them from the sheet the wizard
+// writes.
 TEST_F(ImportWizardEnv, AnOdsSheetsTimeCellsHoldTheirMilliseconds) {
   ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE micro (id INT PRIMARY KEY, dt DATETIME(6), "
                                          "tm TIME(6), d0 DATETIME)")),
@@ -3221,8 +3222,8 @@ TEST_F(ImportWizardEnv, AnOdsSheetsTimeCellsHoldTheirMilliseconds) {
   const QString content =
       QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("content.xml")));
   for (const char *value :
-       {"office:date-value=\"2024-02-29T13:45:06.123\"", "office:time-value=\"PT13H45M06.500S\"",
-        "office:date-value=\"2024-02-29T13:45:06\""})
+       {"office:date-value=\"2024-02-29T13:45:06.123456\"",
+        "office:time-value=\"PT13H45M06.500000S\"", "office:date-value=\"2024-02-29T13:45:06\""})
     EXPECT_TRUE(content.contains(QLatin1String(value))) << value;
 }
 
