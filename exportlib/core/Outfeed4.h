@@ -233,6 +233,9 @@ public:
   void SetNumPrecision(int value) { FNumPrecision = value; }
   int NumSize() const { return FNumSize; }
   void SetNumSize(int value) { FNumSize = value; }
+  // The digits of a second a time or date-time field keeps (DATETIME(6)
+  // keeps 6); 0 for other columns.
+  int FractionDigits() const { return FFractionDigits; }
 
   // The holder's format for this column's type; empty when not AllowFormat.
   QString DefaultFormat() const;
@@ -265,6 +268,7 @@ private:
   bool FHasFixedWidth = false;
   int FNumPrecision = 0;
   int FNumSize = 0;
+  int FFractionDigits = 0;
 };
 
 // The holder's settings that the column list reads by published property

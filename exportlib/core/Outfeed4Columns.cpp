@@ -550,6 +550,8 @@ void TOutfeedColumns::SetUpColumn(TOutfeedColumn *column, int candidate) {
       column->FNumPrecision = field->Precision();
       column->FNumSize = field->Size();
     }
+    if (column->FColType == ectTime || column->FColType == ectDateTime)
+      column->FFractionDigits = qBound(0, field->FractionDigits(), 9);
   } else if (custom) {
     column->FColType = custom->ColumnType();
   }

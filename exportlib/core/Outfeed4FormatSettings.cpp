@@ -1310,9 +1310,11 @@ QString OutfeedFormatDate(const QString &format, const QDate &date,
   return OutfeedFormatDateTime(format, OutfeedDateToDateTime(date), fs);
 }
 
-QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, int nanoseconds,
-                                      int digits, const TOutfeedFormatSettings &fs) {
-  // Where the last seconds letter ends, outside quoted text.
+namespace {
+
+// Where the last seconds letter of a format ends, outside quoted text; -1
+// without seconds or with a fraction of its own.
+qsizetype SecondsEnd(const QString &format) {
   qsizetype secondsEnd = -1;
   for (qsizetype i = 0; i < format.size(); ++i) {
     const QChar c = format[i];
@@ -1325,10 +1327,25 @@ QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, in
     }
     const QChar letter = c.toLower();
     if (letter == u'z')
-      return OutfeedFormatDateTime(format, value, fs); // a fraction of its own
+      return -1; // a fraction of its own
     if (letter == u's')
       secondsEnd = i + 1;
   }
+  return secondsEnd;
+}
+
+} // namespace
+
+QString OutfeedFormatWithSecondFraction(const QString &format, int digits) {
+  const qsizetype secondsEnd = SecondsEnd(format);
+  if (digits <= 0 || secondsEnd < 0)
+    return format;
+  return format.left(secondsEnd) + u'.' + QString(digits, u'z') + format.mid(secondsEnd);
+}
+
+QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, int nanoseconds,
+                                      int digits, const TOutfeedFormatSettings &fs) {
+  const qsizetype secondsEnd = SecondsEnd(format);
   if (digits <= 0 || secondsEnd < 0)
     return OutfeedFormatDateTime(format, value, fs);
   TDateTimeFormatFields fields;

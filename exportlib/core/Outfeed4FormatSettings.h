@@ -118,6 +118,10 @@ QString OutfeedFormatDate(const QString &format, const QDate &date,
 // so that DATETIME(6) values read back whole. Otherwise as above.
 QString OutfeedFormatDateTimeFraction(const QString &format, TDateTime value, int nanoseconds,
                                       int digits, const TOutfeedFormatSettings &fs);
+// The format with Digits "z" after its seconds and a ".", where it writes
+// seconds and no fraction of its own: the format a sheet's cells of such a
+// column show. Otherwise the format as it is.
+QString OutfeedFormatWithSecondFraction(const QString &format, int digits);
 
 // A number mask read once, for the many values of one column: appends what
 // OutfeedFormatFloat and OutfeedFormatInteger give with the same mask.

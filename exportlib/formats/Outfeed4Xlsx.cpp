@@ -492,7 +492,10 @@ void TXlsxFileMaker::BuildStyleList(const TOutfeedColumns *columns) {
   auto addColumnStyle = [&](const TXlsxCellStyle &source, const TOutfeedColumn *column) {
     TXlsxCellStyle &style = list.Add().Options;
     style.Assign(source);
-    style.NumericFormat = OfficeValues::SpreadsheetFormatCode(column->Format());
+    // A column that keeps fractions of a second shows the milliseconds its
+    // cells hold: without them 23:59:59.999 shows as the next day.
+    style.NumericFormat = OfficeValues::SpreadsheetFormatCode(
+        OutfeedFormatWithSecondFraction(column->Format(), qMin(column->FractionDigits(), 3)));
     style.ColName = column->Name();
   };
   if (strips && o.StripStyleType == ssColumn) {

@@ -1234,6 +1234,44 @@ TEST_F(ExportValuesEnv, AnOfficeXmlDocumentValidatesAgainstItsSchemaWithTheTrueV
   QCoreApplication::processEvents();
 }
 
+// An XLSX cell of a date-time or time whose column keeps fractions of a
+// second shows the milliseconds it holds: 23:59:59.999999 is not shown as
+// the next day. A column without fractions shows as before.
+TEST_F(ExportValuesEnv, AnXlsxCellShowsTheFractionOfASecondItsColumnKeeps) {
+  ASSERT_EQ(Scratch->Exec(
+                QStringLiteral("CREATE TABLE frac (id INT PRIMARY KEY, dt DATETIME(6), tm TIME(3), "
+                               "plain DATETIME)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral(
+                "INSERT INTO frac VALUES "
+                "(1, '1999-12-31 23:59:59.999999', '12:34:56.789', '2024-01-02 03:04:05'), "
+                "(2, '2024-01-02 03:04:05.5', '23:59:59.999', '1999-12-31 23:59:59')")),
+            QString());
+  QPointer<TfmDataExport> w = Wizard(QStringLiteral("frac"), aeXlsx);
+  ASSERT_TRUE(w);
+  w->ExportEngine()->Formats()->SetDateTimeFormat(QStringLiteral("yyyy-mm-dd hh:nn:ss"));
+  w->ExportEngine()->Formats()->SetTimeFormat(QStringLiteral("hh:nn:ss"));
+  const QString file = w->edFileName()->text();
+  const TExportProgress &p = Run(w);
+  ASSERT_FALSE(p.WithErrors()) << S(p.Log().back().Text);
+  std::vector<QStringList> grid;
+  QString error;
+  ASSERT_TRUE(ReadWithLibreOffice(file, QString(), grid, error)) << S(error);
+  ASSERT_EQ(grid.size(), 3u);
+  EXPECT_EQ(grid[1],
+            (QStringList{"1", "1999-12-31 23:59:59.999", "12:34:56.789", "2024-01-02 03:04:05"}));
+  EXPECT_EQ(grid[2],
+            (QStringList{"2", "2024-01-02 03:04:05.500", "23:59:59.999", "1999-12-31 23:59:59"}));
+  // Still dates: the cells hold day numbers, shown with the fraction.
+  const QString sheet =
+      QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("xl/worksheets/sheet1.xml")));
+  EXPECT_TRUE(sheet.contains(QStringLiteral("<v>36525.9999999884</v>"))) << S(sheet);
+  const QString styles =
+      QString::fromUtf8(ReadPackageParts(file).value(QStringLiteral("xl/styles.xml")));
+  for (const char *code : {"yyyy-mm-dd hh:mm:ss.000", "hh:mm:ss.000", "yyyy-mm-dd hh:mm:ss\""})
+    EXPECT_TRUE(styles.contains(QLatin1String(code))) << code << "\n" << S(styles);
+}
+
 // An ODS cell of a time or date-time keeps every digit of a second its
 // column keeps, and its own day: 23:59:59.999999 stays on 31 December.
 TEST_F(ExportValuesEnv, AnOdsCellKeepsEveryDigitOfASecondItsColumnKeeps) {
