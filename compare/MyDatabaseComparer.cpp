@@ -403,8 +403,8 @@ private:
 };
 
 QString OptionsTextOf(const TMyTable &table, const IMySqlSupportedFeatures &features,
-                      bool disableAutoincrement) {
-  QString text = TMyDefinitionBuilder::GetTableOptionsText(table, features);
+                      bool disableAutoincrement, TMySqlEscapeMode mode) {
+  QString text = TMyDefinitionBuilder::GetTableOptionsText(table, features, 0, mode);
   if (disableAutoincrement) {
     static const QRegularExpression counter(QStringLiteral("\\s*AUTO_INCREMENT\\s*=\\s*\\d+"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -498,8 +498,8 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
   }
   for (int i = 0; i < table->Indices()->Count(); ++i) {
     TMyIndex *index = table->Indices()->GetItems(i);
-    parts.Indexes.insert(IndexKey(index),
-                         TMyDefinitionBuilder::GetCreateIndexDefinition(*index, *features, true));
+    parts.Indexes.insert(IndexKey(index), TMyDefinitionBuilder::GetCreateIndexDefinition(
+                                              *index, *features, true, options.EscapeMode));
   }
   for (int i = 0; i < table->ForeignKeys()->Count(); ++i) {
     TMyForeignKey *key = table->ForeignKeys()->GetItems(i);
@@ -509,7 +509,7 @@ TTableParts PartsOf(TMyTable *table, bool disableAutoincrement, int cutLength = 
     parts.ForeignKeyColumns.insert(key->Name(), ForeignKeyColumnTypes(table, key));
   }
   parts.Checks = ChecksOf(*table);
-  parts.Options = OptionsTextOf(*table, *features, disableAutoincrement);
+  parts.Options = OptionsTextOf(*table, *features, disableAutoincrement, options.EscapeMode);
   parts.OptionValues = table->Options();
   parts.OtherOptions = table->Options().OtherOptions;
   parts.Partitions = TMyDefinitionBuilder::GetPartitionsDefinition(*table).trimmed();
@@ -983,7 +983,8 @@ QString TMyTableItem::PropertyText(TMyTable *table, TdbcPropertyIndex property) 
     if (p != property)
       mask.Table.insert(p);
   const TMaskedTable masked(table, mask);
-  return OptionsTextOf(*table, *FeaturesOf(table), DisableAutoincrementOf(this));
+  return OptionsTextOf(*table, *FeaturesOf(table), DisableAutoincrementOf(this),
+                       MyDatabaseOf(table)->EscapeMode());
 }
 
 QString TMyTableItem::PropertyOperation(TdbcPropertyOperation operation, TMetaObject *source,
@@ -1553,11 +1554,15 @@ void TMyStoredItem::AddAlterScript(TMetaObject *object, TdbcDirection direction)
   auto *wanted = qobject_cast<TMyStoredObject *>(GetRelativeMetaItem(hSource, direction));
   if (!wanted || !object)
     return;
+  auto *changed = qobject_cast<TMyStoredObject *>(object);
   QStringList clauses;
   for (int i = 0; i < DiffPropertiesList().Count(); ++i)
     switch (DiffPropertiesList().GetItem(i)) {
     case piComment:
-      clauses << QStringLiteral("COMMENT ") + EscapeMySqlString(wanted->Comment(), true);
+      // in the notation of the session the script runs in
+      clauses << QStringLiteral("COMMENT ") +
+                     EscapeMySqlString(wanted->Comment(), true,
+                                       changed ? changed->SessionEscapeMode() : emBackslashEscapes);
       break;
     case piSecurity:
       clauses << QStringLiteral("SQL SECURITY ") +

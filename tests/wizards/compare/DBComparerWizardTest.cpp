@@ -6,6 +6,7 @@
 #include "wizards/compare/DBComparerF.h"
 #include "wizards/compare/DBComparerRules.h"
 
+#include "appcore/BaseServer.h"
 #include "compare/MyDatabaseComparer.h"
 #include "compare/engine/MyCompareResStrs.h"
 #include "editor/SQLUniMemo.h"
@@ -106,6 +107,10 @@ protected:
     ASSERT_EQ(w->SourceDatabase(), Src);
     Next(w);
     ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsTargetDatabase());
+    const int host = w->cbRegHosts()->findText(GetDatabaseHostDisplayName(Tgt));
+    ASSERT_GE(host, 0);
+    w->cbRegHosts()->setCurrentIndex(host);
+    Process();
     for (int i = 0; i < w->cbTargetDatabase()->count(); ++i)
       EXPECT_NE(w->cbTargetDatabase()->itemData(i).value<QObject *>(), Src);
     const int tgt = w->cbTargetDatabase()->findData(QVariant::fromValue<QObject *>(Tgt));
@@ -602,6 +607,47 @@ TEST_F(DBComparerWizardTest, AKeysBlockSizeIsComparedAndSynchronized) {
                         "SELECT id FROM bigger UNION ALL SELECT id FROM named_default "
                         "UNION ALL SELECT id FROM aria_k"),
             "1\n2\n3\n");
+}
+
+// A server whose sessions take a backslash as an ordinary character.
+tessaly::test::PrivateMariaDb &NoBackslashEscapesServer() {
+  static tessaly::test::PrivateMariaDb server({QStringLiteral("--sql-mode=NO_BACKSLASH_ESCAPES")});
+  return server;
+}
+
+// On a server without backslash escapes, comments that hold a backslash and
+// a quote (a procedure's, a function's, a key's, a table's)
+// reach the changed database as the other side has them: the script writes
+// them in the notation of the session that runs it.
+TEST_F(DBComparerWizardTest, CommentsWithABackslashArriveWhereBackslashesAreNoEscapes) {
+  tessaly::test::PrivateMariaDb &own = NoBackslashEscapesServer();
+  ASSERT_TRUE(own.Running()) << own.Error().toStdString();
+  Sandbox = own.Server();
+  Source = std::make_unique<ScratchDatabase>(Sandbox);
+  Target = std::make_unique<ScratchDatabase>(Sandbox);
+  const char *objects = "CREATE PROCEDURE p() COMMENT %1 SELECT 1; "
+                        "CREATE FUNCTION f() RETURNS INT COMMENT %1 RETURN 1; "
+                        "CREATE TABLE t (c INT, KEY k (c) COMMENT %1) COMMENT %1";
+  const QString wanted = QStringLiteral("C:\\temp it's");
+  ASSERT_EQ(Source->Exec(QString::fromLatin1(objects).arg("'C:\\temp it''s'")), QString());
+  ASSERT_EQ(Target->Exec(QString::fromLatin1(objects).arg("'before'")), QString());
+  Src = Register(QStringLiteral("src_nbe"), Source->Name());
+  Tgt = Register(QStringLiteral("tgt_nbe"), Target->Name());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  const QString comments =
+      "SELECT routine_comment FROM information_schema.routines WHERE routine_schema = "
+      "DATABASE() UNION ALL SELECT index_comment FROM information_schema.statistics WHERE "
+      "table_schema = DATABASE() UNION ALL SELECT table_comment FROM information_schema.tables "
+      "WHERE table_schema = DATABASE()";
+  // the client shows a backslash doubled
+  const QString shown = QString(wanted).replace("\\", "\\\\") + QLatin1Char('\n');
+  EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), comments).toStdString(),
+            shown.repeated(4).toStdString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
 }
 
 // An event's state is one of three as the server keeps it (enabled,
