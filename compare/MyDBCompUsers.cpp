@@ -256,7 +256,10 @@ QString TMyDBCompUser::GetCreateSQL(const QString &database) const {
     out << QStringLiteral("CREATE USER %1 IDENTIFIED BY PASSWORD %2;")
                .arg(account, EscapeMySqlString(db->NewUserPasswordHash(), true));
   } else {
-    out << QStringLiteral("-- The password of %1 is not known: the account is locked").arg(account)
+    // a line break in the name (written as it is where backslashes are no
+    // escapes) must not end the comment and leave the rest as a statement
+    const QString named = QString(account).replace(u'\r', u' ').replace(u'\n', u' ');
+    out << QStringLiteral("-- The password of %1 is not known: the account is locked").arg(named)
         << QStringLiteral("CREATE USER %1 ACCOUNT LOCK;").arg(account);
   }
   const QString global = MyGrantStatement(FGlobalPrivileges, QStringLiteral("*.*"), account);

@@ -750,6 +750,34 @@ TEST(MyComparerAccounts, ANewAccountKeepsItsAuthenticationOrIsLocked) {
                   .contains(QStringLiteral("GRANT SELECT ON `%1`.*").arg(a.Name())));
 }
 
+// Where backslashes are no escapes the server writes a line break in an
+// account's name as it is. The line that tells of a new account's unknown
+// password stays one comment line: the rest of such a name never runs as a
+// statement of its own, and the account is made, locked.
+TEST(MyComparerAccounts, ALineBreakInTheNameOfALockedAccountEndsNoComment) {
+  TESSALY_REQUIRE_MYSQL(server);
+  ScratchDatabase a(server);
+  ASSERT_EQ(a.Exec("CREATE TABLE victim (id INT)"), QString());
+  Accounts accounts(server);
+  const QString user = AccountName(a, "nl") + QStringLiteral("\nDROP TABLE victim; -- ");
+  const QString account = QStringLiteral("'%1'@'%'").arg(user);
+  accounts.Names << account;
+  TMyDBCompUser created;
+  created.SetName(account);
+  created.SetGlobalPrivileges({QStringLiteral("SELECT")});
+  const QString create = created.GetCreateSQL(a.Name());
+  ASSERT_EQ(RunScript(server, a.Name(),
+                      {QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES';"), create}),
+            QString())
+      << create.toStdString();
+  EXPECT_EQ(ClientQuery(server, a.Name(), "SHOW TABLES"), "victim\n");
+  EXPECT_EQ(ClientQuery(server, a.Name(),
+                        QStringLiteral("SELECT JSON_VALUE(Priv, '$.account_locked') FROM "
+                                       "mysql.global_priv WHERE User LIKE '%1%'")
+                            .arg(AccountName(a, "nl"))),
+            "1\n");
+}
+
 TEST(MyComparerAccounts, AccountsAndGrantsTakePartOnlyWhenSwitchedOn) {
   TESSALY_REQUIRE_MYSQL(server);
   ScratchDatabase a(server), b(server);
