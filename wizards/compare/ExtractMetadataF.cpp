@@ -59,7 +59,10 @@ const QList<TOptionBox> kOptionBoxes = {
     {"cbGenerateUse", "Generate \"USE db_name\" statement", true, false},
     {"chInsertCommit", "Insert \"&COMMIT\" statement after each block", false, true},
     {"chDataAfterDef", "&Extract table data just after its definition", false, true},
-    {"cbExtractMrg", "Extract data from Merge tables", true, true},
+    // off: the rows of a MERGE table are those of the tables it joins, which
+    // come with their own data; written through it as well, a replay adds
+    // them to its last table again (or is refused by it)
+    {"cbExtractMrg", "Extract data from Merge tables", false, true},
 };
 
 } // namespace

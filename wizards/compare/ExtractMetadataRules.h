@@ -41,7 +41,7 @@ struct TExtractMetadataChoices {
   bool DisableForeignChecks = false, GenerateCreate = true, GenerateUse = true,
        GenerateDropDatabase = false, GenerateDropObjects = false, GenerateSetNames = true,
        CommitBlock = false, DataAfterDefinition = false, WithDependencies = false,
-       ExtractDataFromMrgTables = true, InsertComments = true, AddSqlMode = false;
+       ExtractDataFromMrgTables = false, InsertComments = true, AddSqlMode = false;
   int RecordBlockSize = 500;
   int ByVersion = 0;
   int TrimComments = 0;

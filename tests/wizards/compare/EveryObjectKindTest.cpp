@@ -523,15 +523,11 @@ CREATE TRIGGER t3 AFTER UPDATE ON calls FOR EACH ROW SET @n = NEW.n;
             Read(Source->Name(), state).remove(QStringLiteral("other\n")).toStdString());
 }
 
-// Copy Database, which has no choice about them, copies a MERGE table's
-// rows once: with the tables it joins, not a second time through it (the
-// server would add them to the last table again, or refuse them).
-class CopyOnlyTest : public EveryObjectKindTest {};
-
-INSTANTIATE_TEST_SUITE_P(Ways, CopyOnlyTest, ::testing::Values(TWay::Copy),
-                         [](const auto &) { return "Copy"; });
-
-TEST_P(CopyOnlyTest, AMergeTablesRowsArriveOnce) {
+// A MERGE table's rows arrive once: with the tables it joins, not a second
+// time through it (the server would add them to the last table again, or
+// refuse them). Copy Database has no choice about them; Extract Database
+// leaves them out unless its box is ticked.
+TEST_P(EveryObjectKindTest, AMergeTablesRowsArriveOnce) {
   ASSERT_TRUE(MakeSource("CREATE TABLE m1 (id INT) ENGINE=MyISAM;"
                          "CREATE TABLE m2 (id INT) ENGINE=MyISAM;"
                          "INSERT INTO m1 VALUES (1); INSERT INTO m2 VALUES (2);"

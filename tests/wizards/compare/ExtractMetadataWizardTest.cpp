@@ -174,6 +174,12 @@ TEST_F(ExtractWizardTest, AWholeDatabaseReplayedByTheClientGivesTheSameState) {
   // everything is extracted: the component, object and data pages are skipped
   ASSERT_EQ(w->pcWizard()->ActivePage(), w->tsOptions());
   EXPECT_TRUE(SaveScreenshots(w, "extract-7-options"));
+  // rows of MERGE tables come with the tables they join
+  w->pcOptions()->setCurrentIndex(1);
+  Process();
+  EXPECT_FALSE(w->Option("cbExtractMrg")->isChecked());
+  EXPECT_TRUE(SaveScreenshots(w, "extract-7b-data-options"));
+  w->pcOptions()->setCurrentIndex(0);
   // into a database of the client's choosing
   w->Option("chAddCreate")->setChecked(false);
   w->Option("cbGenerateUse")->setChecked(false);
