@@ -406,6 +406,40 @@ TEST_F(RegDBOptionsConnected, TestConnectionConnectsACopyAndShowsTheOutcome) {
   EXPECT_EQ(db->DBConnectionType(), dbctDirect);
 }
 
+// Every client character set the Connection page offers logs in, directly
+// and through the HTTP tunnel: the server is asked for it by its own name.
+// swe7 has no "@" and no backquote, armscii8 sends punctuation as Armenian
+// signs; they are left out.
+TEST_F(RegDBOptionsConnected, EveryClientCharsetOfTheListConnects) {
+  TESSALY_REQUIRE_MYSQL(server);
+  TESSALY_REQUIRE_HTTP_TUNNEL(url);
+  TMyDatabase *db = Register(QStringLiteral("sandbox"), QStringLiteral("mysql"));
+  PointAt(db, server);
+  TMessageAnswers answers;
+  QStringList tried;
+  EXPECT_FALSE(Edit(db, [&](TfmMyRegDBOptions *dialog) {
+    QComboBox *box = dialog->cbClientCharset();
+    for (bool http : {false, true}) {
+      if (http) {
+        dialog->cbHTTPTunneling()->click();
+        dialog->frmConnectHTTP()->cbURL()->setEditText(url);
+      }
+      for (int i = 1; i < box->count(); ++i) {
+        if (box->itemText(i) == QLatin1String("swe7") ||
+            box->itemText(i) == QLatin1String("armscii8"))
+          continue;
+        box->setCurrentIndex(i);
+        tried << box->currentText() + (http ? QStringLiteral(" (HTTP)") : QString());
+        dialog->aTestConnect()->trigger();
+      }
+    }
+  }));
+  ASSERT_EQ(answers.Texts.size(), tried.size());
+  ASSERT_GE(tried.size(), 2 * 26);
+  for (int i = 0; i < tried.size(); ++i)
+    EXPECT_EQ(S(answers.Texts.at(i)), "Connected!") << S(tried.at(i));
+}
+
 // A server that takes the connection and never says a word, as a hung web
 // server, SSH server or MySQL server does.
 class TSilentServer {
