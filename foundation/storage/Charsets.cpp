@@ -593,6 +593,12 @@ private:
     for (int b = 0; b < 256; ++b)
       if (FTable[b] != 0 || b == 0)
         FReverse[FTable[b]] = static_cast<unsigned char>(b); // the higher byte wins
+    // ...except over an ASCII character's own byte: where a set also has
+    // an upper byte for "(", ")", ",", "-" or "." (armscii8), SQL text must
+    // still carry them as the bytes a server reads as punctuation.
+    for (int b = 0; b < 128; ++b)
+      if (FTable[b] == char16_t(b))
+        FReverse[b] = static_cast<unsigned char>(b);
   }
 
   char16_t FTable[256];

@@ -103,6 +103,20 @@ TEST(Charsets, EveryDefinedByteOfSingleByteSetsRoundTrips) {
   }
 }
 
+// A set with an upper byte for an ASCII character as well (armscii8 has
+// them for "(", ")", ",", "-" and ".") encodes that character as its own
+// byte, which a server reads as the punctuation of the statement.
+TEST(Charsets, AsciiCharactersKeepTheirOwnBytes) {
+  const QString sql = QStringLiteral("SELECT f(a, b - 1.5) FROM t");
+  for (TCharsetType charset : {ctArmscii8, ctLatin1, ctCp1251, ctGeostd8, ctKoi8r}) {
+    SCOPED_TRACE(GetEncodingName(charset).toStdString());
+    EXPECT_EQ(UnicodeToEncoding(sql, charset, true), sql.toLatin1());
+  }
+  // the upper bytes still read as the same characters
+  EXPECT_EQ(EncodingToUnicode(QByteArray("\xA5\xA4\xAB\xAC\xA9"), ctArmscii8),
+            QStringLiteral("(),-."));
+}
+
 TEST(Charsets, MultiByteSetsRoundTripSampleTexts) {
   const QString samples[] = {
       QStringLiteral("SELECT 1"),

@@ -408,8 +408,7 @@ TEST_F(RegDBOptionsConnected, TestConnectionConnectsACopyAndShowsTheOutcome) {
 
 // Every client character set the Connection page offers logs in, directly
 // and through the HTTP tunnel: the server is asked for it by its own name.
-// swe7 has no "@" and no backquote, armscii8 sends punctuation as Armenian
-// signs; they are left out.
+// swe7 has no "@" and no backquote; it is left out.
 TEST_F(RegDBOptionsConnected, EveryClientCharsetOfTheListConnects) {
   TESSALY_REQUIRE_MYSQL(server);
   TESSALY_REQUIRE_HTTP_TUNNEL(url);
@@ -425,8 +424,7 @@ TEST_F(RegDBOptionsConnected, EveryClientCharsetOfTheListConnects) {
         dialog->frmConnectHTTP()->cbURL()->setEditText(url);
       }
       for (int i = 1; i < box->count(); ++i) {
-        if (box->itemText(i) == QLatin1String("swe7") ||
-            box->itemText(i) == QLatin1String("armscii8"))
+        if (box->itemText(i) == QLatin1String("swe7"))
           continue;
         box->setCurrentIndex(i);
         tried << box->currentText() + (http ? QStringLiteral(" (HTTP)") : QString());
@@ -435,7 +433,7 @@ TEST_F(RegDBOptionsConnected, EveryClientCharsetOfTheListConnects) {
     }
   }));
   ASSERT_EQ(answers.Texts.size(), tried.size());
-  ASSERT_GE(tried.size(), 2 * 26);
+  ASSERT_GE(tried.size(), 2 * 27);
   for (int i = 0; i < tried.size(); ++i)
     EXPECT_EQ(S(answers.Texts.at(i)), "Connected!") << S(tried.at(i));
 }
