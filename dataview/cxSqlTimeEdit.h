@@ -193,6 +193,7 @@ protected:
                                 QWidget *parent);
   void focusInEvent(QFocusEvent *event) override;
   void focusOutEvent(QFocusEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
 
 private:
   void Init();

@@ -6,6 +6,7 @@
 #include "platform/db/DB.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
 
 TcxCustomSqlTimeEdit::TcxCustomSqlTimeEdit(QWidget *parent)
     : TcxCustomSqlTimeEdit(std::make_unique<TcxSqlTimeEditProperties>(), parent) {}
@@ -172,6 +173,16 @@ void TcxCustomSqlTimeEdit::focusInEvent(QFocusEvent *event) {
     selectAll();
   else
     setCursorPosition(int(text().size()));
+}
+
+void TcxCustomSqlTimeEdit::mousePressEvent(QMouseEvent *event) {
+  TMaskSpinEdit::mousePressEvent(event);
+  // A click into an editor that holds no time (NULL) puts the caret at the
+  // start, where the keys typed begin the value: beyond its last place a
+  // key is taken by none.
+  if (FNull && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+      !hasSelectedText())
+    setCursorPosition(0);
 }
 
 void TcxCustomSqlTimeEdit::focusOutEvent(QFocusEvent *event) {

@@ -568,3 +568,26 @@ TEST_F(FormViewTest, NumberBoxesShowTheWidestValueOfTheirColumnWhole) {
   EXPECT_TRUE(ClippedTexts(f->FormPanel()).isEmpty()) << S(ClippedTexts(f->FormPanel()).join(", "));
   Shoot(f, QStringLiteral("form-view-numbers"));
 }
+
+// A click into a NULL time's empty editor puts the caret where the time
+// begins: the keys typed then make the value, which is posted.
+TEST_F(FormViewTest, AClickIntoANullTimeTakesTheKeysTypedAfterIt) {
+  Exec(QStringLiteral("ALTER TABLE f ADD t TIME NULL"));
+  TMyDataFrame *f = FormFrame();
+  QApplication::setActiveWindow(f);
+  auto *t = Child<TcxDBSqlTimeIntervalEdit>(f, QStringLiteral("ed_t"));
+  auto *name = Child<QPlainTextEdit>(f, QStringLiteral("ed_name"));
+  auto *nullT = Child<QCheckBox>(f, QStringLiteral("cbNull_t"));
+  ASSERT_TRUE(t && name && nullT);
+  ASSERT_TRUE(nullT->isChecked());
+  // At the right of the editor, past the places of the time.
+  QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(t->width() - 4, t->height() / 2));
+  ASSERT_TRUE(t->hasFocus());
+  QTest::keyClicks(t, QStringLiteral("123456"));
+  EXPECT_EQ(S(t->text()), "12:34:56");
+  EXPECT_FALSE(nullT->isChecked());
+  name->setFocus();
+  f->qData()->Post();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT IFNULL(t, 'NULL') FROM f")), QStringList({"12:34:56"}));
+  EXPECT_FALSE(nullT->isChecked());
+}
