@@ -212,6 +212,11 @@ bool TInfeed3::IsBinaryColumn(int ColumnIndex) const {
   return field >= 0 && IsBinaryFieldType(DestDataSet()->FieldType(field));
 }
 
+TInfeedFieldType TInfeed3::ColumnFieldType(int ColumnIndex) const {
+  const int field = FieldOfColumn(ColumnIndex);
+  return field >= 0 ? DestDataSet()->FieldType(field) : ftUnknown;
+}
+
 void TInfeed3::AddDestinationRow() {
   if (FIsCSV)
     return;

@@ -536,6 +536,8 @@ protected:
   bool CanContinue();
   void CancelPendingChange();
   bool IsBinaryColumn(int ColumnIndex) const;
+  // The type of the destination field of a column; ftUnknown when none.
+  TInfeedFieldType ColumnFieldType(int ColumnIndex) const;
   void ReportValueError(const QString &Text, TInfeedStage Stage);
   void SetFieldValue(int FieldIndex, const QString &Text, QString &ErrorText, bool IsBinary,
                      const QByteArray *ExactBytes = nullptr);

@@ -5,6 +5,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <QFile>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -722,6 +723,47 @@ QString TInfeed3XML::DecodeBinary(const QString &Text) const {
   return data;
 }
 
+namespace {
+
+// The office database keeps a time as a date-time on 30 December 1899,
+// the day zero of date-time numbers, and a span of more than a day, or
+// one below zero, that far from its midnight ("1900-02-02T22:59:59" for
+// 838:59:59, "1899-12-29T23:00:00" for -01:00:00). Such a value off day
+// zero is the span in the server's own form; any other text stays.
+QString SpanOfOfficeTime(const QString &Text) {
+  static const QRegularExpression iso(QStringLiteral(
+      "^(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):([0-5]\\d):([0-5]\\d)(?:\\.(\\d{1,6}))?$"));
+  const QRegularExpressionMatch m = iso.match(Text.trimmed());
+  if (!m.hasMatch())
+    return Text;
+  const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  const qint64 days = day.isValid() ? QDate(1899, 12, 30).daysTo(day) : 0;
+  if (days == 0 || m.captured(4).toInt() > 23)
+    return Text;
+  const QString fraction = m.captured(7);
+  constexpr qint64 second = 1000000;
+  qint64 total = (days * 86400 + m.captured(4).toInt() * 3600 + m.captured(5).toInt() * 60 +
+                  m.captured(6).toInt()) *
+                     second +
+                 fraction.leftJustified(6, u'0').toLongLong();
+  const bool negative = total < 0;
+  if (negative)
+    total = -total;
+  if (total >= (qint64(839) * 3600) * second)
+    return Text; // beyond any TIME: a date-time of its own
+  const qint64 seconds = total / second;
+  QString span = (negative ? QStringLiteral("-") : QString()) +
+                 QStringLiteral("%1:%2:%3")
+                     .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                     .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
+                     .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  if (!fraction.isEmpty())
+    span += u'.' + QString::number(total % second).rightJustified(6, u'0').left(fraction.size());
+  return span;
+}
+
+} // namespace
+
 void TInfeed3XML::LoadCurrentRecord() {
   TInfeedRow &row = *ImportRow();
   row.ClearValues();
@@ -740,6 +782,9 @@ void TInfeed3XML::LoadCurrentRecord() {
     // told to.
     if (binary && !DecodeBase64Blobs() && !text.isEmpty())
       text = DecodeBinary(text);
+    else if (FXML->FileType() == TZfdXMLDocType::xtAccess &&
+             ColumnFieldType(row.Get(source.RowIndex)->ColumnIndex()) == ftTime)
+      text = SpanOfOfficeTime(text);
     if (AutoTrimValue())
       text = text.trimmed();
     if (!text.isEmpty())

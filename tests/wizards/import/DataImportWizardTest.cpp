@@ -3153,6 +3153,60 @@ TEST_F(ImportWizardEnv, FractionsOfASecondComeBackFromAnExportedCsv) {
   }
 }
 
+// The office database's XML keeps a time as a date-time counted from 30
+// December 1899: exported so, a time beyond a day or below zero comes back
+// into its TIME column whole, in every mode type, where its days and its
+// sign were lost (838:59:59 came back as 22:59:59).
+TEST_F(ImportWizardEnv, TimesBeyondADayComeBackFromAnExportedOfficeDatabaseXml) {
+  ASSERT_EQ(
+      Scratch->Exec(QStringLiteral("CREATE TABLE spans (id INT PRIMARY KEY, tm TIME, t3 TIME(3))")),
+      QString());
+  ASSERT_EQ(Scratch->Exec(
+                QStringLiteral("INSERT INTO spans VALUES (1, '838:59:59', '100:00:00.125'), "
+                               "(2, '-01:00:00', '-01:30:00.5'), (3, '06:00:00', '00:00:00.001'), "
+                               "(4, '24:00:00', '-838:59:59'), (5, '-00:00:01', NULL)")),
+            QString());
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE back LIKE spans")), QString());
+  Db->setProperty("ExportDir", Dir.path());
+  MyClassFactory()->DataExportWizard.Register<TfmMyDataExport>();
+  QPointer<TfmDataExport> ex =
+      ShowDataExportWizard(Db.get(), QStringLiteral("spans"), QString(), QStringLiteral("spans"));
+  ASSERT_TRUE(ex);
+  ex->rgDestFormat()->button(aeXML)->setChecked(true);
+  ex->cbCloseWizard()->setChecked(false);
+  auto *type = ex->findChild<QComboBox *>(QStringLiteral("cbXMLType"));
+  ASSERT_TRUE(type);
+  type->setCurrentIndex(type->findText(QStringLiteral("Access")));
+  const QString file = ex->edFileName()->text();
+  ex->aReady()->trigger();
+  ASSERT_TRUE(WaitUntil([&] { return ex->ThreadTerminatedFlag(); }));
+  QCoreApplication::processEvents();
+  ex->WaitThread();
+  delete ex.data();
+  MyClassFactory()->DataExportWizard.Unregister();
+  const QString all = QStringLiteral("SELECT id, tm, IFNULL(t3, 'NULL') FROM %1 ORDER BY id");
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM back")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("back")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itXML)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itXML);
+    ASSERT_TRUE(page);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnAutoFill")),
+                      Qt::LeftButton);
+    ASSERT_EQ(page->Map().CollectMapLines(), QStringList({"id=id", "tm=tm", "t3=t3"}));
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(all.arg(QStringLiteral("back"))), Rows(all.arg(QStringLiteral("spans"))));
+    w->WaitThread();
+    delete w;
+  }
+}
+
 // Times and date-times exported to an XLSX sheet are day numbers to the
 // millisecond; imported back they keep their milliseconds, in every mode
 // type (the finer digits a day number cannot hold are gone).
