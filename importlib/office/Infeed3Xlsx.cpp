@@ -71,7 +71,9 @@ void SetBytes(QByteArray &To, QByteArrayView From) {
 // a double holds exactly to that many digits, made from the digits as they
 // are written: null for any other text (an exponent, blanks, a sign of its
 // own, more digits, a value that FloatToStr writes with an exponent), which
-// is then converted the general way.
+// is then converted the general way. A whole number that a double holds
+// exactly (up to 2^53) keeps all its digits: the sixteenth digit of an
+// account number is no rounding error.
 QString PlainNumberText(QByteArrayView Text, QChar DecimalSeparator) {
   const qsizetype n = Text.size();
   if (n == 0 || n > 40)
@@ -105,7 +107,15 @@ QString PlainNumberText(QByteArrayView Text, QChar DecimalSeparator) {
     --count;
   if (count == 0)
     return QStringLiteral("0");
-  if (count > 15 || exponent > 15 || exponent < -3)
+  auto wholeAndExact = [&] {
+    if (exponent < count || exponent > 16)
+      return false;
+    quint64 value = 0;
+    for (int k = 0; k < exponent; ++k)
+      value = value * 10 + quint64(k < count ? digits[k] - '0' : 0);
+    return value <= (quint64(1) << 53);
+  };
+  if ((count > 15 || exponent > 15 || exponent < -3) && !wholeAndExact())
     return QString();
   QString out;
   out.reserve(count + 8);

@@ -4,7 +4,9 @@
 #include "tests/importlib/office/OfficeFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
+#include <cmath>
 #include <random>
 
 namespace {
@@ -676,7 +678,9 @@ TEST_F(Infeed3Xlsx, CellsAfterWhereTheBytesStopAreReadOnce) {
 
 // A number cell's text is FloatToStr of its value, whatever way the digits
 // are written: numbers of every length, with and without a point, leading
-// and trailing zeros, signs, and texts that are no plain number at all.
+// and trailing zeros, signs, and texts that are no plain number at all. A
+// whole number that a double holds exactly keeps all its digits where
+// FloatToStr would round it to fifteen.
 TEST(XlsxCellText, NumbersAreWrittenAsFloatToStrWritesTheirValues) {
   QList<QByteArray> texts = {"0",
                              "-0",
@@ -703,6 +707,10 @@ TEST(XlsxCellText, NumbersAreWrittenAsFloatToStrWritesTheirValues) {
                              "0.1",
                              "100000000000000",
                              "1000000000000000",
+                             "9007199254740992",
+                             "-9007199254740992.000",
+                             "9007199254740993",
+                             "12345678901234567",
                              "-99.990",
                              "0000000000000000000000000000000000000000000001.5"};
   std::mt19937 random(20261231);
@@ -730,7 +738,16 @@ TEST(XlsxCellText, NumbersAreWrittenAsFloatToStrWritesTheirValues) {
     for (const QByteArray &text : texts) {
       bool ok = false;
       const double value = text.trimmed().toDouble(&ok);
-      const QString expected = ok ? FloatToStr(value, settings) : QString::fromUtf8(text);
+      QString expected = ok ? FloatToStr(value, settings) : QString::fromUtf8(text);
+      static const QRegularExpression whole(QStringLiteral("^-?(\\d+)(\\.0*)?$"));
+      if (const QRegularExpressionMatch m = whole.match(QString::fromLatin1(text));
+          m.hasMatch() && std::fabs(value) >= 1e15) {
+        bool fits = false;
+        const qint64 digits = m.captured(1).toLongLong(&fits);
+        if (fits && digits <= (qint64(1) << 53))
+          expected =
+              (text.startsWith('-') ? QStringLiteral("-") : QString()) + QString::number(digits);
+      }
       EXPECT_EQ(book.CellText("n", -1, text, QString()), expected) << text.constData();
       EXPECT_EQ(book.CellText(QByteArray(), -1, text, QString()), expected) << text.constData();
     }

@@ -14,6 +14,8 @@
 #include "explorer/BaseDBExplorerF.h"
 #include "frames/controls/krDualList.h"
 #include "metadata/MySQLMetaDatabase.h"
+#include "platform/office/Zip.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/ActionButton.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/TreeList.h"
@@ -3202,6 +3204,84 @@ TEST_F(ImportWizardEnv, TimesBeyondADayComeBackFromAnExportedOfficeDatabaseXml) 
     ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
     ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
     EXPECT_EQ(Rows(all.arg(QStringLiteral("back"))), Rows(all.arg(QStringLiteral("spans"))));
+    w->WaitThread();
+    delete w;
+  }
+}
+
+// A whole number of sixteen digits that a double holds exactly arrives
+// with all its digits from an XLSX sheet, in every mode type: into a BIGINT
+// it was refused as "1.23456789012346E15", into a DECIMAL its last digit
+// was rounded away. A fraction still keeps fifteen digits.
+TEST_F(ImportWizardEnv, SixteenDigitWholeNumbersArriveWholeFromAnXlsxSheet) {
+  ASSERT_EQ(Scratch->Exec(QStringLiteral("CREATE TABLE wide (id INT PRIMARY KEY, big BIGINT, "
+                                         "dec20 DECIMAL(20,0), f DOUBLE)")),
+            QString());
+  // The sheet as a program that writes every digit of its doubles has it
+  // (LibreOffice itself writes fifteen).
+  auto row = [](int r, const char *big, const char *dec, const char *f) {
+    return QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\"><v>%2</v></c>"
+                          "<c r=\"C%1\"><v>%3</v></c><c r=\"D%1\"><v>%4</v></c></row>")
+        .arg(r)
+        .arg(QLatin1String(big), QLatin1String(dec), QLatin1String(f))
+        .toUtf8();
+  };
+  const QString file = Dir.filePath(QStringLiteral("wide.xlsx"));
+  {
+    TFileStream out(file, fmCreate);
+    TZipWriter zip(&out);
+    zip.AddBytes(QStringLiteral("[Content_Types].xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas."
+                 "openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+                 "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+                 "PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-"
+                 "officedocument.spreadsheetml.sheet.main+xml\"/><Override PartName=\"/xl/"
+                 "worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-"
+                 "officedocument.spreadsheetml.worksheet+xml\"/></Types>");
+    zip.AddBytes(
+        QStringLiteral("_rels/.rels"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://"
+        "schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    zip.AddBytes(QStringLiteral("xl/workbook.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas."
+                 "openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"http://schemas."
+                 "openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+                 "name=\"Wide\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    zip.AddBytes(
+        QStringLiteral("xl/_rels/workbook.xml.rels"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://"
+        "schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+        "worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
+    zip.AddBytes(QStringLiteral("xl/worksheets/sheet1.xml"),
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas."
+                 "openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                     row(1, "1234567890123456", "9007199254740992", "0.1234567890123456") +
+                     row(2, "-9007199254740992", "1000000000000001", "1234567890123456") +
+                     "</sheetData></worksheet>");
+    zip.Finish();
+  }
+  for (const char *button : {"Universal mode", "Single commands", "Batch insert"}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Scratch->Exec(QStringLiteral("DELETE FROM wide")), QString());
+    auto *w =
+        qobject_cast<TfmMyDataImport *>(ShowDataImportWizard(Db.get(), QStringLiteral("wide")));
+    ASSERT_TRUE(w);
+    w->rgImportType()->button(itXlsx)->setChecked(true);
+    w->edSourceFileName()->setText(file);
+    w->ImportEngine()->Formats().Settings.DecimalSeparator = u'.';
+    w->ImportEngine()->Options().CommitType = ctCommitWhenDone;
+    TImportMapPage *page = ToMapPage(w, itXlsx);
+    ASSERT_TRUE(page);
+    page->AutoFill();
+    ASSERT_NO_FATAL_FAILURE(ChooseModeType(w, button));
+    ASSERT_NO_FATAL_FAILURE(RunToTheEndAndSucceed(w));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT id, big, dec20, f FROM wide ORDER BY id")),
+              QStringList({"1\t1234567890123456\t9007199254740992\t0.123456789012346",
+                           "2\t-9007199254740992\t1000000000000001\t1.234567890123456e15"}));
     w->WaitThread();
     delete w;
   }
