@@ -1091,10 +1091,51 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
   mask.Indexes = indexesOff;
   mask.ForeignKeys = foreignKeysOff;
   mask.ValuesFrom = from;
-  const TTableParts have = PartsOf(from, disableAutoincrement, cutLength);
+  TTableParts have = PartsOf(from, disableAutoincrement, cutLength);
   const TTableParts want = PartsOf(to, disableAutoincrement, cutLength, mask);
   const QString name = QuoteMySqlIdentifier(from->Name());
   TChanges changes;
+  // A table that keeps its history under other names of its row start and
+  // end columns than the wanted one: dropped and added, the columns would be
+  // a second period, which the server refuses; renamed, they keep the
+  // history. The rest of the comparison then sees them by their new names.
+  QStringList periodRenames;
+  if (have.Versioned && want.Versioned && !have.Period.isEmpty() && !want.Period.isEmpty()) {
+    const std::pair<QString, QString> pairs[] = {
+        {from->PeriodStartColumn(), to->PeriodStartColumn()},
+        {from->PeriodEndColumn(), to->PeriodEndColumn()}};
+    for (const auto &[old, now] : pairs) {
+      if (old.compare(now, Qt::CaseInsensitive) == 0)
+        continue;
+      // a name the other side has as another column: left to the column changes
+      if (have.Columns.contains(now, Qt::CaseInsensitive) ||
+          want.Columns.contains(old, Qt::CaseInsensitive)) {
+        periodRenames.clear();
+        break;
+      }
+      periodRenames << QStringLiteral("RENAME COLUMN %1 TO %2")
+                           .arg(QuoteMySqlIdentifier(old), QuoteMySqlIdentifier(now));
+    }
+    if (!periodRenames.isEmpty())
+      for (const auto &[old, now] : pairs) {
+        const qsizetype at = have.Columns.indexOf(old, Qt::CaseInsensitive);
+        if (at < 0 || old.compare(now, Qt::CaseInsensitive) == 0)
+          continue;
+        have.Columns[at] = now;
+        QString clause = have.Clause.take(old.toLower());
+        if (clause.startsWith(QuoteMySqlIdentifier(old)))
+          clause.replace(0, QuoteMySqlIdentifier(old).size(), QuoteMySqlIdentifier(now));
+        have.Clause.insert(now.toLower(), clause);
+        // the primary key holds the row end column
+        for (QString &index : have.Indexes)
+          index.replace(QuoteMySqlIdentifier(old), QuoteMySqlIdentifier(now));
+      }
+  }
+  if (!periodRenames.isEmpty())
+    changes.Alter << MyInHistoryAlter(
+        {QStringLiteral("ALTER TABLE ") + name + kCrLf + QStringLiteral("  ") +
+         periodRenames.join(QStringLiteral(",") + kCrLf + QStringLiteral("  ")) +
+         QLatin1Char(';')});
   // a key is made again when it changes or when a column it joins does
   const auto keyChanged = [&](const QString &key) {
     return have.ForeignKeys.value(key) != want.ForeignKeys.value(key) ||

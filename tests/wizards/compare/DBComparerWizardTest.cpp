@@ -413,6 +413,42 @@ TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike)
             script.count("SET SESSION system_versioning_alter_history = @saved_alter_history;"));
 }
 
+// Tables that keep their history on both sides, under other names of their
+// row start and end columns (both, or only the end): the script renames
+// the columns, and the rows of the history stay.
+TEST_F(DBComparerWizardTest, RowStartAndEndColumnsOfOtherNamesAreRenamedWithTheHistory) {
+  const char *const table = "CREATE TABLE %1 (id INT PRIMARY KEY, a INT, "
+                            "%2 TIMESTAMP(6) GENERATED ALWAYS AS ROW START, "
+                            "%3 TIMESTAMP(6) GENERATED ALWAYS AS ROW END, "
+                            "PERIOD FOR SYSTEM_TIME (%2, %3)) WITH SYSTEM VERSIONING; ";
+  const auto make = [table](const char *name, const char *start, const char *end) {
+    return QString::fromLatin1(table).arg(QLatin1String(name), QLatin1String(start),
+                                          QLatin1String(end));
+  };
+  ASSERT_EQ(Source->Exec(make("two", "valid_from", "valid_to") + make("one", "rs", "`re 2`")),
+            QString());
+  ASSERT_EQ(Target->Exec(make("two", "rs", "re") + make("one", "rs", "re") +
+                         "INSERT INTO two (id, a) VALUES (1, 1); UPDATE two SET a = 2; "
+                         "INSERT INTO one (id, a) VALUES (1, 1); UPDATE one SET a = 2"),
+            QString());
+  TfmDBComparer *w = ShowDatabaseComparer(Src);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sync.sql");
+  ASSERT_NO_FATAL_FAILURE(ScriptToFile(w, file, true));
+  ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
+  EXPECT_EQ(Differences(dSource2Target), QStringList());
+  for (const char *name : {"two", "one"}) {
+    const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(name);
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
+              ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
+    EXPECT_EQ(ClientQuery(Sandbox, Target->Name(),
+                          QStringLiteral("SELECT a FROM %1 FOR SYSTEM_TIME ALL ORDER BY a")
+                              .arg(QLatin1String(name))),
+              "1\n2\n")
+        << name;
+  }
+}
+
 // Generated columns that become virtual or stop being virtual (which the
 // server does not change in place), one with a key and a constraint over it,
 // and one whose expression alone changes: the script runs through and leaves
