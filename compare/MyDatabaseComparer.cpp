@@ -1222,6 +1222,7 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
       clauses << QStringLiteral("MODIFY COLUMN ") + clause + Position(want.Columns, c);
   }
   const bool columnsChange = clauses.size() > beforeColumns;
+  const bool primaryKeyChanges = indexChanged(QStringLiteral("PRIMARY"));
   for (int i = 0; i < to->Indices()->Count(); ++i) {
     const QString key = IndexKey(to->Indices()->GetItems(i));
     if (const std::optional<bool> ignored = ignoredOnly(key))
@@ -1288,9 +1289,11 @@ TMyTableItem::TChanges TMyTableItem::TableChanges(TMyTable *from, TMyTable *to,
     const QString alter = QStringLiteral("ALTER TABLE ") + name + kCrLf + QStringLiteral("  ") +
                           clauses.join(QStringLiteral(",") + kCrLf + QStringLiteral("  ")) +
                           QLatin1Char(';');
-    // the columns of a table that keeps its history change with the history
-    changes.Alter << (have.Versioned && columnsChange ? MyInHistoryAlter({alter})
-                                                      : QStringList{alter});
+    // the columns and the keys of a table that keeps its history change
+    // with the history (the server refuses a new primary key otherwise)
+    changes.Alter << (have.Versioned && (columnsChange || primaryKeyChanges)
+                          ? MyInHistoryAlter({alter})
+                          : QStringList{alter});
   }
   if (repartition && !want.Partitions.isEmpty())
     changes.Alter << QStringLiteral("ALTER TABLE ") + name + kCrLf + CrLfLines(want.Partitions) +

@@ -342,9 +342,10 @@ TEST_F(DBComparerWizardTest, CheckConstraintsAreComparedAndTheScriptMakesThemAli
 
 // Tables versioned on one side only (with the server's hidden period, with
 // declared row start and end columns, with history partitions), a
-// versioned table whose columns change (which the server refuses unless the
-// session lets the history change with them) and a new versioned table: the
-// script runs through, leaves no difference and keeps the rows.
+// versioned table whose columns change and one whose primary key does
+// (which the server refuses unless the session lets the history change with
+// them) and a new versioned table: the script runs through, leaves no
+// difference and keeps the rows.
 TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike) {
   const char *const period = "rs TIMESTAMP(6) GENERATED ALWAYS AS ROW START INVISIBLE, "
                              "re TIMESTAMP(6) GENERATED ALWAYS AS ROW END INVISIBLE, "
@@ -360,7 +361,9 @@ TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike)
               "CREATE TABLE declared_gone (id INT PRIMARY KEY, a INT); "
               "CREATE TABLE hist (id INT, a INT) WITH SYSTEM VERSIONING "
               "  PARTITION BY SYSTEM_TIME (PARTITION p0 HISTORY, PARTITION pn CURRENT); "
-              "CREATE TABLE fresh_v (id INT PRIMARY KEY, %1) WITH SYSTEM VERSIONING")
+              "CREATE TABLE fresh_v (id INT PRIMARY KEY, %1) WITH SYSTEM VERSIONING; "
+              "CREATE TABLE keyed (id INT, k INT NOT NULL, PRIMARY KEY (id, k)) "
+              "  WITH SYSTEM VERSIONING")
               .arg(period)),
       QString());
   ASSERT_EQ(
@@ -378,12 +381,14 @@ TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike)
               "UPDATE to_plain SET a = 2; INSERT INTO columns_v VALUES (3, 'x', 1); "
               "UPDATE columns_v SET a = 'y'; INSERT INTO declared_new VALUES (4, 1); "
               "INSERT INTO declared_gone (id, a) VALUES (5, 1); UPDATE declared_gone SET a = 2; "
-              "INSERT INTO hist VALUES (6, 1)")
+              "INSERT INTO hist VALUES (6, 1); "
+              "CREATE TABLE keyed (id INT PRIMARY KEY, k INT NOT NULL) WITH SYSTEM VERSIONING; "
+              "INSERT INTO keyed VALUES (7, 1); UPDATE keyed SET k = 2")
               .arg(period)),
       QString());
   const QString before = Differences(dSource2Target).join(QLatin1Char('\n'));
   for (const char *table : {"to_versioned", "to_plain", "columns_v", "declared_new",
-                            "declared_gone", "hist", "fresh_v"})
+                            "declared_gone", "hist", "fresh_v", "keyed"})
     EXPECT_TRUE(before.contains(table)) << table << "\n" << before.toStdString();
   TfmDBComparer *w = ShowDatabaseComparer(Src);
   QTemporaryDir dir;
@@ -392,7 +397,7 @@ TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike)
   ASSERT_EQ(RunClient(Sandbox, ClientTool("mariadb", "mysql"), {Target->Name()}, file), QString());
   EXPECT_EQ(Differences(dSource2Target), QStringList());
   for (const char *table : {"to_versioned", "to_plain", "columns_v", "declared_new",
-                            "declared_gone", "hist", "fresh_v"}) {
+                            "declared_gone", "hist", "fresh_v", "keyed"}) {
     const QString create = QStringLiteral("SHOW CREATE TABLE ") + QLatin1String(table);
     EXPECT_EQ(ClientQuery(Sandbox, Target->Name(), create).section('\t', 1).toStdString(),
               ClientQuery(Sandbox, Source->Name(), create).section('\t', 1).toStdString());
@@ -401,8 +406,11 @@ TEST_F(DBComparerWizardTest, SystemVersioningIsComparedAndTheScriptMakesItAlike)
                         "SELECT id, a FROM to_versioned UNION ALL SELECT id, a FROM to_plain "
                         "UNION ALL SELECT id, a FROM columns_v UNION ALL "
                         "SELECT id, a FROM declared_new UNION ALL SELECT id, a FROM declared_gone "
-                        "UNION ALL SELECT id, a FROM hist"),
-            "1\t1\n2\t2\n3\ty\n4\t1\n5\t2\n6\t1\n");
+                        "UNION ALL SELECT id, a FROM hist UNION ALL SELECT id, k FROM keyed"),
+            "1\t1\n2\t2\n3\ty\n4\t1\n5\t2\n6\t1\n7\t2\n");
+  EXPECT_EQ(
+      ClientQuery(Sandbox, Target->Name(), "SELECT k FROM keyed FOR SYSTEM_TIME ALL ORDER BY k"),
+      "1\n2\n");
   // each switch of the session is undone
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
