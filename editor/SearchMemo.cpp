@@ -306,6 +306,7 @@ void TSearchMemo::Replace() {
   bool all = info.Result == SearchResultAll;
   bool prompt = info.Has(soPromptOnReplace);
   int lo = FReplaceSE.LoPos(), hi = FReplaceSE.HiPos();
+  int caret = -1;
   FReplaceCount = 0;
   if (!prompt)
     BeginUpdate();
@@ -341,7 +342,12 @@ void TSearchMemo::Replace() {
       ReplaceRange(pos, len, replacement);
       ++FReplaceCount;
       if (!all) {
-        lo = pos + int(replacement.size());
+        // The caret goes where the next search goes on: behind the new
+        // text forward, in front of it backward.
+        if (forward)
+          lo = pos + int(replacement.size());
+        else
+          caret = pos - 1;
         break;
       }
       // Never look into the text just put in; an empty match steps on.
@@ -358,7 +364,7 @@ void TSearchMemo::Replace() {
     NotFound(info);
     return;
   }
-  FMemo->SetCaretPos(std::max(lo - 1, 0));
+  FMemo->SetCaretPos(caret >= 0 ? caret : std::max(lo - 1, 0));
   FMemo->EnsureCursorPosVisible();
   ShowInfoMessage(GetMessageStringFmt(QStringLiteral("sReplacementsDone"),
                                       QStringLiteral("Replacements have been done: %d"),

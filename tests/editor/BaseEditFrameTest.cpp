@@ -1762,3 +1762,41 @@ TEST(EditFrame, ShowAllWithMarkersLeavesOneMarkerAtEveryMatch) {
   EXPECT_EQ(collected, (QList<int>{12, 6, 0}));
   EXPECT_TRUE(boxes.Texts.isEmpty());
 }
+
+// Ctrl+R once and again, each time replacing one match: the caret stays
+// where the search goes on, so the next Ctrl+R replaces the next match
+// and never one inside the text just put in, in either direction.
+TEST(EditFrame, ReplacingOneMatchAtATimeStepsOnToTheNextMatch) {
+  Framed f;
+  TSQLUniMemo *memo = f.frame->smmEdit();
+  QApplication::setActiveWindow(&f.window);
+  struct Case {
+    const char *Name, *Text;
+    int Caret;
+    bool Backward;
+    QStringList Results;
+  } cases[] = {
+      {"forward", "a1 a2 a3", 0, false, {"aa1 a2 a3", "aa1 aa2 a3", "aa1 aa2 aa3"}},
+      {"backward", "a1 a2 a3", 8, true, {"a1 a2 aa3", "a1 aa2 aa3", "aa1 aa2 aa3"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Boxes boxes;
+    f.frame->SetText(QLatin1String(c.Text));
+    memo->setFocus();
+    memo->SetCaretPos(c.Caret);
+    QStringList results;
+    for (int i = 0; i < c.Results.size(); ++i) {
+      const SearchChoices choices{
+          .Find = "a", .Replace = "aa", .Backward = c.Backward, .FromCursor = true};
+      QTimer::singleShot(0, [choices] {
+        auto *replace = qobject_cast<TfmBaseReplaceText *>(QApplication::activeModalWidget());
+        ASSERT_NE(replace, nullptr);
+        Choose(replace, choices);
+      });
+      QTest::keyClick(memo, Qt::Key_R, Qt::ControlModifier);
+      results << f.frame->GetText();
+    }
+    EXPECT_EQ(results.join(u'|').toStdString(), c.Results.join(u'|').toStdString());
+  }
+}
